@@ -1,3 +1,4 @@
+#include "engines/nerith/devices/control.h"
 #include "engines/nerith/devices/family.h"
 
 #include <cmath>
@@ -7,72 +8,76 @@ namespace nerith {
 namespace {
 
 constexpr int32_t Gain = 1;
+constexpr int32_t Controller = 2;
 constexpr int32_t Current = 10;
 constexpr int32_t Power = 11;
 
-// The output of a voltage-controlled current source: gain * (v(in+) - v(in-)) flows from out+
-// through the source to out-, as an independent current source's does.
+// The output of a controlled current source: gain times the control flows from out+ through the
+// source to out-, as an independent current source's does.
 struct CurrentOutput {
-    static constexpr const char* what = "voltage-controlled current source";
-    static constexpr const char* gaindescription = "Transconductance";
-    static constexpr const char* gainunit = "S";
     static constexpr bool Branch = false;
-    // Cells: out+ by in+ and in-, out- by in+ and in-.
-    using Cells = std::array<int32_t, 4>;
+    // Cells: out+ by each control column, then out- by each.
+    template <class Control> using Cells = std::array<int32_t, 2 * Control::Columns>;
 
     template <class Instance> static double current(IFcircuit& ckt, const Instance& g)
     {
-        const auto& x = ckt.solution;
-        auto at = [&](int k) { return x[static_cast<std::size_t>(g.nodes[k])]; };
-        return g.gain * (at(2) - at(3));
+        return g.gain * controlvalue<typename Instance::ControlType>(g.columns, ckt.solution.data());
     }
 
-    static Cells places(SparseMatrix& m, const int32_t* nodes, int32_t)
+    template <class Control>
+    static Cells<Control> places(SparseMatrix& m, const int32_t* nodes, int32_t, const int32_t* columns)
     {
-        return { m.place(nodes[0], nodes[2]), m.place(nodes[0], nodes[3]), m.place(nodes[1], nodes[2]),
-            m.place(nodes[1], nodes[3]) };
+        Cells<Control> cells {};
+        for (int32_t k = 0; k < Control::Columns; ++k) {
+            cells[static_cast<std::size_t>(k)] = m.place(nodes[0], columns[k]);
+            cells[static_cast<std::size_t>(Control::Columns + k)] = m.place(nodes[1], columns[k]);
+        }
+        return cells;
     }
 
-    template <class Hot> static void load(double* a, const Hot& g)
+    template <class Control, class Hot> static void load(double* a, const Hot& g)
     {
-        a[g.cells[0]] += g.gain;
-        a[g.cells[1]] -= g.gain;
-        a[g.cells[2]] -= g.gain;
-        a[g.cells[3]] += g.gain;
+        for (int32_t k = 0; k < Control::Columns; ++k) {
+            const double stamp = Control::Sign[k] * g.gain;
+            a[g.cells[static_cast<std::size_t>(k)]] += stamp;
+            a[g.cells[static_cast<std::size_t>(Control::Columns + k)]] -= stamp;
+        }
     }
 
     template <class Instance> static void topology(Topology&, const Instance&) { }
 };
 
-// The output of a voltage-controlled voltage source: v(out+) - v(out-) = gain * (v(in+) - v(in-)),
-// with a branch current counted as the voltage source's.
+// The output of a controlled voltage source: v(out+) - v(out-) = gain times the control, with a
+// branch current counted as the voltage source's.
 struct VoltageOutput {
-    static constexpr const char* what = "voltage-controlled voltage source";
-    static constexpr const char* gaindescription = "Gain";
-    static constexpr const char* gainunit = "";
     static constexpr bool Branch = true;
-    // Cells: out+ and out- by the branch, the branch by out+, out-, in+ and in-.
-    using Cells = std::array<int32_t, 6>;
+    // Cells: out+ and out- by the branch, the branch by out+ and out-, then by each control column.
+    template <class Control> using Cells = std::array<int32_t, 4 + Control::Columns>;
 
     template <class Instance> static double current(IFcircuit& ckt, const Instance& e)
     {
-        return e.bound ? ckt.solution[static_cast<std::size_t>(e.branch)] : 0;
+        return ckt.solution[static_cast<std::size_t>(e.branch)];
     }
 
-    static Cells places(SparseMatrix& m, const int32_t* nodes, int32_t branch)
+    template <class Control>
+    static Cells<Control> places(
+        SparseMatrix& m, const int32_t* nodes, int32_t branch, const int32_t* columns)
     {
-        return { m.place(nodes[0], branch), m.place(nodes[1], branch), m.place(branch, nodes[0]),
-            m.place(branch, nodes[1]), m.place(branch, nodes[2]), m.place(branch, nodes[3]) };
+        Cells<Control> cells { m.place(nodes[0], branch), m.place(nodes[1], branch),
+            m.place(branch, nodes[0]), m.place(branch, nodes[1]) };
+        for (int32_t k = 0; k < Control::Columns; ++k)
+            cells[static_cast<std::size_t>(4 + k)] = m.place(branch, columns[k]);
+        return cells;
     }
 
-    template <class Hot> static void load(double* a, const Hot& e)
+    template <class Control, class Hot> static void load(double* a, const Hot& e)
     {
         a[e.cells[0]] += 1;
         a[e.cells[1]] -= 1;
         a[e.cells[2]] += 1;
         a[e.cells[3]] -= 1;
-        a[e.cells[4]] -= e.gain;
-        a[e.cells[5]] += e.gain;
+        for (int32_t k = 0; k < Control::Columns; ++k)
+            a[e.cells[static_cast<std::size_t>(4 + k)]] -= Control::Sign[k] * e.gain;
     }
 
     template <class Instance> static void topology(Topology& topology, const Instance& e)
@@ -81,22 +86,37 @@ struct VoltageOutput {
     }
 };
 
-// A source controlled by the voltage between its input terminals; `Output` makes it a current or
-// a voltage source and holds what stamps it.
-template <class Output> struct Controlled : LinearDevice {
+// What a controlled source is called and what its gain is.
+struct Wording {
+    const char* what;
+    const char* gaindescription;
+    const char* gainunit;
+};
+
+constexpr Wording vcvs { "voltage-controlled voltage source", "Gain", "" };
+constexpr Wording vccs { "voltage-controlled current source", "Transconductance", "S" };
+constexpr Wording cccs { "current-controlled current source", "Gain", "" };
+constexpr Wording ccvs { "current-controlled voltage source", "Transresistance", "ohm" };
+
+// A linear controlled source: `Control` gives the quantity it follows (a voltage between two of its
+// terminals or the current of a named source), `Output` makes it a current or a voltage source and
+// holds what stamps it.
+template <class Output, class Control, const Wording& words> struct Controlled : LinearDevice {
     struct Hot {
         double gain;
-        typename Output::Cells cells;
+        typename Output::template Cells<Control> cells;
     };
 
-    struct Instance : Bindable<Hot> {
+    struct Instance : Bindable<Hot>, Control::Fields {
+        using ControlType = Control;
         double gain;
         bool given = false;
-        int32_t nodes[4] {}; // out+, out-, in+, in-
+        int32_t nodes[Control::Terminals] {}; // out+, out- (in+, in-)
+        int32_t columns[Control::Columns] {}; // the solution entries of the control
         int32_t branch = 0; // of a voltage output
     };
 
-    static double current(IFcircuit& ckt, const Instance& s) { return Output::current(ckt, s); }
+    static double current(IFcircuit& ckt, const Instance& s) { return s.bound ? Output::current(ckt, s) : 0; }
     static double power(IFcircuit& ckt, const Instance& s)
     {
         const auto& x = ckt.solution;
@@ -104,37 +124,45 @@ template <class Output> struct Controlled : LinearDevice {
             * current(ckt, s);
     }
 
-    static constexpr auto parameters = parametertable<Instance>({
-        field<&Instance::gain, &Instance::given>("gain", Gain, Output::gaindescription).in(Output::gainunit),
-        computed<&current>("i", Current, "Current").in("A"),
-        computed<&power>("p", Power, "Power delivered").in("W"),
-    });
+    static constexpr auto parameters = parametertable<Instance>(
+        {
+            field<&Instance::gain, &Instance::given>("gain", Gain, words.gaindescription).in(words.gainunit),
+            computed<&current>("i", Current, "Current").in("A"),
+            computed<&power>("p", Power, "Power delivered").in("W"),
+        },
+        Control::template rows<Instance>(Controller));
 
     static int bind(IFcircuit& ckt, Instance& s, Hot& h)
     {
-        if (int code = terminalnumbers(s, 4, s.nodes))
+        if (int code = terminalnumbers(s, Control::Terminals, s.nodes))
+            return code;
+        if (int code = Control::resolve(ckt, words.what, s, s.nodes, s.columns))
             return code;
         if constexpr (Output::Branch)
             s.branch = ckt.addbranch(&s, s.name.c_str(), "branch");
-        h.cells = Output::places(ckt.matrix, s.nodes, s.branch);
+        h.cells = Output::template places<Control>(ckt.matrix, s.nodes, s.branch, s.columns);
         return 0;
     }
 
     static int check(IFcircuit&, const Instance& s, Hot& h)
     {
         if (!s.given || !std::isfinite(s.gain))
-            return fail(E_BADDEVICE, "%s %s has no finite gain", Output::what, s.name.c_str());
+            return fail(E_BADDEVICE, "%s %s has no finite gain", words.what, s.name.c_str());
         h.gain = s.gain;
-        return 0;
+        return Control::check(words.what, s);
     }
 
-    static void unbind(Instance& s) { s.branch = 0; }
+    static void unbind(Instance& s)
+    {
+        s.branch = 0;
+        Control::unbind(s);
+    }
 
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
         double* a = ckt.matrix.stamps();
         for (const Hot& s : list)
-            Output::load(a, s);
+            Output::template load<Control>(a, s);
     }
 
     static void topology(Topology& topology, const Instance& s, const Hot&) { Output::topology(topology, s); }
@@ -143,10 +171,16 @@ template <class Output> struct Controlled : LinearDevice {
 } // namespace
 
 extern const DeviceKind vcvskind;
-constexpr DeviceKind vcvskind
-    = devicekind<Controlled<VoltageOutput>>("VCVS", "Voltage controlled voltage source", 4);
+constexpr DeviceKind vcvskind = devicekind<Controlled<VoltageOutput, VoltageControl, vcvs>>(
+    "VCVS", "Voltage controlled voltage source", 4);
 extern const DeviceKind vccskind;
-constexpr DeviceKind vccskind
-    = devicekind<Controlled<CurrentOutput>>("VCCS", "Voltage controlled current source", 4);
+constexpr DeviceKind vccskind = devicekind<Controlled<CurrentOutput, VoltageControl, vccs>>(
+    "VCCS", "Voltage controlled current source", 4);
+extern const DeviceKind cccskind;
+constexpr DeviceKind cccskind = devicekind<Controlled<CurrentOutput, CurrentControl, cccs>>(
+    "CCCS", "Current controlled current source", 2);
+extern const DeviceKind ccvskind;
+constexpr DeviceKind ccvskind = devicekind<Controlled<VoltageOutput, CurrentControl, ccvs>>(
+    "CCVS", "Current controlled voltage source", 2);
 
 } // namespace nerith
