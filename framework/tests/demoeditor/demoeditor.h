@@ -1,55 +1,85 @@
 #pragma once
 
-// The demo editor: a module of the tests (never shipped) whose primary window is an editing view
-// over a generated drawing, so that each step of the editing framework can be tried in a real
-// window. Its view draws the drawing through its view device, with the full-view crosshair and a
-// grid of one tenth of an inch to snap to.
+// The demo editor: a module of the tests (never shipped) deriving the editor base, whose window is
+// an editing view over a generated drawing and a few boxes that its commands add, select, move
+// and undo, so that each step of the editing framework can be tried in a real window. The view
+// has the full-view crosshair and a grid of one tenth of an inch to snap to.
 
 #include <memory>
+#include <vector>
 
-#include "framework/appln/applnmodule.h"
+#include "framework/documents/applndocument.h"
+#include "framework/documents/applnproject.h"
+#include "framework/editor/applneditor.h"
 #include "framework/tests/demoeditor/demodrawing.h"
-#include "framework/views/applnviewdvc.h"
-#include "framework/views/applnviewwin.h"
 
-class DEMOVIEW : public APPLNVIEWWIN {
+// A box of the demo: an editable object filled in its colour.
+class DEMOBOX : public APPLNOBJECT {
 public:
-    explicit DEMOVIEW(const DEMODRAWING& drawing);
-    using APPLNWINDOW::onrepaint;
+    DEMOBOX(const BOX& area, COLORREF colour);
+    BOX getarea(AREACODES code) override { return area; }
+    void map(CTS cts) override { area.map(cts); }
+    void plot(VGDVC* device, DRAWMODES mode) override;
 
-    APPLNVIEWDVC* getdevice() const { return device.get(); }
+private:
+    BOX area;
+    COLORREF colour;
+};
+
+// Commands of the demo editor (their low 12 bits).
+constexpr unsigned short DEMO_ADDBOX = 0x801; // a box at the cursor
+constexpr unsigned short DEMO_SELECTALL = 0x802; // every box into the tag set
+constexpr unsigned short DEMO_MOVERIGHT = 0x803; // the tagged boxes a tenth of an inch right
+
+// What the editor base is given and the demo owns: its project, document and edit status.
+struct DEMOSTATE {
+    APPLNPROJECT demoproject;
+    APPLNDOCUMENT demodocument;
+    APPLNEDITSTATUS demostatus;
+};
+
+class DEMOEDITOR : private DEMOSTATE, public APPLNEDITOR {
+public:
+    // The drawing holds `cells` lines and as many labels.
+    DEMOEDITOR(APPLNPROCESS* process, int cells);
+    ~DEMOEDITOR() override;
+
     // The world's scale, pixels per inch, and the world point at the centre of the view.
     void setview(long pixelsperinch, POINT centre);
     // Scales the view so that the whole drawing shows.
     void fitdrawing();
+    const DEMODRAWING& getdrawing() const { return drawing; }
+    int numboxes() const { return int(boxes.size()); }
 
     void oncreatewindow() override;
     void ondestroywindow() override;
     void onresize(int width, int height) override;
-    void onrepaint(APPLNVIEWDVC* view, BOX& area) override;
+    using APPLNWINDOW::onrepaint;
+    // The drawing, the boxes, and the tag set's frame with its handles.
+    void onrepaint(APPLNVIEWDVC* device, BOX& area) override;
     // Scrolls the view to centre the point.
     void pan(POINT centre, int movecursor) override;
-
-private:
-    const DEMODRAWING& drawing;
-    std::unique_ptr<APPLNVIEWDVC> device;
-};
-
-class DEMOEDITOR : public APPLNMODULE {
-public:
-    // The drawing holds `cells` lines and as many labels.
-    DEMOEDITOR(APPLNPROCESS* process, int cells);
-
-    using APPLNMODULE::getprimarywindow;
-    // The view, made in the frame on first demand.
-    APPLNWINDOW* getprimarywindow(APPLNFRAME* frame) override;
-    // Paper white, a blue cursor.
+    // Paper white, a blue cursor, grey handles.
     COLORREF getcolour(int index) override;
 
-    DEMOVIEW& getview() { return view; }
-    const DEMODRAWING& getdrawing() const { return drawing; }
+    void openlibraries() override { }
+    void closelibraries() override { }
+    void refreshlibrary(int kind) override { }
+    // Modes 0-2 open a frame holding the boxes as they are; 3 keeps it, 4 puts the boxes back.
+    void undoframectl(int mode) override;
 
 private:
+    static const EDITCOMMAND commands[];
+
+    int addbox();
+    int selectall();
+    int moveright();
+    int undo();
+    // The boxes as a frame holds them.
+    std::vector<BOX> areas() const;
+    void setareas(const std::vector<BOX>& kept);
+    BOX boxesarea() const;
+
     DEMODRAWING drawing;
-    DEMOVIEW view;
+    std::vector<std::unique_ptr<DEMOBOX>> boxes;
 };
