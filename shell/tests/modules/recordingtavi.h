@@ -2,7 +2,8 @@
 
 // The tests' stand-in for the schematic module, loaded by the name TAVI from the tests' own
 // program folder: its document server keeps the design as one line of text in the entry it is
-// given, records every call the project makes, and fails a load or save when told to. The tests
+// given, records every call the project makes, and fails a load or save when told to. Its clip
+// interface writes and reads the selection as one line of text too. The tests
 // read and set these members through the server the process hands out (interface 3).
 
 #include <string>
@@ -24,6 +25,11 @@ public:
                       // but does not load back, in any run of the program
     int failsave = 0;
     int failimport = 0;
+    // Project clips (interface 31): the selection a clip takes (none when empty), which its
+    // section entry holds; the section last read; and a placement that fails when told to.
+    std::string clipselection;
+    std::string clipread;
+    int failplace = 0;
 
     virtual ~RECORDINGSERVER() = default;
 };
