@@ -16,9 +16,9 @@ struct UISTATE;
 
 // The areas an object answers: the one hits are tested against, the one a selection by area takes;
 // other codes are the deriving module's.
-enum AREACODES { AREA_HIT = 1, AREA_SELECT = 2 };
+enum AREACODES : int { AREA_HIT = 1, AREA_SELECT = 2 };
 // What a hit test found; codes above 1 are the deriving module's.
-enum TESTCODES { TEST_MISS = 0, TEST_HIT = 1 };
+enum TESTCODES : int { TEST_MISS = 0, TEST_HIT = 1 };
 // The steps of a drag (its start, the ghost drawn at the dragged place, the move done) and how a
 // drag ended: moved or turned, not moved though the pointer moved or the orientation changed back
 // (also without an object), not moved at all (a click), cancelled or refused.
@@ -32,7 +32,7 @@ enum DRAGCODES {
 };
 // What a drawing is for: the view, the background colour (erasing), a drag's ghost (exclusive-or on
 // a screen), the overview, a highlight drawn translucent.
-enum DRAWMODES { DRAW_VIEW = 0, DRAW_ERASE = 1, DRAW_DRAG = 2, DRAW_OVERVIEW = 3, DRAW_HIGHLIGHT = 15 };
+enum DRAWMODES : int { DRAW_VIEW = 0, DRAW_ERASE = 1, DRAW_DRAG = 2, DRAW_OVERVIEW = 3, DRAW_HIGHLIGHT = 15 };
 
 // A resize handle of an object: made by the object, owned by the list it was added to.
 struct DRAGHANDLE {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "schematic/objects/wire.h"
+
 int PINCONN::attach(WIRE* newwire)
 {
     if (wire)
@@ -16,6 +18,51 @@ int PINCONN::detach(WIRE* oldwire)
         return 0;
     wire = nullptr;
     return 1;
+}
+
+PINCONN* PINCONN::takeover(OBJECT* owner, PINCONN* other)
+{
+    wire = other->wire;
+    other->wire = nullptr;
+    if (wire)
+        wire->rebindend(owner, this, other);
+    return this;
+}
+
+void PINCONN::moveend(int x, int y)
+{
+    if (wire)
+        wire->moveend(this, POINT(x, y));
+}
+
+int PINCONN::tag()
+{
+    tagged = 1;
+    return wire ? wire->tag() : 0;
+}
+
+void PINCONN::untag()
+{
+    tagged = 0;
+    if (wire)
+        wire->untag();
+}
+
+void PINCONN::unlinkwire(int flags)
+{
+    if (wire)
+        wire->unlink(flags);
+}
+
+void PINCONN::clonewire(OBJECT* clone, int dx, int dy)
+{
+    if (wire)
+        wire->cloneend(this, clone, dx, dy);
+}
+
+int PINCONN::isconnected(PINCONN* other)
+{
+    return wire && other && other->wire == wire;
 }
 
 int testnearer(POINT point, POINT pinpoint, int* best)

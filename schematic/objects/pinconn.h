@@ -8,6 +8,7 @@
 
 #include "platform/ombrel/point.h"
 
+class OBJECT;
 class WIRE;
 
 // Pins within this distance of the best found so far still count as nearer (0.025 inch), so that
@@ -22,6 +23,22 @@ public:
     int detach(WIRE* oldwire);
     int isfree() const { return wire == nullptr; }
     WIRE* getwire() const { return wire; }
+    // Moves the other record's wire here, the wire's end now belonging to this record of owner;
+    // the other record is left free. Answers this record.
+    PINCONN* takeover(OBJECT* owner, PINCONN* other);
+    // The attached wire's end at this pin moves to the point.
+    void moveend(int x, int y);
+    // Tags the attached wire and marks the record tagged (also when free); the wire's answer, or 0.
+    int tag();
+    // Untags the attached wire and clears the mark.
+    void untag();
+    // The attached wire leaves the sheet (WIRE::unlink with the flags).
+    void unlinkwire(int flags);
+    // During a block copy: the owner's copy is handed to the attached wire, which copies itself
+    // once both its end objects are copied.
+    void clonewire(OBJECT* clone, int dx, int dy);
+    // Whether the other record is already joined to this one: both hold the same wire.
+    int isconnected(PINCONN* other);
 
     WIRE* wire = nullptr; // not owned
     uint32_t tagged = 0; // the wire is tagged together with the object
