@@ -36,6 +36,14 @@ protected:
         return wire;
     }
 
+    // Both parts on the sheet, a's second pin wired to b's first.
+    WIRE* listedpair(BLOCK* a, BLOCK* b)
+    {
+        objects.add(a, 1);
+        objects.add(b, 1);
+        return joined(a, 1, b, 0);
+    }
+
     OBJECTLIST objects;
     OBJECTLIST wires;
 };
@@ -170,9 +178,7 @@ TEST_F(Sheet, UnlinkTakesTheWiresOnThePinsAlong)
 {
     BLOCK* a = part(0);
     BLOCK* b = part(1000000);
-    objects.add(a, 1);
-    objects.add(b, 1);
-    WIRE* wire = joined(a, 1, b, 0);
+    WIRE* wire = listedpair(a, b);
     a->unlink(0);
     EXPECT_TRUE(a->getpin(1)->isfree());
     EXPECT_TRUE(b->getpin(0)->isfree());
@@ -187,9 +193,7 @@ TEST_F(Sheet, CloneCopiesTheObjectFreeAndMovedAndAWireOnceBothEndsAreCopied)
 {
     BLOCK* a = part(0);
     BLOCK* b = part(1000000);
-    objects.add(a, 1);
-    objects.add(b, 1);
-    joined(a, 1, b, 0);
+    listedpair(a, b);
     a->tag();
     b->tag();
     auto* copya = static_cast<BLOCK*>(a->clone(0, 3000000));
@@ -220,9 +224,7 @@ TEST_F(Sheet, PinConnectionsPassTheirWireOnMoveItsEndAndTagIt)
 {
     BLOCK* a = part(0);
     BLOCK* b = part(1000000);
-    objects.add(a, 1);
-    objects.add(b, 1);
-    WIRE* wire = joined(a, 1, b, 0);
+    WIRE* wire = listedpair(a, b);
     EXPECT_EQ(a->getpin(1)->isconnected(b->getpin(0)), 1);
     EXPECT_EQ(a->getpin(0)->isconnected(b->getpin(0)), 0);
 
