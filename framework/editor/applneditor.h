@@ -212,6 +212,10 @@ public:
     APPLNEDITOR* getapplneditor() override { return this; }
     void oninitmenu() override { }
 
+    // Forms' controls: the page preview of the output forms (type 179), else the module's.
+    CONTROL* getdialogctrl(FORM& form, int type, HWND window, const char* controlname) override;
+    const char* getdialogctrltypename(int type) override;
+
     // The views.
     using APPLNWINDOW::onrepaint;
     void onrepaint(APPLNVIEWDVC* device, BOX& area) override;

@@ -2,11 +2,29 @@
 
 // What the output tests share: a print mix-in that draws the demo editor's drawing.
 
+#include "framework/appln/applnmodule.h"
+#include "framework/context/applncontext.h"
 #include "framework/output/applnprint.h"
 #include "framework/tests/demoeditor/demodrawing.h"
 #include "platform/casq/devices.h"
 
 namespace outputtest {
+
+// The framework's messages and strings, in a module context of the test's that is current while
+// it lives.
+class TEXTS : public APPLNMODULE {
+public:
+    TEXTS()
+        : APPLNMODULE(nullptr)
+    {
+        pushcontext();
+        messagetable.load("QJLIBMESSAGES", getapplnlanguageinstance());
+        stringtable.load("QJLIBSTRINGS", getapplnlanguageinstance());
+        context.messagetable = &messagetable;
+        context.stringtable = &stringtable;
+    }
+    ~TEXTS() override { popcontext(); }
+};
 
 class DEMOPRINT : public APPLNPRINT {
 public:
