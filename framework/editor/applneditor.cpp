@@ -307,6 +307,18 @@ LRESULT APPLNEDITOR::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return APPLNVIEWWIN::msghlr(window, message, wParam, lParam);
 }
 
+int APPLNEDITOR::op_setup()
+{
+    op_printer_setup();
+    return 1;
+}
+
+int APPLNEDITOR::op_reset()
+{
+    op_printer_reset();
+    return 1;
+}
+
 CONTROL* APPLNEDITOR::getdialogctrl(FORM& form, int type, HWND window, const char* controlname)
 {
     if (type == CTRLTYPE_PAGEPREVIEW)
