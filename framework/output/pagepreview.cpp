@@ -3,6 +3,7 @@
 #include "framework/output/pagepreview.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "framework/context/applncontext.h"
@@ -21,6 +22,16 @@ namespace {
 
 constexpr COLORREF MARGINCOLOUR = 0xC0C0C0;
 constexpr COLORREF OUTLINECOLOUR = RGB(128, 0, 0);
+constexpr int BARWIDTH = 8;
+constexpr COLORREF TRACKCOLOUR = 0xE0E0E0;
+constexpr COLORREF THUMBCOLOUR = 0x808080;
+
+void fillbox(HDC dc, const RECT& box, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+}
 
 void framebox(HDC dc, const RECT& box, COLORREF colour)
 {
@@ -159,11 +170,8 @@ void PAGEPREVIEW::paint(HDC dc)
     tagPOINT to = layout.toclient({ layout.pagewidth, layout.pageheight });
     RECT page { from.x, from.y, to.x, to.y };
     bool enabled = isenabled();
-    if (enabled) {
-        HBRUSH paper = CreateSolidBrush(papercolour);
-        FillRect(dc, &page, paper);
-        DeleteObject(paper);
-    }
+    if (enabled)
+        fillbox(dc, page, papercolour);
     framebox(dc, page, 0);
     if (!enabled) {
         const char* text = "Preview\nNot\nAvailable";
@@ -193,6 +201,61 @@ void PAGEPREVIEW::paint(HDC dc)
     RECT box = outputbox();
     paintimage(dc, box);
     framebox(dc, box, dragging ? OUTLINECOLOUR : 0);
+    paintscrollbars(dc);
+}
+
+RECT PAGEPREVIEW::scrollbar(SCROLLING axis) const
+{
+    RECT client {};
+    if (layout.getzoom() <= 1 || !GetClientRect(gethwnd(), &client))
+        return {};
+    if (axis == SCROLLX)
+        return { 0, client.bottom - BARWIDTH, client.right - BARWIDTH, client.bottom };
+    return { client.right - BARWIDTH, 0, client.right, client.bottom - BARWIDTH };
+}
+
+RECT PAGEPREVIEW::scrollthumb(SCROLLING axis) const
+{
+    RECT bar = scrollbar(axis);
+    tagPOINT shown = layout.visiblepage();
+    tagPOINT offset = layout.getscroll();
+    if (axis == SCROLLX) {
+        int length = bar.right - bar.left;
+        int from = bar.left + int(int64_t(offset.x) * length / layout.pagewidth);
+        int size = std::max(BARWIDTH, int(int64_t(shown.x) * length / layout.pagewidth));
+        return { from, bar.top + 1, std::min<int>(bar.right, from + size), bar.bottom - 1 };
+    }
+    int length = bar.bottom - bar.top;
+    int from = bar.top + int(int64_t(offset.y) * length / layout.pageheight);
+    int size = std::max(BARWIDTH, int(int64_t(shown.y) * length / layout.pageheight));
+    return { bar.left + 1, from, bar.right - 1, std::min<int>(bar.bottom, from + size) };
+}
+
+void PAGEPREVIEW::paintscrollbars(HDC dc)
+{
+    for (SCROLLING axis : { SCROLLX, SCROLLY }) {
+        RECT bar = scrollbar(axis);
+        if (IsRectEmpty(&bar))
+            continue;
+        fillbox(dc, bar, TRACKCOLOUR);
+        fillbox(dc, scrollthumb(axis), THUMBCOLOUR);
+    }
+}
+
+void PAGEPREVIEW::scrollto(SCROLLING axis, tagPOINT client)
+{
+    RECT bar = scrollbar(axis);
+    tagPOINT shown = layout.visiblepage();
+    tagPOINT offset = layout.getscroll();
+    if (axis == SCROLLX) {
+        int length = std::max<int>(1, bar.right - bar.left);
+        offset.x = int(int64_t(client.x - bar.left) * layout.pagewidth / length) - shown.x / 2;
+    } else {
+        int length = std::max<int>(1, bar.bottom - bar.top);
+        offset.y = int(int64_t(client.y - bar.top) * layout.pageheight / length) - shown.y / 2;
+    }
+    layout.setscroll(offset.x, offset.y);
+    repaint();
 }
 
 void PAGEPREVIEW::moved()
@@ -335,6 +398,13 @@ LRESULT PAGEPREVIEW::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         repaint();
         break;
     case WM_LBUTTONDOWN:
+        for (SCROLLING axis : { SCROLLX, SCROLLY })
+            if (RECT bar = scrollbar(axis); PtInRect(&bar, client)) {
+                scrolling = axis;
+                SetCapture(window);
+                scrollto(axis, client);
+                return 0;
+            }
         if (!locked) {
             dragging = true;
             dragstart = client;
@@ -344,10 +414,17 @@ LRESULT PAGEPREVIEW::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         }
         return 0;
     case WM_MOUSEMOVE:
-        onmousemove(client);
+        if (scrolling != NOSCROLL)
+            scrollto(scrolling, client);
+        else
+            onmousemove(client);
         return 0;
     case WM_LBUTTONUP:
     case WM_CANCELMODE:
+        if (scrolling != NOSCROLL) {
+            scrolling = NOSCROLL;
+            ReleaseCapture();
+        }
         if (dragging)
             enddrag();
         return 0;

@@ -2,7 +2,8 @@
 
 // PAGEPREVIEW, the page preview of the print form: a printer page with its printable margins and
 // the output as a small image, which the user moves with the mouse, from the control's pop-up menu
-// or numerically in the position dialog. Page quantities are printer pixels; the output's centre
+// or numerically in the position dialog. Zoomed in, bars along the right and bottom edges scroll
+// the page: a click or drag in a bar brings that part of the page into the middle. Page quantities are printer pixels; the output's centre
 // (outputcentrex/y) is what the print run places.
 // Callers: the output form handler; the editor base makes it for forms (control type 179).
 
@@ -77,7 +78,14 @@ public:
     int metric = 1; // readouts in millimetres, else inches
 
 private:
+    enum SCROLLING { NOSCROLL, SCROLLX, SCROLLY };
+
     void paint(HDC dc);
+    // The bar of an axis in client pixels (empty at zoom 1), and its thumb.
+    RECT scrollbar(SCROLLING axis) const;
+    RECT scrollthumb(SCROLLING axis) const;
+    void paintscrollbars(HDC dc);
+    void scrollto(SCROLLING axis, tagPOINT client);
     void paintimage(HDC dc, const RECT& box);
     RECT outputbox() const;
     void onmousemove(tagPOINT client);
@@ -89,6 +97,7 @@ private:
     int imagewidth = 0;
     int imageheight = 0;
     bool dragging = false;
+    SCROLLING scrolling = NOSCROLL;
     tagPOINT dragstart { -1, -1 };
     tagPOINT outstart {};
 };

@@ -139,7 +139,7 @@ TEST_F(PagePreview, TheReadoutShowsThePointerInTheChosenUnit)
     EXPECT_STREQ(text, "X: 38.1  Y: 38.1 mm");
 }
 
-TEST_F(PagePreview, TheWheelZoomsAboutTheMiddleWhenZoomIsOffered)
+TEST_F(PagePreview, TheWheelZoomsAboutTheMiddleWhenZoomIsOfferedAndTheBarsScroll)
 {
     SendMessageA(preview->gethwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
     EXPECT_EQ(preview->layout.getzoom(), 1) << "zoom not offered";
@@ -155,6 +155,18 @@ TEST_F(PagePreview, TheWheelZoomsAboutTheMiddleWhenZoomIsOffered)
     HMENU menu = preview->makepopupmenu();
     EXPECT_TRUE(GetMenuState(menu, PPM_ZOOM100 + 1, MF_BYCOMMAND) & MF_CHECKED);
     DestroyMenu(menu);
+
+    // The bars along the bottom and the right edge scroll; the output stays where it was.
+    mouse(WM_LBUTTONDOWN, 201, 305, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 201, 305);
+    EXPECT_EQ(preview->layout.topage({ 5, 5 }).x, 2000 - 1000) << "scrolled to the right end";
+    mouse(WM_LBUTTONDOWN, 205, 150, MK_LBUTTON);
+    mouse(WM_MOUSEMOVE, 205, 0, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 205, 0);
+    EXPECT_EQ(preview->layout.topage({ 5, 5 }).y, 0) << "dragged to the top";
+    EXPECT_EQ(output().x, 500);
+    EXPECT_EQ(output().y, 500);
+
     SendMessageA(preview->gethwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
     SendMessageA(preview->gethwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
     EXPECT_EQ(preview->layout.getzoom(), 1);
