@@ -7,6 +7,7 @@
 #include "platform/hulvane/netrules.h"
 #include "platform/hulvane/refname.h"
 
+#include <algorithm>
 #include <cctype>
 #include <istream>
 #include <sstream>
@@ -91,18 +92,11 @@ public:
         at = skipblanks(line, at + 1);
     }
 
-    // The head of a "HEAD: list" line: quoted, or the text up to the ':'.
+    // The head of a "HEAD: list" line.
     std::string head(const char* what)
     {
-        std::string text;
         const size_t from = at;
-        if (at < line.size() && line[at] == '"') {
-            text = quoted();
-        } else {
-            const size_t colon = line.find(':', at);
-            text = trimmed(line, at, colon == std::string::npos ? line.size() : colon);
-            at = colon == std::string::npos ? line.size() : colon;
-        }
+        const std::string text = upto(':');
         if (text.empty())
             throw SCRIPTERROR { from, std::string(what) + " is expected before ':'" };
         expect(':');
@@ -118,14 +112,7 @@ public:
             const size_t from = at;
             const std::string key = name("a property name");
             expect('=');
-            std::string value;
-            if (at < line.size() && line[at] == '"') {
-                value = quoted();
-            } else {
-                const size_t comma = line.find(',', at);
-                value = trimmed(line, at, comma == std::string::npos ? line.size() : comma);
-                at = comma == std::string::npos ? line.size() : comma;
-            }
+            const std::string value = upto(',');
             if (value.size() > MOSTVALUE)
                 throw SCRIPTERROR { from, "a value has at most 1023 characters" };
             if (list[key.c_str()])
@@ -160,6 +147,17 @@ public:
     size_t where() const { return at; }
 
 private:
+    // Quoted text, or the text up to stop (or the end), blanks around it dropped.
+    std::string upto(char stop)
+    {
+        if (at < line.size() && line[at] == '"')
+            return quoted();
+        const size_t end = std::min(line.find(stop, at), line.size());
+        const std::string text = trimmed(line, at, end);
+        at = end;
+        return text;
+    }
+
     std::string quoted()
     {
         const size_t close = line.find('"', at + 1);

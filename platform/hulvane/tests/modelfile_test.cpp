@@ -10,27 +10,17 @@
 #include "platform/hulvane/modelfile.h"
 #include "platform/hulvane/netgen.h"
 #include "platform/hulvane/netlist.h"
+#include "platform/hulvane/tests/netlisttext.h"
 #include "platform/win/pathboundary.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using hulvanetest::dump;
+using hulvanetest::problems;
 
-std::string dump(const NETLIST& netlist)
-{
-    std::ostringstream out;
-    EXPECT_EQ(net_gen(netlist, out, NETFORMAT_DUMP), 1);
-    return out.str();
-}
 
-std::string errors(const NETLIST& netlist)
-{
-    std::string text;
-    for (const NETLOG::LINE& line : netlist.log.lines())
-        text += line.kind == NETLOG::ERROR ? line.text + '\n' : "";
-    return text;
-}
 
 void net(NETLIST& netlist, std::initializer_list<std::pair<NET_PART*, const char*>> pins, const char* label, int type)
 {
@@ -95,7 +85,7 @@ TEST(ModelFile, APartNamingAModelFileIsReplacedByTheModelsPartsAndNets)
     builddesign(design, "DIV");
     design.resolve(towindowspath(folder.string()).c_str());
     EXPECT_EQ(design.validate(), 0);
-    EXPECT_EQ(errors(design), "");
+    EXPECT_EQ(problems(design, NETLOG::ERROR), "");
     EXPECT_EQ(dump(design),
         "design ''\n"
         "element U1.C1 CAPACITOR PRIMITIVE=ANALOG VALUE=1n\n"
@@ -160,7 +150,7 @@ TEST(ModelFile, ModelFilesThatCannotServeAreErrorsAndThePartStays)
         NETLIST design;
         builddesign(design, c.name);
         design.resolve(towindowspath(folder.string()).c_str());
-        EXPECT_EQ(errors(design), c.error) << c.name;
+        EXPECT_EQ(problems(design, NETLOG::ERROR), c.error) << c.name;
         const bool expanded = std::string(c.name) == "PORT" || std::string(c.name) == "SELF";
         EXPECT_EQ(design.elementptr("U1") != nullptr, !expanded) << c.name;
     }

@@ -13,6 +13,7 @@
 #include "platform/hulvane/cdbrecords.h"
 #include "platform/hulvane/netgen.h"
 #include "platform/hulvane/netlist.h"
+#include "platform/hulvane/tests/netlisttext.h"
 #include "platform/hulvane/netscript.h"
 #include "platform/win/pathboundary.h"
 #include "testsupport/temp_folder.h"
@@ -20,6 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using hulvanetest::dump;
+using hulvanetest::problems;
 
 std::string readfile(const fs::path& path)
 {
@@ -29,21 +32,7 @@ std::string readfile(const fs::path& path)
 
 const std::string fixture = readfile(fs::path(VKT_TEST_SOURCE_DIR) / "fixtures" / "netscript" / "script.txt");
 
-std::string dump(const NETLIST& netlist, int format = NETFORMAT_DUMP)
-{
-    std::ostringstream out;
-    EXPECT_EQ(net_gen(netlist, out, format), 1);
-    return out.str();
-}
 
-// The log's warnings and errors, one a line.
-std::string problems(const NETLIST& netlist)
-{
-    std::string text;
-    for (const NETLOG::LINE& line : netlist.log.lines())
-        text += line.kind == NETLOG::INFO ? "" : line.text + '\n';
-    return text;
-}
 
 void parse(NETLIST& netlist, const std::string& text, void* object = nullptr)
 {
@@ -83,7 +72,7 @@ TEST(NetScript, EveryBlockReachesTheNetlistWithOrWithoutCarriageReturns)
         netlist.resolve(towindowspath(models.string()).c_str());
         netlist.mergepairs();
         EXPECT_EQ(netlist.validate(), 0);
-        EXPECT_EQ(problems(netlist), "");
+        EXPECT_EQ(problems(netlist, NETLOG::WARNING), "");
         EXPECT_EQ(dump(netlist),
             "design ''\n"
             "property RLOAD=2*RBASE\n"
@@ -165,7 +154,7 @@ TEST(NetScript, MistakesNameTheirLineAndColumnAndTheBlockReadsOn)
             buildparts(netlist);
             netlist.resolve("");
             netlist.validate();
-            EXPECT_EQ(problems(netlist), c.problems) << c.script;
+            EXPECT_EQ(problems(netlist, NETLOG::WARNING), c.problems) << c.script;
         }
     }
     // A mistake costs its line only.
@@ -199,7 +188,7 @@ TEST(NetScript, MapsAndFieldsStayInTheirModuleInstanceAndARepeatedModuleRepeatsQ
     }
     netlist.resolve("");
     EXPECT_EQ(netlist.validate(), 0);
-    EXPECT_EQ(problems(netlist), "");
+    EXPECT_EQ(problems(netlist, NETLOG::WARNING), "");
     EXPECT_STREQ(netlist.elementptr("R1")->props["TOL"], "5%");
     for (const char* name : { "A1.R1", "A2.R1" })
         EXPECT_STREQ(netlist.elementptr(name)->props["TOL"], "1%") << name;
@@ -235,7 +224,7 @@ TEST(NetScript, PairedPinsNameEachOthersNets)
     net("X", { { u3, "2" } });
     netlist.mergepairs();
     EXPECT_EQ(netlist.validate(), 4);
-    EXPECT_EQ(problems(netlist),
+    EXPECT_EQ(problems(netlist, NETLOG::WARNING),
         "ERROR: DIFFPAIRS of 'U2' lists pins in pairs, as 1,2;3,4: '1' is no pair.\n"
         "ERROR: DIFFPAIRS of 'U2' lists pins in pairs, as 1,2;3,4: '2,3,4' is no pair.\n"
         "ERROR: Net 'P' is paired with both 'N' and 'X'.\n"
