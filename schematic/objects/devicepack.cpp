@@ -17,18 +17,6 @@ constexpr unsigned OLDHEADERBYTES = 6;
 constexpr int OLDSCALE = 25400;
 constexpr int PINFORMAT = 1;
 
-void put32(unsigned char* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-void put16(unsigned char* at, uint16_t value)
-{
-    at[0] = static_cast<unsigned char>(value);
-    at[1] = static_cast<unsigned char>(value >> 8);
-}
-
 struct HEADER {
     uint32_t length = 0;
     uint32_t textposition = 0;
@@ -95,12 +83,12 @@ int DEVICE::pack(DPKB& b)
         return 0;
     const size_t end = size_t(b.putptr - b.base);
     unsigned char* at = b.base + header;
-    put32(at, static_cast<uint32_t>(end - header));
-    put32(at + 4, static_cast<uint32_t>(text - 2 * header));
-    put16(at + 8, static_cast<uint16_t>(pins.count));
-    put16(at + 10, named);
-    put16(at + 12, 1);
-    put16(at + 14, PINFORMAT);
+    writele32(at, static_cast<uint32_t>(end - header));
+    writele32(at + 4, static_cast<uint32_t>(text - 2 * header));
+    writele16(at + 8, static_cast<uint16_t>(pins.count));
+    writele16(at + 10, named);
+    writele16(at + 12, 1);
+    writele16(at + 14, PINFORMAT);
     return 1;
 }
 

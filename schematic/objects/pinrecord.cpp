@@ -21,18 +21,6 @@ namespace {
 constexpr int FIXEDBYTES = 16;
 constexpr const char* DEFAULTPINSYMBOL = "$PINDEFAULT";
 
-void put32(unsigned char* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-void put16(unsigned char* at, uint16_t value)
-{
-    at[0] = static_cast<unsigned char>(value);
-    at[1] = static_cast<unsigned char>(value >> 8);
-}
-
 CTS takects(const unsigned char* at)
 {
     CTS cts;
@@ -59,11 +47,11 @@ int PIN::write(DPKB& b) const
     auto* fixed = static_cast<unsigned char*>(b.alloc(FIXEDBYTES));
     if (!fixed)
         return 0;
-    put32(fixed, flags);
-    put32(fixed + 4, static_cast<uint32_t>(placement.x));
-    put32(fixed + 8, static_cast<uint32_t>(placement.y));
-    put16(fixed + 12, static_cast<uint16_t>(placement.angle));
-    put16(fixed + 14, static_cast<uint16_t>(placement.mirror_word));
+    writele32(fixed, flags);
+    writele32(fixed + 4, static_cast<uint32_t>(placement.x));
+    writele32(fixed + 8, static_cast<uint32_t>(placement.y));
+    writele16(fixed + 12, static_cast<uint16_t>(placement.angle));
+    writele16(fixed + 14, static_cast<uint16_t>(placement.mirror_word));
     b.putstr(symbol ? symbol->name : "");
     b.putstr(name);
     b.putstr(number);

@@ -68,13 +68,10 @@ std::vector<unsigned char> packed(DEVICE& device, size_t before = 0)
 int unpackbytes(DEVICE& device, const std::vector<unsigned char>& bytes, size_t at = 0, DPKB_MODE mode = DPKB_WORD32,
     size_t* end = nullptr)
 {
-    DPKB b(static_cast<unsigned>(bytes.size()), mode);
-    if (!bytes.empty())
-        std::memcpy(b.alloc(static_cast<unsigned>(bytes.size())), bytes.data(), bytes.size());
-    b.getptr = b.base + at;
-    const int result = device.unpack(b);
+    auto b = schematictest::bufferof(bytes, mode, at);
+    const int result = device.unpack(*b);
     if (end)
-        *end = size_t(b.getptr - b.base);
+        *end = size_t(b->getptr - b->base);
     return result;
 }
 

@@ -12,6 +12,7 @@
 namespace {
 
 using schematictest::PINLENGTH;
+using schematictest::bufferof;
 using schematictest::SYMBOLFIXTURE;
 
 // The direction a point lies in from an origin, as pins count it.
@@ -201,12 +202,9 @@ TEST(PinRecord, ACutRecordIsRefused)
     pin.write(whole);
     const size_t length = size_t(whole.putptr - whole.base);
     for (size_t cut = 0; cut < length; ++cut) {
-        DPKB b(static_cast<unsigned>(cut), DPKB_WORD32);
-        if (cut)
-            std::memcpy(b.alloc(static_cast<unsigned>(cut)), whole.base, cut);
-        b.getptr = b.base;
         PIN back(nullptr);
-        EXPECT_EQ(back.read(b), 0) << cut << " of " << length << " bytes";
+        EXPECT_EQ(back.read(*bufferof(std::vector<unsigned char>(whole.base, whole.base + cut), DPKB_WORD32)), 0)
+            << cut << " of " << length << " bytes";
     }
 }
 
@@ -230,12 +228,10 @@ TEST(PinRecord, OldBlocksAreReadWithTheirTextsCutToTheirSlots)
     puttext(wide, 20, "ABCDEFGHIJKLMNOPQRS", 16);
     puttext(wide, 36, "12345678", 8);
     puttext(wide, 44, "PIN2700", 20);
-    DPKB b(64u, DPKB_WORD32);
-    std::memcpy(b.alloc(64), wide.data(), 64);
-    b.getptr = b.base;
+    auto b = bufferof(wide, DPKB_WORD32);
     PIN pin(nullptr);
-    ASSERT_EQ(pin.readold(b), 1);
-    EXPECT_EQ(b.getptr, b.base + 64);
+    ASSERT_EQ(pin.readold(*b), 1);
+    EXPECT_EQ(b->getptr, b->base + 64);
     EXPECT_EQ(pin.gettype(), 3);
     EXPECT_EQ(pin.flags, 3u | PIN_DRAWN | PIN_NUMBERSHOWN);
     EXPECT_EQ(pin.placement, CTS(POINT(16, 32), 900));
@@ -250,11 +246,8 @@ TEST(PinRecord, OldBlocksAreReadWithTheirTextsCutToTheirSlots)
     puttext(narrow, 14, "CLK", 16);
     puttext(narrow, 30, "123456789", 6);
     puttext(narrow, 36, "PIN0", 20);
-    DPKB old(56u, DPKB_WORD16);
-    std::memcpy(old.alloc(56), narrow.data(), 56);
-    old.getptr = old.base;
     PIN oldpin(nullptr);
-    ASSERT_EQ(oldpin.readold(old), 1);
+    ASSERT_EQ(oldpin.readold(*bufferof(narrow, DPKB_WORD16)), 1);
     EXPECT_EQ(oldpin.gettype(), 17);
     EXPECT_EQ(oldpin.flags, 17u | PIN_NEWFLAGS);
     EXPECT_EQ(oldpin.placement, CTS(POINT(2, -2), 900)) << "the matrix of a quarter turn";
@@ -262,10 +255,8 @@ TEST(PinRecord, OldBlocksAreReadWithTheirTextsCutToTheirSlots)
     EXPECT_STREQ(oldpin.getnumber(nullptr), "123456");
     EXPECT_EQ(oldpin.getsymbol(), library.get("PIN0"));
 
-    DPKB shortblock(40u, DPKB_WORD16);
-    std::memcpy(shortblock.alloc(40), narrow.data(), 40);
-    shortblock.getptr = shortblock.base;
-    EXPECT_EQ(PIN(nullptr).readold(shortblock), 0);
+    narrow.resize(40);
+    EXPECT_EQ(PIN(nullptr).readold(*bufferof(narrow, DPKB_WORD16)), 0);
 }
 
 } // namespace

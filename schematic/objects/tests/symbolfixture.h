@@ -4,9 +4,11 @@
 // pin symbols leaving the body in each direction (node marker a tenth of an inch away), a bus pin,
 // a pin symbol without name and number markers, "$PINDEFAULT", and any symbol a test adds.
 // Missing pin symbols are told through the message box, which the fixture answers and records.
+// bufferof makes a packed buffer exactly as long as the bytes of a record, its cursor at at.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,12 +16,22 @@
 
 #include <strings.h>
 
+#include "core/containers/dpkb.h"
 #include "platform/kelmar/primitives.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/kelmar/xstyles.h"
 #include "platform/win/messagebox.h"
 
 namespace schematictest {
+
+inline std::unique_ptr<DPKB> bufferof(const std::vector<unsigned char>& bytes, DPKB_MODE mode, size_t at = 0)
+{
+    auto b = std::make_unique<DPKB>(static_cast<unsigned>(bytes.size()), mode);
+    if (!bytes.empty())
+        std::memcpy(b->alloc(static_cast<unsigned>(bytes.size())), bytes.data(), bytes.size());
+    b->getptr = b->base + at;
+    return b;
+}
 
 constexpr int PINLENGTH = 254000;
 
