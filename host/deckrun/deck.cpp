@@ -271,7 +271,10 @@ char* Deck::room(std::size_t bytes, bool continuing)
     const std::size_t moved = last ? last->card(last->count - 1).length : 0;
     const std::size_t needed = moved + bytes + sizeof(Card);
     Stretch fresh;
-    fresh.size = std::max(StretchBytes, (2 * needed + sizeof(Card) - 1) / sizeof(Card) * sizeof(Card));
+    const std::size_t planned
+        = stretchesmade < 8 ? std::min(StretchBytes, FirstStretchBytes << stretchesmade) : StretchBytes;
+    fresh.size = std::max(planned, (2 * needed + sizeof(Card) - 1) / sizeof(Card) * sizeof(Card));
+    ++stretchesmade;
     fresh.base = static_cast<char*>(nerith::allocatelarge(fresh.size));
     if (last) {
         const Card card = last->card(--last->count);
