@@ -255,10 +255,20 @@ void colourcontrols(FORM& form)
         enable(form, name, colour);
 }
 
+// ONLYSHRINK goes with fit to page; the page icon shows the orientation while it can be chosen.
 void fitchoice(FORM& form)
 {
     CONTROL* scale = form.getctrl("SCALE");
     enable(form, "ONLYSHRINK", scale && scale->getvalue() == OCS_SCALE_FIT);
+    if (CONTROL* icon = form.getctrl("PAGEICON")) {
+        CONTROL* orientation = form.getctrl("ORIENTATION");
+        HICON shown = orientation && orientation->isenabled()
+            ? loadapplnicon(orientation->getvalue() == 1 ? "LANDSCAPE" : "PORTRAIT", 32, 32)
+            : nullptr;
+        icon->seticon(shown);
+        if (shown)
+            DestroyIcon(shown);
+    }
 }
 
 void filenamedisplay(FORM& form)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <functional>
 
 #include "core/windows/registry.h"
@@ -113,6 +114,9 @@ TEST_F(OutputForm, FitToPageAloneEnablesOnlyShrink)
     print.ocs.scale = 0;
     run(
         [&](FORM& form) {
+            auto* icon = qobject_cast<QLabel*>(form.getctrl("PAGEICON")->getwidget());
+            EXPECT_EQ(icon->pixmap().isNull(), !form.getctrl("ORIENTATION")->isenabled())
+                << "the page icon shows while the orientation can be chosen";
             CONTROL* scale = form.getctrl("SCALE");
             CONTROL* shrink = form.getctrl("ONLYSHRINK");
             EXPECT_FALSE(shrink->isenabled());
