@@ -33,7 +33,7 @@ TEST(XvfbScreenshot, ThePrintFormPreviewsThePage)
     ASSERT_EQ(form.open(DLG_MODELESS, LT_VARARGS, &APPLNPRINT::devnames, &APPLNPRINT::devmode, &print, &print.ocs,
                   "Printer Files/*.prn/All Files/*.*", nullptr),
         1);
-    SetWindowPos(form.gethwnd(), nullptr, 40, 40, 360, 760, SWP_NOZORDER);
+    SetWindowPos(form.gethwnd(), nullptr, 40, 40, 640, 700, SWP_NOZORDER);
     auto* preview = dynamic_cast<PAGEPREVIEW*>(form.getctrl("PREVIEW"));
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->locked);
