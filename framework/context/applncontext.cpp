@@ -5,6 +5,7 @@
 #include "core/windows/stringtable.h"
 #include "framework/context/interfaces.h"
 #include "platform/win/gdi.h"
+#include "platform/win/images.h"
 #include "platform/win/modules.h"
 
 namespace {
@@ -103,6 +104,13 @@ HINSTANCE getapplngraphicsinstance()
 {
     APPLNCONTEXT* context = getapplncontext();
     return context->resourceinstance ? context->resourceinstance : context->instance;
+}
+
+HICON loadapplnicon(const char* name, int width, int height)
+{
+    if (HANDLE icon = LoadImageA(getapplngraphicsinstance(), name, IMAGE_ICON, width, height, 0))
+        return static_cast<HICON>(icon);
+    return static_cast<HICON>(LoadImageA(getapplnlanguageinstance(), name, IMAGE_ICON, width, height, 0));
 }
 
 COLORREF getapplncolour(int index)

@@ -49,6 +49,9 @@ const char* getapplntitle();
 HWND getapplnwinhdl();
 // The module that holds the context's bitmaps and icons: its resource module, else the module.
 HINSTANCE getapplngraphicsinstance();
+// The icon resource of the application's graphics module at the size, else the framework's own;
+// null when neither has it. The caller destroys it.
+HICON loadapplnicon(const char* name, int width, int height);
 // The application colour of the index from the current context's palette; 0 without a palette.
 COLORREF getapplncolour(int index);
 // The font of the application's own controls (bars and windows that are no dialog's): the window

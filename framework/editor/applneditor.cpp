@@ -13,6 +13,7 @@
 #include "framework/bars/sizingbar.h"
 #include "framework/editor/applnconsole.h"
 #include "framework/editor/applntoolbox.h"
+#include "framework/output/pagepreview.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/reporting.h"
 #include "platform/win/input.h"
@@ -311,4 +312,28 @@ LRESULT APPLNEDITOR::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     return APPLNVIEWWIN::msghlr(window, message, wParam, lParam);
+}
+
+int APPLNEDITOR::op_setup()
+{
+    op_printer_setup();
+    return 1;
+}
+
+int APPLNEDITOR::op_reset()
+{
+    op_printer_reset();
+    return 1;
+}
+
+CONTROL* APPLNEDITOR::getdialogctrl(FORM& form, int type, HWND window, const char* controlname)
+{
+    if (type == CTRLTYPE_PAGEPREVIEW)
+        return new PAGEPREVIEW(form, window, nullptr);
+    return APPLNMODULE::getdialogctrl(form, type, window, controlname);
+}
+
+const char* APPLNEDITOR::getdialogctrltypename(int type)
+{
+    return type == CTRLTYPE_PAGEPREVIEW ? "PAGEPREVIEW" : APPLNMODULE::getdialogctrltypename(type);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// The base of a graphical editor module: one object is at once the module and its primary window,
-// an editing view whose device the window set-up makes. A deriving editor constructs it with its
-// document, its edit status and its table of edit commands, and implements the pure operations.
+// The base of a graphical editor module: one object is at once the module, its primary window (an
+// editing view whose device the window set-up makes) and its printing and export mix-in, whose
+// output settings the deriving editor fills (op_initocs) and draws (op_drawocs). A deriving editor
+// constructs it with its document, its edit status and its table of edit commands, and implements
+// the pure operations.
 //
 // A command runs through docommand: the pre-command step (the view's cursor hidden), the command
 // (the table's row for its low 12 bits: the document's state checked against the row's flags,
@@ -19,6 +21,7 @@
 #include "framework/appln/applnmodule.h"
 #include "framework/appln/applnvars.h"
 #include "framework/editor/editstatus.h"
+#include "framework/output/applnprint.h"
 #include "framework/views/applnviewdvc.h"
 #include "framework/views/applnviewwin.h"
 #include "platform/ombrel/gslist.h"
@@ -76,7 +79,7 @@ constexpr unsigned short EDITCMD_ZOOMAREA = 0x14C; // a box the user drags
 constexpr unsigned short EDITCMD_TOOLBOXFIRST = 0x120; // the toolbox's commands for the selector
 constexpr unsigned short EDITCMD_TOOLBOXLAST = 0x12F;
 
-class APPLNEDITOR : public APPLNMODULE, public APPLNVIEWWIN {
+class APPLNEDITOR : public APPLNMODULE, public APPLNVIEWWIN, public APPLNPRINT {
 public:
     // commands: the deriving editor's table (not owned, never copied), ended by a row of id 0.
     APPLNEDITOR(APPLNPROCESS* process, APPLNDOCUMENT& document, APPLNEDITSTATUS& status, const EDITCOMMAND* commands);
@@ -129,6 +132,10 @@ public:
     // the user picks), the snap or units changed, and the zoom commands.
     virtual int op_setarea();
     virtual int op_setorigin();
+    // Handlers of the printer set-up and printer reset commands (the printer of the process,
+    // framework/output); 1.
+    virtual int op_setup();
+    virtual int op_reset();
     virtual int view_redraw();
     virtual int view_flip();
     virtual int view_grid();
@@ -247,6 +254,9 @@ public:
     APPLNCONSOLE* getconsole() const { return console.get(); }
     SIZINGBAR* getconsolebar() const { return consolebar.get(); }
     COORDBOX* getcoordbox() const { return coordbox; }
+    // Forms' controls: the page preview of the output forms (type 179), else the module's.
+    CONTROL* getdialogctrl(FORM& form, int type, HWND window, const char* controlname) override;
+    const char* getdialogctrltypename(int type) override;
 
     // The views.
     using APPLNWINDOW::onrepaint;

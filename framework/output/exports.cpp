@@ -38,11 +38,18 @@ double compensation(float factor)
     return factor > 0 ? factor : 1.0;
 }
 
-// Fills the settings and proposes the file, as every export does before its form.
-void prepare(APPLNPRINT& print, const char* docname, const char* ext)
+// What every export with a form does first: the settings filled, the file proposed, and the kind's
+// form run with the values it binds (listed) before the handler's arguments (no printer, no
+// preview). Whether it ended with OK.
+template <typename... LISTED>
+bool runexportform(APPLNPRINT& print, const char* docname, const char* ext, const char* formname,
+    const char* filter, FORMPROC callback, LISTED... listed)
 {
     print.op_initocs(print.ocs);
     print.setoutputfilename(print.ocs.filename, docname, ext);
+    FORM form(GetActiveWindow(), formname, printdlghlr);
+    return form.open(DLG_MODAL, LT_VARARGS, listed..., nullptr, nullptr, nullptr, &print.ocs, filter, callback)
+        == IDOK;
 }
 
 } // namespace
@@ -127,79 +134,58 @@ int APPLNPRINT::op_vector()
 
 int APPLNPRINT::op_bitmap_setup(const char* docname, FORMPROC callback)
 {
-    prepare(*this, docname, "BMP");
-    FORM form(GetActiveWindow(), "OP_BITMAP", printdlghlr);
-    if (form.open(DLG_MODAL, LT_VARARGS, &rsln, &bkcolour, nullptr, nullptr, nullptr, &ocs,
-            "Bitmap Files/*.bmp;*.dib/All Files/*.*", callback)
-        != IDOK)
-        return -1;
-    return op_bitmap();
+    return runexportform(*this, docname, "BMP", "OP_BITMAP", "Bitmap Files/*.bmp;*.dib/All Files/*.*", callback,
+               &rsln, &bkcolour)
+        ? op_bitmap()
+        : -1;
 }
 
 int APPLNPRINT::op_metafile_setup(const char* docname, FORMPROC callback)
 {
-    prepare(*this, docname, "EMF");
-    FORM form(GetActiveWindow(), "OP_METAFILE", printdlghlr);
-    if (form.open(DLG_MODAL, LT_VARARGS, &erasebkgnd, nullptr, nullptr, nullptr, &ocs,
-            "Enhanced Metafiles/*.EMF/All Files/*.*", callback)
-        != IDOK)
-        return -1;
-    return op_metafile();
+    return runexportform(*this, docname, "EMF", "OP_METAFILE", "Enhanced Metafiles/*.EMF/All Files/*.*", callback,
+               &erasebkgnd)
+        ? op_metafile()
+        : -1;
 }
 
 int APPLNPRINT::op_pdf_setup(const char*, const char* docname, FORMPROC callback, int option)
 {
-    prepare(*this, docname, "PDF");
-    FORM form(GetActiveWindow(), "OP_PDF", printdlghlr);
-    if (form.open(DLG_MODAL, LT_VARARGS, &bkcolour, &showdoc, nullptr, nullptr, nullptr, &ocs,
-            "PDF Files/*.PDF/All Files/*.*", callback)
-        != IDOK)
-        return -1;
-    return op_pdf(option);
+    return runexportform(*this, docname, "PDF", "OP_PDF", "PDF Files/*.PDF/All Files/*.*", callback, &bkcolour,
+               &showdoc)
+        ? op_pdf(option)
+        : -1;
 }
 
 int APPLNPRINT::op_svg_setup(const char*, const char* docname, FORMPROC callback, int option)
 {
-    prepare(*this, docname, "SVG");
-    FORM form(GetActiveWindow(), "OP_SVG", printdlghlr);
-    if (form.open(DLG_MODAL, LT_VARARGS, &bkcolour, &showdoc, nullptr, nullptr, nullptr, &ocs,
-            "SVG Files/*.SVG/All Files/*.*", callback)
-        != IDOK)
-        return -1;
-    return op_svg(option);
+    return runexportform(*this, docname, "SVG", "OP_SVG", "SVG Files/*.SVG/All Files/*.*", callback, &bkcolour,
+               &showdoc)
+        ? op_svg(option)
+        : -1;
 }
 
 int APPLNPRINT::op_dxf_setup(const char* devicetext, const char* docname, FORMPROC callback)
 {
-    prepare(*this, docname, "DXF");
-    FORM form(GetActiveWindow(), "OP_SPECIAL", printdlghlr);
-    if (form.open(DLG_MODAL, LT_VARARGS, "Export DXF", &ocs.scale, &ocs.rot, &ocs.mir, &ocs.tofile, nullptr,
-            nullptr, nullptr, &ocs, "DXF Files/*.dxf/All Files/*.*", callback)
-        != IDOK)
-        return -1;
-    return op_dxf(devicetext);
+    return runexportform(*this, docname, "DXF", "OP_SPECIAL", "DXF Files/*.dxf/All Files/*.*", callback,
+               "Export DXF", &ocs.scale, &ocs.rot, &ocs.mir, &ocs.tofile)
+        ? op_dxf(devicetext)
+        : -1;
 }
 
 int APPLNPRINT::op_eps_setup(const char* devicetext, const char* docname, FORMPROC callback, int option)
 {
-    prepare(*this, docname, "EPS");
-    FORM form(GetActiveWindow(), "OP_SPECIAL", printdlghlr);
-    if (form.open(DLG_MODAL, LT_VARARGS, "Export Postscript", &ocs.scale, &ocs.rot, &ocs.mir, &ocs.tofile,
-            nullptr, nullptr, nullptr, &ocs, "EPS Files/*.eps/Postscript Files/*.ps/All Files/*.*", callback)
-        != IDOK)
-        return -1;
-    return op_eps(devicetext, docname, option);
+    return runexportform(*this, docname, "EPS", "OP_SPECIAL", "EPS Files/*.eps/Postscript Files/*.ps/All Files/*.*",
+               callback, "Export Postscript", &ocs.scale, &ocs.rot, &ocs.mir, &ocs.tofile)
+        ? op_eps(devicetext, docname, option)
+        : -1;
 }
 
 int APPLNPRINT::op_vector_setup(const char*, const char* docname, FORMPROC callback)
 {
-    prepare(*this, docname, "HGL");
-    FORM form(GetActiveWindow(), "OP_VECTOR", printdlghlr);
-    if (form.open(DLG_MODAL, LT_VARARGS, &vectordevice, &ocs.scale, &ocs.rot, &ocs.mir, nullptr, nullptr,
-            nullptr, &ocs, "HPGL Files/*.hgl/Plotter Files/*.plt/All Files/*.*", callback)
-        != IDOK)
-        return -1;
-    return op_vector();
+    return runexportform(*this, docname, "HGL", "OP_VECTOR", "HPGL Files/*.hgl/Plotter Files/*.plt/All Files/*.*",
+               callback, &vectordevice, &ocs.scale, &ocs.rot, &ocs.mir)
+        ? op_vector()
+        : -1;
 }
 
 int APPLNPRINT::op_svg2_setup(const char*, const char* docname, FORMPROC, int option, char* result)

@@ -11,6 +11,8 @@
 #include "framework/context/applncontext.h"
 #include "framework/output/applnprint.h"
 #include "framework/output/outputmessages.h"
+#include "framework/output/pagepreview.h"
+#include "platform/casq/devices.h"
 #include "platform/casq/printing.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/fileselector.h"
@@ -19,6 +21,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/globalmemory.h"
 #include "platform/win/menu.h"
+#include "platform/win/messagequeue.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -30,6 +33,8 @@ constexpr unsigned MENU_ALWAYSCOLOUR = 208;
 constexpr unsigned MENU_ALWAYSPLOTTER = 209;
 constexpr const char* ALWAYSCOLOUR = "Always Enable Printer Colour";
 constexpr const char* ALWAYSPLOTTER = "Always Enable Plotter";
+constexpr unsigned MSG_HINT = 0x900; // the handler's own: tell the user about the preview's menu
+constexpr int PREVIEWDPI = 50;
 
 // What the print form knows of its printer.
 struct PRINTERSTATE {
@@ -63,6 +68,9 @@ struct FORMARGS {
     PRINTERSTATE printer;
     int alwayscolour = 0;
     int alwaysplotter = 0;
+    PAGEPREVIEW* preview = nullptr;
+    HBITMAP previewimage = nullptr; // the preview's image, kept here for the life of the form
+    bool placed = false; // the output was placed at the settings' centre
 };
 
 FORMARGS args;
@@ -116,16 +124,64 @@ void showbindings(FORM& form)
         y->setreal(args.ocs->ycomp);
 }
 
-void takebindings(FORM& form)
+// What the controls show into the settings.
+void takebindings(FORM& form, OCS& settings)
 {
     for (const BINDING& binding : bindings)
         if (CONTROL* control = form.getctrl(binding.control))
-            args.ocs->*binding.field = valueof(control);
+            settings.*binding.field = valueof(control);
     int valid = 0;
     if (CONTROL* x = form.getctrl("XCF"); x && (x->getreal(&valid), valid))
-        args.ocs->xcomp = float(x->getreal(&valid));
+        settings.xcomp = float(x->getreal(&valid));
     if (CONTROL* y = form.getctrl("YCF"); y && (y->getreal(&valid), valid))
-        args.ocs->ycomp = float(y->getreal(&valid));
+        settings.ycomp = float(y->getreal(&valid));
+}
+
+void setpreviewimage(HBITMAP image, int width, int height)
+{
+    if (args.preview)
+        args.preview->setbitmap(image, width, height);
+    if (args.previewimage)
+        DeleteObject(args.previewimage);
+    args.previewimage = image;
+}
+
+// The output drawn small (at 50 dots per inch) as the settings now stand, placed on the page.
+void preview(FORM& form)
+{
+    const PRINTERSTATE& printer = args.printer;
+    PAGEPREVIEW* control = args.preview;
+    if (!args.print || !control || printer.dpix <= 0 || printer.dpiy <= 0) {
+        if (control)
+            control->enable(0);
+        return;
+    }
+    int width = (printer.physicalwidth - printer.rightmargin - printer.offsetx) * PREVIEWDPI / printer.dpix;
+    int height = (printer.physicalheight - printer.bottommargin - printer.offsety) * PREVIEWDPI / printer.dpiy;
+    BMDVC device(nullptr, 0, 0, RGB(255, 255, 255), 2540000, PREVIEWDPI);
+    device.setarea(RECT { 0, 0, std::max(1, width), std::max(1, height) }, tagPOINT { width / 2, height / 2 });
+    OCS drawn = *args.ocs;
+    takebindings(form, drawn);
+    drawn.preview = 1;
+    args.print->op_drawocs(drawn, &device, nullptr);
+    SIZE extent = device.getextent();
+    setpreviewimage(device.getbitmap(), extent.cx, extent.cy);
+    control->setoutputsize(-1, -1, extent.cx * printer.dpix / PREVIEWDPI, extent.cy * printer.dpiy / PREVIEWDPI);
+    bool fit = drawn.scale == OCS_SCALE_FIT;
+    if (fit)
+        control->centreoutput(1);
+    else if (!args.placed) {
+        // Settings that never had a place (a centre at the printable area's corner) start centred.
+        if (args.ocs->ocx == 0 && args.ocs->ocy == 0)
+            control->centreoutput(-1);
+        else
+            control->setoutputcentre(args.ocs->ocx, args.ocs->ocy);
+    }
+    args.placed = true;
+    control->clampoutput(0);
+    control->setlocked(fit);
+    control->enable(1);
+    control->repaint();
 }
 
 void enable(FORM& form, const char* name, bool on)
@@ -199,10 +255,20 @@ void colourcontrols(FORM& form)
         enable(form, name, colour);
 }
 
+// ONLYSHRINK goes with fit to page; the page icon shows the orientation while it can be chosen.
 void fitchoice(FORM& form)
 {
     CONTROL* scale = form.getctrl("SCALE");
     enable(form, "ONLYSHRINK", scale && scale->getvalue() == OCS_SCALE_FIT);
+    if (CONTROL* icon = form.getctrl("PAGEICON")) {
+        CONTROL* orientation = form.getctrl("ORIENTATION");
+        HICON shown = orientation && orientation->isenabled()
+            ? loadapplnicon(orientation->getvalue() == 1 ? "LANDSCAPE" : "PORTRAIT", 32, 32)
+            : nullptr;
+        icon->seticon(shown);
+        if (shown)
+            DestroyIcon(shown);
+    }
 }
 
 void filenamedisplay(FORM& form)
@@ -280,6 +346,12 @@ void refreshprinter(FORM& form)
         invert->check(0);
         invert->enable(0);
     }
+    if (args.preview) {
+        args.preview->setpage(state.physicalwidth, state.physicalheight, state.offsetx, state.offsety,
+            state.rightmargin, state.bottommargin);
+        args.preview->dpix = state.dpix;
+        args.preview->dpiy = state.dpiy;
+    }
     if (CONTROL* info = form.getctrl("PRINTERINFO")) {
         std::string text = std::string("(") + (state.colourbits == 1 ? "Mono." : "Colour") + " "
             + (state.plotter ? "vector" : "bitmap") + " device).";
@@ -313,15 +385,21 @@ void start(FORM& form)
     tocallback(form, DLGM_START, 0, long(reinterpret_cast<intptr_t>(args.ocs)));
     args.printer = PRINTERSTATE {};
     args.printer.colourbits = 24;
+    args.preview = dynamic_cast<PAGEPREVIEW*>(form.getctrl("PREVIEW"));
+    args.previewimage = nullptr;
+    args.placed = false;
     args.alwayscolour = reg_getbool(nullptr, ALWAYSCOLOUR, 0);
     args.alwaysplotter = reg_getbool(nullptr, ALWAYSPLOTTER, 0);
     showbindings(form);
     if (args.devnames && !*args.devnames)
         APPLNPRINT::getdefprinter(args.devnames, args.devmode);
+    if (args.preview)
+        PostMessageA(form.gethwnd(), MSG_HINT, 0, 0);
     refreshprinter(form);
     filenamedisplay(form);
     colourcontrols(form);
     fitchoice(form);
+    preview(form);
 }
 
 DLGCODES command(FORM& form, unsigned id, long state)
@@ -351,10 +429,13 @@ DLGCODES command(FORM& form, unsigned id, long state)
         writeprintersettings(form);
         refreshprinter(form);
         fitchoice(form);
+        preview(form);
         return DLG_HANDLED;
     }
     if (!strcasecmp(name, "COLOURCBOX") || !strcasecmp(name, "NUMCOLOURS")) {
         colourcontrols(form);
+        if (!strcasecmp(name, "COLOURCBOX"))
+            preview(form);
         return DLG_HANDLED;
     }
     if (!strcasecmp(name, "ERASEBKGND") && state == 0) {
@@ -364,6 +445,7 @@ DLGCODES command(FORM& form, unsigned id, long state)
     if (tocallback(form, DLGM_COMMAND, id, state) == DLG_HANDLED)
         return DLG_HANDLED;
     fitchoice(form);
+    preview(form);
     return DLG_HANDLED;
 }
 
@@ -395,7 +477,16 @@ DLGCODES printdlghlr(FORM& form, unsigned message, unsigned wparam, long lparam)
             return DLG_DEFAULT;
         colourcontrols(form);
         fitchoice(form);
+        preview(form);
         return DLG_DEFAULT;
+    case MSG_HINT:
+        infbox(getapplnmessage(MSG_PREVIEWHINT));
+        return DLG_HANDLED;
+    case DLGM_VALIDATE:
+        // An output off the page is printed only when the user says so.
+        if (args.preview && args.preview->isenabled() && !args.preview->isvalid(0))
+            return DLG_HANDLED;
+        return tocallback(form, message, wparam, lparam);
     case DLGM_POPUPMENU:
         CheckMenuItem(HMENU(lparam), MENU_ALWAYSCOLOUR, args.alwayscolour ? MF_CHECKED : MF_UNCHECKED);
         CheckMenuItem(HMENU(lparam), MENU_ALWAYSPLOTTER, args.alwaysplotter ? MF_CHECKED : MF_UNCHECKED);
@@ -410,10 +501,19 @@ DLGCODES printdlghlr(FORM& form, unsigned message, unsigned wparam, long lparam)
         reg_putbool(nullptr, ALWAYSCOLOUR, args.alwayscolour);
         reg_putbool(nullptr, ALWAYSPLOTTER, args.alwaysplotter);
         if (wparam == IDOK)
-            takebindings(form);
-        args.ocs->ocx = args.printer.physicalwidth / 2.0 - args.printer.offsetx;
-        args.ocs->ocy = args.printer.physicalheight / 2.0 - args.printer.offsety;
+            takebindings(form, *args.ocs);
+        if (args.preview && args.preview->isenabled()) {
+            args.ocs->ocx = args.preview->outputcentrex();
+            args.ocs->ocy = args.preview->outputcentrey();
+        } else {
+            args.ocs->ocx = args.printer.physicalwidth / 2.0 - args.printer.offsetx;
+            args.ocs->ocy = args.printer.physicalheight / 2.0 - args.printer.offsety;
+        }
         return DLG_DEFAULT;
+    case DLGM_DESTROY:
+        setpreviewimage(nullptr, 0, 0);
+        args.preview = nullptr;
+        return tocallback(form, message, wparam, lparam);
     default:
         return tocallback(form, message, wparam, lparam);
     }

@@ -21,3 +21,8 @@ constexpr unsigned long MSG_ENDDOCFAILED = 61965;
 constexpr unsigned long MSG_TRANSPARENT = 61966;
 constexpr unsigned long MSG_ASKCOLOUR = 61967;
 constexpr unsigned long MSG_ASKPLOTTER = 61968;
+constexpr unsigned long MSG_PREVIEWHINT = 61969;
+constexpr unsigned long MSG_DOESNTFIT = 60672;
+
+// Strings of the framework library's string table.
+constexpr unsigned long STR_IGNOREPRINT = 60800;

@@ -67,7 +67,17 @@ double PAGELAYOUT::outputcentrey() const
 
 void PAGELAYOUT::centreoutput()
 {
+    centrex();
+    centrey();
+}
+
+void PAGELAYOUT::centrex()
+{
     outx = (margins.left - outwidth - margins.right + pagewidth) / 2;
+}
+
+void PAGELAYOUT::centrey()
+{
     outy = (margins.top - outheight - margins.bottom + pageheight) / 2;
 }
 
@@ -170,16 +180,45 @@ void PAGELAYOUT::setclient(int width, int height)
     }
     scalepage = std::max(1, scalepage);
     scalearea = std::max(1, scalearea);
+    setscroll(scrollx, scrolly);
 }
 
 tagPOINT PAGELAYOUT::toclient(tagPOINT page) const
 {
-    return { LONG(int64_t(page.x) * scalearea / scalepage + BORDER),
-        LONG(int64_t(page.y) * scalearea / scalepage + BORDER) };
+    int64_t area = int64_t(scalearea) * zoom;
+    return { LONG((page.x - int64_t(scrollx)) * area / scalepage + BORDER),
+        LONG((page.y - int64_t(scrolly)) * area / scalepage + BORDER) };
 }
 
 tagPOINT PAGELAYOUT::topage(tagPOINT client) const
 {
-    return { LONG(int64_t(client.x - BORDER) * scalepage / scalearea),
-        LONG(int64_t(client.y - BORDER) * scalepage / scalearea) };
+    int64_t area = int64_t(scalearea) * zoom;
+    return { LONG(int64_t(client.x - BORDER) * scalepage / area + scrollx),
+        LONG(int64_t(client.y - BORDER) * scalepage / area + scrolly) };
+}
+
+tagPOINT PAGELAYOUT::visiblepage() const
+{
+    int64_t area = int64_t(scalearea) * zoom;
+    return { LONG(areawidth * int64_t(scalepage) / area), LONG(areaheight * int64_t(scalepage) / area) };
+}
+
+void PAGELAYOUT::setzoom(int factor)
+{
+    factor = std::clamp(factor, 1, 5);
+    if (factor == zoom)
+        return;
+    tagPOINT shown = visiblepage();
+    int centrex = scrollx + shown.x / 2;
+    int centrey = scrolly + shown.y / 2;
+    zoom = factor;
+    shown = visiblepage();
+    setscroll(centrex - shown.x / 2, centrey - shown.y / 2);
+}
+
+void PAGELAYOUT::setscroll(int x, int y)
+{
+    tagPOINT shown = visiblepage();
+    scrollx = std::max(0, std::min(x, pagewidth - int(shown.x)));
+    scrolly = std::max(0, std::min(y, pageheight - int(shown.y)));
 }

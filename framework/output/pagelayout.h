@@ -20,8 +20,10 @@ public:
     void setoutputcentre(double cx, double cy);
     double outputcentrex() const;
     double outputcentrey() const;
-    // Centres the output between the working margins.
+    // Centres the output between the working margins, on both axes or on one.
     void centreoutput();
+    void centrex();
+    void centrey();
     // Keeps the output inside the page less the printer margins (the left and top edges win
     // over the right and bottom); non-zero when it moved.
     int clampoutput();
@@ -41,10 +43,21 @@ public:
     void setdistance(char edge, int pixels);
 
     // The drawing area in client pixels (the client area less 5 pixels each side): page points
-    // map to it and back with the scale that shows the whole page.
+    // map to it and back with the scale that shows the whole page, times the zoom (1 to 5), from
+    // the scroll offset (the page point at the area's top-left corner).
     void setclient(int width, int height);
     tagPOINT toclient(tagPOINT page) const;
     tagPOINT topage(tagPOINT client) const;
+    int getareawidth() const { return areawidth; }
+    int getareaheight() const { return areaheight; }
+    // The zoom keeps the page point at the area's centre where it was.
+    void setzoom(int factor);
+    int getzoom() const { return zoom; }
+    // The offset is kept so that the area shows no more than the page.
+    void setscroll(int x, int y);
+    tagPOINT getscroll() const { return { scrollx, scrolly }; }
+    // The page extent the area shows at the current zoom.
+    tagPOINT visiblepage() const;
 
     int pagewidth = 1;
     int pageheight = 1;
@@ -61,6 +74,9 @@ private:
     int useprintermargins = 1;
     int areawidth = 1;
     int areaheight = 1;
-    int scalepage = 1; // the page pixels of scalearea client pixels
+    int scalepage = 1; // the page pixels of scalearea client pixels at zoom 1
     int scalearea = 1;
+    int zoom = 1;
+    int scrollx = 0;
+    int scrolly = 0;
 };

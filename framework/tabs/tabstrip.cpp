@@ -41,7 +41,7 @@ TABSTRIP::TABSTRIP(HWND parent, unsigned id)
     closesize = static_cast<int>(smallicon[0] * 1.25);
     closesize += closesize & 1;
     stripheight = std::max({ 20, textheight + 6, smallicon[1] + 4, closesize + 4 }) + margin;
-    closeicon = tablook::loadicon("TAB_CLOSE", smallicon[0], smallicon[1]);
+    closeicon = loadapplnicon("TAB_CLOSE", smallicon[0], smallicon[1]);
     activepen = CreatePen(PS_SOLID, 1, tb_checkedborder_colour);
     inactivepen = CreatePen(PS_SOLID, 1, gradd_4colour);
 }

@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "framework/appln/applnwindow.h"
+#include "framework/context/applncontext.h"
 #include "framework/tabs/tablook.h"
 #include "framework/tabs/tabstrip.h"
 #include "platform/drelm/dialoglook.h"
@@ -159,7 +160,7 @@ void TABSTRIP::placeoverflowbutton(const RECT& client)
             std::max(20, smallicon[0] + 8), stripheight - margin, hwnd,
             reinterpret_cast<HMENU>(static_cast<uintptr_t>(overflowbuttonid)), nullptr, nullptr);
         if (!overflowicon)
-            overflowicon = tablook::loadicon("BTN_MENU", smallicon[0], smallicon[1]);
+            overflowicon = loadapplnicon("BTN_MENU", smallicon[0], smallicon[1]);
         SendMessageA(overflowbutton, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(overflowicon));
         RECT button {};
         GetWindowRect(overflowbutton, &button);

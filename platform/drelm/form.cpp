@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <strings.h>
 
 #include "platform/drelm/control.h"
@@ -37,10 +38,20 @@ void fit(HWND window, HWND owner, bool child, int width, int height)
         return;
     }
     RECT over {};
-    if (!owner || !GetWindowRect(GetAncestor(owner, GA_ROOT), &over))
+    HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    if (!root || !GetWindowRect(root, &over))
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &over, 0);
-    SetWindowPos(window, nullptr, over.left + ((over.right - over.left) - w) / 2,
-        over.top + ((over.bottom - over.top) - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Centred on the owner, but kept on the owner's monitor (its top-left corner wins).
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    RECT work = over;
+    if (GetMonitorInfoA(MonitorFromRect(&over, MONITOR_DEFAULTTONEAREST), &monitor))
+        work = monitor.rcWork;
+    int x = over.left + ((over.right - over.left) - w) / 2;
+    int y = over.top + ((over.bottom - over.top) - h) / 2;
+    x = std::max<int>(work.left, std::min<int>(x, work.right - w));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
+    SetWindowPos(window, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 } // namespace

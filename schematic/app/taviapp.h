@@ -61,6 +61,9 @@ public:
     void refreshlibrary(int kind) override;
     // Undo frames come with the design's frames; none yet.
     void undoframectl(int mode) override { }
+    // Printing and exports: the sheet draws nothing yet, so neither does its output.
+    void op_initocs(OCS& settings) override { settings.initialised = 1; }
+    int op_drawocs(OCS& settings, VGDVC* device, char* filename) override { return 0; }
 
     // The document server (id 3).
     APPLNDOCUMENT* getdocument() override;

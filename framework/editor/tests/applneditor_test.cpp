@@ -45,6 +45,8 @@ public:
     void closelibraries() override { }
     void refreshlibrary(int kind) override { }
     void drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) override { }
+    void op_initocs(OCS& settings) override { }
+    int op_drawocs(OCS& settings, VGDVC* device, char* filename) override { return 0; }
     void undoframectl(int mode) override { frames.push_back(mode); }
     void oncmderror(CMDERRORS code) override { errors.push_back(code); }
     void editor_precommand() override { ++precommands; }

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <filesystem>
+
 #include "framework/tests/demoeditor/demofixture.h"
+#include "platform/casq/outputfile.h"
 #include "platform/win/paint.h"
+#include "testsupport/temp_folder.h"
+
+namespace fs = std::filesystem;
 
 using demotest::runwithdemo;
 
@@ -50,5 +57,31 @@ TEST(DemoEditor, TheViewCountsModalEditsOnTheEditorAndItsModule)
         host->setmodal(0);
         EXPECT_EQ(host->ismodal(), 0);
         EXPECT_EQ(demo.APPLNMODULE::ismodal(), 0);
+    });
+}
+
+TEST(DemoEditor, PrintsAndExportsThroughItsOwnOutputSettingsAndDrawing)
+{
+    runwithdemo(10, [](auto&, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        ASSERT_EQ(demo.docommand(DEMO_ADDBOX), 1);
+        demo.op_initocs(demo.ocs);
+        EXPECT_EQ(demo.ocs.initialised, 1);
+        fs::path file = vkt::test::makeTempSubfolder("demo-output") / "demo.png";
+        demo.ocs.tofile = 1;
+        demo.ocs.colour_bpp = 3; // the display's depth: the colours as they are
+        copyoutputname(demo.ocs.filename, file.c_str());
+        ASSERT_EQ(demo.op_bitmap(), FDI_OK);
+        QImage image(QString::fromStdString(file.string()));
+        ASSERT_FALSE(image.isNull());
+        bool boxshown = false;
+        for (int y = 0; y < image.height() && !boxshown; ++y)
+            for (int x = 0; x < image.width() && !boxshown; ++x)
+                boxshown = image.pixelColor(x, y) == QColor(250, 200, 120);
+        EXPECT_TRUE(boxshown) << "the box drawn with the drawing";
+
+        ASSERT_TRUE(APPLNPRINT::getdefprinter(&APPLNPRINT::devnames, &APPLNPRINT::devmode));
+        EXPECT_EQ(demo.docommand(DEMO_PRINTERRESET), 1);
+        EXPECT_EQ(APPLNPRINT::devnames, nullptr) << "the printer forgotten";
+        EXPECT_EQ(APPLNPRINT::devmode, nullptr);
     });
 }

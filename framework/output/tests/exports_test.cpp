@@ -9,7 +9,10 @@
 #include "framework/output/tests/outputtest.h"
 #include "platform/casq/devices.h"
 #include "platform/casq/outputfile.h"
+#include "platform/drelm/control.h"
+#include "platform/drelm/form.h"
 #include "platform/drelm/tests/drelmtest.h"
+#include "platform/win/input.h"
 #include "testsupport/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -168,4 +171,28 @@ TEST_F(Exports, PictureDataKeepsItsSettingsBetweenCalls)
     EXPECT_EQ(settings.toMap().value("bkcolour").toULongLong(), RGB(1, 2, 3));
     EXPECT_EQ(print.op_data_setup(settings, nullptr, 0).size(), first.size()) << "drawn again without a form";
     EXPECT_TRUE(settings.toMap().contains("ocs"));
+}
+
+TEST_F(Exports, TheFormsChoicesMakeTheExportAndCancelWritesNothing)
+{
+    fs::path doc = folder / "amp.dsn";
+    print.ocs.colour_bpp = 3;
+    auto run = [&](int ending) {
+        drelmtest::later([&] {
+            auto* form = dynamic_cast<FORM*>(BASEWIN::fromhandle(GetActiveWindow()));
+            ASSERT_NE(form, nullptr);
+            EXPECT_STREQ(print.ocs.filename, (folder / "amp.BMP").c_str()) << "the document's name proposed";
+            form->getctrl("RSLN")->setvalue(1);
+            form->getctrl("TOFILECBOX")->check(1);
+            form->end(ending);
+        });
+        return print.op_bitmap_setup(doc.c_str(), nullptr);
+    };
+    EXPECT_EQ(run(IDCANCEL), -1);
+    EXPECT_FALSE(fs::exists(folder / "amp.BMP"));
+    EXPECT_EQ(run(IDOK), FDI_OK);
+    EXPECT_EQ(print.rsln, 1) << "the bound choice written back";
+    QImage image((folder / "amp.BMP").c_str());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.dotsPerMeterX(), qRound(200 / 0.0254)) << "at the chosen 200 dots to the inch";
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <functional>
 
 #include "core/windows/registry.h"
 #include "framework/output/outputform.h"
+#include "framework/output/pagepreview.h"
 #include "framework/output/tests/outputtest.h"
 #include "platform/casq/printing.h"
 #include "platform/drelm/control.h"
@@ -20,9 +22,15 @@ constexpr unsigned ALWAYSCOLOUR = 208;
 
 struct OutputForm : drelmtest::Started, testing::Test {
     DEMOPRINT print;
+    outputtest::TEXTS texts;
+    drelmtest::Factory factory;
+    drelmtest::RecordedBoxes boxes; // the preview's hint
 
     OutputForm()
     {
+        factory.controls = [](FORM& form, int type, HWND window, const char*) -> CONTROL* {
+            return type == CTRLTYPE_PAGEPREVIEW ? new PAGEPREVIEW(form, window, nullptr) : nullptr;
+        };
         reg_init(HKEY_CURRENT_USER, "Software\\Venthorne Electronics\\Output Form Tests");
         reg_removevalue(nullptr, "Always Enable Printer Colour");
         print.op_printer_reset();
@@ -106,6 +114,9 @@ TEST_F(OutputForm, FitToPageAloneEnablesOnlyShrink)
     print.ocs.scale = 0;
     run(
         [&](FORM& form) {
+            auto* icon = qobject_cast<QLabel*>(form.getctrl("PAGEICON")->getwidget());
+            EXPECT_EQ(icon->pixmap().isNull(), !form.getctrl("ORIENTATION")->isenabled())
+                << "the page icon shows while the orientation can be chosen";
             CONTROL* scale = form.getctrl("SCALE");
             CONTROL* shrink = form.getctrl("ONLYSHRINK");
             EXPECT_FALSE(shrink->isenabled());
@@ -117,4 +128,53 @@ TEST_F(OutputForm, FitToPageAloneEnablesOnlyShrink)
             EXPECT_FALSE(shrink->isenabled());
         },
         IDCANCEL);
+}
+
+TEST_F(OutputForm, ThePreviewShowsTheDrawingWhereTheOutputWillBePrinted)
+{
+    printer(true);
+    print.ocs.scale = 0;
+    PAGEPREVIEW* shown = nullptr;
+    double centrex = 0;
+    int ended = run(
+        [&](FORM& form) {
+            shown = dynamic_cast<PAGEPREVIEW*>(form.getctrl("PREVIEW"));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->isenabled());
+            EXPECT_EQ(print.lastpreview, 1) << "drawn for the preview";
+            EXPECT_GT(shown->layout.outwidth, 0);
+            EXPECT_FALSE(shown->locked);
+            EXPECT_NEAR(shown->outputcentrex(),
+                (shown->layout.pagewidth - shown->layout.printermargins.left - shown->layout.printermargins.right) / 2.0,
+                2)
+                << "settings without a place start centred";
+            shown->oncommand(PPM_LEFT);
+            centrex = shown->outputcentrex();
+
+            CONTROL* scale = form.getctrl("SCALE");
+            scale->setvalue(OCS_SCALE_FIT);
+            printdlghlr(form, DLGM_COMMAND, scale->getid(), OCS_SCALE_FIT);
+            EXPECT_TRUE(shown->locked) << "fit to page fixes the place";
+            scale->setvalue(0);
+            printdlghlr(form, DLGM_COMMAND, scale->getid(), 0);
+            EXPECT_FALSE(shown->locked);
+            shown->oncommand(PPM_LEFT);
+        },
+        IDOK);
+    EXPECT_EQ(ended, IDOK);
+    EXPECT_DOUBLE_EQ(print.ocs.ocx, centrex) << "the output's centre on the page";
+    ASSERT_FALSE(drelmtest::boxes().empty());
+    EXPECT_NE(drelmtest::boxes()[0].text.find("right mouse button"), std::string::npos);
+}
+
+TEST_F(OutputForm, WithoutAPrinterThereIsNoPreview)
+{
+    FORM form(nullptr, "OP_PRINT", printdlghlr);
+    drelmtest::later([&] {
+        EXPECT_FALSE(form.getctrl("PREVIEW")->isenabled());
+        form.end(IDCANCEL);
+    });
+    // An export's arguments: no printer, no mix-in.
+    form.open(DLG_MODAL, LT_VARARGS, nullptr, nullptr, nullptr, &print.ocs, "Printer Files/*.prn", nullptr);
+    EXPECT_EQ(print.draws, 0);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "framework/documents/undoframe.h"
+#include "framework/tests/demoeditor/demooutput.h"
 #include "platform/casq/styles.h"
 #include "platform/win/window.h"
 
@@ -53,6 +54,8 @@ const EDITCOMMAND DEMOEDITOR::commands[] = {
     { EDITCMD_ZOOMOUT, &APPLNEDITOR::view_zoom, 0 },
     { EDITCMD_ZOOMALL, &APPLNEDITOR::view_zoom, 0 },
     { EDITCMD_ZOOMAREA, &APPLNEDITOR::view_zoom, 0 },
+    { DEMO_PRINTERSETUP, &APPLNEDITOR::op_setup, 0 },
+    { DEMO_PRINTERRESET, &APPLNEDITOR::op_reset, 0 },
     { 0, nullptr, 0 },
 };
 
@@ -114,6 +117,27 @@ void DEMOEDITOR::drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode)
     drawing.draw(*device, area);
     for (const auto& box : boxes)
         box->plot(device, DRAW_VIEW);
+}
+
+BOX DEMOEDITOR::outputextent() const
+{
+    BOX extent = drawing.extent();
+    return extent |= boxesarea();
+}
+
+void DEMOEDITOR::op_initocs(OCS& settings)
+{
+    demoinitocs(settings, outputextent());
+}
+
+int DEMOEDITOR::op_drawocs(OCS& settings, VGDVC* device, char* filename)
+{
+    BOX extent = outputextent();
+    return demodrawocs(settings, *device, filename, extent, [&] {
+        drawing.draw(*device, extent);
+        for (const auto& box : boxes)
+            box->plot(device, DRAW_VIEW);
+    });
 }
 
 COLORREF DEMOEDITOR::getcolour(int index)

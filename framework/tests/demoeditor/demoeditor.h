@@ -31,6 +31,8 @@ private:
 constexpr unsigned short DEMO_ADDBOX = 0x801; // a box at the cursor
 constexpr unsigned short DEMO_SELECTALL = 0x802; // every box into the tag set
 constexpr unsigned short DEMO_MOVERIGHT = 0x803; // the tagged boxes a tenth of an inch right
+constexpr unsigned short DEMO_PRINTERSETUP = 0x804; // the framework's printer set-up and reset
+constexpr unsigned short DEMO_PRINTERRESET = 0x805;
 
 // What the editor base is given and the demo owns: its project, document and edit status.
 struct DEMOSTATE {
@@ -64,6 +66,9 @@ public:
     void refreshlibrary(int kind) override { }
     // Modes 0-2 open a frame holding the boxes as they are; 3 keeps it, 4 puts the boxes back.
     void undoframectl(int mode) override;
+    // Output of the drawing and the boxes on one page.
+    void op_initocs(OCS& settings) override;
+    int op_drawocs(OCS& settings, VGDVC* device, char* filename) override;
 
 private:
     static const EDITCOMMAND commands[];
@@ -76,6 +81,8 @@ private:
     std::vector<BOX> areas() const;
     void setareas(const std::vector<BOX>& kept);
     BOX boxesarea() const;
+    // The drawing and the boxes.
+    BOX outputextent() const;
 
     DEMODRAWING drawing;
     std::vector<std::unique_ptr<DEMOBOX>> boxes;

@@ -12,6 +12,7 @@
 #include "platform/drelm/tests/drelmtest.h"
 #include "platform/win/input.h"
 #include "platform/win/messagequeue.h"
+#include "platform/win/monitors.h"
 #include "platform/win/qt/winqt.h"
 #include "platform/win/window.h"
 
@@ -200,6 +201,24 @@ TEST(Form, AModelessFormStaysOpenWhileTheLoopRunsAndEndsWithItsButton)
     EXPECT_EQ(form.pressbutton(IDOK), 1);
     EXPECT_EQ(form.getstate(), FS_CONFIRMED);
     EXPECT_FALSE(IsWindow(form.gethwnd()));
+}
+
+TEST(Form, AFormCentredOnASmallOwnerAtTheScreenEdgeStaysOnTheScreen)
+{
+    Started started;
+    FORM owner(nullptr, "TESTFORM");
+    ASSERT_EQ(owner.open(DLG_MODELESS, LT_NONE), 1);
+    RECT work {};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    SetWindowPos(owner.gethwnd(), nullptr, work.left, work.top, 40, 40, SWP_NOZORDER);
+    FORM form(owner.gethwnd(), "TESTFORM");
+    ASSERT_EQ(form.open(DLG_MODELESS, LT_NONE), 1);
+    RECT placed {};
+    GetWindowRect(form.gethwnd(), &placed);
+    EXPECT_GE(placed.left, work.left);
+    EXPECT_GE(placed.top, work.top);
+    form.end(IDCANCEL);
+    owner.end(IDCANCEL);
 }
 
 TEST(Form, AChildFormLoadsIntoItsParentWindowAndGoesWithIt)

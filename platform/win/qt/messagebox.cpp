@@ -1,16 +1,24 @@
 // Message boxes as Qt dialogs, over the window that owns them, which is disabled meanwhile.
 
 #include <QAbstractButton>
-#include <QMessageBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
 
 #include "platform/win/messagebox.h"
+#include "platform/win/qt/messagedialog.h"
 #include "platform/win/qt/winqt.h"
 #include "platform/win/window.h"
 
 namespace winqt {
 namespace {
 
-QMessageBox::Icon iconof(UINT style)
+struct MESSAGECHOICE {
+    const char* label;
+    int answer;
+};
+
+QMessageBox::Icon messageicon(UINT style)
 {
     switch (style & 0xF0) {
     case MB_ICONHAND:
@@ -26,60 +34,72 @@ QMessageBox::Icon iconof(UINT style)
     }
 }
 
-struct Choice {
-    QMessageBox::StandardButton button;
-    int answer;
-};
-
-std::vector<Choice> choices(UINT style)
+std::vector<MESSAGECHOICE> messagechoices(UINT style)
 {
     switch (style & 0xF) {
     case MB_OKCANCEL:
-        return { { QMessageBox::Ok, IDOK }, { QMessageBox::Cancel, IDCANCEL } };
+        return { { "&OK", IDOK }, { "&Cancel", IDCANCEL } };
     case MB_ABORTRETRYIGNORE:
-        return { { QMessageBox::Abort, IDABORT }, { QMessageBox::Retry, IDRETRY },
-            { QMessageBox::Ignore, IDIGNORE } };
+        return { { "&Abort", IDABORT }, { "&Retry", IDRETRY }, { "&Ignore", IDIGNORE } };
     case MB_YESNOCANCEL:
-        return { { QMessageBox::Yes, IDYES }, { QMessageBox::No, IDNO }, { QMessageBox::Cancel, IDCANCEL } };
+        return { { "&Yes", IDYES }, { "&No", IDNO }, { "&Cancel", IDCANCEL } };
     case MB_YESNO:
-        return { { QMessageBox::Yes, IDYES }, { QMessageBox::No, IDNO } };
+        return { { "&Yes", IDYES }, { "&No", IDNO } };
     case MB_RETRYCANCEL:
-        return { { QMessageBox::Retry, IDRETRY }, { QMessageBox::Cancel, IDCANCEL } };
+        return { { "&Retry", IDRETRY }, { "&Cancel", IDCANCEL } };
     default:
-        return { { QMessageBox::Ok, IDOK } };
+        return { { "&OK", IDOK } };
     }
 }
 
 } // namespace
 
-int messagedialog(HWND owner, const char* text, const char* caption, UINT style)
+MESSAGELOOK messagelook(const char* text, const char* caption, UINT style)
+{
+    MESSAGELOOK look { messageicon(style), QString::fromUtf8(caption ? caption : "Error"),
+        QString::fromUtf8(text ? text : ""), {},
+        (style & MB_DEFBUTTON3)       ? 2u
+            : (style & MB_DEFBUTTON2) ? 1u
+                                      : 0u };
+    for (const MESSAGECHOICE& c : messagechoices(style))
+        look.labels.push_back(QString::fromLatin1(c.label));
+    return look;
+}
+
+int messageanswer(UINT style, size_t button)
+{
+    const std::vector<MESSAGECHOICE> choices = messagechoices(style);
+    return choices[std::min(button, choices.size() - 1)].answer;
+}
+
+size_t showmessage(HWND owner, const MESSAGELOOK& look)
 {
     HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-    QMessageBox box(iconof(style), QString::fromUtf8(caption ? caption : "Error"),
-        QString::fromUtf8(text ? text : ""), QMessageBox::NoButton, widgetof(root));
-    std::vector<Choice> offered = choices(style);
-    for (const Choice& c : offered) {
-        box.addButton(c.button);
-    }
-    size_t preferred = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
-    box.setDefaultButton(offered[std::min(preferred, offered.size() - 1)].button);
+    QMessageBox dialog(look.icon, look.caption, look.text, QMessageBox::NoButton, widgetof(root));
+    if (look.alignment)
+        if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setAlignment(look.alignment);
+    std::vector<QPushButton*> buttons;
+    for (const QString& label : look.labels)
+        buttons.push_back(dialog.addButton(label, QMessageBox::AcceptRole));
+    dialog.setDefaultButton(buttons[std::min(look.preferred, buttons.size() - 1)]);
     // Escape answers as closing the box does: cancel where there is one, else the last choice.
-    box.setEscapeButton(offered.back().button);
-    bool disable = root && IsWindowEnabled(root);
-    if (disable) {
+    dialog.setEscapeButton(buttons.back());
+    const bool disable = root && IsWindowEnabled(root);
+    if (disable)
         EnableWindow(root, FALSE);
-    }
-    box.exec();
-    if (disable && IsWindow(root)) {
+    dialog.exec();
+    if (disable && IsWindow(root))
         EnableWindow(root, TRUE);
-    }
-    QAbstractButton* clicked = box.clickedButton();
-    for (const Choice& c : offered) {
-        if (clicked && clicked == box.button(c.button)) {
-            return c.answer;
-        }
-    }
-    return offered.back().answer;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (dialog.clickedButton() == buttons[i])
+            return i;
+    return buttons.size() - 1;
+}
+
+int messagedialog(HWND owner, const char* text, const char* caption, UINT style)
+{
+    return messageanswer(style, showmessage(owner, messagelook(text, caption, style)));
 }
 
 MESSAGEBOXHOOK installmessagebox()

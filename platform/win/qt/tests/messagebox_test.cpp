@@ -20,7 +20,9 @@ TEST(QtMessageBox, TheCoresBoxIsADialogThatDisablesItsOwnerAndAnswersTheButton)
         ASSERT_NE(box, nullptr);
         shown = box->windowTitle() + ": " + box->text();
         ownerdisabled = !IsWindowEnabled(frame);
-        box->button(QMessageBox::No)->click();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == "&No")
+                button->click();
     });
     int answer
         = MessageBoxA(pane, "Save the changes to «amp»?", "Schematic", MB_YESNOCANCEL | MB_ICONQUESTION);
