@@ -48,13 +48,18 @@ APPLNCONSOLE::~APPLNCONSOLE()
 
 void APPLNCONSOLE::message(const char* prefix, COLORREF colour, const char* format, ...)
 {
+    va_list arguments;
+    va_start(arguments, format);
+    vmessage(prefix, colour, format, arguments);
+    va_end(arguments);
+}
+
+void APPLNCONSOLE::vmessage(const char* prefix, COLORREF colour, const char* format, va_list arguments)
+{
     if (!log)
         return;
     char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
     if (prefix) {
         log->append(prefix, colour, 1);
         log->append(text, colour, 0);

@@ -5,6 +5,7 @@
 // (WM_CONSOLELINE, posted with the console's copy of the line) or cancels with Escape
 // (WM_CONSOLECANCEL). A line of 255 bytes or more, or an empty one, is not sent.
 
+#include <cstdarg>
 #include <memory>
 
 #include "platform/tirsk/basewin.h"
@@ -24,6 +25,8 @@ public:
     // Formats the text (at most 1023 bytes) and appends it in the colour as a new line; with a
     // prefix, the prefix starts the line and the text follows on it.
     void message(const char* prefix, COLORREF colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    void vmessage(const char* prefix, COLORREF colour, const char* format, va_list arguments)
+        __attribute__((format(printf, 4, 0)));
     void clear();
     // The caret at the end on a line of its own, typing in the log's colour, and the focus.
     void waitforinput();

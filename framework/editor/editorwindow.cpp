@@ -198,12 +198,10 @@ void APPLNEDITOR::writeconsole(const char* prefix, COLORREF colour, const char* 
 {
     if (!console)
         return;
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    console->vmessage(prefix, colour, format, arguments);
     va_end(arguments);
-    console->message(prefix, colour, "%s", text);
 }
 
 void APPLNEDITOR::clearconsole()
