@@ -89,12 +89,18 @@ int APPLNEDITOR::docommand(unsigned short id)
     return result;
 }
 
-int APPLNEDITOR::onmenucmd(unsigned short id)
+const EDITCOMMAND* findeditcommand(const EDITCOMMAND* table, unsigned short id)
 {
     const EDITCOMMAND* found = nullptr;
-    for (const EDITCOMMAND* row = commands; row && row->id; ++row)
-        if (row->id == (id & 0xFFF))
+    for (const EDITCOMMAND* row = table; row && row->id; ++row)
+        if (row->id == id)
             found = row;
+    return found;
+}
+
+int APPLNEDITOR::onmenucmd(unsigned short id)
+{
+    const EDITCOMMAND* found = findeditcommand(commands, id & 0xFFF);
     if (!found)
         return 0;
     if (!found->handler)

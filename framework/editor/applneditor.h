@@ -174,6 +174,7 @@ public:
     // is not nested.
     virtual void undoframectl(int mode) = 0;
     APPLNEDITSTATUS& geteditstatus() { return status; }
+    const EDITCOMMAND* getcommandtable() const { return commands; }
     // Appends the toolbox's command context.
     virtual void gettoolboxcontexts(int mode, GSLIST<unsigned short>& contexts);
     virtual void modifytoolboxmenu(HMENU menu) { }

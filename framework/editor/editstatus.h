@@ -69,6 +69,9 @@ struct EDITCOMMAND {
     unsigned long flags;
 };
 
+// The last row of the table (ended by id 0) whose id equals id exactly; null when none.
+const EDITCOMMAND* findeditcommand(const EDITCOMMAND* table, unsigned short id);
+
 // A deriving editor's handler as a row's.
 template <typename EDITOR> constexpr EDITHANDLER edithandler(int (EDITOR::*handler)())
 {

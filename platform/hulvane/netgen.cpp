@@ -48,14 +48,27 @@ bool written(const NET_LABEL& label)
     return label.type >= ET_LABEL && label.type <= ET_POWERRAIL;
 }
 
-void writesdf(const NETLIST& netlist, std::ostream& out)
+} // namespace
+
+void net_writebody(const NETLIST& netlist, std::ostream& out)
 {
     const std::string& name = netlist.getdesignname();
-    out << "TAVI NETLIST FILE\n" << (name.empty() ? "Netlist" : field(name)) << "\nDesign: "
-        << field(name) << '\n';
+    out << (name.empty() ? "Netlist" : field(name)) << "\nDesign: " << field(name) << '\n';
     out << "*PROPERTIES," << netlist.dprops.count << '\n';
     for (const auto& [key, value] : items(netlist.dprops))
         out << field(key) << '=' << field(value) << '\n';
+    if (!netlist.models().empty()) {
+        out << "*MODELDEFS," << netlist.models().size() << '\n';
+        for (const NET_MODEL& model : netlist.models()) {
+            out << field(model.name) << ':';
+            const char* separator = " ";
+            for (const auto& [key, value] : items(model.props)) {
+                out << separator << field(key) << '=' << field(value);
+                separator = ", ";
+            }
+            out << '\n';
+        }
+    }
     for (const auto& script : netlist.scripts()) {
         out << "*SCRIPT " << field(script->name) << '\n' << script->text;
         if (!script->text.empty() && script->text.back() != '\n')
@@ -88,6 +101,8 @@ void writesdf(const NETLIST& netlist, std::ostream& out)
     }
 }
 
+namespace {
+
 template <class T, class Key> void sortby(std::vector<T>& list, Key key)
 {
     std::stable_sort(list.begin(), list.end(), [&](const T& a, const T& b) { return key(a) < key(b); });
@@ -98,6 +113,20 @@ void writedump(const NETLIST& netlist, std::ostream& out)
     out << "design '" << netlist.getdesignname() << "'\n";
     for (const auto& [key, value] : items(netlist.dprops))
         out << "property " << key << '=' << value << '\n';
+    std::vector<const NET_MODEL*> models;
+    for (const NET_MODEL& model : netlist.models())
+        models.push_back(&model);
+    sortby(models, [](const NET_MODEL* m) { return upperkey(m->name); });
+    for (const NET_MODEL* model : models) {
+        out << "model " << model->name;
+        for (const auto& [key, value] : items(model->props))
+            out << ' ' << key << '=' << value;
+        out << '\n';
+    }
+    std::vector<std::string> required = netlist.requirements();
+    std::sort(required.begin(), required.end());
+    for (const std::string& name : required)
+        out << "requires " << name << '\n';
     std::vector<const NET_MODULE*> modules;
     for (const auto& module : netlist.modules())
         modules.push_back(module.get());
@@ -159,12 +188,14 @@ const char* netformatextension(int format)
 
 int net_gen(const NETLIST& netlist, std::ostream& out, int format)
 {
-    if (format == NETFORMAT_SDF)
-        writesdf(netlist, out);
-    else if (format == NETFORMAT_DUMP)
+    if (format == NETFORMAT_SDF) {
+        out << "TAVI NETLIST FILE\n";
+        net_writebody(netlist, out);
+    } else if (format == NETFORMAT_DUMP) {
         writedump(netlist, out);
-    else
+    } else {
         return 0;
+    }
     return out.good() ? 1 : 0;
 }
 

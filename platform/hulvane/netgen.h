@@ -9,11 +9,14 @@
 
 class NETLIST;
 
+// The netlist compiler offers the formats 0 to 10; the dump is for tests and stands apart.
 enum NETFORMAT {
     NETFORMAT_SDF = 0, // the simulator's netlist file, extension "SDF"
-    NETFORMAT_DUMP = 1, // the canonical dump, extension "TXT"
+    NETFORMAT_DUMP = 100, // the canonical dump, extension "TXT"
 };
 
+// The simulator's netlist file from its second line on (the first names the kind of file).
+void net_writebody(const NETLIST& netlist, std::ostream& out);
 // The file extension of a format; null for one that is not written.
 const char* netformatextension(int format);
 // 1 when written; 0 for a format that is not written or a stream that failed.

@@ -1,6 +1,7 @@
 #include "platform/hulvane/netlist.h"
 
 #include "platform/hulvane/cdbrecords.h"
+#include "platform/hulvane/netrules.h"
 #include "platform/hulvane/refname.h"
 
 #include <cstdarg>
@@ -94,6 +95,7 @@ int getbusrange(const char* name, int* first, int* count)
 
 NETLIST::NETLIST(std::ostream* output)
     : log(output)
+    , rules(std::make_unique<SCRIPTRULES>())
 {
 }
 
@@ -289,6 +291,17 @@ void NETLIST::addwire(void* wire, int isbus)
     open->buses += isbus ? 1 : 0;
 }
 
+void NET::absorb(NET& other)
+{
+    pins.insert(pins.end(), other.pins.begin(), other.pins.end());
+    labels.insert(labels.end(), other.labels.begin(), other.labels.end());
+    objects.insert(objects.end(), other.objects.begin(), other.objects.end());
+    wires.insert(wires.end(), other.wires.begin(), other.wires.end());
+    buses += other.buses;
+    props.merge(other.props);
+    other = NET {};
+}
+
 NET* NETLIST::find(NET* net)
 {
     NET* top = net;
@@ -354,13 +367,7 @@ int NETLIST::validate()
             joined.push_back(std::move(net));
             continue;
         }
-        NET* into = heads.at(head);
-        into->pins.insert(into->pins.end(), net->pins.begin(), net->pins.end());
-        into->labels.insert(into->labels.end(), net->labels.begin(), net->labels.end());
-        into->objects.insert(into->objects.end(), net->objects.begin(), net->objects.end());
-        into->wires.insert(into->wires.end(), net->wires.begin(), net->wires.end());
-        into->buses += net->buses;
-        into->props.merge(net->props);
+        heads.at(head)->absorb(*net);
     }
     netlist = std::move(joined);
     parent.clear();
@@ -385,6 +392,7 @@ int NETLIST::validate()
             net->named = 0;
         }
     }
+    applynetrules();
     return log.errors();
 }
 

@@ -22,7 +22,10 @@
 #include <vector>
 
 class CDBCORE;
+class SCRIPTLINES;
+struct ELEMENT;
 struct MODULE;
+struct SCRIPTRULES;
 struct SHEET;
 
 // Electrical types of pins and labels. A pin is of types 0 to 7; a label of 8 and up. The values
@@ -103,6 +106,10 @@ struct NET {
     std::vector<void*> objects; // borrowed: the objects the net passed
     std::vector<void*> wires; // borrowed
     int32_t buses = 0;
+
+    // Takes other's pins, labels, objects, wires and properties (its own properties stay);
+    // other is left with nothing.
+    void absorb(NET& other);
 };
 
 // A script block of the design (a SCRIPT object's text, a generator's script).
@@ -114,6 +121,12 @@ struct NET_SCRIPT {
     int32_t lines = 0;
     int32_t start = 0; // where its text begins and ends in the object's text
     int32_t end = 0;
+};
+
+// A model the parts name by their MODEL property (from a *MODELS block).
+struct NET_MODEL {
+    std::string name;
+    PROPLIST props { 0, 0 };
 };
 
 class NETLIST {
@@ -164,9 +177,40 @@ public:
     void addnprop(const char* name, const char* value);
     void addptr(void* object);
     void addwire(void* wire, int isbus);
+    // A trace property (a trace level) of an element: the level props give, else the one stored
+    // with the design's element (may be null), else mode.
+    void addtraceprop(const ELEMENT* element, PROPLIST& props, const char* name, int mode);
 
-    // Finishing. Joins and names the nets (above); the error count after it.
+    // Script blocks (netscript.h), into the current module instance. Each parser is handed lines
+    // standing on its keyword line, reads the block and stops at the next line that begins with
+    // '*', left in lines: 1 when lines holds that line, 0 at the end. parse_requires may also be
+    // handed lines that have read nothing (a file of names alone).
+    int parse_define(SCRIPTLINES& lines);
+    int parse_map(SCRIPTLINES& lines);
+    int parse_models(SCRIPTLINES& lines);
+    int parse_field(SCRIPTLINES& lines);
+    int parse_netprop(SCRIPTLINES& lines);
+    int parse_requires(SCRIPTLINES& lines);
+    // A *SCRIPT block becomes a script of the object, with where its lines lie in the text read.
+    int parse_script(SCRIPTLINES& lines, void* object);
+    // A script object's text: each block through the parser of its keyword.
+    void parse_scripttext(std::istream& text, void* object);
+
+    // Finishing, after the last sheet. resolve gives the parts of each module instance what its
+    // MAP and FIELD blocks give them, puts the model file of each part that names one in its
+    // place (modelfile.h) and finds the model files and the required files along paths (folders
+    // separated by ';'); mergepairs pairs the nets on the pins that each part lists in DIFFPAIRS and
+    // PASSPINS ("1,2;3,4"), which validate then names in each other's DIFFPAIR and PASSNET
+    // properties. validate joins and names the nets (above) and gives them the properties of
+    // the NETPROP blocks; the error count after it.
+    void resolve(const char* paths);
+    void mergepairs();
     int validate();
+
+    // A model file (modelfile.h) of this netlist: the header with the format id, then the body;
+    // 1 when the stream took them.
+    int writeheader(std::ostream& out, int id) const;
+    int write(std::ostream& out) const;
     int errors() const { return log.errors(); }
 
     // Queries.
@@ -175,6 +219,9 @@ public:
     // The nets: after validate, the joined ones in the order of their first piece.
     const std::vector<std::unique_ptr<NET>>& nets() const { return netlist; }
     const std::vector<std::unique_ptr<NET_SCRIPT>>& scripts() const { return scriptlist; }
+    const std::vector<NET_MODEL>& models() const { return modellist; }
+    // The files the design requires, in the order first named.
+    const std::vector<std::string>& requirements() const { return required; }
     // The net of that name after validate; null when none.
     NET* netptr(const char* name) const;
     NET_PART* elementptr(const char* name) const;
@@ -192,6 +239,13 @@ private:
     void join(NET* a, NET* b);
     // The name a label gives, with the module path for a local one.
     std::string labelname(const NET& net, const NET_LABEL& label) const;
+    // What the NETPROP blocks and mergepairs give the named nets.
+    void applynetrules();
+    // Puts the parts and nets of each part's model file in its place (modelfile.h).
+    void expandmodels(const char* paths);
+    // Takes the part out of the netlist: its pins leave their nets; the record stays alive for the
+    // objects that point at it.
+    void retire(NET_PART* part);
 
     CDBCORE* core = nullptr;
     MODULE* root = nullptr;
@@ -208,6 +262,10 @@ private:
     std::vector<std::unique_ptr<NET_MODULE>> instances;
     std::vector<std::unique_ptr<NET>> netlist;
     std::vector<std::unique_ptr<NET_SCRIPT>> scriptlist;
+    std::vector<NET_MODEL> modellist;
+    std::vector<std::string> required;
+    std::unique_ptr<SCRIPTRULES> rules;
+    std::vector<std::unique_ptr<NET_PART>> retired;
     std::unordered_map<const MODULE*, NET_MODULE*> bymodule;
     std::unordered_map<std::string, NET_PART*> byname;
     std::unordered_map<const void*, NET_PART*> byobject;

@@ -24,7 +24,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     register_applnvar("XCursor", APPLNVAR_DWORD, &editstatus.crosshair, 0);
     register_applnvar("RDS", APPLNVAR_BOOL, &rds, 0);
     if (process)
-        debughost = process->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMULATIONHOST);
+        debughost = static_cast<ISIMULATIONHOST*>(process->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMULATIONHOST));
 }
 
 TAVIAPP::~TAVIAPP()

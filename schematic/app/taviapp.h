@@ -7,6 +7,8 @@
 // What it asks of other modules is asked once and may be missing: without the simulation host
 // (ZMVDEBUG) nothing simulates and no command waits for a simulation.
 
+#include <vector>
+
 #include "framework/appln/applnvars.h"
 #include "framework/editor/applneditor.h"
 #include "platform/kelmar/proptool.h"
@@ -59,6 +61,24 @@ public:
     void openlibraries() override;
     void closelibraries() override;
     void refreshlibrary(int kind) override;
+    // Commands (tavidispatch.cpp): object context commands, the program's indexed commands, root
+    // sheets by number and graph windows first, then the table.
+    int editor_docommand(unsigned short id) override;
+    // Refused by the row of the exact id (4170 is not 74 here) for the document's state: locked,
+    // read-only, simulating, on the master sheet; ids without a row are valid.
+    int iscommandvalid(unsigned short id) override;
+    // Valid commands further refined by what they need (tagged objects, an undo frame...).
+    int editor_getuistate(unsigned short id, UISTATE* state) override;
+    // The document locked while a simulation runs.
+    void editor_postcommand() override;
+    // A running simulation, a read-only design, the layout's unsaved changes, else the base's.
+    void oncmderror(CMDERRORS code) override;
+    // The tool bars offer the table's active commands; the master sheet offers fewer modes.
+    void oninitmenu() override;
+    // The table's commands whose state is enabled (or not known), in table order; their number.
+    int getactivecommands(std::vector<int>& ids);
+    int issimulating() { return debughost && debughost->issimulating(); }
+
     // Undo frames come with the design's frames; none yet.
     void undoframectl(int mode) override { }
     // Printing and exports: the sheet draws nothing yet, so neither does its output.
@@ -86,7 +106,7 @@ public:
 
     // What the tests and the module's own parts read.
     int getsnap(int i) const { return gridimperial[i & 3]; }
-    IMODULE* getdebughost() const { return debughost; }
+    ISIMULATIONHOST* getdebughost() const { return debughost; }
     int getrds() const { return rds; }
     int getautorouter() const { return autorouter; }
 
@@ -95,6 +115,8 @@ private:
 
     // The snap choice of the command's argument.
     int view_setsnap();
+    // The mode's preview handler, when it has one.
+    int runpreview();
     // Fits the view to the sheet and remembers the fit.
     void fitsheet();
 
@@ -102,7 +124,7 @@ private:
     IMODULE* autodraw = nullptr; // the automatic drawing object; none yet
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets
-    IMODULE* debughost = nullptr; // the simulation host; null when it is not installed
+    ISIMULATIONHOST* debughost = nullptr; // the simulation host; null when it is not installed
 
     // The module's preferences.
     int autoresync = 0;

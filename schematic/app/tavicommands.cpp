@@ -1,23 +1,158 @@
 // The schematic editor's table of edit commands: the row of each command id it runs, with the
-// handler and the document states that refuse it.
+// handler and the document states that refuse it. A row without a handler is a command the
+// module knows and that does nothing here (yet): its flags still decide whether it is offered.
 
 #include "schematic/app/tavicommands.h"
 
 #include "schematic/app/taviapp.h"
 
+namespace {
+
+constexpr unsigned long UNDO_NOTSIM = EDITCMDF_WRITES | EDITCMDF_NOTSIMULATING;
+// Refused while read-only, run in an undo frame of the sheet or of the design.
+constexpr unsigned long SHEETEDIT = EDITCMDF_WRITES | EDITCMDF_SHEETFRAME;
+constexpr unsigned long DESIGNEDIT = EDITCMDF_WRITES | EDITCMDF_DESIGNFRAME;
+
+} // namespace
+
 const EDITCOMMAND TAVIAPP::commands[] = {
+    // File.
+    { CMD_IMPORTIMAGE, nullptr, SHEETEDIT },
+    { CMD_IMPORTCLIP, nullptr, DESIGNEDIT },
+    { CMD_EXPORTCLIP, nullptr, EDITCMDF_DESIGNFRAME },
+    { CMD_EXPORTBITMAP, nullptr, 0 },
+    { CMD_EXPORTMETAFILE, nullptr, 0 },
+    { CMD_EXPORTDXF, nullptr, 0 },
+    { CMD_EXPORTEPS, nullptr, 0 },
+    { CMD_EXPORTPDF, nullptr, 0 },
+    { CMD_EXPORTSVG, nullptr, 0 },
+    { CMD_EXPORTVECTOR, nullptr, 0 },
+    { CMD_PRINT, nullptr, 0 },
+    { CMD_PRINTERINFORMATION, nullptr, 0 },
+    { CMD_PRINTSETUP, nullptr, 0 },
     { CMD_OUTPUTAREA, &APPLNEDITOR::op_setarea, 0 },
+    // Edit.
+    { EDITCMD_UNDO, &APPLNEDITOR::edit_undo, UNDO_NOTSIM },
+    { CMD_REDO, &APPLNEDITOR::edit_undo, UNDO_NOTSIM },
+    { CMD_FINDEDIT, nullptr, EDITCMDF_WRITES | EDITCMDF_UNDO },
+    { CMD_TIDY, nullptr, DESIGNEDIT },
+    { CMD_SENDTOBACK, nullptr, SHEETEDIT },
+    { CMD_BRINGTOFRONT, nullptr, SHEETEDIT },
+    { CMD_SELECTALL, nullptr, 0 },
+    { CMD_CLEARSELECTION, nullptr, 0 },
+    { CMD_NOTHINGTOEDIT, nullptr, 0 },
+    { CMD_CUT, nullptr, SHEETEDIT },
+    { CMD_COPY, nullptr, 0 },
+    { CMD_PASTE, nullptr, SHEETEDIT },
+    { CMD_ALIGN, nullptr, SHEETEDIT },
+    // View.
     { EDITCMD_REDRAW, &APPLNEDITOR::view_redraw, 0 },
     { EDITCMD_GRID, &APPLNEDITOR::view_grid, 0 },
     { CMD_FALSEORIGIN, &APPLNEDITOR::view_origin, 0 },
+    { CMD_XCURSOR, nullptr, 0 },
     { EDITCMD_SNAP, edithandler(&TAVIAPP::view_setsnap), 0 },
     { EDITCMD_ZOOMCENTRE, &APPLNEDITOR::view_zoom, 0 },
     { EDITCMD_ZOOMIN, &APPLNEDITOR::view_zoom, 0 },
     { EDITCMD_ZOOMOUT, &APPLNEDITOR::view_zoom, 0 },
     { EDITCMD_ZOOMALL, &APPLNEDITOR::view_zoom, 0 },
     { EDITCMD_ZOOMAREA, &APPLNEDITOR::view_zoom, 0 },
-    { EDITCMD_UNDO, &APPLNEDITOR::edit_undo, EDITCMDF_WRITES | EDITCMDF_NOTSIMULATING },
-    { CMD_REDO, &APPLNEDITOR::edit_undo, EDITCMDF_WRITES | EDITCMDF_NOTSIMULATING },
+    { CMD_TOOLBARS, nullptr, 0 },
+    // Tool.
+    { CMD_AUTOROUTER, nullptr, 0 }, // its check state is the autorouter word
+    { CMD_PROPERTYTOOL, nullptr, EDITCMDF_WRITES | EDITCMDF_UNDO },
+    { CMD_SEARCHANDTAG, nullptr, 0 },
+    { CMD_SEARCHANDTAG2, nullptr, 0 },
+    { CMD_SEARCHANDTAG3, nullptr, 0 },
+    { CMD_ANNOTATOR, nullptr, DESIGNEDIT },
+    { CMD_ASCIIIMPORT, nullptr, DESIGNEDIT },
+    { CMD_ERC, nullptr, 0 },
+    { CMD_NETLISTCOMPILER, nullptr, 0 },
+    { CMD_MODELCOMPILER, nullptr, 0 },
+    // Design.
+    { CMD_DESIGNPROPERTIES, nullptr, DESIGNEDIT },
+    { CMD_SHEETPROPERTIES, nullptr, DESIGNEDIT | EDITCMDF_NOTMASTER },
+    { CMD_DESIGNNOTES, nullptr, DESIGNEDIT },
+    { CMD_NEWSHEET, nullptr, DESIGNEDIT },
+    { CMD_REMOVESHEET, nullptr, DESIGNEDIT | EDITCMDF_NOTMASTER },
+    { CMD_GOTOSHEET, nullptr, 0 },
+    { CMD_EXITTOPARENT, nullptr, 0 },
+    // 74, 75 and the root-sheet variants share one handler; the dispatcher finds the variants
+    // through 74 and 75, iscommandvalid through their own rows.
+    { CMD_PREVIOUSSHEET, nullptr, 0 },
+    { CMD_NEXTSHEET, nullptr, 0 },
+    { CMD_PREVIOUSROOTSHEET, nullptr, 0 },
+    { CMD_NEXTROOTSHEET, nullptr, 0 },
+    { CMD_POWERRAILS, nullptr, DESIGNEDIT },
+    // Graph.
+    { CMD_EDITGRAPH, nullptr, SHEETEDIT },
+    { CMD_ADDTRACES, nullptr, SHEETEDIT },
+    { CMD_SIMULATEGRAPH, nullptr, SHEETEDIT },
+    { CMD_CLEARGRAPHDATA, nullptr, SHEETEDIT },
+    { CMD_SIMULATIONLOG, nullptr, 0 },
+    { CMD_EXPORTGRAPHDATA, nullptr, 0 },
+    { CMD_SIMULATEGRAPH2, nullptr, 0 },
+    { CMD_VERIFYGRAPHS, nullptr, DESIGNEDIT },
+    { CMD_VERIFYFILES, nullptr, DESIGNEDIT },
+    // Library.
+    { CMD_PICKPARTS, nullptr, DESIGNEDIT },
+    { CMD_PICKDEVICE, nullptr, DESIGNEDIT },
+    { CMD_PICKSYMBOL, nullptr, DESIGNEDIT },
+    { CMD_PICKTERMINAL, nullptr, DESIGNEDIT },
+    { CMD_PICKDEVICEPIN, nullptr, DESIGNEDIT },
+    { CMD_QUICKPICK, nullptr, DESIGNEDIT },
+    { CMD_MAKEDEVICE, nullptr, DESIGNEDIT },
+    { CMD_MAKESYMBOL, nullptr, DESIGNEDIT },
+    { CMD_PACKAGINGTOOL, nullptr, DESIGNEDIT },
+    { CMD_PLACELIBRARY, nullptr, DESIGNEDIT },
+    { CMD_MANAGECHANGES, nullptr, DESIGNEDIT },
+    { CMD_LIBRARYMANAGER, nullptr, DESIGNEDIT },
+    { CMD_IMPORTPARTS, nullptr, DESIGNEDIT },
+    { CMD_DECOMPOSE, nullptr, SHEETEDIT },
+    { CMD_COMPILETOLIBRARY, nullptr, 0 },
+    { CMD_VERIFYPACKAGINGS, nullptr, 0 },
+    // Template.
+    { CMD_MASTERSHEET, nullptr, 0 },
+    { CMD_DESIGNCOLOURS, nullptr, DESIGNEDIT },
+    { CMD_GRAPHCOLOURS, nullptr, DESIGNEDIT },
+    { CMD_GRAPHICSTYLES, nullptr, DESIGNEDIT },
+    { CMD_TEXTSTYLES, nullptr, DESIGNEDIT },
+    { CMD_DOTSTYLE, nullptr, DESIGNEDIT },
+    { CMD_APPLYTEMPLATE, nullptr, DESIGNEDIT },
+    { CMD_GRAPHICSDEFAULTS, nullptr, 0 },
+    { CMD_SAVETEMPLATE, nullptr, 0 },
+    // System.
+    { CMD_TEXTVIEWER, nullptr, 0 },
+    { CMD_SHEETSIZES, nullptr, DESIGNEDIT },
+    { CMD_ANIMATIONOPTIONS, nullptr, DESIGNEDIT },
+    { CMD_TEXTEDITOR, nullptr, 0 },
+    { CMD_SIMULATIONOPTIONS, nullptr, 0 },
+    { CMD_KEYBOARDMAPPING, nullptr, 0 },
+    { CMD_DISPLAYOPTIONS, nullptr, 0 },
+    { CMD_RESTOREDEFAULTS, nullptr, 0 },
+    { CMD_PROPERTYDEFINITIONS, nullptr, 0 },
+    // Help.
+    { CMD_HELP, nullptr, 0 },
+    { CMD_SIMULATIONHELP, nullptr, 0 },
+    { CMD_MODELHELP, nullptr, 0 },
+    { CMD_HELP116, nullptr, 0 },
+    { CMD_TUTORIAL, nullptr, 0 },
+    // Without a menu: block operations and turns of the tagged objects, the actuator keys.
+    { CMD_BLOCKCOPY, nullptr, EDITCMDF_SHEETFRAME },
+    { CMD_BLOCKMOVE, nullptr, EDITCMDF_SHEETFRAME },
+    { CMD_BLOCKDELETE, nullptr, EDITCMDF_SHEETFRAME },
+    { CMD_BLOCKROTATE, nullptr, EDITCMDF_SHEETFRAME },
+    { CMD_ROTATEANTICLOCKWISE, nullptr, EDITCMDF_SHEETFRAME },
+    { CMD_ROTATECLOCKWISE, nullptr, EDITCMDF_SHEETFRAME },
+    { CMD_XMIRROR, nullptr, EDITCMDF_SHEETFRAME },
+    { CMD_YMIRROR, nullptr, EDITCMDF_SHEETFRAME },
+    { CMD_ROTATE280, nullptr, EDITCMDF_SHEETFRAME },
+    { CMD_ROTATE180, nullptr, EDITCMDF_SHEETFRAME },
+    { CMD_ACTUATORKEY, nullptr, 0 },
+    // The editor base's steps.
+    { CMD_MODE, &APPLNEDITOR::editor_mode, 0 },
+    { CMD_MODE369, &APPLNEDITOR::editor_mode, 0 },
+    { CMD_REFRESH, &APPLNEDITOR::editor_refresh, 0 },
+    { CMD_PREVIEW, edithandler(&TAVIAPP::runpreview), EDITCMDF_WRITES | EDITCMDF_UNDO },
     { 0, nullptr, 0 },
 };
 
@@ -25,4 +160,11 @@ int TAVIAPP::view_setsnap()
 {
     editstatus.snapindex = editstatus.command >> 12;
     return view_snap();
+}
+
+int TAVIAPP::runpreview()
+{
+    if (previewhandler)
+        (this->*previewhandler)();
+    return 1;
 }

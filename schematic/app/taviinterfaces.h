@@ -19,6 +19,16 @@ constexpr unsigned IID_REPORTGENERATOR = 41; // report tables
 constexpr const char* SIMULATIONHOSTMODULE = "ZMVDEBUG";
 constexpr unsigned IID_SIMULATIONHOST = 14;
 
+// The simulation host's interface 14, as far as the editor asks it.
+class ISIMULATIONHOST : public IMODULE {
+public:
+    // Non-zero while a simulation runs (editing is refused then).
+    virtual int issimulating() = 0;
+
+protected:
+    ~ISIMULATIONHOST() = default;
+};
+
 // The new-project wizard's template page; no id answers it.
 class IWIZARDPAGES : public IMODULE {
 protected:

@@ -10,6 +10,7 @@ DESIGN::DESIGN()
 void DESIGN::reset()
 {
     resetstyles();
+    mastersheet = 0;
     sheetbox = BOX(-DEFAULTSHEETWIDTH / 2, -DEFAULTSHEETHEIGHT / 2, DEFAULTSHEETWIDTH / 2, DEFAULTSHEETHEIGHT / 2);
 }
 

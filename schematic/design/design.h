@@ -20,11 +20,16 @@ public:
     DIDX* getgstyles() override;
     DIDX* gettstyles() override;
 
+    // Whether the current sheet is the master sheet, which shows behind the others.
+    int ismastersheet() const { return mastersheet; }
+    void setmastersheet(int on) { mastersheet = on; }
+
     // The current sheet's area.
     const BOX& getsheetbox() const { return sheetbox; }
 
 private:
     BOX sheetbox;
+    int mastersheet = 0;
 };
 
 // The module's design.

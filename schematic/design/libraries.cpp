@@ -1,10 +1,11 @@
 #include "schematic/design/libraries.h"
 
 #include "platform/lunder/mlib.h"
+#include "schematic/objects/device.h"
 
 MLIB& devicelibraries()
 {
-    static MLIB libraries(50, 1, nullptr);
+    static MLIB libraries(50, 1, classifydevice);
     return libraries;
 }
 

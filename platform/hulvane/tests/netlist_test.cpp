@@ -8,19 +8,14 @@
 #include "platform/hulvane/netgen.h"
 #include "platform/hulvane/cdbrecords.h"
 #include "platform/hulvane/netlist.h"
+#include "platform/hulvane/tests/netlisttext.h"
 #include "platform/hulvane/tests/rcnetlist.h"
 
 namespace {
 
 using hulvanetest::buildrc;
+using hulvanetest::dump;
 using hulvanetest::props;
-
-std::string dump(const NETLIST& netlist, int format = NETFORMAT_DUMP)
-{
-    std::ostringstream out;
-    EXPECT_EQ(net_gen(netlist, out, format), 1);
-    return out.str();
-}
 
 TEST(Netlist, TheCanonicalDumpIsStableWhateverTheBuildingOrder)
 {

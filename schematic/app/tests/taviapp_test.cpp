@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 
 #include "core/windows/registry.h"
 #include "framework/appln/tests/testprocess.h"
 #include "platform/win/modules.h"
+#include "schematic/app/tests/withtavi.h"
 
 namespace {
 
@@ -15,20 +15,7 @@ using appltest::TESTPROCESS;
 
 constexpr const char* settingskey = "Software\\Venthorne Electronics\\TESTAPP\\TAVI";
 
-// Runs a process of the tests that loads TAVI by name, as the program does, and hands the module
-// to the script.
-void withtavi(const std::function<void(TESTPROCESS&, TAVIAPP&)>& script)
-{
-    TESTPROCESS process;
-    process.start = [&] {
-        IMODULE* module = process.getmoduleinterface("TAVI", 0);
-        EXPECT_NE(module, nullptr);
-        if (module)
-            script(process, *static_cast<TAVIAPP*>(static_cast<IWINDOWMODULE*>(module)));
-        return 1;
-    };
-    process.runall();
-}
+using tavitest::withtavi;
 
 DWORD storeddword(const char* name)
 {

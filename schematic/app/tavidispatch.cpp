@@ -1,0 +1,147 @@
+// How a command id reaches the schematic editor: the ranges it routes itself, then its table
+// through the editor base; whether a command is offered now, and why one was refused.
+
+#include <vector>
+
+#include "framework/bars/modebar.h"
+#include "framework/bars/toolbar.h"
+#include "framework/context/applncontext.h"
+#include "framework/documents/applnproject.h"
+#include "platform/tirsk/reporting.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimessages.h"
+#include "schematic/design/design.h"
+
+int TAVIAPP::editor_docommand(unsigned short id)
+{
+    if ((id & 0xFFF) == CMD_OBJECTCONTEXT || (id >= CMD_OBJECTFIRST && id <= CMD_OBJECTLAST)) {
+        oneditcmd(id);
+        return 1;
+    }
+    // The program's indexed commands go to its interface 2, which it does not offer yet; the
+    // design has one root sheet until sheets come, and no graph windows until graphs do.
+    if (id >= CMD_INDEXEDFIRST && id <= CMD_INDEXEDLAST)
+        return 1;
+    if (id >= CMD_ROOTSHEETFIRST && id <= CMD_ROOTSHEETLAST)
+        return 1;
+    if ((id & 0xFFF) == CMD_SELECTGRAPH)
+        return 1;
+    return onmenucmd(id);
+}
+
+int TAVIAPP::iscommandvalid(unsigned short id)
+{
+    DESIGN& design = getdesign();
+    if (id >= CMD_OBJECTFIRST && id <= CMD_OBJECTLAST)
+        return id > CMD_OBJECTLOCKEDLAST || !design.islocked();
+    // The exact id: the root-sheet variants 4170 and 4171 have rows of their own here.
+    const EDITCOMMAND* row = findeditcommand(commands, id);
+    if (!row)
+        return 1;
+    if (design.islocked() && (row->flags & EDITCMDF_UNDO))
+        return 0;
+    if (design.isreadonly() && (row->flags & EDITCMDF_WRITES))
+        return 0;
+    if ((row->flags & EDITCMDF_NOTSIMULATING) && issimulating())
+        return 0;
+    if ((row->flags & EDITCMDF_NOTMASTER) && design.ismastersheet())
+        return 0;
+    return 1;
+}
+
+int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
+{
+    state->enabled = iscommandvalid(id);
+    state->checked = 0;
+    if (!state->enabled)
+        return 1;
+    SELECTION& tags = editstatus.tags;
+    CTS turn;
+    switch (id) {
+    case CMD_EXPORTCLIP:
+    case CMD_SENDTOBACK:
+    case CMD_BRINGTOFRONT:
+    case CMD_ALIGN:
+    case CMD_DECOMPOSE:
+    case CMD_BLOCKCOPY:
+    case CMD_BLOCKMOVE:
+    case CMD_BLOCKDELETE:
+    case CMD_BLOCKROTATE:
+    case CMD_CUT:
+    case CMD_CLEARSELECTION:
+    // The tagged objects decide these further once they answer for their command context.
+    case CMD_MAKEDEVICE:
+    case CMD_MAKESYMBOL:
+    case CMD_PACKAGINGTOOL:
+        state->enabled = tags.isvalid();
+        break;
+    case CMD_ROTATEANTICLOCKWISE:
+    case CMD_ROTATECLOCKWISE:
+    case CMD_XMIRROR:
+    case CMD_YMIRROR:
+    case CMD_ROTATE180:
+        state->enabled = tags.isvalid() && tags.getornt(&turn);
+        break;
+    case EDITCMD_UNDO:
+    case CMD_REDO: {
+        APPLNPROJECT* project = getdesign().getproject();
+        state->enabled = project && project->canundo(id == EDITCMD_UNDO ? UNDO_UNDOING : 6);
+        break;
+    }
+    // Nothing to exit to, no graph, no object selector, no objects to copy and no design on the
+    // clipboard: the design has root sheets only and no objects yet.
+    case CMD_EXITTOPARENT:
+    case CMD_ADDTRACES:
+    case CMD_SIMULATEGRAPH:
+    case CMD_SIMULATIONLOG:
+    case CMD_EXPORTGRAPHDATA:
+    case CMD_CLEARGRAPHDATA:
+    case CMD_COPY:
+    case CMD_PASTE:
+        state->enabled = 0;
+        break;
+    default:
+        if (id >= CMD_SELECTORFIRST && id <= CMD_SELECTORLAST)
+            state->enabled = 0;
+        break;
+    }
+    return 1;
+}
+
+void TAVIAPP::editor_postcommand()
+{
+    getdesign().updatelock(issimulating());
+}
+
+void TAVIAPP::oncmderror(CMDERRORS code)
+{
+    if (issimulating())
+        error(getapplnmessage(MSG_SIMULATIONRUNNING));
+    else if (getdesign().isreadonly())
+        error(getapplnmessage(MSG_DESIGNREADONLY));
+    else if (code == CMDERR_LOCKED)
+        error(getapplnmessage(MSG_LAYOUTUNSAVED));
+    else
+        APPLNEDITOR::oncmderror(code);
+}
+
+int TAVIAPP::getactivecommands(std::vector<int>& ids)
+{
+    for (const EDITCOMMAND* row = commands; row->id; ++row) {
+        UISTATE state {};
+        if (!editor_getuistate(row->id, &state) || state.enabled)
+            ids.push_back(row->id);
+    }
+    return static_cast<int>(ids.size());
+}
+
+void TAVIAPP::oninitmenu()
+{
+    std::vector<int> ids;
+    getactivecommands(ids);
+    for (int i = 0; i < numtoolbars(); ++i)
+        gettoolbar(i)->setactvcmds(ids.data(), static_cast<int>(ids.size()));
+    if (modebar)
+        modebar->enable(getdesign().ismastersheet() ? MASTERSHEETMODES : nullptr);
+}

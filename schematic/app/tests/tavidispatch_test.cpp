@@ -1,0 +1,253 @@
+// The schematic editor's commands: which row a command id runs, whether a command is offered in
+// each state of the design, and what a refused command tells the user.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/documents/applnproject.h"
+#include "platform/win/messagebox.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/design/design.h"
+
+namespace {
+
+using tavitest::withtavi;
+
+class FAKEHOST final : public ISIMULATIONHOST {
+public:
+    ~FAKEHOST() = default;
+    IMODULE* queryinterface(unsigned id) override { return id == IID_SIMULATIONHOST ? this : nullptr; }
+    int issimulating() override { return running; }
+    int running = 0;
+};
+
+// A process whose simulation host is the fake.
+class HOSTPROCESS : public appltest::TESTPROCESS {
+public:
+    IMODULE* getmoduleinterface(const char* name, unsigned id) override
+    {
+        if (name && !std::strcmp(name, SIMULATIONHOSTMODULE) && id == IID_SIMULATIONHOST)
+            return &host;
+        return TESTPROCESS::getmoduleinterface(name, id);
+    }
+    FAKEHOST host;
+};
+
+class TESTPROJECT : public APPLNPROJECT {
+public:
+    int isreadonly() override { return readonly; }
+    int readonly = 0;
+};
+
+enum STATE { NORMAL, LOCKED, READONLY, SIMULATING, MASTER };
+
+// Puts the design and the host in the state; the design belongs to the project while it runs.
+void enter(STATE state, HOSTPROCESS& process, TESTPROJECT& project)
+{
+    DESIGN& design = getdesign();
+    project.readonly = state == READONLY;
+    design.setproject(&project);
+    design.updatelock(state == LOCKED);
+    process.host.running = state == SIMULATING;
+    design.setmastersheet(state == MASTER);
+}
+
+void reset(HOSTPROCESS& process)
+{
+    DESIGN& design = getdesign();
+    design.setproject(nullptr);
+    design.updatelock(0);
+    design.setmastersheet(0);
+    process.host.running = 0;
+}
+
+const char* name(STATE state)
+{
+    static const char* names[] = { "normal", "locked", "read-only", "simulating", "on the master sheet" };
+    return names[state];
+}
+
+TEST(TaviCommands, TheDispatcherTakesTheRowOfTheLowBitsAndValidityTheRowOfTheWholeId)
+{
+    withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        const EDITCOMMAND* table = tavi.getcommandtable();
+        // The root-sheet variants reach the dispatcher as 74 and 75 and share their handler.
+        for (unsigned short variant : { CMD_PREVIOUSROOTSHEET, CMD_NEXTROOTSHEET }) {
+            const EDITCOMMAND* dispatched = findeditcommand(table, variant & 0xFFF);
+            const EDITCOMMAND* own = findeditcommand(table, variant);
+            ASSERT_NE(dispatched, nullptr);
+            ASSERT_NE(own, nullptr);
+            EXPECT_EQ(dispatched->id, variant & 0xFFF);
+            EXPECT_EQ(own->id, variant);
+            EXPECT_TRUE(dispatched->handler == own->handler);
+        }
+        // Every row's id is unique, so that no row hides another.
+        std::set<unsigned short> ids;
+        for (const EDITCOMMAND* row = table; row->id; ++row)
+            EXPECT_TRUE(ids.insert(row->id).second) << "id " << row->id;
+    });
+}
+
+TEST(TaviCommands, KnownCommandsAndTheModulesOwnRangesAreHandledOthersAreNot)
+{
+    withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        const struct {
+            unsigned short id;
+            int handled;
+        } table[] = {
+            { CMD_AUTOROUTER, 1 }, // found, does nothing
+            { CMD_BLOCKDELETE, 1 },
+            { CMD_OBJECTCONTEXT, 1 },
+            { CMD_OBJECTCONTEXT | 0x2000, 1 },
+            { 420, 1 }, // object context commands
+            { CMD_INDEXEDFIRST + 3, 1 }, // the program's indexed commands
+            { CMD_ROOTSHEETFIRST + 12, 1 }, // a root sheet by number
+            { CMD_SELECTGRAPH | 0x3000, 1 }, // graph window 3, which does not exist
+            { 999, 0 },
+            { 383, 0 },
+        };
+        for (const auto& row : table)
+            EXPECT_EQ(tavi.editor_docommand(row.id), row.handled) << "id " << row.id;
+    });
+}
+
+TEST(TaviCommands, EachStateOfTheDesignRefusesTheRowsThatSayIt)
+{
+    HOSTPROCESS host;
+    withtavi<HOSTPROCESS>(host, [](HOSTPROCESS& process, TAVIAPP& tavi) {
+        TESTPROJECT project;
+        const struct {
+            unsigned short id;
+            STATE state;
+            int valid;
+        } table[] = {
+            { CMD_SHEETPROPERTIES, MASTER, 0 },
+            { CMD_REMOVESHEET, MASTER, 0 },
+            { CMD_SHEETPROPERTIES, NORMAL, 1 },
+            { CMD_DESIGNPROPERTIES, MASTER, 1 },
+            { EDITCMD_UNDO, SIMULATING, 0 },
+            { CMD_REDO, SIMULATING, 0 },
+            { EDITCMD_UNDO, READONLY, 0 },
+            { CMD_REDO, READONLY, 0 },
+            { EDITCMD_UNDO, NORMAL, 1 },
+            { EDITCMD_REDRAW, SIMULATING, 1 },
+            { CMD_BLOCKMOVE, LOCKED, 0 }, // an undo frame: refused while locked
+            { CMD_BLOCKMOVE, SIMULATING, 1 },
+            { CMD_FINDEDIT, READONLY, 0 },
+            { CMD_COPY, READONLY, 1 },
+            // Object context commands: 384-415 change the design, the rest only look.
+            { 384, LOCKED, 0 },
+            { 400, LOCKED, 0 },
+            { 415, LOCKED, 0 },
+            { 416, LOCKED, 1 },
+            { 420, LOCKED, 1 },
+            { 447, LOCKED, 1 },
+            { 400, NORMAL, 1 },
+            // No row: offered in every state.
+            { 999, LOCKED, 1 },
+            { 999, MASTER, 1 },
+            { CMD_NEXTROOTSHEET, MASTER, 1 },
+        };
+        for (const auto& row : table) {
+            enter(row.state, process, project);
+            EXPECT_EQ(tavi.iscommandvalid(row.id), row.valid) << "id " << row.id << ", " << name(row.state);
+            UISTATE state { -1, -1 };
+            tavi.editor_getuistate(row.id, &state);
+            if (!row.valid) {
+                EXPECT_EQ(state.enabled, 0) << "id " << row.id << ", " << name(row.state);
+            }
+            reset(process);
+        }
+    });
+}
+
+TEST(TaviCommands, CommandsOnTaggedObjectsNeedTagsAndUndoNeedsAFrame)
+{
+    withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        const unsigned short tagged[] = { CMD_EXPORTCLIP, CMD_SENDTOBACK, CMD_BLOCKCOPY, CMD_BLOCKDELETE, CMD_CUT,
+            CMD_CLEARSELECTION, CMD_ROTATECLOCKWISE, CMD_MAKEDEVICE };
+        UISTATE state {};
+        for (unsigned short id : tagged) {
+            ASSERT_EQ(tavi.editor_getuistate(id, &state), 1);
+            EXPECT_EQ(state.enabled, 0) << "id " << id << " without tags";
+        }
+        tavi.geteditstatus().tags.setarea(BOX(0, 0, 254000, 254000));
+        for (unsigned short id : tagged) {
+            tavi.editor_getuistate(id, &state);
+            EXPECT_NE(state.enabled, 0) << "id " << id << " with a tagged area";
+        }
+        tavi.geteditstatus().tags.reset();
+        // Without a project there is nothing to undo or redo.
+        for (unsigned short id : { EDITCMD_UNDO, CMD_REDO }) {
+            tavi.editor_getuistate(id, &state);
+            EXPECT_EQ(state.enabled, 0) << "id " << id;
+        }
+        tavi.editor_getuistate(EDITCMD_REDRAW, &state);
+        EXPECT_NE(state.enabled, 0);
+        EXPECT_EQ(state.checked, 0);
+    });
+}
+
+std::vector<std::string> boxes;
+
+TEST(TaviCommands, ARefusedCommandSaysWhyARunningSimulationFirst)
+{
+    boxes.clear();
+    auto previous = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
+        boxes.push_back(text);
+        return 1;
+    });
+    HOSTPROCESS host;
+    withtavi<HOSTPROCESS>(host, [](HOSTPROCESS& process, TAVIAPP& tavi) {
+        // The module's messages, as while one of its commands runs.
+        MODULESCOPE scope(&tavi);
+        TESTPROJECT project;
+        const struct {
+            STATE state;
+            CMDERRORS code;
+            const char* text;
+        } table[] = {
+            { SIMULATING, CMDERR_LOCKED, "Real Time Simulation in progress - press ESC to stop!" },
+            { READONLY, CMDERR_LOCKED, "Design may not be modified because it is opened in read-only mode!" },
+            { LOCKED, CMDERR_LOCKED, "Design may not be modified because BRIX has un-saved changes!" },
+        };
+        for (const auto& row : table) {
+            boxes.clear();
+            enter(row.state, process, project);
+            tavi.oncmderror(row.code);
+            ASSERT_EQ(boxes.size(), 1u) << name(row.state);
+            EXPECT_EQ(boxes[0], row.text);
+            reset(process);
+        }
+        // A design locked by a running simulation refuses an edit with that message, runs nothing.
+        boxes.clear();
+        enter(SIMULATING, process, project);
+        tavi.editor_postcommand();
+        EXPECT_TRUE(getdesign().islocked()) << "locked after a command while simulating";
+        EXPECT_EQ(tavi.editor_docommand(CMD_PREVIEW), 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Real Time Simulation in progress - press ESC to stop!");
+        process.host.running = 0;
+        tavi.editor_postcommand();
+        EXPECT_FALSE(getdesign().islocked());
+        reset(process);
+    });
+    setmessageboxhook(previous);
+}
+
+TEST(TaviCommands, TheMasterSheetOffersSelectionTextScriptsAndThe2DGraphicsModes)
+{
+    std::vector<int> offered;
+    for (int k = 0; k < 3; ++k)
+        for (int n = 0; n < 16; ++n)
+            if (MASTERSHEETMODES[k] & (1 << n))
+                offered.push_back(CMD_MODEFIRST + 16 * k + n);
+    EXPECT_EQ(offered, (std::vector<int> { 4096, 4100, 4128, 4129, 4130, 4131, 4132, 4133, 4134, 4135 }));
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+// Runs a process of the tests that loads TAVI by name, as the program does, and hands the module
+// to the script.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "framework/appln/tests/testprocess.h"
+#include "schematic/app/taviapp.h"
+
+namespace tavitest {
+
+template <class PROCESS = appltest::TESTPROCESS>
+void withtavi(PROCESS& process, const std::function<void(PROCESS&, TAVIAPP&)>& script)
+{
+    process.start = [&] {
+        IMODULE* module = process.getmoduleinterface("TAVI", 0);
+        EXPECT_NE(module, nullptr);
+        if (module)
+            script(process, *static_cast<TAVIAPP*>(static_cast<IWINDOWMODULE*>(module)));
+        return 1;
+    };
+    process.runall();
+}
+
+inline void withtavi(const std::function<void(appltest::TESTPROCESS&, TAVIAPP&)>& script)
+{
+    appltest::TESTPROCESS process;
+    withtavi<appltest::TESTPROCESS>(process, script);
+}
+
+} // namespace tavitest
