@@ -29,6 +29,10 @@ constexpr double DissectRoom = 1.05;
 // or twenty solves.
 constexpr int32_t MostUpdated = 64;
 constexpr int32_t UpdatedShare = 8;
+// ... and only where a factorisation costs at least this many solves: a circuit's matrix, which fills
+// in little, refactors for about the cost of a solve, less than the update's new columns and its
+// correction of every solve (a third of the run on a few hundred MOSFETs).
+constexpr double UpdateWorth = 4;
 
 // KLU's row scalings: none, not even a check of the indices; by each row's largest magnitude.
 constexpr int Unscaled = -1;
@@ -93,6 +97,7 @@ struct SparseMatrix::Factors {
     klu_numeric* complex = nullptr; // of the complex system, on the same symbolic analysis
     double growth = 0; // reciprocal pivot growth of the last fresh pivoting
     double spread = 0; // smallest over largest pivot magnitude then
+    double solvesperfactor = 0; // the operations of a factorisation over those of a solve
     std::vector<double> rowweight; // the reciprocals of its row scales, in pivot order
     bool scaledrefactors = false; // an unscaled refactorisation since then looked doubtful
     double complexspread = 0; // the same of the last fresh complex pivoting
@@ -375,7 +380,7 @@ SparseMatrix::Result SparseMatrix::factor(double pivtol, double pivrel, bool may
     const bool corrected = update.active();
     if (mayreuse && f.numeric && factored.size() == count
         && update.take(equations, columnStart.data(), rowIndex.data(), values.data(), factored.data(),
-            std::min(MostUpdated, equations / UpdatedShare))) {
+            f.solvesperfactor >= UpdateWorth ? std::min(MostUpdated, equations / UpdatedShare) : 0)) {
         if (!update.active()) {
             ++stats.reuses;
             return { Status::Ok, 0, !corrected };
@@ -458,6 +463,8 @@ SparseMatrix::Result SparseMatrix::fresh(double pivtol, double pivrel)
         return { Status::Singular, p.bad };
     }
     f.spread = p.least / p.most;
+    const double solveops = 2.0 * (static_cast<double>(f.numeric->lnz) + static_cast<double>(f.numeric->unz));
+    f.solvesperfactor = klu_flops(f.symbolic, f.numeric, &f.common) && solveops > 0 ? f.common.flops / solveops : 0;
     f.rowweight.resize(static_cast<std::size_t>(equations));
     std::transform(
         f.numeric->Rs, f.numeric->Rs + equations, f.rowweight.begin(), [](double s) { return 1 / s; });

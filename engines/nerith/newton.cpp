@@ -36,24 +36,34 @@ bool nodesetsapply(const IFcircuit& ckt)
         && (ckt.mode & (MODE_INITJCT | MODE_INITFIX));
 }
 
-// The first equation whose new value is no number or lies beyond the tolerance of the old; 0 when
-// every one settled.
-int32_t unsettled(const IFcircuit& ckt)
+// The equations whose new value is no number or lies beyond the tolerance of the old: the first
+// of all (0 when every one settled) and the first node voltage among them.
+struct Unsettled {
+    int32_t any = 0;
+    int32_t voltage = 0;
+};
+Unsettled unsettled(const IFcircuit& ckt)
 {
     const Options& o = ckt.options;
     const double* now = ckt.rhs.data();
     const double* before = ckt.solution.data();
     const uint8_t* voltage = ckt.voltage.data();
     const int32_t size = ckt.size();
+    Unsettled found;
     for (int32_t n = 1; n <= size; ++n) {
         const double a = now[n];
         const double b = before[n];
         const double tolerance
             = o.reltol * std::max(std::fabs(a), std::fabs(b)) + (voltage[n] ? o.vntol : o.abstol);
-        if (!(std::fabs(a - b) <= tolerance))
-            return n;
+        if (std::fabs(a - b) <= tolerance)
+            continue;
+        found.any = found.any ? found.any : n;
+        if (voltage[n]) {
+            found.voltage = n;
+            break;
+        }
     }
-    return 0;
+    return found;
 }
 
 int32_t notfinite(const IFcircuit& ckt)
@@ -331,18 +341,21 @@ int iterate(IFcircuit& ckt, int32_t limit)
             // Stamps that do not depend on the iterate give the answer in one solution.
             settled = true;
         } else {
-            const int32_t trouble = unsettled(ckt);
-            if (trouble)
-                ckt.trouble = trouble;
+            const Unsettled trouble = unsettled(ckt);
+            if (trouble.any)
+                ckt.trouble = trouble.any;
             if (ckt.mode & MODE_INITFLOAT) {
-                nodessettled = ckt.noncon == 0 && iteration > 1 && trouble == 0 && !released;
-                settled = nodessettled && devicesconverged(ckt);
+                // A branch current that still moves once the nodes settled moves with the devices'
+                // currents, whose rounding alone can exceed its tolerance beside huge companion
+                // conductances: at the iteration limit it holds the point back no more than they do.
+                nodessettled = ckt.noncon == 0 && iteration > 1 && trouble.voltage == 0 && !released;
+                settled = nodessettled && trouble.any == 0 && devicesconverged(ckt);
                 released = false;
             } else if (ckt.mode & MODE_INITJCT) {
                 setinit(ckt, MODE_INITFIX);
             } else if (!(ckt.mode & MODE_INITFIX)) {
                 setinit(ckt, MODE_INITFLOAT);
-            } else if (ckt.noncon == 0 && iteration > 1 && trouble == 0) {
+            } else if (ckt.noncon == 0 && iteration > 1 && trouble.any == 0) {
                 // The devices held off and the nodesets stay until the nodes have settled with
                 // them (an off device's currents at its held voltages are no test); released, the
                 // circuit must settle again.

@@ -20,6 +20,10 @@ constexpr UINT WM_FRAMELAYOUT = 0x534;
 constexpr UINT WM_EDITORTEXT = 0x537;
 // To an editor's window: lParam a BOX* of the drawing that changed and is to be redrawn.
 constexpr UINT WM_AREACHANGED = 0x539;
+// To an editor's window from its console, posted: a line was entered (wParam the console's buffer
+// of the line, NUL-terminated; lParam its length), or the input was cancelled (0, 0).
+constexpr UINT WM_CONSOLELINE = 0x53A;
+constexpr UINT WM_CONSOLECANCEL = 0x53B;
 // To an editor's window: offer its web address with the yes/no message wParam; whether it has one.
 constexpr UINT WM_OFFERWEBADDRESS = 0x53C;
 // Answers the window's application context (MODULECONTEXT*).

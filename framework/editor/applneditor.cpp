@@ -10,6 +10,9 @@
 #include "framework/context/windowmessages.h"
 #include "framework/documents/applndocument.h"
 #include "framework/documents/applnproject.h"
+#include "framework/bars/sizingbar.h"
+#include "framework/editor/applnconsole.h"
+#include "framework/editor/applntoolbox.h"
 #include "framework/output/pagepreview.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/reporting.h"
@@ -303,6 +306,10 @@ LRESULT APPLNEDITOR::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     case WM_GETEDITORCOLOUR:
         return LRESULT(getcolour(int(wParam)));
+    case SIZINGBAR_MOVED:
+        return onbarmoved(unsigned(wParam), int(lParam));
+    case WM_KEYQUERY:
+        return onkeyquery(static_cast<unsigned long>(wParam), reinterpret_cast<MSG*>(lParam));
     case WM_LIBRARYCHANGED:
         if (HWND(lParam) != hwnd)
             refreshlibrary(int(wParam));

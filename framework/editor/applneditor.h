@@ -26,10 +26,15 @@
 #include "framework/views/applnviewwin.h"
 #include "platform/ombrel/gslist.h"
 
+class APPLNCONSOLE;
 class APPLNDOCUMENT;
+class APPLNTOOLBOX;
 class COORDBOX;
+class FILESELECTOR;
 class MODEBAR;
+class OBJSELECTOR;
 class ORNTBAR;
+class SIZINGBAR;
 
 // The texts the coordinate box shows for a cursor point: x and y, or (polar) angle and distance,
 // with the distance from a false origin as a third field.
@@ -61,6 +66,7 @@ constexpr unsigned short EDITCMD_TEXT = 0x176; // the text handed over by WM_EDI
 constexpr unsigned short EDITCMD_SELECTOR = 0x179; // the object selector's choice changed
 constexpr unsigned short EDITCMD_LEFTCLICK = 0x17A; // on the current context object
 constexpr unsigned short EDITCMD_RIGHTCLICK = 0x17B;
+constexpr unsigned short EDITCMD_HANDLEEVENT = 0x17E; // an event for the object (bits 12-15)
 constexpr unsigned short EDITCMD_UNDO = 0x150;
 constexpr unsigned short EDITCMD_REDRAW = 0x140; // the views drawn anew, the tags cleared
 constexpr unsigned short EDITCMD_SNAP = 0x146; // the snap choice (its index in bits 12-15)
@@ -88,9 +94,14 @@ public:
     // the project is read-only or the document locked and the row says so, else run. 1 when the
     // table has a row, 0 when not (the caller tries elsewhere).
     virtual int onmenucmd(unsigned short id);
-    // A click on the current context object (EDITCMD_LEFTCLICK, EDITCMD_RIGHTCLICK), with the
-    // module's input handler attached to the main view; 0 in the base.
-    virtual int oneditcmd(unsigned short id) { return 0; }
+    // A click on the current context object (EDITCMD_LEFTCLICK, EDITCMD_RIGHTCLICK, with the
+    // module's input handler attached to the main view; EDITCMD_HANDLEEVENT from the deriving
+    // editor): a left press on a handle drags it; otherwise the object is handed the event (on or
+    // off a handle, left or right) with the modifiers. What the object did, or 0.
+    virtual int oneditcmd(unsigned short id);
+    // The object changed by its handles: the next context object, redrawn with its undo frame
+    // committed.
+    virtual int onhandleevent(APPLNOBJECT* object);
     // Tells the user why a command was refused.
     virtual void oncmderror(CMDERRORS code);
     // Run first by each pump of the module's messages: the edit mode once the window is made.
@@ -220,6 +231,30 @@ public:
     APPLNEDITOR* getapplneditor() override { return this; }
     void oninitmenu() override { }
 
+    // The window's parts (editorwindow.cpp): the coordinate box, the toolbox with the overview,
+    // the console under the view with its sizing bar, the main view; their layout as the window
+    // and the bars are resized; the console's output; the bars shown as the user chooses.
+    void oncreatewindow() override;
+    void ondestroywindow() override;
+    void onresize(int width, int height) override;
+    using APPLNMODULE::onactivate;
+    using APPLNWINDOW::onactivate;
+    void onactivate(int state, int minimized) override;
+    // The pointer left the views: no coordinates shown.
+    void onframesetcursor(HWND over) override;
+    void showconsole(int show);
+    void writeconsole(const char* prefix, COLORREF colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    void clearconsole();
+    // The mode bar's image of the mode's button; -1 without a mode bar.
+    int getmodeimage(int mode);
+    // A file selector starts in the current folder.
+    virtual void initdocpath(FILESELECTOR& selector);
+    // The suffix of the window's caption; nothing in the base.
+    virtual void setwindowcaption(const char* text) { }
+    APPLNTOOLBOX* gettoolbox() const { return toolbox.get(); }
+    APPLNCONSOLE* getconsole() const { return console.get(); }
+    SIZINGBAR* getconsolebar() const { return consolebar.get(); }
+    COORDBOX* getcoordbox() const { return coordbox; }
     // Forms' controls: the page preview of the output forms (type 179), else the module's.
     CONTROL* getdialogctrl(FORM& form, int type, HWND window, const char* controlname) override;
     const char* getdialogctrltypename(int type) override;
@@ -231,8 +266,22 @@ public:
     int onmousewheel(APPLNVIEWDVC* device, int delta, unsigned keys) override;
     void zoomarea(BOX& area) override;
     void pan(POINT centre, int movecursor) override;
-    // The view's pointer and cursor: where they are kept and the coordinates shown.
+    // The view's pointer and cursor: the focus and the toolbox follow the pointer; where they
+    // are kept and the coordinates shown.
     int onsetcursor(APPLNVIEWDVC* device, POINT raw, POINT cursor, int focus) override;
+    // Clicks on the main view become EDITCMD_LEFTCLICK and EDITCMD_RIGHTCLICK (posted); a left
+    // click on the overview pans to the pointer.
+    int onleftclick(APPLNVIEWDVC* device) override;
+    int onrightclick(APPLNVIEWDVC* device) override;
+    // Pans while a button is held: the overview's pointer is the centre, the main view's content
+    // follows the pointer.
+    int ontrackpan(APPLNVIEWDVC* device) override;
+    // The object under the cursor: a handle of the current context object (its cursor shown),
+    // else the tag set; whether it is another than the one highlighted.
+    int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
+    void drawhcursor(APPLNVIEWDVC* device, HCURSORMODES mode) override;
+    // The crosshair in turn: none, small, full.
+    virtual int view_xcursor();
     // A step of the view towards the edge the pointer reached, kept near the drawing.
     void autopan(APPLNVIEWDVC* device, int dx, int dy) override;
     // Relative to the grid origin, in thou or (metric) millimetres.
@@ -241,7 +290,7 @@ public:
 
     APPLNDOCUMENT& getdocument() { return document; }
     APPLNVIEWDVC* getmaindevice() const { return maindevice.get(); }
-    APPLNVIEWDVC* getoverviewdevice() const { return overviewdevice.get(); }
+    APPLNVIEWDVC* getoverviewdevice() const { return overviewdevice; }
     const BOX& getviewarea() const { return viewarea; }
     // The folders found at system_init: where the program started, the module's folder's parent,
     // the module's folder, and the module file.
@@ -257,8 +306,9 @@ protected:
     EDITHANDLER previewhandler = nullptr;
     EDITHANDLER selectorhandler = nullptr;
     std::unique_ptr<APPLNVIEWDVC> maindevice; // made by the window's set-up
-    std::unique_ptr<APPLNVIEWDVC> overviewdevice; // none without a toolbox
+    APPLNVIEWDVC* overviewdevice = nullptr; // the toolbox's
     BOX viewarea; // the main view's place in the window's client pixels
+    BOX consolearea; // the console's, void while it is hidden
     // The snap choices in world units (the deriving editor's), the smallest grid spacing drawn in
     // pixels, the grid's colour and its opacity as lines over a black and over a white background.
     int gridimperial[4] = {};
@@ -280,10 +330,15 @@ protected:
     int aptime = 100;
     // The editor's settings, which the deriving module loads and saves with its own.
     APPLNVARS settings;
-    // The window's bars, where the deriving editor made them; not owned.
+    // The window's bars: the coordinate box the window's, the others where the deriving editor
+    // made them; not owned.
     COORDBOX* coordbox = nullptr;
     MODEBAR* modebar = nullptr;
     ORNTBAR* orntbar = nullptr;
+    OBJSELECTOR* objselector = nullptr; // the current mode's page of the toolbox
+    std::unique_ptr<APPLNTOOLBOX> toolbox;
+    std::unique_ptr<APPLNCONSOLE> console;
+    std::unique_ptr<SIZINGBAR> consolebar;
 
 private:
     // The mode on the main view, double buffering standing in for what the view lacks.
@@ -297,6 +352,12 @@ private:
     // The snap choices' menu items labelled with their values and keys.
     void labelsnaps(const int* snaps);
     void repaint(APPLNVIEWDVC* device, BOX old, BOX now, bool full);
+    // The console and its sizing bar under the view area, the main view over it.
+    void placeparts();
+    // A bar of the window proposes its size: 1 when the layout took it.
+    LRESULT onbarmoved(unsigned bar, int size);
+    LRESULT onkeyquery(unsigned long key, MSG* message);
+    void redrawparts(bool toolboxtoo);
 
     APPLNDOCUMENT& document; // not owned
     APPLNEDITSTATUS& status; // the deriving module's

@@ -1,6 +1,6 @@
 // The editor's view geometry: the scale and centre of the main view, the overview fitted to the
-// drawing, zooming and panning, the origins, the output area, the window's layout and the texts
-// of coordinates and lengths.
+// drawing, zooming and panning, the origins, the output area, and the texts of coordinates and
+// lengths.
 
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +55,7 @@ void APPLNEDITOR::setscale(POINT centre, int scale, int redrawn)
     setoverview();
     if (redrawn) {
         redraw(maindevice.get(), DRAW_VIEW);
-        redraw(overviewdevice.get(), DRAW_OVERVIEW);
+        redraw(overviewdevice, DRAW_OVERVIEW);
     }
 }
 
@@ -162,7 +162,7 @@ int APPLNEDITOR::view_zoom()
 
 int APPLNEDITOR::onmousewheel(APPLNVIEWDVC* device, int delta, unsigned keys)
 {
-    if (device && (device == maindevice.get() || device == overviewdevice.get())) {
+    if (device && (device == maindevice.get() || device == overviewdevice)) {
         docommand(delta < 1 ? EDITCMD_ZOOMOUT : EDITCMD_ZOOMIN);
         status.command = 0;
     }
@@ -172,7 +172,7 @@ int APPLNEDITOR::onmousewheel(APPLNVIEWDVC* device, int delta, unsigned keys)
 void APPLNEDITOR::zoomarea(BOX& area)
 {
     setscale(area, 0);
-    for (APPLNVIEWDVC* device : { maindevice.get(), overviewdevice.get() })
+    for (APPLNVIEWDVC* device : { maindevice.get(), overviewdevice })
         if (device)
             device->invalidate(VOIDBOX, REPAINT_ALL);
 }
@@ -206,7 +206,7 @@ int APPLNEDITOR::view_redraw()
     BOX old = VOIDBOX;
     BOX now = VOIDBOX;
     update(old, now);
-    for (APPLNVIEWDVC* device : { maindevice.get(), overviewdevice.get() })
+    for (APPLNVIEWDVC* device : { maindevice.get(), overviewdevice })
         if (device)
             device->setbackground(getcolour(APPLNCOLOUR_BACKGROUND));
     if (status.command == EDITCMD_REDRAW || status.command == EDITCMD_UNDO) {
@@ -215,7 +215,7 @@ int APPLNEDITOR::view_redraw()
     }
     redraw(maindevice.get(), DRAW_VIEW);
     if (status.command != EDITCMD_GRID)
-        redraw(overviewdevice.get(), DRAW_OVERVIEW);
+        redraw(overviewdevice, DRAW_OVERVIEW);
     return 1;
 }
 
@@ -274,13 +274,6 @@ int APPLNEDITOR::op_setarea()
     }
     refresh(0);
     return 1;
-}
-
-void APPLNEDITOR::calcsizes()
-{
-    RECT client {};
-    GetClientRect(hwnd, &client);
-    viewarea = BOX(4, 4, client.right - 4, client.bottom - 4);
 }
 
 void APPLNEDITOR::fmtcoord(POINT point, char* x, char* y, const char** units)

@@ -167,7 +167,7 @@ void APPLNEDITOR::draw_area(BOX area, int full, APPLNVIEWDVC* device)
             COLORREF colour = getcolour(handle->flags ? APPLNCOLOUR_ACTIVEHANDLE : APPLNCOLOUR_HANDLE);
             device->fillbox(around(handle->point, half), colour);
         }
-    } else if (device == overviewdevice.get()) {
+    } else if (device == overviewdevice) {
         if (status.extent.isvalid())
             device->drawbox(status.extent, border);
         drawcontent(area, full, device, DRAW_OVERVIEW);
@@ -179,13 +179,13 @@ void APPLNEDITOR::draw_area(BOX area, int full, APPLNVIEWDVC* device)
 
 void APPLNEDITOR::onrepaint(APPLNVIEWDVC* device, BOX& area)
 {
-    if (device && device == overviewdevice.get() && status.preview && previewhandler) {
+    if (device && device == overviewdevice && status.preview && previewhandler) {
         (this->*previewhandler)();
         return;
     }
     // The device erases what it paints, grid and marks included: whatever the pending mode, the
     // area is drawn whole. Drawing over what shows is the direct path of refresh.
-    if (device && (device == maindevice.get() || device == overviewdevice.get()))
+    if (device && (device == maindevice.get() || device == overviewdevice))
         draw_area(area, 1, device);
 }
 
@@ -264,7 +264,7 @@ void APPLNEDITOR::refresh(int commit)
         }
     }
     repaint(maindevice.get(), old, now, found);
-    repaint(overviewdevice.get(), overviewold, overviewnew, overviewold.isvalid());
+    repaint(overviewdevice, overviewold, overviewnew, overviewold.isvalid());
     if (commit)
         undoframectl(3);
     status.changeold = VOIDBOX;

@@ -1,6 +1,7 @@
-// The editor's side of the pointer and the keys: the key's command context, where the pointer is
-// and the coordinates shown for it, the highlight that rises and fades on the object under the
-// pointer, and the view's step towards an edge the pointer reached.
+// The editor's side of the pointer and the keys: the key's command context and the key query,
+// where the pointer is and the coordinates shown for it, clicks and panning with a button held,
+// the object under the pointer and its handles, the highlight that rises and fades on it, and the
+// view's step towards an edge the pointer reached.
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,14 @@
 #include "framework/bars/orntbar.h"
 #include "framework/context/applncontext.h"
 #include "framework/context/stringtranslator.h"
+#include "framework/documents/applndocument.h"
+#include "framework/editor/applnconsole.h"
 #include "framework/editor/applneditor.h"
+#include "framework/editor/applntoolbox.h"
+#include "framework/editor/dragloops.h"
+#include "framework/libraries/objselector.h"
 #include "platform/win/input.h"
+#include "platform/win/keys.h"
 #include "platform/win/paint.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/rc/cmdflags.h"
@@ -113,12 +120,19 @@ void APPLNEDITOR::getcoordtexts(POINT cursor, int mainview, EDITORCOORDS& texts)
 
 int APPLNEDITOR::onsetcursor(APPLNVIEWDVC* device, POINT raw, POINT cursor, int focus)
 {
-    HWND focused = GetFocus();
     HWND main = maindevice ? maindevice->gethwnd() : nullptr;
     HWND overview = overviewdevice ? overviewdevice->gethwnd() : nullptr;
-    status.overmainview = device && device == maindevice.get() && focused == main;
-    status.overoverview
-        = device && device == overviewdevice.get() && focused && (focused == main || focused == overview);
+    HWND view = device ? device->gethwnd() : nullptr;
+    const bool consolefocused = console && console->hasfocus();
+    if (focus && view && IsChild(hwnd, view) && frame && GetActiveWindow() == frame->hwnd && IsWindowEnabled(hwnd)
+        && !consolefocused && GetFocus() != view && device->ismouseover())
+        SetFocus(view);
+    HWND focused = GetFocus();
+    if (toolbox && focused && focused == main)
+        toolbox->autohide(1000);
+    status.overmainview = device && device == maindevice.get() && ((focused && focused == main) || consolefocused);
+    status.overoverview = device && device == overviewdevice
+        && ((focused && (focused == main || focused == overview)) || consolefocused);
     if (!status.nesting) {
         status.pointer = raw;
         status.cursor = cursor;
@@ -239,4 +253,213 @@ void APPLNEDITOR::autopan(APPLNVIEWDVC* device, int dx, int dy)
     device->showcursor(shown);
     if (overviewdevice)
         overviewdevice->invalidate(VOIDBOX, REPAINT_ALL);
+}
+
+LRESULT APPLNEDITOR::onkeyquery(unsigned long key, MSG* message)
+{
+    if (console && console->isopen() && console->onwantkey(key, message))
+        return 4;
+    const unsigned virtualkey = key & 0xFF;
+    const bool arrow = virtualkey >= VK_LEFT && virtualkey <= VK_DOWN;
+    HWND focus = GetFocus();
+    if (!arrow && objselector && focus && (focus == objselector->hwnd || IsChild(objselector->hwnd, focus)))
+        return onwantkey(key, message) ? 4 : 0;
+    return APPLNVIEWWIN::msghlr(hwnd, WM_KEYQUERY, key, reinterpret_cast<LPARAM>(message));
+}
+
+int APPLNEDITOR::onleftclick(APPLNVIEWDVC* device)
+{
+    ++status.leftclicks;
+    if (device && device == maindevice.get()) {
+        PostMessageA(hwnd, WM_COMMAND, EDITCMD_LEFTCLICK, 0);
+        return 1;
+    }
+    return device && device == overviewdevice ? ontrackpan(device) : 0;
+}
+
+int APPLNEDITOR::onrightclick(APPLNVIEWDVC* device)
+{
+    ++status.rightclicks;
+    if (device && device == maindevice.get()) {
+        PostMessageA(hwnd, WM_COMMAND, EDITCMD_RIGHTCLICK, 0);
+        return 1;
+    }
+    return device && device == overviewdevice;
+}
+
+namespace {
+
+// Pumps until a button goes down or up.
+class TRACKPANHANDLER : public INPUTHANDLER {
+public:
+    int onlbuttondown() override { return end(); }
+    int onlbuttonup() override { return end(); }
+    int onrbuttondown() override { return end(); }
+    int onrbuttonup() override { return end(); }
+    int onmbuttondown() override { return end(); }
+    int onmbuttonup() override { return end(); }
+
+    int ended = 0;
+
+private:
+    int end()
+    {
+        ended = 1;
+        return 1;
+    }
+};
+
+} // namespace
+
+int APPLNEDITOR::ontrackpan(APPLNVIEWDVC* device)
+{
+    if (!device || (device != maindevice.get() && device != overviewdevice))
+        return 0;
+    const bool onoverview = device == overviewdevice;
+    int shown = device->showcursor(0);
+    POINT cursor = device->getcursorpos();
+    TRACKPANHANDLER handler;
+    if (onoverview && status.preview) {
+        setoverview();
+        redraw(overviewdevice, DRAW_OVERVIEW);
+        status.preview = 0;
+    }
+    device->settrackpan(1);
+    handler.attach(device);
+    tagPOINT start {};
+    GetCursorPos(&start);
+    ScreenToClient(device->gethwnd(), &start);
+    const POINT centre = status.viewcentre;
+    while (!handler.ended && IsWindow(device->gethwnd())) {
+        if (onoverview) {
+            pan(device->getpointerpos(), 0);
+        } else {
+            tagPOINT now {};
+            GetCursorPos(&now);
+            ScreenToClient(device->gethwnd(), &now);
+            // The content follows the pointer: the centre moves the other way.
+            POINT moved = device->client2world(start) - device->client2world(now);
+            pan(centre + moved, 0);
+        }
+        // Without an event dispatcher no button can end the pan.
+        if (!handler.getmessage(1))
+            break;
+    }
+    handler.detach();
+    device->settrackpan(0);
+    if (!onoverview && cursor != device->getcursorpos())
+        device->setcursorpos(device->getpointerpos());
+    device->showcursor(shown);
+    return 1;
+}
+
+int APPLNEDITOR::snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape)
+{
+    constexpr unsigned long SIZEALL = 32646; // the four-arrow sizing cursor
+    const POINT p = points[0];
+    status.highlight = nullptr;
+    if (status.ctxobject)
+        for (DRAGHANDLE* handle : status.handles)
+            if (handle->point.snap(p, status.hitdistance)) {
+                status.highlight = status.ctxobject;
+                *shape = static_cast<unsigned long>(handle->cursor);
+            }
+    int tolerance = status.hitdistance;
+    if (!status.highlight && status.tags.test(p, &tolerance) != TEST_MISS) {
+        status.highlight = &status.tags;
+        *shape = SIZEALL;
+    }
+    return status.highlight != status.drawnhighlight;
+}
+
+void APPLNEDITOR::drawhcursor(APPLNVIEWDVC* device, HCURSORMODES mode)
+{
+    if (device->ishcursorshown()) {
+        if (!status.nesting && status.highlight) {
+            status.highlight->highlight(device, mode);
+            status.drawnhighlight = status.highlight;
+        }
+    } else if (status.drawnhighlight) {
+        status.drawnhighlight->highlight(device, mode);
+        status.drawnhighlight = nullptr;
+    }
+}
+
+int APPLNEDITOR::view_xcursor()
+{
+    // The mode lies in bits 4 and up of the crosshair word.
+    const unsigned mode = ((status.crosshair >> 4) + 1) % 3;
+    status.crosshair = (mode << 4) | (status.crosshair & 0xF);
+    if (maindevice)
+        maindevice->setxcursor(XCURSORMODES(mode));
+    return 1;
+}
+
+int APPLNEDITOR::oneditcmd(unsigned short id)
+{
+    APPLNOBJECT* object = status.ctxobject;
+    if (!object || document.islocked())
+        return 0;
+    DRAGHANDLE* found = nullptr;
+    for (DRAGHANDLE* handle : status.handles)
+        if (handle->box.contains(status.cursor)) {
+            found = handle;
+            break;
+        }
+    int tolerance = status.hitdistance;
+    const bool hit = object->test(status.pointer, &tolerance) != TEST_MISS;
+    const unsigned short command = id & 0xFFF;
+    // Off the handles only a press held on the object, or an event of the deriving editor.
+    const bool held = inputhandler.islbuttondown() || inputhandler.isrbuttondown();
+    if (!found && command != EDITCMD_HANDLEEVENT && !(hit && held))
+        return 0;
+    // The handles go with the next refresh: the loop and the object work on a copy.
+    DRAGHANDLE handle = found ? *found : DRAGHANDLE();
+    undoframectl(1);
+    unsigned short event = 0;
+    unsigned flags = inputhandler.getshiftkeys();
+    switch (command) {
+    case EDITCMD_LEFTCLICK:
+        if (found) {
+            status.ctxobject = nullptr;
+            refresh(0);
+            ++status.nesting;
+            DRAGHANDLELOOP loop;
+            int result = loop.run(maindevice.get(), object, handle);
+            --status.nesting;
+            if (result) {
+                onhandleevent(object);
+                return result;
+            }
+            undoframectl(4);
+            return 0;
+        }
+        event = 0x317E;
+        break;
+    case EDITCMD_RIGHTCLICK:
+        event = found ? 0x217E : 0x417E;
+        break;
+    case EDITCMD_HANDLEEVENT:
+        event = id;
+        flags |= 0x44000;
+        break;
+    default:
+        undoframectl(4);
+        return 0;
+    }
+    int answer = object->handleevent(handle, status.cursor, status.hitdistance, event, flags);
+    if (!answer) {
+        undoframectl(4);
+        return 0;
+    }
+    onhandleevent(object);
+    return answer;
+}
+
+int APPLNEDITOR::onhandleevent(APPLNOBJECT* object)
+{
+    status.nextctxobject = object;
+    status.modified = 1;
+    refresh(1);
+    return 1;
 }

@@ -24,7 +24,7 @@ struct APPLNEDITSTATUS {
     int flip = 0;
     unsigned gridkind = 0;
     int falseorigin = 0;
-    unsigned crosshair = 0;
+    unsigned crosshair = 0; // the crosshair mode in bits 4 and up
     int metric = 0;
     int polar = 0;
     POINT outputorigin;

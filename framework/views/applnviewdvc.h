@@ -56,6 +56,8 @@ public:
     HCURSORMODES sethcursor(HCURSORMODES mode);
     XCURSORMODES setxcursor(XCURSORMODES mode);
     int enablehcursor(int on);
+    // The host's highlight is drawn with the cursor.
+    int ishcursorshown() const { return hmode != HCURSOR_NONE && hcursorenabled; }
     int enableshiftpan(int on);
     // Panning with the pointer: the pointer is confined and shows the four-way arrow.
     int settrackpan(int on);

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <string_view>
 
 namespace deckrun {
@@ -83,20 +82,76 @@ void translate(SPICECARD* card)
         *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
 }
 
+bool wordcharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Where a MOSFET .model card gives LEVEL 8 or 49 (perhaps with a fraction of zeros): the start and
+// end of the number; nullopt when it gives neither. A plain scan: a regular expression with word
+// boundaries costs more on a deck of long model cards than its analysis.
+std::optional<std::pair<std::size_t, std::size_t>> bsim3level(std::string_view t)
+{
+    auto blanks = [&](std::size_t p) {
+        while (p < t.size() && std::isspace(static_cast<unsigned char>(t[p])))
+            ++p;
+        return p;
+    };
+    std::size_t p = blanks(0);
+    if (t.compare(p, 6, ".model") != 0)
+        return std::nullopt;
+    // The keyword and the name, each followed by blanks.
+    std::size_t after = blanks(p + 6);
+    if (after == p + 6)
+        return std::nullopt;
+    p = after;
+    while (p < t.size() && !std::isspace(static_cast<unsigned char>(t[p])))
+        ++p;
+    after = blanks(p);
+    if (after == p)
+        return std::nullopt;
+    p = after;
+    if (p < t.size() && t[p] == '(')
+        p = blanks(p + 1);
+    if (p + 4 > t.size() || (t[p] != 'n' && t[p] != 'p') || t.compare(p + 1, 3, "mos") != 0
+        || (p + 4 < t.size() && wordcharacter(t[p + 4])))
+        return std::nullopt;
+    for (std::size_t at = t.find("level", p + 4); at != std::string_view::npos; at = t.find("level", at + 1)) {
+        if (wordcharacter(t[at - 1]))
+            continue;
+        std::size_t q = blanks(at + 5);
+        if (q < t.size() && t[q] == '=')
+            q = blanks(q + 1);
+        const std::size_t number = q;
+        if (t.compare(q, 2, "49") == 0)
+            q += 2;
+        else if (q < t.size() && t[q] == '8')
+            q += 1;
+        else
+            continue;
+        if (q < t.size() && t[q] == '.') {
+            ++q;
+            while (q < t.size() && t[q] == '0')
+                ++q;
+        }
+        if (q < t.size() && (wordcharacter(t[q]) || t[q] == '.'))
+            continue;
+        return std::pair { number, q };
+    }
+    return std::nullopt;
+}
+
 // The reference's MOSFET levels 8 and 49 are BSIM3, the engine's level 7 (the suite's own SPICE
 // parts keep their level table).
 void relevel(SPICECARD* card)
 {
-    static const std::regex bsim3(R"(^(\s*\.model\s+\S+\s+\(?\s*[np]mos\b.*?\blevel\s*=?\s*)(8|49)(\.0*)?(?![\w.]))");
-    const char* first = card->text + std::strspn(card->text, " \t");
-    if (std::strncmp(first, ".model", 6) != 0)
+    const std::string_view text = card->text;
+    const auto level = bsim3level(text);
+    if (!level)
         return;
-    std::cmatch found;
-    if (!std::regex_search(card->text, found, bsim3))
-        return;
-    const std::string text = found.prefix().str() + found[1].str() + "7" + found.suffix().str();
+    const std::string made = std::string(text.substr(0, level->first)) + "7" + std::string(text.substr(level->second));
     std::free(card->text);
-    card->text = copy(text);
+    card->text = copy(made);
 }
 
 } // namespace
@@ -271,7 +326,10 @@ char* Deck::room(std::size_t bytes, bool continuing)
     const std::size_t moved = last ? last->card(last->count - 1).length : 0;
     const std::size_t needed = moved + bytes + sizeof(Card);
     Stretch fresh;
-    fresh.size = std::max(StretchBytes, (2 * needed + sizeof(Card) - 1) / sizeof(Card) * sizeof(Card));
+    const std::size_t planned
+        = stretchesmade < 8 ? std::min(StretchBytes, FirstStretchBytes << stretchesmade) : StretchBytes;
+    fresh.size = std::max(planned, (2 * needed + sizeof(Card) - 1) / sizeof(Card) * sizeof(Card));
+    ++stretchesmade;
     fresh.base = static_cast<char*>(nerith::allocatelarge(fresh.size));
     if (last) {
         const Card card = last->card(--last->count);

@@ -57,8 +57,11 @@ public:
     const std::vector<std::string>& warnings() const { return notes; }
 
     // The deck is kept in mappings of this size (larger for a card that does not fit), each one
-    // unmapped whole: freed heap blocks would stay resident.
+    // unmapped whole: freed heap blocks would stay resident. The first stretches are smaller, each
+    // twice the one before from FirstStretchBytes: a small deck's run would spend more time zeroing
+    // the pages of a large mapping than in its analysis.
     static constexpr std::size_t StretchBytes = std::size_t { 4 } << 20;
+    static constexpr std::size_t FirstStretchBytes = std::size_t { 64 } << 10;
 
 private:
     // A card: its text follows the text of the card before it in its stretch.
@@ -96,6 +99,7 @@ private:
     static void unmap(Stretch& stretch);
 
     std::vector<Stretch> stretches;
+    std::size_t stretchesmade = 0;
     std::size_t handed = 0; // the stretch where the device cards handed out end
     std::size_t handedcards = 0; // cards of that stretch handed out
     std::size_t handedbytes = 0; // and their text

@@ -145,10 +145,10 @@ std::optional<std::string> Params::define(std::string_view card)
 
 std::optional<std::string> Params::substitute(std::string& card) const
 {
-    // Braces around an expression of node voltages, currents or time belong to a behavioural source:
-    // they become parentheses.
-    static const std::regex quantities(R"((^|[^a-z0-9_])([vi]\s*\(|time([^a-z0-9_]|$)))");
     for (std::size_t open = card.find('{'); open != std::string::npos; open = card.find('{', open)) {
+        // Braces around an expression of node voltages, currents or time belong to a behavioural
+        // source: they become parentheses. (Made at the first brace: most decks have none.)
+        static const std::regex quantities(R"((^|[^a-z0-9_])([vi]\s*\(|time([^a-z0-9_]|$)))");
         const std::size_t close = card.find('}', open);
         if (close == std::string::npos)
             return "a brace is not closed";

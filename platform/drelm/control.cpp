@@ -23,10 +23,18 @@
 #include "platform/drelm/form.h"
 #include "platform/win/input.h"
 #include "platform/win/messagequeue.h"
+#include "platform/win/pathboundary.h"
 #include "platform/win/qt/winqt.h"
 #include "platform/win/window.h"
 
 namespace {
+
+// A path edit shows a path with the file system's separator and gives it back in the stored form,
+// so that a user reads, types and pastes paths as everywhere else on the system.
+bool ispathedit(const QObject* object)
+{
+    return qobject_cast<const QLineEdit*>(object) && object->property("path").toBool();
+}
 
 constexpr int DATAROLE = Qt::UserRole;
 constexpr int INDEXROLE = Qt::UserRole + 1; // a tree item's index in the order of adding
@@ -195,7 +203,9 @@ void CONTROL::setredraw(int on)
 
 void CONTROL::settext(const char* text)
 {
-    const QString t = fromutf8(text);
+    QString t = fromutf8(text);
+    if (ispathedit(object))
+        t.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QSignalBlocker quiet(object);
     if (auto* line = qobject_cast<QLineEdit*>(object)) {
         line->setText(t);
@@ -236,7 +246,7 @@ std::string CONTROL::text() const
         GetWindowTextA(hwnd, buffer, sizeof buffer);
         return buffer;
     }
-    return t.toStdString();
+    return ispathedit(object) ? towindowspath(t.toStdString()) : t.toStdString();
 }
 
 int CONTROL::gettext(char* buffer, int size) const

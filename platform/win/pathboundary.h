@@ -5,7 +5,7 @@
 // a case-sensitive disk ("models/x.lib"): the path functions of the core keep the Windows
 // semantics, and every call that touches the disk converts here.
 // Callers: paths and files (core), the process object (framework), crash reports, model libraries and
-// partitions (simulator).
+// partitions (simulator), the dialog library's path edits.
 
 #include <string>
 

@@ -31,7 +31,8 @@ struct LIVETEMPORARY {
 };
 
 constexpr int liveSlots = 64;
-LIVETEMPORARY live[liveSlots];
+// Constant-initialised: a dynamic initialiser would touch every slot's pages at start-up.
+constinit LIVETEMPORARY live[liveSlots];
 constexpr int terminationSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
 // Runs as a signal handler: only async-signal-safe calls.

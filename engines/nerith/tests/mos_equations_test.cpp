@@ -283,6 +283,28 @@ TEST(MosEquations, ConductancesAreTheSlopesOfTheCurrentOfEveryLevel)
     }
 }
 
+TEST(MosEquations, LevelTwoWithoutFastStatesConductsNothingBetweenVbinAndThreshold)
+{
+    // A gate above VBIN but below the threshold holds the saturation voltage at 0: no current at any
+    // drain voltage, and no transconductance either (a slope of the unheld saturation voltage had
+    // given one).
+    Model m = model();
+    m.nsubgiven = true;
+    m.nsub = 1e16;
+    m.delta = 0.5;
+    m.xj = 0.3e-6;
+    m.ucrit = 1e4;
+    m.neff = 1;
+    Scaled at = channel(m);
+    at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * m.nsub * 1e6));
+    for (const Bias& b : { Bias { 0.6, 1.0, -1.0 }, Bias { 0.6, 0.05, -1.0 }, Bias { 0.5, 3.0, 0.0 } }) {
+        const DrainCurrent c = level2current(m, at, b.vgs, b.vds, b.vbs);
+        ASSERT_LT(b.vgs, c.von);
+        EXPECT_EQ(c.vdsat, 0);
+        expectcurrent(c, 0, 0, 0, 0, "between VBIN and the threshold");
+    }
+}
+
 TEST(MosEquations, TheSaturationQuarticGivesItsSmallestPositiveRoot)
 {
     // (x - 0.5)(x - 1)(x - 2)(x + 3) and (x - 1.5)(x + 1)(x^2 + 1), whose other roots are complex.

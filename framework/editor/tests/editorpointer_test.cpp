@@ -1,5 +1,6 @@
 // The editor's pointer and keys, through the demo editor: the order of the key contexts, the
-// coordinates shown (polar too), the highlight's rise and fade tick by tick, and autopan's step.
+// coordinates shown (polar too), the highlight's rise and fade tick by tick, autopan's step, what
+// the pointer is over, handle editing, clicks and the crosshair's modes.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "framework/tests/demoeditor/demofixture.h"
 #include "platform/win/keys.h"
+#include "platform/win/messagequeue.h"
 
 using demotest::runwithdemo;
 
@@ -174,5 +176,146 @@ TEST(EditorPointer, AutopanStepsAFractionOfTheViewGivenByTheDistanceSetting)
         EXPECT_EQ(demo.geteditstatus().viewcentre, before) << "no further away from the drawing";
         demo.autopan(&device, -1, 0);
         EXPECT_LT(demo.geteditstatus().viewcentre.x, before.x) << "back towards it";
+    });
+}
+
+namespace {
+
+// An object with one handle that notes the events it is handed.
+class HANDLED : public APPLNOBJECT {
+public:
+    BOX getarea(AREACODES code) override { return BOX(0, 0, 254000, 254000); }
+    void map(CTS cts) override { }
+    void plot(VGDVC* device, DRAWMODES mode) override { }
+    int gethandles(GDPA<DRAGHANDLE>& list) override
+    {
+        auto* handle = new DRAGHANDLE;
+        handle->id = 7;
+        handle->point = POINT(254000, 254000);
+        handle->box = BOX(254000 - 5000, 254000 - 5000, 254000 + 5000, 254000 + 5000);
+        handle->cursor = 32642;
+        list.add(handle);
+        return 1;
+    }
+    int handleevent(DRAGHANDLE& handle, POINT point, int distance, unsigned short event, unsigned flags) override
+    {
+        events.push_back({ handle.id, event, flags });
+        return answer;
+    }
+    struct EVENT {
+        int handle;
+        unsigned short event;
+        unsigned flags;
+    };
+    std::vector<EVENT> events;
+    int answer = 1;
+};
+
+} // namespace
+
+TEST(EditorPointer, AHandleUnderThePointerWinsOverTheTagSet)
+{
+    runwithdemo(10, [](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        APPLNEDITSTATUS& status = demo.geteditstatus();
+        HANDLED object;
+        status.hitdistance = 1000;
+        status.nextctxobject = &object;
+        demo.refresh(0);
+        ASSERT_EQ(status.ctxobject, &object);
+        status.tags.setarea(BOX(0, 0, 300000, 300000));
+        struct Case {
+            POINT at;
+            APPLNOBJECT* highlight;
+            unsigned long shape;
+        } const cases[] = {
+            { POINT(254000 + 500, 254000), &object, 32642 }, // on the handle, inside the tag set too
+            { POINT(100000, 100000), &status.tags, 32646 },
+            { POINT(900000, 900000), nullptr, 0 },
+        };
+        for (const Case& c : cases) {
+            POINT points[2] = { c.at, c.at };
+            unsigned short snapped = 0;
+            unsigned long shape = 0;
+            status.drawnhighlight = nullptr;
+            EXPECT_EQ(demo.snapfunc(&device, &snapped, points, &shape), c.highlight != nullptr);
+            EXPECT_EQ(status.highlight, c.highlight);
+            EXPECT_EQ(shape, c.shape);
+        }
+        status.ctxobject = status.highlight = status.drawnhighlight = nullptr;
+        status.handles.zap();
+        status.tags.reset();
+    });
+}
+
+TEST(EditorPointer, HandleEditingHandsTheObjectItsEvent)
+{
+    runwithdemo(10, [](auto&, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        APPLNEDITSTATUS& status = demo.geteditstatus();
+        HANDLED object;
+        status.nextctxobject = &object;
+        demo.refresh(0);
+        const POINT onhandle(254000, 254000);
+        const POINT offhandle(100000, 100000);
+        struct Case {
+            unsigned short command;
+            POINT cursor;
+            int result;
+            unsigned short event;
+        } const cases[] = {
+            { EDITCMD_RIGHTCLICK, onhandle, 1, 0x217E },
+            { EDITCMD_RIGHTCLICK, offhandle, 0, 0 }, // on the object but no button held
+            { 0x517E, offhandle, 1, 0x517E },
+        };
+        for (const Case& c : cases) {
+            object.events.clear();
+            status.ctxobject = &object;
+            if (!status.handles.count)
+                object.gethandles(status.handles);
+            status.cursor = status.pointer = c.cursor;
+            EXPECT_EQ(demo.oneditcmd(c.command), c.result) << std::hex << c.command;
+            if (!c.event) {
+                EXPECT_TRUE(object.events.empty());
+                continue;
+            }
+            ASSERT_EQ(object.events.size(), 1u);
+            EXPECT_EQ(object.events[0].event, c.event);
+            EXPECT_EQ(object.events[0].handle, c.cursor == onhandle ? 7 : -1);
+            if (c.command == 0x517E) {
+                EXPECT_EQ(object.events[0].flags & 0x44000, 0x44000u);
+            }
+            EXPECT_EQ(status.ctxobject, &object) << "the object stays current";
+        }
+        object.answer = 0;
+        status.cursor = onhandle;
+        EXPECT_EQ(demo.oneditcmd(EDITCMD_RIGHTCLICK), 0) << "an event the object refuses";
+        status.ctxobject = nullptr;
+        EXPECT_EQ(demo.oneditcmd(EDITCMD_RIGHTCLICK), 0) << "no context object";
+        status.handles.zap();
+    });
+}
+
+TEST(EditorPointer, ClicksBecomeCommandsAndTheCrosshairTurnsThroughItsModes)
+{
+    runwithdemo(10, [](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        APPLNEDITSTATUS& status = demo.geteditstatus();
+        MSG posted {};
+        while (PeekMessageA(&posted, demo.gethwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE)) { }
+        EXPECT_EQ(demo.onleftclick(&device), 1);
+        ASSERT_TRUE(PeekMessageA(&posted, demo.gethwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE));
+        EXPECT_EQ(posted.wParam, EDITCMD_LEFTCLICK);
+        EXPECT_EQ(demo.onrightclick(&device), 1);
+        ASSERT_TRUE(PeekMessageA(&posted, demo.gethwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE));
+        EXPECT_EQ(posted.wParam, EDITCMD_RIGHTCLICK);
+        EXPECT_EQ(demo.onrightclick(demo.getoverviewdevice()), 1);
+        EXPECT_FALSE(PeekMessageA(&posted, demo.gethwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            << "the overview posts no command";
+        EXPECT_EQ(status.leftclicks, 1);
+        EXPECT_EQ(status.rightclicks, 2);
+
+        status.crosshair = 0x3;
+        for (unsigned mode : { 1u, 2u, 0u }) {
+            demo.view_xcursor();
+            EXPECT_EQ(status.crosshair, (mode << 4) | 0x3);
+        }
     });
 }

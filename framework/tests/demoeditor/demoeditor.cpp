@@ -12,7 +12,6 @@ namespace {
 
 constexpr long UNITSPERINCH = 2540000;
 constexpr int32_t STEP = UNITSPERINCH / 10;
-constexpr int VIEWID = 1;
 constexpr COLORREF BOXCOLOURS[] = { RGB(250, 200, 120), RGB(150, 210, 160), RGB(170, 190, 240) };
 
 // The boxes as they were before a command: putting them back undoes it.
@@ -96,27 +95,11 @@ DEMOEDITOR::~DEMOEDITOR()
 
 void DEMOEDITOR::oncreatewindow()
 {
-    RECT client {};
-    GetClientRect(hwnd, &client);
-    calcsizes();
-    maindevice = std::make_unique<APPLNVIEWDVC>(this, hwnd, WS_VISIBLE, viewarea, VIEWID, UNITSPERINCH);
+    APPLNEDITOR::oncreatewindow();
     maindevice->setbackground(getcolour(APPLNCOLOUR_BACKGROUND));
+    overviewdevice->setbackground(getcolour(APPLNCOLOUR_BACKGROUND));
     maindevice->setxcursor(XCURSOR_FULL);
-    choosegraphicsmode();
     setview(100, drawing.extent().centre());
-}
-
-void DEMOEDITOR::ondestroywindow()
-{
-    maindevice.reset();
-}
-
-void DEMOEDITOR::onresize(int width, int height)
-{
-    calcsizes();
-    if (maindevice)
-        MoveWindow(maindevice->gethwnd(), viewarea.x1, viewarea.y1, int(viewarea.width()) + 1,
-            int(viewarea.height()) + 1, TRUE);
 }
 
 void DEMOEDITOR::setview(int pixelsperinch, POINT centre)

@@ -54,9 +54,8 @@ public:
     const DEMODRAWING& getdrawing() const { return drawing; }
     int numboxes() const { return int(boxes.size()); }
 
+    // The base's parts, with the demo's colours, the full crosshair and a view of the drawing.
     void oncreatewindow() override;
-    void ondestroywindow() override;
-    void onresize(int width, int height) override;
     // The drawing and the boxes.
     void drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) override;
     // Paper white, a blue cursor, a brown border and origin marks, grey handles.

@@ -110,8 +110,8 @@ std::string padded(std::string card)
 TEST(Deck, CardsCrossTheStretchesWhole)
 {
     // A title and device cards that fill the first stretch to its last byte, the last continued onto
-    // the next; a card ending the second exactly, then a card longer than a stretch.
-    const std::size_t perstretch = deckrun::Deck::StretchBytes / (Even + 8);
+    // the next (twice as large); a card ending the second exactly, then a card longer than a stretch.
+    const std::size_t perstretch = deckrun::Deck::FirstStretchBytes / (Even + 8);
     std::string deck = padded("Title") + "\n";
     std::vector<std::string> devices;
     int line = 1;
@@ -132,7 +132,7 @@ TEST(Deck, CardsCrossTheStretchesWhole)
     std::string continued = " continued";
     continued.resize(Even + 8 - 1, 'y');
     devices.back() += " " + continued;
-    for (std::size_t k = 0; k < perstretch - 2; ++k) {
+    for (std::size_t k = 0; k < 2 * perstretch - 2; ++k) {
         const std::string card = padded("c" + std::to_string(k) + " a 0 1p ");
         deck += card + "\n";
         devices.push_back(std::to_string(++line) + "|" + card);

@@ -60,15 +60,22 @@ TEST(OutsideCards, Levels8And49AreBsim3)
         EXPECT_EQ(r.status, 0) << level << r.err;
         EXPECT_EQ(r.out, bsim3.out) << level;
     }
+    // Other numbers, and other words ending in "level", stay as they are.
+    for (const char* level : { "level=8.5", "level=480", "level=81", "xlevel=8" }) {
+        const Result r = rundeck(std::regex_replace(deck, std::regex("level=49"), level));
+        EXPECT_TRUE(r.status != 0 || r.out != bsim3.out) << level;
+    }
 }
 
-// The first iterate leaves a node held by off devices alone; gmin stepping as the reference steps it
-// reaches its operating point (ngspice's values at time 0).
-TEST(OutsideCards, GminSteppingFindsTheReferencesOperatingPoint)
+// An amplifier whose bulk sits 3 V below its lower supply reaches the reference's operating point
+// (ngspice's values at time 0).
+TEST(OutsideCards, AnAmplifierBelowItsSuppliesReachesTheReferencesOperatingPoint)
 {
     const Result r = rundeck(deckfile("gmin_stepping.cir"));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("trying gmin stepping"), std::string::npos) << r.err;
+    // The reference needs gmin stepping here; the first Newton iteration converges since a level 2
+    // device between VBIN and its threshold has no transconductance (it had one, with no current).
+    EXPECT_EQ(r.err.find("trying gmin stepping"), std::string::npos) << r.err;
     ASSERT_FALSE(r.rows().empty());
     const std::vector<double> start = r.rows().front();
     EXPECT_NEAR(start[1], -14.76598, 1e-4);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTransform>
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -506,13 +507,25 @@ int PainterDC::drawtext(std::string_view text, RECT& rect, UINT format)
     if (!(format & DT_NOCLIP)) {
         p->setClipRect(area, Qt::IntersectClip);
     }
+    const LONG escapement = font ? font->logfont.lfEscapement : 0;
+    QTransform turn;
+    if (escapement) {
+        // Turned text starts at the rectangle's top left and runs along the escapement (tenths of
+        // a degree anticlockwise); it is not clipped.
+        turn.translate(area.left(), area.top());
+        turn.rotate(-escapement / 10.0);
+        p->setTransform(turn, true);
+        area = QRect(0, 0, metrics.horizontalAdvance(s) + 1, metrics.height());
+        p->setClipping(false);
+    }
     QRect drawn = metrics.boundingRect(area, flags, s);
     if (bkmode == OPAQUE) {
         p->fillRect(drawn.intersected(area), colourof(bkcolour));
     }
     p->drawText(area, flags, s);
+    const QRect touched = turn.mapRect(area);
     p->restore();
-    touch(area);
+    touch(touched);
     return (format & (DT_VCENTER | DT_BOTTOM)) ? drawn.bottom() + 1 - area.top() : drawn.height();
 }
 

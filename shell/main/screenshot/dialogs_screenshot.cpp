@@ -12,6 +12,7 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/tests/drelmtest.h"
 #include "platform/hulvane/librarypaths.h"
+#include "platform/win/pathboundary.h"
 #include "platform/win/window.h"
 #include "shell/main/aboutbox.h"
 #include "shell/main/settingsdialog.h"
@@ -64,12 +65,12 @@ TEST(XvfbScreenshot, TheSettingsDialogAndTheAboutBox)
         return strcasecmp(name, "help_about") == 0 ? help_about : nullptr;
     };
 
-    strcpy(template_paths, "C:\\Users\\Public\\Documents\\Corvane\\Templates");
-    strcpy(library_paths, "C:\\Users\\Public\\Documents\\Corvane\\Library");
-    strcpy(snippets_path, "C:\\Users\\Public\\Documents\\Corvane\\Snippets");
-    strcpy(viewdata_path, "C:\\Users\\Public\\Documents\\Corvane\\Datasheets");
+    strcpy(template_paths, towindowspath("/home/designer/Corvane/Templates").c_str());
+    strcpy(library_paths, towindowspath("/home/designer/Corvane/Library").c_str());
+    strcpy(snippets_path, towindowspath("/home/designer/Corvane/Snippets").c_str());
+    strcpy(viewdata_path, towindowspath("/home/designer/Corvane/Datasheets").c_str());
     SYSTEMSETTINGS settings;
-    strcpy(settings.documentpath, "C:\\Users\\Designer\\Documents");
+    strcpy(settings.documentpath, towindowspath("/home/designer/Documents").c_str());
     strcpy(settings.backupfolder, "Project Backups");
     int toolbar = 0;
     int upload = 1;
@@ -77,10 +78,10 @@ TEST(XvfbScreenshot, TheSettingsDialogAndTheAboutBox)
     int ticketage = 30;
     FORM dialog(nullptr, "TABBED_SETTINGS");
     ASSERT_EQ(dialog.open(DLG_MODELESS, LT_VARARGS, &settings.folderopenmode, settings.documentpath,
-                  &library_locale, template_paths, library_paths, snippets_path, viewdata_path, &settings.undolevels,
-                  &settings.autosaveinterval, &toolbar, &settings.backuplevels, settings.backupfolder, module_paths,
-                  partition_path, &partition_kb_limit, cadcam_path, mcad_user_path, mcad_cache, &upload, &checkdays,
-                  &ticketage),
+                  &library_locale, template_paths, library_paths, snippets_path, viewdata_path,
+                  &settings.undolevels, &settings.autosaveinterval, &toolbar, &settings.backuplevels,
+                  settings.backupfolder, module_paths, partition_path, &partition_kb_limit, cadcam_path,
+                  mcad_user_path, mcad_cache, &upload, &checkdays, &ticketage),
         1);
     const QImage settingsshot = grab(dialog, path);
     EXPECT_GT(ink(settingsshot), 0.01) << "the page's labels";
@@ -96,8 +97,7 @@ TEST(XvfbScreenshot, TheSettingsDialogAndTheAboutBox)
     ASSERT_EQ(about.open(DLG_MODELESS, LT_VARARGS, "Corvane", texts.release.c_str(), texts.website.c_str(),
                   texts.pins.c_str(), texts.memory.c_str(), texts.system.c_str(), texts.controls.c_str()),
         1);
-    const QImage aboutshot
-        = grab(about, (std::filesystem::path(path).parent_path() / "about.png").string());
+    const QImage aboutshot = grab(about, (std::filesystem::path(path).parent_path() / "about.png").string());
     EXPECT_GT(ink(aboutshot), 0.005) << "the version lines";
     about.end(IDCANCEL);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QRadioButton>
 #include <cstring>
 #include <functional>
@@ -61,6 +62,11 @@ void choose(FORM& form, const char* button)
     form.getroot()->findChild<QRadioButton*>(button)->click();
 }
 
+QLineEdit* lineedit(FORM& form, const char* name)
+{
+    return qobject_cast<QLineEdit*>(form.getctrl(name)->getwidget());
+}
+
 std::string registrypath(const char* value)
 {
     std::string path;
@@ -71,7 +77,8 @@ TEST(SettingsDialog, OkWritesTheFoldersAndLimitsAndAnUnknownToolbarSizeBecomesAu
 {
     SETTINGSRUN run;
     // Folders as the program holds them, in their Windows form.
-    static const std::string templates = towindowspath("/srv/templates") + ";" + towindowspath("/home/me/mine");
+    static const std::string templates
+        = towindowspath("/srv/templates") + ";" + towindowspath("/home/me/mine");
     static const std::string models = towindowspath("/home/me/models");
     CTRLBAR::setsizing(20);
     SYSTEMSETTINGS settings;
@@ -88,7 +95,10 @@ TEST(SettingsDialog, OkWritesTheFoldersAndLimitsAndAnUnknownToolbarSizeBecomesAu
         choose(form, "usedir0");
         EXPECT_FALSE(form.getctrl("CCDIR")->isenabled());
         form.getctrl("TEMPLATES")->settext(templates.c_str());
-        form.getctrl("MCADDIR")->settext(models.c_str());
+        EXPECT_EQ(lineedit(form, "TEMPLATES")->text(), "/srv/templates;/home/me/mine")
+            << "shown as the system writes it";
+        lineedit(form, "MCADDIR")->setText("/home/me/models"); // typed
+        EXPECT_EQ(lineedit(form, "CCDIR")->text(), "C:/Output");
         choose(form, "locale2");
         form.getctrl("UNDOLEVELS")->setvalue(40);
         form.pressbutton(IDOK);

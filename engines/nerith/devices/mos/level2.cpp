@@ -175,16 +175,22 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
             vdsat = dsdvgs = dsdvbs = 0;
         } else {
             const double arg = std::sqrt(1 + 4 * argv / gammd2);
-            vdsat = std::max(0.0, (vgsx - vbin) / eta + gammd2 * (1 - arg) / 2);
+            vdsat = (vgsx - vbin) / eta + gammd2 * (1 - arg) / 2;
             dsdvgs = (1 - 1 / arg) / eta;
             dsdvbs
                 = (gammad * (1 - arg) + 2 * argv / (gammad * arg)) / eta * dgddvb + 1 / arg + factor * dsdvgs;
         }
     } else {
-        vdsat = std::max(0.0, (vgsx - vbin) / eta);
+        vdsat = (vgsx - vbin) / eta;
         dsdvgs = 1;
         dsdvbs = 0;
     }
+    // Held at 0 (a gate above VBIN but below the threshold, without fast surface states), the
+    // saturation voltage moves with no bias: the current is none, and so are its slopes. Slopes of
+    // the unheld value would give a device that conducts nothing a transconductance, which Newton
+    // takes for a path and the small-signal analyses for gain.
+    if (vdsat <= 0)
+        vdsat = dsdvgs = dsdvbs = 0;
     if (m.vmax > 0) {
         const double v1 = (vgsx - vbin) / eta + phibs;
         const double xv = m.vmax * leff / ueff;
