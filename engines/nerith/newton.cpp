@@ -3,6 +3,7 @@
 #include "engines/nerith/ckt.h"
 #include "engines/nerith/diagnose.h"
 #include "engines/nerith/report.h"
+#include "engines/nerith/settling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,8 @@ constexpr double GminFactor = 10;
 // Source stepping raises the sources by at most this share per step, and gives up below the least.
 constexpr double SourceRaiseGrowth = 1.5;
 constexpr double SourceRaiseLeast = 1e-7;
+// A transient that lets the circuit settle raises its sources over this time (s).
+constexpr double SettleRamp = 1e-6;
 
 void setinit(IFcircuit& ckt, uint32_t init)
 {
@@ -251,9 +254,8 @@ int nonconvergence(IFcircuit& ckt)
     const std::string where = ckt.describe(ckt.trouble);
     ckt.nonconvergence = where;
     return fail(E_ITERLIM,
-        "no convergence in the operating point: %s did not settle within %d iterations, and gmin and source "
-        "stepping "
-        "did not help",
+        "no convergence in the operating point: %s did not settle within %d iterations, and gmin stepping, "
+        "source stepping and a transient from zero did not help",
         where.c_str(), ckt.options.itl1);
 }
 
@@ -376,9 +378,6 @@ int operatingpoint(IFcircuit& ckt, uint32_t dcmode)
     ckt.diaggmin = 0;
     ckt.trouble = 0;
     ckt.mode = dcmode | MODE_INITJCT;
-    if (o.noopiter && o.gminsteps <= 0 && o.srcsteps <= 0)
-        return fail(E_ITERLIM,
-            "the operating point was not solved: NOOPITER is set and gmin and source stepping are off");
     int code = E_ITERLIM;
     if (!o.noopiter) {
         code = iterate(ckt, o.itl1);
@@ -409,6 +408,18 @@ int operatingpoint(IFcircuit& ckt, uint32_t dcmode)
     if (o.srcsteps > 0) {
         note(ERR_INFO, "operating point: trying source stepping");
         code = sourcestepping(ckt, dcmode);
+        if (code == 0 || code == E_NOMEM)
+            return code;
+    }
+    if (code == E_ITERLIM) {
+        // First as the reference settles a circuit, its sources at full value from the start; then
+        // with them rising, where nodes that no capacitance holds would have to jump.
+        note(ERR_INFO, "operating point: trying a transient from zero");
+        code = settle(ckt, dcmode, 0);
+        if (code == E_ITERLIM) {
+            note(ERR_INFO, "operating point: trying a transient from zero with the sources rising");
+            code = settle(ckt, dcmode, SettleRamp);
+        }
         if (code == 0 || code == E_NOMEM)
             return code;
     }

@@ -43,9 +43,26 @@ void collect(void* context, double time)
 
 Transient::Transient(IFcircuit& circuit, IFjob& analysis, const TranSettings& given)
     : ckt(circuit)
-    , job(analysis)
+    , job(&analysis)
+    , frontend(session().frontend)
     , settings(given)
 {
+}
+
+Transient::Transient(IFcircuit& circuit, const TranSettings& given, double rampto)
+    : ckt(circuit)
+    , job(nullptr)
+    , frontend(nullptr)
+    , settings(given)
+    , settling(true)
+    , ramp(rampto)
+{
+    settings.uic = true;
+}
+
+const char* Transient::name() const
+{
+    return job ? job->name.c_str() : "of the operating point";
 }
 
 int Transient::start()
@@ -53,9 +70,9 @@ int Transient::start()
     const TranSettings& s = settings;
     if (!(std::isfinite(s.tstop) && s.tstop > 0))
         return fail(
-            E_BADVALUE, "transient %s: TSTOP must be a time after 0, not %g", job.name.c_str(), s.tstop);
+            E_BADVALUE, "transient %s: TSTOP must be a time after 0, not %g", name(), s.tstop);
     if (!(s.tstart >= 0 && s.tstart < s.tstop))
-        return fail(E_BADVALUE, "transient %s: TSTART %g is not between 0 and TSTOP %g", job.name.c_str(),
+        return fail(E_BADVALUE, "transient %s: TSTART %g is not between 0 and TSTOP %g", name(),
             s.tstart, s.tstop);
     const double span = s.tstop - s.tstart;
     tmax = s.tmax > 0 ? s.tmax : std::min(s.tstep > 0 ? s.tstep : Never, span / 50);
@@ -70,7 +87,8 @@ int Transient::start()
     in = Integration {};
     in.method = ckt.options.method;
     maxorder = in.method == Method::Trapezoidal ? std::min(ckt.options.maxord, 2) : ckt.options.maxord;
-    maxorder = std::clamp(maxorder, 1, MaxOrder);
+    // Settling wants the damping of backward Euler, not the accuracy of a higher order.
+    maxorder = settling ? 1 : std::clamp(maxorder, 1, MaxOrder);
     stepsatorder = 0;
     afterbreak = false;
     for (auto& states : ckt.states)
@@ -79,6 +97,7 @@ int Transient::start()
         solution.assign(ckt.solution.size(), 0.0);
 
     ckt.time = 0;
+    ckt.srcfact = ramp > 0 ? 0 : 1;
     if (s.tstart > 0)
         addbreak(ckt, s.tstart);
     for (auto& family : ckt.families)
@@ -96,11 +115,10 @@ int Transient::start()
 
     if (int code = initialsolution())
         return code;
-    IFfrontEnd* frontend = session().frontend;
     if (frontend && frontend->beginPlot && frontend->appendData && frontend->endPlot) {
-        if (int code = frontend->beginPlot(&ckt, &job, job.name.c_str(), "time", IF_REAL, ckt.size(),
+        if (int code = frontend->beginPlot(&ckt, job, name(), "time", IF_REAL, ckt.size(),
                 ckt.plotnames.data(), IF_REAL, &plot))
-            return fail(code, "the front end refused the plot of %s", job.name.c_str());
+            return fail(code, "the front end refused the plot of %s", name());
     }
     // The initial solution is the first accepted point.
     ckt.solutions[1] = ckt.solution;
@@ -119,20 +137,18 @@ int Transient::resume()
         return 0;
     if (ckt.size() != equations)
         return fail(E_BADDEVICE, "transient %s cannot go on: the circuit changed while it was stopped",
-            job.name.c_str());
+            name());
     ckt.options.minbreak = minbreak;
-    IFfrontEnd* frontend = session().frontend;
     if (frontend && frontend->digitalResume && !frontend->digitalResume())
-        return fail(E_DIGITAL, "the digital engine could not go on with transient %s", job.name.c_str());
+        return fail(E_DIGITAL, "the digital engine could not go on with transient %s", name());
     return steps();
 }
 
 // The operating point the run starts from, or with UIC the nodes' initial conditions and 0 elsewhere.
 int Transient::initialsolution()
 {
-    IFfrontEnd* frontend = session().frontend;
     if (frontend && frontend->digitalSetup && !frontend->digitalSetup())
-        return fail(E_DIGITAL, "the digital engine could not be set up for transient %s", job.name.c_str());
+        return fail(E_DIGITAL, "the digital engine could not be set up for transient %s", name());
     if (!settings.uic) {
         if (int code = operatingpoint(ckt, MODE_TRANOP))
             return code;
@@ -148,7 +164,7 @@ int Transient::initialsolution()
         int changes = 0;
         if (!frontend->digitalBootStep(1, 0, &changes))
             return fail(
-                E_DIGITAL, "the digital engine failed at the start of transient %s", job.name.c_str());
+                E_DIGITAL, "the digital engine failed at the start of transient %s", name());
     }
     return 0;
 }
@@ -208,7 +224,12 @@ int Transient::step()
             const double h = target - ckt.time;
             const int code = solve(target);
             if (code == E_ITERLIM) {
-                restore();
+                // Settling goes on from the last iterate, as a plain Newton iteration would: a
+                // circuit whose nodes have no capacitance has no state to go back to.
+                if (settling)
+                    ckt.time = in.times[1];
+                else
+                    restore();
                 ++ckt.statistics.badsteps;
                 in.order = 1;
                 stepsatorder = 0;
@@ -245,7 +266,7 @@ int Transient::step()
         const Plan& next = point.plan;
         const auto& stops = ckt.stops;
         if (auto stop = std::upper_bound(stops.begin(), stops.end(), in.times[1]);
-            stop != stops.end() && *stop < next.target)
+            !settling && stop != stops.end() && *stop < next.target)
             return hold(point, *stop);
         double retake = Never;
         if (int failed = acceptdigital(next.target, &retake))
@@ -296,7 +317,6 @@ int Transient::release(bool* stands)
     restore();
     const double target = held.plan.target;
     *stands = nextbreak() >= target;
-    IFfrontEnd* frontend = session().frontend;
     if (*stands && frontend && frontend->digitalTimeStep) {
         double change = Never;
         if (!frontend->digitalTimeStep(target, &change))
@@ -362,7 +382,6 @@ int Transient::plan(double wanted, double forced, bool retry, Plan* next)
         p.target = limit;
         p.onbreak = true;
     }
-    IFfrontEnd* frontend = session().frontend;
     if (frontend && frontend->digitalTimeStep) {
         double change = Never;
         if (!frontend->digitalTimeStep(p.target, &change))
@@ -382,20 +401,29 @@ int Transient::solve(double target)
     Integration& in = ckt.integration;
     const bool first = in.accepted == 1;
     ckt.time = target;
+    if (ramp > 0)
+        ckt.srcfact = std::min(1.0, target / ramp);
     in.times[0] = target;
     in.prepare();
-    if (ckt.nonlinear && !first)
+    uint32_t init = first ? MODE_INITTRAN : MODE_INITPRED;
+    if (resuming) {
+        // The devices go on from the last iterate too; the failed step's first iteration has set
+        // their history.
+        init = 0;
+    } else if (ckt.nonlinear && !first) {
         predict(ckt);
-    ckt.mode = MODE_TRAN | (settings.uic ? MODE_UIC : 0) | (first ? MODE_INITTRAN : MODE_INITPRED);
+    }
+    ckt.mode = MODE_TRAN | (settings.uic ? MODE_UIC : 0) | init;
     ++ckt.statistics.steps;
-    return iterate(ckt, ckt.options.itl4);
+    const int code = iterate(ckt, ckt.options.itl4);
+    resuming = settling && code == E_ITERLIM;
+    return code;
 }
 
 // The lock-step at a converged point: 0 with *retake the earliest time the digital side asks the
 // step to end at instead, or Never; fail()'s code when the digital side failed.
 int Transient::acceptdigital(double target, double* retake)
 {
-    IFfrontEnd* frontend = session().frontend;
     requests.clear();
     if (!frontend || !frontend->digitalAccept)
         return 0;
@@ -512,7 +540,6 @@ void Transient::commit(double target)
 // then asks the pause test; E_PAUSE at a stop.
 int Transient::deliver(double target)
 {
-    IFfrontEnd* frontend = session().frontend;
     if (plot && target >= settings.tstart) {
         IFvalue at {};
         at.rValue = target;
@@ -520,7 +547,7 @@ int Transient::deliver(double target)
         data.v.numValue = ckt.size();
         data.v.vec.rVec = ckt.solution.data() + 1;
         if (int code = frontend->appendData(plot, &at, &data))
-            return fail(code, "the front end refused a point of %s", job.name.c_str());
+            return fail(code, "the front end refused a point of %s", name());
     }
     if (target >= settings.tstop - ckt.stepfloor) {
         done = true;
@@ -528,9 +555,11 @@ int Transient::deliver(double target)
             IFplot* ended = plot;
             plot = nullptr;
             if (int code = frontend->endPlot(ended))
-                return fail(code, "the front end could not end the plot of %s", job.name.c_str());
+                return fail(code, "the front end could not end the plot of %s", name());
         }
     }
+    if (settling)
+        return 0;
     auto& stops = ckt.stops;
     const auto passed = std::upper_bound(stops.begin(), stops.end(), target);
     const bool stop = passed != stops.begin();

@@ -4,6 +4,7 @@
 #include <vector>
 
 struct IFcircuit;
+struct IFfrontEnd;
 struct IFjob;
 struct IFplot;
 
@@ -24,6 +25,10 @@ struct TranSettings {
 class Transient {
 public:
     Transient(IFcircuit& ckt, IFjob& job, const TranSettings& settings);
+    // A transient that only settles the circuit on the way to an operating point: backward Euler
+    // from the initial conditions (UIC), the sources' factor rising from 0 to 1 over `ramp` (0: 1
+    // throughout), the break points of its own; no plot, no digital side, no stops, no pause test.
+    Transient(IFcircuit& ckt, const TranSettings& settings, double ramp);
     Transient(const Transient&) = delete;
     Transient& operator=(const Transient&) = delete;
 
@@ -65,9 +70,16 @@ private:
     // E_TIMESTEP for a step cut below the floor, after Newton failed or for its truncation error.
     int stepfailure(double target, bool newton);
 
+    // The job's name for messages.
+    const char* name() const;
+
     IFcircuit& ckt;
-    IFjob& job;
+    IFjob* job; // null while settling
+    IFfrontEnd* frontend; // null while settling
     TranSettings settings;
+    bool settling = false;
+    double ramp = 0; // the time the sources' factor reaches 1 while settling; 0: 1 throughout
+    bool resuming = false; // settling: the last step did not converge, and its retry goes on from its last iterate
     double tmax = 0;
     double minbreak = 0;
     int32_t maxorder = 1;

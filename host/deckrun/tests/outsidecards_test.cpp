@@ -1,9 +1,10 @@
 // Outside decks as the reference simulator takes them: model cards with grading coefficients above
 // 1, parameters of other models and the reference's BSIM3 levels; an operating point that only gmin
-// stepping finds; nodesets; sources whose parameters left out (or given as 0) take the run's step
-// and stop; parameters and braced expressions; parameterised subcircuits; temperature coefficients
-// of models and multipliers of inductors and controlled sources; diode sidewalls; a step that must
-// not collapse; analyses given in a control block.
+// stepping finds, and one found by letting the circuit settle; nodesets; sources whose parameters
+// left out (or given as 0) take the run's step and stop; parameters and braced expressions;
+// parameterised subcircuits; temperature coefficients of models and multipliers of inductors and
+// controlled sources; diode sidewalls; a step that must not collapse; analyses given in a control
+// block.
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,44 @@ TEST(OutsideCards, NodesetsHoldUntilTheCircuitSettlesWithThem)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NEAR(r.last("v(q)"), q, 1e-5) << nodeset;
     }
+}
+
+// Where neither Newton nor gmin or source stepping finds the operating point (here the deck
+// switches them off), the circuit is let settle from zero, as the reference lets it: a latch ends
+// on the side its capacitances choose (ngspice's values), and a transient from such a point runs as
+// from one Newton found, its source's defaults and break points the run's own.
+TEST(OutsideCards, AnOperatingPointIsFoundByLettingTheCircuitSettle)
+{
+    const std::string nostepping = ".options noopiter gminsteps=0 srcsteps=0\n";
+    const std::string latch = "latch\nvdd vdd 0 5\nmp1 q qb vdd vdd pm w=10u l=2u\nmn1 q qb 0 0 nm w=5u l=2u\n"
+                              "mp2 qb q vdd vdd pm w=10u l=2u\nmn2 qb q 0 0 nm w=5u l=2u\n"
+                              "r1 vdd d 1k\nd1 d 0 dm\n.model dm d is=1e-14 cjo=1p\n"
+                              ".model nm nmos level=1 vto=0.8 kp=50u\n.model pm pmos level=1 vto=-0.8 kp=20u\n.op\n";
+    for (const auto& [capacitors, q, qb] : { std::tuple { "cq q 0 10f\ncqb qb 0 100f\n", 2.041729e-04, 5.000032 },
+             { "cq q 0 100f\ncqb qb 0 10f\n", 5.000032, 2.041729e-04 } }) {
+        const Result r = rundeck(latch + capacitors + nostepping + ".end\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("trying a transient from zero"), std::string::npos) << r.err;
+        // Within RELTOL of the reference's: it keeps an iterate of its last step before the solve
+        // that showed convergence.
+        EXPECT_NEAR(r.last("v(q)"), q, 1e-3) << capacitors;
+        EXPECT_NEAR(r.last("v(qb)"), qb, 5e-3) << capacitors;
+        EXPECT_NEAR(r.last("v(d)"), 0.6932327, 0.6932327e-3) << capacitors;
+    }
+    const std::string clipper = "clipper\nvin in 0 pulse(0 5 20n)\nr1 in a 1k\nd1 a 0 dm\nc1 a 0 10p\n"
+                                ".model dm d is=1e-14 cjo=1p tt=1n\n.tran 1n 60n\n";
+    const Result plain = rundeck(clipper + ".end\n");
+    const Result settled = rundeck(clipper + nostepping + ".end\n");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(settled.status, 0) << settled.err;
+    const auto rows = settled.rows();
+    const auto expected = plain.rows();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        for (std::size_t v = 0; v < rows[k].size(); ++v)
+            EXPECT_NEAR(rows[k][v], expected[k][v], 1e-9) << "row " << k;
+    }
+    EXPECT_TRUE(rowat(rows, 21e-9, 1e-15)) << "the rise ends one output step after the delay";
 }
 
 TEST(OutsideCards, SourcesTakeTheReferencesDefaults)

@@ -1,0 +1,94 @@
+#include "engines/nerith/settling.h"
+
+#include "engines/nerith/ckt.h"
+#include "engines/nerith/newton.h"
+#include "engines/nerith/report.h"
+#include "engines/nerith/transient.h"
+
+#include <algorithm>
+
+namespace nerith {
+
+namespace {
+
+// The span and output step of the settling transient.
+constexpr double SettleStep = 100e-9;
+constexpr double SettleSpan = 10e-6;
+
+// What a transient keeps in the circuit and settling uses for its own: taken before it, put back
+// after it, all but the solution and the present states the final DC solution starts from.
+struct RunState {
+    explicit RunState(const IFcircuit& ckt)
+        : time(ckt.time)
+        , breaks(ckt.breaks)
+        , stops(ckt.stops)
+        , initialstep(ckt.initialstep)
+        , proposedstep(ckt.proposedstep)
+        , integration(ckt.integration)
+        , stepfloor(ckt.stepfloor)
+        , sourcestep(ckt.sourcestep)
+        , sourcestop(ckt.sourcestop)
+        , minbreak(ckt.options.minbreak)
+    {
+        std::copy(std::begin(ckt.states) + 1, std::end(ckt.states), std::begin(states));
+        std::copy(std::begin(ckt.solutions), std::end(ckt.solutions), std::begin(solutions));
+    }
+
+    void restore(IFcircuit& ckt) const
+    {
+        ckt.time = time;
+        ckt.sourcestep = sourcestep;
+        ckt.sourcestop = sourcestop;
+        ckt.options.minbreak = minbreak;
+        // The waveforms take the run's defaults again, and the lines their initial waves; their
+        // break points are the run's as they were.
+        for (auto& family : ckt.families)
+            family->begin(ckt);
+        ckt.breaks = breaks;
+        ckt.stops = stops;
+        ckt.initialstep = initialstep;
+        ckt.proposedstep = proposedstep;
+        ckt.integration = integration;
+        ckt.stepfloor = stepfloor;
+        std::copy(std::begin(states), std::end(states), std::begin(ckt.states) + 1);
+        std::copy(std::begin(solutions), std::end(solutions), std::begin(ckt.solutions));
+    }
+
+    double time;
+    std::vector<double> breaks;
+    std::vector<double> stops;
+    double initialstep;
+    double proposedstep;
+    Integration integration;
+    double stepfloor;
+    double sourcestep;
+    double sourcestop;
+    double minbreak;
+    std::vector<double> states[HistoryPoints - 1];
+    std::vector<double> solutions[HistoryPoints];
+};
+
+} // namespace
+
+int settle(IFcircuit& ckt, uint32_t dcmode, double ramp)
+{
+    const RunState run(ckt);
+    ckt.time = 0;
+    ckt.breaks.clear();
+    ckt.stops.clear();
+    ckt.initialstep = 0;
+    ckt.proposedstep = 0;
+    ckt.diaggmin = 0;
+    const TranSettings settings { 0, SettleSpan, SettleStep, SettleStep, true };
+    int code = Transient(ckt, settings, ramp).start();
+    run.restore(ckt);
+    ckt.srcfact = 1;
+    if (code == E_TIMESTEP)
+        return E_ITERLIM;
+    if (code)
+        return code;
+    ckt.mode = dcmode | MODE_INITFLOAT;
+    return iterate(ckt, ckt.options.itl1);
+}
+
+} // namespace nerith

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+struct IFcircuit;
+
+namespace nerith {
+
+// The operating point in mode `dcmode` found by letting the circuit settle, where Newton, gmin and
+// source stepping failed: a transient of backward-Euler steps from the initial conditions (zero
+// elsewhere), its sources rising from 0 over `ramp` seconds (0: at full value throughout), then a
+// DC solution from where it ended. The run the operating point belongs to keeps its break points,
+// its waveforms' defaults and its history. 0, E_ITERLIM when it did not settle, or fail()'s code.
+int settle(IFcircuit& ckt, uint32_t dcmode, double ramp);
+
+} // namespace nerith
