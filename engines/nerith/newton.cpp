@@ -413,7 +413,9 @@ int operatingpoint(IFcircuit& ckt, uint32_t dcmode)
     }
     if (code == E_ITERLIM) {
         // First as the reference settles a circuit, its sources at full value from the start; then
-        // with them rising, where nodes that no capacitance holds would have to jump.
+        // with them rising, where nodes that no capacitance holds would have to jump. Should both
+        // fail, the message names what the iterations before them left unsettled.
+        const int32_t trouble = ckt.trouble;
         note(ERR_INFO, "operating point: trying a transient from zero");
         code = settle(ckt, dcmode, 0);
         if (code == E_ITERLIM) {
@@ -422,6 +424,7 @@ int operatingpoint(IFcircuit& ckt, uint32_t dcmode)
         }
         if (code == 0 || code == E_NOMEM)
             return code;
+        ckt.trouble = trouble;
     }
     // A singular matrix keeps the message that named its cause.
     return code == E_ITERLIM ? nonconvergence(ckt) : code;

@@ -1,6 +1,7 @@
 // Circuits that cannot be solved end with the engine's code and a message naming the node or device.
 #include "engines/nerith/tests/simulation.h"
 
+#include <algorithm>
 #include <limits>
 
 using nerithtest::Simulation;
@@ -165,8 +166,9 @@ TEST(Errors, DevicesThatCannotBeSimulated)
 
 TEST(Errors, IterationLimitHolds)
 {
-    // With a nodeset a linear circuit needs three iterations: one fewer must fail, naming a node
-    // (without the steppings, whose steps have an iteration limit of their own).
+    // With a nodeset a linear circuit needs three iterations: with one fewer Newton gives up, and
+    // (without the steppings, whose steps have an iteration limit of their own) only letting the
+    // circuit settle finds the point.
     for (int32_t limit : { 2, 3 }) {
         Simulation s;
         s.add("Vsource", "v1", { "a", "0" }, { { "dc", 1 } });
@@ -176,17 +178,14 @@ TEST(Errors, IterationLimitHolds)
         ASSERT_EQ(s.optioninteger("itl1", limit), 0);
         ASSERT_EQ(s.optioninteger("gminsteps", 0), 0);
         ASSERT_EQ(s.optioninteger("srcsteps", 0), 0);
-        const int code = s.run();
-        if (limit == 3) {
-            EXPECT_EQ(code, 0);
-            EXPECT_EQ(s.d->nonconvErr(s.ckt), nullptr);
-            continue;
-        }
-        EXPECT_EQ(code, E_ITERLIM);
-        EXPECT_NE(s.message(E_ITERLIM).find("did not settle within 2 iterations"), std::string::npos)
-            << s.message(E_ITERLIM);
-        ASSERT_NE(s.d->nonconvErr(s.ckt), nullptr);
-        EXPECT_EQ(std::string(s.d->nonconvErr(s.ckt)).rfind("node ", 0), 0u);
+        nerithtest::frontend().messages.clear();
+        ASSERT_EQ(s.run(), 0) << limit;
+        EXPECT_EQ(s.d->nonconvErr(s.ckt), nullptr);
+        EXPECT_NEAR(s.v("b"), 0.5, 1e-12) << limit;
+        const auto& messages = nerithtest::frontend().messages;
+        const bool settled = std::any_of(messages.begin(), messages.end(),
+            [](const std::string& m) { return m.find("a transient from zero") != std::string::npos; });
+        EXPECT_EQ(settled, limit == 2) << limit;
     }
 }
 

@@ -136,7 +136,8 @@ TEST(Newton, SteppingRescuesWhatDirectIterationCannot)
         const char* skipped;
     };
     for (const Case& c : { Case { "gmin stepping", 120, 0, "gmin stepping", "source stepping" },
-             Case { "source stepping", 0, 120, "source stepping", "gmin stepping" } }) {
+             Case { "source stepping", 0, 120, "source stepping", "gmin stepping" },
+             Case { "settling", 0, 0, "a transient from zero", "stepping" } }) {
         Simulation s;
         rectifier(s, 20);
         ASSERT_EQ(s.option("reltol", 1e-6), 0);
@@ -149,12 +150,16 @@ TEST(Newton, SteppingRescuesWhatDirectIterationCannot)
         EXPECT_FALSE(mentions(c.skipped)) << c.what;
     }
 
+    // With no stepping and no transient step that can converge, nothing finds it.
     Simulation s;
     rectifier(s, 20);
     ASSERT_EQ(s.optioninteger("itl1", 40), 0);
+    ASSERT_EQ(s.optioninteger("itl4", 1), 0);
     ASSERT_EQ(s.optioninteger("gminsteps", 0), 0);
     ASSERT_EQ(s.optioninteger("srcsteps", 0), 0);
     EXPECT_EQ(s.run(), E_ITERLIM);
+    EXPECT_NE(s.message(E_ITERLIM).find("node d did not settle within 40 iterations"), std::string::npos)
+        << s.message(E_ITERLIM);
     EXPECT_STREQ(s.d->nonconvErr(s.ckt), "node d");
     Junction::limiting = true;
 }
