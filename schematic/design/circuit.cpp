@@ -7,7 +7,8 @@
 #include "core/files/diskfile.h"
 #include "core/files/pathopen.h"
 #include "core/files/ramfile.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
+#include "platform/ombrel/geomfile.h"
 #include "core/text/strutil.h"
 #include "platform/hulvane/cdbrecords.h"
 #include "platform/hulvane/librarypaths.h"
@@ -100,8 +101,8 @@ int CCT_ENTRY::readrecord(VFILE& file, std::string* fault)
         *fault = "a circuit record without its mark";
         return 0;
     }
-    if (!vfgetu16(read[0], file) || !vfgetu16(read[1], file) || !vfgetu16(read[2], file) || !vfgetcoord(w, file)
-        || !vfgetcoord(h, file) || !vfgetu16(read[3], file)) {
+    if (!vfgetu16(file, read[0]) || !vfgetu16(file, read[1]) || !vfgetu16(file, read[2]) || !vfgetcoord(file, w)
+        || !vfgetcoord(file, h) || !vfgetu16(file, read[3])) {
         *fault = "a circuit record cut short";
         return 0;
     }

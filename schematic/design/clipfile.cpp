@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/files/ramfile.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
 #include "schematic/design/design.h"
 #include "schematic/design/movedobjects.h"
 #include "schematic/design/objectblock.h"
@@ -56,7 +56,7 @@ int readclip(DESIGN& design, VFILE& f, BOX& area, RAMFILE& rest)
     char magic[CLIPMAGICSIZE];
     uint16_t version;
     if (f.read(magic, CLIPMAGICSIZE) != CLIPMAGICSIZE || std::memcmp(magic, CLIPMAGIC, CLIPMAGICSIZE) != 0
-        || !vfgetu16(version, f))
+        || !vfgetu16(f, version))
         return 0;
     f.version = version;
     f.setflags(f.flags | FILE_CLIP);
@@ -66,7 +66,7 @@ int readclip(DESIGN& design, VFILE& f, BOX& area, RAMFILE& rest)
     int32_t corners[4];
     for (int32_t& corner : corners) {
         uint32_t stored;
-        if (!vfgetu32(stored, f))
+        if (!vfgetu32(f, stored))
             return 0;
         corner = static_cast<int32_t>(stored);
     }

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "core/files/vfile.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
+#include "platform/ombrel/geomfile.h"
 #include "schematic/objects/styletables.h"
 
 namespace {
@@ -22,31 +23,31 @@ int putrecord(const COLOURRECORD& record, VFILE& f)
 int getrecord(COLOURRECORD& record, VFILE& f)
 {
     for (uint32_t& word : record.words)
-        if (!vfgetu32(word, f))
+        if (!vfgetu32(f, word))
             return 0;
     return 1;
 }
 
 int getint(int32_t& value, VFILE& f)
 {
-    return vfgetcoord(value, f);
+    return vfgetcoord(f, value);
 }
 
 int skipu16(VFILE& f)
 {
     uint16_t unused;
-    return vfgetu16(unused, f);
+    return vfgetu16(f, unused);
 }
 
 int readfixed(VFILE& f, DESIGNDEFAULTS& d)
 {
     uint8_t unused;
     int ok = f.read(d.fontface, FONTFACESIZE) == FONTFACESIZE && f.read(d.textfont, FONTFACESIZE) == FONTFACESIZE
-        && vfgetu16(d.texteffects, f) && skipu16(f) && getint(d.textheight, f) && getint(d.textwidth, f)
-        && vfgetu16(d.textjustify, f) && vfgetu16(d.styleword, f) && vfgetu16(d.dotshape, f) && skipu16(f)
+        && vfgetu16(f, d.texteffects) && skipu16(f) && getint(d.textheight, f) && getint(d.textwidth, f)
+        && vfgetu16(f, d.textjustify) && vfgetu16(f, d.styleword) && vfgetu16(f, d.dotshape) && skipu16(f)
         && getint(d.dotsize, f) && getint(d.sheetwidth, f) && getint(d.sheetheight, f) && getint(d.sheet2width, f)
-        && getint(d.sheet2height, f) && getrecord(d.hidden, f) && getrecord(d.grid, f) && vfgetu8(d.showhiddentext, f)
-        && vfgetu8(d.showhiddenpins, f) && vfgetu8(unused, f) && vfgetu8(unused, f);
+        && getint(d.sheet2height, f) && getrecord(d.hidden, f) && getrecord(d.grid, f) && vfgetu8(f, d.showhiddentext)
+        && vfgetu8(f, d.showhiddenpins) && vfgetu8(f, unused) && vfgetu8(f, unused);
     for (COLOURRECORD& record : d.graphs)
         ok = ok && getrecord(record, f);
     for (COLOURRECORD& record : d.traces)
@@ -54,7 +55,7 @@ int readfixed(VFILE& f, DESIGNDEFAULTS& d)
     for (COLOURRECORD& record : d.digital)
         ok = ok && getrecord(record, f);
     for (uint32_t& colour : d.colours)
-        ok = ok && vfgetu32(colour, f);
+        ok = ok && vfgetu32(f, colour);
     ok = ok && getrecord(d.control, f) && getrecord(d.shadow, f);
     d.fontface[FONTFACESIZE - 1] = 0;
     d.textfont[FONTFACESIZE - 1] = 0;
@@ -94,7 +95,7 @@ int writedefaults(VFILE& f, const DESIGNDEFAULTS& d)
 int readdefaults(VFILE& f, DESIGNDEFAULTS& defaults, std::string* fault)
 {
     uint32_t length;
-    if (!vfgetu32(length, f)) {
+    if (!vfgetu32(f, length)) {
         *fault = "the defaults section is cut short";
         return 0;
     }

@@ -9,7 +9,7 @@
 #include "core/files/littleendian.h"
 #include "core/files/paths.h"
 #include "core/files/ramfile.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
 #include "core/text/strutil.h"
 #include "framework/documents/applnproject.h"
 #include "platform/tirsk/reporting.h"
@@ -462,7 +462,7 @@ int loaddesignfile(DESIGN& design, const char* path, int istemplate)
 int reloaddesign(DESIGN& design, VFILE& file)
 {
     uint16_t sheetid;
-    if (loaddesign(design, file) == LOAD_DONE && vfgetu16(sheetid, file)) {
+    if (loaddesign(design, file) == LOAD_DONE && vfgetu16(file, sheetid)) {
         design.selectsheet(design.getcdb()->getsheet(sheetid));
         return 1;
     }

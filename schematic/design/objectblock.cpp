@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/files/vfile.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
 #include "platform/tirsk/reporting.h"
 #include "schematic/design/designmessages.h"
 #include "schematic/objects/fileflags.h"
@@ -103,7 +103,7 @@ int readobjects(OBJECTLIST& list, VFILE& file, int mark, int graphicsonly, std::
     int added = 0;
     for (;;) {
         uint8_t classbyte;
-        if (!vfgetu8(classbyte, file))
+        if (!vfgetu8(file, classbyte))
             return failed(fault, "the object data ends before its end mark");
         if (classbyte == OBJECTBLOCKEND)
             return added;
@@ -112,7 +112,7 @@ int readobjects(OBJECTLIST& list, VFILE& file, int mark, int graphicsonly, std::
         if (!object)
             return failed(fault, "an object record of an unknown class");
         uint8_t tag = 0;
-        if (!object->read(&file) || (file.testflags(FILE_UNDO) && !vfgetu8(tag, file))) {
+        if (!object->read(&file) || (file.testflags(FILE_UNDO) && !vfgetu8(file, tag))) {
             delete object;
             return failed(fault, "a damaged object record");
         }

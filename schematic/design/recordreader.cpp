@@ -1,7 +1,8 @@
 #include "schematic/design/recordreader.h"
 
 #include "core/files/vfile.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
+#include "platform/ombrel/geomfile.h"
 
 int RECORDREADER::fail(const char* why)
 {
@@ -12,22 +13,22 @@ int RECORDREADER::fail(const char* why)
 
 int RECORDREADER::u8(uint8_t& value)
 {
-    return !failed() && (vfgetu8(value, file) || cut());
+    return !failed() && (vfgetu8(file, value) || cut());
 }
 
 int RECORDREADER::u16(uint16_t& value)
 {
-    return !failed() && (vfgetu16(value, file) || cut());
+    return !failed() && (vfgetu16(file, value) || cut());
 }
 
 int RECORDREADER::u32(uint32_t& value)
 {
-    return !failed() && (vfgetu32(value, file) || cut());
+    return !failed() && (vfgetu32(file, value) || cut());
 }
 
 int RECORDREADER::coord(int32_t& value)
 {
-    return !failed() && (vfgetcoord(value, file) || cut());
+    return !failed() && (vfgetcoord(file, value) || cut());
 }
 
 int RECORDREADER::bytes(void* buffer, int n)

@@ -6,7 +6,7 @@
 
 #include "core/files/diskfile.h"
 #include "core/files/paths.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
 #include "platform/tirsk/reporting.h"
 #include "platform/win/files.h"
 #include "schematic/design/design.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/files/vfile.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
 #include "platform/hulvane/cdbcore.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/design.h"

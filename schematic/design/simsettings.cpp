@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/containers/proplist.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ int getdouble(double& value, VFILE& f)
 {
     uint32_t low;
     uint32_t high;
-    if (!vfgetu32(low, f) || !vfgetu32(high, f))
+    if (!vfgetu32(f, low) || !vfgetu32(f, high))
         return 0;
     uint64_t bits = static_cast<uint64_t>(high) << 32 | low;
     std::memcpy(&value, &bits, sizeof value);
@@ -33,7 +33,7 @@ int putint(int32_t value, VFILE& f)
 int getint(int32_t& value, VFILE& f)
 {
     uint32_t read;
-    if (!vfgetu32(read, f))
+    if (!vfgetu32(f, read))
         return 0;
     value = static_cast<int32_t>(read);
     return 1;

@@ -9,7 +9,7 @@
 #include "core/files/littleendian.h"
 #include "core/files/pathopen.h"
 #include "core/files/ramfile.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
 #include "platform/kelmar/xstyles.h"
 #include "platform/tirsk/reporting.h"
 #include "platform/win/files.h"
@@ -60,7 +60,7 @@ int readlegacystyles(const char* path, PROPLIST& properties)
         uint32_t length;
         XSTYLE_MANAGER<GSTYLE> gstyles;
         XSTYLE_MANAGER<TSTYLE> tstyles;
-        read = version >= 630 && version <= 799 && file.seek(DEFAULTSOFFSET, 0) == 0 && vfgetu32(length, file)
+        read = version >= 630 && version <= 799 && file.seek(DEFAULTSOFFSET, 0) == 0 && vfgetu32(file, length)
             && length <= static_cast<uint32_t>(vfremaining(file)) && file.seek(static_cast<long>(length), 1) == 0
             && gstyles.read(file) && tstyles.read(file) && properties.read(file);
     }

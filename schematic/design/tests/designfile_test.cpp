@@ -6,7 +6,7 @@
 
 #include "core/files/littleendian.h"
 #include "core/files/ramfile.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designfile.h"

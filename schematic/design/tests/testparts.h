@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/files/vfile.h"
-#include "core/files/vfvalues.h"
+#include "core/files/vfnumbers.h"
 #include "platform/hulvane/cdbcore.h"
-#include "platform/ombrel/vfgeometry.h"
+#include "platform/ombrel/geomfile.h"
 #include "schematic/design/objectblock.h"
 #include "schematic/objects/object.h"
 
@@ -35,7 +35,7 @@ public:
     {
         char buffer[256];
         uint8_t length;
-        if (!vfread(placement, *file) || !vfgetu8(length, *file) || file->read(buffer, length) != length)
+        if (!vfread(placement, *file) || !vfgetu8(*file, length) || file->read(buffer, length) != length)
             return 0;
         text.assign(buffer, length);
         return 1;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "core/files/ramfile.h"
-#include "core/files/vfvalues.h"
-#include "platform/ombrel/vfgeometry.h"
+#include "core/files/vfnumbers.h"
+#include "platform/ombrel/geomfile.h"
 
 namespace {
 
-TEST(VfGeometry, PlacementsBoxesAndPointsReadBackScaledAndRefuseWhenCut)
+TEST(GeomFile, PlacementsBoxesAndPointsReadBackScaledAndRefuseWhenCut)
 {
     RAMFILE f;
     ASSERT_TRUE(vfwrite(CTS(POINT(10, -20), 900, 2), f) && vfwrite(BOX(1, 2, 3, 4), f) && vfwrite(POINT(-7, 8), f));
