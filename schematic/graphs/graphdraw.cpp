@@ -169,7 +169,7 @@ void GRAPH::drawgraph(VGDVC* device, int mode)
         }
     }
     if (xlabels)
-        d.text(m.plotright, bottom + (MAJORTICK + 5 + TEXTHEIGHT) * s, xname.c_str(), JUSTIFY_RIGHT | JUSTIFY_TOP, valuefont);
+        d.text(m.plotleft - 10 * s, bottom + (MAJORTICK + 5) * s, xname.c_str(), JUSTIFY_RIGHT | JUSTIFY_TOP, valuefont);
 
     // The y axes.
     const int analogtop = m.plottop + (axislabels[0].isempty() && axislabels[1].isempty() ? 0 : int(75 * s));
