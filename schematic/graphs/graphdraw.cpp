@@ -100,6 +100,12 @@ void GRAPH::plot(VGDVC* device, DRAWMODES mode)
 void GRAPH::drawgraph(VGDVC* device, int mode)
 {
     layout();
+    // The device's pixel in device units: curves are decimated to the columns it really has.
+    const SIZE extent = device->getextent();
+    const BOX visible = device->getclipbox();
+    plotmap.pixel = 1;
+    if (extent.cx > 0 && visible.isvalid())
+        plotmap.pixel = std::max(1.0, double(visible.width()) / extent.cx * plotmap.scale / SHEETUNITS);
     const PLOTMAP& m = plotmap;
     const PEN2D d { device, m };
     const double s = m.s;

@@ -14,6 +14,7 @@ struct PLOTMAP {
     BOX box; // the graph's box on the sheet
     double scale = 500; // device units to the inch
     double s = 1; // text and pen factor (screen pixels per inch / 96)
+    double pixel = 1; // device units per pixel of the device drawn on (decimation's column)
 
     int plotleft = 0; // the plot area's edges
     int plotright = 1;
@@ -36,7 +37,7 @@ struct PLOTMAP {
             return plotleft + int(std::lround(std::log10(x / xleft) / xperunit));
         return plotleft + int(std::lround((x - xleft) / xperunit));
     }
-    double devicetox(int d) const
+    double devicetox(double d) const
     {
         if (logarithmic)
             return std::pow(10.0, (d - plotleft) * xperunit) * xleft;

@@ -229,19 +229,47 @@ void ATRACE::runchanged(int run)
         levels.push_back(std::move(level));
 }
 
-int ATRACE::lowerbound(int run, double x) const
+int ATRACE::lowerbound(int run, double x, int start) const
 {
     const RUN& r = getrun(run);
-    int lo = 0;
-    int hi = r.count;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (r.store[size_t(2 * mid)] < x)
-            lo = mid + 1;
-        else
-            hi = mid;
+    auto below = [&](int i) { return r.store[size_t(2 * i)] < x; };
+    if (r.count == 0 || !below(0))
+        return 0;
+    if (below(r.count - 1))
+        return r.count;
+    // A guess by the mean spacing of the samples after `from` (all before it lie below x), then a
+    // gallop to a bracket and a halving of it: evenly spaced samples cost a few probes, others
+    // no more than a search.
+    const int from = std::clamp(start, 0, r.count - 1);
+    const double xa = r.store[size_t(2 * from)];
+    const double span = r.store[size_t(2 * (r.count - 1))] - xa;
+    int hint = from;
+    if (span > 0 && x > xa)
+        hint = from + int(std::min((x - xa) / span * (r.count - 1 - from), double(r.count - 1 - from)));
+    int lo = std::clamp(hint, 0, r.count - 1); // below(lo) or lo == 0
+    int hi = lo; // !below(hi)
+    int step = 1;
+    if (below(lo)) {
+        while (hi < r.count - 1 && below(hi)) {
+            lo = hi;
+            hi = std::min(r.count - 1, hi + step);
+            step *= 2;
+        }
+    } else {
+        while (lo > 0 && !below(lo)) {
+            hi = lo;
+            lo = std::max(0, lo - step);
+            step *= 2;
+        }
     }
-    return lo;
+    // Now below(lo) (or lo is 0 and not below) and !below(hi): the answer lies in (lo, hi].
+    if (!below(lo))
+        return lo;
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (below(mid) ? lo : hi) = mid;
+    }
+    return hi;
 }
 
 void ATRACE::minmax(int run, int from, int to, double& lo, double& hi) const
@@ -308,9 +336,9 @@ double ATRACE::valueat(double x, int run)
     if (r.count == 0)
         return 0;
     size_t& cursor = cursors[size_t(run)];
-    size_t i = cursor < size_t(r.count) && samplex(run, int(cursor)) <= x ? cursor : 0;
-    while (i < size_t(r.count) && samplex(run, int(i)) < x)
-        ++i;
+    // From the remembered place when x is not before it, else from the start.
+    const int hint = cursor < size_t(r.count) && samplex(run, int(cursor)) <= x ? int(cursor) : 0;
+    const size_t i = size_t(lowerbound(run, x, hint));
     cursor = i > 0 ? i - 1 : 0;
     if (i >= size_t(r.count))
         return sampley(run, r.count - 1);

@@ -185,8 +185,8 @@ protected:
     void runchanged(int run) override;
 
 private:
-    // The first sample index whose x is not below x.
-    int lowerbound(int run, double x) const;
+    // The first sample index whose x is not below x; every sample before `from` lies below it.
+    int lowerbound(int run, double x, int from = 0) const;
     // Minimum and maximum of y over samples [from, to) through the run's summary.
     void minmax(int run, int from, int to, double& lo, double& hi) const;
     void drawrun(int run, double x0, double x1, VGDVC* device, const PLOTMAP& map);

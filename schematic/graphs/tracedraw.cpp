@@ -1,9 +1,9 @@
 // Traces drawing themselves into the plot area. An analog run is a polyline from its interpolated
 // value at x0 through every sample inside (x0, x1) to its value at x1, sent in pieces of 1024
 // points that share their end points; a run with more samples than four per pixel column is
-// decimated to the columns: per column its first, lowest, highest and last value, the lowest and
-// highest found through the run's min/max summary, so a long transient draws in time that
-// depends on the plot's width, not on the run's length. Digital rows are step lines or buses.
+// decimated to the columns: per column its lowest and highest value, found through the run's
+// min/max summary, so that a long transient draws in a time that depends on the plot's width,
+// not on the run's length. Digital rows are step lines or buses.
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,9 @@ namespace {
 constexpr int DECIMATE_PER_COLUMN = 4;
 constexpr int POINTMARKS = 100; // fewer visible points than this get a mark each
 constexpr COLORREF GREY = RGB(192, 192, 192);
+// Curves are drawn with the device's thinnest line: a wide pen strokes every zigzag of a dense
+// curve as an outline, many times slower.
+constexpr int TRACEPEN = 0;
 
 // Collects device points and sends them to the device in pieces sharing one point.
 class POLYLINE {
@@ -32,6 +35,7 @@ public:
 
     void add(double dx, double dy)
     {
+        last = dy;
         const POINT p = map.toworld(dx, dy);
         if (!points.empty() && points.back() == p)
             return;
@@ -41,6 +45,8 @@ public:
             points.erase(points.begin(), points.end() - 1);
         }
     }
+    // Device y of the last point added; 0 before the first.
+    double lasty() const { return last; }
     void flush()
     {
         if (points.size() > 1)
@@ -64,6 +70,7 @@ private:
     const PLOTMAP& map;
     GSTYLE style;
     std::vector<POINT> points;
+    double last = 0;
 };
 
 } // namespace
@@ -104,7 +111,7 @@ void ATRACE::drawrun(int run, double x0, double x1, VGDVC* device, const PLOTMAP
     if (r.count == 0)
         return;
     const int a = axis & 1;
-    const GSTYLE style(map.length(5 * map.s), colours[highlighted ? TRACECOLOUR_HIGHLIGHT : TRACECOLOUR_NORMAL], NOCOLOUR);
+    const GSTYLE style(TRACEPEN, colours[highlighted ? TRACECOLOUR_HIGHLIGHT : TRACECOLOUR_NORMAL], NOCOLOUR);
     auto y = [&](double v) { return map.yperunit[a] > 0 ? map.analogbottom - (v - map.yshownmin[a]) / map.yperunit[a] : map.analogbottom; };
     const double first = std::max(x0, samplex(run, 0));
     const double last = std::min(x1, samplex(run, r.count - 1));
@@ -113,31 +120,29 @@ void ATRACE::drawrun(int run, double x0, double x1, VGDVC* device, const PLOTMAP
     const int from = lowerbound(run, std::nextafter(first, HUGE_VAL));
     const int to = lowerbound(run, last); // samples strictly inside (first, last)
     const int inside = std::max(0, to - from);
-    const int columns = std::max(1, map.plotright - map.plotleft);
+    const int columns = std::max(1, int((map.plotright - map.plotleft) / map.pixel));
     POLYLINE line(device, map, style);
     line.add(map.xtodevicef(first), y(valueat(first, run)));
     if (inside > DECIMATE_PER_COLUMN * columns) {
-        // One column at a time: its first, lowest, highest and last value.
+        // One pixel column at a time: its lowest and highest value.
         int i = from;
-        const int c0 = int(std::floor(map.xtodevicef(samplex(run, from))));
-        for (int c = c0; i < to; ++c) {
-            const int end = std::min(to, lowerbound(run, map.devicetox(c + 1)));
+        const double c0 = std::floor((map.xtodevicef(samplex(run, from)) - map.plotleft) / map.pixel);
+        for (double c = c0; i < to; ++c) {
+            const double left = map.plotleft + c * map.pixel;
+            const int end = std::min(to, lowerbound(run, map.devicetox(left + map.pixel), i));
             if (end <= i)
                 continue;
             double lo = HUGE_VAL;
             double hi = -HUGE_VAL;
             minmax(run, i, end, lo, hi);
-            const double ya = sampley(run, i);
-            const double yb = sampley(run, end - 1);
-            line.add(c, y(ya));
-            if (ya - lo < hi - ya) {
-                line.add(c, y(lo));
-                line.add(c, y(hi));
-            } else {
-                line.add(c, y(hi));
-                line.add(c, y(lo));
-            }
-            line.add(c, y(yb));
+            // Lowest and highest, in the order that joins the previous column with the shorter
+            // stroke.
+            const double previous = line.lasty();
+            const double ylo = y(lo);
+            const double yhi = y(hi);
+            const bool lowfirst = std::fabs(previous - ylo) < std::fabs(previous - yhi);
+            line.add(left, lowfirst ? ylo : yhi);
+            line.add(left, lowfirst ? yhi : ylo);
             i = end;
         }
     } else {
@@ -183,7 +188,7 @@ void DTRACE::draw(double x0, double x1, int withlabel, VGDVC* device, int mode, 
     const int midY = top + map.rowheight / 2;
     const double right = map.xtodevicef(std::min(x1, map.xright));
     int i = std::max(0, sampleat(x0));
-    const GSTYLE normal(map.length(5 * map.s), colours[highlighted ? TRACECOLOUR_HIGHLIGHT : TRACECOLOUR_NORMAL], NOCOLOUR);
+    const GSTYLE normal(TRACEPEN, colours[highlighted ? TRACECOLOUR_HIGHLIGHT : TRACECOLOUR_NORMAL], NOCOLOUR);
     if (getwidth() == 1) {
         POLYLINE line(device, map, normal);
         for (; i < count && timeat(i) <= x1; ++i) {
@@ -217,7 +222,7 @@ void DTRACE::draw(double x0, double x1, int withlabel, VGDVC* device, int mode, 
         const double xa = map.xtodevicef(std::max(x0, timeat(i)));
         const double xb = j < count ? std::min(right, map.xtodevicef(timeat(j))) : right;
         if (value == "<VOID>") {
-            device->drawline(map.toworld(xa, midY), map.toworld(xb, midY), GSTYLE(map.length(5 * map.s), GREY, NOCOLOUR));
+            device->drawline(map.toworld(xa, midY), map.toworld(xb, midY), GSTYLE(TRACEPEN, GREY, NOCOLOUR));
         } else {
             const double sa = std::min(slant, (xb - xa) / 2);
             const POINT upper[4] = { map.toworld(xa, midY), map.toworld(xa + sa, hiY), map.toworld(xb - sa, hiY), map.toworld(xb, midY) };

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -14,11 +15,11 @@ namespace {
 
 constexpr int POINTS = 1000000;
 constexpr int TRACES = 8;
-constexpr int DPI = 100;
+constexpr int DPI = 140;
 
 struct SCENE {
-    // 17 inches at 100 pixels to the inch: a plot of about 1600 pixels.
-    BOX box { 0, 0, 17 * SHEETUNITS, 9 * SHEETUNITS };
+    // 12 inches at 140 pixels to the inch: a plot of about 1600 pixels.
+    BOX box { 0, 0, 12 * SHEETUNITS, 9 * SHEETUNITS };
     tavi::TRANSIENT graph { box, 1, 0 };
     BMDVC device { nullptr, 0, 0, RGB(0, 0, 0), SHEETUNITS, DPI };
 
@@ -32,7 +33,7 @@ struct SCENE {
             for (int i = 0; i < POINTS; ++i) {
                 const double x = i * 1e-6;
                 samples[2 * size_t(i)] = x;
-                samples[2 * size_t(i) + 1] = std::sin(2 * M_PI * (t + 1) * 5 * x) + 0.01 * ((i * 7919) % 13);
+                samples[2 * size_t(i) + 1] = std::sin(2 * M_PI * (t + 1) * 5 * x) + 0.01 * (i % 13);
             }
             trace->setrun(0, samples.data(), POINTS);
         }
@@ -41,8 +42,6 @@ struct SCENE {
         device.begin();
         device.setmapping(1, 1, 1, 0, 0);
         device.setwindow(box);
-        // The graph's own scale matches the device's pixels.
-        graph.setdpifactor(DPI / 500.0 / 1.0 * 5);
     }
 };
 
@@ -57,7 +56,8 @@ void Draw(benchmark::State& state)
     SCENE& s = scene();
     for (auto _ : state)
         s.graph.drawgraph(&s.device, 0);
-    state.counters["plotwidth"] = s.graph.getplotmap().plotright - s.graph.getplotmap().plotleft;
+    const PLOTMAP& map = s.graph.getplotmap();
+    state.counters["plotpixels"] = (map.plotright - map.plotleft) / map.pixel;
 }
 BENCHMARK(Draw)->Unit(benchmark::kMillisecond);
 
@@ -102,4 +102,11 @@ BENCHMARK(CursorStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
