@@ -225,6 +225,32 @@ TEST_F(PickForms, RowsSortedByTheUserKeepTheirCellsTogether)
         << "in the order the user chose";
 }
 
+TEST_F(PickForms, ThePackageFormFiltersByType)
+{
+    const std::vector<std::pair<const char*, std::vector<picktest::PART>>> packages = {
+        { "PACKAGE.LIB",
+            {
+                { "DIL14", "Through Hole", nullptr, nullptr, nullptr, "14 pin dual in line", false, "DIL" },
+                { "SO14", "Surface Mount", nullptr, nullptr, nullptr, "14 pin small outline", false, "SOIC" },
+                { "SO8", "Surface Mount", nullptr, nullptr, nullptr, "8 pin small outline", false, "SOIC" },
+                { "TO92", "Through Hole", nullptr, nullptr, nullptr, "Transistor outline", false, "TO" },
+            } },
+    };
+    PICKLIBRARIES libraries("packages", packages);
+    DIALOG d(browser, libraries, IndexedPickForms::PACKAGES);
+    auto* types = d.dialog.findChild<QListWidget*>("typeList");
+    d.dialog.columnaction(IndexedPickForms::TYPE)->setChecked(true);
+    d.search("pin");
+    EXPECT_EQ(column(d.table, 0), QStringList({ "DIL14", "SO14", "SO8" })) << "names in plain text order";
+    EXPECT_EQ(headers(d.table), QStringList({ "Device", "Library", "Type", "Description" }));
+    EXPECT_EQ(texts(types), QStringList({ "(All Types)", "DIL", "SOIC" }));
+    d.choose(types, "SOIC");
+    EXPECT_EQ(column(d.table, 0), QStringList({ "SO14", "SO8" }));
+    emit d.table->cellDoubleClicked(1, 0);
+    ASSERT_EQ(browser.picks.size(), 1u);
+    EXPECT_EQ(browser.picks[0].name, "SO8");
+}
+
 TEST_F(PickForms, ModelsOnlyAndColumnChoicesChangeTheSearch)
 {
     PICKLIBRARIES libraries("models");
