@@ -8,6 +8,8 @@
 
 #include "core/containers/dpa.h"
 #include "framework/views/applnviewhost.h"
+#include "platform/kelmar/draghandle.h"
+#include "platform/kelmar/drawmodes.h"
 #include "platform/ombrel/box.h"
 #include "platform/ombrel/cts.h"
 
@@ -29,18 +31,6 @@ enum DRAGCODES {
     DRAG_UNMOVED = 3,
     DRAG_CLICK = 4,
     DRAG_CANCELLED = -1
-};
-// What a drawing is for: the view, the background colour (erasing), a drag's ghost (exclusive-or on
-// a screen), the overview, a highlight drawn translucent.
-enum DRAWMODES : int { DRAW_VIEW = 0, DRAW_ERASE = 1, DRAW_DRAG = 2, DRAW_OVERVIEW = 3, DRAW_HIGHLIGHT = 15 };
-
-// A resize handle of an object: made by the object, owned by the list it was added to.
-struct DRAGHANDLE {
-    int id = -1;
-    BOX box; // where the pointer takes it
-    long cursor = 0; // the system cursor shown over it
-    int flags = 0;
-    POINT point; // world units
 };
 
 class ICTXOBJECT {

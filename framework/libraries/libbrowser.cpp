@@ -9,6 +9,8 @@
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/context/applncontext.h"
+#include "framework/libraries/pickforms.h"
+#include "framework/libraries/symbolpick.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/lunder/mlib.h"
 #include "platform/lunder/rlib.h"
@@ -26,6 +28,15 @@ PICKFORMMAKER& maker(BROWSEFORMS kind)
     static PICKFORMMAKER symbols;
     static PICKFORMMAKER indexed;
     return kind == BROWSE_SYMBOLS ? symbols : indexed;
+}
+
+QDialog* makepickform(BROWSEFORMS kind, const PICKFORMARGS& args)
+{
+    if (const PICKFORMMAKER& make = maker(kind))
+        return make(args);
+    if (kind == BROWSE_SYMBOLS)
+        return new NonIndexedPickForms(args.owner, args.browser, args.libraries, args.caption, args.prefix);
+    return new IndexedPickForms(args.owner, args.browser, args.libraries, args.caption, args.prefix, args.kind);
 }
 
 // The module's dialog over the active frame, counted as modal for the module meanwhile.
@@ -87,16 +98,12 @@ int LIBBROWSER::openpickform(HWND window, const char* name, int noowner)
         MessageBoxA(window, "Obsolete picker", "Not Implemented", MB_OK);
         return 0;
     }
-    const PICKFORMMAKER& make = maker(kind);
-    if (!make) {
-        errbox("The pick dialog is not installed.");
-        return 0;
-    }
     pushcontext();
     owner = noowner ? nullptr : window;
-    const bool indexed = kind != BROWSE_SYMBOLS;
-    pickform = make(PICKFORMARGS { owner, this, libraries, pickcaption, prefix, kind == BROWSE_PACKAGES ? 1 : 0,
-        indexed ? importserver : nullptr });
+    pickform = makepickform(kind,
+        PICKFORMARGS { owner, this, libraries, pickcaption, prefix,
+            kind == BROWSE_PACKAGES ? IndexedPickForms::PACKAGES : IndexedPickForms::DEVICES,
+            kind == BROWSE_SYMBOLS ? nullptr : importserver });
     int result = 0;
     if (pickform) {
         result = showmodal(pickform, getapplnmodule());

@@ -6,13 +6,14 @@
 // WM_LIBRARYPICK. It also carries the design-import module's server object, which the device and
 // package pick dialogs hand to their web searches.
 //
-// The pick dialogs live beside it (their own files) and make themselves known through
-// setpickformmaker; a kind whose dialog is not registered says so in an error box.
+// It is the PICKBROWSER the pick dialogs report to. A test may put a dialog of its own in the place
+// of a kind's (setpickformmaker).
 // Callers: the library selectors (libselector.h), the pick dialogs, the schematic module.
 
 #include <functional>
 
 #include "framework/appln/proxymodule.h"
+#include "framework/libraries/pickbrowser.h"
 #include "platform/ombrel/box.h"
 
 class DLIB;
@@ -65,11 +66,11 @@ struct PICKFORMARGS {
     QObject* importserver;
 };
 using PICKFORMMAKER = std::function<QDialog*(const PICKFORMARGS& args)>;
-// Registers the dialog of a kind (symbols, devices or packages; devices and packages share one
-// maker); an empty maker removes it. Returns the maker it replaced.
+// Puts a maker of dialogs in the place of the dialog of a kind (symbols, or devices and packages,
+// which share one); an empty maker brings the kind's own dialog back. Returns the maker replaced.
 PICKFORMMAKER setpickformmaker(BROWSEFORMS kind, PICKFORMMAKER maker);
 
-class LIBBROWSER : public PROXYMODULE<ILIBBROWSER> {
+class LIBBROWSER : public PROXYMODULE<ILIBBROWSER>, public PICKBROWSER {
 public:
     LIBBROWSER() = default;
     ~LIBBROWSER() override;
@@ -88,12 +89,12 @@ public:
 
     // A pick from the dialog: remembered, then sent to target when given, else posted to the owner,
     // else (no owner) the dialog ends with 1.
-    void pickobject(const char* name, int view, DLIB* library, HWND target);
+    void pickobject(const char* name, int view, DLIB* library, HWND target) override;
     // The dialog closed without a pick: WM_LIBRARYPICK with wParam 0 posted to the owner.
-    void onclosepickform();
+    void onclosepickform() override;
     // Where the pick dialog goes on the screen: what the application window answers to
     // WM_GETPICKAREA, else its window rectangle moved by 20 pixels each way.
-    BOX getpickwinarea();
+    BOX getpickwinarea() override;
     // The picked entry in the picked library (flags as RLIB_BASE::get); null when not found.
     RLIB_ENTRY* getpickobject(int flags);
     DLIB* getpickobjlib() const { return pickedlibrary; }
