@@ -121,6 +121,8 @@ void ROUTEINPUTLOOP::onstatechange(STATES from, STATES to)
         }
         return;
     }
+    if (path.back() != endpoint) // a click without a move before it
+        track(endpoint);
     findhits(endpoint, endobject, endwire);
     int distance = wiring.tolerance;
     if (endobject && int(endobject->test(endpoint, &distance)) > HIT_CONNECTEDPIN) {

@@ -139,6 +139,9 @@ private:
     WIRE* makepart(OBJECT* from, POINT at, OBJECT* to, POINT too, const std::vector<POINT>& path) const;
     // This wire off the sheet for good, its two connections let go.
     void discard();
+    // This wire replaced by the two parts, which share its labels (a label goes to the tail when
+    // the tail's path spans its anchor) and join the sheet.
+    void replaceby(WIRE* head, WIRE* tail);
 
     POINT start;
     OBJECT* startobject;

@@ -48,6 +48,16 @@ void appendonce(std::vector<POINT>& path, POINT p)
 
 } // namespace
 
+void WIRE::replaceby(WIRE* head, WIRE* tail)
+{
+    for (const LABEL& label : labels)
+        (spannedby(label, tail->points) ? tail : head)->labels.push_back(label);
+    discard();
+    for (WIRE* part : { head, tail })
+        if (!part->link())
+            delete part;
+}
+
 int WIRE::split(OBJECT* object, POINT at)
 {
     if (at == start || at == end)
@@ -60,14 +70,7 @@ int WIRE::split(OBJECT* object, POINT at)
     std::vector<POINT> second { at };
     for (size_t i = size_t(segment) + 1; i < points.size(); ++i)
         appendonce(second, points[i]);
-    WIRE* head = makepart(startobject, start, object, at, first);
-    WIRE* tail = makepart(object, at, endobject, end, second);
-    for (const LABEL& label : labels)
-        (spannedby(label, tail->points) ? tail : head)->labels.push_back(label);
-    discard();
-    for (WIRE* part : { head, tail })
-        if (!part->link())
-            delete part;
+    replaceby(makepart(startobject, start, object, at, first), makepart(object, at, endobject, end, second));
     return 1;
 }
 
@@ -89,14 +92,7 @@ int WIRE::cut(OBJECT* object, POINT p1, POINT p2)
     for (size_t i = points.size(); i-- > size_t(s2) + 1;)
         appendonce(second, points[i]);
     appendonce(second, p2);
-    WIRE* head = makepart(startobject, start, object, p1, first);
-    WIRE* tail = makepart(endobject, end, object, p2, second);
-    for (const LABEL& label : labels)
-        (spannedby(label, tail->points) ? tail : head)->labels.push_back(label);
-    discard();
-    for (WIRE* part : { head, tail })
-        if (!part->link())
-            delete part;
+    replaceby(makepart(startobject, start, object, p1, first), makepart(endobject, end, object, p2, second));
     return 1;
 }
 

@@ -100,6 +100,22 @@ TEST_F(WireRecords, AWireWhoseEndFieldComesFirstIsWrittenBackwardsAndReadsBackRe
     EXPECT_EQ(read->getlist(), &wires);
 }
 
+TEST_F(WireRecords, ARecordOfOnePointReadsAsTheStraightPairOfItsEnds)
+{
+    BYTES bytes(reversedrecord.begin(), reversedrecord.end() - 16);
+    bytes[16 + 1 + 25 + 2] = 1;
+    RAMFILE in;
+    in.write(bytes.data(), int(bytes.size()));
+    in.rewind();
+    BLOCK* a = parta();
+    BLOCK* b = partb();
+    readfields(in, a);
+    readfields(in, b);
+    WIRE* read = a->getpin(1)->getwire();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getpoints(), (PATH { { 2 * G, 0 }, { 4 * G, 2 * G } }));
+}
+
 TEST_F(WireRecords, AFreePinIsFourZeroBytesAndStaysFree)
 {
     BLOCK* a = parta();
