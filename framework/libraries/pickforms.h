@@ -1,0 +1,152 @@
+#pragma once
+
+// IndexedPickForms: the dialog in which the user picks a device (kind 0, form
+// "IndexedPickFormDvc") or a package (kind 1, "IndexedPickFormPkg") from the indexed libraries of
+// a library set: keywords and filter lists (category, type, sub-category, manufacturer) steer a
+// search whose results fill a table in chunks; the selected row is previewed, and a double-click
+// or OK hands it to the library browser. Settings live under "<form name> Settings", the window
+// placement under "Window Positions". The library browser makes one dialog per pick, shows it
+// modally and deletes it.
+
+#include "framework/appln/applndialog.h"
+#include "framework/libraries/picksearch.h"
+#include "platform/lunder/rlibentry.h"
+#include "platform/win/handletypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class PICKBROWSER;
+class PickPreview;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTableWidget;
+class QTableWidgetItem;
+class RLIB_BASE;
+namespace Ui {
+class IndexedPickFormDvc;
+class IndexedPickFormPkg;
+} // namespace Ui
+
+class IndexedPickForms : public APPLNDIALOG {
+    Q_OBJECT
+
+public:
+    static constexpr int DEVICES = 0;
+    static constexpr int PACKAGES = 1;
+    // The columns the results table's context menu switches, in menu order.
+    enum COLUMN { LIBRARY, CATEGORY, SUBCATEGORY, TYPE, MANUFACTURER, STOCKCODE, COLUMNS };
+    static constexpr int CHUNK = 500; // rows put into the table per step
+
+    // owner: the window whose icon the dialog takes (may be null); browser and libraries are not
+    // owned; formname: the browser's pick caption, also the name of the saved placement; prefix
+    // is not used.
+    IndexedPickForms(HWND owner, PICKBROWSER* browser, RLIB_BASE* libraries, const char* formname,
+        const char* prefix, int kind);
+    ~IndexedPickForms() override;
+
+    // The column actions of the results table's context menu.
+    QAction* columnaction(COLUMN column) const { return actions[column]; }
+    const PICKSEARCH& search() const { return finder; }
+    // Whether a chunked listing is still filling the table.
+    bool listing() const { return listingflag; }
+
+public slots:
+    void dialogClosing(int statusCode);
+    void accept() override;
+    void keywordChanged(QString newText);
+    void resultDoubleClicked(int row, int col);
+    void resultSelected(int row, int col, int prevRow, int prevCol);
+    void resCellEntered(int row, int col);
+    void keywordTimeout();
+    void wholeCheckChanged(int newStatus);
+    void modelsCheckChanged(int newStatus);
+    void catChanged();
+    void subcatChanged();
+    void typeChanged();
+    void manChanged();
+    void comboChanged(int newIndex);
+    void resultsContextMenuChanged();
+    void addLocalResultsChunk();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Takes the dialog's own connections down (false) or puts them back (true), so that lists
+    // can be refilled without re-entering the slots; pairs nest.
+    void connectsignals(bool on);
+    // The same for the results table's signals alone.
+    void connecttable(bool on);
+    void clearpreview();
+    void runsearch(int mask, bool rebuild);
+    void rebuildtable();
+    void listlocalresults();
+    void showmessage(const QString& text);
+    void refillclasslists();
+    void refilldetaillists();
+    // The result of a row from its first cell; null when it has none.
+    const PICKRESULT* rowresult(int row) const;
+    void readsettings();
+    // What a column of the results table shows.
+    enum FIELD {
+        DEVICE,
+        LIBRARYNAME,
+        ENTRYTYPE,
+        ENTRYCATEGORY,
+        ENTRYSUBCATEGORY,
+        ENTRYMANUFACTURER,
+        ENTRYSTOCKCODE,
+        DESCRIPTION
+    };
+    void addcolumn(FIELD field, const QString& title);
+    void fillrow(int row, const PICKRESULT& result);
+
+    std::unique_ptr<Ui::IndexedPickFormDvc> deviceform;
+    std::unique_ptr<Ui::IndexedPickFormPkg> packageform;
+    // Widgets of the form; null where the form has none.
+    QLineEdit* keywordsEdit = nullptr;
+    QCheckBox* wholeWordsCheck = nullptr;
+    QCheckBox* modelsCheck = nullptr;
+    QListWidget* catList = nullptr;
+    QListWidget* subcatList = nullptr;
+    QListWidget* typeList = nullptr;
+    QListWidget* manList = nullptr;
+    QTableWidget* resList = nullptr;
+    QLabel* resCaption = nullptr;
+    PickPreview* preview = nullptr;
+    PickPreview* pcbPreview = nullptr;
+    QComboBox* comboBox = nullptr;
+    QDialogButtonBox* buttonBox = nullptr;
+
+    QLabel* statuslabel = nullptr; // over the results table
+    QTimer keywordtimer;
+    QTimer chunktimer; // one chain of chunks at a time
+    int disconnected = 0; // depth of connectsignals(false)
+    QAction* actions[COLUMNS] = {};
+    RLIB_BASE* libraries; // not owned
+    PICKBROWSER* browser; // not owned
+    QString settingskey;
+    QByteArray formname;
+    int kind;
+
+    PICKSEARCH finder;
+    unsigned filterflags = 0;
+    bool listingflag = false;
+    PICKCOLUMNS has;
+    QStringList headers;
+    std::vector<FIELD> columns; // of the results table, in order
+    int rowsshown = 0;
+    const PICKRESULT* selected = nullptr;
+    LIBBROWSEINFO packages; // the selected device's packagings, filled by the PCB preview
+    int packageindex = -1;
+};

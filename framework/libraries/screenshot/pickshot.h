@@ -1,0 +1,74 @@
+#pragma once
+
+// What the pick dialogs' screenshots share: libraries whose entries draw a small symbol in their
+// previews (a gate: body, pins and a bubble), and keeping what the screen shows of a dialog.
+
+#include "framework/libraries/tests/picklibraries.h"
+#include "platform/casq/sgdvc.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace picktest {
+
+constexpr int INCH = 2540000;
+
+class DRAWNENTRY : public TESTENTRY {
+public:
+    using TESTENTRY::TESTENTRY;
+    using TESTENTRY::preview;
+
+    void preview(CTS&, SGDVC* device, LIBBROWSEINFO* info, char* text) override
+    {
+        if (info) {
+            info->packagings = { "DIL14", "SO14" };
+            if (info->current < 0)
+                info->current = 0;
+        }
+        if (text)
+            std::snprintf(text, 256, "%s", name);
+        device->fittopage(BOX(-INCH, -INCH * 3 / 4, INCH, INCH * 3 / 4), 0);
+        device->erase(VOIDBOX);
+        const GSTYLE body(INCH / 60, RGB(0, 0, 160), RGB(255, 255, 200));
+        const GSTYLE pin(INCH / 80, RGB(128, 0, 0), NOCOLOUR);
+        device->drawbox(BOX(-INCH / 2, -INCH / 2, INCH / 2, INCH / 2), body);
+        for (int y : { -INCH / 4, INCH / 4 })
+            device->drawline(POINT(-INCH * 9 / 10, y), POINT(-INCH / 2, y), pin);
+        device->drawcircle(POINT(INCH / 2 + INCH / 16, 0), INCH / 16, body);
+        device->drawline(POINT(INCH / 2 + INCH / 8, 0), POINT(INCH * 9 / 10, 0), pin);
+        device->enddrawing();
+    }
+};
+
+using DRAWNLIB = RLIB<DRAWNENTRY>;
+
+// What the screen shows of the widget's window, saved as VKT_SCREENSHOT_PATH names.
+inline QImage keepscreenshot(const QWidget& window)
+{
+    QImage image;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        image = screen->grabWindow(0, window.frameGeometry().x(), window.frameGeometry().y(),
+                          window.frameGeometry().width(), window.frameGeometry().height())
+                    .toImage();
+    if (const char* path = std::getenv("VKT_SCREENSHOT_PATH"))
+        image.save(path, "PNG");
+    return image;
+}
+
+// How many pixels of the widget's area of the window's image have the colour.
+inline int pixelsof(const QImage& image, const QWidget& window, const QWidget& part, QColor colour)
+{
+    const QPoint at = part.mapTo(&window, QPoint(0, 0)) + (window.geometry().topLeft() - window.frameGeometry().topLeft());
+    int n = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            n += image.pixelColor(at.x() + x, at.y() + y) == colour;
+    return n;
+}
+
+} // namespace picktest
