@@ -8,6 +8,7 @@
 
 #include "core/containers/dpa.h"
 #include "framework/views/applnviewhost.h"
+#include "platform/kelmar/draghandle.h"
 #include "platform/kelmar/drawmodes.h"
 #include "platform/ombrel/box.h"
 #include "platform/ombrel/cts.h"
@@ -30,24 +31,6 @@ enum DRAGCODES {
     DRAG_UNMOVED = 3,
     DRAG_CLICK = 4,
     DRAG_CANCELLED = -1
-};
-// What a drawing is for: the view, the background colour (erasing), a drag's ghost (exclusive-or on
-// a screen), the overview, a highlight drawn translucent. The drawing modes are the drawing
-// primitives' (drawmodes.h), so that an editor's objects draw their labels and primitives in the
-// mode they were given.
-constexpr DRAWMODES DRAW_VIEW = DRAWMODES(0);
-constexpr DRAWMODES DRAW_ERASE = DRAWMODES(1);
-constexpr DRAWMODES DRAW_DRAG = DRAWMODES(2);
-constexpr DRAWMODES DRAW_OVERVIEW = DRAWMODES(3);
-constexpr DRAWMODES DRAW_HIGHLIGHT = DRAWMODES(15);
-
-// A resize handle of an object: made by the object, owned by the list it was added to.
-struct DRAGHANDLE {
-    int id = -1;
-    BOX box; // where the pointer takes it
-    long cursor = 0; // the system cursor shown over it
-    int flags = 0;
-    POINT point; // world units
 };
 
 class ICTXOBJECT {

@@ -32,6 +32,7 @@
 #include "schematic/objects/pin.h"
 
 class SYMBOL;
+class VGDVC;
 
 // Symbols a device may take its active symbols from, by name (case ignored); not owned.
 using SYMBOLINDEX = std::vector<SYMBOL*>;
@@ -122,6 +123,33 @@ public:
 
     // The pin symbol or a symbol inside the drawings old replaced by with.
     void replacesymbol(SYMBOL* old, SYMBOL* with);
+    // Every symbol of the device takes the design's graphic styles again.
+    void updatestyles();
+    // Adds the device's name to devices, and the symbols and graphic styles its drawings and its
+    // pins' symbols use (names pointing into the device and the symbols: the indexes must not
+    // outlive them).
+    void usedlist(DIDX& devices, DIDX& symbols, DIDX& styles) const;
+
+    // Drawing through a component's transform, in a mode (DRAWMODES), its pins through the
+    // component's overrides (one per pin; null: none) and pin states (one per pin; null: none).
+    // The symbol, then the pins.
+    void plot(const CTS& cts, const PINOVERRIDES* overrides, const uint32_t* states, VGDVC* device, int mode) const;
+    // Every pin in the mode (a pin with a state in the tagged mode, but while dragging); nothing in
+    // the overview mode.
+    void plotpins(const CTS& cts, const PINOVERRIDES* overrides, const uint32_t* states, VGDVC* device, int mode) const;
+    // An element symbol of an active device (-1: the common symbol, else the device symbol).
+    void plotsymbol(int element, const CTS& cts, VGDVC* device, DWORD word) const;
+    // The symbols that show the state mask of an active device: -1 the device symbol; a bitwise
+    // device the common symbol (withcommon) and for every bit k its symbol k_1 or k_0; another the
+    // common symbol (withcommon) and the element symbol of that index.
+    void plotelements(int mask, int withcommon, const CTS& cts, VGDVC* device, DWORD word) const;
+    // The symbol's box through cts united with the areas of its shown pins (every pin while hidden
+    // pins are shown); AREA_CONNECTIONS: the pins alone (the symbol when it has none).
+    BOX getextents(int mode, const CTS& cts, const PINOVERRIDES* overrides) const;
+    // The box of an element symbol (-1: the common symbol, else the device symbol); void when absent.
+    BOX getsymbolbox(int index) const;
+    // The common symbol's box united with those plotelements draws for the mask.
+    BOX getelementsbox(int mask) const;
 
 private:
     void setflags();

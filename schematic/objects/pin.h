@@ -15,9 +15,12 @@
 
 #include "platform/ombrel/box.h"
 #include "platform/ombrel/cts.h"
+#include "platform/win/colour.h"
 
 class DPKB;
+class LABEL;
 class SYMBOL;
+class VGDVC;
 
 // Flag bits; the low byte is the electrical type.
 constexpr uint32_t PIN_TYPE = 0x00FF;
@@ -89,6 +92,20 @@ public:
     // The transform the pin symbol and its labels are drawn through (pinturn at the origin).
     CTS gettransform(const CTS& component) const;
 
+    // Whether the pin is drawn: PIN_DRAWN and no override number beginning with '*', or hidden pins
+    // shown (drawsettings.h).
+    int isdrawn(const PINOVERRIDES* overrides) const;
+    // The box the pin covers through the component's transform: its symbol, a bus pin's line to
+    // its node, and its shown name and number.
+    BOX getarea(const CTS& component, const PINOVERRIDES* overrides) const;
+    // Draws the pin in the mode (DRAWMODES): a bus pin's line, the pin symbol, then (not in the drag
+    // and overview modes) its shown name and number; a hidden pin in the hidden colour.
+    void plot(const CTS& component, const PINOVERRIDES* overrides, VGDVC* device, int mode) const;
+    // Fills the small box that shows a simulation's state of the pin in the colour: beside its
+    // number when the number shows and the pin-number style asks for it, else beside its origin.
+    // Nothing for a hidden, bus or common pin.
+    void plotstate(const CTS& component, const PINOVERRIDES* overrides, COLORREF colour, VGDVC* device) const;
+
     // The pin symbol old replaced by with, here or inside the pin symbol.
     void replace(SYMBOL* old, SYMBOL* with);
     // The placement's offset scaled by numerator / denominator.
@@ -106,6 +123,10 @@ public:
     CTS placement;
 
 private:
+    // The name or number label placed as drawn through the component's transform (text style
+    // entry 8 or 9 at the "$MKRPINNAME" or "$MKRPINNUM" marker); 0 when the pin does not show it or
+    // it is empty.
+    int placelabel(LABEL& label, int number, const CTS& component, const PINOVERRIDES* overrides) const;
     // The node marker's point under the placement alone.
     POINT localnode() const;
     // What a reader took: the suffix flag cleared, the type bounded, the texts set, the pin symbol

@@ -70,6 +70,17 @@ XSTYLE_MANAGER<TSTYLE>& textstyles()
     return table;
 }
 
+GSTYLE graphicstyle(const char* name)
+{
+    const GSTYLE_ENTRY* entry = graphicstyles().get(name);
+    return entry ? entry->style : GSTYLE();
+}
+
+const TSTYLE_ENTRY* textstyle(const char* name)
+{
+    return textstyles().get(name);
+}
+
 void resetstyles()
 {
     graphicstyles().reset(builtingraphicstyles, -1);

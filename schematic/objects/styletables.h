@@ -17,5 +17,11 @@ extern const TSTYLE_ENTRY builtintextstyles[BUILTINTEXTSTYLES + 1];
 XSTYLE_MANAGER<GSTYLE>& graphicstyles();
 XSTYLE_MANAGER<TSTYLE>& textstyles();
 
+// The style of that name in the design's graphic table; the default style when it has none.
+GSTYLE graphicstyle(const char* name);
+// The entry of that name in the design's text table; null when it has none (a label then takes the
+// default style).
+const TSTYLE_ENTRY* textstyle(const char* name);
+
 // Empties both tables (freeing what they own) and refills them with copies of the built-in rows.
 void resetstyles();

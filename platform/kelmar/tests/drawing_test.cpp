@@ -47,7 +47,7 @@ void caption(VGDVC& device, POINT at, const char* text)
 {
     LABEL label(text, &CAPTION);
     label.setcts(CTS(at), JUSTIFY_CENTRE | JUSTIFY_TOP);
-    label.plot(&device, DM_NORMAL, 0, 0);
+    label.plot(&device, DRAW_VIEW, 0, 0);
 }
 
 constexpr int NODERADIUS = 76200;
@@ -123,7 +123,7 @@ TEST(Drawing, EveryKindEveryJustificationAndASymbolWithItsMarkers)
             POINT anchor(3 * INCH / 2 + 3 * h * INCH, 5 * INCH - v * INCH / 2);
             LABEL label((std::string(horizontal[h]) + " " + vertical[v]).c_str(), &LABELS);
             label.setcts(CTS(anchor), gettjust(h, v));
-            label.plot(&device, DM_NORMAL, 0, 0);
+            label.plot(&device, DRAW_VIEW, 0, 0);
             cross(device, anchor);
         }
     }
@@ -139,7 +139,7 @@ TEST(Drawing, EveryKindEveryJustificationAndASymbolWithItsMarkers)
     }
     TEXTBLOCK notes("A resistor as placed, turned by 90 degrees, mirrored, and turned by 45 degrees.\n{HIDDEN=NOT SHOWN}\nIts pins end in node markers.", &CAPTION);
     notes.setcts(CTS(POINT(INCH / 2, INCH)), JUSTIFY_LEFT | JUSTIFY_TOP);
-    notes.plot(&device, DM_NORMAL, 0);
+    notes.plot(&device, DRAW_VIEW, 0);
     ASSERT_EQ(device.end(), 1);
     ASSERT_EQ(device.closeoutput(), FDI_OK);
 

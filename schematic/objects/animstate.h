@@ -1,0 +1,27 @@
+#pragma once
+
+// What a simulation tells an object to show while it animates the sheet (BASE::animate): a
+// record of a kind, for a pin of the object, with a logic state or an analog voltage and current.
+
+#include <cstdint>
+
+#include "platform/win/colour.h"
+
+constexpr int ANIM_LOGICSTATE = 3; // a wire's logic state
+constexpr int ANIM_PINSTATE = 5; // a component pin's logic state
+constexpr int ANIM_ANALOG = 6; // a wire's voltage and current
+
+struct ANIMSTATE {
+    int kind = 0;
+    int pin = 0;
+    uint32_t state = 0; // logic state bits
+    double voltage = 0;
+    double current = 0;
+};
+
+// No colour: the object's own.
+constexpr COLORREF ANIM_NOCOLOUR = 0xFFFFFFFF;
+
+// The colour of a logic state: bit 0x20 cyan; else the two low bits 3 high, 1 low; any other
+// non-zero state undefined; 0 none (ANIM_NOCOLOUR). The logic colours are the drawing settings'.
+COLORREF getstatecolour(uint32_t state);
