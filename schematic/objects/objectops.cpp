@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "schematic/objects/dot.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/objectops.h"
 #include "schematic/objects/pinconn.h"
@@ -28,7 +29,7 @@ void setdotfactory(DOTFACTORY factory)
 
 OBJECT* newjunctiondot(POINT at)
 {
-    return dotfactory ? dotfactory(at) : nullptr;
+    return dotfactory ? dotfactory(at) : new DOT(at);
 }
 
 int OBJECT::checkplacement(int final)

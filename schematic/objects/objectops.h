@@ -7,7 +7,7 @@
 
 using DOTFACTORY = OBJECT* (*)(POINT at);
 
-// The class that makes junction dots registers itself here.
+// Junction dots of another class (the tests'); null: DOT again.
 void setdotfactory(DOTFACTORY factory);
-// A new junction dot at the point, on no list; null when no class makes dots.
+// A new junction dot at the point, on no list.
 OBJECT* newjunctiondot(POINT at);

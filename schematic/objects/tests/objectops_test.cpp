@@ -24,10 +24,6 @@ TEST_F(ObjectOps, AddDotPutsAJunctionBetweenThePinAndItsWire)
     EXPECT_EQ(stub->getpoints().size(), 2u);
     EXPECT_EQ(objects.last(), dot);
     EXPECT_EQ(a->getpin(0)->isconnected(b->getpin(0)), 1);
-
-    setdotfactory(nullptr);
-    EXPECT_EQ(b->adddot(0), nullptr) << "no class makes dots";
-    EXPECT_EQ(b->getpin(0)->getwire(), old);
 }
 
 TEST_F(ObjectOps, LinkingOntoANodeWhosePinsAreAllTakenPlacesAJunctionDot)

@@ -83,7 +83,7 @@ TEST_F(RoutedWires, WiresFindTheirWayAroundTheBodiesAndAreDrawn)
         }
     }
     for (BASE* item = wires.first(); item; item = item->getnext())
-        item->plot(&device, DM_NORMAL);
+        item->plot(&device, DRAW_VIEW);
     ASSERT_EQ(device.end(), 1);
     ASSERT_EQ(device.closeoutput(), FDI_OK);
 
