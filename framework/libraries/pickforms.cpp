@@ -7,17 +7,13 @@
 #include "framework/libraries/pickplacement.h"
 #include "framework/libraries/pickpreview.h"
 #include "framework/libraries/picktooltip.h"
+#include "framework/libraries/pickwindow.h"
 #include "platform/lunder/rlib.h"
-#include "platform/win/messagequeue.h"
-#include "platform/win/messages.h"
-#include "platform/win/qt/winqt.h"
 #include "ui_IndexedPickFormDvc.h"
 #include "ui_IndexedPickFormPkg.h"
 
 #include <QAction>
 #include <QHeaderView>
-#include <QIcon>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -26,7 +22,6 @@ namespace {
 
 constexpr int DEVICEHELP = 0x50060000;
 constexpr int PACKAGEHELP = 0x50070000;
-constexpr int TEXTBYTES = 80; // of the form name and the settings key, terminator included
 
 // The settings of each column action: value name and default.
 const struct {
@@ -41,11 +36,6 @@ const struct {
     { QT_TRANSLATE_NOOP("IndexedPickForms", "Manufacturer"), "Manufacturer Column", false },
     { QT_TRANSLATE_NOOP("IndexedPickForms", "Stock Code"), "Stock Code Column", true },
 };
-
-QByteArray cut(const QByteArray& text)
-{
-    return text.left(TEXTBYTES - 1);
-}
 
 QByteArray helpfile()
 {
@@ -66,15 +56,12 @@ IndexedPickForms::IndexedPickForms(
     : APPLNDIALOG(nullptr, formkind == PACKAGES ? PACKAGEHELP : DEVICEHELP, helpfile())
     , libraries(set)
     , browser(pickbrowser)
-    , settingskey(QString::fromUtf8(cut(cut(name) + " Settings")))
-    , formname(cut(name))
+    , settingskey(QString::fromUtf8(picksettingskey(name)))
+    , formname(pickformname(name))
     , kind(formkind)
     , finder(maximumresults(settingskey.toUtf8()))
 {
-    if (owner) {
-        if (auto icon = reinterpret_cast<HICON>(SendMessageA(owner, WM_GETICON, 0, 0)))
-            setWindowIcon(QIcon(QPixmap::fromImage(winqt::toimage(icon))));
-    }
+    takeownericon(*this, owner);
     if (kind == PACKAGES) {
         packageform = std::make_unique<Ui::IndexedPickFormPkg>();
         Ui::IndexedPickFormPkg& f = *packageform;
@@ -112,10 +99,7 @@ IndexedPickForms::IndexedPickForms(
     }
     clearpreview();
 
-    if (browser) {
-        const BOX area = browser->getpickwinarea();
-        setGeometry(area.x1 - 5, area.y1, area.x2 - 6 - (area.x1 - 5), area.y2 - 6 - area.y1);
-    }
+    placeonpickarea(*this, browser);
 
     resList->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (int c = 0; c < COLUMNS; ++c) {
@@ -145,6 +129,7 @@ IndexedPickForms::IndexedPickForms(
     statuslabel = new QLabel(tr("Status text"), resList);
     statuslabel->setAlignment(Qt::AlignCenter);
     statuslabel->hide();
+    resList->installEventFilter(this);
 
     keywordtimer.setSingleShot(true);
     chunktimer.setSingleShot(true);
@@ -302,6 +287,13 @@ void IndexedPickForms::dialogClosing(int)
     savepickplacement(*this, formname.constData());
     if (browser)
         browser->onclosepickform();
+}
+
+bool IndexedPickForms::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == resList && event->type() == QEvent::Resize)
+        statuslabel->setGeometry(resList->rect());
+    return APPLNDIALOG::eventFilter(watched, event);
 }
 
 void IndexedPickForms::showEvent(QShowEvent* event)

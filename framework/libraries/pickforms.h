@@ -80,6 +80,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Keeps the message label over the whole results table.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Takes the dialog's own connections down (false) or puts them back (true), so that lists
@@ -145,6 +147,8 @@ private:
     PICKCOLUMNS has;
     QStringList headers;
     std::vector<FIELD> columns; // of the results table, in order
+    QString sorttitle; // of the column the user sorted the table by; empty: none
+    Qt::SortOrder sortorder = Qt::AscendingOrder;
     int rowsshown = 0;
     const PICKRESULT* selected = nullptr;
     LIBBROWSEINFO packages; // the selected device's packagings, filled by the PCB preview

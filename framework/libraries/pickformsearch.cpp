@@ -170,9 +170,8 @@ void IndexedPickForms::runsearch(int mask, bool rebuild)
         if ((mask & l.bit) && restriction(l.list, l.all, text))
             finder.setfilter(l.filter, text.constData());
     }
-    const QString keywords = keywordsEdit->text();
-    if ((mask & PICKMASK_KEYWORDS) && keywords.size() > 1)
-        finder.takekeywords(keywords.toUtf8().constData());
+    if (mask & PICKMASK_KEYWORDS)
+        finder.takekeywords(keywordsEdit->text().toUtf8().constData());
     const unsigned options = PICKSEARCH::matchingoptions(actions[LIBRARY]->isChecked(),
         actions[MANUFACTURER]->isChecked(), actions[STOCKCODE]->isChecked());
     finder.run(libraries ? libraries->libraries : nullptr, wholeWordsCheck->isChecked(), options, filterflags);
@@ -188,6 +187,11 @@ void IndexedPickForms::rebuildtable()
     clearpreview();
     selected = nullptr;
     chunktimer.stop();
+    const int sorted = resList->horizontalHeader()->sortIndicatorSection();
+    if (resList->isSortingEnabled() && sorted >= 0 && sorted < resList->columnCount()) {
+        sorttitle = resList->horizontalHeaderItem(sorted)->text();
+        sortorder = resList->horizontalHeader()->sortIndicatorOrder();
+    }
     resList->setSortingEnabled(false);
     resList->clear();
     resList->setRowCount(0);
@@ -342,7 +346,9 @@ void IndexedPickForms::addLocalResultsChunk()
         return;
     }
     listingflag = false;
-    // Sorting by a column the user chose waits until every row is in.
+    // Sorting by the column the user chose last waits until every row is in.
+    const int sorted = static_cast<int>(headers.indexOf(sorttitle));
+    resList->horizontalHeader()->setSortIndicator(sorted, sortorder);
     resList->setSortingEnabled(true);
 }
 

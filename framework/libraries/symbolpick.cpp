@@ -4,18 +4,14 @@
 #include "framework/libraries/pickbrowser.h"
 #include "framework/libraries/pickplacement.h"
 #include "framework/libraries/pickpreview.h"
+#include "framework/libraries/pickwindow.h"
 #include "framework/libraries/symbolpickorder.h"
 #include "platform/lunder/mlib.h"
 #include "platform/lunder/rlib.h"
-#include "platform/win/messagequeue.h"
-#include "platform/win/messages.h"
-#include "platform/win/qt/winqt.h"
 #include "ui_NonIndexedPickFormGen.h"
 
 #include <QAction>
 #include <QFontMetrics>
-#include <QIcon>
-#include <QPixmap>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -23,14 +19,8 @@
 
 namespace {
 
-constexpr int TEXTBYTES = 80; // of the form name and the settings key, terminator included
 constexpr int FIRSTLIBRARYBYTES = 256;
 const char* const firstlibrary = "First Library";
-
-QByteArray cut(const QByteArray& text)
-{
-    return text.left(TEXTBYTES - 1);
-}
 
 MLIB* setof(RLIB_BASE* libraries)
 {
@@ -45,23 +35,17 @@ NonIndexedPickForms::NonIndexedPickForms(
     , form(std::make_unique<Ui::NonIndexedPickFormGen>())
     , libraries(set)
     , browser(pickbrowser)
-    , settingskey(cut(cut(name) + " Settings"))
-    , formname(cut(name))
+    , settingskey(picksettingskey(name))
+    , formname(pickformname(name))
 {
-    if (owner) {
-        if (auto icon = reinterpret_cast<HICON>(SendMessageA(owner, WM_GETICON, 0, 0)))
-            setWindowIcon(QIcon(QPixmap::fromImage(winqt::toimage(icon))));
-    }
+    takeownericon(*this, owner);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     form->setupUi(this);
     orderaction = new QAction(tr("Set Library Order"), form->libList);
     form->libList->setContextMenuPolicy(Qt::ActionsContextMenu);
     form->libList->addAction(orderaction);
     connect(orderaction, &QAction::triggered, this, &NonIndexedPickForms::setLibraryOrder);
-    if (browser) {
-        const BOX area = browser->getpickwinarea();
-        setGeometry(area.x1 - 5, area.y1, area.x2 - 6 - (area.x1 - 5), area.y2 - 6 - area.y1);
-    }
+    placeonpickarea(*this, browser);
     connect(form->libList, &QListWidget::itemSelectionChanged, this, &NonIndexedPickForms::libChanged);
     connect(form->objList, &QListWidget::itemSelectionChanged, this, &NonIndexedPickForms::objChanged);
     connect(form->objList, &QListWidget::itemDoubleClicked, this, &NonIndexedPickForms::objDoubleClicked);

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -201,6 +202,53 @@ TEST_F(PickForms, TheCategoryChoiceSteersTheOtherLists)
     EXPECT_EQ(d.manufacturers->count(), 0);
     EXPECT_FALSE(d.manufacturers->isEnabled());
     EXPECT_EQ(column(d.table, 0), QStringList({ "4011", "7400", "74LS00", "NAND" }));
+}
+
+TEST_F(PickForms, RowsSortedByTheUserKeepTheirCellsTogether)
+{
+    PICKLIBRARIES libraries("sorting");
+    DIALOG d(browser, libraries);
+    d.search("nand");
+    const int description = d.table->columnCount() - 1;
+    d.table->sortByColumn(description, Qt::DescendingOrder);
+    d.search("quad");
+    ASSERT_EQ(d.table->rowCount(), 3);
+    std::map<QString, QString> described;
+    for (const auto& library : picktest::standardparts())
+        for (const picktest::PART& part : library.second)
+            described[part.name] = part.description ? part.description : "";
+    QStringList descriptions = column(d.table, description);
+    for (int r = 0; r < d.table->rowCount(); ++r)
+        EXPECT_EQ(descriptions[r], described[d.table->item(r, 0)->text()]) << "row " << r;
+    EXPECT_EQ(descriptions, QStringList({ "Quad 2-input NAND gate, low power", "Quad 2-input NAND gate",
+                                "Quad 2-input NAND gate" }))
+        << "in the order the user chose";
+}
+
+TEST_F(PickForms, ThePackageFormFiltersByType)
+{
+    const std::vector<std::pair<const char*, std::vector<picktest::PART>>> packages = {
+        { "PACKAGE.LIB",
+            {
+                { "DIL14", "Through Hole", nullptr, nullptr, nullptr, "14 pin dual in line", false, "DIL" },
+                { "SO14", "Surface Mount", nullptr, nullptr, nullptr, "14 pin small outline", false, "SOIC" },
+                { "SO8", "Surface Mount", nullptr, nullptr, nullptr, "8 pin small outline", false, "SOIC" },
+                { "TO92", "Through Hole", nullptr, nullptr, nullptr, "Transistor outline", false, "TO" },
+            } },
+    };
+    PICKLIBRARIES libraries("packages", packages);
+    DIALOG d(browser, libraries, IndexedPickForms::PACKAGES);
+    auto* types = d.dialog.findChild<QListWidget*>("typeList");
+    d.dialog.columnaction(IndexedPickForms::TYPE)->setChecked(true);
+    d.search("pin");
+    EXPECT_EQ(column(d.table, 0), QStringList({ "DIL14", "SO14", "SO8" })) << "names in plain text order";
+    EXPECT_EQ(headers(d.table), QStringList({ "Device", "Library", "Type", "Description" }));
+    EXPECT_EQ(texts(types), QStringList({ "(All Types)", "DIL", "SOIC" }));
+    d.choose(types, "SOIC");
+    EXPECT_EQ(column(d.table, 0), QStringList({ "SO14", "SO8" }));
+    emit d.table->cellDoubleClicked(1, 0);
+    ASSERT_EQ(browser.picks.size(), 1u);
+    EXPECT_EQ(browser.picks[0].name, "SO8");
 }
 
 TEST_F(PickForms, ModelsOnlyAndColumnChoicesChangeTheSearch)

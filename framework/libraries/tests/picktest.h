@@ -60,7 +60,13 @@ inline bool waitfor(const std::function<bool()>& condition, int milliseconds = 5
 }
 
 struct PickDialogTest : testing::Test {
-    void SetUp() override { ASSERT_EQ(reg_init(REGISTRY_USERTHENMACHINE, "Software\\Venthorne Electronics\\Pick Test"), 1); }
+    // A registry branch of each test's own, also when the tests share a process.
+    void SetUp() override
+    {
+        const std::string branch = std::string("Software\\Venthorne Electronics\\Pick Test\\")
+            + testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_EQ(reg_init(REGISTRY_USERTHENMACHINE, branch.c_str()), 1);
+    }
     void TearDown() override { reg_term(); }
 
     RECORDINGBROWSER browser;
