@@ -32,6 +32,13 @@ int64_t segmentdistance(POINT p, POINT a, POINT b)
     return static_cast<int64_t>(std::ceil(std::hypot(px - t * dx, py - t * dy)));
 }
 
+int64_t boxdistance(POINT p, const BOX& box)
+{
+    const double dx = std::max({ double(box.x1) - p.x, 0.0, double(p.x) - box.x2 });
+    const double dy = std::max({ double(box.y1) - p.y, 0.0, double(p.y) - box.y2 });
+    return static_cast<int64_t>(std::ceil(std::hypot(dx, dy)));
+}
+
 std::vector<POINT> flatten(const BEZIER& curve)
 {
     std::vector<POINT> points;

@@ -29,8 +29,8 @@ std::string trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// The value of a property of the section (null: the default section), blanks around it cut;
-// whether present.
+} // namespace
+
 bool getprop(const PROPTEXT& text, const char* section, const char* key, std::string& value)
 {
     const char* found = section ? text.get(section, key) : text[key];
@@ -44,6 +44,8 @@ std::string getprop(const PROPTEXT& text, const char* section, const char* key)
     getprop(text, section, key, value);
     return value;
 }
+
+namespace {
 
 bool same(const std::string& text, const char* word)
 {
@@ -389,6 +391,32 @@ int isbracketedname(const char* text)
 {
     const size_t length = text ? std::strlen(text) : 0;
     return length >= 2 && text[0] == '[' && text[length - 1] == ']';
+}
+
+namespace {
+
+DEVICEFINDER devicefinder = nullptr;
+
+} // namespace
+
+DEVICEFINDER setdevicefinder(DEVICEFINDER finder)
+{
+    const DEVICEFINDER previous = devicefinder;
+    devicefinder = finder;
+    return previous;
+}
+
+DEVICE* finddevice(const char* entryname)
+{
+    return devicefinder && entryname ? dynamic_cast<DEVICE*>(devicefinder(entryname)) : nullptr;
+}
+
+PINOUT* findbracketdevice(const char* entryname)
+{
+    if (!devicefinder || !entryname)
+        return nullptr;
+    const std::string bracketed = "[" + std::string(entryname) + "]";
+    return dynamic_cast<PINOUT*>(devicefinder(bracketed.c_str()));
 }
 
 RLIB_ENTRY* DEVICELIBRARY::create(const char* entryname)

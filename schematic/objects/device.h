@@ -91,6 +91,7 @@ public:
     // The packaging of that name, else the default's; null for a null name or none compiled.
     PINOUT* getpinout(const char* packaging) const;
     int numpinouts() const { return pinouts.count; }
+    PINOUT* getpinoutat(int i) const { return pinouts.ptr(i); }
 
     // Pins through a component's overrides: one record per pin, in pin order (null: none).
     int numpins() const { return pins.count; }
@@ -174,8 +175,23 @@ private:
     PROPTEXT properties;
 };
 
+// The value of a property of the section (null: the first property of that name anywhere), blanks
+// around it cut; whether present, or the value (empty when absent).
+bool getprop(const PROPTEXT& text, const char* section, const char* key, std::string& value);
+std::string getprop(const PROPTEXT& text, const char* section, const char* key);
+
 // "[name]": a packaging's entry in a device library.
 int isbracketedname(const char* text);
+
+// Finds the design's loaded library entry of a name (devices, and packagings under "[name]"); the
+// design installs it. Null when there is none.
+using DEVICEFINDER = RLIB_ENTRY* (*)(const char* name);
+// Installs the finder (null: nothing is found) and returns the one before.
+DEVICEFINDER setdevicefinder(DEVICEFINDER finder);
+// The design's device of that name; null when none.
+DEVICE* finddevice(const char* name);
+// The design's packaging "[name]"; null when none.
+PINOUT* findbracketdevice(const char* name);
 
 // A device library's loaded entries: devices, and packagings under names in square brackets.
 class DEVICELIBRARY : public RLIB_BASE {

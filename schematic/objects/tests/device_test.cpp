@@ -13,11 +13,14 @@
 #include "core/containers/proplist.h"
 #include "platform/casq/styles.h"
 #include "schematic/objects/styletables.h"
+#include "schematic/objects/tests/devicefixture.h"
 #include "schematic/objects/tests/symbolfixture.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
 
+using schematictest::makedevice;
+using schematictest::PINSPEC;
 using schematictest::SYMBOLFIXTURE;
 
 const char* const LEDTEXT = "DESC=Two LEDs\n"
@@ -27,33 +30,6 @@ const char* const LEDTEXT = "DESC=Two LEDs\n"
                             "*COMPONENT\n"
                             "PRIMITIVE=ANALOGUE,LED\n"
                             "PACKAGE=LED2\n";
-
-// A device drawn from a box, with the pins given as (symbol, name, number, x, y).
-struct PINSPEC {
-    const char* symbol;
-    const char* name;
-    const char* number;
-    POINT at;
-};
-
-DEVICE* makedevice(SYMBOLFIXTURE& library, const char* name, const std::vector<PINSPEC>& specs, const char* text,
-    const SYMBOLINDEX& index = {})
-{
-    PR_BOX body(BOX(254000, 254000, 762000, 1016000), library.style);
-    DPA graphics;
-    graphics.add(&body);
-    GDPA<PIN> pins;
-    for (const PINSPEC& spec : specs) {
-        auto* pin = new PIN(library.get(spec.symbol));
-        pin->setname(spec.name);
-        pin->setnumber(spec.number);
-        pin->placement = CTS(spec.at);
-        pins.add(pin);
-    }
-    auto* device = new DEVICE(name, POINT(254000, 254000), graphics, pins, index, text);
-    EXPECT_EQ(pins.count, 0) << "the device takes the pins";
-    return device;
-}
 
 std::vector<unsigned char> packed(DEVICE& device, size_t before = 0)
 {

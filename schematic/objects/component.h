@@ -1,0 +1,139 @@
+#pragma once
+
+// A placed instance of a library device: the device's symbol and pins drawn at the component's
+// placement, with a reference, a value and a module label and a block of instance properties, one
+// pin connection per device pin, per-pin name and number overrides that follow the packaging in
+// use, and each pin's logic state while a simulation is animated. The device is the library's,
+// never the component's.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/kelmar/label.h"
+#include "platform/kelmar/textblock.h"
+#include "schematic/objects/animstate.h"
+#include "schematic/objects/object.h"
+#include "schematic/objects/pin.h"
+#include "schematic/objects/pinconn.h"
+
+class PINOUT;
+
+// One packaging a component may take (getpackagings): the caller owns the records.
+struct PACKAGING {
+    std::string package;
+    std::string reference;
+    std::string device;
+    PINOUT* pinout = nullptr; // the library's packaging; null when it is only a name
+    int flags = 0;
+};
+
+// A component's six stored flags, in the order of their bits in the component record.
+constexpr uint8_t COMP_CHILDMODULE = 0x01; // MODULE names a child sheet or model (DEVICE/MODULE)
+constexpr uint8_t COMP_EDITED = 0x02; // set by the edit dialog; stored only
+constexpr uint8_t COMP_COMMONPINS = 0x04; // pins the packaging calls common get the asterisk
+constexpr uint8_t COMP_NOPRIMITIVE = 0x08; // no simulator primitive
+constexpr uint8_t COMP_NOPACKAGE = 0x10; // no board package
+constexpr uint8_t COMP_NOTFITTED = 0x20; // left off the board by the assembly variant
+
+class COMPONENT : public OBJECT {
+public:
+    // Placed from the device: the value, module and properties from its property text (hide:
+    // every property hidden), the reference unannotated, the labels placed beside the body.
+    COMPONENT(const CTS& placement, DEVICE* device, int hide);
+    // For the file reader: no device, empty labels.
+    COMPONENT();
+    ~COMPONENT() override;
+
+    // The module marker, a visible pin, a label, then the body (see test in component.cpp).
+    TESTCODES test(POINT point, int* distance) override;
+    BOX getarea(AREACODES code) override;
+    // The centre of the nodes of the visible, non-common pins, with the component's orientation.
+    int getornt(CTS* cts) override;
+    LABEL* findlabel(int x, int y, int distance) override;
+    LABEL* getlabel(const char* name) override;
+    // To the module marker (code 12) when the module label is in use, else the pin snap.
+    int snap(int flags, POINT& point, int* code, int tolerance) override;
+    int describe(int index, std::string& text) override;
+    // With the default map; labels: REF and VALUE where the device puts them, MODULE and PROPS
+    // stacked below VALUE; else the labels follow the transform.
+    void map(CTS cts, int labels) override;
+    using OBJECT::map;
+    void updatestyles() override;
+    BOX gettaggedarea() override;
+    // Kind ANIM_PINSTATE draws the pin in its state's colour; null ends the animation.
+    void animate(const ANIMSTATE* state, VGDVC* device) override;
+    void plot(VGDVC* device, DRAWMODES mode) override;
+
+    int ispart() override { return 1; }
+    int hasprogram() override;
+    int numpins() override { return int(pins.size()); }
+    PINCONN* getpin(int i) override;
+    void getpinpos(POINT* point, int i) override;
+    // The base name, else the number, else "?".
+    const char* getpinname(int i) override;
+    const char* getpinnet(int i, int bit) override;
+    // Drawn and not common.
+    int ispinvisible(int i) override;
+    int getpackagings(DPA& packagings) override;
+    void replace(SYMBOL* old, SYMBOL* now) override;
+    // Another device: the placement found by scoring trial points, the identity kept; the
+    // packaging in use: the pins numbered by the new one.
+    void replace(DEVICE* old, DEVICE* now) override;
+    int replacewith(OBJECT* other) override;
+    void usedlist(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles) override;
+    int isvalid() override { return device != nullptr; }
+    // Clears the binding and numbers the pins again.
+    void reset() override;
+    // Back to the default reference, pins numbered again, not fitted cleared.
+    void unannotate() override;
+    int getmoduleinfo(uint32_t* id, const char** circuit) override;
+
+    // The default reference: "U?" or, for a device of several elements, "U?:A".
+    std::string defaultref() const;
+    // Numbers the pins by the packaging (null: the one PROPS or the device names).
+    void mappins(PINOUT* packaging);
+    // One override per device pin with the pin's own name and number, when there are none.
+    void initpins();
+    // A packaging of several elements is in use.
+    int ismultielement() const;
+    // Takes the new device at the placement: value, module and properties carried over, wires moved
+    // to matching pins (mode 1: by name first, then by position; mode 0 the other way round), the
+    // rest released.
+    void setdevice(DEVICE* now, const CTS& at, int mode);
+
+    DEVICE* getdevice() const { return device; }
+    LABEL& getref() { return ref; }
+    LABEL& getvalue() { return value; }
+    LABEL& getmodule() { return module; }
+    TEXTBLOCK& getprops() { return props; }
+    // A property of PROPS; empty when absent.
+    std::string prop(const char* name);
+    uint8_t getcompflags() const { return compflags; }
+    void setcompflags(uint8_t bits, int on);
+    const PINOVERRIDES* getoverrides() const { return overrides.empty() ? nullptr : overrides.data(); }
+    PINOUT* getpackaging() const { return packaging; }
+
+    uint32_t elementid = 0;
+    uint32_t moduleid = 0;
+    uint32_t variantmask = 0;
+
+protected:
+    OBJECT* copy() const override;
+    COMPONENT(const COMPONENT& other);
+
+    const PINOVERRIDES* overrideof(int i) const { return overrides.empty() ? nullptr : &overrides[size_t(i)]; }
+    // The element letter of the default reference; 0 when the device reports none.
+    char elementletter() const;
+
+    LABEL ref;
+    LABEL value;
+    LABEL module;
+    TEXTBLOCK props;
+    DEVICE* device = nullptr; // the library's
+    uint8_t compflags = 0;
+    std::vector<PINCONN> pins;
+    PINOUT* packaging = nullptr; // the library's; null when none numbered the pins
+    std::vector<PINOVERRIDES> overrides; // empty, or one per device pin
+    std::vector<uint32_t> states; // empty, or one per pin while animating
+};

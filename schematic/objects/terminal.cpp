@@ -1,0 +1,254 @@
+#include "schematic/objects/terminal.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <strings.h>
+
+#include "platform/casq/vgdvc.h"
+#include "platform/hulvane/netlist.h"
+#include "platform/kelmar/symbol.h"
+#include "schematic/objects/objectlist.h"
+#include "schematic/objects/styletables.h"
+#include "schematic/objects/subcircuit.h"
+
+namespace {
+
+constexpr const char* NODEMARKER = "$MKRNODE";
+constexpr const char* BUSNODEMARKER = "$MKRBUSNODE";
+constexpr const char* LABELMARKER = "$MKRLABEL";
+constexpr const char* LABELSTYLE = "TERMINAL LABEL";
+constexpr const char* BUSSTYLE = "BUS WIRE";
+// Symbol names carry a four-letter prefix ("$TER", "$SCP").
+constexpr size_t SYMBOLPREFIX = 4;
+
+const char* shortname(const SYMBOL* symbol)
+{
+    if (!symbol)
+        return "";
+    return std::strlen(symbol->name) > SYMBOLPREFIX ? symbol->name + SYMBOLPREFIX : symbol->name;
+}
+
+} // namespace
+
+TERMINAL::TERMINAL(const CTS& at, SYMBOL* with, unsigned kind)
+    : OBJECT(at)
+    , type(kind)
+    , label("", textstyle(LABELSTYLE))
+{
+    setsize(sizeof(TERMINAL));
+    setsymbol(with);
+    map(CTS(), 1);
+}
+
+TERMINAL::TERMINAL()
+    : OBJECT(CTS())
+    , label("", textstyle(LABELSTYLE))
+{
+    setsize(sizeof(TERMINAL));
+}
+
+TERMINAL::~TERMINAL()
+{
+    if (owner)
+        owner->removeport(this);
+}
+
+void TERMINAL::setsymbol(SYMBOL* now)
+{
+    if (now)
+        symbol = now;
+    bus = symbol && symbol->getmarker(BUSNODEMARKER, nullptr, nullptr);
+    changed();
+}
+
+void TERMINAL::getpinpos(POINT* point, int i)
+{
+    CTS marker;
+    if (symbol && symbol->getmarker(bus ? BUSNODEMARKER : NODEMARKER, &marker, nullptr))
+        *point = placement.map(marker.offset());
+    else
+        *point = placement.offset();
+}
+
+const char* TERMINAL::getpinname(int i)
+{
+    if (!label.isempty())
+        return label.gettext();
+    if (strcasecmp(shortname(symbol), "POWER") == 0)
+        return "VCC";
+    if (strcasecmp(shortname(symbol), "GROUND") == 0)
+        return "GND";
+    return label.gettext();
+}
+
+LABEL* TERMINAL::findlabel(int x, int y, int distance)
+{
+    return label.test(POINT(x, y), &distance) ? &label : nullptr;
+}
+
+TESTCODES TERMINAL::test(POINT point, int* distance)
+{
+    int best = distance ? *distance : 0;
+    POINT node;
+    getpinpos(&node, 0);
+    int code = HIT_NONE;
+    if (testnearer(point, node, &best))
+        code = !pin.isfree() ? HIT_CONNECTEDPIN : (bus ? HIT_FREEBUSPIN : HIT_FREEPIN);
+    else if (label.test(point, &best))
+        code = HIT_LABEL;
+    else if (area.contains(point) && getarea(AREACODES(AREA_BODY)).contains(point)) {
+        best = 0;
+        code = HIT_BODY;
+    }
+    if (code != HIT_NONE && distance)
+        *distance = best;
+    return TESTCODES(code);
+}
+
+BOX TERMINAL::getarea(AREACODES code)
+{
+    POINT node;
+    getpinpos(&node, 0);
+    BOX box;
+    if (code == AREACODES(AREA_CONNECTIONS)) {
+        box |= placement.offset();
+    } else {
+        if (symbol)
+            box = symbol->occa(OCCA_DRAWN);
+        box.map(placement);
+        if (bus)
+            box.grow((graphicstyle(BUSSTYLE).penwidth + 1) / 2);
+        if (code == AREACODES(AREA_ALL))
+            box |= label.occa(LABELAREA_SHOWN);
+    }
+    box |= node;
+    return box;
+}
+
+int TERMINAL::getornt(CTS* cts)
+{
+    if (cts)
+        *cts = placement;
+    return 1;
+}
+
+int TERMINAL::describe(int index, std::string& text)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %s, Type=%s, Symbol=%s", type == TERMINAL_PORT ? "PORT" : "TERMINAL",
+        getpinname(0), electypename(int(type)), shortname(symbol));
+    text = line;
+    return 1;
+}
+
+SUBCIRCUIT* TERMINAL::findowner() const
+{
+    OBJECTLIST* objects = getobjectlist();
+    if (!objects)
+        return nullptr;
+    auto* found = dynamic_cast<SUBCIRCUIT*>(objects->find(placement.x, placement.y, HIT_SUBCIRCUIT));
+    return found && found->isonedge(placement.offset()) ? found : nullptr;
+}
+
+int TERMINAL::link()
+{
+    if (type == TERMINAL_PORT) {
+        SUBCIRCUIT* found = findowner();
+        if (!found || !OBJECT::link())
+            return 0;
+        found->addport(this);
+        return 1;
+    }
+    return OBJECT::link();
+}
+
+void TERMINAL::unlink(int flags)
+{
+    OBJECT::unlink(flags);
+    if (owner)
+        owner->removeport(this);
+}
+
+void TERMINAL::map(CTS cts, int labels)
+{
+    OBJECT::map(cts, labels);
+    CTS marker;
+    if (labels && symbol && symbol->getmarker(LABELMARKER, &marker, nullptr))
+        label.setcts(CTS(placement.map(marker.offset())), JUSTIFY_MIDDLE);
+    else if (!labels)
+        label.map(cts, 0);
+}
+
+void TERMINAL::updatestyles()
+{
+    label.setstyle(textstyle(LABELSTYLE));
+    changed();
+}
+
+void TERMINAL::plot(VGDVC* device, DRAWMODES mode)
+{
+    if (!device)
+        return;
+    const DWORD word = drawmodeword(mode);
+    if (bus) {
+        POINT node;
+        getpinpos(&node, 0);
+        device->drawline(placement.offset(), node, graphicstyle(BUSSTYLE), word);
+    }
+    if (symbol)
+        symbol->plot(placement, device, word);
+    label.plot(device, mode, 0, 0);
+}
+
+OBJECT* TERMINAL::getprimary()
+{
+    return owner ? static_cast<OBJECT*>(owner) : this;
+}
+
+OBJECT* TERMINAL::clone(int dx, int dy)
+{
+    OBJECTLIST* objects = getobjectlist();
+    if (!objects)
+        return nullptr;
+    auto* twin = new TERMINAL(*this);
+    twin->owner = nullptr;
+    twin->pin = PINCONN();
+    twin->untag();
+    twin->map(CTS(POINT(dx, dy)), 0);
+    twin->clearflags(OBJ_ERASE);
+    SUBCIRCUIT* found = nullptr;
+    if (type == TERMINAL_PORT && (found = twin->findowner()) == nullptr) {
+        delete twin;
+        return nullptr;
+    }
+    if (found)
+        found->addport(twin);
+    pin.clonewire(twin, dx, dy);
+    objects->add(twin, 1);
+    return twin;
+}
+
+int TERMINAL::makesym(int symbolindex, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts)
+{
+    if (symbolindex || !symbol)
+        return 0;
+    DIDX markers;
+    return symbol->makesym(markers, primitives, placement);
+}
+
+void TERMINAL::replace(SYMBOL* old, SYMBOL* now)
+{
+    if (symbol == old)
+        setsymbol(now);
+    else if (symbol && symbol->replace(old, now))
+        changed();
+}
+
+void TERMINAL::usedlist(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles)
+{
+    if (!symbol)
+        return;
+    symbols.add(symbol->name, symbol->name);
+    symbol->usedlist(symbols, gstyles);
+}
