@@ -24,6 +24,12 @@ GRAPHIC::GRAPHIC(PRIMITIVE* taken)
     primitive->map(placement.inverse());
 }
 
+GRAPHIC::GRAPHIC()
+    : OBJECT(CTS())
+{
+    setsize(sizeof(GRAPHIC));
+}
+
 GRAPHIC::GRAPHIC(const GRAPHIC& other)
     : OBJECT(other)
     , primitive(other.primitive->clone())

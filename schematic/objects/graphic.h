@@ -12,6 +12,8 @@ class GRAPHIC : public OBJECT {
 public:
     // Takes the primitive: the placement becomes its orientation and it moves to the origin.
     explicit GRAPHIC(PRIMITIVE* primitive);
+    // For the file reader: no primitive until its record is read.
+    GRAPHIC();
     ~GRAPHIC() override;
 
     TESTCODES test(POINT point, int* distance) override;
@@ -33,6 +35,9 @@ public:
     void replace(SYMBOL* old, SYMBOL* now) override;
     using OBJECT::replace;
     void usedlist(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles) override;
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
+    int isvalid() override { return primitive != nullptr; }
 
     PRIMITIVE* getprimitive() const { return primitive.get(); }
 

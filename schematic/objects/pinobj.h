@@ -38,6 +38,9 @@ public:
     // The pin the file reader read, placed with the object (its placement taken when at is null).
     void setpin(const PIN& read, const CTS* at);
 
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
+
 protected:
     OBJECT* copy() const override { return new PINOBJ(*this); }
 

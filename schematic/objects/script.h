@@ -31,6 +31,9 @@ public:
     // Takes the placement and text block the file reader read.
     void setblock(const CTS& at, const TEXTBLOCK& read);
 
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
+
 protected:
     OBJECT* copy() const override { return new SCRIPT(*this); }
 
