@@ -125,9 +125,8 @@ void GRAPHIC::setattr(int value)
     changed();
 }
 
-int GRAPHIC::makesym(int symbol, DPA& primitives)
+int GRAPHIC::makesym(DIDX& markers, DPA& primitives)
 {
-    DIDX markers;
     return primitive->makesym(markers, primitives, placement);
 }
 

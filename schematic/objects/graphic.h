@@ -30,7 +30,7 @@ public:
     // The graphic style at that position of the design's table.
     void setstyle(int style) override;
     void setattr(int value) override;
-    int makesym(int symbol, DPA& primitives) override;
+    int makesym(DIDX& markers, DPA& primitives) override;
     using OBJECT::makesym;
     void replace(SYMBOL* old, SYMBOL* now) override;
     using OBJECT::replace;

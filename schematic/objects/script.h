@@ -24,7 +24,7 @@ public:
     void updatestyles() override;
     void plot(VGDVC* device, DRAWMODES mode) override;
     // A copy of the text goes to the property texts of a device being made.
-    int makesym(int symbol, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
+    int makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
     using OBJECT::makesym;
 
     TEXTBLOCK& getblock() { return block; }
