@@ -1,6 +1,10 @@
 #include "core/files/vfnumbers.h"
 
+#include <limits>
+
 #include "core/files/littleendian.h"
+
+int32_t fileunit = 1;
 
 int vfputu8(uint8_t value, VFILE& f)
 {
@@ -46,4 +50,23 @@ int vfgetu32(VFILE& f, uint32_t& value)
         return 0;
     value = readle32(bytes);
     return 1;
+}
+
+int32_t scalecoord(int32_t stored)
+{
+    const int64_t value = static_cast<int64_t>(stored) * fileunit;
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+long vfremaining(VFILE& f)
+{
+    const long here = f.tell();
+    f.seek(0, 2);
+    const long end = f.tell();
+    f.seek(here, 0);
+    return end > here ? end - here : 0;
 }

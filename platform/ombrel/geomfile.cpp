@@ -12,7 +12,7 @@ int vfgetcoord(VFILE& f, int32_t& value)
     uint32_t word = 0;
     if (!vfgetu32(f, word))
         return 0;
-    value = static_cast<int32_t>(word);
+    value = scalecoord(static_cast<int32_t>(word));
     return 1;
 }
 

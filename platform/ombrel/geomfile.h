@@ -3,7 +3,8 @@
 // World geometry in the design file's records: a coordinate is an i32; a POINT its x then y; a CTS
 // x, y, then the i16 angle and the i16 mirror word; a BOX x1, y1, x2, y2. Little-endian. Writers
 // answer 1 when every byte was written; readers answer 1 with the value, or 0 (the value
-// untouched) when the file ends first.
+// untouched) when the file ends first. Coordinates read are scaled by the file unit (fileunit,
+// core/files/vfnumbers.h).
 // Callers: the schematic's object and wire records (TAVI).
 
 #include <cstdint>

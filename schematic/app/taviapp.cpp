@@ -8,6 +8,8 @@
 #include "platform/hulvane/librarypaths.h"
 #include "platform/lunder/mlib.h"
 #include "schematic/design/design.h"
+#include "schematic/design/designdocument.h"
+#include "schematic/design/designfile.h"
 #include "schematic/design/libraries.h"
 
 TAVIAPP::TAVIAPP(APPLNPROCESS* process)
@@ -81,6 +83,29 @@ void TAVIAPP::newdocument(const char* entry)
     resetdocument();
     getdesign().setdocname(entry);
     getdesign().setdirty(0);
+}
+
+int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
+{
+    int loaded = loaddesigndocument(getdesign(), archive, entry);
+    editstatus.extent = getdesign().getsheetbox();
+    if (maindevice)
+        fitsheet();
+    return loaded;
+}
+
+int TAVIAPP::importfile(const char* path)
+{
+    int loaded = loaddesignfile(getdesign(), path, 0);
+    editstatus.extent = getdesign().getsheetbox();
+    if (maindevice)
+        fitsheet();
+    return loaded;
+}
+
+int TAVIAPP::savedocument(const char* entry, APPLNARCHIVE& archive)
+{
+    return savedesigndocument(getdesign(), archive, entry);
 }
 
 void TAVIAPP::closedocument()

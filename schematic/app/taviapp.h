@@ -88,10 +88,10 @@ public:
     // The document server (id 3).
     APPLNDOCUMENT* getdocument() override;
     void newdocument(const char* entry) override;
-    // The design file is not read or written yet: loading, importing and saving fail.
-    int loaddocument(const char* entry, APPLNARCHIVE& archive) override { return 0; }
-    int importfile(const char* path) override { return 0; }
-    int savedocument(const char* entry, APPLNARCHIVE& archive) override { return 0; }
+    // The design in its entry of the project archive; an older design file becomes the document.
+    int loaddocument(const char* entry, APPLNARCHIVE& archive) override;
+    int importfile(const char* path) override;
+    int savedocument(const char* entry, APPLNARCHIVE& archive) override;
     void closedocument() override;
     void onmodified(APPLNDOCUMENT* document) override { }
     void onrestore(UNDOFRAME* frame) override { }

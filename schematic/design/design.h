@@ -1,35 +1,138 @@
 #pragma once
 
-// The design: the schematic module's one document (one for the module's life, reset for each
-// project), with the named style tables its objects draw with and the sheet being edited.
+// The design: the schematic module's one document. It ties the sheet hierarchy of the design
+// database (CDBCORE: boards as root modules, their sheets, child modules and their sheets, the
+// master sheet) to the circuits that hold the drawn objects and wires (CCT_INDEX, by name), and
+// keeps one sheet current: its circuit's lists are the module's current object and wire lists.
+// A sheet names its circuit by number, so one circuit can stand on many sheets. The current sheet
+// changes only through selectsheet, which puts the old sheet away and brings the new one in,
+// synchronised with the database and annotated.
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/containers/proplist.h"
 #include "framework/documents/applndocument.h"
+#include "platform/hulvane/annotator.h"
+#include "platform/hulvane/cdbcore.h"
 #include "platform/ombrel/box.h"
+#include "schematic/design/circuit.h"
+#include "schematic/design/designheader.h"
+#include "schematic/design/simsettings.h"
+#include "schematic/objects/loadedlibraries.h"
 
-// The sheet of a new design: A4 landscape, centred on the origin (2,540,000 units to the inch).
+class DEVICELIBRARY;
+class OBJECT;
+
+// The sheet of a new design: 10 by 7 inches, centred on the origin (2,540,000 units to the inch).
 constexpr int32_t DEFAULTSHEETWIDTH = 25400000;
 constexpr int32_t DEFAULTSHEETHEIGHT = 17780000;
+
+constexpr const char* MASTERSHEETNAME = "Master Sheet";
 
 class DESIGN : public APPLNDOCUMENT {
 public:
     DESIGN();
+    ~DESIGN() override;
 
-    // Back to a new design: the built-in styles and one empty sheet of the default size.
+    // Back to a new design: built-in styles and defaults, empty libraries and circuits, a new
+    // database with the master sheet and one root sheet, that root sheet current.
     void reset();
+    // Clears the design without making sheets: circuits, libraries, model cache, header of a new
+    // design (named "UNTITLED.DSN" unless path is given), the power-rail script, a new database.
+    void initdesign(const char* path);
 
     DIDX* getgstyles() override;
     DIDX* gettstyles() override;
+    // 0 the device library, 1 the symbol library, else null.
+    RLIB_BASE* getlibrary(int which) override;
+    // The design's own keywords (below), else the project's property.
+    const char* getproperty(const char* name) override;
 
-    // Whether the current sheet is the master sheet, which shows behind the others.
-    int ismastersheet() const { return mastersheet; }
-    void setmastersheet(int on) { mastersheet = on; }
+    // Sheet selection and walking.
+    void selectsheet(SHEET* sheet);
+    void storesheet();
+    void releasesheet();
+    SHEET* walkfirstsheet(int select, int option, int allboards);
+    SHEET* walknextsheet();
+    int syncsheet(int mode, SHEET* sheet);
+    void syncall(int mode);
+    void selectsheetbyindex(int n, int allboards);
+    int getsheetindex(SHEET* sheet, int allboards);
+    int countsheets();
+    void selectrootof(SHEET* sheet);
+    void rememberpage();
 
+    // Sheets and circuits.
+    void initmastersheet(int select);
+    void addrootsheet();
+    // 0 (nothing changed) when the current sheet is not a root sheet, or is the last one of the
+    // last board.
+    int removerootsheet();
+    void gotochildsheet(OBJECT* object);
+    void gotoparentsheet();
+    int gotoelement(const char* name);
+    // The sheet's title, else its made name; valid until the next call.
+    const char* getsheetname(SHEET* sheet);
+    // Entries for menus and dialogs: with a module, a depth byte and the name; the index of the
+    // sheet current on entry goes to current (-1 when not listed).
+    void getsheetlist(MODULE* module, std::vector<std::string>& names, std::vector<SHEET*>& sheets, int& current);
+    CCT_ENTRY* findcct(uint32_t sheetid);
+    void tidycircuits();
+    // Every circuit but "__DEFAULT__".
+    void setsheetsize(int32_t width, int32_t height);
+    int samesheetsize();
+    // Rebuilds the root sheets from the database and selects the sheet it remembers, else the
+    // first; adds a root sheet when there is none. The number of root sheets found.
+    int loadsheets();
+
+    // The current state.
+    SHEET* getcurrentsheet() const { return cursheet; }
+    CCT_ENTRY* getcurrentcircuit() const { return curcircuit; }
+    MODULE* getcurrentmodule() const { return curmodule; }
+    SHEET* getmastersheet() const { return mastersheet; }
+    const std::vector<SHEET*>& getrootsheets() const { return rootsheets; }
+    CCT_INDEX& getcircuits() { return circuits; }
+    CDBCORE* getcdb() const { return cdb; }
+    // Whether the current sheet is the master sheet, which shows behind the others; setting it
+    // selects the master sheet, clearing it the first root sheet.
+    int ismastersheet() const { return cursheet && cursheet == mastersheet; }
+    void setmastersheet(int on);
     // The current sheet's area.
-    const BOX& getsheetbox() const { return sheetbox; }
+    BOX getsheetbox() const;
+
+    DESIGNHEADER header;
+    PROPLIST properties { 0, 1 };
+    ANIMSETTINGS animation;
+    PROPLIST modelcache { 0, 1 };
+    PROPLIST simoptions { 0, 1 };
+    std::unique_ptr<DEVICELIBRARY> devices;
+    std::unique_ptr<SYMBOLLIBRARY> symbols;
 
 private:
-    BOX sheetbox;
-    int mastersheet = 0;
+    friend class DESIGNSTAGE;
+
+    // Makes the sheet current without storing the old one or synchronising: circuit found (a
+    // missing one is made empty under the sheet's number) and loaded.
+    void entersheet(SHEET* sheet);
+    // The circuit of the sheet's number; made empty when the database names one the design lacks.
+    CCT_ENTRY* circuitof(SHEET* sheet);
+    // Every circuit reached by a walk of the whole design gets its in-use mark.
+    void markcircuits();
+
+    SHEET* mastersheet = nullptr;
+    CCT_ENTRY* defaultcircuit = nullptr;
+    SHEET* cursheet = nullptr;
+    CCT_ENTRY* curcircuit = nullptr;
+    MODULE* curmodule = nullptr;
+    std::vector<SHEET*> rootsheets;
+    CCT_INDEX circuits;
+    CDBCORE* cdb = nullptr;
+    CDBWALKQ walkq;
+    int selectwalking = 0;
+    ANNOTATOR annotator;
+    std::string namebuffer;
 };
 
 // The module's design.

@@ -1,0 +1,242 @@
+// The libraries the build ships (build/Library): the system library holds every symbol the program
+// looks up by name; every device reads back from its library and is accepted by the simulator in
+// a circuit of its own; the pick dialog's categories cover every family; and a sheet with one
+// device of every family is drawn offscreen and kept as build/artifacts/library-sheet.png.
+#include "core/containers/dpkb.h"
+#include "platform/casq/devices.h"
+#include "platform/kelmar/symbol.h"
+#include "platform/lunder/dlib.h"
+#include "platform/win/pathboundary.h"
+#include "resources/libraries/tool/devicerun.h"
+#include "schematic/objects/device.h"
+#include "schematic/objects/styletables.h"
+#include "testsupport/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The families of the starter libraries, each the category of the pick dialog that holds it.
+const char* const FAMILIES[] = { "Resistors", "Capacitors", "Inductors", "Sources", "Controlled Sources",
+    "Switches & Relays", "Diodes", "Bipolar Transistors", "JFETs", "MOSFETs", "Operational Amplifiers",
+    "Transmission Lines", "Logic Gates", "Flip-Flops & Latches", "Counters & Registers", "Data Converters",
+    "Batteries", "Optoelectronics", "Real-time Instruments" };
+
+std::unique_ptr<DLIB> openlibrary(const fs::path& file, const char* kind)
+{
+    auto library = std::make_unique<DLIB>(towindowspath(file.string()).c_str(), 1, &classifydevice);
+    std::string error;
+    EXPECT_EQ(library->open(kind, "", error), DLIB::OPENED) << file << ": " << error;
+    return library;
+}
+
+template <class ENTRY> std::unique_ptr<ENTRY> readentry(DLIB& library, const char* name)
+{
+    uint32_t created = 0;
+    std::string error;
+    std::unique_ptr<DPKB> data(library.read(name, created, error));
+    if (!data) {
+        ADD_FAILURE() << name << ": " << error;
+        return nullptr;
+    }
+    auto entry = std::make_unique<ENTRY>(name);
+    if (!entry->unpack(*data)) {
+        ADD_FAILURE() << name << " does not unpack";
+        return nullptr;
+    }
+    return entry;
+}
+
+// The shipped libraries read back: the system symbols (the process's symbol finder while this
+// lives) and every device with its category.
+class SHIPPED {
+public:
+    SHIPPED()
+    {
+        current = this;
+        setsymbolfinder(&SHIPPED::find);
+        resetstyles();
+        auto system = openlibrary(fs::path(VKT_LIBRARY_FOLDER) / "SYSTEM.LIB", "SYMBOL LIBRARY");
+        // Markers first: the symbols that hold them find them by name as they are read.
+        for (bool markers : { true, false })
+            for (int i = 0; i < system->count(); ++i) {
+                const char* name = system->entry(i)->name;
+                if ((strncasecmp(name, MARKERPREFIX, 4) == 0) == markers)
+                    if (auto symbol = readentry<SYMBOL>(*system, name))
+                        symbols[upper(name)] = std::move(symbol);
+            }
+        for (const auto& file : fs::directory_iterator(VKT_LIBRARY_FOLDER)) {
+            if (file.path().extension() != ".LIB" || file.path().filename() == "SYSTEM.LIB")
+                continue;
+            auto library = openlibrary(file.path(), "DEVICE LIBRARY");
+            for (int i = 0; i < library->count(); ++i) {
+                const DLIB_INDEX_ENTRY* entry = library->entry(i);
+                if (auto device = readentry<DEVICE>(*library, entry->name))
+                    devices.push_back({ entry->category ? entry->category : "", std::move(device) });
+            }
+        }
+    }
+    ~SHIPPED()
+    {
+        setsymbolfinder(nullptr);
+        current = nullptr;
+    }
+
+    struct SHIPPEDDEVICE {
+        std::string category;
+        std::unique_ptr<DEVICE> device;
+    };
+    std::map<std::string, std::unique_ptr<SYMBOL>> symbols;
+    std::vector<SHIPPEDDEVICE> devices;
+
+private:
+    static std::string upper(std::string text)
+    {
+        for (char& c : text)
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+    static SYMBOL* find(const char* name)
+    {
+        auto found = current ? current->symbols.find(upper(name)) : decltype(current->symbols.end()) {};
+        return current && found != current->symbols.end() ? found->second.get() : nullptr;
+    }
+    inline static SHIPPED* current = nullptr;
+};
+
+TEST(ShippedLibraries, TheSystemLibraryHoldsEverySymbolLookedUpByName)
+{
+    SHIPPED shipped;
+    const char* const required[]
+        = { "$PINDEFAULT", "$SCPDEFAULT", "$TRMDEFAULT", "$TERNC", "$TERDYNAMIC", "$TERPOWER", "$TERGROUND",
+              "$TERCHASSIS", "$NULLGEN", "$VPROBE", "$IPROBE", "$TAPE", "$DCGEN", "$SINEGEN", "$PULSEGEN",
+              "$PWLINGEN", "$DIGGEN", "$FILEGEN", "$AUDIOGEN", "$EXPGEN", "$SFFMGEN", "$HDLGEN", "$HDLFEN",
+              "$DSTATE0", "$DSTATE1", "$DEDGE0", "$DEDGE1", "$DPULSE0", "$DPULSE1", "$DCLOCK0", "$DCLOCK1",
+              "$MKRNODE", "$MKRBUSNODE", "$MKRPINNAME", "$MKRPINNUM", "$MKRLABEL", "$MKRMODULE", "$MKRORIGIN",
+              "$MKRDEVICEREF", "$MKRDEVICEVAL", "$MKRGRID", "$MKRINCREMENT", "$MKRDECREMENT", "$MKRTOGGLE" };
+    for (const char* name : required)
+        EXPECT_TRUE(shipped.symbols.count(name)) << name;
+    // A pin symbol or terminal that cannot be connected is useless: each has its node.
+    for (const auto& [name, symbol] : shipped.symbols) {
+        if (name.rfind("$PIN", 0) == 0 || name.rfind("$TER", 0) == 0 || name.rfind("$SCP", 0) == 0
+            || name == "$TRMDEFAULT") {
+            EXPECT_TRUE(symbol->getmarker("$MKRNODE", nullptr, nullptr)
+                || symbol->getmarker("$MKRBUSNODE", nullptr, nullptr))
+                << name;
+        }
+        // Probes and generators name themselves at their label marker.
+        if (name.find("GEN") != std::string::npos || name.find("PROBE") != std::string::npos
+            || name == "$TAPE" || name.rfind("$D", 0) == 0 || name == "$HDLFEN") {
+            EXPECT_TRUE(symbol->getmarker("$MKRLABEL", nullptr, nullptr)) << name;
+        }
+    }
+}
+
+TEST(ShippedLibraries, EveryDeviceIsAcceptedByTheSimulatorInACircuitOfItsOwn)
+{
+    SHIPPED shipped;
+    ASSERT_FALSE(shipped.devices.empty());
+    const std::string folder = vkt::test::makeTempSubfolder("runs").string();
+    for (const auto& shippeddevice : shipped.devices) {
+        const DEVICE& device = *shippeddevice.device;
+        for (int i = 0; i < device.numpins(); ++i)
+            EXPECT_NE(device.getpin(i)->getsymbol(), nullptr) << device.name << " pin " << i;
+        DEVICERUN run = rundevice(device, SIMRUN_PROGRAM, VKT_MODEL_FOLDER, folder);
+        EXPECT_TRUE(run.accepted) << device.name << ":\n" << run.output;
+    }
+}
+
+TEST(ShippedLibraries, ThePickDialogsCategoriesCoverEveryFamily)
+{
+    SHIPPED shipped;
+    std::set<std::string> categories;
+    for (const auto& device : shipped.devices)
+        categories.insert(device.category);
+    for (const char* family : FAMILIES)
+        EXPECT_TRUE(categories.count(family)) << family;
+    for (const std::string& category : categories)
+        EXPECT_NE(std::find_if(std::begin(FAMILIES), std::end(FAMILIES),
+                      [&](const char* family) { return category == family; }),
+            std::end(FAMILIES))
+            << "a category outside the families: " << category;
+}
+
+// The transform a pin symbol is drawn through on the sheet: the pin's own turn inside the device
+// (the symbols leave to the left and the placement turns them), then the pin transform, which
+// keeps the texts upright under the component's transform and stands at the pin's origin.
+CTS pindrawing(const PIN& pin, const CTS& component)
+{
+    return CTS(POINT(), pin.placement.angle, pin.placement.mirror_word) * pin.gettransform(component);
+}
+
+TEST(ShippedLibraries, ASheetOfEveryFamilyIsDrawnOffscreen)
+{
+    constexpr int INCH = 2540000;
+    constexpr int DPI = 150;
+    constexpr int COLUMNS = 5;
+    constexpr int CELL = 3 * INCH / 2;
+    SHIPPED shipped;
+    std::vector<const DEVICE*> chosen;
+    std::vector<std::string> captions;
+    for (const char* family : FAMILIES)
+        for (const auto& device : shipped.devices)
+            if (device.category == family) {
+                chosen.push_back(device.device.get());
+                captions.push_back(std::string(device.device->name) + " (" + family + ")");
+                break;
+            }
+    const int rows = (static_cast<int>(chosen.size()) + COLUMNS - 1) / COLUMNS;
+    const BOX page(0, 0, COLUMNS * CELL, rows * CELL);
+    fs::create_directories(VKT_ARTIFACTS);
+    const std::string file = (fs::path(VKT_ARTIFACTS) / "library-sheet.png").string();
+    BMDVC sheet(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, DPI);
+    sheet.openoutput(file.c_str());
+    ASSERT_EQ(sheet.begin(), 1);
+    sheet.setmapping(1, 1, 1, 0, 0);
+    sheet.setwindow(page);
+    const TSTYLE caption(DEFAULT_FONT_FACE, 190500, 152400, RGB(0, 0, 0), 0);
+    const TSTYLE pinname(DEFAULT_FONT_FACE, 127000, 101600, RGB(0, 0, 128), 0);
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        const DEVICE& device = *chosen[i];
+        const CTS at(POINT(static_cast<int>(i % COLUMNS) * CELL + CELL / 2,
+            page.y2 - static_cast<int>(i / COLUMNS) * CELL - CELL / 2 + INCH / 5));
+        device.getsymbol()->plot(at, &sheet, 0);
+        for (int p = 0; p < device.numpins(); ++p) {
+            PIN* pin = device.getpin(p);
+            if (!(pin->flags & PIN_DRAWN))
+                continue;
+            pin->getsymbol()->plot(pindrawing(*pin, at), &sheet, 0);
+            CTS label;
+            if ((pin->flags & PIN_NAMESHOWN) && pin->getsymbol()->getmarker("$MKRPINNAME", &label, nullptr)) {
+                // The name reads into the body from the side its pin leaves.
+                const int angle = pin->getangle(at);
+                const int justify = angle == 900 ? JUSTIFY_LEFT
+                    : angle == 2700              ? JUSTIFY_RIGHT
+                                                 : JUSTIFY_CENTRE;
+                sheet.drawtext((label * pindrawing(*pin, at)).offset(), pin->getname(nullptr), 0,
+                    justify | JUSTIFY_MIDDLE, pinname);
+            }
+        }
+        sheet.drawtext(POINT(at.x, at.y - CELL / 2 + INCH / 20), captions[i].c_str(), 0,
+            JUSTIFY_CENTRE | JUSTIFY_TOP, caption);
+    }
+    ASSERT_EQ(sheet.end(), 1);
+    ASSERT_EQ(sheet.closeoutput(), FDI_OK);
+    QImage image(QString::fromStdString(file), "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), COLUMNS * 3 * DPI / 2);
+    EXPECT_EQ(chosen.size(), std::size(FAMILIES)) << "one device of every family";
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+// Objects read from a block (a section, a project clip) into lists of their own, then moved onto
+// the current sheet, so that a damaged block adds nothing to the sheet.
+
+#include "platform/ombrel/point.h"
+#include "schematic/objects/objectlist.h"
+
+class VFILE;
+
+class MOVEDOBJECTS {
+public:
+    // Reads an OBJECT DATA block (with graphicsonly only scripts, graphics and images); 0 when it
+    // is damaged, nothing then kept.
+    int read(VFILE& file, int graphicsonly);
+    // Moves every object read onto the current sheet, tagged, reset and moved by the offset, and
+    // the wires between them with them.
+    void place(POINT offset);
+
+private:
+    OBJECTLIST objects;
+    OBJECTLIST wires;
+};

@@ -1,0 +1,69 @@
+#include "schematic/design/templatefile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/containers/proplist.h"
+#include "core/files/diskfile.h"
+#include "core/files/littleendian.h"
+#include "core/files/pathopen.h"
+#include "core/files/ramfile.h"
+#include "core/files/vfnumbers.h"
+#include "platform/kelmar/xstyles.h"
+#include "platform/tirsk/reporting.h"
+#include "platform/win/files.h"
+#include "platform/win/pathboundary.h"
+#include "platform/win/replacefile.h"
+#include "schematic/design/design.h"
+#include "schematic/design/designfile.h"
+#include "schematic/design/designmessages.h"
+#include "schematic/objects/fileflags.h"
+
+int savetemplate(DESIGN& design, const SETTINGSWRITER& settings, const char* path, int allcircuits)
+{
+    if (fileexists(path) && _access(path, 2) != 0) {
+        errorbox(MSG_READONLY, path);
+        return 0;
+    }
+    SHEET* current = design.getcurrentsheet();
+    design.storesheet();
+    RAMFILE image;
+    int ok = savedesign(design, image, allcircuits, DESIGNVERSION) && vfputu16(current ? static_cast<uint16_t>(current->id) : 0, image)
+        && (!settings || settings(image));
+    if (!ok) {
+        error(MSG_DISKFULL);
+        return 0;
+    }
+    if (!replacefilewith(pathforwriting(path), image.buffer, static_cast<size_t>(image.length))) {
+        if (errno == ENOSPC || errno == EDQUOT)
+            error(MSG_DISKFULL);
+        else
+            errorbox(MSG_CANNOTCREATE, path);
+        return 0;
+    }
+    return 1;
+}
+
+int readlegacystyles(const char* path, PROPLIST& properties)
+{
+    FILE* stream = fopenpath(path, "rb");
+    if (!stream)
+        return 0;
+    DISKFILE file(stream);
+    char magic[DESIGNMAGICSIZE];
+    unsigned char header[HEADERSIZE];
+    int read = 0;
+    if (file.read(magic, DESIGNMAGICSIZE) == DESIGNMAGICSIZE && std::strcmp(magic, DESIGNMAGIC) == 0
+        && file.read(header, HEADERSIZE) == HEADERSIZE) {
+        int version = readle16(header + 148);
+        uint32_t length;
+        XSTYLE_MANAGER<GSTYLE> gstyles;
+        XSTYLE_MANAGER<TSTYLE> tstyles;
+        read = version >= 630 && version <= 799 && file.seek(DEFAULTSOFFSET, 0) == 0 && vfgetu32(file, length)
+            && length <= static_cast<uint32_t>(vfremaining(file)) && file.seek(static_cast<long>(length), 1) == 0
+            && gstyles.read(file) && tstyles.read(file) && properties.read(file);
+    }
+    std::fclose(stream);
+    return read;
+}

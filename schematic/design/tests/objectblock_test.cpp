@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/files/ramfile.h"
+#include "schematic/design/objectblock.h"
+#include "schematic/design/tests/messages.h"
+#include "schematic/design/tests/testparts.h"
+#include "schematic/objects/fileflags.h"
+#include "schematic/objects/objectlist.h"
+
+namespace {
+
+std::vector<std::string> textsof(OBJECTLIST& list)
+{
+    std::vector<std::string> texts;
+    for (BASE* item = list.first(); item; item = item->getnext())
+        texts.push_back(static_cast<NOTE*>(item)->text);
+    return texts;
+}
+
+std::string bytesof(const RAMFILE& f)
+{
+    return std::string(reinterpret_cast<const char*>(f.buffer), static_cast<size_t>(f.length));
+}
+
+TEST(ObjectBlock, AnEmptyListIsTheMarkAndTheEndByte)
+{
+    OBJECTLIST list;
+    RAMFILE f;
+    ASSERT_TRUE(writeobjects(list, f));
+    EXPECT_EQ(bytesof(f), std::string("OBJECT DATA\0\xFF", 13));
+    f.rewind();
+    EXPECT_EQ(readobjects(list, f, 0, 0), 0);
+    EXPECT_EQ(f.tell(), 13);
+}
+
+TEST(ObjectBlock, ObjectsReadBackInOrderWithTagsUnderUndoSnapshots)
+{
+    TESTCLASSES classes;
+    OBJECTLIST written;
+    written.add(new NOTE(0, "R1", POINT(10, 20)), 1);
+    written.add(new NOTE(2, "label"), 1);
+    written.last()->setflags(OBJ_TAGGED);
+    RAMFILE f;
+    f.setflags(FILE_UNDO);
+    writeobjects(written, f);
+    f.rewind();
+    OBJECTLIST read;
+    ASSERT_EQ(readobjects(read, f, 1, 0), 2);
+    EXPECT_EQ(textsof(read), (std::vector<std::string> { "R1", "label" }));
+    EXPECT_EQ(static_cast<NOTE*>(read.first())->getplacement(), CTS(POINT(10, 20)));
+    EXPECT_FALSE(read.first()->istagged());
+    EXPECT_TRUE(read.last()->istagged());
+    EXPECT_TRUE(read.first()->getflags() & OBJ_SAVING) << "marked as just read";
+}
+
+TEST(ObjectBlock, WhatIsWrittenAndKeptDependsOnTheFileAndTheCaller)
+{
+    TESTCLASSES classes;
+    struct Case {
+        const char* name;
+        unsigned flags;
+        int graphicsonly;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        { "a design keeps all but the invalid", 0, 0, { "part", "tagged", "graphic" } },
+        { "a project clip holds the tagged only", FILE_CLIP, 0, { "tagged" } },
+        { "a clipboard image holds the tagged only", FILE_CLIPBOARD, 0, { "tagged" } },
+        { "graphics only keeps scripts, graphics and images", 0, 1, { "graphic" } },
+    };
+    for (const Case& c : cases) {
+        OBJECTLIST written;
+        written.add(new NOTE(0, "part"), 1);
+        written.add(new NOTE(0, "tagged"), 1);
+        written.last()->setflags(OBJ_TAGGED);
+        written.add(new NOTE(0, "DROP"), 1);
+        written.add(new NOTE(2, "graphic"), 1);
+        RAMFILE f;
+        f.setflags(c.flags);
+        writeobjects(written, f);
+        f.rewind();
+        OBJECTLIST read;
+        int added = readobjects(read, f, 0, c.graphicsonly);
+        EXPECT_EQ(textsof(read), c.kept) << c.name;
+        EXPECT_EQ(added, int(c.kept.size())) << c.name;
+        EXPECT_EQ(f.tell(), f.length) << c.name << ": the whole block is consumed";
+    }
+}
+
+TEST(ObjectBlock, AForeignMarkReadsNothingAndAnUnknownClassStopsTheBlock)
+{
+    TESTCLASSES classes;
+    MESSAGES messages;
+    OBJECTLIST list;
+    RAMFILE foreign;
+    foreign.write("OBJECT DATE\0\xFF", 13);
+    foreign.rewind();
+    EXPECT_EQ(readobjects(list, foreign, 0, 0), 0);
+
+    RAMFILE f;
+    OBJECTLIST written;
+    written.add(new NOTE(0, "first"), 1);
+    writeobjects(written, f);
+    f.seek(1, 2);
+    f.write("\x07", 1); // a class nobody makes where the end byte stood
+    f.rewind();
+    EXPECT_EQ(readobjects(list, f, 0, 0), -1);
+    EXPECT_EQ(textsof(list), std::vector<std::string> { "first" }) << "what was read before stays";
+    EXPECT_EQ(messages.texts, std::vector<std::string> { "Bad object record - circuit data lost." });
+
+    std::string fault;
+    f.rewind();
+    OBJECTLIST quiet;
+    EXPECT_EQ(readobjects(quiet, f, 0, 0, &fault), -1);
+    EXPECT_EQ(messages.texts.size(), 1u) << "a caller taking the fault is told, not the user";
+    EXPECT_EQ(fault, "an object record of an unknown class");
+}
+
+TEST(ObjectBlock, ACutBlockIsDamaged)
+{
+    TESTCLASSES classes;
+    OBJECTLIST written;
+    written.add(new NOTE(0, "part"), 1);
+    RAMFILE f;
+    writeobjects(written, f);
+    for (int cut : { 12, 14, 20, f.length - 1 }) {
+        RAMFILE shorter(f.buffer, cut);
+        OBJECTLIST read;
+        std::string fault;
+        EXPECT_EQ(readobjects(read, shorter, 0, 0, &fault), -1) << cut;
+        EXPECT_FALSE(fault.empty());
+    }
+}
+
+TEST(ObjectBlock, GeneratorClassBytesMakeTheirKinds)
+{
+    struct Case {
+        int classbyte, kind;
+    };
+    for (Case c : { Case { 56, 56 }, Case { 59, 59 }, Case { 60, 188 }, Case { 61, 61 }, Case { 189, 189 }, Case { 192, 189 } })
+        EXPECT_EQ(generatorkind(c.classbyte), c.kind) << c.classbyte;
+}
+
+} // namespace
