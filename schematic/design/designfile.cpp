@@ -147,7 +147,7 @@ public:
     int read(VFILE& f, std::string& fault);
     // The design takes what was read.
     void commit(int istemplate);
-    // The styles, defaults and database as they were.
+    // The styles and defaults as they were.
     void restore();
 
 private:
@@ -166,7 +166,7 @@ private:
     std::unique_ptr<SYMBOLLIBRARY> symbols;
     CCT_INDEX circuits;
     RAMFILE styles;
-    RAMFILE database;
+    std::unique_ptr<CDBCORE> sheets; // the sheet hierarchy of a file older than 800
     OBJECTLIST* objects;
     OBJECTLIST* wires;
     int32_t unit;
@@ -283,9 +283,9 @@ int DESIGNSTAGE::read(VFILE& f, std::string& fault)
     if (!readindex(in))
         return 0;
     if (version < 800) {
-        design.getcdb()->save(database);
-        design.getcdb()->newdesign();
-        if (!readsheetrecords(*design.getcdb(), circuits, f, version, fault))
+        sheets = std::make_unique<CDBCORE>();
+        sheets->newdesign();
+        if (!readsheetrecords(*sheets, circuits, f, version, fault))
             return 0;
     }
     long trailer = f.tell();
@@ -314,10 +314,6 @@ void DESIGNSTAGE::restore()
     styles.rewind();
     std::string ignored;
     readdefaults(styles, designdefaults(), &ignored);
-    if (design.getcdb() && database.length) {
-        database.rewind();
-        design.getcdb()->load(database);
-    }
 }
 
 void DESIGNSTAGE::commit(int istemplate)
@@ -329,6 +325,12 @@ void DESIGNSTAGE::commit(int istemplate)
     design.defaultcircuit = nullptr;
     design.rootsheets.clear();
     design.circuits.zap();
+    if (sheets) {
+        RAMFILE image;
+        sheets->save(image);
+        image.rewind();
+        design.getcdb()->load(image);
+    }
     for (int i = circuits.count - 1; i >= 0; --i)
         design.circuits.add(circuits.remove(i));
     uint32_t next = design.circuits.nextnumber();
@@ -380,7 +382,7 @@ int loaddesign(DESIGN& design, VFILE& file, std::string* fault, const char* file
         return LOAD_TOOOLD;
     if (version < 400) {
         RAMFILE converted;
-        if (!convertdesign(design.name(), file, converted, version))
+        if (!convertdesign(filename ? filename : design.name(), file, converted, version))
             return LOAD_CONVERSIONFAILED;
         converted.rewind();
         if (converted.length < DESIGNMAGICSIZE + HEADERSIZE)

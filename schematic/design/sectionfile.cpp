@@ -16,9 +16,7 @@
 #include "schematic/design/recordreader.h"
 #include "schematic/objects/device.h"
 
-namespace {
-
-int readsection(DESIGN& design, VFILE& file, const SECTIONPLACER& placer)
+int importsection(DESIGN& design, VFILE& file, const SECTIONPLACER& placer)
 {
     char magic[SECTIONMAGICSIZE];
     if (file.read(magic, SECTIONMAGICSIZE) != SECTIONMAGICSIZE || std::memcmp(magic, SECTIONMAGIC, SECTIONMAGICSIZE) != 0)
@@ -48,8 +46,6 @@ int readsection(DESIGN& design, VFILE& file, const SECTIONPLACER& placer)
     return 1;
 }
 
-} // namespace
-
 int importsection(DESIGN& design, const char* path, const SECTIONPLACER& placer)
 {
     char name[PATHBUFFER];
@@ -60,7 +56,7 @@ int importsection(DESIGN& design, const char* path, const SECTIONPLACER& placer)
         return 0;
     }
     DISKFILE file(stream);
-    int placed = readsection(design, file, placer);
+    int placed = importsection(design, file, placer);
     fclose(stream);
     return placed;
 }

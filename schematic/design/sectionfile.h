@@ -10,6 +10,7 @@
 #include "platform/ombrel/box.h"
 
 class DESIGN;
+class VFILE;
 
 constexpr char SECTIONMAGIC[] = "TAVI SECTION V6.0\x1A";
 constexpr int SECTIONMAGICSIZE = 19;
@@ -22,3 +23,5 @@ using SECTIONPLACER = std::function<bool(const BOX& area, POINT& offset)>;
 // master sheet only scripts, graphics and images. A file that does not open is told; a foreign or
 // damaged file, or a cancelled placement, adds nothing. 1 when the objects were placed.
 int importsection(DESIGN& design, const char* path, const SECTIONPLACER& placer = nullptr);
+// The same from an open file; a foreign or damaged file adds nothing and tells nothing.
+int importsection(DESIGN& design, VFILE& file, const SECTIONPLACER& placer = nullptr);

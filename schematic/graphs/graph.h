@@ -1,0 +1,275 @@
+#pragma once
+
+// A graph: a schematic object that defines one simulation analysis (its kind), holds the traces
+// that show its results and draws them in its box on the sheet or maximised in its own window.
+// GRAPH is the common base of the kinds (graphkinds.h); every graph is in the module-wide list of
+// graphs (graphlist()) while it exists.
+//
+// Traces are kept in a fixed order: the digital traces, then the analog traces of the left axis,
+// then those of the right axis. The x range shown (view start..stop) lies in the analysis range
+// (start..stop); zoom and pan change only the view, with a history of the views left.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text/proptext.h"
+#include "schematic/graphs/labelrecord.h"
+#include "schematic/graphs/plotmap.h"
+#include "schematic/graphs/trace.h"
+#include "schematic/objects/object.h"
+
+class VFILE;
+class VGDVC;
+
+// Class bytes of the graph kinds in design files.
+constexpr int GRAPH_TRANSIENT = 40;
+constexpr int GRAPH_FREQUENCY = 41;
+constexpr int GRAPH_DCSWEEP = 42;
+constexpr int GRAPH_ACSWEEP = 43;
+constexpr int GRAPH_NOISE = 44;
+constexpr int GRAPH_FOURIER = 45;
+constexpr int GRAPH_TRANSFER = 128;
+constexpr int GRAPH_DISTORTION = 129;
+constexpr int GRAPH_INTERACTIVE = 130;
+constexpr int GRAPH_CONFORMANCE = 131;
+
+// Box limits in sheet units (0.8 x 0.6 inch up to 12 x 10 inch).
+constexpr int GRAPH_MINWIDTH = 2032000;
+constexpr int GRAPH_MAXWIDTH = 30480000;
+constexpr int GRAPH_MINHEIGHT = 1524000;
+constexpr int GRAPH_MAXHEIGHT = 25400000;
+constexpr int TITLEMAX = 30;
+constexpr int XNAMEMAX = 55;
+
+// Axes of addtrace: left, right, and (frequency kinds) the reference generator.
+constexpr int AXIS_LEFT = 0;
+constexpr int AXIS_RIGHT = 1;
+constexpr int AXIS_REFERENCE = 2;
+
+// Trace types of the Add Trace dialog and their bits in the allowed mask.
+constexpr int TRACETYPE_ANALOG = 0;
+constexpr int TRACETYPE_DIGITAL = 1;
+constexpr int TRACETYPE_PHASOR = 2;
+constexpr int TRACETYPE_NOISE = 3;
+
+struct ADDTRACEINFO {
+    const char* title;
+    int type; // default trace type
+    int allowed; // bit mask: 1 analog, 2 digital, 4 phasor, 8 noise
+    int axis;
+};
+
+struct GRAPHCURSOR {
+    double x = 0;
+    TRACE* trace = nullptr; // the trace it sits on; not owned
+    int run = 0;
+};
+
+// What the graph window's status bar shows of the two cursors.
+struct READOUT {
+    std::string xname; // the x-axis text
+    bool set[2] = { false, false };
+    std::string x[2]; // cursor x texts
+    std::string dx; // empty unless both are set
+    std::string value[2]; // value of the trace under each cursor ("" when none)
+    std::string trace[2]; // the name of that trace
+    std::string dy; // empty unless both values are numbers
+};
+
+// What is known of an object dropped on a graph: its properties by name (null when absent).
+class DROPPED {
+public:
+    virtual ~DROPPED() = default;
+    virtual const char* property(const char* name) const = 0;
+};
+
+class GRAPH : public OBJECT {
+public:
+    ~GRAPH() override;
+
+    // The box about its centre within the limits.
+    static BOX limitbox(const BOX& box);
+
+    // The class byte, and the base kind's class byte (0 for the two base kinds).
+    virtual int classbyte() const = 0;
+    virtual int baseclassbyte() const { return 0; }
+    virtual int isfrequency() const { return 0; }
+    virtual int isconformance(int asked) const { return 0; }
+
+    // Object operations.
+    BOX getarea(AREACODES code) override;
+    int describe(int index, std::string& text) override;
+    void map(CTS cts, int labels) override;
+    using OBJECT::map;
+    int gethandles(GDPA<DRAGHANDLE>& list) override;
+    int resize(DRAGHANDLE* handle) override;
+    void plot(VGDVC* device, DRAWMODES mode) override;
+    void untag() override;
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
+
+    // Settings.
+    const char* gettitle() const { return title.c_str(); }
+    void settitle(const char* text);
+    const char* getxname() const { return xname.c_str(); }
+    void setxname(const char* text);
+    double getstart() const { return start; }
+    double getstop() const { return stop; }
+    // Sets the analysis range; the view follows and the zoom history empties.
+    void setrange(double from, double to);
+    double getviewstart() const { return viewstart; }
+    double getviewstop() const { return viewstop; }
+    const BOX& getbox() const { return schematicbox; }
+    const BOX& getcurrentbox() const { return currentbox; }
+    PROPTEXT& properties() { return props; }
+    LABELRECORD& axislabel(int axis) { return axislabels[axis & 1]; }
+
+    // Traces.
+    int numtraces() const { return int(traces.size()); }
+    TRACE* gettrace(int i) const { return i >= 0 && i < numtraces() ? traces[size_t(i)].get() : nullptr; }
+    int digitalcount() const { return ndigital; }
+    int leftcount() const { return nleft; }
+    int rightcount() const { return nright; }
+    // Inserts the trace at the end of its group (digital, left or right axis) and marks the graph;
+    // the index it took.
+    int inserttrace(std::unique_ptr<TRACE> trace);
+    // Deletes a trace (cursors on it leave it).
+    void deletetrace(TRACE* trace);
+    // Makes and inserts a trace of the kind's choice; null when the kind makes none.
+    virtual TRACE* addtrace(const char* name, const char* expression, const OPERAND* operands, int type, int axis) = 0;
+    virtual ADDTRACEINFO getaddtraceinfo() const = 0;
+    // A probe dropped on the graph (nothing in window mode).
+    void droptrace(const DROPPED& object, int type, int axis);
+    // Where a dropped object goes; the text of a message for the user, or empty.
+    virtual std::string ondrop(const DROPPED& object, int dx, int dy);
+    // The name of one run of a trace.
+    virtual std::string runlabel(const char* name, int run) const { return name; }
+    // Deletes every trace's results and the log.
+    virtual void cleardata();
+    // The kind-specific fields of a fresh copy (traces and results excluded).
+    virtual std::unique_ptr<GRAPH> makecopy() const = 0;
+    // A graph of the same kind and settings with fresh traces of the same definitions, on no list.
+    std::unique_ptr<GRAPH> duplicate() const;
+    // Graph property queries of the traces ("USEDBS", "GRAPHTITLE"); null when no answer.
+    virtual const char* query(const char* name) const;
+
+    // The y ranges of both axes from the traces over the view, unless locked.
+    void autoscale();
+    double ymin(int axis) const { return ymins[axis & 1]; }
+    double ymax(int axis) const { return ymaxs[axis & 1]; }
+    void setyrange(int axis, double min, double max, int locked);
+    int islocked(int axis) const { return locks[axis & 1]; }
+
+    // x grid stepping.
+    virtual double nextstep(double x) const;
+    virtual double prevstep(double x) const;
+    int xtodevice(double x) const { return plotmap.xtodevice(x); }
+    double devicetox(int d) const { return plotmap.devicetox(d); }
+
+    // Zoom and pan of the view; each autoscales. zoomto ignores an interval of relative width
+    // 1e-10 or less and shows the whole range for one given backwards.
+    void zoomto(double left, double right);
+    void zoomin(int deviceX);
+    void zoomout();
+    void zoomall();
+    int zoomdepth() const { return int(zoomhistory.size()); }
+    // The plot's shift in sheet units.
+    int panleft();
+    int panright();
+
+    // Cursors 0 and 1.
+    const GRAPHCURSOR* getcursor(int i) const { return cursors[i & 1].get(); }
+    void setcursor(int i, double x, TRACE* trace, int run);
+    void clearcursor(int i);
+    // One step right (left), to the end (start) with toend; creates a missing cursor. Pans when the
+    // cursor leaves the view.
+    void stepcursor(int i, int toend);
+    void stepcursorback(int i, int tostart);
+    // Moves the cursor to the next (previous) trace of the list, cyclically.
+    void cursortrace(int i, int forward);
+    // Places a cursor at a device point (a click in window mode): on the digital row under it or
+    // on the analog trace passing closest.
+    void placecursor(int i, int dx, int dy);
+    READOUT getreadout();
+
+    // Layout and drawing (graphplot.cpp).
+    void setdpifactor(double factor) { dpifactor = factor; }
+    double getdpifactor() const { return dpifactor; }
+    // Lays out the graph in its current box (when dirty) at the plotting scale.
+    void layout();
+    const PLOTMAP& getplotmap() const { return plotmap; }
+    // Frame, axes, traces, cursors.
+    void drawgraph(VGDVC* device, int mode);
+    void drawcursors(VGDVC* device);
+    void setlayoutdirty() { layoutdirty = 1; }
+
+    // Window mode: the graph shown maximised with the given box as its current box.
+    int setbox(const BOX& box);
+    void restorebox();
+    int iswindowmode() const { return windowmode; }
+    void setwindowmode(int on) { windowmode = on; }
+
+    const std::string& getlog() const { return log; }
+    void setlog(const std::string& text) { log = text; }
+    int alwayssimulate = 1;
+    int lognetlists = 0;
+
+protected:
+    GRAPH(const BOX& box, const char* title, const char* xname, double start, double stop);
+    OBJECT* copy() const override;
+    // A trace of the same definition, results left behind.
+    TRACE* clonetrace(const TRACE& trace);
+
+    // Kind fields of the record, after the base (graphrecord.cpp).
+    virtual int readfields(VFILE& file) = 0;
+    virtual int writefields(VFILE& file) const = 0;
+    // Whether a frequency kind steps its x axis linearly whatever the range.
+    virtual int linearinterval() const { return 0; }
+    // Takes the settings of another graph of the same kind.
+    void takesettings(const GRAPH& other);
+
+    friend int readgraphbase(GRAPH& graph, VFILE& file);
+    friend int writegraphbase(const GRAPH& graph, VFILE& file);
+
+    std::string title;
+    PROPTEXT props;
+    std::string xname;
+    double start;
+    double stop;
+    double viewstart;
+    double viewstop;
+    BOX schematicbox;
+    BOX currentbox;
+    LABELRECORD axislabels[2];
+    std::vector<std::unique_ptr<TRACE>> traces;
+    int ndigital = 0;
+    int nleft = 0;
+    int nright = 0;
+    int locks[2] = { 0, 0 };
+    double ymins[2] = { 0, 0 };
+    double ymaxs[2] = { 1, 1 };
+    std::unique_ptr<GRAPHCURSOR> cursors[2];
+    int windowmode = 0;
+    int layoutdirty = 1;
+    std::string log;
+    std::vector<std::pair<double, double>> zoomhistory;
+    double dpifactor = 1;
+    PLOTMAP plotmap;
+    XAXIS xaxis;
+    YAXIS yaxes[2];
+    int axisused[2] = { 0, 0 };
+    int primaryaxis = 0;
+    int xlabels = 1; // axis values shown (0 when the device is too small for text)
+
+private:
+    // Moves the view by three divisions (or by the cube of the division factor).
+    int pan(int direction);
+    // The trace list as the cursors see it.
+    int traceindex(const TRACE* trace) const;
+};
+
+// The module's list of graphs, in order of making.
+std::vector<GRAPH*>& graphlist();
+// The simulator option lines a new graph's "OPTIONS" section starts from.
+std::string& defaultgraphoptions();

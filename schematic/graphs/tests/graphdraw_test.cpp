@@ -1,0 +1,217 @@
+// Draws one graph of each kind with traces of made-up results onto a bitmap, checks that each
+// shows its curves in its plot, and keeps the picture as build/artifacts/graph-kinds.png.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <filesystem>
+#include <algorithm>
+#include <functional>
+
+#include "platform/casq/devices.h"
+#include "schematic/graphs/tests/graphfixture.h"
+
+using namespace graphtest;
+using namespace tavi;
+
+namespace {
+
+constexpr int DPI = 80;
+constexpr int COLUMNS = 4;
+constexpr int GRAPHW = 4 * INCH;
+constexpr int GRAPHH = 3 * INCH;
+constexpr int GAP = INCH / 5;
+const BOX PAGE(0, 0, COLUMNS * (GRAPHW + GAP) + GAP, 3 * (GRAPHH + GAP) + GAP);
+
+// n samples of f over [from, to], spaced linearly or by ratio.
+std::vector<double> curve(double from, double to, int n, bool logarithmic, const std::function<double(double)>& f)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / (n - 1);
+        const double x = logarithmic ? from * std::pow(to / from, t) : from + (to - from) * t;
+        samples.push_back(x);
+        samples.push_back(f(x));
+    }
+    return samples;
+}
+
+double lowpassdb(double f, double corner)
+{
+    return -10 * std::log10(1 + (f / corner) * (f / corner));
+}
+
+void clock(TRACE& trace, double period, double stop)
+{
+    std::vector<DSAMPLE> samples;
+    for (int i = 0; i * period / 2 <= stop; ++i)
+        samples.push_back({ i * period / 2, { i % 2 ? STATE_HIGH : STATE_LOW } });
+    setdigital(trace, samples);
+}
+
+void counter(TRACE& trace, double period, double stop)
+{
+    std::vector<DSAMPLE> samples;
+    for (int i = 0; i * period <= stop; ++i) {
+        std::vector<uint32_t> bits;
+        for (int b = 0; b < 4; ++b)
+            bits.push_back(i == 3 ? 2 : (i >> b) & 1 ? STATE_HIGH : STATE_LOW);
+        samples.push_back({ i * period, bits });
+    }
+    setdigital(trace, samples);
+}
+
+TRACE* digitalrow(GRAPH& graph, const char* name, int width)
+{
+    OPERAND none[4];
+    if (width == 1)
+        return graph.addtrace(name, nullptr, none, TRACETYPE_DIGITAL, AXIS_LEFT);
+    auto bus = std::make_unique<DTRACE>(&graph, width);
+    bus->setname(name);
+    TRACE* made = bus.get();
+    graph.inserttrace(std::move(bus));
+    return made;
+}
+
+// Extra runs of a curve, scaled.
+void moreruns(TRACE& trace, const std::vector<double>& samples, std::initializer_list<double> scales)
+{
+    int run = 1;
+    for (double k : scales) {
+        std::vector<double> scaled = samples;
+        for (size_t i = 1; i < scaled.size(); i += 2)
+            scaled[i] *= k;
+        trace.setrun(run++, scaled.data(), int(scaled.size() / 2));
+    }
+}
+
+std::vector<std::unique_ptr<GRAPH>> everykind()
+{
+    std::vector<std::unique_ptr<GRAPH>> graphs;
+    auto place = [&](std::unique_ptr<GRAPH> graph) {
+        const int i = int(graphs.size());
+        const int x = GAP + (i % COLUMNS) * (GRAPHW + GAP);
+        const int y = PAGE.y2 - GAP - (i / COLUMNS + 1) * (GRAPHH + GAP) + GAP;
+        graph->map(CTS(POINT(x - graph->getbox().x1, y - graph->getbox().y1)), 0);
+        const BOX sized(x, y, x + GRAPHW, y + GRAPHH);
+        DRAGHANDLE handle;
+        handle.id = 2;
+        handle.point = POINT(sized.x2, sized.y2);
+        graph->resize(&handle);
+        graphs.push_back(std::move(graph));
+        return graphs.back().get();
+    };
+
+    GRAPH* transient = place(makegraph(GRAPH_TRANSIENT));
+    transient->setrange(0, 1e-3);
+    analog(*transient, "VIN", curve(0, 1e-3, 400, false, [](double t) { return std::sin(2 * M_PI * 3000 * t); }));
+    analog(*transient, "IOUT", curve(0, 1e-3, 400, false, [](double t) { return 0.02 * std::cos(2 * M_PI * 2000 * t); }), AXIS_RIGHT);
+    clock(*digitalrow(*transient, "CLK", 1), 1e-4, 1e-3);
+    counter(*digitalrow(*transient, "Q[0..3]", 4), 1e-4, 1e-3);
+
+    GRAPH* frequency = place(makegraph(GRAPH_FREQUENCY));
+    analog(*frequency, "GAIN", curve(10, 1e6, 200, true, [](double f) { return lowpassdb(f, 1000); }));
+    analog(*frequency, "PHASE", curve(10, 1e6, 200, true, [](double f) { return -std::atan(f / 1000) * 180 / M_PI; }), AXIS_RIGHT);
+
+    GRAPH* sweep = place(makegraph(GRAPH_ACSWEEP));
+    const auto gain = curve(10, 1e6, 200, true, [](double f) { return lowpassdb(f, 5000); });
+    moreruns(*analog(*sweep, "VOUT", gain), gain, { 1.5, 2.0 });
+
+    GRAPH* noise = place(makegraph(GRAPH_NOISE));
+    analog(*noise, "ONOISE", curve(10, 1e6, 200, true, [](double f) { return 1e-8 * std::sqrt(1 + 1e3 / f); }));
+
+    GRAPH* distortion = place(makegraph(GRAPH_DISTORTION));
+    const auto hd = curve(10, 1e6, 200, true, [](double f) { return -60 + 10 * std::log10(1 + f / 1e4); });
+    moreruns(*analog(*distortion, "VOUT", hd), hd, { 1.3 });
+
+    GRAPH* dc = place(makegraph(GRAPH_DCSWEEP));
+    dc->setrange(0, 1);
+    analog(*dc, "ID", curve(0, 1, 100, false, [](double v) { return 1e-12 * (std::exp(v / 0.026) - 1); }));
+
+    GRAPH* fourier = place(makegraph(GRAPH_FOURIER));
+    fourier->setrange(0, 20000);
+    analog(*fourier, "VOUT", curve(0, 20000, 401, false, [](double f) {
+        const double k = std::fmod(f, 1000);
+        return k < 1 ? 1000 / (f + 1000) : 0.001;
+    }));
+
+    GRAPH* transfer = place(makegraph(GRAPH_TRANSFER));
+    transfer->setxname("VDS");
+    const auto id = curve(0, 1, 100, false, [](double v) { return std::tanh(4 * v); });
+    moreruns(*analog(*transfer, "ID", id), id, { 0.75, 0.5, 0.25 });
+
+    GRAPH* interactive = place(makegraph(GRAPH_INTERACTIVE));
+    interactive->setrange(0, 0.01);
+    analog(*interactive, "VC", curve(0, 0.01, 200, false, [](double t) { return 5 * (1 - std::exp(-t / 0.002)); }));
+    clock(*digitalrow(*interactive, "EN", 1), 0.004, 0.01);
+
+    GRAPH* conformance = place(makegraph(GRAPH_CONFORMANCE));
+    conformance->setrange(0, 1e-6);
+    clock(*digitalrow(*conformance, "CLK", 1), 1e-7, 1e-6);
+    counter(*digitalrow(*conformance, "COUNT", 4), 1e-7, 1e-6);
+    TRACE* data = digitalrow(*conformance, "DATA", 1);
+    setdigital(*data, { { 0, { STATE_LOW } }, { 3e-7, { STATE_HIGH } }, { 5e-7, { 2 } }, { 6e-7, { 0x21 } }, { 7e-7, { STATE_HIGH } } });
+
+    for (auto& graph : graphs) {
+        graph->setrange(graph->getstart(), graph->getstop());
+        graph->autoscale();
+    }
+    transient->setwindowmode(1);
+    transient->setcursor(0, 2.5e-4, transient->gettrace(2), 0);
+    transient->setcursor(1, 7e-4, transient->gettrace(3), 0);
+    transient->setwindowmode(0);
+    return graphs;
+}
+
+// The pixel of a world point on the page.
+QPoint pixel(const QImage& image, POINT p)
+{
+    return QPoint(int((p.x - PAGE.x1) * double(image.width()) / PAGE.width()),
+        int((PAGE.y2 - p.y) * double(image.height()) / PAGE.height()));
+}
+
+} // namespace
+
+TEST(GraphDrawing, OneGraphOfEachKind)
+{
+    const std::string file = (std::filesystem::path(VKT_ARTIFACTS_DIR) / "graph-kinds.png").string();
+    std::vector<std::unique_ptr<GRAPH>> graphs = everykind();
+    {
+        BMDVC device(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, DPI);
+        device.openoutput(file.c_str());
+        ASSERT_EQ(device.begin(), 1);
+        device.setmapping(1, 1, 1, 0, 0);
+        device.setwindow(PAGE);
+        for (auto& graph : graphs)
+            graph->plot(&device, DRAWMODES(DRAW_VIEW));
+        device.endpage();
+        device.end();
+        ASSERT_EQ(device.closeoutput(), 0);
+    }
+    QImage image(QString::fromStdString(file));
+    ASSERT_FALSE(image.isNull());
+    // In each plot a column through the middle meets the first trace's colour somewhere.
+    for (auto& graph : graphs) {
+        const PLOTMAP& map = graph->getplotmap();
+        const TRACE* first = graph->gettrace(graph->digitalcount() < graph->numtraces() ? graph->digitalcount() : 0);
+        const COLORREF colour = first->getcolour(0);
+        const int want[3] = { int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF) };
+        int hits = 0;
+        for (int dx = map.plotleft; dx < map.plotright; dx += 7) {
+            for (int dy = map.plottop; dy < map.xaxisy; dy += 1) {
+                const QPoint p = pixel(image, map.toworld(dx, dy));
+                if (!image.rect().contains(p))
+                    continue;
+                // Thin lines blend into the background: near enough in hue counts.
+                const QColor c(image.pixel(p));
+                const int got[3] = { c.red(), c.green(), c.blue() };
+                int distance = 0;
+                for (int k = 0; k < 3; ++k)
+                    distance += std::abs(got[k] * 255 / std::max(1, std::max({ got[0], got[1], got[2] })) - want[k]);
+                if (std::max({ got[0], got[1], got[2] }) > 96 && distance < 90)
+                    ++hits;
+            }
+        }
+        EXPECT_GT(hits, 10) << graph->gettitle();
+    }
+}
