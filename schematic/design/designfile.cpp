@@ -382,7 +382,7 @@ int loaddesign(DESIGN& design, VFILE& file, std::string* fault, const char* file
         return LOAD_TOOOLD;
     if (version < 400) {
         RAMFILE converted;
-        if (!convertdesign(design.name(), file, converted, version))
+        if (!convertdesign(filename ? filename : design.name(), file, converted, version))
             return LOAD_CONVERSIONFAILED;
         converted.rewind();
         if (converted.length < DESIGNMAGICSIZE + HEADERSIZE)

@@ -7,6 +7,7 @@
 #include "core/files/vfnumbers.h"
 #include "platform/tirsk/reporting.h"
 #include "schematic/design/designmessages.h"
+#include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
@@ -18,9 +19,25 @@ constexpr int SCRIPTCLASS = 2;
 constexpr int GRAPHICCLASS = 32;
 constexpr int IMAGECLASS = 33;
 
+OBJECT* graph(int classbyte)
+{
+    return makegraph(classbyte).release();
+}
+
+// The classes of the model, by class byte; the simulation front end's others register.
+std::array<OBJECTMAKER, 256> classtable()
+{
+    std::array<OBJECTMAKER, 256> table {};
+    for (int classbyte = 40; classbyte <= 46; ++classbyte)
+        table[classbyte] = graph;
+    for (int classbyte = 128; classbyte <= 131; ++classbyte)
+        table[classbyte] = graph;
+    return table;
+}
+
 std::array<OBJECTMAKER, 256>& makers()
 {
-    static std::array<OBJECTMAKER, 256> table {};
+    static std::array<OBJECTMAKER, 256> table = classtable();
     return table;
 }
 

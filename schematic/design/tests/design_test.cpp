@@ -209,3 +209,52 @@ TEST(Design, SheetSizesLeaveTheMasterSheetsCircuitAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Design, SheetListsWalksAndUnusedCircuits)
+{
+    DESIGN& design = newdesign();
+    MODULEPART* child = placechild(design, "FILTER", 101);
+    design.addrootsheet();
+    SHEET* second = design.getcurrentsheet();
+
+    std::vector<std::string> names;
+    std::vector<SHEET*> sheets;
+    int current = 0;
+    design.getsheetlist(nullptr, names, sheets, current);
+    // A root sheet's number is its place in a walk of its board: the master sheet first, the first
+    // root sheet's child sheet before the second root sheet.
+    EXPECT_EQ(names, (std::vector<std::string> { "Root sheet 1", "Root sheet 3" }));
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(design.getcurrentsheet(), second) << "the sheet current on entry is current again";
+
+    std::vector<SHEET*> walked;
+    for (SHEET* s = design.walkfirstsheet(1, 1, 1); s; s = design.walknextsheet()) {
+        walked.push_back(s);
+        EXPECT_EQ(design.getcurrentsheet(), s) << "a selecting walk selects each sheet";
+    }
+    ASSERT_EQ(walked.size(), 4u) << "master, two root sheets, the child sheet";
+    EXPECT_EQ(walked.front(), design.getmastersheet());
+    for (int i = 0; i < 4; ++i) {
+        design.selectsheetbyindex(i, 1);
+        EXPECT_EQ(design.getcurrentsheet(), walked[size_t(i)]) << i;
+        EXPECT_EQ(design.getsheetindex(nullptr, 1), i);
+    }
+
+    design.selectsheet(design.getrootsheets()[0]);
+    getobjectlist()->remove(child);
+    design.syncsheet(0, nullptr);
+    design.tidycircuits();
+    EXPECT_EQ(design.getcircuits()["FILTER"], nullptr) << "no sheet draws it any longer";
+    EXPECT_NE(design.getcircuits()["CCT001"], nullptr);
+}
+
+TEST(Design, TheDesignTitleComesFromTheProjectElseTheFileName)
+{
+    DESIGN& design = newdesign();
+    design.setdocname("AMPLIFIER.DSN");
+    EXPECT_STREQ(design.getproperty("DTITLE"), "AMPLIFIER.DSN");
+}
+
+} // namespace

@@ -131,15 +131,33 @@ TEST(DesignFile, VersionsOutsideTheRangeAreAnsweredWithoutTouchingTheDesign)
     struct Case {
         int version, answer;
     };
-    for (Case c : { Case { 831, LOAD_TOONEW }, Case { 299, LOAD_TOOOLD }, Case { 350, LOAD_CONVERSIONFAILED } }) {
+    for (Case c : { Case { 831, LOAD_TOONEW }, Case { 299, LOAD_TOOOLD } }) {
         writele16(saved.buffer + VERSIONAT, static_cast<uint16_t>(c.version));
         EXPECT_EQ(loaddesign(design, saved), c.answer) << c.version;
     }
     saved.buffer[3] = 'X';
     EXPECT_EQ(loaddesign(design, saved), LOAD_NOTADESIGN);
     EXPECT_EQ(contents(design), before);
-    ASSERT_EQ(messages.texts.size(), 1u) << "the converter that is not there";
-    EXPECT_EQ(messages.texts[0].rfind("Cannot load file converter (Error=", 0), 0u) << messages.texts[0];
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST(DesignFile, TheOldestDesignsAreReadThroughTheConverterOnce)
+{
+    TESTCLASSES classes;
+    MESSAGES messages;
+    DESIGN& design = sampledesign();
+    RAMFILE saved;
+    savedesign(design, saved, 1, DESIGNVERSION);
+    std::string before = contents(design);
+    writele16(saved.buffer + VERSIONAT, 350);
+    struct Case {
+        const char* name;
+        int answer;
+    };
+    for (Case c : { Case { "STILL.DSN", LOAD_CONVERSIONFAILED }, Case { "FAIL.DSN", LOAD_CONVERSIONFAILED }, Case { "OLD.DSN", LOAD_DONE } })
+        EXPECT_EQ(loaddesign(design, saved, nullptr, c.name), c.answer) << c.name;
+    EXPECT_EQ(contents(design), before);
+    EXPECT_EQ(messages.texts, std::vector<std::string> { "Conversion failed:\n\nThe design is not one the converter knows." });
 }
 
 TEST(DesignFile, SavingTheCurrentCircuitAloneGivesAnIndexOfOne)

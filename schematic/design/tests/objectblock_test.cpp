@@ -7,6 +7,7 @@
 #include "schematic/design/objectblock.h"
 #include "schematic/design/tests/messages.h"
 #include "schematic/design/tests/testparts.h"
+#include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/objectlist.h"
 
@@ -142,6 +143,28 @@ TEST(ObjectBlock, GeneratorClassBytesMakeTheirKinds)
     };
     for (Case c : { Case { 56, 56 }, Case { 59, 59 }, Case { 60, 188 }, Case { 61, 61 }, Case { 189, 189 }, Case { 192, 189 } })
         EXPECT_EQ(generatorkind(c.classbyte), c.kind) << c.classbyte;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ObjectBlock, GraphsAreMadeByTheirClassBytes)
+{
+    OBJECTLIST written;
+    for (int classbyte : { 40, 45, 128, 131 })
+        written.add(makegraph(classbyte).release(), 1);
+    RAMFILE f;
+    f.version = DESIGNVERSION;
+    writeobjects(written, f);
+    f.rewind();
+    OBJECTLIST read;
+    std::string fault;
+    ASSERT_EQ(readobjects(read, f, 0, 0, &fault), 4) << fault;
+    std::vector<int> kinds;
+    for (BASE* item = read.first(); item; item = item->getnext())
+        kinds.push_back(dynamic_cast<GRAPH&>(*item).classbyte());
+    EXPECT_EQ(kinds, (std::vector<int> { 40, 45, 128, 131 }));
 }
 
 } // namespace
