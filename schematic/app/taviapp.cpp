@@ -11,13 +11,11 @@
 #include "schematic/design/designdocument.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/libraries.h"
-#include "schematic/graphs/graphclasses.h"
 
 TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     : APPLNEDITOR(process, getdesign(), editstatus, commands)
 {
     setapplnname("TAVI", "Schematic Capture");
-    registergraphclasses();
     std::copy(std::begin(TAVISNAPS), std::end(TAVISNAPS), gridimperial);
     // The grid is drawn and the cursor snaps to a tenth of an inch until the user chooses.
     editstatus.gridkind = 32;

@@ -4,12 +4,9 @@
 
 #include "core/containers/dpkb.h"
 #include "core/files/ramfile.h"
-#include "schematic/design/objectblock.h"
-#include "schematic/graphs/graphclasses.h"
 #include "schematic/graphs/recordio.h"
 #include "schematic/graphs/tests/graphfixture.h"
 #include "schematic/graphs/tracerecord.h"
-#include "schematic/objects/objectlist.h"
 
 using namespace graphtest;
 using namespace tavi;
@@ -351,30 +348,4 @@ TEST(GraphRecord, EveryTruncatedRecordIsRefused)
         for (size_t n = 1; n < bytes.size(); ++n)
             ASSERT_EQ(readback(BYTES(bytes.begin(), bytes.begin() + long(n)), flags), nullptr) << n;
     }
-}
-
-TEST(GraphRecord, GraphsTravelInTheObjectBlock)
-{
-    registergraphclasses();
-    OBJECTLIST written;
-    auto* graph = new NOISE(BOX(0, 0, 4 * INCH, 3 * INCH));
-    graph->logspectral = 1;
-    analog(*graph, "ONOISE", xy({ { 10, 1e-9 }, { 1e6, 2e-9 } }));
-    written.add(graph, 1);
-    written.add(new TRANSIENT(BOX(5 * INCH, 0, 9 * INCH, 3 * INCH), 0, 1), 1);
-    for (unsigned flags : { 0u, FILE_UNDO }) {
-        RAMFILE file;
-        file.setflags(flags);
-        ASSERT_TRUE(writeobjects(written, file));
-        file.rewind();
-        OBJECTLIST read;
-        ASSERT_EQ(readobjects(read, file, 0, 0), 2);
-        auto* noise = dynamic_cast<NOISE*>(read.first());
-        ASSERT_NE(noise, nullptr);
-        EXPECT_EQ(noise->logspectral, 1);
-        EXPECT_EQ(noise->gettrace(0)->getrun(0).count, 2);
-        EXPECT_NE(dynamic_cast<TRANSIENT*>(read.last()), nullptr);
-        zapdlist(read);
-    }
-    zapdlist(written);
 }
