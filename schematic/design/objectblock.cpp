@@ -8,9 +8,11 @@
 #include "platform/tirsk/reporting.h"
 #include "schematic/design/designmessages.h"
 #include "schematic/graphs/graphkinds.h"
+#include "schematic/objects/classrecords.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/wirerecords.h"
 
 namespace {
 
@@ -46,12 +48,11 @@ int isgraphic(int classbyte)
     return classbyte == SCRIPTCLASS || classbyte == GRAPHICCLASS || classbyte == IMAGECLASS;
 }
 
-// Wires queue themselves as the pin fields of their second end are written or read; their records
-// follow the object that completed them. No class writes pin fields yet, so nothing is queued.
-int drainwires(VFILE&, int)
-{
-    return 1;
-}
+// No pending wire end outlives the block it was read in (it would name objects of another block).
+struct WIRERECORDS {
+    WIRERECORDS() { resetwirerecords(); }
+    ~WIRERECORDS() { resetwirerecords(); }
+};
 
 int failed(std::string* fault, const char* reason)
 {
@@ -105,7 +106,7 @@ int writeobjects(OBJECTLIST& list, VFILE& file)
         object->write(&file);
         if (file.testflags(FILE_UNDO))
             vfputu8(item->istagged() ? 1 : 0, file);
-        drainwires(file, 0);
+        writequeuedwires(file);
     }
     return vfputu8(OBJECTBLOCKEND, file);
 }
@@ -117,6 +118,7 @@ int readobjects(OBJECTLIST& list, VFILE& file, int mark, int graphicsonly, std::
         return 0;
     for (BASE* item = list.first(); item; item = item->getnext())
         item->clearflags(OBJ_SAVING);
+    WIRERECORDS records;
     int added = 0;
     for (;;) {
         uint8_t classbyte;
@@ -125,7 +127,7 @@ int readobjects(OBJECTLIST& list, VFILE& file, int mark, int graphicsonly, std::
         if (classbyte == OBJECTBLOCKEND)
             return added;
         OBJECTMAKER make = makers()[classbyte];
-        OBJECT* object = make ? make(generatorkind(classbyte)) : nullptr;
+        OBJECT* object = make ? make(generatorkind(classbyte)) : makeclassobject(classbyte);
         if (!object)
             return failed(fault, "an object record of an unknown class");
         uint8_t tag = 0;
@@ -148,10 +150,13 @@ int readobjects(OBJECTLIST& list, VFILE& file, int mark, int graphicsonly, std::
             list.add(object, 1);
             ++added;
         }
-        // The wires the record completed are read before a dropped object goes: they name it.
-        int wiresread = drainwires(file, keep);
-        if (!keep)
+        // The wires the record completed are read before a dropped object goes: they name it. Its
+        // ends still waiting for their second field are read and dropped with their wires.
+        int wiresread = readqueuedwires(file, keep);
+        if (!keep) {
+            dropwireends(object);
             delete object;
+        }
         if (!wiresread)
             return failed(fault, "a damaged wire record");
     }
