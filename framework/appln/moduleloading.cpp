@@ -32,6 +32,7 @@ constexpr const char* outsidemodules[] = {
     "KORLIX",
     "TUMBRAL",
     "GRESHOLD",
+    "LIBMAN", // the library manager, which the library selectors open
     "STARTUP",
     "PELVARD",
     "BOM",

@@ -11,6 +11,7 @@
 #include "framework/context/applncontext.h"
 #include "framework/context/windowmessages.h"
 #include "framework/editor/applneditor.h"
+#include "framework/libraries/libselector.h"
 #include "framework/libraries/objselector.h"
 #include "framework/menus/menu.h"
 #include "framework/views/applnviewdvc.h"
@@ -108,11 +109,27 @@ APPLNVIEWDVC* APPLNTOOLBOX::createoverview(unsigned id, DWORD flags, long unitsp
     return overview.get();
 }
 
-OBJSELECTOR* APPLNTOOLBOX::createobjsel(int editmode, const char* title, unsigned id, const char* prefix, DIDX* index)
+OBJSELECTOR* APPLNTOOLBOX::createobjsel(
+    int editmode, const char* buttons, unsigned id, const char* title, const char* prefix, DIDX* index)
 {
-    auto* page = new OBJSELECTOR(hwnd, id, title, prefix, index);
+    auto* page = new OBJSELECTOR(hwnd, buttons, id, title, prefix, index);
     addobjsel(editmode, page);
     return page;
+}
+
+LIBSELECTOR* APPLNTOOLBOX::createlibsel(int editmode, const char* buttons, unsigned id, const char* title,
+    const char* prefix, const char** fixednames, RLIB_BASE* libraries, BROWSEFORMS kind, unsigned libmanager,
+    DIDXCOMPARE compare)
+{
+    auto* page = new LIBSELECTOR(hwnd, buttons, id, title, prefix, fixednames, libraries, kind, libmanager, compare);
+    addobjsel(editmode, page);
+    return page;
+}
+
+void APPLNTOOLBOX::refresh(DIDX* changed)
+{
+    for (PAGE& entry : pages)
+        entry.page->refresh(changed);
 }
 
 void APPLNTOOLBOX::addobjsel(int editmode, OBJSELECTOR* page)

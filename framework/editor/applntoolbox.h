@@ -14,13 +14,16 @@
 #include <memory>
 #include <vector>
 
+#include "core/containers/didx.h"
+#include "framework/libraries/libbrowser.h"
 #include "platform/ombrel/box.h"
 #include "platform/tirsk/basewin.h"
 
 class APPLNEDITOR;
 class APPLNVIEWDVC;
-class DIDX;
+class LIBSELECTOR;
 class OBJSELECTOR;
+class RLIB_BASE;
 class SIZINGBAR;
 
 enum TOOLBOXMODES { TOOLBOX_DOCKED = 0, TOOLBOX_AUTOHIDE = 1 };
@@ -38,8 +41,13 @@ public:
 
     // The overview in the overview box, a view of the editor's (owned by the toolbox).
     APPLNVIEWDVC* createoverview(unsigned id, DWORD flags, long unitsperinch);
-    // A page of the index for the mode (owned by the toolbox).
-    OBJSELECTOR* createobjsel(int mode, const char* title, unsigned id, const char* prefix, DIDX* index);
+    // A page for the mode (owned by the toolbox), made with the arguments after the mode.
+    OBJSELECTOR* createobjsel(
+        int mode, const char* buttons, unsigned id, const char* title, const char* prefix, DIDX* index);
+    LIBSELECTOR* createlibsel(int mode, const char* buttons, unsigned id, const char* title, const char* prefix,
+        const char** fixednames, RLIB_BASE* libraries, BROWSEFORMS kind, unsigned libmanager, DIDXCOMPARE compare);
+    // An index changed (null: any): the pages that list it reload.
+    void refresh(DIDX* changed);
     void addobjsel(int mode, OBJSELECTOR* page);
     // The page shown in place of the current one.
     void showselector(OBJSELECTOR* page);

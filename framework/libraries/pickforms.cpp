@@ -58,11 +58,10 @@ IndexedPickForms::IndexedPickForms(
     , browser(pickbrowser)
     , settingskey(QString::fromUtf8(picksettingskey(name)))
     , formname(pickformname(name))
-    , kind(formkind)
     , finder(maximumresults(settingskey.toUtf8()))
 {
     takeownericon(*this, owner);
-    if (kind == PACKAGES) {
+    if (formkind == PACKAGES) {
         packageform = std::make_unique<Ui::IndexedPickFormPkg>();
         Ui::IndexedPickFormPkg& f = *packageform;
         f.setupUi(this);
@@ -244,20 +243,17 @@ void IndexedPickForms::resultSelected(int row, int, int, int)
     const PICKRESULT* result = rowresult(row);
     if (!result)
         return;
-    selected = result;
     preview->setLibraryObject(result->library, libraries, result->entry->name, nullptr);
     if (!pcbPreview)
         return;
     packages.packagings.clear();
     packages.current = -1;
-    packageindex = -1;
     pcbPreview->setLibraryObject(result->library, libraries, result->entry->name, &packages);
     connectsignals(false);
     comboBox->clear();
     for (const std::string& package : packages.packagings)
         comboBox->addItem(QString::fromStdString(package));
-    packageindex = packages.current;
-    comboBox->setCurrentIndex(packageindex);
+    comboBox->setCurrentIndex(packages.current);
     connectsignals(true);
 }
 
@@ -272,7 +268,6 @@ void IndexedPickForms::resCellEntered(int row, int col)
 
 void IndexedPickForms::comboChanged(int newIndex)
 {
-    packageindex = newIndex;
     packages.current = newIndex;
     if (pcbPreview)
         pcbPreview->refresh();

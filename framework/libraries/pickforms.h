@@ -139,18 +139,14 @@ private:
     PICKBROWSER* browser; // not owned
     QString settingskey;
     QByteArray formname;
-    int kind;
 
     PICKSEARCH finder;
     unsigned filterflags = 0;
     bool listingflag = false;
-    PICKCOLUMNS has;
-    QStringList headers;
+    QStringList headers; // titles of the results table's columns
     std::vector<FIELD> columns; // of the results table, in order
     QString sorttitle; // of the column the user sorted the table by; empty: none
     Qt::SortOrder sortorder = Qt::AscendingOrder;
     int rowsshown = 0;
-    const PICKRESULT* selected = nullptr;
     LIBBROWSEINFO packages; // the selected device's packagings, filled by the PCB preview
-    int packageindex = -1;
 };

@@ -185,7 +185,6 @@ void IndexedPickForms::rebuildtable()
     columns.clear();
     headers.clear();
     clearpreview();
-    selected = nullptr;
     chunktimer.stop();
     const int sorted = resList->horizontalHeader()->sortIndicatorSection();
     if (resList->isSortingEnabled() && sorted >= 0 && sorted < resList->columnCount()) {
@@ -247,7 +246,7 @@ void IndexedPickForms::listlocalresults()
         }
     } else {
         showmessage(QString());
-        has = finder.columns();
+        const PICKCOLUMNS has = finder.columns();
         if (actions[LIBRARY]->isChecked())
             addcolumn(LIBRARYNAME, tr("Library"));
         if (actions[TYPE]->isChecked() && has.type)
@@ -338,7 +337,6 @@ void IndexedPickForms::addLocalResultsChunk()
         resList->setAutoScroll(true);
         resList->setCurrentCell(chosen, 0);
         resList->setAutoScroll(false);
-        selected = &results[chosen];
     }
     resCaption->setText(tr("Showing local results: %1").arg(rowsshown));
     if (rowsshown < count) {

@@ -12,10 +12,17 @@ namespace {
 
 constexpr size_t TEXTMAX = 99;
 
+// Copies at most TEXTMAX bytes of text, never ending inside a UTF-8 character.
 void copytext(char (&buffer)[100], const char* text)
 {
-    std::strncpy(buffer, text, TEXTMAX);
-    buffer[TEXTMAX] = 0;
+    size_t n = strnlen(text, TEXTMAX + 1);
+    if (n > TEXTMAX) {
+        n = TEXTMAX;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    std::memcpy(buffer, text, n);
+    buffer[n] = 0;
 }
 
 // UTF-8 characters: every byte but the continuation bytes starts one.

@@ -60,10 +60,16 @@ bool registerviewclass()
     return registered;
 }
 
-RECT clientrect(HWND window)
+// The window's client area; without a window, the size of what the given context draws on.
+RECT clientrect(HWND window, HDC given)
 {
     RECT client {};
-    GetClientRect(window, &client);
+    if (window) {
+        GetClientRect(window, &client);
+    } else if (win::DeviceContext* context = given ? win::DeviceContext::of(given) : nullptr) {
+        const SIZE size = context->size();
+        client = RECT { 0, 0, size.cx, size.cy };
+    }
     return client;
 }
 
@@ -157,7 +163,7 @@ LRESULT SGDVC::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 SIZE SGDVC::clientsize() const
 {
-    RECT client = clientrect(hwnd);
+    RECT client = clientrect(hwnd, session->givendc);
     return SIZE { client.right - client.left, client.bottom - client.top };
 }
 
@@ -190,7 +196,7 @@ bool SGDVC::opensession(HDC paintdc)
         s.released = s.dc != nullptr;
     }
     auto* context = dynamic_cast<winqt::PainterDC*>(win::DeviceContext::of(s.dc));
-    RECT client = clientrect(hwnd);
+    RECT client = clientrect(hwnd, session->givendc);
     s.windowpainter = context ? context->toolkitpainter(paintdc ? s.paintarea : client) : nullptr;
     if (!s.windowpainter) {
         return false;
@@ -484,7 +490,7 @@ BOX SGDVC::client2world(const RECT& client) const
 
 BOX SGDVC::getvisiblearea() const
 {
-    return client2world(clientrect(hwnd));
+    return client2world(clientrect(hwnd, session->givendc));
 }
 
 int gdiplus_startup()

@@ -39,7 +39,8 @@ public:
     // the last pixels inside), with the extra window styles in flags (WS_VISIBLE shows it).
     SGDVC(HWND parent, int id, const BOX& area, DWORD flags, long unitsperinch);
     // Drawing on a window owned elsewhere, through dc (null: the window's own, GetDC); flags are
-    // not used.
+    // not used. Without a window it draws on dc alone (a memory context with its bitmap), whose
+    // bitmap is then its client area.
     SGDVC(HWND window, HDC dc, int flags, COLORREF background, long unitsperinch);
     ~SGDVC() override;
 

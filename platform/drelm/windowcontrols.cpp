@@ -2,14 +2,12 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 
 #include "platform/drelm/combobox.h"
 #include "platform/drelm/controlevents.h"
 #include "platform/drelm/controltext.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/fptedit.h"
-#include "platform/drelm/selector.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/window.h"
 
@@ -94,9 +92,4 @@ FPTEDIT::FPTEDIT(HWND parent, DWORD style, int id, char kind)
         return;
     drelm::watchvalueedit(*this, guard);
     new EditNotices(*this, guard);
-}
-
-SELECTOR::SELECTOR(HWND parent, DWORD style, int id)
-    : CONTROL(parent, style, id, CK_LISTBOX, new QListWidget)
-{
 }

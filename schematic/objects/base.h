@@ -23,6 +23,7 @@ class OBJECTLIST;
 class PINCONN;
 class PROPTOOL;
 class WIREROUTER;
+struct LINE;
 struct ANIMSTATE;
 
 class BASE : public DLINK_BASE, public APPLNOBJECT, public ADI_OBJECT {
@@ -80,9 +81,11 @@ public:
     virtual int edit() { return 0; }
     // Applies the property assignment tool; 0 when it changed nothing.
     virtual int assign(PROPTOOL& tool) { return 0; }
-    // The box the router keeps wires out of; void when none.
-    virtual BOX getobstacle() { return VOIDBOX; }
-    virtual void markobstacle(WIREROUTER& router) { }
+    // Whether the item blocks the router's probe segment, and the box that blocks it: by default
+    // the area, when the probe meets it without lying wholly inside it.
+    virtual int getobstacle(const LINE& probe, BOX* box);
+    // Enters the boxes the router must keep wires out of: by default the area, when valid.
+    virtual void markobstacle(WIREROUTER& router);
     // The colour of a junction during animation.
     virtual void setcolour(PINCONN* pin, COLORREF colour, VGDVC* device) { }
     // Takes a simulation state (null: the animation ends) and draws it on the device, when given.

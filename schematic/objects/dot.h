@@ -9,6 +9,7 @@
 #include "schematic/objects/animstate.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/pinconn.h"
+#include "schematic/objects/subnet.h"
 
 class DOT : public OBJECT {
 public:
@@ -44,6 +45,8 @@ public:
     int linkpin(int i, GDPA<OBJECT>& candidates) override;
     // A dot places none.
     OBJECT* adddot(int i) override { return nullptr; }
+    // The walk goes on through every other wire (at a bus dot only from bus to bus).
+    void walksubnet(SUBNET& visitor, PINCONN* entered) override { walkjunction(this, visitor, entered, bus); }
 
     int isbus() const { return bus; }
     int isshown() const { return shown; }

@@ -13,13 +13,6 @@ namespace {
 // What getpin answers for an object without pins: always free, whatever a caller did to it.
 PINCONN nopin;
 
-POINT pinnode(OBJECT* object, int i)
-{
-    POINT node;
-    object->getpinpos(&node, i);
-    return node;
-}
-
 } // namespace
 
 OBJECT::OBJECT(const CTS& placement)
@@ -74,7 +67,7 @@ int OBJECT::findpin(int x, int y, int* distance)
     int found = -1;
     int best = distance ? *distance : 0;
     for (int i = 0; i < numpins(); ++i)
-        if (testnearer(POINT(x, y), pinnode(this, i), &best))
+        if (testnearer(POINT(x, y), pinnode(i), &best))
             found = i;
     if (distance)
         *distance = best;
@@ -88,7 +81,7 @@ int OBJECT::snap(int flags, POINT& point, int* code, int tolerance)
     int snapped = 0;
     POINT to = point;
     for (int i = 0; i < numpins(); ++i) {
-        const POINT node = pinnode(this, i);
+        const POINT node = pinnode(i);
         if (node.snap(point, tolerance)) {
             to = node;
             snapped = 1;
@@ -125,7 +118,7 @@ void OBJECT::map(CTS cts, int labels)
     }
     placement *= cts;
     for (int i = 0; i < numpins(); ++i) {
-        const POINT node = pinnode(this, i);
+        const POINT node = pinnode(i);
         getpin(i)->moveend(node.x, node.y);
     }
     changed();
@@ -136,53 +129,8 @@ BOX OBJECT::gettaggedarea()
     BOX box = BASE::gettaggedarea();
     for (int i = 0; i < numpins(); ++i)
         if (getpin(i)->tagged)
-            box |= pinnode(this, i);
+            box |= pinnode(i);
     return box;
-}
-
-int OBJECT::checkplacement(int final)
-{
-    const int count = numpins();
-    if (count == 0)
-        return 1;
-    std::vector<POINT> nodes(static_cast<size_t>(count));
-    BOX box;
-    for (int i = 0; i < count; ++i) {
-        nodes[size_t(i)] = pinnode(this, i);
-        box |= nodes[size_t(i)];
-    }
-    std::vector<GDPA<OBJECT>> candidates(static_cast<size_t>(count));
-    std::vector<BASE*> near;
-    if (OBJECTLIST* objects = getobjectlist())
-        objects->collect(box, near, 1);
-    for (BASE* item : near) {
-        auto* other = dynamic_cast<OBJECT*>(item);
-        if (!other || other == this || other->numpins() == 0)
-            continue;
-        for (int j = 0; j < other->numpins(); ++j) {
-            if (!other->ispinvisible(j))
-                continue;
-            const POINT node = pinnode(other, j);
-            for (int i = 0; i < count; ++i) {
-                GDPA<OBJECT>& list = candidates[size_t(i)];
-                if (nodes[size_t(i)] != node || !ispinvisible(i) || list.find(other) >= 0)
-                    continue;
-                if (!getpin(i)->isconnected(other->getpin(j)))
-                    list.add(other);
-            }
-        }
-    }
-    int agreed = 1;
-    for (int i = 0; i < count; ++i) {
-        GDPA<OBJECT>& list = candidates[size_t(i)];
-        if (list.count == 0)
-            continue;
-        if (final)
-            linkpin(i, list);
-        else
-            agreed &= canjoin(i, list) != 0;
-    }
-    return agreed;
 }
 
 PINCONN* OBJECT::getpin(int i)
@@ -194,7 +142,7 @@ PINCONN* OBJECT::getpin(int i)
 PINCONN* OBJECT::connect(int x, int y, WIRE* wire)
 {
     for (int i = 0; i < numpins(); ++i) {
-        if (pinnode(this, i) != POINT(x, y))
+        if (pinnode(i) != POINT(x, y))
             continue;
         PINCONN* pin = getpin(i);
         if (pin->attach(wire))
@@ -206,56 +154,6 @@ PINCONN* OBJECT::connect(int x, int y, WIRE* wire)
 int OBJECT::disconnect(PINCONN* pin, WIRE* wire)
 {
     return pin->detach(wire);
-}
-
-int OBJECT::canjoin(int i, GDPA<OBJECT>& candidates)
-{
-    const POINT node = pinnode(this, i);
-    int taken = 0;
-    for (OBJECT* other : candidates)
-        for (int j = 0; j < other->numpins(); ++j) {
-            if (!other->ispinvisible(j) || pinnode(other, j) != node)
-                continue;
-            if (other->getpin(j)->isfree())
-                return 1;
-            ++taken;
-        }
-    return taken < 3;
-}
-
-int OBJECT::linkpin(int i, GDPA<OBJECT>& candidates)
-{
-    const POINT node = pinnode(this, i);
-    PINCONN* pin = getpin(i);
-    for (OBJECT* other : candidates)
-        for (int j = 0; j < other->numpins(); ++j) {
-            if (!other->ispinvisible(j) || pinnode(other, j) != node || !other->getpin(j)->isfree())
-                continue;
-            int distance = 0;
-            const int kind = int(test(node, &distance)) == HIT_FREEBUSPIN ? WIRE_BUS : 0;
-            auto* wire = new WIRE(this, node.x, node.y, other, node.x, node.y, kind);
-            if (wire->link()) {
-                wire->setpoints(nullptr, 2);
-                if (OBJECTLIST* objects = getobjectlist())
-                    objects->add(other, 1);
-            } else {
-                delete wire;
-            }
-            return !pin->isfree();
-        }
-    if (OBJECT* dot = adddot(i))
-        for (int j = 0; j < dot->numpins(); ++j)
-            if (dot->getpin(j)->isfree()) {
-                dot->linkpin(j, candidates);
-                break;
-            }
-    return !pin->isfree();
-}
-
-OBJECT* OBJECT::adddot(int i)
-{
-    // Without a junction dot class to place, no dot is made.
-    return nullptr;
 }
 
 OBJECT* OBJECT::clone(int dx, int dy)

@@ -122,10 +122,18 @@ public:
     virtual void netlistelement(NETLIST* netlist) { }
     virtual void netlistnets(NETLIST* netlist) { }
     virtual void netlistpins(NETLIST* netlist, PINCONN* entered) { }
-    // The connectivity walk entering through the pin.
-    virtual void walksubnet(SUBNET& visitor, PINCONN* entered) { }
+    // The connectivity walk entering through the pin: by default the subnet ends here, reporting
+    // the pin entered and every visible pin on its node.
+    virtual void walksubnet(SUBNET& visitor, PINCONN* entered);
 
     const CTS& getplacement() const { return placement; }
+    // The node of pin i on the sheet.
+    POINT pinnode(int i)
+    {
+        POINT node;
+        getpinpos(&node, i);
+        return node;
+    }
 
 protected:
     OBJECT(const OBJECT& other) = default;

@@ -71,6 +71,11 @@ public:
     // device's clip box.
     void plot(VGDVC* device, int mode, int taggedonly);
     void updatestyles();
+    // The wires of this list follow the objects that moved (the moved area, the move's offset;
+    // either may be null): each is stretched or moved in place where it can be, else routed anew
+    // inside the routing box, else drawn straight. Wires whose moved ends trail in the direction of
+    // the move go first, so that later ones see their new paths.
+    void followwires(const BOX* moved, const POINT* offset, const BOX& routebox);
 
     // The items whose recorded area meets the box, in drawing order; with changed also those with
     // draw pending, wherever they lie.

@@ -60,11 +60,6 @@ void PINCONN::clonewire(OBJECT* clone, int dx, int dy)
         wire->cloneend(this, clone, dx, dy);
 }
 
-int PINCONN::isconnected(PINCONN* other)
-{
-    return wire && other && other->wire == wire;
-}
-
 int testnearer(POINT point, POINT pinpoint, int* best)
 {
     const double dx = double(point.x) - pinpoint.x;

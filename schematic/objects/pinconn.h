@@ -9,6 +9,8 @@
 #include "platform/ombrel/point.h"
 
 class OBJECT;
+class SUBNET;
+class VFILE;
 class WIRE;
 
 // Pins within this distance of the best found so far still count as nearer (0.025 inch), so that
@@ -37,8 +39,17 @@ public:
     // During a block copy: the owner's copy is handed to the attached wire, which copies itself
     // once both its end objects are copied.
     void clonewire(OBJECT* clone, int dx, int dy);
-    // Whether the other record is already joined to this one: both hold the same wire.
+    // Whether the other record is already joined to this one through wires and junctions (a
+    // connectivity walk from this record).
     int isconnected(PINCONN* other);
+    // Inside a walk: enters the wire unless it was visited; 0 when it was, else 1 (also when free).
+    int walk(SUBNET& visitor);
+    int isbuswire() const;
+
+    // The design-file field: 4 bytes naming the wire's record, 0 for a free pin (wirerecords.h).
+    int write(VFILE& file);
+    // Reads the field of the owner's pin at the point; 0 when the file ended.
+    int read(VFILE& file, OBJECT* owner, int x, int y);
 
     WIRE* wire = nullptr; // not owned
     uint32_t tagged = 0; // the wire is tagged together with the object

@@ -38,7 +38,7 @@ TEST(XvfbScreenshot, TheEditorWindowShowsToolboxConsoleAndCoordinates)
         MoveWindow(frame->hwnd, 20, 20, 900, 640, FALSE);
         frame->onresize();
         APPLNTOOLBOX& toolbox = *demo.gettoolbox();
-        OBJSELECTOR* page = toolbox.createobjsel(0, "Components", 0x140, nullptr, &names);
+        OBJSELECTOR* page = toolbox.createobjsel(0, "!CEDT", 0x140, "Components", nullptr, &names);
         toolbox.showselector(page);
         page->select(5);
         demo.showconsole(1);

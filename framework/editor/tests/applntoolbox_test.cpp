@@ -122,7 +122,7 @@ TEST(Toolbox, AutoHidingOpensOnlyAfterThePointerRestsAndDockingShowsEveryPart)
     names.add(const_cast<char*>("R1"));
     runwithdemo(10, [&names](auto&, DEMOEDITOR& demo, APPLNVIEWDVC&) {
         APPLNTOOLBOX& toolbox = *demo.gettoolbox();
-        OBJSELECTOR* page = toolbox.createobjsel(0, "Parts", 0x140, nullptr, &names);
+        OBJSELECTOR* page = toolbox.createobjsel(0, nullptr, 0x140, "Parts", nullptr, &names);
         toolbox.showselector(page);
         HWND box = toolbox.gethwnd();
 

@@ -114,6 +114,19 @@ TEST(PickSearch, ColumnsFollowTheFieldsTheResultsHave)
     EXPECT_FALSE(has.type);
 }
 
+TEST(PickSearch, LongKeywordsAreCutBetweenCharacters)
+{
+    // 98 letters and a two-byte character: 100 bytes, cut before the character.
+    const std::string text = std::string(98, 'a') + "\xC3\xA9";
+    PICKSEARCH search(PICKMAXRESULTS);
+    search.begin();
+    search.takekeywords(text.c_str());
+    EXPECT_EQ(std::string(search.keywords()), std::string(98, 'a'));
+    const std::string fits = std::string(97, 'a') + "\xC3\xA9";
+    search.takekeywords(fits.c_str());
+    EXPECT_EQ(std::string(search.keywords()), fits);
+}
+
 TEST(PickSearch, MaximumResultsIsHeldToASaneRange)
 {
     EXPECT_EQ(PICKSEARCH(0).maximumresults(), PICKMAXRESULTS_LOWEST);

@@ -312,6 +312,8 @@ constexpr UINT TTM_GETTOOLINFOA = WM_USER + 8;
 constexpr UINT TTM_UPDATETIPTEXTA = WM_USER + 12;
 constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
 constexpr UINT TTM_POP = WM_USER + 28;
+// Shows the tip of the tool under the pointer at once.
+constexpr UINT TTM_POPUP = WM_USER + 34;
 constexpr WPARAM TTDT_AUTOMATIC = 0;
 constexpr WPARAM TTDT_RESHOW = 1;
 constexpr WPARAM TTDT_AUTOPOP = 2;

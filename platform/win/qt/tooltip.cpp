@@ -2,7 +2,7 @@
 // tooltip, which places it on the pointer's screen and follows the style. The control's window
 // keeps the tools and the timers and stays hidden. Tools with TTF_SUBCLASS are watched through a
 // subclass of their window.
-// Callers: the frame window's tooltip (framework).
+// Callers: the frame window's tooltip and the toolbox's selector pages (framework).
 
 #include <QToolTip>
 
@@ -192,6 +192,22 @@ void setdelay(Tooltip& tip, WPARAM which, int delay)
         return;
     }
 }
+// The tool under the pointer shown now, without the delay.
+void popup(Tooltip& tip)
+{
+    tagPOINT at { 0, 0 };
+    GetCursorPos(&at);
+    HWND over = WindowFromPoint(at);
+    for (size_t i = 0; over && i < tip.tools.size(); ++i) {
+        const Tool& tool = tip.tools[i];
+        HWND window = (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.window;
+        if (window == over || IsChild(window, over)) {
+            tip.current = static_cast<int>(i);
+            show(tip);
+            return;
+        }
+    }
+}
 
 LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -281,6 +297,9 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case TTM_POP:
         hide(*tip);
+        return 0;
+    case TTM_POPUP:
+        popup(*tip);
         return 0;
     case TTM_RELAYEVENT:
         if (auto* relayed = reinterpret_cast<const MSG*>(lParam)) {

@@ -1,0 +1,270 @@
+// The toolbox's selector pages: their buttons from letter strings, the commands they send, what a
+// library selector lists, choosing by name, the rows' tips, and a pick through the demo editor's
+// toolbox.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/editor/applneditor.h"
+#include "framework/editor/applntoolbox.h"
+#include "framework/libraries/libselector.h"
+#include "framework/libraries/tests/libtestsupport.h"
+#include "framework/tests/demoeditor/demofixture.h"
+#include "platform/drelm/selector.h"
+#include "platform/lunder/mlib.h"
+#include "platform/lunder/tests/libtest.h"
+#include "platform/win/messagequeue.h"
+#include "platform/win/pathboundary.h"
+#include "testsupport/temp_folder.h"
+
+using demotest::runwithdemo;
+using libtest::PICKFORMS;
+using libtest::RECORDINGWINDOW;
+using libtest::STANDINPICKFORM;
+
+namespace {
+
+class DESCRIBEDENTRY : public TESTENTRY {
+public:
+    DESCRIBEDENTRY(const char* name, int number, const char* text)
+        : TESTENTRY(name)
+        , text(text)
+    {
+        library = number;
+    }
+    const char* description() override { return text; }
+
+    const char* text;
+};
+
+std::vector<std::string> rows(const OBJSELECTOR& page)
+{
+    std::vector<std::string> names;
+    char text[64];
+    SELECTOR* list = page.getselector();
+    for (int i = 0; i < list->numitems(); ++i) {
+        list->getitemtext(i, text, sizeof text);
+        names.push_back(text);
+    }
+    return names;
+}
+
+void pump()
+{
+    MSG message {};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+std::vector<unsigned> commands(const RECORDINGWINDOW& parent)
+{
+    std::vector<unsigned> ids;
+    for (const libtest::SEEN& seen : parent.of(WM_COMMAND))
+        ids.push_back(LOWORD(seen.wParam));
+    return ids;
+}
+
+} // namespace
+
+TEST(Selectors, ButtonsComeFromTheLetterString)
+{
+    runwithdemo(4, [](auto&, DEMOEDITOR&, APPLNVIEWDVC&) {
+        RECORDINGWINDOW parent;
+        struct Case {
+            const char* letters;
+            std::vector<int> commands;
+            std::vector<int> images;
+            int defaultbutton;
+        } const cases[] = {
+            { "!PL", { 289, 290 }, { 0, 1 }, 0 },
+            { "pl!c", { 289, 290, 292 }, { 0, 1, 2 }, 2 },
+            { "PLCEUDTMP", { 289, 290, 292, 293, 294, 295, 296, 299 }, { 0, 1, 2, 3, 6, 4, 5, 7 }, 0 },
+            { "P?L", { 289, 290 }, { 0, 1 }, 0 }, // a letter of no button is left out
+            { nullptr, {}, {}, 0 },
+        };
+        for (const Case& c : cases) {
+            OBJSELECTOR page(parent.hwnd, c.letters, 7, "Parts", nullptr, nullptr);
+            ASSERT_EQ(page.numbuttons(), int(c.commands.size())) << (c.letters ? c.letters : "none");
+            for (int i = 0; i < page.numbuttons(); ++i) {
+                EXPECT_EQ(page.getbutton(i).idCommand, c.commands[size_t(i)]) << c.letters << " " << i;
+                EXPECT_EQ(page.getbutton(i).iBitmap, c.images[size_t(i)]) << c.letters << " " << i;
+            }
+            EXPECT_EQ(SendMessageA(page.gettoolbar(), TB_BUTTONCOUNT, 0, 0), page.numbuttons());
+            EXPECT_EQ(page.getdefaultbutton(), c.defaultbutton) << c.letters;
+        }
+    });
+}
+
+TEST(Selectors, CommandsGoToTheParent)
+{
+    runwithdemo(4, [](auto&, DEMOEDITOR&, APPLNVIEWDVC&) {
+        RECORDINGWINDOW parent;
+        OBJSELECTOR page(parent.hwnd, "!PL", 7, "Parts", nullptr, nullptr);
+        HWND window = page.gethwnd();
+
+        // The caption strip and the list's rows run the default button while it is enabled.
+        SendMessageA(window, WM_LBUTTONDBLCLK, 0, MAKELPARAM(60, 5));
+        SendMessageA(window, SELM_DBLCLK, 0, 0);
+        page.enablebuttons(0b10);
+        SendMessageA(window, WM_LBUTTONDBLCLK, 0, MAKELPARAM(60, 5));
+        page.enablebuttons(0b11);
+        // A button's command goes on unchanged, the list's does not; a changed row is told.
+        SendMessageA(window, WM_COMMAND, OBJSEL_LIBMANAGER, reinterpret_cast<LPARAM>(page.gettoolbar()));
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(OBJSEL_LISTID, 1), 0);
+        SendMessageA(window, SELM_SELCHANGE, 0, 0);
+        EXPECT_EQ(commands(parent), (std::vector<unsigned> { 289, 289, 290, 377 }));
+        for (const libtest::SEEN& seen : parent.of(WM_COMMAND)) {
+            if (LOWORD(seen.wParam) != OBJSEL_LIBMANAGER) {
+                EXPECT_EQ(seen.lParam, reinterpret_cast<LPARAM>(window));
+            }
+        }
+
+        // Without buttons nothing runs.
+        parent.seen.clear();
+        OBJSELECTOR bare(parent.hwnd, "", 8, "Parts", nullptr, nullptr);
+        SendMessageA(bare.gethwnd(), WM_LBUTTONDBLCLK, 0, 0);
+        EXPECT_TRUE(commands(parent).empty());
+    });
+}
+
+TEST(Selectors, ALibrarySelectorListsByPrefixAndLeavesOutSystemEntries)
+{
+    runwithdemo(4, [](auto&, DEMOEDITOR&, APPLNVIEWDVC&) {
+        TESTLIB loaded(nullptr);
+        for (const char* name : { "$PIN", "$TERM", "R1", "C2", "$MKR" })
+            loaded.add(new TESTENTRY(name));
+        RECORDINGWINDOW parent;
+        LIBSELECTOR pins(parent.hwnd, "P", 1, "Pins", "$", nullptr, &loaded, BROWSE_SYMBOLS, 0, nullptr);
+        EXPECT_EQ(rows(pins), (std::vector<std::string> { "MKR", "PIN", "TERM" }));
+        EXPECT_STREQ(pins.itemname(1), "PIN");
+        pins.select(1);
+        ASSERT_NE(pins.ptr(), nullptr);
+        EXPECT_STREQ(pins.ptr()->name, "$PIN");
+
+        const char* fixed[] = { "$TERM", "NOSUCH", nullptr };
+        LIBSELECTOR devices(parent.hwnd, "P", 2, "Devices", nullptr, fixed, &loaded, BROWSE_DEVICES, 0, nullptr);
+        EXPECT_EQ(rows(devices), (std::vector<std::string> { "$TERM", "C2", "R1" }))
+            << "a fixed name is listed although it begins with $; one the set lacks is not";
+        EXPECT_STREQ(devices.defentry(1), "NOSUCH");
+        EXPECT_EQ(devices.defentry(2), nullptr);
+
+        // A change to the set lists anew; a change to another index does not.
+        loaded.add(new TESTENTRY("L3"));
+        TESTLIB other(nullptr);
+        devices.refresh(&other);
+        EXPECT_EQ(rows(devices).size(), 3u);
+        devices.refresh(&loaded);
+        EXPECT_EQ(rows(devices), (std::vector<std::string> { "$TERM", "C2", "L3", "R1" }));
+
+        // An entry added through the selector joins the set.
+        auto* added = new TESTENTRY("D4");
+        EXPECT_EQ(devices.add(added, 1), 1);
+        EXPECT_EQ(loaded["D4"], added);
+        EXPECT_STREQ(devices.ptr()->name, "D4") << "added with show: chosen";
+        EXPECT_EQ(devices.add(added, 1), 0) << "listed already";
+    });
+}
+
+TEST(Selectors, SetChoosesByNameReloadingOnceForANewName)
+{
+    runwithdemo(4, [](auto&, DEMOEDITOR&, APPLNVIEWDVC&) {
+        DIDX names;
+        names.add(const_cast<char*>("$RES"));
+        names.add(const_cast<char*>("$CAP"));
+        RECORDINGWINDOW parent;
+        OBJSELECTOR page(parent.hwnd, nullptr, 3, "Parts", "$", &names);
+        page.set("$RES", 0);
+        EXPECT_EQ(page.selecteditem(), 1);
+        names.add(const_cast<char*>("$BAT")); // not shown yet
+        EXPECT_EQ(rows(page).size(), 2u);
+        page.set("$BAT", 0);
+        EXPECT_EQ(rows(page), (std::vector<std::string> { "BAT", "CAP", "RES" }));
+        EXPECT_EQ(page.selecteditem(), 0);
+        page.set("$NONE", 0);
+        EXPECT_EQ(page.selecteditem(), -1) << "reloaded for a name never listed, which is not chosen";
+        page.set("$CAP", 0);
+        EXPECT_EQ(page.selecteditem(), 1);
+        page.set(nullptr, 0);
+        EXPECT_EQ(page.selecteditem(), -1);
+        EXPECT_EQ(page.ptr(), nullptr);
+        EXPECT_GT(page.getselector()->gethorizontalextent(), 10) << "as wide as the widest name and 10";
+    });
+}
+
+TEST(Selectors, TipsTellTheLibraryAndTheDescription)
+{
+    runwithdemo(4, [](auto&, DEMOEDITOR&, APPLNVIEWDVC&) {
+        TESTLIB loaded(nullptr);
+        loaded.add(new DESCRIBEDENTRY("$ABARE", -1, nullptr));
+        loaded.add(new DESCRIBEDENTRY("$BLIB", 3, nullptr));
+        loaded.add(new DESCRIBEDENTRY("$CTEXT", -1, "Resistor"));
+        loaded.add(new DESCRIBEDENTRY("$DBOTH", 0, "Capacitor"));
+        RECORDINGWINDOW parent;
+        LIBSELECTOR page(parent.hwnd, nullptr, 1, "Parts", "$", nullptr, &loaded, BROWSE_DEVICES, 0, nullptr);
+        struct Case {
+            int item;
+            const char* tip;
+        } const cases[] = {
+            { 0, "ABARE" },
+            { 1, "BLIB\r\nLibrary 3" },
+            { 2, "CTEXT\r\nResistor" },
+            { 3, "DBOTH\r\nLibrary 0\r\nCapacitor" },
+        };
+        for (const Case& c : cases)
+            EXPECT_STREQ(page.tooltip(c.item), c.tip) << c.item;
+        EXPECT_EQ(page.tooltip(4), nullptr);
+        EXPECT_EQ(page.tooltip(-1), nullptr);
+        OBJSELECTOR plain(parent.hwnd, nullptr, 2, "Parts", nullptr, &loaded);
+        EXPECT_EQ(plain.tooltip(0), nullptr) << "an object selector has no tips";
+    });
+}
+
+TEST(Selectors, APickThroughTheToolboxReachesTheEditorWindow)
+{
+    const std::filesystem::path folder = vkt::test::makeTempSubfolder("libraries");
+    writelibrary(folder / "PARTS.LIB", "DEVICE LIBRARY",
+        { { "7400", 100, record("7400", "nand", "") }, { "7404", 100, record("7404", "not", "") } });
+    MLIB set(50, 1, nullptr);
+    ASSERT_EQ(set.openidx(towindowspath(folder.string()).c_str(), nullptr, "*.LIB", "DEVICE LIBRARY"), 1);
+    runwithdemo(4, [&set](auto&, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        TESTLIB loaded(&set);
+        APPLNTOOLBOX& toolbox = *demo.gettoolbox();
+        LIBSELECTOR* page
+            = toolbox.createlibsel(1, "!PL", 1, "Devices", nullptr, nullptr, &loaded, BROWSE_DEVICES, 0, nullptr);
+        toolbox.showselector(page);
+        EXPECT_EQ(page->getbrowser()->gettarget(), page);
+
+        static std::vector<libtest::SEEN> seen;
+        seen.clear();
+        SUBCLASSPROC record = [](HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) -> LRESULT {
+            if (m == WM_LIBRARYPICK || (m == WM_COMMAND && LOWORD(wp) == OBJSEL_CHANGED))
+                seen.push_back({ m, wp, lp, m == WM_LIBRARYPICK && wp ? reinterpret_cast<const char*>(wp) : "" });
+            return DefSubclassProc(w, m, wp, lp);
+        };
+        SetWindowSubclass(demo.gethwnd(), record, 1, 0);
+        PICKFORMS forms([](STANDINPICKFORM& form) {
+            form.args.browser->pickobject("7404", 0, nullptr, nullptr);
+            form.done(1);
+        });
+        // A double click on the caption runs the default button: the pick.
+        SendMessageA(page->gethwnd(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(60, 5));
+        pump();
+        RemoveWindowSubclass(demo.gethwnd(), record, 1);
+        EXPECT_EQ(forms.opened, 1);
+        EXPECT_EQ(forms.last.owner, demo.gethwnd());
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].message, UINT(WM_LIBRARYPICK));
+        EXPECT_EQ(seen[0].text, "7404");
+        EXPECT_EQ(seen[1].message, UINT(WM_COMMAND));
+        EXPECT_EQ(seen[1].lParam, reinterpret_cast<LPARAM>(page->gethwnd()));
+
+        // The picked entry, loaded into the set, is listed once the toolbox passes the change on.
+        RLIB_ENTRY* entry = page->getpickobject(0);
+        ASSERT_NE(entry, nullptr);
+        toolbox.refresh(&loaded);
+        page->set("7404", 0);
+        EXPECT_EQ(page->ptr(), entry);
+    });
+}

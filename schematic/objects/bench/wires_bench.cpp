@@ -1,0 +1,163 @@
+// A sheet of 20,200 wire segments: 100 rows of 100 two-pin parts, neighbours in a row joined by a
+// wire of two segments, and every row's first part joined to the next row's through a junction
+// dot (a long net down the left edge). Timed: one wire added and taken away again, one wire split
+// by a junction dot and joined again, one part moved with its wires following, each with the walk
+// that finds its net afterwards; and a walk of every net of the sheet.
+// Run: build/bin/schematic_objects_bench --benchmark_filter=Wire
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "schematic/objects/objectlist.h"
+#include "schematic/objects/subnet.h"
+#include "schematic/objects/tests/testobjects.h"
+#include "schematic/objects/wire.h"
+
+namespace {
+
+constexpr int G = 254000;
+constexpr int ROWS = 100;
+constexpr int COLUMNS = 100;
+
+// Counts what a walk reaches.
+class COUNTER : public SUBNET {
+public:
+    void visitwire(WIRE*) override { ++wires; }
+    int wires = 0;
+};
+
+struct WIRESHEET {
+    WIRESHEET()
+    {
+        setcurrentlists(&objects, &wires);
+        for (int row = 0; row < ROWS; ++row)
+            for (int column = 0; column < COLUMNS; ++column) {
+                const POINT at(column * 10 * G, row * 4 * G);
+                auto* part = new BLOCK(BOX(at.x, at.y - G / 2, at.x + 4 * G, at.y + G / 2), { at, POINT(at.x + 4 * G, at.y) });
+                objects.add(part, 1);
+                parts.push_back(part);
+                if (column > 0)
+                    join(parts[parts.size() - 2], 1, part, 0, G);
+            }
+        for (int row = 0; row + 1 < ROWS; ++row) {
+            auto* dot = new JUNCTION(POINT(-2 * G, row * 4 * G));
+            objects.add(dot, 1);
+            join(parts[size_t(row * COLUMNS)], 0, dot, 0, 0);
+            if (row > 0)
+                join(dots.back(), 1, dot, 2, 0);
+            dots.push_back(dot);
+        }
+        settle();
+    }
+    ~WIRESHEET() { setcurrentlists(nullptr, nullptr); }
+
+    // A wire from the pin to the pin, with a jog of the height when it is not zero.
+    WIRE* join(OBJECT* a, int pa, OBJECT* b, int pb, int jog)
+    {
+        const POINT from = a->pinnode(pa), to = b->pinnode(pb);
+        auto* wire = new WIRE(a, from.x, from.y, b, to.x, to.y, 0);
+        wire->link();
+        std::vector<POINT> path { from };
+        if (jog)
+            path.insert(path.end(), { POINT(from.x, from.y + jog), POINT(to.x, from.y + jog), POINT(to.x, to.y) });
+        else if (from.x != to.x && from.y != to.y)
+            path.push_back(POINT(from.x, to.y));
+        path.push_back(to);
+        wire->setpoints(path.data(), int(path.size()));
+        return wire;
+    }
+    void settle()
+    {
+        BOX old, now;
+        objects.update(old, now);
+        wires.update(old, now);
+    }
+
+    OBJECTLIST objects;
+    OBJECTLIST wires;
+    std::vector<BLOCK*> parts;
+    std::vector<JUNCTION*> dots;
+};
+
+WIRESHEET& sheet()
+{
+    static WIRESHEET shared;
+    return shared;
+}
+
+void WireAdd(benchmark::State& state)
+{
+    WIRESHEET& s = sheet();
+    BLOCK* a = s.parts[size_t(50 * COLUMNS + 50)];
+    auto* free = new BLOCK(BOX(0, 0, G, G), { POINT(-G, -G) });
+    s.objects.add(free, 1);
+    for (auto _ : state) {
+        WIRE* wire = s.join(free, 0, a->getpin(0)->getwire()->getstartobject(), 0, 0);
+        COUNTER walk;
+        walk.visit(free->getpin(0));
+        benchmark::DoNotOptimize(walk.wires);
+        wire->unlink(0);
+        s.settle();
+    }
+    free->unlink(0);
+    s.settle();
+}
+BENCHMARK(WireAdd)->Unit(benchmark::kMicrosecond);
+
+void WireSplitAndJoin(benchmark::State& state)
+{
+    WIRESHEET& s = sheet();
+    BLOCK* a = s.parts[size_t(50 * COLUMNS + 50)];
+    for (auto _ : state) {
+        WIRE* wire = a->getpin(1)->getwire();
+        const POINT middle = wire->getpoints()[2];
+        auto* dot = new JUNCTION(POINT(middle.x - G, middle.y));
+        s.objects.add(dot, 1);
+        wire->split(dot, dot->getplacement().offset());
+        COUNTER walk;
+        walk.visit(a->getpin(1));
+        benchmark::DoNotOptimize(walk.wires);
+        joinwires(dot, dot->getpin(0)->getwire(), dot->getpin(1)->getwire());
+        dot->unlink(UNLINK_DETACH);
+        delete dot;
+        s.settle();
+    }
+}
+BENCHMARK(WireSplitAndJoin)->Unit(benchmark::kMicrosecond);
+
+void WireMoveAndFollow(benchmark::State& state)
+{
+    WIRESHEET& s = sheet();
+    BLOCK* a = s.parts[size_t(50 * COLUMNS + 50)];
+    const BOX routebox(-10 * G, -10 * G, COLUMNS * 10 * G, ROWS * 4 * G);
+    int step = G;
+    for (auto _ : state) {
+        const POINT by(0, step);
+        a->map(CTS(by), 0);
+        BOX moved = a->getarea(AREACODES(AREA_ALL));
+        s.wires.followwires(&moved, nullptr, routebox);
+        COUNTER walk;
+        walk.visit(a->getpin(0));
+        benchmark::DoNotOptimize(walk.wires);
+        s.settle();
+        step = -step;
+    }
+}
+BENCHMARK(WireMoveAndFollow)->Unit(benchmark::kMicrosecond);
+
+void WireWalkEveryNet(benchmark::State& state)
+{
+    WIRESHEET& s = sheet();
+    for (auto _ : state) {
+        COUNTER walk;
+        for (BASE* item = s.wires.first(); item; item = item->getnext())
+            if (!(item->getflags() & OBJ_VISITED))
+                walk.enter(static_cast<WIRE*>(item), nullptr);
+        walk.clear();
+        benchmark::DoNotOptimize(walk.wires);
+    }
+}
+BENCHMARK(WireWalkEveryNet)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,328 @@
+#include "schematic/objects/router.h"
+
+#include <algorithm>
+
+#include "platform/ombrel/shapes.h"
+#include "schematic/objects/base.h"
+#include "schematic/objects/objectlist.h"
+
+namespace {
+
+constexpr int64_t G = ROUTEGRID;
+// How far beside a probe an obstacle still stops it at its far edge.
+constexpr int64_t BESIDE = 2 * G;
+
+// The largest grid line strictly below a, and the smallest strictly above it.
+int64_t snapbelow(int64_t a)
+{
+    int64_t line = (a >= 0 ? a / G : -((-a + G - 1) / G)) * G;
+    return line == a ? line - G : line;
+}
+
+int64_t snapabove(int64_t a)
+{
+    int64_t line = (a >= 0 ? (a + G - 1) / G : -(-a / G)) * G;
+    return line == a ? line + G : line;
+}
+
+bool horizontal(int direction)
+{
+    return direction == 1 || direction == 3;
+}
+
+int forwards(int direction)
+{
+    return direction == 1 || direction == 2 ? 1 : -1;
+}
+
+int reverseof(int direction)
+{
+    return direction ? (direction + 1) % 4 + 1 : 0;
+}
+
+int64_t along(POINT p, int direction)
+{
+    return horizontal(direction) ? p.x : p.y;
+}
+
+POINT stepped(POINT p, int direction, int64_t length)
+{
+    const int64_t to = along(p, direction) + forwards(direction) * length;
+    return horizontal(direction) ? POINT(int32_t(to), p.y) : POINT(p.x, int32_t(to));
+}
+
+} // namespace
+
+int stepdirection(POINT a, POINT b)
+{
+    if (a.y == b.y && a.x != b.x)
+        return b.x > a.x ? 1 : 3;
+    if (a.x == b.x && a.y != b.y)
+        return b.y > a.y ? 2 : 4;
+    return 0;
+}
+
+WIREROUTER::WIREROUTER(uint32_t seed)
+    : obstacles(seed)
+    , explored(seed)
+{
+}
+
+WIREROUTER::~WIREROUTER() = default;
+
+void WIREROUTER::addobstacle(const BOX& area, BASE* owner)
+{
+    if (area.isvalid())
+        obstacles.insert(area, owner);
+}
+
+void WIREROUTER::markobstacles(OBJECTLIST* first, OBJECTLIST* second, const BOX* within, const BASE* except)
+{
+    std::vector<BASE*> items;
+    for (OBJECTLIST* list : { first, second }) {
+        if (!list)
+            continue;
+        items.clear();
+        if (within)
+            list->collect(*within, items, 1);
+        else
+            for (BASE* item = list->first(); item; item = item->getnext())
+                items.push_back(item);
+        for (BASE* item : items)
+            if (item != except)
+                item->markobstacle(*this);
+    }
+}
+
+int WIREROUTER::linetest(POINT a, POINT b)
+{
+    const int direction = stepdirection(a, b);
+    if (!direction)
+        return 0;
+    if (a == start || a == target)
+        a = stepped(a, direction, 1);
+    if (b == start || b == target)
+        b = stepped(b, reverseof(direction), 1);
+    if (stepdirection(a, b) != direction && a != b)
+        return 0;
+    const LINE probe(a, b);
+    const BOX span(a, b);
+    return !obstacles.search(span, [&](const BOX&, void* tag) {
+        BOX blocking;
+        return tag && !static_cast<BASE*>(tag)->getobstacle(probe, &blocking);
+    });
+}
+
+int WIREROUTER::pathtest(const std::vector<POINT>& points)
+{
+    if (points.empty())
+        return 1;
+    start = points.front();
+    target = points.back();
+    for (size_t i = 1; i < points.size(); ++i)
+        if (linetest(points[i - 1], points[i]))
+            return 0;
+    return 1;
+}
+
+void WIREROUTER::fixpath(const std::vector<POINT>& path)
+{
+    for (size_t i = 1; i < path.size(); ++i) {
+        POINT to = path[i];
+        const int direction = stepdirection(path[i - 1], to);
+        if (i + 1 == path.size() && direction)
+            to = stepped(to, reverseof(direction), 1);
+        const BOX segment(path[i - 1], to);
+        obstacles.insert(segment, nullptr);
+        explored.insert(segment, nullptr);
+    }
+}
+
+int WIREROUTER::onecorner(POINT from, POINT to, const BOX& within, std::vector<POINT>& path, int direction)
+{
+    start = from;
+    target = to;
+    box = within;
+    fixpath(path);
+    const POINT corner = direction == 2 || direction == 4 ? POINT(from.x, to.y) : POINT(to.x, from.y);
+    const int blocked = linetest(from, corner) || linetest(corner, to);
+    explored.clear();
+    if (blocked)
+        return 0;
+    for (POINT p : { corner, to })
+        if (path.empty() || path.back() != p)
+            path.push_back(p);
+    return 1;
+}
+
+int WIREROUTER::route(POINT from, POINT to, const BOX& within, std::vector<POINT>& path, int, int, int limit)
+{
+    start = from;
+    target = to;
+    box = within;
+    bendlimit = limit < 2 ? 0 : limit - 1;
+    distancelimit = 2 * uint64_t(std::max<int64_t>(0, within.width()) + std::max<int64_t>(0, within.height()));
+    nodes.clear();
+    open.clear();
+    goal = nullptr;
+    arrivals = 0;
+    expansions = 0;
+    fixpath(path);
+
+    std::vector<POINT> corners;
+    bool enclosed = true;
+    for (int direction = 1; direction <= 4; ++direction)
+        enclosed = enclosed && linetest(to, stepped(to, direction, G));
+    if (!enclosed && from != to) {
+        nodes.push_back(NODE { from });
+        open.push_back(&nodes.back());
+        search();
+        if (goal)
+            corners = readback();
+    }
+    explored.clear();
+    nodes.clear();
+    open.clear();
+    if (corners.empty())
+        return 0;
+    tidy(corners);
+    for (POINT p : corners)
+        if (path.empty() || path.back() != p)
+            path.push_back(p);
+    return 1;
+}
+
+void WIREROUTER::search()
+{
+    auto after = [](const NODE* a, const NODE* b) { return a->cost != b->cost ? a->cost > b->cost : a->order > b->order; };
+    for (expansions = 0; !open.empty(); ++expansions) {
+        if (expansions >= ROUTEEXPANSIONS && !goal)
+            break;
+        NODE* head = open.front();
+        if (goal && goal->cost < head->cost)
+            break;
+        std::pop_heap(open.begin(), open.end(), after);
+        open.pop_back();
+        int64_t lengths[5] = {};
+        for (int direction = 1; direction <= 4; ++direction)
+            lengths[direction] = steplength(*head, direction);
+        for (int direction = 1; direction <= 4; ++direction) {
+            const size_t before = open.size();
+            makechild(head, direction, lengths[direction]);
+            if (open.size() > before)
+                std::push_heap(open.begin(), open.end(), after);
+        }
+    }
+}
+
+int64_t WIREROUTER::steplength(const NODE& node, int direction) const
+{
+    if (node.direction) {
+        if (node.bends < bendlimit ? direction == reverseof(node.direction) : direction != node.direction)
+            return 0;
+    }
+    const int sign = forwards(direction);
+    const int64_t p = along(node.at, direction);
+    const int64_t h = along(target, direction);
+    const int64_t edge = horizontal(direction) ? (sign > 0 ? box.x2 : box.x1) : (sign > 0 ? box.y2 : box.y1);
+    int64_t stop;
+    if (sign > 0)
+        stop = std::min(p < h - G ? h - G : p < h ? h : p < h + G ? h + G : edge, edge);
+    else
+        stop = std::max(p > h + G ? h + G : p > h ? h : p > h - G ? h - G : edge, edge);
+    int64_t length = (stop - p) * sign;
+    if (length <= 0)
+        return 0;
+    if (!node.parent)
+        length = std::min(length, G);
+
+    POINT near = node.at, far = stepped(node.at, direction, length);
+    if (near == start || near == target)
+        near = stepped(near, direction, 1);
+    if (far == start || far == target)
+        far = stepped(far, reverseof(direction), 1);
+    const LINE probe(near, far);
+    const BOX span(near, far);
+    // Obstacles close beside the probe count too, as ones it passes: a node stopped before an
+    // obstacle stands up to a step (and the unit its box was shrunk by) away from it, and without
+    // them a probe along the obstacle's side would run on to the box's edge, so that no route got
+    // round it.
+    BOX corridor = span;
+    if (horizontal(direction)) {
+        corridor.y1 = clampcoord(int64_t(corridor.y1) - BESIDE);
+        corridor.y2 = clampcoord(int64_t(corridor.y2) + BESIDE);
+    } else {
+        corridor.x1 = clampcoord(int64_t(corridor.x1) - BESIDE);
+        corridor.x2 = clampcoord(int64_t(corridor.x2) + BESIDE);
+    }
+    obstacles.search(corridor, [&](const BOX& entry, void* tag) {
+        BOX blocking = entry;
+        const bool blocks = entry.intersects(span) && (!tag || static_cast<BASE*>(tag)->getobstacle(probe, &blocking));
+        const BOX& edges = blocks ? blocking : entry;
+        const int64_t low = horizontal(direction) ? edges.x1 : edges.y1;
+        const int64_t high = horizontal(direction) ? edges.x2 : edges.y2;
+        const int64_t before = ((sign > 0 ? snapbelow(low) : snapabove(high)) - p) * sign;
+        if (blocks) {
+            length = std::min(length, std::max<int64_t>(0, before));
+        } else {
+            const int64_t past = ((sign > 0 ? snapabove(high) : snapbelow(low)) - p) * sign;
+            if (before > 0 && before < length)
+                length = before;
+            else if (past > 0 && past < length)
+                length = past;
+        }
+        return true;
+    });
+    if (length <= 0)
+        return 0;
+    const POINT to = stepped(node.at, direction, length);
+    if (along(to, direction) == (horizontal(direction) ? (sign > 0 ? box.x2 : box.x1) : (sign > 0 ? box.y2 : box.y1)))
+        return 0;
+    const bool crosses = !explored.search(BOX(node.at, to), [&](const BOX&, void* tag) {
+        return tag && static_cast<NODE*>(tag)->bends == node.bends + 1;
+    });
+    return crosses ? 0 : length;
+}
+
+void WIREROUTER::makechild(NODE* parent, int direction, int64_t length)
+{
+    if (length <= 0 || parent->distance + uint64_t(length) > distancelimit)
+        return;
+    const POINT from = parent->at;
+    const bool approaches = direction == 1 ? from.x < target.x
+        : direction == 2                  ? from.y < target.y
+        : direction == 3                  ? target.x < from.x
+                                          : target.y < from.y;
+    const bool bend = parent->direction && parent->direction != direction;
+    NODE child;
+    child.at = stepped(from, direction, length);
+    child.cost = parent->cost + uint64_t(length) * (approaches ? 1 : 2) + (bend ? uint64_t(G) : 0);
+    child.distance = parent->distance + uint64_t(length);
+    child.bends = parent->bends + (bend ? 1 : 0);
+    child.direction = direction;
+    child.parent = parent;
+    child.order = arrivals++;
+    if (child.at == target) {
+        if (!goal || child.cost < goal->cost) {
+            nodes.push_back(child);
+            goal = &nodes.back();
+        }
+        return;
+    }
+    nodes.push_back(child);
+    NODE* made = &nodes.back();
+    open.push_back(made);
+    explored.insert(BOX(from, stepped(child.at, reverseof(direction), 1)), made);
+}
+
+std::vector<POINT> WIREROUTER::readback() const
+{
+    std::vector<POINT> corners { goal->at };
+    for (const NODE* node = goal; node->parent; node = node->parent) {
+        const NODE* parent = node->parent;
+        if (!parent->parent || parent->direction != node->direction)
+            corners.push_back(parent->at);
+    }
+    std::reverse(corners.begin(), corners.end());
+    return corners;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// The wire router: an orthogonal path from a start point to a target inside a routing box, around
+// the objects and wires of the sheet. A best-first search over probe steps on the 0.1 inch grid,
+// each step running to a stop line near the target's coordinates or to the grid line before an
+// obstacle, with an R-tree of obstacle boxes and one of the segments already explored; then a
+// tidying pass takes out U-turns, Z bends and staircases. One run per router, made on the stack:
+//     WIREROUTER router;
+//     router.markobstacles(getwirelist(), getobjectlist());
+//     if (router.route(start, target, box, path, 0, 0, ROUTEPOINTS)) ...
+// Directions: 1 +x, 2 +y, 3 -x, 4 -y, 0 none.
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/ombrel/box.h"
+#include "schematic/objects/rtree.h"
+
+class BASE;
+class OBJECTLIST;
+struct LINE;
+
+constexpr int ROUTEGRID = 254000; // the grid the router steps on (0.1 inch)
+constexpr int ROUTEPOINTS = 11; // the point limit every caller passes
+constexpr int ROUTEEXPANSIONS = 1500; // the search gives up after this many without a goal
+
+class WIREROUTER {
+public:
+    // The seed of the coin that breaks ties of the R-trees' splits, so that routes repeat.
+    explicit WIREROUTER(uint32_t seed = 1);
+    WIREROUTER(const WIREROUTER&) = delete;
+    WIREROUTER& operator=(const WIREROUTER&) = delete;
+    ~WIREROUTER();
+
+    // A box the router keeps wires out of, asking the owner (null: always blocks).
+    void addobstacle(const BOX& box, BASE* owner);
+    // markobstacle of every item of the lists (either may be null), the first list first: with an
+    // area only of the items that may lie in it (those farther away cannot block inside it), and
+    // never of the item left out.
+    void markobstacles(OBJECTLIST* first, OBJECTLIST* second, const BOX* within = nullptr, const BASE* except = nullptr);
+
+    // Appends the route from start to target to the path (whose points so far become obstacles);
+    // 0 when there is none (the path unchanged).
+    int route(POINT start, POINT target, const BOX& box, std::vector<POINT>& path, int direction, int bias,
+        int limit);
+    // One corner between start and target, the first leg along the direction's axis (vertical for
+    // 2 and 4); appended when neither leg is blocked. 0 when blocked.
+    int onecorner(POINT start, POINT target, const BOX& box, std::vector<POINT>& path, int direction);
+    // Whether the horizontal or vertical segment is blocked (its ends at the start or target point
+    // do not count); other segments are never blocked.
+    int linetest(POINT a, POINT b);
+    // Whether no horizontal or vertical segment of the points is blocked; their first and last
+    // points are taken as the pins at the ends.
+    int pathtest(const std::vector<POINT>& points);
+
+    // How many nodes the last route expanded.
+    int getexpansions() const { return expansions; }
+
+private:
+    struct NODE {
+        POINT at;
+        uint64_t cost = 0;
+        uint64_t distance = 0;
+        int bends = 0;
+        int direction = 0;
+        NODE* parent = nullptr;
+        uint64_t order = 0; // arrival order among equal costs
+    };
+
+    // The path's points so far as obstacles without an object, in both indexes.
+    void fixpath(const std::vector<POINT>& path);
+    void search();
+    // The length of the step from the node in the direction; 0 when none.
+    int64_t steplength(const NODE& node, int direction) const;
+    void makechild(NODE* parent, int direction, int64_t length);
+    // The corners of the route found, start first.
+    std::vector<POINT> readback() const;
+    void tidy(std::vector<POINT>& points);
+    // Whether every new segment of the points from first to last (indexes) passes the line test.
+    int clear(const std::vector<POINT>& points, size_t first, size_t last);
+
+    RTREE obstacles;
+    RTREE explored;
+    POINT start;
+    POINT target;
+    BOX box;
+    int bendlimit = 0;
+    uint64_t distancelimit = 0;
+    std::deque<NODE> nodes;
+    std::vector<NODE*> open; // a heap on (cost, order)
+    NODE* goal = nullptr;
+    uint64_t arrivals = 0;
+    int expansions = 0;
+};
+
+// The direction of the step from a to b along one axis; 0 when they are equal or not aligned.
+int stepdirection(POINT a, POINT b);
