@@ -11,6 +11,7 @@
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/wirerecords.h"
 
 namespace {
 
@@ -46,15 +47,9 @@ int isgraphic(int classbyte)
     return classbyte == SCRIPTCLASS || classbyte == GRAPHICCLASS || classbyte == IMAGECLASS;
 }
 
-// Wires queue themselves as the pin fields of their second end are written or read; their records
-// follow the object that completed them. No class writes pin fields yet, so nothing is queued.
-int drainwires(VFILE&, int)
-{
-    return 1;
-}
-
 int failed(std::string* fault, const char* reason)
 {
+    resetwirerecords();
     if (fault)
         *fault = reason;
     else
@@ -105,7 +100,7 @@ int writeobjects(OBJECTLIST& list, VFILE& file)
         object->write(&file);
         if (file.testflags(FILE_UNDO))
             vfputu8(item->istagged() ? 1 : 0, file);
-        drainwires(file, 0);
+        writequeuedwires(file);
     }
     return vfputu8(OBJECTBLOCKEND, file);
 }
@@ -117,19 +112,24 @@ int readobjects(OBJECTLIST& list, VFILE& file, int mark, int graphicsonly, std::
         return 0;
     for (BASE* item = list.first(); item; item = item->getnext())
         item->clearflags(OBJ_SAVING);
+    // No pending wire end outlives the block, whose objects it names.
+    resetwirerecords();
     int added = 0;
     for (;;) {
         uint8_t classbyte;
         if (!vfgetu8(file, classbyte))
             return failed(fault, "the object data ends before its end mark");
-        if (classbyte == OBJECTBLOCKEND)
+        if (classbyte == OBJECTBLOCKEND) {
+            resetwirerecords();
             return added;
+        }
         OBJECTMAKER make = makers()[classbyte];
         OBJECT* object = make ? make(generatorkind(classbyte)) : nullptr;
         if (!object)
             return failed(fault, "an object record of an unknown class");
         uint8_t tag = 0;
         if (!object->read(&file) || (file.testflags(FILE_UNDO) && !vfgetu8(file, tag))) {
+            resetwirerecords();
             delete object;
             return failed(fault, "a damaged object record");
         }
@@ -149,7 +149,9 @@ int readobjects(OBJECTLIST& list, VFILE& file, int mark, int graphicsonly, std::
             ++added;
         }
         // The wires the record completed are read before a dropped object goes: they name it.
-        int wiresread = drainwires(file, keep);
+        if (!keep)
+            dropwireends(object);
+        int wiresread = readqueuedwires(file, keep);
         if (!keep)
             delete object;
         if (!wiresread)
