@@ -47,9 +47,14 @@ int isgraphic(int classbyte)
     return classbyte == SCRIPTCLASS || classbyte == GRAPHICCLASS || classbyte == IMAGECLASS;
 }
 
+// No pending wire end outlives the block it was read in (it would name objects of another block).
+struct WIRERECORDS {
+    WIRERECORDS() { resetwirerecords(); }
+    ~WIRERECORDS() { resetwirerecords(); }
+};
+
 int failed(std::string* fault, const char* reason)
 {
-    resetwirerecords();
     if (fault)
         *fault = reason;
     else
@@ -112,24 +117,20 @@ int readobjects(OBJECTLIST& list, VFILE& file, int mark, int graphicsonly, std::
         return 0;
     for (BASE* item = list.first(); item; item = item->getnext())
         item->clearflags(OBJ_SAVING);
-    // No pending wire end outlives the block, whose objects it names.
-    resetwirerecords();
+    WIRERECORDS records;
     int added = 0;
     for (;;) {
         uint8_t classbyte;
         if (!vfgetu8(file, classbyte))
             return failed(fault, "the object data ends before its end mark");
-        if (classbyte == OBJECTBLOCKEND) {
-            resetwirerecords();
+        if (classbyte == OBJECTBLOCKEND)
             return added;
-        }
         OBJECTMAKER make = makers()[classbyte];
         OBJECT* object = make ? make(generatorkind(classbyte)) : nullptr;
         if (!object)
             return failed(fault, "an object record of an unknown class");
         uint8_t tag = 0;
         if (!object->read(&file) || (file.testflags(FILE_UNDO) && !vfgetu8(file, tag))) {
-            resetwirerecords();
             delete object;
             return failed(fault, "a damaged object record");
         }
@@ -148,12 +149,13 @@ int readobjects(OBJECTLIST& list, VFILE& file, int mark, int graphicsonly, std::
             list.add(object, 1);
             ++added;
         }
-        // The wires the record completed are read before a dropped object goes: they name it.
-        if (!keep)
-            dropwireends(object);
+        // The wires the record completed are read before a dropped object goes: they name it. Its
+        // ends still waiting for their second field are read and dropped with their wires.
         int wiresread = readqueuedwires(file, keep);
-        if (!keep)
+        if (!keep) {
+            dropwireends(object);
             delete object;
+        }
         if (!wiresread)
             return failed(fault, "a damaged wire record");
     }

@@ -243,40 +243,50 @@ int64_t WIREROUTER::steplength(const NODE& node, int direction) const
         far = stepped(far, reverseof(direction), 1);
     const LINE probe(near, far);
     const BOX span(near, far);
-    // Obstacles close beside the probe count too, as ones it passes: a node stopped before an
-    // obstacle stands up to a step (and the unit its box was shrunk by) away from it, and without
-    // them a probe along the obstacle's side would run on to the box's edge, so that no route got
-    // round it.
-    BOX corridor = span;
-    if (horizontal(direction)) {
-        corridor.y1 = clampcoord(int64_t(corridor.y1) - BESIDE);
-        corridor.y2 = clampcoord(int64_t(corridor.y2) + BESIDE);
-    } else {
-        corridor.x1 = clampcoord(int64_t(corridor.x1) - BESIDE);
-        corridor.x2 = clampcoord(int64_t(corridor.x2) + BESIDE);
-    }
-    obstacles.search(corridor, [&](const BOX& entry, void* tag) {
-        BOX blocking = entry;
-        const bool blocks = entry.intersects(span) && (!tag || static_cast<BASE*>(tag)->getobstacle(probe, &blocking));
+    // An entry met shortens the run: one that blocks to the grid line before it, one that does not
+    // to a grid line beside it (before it, else past it), so that the search gains nodes there.
+    auto shorten = [&](const BOX& entry, bool blocks, const BOX& blocking) {
         const BOX& edges = blocks ? blocking : entry;
         const int64_t low = horizontal(direction) ? edges.x1 : edges.y1;
         const int64_t high = horizontal(direction) ? edges.x2 : edges.y2;
         const int64_t before = ((sign > 0 ? snapbelow(low) : snapabove(high)) - p) * sign;
         if (blocks) {
             length = std::min(length, std::max<int64_t>(0, before));
-        } else {
-            const int64_t past = ((sign > 0 ? snapabove(high) : snapbelow(low)) - p) * sign;
-            if (before > 0 && before < length)
-                length = before;
-            else if (past > 0 && past < length)
-                length = past;
+            return;
         }
+        const int64_t past = ((sign > 0 ? snapabove(high) : snapbelow(low)) - p) * sign;
+        if (before > 0 && before < length)
+            length = before;
+        else if (past > 0 && past < length)
+            length = past;
+    };
+    obstacles.search(span, [&](const BOX& entry, void* tag) {
+        BOX blocking = entry;
+        shorten(entry, !tag || static_cast<BASE*>(tag)->getobstacle(probe, &blocking), blocking);
         return true;
     });
     if (length <= 0)
         return 0;
+    if (along(stepped(node.at, direction, length), direction) == edge) {
+        // A run to the box's edge is refused. A node stopped before an obstacle stands up to a step
+        // (and the unit its box was shrunk by) beside it, so its probe along the obstacle's side
+        // meets nothing and would end there: the obstacles close beside the probe stop it as ones
+        // it passes, or no route could get round them.
+        BOX corridor = span;
+        if (horizontal(direction)) {
+            corridor.y1 = clampcoord(int64_t(corridor.y1) - BESIDE);
+            corridor.y2 = clampcoord(int64_t(corridor.y2) + BESIDE);
+        } else {
+            corridor.x1 = clampcoord(int64_t(corridor.x1) - BESIDE);
+            corridor.x2 = clampcoord(int64_t(corridor.x2) + BESIDE);
+        }
+        obstacles.search(corridor, [&](const BOX& entry, void*) {
+            shorten(entry, false, entry);
+            return true;
+        });
+    }
     const POINT to = stepped(node.at, direction, length);
-    if (along(to, direction) == (horizontal(direction) ? (sign > 0 ? box.x2 : box.x1) : (sign > 0 ? box.y2 : box.y1)))
+    if (along(to, direction) == edge)
         return 0;
     const bool crosses = !explored.search(BOX(node.at, to), [&](const BOX&, void* tag) {
         return tag && static_cast<NODE*>(tag)->bends == node.bends + 1;

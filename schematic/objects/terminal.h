@@ -8,6 +8,7 @@
 #include "platform/kelmar/label.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/pinconn.h"
+#include "schematic/objects/subnet.h"
 
 class SUBCIRCUIT;
 
@@ -47,6 +48,8 @@ public:
     const char* getpinname(int i) override;
     // A port stands for its sub-circuit.
     OBJECT* getprimary() override;
+    // The walk reaches the terminal: a pin (a port as its sub-circuit's) and its label.
+    void walksubnet(SUBNET& visitor, PINCONN* entered) override { walkterminal(this, visitor, entered, &label); }
     // A port's copy must land on a sub-circuit's edge, else none is made.
     OBJECT* clone(int dx, int dy) override;
     int makesym(int symbolindex, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;

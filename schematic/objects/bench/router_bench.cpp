@@ -1,7 +1,7 @@
-// The router on a sheet of 2,025 two-pin parts (45 by 45 on a one-inch pitch, bodies of 0.4 by 0.2
-// inch) whose neighbours in a row are wired: a route from a pin at one corner of the sheet to a
-// pin at the other, as the wiring input asks on every pointer move (obstacles marked, search,
-// tidying); a route to a pin walled in two steps out, which ends at the expansion cap; and 50
+// The router on a sheet of 2,025 two-pin parts (45 by 45 on a one-inch pitch, bodies of 0.2 by 0.05
+// inch) whose neighbours in a row are wired: a route from a pin at one side of the sheet to a pin
+// of the next row at the other, as the wiring input asks on every pointer move (obstacles marked,
+// search, tidying); a route to a pin walled in two steps out, which ends at the expansion cap; and 50
 // parts (a block of 10 by 5) moved by an inch with the wires following.
 // Run: build/bin/schematic_objects_bench --benchmark_filter=Route
 
@@ -23,6 +23,7 @@ constexpr int PITCH = 10 * G;
 struct ROUTESHEET {
     ROUTESHEET()
     {
+        BLOCK::recording = false;
         setcurrentlists(&objects, &wires);
         for (int row = 0; row < SIDE; ++row)
             for (int column = 0; column < SIDE; ++column) {
@@ -39,11 +40,20 @@ struct ROUTESHEET {
                     wire->setpoints(nullptr, 2);
                 }
             }
+        settle();
+    }
+    ~ROUTESHEET() { setcurrentlists(nullptr, nullptr); }
+
+    // As the editor after every command: areas collected, then drawn.
+    void settle()
+    {
         BOX old, now;
         objects.update(old, now);
         wires.update(old, now);
+        old |= now;
+        objects.draw(old, 0, nullptr, 0, 0);
+        wires.draw(old, 0, nullptr, 0, 0);
     }
-    ~ROUTESHEET() { setcurrentlists(nullptr, nullptr); }
 
     OBJECTLIST objects;
     OBJECTLIST wires;
@@ -60,17 +70,21 @@ ROUTESHEET& sheet()
 void RouteAcrossTheSheet(benchmark::State& state)
 {
     ROUTESHEET& s = sheet();
-    const POINT from = s.parts.front()->pinnode(0);
-    const POINT to = s.parts.back()->pinnode(1);
+    // From the free left pin of row 20 to the free right pin of row 21, 45 inches away.
+    const POINT from = s.parts[size_t(20 * SIDE)]->pinnode(0);
+    const POINT to = s.parts[size_t(21 * SIDE + SIDE - 1)]->pinnode(1);
     int found = 0;
+    size_t points = 0;
     for (auto _ : state) {
         WIREROUTER router;
         router.markobstacles(&s.wires, &s.objects);
         std::vector<POINT> path;
-        found = router.route(from, POINT(to.x, to.y + G), s.box, path, 0, 0, ROUTEPOINTS);
+        found = router.route(from, to, s.box, path, 0, 0, ROUTEPOINTS);
+        points = path.size();
         benchmark::DoNotOptimize(path.data());
     }
     state.counters["found"] = found;
+    state.counters["points"] = double(points);
 }
 BENCHMARK(RouteAcrossTheSheet)->Unit(benchmark::kMillisecond);
 
@@ -118,9 +132,7 @@ void RouteFiftyPartsMoved(benchmark::State& state)
             moved |= part->getarea(AREACODES(AREA_ALL));
         }
         s.wires.followwires(&moved, &by, s.box);
-        BOX old, now;
-        s.objects.update(old, now);
-        s.wires.update(old, now);
+        s.settle();
         sign = -sign;
     }
 }

@@ -30,6 +30,7 @@ public:
 struct WIRESHEET {
     WIRESHEET()
     {
+        BLOCK::recording = false;
         setcurrentlists(&objects, &wires);
         for (int row = 0; row < ROWS; ++row)
             for (int column = 0; column < COLUMNS; ++column) {
@@ -67,11 +68,15 @@ struct WIRESHEET {
         wire->setpoints(path.data(), int(path.size()));
         return wire;
     }
+    // As the editor after every command: areas collected, then drawn.
     void settle()
     {
         BOX old, now;
         objects.update(old, now);
         wires.update(old, now);
+        old |= now;
+        objects.draw(old, 0, nullptr, 0, 0);
+        wires.draw(old, 0, nullptr, 0, 0);
     }
 
     OBJECTLIST objects;
@@ -89,19 +94,24 @@ WIRESHEET& sheet()
 void WireAdd(benchmark::State& state)
 {
     WIRESHEET& s = sheet();
-    BLOCK* a = s.parts[size_t(50 * COLUMNS + 50)];
-    auto* free = new BLOCK(BOX(0, 0, G, G), { POINT(-G, -G) });
+    // A free pin beside the dot of row 50, wired to the dot's free record: the net of the left edge.
+    JUNCTION* dot = s.dots[50];
+    const POINT at = dot->getplacement().offset();
+    auto* free = new BLOCK(BOX(at.x - 3 * G, at.y + G, at.x - 2 * G, at.y + 2 * G), { POINT(at.x - 2 * G, at.y + G) });
     s.objects.add(free, 1);
+    s.settle();
+    int reached = 0;
     for (auto _ : state) {
-        WIRE* wire = s.join(free, 0, a->getpin(0)->getwire()->getstartobject(), 0, 0);
+        WIRE* wire = s.join(free, 0, dot, 3, 0);
         COUNTER walk;
         walk.visit(free->getpin(0));
-        benchmark::DoNotOptimize(walk.wires);
+        reached = walk.wires;
         wire->unlink(0);
         s.settle();
     }
     free->unlink(0);
     s.settle();
+    state.counters["wires"] = reached;
 }
 BENCHMARK(WireAdd)->Unit(benchmark::kMicrosecond);
 
@@ -109,6 +119,7 @@ void WireSplitAndJoin(benchmark::State& state)
 {
     WIRESHEET& s = sheet();
     BLOCK* a = s.parts[size_t(50 * COLUMNS + 50)];
+    int reached = 0;
     for (auto _ : state) {
         WIRE* wire = a->getpin(1)->getwire();
         const POINT middle = wire->getpoints()[2];
@@ -117,12 +128,13 @@ void WireSplitAndJoin(benchmark::State& state)
         wire->split(dot, dot->getplacement().offset());
         COUNTER walk;
         walk.visit(a->getpin(1));
-        benchmark::DoNotOptimize(walk.wires);
+        reached = walk.wires;
         joinwires(dot, dot->getpin(0)->getwire(), dot->getpin(1)->getwire());
         dot->unlink(UNLINK_DETACH);
         delete dot;
         s.settle();
     }
+    state.counters["wires"] = reached;
 }
 BENCHMARK(WireSplitAndJoin)->Unit(benchmark::kMicrosecond);
 
@@ -132,6 +144,7 @@ void WireMoveAndFollow(benchmark::State& state)
     BLOCK* a = s.parts[size_t(50 * COLUMNS + 50)];
     const BOX routebox(-10 * G, -10 * G, COLUMNS * 10 * G, ROWS * 4 * G);
     int step = G;
+    int reached = 0;
     for (auto _ : state) {
         const POINT by(0, step);
         a->map(CTS(by), 0);
@@ -139,10 +152,11 @@ void WireMoveAndFollow(benchmark::State& state)
         s.wires.followwires(&moved, nullptr, routebox);
         COUNTER walk;
         walk.visit(a->getpin(0));
-        benchmark::DoNotOptimize(walk.wires);
+        reached = walk.wires;
         s.settle();
         step = -step;
     }
+    state.counters["wires"] = reached;
 }
 BENCHMARK(WireMoveAndFollow)->Unit(benchmark::kMicrosecond);
 
@@ -156,6 +170,7 @@ void WireWalkEveryNet(benchmark::State& state)
                 walk.enter(static_cast<WIRE*>(item), nullptr);
         walk.clear();
         benchmark::DoNotOptimize(walk.wires);
+        state.counters["wires"] = walk.wires;
     }
 }
 BENCHMARK(WireWalkEveryNet)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "schematic/objects/objectops.h"
 
+#include "schematic/objects/dot.h"
+
 #include <gtest/gtest.h>
 
 #include "schematic/objects/tests/wiresheet.h"
@@ -24,6 +26,12 @@ TEST_F(ObjectOps, AddDotPutsAJunctionBetweenThePinAndItsWire)
     EXPECT_EQ(stub->getpoints().size(), 2u);
     EXPECT_EQ(objects.last(), dot);
     EXPECT_EQ(a->getpin(0)->isconnected(b->getpin(0)), 1);
+
+    setdotfactory(nullptr);
+    auto* real = dynamic_cast<DOT*>(b->adddot(0));
+    ASSERT_NE(real, nullptr) << "the design's junction dot";
+    EXPECT_EQ(real->countwires(), 2);
+    EXPECT_EQ(a->getpin(0)->isconnected(b->getpin(0)), 1) << "walked through both dots";
 }
 
 TEST_F(ObjectOps, LinkingOntoANodeWhosePinsAreAllTakenPlacesAJunctionDot)

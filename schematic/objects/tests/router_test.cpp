@@ -71,10 +71,10 @@ TEST_F(Router, TheSearchGivesUpAfterItsExpansionCap)
     wall(BOX(-3 * G, -2 * G - 1000, 3 * G, -2 * G));
     wall(BOX(2 * G, -3 * G, 2 * G + 1000, 3 * G));
     wall(BOX(-2 * G - 1000, -3 * G, -2 * G, 3 * G));
-    for (int x = -40; x <= 40; x += 5)
-        for (int y = -40; y <= 40; y += 5)
-            if (std::abs(x) > 5 || std::abs(y) > 5)
-                wall(BOX(x * G + G / 2, y * G + G / 2, x * G + 2 * G + G / 2, y * G + G + G / 2));
+    for (int x = -40; x <= 40; x += 3)
+        for (int y = -40; y <= 40; y += 3)
+            if (std::abs(x) > 4 || std::abs(y) > 4)
+                wall(BOX(x * G + G / 2, y * G + G / 2, x * G + G + G / 2, y * G + G + G / 2));
     PATH path;
     WIREROUTER router;
     router.markobstacles(&wires, &objects);

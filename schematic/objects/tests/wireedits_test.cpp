@@ -179,4 +179,28 @@ TEST_F(WireSheet, BlockRotationTurnsOnlyAWireWhoseEndsWereCarriedAlong)
     EXPECT_EQ(item->getpoints(), (PATH { { 0, 0 }, { 0, 2 * G }, { -G, 2 * G } }));
 }
 
+TEST_F(WireSheet, ThePointSnapsOntoTheNearestSegmentAndEachEndHasItsSegment)
+{
+    BLOCK* a = pinat(POINT(0, 0));
+    BLOCK* b = pinat(POINT(4 * G, 2 * G));
+    WIRE* item = wire(a, b, { { 0, 0 }, { 4 * G, 0 }, { 4 * G, 2 * G } });
+    const struct {
+        POINT at;
+        int snapped;
+        POINT to;
+    } table[] = {
+        { POINT(G, 1000), 1, POINT(G, 0) },
+        { POINT(4 * G + 800, G), 1, POINT(4 * G, G) },
+        { POINT(4 * G + 900, -900), 1, POINT(4 * G, 0) }, // the corner, nearer than either segment
+        { POINT(2 * G, 5000), 0, POINT(2 * G, 5000) },
+    };
+    for (const auto& row : table) {
+        POINT point = row.at;
+        EXPECT_EQ(item->snaptoline(point, 2000), row.snapped) << row.at.x << "," << row.at.y;
+        EXPECT_EQ(point, row.to);
+    }
+    EXPECT_EQ(item->endsegmentbox(a->getpin(0)), BOX(0, 0, 4 * G, 0));
+    EXPECT_EQ(item->endsegmentbox(b->getpin(0)), BOX(4 * G, 0, 4 * G, 2 * G));
+}
+
 } // namespace
