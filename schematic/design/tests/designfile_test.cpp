@@ -12,6 +12,7 @@
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/tests/messages.h"
+#include "schematic/design/tests/tempcwd.h"
 #include "schematic/design/tests/sampledesign.h"
 #include "schematic/design/tests/testparts.h"
 #include "schematic/objects/fileflags.h"
@@ -259,6 +260,7 @@ TEST(DesignFile, DamagedFilesAreRefusedWholeAndLeaveTheDesign)
 
 TEST(DesignFile, ADamagedFileIsToldByNameWithItsFault)
 {
+    TEMPCWD folder("ADamagedFileIsToldByNameWithItsFault");
     MESSAGES messages;
     TESTCLASSES classes;
     DESIGN& design = sampledesign();
