@@ -69,13 +69,19 @@ DEVICERUN rundevice(
         }
         netlist.addnet();
     }
+    return runnetlist(netlist, simrun, models, folder);
+}
+
+DEVICERUN runnetlist(
+    NETLIST& netlist, const std::string& simrun, const std::string& models, const std::string& folder)
+{
     // A device whose model is a model file takes the file's circuit in its place.
     if (!models.empty())
         netlist.resolve(towindowspath(models).c_str());
     netlist.validate();
 
     DEVICERUN run;
-    run.netlist = folder + "/device.net";
+    run.netlist = folder + "/" + netlist.getdesignname() + ".net";
     if (!net_gen(netlist, run.netlist.c_str(), NETFORMAT_SDF)) {
         run.output = "the netlist could not be written";
         return run;

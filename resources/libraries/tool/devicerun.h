@@ -10,6 +10,7 @@
 #include <string>
 
 class DEVICE;
+class NETLIST;
 
 struct DEVICERUN {
     bool accepted = false;
@@ -21,3 +22,7 @@ struct DEVICERUN {
 // simrun (the run tool's path), with models (the SPICE model folder, may be empty) as MODELS.
 DEVICERUN rundevice(
     const DEVICE& device, const std::string& simrun, const std::string& models, const std::string& folder);
+// Any netlist of a simulation (kind 4), finished as netlist compilation finishes it (model files
+// resolved along models, then validated), written into folder as "<design>.net" and run alike.
+DEVICERUN runnetlist(
+    NETLIST& netlist, const std::string& simrun, const std::string& models, const std::string& folder);

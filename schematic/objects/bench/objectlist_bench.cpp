@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "schematic/objects/bench/settle.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/tests/testobjects.h"
 
@@ -24,15 +25,6 @@ BLOCK* part(int x, int y)
     auto* item = new BLOCK(BOX(0, -INCH / 10, 6 * INCH / 10, INCH / 10), { POINT(0, 0), POINT(6 * INCH / 10, 0) });
     item->map(CTS(POINT(x, y)), 0);
     return item;
-}
-
-// Brings the list to rest, as the editor does after every command: areas collected, then drawn.
-void settle(OBJECTLIST& list)
-{
-    BOX old, now;
-    list.update(old, now);
-    old |= now;
-    list.draw(old, 0, nullptr, 0, 0);
 }
 
 struct SHEET {

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "schematic/objects/bench/settle.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/router.h"
 #include "schematic/objects/tests/testobjects.h"
@@ -44,15 +45,10 @@ struct ROUTESHEET {
     }
     ~ROUTESHEET() { setcurrentlists(nullptr, nullptr); }
 
-    // As the editor after every command: areas collected, then drawn.
     void settle()
     {
-        BOX old, now;
-        objects.update(old, now);
-        wires.update(old, now);
-        old |= now;
-        objects.draw(old, 0, nullptr, 0, 0);
-        wires.draw(old, 0, nullptr, 0, 0);
+        ::settle(objects);
+        ::settle(wires);
     }
 
     OBJECTLIST objects;
