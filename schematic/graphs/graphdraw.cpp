@@ -223,20 +223,17 @@ void GRAPH::drawgraph(VGDVC* device, int mode)
 
 void GRAPH::drawcursors(VGDVC* device)
 {
+    // Every change redraws the whole graph (fast, and the same on screen and in exports), so the
+    // cursors are drawn plainly rather than by exclusive-or.
     const PLOTMAP& m = plotmap;
     const PEN2D d { device, m };
-    const bool xor_ = device->getcaps() & DC_XOR;
     for (int i = 0; i < 2; ++i) {
         const GRAPHCURSOR* cursor = cursors[i].get();
         if (!cursor || cursor->x < std::min(viewstart, m.xleft) || cursor->x > std::max(viewstop, m.xright))
             continue;
-        if (xor_)
-            device->setdrawmode(DRAWMODE_XOR);
         const int dx = xtodevice(cursor->x);
         d.line(dx, m.xaxisy, dx, m.plottop, GSTYLE(graphcolours().cursor[i], PENSTYLE_SOLID));
         if (cursor->trace)
             cursor->trace->drawmarker(cursor->x, cursor->run, device, m);
-        if (xor_)
-            device->setdrawmode(DRAWMODE_COPY);
     }
 }

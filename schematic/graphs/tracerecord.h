@@ -12,13 +12,16 @@
 #include <memory>
 #include <vector>
 
+#include "schematic/objects/fileflags.h"
+
 class GRAPH;
 class RECORDIN;
 class RECORDOUT;
 class TRACE;
 class VFILE;
 
-constexpr int FILEFLAG_COMPRESSED = 2;
+// Sample blocks go through vfcompress in files with this flag (the undo snapshots).
+constexpr int FILEFLAG_COMPRESSED = FILE_UNDO;
 constexpr int TRACERECORD_CURRENT = 6;
 
 // Reads a trace list into traces (appended); 0 when damaged.
