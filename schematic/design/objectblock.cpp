@@ -8,6 +8,7 @@
 #include "platform/tirsk/reporting.h"
 #include "schematic/design/designmessages.h"
 #include "schematic/graphs/graphkinds.h"
+#include "schematic/objects/classrecords.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
@@ -126,7 +127,7 @@ int readobjects(OBJECTLIST& list, VFILE& file, int mark, int graphicsonly, std::
         if (classbyte == OBJECTBLOCKEND)
             return added;
         OBJECTMAKER make = makers()[classbyte];
-        OBJECT* object = make ? make(generatorkind(classbyte)) : nullptr;
+        OBJECT* object = make ? make(generatorkind(classbyte)) : makeclassobject(classbyte);
         if (!object)
             return failed(fault, "an object record of an unknown class");
         uint8_t tag = 0;

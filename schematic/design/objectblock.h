@@ -19,7 +19,8 @@ constexpr int OBJECTBLOCKEND = 255;
 // Makes an empty object for a class byte; kind is the class byte, or for a generator its kind.
 using OBJECTMAKER = OBJECT* (*)(int kind);
 // Sets the maker of a class byte (the simulation front end registers its classes so); returns the
-// maker it replaces, null when none.
+// maker it replaces, null when none. A byte without a maker makes the object model's own class
+// (makeclassobject).
 OBJECTMAKER setobjectmaker(int classbyte, OBJECTMAKER maker);
 // The generator kind a class byte makes: 188 for 60, 189 for 192, else the byte itself.
 int generatorkind(int classbyte);

@@ -28,6 +28,9 @@ public:
     const BOX& getbox() const { return box; }
     void setbox(const BOX& now);
 
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
+
 protected:
     OBJECT* copy() const override { return new BOUNDBOX(*this); }
 

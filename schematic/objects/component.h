@@ -76,6 +76,13 @@ public:
     // Drawn and not common.
     int ispinvisible(int i) override;
     int getpackagings(DPA& packagings) override;
+    // The device's property definitions joined with the component's own properties.
+    int getpropdefs(std::vector<PROPDEF>& definitions) override;
+    // The component as part of a device being made: its symbol's drawing, an origin marker where
+    // the symbol has none, copies of its pins and its active symbols, and a property text that
+    // carries the device's sections and the component's own properties.
+    int makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
+    using OBJECT::makesym;
     void replace(SYMBOL* old, SYMBOL* now) override;
     // Another device: the placement found by scoring trial points, the identity kept; the
     // packaging in use: the pins numbered by the new one.

@@ -14,6 +14,7 @@
 #include "platform/hulvane/cdbcore.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/tirsk/reporting.h"
+#include "schematic/objects/loadedlibraries.h"
 
 namespace {
 
@@ -395,28 +396,25 @@ int isbracketedname(const char* text)
 
 namespace {
 
-DEVICEFINDER devicefinder = nullptr;
+RLIB_ENTRY* findentry(const char* entryname)
+{
+    DEVICELIBRARY* library = getdevicelibrary();
+    return library && entryname ? library->get(entryname, nullptr, 0) : nullptr;
+}
 
 } // namespace
 
-DEVICEFINDER setdevicefinder(DEVICEFINDER finder)
-{
-    const DEVICEFINDER previous = devicefinder;
-    devicefinder = finder;
-    return previous;
-}
-
 DEVICE* finddevice(const char* entryname)
 {
-    return devicefinder && entryname ? dynamic_cast<DEVICE*>(devicefinder(entryname)) : nullptr;
+    return isbracketedname(entryname) ? nullptr : dynamic_cast<DEVICE*>(findentry(entryname));
 }
 
 PINOUT* findbracketdevice(const char* entryname)
 {
-    if (!devicefinder || !entryname)
+    if (!entryname)
         return nullptr;
     const std::string bracketed = "[" + std::string(entryname) + "]";
-    return dynamic_cast<PINOUT*>(devicefinder(bracketed.c_str()));
+    return dynamic_cast<PINOUT*>(findentry(bracketed.c_str()));
 }
 
 RLIB_ENTRY* DEVICELIBRARY::create(const char* entryname)

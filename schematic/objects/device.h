@@ -183,14 +183,10 @@ std::string getprop(const PROPTEXT& text, const char* section, const char* key);
 // "[name]": a packaging's entry in a device library.
 int isbracketedname(const char* text);
 
-// Finds the design's loaded library entry of a name (devices, and packagings under "[name]"); the
-// design installs it. Null when there is none.
-using DEVICEFINDER = RLIB_ENTRY* (*)(const char* name);
-// Installs the finder (null: nothing is found) and returns the one before.
-DEVICEFINDER setdevicefinder(DEVICEFINDER finder);
-// The design's device of that name; null when none.
+// The device of that name in the device library objects take their devices from
+// (loadedlibraries.h), loaded from the library files when it is not loaded yet; null when none.
 DEVICE* finddevice(const char* name);
-// The design's packaging "[name]"; null when none.
+// The packaging "[name]" found the same way; null when none.
 PINOUT* findbracketdevice(const char* name);
 
 // A device library's loaded entries: devices, and packagings under names in square brackets.

@@ -24,6 +24,12 @@ GRAPHIC::GRAPHIC(PRIMITIVE* taken)
     primitive->map(placement.inverse());
 }
 
+GRAPHIC::GRAPHIC()
+    : OBJECT(CTS())
+{
+    setsize(sizeof(GRAPHIC));
+}
+
 GRAPHIC::GRAPHIC(const GRAPHIC& other)
     : OBJECT(other)
     , primitive(other.primitive->clone())
@@ -119,9 +125,8 @@ void GRAPHIC::setattr(int value)
     changed();
 }
 
-int GRAPHIC::makesym(int symbol, DPA& primitives)
+int GRAPHIC::makesym(DIDX& markers, DPA& primitives)
 {
-    DIDX markers;
     return primitive->makesym(markers, primitives, placement);
 }
 

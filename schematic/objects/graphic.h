@@ -12,6 +12,8 @@ class GRAPHIC : public OBJECT {
 public:
     // Takes the primitive: the placement becomes its orientation and it moves to the origin.
     explicit GRAPHIC(PRIMITIVE* primitive);
+    // For the file reader: no primitive until its record is read.
+    GRAPHIC();
     ~GRAPHIC() override;
 
     TESTCODES test(POINT point, int* distance) override;
@@ -28,11 +30,14 @@ public:
     // The graphic style at that position of the design's table.
     void setstyle(int style) override;
     void setattr(int value) override;
-    int makesym(int symbol, DPA& primitives) override;
+    int makesym(DIDX& markers, DPA& primitives) override;
     using OBJECT::makesym;
     void replace(SYMBOL* old, SYMBOL* now) override;
     using OBJECT::replace;
     void usedlist(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles) override;
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
+    int isvalid() override { return primitive != nullptr; }
 
     PRIMITIVE* getprimitive() const { return primitive.get(); }
 

@@ -39,6 +39,9 @@ public:
     // Takes the placement, size and bytes the file reader read.
     void setimage(const CTS& at, int w, int h, std::vector<unsigned char> bytes);
 
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
+
 protected:
     OBJECT* copy() const override { return new IMAGE(*this); }
 

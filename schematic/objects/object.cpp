@@ -176,7 +176,7 @@ OBJECT* OBJECT::clone(int dx, int dy)
     return twin;
 }
 
-int OBJECT::makesym(int symbol, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts)
+int OBJECT::makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts)
 {
-    return makesym(symbol, primitives);
+    return makesym(markers, primitives);
 }

@@ -5,6 +5,8 @@
 // class, which changes single steps of them. Objects enter the sheet through the module's current
 // object list (objectlist.h).
 
+#include <vector>
+
 #include "core/containers/dpa.h"
 #include "schematic/objects/base.h"
 
@@ -13,6 +15,7 @@ class DEVICE;
 class DIDX;
 class NETLIST;
 class PRIMITIVE;
+struct PROPDEF;
 class SHEET;
 class SUBNET;
 class SYMBOL;
@@ -89,16 +92,18 @@ public:
     // The marked box; 0 when the object marks none.
     virtual int getbounds(BOX* box) { return 0; }
     // The device's property definitions and packaging choices; 0 when none.
-    virtual int getpropdefs(DIDX& definitions) { return 0; }
+    virtual int getpropdefs(std::vector<PROPDEF>& definitions) { return 0; }
     virtual int getpackagings(DPA& packagings) { return 0; }
     // A copy moved by (dx, dy) on the tail of the current object list, its pins free; null when
     // none could be made.
     virtual OBJECT* clone(int dx, int dy);
     virtual void setstyle(int style) { }
     virtual void setattr(int value) { }
-    // Contributes to a symbol or device being made; the full form passes to the short one.
-    virtual int makesym(int symbol, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts);
-    virtual int makesym(int symbol, DPA& primitives) { return 0; }
+    // Contributes to a symbol or device being made: markers is the index of the markers met so
+    // far (MARKER records by name; empty while a symbol is made), primitives, pins, symbols and
+    // texts the parts made (the caller's). The full form passes to the short one.
+    virtual int makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts);
+    virtual int makesym(DIDX& markers, DPA& primitives) { return 0; }
     virtual void replace(SYMBOL* old, SYMBOL* now) { }
     virtual void replace(DEVICE* old, DEVICE* now) { }
     // Takes over another component's device and placement; 0 when it cannot.

@@ -130,11 +130,10 @@ void PINOBJ::plot(VGDVC* device, DRAWMODES mode)
     device->drawline(POINT(at.x - LOOSEPINMARK, at.y + LOOSEPINMARK), POINT(at.x + LOOSEPINMARK, at.y - LOOSEPINMARK), style, word);
 }
 
-int PINOBJ::makesym(int symbolindex, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts)
+int PINOBJ::makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts)
 {
-    if (symbolindex == 0) {
+    if (markers.count == 0) {
         SYMBOL* symbol = pin.getsymbol();
-        DIDX markers;
         return symbol ? symbol->makesym(markers, primitives, pin.placement) : 0;
     }
     pins.add(new PIN(pin, CTS()));

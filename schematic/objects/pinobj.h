@@ -27,8 +27,8 @@ public:
     void map(CTS cts, int labels) override;
     using OBJECT::map;
     void plot(VGDVC* device, DRAWMODES mode) override;
-    // With no symbol index the pin symbol's drawing, else a copy of the pin for the device.
-    int makesym(int symbol, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
+    // With no markers (a symbol being made) the pin symbol's drawing, else a copy of the pin.
+    int makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
     using OBJECT::makesym;
     void replace(SYMBOL* old, SYMBOL* now) override;
     using OBJECT::replace;
@@ -37,6 +37,9 @@ public:
     PIN& getpinrecord() { return pin; }
     // The pin the file reader read, placed with the object (its placement taken when at is null).
     void setpin(const PIN& read, const CTS* at);
+
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
 
 protected:
     OBJECT* copy() const override { return new PINOBJ(*this); }

@@ -83,7 +83,7 @@ void SCRIPT::plot(VGDVC* device, DRAWMODES mode)
         block.plot(device, mode, 0);
 }
 
-int SCRIPT::makesym(int symbol, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts)
+int SCRIPT::makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts)
 {
     texts.add(new TEXTBLOCK(block));
     return 1;

@@ -24,12 +24,15 @@ public:
     void updatestyles() override;
     void plot(VGDVC* device, DRAWMODES mode) override;
     // A copy of the text goes to the property texts of a device being made.
-    int makesym(int symbol, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
+    int makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
     using OBJECT::makesym;
 
     TEXTBLOCK& getblock() { return block; }
     // Takes the placement and text block the file reader read.
     void setblock(const CTS& at, const TEXTBLOCK& read);
+
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
 
 protected:
     OBJECT* copy() const override { return new SCRIPT(*this); }

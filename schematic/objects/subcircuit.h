@@ -61,6 +61,8 @@ public:
     const std::vector<TERMINAL*>& getports() const { return ports; }
     void addport(TERMINAL* port);
     void removeport(TERMINAL* port);
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
 
     uint32_t binding = 0;
 
@@ -79,3 +81,4 @@ private:
     BOX box;
     std::vector<TERMINAL*> ports; // not owned
 };
+

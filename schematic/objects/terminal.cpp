@@ -229,11 +229,10 @@ OBJECT* TERMINAL::clone(int dx, int dy)
     return twin;
 }
 
-int TERMINAL::makesym(int symbolindex, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts)
+int TERMINAL::makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts)
 {
-    if (symbolindex || !symbol)
+    if (markers.count || !symbol)
         return 0;
-    DIDX markers;
     return symbol->makesym(markers, primitives, placement);
 }
 

@@ -52,7 +52,7 @@ public:
     void walksubnet(SUBNET& visitor, PINCONN* entered) override { walkterminal(this, visitor, entered, &label); }
     // A port's copy must land on a sub-circuit's edge, else none is made.
     OBJECT* clone(int dx, int dy) override;
-    int makesym(int symbolindex, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
+    int makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
     void replace(SYMBOL* old, SYMBOL* now) override;
     using OBJECT::makesym;
     using OBJECT::replace;

@@ -106,7 +106,7 @@ TEST(ObjectBlock, AForeignMarkReadsNothingAndAnUnknownClassStopsTheBlock)
     written.add(new NOTE(0, "first"), 1);
     writeobjects(written, f);
     f.seek(1, 2);
-    f.write("\x07", 1); // a class nobody makes where the end byte stood
+    f.write("\x0B", 1); // a class nobody makes where the end byte stood
     f.rewind();
     EXPECT_EQ(readobjects(list, f, 0, 0), -1);
     EXPECT_EQ(textsof(list), std::vector<std::string> { "first" }) << "what was read before stays";

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "platform/hulvane/pinout.h"
+#include "platform/hulvane/propdef.h"
+#include "platform/kelmar/primitive.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/styletables.h"
@@ -241,6 +244,44 @@ TEST_F(ComponentSheet, DescriptionsNameThePartAndEachPin)
     EXPECT_EQ(text, "COMPONENT U?:A, Value=GATE, Module=<NONE>. Device=QUAD, Package=DIL14");
     part->describe(1, text);
     EXPECT_EQ(text, "COMPONENT U?:A, Name=Y, Number=3, Type=PS");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ComponentSheet, MakingADeviceFromAComponentCarriesItsDrawingPinsAndProperties)
+{
+    COMPONENT* part = place(device("QUAD", "*DEVICE\nPREFIX=U\n*PROPDEFS\nVALUE=\"Component &Value\",STRING\n"
+                                           "*COMPONENT\nPACKAGE=DIL14\nPINNUMS=A:1\n*PINOUT DIL14\n{ELEMENTS=1}\n"
+                                           "{PIN \"A\" = 1}\n{PIN \"Y\" = 3}\n{PIN \"VCC\" = 14}\n"),
+        CTS(POINT(2540000, 0)));
+    part->getvalue().settext("FAST");
+    DIDX markers;
+    GDPA<PRIMITIVE> primitives;
+    GDPA<PIN> pins;
+    GDPA<SYMBOL> symbols;
+    GDPA<TEXTBLOCK> texts;
+    EXPECT_EQ(part->makesym(markers, primitives, pins, symbols, texts), 1);
+    EXPECT_GT(primitives.count, 0);
+    ASSERT_EQ(pins.count, 3);
+    EXPECT_EQ(pins[0]->placement.x, 2540000) << "the pins where the component has them";
+    EXPECT_STREQ(pins[1]->getnumber(nullptr), "3");
+    ASSERT_EQ(texts.count, 1);
+    PROPTEXT made(texts[0]->gettext());
+    EXPECT_STREQ(made.get("DEVICE", "NAME"), "QUAD");
+    EXPECT_STREQ(made.get("DEVICE", "PREFIX"), "U");
+    EXPECT_STREQ(made.get("COMPONENT", "VALUE"), "FAST");
+    EXPECT_STREQ(made.get("COMPONENT", "PACKAGE"), "DIL14");
+    EXPECT_EQ(made.get("COMPONENT", "PINNUMS"), nullptr);
+    EXPECT_NE(std::strstr(made.text, "*PINOUT DIL14"), nullptr);
+    primitives.zap();
+    pins.zap();
+    texts.zap();
+
+    std::vector<PROPDEF> definitions;
+    EXPECT_EQ(part->getpropdefs(definitions), 1);
+    EXPECT_FALSE(definitions.empty());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-// Devices of the tests: a box body from (254000, 254000) to (762000, 1016000) whose origin is its
-// lower left corner, with pins of the symbol fixture's pin symbols.
+// Devices of the tests: a box body, by default from (254000, 254000) to (762000, 1016000), with its
+// lower left corner the device's origin, and pins of the symbol fixture's pin symbols.
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ struct PINSPEC {
 };
 
 inline DEVICE* makedevice(SYMBOLFIXTURE& library, const char* name, const std::vector<PINSPEC>& specs,
-    const char* text, const SYMBOLINDEX& index = {})
+    const char* text, const SYMBOLINDEX& index = {}, const BOX& box = BOX(254000, 254000, 762000, 1016000))
 {
-    PR_BOX body(BOX(254000, 254000, 762000, 1016000), library.style);
+    PR_BOX body(box, library.style);
     DPA graphics;
     graphics.add(&body);
     GDPA<PIN> pins;
@@ -35,7 +35,7 @@ inline DEVICE* makedevice(SYMBOLFIXTURE& library, const char* name, const std::v
         pin->placement = CTS(spec.at);
         pins.add(pin);
     }
-    auto* device = new DEVICE(name, POINT(254000, 254000), graphics, pins, index, text);
+    auto* device = new DEVICE(name, POINT(box.x1, box.y1), graphics, pins, index, text);
     EXPECT_EQ(pins.count, 0) << "the device takes the pins";
     return device;
 }

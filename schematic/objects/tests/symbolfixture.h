@@ -63,11 +63,12 @@ public:
         current = nullptr;
     }
 
-    // A symbol of a few lines, owned by the fixture.
-    SYMBOL* add(const std::string& name)
+    // A symbol owned by the fixture: a stroke, or (sketch 0) empty for the caller to draw.
+    SYMBOL* add(const std::string& name, int sketch = 1)
     {
         auto symbol = std::make_unique<SYMBOL>(name.c_str());
-        symbol->add(new PR_LINE(LINE(POINT(0, 0), POINT(127000, 254000)), style));
+        if (sketch)
+            symbol->add(new PR_LINE(LINE(POINT(0, 0), POINT(127000, 254000)), style));
         SYMBOL* added = symbol.get();
         symbols[upper(name)] = std::move(symbol);
         return added;
