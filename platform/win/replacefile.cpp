@@ -27,7 +27,7 @@ struct LIVETEMPORARY {
     std::atomic<int> state { FREE };
     std::atomic<unsigned> generation { 0 };
     std::atomic<pid_t> owner { 0 }; // a forked child leaves its parent's temporaries alone
-    char path[PATH_MAX];
+    char path[PATH_MAX] {};
 };
 
 constexpr int liveSlots = 64;
@@ -39,7 +39,7 @@ constexpr int terminationSignals[] = { SIGTERM, SIGINT, SIGHUP };
 void removeliveandterminate(int signal)
 {
     const pid_t self = ::getpid();
-    char path[PATH_MAX];
+    char path[PATH_MAX] {};
     for (LIVETEMPORARY& slot : live) {
         unsigned generation = slot.generation.load();
         if (slot.state.load() != LIVETEMPORARY::LIVE || slot.owner.load() != self)

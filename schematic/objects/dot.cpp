@@ -1,9 +1,13 @@
 #include "schematic/objects/dot.h"
 
+#include "core/files/vfnumbers.h"
 #include "framework/context/applncontext.h"
 #include "framework/views/applnviewdvc.h"
 #include "platform/casq/vgdvc.h"
+#include "platform/ombrel/geomfile.h"
+#include "schematic/objects/classrecords.h"
 #include "schematic/objects/drawsettings.h"
+#include "schematic/objects/objectlist.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/wire.h"
 
@@ -184,4 +188,65 @@ int DOT::linkpin(int i, GDPA<OBJECT>& candidates)
             last = joining->getstartpin();
         }
     return last && !last->isfree();
+}
+
+int DOT::jointwo()
+{
+    WIRE* two[2] = {};
+    int found = 0;
+    for (PINCONN& pin : pins)
+        if (!pin.isfree()) {
+            if (found == 2)
+                return 0;
+            two[found++] = pin.getwire();
+        }
+    return found == 2 && joinwires(this, two[0], two[1]);
+}
+
+int DOT::disconnect(PINCONN* pin, WIRE* wire)
+{
+    const int detached = OBJECT::disconnect(pin, wire);
+    if (!detached)
+        return 0;
+    if (countwires() == 0 || jointwo()) {
+        if (OBJECTLIST* list = getlist())
+            list->remove(this);
+        return 1;
+    }
+    changed();
+    return 1;
+}
+
+void DOT::unlink(int flags)
+{
+    jointwo();
+    for (PINCONN& pin : pins)
+        if (WIRE* wire = pin.getwire()) {
+            pin.detach(wire);
+            wire->unlink(0);
+        }
+    BASE::unlink(flags);
+}
+
+int DOT::write(VFILE* file)
+{
+    if (!vfputu8(CLASS_DOT, *file) || !vfwrite(placement.offset(), *file))
+        return 0;
+    for (PINCONN& pin : pins)
+        if (!pin.write(*file))
+            return 0;
+    return 1;
+}
+
+int DOT::read(VFILE* file)
+{
+    POINT at;
+    if (!vfread(at, *file))
+        return 0;
+    placement = CTS(at);
+    for (PINCONN& pin : pins)
+        if (!pin.read(*file, this, at.x, at.y))
+            return 0;
+    changed();
+    return 1;
 }

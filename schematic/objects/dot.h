@@ -45,6 +45,12 @@ public:
     int linkpin(int i, GDPA<OBJECT>& candidates) override;
     // A dot places none.
     OBJECT* adddot(int i) override { return nullptr; }
+    // A dot left without wires leaves the sheet; one left with two wires that join into one too.
+    int disconnect(PINCONN* pin, WIRE* wire) override;
+    // Two wires join through the gap first; every other wire leaves with the dot.
+    void unlink(int flags) override;
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
     // The walk goes on through every other wire (at a bus dot only from bus to bus).
     void walksubnet(SUBNET& visitor, PINCONN* entered) override { walkjunction(this, visitor, entered, bus); }
 
@@ -61,6 +67,8 @@ protected:
 private:
     DOT(const DOT& other) = default;
     PINCONN* firstfree();
+    // Joins the dot's two wires into one when exactly two end on it; whether they were joined.
+    int jointwo();
 
     int bus = 0;
     int shown = 0;

@@ -12,6 +12,7 @@
 #include "platform/ombrel/geomfile.h"
 #include "schematic/objects/boundbox.h"
 #include "schematic/objects/classrecords.h"
+#include "schematic/objects/dot.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/image.h"
@@ -72,6 +73,8 @@ int textblocknamemax(int version)
 OBJECT* makeclassobject(int classbyte)
 {
     switch (classbyte) {
+    case CLASS_DOT:
+        return new DOT();
     case CLASS_SCRIPT:
         return new SCRIPT();
     case CLASS_SUBCIRCUIT:

@@ -168,4 +168,25 @@ TEST_F(DotSheet, TagOrphanTagsADotWithOneWireOnly)
     EXPECT_FALSE(joined->istagged());
 }
 
+TEST_F(DotSheet, ADotLeftWithTwoWiresDissolvesIntoOneAndOneLeftWithNoneLeaves)
+{
+    DOT* junction = dot(POINT(0, 0));
+    BLOCK* left = stub(POINT(-STEP, 0));
+    BLOCK* right = stub(POINT(STEP, 0));
+    wire(junction, left);
+    wire(junction, right);
+    WIRE* down = wire(junction, stub(POINT(0, -STEP)));
+    down->unlink(1);
+    EXPECT_EQ(objects.firstremoved(), junction) << "the dot left the sheet";
+    WIRE* joined = left->getpin(0)->getwire();
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined, right->getpin(0)->getwire()) << "one wire now runs from stub to stub";
+    settle();
+
+    DOT* lonely = dot(POINT(0, 2 * STEP));
+    WIRE* only = wire(lonely, stub(POINT(STEP, 2 * STEP)));
+    only->unlink(1);
+    EXPECT_EQ(objects.firstremoved(), lonely);
+}
+
 } // namespace

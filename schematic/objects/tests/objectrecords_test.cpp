@@ -10,6 +10,8 @@
 #include "platform/kelmar/primitives.h"
 #include "schematic/objects/boundbox.h"
 #include "schematic/objects/classrecords.h"
+#include "schematic/objects/dot.h"
+#include "schematic/objects/pinconn.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/image.h"
@@ -133,6 +135,19 @@ TEST_F(Records, AnImageClaimingMoreBytesThanTheFileHoldsIsRefused)
         std::memcpy(bytes.data() + 1 + 12 + 8, &huge, 4);
         EXPECT_EQ(readback(bytes, flags), nullptr) << "flags " << flags;
     }
+}
+
+TEST_F(Records, AFreeJunctionDotIsItsPositionAndFourEmptyPinFields)
+{
+    DOT dot(POINT(INCH, -INCH));
+    const std::vector<unsigned char> bytes = written(dot);
+    ASSERT_EQ(bytes.size(), 1u + 8u + 16u);
+    EXPECT_EQ(bytes[0], CLASS_DOT);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 9, bytes.end()), std::vector<unsigned char>(16, 0));
+    std::unique_ptr<OBJECT> copy = readback(bytes);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getplacement().offset(), POINT(INCH, -INCH));
+    EXPECT_EQ(copy->getpin(3)->isfree(), 1);
 }
 
 TEST_F(Records, TextBlocksOfOlderFilesHaveShorterStyleNames)
