@@ -245,6 +245,9 @@ public:
     void showconsole(int show);
     void writeconsole(const char* prefix, COLORREF colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
     void clearconsole();
+    // The toolbars form: each bar of the window shown or hidden as the user chooses; the form's
+    // end code.
+    virtual int view_toolbars();
     // The mode bar's image of the mode's button; -1 without a mode bar.
     int getmodeimage(int mode);
     // A file selector starts in the current folder.

@@ -6,18 +6,22 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "core/text/strutil.h"
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnmenu.h"
 #include "framework/bars/coordbox.h"
+#include "framework/bars/ctrlbar.h"
 #include "framework/bars/modebar.h"
 #include "framework/bars/sizingbar.h"
 #include "framework/editor/applnconsole.h"
 #include "framework/editor/applneditor.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/objselector.h"
+#include "platform/drelm/control.h"
 #include "platform/drelm/fileselector.h"
+#include "platform/drelm/form.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
 #include "platform/win/pathboundary.h"
@@ -40,6 +44,49 @@ void place(HWND window, const BOX& box)
     if (window)
         MoveWindow(window, box.x1, box.y1, int(box.width()) + 1, int(box.height()) + 1, TRUE);
 }
+
+// The bars of a window as the toolbars form offers them: a check box BAR1, BAR2... for each, with
+// its title, checked while it is shown; the user's choices taken back when the form ends with OK.
+class BARCHOICES final : public IFORMHANDLER {
+public:
+    static constexpr int MAXBARS = 12;
+
+    explicit BARCHOICES(APPLNWINDOW& window)
+    {
+        count = std::min(window.numctrlbars(), MAXBARS);
+        for (int i = 0; i < count; ++i) {
+            CTRLBAR* bar = window.getctrlbar(i);
+            GetWindowTextA(bar->hwnd, titles[i], sizeof titles[i]);
+            shown[i] = bar->isVisible();
+        }
+    }
+
+    DLGCODES callback(FORM& form, unsigned msg, unsigned wparam, long lparam) override
+    {
+        for (int i = 0; i < MAXBARS; ++i) {
+            CONTROL* box = form.getctrl(controlname(i).c_str());
+            if (!box)
+                continue;
+            if (msg == DLGM_START) {
+                box->show(i < count);
+                if (i < count) {
+                    box->settext(titles[i]);
+                    box->check(shown[i]);
+                }
+            } else if (msg == DLGM_CLOSING && wparam == IDOK && i < count) {
+                shown[i] = box->ischecked();
+            }
+        }
+        return DLG_DEFAULT;
+    }
+
+    int count = 0;
+    char titles[MAXBARS][32] = {};
+    int shown[MAXBARS] = {};
+
+private:
+    static std::string controlname(int i) { return "BAR" + std::to_string(i + 1); }
+};
 
 } // namespace
 
@@ -208,6 +255,21 @@ void APPLNEDITOR::clearconsole()
 {
     if (console)
         console->clear();
+}
+
+int APPLNEDITOR::view_toolbars()
+{
+    BARCHOICES choices(*this);
+    FORM form(hwnd, "DISP_TBARS", &choices);
+    const int result = form.open(DLG_MODAL, LT_NONE);
+    if (result != IDOK)
+        return result;
+    for (int i = 0; i < choices.count; ++i) {
+        CTRLBAR* bar = getctrlbar(i);
+        if ((bar->isVisible() != 0) != (choices.shown[i] != 0))
+            bar->show(choices.shown[i]);
+    }
+    return result;
 }
 
 int APPLNEDITOR::getmodeimage(int mode)

@@ -8,6 +8,7 @@
 #include "platform/drelm/messageboxes.h"
 #include "platform/lunder/rlib.h"
 #include "platform/win/messagequeue.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -99,6 +100,15 @@ int LIBSELECTOR::add(RLIB_ENTRY* entry, int show)
 RLIB_ENTRY* LIBSELECTOR::getpickobject(int flags)
 {
     return libraries ? libraries->get(browser.getpickobjname(), browser.getpickobjlib(), flags) : nullptr;
+}
+
+void LIBSELECTOR::setlibraries(RLIB_BASE* set)
+{
+    libraries = set;
+    char title[64];
+    GetWindowTextA(hwnd, title, sizeof title);
+    browser.initialize(title, getprefix(), libraries, browser.getkind(), this);
+    refresh(nullptr);
 }
 
 const char* LIBSELECTOR::defentry(int i) const

@@ -41,6 +41,8 @@ public:
     // The i-th of the names always listed; null past them or without any.
     const char* defentry(int i) const;
     RLIB_BASE* getlibraries() const { return libraries; }
+    // Lists another set from now on (a document read anew brings its own), its browser with it.
+    void setlibraries(RLIB_BASE* set);
 
 private:
     GDIDX<RLIB_ENTRY> entries; // not owned: the set's

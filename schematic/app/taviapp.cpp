@@ -67,10 +67,8 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
 void TAVIAPP::resetdocument()
 {
     getdesign().reset();
-    editstatus.extent = getdesign().getsheetbox();
     cleartags();
-    if (maindevice)
-        fitsheet();
+    followdesign();
 }
 
 APPLNDOCUMENT* TAVIAPP::getdocument()
@@ -88,18 +86,14 @@ void TAVIAPP::newdocument(const char* entry)
 int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 {
     int loaded = loaddesigndocument(getdesign(), archive, entry);
-    editstatus.extent = getdesign().getsheetbox();
-    if (maindevice)
-        fitsheet();
+    followdesign();
     return loaded;
 }
 
 int TAVIAPP::importfile(const char* path)
 {
     int loaded = loaddesignfile(getdesign(), path, 0);
-    editstatus.extent = getdesign().getsheetbox();
-    if (maindevice)
-        fitsheet();
+    followdesign();
     return loaded;
 }
 

@@ -13,6 +13,10 @@
 #include "framework/editor/applneditor.h"
 #include "platform/kelmar/proptool.h"
 #include "schematic/app/taviinterfaces.h"
+#include "schematic/design/design.h"
+#include "schematic/objects/device.h"
+
+class LIBSELECTOR;
 
 // The snap choices in sheet units (2,540,000 to the inch): the 10th, 50th, 100th and 500th grid.
 constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
@@ -52,10 +56,15 @@ public:
     // Back to an empty design with the built-in styles, the view on its sheet.
     void resetdocument();
 
-    // The editor's window: the menus, the tool bars and the view of the sheet.
+    // The editor's window: the framework's parts (the toolbox with the device selector, the
+    // console, the coordinate box and the view of the sheet), the menus and the tool bars.
     void oncreatewindow() override;
     void ondestroywindow() override;
     void onresize(int width, int height) override;
+    // A device picked from the libraries joins the device selector and becomes its choice.
+    LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The device selector's choice changed: the overview previews the device.
+    void onselchange() override;
     void drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) override;
     COLORREF getcolour(int index) override;
     void openlibraries() override;
@@ -109,6 +118,9 @@ public:
     ISIMULATIONHOST* getdebughost() const { return debughost; }
     int getrds() const { return rds; }
     int getautorouter() const { return autorouter; }
+    LIBSELECTOR* getdeviceselector() const { return deviceselector; }
+    // The design's loaded devices (another set once a design is read).
+    RLIB_BASE& getdevices() { return *getdesign().devices; }
 
 private:
     static const EDITCOMMAND commands[];
@@ -117,10 +129,16 @@ private:
     int view_setsnap();
     // The mode's preview handler, when it has one.
     int runpreview();
+    // The device selector's current device drawn in the overview; 0 when there is none.
+    int previewdevice();
     // Fits the view to the sheet and remembers the fit.
     void fitsheet();
+    // After the design was reset or read: the view on its sheet, the device selector on its
+    // devices.
+    void followdesign();
 
     PROPTOOL proptool; // reset when the editing mode changes
+    LIBSELECTOR* deviceselector = nullptr; // the toolbox's page of the devices
     IMODULE* autodraw = nullptr; // the automatic drawing object; none yet
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets

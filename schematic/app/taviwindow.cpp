@@ -1,16 +1,21 @@
-// The editor's window: the module's menus merged into the program's, the View, Edit and Design
-// tool bars, and the editing view of the current sheet.
+// The editor's window: the framework's parts (the toolbox with the device selector, the console,
+// the coordinate box, the editing view of the current sheet), the module's menus merged into the
+// program's, and the View, Edit and Design tool bars.
 
+#include "core/text/alnum.h"
 #include "framework/appln/applnmenu.h"
 #include "framework/bars/toolbar.h"
+#include "framework/editor/applntoolbox.h"
+#include "framework/libraries/libselector.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 
 namespace {
 
-constexpr long UNITSPERINCH = 2540000;
-constexpr int VIEWID = 1;
+// The toolbox's page of the devices, and the edit mode that places them.
+constexpr unsigned DEVICEPAGE = 1;
+constexpr int EDITMODE_COMPONENT = 1;
 
 constexpr TBBUTTON button(int image, int command)
 {
@@ -76,6 +81,7 @@ template <size_t N> int count(const TBBUTTON (&)[N])
 
 void TAVIAPP::oncreatewindow()
 {
+    APPLNEDITOR::oncreatewindow();
     if (APPLNMENU* menu = getmenubar())
         menu->loadmenus("APPLNMENU", getmoduleinstance(), *getcmdinfotable(), static_cast<APPLNWINDOW*>(this),
             { &editstatus.falseorigin, nullptr, &autorouter });
@@ -83,8 +89,10 @@ void TAVIAPP::oncreatewindow()
     addtoolbar(TB_VIEW, "View Toolbar", "itb_view", viewbuttons, count(viewbuttons));
     addtoolbar(TB_EDIT, "Edit Toolbar", "itb_edit", editbuttons, count(editbuttons));
     addtoolbar(TB_DESIGN, "Design Toolbar", "itb_design", designbuttons, count(designbuttons));
-    calcsizes();
-    maindevice = std::make_unique<APPLNVIEWDVC>(this, hwnd, WS_VISIBLE, viewarea, VIEWID, UNITSPERINCH);
+    deviceselector = toolbox->createlibsel(
+        EDITMODE_COMPONENT, "!PL", DEVICEPAGE, "Devices", nullptr, nullptr, &getdevices(), BROWSE_DEVICES, 0, alnumcmp);
+    objselector = deviceselector;
+    toolbox->showselector(deviceselector);
     maindevice->setbackground(getcolour(APPLNCOLOUR_BACKGROUND));
     maindevice->setxcursor(XCURSOR_FULL);
     fitsheet();
@@ -92,18 +100,59 @@ void TAVIAPP::oncreatewindow()
 
 void TAVIAPP::ondestroywindow()
 {
-    maindevice.reset();
+    deviceselector = nullptr; // goes with the toolbox
+    APPLNEDITOR::ondestroywindow();
 }
 
 void TAVIAPP::onresize(int width, int height)
 {
-    calcsizes();
-    if (maindevice)
-        MoveWindow(maindevice->gethwnd(), viewarea.x1, viewarea.y1, int(viewarea.width()) + 1,
-            int(viewarea.height()) + 1, TRUE);
     // The frame settles its bars in steps as it opens: a view still as the fit left it follows
-    // each size, so the sheet is whole once the window has its real size.
-    if (maindevice && editstatus.scale == fittedscale && editstatus.viewcentre == fittedcentre)
+    // each size, so that the sheet is whole once the window has its real size.
+    const bool fitted = maindevice && editstatus.scale == fittedscale && editstatus.viewcentre == fittedcentre;
+    APPLNEDITOR::onresize(width, height);
+    if (fitted)
+        fitsheet();
+}
+
+void TAVIAPP::onselchange()
+{
+    if (!deviceselector || objselector != deviceselector || !overviewdevice)
+        return;
+    previewhandler = edithandler(&TAVIAPP::previewdevice);
+    editstatus.preview = 1;
+    overviewdevice->invalidate(VOIDBOX, REPAINT_ALL);
+}
+
+int TAVIAPP::previewdevice()
+{
+    RLIB_ENTRY* entry = deviceselector ? deviceselector->ptr() : nullptr;
+    if (!entry || !overviewdevice)
+        return 0;
+    CTS placed;
+    entry->preview(placed, static_cast<VGDVC*>(overviewdevice));
+    return 1;
+}
+
+LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LIBRARYPICK && wParam && deviceselector
+        && reinterpret_cast<LIBBROWSER*>(lParam) == deviceselector->getbrowser()) {
+        if (RLIB_ENTRY* entry = deviceselector->getpickobject(0)) {
+            deviceselector->add(entry, 1);
+            deviceselector->set(entry->name, 0);
+            onselchange();
+        }
+        return 0;
+    }
+    return APPLNEDITOR::msghlr(window, message, wParam, lParam);
+}
+
+void TAVIAPP::followdesign()
+{
+    editstatus.extent = getdesign().getsheetbox();
+    if (deviceselector && deviceselector->getlibraries() != &getdevices())
+        deviceselector->setlibraries(&getdevices());
+    if (maindevice)
         fitsheet();
 }
 
