@@ -204,6 +204,19 @@ int GRAPH::traceindex(const TRACE* trace) const
     return -1;
 }
 
+TRACE* GRAPH::placetrace(
+    std::unique_ptr<TRACE> trace, const char* name, const char* expression, const OPERAND* operands, int axis)
+{
+    trace->setname(name);
+    trace->setexpression(expression);
+    for (int i = 0; operands && i < 4; ++i)
+        trace->setoperand(i, operands[i].key.c_str(), operands[i].name.c_str());
+    trace->setaxis(axis == AXIS_RIGHT ? AXIS_RIGHT : AXIS_LEFT);
+    TRACE* made = trace.get();
+    inserttrace(std::move(trace));
+    return made;
+}
+
 TRACE* GRAPH::clonetrace(const TRACE& trace)
 {
     OPERAND operands[4];
@@ -297,6 +310,18 @@ void GRAPH::setyrange(int axis, double min, double max, int locked)
     ymaxs[axis & 1] = max;
     locks[axis & 1] = locked;
     layoutdirty = 1;
+}
+
+std::string GRAPH::applyyscales(const int locked[2], const double min[2], const double max[2])
+{
+    if (locked[0] && min[0] > max[0])
+        return "Left axis minimum value is greater than maximum value.";
+    if (locked[1] && min[1] > max[1])
+        return "Right axis minimum value is greater than maximum value.";
+    for (int a = 0; a < 2; ++a)
+        setyrange(a, locked[a] ? min[a] : ymins[a], locked[a] ? max[a] : ymaxs[a], locked[a]);
+    setflags(OBJ_DRAW);
+    return std::string();
 }
 
 void GRAPH::autoscale()

@@ -160,6 +160,9 @@ public:
     double ymax(int axis) const { return ymaxs[axis & 1]; }
     void setyrange(int axis, double min, double max, int locked);
     int islocked(int axis) const { return locks[axis & 1]; }
+    // The y-scale dialog's OK: a locked axis whose minimum lies above its maximum is refused with
+    // its message (the dialog stays open); else both axes take the values. Empty when taken.
+    std::string applyyscales(const int locked[2], const double min[2], const double max[2]);
 
     // x grid stepping.
     virtual double nextstep(double x) const;
@@ -220,6 +223,9 @@ protected:
     OBJECT* copy() const override;
     // A trace of the same definition, results left behind.
     TRACE* clonetrace(const TRACE& trace);
+    // Gives a new trace its name, expression, operands and axis and inserts it; the trace.
+    TRACE* placetrace(std::unique_ptr<TRACE> trace, const char* name, const char* expression,
+        const OPERAND* operands, int axis);
 
     // Kind fields of the record, after the base (graphrecord.cpp).
     virtual int readfields(VFILE& file) = 0;

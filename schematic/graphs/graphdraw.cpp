@@ -10,6 +10,7 @@
 #include "platform/casq/vgdvc.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/graphs/graphcolours.h"
+#include "schematic/graphs/graphsizes.h"
 
 GRAPHCOLOURS& graphcolours()
 {
@@ -17,14 +18,9 @@ GRAPHCOLOURS& graphcolours()
     return colours;
 }
 
-namespace {
+using namespace graphsizes;
 
-constexpr double TITLEHEIGHT = 55;
-constexpr double TEXTHEIGHT = 50;
-constexpr double CHARWIDTH = 30;
-constexpr double PEN = 5;
-constexpr double MAJORTICK = 30;
-constexpr double MINORTICK = 10;
+namespace {
 
 // Draws in device units of the map.
 struct PEN2D {

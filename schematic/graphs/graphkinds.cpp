@@ -57,14 +57,7 @@ TRACE* TRANSIENT::addtrace(const char* name, const char* expression, const OPERA
         layoutdirty = 1;
         return nullptr;
     }
-    trace->setname(name);
-    trace->setexpression(expression);
-    for (int i = 0; operands && i < 4; ++i)
-        trace->setoperand(i, operands[i].key.c_str(), operands[i].name.c_str());
-    trace->setaxis(axis == AXIS_RIGHT ? AXIS_RIGHT : AXIS_LEFT);
-    TRACE* made = trace.get();
-    inserttrace(std::move(trace));
-    return made;
+    return placetrace(std::move(trace), name, expression, operands, axis);
 }
 
 ADDTRACEINFO TRANSIENT::getaddtraceinfo() const
@@ -128,15 +121,7 @@ TRACE* FREQUENCY::addtrace(const char* name, const char* expression, const OPERA
         layoutdirty = 1;
         return nullptr;
     }
-    auto trace = std::make_unique<PHASOR>(this);
-    trace->setname(name);
-    trace->setexpression(expression);
-    for (int i = 0; operands && i < 4; ++i)
-        trace->setoperand(i, operands[i].key.c_str(), operands[i].name.c_str());
-    trace->setaxis(axis == AXIS_RIGHT ? AXIS_RIGHT : AXIS_LEFT);
-    TRACE* made = trace.get();
-    inserttrace(std::move(trace));
-    return made;
+    return placetrace(std::make_unique<PHASOR>(this), name, expression, operands, axis);
 }
 
 ADDTRACEINFO FREQUENCY::getaddtraceinfo() const
@@ -232,15 +217,7 @@ NOISE::NOISE(const BOX& box)
 
 TRACE* NOISE::addtrace(const char* name, const char* expression, const OPERAND* operands, int type, int axis)
 {
-    auto trace = std::make_unique<NTRACE>(this);
-    trace->setname(name);
-    trace->setexpression(expression);
-    for (int i = 0; operands && i < 4; ++i)
-        trace->setoperand(i, operands[i].key.c_str(), operands[i].name.c_str());
-    trace->setaxis(axis == AXIS_RIGHT ? AXIS_RIGHT : AXIS_LEFT);
-    TRACE* made = trace.get();
-    inserttrace(std::move(trace));
-    return made;
+    return placetrace(std::make_unique<NTRACE>(this), name, expression, operands, axis);
 }
 
 ADDTRACEINFO NOISE::getaddtraceinfo() const
@@ -304,15 +281,7 @@ FOURIER::FOURIER(const BOX& box)
 
 TRACE* FOURIER::addtrace(const char* name, const char* expression, const OPERAND* operands, int type, int axis)
 {
-    auto trace = std::make_unique<FTRACE>(this);
-    trace->setname(name);
-    trace->setexpression(expression);
-    for (int i = 0; operands && i < 4; ++i)
-        trace->setoperand(i, operands[i].key.c_str(), operands[i].name.c_str());
-    trace->setaxis(axis == AXIS_RIGHT ? AXIS_RIGHT : AXIS_LEFT);
-    TRACE* made = trace.get();
-    inserttrace(std::move(trace));
-    return made;
+    return placetrace(std::make_unique<FTRACE>(this), name, expression, operands, axis);
 }
 
 ADDTRACEINFO FOURIER::getaddtraceinfo() const

@@ -9,18 +9,9 @@
 
 #include "platform/casq/styles.h"
 #include "schematic/graphs/graph.h"
+#include "schematic/graphs/graphsizes.h"
 
-namespace {
-
-constexpr double TITLEHEIGHT = 55;
-constexpr double TOPMARGIN = 70;
-constexpr double XAXISROW = 70;
-constexpr double TEXTHEIGHT = 50;
-constexpr double CHARWIDTH = 30;
-constexpr double ROWHEIGHT = 100;
-constexpr int SCALECHARS = 6; // characters of a y-scale value
-
-} // namespace
+using namespace graphsizes;
 
 void GRAPH::layout()
 {

@@ -19,6 +19,7 @@
 #include "schematic/objects/pinobj.h"
 #include "schematic/objects/script.h"
 #include "schematic/objects/subcircuit.h"
+#include "schematic/objects/terminal.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ OBJECT* makeclassobject(int classbyte)
         return new GRAPHIC();
     case CLASS_IMAGE:
         return new IMAGE();
+    case CLASS_TERMINAL:
+        return new TERMINAL();
     default:
         return nullptr;
     }

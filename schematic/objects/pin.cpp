@@ -171,10 +171,13 @@ CTS PIN::gettransform(const CTS& component) const
 {
     const int d = direction(placement.offset(), localnode());
     const PINTURN turn = pinturn(d, turned(d, component));
-    CTS result;
+    CTS turned;
     if (turn.mirror)
-        result.mirror(turn.mirror);
-    result.angle = static_cast<int16_t>(turn.angle);
+        turned.mirror(turn.mirror);
+    turned.angle = static_cast<int16_t>(turn.angle);
+    // The pin's own orientation inside the device comes first: a pin placed turned (leaving up or
+    // down) draws its symbol turned, as its node already is.
+    CTS result = CTS(POINT(), placement.angle, placement.mirror_word) * turned;
     const POINT at = getposition(component);
     result.x = at.x;
     result.y = at.y;

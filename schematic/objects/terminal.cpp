@@ -7,8 +7,14 @@
 
 #include "platform/casq/vgdvc.h"
 #include "platform/hulvane/netlist.h"
+#include "core/files/vfnumbers.h"
 #include "platform/kelmar/symbol.h"
+#include "platform/ombrel/geomfile.h"
+#include "platform/tirsk/reporting.h"
+#include "schematic/objects/classrecords.h"
+#include "schematic/objects/loadedlibraries.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/pin.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/subcircuit.h"
 
@@ -19,6 +25,10 @@ constexpr const char* BUSNODEMARKER = "$MKRBUSNODE";
 constexpr const char* LABELMARKER = "$MKRLABEL";
 constexpr const char* LABELSTYLE = "TERMINAL LABEL";
 constexpr const char* BUSSTYLE = "BUS WIRE";
+// Files before these versions store a port as type 14, and no binding word.
+constexpr int PORTTYPEVERSION = 660;
+constexpr int BINDINGVERSION = 800;
+constexpr unsigned OLDPORTTYPE = 14;
 // Symbol names carry a four-letter prefix ("$TER", "$SCP").
 constexpr size_t SYMBOLPREFIX = 4;
 
@@ -250,4 +260,52 @@ void TERMINAL::usedlist(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyl
         return;
     symbols.add(symbol->name, symbol->name);
     symbol->usedlist(symbols, gstyles);
+}
+
+int TERMINAL::write(VFILE* file)
+{
+    if (!vfputu8(CLASS_TERMINAL, *file) || !vfwrite(placement, *file))
+        return 0;
+    vfputstr(symbol ? symbol->name : "", *file);
+    return vfputu16(uint16_t(type), *file) && vfputu32(binding, *file) && label.write(*file) && pin.write(*file);
+}
+
+int TERMINAL::read(VFILE* file)
+{
+    char name[256] = "";
+    uint16_t kind = 0;
+    uint32_t word = 0;
+    if (!vfread(placement, *file) || !vfgetstr(name, *file) || !vfgetu16(*file, kind))
+        return 0;
+    if (file->version >= BINDINGVERSION && !vfgetu32(*file, word))
+        return 0;
+    if (!label.read(*file))
+        return 0;
+    type = kind == OLDPORTTYPE && file->version < PORTTYPEVERSION ? TERMINAL_PORT : kind;
+    binding = word;
+    name[PINSYMBOLNAMEMAX] = 0;
+    // A symbol missing from the libraries gives way to the default one, else to an empty one of its name.
+    SYMBOL* found = findsymbol(name);
+    if (!found)
+        found = findsymbol(type == TERMINAL_PORT ? "$SCPDEFAULT" : "$TRMDEFAULT");
+    if (!found && getsymbollibrary()) {
+        found = new SYMBOL(name);
+        getsymbollibrary()->add(found);
+    }
+    setsymbol(found);
+    POINT node;
+    getpinpos(&node, 0);
+    if (!pin.read(*file, this, node.x, node.y))
+        return 0;
+    if (type == TERMINAL_PORT) {
+        if (SUBCIRCUIT* parent = findowner())
+            parent->addport(this);
+        else
+            errorbox("Failed to locate a parent body for subcircuit port '%s' to its parent. The port and its wiring "
+                     "will be lost.\n\nSubcircuit ports must be placed on the left and right edges of the subcircuit "
+                     "body.",
+                label.gettext());
+    }
+    changed();
+    return 1;
 }

@@ -60,6 +60,8 @@ public:
     // A port must have found its sub-circuit.
     int isvalid() override { return type != TERMINAL_PORT || owner != nullptr; }
     void reset() override { binding = 0; }
+    int read(VFILE* file) override;
+    int write(VFILE* file) override;
 
     // The symbol (when not null), the bus flag following its "$MKRBUSNODE" marker.
     void setsymbol(SYMBOL* now);

@@ -7,10 +7,12 @@
 #include "core/files/littleendian.h"
 #include "core/files/ramfile.h"
 #include "core/files/vfnumbers.h"
+#include "core/files/vfnumbers.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/tests/messages.h"
+#include "schematic/design/tests/tempcwd.h"
 #include "schematic/design/tests/sampledesign.h"
 #include "schematic/design/tests/testparts.h"
 #include "schematic/objects/fileflags.h"
@@ -258,6 +260,7 @@ TEST(DesignFile, DamagedFilesAreRefusedWholeAndLeaveTheDesign)
 
 TEST(DesignFile, ADamagedFileIsToldByNameWithItsFault)
 {
+    TEMPCWD folder("ADamagedFileIsToldByNameWithItsFault");
     MESSAGES messages;
     TESTCLASSES classes;
     DESIGN& design = sampledesign();
@@ -272,6 +275,31 @@ TEST(DesignFile, ADamagedFileIsToldByNameWithItsFault)
     EXPECT_EQ(messages.texts[0], "Failed to load design file 'BROKEN.DSN'.\n\nThe file is damaged: the header gives no file unit.");
     EXPECT_EQ(loaddesignfile(design, "MISSING", 0), 0);
     EXPECT_EQ(messages.texts.back(), "New design file: 'MISSING.DSN'.");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DesignFile, AReloadSelectsTheSheetThatFollowsTheDesignOrStartsAFreshOne)
+{
+    TESTCLASSES classes;
+    MESSAGES messages;
+    DESIGN& design = sampledesign();
+    SHEET* second = design.getrootsheets()[1];
+    RAMFILE backup;
+    savedesign(design, backup, 1, DESIGNVERSION);
+    vfputu16(static_cast<uint16_t>(second->id), backup);
+    design.selectsheet(design.getrootsheets()[0]);
+    backup.rewind();
+    ASSERT_TRUE(reloaddesign(design, backup));
+    EXPECT_EQ(design.getcurrentsheet()->id, second->id);
+
+    RAMFILE cut(backup.buffer, backup.length - 1);
+    size_t roots = design.getrootsheets().size();
+    EXPECT_FALSE(reloaddesign(design, cut));
+    EXPECT_EQ(messages.texts, std::vector<std::string> { "Failed to reload backup data." });
+    EXPECT_EQ(design.getrootsheets().size(), roots + 1) << "a fresh root sheet";
 }
 
 } // namespace

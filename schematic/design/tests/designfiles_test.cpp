@@ -15,6 +15,7 @@
 #include "schematic/design/sectionfile.h"
 #include "schematic/design/templatefile.h"
 #include "schematic/design/tests/messages.h"
+#include "schematic/design/tests/tempcwd.h"
 #include "schematic/design/tests/sampledesign.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/fileflags.h"
@@ -58,6 +59,7 @@ void writesection(const char* path, int version, const BOX& area)
 
 TEST(SectionFile, AVoidAreaIsPlacedWhereItWasAndAnAreaWhereThePlacerPutsIt)
 {
+    TEMPCWD folder("AVoidAreaIsPlacedWhereItWasAndAnAreaWher");
     TESTCLASSES classes;
     DESIGN& design = getdesign();
     design.reset();
@@ -89,6 +91,7 @@ TEST(SectionFile, AVoidAreaIsPlacedWhereItWasAndAnAreaWhereThePlacerPutsIt)
 
 TEST(SectionFile, AMissingFileIsToldAndAForeignOneAddsNothing)
 {
+    TEMPCWD folder("AMissingFileIsToldAndAForeignOneAddsNoth");
     MESSAGES messages;
     DESIGN& design = getdesign();
     design.reset();
@@ -132,6 +135,7 @@ TEST(ClipFile, AClipHoldsTheTaggedObjectsAndItsArea)
 
 TEST(TemplateFile, ATemplateLoadsAsANewUntitledDesignAndAReadOnlyOneIsNotOverwritten)
 {
+    TEMPCWD folder("ATemplateLoadsAsANewUntitledDesignAndARe");
     TESTCLASSES classes;
     MESSAGES messages;
     DESIGN& design = sampledesign();
@@ -157,6 +161,7 @@ TEST(TemplateFile, ATemplateLoadsAsANewUntitledDesignAndAReadOnlyOneIsNotOverwri
 
 TEST(CircuitFile, AnExternalCircuitLivesInAModuleFileOfItsFirstEightCharacters)
 {
+    TEMPCWD folder("AnExternalCircuitLivesInAModuleFileOfIts");
     TESTCLASSES classes;
     fs::create_directory("modules");
     std::FILE* made = std::fopen("modules/AMPLIFIE.MOD", "wb");
@@ -184,6 +189,7 @@ TEST(CircuitFile, AnExternalCircuitLivesInAModuleFileOfItsFirstEightCharacters)
 
 TEST(LegacyStyles, OnlyDesignsOf630To799GiveTheirStylesAndProperties)
 {
+    TEMPCWD folder("OnlyDesignsOf630To799GiveTheirStylesAndP");
     TESTCLASSES classes;
     for (int version : { 700, 830, 620 }) {
         DESIGN& design = sampledesign();

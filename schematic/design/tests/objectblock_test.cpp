@@ -10,6 +10,7 @@
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/wire.h"
 
 namespace {
 
@@ -165,6 +166,108 @@ TEST(ObjectBlock, GraphsAreMadeByTheirClassBytes)
     for (BASE* item = read.first(); item; item = item->getnext())
         kinds.push_back(dynamic_cast<GRAPH&>(*item).classbyte());
     EXPECT_EQ(kinds, (std::vector<int> { 40, 45, 128, 131 }));
+}
+
+} // namespace
+
+namespace {
+
+// Two pinned parts joined by a wire and a third joined to the second; the lists are current.
+struct WIREDSHEET {
+    WIREDSHEET()
+    {
+        setcurrentlists(&objects, &wires);
+        for (int i = 0; i < 3; ++i) {
+            parts[i] = new PINNED(1, "P" + std::to_string(i + 1), POINT(1000 * i, 0));
+            objects.add(parts[i], 1);
+        }
+        for (int i = 0; i < 2; ++i) {
+            auto* wire = new WIRE(parts[i], 1000 * i + 100, 0, parts[i + 1], 1000 * (i + 1) - 100, 0, 0);
+            const POINT path[] = { { 1000 * i + 100, 0 }, { 1000 * i + 500, 300 }, { 1000 * (i + 1) - 100, 0 } };
+            wire->setpoints(path, 3);
+            EXPECT_TRUE(wire->connect(0));
+        }
+    }
+    ~WIREDSHEET() { setcurrentlists(nullptr, nullptr); }
+
+    OBJECTLIST objects;
+    OBJECTLIST wires;
+    PINNED* parts[3];
+};
+
+std::vector<std::string> wiresof(OBJECTLIST& wires)
+{
+    std::vector<std::string> found;
+    for (BASE* item = wires.first(); item; item = item->getnext()) {
+        auto* wire = static_cast<WIRE*>(item);
+        std::string text = static_cast<NOTE*>(wire->getstartobject())->text + "-" + static_cast<NOTE*>(wire->getendobject())->text;
+        text += ":" + std::to_string(wire->getpoints().size());
+        found.push_back(text);
+    }
+    return found;
+}
+
+TEST(ObjectBlock, WiresFollowTheObjectThatCompletesThem)
+{
+    TESTCLASSES classes;
+    RAMFILE f;
+    {
+        WIREDSHEET sheet;
+        ASSERT_TRUE(writeobjects(sheet.objects, f));
+    }
+    f.rewind();
+    OBJECTLIST objects;
+    OBJECTLIST wires;
+    setcurrentlists(&objects, &wires);
+    std::string fault;
+    ASSERT_EQ(readobjects(objects, f, 0, 0, &fault), 3) << fault;
+    EXPECT_EQ(wiresof(wires), (std::vector<std::string> { "P1-P2:3", "P2-P3:3" }));
+    setcurrentlists(nullptr, nullptr);
+}
+
+TEST(ObjectBlock, AProjectClipOfTwoTaggedPartsHoldsTheWireBetweenThem)
+{
+    TESTCLASSES classes;
+    RAMFILE f;
+    f.setflags(FILE_CLIP);
+    {
+        WIREDSHEET sheet;
+        sheet.parts[0]->setflags(OBJ_TAGGED);
+        sheet.parts[1]->setflags(OBJ_TAGGED);
+        ASSERT_TRUE(writeobjects(sheet.objects, f));
+    }
+    f.rewind();
+    OBJECTLIST objects;
+    OBJECTLIST wires;
+    setcurrentlists(&objects, &wires);
+    ASSERT_EQ(readobjects(objects, f, 0, 0), 2);
+    EXPECT_EQ(textsof(objects), (std::vector<std::string> { "P1", "P2" }));
+    EXPECT_EQ(wiresof(wires), std::vector<std::string> { "P1-P2:3" });
+    setcurrentlists(nullptr, nullptr);
+}
+
+TEST(ObjectBlock, ADroppedObjectTakesItsWiresAndTheRestReadsOn)
+{
+    TESTCLASSES classes;
+    RAMFILE f;
+    {
+        WIREDSHEET sheet;
+        sheet.parts[1]->text = "DROP";
+        ASSERT_TRUE(writeobjects(sheet.objects, f));
+    }
+    f.rewind();
+    OBJECTLIST objects;
+    OBJECTLIST wires;
+    setcurrentlists(&objects, &wires);
+    std::string fault;
+    ASSERT_EQ(readobjects(objects, f, 0, 0, &fault), 2) << fault;
+    EXPECT_EQ(textsof(objects), (std::vector<std::string> { "P1", "P3" }));
+    EXPECT_EQ(wires.count(), 0);
+    EXPECT_EQ(f.tell(), f.length);
+    for (BASE* item = objects.first(); item; item = item->getnext())
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(static_cast<PINNED*>(item)->pins[i].isfree());
+    setcurrentlists(nullptr, nullptr);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/ombrel/geomfile.h"
 #include "schematic/design/objectblock.h"
 #include "schematic/objects/object.h"
+#include "schematic/objects/pinconn.h"
 
 class NOTE : public OBJECT {
 public:
@@ -51,6 +52,37 @@ protected:
     OBJECT* copy() const override { return new NOTE(*this); }
 };
 
+// A NOTE with two pins, 100 units left and right of its position, whose fields it stores.
+class PINNED : public NOTE {
+public:
+    PINNED(int classbyte, std::string text = {}, POINT at = {})
+        : NOTE(classbyte, std::move(text), at)
+    {
+    }
+
+    int write(VFILE* file) override { return NOTE::write(file) && pins[0].write(*file) && pins[1].write(*file); }
+    int read(VFILE* file) override
+    {
+        if (!NOTE::read(file))
+            return 0;
+        for (int i = 0; i < 2; ++i) {
+            POINT at;
+            getpinpos(&at, i);
+            if (!pins[i].read(*file, this, at.x, at.y))
+                return 0;
+        }
+        return 1;
+    }
+    int numpins() override { return 2; }
+    PINCONN* getpin(int i) override { return i == 0 || i == 1 ? &pins[i] : OBJECT::getpin(i); }
+    void getpinpos(POINT* point, int i) override { *point = POINT(placement.x + (i ? 100 : -100), placement.y); }
+
+    PINCONN pins[2];
+
+protected:
+    OBJECT* copy() const override { return new PINNED(*this); }
+};
+
 class MODULEPART : public NOTE, public ICDBMODULE {
 public:
     MODULEPART(std::string circuit, uint32_t id)
@@ -81,17 +113,19 @@ public:
     uint32_t id;
 };
 
-// Registers the test classes for the tests' lifetime: NOTE under 0 (a part) and 2 (a graphic).
+// Registers the test classes for the tests' lifetime: NOTE under 0 (a part) and 2 (a graphic),
+// PINNED under 1.
 struct TESTCLASSES {
     TESTCLASSES()
     {
         previous[0] = setobjectmaker(0, [](int kind) -> OBJECT* { return new NOTE(kind); });
-        previous[1] = setobjectmaker(2, [](int kind) -> OBJECT* { return new NOTE(kind); });
+        previous[1] = setobjectmaker(1, [](int kind) -> OBJECT* { return new PINNED(kind); });
+        previous[2] = setobjectmaker(2, [](int kind) -> OBJECT* { return new NOTE(kind); });
     }
     ~TESTCLASSES()
     {
-        setobjectmaker(0, previous[0]);
-        setobjectmaker(2, previous[1]);
+        for (int i = 0; i < 3; ++i)
+            setobjectmaker(i, previous[i]);
     }
-    OBJECTMAKER previous[2];
+    OBJECTMAKER previous[3];
 };

@@ -127,6 +127,23 @@ TEST(Graph, AutoscaleTakesTheShownRangeOnlyAndKeepsALockedAxis)
     EXPECT_EQ(graph.ymax(AXIS_RIGHT), 2);
 }
 
+TEST(Graph, YScalesRefuseAnInvertedLockedAxis)
+{
+    TRANSIENT graph(BOX(0, 0, 4 * INCH, 3 * INCH), 1, 0);
+    const int locked[2] = { 1, 0 };
+    const double min[2] = { 5, 7 };
+    const double max[2] = { 1, 2 }; // the right axis is not locked: its values do not count
+    EXPECT_EQ(graph.applyyscales(locked, min, max), "Left axis minimum value is greater than maximum value.");
+    EXPECT_FALSE(graph.islocked(AXIS_LEFT));
+    const int both[2] = { 1, 1 };
+    const double left[2] = { -1, 7 };
+    EXPECT_EQ(graph.applyyscales(both, left, max), "Right axis minimum value is greater than maximum value.");
+    EXPECT_EQ(graph.applyyscales(locked, left, max), "");
+    EXPECT_TRUE(graph.islocked(AXIS_LEFT));
+    EXPECT_EQ(graph.ymin(AXIS_LEFT), -1);
+    EXPECT_EQ(graph.ymax(AXIS_LEFT), 1);
+}
+
 TEST(Graph, ZoomHistory)
 {
     TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);

@@ -36,15 +36,20 @@ TEST(PinTransform, EveryCellTurnsThePinSymbolTowardsTheTurnedDirection)
         { { 0, 900 }, { 1, 0 }, { 2, -900 }, { 0, 0 } },
     };
     const POINT at(1270000, -508000);
-    for (int d = 0; d < 4; ++d) {
-        SYMBOL* symbol = library.get("PIN" + std::to_string(900 * d));
+    // Each direction both from a symbol drawn that way and from the left-leaving symbol turned by
+    // the pin's own placement.
+    for (int row = 0; row < 8; ++row) {
+        const int d = row % 4;
+        const bool placed = row >= 4;
+        SYMBOL* symbol = library.get("PIN" + std::to_string(placed ? 900 : 900 * d));
         PIN pin(symbol);
-        pin.placement = CTS(POINT(254000, 127000));
+        pin.placement = CTS(POINT(254000, 127000), placed ? 900 * ((d + 3) % 4) : 0);
         CTS node;
         ASSERT_TRUE(symbol->getmarker("$MKRNODE", &node, nullptr));
         for (int quarter = 0; quarter < 4; ++quarter) {
             const CTS component(at, 900 * quarter);
-            const std::string cell = "d " + std::to_string(900 * d) + ", turned " + std::to_string(900 * quarter);
+            const std::string cell = "d " + std::to_string(900 * d) + (placed ? " by placement" : "") + ", turned "
+                + std::to_string(900 * quarter);
             const int e = (900 * (d + quarter)) % 3600;
             ASSERT_EQ(pin.getangle(component), e) << cell;
             const PINTURN turn = pinturn(900 * d, e);
@@ -54,6 +59,7 @@ TEST(PinTransform, EveryCellTurnsThePinSymbolTowardsTheTurnedDirection)
             const CTS drawn = pin.gettransform(component);
             EXPECT_EQ(drawn.offset(), component.map(pin.placement.offset())) << cell;
             EXPECT_EQ(direction(drawn.offset(), drawn.map(node.offset())), e) << cell;
+            EXPECT_EQ(drawn.map(node.offset()), pin.getnode(component)) << cell;
             EXPECT_EQ(pin.getnode(component), component.map(pin.placement.map(node.offset()))) << cell;
         }
     }

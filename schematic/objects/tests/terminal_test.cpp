@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/files/ramfile.h"
 #include "platform/kelmar/primitives.h"
+#include "schematic/objects/classrecords.h"
+#include "schematic/objects/fileflags.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/subcircuit.h"
@@ -149,6 +152,32 @@ TEST_F(HierarchySheet, APortsCopyMustLandOnASubcircuitEdge)
     EXPECT_EQ(below->getowner(), box);
     EXPECT_EQ(left->clone(INCH / 2, 0), nullptr) << "inside the box";
     EXPECT_EQ(box->getports().size(), 2u);
+}
+
+TEST_F(HierarchySheet, ATerminalRecordReadsBackAndAPortWithoutItsParentIsTold)
+{
+    SUBCIRCUIT* box = subcircuit(BOX(0, 0, INCH, 2 * INCH));
+    TERMINAL* left = port(POINT(0, INCH));
+    ASSERT_NE(left, nullptr);
+    left->getlabel().settext("CLK");
+    RAMFILE file;
+    ASSERT_EQ(left->write(&file), 1);
+    std::vector<unsigned char> bytes(file.buffer, file.buffer + file.length);
+    for (bool parent : { true, false }) {
+        if (!parent)
+            box->map(CTS(POINT(5 * INCH, 0)), 0);
+        RAMFILE in(bytes.data(), int(bytes.size()));
+        in.version = DESIGNVERSION;
+        ASSERT_EQ(in.getc(), CLASS_TERMINAL);
+        std::unique_ptr<OBJECT> copy(makeclassobject(CLASS_TERMINAL));
+        ASSERT_EQ(copy->read(&in), 1);
+        auto* terminal = dynamic_cast<TERMINAL*>(copy.get());
+        EXPECT_STREQ(terminal->getpinname(0), "CLK");
+        EXPECT_EQ(terminal->getsymbol(), library.get("$SCPPORT"));
+        EXPECT_EQ(copy->isvalid(), parent ? 1 : 0);
+    }
+    ASSERT_EQ(library.messages.size(), 1u);
+    EXPECT_EQ(library.messages[0].rfind("Failed to locate a parent body for subcircuit port 'CLK'", 0), 0u);
 }
 
 } // namespace

@@ -86,14 +86,6 @@ TEST(ShippedLibraries, ThePickDialogsCategoriesCoverEveryFamily)
             << "a category outside the families: " << category;
 }
 
-// The transform a pin symbol is drawn through on the sheet: the pin's own turn inside the device
-// (the symbols leave to the left and the placement turns them), then the pin transform, which
-// keeps the texts upright under the component's transform and stands at the pin's origin.
-CTS pindrawing(const PIN& pin, const CTS& component)
-{
-    return CTS(POINT(), pin.placement.angle, pin.placement.mirror_word) * pin.gettransform(component);
-}
-
 TEST(ShippedLibraries, ASheetOfEveryFamilyIsDrawnOffscreen)
 {
     constexpr int INCH = 2540000;
@@ -130,7 +122,7 @@ TEST(ShippedLibraries, ASheetOfEveryFamilyIsDrawnOffscreen)
             PIN* pin = device.getpin(p);
             if (!(pin->flags & PIN_DRAWN))
                 continue;
-            pin->getsymbol()->plot(pindrawing(*pin, at), &sheet, 0);
+            pin->getsymbol()->plot(pin->gettransform(at), &sheet, 0);
             CTS label;
             if ((pin->flags & PIN_NAMESHOWN) && pin->getsymbol()->getmarker("$MKRPINNAME", &label, nullptr)) {
                 // The name reads into the body from the side its pin leaves.
@@ -138,7 +130,7 @@ TEST(ShippedLibraries, ASheetOfEveryFamilyIsDrawnOffscreen)
                 const int justify = angle == 900 ? JUSTIFY_LEFT
                     : angle == 2700              ? JUSTIFY_RIGHT
                                                  : JUSTIFY_CENTRE;
-                sheet.drawtext((label * pindrawing(*pin, at)).offset(), pin->getname(nullptr), 0,
+                sheet.drawtext((label * pin->gettransform(at)).offset(), pin->getname(nullptr), 0,
                     justify | JUSTIFY_MIDDLE, pinname);
             }
         }
