@@ -11,6 +11,7 @@
 #include "framework/menus/menu.h"
 #include "platform/drelm/dialoglook.h"
 #include "platform/tirsk/drawhelpers.h"
+#include "platform/win/modules.h"
 #include "platform/win/gdi.h"
 #include "platform/win/images.h"
 #include "platform/win/menu.h"
@@ -44,13 +45,16 @@ constexpr int facegradient = 0;
 HBITMAP checkmark = nullptr;
 bool checkmarktried = false;
 
-// The strip of a bitmap of the module, else of the framework; null (reported) when neither has it.
+// The strip of a bitmap of the module, else of the framework, else of the program (whose commands
+// stand in every module's menus); null (reported) when none has it.
 HBITMAP fromresource(const char* name, int index, COLORREF transparent)
 {
     const std::string resource = MENU::bmp_name(name);
     HBITMAP strip = LoadBitmapA(getapplngraphicsinstance(), resource.c_str());
     if (!strip)
         strip = LoadBitmapA(getapplnlanguageinstance(), resource.c_str());
+    if (!strip)
+        strip = LoadBitmapA(GetModuleHandleA(nullptr), resource.c_str());
     if (!strip) {
         APPLNERRORHANDLER::showierror("Cannot find bitmap '%s'.\n", resource.c_str());
         return nullptr;
