@@ -152,3 +152,44 @@ TEST(DragLoops, AHandleIsAppliedOnlyWhenItsDragEndsWell)
         }
     });
 }
+
+TEST(DragLoops, AHandleDraggedThroughTheEditorResizesTheCurrentObject)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        POINT origin;
+        device.setsnap(origin, 0, 0, 1);
+        APPLNEDITSTATUS& status = demo.geteditstatus();
+        POINT a = device.client2world(A);
+        POINT b = device.client2world(B);
+        for (bool cancelled : { false, true }) {
+            SELECTION selection(BOX(a.x - 500000, a.y - 500000, a.x, a.y));
+            status.ctxobject = &selection;
+            status.nextctxobject = nullptr;
+            status.modified = 0;
+            ASSERT_TRUE(selection.gethandles(status.handles));
+            status.cursor = status.pointer = a;
+            // The press on the handle reaches the editor as a click command, which runs the drag;
+            // the pointer moves and lets go once the drag's loop waits for input.
+            QTimer::singleShot(50, [&] {
+                queue(device, move(B));
+                if (cancelled)
+                    key(WM_KEYDOWN, VK_ESCAPE);
+                else
+                    queue(device, press(WM_LBUTTONUP, B));
+            });
+            WATCHDOG watchdog;
+            mouse(device, WM_MOUSEMOVE, A);
+            mouse(device, WM_LBUTTONDOWN, A, MK_LBUTTON);
+            deliver();
+            BOX expected(a.x - 500000, a.y - 500000, cancelled ? a.x : b.x, cancelled ? a.y : b.y);
+            EXPECT_EQ(selection.getarea(AREA_SELECT), expected) << (cancelled ? "cancelled" : "applied");
+            EXPECT_EQ(status.ctxobject, cancelled ? nullptr : &selection) << "stays current after its edit";
+            EXPECT_EQ(status.modified, cancelled ? 0 : 1);
+            status.ctxobject = status.nextctxobject = nullptr;
+            status.handles.zap();
+            deliver();
+            mouse(device, WM_LBUTTONUP, A);
+            deliver();
+        }
+    });
+}
