@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/graphs/labelrecord.h"
+#include "platform/kelmar/label.h"
 #include "platform/win/colour.h"
 #include "schematic/graphs/plotmap.h"
 
@@ -138,7 +138,7 @@ protected:
     virtual int validsample(int bytes) const { return bytes == ANALOGSAMPLE; }
 
     GRAPH* graph; // the owner; not owned
-    LABELRECORD label;
+    LABEL label { "", nullptr };
     COLORREF colours[8] {};
     int customcolours = 0;
     std::string expression = "P1";
