@@ -370,8 +370,8 @@ TEST(QtTooltip, TheTipOfTheToolUnderThePointerShowsAfterItsDelay)
     SendMessageA(tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageA(pane, WM_MOUSELEAVE, 0, 0);
     pointer(pane, WM_MOUSEMOVE, 7, 7);
-    ASSERT_TRUE(turnuntil([] { return QToolTip::isVisible(); }));
-    EXPECT_TRUE(QToolTip::text().contains("one\ntwo\nthree")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(turnuntil([] { return QToolTip::isVisible() && QToolTip::text().contains("one\ntwo\nthree"); }))
+        << QToolTip::text().toStdString();
     EXPECT_EQ(SendMessageA(tooltip, TTM_SETMAXTIPWIDTH, 0, -1), 1);
     SendMessageA(tooltip, TTM_POP, 0, 0);
     SendMessageA(tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
