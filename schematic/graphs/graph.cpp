@@ -80,8 +80,8 @@ GRAPH::~GRAPH()
 void GRAPH::settitle(const char* text)
 {
     title = text ? text : "";
-    if (title.size() > TITLEMAX)
-        title.resize(TITLEMAX);
+    if (title.size() > GRAPHTITLEMAX)
+        title.resize(GRAPHTITLEMAX);
 }
 
 void GRAPH::setxname(const char* text)

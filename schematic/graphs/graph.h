@@ -39,7 +39,7 @@ constexpr int GRAPH_MINWIDTH = 2032000;
 constexpr int GRAPH_MAXWIDTH = 30480000;
 constexpr int GRAPH_MINHEIGHT = 1524000;
 constexpr int GRAPH_MAXHEIGHT = 25400000;
-constexpr int TITLEMAX = 30;
+constexpr int GRAPHTITLEMAX = 30;
 constexpr int XNAMEMAX = 55;
 
 // Axes of addtrace: left, right, and (frequency kinds) the reference generator.
