@@ -7,6 +7,7 @@
 
 #include "schematic/design/tests/netlistfixture.h"
 #include "schematic/objects/netlistwords.h"
+#include "schematic/objects/script.h"
 
 namespace {
 
@@ -225,6 +226,28 @@ TEST_F(Netlist, FaultsAreLoggedInTheContextOfWhatCausedThem)
         "ERROR: Label 'BAD\"NAME': Wire label contains illegal characters" };
     EXPECT_EQ(errors, expected);
     EXPECT_NE(netlist.elementptr("R1"), nullptr) << "the compilation went on";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Netlist, NetNamesAndScriptsAreAnsweredFromACompilation)
+{
+    drawflat();
+    getobjectlist()->add(new SCRIPT(POINT(0, -INCH), "*SCRIPT STIMULUS\nRUN 5ms\n*ENDSCRIPT\n*SCRIPT NOTE\n*ENDSCRIPT\n"), 1);
+    std::vector<std::string> names;
+    design->getnetnames(names, 0);
+    EXPECT_EQ(names, (std::vector<std::string> { "+5V", "GND", "IN", "OUT" }));
+    std::vector<NET_SCRIPT> scripts;
+    design->getscripts(scripts, nullptr);
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[0].name, "STIMULUS");
+    EXPECT_EQ(scripts[0].text, "RUN 5ms\n");
+    scripts.clear();
+    design->getscripts(scripts, "RUN");
+    ASSERT_EQ(scripts.size(), 1u) << "only the blocks that begin with the keyword and go on";
+    EXPECT_EQ(scripts[0].text, "5ms\n");
 }
 
 } // namespace
