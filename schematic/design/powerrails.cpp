@@ -35,11 +35,6 @@ bool istoplevel(const NET_LABEL& label)
     return !label.module || label.module->toplevel;
 }
 
-std::string labelpath(const NET_LABEL& label)
-{
-    return pathmerge(label.module && !label.module->toplevel ? label.module : nullptr, label.text.c_str());
-}
-
 // The board instance a power net stands on; null when it has no module.
 NET_MODULE* boardof(const NET* net)
 {
@@ -136,6 +131,11 @@ void PWR_RAILS::clear()
     rails.clear();
 }
 
+std::string railpath(const NET_LABEL& label)
+{
+    return pathmerge(label.module && !label.module->toplevel ? label.module : nullptr, label.text.c_str());
+}
+
 RAILSOURCES railsources(DESIGN& design)
 {
     RAILSOURCES sources;
@@ -183,7 +183,7 @@ void applyrails(const char* text, const std::vector<NET*>& nets, PWR_RAILS& rail
         for (const NET_LABEL& label : net->labels) {
             if (label.type != ET_POWERTERM)
                 continue;
-            PWR_RAIL* rail = boundrail(labelpath(label));
+            PWR_RAIL* rail = boundrail(railpath(label));
             if (!rail)
                 continue;
             const auto had = rails.bindingsof(net);
@@ -252,7 +252,7 @@ std::string saverails(const PWR_RAILS& rails, const char* previous)
             continue;
         for (const NET_LABEL& label : binding->net->labels)
             if (label.type == ET_POWERTERM)
-                bound.add(labelpath(label).c_str(), binding->rail->name.c_str());
+                bound.add(railpath(label).c_str(), binding->rail->name.c_str());
     }
     text.setprops("BINDINGS", bound, 0, 0);
     return text.text ? text.text : "";
