@@ -113,14 +113,23 @@ void TRACE::nextx(int run, double after, double& x) const
     if (run < 0 || run >= numruns())
         return;
     const RUN& r = runs[size_t(run)];
-    for (int i = 0; i < r.count; ++i) {
+    auto timeof = [&](int i) {
         double t;
         std::memcpy(&t, r.bytes() + size_t(i) * size_t(bytespersample), sizeof t);
-        if (t > after) {
-            x = std::min(x, t);
-            return;
-        }
+        return t;
+    };
+    // Sample times never decrease: the first one after `after` by halves.
+    int lo = 0;
+    int hi = r.count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (timeof(mid) <= after)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
+    if (lo < r.count)
+        x = std::min(x, timeof(lo));
 }
 
 int TRACE::sethighlight(int on)
@@ -397,6 +406,13 @@ DTRACE::DTRACE(GRAPH* owner, int width)
     : TRACE(owner, TRACE_DIGITAL, 8 + 4 * std::clamp(width, 1, 32))
 {
     setordinal(0);
+}
+
+void DTRACE::setwidth(int bits)
+{
+    freeruns();
+    bytespersample = 8 + 4 * std::clamp(bits, 1, 32);
+    setordinal(ordinal);
 }
 
 void DTRACE::setordinal(int n)

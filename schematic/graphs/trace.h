@@ -243,6 +243,8 @@ public:
 
     int maxruns() const override { return 1; }
     int getwidth() const { return (bytespersample - 12) / 4 + 1; }
+    // Another width (1..32 bits), the samples dropped; the colours follow.
+    void setwidth(int bits);
     std::string valuetext(double x, int run, double* value) override;
     // One letter per bit, least significant first: "L", "H" or "F".
     std::string statetext(double x);
