@@ -1,6 +1,7 @@
 #include "schematic/graphs/trace.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -94,15 +95,24 @@ void TRACE::freeruns()
 
 int TRACE::setrun(int run, const void* samples, int count)
 {
-    if (run < 0 || run >= maxruns() || run > numruns() || count < 0)
+    if (count < 0)
+        return 0;
+    const size_t bytes = size_t(count) * size_t(bytespersample);
+    std::vector<double> store((bytes + 7) / 8, 0.0);
+    if (bytes)
+        std::memcpy(store.data(), samples, bytes);
+    return setrun(run, std::move(store), count);
+}
+
+int TRACE::setrun(int run, std::vector<double>&& samples, int count)
+{
+    const size_t bytes = size_t(std::max(count, 0)) * size_t(bytespersample);
+    if (run < 0 || run >= maxruns() || run > numruns() || count < 0 || samples.size() * 8 < bytes)
         return 0;
     if (run == numruns())
         runs.emplace_back();
     RUN& r = runs[size_t(run)];
-    const size_t bytes = size_t(count) * size_t(bytespersample);
-    r.store.assign((bytes + 7) / 8, 0.0);
-    if (bytes)
-        std::memcpy(r.bytes(), samples, bytes);
+    r.store = std::move(samples);
     r.count = count;
     runchanged(run);
     return 1;

@@ -87,6 +87,8 @@ public:
     // Stores count samples as run `run` (runs below it are kept; a run past the end is appended).
     // 0, storing nothing, for a run beyond the kind's limit or a negative count.
     int setrun(int run, const void* samples, int count);
+    // The same, taking over a store of count samples (count x bytespersample bytes) without a copy.
+    int setrun(int run, std::vector<double>&& samples, int count);
 
     // Widens the per-axis min and max by the values between x0 and x1 (interpolated ends).
     virtual void yrange(double x0, double x1, double min[2], double max[2]) { }

@@ -9,8 +9,10 @@
 #include <numbers>
 #include <string>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
+#include "core/containers/largeblocks.h"
 #include "core/text/evaluator.h"
 #include "platform/hulvane/results/partition.h"
 #include "platform/ombrel/fft.h"
@@ -74,6 +76,7 @@ template <class T> struct OPERANDS_OF_RUN {
     CHANNEL_ITERATOR* iterators[OPERANDS] = {};
     std::vector<VARIABLE<T>> storage;
     GDIDX<VARIABLE<T>> variables;
+    T* values[OPERANDS] = {}; // each used operand's variable, read at every merged time
     int samples = 0; // the most points any of them needs
 
     OPERANDS_OF_RUN() { storage.reserve(OPERANDS); }
@@ -92,11 +95,13 @@ template <class T> struct OPERANDS_OF_RUN {
             iterators[i]->getmaxpoints(&samples);
             storage.emplace_back(VARIABLENAMES[i], T {});
             variables.add(&storage.back());
+            values[i] = &storage.back().value;
         }
         return 1;
     }
 
-    T& value(int i) { return variables[VARIABLENAMES[i]]->value; }
+    // P1's value (zero when P1 takes no part).
+    T first() const { return values[0] ? *values[0] : T {}; }
     int used() const { return int(storage.size()); }
 };
 
@@ -130,6 +135,7 @@ template <class V> bool reserve(V& buffer, int64_t points, int64_t valuespersamp
 {
     try {
         buffer.reserve(size_t(points * valuespersample));
+        advisehugepages(buffer.data(), buffer.capacity() * sizeof buffer[0]);
         return true;
     } catch (const std::bad_alloc&) {
         outofmemory(fetch, points);
@@ -159,12 +165,11 @@ int fetchruns(TRACE& trace, RESULTSFETCH& fetch, READ read, STORE store)
         std::string expression = trace.getexpression();
         EVALUATOR<T> evaluator;
         merge(
-            run.iterators, [&](int i, CHANNEL_ITERATOR* iterator, double t) { run.value(i) = read(iterator, t); },
+            run.iterators, [&](int i, CHANNEL_ITERATOR* iterator, double t) { *run.values[i] = read(iterator, t); },
             [&](double t) {
                 T value;
                 if (direct) {
-                    VARIABLE<T>* p1 = run.variables["P1"];
-                    value = p1 ? p1->value : T {};
+                    value = run.first();
                 } else {
                     char* text = expression.data();
                     value = evaluator.evaluate(&text, run.variables, 0, 0);
@@ -173,11 +178,15 @@ int fetchruns(TRACE& trace, RESULTSFETCH& fetch, READ read, STORE store)
                 samples.push_back(store(value));
                 return int64_t(samples.size()) < 2 * room;
             });
-        samples.shrink_to_fit();
+        // The room is a bound: give back what the merge left unused when that is much.
+        if (samples.capacity() > samples.size() + samples.size() / 4 + 1024)
+            samples.shrink_to_fit();
     }
     trace.freeruns();
-    for (int r = 0; r < runs; ++r)
-        trace.setrun(r, built[size_t(r)].data(), int(built[size_t(r)].size() / 2));
+    for (int r = 0; r < runs; ++r) {
+        const int count = int(built[size_t(r)].size() / 2);
+        trace.setrun(r, std::move(built[size_t(r)]), count);
+    }
     return 1;
 }
 
@@ -237,7 +246,8 @@ int fetchnoise(GRAPH& graph, TRACE& trace, RESULTSFETCH& fetch)
             return samples.size() < 2 * (size_t(points) + 1);
         });
     trace.freeruns();
-    trace.setrun(0, samples.data(), int(samples.size() / 2));
+    const int count = int(samples.size() / 2);
+    trace.setrun(0, std::move(samples), count);
     return 1;
 }
 
@@ -279,9 +289,9 @@ int fetchfourier(GRAPH& graph, TRACE& trace, RESULTSFETCH& fetch)
         const double t = fourier.starttime + double(k) * dt;
         for (int i = 0; i < OPERANDS; ++i)
             if (run.iterators[i] && !run.iterators[i]->atend)
-                run.value(i) = run.iterators[i]->getvalue(t);
+                *run.values[i] = run.iterators[i]->getvalue(t);
         if (direct) {
-            samples.push_back(run.variables["P1"] ? run.value(0) : 0);
+            samples.push_back(run.first());
         } else {
             char* text = expression.data();
             samples.push_back(evaluate(&text, run.variables));
@@ -298,7 +308,7 @@ int fetchfourier(GRAPH& graph, TRACE& trace, RESULTSFETCH& fetch)
         result.push_back(fourier.db ? decibels(spectrum[size_t(k)], FOURIERFLOOR) : spectrum[size_t(k)]);
     }
     trace.freeruns();
-    trace.setrun(0, result.data(), int(points / 2));
+    trace.setrun(0, std::move(result), int(points / 2));
     return 1;
 }
 
