@@ -49,6 +49,13 @@ public:
     // The module itself (0), its servers by id, the base's slots for every other id.
     IMODULE* queryinterface(unsigned id) override;
 
+    // INETSERVER (tavinetserver.cpp).
+    int isavailable() override;
+    void validate() override;
+    void invalidate() override;
+    using APPLNEDITOR::invalidate;
+    int compile(NETLIST* netlist, int kind, int options, int nets, int finish) override;
+
     // The module's preferences, registered once and read from the registry unless flag is set;
     // then a new design.
     void loadconfig(int flag) override;
@@ -65,6 +72,10 @@ public:
     LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     // The device selector's choice changed: the overview previews the device.
     void onselchange() override;
+    // A graph window of the workspace opens on its graph; other windows as the base restores them.
+    APPLNWINDOW* restorewindow(APPLNFRAME* frame, XML::ELEMENT& element) override;
+    // Graph n of the module's list becomes current and is shown in its window.
+    void activategraph(int n);
     void drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) override;
     COLORREF getcolour(int index) override;
     void openlibraries() override;
