@@ -56,6 +56,13 @@ public:
     int template_apply();
     int template_save();
 
+    // INETSERVER (tavinetserver.cpp).
+    int isavailable() override;
+    void validate() override;
+    void invalidate() override;
+    using APPLNEDITOR::invalidate;
+    int compile(NETLIST* netlist, int kind, int options, int nets, int finish) override;
+
     // The module's preferences, registered once and read from the registry unless flag is set;
     // then a new design.
     void loadconfig(int flag) override;

@@ -1,5 +1,4 @@
-// Saving and loading the large design (largedesign.h) in memory (no zip). The process's peak
-// resident size is reported with each run.
+// Saving and loading the large design (largedesign.h) in memory (no zip).
 #include <benchmark/benchmark.h>
 
 #include "core/files/ramfile.h"
@@ -9,7 +8,8 @@
 
 namespace {
 
-using namespace largebench;
+using benchdesign::largedesign;
+using benchdesign::peakmegabytes;
 
 void BM_SaveDesign(benchmark::State& state)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The large design of the benchmarks: 50 sheets, 5,000 components and 20,000 wire segments. Each
-// sheet holds 100 two-pin components in a grid and 80 wires of five segments between neighbouring
-// pins. With the process's peak resident size.
+// The large design the design's benchmarks work on: 50 sheets, 5,000 components and 20,000 wire
+// segments; each sheet holds 100 two-pin components in a grid and 80 wires of five segments
+// between neighbouring pins. And the process's peak resident size, reported with each run.
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include "schematic/objects/device.h"
 #include "schematic/objects/wire.h"
 
-namespace largebench {
+namespace benchdesign {
 
 constexpr int SHEETS = 50;
 constexpr int PARTS = 100; // per sheet
@@ -98,4 +98,4 @@ inline double peakmegabytes()
     return kilobytes / 1024.0;
 }
 
-} // namespace largebench
+} // namespace benchdesign

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace largebench;
+using namespace benchdesign;
 
 constexpr int BENCHPARTCLASS = 250;
 constexpr int PROPERTYBYTES = 96;
