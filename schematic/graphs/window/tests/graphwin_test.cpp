@@ -159,3 +159,30 @@ TEST(GraphWindow, ACursorStepMovesItsLineOverTheDrawnGraph)
         EXPECT_EQ(graph->getcursor(1)->x, graph->getplotmap().xleft) << "a missing cursor is made first, at the left edge";
     });
 }
+
+TEST(GraphWindow, TheWheelZoomsAboutThePointerAndBack)
+{
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        APPLNFRAME* frame = process.getframe(0);
+        auto graph = makegraph();
+        GRAPHWIN* window = openwindow(graph.get(), &demo, frame);
+        ASSERT_NE(window, nullptr);
+        frame->loadwindow(window);
+        settle();
+        APPLNVIEWDVC* view = window->getdevice();
+        view->movecursor(graph->getplotmap().toworld(graph->xtodevice(0.25), graph->getplotmap().xaxisy - 10));
+        window->onmousewheel(view, 120, 0);
+        EXPECT_NEAR(graph->getviewstop() - graph->getviewstart(), 0.5, 1e-9);
+        EXPECT_NEAR((graph->getviewstart() + graph->getviewstop()) / 2, 0.25, 0.01) << "about the pointer";
+        EXPECT_EQ(graph->zoomdepth(), 1);
+        window->onmousewheel(view, -120, 0);
+        EXPECT_EQ(graph->getviewstart(), 0);
+        EXPECT_EQ(graph->getviewstop(), 1);
+
+        UISTATE state {};
+        ASSERT_TRUE(window->getuistate(GRAPHCMD_CLOSEWINDOW, &state));
+        EXPECT_TRUE(state.enabled) << "the graph answers for its window's commands";
+        ASSERT_TRUE(window->getuistate(GRAPHCMD_VIEWLOG, &state));
+        EXPECT_FALSE(state.enabled) << "no log yet";
+    });
+}
