@@ -186,3 +186,28 @@ TEST(GraphWindow, TheWheelZoomsAboutThePointerAndBack)
         EXPECT_FALSE(state.enabled) << "no log yet";
     });
 }
+
+TEST(GraphWindow, APointerHeldAtTheEdgePansAndMovesWithThePlot)
+{
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        APPLNFRAME* frame = process.getframe(0);
+        auto graph = makegraph();
+        GRAPHWIN* window = openwindow(graph.get(), &demo, frame);
+        ASSERT_NE(window, nullptr);
+        frame->loadwindow(window);
+        settle();
+        graph->zoomto(0.2, 0.4);
+        window->redraw();
+        APPLNVIEWDVC* view = window->getdevice();
+        const PLOTMAP& map = graph->getplotmap();
+        view->movecursor(map.toworld(graph->xtodevice(0.38), map.xaxisy - 10));
+        int dx;
+        int dy;
+        window->todevice(view->getpointerpos(), dx, dy);
+        const double under = graph->devicetox(dx);
+        window->autopan(view, 1, 0);
+        EXPECT_GT(graph->getviewstart(), 0.2);
+        window->todevice(view->getpointerpos(), dx, dy);
+        EXPECT_NEAR(graph->devicetox(dx), under, 0.002) << "the pointer stays over the same x";
+    });
+}
