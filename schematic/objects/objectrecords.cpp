@@ -1,5 +1,5 @@
 // The class records of the objects without wires (classrecords.h): scripts, sub-circuits, loose
-// pins, bounding boxes, graphics and images.
+// pins, bounding boxes, graphics and images; the block reader's empty object of each class.
 
 #include <memory>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "platform/ombrel/geomfile.h"
 #include "schematic/objects/boundbox.h"
 #include "schematic/objects/classrecords.h"
+#include "schematic/objects/component.h"
 #include "schematic/objects/deflatedblock.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/fileflags.h"
@@ -72,6 +73,9 @@ int textblocknamemax(int version)
 OBJECT* makeclassobject(int classbyte)
 {
     switch (classbyte) {
+    case CLASS_COMPONENT:
+    case CLASS_ACTIVECOMPONENT:
+        return new COMPONENT();
     case CLASS_DOT:
         return new DOT();
     case CLASS_SCRIPT:
@@ -177,6 +181,8 @@ int GRAPHIC::read(VFILE* file)
     PRIMITIVE* made = buffer ? PRIMITIVE::make(*buffer) : nullptr;
     if (!made)
         return 0;
+    if (fileunit != 1)
+        made->scale(fileunit);
     primitive.reset(made);
     placement = at;
     changed();
