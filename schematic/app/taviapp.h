@@ -49,6 +49,9 @@ public:
     // The module itself (0), its servers by id, the base's slots for every other id.
     IMODULE* queryinterface(unsigned id) override;
 
+    // The power-rail dialog (railsform.cpp).
+    int edit_powerrails();
+
     // INETSERVER (tavinetserver.cpp).
     int isavailable() override;
     void validate() override;
