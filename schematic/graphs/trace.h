@@ -104,8 +104,6 @@ public:
     virtual int ypos(double x, int run, const PLOTMAP& map) = 0;
     // Draws the runs between x0 and x1; modes 2 and 3 only the label.
     virtual void draw(double x0, double x1, int withlabel, VGDVC* device, int mode, const PLOTMAP& map) = 0;
-    // A cross of two grey lines at the value at x (the cursor's mark).
-    void drawmarker(double x, int run, VGDVC* device, const PLOTMAP& map);
     // Draws the name label in the colour of the index.
     void drawlabel(VGDVC* device, int colourindex, const PLOTMAP& map) const;
     // HIT_TRACELABEL when the device point lies on the name label, else 0.

@@ -86,16 +86,6 @@ void TRACE::drawlabel(VGDVC* device, int colourindex, const PLOTMAP& map) const
     device->drawtext(map.toworld(labelx, labely), getname(), 0, labeljust, font);
 }
 
-void TRACE::drawmarker(double x, int run, VGDVC* device, const PLOTMAP& map)
-{
-    const int dx = map.xtodevice(x);
-    const int dy = ypos(x, run, map);
-    const double arm = 20 * map.s;
-    const GSTYLE grey(GREY, PENSTYLE_SOLID);
-    device->drawline(map.toworld(dx - arm, dy), map.toworld(dx + arm, dy), grey);
-    device->drawline(map.toworld(dx, dy - arm), map.toworld(dx, dy + arm), grey);
-}
-
 void ATRACE::draw(double x0, double x1, int withlabel, VGDVC* device, int mode, const PLOTMAP& map)
 {
     if (withlabel || mode == 2 || mode == 3)
