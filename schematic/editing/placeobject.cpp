@@ -53,12 +53,13 @@ struct PASS {
 
 class PLACER {
 public:
-    PLACER(PLACEHOST& host, int mode, OBJECT* under, WIRE* wire)
+    PLACER(PLACEHOST& host, int mode, OBJECT* under, WIRE* wire, OBJECT* made = nullptr)
         : host(host)
         , mode(mode)
         , under(under)
         , wire(wire)
         , view(host.getview())
+        , made(made)
     {
     }
 
@@ -84,6 +85,7 @@ private:
     OBJECT* const under;
     WIRE* const wire;
     APPLNVIEWDVC* const view;
+    OBJECT* made; // made by the caller, dragged once
     int repeat = 0;
 };
 
@@ -92,7 +94,7 @@ int PLACER::run()
     int placed = 0;
     do {
         repeat = 0;
-        if (MODEBAR* bar = host.getmodebar()) {
+        if (MODEBAR* bar = made ? nullptr : host.getmodebar()) {
             if (!bar->mode_enabled(mode ? mode : -1)) {
                 host.error(MSG_MODEDISABLED);
                 break;
@@ -131,6 +133,12 @@ int PLACER::run()
 void PLACER::make(PASS& pass, const CTS& at)
 {
     const POINT cursor = at.offset();
+    if (made) {
+        pass.object.reset(made);
+        made = nullptr;
+        pass.drag = 1;
+        return;
+    }
     PLACEPICK pick;
     switch (mode) {
     case MODE_COMPONENT:
@@ -362,6 +370,15 @@ int placeobject(PLACEHOST& host, int mode, OBJECT* object, WIRE* wire)
     if (!host.getview())
         return 0;
     return PLACER(host, mode, object, wire).run();
+}
+
+int placenew(PLACEHOST& host, OBJECT* object)
+{
+    if (!host.getview()) {
+        delete object;
+        return 0;
+    }
+    return PLACER(host, MODE_SELECTION, nullptr, nullptr, object).run();
 }
 
 unsigned terminaltype(int row)

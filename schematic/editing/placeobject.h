@@ -75,6 +75,10 @@ protected:
 // number placed.
 int placeobject(PLACEHOST& host, int mode, OBJECT* object, WIRE* wire);
 
+// Places an object made elsewhere (an imported image), dragged from the cursor until a click
+// drops it; 1 when placed, 0 when cancelled (the object is then deleted).
+int placenew(PLACEHOST& host, OBJECT* object);
+
 // The terminal type of the terminal symbol in the selector's row.
 unsigned terminaltype(int row);
 // The edge of the box nearest the point: 0 bottom, 1 left, 2 top, 3 right.
