@@ -17,6 +17,7 @@
 #include "schematic/app/tavimodes.h"
 #include "schematic/design/design.h"
 #include "schematic/editing/placeobject.h"
+#include "schematic/editing/wiringstate.h"
 #include "schematic/objects/device.h"
 
 class LIBSELECTOR;
@@ -93,6 +94,9 @@ public:
     // placed. An object made elsewhere is dragged from the cursor and dropped (taviplace.cpp).
     virtual int placeobject(int mode, OBJECT* object, WIRE* wire);
     int placemade(OBJECT* object);
+    // A left click that no handle takes places the mode's object, or starts a wire on a free pin
+    // (a bus in the buses mode); anything else is the framework's (taviclick.cpp).
+    int oneditcmd(unsigned short id) override;
 
     // The Edit, Design and Help commands (tavihandlers.cpp). The image file is placed at the
     // view's centre and dragged; the order and selection commands serve both their ids; the step
@@ -210,6 +214,7 @@ private:
     OBJSELECTOR* selectors[TAVISELECTORCOUNT] = {}; // the toolbox's pages, owned by it
     std::vector<std::unique_ptr<DIDX>> fixedlists; // the fixed pages' names
     int mode = 0; // the editing mode
+    WIRINGSTATE wiring; // kept from one wire to the next
     int previousmode = 0;
     IMODULE* autodraw = nullptr; // the automatic drawing object; none yet
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)

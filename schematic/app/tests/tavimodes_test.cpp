@@ -15,6 +15,7 @@
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
 #include "platform/win/menu.h"
+#include "platform/win/qt/tests/qttest.h"
 #include "platform/win/messagebox.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavihandlers.h"
@@ -27,6 +28,7 @@
 #include "schematic/objects/component.h"
 #include "schematic/objects/image.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/pinconn.h"
 
 namespace {
 
@@ -127,6 +129,12 @@ public:
         ShowWindow(frame->hwnd, SW_SHOW);
         frame->loadwindow(tavi.getprimarywindow(frame, 0));
         frame->onresize();
+        // As the main loop's first pass: the edit mode is established, and the window settles.
+        tavi.editor_preamble();
+        tavi.geteditstatus().modepending = 0;
+        // A tenth of an inch, whatever snap an earlier test left in the settings.
+        tavi.docommand(EDITCMD_SNAP | 0x2000);
+        wintest::turnuntil([] { return false; }, 200);
     }
     ~WINDOWED()
     {
@@ -172,6 +180,46 @@ TEST(TaviModes, TheWindowHasTheModeBarAndAPagePerModeAndModesFollowThePages)
         tavi.docommand(EDITCMD_SELECTOR);
         EXPECT_EQ(tavi.getmode(), MODE_DEVICEPIN);
         EXPECT_EQ(tavi.getmodebar()->editmode(), MODE_DEVICEPIN);
+    });
+}
+
+TEST(TaviModes, AClickPlacesThePickedDeviceAndAClickOnAFreePinStartsAWire)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        constexpr int G = 254000;
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavi.setmode(MODE_COMPONENT);
+        tavi.getdeviceselector()->set("RES", 0);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        // The click at a runs the command; the component follows the cursor until the click at b.
+        auto clickat = [&](POINT a, POINT b) {
+            inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(a));
+            inputtest::deliver();
+            for (const inputtest::EVENT& event : { inputtest::move(view.world2client(b)),
+                     inputtest::press(WM_LBUTTONDOWN, view.world2client(b)), inputtest::press(WM_LBUTTONUP, view.world2client(b)) })
+                inputtest::queue(view, event);
+            inputtest::WATCHDOG watchdog;
+            tavi.docommand(EDITCMD_LEFTCLICK);
+            inputtest::deliver();
+        };
+        clickat(POINT(-12 * G, 0), POINT(-8 * G, 0));
+        clickat(POINT(12 * G, 6 * G), POINT(8 * G, 4 * G));
+        OBJECTLIST* objects = getobjectlist();
+        ASSERT_EQ(objects->count(), 2);
+        auto* left = dynamic_cast<COMPONENT*>(objects->first());
+        auto* right = dynamic_cast<COMPONENT*>(objects->last());
+        ASSERT_TRUE(left && right);
+        EXPECT_EQ(left->getplacement().offset(), POINT(-8 * G, 0));
+        EXPECT_EQ(right->getplacement().offset(), POINT(8 * G, 4 * G));
+        EXPECT_TRUE(getdesign().isdirty());
+
+        clickat(left->pinnode(1), right->pinnode(0));
+        ASSERT_EQ(getwirelist()->count(), 1) << "the wire between the two pins";
+        EXPECT_EQ(left->getpin(1)->isconnected(right->getpin(0)), 1);
+        EXPECT_EQ(objects->count(), 2) << "a click on a pin places nothing";
     });
 }
 
