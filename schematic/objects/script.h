@@ -27,6 +27,9 @@ public:
     int makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
     using OBJECT::makesym;
 
+    // Its "*" blocks through the netlist's parsers (scriptnetlist.cpp).
+    void netlistscript(NETLIST* netlist) override;
+
     TEXTBLOCK& getblock() { return block; }
     // Takes the placement and text block the file reader read.
     void setblock(const CTS& at, const TEXTBLOCK& read);
