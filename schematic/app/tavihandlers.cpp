@@ -105,8 +105,8 @@ int TAVIAPP::edit_selection()
     } else {
         cleartags();
     }
-    refresh(1);
-    return 1;
+    refresh(0);
+    return view_redraw();
 }
 
 int TAVIAPP::edit_nothing()

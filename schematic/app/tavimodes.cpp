@@ -83,12 +83,17 @@ int TAVIAPP::pageofselector(const OBJSELECTOR* selector) const
 
 void TAVIAPP::setmode(int newmode)
 {
-    if (modebar)
-        modebar->setmode(newmode);
-    mode = newmode;
-    unsigned short command = editstatus.command;
+    const unsigned short command = editstatus.command;
     editstatus.command = CMD_MODE;
-    editor_mode();
+    if (modebar) {
+        modebar->setmode(newmode);
+        editor_mode();
+    } else {
+        // Without a window there is no bar to take the mode from.
+        previousmode = mode;
+        mode = newmode;
+        APPLNEDITOR::editor_mode();
+    }
     editstatus.command = command;
 }
 

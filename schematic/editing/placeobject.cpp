@@ -341,9 +341,10 @@ int PLACER::replacepart(PASS& pass)
     }
     if (!old || !old->ispart() || !host.askreplace())
         return 0;
+    // The old part takes the new one's device and deletes it.
     if (!old->replacewith(pass.object.get()))
         return 0;
-    pass.object.reset();
+    pass.object.release();
     host.onplaced(old);
     return 1;
 }
