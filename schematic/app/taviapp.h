@@ -79,6 +79,10 @@ public:
     // Editing modes (tavimodes.cpp): a selector page's choice selects its mode; a mode shows its
     // page and sets the page's preview and commands.
     void onselchange() override;
+    // A graph window of the workspace opens on its graph; other windows as the base restores them.
+    APPLNWINDOW* restorewindow(APPLNFRAME* frame, XML::ELEMENT& element) override;
+    // Graph n of the module's list becomes current and is shown in its window.
+    void activategraph(int n);
     int editor_mode() override;
     int editor_submode() override;
     // The mode bar's mode made current, as though the user chose it. (The entry points others

@@ -19,16 +19,17 @@ int TAVIAPP::editor_docommand(unsigned short id)
         oneditcmd(id);
         return 1;
     }
-    // The program's indexed commands go to its interface 2, which it does not offer yet; there
-    // are no graph windows until graphs do.
+    // The program's indexed commands go to its interface 2, which it does not offer yet.
     if (id >= CMD_INDEXEDFIRST && id <= CMD_INDEXEDLAST)
         return 1;
     if (id >= CMD_ROOTSHEETFIRST && id <= CMD_ROOTSHEETLAST) {
         dsn_rootsheet(id - CMD_ROOTSHEETFIRST);
         return 1;
     }
-    if ((id & 0xFFF) == CMD_SELECTGRAPH)
+    if ((id & 0xFFF) == CMD_SELECTGRAPH) {
+        activategraph(id >> 12);
         return 1;
+    }
     return onmenucmd(id);
 }
 
