@@ -258,6 +258,7 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
             return 0;
         undoframectl(2);
         library.tidy(used);
+        undoframectl(3);
         toolbox->refresh(&library);
         return 1;
     case OBJSEL_DELETE: {
@@ -279,6 +280,7 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
             return 0;
         undoframectl(2);
         delete library.remove(entry);
+        undoframectl(3);
         toolbox->refresh(&library);
         return 1;
     }
@@ -351,6 +353,7 @@ int TAVIAPP::stylepagecommand()
         }
         undoframectl(2);
         styles.destroy(styles.remove(styles.find(entry->name)));
+        undoframectl(3);
         toolbox->refresh(&styles);
         return 1;
     }
