@@ -82,7 +82,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_NEXTSHEET, edithandler(&TAVIAPP::dsn_stepsheet), 0 },
     { CMD_PREVIOUSROOTSHEET, edithandler(&TAVIAPP::dsn_stepsheet), 0 },
     { CMD_NEXTROOTSHEET, edithandler(&TAVIAPP::dsn_stepsheet), 0 },
-    { CMD_POWERRAILS, nullptr, DESIGNEDIT },
+    { CMD_POWERRAILS, edithandler(&TAVIAPP::edit_powerrails), DESIGNEDIT },
     // Graph.
     { CMD_EDITGRAPH, nullptr, SHEETEDIT },
     { CMD_ADDTRACES, nullptr, SHEETEDIT },
