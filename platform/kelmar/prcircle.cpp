@@ -32,7 +32,7 @@ BOX PR_CIRCLE::occa(int mode) const
 {
     POINT centre = cts.map(circle.centre);
     BOX box(centre, centre);
-    box.grow(circle.radius + (mode == OCCA_DRAWN ? halfpen() : 0));
+    box.grow(clampcoord(int64_t { circle.radius } + (mode == OCCA_DRAWN ? halfpen() : 0)));
     return box;
 }
 

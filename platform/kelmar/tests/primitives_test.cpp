@@ -301,3 +301,12 @@ TEST(Primitive, TextsWithoutTextAreEmptyAndScalingGrowsEverything)
     EXPECT_EQ(circle.circle.centre, POINT(-20, 20));
     EXPECT_EQ(circle.circle.radius, 10);
 }
+
+TEST(Primitive, ACircleAsWideAsTheCoordinatesAllowHoldsItsAreaAtTheirEnds)
+{
+    const GSTYLE_ENTRY wide("2D GRAPHIC", GSTYLE(1000, RGB(0, 0, 0), NOCOLOUR));
+    PR_CIRCLE circle(CIRCLE(POINT(0, 0), INT32_MAX), wide);
+    const BOX drawn = circle.occa(OCCA_DRAWN);
+    EXPECT_EQ(drawn.x1, -INT32_MAX);
+    EXPECT_EQ(drawn.x2, INT32_MAX);
+}

@@ -9,37 +9,16 @@
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
 #include "platform/drelm/selector.h"
-#include "platform/kelmar/primitives.h"
 #include "platform/win/input.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/qt/tests/screenshot.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/editing/tests/placefixture.h"
 #include "schematic/objects/tests/symbolfixture.h"
 
 namespace {
-
-// A device drawn as a box with a pin on each side.
-DEVICE* makedevice(schematictest::SYMBOLFIXTURE& symbols, const char* name, int width, int height)
-{
-    PR_BOX body(BOX(-width / 2, -height / 2, width / 2, height / 2), symbols.style);
-    DPA graphics;
-    graphics.add(&body);
-    GDPA<PIN> pins;
-    const struct {
-        const char* symbol;
-        POINT at;
-    } ends[] = { { "PIN900", POINT(-width / 2, 0) }, { "PIN2700", POINT(width / 2, 0) } };
-    int number = 1;
-    for (const auto& end : ends) {
-        auto* pin = new PIN(symbols.get(end.symbol));
-        pin->setnumber(std::to_string(number++).c_str());
-        pin->placement = CTS(end.at);
-        pins.add(pin);
-    }
-    return new DEVICE(name, POINT(0, 0), graphics, pins, {}, "{PRIMITIVE=ANALOG}");
-}
 
 TEST(XvfbScreenshot, TheDeviceSelectorListsTheDevicesAndPreviewsTheChosenOne)
 {
@@ -61,7 +40,7 @@ TEST(XvfbScreenshot, TheDeviceSelectorListsTheDevicesAndPreviewsTheChosenOne)
         } made[] = { { "BATTERY", 508000, 254000 }, { "CAP", 254000, 508000 }, { "DIODE", 508000, 254000 },
             { "RES", 762000, 254000 }, { "LAMP", 508000, 508000 }, { "NPN", 508000, 762000 } };
         for (const auto& m : made)
-            tavi.getdevices().add(makedevice(symbols, m.name, m.width, m.height));
+            tavi.getdevices().add(placetest::makedevice(symbols, m.name, m.width, m.height));
         tavi.gettoolbox()->refresh(&tavi.getdevices());
         devices->set("RES", 0);
         SendMessageA(devices->gethwnd(), SELM_SELCHANGE, 0, 0);
