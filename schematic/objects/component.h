@@ -18,6 +18,7 @@
 #include "schematic/objects/pinconn.h"
 
 class PINOUT;
+struct COMPONENTEDIT;
 
 // One packaging a component may take (getpackagings): the caller owns the records.
 struct PACKAGING {
@@ -35,6 +36,10 @@ constexpr uint8_t COMP_COMMONPINS = 0x04; // pins the packaging calls common get
 constexpr uint8_t COMP_NOPRIMITIVE = 0x08; // no simulator primitive
 constexpr uint8_t COMP_NOPACKAGE = 0x10; // no board package
 constexpr uint8_t COMP_NOTFITTED = 0x20; // left off the board by the assembly variant
+constexpr uint8_t COMP_BOMSKIP = 0x40; // left off the bill of materials ("BOMSKIP")
+
+// The next of the numbers that tell components apart.
+uint32_t nextserial();
 
 class COMPONENT : public OBJECT {
 public:
@@ -96,6 +101,25 @@ public:
     void unannotate() override;
     int getmoduleinfo(uint32_t* id, const char** circuit) override;
 
+    // Properties by name (componentprops.cpp).
+    const char* getprop(const char* name) override;
+    int setprop(const char* section, const char* name, const char* value, int mode) override;
+    int delprop(const char* section, const char* name) override;
+    int assign(PROPTOOL& tool, const POINT* at) override;
+    // 'C' the reference (or DUMPID), 'P' a reference, '-' and a pin name; act tags the part or
+    // marks the pin's net.
+    int findname(int kind, const char* name, int act) override;
+    // A label's dialog, or the component dialog and the checks of what it gave.
+    int edit(POINT at, LABEL* label) override;
+
+    // The element names the component dialog offers: its own, then for every part of its device
+    // on the sheet each element letter no component holds ("%s:%c").
+    void elementchoices(std::vector<std::string>& choices);
+    // What the component dialog gave back: the element chosen (swapped with the part holding it
+    // when the user agrees), the property text and the labels' visibility, the reference (no
+    // colon; cut to 48 for several elements; one in use only when the user agrees) and the value.
+    void applyedit(COMPONENTEDIT& values);
+
     // The default reference: "U?" or, for a device of several elements, "U?:A".
     std::string defaultref() const;
     // Numbers the pins by the packaging (null: the one PROPS or the device names).
@@ -124,6 +148,9 @@ public:
     uint32_t elementid = 0;
     uint32_t moduleid = 0;
     uint32_t variantmask = 0;
+    // Tells components apart that carry no reference ("DUMPID"); every new component or copy
+    // takes the next number.
+    uint32_t serial = nextserial();
 
 protected:
     OBJECT* copy() const override;

@@ -27,6 +27,9 @@ public:
     int makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
     using OBJECT::makesym;
 
+    // The block's dialog; a script left empty leaves the sheet.
+    int edit(POINT at, LABEL* label) override;
+
     TEXTBLOCK& getblock() { return block; }
     // Takes the placement and text block the file reader read.
     void setblock(const CTS& at, const TEXTBLOCK& read);
