@@ -4,6 +4,7 @@
 #include "platform/hulvane/netrules.h"
 #include "platform/hulvane/refname.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -329,7 +330,7 @@ void NETLIST::join(NET* a, NET* b)
 
 std::string NETLIST::labelname(const NET& net, const NET_LABEL& label) const
 {
-    return isglobal(label.type) ? label.text : pathmerge(net.module, label.text.c_str());
+    return isglobal(label.type) ? label.text : pathmerge(label.scope ? label.scope : net.module, label.text.c_str());
 }
 
 int NETLIST::validate()
@@ -346,9 +347,11 @@ int NETLIST::validate()
             if (label.type == ET_NC || label.text.empty())
                 continue;
             std::string key;
-            if (isglobal(label.type))
-                key = "G" + std::to_string(boardof(net->module) ? boardof(net->module)->index : -1);
-            else if (label.type == ET_MODULEPORT)
+            if (isglobal(label.type)) {
+                // A global label given a module names the net on that module's board.
+                const NET_MODULE* board = boardof(label.module ? label.module : net->module);
+                key = "G" + std::to_string(board ? board->index : -1);
+            } else if (label.type == ET_MODULEPORT)
                 key = "L" + std::to_string(label.module ? label.module->index : -1);
             else
                 key = "L" + std::to_string(net->module ? net->module->index : -1);
@@ -358,6 +361,10 @@ int NETLIST::validate()
                 join(at->second, net.get());
         }
     }
+    // A local name keeps the instance of its own piece once pieces of several instances are one.
+    for (auto& net : netlist)
+        for (NET_LABEL& label : net->labels)
+            label.scope = net->module;
     std::vector<std::unique_ptr<NET>> joined;
     std::unordered_map<NET*, NET*> heads;
     for (auto& net : netlist) {
@@ -403,6 +410,67 @@ NET* NETLIST::netptr(const char* name) const
             return net.get();
     }
     return nullptr;
+}
+
+int NETLIST::getpwrnets(std::vector<NET*>& list)
+{
+    powernets.clear();
+    // Nets that share a power name form one group: union-find over their places in the list.
+    std::vector<size_t> group(netlist.size());
+    std::unordered_map<std::string, size_t> byname;
+    const auto head = [&](size_t i) {
+        while (group[i] != i)
+            i = group[i] = group[group[i]];
+        return i;
+    };
+    std::vector<bool> powered(netlist.size(), false);
+    for (size_t i = 0; i < netlist.size(); ++i) {
+        group[i] = i;
+        const NET& net = *netlist[i];
+        for (const NET_LABEL& label : net.labels) {
+            if (label.type != ET_POWERTERM || label.text.empty())
+                continue;
+            powered[i] = true;
+            const NET_MODULE* board = boardof(label.module ? label.module : net.module);
+            const std::string key = std::to_string(board ? board->index : -1) + '\n' + upperkey(label.text);
+            const auto [at, added] = byname.try_emplace(key, i);
+            if (!added) {
+                const size_t a = head(at->second);
+                const size_t b = head(i);
+                group[std::max(a, b)] = std::min(a, b);
+            }
+        }
+    }
+    std::unordered_map<size_t, NET*> records;
+    for (size_t i = 0; i < netlist.size(); ++i) {
+        if (!powered[i])
+            continue;
+        const NET& net = *netlist[i];
+        NET*& record = records[head(i)];
+        if (!record) {
+            powernets.push_back(std::make_unique<NET>());
+            record = powernets.back().get();
+            record->number = net.number;
+            record->name = net.name;
+            record->named = net.named;
+            record->module = net.module;
+        }
+        record->props.merge(net.props);
+        for (const NET_LABEL& label : net.labels) {
+            if (label.type != ET_POWERTERM && label.type != ET_POWERRAIL)
+                continue;
+            NET_LABEL copy = label;
+            copy.module = label.module ? label.module : net.module;
+            const bool known = std::any_of(record->labels.begin(), record->labels.end(), [&](const NET_LABEL& other) {
+                return other.type == copy.type && other.module == copy.module && upperkey(other.text) == upperkey(copy.text);
+            });
+            if (!known)
+                record->labels.push_back(copy);
+        }
+    }
+    for (const auto& record : powernets)
+        list.push_back(record.get());
+    return static_cast<int>(powernets.size());
 }
 
 NET_PART* NETLIST::elementptr(const char* name) const

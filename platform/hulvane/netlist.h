@@ -93,6 +93,7 @@ struct NET_LABEL {
     void* object = nullptr; // borrowed; may be null
     std::string text;
     int32_t type = ET_LABEL;
+    NET_MODULE* scope = nullptr; // set by validate: the instance of the piece it was drawn on
 };
 
 struct NET {
@@ -225,6 +226,12 @@ public:
     // The net of that name after validate; null when none.
     NET* netptr(const char* name) const;
     NET_PART* elementptr(const char* name) const;
+    // The power nets: one record for each group of nets that power labels (ET_POWERTERM) of one
+    // name join on a board, before validate as after it. Each record carries the group's power and
+    // rail labels once each (a label of no module names the module of the net it stands on), the
+    // properties of its nets and the number of its first net; the records live until the next call.
+    // Their number.
+    int getpwrnets(std::vector<NET*>& list);
     // The element the object was entered as; null when none.
     NET_PART* elementof(const void* object) const;
     NET_MODULE* getcurrentmodule() const { return current; }
@@ -266,6 +273,7 @@ private:
     std::vector<std::string> required;
     std::unique_ptr<SCRIPTRULES> rules;
     std::vector<std::unique_ptr<NET_PART>> retired;
+    std::vector<std::unique_ptr<NET>> powernets;
     std::unordered_map<const MODULE*, NET_MODULE*> bymodule;
     std::unordered_map<std::string, NET_PART*> byname;
     std::unordered_map<const void*, NET_PART*> byobject;

@@ -49,6 +49,13 @@ public:
     // The module itself (0), its servers by id, the base's slots for every other id.
     IMODULE* queryinterface(unsigned id) override;
 
+    // INETSERVER (tavinetserver.cpp).
+    int isavailable() override;
+    void validate() override;
+    void invalidate() override;
+    using APPLNEDITOR::invalidate;
+    int compile(NETLIST* netlist, int kind, int options, int nets, int finish) override;
+
     // The module's preferences, registered once and read from the registry unless flag is set;
     // then a new design.
     void loadconfig(int flag) override;

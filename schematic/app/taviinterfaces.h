@@ -7,6 +7,8 @@
 
 #include "shell/project/idocserver.h"
 
+class NETLIST;
+
 constexpr unsigned IID_DEBUGHOST = 12; // what the simulation host asks of the editor
 constexpr unsigned IID_DEBUGTARGET = 13; // what the simulation host drives on the sheet
 constexpr unsigned IID_ADISERVER = 21; // ASCII data import
@@ -35,7 +37,18 @@ protected:
     ~IWIZARDPAGES() = default;
 };
 
+// The netlist server (id 7): the design compiled for other modules.
 class INETSERVER : public IMODULE {
+public:
+    // 1 when the design is bound to a project.
+    virtual int isavailable() = 0;
+    // A netlist compiled through the server is current again, or no longer (NETCACHE).
+    virtual void validate() = 0;
+    virtual void invalidate() = 0;
+    // DESIGN::compilenetlist with the module's context current, the views refreshed after; 1 when
+    // the netlist's log counted no errors.
+    virtual int compile(NETLIST* netlist, int kind, int options, int nets, int finish) = 0;
+
 protected:
     ~INETSERVER() = default;
 };

@@ -23,6 +23,8 @@
 #include "schematic/objects/loadedlibraries.h"
 
 class DEVICELIBRARY;
+class NETLIST;
+struct NET_SCRIPT;
 class OBJECT;
 
 // The sheet of a new design: 10 by 7 inches, centred on the origin (2,540,000 units to the inch).
@@ -86,6 +88,18 @@ public:
     // Rebuilds the root sheets from the database and selects the sheet it remembers, else the
     // first; adds a root sheet when there is none. The number of root sheets found.
     int loadsheets();
+
+    // Netlist compilation (netlistcompile.cpp). The kind and option words go to the netlist (the
+    // schematic reads the bits of objects/netlistwords.h); nets builds the connectivity; finish
+    // adds the power rails, resolves, pairs and validates.
+    void compilenetlist(NETLIST* netlist, int kind, int options, int nets, int finish);
+    // Every net name once (case ignored, in name order): with withpath each joined with its module
+    // path, else those of the current module and, when the netlist options say power nets are
+    // global, the power names of every module.
+    void getnetnames(std::vector<std::string>& names, int withpath);
+    // The script blocks of the design; with a keyword only those whose text begins with it and
+    // goes on, each holding the text after it (blanks skipped).
+    void getscripts(std::vector<NET_SCRIPT>& scripts, const char* keyword);
 
     // The current state.
     SHEET* getcurrentsheet() const { return cursheet; }

@@ -12,7 +12,9 @@
 
 #include "platform/kelmar/label.h"
 #include "platform/kelmar/textblock.h"
+#include "platform/hulvane/cdbrecords.h"
 #include "schematic/objects/animstate.h"
+#include "schematic/objects/binding.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/pin.h"
 #include "schematic/objects/pinconn.h"
@@ -36,12 +38,8 @@ constexpr uint8_t COMP_COMMONPINS = 0x04; // pins the packaging calls common get
 constexpr uint8_t COMP_NOPRIMITIVE = 0x08; // no simulator primitive
 constexpr uint8_t COMP_NOPACKAGE = 0x10; // no board package
 constexpr uint8_t COMP_NOTFITTED = 0x20; // left off the board by the assembly variant
-constexpr uint8_t COMP_BOMSKIP = 0x40; // left off the bill of materials ("BOMSKIP")
 
-// The next of the numbers that tell components apart.
-uint32_t nextserial();
-
-class COMPONENT : public OBJECT {
+class COMPONENT : public OBJECT, public ICDBELEMENT, public ICDBMODULE {
 public:
     // Placed from the device: the value, module and properties from its property text (hide:
     // every property hidden), the reference unannotated, the labels placed beside the body.
@@ -116,9 +114,34 @@ public:
     // on the sheet each element letter no component holds ("%s:%c").
     void elementchoices(std::vector<std::string>& choices);
     // What the component dialog gave back: the element chosen (swapped with the part holding it
-    // when the user agrees), the property text and the labels' visibility, the reference (no
-    // colon; cut to 48 for several elements; one in use only when the user agrees) and the value.
+    // when the user agrees), the property text (BOMSKIP kept in it: no flag of the component
+    // carries it) and the labels' visibility, the reference (no colon; cut to 48 for several
+    // elements; one in use only when the user agrees) and the value.
     void applyedit(COMPONENTEDIT& values);
+    // The design database (componentbinding.cpp).
+    void renumber(RENUMBER& record) override;
+    int getannotinfo(std::string& name, int* elements) override;
+    int bind(CDBCORE* core, int mode, SHEET* sheet) override;
+    uint32_t getelementid() override { return elementid; }
+    void getarea(BOX& area) override;
+    int storeelement(ELEMENT* element) override;
+    int getname(char* out) override;
+    int storepart(PART* part) override;
+    int matchespart(PART* part) override;
+    void loadelement(ELEMENT* element) override;
+    void loadpart(PART* part) override;
+    void unannotate(ELEMENT* element) override;
+    int getannotinfo(char* name, int* elements) override;
+    int storemodule(MODULE* module) override;
+    void setmodule(MODULE* module) override;
+    // The netlist (componentnetlist.cpp).
+    void netlistelement(NETLIST* netlist) override;
+    void netlistnets(NETLIST* netlist) override;
+    void netlistpins(NETLIST* netlist, PINCONN* entered) override;
+    // The element's name: the reference, else the device name and the element identifier.
+    std::string netname();
+    // Kept off the bill of materials (not fitted, or a true BOMSKIP property).
+    int isbomexcluded();
 
     // The default reference: "U?" or, for a device of several elements, "U?:A".
     std::string defaultref() const;
@@ -148,9 +171,8 @@ public:
     uint32_t elementid = 0;
     uint32_t moduleid = 0;
     uint32_t variantmask = 0;
-    // Tells components apart that carry no reference ("DUMPID"); every new component or copy
-    // takes the next number.
-    uint32_t serial = nextserial();
+    std::vector<unsigned char> moddata; // the model's data kept with the element
+    OBJECTBINDING bound;
 
 protected:
     OBJECT* copy() const override;

@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include "platform/hulvane/cdbcore.h"
+#include "platform/hulvane/cdbrecords.h"
 #include "platform/hulvane/pinout.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
@@ -42,6 +44,16 @@ COMPONENT* holder(COMPONENT* self, const std::string& element)
             return other;
     }
     return nullptr;
+}
+
+// Whether another part of the board that counts the element's references holds the name.
+bool boardholds(const ELEMENT* element, const std::string& name)
+{
+    CDBCORE* core = getcdb();
+    if (!core || !element || !element->sheet)
+        return false;
+    PART* part = core->findpart(element->sheet, name.c_str());
+    return part && part != element->part;
 }
 
 } // namespace
@@ -137,16 +149,10 @@ void COMPONENT::applyedit(COMPONENTEDIT& values)
         }
     }
 
-    // The flag keeps what the property said.
-    PROPTEXT text(values.properties.c_str());
-    if (text.exists(nullptr, "BOMSKIP")) {
-        setcompflags(COMP_BOMSKIP, text.test("BOMSKIP"));
-        text.remove(nullptr, "BOMSKIP");
-    }
     ref.setvisible(!values.refhidden);
     value.setvisible(!values.valuehidden);
     props.setvisible(!values.propshidden);
-    props.settext(text.text ? text.text : "");
+    props.settext(values.properties.c_str());
 
     std::string reference = values.reference;
     if (reference.find(':') != std::string::npos) {
@@ -163,7 +169,8 @@ void COMPONENT::applyedit(COMPONENTEDIT& values)
             if (strcasecmp(partof(other->getref().gettext()).c_str(), reference.c_str()) == 0)
                 users.push_back(other);
         }
-        if (users.empty() || telltext(1, "Part reference '%s' is already in use.", reference.c_str())) {
+        const bool inuse = !users.empty() || boardholds(bound.element, reference);
+        if (!inuse || telltext(1, "Part reference '%s' is already in use.", reference.c_str())) {
             // The part that held the reference gives it up.
             for (COMPONENT* other : users)
                 other->unannotate();

@@ -53,12 +53,6 @@ const char* answer(const std::string& text)
 
 } // namespace
 
-uint32_t nextserial()
-{
-    static uint32_t last = 0;
-    return ++last;
-}
-
 const char* COMPONENT::getprop(const char* name)
 {
     if (!name)
@@ -80,12 +74,8 @@ const char* COMPONENT::getprop(const char* name)
         std::snprintf(number, sizeof number, "%X", elementid);
         return answer(number);
     }
-    if (is(name, "DUMPID")) {
-        if (!ref.isempty())
-            return ref.gettext();
-        std::snprintf(number, sizeof number, "#%04X", serial);
-        return answer(std::string(device ? device->name : "") + number);
-    }
+    if (is(name, "DUMPID"))
+        return answer(netname());
     if (is(name, "NUMPINS")) {
         std::snprintf(number, sizeof number, "%d", numpins());
         return answer(number);
@@ -106,7 +96,7 @@ const char* COMPONENT::getprop(const char* name)
         return fromdevice.empty() ? nullptr : answer(fromdevice);
     }
     if (is(name, "BOMSKIP"))
-        return (compflags & COMP_BOMSKIP) || own.test("BOMSKIP") ? "TRUE" : "FALSE";
+        return isbomexcluded() ? "TRUE" : "FALSE";
     const char* stored = own.get(nullptr, name);
     return stored ? answer(stored) : nullptr;
 }
@@ -152,7 +142,7 @@ int COMPONENT::setprop(const char* section, const char* name, const char* text, 
         devicetext.add(section && !isany(name, { "HELP", "DATA" }) ? section : "DEVICE", name, valuetext, uint16_t(mode));
         device->setproperties(devicetext.text);
     } else if (is(name, "BOMSKIP")) {
-        setcompflags(COMP_BOMSKIP, truth(valuetext));
+        own.add(nullptr, "BOMSKIP", truth(valuetext) ? "TRUE" : nullptr, uint16_t(mode));
     } else {
         own.add(nullptr, name, valuetext, uint16_t(mode));
     }

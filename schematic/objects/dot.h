@@ -54,6 +54,10 @@ public:
     // The walk goes on through every other wire (at a bus dot only from bus to bus).
     void walksubnet(SUBNET& visitor, PINCONN* entered) override { walkjunction(this, visitor, entered, bus); }
 
+    // The netlist (dotnetlist.cpp).
+    void netlistnets(NETLIST* netlist) override;
+    void netlistpins(NETLIST* netlist, PINCONN* entered) override;
+
     int isbus() const { return bus; }
     int isshown() const { return shown; }
     // How many pins hold a wire; how many of those wires are buses.

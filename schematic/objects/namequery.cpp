@@ -76,7 +76,7 @@ void marknet(PINCONN* pin)
 
 int COMPONENT::findname(int kind, const char* name, int act)
 {
-    const std::string reference = ref.isempty() ? std::string(getprop("DUMPID")) : std::string(ref.gettext());
+    const std::string reference = netname();
     if (kind == NAME_PART) {
         if (!same(reference.c_str(), name))
             return 0;

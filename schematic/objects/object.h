@@ -16,12 +16,13 @@ class DIDX;
 class NETLIST;
 class PRIMITIVE;
 struct PROPDEF;
-class SHEET;
+struct SHEET;
 class SUBNET;
 class SYMBOL;
 class VFILE;
 class WIRE;
-struct RENUMBER;
+struct CDBRENUMBER;
+using RENUMBER = CDBRENUMBER;
 
 class OBJECT : public BASE {
 public:

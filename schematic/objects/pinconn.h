@@ -8,6 +8,7 @@
 
 #include "platform/ombrel/point.h"
 
+class NETLIST;
 class OBJECT;
 class SUBNET;
 class VFILE;
@@ -45,6 +46,9 @@ public:
     // Inside a walk: enters the wire unless it was visited; 0 when it was, else 1 (also when free).
     int walk(SUBNET& visitor);
     int isbuswire() const;
+    // The netlist walk (wirenetlist.cpp): marks the record visited (when a netlist is given) and
+    // enters its wire unless it was visited; 1 when this was the first visit.
+    int visit(NETLIST* netlist);
 
     // The design-file field: 4 bytes naming the wire's record, 0 for a free pin (wirerecords.h).
     int write(VFILE& file);

@@ -29,6 +29,8 @@ public:
 
     // The block's dialog; a script left empty leaves the sheet.
     int edit(POINT at, LABEL* label) override;
+    // Its "*" blocks through the netlist's parsers (scriptnetlist.cpp).
+    void netlistscript(NETLIST* netlist) override;
 
     TEXTBLOCK& getblock() { return block; }
     // Takes the placement and text block the file reader read.

@@ -7,7 +7,9 @@
 
 #include <vector>
 
+#include "platform/hulvane/cdbrecords.h"
 #include "platform/kelmar/label.h"
+#include "schematic/objects/binding.h"
 #include "platform/kelmar/textblock.h"
 #include "schematic/objects/object.h"
 
@@ -18,7 +20,7 @@ constexpr int SUBCIRCUITMINWIDTH = 40;
 constexpr int SUBCIRCUITMINHEIGHT = 30;
 constexpr int SUBCIRCUITMAXSIDE = 2000000000;
 
-class SUBCIRCUIT : public OBJECT {
+class SUBCIRCUIT : public OBJECT, public ICDBMODULE {
 public:
     // Over the box, named "SUB?", the labels placed around it.
     explicit SUBCIRCUIT(const BOX& box);
@@ -69,7 +71,15 @@ public:
     int read(VFILE* file) override;
     int write(VFILE* file) override;
 
+    // The design database and the netlist (subcircuitnetlist.cpp).
+    int bind(CDBCORE* core, int mode, SHEET* sheet) override;
+    void getarea(BOX& area) override;
+    int storemodule(MODULE* module) override;
+    void setmodule(MODULE* module) override;
+    void netlistelement(NETLIST* netlist) override;
+
     uint32_t binding = 0;
+    OBJECTBINDING bound;
 
 protected:
     // A copy of the box, labels and binding without ports (block copies copy the ports themselves).

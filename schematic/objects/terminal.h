@@ -5,7 +5,9 @@
 // one of its ports. It has one pin, at its symbol's node marker ("$MKRBUSNODE" for a bus
 // terminal).
 
+#include "platform/hulvane/cdbrecords.h"
 #include "platform/kelmar/label.h"
+#include "schematic/objects/binding.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/pinconn.h"
 #include "schematic/objects/subnet.h"
@@ -15,7 +17,7 @@ class SUBCIRCUIT;
 // The electrical type of a sub-circuit's port.
 constexpr unsigned TERMINAL_PORT = 15;
 
-class TERMINAL : public OBJECT {
+class TERMINAL : public OBJECT, public ICDBELEMENT {
 public:
     // Placed with the symbol (null: none yet) and the label at the symbol's label marker.
     TERMINAL(const CTS& at, SYMBOL* symbol, unsigned type);
@@ -83,7 +85,33 @@ public:
     // Made the port of the sub-circuit (null: of none); the sub-circuit keeps its list.
     void setowner(SUBCIRCUIT* now) { owner = now; }
 
+    // The design database (terminalbinding.cpp): bound only when qualified or dynamic.
+    void renumber(RENUMBER& record) override;
+    int getannotinfo(std::string& name, int* elements) override;
+    int bind(CDBCORE* core, int mode, SHEET* sheet) override;
+    uint32_t getelementid() override { return binding; }
+    void getarea(BOX& area) override;
+    int storeelement(ELEMENT* element) override;
+    int getname(char* out) override;
+    int storepart(PART* part) override;
+    int matchespart(PART* part) override;
+    void loadelement(ELEMENT* element) override;
+    void loadpart(PART* part) override;
+    void unannotate(ELEMENT* element) override;
+    using OBJECT::unannotate;
+    int getannotinfo(char* name, int* elements) override;
+    // The netlist (terminalnetlist.cpp).
+    void netlistelement(NETLIST* netlist) override;
+    void netlistnets(NETLIST* netlist) override;
+    void netlistpins(NETLIST* netlist, PINCONN* entered) override;
+    // The no-connect symbol "$TERNC"; a label qualified by a sheet ("J1:3").
+    int isnc() const;
+    int isqualified() const;
+    // The symbol's name after its four-letter prefix ("POWER" of "$TERPOWER"); "" without one.
+    const char* symbolkind() const;
+
     uint32_t binding = 0;
+    OBJECTBINDING bound;
 
 protected:
     OBJECT* copy() const override { return new TERMINAL(*this); }

@@ -21,7 +21,9 @@
 #include "platform/kelmar/label.h"
 #include "schematic/objects/base.h"
 
+class NETLIST;
 class OBJECT;
+struct NET_PART;
 class VFILE;
 struct LINE;
 
@@ -133,6 +135,13 @@ public:
     std::vector<LABEL>& getlabels() { return labels; }
     const GSTYLE& getstyle() const { return style; }
     void setstyle(const GSTYLE& newstyle) { style = newstyle; }
+
+    // The netlist (wirenetlist.cpp): the probe element the options ask for (named by the
+    // identity the compilation gives the wire), before the nets; the walk entering the wire from
+    // one of its end connections.
+    void netlistprobe(NETLIST* netlist, uint32_t identity);
+    void netlistwalk(NETLIST* netlist, PINCONN* entered);
+    NET_PART* probe = nullptr; // valid while that netlist lives
 
     int getkind() const { return kind; }
     int isbus() const { return kind == WIRE_BUS; }

@@ -125,8 +125,7 @@ TEST_F(Edits, AReferenceInUseIsTakenOnlyWhenTheUserAgrees)
     second->edit(POINT(0, 0), nullptr);
     EXPECT_STREQ(second->getref().gettext(), "U9") << "cut at the colon";
     EXPECT_EQ(dialogs.told, (std::vector<std::string> { "Part references should not contain colons." }));
-    EXPECT_STREQ(second->getprop("BOMSKIP"), "TRUE") << "the property became the flag";
-    EXPECT_EQ(second->prop("BOMSKIP"), "");
+    EXPECT_STREQ(second->getprop("BOMSKIP"), "TRUE");
     EXPECT_EQ(second->prop("SPEED"), "FAST");
     EXPECT_FALSE(second->getvalue().isvisible());
 }

@@ -78,15 +78,12 @@ TEST_F(Props, ALongValueLivesInThePropertyTextAndTheLabelEmpties)
     EXPECT_EQ(std::string(part->getvalue().gettext()), std::string(49, '7'));
 }
 
-TEST_F(Props, AComponentWithoutAReferenceGoesByItsDeviceAndSerialNumber)
+TEST_F(Props, AComponentWithoutAReferenceGoesByItsDeviceAndElementNumber)
 {
     COMPONENT* part = place(device("PLAIN", "*COMPONENT\nVALUE=1\n"));
     ASSERT_STREQ(part->getref().gettext(), "");
-    char expected[32];
-    std::snprintf(expected, sizeof expected, "PLAIN#%04X", part->serial);
-    EXPECT_STREQ(part->getprop("DUMPID"), expected);
-    COMPONENT* other = place(part->getdevice());
-    EXPECT_NE(other->serial, part->serial);
+    part->elementid = 0x2A;
+    EXPECT_STREQ(part->getprop("DUMPID"), "PLAIN#002A") << "as the netlist names it";
     part->getref().settext("X1");
     EXPECT_STREQ(part->getprop("DUMPID"), "X1");
 }

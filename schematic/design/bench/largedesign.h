@@ -1,0 +1,94 @@
+#pragma once
+
+// The large design the design's benchmarks work on: 50 sheets, 5,000 components and 20,000 wire
+// segments; each sheet holds 100 two-pin components in a grid and 80 wires of five segments
+// between neighbouring pins. And the process's peak resident size, reported with each run.
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/kelmar/primitives.h"
+#include "schematic/design/design.h"
+#include "schematic/objects/component.h"
+#include "schematic/objects/device.h"
+#include "schematic/objects/wire.h"
+
+namespace benchdesign {
+
+constexpr int SHEETS = 50;
+constexpr int PARTS = 100; // per sheet
+constexpr int WIRES = 80; // per sheet
+constexpr int SEGMENTS = 5; // per wire
+constexpr int32_t STEP = 2540000; // one inch
+
+inline DEVICE* resistor(SYMBOL* pinsymbol)
+{
+    GSTYLE_ENTRY style { "THIN", GSTYLE() };
+    PR_BOX body(BOX(0, -254000, 1016000, 254000), style);
+    DPA graphics;
+    graphics.add(&body);
+    GDPA<PIN> pins;
+    for (int i = 0; i < 2; ++i) {
+        auto* pin = new PIN(pinsymbol);
+        pin->setname(i ? "2" : "1");
+        pin->setnumber(i ? "2" : "1");
+        pin->placement = CTS(POINT(i ? 1270000 : -254000, 0));
+        pins.add(pin);
+    }
+    return new DEVICE("RES", POINT(0, 0), graphics, pins, SYMBOLINDEX(), "PREFIX=R\n");
+}
+
+inline void drawsheet(DEVICE* device)
+{
+    COMPONENT* parts[PARTS];
+    for (int i = 0; i < PARTS; ++i) {
+        parts[i] = new COMPONENT(CTS(POINT((i % 10) * 2 * STEP, (i / 10) * STEP)), device, 0);
+        getobjectlist()->add(parts[i], 1);
+    }
+    for (int i = 0; i < WIRES; ++i) {
+        COMPONENT* from = parts[i];
+        COMPONENT* to = parts[i + 10];
+        POINT start;
+        POINT end;
+        from->getpinpos(&start, 1);
+        to->getpinpos(&end, 0);
+        POINT points[SEGMENTS + 1] = { start };
+        for (int k = 1; k < SEGMENTS; ++k)
+            points[k] = POINT(start.x + (k + 1) / 2 * 254000, k % 2 ? start.y + 127000 * k : start.y + 127000 * (k - 1));
+        points[SEGMENTS] = end;
+        auto* wire = new WIRE(from, start.x, start.y, to, end.x, end.y, 0);
+        wire->setpoints(points, SEGMENTS + 1);
+        wire->connect(0);
+    }
+}
+
+inline DESIGN& largedesign()
+{
+    DESIGN& design = getdesign();
+    design.reset();
+    auto* pinsymbol = new SYMBOL("PIN");
+    design.symbols->add(pinsymbol);
+    DEVICE* device = resistor(pinsymbol);
+    design.devices->add(device);
+    for (int sheet = 0; sheet < SHEETS; ++sheet) {
+        if (sheet)
+            design.addrootsheet();
+        drawsheet(device);
+    }
+    return design;
+}
+
+inline double peakmegabytes()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kilobytes = 0;
+    while (status && std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1)
+            break;
+    if (status)
+        std::fclose(status);
+    return kilobytes / 1024.0;
+}
+
+} // namespace benchdesign
