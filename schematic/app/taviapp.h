@@ -72,6 +72,10 @@ public:
     LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     // The device selector's choice changed: the overview previews the device.
     void onselchange() override;
+    // A graph window of the workspace opens on its graph; other windows as the base restores them.
+    APPLNWINDOW* restorewindow(APPLNFRAME* frame, XML::ELEMENT& element) override;
+    // Graph n of the module's list becomes current and is shown in its window.
+    void activategraph(int n);
     void drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) override;
     COLORREF getcolour(int index) override;
     void openlibraries() override;

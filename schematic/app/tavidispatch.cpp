@@ -20,13 +20,15 @@ int TAVIAPP::editor_docommand(unsigned short id)
         return 1;
     }
     // The program's indexed commands go to its interface 2, which it does not offer yet; the
-    // design has one root sheet until sheets come, and no graph windows until graphs do.
+    // design has one root sheet until sheets come.
     if (id >= CMD_INDEXEDFIRST && id <= CMD_INDEXEDLAST)
         return 1;
     if (id >= CMD_ROOTSHEETFIRST && id <= CMD_ROOTSHEETLAST)
         return 1;
-    if ((id & 0xFFF) == CMD_SELECTGRAPH)
+    if ((id & 0xFFF) == CMD_SELECTGRAPH) {
+        activategraph(id >> 12);
         return 1;
+    }
     return onmenucmd(id);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/graphs/window/graphwin.h"
 
 namespace {
 
@@ -112,6 +113,24 @@ void TAVIAPP::onresize(int width, int height)
     APPLNEDITOR::onresize(width, height);
     if (fitted)
         fitsheet();
+}
+
+APPLNWINDOW* TAVIAPP::restorewindow(APPLNFRAME* frame, XML::ELEMENT& element)
+{
+    if (GRAPHWIN* window = restoregraphwindow(this, frame, element))
+        return window;
+    return APPLNEDITOR::restorewindow(frame, element);
+}
+
+void TAVIAPP::activategraph(int n)
+{
+    const auto& graphs = graphlist();
+    if (n < 0 || n >= int(graphs.size()))
+        return;
+    currentgraph() = graphs[size_t(n)];
+    if (GRAPHWIN* window = openwindow(graphs[size_t(n)], this, getparentframe()))
+        window->activate();
+    refresh(0);
 }
 
 void TAVIAPP::onselchange()

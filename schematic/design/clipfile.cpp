@@ -1,19 +1,29 @@
 #include "schematic/design/clipfile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/files/ramfile.h"
 #include "core/files/vfnumbers.h"
+#include "platform/casq/devices.h"
+#include "platform/kelmar/drawmodes.h"
 #include "schematic/design/design.h"
 #include "schematic/design/movedobjects.h"
 #include "schematic/design/objectblock.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/object.h"
+#include "schematic/objects/objectlist.h"
 
 namespace {
 
 constexpr int AREASIZE = 16;
+// The thumbnail: pixels a side, drawn at this resolution; an area smaller than the least side
+// (a tenth of an inch) is shown at that side.
+constexpr long THUMBPIXELS = 256;
+constexpr int THUMBDPI = 254;
+constexpr int64_t THUMBLEASTSIDE = 254000;
+constexpr long SHEETUNITS = 2540000;
 
 int putarea(const BOX& area, VFILE& f)
 {
@@ -24,13 +34,35 @@ int putarea(const BOX& area, VFILE& f)
     return 1;
 }
 
+// The tagged objects and wires of the current sheet in a square around the area's centre.
+HBITMAP drawthumbnail(const BOX& area)
+{
+    const int64_t side = std::clamp(std::max(int64_t(area.x2) - area.x1, int64_t(area.y2) - area.y1), THUMBLEASTSIDE,
+        int64_t(INT32_MAX));
+    const POINT centre = area.centre();
+    BMDVC device(nullptr, 0, 0, RGB(255, 255, 255), SHEETUNITS, THUMBDPI);
+    if (!device.begin())
+        return nullptr;
+    // side world units become THUMBPIXELS pixels: side / SHEETUNITS inches * scale * THUMBDPI.
+    device.setmapping(THUMBPIXELS * SHEETUNITS / THUMBDPI, THUMBPIXELS * SHEETUNITS / THUMBDPI, long(side), 0, 0);
+    const int32_t half = int32_t(side / 2);
+    device.setwindow(BOX(centre.x - half, centre.y - half, centre.x - half + int32_t(side), centre.y - half + int32_t(side)));
+    for (OBJECTLIST* list : { getwirelist(), getobjectlist() })
+        if (list)
+            list->plot(&device, DRAW_VIEW, 1);
+    if (!device.end())
+        return nullptr;
+    return device.getbitmap();
+}
+
 } // namespace
 
-int writeclip(DESIGN& design, VFILE& f, const BOX& area)
+int writeclip(DESIGN& design, VFILE& f, const BOX& area, HBITMAP* thumbnail)
 {
     f.version = DESIGNVERSION;
     f.setflags(f.flags | FILE_CLIP);
     OBJECTLIST* list = getobjectlist();
+    // The names the objects use point into the entries and styles: the indexes own nothing.
     DIDX devices(0, DIDX::KEEPOLD);
     DIDX symbols(0, DIDX::KEEPOLD);
     DIDX gstyles(0, DIDX::KEEPOLD);
@@ -44,10 +76,8 @@ int writeclip(DESIGN& design, VFILE& f, const BOX& area)
         && design.symbols->exportentries(f, symbols, DPKB_WORD32) && design.devices->exportentries(f, devices, DPKB_WORD32)
         && putarea(area, f);
     ok = ok && writeobjects(list ? *list : none, f);
-    devices.zap();
-    symbols.zap();
-    gstyles.zap();
-    tstyles.zap();
+    if (thumbnail)
+        *thumbnail = area.isvoid() ? nullptr : drawthumbnail(area);
     return ok;
 }
 

@@ -18,7 +18,7 @@
 constexpr int HEADERSIZE = 180;
 constexpr int OLDHEADERSIZE = 176; // below version 750
 constexpr int HEADERSTAMP = 812;
-constexpr int TITLEMAX = 87;
+constexpr int DESIGNTITLEMAX = 87;
 
 struct DESIGNHEADER {
     // All zero, then the fields of a new design: both dates and times now, netlist options 3,
@@ -32,8 +32,8 @@ struct DESIGNHEADER {
     std::string text(int offset, int size) const;
     // Stores at most size - 1 characters and a NUL, the rest of the field zero.
     void settext(int offset, int size, const char* value);
-    std::string title() const { return text(0, TITLEMAX + 1); }
-    void settitle(const char* value) { settext(0, TITLEMAX + 1, value); }
+    std::string title() const { return text(0, DESIGNTITLEMAX + 1); }
+    void settitle(const char* value) { settext(0, DESIGNTITLEMAX + 1, value); }
 
     uint16_t u16(int offset) const;
     uint32_t u32(int offset) const;

@@ -35,9 +35,13 @@ bool istoplevel(const NET_LABEL& label)
     return !label.module || label.module->toplevel;
 }
 
-std::string labelpath(const NET_LABEL& label)
+// The board instance a power net stands on; null when it has no module.
+NET_MODULE* boardof(const NET* net)
 {
-    return pathmerge(label.module && !label.module->toplevel ? label.module : nullptr, label.text.c_str());
+    NET_MODULE* module = net->module;
+    while (module && !module->toplevel)
+        module = module->parent;
+    return module;
 }
 
 std::string volts(double voltage)
@@ -127,6 +131,11 @@ void PWR_RAILS::clear()
     rails.clear();
 }
 
+std::string railpath(const NET_LABEL& label)
+{
+    return pathmerge(label.module && !label.module->toplevel ? label.module : nullptr, label.text.c_str());
+}
+
 RAILSOURCES railsources(DESIGN& design)
 {
     RAILSOURCES sources;
@@ -174,7 +183,7 @@ void applyrails(const char* text, const std::vector<NET*>& nets, PWR_RAILS& rail
         for (const NET_LABEL& label : net->labels) {
             if (label.type != ET_POWERTERM)
                 continue;
-            PWR_RAIL* rail = boundrail(labelpath(label));
+            PWR_RAIL* rail = boundrail(railpath(label));
             if (!rail)
                 continue;
             const auto had = rails.bindingsof(net);
@@ -243,7 +252,7 @@ std::string saverails(const PWR_RAILS& rails, const char* previous)
             continue;
         for (const NET_LABEL& label : binding->net->labels)
             if (label.type == ET_POWERTERM)
-                bound.add(labelpath(label).c_str(), binding->rail->name.c_str());
+                bound.add(railpath(label).c_str(), binding->rail->name.c_str());
     }
     text.setprops("BINDINGS", bound, 0, 0);
     return text.text ? text.text : "";
@@ -264,27 +273,38 @@ void netlistrails(NETLIST& netlist, const RAILSOURCES& sources)
     netlist.setshtstats(nullptr, 0, 0);
     for (const auto& rail : rails.rails) {
         const auto bindings = rails.bindingsof(rail.get());
-        netlist.newnet();
-        for (PWR_BINDING* binding : bindings) {
-            for (const NET_LABEL& label : binding->net->labels) {
-                if (label.type == ET_POWERTERM)
-                    netlist.addlabel(label.module, nullptr, label.text.c_str(), ET_POWERTERM);
-                else if (label.type == ET_POWERRAIL && strcasecmp(label.text.c_str(), rail->name.c_str()) != 0)
-                    netlist.log.logerror("Power rails '%s' and '%s' are interconnected in  net {N:%s}.",
-                        rail->name.c_str(), label.text.c_str(), binding->net->labels.front().text.c_str());
+        // A rail joins its nets board by board: boards are apart.
+        std::vector<NET_MODULE*> boards;
+        for (PWR_BINDING* binding : bindings)
+            if (std::find(boards.begin(), boards.end(), boardof(binding->net)) == boards.end())
+                boards.push_back(boardof(binding->net));
+        if (boards.empty())
+            boards.push_back(nullptr);
+        for (NET_MODULE* board : boards) {
+            netlist.newnet();
+            int joined = 0;
+            for (PWR_BINDING* binding : bindings) {
+                if (boardof(binding->net) != board)
+                    continue;
+                ++joined;
+                for (const NET_LABEL& label : binding->net->labels) {
+                    if (label.type == ET_POWERTERM)
+                        netlist.addlabel(label.module, nullptr, label.text.c_str(), ET_POWERTERM);
+                    else if (label.type == ET_POWERRAIL && strcasecmp(label.text.c_str(), rail->name.c_str()) != 0)
+                        netlist.log.logerror("Power rails '%s' and '%s' are interconnected in  net {N:%s}.",
+                            rail->name.c_str(), label.text.c_str(), binding->net->labels.front().text.c_str());
+                }
             }
+            if (joined) {
+                const int byvoltage = (netlist.getkind() & KIND_VOLTAGENAMES) && rail->origin != RAIL_SCHEMATIC && !rail->ground;
+                const std::string name = !byvoltage ? rail->name : rail->voltage == 0 ? GROUNDNAME : volts(rail->voltage);
+                netlist.addlabel(board, nullptr, name.c_str(), ET_POWERRAIL);
+                if (!rail->netclass.empty())
+                    netlist.addnprop("CLASS", rail->netclass.c_str());
+                if ((netlist.getkind() & KIND_INITIALVOLTAGES) && !rail->ground)
+                    netlist.addnprop("IC", volts(rail->voltage).c_str());
+            }
+            netlist.addnet();
         }
-        if (!bindings.empty()) {
-            const int byvoltage = (netlist.getkind() & KIND_VOLTAGENAMES) && rail->origin != RAIL_SCHEMATIC && !rail->ground;
-            const std::string name = !byvoltage ? rail->name : rail->voltage == 0 ? GROUNDNAME : volts(rail->voltage);
-            // On the board of the nets it joins.
-            NET_MODULE* board = bindings.front()->net->labels.front().module;
-            netlist.addlabel(board, nullptr, name.c_str(), ET_POWERRAIL);
-            if (!rail->netclass.empty())
-                netlist.addnprop("CLASS", rail->netclass.c_str());
-            if ((netlist.getkind() & KIND_INITIALVOLTAGES) && !rail->ground)
-                netlist.addnprop("IC", volts(rail->voltage).c_str());
-        }
-        netlist.addnet();
     }
 }

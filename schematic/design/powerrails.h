@@ -16,6 +16,7 @@
 class DESIGN;
 class NETLIST;
 struct NET;
+struct NET_LABEL;
 
 constexpr int RAIL_SCHEMATIC = 0; // found on the schematic
 constexpr int RAIL_DEFAULTS = 1; // from PWRRAILS.INI
@@ -65,6 +66,9 @@ struct RAILSOURCES {
 };
 // The design's sources: its project's script, its header's option, the defaults file read whole.
 RAILSOURCES railsources(DESIGN& design);
+
+// The path a binding names a power label by: its module's path and its text ("AMP.VCC").
+std::string railpath(const NET_LABEL& label);
 
 // Rails and bindings from the power nets and the configuration; reset takes the defaults file in
 // place of the project script (the dialog's "Use defaults").

@@ -5,11 +5,18 @@
 #include <cstring>
 
 #include "core/text/format.h"
+#include "framework/context/interfaces.h"
 
 std::vector<GRAPH*>& graphlist()
 {
     static std::vector<GRAPH*> graphs;
     return graphs;
+}
+
+GRAPH*& currentgraph()
+{
+    static GRAPH* current = nullptr;
+    return current;
 }
 
 std::string& defaultgraphoptions()
@@ -62,6 +69,10 @@ GRAPH::GRAPH(const BOX& box, const char* t, const char* x, double from, double t
 
 GRAPH::~GRAPH()
 {
+    if (window)
+        window->graphgone();
+    if (currentgraph() == this)
+        currentgraph() = nullptr;
     auto& graphs = graphlist();
     graphs.erase(std::remove(graphs.begin(), graphs.end(), this), graphs.end());
 }
@@ -69,8 +80,8 @@ GRAPH::~GRAPH()
 void GRAPH::settitle(const char* text)
 {
     title = text ? text : "";
-    if (title.size() > TITLEMAX)
-        title.resize(TITLEMAX);
+    if (title.size() > GRAPHTITLEMAX)
+        title.resize(GRAPHTITLEMAX);
 }
 
 void GRAPH::setxname(const char* text)
@@ -196,6 +207,17 @@ void GRAPH::deletetrace(TRACE* trace)
     layoutdirty = 1;
 }
 
+void GRAPH::takeouttraces()
+{
+    for (auto& cursor : cursors)
+        if (cursor)
+            cursor->trace = nullptr;
+    traces.clear();
+    ndigital = nleft = nright = 0;
+    setflags(OBJ_DRAW);
+    layoutdirty = 1;
+}
+
 int GRAPH::traceindex(const TRACE* trace) const
 {
     for (int i = 0; i < numtraces(); ++i)
@@ -262,6 +284,35 @@ void GRAPH::cleardata()
     log.clear();
     setflags(OBJ_DRAW);
     layoutdirty = 1;
+}
+
+int GRAPH::uistate(unsigned short id, UISTATE& state)
+{
+    const bool results = !traces.empty() && traces.front()->numruns() > 0;
+    state.checked = 0;
+    switch (id) {
+    case GRAPHCMD_SIMULATE:
+        state.enabled = !traces.empty();
+        return 1;
+    case GRAPHCMD_VIEWLOG:
+        state.enabled = !log.empty();
+        return 1;
+    case GRAPHCMD_EXPORTDATA:
+    case GRAPHCMD_CLEARDATA:
+        state.enabled = results;
+        return 1;
+    case GRAPHCMD_OPENWINDOW:
+        state.enabled = !windowmode;
+        return 1;
+    case GRAPHCMD_CLOSEWINDOW:
+        state.enabled = windowmode;
+        return 1;
+    case GRAPHCMD_OBJECTDATA:
+        state.enabled = 0;
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 const char* GRAPH::query(const char* name) const
@@ -453,6 +504,8 @@ void GRAPH::clearcursor(int i)
 
 void GRAPH::stepcursor(int i, int toend)
 {
+    if (!windowmode)
+        return;
     layout();
     auto& cursor = cursors[i & 1];
     if (!cursor) {
@@ -471,6 +524,8 @@ void GRAPH::stepcursor(int i, int toend)
 
 void GRAPH::stepcursorback(int i, int tostart)
 {
+    if (!windowmode)
+        return;
     layout();
     auto& cursor = cursors[i & 1];
     if (!cursor) {
@@ -526,6 +581,29 @@ void GRAPH::placecursor(int i, int dx, int dy)
     setcursor(i, x, best, bestrun);
 }
 
+int GRAPH::dragcursor(int i, int dx, int done)
+{
+    GRAPHCURSOR* cursor = cursors[i & 1].get();
+    if (!cursor)
+        return 0;
+    layout();
+    if (done && (dx < plotmap.plotleft || dx > plotmap.plotright)) {
+        clearcursor(i);
+        return 1;
+    }
+    if (!done)
+        cursor->x = devicetox(dx);
+    return 1;
+}
+
+TRACE* GRAPH::tracelabelat(int dx, int dy) const
+{
+    for (const auto& trace : traces)
+        if (trace->hitlabel(dx, dy))
+            return trace.get();
+    return nullptr;
+}
+
 READOUT GRAPH::getreadout()
 {
     layout();
@@ -553,6 +631,17 @@ READOUT GRAPH::getreadout()
         }
     }
     return readout;
+}
+
+int GRAPH::isactivegraphwindow() const
+{
+    return windowmode && window && window->isactivewindow();
+}
+
+void GRAPH::redrawinwindow()
+{
+    if (window)
+        window->redrawgraph();
 }
 
 int GRAPH::setbox(const BOX& box)

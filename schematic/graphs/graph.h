@@ -39,7 +39,7 @@ constexpr int GRAPH_MINWIDTH = 2032000;
 constexpr int GRAPH_MAXWIDTH = 30480000;
 constexpr int GRAPH_MINHEIGHT = 1524000;
 constexpr int GRAPH_MAXHEIGHT = 25400000;
-constexpr int TITLEMAX = 30;
+constexpr int GRAPHTITLEMAX = 30;
 constexpr int XNAMEMAX = 55;
 
 // Axes of addtrace: left, right, and (frequency kinds) the reference generator.
@@ -66,6 +66,18 @@ struct GRAPHCURSOR {
     int run = 0;
 };
 
+// What the cursors put on a drawing, in device units of the map they were laid out with: each
+// shown cursor's line and, on a trace, the cross at the trace's value. A window keeps the marks it
+// drew by exclusive-or so that drawing them again takes them off.
+struct CURSORMARKS {
+    PLOTMAP map;
+    bool line[2] = { false, false };
+    int x[2] = { 0, 0 };
+    bool cross[2] = { false, false };
+    int y[2] = { 0, 0 };
+};
+void drawcursormarks(const CURSORMARKS& marks, VGDVC* device);
+
 // What the graph window's status bar shows of the two cursors.
 struct READOUT {
     std::string xname; // the x-axis text
@@ -83,6 +95,29 @@ public:
     virtual ~DROPPED() = default;
     virtual const char* property(const char* name) const = 0;
 };
+
+// The window a graph is shown maximised in (the window layer's GRAPHWIN), as the graph sees it.
+class GRAPHWINDOW {
+public:
+    // The graph is being deleted: the window lets go of it and closes.
+    virtual void graphgone() = 0;
+    // Draws the graph again with both cursors, and the readout.
+    virtual void redrawgraph() = 0;
+    // The window is the active window of the active frame.
+    virtual int isactivewindow() = 0;
+
+protected:
+    ~GRAPHWINDOW() = default;
+};
+
+// Commands whose state a graph reports: of the Graph menu, and of the object's context menu.
+constexpr unsigned short GRAPHCMD_SIMULATE = 83;
+constexpr unsigned short GRAPHCMD_VIEWLOG = 85;
+constexpr unsigned short GRAPHCMD_EXPORTDATA = 86;
+constexpr unsigned short GRAPHCMD_CLEARDATA = 93;
+constexpr unsigned short GRAPHCMD_OPENWINDOW = 432;
+constexpr unsigned short GRAPHCMD_CLOSEWINDOW = 433;
+constexpr unsigned short GRAPHCMD_OBJECTDATA = 435;
 
 class GRAPH : public OBJECT {
 public:
@@ -147,6 +182,10 @@ public:
     virtual std::string runlabel(const char* name, int run) const { return name; }
     // Deletes every trace's results and the log.
     virtual void cleardata();
+    // The state of a command of the graph's menus; 0 for a command whose state the graph leaves
+    // to the editor.
+    int uistate(unsigned short id, UISTATE& state) override;
+    using OBJECT::uistate;
     // The kind-specific fields of a fresh copy (traces and results excluded).
     virtual std::unique_ptr<GRAPH> makecopy() const = 0;
     // A graph of the same kind and settings with fresh traces of the same definitions, on no list.
@@ -160,6 +199,8 @@ public:
     double ymax(int axis) const { return ymaxs[axis & 1]; }
     void setyrange(int axis, double min, double max, int locked);
     int islocked(int axis) const { return locks[axis & 1]; }
+    // The fitted axis as the last layout showed it.
+    const YAXIS& getyaxis(int axis) const { return yaxes[axis & 1]; }
     // The y-scale dialog's OK: a locked axis whose minimum lies above its maximum is refused with
     // its message (the dialog stays open); else both axes take the values. Empty when taken.
     std::string applyyscales(const int locked[2], const double min[2], const double max[2]);
@@ -194,6 +235,11 @@ public:
     // Places a cursor at a device point (a click in window mode): on the digital row under it or
     // on the analog trace passing closest.
     void placecursor(int i, int dx, int dy);
+    // A cursor dragged to device x; at the end of the drag (done) a cursor outside the plot's
+    // left and right edges is deleted. 0 when the cursor does not exist.
+    int dragcursor(int i, int dx, int done);
+    // The trace whose name label lies under the device point; null when none.
+    TRACE* tracelabelat(int dx, int dy) const;
     READOUT getreadout();
 
     // Layout and drawing (graphplot.cpp).
@@ -202,9 +248,10 @@ public:
     // Lays out the graph in its current box (when dirty) at the plotting scale.
     void layout();
     const PLOTMAP& getplotmap() const { return plotmap; }
-    // Frame, axes, traces, cursors.
-    void drawgraph(VGDVC* device, int mode);
+    // Frame, axes, traces and (unless the caller draws them itself) the cursors.
+    void drawgraph(VGDVC* device, int mode, int withcursors = 1);
     void drawcursors(VGDVC* device);
+    CURSORMARKS cursormarks();
     void setlayoutdirty() { layoutdirty = 1; }
 
     // Window mode: the graph shown maximised with the given box as its current box.
@@ -212,6 +259,13 @@ public:
     void restorebox();
     int iswindowmode() const { return windowmode; }
     void setwindowmode(int on) { windowmode = on; }
+    // The window showing the graph (null when none); the window sets and clears it.
+    GRAPHWINDOW* getwindow() const { return window; }
+    void setwindow(GRAPHWINDOW* shown) { window = shown; }
+    // Shown in its own window, and that window active in the active frame.
+    int isactivegraphwindow() const;
+    // The window draws the graph and its cursors again; nothing without a window.
+    void redrawinwindow();
 
     const std::string& getlog() const { return log; }
     void setlog(const std::string& text) { log = text; }
@@ -232,6 +286,8 @@ protected:
     virtual int writefields(VFILE& file) const = 0;
     // Whether a frequency kind steps its x axis linearly whatever the range.
     virtual int linearinterval() const { return 0; }
+    // Empties the live trace list (the cursors leave their traces).
+    void takeouttraces();
     // Takes the settings of another graph of the same kind.
     void takesettings(const GRAPH& other);
 
@@ -257,6 +313,7 @@ protected:
     double ymaxs[2] = { 1, 1 };
     std::unique_ptr<GRAPHCURSOR> cursors[2];
     int windowmode = 0;
+    GRAPHWINDOW* window = nullptr; // not owned
     int layoutdirty = 1;
     std::string log;
     std::vector<std::pair<double, double>> zoomhistory;
@@ -277,5 +334,7 @@ private:
 
 // The module's list of graphs, in order of making.
 std::vector<GRAPH*>& graphlist();
+// The graph the Graph commands act on (null when none); a graph leaves it when deleted.
+GRAPH*& currentgraph();
 // The simulator option lines a new graph's "OPTIONS" section starts from.
 std::string& defaultgraphoptions();

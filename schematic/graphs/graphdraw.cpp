@@ -93,7 +93,7 @@ void GRAPH::plot(VGDVC* device, DRAWMODES mode)
     drawgraph(device, mode == DRAW_HIGHLIGHT ? 5 : 0);
 }
 
-void GRAPH::drawgraph(VGDVC* device, int mode)
+void GRAPH::drawgraph(VGDVC* device, int mode, int withcursors)
 {
     layout();
     // The device's pixel in device units: curves are decimated to the columns it really has.
@@ -214,22 +214,48 @@ void GRAPH::drawgraph(VGDVC* device, int mode)
     device->setclipbox(clip);
     for (auto& trace : traces)
         trace->drawlabel(device, trace->ishighlighted() ? TRACECOLOUR_HIGHLIGHT : TRACECOLOUR_NORMAL, m);
-    drawcursors(device);
+    if (withcursors)
+        drawcursors(device);
 }
 
 void GRAPH::drawcursors(VGDVC* device)
 {
-    // Every change redraws the whole graph (fast, and the same on screen and in exports), so the
-    // cursors are drawn plainly rather than by exclusive-or.
+    drawcursormarks(cursormarks(), device);
+}
+
+CURSORMARKS GRAPH::cursormarks()
+{
+    layout();
+    CURSORMARKS marks;
     const PLOTMAP& m = plotmap;
-    const PEN2D d { device, m };
+    marks.map = m;
     for (int i = 0; i < 2; ++i) {
         const GRAPHCURSOR* cursor = cursors[i].get();
         if (!cursor || cursor->x < std::min(viewstart, m.xleft) || cursor->x > std::max(viewstop, m.xright))
             continue;
-        const int dx = xtodevice(cursor->x);
-        d.line(dx, m.xaxisy, dx, m.plottop, GSTYLE(graphcolours().cursor[i], PENSTYLE_SOLID));
-        if (cursor->trace)
-            cursor->trace->drawmarker(cursor->x, cursor->run, device, m);
+        marks.line[i] = true;
+        marks.x[i] = xtodevice(cursor->x);
+        if (cursor->trace && cursor->run < cursor->trace->numruns()) {
+            marks.cross[i] = true;
+            marks.y[i] = cursor->trace->ypos(cursor->x, cursor->run, m);
+        }
+    }
+    return marks;
+}
+
+void drawcursormarks(const CURSORMARKS& marks, VGDVC* device)
+{
+    const PLOTMAP& m = marks.map;
+    const PEN2D d { device, m };
+    const GSTYLE grey(RGB(192, 192, 192), PENSTYLE_SOLID);
+    const double arm = 20 * m.s;
+    for (int i = 0; i < 2; ++i) {
+        if (!marks.line[i])
+            continue;
+        d.line(marks.x[i], m.xaxisy, marks.x[i], m.plottop, GSTYLE(graphcolours().cursor[i], PENSTYLE_SOLID));
+        if (!marks.cross[i])
+            continue;
+        d.line(marks.x[i] - arm, marks.y[i], marks.x[i] + arm, marks.y[i], grey);
+        d.line(marks.x[i], marks.y[i] - arm, marks.x[i], marks.y[i] + arm, grey);
     }
 }

@@ -358,6 +358,22 @@ void CONFORMANCE::cleardata()
     stored.clear();
 }
 
+void CONFORMANCE::storeresults()
+{
+    stored = std::move(traces);
+    takeouttraces();
+    for (const auto& trace : stored)
+        clonetrace(*trace);
+}
+
+void CONFORMANCE::resetgraph()
+{
+    takeouttraces();
+    for (const auto& trace : stored)
+        clonetrace(*trace);
+    stored.clear();
+}
+
 std::unique_ptr<GRAPH> CONFORMANCE::makecopy() const
 {
     auto twin = std::make_unique<CONFORMANCE>(schematicbox);

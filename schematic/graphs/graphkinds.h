@@ -191,6 +191,12 @@ public:
     int isconformance(int asked) const override { return asked == 0; }
     void cleardata() override;
     std::unique_ptr<GRAPH> makecopy() const override;
+    // "Store Results": the live traces with their samples become the stored results, and fresh
+    // traces of the same definitions take their place.
+    void storeresults();
+    // "Reset Graph": fresh traces of the stored definitions replace the live ones, and the stored
+    // results go.
+    void resetgraph();
 
     // The results the next run is compared with.
     std::vector<std::unique_ptr<TRACE>> stored;

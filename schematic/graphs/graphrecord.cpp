@@ -44,7 +44,7 @@ int readgraphbase(GRAPH& graph, VFILE& file)
 {
     RECORDIN in(file);
     const int v = version(file);
-    graph.title = in.str(TITLEMAX);
+    graph.title = in.str(GRAPHTITLEMAX);
     DPKB block(0u, DPKB_WORD32);
     if (!in.good() || !block.read(file) || !block.get(block.wordsize()))
         return 0;

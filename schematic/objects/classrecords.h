@@ -33,7 +33,8 @@ constexpr uint8_t CLASS_TERMINAL = 16;
 constexpr uint8_t CLASS_GRAPHIC = 32;
 constexpr uint8_t CLASS_IMAGE = 33;
 
-// The empty object of one of the classes above for the file reader; null for any other byte.
+// The empty object of one of the classes above for the file reader (a plain COMPONENT for class
+// byte 8 unless the block reader has the active class registered); null for any other byte.
 OBJECT* makeclassobject(int classbyte);
 
 // The longest text-style name of a text block in a file of that version: 50 from version 690, 30

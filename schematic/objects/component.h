@@ -39,6 +39,15 @@ constexpr uint8_t COMP_NOPRIMITIVE = 0x08; // no simulator primitive
 constexpr uint8_t COMP_NOPACKAGE = 0x10; // no board package
 constexpr uint8_t COMP_NOTFITTED = 0x20; // left off the board by the assembly variant
 
+class COMPONENT;
+
+// Makes the placed form of an active device (the simulation front end registers its class); null
+// makes plain components. Answers the maker it replaces.
+using ACTIVEMAKER = COMPONENT* (*)(const CTS& at, DEVICE* device, int hide);
+ACTIVEMAKER setactivemaker(ACTIVEMAKER maker);
+// A component of the device at the placement: the registered active kind for an active device.
+COMPONENT* newcomponent(const CTS& at, DEVICE* device, int hide);
+
 class COMPONENT : public OBJECT, public ICDBELEMENT, public ICDBMODULE {
 public:
     // Placed from the device: the value, module and properties from its property text (hide:
@@ -93,6 +102,18 @@ public:
     int replacewith(OBJECT* other) override;
     void usedlist(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles) override;
     int isvalid() override { return device != nullptr; }
+    // The class record (class byte 8 for an active device). A device missing from the library, or
+    // one with fewer pins than stored, is told and the wiring let go.
+    int write(VFILE* file) override;
+    int read(VFILE* file) override;
+    // Entering the sheet: wires passing over its pins are split there, or cut between two pins
+    // that face apart.
+    int link() override;
+    // With flag 2 the wires of two aligned pins are joined through the gap first.
+    void unlink(int flags) override;
+    // A new component of the device (the active kind where the device is active) with the labels,
+    // properties and stored flags, moved; its wires told.
+    OBJECT* clone(int dx, int dy) override;
     // Clears the binding and numbers the pins again.
     void reset() override;
     // Back to the default reference, pins numbered again, not fitted cleared.
@@ -181,6 +202,8 @@ protected:
     const PINOVERRIDES* overrideof(int i) const { return overrides.empty() ? nullptr : &overrides[size_t(i)]; }
     // The element letter of the default reference; 0 when the device reports none.
     char elementletter() const;
+    // What files before the version did not store, from the device just found.
+    void readolder(int version);
 
     LABEL ref;
     LABEL value;

@@ -1,5 +1,7 @@
 #include "schematic/objects/dot.h"
 
+#include <vector>
+
 #include "core/files/vfnumbers.h"
 #include "framework/context/applncontext.h"
 #include "framework/views/applnviewdvc.h"
@@ -8,6 +10,7 @@
 #include "schematic/objects/classrecords.h"
 #include "schematic/objects/drawsettings.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/objectops.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/wire.h"
 
@@ -188,6 +191,32 @@ int DOT::linkpin(int i, GDPA<OBJECT>& candidates)
             last = joining->getstartpin();
         }
     return last && !last->isfree();
+}
+
+int DOT::checkplacement(int final)
+{
+    if (!OBJECT::checkplacement(final))
+        return 0;
+    int buses = 0;
+    const int ends = countwires(&buses);
+    OBJECTLIST* wires = getwirelist();
+    if (buses || !wires)
+        return 1;
+    const POINT at = placement.offset();
+    std::vector<WIRE*> under;
+    for (BASE* item = wires->first(); item; item = item->getnext()) {
+        auto* wire = dynamic_cast<WIRE*>(item);
+        if (wire && (wire->getpoints().empty() || wire->hasroute()) && liesonwire(wire, at))
+            under.push_back(wire);
+    }
+    if (!final)
+        return ends + 2 * int(under.size()) <= DOTPINS;
+    for (WIRE* wire : under) {
+        if (countwires() > 2)
+            break;
+        wire->split(this, at);
+    }
+    return 1;
 }
 
 int DOT::jointwo()

@@ -45,6 +45,9 @@ public:
     int linkpin(int i, GDPA<OBJECT>& candidates) override;
     // A dot places none.
     OBJECT* adddot(int i) override { return nullptr; }
+    // After the pins: a dot without bus wires dropped on the middle of wires splits them there
+    // (final) while it holds at most two ends; asked, refused when more than four ends would meet.
+    int checkplacement(int final) override;
     // A dot left without wires leaves the sheet; one left with two wires that join into one too.
     int disconnect(PINCONN* pin, WIRE* wire) override;
     // Two wires join through the gap first; every other wire leaves with the dot.

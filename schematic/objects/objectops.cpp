@@ -142,3 +142,16 @@ OBJECT* OBJECT::adddot(int i)
     return nullptr;
 }
 
+
+int liesonwire(WIRE* wire, POINT at)
+{
+    int distance = 0;
+    return int(wire->test(at, &distance)) == HIT_WIRE;
+}
+
+int splitwireatpin(OBJECT* object, int i, WIRE* wire)
+{
+    const POINT node = object->pinnode(i);
+    OBJECT* dot = object->adddot(i);
+    return dot && wire->split(dot, node);
+}

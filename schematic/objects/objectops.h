@@ -1,7 +1,7 @@
 #pragma once
 
 // Junction dots made by the object operations (a dot at a pin whose node is taken, at the ends of a
-// wire that lands on a wire).
+// wire that lands on a wire, at a pin placed on a wire).
 
 #include "schematic/objects/object.h"
 
@@ -11,3 +11,12 @@ using DOTFACTORY = OBJECT* (*)(POINT at);
 void setdotfactory(DOTFACTORY factory);
 // A new junction dot at the point, on no list.
 OBJECT* newjunctiondot(POINT at);
+
+class WIRE;
+
+// Whether the point lies on the wire away from its ends (its test there at distance 0 gives
+// HIT_WIRE).
+int liesonwire(WIRE* wire, POINT at);
+// Pin i of the object is joined into the wire that passes over its node: a junction dot at the pin
+// (OBJECT::adddot), the wire split at the dot. 1 when split.
+int splitwireatpin(OBJECT* object, int i, WIRE* wire);

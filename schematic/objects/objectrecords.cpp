@@ -1,5 +1,5 @@
 // The class records of the objects without wires (classrecords.h): scripts, sub-circuits, loose
-// pins, bounding boxes, graphics and images.
+// pins, bounding boxes, graphics and images; the block reader's empty object of each class.
 
 #include <memory>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "platform/ombrel/geomfile.h"
 #include "schematic/objects/boundbox.h"
 #include "schematic/objects/classrecords.h"
+#include "schematic/objects/component.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/graphic.h"
@@ -74,6 +75,9 @@ int textblocknamemax(int version)
 OBJECT* makeclassobject(int classbyte)
 {
     switch (classbyte) {
+    case CLASS_COMPONENT:
+    case CLASS_ACTIVECOMPONENT:
+        return new COMPONENT();
     case CLASS_DOT:
         return new DOT();
     case CLASS_SCRIPT:
@@ -179,6 +183,8 @@ int GRAPHIC::read(VFILE* file)
     PRIMITIVE* made = buffer ? PRIMITIVE::make(*buffer) : nullptr;
     if (!made)
         return 0;
+    if (fileunit != 1)
+        made->scale(fileunit);
     primitive.reset(made);
     placement = at;
     changed();

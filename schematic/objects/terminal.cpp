@@ -14,9 +14,11 @@
 #include "schematic/objects/classrecords.h"
 #include "schematic/objects/loadedlibraries.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/objectops.h"
 #include "schematic/objects/pin.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/subcircuit.h"
+#include "schematic/objects/wire.h"
 
 namespace {
 
@@ -168,9 +170,19 @@ int TERMINAL::link()
         if (!found || !OBJECT::link())
             return 0;
         found->addport(this);
-        return 1;
+    } else if (!OBJECT::link()) {
+        return 0;
     }
-    return OBJECT::link();
+    // Placed on a wire: the wire takes the terminal in through a dot at its pin.
+    if (OBJECTLIST* wires = getwirelist())
+        for (BASE* item = wires->first(); item; item = item->getnext()) {
+            auto* wire = dynamic_cast<WIRE*>(item);
+            if (wire && liesonwire(wire, pinnode(0))) {
+                splitwireatpin(this, 0, wire);
+                break;
+            }
+        }
+    return 1;
 }
 
 void TERMINAL::unlink(int flags)

@@ -33,7 +33,8 @@ public:
     LABEL* findlabel(int x, int y, int distance) override;
     LABEL* getlabel(const char* name) override { return &label; }
     int describe(int index, std::string& text) override;
-    // A port joins the sub-circuit under it and is refused off its left and right edges.
+    // A port joins the sub-circuit under it and is refused off its left and right edges. Placed on
+    // a wire, the first wire passing over its pin is split there through a dot.
     int link() override;
     // A port also leaves its sub-circuit's ports.
     void unlink(int flags) override;

@@ -10,7 +10,7 @@
 #include "platform/win/pathboundary.h"
 #include "schematic/design/designdocument.h"
 #include "schematic/design/designfile.h"
-#include "schematic/design/tests/sampledesign.h"
+#include "schematic/design/tests/realdesign.h"
 #include "schematic/objects/fileflags.h"
 #include "shell/project/vktarchive.h"
 
@@ -18,11 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The sample design on disk and in a project file, read back through the project's archive.
+// The sample design (two sheets of components, wires, terminals, a sub-circuit and annotations, and
+// the master sheet) on disk and in a project file, read back through the project's archive.
 TEST(DesignArtifacts, LeavesASampleDesignAndAProjectHoldingIt)
 {
-    TESTCLASSES classes;
-    DESIGN& design = sampledesign();
+    DESIGN& design = realdesign::make();
     const fs::path artifacts(VKT_ARTIFACTS_DIR);
     FILE* out = std::fopen((artifacts / "sample-design.dsn").c_str(), "wb");
     ASSERT_NE(out, nullptr);
@@ -45,7 +45,7 @@ TEST(DesignArtifacts, LeavesASampleDesignAndAProjectHoldingIt)
     ASSERT_TRUE(savedesigndocument(design, archive, "ROOT.DSN"));
     EXPECT_FALSE(design.isdirty());
     ASSERT_TRUE(archive.endsave());
-    std::string before = contents(design);
+    std::string before = realdesign::describe(design);
 
     design.reset();
     VKTARCHIVE reading;
@@ -54,7 +54,7 @@ TEST(DesignArtifacts, LeavesASampleDesignAndAProjectHoldingIt)
     ASSERT_TRUE(design.getcdb()->load(stored));
     reading.closefile(stored, 0);
     ASSERT_TRUE(loaddesigndocument(design, reading, "ROOT.DSN"));
-    EXPECT_EQ(contents(design), before);
+    EXPECT_EQ(realdesign::describe(design), before);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/tests/messages.h"
+#include "schematic/design/tests/realdesign.h"
 #include "schematic/design/tests/sampledesign.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/fileflags.h"
@@ -98,6 +99,11 @@ TEST(DamagedDesigns, DISABLED_WriteTheFiles)
     fs::create_directories(folder / "fixtures");
     for (int version : { 830, 749, 620 })
         writefile(folder / "fixtures" / ("sample-" + std::to_string(version) + ".dsn"), saved(version));
+    {
+        RAMFILE f;
+        savedesign(realdesign::make(), f, 1, DESIGNVERSION);
+        writefile(folder / "fixtures" / "objects-830.dsn", bytesof(f));
+    }
     const BYTES good = saved(DESIGNVERSION);
     BYTES base = good;
     const LAYOUT at = layoutof(base, DESIGNVERSION);
@@ -132,12 +138,27 @@ TEST(DamagedDesigns, DISABLED_WriteTheFiles)
     }
 }
 
+TEST(DamagedDesigns, TheObjectsOfTheFirstVersionReadFromTheirFixture)
+{
+    const std::string expected = realdesign::describe(realdesign::make());
+    DESIGN& design = getdesign();
+    design.reset();
+    BYTES bytes = readfile(folder / "fixtures" / "objects-830.dsn");
+    RAMFILE f(bytes.data(), static_cast<int>(bytes.size()));
+    std::string fault;
+    ASSERT_EQ(loaddesign(design, f, &fault), LOAD_DONE) << fault;
+    EXPECT_EQ(realdesign::describe(design), expected);
+    design.reset();
+}
+
 TEST(DamagedDesigns, FixturesReadAndDamagedFilesAreRefusedLeavingTheDesign)
 {
     TESTCLASSES classes;
     MESSAGES quiet;
     DESIGN& design = sampledesign();
     for (const auto& file : fs::directory_iterator(folder / "fixtures")) {
+        if (file.path().filename().string().rfind("sample-", 0) != 0)
+            continue; // the designs of the test classes
         BYTES bytes = readfile(file.path());
         RAMFILE f(bytes.data(), static_cast<int>(bytes.size()));
         std::string fault;

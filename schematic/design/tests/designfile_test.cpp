@@ -12,6 +12,7 @@
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/tests/messages.h"
+#include "schematic/design/tests/realdesign.h"
 #include "schematic/design/tests/tempcwd.h"
 #include "schematic/design/tests/sampledesign.h"
 #include "schematic/design/tests/testparts.h"
@@ -59,6 +60,30 @@ TEST(DesignFile, ADesignReadsBackEqualAndSavesAgainByteForByte)
     EXPECT_TRUE(designdefaults() == defaults);
     EXPECT_GE(graphicstyles().find("MY STYLE"), 0);
 
+    RAMFILE again;
+    ASSERT_TRUE(savedesign(design, again, 1, DESIGNVERSION));
+    EXPECT_EQ(undated(again), undated(saved));
+}
+
+TEST(DesignFile, EveryObjectClassReadsBackWithItsWiresAndSavesAgainByteForByte)
+{
+    DESIGN& design = realdesign::make();
+    RAMFILE saved;
+    ASSERT_TRUE(savedesign(design, saved, 1, DESIGNVERSION));
+    const std::string before = realdesign::describe(design);
+    for (const char* kind : { "COMPONENT R1, Value=10k", "COMPONENT U1, Value=74HC125", "Junction dot", "TERMINAL IN",
+             "PORT OUT", "SUBCIRCUIT SUB1, Circuit=FILTER", "Vector Graphic", "Bitmap Graphic", "Text Script",
+             "PIN Name=CLK" })
+        EXPECT_NE(before.find(kind), std::string::npos) << kind;
+    RAMFILE database;
+    design.getcdb()->save(database);
+
+    design.reset();
+    database.rewind();
+    ASSERT_TRUE(design.getcdb()->load(database));
+    std::string fault;
+    ASSERT_EQ(loaddesign(design, saved, &fault), LOAD_DONE) << fault;
+    EXPECT_EQ(realdesign::describe(design), before);
     RAMFILE again;
     ASSERT_TRUE(savedesign(design, again, 1, DESIGNVERSION));
     EXPECT_EQ(undated(again), undated(saved));

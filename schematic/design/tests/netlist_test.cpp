@@ -251,3 +251,73 @@ TEST_F(Netlist, NetNamesAndScriptsAreAnsweredFromACompilation)
 }
 
 } // namespace
+
+namespace {
+
+// Unlabelled supply symbols name their net by the supply, marked '!' on a sheet and plain on a
+// sub-circuit's port; the no-connect symbol names the no-connect net.
+TEST_F(Netlist, UnlabelledSupplyTerminalsNameTheirSupply)
+{
+    const struct {
+        const char* symbol;
+        unsigned type;
+        int port;
+        const char* label;
+        int labeltype;
+    } table[] = {
+        { "$TERPOWER", ET_POWERTERM, 0, "!VCC", ET_POWERTERM },
+        { "$TERGROUND", ET_POWERTERM, 0, "!GND", ET_POWERTERM },
+        { "$TERCHASSIS", ET_POWERTERM, 0, "!GND", ET_POWERTERM },
+        { "$TERNC", ET_INPUTTERM, 0, "NC", ET_NC },
+        { "$TERPOWER", TERMINAL_PORT, 1, "VCC", ET_MODULEPORT },
+        { "$TERGROUND", TERMINAL_PORT, 1, "GND", ET_MODULEPORT },
+    };
+    library.add("$TERCHASSIS");
+    for (const auto& row : table) {
+        design->reset();
+        COMPONENT* r1 = place(resistor, "R1");
+        TERMINAL* made = terminal(row.symbol, "", row.type);
+        if (row.port) {
+            auto* owner = new SUBCIRCUIT(BOX(0, -5 * INCH, 2 * INCH, -3 * INCH));
+            owner->getcircuit().settext("INNER");
+            getobjectlist()->add(owner, 1);
+            made->setowner(owner);
+            owner->addport(made);
+        }
+        wire(made, 0, r1, 0);
+        NETLIST netlist;
+        design->compilenetlist(&netlist, SIMULATION, SCOPE, 1, 0);
+        const NET_LABEL* found = nullptr;
+        for (const auto& net : netlist.nets())
+            for (const NET_LABEL& label : net->labels)
+                found = label.object == made || label.type == ET_MODULEPORT ? &label : found;
+        ASSERT_NE(found, nullptr) << row.symbol;
+        EXPECT_EQ(found->text, row.label) << row.symbol;
+        EXPECT_EQ(found->type, row.labeltype) << row.symbol;
+    }
+}
+
+TEST_F(Netlist, PinProbesWatchEveryShownNumberedPinButSupplies)
+{
+    drawflat();
+    NETLIST netlist;
+    expectgolden("pinprobes", compile(SIMULATION, SCOPE | OPT_PINPROBES, netlist));
+}
+
+TEST_F(Netlist, EveryBoardOfAMultiBoardDesignIsABoardInstance)
+{
+    COMPONENT* r1 = place(resistor, "R1");
+    wire(terminal("$TERGROUND", "GND", ET_POWERTERM), 0, r1, 0);
+    design->getcdb()->addboard();
+    design->addrootsheet();
+    COMPONENT* r2 = place(resistor, "R2");
+    wire(terminal("$TERGROUND", "GND", ET_POWERTERM), 0, r2, 0);
+    NETLIST netlist;
+    expectgolden("boards", compile(SIMULATION, OPT_ALLBOARDS | OPT_DESCEND, netlist));
+    int boards = 0;
+    for (const auto& module : netlist.modules())
+        boards += module->toplevel;
+    EXPECT_EQ(boards, 2);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "core/files/ramfile.h"
 #include "schematic/design/objectblock.h"
 #include "schematic/design/tests/messages.h"
+#include "schematic/design/tests/realdesign.h"
 #include "schematic/design/tests/testparts.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/fileflags.h"
@@ -268,6 +269,28 @@ TEST(ObjectBlock, ADroppedObjectTakesItsWiresAndTheRestReadsOn)
         for (int i = 0; i < 2; ++i)
             EXPECT_TRUE(static_cast<PINNED*>(item)->pins[i].isfree());
     setcurrentlists(nullptr, nullptr);
+}
+
+TEST(ObjectBlock, AComponentWhoseDeviceIsMissingIsDroppedWithItsWiresAndTheRestReadsOn)
+{
+    MESSAGES messages;
+    DESIGN& design = realdesign::make();
+    const int objects = getobjectlist()->count();
+    const int wires = getwirelist()->count();
+    RAMFILE f;
+    f.version = DESIGNVERSION;
+    ASSERT_TRUE(writeobjects(*getobjectlist(), f));
+
+    design.reset();
+    realdesign::addsymbols(design);
+    realdesign::resistor(design);
+    f.rewind();
+    std::string fault;
+    EXPECT_EQ(readobjects(*getobjectlist(), f, 0, 0, &fault), objects - 1) << fault;
+    EXPECT_EQ(f.tell(), f.length);
+    EXPECT_EQ(getwirelist()->count(), wires - 3) << "the buffer's input, output and supply wires";
+    EXPECT_EQ(messages.texts, std::vector<std::string> { "Device 'BUFFER' used but not in library." });
+    design.reset();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Drawing a graph of 8 traces of 1,000,000 points each into a plot 1600 pixels wide, and the
-// redraws that follow a zoom, a pan and a cursor move, on a bitmap device at screen resolution.
+// Drawing a graph of 8 traces of 1,000,000 points each into a plot 1600 pixels wide, the redraws
+// that follow a zoom and a pan, and a cursor move over the drawn graph, on a bitmap device at
+// screen resolution.
 
 #include <benchmark/benchmark.h>
 
@@ -88,14 +89,22 @@ BENCHMARK(PanStep)->Unit(benchmark::kMillisecond);
 
 void CursorStep(benchmark::State& state)
 {
+    // As the graph window moves a cursor: its old marks taken off the overlay by drawing them
+    // again by exclusive-or, the new ones laid on, and the readout; the graph is not drawn again.
     SCENE& s = scene();
     s.graph.setwindowmode(1);
     s.graph.setcursor(0, 0.1, s.graph.gettrace(0), 0);
+    s.graph.drawgraph(&s.device, 0, 0);
+    CURSORMARKS shown = s.graph.cursormarks();
+    s.device.setdrawmode(DRAWMODE_XOR);
     for (auto _ : state) {
         s.graph.stepcursor(0, 0);
-        s.graph.drawgraph(&s.device, 0);
-        (void)s.graph.getreadout();
+        drawcursormarks(shown, &s.device);
+        shown = s.graph.cursormarks();
+        drawcursormarks(shown, &s.device);
+        benchmark::DoNotOptimize(s.graph.getreadout());
     }
+    s.device.setdrawmode(DRAWMODE_COPY);
     s.graph.setwindowmode(0);
 }
 BENCHMARK(CursorStep)->Unit(benchmark::kMillisecond);

@@ -3,32 +3,82 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 #include <string>
 
 #include "framework/appln/applnframe.h"
+#include "framework/appln/applnmenu.h"
 #include "framework/appln/applnmodule.h"
+#include "framework/appln/applnprocess.h"
+#include "framework/bars/toolbar.h"
+#include "framework/commands/cmdinfotable.h"
+#include "framework/editor/applneditor.h"
+#include "framework/input/contextmenuloop.h"
+#include "framework/input/shapeloops.h"
 #include "framework/views/applnviewdvc.h"
 #include "framework/xml/xmlelement.h"
-#include "schematic/graphs/axismath.h"
+#include "platform/win/input.h"
+#include "platform/win/menu.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
 #include "platform/win/window.h"
-#include "schematic/graphs/graph.h"
+#include "schematic/graphs/axismath.h"
 #include "schematic/graphs/graphcolours.h"
 #include "schematic/graphs/window/graphstatusbar.h"
+#include "schematic/graphs/window/yscaledialog.h"
 
 namespace {
 
 constexpr int INSET = 4;
 constexpr int SCREENDPI = 96; // view pixels to the inch
+constexpr int DOUBLECLICKMS = 500;
+constexpr int DOUBLECLICKPIXELS = 4;
+// Ids a context menu keeps to itself (its own requests), never posted on.
+constexpr unsigned short CONTEXTMENUFIRST = 384;
+constexpr unsigned short CONTEXTMENULAST = 447;
 
-std::map<const GRAPH*, GRAPHWIN*>& windows()
+constexpr TBBUTTON button(int image, int command)
 {
-    static std::map<const GRAPH*, GRAPHWIN*> shown;
-    return shown;
+    return { image, command, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0 };
 }
+
+constexpr TBBUTTON toolbuttons[] = {
+    button(0, GRAPHCMD_EDIT),
+    button(1, 81), // Add Traces
+    button(2, GRAPHCMD_SIMULATE),
+    button(9, GRAPHCMD_VIEWLOG),
+    button(3, GRAPHCMD_ZOOMIN),
+    button(4, GRAPHCMD_ZOOMOUT),
+    button(5, GRAPHCMD_ZOOMALL),
+    button(6, GRAPHCMD_ZOOMAREA),
+    button(7, GRAPHCMD_PANLEFT),
+    button(8, GRAPHCMD_PANRIGHT),
+};
+
+// A cursor following the pointer while the button that placed it is held.
+class CURSORDRAG : public INPUTLOOP {
+public:
+    CURSORDRAG(GRAPHWIN& window, int index)
+        : window(window)
+        , index(index)
+    {
+    }
+
+    void onmovecursor(POINT from, POINT to) override
+    {
+        INPUTLOOP::onmovecursor(from, to);
+        int dx;
+        int dy;
+        window.todevice(to, dx, dy);
+        if (window.getgraph()->dragcursor(index, dx, 0))
+            window.showcursors();
+    }
+
+private:
+    GRAPHWIN& window;
+    int index;
+};
 
 } // namespace
 
@@ -36,19 +86,19 @@ GRAPHWIN::GRAPHWIN(APPLNMODULE* module, GRAPH* shown)
     : graph(shown)
 {
     setowner(module);
-    windows()[graph] = this;
+    graph->setwindow(this);
 }
 
 GRAPHWIN::~GRAPHWIN()
 {
     destroywindow();
-    windows().erase(graph);
+    if (graph)
+        graph->setwindow(nullptr);
 }
 
 GRAPHWIN* findwindow(const GRAPH* graph)
 {
-    auto it = windows().find(graph);
-    return it == windows().end() ? nullptr : it->second;
+    return graph ? static_cast<GRAPHWIN*>(graph->getwindow()) : nullptr;
 }
 
 GRAPHWIN* openwindow(GRAPH* graph, APPLNMODULE* module, APPLNFRAME* frame)
@@ -62,15 +112,47 @@ GRAPHWIN* openwindow(GRAPH* graph, APPLNMODULE* module, APPLNFRAME* frame)
         }
     }
     graph->setwindowmode(1);
+    graph->clearflags(OBJ_TAGGED | OBJ_CHANGED);
     if (window->getdevice())
         graph->setbox(window->getdevice()->getvisiblearea());
     return window;
 }
 
+GRAPHWIN* restoregraphwindow(APPLNMODULE* module, APPLNFRAME* frame, XML::ELEMENT& element)
+{
+    if (std::string(element.getattribute("type", "")) != "GRAPH")
+        return nullptr;
+    const char* binding = element.getattribute("binding", "");
+    char* end = nullptr;
+    const long index = std::strtol(binding, &end, 10);
+    const auto& graphs = graphlist();
+    if (!*binding || *end || index < 0 || index >= long(graphs.size()))
+        return nullptr;
+    return openwindow(graphs[size_t(index)], module, frame);
+}
+
+void GRAPHWIN::graphgone()
+{
+    graph = nullptr;
+    delete this;
+}
+
+int GRAPHWIN::isactivewindow()
+{
+    return isvisible() && frame && GetActiveWindow() == frame->hwnd;
+}
+
 char* GRAPHWIN::getcaption()
 {
-    std::snprintf(caption, sizeof caption, "%s", graph->gettitle());
+    std::snprintf(caption, sizeof caption, "%s", graph ? graph->gettitle() : "");
     return caption;
+}
+
+void GRAPHWIN::activate(APPLNWINDOW* previous)
+{
+    APPLNVIEWWIN::activate(previous);
+    if (graph)
+        currentgraph() = graph;
 }
 
 void GRAPHWIN::createstatusbar()
@@ -81,6 +163,11 @@ void GRAPHWIN::createstatusbar()
 
 void GRAPHWIN::oncreatewindow()
 {
+    if (menubar && getcmdinfotable())
+        menubar->loadmenus("GRAPHMENU", owner->getmoduleinstance(), *getcmdinfotable(), static_cast<APPLNWINDOW*>(this));
+    setcmdctx(GRAPHCTX);
+    seticon("GRAPHICON");
+    addtoolbar(GRAPHTOOLBARID, "Graph Toolbar", "itb_graph", toolbuttons, int(std::size(toolbuttons)));
     RECT client {};
     GetClientRect(hwnd, &client);
     const BOX area(INSET, INSET, std::max<int>(INSET, client.right - INSET), std::max<int>(INSET, client.bottom - INSET));
@@ -93,6 +180,7 @@ void GRAPHWIN::oncreatewindow()
 
 void GRAPHWIN::ondestroywindow()
 {
+    marked = false;
     device.reset();
 }
 
@@ -102,21 +190,38 @@ void GRAPHWIN::onresize(int width, int height)
         return;
     MoveWindow(device->gethwnd(), INSET, INSET, std::max(1, width - 2 * INSET), std::max(1, height - 2 * INSET), TRUE);
     device->setorigin(POINT(0, 0));
-    if (graph->iswindowmode())
-        graph->setbox(device->getvisiblearea());
+    if (graph && graph->iswindowmode() && graph->setbox(device->getvisiblearea()))
+        redraw();
 }
 
 void GRAPHWIN::onclose()
 {
-    graph->restorebox();
+    APPLNEDITOR* sheeteditor = dynamic_cast<APPLNEDITOR*>(owner);
+    if (graph) {
+        graph->restorebox();
+        graph->setflags(OBJ_CHANGED);
+    }
     delete this;
+    // The sheet shows the graph in its box again, without a new layout.
+    if (sheeteditor)
+        sheeteditor->refresh(0);
+}
+
+LRESULT GRAPHWIN::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETFOCUS && device) {
+        SetFocus(device->gethwnd());
+        return 0;
+    }
+    return APPLNVIEWWIN::msghlr(window, message, wParam, lParam);
 }
 
 void GRAPHWIN::savesettings(XML::ELEMENT& element)
 {
     const auto& graphs = graphlist();
     const auto it = std::find(graphs.begin(), graphs.end(), graph);
-    element.setattribute("binding", std::to_string(it - graphs.begin()).c_str());
+    if (it != graphs.end())
+        element.setattribute("binding", std::to_string(it - graphs.begin()).c_str());
 }
 
 void GRAPHWIN::todevice(POINT world, int& dx, int& dy) const
@@ -126,25 +231,81 @@ void GRAPHWIN::todevice(POINT world, int& dx, int& dy) const
     dy = int(std::lround(double(map.box.y2 - world.y) * map.scale / SHEETUNITS));
 }
 
+void GRAPHWIN::erasecursors()
+{
+    if (!marked || !device)
+        return;
+    device->beginanimate();
+    device->setdrawmode(DRAWMODE_XOR);
+    drawcursormarks(marks, device.get());
+    device->setdrawmode(DRAWMODE_COPY);
+    device->endanimate();
+    marked = false;
+}
+
+void GRAPHWIN::drawcursors()
+{
+    if (marked || !device || !graph)
+        return;
+    marks = graph->cursormarks();
+    device->beginanimate();
+    device->setdrawmode(DRAWMODE_XOR);
+    drawcursormarks(marks, device.get());
+    device->setdrawmode(DRAWMODE_COPY);
+    device->endanimate();
+    marked = true;
+}
+
+void GRAPHWIN::repaintstatus()
+{
+    if (!statusbar)
+        return;
+    InvalidateRect(statusbar->gethwnd(), nullptr, FALSE);
+    UpdateWindow(statusbar->gethwnd());
+}
+
 void GRAPHWIN::redraw()
 {
-    if (!device)
+    if (!device || !graph)
         return;
+    erasecursors();
     InvalidateRect(device->gethwnd(), nullptr, FALSE);
     UpdateWindow(device->gethwnd());
-    if (statusbar) {
-        InvalidateRect(statusbar->gethwnd(), nullptr, FALSE);
-        UpdateWindow(statusbar->gethwnd());
-    }
+    drawcursors();
+    repaintstatus();
+}
+
+void GRAPHWIN::showcursors()
+{
+    erasecursors();
+    drawcursors();
+    repaintstatus();
 }
 
 void GRAPHWIN::onrepaint(APPLNVIEWDVC* view, BOX& area)
 {
-    graph->drawgraph(view, 0);
+    if (graph)
+        graph->drawgraph(view, 0, 0);
+}
+
+int GRAPHWIN::snapfunc(APPLNVIEWDVC* view, unsigned short* snapped, POINT* points, unsigned long* shape)
+{
+    APPLNVIEWWIN::snapfunc(view, snapped, points, shape);
+    if (!graph)
+        return 0;
+    int dx;
+    int dy;
+    todevice(points[0], dx, dy);
+    const PLOTMAP& map = graph->getplotmap();
+    if (dx >= map.plotleft && dx <= map.plotright && dy >= map.plottop && dy <= map.xaxisy && shape)
+        *shape = reinterpret_cast<uintptr_t>(IDC_CROSS);
+    return 0;
 }
 
 int GRAPHWIN::onleftclick(APPLNVIEWDVC* view)
 {
+    if (!graph)
+        return 0;
     int dx;
     int dy;
     graph->layout();
@@ -152,42 +313,152 @@ int GRAPHWIN::onleftclick(APPLNVIEWDVC* view)
     const PLOTMAP& map = graph->getplotmap();
     if (dx < map.plotleft || dx > map.plotright || dy < map.plottop || dy > map.xaxisy)
         return 0;
-    graph->placecursor(view->isctrlkeydown() ? 1 : 0, dx, dy);
-    redraw();
+    press(view, dx, dy);
+    return 1;
+}
+
+void GRAPHWIN::press(APPLNVIEWDVC* view, int dx, int dy)
+{
+    const long now = GetMessageTime();
+    tagPOINT screen {};
+    GetCursorPos(&screen);
+    const POINT here(screen.x, screen.y);
+    const bool twice = lastpress && now - lastpress >= 0 && now - lastpress <= DOUBLECLICKMS
+        && std::abs(here.x - lastpoint.x) <= DOUBLECLICKPIXELS && std::abs(here.y - lastpoint.y) <= DOUBLECLICKPIXELS;
+    lastpress = twice ? 0 : now;
+    lastpoint = here;
+    if (twice) {
+        editgraph();
+        return;
+    }
+    const int index = view->isctrlkeydown() ? 1 : 0;
+    graph->placecursor(index, dx, dy);
+    showcursors();
+    CURSORDRAG drag(*this, index);
+    if (drag.run(view, INPUTLOOP::LEFTDRAG)) {
+        int ex;
+        int ey;
+        todevice(drag.getp2(), ex, ey);
+        graph->dragcursor(index, ex, 1);
+        showcursors();
+    }
+}
+
+void GRAPHWIN::editgraph()
+{
+    if (graph && graph->edit())
+        redraw();
+}
+
+int GRAPHWIN::onrightclick(APPLNVIEWDVC* view)
+{
+    CMDINFOTABLE* table = getcmdinfotable();
+    if (!graph || !table)
+        return 0;
+    GSLIST<unsigned short> contexts;
+    contexts.append(GRAPHCTX_GRAPHMENU);
+    contexts.append(GRAPHCTX_VIEWMENU);
+    HMENU popup = CreatePopupMenu();
+    table->appendcontextmenus(popup, contexts);
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+        const UINT id = GetMenuItemID(popup, i);
+        UISTATE state { 1, 0 };
+        if (id && id != UINT(-1) && getuistate(static_cast<unsigned short>(id), &state) && !state.enabled)
+            EnableMenuItem(popup, id, MF_BYCOMMAND | MF_GRAYED);
+    }
+    CONTEXTMENULOOP loop(this, contexts);
+    const unsigned short chosen = loop.run(view, popup);
+    DestroyMenu(popup);
+    if (chosen && (chosen < CONTEXTMENUFIRST || chosen > CONTEXTMENULAST))
+        PostMessageA(hwnd, WM_COMMAND, chosen, 0);
     return 1;
 }
 
 int GRAPHWIN::onmousewheel(APPLNVIEWDVC* view, int delta, unsigned keys)
 {
+    if (!graph)
+        return 0;
     if (delta < 0) {
         graph->zoomout();
-    } else {
-        int dx;
-        int dy;
-        graph->layout();
-        todevice(view->getpointerpos(), dx, dy);
-        graph->zoomin(dx);
+        redraw();
+        return 1;
     }
+    int dx;
+    int dy;
+    graph->layout();
+    todevice(view->getpointerpos(), dx, dy);
+    graph->zoomin(dx);
     redraw();
+    view->centrecursor();
     return 1;
+}
+
+void GRAPHWIN::dragzoomarea()
+{
+    SELECTIONINPUTLOOP loop;
+    const int done = loop.run(device.get(), "BOXENTER", INPUTLOOP::LEFTDRAG);
+    clearstatusmsg();
+    if (!done)
+        return;
+    BOX area;
+    area.x1 = loop.getp1().x;
+    area.x2 = loop.getp2().x;
+    zoomarea(area);
+}
+
+void GRAPHWIN::zoomarea(BOX& area)
+{
+    if (!graph)
+        return;
+    graph->layout();
+    int x1;
+    int x2;
+    int y;
+    todevice(POINT(area.x1, 0), x1, y);
+    todevice(POINT(area.x2, 0), x2, y);
+    graph->zoomto(graph->devicetox(x1), graph->devicetox(x2));
+}
+
+int GRAPHWIN::getuistate(unsigned short id, UISTATE* state)
+{
+    if (graph && state && graph->uistate(id, *state))
+        return 1;
+    return APPLNVIEWWIN::getuistate(id, state);
 }
 
 void GRAPHWIN::oncommand(unsigned short id)
 {
+    if (!graph) {
+        APPLNVIEWWIN::oncommand(id);
+        return;
+    }
     const int cursor = id >= GRAPHCMD_CURSOR1 && id < GRAPHCMD_CURSOR1 + 6 ? 1 : 0;
     const unsigned short step = cursor ? id - (GRAPHCMD_CURSOR1 - GRAPHCMD_CURSORRIGHT) : id;
+    const double viewstart = graph->getviewstart();
+    const double viewstop = graph->getviewstop();
     switch (step) {
+    case GRAPHCMD_EDIT:
+    case GRAPHCMD_EDITOBJECT:
+        editgraph();
+        return;
     case GRAPHCMD_CLOSE:
         PostMessageA(hwnd, WM_CLOSE, 0, 0);
         return;
+    case GRAPHCMD_YSCALES:
+        if (edityscales(*graph))
+            redraw();
+        return;
     case GRAPHCMD_ZOOMIN:
-        graph->zoomto(graph->getviewstart(), graph->getviewstop());
+        graph->zoomto(viewstart, viewstop);
         break;
     case GRAPHCMD_ZOOMOUT:
         graph->zoomout();
         break;
     case GRAPHCMD_ZOOMALL:
         graph->zoomall();
+        break;
+    case GRAPHCMD_ZOOMAREA:
+        dragzoomarea();
         break;
     case GRAPHCMD_PANLEFT:
         graph->panleft();
@@ -211,5 +482,9 @@ void GRAPHWIN::oncommand(unsigned short id)
         APPLNVIEWWIN::oncommand(id);
         return;
     }
-    redraw();
+    // A cursor that stayed in the view moves over the picture; anything else draws it again.
+    if (graph->getviewstart() == viewstart && graph->getviewstop() == viewstop)
+        showcursors();
+    else
+        redraw();
 }

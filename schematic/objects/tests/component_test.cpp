@@ -253,7 +253,7 @@ namespace {
 TEST_F(ComponentSheet, MakingADeviceFromAComponentCarriesItsDrawingPinsAndProperties)
 {
     COMPONENT* part = place(device("QUAD", "*DEVICE\nPREFIX=U\n*PROPDEFS\nVALUE=\"Component &Value\",STRING\n"
-                                           "*COMPONENT\nPACKAGE=DIL14\nPINNUMS=A:1\n*PINOUT DIL14\n{ELEMENTS=1}\n"
+                                           "*COMPONENT\nPACKAGE=DIL14\nPINNUMS=A:7\n*PINOUT DIL14\n{ELEMENTS=1}\n"
                                            "{PIN \"A\" = 1}\n{PIN \"Y\" = 3}\n{PIN \"VCC\" = 14}\n"),
         CTS(POINT(2540000, 0)));
     part->getvalue().settext("FAST");
@@ -266,7 +266,8 @@ TEST_F(ComponentSheet, MakingADeviceFromAComponentCarriesItsDrawingPinsAndProper
     EXPECT_GT(primitives.count, 0);
     ASSERT_EQ(pins.count, 3);
     EXPECT_EQ(pins[0]->placement.x, 2540000) << "the pins where the component has them";
-    EXPECT_STREQ(pins[1]->getnumber(nullptr), "3");
+    EXPECT_STREQ(pins[0]->getnumber(nullptr), "7") << "from the PINNUMS list";
+    EXPECT_STREQ(pins[1]->getnumber(nullptr), "3") << "one the list leaves out";
     ASSERT_EQ(texts.count, 1);
     PROPTEXT made(texts[0]->gettext());
     EXPECT_STREQ(made.get("DEVICE", "NAME"), "QUAD");

@@ -189,4 +189,27 @@ TEST_F(DotSheet, ADotLeftWithTwoWiresDissolvesIntoOneAndOneLeftWithNoneLeaves)
     EXPECT_EQ(objects.firstremoved(), lonely);
 }
 
+TEST_F(DotSheet, ADotDroppedOnTheMiddleOfAWireSplitsItThere)
+{
+    BLOCK* left = stub(POINT(-2 * STEP, 0));
+    BLOCK* right = stub(POINT(2 * STEP, 0));
+    WIRE* across = wire(left, right);
+    auto* asked = new DOT(POINT(0, 0));
+    objects.add(asked, 1);
+    EXPECT_EQ(asked->checkplacement(0), 1) << "two ends would meet";
+    objects.detach(asked);
+    delete asked;
+
+    auto* placed = new DOT(POINT(0, 0));
+    ASSERT_EQ(placed->link(), 1);
+    EXPECT_EQ(placed->countwires(), 2);
+    EXPECT_EQ(wires.count(), 2);
+    EXPECT_EQ(wires.firstremoved(), across);
+    EXPECT_EQ(left->getpin(0)->getwire()->getendobject(), placed);
+
+    auto* beside = new DOT(POINT(STEP, STEP));
+    ASSERT_EQ(beside->link(), 1);
+    EXPECT_EQ(beside->countwires(), 0) << "off every wire";
+}
+
 } // namespace

@@ -27,6 +27,8 @@ using schematictest::SYMBOLFIXTURE;
 
 constexpr int INCH = 2540000;
 
+using BYTES = std::vector<unsigned char>;
+
 std::vector<unsigned char> written(OBJECT& object, unsigned flags = 0)
 {
     RAMFILE file;
@@ -158,6 +160,20 @@ TEST_F(Records, TextBlocksOfOlderFilesHaveShorterStyleNames)
     } table[] = { { 830, 50 }, { 690, 50 }, { 689, 30 }, { 504, 30 }, { 503, 15 }, { 300, 15 } };
     for (const auto& row : table)
         EXPECT_EQ(textblocknamemax(row.version), row.max) << row.version;
+}
+
+TEST_F(Records, AGraphicOfAFileInAnotherUnitIsScaledWhole)
+{
+    GRAPHIC graphic(new PR_LINE(LINE(POINT(INCH, 0), POINT(2 * INCH, 0)), library.style));
+    const BYTES bytes = written(graphic);
+    fileunit = 10;
+    std::unique_ptr<OBJECT> copy = readback(bytes);
+    fileunit = 1;
+    ASSERT_NE(copy, nullptr);
+    const BOX before = graphic.getarea(AREACODES(AREA_BODY));
+    const BOX after = copy->getarea(AREACODES(AREA_BODY));
+    EXPECT_EQ(after.centre(), POINT(before.centre().x * 10, before.centre().y * 10)) << "the placement and the shape";
+    EXPECT_GE(after.x2 - after.x1, 10 * INCH) << "the shape";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/subcircuit.h"
 #include "schematic/objects/tests/symbolfixture.h"
+#include "schematic/objects/wire.h"
 
 namespace {
 
@@ -178,6 +179,25 @@ TEST_F(HierarchySheet, ATerminalRecordReadsBackAndAPortWithoutItsParentIsTold)
     }
     ASSERT_EQ(library.messages.size(), 1u);
     EXPECT_EQ(library.messages[0].rfind("Failed to locate a parent body for subcircuit port 'CLK'", 0), 0u);
+}
+
+TEST_F(HierarchySheet, ATerminalPlacedOnAWireIsJoinedIntoItThroughADot)
+{
+    auto* left = new TERMINAL(CTS(POINT(-INCH, 0)), library.get("$TERINPUT"), 0);
+    auto* right = new TERMINAL(CTS(POINT(INCH, 0)), library.get("$TERINPUT"), 0);
+    ASSERT_TRUE(left->link() && right->link());
+    auto* across = new WIRE(left, -INCH, 0, right, INCH, 0, 0);
+    ASSERT_EQ(across->link(), 1);
+    across->setpoints(nullptr, 2);
+
+    auto* middle = new TERMINAL(CTS(POINT(0, 0)), library.get("$TERPOWER"), 0);
+    ASSERT_EQ(middle->link(), 1);
+    EXPECT_EQ(wires.count(), 3) << "both halves and the stub to the terminal";
+    WIRE* stub = middle->getpin(0)->getwire();
+    ASSERT_NE(stub, nullptr);
+    OBJECT* dot = stub->getstartobject() == middle ? stub->getendobject() : stub->getstartobject();
+    EXPECT_EQ(dot->getplacement().offset(), POINT(0, 0));
+    EXPECT_EQ(left->getpin(0)->getwire()->getendobject(), dot);
 }
 
 } // namespace

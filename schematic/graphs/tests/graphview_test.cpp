@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "framework/context/interfaces.h"
+#include "schematic/graphs/tests/graphfixture.h"
+
+using namespace graphtest;
+using namespace tavi;
+
+namespace {
+
+// A window that records what the graph asks of it.
+struct WINDOWSTUB final : GRAPHWINDOW {
+    int gone = 0;
+    int redraws = 0;
+    int active = 0;
+    void graphgone() override { ++gone; }
+    void redrawgraph() override { ++redraws; }
+    int isactivewindow() override { return active; }
+};
+
+} // namespace
+
+TEST(GraphView, StoreAndResetOfAConformanceGraph)
+{
+    CONFORMANCE graph(BOX(0, 0, 6 * INCH, 4 * INCH));
+    OPERAND operands[4];
+    operands[0] = { "P1", "Q" };
+    TRACE* live = graph.addtrace("Q", nullptr, operands, TRACETYPE_DIGITAL, AXIS_LEFT);
+    setdigital(*live, { { 0, { STATE_LOW } }, { 0.5, { STATE_HIGH } } });
+    graph.setwindowmode(1);
+    graph.setcursor(0, 0.25, live, 0);
+
+    graph.storeresults();
+    ASSERT_EQ(graph.stored.size(), 1u);
+    EXPECT_EQ(graph.stored[0].get(), live) << "the samples move into the stored results";
+    EXPECT_EQ(live->numruns(), 1);
+    ASSERT_EQ(graph.numtraces(), 1);
+    EXPECT_NE(graph.gettrace(0), live);
+    EXPECT_STREQ(graph.gettrace(0)->getname(), "Q");
+    EXPECT_EQ(graph.gettrace(0)->getoperand(0).key, "P1");
+    EXPECT_EQ(graph.gettrace(0)->numruns(), 0);
+    EXPECT_EQ(graph.digitalcount(), 1);
+    EXPECT_EQ(graph.getcursor(0)->trace, nullptr) << "the cursor left the stored trace";
+
+    setdigital(*graph.gettrace(0), { { 0, { STATE_HIGH } } });
+    graph.setcursor(1, 0.25, graph.gettrace(0), 0);
+    graph.resetgraph();
+    EXPECT_TRUE(graph.stored.empty());
+    ASSERT_EQ(graph.numtraces(), 1);
+    EXPECT_STREQ(graph.gettrace(0)->getname(), "Q");
+    EXPECT_EQ(graph.gettrace(0)->numruns(), 0);
+    EXPECT_EQ(graph.getcursor(1)->trace, nullptr) << "no cursor on a deleted trace";
+}
+
+TEST(GraphView, MenuStatesFollowTracesResultsLogAndWindow)
+{
+    TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+    const unsigned short ids[] = { GRAPHCMD_SIMULATE, GRAPHCMD_VIEWLOG, GRAPHCMD_EXPORTDATA, GRAPHCMD_CLEARDATA,
+        GRAPHCMD_OPENWINDOW, GRAPHCMD_CLOSEWINDOW, GRAPHCMD_OBJECTDATA };
+    auto states = [&] {
+        std::vector<int> s;
+        for (unsigned short id : ids) {
+            UISTATE state { -1, -1 };
+            EXPECT_EQ(graph.uistate(id, state), 1) << id;
+            s.push_back(state.enabled);
+        }
+        return s;
+    };
+    EXPECT_EQ(states(), (std::vector<int> { 0, 0, 0, 0, 1, 0, 0 }));
+    OPERAND none[4];
+    graph.addtrace("V", nullptr, none, TRACETYPE_ANALOG, AXIS_LEFT);
+    EXPECT_EQ(states(), (std::vector<int> { 1, 0, 0, 0, 1, 0, 0 })) << "a trace without results";
+    const auto samples = xy({ { 0, 1 }, { 1, 2 } });
+    graph.gettrace(0)->setrun(0, samples.data(), 2);
+    graph.setlog("#I:done\n");
+    graph.setwindowmode(1);
+    EXPECT_EQ(states(), (std::vector<int> { 1, 1, 1, 1, 0, 1, 0 }));
+    UISTATE state {};
+    EXPECT_EQ(graph.uistate(81, state), 0) << "not the graph's to decide";
+}
+
+TEST(GraphView, CursorStepsOnlyInItsWindow)
+{
+    TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+    graph.stepcursor(0, 0);
+    graph.stepcursorback(1, 0);
+    EXPECT_EQ(graph.getcursor(0), nullptr);
+    EXPECT_EQ(graph.getcursor(1), nullptr);
+    graph.setwindowmode(1);
+    graph.stepcursorback(1, 0); // a missing cursor starts at the right edge
+    ASSERT_NE(graph.getcursor(1), nullptr);
+    EXPECT_EQ(graph.getcursor(1)->x, graph.getplotmap().xright);
+    graph.stepcursorback(1, 1);
+    EXPECT_EQ(graph.getcursor(1)->x, graph.getplotmap().xleft);
+}
+
+TEST(GraphView, SteppingLeftPastTheStartPansLeft)
+{
+    TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+    graph.setrange(0, 10);
+    graph.zoomto(4, 6);
+    graph.setwindowmode(1);
+    graph.layout();
+    graph.setcursor(0, graph.getplotmap().xleft, nullptr, 0);
+    graph.stepcursorback(0, 0);
+    EXPECT_LT(graph.getviewstart(), 4);
+    EXPECT_NEAR(graph.getviewstop() - graph.getviewstart(), 2, 1e-9);
+}
+
+TEST(GraphView, DraggedCursorFollowsAndIsDeletedOutsideThePlot)
+{
+    TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+    graph.setrange(0, 1);
+    graph.setwindowmode(1);
+    graph.layout();
+    const PLOTMAP& map = graph.getplotmap();
+    EXPECT_EQ(graph.dragcursor(0, map.plotleft + 10, 0), 0) << "no cursor to drag";
+    graph.setcursor(0, 0.5, nullptr, 0);
+    EXPECT_EQ(graph.dragcursor(0, graph.xtodevice(0.75), 0), 1);
+    EXPECT_NEAR(graph.getcursor(0)->x, 0.75, 0.01);
+    graph.dragcursor(0, graph.xtodevice(0.25), 1); // let go inside: it stays where it was last
+    ASSERT_NE(graph.getcursor(0), nullptr);
+    EXPECT_NEAR(graph.getcursor(0)->x, 0.75, 0.01);
+    graph.dragcursor(0, map.plotright + 5, 0);
+    graph.dragcursor(0, map.plotright + 5, 1);
+    EXPECT_EQ(graph.getcursor(0), nullptr);
+}
+
+TEST(GraphView, CursorMarksSitOnTheirTraces)
+{
+    TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+    TRACE* v = analog(graph, "V", xy({ { 0, 0 }, { 1, 10 } }));
+    graph.setrange(0, 1);
+    graph.autoscale();
+    graph.setcursor(0, 0.5, v, 0);
+    graph.setcursor(1, 5, nullptr, 0); // outside the view: not drawn
+    const CURSORMARKS marks = graph.cursormarks();
+    const PLOTMAP& map = graph.getplotmap();
+    EXPECT_TRUE(marks.line[0]);
+    EXPECT_EQ(marks.x[0], graph.xtodevice(0.5));
+    EXPECT_TRUE(marks.cross[0]);
+    EXPECT_EQ(marks.y[0], map.ytodevice(5, AXIS_LEFT));
+    EXPECT_FALSE(marks.line[1]);
+    graph.cleardata(); // the trace keeps no run: a line without its cross
+    EXPECT_FALSE(graph.cursormarks().cross[0]);
+}
+
+TEST(GraphView, AGraphLetsGoOfItsWindowAndOfBeingCurrent)
+{
+    WINDOWSTUB window;
+    {
+        TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+        graph.setwindow(&window);
+        currentgraph() = &graph;
+        graph.redrawinwindow();
+        EXPECT_EQ(window.redraws, 1);
+        window.active = 1;
+        EXPECT_FALSE(graph.isactivegraphwindow()) << "not in window mode";
+        graph.setwindowmode(1);
+        EXPECT_TRUE(graph.isactivegraphwindow());
+    }
+    EXPECT_EQ(window.gone, 1);
+    EXPECT_EQ(currentgraph(), nullptr);
+}
+
+TEST(GraphView, TraceLabelUnderAPoint)
+{
+    TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+    TRACE* v = analog(graph, "VOUT", xy({ { 0, 0 }, { 1, 1 } }));
+    graph.layout();
+    // The left axis's labels stand right-aligned left of the plot, from the top of the analog area.
+    int found = 0;
+    for (int dx = 0; dx < graph.getplotmap().plotleft && !found; dx += 5)
+        for (int dy = 0; dy < graph.getplotmap().xaxisy && !found; dy += 5)
+            found = graph.tracelabelat(dx, dy) == v;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(graph.tracelabelat(graph.xtodevice(0.5), graph.getplotmap().xaxisy - 5), nullptr);
+}

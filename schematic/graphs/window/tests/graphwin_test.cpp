@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "framework/appln/applnframe.h"
+#include "framework/tests/demoeditor/demofixture.h"
+#include "framework/views/applnviewdvc.h"
+#include "framework/xml/xmldocument.h"
+#include "framework/xml/xmlelement.h"
+#include "platform/win/gdi.h"
+#include "platform/win/paint.h"
+#include "platform/win/qt/tests/qttest.h"
+#include "schematic/graphs/graphcolours.h"
+#include "schematic/graphs/graphkinds.h"
+#include "schematic/graphs/window/graphwin.h"
+
+namespace {
+
+constexpr int INCH = 2540000;
+
+std::unique_ptr<tavi::TRANSIENT> makegraph()
+{
+    auto graph = std::make_unique<tavi::TRANSIENT>(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+    OPERAND none[4];
+    TRACE* v = graph->addtrace("V", nullptr, none, TRACETYPE_ANALOG, AXIS_LEFT);
+    const double samples[] = { 0, 0, 1, 1 };
+    v->setrun(0, samples, 2);
+    graph->setrange(0, 1);
+    graph->autoscale();
+    return graph;
+}
+
+// The colour the view shows a quarter down the plot (clear of the trace and the grid), at device x
+// of the graph, the exclusive-or overlay combined in.
+COLORREF shownat(GRAPHWIN& window, int dx)
+{
+    const PLOTMAP& map = window.getgraph()->getplotmap();
+    APPLNVIEWDVC* view = window.getdevice();
+    const tagPOINT at = view->world2client(map.toworld(dx, map.plottop + (map.xaxisy - map.plottop) / 4 + 7));
+    HDC dc = GetDC(view->gethwnd());
+    const COLORREF colour = GetPixel(dc, at.x, at.y);
+    ReleaseDC(view->gethwnd(), dc);
+    return colour;
+}
+
+// Whether the view shows the colour within a pixel of device x (a pixel is about five device units).
+bool showsnear(GRAPHWIN& window, int dx, COLORREF colour)
+{
+    for (int d = -8; d <= 8; ++d)
+        if (shownat(window, dx + d) == colour)
+            return true;
+    return false;
+}
+
+void settle()
+{
+    wintest::turnuntil([] { return false; }, 100);
+}
+
+} // namespace
+
+TEST(GraphWindow, OneWindowPerGraphAndClosingPutsTheGraphBack)
+{
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        APPLNFRAME* frame = process.getframe(0);
+        auto graph = makegraph();
+        GRAPHWIN* window = openwindow(graph.get(), &demo, frame);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(openwindow(graph.get(), &demo, frame), window);
+        EXPECT_EQ(findwindow(graph.get()), window);
+        EXPECT_TRUE(graph->iswindowmode());
+        EXPECT_EQ(graph->getcurrentbox(), window->getdevice()->getvisiblearea());
+        window->activate();
+        settle();
+        EXPECT_EQ(currentgraph(), graph.get()) << "its window's activation makes the graph current";
+
+        window->oncommand(GRAPHCMD_CLOSE);
+        wintest::turnuntil([&] { return findwindow(graph.get()) == nullptr; }, 2000);
+        EXPECT_EQ(findwindow(graph.get()), nullptr);
+        EXPECT_FALSE(graph->iswindowmode());
+        EXPECT_EQ(graph->getcurrentbox(), graph->getbox());
+        currentgraph() = nullptr;
+    });
+}
+
+TEST(GraphWindow, DeletingTheGraphClosesItsWindow)
+{
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        APPLNFRAME* frame = process.getframe(0);
+        const int before = frame->numwindows();
+        auto graph = makegraph();
+        ASSERT_NE(openwindow(graph.get(), &demo, frame), nullptr);
+        EXPECT_EQ(frame->numwindows(), before + 1);
+        graph.reset();
+        settle();
+        EXPECT_EQ(frame->numwindows(), before);
+    });
+}
+
+TEST(GraphWindow, TheWorkspaceFindsTheGraphByItsPlaceInTheList)
+{
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        APPLNFRAME* frame = process.getframe(0);
+        auto first = makegraph();
+        auto second = makegraph();
+        GRAPHWIN* window = openwindow(second.get(), &demo, frame);
+        ASSERT_NE(window, nullptr);
+        XML::DOCUMENT document("WINDOW");
+        XML::ELEMENT saved(document.documentElement());
+        saved.setattribute("type", window->getwindowtype());
+        window->savesettings(saved);
+        const auto& graphs = graphlist();
+        const long index = std::find(graphs.begin(), graphs.end(), second.get()) - graphs.begin();
+        EXPECT_EQ(std::string(saved.getattribute("binding", "")), std::to_string(index));
+        delete window;
+        EXPECT_EQ(findwindow(second.get()), nullptr);
+
+        GRAPHWIN* restored = restoregraphwindow(&demo, frame, saved);
+        ASSERT_NE(restored, nullptr);
+        EXPECT_EQ(restored->getgraph(), second.get());
+        for (const char* binding : { "", "x", "-1", "100000" }) {
+            saved.setattribute("binding", binding);
+            EXPECT_EQ(restoregraphwindow(&demo, frame, saved), nullptr) << binding;
+        }
+        saved.setattribute("binding", "0");
+        saved.setattribute("type", "default");
+        EXPECT_EQ(restoregraphwindow(&demo, frame, saved), nullptr) << "no graph window";
+    });
+}
+
+TEST(GraphWindow, ACursorStepMovesItsLineOverTheDrawnGraph)
+{
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        APPLNFRAME* frame = process.getframe(0);
+        auto graph = makegraph();
+        GRAPHWIN* window = openwindow(graph.get(), &demo, frame);
+        ASSERT_NE(window, nullptr);
+        frame->loadwindow(window);
+        settle();
+        window->redraw();
+        graph->setcursor(0, 0.53, nullptr, 0);
+        window->showcursors();
+        const COLORREF green = graphcolours().cursor[0];
+        const int before = graph->xtodevice(0.53);
+        EXPECT_TRUE(showsnear(*window, before, green));
+
+        window->oncommand(GRAPHCMD_CURSORRIGHT);
+        const int after = graph->xtodevice(graph->getcursor(0)->x);
+        ASSERT_GT(after, before + 16);
+        EXPECT_TRUE(showsnear(*window, after, green));
+        EXPECT_FALSE(showsnear(*window, before, green)) << "the old line is taken off";
+
+        window->oncommand(GRAPHCMD_ZOOMALL); // a redraw: the line is drawn once, not twice
+        EXPECT_TRUE(showsnear(*window, after, green));
+        window->oncommand(GRAPHCMD_CURSOR1 + (GRAPHCMD_CURSOREND - GRAPHCMD_CURSORRIGHT));
+        ASSERT_NE(graph->getcursor(1), nullptr);
+        EXPECT_EQ(graph->getcursor(1)->x, graph->getplotmap().xleft) << "a missing cursor is made first, at the left edge";
+    });
+}
