@@ -6,7 +6,10 @@ function(vkt_add_resources target)
   foreach(source IN LISTS ARGN)
     get_filename_component(path ${source} ABSOLUTE)
     get_filename_component(name ${source} NAME)
-    set(output ${folder}/${name}.cpp)
+    # Sources of one name from two folders (a module's forms.rc beside a library's) stay apart.
+    get_filename_component(parent ${path} DIRECTORY)
+    get_filename_component(parent ${parent} NAME)
+    set(output ${folder}/${parent}_${name}.cpp)
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
       COMMAND vkt_rc ${path} -o ${output} --depfile ${output}.d

@@ -1,6 +1,6 @@
 #pragma once
 
-// The schematic's object edit dialogs on the dialog library's forms (resources/tavi/dialogs.rc):
+// The schematic's object edit dialogs on the dialog library's forms (resources/tavi/forms.rc):
 // the label dialog shared by every label, with its page that keeps a net's wire labels in step;
 // the text block dialog; the component, sub-circuit and loose pin dialogs. installobjectdialogs
 // hands them to the objects' edit (schematic/objects/objectdialogs.h).
