@@ -13,13 +13,19 @@
 
 namespace {
 
-// A field of a record: line ends would start a record of their own, so they become blanks; a
-// comma would end the field, so the field is quoted.
-std::string field(const std::string& text)
+// Line ends would start a record of their own, so they become blanks.
+std::string oneline(const std::string& text)
 {
     std::string out = text;
     std::replace(out.begin(), out.end(), '\n', ' ');
     std::replace(out.begin(), out.end(), '\r', ' ');
+    return out;
+}
+
+// A field of a record on one line; a comma would end the field, so the field is quoted.
+std::string field(const std::string& text)
+{
+    std::string out = oneline(text);
     if (out.find(',') != std::string::npos)
         out = '"' + out + '"';
     return out;
@@ -55,8 +61,9 @@ void net_writebody(const NETLIST& netlist, std::ostream& out)
     const std::string& name = netlist.getdesignname();
     out << (name.empty() ? "Netlist" : field(name)) << "\nDesign: " << field(name) << '\n';
     out << "*PROPERTIES," << netlist.dprops.count << '\n';
+    // A design property's value is the rest of its line as it stands: commas need no quotes.
     for (const auto& [key, value] : items(netlist.dprops))
-        out << field(key) << '=' << field(value) << '\n';
+        out << field(key) << '=' << oneline(value) << '\n';
     if (!netlist.models().empty()) {
         out << "*MODELDEFS," << netlist.models().size() << '\n';
         for (const NET_MODEL& model : netlist.models()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/files/paths.h"
 #include "core/text/strutil.h"
 #include "framework/appln/applnprocess.h"
 #include "platform/casq/styles.h"
@@ -82,9 +83,10 @@ APPLNDOCUMENT* TAVIAPP::getdocument()
 
 void TAVIAPP::newdocument(const char* entry)
 {
-    resetdocument();
-    getdesign().setdocname(entry);
-    getdesign().setdirty(0);
+    char found[PATHBUFFER];
+    newdesigndocument(getdesign(), entry, finddefaulttemplate(found) ? found : nullptr);
+    cleartags();
+    followdesign();
 }
 
 int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)

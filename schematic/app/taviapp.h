@@ -14,6 +14,7 @@
 #include "platform/kelmar/proptool.h"
 #include "schematic/app/taviinterfaces.h"
 #include "schematic/design/design.h"
+#include "schematic/design/designundo.h"
 #include "schematic/objects/device.h"
 
 class LIBSELECTOR;
@@ -41,13 +42,19 @@ class TAVIAPP : private TAVISTATE,
                 public ILEGACYINFO,
                 public ICLIPSERVER,
                 public IITEMRENDERER,
-                public IREPORTGENERATOR {
+                public IREPORTGENERATOR,
+                private UNDOEDITOR {
 public:
     explicit TAVIAPP(APPLNPROCESS* process);
     ~TAVIAPP() override;
 
     // The module itself (0), its servers by id, the base's slots for every other id.
     IMODULE* queryinterface(unsigned id) override;
+
+    // The template commands (tavitemplates.cpp): a template's styles applied to the design (the
+    // default sheet size kept), the design saved as a template.
+    int template_apply();
+    int template_save();
 
     // INETSERVER (tavinetserver.cpp).
     int isavailable() override;
@@ -99,8 +106,8 @@ public:
     int getactivecommands(std::vector<int>& ids);
     int issimulating() { return debughost && debughost->issimulating(); }
 
-    // Undo frames come with the design's frames; none yet.
-    void undoframectl(int mode) override { }
+    // The design's undo frames (taviundo.cpp): a row's mode opens one, 3 and 4 end it.
+    void undoframectl(int mode) override;
     // Printing and exports: the sheet draws nothing yet, so neither does its output.
     void op_initocs(OCS& settings) override { settings.initialised = 1; }
     int op_drawocs(OCS& settings, VGDVC* device, char* filename) override { return 0; }
@@ -114,18 +121,21 @@ public:
     int savedocument(const char* entry, APPLNARCHIVE& archive) override;
     void closedocument() override;
     void onmodified(APPLNDOCUMENT* document) override { }
-    void onrestore(UNDOFRAME* frame) override { }
+    // Another module's frame may have replaced the database: the sheets are taken anew.
+    void onrestore(UNDOFRAME* frame) override;
 
-    // The clip server (id 31): the sheet's objects do not go into project clips yet; no clip holds
-    // any of them.
-    int selectclip(CDBCORE& cdb, SNIPPET* clip) override { return 0; }
-    int loadclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip) override { return 0; }
-    int saveclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip) override { return 0; }
-    int placeclip(SNIPPET* clip, CDBCORE& cdb, int flag) override { return 0; }
-    int deleteclip(SNIPPET* clip, CDBCORE& cdb) override { return 0; }
+    // The clip server (id 31, taviclips.cpp): the tagged objects of the sheet go into a clip; a
+    // clip is placed with its area centred on the view, snapped to the grid (the firmware's where
+    // it was taken from).
+    int selectclip(CDBCORE& cdb, SNIPPET* clip) override;
+    int loadclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip) override;
+    int saveclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip) override;
+    int placeclip(SNIPPET* clip, CDBCORE& cdb, int flag) override;
+    int deleteclip(SNIPPET* clip, CDBCORE& cdb) override;
 
     // What the tests and the module's own parts read.
     int getsnap(int i) const { return gridimperial[i & 3]; }
+    DESIGNUNDO& getundo() { return undo; }
     ISIMULATIONHOST* getdebughost() const { return debughost; }
     int getrds() const { return rds; }
     int getautorouter() const { return autorouter; }
@@ -135,6 +145,12 @@ public:
 
 private:
     static const EDITCOMMAND commands[];
+
+    BOX undochanges() override;
+    int undoconfirm(UNDOMODES mode) override;
+    void undobegin() override;
+    void undoend(const BOX& area) override;
+    void undomodified() override { editstatus.modified = 1; }
 
     // The snap choice of the command's argument.
     int view_setsnap();
@@ -154,6 +170,7 @@ private:
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets
     ISIMULATIONHOST* debughost = nullptr; // the simulation host; null when it is not installed
+    DESIGNUNDO undo { getdesign(), *this, this };
 
     // The module's preferences.
     int autoresync = 0;

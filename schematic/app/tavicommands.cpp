@@ -117,9 +117,9 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_GRAPHICSTYLES, nullptr, DESIGNEDIT },
     { CMD_TEXTSTYLES, nullptr, DESIGNEDIT },
     { CMD_DOTSTYLE, nullptr, DESIGNEDIT },
-    { CMD_APPLYTEMPLATE, nullptr, DESIGNEDIT },
+    { CMD_APPLYTEMPLATE, edithandler(&TAVIAPP::template_apply), DESIGNEDIT },
     { CMD_GRAPHICSDEFAULTS, nullptr, 0 },
-    { CMD_SAVETEMPLATE, nullptr, 0 },
+    { CMD_SAVETEMPLATE, edithandler(&TAVIAPP::template_save), 0 },
     // System.
     { CMD_TEXTVIEWER, nullptr, 0 },
     { CMD_SHEETSIZES, nullptr, DESIGNEDIT },

@@ -137,6 +137,7 @@ CCT_ENTRY* DESIGN::circuitof(SHEET* sheet)
 void DESIGN::entersheet(SHEET* sheet)
 {
     cursheet = sheet;
+    cursheetid = sheet->id;
     curmodule = sheet->module;
     curcircuit = circuitof(sheet);
     RAMFILE empty;
@@ -149,11 +150,41 @@ void DESIGN::selectsheet(SHEET* sheet)
         return;
     releasesheet();
     entersheet(sheet);
+    bindsheet(sheet);
+}
+
+void DESIGN::bindsheet(SHEET* sheet)
+{
     if (syncsheet(1, sheet)) {
         annotator.localannotate(sheet, 1, 1);
         syncsheet(2, sheet);
     }
     cdb->loadsheet(sheet);
+}
+
+void DESIGN::forgetsheets()
+{
+    cursheet = nullptr;
+    curmodule = nullptr;
+    curcircuit = nullptr;
+    mastersheet = nullptr;
+    rootsheets.clear();
+    walkq.clear();
+}
+
+void DESIGN::resumesheets(uint32_t sheetid, const std::function<void()>& fill)
+{
+    forgetsheets();
+    SHEET* sheet = cdb->getsheet(sheetid);
+    if (!sheet) {
+        loadsheets();
+        return;
+    }
+    mastersheet = cdb->getmastersheet();
+    cdb->getchildsheets(nullptr, rootsheets);
+    entersheet(sheet);
+    fill();
+    bindsheet(sheet);
 }
 
 void DESIGN::storesheet()

@@ -8,6 +8,7 @@
 // changes only through selectsheet, which puts the old sheet away and brings the new one in,
 // synchronised with the database and annotated.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,12 @@ public:
     // Rebuilds the root sheets from the database and selects the sheet it remembers, else the
     // first; adds a root sheet when there is none. The number of root sheets found.
     int loadsheets();
+    // The database was replaced under the design (an undo put an image of it back): the sheets are
+    // taken from it anew without putting away the sheet that was current. With an id, that sheet
+    // is entered, fill puts its objects back into its lists, and it is bound as a selected sheet;
+    // without one (or when it is gone) the sheets load as loadsheets does.
+    void forgetsheets();
+    void resumesheets(uint32_t sheetid, const std::function<void()>& fill);
 
     // Netlist compilation (netlistcompile.cpp). The kind and option words go to the netlist (the
     // schematic reads the bits of objects/netlistwords.h); nets builds the connectivity; finish
@@ -103,6 +110,8 @@ public:
 
     // The current state.
     SHEET* getcurrentsheet() const { return cursheet; }
+    // The id of the sheet entered last, known even after the database was replaced under it.
+    uint32_t getcurrentsheetid() const { return cursheetid; }
     CCT_ENTRY* getcurrentcircuit() const { return curcircuit; }
     MODULE* getcurrentmodule() const { return curmodule; }
     SHEET* getmastersheet() const { return mastersheet; }
@@ -130,6 +139,8 @@ private:
     // Makes the sheet current without storing the old one or synchronising: circuit found (a
     // missing one is made empty under the sheet's number) and loaded.
     void entersheet(SHEET* sheet);
+    // Binds the entered sheet's objects to the database as a selected sheet, annotated.
+    void bindsheet(SHEET* sheet);
     // The circuit of the sheet's number; made empty when the database names one the design lacks.
     CCT_ENTRY* circuitof(SHEET* sheet);
     // Every circuit reached by a walk of the whole design gets its in-use mark.
@@ -138,6 +149,7 @@ private:
     SHEET* mastersheet = nullptr;
     CCT_ENTRY* defaultcircuit = nullptr;
     SHEET* cursheet = nullptr;
+    uint32_t cursheetid = 0;
     CCT_ENTRY* curcircuit = nullptr;
     MODULE* curmodule = nullptr;
     std::vector<SHEET*> rootsheets;

@@ -3,19 +3,34 @@
 #include <cstdio>
 #include <string>
 
+#include "core/files/pathopen.h"
 #include "core/files/ramfile.h"
 #include "framework/documents/applnarchive.h"
+#include "platform/hulvane/librarypaths.h"
 #include "platform/tirsk/reporting.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/designmessages.h"
 #include "schematic/objects/fileflags.h"
 
+namespace {
+
+// A new design's animation flags: bit 31 and the options-changed bit set, bit 3 clear.
+constexpr uint32_t NEWDESIGNFLAGS = 0x80000000u | ANIM_OPTIONSCHANGED;
+constexpr uint32_t NEWDESIGNCLEARS = 0x08;
+constexpr const char* DEFAULTTEMPLATE = "DEFAULT.DTF";
+
+} // namespace
+
 int savedesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
 {
     design.rememberpage();
+    // The database, which the project saves beside the design, takes the sheet as it is now.
+    SHEET* sheet = design.getcurrentsheet();
+    design.releasesheet();
     VFILE& file = archive.openfile(entry, nullptr);
     int written = savedesign(design, file, 1, DESIGNVERSION);
+    design.selectsheet(sheet);
     written = archive.closefile(file, !written) && written;
     if (written)
         design.setdirty(0);
@@ -24,11 +39,15 @@ int savedesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
 
 int loaddesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
 {
+    if (!archive.exists(entry, nullptr))
+        return 0;
     RAMFILE image;
     std::string fault;
     int answer = archive.getfile(image, entry, nullptr) ? loaddesign(design, image, &fault, entry) : LOAD_DAMAGED;
-    if (answer == LOAD_DONE)
+    if (answer == LOAD_DONE) {
+        design.setdocname(entry);
         return 1;
+    }
     char text[1024];
     std::snprintf(text, sizeof text, answer == LOAD_TOONEW ? MSG_TOONEW : answer == LOAD_NOTADESIGN ? MSG_NOTADESIGN : MSG_LOADFAILED, entry);
     std::string message = text;
@@ -36,4 +55,22 @@ int loaddesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
         message += "\n\nThe file is damaged: " + (fault.empty() ? std::string("its entry cannot be read") : fault) + ".";
     error(message.c_str());
     return 0;
+}
+
+void newdesigndocument(DESIGN& design, const char* entry, const char* templatefile)
+{
+    // A template's styles join the tables: the old design's must be gone first.
+    design.reset();
+    if (templatefile)
+        loaddesignfile(design, templatefile, 1);
+    design.setdocname(entry);
+    uint32_t flags = static_cast<uint32_t>(design.animation.flags);
+    design.animation.flags = static_cast<int32_t>((flags | NEWDESIGNFLAGS) & ~NEWDESIGNCLEARS);
+    design.simoptions = defaultsimoptions();
+    design.setdirty(0);
+}
+
+int finddefaulttemplate(char* found)
+{
+    return pathfind(template_paths, DEFAULTTEMPLATE, found);
 }

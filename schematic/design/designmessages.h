@@ -32,3 +32,6 @@ constexpr const char* MSG_CONVERTED = "Conversion completed."; // 9223
 constexpr const char* MSG_LASTSHEET = "Cannot remove last sheet or a non-root sheet from the design."; // 8463
 constexpr const char* MSG_NOCHILDSHEET = "The object under the mouse doesn't have a have sub-sheet!"; // 12289
 constexpr const char* MSG_ATROOT = "Cannot exit sheet - already at root level!"; // 12290
+constexpr const char* MSG_REDOQUESTION = "Redo previous action on the schematic?"; // 9252
+constexpr const char* MSG_UNDOQUESTION = "Undo previous action on the schematic?"; // 9253
+constexpr const char* MSG_CANNOTOPEN = "Cannot open file '%s'!\n"; // 11266

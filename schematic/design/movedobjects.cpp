@@ -1,6 +1,7 @@
 #include "schematic/design/movedobjects.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/ombrel/cts.h"
 #include "schematic/design/objectblock.h"
@@ -28,8 +29,11 @@ void MOVEDOBJECTS::place(POINT offset)
     OBJECTLIST* sheetwires = getwirelist();
     if (!sheetobjects || !sheetwires)
         return;
-    while (BASE* wire = wires.first())
+    std::vector<BASE*> placedwires;
+    while (BASE* wire = wires.first()) {
         sheetwires->add(wire, 1);
+        placedwires.push_back(wire);
+    }
     while (BASE* item = objects.first()) {
         sheetobjects->add(item, 1);
         if (auto* object = dynamic_cast<OBJECT*>(item)) {
@@ -39,4 +43,7 @@ void MOVEDOBJECTS::place(POINT offset)
         }
         item->clearflags(OBJ_SAVING);
     }
+    // The objects took the wires' ends along; the paths between follow them.
+    for (BASE* wire : placedwires)
+        wire->map(CTS(offset), 1);
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/containers/proplist.h"
 #include "core/files/diskfile.h"
@@ -16,9 +17,11 @@
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
 #include "schematic/design/design.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/designmessages.h"
 #include "schematic/objects/fileflags.h"
+#include "schematic/objects/styletables.h"
 
 int savetemplate(DESIGN& design, const SETTINGSWRITER& settings, const char* path, int allcircuits)
 {
@@ -66,4 +69,36 @@ int readlegacystyles(const char* path, PROPLIST& properties)
     }
     std::fclose(stream);
     return read;
+}
+
+int applytemplate(DESIGN& design, const char* path)
+{
+    FILE* stream = fopenpath(path, "rb");
+    if (!stream) {
+        errorbox(MSG_CANNOTOPEN, path);
+        return 0;
+    }
+    // The tables as they are, to put back when the template's are damaged half-way.
+    RAMFILE before;
+    writedefaults(before, designdefaults());
+    DISKFILE file(stream);
+    file.seek(DEFAULTSOFFSET, 0);
+    DESIGNDEFAULTS read = designdefaults();
+    std::string fault;
+    int applied = readdefaults(file, read, &fault);
+    std::fclose(stream);
+    if (!applied) {
+        resetstyles();
+        before.rewind();
+        readdefaults(before, designdefaults(), &fault);
+        char text[PATHBUFFER + 64];
+        std::snprintf(text, sizeof text, MSG_LOADFAILED, path);
+        error((std::string(text) + "\n\nThe file is damaged: the template's styles cannot be read.").c_str());
+        return 0;
+    }
+    read.sheetwidth = currentsheetsize().width;
+    read.sheetheight = currentsheetsize().height;
+    designdefaults() = read;
+    design.setdefaultfont(read.fontface);
+    return 1;
 }

@@ -16,6 +16,12 @@ using SETTINGSWRITER = std::function<int(VFILE& file)>;
 // A read-only file, one that cannot be made and a failed write are told the user. 1 when saved.
 int savetemplate(DESIGN& design, const SETTINGSWRITER& settings, const char* path, int allcircuits);
 
+// Takes the colours, fonts, defaults and both style tables of the template at path (its defaults
+// section, an unset version counting as the newest); the default sheet size stays the current
+// sheet's. A file that does not open, or whose section is damaged, is told and changes nothing. 1
+// when applied.
+int applytemplate(DESIGN& design, const char* path);
+
 // The style tables and the design property list of an older design file (versions 630 to 799) at
 // path: the tables are read aside, the property list into properties. 1 when read, else 0.
 int readlegacystyles(const char* path, PROPLIST& properties);

@@ -1,6 +1,7 @@
 #include "schematic/graphs/trace.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -94,15 +95,24 @@ void TRACE::freeruns()
 
 int TRACE::setrun(int run, const void* samples, int count)
 {
-    if (run < 0 || run >= maxruns() || run > numruns() || count < 0)
+    if (count < 0)
+        return 0;
+    const size_t bytes = size_t(count) * size_t(bytespersample);
+    std::vector<double> store((bytes + 7) / 8, 0.0);
+    if (bytes)
+        std::memcpy(store.data(), samples, bytes);
+    return setrun(run, std::move(store), count);
+}
+
+int TRACE::setrun(int run, std::vector<double>&& samples, int count)
+{
+    const size_t bytes = size_t(std::max(count, 0)) * size_t(bytespersample);
+    if (run < 0 || run >= maxruns() || run > numruns() || count < 0 || samples.size() * 8 < bytes)
         return 0;
     if (run == numruns())
         runs.emplace_back();
     RUN& r = runs[size_t(run)];
-    const size_t bytes = size_t(count) * size_t(bytespersample);
-    r.store.assign((bytes + 7) / 8, 0.0);
-    if (bytes)
-        std::memcpy(r.bytes(), samples, bytes);
+    r.store = std::move(samples);
     r.count = count;
     runchanged(run);
     return 1;
@@ -113,14 +123,23 @@ void TRACE::nextx(int run, double after, double& x) const
     if (run < 0 || run >= numruns())
         return;
     const RUN& r = runs[size_t(run)];
-    for (int i = 0; i < r.count; ++i) {
+    auto timeof = [&](int i) {
         double t;
         std::memcpy(&t, r.bytes() + size_t(i) * size_t(bytespersample), sizeof t);
-        if (t > after) {
-            x = std::min(x, t);
-            return;
-        }
+        return t;
+    };
+    // Sample times never decrease: the first one after `after` by halves.
+    int lo = 0;
+    int hi = r.count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (timeof(mid) <= after)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
+    if (lo < r.count)
+        x = std::min(x, timeof(lo));
 }
 
 int TRACE::sethighlight(int on)
@@ -397,6 +416,13 @@ DTRACE::DTRACE(GRAPH* owner, int width)
     : TRACE(owner, TRACE_DIGITAL, 8 + 4 * std::clamp(width, 1, 32))
 {
     setordinal(0);
+}
+
+void DTRACE::setwidth(int bits)
+{
+    freeruns();
+    bytespersample = 8 + 4 * std::clamp(bits, 1, 32);
+    setordinal(ordinal);
 }
 
 void DTRACE::setordinal(int n)

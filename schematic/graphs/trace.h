@@ -87,6 +87,8 @@ public:
     // Stores count samples as run `run` (runs below it are kept; a run past the end is appended).
     // 0, storing nothing, for a run beyond the kind's limit or a negative count.
     int setrun(int run, const void* samples, int count);
+    // The same, taking over a store of count samples (count x bytespersample bytes) without a copy.
+    int setrun(int run, std::vector<double>&& samples, int count);
 
     // Widens the per-axis min and max by the values between x0 and x1 (interpolated ends).
     virtual void yrange(double x0, double x1, double min[2], double max[2]) { }
@@ -243,6 +245,8 @@ public:
 
     int maxruns() const override { return 1; }
     int getwidth() const { return (bytespersample - 12) / 4 + 1; }
+    // Another width (1..32 bits), the samples dropped; the colours follow.
+    void setwidth(int bits);
     std::string valuetext(double x, int run, double* value) override;
     // One letter per bit, least significant first: "L", "H" or "F".
     std::string statetext(double x);

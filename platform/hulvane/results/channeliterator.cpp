@@ -160,6 +160,30 @@ bool CHANNEL_ITERATOR::skip(int32_t n)
 bool CHANNEL_ITERATOR::nextitem()
 {
     for (;;) {
+        // A streamed run's items that lie whole in the window are looked at in place, the other
+        // channels' samples stepped over without a copy: a run of many channels is mostly those.
+        while (window) {
+            const int32_t inwindow = static_cast<int32_t>(std::min<int64_t>(windowend - windowat, remaining));
+            if (inwindow < 2)
+                break;
+            const unsigned char* at = window.get() + windowat;
+            const int16_t tag = load<int16_t>(at);
+            int32_t size = 2;
+            if (tag == TAGMARKER)
+                size += 8;
+            else if (tag < 0 || tag >= partition->channels.count)
+                break; // the careful path ends the run there
+            else if (tag != channel)
+                size += partition->channels[tag]->width;
+            if (size < 2 || size > inwindow || size > 2 + MAXWIDTH)
+                break;
+            windowat += size;
+            remaining -= size;
+            if (tag == TAGMARKER)
+                runningtime = load<double>(at + 2);
+            else if (tag == channel)
+                return true;
+        }
         unsigned char head[8];
         if (!take(head, 2))
             return false;

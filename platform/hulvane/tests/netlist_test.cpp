@@ -116,11 +116,12 @@ TEST(Netlist, MistakesAreLoggedWithTheirContext)
     EXPECT_EQ(netlist.log.lines()[0].area, BOX(0, 0, 10, 10));
 }
 
-TEST(Netlist, TheSimulatorFileQuotesCommasAndKeepsEveryRecordOnItsLine)
+TEST(Netlist, TheSimulatorFileQuotesCommasOfFieldsAndKeepsEveryRecordOnItsLine)
 {
     NETLIST netlist;
     netlist.setdesignname("Q,test");
     netlist.dprops.add("NOTE", "two\nlines");
+    netlist.dprops.add("SWEEP", "VIN,0,10,10");
     NET_PART* q = netlist.addelement("Q,1", "NPN", props("VALUE=\"BC,547\""), nullptr, 0);
     netlist.addscript("GEN", "*line one\n*line two", 2, nullptr, 0, 0);
     netlist.newnet();
@@ -133,8 +134,9 @@ TEST(Netlist, TheSimulatorFileQuotesCommasAndKeepsEveryRecordOnItsLine)
         "TAVI NETLIST FILE\n"
         "\"Q,test\"\n"
         "Design: \"Q,test\"\n"
-        "*PROPERTIES,1\n"
+        "*PROPERTIES,2\n"
         "NOTE=two lines\n"
+        "SWEEP=VIN,0,10,10\n"
         "*SCRIPT GEN\n"
         "*line one\n"
         "*line two\n"

@@ -38,16 +38,17 @@ inline DEVICE* resistor(SYMBOL* pinsymbol)
     return new DEVICE("RES", POINT(0, 0), graphics, pins, SYMBOLINDEX(), "PREFIX=R\n");
 }
 
-inline void drawsheet(DEVICE* device)
+// make: the part placed at a point (a component of the device, unless a benchmark says otherwise).
+template <class MAKE> void drawsheet(const MAKE& make)
 {
-    COMPONENT* parts[PARTS];
+    OBJECT* parts[PARTS];
     for (int i = 0; i < PARTS; ++i) {
-        parts[i] = new COMPONENT(CTS(POINT((i % 10) * 2 * STEP, (i / 10) * STEP)), device, 0);
+        parts[i] = make(CTS(POINT((i % 10) * 2 * STEP, (i / 10) * STEP)));
         getobjectlist()->add(parts[i], 1);
     }
     for (int i = 0; i < WIRES; ++i) {
-        COMPONENT* from = parts[i];
-        COMPONENT* to = parts[i + 10];
+        OBJECT* from = parts[i];
+        OBJECT* to = parts[i + 10];
         POINT start;
         POINT end;
         from->getpinpos(&start, 1);
@@ -62,6 +63,16 @@ inline void drawsheet(DEVICE* device)
     }
 }
 
+// The sheets of the design (reset before), the first one there already.
+template <class MAKE> void drawsheets(DESIGN& design, const MAKE& make)
+{
+    for (int sheet = 0; sheet < SHEETS; ++sheet) {
+        if (sheet)
+            design.addrootsheet();
+        drawsheet(make);
+    }
+}
+
 inline DESIGN& largedesign()
 {
     DESIGN& design = getdesign();
@@ -70,11 +81,7 @@ inline DESIGN& largedesign()
     design.symbols->add(pinsymbol);
     DEVICE* device = resistor(pinsymbol);
     design.devices->add(device);
-    for (int sheet = 0; sheet < SHEETS; ++sheet) {
-        if (sheet)
-            design.addrootsheet();
-        drawsheet(device);
-    }
+    drawsheets(design, [device](const CTS& at) { return new COMPONENT(at, device, 0); });
     return design;
 }
 

@@ -393,6 +393,16 @@ int GRAPHWIN::onmousewheel(APPLNVIEWDVC* view, int delta, unsigned keys)
     return 1;
 }
 
+void GRAPHWIN::autopan(APPLNVIEWDVC* view, int dx, int dy)
+{
+    if (!graph || !dx)
+        return;
+    const int moved = dx > 0 ? graph->panright() : graph->panleft();
+    redraw();
+    const POINT at = view->getpointerpos();
+    view->movecursor(POINT(at.x - moved, at.y));
+}
+
 void GRAPHWIN::dragzoomarea()
 {
     SELECTIONINPUTLOOP loop;

@@ -70,6 +70,9 @@ public:
     int onleftclick(APPLNVIEWDVC* view) override;
     int onrightclick(APPLNVIEWDVC* view) override;
     int onmousewheel(APPLNVIEWDVC* view, int delta, unsigned keys) override;
+    // The pointer held at the view's edge while a cursor is dragged: the graph pans that way and
+    // the pointer moves with the plot, staying over the x it was at.
+    void autopan(APPLNVIEWDVC* view, int dx, int dy) override;
     // The graph shows the x range of the world area (from its left to its right edge as given, so
     // that an area dragged backwards shows the whole range).
     void zoomarea(BOX& area) override;

@@ -159,3 +159,55 @@ TEST(GraphWindow, ACursorStepMovesItsLineOverTheDrawnGraph)
         EXPECT_EQ(graph->getcursor(1)->x, graph->getplotmap().xleft) << "a missing cursor is made first, at the left edge";
     });
 }
+
+TEST(GraphWindow, TheWheelZoomsAboutThePointerAndBack)
+{
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        APPLNFRAME* frame = process.getframe(0);
+        auto graph = makegraph();
+        GRAPHWIN* window = openwindow(graph.get(), &demo, frame);
+        ASSERT_NE(window, nullptr);
+        frame->loadwindow(window);
+        settle();
+        APPLNVIEWDVC* view = window->getdevice();
+        view->movecursor(graph->getplotmap().toworld(graph->xtodevice(0.25), graph->getplotmap().xaxisy - 10));
+        window->onmousewheel(view, 120, 0);
+        EXPECT_NEAR(graph->getviewstop() - graph->getviewstart(), 0.5, 1e-9);
+        EXPECT_NEAR((graph->getviewstart() + graph->getviewstop()) / 2, 0.25, 0.01) << "about the pointer";
+        EXPECT_EQ(graph->zoomdepth(), 1);
+        window->onmousewheel(view, -120, 0);
+        EXPECT_EQ(graph->getviewstart(), 0);
+        EXPECT_EQ(graph->getviewstop(), 1);
+
+        UISTATE state {};
+        ASSERT_TRUE(window->getuistate(GRAPHCMD_CLOSEWINDOW, &state));
+        EXPECT_TRUE(state.enabled) << "the graph answers for its window's commands";
+        ASSERT_TRUE(window->getuistate(GRAPHCMD_VIEWLOG, &state));
+        EXPECT_FALSE(state.enabled) << "no log yet";
+    });
+}
+
+TEST(GraphWindow, APointerHeldAtTheEdgePansAndMovesWithThePlot)
+{
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        APPLNFRAME* frame = process.getframe(0);
+        auto graph = makegraph();
+        GRAPHWIN* window = openwindow(graph.get(), &demo, frame);
+        ASSERT_NE(window, nullptr);
+        frame->loadwindow(window);
+        settle();
+        graph->zoomto(0.2, 0.4);
+        window->redraw();
+        APPLNVIEWDVC* view = window->getdevice();
+        const PLOTMAP& map = graph->getplotmap();
+        view->movecursor(map.toworld(graph->xtodevice(0.38), map.xaxisy - 10));
+        int dx;
+        int dy;
+        window->todevice(view->getpointerpos(), dx, dy);
+        const double under = graph->devicetox(dx);
+        window->autopan(view, 1, 0);
+        EXPECT_GT(graph->getviewstart(), 0.2);
+        window->todevice(view->getpointerpos(), dx, dy);
+        EXPECT_NEAR(graph->devicetox(dx), under, 0.002) << "the pointer stays over the same x";
+    });
+}

@@ -1,0 +1,65 @@
+// The template commands of the schematic editor: the styles of a template applied to the design,
+// and the design saved as a template.
+
+#include <cstring>
+
+#include "core/files/paths.h"
+#include "core/text/strutil.h"
+#include "platform/drelm/fileselector.h"
+#include "platform/drelm/messageboxes.h"
+#include "platform/hulvane/librarypaths.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/design/refreshstyles.h"
+#include "schematic/design/templatefile.h"
+
+namespace {
+
+constexpr const char* DEFAULTTEMPLATE = "DEFAULT.DTF";
+// Template folders are taken up to this length.
+constexpr size_t TEMPLATEFOLDERMAX = 260;
+
+// The first folder of the template folders, blanks trimmed, into folder (PATHBUFFER bytes).
+char* firsttemplatefolder(char* folder)
+{
+    char entry[TEMPLATEFOLDERMAX + 1];
+    size_t length = std::strcspn(template_paths, ";");
+    strnzcpy(entry, template_paths, static_cast<int>(length < TEMPLATEFOLDERMAX ? length : TEMPLATEFOLDERMAX));
+    return trimspace(folder, entry);
+}
+
+} // namespace
+
+int TAVIAPP::template_apply()
+{
+    char folder[PATHBUFFER];
+    char initial[PATHBUFFER];
+    addfilename(initial, firsttemplatefolder(folder), DEFAULTTEMPLATE);
+    FILESELECTOR selector("Apply Styles From Template", "Template Files/*.DTF/All Files/*.*", "DTF", initial);
+    if (!selector.open(hwnd) || !applytemplate(getdesign(), selector.getpath()))
+        return 0;
+    refreshstyles(getdesign(), 2);
+    if (hwnd)
+        view_redraw();
+    return 1;
+}
+
+int TAVIAPP::template_save()
+{
+    char folder[PATHBUFFER];
+    FILESELECTOR selector("Save TAVI Template File", "Template File|*.DTF", "DTF", firsttemplatefolder(folder));
+    if (!selector.save(hwnd))
+        return 0;
+    char path[PATHBUFFER];
+    adddefext(path, selector.getpath(), "DTF");
+    // The file selector has no check box for it: the choice is asked once the name is known.
+    DESIGN& design = getdesign();
+    int masteronly = noyes("Save only master sheet (other sheets will be lost)?");
+    SHEET* current = design.getcurrentsheet();
+    if (masteronly)
+        design.setmastersheet(1);
+    int saved = savetemplate(design, nullptr, path, !masteronly);
+    design.selectsheet(current);
+    if (hwnd)
+        view_redraw();
+    return saved;
+}

@@ -1,0 +1,52 @@
+// The schematic editor's side of the design's undo frames: what an edit changed, the question
+// asked when the sheet is out of view, and the redraw after a restore.
+
+#include "platform/drelm/messageboxes.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/design/designmessages.h"
+
+void TAVIAPP::undoframectl(int mode)
+{
+    undo.takeundoframe(mode, nullptr);
+}
+
+void TAVIAPP::onrestore(UNDOFRAME* frame)
+{
+    if (frame->isowner(this))
+        return;
+    DESIGN& design = getdesign();
+    design.resumesheets(design.getcurrentsheetid(), [] { });
+}
+
+BOX TAVIAPP::undochanges()
+{
+    BOX area = editstatus.changeold;
+    area |= editstatus.changenew;
+    return area;
+}
+
+int TAVIAPP::undoconfirm(UNDOMODES mode)
+{
+    return isvisible() || yesno(mode == UNDO_UNDOING ? MSG_UNDOQUESTION : MSG_REDOQUESTION);
+}
+
+void TAVIAPP::undobegin()
+{
+    cleartags();
+    editstatus.handles.zap();
+    editstatus.nextctxobject = nullptr;
+    editstatus.highlight = nullptr;
+    editstatus.drawnhighlight = nullptr;
+    clearhighlights();
+}
+
+void TAVIAPP::undoend(const BOX& area)
+{
+    editstatus.extent = getdesign().getsheetbox();
+    if (area.isvoid()) {
+        if (hwnd)
+            view_redraw();
+        return;
+    }
+    editstatus.changenew |= area;
+}

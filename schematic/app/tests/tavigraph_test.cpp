@@ -1,0 +1,68 @@
+// A graph shown maximised in its window from the schematic module's window menu command: the
+// window takes the module's graph menus, tool bar and keys, and the graph becomes current.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/appln/applnframe.h"
+#include "framework/appln/applnmenu.h"
+#include "framework/commands/keytranslator.h"
+#include "platform/win/keys.h"
+#include "platform/win/menu.h"
+#include "platform/win/qt/tests/qttest.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/graphs/graphkinds.h"
+#include "schematic/graphs/window/graphwin.h"
+
+namespace {
+
+constexpr int INCH = 2540000;
+
+std::string popuptitle(HMENU bar, int i)
+{
+    char text[64] = {};
+    GetMenuStringA(bar, UINT(i), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+} // namespace
+
+TEST(TaviGraphWindow, TheWindowMenuCommandShowsTheGraphInItsWindowWithItsMenusAndKeys)
+{
+    tavitest::withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        APPLNFRAME* frame = process.getframe(0);
+        ASSERT_NE(frame, nullptr);
+        frame->loadwindow(tavi.getprimarywindow(frame, 0));
+        tavi::TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+        const auto& graphs = graphlist();
+        const int n = int(std::find(graphs.begin(), graphs.end(), &graph) - graphs.begin());
+
+        tavi.docommand(static_cast<unsigned short>(CMD_SELECTGRAPH | n << 12));
+        auto* window = static_cast<GRAPHWIN*>(graph.getwindow());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(currentgraph(), &graph);
+        EXPECT_TRUE(graph.iswindowmode());
+        ASSERT_NE(window->getmenubar(), nullptr);
+        HMENU bar = window->getmenubar()->gethandle();
+        std::vector<std::string> titles;
+        for (int i = 0; i < GetMenuItemCount(bar); ++i)
+            titles.push_back(popuptitle(bar, i));
+        // The program's global menus merge in (the test program's System menu among them).
+        EXPECT_EQ(titles, (std::vector<std::string> { "&File", "&View", "&Graph", "&Options", "S&ystem", "&Help" }));
+        EXPECT_EQ(window->numtoolbars(), 1);
+        EXPECT_EQ(window->getcmdctx(), GRAPHCTX);
+        KEYTRANSLATOR* keys = tavi.getkeytranslator();
+        EXPECT_EQ(keys->getcommand(GRAPHCTX, VK_ESCAPE, 0), GRAPHCMD_CLOSE);
+        EXPECT_EQ(keys->getcommand(GRAPHCTX, VK_RIGHT | 0x100, 0), GRAPHCMD_CURSORRIGHT);
+
+        window->oncommand(GRAPHCMD_CLOSE);
+        wintest::turnuntil([&] { return graph.getwindow() == nullptr; }, 2000);
+        EXPECT_EQ(graph.getwindow(), nullptr);
+        EXPECT_FALSE(graph.iswindowmode());
+        currentgraph() = nullptr;
+    });
+}

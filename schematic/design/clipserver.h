@@ -1,0 +1,33 @@
+#pragma once
+
+// The design's part of the project's clips: what the project asks of the schematic when it
+// exports a clip (the elements to group, the member "DESIGN.SEC" written from the tagged objects,
+// clipfile.h), imports and places one, and deletes one from its sheet. Placing and deleting are
+// edits of the clip's sheet, each undone as one step.
+
+#include "platform/ombrel/box.h"
+
+class APPLNARCHIVE;
+class CDBCORE;
+class DESIGN;
+class DESIGNUNDO;
+struct SNIPPET;
+
+// Tags in the database the elements of the current sheet's tagged objects; whether any object is
+// tagged.
+int tagclipelements(DESIGN& design, CDBCORE& cdb);
+// Writes the current sheet's tagged objects into the entry; the clip's area becomes theirs. 1 when
+// written whole.
+int saveclipentry(DESIGN& design, APPLNARCHIVE& archive, const char* entry, SNIPPET& clip);
+// Reads the entry: its library entries join the design's, its area and objects wait in the clip's
+// section. 1 when read; 0 for a missing, foreign or damaged entry, the design then as it was.
+int loadclipentry(DESIGN& design, APPLNARCHIVE& archive, const char* entry, SNIPPET& clip);
+// The area of the clip's objects as stored in its section; void when it has none.
+BOX cliparea(SNIPPET& clip);
+// Places the clip's objects on the current sheet moved by offset, tagged; then the other clips
+// placed from the same file let go of their copies of the section, and the sheet current before is
+// current again. 1 when placed; 0 for a damaged section, which places nothing.
+int insertclip(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip, POINT offset);
+// Removes from the clip's sheet the objects inside the clip's area, unless an element of the clip
+// lies outside it (the clip was moved apart): then nothing is removed. 1 when removed.
+int removeclipobjects(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip);

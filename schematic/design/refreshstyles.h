@@ -1,0 +1,11 @@
+#pragma once
+
+// Pushes the design defaults (designdefaults.h) into what draws from them after every change: the
+// graph and trace colour records completed, the design's default font, the text styles' font
+// flags, the styles of the loaded symbols and devices, and (by mode) of the objects.
+
+class DESIGN;
+
+// Modes: 0 the records, font and libraries only; 1 also every object and wire of the current
+// sheet; 2 of every sheet, the sheet current before current again.
+void refreshstyles(DESIGN& design, int mode);

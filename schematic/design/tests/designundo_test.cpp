@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "schematic/design/tests/undofixture.h"
+
+using namespace undotest;
+
+TEST(DesignUndo, UndoAndRedoOfEachEditGiveBackEveryObjectTagAndSheet)
+{
+    struct Case {
+        const char* edit;
+        UNDOMODES mode;
+        std::function<void(UNDOFIXTURE&)> change;
+    };
+    const Case cases[] = {
+        { "move", UNDO_SHEET, [](UNDOFIXTURE& f) { f.move("A", POINT(254, 127)); } },
+        { "tag", UNDO_SHEET, [](UNDOFIXTURE&) {
+             named("B")->tag();
+             getwirelist()->first()->tag();
+         } },
+        { "delete with its wire", UNDO_SHEET, [](UNDOFIXTURE&) { named("B")->unlink(0); } },
+        { "add", UNDO_SHEET, [](UNDOFIXTURE&) { getobjectlist()->add(new NOTE(0, "NEW", POINT(7, 7)), 1); } },
+        { "add a root sheet", UNDO_DESIGN, [](UNDOFIXTURE& f) {
+             f.design.addrootsheet();
+             getobjectlist()->add(new NOTE(0, "THERE"), 1);
+         } },
+        { "remove a root sheet", UNDO_DESIGN, [](UNDOFIXTURE& f) { f.design.removerootsheet(); } },
+        { "defaults and styles", UNDO_DESIGN, [](UNDOFIXTURE&) {
+             designdefaults().colours[COLOUR_PAPER] = 0xFFFFFF;
+             graphicstyles().addcopy("ANOTHER", "WIRE");
+         } },
+        { "on another sheet", UNDO_DESIGN, [](UNDOFIXTURE& f) {
+             f.design.selectsheet(f.design.getrootsheets().back());
+             getobjectlist()->add(new NOTE(0, "LAST"), 1);
+         } },
+    };
+    for (const Case& c : cases) {
+        UNDOFIXTURE f;
+        std::string before = state(f.design);
+        f.edit(c.mode, [&] { c.change(f); });
+        std::string after = state(f.design);
+        ASSERT_NE(before, after) << c.edit;
+        EXPECT_EQ(f.editor.modified, 1) << c.edit;
+        ASSERT_TRUE(f.project.restore(UNDO_UNDOING)) << c.edit;
+        EXPECT_EQ(state(f.design), before) << c.edit;
+        ASSERT_TRUE(f.project.restore(UNDO_REDO)) << c.edit;
+        EXPECT_EQ(state(f.design), after) << c.edit;
+        ASSERT_TRUE(f.project.restore(UNDO_UNDOING)) << c.edit << ": undone again";
+        EXPECT_EQ(state(f.design), before) << c.edit;
+        EXPECT_FALSE(f.project.canundo(UNDO_UNDOING)) << c.edit;
+    }
+}
+
+TEST(DesignUndo, EditsStackInOrderAndANewEditEndsTheRedoHistory)
+{
+    UNDOFIXTURE f;
+    std::string first = state(f.design);
+    f.edit(UNDO_SHEET, [&] { f.move("A", POINT(10, 0)); });
+    std::string second = state(f.design);
+    f.edit(UNDO_DESIGN, [&] { f.design.addrootsheet(); });
+    f.edit(UNDO_SHEET, [] { getobjectlist()->add(new NOTE(0, "C"), 1); });
+    f.project.restore(UNDO_UNDOING);
+    f.project.restore(UNDO_UNDOING);
+    EXPECT_EQ(state(f.design), second);
+    f.project.restore(UNDO_UNDOING);
+    EXPECT_EQ(state(f.design), first);
+    f.project.restore(UNDO_REDO);
+    EXPECT_EQ(state(f.design), second);
+    f.edit(UNDO_SHEET, [] { named("B")->tag(); });
+    EXPECT_FALSE(f.project.canundo(UNDO_REDO)) << "the redo history ended";
+}
+
+TEST(DesignUndo, AnOpenFrameOfTheEditorIsReusedAndAFailedEditLeavesNoStep)
+{
+    UNDOFIXTURE f;
+    f.undo.takeundoframe(UNDO_SHEET, nullptr);
+    UNDOFRAME* open = f.project.getundoframe(UNDO_EDIT);
+    f.undo.takeundoframe(UNDO_DESIGN, nullptr);
+    EXPECT_EQ(f.project.getundoframe(UNDO_EDIT), open) << "a nested open keeps the frame";
+    EXPECT_FALSE(f.undo.takeundoframe(UNDO_FAILED, nullptr));
+    EXPECT_FALSE(f.project.canundo(UNDO_UNDOING));
+    EXPECT_EQ(f.editor.modified, 0);
+
+    DESIGNUNDO other(f.design, f.editor, reinterpret_cast<APPLNMODULE*>(&f));
+    f.undo.takeundoframe(UNDO_SHEET, nullptr);
+    open = f.project.getundoframe(UNDO_EDIT);
+    other.takeundoframe(UNDO_SHEET, nullptr);
+    EXPECT_NE(f.project.getundoframe(UNDO_EDIT), open) << "another editor's open frame is not taken over";
+    f.project.resetundostacks();
+}
+
+TEST(DesignUndo, AFrameTakesInWhatItsEditChangedAndARefusedRestoreKeepsIt)
+{
+    UNDOFIXTURE f;
+    f.editor.changes = BOX(0, 0, 500, 500);
+    f.edit(UNDO_SHEET, [&] { f.move("A", POINT(10, 0)); });
+    auto* frame = static_cast<TAVIUNDOFRAME*>(f.project.getundoframe(UNDO_EDIT));
+    EXPECT_EQ(frame->getsheet(), static_cast<int>(f.design.getcurrentsheetid()));
+    EXPECT_TRUE(frame->getareabox() == BOX(0, 0, 500, 500));
+    EXPECT_FALSE(frame->commit(UNDO_EDIT)) << "committed once only";
+
+    std::string after = state(f.design);
+    f.editor.agree = 0;
+    EXPECT_FALSE(f.project.restore(UNDO_UNDOING));
+    EXPECT_EQ(state(f.design), after);
+    EXPECT_TRUE(f.project.canundo(UNDO_UNDOING));
+    f.editor.agree = 1;
+    EXPECT_TRUE(f.project.restore(UNDO_UNDOING));
+    EXPECT_EQ(f.editor.asked, 2);
+    EXPECT_EQ(f.editor.begun, 1);
+    EXPECT_TRUE(f.editor.redrawn.isvalid()) << "the changed area is redrawn, not the whole view";
+}
+
+TEST(DesignUndo, WithoutAProjectNothingIsRecorded)
+{
+    UNDOFIXTURE f;
+    f.design.setproject(nullptr);
+    EXPECT_FALSE(f.undo.takeundoframe(UNDO_SHEET, nullptr));
+    EXPECT_FALSE(f.undo.takeundoframe(UNDO_EDIT, nullptr));
+    EXPECT_FALSE(f.project.canundo(UNDO_UNDOING));
+}
+
+TEST(DesignUndo, FramesOfSmallEditsShareWhatDidNotChange)
+{
+    UNDOFIXTURE f;
+    for (int i = 0; i < 6000; ++i)
+        getobjectlist()->add(new NOTE(0, "N" + std::to_string(i), POINT(i * 100, 0)), 1);
+    f.edit(UNDO_SHEET, [] { });
+    size_t first = f.undo.getchunks().livebytes();
+    for (int step = 0; step < 20; ++step)
+        f.edit(UNDO_SHEET, [&] { f.move(("N" + std::to_string(step * 97)).c_str(), POINT(0, 254)); });
+    size_t growth = f.undo.getchunks().livebytes() - first;
+    EXPECT_GT(first, 100000u);
+    EXPECT_LT(growth / 20, 4096u) << "a frame of one moved object, over images of " << first << " bytes";
+    f.project.resetundostacks();
+    EXPECT_EQ(f.undo.getchunks().livechunks(), 0u) << "no chunk outlives the frames";
+}

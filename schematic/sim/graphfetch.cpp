@@ -1,0 +1,97 @@
+#include "schematic/sim/graphfetch.h"
+
+#include "core/text/format.h"
+#include "schematic/graphs/graphkinds.h"
+#include "schematic/sim/tracefetch.h"
+
+using namespace tavi;
+
+namespace {
+
+std::string timetext(double t)
+{
+    return fmtval(t, 3, 0, nullptr);
+}
+
+// The first difference of the two lists' digital states at the times given; empty when none.
+std::string firstdifference(GRAPH& graph, const std::vector<std::unique_ptr<TRACE>>& stored, double tnew, double told)
+{
+    for (int i = 0; i < graph.numtraces(); ++i) {
+        TRACE* trace = graph.gettrace(i);
+        TRACE* old = stored[size_t(i)].get();
+        if (trace->getkind() != TRACE_DIGITAL || old->getkind() != TRACE_DIGITAL)
+            continue;
+        const std::string now = static_cast<DTRACE*>(trace)->statetext(tnew);
+        const std::string before = static_cast<DTRACE*>(old)->statetext(told);
+        if (now == before)
+            continue;
+        std::string text = tnew == told ? "#W:Data mismatch at time " + timetext(tnew)
+                                        : "#W:Data mismatch at times " + timetext(tnew) + ", " + timetext(told);
+        text += std::string(" in trace '") + trace->getname() + "'.\n";
+        text += "#D:Data signatures were '" + now + "' and '" + before + "'.\n";
+        graph.setcursor(0, tnew, trace, 0);
+        if (tnew == told)
+            graph.clearcursor(1);
+        else
+            graph.setcursor(1, told, trace, 0);
+        return text;
+    }
+    return {};
+}
+
+} // namespace
+
+int checkconformance(GRAPH& graph, std::string& log)
+{
+    auto& conformance = static_cast<CONFORMANCE&>(graph);
+    const auto& stored = conformance.stored;
+    bool consistent = true;
+    if (size_t(graph.numtraces()) != stored.size()) {
+        log += "#W:Number of traces differs from stored results.\n";
+        consistent = false;
+    } else if (!stored.empty()) {
+        const double stop = graph.getstop();
+        double tnew = 0;
+        double told = 0;
+        for (;;) {
+            const std::string difference = firstdifference(graph, stored, tnew, told);
+            if (!difference.empty()) {
+                log += difference;
+                consistent = false;
+                break;
+            }
+            if (tnew >= stop && told >= stop)
+                break;
+            double nextnew = stop;
+            double nextold = stop;
+            graph.gettrace(0)->nextx(0, tnew, nextnew);
+            stored[0]->nextx(0, told, nextold);
+            tnew = nextnew;
+            told = nextold;
+        }
+    }
+    log += consistent ? "#I:Conformance analysis completed - new and previous results are consistent.\n"
+                      : "#E:Conformance analysis FAILED - new and previous results are not consistent!\n";
+    return consistent;
+}
+
+void fetchresults(GRAPH& graph, std::span<PARTITION* const> partitions, const std::string& log)
+{
+    RESULTSFETCH fetch { partitions };
+    for (int i = 0; i < graph.numtraces();) {
+        TRACE* trace = graph.gettrace(i);
+        if (fetchtrace(graph, *trace, fetch)) {
+            ++i;
+            continue;
+        }
+        if (fetch.aborted)
+            break;
+        graph.deletetrace(trace);
+    }
+    graph.autoscale();
+    graph.setlayoutdirty();
+    std::string text = log;
+    if (graph.classbyte() == GRAPH_CONFORMANCE && !static_cast<CONFORMANCE&>(graph).stored.empty())
+        checkconformance(graph, text);
+    graph.setlog(text);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// Results partitions written for the fetch tests: runs written by a function into a file of the
+// test's folder, then opened for reading as a run's host hands them over.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/hulvane/results/partition.h"
+#include "testsupport/temp_folder.h"
+
+namespace simtest {
+
+constexpr uint32_t LOW = 1;
+constexpr uint32_t HIGH = 3;
+
+inline std::unique_ptr<PARTITION> results(
+    const char* name, int runs, const std::function<void(PARTITION&, int run)>& write)
+{
+    const auto file = vkt::test::makeTempSubfolder("results") / (std::string(name) + ".pdf");
+    {
+        PARTITION p(name, file.c_str());
+        EXPECT_EQ(p.open(PARTITION::MODE_UPDATE), 1);
+        for (int run = 0; run < runs; ++run) {
+            p.beginrun();
+            write(p, run);
+            p.endrun();
+        }
+        p.close(0);
+    }
+    auto reader = std::make_unique<PARTITION>(name, file.c_str());
+    EXPECT_EQ(reader->open(PARTITION::MODE_READHEADER), 1);
+    return reader;
+}
+
+// An analog channel of the partition being written, every sample kept.
+inline int analogchannel(PARTITION& p, const char* name, const char* label = "")
+{
+    const int c = p.addchannel(name, label);
+    p.setchannel(c, PARTITION::KIND_ANALOG, 1, 0);
+    return c;
+}
+
+} // namespace simtest
