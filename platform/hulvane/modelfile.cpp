@@ -316,7 +316,9 @@ void NETLIST::expandmodels(const char* paths)
                     name.c_str());
         }
         for (const auto& [title, text] : model.scripts) {
-            if (std::none_of(scriptlist.begin(), scriptlist.end(), [&](const auto& s) { return upperkey(s->name) == upperkey(title); }))
+            // A lambda of clang before 16 cannot capture a structured binding.
+            const std::string key = upperkey(title);
+            if (std::none_of(scriptlist.begin(), scriptlist.end(), [&](const auto& s) { return upperkey(s->name) == key; }))
                 addscript(title.c_str(), text.c_str(), static_cast<int>(std::count(text.begin(), text.end(), '\n')), nullptr, 0, 0);
         }
 

@@ -51,6 +51,9 @@ public:
     // The module itself (0), its servers by id, the base's slots for every other id.
     IMODULE* queryinterface(unsigned id) override;
 
+    // The power-rail dialog (railsform.cpp).
+    int edit_powerrails();
+
     // The template commands (tavitemplates.cpp): a template's styles applied to the design (the
     // default sheet size kept), the design saved as a template.
     int template_apply();

@@ -82,7 +82,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_NEXTSHEET, nullptr, 0 },
     { CMD_PREVIOUSROOTSHEET, nullptr, 0 },
     { CMD_NEXTROOTSHEET, nullptr, 0 },
-    { CMD_POWERRAILS, nullptr, DESIGNEDIT },
+    { CMD_POWERRAILS, edithandler(&TAVIAPP::edit_powerrails), DESIGNEDIT },
     // Graph.
     { CMD_EDITGRAPH, nullptr, SHEETEDIT },
     { CMD_ADDTRACES, nullptr, SHEETEDIT },

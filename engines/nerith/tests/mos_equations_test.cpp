@@ -305,6 +305,29 @@ TEST(MosEquations, LevelTwoWithoutFastStatesConductsNothingBetweenVbinAndThresho
     }
 }
 
+TEST(MosEquations, LevelTwoWithVelocitySaturationShortensTheChannelOnlyBeyondSaturation)
+{
+    // Below the saturation voltage the channel keeps its length, so no slope of the shortening may
+    // reach the conductances: that slope had doubled the output conductance of a short, slow
+    // channel in its linear region, and Newton crawled or cycled on circuits of such devices.
+    Model m = model();
+    m.lambda = 0;
+    m.nsubgiven = true;
+    m.nsub = 6.6e16;
+    m.xj = 0.1e-6;
+    m.ucrit = 6e5;
+    m.uexp = 0.09;
+    m.vmax = 6.3e4;
+    m.neff = 0.64;
+    Scaled at = channel(m);
+    at.leff = 3e-6;
+    at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * m.nsub * 1e6));
+    for (const Bias& b : { Bias { 4.0, 1.0, 0.0 }, Bias { 7.0, 2.0, -1.0 }, Bias { 11.0, 2.5, -3.0 } }) {
+        ASSERT_LT(b.vds, level2current(m, at, b.vgs, b.vds, b.vbs).vdsat);
+        expectslopes(level2current, m, at, b, 0.02);
+    }
+}
+
 TEST(MosEquations, TheSaturationQuarticGivesItsSmallestPositiveRoot)
 {
     // (x - 0.5)(x - 1)(x - 2)(x + 3) and (x - 1.5)(x + 1)(x^2 + 1), whose other roots are complex.

@@ -1,6 +1,7 @@
 // Outside decks as the reference simulator takes them: model cards with grading coefficients above
 // 1, parameters of other models and the reference's BSIM3 levels; an operating point that only gmin
-// stepping finds, and one found by letting the circuit settle; nodesets; sources whose parameters
+// stepping finds, and one found by letting the circuit settle; a level 2 inverter at its own
+// temperature; nodesets; sources whose parameters
 // left out (or given as 0) take the run's step and stop; parameters and braced expressions;
 // parameterised subcircuits; temperature coefficients of models and multipliers of inductors and
 // controlled sources; diode sidewalls; a step that must not collapse; analyses given in a control
@@ -81,6 +82,36 @@ TEST(OutsideCards, AnAmplifierBelowItsSuppliesReachesTheReferencesOperatingPoint
     const std::vector<double> start = r.rows().front();
     EXPECT_NEAR(start[1], -14.76598, 1e-4);
     EXPECT_NEAR(start[2], -14.99994, 1e-3);
+}
+
+// A CMOS inverter of level 2 cards with velocity saturation, series resistances and doping, at a
+// temperature of its own, through its switching: ngspice's values at tolerances far below the
+// defaults, so that where each program stops its Newton iteration does not count.
+TEST(OutsideCards, ALevelTwoInverterAtItsTemperatureSwitchesAsTheReferences)
+{
+    const std::string deck
+        = "inverter\n"
+          ".model nv nmos level=2 vto=0.62249 kp=6.32664e-05 gamma=0.639243 phi=0.31 rsh=60 tox=2.25e-08\n"
+          "+ nsub=1.066e+16 nss=3e+10 nfs=4.55168e+12 tpg=1 xj=9e-07 uo=1215.74 ucrit=174667\n"
+          "+ uexp=0.0461235 vmax=177269 neff=4.6883\n"
+          ".model pv pmos level=2 vto=-0.63025 kp=2.63544e-05 gamma=0.618101 phi=0.541111 rsh=150\n"
+          "+ tox=2.25e-08 nsub=6.57544e+16 nss=3e+10 nfs=1.66844e+11 tpg=-1 xj=1.12799e-07 ld=3e-08\n"
+          "+ uo=361.941 ucrit=637449 uexp=0.0888696 vmax=63253.3 neff=0.64354\n"
+          "vdd vdd 0 5\nvin in 0 0\n"
+          "mp out in vdd vdd pv l=3u w=132u nrs=0.5 nrd=0.5\nmn out in 0 0 nv l=3u w=103.5u nrs=0.5 nrd=0.5\n"
+          ".options temp=75 reltol=1e-8 vntol=1e-12 abstol=1e-18\n.dc vin 1.5 2.7 0.3\n"
+          ".print dc v(out) i(vdd)\n.end\n";
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> expected = { { 1.5, 4.613010, -7.20304e-04 },
+        { 1.8, 4.264375, -1.16483e-03 }, { 2.1, 3.472632, -1.67412e-03 }, { 2.4, 6.836213e-01, -1.48159e-03 },
+        { 2.7, 4.028567e-01, -1.11556e-03 } };
+    const auto rows = r.rows();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_NEAR(rows[k][1], expected[k][1], 1e-6 * std::fabs(expected[k][1])) << "vin " << expected[k][0];
+        EXPECT_NEAR(rows[k][2], expected[k][2], 1e-5 * std::fabs(expected[k][2])) << "vin " << expected[k][0];
+    }
 }
 
 // A nodeset holds its node until the circuit has settled with it, and only then lets go: a latch

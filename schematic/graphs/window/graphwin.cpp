@@ -17,6 +17,7 @@
 #include "framework/input/shapeloops.h"
 #include "framework/views/applnviewdvc.h"
 #include "framework/xml/xmlelement.h"
+#include "core/containers/proplist.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagequeue.h"
@@ -27,6 +28,7 @@
 #include "schematic/graphs/graphcolours.h"
 #include "schematic/graphs/window/graphstatusbar.h"
 #include "schematic/graphs/window/yscaledialog.h"
+#include "schematic/simdialogs/simoptionsdialog.h"
 
 namespace {
 
@@ -458,6 +460,14 @@ void GRAPHWIN::oncommand(unsigned short id)
         if (edityscales(*graph))
             redraw();
         return;
+    case GRAPHCMD_SIMOPTIONS: {
+        // The graph's own options; what the dialog leaves (normalised, or as edited) goes back.
+        PROPLIST options(0, 1);
+        graph->properties().getprops("OPTIONS", options, 0, 1);
+        editsimoptions(nullptr, "Simulator Options", options);
+        graph->properties().setprops("OPTIONS", options, 0, 0);
+        return;
+    }
     case GRAPHCMD_ZOOMIN:
         graph->zoomto(viewstart, viewstop);
         break;

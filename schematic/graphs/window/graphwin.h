@@ -25,6 +25,7 @@ constexpr unsigned short GRAPHCMD_EDIT = 80;
 constexpr unsigned short GRAPHCMD_EDITOBJECT = 36;
 constexpr unsigned short GRAPHCMD_CLOSE = 88;
 constexpr unsigned short GRAPHCMD_YSCALES = 92;
+constexpr unsigned short GRAPHCMD_SIMOPTIONS = 104;
 constexpr unsigned short GRAPHCMD_ZOOMIN = 329;
 constexpr unsigned short GRAPHCMD_ZOOMOUT = 330;
 constexpr unsigned short GRAPHCMD_ZOOMALL = 331;

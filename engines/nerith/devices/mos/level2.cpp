@@ -240,7 +240,7 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
             if (m.nsubgiven && xlamda <= 0) {
                 const double xls = std::sqrt(xlv * xlv + std::max(vds - vdsat, 0.0));
                 xlamda = xdv / (leff * vds) * (xls - xlv);
-                dldsat = xdv / (2 * xls) / leff;
+                dldsat = vds > vdsat ? xdv / (2 * xls) / leff : 0;
                 modulated = true;
             }
         }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <algorithm>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -209,5 +213,28 @@ TEST(GraphWindow, APointerHeldAtTheEdgePansAndMovesWithThePlot)
         EXPECT_GT(graph->getviewstart(), 0.2);
         window->todevice(view->getpointerpos(), dx, dy);
         EXPECT_NEAR(graph->devicetox(dx), under, 0.002) << "the pointer stays over the same x";
+    });
+}
+
+TEST(GraphWindow, TheGraphsOwnSimulatorOptionsAreEdited)
+{
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        APPLNFRAME* frame = process.getframe(0);
+        auto graph = makegraph();
+        graph->properties().putblock("OPTIONS", "RELTOL=0.01\n");
+        GRAPHWIN* window = openwindow(graph.get(), &demo, frame);
+        ASSERT_NE(window, nullptr);
+        QTimer::singleShot(0, [] {
+            QDialog* dialog = nullptr;
+            wintest::turnuntil([&] { return (dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; });
+            ASSERT_NE(dialog, nullptr);
+            dialog->accept();
+        });
+        window->oncommand(GRAPHCMD_SIMOPTIONS);
+        std::ostringstream block;
+        graph->properties().getblock("OPTIONS", 0, block);
+        const std::string options = block.str();
+        EXPECT_NE(options.find("RELTOL=0.01"), std::string::npos) << "the graph's own value";
+        EXPECT_GT(std::count(options.begin(), options.end(), '\n'), 5) << "and the dialog's others";
     });
 }
