@@ -6,10 +6,14 @@ function(vkt_add_resources target)
   foreach(source IN LISTS ARGN)
     get_filename_component(path ${source} ABSOLUTE)
     get_filename_component(name ${source} NAME)
-    # Sources of one name from two folders (a module's forms.rc beside a library's) stay apart.
-    get_filename_component(parent ${path} DIRECTORY)
-    get_filename_component(parent ${parent} NAME)
-    set(output ${folder}/${parent}_${name}.cpp)
+    set(output ${folder}/${name}.cpp)
+    # Two sources of one name (a module's own forms.rc beside a library's) keep apart by folder.
+    get_target_property(compiled ${target} SOURCES)
+    if(output IN_LIST compiled)
+      get_filename_component(parent ${path} DIRECTORY)
+      get_filename_component(parent ${parent} NAME)
+      set(output ${folder}/${parent}_${name}.cpp)
+    endif()
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
       COMMAND vkt_rc ${path} -o ${output} --depfile ${output}.d

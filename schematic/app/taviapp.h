@@ -7,17 +7,23 @@
 // What it asks of other modules is asked once and may be missing: without the simulation host
 // (ZMVDEBUG) nothing simulates and no command waits for a simulation.
 
+#include <memory>
 #include <vector>
 
 #include "framework/appln/applnvars.h"
 #include "framework/editor/applneditor.h"
 #include "platform/kelmar/proptool.h"
 #include "schematic/app/taviinterfaces.h"
+#include "schematic/app/tavimodes.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
+#include "schematic/editing/placeobject.h"
+#include "schematic/editing/wiringstate.h"
 #include "schematic/objects/device.h"
 
 class LIBSELECTOR;
+class OBJSELECTOR;
+class WIRE;
 
 // The snap choices in sheet units (2,540,000 to the inch): the 10th, 50th, 100th and 500th grid.
 constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
@@ -80,13 +86,68 @@ public:
     void onresize(int width, int height) override;
     // A device picked from the libraries joins the device selector and becomes its choice.
     LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    // The device selector's choice changed: the overview previews the device.
+    // Editing modes (tavimodes.cpp): a selector page's choice selects its mode; a mode shows its
+    // page and sets the page's preview and commands.
     void onselchange() override;
     // A graph window of the workspace opens on its graph; other windows as the base restores them.
     APPLNWINDOW* restorewindow(APPLNFRAME* frame, XML::ELEMENT& element) override;
     // Graph n of the module's list becomes current and is shown in its window.
     void activategraph(int n);
+    int editor_mode() override;
+    int editor_submode() override;
+    // The mode bar's mode made current, as though the user chose it. (The entry points others
+    // reach through the module's object are virtual, so that they need no symbol of the module.)
+    virtual void setmode(int mode);
+    int getmode() const { return mode; }
+    // The page of the toolbox for the page number (TAVISELECTORS); null when not made.
+    OBJSELECTOR* getselector(int page) const
+    {
+        for (int i = 0; i < TAVISELECTORCOUNT; ++i)
+            if (TAVISELECTORS[i].page == page)
+                return selectors[i];
+        return nullptr;
+    }
+    // What the selector of the mode has picked.
+    PLACEPICK getpick(int mode) const;
+    // The overview draws what the mode places; whether something was drawn.
+    int onpreview() override;
+    // Places objects of the mode at the cursor (object and wire: what lies under it); the number
+    // placed. An object made elsewhere is dragged from the cursor and dropped (taviplace.cpp).
+    virtual int placeobject(int mode, OBJECT* object, WIRE* wire);
+    int placemade(OBJECT* object);
+    // A left click that no handle takes places the mode's object, or starts a wire on a free pin
+    // (a bus in the buses mode); anything else is the framework's (taviclick.cpp).
+    int oneditcmd(unsigned short id) override;
+
+    // The Edit, Design and Help commands (tavihandlers.cpp). The image file is placed at the
+    // view's centre and dragged; the order and selection commands serve both their ids; the step
+    // serves previous and next, by sheet or by root sheet.
+    int edit_importimage();
+    virtual int importimage(const char* path);
+    int edit_order();
+    int edit_selection();
+    int edit_nothing();
+    int edit_tidy();
+    int edit_textviewer();
+    int dsn_newsheet();
+    int dsn_removesheet();
+    int dsn_parentsheet();
+    int dsn_mastersheet();
+    int dsn_stepsheet();
+    // Root sheet index (0-based) of the Design menu's list.
+    int dsn_rootsheet(int index);
+    int help_open();
+    // Replaces the menu's items from the position with the root sheets (the current one checked),
+    // or on a sub-sheet, in a context menu, with "Exit to Parent Sheet".
+    virtual void appendsheetmenu(HMENU menu, int position, int contextmenu);
+    // Feedback (tavifeedback.cpp): the master sheet behind the current one (while "RDS" is on and
+    // the sizes agree), then the sheet's wires and objects; the lists' changes collected into the
+    // areas to redraw; the highlight under the pointer by its kind.
     void drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) override;
+    void update(BOX& old, BOX& now) override;
+    // The framework's tags and the sheet's.
+    void cleartags() override;
+    void drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry) override;
     COLORREF getcolour(int index) override;
     void openlibraries() override;
     void closelibraries() override;
@@ -143,6 +204,8 @@ public:
     int getrds() const { return rds; }
     int getautorouter() const { return autorouter; }
     LIBSELECTOR* getdeviceselector() const { return deviceselector; }
+    MODEBAR* getmodebar() const { return modebar; }
+    ORNTBAR* getorntbar() const { return orntbar; }
     // The design's loaded devices (another set once a design is read).
     RLIB_BASE& getdevices() { return *getdesign().devices; }
 
@@ -159,8 +222,17 @@ private:
     int view_setsnap();
     // The mode's preview handler, when it has one.
     int runpreview();
-    // The device selector's current device drawn in the overview; 0 when there is none.
-    int previewdevice();
+    // The toolbox's pages (TAVISELECTORS), and the page number of one of them (0: none).
+    void createselectors();
+    int pageofselector(const OBJSELECTOR* selector) const;
+    // The pages' commands (the command running says which): the device and symbol pages' tidy,
+    // delete and tag, the graphics styles' create, edit and delete.
+    int devicepagecommand();
+    int symbolpagecommand();
+    int librarypagecommand(RLIB_BASE& library, int devices);
+    int stylepagecommand();
+    // The library entries and styles the objects of every circuit use.
+    void collectused(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles);
     // Fits the view to the sheet and remembers the fit.
     void fitsheet();
     // After the design was reset or read: the view on its sheet, the device selector on its
@@ -169,6 +241,11 @@ private:
 
     PROPTOOL proptool; // reset when the editing mode changes
     LIBSELECTOR* deviceselector = nullptr; // the toolbox's page of the devices
+    OBJSELECTOR* selectors[TAVISELECTORCOUNT] = {}; // the toolbox's pages, owned by it
+    std::vector<std::unique_ptr<DIDX>> fixedlists; // the fixed pages' names
+    int mode = 0; // the editing mode
+    WIRINGSTATE wiring; // kept from one wire to the next
+    int previousmode = 0;
     IMODULE* autodraw = nullptr; // the automatic drawing object; none yet
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets

@@ -151,8 +151,9 @@ constexpr unsigned short CMD_INDEXEDLAST = 457;
 constexpr unsigned short CMD_ROOTSHEETFIRST = 464; // root sheet 1
 constexpr unsigned short CMD_ROOTSHEETLAST = 513;
 
-// The selector page commands whose state the object selector decides.
+// The selector page commands whose state the object selector decides; the one without a button.
 constexpr unsigned short CMD_SELECTORFIRST = 289;
+constexpr unsigned short CMD_SELECTORTIDY = 291;
 constexpr unsigned short CMD_SELECTORLAST = 297;
 
 // Flags of a row beside the editor base's: refused while a simulation runs, and on the master

@@ -19,12 +19,13 @@ int TAVIAPP::editor_docommand(unsigned short id)
         oneditcmd(id);
         return 1;
     }
-    // The program's indexed commands go to its interface 2, which it does not offer yet; the
-    // design has one root sheet until sheets come.
+    // The program's indexed commands go to its interface 2, which it does not offer yet.
     if (id >= CMD_INDEXEDFIRST && id <= CMD_INDEXEDLAST)
         return 1;
-    if (id >= CMD_ROOTSHEETFIRST && id <= CMD_ROOTSHEETLAST)
+    if (id >= CMD_ROOTSHEETFIRST && id <= CMD_ROOTSHEETLAST) {
+        dsn_rootsheet(id - CMD_ROOTSHEETFIRST);
         return 1;
+    }
     if ((id & 0xFFF) == CMD_SELECTGRAPH) {
         activategraph(id >> 12);
         return 1;
@@ -91,9 +92,12 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
         state->enabled = project && project->canundo(id == EDITCMD_UNDO ? UNDO_UNDOING : 6);
         break;
     }
-    // Nothing to exit to, no graph, no object selector, no objects to copy and no design on the
-    // clipboard: the design has root sheets only and no objects yet.
-    case CMD_EXITTOPARENT:
+    case CMD_EXITTOPARENT: {
+        MODULE* module = getdesign().getcurrentmodule();
+        state->enabled = module && module->parent;
+        break;
+    }
+    // No graph, no objects to copy and no design on the clipboard yet.
     case CMD_ADDTRACES:
     case CMD_SIMULATEGRAPH:
     case CMD_SIMULATIONLOG:

@@ -6,3 +6,23 @@
 constexpr unsigned long MSG_SIMULATIONRUNNING = 14851;
 constexpr unsigned long MSG_LAYOUTUNSAVED = 14852;
 constexpr unsigned long MSG_DESIGNREADONLY = 14853;
+
+// The selector pages' commands.
+constexpr unsigned long MSG_TIDYDEVICES = 8474;
+constexpr unsigned long MSG_DEVICEINUSE = 8475;
+constexpr unsigned long MSG_REMOVEDEVICE = 8476;
+constexpr unsigned long MSG_TIDYSYMBOLS = 8477;
+constexpr unsigned long MSG_SYMBOLINUSE = 8478;
+constexpr unsigned long MSG_REMOVESYMBOL = 8479;
+constexpr unsigned long MSG_SYSTEMSTYLE = 8480;
+constexpr unsigned long MSG_STYLEINUSE = 8481;
+constexpr unsigned long MSG_SYSTEMSYMBOL = 8483;
+
+// The edit and design commands.
+constexpr unsigned long MSG_PERFORMINGTIDY = 8452;
+constexpr unsigned long MSG_CANNOTREMOVESHEET = 8463;
+constexpr unsigned long MSG_CONFIRMTIDY = 8466;
+constexpr unsigned long MSG_REMOVESHEET = 8468;
+constexpr unsigned long MSG_CANNOTOPENIMAGE = 8471;
+constexpr unsigned long MSG_NOTHINGTOEDIT = 8473;
+constexpr unsigned long MSG_NOTEXTTOVIEW = 15873;

@@ -1,12 +1,16 @@
 // The editor's window: the framework's parts (the toolbox with the device selector, the console,
 // the coordinate box, the editing view of the current sheet), the module's menus merged into the
-// program's, and the View, Edit and Design tool bars.
+// program's, the View, Edit and Design tool bars, the mode and orientation bars, the selector
+// pages.
 
 #include "core/text/alnum.h"
 #include "framework/appln/applnmenu.h"
+#include "framework/bars/modebar.h"
+#include "framework/bars/orntbar.h"
 #include "framework/bars/toolbar.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
+#include "platform/win/monitors.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
@@ -14,9 +18,10 @@
 
 namespace {
 
-// The toolbox's page of the devices, and the edit mode that places them.
-constexpr unsigned DEVICEPAGE = 1;
-constexpr int EDITMODE_COMPONENT = 1;
+// The mode bar's modes: selection to subcircuits, terminals to instruments, the 2D graphics.
+constexpr unsigned short MODEBARMASKS[3] = { 0x007F, 0x007F, 0x00FF };
+constexpr int MODEBARID = 9;
+constexpr int ORNTBARID = 10;
 
 constexpr TBBUTTON button(int image, int command)
 {
@@ -90,8 +95,12 @@ void TAVIAPP::oncreatewindow()
     addtoolbar(TB_VIEW, "View Toolbar", "itb_view", viewbuttons, count(viewbuttons));
     addtoolbar(TB_EDIT, "Edit Toolbar", "itb_edit", editbuttons, count(editbuttons));
     addtoolbar(TB_DESIGN, "Design Toolbar", "itb_design", designbuttons, count(designbuttons));
-    deviceselector = toolbox->createlibsel(
-        EDITMODE_COMPONENT, "!PL", DEVICEPAGE, "Devices", nullptr, nullptr, &getdevices(), BROWSE_DEVICES, 0, alnumcmp);
+    const int screenwidth = GetSystemMetrics(SM_CXSCREEN);
+    modebar = new MODEBAR(this, MODEBARID, "tb_modes", MODEBARMASKS);
+    addctrlbar(modebar, modebarside(screenwidth), 0);
+    orntbar = new ORNTBAR(this, ORNTBARID, 1);
+    addctrlbar(orntbar, orntbarside(screenwidth), 1);
+    createselectors();
     objselector = deviceselector;
     toolbox->showselector(deviceselector);
     maindevice->setbackground(getcolour(APPLNCOLOUR_BACKGROUND));
@@ -101,7 +110,9 @@ void TAVIAPP::oncreatewindow()
 
 void TAVIAPP::ondestroywindow()
 {
-    deviceselector = nullptr; // goes with the toolbox
+    // The pages go with the toolbox, the bars with the window.
+    deviceselector = nullptr;
+    std::fill(std::begin(selectors), std::end(selectors), nullptr);
     APPLNEDITOR::ondestroywindow();
 }
 
@@ -133,25 +144,6 @@ void TAVIAPP::activategraph(int n)
     refresh(0);
 }
 
-void TAVIAPP::onselchange()
-{
-    if (!deviceselector || objselector != deviceselector || !overviewdevice)
-        return;
-    previewhandler = edithandler(&TAVIAPP::previewdevice);
-    editstatus.preview = 1;
-    overviewdevice->invalidate(VOIDBOX, REPAINT_ALL);
-}
-
-int TAVIAPP::previewdevice()
-{
-    RLIB_ENTRY* entry = deviceselector ? deviceselector->ptr() : nullptr;
-    if (!entry || !overviewdevice)
-        return 0;
-    CTS placed;
-    entry->preview(placed, static_cast<VGDVC*>(overviewdevice));
-    return 1;
-}
-
 LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_LIBRARYPICK && wParam && deviceselector
@@ -181,6 +173,3 @@ void TAVIAPP::fitsheet()
     fittedscale = editstatus.scale;
     fittedcentre = editstatus.viewcentre;
 }
-
-// The sheet holds no objects yet: the editor base draws its grid and border.
-void TAVIAPP::drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) { }

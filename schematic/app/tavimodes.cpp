@@ -1,0 +1,363 @@
+// Editing modes and the toolbox's selector pages: a page's choice selects its mode, a mode shows
+// its page; the pages' own commands (tidy, update, delete, tag, create and edit styles); the
+// overview's preview of what the mode places.
+
+#include "schematic/app/tavimodes.h"
+
+#include <memory>
+
+#include "core/containers/didx.h"
+#include "core/text/alnum.h"
+#include "framework/bars/modebar.h"
+#include "framework/bars/orntbar.h"
+#include "framework/editor/applntoolbox.h"
+#include "framework/libraries/libselector.h"
+#include "platform/drelm/messageboxes.h"
+#include "platform/kelmar/primitives.h"
+#include "platform/tirsk/reporting.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimessages.h"
+#include "schematic/editing/editmodes.h"
+#include "schematic/objects/object.h"
+#include "schematic/objects/objectlist.h"
+#include "schematic/objects/styletables.h"
+
+namespace {
+
+// The names of a fixed page's index (the names themselves, which live as long as the module).
+DIDX* fixedindex(const char* const* names)
+{
+    auto* index = new DIDX(0, DIDX::KEEPOLD);
+    for (; *names; ++names)
+        index->add(*names, const_cast<char*>(*names));
+    return index;
+}
+
+const char* const* fixednamesof(int page)
+{
+    switch (page) {
+    case 18:
+        return GRAPHKINDNAMES;
+    case 20:
+        return GENERATORNAMES;
+    default:
+        return PROBENAMES;
+    }
+}
+
+} // namespace
+
+void TAVIAPP::createselectors()
+{
+    for (int i = 0; i < TAVISELECTORCOUNT; ++i) {
+        const TAVISELECTOR& s = TAVISELECTORS[i];
+        switch (s.kind) {
+        case SELECTOR_DEVICES:
+            selectors[i] = toolbox->createlibsel(
+                s.page, "!PL", s.context, s.title, s.prefix, nullptr, &getdevices(), BROWSE_DEVICES, 0, alnumcmp);
+            break;
+        case SELECTOR_SYMBOLS:
+            selectors[i] = toolbox->createlibsel(s.page, "!PL", s.context, s.title, s.prefix, nullptr,
+                getdesign().symbols.get(), BROWSE_SYMBOLS, 1, alnumcmp);
+            break;
+        case SELECTOR_FIXED:
+            fixedlists.emplace_back(fixedindex(fixednamesof(s.page)));
+            selectors[i] = toolbox->createobjsel(s.page, nullptr, s.context, s.title, nullptr, fixedlists.back().get());
+            break;
+        case SELECTOR_STYLES:
+            selectors[i] = toolbox->createobjsel(s.page, "!CED", s.context, s.title, nullptr, &graphicstyles());
+            break;
+        }
+    }
+    deviceselector = static_cast<LIBSELECTOR*>(selectors[0]);
+}
+
+int TAVIAPP::pageofselector(const OBJSELECTOR* selector) const
+{
+    for (int i = 0; i < TAVISELECTORCOUNT; ++i)
+        if (selector && selectors[i] == selector)
+            return TAVISELECTORS[i].page;
+    return 0;
+}
+
+void TAVIAPP::setmode(int newmode)
+{
+    const unsigned short command = editstatus.command;
+    editstatus.command = CMD_MODE;
+    if (modebar) {
+        modebar->setmode(newmode);
+        editor_mode();
+    } else {
+        // Without a window there is no bar to take the mode from.
+        previousmode = mode;
+        mode = newmode;
+        APPLNEDITOR::editor_mode();
+    }
+    editstatus.command = command;
+}
+
+void TAVIAPP::onselchange()
+{
+    if (!toolbox)
+        return;
+    const int newmode = modeofpage(pageofselector(toolbox->getcurrentpage()), modebar ? modebar->editmode() : mode);
+    if (newmode >= 0 && newmode != mode)
+        setmode(newmode);
+    editstatus.preview = 1;
+    if (overviewdevice)
+        overviewdevice->invalidate(VOIDBOX, REPAINT_ALL);
+}
+
+int TAVIAPP::editor_mode()
+{
+    const unsigned short command = editstatus.command;
+    if (mode != MODE_GRAPHWINDOW) {
+        const int back = previousmode;
+        previousmode = mode;
+        if ((command & 0xFFF) == CMD_MODE369 && (command >> 12) && modebar)
+            modebar->setmode(back);
+    }
+    if (modebar)
+        mode = modebar->editmode();
+    if (command != CMD_PROPERTYTOOL)
+        proptool.reset();
+    return APPLNEDITOR::editor_mode();
+}
+
+int TAVIAPP::editor_submode()
+{
+    if (!toolbox)
+        return 0;
+    const int page = pageofmode(mode);
+    if (OBJSELECTOR* selector = getselector(page)) {
+        toolbox->showselector(selector);
+        objselector = selector;
+    }
+    if (page) {
+        previewhandler = edithandler(&TAVIAPP::onpreview);
+        if (page == 1)
+            selectorhandler = edithandler(&TAVIAPP::devicepagecommand);
+        else if (page == 6 || page == 16 || page == 17 || page == 38)
+            selectorhandler = edithandler(&TAVIAPP::symbolpagecommand);
+        else if (page == 32)
+            selectorhandler = edithandler(&TAVIAPP::stylepagecommand);
+    }
+    if (!toolbox->getcurrentpage() && deviceselector) {
+        toolbox->showselector(deviceselector);
+        objselector = deviceselector;
+    }
+    return 1;
+}
+
+PLACEPICK TAVIAPP::getpick(int placingmode) const
+{
+    PLACEPICK pick;
+    OBJSELECTOR* selector = getselector(pageofmode(placingmode));
+    if (!selector || selector->isempty() || selector->selecteditem() < 0)
+        return pick;
+    pick.index = selector->selecteditem();
+    const char* name = selector->itemname(pick.index);
+    pick.name = name ? name : "";
+    if (auto* library = dynamic_cast<LIBSELECTOR*>(selector))
+        pick.entry = library->ptr();
+    return pick;
+}
+
+int TAVIAPP::onpreview()
+{
+    if (!overviewdevice)
+        return editstatus.preview = 0;
+    auto* device = static_cast<VGDVC*>(overviewdevice);
+    const CTS turned(POINT(), orntbar ? orntbar->rot() : 0, orntbar ? orntbar->mir() : 0);
+    int drawn = 0;
+    if (isgraphicsmode(mode)) {
+        const PLACEPICK pick = getpick(mode);
+        const GSTYLE_ENTRY style(pick.name.c_str(), graphicstyle(pick.name.c_str()));
+        std::unique_ptr<PRIMITIVE> shape;
+        const int inch = 2540000;
+        switch (mode) {
+        case MODE_2DLINE:
+            shape = std::make_unique<PR_LINE>(LINE(POINT(-inch, -inch), POINT(inch, inch)), style);
+            break;
+        case MODE_2DBOX:
+        case MODE_2DPATH:
+            shape = std::make_unique<PR_BOX>(BOX(-inch, -inch, inch, inch), style);
+            break;
+        case MODE_2DCIRCLE:
+            shape = std::make_unique<PR_CIRCLE>(CIRCLE(POINT(), inch), style);
+            break;
+        case MODE_2DARC:
+            shape = std::make_unique<PR_BEZIER>(
+                BEZIER { POINT(-2 * inch, -inch), POINT(0, 4 * inch), POINT(0, -4 * inch), POINT(2 * inch, inch) }, style);
+            break;
+        default: {
+            const TSTYLE_ENTRY* font = textstyle("SCRIPT");
+            shape = std::make_unique<PR_TEXT>(CTS(), "TEXT", font ? font->style : TSTYLE(), 0, style);
+            break;
+        }
+        }
+        BOX area = shape->occa(OCCA_DRAWN);
+        area.map(turned);
+        area.grow(254000);
+        device->fittopage(area, 0);
+        device->erase(VOIDBOX);
+        shape->plot(turned, device, 0);
+        if (mode == MODE_2DTEXT) {
+            const int arm = 50800;
+            device->drawline(LINE(POINT(-arm, 0), POINT(arm, 0)), style.style);
+            device->drawline(LINE(POINT(0, -arm), POINT(0, arm)), style.style);
+        }
+        device->enddrawing();
+        drawn = 1;
+    } else if (OBJSELECTOR* selector = getselector(pageofmode(mode))) {
+        // Generators and probes draw their own kinds once they are placed; the library pages draw
+        // the chosen entry.
+        if (auto* library = dynamic_cast<LIBSELECTOR*>(selector); library && library->ptr()) {
+            CTS placed = turned;
+            library->ptr()->preview(placed, device);
+            drawn = 1;
+        }
+    }
+    editstatus.preview = drawn;
+    return drawn;
+}
+
+void TAVIAPP::collectused(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles)
+{
+    CCT_INDEX& circuits = getdesign().getcircuits();
+    for (int i = 0; i < circuits.count; ++i)
+        for (OBJECTLIST* list : { &circuits.ptr(i)->objects, &circuits.ptr(i)->wires })
+            for (BASE* item = list->first(); item; item = item->getnext())
+                if (auto* object = dynamic_cast<OBJECT*>(item))
+                    object->usedlist(devices, symbols, gstyles, tstyles);
+}
+
+int TAVIAPP::devicepagecommand()
+{
+    return librarypagecommand(getdevices(), 1);
+}
+
+int TAVIAPP::symbolpagecommand()
+{
+    return librarypagecommand(*getdesign().symbols, 0);
+}
+
+int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
+{
+    auto* page = dynamic_cast<LIBSELECTOR*>(objselector);
+    if (!page)
+        return 0;
+    DIDX useddevices, usedsymbols, usedgstyles, usedtstyles;
+    collectused(useddevices, usedsymbols, usedgstyles, usedtstyles);
+    const DIDX& used = devices ? useddevices : usedsymbols;
+    RLIB_ENTRY* entry = page->ptr();
+    switch (editstatus.command & 0xFFF) {
+    case CMD_SELECTORTIDY:
+        if (!yesno(getapplnmessage(devices ? MSG_TIDYDEVICES : MSG_TIDYSYMBOLS)))
+            return 0;
+        undoframectl(2);
+        library.tidy(used);
+        undoframectl(3);
+        toolbox->refresh(&library);
+        return 1;
+    case OBJSEL_DELETE: {
+        if (!entry)
+            return 0;
+        char text[512];
+        if (used.idxn(entry->name) >= 0) {
+            snprintf(text, sizeof text, getapplnmessage(devices ? MSG_DEVICEINUSE : MSG_SYMBOLINUSE), entry->name);
+            error(text);
+            return 0;
+        }
+        if (!devices && entry->name[0] == '$') {
+            snprintf(text, sizeof text, getapplnmessage(MSG_SYSTEMSYMBOL), entry->name);
+            error(text);
+            return 0;
+        }
+        snprintf(text, sizeof text, getapplnmessage(devices ? MSG_REMOVEDEVICE : MSG_REMOVESYMBOL), entry->name);
+        if (!yesno(text))
+            return 0;
+        undoframectl(2);
+        delete library.remove(entry);
+        undoframectl(3);
+        toolbox->refresh(&library);
+        return 1;
+    }
+    case OBJSEL_TAG: {
+        if (!entry)
+            return 0;
+        OBJECTLIST* objects = getobjectlist();
+        for (BASE* item = objects ? objects->first() : nullptr; item; item = item->getnext()) {
+            DIDX d, s, g, t;
+            if (auto* object = dynamic_cast<OBJECT*>(item)) {
+                object->usedlist(d, s, g, t);
+                if ((devices ? d : s).idxn(entry->name) >= 0)
+                    object->tag();
+            }
+        }
+        refresh(0);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int TAVIAPP::stylepagecommand()
+{
+    XSTYLE_MANAGER<GSTYLE>& styles = graphicstyles();
+    DIDX useddevices, usedsymbols, usedgstyles, usedtstyles;
+    collectused(useddevices, usedsymbols, usedgstyles, usedtstyles);
+    for (int i = 0; i < styles.count; ++i) {
+        GSTYLE_ENTRY* entry = styles.get(i);
+        entry->flags &= uint8_t(~(XS_USED | XS_DELETED));
+        if (usedgstyles.idxn(entry->name) >= 0)
+            entry->flags |= XS_USED;
+    }
+    const char* current = objselector ? objselector->itemname(objselector->selecteditem()) : nullptr;
+    switch (editstatus.command & 0xFFF) {
+    case OBJSEL_CREATE: {
+        const int created = styles.createnew(current);
+        if (created != -1 && objselector) {
+            toolbox->refresh(&styles);
+            objselector->set(styles.get(created)->name, 0);
+        }
+        return created != -1;
+    }
+    case OBJSEL_EDIT:
+        undoframectl(2);
+        if (!styles.edit(current, &usedgstyles)) {
+            undoframectl(4);
+            return 0;
+        }
+        for (int i = styles.count - 1; i >= 0; --i)
+            if (styles.get(i)->flags & XS_DELETED)
+                styles.destroy(styles.remove(i));
+        if (CCT_ENTRY* circuit = getdesign().getcurrentcircuit())
+            circuit->objects.updatestyles();
+        toolbox->refresh(&styles);
+        view_redraw();
+        undoframectl(3);
+        return 1;
+    case OBJSEL_DELETE: {
+        GSTYLE_ENTRY* entry = current ? styles.get(current) : nullptr;
+        if (!entry)
+            return 0;
+        char text[512];
+        if (entry->flags & (XS_BUILTIN | XS_USED)) {
+            snprintf(text, sizeof text,
+                getapplnmessage((entry->flags & XS_BUILTIN) ? MSG_SYSTEMSTYLE : MSG_STYLEINUSE), entry->name);
+            error(text);
+            return 0;
+        }
+        undoframectl(2);
+        styles.destroy(styles.remove(styles.find(entry->name)));
+        undoframectl(3);
+        toolbox->refresh(&styles);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}

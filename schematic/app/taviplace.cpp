@@ -1,0 +1,62 @@
+// Placing objects from the schematic window: the placement works on the editor's view, bars and
+// selectors, inside the editor's undo frame, with its messages.
+
+#include "platform/drelm/messageboxes.h"
+#include "platform/tirsk/reporting.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/editing/editmodes.h"
+
+namespace {
+
+class TAVIPLACEHOST final : public PLACEHOST {
+public:
+    explicit TAVIPLACEHOST(TAVIAPP& tavi)
+        : tavi(tavi)
+    {
+    }
+
+    APPLNVIEWDVC* getview() override { return tavi.getmaindevice(); }
+    APPLNVIEWHOST* getviewhost() override { return &tavi; }
+    MODEBAR* getmodebar() override { return tavi.getmodebar(); }
+    ORNTBAR* getorntbar() override { return tavi.getorntbar(); }
+    PLACEPICK getpick(int mode) override { return tavi.getpick(mode); }
+    void openframe() override { tavi.undoframectl(1); }
+    void failframe() override { tavi.undoframectl(4); }
+    void error(unsigned long message) override { ::error(getapplnmessage(message)); }
+    int askreplace() override
+    {
+        return alert(ALERT_QUESTION, getapplnstring(STR_REPLACEBUTTONS), getapplnmessage(MSG_REPLACECOMPONENT)) == 0;
+    }
+    void onplaced(OBJECT* object) override
+    {
+        tavi.geteditstatus().modified = 1;
+        tavi.refresh(1);
+    }
+
+private:
+    TAVIAPP& tavi;
+};
+
+} // namespace
+
+int TAVIAPP::placeobject(int placingmode, OBJECT* object, WIRE* wire)
+{
+    ++editstatus.nesting;
+    TAVIPLACEHOST host(*this);
+    const int placed = ::placeobject(host, placingmode, object, wire);
+    if (maindevice)
+        editstatus.cursor = maindevice->getcursorpos();
+    --editstatus.nesting;
+    resetstatusmsg(0);
+    return placed;
+}
+
+int TAVIAPP::placemade(OBJECT* object)
+{
+    ++editstatus.nesting;
+    TAVIPLACEHOST host(*this);
+    const int placed = placenew(host, object);
+    --editstatus.nesting;
+    resetstatusmsg(0);
+    return placed;
+}

@@ -1,0 +1,348 @@
+// The editing modes and their selector pages, the sheet commands and the other edit and design
+// commands of the schematic editor, in its window.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/appln/applnframe.h"
+#include "framework/bars/modebar.h"
+#include "framework/editor/applntoolbox.h"
+#include "framework/input/tests/inputtest.h"
+#include "framework/libraries/libselector.h"
+#include "platform/win/menu.h"
+#include "platform/win/qt/tests/qttest.h"
+#include "platform/win/messagebox.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tavihandlers.h"
+#include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodes.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/design/design.h"
+#include "schematic/editing/editmodes.h"
+#include "schematic/editing/tests/placefixture.h"
+#include "schematic/objects/component.h"
+#include "schematic/objects/image.h"
+#include "schematic/objects/objectlist.h"
+#include "schematic/objects/pinconn.h"
+
+namespace {
+
+using tavitest::withtavi;
+
+TEST(TaviModes, APageSelectsItsModeAndAModeShowsItsPage)
+{
+    const struct {
+        int page;
+        int barmode;
+        int mode; // -1: the mode stays
+    } choices[] = { { 1, 0, 1 }, { 6, 0, 6 }, { 16, 0, 16 }, { 17, 0, 17 }, { 18, 0, 18 }, { 20, 0, 20 }, { 21, 0, 21 },
+        { 38, 0, 38 }, { 39, 0, 39 }, { 22, 0, -1 }, { 32, MODE_2DCIRCLE, MODE_2DCIRCLE }, { 32, MODE_2DTEXT, MODE_2DTEXT },
+        { 32, MODE_SELECTION, -1 }, { 32, MODE_2DSYMBOL, -1 }, { 0, 0, -1 } };
+    for (const auto& c : choices)
+        EXPECT_EQ(modeofpage(c.page, c.barmode), c.mode) << c.page << " " << c.barmode;
+    for (const TAVISELECTOR& s : TAVISELECTORS) {
+        const int mode = s.page == 32 ? MODE_2DARC : s.page;
+        EXPECT_EQ(pageofmode(mode), s.page) << s.title;
+    }
+    for (int mode : { MODE_SELECTION, MODE_DOT, MODE_WIRELABEL, MODE_BUS, MODE_ACTIVEPOPUP, MODE_PREAMBLE })
+        EXPECT_EQ(pageofmode(mode), 0) << mode;
+}
+
+TEST(TaviModes, BarsDockByTheScreensWidthAndHighlightsFadeByKind)
+{
+    EXPECT_EQ(modebarside(800), 0);
+    EXPECT_EQ(modebarside(801), 2);
+    EXPECT_EQ(orntbarside(1024), 1);
+    EXPECT_EQ(orntbarside(1025), 2);
+    const struct {
+        int strength;
+        int kind;
+        int alpha;
+    } highlights[] = { { 1000, 2, 127 }, { 1000, 1, 42 }, { 1000, 3, 63 }, { 1000, 0, 42 }, { 500, 2, 63 }, { 0, 3, 0 } };
+    for (const auto& h : highlights)
+        EXPECT_EQ(highlightalpha(h.strength, h.kind), h.alpha) << h.strength << " " << h.kind;
+}
+
+TEST(TaviSheets, StepsWrapAtTheEndsAndRootStepsSkipSubSheets)
+{
+    // Walk order: root A, its sub-sheets a1 and a2, root B, root C, C's sub-sheet c1.
+    const std::vector<int> roots = { 1, 0, 0, 1, 1, 0 };
+    const struct {
+        const char* what;
+        int current;
+        int start;
+        int direction;
+        int rootsonly;
+        SHEETSTEP step;
+    } steps[] = {
+        { "next", 1, 0, 1, 0, { 2, 0 } },
+        { "next on the last wraps", 5, 4, 1, 0, { 0, 1 } },
+        { "previous on the first wraps", 0, 0, -1, 0, { 5, 1 } },
+        { "next root from a sub-sheet", 2, 0, 1, 1, { 3, 0 } },
+        { "next root from the last root's sub-sheet wraps", 5, 4, 1, 1, { 0, 1 } },
+        { "previous root from a sub-sheet", 1, 0, -1, 1, { 4, 1 } },
+        { "previous root", 4, 4, -1, 1, { 3, 0 } },
+    };
+    for (const auto& s : steps) {
+        const SHEETSTEP got = stepsheet(roots, s.current, s.start, s.direction, s.rootsonly);
+        EXPECT_EQ(got.index, s.step.index) << s.what;
+        EXPECT_EQ(got.wrapped, s.step.wrapped) << s.what;
+    }
+    const SHEETSTEP alone = stepsheet({ 1, 0, 0 }, 1, 0, 1, 1);
+    EXPECT_EQ(alone.index, 1) << "a single root sheet: nothing moves";
+    EXPECT_EQ(alone.wrapped, 0);
+}
+
+TEST(TaviSheets, AnImageTakesItsRecordedResolutionElseAHundredPixelsToTheInch)
+{
+    const BOX plain = imagebox(200, 100, 0, 0);
+    EXPECT_EQ(plain.x2 - plain.x1, 5080000);
+    EXPECT_EQ(plain.y2 - plain.y1, 2540000);
+    EXPECT_EQ(plain.centre(), POINT(0, 0));
+    const BOX fine = imagebox(300, 300, 11811, 11811); // 300 dots to the inch
+    EXPECT_NEAR(fine.x2 - fine.x1, 2540000, 200);
+    EXPECT_EQ(imagebox(200, 100, 3937, 0).x2 - imagebox(200, 100, 3937, 0).x1, 5080000) << "only one direction";
+    EXPECT_EQ(sheetmenulabel(0, "Main"), " &1. Main\t");
+    EXPECT_EQ(sheetmenulabel(9, "Tenth"), "10. Tenth\t");
+}
+
+// The module's window in a frame of the tests' process, the message boxes answered and recorded.
+class WINDOWED {
+public:
+    WINDOWED(appltest::TESTPROCESS& process, TAVIAPP& tavi)
+        : tavi(tavi)
+        , scope(&tavi)
+    {
+        current = this;
+        previousbox = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
+            current->messages.push_back(text);
+            return current->answer;
+        });
+        previousbeep = setmessagebeephook([](UINT) { ++current->beeps; });
+        frame = process.getframe(0);
+        MoveWindow(frame->hwnd, 20, 20, 960, 660, FALSE);
+        ShowWindow(frame->hwnd, SW_SHOW);
+        frame->loadwindow(tavi.getprimarywindow(frame, 0));
+        frame->onresize();
+        // As the main loop's first pass: the edit mode is established, and the window settles.
+        tavi.editor_preamble();
+        tavi.geteditstatus().modepending = 0;
+        // A tenth of an inch, whatever snap an earlier test left in the settings.
+        tavi.docommand(EDITCMD_SNAP | 0x2000);
+        wintest::turnuntil([] { return false; }, 200);
+    }
+    ~WINDOWED()
+    {
+        tavi.destroywindow();
+        tavi.closedocument();
+        setmessageboxhook(previousbox);
+        setmessagebeephook(previousbeep);
+        current = nullptr;
+    }
+    SHEET* sheet() const { return getdesign().getcurrentsheet(); }
+
+    TAVIAPP& tavi;
+    MODULESCOPE scope; // the module's messages, as while one of its commands runs
+    APPLNFRAME* frame = nullptr;
+    std::vector<std::string> messages;
+    int answer = IDYES;
+    int beeps = 0;
+    inline static WINDOWED* current = nullptr;
+    MESSAGEBOXHOOK previousbox = nullptr;
+    MESSAGEBEEPHOOK previousbeep = nullptr;
+};
+
+TEST(TaviModes, TheWindowHasTheModeBarAndAPagePerModeAndModesFollowThePages)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        ASSERT_NE(tavi.getmodebar(), nullptr);
+        ASSERT_NE(tavi.getorntbar(), nullptr);
+        for (const TAVISELECTOR& s : TAVISELECTORS)
+            EXPECT_NE(tavi.getselector(s.page), nullptr) << s.title;
+        EXPECT_EQ(tavi.gettoolbox()->getcurrentpage(), tavi.getselector(1)) << "the devices first";
+
+        tavi.setmode(MODE_TERMINAL);
+        EXPECT_EQ(tavi.getmode(), MODE_TERMINAL);
+        EXPECT_EQ(tavi.gettoolbox()->getcurrentpage(), tavi.getselector(16));
+        tavi.setmode(MODE_2DBOX);
+        EXPECT_EQ(tavi.gettoolbox()->getcurrentpage(), tavi.getselector(32));
+        tavi.setmode(MODE_DOT);
+        EXPECT_EQ(tavi.gettoolbox()->getcurrentpage(), tavi.getselector(32)) << "a mode without a page keeps the page";
+
+        // A click on a page selects its mode.
+        tavi.gettoolbox()->showselector(tavi.getselector(17));
+        tavi.docommand(EDITCMD_SELECTOR);
+        EXPECT_EQ(tavi.getmode(), MODE_DEVICEPIN);
+        EXPECT_EQ(tavi.getmodebar()->editmode(), MODE_DEVICEPIN);
+    });
+}
+
+TEST(TaviModes, AClickPlacesThePickedDeviceAndAClickOnAFreePinStartsAWire)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        constexpr int G = 254000;
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavi.setmode(MODE_COMPONENT);
+        tavi.getdeviceselector()->set("RES", 0);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        // The click at a runs the command; the component follows the cursor until the click at b.
+        auto clickat = [&](POINT a, POINT b) {
+            inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(a));
+            inputtest::deliver();
+            for (const inputtest::EVENT& event : { inputtest::move(view.world2client(b)),
+                     inputtest::press(WM_LBUTTONDOWN, view.world2client(b)), inputtest::press(WM_LBUTTONUP, view.world2client(b)) })
+                inputtest::queue(view, event);
+            inputtest::WATCHDOG watchdog;
+            tavi.docommand(EDITCMD_LEFTCLICK);
+            inputtest::deliver();
+        };
+        clickat(POINT(-12 * G, 0), POINT(-8 * G, 0));
+        clickat(POINT(12 * G, 6 * G), POINT(8 * G, 4 * G));
+        OBJECTLIST* objects = getobjectlist();
+        ASSERT_EQ(objects->count(), 2);
+        auto* left = dynamic_cast<COMPONENT*>(objects->first());
+        auto* right = dynamic_cast<COMPONENT*>(objects->last());
+        ASSERT_TRUE(left && right);
+        EXPECT_EQ(left->getplacement().offset(), POINT(-8 * G, 0));
+        EXPECT_EQ(right->getplacement().offset(), POINT(8 * G, 4 * G));
+        EXPECT_TRUE(getdesign().isdirty());
+
+        clickat(left->pinnode(1), right->pinnode(0));
+        ASSERT_EQ(getwirelist()->count(), 1) << "the wire between the two pins";
+        EXPECT_EQ(left->getpin(1)->isconnected(right->getpin(0)), 1);
+        EXPECT_EQ(objects->count(), 2) << "a click on a pin places nothing";
+    });
+}
+
+TEST(TaviModes, ADeviceInUseIsNotDeletedFromItsPage)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 1016000, 254000));
+        tavi.getdevices().add(placetest::makedevice(symbols, "CAP", 508000, 508000));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        auto* component = new COMPONENT(CTS(POINT(0, 0)), static_cast<DEVICE*>(tavi.getdevices()["RES"]), 0);
+        ASSERT_EQ(component->link(), 1);
+        tavi.setmode(MODE_COMPONENT);
+        LIBSELECTOR* devices = tavi.getdeviceselector();
+        devices->set("RES", 0);
+        tavi.docommand(CMD_SELECTORFIRST + 6); // Delete
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0], "Device 'RES' cannot be deleted because it is used in the design.");
+        EXPECT_NE(tavi.getdevices()["RES"], nullptr);
+
+        devices->set("CAP", 0);
+        tavi.docommand(CMD_SELECTORFIRST + 6);
+        ASSERT_EQ(window.messages.size(), 2u);
+        EXPECT_EQ(window.messages[1], "Remove device 'CAP' from the selector?");
+        EXPECT_EQ(tavi.getdevices()["CAP"], nullptr) << "an unused device goes when the user agrees";
+    });
+}
+
+TEST(TaviSheets, NextAndPreviousWrapWithABeepAndTheMenuListsTenRootSheets)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        const std::vector<SHEET*>& roots = getdesign().getrootsheets();
+        tavi.docommand(CMD_NEXTROOTSHEET);
+        EXPECT_EQ(window.sheet(), roots.front()) << "a single root sheet stays";
+        tavi.docommand(CMD_NEWSHEET);
+        tavi.docommand(CMD_NEWSHEET);
+        ASSERT_EQ(roots.size(), 3u);
+        tavi.docommand(CMD_ROOTSHEETFIRST);
+        ASSERT_EQ(window.sheet(), roots[0]);
+        tavi.docommand(CMD_NEXTSHEET);
+        EXPECT_EQ(window.sheet(), roots[1]);
+        EXPECT_EQ(window.beeps, 0);
+        tavi.docommand(CMD_NEXTSHEET);
+        tavi.docommand(CMD_NEXTSHEET);
+        EXPECT_EQ(window.sheet(), roots[0]) << "from the last to the first";
+        EXPECT_EQ(window.beeps, 1);
+        tavi.docommand(CMD_PREVIOUSSHEET);
+        EXPECT_EQ(window.sheet(), roots[2]) << "from the first to the last";
+        EXPECT_EQ(window.beeps, 2);
+        tavi.docommand(CMD_MASTERSHEET);
+        EXPECT_TRUE(getdesign().ismastersheet());
+        tavi.docommand(CMD_NEXTSHEET);
+        EXPECT_EQ(window.sheet(), roots[0]) << "from the master sheet to the first";
+
+        for (int i = 0; i < 9; ++i)
+            tavi.docommand(CMD_NEWSHEET);
+        ASSERT_EQ(roots.size(), 12u);
+        HMENU menu = CreatePopupMenu();
+        AppendMenuA(menu, MF_STRING, CMD_NEWSHEET, "&New Sheet");
+        tavi.appendsheetmenu(menu, 1, 0);
+        EXPECT_EQ(GetMenuItemCount(menu), 1 + 1 + 10) << "a separator and ten root sheets";
+        DestroyMenu(menu);
+    });
+}
+
+TEST(TaviSheets, RemovingTheLastRootSheetIsRefused)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.docommand(CMD_REMOVESHEET);
+        ASSERT_EQ(window.messages.size(), 2u);
+        EXPECT_EQ(window.messages[1], "Cannot remove last sheet or a non-root sheet from the design.");
+        EXPECT_EQ(getdesign().getrootsheets().size(), 1u);
+
+        tavi.docommand(CMD_NEWSHEET);
+        window.answer = IDNO;
+        tavi.docommand(CMD_REMOVESHEET);
+        EXPECT_EQ(getdesign().getrootsheets().size(), 2u) << "the user said no";
+        window.answer = IDYES;
+        tavi.docommand(CMD_REMOVESHEET);
+        EXPECT_EQ(getdesign().getrootsheets().size(), 1u);
+    });
+}
+
+TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        EXPECT_EQ(tavi.importimage("missing.png"), 0);
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0], "Unable to open image file:'missing.png'.");
+
+        const struct {
+            const char* file;
+            int dots; // per metre; 0: none recorded
+            int width;
+            int height;
+        } images[] = { { "plain.png", 0, 5080000, 2540000 }, { "fine.png", 11811, 1693338, 846669 } };
+        for (const auto& i : images) {
+            QImage image(200, 100, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            if (i.dots) {
+                image.setDotsPerMeterX(i.dots);
+                image.setDotsPerMeterY(i.dots);
+            }
+            ASSERT_TRUE(image.save(i.file));
+            // The drag starts at the view's centre; a click drops it there.
+            APPLNVIEWDVC* view = tavi.getmaindevice();
+            const tagPOINT centre = view->world2client(view->getvisiblearea().centre());
+            inputtest::mouse(*view, WM_LBUTTONDOWN, centre, MK_LBUTTON);
+            inputtest::mouse(*view, WM_LBUTTONUP, centre);
+            inputtest::WATCHDOG watchdog;
+            ASSERT_EQ(tavi.importimage(i.file), 1) << i.file;
+            auto* placed = dynamic_cast<IMAGE*>(getobjectlist()->last());
+            ASSERT_NE(placed, nullptr) << i.file;
+            const BOX area = placed->getarea(AREACODES(AREA_BODY));
+            EXPECT_NEAR(area.x2 - area.x1, i.width, 2) << i.file;
+            EXPECT_NEAR(area.y2 - area.y1, i.height, 2) << i.file;
+        }
+        EXPECT_EQ(getobjectlist()->count(), 2);
+    });
+}
+
+} // namespace
