@@ -37,10 +37,12 @@ int WIRE::edit(POINT at, LABEL* label)
 {
     IOBJECTDIALOGS* dialogs = getobjectdialogs();
     if (label) {
-        if (!labeldialog("EDIT WIRE LABEL", LABELKIND_NETNAME, label, this))
-            return 0;
+        // A label left empty (a new one cancelled too) goes.
+        const int done = labeldialog("EDIT WIRE LABEL", LABELKIND_NETNAME, label, this);
         if (label->isempty())
             removelabel(label);
+        if (!done)
+            return 0;
     } else if (!dialogs || !dialogs->editgstyle("Edit Wire Style", style)) {
         return 0;
     }
