@@ -468,7 +468,10 @@ struct CDBIMAGE {
 
 int CDBCORE::save(VFILE& file)
 {
+    // Room for the whole image at once: growing it step by step costs ten times the writing
+    // (undo frames save it before every edit).
     LIBWRITER out;
+    out.bytes.reserve(4096 + 128 * (elements.size() + parts.size()));
     CDBIMAGE::write(*this, out);
     const int size = static_cast<int>(out.bytes.size());
     return file.write(out.bytes.data(), size) == size && !file.testflags(0x80) ? 1 : 0;

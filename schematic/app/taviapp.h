@@ -185,7 +185,8 @@ public:
     int savedocument(const char* entry, APPLNARCHIVE& archive) override;
     void closedocument() override;
     void onmodified(APPLNDOCUMENT* document) override { }
-    // Another module's frame may have replaced the database: the sheets are taken anew.
+    // The netlist is out of date; another module's frame may have replaced the database: the
+    // sheets are taken anew.
     void onrestore(UNDOFRAME* frame) override;
 
     // The clip server (id 31, taviclips.cpp): the tagged objects of the sheet go into a clip; a

@@ -12,6 +12,7 @@ void TAVIAPP::undoframectl(int mode)
 
 void TAVIAPP::onrestore(UNDOFRAME* frame)
 {
+    TAVIAPP::invalidate();
     if (frame->isowner(this))
         return;
     DESIGN& design = getdesign();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "schematic/design/tests/realdesign.h"
 #include "schematic/design/tests/undofixture.h"
 
 using namespace undotest;
@@ -133,4 +134,51 @@ TEST(DesignUndo, FramesOfSmallEditsShareWhatDidNotChange)
     EXPECT_LT(growth / 20, 4096u) << "a frame of one moved object, over images of " << first << " bytes";
     f.project.resetundostacks();
     EXPECT_EQ(f.undo.getchunks().livechunks(), 0u) << "no chunk outlives the frames";
+}
+
+TEST(DesignUndo, UndoOfEditsOfTheModelsObjectsGivesBackTheirDatabaseElements)
+{
+    struct Case {
+        const char* edit;
+        UNDOMODES mode;
+        std::function<void(DESIGN&)> change;
+    };
+    const Case cases[] = {
+        { "a component deleted", UNDO_SHEET, [](DESIGN&) {
+             for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
+                 if (dynamic_cast<COMPONENT*>(item)) {
+                     item->unlink(0);
+                     break;
+                 }
+         } },
+        { "a root sheet removed", UNDO_DESIGN, [](DESIGN& design) {
+             design.selectsheet(design.getrootsheets().back());
+             design.removerootsheet();
+         } },
+    };
+    for (const Case& c : cases) {
+        DESIGN& design = realdesign::make();
+        APPLNPROJECT project;
+        TESTEDITOR editor;
+        design.setproject(&project);
+        {
+            DESIGNUNDO undo(design, editor, nullptr);
+            std::string before = realdesign::describe(design);
+            design.selectsheet(design.getrootsheets().front());
+            int elements = design.getcdb()->numelements();
+            undo.takeundoframe(c.mode, nullptr);
+            c.change(design);
+            undo.takeundoframe(UNDO_EDIT, nullptr);
+            std::string after = realdesign::describe(design);
+            ASSERT_NE(before, after) << c.edit;
+            EXPECT_NE(design.getcdb()->numelements(), elements) << c.edit;
+            ASSERT_TRUE(project.restore(UNDO_UNDOING)) << c.edit;
+            EXPECT_EQ(design.getcdb()->numelements(), elements) << c.edit;
+            EXPECT_EQ(realdesign::describe(design), before) << c.edit;
+            ASSERT_TRUE(project.restore(UNDO_REDO)) << c.edit;
+            EXPECT_EQ(realdesign::describe(design), after) << c.edit;
+        }
+        design.setproject(nullptr);
+        design.reset();
+    }
 }
