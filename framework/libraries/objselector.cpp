@@ -33,6 +33,7 @@ constexpr COLORREF MASKCOLOUR = 0xC0C0C0;
 constexpr int EXTENTMARGIN = 10;
 constexpr int ITEMMARGIN = 2;
 constexpr int TIPDELAY = 10000;
+constexpr int MINTIPWIDTH = 320;
 constexpr WORD NOROW = 0xFFFF;
 constexpr UINT SELECTORQUERY = 0x614; // the list asks whether the page handles its notices: yes
 
@@ -153,6 +154,8 @@ void OBJSELECTOR::layout()
     captionrect = RECT { buttoncount ? barwidth : 0, 0, client.right, barheight };
     if (list)
         MoveWindow(list->gethwnd(), 0, barheight, client.right, std::max(0L, long(client.bottom - barheight)), TRUE);
+    // Long names and descriptions wrap, the tip never much wider than the list.
+    SendMessageA(tipwindow, TTM_SETMAXTIPWIDTH, 0, std::max(MINTIPWIDTH, int(1.6 * client.right)));
 }
 
 void OBJSELECTOR::paintcaption()

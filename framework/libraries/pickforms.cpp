@@ -5,7 +5,7 @@
 #include "framework/context/applncontext.h"
 #include "framework/libraries/pickbrowser.h"
 #include "framework/libraries/pickplacement.h"
-#include "framework/libraries/pickpreview.h"
+#include "framework/libraries/previewwidget.h"
 #include "framework/libraries/picktooltip.h"
 #include "framework/libraries/pickwindow.h"
 #include "platform/lunder/rlib.h"
@@ -270,7 +270,7 @@ void IndexedPickForms::comboChanged(int newIndex)
 {
     packages.current = newIndex;
     if (pcbPreview)
-        pcbPreview->refresh();
+        pcbPreview->update();
 }
 
 void IndexedPickForms::dialogClosing(int)

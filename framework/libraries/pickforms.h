@@ -21,7 +21,7 @@
 #include <vector>
 
 class PICKBROWSER;
-class PickPreview;
+class PreviewWidget;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -125,8 +125,8 @@ private:
     QListWidget* manList = nullptr;
     QTableWidget* resList = nullptr;
     QLabel* resCaption = nullptr;
-    PickPreview* preview = nullptr;
-    PickPreview* pcbPreview = nullptr;
+    PreviewWidget* preview = nullptr;
+    PreviewWidget* pcbPreview = nullptr;
     QComboBox* comboBox = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
 

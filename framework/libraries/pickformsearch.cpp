@@ -3,7 +3,7 @@
 
 #include "framework/libraries/pickforms.h"
 
-#include "framework/libraries/pickpreview.h"
+#include "framework/libraries/previewwidget.h"
 #include "platform/lunder/mlib.h"
 #include "platform/lunder/rlib.h"
 

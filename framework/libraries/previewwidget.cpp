@@ -136,7 +136,9 @@ void PreviewWidget::setLibraryObject(DLIB* lib, RLIB_BASE* file, const char* nam
     label->hide();
     imagepath.clear();
     pictureshown = false;
-    repaint();
+    // Drawn at once: the browse information the caller reads next is filled by the drawing.
+    paintLibraryObject();
+    update();
 }
 
 void PreviewWidget::setImageSource(const QString& source, const QByteArray& auth)
@@ -296,10 +298,12 @@ bool PreviewWidget::event(QEvent* event)
 void PreviewWidget::paintEvent(QPaintEvent*)
 {
     paintLibraryObject();
+    QPainter(this).drawImage(0, 0, drawing);
 }
 
 void PreviewWidget::paintLibraryObject()
 {
+    drawing = QImage();
     if (width() <= 0 || height() <= 0)
         return;
     LIBRARYPICTURE picture(width(), height());
@@ -308,8 +312,7 @@ void PreviewWidget::paintLibraryObject()
         picture.drawentry(*libraryfile, objectname, library, browseinfo, showtext);
     if (!drawn || (browseinfo && browseinfo->current == -1))
         picture.drawempty(dark);
-    QPainter painter(this);
-    painter.drawImage(0, 0, picture.image());
+    drawing = picture.image();
 }
 
 bool PreviewWidget::eventFilter(QObject* watched, QEvent* event)

@@ -10,6 +10,7 @@
 // Callers: the device, package and symbol pick dialogs.
 
 #include <QByteArray>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -62,7 +63,7 @@ private slots:
     void downloadFinished(QNetworkReply* reply);
 
 private:
-    // Draws the library entry (or the empty background) into the widget.
+    // Draws the library entry (or the empty background) into the drawing the widget shows.
     void paintLibraryObject();
     void requestPreview(const QString& address);
     // Removes the last picture the widget fetched itself.
@@ -75,6 +76,7 @@ private:
     QString imagepath;
     QLabel* label;
     QPixmap pixmap;
+    QImage drawing; // library mode's
     bool showtext = true;
     bool dark = false;
     QNetworkAccessManager* network;

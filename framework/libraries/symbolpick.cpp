@@ -3,7 +3,7 @@
 #include "core/windows/registry.h"
 #include "framework/libraries/pickbrowser.h"
 #include "framework/libraries/pickplacement.h"
-#include "framework/libraries/pickpreview.h"
+#include "framework/libraries/previewwidget.h"
 #include "framework/libraries/pickwindow.h"
 #include "framework/libraries/symbolpickorder.h"
 #include "platform/lunder/mlib.h"
@@ -120,7 +120,7 @@ void NonIndexedPickForms::fillobjects()
 
 void NonIndexedPickForms::objChanged()
 {
-    PickPreview* preview = form->preview;
+    PreviewWidget* preview = form->preview;
     preview->setMinimumSize(1, 1);
     preview->setShowText(false);
     if (const QListWidgetItem* item = form->objList->currentItem()) {

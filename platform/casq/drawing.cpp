@@ -136,6 +136,7 @@ PAINT VGDVC::paintof(const GSTYLE& style, DWORD flags, bool fillable)
     paint.fillcolour = (word & DF_FILLCOLOUR) ? colourof(word) : colourof(style.brushcolour);
     paint.alpha = currentalpha();
     paint.exclusiveor = drawmode == DRAWMODE_XOR || (word & DF_XOR);
+    paint.smooth = !(word & DF_ALIASED);
     return paint;
 }
 

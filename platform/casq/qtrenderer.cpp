@@ -169,7 +169,7 @@ bool QTRENDERER::PREPARED::matches(const QPainter* painter, const PAINT& paint, 
 {
     return valid && target == painter && filled == fill && paint.stroke == last.stroke && paint.fill == last.fill
         && paint.pencolour == last.pencolour && paint.penwidth == last.penwidth && paint.alpha == last.alpha
-        && paint.exclusiveor == last.exclusiveor && paint.fillcolour == last.fillcolour
+        && paint.exclusiveor == last.exclusiveor && paint.smooth == last.smooth && paint.fillcolour == last.fillcolour
         && paint.dashes == last.dashes;
 }
 
@@ -189,7 +189,7 @@ QPainter* QTRENDERER::prepare(const PAINT& paint, bool fill)
     target->setCompositionMode(
         exclusive ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
     // Exclusive-or must touch each pixel exactly once to undo itself.
-    target->setRenderHint(QPainter::Antialiasing, raster && !exclusive);
+    target->setRenderHint(QPainter::Antialiasing, raster && !exclusive && paint.smooth);
     if (paint.stroke) {
         double width = paint.penwidth > 0 ? paint.penwidth : thinnest;
         QPen pen(colourof(paint.pencolour, alpha), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

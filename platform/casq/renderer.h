@@ -37,6 +37,7 @@ struct PAINT {
     COLORREF fillcolour = 0;
     int alpha = 255; // 255 opaque
     bool exclusiveor = false; // raster devices: drawing twice restores the pixels
+    bool smooth = true; // raster devices antialias the figure
 };
 
 // A face as the device draws it: `size` is the em in device units, `stretch` widens (above 1) or

@@ -40,6 +40,7 @@ constexpr DWORD DF_TEXTCOLOUR = 0x04000000; // text in the word's colour
 constexpr DWORD DF_COLOUR = 0x07000000; // everything in the word's colour
 constexpr DWORD DF_THIN = 0x08000000; // lines as thin as the device draws them
 constexpr DWORD DF_XOR = 0x10000000; // exclusive-or on devices that can (drawing twice erases)
+constexpr DWORD DF_ALIASED = 0x20000000; // lines without antialiasing (dense curves drawn a pixel column at a time)
 constexpr DWORD DF_NOFILL = 0x40000000; // shapes outlined only
 constexpr DWORD DF_COLOURMASK = 0x00FFFFFF;
 

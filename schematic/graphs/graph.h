@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/text/proptext.h"
-#include "schematic/graphs/labelrecord.h"
+#include "platform/kelmar/label.h"
 #include "schematic/graphs/plotmap.h"
 #include "schematic/graphs/trace.h"
 #include "schematic/objects/object.h"
@@ -158,7 +158,7 @@ public:
     const BOX& getbox() const { return schematicbox; }
     const BOX& getcurrentbox() const { return currentbox; }
     PROPTEXT& properties() { return props; }
-    LABELRECORD& axislabel(int axis) { return axislabels[axis & 1]; }
+    LABEL& axislabel(int axis) { return axislabels[axis & 1]; }
 
     // Traces.
     int numtraces() const { return int(traces.size()); }
@@ -303,7 +303,7 @@ protected:
     double viewstop;
     BOX schematicbox;
     BOX currentbox;
-    LABELRECORD axislabels[2];
+    LABEL axislabels[2] = { LABEL("", nullptr), LABEL("", nullptr) };
     std::vector<std::unique_ptr<TRACE>> traces;
     int ndigital = 0;
     int nleft = 0;

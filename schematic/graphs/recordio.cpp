@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <vector>
-#include <zlib.h>
 
 #include "core/files/littleendian.h"
 #include "core/files/vfile.h"
+#include "platform/ombrel/geomfile.h"
 
 RECORDIN::RECORDIN(VFILE& file)
     : f(file)
@@ -86,10 +86,8 @@ std::string RECORDIN::fixed(int n, size_t max)
 BOX RECORDIN::box()
 {
     BOX b;
-    b.x1 = i32();
-    b.y1 = i32();
-    b.x2 = i32();
-    b.y2 = i32();
+    if (fits(16) && !vfread(b, f))
+        ok = false;
     return b;
 }
 
@@ -138,36 +136,6 @@ void RECORDOUT::str(const std::string& s)
 
 void RECORDOUT::box(const BOX& b)
 {
-    i32(b.x1);
-    i32(b.y1);
-    i32(b.x2);
-    i32(b.y2);
-}
-
-int vfcompress(const void* data, long n, VFILE& file)
-{
-    uLongf length = compressBound(uLong(n));
-    std::vector<unsigned char> packed(length);
-    if (compress2(packed.data(), &length, static_cast<const Bytef*>(data), uLong(n), Z_BEST_SPEED) != Z_OK)
-        return 0;
-    RECORDOUT out(file);
-    out.i32(int32_t(length));
-    out.raw(packed.data(), long(length));
-    return out.good() ? 1 : 0;
-}
-
-int vfdecompress(void* buffer, long n, VFILE& file)
-{
-    RECORDIN in(file);
-    const int32_t length = in.i32();
-    if (!in.good() || !in.fits(length))
-        return 0;
-    std::vector<unsigned char> packed(static_cast<size_t>(length));
-    in.raw(packed.data(), length);
-    if (!in.good())
-        return 0;
-    uLongf out = uLongf(n);
-    if (uncompress(static_cast<Bytef*>(buffer), &out, packed.data(), uLong(length)) != Z_OK)
-        return 0;
-    return out == uLongf(n) ? 1 : 0;
+    if (ok && !vfwrite(b, f))
+        ok = false;
 }

@@ -2,7 +2,7 @@
 
 // The fields of graph and trace records on a VFILE, little-endian, with every read checked: the
 // first failure sticks, and a count or length is refused when the rest of the file cannot hold
-// what it announces. Also the BOX record and the compressed sample blocks.
+// what it announces. A BOX is stored as geomfile.h stores it (scaled by the file unit).
 // Callers: graphrecord.cpp and tracerecord.cpp.
 
 #include <cstdint>
@@ -62,9 +62,3 @@ private:
     VFILE& f;
     bool ok = true;
 };
-
-// A compressed block of exactly n bytes: u32 length of the stream, then a zlib stream. 1 when
-// written whole.
-int vfcompress(const void* data, long n, VFILE& file);
-// Reads a block written by vfcompress into buffer; 0 unless it holds exactly n bytes.
-int vfdecompress(void* buffer, long n, VFILE& file);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/graphs/labelrecord.h"
+#include "platform/kelmar/label.h"
 #include "platform/win/colour.h"
 #include "schematic/graphs/plotmap.h"
 
@@ -104,8 +104,6 @@ public:
     virtual int ypos(double x, int run, const PLOTMAP& map) = 0;
     // Draws the runs between x0 and x1; modes 2 and 3 only the label.
     virtual void draw(double x0, double x1, int withlabel, VGDVC* device, int mode, const PLOTMAP& map) = 0;
-    // A cross of two grey lines at the value at x (the cursor's mark).
-    void drawmarker(double x, int run, VGDVC* device, const PLOTMAP& map);
     // Draws the name label in the colour of the index.
     void drawlabel(VGDVC* device, int colourindex, const PLOTMAP& map) const;
     // HIT_TRACELABEL when the device point lies on the name label, else 0.
@@ -140,7 +138,7 @@ protected:
     virtual int validsample(int bytes) const { return bytes == ANALOGSAMPLE; }
 
     GRAPH* graph; // the owner; not owned
-    LABELRECORD label;
+    LABEL label { "", nullptr };
     COLORREF colours[8] {};
     int customcolours = 0;
     std::string expression = "P1";

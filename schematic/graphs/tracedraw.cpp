@@ -24,10 +24,11 @@ constexpr int TRACEPEN = 0;
 // Collects device points and sends them to the device in pieces sharing one point.
 class POLYLINE {
 public:
-    POLYLINE(VGDVC* device, const PLOTMAP& map, const GSTYLE& style)
+    POLYLINE(VGDVC* device, const PLOTMAP& map, const GSTYLE& style, DWORD flags = 0)
         : device(device)
         , map(map)
         , style(style)
+        , flags(flags)
     {
         points.reserve(POLYPIECE);
     }
@@ -41,7 +42,7 @@ public:
             return;
         points.push_back(p);
         if (int(points.size()) == POLYPIECE) {
-            device->drawpolyline(points.data(), int(points.size()), style);
+            device->drawpolyline(points.data(), int(points.size()), style, flags);
             points.erase(points.begin(), points.end() - 1);
         }
     }
@@ -50,7 +51,7 @@ public:
     void flush()
     {
         if (points.size() > 1)
-            device->drawpolyline(points.data(), int(points.size()), style);
+            device->drawpolyline(points.data(), int(points.size()), style, flags);
         points.clear();
     }
     void setstyle(const GSTYLE& s)
@@ -69,6 +70,7 @@ private:
     VGDVC* device;
     const PLOTMAP& map;
     GSTYLE style;
+    DWORD flags;
     std::vector<POINT> points;
     double last = 0;
 };
@@ -82,16 +84,6 @@ void TRACE::drawlabel(VGDVC* device, int colourindex, const PLOTMAP& map) const
     const TSTYLE font(DEFAULT_FONT_FACE, map.length(labelheight * 0.8), map.length(labelcharwidth * 0.8),
         getcolour(colourindex), 0);
     device->drawtext(map.toworld(labelx, labely), getname(), 0, labeljust, font);
-}
-
-void TRACE::drawmarker(double x, int run, VGDVC* device, const PLOTMAP& map)
-{
-    const int dx = map.xtodevice(x);
-    const int dy = ypos(x, run, map);
-    const double arm = 20 * map.s;
-    const GSTYLE grey(GREY, PENSTYLE_SOLID);
-    device->drawline(map.toworld(dx - arm, dy), map.toworld(dx + arm, dy), grey);
-    device->drawline(map.toworld(dx, dy - arm), map.toworld(dx, dy + arm), grey);
 }
 
 void ATRACE::draw(double x0, double x1, int withlabel, VGDVC* device, int mode, const PLOTMAP& map)
@@ -121,9 +113,12 @@ void ATRACE::drawrun(int run, double x0, double x1, VGDVC* device, const PLOTMAP
     const int to = lowerbound(run, last); // samples strictly inside (first, last)
     const int inside = std::max(0, to - from);
     const int columns = std::max(1, int((map.plotright - map.plotleft) / map.pixel));
-    POLYLINE line(device, map, style);
+    const bool decimated = inside > DECIMATE_PER_COLUMN * columns;
+    // A decimated run is a stroke per pixel column: antialiasing it costs two thirds of the
+    // drawing and shows nothing.
+    POLYLINE line(device, map, style, decimated ? DF_ALIASED : 0);
     line.add(map.xtodevicef(first), y(valueat(first, run)));
-    if (inside > DECIMATE_PER_COLUMN * columns) {
+    if (decimated) {
         // One pixel column at a time: its lowest and highest value.
         int i = from;
         const double c0 = std::floor((map.xtodevicef(samplex(run, from)) - map.plotleft) / map.pixel);

@@ -3,38 +3,24 @@
 #include "core/files/vfile.h"
 #include "schematic/graphs/recordio.h"
 #include "schematic/graphs/trace.h"
+#include "schematic/objects/deflatedblock.h"
 
 namespace {
 
-constexpr int DEFLATE_MAXRATIO = 1032; // the most a zlib stream expands
-
-// Reads one run's samples (raw or compressed) into the trace.
+// Reads one run's samples (raw or deflated) into the trace.
 bool readsamples(RECORDIN& in, TRACE& trace, int run, int count, int bytes, bool compressed)
 {
     const long long size = (long long)count * bytes;
-    if (count < 0 || size > 0x7FFFFFFF) {
+    if (count < 0 || size > 0x7FFFFFFF || !in.good()) {
         in.fail();
         return false;
     }
-    VFILE& file = in.file();
+    std::vector<unsigned char> store;
     if (compressed) {
-        const long at = file.tell();
-        const int32_t length = in.i32();
-        file.seek(at, 0);
-        if (!in.good() || length < 0 || size > (long long)length * DEFLATE_MAXRATIO + 64) {
+        if (!vfgetdeflated(in.file(), size_t(size), store))
             in.fail();
-            return false;
-        }
-    } else if (!in.fits(size)) {
-        return false;
-    }
-    std::vector<double> store(static_cast<size_t>((size + 7) / 8));
-    if (compressed) {
-        if (!vfdecompress(store.data(), long(size), file)) {
-            in.fail();
-            return false;
-        }
-    } else {
+    } else if (in.fits(size)) {
+        store.resize(size_t(size));
         in.raw(store.data(), long(size));
     }
     return in.good() && trace.setrun(run, store.data(), count);
@@ -118,7 +104,7 @@ int TRACE::write(VFILE& file) const
         out.i32(run.count);
         const long size = long(run.count) * bytespersample;
         if (file.testflags(FILEFLAG_COMPRESSED)) {
-            if (out.good() && !vfcompress(run.bytes(), size, file))
+            if (out.good() && !vfputdeflated(run.bytes(), size_t(size), file))
                 out.fail();
         } else {
             out.raw(run.bytes(), size);

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include <zlib.h>
 
 #include "core/containers/dpkb.h"
 #include "core/files/vfnumbers.h"
@@ -13,6 +12,7 @@
 #include "schematic/objects/boundbox.h"
 #include "schematic/objects/classrecords.h"
 #include "schematic/objects/component.h"
+#include "schematic/objects/deflatedblock.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/graphic.h"
@@ -29,8 +29,6 @@ constexpr int PINRECORDVERSION = 503;
 // Bitmap bytes are read in pieces of this size, so that a damaged size asks for no more memory
 // than the file holds.
 constexpr size_t READPIECE = 1 << 20;
-// Deflate never shrinks data by more than this factor.
-constexpr uint64_t DEFLATELIMIT = 1032;
 
 // Reads n bytes into bytes; 0 when the file ends first.
 int readbytes(VFILE& file, uint32_t n, std::vector<unsigned char>& bytes)
@@ -198,11 +196,7 @@ int IMAGE::write(VFILE* file)
         return 0;
     if (!file->testflags(FILE_UNDO))
         return file->write(data.data(), int(data.size())) == int(data.size());
-    uLongf packed = compressBound(uLong(data.size()));
-    std::vector<unsigned char> deflated(packed);
-    if (compress(deflated.data(), &packed, data.data(), uLong(data.size())) != Z_OK)
-        return 0;
-    return vfputu32(uint32_t(packed), *file) && file->write(deflated.data(), int(packed)) == int(packed);
+    return vfputdeflated(data.data(), data.size(), *file);
 }
 
 int IMAGE::read(VFILE* file)
@@ -213,20 +207,8 @@ int IMAGE::read(VFILE* file)
     if (!vfread(at, *file) || !vfgetcoord(*file, w) || !vfgetcoord(*file, h) || !vfgetu32(*file, size))
         return 0;
     std::vector<unsigned char> bytes;
-    if (!file->testflags(FILE_UNDO)) {
-        if (!readbytes(*file, size, bytes))
-            return 0;
-    } else {
-        uint32_t packed = 0;
-        std::vector<unsigned char> deflated;
-        if (!vfgetu32(*file, packed) || uint64_t(size) > uint64_t(packed) * DEFLATELIMIT + 64
-            || !readbytes(*file, packed, deflated))
-            return 0;
-        bytes.resize(size);
-        uLongf unpacked = size;
-        if (uncompress(bytes.data(), &unpacked, deflated.data(), packed) != Z_OK || unpacked != size)
-            return 0;
-    }
+    if (!(file->testflags(FILE_UNDO) ? vfgetdeflated(*file, size, bytes) : readbytes(*file, size, bytes)))
+        return 0;
     setimage(at, w, h, std::move(bytes));
     return 1;
 }

@@ -69,6 +69,11 @@ void writetransient(const TRANSIENT& graph, SETUPWRITER& out)
 // One DC transfer source: NAMEn, STARTn, STOPn and STEPn over its signed 16-bit step count.
 void writesource(SETUPWRITER& out, int n, const std::string& key, double start, double stop, int steps)
 {
+    if (static_cast<int16_t>(steps) == 0) {
+        // A damaged record's count of 0 would write an endless step.
+        out.netlist.log.logerror("The sweep of source %s has no steps.", key.c_str());
+        return;
+    }
     char name[8];
     std::snprintf(name, sizeof name, "NAME%d", n);
     out.add(name, key.c_str());

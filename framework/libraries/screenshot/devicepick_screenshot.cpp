@@ -3,7 +3,7 @@
 // kept as the artifact VKT_SCREENSHOT_PATH names and checked for the preview's drawing.
 
 #include "framework/libraries/pickforms.h"
-#include "framework/libraries/pickpreview.h"
+#include "framework/libraries/previewwidget.h"
 #include "framework/libraries/screenshot/pickshot.h"
 #include "framework/libraries/tests/picktest.h"
 #include "platform/win/qt/tests/qttest.h"
@@ -19,6 +19,7 @@ using PickScreenshot = picktest::PickDialogTest;
 TEST_F(PickScreenshot, TheDevicePickDialogShowsASearchWithAPreview)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    picktest::DOCUMENTSCOPE withdocument;
     picktest::PICKLIBRARIESOF<picktest::DRAWNLIB> libraries("shot");
     browser.area = BOX(20, 20, 1004, 740);
     IndexedPickForms dialog(nullptr, &browser, &libraries.entries, "Pick Devices", "", IndexedPickForms::DEVICES);
@@ -36,7 +37,7 @@ TEST_F(PickScreenshot, TheDevicePickDialogShowsASearchWithAPreview)
     wintest::turnuntil([] { return false; }, 600);
     const QImage shot = picktest::keepscreenshot(dialog);
     ASSERT_FALSE(shot.isNull());
-    auto* preview = dialog.findChild<PickPreview*>("preview");
+    auto* preview = dialog.findChild<PreviewWidget*>("preview");
     EXPECT_GT(picktest::pixelsof(shot, dialog, *preview, QColor(0, 0, 160)), 50) << "the symbol is drawn";
     EXPECT_EQ(dialog.findChild<QComboBox*>("comboBox")->count(), 2) << "its packages offered";
 }

@@ -3,6 +3,8 @@
 // What the pick dialogs' screenshots share: libraries whose entries draw a small symbol in their
 // previews (a gate: body, pins and a bubble), and keeping what the screen shows of a dialog.
 
+#include "framework/context/applncontext.h"
+#include "framework/documents/applndocument.h"
 #include "framework/libraries/tests/picklibraries.h"
 #include "platform/casq/sgdvc.h"
 
@@ -17,6 +19,23 @@
 namespace picktest {
 
 constexpr int INCH = 2540000;
+
+// A module's context with a document, made current while it lives: the previews draw library
+// entries only for a module with a document, as in the program.
+class DOCUMENTSCOPE {
+public:
+    DOCUMENTSCOPE()
+    {
+        context.document = &document;
+        before = setapplncontext(&context);
+    }
+    ~DOCUMENTSCOPE() { setapplncontext(before); }
+
+private:
+    APPLNDOCUMENT document;
+    MODULECONTEXT context;
+    APPLNCONTEXT* before = nullptr;
+};
 
 class DRAWNENTRY : public TESTENTRY {
 public:

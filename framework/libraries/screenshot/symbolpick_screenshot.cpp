@@ -2,7 +2,7 @@
 // symbol previewed; the screen is kept as the artifact VKT_SCREENSHOT_PATH names and checked for
 // the preview's drawing.
 
-#include "framework/libraries/pickpreview.h"
+#include "framework/libraries/previewwidget.h"
 #include "framework/libraries/screenshot/pickshot.h"
 #include "framework/libraries/symbolpick.h"
 #include "framework/libraries/tests/picktest.h"
@@ -17,6 +17,7 @@ using PickScreenshot = picktest::PickDialogTest;
 TEST_F(PickScreenshot, TheSymbolPickDialogShowsLibrariesObjectsAndAPreview)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    picktest::DOCUMENTSCOPE withdocument;
     picktest::PICKLIBRARIESOF<picktest::DRAWNLIB> libraries("shot");
     browser.area = BOX(40, 40, 760, 640);
     NonIndexedPickForms dialog(nullptr, &browser, &libraries.entries, "Pick Symbols", "");
@@ -26,7 +27,7 @@ TEST_F(PickScreenshot, TheSymbolPickDialogShowsLibrariesObjectsAndAPreview)
     wintest::turnuntil([] { return false; }, 600);
     const QImage shot = picktest::keepscreenshot(dialog);
     ASSERT_FALSE(shot.isNull());
-    auto* preview = dialog.findChild<PickPreview*>("preview");
+    auto* preview = dialog.findChild<PreviewWidget*>("preview");
     EXPECT_GT(picktest::pixelsof(shot, dialog, *preview, QColor(0, 0, 160)), 50) << "the symbol is drawn";
 }
 

@@ -216,6 +216,14 @@ TEST(Selectors, TipsTellTheLibraryAndTheDescription)
             EXPECT_STREQ(page.tooltip(c.item), c.tip) << c.item;
         EXPECT_EQ(page.tooltip(4), nullptr);
         EXPECT_EQ(page.tooltip(-1), nullptr);
+        // The tips wrap at 1.6 list widths, never below 320 pixels.
+        for (int width : { 100, 400 }) {
+            SetWindowPos(page.gethwnd(), nullptr, 0, 0, width, 200, SWP_NOZORDER | SWP_NOMOVE);
+            RECT client {};
+            GetClientRect(page.gethwnd(), &client);
+            const int expected = width == 100 ? 320 : int(1.6 * client.right);
+            EXPECT_EQ(SendMessageA(page.gettooltip(), TTM_SETMAXTIPWIDTH, 0, -1), expected) << width;
+        }
         OBJSELECTOR plain(parent.hwnd, nullptr, 2, "Parts", nullptr, &loaded);
         EXPECT_EQ(plain.tooltip(0), nullptr) << "an object selector has no tips";
     });

@@ -311,6 +311,9 @@ constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
 constexpr UINT TTM_GETTOOLINFOA = WM_USER + 8;
 constexpr UINT TTM_UPDATETIPTEXTA = WM_USER + 12;
 constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
+// lParam: the widest a tip's line may be in pixels, broken at blanks beyond it (-1: no limit);
+// answers the limit before.
+constexpr UINT TTM_SETMAXTIPWIDTH = WM_USER + 24;
 constexpr UINT TTM_POP = WM_USER + 28;
 // Shows the tip of the tool under the pointer at once.
 constexpr UINT TTM_POPUP = WM_USER + 34;

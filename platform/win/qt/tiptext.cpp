@@ -1,8 +1,32 @@
 #include "platform/win/qt/tiptext.h"
 
-namespace winqt {
+#include <QFontMetrics>
+#include <QStringList>
+#include <QToolTip>
 
-QString tiptext(const std::string& text, bool prefix)
+namespace winqt {
+namespace {
+
+// The line broken at blanks into pieces no wider than maxwidth (a word wider than that alone).
+QString wrapped(const QString& line, const QFontMetrics& metrics, int maxwidth)
+{
+    QString out;
+    QString current;
+    for (const QString& word : line.split(QLatin1Char(' '))) {
+        const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (!current.isEmpty() && metrics.horizontalAdvance(longer) > maxwidth) {
+            out += current + QLatin1Char('\n');
+            current = word;
+        } else {
+            current = longer;
+        }
+    }
+    return out + current;
+}
+
+} // namespace
+
+QString tiptext(const std::string& text, bool prefix, int maxwidth)
 {
     std::string plain;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -11,8 +35,16 @@ QString tiptext(const std::string& text, bool prefix)
         }
         plain += text[i];
     }
-    return QStringLiteral("<p style='white-space:pre'>%1</p>")
-        .arg(QString::fromStdString(plain).toHtmlEscaped());
+    QString shown = QString::fromStdString(plain);
+    if (maxwidth > 0) {
+        const QFontMetrics metrics(QToolTip::font());
+        QStringList lines = shown.remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+        for (QString& line : lines) {
+            line = wrapped(line, metrics, maxwidth);
+        }
+        shown = lines.join(QLatin1Char('\n'));
+    }
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(shown.toHtmlEscaped());
 }
 
 } // namespace winqt

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/input.h"
@@ -40,6 +41,7 @@ struct Tooltip {
     int initial = 500;
     int autopop = 5000;
     int reshow = 100;
+    int maxwidth = -1;
     bool active = true;
     int current = -1;
     bool shown = false;
@@ -113,7 +115,7 @@ void show(Tooltip& tip)
     HWND over = (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.window;
     tagPOINT at { 0, 0 };
     GetCursorPos(&at);
-    QToolTip::showText(QPoint(at.x, at.y), tiptext(tool.text, !(GetWindowLongA(tip.self, GWL_STYLE) & TTS_NOPREFIX)), widgetof(over), QRect(), tip.autopop);
+    QToolTip::showText(QPoint(at.x, at.y), tiptext(tool.text, !(GetWindowLongA(tip.self, GWL_STYLE) & TTS_NOPREFIX), tip.maxwidth), widgetof(over), QRect(), tip.autopop);
     tip.shown = true;
     SetTimer(tip.self, hidetimer, static_cast<UINT>(tip.autopop), nullptr);
 }
@@ -286,6 +288,8 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case TTM_GETTOOLCOUNT:
         return static_cast<LRESULT>(tip->tools.size());
+    case TTM_SETMAXTIPWIDTH:
+        return std::exchange(tip->maxwidth, static_cast<int>(lParam));
     case TTM_SETDELAYTIME:
         setdelay(*tip, wParam, static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam))));
         return 0;

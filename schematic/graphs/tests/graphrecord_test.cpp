@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "core/containers/dpkb.h"
 #include "core/files/ramfile.h"
+#include "schematic/graphs/fuzz/framedrecord.h"
 #include "schematic/graphs/recordio.h"
 #include "schematic/graphs/tests/graphfixture.h"
 #include "schematic/graphs/tracerecord.h"
@@ -178,8 +182,8 @@ void oldbase(RECORDOUT& out, const char* title, const char* text, const char* xn
     out.box(BOX(0, 0, 4 * INCH, 3 * INCH));
     for (double v : { start, stop, start, stop, 0.0, 0.0, 1.0, 1.0 })
         out.f64(v);
-    LABELRECORD().write(out.file());
-    LABELRECORD().write(out.file());
+    LABEL("", nullptr).write(out.file());
+    LABEL("", nullptr).write(out.file());
     out.u8(1);
     out.u8(0);
 }
@@ -245,7 +249,7 @@ TEST(GraphRecord, OldTraceRecordsCarryTheirCountBySize)
         out.u16(1);
         out.u8(TRACE_ANALOG);
         out.u8(r);
-        LABELRECORD name;
+        LABEL name("", nullptr);
         name.settext("VOUT");
         name.write(file);
         out.str("P1");
@@ -301,7 +305,7 @@ BYTES tracerecord(const DAMAGE& d)
     out.u8(0);
     out.u16(1);
     out.u8(d.kind);
-    LABELRECORD().write(file);
+    LABEL("", nullptr).write(file);
     out.str("P1");
     for (int i = 0; i < 8; ++i)
         out.str("");
@@ -348,4 +352,80 @@ TEST(GraphRecord, EveryTruncatedRecordIsRefused)
         for (size_t n = 1; n < bytes.size(); ++n)
             ASSERT_EQ(readback(BYTES(bytes.begin(), bytes.begin() + long(n)), flags), nullptr) << n;
     }
+}
+
+namespace {
+
+// The corpus of framed records (fuzz/framedrecord.h) that the fuzzer starts from: good-*.rec
+// read, bad-*.rec are refused. Records written by an earlier version must go on reading.
+const std::filesystem::path corpus = std::filesystem::path(VKT_TEST_SOURCE_DIR) / "records";
+
+BYTES framed(const BYTES& record, int version, int flags)
+{
+    BYTES bytes(record.size() + FRAMEDRECORD_HEADER);
+    bytes[0] = uint8_t((version - 400) & 0xFF);
+    bytes[1] = uint8_t((version - 400) >> 8);
+    bytes[2] = uint8_t(flags);
+    std::copy(record.begin(), record.end(), bytes.begin() + FRAMEDRECORD_HEADER);
+    return bytes;
+}
+
+void writerecord(const std::string& name, const BYTES& bytes)
+{
+    std::ofstream(corpus / (name + ".rec"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+} // namespace
+
+// Run by hand (--gtest_also_run_disabled_tests) when the record changes in a way old files follow.
+TEST(GraphRecord, DISABLED_WriteTheCorpus)
+{
+    const int kinds[] = { GRAPH_TRANSIENT, GRAPH_FREQUENCY, GRAPH_DCSWEEP, GRAPH_ACSWEEP, GRAPH_NOISE, GRAPH_FOURIER,
+        GRAPH_TRANSFER, GRAPH_DISTORTION, GRAPH_INTERACTIVE, GRAPH_CONFORMANCE };
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        const int flags = i % 2 ? FILEFLAG_COMPRESSED : 0;
+        writerecord("good-kind" + std::to_string(kinds[i]), framed(recordof(*filled(kinds[i]), flags), 799, flags));
+    }
+    const BYTES sound = recordof(*filled(GRAPH_TRANSIENT), FILEFLAG_COMPRESSED);
+    for (size_t cut : { size_t(1), sound.size() / 2, sound.size() - 1 })
+        writerecord("bad-cut" + std::to_string(cut), framed(BYTES(sound.begin(), sound.begin() + long(cut)), 799, 2));
+    BYTES flipped = sound;
+    flipped[flipped.size() - 20] ^= 0xFF; // inside the last deflated run
+    writerecord("bad-deflated-stream", framed(flipped, 799, 2));
+    const DAMAGE damaged[] = {
+        { "unknown-kind", 9, 0, 16, 1, 2 },
+        { "axis-2", 0, 2, 16, 1, 2 },
+        { "sample-of-12-bytes", 0, 0, 12, 1, 2 },
+        { "21-runs", 0, 0, 16, 21, 2 },
+        { "2-digital-runs", 1, 0, 12, 2, 2 },
+        { "negative-runs", 0, 0, 16, -1, 2 },
+        { "negative-count", 0, 0, 16, 1, -2 },
+        { "count-past-the-end", 0, 0, 16, 1, 3 },
+        { "count-of-2e31", 0, 0, 16, 1, 0x7FFFFFFF },
+    };
+    for (const DAMAGE& d : damaged)
+        writerecord(std::string("bad-") + d.what, framed(tracerecord(d), 799, 0));
+    writerecord("bad-deflated-length", framed(tracerecord({ "", 0, 0, 16, 1, 2 }), 799, 2));
+}
+
+TEST(GraphRecord, TheCorpusReadsItsGoodRecordsAndRefusesTheDamaged)
+{
+    int good = 0;
+    int bad = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const BYTES bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        const std::string name = entry.path().filename().string();
+        const bool read = readframedrecord(bytes.data(), bytes.size()) != nullptr;
+        if (name.starts_with("good-")) {
+            EXPECT_TRUE(read) << name;
+            ++good;
+        } else {
+            EXPECT_FALSE(read) << name;
+            ++bad;
+        }
+    }
+    EXPECT_GT(good, 0);
+    EXPECT_GT(bad, 0);
 }

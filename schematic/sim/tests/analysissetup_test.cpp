@@ -157,6 +157,12 @@ TEST(AnalysisSetup, TransferWritesTheDcSweepOfItsSources)
         "NAME2=VGS\nSTART2=1.000000e+00\nSTOP2=3.000000e+00\nSTEP2=5.000000e-01\n");
     EXPECT_TRUE(w.log.empty());
 
+    transfer.sourcesteps[1] = 0;
+    w = analysis(transfer);
+    EXPECT_EQ(text(w.pairs), "ANALYSIS=DC\nNAME1=VDS\nSTART1=0.000000e+00\nSTOP1=5.000000e+00\nSTEP1=1.000000e-01\n");
+    ASSERT_EQ(w.log.size(), 1u);
+    EXPECT_NE(w.log[0].text.find("The sweep of source VGS has no steps."), std::string::npos) << w.log[0].text;
+
     transfer.source[0].key.clear();
     transfer.source[1].key.clear();
     w = analysis(transfer);

@@ -363,6 +363,17 @@ TEST(QtTooltip, TheTipOfTheToolUnderThePointerShowsAfterItsDelay)
     EXPECT_TRUE(QToolTip::text().contains("&lt;b&gt;Bold &amp; more&lt;/b&gt;"))
         << QToolTip::text().toStdString();
     SendMessageA(tooltip, TTM_POP, 0, 0);
+
+    // With a width limit, lines break at blanks; the old limit is answered.
+    EXPECT_EQ(SendMessageA(tooltip, TTM_SETMAXTIPWIDTH, 0, 1), -1);
+    tool.lpszText = const_cast<char*>("one two\r\nthree");
+    SendMessageA(tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageA(pane, WM_MOUSELEAVE, 0, 0);
+    pointer(pane, WM_MOUSEMOVE, 7, 7);
+    EXPECT_TRUE(turnuntil([] { return QToolTip::isVisible() && QToolTip::text().contains("one\ntwo\nthree"); }))
+        << QToolTip::text().toStdString();
+    EXPECT_EQ(SendMessageA(tooltip, TTM_SETMAXTIPWIDTH, 0, -1), 1);
+    SendMessageA(tooltip, TTM_POP, 0, 0);
     SendMessageA(tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     EXPECT_EQ(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 0);
     EXPECT_FALSE(RemoveWindowSubclass(pane, nullptr, 0));
