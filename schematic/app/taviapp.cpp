@@ -12,6 +12,8 @@
 #include "schematic/design/designdocument.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/libraries.h"
+#include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/objects/objectdialogs.h"
 
 TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     : APPLNEDITOR(process, getdesign(), editstatus, commands)
@@ -28,10 +30,12 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     register_applnvar("RDS", APPLNVAR_BOOL, &rds, 0);
     if (process)
         debughost = static_cast<ISIMULATIONHOST*>(process->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMULATIONHOST));
+    installobjectdialogs();
 }
 
 TAVIAPP::~TAVIAPP()
 {
+    setobjectdialogs(nullptr);
     destroywindow();
 }
 

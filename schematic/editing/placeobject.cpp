@@ -358,12 +358,12 @@ int PLACEHOST::entertext(PR_TEXT& text)
 
 int PLACEHOST::editobject(OBJECT& object, POINT at)
 {
-    return object.edit();
+    return object.edit(at, nullptr);
 }
 
 int PLACEHOST::editlabel(WIRE& wire, POINT at)
 {
-    return wire.edit();
+    return wire.edit(at, wire.addlabel(at));
 }
 
 int placeobject(PLACEHOST& host, int mode, OBJECT* object, WIRE* wire)

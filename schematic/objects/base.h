@@ -77,10 +77,12 @@ public:
     virtual void updatestyles() { }
     // The whole area when tagged, else void.
     virtual BOX gettaggedarea();
-    // The edit dialog; 0 when cancelled or the item has none.
-    virtual int edit() { return 0; }
-    // Applies the property assignment tool; 0 when it changed nothing.
-    virtual int assign(PROPTOOL& tool) { return 0; }
+    // The edit dialog of the item (label null) or of one of its labels, opened at the point; 1 when
+    // something changed. The default: the item has no properties (message MSG_NOPROPERTIES).
+    virtual int edit(POINT at, LABEL* label);
+    // Applies the property assignment tool, clicked at the point (null: applied without a click);
+    // 0 when it does not apply (the editor says so with MSG_NOTAPPLICABLE).
+    virtual int assign(PROPTOOL& tool, const POINT* at) { return 0; }
     // Whether the item blocks the router's probe segment, and the box that blocks it: by default
     // the area, when the probe meets it without lying wholly inside it.
     virtual int getobstacle(const LINE& probe, BOX* box);

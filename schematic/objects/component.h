@@ -20,6 +20,7 @@
 #include "schematic/objects/pinconn.h"
 
 class PINOUT;
+struct COMPONENTEDIT;
 
 // One packaging a component may take (getpackagings): the caller owns the records.
 struct PACKAGING {
@@ -119,6 +120,25 @@ public:
     void unannotate() override;
     int getmoduleinfo(uint32_t* id, const char** circuit) override;
 
+    // Properties by name (componentprops.cpp).
+    const char* getprop(const char* name) override;
+    int setprop(const char* section, const char* name, const char* value, int mode) override;
+    int delprop(const char* section, const char* name) override;
+    int assign(PROPTOOL& tool, const POINT* at) override;
+    // 'C' the reference (or DUMPID), 'P' a reference, '-' and a pin name; act tags the part or
+    // marks the pin's net.
+    int findname(int kind, const char* name, int act) override;
+    // A label's dialog, or the component dialog and the checks of what it gave.
+    int edit(POINT at, LABEL* label) override;
+
+    // The element names the component dialog offers: its own, then for every part of its device
+    // on the sheet each element letter no component holds ("%s:%c").
+    void elementchoices(std::vector<std::string>& choices);
+    // What the component dialog gave back: the element chosen (swapped with the part holding it
+    // when the user agrees), the property text (BOMSKIP kept in it: no flag of the component
+    // carries it) and the labels' visibility, the reference (no colon; cut to 48 for several
+    // elements; one in use only when the user agrees) and the value.
+    void applyedit(COMPONENTEDIT& values);
     // The design database (componentbinding.cpp).
     void renumber(RENUMBER& record) override;
     int getannotinfo(std::string& name, int* elements) override;

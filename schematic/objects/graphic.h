@@ -38,6 +38,8 @@ public:
     int read(VFILE* file) override;
     int write(VFILE* file) override;
     int isvalid() override { return primitive != nullptr; }
+    // The primitive's own edit, placed where it stands; a primitive left empty leaves the sheet.
+    int edit(POINT at, LABEL* label) override;
 
     PRIMITIVE* getprimitive() const { return primitive.get(); }
 

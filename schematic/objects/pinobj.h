@@ -34,6 +34,10 @@ public:
     using OBJECT::replace;
     void usedlist(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles) override;
 
+    const char* getprop(const char* name) override;
+    int assign(PROPTOOL& tool, const POINT* at) override;
+    int edit(POINT at, LABEL* label) override;
+
     PIN& getpinrecord() { return pin; }
     // The pin the file reader read, placed with the object (its placement taken when at is null).
     void setpin(const PIN& read, const CTS* at);

@@ -27,6 +27,8 @@ public:
     int makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
     using OBJECT::makesym;
 
+    // The block's dialog; a script left empty leaves the sheet.
+    int edit(POINT at, LABEL* label) override;
     // Its "*" blocks through the netlist's parsers (scriptnetlist.cpp).
     void netlistscript(NETLIST* netlist) override;
 

@@ -53,6 +53,11 @@ public:
     void plot(VGDVC* device, DRAWMODES mode) override;
     void reset() override { binding = 0; }
     int getmoduleinfo(uint32_t* id, const char** circuit) override;
+    const char* getprop(const char* name) override;
+    int assign(PROPTOOL& tool, const POINT* at) override;
+    // 'C' its name; act tags it and its ports.
+    int findname(int kind, const char* name, int act) override;
+    int edit(POINT at, LABEL* label) override;
 
     const BOX& getbox() const { return box; }
     LABEL& getname() { return name; }

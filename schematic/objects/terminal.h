@@ -65,6 +65,16 @@ public:
     void reset() override { binding = 0; }
     int read(VFILE* file) override;
     int write(VFILE* file) override;
+    const char* getprop(const char* name) override;
+    int assign(PROPTOOL& tool, const POINT* at) override;
+    // A label "REF:PIN" names a part and its pin: 'C' the reference, 'P' "REF-PIN", 'N' the net
+    // name; act tags the terminal ('C') or marks its net.
+    int findname(int kind, const char* name, int act) override;
+    // The label's dialog; refused for an implicit terminal.
+    int edit(POINT at, LABEL* label) override;
+    // Whether the terminal shows no label to edit: its symbol has no label marker, so its net is
+    // the symbol's own.
+    int isimplicit() const;
 
     // The symbol (when not null), the bus flag following its "$MKRBUSNODE" marker.
     void setsymbol(SYMBOL* now);

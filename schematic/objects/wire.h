@@ -118,6 +118,20 @@ public:
     int read(VFILE& file);
 
     void addlabel(const LABEL& label);
+    // A new empty label in the wire-label style on the first segment through the point (the last
+    // segment when none passes through it exactly): on a horizontal segment at the point raised by
+    // half a line width above 25400, else turned by 900 to the left of the point by as much.
+    LABEL* addlabel(POINT at);
+    // Takes the label (one of the wire's) off the wire.
+    void removelabel(LABEL* label);
+    // Shows or hides every label; whether any changed.
+    int showlabels(int show);
+    // The net walked for the name; with act the wire is tagged and the net marked when found.
+    int findname(int kind, const char* name, int act) override;
+    // A label's dialog (a label left empty is removed), else the wire's style.
+    int edit(POINT at, LABEL* label) override;
+    // "NET" set adds a label at the click when none is hit; "NET" delete removes the label hit.
+    int assign(PROPTOOL& tool, const POINT* at) override;
     std::vector<LABEL>& getlabels() { return labels; }
     const GSTYLE& getstyle() const { return style; }
     void setstyle(const GSTYLE& newstyle) { style = newstyle; }

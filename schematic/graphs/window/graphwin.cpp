@@ -348,7 +348,7 @@ void GRAPHWIN::press(APPLNVIEWDVC* view, int dx, int dy)
 
 void GRAPHWIN::editgraph()
 {
-    if (graph && graph->edit())
+    if (graph && graph->edit(graph->getplacement().offset(), nullptr))
         redraw();
 }
 

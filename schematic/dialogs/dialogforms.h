@@ -1,0 +1,15 @@
+#pragma once
+
+// The forms of this folder behind the module's dialogs (installdialogs.cpp), each run modally.
+
+#include <string>
+
+struct COMPONENTEDIT;
+class PINOBJ;
+
+// "comp_edit": the end code (IDOK, COMPEDIT_FIRMWARE), 0 when cancelled.
+int editcomponentform(COMPONENTEDIT& values);
+// "sckt_edit": 1 when confirmed.
+int editsubcircuitform(std::string& name, std::string& circuit, std::string& properties);
+// "pinobj_edit": 1 when confirmed or when a step to another pin stored this one's values.
+int editpinform(PINOBJ& pin);

@@ -1,0 +1,40 @@
+// The module's dialogs as the objects' edit sees them.
+#include "framework/context/applncontext.h"
+#include "platform/drelm/messageboxes.h"
+#include "platform/kelmar/dialogs/kelmardialogs.h"
+#include "platform/kelmar/primitive.h"
+#include "schematic/dialogs/dialogforms.h"
+#include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/objects/objectdialogs.h"
+
+namespace {
+
+class MODULEDIALOGS final : public IOBJECTDIALOGS {
+public:
+    int editlabel(const char* title, int kind, LABEL* label, std::string* text, WIRE* wire) override
+    {
+        return ::editlabel(title, kind, label, text, wire);
+    }
+    int editblock(const char* title, TEXTBLOCK* block) override { return ::editblock(title, block); }
+    int editcomponent(COMPONENT& component, COMPONENTEDIT& values) override { return editcomponentform(values); }
+    int editsubcircuit(std::string& name, std::string& circuit, std::string& properties) override
+    {
+        return editsubcircuitform(name, circuit, properties);
+    }
+    int editpin(PINOBJ& pin) override { return editpinform(pin); }
+    int editgstyle(const char* title, GSTYLE& style) override { return ::editgstyle(title, style); }
+    int editprimitive(PRIMITIVE& primitive) override { return primitive.edit(); }
+    int tell(unsigned long id, const char* text, int question) override
+    {
+        const char* shown = id ? getapplnmessage(id) : text;
+        return question ? yesno(shown) : (errbox(shown), 0);
+    }
+};
+
+} // namespace
+
+IOBJECTDIALOGS* installobjectdialogs()
+{
+    static MODULEDIALOGS dialogs;
+    return setobjectdialogs(&dialogs);
+}

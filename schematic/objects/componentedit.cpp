@@ -1,0 +1,186 @@
+// The edit of a component: the dialogs of its labels and property block, or the component dialog
+// with the checks of what it gave back.
+#include <cstring>
+#include <set>
+
+#include <strings.h>
+
+#include "platform/hulvane/cdbcore.h"
+#include "platform/hulvane/cdbrecords.h"
+#include "platform/hulvane/pinout.h"
+#include "schematic/objects/component.h"
+#include "schematic/objects/device.h"
+#include "schematic/objects/objectdialogs.h"
+#include "schematic/objects/objectlist.h"
+
+namespace {
+
+// The longest reference of a part of several elements (its element letter follows).
+constexpr size_t MULTIREFERENCEMAX = 48;
+
+std::string partof(const std::string& reference)
+{
+    return reference.substr(0, reference.find(':'));
+}
+
+// The other components of the sheet.
+std::vector<COMPONENT*> othercomponents(COMPONENT* self)
+{
+    std::vector<COMPONENT*> others;
+    OBJECTLIST* objects = getobjectlist();
+    for (BASE* item = objects ? objects->first() : nullptr; item; item = item->getnext()) {
+        auto* component = dynamic_cast<COMPONENT*>(item);
+        if (component && component != self)
+            others.push_back(component);
+    }
+    return others;
+}
+
+// The component holding the element name among the others; null when none.
+COMPONENT* holder(COMPONENT* self, const std::string& element)
+{
+    for (COMPONENT* other : othercomponents(self)) {
+        if (strcasecmp(other->getref().gettext(), element.c_str()) == 0)
+            return other;
+    }
+    return nullptr;
+}
+
+// Whether another part of the board that counts the element's references holds the name.
+bool boardholds(const ELEMENT* element, const std::string& name)
+{
+    CDBCORE* core = getcdb();
+    if (!core || !element || !element->sheet)
+        return false;
+    PART* part = core->findpart(element->sheet, name.c_str());
+    return part && part != element->part;
+}
+
+} // namespace
+
+void COMPONENT::elementchoices(std::vector<std::string>& choices)
+{
+    const int count = packaging ? packaging->getelements() : 1;
+    choices.push_back(ref.gettext());
+    std::set<std::string> parts { partof(ref.gettext()) };
+    std::set<std::string> taken { ref.gettext() };
+    for (COMPONENT* other : othercomponents(this)) {
+        if (other->getdevice() != device)
+            continue;
+        parts.insert(partof(other->getref().gettext()));
+        taken.insert(other->getref().gettext());
+    }
+    for (const std::string& part : parts) {
+        if (part.empty() || part.back() == '?')
+            continue;
+        for (int j = 0; j < count; ++j) {
+            const std::string name = part + ':' + char('A' + j);
+            if (!taken.count(name))
+                choices.push_back(name);
+        }
+    }
+}
+
+int COMPONENT::edit(POINT at, LABEL* label)
+{
+    IOBJECTDIALOGS* dialogs = getobjectdialogs();
+    if (!dialogs)
+        return 0;
+    if (label && label != &module) {
+        int done;
+        if (label == &ref)
+            done = dialogs->editlabel("EDIT PART ID", LABELKIND_PARTNAME, &ref, nullptr, nullptr);
+        else if (label == &value)
+            done = dialogs->editlabel("EDIT PART VALUE", LABELKIND_VALUE, &value, nullptr, nullptr);
+        else
+            done = dialogs->editblock("EDIT PART PROPERTIES", &props);
+        if (!done)
+            return 0;
+        changed();
+        return 1;
+    }
+
+    const int multi = ismultielement();
+    COMPONENTEDIT values;
+    values.reference = multi ? partof(ref.gettext()) : ref.gettext();
+    values.value = value.gettext();
+    values.refhidden = !ref.isvisible();
+    values.valuehidden = !value.isvisible();
+    values.propshidden = !props.isvisible();
+    if (multi) {
+        values.element = ref.gettext();
+        elementchoices(values.elements);
+        values.maxreference = int(MULTIREFERENCEMAX);
+    }
+    for (int i = 0; i < numpins(); ++i) {
+        if (ispinvisible(i))
+            values.pins.push_back(getpinname(i));
+    }
+    values.properties = props.gettext();
+    if (device) {
+        values.devicename = device->name;
+        values.deviceproperties = device->getproperties().text ? device->getproperties().text : "";
+        values.help = ::getprop(device->getproperties(), "DEVICE", "HELP");
+        values.datasheet = ::getprop(device->getproperties(), "DEVICE", "DATA");
+    }
+    const int answer = dialogs->editcomponent(*this, values);
+    if (!answer)
+        return 0;
+    changed();
+    applyedit(values);
+    return answer;
+}
+
+void COMPONENT::applyedit(COMPONENTEDIT& values)
+{
+    const int multi = ismultielement();
+    // The reference the dialog started from: only a different one renames the part.
+    const std::string before = partof(ref.gettext());
+    // Another element: swapped with the part that holds it, else taken.
+    if (multi && !values.element.empty() && strcasecmp(values.element.c_str(), ref.gettext()) != 0) {
+        if (COMPONENT* other = holder(this, values.element)) {
+            if (telltext(1, "Swap element '%s' with '%s'", ref.gettext(), values.element.c_str())) {
+                other->getref().settext(ref.gettext());
+                other->changed();
+                ref.settext(values.element.c_str());
+            }
+        } else {
+            ref.settext(values.element.c_str());
+        }
+    }
+
+    ref.setvisible(!values.refhidden);
+    value.setvisible(!values.valuehidden);
+    props.setvisible(!values.propshidden);
+    props.settext(values.properties.c_str());
+
+    std::string reference = values.reference;
+    if (reference.find(':') != std::string::npos) {
+        telltext(0, "Part references should not contain colons.");
+        reference = partof(reference);
+    }
+    if (multi && reference.size() > MULTIREFERENCEMAX) {
+        telltext(0, "Part reference is too long for multi-element part and will be truncated.");
+        reference.resize(MULTIREFERENCEMAX);
+    }
+    if (!reference.empty() && strcasecmp(reference.c_str(), before.c_str()) != 0) {
+        std::vector<COMPONENT*> users;
+        for (COMPONENT* other : othercomponents(this)) {
+            if (strcasecmp(partof(other->getref().gettext()).c_str(), reference.c_str()) == 0)
+                users.push_back(other);
+        }
+        const bool inuse = !users.empty() || boardholds(bound.element, reference);
+        if (!inuse || telltext(1, "Part reference '%s' is already in use.", reference.c_str())) {
+            // The part that held the reference gives it up.
+            for (COMPONENT* other : users)
+                other->unannotate();
+            const std::string element = ref.gettext();
+            const size_t colon = element.find(':');
+            ref.settext((reference + (colon != std::string::npos ? element.substr(colon) : std::string())).c_str());
+        }
+    }
+
+    setprop(nullptr, "VALUE", values.value.c_str(), 0);
+    setcompflags(COMP_EDITED, 1);
+    changed();
+}
