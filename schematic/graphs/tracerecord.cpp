@@ -1,5 +1,7 @@
 #include "schematic/graphs/tracerecord.h"
 
+#include <utility>
+
 #include "core/files/vfile.h"
 #include "schematic/graphs/recordio.h"
 #include "schematic/graphs/trace.h"
@@ -15,15 +17,18 @@ bool readsamples(RECORDIN& in, TRACE& trace, int run, int count, int bytes, bool
         in.fail();
         return false;
     }
-    std::vector<unsigned char> store;
     if (compressed) {
-        if (!vfgetdeflated(in.file(), size_t(size), store))
+        std::vector<unsigned char> inflated;
+        if (!vfgetdeflated(in.file(), size_t(size), inflated))
             in.fail();
-    } else if (in.fits(size)) {
-        store.resize(size_t(size));
-        in.raw(store.data(), long(size));
+        return in.good() && trace.setrun(run, inflated.data(), count);
     }
-    return in.good() && trace.setrun(run, store.data(), count);
+    // Raw samples go straight into the store the trace takes over.
+    if (!in.fits(size))
+        return false;
+    std::vector<double> store(size_t((size + 7) / 8));
+    in.raw(store.data(), long(size));
+    return in.good() && trace.setrun(run, std::move(store), count);
 }
 
 } // namespace

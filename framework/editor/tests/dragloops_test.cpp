@@ -52,6 +52,22 @@ void command(APPLNVIEWDVC& device, unsigned short id)
     PostMessageA(device.gethwnd(), WM_COMMAND, id, 0);
 }
 
+// The pointer moves on to B, where a handle's drag is let go, or cancelled with Escape.
+void endhandledrag(APPLNVIEWDVC& device, bool cancelled)
+{
+    queue(device, move(B));
+    if (cancelled)
+        key(WM_KEYDOWN, VK_ESCAPE);
+    else
+        queue(device, press(WM_LBUTTONUP, B));
+}
+
+// A box from a's lower left to a, whose corner at a was dragged to b unless cancelled.
+BOX resized(POINT a, POINT b, bool cancelled)
+{
+    return BOX(a.x - 500000, a.y - 500000, cancelled ? a.x : b.x, cancelled ? a.y : b.y);
+}
+
 } // namespace
 
 TEST(DragLoops, AnObjectDragEndsWithTheCodeOfWhatHappened)
@@ -136,16 +152,11 @@ TEST(DragLoops, AHandleIsAppliedOnlyWhenItsDragEndsWell)
             mouse(device, WM_MOUSEMOVE, A);
             mouse(device, WM_LBUTTONDOWN, A, MK_LBUTTON);
             deliver();
-            queue(device, move(B));
-            if (cancelled)
-                key(WM_KEYDOWN, VK_ESCAPE);
-            else
-                queue(device, press(WM_LBUTTONUP, B));
+            endhandledrag(device, cancelled);
             WATCHDOG watchdog;
             DRAGHANDLELOOP loop;
             EXPECT_EQ(loop.run(&device, &selection, corner), cancelled ? 0 : 1);
-            BOX expected(a.x - 500000, a.y - 500000, cancelled ? a.x : b.x, cancelled ? a.y : b.y);
-            EXPECT_EQ(selection.getarea(AREA_SELECT), expected) << (cancelled ? "cancelled" : "applied");
+            EXPECT_EQ(selection.getarea(AREA_SELECT), resized(a, b, cancelled)) << (cancelled ? "cancelled" : "applied");
             deliver();
             mouse(device, WM_LBUTTONUP, A);
             deliver();
@@ -170,19 +181,12 @@ TEST(DragLoops, AHandleDraggedThroughTheEditorResizesTheCurrentObject)
             status.cursor = status.pointer = a;
             // The press on the handle reaches the editor as a click command, which runs the drag;
             // the pointer moves and lets go once the drag's loop waits for input.
-            QTimer::singleShot(50, [&] {
-                queue(device, move(B));
-                if (cancelled)
-                    key(WM_KEYDOWN, VK_ESCAPE);
-                else
-                    queue(device, press(WM_LBUTTONUP, B));
-            });
+            QTimer::singleShot(50, [&] { endhandledrag(device, cancelled); });
             WATCHDOG watchdog;
             mouse(device, WM_MOUSEMOVE, A);
             mouse(device, WM_LBUTTONDOWN, A, MK_LBUTTON);
             deliver();
-            BOX expected(a.x - 500000, a.y - 500000, cancelled ? a.x : b.x, cancelled ? a.y : b.y);
-            EXPECT_EQ(selection.getarea(AREA_SELECT), expected) << (cancelled ? "cancelled" : "applied");
+            EXPECT_EQ(selection.getarea(AREA_SELECT), resized(a, b, cancelled)) << (cancelled ? "cancelled" : "applied");
             EXPECT_EQ(status.ctxobject, cancelled ? nullptr : &selection) << "stays current after its edit";
             EXPECT_EQ(status.modified, cancelled ? 0 : 1);
             status.ctxobject = status.nextctxobject = nullptr;
