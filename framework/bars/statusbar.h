@@ -50,6 +50,8 @@ public:
     // neither a message nor a hint does.
     void setdeftext(unsigned flags, COLORREF colour, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
+    // The default text; null when none.
+    const char* getdeftext() const { return defaulttext ? defaulttext->c_str() : nullptr; }
     // Clears the hint with a non-zero flag, then the message unless its time-out still shields it.
     void reset(int clearhint);
     // The boxes of tabbed messages: the first of `letters` is 'S' for a sunken frame, each

@@ -166,6 +166,20 @@ public:
     void oncmderror(CMDERRORS code) override;
     // The tool bars offer the table's active commands; the master sheet offers fewer modes.
     void oninitmenu() override;
+    // The Design menu ends in the root sheets, the Graph menu in the sheet's graphs (tavipreamble.cpp).
+    void oninitmenupopup(int index, HMENU popup) override;
+    // Replaces the menu's items from the position with a separator and the graphs (at most
+    // GRAPHMENUMAX), the current one checked, each selecting its graph window.
+    void appendgraphmenu(HMENU menu, int position);
+    // Before input: the view follows the current sheet; the caption says "Animating" while a
+    // simulation runs, else the status bar names the circuit and sheet; the graph list is the
+    // sheet's graphs; the mode is the graph window's while that is active; the tool bars show the
+    // grid, false-origin and autorouter states; the netlist server is validated.
+    void editor_preamble() override;
+    // The suffix of the window's caption; none without a text.
+    void setwindowcaption(const char* suffix) override;
+    // The view set up on the current sheet; redrawn with redraw.
+    void initsheetview(int redraw);
     // The table's commands whose state is enabled (or not known), in table order; their number.
     int getactivecommands(std::vector<int>& ids);
     int issimulating() { return debughost && debughost->issimulating(); }
@@ -234,6 +248,9 @@ private:
     int stylepagecommand();
     // The library entries and styles the objects of every circuit use.
     void collectused(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles);
+    // The graphs of the sheet become the module's graph list; the current graph stays when it is
+    // among them, else the first is current.
+    void findgraphs();
     // Fits the view to the sheet and remembers the fit.
     void fitsheet();
     // After the design was reset or read: the view on its sheet, the device selector on its
@@ -247,6 +264,7 @@ private:
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next
     int previousmode = 0;
+    SHEET* shownsheet = nullptr; // the sheet the view was set up on
     IMODULE* autodraw = nullptr; // the automatic drawing object; none yet
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets

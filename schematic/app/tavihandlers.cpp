@@ -266,7 +266,7 @@ void TAVIAPP::appendsheetmenu(HMENU menu, int position, int contextmenu)
             SHEET* sheet = roots[size_t(i)];
             const UINT checked = sheet == current ? MF_CHECKED : MF_UNCHECKED;
             AppendMenuA(menu, MF_STRING | checked, CMD_ROOTSHEETFIRST + UINT(i),
-                sheetmenulabel(i, design.getsheetname(sheet)).c_str());
+                numberedmenulabel(i, design.getsheetname(sheet)).c_str());
         }
     } else if (contextmenu) {
         AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);

@@ -24,4 +24,8 @@ BOX imagebox(int width, int height, int dotsx, int dotsy);
 
 // The Design menu shows at most this many root sheets, as " &1. Name" to " &9. Name", "10. Name".
 constexpr int SHEETMENUMAX = 10;
-std::string sheetmenulabel(int index, const char* name);
+std::string numberedmenulabel(int index, const char* name);
+
+// The Graph menu lists at most this many graphs, after clearing this many items after its commands.
+constexpr int GRAPHMENUMAX = 16;
+constexpr int GRAPHMENUREMOVED = 30;

@@ -26,3 +26,7 @@ constexpr unsigned long MSG_REMOVESHEET = 8468;
 constexpr unsigned long MSG_CANNOTOPENIMAGE = 8471;
 constexpr unsigned long MSG_NOTHINGTOEDIT = 8473;
 constexpr unsigned long MSG_NOTEXTTOVIEW = 15873;
+
+// Captions and status texts (the string table).
+constexpr unsigned long STR_ANIMATING = 12644;
+constexpr unsigned long STR_MASTERSHEET = 12647;

@@ -33,7 +33,7 @@ BOX imagebox(int width, int height, int dotsx, int dotsy)
     return BOX(int32_t(-w / 2), int32_t(-h / 2), int32_t(w - w / 2), int32_t(h - h / 2));
 }
 
-std::string sheetmenulabel(int index, const char* name)
+std::string numberedmenulabel(int index, const char* name)
 {
     char text[300];
     if (index < 9)

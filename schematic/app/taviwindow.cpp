@@ -160,6 +160,7 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void TAVIAPP::followdesign()
 {
+    shownsheet = getdesign().getcurrentsheet();
     editstatus.extent = getdesign().getsheetbox();
     if (deviceselector && deviceselector->getlibraries() != &getdevices())
         deviceselector->setlibraries(&getdevices());

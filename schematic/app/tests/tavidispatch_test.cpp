@@ -16,27 +16,8 @@
 
 namespace {
 
+using tavitest::HOSTPROCESS;
 using tavitest::withtavi;
-
-class FAKEHOST final : public ISIMULATIONHOST {
-public:
-    ~FAKEHOST() = default;
-    IMODULE* queryinterface(unsigned id) override { return id == IID_SIMULATIONHOST ? this : nullptr; }
-    int issimulating() override { return running; }
-    int running = 0;
-};
-
-// A process whose simulation host is the fake.
-class HOSTPROCESS : public appltest::TESTPROCESS {
-public:
-    IMODULE* getmoduleinterface(const char* name, unsigned id) override
-    {
-        if (name && !std::strcmp(name, SIMULATIONHOSTMODULE) && id == IID_SIMULATIONHOST)
-            return &host;
-        return TESTPROCESS::getmoduleinterface(name, id);
-    }
-    FAKEHOST host;
-};
 
 class TESTPROJECT : public APPLNPROJECT {
 public:

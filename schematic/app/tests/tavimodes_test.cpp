@@ -107,8 +107,8 @@ TEST(TaviSheets, AnImageTakesItsRecordedResolutionElseAHundredPixelsToTheInch)
     const BOX fine = imagebox(300, 300, 11811, 11811); // 300 dots to the inch
     EXPECT_NEAR(fine.x2 - fine.x1, 2540000, 200);
     EXPECT_EQ(imagebox(200, 100, 3937, 0).x2 - imagebox(200, 100, 3937, 0).x1, 5080000) << "only one direction";
-    EXPECT_EQ(sheetmenulabel(0, "Main"), " &1. Main\t");
-    EXPECT_EQ(sheetmenulabel(9, "Tenth"), "10. Tenth\t");
+    EXPECT_EQ(numberedmenulabel(0, "Main"), " &1. Main\t");
+    EXPECT_EQ(numberedmenulabel(9, "Tenth"), "10. Tenth\t");
 }
 
 // The module's window in a frame of the tests' process, the message boxes answered and recorded.

@@ -5,12 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "framework/appln/tests/testprocess.h"
 #include "schematic/app/taviapp.h"
 
 namespace tavitest {
+
+class FAKEHOST final : public ISIMULATIONHOST {
+public:
+    ~FAKEHOST() = default;
+    IMODULE* queryinterface(unsigned id) override { return id == IID_SIMULATIONHOST ? this : nullptr; }
+    int issimulating() override { return running; }
+    int running = 0;
+};
+
+// A process whose simulation host is the fake.
+class HOSTPROCESS : public appltest::TESTPROCESS {
+public:
+    IMODULE* getmoduleinterface(const char* name, unsigned id) override
+    {
+        if (name && !std::strcmp(name, SIMULATIONHOSTMODULE) && id == IID_SIMULATIONHOST)
+            return &host;
+        return TESTPROCESS::getmoduleinterface(name, id);
+    }
+    FAKEHOST host;
+};
 
 template <class PROCESS = appltest::TESTPROCESS>
 void withtavi(PROCESS& process, const std::function<void(PROCESS&, TAVIAPP&)>& script)

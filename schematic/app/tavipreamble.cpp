@@ -1,0 +1,128 @@
+// What the editor brings up to date before it waits for input (the view on the current sheet, the
+// caption and status text, the graphs of the sheet, the mode, the tool bars' checks), and the
+// run-time items of the Design and Graph menus.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "framework/appln/applnmenu.h"
+#include "framework/bars/modebar.h"
+#include "framework/bars/statusbar.h"
+#include "framework/bars/toolbar.h"
+#include "framework/context/applncontext.h"
+#include "platform/win/menu.h"
+#include "platform/win/window.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tavihandlers.h"
+#include "schematic/app/tavimessages.h"
+#include "schematic/editing/editmodes.h"
+#include "schematic/graphs/graph.h"
+#include "schematic/objects/objectlist.h"
+
+namespace {
+
+// The position after the item of the id in the popup; -1 when it holds none.
+int positionafter(HMENU menu, unsigned id)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i)
+        if (GetMenuItemID(menu, i) == id)
+            return i + 1;
+    return -1;
+}
+
+} // namespace
+
+void TAVIAPP::initsheetview(int redraw)
+{
+    followdesign();
+    if (redraw && maindevice)
+        view_redraw();
+}
+
+void TAVIAPP::findgraphs()
+{
+    std::vector<GRAPH*> found;
+    if (OBJECTLIST* objects = getobjectlist())
+        for (BASE* item = objects->first(); item; item = item->getnext())
+            if (auto* graph = dynamic_cast<GRAPH*>(item); graph && graph->query("GRAPHTITLE"))
+                found.push_back(graph);
+    graphlist() = found;
+    GRAPH*& current = currentgraph();
+    if (std::find(found.begin(), found.end(), current) == found.end())
+        current = found.empty() ? nullptr : found.front();
+}
+
+void TAVIAPP::editor_preamble()
+{
+    DESIGN& design = getdesign();
+    if (shownsheet != design.getcurrentsheet())
+        initsheetview(1);
+    if (hwnd) {
+        const int simulating = issimulating();
+        setwindowcaption(simulating ? getapplnstring(STR_ANIMATING) : nullptr);
+        if (!simulating && getstatusbar()) {
+            if (design.ismastersheet()) {
+                getstatusbar()->setdeftext(0, 0, "%s", getapplnstring(STR_MASTERSHEET));
+            } else {
+                CCT_ENTRY* circuit = design.getcurrentcircuit();
+                getstatusbar()->setdeftext(0, 0, "%s - %s", circuit ? circuit->name : "",
+                    design.getsheetname(design.getcurrentsheet()));
+            }
+        }
+    }
+    findgraphs();
+    if (currentgraph() && currentgraph()->isactivegraphwindow())
+        mode = MODE_GRAPHWINDOW;
+    else if (modebar)
+        mode = modebar->editmode();
+    for (int i = 0; i < numtoolbars(); ++i) {
+        TOOLBAR* toolbar = gettoolbar(i);
+        toolbar->checkbutton(CMD_FALSEORIGIN, editstatus.falseorigin != 0);
+        toolbar->checkbutton(EDITCMD_GRID, (editstatus.gridkind >> 4) != 0);
+        toolbar->checkbutton(CMD_AUTOROUTER, autorouter != 0);
+    }
+    validate();
+    APPLNEDITOR::editor_preamble();
+}
+
+void TAVIAPP::setwindowcaption(const char* suffix)
+{
+    if (!hwnd)
+        return;
+    std::string text = getapplntitle();
+    if (suffix && *suffix)
+        text += std::string(" - ") + suffix;
+    SetWindowTextA(hwnd, text.c_str());
+}
+
+void TAVIAPP::oninitmenupopup(int index, HMENU popup)
+{
+    APPLNEDITOR::oninitmenupopup(index, popup);
+    APPLNMENU* bar = getmenubar();
+    if (!bar)
+        return;
+    // The popups are told apart by the last command the table put in them; the lists follow it.
+    if (const int sheets = positionafter(popup, CMD_EXITTOPARENT); sheets >= 0) {
+        appendsheetmenu(popup, sheets, 0);
+        bar->setaccelerators(CTX_FILE, *getkeytranslator(), 0);
+    } else if (const int windows = positionafter(popup, CMD_VERIFYFILES); windows >= 0) {
+        appendgraphmenu(popup, windows);
+        bar->setaccelerators(CTX_FILE, *getkeytranslator(), 0);
+    }
+}
+
+void TAVIAPP::appendgraphmenu(HMENU menu, int position)
+{
+    for (int i = 0; i < GRAPHMENUREMOVED && GetMenuItemCount(menu) > position; ++i)
+        DeleteMenu(menu, UINT(position), MF_BYPOSITION);
+    const std::vector<GRAPH*>& graphs = graphlist();
+    for (int i = 0; i < int(graphs.size()) && i < GRAPHMENUMAX; ++i) {
+        if (i == 0)
+            InsertMenuA(menu, UINT(position), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+        const UINT checked = graphs[size_t(i)] == currentgraph() ? MF_CHECKED : MF_UNCHECKED;
+        InsertMenuA(menu, UINT(position + 1 + i), MF_BYPOSITION | MF_STRING | checked,
+            UINT_PTR(i) << 12 | CMD_SELECTGRAPH, numberedmenulabel(i, graphs[size_t(i)]->gettitle()).c_str());
+    }
+}
