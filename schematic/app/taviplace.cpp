@@ -5,6 +5,7 @@
 #include "platform/tirsk/reporting.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/editing/editmodes.h"
+#include "schematic/objects/component.h"
 
 namespace {
 
@@ -26,6 +27,14 @@ public:
     int askreplace() override
     {
         return alert(ALERT_QUESTION, getapplnstring(STR_REPLACEBUTTONS), getapplnmessage(MSG_REPLACECOMPONENT)) == 0;
+    }
+    void annotate(COMPONENT& component, const char* prefix) override
+    {
+        // The sheet's components placed since it was entered join the database first, so that
+        // their references count as taken.
+        getdesign().syncsheet(4, nullptr);
+        getdesign().initannotator(prefix);
+        getdesign().annotateobject(&component, 1);
     }
     void onplaced(OBJECT* object) override
     {

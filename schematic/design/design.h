@@ -108,6 +108,13 @@ public:
     // goes on, each holding the text after it (blanks skipped).
     void getscripts(std::vector<NET_SCRIPT>& scripts, const char* keyword);
 
+    // Annotation (designannotate.cpp): the annotator takes the references in use on the current
+    // sheet's board and a prefix for new ones (null: each reference's own); an object with a
+    // reference and annotation data has its reference rewritten in the mode (ANNOTATOR). Whether
+    // the object's device counts its elements.
+    void initannotator(const char* prefix);
+    int annotateobject(OBJECT* object, int mode);
+
     // The current state.
     SHEET* getcurrentsheet() const { return cursheet; }
     // The id of the sheet entered last, known even after the database was replaced under it.

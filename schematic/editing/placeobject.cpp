@@ -196,6 +196,13 @@ void PLACER::makecomponent(PASS& pass, const CTS& at)
     auto* device = dynamic_cast<DEVICE*>(pick.entry);
     if (!device)
         return;
+    // A bracketed entry is a script the library keeps (a packaging's, say): its text is placed.
+    if (isbracketedname(device->name)) {
+        const char* text = device->getproperties().text;
+        pass.object = std::make_unique<SCRIPT>(at.offset(), text ? text : "");
+        pass.drag = 1;
+        return;
+    }
     auto* component = new COMPONENT(at, device, 0);
     pass.object.reset(component);
     const std::string prefix = getprop(device->getproperties(), "DEVICE", "PREFIX");
@@ -345,6 +352,11 @@ int PLACER::replacepart(PASS& pass)
     if (!old->replacewith(pass.object.get()))
         return 0;
     pass.object.release();
+    auto* component = dynamic_cast<COMPONENT*>(old);
+    const std::string prefix =
+        component && component->getdevice() ? getprop(component->getdevice()->getproperties(), "DEVICE", "PREFIX") : "";
+    if (!prefix.empty())
+        host.annotate(*component, prefix.c_str());
     host.onplaced(old);
     return 1;
 }

@@ -189,7 +189,8 @@ TEST(TaviModes, AClickPlacesThePickedDeviceAndAClickOnAFreePinStartsAWire)
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         constexpr int G = 254000;
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        tavi.getdevices().add(
+            placetest::makedevice(symbols, "RES", 4 * G, 2 * G, "*DEVICE\nPREFIX=R\n*COMPONENT\nPRIMITIVE=ANALOG\n"));
         tavi.gettoolbox()->refresh(&tavi.getdevices());
         tavi.setmode(MODE_COMPONENT);
         tavi.getdeviceselector()->set("RES", 0);
@@ -215,6 +216,8 @@ TEST(TaviModes, AClickPlacesThePickedDeviceAndAClickOnAFreePinStartsAWire)
         EXPECT_EQ(left->getplacement().offset(), POINT(-8 * G, 0));
         EXPECT_EQ(right->getplacement().offset(), POINT(8 * G, 4 * G));
         EXPECT_TRUE(getdesign().isdirty());
+        EXPECT_STREQ(left->getprop("REF"), "R1") << "placed components are numbered by their device's prefix";
+        EXPECT_STREQ(right->getprop("REF"), "R2");
 
         clickat(left->pinnode(1), right->pinnode(0));
         ASSERT_EQ(getwirelist()->count(), 1) << "the wire between the two pins";

@@ -15,6 +15,7 @@
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/pinobj.h"
+#include "schematic/objects/script.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/subcircuit.h"
 #include "schematic/objects/terminal.h"
@@ -159,6 +160,23 @@ TEST(PlaceObject, AComponentFollowsTheCursorUntilAClickDropsItAndEscapeLeavesNot
 
         sheet.pick = {};
         EXPECT_EQ(sheet.place(MODE_COMPONENT, a, {}), 0) << "nothing picked";
+    });
+}
+
+TEST(PlaceObject, ABracketedEntryIsPlacedAsAScriptOfItsText)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    std::unique_ptr<DEVICE> pinout(
+        placetest::makedevice(symbols, "[DIL8]", G, G, "*PINOUT DIL8\n{ELEMENTS=1}\n{PIN \"A\" = 1}\n"));
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        SHEET sheet(demo, device);
+        sheet.pick.entry = pinout.get();
+        ASSERT_EQ(sheet.place(MODE_COMPONENT, POINT(0, 0), sheet.click(POINT(2 * G, 2 * G))), 1);
+        EXPECT_TRUE(sheet.all<COMPONENT>().empty());
+        auto scripts = sheet.all<SCRIPT>();
+        ASSERT_EQ(scripts.size(), 1u);
+        EXPECT_NE(std::string(scripts[0]->getblock().gettext()).find("*PINOUT DIL8"), std::string::npos);
+        EXPECT_TRUE(sheet.prefixes.empty());
     });
 }
 
