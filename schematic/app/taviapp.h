@@ -137,6 +137,13 @@ public:
     // Root sheet index (0-based) of the Design menu's list.
     int dsn_rootsheet(int index);
     int help_open();
+    // The forms of the Edit and Design commands (tavidesignforms.cpp): a component found by its
+    // reference (on another sheet too) and edited, or tagged for command 54; the design's
+    // properties, the sheet's, the design's notes. 0 when cancelled.
+    virtual int edit_findedit();
+    int dsn_editdesign();
+    int dsn_editsheet();
+    int dsn_notes();
     // Replaces the menu's items from the position with the root sheets (the current one checked),
     // or on a sub-sheet, in a context menu, with "Exit to Parent Sheet".
     virtual void appendsheetmenu(HMENU menu, int position, int contextmenu);

@@ -34,7 +34,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     // Edit.
     { EDITCMD_UNDO, &APPLNEDITOR::edit_undo, UNDO_NOTSIM },
     { CMD_REDO, &APPLNEDITOR::edit_undo, UNDO_NOTSIM },
-    { CMD_FINDEDIT, nullptr, EDITCMDF_WRITES | EDITCMDF_UNDO },
+    { CMD_FINDEDIT, edithandler(&TAVIAPP::edit_findedit), EDITCMDF_WRITES | EDITCMDF_UNDO },
     { CMD_TIDY, edithandler(&TAVIAPP::edit_tidy), DESIGNEDIT },
     { CMD_SENDTOBACK, edithandler(&TAVIAPP::edit_order), SHEETEDIT },
     { CMD_BRINGTOFRONT, edithandler(&TAVIAPP::edit_order), SHEETEDIT },
@@ -69,9 +69,9 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_NETLISTCOMPILER, nullptr, 0 },
     { CMD_MODELCOMPILER, nullptr, 0 },
     // Design.
-    { CMD_DESIGNPROPERTIES, nullptr, DESIGNEDIT },
-    { CMD_SHEETPROPERTIES, nullptr, DESIGNEDIT | EDITCMDF_NOTMASTER },
-    { CMD_DESIGNNOTES, nullptr, DESIGNEDIT },
+    { CMD_DESIGNPROPERTIES, edithandler(&TAVIAPP::dsn_editdesign), DESIGNEDIT },
+    { CMD_SHEETPROPERTIES, edithandler(&TAVIAPP::dsn_editsheet), DESIGNEDIT | EDITCMDF_NOTMASTER },
+    { CMD_DESIGNNOTES, edithandler(&TAVIAPP::dsn_notes), DESIGNEDIT },
     { CMD_NEWSHEET, edithandler(&TAVIAPP::dsn_newsheet), DESIGNEDIT },
     { CMD_REMOVESHEET, edithandler(&TAVIAPP::dsn_removesheet), DESIGNEDIT | EDITCMDF_NOTMASTER },
     { CMD_GOTOSHEET, nullptr, 0 },

@@ -42,11 +42,16 @@ struct DESIGNHEADER {
 
     int version() const { return u16(148); }
     int netoptions() const { return u16(162); }
+    void setnetoptions(int options) { setu16(162, uint16_t(options)); }
     int modelcache() const { return u16(166); }
+    void setmodelcache(int on) { setu16(166, uint16_t(on)); }
     int32_t unit() const { return static_cast<int32_t>(u32(168)); }
 
     unsigned char bytes[HEADERSIZE] = {};
 };
+
+// Bits of the netlist options: power nets join across modules.
+constexpr int NETOPT_GLOBALPOWERNETS = 0x01;
 
 // Offsets and sizes of the fields of the older header.
 constexpr int OLDTITLESIZE = 32;

@@ -28,8 +28,6 @@ namespace {
 constexpr int CREATEDOFFSET = 90;
 constexpr int SAVEDOFFSET = 118;
 constexpr int DATESIZE = 28;
-// Netlist options word: power names are global across modules.
-constexpr int GLOBALPOWERNETS = 0x01;
 
 // A wire's identity for its probe: the sheet and its place in the sheet's wire list.
 uint32_t wireidentity(const SHEET* sheet, uint32_t index)
@@ -128,7 +126,7 @@ void DESIGN::getnetnames(std::vector<std::string>& names, int withpath)
 {
     NETLIST netlist;
     compilenetlist(&netlist, 2, OPT_CURRENTROOT | OPT_DESCEND, 1, 1);
-    const int globalpower = header.netoptions() & GLOBALPOWERNETS;
+    const int globalpower = header.netoptions() & NETOPT_GLOBALPOWERNETS;
     std::vector<std::string> found;
     for (const auto& net : netlist.nets()) {
         for (const NET_LABEL& label : net->labels) {

@@ -1,0 +1,197 @@
+// The Edit and Design commands' forms driven through their widgets while they run: find and edit,
+// the design's properties, the sheet's properties and the design's notes.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "framework/documents/applnproject.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/design/tests/netlistfixture.h"
+#include "schematic/objects/objectlist.h"
+
+namespace {
+
+// A project keeping properties and scripts in maps.
+class NOTESPROJECT : public SCRIPTPROJECT {
+public:
+    const char* getproperty(const char* name) override
+    {
+        const auto at = properties.find(name);
+        return at == properties.end() ? nullptr : at->second.c_str();
+    }
+    void setproperty(const char* name, const char* text) override { properties[name] = text ? text : ""; }
+    using APPLNPROJECT::getproperty;
+    using APPLNPROJECT::setproperty;
+
+    std::map<std::string, std::string> properties;
+};
+
+// Runs the command while the script works the form holding the named child; whether it ran.
+bool withform(TAVIAPP& tavi, unsigned short command, const char* child, const std::function<void(QWidget&)>& script)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->findChild<QWidget*>(child)) {
+                seen = true;
+                script(*window);
+                return;
+            }
+    });
+    tavi.pushcontext();
+    tavi.docommand(command);
+    tavi.popcontext();
+    return seen;
+}
+
+template <class T> T& child(QWidget& form, const char* name)
+{
+    T* found = form.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+}
+
+// As the user picks a row.
+void choose(QComboBox& combo, int row)
+{
+    combo.setCurrentIndex(row);
+    emit combo.activated(row);
+}
+
+class DesignForms : public ::testing::Test {
+protected:
+    void run(const std::function<void(TAVIAPP&)>& script)
+    {
+        tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+            DESIGN& design = getdesign();
+            design.setproject(&project);
+            design.reset();
+            script(tavi);
+            design.reset();
+            design.setproject(nullptr);
+        });
+    }
+    NOTESPROJECT project;
+};
+
+TEST_F(DesignForms, DesignPropertiesGoToTheProjectAndTheFlagsToTheHeader)
+{
+    project.properties = { { "TITLE", "Filter" }, { "AUTHOR", "Ann" }, { "WL_CDATE", "1 May 2024" } };
+    run([&](TAVIAPP& tavi) {
+        DESIGN& design = getdesign();
+        design.header.setmodelcache(1);
+        design.modelcache.add("MODEL.MDF", "cached");
+        ASSERT_TRUE(withform(tavi, CMD_DESIGNPROPERTIES, "DOCNO", [](QWidget& form) {
+            EXPECT_EQ(child<QLineEdit>(form, "TITLE").text().toStdString(), "Filter");
+            EXPECT_EQ(child<QLabel>(form, "CDATE").text().toStdString(), "1 May 2024");
+            EXPECT_TRUE(child<QLineEdit>(form, "FILENAME").isReadOnly());
+            EXPECT_TRUE(child<QCheckBox>(form, "CACHEMODELS").isChecked());
+            child<QLineEdit>(form, "DOCNO").setText("D-17");
+            child<QCheckBox>(form, "CACHEMODELS").setChecked(false);
+            child<QCheckBox>(form, "GLOBALPOWER").setChecked(true);
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_EQ(project.properties["DOCNO"], "D-17");
+        EXPECT_EQ(project.properties["TITLE"], "Filter");
+        EXPECT_EQ(design.header.modelcache(), 0);
+        EXPECT_EQ(design.modelcache.count, 0) << "the cache goes with its flag";
+        EXPECT_EQ(design.header.netoptions() & NETOPT_GLOBALPOWERNETS, NETOPT_GLOBALPOWERNETS);
+
+        ASSERT_TRUE(withform(tavi, CMD_DESIGNPROPERTIES, "DOCNO", [](QWidget& form) {
+            child<QLineEdit>(form, "DOCNO").setText("changed");
+            child<QPushButton>(form, "CANCEL").click();
+        }));
+        EXPECT_EQ(project.properties["DOCNO"], "D-17") << "cancelled";
+    });
+}
+
+TEST_F(DesignForms, ARootSheetKeepsItsModuleAndOkStoresTheSheetsFields)
+{
+    run([&](TAVIAPP& tavi) {
+        DESIGN& design = getdesign();
+        SHEET* sheet = design.getcurrentsheet();
+        ASSERT_TRUE(withform(tavi, CMD_SHEETPROPERTIES, "SHEETTITLE", [](QWidget& form) {
+            for (const char* name : { "MODNAME", "LOGICAL", "SYNCCCT", "EXTMOD" })
+                EXPECT_FALSE(child<QWidget>(form, name).isEnabled()) << name;
+            EXPECT_TRUE(child<QWidget>(form, "LOCALIDS").isEnabled());
+            child<QLineEdit>(form, "SHEETTITLE").setText("Power supply");
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_EQ(design.getcurrentsheet(), sheet) << "the same sheet stays current";
+        EXPECT_EQ(sheet->title, "Power supply");
+        EXPECT_STREQ(design.getsheetname(sheet), "Power supply");
+    });
+}
+
+TEST_F(DesignForms, TheNotesFormKeepsBothTextsWhileSwitching)
+{
+    project.scripts["Design Notes"] = "first draft";
+    run([&](TAVIAPP& tavi) {
+        ASSERT_TRUE(withform(tavi, CMD_DESIGNNOTES, "TEXT", [](QWidget& form) {
+            auto& text = child<QPlainTextEdit>(form, "TEXT");
+            EXPECT_EQ(text.toPlainText().toStdString(), "first draft");
+            text.setPlainText("checked");
+            choose(child<QComboBox>(form, "SCRIPT"), 1);
+            EXPECT_EQ(text.toPlainText().toStdString(), "");
+            text.setPlainText("order 10 resistors");
+            choose(child<QComboBox>(form, "SCRIPT"), 0);
+            EXPECT_EQ(text.toPlainText().toStdString(), "checked");
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_EQ(project.scripts["Design Notes"], "checked");
+        EXPECT_EQ(project.scripts["Procurement Notes"], "order 10 resistors");
+    });
+}
+
+class FindEdit : public NetlistDesign { };
+
+// Answers the find form with the reference.
+void answerfind(const char* reference)
+{
+    QTimer::singleShot(0, [reference] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->findChild<QLineEdit*>("REF")) {
+                child<QLineEdit>(*window, "REF").setText(reference);
+                child<QPushButton>(*window, "OK").click();
+            }
+    });
+}
+
+TEST_F(FindEdit, AReferenceOnAnotherSheetIsShownThereAndTagged)
+{
+    tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        DEVICE* resistor = device("RES", { { "1", "1" }, { "2", "2" } }, "*DEVICE\nPREFIX=R\n");
+        SHEET* first = design->getcurrentsheet();
+        design->addrootsheet();
+        SHEET* second = design->getcurrentsheet();
+        ASSERT_NE(first, second);
+        COMPONENT* wanted = place(resistor, "R7");
+        design->selectsheet(first);
+        tavi.pushcontext();
+        // Command 54 only tags what it finds.
+        tavi.geteditstatus().command = 54;
+        answerfind("X9");
+        EXPECT_EQ(tavi.edit_findedit(), 0);
+        EXPECT_EQ(design->getcurrentsheet(), first) << "not found: nothing moves";
+        answerfind("R7");
+        EXPECT_EQ(tavi.edit_findedit(), 0);
+        tavi.popcontext();
+        EXPECT_EQ(design->getcurrentsheet(), second);
+        EXPECT_TRUE(wanted->istagged());
+    });
+}
+
+} // namespace
