@@ -141,6 +141,9 @@ public:
     int resize(DRAGHANDLE* handle) override;
     void plot(VGDVC* device, DRAWMODES mode) override;
     void untag() override;
+    // The kind's edit dialog (graphdialogs.h); 1 when confirmed, 0 when cancelled or when the
+    // module installed no dialogs.
+    int edit(POINT at, LABEL* label) override;
     int read(VFILE* file) override;
     int write(VFILE* file) override;
 
@@ -190,6 +193,10 @@ public:
     virtual std::unique_ptr<GRAPH> makecopy() const = 0;
     // A graph of the same kind and settings with fresh traces of the same definitions, on no list.
     std::unique_ptr<GRAPH> duplicate() const;
+    // What a confirmed edit dialog does with the range it showed: a start or stop that changed
+    // becomes the range (the zoom history goes); the graph is marked changed. The kinds add their
+    // own steps. The text of a warning for the user, or empty.
+    virtual std::string confirmedit(double from, double to);
     // Graph property queries of the traces ("USEDBS", "GRAPHTITLE"); null when no answer.
     virtual const char* query(const char* name) const;
 

@@ -17,7 +17,6 @@
 #include "framework/input/shapeloops.h"
 #include "framework/views/applnviewdvc.h"
 #include "framework/xml/xmlelement.h"
-#include "core/containers/proplist.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagequeue.h"
@@ -26,9 +25,9 @@
 #include "platform/win/window.h"
 #include "schematic/graphs/axismath.h"
 #include "schematic/graphs/graphcolours.h"
+#include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/graphs/window/graphstatusbar.h"
 #include "schematic/graphs/window/yscaledialog.h"
-#include "schematic/simdialogs/simoptionsdialog.h"
 
 namespace {
 
@@ -460,14 +459,9 @@ void GRAPHWIN::oncommand(unsigned short id)
         if (edityscales(*graph))
             redraw();
         return;
-    case GRAPHCMD_SIMOPTIONS: {
-        // The graph's own options; what the dialog leaves (normalised, or as edited) goes back.
-        PROPLIST options(0, 1);
-        graph->properties().getprops("OPTIONS", options, 0, 1);
-        editsimoptions(nullptr, "Simulator Options", options);
-        graph->properties().setprops("OPTIONS", options, 0, 0);
+    case GRAPHCMD_SIMOPTIONS:
+        editgraphoptions(*graph);
         return;
-    }
     case GRAPHCMD_ZOOMIN:
         graph->zoomto(viewstart, viewstop);
         break;
