@@ -105,6 +105,8 @@ public:
     virtual void redrawgraph() = 0;
     // The window is the active window of the active frame.
     virtual int isactivewindow() = 0;
+    // The box the window shows the graph in.
+    virtual BOX windowbox() = 0;
 
 protected:
     ~GRAPHWINDOW() = default;
@@ -258,12 +260,16 @@ public:
     // Frame, axes, traces and (unless the caller draws them itself) the cursors.
     void drawgraph(VGDVC* device, int mode, int withcursors = 1);
     void drawcursors(VGDVC* device);
+    // Every trace shows its value at cursor 0 (or that there is none); force after a new drawing.
+    void drawvalues(VGDVC* device, int force);
     CURSORMARKS cursormarks();
     void setlayoutdirty() { layoutdirty = 1; }
 
     // Window mode: the graph shown maximised with the given box as its current box.
     int setbox(const BOX& box);
-    void restorebox();
+    // Back from a drawing in another box: with fromwindow and a window open, the window's box;
+    // otherwise the schematic box, out of window mode. The layout is redone either way.
+    void restorebox(int fromwindow);
     int iswindowmode() const { return windowmode; }
     void setwindowmode(int on) { windowmode = on; }
     // The window showing the graph (null when none); the window sets and clears it.

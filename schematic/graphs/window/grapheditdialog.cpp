@@ -395,7 +395,7 @@ DLGCODES GRAPHFORM::callback(FORM& form, unsigned msg, unsigned wparam, long lpa
         auto* conformance = dynamic_cast<CONFORMANCE*>(&graph);
         switch (int(wparam)) {
         case BUTTON_SPICEOPTIONS:
-            editgraphoptions(graph);
+            editgraphoptions(graph, 0);
             return DLG_HANDLED;
         case BUTTON_YSCALES:
             if (edityscales(graph))
@@ -471,15 +471,15 @@ int editgraphform(GRAPH& graph, double& start, double& stop)
     return GRAPHFORM(graph, start, stop).run();
 }
 
-int editgraphoptions(GRAPH& graph)
+int editgraphoptions(GRAPH& graph, int always)
 {
     PROPLIST options(0, 1);
     graph.properties().getprops("OPTIONS", options, 0, 1);
     const char* title = getapplnstring(STR_SIMOPTIONS);
-    if (!editsimoptions(nullptr, *title ? title : nullptr, options))
-        return 0;
-    graph.properties().setprops("OPTIONS", options, 0, 0);
-    return 1;
+    const int confirmed = editsimoptions(nullptr, *title ? title : nullptr, options);
+    if (confirmed || always)
+        graph.properties().setprops("OPTIONS", options, 0, 0);
+    return confirmed;
 }
 
 IGRAPHDIALOGS* installgraphdialogs()

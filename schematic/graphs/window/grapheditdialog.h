@@ -26,8 +26,9 @@ void setgeneratorlist(GENERATORLIST list);
 int editgraphform(GRAPH& graph, double& start, double& stop);
 
 // The graph's "OPTIONS" section in the simulator options dialog titled by the module's string
-// 9572; on OK written back: 1. Without the string the options are only normalised, nothing shown.
-int editgraphoptions(GRAPH& graph);
+// 9572 (without the string nothing is shown and the options are only normalised); 1 on OK. The
+// section takes the options back on OK, or whatever the answer with always (normalised then).
+int editgraphoptions(GRAPH& graph, int always);
 
 // Installs the forms as the graphs' edit dialogs; the previous ones.
 IGRAPHDIALOGS* installgraphdialogs();

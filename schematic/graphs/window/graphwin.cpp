@@ -138,6 +138,11 @@ void GRAPHWIN::graphgone()
     delete this;
 }
 
+BOX GRAPHWIN::windowbox()
+{
+    return device ? device->getvisiblearea() : graph->getcurrentbox();
+}
+
 int GRAPHWIN::isactivewindow()
 {
     return isvisible() && frame && GetActiveWindow() == frame->hwnd;
@@ -199,7 +204,7 @@ void GRAPHWIN::onclose()
 {
     APPLNEDITOR* sheeteditor = dynamic_cast<APPLNEDITOR*>(owner);
     if (graph) {
-        graph->restorebox();
+        graph->restorebox(0);
         graph->setflags(OBJ_CHANGED);
     }
     delete this;
@@ -280,6 +285,8 @@ void GRAPHWIN::showcursors()
 {
     erasecursors();
     drawcursors();
+    if (graph && device)
+        graph->drawvalues(device.get(), 0);
     repaintstatus();
 }
 
@@ -460,7 +467,7 @@ void GRAPHWIN::oncommand(unsigned short id)
             redraw();
         return;
     case GRAPHCMD_SIMOPTIONS:
-        editgraphoptions(*graph);
+        editgraphoptions(*graph, 1);
         return;
     case GRAPHCMD_ZOOMIN:
         graph->zoomto(viewstart, viewstop);

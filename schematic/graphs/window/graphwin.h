@@ -84,6 +84,7 @@ public:
     void graphgone() override;
     void redrawgraph() override { redraw(); }
     int isactivewindow() override;
+    BOX windowbox() override;
 
     // Draws the graph again with its cursors, and the readout.
     void redraw();
