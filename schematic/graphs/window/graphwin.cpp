@@ -21,6 +21,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
+#include "platform/win/monitors.h"
 #include "platform/win/paint.h"
 #include "platform/win/window.h"
 #include "schematic/graphs/axismath.h"
@@ -138,6 +139,11 @@ void GRAPHWIN::graphgone()
     delete this;
 }
 
+char graphviewmode(int screenwidth, int screenheight)
+{
+    return screenwidth < 1024 || screenheight < 768 ? 'd' : 'x';
+}
+
 BOX GRAPHWIN::windowbox()
 {
     return device ? device->getvisiblearea() : graph->getcurrentbox();
@@ -179,6 +185,9 @@ void GRAPHWIN::oncreatewindow()
     const BOX area(INSET, INSET, std::max<int>(INSET, client.right - INSET), std::max<int>(INSET, client.bottom - INSET));
     device = std::make_unique<APPLNVIEWDVC>(this, hwnd, WS_VISIBLE, area, int(GRAPHVIEWID), SHEETUNITS);
     device->setbackground(graphcolours().background);
+    if (graphviewmode(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) == 'x')
+        device->enabledirect2d();
+    device->setgdidoublebuffer(!device->isdirect2d());
     device->setmapping(SCREENDPI, SCREENDPI, SHEETUNITS);
     device->setorigin(POINT(0, 0));
     SetWindowTextA(hwnd, graph->gettitle());

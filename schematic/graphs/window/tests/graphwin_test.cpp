@@ -283,3 +283,16 @@ TEST(GraphWindow, EditingTheGraphOpensItsKindsFormWhoseOptionsButtonEditsTheGrap
         setgraphdialogs(previous);
     });
 }
+
+TEST(GraphWindow, ItsViewIsDoubleBufferedWhateverTheScreen)
+{
+    EXPECT_EQ(graphviewmode(800, 600), 'd');
+    EXPECT_EQ(graphviewmode(1024, 600), 'd');
+    EXPECT_EQ(graphviewmode(1024, 768), 'x');
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        auto graph = makegraph();
+        GRAPHWIN* window = openwindow(graph.get(), &demo, process.getframe(0));
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->getdevice()->isgdidoublebuffer()) << "no accelerated mode to be had";
+    });
+}
