@@ -29,6 +29,15 @@ protected:
                  "$DSTATE0", "$DSTATE1", "$DEDGE0", "$DEDGE1", "$DPULSE0", "$DPULSE1", "$DCLOCK0", "$DCLOCK1" })
             library.add(name);
         part = device("RES", { { "1", "1" } }, "*DEVICE\nPREFIX=R\n");
+        // The design, made on first use, installs its own finder: the probes look theirs up here.
+        current = this;
+        previousfinder = setsymbolfinder([](const char* name) { return current->library.get(name); });
+    }
+    void TearDown() override
+    {
+        setsymbolfinder(previousfinder);
+        current = nullptr;
+        NetlistDesign::TearDown();
     }
 
     // A one-pin part.
@@ -109,4 +118,8 @@ protected:
     }
 
     DEVICE* part = nullptr;
+
+private:
+    static inline ProbeSheet* current = nullptr;
+    SYMBOLFINDER previousfinder = nullptr;
 };
