@@ -13,6 +13,7 @@
 #include "schematic/design/designfile.h"
 #include "schematic/design/libraries.h"
 #include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
 
 TAVIAPP::TAVIAPP(APPLNPROCESS* process)
@@ -31,11 +32,13 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     if (process)
         debughost = static_cast<ISIMULATIONHOST*>(process->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMULATIONHOST));
     installobjectdialogs();
+    installgraphdialogs();
 }
 
 TAVIAPP::~TAVIAPP()
 {
     setobjectdialogs(nullptr);
+    setgraphdialogs(nullptr);
     destroywindow();
 }
 

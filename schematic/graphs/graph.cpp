@@ -657,9 +657,13 @@ int GRAPH::setbox(const BOX& box)
     return 1;
 }
 
-void GRAPH::restorebox()
+void GRAPH::restorebox(int fromwindow)
 {
+    layoutdirty = 1;
+    if (fromwindow && window) {
+        currentbox = window->windowbox();
+        return;
+    }
     currentbox = schematicbox;
     windowmode = 0;
-    layoutdirty = 1;
 }

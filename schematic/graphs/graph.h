@@ -105,6 +105,8 @@ public:
     virtual void redrawgraph() = 0;
     // The window is the active window of the active frame.
     virtual int isactivewindow() = 0;
+    // The box the window shows the graph in.
+    virtual BOX windowbox() = 0;
 
 protected:
     ~GRAPHWINDOW() = default;
@@ -141,6 +143,9 @@ public:
     int resize(DRAGHANDLE* handle) override;
     void plot(VGDVC* device, DRAWMODES mode) override;
     void untag() override;
+    // The kind's edit dialog (graphdialogs.h); 1 when confirmed, 0 when cancelled or when the
+    // module installed no dialogs.
+    int edit(POINT at, LABEL* label) override;
     int read(VFILE* file) override;
     int write(VFILE* file) override;
 
@@ -190,6 +195,10 @@ public:
     virtual std::unique_ptr<GRAPH> makecopy() const = 0;
     // A graph of the same kind and settings with fresh traces of the same definitions, on no list.
     std::unique_ptr<GRAPH> duplicate() const;
+    // What a confirmed edit dialog does with the range it showed: a start or stop that changed
+    // becomes the range (the zoom history goes); the graph is marked changed. The kinds add their
+    // own steps. The text of a warning for the user, or empty.
+    virtual std::string confirmedit(double from, double to);
     // Graph property queries of the traces ("USEDBS", "GRAPHTITLE"); null when no answer.
     virtual const char* query(const char* name) const;
 
@@ -251,12 +260,16 @@ public:
     // Frame, axes, traces and (unless the caller draws them itself) the cursors.
     void drawgraph(VGDVC* device, int mode, int withcursors = 1);
     void drawcursors(VGDVC* device);
+    // Every trace shows its value at cursor 0 (or that there is none); force after a new drawing.
+    void drawvalues(VGDVC* device, int force);
     CURSORMARKS cursormarks();
     void setlayoutdirty() { layoutdirty = 1; }
 
     // Window mode: the graph shown maximised with the given box as its current box.
     int setbox(const BOX& box);
-    void restorebox();
+    // Back from a drawing in another box: with fromwindow and a window open, the window's box;
+    // otherwise the schematic box, out of window mode. The layout is redone either way.
+    void restorebox(int fromwindow);
     int iswindowmode() const { return windowmode; }
     void setwindowmode(int on) { windowmode = on; }
     // The window showing the graph (null when none); the window sets and clears it.

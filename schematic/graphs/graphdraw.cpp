@@ -216,11 +216,20 @@ void GRAPH::drawgraph(VGDVC* device, int mode, int withcursors)
         trace->drawlabel(device, trace->ishighlighted() ? TRACECOLOUR_HIGHLIGHT : TRACECOLOUR_NORMAL, m);
     if (withcursors)
         drawcursors(device);
+    drawvalues(device, 1);
 }
 
 void GRAPH::drawcursors(VGDVC* device)
 {
     drawcursormarks(cursormarks(), device);
+}
+
+void GRAPH::drawvalues(VGDVC* device, int force)
+{
+    layout();
+    const double x = cursors[0] ? cursors[0]->x : std::nan("");
+    for (const auto& trace : traces)
+        trace->drawvalue(x, force, device, plotmap);
 }
 
 CURSORMARKS GRAPH::cursormarks()

@@ -48,6 +48,8 @@ public:
     double prevstep(double x) const override;
     // Turns the dB scale on or off; the left label follows.
     void setdbscale(int on);
+    // The left label follows the dB scale (of this kind only).
+    std::string confirmedit(double from, double to) override;
 
     std::string referencekey; // at most 9 characters
     std::string referencename;
@@ -139,6 +141,9 @@ public:
     ADDTRACEINFO getaddtraceinfo() const override;
     std::unique_ptr<GRAPH> makecopy() const override;
     const char* query(const char* name) const override;
+    // The x range becomes 0 to the maximum frequency; a resolution period longer than the time
+    // span is warned of.
+    std::string confirmedit(double from, double to) override;
 
     double starttime = 0;
     double stoptime = 1;
@@ -160,6 +165,8 @@ public:
     int baseclassbyte() const override { return GRAPH_TRANSIENT; }
     std::string runlabel(const char* name, int run) const override;
     std::unique_ptr<GRAPH> makecopy() const override;
+    // The x axis becomes source 1: its name, and its values in ascending order.
+    std::string confirmedit(double from, double to) override;
 
     OPERAND source[2];
     double sourcestart[2] = { 0.0, 0.0 };

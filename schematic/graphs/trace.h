@@ -106,6 +106,9 @@ public:
     virtual void draw(double x0, double x1, int withlabel, VGDVC* device, int mode, const PLOTMAP& map) = 0;
     // Draws the name label in the colour of the index.
     void drawlabel(VGDVC* device, int colourindex, const PLOTMAP& map) const;
+    // Shows the trace's value at cursor 0's x beside its label (NaN: no cursor), drawn again only
+    // when it changed unless forced (after the graph was drawn anew). Nothing for most kinds.
+    virtual void drawvalue(double x, int force, VGDVC* device, const PLOTMAP& map) { }
     // HIT_TRACELABEL when the device point lies on the name label, else 0.
     int hitlabel(int dx, int dy) const;
     // Shows the highlight (colour index 5) or not; whether it changed.
@@ -255,8 +258,8 @@ public:
     void setordinal(int n) override;
     // The letter of a 1-bit trace's state at x and its colour (the value shown beside the row).
     std::string valueletter(double x, COLORREF* colour);
-    // Draws the 1-bit value at x beside the row when its text changed.
-    void drawvalue(double x, VGDVC* device, const PLOTMAP& map);
+    // A 1-bit row's value letter beside the row.
+    void drawvalue(double x, int force, VGDVC* device, const PLOTMAP& map) override;
 
     // The state word of bit b of sample i.
     uint32_t state(int i, int b) const;

@@ -231,12 +231,14 @@ void DTRACE::draw(double x0, double x1, int withlabel, VGDVC* device, int mode, 
     }
 }
 
-void DTRACE::drawvalue(double x, VGDVC* device, const PLOTMAP& map)
+void DTRACE::drawvalue(double x, int force, VGDVC* device, const PLOTMAP& map)
 {
     if (getwidth() != 1)
         return;
-    COLORREF colour;
-    const std::string letter = valueletter(x, &colour);
+    if (force)
+        shownvalue.clear(); // the drawing beneath is new: nothing of the old letter is left
+    COLORREF colour = GREY;
+    const std::string letter = std::isfinite(x) ? valueletter(x, &colour) : std::string();
     if (letter == shownvalue)
         return;
     shownvalue = letter;

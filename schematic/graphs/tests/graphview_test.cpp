@@ -16,6 +16,8 @@ struct WINDOWSTUB final : GRAPHWINDOW {
     void graphgone() override { ++gone; }
     void redrawgraph() override { ++redraws; }
     int isactivewindow() override { return active; }
+    BOX windowbox() override { return box; }
+    BOX box;
 };
 
 } // namespace
@@ -161,6 +163,28 @@ TEST(GraphView, AGraphLetsGoOfItsWindowAndOfBeingCurrent)
     }
     EXPECT_EQ(window.gone, 1);
     EXPECT_EQ(currentgraph(), nullptr);
+}
+
+TEST(GraphView, RestoringTheBoxAfterADrawingElsewhere)
+{
+    WINDOWSTUB window;
+    window.box = BOX(0, 0, 20 * INCH, 15 * INCH);
+    const BOX placed(0, 0, 6 * INCH, 4 * INCH);
+    TRANSIENT graph(placed, 1, 0);
+    graph.setwindow(&window);
+    graph.setbox(window.box);
+    graph.setbox(BOX(0, 0, 8 * INCH, 11 * INCH)); // a page
+    graph.restorebox(1);
+    EXPECT_EQ(graph.getcurrentbox(), window.box) << "back in its window";
+    EXPECT_TRUE(graph.iswindowmode());
+    graph.restorebox(0);
+    EXPECT_EQ(graph.getcurrentbox(), placed);
+    EXPECT_FALSE(graph.iswindowmode());
+    graph.setwindow(nullptr);
+    graph.setbox(window.box);
+    graph.restorebox(1);
+    EXPECT_EQ(graph.getcurrentbox(), placed) << "no window to go back to";
+    EXPECT_FALSE(graph.iswindowmode());
 }
 
 TEST(GraphView, TraceLabelUnderAPoint)

@@ -187,3 +187,40 @@ TEST(TraceDrawing, MillionPointRunIsDecimatedToColumnsKeepingItsPeaks)
     const double height = drawn.device.recorder.height;
     EXPECT_GT(span / height, 0.5);
 }
+
+TEST(TraceDrawing, ARowShowsItsValueAtCursorZeroOnlyWhenItChanges)
+{
+    TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 1);
+    OPERAND operands[4];
+    TRACE* row = graph.addtrace("Q", nullptr, operands, TRACETYPE_DIGITAL, AXIS_LEFT);
+    setdigital(*row, { { 0, { STATE_LOW } }, { 0.5, { STATE_HIGH } } });
+    casqtest::RECORDINGDVC device;
+    device.begin();
+    device.setmapping(1, 1, 1, 0, 0);
+    device.setwindow(graph.getbox());
+    auto letters = [&] {
+        std::vector<std::string> shown;
+        for (const auto& f : device.recorder.figures)
+            if (f.kind == "text" && f.text.size() == 1)
+                shown.push_back(f.text);
+        device.recorder.figures.clear();
+        return shown;
+    };
+
+    graph.drawvalues(&device, 1);
+    EXPECT_TRUE(letters().empty()) << "no cursor, nothing to show";
+    graph.setcursor(0, 0.75, row, 0);
+    graph.drawvalues(&device, 0);
+    EXPECT_EQ(letters(), std::vector<std::string> { "H" });
+    graph.setcursor(0, 0.8, row, 0);
+    graph.drawvalues(&device, 0);
+    EXPECT_TRUE(letters().empty()) << "the same letter stays as drawn";
+    graph.drawvalues(&device, 1);
+    EXPECT_EQ(letters(), std::vector<std::string> { "H" }) << "after a new drawing";
+    graph.setcursor(0, 0.25, row, 0);
+    graph.drawvalues(&device, 0);
+    EXPECT_EQ(letters(), std::vector<std::string> { "L" });
+    graph.clearcursor(0);
+    graph.drawvalues(&device, 0);
+    EXPECT_TRUE(letters().empty()) << "cleared to a blank box";
+}

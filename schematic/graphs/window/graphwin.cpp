@@ -17,18 +17,18 @@
 #include "framework/input/shapeloops.h"
 #include "framework/views/applnviewdvc.h"
 #include "framework/xml/xmlelement.h"
-#include "core/containers/proplist.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
+#include "platform/win/monitors.h"
 #include "platform/win/paint.h"
 #include "platform/win/window.h"
 #include "schematic/graphs/axismath.h"
 #include "schematic/graphs/graphcolours.h"
+#include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/graphs/window/graphstatusbar.h"
 #include "schematic/graphs/window/yscaledialog.h"
-#include "schematic/simdialogs/simoptionsdialog.h"
 
 namespace {
 
@@ -139,6 +139,16 @@ void GRAPHWIN::graphgone()
     delete this;
 }
 
+char graphviewmode(int screenwidth, int screenheight)
+{
+    return screenwidth < 1024 || screenheight < 768 ? 'd' : 'x';
+}
+
+BOX GRAPHWIN::windowbox()
+{
+    return device ? device->getvisiblearea() : graph->getcurrentbox();
+}
+
 int GRAPHWIN::isactivewindow()
 {
     return isvisible() && frame && GetActiveWindow() == frame->hwnd;
@@ -175,6 +185,9 @@ void GRAPHWIN::oncreatewindow()
     const BOX area(INSET, INSET, std::max<int>(INSET, client.right - INSET), std::max<int>(INSET, client.bottom - INSET));
     device = std::make_unique<APPLNVIEWDVC>(this, hwnd, WS_VISIBLE, area, int(GRAPHVIEWID), SHEETUNITS);
     device->setbackground(graphcolours().background);
+    if (graphviewmode(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) == 'x')
+        device->enabledirect2d();
+    device->setgdidoublebuffer(!device->isdirect2d());
     device->setmapping(SCREENDPI, SCREENDPI, SHEETUNITS);
     device->setorigin(POINT(0, 0));
     SetWindowTextA(hwnd, graph->gettitle());
@@ -200,7 +213,7 @@ void GRAPHWIN::onclose()
 {
     APPLNEDITOR* sheeteditor = dynamic_cast<APPLNEDITOR*>(owner);
     if (graph) {
-        graph->restorebox();
+        graph->restorebox(0);
         graph->setflags(OBJ_CHANGED);
     }
     delete this;
@@ -281,6 +294,8 @@ void GRAPHWIN::showcursors()
 {
     erasecursors();
     drawcursors();
+    if (graph && device)
+        graph->drawvalues(device.get(), 0);
     repaintstatus();
 }
 
@@ -460,14 +475,9 @@ void GRAPHWIN::oncommand(unsigned short id)
         if (edityscales(*graph))
             redraw();
         return;
-    case GRAPHCMD_SIMOPTIONS: {
-        // The graph's own options; what the dialog leaves (normalised, or as edited) goes back.
-        PROPLIST options(0, 1);
-        graph->properties().getprops("OPTIONS", options, 0, 1);
-        editsimoptions(nullptr, "Simulator Options", options);
-        graph->properties().setprops("OPTIONS", options, 0, 0);
+    case GRAPHCMD_SIMOPTIONS:
+        editgraphoptions(*graph, 1);
         return;
-    }
     case GRAPHCMD_ZOOMIN:
         graph->zoomto(viewstart, viewstop);
         break;

@@ -43,6 +43,10 @@ constexpr unsigned short GRAPHCMD_CURSOR1 = 774;
 constexpr unsigned short GRAPHVIEWID = 1280; // child id of the view
 constexpr unsigned GRAPHTOOLBARID = 0x2100;
 
+// The view's graphics mode on a screen of that size: 'd' (double buffering) below 1024 by 768,
+// else 'x' (an accelerated mode where the screen device has one, double buffering where not).
+char graphviewmode(int screenwidth, int screenheight);
+
 class GRAPHWIN : public APPLNVIEWWIN, public GRAPHWINDOW {
 public:
     GRAPHWIN(APPLNMODULE* module, GRAPH* graph);
@@ -84,6 +88,7 @@ public:
     void graphgone() override;
     void redrawgraph() override { redraw(); }
     int isactivewindow() override;
+    BOX windowbox() override;
 
     // Draws the graph again with its cursors, and the readout.
     void redraw();

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "platform/win/qt/tests/qttest.h"
 #include "schematic/graphs/graphcolours.h"
 #include "schematic/graphs/graphkinds.h"
+#include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/graphs/window/graphwin.h"
 
 namespace {
@@ -236,5 +239,60 @@ TEST(GraphWindow, TheGraphsOwnSimulatorOptionsAreEdited)
         const std::string options = block.str();
         EXPECT_NE(options.find("RELTOL=0.01"), std::string::npos) << "the graph's own value";
         EXPECT_GT(std::count(options.begin(), options.end(), '\n'), 5) << "and the dialog's others";
+    });
+}
+
+TEST(GraphWindow, EditingTheGraphOpensItsKindsFormWhoseOptionsButtonEditsTheGraphsOptions)
+{
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        IGRAPHDIALOGS* previous = installgraphdialogs();
+        auto graph = makegraph();
+        graph->properties().putblock("OPTIONS", "RELTOL=0.01\n");
+        GRAPHWIN* window = openwindow(graph.get(), &demo, process.getframe(0));
+        ASSERT_NE(window, nullptr);
+        QTimer::singleShot(0, [] {
+            QWidget* form = nullptr;
+            wintest::turnuntil([&] {
+                for (QWidget* w : QApplication::allWidgets())
+                    if (w->objectName() == "TRAN_EDIT" && w->isVisible())
+                        form = w;
+                return form != nullptr;
+            });
+            ASSERT_NE(form, nullptr);
+            QTimer::singleShot(0, [] {
+                QDialog* options = nullptr;
+                wintest::turnuntil([&] {
+                    options = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    return options && options->windowTitle() == "Simulator Options";
+                });
+                ASSERT_NE(options, nullptr);
+                options->accept();
+            });
+            form->findChild<QPushButton*>("SPICEOPTS")->click();
+            auto* title = form->findChild<QLineEdit*>("TITLE");
+            title->setText("EDITED");
+            form->findChild<QPushButton*>("OK")->click();
+        });
+        window->oncommand(GRAPHCMD_EDIT);
+        EXPECT_STREQ(graph->gettitle(), "EDITED");
+        std::ostringstream block;
+        graph->properties().getblock("OPTIONS", 0, block);
+        const std::string options = block.str();
+        EXPECT_NE(options.find("RELTOL=0.01"), std::string::npos);
+        EXPECT_GT(std::count(options.begin(), options.end(), '\n'), 5) << "written back from the dialog";
+        setgraphdialogs(previous);
+    });
+}
+
+TEST(GraphWindow, ItsViewIsDoubleBufferedWhateverTheScreen)
+{
+    EXPECT_EQ(graphviewmode(800, 600), 'd');
+    EXPECT_EQ(graphviewmode(1024, 600), 'd');
+    EXPECT_EQ(graphviewmode(1024, 768), 'x');
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        auto graph = makegraph();
+        GRAPHWIN* window = openwindow(graph.get(), &demo, process.getframe(0));
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->getdevice()->isgdidoublebuffer()) << "no accelerated mode to be had";
     });
 }
