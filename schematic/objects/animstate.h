@@ -10,6 +10,8 @@
 constexpr int ANIM_LOGICSTATE = 3; // a wire's logic state
 constexpr int ANIM_PINSTATE = 5; // a component pin's logic state
 constexpr int ANIM_ANALOG = 6; // a wire's voltage and current
+constexpr int ANIM_VALUE = 0; // a probe's reading: the number in voltage
+constexpr int ANIM_TEXT = 100; // a probe's reading as text
 
 struct ANIMSTATE {
     int kind = 0;
@@ -17,6 +19,7 @@ struct ANIMSTATE {
     uint32_t state = 0; // logic state bits
     double voltage = 0;
     double current = 0;
+    const char* text = nullptr; // ANIM_TEXT
 };
 
 // No colour: the object's own.

@@ -1,6 +1,7 @@
 // A terminal in a netlist: the net name its label gives (a power or ground symbol without a label
-// names its supply), a pin of its sub-circuit for a port, a pin of a connector part for a label
-// qualified by a sheet ("J1:3"), and the no-connect net for the no-connect symbol.
+// names its supply; in a simulation netlist an unlabelled ground symbol is the simulator's
+// ground), a pin of its sub-circuit for a port, a pin of a connector part for a label qualified
+// by a sheet ("J1:3"), and the no-connect net for the no-connect symbol.
 
 #include <algorithm>
 #include <cctype>
@@ -51,7 +52,8 @@ void TERMINAL::netlistpins(NETLIST* netlist, PINCONN* entered)
     } else if (name.empty() && strcasecmp(kind, "POWER") == 0) {
         name = port ? "VCC" : "!VCC";
     } else if (name.empty() && (strcasecmp(kind, "GROUND") == 0 || strcasecmp(kind, "CHASSIS") == 0)) {
-        name = port ? "GND" : "!GND";
+        // The simulator grounds the net named GND: the user's ground symbol is that ground.
+        name = port || (netlist->getkind() & KIND_SIMULATION) ? "GND" : "!GND";
     }
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     NETLOGCONTEXT context(netlist->log, name.c_str(), getarea(AREACODES(AREA_ALL)), 1);
