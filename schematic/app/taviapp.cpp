@@ -7,6 +7,7 @@
 #include "framework/appln/applnprocess.h"
 #include "platform/casq/styles.h"
 #include "platform/hulvane/librarypaths.h"
+#include "platform/hulvane/results/partition.h"
 #include "platform/lunder/mlib.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdocument.h"
@@ -37,6 +38,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
 
 TAVIAPP::~TAVIAPP()
 {
+    keptpartitions.zap();
     setobjectdialogs(nullptr);
     setgraphdialogs(nullptr);
     destroywindow();
@@ -77,6 +79,7 @@ void TAVIAPP::resetdocument()
     getdesign().reset();
     cleartags();
     followdesign();
+    startdesign();
 }
 
 APPLNDOCUMENT* TAVIAPP::getdocument()
@@ -90,12 +93,14 @@ void TAVIAPP::newdocument(const char* entry)
     newdesigndocument(getdesign(), entry, finddefaulttemplate(found) ? found : nullptr);
     cleartags();
     followdesign();
+    startdesign();
 }
 
 int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 {
     int loaded = loaddesigndocument(getdesign(), archive, entry);
     followdesign();
+    startdesign();
     return loaded;
 }
 
@@ -103,6 +108,7 @@ int TAVIAPP::importfile(const char* path)
 {
     int loaded = loaddesignfile(getdesign(), path, 0);
     followdesign();
+    startdesign();
     return loaded;
 }
 

@@ -23,6 +23,7 @@
 
 class LIBSELECTOR;
 class OBJSELECTOR;
+class PARTITION;
 class WIRE;
 
 // The snap choices in sheet units (2,540,000 to the inch): the 10th, 50th, 100th and 500th grid.
@@ -114,7 +115,7 @@ public:
     // Places objects of the mode at the cursor (object and wire: what lies under it); the number
     // placed. An object made elsewhere is dragged from the cursor and dropped (taviplace.cpp).
     virtual int placeobject(int mode, OBJECT* object, WIRE* wire);
-    int placemade(OBJECT* object);
+    virtual int placemade(OBJECT* object);
     // A left click that no handle takes places the mode's object, or starts a wire on a free pin
     // (a bus in the buses mode); anything else is the framework's (taviclick.cpp).
     int oneditcmd(unsigned short id) override;
@@ -190,6 +191,44 @@ public:
     // The table's commands whose state is enabled (or not known), in table order; their number.
     int getactivecommands(std::vector<int>& ids);
     int issimulating() { return debughost && debughost->issimulating(); }
+
+    // The Graph commands (tavigraphs.cpp) on the current graph: 0 when there is none, or when the
+    // edit or the Add Trace form was cancelled. Simulate hands an interactive graph to the host's
+    // interactive run, any other graph (or, without one or for command 82, the design) to the
+    // host's runner.
+    virtual int graph_edit();
+    virtual int graph_addtraces();
+    virtual int graph_simulate();
+    virtual int graph_viewlog();
+    virtual int graph_export();
+    virtual int graph_clear();
+    // One batch run through the host's runner: of the graph, or of the design alone (null).
+    void simulate(IGRAPH* graph);
+    // A design was made or loaded: kept results go, the host is told, missing diagnostics keys
+    // take their defaults.
+    void startdesign();
+
+    // The host's commands join the module's table (the Debug menu).
+    void loadcmdinfo() override;
+
+    // IDEBUGTARGET and IDEBUGHOST (tavidebug.cpp).
+    PROPLIST* getoptions() override;
+    int getanimflags() override;
+    int getframerate() override;
+    int getsteprate() override;
+    double getframestep() override;
+    double getsinglestep() override;
+    double getmaxspicestep() override;
+    int loadmodel(OBJECT* component, IMODULE* host) override;
+    void unloadmodel(OBJECT* component) override;
+    IPOPUPWINDOW* createpopup(unsigned id, uint32_t argument, const BOX& area, uint32_t value) override;
+    void simstate(int state) override;
+    void beginanimate() override;
+    void endanimate() override;
+    void animate(const ACTIVEEVENT* record) override;
+    void walkobjects(intptr_t value) override;
+    int configurediagnostics() override;
+    int forwardrecord(IHOSTOBJECT* object, intptr_t value, const uint32_t* record) override;
 
     // The design's undo frames (taviundo.cpp): a row's mode opens one, 3 and 4 end it.
     void undoframectl(int mode) override;
@@ -276,6 +315,7 @@ private:
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets
     ISIMULATIONHOST* debughost = nullptr; // the simulation host; null when it is not installed
+    GDPA<PARTITION> keptpartitions; // results a paused run goes on from; owned
     DESIGNUNDO undo { getdesign(), *this, this };
 
     // The module's preferences.

@@ -12,6 +12,7 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/design.h"
+#include "schematic/graphs/graph.h"
 
 int TAVIAPP::editor_docommand(unsigned short id)
 {
@@ -30,6 +31,9 @@ int TAVIAPP::editor_docommand(unsigned short id)
         activategraph(id >> 12);
         return 1;
     }
+    // The Debug menu's commands are the simulation host's.
+    if (debughost && debughost->docommand(id))
+        return 1;
     return onmenucmd(id);
 }
 
@@ -42,7 +46,8 @@ int TAVIAPP::iscommandvalid(unsigned short id)
     const EDITCOMMAND* row = findeditcommand(commands, id);
     if (!row)
         return 1;
-    if (design.islocked() && (row->flags & EDITCMDF_UNDO))
+    // While a simulation runs the design is not edited.
+    if ((design.islocked() || issimulating()) && (row->flags & EDITCMDF_UNDO))
         return 0;
     if (design.isreadonly() && (row->flags & EDITCMDF_WRITES))
         return 0;
@@ -55,6 +60,8 @@ int TAVIAPP::iscommandvalid(unsigned short id)
 
 int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
 {
+    if (debughost && debughost->getuistate(id, state))
+        return 1;
     state->enabled = iscommandvalid(id);
     state->checked = 0;
     if (!state->enabled)
@@ -97,12 +104,21 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
         state->enabled = module && module->parent;
         break;
     }
-    // No graph, no objects to copy and no design on the clipboard yet.
+    // The current graph decides its commands; without one only Simulate runs (the design).
+    case CMD_EDITGRAPH:
     case CMD_ADDTRACES:
+        state->enabled = currentgraph() != nullptr;
+        break;
     case CMD_SIMULATEGRAPH:
     case CMD_SIMULATIONLOG:
     case CMD_EXPORTGRAPHDATA:
     case CMD_CLEARGRAPHDATA:
+        if (GRAPH* graph = currentgraph())
+            graph->uistate(id, *state);
+        else
+            state->enabled = id == CMD_SIMULATEGRAPH && debughost;
+        break;
+    // No objects to copy and no design on the clipboard yet.
     case CMD_COPY:
     case CMD_PASTE:
         state->enabled = 0;

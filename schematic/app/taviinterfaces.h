@@ -5,9 +5,15 @@
 // shell/project/idocserver.h). Each interface's queryinterface is the module's. Their operations join them with
 // the work behind them; until then an interface only names the module.
 
+#include <cstdint>
+
+#include "schematic/app/simhost.h"
 #include "shell/project/idocserver.h"
 
 class NETLIST;
+class OBJECT;
+class PROPLIST;
+struct ACTIVEEVENT;
 
 constexpr unsigned IID_DEBUGHOST = 12; // what the simulation host asks of the editor
 constexpr unsigned IID_DEBUGTARGET = 13; // what the simulation host drives on the sheet
@@ -16,20 +22,6 @@ constexpr unsigned IID_LEGACYINFO = 30; // styles of older design files
 constexpr unsigned IID_AUTODRAW = 32; // the automatic drawing object
 constexpr unsigned IID_ITEMRENDERER = 38; // library items drawn from their packed form
 constexpr unsigned IID_REPORTGENERATOR = 41; // report tables
-
-// The simulation host's interface that the module asks for (module "ZMVDEBUG").
-constexpr const char* SIMULATIONHOSTMODULE = "ZMVDEBUG";
-constexpr unsigned IID_SIMULATIONHOST = 14;
-
-// The simulation host's interface 14, as far as the editor asks it.
-class ISIMULATIONHOST : public IMODULE {
-public:
-    // Non-zero while a simulation runs (editing is refused then).
-    virtual int issimulating() = 0;
-
-protected:
-    ~ISIMULATIONHOST() = default;
-};
 
 // The new-project wizard's template page; no id answers it.
 class IWIZARDPAGES : public IMODULE {
@@ -53,12 +45,60 @@ protected:
     ~INETSERVER() = default;
 };
 
+// Something of the host's that takes the records the module forwards to it.
+class IHOSTOBJECT {
+public:
+    // The host's answer to the record.
+    virtual int record(intptr_t value, const uint32_t* record) = 0;
+
+protected:
+    ~IHOSTOBJECT() = default;
+};
+
+// What the simulation host tells the editor (id 12).
 class IDEBUGHOST : public IMODULE {
+public:
+    // The simulation's state: 0 it ended (tags cleared, settings and view refreshed), 1 it began
+    // (the whole sheet animated).
+    virtual void simstate(int state) = 0;
+    // Hands the record to the host's object; 0 for a record of kind 8 (its second word).
+    virtual int forwardrecord(IHOSTOBJECT* object, intptr_t value, const uint32_t* record) = 0;
+
 protected:
     ~IDEBUGHOST() = default;
 };
 
+// What the simulation host reads of the design and drives on the sheet (id 13).
 class IDEBUGTARGET : public IMODULE {
+public:
+    // The design's interactive option list: the interactive simulator options and the
+    // diagnostics keys.
+    virtual PROPLIST* getoptions() = 0;
+    // The animation settings of the design.
+    virtual int getanimflags() = 0;
+    virtual int getframerate() = 0;
+    virtual int getsteprate() = 0;
+    virtual double getframestep() = 0;
+    virtual double getsinglestep() = 0;
+    virtual double getmaxspicestep() = 0;
+    // Binds an active component's simulator model, handing it the host; the model's answer (0
+    // for an object without a model).
+    virtual int loadmodel(OBJECT* component, IMODULE* host) = 0;
+    virtual void unloadmodel(OBJECT* component) = 0;
+    // A pop-up window for a model, over the area; null when the host made none.
+    virtual IPOPUPWINDOW* createpopup(unsigned id, uint32_t argument, const BOX& area, uint32_t value) = 0;
+    // As IDEBUGHOST::simstate.
+    virtual void simstate(int state) = 0;
+    // An animation frame on the editor's screen device.
+    virtual void beginanimate() = 0;
+    virtual void endanimate() = 0;
+    // The record's object animated, or (null) the whole sheet.
+    virtual void animate(const ACTIVEEVENT* record) = 0;
+    // Visits every object of the sheet with an operation no object implements.
+    virtual void walkobjects(intptr_t value) = 0;
+    // The diagnostics dialog on the design's interactive option list; 1 when confirmed.
+    virtual int configurediagnostics() = 0;
+
 protected:
     ~IDEBUGTARGET() = default;
 };

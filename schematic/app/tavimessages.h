@@ -27,6 +27,14 @@ constexpr unsigned long MSG_CANNOTOPENIMAGE = 8471;
 constexpr unsigned long MSG_NOTHINGTOEDIT = 8473;
 constexpr unsigned long MSG_NOTEXTTOVIEW = 15873;
 
+// The Graph commands.
+constexpr unsigned long MSG_EXPORTINGDATA = 9474;
+constexpr unsigned long MSG_GRAPHHASNOLOG = 9729;
+constexpr unsigned long MSG_CANNOTWRITEDATA = 9730;
+constexpr unsigned long MSG_QUICKADDPROBES = 9731;
+constexpr unsigned long MSG_RESIMULATE = 9732;
+constexpr unsigned long MSG_CLEARRESULTS = 9733;
+
 // Captions and status texts (the string table).
 constexpr unsigned long STR_ANIMATING = 12644;
 constexpr unsigned long STR_MASTERSHEET = 12647;

@@ -5,6 +5,7 @@
 #include "platform/tirsk/reporting.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/editing/editmodes.h"
+#include "schematic/graphs/graph.h"
 #include "schematic/objects/component.h"
 
 namespace {
@@ -36,6 +37,7 @@ public:
         getdesign().initannotator(prefix);
         getdesign().annotateobject(&component, 1);
     }
+    void ongraph(GRAPH* graph) override { currentgraph() = graph; }
     void onplaced(OBJECT* object) override
     {
         tavi.geteditstatus().modified = 1;

@@ -24,3 +24,9 @@ void TAVIAPP::saveconfig()
 {
     save_applnvars(TAVISETTINGS);
 }
+
+void TAVIAPP::loadcmdinfo()
+{
+    if (debughost)
+        debughost->loadcmdinfo(*getcmdinfotable(), *getkeytranslator());
+}

@@ -6,6 +6,7 @@
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/objects/device.h"
+#include "schematic/objects/drawsettings.h"
 #include "schematic/objects/styletables.h"
 
 namespace {
@@ -79,11 +80,25 @@ void updatesheet(CCT_ENTRY* circuit)
     circuit->wires.updatestyles();
 }
 
+// The animation's colours and maximum voltage for the objects that draw it.
+void updateanimation(const DESIGN& design, const DESIGNDEFAULTS& d)
+{
+    DRAWSETTINGS& settings = drawsettings();
+    settings.logichigh = d.colours[COLOUR_LOGIC1];
+    settings.logiclow = d.colours[COLOUR_LOGIC0];
+    settings.logicundefined = d.colours[COLOUR_LOGICUNDEFINED];
+    settings.positive = d.colours[COLOUR_POSITIVE];
+    settings.zero = d.colours[COLOUR_GROUND];
+    settings.negative = d.colours[COLOUR_NEGATIVE];
+    settings.maxvoltage = design.animation.maxvoltage;
+}
+
 } // namespace
 
 void refreshstyles(DESIGN& design, int mode)
 {
     completegraphrecords(designdefaults());
+    updateanimation(design, designdefaults());
     design.setdefaultfont(designdefaults().fontface);
     updatelibraries(design);
     if (mode == 0 || !design.getcurrentsheet())

@@ -28,3 +28,7 @@ constexpr COLORREF ANIM_NOCOLOUR = 0xFFFFFFFF;
 // The colour of a logic state: bit 0x20 cyan; else the two low bits 3 high, 1 low; any other
 // non-zero state undefined; 0 none (ANIM_NOCOLOUR). The logic colours are the drawing settings'.
 COLORREF getstatecolour(uint32_t state);
+// The colour of a voltage: beyond the maximum voltage the positive or negative colour itself,
+// exactly 0 the zero colour; else per channel E sqrt(t) + Z sqrt(1 - t), limited to 255, with t the
+// magnitude over the maximum, E the positive (negative) colour and Z the zero colour.
+COLORREF getvoltagecolour(double volts);

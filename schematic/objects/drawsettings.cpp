@@ -1,5 +1,8 @@
 #include "schematic/objects/drawsettings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/casq/vgdvc.h"
 #include "schematic/objects/animstate.h"
 
@@ -37,4 +40,25 @@ COLORREF getstatecolour(uint32_t state)
     default:
         return state ? drawsettings().logicundefined : ANIM_NOCOLOUR;
     }
+}
+
+COLORREF getvoltagecolour(double volts)
+{
+    const DRAWSETTINGS& settings = drawsettings();
+    const double maximum = settings.maxvoltage;
+    if (volts > maximum)
+        return settings.positive;
+    if (volts < -maximum)
+        return settings.negative;
+    if (volts == 0)
+        return settings.zero;
+    const double t = std::abs(volts) / maximum;
+    const COLORREF end = volts > 0 ? settings.positive : settings.negative;
+    COLORREF colour = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double c
+            = ((end >> shift) & 0xFF) * std::sqrt(t) + ((settings.zero >> shift) & 0xFF) * std::sqrt(1 - t);
+        colour |= COLORREF(std::min(c, 255.0)) << shift;
+    }
+    return colour;
 }

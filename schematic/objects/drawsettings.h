@@ -21,10 +21,15 @@ struct DRAWSETTINGS {
     int dotsize = 50800; // the half-side, radius or half-diagonal of a dot
     int showhiddenpins = 0; // pins without PIN_DRAWN drawn too, in the hidden colour
     COLORREF hiddencolour = 0x808080;
-    // Logic states while a simulation animates the sheet.
-    COLORREF logichigh = RGB(255, 0, 0);
-    COLORREF logiclow = RGB(0, 0, 255);
-    COLORREF logicundefined = RGB(255, 255, 0);
+    // Logic states and voltages while a simulation animates the sheet: the design's colours and
+    // its animation's maximum voltage.
+    COLORREF logichigh = 0x4040FF;
+    COLORREF logiclow = 0xFF4040;
+    COLORREF logicundefined = 0x808080;
+    COLORREF positive = 0x0000FF;
+    COLORREF zero = 0x60A060;
+    COLORREF negative = 0xFF0000;
+    double maxvoltage = 6.0;
 };
 
 // The module's settings.

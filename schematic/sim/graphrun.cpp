@@ -48,7 +48,14 @@ void GRAPHRUN::fetchresults(std::span<PARTITION* const> partitions, std::istream
     std::string text;
     if (log)
         text.assign(std::istreambuf_iterator<char>(*log), std::istreambuf_iterator<char>());
-    ::fetchresults(graph, partitions, text);
+    // A run that wrote no results (it failed to start) leaves the traces as they were: only its
+    // log, which says why, is kept.
+    if (partitions.empty())
+        graph.setlog(text);
+    else
+        ::fetchresults(graph, partitions, text);
+    graph.setflags(OBJ_CHANGED);
+    graph.redrawinwindow();
 }
 
 const char* GRAPHRUN::getlog()

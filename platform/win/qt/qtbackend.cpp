@@ -5,6 +5,7 @@
 #include <QBasicTimer>
 #include <QCursor>
 #include <QScreen>
+#include <QThread>
 #include <QTimerEvent>
 #include <atomic>
 #include <chrono>
@@ -147,6 +148,11 @@ public:
 
     void created(HWND handle) override
     {
+        // Widgets live on the toolkit's thread: a window another thread makes (a worker's host
+        // window for a simulation's messages) has none and is served by its thread alone.
+        if (qApp && QThread::currentThread() != qApp->thread()) {
+            return;
+        }
         auto window = win::windowref(handle);
         QWidget* parent = nullptr;
         Qt::WindowFlags flags = Qt::Widget;

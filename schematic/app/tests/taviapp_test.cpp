@@ -69,15 +69,17 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
     });
 }
 
-TEST(TaviModule, StartsWithItsSnapChoicesTheMasterSheetShownAndNoSimulationHost)
+TEST(TaviModule, StartsWithItsSnapChoicesTheMasterSheetShownAndTheSimulationHost)
 {
-    withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
+    withtavi([](TESTPROCESS& process, TAVIAPP& tavi) {
         const int snaps[] = { 25400, 127000, 254000, 1270000 };
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(tavi.getsnap(i), snaps[i]);
         EXPECT_EQ(tavi.getrds(), 1);
         EXPECT_EQ(tavi.getautorouter(), 1);
-        EXPECT_EQ(tavi.getdebughost(), nullptr) << "ZMVDEBUG is not installed beside the tests";
+        EXPECT_EQ(static_cast<IMODULE*>(tavi.getdebughost()), process.getmoduleinterface("ZMVDEBUG", 14))
+            << "ZMVDEBUG beside the tests";
+        EXPECT_NE(tavi.getdebughost(), nullptr);
     });
 }
 

@@ -117,8 +117,11 @@ TEST(TaviCommands, EachStateOfTheDesignRefusesTheRowsThatSayIt)
             { CMD_REDO, READONLY, 0 },
             { EDITCMD_UNDO, NORMAL, 1 },
             { EDITCMD_REDRAW, SIMULATING, 1 },
-            { CMD_BLOCKMOVE, LOCKED, 0 }, // an undo frame: refused while locked
-            { CMD_BLOCKMOVE, SIMULATING, 1 },
+            { CMD_BLOCKMOVE, LOCKED, 0 }, // an undo frame: refused while locked or simulating
+            { CMD_BLOCKMOVE, SIMULATING, 0 },
+            { CMD_SIMULATEGRAPH, SIMULATING, 0 },
+            { CMD_SIMULATEGRAPH, READONLY, 0 },
+            { CMD_SIMULATIONLOG, SIMULATING, 1 },
             { CMD_FINDEDIT, READONLY, 0 },
             { CMD_COPY, READONLY, 1 },
             // Object context commands: 384-415 change the design, the rest only look.

@@ -1,4 +1,7 @@
 #include <QTimer>
+#include <QWidget>
+
+#include <thread>
 
 #include "platform/win/qt/tests/qttest.h"
 
@@ -78,4 +81,40 @@ TEST(QtPump, ATimerFiresWithItsIdInTheToolkitsLoopAndInAWait)
     ASSERT_TRUE(GetMessageA(&message, window, WM_TIMER, WM_TIMER));
     EXPECT_EQ(message.wParam, 1u);
     KillTimer(window, 1);
+}
+
+namespace {
+
+LRESULT answering(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return message == WM_USER ? LRESULT(wParam + 1) : DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST(QtPump, AWindowAWorkerThreadMakesHasNoWidgetAndAnswersOnThatThread)
+{
+    FreshQt fresh;
+    WNDCLASSEXA windowclass {};
+    windowclass.cbSize = sizeof windowclass;
+    windowclass.lpfnWndProc = answering;
+    windowclass.lpszClassName = "WorkerWindow";
+    ASSERT_NE(RegisterClassExA(&windowclass), 0);
+    HWND made = nullptr;
+    QWidget* widget = reinterpret_cast<QWidget*>(1);
+    LRESULT answer = 0;
+    BOOL destroyed = FALSE;
+    std::thread worker([&] {
+        made = CreateWindowExA(0, "WorkerWindow", "worker", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        widget = winqt::widgetof(made);
+        answer = SendMessageA(made, WM_USER, 41, 0);
+        destroyed = DestroyWindow(made);
+    });
+    worker.join();
+    EXPECT_NE(made, nullptr);
+    EXPECT_EQ(widget, nullptr);
+    EXPECT_EQ(answer, 42);
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(IsWindow(made));
+    UnregisterClassA("WorkerWindow", nullptr);
 }

@@ -1,0 +1,128 @@
+#include "host/zmvdebug/simrunner.h"
+
+#include <cstring>
+#include <sstream>
+
+#include "core/containers/didx.h"
+#include "core/containers/dpa.h"
+#include "host/zmvdebug/zmvdebug.h"
+#include "platform/hulvane/netgen.h"
+#include "platform/hulvane/netlist.h"
+#include "platform/hulvane/results/partition.h"
+#include "schematic/app/taviinterfaces.h"
+#include "schematic/objects/netlistwords.h"
+#include "schematic/sim/igraph.h"
+
+namespace {
+
+constexpr char RESULTSLINE[] = "#I:Results written to '";
+
+// The netlist log's lines in the simulator's log form ("#E:", "#W:", "#I:" and the text).
+std::string netlistlog(const NETLIST& netlist)
+{
+    std::string text;
+    for (const NETLOG::LINE& line : netlist.log.lines()) {
+        const char kind = line.kind == NETLOG::ERROR ? 'E' : line.kind == NETLOG::WARNING ? 'W' : 'I';
+        text += std::string("#") + kind + ":" + line.text + "\n";
+    }
+    return text;
+}
+
+// The partition name of a results file: its name without folder and extension.
+std::string partitionname(const std::string& path)
+{
+    const size_t level = path.find_last_of("/\\");
+    std::string name = path.substr(level == std::string::npos ? 0 : level + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+} // namespace
+
+IMODULE* SIMRUNNER::queryinterface(unsigned id)
+{
+    return id == IID_SIMRUNNER ? this : host.queryinterface(id);
+}
+
+int SIMRUNNER::attachtarget(IDEBUGTARGET* value)
+{
+    target = value;
+    return target != nullptr;
+}
+
+int SIMRUNNER::attachdesign(IDEBUGTARGET* value)
+{
+    // The module compiles the netlist through its netlist server.
+    design = value && value->queryinterface(IID_NETSERVER) ? value : nullptr;
+    return design != nullptr;
+}
+
+int SIMRUNNER::compile(NETLIST& netlist, std::string& log)
+{
+    int runflags = 0;
+    if (graph && mode == 0) {
+        DIDX probes;
+        graph->getprobes(probes);
+        graph->writeanalysis(netlist, runflags);
+    } else {
+        netlist.fmtdprop("SIMTYPE", "%s", "OP");
+    }
+    netlist.fmtdprop("PARTITION", "%s", PARTITIONNAME);
+    auto* server = static_cast<INETSERVER*>(design->queryinterface(IID_NETSERVER));
+    const int compiled = server->compile(&netlist, KIND_SIMULATION, OPT_CURRENTROOT | OPT_DESCEND | OPT_PROBEELEMENTS, 1, 1);
+    log += netlistlog(netlist);
+    if (!compiled)
+        log += "#E:The netlist has errors; the simulation did not start.\n";
+    return compiled;
+}
+
+void SIMRUNNER::openpartitions(const std::string& log, GDPA<PARTITION>& partitions)
+{
+    for (size_t at = log.find(RESULTSLINE); at != std::string::npos; at = log.find(RESULTSLINE, at + 1)) {
+        const size_t begin = at + sizeof RESULTSLINE - 1;
+        const size_t end = log.find('\'', begin);
+        if (end == std::string::npos)
+            break;
+        auto partition = std::make_unique<PARTITION>(partitionname(log.substr(begin, end - begin)).c_str());
+        if (partition->open(PARTITION::MODE_READHEADER))
+            partitions.add(partition.release());
+    }
+}
+
+int SIMRUNNER::runkept(GDPA<PARTITION>& kept, int flag)
+{
+    return run(kept, flag);
+}
+
+int SIMRUNNER::run(GDPA<PARTITION>& partitions, int flag)
+{
+    std::string log;
+    NETLIST netlist;
+    result = 3;
+    if (design && compile(netlist, log)) {
+        const std::string file = host.getresultsfolder() + "/" + NETLISTNAME;
+        if (net_gen(netlist, file.c_str(), NETFORMAT_SDF))
+            result = host.runbatch(file, log);
+        else
+            log += "#E:The netlist file '" + file + "' could not be written.\n";
+    }
+    partitions.zap();
+    if (result <= 2)
+        openpartitions(log, partitions);
+    host.setlastlog(log);
+    if (graph && mode == 0) {
+        std::istringstream stream(log);
+        graph->fetchresults(std::span<PARTITION* const>(partitions.begin(), partitions.end()), &stream);
+    }
+    // A conformance check's answer is whether the new results differ from the stored ones.
+    if (flag == 1) {
+        const char* kept = graph ? graph->getlog() : nullptr;
+        return kept && std::strstr(kept, "#E:Conformance analysis FAILED") ? 1 : 0;
+    }
+    return result;
+}
+
+void SIMRUNNER::finish()
+{
+    host.endrun(result);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// ZMVDEBUG, the simulation host: the module that runs HELIXSIM for the schematic. It serves
+// interface 14 (ISIMULATIONHOST, which the main program sees as ISIMHOST) with the runner 17 that
+// it hands out per run, 15 (told of document resets) and 16 (the log and report viewer), and adds
+// the Debug menu to the schematic's. A batch run goes on a worker thread while the user interface
+// stays responsive and shows its progress in the active window's status bar; the Debug menu's
+// Stop ends it at the simulator's next pause test.
+
+#include <memory>
+#include <string>
+
+#include "framework/appln/applnmodule.h"
+#include "host/zmvdebug/batchrun.h"
+#include "schematic/app/simhost.h"
+
+class TEXTVIEWER;
+
+// The Debug menu's commands.
+constexpr unsigned short DEBUGCMD_RUN = ISIMHOST::CMD_RUN;
+constexpr unsigned short DEBUGCMD_STOP = 585;
+constexpr unsigned short DEBUGCMD_DIAGNOSTICS = 586;
+constexpr unsigned short DEBUGCMD_LOG = 587;
+// The schematic's command that simulates the design (its Simulate without the Graph menu).
+constexpr unsigned short SCHEMATICCMD_SIMULATE = 89;
+
+class ZMVDEBUG : public APPLNMODULE, public ISIMULATIONHOST, public ISIMDOCUMENT, public ISIMVIEWER {
+public:
+    explicit ZMVDEBUG(APPLNPROCESS* process);
+    ~ZMVDEBUG() override;
+
+    // The module (0), its interfaces 14, 15 and 16, and a new runner for 17.
+    IMODULE* queryinterface(unsigned id) override;
+
+    // ISIMHOST: the run command posted to the active window; no processors are simulated yet.
+    void sendcommand(unsigned short id) override;
+    std::vector<PROCESSORINSTANCE> processors() override { return {}; }
+    void setproperty(void*, const char*, const char*, int, int) override { }
+    void debugport(int) override { }
+
+    // ISIMULATIONHOST.
+    void loadcmdinfo(CMDINFOTABLE& table, KEYTRANSLATOR& keys) override;
+    using APPLNMODULE::loadcmdinfo;
+    HINSTANCE getresourceinstance() override { return getmoduleinstance(); }
+    int docommand(unsigned short id) override;
+    int getuistate(unsigned short id, UISTATE* state) override;
+    int issimulating() override { return simulating; }
+    int isrunning() override { return 0; }
+    double getsimtime() override { return 0; }
+    void setelementstate(uint32_t, uint32_t) override { }
+    const char* getvalue(const char*) override { return nullptr; }
+    // The interactive run comes with the active components: it is refused with its message.
+    int runinteractive(IGRAPH* graph) override;
+    IPOPUPWINDOW* createwindow(int, unsigned, const POPUPDESCRIPTOR&) override { return nullptr; }
+
+    // ISIMDOCUMENT.
+    void documentreset() override;
+
+    // ISIMVIEWER.
+    int showreport(const char* title, const char* text, int flag) override;
+    int showlog(const char* title, IGRAPH* graph, int flag) override;
+
+    // The folder the runs' netlists, logs and results files go to.
+    const std::string& getresultsfolder() const { return resultsfolder; }
+    // Runs the netlist file through the simulator on the worker thread, the user interface going
+    // on meanwhile; the log text is appended to log. The run's result code.
+    int runbatch(const std::string& netlist, std::string& log);
+    // Asks the running simulation to stop; nothing when none runs.
+    void stop();
+    // The last run's log, for the Debug menu's viewer.
+    void setlastlog(const std::string& text) { lastlog = text; }
+    // After a run: its end told on the status line; a run that failed shows its log.
+    void endrun(int result);
+    // The status line of the active window: a message, or (null) none.
+    void status(const char* text, int timeout);
+    // The worker's progress or end, or the run's timer: the status line follows the run.
+    void onrunnotify();
+
+private:
+    HWND notifywindow();
+
+    int simulating = 0;
+    BATCHRUN batch;
+    std::string resultsfolder;
+    bool ownsfolder = false;
+    std::string lastlog;
+    HWND notify = nullptr;
+    std::unique_ptr<TEXTVIEWER> viewer;
+};

@@ -1,0 +1,169 @@
+// What the simulation host reads of the design and drives on the sheet while it runs a simulation
+// (IDEBUGTARGET), and what it tells the editor (IDEBUGHOST).
+
+#include "framework/appln/applnwindow.h"
+#include "platform/casq/sgdvc.h"
+#include "platform/ombrel/box.h"
+#include "platform/win/messagequeue.h"
+#include "platform/win/messages.h"
+#include "platform/win/window.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/design/refreshstyles.h"
+#include "schematic/objects/animstate.h"
+#include "schematic/objects/object.h"
+#include "schematic/objects/objectlist.h"
+#include "simulator/kernel/activeevent.h"
+
+namespace {
+
+// The framework command posted after the simulation's state changed.
+constexpr unsigned short CMD_SIMSTATECHANGED = 383;
+// A model's pop-up: the host's window kind and the descriptor's kind and flags.
+constexpr int POPUPWINDOWKIND = 1394;
+constexpr uint32_t POPUPKIND = 8;
+constexpr uint32_t POPUPFLAGS = 19;
+constexpr unsigned POPUPIDBASE = 4096;
+// Sheet units shown as a pixel in a pop-up: 100 pixels to the inch.
+constexpr int POPUPUNITS = 2540000 / 100;
+// A record of this kind is not forwarded.
+constexpr uint32_t UNFORWARDED = 8;
+
+// What an object is told of a simulation's record.
+ANIMSTATE animstate(const ACTIVEEVENT& record)
+{
+    ANIMSTATE state;
+    state.kind = record.kind;
+    state.pin = int(record.second);
+    state.state = record.words[0];
+    state.voltage = record.value;
+    state.current = record.extra;
+    return state;
+}
+
+} // namespace
+
+PROPLIST* TAVIAPP::getoptions()
+{
+    return &getdesign().simoptions;
+}
+
+int TAVIAPP::getanimflags()
+{
+    return getdesign().animation.flags;
+}
+
+int TAVIAPP::getframerate()
+{
+    return getdesign().animation.framespersecond;
+}
+
+int TAVIAPP::getsteprate()
+{
+    return getdesign().animation.steprate;
+}
+
+double TAVIAPP::getframestep()
+{
+    return getdesign().animation.timestep;
+}
+
+double TAVIAPP::getsinglestep()
+{
+    return getdesign().animation.singlestep;
+}
+
+double TAVIAPP::getmaxspicestep()
+{
+    return getdesign().animation.maxspicestep;
+}
+
+int TAVIAPP::loadmodel(OBJECT* component, IMODULE* host)
+{
+    // Only active components have simulator models of their own; none is placed yet.
+    return 0;
+}
+
+void TAVIAPP::unloadmodel(OBJECT* component)
+{
+}
+
+IPOPUPWINDOW* TAVIAPP::createpopup(unsigned id, uint32_t argument, const BOX& area, uint32_t value)
+{
+    if (!debughost)
+        return nullptr;
+    const POPUPDESCRIPTOR descriptor { id + POPUPIDBASE, POPUPKIND, value, (area.x2 - area.x1) / POPUPUNITS,
+        (area.y2 - area.y1) / POPUPUNITS, POPUPFLAGS };
+    IPOPUPWINDOW* window = debughost->createwindow(POPUPWINDOWKIND, id + POPUPIDBASE, descriptor);
+    if (window) {
+        pushcontext();
+        window->attach(static_cast<APPLNVIEWHOST*>(this), argument, area);
+        popcontext();
+    }
+    return window;
+}
+
+void TAVIAPP::simstate(int state)
+{
+    pushcontext();
+    if (state == 0) {
+        cleartags();
+        refreshstyles(getdesign(), 0);
+        if (getobjectlist())
+            refresh(0);
+        else
+            initsheetview(1);
+    } else if (state == 1) {
+        animate(nullptr);
+    }
+    if (state == 0 || state == 1)
+        PostMessageA(hwnd, WM_COMMAND, CMD_SIMSTATECHANGED, 0);
+    popcontext();
+}
+
+int TAVIAPP::forwardrecord(IHOSTOBJECT* object, intptr_t value, const uint32_t* record)
+{
+    if (!object || !record || record[1] == UNFORWARDED)
+        return 0;
+    return object->record(value, record);
+}
+
+void TAVIAPP::beginanimate()
+{
+    if (maindevice)
+        maindevice->beginanimate();
+}
+
+void TAVIAPP::endanimate()
+{
+    if (maindevice)
+        maindevice->endanimate();
+}
+
+void TAVIAPP::animate(const ACTIVEEVENT* record)
+{
+    if (!record) {
+        beginanimate();
+        for (OBJECTLIST* list : { getobjectlist(), getwirelist() })
+            for (BASE* item = list ? list->first() : nullptr; item; item = item->getnext())
+                item->animate(nullptr, maindevice.get());
+        endanimate();
+        refresh(0);
+        return;
+    }
+    // A record of another sheet still reaches its object, which draws nothing.
+    VGDVC* device = nullptr;
+    if (maindevice && record->sheet == getdesign().getcurrentsheetid()) {
+        maindevice->setdrawmode(DRAWMODE_COPY);
+        device = maindevice.get();
+    }
+    const ANIMSTATE state = animstate(*record);
+    if (OBJECTLIST* objects = getobjectlist())
+        for (BASE* item = objects->first(); item; item = item->getnext())
+            if (auto* object = dynamic_cast<OBJECT*>(item); object && object->getelementid() == record->first)
+                object->animate(&state, device);
+}
+
+void TAVIAPP::walkobjects(intptr_t)
+{
+    // The walk visits every object with an operation no object class implements: nothing changes.
+}

@@ -1,0 +1,194 @@
+// The Graph menu's commands on the current graph, and the one road by which anything simulates:
+// the graph's IGRAPH handed to the simulation host's runner, which compiles the design through
+// this module, runs the simulator and has the graph fetch its results.
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/containers/dpa.h"
+#include "framework/appln/applnprocess.h"
+#include "platform/drelm/fileselector.h"
+#include "platform/drelm/messageboxes.h"
+#include "platform/hulvane/results/partition.h"
+#include "platform/tirsk/reporting.h"
+#include "platform/win/pathboundary.h"
+#include "platform/win/replacefile.h"
+#include "schematic/app/diagnostics.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimessages.h"
+#include "schematic/graphs/graph.h"
+#include "schematic/graphs/graphexport.h"
+#include "schematic/graphs/window/addtraceform.h"
+#include "schematic/objects/objectlist.h"
+#include "schematic/sim/graphrun.h"
+
+namespace {
+
+// The command that simulates the design alone, whatever graph is current.
+constexpr unsigned short CMD_SIMULATEDESIGN = 82;
+
+} // namespace
+
+int TAVIAPP::graph_edit()
+{
+    GRAPH* graph = currentgraph();
+    if (!graph || !graph->edit(POINT(), nullptr))
+        return 0;
+    if (yesno(getapplnmessage(MSG_RESIMULATE)))
+        return graph_simulate();
+    graph->setlayoutdirty();
+    refresh(0);
+    return 1;
+}
+
+int TAVIAPP::graph_addtraces()
+{
+    GRAPH* graph = currentgraph();
+    if (!graph)
+        return 0;
+    // The probes and generators of the sheet in list order: the tagged ones, and all of them for
+    // the form's lists.
+    std::vector<OPERAND> tagged;
+    std::vector<OPERAND> probes;
+    if (OBJECTLIST* objects = getobjectlist())
+        for (BASE* item = objects->first(); item; item = item->getnext()) {
+            const char* name = item->getprop("PROBENAME");
+            if (!name)
+                continue;
+            const char* instance = item->getprop("INSTANCE");
+            probes.push_back({ instance ? instance : "", name });
+            if (item->istagged())
+                tagged.push_back(probes.back());
+        }
+    const ADDTRACEINFO info = graph->getaddtraceinfo();
+    if (!tagged.empty() && yesno(getapplnmessage(MSG_QUICKADDPROBES))) {
+        for (const OPERAND& probe : tagged) {
+            OPERAND operands[4] = { probe };
+            graph->addtrace(probe.name.c_str(), nullptr, operands, info.type, info.axis);
+        }
+    } else {
+        ADDTRACECHOICE choice;
+        if (!addtraceform(*graph, info, probes, choice))
+            return 0;
+        graph->addtrace(choice.name.c_str(), choice.expression.c_str(), choice.operands, choice.type, choice.axis);
+    }
+    graph->setlayoutdirty();
+    graph->changed();
+    refresh(0);
+    return 1;
+}
+
+int TAVIAPP::graph_simulate()
+{
+    GRAPH* graph = currentgraph();
+    const unsigned short id = editstatus.command & 0xFFF;
+    if (!graph || id == CMD_SIMULATEDESIGN) {
+        simulate(nullptr);
+        refresh(0);
+        return 1;
+    }
+    GRAPHRUN run(*graph, getdesign().animation);
+    if (run.isinteractive()) {
+        if (debughost)
+            debughost->runinteractive(&run);
+        return 1;
+    }
+    simulate(&run);
+    graph->setlayoutdirty();
+    refresh(0);
+    return 1;
+}
+
+void TAVIAPP::simulate(IGRAPH* graph)
+{
+    auto* runner = debughost ? static_cast<ISIMRUNNER*>(debughost->queryinterface(IID_SIMRUNNER)) : nullptr;
+    if (!runner)
+        return;
+    runner->setmode(graph ? 0 : 1);
+    runner->setgraph(graph);
+    IDEBUGTARGET* target = this;
+    const int attached = runner->attachtarget(target);
+    if (attached && runner->attachdesign(target)) {
+        GDPA<PARTITION> partitions;
+        if (runner->keeprunning(1)) {
+            runner->runkept(keptpartitions, 0);
+        } else {
+            runner->run(partitions, 0);
+            runner->finish();
+        }
+        partitions.zap();
+    }
+    runner->release();
+}
+
+int TAVIAPP::graph_viewlog()
+{
+    GRAPH* graph = currentgraph();
+    if (!graph)
+        return 1;
+    GRAPHRUN run(*graph, getdesign().animation);
+    auto* viewer = static_cast<ISIMVIEWER*>(
+        getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMVIEWER) : nullptr);
+    if (!run.getlog())
+        error(getapplnmessage(MSG_GRAPHHASNOLOG));
+    else if (viewer)
+        viewer->showlog("SIMULATION LOG", &run, 1);
+    return 1;
+}
+
+int TAVIAPP::graph_export()
+{
+    GRAPH* graph = currentgraph();
+    if (!graph)
+        return 1;
+    FILESELECTOR chooser("Graph Data", "Data files/*.DAT/All Files/*.*", "DAT");
+    if (!chooser.save(hwnd))
+        return 1;
+    const std::string target = pathforwriting(chooser.getpath(0));
+    std::string temporary;
+    FILE* file = openbeside(target, temporary);
+    char text[600];
+    if (!file) {
+        std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA), chooser.getpath(0));
+        error(text);
+        return 1;
+    }
+    std::ostringstream data;
+    exportgraphdata(*graph, data, [this](int percent) { setstatusmsg(getapplnmessage(MSG_EXPORTINGDATA), percent); });
+    clearstatusmsg();
+    const std::string written = data.str();
+    bool saved = std::fwrite(written.data(), 1, written.size(), file) == written.size();
+    if (saved)
+        saved = replacetarget(file, temporary, target);
+    else
+        discardbeside(file, temporary);
+    if (!saved) {
+        std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA), chooser.getpath(0));
+        error(text);
+    }
+    return 1;
+}
+
+int TAVIAPP::graph_clear()
+{
+    GRAPH* graph = currentgraph();
+    if (!graph || !yesno(getapplnmessage(MSG_CLEARRESULTS)))
+        return 1;
+    graph->cleardata();
+    graph->setlayoutdirty();
+    graph->changed();
+    refresh(0);
+    return 1;
+}
+
+void TAVIAPP::startdesign()
+{
+    keptpartitions.zap();
+    IMODULE* document = getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMDOCUMENT) : nullptr;
+    if (document)
+        static_cast<ISIMDOCUMENT*>(document)->documentreset();
+    filldiagnosticdefaults(getdesign().simoptions);
+}

@@ -1,0 +1,91 @@
+// The program end to end: a user's RC low-pass drawn in a new project (a resistor and a capacitor
+// from the starter libraries, terminals, wires, a pulse generator, a voltage probe and a transient
+// graph, all placed by mouse input), simulated, saved, and opened again. The trace follows the
+// analytic step response within 0.1 %; the project read back shows the same trace without a run.
+// The project is kept as build/artifacts/e2e-rc.vktprj; under a real X server (VKT_SCREENSHOT_PATH
+// set) the sheet with the circuit and the simulated graph as build/artifacts/e2e-rc.png.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "shell/main/tests/vktrun.h"
+#include "testsupport/command.h"
+#include "testsupport/temp_folder.h"
+
+namespace {
+
+using REPORT = std::map<std::string, std::string>;
+
+// Runs the program with the module's step and reads its report.
+REPORT runstep(const std::string& arguments, const std::string& step, const std::filesystem::path& report,
+    const char* platform, std::string& output)
+{
+    std::filesystem::remove(report);
+    const std::string line = "env QT_QPA_PLATFORM=" + std::string(platform) + " timeout 120 "
+        + vkttest::quoted(VKT_TEST_PROGRAM) + " -q " + arguments + " "
+        + vkttest::quoted("{RCE2E " + step + " " + report.string() + "}");
+    const vkt::test::COMMANDRUN run = vkt::test::runcommand(line);
+    output = "exit " + std::to_string(run.exitcode) + "\n" + run.output;
+    REPORT values;
+    std::ifstream in(report);
+    for (std::string text; std::getline(in, text);)
+        if (const size_t equals = text.find('='); equals != std::string::npos)
+            values[text.substr(0, equals)] = text.substr(equals + 1);
+    return values;
+}
+
+std::string at(const REPORT& report, const std::string& key)
+{
+    const auto found = report.find(key);
+    return found == report.end() ? "(absent)" : found->second;
+}
+
+TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
+{
+    setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry").c_str(), 1);
+    const std::filesystem::path folder = vkt::test::makeTempSubfolder("rc");
+    const std::filesystem::path project = folder / "e2e-rc.vktprj";
+    const char* screenshot = std::getenv("VKT_SCREENSHOT_PATH");
+    const char* platform = screenshot ? "xcb" : "offscreen";
+    std::string output;
+    // The screenshot is the read-back project's: the build run keeps none.
+    unsetenv("VKT_SCREENSHOT_PATH");
+    const REPORT built = runstep("", "build " + (folder / "built.txt").string() + " " + project.string(),
+        folder / "built.txt", platform, output);
+    EXPECT_EQ(at(built, "device.RES"), "1") << output;
+    EXPECT_EQ(at(built, "device.CAP"), "1");
+    EXPECT_EQ(at(built, "placed"), "4");
+    EXPECT_GE(std::stoi(at(built, "wires") == "(absent)" ? "0" : at(built, "wires")), 3);
+    EXPECT_EQ(at(built, "graphplaced"), "1");
+    EXPECT_EQ(at(built, "addtraces"), "1");
+    EXPECT_EQ(at(built, "simulate"), "1");
+    EXPECT_EQ(at(built, "traces"), "1");
+    EXPECT_EQ(at(built, "logged"), "1");
+    ASSERT_NE(at(built, "deviation"), "(absent)") << output;
+    EXPECT_LT(std::stod(at(built, "deviation")), 1e-3) << "of the one-volt step";
+    ASSERT_EQ(at(built, "saved"), "1") << output;
+    std::filesystem::copy_file(project, std::string(VKT_ARTIFACTS) + "/e2e-rc.vktprj",
+        std::filesystem::copy_options::overwrite_existing);
+
+    if (screenshot)
+        setenv("VKT_SCREENSHOT_PATH", screenshot, 1);
+    const REPORT read = runstep(vkttest::quoted(project.string()), "check " + (folder / "read.txt").string(),
+        folder / "read.txt", platform, output);
+    EXPECT_EQ(at(read, "traces"), "1") << output;
+    EXPECT_EQ(at(read, "samples"), at(built, "samples"));
+    for (const auto& [key, value] : built) {
+        if (key.rfind("value@", 0) == 0) {
+            EXPECT_EQ(at(read, key), value) << key;
+        }
+    }
+    if (screenshot) {
+        EXPECT_EQ(at(read, "screenshot"), "saved");
+    }
+}
+
+} // namespace
