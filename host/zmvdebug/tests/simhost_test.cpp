@@ -60,6 +60,8 @@ public:
         getdesign().compilenetlist(netlist, kind, options, nets, finish);
         return netlist->errors() <= 0;
     }
+    int showsheet(SHEET*, const BOX*, int) override { return 0; }
+    int showitem(SHEET*, const NET_MODULE*, const NET_PART*, const NET*, int, int) override { return 0; }
 };
 
 class HostRun : public ProbeSheet {
