@@ -116,7 +116,7 @@ TEST(ModuleLoading, AMissingOutsideModuleGivesNullAndTheRunGoesOn)
     process.start = [&] {
         answer = process.getmoduleinterface("KORLIX", 1);
         EXPECT_EQ(process.getmoduleinterface("korlix", 1), nullptr);
-        EXPECT_EQ(process.getmoduleinterface("ZMVDEBUG", 14), nullptr);
+        EXPECT_EQ(process.getmoduleinterface("BRIX", 19), nullptr);
         EXPECT_EQ(process.loadmodulewindow("GRESHOLD", 1, 0), nullptr);
         return 5;
     };

@@ -3,7 +3,7 @@
 // graph, all placed by mouse input), simulated, saved, and opened again. The trace follows the
 // analytic step response within 0.1 %; the project read back shows the same trace without a run.
 // The project is kept as build/artifacts/e2e-rc.vktprj; under a real X server (VKT_SCREENSHOT_PATH
-// set) the sheet with the circuit and the simulated graph as build/artifacts/e2e-rc.png.
+// set) the simulated sheet with the circuit and its graph as build/artifacts/e2e-rc.png.
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,7 @@ TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
     const char* screenshot = std::getenv("VKT_SCREENSHOT_PATH");
     const char* platform = screenshot ? "xcb" : "offscreen";
     std::string output;
-    // The screenshot is the read-back project's: the build run keeps none.
-    unsetenv("VKT_SCREENSHOT_PATH");
+    // The screenshot is the simulated sheet's: the read-back run keeps none.
     const REPORT built = runstep("", "build " + (folder / "built.txt").string() + " " + project.string(),
         folder / "built.txt", platform, output);
     EXPECT_EQ(at(built, "device.RES"), "1") << output;
@@ -72,8 +71,10 @@ TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
     std::filesystem::copy_file(project, std::string(VKT_ARTIFACTS) + "/e2e-rc.vktprj",
         std::filesystem::copy_options::overwrite_existing);
 
-    if (screenshot)
-        setenv("VKT_SCREENSHOT_PATH", screenshot, 1);
+    if (screenshot) {
+        EXPECT_EQ(at(built, "screenshot"), "saved");
+    }
+    unsetenv("VKT_SCREENSHOT_PATH");
     const REPORT read = runstep(vkttest::quoted(project.string()), "check " + (folder / "read.txt").string(),
         folder / "read.txt", platform, output);
     EXPECT_EQ(at(read, "traces"), "1") << output;
@@ -82,9 +83,6 @@ TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
         if (key.rfind("value@", 0) == 0) {
             EXPECT_EQ(at(read, key), value) << key;
         }
-    }
-    if (screenshot) {
-        EXPECT_EQ(at(read, "screenshot"), "saved");
     }
 }
 
