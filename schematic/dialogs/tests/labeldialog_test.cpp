@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/drelm/tests/drelmtest.h"
 #include "schematic/dialogs/objecteditdialogs.h"
@@ -96,6 +97,9 @@ TEST_F(LabelDialog, ANewLabelOnAWireTakesTheNetsNameAndABadNameKeepsTheFormOpen)
         EXPECT_EQ(names->currentText(), "OUT");
         EXPECT_TRUE(form->findChild<QCheckBox*>("SYNC")->isChecked());
         EXPECT_TRUE(form->findChild<QCheckBox*>("VERTICAL")->isChecked()) << "on a vertical segment";
+        QTest::keyClick(names->lineEdit(), Qt::Key_End);
+        QTest::keyClicks(names->lineEdit(), "x");
+        EXPECT_EQ(names->currentText(), "OUTX") << "typed in upper case";
         names->setCurrentText("TWO WORDS");
         form->findChild<QPushButton*>("OK")->click();
         EXPECT_EQ(boxes().size(), 1u) << "refused";
