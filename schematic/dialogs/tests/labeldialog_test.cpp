@@ -73,6 +73,17 @@ TEST_F(LabelDialog, RenamingALabelWithSyncTickedRenamesEveryLabelOfTheNet)
     EXPECT_STREQ(w2->getlabels()[0].gettext(), "ALONE");
     EXPECT_STREQ(w1->getlabels()[0].gettext(), "DATA");
     EXPECT_FALSE(w2->getlabels()[0].flags & LABEL_SYNCHRONISED);
+
+    later([] {
+        QWidget* form = shown("tabbed_wire_edit");
+        auto* names = form->findChild<QComboBox*>("NAMECBX");
+        EXPECT_EQ(names->currentText(), "ALONE");
+        form->findChild<QCheckBox*>("SYNC")->click();
+        EXPECT_EQ(names->currentText(), "DATA") << "ticking SYNC takes the net's name";
+        form->findChild<QPushButton*>("CANCEL")->click();
+    });
+    EXPECT_EQ(editlabel("EDIT WIRE LABEL", LABELKIND_NETNAME, &w2->getlabels()[0], nullptr, w2), 0);
+    EXPECT_STREQ(w2->getlabels()[0].gettext(), "ALONE");
 }
 
 TEST_F(LabelDialog, ANewLabelOnAWireTakesTheNetsNameAndABadNameKeepsTheFormOpen)
