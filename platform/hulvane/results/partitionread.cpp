@@ -152,6 +152,7 @@ bool PARTITION::demultiplex(RUN& run)
     // iterators end their run there too).
     double time = 0;
     bool ended = false;
+    const int32_t count = channels.count;
     auto take = [&](const unsigned char* block, size_t n) {
         size_t at = 0;
         while (n - at >= 2) {
@@ -163,7 +164,7 @@ bool PARTITION::demultiplex(RUN& run)
                 at += 10;
                 continue;
             }
-            if (tag < 0 || tag >= channels.count || widths[static_cast<size_t>(tag)] > MAXWIDTH) {
+            if (tag < 0 || tag >= count || widths[static_cast<size_t>(tag)] > MAXWIDTH) {
                 ended = true;
                 break;
             }
@@ -172,11 +173,14 @@ bool PARTITION::demultiplex(RUN& run)
                 break;
             const KEPT& channel = kept[static_cast<size_t>(tag)];
             if (channel.column) {
-                double sample[MAXWIDTH / sizeof(double) + 1] = {};
-                std::memcpy(sample, block + at + 2, width);
                 channel.column->push_back(time);
-                for (size_t k = 0; k + 1 < channel.doubles; ++k)
-                    channel.column->push_back(sample[k]);
+                if (width == sizeof(double)) {
+                    channel.column->push_back(load<double>(block + at + 2));
+                } else {
+                    double sample[MAXWIDTH / sizeof(double)] = {};
+                    std::memcpy(sample, block + at + 2, width);
+                    channel.column->insert(channel.column->end(), sample, sample + channel.doubles - 1);
+                }
             }
             at += 2 + width;
         }
