@@ -13,6 +13,8 @@
 #include "platform/drelm/control.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/kelmar/label.h"
+#include "schematic/design/circuit.h"
+#include "schematic/design/design.h"
 #include "schematic/dialogs/formstate.h"
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/objects/namequery.h"
@@ -55,27 +57,31 @@ bool isname(const std::string& text)
     });
 }
 
-// The net names of the sheet (its wire and terminal labels), in alphanumeric order.
-QStringList netnames()
+// The net names the labels of the wires and terminals of one sheet's lists give.
+void addnetnames(OBJECTLIST* wires, OBJECTLIST* objects, std::set<QString>& names)
 {
-    std::set<QString> names;
-    if (OBJECTLIST* wires = getwirelist()) {
-        for (BASE* item = wires->first(); item; item = item->getnext()) {
-            if (auto* wire = dynamic_cast<WIRE*>(item)) {
-                for (LABEL& label : wire->getlabels()) {
-                    if (!label.isempty())
-                        names.insert(QString::fromUtf8(label.gettext()));
-                }
+    for (BASE* item = wires ? wires->first() : nullptr; item; item = item->getnext()) {
+        if (auto* wire = dynamic_cast<WIRE*>(item)) {
+            for (LABEL& label : wire->getlabels()) {
+                if (!label.isempty())
+                    names.insert(QString::fromUtf8(label.gettext()));
             }
         }
     }
-    if (OBJECTLIST* objects = getobjectlist()) {
-        for (BASE* item = objects->first(); item; item = item->getnext()) {
-            auto* terminal = dynamic_cast<TERMINAL*>(item);
-            if (terminal && !terminal->getlabel().isempty())
-                names.insert(QString::fromUtf8(terminal->getlabel().gettext()));
-        }
+    for (BASE* item = objects ? objects->first() : nullptr; item; item = item->getnext()) {
+        auto* terminal = dynamic_cast<TERMINAL*>(item);
+        if (terminal && !terminal->getlabel().isempty())
+            names.insert(QString::fromUtf8(terminal->getlabel().gettext()));
     }
+}
+
+// The net names of the design (the sheet being edited and every circuit), in alphanumeric order.
+QStringList netnames()
+{
+    std::set<QString> names;
+    addnetnames(getwirelist(), getobjectlist(), names);
+    for (CCT_ENTRY* circuit : getdesign().getcircuits())
+        addnetnames(&circuit->wires, &circuit->objects, names);
     QStringList sorted(names.begin(), names.end());
     QCollator order;
     order.setNumericMode(true);
