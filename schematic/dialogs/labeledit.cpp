@@ -124,16 +124,28 @@ void enablecontrols(FORM& form, const LABELEDIT& edit)
     form.getctrl("SHOW")->enable(edit.wire != nullptr);
 }
 
+// The edit shows what is typed in upper case, as the label will hold it.
+void typeuppercase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
+        const int cursor = edit->cursorPosition();
+        edit->setText(typed.toUpper());
+        edit->setCursorPosition(cursor);
+    });
+}
+
 void start(FORM& form, LABELEDIT& edit)
 {
     const bool combo = edit.options & LABELOPT_NETNAMES;
     form.getctrl("NAMETXT")->show(!combo);
     form.getctrl("NAMECBX")->show(combo);
+    auto* names = qobject_cast<QComboBox*>(form.getctrl("NAMECBX")->getwidget());
     if (combo) {
-        auto* names = qobject_cast<QComboBox*>(form.getctrl("NAMECBX")->getwidget());
         names->addItems(netnames());
         names->lineEdit()->setMaxLength(int(NAMEMAX));
     }
+    if (edit.options & LABELOPT_UPPERCASE)
+        typeuppercase(combo ? names->lineEdit() : qobject_cast<QLineEdit*>(form.getctrl("NAMETXT")->getwidget()));
     form.getctrl("LOCKED")->check((edit.label->flags & LABEL_LOCKED) != 0);
     form.getctrl("SYNC")->check((edit.label->flags & LABEL_SYNCHRONISED) != 0);
     showplacement(form, *edit.label, 3);

@@ -10,26 +10,13 @@
 #include "platform/drelm/tests/drelmtest.h"
 #include "schematic/design/tests/netlistfixture.h"
 #include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/dialogs/tests/shownform.h"
 #include "schematic/objects/objectdialogs.h"
 
 using namespace drelmtest;
+using dialogtest::shown;
 
 namespace {
-
-// The form the user sees, once it is open and shown.
-QWidget* shown(const char* name)
-{
-    QWidget* root = nullptr;
-    wintest::turnuntil([&] {
-        for (QWidget* candidate : QApplication::allWidgets()) {
-            if (candidate->objectName() == QString(name).toUpper() && candidate->isVisible())
-                root = candidate;
-        }
-        return root != nullptr;
-    });
-    EXPECT_TRUE(root) << name;
-    return root;
-}
 
 class DesignDialogs : public NetlistDesign {
 protected:
@@ -79,8 +66,8 @@ TEST_F(DesignDialogs, AWireLabelIsOfferedTheNetNamesOfEverySheet)
 TEST_F(DesignDialogs, NewTakesTheNextFreeReferenceOfTheDevicesPrefix)
 {
     COMPONENT* part = place(gate(), "U1:A");
-    place(devices.back().get(), "U2:A");
     design->syncsheet(0, nullptr);
+    place(devices.back().get(), "U2:A"); // placed since the sheet's last synchronisation
     later([] {
         QWidget* form = shown("comp_edit");
         form->findChild<QPushButton*>("NEW")->click();
