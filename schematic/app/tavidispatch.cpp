@@ -7,12 +7,16 @@
 #include "framework/bars/toolbar.h"
 #include "framework/context/applncontext.h"
 #include "framework/documents/applnproject.h"
+#include "framework/libraries/libselector.h"
 #include "platform/tirsk/reporting.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodes.h"
 #include "schematic/design/design.h"
 #include "schematic/graphs/graph.h"
+#include "schematic/objects/device.h"
+#include "schematic/objects/objectlist.h"
 
 int TAVIAPP::editor_docommand(unsigned short id)
 {
@@ -113,22 +117,60 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
     case CMD_SIMULATIONLOG:
     case CMD_EXPORTGRAPHDATA:
     case CMD_CLEARGRAPHDATA:
-        if (GRAPH* graph = currentgraph())
-            graph->uistate(id, *state);
-        else
+        if (GRAPH* graph = currentgraph(); !graph)
             state->enabled = id == CMD_SIMULATEGRAPH && debughost;
+        else if (!graph->uistate(id, *state))
+            state->enabled = 1;
         break;
-    // No objects to copy and no design on the clipboard yet.
-    case CMD_COPY:
+    case CMD_COPY: {
+        OBJECTLIST* objects = getobjectlist();
+        state->enabled = objects && objects->count() > 0;
+        break;
+    }
+    // No design on the clipboard yet.
     case CMD_PASTE:
         state->enabled = 0;
         break;
     default:
         if (id >= CMD_SELECTORFIRST && id <= CMD_SELECTORLAST)
-            state->enabled = 0;
+            state->enabled = selectorcommandvalid(id);
         break;
     }
     return 1;
+}
+
+int TAVIAPP::selectorcommandvalid(unsigned short id) const
+{
+    const int page = pageofselector(objselector);
+    const bool devices = page == SELECTORPAGE_DEVICES;
+    const bool library = devices || page == SELECTORPAGE_SYMBOLS || page == SELECTORPAGE_PINS
+        || page == SELECTORPAGE_TERMINALS || page == SELECTORPAGE_PORTS;
+    const bool styles = page == SELECTORPAGE_GRAPHICS;
+    const bool item = objselector && objselector->selecteditem() >= 0;
+    switch (id) {
+    case OBJSEL_PICK:
+    case CMD_SELECTORTIDY:
+        return library;
+    case OBJSEL_LIBMANAGER:
+        return devices || page == SELECTORPAGE_SYMBOLS;
+    case OBJSEL_CREATE:
+    case OBJSEL_EDIT:
+        return styles && item;
+    case OBJSEL_UPDATE:
+        return library && item;
+    case OBJSEL_DELETE:
+        return (library || styles) && item;
+    case OBJSEL_TAG:
+        return (library && page != SELECTORPAGE_PINS) && item;
+    case CMD_PACKAGEALLOCATION: {
+        if (!devices || !item)
+            return 0;
+        auto* device = dynamic_cast<DEVICE*>(static_cast<LIBSELECTOR*>(objselector)->ptr());
+        return device && !device->getpackagings().empty();
+    }
+    default:
+        return 0;
+    }
 }
 
 void TAVIAPP::editor_postcommand()
