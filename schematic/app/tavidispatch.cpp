@@ -108,7 +108,7 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
         state->enabled = module && module->parent;
         break;
     }
-    // The current graph decides its commands; without one only Simulate runs (the design).
+    // The current graph decides its commands (the design alone runs from the Debug menu).
     case CMD_EDITGRAPH:
     case CMD_ADDTRACES:
         state->enabled = currentgraph() != nullptr;
@@ -118,7 +118,7 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
     case CMD_EXPORTGRAPHDATA:
     case CMD_CLEARGRAPHDATA:
         if (GRAPH* graph = currentgraph(); !graph)
-            state->enabled = id == CMD_SIMULATEGRAPH && debughost;
+            state->enabled = 0;
         else if (!graph->uistate(id, *state))
             state->enabled = 1;
         break;
