@@ -12,6 +12,7 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/design.h"
+#include "schematic/objects/objectlist.h"
 
 int TAVIAPP::editor_docommand(unsigned short id)
 {
@@ -97,14 +98,21 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
         state->enabled = module && module->parent;
         break;
     }
-    // No graph, no objects to copy and no design on the clipboard yet.
+    case CMD_COPY: {
+        OBJECTLIST* objects = getobjectlist();
+        OBJECTLIST* wires = getwirelist();
+        state->enabled = (objects && objects->count()) || (wires && wires->count());
+        break;
+    }
+    case CMD_PASTE:
+        state->enabled = canpaste();
+        break;
+    // No graph yet.
     case CMD_ADDTRACES:
     case CMD_SIMULATEGRAPH:
     case CMD_SIMULATIONLOG:
     case CMD_EXPORTGRAPHDATA:
     case CMD_CLEARGRAPHDATA:
-    case CMD_COPY:
-    case CMD_PASTE:
         state->enabled = 0;
         break;
     default:
