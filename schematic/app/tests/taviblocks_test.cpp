@@ -30,6 +30,7 @@
 
 namespace {
 
+using tavitest::WINDOWED;
 using tavitest::withtavi;
 
 constexpr int G = 254000;

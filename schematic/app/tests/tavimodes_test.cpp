@@ -33,6 +33,7 @@
 
 namespace {
 
+using tavitest::WINDOWED;
 using tavitest::withtavi;
 
 TEST(TaviModes, APageSelectsItsModeAndAModeShowsItsPage)

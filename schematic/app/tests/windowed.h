@@ -1,6 +1,7 @@
 #pragma once
 
-// The module's window in a frame of the tests' process, for the tests that work in it.
+// The schematic module's window in a frame of the tests' process, its message boxes answered and
+// recorded.
 
 #include <string>
 #include <vector>
@@ -8,10 +9,11 @@
 #include "framework/appln/applnframe.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/qt/tests/qttest.h"
+#include "schematic/app/taviapp.h"
 #include "schematic/app/tests/withtavi.h"
-#include "schematic/design/design.h"
 
-// The module's window in a frame of the tests' process, the message boxes answered and recorded.
+namespace tavitest {
+
 class WINDOWED {
 public:
     WINDOWED(appltest::TESTPROCESS& process, TAVIAPP& tavi)
@@ -56,3 +58,5 @@ public:
     MESSAGEBOXHOOK previousbox = nullptr;
     MESSAGEBEEPHOOK previousbeep = nullptr;
 };
+
+} // namespace tavitest
