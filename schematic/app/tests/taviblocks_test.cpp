@@ -171,7 +171,7 @@ TEST_F(TaviBlocks, TheRotateAndAlignFormsTakeTheirChoices)
         COMPONENT* part = draw(tavi);
         part->tag();
         ASSERT_TRUE(withform(tavi, CMD_BLOCKROTATE, "ANGLE", [](QWidget& form) {
-            EXPECT_EQ(form.windowTitle().toStdString(), "Block Rotate/Reflect");
+            EXPECT_EQ(child<QSpinBox>(form, "ANGLE").window()->windowTitle().toStdString(), "Block Rotate/Reflect");
             child<QSpinBox>(form, "ANGLE").setValue(180);
             child<QCheckBox>(form, "MIRRORX").setChecked(true);
             child<QPushButton>(form, "OK").click();
@@ -181,7 +181,7 @@ TEST_F(TaviBlocks, TheRotateAndAlignFormsTakeTheirChoices)
 
         getobjectlist()->tagall();
         ASSERT_TRUE(withform(tavi, CMD_ALIGN, "REFERENCETEXT", [](QWidget& form) {
-            EXPECT_EQ(form.windowTitle().toStdString(), "Align");
+            EXPECT_EQ(child<QRadioButton>(form, "mode0").window()->windowTitle().toStdString(), "Align");
             EXPECT_TRUE(child<QRadioButton>(form, "mode1").isChecked()) << "Centre Vertically at first";
             EXPECT_TRUE(child<QRadioButton>(form, "reference0").isChecked());
             child<QRadioButton>(form, "mode5").setChecked(true);
