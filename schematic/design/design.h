@@ -126,6 +126,9 @@ public:
     // reference and annotation data has its reference rewritten in the mode (ANNOTATOR). Whether
     // the object's device counts its elements.
     void initannotator(const char* prefix);
+    // The name of the next new part of the prefix on the current sheet's board ("U4:A"); empty
+    // without a prefix.
+    std::string nextfreename(const char* prefix);
     int annotateobject(OBJECT* object, int mode);
     void annotateobjects(const std::vector<OBJECT*>& objects, int mode);
     // The annotator over scope 0 the current board, 1 the current module, 2 the current sheet, in

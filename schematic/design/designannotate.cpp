@@ -13,6 +13,13 @@ void DESIGN::initannotator(const char* prefix)
     annotator.initialize(prefix, cursheet);
 }
 
+std::string DESIGN::nextfreename(const char* prefix)
+{
+    initannotator(prefix);
+    char name[CDBNAMESIZE];
+    return annotator.nextfreename(name, sizeof name) ? name : "";
+}
+
 int DESIGN::annotateobject(OBJECT* object, int mode)
 {
     const char* current = object ? object->getprop("REF") : nullptr;
