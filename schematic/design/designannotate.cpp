@@ -15,6 +15,9 @@ void DESIGN::initannotator(const char* prefix)
 
 std::string DESIGN::nextfreename(const char* prefix)
 {
+    // The sheet's components placed since it was entered join the database first, so that their
+    // references count as taken.
+    syncsheet(4, nullptr);
     initannotator(prefix);
     char name[CDBNAMESIZE];
     return annotator.nextfreename(name, sizeof name) ? name : "";

@@ -66,8 +66,8 @@ TEST_F(DesignDialogs, AWireLabelIsOfferedTheNetNamesOfEverySheet)
 TEST_F(DesignDialogs, NewTakesTheNextFreeReferenceOfTheDevicesPrefix)
 {
     COMPONENT* part = place(gate(), "U1:A");
-    place(devices.back().get(), "U2:A");
     design->syncsheet(0, nullptr);
+    place(devices.back().get(), "U2:A"); // placed since the sheet's last synchronisation
     later([] {
         QWidget* form = shown("comp_edit");
         form->findChild<QPushButton*>("NEW")->click();
