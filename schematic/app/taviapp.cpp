@@ -9,9 +9,11 @@
 #include "platform/hulvane/librarypaths.h"
 #include "platform/lunder/mlib.h"
 #include "schematic/design/design.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/design/designdocument.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/libraries.h"
+#include "schematic/design/refreshstyles.h"
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
@@ -76,6 +78,12 @@ void TAVIAPP::resetdocument()
 {
     getdesign().reset();
     cleartags();
+    followdocument();
+}
+
+void TAVIAPP::followdocument()
+{
+    refreshstyles(getdesign(), 0);
     followdesign();
 }
 
@@ -89,20 +97,20 @@ void TAVIAPP::newdocument(const char* entry)
     char found[PATHBUFFER];
     newdesigndocument(getdesign(), entry, finddefaulttemplate(found) ? found : nullptr);
     cleartags();
-    followdesign();
+    followdocument();
 }
 
 int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 {
     int loaded = loaddesigndocument(getdesign(), archive, entry);
-    followdesign();
+    followdocument();
     return loaded;
 }
 
 int TAVIAPP::importfile(const char* path)
 {
     int loaded = loaddesignfile(getdesign(), path, 0);
-    followdesign();
+    followdocument();
     return loaded;
 }
 
@@ -142,16 +150,18 @@ void TAVIAPP::refreshlibrary(int kind)
 COLORREF TAVIAPP::getcolour(int index)
 {
     switch (index) {
+    // The screen shows every colour: the paper's nearest colour is the paper's own.
     case APPLNCOLOUR_BACKGROUND:
-        return RGB(255, 255, 245);
+        return designdefaults().colours[COLOUR_PAPER];
     case APPLNCOLOUR_HIGHLIGHT:
-        return RGB(255, 0, 0);
+        return designdefaults().colours[COLOUR_HIGHLIGHT];
     case APPLNCOLOUR_CURSOR:
         return RGB(0, 0, 255);
     case APPLNCOLOUR_VIEWBOX:
         return RGB(200, 60, 60);
+    // The sheet's box and the origin marks: the work area.
     case APPLNCOLOUR_BORDER:
-        return RGB(0, 0, 128);
+        return designdefaults().colours[COLOUR_WORKAREA];
     case APPLNCOLOUR_HANDLE:
         return RGB(90, 90, 90);
     case APPLNCOLOUR_ACTIVEHANDLE:
