@@ -149,19 +149,19 @@ void TAVIAPP::refreshlibrary(int kind)
 
 COLORREF TAVIAPP::getcolour(int index)
 {
+    // The paper, highlight and world box are the design's own (its defaults section).
+    const DESIGNDEFAULTS& defaults = designdefaults();
     switch (index) {
-    // The screen shows every colour: the paper's nearest colour is the paper's own.
     case APPLNCOLOUR_BACKGROUND:
-        return designdefaults().colours[COLOUR_PAPER];
+        return defaults.colours[COLOUR_PAPER];
     case APPLNCOLOUR_HIGHLIGHT:
-        return designdefaults().colours[COLOUR_HIGHLIGHT];
+        return defaults.colours[COLOUR_HIGHLIGHT];
     case APPLNCOLOUR_CURSOR:
         return RGB(0, 0, 255);
     case APPLNCOLOUR_VIEWBOX:
         return RGB(200, 60, 60);
-    // The sheet's box and the origin marks: the work area.
     case APPLNCOLOUR_BORDER:
-        return designdefaults().colours[COLOUR_WORKAREA];
+        return defaults.colours[COLOUR_WORLDBOX];
     case APPLNCOLOUR_HANDLE:
         return RGB(90, 90, 90);
     case APPLNCOLOUR_ACTIVEHANDLE:
