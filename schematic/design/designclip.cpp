@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/files/vfnumbers.h"
+#include "schematic/design/clipfile.h"
 #include "schematic/design/design.h"
 #include "schematic/design/movedobjects.h"
 #include "schematic/design/objectblock.h"
@@ -38,22 +39,13 @@ int writedesignclip(DESIGN& design, VFILE& f, const DESIGNCLIPHEADER& header)
     if (!header.wholesheet)
         f.setflags(f.flags | FILE_CLIPBOARD);
     OBJECTLIST* list = getobjectlist();
-    // The names point into the entries and styles: the indexes own nothing.
-    DIDX devices(0, DIDX::KEEPOLD);
-    DIDX symbols(0, DIDX::KEEPOLD);
-    DIDX gstyles(0, DIDX::KEEPOLD);
-    DIDX tstyles(0, DIDX::KEEPOLD);
-    for (BASE* item = list ? list->first() : nullptr; item; item = item->getnext())
-        if (auto* object = dynamic_cast<OBJECT*>(item); object && (header.wholesheet || item->istagged()))
-            object->usedlist(devices, symbols, gstyles, tstyles);
     const uint32_t words[8] = { uint32_t(header.area.x1), uint32_t(header.area.y1), uint32_t(header.area.x2),
         uint32_t(header.area.y2), header.wholesheet, header.version, header.fileunit, header.time };
     for (uint32_t word : words)
         if (!vfputu32(word, f))
             return 0;
     OBJECTLIST none;
-    return design.symbols->exportentries(f, symbols, DPKB_WORD32) && design.devices->exportentries(f, devices, DPKB_WORD32)
-        && writeobjects(list ? *list : none, f);
+    return exportused(design, f, int(header.wholesheet)) && writeobjects(list ? *list : none, f);
 }
 
 DESIGNCLIPRESULT readdesignclip(DESIGN& design, VFILE& f, DESIGNCLIPHEADER& header, MOVEDOBJECTS& objects,
