@@ -16,6 +16,7 @@
 #include "schematic/design/designdocument.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/libraries.h"
+#include "schematic/design/refreshstyles.h"
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
@@ -81,6 +82,12 @@ void TAVIAPP::resetdocument()
 {
     getdesign().reset();
     cleartags();
+    followdocument();
+}
+
+void TAVIAPP::followdocument()
+{
+    refreshstyles(getdesign(), 0);
     followdesign();
     startdesign();
 }
@@ -95,23 +102,20 @@ void TAVIAPP::newdocument(const char* entry)
     char found[PATHBUFFER];
     newdesigndocument(getdesign(), entry, finddefaulttemplate(found) ? found : nullptr);
     cleartags();
-    followdesign();
-    startdesign();
+    followdocument();
 }
 
 int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 {
     int loaded = loaddesigndocument(getdesign(), archive, entry);
-    followdesign();
-    startdesign();
+    followdocument();
     return loaded;
 }
 
 int TAVIAPP::importfile(const char* path)
 {
     int loaded = loaddesignfile(getdesign(), path, 0);
-    followdesign();
-    startdesign();
+    followdocument();
     return loaded;
 }
 

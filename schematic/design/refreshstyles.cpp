@@ -58,6 +58,23 @@ bool bracketed(const char* name)
     return length >= 2 && name[0] == '[' && name[length - 1] == ']';
 }
 
+// What the objects draw with: junction dots, hidden pins, the colour of what is hidden, and the
+// logic states of the animation.
+void updatedrawsettings(const DESIGNDEFAULTS& d)
+{
+    DRAWSETTINGS& s = drawsettings();
+    s.dotshape = d.dotshape;
+    s.dotsize = d.dotsize;
+    s.showhiddenpins = d.showhiddenpins;
+    s.hiddencolour = d.showhiddentext ? d.hidden.colour() : d.colours[COLOUR_UNSHOWNHIDDEN];
+    s.logichigh = d.colours[COLOUR_LOGIC1];
+    s.logiclow = d.colours[COLOUR_LOGIC0];
+    s.logicundefined = d.colours[COLOUR_LOGICUNDEFINED];
+    s.positive = d.colours[COLOUR_POSITIVE];
+    s.zero = d.colours[COLOUR_GROUND];
+    s.negative = d.colours[COLOUR_NEGATIVE];
+}
+
 void updatelibraries(DESIGN& design)
 {
     for (int i = 0; i < textstyles().count; ++i)
@@ -80,25 +97,14 @@ void updatesheet(CCT_ENTRY* circuit)
     circuit->wires.updatestyles();
 }
 
-// The animation's colours and maximum voltage for the objects that draw it.
-void updateanimation(const DESIGN& design, const DESIGNDEFAULTS& d)
-{
-    DRAWSETTINGS& settings = drawsettings();
-    settings.logichigh = d.colours[COLOUR_LOGIC1];
-    settings.logiclow = d.colours[COLOUR_LOGIC0];
-    settings.logicundefined = d.colours[COLOUR_LOGICUNDEFINED];
-    settings.positive = d.colours[COLOUR_POSITIVE];
-    settings.zero = d.colours[COLOUR_GROUND];
-    settings.negative = d.colours[COLOUR_NEGATIVE];
-    settings.maxvoltage = design.animation.maxvoltage;
-}
 
 } // namespace
 
 void refreshstyles(DESIGN& design, int mode)
 {
     completegraphrecords(designdefaults());
-    updateanimation(design, designdefaults());
+    updatedrawsettings(designdefaults());
+    drawsettings().maxvoltage = design.animation.maxvoltage;
     design.setdefaultfont(designdefaults().fontface);
     updatelibraries(design);
     if (mode == 0 || !design.getcurrentsheet())
