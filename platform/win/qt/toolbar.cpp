@@ -219,7 +219,12 @@ LRESULT setbit(Toolbar& bar, WPARAM command, BYTE bit, bool on)
         return FALSE;
     }
     ToolbarButton& b = bar.buttons[static_cast<size_t>(index)];
-    b.state = static_cast<BYTE>(on ? (b.state | bit) : (b.state & ~bit));
+    auto state = static_cast<BYTE>(on ? (b.state | bit) : (b.state & ~bit));
+    // Menus re-enable their buttons on every idle turn: only a real change may repaint.
+    if (state == b.state) {
+        return TRUE;
+    }
+    b.state = state;
     syncwidgets(bar);
     redraw(bar, index);
     return TRUE;
