@@ -10,6 +10,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/qt/controls.h"
 #include "platform/win/qt/tests/imagestrip.h"
+#include "platform/win/qt/tests/paintcounter.h"
 #include "platform/win/qt/tests/qttest.h"
 
 using namespace wintest;
@@ -185,16 +186,6 @@ TEST(QtToolbar, ButtonsLayOutReportTheHotItemAndClickThroughWmCommand)
     EXPECT_EQ(messagesof(WM_COMMAND).size(), 3u) << "a disabled button does not click";
 }
 
-// Counts the paint events a widget and its children receive.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // Menus set every button's state on each idle turn: a state that does not change must not repaint,
 // and a button keeps the picture it cut from its image list until the list changes.
 TEST(QtToolbar, AnUnchangedStateRepaintsNothingAndAPictureFollowsItsImageList)
@@ -212,14 +203,18 @@ TEST(QtToolbar, AnUnchangedStateRepaintsNothingAndAPictureFollowsItsImageList)
     auto middle = [&] { return widget->grab().toImage().pixelColor(widget->width() / 2, widget->height() / 2); };
     EXPECT_EQ(middle(), QColor(40, 40, 40));
 
-    PaintCounter counter;
-    widget->installEventFilter(&counter);
-    winqt::widgetof(bar)->installEventFilter(&counter);
+    PaintCounter counter { widget, winqt::widgetof(bar) };
     settle();
     counter.paints = 0;
+    TBBUTTONINFOA same {};
+    same.cbSize = sizeof same;
+    same.dwMask = TBIF_STATE | TBIF_BYINDEX;
+    same.fsState = TBSTATE_ENABLED;
     for (int turn = 0; turn < 3; ++turn) {
         SendMessageA(bar, TB_ENABLEBUTTON, 10, TRUE);
         SendMessageA(bar, TB_CHECKBUTTON, 10, FALSE);
+        SendMessageA(bar, TB_SETSTATE, 10, TBSTATE_ENABLED);
+        SendMessageA(bar, TB_SETBUTTONINFOA, 0, reinterpret_cast<LPARAM>(&same));
         settle();
     }
     EXPECT_EQ(counter.paints, 0);
@@ -231,8 +226,6 @@ TEST(QtToolbar, AnUnchangedStateRepaintsNothingAndAPictureFollowsItsImageList)
     ImageList_ReplaceIcon(list, 1, brighter);
     DestroyIcon(brighter);
     EXPECT_EQ(middle(), QColor(80, 80, 80)) << "the new image shows, not the kept picture";
-    widget->removeEventFilter(&counter);
-    winqt::widgetof(bar)->removeEventFilter(&counter);
     DestroyWindow(parent);
     ImageList_Destroy(list);
 }
