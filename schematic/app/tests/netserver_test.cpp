@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/appln/tests/testprocess.h"
 #include "platform/hulvane/netcache.h"
 #include "platform/hulvane/netlist.h"
@@ -79,13 +81,20 @@ public:
     NETLIST netlist;
 };
 
-TEST(NetServer, ShowsAModuleAPartOrANetTaggedAndZoomedOnItsSheet)
+// The script runs on the design in the module's window, with the server.
+void showing(const std::function<void(TAVIAPP&, WINDOWED&, SHOWN&, INETSERVER*)>& script)
 {
     schematictest::SYMBOLFIXTURE symbols;
     tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         SHOWN design(tavi, symbols);
-        auto* server = static_cast<INETSERVER*>(tavi.queryinterface(7));
+        script(tavi, window, design, static_cast<INETSERVER*>(tavi.queryinterface(7)));
+    });
+}
+
+TEST(NetServer, ShowsAModuleAPartOrANetTaggedAndZoomedOnItsSheet)
+{
+    showing([](TAVIAPP& tavi, WINDOWED& window, SHOWN& design, INETSERVER* server) {
         APPLNVIEWDVC& view = *tavi.getmaindevice();
         const auto inchwide = [&] { return view.world2client(POINT(INCH, 0)).x - view.world2client(POINT(0, 0)).x; };
         const int fitted = inchwide();
@@ -123,11 +132,7 @@ TEST(NetServer, ShowsAModuleAPartOrANetTaggedAndZoomedOnItsSheet)
 
 TEST(NetServer, WhatCannotBeFoundIsSaidAndTheSheetThatWasCurrentStays)
 {
-    schematictest::SYMBOLFIXTURE symbols;
-    tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        WINDOWED window(process, tavi);
-        SHOWN design(tavi, symbols);
-        auto* server = static_cast<INETSERVER*>(tavi.queryinterface(7));
+    showing([](TAVIAPP&, WINDOWED& window, SHOWN& design, INETSERVER* server) {
         NET_PART part;
         part.name = "R9";
         NET net;
