@@ -9,6 +9,7 @@
 #include "platform/hulvane/librarypaths.h"
 #include "platform/lunder/mlib.h"
 #include "schematic/design/design.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/design/designdocument.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/libraries.h"
@@ -141,17 +142,19 @@ void TAVIAPP::refreshlibrary(int kind)
 
 COLORREF TAVIAPP::getcolour(int index)
 {
+    // The paper, highlight and world box are the design's own (its defaults section).
+    const DESIGNDEFAULTS& defaults = designdefaults();
     switch (index) {
     case APPLNCOLOUR_BACKGROUND:
-        return RGB(255, 255, 245);
+        return defaults.colours[COLOUR_PAPER];
     case APPLNCOLOUR_HIGHLIGHT:
-        return RGB(255, 0, 0);
+        return defaults.colours[COLOUR_HIGHLIGHT];
     case APPLNCOLOUR_CURSOR:
         return RGB(0, 0, 255);
     case APPLNCOLOUR_VIEWBOX:
         return RGB(200, 60, 60);
     case APPLNCOLOUR_BORDER:
-        return RGB(0, 0, 128);
+        return defaults.colours[COLOUR_WORLDBOX];
     case APPLNCOLOUR_HANDLE:
         return RGB(90, 90, 90);
     case APPLNCOLOUR_ACTIVEHANDLE:
