@@ -4,10 +4,12 @@
 
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
+#include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
 #include "platform/casq/styles.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/lunder/mlib.h"
+#include "schematic/app/tavimessages.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designdocument.h"
@@ -134,10 +136,15 @@ void TAVIAPP::closelibraries()
 
 void TAVIAPP::refreshlibrary(int kind)
 {
+    APPLNFRAME* frame = getparentframe();
+    if (frame)
+        frame->showstatusbox(STR_RELOADINGLIBRARIES);
     if (kind == 0)
         devicelibraries().refresh();
     else if (kind == 1)
         symbollibraries().refresh();
+    if (frame)
+        frame->hidestatusbox();
 }
 
 COLORREF TAVIAPP::getcolour(int index)
