@@ -6,6 +6,7 @@
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/objects/device.h"
+#include "schematic/objects/drawsettings.h"
 #include "schematic/objects/styletables.h"
 
 namespace {
@@ -50,6 +51,20 @@ bool bracketed(const char* name)
     return length >= 2 && name[0] == '[' && name[length - 1] == ']';
 }
 
+// What the objects draw with: junction dots, hidden pins, the colour of what is hidden, and the
+// logic states of the animation.
+void updatedrawsettings(const DESIGNDEFAULTS& d)
+{
+    DRAWSETTINGS& s = drawsettings();
+    s.dotshape = d.dotshape;
+    s.dotsize = d.dotsize;
+    s.showhiddenpins = d.showhiddenpins;
+    s.hiddencolour = d.showhiddentext ? d.hidden.colour() : d.colours[COLOUR_UNSHOWNHIDDEN];
+    s.logichigh = d.colours[COLOUR_LOGIC1];
+    s.logiclow = d.colours[COLOUR_LOGIC0];
+    s.logicundefined = d.colours[COLOUR_LOGICUNDEFINED];
+}
+
 void updatelibraries(DESIGN& design)
 {
     for (int i = 0; i < textstyles().count; ++i)
@@ -83,6 +98,7 @@ uint32_t contrastcolour(uint32_t background)
 void refreshstyles(DESIGN& design, int mode)
 {
     completegraphrecords(designdefaults());
+    updatedrawsettings(designdefaults());
     design.setdefaultfont(designdefaults().fontface);
     updatelibraries(design);
     if (mode == 0 || !design.getcurrentsheet())
