@@ -132,6 +132,15 @@ public:
     int edit(POINT at, LABEL* label) override;
     // "NET" set adds a label at the click when none is hit; "NET" delete removes the label hit.
     int assign(PROPTOOL& tool, const POINT* at) override;
+    // The context commands and their menu state (objectcontext.cpp).
+    int editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device) override;
+    int uistate(unsigned short id, UISTATE& state) override;
+    using BASE::uistate;
+    // Without an item the wire is reshaped (objectdrag.cpp): a vertex at the view's cursor
+    // follows it, a horizontal or vertical segment through it moves across, a slanted one gets a
+    // vertex there; the ends are doubled first, so that a moved end segment leaves a jog at its
+    // pin. With a LABEL as the item, the label moves.
+    int drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device) override;
     std::vector<LABEL>& getlabels() { return labels; }
     const GSTYLE& getstyle() const { return style; }
     void setstyle(const GSTYLE& newstyle) { style = newstyle; }
