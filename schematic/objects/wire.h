@@ -78,7 +78,8 @@ public:
     // else the default OBJECT::connect) and joins the wire list; 1 when both were taken. Ends on
     // one point of one object never connect; a connection taken alone is let go again.
     int connect(int mode);
-    // The path through the points, from the start point to the end point, keeping only corners;
+    // The path through the points, from the start point to the end point, keeping only corners
+    // (repeated points dropped);
     // without points (or one) the straight pair of ends; a count of 0 drops the path.
     void setpoints(const POINT* points, int count);
     // The end held by the connection moves to the point (the start end first).

@@ -263,10 +263,10 @@ TEST(TaviModes, AClickTagsAPartAClickOnTheTaggedPartDragsItAndCtrlUntagsIt)
         EXPECT_EQ(part->getplacement().offset(), POINT(3 * G, 2 * G)) << "a click on a tagged part drags it";
         EXPECT_TRUE(getdesign().isdirty());
 
-        inputtest::key(WM_KEYDOWN, VK_CONTROL);
+        inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(3 * G, 2 * G)), MK_CONTROL);
         inputtest::deliver();
-        clickat(POINT(3 * G, 2 * G), {});
-        inputtest::key(WM_KEYUP, VK_CONTROL);
+        tavi.docommand(EDITCMD_LEFTCLICK);
+        inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(3 * G, 2 * G)));
         inputtest::deliver();
         EXPECT_FALSE(part->istagged()) << "Ctrl untags it";
         EXPECT_EQ(part->getplacement().offset(), POINT(3 * G, 2 * G));
