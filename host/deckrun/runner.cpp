@@ -14,6 +14,8 @@
 #include <ctime>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -162,14 +164,25 @@ private:
 // Device cards handed to the parser at once.
 constexpr std::size_t DeviceCardsAtOnce = 4096;
 
-bool anymarked(const SPICECARD* cards)
-{
-    for (const SPICECARD* card = cards; card; card = card->next) {
-        if (card->error)
-            return true;
+// The cards the parser marked with an error, counted, and the first of them named: the failure
+// says which card stopped the deck rather than leaving it among the warnings.
+struct Unread {
+    int32_t cards = 0;
+    std::string first;
+
+    void add(const SPICECARD* list)
+    {
+        for (const SPICECARD* card = list; card; card = card->next) {
+            if (!card->error)
+                continue;
+            if (cards++ == 0) {
+                const std::string_view text(card->error);
+                first = (card->line > 0 ? "line " + std::to_string(card->line) + ": " : std::string())
+                    + std::string(text.substr(0, text.find('\n')));
+            }
+        }
     }
-    return false;
-}
+};
 
 // A count the options analysis keeps of the run.
 int32_t askcount(IFsimulator* engine, IFcircuit* ckt, IFjob* options, const char* keyword)
@@ -230,17 +243,22 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         std::fprintf(run.err, "warning: %s\n", note.c_str());
     run.printer = std::make_unique<Printer>(engine, s.ckt, controls, run.out, run.err);
     int failed = INPpas1(s.ckt, cards, s.table);
-    bool marked = false;
+    Unread unread;
     while (SPICECARD* part = whole ? nullptr : deck.nextdevices(DeviceCardsAtOnce)) {
         failed += INPpas2(s.ckt, part, s.table, s.task, s.options);
-        marked = marked || anymarked(part);
+        unread.add(part);
         freecards(part);
     }
     failed += INPpas2(s.ckt, cards, s.table, s.task, s.options);
     // A card with an error text did not read: a .model card's parameters are read when a device
     // first uses it, and their errors land on that card outside the passes' counts.
+    unread.add(cards);
     errors.insert(errors.end(), deck.unread().begin(), deck.unread().end());
-    if (failed > 0 || marked || anymarked(cards) || !errors.empty())
+    if (unread.cards > 0) {
+        throw Failure("the deck's cards did not read: " + unread.first
+            + (unread.cards > 1 ? " (and " + std::to_string(unread.cards - 1) + " more cards)" : ""));
+    }
+    if (failed > 0 || !errors.empty())
         throw Failure("the deck's cards did not read");
     setnodes(s, engine, controls.ics, "ic");
     setnodes(s, engine, controls.nodesets, "nodeset");

@@ -346,9 +346,9 @@ void NETLIST::expandmodels(const char* paths)
                 } else if (isport(entry.type)) {
                     ports.push_back(entry.name);
                 } else if (isglobalname(entry.type)) {
-                    net->labels.push_back({ nullptr, nullptr, entry.name, entry.type });
+                    net->labels.push_back({ nullptr, nullptr, entry.name, entry.type, nullptr, {} });
                 } else if (entry.type == ET_LABEL) {
-                    net->labels.push_back({ nullptr, nullptr, local + '.' + entry.name, ET_LABEL });
+                    net->labels.push_back({ nullptr, nullptr, local + '.' + entry.name, ET_LABEL, nullptr, {} });
                 }
             }
             NET* into = nullptr;

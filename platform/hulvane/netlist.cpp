@@ -269,7 +269,13 @@ void NETLIST::addlabel(NET_MODULE* module, void* object, const char* name, int t
         log.logerror("Label '%s' outside a net.", name ? name : "");
         return;
     }
-    open->labels.push_back({ module, object, name ? name : "", type });
+    NET_LABEL& label = open->labels.emplace_back();
+    label.module = module;
+    label.object = object;
+    label.text = name ? name : "";
+    label.type = type;
+    if (const NETLOG::CONTEXT* where = log.current())
+        label.where = *where;
 }
 
 void NETLIST::addnprop(const char* name, const char* value)
@@ -399,8 +405,33 @@ int NETLIST::validate()
             net->named = 0;
         }
     }
+    for (const auto& net : netlist)
+        reportnames(*net);
     applynetrules();
     return log.errors();
+}
+
+void NETLIST::reportnames(const NET& net)
+{
+    // A rail's net joins the differently named supplies bound to it on purpose; the members of a
+    // bus are named by their ranges.
+    if (net.buses || std::any_of(net.labels.begin(), net.labels.end(),
+                         [](const NET_LABEL& label) { return label.type == ET_POWERRAIL; }))
+        return;
+    std::unordered_map<const NET_MODULE*, const NET_LABEL*> first;
+    std::unordered_set<std::string> told;
+    for (const NET_LABEL& label : net.labels) {
+        // Only names drawn on the schematic (added in a context); a model file's own stay quiet.
+        if (rank(label.type) == 0 || label.text.empty() || label.where.text.empty())
+            continue;
+        const auto [at, added] = first.try_emplace(label.scope, &label);
+        const std::string name = upperkey(label.text);
+        if (added || upperkey(at->second->text) == name)
+            continue;
+        if (told.insert(std::to_string(reinterpret_cast<uintptr_t>(label.scope)) + '\n' + name).second)
+            log.logwarning(label.where, "Net labels '%s' and '%s' name one net, which is called '%s'.",
+                at->second->text.c_str(), label.text.c_str(), net.name.c_str());
+    }
 }
 
 NET* NETLIST::netptr(const char* name) const

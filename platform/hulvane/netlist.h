@@ -94,6 +94,7 @@ struct NET_LABEL {
     std::string text;
     int32_t type = ET_LABEL;
     NET_MODULE* scope = nullptr; // set by validate: the instance of the piece it was drawn on
+    NETLOG::CONTEXT where; // the log's context when it was added
 };
 
 struct NET {
@@ -246,6 +247,9 @@ private:
     void join(NET* a, NET* b);
     // The name a label gives, with the module path for a local one.
     std::string labelname(const NET& net, const NET_LABEL& label) const;
+    // Two names drawn on the pieces of the net in one module instance: the net keeps one, and the
+    // log names the other where it stands.
+    void reportnames(const NET& net);
     // What the NETPROP blocks and mergepairs give the named nets.
     void applynetrules();
     // Puts the parts and nets of each part's model file in its place (modelfile.h).

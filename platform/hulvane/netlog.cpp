@@ -45,6 +45,16 @@ void NETLOG::logwarning(const char* fmt, ...)
     va_end(args);
 }
 
+void NETLOG::logwarning(const CONTEXT& where, const char* fmt, ...)
+{
+    contexts.push_back(where);
+    va_list args;
+    va_start(args, fmt);
+    add(WARNING, fmt, args);
+    va_end(args);
+    contexts.pop_back();
+}
+
 void NETLOG::logerror(const char* fmt, ...)
 {
     va_list args;

@@ -20,6 +20,12 @@ public:
         std::string context; // the innermost context's text; empty without one
         BOX area;
     };
+    // Where a line points the user: an object or a label, by its text and the area that shows it.
+    struct CONTEXT {
+        std::string text;
+        BOX area;
+        int label = 0;
+    };
     static constexpr int INFO = 0;
     static constexpr int WARNING = 1;
     static constexpr int ERROR = 2;
@@ -36,6 +42,10 @@ public:
     void pushobjectctx(const char* text, const BOX& area);
     void pushlabelctx(const char* text, const BOX& area);
     void popctx();
+    // The innermost context; null outside every one.
+    const CONTEXT* current() const { return contexts.empty() ? nullptr : &contexts.back(); }
+    // Logs inside a context kept from earlier.
+    void logwarning(const CONTEXT& where, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
     // The compilation's kind and option words as its first line.
     void writecontext(int kind, int options);
 
@@ -44,11 +54,6 @@ public:
     const std::vector<LINE>& lines() const { return kept; }
 
 private:
-    struct CONTEXT {
-        std::string text;
-        BOX area;
-        int label;
-    };
     void add(int kind, const char* fmt, va_list args);
 
     std::ostream* output;

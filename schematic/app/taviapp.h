@@ -29,6 +29,11 @@ class WIRE;
 // The snap choices in sheet units (2,540,000 to the inch): the 10th, 50th, 100th and 500th grid.
 constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
 
+// Messages of the editor's window: zoom the view to the box in lParam (the whole sheet when
+// null); select sheet wParam, redraw, and show the object in lParam (none: null) an inch around.
+constexpr UINT WM_ZOOMTOAREA = 1336;
+constexpr UINT WM_SHOWOBJECT = 1440;
+
 // The module's sections of the registry.
 constexpr const char* TAVISETTINGS = "Settings";
 
@@ -72,6 +77,9 @@ public:
     void invalidate() override;
     using APPLNEDITOR::invalidate;
     int compile(NETLIST* netlist, int kind, int options, int nets, int finish) override;
+    int showsheet(SHEET* sheet, const BOX* area, int raise) override;
+    int showitem(SHEET* sheet, const NET_MODULE* module, const NET_PART* part, const NET* net, int raise,
+        int keeptags) override;
 
     // The module's preferences, registered once and read from the registry unless flag is set;
     // then a new design.

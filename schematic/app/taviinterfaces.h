@@ -8,6 +8,11 @@
 #include "shell/project/idocserver.h"
 
 class NETLIST;
+struct NET;
+struct NET_MODULE;
+struct NET_PART;
+struct SHEET;
+struct BOX;
 
 constexpr unsigned IID_DEBUGHOST = 12; // what the simulation host asks of the editor
 constexpr unsigned IID_DEBUGTARGET = 13; // what the simulation host drives on the sheet
@@ -48,6 +53,15 @@ public:
     // DESIGN::compilenetlist with the module's context current, the views refreshed after; 1 when
     // the netlist's log counted no errors.
     virtual int compile(NETLIST* netlist, int kind, int options, int nets, int finish) = 0;
+    // The sheet in the editor's view, zoomed to the area (the whole sheet when null); raise shows
+    // the module's window first. 1 when the view exists.
+    virtual int showsheet(SHEET* sheet, const BOX* area, int raise) = 0;
+    // What a netlist names, tagged and zoomed to on its sheet: the objects a module instance
+    // stands for, a part, or a net's pins and labelled wires; with none of them the sheet alone.
+    // Tags of the sheet go first unless keeptags is set. What cannot be found is said in a message
+    // box and the sheet that was current stays. 1 when something was shown.
+    virtual int showitem(SHEET* sheet, const NET_MODULE* module, const NET_PART* part, const NET* net, int raise,
+        int keeptags) = 0;
 
 protected:
     ~INETSERVER() = default;

@@ -15,6 +15,7 @@
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/graphs/window/graphwin.h"
+#include "schematic/objects/object.h"
 
 namespace {
 
@@ -152,6 +153,29 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             deviceselector->add(entry, 1);
             deviceselector->set(entry->name, 0);
             onselchange();
+        }
+        return 0;
+    }
+    if (message == WM_ZOOMTOAREA) {
+        if (const auto* area = reinterpret_cast<const BOX*>(lParam); area && area->isvalid()) {
+            BOX zoom = *area;
+            zoomarea(zoom);
+        } else {
+            fitsheet();
+        }
+        return 0;
+    }
+    if (message == WM_SHOWOBJECT) {
+        auto* sheet = reinterpret_cast<SHEET*>(wParam);
+        if (sheet && sheet != getdesign().getcurrentsheet())
+            getdesign().selectsheet(sheet);
+        if (shownsheet != getdesign().getcurrentsheet())
+            initsheetview(0);
+        view_redraw();
+        if (auto* object = reinterpret_cast<OBJECT*>(lParam)) {
+            BOX area = object->getarea(AREACODES(AREA_ALL));
+            area.grow(2540000);
+            msghlr(window, WM_ZOOMTOAREA, 0, reinterpret_cast<LPARAM>(&area));
         }
         return 0;
     }

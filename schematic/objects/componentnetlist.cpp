@@ -215,7 +215,9 @@ void COMPONENT::netlistpins(NETLIST* netlist, PINCONN* entered)
     }
     if (!number.empty() && (kind & KIND_BOARD) && number[0] == '*')
         return;
-    if (name.empty())
+    // A pin known by its number alone has no name to join a global net by, whatever its number.
+    const int unnamed = name.empty();
+    if (unnamed)
         name = number;
     // A walk from another object may have entered the pin: its faults name this component.
     if (name.empty()) {
@@ -235,7 +237,7 @@ void COMPONENT::netlistpins(NETLIST* netlist, PINCONN* entered)
         netlist->addpin(element, name.c_str(), number.c_str(), type, 0);
     if (bound.asmodule)
         netlist->addlabel(bound.netmodule, nullptr, name.c_str(), ET_MODULEPORT);
-    if (device->ishiddenpinname(name.c_str())) {
+    if (!unnamed && device->ishiddenpinname(name.c_str())) {
         const std::string global = prop(name.c_str());
         netlist->addlabel(
             nullptr, nullptr, global.empty() ? name.c_str() : global.c_str(), type == ET_POWER ? ET_POWERTERM : ET_GLOBAL);

@@ -221,15 +221,15 @@ void IPROBE::netlistelement(NETLIST* netlist)
     if (!probe && (netlist->getoptions() & OPT_PROBEELEMENTS))
         probe = netlist->addelement(instancename(), "IPROBE", list, this, elementid);
     classifysides(netlist);
+    if (pins[0].isbuswire() || pins[1].isbuswire())
+        netlist->log.logwarning("Current probe '%s' on bus not supported.", getname());
 }
 
 void IPROBE::sidepins(NETLIST* netlist, PINCONN* entered)
 {
-    if (entered->isbuswire()) {
-        NETLOGCONTEXT context(netlist->log, getname(), getarea(AREACODES(AREA_ALL)));
-        netlist->log.logwarning("Current probe '%s' on bus not supported.", getname());
+    // Refused once for both sides when the elements were made.
+    if (entered->isbuswire())
         return;
-    }
     if (probe)
         netlist->addpin(probe, entered == input ? "+" : "-", nullptr, ET_INPUT, 0);
 }

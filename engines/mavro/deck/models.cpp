@@ -151,6 +151,12 @@ int readmodel(SPICECARD* card, INPtables* table)
                 + ": level 1 used");
             level = 1;
         }
+    } else {
+        // The other devices have one level each: a card of another (a JFET's level 2, a bipolar
+        // transistor's level 4) reads as that one, and its results differ, which the user is told.
+        std::string warning;
+        if (const int given = levelfrom(reader.position(), &warning); given != 1 && warning.empty())
+            report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");
     }
     const char* parameters = reader.position();
     const std::optional<double> lmin = valuefrom(parameters, "lmin"), lmax = valuefrom(parameters, "lmax");

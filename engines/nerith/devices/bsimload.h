@@ -276,9 +276,10 @@ template <class Level> bool voltages(const Loading& in, const Load<Level>& f, Bi
     } else {
         v = atsolution(in.x, f);
     }
+    const double vbd = v.vbs - v.vds;
     limitgatedrain(v.vgs, v.vds, old.vgs, old.vds, f.von, true);
     bool limited = false;
-    v.vbs = limitbulk(v.vbs, v.vds, old.vbs, old.vds, LimitingVt, Level::vcrit(f.c, false),
+    v.vbs = limitbulk(v.vbs, vbd, v.vds, old.vbs, old.vds, LimitingVt, Level::vcrit(f.c, false),
         Level::vcrit(f.c, true), limited);
     return limited;
 }

@@ -93,12 +93,12 @@ void limitgatedrain(double& vgs, double& vds, double oldvgs, double oldvds, doub
     vgs = limited + vds;
 }
 
-double limitbulk(double vbs, double vds, double oldvbs, double oldvds, double vt, double sourcevcrit,
-    double drainvcrit, bool& limited)
+double limitbulk(double vbs, double vbd, double vds, double oldvbs, double oldvds, double vt,
+    double sourcevcrit, double drainvcrit, bool& limited)
 {
     if (vds >= 0)
         return pnjlim(vbs, oldvbs, vt, sourcevcrit, limited);
-    return pnjlim(vbs - vds, oldvbs - oldvds, vt, drainvcrit, limited) + vds;
+    return pnjlim(vbd, oldvbs - oldvds, vt, drainvcrit, limited) + vds;
 }
 
 Depletion depletion(double v, double cj0, double vj, double m, double fc)

@@ -39,9 +39,11 @@ double limvds(double proposed, double old);
 void limitgatedrain(double& vgs, double& vds, double oldvgs, double oldvds, double von, bool limitreversed);
 
 // Newton limiting of a MOSFET's bulk-source voltage as the junction that leads: the source's, or
-// the drain's when `vds` is below 0. Sets `limited` when it changed the value.
-double limitbulk(double vbs, double vds, double oldvbs, double oldvds, double vt, double sourcevcrit,
-    double drainvcrit, bool& limited);
+// the drain's when the limited `vds` is below 0. `vbs` and `vbd` are the iterate's own, before its
+// gate and drain were limited: a reversed device limits its bulk-drain step as proposed and keeps
+// the limited drain-source voltage between the ends. Sets `limited` when it changed the value.
+double limitbulk(double vbs, double vbd, double vds, double oldvbs, double oldvds, double vt,
+    double sourcevcrit, double drainvcrit, bool& limited);
 
 // The charge and small-signal capacitance of a depletion layer of zero-bias capacitance `cj0`,
 // built-in potential `vj` and grading `m`, continued linearly in capacitance above `fc` * vj.

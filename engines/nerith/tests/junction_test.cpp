@@ -92,6 +92,32 @@ TEST(Limiting, FieldEffectVoltagesStayNearTheThreshold)
         EXPECT_DOUBLE_EQ(nerith::limvds(c.proposed, c.old), c.expected) << c.proposed << " from " << c.old;
 }
 
+TEST(Limiting, ReversedMosfetLimitsItsBulkDrainJunctionAsProposed)
+{
+    const double t = 0.025;
+    const double critical = nerith::criticalvoltage(t, 1e-14);
+    struct Case {
+        double vbs, vbd, vds, oldvbs, oldvds, expected;
+        bool limited;
+    } cases[] = {
+        // Forward: the source junction as proposed.
+        { 0.2, -0.8, 1.0, 0.1, 1.0, 0.2, false },
+        { 5.0, 4.0, 1.0, 0.6, 1.0, 0.6 + t * std::log(1 + 4.4 / t), true },
+        // Reversed, its drain step cut from -1.3 V to -0.5 V: the bulk-drain voltage stays the
+        // proposed 0.3 V and the bulk-source follows the limited drain, not the other way round.
+        { -1.0, 0.3, -0.5, -0.2, -0.1, 0.3 - 0.5, false },
+        // Reversed and driven forward past the critical voltage: the drain junction is limited.
+        { 4.0, 5.0, -1.0, -0.5, -1.1, 0.6 + t * std::log(1 + 4.4 / t) - 1.0, true },
+    };
+    for (const Case& c : cases) {
+        bool limited = false;
+        EXPECT_NEAR(nerith::limitbulk(c.vbs, c.vbd, c.vds, c.oldvbs, c.oldvds, t, critical, critical, limited),
+            c.expected, 1e-12)
+            << c.vbs << " " << c.vbd << " " << c.vds;
+        EXPECT_EQ(limited, c.limited) << c.vbs << " " << c.vbd << " " << c.vds;
+    }
+}
+
 TEST(Diode, DcCurrentAndConductanceMatchTheClosedFormAcrossTemperature)
 {
     struct Case {

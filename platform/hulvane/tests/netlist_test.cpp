@@ -116,6 +116,55 @@ TEST(Netlist, MistakesAreLoggedWithTheirContext)
     EXPECT_EQ(netlist.log.lines()[0].area, BOX(0, 0, 10, 10));
 }
 
+TEST(Netlist, TwoNamesGivenToOneNetInOneModuleAreToldWhereTheSecondStands)
+{
+    MODULE child;
+    std::deque<MODULE*> queue;
+    NETLIST netlist;
+    netlist.setdsnstats(2, 4, 0, &queue, nullptr);
+    NET_PART* r1 = netlist.addelement("R1", "RES", props(""), nullptr, 1);
+    NET_MODULE* amp = netlist.addmodule("AMP", props(""), &child);
+    const auto label = [&](const char* text, int type, NET_MODULE* module = nullptr) {
+        netlist.log.pushlabelctx(text, BOX(0, 0, 5, 5));
+        netlist.addlabel(module, nullptr, text, type);
+        netlist.log.popctx();
+    };
+    netlist.newnet(); // A and B on one net: a conflict; a and the port into AMP are not
+    netlist.addpin(r1, "1", "1", ET_PASSIVE, 0);
+    label("A", ET_LABEL);
+    label("a", ET_LABEL);
+    label("B", ET_INPUTTERM);
+    label("IN", ET_MODULEPORT, amp);
+    netlist.addnet();
+    netlist.newnet(); // B again elsewhere: it joins the net above and is told once
+    netlist.addpin(r1, "2", "2", ET_PASSIVE, 0);
+    label("B", ET_LABEL);
+    netlist.addnet();
+    netlist.newnet(); // a rail joins differently named supplies on purpose
+    label("+5V", ET_POWERTERM);
+    label("VCC", ET_POWERTERM);
+    label("VDD", ET_POWERRAIL);
+    netlist.addnet();
+
+    SHEET sheet;
+    sheet.module = &child;
+    netlist.setshtstats(&sheet, 0, 0);
+    NET_PART* r2 = netlist.addelement("R2", "RES", props(""), nullptr, 2);
+    netlist.newnet(); // inside AMP the port's own name differs from the names outside: no conflict
+    netlist.addpin(r2, "1", "1", ET_PASSIVE, 0);
+    label("IN", ET_INPUTTERM);
+    netlist.addnet();
+
+    EXPECT_EQ(netlist.validate(), 0);
+    std::string told;
+    for (const NETLOG::LINE& line : netlist.log.lines())
+        if (line.kind == NETLOG::WARNING)
+            told += line.text + '\n';
+    EXPECT_EQ(told, "WARNING: Label 'B': Net labels 'A' and 'B' name one net, which is called 'A'.\n");
+    ASSERT_NE(netlist.netptr("A"), nullptr);
+    EXPECT_EQ(netlist.netptr("A")->pins.size(), 3u) << "R1.1, R1.2 and AMP.R2.1 through the port";
+}
+
 TEST(Netlist, TheSimulatorFileQuotesCommasOfFieldsAndKeepsEveryRecordOnItsLine)
 {
     NETLIST netlist;

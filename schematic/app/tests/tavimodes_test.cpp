@@ -21,6 +21,7 @@
 #include "schematic/app/tavihandlers.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tavimodes.h"
+#include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/editing/editmodes.h"
@@ -33,6 +34,7 @@
 
 namespace {
 
+using tavitest::WINDOWED;
 using tavitest::withtavi;
 
 TEST(TaviModes, APageSelectsItsModeAndAModeShowsItsPage)
@@ -111,52 +113,6 @@ TEST(TaviSheets, AnImageTakesItsRecordedResolutionElseAHundredPixelsToTheInch)
     EXPECT_EQ(numberedmenulabel(0, "Main"), " &1. Main\t");
     EXPECT_EQ(numberedmenulabel(9, "Tenth"), "10. Tenth\t");
 }
-
-// The module's window in a frame of the tests' process, the message boxes answered and recorded.
-class WINDOWED {
-public:
-    WINDOWED(appltest::TESTPROCESS& process, TAVIAPP& tavi)
-        : tavi(tavi)
-        , scope(&tavi)
-    {
-        current = this;
-        previousbox = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
-            current->messages.push_back(text);
-            return current->answer;
-        });
-        previousbeep = setmessagebeephook([](UINT) { ++current->beeps; });
-        frame = process.getframe(0);
-        MoveWindow(frame->hwnd, 20, 20, 960, 660, FALSE);
-        ShowWindow(frame->hwnd, SW_SHOW);
-        frame->loadwindow(tavi.getprimarywindow(frame, 0));
-        frame->onresize();
-        // As the main loop's first pass: the edit mode is established, and the window settles.
-        tavi.editor_preamble();
-        tavi.geteditstatus().modepending = 0;
-        // A tenth of an inch, whatever snap an earlier test left in the settings.
-        tavi.docommand(EDITCMD_SNAP | 0x2000);
-        wintest::turnuntil([] { return false; }, 200);
-    }
-    ~WINDOWED()
-    {
-        tavi.destroywindow();
-        tavi.closedocument();
-        setmessageboxhook(previousbox);
-        setmessagebeephook(previousbeep);
-        current = nullptr;
-    }
-    SHEET* sheet() const { return getdesign().getcurrentsheet(); }
-
-    TAVIAPP& tavi;
-    MODULESCOPE scope; // the module's messages, as while one of its commands runs
-    APPLNFRAME* frame = nullptr;
-    std::vector<std::string> messages;
-    int answer = IDYES;
-    int beeps = 0;
-    inline static WINDOWED* current = nullptr;
-    MESSAGEBOXHOOK previousbox = nullptr;
-    MESSAGEBEEPHOOK previousbeep = nullptr;
-};
 
 TEST(TaviModes, TheWindowHasTheModeBarAndAPagePerModeAndModesFollowThePages)
 {

@@ -304,6 +304,24 @@ TEST_F(Netlist, PinProbesWatchEveryShownNumberedPinButSupplies)
     expectgolden("pinprobes", compile(SIMULATION, SCOPE | OPT_PINPROBES, netlist));
 }
 
+TEST_F(Netlist, PinsKnownByTheirNumberAloneAreNotJoinedByIt)
+{
+    DEVICE* numbered = device("LINK", { { "", "1" }, { "", "2" } }, "*DEVICE\nPREFIX=L\n*COMPONENT\nPRIMITIVE=ANALOG\n");
+    COMPONENT* l1 = place(numbered, "L1");
+    COMPONENT* l2 = place(numbered, "L2");
+    wire(l1, 1, l2, 0, { "LINKED" });
+    NETLIST netlist;
+    compile(SIMULATION, SCOPE, netlist);
+    const NET* linked = netlist.netptr("LINKED");
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->pins.size(), 2u);
+    int nets = 0;
+    for (const auto& net : netlist.nets())
+        nets += net->pins.empty() ? 0 : 1;
+    EXPECT_EQ(nets, 3) << "L1.1 and L2.2 stay apart: a number names no net";
+    EXPECT_EQ(netlist.log.warnings(), 0);
+}
+
 TEST_F(Netlist, EveryBoardOfAMultiBoardDesignIsABoardInstance)
 {
     COMPONENT* r1 = place(resistor, "R1");

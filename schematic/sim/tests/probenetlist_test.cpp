@@ -168,8 +168,8 @@ TEST_F(ProbeNetlist, ACurrentProbeOnABusIsRefusedWithItsMessage)
     probe->manualname = 1;
     design->compilenetlist(&netlist, SIMULATION, SCOPE | OPT_PROBEELEMENTS, 1, 1);
     EXPECT_EQ(summary(netlist, probe).find("P@.+"), std::string::npos);
-    EXPECT_NE(loglines(netlist).find("Current probe 'SENSE' on bus not supported."), std::string::npos)
-        << loglines(netlist);
+    EXPECT_EQ(loglines(netlist), "WARNING: Object 'SENSE': Current probe 'SENSE' on bus not supported.\n")
+        << "once for both sides";
 }
 
 TEST_F(ProbeNetlist, AVoltageProbeOnABusNamesItsPinWithTheBusRange)
@@ -263,10 +263,17 @@ TEST_F(ProbeNetlist, ATapeWithoutItsInputPieceLogsItUnlessItPlays)
 
 TEST_F(ProbeNetlist, AScriptGeneratorIsLeftOutWithAWarningAndItsPiecesStayJoined)
 {
-    NETLIST netlist;
-    const std::string text = compiled([](CTS at) { return generator(at, "DHDL"); }, SIMULATION, 0, netlist);
-    EXPECT_EQ(text, JOINED);
-    EXPECT_NE(loglines(netlist).find("script generator"), std::string::npos) << loglines(netlist);
+    for (const char* keyword : { "AHDL", "DHDL" }) {
+        SCOPED_TRACE(keyword);
+        design->reset();
+        next = 0;
+        NETLIST netlist;
+        const std::string text = compiled([&](CTS at) { return generator(at, keyword); }, SIMULATION, 0, netlist);
+        EXPECT_EQ(text, JOINED) << "neither the source nor its probe element";
+        EXPECT_EQ(loglines(netlist),
+            "WARNING: Object 'R1(1)': Generator 'R1(1)' is a script generator, which this simulator cannot run; it is "
+            "left out.\n");
+    }
 }
 
 TEST_F(ProbeNetlist, AnUnlabelledGroundSymbolIsTheSimulatorsGround)

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/files/ramfile.h"
 #include "platform/kelmar/proptool.h"
 #include "platform/kelmar/symbol.h"
 #include "schematic/design/designfile.h"
 #include "schematic/objects/fileflags.h"
+#include "schematic/objects/tests/editsheet.h"
 #include "schematic/sim/tests/probesheet.h"
 
 using namespace tavi;
@@ -156,10 +158,13 @@ TEST_F(ProbeObject, AGeneratorsTypeReplacesItsPropertiesByTheKindsDefaults)
     EXPECT_STREQ(source.getsymbol()->name, "$SINEGEN");
 
     ASSERT_TRUE(tool.define("TYPE=NOISE", PA_SET));
-    library.messages.clear();
+    schematictest::SCRIPTEDDIALOGS dialogs;
+    IOBJECTDIALOGS* previous = setobjectdialogs(&dialogs);
     EXPECT_EQ(source.assign(tool, nullptr), 0);
+    setobjectdialogs(previous);
     EXPECT_EQ(source.getkind(), 57) << "an unknown kind changes nothing";
     EXPECT_STREQ(source.getprops().getproptext()["AMP"], "1");
+    EXPECT_EQ(dialogs.told, std::vector<std::string> { "Type NOISE not recognized by generator." });
 }
 
 TEST_F(ProbeObject, ADigitalGeneratorShowsItsInitialState)
@@ -180,9 +185,14 @@ TEST_F(ProbeObject, ADigitalGeneratorShowsItsInitialState)
 TEST_F(ProbeObject, AGeneratorWhoseSymbolIsMissingGetsThePlaceholder)
 {
     library.remove("$SFFMGEN");
+    schematictest::SCRIPTEDDIALOGS dialogs;
+    IOBJECTDIALOGS* previous = setobjectdialogs(&dialogs);
     GENERATOR source(CTS(), "SFFM");
+    setobjectdialogs(previous);
     ASSERT_NE(source.getsymbol(), nullptr);
     EXPECT_STREQ(source.getsymbol()->name, "$NULLGEN");
+    EXPECT_EQ(dialogs.told,
+        std::vector<std::string> { "Failed to load generator symbol '$SFFMGEN' - check SYSTEM.LIB is up to date." });
 }
 
 TEST_F(ProbeObject, ProbesAndGeneratorsReadBackFromTheDesignFile)

@@ -57,6 +57,14 @@ TEST_F(DeckTest, MosfetLevels)
     EXPECT_EQ(error(2), "invalid level 9 for MOSFET model m: level 1 used");
     EXPECT_EQ(error(3), "illegal LEVEL x: level 1 assumed");
     EXPECT_EQ(calls().at(0), "newModel(MOS1, m)");
+    TearDown();
+    SetUp();
+
+    // Other devices have level 1 alone: another reads as it, with a warning, and the deck goes on.
+    EXPECT_EQ(load({ "title", ".model j pjf level=2 beta=1m", ".model q npn level=1", "j1 d g s j" }), 0);
+    EXPECT_EQ(messages(),
+        std::vector<std::string> {
+            "1 line 2: level 2 of model j is not built: level 1 used in \".model j pjf level=2 beta=1m\"" });
 }
 
 TEST_F(DeckTest, ModelCardsThatDoNotRead)

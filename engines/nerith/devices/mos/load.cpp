@@ -150,9 +150,11 @@ bool voltages(const Loading& in, const Load& f, Bias& v)
     } else {
         v = atsolution(in.x, f);
     }
+    const double vbd = v.vbs - v.vds;
     limitgatedrain(v.vgs, v.vds, old.vgs, old.vds, f.von, !in.oldlimit);
     bool limited = false;
-    v.vbs = limitbulk(v.vbs, v.vds, old.vbs, old.vds, f.c.at.vt, f.c.sourcevcrit, f.c.drainvcrit, limited);
+    v.vbs = limitbulk(v.vbs, vbd, v.vds, old.vbs, old.vds, f.c.at.vt, f.c.sourcevcrit, f.c.drainvcrit,
+        limited);
     return limited;
 }
 
