@@ -113,6 +113,9 @@ public:
     // reference and annotation data has its reference rewritten in the mode (ANNOTATOR). Whether
     // the object's device counts its elements.
     void initannotator(const char* prefix);
+    // The name of the next new part of the prefix on the current sheet's board ("U4:A"), the
+    // sheet synchronised first; empty without a prefix.
+    std::string nextfreename(const char* prefix);
     int annotateobject(OBJECT* object, int mode);
 
     // The current state.

@@ -13,6 +13,16 @@ void DESIGN::initannotator(const char* prefix)
     annotator.initialize(prefix, cursheet);
 }
 
+std::string DESIGN::nextfreename(const char* prefix)
+{
+    // The sheet's components placed since it was entered join the database first, so that their
+    // references count as taken.
+    syncsheet(4, nullptr);
+    initannotator(prefix);
+    char name[CDBNAMESIZE];
+    return annotator.nextfreename(name, sizeof name) ? name : "";
+}
+
 int DESIGN::annotateobject(OBJECT* object, int mode)
 {
     const char* current = object ? object->getprop("REF") : nullptr;

@@ -6,6 +6,7 @@
 
 #include "core/text/proptext.h"
 #include "platform/drelm/control.h"
+#include "schematic/design/design.h"
 #include "schematic/dialogs/dialogforms.h"
 #include "schematic/dialogs/formstate.h"
 #include "schematic/objects/objectdialogs.h"
@@ -35,6 +36,21 @@ void chooseelement(FORM& form, COMPONENTEDIT& values, const std::string& element
     form.getctrl("REF")->settext(element.substr(0, element.find(':')).c_str());
 }
 
+constexpr int ID_NEW = 171;
+
+// The next free reference of the device's prefix on the board: the element of a part of several
+// elements, else the reference alone.
+void newreference(FORM& form, COMPONENTEDIT& values)
+{
+    const std::string text = getdesign().nextfreename(values.prefix.c_str());
+    if (text.empty())
+        return;
+    if (!values.element.empty())
+        chooseelement(form, values, text);
+    else
+        form.getctrl("REF")->settext(text.substr(0, text.find(':')).c_str());
+}
+
 void start(FORM& form, COMPONENTEDIT& values)
 {
     const bool multi = !values.element.empty();
@@ -50,6 +66,7 @@ void start(FORM& form, COMPONENTEDIT& values)
     if (multi)
         elements->settext(values.element.c_str());
     elements->enable(multi);
+    form.getctrl("NEW")->enable(!values.prefix.empty());
     form.getctrl("DEVICE")->settext(values.devicename.c_str());
     // The property rows of the device's definitions are not offered: everything is text.
     form.getctrl("MODE")->check(1);
@@ -74,7 +91,9 @@ DLGCODES componentproc(FORM& form, unsigned msg, unsigned wparam, long lparam)
     if (!values)
         return DLG_DEFAULT;
     const bool multi = !values->element.empty();
-    if (msg == DLGM_UPDATE && int(wparam) == form.getctrlid("ELEMENT") && multi) {
+    if (msg == DLGM_COMMAND && wparam == ID_NEW && !values->prefix.empty()) {
+        newreference(form, *values);
+    } else if (msg == DLGM_UPDATE && int(wparam) == form.getctrlid("ELEMENT") && multi) {
         chooseelement(form, *values, form.getctrl("ELEMENT")->text());
     } else if (msg == DLGM_UPDATE && int(wparam) == form.getctrlid("REF") && multi) {
         const std::string text = form.getctrl("REF")->text();

@@ -1,4 +1,5 @@
 // The module's dialogs as the objects' edit sees them.
+#include "framework/appln/applnprocess.h"
 #include "framework/context/applncontext.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/kelmar/dialogs/kelmardialogs.h"
@@ -6,6 +7,7 @@
 #include "schematic/dialogs/dialogforms.h"
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/objects/objectdialogs.h"
+#include "shell/project/idocserver.h"
 
 namespace {
 
@@ -24,6 +26,16 @@ public:
     int editpin(PINOBJ& pin) override { return editpinform(pin); }
     int editgstyle(const char* title, GSTYLE& style) override { return ::editgstyle(title, style); }
     int editprimitive(PRIMITIVE& primitive) override { return primitive.edit(); }
+    int openfirmware(uint32_t elementid) override
+    {
+        auto* firmware = static_cast<IFIRMWAREBUILDER*>(getmoduleinterface("ZMVSTUDIO", IID_FIRMWAREBUILDER));
+        if (!firmware) {
+            errbox("The firmware IDE module 'ZMVSTUDIO' is not installed: the element's firmware project cannot be "
+                   "opened.");
+            return 0;
+        }
+        return firmware->openelement(elementid);
+    }
     int tell(unsigned long id, const char* text, int question) override
     {
         const char* shown = id ? getapplnmessage(id) : text;

@@ -13,6 +13,8 @@
 #include "platform/drelm/control.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/kelmar/label.h"
+#include "schematic/design/circuit.h"
+#include "schematic/design/design.h"
 #include "schematic/dialogs/formstate.h"
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/objects/namequery.h"
@@ -55,27 +57,31 @@ bool isname(const std::string& text)
     });
 }
 
-// The net names of the sheet (its wire and terminal labels), in alphanumeric order.
-QStringList netnames()
+// The net names the labels of the wires and terminals of one sheet's lists give.
+void addnetnames(OBJECTLIST* wires, OBJECTLIST* objects, std::set<QString>& names)
 {
-    std::set<QString> names;
-    if (OBJECTLIST* wires = getwirelist()) {
-        for (BASE* item = wires->first(); item; item = item->getnext()) {
-            if (auto* wire = dynamic_cast<WIRE*>(item)) {
-                for (LABEL& label : wire->getlabels()) {
-                    if (!label.isempty())
-                        names.insert(QString::fromUtf8(label.gettext()));
-                }
+    for (BASE* item = wires ? wires->first() : nullptr; item; item = item->getnext()) {
+        if (auto* wire = dynamic_cast<WIRE*>(item)) {
+            for (LABEL& label : wire->getlabels()) {
+                if (!label.isempty())
+                    names.insert(QString::fromUtf8(label.gettext()));
             }
         }
     }
-    if (OBJECTLIST* objects = getobjectlist()) {
-        for (BASE* item = objects->first(); item; item = item->getnext()) {
-            auto* terminal = dynamic_cast<TERMINAL*>(item);
-            if (terminal && !terminal->getlabel().isempty())
-                names.insert(QString::fromUtf8(terminal->getlabel().gettext()));
-        }
+    for (BASE* item = objects ? objects->first() : nullptr; item; item = item->getnext()) {
+        auto* terminal = dynamic_cast<TERMINAL*>(item);
+        if (terminal && !terminal->getlabel().isempty())
+            names.insert(QString::fromUtf8(terminal->getlabel().gettext()));
     }
+}
+
+// The net names of the design (the sheet being edited and every circuit), in alphanumeric order.
+QStringList netnames()
+{
+    std::set<QString> names;
+    addnetnames(getwirelist(), getobjectlist(), names);
+    for (CCT_ENTRY* circuit : getdesign().getcircuits())
+        addnetnames(&circuit->wires, &circuit->objects, names);
     QStringList sorted(names.begin(), names.end());
     QCollator order;
     order.setNumericMode(true);
@@ -118,16 +124,28 @@ void enablecontrols(FORM& form, const LABELEDIT& edit)
     form.getctrl("SHOW")->enable(edit.wire != nullptr);
 }
 
+// The edit shows what is typed in upper case, as the label will hold it.
+void typeuppercase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
+        const int cursor = edit->cursorPosition();
+        edit->setText(typed.toUpper());
+        edit->setCursorPosition(cursor);
+    });
+}
+
 void start(FORM& form, LABELEDIT& edit)
 {
     const bool combo = edit.options & LABELOPT_NETNAMES;
     form.getctrl("NAMETXT")->show(!combo);
     form.getctrl("NAMECBX")->show(combo);
+    auto* names = qobject_cast<QComboBox*>(form.getctrl("NAMECBX")->getwidget());
     if (combo) {
-        auto* names = qobject_cast<QComboBox*>(form.getctrl("NAMECBX")->getwidget());
         names->addItems(netnames());
         names->lineEdit()->setMaxLength(int(NAMEMAX));
     }
+    if (edit.options & LABELOPT_UPPERCASE)
+        typeuppercase(combo ? names->lineEdit() : qobject_cast<QLineEdit*>(form.getctrl("NAMETXT")->getwidget()));
     form.getctrl("LOCKED")->check((edit.label->flags & LABEL_LOCKED) != 0);
     form.getctrl("SYNC")->check((edit.label->flags & LABEL_SYNCHRONISED) != 0);
     showplacement(form, *edit.label, 3);

@@ -137,10 +137,10 @@ public:
     int uistate(unsigned short id, EDITCMDINFO& info, UISTATE& state) override;
 
     // The element names the component dialog offers: its own, then for every part of its device
-    // on the sheet each element letter no component holds ("%s:%c").
+    // on the board each element letter no component holds ("%s:%c").
     void elementchoices(std::vector<std::string>& choices);
-    // What the component dialog gave back: the element chosen (swapped with the part holding it
-    // when the user agrees), the property text (BOMSKIP kept in it: no flag of the component
+    // What the component dialog gave back: the element chosen (swapped with the part holding it,
+    // on this sheet or another of the board, when the user agrees), the property text (BOMSKIP kept in it: no flag of the component
     // carries it) and the labels' visibility, the reference (no colon; cut to 48 for several
     // elements; one in use only when the user agrees) and the value.
     void applyedit(COMPONENTEDIT& values);

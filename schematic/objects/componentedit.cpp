@@ -56,19 +56,62 @@ bool boardholds(const ELEMENT* element, const std::string& name)
     return part && part != element->part;
 }
 
+// The elements of the parts that the component's device makes on the board's other sheets, as the
+// design database last took them; the sheet's own components speak for its sheet.
+std::vector<ELEMENT*> boardelements(COMPONENT* self, const ELEMENT* own)
+{
+    std::vector<ELEMENT*> found;
+    CDBCORE* core = getcdb();
+    if (!core || !own || !own->sheet)
+        return found;
+    CDBWALKQ queue;
+    for (SHEET* sheet = core->walkfirstsheet(queue, 0, 1, nullptr); sheet; sheet = core->walknextsheet(queue)) {
+        if (sheet == own->sheet)
+            continue;
+        for (ELEMENT* element : sheet->elements) {
+            PART* part = element->part;
+            if (part && !part->name.empty() && self->matchespart(part)
+                && core->findpart(own->sheet, part->name.c_str()) == part)
+                found.push_back(element);
+        }
+    }
+    return found;
+}
+
+// The element of that name on another sheet of the board; null when none.
+ELEMENT* boardholder(COMPONENT* self, const ELEMENT* own, const std::string& name)
+{
+    for (ELEMENT* element : boardelements(self, own)) {
+        if (strcasecmp(element->name.c_str(), name.c_str()) == 0)
+            return element;
+    }
+    return nullptr;
+}
+
+struct CASELESS {
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }
+};
+
 } // namespace
 
 void COMPONENT::elementchoices(std::vector<std::string>& choices)
 {
     const int count = packaging ? packaging->getelements() : 1;
     choices.push_back(ref.gettext());
-    std::set<std::string> parts { partof(ref.gettext()) };
-    std::set<std::string> taken { ref.gettext() };
+    std::set<std::string, CASELESS> parts { partof(ref.gettext()) };
+    std::set<std::string, CASELESS> taken { ref.gettext() };
     for (COMPONENT* other : othercomponents(this)) {
         if (other->getdevice() != device)
             continue;
         parts.insert(partof(other->getref().gettext()));
         taken.insert(other->getref().gettext());
+    }
+    for (const ELEMENT* element : boardelements(this, bound.element)) {
+        parts.insert(element->part->name);
+        taken.insert(element->name);
     }
     for (const std::string& part : parts) {
         if (part.empty() || part.back() == '?')
@@ -122,12 +165,15 @@ int COMPONENT::edit(POINT at, LABEL* label)
         values.deviceproperties = device->getproperties().text ? device->getproperties().text : "";
         values.help = ::getprop(device->getproperties(), "DEVICE", "HELP");
         values.datasheet = ::getprop(device->getproperties(), "DEVICE", "DATA");
+        values.prefix = ::getprop(device->getproperties(), "DEVICE", "PREFIX");
     }
     const int answer = dialogs->editcomponent(*this, values);
     if (!answer)
         return 0;
     changed();
     applyedit(values);
+    if (answer == COMPEDIT_FIRMWARE && getelementid())
+        dialogs->openfirmware(getelementid());
     return answer;
 }
 
@@ -138,10 +184,17 @@ void COMPONENT::applyedit(COMPONENTEDIT& values)
     const std::string before = partof(ref.gettext());
     // Another element: swapped with the part that holds it, else taken.
     if (multi && !values.element.empty() && strcasecmp(values.element.c_str(), ref.gettext()) != 0) {
-        if (COMPONENT* other = holder(this, values.element)) {
+        COMPONENT* other = holder(this, values.element);
+        ELEMENT* elsewhere = other ? nullptr : boardholder(this, bound.element, values.element);
+        if (other || elsewhere) {
             if (telltext(1, "Swap element '%s' with '%s'", ref.gettext(), values.element.c_str())) {
-                other->getref().settext(ref.gettext());
-                other->changed();
+                if (other) {
+                    other->getref().settext(ref.gettext());
+                    other->changed();
+                } else {
+                    // The element on the other sheet takes this one's place when its sheet loads.
+                    getcdb()->rebindelement(bound.element, values.element.c_str());
+                }
                 ref.settext(values.element.c_str());
             }
         } else {

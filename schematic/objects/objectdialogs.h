@@ -5,6 +5,7 @@
 // the objects' edit and assign call them through this interface, so that the model holds the
 // rules of every edit and no window. Without dialogs installed an edit changes nothing.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct COMPONENTEDIT {
     std::string deviceproperties;
     std::string help; // the model help reference
     std::string datasheet;
+    std::string prefix; // the device's reference prefix, which the dialog's New counts on; empty: none
     int maxreference = 50; // 48 for a part of several elements
 };
 
@@ -68,6 +70,8 @@ public:
     virtual int editgstyle(const char* title, GSTYLE& style) = 0;
     // The primitive's own edit; 1 when it changed.
     virtual int editprimitive(PRIMITIVE& primitive) = 0;
+    // Opens the firmware project of the element (its id) in the firmware IDE; 0 when it cannot.
+    virtual int openfirmware(uint32_t elementid) = 0;
     // The message of the module's table by id, else the text: with OK (question 0), or a question
     // with Yes and No answering 1 for Yes.
     virtual int tell(unsigned long id, const char* text, int question) = 0;

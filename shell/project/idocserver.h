@@ -69,6 +69,8 @@ public:
     virtual int peripheral(const char* file, SNIPPET* clip) = 0;
     // Stores (export) or installs (import) the clip's bound descriptor.
     virtual void installperipheral(SNIPPET* clip) = 0;
+    // Opens the firmware project of the schematic's element (its id); non-zero when opened.
+    virtual int openelement(uint32_t elementid) = 0;
 
 protected:
     ~IFIRMWAREBUILDER() = default;

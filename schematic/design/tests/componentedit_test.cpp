@@ -1,4 +1,5 @@
-// The component dialog's reference check across the sheets of a board.
+// The component dialog across the sheets of a board: the reference check, the elements offered
+// and swapped.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,58 @@ TEST_F(BoardReferences, AReferenceAnotherSheetOfTheBoardHoldsIsTakenOnlyWhenTheU
     second->edit(POINT(0, 0), nullptr);
     EXPECT_STREQ(second->getref().gettext(), "R3") << "a free reference is taken at once";
     EXPECT_TRUE(dialogs.told.empty());
+}
+
+TEST_F(BoardReferences, ElementsOnOtherSheetsAreOfferedAndSwappedThroughTheDatabase)
+{
+    DEVICE* gate = device("GATE2", { { "A", "1" }, { "Y", "3" } },
+        "*DEVICE\nPREFIX=U\n*COMPONENT\nPACKAGE=DIL8\nVALUE=GATE\n"
+        "*PINOUT DIL8\n{ELEMENTS=2}\n{PIN \"A\" = 1,4}\n{PIN \"Y\" = 3,6}\n");
+    place(gate, "U1:A");
+    COMPONENT* farpart = place(gate, "U2:A");
+    design->syncsheet(0, nullptr);
+    const uint32_t other = farpart->getelementid();
+    SHEET* first = design->getcurrentsheet();
+    design->addrootsheet();
+    COMPONENT* here = place(gate, "U1:B");
+    design->syncsheet(0, nullptr);
+    ASSERT_NE(here->bound.element, nullptr);
+
+    std::vector<std::string> offered;
+    dialogs.oncomponent = [&](COMPONENTEDIT& values) {
+        offered = values.elements;
+        values.element = "U1:A";
+        return 1;
+    };
+    dialogs.answer = 0;
+    here->edit(POINT(0, 0), nullptr);
+    EXPECT_EQ(offered, (std::vector<std::string> { "U1:B", "U2:B" })) << "U1 is full, U2 has B free";
+    EXPECT_EQ(dialogs.told, (std::vector<std::string> { "Swap element 'U1:B' with 'U1:A'" }));
+    EXPECT_STREQ(here->getref().gettext(), "U1:B") << "declined";
+
+    dialogs.answer = 1;
+    here->edit(POINT(0, 0), nullptr);
+    EXPECT_STREQ(here->getref().gettext(), "U1:A");
+    design->syncsheet(0, nullptr);
+    design->selectsheet(first);
+    COMPONENT* swapped = nullptr;
+    for (BASE* item = getobjectlist()->first(); item; item = item->getnext()) {
+        auto* part = dynamic_cast<COMPONENT*>(item);
+        if (part && part->getelementid() != other)
+            swapped = part;
+    }
+    ASSERT_NE(swapped, nullptr);
+    EXPECT_STREQ(swapped->getref().gettext(), "U1:B") << "the other sheet's element took the old place";
+}
+
+TEST_F(BoardReferences, TheFirmwareAnswerOpensTheElementsProject)
+{
+    COMPONENT* part = place(device("MCU", { { "RB0", "1" } }, "*DEVICE\nPREFIX=U\n"), "U1");
+    design->syncsheet(0, nullptr);
+    ASSERT_NE(part->getelementid(), 0u);
+    dialogs.oncomponent = [](COMPONENTEDIT&) { return COMPEDIT_FIRMWARE; };
+    EXPECT_EQ(part->edit(POINT(0, 0), nullptr), COMPEDIT_FIRMWARE);
+    EXPECT_EQ(dialogs.asked.back(), "firmware " + std::to_string(part->getelementid()));
 }
 
 } // namespace

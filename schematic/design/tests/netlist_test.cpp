@@ -215,15 +215,17 @@ TEST_F(Netlist, FaultsAreLoggedInTheContextOfWhatCausedThem)
     COMPONENT* r2 = place(resistor, "R2");
     wire(r1, 0, terminal("$TERINPUT", "A,B", ET_INPUTTERM), 0);
     wire(r1, 1, r2, 0, { "BAD\"NAME" });
+    wire(r2, 1, place(resistor, "R3"), 0, { "P", "Q" });
     NETLIST netlist;
     design->compilenetlist(&netlist, SIMULATION, SCOPE, 1, 1);
     std::vector<std::string> errors;
     for (const NETLOG::LINE& line : netlist.log.lines())
-        if (line.kind == NETLOG::ERROR)
+        if (line.kind != NETLOG::INFO)
             errors.push_back(line.text);
     const std::vector<std::string> expected = { "ERROR: Object 'X1': Pin at (-200,0) has no name or number.",
         "ERROR: Label 'A,B': Terminal label 'A,B' contains illegal characters.",
-        "ERROR: Label 'BAD\"NAME': Wire label contains illegal characters" };
+        "ERROR: Label 'BAD\"NAME': Wire label contains illegal characters",
+        "WARNING: Label 'Q': Net labels 'P' and 'Q' name one net, which is called 'P'." };
     EXPECT_EQ(errors, expected);
     EXPECT_NE(netlist.elementptr("R1"), nullptr) << "the compilation went on";
 }

@@ -10,6 +10,7 @@
 #include "platform/drelm/tests/drelmtest.h"
 #include "platform/win/window.h"
 #include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/dialogs/tests/shownform.h"
 #include "schematic/objects/tests/editsheet.h"
 
 using namespace drelmtest;
@@ -32,14 +33,7 @@ TEST_F(ComponentEdit, TheComponentDialogIsKeptAsAScreenshot)
 
     bool saved = false;
     later([&] {
-        QWidget* form = nullptr;
-        wintest::turnuntil([&] {
-            for (QWidget* candidate : QApplication::allWidgets()) {
-                if (candidate->objectName() == "COMP_EDIT" && candidate->isVisible())
-                    form = candidate;
-            }
-            return form != nullptr;
-        });
+        QWidget* form = dialogtest::shown("comp_edit");
         ASSERT_TRUE(form);
         wintest::turnuntil([] { return false; }, 800); // the window manager-less server shows and paints it
         QWidget* window = form->window();

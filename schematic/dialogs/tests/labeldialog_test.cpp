@@ -4,30 +4,18 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/drelm/tests/drelmtest.h"
 #include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/dialogs/tests/shownform.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/tests/editsheet.h"
 
 using namespace drelmtest;
+using dialogtest::shown;
 
 namespace {
-
-// The form the user sees, once it is open and shown.
-QWidget* shown(const char* name)
-{
-    QWidget* root = nullptr;
-    wintest::turnuntil([&] {
-        for (QWidget* candidate : QApplication::allWidgets()) {
-            if (candidate->objectName() == QString(name).toUpper() && candidate->isVisible())
-                root = candidate;
-        }
-        return root != nullptr;
-    });
-    EXPECT_TRUE(root) << name;
-    return root;
-}
 
 // A net of three wires through a dot, two of them labelled OUT and synchronised, and a net of its
 // own labelled IN.
@@ -85,6 +73,17 @@ TEST_F(LabelDialog, RenamingALabelWithSyncTickedRenamesEveryLabelOfTheNet)
     EXPECT_STREQ(w2->getlabels()[0].gettext(), "ALONE");
     EXPECT_STREQ(w1->getlabels()[0].gettext(), "DATA");
     EXPECT_FALSE(w2->getlabels()[0].flags & LABEL_SYNCHRONISED);
+
+    later([] {
+        QWidget* form = shown("tabbed_wire_edit");
+        auto* names = form->findChild<QComboBox*>("NAMECBX");
+        EXPECT_EQ(names->currentText(), "ALONE");
+        form->findChild<QCheckBox*>("SYNC")->click();
+        EXPECT_EQ(names->currentText(), "DATA") << "ticking SYNC takes the net's name";
+        form->findChild<QPushButton*>("CANCEL")->click();
+    });
+    EXPECT_EQ(editlabel("EDIT WIRE LABEL", LABELKIND_NETNAME, &w2->getlabels()[0], nullptr, w2), 0);
+    EXPECT_STREQ(w2->getlabels()[0].gettext(), "ALONE");
 }
 
 TEST_F(LabelDialog, ANewLabelOnAWireTakesTheNetsNameAndABadNameKeepsTheFormOpen)
@@ -96,6 +95,9 @@ TEST_F(LabelDialog, ANewLabelOnAWireTakesTheNetsNameAndABadNameKeepsTheFormOpen)
         EXPECT_EQ(names->currentText(), "OUT");
         EXPECT_TRUE(form->findChild<QCheckBox*>("SYNC")->isChecked());
         EXPECT_TRUE(form->findChild<QCheckBox*>("VERTICAL")->isChecked()) << "on a vertical segment";
+        QTest::keyClick(names->lineEdit(), Qt::Key_End);
+        QTest::keyClicks(names->lineEdit(), "x");
+        EXPECT_EQ(names->currentText(), "OUTX") << "typed in upper case";
         names->setCurrentText("TWO WORDS");
         form->findChild<QPushButton*>("OK")->click();
         EXPECT_EQ(boxes().size(), 1u) << "refused";

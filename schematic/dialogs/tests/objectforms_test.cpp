@@ -10,27 +10,14 @@
 #include "platform/drelm/tests/drelmtest.h"
 #include "platform/kelmar/textblock.h"
 #include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/dialogs/tests/shownform.h"
 #include "schematic/objects/pinobj.h"
 #include "schematic/objects/tests/editsheet.h"
 
 using namespace drelmtest;
+using dialogtest::shown;
 
 namespace {
-
-// The form the user sees, once it is open and shown.
-QWidget* shown(const char* name)
-{
-    QWidget* root = nullptr;
-    wintest::turnuntil([&] {
-        for (QWidget* candidate : QApplication::allWidgets()) {
-            if (candidate->objectName() == QString(name).toUpper() && candidate->isVisible())
-                root = candidate;
-        }
-        return root != nullptr;
-    });
-    EXPECT_TRUE(root) << name;
-    return root;
-}
 
 template <class W> W* in(QWidget* form, const char* name)
 {

@@ -21,6 +21,7 @@ public:
     int editpin(PINOBJ&) override { return 0; }
     int editgstyle(const char*, GSTYLE&) override { return 0; }
     int editprimitive(PRIMITIVE&) override { return 0; }
+    int openfirmware(uint32_t) override { return 0; }
     int tell(unsigned long id, const char* text, int question) override
     {
         told.push_back(text ? text : std::to_string(id));

@@ -47,6 +47,11 @@ public:
         return 0;
     }
     int editprimitive(PRIMITIVE& primitive) override { return 0; }
+    int openfirmware(uint32_t elementid) override
+    {
+        asked.push_back("firmware " + std::to_string(elementid));
+        return 1;
+    }
     int tell(unsigned long id, const char* text, int question) override
     {
         told.push_back(id ? std::to_string(id) : std::string(text));

@@ -4,7 +4,9 @@
 
 #include "platform/hulvane/netlist.h"
 #include "platform/kelmar/proptool.h"
+#include "schematic/objects/dot.h"
 #include "schematic/objects/pinobj.h"
+#include "schematic/objects/script.h"
 #include "schematic/objects/subcircuit.h"
 #include "schematic/objects/terminal.h"
 #include "schematic/objects/tests/editsheet.h"
@@ -215,6 +217,27 @@ TEST_F(Props, SettingANetOnAWireWithoutALabelAddsOneAtTheClick)
     const POINT onlabel = click + POINT(2000, 2000);
     EXPECT_EQ(w->assign(tool, &onlabel), 1);
     EXPECT_TRUE(w->getlabels().empty());
+}
+
+TEST_F(Props, ObjectsWithoutPropertiesAnswerNothingAndTakeNoTool)
+{
+    auto* script = new SCRIPT(POINT(0, 0), "*SCRIPT\nX=1\n");
+    objects.add(script, 1);
+    JUNCTION* dot = dotat(POINT(G, G));
+    auto* terminal = new TERMINAL(CTS(), nullptr, ET_INPUTTERM);
+    objects.add(terminal, 1);
+    WIRE* w = wire(pinat(POINT(0, 0)), pinat(POINT(4 * G, 0)), { { 0, 0 }, { 4 * G, 0 } });
+    PROPTOOL tool;
+    tool.define("X=2", PA_SET);
+    for (BASE* item : std::initializer_list<BASE*> { script, dot, w }) {
+        EXPECT_EQ(item->getprop("X"), nullptr);
+        EXPECT_EQ(item->setprop(nullptr, "X", "2", 0), 0);
+        EXPECT_EQ(item->delprop(nullptr, "X"), 0);
+        EXPECT_EQ(item->assign(tool, nullptr), 0);
+    }
+    EXPECT_EQ(terminal->setprop(nullptr, "NET", "CLK", 0), 0) << "only components take setprop";
+    EXPECT_EQ(terminal->getprop("COLOUR"), nullptr);
+    EXPECT_STREQ(script->getblock().gettext(), "*SCRIPT\nX=1\n") << "the tool leaves a script alone";
 }
 
 } // namespace

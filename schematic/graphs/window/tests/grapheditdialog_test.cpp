@@ -263,6 +263,7 @@ TEST(GraphEditForm, FourierAndTransferKeepTheirRules)
         int editpin(PINOBJ&) override { return 0; }
         int editgstyle(const char*, GSTYLE&) override { return 0; }
         int editprimitive(PRIMITIVE&) override { return 0; }
+        int openfirmware(uint32_t) override { return 0; }
         int tell(unsigned long, const char* text, int) override
         {
             told.push_back(text);
