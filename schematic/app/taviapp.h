@@ -266,6 +266,11 @@ private:
     // The toolbox's pages (TAVISELECTORS), and the page number of one of them (0: none).
     void createselectors();
     int pageofselector(const OBJSELECTOR* selector) const;
+    // Whether the current page offers its command: pick and tidy on the library pages, the library
+    // manager on the devices' and symbols', create and edit on the graphics styles' with a current
+    // style, update, delete and tag with a current item, package allocation for a device with
+    // packagings.
+    int selectorcommandvalid(unsigned short id) const;
     // The pages' commands (the command running says which): the device and symbol pages' tidy,
     // delete and tag, the graphics styles' create, edit and delete.
     int devicepagecommand();

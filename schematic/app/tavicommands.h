@@ -154,7 +154,8 @@ constexpr unsigned short CMD_ROOTSHEETLAST = 513;
 // The selector page commands whose state the object selector decides; the one without a button.
 constexpr unsigned short CMD_SELECTORFIRST = 289;
 constexpr unsigned short CMD_SELECTORTIDY = 291;
-constexpr unsigned short CMD_SELECTORLAST = 297;
+constexpr unsigned short CMD_PACKAGEALLOCATION = 297;
+constexpr unsigned short CMD_SELECTORLAST = CMD_PACKAGEALLOCATION;
 
 // Flags of a row beside the editor base's: refused while a simulation runs, and on the master
 // sheet.

@@ -7,11 +7,16 @@
 #include "framework/bars/toolbar.h"
 #include "framework/context/applncontext.h"
 #include "framework/documents/applnproject.h"
+#include "framework/libraries/libselector.h"
 #include "platform/tirsk/reporting.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodes.h"
 #include "schematic/design/design.h"
+#include "schematic/graphs/graph.h"
+#include "schematic/objects/device.h"
+#include "schematic/objects/objectlist.h"
 
 int TAVIAPP::editor_docommand(unsigned short id)
 {
@@ -97,22 +102,66 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
         state->enabled = module && module->parent;
         break;
     }
-    // No graph, no objects to copy and no design on the clipboard yet.
+    // The current graph decides what it can do; a command it does not answer for is offered.
     case CMD_ADDTRACES:
     case CMD_SIMULATEGRAPH:
     case CMD_SIMULATIONLOG:
     case CMD_EXPORTGRAPHDATA:
     case CMD_CLEARGRAPHDATA:
-    case CMD_COPY:
+        if (GRAPH* graph = currentgraph(); !graph)
+            state->enabled = 0;
+        else if (!graph->uistate(id, *state))
+            state->enabled = 1;
+        break;
+    case CMD_COPY: {
+        OBJECTLIST* objects = getobjectlist();
+        state->enabled = objects && objects->count() > 0;
+        break;
+    }
+    // No design on the clipboard yet.
     case CMD_PASTE:
         state->enabled = 0;
         break;
     default:
         if (id >= CMD_SELECTORFIRST && id <= CMD_SELECTORLAST)
-            state->enabled = 0;
+            state->enabled = selectorcommandvalid(id);
         break;
     }
     return 1;
+}
+
+int TAVIAPP::selectorcommandvalid(unsigned short id) const
+{
+    const int page = pageofselector(objselector);
+    const bool devices = page == SELECTORPAGE_DEVICES;
+    const bool library = devices || page == SELECTORPAGE_SYMBOLS || page == SELECTORPAGE_PINS
+        || page == SELECTORPAGE_TERMINALS || page == SELECTORPAGE_PORTS;
+    const bool styles = page == SELECTORPAGE_GRAPHICS;
+    const bool item = objselector && objselector->selecteditem() >= 0;
+    switch (id) {
+    case OBJSEL_PICK:
+    case CMD_SELECTORTIDY:
+        return library;
+    case OBJSEL_LIBMANAGER:
+        return devices || page == SELECTORPAGE_SYMBOLS;
+    case OBJSEL_CREATE:
+    case OBJSEL_EDIT:
+        return styles && item;
+    case OBJSEL_UPDATE:
+        return library && item;
+    case OBJSEL_DELETE:
+        return (library || styles) && item;
+    case OBJSEL_TAG:
+        return (library && page != SELECTORPAGE_PINS) && item;
+    case CMD_PACKAGEALLOCATION: {
+        if (!devices || !item)
+            return 0;
+        auto* device = dynamic_cast<DEVICE*>(static_cast<LIBSELECTOR*>(objselector)->ptr());
+        return device && !device->getpackagings().empty();
+    }
+    default:
+        return 0;
+    }
 }
 
 void TAVIAPP::editor_postcommand()

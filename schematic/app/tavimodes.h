@@ -15,19 +15,27 @@ struct TAVISELECTOR {
     const char* prefix; // of the library entries it lists; null: all
 };
 
+// The pages whose commands are offered by the page (the others offer none).
+constexpr int SELECTORPAGE_DEVICES = 1;
+constexpr int SELECTORPAGE_PORTS = 6;
+constexpr int SELECTORPAGE_TERMINALS = 16;
+constexpr int SELECTORPAGE_PINS = 17;
+constexpr int SELECTORPAGE_GRAPHICS = 32;
+constexpr int SELECTORPAGE_SYMBOLS = 38;
+
 // The pages in the order they are made.
 constexpr TAVISELECTOR TAVISELECTORS[] = {
-    { "DEVICES", 1, 1536, SELECTOR_DEVICES, nullptr },
-    { "TERMINALS", 16, 1552, SELECTOR_SYMBOLS, "$TER" },
-    { "PORTS", 6, 1568, SELECTOR_SYMBOLS, "$SCP" },
-    { "PINS", 17, 1584, SELECTOR_SYMBOLS, "$PIN" },
+    { "DEVICES", SELECTORPAGE_DEVICES, 1536, SELECTOR_DEVICES, nullptr },
+    { "TERMINALS", SELECTORPAGE_TERMINALS, 1552, SELECTOR_SYMBOLS, "$TER" },
+    { "PORTS", SELECTORPAGE_PORTS, 1568, SELECTOR_SYMBOLS, "$SCP" },
+    { "PINS", SELECTORPAGE_PINS, 1584, SELECTOR_SYMBOLS, "$PIN" },
     { "INSTRUMENTS", 22, 1712, SELECTOR_DEVICES, "$I" },
-    { "SYMBOLS", 38, 1600, SELECTOR_SYMBOLS, nullptr },
+    { "SYMBOLS", SELECTORPAGE_SYMBOLS, 1600, SELECTOR_SYMBOLS, nullptr },
     { "MARKERS", 39, 1616, SELECTOR_SYMBOLS, "$MKR" },
     { "GRAPHS", 18, 1664, SELECTOR_FIXED, nullptr },
     { "GENERATORS", 20, 1680, SELECTOR_FIXED, nullptr },
     { "PROBES", 21, 1696, SELECTOR_FIXED, nullptr },
-    { "GRAPHICS", 32, 1728, SELECTOR_STYLES, nullptr },
+    { "GRAPHICS", SELECTORPAGE_GRAPHICS, 1728, SELECTOR_STYLES, nullptr },
 };
 constexpr int TAVISELECTORCOUNT = int(sizeof TAVISELECTORS / sizeof TAVISELECTORS[0]);
 

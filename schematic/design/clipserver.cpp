@@ -6,6 +6,7 @@
 #include "core/files/vfnumbers.h"
 #include "framework/documents/applnarchive.h"
 #include "platform/hulvane/cdbcore.h"
+#include "platform/win/gdi.h"
 #include "schematic/design/clipfile.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
@@ -43,7 +44,11 @@ int saveclipentry(DESIGN& design, APPLNARCHIVE& archive, const char* entry, SNIP
         list->getarea(1, &area);
     clip.area = area;
     VFILE& file = archive.openfile(entry, nullptr);
-    int written = writeclip(design, file, area);
+    // The clip's picture goes to the project with the record, which stores and deletes it.
+    if (clip.thumbnail)
+        DeleteObject(clip.thumbnail);
+    clip.thumbnail = nullptr;
+    int written = writeclip(design, file, area, &clip.thumbnail);
     return archive.closefile(file, !written) && written;
 }
 

@@ -604,6 +604,41 @@ TRACE* GRAPH::tracelabelat(int dx, int dy) const
     return nullptr;
 }
 
+int GRAPH::droplabel(TRACE* trace, int dx, int dy)
+{
+    const int from = traceindex(trace);
+    if (from < 0)
+        return 0;
+    layout();
+    const bool digital = trace->getkind() == TRACE_DIGITAL;
+    const int axis = digital ? trace->getaxis() : 2 * dx > plotmap.plotleft + plotmap.plotright ? AXIS_RIGHT : AXIS_LEFT;
+    auto ingroup = [&](const TRACE& other) {
+        return digital ? other.getkind() == TRACE_DIGITAL
+                       : other.getkind() != TRACE_DIGITAL && (other.getaxis() == AXIS_RIGHT) == (axis == AXIS_RIGHT);
+    };
+    int position = 0;
+    for (const auto& other : traces) {
+        if (other.get() == trace || !ingroup(*other))
+            continue;
+        const TRACE::LABELAREA area = other->labelarea();
+        if (area.top + area.height / 2 < dy)
+            ++position;
+    }
+    const int oldaxis = trace->getaxis();
+    std::unique_ptr<TRACE> held = std::move(traces[size_t(from)]);
+    traces.erase(traces.begin() + from);
+    (digital ? ndigital : oldaxis == AXIS_RIGHT ? nright : nleft) -= 1;
+    held->setaxis(axis);
+    const int last = inserttrace(std::move(held));
+    const int first = digital ? 0 : axis == AXIS_RIGHT ? ndigital + nleft : ndigital;
+    const int to = std::min(first + position, last);
+    std::rotate(traces.begin() + to, traces.begin() + last, traces.begin() + last + 1);
+    if (to == from && axis == oldaxis)
+        return 0;
+    setflags(OBJ_CHANGED);
+    return 1;
+}
+
 READOUT GRAPH::getreadout()
 {
     layout();

@@ -249,6 +249,10 @@ public:
     int dragcursor(int i, int dx, int done);
     // The trace whose name label lies under the device point; null when none.
     TRACE* tracelabelat(int dx, int dy) const;
+    // A trace's label dropped at a device point: an analog trace takes the axis of that half of
+    // the plot, and every trace the place among its group's labels (or rows) that the point lies
+    // at. Whether the order or the axis changed.
+    int droplabel(TRACE* trace, int dx, int dy);
     READOUT getreadout();
 
     // Layout and drawing (graphplot.cpp).

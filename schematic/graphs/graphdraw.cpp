@@ -71,7 +71,6 @@ void GRAPH::plot(VGDVC* device, DRAWMODES mode)
 {
     if (!device)
         return;
-    const PLOTMAP& m = plotmap;
     if (mode == DRAW_DRAG || mode == DRAW_OVERVIEW || windowmode) {
         // A placeholder: the box and its diagonals, or the title of a maximised graph.
         layout();
@@ -89,7 +88,6 @@ void GRAPH::plot(VGDVC* device, DRAWMODES mode)
         device->drawtext(centre, "(MAXIMIZED GRAPH)", 0, JUSTIFY_CENTRE | JUSTIFY_TOP, font);
         return;
     }
-    (void)m;
     drawgraph(device, mode == DRAW_HIGHLIGHT ? 5 : 0);
 }
 

@@ -177,20 +177,26 @@ int TRACE::labelwidth() const
     return int(std::strlen(getname())) * labelcharwidth;
 }
 
+TRACE::LABELAREA TRACE::labelarea() const
+{
+    LABELAREA area { labelx, labely, labelwidth(), labelheight };
+    if ((labeljust & 3) == JUSTIFY_RIGHT)
+        area.left -= area.width;
+    else if ((labeljust & 3) == JUSTIFY_CENTRE)
+        area.left -= area.width / 2;
+    if (labeljust & JUSTIFY_MIDDLE)
+        area.top -= labelheight / 2;
+    else if (!(labeljust & JUSTIFY_TOP))
+        area.top -= labelheight;
+    return area;
+}
+
 int TRACE::hitlabel(int dx, int dy) const
 {
-    const int w = labelwidth();
-    int left = labelx;
-    if ((labeljust & 3) == JUSTIFY_RIGHT)
-        left -= w;
-    else if ((labeljust & 3) == JUSTIFY_CENTRE)
-        left -= w / 2;
-    int top = labely;
-    if (labeljust & JUSTIFY_MIDDLE)
-        top -= labelheight / 2;
-    else if (!(labeljust & JUSTIFY_TOP))
-        top -= labelheight;
-    return w > 0 && dx >= left && dx <= left + w && dy >= top && dy <= top + labelheight ? HIT_TRACELABEL : 0;
+    const LABELAREA a = labelarea();
+    return a.width > 0 && dx >= a.left && dx <= a.left + a.width && dy >= a.top && dy <= a.top + a.height
+        ? HIT_TRACELABEL
+        : 0;
 }
 
 // Analog kinds.

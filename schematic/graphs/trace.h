@@ -111,6 +111,14 @@ public:
     virtual void drawvalue(double x, int force, VGDVC* device, const PLOTMAP& map) { }
     // HIT_TRACELABEL when the device point lies on the name label, else 0.
     int hitlabel(int dx, int dy) const;
+    // The name label's area in device units.
+    struct LABELAREA {
+        int left;
+        int top;
+        int width;
+        int height;
+    };
+    LABELAREA labelarea() const;
     // Shows the highlight (colour index 5) or not; whether it changed.
     int sethighlight(int on);
     int ishighlighted() const { return highlighted; }

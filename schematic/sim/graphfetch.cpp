@@ -1,6 +1,7 @@
 #include "schematic/sim/graphfetch.h"
 
 #include "core/text/format.h"
+#include "platform/hulvane/results/partition.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/sim/tracefetch.h"
 
@@ -77,6 +78,12 @@ int checkconformance(GRAPH& graph, std::string& log)
 
 void fetchresults(GRAPH& graph, std::span<PARTITION* const> partitions, const std::string& log)
 {
+    // Each run is read once for all the channels the traces ask for.
+    for (PARTITION* partition : partitions)
+        for (int i = 0; partition && i < graph.numtraces(); ++i)
+            for (int k = 0; k < 4; ++k)
+                if (const std::string& key = graph.gettrace(i)->getoperand(k).key; !key.empty())
+                    partition->prefetch(key.c_str());
     RESULTSFETCH fetch { partitions };
     for (int i = 0; i < graph.numtraces();) {
         TRACE* trace = graph.gettrace(i);
@@ -88,6 +95,9 @@ void fetchresults(GRAPH& graph, std::span<PARTITION* const> partitions, const st
             break;
         graph.deletetrace(trace);
     }
+    for (PARTITION* partition : partitions)
+        if (partition)
+            partition->endprefetch();
     graph.autoscale();
     graph.setlayoutdirty();
     std::string text = log;

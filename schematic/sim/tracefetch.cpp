@@ -5,6 +5,8 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <new>
 #include <numbers>
 #include <string>
@@ -71,8 +73,16 @@ double decibels(double magnitude, double floor)
     return db > floor ? db : floor;
 }
 
+// An iterator of the fetch, given back to its partition once read (its file handle or its
+// samples kept apart are freed with it).
+struct GIVEBACK {
+    void operator()(CHANNEL_ITERATOR* iterator) const { delete iterator->partition->iterators.remove(iterator); }
+};
+using ITERATOR = std::unique_ptr<CHANNEL_ITERATOR, GIVEBACK>;
+
 // The iterators of one run with the variables P1..P4 their values go into.
 template <class T> struct OPERANDS_OF_RUN {
+    ITERATOR owned[OPERANDS];
     CHANNEL_ITERATOR* iterators[OPERANDS] = {};
     std::vector<VARIABLE<T>> storage;
     GDIDX<VARIABLE<T>> variables;
@@ -89,7 +99,8 @@ template <class T> struct OPERANDS_OF_RUN {
         for (int i = 0; i < OPERANDS; ++i) {
             if (!bound[i])
                 continue;
-            iterators[i] = bound[i]->getiterator(trace.getoperand(i).key.c_str(), run);
+            owned[i].reset(bound[i]->getiterator(trace.getoperand(i).key.c_str(), run));
+            iterators[i] = owned[i].get();
             if (!iterators[i])
                 return 0;
             iterators[i]->getmaxpoints(&samples);
@@ -143,10 +154,25 @@ template <class V> bool reserve(V& buffer, int64_t points, int64_t valuespersamp
     }
 }
 
-// The analog kinds over runs: each run's operands merged and combined; y(value, axis) gives what
-// is stored.
+// One operand's samples taken over from the records its partition kept apart, when they are
+// what the merge would give: analog values at times that rise from sample to sample, no more than
+// `room`. False otherwise (the merge then reads them).
+bool takecolumn(CHANNEL_ITERATOR& iterator, std::vector<double>& samples, int64_t room)
+{
+    const std::span<const double> records = iterator.columnrecords();
+    if (records.empty() || iterator.width != sizeof(double) || records.size() > 2 * size_t(room))
+        return false;
+    for (size_t i = 2; i < records.size(); i += 2)
+        if (!(records[i] > records[i - 2]))
+            return false;
+    samples = iterator.takecolumn();
+    return true;
+}
+
+// The analog kinds over runs: each run's operands merged and combined; store(value) gives what
+// is stored, `plain` when that is the value itself.
 template <class T, class READ, class STORE>
-int fetchruns(TRACE& trace, RESULTSFETCH& fetch, READ read, STORE store)
+int fetchruns(TRACE& trace, RESULTSFETCH& fetch, READ read, STORE store, bool plain = false)
 {
     PARTITION* bound[OPERANDS];
     const int runs = std::min(bind(trace, fetch.partitions, bound), trace.maxruns());
@@ -160,6 +186,8 @@ int fetchruns(TRACE& trace, RESULTSFETCH& fetch, READ read, STORE store)
             return 0;
         const int64_t room = (int64_t(run.samples) + 1) * run.used();
         std::vector<double>& samples = built[size_t(r)];
+        if (plain && direct && run.used() == 1 && run.iterators[0] && takecolumn(*run.iterators[0], samples, room))
+            continue;
         if (!reserve(samples, room, 2, fetch))
             return 0;
         std::string expression = trace.getexpression();
@@ -194,7 +222,7 @@ int fetchanalog(TRACE& trace, RESULTSFETCH& fetch)
 {
     return fetchruns<double>(
         trace, fetch, [](CHANNEL_ITERATOR* iterator, double t) { return iterator->getvalue(t); },
-        [](double value) { return value; });
+        [](double value) { return value; }, true);
 }
 
 int fetchphasor(GRAPH& graph, TRACE& trace, RESULTSFETCH& fetch)
@@ -222,11 +250,12 @@ int fetchnoise(GRAPH& graph, TRACE& trace, RESULTSFETCH& fetch)
     const int runs = bind(trace, fetch.partitions, bound);
     if (runs <= 0 || !bound[0])
         return 0;
-    CHANNEL_ITERATOR* iterators[OPERANDS] = {};
-    for (int r = 0; r < runs && !iterators[0]; ++r)
-        iterators[0] = bound[0]->getiterator(trace.getoperand(0).key.c_str(), r);
-    if (!iterators[0])
+    ITERATOR owned;
+    for (int r = 0; r < runs && !owned; ++r)
+        owned.reset(bound[0]->getiterator(trace.getoperand(0).key.c_str(), r));
+    if (!owned)
         return 0;
+    CHANNEL_ITERATOR* iterators[OPERANDS] = { owned.get() };
     int points = 0;
     iterators[0]->getmaxpoints(&points);
     std::vector<double> samples;
@@ -317,10 +346,10 @@ int fetchdigital(TRACE& trace, RESULTSFETCH& fetch)
     PARTITION* bound[OPERANDS];
     if (bind(trace, fetch.partitions, bound) <= 0 || !bound[0])
         return 0;
-    CHANNEL_ITERATOR* iterators[OPERANDS] = {};
-    iterators[0] = bound[0]->getiterator(trace.getoperand(0).key.c_str(), 0);
-    if (!iterators[0])
+    ITERATOR owned(bound[0]->getiterator(trace.getoperand(0).key.c_str(), 0));
+    if (!owned)
         return 0;
+    CHANNEL_ITERATOR* iterators[OPERANDS] = { owned.get() };
     CHANNEL_ITERATOR* iterator = iterators[0];
     const bool bus = bound[0]->channels[iterator->channel]->kind == PARTITION::KIND_DIGITAL;
     const int width = bus ? std::clamp(iterator->width / 4, 1, 32) : 1;

@@ -5,7 +5,7 @@
 // left out (or given as 0) take the run's step and stop; parameters and braced expressions;
 // parameterised subcircuits; temperature coefficients of models and multipliers of inductors and
 // controlled sources; diode sidewalls; a step that must not collapse; analyses given in a control
-// block.
+// block; initial conditions without uic.
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +116,23 @@ TEST(OutsideCards, ALevelTwoInverterAtItsTemperatureSwitchesAsTheReferences)
 
 // A nodeset holds its node until the circuit has settled with it, and only then lets go: a latch
 // ends where the reference's does, even at its balance point (ngspice's values).
+// An initial condition without uic holds its node for the operating point (the diode beyond it
+// conducts from the held voltage) and lets it go at the first step: ngspice's values.
+TEST(OutsideCards, InitialConditionsWithoutUicHoldOnlyTheOperatingPoint)
+{
+    const Result r = rundeck(deckfile("ic_hold.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    const std::tuple<double, double, double> expected[]
+        = { { 0, 2.0, 1.354951 }, { 2e-6, 0.5552120, 1.068395e-2 }, { 10e-6, 5.521413e-2, -3.23884e-4 } };
+    for (const auto& [time, out, mid] : expected) {
+        const std::vector<double>* row = rowat(rows, time, 1e-12);
+        ASSERT_NE(row, nullptr) << time;
+        EXPECT_NEAR((*row)[1], out, 2e-5) << time;
+        EXPECT_NEAR((*row)[2], mid, 2e-5) << time;
+    }
+}
+
 TEST(OutsideCards, NodesetsHoldUntilTheCircuitSettlesWithThem)
 {
     const std::string latch = "latch\nvdd vdd 0 5\nmp1 q qb vdd vdd pm w=10u l=2u\nmn1 q qb 0 0 nm w=5u l=2u\n"

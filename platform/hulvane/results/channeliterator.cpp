@@ -114,6 +114,15 @@ double CHANNEL_ITERATOR::getphase(double)
 
 bool CHANNEL_ITERATOR::take(void* buffer, int32_t n)
 {
+    if (column) {
+        if (column->size() * sizeof(double) - columnat < static_cast<size_t>(n)) {
+            atend = 1;
+            return false;
+        }
+        std::memcpy(buffer, reinterpret_cast<const unsigned char*>(column->data()) + columnat, static_cast<size_t>(n));
+        columnat += static_cast<size_t>(n);
+        return true;
+    }
     if (remaining < n) {
         atend = 1;
         return false;
@@ -159,6 +168,15 @@ bool CHANNEL_ITERATOR::skip(int32_t n)
 
 bool CHANNEL_ITERATOR::nextitem()
 {
+    if (column) {
+        // Records start on whole doubles.
+        columnat = (columnat + sizeof(double) - 1) / sizeof(double) * sizeof(double);
+        double time;
+        if (!take(&time, 8))
+            return false;
+        runningtime = time;
+        return true;
+    }
     for (;;) {
         // A streamed run's items that lie whole in the window are looked at in place, the other
         // channels' samples stepped over without a copy: a run of many channels is mostly those.
@@ -226,6 +244,14 @@ int CHANNEL_ITERATOR::start()
     currenttime = 0;
     runningtime = 0;
     resetsample();
+    if (column) {
+        columnat = 0;
+        return step();
+    }
+    if (!file) {
+        atend = 1;  // its records were taken
+        return 0;
+    }
     const PARTITION::RUN& span = partition->runs[static_cast<size_t>(run)];
     remaining = span.length;
     windowat = 0;
@@ -238,6 +264,23 @@ int CHANNEL_ITERATOR::start()
         file->seek(0, SEEK_SET);
     }
     return step();
+}
+
+std::span<const double> CHANNEL_ITERATOR::columnrecords() const
+{
+    if (!column)
+        return {};
+    return {column->data(), column->size()};
+}
+
+CHANNELCOLUMN CHANNEL_ITERATOR::takecolumn()
+{
+    CHANNELCOLUMN records;
+    if (column)
+        records = column.use_count() == 1 ? std::move(*column) : *column;
+    column.reset();
+    atend = 1;
+    return records;
 }
 
 void CHANNEL_ITERATOR::advance(double t)

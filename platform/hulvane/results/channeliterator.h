@@ -9,8 +9,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 class PARTITION;
+
+// One channel's samples of one run, kept apart from the other channels' (PARTITION::prefetch):
+// records of the time and the sample (the channel's width, padded to whole doubles), in the run's
+// order. An analog channel's records are {time, value} pairs as a graph's trace keeps them.
+using CHANNELCOLUMN = std::vector<double>;
 
 class CHANNEL_ITERATOR {
 public:
@@ -49,6 +56,12 @@ public:
     int step();
     // Back to the start of the run and onto its first sample of the channel; 0 when there is none.
     int start();
+    // The records of the run's samples when they were kept apart (CHANNELCOLUMN), from the first;
+    // empty when the iterator reads the file.
+    std::span<const double> columnrecords() const;
+    // Those records taken out of the iterator (copied when another holds them too); the iterator
+    // is at its end afterwards.
+    CHANNELCOLUMN takecolumn();
 
     PARTITION* partition;  // the owner
     int32_t channel;
@@ -57,6 +70,7 @@ public:
     std::unique_ptr<DISKFILE> ownfile;  // streams a long run from the iterator's own handle
     std::unique_ptr<RAMFILE> memoryfile;  // reads the partition's cached copy of the run
     std::shared_ptr<unsigned char[]> cached;  // keeps that copy alive
+    std::shared_ptr<CHANNELCOLUMN> column;  // read in place of a file when set
     VFILE* file = nullptr;  // the one in use
     int32_t nosampleyet = 1;
     int32_t atend = 0;
@@ -77,6 +91,7 @@ private:
     bool nextitem();
 
     int64_t remaining = 0;  // bytes of the run not yet taken
+    size_t columnat = 0;  // the next byte of the column's records
     // A streamed run is read through this window in large blocks rather than item by item.
     std::unique_ptr<unsigned char[]> window;
     int32_t windowat = 0;

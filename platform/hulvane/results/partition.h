@@ -63,6 +63,7 @@ public:
         double tolerance = 0;    // relative tolerance of the analog compression; 0: none
         double writtenvalue = 0;
         double pendingvalue = 0;
+        int32_t prefetched = 0;  // marked by prefetch
     };
 
     struct RUN {
@@ -70,6 +71,10 @@ public:
         int32_t length = 0;   // bytes of a data run; records of a record run
         int32_t markers = 0;  // time markers of a data run; bytes of a record run
         std::shared_ptr<unsigned char[]> cache;  // the whole run, read once, shared by its iterators
+        // The prefetched channels' samples, by channel number, once the run was read for them; each
+        // goes to the first iterator of its channel.
+        std::vector<std::shared_ptr<CHANNELCOLUMN>> columns;
+        int32_t demultiplexed = 0;
     };
 
     // A closed partition called name on the file path; a null path names the results file of the
@@ -134,6 +139,14 @@ public:
     // null when the channel is absent, of no sample kind, has no sample in the run, or the run is
     // absent or cannot be read.
     CHANNEL_ITERATOR* getiterator(const char* channelname, int runnumber);
+    // Marks a channel (aliases followed) whose samples a reader will ask for run by run: the first
+    // iterator of a run on a marked channel reads the run once and keeps every marked channel's
+    // samples apart, and the first iterator of each marked channel in that run reads them from
+    // memory. A reader of many channels so reads each run once rather than once per channel.
+    // Nothing when there is no such channel.
+    void prefetch(const char* channelname);
+    // Unmarks every channel and frees the samples kept apart that no iterator took.
+    void endprefetch();
     // The value of a channel at time 0 of run 0: 1 with the value stored, 0 when the channel, the
     // run or a time-domain value is missing.
     int getinitialvalue(const char* channelname, CHANNELVALUE* result);
@@ -207,6 +220,12 @@ private:
     // Puts a time marker for time at `at` when one is due; the bytes used (0 or 10).
     int encodetime(unsigned char* at, double time);
     void putanalog(int index, double time, double value);
+    // Gives the iterator the run to read: the run's shared copy in memory (a short run, read once)
+    // or a handle of its own on the file. False when neither can be had (reported).
+    bool attachrun(CHANNEL_ITERATOR& iterator, RUN& run);
+    // Keeps the prefetched channels' samples of a run apart (RUN::columns); false when the run
+    // cannot be read, the iterators then reading the file.
+    bool demultiplex(RUN& run);
     // Reads n bytes at offset; a writer's position is kept. False when the file ends first.
     bool readat(int64_t offset, void* buffer, int32_t n);
 

@@ -26,6 +26,8 @@
 #include "schematic/design/design.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/tests/placefixture.h"
+#include "schematic/graphs/graph.h"
+#include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/image.h"
 #include "schematic/objects/editcmdinfo.h"
@@ -254,6 +256,68 @@ TEST(TaviModes, ADeviceInUseIsNotDeletedFromItsPage)
         ASSERT_EQ(window.messages.size(), 2u);
         EXPECT_EQ(window.messages[1], "Remove device 'CAP' from the selector?");
         EXPECT_EQ(tavi.getdevices()["CAP"], nullptr) << "an unused device goes when the user agrees";
+    });
+}
+
+TEST(TaviModes, TheCurrentPageOffersItsCommandsAndTheCurrentGraphItsOwn)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 1016000, 254000));
+        tavi.getdevices().add(placetest::makedevice(symbols, "OPAMP", 1016000, 508000, "*COMPONENT\nPACKAGE=DIL08\n"));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        auto offered = [&](unsigned short id) {
+            UISTATE state {};
+            tavi.editor_getuistate(id, &state);
+            return state.enabled ? '1' : '0';
+        };
+        auto pagecommands = [&] {
+            std::string states;
+            for (unsigned short id = CMD_SELECTORFIRST; id <= CMD_SELECTORLAST; ++id)
+                states += offered(id);
+            return states;
+        };
+        // Commands 289 to 297: pick, library manager, tidy, create, edit, update, delete, tag,
+        // package allocation.
+        const struct {
+            int mode;
+            const char* item; // chosen on the page; null: none
+            const char* states;
+        } table[] = {
+            { MODE_COMPONENT, "RES", "111001110" },
+            { MODE_COMPONENT, "OPAMP", "111001111" }, // a device with a packaging
+            { MODE_DEVICEPIN, nullptr, "101000000" },
+            { MODE_2DBOX, "", "000110100" }, // the first graphics style
+            { MODE_DOT, "", "000110100" }, // a mode without a page keeps the page
+        };
+        for (const auto& row : table) {
+            tavi.setmode(row.mode);
+            OBJSELECTOR* page = tavi.gettoolbox()->getcurrentpage();
+            ASSERT_NE(page, nullptr);
+            if (row.item && *row.item)
+                page->set(row.item, 0);
+            else if (row.item)
+                page->select(0);
+            EXPECT_EQ(pagecommands(), row.states) << "mode " << row.mode << " " << (row.item ? row.item : "");
+        }
+
+        // The graph commands: none without a graph; with one, what the graph answers, and offered
+        // where it does not answer.
+        for (unsigned short id : { CMD_ADDTRACES, CMD_SIMULATEGRAPH, CMD_SIMULATIONLOG })
+            EXPECT_EQ(offered(id), '0') << "id " << id << " without a graph";
+        tavi::TRANSIENT graph(BOX(0, 0, 15240000, 10160000), 1, 0);
+        currentgraph() = &graph;
+        EXPECT_EQ(offered(CMD_ADDTRACES), '1');
+        EXPECT_EQ(offered(CMD_SIMULATEGRAPH), '0') << "a graph without traces has nothing to simulate";
+        EXPECT_EQ(offered(CMD_SIMULATIONLOG), '0') << "nor a log";
+        currentgraph() = nullptr;
+
+        // Copy needs something on the sheet.
+        EXPECT_EQ(offered(CMD_COPY), '0');
+        auto* component = new COMPONENT(CTS(POINT(0, 0)), static_cast<DEVICE*>(tavi.getdevices()["RES"]), 0);
+        ASSERT_EQ(component->link(), 1);
+        EXPECT_EQ(offered(CMD_COPY), '1');
     });
 }
 

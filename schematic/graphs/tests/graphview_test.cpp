@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/context/interfaces.h"
 #include "schematic/graphs/tests/graphfixture.h"
 
@@ -199,4 +202,64 @@ TEST(GraphView, TraceLabelUnderAPoint)
             found = graph.tracelabelat(dx, dy) == v;
     EXPECT_TRUE(found);
     EXPECT_EQ(graph.tracelabelat(graph.xtodevice(0.5), graph.getplotmap().xaxisy - 5), nullptr);
+}
+
+TEST(GraphView, ADroppedLabelReordersItsTraceOrMovesItToTheOtherAxis)
+{
+    // Which label is dropped on which half of which other label (none: low in the plot's right
+    // half), and the list that follows: digital rows, then the left axis, then the right.
+    struct CASE {
+        const char* moved;
+        const char* target;
+        bool lowerhalf;
+        std::vector<std::string> order;
+        int changed;
+    };
+    const CASE cases[] = {
+        { "B", "A", false, { "D1", "D2", "B", "A", "C" }, 1 },
+        { "A", "B", true, { "D1", "D2", "B", "A", "C" }, 1 },
+        { "A", "C", false, { "D1", "D2", "B", "A", "C" }, 1 },
+        { "C", "A", false, { "D1", "D2", "C", "A", "B" }, 1 },
+        { "A", nullptr, false, { "D1", "D2", "B", "C", "A" }, 1 },
+        { "D2", "D1", false, { "D2", "D1", "A", "B", "C" }, 1 },
+        { "A", "B", false, { "D1", "D2", "A", "B", "C" }, 0 },
+    };
+    for (const CASE& c : cases) {
+        INTERACTIVE graph(BOX(0, 0, 8 * INCH, 6 * INCH));
+        OPERAND operands[4];
+        for (const char* name : { "D1", "D2" }) {
+            operands[0] = { std::string("P") + name, name };
+            graph.addtrace(name, nullptr, operands, TRACETYPE_DIGITAL, AXIS_LEFT);
+        }
+        analog(graph, "A", xy({ { 0, 0 }, { 1, 1 } }));
+        analog(graph, "B", xy({ { 0, 0 }, { 1, 2 } }));
+        analog(graph, "C", xy({ { 0, 0 }, { 1, 3 } }), AXIS_RIGHT);
+        graph.layout();
+        auto named = [&](const char* name) {
+            for (int i = 0; i < graph.numtraces(); ++i)
+                if (std::string(graph.gettrace(i)->getname()) == name)
+                    return graph.gettrace(i);
+            return static_cast<TRACE*>(nullptr);
+        };
+        const PLOTMAP& map = graph.getplotmap();
+        int dx = map.plotright - 10;
+        int dy = map.analogbottom - 10;
+        if (c.target) {
+            const TRACE::LABELAREA area = named(c.target)->labelarea();
+            dx = area.left + area.width / 2;
+            dy = c.lowerhalf ? area.top + area.height - 1 : area.top + 1;
+        }
+        const std::string what = std::string(c.moved) + " on " + (c.target ? c.target : "the right");
+        EXPECT_EQ(graph.droplabel(named(c.moved), dx, dy), c.changed) << what;
+        std::vector<std::string> order;
+        int right = 0;
+        for (int i = 0; i < graph.numtraces(); ++i) {
+            order.emplace_back(graph.gettrace(i)->getname());
+            right += graph.gettrace(i)->getkind() != TRACE_DIGITAL && graph.gettrace(i)->getaxis() == AXIS_RIGHT;
+        }
+        EXPECT_EQ(order, c.order) << what;
+        EXPECT_EQ(graph.digitalcount(), 2) << what;
+        EXPECT_EQ(graph.rightcount(), right) << what;
+        EXPECT_EQ(graph.leftcount(), 3 - right) << what;
+    }
 }

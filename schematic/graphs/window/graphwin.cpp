@@ -82,6 +82,55 @@ private:
     int index;
 };
 
+// A trace's label following the pointer while the button is held, as an outline on the overlay;
+// dropped, it takes its new place in the graph.
+class LABELDRAG : public INPUTLOOP {
+public:
+    LABELDRAG(GRAPHWIN& window, const TRACE& trace, int dx, int dy)
+        : window(window)
+        , area(trace.labelarea())
+        , grabx(dx - area.left)
+        , graby(dy - area.top)
+    {
+    }
+    ~LABELDRAG() override
+    {
+        if (shown)
+            toggle();
+    }
+
+    void onmovecursor(POINT from, POINT to) override
+    {
+        INPUTLOOP::onmovecursor(from, to);
+        if (shown)
+            toggle();
+        int dx;
+        int dy;
+        window.todevice(to, dx, dy);
+        area.left = dx - grabx;
+        area.top = dy - graby;
+        toggle();
+        moved = true;
+    }
+
+    bool moved = false;
+
+private:
+    // The outline drawn by exclusive-or: drawn again, it is taken off.
+    void toggle()
+    {
+        const PLOTMAP& map = window.getgraph()->getplotmap();
+        window.xorbox(BOX(map.toworld(area.left, area.top + area.height), map.toworld(area.left + area.width, area.top)));
+        shown = !shown;
+    }
+
+    GRAPHWIN& window;
+    TRACE::LABELAREA area;
+    int grabx;
+    int graby;
+    bool shown = false;
+};
+
 } // namespace
 
 GRAPHWIN::GRAPHWIN(APPLNMODULE* module, GRAPH* shown)
@@ -271,6 +320,17 @@ void GRAPHWIN::drawcursors()
     marked = true;
 }
 
+void GRAPHWIN::xorbox(const BOX& box)
+{
+    if (!device)
+        return;
+    device->beginanimate();
+    device->setdrawmode(DRAWMODE_XOR);
+    device->drawbox(box, GSTYLE(RGB(192, 192, 192), PENSTYLE_SOLID));
+    device->setdrawmode(DRAWMODE_COPY);
+    device->endanimate();
+}
+
 void GRAPHWIN::repaintstatus()
 {
     if (!statusbar)
@@ -328,7 +388,8 @@ int GRAPHWIN::onleftclick(APPLNVIEWDVC* view)
     graph->layout();
     todevice(view->getpointerpos(), dx, dy);
     const PLOTMAP& map = graph->getplotmap();
-    if (dx < map.plotleft || dx > map.plotright || dy < map.plottop || dy > map.xaxisy)
+    const bool inplot = dx >= map.plotleft && dx <= map.plotright && dy >= map.plottop && dy <= map.xaxisy;
+    if (!inplot && !graph->tracelabelat(dx, dy))
         return 0;
     press(view, dx, dy);
     return 1;
@@ -346,6 +407,17 @@ void GRAPHWIN::press(APPLNVIEWDVC* view, int dx, int dy)
     lastpoint = here;
     if (twice) {
         editgraph();
+        return;
+    }
+    if (TRACE* trace = graph->tracelabelat(dx, dy)) {
+        LABELDRAG drag(*this, *trace, dx, dy);
+        if (!drag.run(view, INPUTLOOP::LEFTDRAG) || !drag.moved)
+            return;
+        int ex;
+        int ey;
+        todevice(drag.getp2(), ex, ey);
+        if (graph->droplabel(trace, ex, ey))
+            redraw();
         return;
     }
     const int index = view->isctrlkeydown() ? 1 : 0;

@@ -3,8 +3,9 @@
 // GRAPHWIN: a graph shown maximised in a module window of its own, an editing view whose device
 // covers the client area inset by 4 pixels, with its own menus ("GRAPHMENU"), tool bar, key
 // context and the status bar (GRAPHSTATUSBAR) that reads out the two cursors. A press in the plot
-// places cursor 0 (cursor 1 with Ctrl) and drags it while the button is held; a double click edits
-// the graph; the wheel zooms about the pointer; the right button opens the context menu; the
+// places cursor 0 (cursor 1 with Ctrl) and drags it while the button is held; a trace's label
+// dragged elsewhere re-orders the trace or moves it to the other axis; a double click edits the
+// graph; the wheel zooms about the pointer; the right button opens the context menu; the
 // window's commands zoom, pan and step the cursors. The cursors lie on the view's exclusive-or
 // overlay, so that moving one does not draw the graph again. A graph has at most one window
 // (openwindow); closing it puts the graph back into its box on the sheet, and deleting the graph
@@ -96,6 +97,8 @@ public:
     void showcursors();
     // The device point of a world point of the view.
     void todevice(POINT world, int& dx, int& dy) const;
+    // Draws the outline of a world box on the overlay by exclusive-or (again to take it off).
+    void xorbox(const BOX& box);
 
 private:
     // Takes the cursors' marks off the overlay (drawn again by exclusive-or), or lays new ones.
@@ -104,8 +107,9 @@ private:
     void repaintstatus();
     // Zoom To Area: a box dragged over the plot.
     void dragzoomarea();
-    // A press in the plot: a double click edits the graph; otherwise a cursor is placed and
-    // follows the pointer while the button is held.
+    // A press in the plot or on a trace's label: a double click edits the graph; a label follows
+    // the pointer to its new place; otherwise a cursor is placed and follows the pointer while the
+    // button is held.
     void press(APPLNVIEWDVC* view, int dx, int dy);
     void editgraph();
 

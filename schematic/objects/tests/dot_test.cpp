@@ -189,6 +189,23 @@ TEST_F(DotSheet, ADotLeftWithTwoWiresDissolvesIntoOneAndOneLeftWithNoneLeaves)
     EXPECT_EQ(objects.firstremoved(), lonely);
 }
 
+// Joining the two wires of a dot as the second one connects would delete the wire being linked:
+// the dot keeps both, and the pins stay connected through it.
+TEST_F(DotSheet, AWireDrawnToADotOfOneWireIsKeptWhole)
+{
+    DOT* corner = dot(POINT(0, 0));
+    BLOCK* left = stub(POINT(-STEP, 0));
+    BLOCK* up = stub(POINT(0, STEP));
+    WIRE* first = wire(corner, left);
+    WIRE* second = wire(corner, up);
+    EXPECT_EQ(corner->countwires(), 2);
+    EXPECT_EQ(wires.count(), 2);
+    EXPECT_EQ(objects.firstremoved(), nullptr) << "the dot stays on the sheet";
+    EXPECT_EQ(left->getpin(0)->getwire(), first);
+    EXPECT_EQ(up->getpin(0)->getwire(), second);
+    EXPECT_EQ(left->getpin(0)->isconnected(up->getpin(0)), 1);
+}
+
 TEST_F(DotSheet, ADotDroppedOnTheMiddleOfAWireSplitsItThere)
 {
     BLOCK* left = stub(POINT(-2 * STEP, 0));

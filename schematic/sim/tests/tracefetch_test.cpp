@@ -293,6 +293,42 @@ TEST(GraphFetch, TracesWithoutResultsLeaveTheGraphAndTheLogIsKept)
     EXPECT_DOUBLE_EQ(graph.ymax(AXIS_LEFT), 4);
 }
 
+TEST(GraphFetch, EachRunIsReadOnceForAllTracesAndGivesWhatTheMergeGives)
+{
+    // V has two samples at t = 1 (the later one holds) in runs 0 and 1, W one per time; the graph
+    // reads every run once for both.
+    auto write = [](PARTITION& p, int run) {
+        const int v = analogchannel(p, "V");
+        const int w = analogchannel(p, "W");
+        for (const auto& [t, value] : SAMPLES { { 0, 1 }, { 1, 5 }, { 1, 6 }, { 2, 3 } }) {
+            p.writeanalog(t, v, value + run, 1);
+            p.writeanalog(t, w, -t, 1);
+        }
+    };
+    auto prefetched = results("ONCE", 2, write);
+    auto plain = results("PLAIN", 2, write);
+    TRANSIENT graph(box, 1, 0);
+    graph.setrange(0, 2);
+    TRANSIENT reference(box, 1, 0);
+    for (GRAPH* g : { static_cast<GRAPH*>(&graph), static_cast<GRAPH*>(&reference) }) {
+        addtrace(*g, "V", nullptr, { { "V", "V" } });
+        addtrace(*g, "W", nullptr, { { "W", "W" } });
+        addtrace(*g, "SUM", "P1+P2", { { "V", "V" }, { "W", "W" } });
+    }
+    PARTITION* partitions[] = { prefetched.get() };
+    fetchresults(graph, partitions, "");
+    PARTITION* unmarked[] = { plain.get() };
+    RESULTSFETCH fetch { unmarked };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(fetchtrace(reference, *reference.gettrace(i), fetch), 1);
+    ASSERT_EQ(graph.numtraces(), 3);
+    EXPECT_EQ(samplesof(*graph.gettrace(0), 1), (SAMPLES { { 0, 2 }, { 1, 7 }, { 2, 4 } }));
+    for (int i = 0; i < 3; ++i)
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(samplesof(*graph.gettrace(i), run), samplesof(*reference.gettrace(i), run)) << i << " " << run;
+    EXPECT_EQ(prefetched->iterators.count, 0) << "the fetch gives its iterators back";
+}
+
 TEST(GraphFetch, ResultsTooLargeStopTheFetchAndTracesKeepWhatTheyHad)
 {
     auto partition = sine();

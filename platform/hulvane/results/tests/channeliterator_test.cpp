@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace resultstest;
 
@@ -190,6 +191,94 @@ TEST_F(ChannelIterator, EachRunIsReadOnItsOwnAndRewindGoesBackToItsStart)
     int markers = 0;
     runs[1]->getmaxmarkers(&markers);
     EXPECT_EQ(markers, 3);
+}
+
+// What an iterator reads of its channel, sample by sample: the time and the sample's numbers.
+std::vector<std::vector<double>> readall(CHANNEL_ITERATOR* it)
+{
+    std::vector<std::vector<double>> samples;
+    if (!it)
+        return samples;
+    do {
+        std::vector<double> sample {it->currenttime};
+        if (auto* a = dynamic_cast<ANALOG_ITERATOR*>(it))
+            sample.push_back(a->currentvalue);
+        else if (auto* d = dynamic_cast<DIGITAL_ITERATOR*>(it))
+            sample.insert(sample.end(), d->currentstates, d->currentstates + d->words);
+        else if (auto* c = dynamic_cast<FREQUENCY_ITERATOR*>(it))
+            sample.insert(sample.end(), c->currentsample, c->currentsample + 2);
+        samples.push_back(sample);
+    } while (it->step());
+    return samples;
+}
+
+TEST_F(ChannelIterator, PrefetchedChannelsReadTheRunOnceAndGiveWhatTheFileGives)
+{
+    // Run 0 is streamed (over a megabyte), run 1 short enough to be read into memory whole.
+    const auto file = vkt::test::makeTempSubfolder("prefetch") / "p.pdf";
+    {
+        PARTITION w("p", file.c_str());
+        ASSERT_EQ(w.open(PARTITION::MODE_UPDATE), 1);
+        const int a = w.addchannel("A", "");
+        const int d = w.addchannel("D", "");
+        const int c = w.addchannel("C", "");
+        const int other = w.addchannel("OTHER", "");
+        w.setchannel(a, PARTITION::KIND_ANALOG, 1, 0);
+        w.setchannel(other, PARTITION::KIND_ANALOG, 1, 0);
+        w.setchannel(d, PARTITION::KIND_DIGITAL, 2, 0);
+        w.setchannel(c, PARTITION::KIND_COMPLEX, 1, 0);
+        for (int points : {40000, 50}) {
+            w.beginrun();
+            for (int i = 0; i < points; ++i) {
+                const double t = i * 1e-6;
+                w.writeanalog(t, a, std::sin(i * 0.01), 1);
+                w.writeanalog(t, other, i, 1);
+                if (i % 3 == 0) {
+                    const uint32_t states[2] = {i % 2 ? high : low, low};
+                    w.writedigital(t, d, states, 2);
+                }
+                if (i % 5 == 0)
+                    w.writecomplex(t, c, {double(i), -double(i)});
+            }
+            w.endrun();
+        }
+        w.close(0);
+    }
+    PARTITION plain("p", file.c_str());
+    PARTITION prefetching("p", file.c_str());
+    ASSERT_EQ(plain.open(PARTITION::MODE_READHEADER), 1);
+    ASSERT_EQ(prefetching.open(PARTITION::MODE_READHEADER), 1);
+    for (const char* name : {"A", "D", "C", "NONE"})
+        prefetching.prefetch(name);
+    for (int run = 0; run < 2; ++run) {
+        for (const char* name : {"A", "D", "C"}) {
+            CHANNEL_ITERATOR* kept = prefetching.getiterator(name, run);
+            ASSERT_NE(kept, nullptr) << name;
+            EXPECT_FALSE(kept->columnrecords().empty()) << name;
+            const auto expected = readall(plain.getiterator(name, run));
+            ASSERT_GE(expected.size(), 10u) << name;
+            EXPECT_EQ(readall(kept), expected) << name << " run " << run;
+            // The samples kept apart go to the first iterator; a second one reads the file.
+            CHANNEL_ITERATOR* second = prefetching.getiterator(name, run);
+            EXPECT_TRUE(second->columnrecords().empty()) << name;
+            EXPECT_EQ(readall(second), expected) << name << " run " << run;
+        }
+        CHANNEL_ITERATOR* unmarked = prefetching.getiterator("OTHER", run);
+        EXPECT_TRUE(unmarked->columnrecords().empty());
+        EXPECT_EQ(readall(unmarked), readall(plain.getiterator("OTHER", run)));
+    }
+    // A kept run rewinds and interpolates as one read from the file.
+    PARTITION again("p", file.c_str());
+    ASSERT_EQ(again.open(PARTITION::MODE_READHEADER), 1);
+    again.prefetch("A");
+    CHANNEL_ITERATOR* kept = again.getiterator("A", 0);
+    CHANNEL_ITERATOR* read = plain.getiterator("A", 0);
+    for (double t : {0.0, 1.5e-6, 0.02, 0.05})
+        EXPECT_DOUBLE_EQ(kept->getvalue(t), read->getvalue(t)) << t;
+    kept->rewind(2.5e-6);
+    EXPECT_NEAR(kept->getvalue(2.5e-6), (std::sin(0.02) + std::sin(0.03)) / 2, 1e-9);
+    again.endprefetch();
+    EXPECT_TRUE(again.getiterator("A", 1)->columnrecords().empty());
 }
 
 }  // namespace
