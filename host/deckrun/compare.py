@@ -205,7 +205,13 @@ def ngspice(program, deck, plots, options=None, timeout=None):
     `timeout` seconds."""
     with open(deck) as f:
         text = f.read()
-    lines = [l for l in text.splitlines() if not l.lower().lstrip().startswith(".print")]
+    # A .print card goes with its continuation lines, which would otherwise join the card before it.
+    lines, printing = [], False
+    for line in text.splitlines():
+        continued = line.lstrip().startswith("+")
+        printing = line.lower().lstrip().startswith(".print") or (printing and continued)
+        if not printing:
+            lines.append(line)
     lines = [BSIM3_LEVEL.sub(r"\g<1>8", l) for l in lines]
     saved = saves(plots)
     if saved is not None:
@@ -222,7 +228,8 @@ def ngspice(program, deck, plots, options=None, timeout=None):
         done, seconds = timed([program, "-b", "-r", raw, copy], cwd=os.path.dirname(os.path.abspath(deck)),
                               timeout=timeout)
         if done.returncode != 0 or not os.path.exists(raw):
-            raise RuntimeError("ngspice failed on %s:\n%s" % (deck, done.stdout + done.stderr))
+            raise RuntimeError("ngspice failed (exit status %d) on %s:\n%s"
+                               % (done.returncode, deck, done.stdout + done.stderr))
         return read_raw(raw), seconds
 
 

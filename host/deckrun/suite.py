@@ -2,7 +2,7 @@
 """Runs every SPICE deck found in the given folders (files ending in .cir, .sp or .spi, searched
 recursively) unedited through the deck runner and through ngspice, as compare.py does, and prints
 a Markdown table: the deck (its path below the folder given), whether each program ran it (the
-first line of our error where ours did not), the largest deviation of our printed vectors from
+first line of our error where ours did not, and of ngspice's, or how it ended), the largest deviation of our printed vectors from
 ngspice's run relative to their range, and the ratio of our processor time to ngspice's.
 
 usage: suite.py [--runner PATH] [--ngspice PATH] [--timeout S] FOLDER...
@@ -11,6 +11,7 @@ Nothing is fetched: the folders hold decks taken from wherever they were publish
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 
@@ -35,6 +36,22 @@ def first_error(text):
     return (lines[-1] if lines else text.strip().splitlines()[-1] if text.strip() else "failed")[:90]
 
 
+def their_error(problem):
+    """Why ngspice did not run a deck: its first line naming an error, or how it ended."""
+    text = str(problem)
+    status = re.search(r"exit status (-?\d+)", text)
+    lines = [l.strip() for l in text.splitlines()[1:] if l.strip()]
+    for at, line in enumerate(lines):
+        if re.search(r"(?i)\berror\b", line) and "interrupted" not in line:
+            # "Error on line 9 or its substitute:" says what on the line after.
+            if line.endswith(":") and at + 1 < len(lines):
+                line += " " + lines[at + 1]
+            return line[:90]
+    if status and int(status.group(1)) in (-11, 139):
+        return "crashed (segmentation fault)"
+    return "no output" if status and status.group(1) == "0" else "failed (exit status %s)" % (status.group(1) if status else "?")
+
+
 def row(args, deck):
     """(ours, ngspice's, deviation, ratio) as table cells."""
     try:
@@ -48,7 +65,9 @@ def row(args, deck):
         theirs = "yes"
     except subprocess.TimeoutExpired:
         return ours, "over %d s" % args.timeout, "", ""
-    except (RuntimeError, OSError, UnicodeDecodeError):
+    except RuntimeError as problem:
+        return ours, "no: " + their_error(problem).replace("|", "/"), "", ""
+    except (OSError, UnicodeDecodeError):
         return ours, "no", "", ""
     if mine is None:
         return ours, theirs, "", ""

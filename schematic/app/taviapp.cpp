@@ -4,11 +4,14 @@
 
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
+#include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
 #include "platform/casq/styles.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/lunder/mlib.h"
+#include "schematic/app/tavimessages.h"
 #include "schematic/design/design.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/design/designdocument.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/libraries.h"
@@ -133,25 +136,32 @@ void TAVIAPP::closelibraries()
 
 void TAVIAPP::refreshlibrary(int kind)
 {
+    APPLNFRAME* frame = getparentframe();
+    if (frame)
+        frame->showstatusbox(STR_RELOADINGLIBRARIES);
     if (kind == 0)
         devicelibraries().refresh();
     else if (kind == 1)
         symbollibraries().refresh();
+    if (frame)
+        frame->hidestatusbox();
 }
 
 COLORREF TAVIAPP::getcolour(int index)
 {
+    // The paper, highlight and world box are the design's own (its defaults section).
+    const DESIGNDEFAULTS& defaults = designdefaults();
     switch (index) {
     case APPLNCOLOUR_BACKGROUND:
-        return RGB(255, 255, 245);
+        return defaults.colours[COLOUR_PAPER];
     case APPLNCOLOUR_HIGHLIGHT:
-        return RGB(255, 0, 0);
+        return defaults.colours[COLOUR_HIGHLIGHT];
     case APPLNCOLOUR_CURSOR:
         return RGB(0, 0, 255);
     case APPLNCOLOUR_VIEWBOX:
         return RGB(200, 60, 60);
     case APPLNCOLOUR_BORDER:
-        return RGB(0, 0, 128);
+        return defaults.colours[COLOUR_WORLDBOX];
     case APPLNCOLOUR_HANDLE:
         return RGB(90, 90, 90);
     case APPLNCOLOUR_ACTIVEHANDLE:

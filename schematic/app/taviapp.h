@@ -163,6 +163,29 @@ public:
     int dsn_editdesign();
     int dsn_editsheet();
     int dsn_notes();
+    // Block operations on the tagged objects (taviblocks.cpp): copy, move, delete, turn and mirror
+    // (the command says how; "Block Rotate" asks), align (asks how); the design clipboard
+    // (taviclipboard.cpp) on the system clipboard: copy (and cut), paste.
+    int blockcopy();
+    int blockmove();
+    int blockdelete();
+    int blockrotate();
+    int edit_align();
+    int copytoclipboard();
+    int pastefromclipboard();
+    // Whether the system clipboard holds a design block.
+    virtual int canpaste();
+    // Drags the block from the offset: 1 with the new offset, 0 when cancelled.
+    virtual int dragblock(APPLNOBJECT* block, POINT& offset);
+    // Asks before objects of project clips are deleted; 0 when declined.
+    virtual int checksnippets(SELECTION& selection);
+    // Wires follow the objects moved in the area (null: wherever) by the offset (null: as their
+    // ends moved); the area becomes the tags' area, else the tags are reset; then a refresh.
+    virtual void followwires(const BOX* area, const POINT* offset);
+    // The libraries' newest version of the loaded device or symbol replaces it throughout the
+    // design (asked first unless quiet); the changed flag.
+    virtual int updatedevice(const char* name, int quiet);
+    virtual int updatesymbol(const char* name, int quiet);
     // Replaces the menu's items from the position with the root sheets (the current one checked),
     // or on a sub-sheet, in a context menu, with "Exit to Parent Sheet".
     virtual void appendsheetmenu(HMENU menu, int position, int contextmenu);
@@ -276,9 +299,9 @@ private:
     int devicepagecommand();
     int symbolpagecommand();
     int librarypagecommand(RLIB_BASE& library, int devices);
+    // The library's fresh entry of the name in place of the loaded one throughout the design.
+    template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
     int stylepagecommand();
-    // The library entries and styles the objects of every circuit use.
-    void collectused(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles);
     // The graphs of the sheet become the module's graph list; the current graph stays when it is
     // among them, else the first is current.
     void findgraphs();

@@ -115,12 +115,12 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
         break;
     case CMD_COPY: {
         OBJECTLIST* objects = getobjectlist();
-        state->enabled = objects && objects->count() > 0;
+        OBJECTLIST* wires = getwirelist();
+        state->enabled = (objects && objects->count()) || (wires && wires->count());
         break;
     }
-    // No design on the clipboard yet.
     case CMD_PASTE:
-        state->enabled = 0;
+        state->enabled = canpaste();
         break;
     default:
         if (id >= CMD_SELECTORFIRST && id <= CMD_SELECTORLAST)

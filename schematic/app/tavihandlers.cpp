@@ -120,11 +120,7 @@ int TAVIAPP::edit_tidy()
     if (!yesno(getapplnmessage(MSG_CONFIRMTIDY)))
         return 0;
     prompt(getapplnmessage(MSG_PERFORMINGTIDY));
-    DIDX devices, symbols, gstyles, tstyles;
-    collectused(devices, symbols, gstyles, tstyles);
-    getdevices().tidy(devices);
-    getdesign().symbols->tidy(symbols);
-    getdesign().tidycircuits();
+    getdesign().purgelibrary(0);
     if (toolbox)
         toolbox->refresh(nullptr);
     view_redraw();

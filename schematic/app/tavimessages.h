@@ -17,6 +17,9 @@ constexpr unsigned long MSG_REMOVESYMBOL = 8479;
 constexpr unsigned long MSG_SYSTEMSTYLE = 8480;
 constexpr unsigned long MSG_STYLEINUSE = 8481;
 constexpr unsigned long MSG_SYSTEMSYMBOL = 8483;
+constexpr unsigned long MSG_UPDATEDEVICE = 8469;
+constexpr unsigned long MSG_UPDATESYMBOL = 8470;
+constexpr unsigned long STR_RELOADINGLIBRARIES = 15488;
 
 // The edit and design commands.
 constexpr unsigned long MSG_PERFORMINGTIDY = 8452;

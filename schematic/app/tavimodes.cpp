@@ -223,16 +223,6 @@ int TAVIAPP::onpreview()
     return drawn;
 }
 
-void TAVIAPP::collectused(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles)
-{
-    CCT_INDEX& circuits = getdesign().getcircuits();
-    for (int i = 0; i < circuits.count; ++i)
-        for (OBJECTLIST* list : { &circuits.ptr(i)->objects, &circuits.ptr(i)->wires })
-            for (BASE* item = list->first(); item; item = item->getnext())
-                if (auto* object = dynamic_cast<OBJECT*>(item))
-                    object->usedlist(devices, symbols, gstyles, tstyles);
-}
-
 int TAVIAPP::devicepagecommand()
 {
     return librarypagecommand(getdevices(), 1);
@@ -249,7 +239,7 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
     if (!page)
         return 0;
     DIDX useddevices, usedsymbols, usedgstyles, usedtstyles;
-    collectused(useddevices, usedsymbols, usedgstyles, usedtstyles);
+    getdesign().usedlist(useddevices, usedsymbols, usedgstyles, usedtstyles);
     const DIDX& used = devices ? useddevices : usedsymbols;
     RLIB_ENTRY* entry = page->ptr();
     switch (editstatus.command & 0xFFF) {
@@ -261,6 +251,8 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
         undoframectl(3);
         toolbox->refresh(&library);
         return 1;
+    case OBJSEL_UPDATE:
+        return entry && (devices ? updatedevice(entry->name, 0) : updatesymbol(entry->name, 0));
     case OBJSEL_DELETE: {
         if (!entry)
             return 0;
@@ -308,7 +300,7 @@ int TAVIAPP::stylepagecommand()
 {
     XSTYLE_MANAGER<GSTYLE>& styles = graphicstyles();
     DIDX useddevices, usedsymbols, usedgstyles, usedtstyles;
-    collectused(useddevices, usedsymbols, usedgstyles, usedtstyles);
+    getdesign().usedlist(useddevices, usedsymbols, usedgstyles, usedtstyles);
     for (int i = 0; i < styles.count; ++i) {
         GSTYLE_ENTRY* entry = styles.get(i);
         entry->flags &= uint8_t(~(XS_USED | XS_DELETED));
@@ -331,9 +323,7 @@ int TAVIAPP::stylepagecommand()
             undoframectl(4);
             return 0;
         }
-        for (int i = styles.count - 1; i >= 0; --i)
-            if (styles.get(i)->flags & XS_DELETED)
-                styles.destroy(styles.remove(i));
+        purgestyles(styles);
         if (CCT_ENTRY* circuit = getdesign().getcurrentcircuit())
             circuit->objects.updatestyles();
         toolbox->refresh(&styles);

@@ -51,6 +51,9 @@ public:
     void getsheetbox(BOX& box) const;
     // Takes the current sheet size, then collects what changed in the objects and the wires.
     void getextents(BOX& old, BOX& now);
+    // A box of the size of size in free room on the sheet (freespace.h), every object's body an
+    // obstacle; the void box when there is none.
+    BOX& findroom(BOX& result, const BOX& size, int grid);
     // The wires, then the objects.
     void draw(const BOX& box, int all, VGDVC* device, int highlight, int taggedmode);
     // Makes the lists current and, once, reads the record: an external circuit from its module

@@ -57,24 +57,28 @@ HBITMAP drawthumbnail(const BOX& area)
 
 } // namespace
 
-int writeclip(DESIGN& design, VFILE& f, const BOX& area, HBITMAP* thumbnail)
+int exportused(DESIGN& design, VFILE& f, int all)
 {
-    f.version = DESIGNVERSION;
-    f.setflags(f.flags | FILE_CLIP);
     OBJECTLIST* list = getobjectlist();
     // The names the objects use point into the entries and styles: the indexes own nothing.
     DIDX devices(0, DIDX::KEEPOLD);
     DIDX symbols(0, DIDX::KEEPOLD);
     DIDX gstyles(0, DIDX::KEEPOLD);
     DIDX tstyles(0, DIDX::KEEPOLD);
-    if (list)
-        for (BASE* item = list->first(); item; item = item->getnext())
-            if (auto* object = dynamic_cast<OBJECT*>(item); object && (area.isvoid() || item->istagged()))
-                object->usedlist(devices, symbols, gstyles, tstyles);
+    for (BASE* item = list ? list->first() : nullptr; item; item = item->getnext())
+        if (auto* object = dynamic_cast<OBJECT*>(item); object && (all || item->istagged()))
+            object->usedlist(devices, symbols, gstyles, tstyles);
+    return design.symbols->exportentries(f, symbols, DPKB_WORD32) && design.devices->exportentries(f, devices, DPKB_WORD32);
+}
+
+int writeclip(DESIGN& design, VFILE& f, const BOX& area, HBITMAP* thumbnail)
+{
+    f.version = DESIGNVERSION;
+    f.setflags(f.flags | FILE_CLIP);
+    OBJECTLIST* list = getobjectlist();
     OBJECTLIST none;
     int ok = f.write(CLIPMAGIC, CLIPMAGICSIZE) == CLIPMAGICSIZE && vfputu16(DESIGNVERSION, f)
-        && design.symbols->exportentries(f, symbols, DPKB_WORD32) && design.devices->exportentries(f, devices, DPKB_WORD32)
-        && putarea(area, f);
+        && exportused(design, f, area.isvoid()) && putarea(area, f);
     ok = ok && writeobjects(list ? *list : none, f);
     if (thumbnail)
         *thumbnail = area.isvoid() ? nullptr : drawthumbnail(area);

@@ -16,6 +16,9 @@ class VFILE;
 constexpr char CLIPMAGIC[] = "TAVI SNIPPET V8.0\x1A";
 constexpr int CLIPMAGICSIZE = 19;
 
+// Writes the symbol and then the device library entries the objects of the current sheet use (all
+// of them, or the tagged ones). 1 when written whole.
+int exportused(DESIGN& design, VFILE& file, int all);
 // Writes the tagged objects of the current sheet (all of them when the area is void) with the
 // library entries they use. 1 when written whole. With thumbnail given, an area that is not void is
 // drawn there as the clip's picture: its tagged objects and wires, 256 by 256 pixels around its

@@ -23,10 +23,23 @@
 #include "schematic/design/simsettings.h"
 #include "schematic/objects/loadedlibraries.h"
 
+class DEVICE;
 class DEVICELIBRARY;
 class NETLIST;
+class PROPTOOL;
 struct NET_SCRIPT;
 class OBJECT;
+
+// An object with a name, as searches and reports list them.
+constexpr size_t NAMEDOBJECTTEXTMAX = 50;
+struct NAMEDOBJECT {
+    SHEET* sheet;
+    ELEMENT* element; // null when the object is bound to none
+    OBJECT* object;
+    std::string name; // "REF", else "NAME", "NET" or "PROBENAME", at most NAMEDOBJECTTEXTMAX characters
+    std::string value; // "VAL", the same
+    int tagged;
+};
 
 // The sheet of a new design: 10 by 7 inches, centred on the origin (2,540,000 units to the inch).
 constexpr int32_t DEFAULTSHEETWIDTH = 25400000;
@@ -117,6 +130,28 @@ public:
     // sheet synchronised first; empty without a prefix.
     std::string nextfreename(const char* prefix);
     int annotateobject(OBJECT* object, int mode);
+    void annotateobjects(const std::vector<OBJECT*>& objects, int mode);
+    // The annotator over scope 0 the current board, 1 the current module, 2 the current sheet, in
+    // mode 0 total or 1 incremental, counting from start (kept by a master or child sheet).
+    void annotate(int scope, int mode, int start);
+
+    // Design-wide operations (designwide.cpp); each leaves the sheet current on entry current.
+    // The old entry replaced by the new one on every sheet of every board (the old one is then the
+    // caller's), the wires following.
+    void replacedevice(DEVICE* old, DEVICE* now);
+    void replacesymbol(SYMBOL* old, SYMBOL* now);
+    // Deletes the objects lying wholly outside their sheet and the library entries no object uses
+    // (with keepall every device whose name does not begin with "$" stays, with its symbols).
+    void purgelibrary(int keepall);
+    // What the objects of every circuit use.
+    void usedlist(DIDX& devices, DIDX& symbols, DIDX& gstyles, DIDX& tstyles);
+    // The database's tags and every circuit's objects and wires.
+    void cleartags();
+    // The tool applied to every object (or the tagged ones unless all) of the current sheet, or of
+    // every sheet.
+    void assignobjects(PROPTOOL& tool, int allsheets, int all);
+    // The named objects of the current board's sheets (with includeempty those with empty names).
+    void collectnamedobjects(std::vector<NAMEDOBJECT>& list, int includeempty);
 
     // The current state.
     SHEET* getcurrentsheet() const { return cursheet; }
@@ -155,6 +190,8 @@ private:
     CCT_ENTRY* circuitof(SHEET* sheet);
     // Every circuit reached by a walk of the whole design gets its in-use mark.
     void markcircuits();
+    // Replaces a library entry on every sheet.
+    template <class ITEM> void replaceeverywhere(RLIB_BASE& library, ITEM* old, ITEM* now);
 
     SHEET* mastersheet = nullptr;
     CCT_ENTRY* defaultcircuit = nullptr;

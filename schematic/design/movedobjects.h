@@ -16,6 +16,9 @@ public:
     // Moves every object read onto the current sheet, tagged, reset and moved by the offset, and
     // the wires between them with them.
     void place(POINT offset);
+    // The objects read and not yet placed.
+    OBJECTLIST& getobjects() { return objects; }
+    int count() const { return objects.count(); }
 
 private:
     OBJECTLIST objects;

@@ -107,6 +107,12 @@ public:
 
     // The transform without moving labels.
     void map(CTS cts) override { map(cts, 0); }
+    // The hit test at the point from a distance of 1.
+    TESTCODES hit(POINT point)
+    {
+        int distance = 1;
+        return test(point, &distance);
+    }
 
     uint32_t getflags() const { return flags; }
     int istagged() const { return (flags & OBJ_TAGGED) != 0; }

@@ -25,3 +25,18 @@ const TSTYLE_ENTRY* textstyle(const char* name);
 
 // Empties both tables (freeing what they own) and refills them with copies of the built-in rows.
 void resetstyles();
+
+// Drops the entries marked deleted (freeing those the table owns) and clears the used mark of
+// every other.
+template <class T> void purgestyles(XSTYLE_MANAGER<T>& styles)
+{
+    for (int i = 0; i < styles.count;) {
+        XSTYLE_ENTRY<T>* entry = styles.get(i);
+        if (entry->flags & XS_DELETED) {
+            styles.destroy(styles.remove(i));
+            continue;
+        }
+        entry->flags &= uint8_t(~XS_USED);
+        ++i;
+    }
+}

@@ -6,7 +6,9 @@
 
 #include "core/windows/registry.h"
 #include "framework/appln/tests/testprocess.h"
+#include "platform/casq/styles.h"
 #include "platform/win/modules.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/app/tests/withtavi.h"
 
 namespace {
@@ -100,3 +102,18 @@ TEST(TaviModule, SettingsAreReadFromTheRegistryAndWhatChangedIsWrittenBack)
 }
 
 } // namespace
+
+TEST(TaviModule, TheSheetTakesThePaperHighlightAndWorldBoxColoursOfTheDesign)
+{
+    withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
+        DESIGNDEFAULTS& defaults = designdefaults();
+        const DESIGNDEFAULTS kept = defaults;
+        defaults.colours[COLOUR_PAPER] = 0x102030;
+        defaults.colours[COLOUR_HIGHLIGHT] = 0x405060;
+        defaults.colours[COLOUR_WORLDBOX] = 0x708090;
+        EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_BACKGROUND), 0x102030u);
+        EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_HIGHLIGHT), 0x405060u);
+        EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_BORDER), 0x708090u);
+        defaults = kept;
+    });
+}

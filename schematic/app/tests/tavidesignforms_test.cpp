@@ -18,6 +18,7 @@
 
 #include "framework/documents/applnproject.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/tests/netlistfixture.h"
 #include "schematic/objects/objectlist.h"
@@ -38,31 +39,6 @@ public:
 
     std::map<std::string, std::string> properties;
 };
-
-// Runs the command while the script works the form holding the named child; whether it ran.
-bool withform(TAVIAPP& tavi, unsigned short command, const char* child, const std::function<void(QWidget&)>& script)
-{
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->findChild<QWidget*>(child)) {
-                seen = true;
-                script(*window);
-                return;
-            }
-    });
-    tavi.pushcontext();
-    tavi.docommand(command);
-    tavi.popcontext();
-    return seen;
-}
-
-template <class T> T& child(QWidget& form, const char* name)
-{
-    T* found = form.findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name;
-    return *found;
-}
 
 // As the user picks a row.
 void choose(QComboBox& combo, int row)

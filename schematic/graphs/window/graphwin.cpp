@@ -110,10 +110,7 @@ public:
         area.left = dx - grabx;
         area.top = dy - graby;
         toggle();
-        moved = true;
     }
-
-    bool moved = false;
 
 private:
     // The outline drawn by exclusive-or: drawn again, it is taken off.
@@ -411,7 +408,7 @@ void GRAPHWIN::press(APPLNVIEWDVC* view, int dx, int dy)
     }
     if (TRACE* trace = graph->tracelabelat(dx, dy)) {
         LABELDRAG drag(*this, *trace, dx, dy);
-        if (!drag.run(view, INPUTLOOP::LEFTDRAG) || !drag.moved)
+        if (!drag.run(view, INPUTLOOP::LEFTDRAG))
             return;
         int ex;
         int ey;

@@ -1,0 +1,217 @@
+// The block commands of the schematic window: the block operations work on the editor's view,
+// tags and undo frames, with its messages; turning and aligning ask in their forms.
+
+#include "framework/bars/orntbar.h"
+#include "framework/editor/applntoolbox.h"
+#include "platform/drelm/control.h"
+#include "platform/drelm/form.h"
+#include "platform/drelm/messageboxes.h"
+#include "platform/tirsk/reporting.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/app/taviblockhost.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/editing/blockops.h"
+#include "schematic/objects/objectlist.h"
+
+namespace {
+
+// The align form's choices live for the run.
+int alignmode = ALIGN_CENTREVERTICALLY;
+int alignreference = ALIGN_BOUNDS;
+
+// The rotate form: the angle in degrees and the two mirrors.
+class ROTATEFORM final : public IFORMHANDLER {
+public:
+    ROTATEFORM(int degrees, int mirror)
+        : degrees(degrees)
+        , mirror(mirror)
+    {
+    }
+    DLGCODES callback(FORM& form, unsigned msg, unsigned wparam, long lparam) override
+    {
+        CONTROL* angle = form.getctrl("ANGLE");
+        CONTROL* x = form.getctrl("MIRRORX");
+        CONTROL* y = form.getctrl("MIRRORY");
+        if (!angle || !x || !y)
+            return DLG_DEFAULT;
+        if (msg == DLGM_START) {
+            angle->setvalue(degrees);
+            x->check(mirror & 1);
+            y->check((mirror & 2) != 0);
+            return DLG_HANDLED;
+        }
+        if (msg == DLGM_CLOSING && wparam == IDOK) {
+            degrees = int(angle->getvalue());
+            mirror = (y->ischecked() ? 2 : 0) | (x->ischecked() ? 1 : 0);
+        }
+        return DLG_DEFAULT;
+    }
+
+    int degrees;
+    int mirror;
+};
+
+// The align form: the mode and the reference, each a radio group.
+class ALIGNFORM final : public IFORMHANDLER {
+public:
+    DLGCODES callback(FORM& form, unsigned msg, unsigned wparam, long lparam) override
+    {
+        CONTROL* mode = form.getctrl("MODE");
+        CONTROL* reference = form.getctrl("REFERENCE");
+        if (!mode || !reference)
+            return DLG_DEFAULT;
+        if (msg == DLGM_START) {
+            mode->setvalue(alignmode);
+            reference->setvalue(alignreference);
+            return DLG_HANDLED;
+        }
+        if (msg == DLGM_CLOSING && wparam == IDOK) {
+            alignmode = int(mode->getvalue());
+            alignreference = int(reference->getvalue());
+        }
+        return DLG_DEFAULT;
+    }
+};
+
+} // namespace
+
+int TAVIBLOCKHOST::getinvocation(POINT& at)
+{
+    const APPLNEDITSTATUS& status = tavi.geteditstatus();
+    if (!status.overmainview)
+        return 0;
+    at = status.cursor;
+    return 1;
+}
+
+POINT TAVIBLOCKHOST::getviewcentre()
+{
+    return tavi.geteditstatus().viewcentre;
+}
+
+void TAVIBLOCKHOST::openframe()
+{
+    tavi.undoframectl(1);
+}
+
+void TAVIBLOCKHOST::followwires(const BOX* area, const POINT* offset)
+{
+    tavi.followwires(area, offset);
+}
+
+void TAVIBLOCKHOST::refresh(int redraw)
+{
+    tavi.refresh(redraw);
+}
+
+void TAVIBLOCKHOST::error(const char* text)
+{
+    ::error(text);
+}
+
+int TAVIBLOCKHOST::confirm(const char* text)
+{
+    return yesno(text);
+}
+
+void TAVIBLOCKHOST::refreshselector()
+{
+    if (APPLNTOOLBOX* toolbox = tavi.gettoolbox())
+        toolbox->refresh(nullptr);
+}
+
+int TAVIAPP::blockcopy()
+{
+    TAVIBLOCKHOST host(*this);
+    return ::blockcopy(host);
+}
+
+int TAVIAPP::blockmove()
+{
+    TAVIBLOCKHOST host(*this);
+    return ::blockmove(host);
+}
+
+int TAVIAPP::blockdelete()
+{
+    TAVIBLOCKHOST host(*this);
+    return ::blockdelete(host);
+}
+
+int TAVIAPP::blockrotate()
+{
+    int angle = 0;
+    int mirror = 0;
+    int snappivot = 0;
+    switch (editstatus.command & 0xFFF) {
+    case CMD_BLOCKROTATE: {
+        ROTATEFORM handler(getorntbar() ? getorntbar()->rot() / 10 : 0, getorntbar() ? getorntbar()->mir() : 0);
+        FORM form(gethwnd(), "EDIT_ROTATE", &handler);
+        if (form.open(DLG_MODAL, LT_NONE) != IDOK)
+            return 0;
+        angle = handler.degrees * 10 % 3600;
+        mirror = handler.mirror;
+        break;
+    }
+    case CMD_ROTATEANTICLOCKWISE:
+        angle = 900;
+        snappivot = 1;
+        break;
+    case CMD_ROTATECLOCKWISE:
+        angle = -900;
+        snappivot = 1;
+        break;
+    case CMD_ROTATE180:
+        angle = 1800;
+        break;
+    case CMD_XMIRROR:
+        mirror = 1;
+        break;
+    case CMD_YMIRROR:
+        mirror = 2;
+        break;
+    default:
+        // The control bar's angle names no turn: the identity changes nothing.
+        return 0;
+    }
+    TAVIBLOCKHOST host(*this);
+    return ::blockrotate(host, angle, mirror, snappivot);
+}
+
+int TAVIAPP::edit_align()
+{
+    SELECTION block;
+    if (!getblock(editstatus, block)) {
+        error(getapplnmessage(MSG_NOTHINGTOALIGN));
+        return 0;
+    }
+    ALIGNFORM handler;
+    FORM form(gethwnd(), "EDIT_ALIGN", &handler);
+    if (form.open(DLG_MODAL, LT_NONE) != IDOK)
+        return 0;
+    TAVIBLOCKHOST host(*this);
+    return blockalign(host, alignmode, alignreference);
+}
+
+int TAVIAPP::dragblock(APPLNOBJECT* block, POINT& offset)
+{
+    TAVIBLOCKHOST host(*this);
+    return ::dragblock(host, block, offset);
+}
+
+int TAVIAPP::checksnippets(SELECTION& selection)
+{
+    TAVIBLOCKHOST host(*this);
+    return ::checksnippets(host, selection);
+}
+
+void TAVIAPP::followwires(const BOX* area, const POINT* offset)
+{
+    if (OBJECTLIST* wires = getwirelist())
+        wires->followwires(area, offset, editstatus.extent);
+    if (area)
+        editstatus.tags.setarea(*area);
+    else if (editstatus.tags.isvalid())
+        editstatus.tags.reset();
+    refresh(1);
+}

@@ -1,0 +1,214 @@
+// The block commands in the module's window: the design clipboard round trip through the system's
+// clipboard in both forms, the refused versions and other programs' data, and the rotate and align
+// forms.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <string>
+#include <vector>
+
+#include "core/files/littleendian.h"
+#include "framework/input/tests/inputtest.h"
+#include "platform/kelmar/primitives.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/formdriver.h"
+#include "schematic/app/tests/windowed.h"
+#include "schematic/design/designclip.h"
+#include "schematic/editing/tests/placefixture.h"
+#include "schematic/objects/component.h"
+#include "schematic/objects/graphic.h"
+#include "schematic/objects/objectlist.h"
+#include "schematic/objects/styletables.h"
+
+namespace {
+
+using tavitest::WINDOWED;
+using tavitest::withtavi;
+
+constexpr int G = 254000;
+
+QByteArray clipboardblock()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data ? data->data(DESIGNCLIPFORMAT) : QByteArray();
+}
+
+class TaviBlocks : public ::testing::Test {
+protected:
+    // A component of a device of the design's library, and a drawing beside it.
+    COMPONENT* draw(TAVIAPP& tavi)
+    {
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        auto* part = new COMPONENT(CTS(POINT(2 * G, 2 * G)), static_cast<DEVICE*>(tavi.getdevices()["RES"]), 0);
+        getobjectlist()->add(part, 1);
+        getobjectlist()->add(new GRAPHIC(new PR_BOX(BOX(-6 * G, -2 * G, -4 * G, 0), *graphicstyles().get(0))), 1);
+        return part;
+    }
+    static std::vector<POINT> placements()
+    {
+        std::vector<POINT> found;
+        for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
+            if (auto* part = dynamic_cast<COMPONENT*>(item))
+                found.push_back(part->getplacement().offset());
+        return found;
+    }
+
+    schematictest::SYMBOLFIXTURE symbols;
+};
+
+TEST_F(TaviBlocks, AWholeSheetGoesThroughTheClipboardAndLandsInPlaceOnAnEmptySheet)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        draw(tavi);
+        UISTATE state {};
+        tavi.editor_getuistate(CMD_COPY, &state);
+        EXPECT_TRUE(state.enabled) << "the sheet holds objects";
+        tavi.docommand(CMD_COPY);
+        const QByteArray block = clipboardblock();
+        ASSERT_GE(block.size(), DESIGNCLIPHEADERSIZE);
+        EXPECT_EQ(readle32(reinterpret_cast<const unsigned char*>(block.constData()) + 16), 1u) << "the whole sheet";
+        EXPECT_TRUE(tavi.canpaste());
+
+        tavi.docommand(CMD_NEWSHEET);
+        ASSERT_EQ(getobjectlist()->count(), 0);
+        tavi.docommand(CMD_PASTE);
+        EXPECT_TRUE(window.messages.empty()) << "an empty sheet takes it without asking";
+        EXPECT_EQ(getobjectlist()->count(), 2);
+        EXPECT_EQ(placements(), std::vector<POINT> { POINT(2 * G, 2 * G) });
+
+        window.answer = IDNO;
+        tavi.docommand(CMD_PASTE);
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0], "The clipboard contains a complete sheet of a schematic.\nPaste entire sheet?");
+        EXPECT_EQ(getobjectlist()->count(), 2) << "No pastes nothing";
+    });
+}
+
+TEST_F(TaviBlocks, ATaggedBlockGoesThroughTheClipboardAndIsDroppedWhereClicked)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        draw(tavi)->tag();
+        tavi.docommand(CMD_COPY);
+        const QByteArray block = clipboardblock();
+        ASSERT_GE(block.size(), DESIGNCLIPHEADERSIZE);
+        EXPECT_EQ(readle32(reinterpret_cast<const unsigned char*>(block.constData()) + 16), 0u);
+
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        // The pointer rests at the point; the paste drags from there until the click at drop.
+        auto pasteat = [&](POINT at, POINT drop) {
+            tavi.docommand(CMD_NEWSHEET);
+            inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(at));
+            inputtest::deliver();
+            for (const inputtest::EVENT& event : { inputtest::move(view.world2client(drop)),
+                     inputtest::press(WM_LBUTTONDOWN, view.world2client(drop)),
+                     inputtest::press(WM_LBUTTONUP, view.world2client(drop)) })
+                inputtest::queue(view, event);
+            inputtest::WATCHDOG watchdog;
+            tavi.docommand(CMD_PASTE);
+            inputtest::deliver();
+            return placements();
+        };
+        const POINT at(-2 * G, G);
+        const std::vector<POINT> still = pasteat(at, at);
+        ASSERT_EQ(still.size(), 1u) << "the tagged part alone";
+        EXPECT_EQ(getobjectlist()->count(), 1);
+        EXPECT_EQ(pasteat(at, at + POINT(3 * G, 2 * G)), std::vector<POINT> { still[0] + POINT(3 * G, 2 * G) });
+        EXPECT_TRUE(window.messages.empty());
+    });
+}
+
+TEST_F(TaviBlocks, OtherVersionsAreRefusedAndOtherProgramsDataIsLeftAlone)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        draw(tavi);
+        tavi.docommand(CMD_COPY);
+        QByteArray later = clipboardblock();
+        writele32(reinterpret_cast<unsigned char*>(later.data()) + 20, 831);
+        tavi.docommand(CMD_NEWSHEET);
+
+        auto* data = new QMimeData;
+        data->setData(DESIGNCLIPFORMAT, later);
+        QGuiApplication::clipboard()->setMimeData(data);
+        tavi.docommand(CMD_PASTE);
+        EXPECT_EQ(window.messages, std::vector<std::string> { "Design clipboard is version 8.31" });
+        EXPECT_EQ(getobjectlist()->count(), 0);
+
+        // Text of another program: not a design, nothing happens.
+        QGuiApplication::clipboard()->setText("R1 10k");
+        EXPECT_FALSE(tavi.canpaste());
+        UISTATE state {};
+        tavi.editor_getuistate(CMD_PASTE, &state);
+        EXPECT_FALSE(state.enabled);
+        tavi.docommand(CMD_PASTE);
+        EXPECT_EQ(window.messages.size(), 1u);
+
+        // Another program's bytes under the design's format: refused as damaged.
+        data = new QMimeData;
+        data->setData(DESIGNCLIPFORMAT, QByteArray("not a design block at all, though long enough to have a header"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        tavi.docommand(CMD_PASTE);
+        ASSERT_EQ(window.messages.size(), 2u);
+        EXPECT_EQ(window.messages[1].rfind("Design clipboard is version ", 0), 0u) << "its bytes read as a version";
+        EXPECT_EQ(getobjectlist()->count(), 0);
+    });
+}
+
+TEST_F(TaviBlocks, TheRotateAndAlignFormsTakeTheirChoices)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        COMPONENT* part = draw(tavi);
+        part->tag();
+        ASSERT_TRUE(withform(tavi, CMD_BLOCKROTATE, "ANGLE", [](QWidget& form) {
+            EXPECT_EQ(child<QSpinBox>(form, "ANGLE").window()->windowTitle().toStdString(), "Block Rotate/Reflect");
+            child<QSpinBox>(form, "ANGLE").setValue(180);
+            child<QCheckBox>(form, "MIRRORX").setChecked(true);
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_EQ(part->getplacement().angle, 1800);
+        EXPECT_EQ(part->getplacement().mirror_word, 1);
+
+        getobjectlist()->tagall();
+        ASSERT_TRUE(withform(tavi, CMD_ALIGN, "REFERENCETEXT", [](QWidget& form) {
+            EXPECT_EQ(child<QRadioButton>(form, "mode0").window()->windowTitle().toStdString(), "Align");
+            EXPECT_TRUE(child<QRadioButton>(form, "mode1").isChecked()) << "Centre Vertically at first";
+            EXPECT_TRUE(child<QRadioButton>(form, "reference0").isChecked());
+            child<QRadioButton>(form, "mode5").setChecked(true);
+            child<QPushButton>(form, "OK").click();
+        }));
+        const BOX drawing = getobjectlist()->last()->getarea(AREACODES(1));
+        const BOX body = part->getarea(AREACODES(1));
+        EXPECT_EQ(drawing.y1, body.y1) << "bottom edges aligned";
+    });
+}
+
+TEST_F(TaviBlocks, UpdatingADeviceTheLibrariesLostChangesNothingAndAsksFirst)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        COMPONENT* part = draw(tavi);
+        DEVICE* loaded = part->getdevice();
+        window.answer = IDNO;
+        tavi.geteditstatus().modified = 0;
+        EXPECT_EQ(tavi.updatedevice("RES", 0), 0);
+        EXPECT_EQ(window.messages, std::vector<std::string> { "Update all instances of device 'RES'?" });
+        tavi.geteditstatus().modified = 1;
+        EXPECT_EQ(tavi.updatedevice("RES", 1), 1) << "the changed flag as it was";
+        EXPECT_EQ(part->getdevice(), loaded);
+        EXPECT_EQ(tavi.getdevices()["RES"], loaded);
+        EXPECT_EQ(window.messages.size(), 1u) << "quiet";
+    });
+}
+
+} // namespace
