@@ -221,12 +221,14 @@ void VGDVC::fittopage(const BOX& world, int onlyshrink)
     hasorigin = false;
     fitfactor = 1;
     remap();
-    if (world.isvoid() || !hasarea) {
+    if (world.isvoid()) {
         return;
     }
     DPOINT natural = map->extent(double(world.width()), double(world.height()));
-    double width = double(area.right) - area.left;
-    double height = double(area.bottom) - area.top;
+    // A page without a size of its own (no area, no window) is the mapped window: it stays as it is.
+    const DPOINT page = pagesize();
+    double width = page.x;
+    double height = page.y;
     double factor = 0;
     if (natural.x > 0 && natural.y > 0) {
         factor = std::min(width / natural.x, height / natural.y);

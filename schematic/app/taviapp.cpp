@@ -15,6 +15,7 @@
 #include "schematic/design/designdocument.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/libraries.h"
+#include "schematic/design/refreshstyles.h"
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
@@ -79,6 +80,12 @@ void TAVIAPP::resetdocument()
 {
     getdesign().reset();
     cleartags();
+    followdocument();
+}
+
+void TAVIAPP::followdocument()
+{
+    refreshstyles(getdesign(), 0);
     followdesign();
 }
 
@@ -92,20 +99,20 @@ void TAVIAPP::newdocument(const char* entry)
     char found[PATHBUFFER];
     newdesigndocument(getdesign(), entry, finddefaulttemplate(found) ? found : nullptr);
     cleartags();
-    followdesign();
+    followdocument();
 }
 
 int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 {
     int loaded = loaddesigndocument(getdesign(), archive, entry);
-    followdesign();
+    followdocument();
     return loaded;
 }
 
 int TAVIAPP::importfile(const char* path)
 {
     int loaded = loaddesignfile(getdesign(), path, 0);
-    followdesign();
+    followdocument();
     return loaded;
 }
 

@@ -70,6 +70,8 @@ public:
     // default sheet size kept), the design saved as a template.
     int template_apply();
     int template_save();
+    // The design defaults' forms (tavidefaults.cpp): the junction dots' size and shape.
+    int cfg_jdcf();
 
     // INETSERVER (tavinetserver.cpp).
     int isavailable() override;
@@ -310,6 +312,9 @@ private:
     // After the design was reset or read: the view on its sheet, the device selector on its
     // devices.
     void followdesign();
+    // After the document was reset, made or read: the design's defaults in force, then
+    // followdesign.
+    void followdocument();
 
     PROPTOOL proptool; // reset when the editing mode changes
     LIBSELECTOR* deviceselector = nullptr; // the toolbox's page of the devices

@@ -116,7 +116,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_GRAPHCOLOURS, nullptr, DESIGNEDIT },
     { CMD_GRAPHICSTYLES, nullptr, DESIGNEDIT },
     { CMD_TEXTSTYLES, nullptr, DESIGNEDIT },
-    { CMD_DOTSTYLE, nullptr, DESIGNEDIT },
+    { CMD_DOTSTYLE, edithandler(&TAVIAPP::cfg_jdcf), DESIGNEDIT },
     { CMD_APPLYTEMPLATE, edithandler(&TAVIAPP::template_apply), DESIGNEDIT },
     { CMD_GRAPHICSDEFAULTS, nullptr, 0 },
     { CMD_SAVETEMPLATE, edithandler(&TAVIAPP::template_save), 0 },

@@ -7,6 +7,7 @@
 #include "schematic/design/design.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/objectblock.h"
+#include "schematic/design/refreshstyles.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/styletables.h"
@@ -155,6 +156,8 @@ void DESIGNUNDO::restoreframe(UNDOMODES mode, TAVIUNDOFRAME& frame)
         design.forgetsheets();
         resetstyles();
         reloaddesign(design, file);
+        // The design's defaults came back with it.
+        refreshstyles(design, 0);
         editor.undoend(VOIDBOX);
         return;
     }

@@ -6,6 +6,7 @@
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/objects/device.h"
+#include "schematic/objects/drawsettings.h"
 #include "schematic/objects/styletables.h"
 
 namespace {
@@ -57,6 +58,20 @@ bool bracketed(const char* name)
     return length >= 2 && name[0] == '[' && name[length - 1] == ']';
 }
 
+// What the objects draw with: junction dots, hidden pins, the colour of what is hidden, and the
+// logic states of the animation.
+void updatedrawsettings(const DESIGNDEFAULTS& d)
+{
+    DRAWSETTINGS& s = drawsettings();
+    s.dotshape = d.dotshape;
+    s.dotsize = d.dotsize;
+    s.showhiddenpins = d.showhiddenpins;
+    s.hiddencolour = d.showhiddentext ? d.hidden.colour() : d.colours[COLOUR_UNSHOWNHIDDEN];
+    s.logichigh = d.colours[COLOUR_LOGIC1];
+    s.logiclow = d.colours[COLOUR_LOGIC0];
+    s.logicundefined = d.colours[COLOUR_LOGICUNDEFINED];
+}
+
 void updatelibraries(DESIGN& design)
 {
     for (int i = 0; i < textstyles().count; ++i)
@@ -84,6 +99,7 @@ void updatesheet(CCT_ENTRY* circuit)
 void refreshstyles(DESIGN& design, int mode)
 {
     completegraphrecords(designdefaults());
+    updatedrawsettings(designdefaults());
     design.setdefaultfont(designdefaults().fontface);
     updatelibraries(design);
     if (mode == 0 || !design.getcurrentsheet())

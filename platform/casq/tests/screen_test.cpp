@@ -167,6 +167,18 @@ TEST(Screen, MapsWorldAndPixelsBothWays)
     EXPECT_EQ(device.isinteractive(), 1);
 }
 
+TEST(Screen, FitsAWindowToTheClientArea)
+{
+    // A small object previewed in a pane mapped for a whole sheet fills the pane.
+    View view;
+    SGDVC& device = *view.device;
+    device.fittopage(BOX(-INCH / 10, -INCH / 20, INCH / 10, INCH / 20), 0);
+    EXPECT_EQ(device.world2client(POINT(0, 0)).x, 100) << "the window's centre on the client's";
+    EXPECT_EQ(device.world2client(POINT(0, 0)).y, 50);
+    EXPECT_EQ(device.world2client(POINT(-INCH / 10, 0)).x, 0);
+    EXPECT_EQ(device.world2client(POINT(INCH / 10, 0)).x, 200);
+}
+
 TEST(Screen, ScrollingMovesWhatStaysAndRepaintsTheRest)
 {
     View view;

@@ -1,5 +1,5 @@
 // The Edit and Design commands' forms driven through their widgets while they run: find and edit,
-// the design's properties, the sheet's properties and the design's notes.
+// the design's properties, the sheet's properties, the design's notes and the junction dots.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <functional>
@@ -20,7 +22,9 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/design/tests/netlistfixture.h"
+#include "schematic/objects/drawsettings.h"
 #include "schematic/objects/objectlist.h"
 
 namespace {
@@ -110,6 +114,31 @@ TEST_F(DesignForms, ARootSheetKeepsItsModuleAndOkStoresTheSheetsFields)
         EXPECT_EQ(sheet->title, "Power supply");
         EXPECT_STREQ(design.getsheetname(sheet), "Power supply");
     });
+}
+
+TEST_F(DesignForms, TheJunctionDotsFormSetsSizeAndShapeForTheDrawing)
+{
+    const DRAWSETTINGS before = drawsettings();
+    run([&](TAVIAPP& tavi) {
+        ASSERT_TRUE(withform(tavi, CMD_DOTSTYLE, "SIZE", [](QWidget& form) {
+            EXPECT_EQ(child<QSpinBox>(form, "SIZE").value(), 20) << "0.02 in";
+            EXPECT_TRUE(child<QRadioButton>(form, "shape2").isChecked()) << "round";
+            child<QSpinBox>(form, "SIZE").setValue(30);
+            child<QRadioButton>(form, "shape3").click();
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_EQ(designdefaults().dotsize, 76200);
+        EXPECT_EQ(designdefaults().dotshape, DOTSHAPE_DIAMOND);
+        EXPECT_EQ(drawsettings().dotsize, 76200);
+        EXPECT_EQ(drawsettings().dotshape, DOTSHAPE_DIAMOND);
+
+        ASSERT_TRUE(withform(tavi, CMD_DOTSTYLE, "SIZE", [](QWidget& form) {
+            child<QRadioButton>(form, "shape1").click();
+            child<QPushButton>(form, "CANCEL").click();
+        }));
+        EXPECT_EQ(designdefaults().dotshape, DOTSHAPE_DIAMOND) << "cancelled";
+    });
+    drawsettings() = before;
 }
 
 TEST_F(DesignForms, TheNotesFormKeepsBothTextsWhileSwitching)

@@ -18,6 +18,7 @@
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/templatefile.h"
 #include "schematic/objects/dot.h"
+#include "schematic/objects/drawsettings.h"
 #include "schematic/objects/styletables.h"
 
 namespace {
@@ -99,6 +100,7 @@ TEST(TaviDocuments, ANewDesignStartsFromTheDefaultTemplateWhenThereIsOne)
         DESIGN& design = getdesign();
         tavi.newdocument("ROOT.DSN");
         designdefaults().colours[COLOUR_PAPER] = 0x102030;
+        designdefaults().dotshape = DOTSHAPE_DIAMOND;
         graphicstyles().addcopy("TEMPLATE STYLE", "WIRE");
         design.setmastersheet(1);
         getobjectlist()->add(new DOT(POINT(0, 0)), 1);
@@ -108,6 +110,8 @@ TEST(TaviDocuments, ANewDesignStartsFromTheDefaultTemplateWhenThereIsOne)
         EXPECT_STREQ(design.name(), "ROOT.DSN");
         EXPECT_FALSE(design.isdirty());
         EXPECT_EQ(designdefaults().colours[COLOUR_PAPER], 0x102030u);
+        EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_BACKGROUND), 0x102030u) << "the editor's paper";
+        EXPECT_EQ(drawsettings().dotshape, DOTSHAPE_DIAMOND) << "the template's junction dots";
         EXPECT_GE(graphicstyles().find("TEMPLATE STYLE"), 0);
         EXPECT_EQ(design.getrootsheets().size(), 1u);
         EXPECT_EQ(static_cast<uint32_t>(design.animation.flags) & 0x80000018u, 0x80000010u) << "a new design's animation flags";
@@ -117,6 +121,8 @@ TEST(TaviDocuments, ANewDesignStartsFromTheDefaultTemplateWhenThereIsOne)
         std::remove("DEFAULT.DTF");
         tavi.newdocument("ROOT.DSN");
         EXPECT_EQ(designdefaults().colours[COLOUR_PAPER], DESIGNDEFAULTS().colours[COLOUR_PAPER]);
+        EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_BACKGROUND), DESIGNDEFAULTS().colours[COLOUR_PAPER]);
+        EXPECT_EQ(drawsettings().dotshape, DOTSHAPE_ROUND);
         EXPECT_LT(graphicstyles().find("TEMPLATE STYLE"), 0);
         design.setmastersheet(1);
         EXPECT_EQ(dots(), "");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "schematic/design/refreshstyles.h"
 #include "schematic/design/tests/realdesign.h"
 #include "schematic/design/tests/undofixture.h"
+#include "schematic/objects/drawsettings.h"
 
 using namespace undotest;
 
@@ -181,4 +183,20 @@ TEST(DesignUndo, UndoOfEditsOfTheModelsObjectsGivesBackTheirDatabaseElements)
         design.setproject(nullptr);
         design.reset();
     }
+}
+
+TEST(DesignUndo, UndoOfADefaultsEditPutsTheDesignsDotsBackInForce)
+{
+    const DRAWSETTINGS before = drawsettings();
+    UNDOFIXTURE f;
+    refreshstyles(f.design, 0);
+    f.edit(UNDO_DESIGN, [&] {
+        designdefaults().dotshape = DOTSHAPE_DIAMOND;
+        refreshstyles(f.design, 0);
+    });
+    ASSERT_TRUE(f.project.restore(UNDO_UNDOING));
+    EXPECT_EQ(drawsettings().dotshape, DOTSHAPE_ROUND);
+    ASSERT_TRUE(f.project.restore(UNDO_REDO));
+    EXPECT_EQ(drawsettings().dotshape, DOTSHAPE_DIAMOND);
+    drawsettings() = before;
 }

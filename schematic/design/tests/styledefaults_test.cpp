@@ -10,6 +10,7 @@
 #include "schematic/design/tests/messages.h"
 #include "schematic/design/tests/sampledesign.h"
 #include "schematic/design/tests/tempcwd.h"
+#include "schematic/objects/drawsettings.h"
 
 namespace {
 
@@ -140,4 +141,40 @@ TEST(StyleDefaults, ARefreshCompletesTheGraphRecordsAndTakesTheFont)
         EXPECT_EQ(d.graphs[0].words[3], paper == 0x202020u ? 0xC0C0C0u : 0u) << "the contrast colour";
     }
     design.reset();
+}
+
+TEST(StyleDefaults, ARefreshHandsTheObjectsTheirDotsHiddenColourAndLogicColours)
+{
+    DESIGN& design = getdesign();
+    design.reset();
+    const DRAWSETTINGS before = drawsettings();
+    DESIGNDEFAULTS& d = designdefaults();
+    d.dotshape = DOTSHAPE_SQUARE;
+    d.dotsize = 76200;
+    d.showhiddenpins = 1;
+    d.hidden = COLOURRECORD(0x112233);
+    d.colours[COLOUR_UNSHOWNHIDDEN] = 0x445566;
+    d.colours[COLOUR_LOGIC1] = 0x0000F0;
+    d.colours[COLOUR_LOGIC0] = 0xF00000;
+    d.colours[COLOUR_LOGICUNDEFINED] = 0x707070;
+    struct {
+        uint8_t showhiddentext;
+        COLORREF hidden;
+    } cases[] = { { 1, 0x112233 }, { 0, 0x445566 } };
+    for (const auto& c : cases) {
+        d.showhiddentext = c.showhiddentext;
+        refreshstyles(design, 0);
+        EXPECT_EQ(drawsettings().hiddencolour, c.hidden) << "show hidden text " << int(c.showhiddentext);
+    }
+    EXPECT_EQ(drawsettings().dotshape, DOTSHAPE_SQUARE);
+    EXPECT_EQ(drawsettings().dotsize, 76200);
+    EXPECT_EQ(drawsettings().showhiddenpins, 1);
+    EXPECT_EQ(drawsettings().logichigh, 0x0000F0u);
+    EXPECT_EQ(drawsettings().logiclow, 0xF00000u);
+    EXPECT_EQ(drawsettings().logicundefined, 0x707070u);
+    design.reset();
+    refreshstyles(design, 0);
+    EXPECT_EQ(drawsettings().dotshape, DOTSHAPE_ROUND);
+    EXPECT_EQ(drawsettings().showhiddenpins, 0);
+    drawsettings() = before;
 }

@@ -71,6 +71,28 @@ TEST(ShippedLibraries, EveryDeviceIsAcceptedByTheSimulatorInACircuitOfItsOwn)
     }
 }
 
+TEST(ShippedLibraries, APlacedDeviceShowsNoModelWiringOnTheSheet)
+{
+    // A component takes its device's COMPONENT section as it stands: what tells the simulator
+    // which model to run is kept there in its hidden form.
+    const char* const wiring[] = { "PRIMITIVE=", "PRIMTYPE=", "SPICEMODEL=", "SPICEPINS=", "MODFILE=", "MODDLL=" };
+    SHIPPED shipped;
+    for (const auto& shippeddevice : shipped.devices) {
+        const DEVICE& device = *shippeddevice.device;
+        const std::string text = device.getproperties().text ? device.getproperties().text : "";
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(start, end - start);
+            for (const char* key : wiring)
+                EXPECT_NE(line.rfind(key, 0), 0u) << device.name << ": " << line;
+            start = end + 1;
+        }
+    }
+}
+
 TEST(ShippedLibraries, ThePickDialogsCategoriesCoverEveryFamily)
 {
     SHIPPED shipped;
