@@ -161,21 +161,24 @@ void STATUSBAR::sethint(const char* text)
 
 void STATUSBAR::setdeftext(unsigned flags, COLORREF colour, const char* format, ...)
 {
+    std::optional<std::string> text;
+    if (format) {
+        char formatted[4096];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(formatted, sizeof formatted, format, arguments);
+        va_end(arguments);
+        text = formatted;
+    }
     bool repaint = false;
     {
         std::lock_guard guard(lock);
+        // Editors set their text on every idle turn: the same text must not repaint the bar.
+        if (flags == defaultflags && colour == defaultcolour && text == defaulttext)
+            return;
         defaultflags = flags;
         defaultcolour = colour;
-        if (format) {
-            char formatted[4096];
-            va_list arguments;
-            va_start(arguments, format);
-            std::vsnprintf(formatted, sizeof formatted, format, arguments);
-            va_end(arguments);
-            defaulttext = formatted;
-        } else {
-            defaulttext.reset();
-        }
+        defaulttext = std::move(text);
         repaint = !messagetext && !hint;
     }
     changed(repaint);

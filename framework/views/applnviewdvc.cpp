@@ -176,25 +176,33 @@ void APPLNVIEWDVC::drawcursor(POINT at)
         handler->drawcursor(at, getapplncolour(APPLNCOLOUR_CURSOR) ^ getapplncolour(APPLNCOLOUR_BACKGROUND));
         setdrawmode(DRAWMODE_COPY);
     }
-    casq::RENDERER* renderer = xmode != XCURSOR_NONE ? active() : nullptr;
+    casq::RENDERER* renderer = xmode != XCURSOR_NONE || !crosshair.empty() ? active() : nullptr;
     if (!renderer)
         return;
-    // The crosshair lies on whole client pixels, exclusive-or white.
+    // The crosshair lies on whole client pixels, exclusive-or white. It comes off exactly where it
+    // went on: a zoom or a new window size since then moves the world, not the overlay.
+    const bool drawing = crosshair.empty();
+    if (drawing)
+        crosshair = crosshairlines(at);
     casq::PAINT paint;
     paint.pencolour = RGB(255, 255, 255);
     paint.exclusiveor = true;
+    for (const auto& line : crosshair)
+        renderer->polyline(line, paint);
+    if (!drawing)
+        crosshair.clear();
+}
+
+std::vector<std::vector<casq::DPOINT>> APPLNVIEWDVC::crosshairlines(POINT at) const
+{
     tagPOINT c = world2client(at);
     double x = c.x;
     double y = c.y;
-    if (xmode == XCURSOR_SMALL) {
-        renderer->polyline({ { x - 5, y - 5 }, { x + 5, y + 5 } }, paint);
-        renderer->polyline({ { x - 5, y + 5 }, { x + 5, y - 5 } }, paint);
-        return;
-    }
+    if (xmode == XCURSOR_SMALL)
+        return { { { x - 5, y - 5 }, { x + 5, y + 5 } }, { { x - 5, y + 5 }, { x + 5, y - 5 } } };
     RECT client {};
     GetClientRect(hwnd, &client);
-    renderer->polyline({ { 0, y }, { double(client.right), y } }, paint);
-    renderer->polyline({ { x, 0 }, { x, double(client.bottom) } }, paint);
+    return { { { 0, y }, { double(client.right), y } }, { { x, 0 }, { x, double(client.bottom) } } };
 }
 
 void APPLNVIEWDVC::erasecursor()

@@ -10,6 +10,8 @@
 // below (defhlr), which reports to the host. A press's WM_MOUSEACTIVATE goes to the owner window's
 // handler with the view's own window, so that the owner knows which view was clicked.
 
+#include <vector>
+
 #include "framework/views/applnviewhost.h"
 #include "platform/casq/sgdvc.h"
 
@@ -94,6 +96,8 @@ private:
     // Draws the cursor's figures at the point by exclusive-or (drawing twice removes them).
     void drawcursor(POINT at);
     void erasecursor();
+    // The crosshair's lines for the cursor at the point, in client pixels.
+    std::vector<std::vector<casq::DPOINT>> crosshairlines(POINT at) const;
     // Takes a new look for the cursor: the old figure off, the new one on.
     template <typename T> T changelook(T& field, T value);
     void sendmousemove(tagPOINT client);
@@ -115,6 +119,7 @@ private:
     int snapstepy = 0;
     int snapscale = 1;
     XCURSORMODES xmode = XCURSOR_NONE;
+    std::vector<std::vector<casq::DPOINT>> crosshair; // as it lies on the overlay; empty when off
     HCURSORMODES hmode = HCURSOR_NONE;
     HCURSOR shape = nullptr;
     HCURSOR previousshape = nullptr;

@@ -302,6 +302,7 @@ void VGDVC::drawtext(
         return;
     }
     font.alpha = currentalpha();
+    font.exclusiveor = drawmode == DRAWMODE_XOR || (word & DF_XOR);
     int justify = justification & 0xF;
     if (map->isflipped() && (justify & 3) != JUSTIFY_CENTRE) {
         justify ^= JUSTIFY_RIGHT; // mirrored text still reads forwards: its other end lies at the point

@@ -282,6 +282,12 @@ void QTRENDERER::text(DPOINT at, double angle, const std::string& utf8, const FO
         return;
     }
     QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (font.exclusiveor && raster) {
+        if (QPainter* overlay = overlaypainter()) {
+            exclusivetext(*overlay, at, angle, text, font, justification);
+            return;
+        }
+    }
     QColor colour = colourof(font.colour, font.alpha);
     QTransform placement;
     QTransform before = p->transform();
@@ -324,6 +330,26 @@ void QTRENDERER::text(DPOINT at, double angle, const std::string& utf8, const FO
         p->drawText(layout.start, text);
     }
     p->setTransform(before);
+}
+
+// Filled outlines without smoothing touch each pixel once, so that the same text again removes
+// itself; glyph runs and smoothed edges would not.
+void QTRENDERER::exclusivetext(
+    QPainter& overlay, DPOINT at, double angle, const QString& text, const FONT& font, int justification)
+{
+    flush();
+    prepared.valid = false;
+    QTransform placement;
+    TEXTLAYOUT layout = textlayout(at, angle, text, font, justification, placement);
+    QPainterPath shapes;
+    shapes.addText(layout.start, toolkitfont(font, TEXTLAYOUTSIZE), text);
+    shapes.setFillRule(Qt::WindingFill);
+    QTransform before = overlay.transform();
+    overlay.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    overlay.setRenderHint(QPainter::Antialiasing, false);
+    overlay.setTransform(placement, true);
+    overlay.fillPath(shapes, colourof(font.colour, 255));
+    overlay.setTransform(before);
 }
 
 void QTRENDERER::image(const PIXELS& pixels, DPOINT origin, DPOINT across, DPOINT down, int alpha)

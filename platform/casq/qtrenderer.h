@@ -80,6 +80,9 @@ private:
     QPainter* prepare(const PAINT& paint, bool fill);
     // The overlay's painter for this page, opened with the page's clip; null without one.
     QPainter* overlaypainter();
+    // Text by exclusive-or on the overlay.
+    void exclusivetext(
+        QPainter& overlay, DPOINT at, double angle, const QString& text, const FONT& font, int justification);
     void applyclip(QPainter& painter) const;
 
     QPainter* p;

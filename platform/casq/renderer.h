@@ -53,6 +53,7 @@ struct FONT {
     bool fixedpitch = false;
     COLORREF colour = 0;
     int alpha = 255;
+    bool exclusiveor = false; // as PAINT's: drawn twice, it is gone
 };
 
 // The height of capitals as a share of the em: where text hangs from its top or middle, every

@@ -8,6 +8,7 @@
 #include "platform/drelm/fileselector.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/hulvane/librarypaths.h"
+#include "schematic/app/editorstyles.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/design/refreshstyles.h"
 #include "schematic/design/templatefile.h"
@@ -38,6 +39,7 @@ int TAVIAPP::template_apply()
     if (!selector.open(hwnd) || !applytemplate(getdesign(), selector.getpath()))
         return 0;
     refreshstyles(getdesign(), 2);
+    refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));
     if (hwnd)
         view_redraw();
     return 1;

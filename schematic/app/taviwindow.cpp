@@ -12,6 +12,7 @@
 #include "framework/libraries/libselector.h"
 #include "platform/win/monitors.h"
 #include "platform/win/window.h"
+#include "schematic/app/editorstyles.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/graphs/window/graphwin.h"
@@ -186,6 +187,7 @@ void TAVIAPP::followdesign()
 {
     shownsheet = getdesign().getcurrentsheet();
     editstatus.extent = getdesign().getsheetbox();
+    refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));
     if (deviceselector && deviceselector->getlibraries() != &getdevices())
         deviceselector->setlibraries(&getdevices());
     if (maindevice)

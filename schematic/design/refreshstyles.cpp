@@ -13,13 +13,6 @@ namespace {
 
 // The graph style every symbol's primitives fall back on.
 constexpr int SYMBOLFALLBACKSTYLE = 12;
-constexpr uint32_t LIGHTGREY = 0xC0C0C0;
-
-// The mean of the red, green and blue bytes.
-int brightness(uint32_t colour)
-{
-    return static_cast<int>(((colour & 0xFF) + ((colour >> 8) & 0xFF) + ((colour >> 16) & 0xFF)) / 3);
-}
 
 // Words counted from 0, word 0 being the colour: 1 the background drawn behind, 5 the colour when
 // tagged or highlighted, 7 the colour itself again (3 of the outline: the contrast colour).
@@ -48,7 +41,7 @@ void completegraphrecords(DESIGNDEFAULTS& d)
     for (COLOURRECORD* record : { &outline, &title, &text, &d.traces[0], &d.traces[1], &d.traces[2], &d.traces[3],
              &d.traces[4], &d.traces[5], &d.digital[0], &d.digital[1] })
         record->words[7] = record->colour();
-    outline.words[3] = brightness(paper) < 128 ? LIGHTGREY : 0;
+    outline.words[3] = contrastcolour(paper);
 }
 
 // A device whose name is enclosed in square brackets is the system's own.
@@ -95,6 +88,12 @@ void updatesheet(CCT_ENTRY* circuit)
 }
 
 } // namespace
+
+uint32_t contrastcolour(uint32_t background)
+{
+    const uint32_t brightness = ((background & 0xFF) + ((background >> 8) & 0xFF) + ((background >> 16) & 0xFF)) / 3;
+    return brightness < 128 ? 0xC0C0C0 : 0;
+}
 
 void refreshstyles(DESIGN& design, int mode)
 {

@@ -5,7 +5,12 @@
 // pins, the hidden-object colour, logic colours), the design's default font, the text styles' font
 // flags, the styles of the loaded symbols and devices, and (by mode) of the objects.
 
+#include <cstdint>
+
 class DESIGN;
+
+// Light grey on a dark background, else black: outlines drawn against the paper.
+uint32_t contrastcolour(uint32_t background);
 
 // Modes: 0 the records, font and libraries only; 1 also every object and wire of the current
 // sheet; 2 of every sheet, the sheet current before current again.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "framework/bars/tests/bartest.h"
+#include "platform/win/qt/tests/paintcounter.h"
 
 using namespace bartest;
 using namespace wintest;
@@ -91,6 +92,23 @@ TEST_F(StatusBarTest, AMessageHidesTheHintAndTheHintTheDefaultText)
     EXPECT_TRUE(bar->istabbed());
     say(0);
     EXPECT_FALSE(bar->istabbed());
+}
+
+// Editors set their default text on every idle turn.
+TEST_F(StatusBarTest, TheSameDefaultTextAgainRepaintsNothing)
+{
+    ShowWindow(bar->gethwnd(), SW_SHOW);
+    bar->setdeftext(0, 0, "Ready");
+    settle();
+    PaintCounter counter { winqt::widgetof(bar->gethwnd()) };
+    for (int turn = 0; turn < 3; ++turn) {
+        bar->setdeftext(0, 0, "%s", "Ready");
+        settle();
+    }
+    EXPECT_EQ(counter.paints, 0);
+    bar->setdeftext(0, 0, "Busy");
+    EXPECT_TRUE(turnuntil([&] { return counter.paints > 0; }));
+    EXPECT_STREQ(bar->getdeftext(), "Busy");
 }
 
 TEST_F(StatusBarTest, AWorkerThreadSetsTheTextAtOnceAndTheWindowCatchesUpOnItsOwnThread)

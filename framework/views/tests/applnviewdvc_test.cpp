@@ -141,6 +141,32 @@ TEST(ViewDevice, TheCrosshairGoesWithoutTraceWhateverItsModes)
     });
 }
 
+// The crosshair lies on the overlay in pixels: a zoom while it shows must not leave its old lines
+// behind when it goes.
+TEST(ViewDevice, TheCrosshairLeavesNoLinesBehindAZoom)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        const POINT paper(50000000, 50000000); // blank paper, away from the drawing
+        demo.setview(200, paper);
+        UpdateWindow(device.gethwnd());
+        std::vector<COLORREF> blank = shown(device);
+
+        demo.setview(100, paper);
+        UpdateWindow(device.gethwnd());
+        device.setxcursor(XCURSOR_FULL);
+        tagPOINT offcentre = clientcentre(device);
+        offcentre.x += 40;
+        offcentre.y += 30;
+        device.setcursorpos(device.client2world(offcentre));
+        device.showcursor(1);
+        demo.setview(200, paper);
+        UpdateWindow(device.gethwnd());
+        device.showcursor(0);
+        UpdateWindow(device.gethwnd());
+        EXPECT_EQ(shown(device), blank);
+    });
+}
+
 TEST(ViewDevice, AnArrowKeyMovesTheCursorOneStepOnlyOnAFullGrid)
 {
     runwithdemo(10, [&](auto&, DEMOEDITOR&, APPLNVIEWDVC& device) {

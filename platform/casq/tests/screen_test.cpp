@@ -107,6 +107,9 @@ TEST(Screen, ExclusiveOrTwiceRestoresThePixels)
             POINT(-INCH, -INCH / 2), POINT(INCH, INCH / 2), GSTYLE(INCH / 50, RGB(255, 0, 255), NOCOLOUR));
         device.drawcircle(POINT(0, 0), INCH / 4, band);
         device.drawbezier(BEZIER { POINT(-INCH, 0), POINT(0, INCH), POINT(0, -INCH), POINT(INCH, 0) }, band);
+        // A dragged outline's labels: over the painted text as well.
+        device.drawtext(POINT(-INCH / 2, -INCH / 3), "R1 1k", 0, 0, TSTYLE("Arial", INCH / 5, INCH / 6, 0, 0),
+            DF_TEXTCOLOUR | RGB(0, 255, 0));
         device.setdrawmode(DRAWMODE_COPY);
         device.endanimate();
     };

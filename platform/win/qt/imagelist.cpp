@@ -1,6 +1,7 @@
 // Image lists: images of one size, kept as icons (colour with alpha, and mask).
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 #include "platform/win/devicecontext.h"
 #include "platform/win/images.h"
 #include "platform/win/qt/controls.h"
+#include "platform/win/qt/imagelistgeneration.h"
 
 namespace {
 
@@ -20,6 +22,12 @@ struct ImageList {
 
 std::mutex listmutex;
 std::unordered_set<ImageList*> lists;
+std::atomic<unsigned long> generation { 0 };
+
+void changed()
+{
+    generation.fetch_add(1, std::memory_order_relaxed);
+}
 
 ImageList* listof(HIMAGELIST handle)
 {
@@ -32,6 +40,7 @@ HIMAGELIST adopt(ImageList* list)
 {
     std::lock_guard lock(listmutex);
     lists.insert(list);
+    changed();
     return reinterpret_cast<HIMAGELIST>(list);
 }
 
@@ -88,6 +97,11 @@ win::Icon copy(const win::Icon& icon)
 
 } // namespace
 
+unsigned long winqt::imagelistgeneration()
+{
+    return generation.load(std::memory_order_relaxed);
+}
+
 HIMAGELIST ImageList_LoadImageA(
     HINSTANCE instance, LPCSTR name, int width, int, COLORREF mask, UINT type, UINT flags)
 {
@@ -128,6 +142,7 @@ BOOL ImageList_Destroy(HIMAGELIST handle)
     {
         std::lock_guard lock(listmutex);
         lists.erase(list);
+        changed();
     }
     delete list;
     return TRUE;
@@ -162,6 +177,7 @@ int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon)
         && std::all_of(source->colour->pixels.begin(), source->colour->pixels.end(),
             [](uint32_t p) { return (p >> 24) == 0xFF || (p >> 24) == 0; });
     win::Icon image = cut(*source->colour, masked ? mask : nullptr, CLR_NONE, 0, list->width, list->height);
+    changed();
     if (index == -1) {
         list->images.push_back(image);
         return static_cast<int>(list->images.size()) - 1;

@@ -7,6 +7,7 @@
 #include "platform/win/qt/toolbar.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/win/input.h"
 #include "platform/win/messagequeue.h"
@@ -219,7 +220,12 @@ LRESULT setbit(Toolbar& bar, WPARAM command, BYTE bit, bool on)
         return FALSE;
     }
     ToolbarButton& b = bar.buttons[static_cast<size_t>(index)];
-    b.state = static_cast<BYTE>(on ? (b.state | bit) : (b.state & ~bit));
+    auto state = static_cast<BYTE>(on ? (b.state | bit) : (b.state & ~bit));
+    // Menus re-enable their buttons on every idle turn: only a real change repaints.
+    if (state == b.state) {
+        return TRUE;
+    }
+    b.state = state;
     syncwidgets(bar);
     redraw(bar, index);
     return TRUE;
@@ -242,6 +248,10 @@ LRESULT buttoninfo(Toolbar& bar, WPARAM which, TBBUTTONINFOA* info, bool set)
     }
     ToolbarButton& b = bar.buttons[static_cast<size_t>(index)];
     if (set) {
+        const auto fields = [](const ToolbarButton& button) {
+            return std::tuple(button.image, button.state, button.style, button.data, button.command, button.width);
+        };
+        const auto before = fields(b);
         if (info->dwMask & TBIF_IMAGE) {
             b.image = info->iImage;
         }
@@ -260,7 +270,10 @@ LRESULT buttoninfo(Toolbar& bar, WPARAM which, TBBUTTONINFOA* info, bool set)
         if (info->dwMask & TBIF_SIZE) {
             b.width = info->cx;
         }
-        changed(bar);
+        // Owners set every button's state on each idle turn: only a real change lays out again.
+        if (fields(b) != before) {
+            changed(bar);
+        }
         return TRUE;
     }
     info->idCommand = b.command;
@@ -451,9 +464,12 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (index < 0) {
             return FALSE;
         }
-        bar->buttons[static_cast<size_t>(index)].state
-            = static_cast<BYTE>(LOWORD(static_cast<uintptr_t>(lParam)));
-        changed(*bar);
+        BYTE& state = bar->buttons[static_cast<size_t>(index)].state;
+        const auto wanted = static_cast<BYTE>(LOWORD(static_cast<uintptr_t>(lParam)));
+        if (state != wanted) {
+            state = wanted;
+            changed(*bar);
+        }
         return TRUE;
     }
     case TB_GETSTATE: {

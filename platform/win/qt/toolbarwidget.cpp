@@ -15,6 +15,7 @@
 #include <QToolTip>
 
 #include "platform/win/images.h"
+#include "platform/win/qt/imagelistgeneration.h"
 #include "platform/win/qt/nativewindow.h"
 #include "platform/win/qt/tiptext.h"
 #include "platform/win/qt/toolbar.h"
@@ -150,7 +151,7 @@ protected:
         QStyleOptionToolButton option;
         initStyleOption(&option);
         option.state.setFlag(QStyle::State_MouseOver, bar->hot == index);
-        option.icon = icon(*bar, bar->buttons[static_cast<size_t>(index)]);
+        option.icon = picture(*bar, bar->buttons[static_cast<size_t>(index)]);
         QStylePainter painter(this);
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
     }
@@ -178,6 +179,27 @@ private:
         DestroyIcon(picture);
     }
 
+    // What the cached picture was cut from: a new icon on every paint would fill the pixmap cache.
+    struct PictureSource {
+        int image = -1;
+        HIMAGELIST normal = nullptr;
+        HIMAGELIST hot = nullptr;
+        HIMAGELIST disabled = nullptr;
+        unsigned long generation = ~0UL; // matches no generation: the first paint cuts the picture
+        bool operator==(const PictureSource&) const = default;
+    };
+
+    const QIcon& picture(Toolbar& bar, const ToolbarButton& button)
+    {
+        PictureSource source { imageof(bar, button), bar.normal, bar.hotimages, bar.disabled,
+            imagelistgeneration() };
+        if (!(source == cachedsource)) {
+            cachedpicture = icon(bar, button);
+            cachedsource = source;
+        }
+        return cachedpicture;
+    }
+
     // The normal image, the hot one for the raised look and the disabled one when there are lists.
     static QIcon icon(Toolbar& bar, const ToolbarButton& button)
     {
@@ -190,6 +212,8 @@ private:
     }
 
     HWND toolbar;
+    PictureSource cachedsource;
+    QIcon cachedpicture;
 };
 
 int separatorextent()

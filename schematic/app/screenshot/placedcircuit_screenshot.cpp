@@ -15,6 +15,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/qt/tests/screenshot.h"
+#include "schematic/app/screenshot/shownschematic.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/placewire.h"
@@ -49,17 +50,8 @@ TEST(XvfbScreenshot, ACircuitPlacedWithTheMouseShowsOnTheSheetBesideTheModeBarAn
     schematictest::SYMBOLFIXTURE symbols;
     tavitest::withtavi([&symbols](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         MODULESCOPE scope(&tavi);
-        APPLNFRAME* frame = process.getframe(0);
+        APPLNFRAME* frame = tavitest::showschematic(process, tavi);
         ASSERT_NE(frame, nullptr);
-        MoveWindow(frame->hwnd, 0, 0, 1000, 720, FALSE);
-        ShowWindow(frame->hwnd, SW_SHOW);
-        frame->loadwindow(tavi.getprimarywindow(frame, 0));
-        frame->onresize();
-        // As the main loop's first pass: the edit mode is established, and the views draw from
-        // then on.
-        tavi.editor_preamble();
-        tavi.geteditstatus().modepending = 0;
-        wintest::turnuntil([] { return false; }, 300);
         const struct {
             const char* name;
             int width;

@@ -10,6 +10,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/qt/tests/screenshot.h"
+#include "schematic/app/screenshot/shownschematic.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/objects/component.h"
@@ -47,15 +48,8 @@ TEST(XvfbScreenshot, ANetShownThroughTheNetlistServerIsTaggedAndZoomedTo)
     schematictest::SYMBOLFIXTURE symbols;
     tavitest::withtavi([&symbols](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         MODULESCOPE scope(&tavi);
-        APPLNFRAME* frame = process.getframe(0);
+        APPLNFRAME* frame = tavitest::showschematic(process, tavi);
         ASSERT_NE(frame, nullptr);
-        MoveWindow(frame->hwnd, 0, 0, 1000, 720, FALSE);
-        ShowWindow(frame->hwnd, SW_SHOW);
-        frame->loadwindow(tavi.getprimarywindow(frame, 0));
-        frame->onresize();
-        tavi.editor_preamble();
-        tavi.geteditstatus().modepending = 0;
-        wintest::turnuntil([] { return false; }, 300);
         DEVICE* resistor = placetest::makedevice(symbols, "RES", 6 * G, 2 * G);
         tavi.getdevices().add(resistor);
         COMPONENT* r1 = place(resistor, "R1", POINT(-40 * G, 20 * G));

@@ -10,6 +10,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/qt/controls.h"
 #include "platform/win/qt/tests/imagestrip.h"
+#include "platform/win/qt/tests/paintcounter.h"
 #include "platform/win/qt/tests/qttest.h"
 
 using namespace wintest;
@@ -183,6 +184,50 @@ TEST(QtToolbar, ButtonsLayOutReportTheHotItemAndClickThroughWmCommand)
     EXPECT_FALSE(plain->isEnabled());
     click(plain);
     EXPECT_EQ(messagesof(WM_COMMAND).size(), 3u) << "a disabled button does not click";
+}
+
+// Menus set every button's state on each idle turn: a state that does not change must not repaint,
+// and a button keeps the picture it cut from its image list until the list changes.
+TEST(QtToolbar, AnUnchangedStateRepaintsNothingAndAPictureFollowsItsImageList)
+{
+    FreshQt fresh;
+    HWND parent = toplevel(0, 0, 300, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND bar = control(TOOLBARCLASSNAMEA, parent, TBSTYLE_FLAT, RECT { 0, 0, 200, 30 });
+    HIMAGELIST list = imagelist(stripimage(3), 16, RGB(192, 192, 192));
+    SendMessageA(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list));
+    TBBUTTON button { 1, 10, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0 };
+    SendMessageA(bar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
+    settle();
+    auto* widget = widgetat<QToolButton>(bar, 5, 5);
+    ASSERT_NE(widget, nullptr);
+    auto middle = [&] { return widget->grab().toImage().pixelColor(widget->width() / 2, widget->height() / 2); };
+    EXPECT_EQ(middle(), QColor(40, 40, 40));
+
+    PaintCounter counter { widget, winqt::widgetof(bar) };
+    settle();
+    counter.paints = 0;
+    TBBUTTONINFOA same {};
+    same.cbSize = sizeof same;
+    same.dwMask = TBIF_STATE | TBIF_BYINDEX;
+    same.fsState = TBSTATE_ENABLED;
+    for (int turn = 0; turn < 3; ++turn) {
+        SendMessageA(bar, TB_ENABLEBUTTON, 10, TRUE);
+        SendMessageA(bar, TB_CHECKBUTTON, 10, FALSE);
+        SendMessageA(bar, TB_SETSTATE, 10, TBSTATE_ENABLED);
+        SendMessageA(bar, TB_SETBUTTONINFOA, 0, reinterpret_cast<LPARAM>(&same));
+        settle();
+    }
+    EXPECT_EQ(counter.paints, 0);
+    SendMessageA(bar, TB_ENABLEBUTTON, 10, FALSE);
+    EXPECT_TRUE(turnuntil([&] { return counter.paints > 0; })) << "a real change repaints";
+    SendMessageA(bar, TB_ENABLEBUTTON, 10, TRUE);
+
+    HICON brighter = ImageList_GetIcon(list, 2, 0);
+    ImageList_ReplaceIcon(list, 1, brighter);
+    DestroyIcon(brighter);
+    EXPECT_EQ(middle(), QColor(80, 80, 80)) << "the new image shows, not the kept picture";
+    DestroyWindow(parent);
+    ImageList_Destroy(list);
 }
 
 TEST(QtToolbar, CustomDrawAsksForTheStagesItWasToldTo)
