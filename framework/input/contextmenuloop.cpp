@@ -136,11 +136,14 @@ long CONTEXTMENULOOP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_KILLFOCUS:
         closed = 1;
         return 0;
-    case WM_DRAWITEM:
-        if (reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_MENU)
+    case WM_DRAWITEM: {
+        auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (draw->CtlType != ODT_MENU)
             break;
-        MENU::draw_item(popup, reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        // The item's own menu: a submenu opened since is the popup now, not the one drawn.
+        MENU::draw_item(draw->hwndItem ? reinterpret_cast<HMENU>(draw->hwndItem) : popup, draw);
         return TRUE;
+    }
     case WM_MEASUREITEM:
         if (reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->CtlType != ODT_MENU)
             break;

@@ -8,6 +8,7 @@
 // (ZMVDEBUG) nothing simulates and no command waits for a simulation.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/appln/applnvars.h"
@@ -126,9 +127,19 @@ public:
     // placed. An object made elsewhere is dragged from the cursor and dropped (taviplace.cpp).
     virtual int placeobject(int mode, OBJECT* object, WIRE* wire);
     virtual int placemade(OBJECT* object);
-    // A left click that no handle takes places the mode's object, or starts a wire on a free pin
-    // (a bus in the buses mode); anything else is the framework's (taviclick.cpp).
+    // Clicks and object context commands (taviclick.cpp): a handle of the current object is the
+    // framework's, everything else runs the chain of the object context commands; the tagged
+    // selection answers through oneditsel.
     int oneditcmd(unsigned short id) override;
+    int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
+    // A wire (a bus) drawn from the cursor; whether one was placed.
+    int startwire(int bus);
+    // The sheet of the object's child shown; whether the sheet changed.
+    int gotochild(OBJECT* object);
+    // The names of the mode's selector page, refreshed (false: the mode has none), and one chosen.
+    bool getselectoritems(int mode, std::vector<std::string>& names);
+    void selectitem(int mode, int index);
+    PROPTOOL& getproptool() { return proptool; }
 
     // The Edit, Design and Help commands (tavihandlers.cpp). The image file is placed at the
     // view's centre and dragged; the order and selection commands serve both their ids; the step

@@ -1,65 +1,138 @@
-// A left click on the sheet that no handle takes: in a placing mode it places the mode's object at
-// the cursor (over what lies there); on a free pin, or anywhere in the buses mode, it starts a
-// wire or bus. Anything else is the framework's.
+// Clicks on the sheet and the object context commands: the framework's handles first, then the
+// chain of schematic/editing/contextchain.h, carried out on the editor's view, sheet, selectors,
+// undo frames and messages.
 
+#include "framework/bars/orntbar.h"
+#include "framework/context/applncontext.h"
+#include "framework/libraries/objselector.h"
 #include "platform/tirsk/reporting.h"
+#include "platform/win/input.h"
+#include "platform/win/keys.h"
+#include "platform/win/messagequeue.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/editing/contextchain.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/placewire.h"
+#include "schematic/graphs/graph.h"
 #include "schematic/objects/object.h"
-#include "schematic/objects/objectflags.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/wire.h"
 
 namespace {
 
-// Modes whose click places an object (the selection mode and the buses mode do not).
-bool isplacingmode(int mode)
-{
-    return (mode >= MODE_COMPONENT && mode <= MODE_SUBCIRCUIT && mode != MODE_BUS)
-        || (mode >= MODE_TERMINAL && mode <= MODE_INSTRUMENT) || (mode >= MODE_2DLINE && mode <= MODE_2DMARKER);
-}
+class TAVICONTEXTHOST final : public CONTEXTHOST {
+public:
+    explicit TAVICONTEXTHOST(TAVIAPP& tavi)
+        : tavi(tavi)
+    {
+    }
+
+    APPLNVIEWDVC* getview() override { return tavi.getmaindevice(); }
+    APPLNVIEWHOST* getviewhost() override { return &tavi; }
+    ORNTBAR* getorntbar() override { return tavi.getorntbar(); }
+    APPLNEDITSTATUS& geteditstatus() override { return tavi.geteditstatus(); }
+    CMDINFOTABLE* getcmdtable() override { return tavi.getcmdinfotable(); }
+    int getmode() override { return tavi.getmode(); }
+    void setmode(int mode) override { tavi.setmode(mode); }
+    int isleftdown() override { return tavi.getinputhandler().islbuttondown() || (GetKeyState(VK_RETURN) & 0x8000); }
+    int isrightdown() override { return tavi.getinputhandler().isrbuttondown(); }
+    int isctrldown() override { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+    int issimulating() override { return tavi.issimulating(); }
+    BOX getsheetbox() override { return getdesign().getsheetbox(); }
+    PROPTOOL* getproptool() override { return tavi.getproptool().isarmed() ? &tavi.getproptool() : nullptr; }
+    int iscommandvalid(unsigned short id) override { return tavi.iscommandvalid(id); }
+    void refused() override { tavi.oncmderror(CMDERR_LOCKED); }
+    void getuistate(unsigned short id, UISTATE& state) override { tavi.editor_getuistate(id, &state); }
+    void refresh(int commit) override { tavi.refresh(commit); }
+    void undoframe(int code) override { tavi.undoframectl(code); }
+    void cleartags() override { tavi.cleartags(); }
+    void setmodified() override { tavi.geteditstatus().modified = 1; }
+    void message(unsigned long id) override { error(getapplnmessage(id)); }
+    void statusmessage(unsigned long id) override { prompt(getapplnmessage(id)); }
+    void postcommand(unsigned short id) override { PostMessageA(tavi.gethwnd(), WM_COMMAND, id, 0); }
+    int placeobject(int mode, OBJECT* object, WIRE* wire) override { return tavi.placeobject(mode, object, wire); }
+    int placewire(int bus) override { return tavi.startwire(bus); }
+    int gotochild(OBJECT* object) override { return tavi.gotochild(object); }
+    bool getselectoritems(int mode, std::vector<std::string>& names) override { return tavi.getselectoritems(mode, names); }
+    void selectitem(int mode, int index) override { tavi.selectitem(mode, index); }
+    bool getportsymbols(std::vector<std::string>& names) override { return tavi.getselectoritems(MODE_SUBCIRCUIT, names); }
+    void selectport(int index) override { tavi.selectitem(MODE_SUBCIRCUIT, index); }
+    void appendsheetmenu(HMENU menu, int position) override { tavi.appendsheetmenu(menu, position, 1); }
+    void activategraphwindow() override
+    {
+        const std::vector<GRAPH*>& graphs = graphlist();
+        for (size_t i = 0; i < graphs.size(); ++i)
+            if (graphs[i] == currentgraph())
+                tavi.activategraph(int(i));
+    }
+
+private:
+    TAVIAPP& tavi;
+};
 
 } // namespace
 
 int TAVIAPP::oneditcmd(unsigned short id)
 {
-    if ((id & 0xFFF) != EDITCMD_LEFTCLICK || !maindevice || getdesign().islocked() || getdesign().isreadonly())
-        return APPLNEDITOR::oneditcmd(id);
     // A handle of the current object is the framework's.
-    for (DRAGHANDLE* handle : editstatus.handles)
-        if (handle->box.contains(editstatus.cursor))
-            return APPLNEDITOR::oneditcmd(id);
-    const POINT at = maindevice->getcursorpos();
+    if (APPLNEDITOR::oneditcmd(id))
+        return 1;
+    if (!maindevice)
+        return 0;
+    TAVICONTEXTHOST host(*this);
+    return runcontextchain(host, id);
+}
+
+int TAVIAPP::oneditsel(EDITCMDINFO& info, SELECTION* selection)
+{
+    return selection ? selectioncmd(info, *selection) : 0;
+}
+
+int TAVIAPP::startwire(int bus)
+{
     const int tolerance = editstatus.hitdistance > 0 ? editstatus.hitdistance : 25400;
-    OBJECTLIST* objects = getobjectlist();
-    OBJECTLIST* wires = getwirelist();
-    auto* object = objects ? dynamic_cast<OBJECT*>(objects->hittest(at.x, at.y, tolerance)) : nullptr;
-    auto* wire = wires ? dynamic_cast<WIRE*>(wires->hittest(at.x, at.y, tolerance)) : nullptr;
-    int code = HIT_NONE;
-    if (object) {
-        int distance = tolerance;
-        code = int(object->test(at, &distance));
+    wiring.autoroute = autorouter;
+    wiring.tolerance = tolerance;
+    ++editstatus.nesting;
+    const unsigned long result = placewire(wiring, maindevice.get(), bus, [this] { undoframectl(1); });
+    --editstatus.nesting;
+    if (result == 1) {
+        editstatus.modified = 1;
+        return 1;
     }
-    const int bus = mode == MODE_BUS || code == HIT_FREEBUSPIN;
-    if (bus || code == HIT_FREEPIN) {
-        wiring.autoroute = autorouter;
-        wiring.tolerance = tolerance;
-        ++editstatus.nesting;
-        const unsigned long result = placewire(wiring, maindevice.get(), bus, [this] { undoframectl(1); });
-        --editstatus.nesting;
-        if (result == 1) {
-            editstatus.modified = 1;
-            refresh(1);
-        } else if (result) {
-            error(getapplnmessage(result));
-        }
-        return result == 1;
+    if (result)
+        error(getapplnmessage(result));
+    return 0;
+}
+
+int TAVIAPP::gotochild(OBJECT* object)
+{
+    DESIGN& design = getdesign();
+    SHEET* before = design.getcurrentsheet();
+    if (!object)
+        return 0;
+    design.gotochildsheet(object);
+    if (design.getcurrentsheet() == before)
+        return 0;
+    initsheetview(1);
+    return 1;
+}
+
+bool TAVIAPP::getselectoritems(int mode, std::vector<std::string>& names)
+{
+    OBJSELECTOR* selector = getselector(mode);
+    if (!selector)
+        return false;
+    selector->refresh(nullptr);
+    for (int i = 0; selector->inbounds(i); ++i) {
+        const char* name = selector->itemname(i);
+        names.emplace_back(name ? name : "");
     }
-    // An object under the cursor in a placing mode is placed over only by the kinds that go onto
-    // one (a port onto a sub-circuit, a label or dot onto a wire); the others leave it to the
-    // framework.
-    if (isplacingmode(mode) && (!object || mode == MODE_SUBCIRCUIT))
-        return placeobject(mode, object, wire);
-    return APPLNEDITOR::oneditcmd(id);
+    return true;
+}
+
+void TAVIAPP::selectitem(int mode, int index)
+{
+    if (OBJSELECTOR* selector = getselector(mode))
+        selector->select(index);
 }

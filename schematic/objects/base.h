@@ -44,6 +44,16 @@ public:
     int getornt(CTS* cts) override { return 0; }
     // The void box.
     BOX getarea(AREACODES code) override { return VOIDBOX; }
+    // The object context commands (objectcontext.cpp): a click or a menu entry answered with the
+    // next command of the editor's chain in info.next, or carried out on the item (non-zero when
+    // something changed); the menu state of the commands the item decides (1: decided).
+    int editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device) override;
+    int uistate(unsigned short id, UISTATE& state) override;
+    using APPLNOBJECT::uistate;
+    // Dragging (objectdrag.cpp), the whole item or, given as the item, one of its LABELs: the
+    // start answers the placement (and whether it turns); the ghost is drawn by exclusive-or and
+    // put back; a move of the whole item that checkplacement(0) refuses is taken back (0).
+    int drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device) override;
 
     // Sets tagged; draw pending when it was not tagged. Answers 1.
     virtual int tag();

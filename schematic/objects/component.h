@@ -130,6 +130,11 @@ public:
     int findname(int kind, const char* name, int act) override;
     // A label's dialog, or the component dialog and the checks of what it gave.
     int edit(POINT at, LABEL* label) override;
+    // The context commands and their menu state (objectcontext.cpp).
+    int editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device) override;
+    int uistate(unsigned short id, UISTATE& state) override;
+    // 418 is offered while a simulation runs.
+    int uistate(unsigned short id, EDITCMDINFO& info, UISTATE& state) override;
 
     // The element names the component dialog offers: its own, then for every part of its device
     // on the board each element letter no component holds ("%s:%c").

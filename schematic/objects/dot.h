@@ -31,6 +31,10 @@ public:
     // A new animation colour redraws the dot in it (ANIM_NOCOLOUR: its own).
     void setcolour(PINCONN* pin, COLORREF colour, VGDVC* device) override;
     void plot(VGDVC* device, DRAWMODES mode) override;
+    // The context commands and their menu state (objectcontext.cpp).
+    int editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device) override;
+    int uistate(unsigned short id, UISTATE& state) override;
+    using OBJECT::uistate;
 
     // Tags the dot when exactly one wire ends on it.
     int tagorphan(PINCONN* pin) override;

@@ -40,6 +40,10 @@ public:
     int isvalid() override { return primitive != nullptr; }
     // The primitive's own edit, placed where it stands; a primitive left empty leaves the sheet.
     int edit(POINT at, LABEL* label) override;
+    // The context commands and their menu state (objectcontext.cpp).
+    int editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device) override;
+    int uistate(unsigned short id, UISTATE& state) override;
+    using OBJECT::uistate;
 
     PRIMITIVE* getprimitive() const { return primitive.get(); }
 

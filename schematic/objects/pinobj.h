@@ -37,6 +37,9 @@ public:
     const char* getprop(const char* name) override;
     int assign(PROPTOOL& tool, const POINT* at) override;
     int edit(POINT at, LABEL* label) override;
+    // The menu state of the commands it decides (objectcontext.cpp).
+    int uistate(unsigned short id, UISTATE& state) override;
+    using OBJECT::uistate;
 
     PIN& getpinrecord() { return pin; }
     // The pin the file reader read, placed with the object (its placement taken when at is null).

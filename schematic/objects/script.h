@@ -29,6 +29,9 @@ public:
 
     // The block's dialog; a script left empty leaves the sheet.
     int edit(POINT at, LABEL* label) override;
+    // The menu state of the commands it decides (objectcontext.cpp).
+    int uistate(unsigned short id, UISTATE& state) override;
+    using OBJECT::uistate;
     // Its "*" blocks through the netlist's parsers (scriptnetlist.cpp).
     void netlistscript(NETLIST* netlist) override;
 

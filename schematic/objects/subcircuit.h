@@ -58,6 +58,12 @@ public:
     // 'C' its name; act tags it and its ports.
     int findname(int kind, const char* name, int act) override;
     int edit(POINT at, LABEL* label) override;
+    // The context commands and their menu state (objectcontext.cpp).
+    int editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device) override;
+    int uistate(unsigned short id, UISTATE& state) override;
+    using OBJECT::uistate;
+    // Its ports follow a move of the whole sub-circuit (objectdrag.cpp).
+    int drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device) override;
 
     const BOX& getbox() const { return box; }
     LABEL& getname() { return name; }

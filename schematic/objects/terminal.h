@@ -72,6 +72,10 @@ public:
     int findname(int kind, const char* name, int act) override;
     // The label's dialog; refused for an implicit terminal.
     int edit(POINT at, LABEL* label) override;
+    // The context commands and their menu state (objectcontext.cpp).
+    int editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device) override;
+    int uistate(unsigned short id, UISTATE& state) override;
+    using OBJECT::uistate;
     // Whether the terminal shows no label to edit: its symbol has no label marker, so its net is
     // the symbol's own.
     int isimplicit() const;

@@ -223,7 +223,7 @@ void WIRE::setpoints(const POINT* list, int count)
         for (int i = 1; i < count - 1; ++i) {
             const POINT p = list[i], after = list[i + 1];
             const bool straight = (p.y == kept.y && p.y == after.y) || (p.x == kept.x && p.x == after.x);
-            if (straight)
+            if (straight || p == kept || p == after)
                 continue;
             points.push_back(p);
             kept = p;

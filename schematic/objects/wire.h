@@ -78,7 +78,8 @@ public:
     // else the default OBJECT::connect) and joins the wire list; 1 when both were taken. Ends on
     // one point of one object never connect; a connection taken alone is let go again.
     int connect(int mode);
-    // The path through the points, from the start point to the end point, keeping only corners;
+    // The path through the points, from the start point to the end point, keeping only corners
+    // (repeated points dropped);
     // without points (or one) the straight pair of ends; a count of 0 drops the path.
     void setpoints(const POINT* points, int count);
     // The end held by the connection moves to the point (the start end first).
@@ -132,6 +133,15 @@ public:
     int edit(POINT at, LABEL* label) override;
     // "NET" set adds a label at the click when none is hit; "NET" delete removes the label hit.
     int assign(PROPTOOL& tool, const POINT* at) override;
+    // The context commands and their menu state (objectcontext.cpp).
+    int editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device) override;
+    int uistate(unsigned short id, UISTATE& state) override;
+    using BASE::uistate;
+    // Without an item the wire is reshaped (objectdrag.cpp): a vertex at the view's cursor
+    // follows it, a horizontal or vertical segment through it moves across, a slanted one gets a
+    // vertex there; the ends are doubled first, so that a moved end segment leaves a jog at its
+    // pin. With a LABEL as the item, the label moves.
+    int drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device) override;
     std::vector<LABEL>& getlabels() { return labels; }
     const GSTYLE& getstyle() const { return style; }
     void setstyle(const GSTYLE& newstyle) { style = newstyle; }

@@ -30,6 +30,7 @@
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/image.h"
+#include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/pinconn.h"
 
@@ -181,6 +182,54 @@ TEST(TaviModes, AClickPlacesThePickedDeviceAndAClickOnAFreePinStartsAWire)
         ASSERT_EQ(getwirelist()->count(), 1) << "the wire between the two pins";
         EXPECT_EQ(left->getpin(1)->isconnected(right->getpin(0)), 1);
         EXPECT_EQ(objects->count(), 2) << "a click on a pin places nothing";
+    });
+}
+
+TEST(TaviModes, AClickTagsAPartAClickOnTheTaggedPartDragsItAndCtrlUntagsIt)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        constexpr int G = 254000;
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavi.setmode(MODE_COMPONENT);
+        tavi.getdeviceselector()->set("RES", 0);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        auto clickat = [&](POINT a, std::vector<inputtest::EVENT> events) {
+            inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(a));
+            inputtest::deliver();
+            for (const inputtest::EVENT& event : events)
+                inputtest::queue(view, event);
+            inputtest::WATCHDOG watchdog;
+            tavi.docommand(EDITCMD_LEFTCLICK);
+            inputtest::deliver();
+        };
+        auto dropat = [&](POINT b) {
+            const tagPOINT at = view.world2client(b);
+            return std::vector<inputtest::EVENT> { inputtest::move(at), inputtest::press(WM_LBUTTONDOWN, at),
+                inputtest::press(WM_LBUTTONUP, at) };
+        };
+        clickat(POINT(0, 0), dropat(POINT(0, 0)));
+        auto* part = dynamic_cast<COMPONENT*>(getobjectlist()->first());
+        ASSERT_NE(part, nullptr);
+        tavi.setmode(MODE_SELECTION);
+
+        clickat(POINT(0, 0), {});
+        EXPECT_TRUE(part->istagged()) << "a click on a part tags it";
+        clickat(POINT(0, 0), dropat(POINT(3 * G, 2 * G)));
+        EXPECT_EQ(part->getplacement().offset(), POINT(3 * G, 2 * G)) << "a click on a tagged part drags it";
+        EXPECT_TRUE(getdesign().isdirty());
+
+        inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(3 * G, 2 * G)), MK_CONTROL);
+        inputtest::deliver();
+        tavi.docommand(EDITCMD_LEFTCLICK);
+        inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(3 * G, 2 * G)));
+        inputtest::deliver();
+        EXPECT_FALSE(part->istagged()) << "Ctrl untags it";
+        EXPECT_EQ(part->getplacement().offset(), POINT(3 * G, 2 * G));
+        EXPECT_STREQ(tavi.getcmdinfotable()->gettiptext(CTXMENU_OBJECT, CTXCMD_DRAG), "Drag Object")
+            << "the objects' context menus are the module's command tables";
     });
 }
 
