@@ -26,23 +26,10 @@
 namespace {
 
 using namespace inputtest;
+using tavitest::click;
+using tavitest::pointat;
 
 constexpr int G = 254000;
-
-// Moves the pointer to the point on the view and delivers it.
-void pointat(APPLNVIEWDVC& view, POINT at)
-{
-    mouse(view, WM_MOUSEMOVE, view.world2client(at));
-    deliver();
-}
-
-void click(APPLNVIEWDVC& view, POINT at)
-{
-    const tagPOINT client = view.world2client(at);
-    mouse(view, WM_MOUSEMOVE, client);
-    mouse(view, WM_LBUTTONDOWN, client, MK_LBUTTON);
-    mouse(view, WM_LBUTTONUP, client);
-}
 
 TEST(XvfbScreenshot, ACircuitPlacedWithTheMouseShowsOnTheSheetBesideTheModeBarAndSelector)
 {

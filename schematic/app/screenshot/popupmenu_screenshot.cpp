@@ -20,6 +20,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
+#include "schematic/app/screenshot/shownschematic.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/tests/placefixture.h"
@@ -28,22 +29,10 @@
 namespace {
 
 using namespace inputtest;
+using tavitest::click;
+using tavitest::pointat;
 
 constexpr int G = 254000;
-
-void pointat(APPLNVIEWDVC& view, POINT at)
-{
-    mouse(view, WM_MOUSEMOVE, view.world2client(at));
-    deliver();
-}
-
-void click(APPLNVIEWDVC& view, POINT at)
-{
-    const tagPOINT client = view.world2client(at);
-    mouse(view, WM_MOUSEMOVE, client);
-    mouse(view, WM_LBUTTONDOWN, client, MK_LBUTTON);
-    mouse(view, WM_LBUTTONUP, client);
-}
 
 void press(int key)
 {
@@ -58,15 +47,8 @@ TEST(XvfbScreenshot, TheEditorPopupOverTheSheetListsTheDevicesInItsComponentSubm
     schematictest::SYMBOLFIXTURE symbols;
     tavitest::withtavi([&symbols](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         MODULESCOPE scope(&tavi);
-        APPLNFRAME* frame = process.getframe(0);
+        APPLNFRAME* frame = tavitest::showschematic(process, tavi);
         ASSERT_NE(frame, nullptr);
-        MoveWindow(frame->hwnd, 0, 0, 1000, 720, FALSE);
-        ShowWindow(frame->hwnd, SW_SHOW);
-        frame->loadwindow(tavi.getprimarywindow(frame, 0));
-        frame->onresize();
-        tavi.editor_preamble();
-        tavi.geteditstatus().modepending = 0;
-        wintest::turnuntil([] { return false; }, 300);
         for (const char* name : { "BATTERY", "CAP", "LAMP", "RES" })
             tavi.getdevices().add(placetest::makedevice(symbols, name, 6 * G, 2 * G));
         tavi.gettoolbox()->refresh(&tavi.getdevices());

@@ -1,9 +1,10 @@
 #pragma once
 
 // The schematic module's window in a 1000 by 720 frame of a screenshot's process, settled as
-// after the main loop's first pass.
+// after the main loop's first pass, and the pointer moved and clicked on its view as a user's.
 
 #include "framework/appln/applnframe.h"
+#include "framework/input/tests/inputtest.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "schematic/app/tests/withtavi.h"
 
@@ -24,6 +25,21 @@ inline APPLNFRAME* showschematic(appltest::TESTPROCESS& process, TAVIAPP& tavi)
     tavi.geteditstatus().modepending = 0;
     wintest::turnuntil([] { return false; }, 300);
     return frame;
+}
+
+// Moves the pointer to the point on the view and delivers it.
+inline void pointat(APPLNVIEWDVC& view, POINT at)
+{
+    inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(at));
+    inputtest::deliver();
+}
+
+inline void click(APPLNVIEWDVC& view, POINT at)
+{
+    const tagPOINT client = view.world2client(at);
+    inputtest::mouse(view, WM_MOUSEMOVE, client);
+    inputtest::mouse(view, WM_LBUTTONDOWN, client, MK_LBUTTON);
+    inputtest::mouse(view, WM_LBUTTONUP, client);
 }
 
 } // namespace tavitest
