@@ -179,13 +179,19 @@ TEST_F(HostRun, ARunStoppedMidwayEndsAsNotCompletedAndTheHostIsFreeAgain)
     withhost([&](ISIMULATIONHOST& host) {
         int simulatingwhenstopped = 0;
         int stopenabled = 0;
-        QTimer::singleShot(300, [&] {
-            simulatingwhenstopped = host.issimulating();
+        // Stop is asked once the run goes, as a user presses it while watching the progress.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!host.issimulating())
+                return;
+            watch.stop();
+            simulatingwhenstopped = 1;
             UISTATE state {};
             host.getuistate(DEBUGCMD_STOP, &state);
             stopenabled = state.enabled;
             host.docommand(DEBUGCMD_STOP);
         });
+        watch.start(100);
         EXPECT_EQ(simulate(host, &run), 2) << graph.getlog();
         EXPECT_EQ(simulatingwhenstopped, 1);
         EXPECT_EQ(stopenabled, 1);
