@@ -94,12 +94,13 @@ int LIBBROWSER::openpickform(HWND window, const char* name, int noowner)
         errbox("No Libraries Found!");
         return 0;
     }
-    if (kind == BROWSE_OBSOLETE1 || kind == BROWSE_OBSOLETE2) {
-        MessageBoxA(window, "Obsolete picker", "Not Implemented", MB_OK);
-        return 0;
-    }
     pushcontext();
     owner = noowner ? nullptr : window;
+    if (kind == BROWSE_OBSOLETE1 || kind == BROWSE_OBSOLETE2) {
+        MessageBoxA(window, "Obsolete picker", "Not Implemented", MB_OK);
+        popcontext();
+        return 0;
+    }
     pickform = makepickform(kind,
         PICKFORMARGS { owner, this, libraries, pickcaption, prefix,
             kind == BROWSE_PACKAGES ? IndexedPickForms::PACKAGES : IndexedPickForms::DEVICES,

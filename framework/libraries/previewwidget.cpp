@@ -133,6 +133,7 @@ void PreviewWidget::setLibraryObject(DLIB* lib, RLIB_BASE* file, const char* nam
     libraryfile = file;
     strnzcpy(objectname, name ? name : "", sizeof objectname - 1);
     browseinfo = info;
+    reloadtimer->stop();
     label->hide();
     imagepath.clear();
     pictureshown = false;
@@ -150,6 +151,7 @@ void PreviewWidget::setImageSource(const QString& source, const QByteArray& auth
     authorization = auth;
     if (!source.isEmpty() && source == imagepath)
         return;
+    reloadtimer->stop();
     if (source.contains("file://")) {
         imagepath = source.mid(7);
         loadImageFromFile();
@@ -283,8 +285,12 @@ bool PreviewWidget::event(QEvent* event)
     switch (event->type()) {
     case QEvent::Resize:
         label->setGeometry(rect());
-        label->setPixmap(pixmap.scaled(label->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
-        reloadtimer->start(RELOADDELAY);
+        // Only a picture shown is fitted anew: the text, the spinner or an empty label after a failed
+        // fetch must not give way to the picture of an earlier source.
+        if (!label->isHidden() && !label->movie() && !label->pixmap().isNull()) {
+            label->setPixmap(pixmap.scaled(label->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+            reloadtimer->start(RELOADDELAY);
+        }
         repaint();
         return true;
     case QEvent::Paint:

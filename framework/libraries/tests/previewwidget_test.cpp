@@ -17,6 +17,8 @@
 #include <QUrl>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/appln/applnmodule.h"
 #include "framework/libraries/previewwidget.h"
@@ -189,6 +191,17 @@ TEST(PreviewPane, FetchesFromTheServerWithItsHeadersAndKeepsItsOwnFile)
         EXPECT_FALSE(QFile::exists(kept));
         EXPECT_TRUE(pane.getImagePath().endsWith(".png"));
         EXPECT_EQ(pane.getPixmap().size(), QSize(30, 30));
+
+        // A reply that is no picture leaves the last picture and is never handed to the desktop.
+        server.type = "text/html";
+        server.body = "<html><script>alert(1)</script></html>";
+        kept = pane.getImagePath();
+        pane.setImageSource(server.address("/c"), QByteArray());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane.getImagePath() != kept; }, 5000));
+        EXPECT_EQ(pane.getPixmap().size(), QSize(30, 30));
+        OPENER opener;
+        QTest::mouseClick(pane.getLabel(), Qt::LeftButton);
+        EXPECT_TRUE(opener.opened.isEmpty());
         kept = pane.getImagePath();
     }
     EXPECT_FALSE(QFile::exists(kept)) << "the pane's own file goes with it";
@@ -207,6 +220,40 @@ TEST(PreviewPane, AFailedFetchLeavesTheLabelEmpty)
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane.getLabel()->movie() == nullptr; }, 5000));
     EXPECT_TRUE(pane.getLabel()->pixmap().isNull());
     EXPECT_TRUE(pane.getImagePath().isEmpty());
+}
+
+TEST(PreviewPane, AResizeRefitsOnlyThePictureShown)
+{
+    const QString file = QString::fromStdString(vkt::test::makeTempSubfolder("pictures").string()) + "/part.png";
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(file));
+    QTcpServer silent; // takes the request and never answers
+    silent.listen(QHostAddress::LocalHost);
+    const QString pending = QString("http://127.0.0.1:%1/a.png").arg(silent.serverPort());
+
+    PreviewWidget pane(nullptr);
+    pane.resize(200, 150);
+    pane.show();
+    pane.setImageSource("file://" + file, QByteArray());
+    pane.resize(300, 300);
+    EXPECT_EQ(pane.getLabel()->geometry(), QRect(0, 0, 300, 300));
+    EXPECT_EQ(pane.getLabel()->pixmap().size(), QSize(300, 150));
+
+    // What follows the picture stays through a resize and the reload after it: the previous picture
+    // never comes back over the text, the spinner or the empty label.
+    pane.resize(320, 300); // a reload pending when the source changes
+    pane.setImageSource("", QByteArray());
+    pane.resize(250, 250);
+    QTest::qWait(400);
+    EXPECT_EQ(pane.getLabel()->text(), "No preview available");
+    EXPECT_TRUE(pane.getLabel()->pixmap().isNull());
+
+    pane.setImageSource(pending, QByteArray());
+    pane.resize(260, 260);
+    QTest::qWait(400);
+    EXPECT_NE(pane.getLabel()->movie(), nullptr) << "the spinner runs on";
+    EXPECT_TRUE(pane.getLabel()->pixmap().isNull());
 }
 
 TEST(PreviewPane, LibraryModeDrawsTheEntryOrTheEmptyBackground)
@@ -240,6 +287,14 @@ TEST(PreviewPane, LibraryModeDrawsTheEntryOrTheEmptyBackground)
         EXPECT_TRUE(uniform(face)) << "no name: the empty background";
         pane.setLibraryObject(library, &loaded, "7400", nullptr);
         EXPECT_FALSE(uniform(face)) << "the entry's description is written";
+        // A packaging preview that found none to draw (its index left at -1) shows the empty background.
+        LIBBROWSEINFO packagings;
+        pane.setLibraryObject(library, &loaded, "7400", &packagings);
+        EXPECT_EQ(packagings.packagings, (std::vector<std::string> { "DIL14", "SO14" })) << "drawn first";
+        EXPECT_TRUE(uniform(face));
+        packagings.current = 0;
+        pane.setLibraryObject(library, &loaded, "7400", &packagings);
+        EXPECT_FALSE(uniform(face));
         pane.setShowText(false);
         pane.setDarkBackground();
         pane.setLibraryObject(nullptr, nullptr, nullptr, nullptr);
