@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
 #include "framework/appln/applnmenu.h"
@@ -13,6 +15,7 @@
 #include "framework/bars/sizingbar.h"
 #include "framework/editor/applnconsole.h"
 #include "framework/editor/applntoolbox.h"
+#include "framework/libraries/libbrowser.h"
 #include "framework/output/pagepreview.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/reporting.h"
@@ -20,6 +23,26 @@
 #include "platform/win/messagequeue.h"
 #include "platform/win/modules.h"
 #include "platform/win/window.h"
+
+namespace {
+
+// The screen area a pick dialog covers: the window less the toolbox's strip, on whichever side
+// the toolbox stands.
+BOX pickarea(HWND window, HWND toolbox)
+{
+    RECT all {};
+    GetWindowRect(window, &all);
+    RECT strip {};
+    if (toolbox && IsWindowVisible(toolbox) && GetWindowRect(toolbox, &strip)) {
+        if (strip.left + strip.right <= all.left + all.right)
+            all.left = std::max(all.left, strip.right);
+        else
+            all.right = std::min(all.right, strip.left);
+    }
+    return BOX(all.left, all.top, all.right, all.bottom);
+}
+
+} // namespace
 
 APPLNEDITOR::APPLNEDITOR(
     APPLNPROCESS* process, APPLNDOCUMENT& edited, APPLNEDITSTATUS& editstatus, const EDITCOMMAND* table)
@@ -302,6 +325,12 @@ LRESULT APPLNEDITOR::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (wParam == 11) {
             agehighlightobjects();
             return 0;
+        }
+        break;
+    case WM_GETPICKAREA:
+        if (auto* area = reinterpret_cast<BOX*>(lParam)) {
+            *area = pickarea(hwnd, toolbox ? toolbox->hwnd : nullptr);
+            return 1;
         }
         break;
     case WM_GETEDITORCOLOUR:

@@ -8,6 +8,7 @@
 #include "core/text/strutil.h"
 #include "framework/bars/barmessages.h"
 #include "framework/bars/toolbar.h"
+#include "framework/commands/cmdinfotable.h"
 #include "framework/context/applncontext.h"
 #include "framework/context/windowmessages.h"
 #include "framework/menus/menu.h"
@@ -289,6 +290,14 @@ LRESULT OBJSELECTOR::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             break;
         if (header->code == NM_CUSTOMDRAW)
             return oncustomdraw(reinterpret_cast<NMCUSTOMDRAW*>(lParam));
+        if (header->code == TBN_GETINFOTIPA) {
+            // The toolbar's own tip: the command's name in the selector's command context.
+            auto* request = reinterpret_cast<NMTBGETINFOTIPA*>(lParam);
+            const char* tip = getapplntiptext(OBJSEL_TIPCONTEXT, static_cast<unsigned short>(request->iItem));
+            if (tip && request->pszText && request->cchTextMax > 0)
+                strnzcpy(request->pszText, tip, request->cchTextMax - 1);
+            return 0;
+        }
         if (header->code == TBN_HOTITEMCHANGE) {
             const auto* hot = reinterpret_cast<NMTBHOTITEM*>(lParam);
             if (hot->dwFlags & HICF_LEAVING)

@@ -1,5 +1,6 @@
 #include "platform/drelm/selector.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
+#include "platform/win/windowtable.h"
 
 namespace {
 
@@ -62,6 +64,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The list is a toolkit control of its own: where the pointer is over it reaches the
+        // window layer only from here, and the parent asks for it (the row's tip, a right click).
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) {
+            const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+            win::setpointer(tagPOINT { LONG(at.x()), LONG(at.y()) });
+        }
         switch (event->type()) {
         case QEvent::Enter:
             if (watched == list->viewport())
@@ -81,6 +89,13 @@ protected:
                                                             : WM_LBUTTONDOWN;
             tell(SELM_MOUSE, 0, message);
             break;
+        }
+        case QEvent::ContextMenu: {
+            // As a list box's right click: the context menu asked of the window's parents.
+            const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+            tell(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(selector.gethwnd()),
+                MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
+            return true;
         }
         case QEvent::MouseButtonDblClick:
             if (list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())

@@ -8,7 +8,8 @@
 // list's window, lParam MAKELONG(id, 0)); the row under the pointer as it changes (SELM_ITEMTIP,
 // wParam the list's window, lParam MAKELONG(0, row), row 0xFFFF when none); the user choosing
 // another row (SELM_SELCHANGE, 0, 0), double-clicking a row or pressing Enter on it (SELM_DBLCLK,
-// 0, 0) and pressing a mouse button over it (SELM_MOUSE, the keys, the mouse message).
+// 0, 0), pressing a mouse button over it (SELM_MOUSE, the keys, the mouse message) and asking for
+// a context menu (WM_CONTEXTMENU, the list's window, the pointer on the screen).
 // Callers: the selector pages of an editor's toolbox (framework).
 
 #include "platform/drelm/control.h"

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libbrowser.h"
 #include "framework/libraries/tests/libtestsupport.h"
 #include "framework/tests/demoeditor/demofixture.h"
@@ -185,23 +186,37 @@ TEST_F(Browser, ThePickAreaIsTheApplicationWindowsAnswerElseItsRectangleMoved)
         browser.bind(&demo, unsigned(-1));
         browser.initialize("device", nullptr, &loaded, BROWSE_DEVICES, nullptr);
         PICKFORMS forms(nullptr);
+        MODULESCOPE scope(&demo); // as when the editor's selector opens the dialog
         browser.openpickform(demo.gethwnd(), nullptr);
         HWND application = getapplnwinhdl();
-        ASSERT_NE(application, nullptr);
+        ASSERT_EQ(application, demo.gethwnd());
         RECT window {};
         GetWindowRect(application, &window);
-        EXPECT_EQ(browser.getpickwinarea(), BOX(window.left + 20, window.top + 20, window.right + 20, window.bottom + 20));
 
+        // An editor answers with its window less the toolbox's strip.
+        HWND toolbox = demo.gettoolbox()->hwnd;
+        ASSERT_TRUE(IsWindowVisible(toolbox));
+        RECT strip {};
+        GetWindowRect(toolbox, &strip);
+        ASSERT_GT(strip.right, window.left);
+        EXPECT_EQ(browser.getpickwinarea(), BOX(strip.right, window.top, window.right, window.bottom));
+        ShowWindow(toolbox, SW_HIDE);
+        EXPECT_EQ(browser.getpickwinarea(), BOX(window.left, window.top, window.right, window.bottom));
+        ShowWindow(toolbox, SW_SHOW);
+
+        // Another window's own answer; a window that does not answer: its rectangle moved by 20.
         RECORDINGWINDOW answering;
         answering.answerarea = true;
         answering.area = BOX(1, 2, 3, 4);
         SUBCLASSPROC relay = [](HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) -> LRESULT {
             if (m == WM_GETPICKAREA)
-                return SendMessageA(reinterpret_cast<HWND>(data), m, wp, lp);
+                return data ? SendMessageA(reinterpret_cast<HWND>(data), m, wp, lp) : 0;
             return DefSubclassProc(w, m, wp, lp);
         };
         SetWindowSubclass(application, relay, 1, reinterpret_cast<DWORD_PTR>(answering.hwnd));
         EXPECT_EQ(browser.getpickwinarea(), BOX(1, 2, 3, 4));
+        SetWindowSubclass(application, relay, 1, 0);
+        EXPECT_EQ(browser.getpickwinarea(), BOX(window.left + 20, window.top + 20, window.right + 20, window.bottom + 20));
         RemoveWindowSubclass(application, relay, 1);
     });
 }
