@@ -39,7 +39,8 @@ public:
 
     LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_COMMAND || message == WM_LIBRARYPICK || message == WM_GETPICKAREA || message >= WM_USER) {
+        if (message == WM_COMMAND || message == WM_CONTEXTMENU || message == WM_LIBRARYPICK || message == WM_GETPICKAREA
+            || message >= WM_USER) {
             std::string text = message == WM_LIBRARYPICK && wParam ? reinterpret_cast<const char*>(wParam) : "";
             seen.push_back({ message, wParam, lParam, text });
             if (message == WM_GETPICKAREA && answerarea) {

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QTest>
+#include <QToolTip>
+
 #include <string>
 #include <vector>
 
+#include "framework/commands/cmdinfotable.h"
 #include "framework/editor/applneditor.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
@@ -16,6 +22,7 @@
 #include "platform/lunder/mlib.h"
 #include "platform/lunder/tests/libtest.h"
 #include "platform/win/messagequeue.h"
+#include "platform/win/modules.h"
 #include "platform/win/pathboundary.h"
 #include "testsupport/temp_folder.h"
 
@@ -190,6 +197,63 @@ TEST(Selectors, SetChoosesByNameReloadingOnceForANewName)
         EXPECT_EQ(page.selecteditem(), -1);
         EXPECT_EQ(page.ptr(), nullptr);
         EXPECT_GT(page.getselector()->gethorizontalextent(), 10) << "as wide as the widest name and 10";
+    });
+}
+
+TEST(Selectors, TheButtonsTipsAreTheSelectorMenusNames)
+{
+    runwithdemo(4, [](auto&, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        MODULESCOPE scope(&demo);
+        ASSERT_EQ(demo.getcmdinfotable()->load("SELECTORCONTEXTS", GetModuleHandleA(nullptr)), 1);
+        RECORDINGWINDOW parent;
+        OBJSELECTOR page(parent.hwnd, "!PLC", 7, "Parts", nullptr, nullptr);
+        const std::pair<int, const char*> cases[] = { { OBJSEL_PICK, "&Pick from Libraries" },
+            { OBJSEL_LIBMANAGER, "&Library Manager" }, { OBJSEL_CREATE, "" } };
+        for (const auto& [command, tip] : cases) {
+            char text[80] = "";
+            NMTBGETINFOTIPA request {};
+            request.hdr = { page.gettoolbar(), 0, TBN_GETINFOTIPA };
+            request.pszText = text;
+            request.cchTextMax = sizeof text;
+            request.iItem = command;
+            SendMessageA(page.gethwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
+            EXPECT_STREQ(text, tip) << command;
+        }
+    });
+}
+
+TEST(Selectors, TheListAnswersThePointerAsAListBoxDoes)
+{
+    runwithdemo(4, [](auto&, DEMOEDITOR&, APPLNVIEWDVC&) {
+        TESTLIB loaded(nullptr);
+        loaded.add(new DESCRIBEDENTRY("$C1", -1, "Capacitor"));
+        loaded.add(new DESCRIBEDENTRY("$R1", 2, "Resistor"));
+        RECORDINGWINDOW parent;
+        ShowWindow(parent.hwnd, SW_SHOW);
+        LIBSELECTOR page(parent.hwnd, "!PL", 1, "Parts", "$", nullptr, &loaded, BROWSE_DEVICES, 0, nullptr);
+        SetWindowPos(page.gethwnd(), nullptr, 0, 0, 200, 150, SWP_NOZORDER | SWP_SHOWWINDOW);
+        auto* list = qobject_cast<QListWidget*>(page.getselector()->getwidget());
+        ASSERT_NE(list, nullptr);
+        QWidget* rows = list->viewport();
+        const QPoint second = list->visualItemRect(list->item(1)).center();
+
+        // Resting on a row shows its tip where the pointer is.
+        QTest::mouseMove(rows, second);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+        EXPECT_TRUE(QToolTip::text().contains("Resistor")) << QToolTip::text().toStdString();
+
+        // A right click chooses the row under the pointer and asks the parents for the menu.
+        QTest::mousePress(rows, Qt::RightButton, {}, second);
+        EXPECT_EQ(page.selecteditem(), 1);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, second, rows->mapToGlobal(second));
+        QCoreApplication::sendEvent(rows, &menu);
+        const auto asked = parent.of(WM_CONTEXTMENU);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].wParam, reinterpret_cast<WPARAM>(page.getselector()->gethwnd()));
+        const QPoint at = rows->mapToGlobal(second);
+        EXPECT_EQ(asked[0].lParam, MAKELPARAM(WORD(at.x()), WORD(at.y())));
+        QTest::mouseRelease(rows, Qt::RightButton, {}, second);
+        QToolTip::hideText();
     });
 }
 
