@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/zmvdebug/messagewindow.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "platform/win/modules.h"
@@ -77,20 +78,6 @@ LRESULT runprocedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
-HWND makerunwindow()
-{
-    static const bool registered = [] {
-        WNDCLASSEXA windowclass {};
-        windowclass.cbSize = sizeof windowclass;
-        windowclass.lpfnWndProc = runprocedure;
-        windowclass.lpszClassName = RUNWINDOWCLASS;
-        return RegisterClassExA(&windowclass) != 0;
-    }();
-    if (!registered)
-        return nullptr;
-    return CreateWindowExA(0, RUNWINDOWCLASS, "Simulation", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-}
-
 } // namespace
 
 BATCHRUN::~BATCHRUN()
@@ -122,7 +109,7 @@ void BATCHRUN::body(std::string netlist, std::string logfile)
     const int log = ::open(logfile.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
     runprogress = &progress;
     runnotify = notify;
-    HWND window = makerunwindow();
+    HWND window = makemessagewindow(RUNWINDOWCLASS, runprocedure);
     // A stop asked before the kernel signed on would be forgotten by its sign-on; it is asked
     // again from the user-interface thread until the run ends (stop).
     result = log >= 0 && kernel ? kernel->simulate(netlist.c_str(), log, window) : 3;

@@ -12,6 +12,7 @@
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/bars/statusbar.h"
+#include "host/zmvdebug/messagewindow.h"
 #include "host/zmvdebug/simrunner.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/drelm/textviewer.h"
@@ -231,16 +232,7 @@ HWND ZMVDEBUG::notifywindow()
 {
     if (notify)
         return notify;
-    static const bool registered = [] {
-        WNDCLASSEXA windowclass {};
-        windowclass.cbSize = sizeof windowclass;
-        windowclass.lpfnWndProc = notifyprocedure;
-        windowclass.lpszClassName = NOTIFYCLASS;
-        return RegisterClassExA(&windowclass) != 0;
-    }();
-    if (!registered)
-        return nullptr;
-    notify = CreateWindowExA(0, NOTIFYCLASS, "Simulation", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    notify = makemessagewindow(NOTIFYCLASS, notifyprocedure);
     if (notify)
         SetWindowLongPtrA(notify, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return notify;

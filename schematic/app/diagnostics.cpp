@@ -1,12 +1,16 @@
 // The diagnostics keys of the interactive option list and the working copy the dialog edits.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 #include "core/containers/proplist.h"
 #include "core/text/strutil.h"
+#include "platform/hulvane/cdbcore.h"
 #include "platform/hulvane/propdef.h"
 #include "schematic/app/diagnostics.h"
+#include "schematic/design/design.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/objectlist.h"
 
@@ -22,7 +26,6 @@ constexpr const char* CATEGORIES[][2] = {
     { "TRACE_PERFORMANCE", "Simulator performance" },
     { "TRACE_CONVERGENCE", "Numerical Convergence" },
 };
-constexpr const char* LEVELNAMES[] = { "Disabled", "Warnings Only", "Full Trace", "Debug" };
 constexpr const char* TRACEDEFAULT = "TRACE_DEFAULT";
 
 int levelof(const char* text, int fallback)
@@ -44,6 +47,14 @@ std::vector<PROPDEF> traceproperties(COMPONENT& component)
     return traces;
 }
 
+// The definition of that name among the component's, null when none.
+const PROPDEF* definitionof(const std::vector<PROPDEF>& definitions, const char* name)
+{
+    const auto found = std::find_if(definitions.begin(), definitions.end(),
+        [&](const PROPDEF& definition) { return strcasecmp(definition.name.c_str(), name) == 0; });
+    return found == definitions.end() ? nullptr : &*found;
+}
+
 } // namespace
 
 void filldiagnosticdefaults(PROPLIST& options)
@@ -57,29 +68,48 @@ void filldiagnosticdefaults(PROPLIST& options)
         options.add("LOGTIME", "60");
 }
 
-std::vector<COMPONENT*> tracedcomponents()
+std::vector<TRACEDCOMPONENT> tracedcomponents(DESIGN& design)
 {
-    std::vector<COMPONENT*> found;
-    if (OBJECTLIST* objects = getobjectlist())
-        for (BASE* item = objects->first(); item; item = item->getnext())
-            if (auto* component = dynamic_cast<COMPONENT*>(item); component && !traceproperties(*component).empty())
-                found.push_back(component);
+    std::vector<TRACEDCOMPONENT> found;
+    SHEET* remembered = design.getcurrentsheet();
+    CDBWALKQ queue;
+    for (SHEET* sheet = design.getcdb()->walkfirstsheet(queue, 0, 1, nullptr); sheet;
+         sheet = design.getcdb()->walknextsheet(queue)) {
+        design.selectsheet(sheet);
+        for (BASE* item = design.getcurrentcircuit()->objects.first(); item; item = item->getnext()) {
+            auto* component = dynamic_cast<COMPONENT*>(item);
+            if (!component || traceproperties(*component).empty())
+                continue;
+            auto listed = std::find_if(found.begin(), found.end(), [&](const TRACEDCOMPONENT& entry) { return entry.component == component; });
+            if (listed == found.end())
+                found.push_back({ component, { sheet } });
+            else
+                listed->sheets.push_back(sheet);
+        }
+    }
+    design.selectsheet(remembered);
     return found;
 }
 
-DIAGNOSTICS::DIAGNOSTICS(PROPLIST& list, const std::vector<COMPONENT*>& traced)
+DIAGNOSTICS::DIAGNOSTICS(PROPLIST& list, const std::vector<TRACEDCOMPONENT>& traced, CDBCORE* database)
     : options(list)
+    , cdb(database)
 {
     for (const auto& category : CATEGORIES) {
         const int word = levelof(options[category[0]], 1);
         system.push_back({ category[0], category[1], word & 3, (word & 4) != 0 });
     }
-    for (COMPONENT* component : traced) {
+    for (const TRACEDCOMPONENT& each : traced) {
+        COMPONENT* component = each.component;
         const char* value = component->getprop("VALUE");
         const char* reference = component->getprop("REF");
-        DIAGCOMPONENT entry { component,
-            std::string(value ? value : "") + " (" + (reference ? reference : "") + ")",
-            levelof(component->getprop(TRACEDEFAULT), 0), {} };
+        std::vector<PROPDEF> definitions;
+        component->getpropdefs(definitions);
+        // The model's default level, as the netlist gives it to the simulator.
+        const PROPDEF* fallback = definitionof(definitions, TRACEDEFAULT);
+        DIAGCOMPONENT entry { each, std::string(value ? value : "") + " (" + (reference ? reference : "") + ")",
+            definitionof(definitions, "PROGRAM") ? DIAGIMAGE_PROGRAM : DIAGIMAGE_COMPONENT,
+            fallback ? levelof(fallback->value.c_str(), 0) : 0, {} };
         for (const PROPDEF& definition : traceproperties(*component)) {
             const int word = levelof(component->getprop(definition.name.c_str()), entry.defaultlevel);
             entry.traces.push_back({ definition.name, definition.description.empty() ? definition.name : definition.description,
@@ -98,22 +128,22 @@ void DIAGNOSTICS::store()
         std::snprintf(text, sizeof text, "%d", item.level + (item.suspend ? 4 : 0));
         options.add(item.key.c_str(), text);
     }
-    for (const DIAGCOMPONENT& entry : components)
+    for (const DIAGCOMPONENT& entry : components) {
+        COMPONENT* component = entry.traced.component;
         for (const DIAGLEVEL& item : entry.traces) {
             const int word = item.level + (item.suspend ? 4 : 0);
-            if (word == entry.defaultlevel) {
-                entry.component->delprop(nullptr, item.key.c_str());
-                continue;
-            }
             std::snprintf(text, sizeof text, "%d", word);
-            entry.component->setprop(nullptr, item.key.c_str(), text, 0);
+            // The default is no property at all.
+            const char* value = word == entry.defaultlevel ? nullptr : text;
+            if (value)
+                component->setprop(nullptr, item.key.c_str(), value, 0);
+            else
+                component->delprop(nullptr, item.key.c_str());
+            for (SHEET* sheet : entry.traced.sheets)
+                if (ELEMENT* element = cdb ? cdb->getelement(component->getelementid(), sheet) : nullptr)
+                    cdb->setelementproperty(element, item.key.c_str(), value, 0);
         }
+    }
     options.add("LOGSTART", logstart.c_str());
     options.add("LOGTIME", logtime.c_str());
 }
-
-std::string DIAGNOSTICS::itemtext(const DIAGLEVEL& item)
-{
-    return item.label + " - " + LEVELNAMES[item.level & 3] + (item.suspend ? " (suspend)" : "");
-}
-

@@ -9,12 +9,18 @@
 #include <string>
 #include <vector>
 
+class CDBCORE;
 class COMPONENT;
+class DESIGN;
 class PROPLIST;
+struct SHEET;
 
 // Gives every missing key its default: each system category 1 (warnings only), "LOGSTART" 0,
 // "LOGTIME" 60 seconds.
 void filldiagnosticdefaults(PROPLIST& options);
+
+// The images of the dialog's tree (the strip "TMWIDGETS"): a level's image is its level.
+enum DIAGIMAGE { DIAGIMAGE_GROUP = 4, DIAGIMAGE_PROGRAM = 5, DIAGIMAGE_COMPONENT = 6, DIAGIMAGE_SUSPEND = 7 };
 
 struct DIAGLEVEL {
     std::string key;
@@ -23,9 +29,17 @@ struct DIAGLEVEL {
     int suspend = 0;
 };
 
+// A component with trace properties and the sheets it lies on (more than one for a module placed
+// more than once), each holding a database element of it.
+struct TRACEDCOMPONENT {
+    COMPONENT* component; // borrowed from its circuit
+    std::vector<SHEET*> sheets;
+};
+
 struct DIAGCOMPONENT {
-    COMPONENT* component; // borrowed from the sheet
+    TRACEDCOMPONENT traced;
     std::string label; // "value (reference)"
+    int image = DIAGIMAGE_COMPONENT;
     int defaultlevel = 0;
     std::vector<DIAGLEVEL> traces;
 };
@@ -34,7 +48,8 @@ struct DIAGCOMPONENT {
 // by store.
 class DIAGNOSTICS {
 public:
-    DIAGNOSTICS(PROPLIST& options, const std::vector<COMPONENT*>& components);
+    // The components' elements are those of cdb (none: the components alone are written).
+    DIAGNOSTICS(PROPLIST& options, const std::vector<TRACEDCOMPONENT>& components, CDBCORE* cdb);
 
     std::vector<DIAGLEVEL> system;
     std::vector<DIAGCOMPONENT> components;
@@ -42,14 +57,15 @@ public:
     std::string logtime;
 
     // The levels written back: each category as "%d" (+4 when suspended), each component trace
-    // property removed when it equals the default, else set; the logging window as typed.
+    // property removed when it equals the default, else set, on the component and on its database
+    // element on every sheet it lies on; the logging window as typed.
     void store();
-    // The text of a level's entry in the tree: its label and its level's name.
-    static std::string itemtext(const DIAGLEVEL& item);
 
 private:
     PROPLIST& options;
+    CDBCORE* cdb;
 };
 
-// The components' trace levels stored on the sheet's components and not on others.
-std::vector<COMPONENT*> tracedcomponents();
+// The components with trace properties on every sheet of every board, in the order of the sheets;
+// the sheet current on entry is current again after.
+std::vector<TRACEDCOMPONENT> tracedcomponents(DESIGN& design);

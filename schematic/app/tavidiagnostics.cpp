@@ -1,9 +1,21 @@
 // The diagnostics dialog ("dbg_diagnostics") on the design's interactive option list: the system
-// categories and the traced components in a tree, the selected entry's level and suspension, and
-// the logging window.
+// categories and the traced components of every sheet in a tree, each entry's image its level (the
+// strip "TMWIDGETS", an overlay when it suspends the run), the selected entry's level and
+// suspension, and the logging window.
+
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include <array>
 
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
+#include "platform/win/gdi.h"
+#include "platform/win/images.h"
+#include "platform/win/qt/winqt.h"
 #include "schematic/app/diagnostics.h"
 #include "schematic/app/taviapp.h"
 
@@ -13,11 +25,53 @@ namespace {
 // trace property by COMPONENTBASE x (component + 1) + its index.
 constexpr intptr_t GROUP = -1;
 constexpr intptr_t COMPONENTBASE = 1000;
+constexpr int CELL = 16;
+constexpr QRgb MASKCOLOUR = 0xC0C0C0;
+const QColor DISABLEDTEXT(0x80, 0x80, 0x80);
+
+// The strip's images, the mask colour clear; each image also with the suspension's overlay.
+class TREEIMAGES {
+public:
+    explicit TREEIMAGES(HINSTANCE module)
+    {
+        QImage strip(int(plain.size()) * CELL, CELL, QImage::Format_ARGB32);
+        strip.fill(Qt::transparent);
+        // As a DIB section: the file's alpha stays.
+        if (auto* bitmap = static_cast<HBITMAP>(LoadImageA(module, "TMWIDGETS", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {
+            strip = winqt::toimage(bitmap).convertToFormat(QImage::Format_ARGB32);
+            DeleteObject(bitmap);
+        }
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                if ((strip.pixel(x, y) & 0xFFFFFF) == MASKCOLOUR)
+                    strip.setPixel(x, y, 0);
+        const QImage overlay = strip.copy(DIAGIMAGE_SUSPEND * CELL, 0, CELL, CELL);
+        for (size_t i = 0; i < plain.size(); ++i) {
+            QImage cell = strip.copy(int(i) * CELL, 0, CELL, CELL).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            plain[i] = QPixmap::fromImage(cell);
+            if (i >= suspended.size())
+                continue;
+            QPainter painter(&cell);
+            painter.drawImage(0, 0, overlay);
+            painter.end();
+            suspended[i] = QPixmap::fromImage(cell);
+        }
+    }
+    QIcon icon(int image, int suspend) const
+    {
+        return QIcon(suspend && image < int(suspended.size()) ? suspended[size_t(image)] : plain[size_t(image)]);
+    }
+
+private:
+    std::array<QPixmap, 8> plain;
+    std::array<QPixmap, 4> suspended;
+};
 
 class DIAGNOSTICSFORM final : public IFORMHANDLER {
 public:
-    explicit DIAGNOSTICSFORM(DIAGNOSTICS& working)
+    DIAGNOSTICSFORM(DIAGNOSTICS& working, HINSTANCE module)
         : working(working)
+        , images(module)
     {
     }
 
@@ -61,20 +115,44 @@ private:
             control->gettext(buffer, sizeof buffer);
         return buffer;
     }
+    static QTreeWidget* treeof(FORM& form)
+    {
+        CONTROL* control = form.getctrl("MSGTREE");
+        return control ? qobject_cast<QTreeWidget*>(control->getwidget()) : nullptr;
+    }
+
+    // An entry's item: its level's image with the suspension's overlay; grey text when disabled
+    // (a selected item is drawn in the selection's colours all the same).
+    void showlevel(QTreeWidgetItem& item, const DIAGLEVEL& entry) const
+    {
+        item.setIcon(0, images.icon(entry.level, entry.suspend));
+        item.setForeground(0, entry.level == 0 ? QBrush(DISABLEDTEXT) : QBrush());
+    }
 
     void filltree(FORM& form)
     {
-        CONTROL* tree = form.getctrl("MSGTREE");
+        QTreeWidget* tree = treeof(form);
         if (!tree)
             return;
-        const int system = tree->additem("SYSTEM (TAVI/HELIXSIM)", GROUP);
+        auto group = [&](const std::string& label, int image) {
+            auto* item = new QTreeWidgetItem(tree, { QString::fromStdString(label) });
+            item->setData(0, Qt::UserRole, qlonglong(GROUP));
+            item->setIcon(0, images.icon(image, 0));
+            return item;
+        };
+        auto add = [&](QTreeWidgetItem* under, const DIAGLEVEL& entry, intptr_t data) {
+            auto* item = new QTreeWidgetItem(under, { QString::fromStdString(entry.label) });
+            item->setData(0, Qt::UserRole, qlonglong(data));
+            showlevel(*item, entry);
+        };
+        QTreeWidgetItem* system = group("SYSTEM (TAVI/HELIXSIM)", DIAGIMAGE_GROUP);
         for (size_t i = 0; i < working.system.size(); ++i)
-            tree->additem(DIAGNOSTICS::itemtext(working.system[i]).c_str(), intptr_t(i), system);
+            add(system, working.system[i], intptr_t(i));
         for (size_t c = 0; c < working.components.size(); ++c) {
             const DIAGCOMPONENT& entry = working.components[c];
-            const int top = tree->additem(entry.label.c_str(), GROUP);
+            QTreeWidgetItem* top = group(entry.label, entry.image);
             for (size_t t = 0; t < entry.traces.size(); ++t)
-                tree->additem(DIAGNOSTICS::itemtext(entry.traces[t]).c_str(), COMPONENTBASE * intptr_t(c + 1) + intptr_t(t), top);
+                add(top, entry.traces[t], COMPONENTBASE * intptr_t(c + 1) + intptr_t(t));
         }
     }
 
@@ -93,12 +171,12 @@ private:
 
     DIAGLEVEL* selected(FORM& form)
     {
-        CONTROL* tree = form.getctrl("MSGTREE");
-        const long index = tree ? tree->getvalue() : -1;
-        return index >= 0 ? entryof(tree->getitemdata(int(index))) : nullptr;
+        QTreeWidget* tree = treeof(form);
+        QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
+        return item ? entryof(intptr_t(item->data(0, Qt::UserRole).toLongLong())) : nullptr;
     }
 
-    // A group's entry leaves the level and suspension disabled; suspension only above level 0.
+    // A group leaves the level and suspension disabled; suspension only above level 0.
     static void showitem(FORM& form, const DIAGLEVEL* item)
     {
         if (CONTROL* level = form.getctrl("LEVEL")) {
@@ -115,7 +193,7 @@ private:
     void changeitem(FORM& form, const std::string& name)
     {
         DIAGLEVEL* item = selected(form);
-        CONTROL* tree = form.getctrl("MSGTREE");
+        QTreeWidget* tree = treeof(form);
         if (!item || !tree)
             return;
         if (name == "LEVEL")
@@ -124,11 +202,12 @@ private:
             item->suspend = form.getctrl("SUSPEND")->ischecked() != 0;
         if (item->level == 0)
             item->suspend = 0;
-        tree->setitemtext(int(tree->getvalue()), DIAGNOSTICS::itemtext(*item).c_str());
+        showlevel(*tree->currentItem(), *item);
         showitem(form, item);
     }
 
     DIAGNOSTICS& working;
+    TREEIMAGES images;
 };
 
 } // namespace
@@ -136,12 +215,15 @@ private:
 int TAVIAPP::configurediagnostics()
 {
     pushcontext();
-    DIAGNOSTICS working(getdesign().simoptions, tracedcomponents());
-    DIAGNOSTICSFORM handler(working);
+    DESIGN& design = getdesign();
+    DIAGNOSTICS working(design.simoptions, tracedcomponents(design), design.getcdb());
+    DIAGNOSTICSFORM handler(working, getmoduleinstance());
     FORM form(hwnd, "DBG_DIAGNOSTICS", &handler);
     const int confirmed = form.open(DLG_MODAL, LT_NONE) == IDOK;
-    if (confirmed)
+    if (confirmed) {
         working.store();
+        editstatus.modified = 1;
+    }
     popcontext();
     return confirmed;
 }

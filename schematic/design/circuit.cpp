@@ -111,6 +111,11 @@ int CCT_ENTRY::readrecord(VFILE& file, std::string* fault)
         zap();
         return 0;
     }
+    // What was read is drawn where it lies: a view's first paint may come before any edit's update.
+    BOX old = VOIDBOX;
+    BOX now = VOIDBOX;
+    objects.update(old, now);
+    wires.update(old, now);
     std::memcpy(words, read, sizeof words);
     word4 = read[3];
     width = w;

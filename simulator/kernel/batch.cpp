@@ -12,6 +12,7 @@
 #include "simulator/kernel/runstate.h"
 #include "simulator/kernel/signon.h"
 #include "simulator/kernel/simlog.h"
+#include "simulator/kernel/stallwatch.h"
 #include "simulator/models/spice/spiceerrors.h"
 
 #include <ctime>
@@ -72,7 +73,11 @@ void runsweep(KERNELRUN& run)
         double value = sweep.start + (sweep.stop - sweep.start) * (static_cast<double>(i) / sweep.steps);
         circuit->setsweepvalue(sweep.name, value);
         analysis->setoptions(value);
-        int result = analysis->run(1);
+        int result = 0;
+        {
+            ABORTSCOPE stoppable(simabort);
+            result = analysis->run(1);
+        }
         // Stopped where its results reached their limit, which the analysis reported.
         if (analysis->resultsfull())
             break;

@@ -13,8 +13,10 @@ namespace {
 
 constexpr int faultsignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
 constexpr uint32_t OUTOFMEMORY = 0xC000008C;
-// The crash record's code for a run the stall watch ended (the system's time-out status).
+// The crash record's code for a run the stall watch ended (the system's time-out status), and for
+// one it ended on a stop the run did not answer (the system's cancelled status).
 constexpr uint32_t STALLED = 0x00000102;
+constexpr uint32_t STOPPED = 0xC0000120;
 
 thread_local GUARDFRAME* innermost = nullptr;
 struct sigaction hostactions[std::size(faultsignals)];
@@ -29,12 +31,12 @@ void translatefault(unsigned code, EXCEPTION_POINTERS* info)
 }
 
 // The stall watch's: the guard ends the run; its message is written once out of the handler.
-void translatestall(uintptr_t where)
+void translatestall(uintptr_t where, int stopped)
 {
     GUARDFRAME* frame = innermost;
     if (!frame)
         return;
-    crashreport.code = STALLED;
+    crashreport.code = stopped ? STOPPED : STALLED;
     crashreport.faultaddress = where;
     siglongjmp(frame->jump, 1);
 }
@@ -79,11 +81,15 @@ void recordoutofmemory()
 
 void guardfailed()
 {
-    if (crashreport.code == STALLED) {
+    if (crashreport.code == STALLED || crashreport.code == STOPPED) {
         findfaultmodule(crashreport);
-        snprintf(crashreport.text, sizeof crashreport.text,
-            "The simulation made no progress for %u seconds (in module '%s') and was stopped.", stallseconds,
-            crashreport.modulename);
+        if (crashreport.code == STOPPED)
+            snprintf(crashreport.text, sizeof crashreport.text,
+                "The simulation was stopped as asked while module '%s' was not answering.", crashreport.modulename);
+        else
+            snprintf(crashreport.text, sizeof crashreport.text,
+                "The simulation made no progress for %u seconds (in module '%s') and was stopped.", stallseconds,
+                crashreport.modulename);
     }
     if (crashreport.code != 1)
         simlog()->logtext('X', crashreport.text);

@@ -10,6 +10,7 @@
 #include "simulator/kernel/runstate.h"
 #include "simulator/kernel/signon.h"
 #include "simulator/kernel/simlog.h"
+#include "simulator/kernel/stallwatch.h"
 #include "simulator/models/spice/spiceerrors.h"
 
 namespace {
@@ -81,7 +82,11 @@ int rts_execute(int mode, double* time, int* flags)
         if (mode != 2 && flags)
             simlog()->setlevels(flags);
         eachpart([&](COMPONENT* part) { part->setrunmode(mode); });
-        int tick = analysis->tick(mode, time ? time : &none);
+        int tick = 0;
+        {
+            ABORTSCOPE stoppable(simabort);
+            tick = analysis->tick(mode, time ? time : &none);
+        }
         if (analysis->ended()) {
             result = RESULT_ENDED;
             return;

@@ -12,9 +12,11 @@
 namespace {
 
 constexpr int64_t NANOSECONDS = 1000000000;
-// How often the timer looks: an eighth of the limit, within these bounds.
+// How often the timer looks: an eighth of the limit, within these bounds (often enough for a stop).
 constexpr int64_t SHORTESTLOOK = NANOSECONDS / 100;
-constexpr int64_t LONGESTLOOK = NANOSECONDS;
+constexpr int64_t LONGESTLOOK = NANOSECONDS / 8;
+// How long a run may go without progress once a stop was asked.
+constexpr int64_t STOPSPAN = NANOSECONDS / 2;
 
 std::atomic<uint64_t> progress { 0 };
 std::atomic<int> hostwaits { 0 };
@@ -26,7 +28,8 @@ struct WATCH {
     int64_t limit = 0;
     uint64_t seen = 0;
     int64_t lastchange = 0;
-    void (*onstall)(uintptr_t) = nullptr;
+    void (*onstall)(uintptr_t, int) = nullptr;
+    std::atomic<const std::atomic<int>*> stop { nullptr };
     struct sigaction hostaction { };
 };
 WATCH watch;
@@ -55,12 +58,17 @@ void onlook(int, siginfo_t* info, void* context)
         watch.lastchange = now;
         return;
     }
+    const std::atomic<int>* stop = watch.stop.load();
+    const int stopped = stop && stop->load(std::memory_order_relaxed);
+    const int64_t limit = stopped ? STOPSPAN : watch.limit;
+    if (!limit)
+        return;
     const int64_t stuck = now - watch.lastchange;
     const uintptr_t where = interruptedinstruction(context);
-    if (stuck < watch.limit || (stuck < 2 * watch.limit && insystemlibrary(where)))
+    if (stuck < limit || (stuck < 2 * limit && insystemlibrary(where)))
         return;
     watch.lastchange = now;
-    watch.onstall(where);
+    watch.onstall(where, stopped);
 }
 
 } // namespace
@@ -81,9 +89,19 @@ HOSTWAIT::~HOSTWAIT()
     hostwaits.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void startstallwatch(uint32_t seconds, void (*onstall)(uintptr_t))
+ABORTSCOPE::ABORTSCOPE(const std::atomic<int>& stop)
 {
-    if (!seconds || watch.running.load())
+    watch.stop = &stop;
+}
+
+ABORTSCOPE::~ABORTSCOPE()
+{
+    watch.stop = nullptr;
+}
+
+void startstallwatch(uint32_t seconds, void (*onstall)(uintptr_t, int))
+{
+    if (watch.running.load())
         return;
     struct sigaction action { };
     action.sa_sigaction = onlook;
@@ -103,7 +121,7 @@ void startstallwatch(uint32_t seconds, void (*onstall)(uintptr_t))
     watch.lastchange = monotonicnow();
     watch.onstall = onstall;
     watch.running = true;
-    const int64_t look = std::clamp(watch.limit / 8, SHORTESTLOOK, LONGESTLOOK);
+    const int64_t look = watch.limit ? std::clamp(watch.limit / 8, SHORTESTLOOK, LONGESTLOOK) : LONGESTLOOK;
     const timespec every { static_cast<time_t>(look / NANOSECONDS), static_cast<long>(look % NANOSECONDS) };
     const itimerspec periods { every, every };
     timer_settime(watch.timer, 0, &periods, nullptr);

@@ -1,16 +1,16 @@
 // The simulation host loaded by name in a process of the tests, running designs of the schematic's
 // model through its runner as the schematic module does: a transient graph of an RC low-pass fills
 // its trace from the run, a run stopped midway ends cleanly as not completed, a run whose model
-// faults ends alone with the model's message while the host goes on with the next run, and a run
-// that does not start says why and leaves the traces.
+// faults ends alone with the model's message while the host goes on with the next run, a stop ends
+// a run whose model loops, and a run that does not start says why and leaves the traces.
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <string>
 
 #include "core/containers/dpa.h"
@@ -72,26 +72,11 @@ protected:
         setenv("RESULTS", vkt::test::tempFolder().c_str(), 1);
     }
 
-    // A sine source of FREQ driving R1 (1k) into C1 (1u) to ground, the probe on C1; the
-    // transient graph of `stop` seconds holds the probe's trace.
+    // The shared low-pass, compiled once so that the probe gets the id its results are keyed by,
+    // as placing it does.
     VPROBE* lowpass(const char* frequency)
     {
-        DEVICE* resistor = device("RESISTOR", { { "1", "1" }, { "2", "2" } }, "*DEVICE\nPREFIX=R\n");
-        DEVICE* capacitor = device("CAPACITOR", { { "1", "1" }, { "2", "2" } }, "*DEVICE\nPREFIX=C\n");
-        TERMINAL* in = terminal("$TERINPUT", "", ET_INPUTTERM);
-        COMPONENT* r1 = place(resistor, "R1");
-        r1->getvalue().settext("1k");
-        r1->getprops().settext("PRIMITIVE=ANALOG\n");
-        COMPONENT* c1 = place(capacitor, "C1");
-        c1->getvalue().settext("1u");
-        c1->getprops().settext("PRIMITIVE=ANALOG\n");
-        auto* source = drop(new GENERATOR(CTS(middle(straight(in, 0, r1, 0))), "SINE"));
-        source->getprops().getproptext().add(nullptr, "FREQ", frequency, 0);
-        output = straight(r1, 1, c1, 0);
-        auto* probe = drop(new VPROBE(CTS(middle(output))));
-        probe->getprops().settext("OUTTOL=0\n");
-        straight(c1, 1, terminal("$TERGROUND", "", ET_POWERTERM), 0);
-        // The compilation gives the probe the id its results are keyed by, as placing it does.
+        VPROBE* probe = sinelowpass(frequency);
         NETLIST netlist;
         getdesign().compilenetlist(&netlist, SIMULATION, SCOPE | OPT_PROBEELEMENTS, 1, 1);
         return probe;
@@ -137,8 +122,6 @@ protected:
         };
         process.runall();
     }
-
-    WIRE* output = nullptr;
 };
 
 TEST_F(HostRun, ATransientGraphFillsItsTraceFromTheRunWithTheAnalyticResponse)
@@ -156,14 +139,9 @@ TEST_F(HostRun, ATransientGraphFillsItsTraceFromTheRunWithTheAnalyticResponse)
     ASSERT_EQ(graph.numtraces(), 1) << graph.getlog();
     auto* trace = static_cast<ATRACE*>(graph.gettrace(0));
     ASSERT_EQ(trace->numruns(), 1);
-    const double tau = 1e3 * 1e-6;
-    const double wt = 2 * std::numbers::pi * 200 * tau;
     double worst = 0;
-    for (double t = 0.5e-3; t < 10e-3; t += 0.5e-3) {
-        const double w = 2 * std::numbers::pi * 200;
-        const double expected = (std::sin(w * t) - wt * std::cos(w * t) + wt * std::exp(-t / tau)) / (1 + wt * wt);
-        worst = std::max(worst, std::abs(trace->valueat(t, 0) - expected));
-    }
+    for (double t = 0.5e-3; t < 10e-3; t += 0.5e-3)
+        worst = std::max(worst, std::abs(trace->valueat(t, 0) - sineresponse(t, 200)));
     EXPECT_LT(worst, 2e-3) << "of the one-volt amplitude";
     EXPECT_NE(graph.getlog().find("#I:Results written to '"), std::string::npos) << graph.getlog();
 }
@@ -219,6 +197,48 @@ TEST_F(HostRun, AFaultingModelEndsItsRunWithItsMessageAndTheNextRunGoesOn)
         EXPECT_EQ(graph.numtraces(), 1) << "a failed run keeps the traces";
         // The model faults only once time has passed: the operating point of the design runs.
         EXPECT_LE(simulate(host, nullptr), 1);
+    });
+    unsetenv("MODELS");
+}
+
+TEST_F(HostRun, AStopEndsARunWhoseModelLoopsWithinASecondAndTheNextRunGoesOn)
+{
+    VPROBE* probe = lowpass("200");
+    DEVICE* faulty = device("FAULTY", { { "PS", "1" } }, "*DEVICE\nPREFIX=U\n");
+    COMPONENT* u1 = place(faulty, "U1");
+    u1->getprops().settext("PRIMITIVE=ANALOG\nPRIMTYPE=HANG\nMODDLL=FAULTY\n");
+    straight(u1, 0, terminal("$TERGROUND", "", ET_POWERTERM), 0);
+    setenv("MODELS", FAULTYMODELS, 1);
+    TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+    graph.setrange(0, 10e-3);
+    traceof(graph, probe);
+    GRAPHRUN run(graph, getdesign().animation);
+    withhost([&](ISIMULATIONHOST& host) {
+        // The model loops from the first step on; the stop comes once the run has gone a while.
+        QElapsedTimer going;
+        QElapsedTimer stopped;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!host.issimulating())
+                return;
+            if (!going.isValid())
+                going.start();
+            if (going.elapsed() < 1000)
+                return;
+            watch.stop();
+            stopped.start();
+            host.docommand(DEBUGCMD_STOP);
+        });
+        watch.start(50);
+        EXPECT_EQ(simulate(host, &run), 3);
+        ASSERT_TRUE(stopped.isValid());
+        // Well inside the stall limit (a minute), which would end it otherwise.
+        EXPECT_LT(stopped.elapsed(), 5000);
+        EXPECT_NE(graph.getlog().find("stopped as asked while module 'FAULTY.so' was not answering"),
+            std::string::npos)
+            << graph.getlog();
+        EXPECT_EQ(host.issimulating(), 0);
+        EXPECT_LE(simulate(host, nullptr), 1) << "the operating point runs again";
     });
     unsetenv("MODELS");
 }

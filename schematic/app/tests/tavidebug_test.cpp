@@ -1,17 +1,32 @@
 // What the simulation host reads of the design and asks of the editor: the animation settings and
 // the interactive option list, a model's pop-up window sized from its area, records forwarded to
-// the host's objects, and a probe's live value shown from the host's answer.
+// the host's objects, a probe's live value shown from the host's answer, and the diagnostics: the
+// traced parts of every sheet, their levels as the tree's images, edits reaching the parts and
+// their database elements.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/win/messagebox.h"
 #include "core/containers/proplist.h"
+#include "core/text/proptext.h"
+#include "platform/hulvane/cdbrecords.h"
 #include "schematic/app/diagnostics.h"
 #include "schematic/app/probevalue.h"
+#include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/design/tests/netlistfixture.h"
 #include "schematic/sim/probe.h"
 
 namespace {
@@ -121,12 +136,12 @@ TEST(TaviDiagnostics, EachLevelAndItsSuspensionAreOneNumberAndADesignStartsWithD
     EXPECT_STREQ(options["LOGSTART"], "0");
     EXPECT_STREQ(options["LOGTIME"], "5");
 
-    DIAGNOSTICS working(options, {});
+    DIAGNOSTICS working(options, {}, nullptr);
     ASSERT_EQ(working.system.size(), 8u);
     EXPECT_EQ(working.system[1].key, "TRACE_OPTIONS");
+    EXPECT_EQ(working.system[1].label, "SPICE simulation options");
     EXPECT_EQ(working.system[1].level, 3);
     EXPECT_EQ(working.system[1].suspend, 1);
-    EXPECT_EQ(DIAGNOSTICS::itemtext(working.system[1]), "SPICE simulation options - Debug (suspend)");
     working.system[0].level = 0;
     working.system[2].level = 2;
     working.system[2].suspend = 1;
@@ -136,6 +151,156 @@ TEST(TaviDiagnostics, EachLevelAndItsSuspensionAreOneNumberAndADesignStartsWithD
     EXPECT_STREQ(options["TRACE_DCPATHS"], "6");
     EXPECT_STREQ(options["TRACE_OPTIONS"], "7");
     EXPECT_STREQ(options["LOGTIME"], "30");
+}
+
+// Two root sheets, each with a part whose model traces its pins and bus cycles (default level 1;
+// the first part's model runs a program), and a part without trace properties.
+class TracedDesign : public NetlistDesign {
+protected:
+    // Made on the module's design once the module runs (its start resets the design).
+    void make()
+    {
+        const char* definitions = "*PROPDEFS\nTRACE_PINS=\"Pin changes\",TRACE\nTRACE_BUS=\"Bus cycles\",TRACE\n"
+                                  "TRACE_IDLE=\"Idle\",TRACE\nTRACE_DEFAULT=\"Default\",TRACE\n";
+        DEVICE* mcu = device("MCU", { { "A", "1" } },
+            (std::string(definitions) + "PROGRAM=\"Program\",STRING\n*DEVICE\nPREFIX=U\n").c_str());
+        DEVICE* logger = device("LOGGER", { { "A", "1" } }, (std::string(definitions) + "*DEVICE\nPREFIX=U\n").c_str());
+        DEVICE* plain = device("PLAIN", { { "A", "1" } }, "*DEVICE\nPREFIX=R\n");
+        const char* levels = "TRACE_DEFAULT=1\nTRACE_IDLE=<NONE>\n";
+        u1 = place(mcu, "U1");
+        u1->getvalue().settext("CPU");
+        u1->getprops().settext((std::string(levels) + "TRACE_BUS=6\n").c_str());
+        place(plain, "R1");
+        design->syncsheet(1, nullptr);
+        first = design->getcurrentsheet();
+        design->addrootsheet();
+        u2 = place(logger, "U2");
+        u2->getvalue().settext("LOG");
+        u2->getprops().settext(levels);
+        design->syncsheet(1, nullptr);
+        second = design->getcurrentsheet();
+    }
+
+    // The property of the component's database element on the sheet; "(none)" when absent.
+    std::string elementprop(COMPONENT* component, SHEET* sheet, const char* name)
+    {
+        ELEMENT* element = design->getcdb()->getelement(component->getelementid(), sheet);
+        EXPECT_NE(element, nullptr);
+        const char* value = element ? PROPTEXT(element->props.c_str()).get(nullptr, name) : nullptr;
+        return value ? value : "(none)";
+    }
+
+    COMPONENT* u1 = nullptr;
+    COMPONENT* u2 = nullptr;
+    SHEET* first = nullptr;
+    SHEET* second = nullptr;
+};
+
+TEST_F(TracedDesign, EverySheetsTracedPartsAreListedAndALevelReachesThePartAndItsElement)
+{
+    make();
+    PROPLIST options(0, 1);
+    filldiagnosticdefaults(options);
+    const std::vector<TRACEDCOMPONENT> traced = tracedcomponents(*design);
+    EXPECT_EQ(design->getcurrentsheet(), second) << "the sheet current before";
+    ASSERT_EQ(traced.size(), 2u) << "not the part without trace properties";
+    EXPECT_EQ(traced[0].component, u1);
+    EXPECT_EQ(traced[0].sheets, std::vector<SHEET*> { first });
+    EXPECT_EQ(traced[1].component, u2);
+
+    DIAGNOSTICS working(options, traced, design->getcdb());
+    ASSERT_EQ(working.components.size(), 2u);
+    DIAGCOMPONENT& cpu = working.components[0];
+    EXPECT_EQ(cpu.label, "CPU (U1)");
+    EXPECT_EQ(cpu.image, DIAGIMAGE_PROGRAM);
+    EXPECT_EQ(working.components[1].image, DIAGIMAGE_COMPONENT);
+    EXPECT_EQ(cpu.defaultlevel, 1);
+    // Neither the default's own entry nor a placeholder's.
+    ASSERT_EQ(cpu.traces.size(), 2u);
+    EXPECT_EQ(cpu.traces[0].label, "Pin changes");
+    EXPECT_EQ(cpu.traces[0].level, 1) << "the default";
+    EXPECT_EQ(cpu.traces[1].level, 2);
+    EXPECT_EQ(cpu.traces[1].suspend, 1);
+
+    cpu.traces[0].level = 3;
+    cpu.traces[1] = { cpu.traces[1].key, cpu.traces[1].label, 1, 0 };
+    working.components[1].traces[1].level = 0;
+    working.store();
+    EXPECT_STREQ(u1->getprop("TRACE_PINS"), "3");
+    EXPECT_EQ(elementprop(u1, first, "TRACE_PINS"), "3");
+    EXPECT_EQ(u1->getprop("TRACE_BUS"), nullptr) << "back at the default: no property";
+    EXPECT_EQ(elementprop(u1, first, "TRACE_BUS"), "(none)");
+    EXPECT_STREQ(u2->getprop("TRACE_BUS"), "0");
+    EXPECT_EQ(elementprop(u2, second, "TRACE_BUS"), "0") << "a part of another sheet";
+}
+
+QImage iconimage(const QTreeWidgetItem& item)
+{
+    return item.icon(0).pixmap(16, 16).toImage();
+}
+
+TEST_F(TracedDesign, TheDialogShowsEachLevelAsItsImageAndItsEditsReachThePart)
+{
+    tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        make();
+        design->simoptions.add("TRACE_SPICELINK", "0");
+        design->simoptions.add("TRACE_OPTIONS", "5");
+        design->simoptions.add("TRACE_DCPATHS", "1");
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* form = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->findChild<QTreeWidget*>("MSGTREE"))
+                    form = window;
+            ASSERT_NE(form, nullptr);
+            seen = true;
+            auto& tree = child<QTreeWidget>(*form, "MSGTREE");
+            auto& level = child<QComboBox>(*form, "LEVEL");
+            auto& suspend = child<QCheckBox>(*form, "SUSPEND");
+            ASSERT_EQ(tree.topLevelItemCount(), 3) << "the system and a part of each sheet";
+            QTreeWidgetItem* system = tree.topLevelItem(0);
+            ASSERT_EQ(system->childCount(), 8);
+            EXPECT_EQ(system->child(0)->text(0).toStdString(), "SPICE model linkage") << "no level in the text";
+            const QImage disabled = iconimage(*system->child(0));
+            const QImage warnings = iconimage(*system->child(2));
+            EXPECT_FALSE(disabled.isNull());
+            EXPECT_NE(disabled, warnings);
+            EXPECT_NE(iconimage(*system->child(1)), warnings) << "suspension's overlay";
+            EXPECT_EQ(system->child(0)->foreground(0).color(), QColor(0x80, 0x80, 0x80)) << "disabled: grey";
+            EXPECT_NE(system->child(2)->foreground(0).color(), QColor(0x80, 0x80, 0x80));
+            EXPECT_EQ(tree.topLevelItem(1)->text(0).toStdString(), "CPU (U1)");
+            EXPECT_NE(iconimage(*tree.topLevelItem(1)), iconimage(*tree.topLevelItem(2))) << "a program's part";
+
+            tree.setCurrentItem(system);
+            EXPECT_FALSE(level.isEnabled()) << "a group";
+            EXPECT_FALSE(suspend.isEnabled());
+            QTreeWidgetItem* pins = tree.topLevelItem(1)->child(0);
+            tree.setCurrentItem(pins);
+            EXPECT_TRUE(level.isEnabled());
+            EXPECT_EQ(level.currentIndex(), 1);
+            level.setCurrentIndex(0);
+            emit level.activated(0);
+            EXPECT_FALSE(suspend.isEnabled()) << "nothing to suspend at level 0";
+            EXPECT_EQ(iconimage(*pins), disabled);
+            level.setCurrentIndex(3);
+            emit level.activated(3);
+            suspend.click();
+            EXPECT_NE(iconimage(*pins), disabled);
+            // Under a real X server (VKT_SCREENSHOT_PATH set) the dialog as it stands is kept.
+            if (const char* path = std::getenv("VKT_SCREENSHOT_PATH")) {
+                tree.expandAll();
+                QApplication::processEvents();
+                EXPECT_TRUE(form->grab().save(path, "PNG"));
+            }
+            child<QPushButton>(*form, "OK").click();
+        });
+        EXPECT_EQ(tavi.configurediagnostics(), 1);
+        EXPECT_TRUE(seen);
+        EXPECT_STREQ(u1->getprop("TRACE_PINS"), "7");
+        EXPECT_EQ(elementprop(u1, first, "TRACE_PINS"), "7");
+        EXPECT_STREQ(design->simoptions["TRACE_OPTIONS"], "5") << "untouched";
+        design->reset();
+    });
 }
 
 } // namespace

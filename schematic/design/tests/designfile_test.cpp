@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/files/littleendian.h"
@@ -87,6 +88,32 @@ TEST(DesignFile, EveryObjectClassReadsBackWithItsWiresAndSavesAgainByteForByte)
     RAMFILE again;
     ASSERT_TRUE(savedesign(design, again, 1, DESIGNVERSION));
     EXPECT_EQ(undated(again), undated(saved));
+}
+
+TEST(DesignFile, EveryObjectReadIsDrawnOnTheFirstPaint)
+{
+    DESIGN& design = realdesign::make();
+    RAMFILE saved;
+    ASSERT_TRUE(savedesign(design, saved, 1, DESIGNVERSION));
+    RAMFILE database;
+    design.getcdb()->save(database);
+    design.reset();
+    database.rewind();
+    ASSERT_TRUE(design.getcdb()->load(database));
+    ASSERT_EQ(loaddesign(design, saved), LOAD_DONE);
+
+    // The paint comes before any update: each object must already lie where it is drawn.
+    CCT_ENTRY* circuit = design.getcurrentcircuit();
+    ASSERT_TRUE(circuit);
+    int objects = 0;
+    for (OBJECTLIST* list : { &circuit->objects, &circuit->wires })
+        for (BASE* item = list->first(); item; item = item->getnext(), ++objects) {
+            const BOX area = item->getarea(AREACODES(AREA_ALL));
+            if (area.isvalid()) {
+                EXPECT_TRUE(item->getrecordedarea().contains(area)) << typeid(*item).name();
+            }
+        }
+    EXPECT_GT(objects, 5);
 }
 
 TEST(DesignFile, EveryVersionBranchReadsWhatItHolds)

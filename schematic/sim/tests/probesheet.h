@@ -1,11 +1,14 @@
 #pragma once
 
 // Sheets with probes and generators for the tests: the design of the netlist tests with the
-// probe symbols in its symbol library, one-pin parts, wires drawn straight, and a summary of what
-// a compilation made of the probes (their elements with their devices, the nets with their pins).
+// probe symbols in its symbol library, one-pin parts, wires drawn straight or turning once, a
+// sine-driven RC low-pass with its analytic response, and a summary of what a compilation made of
+// the probes (their elements with their devices, the nets with their pins).
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +69,49 @@ protected:
     static POINT middle(const WIRE* on)
     {
         return POINT((on->getstart().x + on->getend().x) / 2, (on->getstart().y + on->getend().y) / 2);
+    }
+    // A sine source of `frequency` hertz on an input terminal driving R1 (1k) into C1 (1u) to
+    // ground, the source and the probe (on C1) dropped on the level stretches of wires that turn
+    // once. The probe's trace follows sineresponse.
+    tavi::VPROBE* sinelowpass(const char* frequency)
+    {
+        DEVICE* resistor = device("RESISTOR", { { "1", "1" }, { "2", "2" } }, "*DEVICE\nPREFIX=R\n");
+        DEVICE* capacitor = device("CAPACITOR", { { "1", "1" }, { "2", "2" } }, "*DEVICE\nPREFIX=C\n");
+        TERMINAL* in = terminal("$TERINPUT", "", ET_INPUTTERM);
+        COMPONENT* r1 = place(resistor, "R1");
+        r1->getvalue().settext("1k");
+        r1->getprops().settext("PRIMITIVE=ANALOG\n");
+        COMPONENT* c1 = place(capacitor, "C1");
+        c1->getvalue().settext("1u");
+        c1->getprops().settext("PRIMITIVE=ANALOG\n");
+        auto* source = drop(new tavi::GENERATOR(CTS(level(routed(in, 0, r1, 0))), "SINE"));
+        source->getprops().getproptext().add(nullptr, "FREQ", frequency, 0);
+        auto* probe = drop(new tavi::VPROBE(CTS(level(routed(r1, 1, c1, 0)))));
+        probe->getprops().settext("OUTTOL=0\n");
+        wire(c1, 1, terminal("$TERGROUND", "", ET_POWERTERM), 0);
+        return probe;
+    }
+    // The voltage on C1 of sinelowpass driven by a one-volt sine of that frequency from time 0.
+    static double sineresponse(double t, double frequency)
+    {
+        const double tau = 1e3 * 1e-6;
+        const double w = 2 * std::numbers::pi * frequency;
+        const double wt = w * tau;
+        return (std::sin(w * t) - wt * std::cos(w * t) + wt * std::exp(-t / tau)) / (1 + wt * wt);
+    }
+    // A wire from pin i to pin j that turns once, running level into pin j.
+    WIRE* routed(OBJECT* from, int i, OBJECT* to, int j)
+    {
+        WIRE* made = wire(from, i, to, j);
+        const POINT p = made->getstart(), q = made->getend();
+        const POINT path[] = { p, POINT(p.x, q.y), q };
+        made->setpoints(path, 3);
+        return made;
+    }
+    // The middle of a routed wire's level stretch.
+    static POINT level(const WIRE* on)
+    {
+        return POINT((on->getstart().x + on->getend().x) / 2, on->getend().y);
     }
     // The probe linked onto the sheet.
     template <class T> T* drop(T* probe)

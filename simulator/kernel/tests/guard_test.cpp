@@ -4,6 +4,7 @@
 #include "simulator/kernel/stallwatch.h"
 #include "testsupport/deliberate_faults.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -89,6 +90,46 @@ TEST_F(GuardTest, WorkWithoutProgressEndsAfterTheStallLimitUnlessTheHostIsAnswer
         0u)
         << log();
     EXPECT_EQ(simstatus, 3);
+}
+
+TEST_F(GuardTest, AStopEndsWorkThatLoopsWithoutProgressLongBeforeTheStallLimit)
+{
+    // With the watch off too: the stop is answered all the same.
+    for (uint32_t limit : { 60u, 0u }) {
+        stallseconds = limit;
+        simstatus = 0;
+        mark = size();
+        std::atomic<int> stop { 0 };
+        std::thread user([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            stop = 1;
+        });
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_FALSE(guarded([&] {
+            ABORTSCOPE stoppable(stop);
+            volatile unsigned count = 0;
+            for (;;)
+                count = count + 1;
+        }));
+        const auto took = std::chrono::steady_clock::now() - asked;
+        user.join();
+        EXPECT_LT(took, std::chrono::seconds(10)) << "the stall limit is " << limit << " s";
+        EXPECT_EQ(log().rfind("#X:The simulation was stopped as asked while module '" + program() + "' was not answering.\n", 0), 0u)
+            << log();
+        EXPECT_EQ(simstatus, 3);
+    }
+    stallseconds = 0;
+    // Outside its scope, or with no stop asked, work goes on.
+    std::atomic<int> stop { 1 };
+    { ABORTSCOPE stoppable(stop); }
+    mark = size();
+    EXPECT_TRUE(guarded([] { std::this_thread::sleep_for(std::chrono::milliseconds(800)); }));
+    std::atomic<int> running { 0 };
+    EXPECT_TRUE(guarded([&] {
+        ABORTSCOPE stoppable(running);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }));
+    EXPECT_EQ(log(), "");
 }
 
 TEST_F(GuardTest, NestedGuardCatchesFirstAndTheHostHandlersReturn)

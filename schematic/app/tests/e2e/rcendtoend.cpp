@@ -2,8 +2,10 @@
 // from the starter libraries, terminals, wires, a pulse generator, a voltage probe and a transient
 // graph, all placed by mouse input), simulated, saved, and opened again. The trace follows the
 // analytic step response within 0.1 %; the project read back shows the same trace without a run.
-// The project is kept as build/artifacts/e2e-rc.vktprj; under a real X server (VKT_SCREENSHOT_PATH
-// set) the simulated sheet with the circuit and its graph as build/artifacts/e2e-rc.png.
+// The sheet read back draws every object it holds. The project is kept as
+// build/artifacts/e2e-rc.vktprj; under a real X server (VKT_SCREENSHOT_PATH set) the simulated sheet
+// with the circuit and its graph as build/artifacts/e2e-rc.png, and the sheet reopened beside it
+// as e2e-rc-reopened.png.
 
 #include <gtest/gtest.h>
 
@@ -53,7 +55,6 @@ TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
     const char* screenshot = std::getenv("VKT_SCREENSHOT_PATH");
     const char* platform = screenshot ? "xcb" : "offscreen";
     std::string output;
-    // The screenshot is the simulated sheet's: the read-back run keeps none.
     const REPORT built = runstep("", "build " + (folder / "built.txt").string() + " " + project.string(),
         folder / "built.txt", platform, output);
     EXPECT_EQ(at(built, "device.RES"), "1") << output;
@@ -71,12 +72,20 @@ TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
     std::filesystem::copy_file(project, std::string(VKT_ARTIFACTS) + "/e2e-rc.vktprj",
         std::filesystem::copy_options::overwrite_existing);
 
+    EXPECT_EQ(at(built, "drawn"), "6") << "two parts, the generator, the ground, the probe and the graph";
     if (screenshot) {
         EXPECT_EQ(at(built, "screenshot"), "saved");
+        setenv("VKT_SCREENSHOT_PATH",
+            std::filesystem::path(screenshot).replace_filename("e2e-rc-reopened.png").c_str(), 1);
     }
-    unsetenv("VKT_SCREENSHOT_PATH");
     const REPORT read = runstep(vkttest::quoted(project.string()), "check " + (folder / "read.txt").string(),
         folder / "read.txt", platform, output);
+    if (screenshot) {
+        EXPECT_EQ(at(read, "screenshot"), "saved");
+    }
+    // The sheet read back draws all it holds, not its wires alone.
+    EXPECT_EQ(at(read, "drawn"), at(built, "drawn")) << output;
+    EXPECT_EQ(at(read, "drawnwires"), at(built, "drawnwires"));
     EXPECT_EQ(at(read, "traces"), "1") << output;
     EXPECT_EQ(at(read, "samples"), at(built, "samples"));
     for (const auto& [key, value] : built) {

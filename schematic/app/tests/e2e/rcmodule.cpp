@@ -5,9 +5,11 @@
 //                         voltage probe and a transient graph by mouse input on the view; adds the tagged
 //                         probe's trace, simulates, and saves the project
 //   check REPORT          the project opened on the command line: reports the graph as it was read
+//                         and what its sheet draws
 // Each step writes "key=value" lines to REPORT: the trace's samples at fixed times, its largest
-// deviation from the step response of the RC low-pass, and (under a real X server, with
-// VKT_SCREENSHOT_PATH set) whether the screenshot of the frame was saved. Then it closes the frame.
+// deviation from the step response of the RC low-pass, the objects and wires the sheet's paint
+// draws, and (under a real X server, with VKT_SCREENSHOT_PATH set) whether the screenshot of the
+// frame was saved. Then it closes the frame.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,6 +37,7 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimodes.h"
+#include "schematic/design/design.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/placewire.h"
 #include "schematic/graphs/graph.h"
@@ -260,6 +263,16 @@ private:
     {
         GRAPH* graph = graphlist().empty() ? nullptr : graphlist().front();
         out << "graphs=" << graphlist().size() << '\n';
+        // What the sheet's paint draws: every object whose drawn area lies on the sheet.
+        if (CCT_ENTRY* circuit = getdesign().getcurrentcircuit()) {
+            BOX sheet;
+            circuit->getsheetbox(sheet);
+            std::vector<BASE*> drawn;
+            circuit->objects.collect(sheet, drawn);
+            out << "drawn=" << drawn.size() << '\n';
+            circuit->wires.collect(sheet, drawn);
+            out << "drawnwires=" << drawn.size() << '\n';
+        }
         if (!graph)
             return;
         out << "traces=" << graph->numtraces() << '\n';
