@@ -94,6 +94,8 @@ struct IFcircuit {
     double time = 0;
     double srcfact = 1; // source-stepping factor
     double diaggmin = 0; // conductance gmin stepping puts from every node to ground
+    // A transient lets the operating point settle: the sources keep their values at time 0.
+    bool settling = false;
     bool nonlinear = false;
     std::vector<double> rhs; // right-hand side while loading; the new iterate after a solve
     std::vector<double> solution; // the last iterate; the result once converged

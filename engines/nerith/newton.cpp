@@ -45,11 +45,9 @@ struct Unsettled {
     int32_t any = 0;
     int32_t voltage = 0;
 };
-Unsettled unsettled(const IFcircuit& ckt)
+Unsettled unsettled(const IFcircuit& ckt, const double* now, const double* before)
 {
     const Options& o = ckt.options;
-    const double* now = ckt.rhs.data();
-    const double* before = ckt.solution.data();
     const uint8_t* voltage = ckt.voltage.data();
     const int32_t size = ckt.size();
     Unsettled found;
@@ -261,6 +259,11 @@ int nonconvergence(IFcircuit& ckt)
 
 } // namespace
 
+bool agree(const IFcircuit& ckt, const std::vector<double>& now, const std::vector<double>& before)
+{
+    return unsettled(ckt, now.data(), before.data()).any == 0;
+}
+
 int order(IFcircuit& ckt)
 {
     SparseMatrix& m = ckt.matrix;
@@ -343,7 +346,7 @@ int iterate(IFcircuit& ckt, int32_t limit)
             // Stamps that do not depend on the iterate give the answer in one solution.
             settled = true;
         } else {
-            const Unsettled trouble = unsettled(ckt);
+            const Unsettled trouble = unsettled(ckt, ckt.rhs.data(), ckt.solution.data());
             if (trouble.any)
                 ckt.trouble = trouble.any;
             if (ckt.mode & MODE_INITFLOAT) {
@@ -385,7 +388,11 @@ int operatingpoint(IFcircuit& ckt, uint32_t dcmode)
         if (code == 0 || code == E_NOMEM || (code != E_ITERLIM && !ckt.nonlinear))
             return code;
     }
-    if (o.gminsteps > 0) {
+    // A node without a DC path (one that only capacitance holds) stays undetermined at the end of
+    // every stepping, which takes its conductances away at the last: only a transient gives it the
+    // charge it settles with.
+    const bool undetermined = code == E_BADMATRIX;
+    if (!undetermined && o.gminsteps > 0) {
         note(ERR_INFO, "operating point: trying gmin stepping");
         const double gmin = o.gmin > 0 ? o.gmin : Options {}.gmin;
         code = gminstepping(ckt, dcmode, ckt.diaggmin, gmin, 0);
@@ -405,17 +412,19 @@ int operatingpoint(IFcircuit& ckt, uint32_t dcmode)
         if (code == 0 || code == E_NOMEM)
             return code;
     }
-    if (o.srcsteps > 0) {
+    if (!undetermined && o.srcsteps > 0) {
         note(ERR_INFO, "operating point: trying source stepping");
         code = sourcestepping(ckt, dcmode);
         if (code == 0 || code == E_NOMEM)
             return code;
     }
-    if (code == E_ITERLIM) {
+    if (code == E_ITERLIM || undetermined) {
         // First as the reference settles a circuit, its sources at full value from the start; then
         // with them rising, where nodes that no capacitance holds would have to jump. Should both
-        // fail, the message names what the iterations before them left unsettled.
+        // fail, the message names what the iterations before them left unsettled, or the nodes
+        // without a DC path.
         const int32_t trouble = ckt.trouble;
+        const Session before = session(); // the nodes' message, should settling fail
         note(ERR_INFO, "operating point: trying a transient from zero");
         code = settle(ckt, dcmode, 0);
         if (code == E_ITERLIM) {
@@ -425,6 +434,9 @@ int operatingpoint(IFcircuit& ckt, uint32_t dcmode)
         if (code == 0 || code == E_NOMEM)
             return code;
         ckt.trouble = trouble;
+        if (undetermined && code == E_ITERLIM) {
+            return fail(before.lastCode, "%s", before.lastText.c_str());
+        }
     }
     // A singular matrix keeps the message that named its cause.
     return code == E_ITERLIM ? nonconvergence(ckt) : code;

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct IFcircuit;
 
 namespace nerith {
+
+// Every equation of two solutions within its tolerance of the other, as a Newton iteration
+// judges its iterates.
+bool agree(const IFcircuit& ckt, const std::vector<double>& now, const std::vector<double>& before);
 
 // Analyses the matrix's structure when places or cells were added since, and lets every device
 // family attach its places to the entries. 0, or E_NOMEM with fail()'s message.

@@ -68,6 +68,20 @@ struct RunState {
     std::vector<double> solutions[HistoryPoints];
 };
 
+// A node that only capacitance holds has settled where it moves within its tolerance over an output
+// step at the pace of the last step; one a current still charges has not.
+bool resting(const IFcircuit& ckt)
+{
+    const double h = ckt.integration.times[1] - ckt.integration.times[2];
+    if (!(h > 0))
+        return false;
+    const std::vector<double>& last = ckt.solutions[1];
+    std::vector<double> before = ckt.solutions[2];
+    for (std::size_t n = 0; n < before.size(); ++n)
+        before[n] = last[n] - (last[n] - before[n]) * SettleStep / h;
+    return agree(ckt, last, before);
+}
+
 } // namespace
 
 int settle(IFcircuit& ckt, uint32_t dcmode, double ramp)
@@ -80,7 +94,10 @@ int settle(IFcircuit& ckt, uint32_t dcmode, double ramp)
     ckt.proposedstep = 0;
     ckt.diaggmin = 0;
     const TranSettings settings { 0, SettleSpan, SettleStep, SettleStep, true };
+    ckt.settling = true;
     int code = Transient(ckt, settings, ramp).start();
+    ckt.settling = false;
+    const bool still = code == 0 && resting(ckt);
     run.restore(ckt);
     ckt.srcfact = 1;
     if (code == E_TIMESTEP)
@@ -88,7 +105,16 @@ int settle(IFcircuit& ckt, uint32_t dcmode, double ramp)
     if (code)
         return code;
     ckt.mode = dcmode | MODE_INITFLOAT;
-    return iterate(ckt, ckt.options.itl1);
+    const std::vector<double> settled = ckt.solution;
+    code = iterate(ckt, ckt.options.itl1);
+    if (still && (code == E_BADMATRIX || code == E_SINGULAR)) {
+        // Nodes that only capacitance holds have no DC solution: they keep the charge they settled
+        // with, as the reference keeps its settling transient's last point.
+        ckt.solution = settled;
+        clearerror();
+        return 0;
+    }
+    return code;
 }
 
 } // namespace nerith

@@ -10,7 +10,8 @@ namespace nerith {
 // source stepping failed: a transient of backward-Euler steps from the initial conditions (zero
 // elsewhere), its sources rising from 0 over `ramp` seconds (0: at full value throughout), then a
 // DC solution from where it ended. The run the operating point belongs to keeps its break points,
-// its waveforms' defaults and its history. 0, E_ITERLIM when it did not settle, or fail()'s code.
+// its waveforms' defaults and its history; nodes without a DC path keep the charge the transient
+// left them. 0, E_ITERLIM when it did not settle, or fail()'s code.
 int settle(IFcircuit& ckt, uint32_t dcmode, double ramp);
 
 } // namespace nerith

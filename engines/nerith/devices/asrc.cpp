@@ -265,11 +265,12 @@ struct Asrc {
     {
         const double* x = ckt.solution.data();
         double* rhs = ckt.rhs.data();
+        const double time = ckt.settling ? 0 : ckt.time;
         for (const Hot& h : list) {
             Instance& s = *h.source;
             const std::size_t count = s.columns.size();
             for (std::size_t k = 0; k < count; ++k)
-                s.values[k] = s.columns[k] == TimeColumn ? ckt.time : x[s.columns[k]];
+                s.values[k] = s.columns[k] == TimeColumn ? time : x[s.columns[k]];
             evaluate(s);
             stampslopes(s);
             // The part of the tangent the matrix does not hold.

@@ -251,6 +251,8 @@ void startwaveform(IFcircuit& ckt, Waveform& wave)
 
 void breakahead(IFcircuit& ckt, const Waveform& wave)
 {
+    if (ckt.settling)
+        return;
     const double next = wave.nextbreak(ckt.time);
     if (next < Never)
         addbreak(ckt, next);
@@ -262,7 +264,7 @@ double sourcevalue(const IFcircuit& ckt, const Waveform& wave, double dc, bool d
         return dc;
     if ((ckt.mode & (MODE_DCOP | MODE_DCTRANCURVE)) && dcgiven)
         return dc;
-    return wave.value(ckt.mode & MODE_TRAN ? ckt.time : 0);
+    return wave.value((ckt.mode & MODE_TRAN) && !ckt.settling ? ckt.time : 0);
 }
 
 } // namespace nerith

@@ -5,7 +5,7 @@
 // left out (or given as 0) take the run's step and stop; parameters and braced expressions;
 // parameterised subcircuits; temperature coefficients of models and multipliers of inductors and
 // controlled sources; diode sidewalls; a step that must not collapse; analyses given in a control
-// block; initial conditions without uic.
+// block; initial conditions without uic; nodes that only capacitance holds.
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +182,31 @@ TEST(OutsideCards, AnOperatingPointIsFoundByLettingTheCircuitSettle)
             EXPECT_NEAR(rows[k][v], expected[k][v], 1e-9) << "row " << k;
     }
     EXPECT_TRUE(rowat(rows, 21e-9, 1e-15)) << "the rise ends one output step after the delay";
+}
+
+// Nodes that only capacitors hold have no DC solution: the operating point is the one the circuit
+// settles at, its sources at their values at time 0 (a pulse that is high at the end of the settling
+// must not show), and the run goes on from the charge they settled with: ngspice's values, from
+// its own settling, which leaves them 0.14 mV short. A node no capacitor holds stays an error.
+TEST(OutsideCards, NodesThatOnlyCapacitanceHoldsSettleAsTheReferences)
+{
+    const Result r = rundeck(deckfile("floating_caps.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    const std::tuple<double, double, double, double> expected[] = { { 0, 4.999489, 1.142602, 0.285579 },
+        { 3.01889161e-08, -8.158532e-06, -1.409238e-4, -1.06797e-4 },
+        { 5.0125974e-08, 4.999944, 1.142705, 0.2856047 }, { 60e-9, 4.999989, 1.142715, 0.2856071 } };
+    for (const auto& [time, out, floating, top] : expected) {
+        const std::vector<double>* row = rowat(rows, time, 1e-15);
+        ASSERT_NE(row, nullptr) << time;
+        EXPECT_NEAR((*row)[1], out, 6e-4) << time;
+        EXPECT_NEAR((*row)[2], floating, 3e-4) << time;
+        EXPECT_NEAR((*row)[3], top, 3e-4) << time;
+    }
+    const Result fed = rundeck("fed\nvdd vdd 0 5\nd1 vdd a dm\nr1 a 0 1k\ni1 0 fed 1m\nc1 fed a 1p\n"
+                               ".model dm d is=1e-14\n.op\n.end\n");
+    EXPECT_EQ(fed.status, 1);
+    EXPECT_NE(fed.err.find("node fed has no DC path to ground"), std::string::npos) << fed.err;
 }
 
 TEST(OutsideCards, SourcesTakeTheReferencesDefaults)
