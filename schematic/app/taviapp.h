@@ -132,6 +132,8 @@ public:
     // selection answers through oneditsel.
     int oneditcmd(unsigned short id) override;
     int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
+    // Whether the tagged objects let the command run, asked with its command context.
+    int taggedallow(unsigned short id);
     // A wire (a bus) drawn from the cursor; whether one was placed.
     int startwire(int bus);
     // The sheet of the object's child shown; whether the sheet changed.

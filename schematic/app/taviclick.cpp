@@ -83,6 +83,12 @@ int TAVIAPP::oneditcmd(unsigned short id)
     return runcontextchain(host, id);
 }
 
+int TAVIAPP::taggedallow(unsigned short id)
+{
+    TAVICONTEXTHOST host(*this);
+    return taggedobjectsallow(host, id);
+}
+
 int TAVIAPP::oneditsel(EDITCMDINFO& info, SELECTION* selection)
 {
     return selection ? selectioncmd(info, *selection) : 0;

@@ -3,12 +3,14 @@
 
 #include <vector>
 
+#include "framework/appln/applnprocess.h"
 #include "framework/bars/modebar.h"
 #include "framework/bars/toolbar.h"
 #include "framework/context/applncontext.h"
 #include "framework/documents/applnproject.h"
 #include "framework/libraries/libselector.h"
 #include "platform/tirsk/reporting.h"
+#include "shell/project/ivktproject.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
@@ -24,9 +26,13 @@ int TAVIAPP::editor_docommand(unsigned short id)
         oneditcmd(id);
         return 1;
     }
-    // The program's indexed commands go to its interface 2, which it does not offer yet.
-    if (id >= CMD_INDEXEDFIRST && id <= CMD_INDEXEDLAST)
+    // The program's numbered commands go to its project (interface 2), which chooses a board.
+    if (id >= CMD_INDEXEDFIRST && id <= CMD_INDEXEDLAST) {
+        IMODULE* project = getprocess() ? getprocess()->getmoduleinterface(nullptr, IID_VKTPROJECT) : nullptr;
+        if (project)
+            static_cast<IVKTPROJECT*>(project)->chooseboard(id - CMD_INDEXEDFIRST);
         return 1;
+    }
     if (id >= CMD_ROOTSHEETFIRST && id <= CMD_ROOTSHEETLAST) {
         dsn_rootsheet(id - CMD_ROOTSHEETFIRST);
         return 1;
@@ -84,11 +90,12 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
     case CMD_BLOCKROTATE:
     case CMD_CUT:
     case CMD_CLEARSELECTION:
-    // The tagged objects decide these further once they answer for their command context.
+        state->enabled = tags.isvalid();
+        break;
     case CMD_MAKEDEVICE:
     case CMD_MAKESYMBOL:
     case CMD_PACKAGINGTOOL:
-        state->enabled = tags.isvalid();
+        state->enabled = tags.isvalid() && taggedallow(id);
         break;
     case CMD_ROTATEANTICLOCKWISE:
     case CMD_ROTATECLOCKWISE:

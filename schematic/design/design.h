@@ -41,6 +41,13 @@ struct NAMEDOBJECT {
     int tagged;
 };
 
+// A named object of the grid-reference report: where its body's centre lies in the grid of its
+// sheet's frame, the bands counted from 0 (-1 outside the grid).
+struct REPORTITEM : NAMEDOBJECT {
+    int row = -1;
+    int column = -1;
+};
+
 // The sheet of a new design: 10 by 7 inches, centred on the origin (2,540,000 units to the inch).
 constexpr int32_t DEFAULTSHEETWIDTH = 25400000;
 constexpr int32_t DEFAULTSHEETHEIGHT = 17780000;
@@ -152,6 +159,10 @@ public:
     void assignobjects(PROPTOOL& tool, int allsheets, int all);
     // The named objects of the current board's sheets (with includeempty those with empty names).
     void collectnamedobjects(std::vector<NAMEDOBJECT>& list, int includeempty);
+    // The same walk for the grid-reference report: on each sheet whose frame carries grid markers
+    // (else the master sheet's does) every object named by "REF", or by a "NET" holding ':', with
+    // its row and column. Whether any sheet had a grid.
+    int collectreportitems(std::vector<REPORTITEM>& list);
 
     // The current state.
     SHEET* getcurrentsheet() const { return cursheet; }
@@ -190,6 +201,8 @@ private:
     CCT_ENTRY* circuitof(SHEET* sheet);
     // Every circuit reached by a walk of the whole design gets its in-use mark.
     void markcircuits();
+    // The record of a named object of the sheet.
+    NAMEDOBJECT namedobject(SHEET* sheet, OBJECT* object, const char* name) const;
     // Replaces a library entry on every sheet.
     template <class ITEM> void replaceeverywhere(RLIB_BASE& library, ITEM* old, ITEM* now);
 

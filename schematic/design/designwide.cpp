@@ -1,14 +1,16 @@
 // Operations over every sheet of the design: replacing a library device or symbol everywhere,
 // purging the library of what no object uses, collecting what is used, clearing tags, applying the
-// property tool, annotating, and listing named objects. Each leaves the sheet current on entry
-// current again.
+// property tool, annotating, and listing named objects (also with their grid references). Each
+// leaves the sheet current on entry current again.
 
 #include <cstring>
+#include <string>
 
 #include "core/text/strutil.h"
 #include "platform/hulvane/cdbrecords.h"
 #include "platform/kelmar/proptool.h"
 #include "schematic/design/design.h"
+#include "schematic/design/gridref.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/object.h"
 
@@ -18,6 +20,11 @@ namespace {
 bool bracketed(const char* name)
 {
     return name && name[0] == '[';
+}
+
+std::string clipped(const char* text)
+{
+    return std::string(text ? text : "").substr(0, NAMEDOBJECTTEXTMAX);
 }
 
 } // namespace
@@ -187,11 +194,52 @@ void DESIGN::collectnamedobjects(std::vector<NAMEDOBJECT>& list, int includeempt
                     break;
             if (!name || (!*name && !includeempty))
                 continue;
-            const char* value = object->getprop("VAL");
-            list.push_back({ sheet, cdb->getelement(object->getelementid()), object,
-                std::string(name).substr(0, NAMEDOBJECTTEXTMAX), std::string(value ? value : "").substr(0, NAMEDOBJECTTEXTMAX),
-                object->istagged() });
+            list.push_back(namedobject(sheet, object, name));
         }
     }
     selectsheet(remembered);
+}
+
+NAMEDOBJECT DESIGN::namedobject(SHEET* sheet, OBJECT* object, const char* name) const
+{
+    return { sheet, cdb->getelement(object->getelementid()), object, clipped(name), clipped(object->getprop("VAL")),
+        object->istagged() };
+}
+
+int DESIGN::collectreportitems(std::vector<REPORTITEM>& list)
+{
+    SHEET* remembered = cursheet;
+    // The frame usually stands on the master sheet, behind every sheet of its size.
+    GRIDREFTABLE background;
+    selectsheet(mastersheet);
+    if (curcircuit)
+        background.build(curcircuit->objects);
+    int accepted = 0;
+    CDBWALKQ queue;
+    for (SHEET* sheet = cdb->walkfirstsheet(queue, 0, 1, cdb->getroot()); sheet; sheet = cdb->walknextsheet(queue)) {
+        selectsheet(sheet);
+        GRIDREFTABLE own;
+        own.build(curcircuit->objects);
+        const GRIDREFTABLE& grid = own.isusable() ? own : background;
+        if (!grid.isusable())
+            continue;
+        accepted = 1;
+        for (BASE* item = curcircuit->objects.first(); item; item = item->getnext()) {
+            auto* object = dynamic_cast<OBJECT*>(item);
+            if (!object)
+                continue;
+            const char* name = object->getprop("REF");
+            if (!name) {
+                name = object->getprop("NET");
+                if (name && !std::strchr(name, ':'))
+                    name = nullptr;
+            }
+            if (!name || !*name)
+                continue;
+            const POINT centre = object->getarea(static_cast<AREACODES>(AREA_BODY)).centre();
+            list.push_back({ namedobject(sheet, object, name), grid.row(centre.y), grid.column(centre.x) });
+        }
+    }
+    selectsheet(remembered);
+    return accepted;
 }

@@ -91,7 +91,7 @@ int blockrotate(BLOCKHOST& host, int angle, int mirror, int snappivot);
 int blockalign(BLOCKHOST& host, int mode, int reference);
 
 // The project clips of the block's objects move with them; a clip only partly moved loses its
-// area. 1 when every clip moved whole.
+// area. 1 when no clip moved whole (none in the block, or each only in part).
 int movesnippets(SELECTION& block, POINT offset);
 // Asks before objects of project clips are deleted; the clips then leave the design database.
 // 0 when the user declined.

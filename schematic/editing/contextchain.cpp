@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "framework/editor/dragloops.h"
+#include "framework/context/interfaces.h"
 #include "framework/editor/editstatus.h"
 #include "framework/input/contextmenuloop.h"
 #include "framework/input/shapeloops.h"
@@ -52,6 +53,38 @@ void selectbox(CONTEXTHOST& host, const BOX& box)
     host.geteditstatus().nextctxobject = &tags;
 }
 
+} // namespace
+
+void getcommandcontext(CONTEXTHOST& host, EDITCMDINFO& info, unsigned short command)
+{
+    const APPLNEDITSTATUS& status = host.geteditstatus();
+    info.command = command;
+    info.mode = host.getmode();
+    info.tolerance = status.hitdistance > 0 ? status.hitdistance : DEFAULTTOLERANCE;
+    info.proptool = host.getproptool();
+    info.assigning = info.proptool != nullptr;
+    info.ctrl = host.isctrldown();
+    info.leftheld = host.isleftdown();
+    info.simulating = host.issimulating();
+    info.realtime = host.isrealtime();
+    info.services = host.getservices();
+}
+
+int taggedobjectsallow(CONTEXTHOST& host, unsigned short id)
+{
+    EDITCMDINFO info;
+    getcommandcontext(host, info, id);
+    for (OBJECTLIST* list : { getobjectlist(), getwirelist() })
+        for (BASE* item = list ? list->first() : nullptr; item; item = item->getnext()) {
+            UISTATE state { 1, 0 };
+            if (item->istagged() && item->uistate(id, info, state) && !state.enabled)
+                return 0;
+        }
+    return 1;
+}
+
+namespace {
+
 class CHAIN {
 public:
     CHAIN(CONTEXTHOST& host, unsigned short command)
@@ -59,19 +92,10 @@ public:
         , view(host.getview())
         , status(host.geteditstatus())
     {
-        info.command = command;
-        info.mode = host.getmode();
+        getcommandcontext(host, info, command);
         info.pointer = view->getpointerpos();
         info.cursor = view->getcursorpos();
         info.clickpoint = info.cursor;
-        info.tolerance = status.hitdistance > 0 ? status.hitdistance : DEFAULTTOLERANCE;
-        info.proptool = host.getproptool();
-        info.assigning = info.proptool != nullptr;
-        info.ctrl = host.isctrldown();
-        info.leftheld = host.isleftdown();
-        info.simulating = host.issimulating();
-        info.realtime = host.isrealtime();
-        info.services = host.getservices();
         if (!status.tags.isvalid())
             status.tags.reset();
         OBJECTLIST* objects = getobjectlist();

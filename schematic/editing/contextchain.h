@@ -119,6 +119,12 @@ protected:
     ~CONTEXTHOST() = default;
 };
 
+// The record an object command hands the objects: the command, the mode, the hit distance, the
+// armed assignment tool, the keys and buttons held, the simulation's state, the services.
+void getcommandcontext(CONTEXTHOST& host, EDITCMDINFO& info, unsigned short command);
+// Whether every tagged object and wire lets the command run (none decides against it).
+int taggedobjectsallow(CONTEXTHOST& host, unsigned short id);
+
 // Runs the chain from the command (bits 0-11: 378 to 447; bits 12-15 a menu sub-item); 1 when a
 // step changed something.
 int runcontextchain(CONTEXTHOST& host, unsigned short command);

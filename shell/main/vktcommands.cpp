@@ -200,8 +200,7 @@ int VKTPROCESS::docommand(unsigned short id)
         project.selectvariant(argument ? static_cast<char>('A' + argument - 1) : 'b');
         break;
     case CMD_BOARD:
-        if (project.selectboardindex(argument))
-            project.reloadboards();
+        project.chooseboard(argument);
         break;
     default:
         break;

@@ -101,6 +101,10 @@ public:
     virtual KEYTRANSLATOR* getkeytranslator() = 0;
     virtual HINSTANCE getmoduleinstance() = 0;
 
+    // The module windows' numbered commands (0 to 9): the board of that index made current, the
+    // board selectors and the open layout following; 0 when there is no such board or it was current.
+    virtual int chooseboard(int index) = 0;
+
 protected:
     ~IVKTPROJECT() = default;
 };

@@ -70,6 +70,14 @@ int VKTPROJECT::selectboardindex(int index)
     return 1;
 }
 
+int VKTPROJECT::chooseboard(int index)
+{
+    if (!selectboardindex(index))
+        return 0;
+    reloadboards();
+    return 1;
+}
+
 const char* VKTPROJECT::setlayoutfile(const BOARD* board)
 {
     const int index = board ? boardindex(*cdb, board->id) : -1;
@@ -143,10 +151,7 @@ int VKTPROJECT::createboard(int withwizard)
 COMBOBAR* VKTPROJECT::createboardselector(APPLNWINDOW* window)
 {
     if (!boardselectors.chosen)
-        boardselectors.chosen = [this](int index) {
-            if (selectboardindex(index))
-                reloadboards();
-        };
+        boardselectors.chosen = [this](int index) { chooseboard(index); };
     STRINGLIST names;
     getboardnames(names);
     return createselector(window, boardcommand, boardselectors, names, currentboardindex(), ismultiboard());

@@ -165,6 +165,8 @@ public:
     int selectboardindex(int index);
     // The selectors show the boards, and the open layout follows the current board.
     void reloadboards();
+    // The board of the index made current with the selectors and the open layout following.
+    int chooseboard(int index) override;
     // The board made current for the layout entry; its entry name.
     const char* setlayoutfile(const BOARD* board);
     // Names and sets up a new board; 1 when the user accepted it. Set by the program (its wizard);

@@ -12,21 +12,29 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/containers/dpkb.h"
 #include "core/files/littleendian.h"
 #include "framework/input/tests/inputtest.h"
 #include "platform/kelmar/primitives.h"
+#include "platform/kelmar/symbol.h"
+#include "platform/lunder/mlib.h"
+#include "platform/lunder/tests/libtest.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/design/designclip.h"
+#include "schematic/design/libraries.h"
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/styletables.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -208,6 +216,43 @@ TEST_F(TaviBlocks, UpdatingADeviceTheLibrariesLostChangesNothingAndAsksFirst)
         EXPECT_EQ(part->getdevice(), loaded);
         EXPECT_EQ(tavi.getdevices()["RES"], loaded);
         EXPECT_EQ(window.messages.size(), 1u) << "quiet";
+    });
+}
+
+TEST_F(TaviBlocks, UpdatingADeviceTakesTheLibrarysVersionForEveryInstance)
+{
+    // The library's RES is wider than the one the design loaded.
+    DEVICE* newer = placetest::makedevice(symbols, "RES", 8 * G, 2 * G);
+    DPKB block(64, DPKB_WORD32);
+    ASSERT_TRUE(newer->pack(block));
+    delete newer;
+    const auto length = static_cast<uint32_t>(block.putptr - block.base);
+    std::memcpy(block.base, &length, 4);
+    const std::filesystem::path folder = vkt::test::makeTempSubfolder("updatedevice");
+    writelibrary(folder / "PARTS.LIB", "DEVICE LIBRARY",
+        { { "RES", 1717200000, std::vector<uint8_t>(block.base, block.putptr) } });
+    const std::string cache = (folder / "cache").string();
+    std::filesystem::create_directories(cache);
+
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        // In place of the libraries the module opened on its folders.
+        ASSERT_EQ(devicelibraries().openidx(folder.string().c_str(), cache.c_str(), "*.LIB", "DEVICE LIBRARY"), 1);
+        // The pin symbols the library's entry is drawn with.
+        for (const char* pin : { "PIN900", "PIN2700" })
+            getdesign().symbols->add(symbols.get(pin)->clone());
+        COMPONENT* part = draw(tavi);
+        auto* second = new COMPONENT(CTS(POINT(10 * G, 0)), part->getdevice(), 0);
+        getobjectlist()->add(second, 1);
+        const int narrow = part->getarea(AREACODES(AREA_BODY)).width();
+        tavi.geteditstatus().modified = 0;
+
+        EXPECT_EQ(tavi.updatedevice("RES", 1), 1);
+        DEVICE* now = part->getdevice();
+        EXPECT_EQ(tavi.getdevices()["RES"], now);
+        EXPECT_EQ(second->getdevice(), now);
+        EXPECT_EQ(part->getarea(AREACODES(AREA_BODY)).width(), narrow + 4 * G) << "drawn as the library's";
+        EXPECT_TRUE(window.messages.empty()) << "quiet";
     });
 }
 

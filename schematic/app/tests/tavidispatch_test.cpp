@@ -3,16 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "framework/documents/applnproject.h"
+#include "platform/kelmar/primitives.h"
 #include "platform/win/messagebox.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
+#include "schematic/editing/tests/placefixture.h"
+#include "schematic/objects/component.h"
+#include "schematic/objects/dot.h"
+#include "schematic/objects/graphic.h"
+#include "schematic/objects/objectlist.h"
+#include "schematic/objects/styletables.h"
+#include "shell/project/ivktproject.h"
 
 namespace {
 
@@ -174,6 +183,131 @@ TEST(TaviCommands, CommandsOnTaggedObjectsNeedTagsAndUndoNeedsAFrame)
         tavi.editor_getuistate(EDITCMD_REDRAW, &state);
         EXPECT_NE(state.enabled, 0);
         EXPECT_EQ(state.checked, 0);
+    });
+}
+
+TEST(TaviCommands, TheTaggedObjectsDecideWhichLibraryToolsTheyOffer)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        constexpr int G = 254000;
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        auto* part = new COMPONENT(CTS(POINT(0, 0)), static_cast<DEVICE*>(tavi.getdevices()["RES"]), 0);
+        auto* drawing = new GRAPHIC(new PR_BOX(BOX(10 * G, 0, 12 * G, 2 * G), *graphicstyles().get(0)));
+        auto* dot = new DOT(POINT(20 * G, 0));
+        for (BASE* item : std::initializer_list<BASE*> { part, drawing, dot })
+            getobjectlist()->add(item, 1);
+        enum { DEVICE = 1, SYMBOL = 2, PACKAGING = 4 };
+        const struct {
+            std::vector<BASE*> tagged;
+            int offered;
+        } table[] = {
+            { { drawing }, DEVICE | SYMBOL }, // drawings make a device or a symbol
+            { { part }, DEVICE | PACKAGING }, // a component is no symbol's drawing
+            { { part, drawing }, DEVICE },
+            { { dot }, 0 },
+            { { part, drawing, dot }, 0 }, // one object against is enough
+        };
+        for (const auto& row : table) {
+            for (BASE* item : row.tagged)
+                item->tag();
+            tavi.geteditstatus().tags.setarea(BOX(-2 * G, -2 * G, 22 * G, 2 * G));
+            const struct {
+                unsigned short id;
+                int bit;
+            } commands[] = { { CMD_MAKEDEVICE, DEVICE }, { CMD_MAKESYMBOL, SYMBOL }, { CMD_PACKAGINGTOOL, PACKAGING } };
+            for (const auto& command : commands) {
+                UISTATE state {};
+                tavi.editor_getuistate(command.id, &state);
+                EXPECT_EQ(state.enabled != 0, (row.offered & command.bit) != 0)
+                    << "id " << command.id << " with " << row.tagged.size() << " tagged";
+            }
+            tavi.cleartags();
+        }
+    });
+}
+
+// The program's project as the module reaches it; only the board choice answers.
+class BOARDCHOICE final : public IVKTPROJECT {
+public:
+    virtual ~BOARDCHOICE() = default;
+    IMODULE* queryinterface(unsigned) override { return nullptr; }
+    void init() override { }
+    void touch(int) override { }
+    int load(const char*) override { return 0; }
+    int save(const char*) override { return 0; }
+    int importdesign(const char*) override { return 0; }
+    int importlayout(const char*) override { return 0; }
+    int importfirmware(const char*) override { return 0; }
+    void setdirty(int) override { }
+    void onmodified(APPLNDOCUMENT*) override { }
+    void onrestore(UNDOFRAME*) override { }
+    int getsnippetthumb(const char*, QImage&) override { return 0; }
+    int importsnippet(const char*, IDOCSERVER*, SHEET*) override { return 0; }
+    int exportsnippet(const char*, IDOCSERVER*, SHEET*) override { return 0; }
+    int deletesnippet(SNIPPET*) override { return 0; }
+    int getproperty(const char*, QString&) override { return 0; }
+    const char* getproperty(const char*) override { return nullptr; }
+    void setproperty(const char*, const QString&) override { }
+    void setproperty(const char*, const char*) override { }
+    int getscript(const char*, QString&) override { return 0; }
+    const char* getscript(const char*) override { return nullptr; }
+    void setscript(const char*, const QString&) override { }
+    void setscript(const char*, const char*) override { }
+    COMBOBAR* createvariantselector(APPLNWINDOW*) override { return nullptr; }
+    int hasvariants() override { return 0; }
+    char currentvariant() override { return 'b'; }
+    void selectvariant(char) override { }
+    void getvariants(QStringList&) override { }
+    void getvariants(STRINGLIST&) override { }
+    void setvariants(const QStringList&) override { }
+    COMBOBAR* createboardselector(APPLNWINDOW*) override { return nullptr; }
+    unsigned long currentboard() override { return 0; }
+    int ismultiboard() override { return 1; }
+    int createboard(int) override { return 0; }
+    int selectboard(unsigned long) override { return 0; }
+    XML::ELEMENT& getxmlroot() override { std::abort(); }
+    const char* getcwd() override { return ""; }
+    IMODULE* getnetlistmaster() override { return nullptr; }
+    QObject* getbroadcaster() override { return nullptr; }
+    APPLNWINDOW* opendesign(int) override { return nullptr; }
+    APPLNWINDOW* openlayout(int) override { return nullptr; }
+    int buildfirmware() override { return 1; }
+    int hasflowchart() override { return 0; }
+    const char* getapplnname() override { return ""; }
+    const char* getapplntitle() override { return ""; }
+    MODULECONTEXT* getapplncontext() override { return nullptr; }
+    CMDINFOTABLE* getcmdinfotable() override { return nullptr; }
+    KEYTRANSLATOR* getkeytranslator() override { return nullptr; }
+    HINSTANCE getmoduleinstance() override { return nullptr; }
+    int chooseboard(int index) override
+    {
+        chosen.push_back(index);
+        return 1;
+    }
+    std::vector<int> chosen;
+};
+
+class PROJECTPROCESS : public appltest::TESTPROCESS {
+public:
+    IMODULE* getmoduleinterface(const char* name, unsigned id) override
+    {
+        if (!name && id == IID_VKTPROJECT)
+            return &project;
+        return TESTPROCESS::getmoduleinterface(name, id);
+    }
+    BOARDCHOICE project;
+};
+
+TEST(TaviCommands, TheNumberedCommandsChooseTheProjectsBoardByIndex)
+{
+    PROJECTPROCESS process;
+    withtavi<PROJECTPROCESS>(process, [](PROJECTPROCESS& host, TAVIAPP& tavi) {
+        for (int index : { 0, 4, 9 })
+            EXPECT_EQ(tavi.editor_docommand(static_cast<unsigned short>(CMD_INDEXEDFIRST + index)), 1);
+        EXPECT_EQ(host.project.chosen, (std::vector<int> { 0, 4, 9 }));
+        tavi.editor_docommand(CMD_INDEXEDLAST + 1);
+        EXPECT_EQ(host.project.chosen.size(), 3U) << "458 is no board's";
     });
 }
 

@@ -1,17 +1,26 @@
-// Operations over the whole design: a device replaced on the sheets of every board, the library
-// purged of what no object uses with objects off their sheet deleted, the named styles purged, and
-// free room found on a sheet.
+// Operations over the whole design: a device or symbol replaced on the sheets of every board, the
+// library purged of what no object uses with objects off their sheet deleted, the named styles
+// purged, the property tool applied, annotation, the named objects listed with their grid
+// references, and free room found on a sheet.
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/hulvane/cdbrecords.h"
+#include "platform/kelmar/primitives.h"
+#include "platform/kelmar/proptool.h"
+#include "platform/kelmar/symbol.h"
 #include "schematic/design/design.h"
 #include "schematic/design/freespace.h"
+#include "schematic/design/gridref.h"
 #include "schematic/design/tests/testparts.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
+#include "schematic/objects/graphic.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/tests/devicefixture.h"
 
@@ -35,11 +44,25 @@ protected:
         design->devices->add(made);
         return made;
     }
-    COMPONENT* place(DEVICE* from, POINT at)
+    COMPONENT* place(DEVICE* from, POINT at, const char* reference = nullptr)
     {
         auto* component = new COMPONENT(CTS(at), from, 0);
+        if (reference)
+            component->getref().settext(reference);
         getobjectlist()->add(component, 1);
         return component;
+    }
+    // A symbol the test keeps for as long as the design may draw it.
+    SYMBOL* symbol(const char* name)
+    {
+        kept.push_back(std::make_unique<SYMBOL>(name));
+        return kept.back().get();
+    }
+    GRAPHIC* drawn(SYMBOL* what, const CTS& at = CTS())
+    {
+        auto* graphic = new GRAPHIC(new PR_SYM(at, what, library.style));
+        getobjectlist()->add(graphic, 1);
+        return graphic;
     }
     std::vector<std::string> loaded()
     {
@@ -50,8 +73,14 @@ protected:
     }
 
     schematictest::SYMBOLFIXTURE library;
+    std::vector<std::unique_ptr<SYMBOL>> kept;
     DESIGN* design = nullptr;
 };
+
+SYMBOL* instanceof(const PRIMITIVE* primitive)
+{
+    return primitive && primitive->kind() == PK_SYMBOL ? static_cast<const PR_SYM*>(primitive)->getsymbol() : nullptr;
+}
 
 TEST_F(DesignWide, ReplacingADeviceReachesTheSheetsOfEveryBoardAndLeavesTheCurrentSheet)
 {
@@ -74,6 +103,243 @@ TEST_F(DesignWide, ReplacingADeviceReachesTheSheetsOfEveryBoardAndLeavesTheCurre
     EXPECT_EQ(second->getdevice(), now);
     EXPECT_EQ((*design->devices)["RES"], now);
     delete old; // the caller's once replaced
+}
+
+TEST_F(DesignWide, ReplacingASymbolReachesDrawingsOnEverySheetAndDevicesButNotScriptEntries)
+{
+    SYMBOL* old = new SYMBOL("LOGO");
+    old->add(new PR_BOX(BOX(0, 0, 254000, 254000), library.style));
+    design->symbols->add(old);
+    std::unique_ptr<SYMBOL> replaced(old); // the caller's once replaced
+    GRAPHIC* first = drawn(old);
+    SHEET* firstsheet = design->getcurrentsheet();
+    design->addrootsheet();
+    GRAPHIC* second = drawn(old);
+    design->selectsheet(firstsheet);
+    // Devices whose drawing holds the logo.
+    PR_SYM logo(CTS(), old, library.style);
+    DPA graphics;
+    graphics.add(&logo);
+    GDPA<PIN> nopins;
+    auto* amplifier = new DEVICE("AMP", POINT(0, 0), graphics, nopins, {}, "");
+    auto* script = new DEVICE("[AMP]", POINT(0, 0), graphics, nopins, {}, "");
+    design->devices->add(amplifier);
+    design->devices->add(script);
+    SYMBOL* now = old->clone(); // the library's newer version
+
+    design->replacesymbol(old, now);
+
+    EXPECT_EQ(design->getcurrentsheet(), firstsheet);
+    EXPECT_EQ(instanceof(first->getprimitive()), now);
+    EXPECT_EQ(instanceof(amplifier->getsymbol()->getprimitives()[0]), now);
+    EXPECT_EQ(instanceof(script->getsymbol()->getprimitives()[0]), old) << "a script entry draws no symbols";
+    EXPECT_EQ((*design->symbols)["LOGO"], now);
+    design->selectsheet(design->getrootsheets().back());
+    EXPECT_EQ(instanceof(second->getprimitive()), now);
+}
+
+TEST_F(DesignWide, TheToolReachesTheCurrentSheetOrEverySheetAndOnlyTheTaggedUnlessAll)
+{
+    DEVICE* resistor = device("RES");
+    COMPONENT* parts[4];
+    parts[0] = place(resistor, POINT(0, 0));
+    parts[1] = place(resistor, POINT(INCH, 0));
+    SHEET* firstsheet = design->getcurrentsheet();
+    design->addrootsheet();
+    parts[2] = place(resistor, POINT(0, 0));
+    parts[3] = place(resistor, POINT(INCH, 0));
+    design->setmastersheet(1);
+    COMPONENT* background = place(resistor, POINT(0, 0));
+    design->selectsheet(firstsheet);
+    parts[0]->tag();
+    parts[2]->tag();
+    const struct {
+        int allsheets;
+        int all;
+        std::vector<bool> reached;
+    } cases[] = {
+        { 0, 1, { true, true, false, false } },
+        { 0, 0, { true, false, false, false } },
+        { 1, 0, { true, false, true, false } },
+        { 1, 1, { true, true, true, true } },
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        const std::string value = "V" + std::to_string(++round);
+        PROPTOOL tool;
+        ASSERT_TRUE(tool.define(("VAL=" + value).c_str(), PA_SET));
+        design->assignobjects(tool, c.allsheets, c.all);
+        EXPECT_EQ(design->getcurrentsheet(), firstsheet);
+        for (int i = 0; i < 4; ++i) {
+            const char* got = parts[i]->getprop("VAL");
+            EXPECT_EQ(got && got == value, c.reached[i]) << "part " << i << ", sheets " << c.allsheets << ", all " << c.all;
+        }
+        const char* behind = background->getprop("VAL");
+        EXPECT_FALSE(behind && behind == value) << "the master sheet is no sheet of the design's";
+    }
+}
+
+TEST_F(DesignWide, AnnotatingTheSheetLeavesTheOtherSheetsAndTheBoardReachesThemAll)
+{
+    DEVICE* resistor = schematictest::makedevice(library, "RES", { { "PIN900", "A", "1", POINT(0, 254000) } }, "*DEVICE\nPREFIX=R\n");
+    design->devices->add(resistor);
+    COMPONENT* first = place(resistor, POINT(0, 0), "R?");
+    COMPONENT* second = place(resistor, POINT(INCH, 0), "R?");
+    SHEET* firstsheet = design->getcurrentsheet();
+    design->addrootsheet();
+    COMPONENT* other = place(resistor, POINT(0, 0), "R?");
+    SHEET* othersheet = design->getcurrentsheet();
+    design->selectsheet(firstsheet);
+
+    design->annotate(2, 0, 5);
+    EXPECT_EQ(std::string(first->getref().gettext()) + " " + second->getref().gettext(), "R5 R6");
+    EXPECT_STREQ(other->getref().gettext(), "R?") << "another sheet";
+    EXPECT_EQ(firstsheet->anninit, 1) << "a root sheet keeps no count of its own";
+
+    design->annotate(0, 0, 10);
+    EXPECT_EQ(design->getcurrentsheet(), firstsheet);
+    EXPECT_EQ(std::string(first->getref().gettext()) + " " + second->getref().gettext(), "R10 R11");
+    // The database numbered it; the part takes its number when its sheet is entered.
+    design->selectsheet(othersheet);
+    EXPECT_STREQ(other->getref().gettext(), "R12");
+
+    design->setmastersheet(1);
+    design->annotate(2, 0, 7);
+    EXPECT_EQ(design->getmastersheet()->anninit, 7) << "the master sheet keeps its start";
+}
+
+// An object whose properties the test gives.
+class NAMED : public NOTE {
+public:
+    NAMED(std::map<std::string, std::string> properties, POINT at)
+        : NOTE(0, {}, at)
+        , properties(std::move(properties))
+    {
+    }
+    const char* getprop(const char* name) override
+    {
+        const auto at = properties.find(name);
+        return at == properties.end() ? nullptr : at->second.c_str();
+    }
+    std::map<std::string, std::string> properties;
+};
+
+NAMED* named(std::map<std::string, std::string> properties, POINT at = {})
+{
+    auto* object = new NAMED(std::move(properties), at);
+    getobjectlist()->add(object, 1);
+    return object;
+}
+
+TEST_F(DesignWide, NamedObjectsOfTheBoardsSheetsAreListedByTheirFirstName)
+{
+    const std::string longname(60, 'N');
+    named({ { "REF", "U1" }, { "NAME", "ignored" }, { "VAL", "7400" } })->tag();
+    named({ { "NET", longname } });
+    named({ { "PROBENAME", "" } });
+    named({ { "VAL", "nameless" } });
+    SHEET* firstsheet = design->getcurrentsheet();
+    design->addrootsheet();
+    named({ { "NAME", "TITLE" } });
+    SHEET* secondsheet = design->getcurrentsheet();
+    design->getcdb()->addboard();
+    design->addrootsheet();
+    named({ { "REF", "OTHERBOARD" } });
+    design->selectsheet(firstsheet);
+    design->selectrootof(firstsheet); // the first board current again
+
+    std::vector<NAMEDOBJECT> list;
+    design->collectnamedobjects(list, 0);
+    ASSERT_EQ(list.size(), 3U);
+    EXPECT_EQ(list[0].name, "U1");
+    EXPECT_EQ(list[0].value, "7400");
+    EXPECT_TRUE(list[0].tagged);
+    EXPECT_EQ(list[0].sheet, firstsheet);
+    EXPECT_EQ(list[1].name, std::string(50, 'N')) << "names are cut at 50 characters";
+    EXPECT_FALSE(list[1].tagged);
+    EXPECT_EQ(list[2].name, "TITLE");
+    EXPECT_EQ(list[2].sheet, secondsheet);
+    EXPECT_EQ(design->getcurrentsheet(), firstsheet);
+
+    list.clear();
+    design->collectnamedobjects(list, 1);
+    EXPECT_EQ(list.size(), 4U) << "the empty probe name too";
+}
+
+TEST(GridReferences, MarkersBoundColumnsAndRowsOnceEachAndBandsHoldTheirEdges)
+{
+    GRIDREFTABLE grid;
+    for (const CTS& marker : { CTS(POINT(-100, 7), 0), CTS(POINT(100, 7), 1800), CTS(POINT(0, 7), -1800),
+             CTS(POINT(0, 9), 0), CTS(POINT(3, 50), 900), CTS(POINT(4, 50), 2700), CTS(POINT(9, 9), 450) })
+        grid.addmarker(marker);
+    EXPECT_EQ(grid.isusable(), 0) << "markers at 90 and 270 degrees on one y bound one row";
+    grid.addmarker(CTS(POINT(5, -50), -900));
+    ASSERT_EQ(grid.isusable(), 1);
+    const struct {
+        int32_t at;
+        int column;
+        int row;
+    } cases[] = {
+        { -101, -1, -1 }, { -100, 0, -1 }, { -50, 0, 0 }, { 0, 0, 0 }, { 1, 1, 0 }, { 50, 1, 0 }, { 100, 1, -1 },
+        { 101, -1, -1 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(grid.column(c.at), c.column) << "x " << c.at;
+        EXPECT_EQ(grid.row(c.at), c.row) << "y " << c.at;
+    }
+}
+
+TEST_F(DesignWide, ReportItemsTakeTheGridOfTheirSheetElseTheMasterSheetsFrame)
+{
+    std::vector<REPORTITEM> none;
+    EXPECT_EQ(design->collectreportitems(none), 0) << "no grid markers";
+    EXPECT_TRUE(none.empty());
+
+    // The master sheet's frame: a symbol with columns at -4, 0, 4 inches and rows at 2, -2 inches
+    // of its own origin, drawn an inch to the right.
+    SYMBOL* marker = symbol(GRIDMARKER);
+    SYMBOL* frame = symbol("FRAME");
+    for (const CTS& at : { CTS(POINT(-4 * INCH, 0)), CTS(POINT(0, 0), 1800), CTS(POINT(4 * INCH, 0)),
+             CTS(POINT(0, 2 * INCH), 900), CTS(POINT(0, -2 * INCH), 2700) })
+        frame->add(new PR_SYM(at, marker, library.style));
+    SHEET* firstsheet = design->getcurrentsheet();
+    named({ { "REF", "R1" } }, POINT(-INCH, 0)); // column 0 of the shifted frame
+    named({ { "REF", "R2" } }, POINT(2 * INCH, INCH)); // column 1
+    named({ { "NET", "BUS:D0" } }, POINT(0, -INCH));
+    named({ { "NET", "PLAIN" } }, POINT(0, 0)); // a net name without ':' names nothing here
+    named({ { "REF", "FAR" } }, POINT(10 * INCH, 3 * INCH));
+    // The second sheet draws its own grid: a column boundary either side, rows at 1 and 0 inches.
+    design->addrootsheet();
+    SHEET* secondsheet = design->getcurrentsheet();
+    for (const CTS& at : { CTS(POINT(-INCH, 0)), CTS(POINT(INCH, 0)), CTS(POINT(0, INCH), 900), CTS(POINT(0, 0), 900) })
+        drawn(marker, at);
+    named({ { "REF", "C1" } }, POINT(0, INCH / 2));
+    design->setmastersheet(1);
+    drawn(frame, CTS(POINT(INCH, 0)));
+    design->selectsheet(firstsheet);
+
+    std::vector<REPORTITEM> list;
+    EXPECT_EQ(design->collectreportitems(list), 1);
+    EXPECT_EQ(design->getcurrentsheet(), firstsheet);
+    const struct {
+        const char* name;
+        SHEET* sheet;
+        int row;
+        int column;
+    } expected[] = {
+        { "R1", firstsheet, 0, 0 },
+        { "R2", firstsheet, 0, 1 },
+        { "BUS:D0", firstsheet, 0, 0 },
+        { "FAR", firstsheet, -1, -1 },
+        { "C1", secondsheet, 0, 0 },
+    };
+    ASSERT_EQ(list.size(), std::size(expected));
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].name, expected[i].name);
+        EXPECT_EQ(list[i].sheet, expected[i].sheet) << expected[i].name;
+        EXPECT_EQ(list[i].row, expected[i].row) << expected[i].name;
+        EXPECT_EQ(list[i].column, expected[i].column) << expected[i].name;
+    }
 }
 
 TEST_F(DesignWide, PurgingDeletesObjectsWhollyOffTheSheetAndEntriesNothingUses)

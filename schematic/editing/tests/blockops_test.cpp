@@ -12,6 +12,8 @@
 #include "core/files/vfnumbers.h"
 #include "framework/editor/editstatus.h"
 #include "framework/input/tests/inputtest.h"
+#include "platform/hulvane/cdbcore.h"
+#include "platform/hulvane/cdbrecords.h"
 #include "platform/kelmar/primitives.h"
 #include "schematic/design/design.h"
 #include "schematic/editing/clipboardops.h"
@@ -256,6 +258,96 @@ TEST(BlockDelete, TakesTheTaggedObjectsAndNothingWhenNothingIsTagged)
         getobjectlist()->update(old, now);
         ASSERT_EQ(getobjectlist()->count(), 1);
         EXPECT_EQ(getobjectlist()->first(), kept);
+    });
+}
+
+// Three parts bound in the design database: the first two belong to one project clip, the third
+// to another; a drawing belongs to none.
+class ProjectClips : public ::testing::Test {
+protected:
+    void draw(BLOCKSHEET& sheet)
+    {
+        DEVICE* resistor = placetest::makedevice(symbols, "RES", 4 * G, G);
+        getdesign().devices->add(resistor);
+        for (int i = 0; i < 3; ++i)
+            parts[i] = sheet.add(new COMPONENT(CTS(POINT(i * 6 * G, 0)), resistor, 0));
+        drawing = sheet.add(graphic(body(POINT(-6 * G, 0))));
+        getdesign().syncsheet(0, nullptr);
+        CDBCORE& cdb = *getdesign().getcdb();
+        pair = cdb.addsnippet(getdesign().getcurrentsheet());
+        single = cdb.addsnippet(getdesign().getcurrentsheet());
+        for (int i = 0; i < 3; ++i) {
+            ELEMENT* element = cdb.getelement(parts[i]->getelementid());
+            ASSERT_NE(element, nullptr);
+            element->snippet = i < 2 ? pair : single;
+        }
+    }
+    schematictest::SYMBOLFIXTURE symbols;
+    COMPONENT* parts[3] {};
+    GRAPHIC* drawing = nullptr;
+    SNIPPET* pair = nullptr;
+    SNIPPET* single = nullptr;
+};
+
+TEST_F(ProjectClips, AClipMovesWithItsObjectsAndLosesItsAreaWhenOnlyPartOfItMoves)
+{
+    const BOX area(0, 0, G, G);
+    const BOX moved(G, -G, 2 * G, 0);
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        BLOCKSHEET sheet(demo, device);
+        draw(sheet);
+        const struct {
+            const char* what;
+            std::vector<BASE*> block;
+            BOX pair;
+            BOX single;
+            int result;
+        } cases[] = {
+            { "both clips whole", { parts[0], parts[1], parts[2] }, moved, moved, 0 },
+            { "one of the pair's parts", { parts[0] }, VOIDBOX, area, 1 },
+            { "the single clip with a drawing", { parts[2], drawing }, area, moved, 0 },
+            { "no clip's object", { drawing }, area, area, 1 },
+        };
+        for (const auto& c : cases) {
+            pair->area = area;
+            single->area = area;
+            SELECTION block;
+            for (BASE* object : c.block)
+                block.addobject(object);
+            EXPECT_EQ(movesnippets(block, POINT(G, -G)), c.result) << c.what;
+            EXPECT_EQ(pair->area, c.pair) << c.what;
+            EXPECT_EQ(single->area, c.single) << c.what;
+        }
+    });
+}
+
+TEST_F(ProjectClips, DeletingObjectsOfAClipAsksFirstAndTheClipGoesOnlyWhenTheUserAgrees)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        BLOCKSHEET sheet(demo, device);
+        draw(sheet);
+        CDBCORE& cdb = *getdesign().getcdb();
+        SELECTION none;
+        none.addobject(drawing);
+        EXPECT_EQ(checksnippets(sheet, none), 1);
+        EXPECT_TRUE(sheet.questions.empty()) << "no clip, no question";
+
+        SELECTION one;
+        one.addobject(parts[1]);
+        sheet.answer = 0;
+        EXPECT_EQ(checksnippets(sheet, one), 0);
+        EXPECT_EQ(sheet.questions, std::vector<std::string> { "#12041" });
+        EXPECT_EQ(cdb.numsnippets(), 2) << "declined: the clips stay";
+
+        // A selection by box holds no objects: the tagged ones count.
+        parts[1]->tag();
+        sheet.answer = 1;
+        SELECTION boxed(BOX(-G, -G, G, G));
+        EXPECT_EQ(checksnippets(sheet, boxed), 1);
+        EXPECT_EQ(sheet.questions.size(), 2U);
+        EXPECT_EQ(cdb.numsnippets(), 1);
+        EXPECT_EQ(cdb.getelement(parts[0]->getelementid())->snippet, nullptr) << "the pair's other part is free";
+        EXPECT_EQ(cdb.getelement(parts[2]->getelementid())->snippet, single);
     });
 }
 
