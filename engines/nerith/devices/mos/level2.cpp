@@ -48,10 +48,10 @@ double smallestroot(double a1, double b1, double c1, double d1)
     double y;
     if (p < 0) {
         const double rho = std::cbrt(std::sqrt(s * s / 4 - p));
-        const double angle = std::atan2(std::sqrt(-p), -s / 2);
+        const double angle = std::atan(-2 * std::sqrt(-p) / s);
         y = 2 * rho * std::cos(angle / 3) - a / 3;
     } else {
-        y = std::cbrt(-s / 2 + std::sqrt(p)) + std::cbrt(-s / 2 - std::sqrt(p)) - a / 3;
+        y = std::cbrt(std::fabs(-s / 2 + std::sqrt(p))) + std::cbrt(std::fabs(-s / 2 - std::sqrt(p))) - a / 3;
     }
     const double a3 = std::sqrt(std::max(0.0, a1 * a1 / 4 - b1 + y));
     const double b3 = std::sqrt(std::max(0.0, y * y / 4 - d1));
@@ -240,7 +240,7 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
             if (m.nsubgiven && xlamda <= 0) {
                 const double xls = std::sqrt(xlv * xlv + std::max(vds - vdsat, 0.0));
                 xlamda = xdv / (leff * vds) * (xls - xlv);
-                dldsat = vds > vdsat ? xdv / (2 * xls) / leff : 0;
+                dldsat = xdv / (2 * xls) / leff;
                 modulated = true;
             }
         }
