@@ -38,7 +38,11 @@ Root surfaceroot(double phi, double vbs)
 
 double smallestroot(double a1, double b1, double c1, double d1)
 {
-    // Ferrari's method: a root y of the resolvent cubic splits the quartic into two quadratics.
+    // Ferrari's method: a root y of the resolvent cubic splits the quartic into two quadratics. The
+    // cubic's root is taken as the reference takes it, from the magnitudes of the cube roots and an
+    // angle within a half turn: where that is no root of the cubic (a bulk forward biased beyond
+    // the surface potential) the residual test finds none, and the saturation voltage stays
+    // Grove-Frohman's, as the reference's does.
     const double a = -b1;
     const double b = a1 * c1 - 4 * d1;
     const double c = -d1 * (a1 * a1 - 4 * b1) - c1 * c1;
@@ -240,6 +244,8 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
             if (m.nsubgiven && xlamda <= 0) {
                 const double xls = std::sqrt(xlv * xlv + std::max(vds - vdsat, 0.0));
                 xlamda = xdv / (leff * vds) * (xls - xlv);
+                // The shortening's slope by the saturation voltage below saturation too, as
+                // published and as the reference takes it: a linear stage's gain depends on it.
                 dldsat = xdv / (2 * xls) / leff;
                 modulated = true;
             }
