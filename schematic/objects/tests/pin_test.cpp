@@ -146,6 +146,38 @@ TEST(Pin, NamesTypesAndFlags)
     EXPECT_EQ(pin.flags, PIN_DRAWN);
 }
 
+TEST(Pin, ACopyIsPlacedThroughTheTransformAndNumberedByThePinNumberList)
+{
+    SYMBOLFIXTURE library;
+    PIN pin(library.get("PIN0"));
+    pin.setname("CLK");
+    pin.setnumber("7");
+    pin.placement = CTS(POINT(100, 200));
+    PINOVERRIDES overrides {};
+    std::strcpy(overrides.name, "SCK");
+    std::strcpy(overrides.number, "9");
+    const struct {
+        const char* list;
+        const PINOVERRIDES* overrides;
+        const char* number;
+    } cases[] = {
+        { nullptr, nullptr, "7" },
+        { "A:1, clk : 12", nullptr, "12" }, // the name in any case, blanks around
+        { "A:1;B:2", nullptr, "7" }, // a list that leaves the pin out
+        { "A:1", &overrides, "9" },
+        { "CLK:12", &overrides, "12" }, // the list names the pin's own name, not the override's
+        { "SCK:5", &overrides, "9" },
+    };
+    for (const auto& row : cases) {
+        PIN copy(pin, CTS(POINT(1000, 0)), row.list, row.overrides);
+        EXPECT_STREQ(copy.getnumber(nullptr), row.number) << (row.list ? row.list : "no list");
+        EXPECT_STREQ(copy.getname(nullptr), "CLK");
+        EXPECT_EQ(copy.placement.offset(), POINT(1100, 200));
+        EXPECT_EQ(copy.getsymbol(), pin.getsymbol());
+        EXPECT_EQ(copy.flags, pin.flags);
+    }
+}
+
 TEST(PinRecord, WritesAndReadsBackEveryField)
 {
     SYMBOLFIXTURE library;
