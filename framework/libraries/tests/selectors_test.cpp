@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/appln/tests/testprocess.h"
 #include "framework/bars/barmessages.h"
 #include "framework/commands/cmdinfotable.h"
 #include "framework/context/windowmessages.h"
@@ -26,6 +27,7 @@
 #include "platform/lunder/mlib.h"
 #include "platform/lunder/tests/libtest.h"
 #include "platform/win/input.h"
+#include "platform/win/messagebox.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/modules.h"
 #include "platform/win/pathboundary.h"
@@ -400,4 +402,51 @@ TEST(Selectors, APickThroughTheToolboxReachesTheEditorWindow)
         page->set("7404", 0);
         EXPECT_EQ(page->ptr(), entry);
     });
+}
+
+namespace {
+
+// Opens no module: records which module window the library selector asks for.
+class LIBMANPROCESS : public appltest::TESTPROCESS {
+public:
+    using APPLNPROCESS::loadmodulewindow;
+    APPLNWINDOW* loadmodulewindow(const char* name, int activate, unsigned flags) override
+    {
+        asked.push_back({ name ? name : "", activate, flags });
+        return nullptr;
+    }
+    struct ASKED {
+        std::string name;
+        int activate;
+        unsigned flags;
+        bool operator==(const ASKED&) const = default;
+    };
+    std::vector<ASKED> asked;
+};
+
+std::vector<std::string> boxtexts;
+
+} // namespace
+
+TEST(Selectors, TheLibraryManagerButtonAsksForItsWindowAndSaysWhenItIsMissing)
+{
+    LIBMANPROCESS process;
+    process.start = [&process] {
+        boxtexts.clear();
+        MESSAGEBOXHOOK previous = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
+            boxtexts.push_back(text ? text : "");
+            return IDOK;
+        });
+        TESTLIB loaded(nullptr);
+        RECORDINGWINDOW parent;
+        LIBSELECTOR page(parent.hwnd, "!PL", 1, "Symbols", nullptr, nullptr, &loaded, BROWSE_SYMBOLS, 5, nullptr);
+        EXPECT_EQ(page.oncommand(parent.hwnd, OBJSEL_LIBMANAGER), 0);
+        EXPECT_EQ(process.asked, (std::vector<LIBMANPROCESS::ASKED> { { "LIBMAN", 1, 5 } }));
+        EXPECT_EQ(boxtexts, (std::vector<std::string> { "The library manager is not installed." }));
+        EXPECT_EQ(page.oncommand(parent.hwnd, OBJSEL_CREATE), 0) << "a command the page does not take";
+        EXPECT_EQ(process.asked.size(), 1u);
+        setmessageboxhook(previous);
+        return 1; // ends the run
+    };
+    process.runall();
 }
