@@ -134,6 +134,13 @@ public:
     int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
     // Whether the tagged objects let the command run, asked with its command context.
     int taggedallow(unsigned short id);
+    // What the pointer is over on the main view (schematic/editing/hover.h): the cursor its
+    // default action shows, when the framework's snapping chose none and no command runs.
+    int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
+    // A key goes first to the hovered object: the command it answers for the key, else the first
+    // valid command its context menus bind the key to; then the framework's key handling.
+    using APPLNEDITOR::onwantkey;
+    int onwantkey(unsigned long key, MSG* message) override;
     // A wire (a bus) drawn from the cursor; whether one was placed.
     int startwire(int bus);
     // The sheet of the object's child shown; whether the sheet changed.
@@ -198,6 +205,10 @@ public:
     // the sizes agree), then the sheet's wires and objects; the lists' changes collected into the
     // areas to redraw; the highlight under the pointer by its kind.
     void drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) override;
+    // A view other than the editor's two shows the sheet its window's id names, else says that
+    // it shows nothing valid.
+    using APPLNEDITOR::onrepaint;
+    void onrepaint(APPLNVIEWDVC* device, BOX& area) override;
     void update(BOX& old, BOX& now) override;
     // The framework's tags and the sheet's.
     void cleartags() override;
