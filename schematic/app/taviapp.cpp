@@ -43,6 +43,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
 TAVIAPP::~TAVIAPP()
 {
     keptpartitions.zap();
+    forgetclipboard();
     setobjectdialogs(nullptr);
     setgraphdialogs(nullptr);
     destroywindow();

@@ -184,6 +184,9 @@ public:
     int blockrotate();
     int edit_align();
     int copytoclipboard();
+    // Our design block left the clipboard: the circuits only it kept are let go.
+    void ondestroyclipboard();
+    void forgetclipboard();
     int pastefromclipboard();
     // Whether the system clipboard holds a design block.
     virtual int canpaste();
