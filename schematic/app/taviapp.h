@@ -23,6 +23,7 @@
 #include "schematic/objects/device.h"
 
 class LIBSELECTOR;
+class TEXTVIEWER;
 class OBJSELECTOR;
 class PARTITION;
 class WIRE;
@@ -356,6 +357,8 @@ private:
     int devicepagecommand();
     int symbolpagecommand();
     int librarypagecommand(RLIB_BASE& library, int devices);
+    // The gate/package allocation viewer on the device, sized to its table; it stays open.
+    int showpackageallocation(const DEVICE& device);
     // The library's fresh entry of the name in place of the loaded one throughout the design.
     template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
     int stylepagecommand();
@@ -375,6 +378,7 @@ private:
     LIBSELECTOR* deviceselector = nullptr; // the toolbox's page of the devices
     OBJSELECTOR* selectors[TAVISELECTORCOUNT] = {}; // the toolbox's pages, owned by it
     std::vector<std::unique_ptr<DIDX>> fixedlists; // the fixed pages' names
+    std::unique_ptr<TEXTVIEWER> packageviewer;
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next
     int previousmode = 0;

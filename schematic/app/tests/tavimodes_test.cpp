@@ -14,6 +14,7 @@
 #include "framework/editor/applntoolbox.h"
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
+#include "schematic/app/packageallocation.h"
 #include "platform/win/menu.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/messagebox.h"
@@ -114,6 +115,28 @@ TEST(TaviSheets, AnImageTakesItsRecordedResolutionElseAHundredPixelsToTheInch)
     EXPECT_EQ(imagebox(200, 100, 3937, 0).x2 - imagebox(200, 100, 3937, 0).x1, 5080000) << "only one direction";
     EXPECT_EQ(numberedmenulabel(0, "Main"), " &1. Main\t");
     EXPECT_EQ(numberedmenulabel(9, "Tenth"), "10. Tenth\t");
+}
+
+// The allocation viewer's table: a pad per element and pin ("-" where the packaging lacks the pin,
+// "?" where it gives no pad), the shared pins and the free pads after it; a device without a
+// packaging says so.
+TEST(TaviModes, ThePackageAllocationListsThePadsOfEachElementsPins)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    std::unique_ptr<DEVICE> gate(placetest::makedevice(symbols, "NAND", 2540000, 2540000,
+        "*PINOUT DIL14\n{ELEMENTS=2}\n{PIN \"IN\" = 1,4}\n{PIN \"OUT\" = 3,?}\n{PP (VCC) = 14}\n{NC=5,6}\n"));
+    gate->getpin(0)->setname("IN");
+    gate->getpin(1)->setname("OUT");
+    EXPECT_EQ(packageallocation(*gate), "Device NAND\n"
+                                        "\n"
+                                        "Packaging DIL14: 2 elements\n"
+                                        "Pin  A  B\n"
+                                        "IN   1  4\n"
+                                        "OUT  3  ?\n"
+                                        "Common VCC = 14\n"
+                                        "Not connected: 5,6\n");
+    std::unique_ptr<DEVICE> plain(placetest::makedevice(symbols, "RES", 2540000, 2540000));
+    EXPECT_EQ(packageallocation(*plain), "Device RES\nNo packaging.\n");
 }
 
 TEST(TaviModes, TheWindowHasTheModeBarAndAPagePerModeAndModesFollowThePages)
