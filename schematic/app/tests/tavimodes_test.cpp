@@ -15,7 +15,9 @@
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
 #include "schematic/app/packageallocation.h"
+#include "platform/win/gdi.h"
 #include "platform/win/menu.h"
+#include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/messagebox.h"
 #include "schematic/app/tavicommands.h"
@@ -137,6 +139,33 @@ TEST(TaviModes, ThePackageAllocationListsThePadsOfEachElementsPins)
                                         "Not connected: 5,6\n");
     std::unique_ptr<DEVICE> plain(placetest::makedevice(symbols, "RES", 2540000, 2540000));
     EXPECT_EQ(packageallocation(*plain), "Device RES\nNo packaging.\n");
+}
+
+// A view of another window shows the sheet its id names; one whose id names no sheet says so.
+TEST(TaviModes, AViewOfNoSheetSaysInvalidRegionAndOneOfASheetShowsTheSheet)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        auto darkpixels = [&](int id) {
+            APPLNVIEWDVC view(&tavi, tavi.gethwnd(), WS_VISIBLE, BOX(0, 0, 299, 99), id, 2540000);
+            view.setmapping(100, 100, 2540000);
+            view.setorigin(POINT(0, 0));
+            view.setbackground(RGB(255, 255, 255));
+            view.invalidate(VOIDBOX, REPAINT_ALL);
+            UpdateWindow(view.gethwnd());
+            HDC dc = GetDC(view.gethwnd());
+            int dark = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 300; ++x)
+                    dark += GetRValue(GetPixel(dc, x, y)) < 128;
+            ReleaseDC(view.gethwnd(), dc);
+            return dark;
+        };
+        EXPECT_GT(darkpixels(0xFFFF), 20) << "Invalid Region";
+        SHEET* sheet = getdesign().getcurrentsheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(darkpixels(int(sheet->id)), 0) << "the empty sheet";
+    });
 }
 
 TEST(TaviModes, TheWindowHasTheModeBarAndAPagePerModeAndModesFollowThePages)
