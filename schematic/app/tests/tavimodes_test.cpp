@@ -11,11 +11,13 @@
 
 #include "framework/appln/applnframe.h"
 #include "framework/bars/modebar.h"
+#include "framework/commands/keytranslator.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
 #include "schematic/app/packageallocation.h"
 #include "platform/win/gdi.h"
+#include "platform/win/keys.h"
 #include "platform/win/menu.h"
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
@@ -282,6 +284,49 @@ TEST(TaviModes, AClickTagsAPartAClickOnTheTaggedPartDragsItAndCtrlUntagsIt)
         EXPECT_EQ(part->getplacement().offset(), POINT(3 * G, 2 * G));
         EXPECT_STREQ(tavi.getcmdinfotable()->gettiptext(CTXMENU_OBJECT, CTXCMD_DRAG), "Drag Object")
             << "the objects' context menus are the module's command tables";
+    });
+}
+
+// A key goes first to the object under the pointer: a key its context menus bind runs that
+// command on it; away from it the key does nothing of the kind.
+TEST(TaviModes, AKeyBoundInTheHoveredObjectsMenuRunsItsCommandOnIt)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        constexpr int G = 254000;
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavi.setmode(MODE_COMPONENT);
+        tavi.getdeviceselector()->set("RES", 0);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        const tagPOINT at = view.world2client(POINT(0, 0));
+        inputtest::mouse(view, WM_MOUSEMOVE, at);
+        inputtest::deliver();
+        inputtest::queue(view, inputtest::move(at));
+        inputtest::queue(view, inputtest::press(WM_LBUTTONDOWN, at));
+        inputtest::queue(view, inputtest::press(WM_LBUTTONUP, at));
+        {
+            inputtest::WATCHDOG watchdog;
+            tavi.docommand(EDITCMD_LEFTCLICK);
+        }
+        inputtest::deliver();
+        ASSERT_EQ(getobjectlist()->count(), 1);
+        tavi.setmode(MODE_SELECTION);
+        tavi.getkeytranslator()->assign(CTXMENU_OBJECT, CTXCMD_DELETE, VK_DELETE);
+
+        auto press = [&](POINT where) {
+            inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(where));
+            inputtest::deliver();
+            MSG message { view.gethwnd(), WM_KEYDOWN, VK_DELETE, 0, 0, {} };
+            const int taken = tavi.onwantkey(VK_DELETE, &message);
+            inputtest::deliver();
+            return taken;
+        };
+        EXPECT_EQ(press(POINT(20 * G, 20 * G)), 0) << "over nothing";
+        EXPECT_EQ(getobjectlist()->count(), 1);
+        EXPECT_EQ(press(POINT(0, 0)), 1) << "over the part";
+        EXPECT_EQ(getobjectlist()->count(), 0) << "deleted by its menu's key";
     });
 }
 
