@@ -133,7 +133,8 @@ int TAVIAPP::onwantkey(unsigned long key, MSG* message)
             }
             for (unsigned short context : info.contexts) {
                 const unsigned short command = keys->getcommand(context, key, 0);
-                if (command && iscommandvalid(command) && keys->translate_and_dispatch(hwnd, context, key, message))
+                if (command && iscommandvalid(command)
+                    && keys->translate_and_dispatch(hwnd, context, key, message))
                     return 1;
             }
         }

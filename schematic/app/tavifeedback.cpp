@@ -32,7 +32,8 @@ void TAVIAPP::onrepaint(APPLNVIEWDVC* device, BOX& area)
         circuit->draw(area, 1, device, 0, DRAW_TAGGED);
         return;
     }
-    device->drawtext(device->getvisiblearea().centre(), "Invalid Region", 0, JUSTIFY_CENTRE | JUSTIFY_MIDDLE, TSTYLE());
+    device->drawtext(
+        device->getvisiblearea().centre(), "Invalid Region", 0, JUSTIFY_CENTRE | JUSTIFY_MIDDLE, TSTYLE());
 }
 
 void TAVIAPP::update(BOX& old, BOX& now)

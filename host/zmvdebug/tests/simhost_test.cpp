@@ -265,7 +265,8 @@ TEST_F(HostRun, TheReportViewerOpensItsLastReportAgainAndAnswersNoneBeforeAny)
 {
     appltest::TESTPROCESS process;
     process.start = [&] {
-        auto* viewer = static_cast<ISIMVIEWER*>(process.getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMVIEWER));
+        auto* viewer
+            = static_cast<ISIMVIEWER*>(process.getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMVIEWER));
         EXPECT_NE(viewer, nullptr);
         if (!viewer)
             return 1;

@@ -90,7 +90,8 @@ TEST(Hover, TheDefaultActionPicksTheCursor)
         { 0, false, 0, 0 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(hovercursor(c.command, c.onwire, c.snap), c.cursor) << c.command << " " << c.onwire << c.snap;
+        EXPECT_EQ(hovercursor(c.command, c.onwire, c.snap), c.cursor)
+            << c.command << " " << c.onwire << c.snap;
 }
 
 } // namespace
