@@ -3,6 +3,7 @@
 // undo frames and messages.
 
 #include "framework/bars/orntbar.h"
+#include "framework/commands/keytranslator.h"
 #include "framework/context/applncontext.h"
 #include "framework/libraries/objselector.h"
 #include "platform/tirsk/reporting.h"
@@ -11,7 +12,6 @@
 #include "platform/win/messagequeue.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/editing/contextchain.h"
-#include "framework/commands/keytranslator.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/hover.h"
 #include "schematic/editing/placewire.h"
