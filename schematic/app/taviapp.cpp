@@ -1,6 +1,7 @@
 #include "schematic/app/taviapp.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
@@ -17,6 +18,7 @@
 #include "schematic/design/designfile.h"
 #include "schematic/design/libraries.h"
 #include "schematic/design/refreshstyles.h"
+#include "schematic/design/templatefile.h"
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
@@ -99,14 +101,38 @@ APPLNDOCUMENT* TAVIAPP::getdocument()
 
 void TAVIAPP::newdocument(const char* entry)
 {
+    MODULESCOPE scope(this);
     char found[PATHBUFFER];
-    newdesigndocument(getdesign(), entry, finddefaulttemplate(found) ? found : nullptr);
+    const char* chosen = !wizardtemplate.empty() ? wizardtemplate.c_str() : finddefaulttemplate(found) ? found : nullptr;
+    newdesigndocument(getdesign(), entry, chosen);
+    wizardtemplate.clear();
     cleartags();
     followdocument();
 }
 
+bool TAVIAPP::showpage(IPROJECTWIZARD* wizard, int step)
+{
+    if (step == 0) {
+        char found[PATHBUFFER];
+        wizardtemplate = finddefaulttemplate(found) ? found : "";
+    }
+    return false;
+}
+
+int TAVIAPP::getsummary(IPROJECTWIZARD* wizard, std::ostream& summary)
+{
+    if (wizardtemplate.empty()) {
+        summary << "No schematic\n";
+        return 0;
+    }
+    char name[PATHBUFFER];
+    summary << "Schematic template: " << stripext(name, filename(wizardtemplate.c_str())) << "\n";
+    return 1;
+}
+
 int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 {
+    MODULESCOPE scope(this);
     int loaded = loaddesigndocument(getdesign(), archive, entry);
     followdocument();
     return loaded;
@@ -114,6 +140,7 @@ int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 
 int TAVIAPP::importfile(const char* path)
 {
+    MODULESCOPE scope(this);
     int loaded = loaddesignfile(getdesign(), path, 0);
     followdocument();
     return loaded;
@@ -121,13 +148,43 @@ int TAVIAPP::importfile(const char* path)
 
 int TAVIAPP::savedocument(const char* entry, APPLNARCHIVE& archive)
 {
+    MODULESCOPE scope(this);
     return savedesigndocument(getdesign(), archive, entry);
 }
 
 void TAVIAPP::closedocument()
 {
+    MODULESCOPE scope(this);
     getdesign().setproject(nullptr);
     resetdocument();
+}
+
+int TAVIAPP::readlegacystyles(const char* path, PROPLIST& properties)
+{
+    MODULESCOPE scope(this);
+    return ::readlegacystyles(path, properties);
+}
+
+void TAVIAPP::onmodified(APPLNDOCUMENT* document)
+{
+    if (!document)
+        return;
+    MODULESCOPE scope(this);
+    const int database = document->isdoctype("CDB");
+    if (database) {
+        DESIGN& design = getdesign();
+        SHEET* before = design.getcurrentsheet();
+        design.rememberpage();
+        design.loadsheets();
+        if (hwnd) {
+            if (design.getcurrentsheet() != before)
+                initsheetview(1);
+            else
+                view_redraw();
+        }
+    }
+    if (database || document->isdoctype("DSN"))
+        TAVIAPP::invalidate();
 }
 
 void TAVIAPP::openlibraries()
