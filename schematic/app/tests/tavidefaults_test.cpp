@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -92,6 +94,11 @@ TEST(DesignDefaultsForms, TheDesignColoursReachTheEditorTheDrawingAndTheDefaultF
             child<QCheckBox>(form, "SHOWHIDDENTEXT").setChecked(true);
             child<QCheckBox>(form, "RDS").click();
             choose(fonts, "Vector Font");
+            // Under a real X server (VKT_SCREENSHOT_PATH set) the form as it stands is kept.
+            if (const char* path = std::getenv("VKT_SCREENSHOT_PATH")) {
+                QApplication::processEvents();
+                EXPECT_TRUE(form.grab().save(path, "PNG"));
+            }
             child<QPushButton>(form, "OK").click();
         }));
         const DESIGNDEFAULTS& defaults = designdefaults();
