@@ -216,7 +216,8 @@ void TAVIAPP::refreshlibrary(int kind)
 
 COLORREF TAVIAPP::getcolour(int index)
 {
-    // The paper, highlight and world box are the design's own (its defaults section).
+    // The paper, highlight, work area box (the view's area in the overview) and world box (the
+    // sheet's border) are the design's own (its defaults section).
     const DESIGNDEFAULTS& defaults = designdefaults();
     switch (index) {
     case APPLNCOLOUR_BACKGROUND:
@@ -226,7 +227,7 @@ COLORREF TAVIAPP::getcolour(int index)
     case APPLNCOLOUR_CURSOR:
         return RGB(0, 0, 255);
     case APPLNCOLOUR_VIEWBOX:
-        return RGB(200, 60, 60);
+        return defaults.colours[COLOUR_WORKAREA];
     case APPLNCOLOUR_BORDER:
         return defaults.colours[COLOUR_WORLDBOX];
     case APPLNCOLOUR_HANDLE:

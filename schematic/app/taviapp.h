@@ -313,8 +313,9 @@ public:
     int readlegacystyles(const char* path, PROPLIST& properties) override;
 
     // The clip server (id 31, taviclips.cpp): the tagged objects of the sheet go into a clip; a
-    // clip is placed with its area centred on the view, snapped to the grid (the firmware's where
-    // it was taken from). Each runs in the module's context.
+    // clip is placed with its area centred on the view, snapped to the grid, and dragged into place
+    // by the user (cancelled: nothing placed); placed for the firmware (flag) it goes into free
+    // room of the sheet. Each runs in the module's context.
     int selectclip(CDBCORE& cdb, SNIPPET* clip) override;
     int loadclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip) override;
     int saveclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip) override;

@@ -9,12 +9,15 @@
 #include "platform/drelm/fileselector.h"
 #include "platform/win/modules.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/design/circuit.h"
 #include "schematic/design/clipserver.h"
 #include "schematic/design/sectionfile.h"
 #include "shell/project/ivktproject.h"
 
 namespace {
 
+// The grid of a clip placed in free room.
+constexpr int CLIPGRID = 254000;
 // The program's export naming the clips folder.
 constexpr const char* CLIPSFOLDEREXPORT = "snippets_path";
 
@@ -59,11 +62,22 @@ int TAVIAPP::placeclip(SNIPPET* clip, CDBCORE& cdb, int flag)
     if (!clip)
         return 0;
     MODULESCOPE scope(this);
-    BOX area = cliparea(*clip);
+    const BOX area = cliparea(*clip);
     POINT offset;
-    // The firmware's clips go back where they were taken from.
-    if (area.isvalid() && !flag)
-        offset = centredoffset(area);
+    if (area.isvalid()) {
+        if (flag) {
+            // Placed for the firmware: in free room of the sheet, on the tenth-inch grid.
+            BOX room;
+            CCT_ENTRY* circuit = getdesign().getcurrentcircuit();
+            if (circuit && circuit->findroom(room, area, CLIPGRID).isvalid())
+                offset = POINT(room.x1 - area.x1, room.y1 - area.y1);
+        } else {
+            offset = centredoffset(area);
+            SELECTION outline(area);
+            if (!dragblock(&outline, offset))
+                return 0;
+        }
+    }
     if (!insertclip(getdesign(), undo, cdb, *clip, offset))
         return 0;
     if (hwnd)

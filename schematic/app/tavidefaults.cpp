@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "core/text/strutil.h"
+#include "framework/editor/applntoolbox.h"
 #include "framework/libraries/objselector.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/fontnames.h"
@@ -147,6 +148,9 @@ int TAVIAPP::cfg_styles()
     refreshstyles(getdesign(), 2);
     purgestyles(graphicstyles());
     purgestyles(textstyles());
+    // The graphics styles' page lists the table: styles deleted here leave it.
+    if (toolbox)
+        toolbox->refresh(&graphicstyles());
     if (hwnd)
         view_redraw();
     return 1;

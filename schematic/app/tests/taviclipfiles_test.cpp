@@ -88,7 +88,9 @@ TEST(TaviClipFiles, ASectionIsPlacedOnTheSheetAndOtherClipFilesGoToTheProject)
         tavi.docommand(CMD_IMPORTCLIP);
         EXPECT_EQ(title, "Import Project Clip (Snippet) File");
         ASSERT_EQ(getobjectlist()->count(), 1);
-        EXPECT_EQ(static_cast<DOT*>(getobjectlist()->first())->getplacement(), POINT(254000, 508000));
+        const CTS placed = static_cast<DOT*>(getobjectlist()->first())->getplacement();
+        EXPECT_EQ(placed.x, 254000);
+        EXPECT_EQ(placed.y, 508000);
         EXPECT_TRUE(host.project.snippets.empty()) << "a section is the module's own";
 
         const std::string clip = towindowspath((folder / "filter.vktclip").string());

@@ -281,3 +281,27 @@ TEST(TaviDocuments, TheLegacyInterfaceReadsTheDesignPropertiesOfOlderFilesOnly)
         tavi.newdocument("ROOT.DSN");
     });
 }
+
+TEST(TaviDocuments, AClipPlacedForTheFirmwareGoesIntoFreeRoom)
+{
+    withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
+        auto* clips = static_cast<ICLIPSERVER*>(tavi.queryinterface(IID_CLIPSERVER));
+        tavi.newdocument("ROOT.DSN");
+        DESIGN& design = getdesign();
+        CDBCORE& cdb = *design.getcdb();
+        auto* dot = new DOT(POINT(0, 0));
+        getobjectlist()->add(dot, 1);
+        dot->tag();
+        APPLNARCHIVE archive;
+        SNIPPET* exported = cdb.addsnippet(design.getcurrentsheet());
+        ASSERT_TRUE(clips->saveclip("DESIGN.SEC", archive, exported));
+        dot->untag();
+        SNIPPET* imported = cdb.addsnippet(design.getcurrentsheet());
+        ASSERT_TRUE(clips->loadclip("DESIGN.SEC", archive, imported));
+        ASSERT_TRUE(clips->placeclip(imported, cdb, 1));
+        ASSERT_EQ(getobjectlist()->count(), 2);
+        const CTS placed = static_cast<DOT*>(getobjectlist()->last())->getplacement();
+        EXPECT_TRUE(placed.x != 0 || placed.y != 0) << "not over the dot it was taken from";
+        tavi.newdocument("ROOT.DSN");
+    });
+}
