@@ -55,6 +55,9 @@ public:
     virtual void loadcmdinfo(CMDINFOTABLE& table, KEYTRANSLATOR& keys) = 0;
     // The host's resources: the menu "DEBUGMENU" is loaded from them.
     virtual HINSTANCE getresourceinstance() = 0;
+    // The Debug menu (context CTX_DEBUG) as it opens, its items already brought up to date: the
+    // host adds the entries of its own that the command table does not hold.
+    virtual void initdebugmenu(HMENU popup) = 0;
     // A command of the Debug menu; 0 when the id is not the host's.
     virtual int docommand(unsigned short id) = 0;
     // The state of a Debug menu command; 0 when the id is not the host's.

@@ -203,6 +203,8 @@ void TAVIAPP::closelibraries()
 
 void TAVIAPP::refreshlibrary(int kind)
 {
+    // Another module's window tells of the change: the box's text is this module's string.
+    MODULESCOPE scope(this);
     APPLNFRAME* frame = getparentframe();
     if (frame)
         frame->showstatusbox(STR_RELOADINGLIBRARIES);

@@ -22,6 +22,7 @@
 #include "schematic/editing/wiringstate.h"
 #include "schematic/objects/device.h"
 
+class IDESIGNEXPLORER;
 class IVKTPROJECT;
 class LIBSELECTOR;
 class OBJSELECTOR;
@@ -331,6 +332,7 @@ public:
     int getsnap(int i) const { return gridimperial[i & 3]; }
     DESIGNUNDO& getundo() { return undo; }
     ISIMULATIONHOST* getdebughost() const { return debughost; }
+    IDESIGNEXPLORER* getdesignexplorer() const { return designexplorer; }
     int getrds() const { return rds; }
     int getautorouter() const { return autorouter; }
     LIBSELECTOR* getdeviceselector() const { return deviceselector; }
@@ -392,6 +394,9 @@ private:
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets
     ISIMULATIONHOST* debughost = nullptr; // the simulation host; null when it is not installed
+    // The design explorer for the object commands, asked for whenever the document was reset;
+    // null when it is not installed.
+    IDESIGNEXPLORER* designexplorer = nullptr;
     GDPA<PARTITION> keptpartitions; // results a paused run goes on from; owned
     DESIGNUNDO undo { getdesign(), *this, this };
 

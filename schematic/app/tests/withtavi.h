@@ -32,6 +32,7 @@ public:
     void debugport(int) override { }
     void loadcmdinfo(CMDINFOTABLE&, KEYTRANSLATOR&) override { }
     HINSTANCE getresourceinstance() override { return nullptr; }
+    void initdebugmenu(HMENU popup) override { debugmenus.push_back(popup); }
     int docommand(unsigned short) override { return 0; }
     int getuistate(unsigned short, UISTATE*) override { return 0; }
     int issimulating() override { return running; }
@@ -60,6 +61,7 @@ public:
     std::map<std::string, std::string> values;
     POPUPDESCRIPTOR popup {};
     std::vector<std::string> calls;
+    std::vector<HMENU> debugmenus;
 };
 
 // A process whose simulation host is the fake.
