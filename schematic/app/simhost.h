@@ -94,7 +94,8 @@ protected:
 // Interface 16: reports and logs that belong to the debugger.
 class ISIMVIEWER : public IMODULE {
 public:
-    // Shows a text report under the title; 1 when shown.
+    // Shows a text report under the title; 1 when shown. No text (null) opens the last report
+    // again (with the flag set), 0 when there is none yet.
     virtual int showreport(const char* title, const char* text, int flag) = 0;
     // Shows a graph's simulation log under the title; 1 when shown, 0 when the graph holds none.
     virtual int showlog(const char* title, IGRAPH* graph, int flag) = 0;
