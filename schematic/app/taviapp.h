@@ -111,6 +111,9 @@ public:
     // reach through the module's object are virtual, so that they need no symbol of the module.)
     virtual void setmode(int mode);
     int getmode() const { return mode; }
+    // The word that holds the editor in a mode of its own (MODE_PREAMBLE), where nothing is placed,
+    // and greys the library tools in context menus: set while the design is opened read-only.
+    int holdsmode() { return getdesign().isreadonly(); }
     // The page of the toolbox for the page number (TAVISELECTORS); null when not made.
     OBJSELECTOR* getselector(int page) const
     {
@@ -274,6 +277,9 @@ public:
     void animate(const ACTIVEEVENT* record) override;
     void walkobjects(intptr_t value) override;
     int configurediagnostics() override;
+    // The diagnostics dialog with the component's entry selected and opened when it lies on the
+    // current sheet (none: nothing selected).
+    int diagnosticsdialog(const COMPONENT* focus);
     int forwardrecord(IHOSTOBJECT* object, intptr_t value, const uint32_t* record) override;
 
     // The design's undo frames (taviundo.cpp): a row's mode opens one, 3 and 4 end it.

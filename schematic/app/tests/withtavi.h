@@ -56,6 +56,8 @@ public:
         return nullptr;
     }
 
+    void appendpopupitems(HMENU, uint32_t element) override { calls.push_back("items " + std::to_string(element)); }
+
     int running = 0;
     std::map<std::string, std::string> values;
     POPUPDESCRIPTOR popup {};
