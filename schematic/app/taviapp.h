@@ -279,7 +279,7 @@ public:
     int configurediagnostics() override;
     // The diagnostics dialog with the component's entry selected and opened when it lies on the
     // current sheet (none: nothing selected).
-    int diagnosticsdialog(const COMPONENT* focus);
+    virtual int diagnosticsdialog(const COMPONENT* focus);
     int forwardrecord(IHOSTOBJECT* object, intptr_t value, const uint32_t* record) override;
 
     // The design's undo frames (taviundo.cpp): a row's mode opens one, 3 and 4 end it.
