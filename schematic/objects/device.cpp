@@ -374,6 +374,15 @@ int DEVICE::ishiddenpinname(const char* pinname) const
     return 1;
 }
 
+int DEVICE::hasshownpinsin(int element, const PINOUT& packaging) const
+{
+    for (PIN* pin : pins)
+        if (pin->flags & PIN_DRAWN)
+            if (const char* pad = packaging.getelementpinnum(element, pin->getname(nullptr)); pad && *pad != '*')
+                return 1;
+    return 0;
+}
+
 std::string DEVICE::getbasename() const
 {
     const std::string whole(name);

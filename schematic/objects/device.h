@@ -103,6 +103,8 @@ public:
     int ispinshown(int i, const PINOVERRIDES* overrides) const;
     // No shown pin bears the name (case ignored).
     int ishiddenpinname(const char* pinname) const;
+    // Some shown pin has a pad in that element of the packaging (one the element does not lack).
+    int hasshownpinsin(int element, const PINOUT& packaging) const;
 
     // The name up to the first '.' or '#'.
     std::string getbasename() const;

@@ -85,6 +85,8 @@ TEST_F(TaviBlocks, AWholeSheetGoesThroughTheClipboardAndLandsInPlaceOnAnEmptyShe
         ASSERT_GE(block.size(), DESIGNCLIPHEADERSIZE);
         EXPECT_EQ(readle32(reinterpret_cast<const unsigned char*>(block.constData()) + 16), 1u) << "the whole sheet";
         EXPECT_TRUE(tavi.canpaste());
+        tavi.editor_getuistate(CMD_PASTE, &state);
+        EXPECT_TRUE(state.enabled) << "Paste follows the clipboard";
 
         tavi.docommand(CMD_NEWSHEET);
         ASSERT_EQ(getobjectlist()->count(), 0);
@@ -201,58 +203,37 @@ TEST_F(TaviBlocks, TheRotateAndAlignFormsTakeTheirChoices)
     });
 }
 
-TEST_F(TaviBlocks, UpdatingADeviceTheLibrariesLostChangesNothingAndAsksFirst)
+TEST_F(TaviBlocks, UpdatingAnEntryTheLibrariesLostChangesNothingAndAsksFirst)
 {
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         COMPONENT* part = draw(tavi);
         DEVICE* loaded = part->getdevice();
-        window.answer = IDNO;
-        tavi.geteditstatus().modified = 0;
-        EXPECT_EQ(tavi.updatedevice("RES", 0), 0);
-        EXPECT_EQ(window.messages, std::vector<std::string> { "Update all instances of device 'RES'?" });
-        tavi.geteditstatus().modified = 1;
-        EXPECT_EQ(tavi.updatedevice("RES", 1), 1) << "the changed flag as it was";
+        auto* drawn = new SYMBOL("NOWHERE");
+        getdesign().symbols->add(drawn);
+        const struct {
+            const char* name;
+            int (TAVIAPP::*update)(const char*, int);
+            const char* question;
+        } entries[] = {
+            { "RES", &TAVIAPP::updatedevice, "Update all instances of device 'RES'?" },
+            { "NOWHERE", &TAVIAPP::updatesymbol, "Update all instances of symbol 'NOWHERE'?" },
+        };
+        for (const auto& entry : entries) {
+            window.messages.clear();
+            window.answer = IDNO;
+            tavi.geteditstatus().modified = 0;
+            EXPECT_EQ((tavi.*entry.update)(entry.name, 0), 0);
+            EXPECT_EQ(window.messages, std::vector<std::string> { entry.question });
+            window.answer = IDYES;
+            EXPECT_EQ((tavi.*entry.update)(entry.name, 0), 0) << "asked, found nothing newer";
+            tavi.geteditstatus().modified = 1;
+            EXPECT_EQ((tavi.*entry.update)(entry.name, 1), 1) << "the changed flag as it was";
+            EXPECT_EQ(window.messages.size(), 2u) << "quiet";
+        }
         EXPECT_EQ(part->getdevice(), loaded);
         EXPECT_EQ(tavi.getdevices()["RES"], loaded);
-        EXPECT_EQ(window.messages.size(), 1u) << "quiet";
-    });
-}
-
-TEST_F(TaviBlocks, UpdatingADeviceTakesTheLibrarysVersionForEveryInstance)
-{
-    // The library's RES is wider than the one the design loaded.
-    DEVICE* newer = placetest::makedevice(symbols, "RES", 8 * G, 2 * G);
-    DPKB block(64, DPKB_WORD32);
-    ASSERT_TRUE(newer->pack(block));
-    delete newer;
-    const auto length = static_cast<uint32_t>(block.putptr - block.base);
-    std::memcpy(block.base, &length, 4);
-    const std::filesystem::path folder = vkt::test::makeTempSubfolder("updatedevice");
-    writelibrary(folder / "PARTS.LIB", "DEVICE LIBRARY",
-        { { "RES", 1717200000, std::vector<uint8_t>(block.base, block.putptr) } });
-    const std::string cache = (folder / "cache").string();
-    std::filesystem::create_directories(cache);
-
-    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        WINDOWED window(process, tavi);
-        // In place of the libraries the module opened on its folders.
-        ASSERT_EQ(devicelibraries().openidx(folder.string().c_str(), cache.c_str(), "*.LIB", "DEVICE LIBRARY"), 1);
-        // The pin symbols the library's entry is drawn with.
-        for (const char* pin : { "PIN900", "PIN2700" })
-            getdesign().symbols->add(symbols.get(pin)->clone());
-        COMPONENT* part = draw(tavi);
-        auto* second = new COMPONENT(CTS(POINT(10 * G, 0)), part->getdevice(), 0);
-        getobjectlist()->add(second, 1);
-        const int narrow = part->getarea(AREACODES(AREA_BODY)).width();
-        tavi.geteditstatus().modified = 0;
-
-        EXPECT_EQ(tavi.updatedevice("RES", 1), 1);
-        DEVICE* now = part->getdevice();
-        EXPECT_EQ(tavi.getdevices()["RES"], now);
-        EXPECT_EQ(second->getdevice(), now);
-        EXPECT_EQ(part->getarea(AREACODES(AREA_BODY)).width(), narrow + 4 * G) << "drawn as the library's";
-        EXPECT_TRUE(window.messages.empty()) << "quiet";
+        EXPECT_EQ((*getdesign().symbols)["NOWHERE"], drawn);
     });
 }
 

@@ -408,6 +408,28 @@ TEST(Device, PackagingsCompileFromTheirScriptsAndABadOneIsToldAndLeftOut)
     EXPECT_EQ(device->numpinouts(), 0);
 }
 
+TEST(Device, AnElementHasShownPinsWhereAShownPinHasAPadInIt)
+{
+    SYMBOLFIXTURE library;
+    const char* text = "*COMPONENT\n"
+                       "PACKAGE=DIL8\n"
+                       "*PINOUT DIL8\n"
+                       "{ELEMENTS=3}\n"
+                       "{PIN \"A\"=1,*,*}\n"
+                       "{PIN \"B\"=2,*,?}\n"
+                       "{PIN \"EN\"=3,4,*}\n";
+    std::unique_ptr<DEVICE> device(makedevice(library, "BUF",
+        { { "PIN900", "A", "", POINT(0, 0) }, { "PIN900", "B", "", POINT(0, 0) }, { "PIN900", "EN", "", POINT(0, 0) } },
+        text));
+    device->getpin(2)->flags &= ~PIN_DRAWN;
+    const PINOUT* packaging = device->getpinout("DIL8");
+    ASSERT_NE(packaging, nullptr);
+    EXPECT_EQ(device->hasshownpinsin(0, *packaging), 1);
+    EXPECT_EQ(device->hasshownpinsin(1, *packaging), 0) << "a hidden pin's pad does not count";
+    EXPECT_EQ(device->hasshownpinsin(2, *packaging), 1) << "an unknown pad is no '*'";
+    EXPECT_EQ(device->hasshownpinsin(3, *packaging), 0) << "no such element";
+}
+
 TEST(Device, PinNamesAreMadeUnique)
 {
     SYMBOLFIXTURE library;
