@@ -13,6 +13,7 @@
 #include "platform/win/menu.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/editorpopup.h"
+#include "schematic/objects/dot.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/objectops.h"
 #include "schematic/objects/tests/testobjects.h"
@@ -541,6 +542,26 @@ TEST(ContextChain, CrossProbingAndDiagnosticsGoToTheirModulesWithTheObjectPointe
         host.pointat(POINT(0, 0));
         EXPECT_EQ(runcontextchain(host, CTXCMD_DIAGNOSTICS), 1);
         EXPECT_EQ(host.diagnosed, std::vector<BASE*> { part }) << "the dialog is opened on the object";
+    });
+}
+
+TEST(ContextChain, ADotThatDrawsNoShapeIsDraggedAsARubberBandToWhereItIsDropped)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        FAKEHOST host(demo, &device);
+        auto* dot = new DOT(); // as read from a file: not shown until its wires are counted
+        host.objects.add(dot, 1);
+        ASSERT_TRUE(dot->isrubberband());
+        host.pointat(POINT(0, 0));
+        const POINT to(2 * G, G);
+        for (const EVENT& event : { move(device.world2client(POINT(G, 0))), move(device.world2client(to)),
+                 press(WM_LBUTTONDOWN, device.world2client(to)), press(WM_LBUTTONUP, device.world2client(to)) })
+            queue(device, event);
+        WATCHDOG watchdog;
+        EXPECT_EQ(runcontextchain(host, CTXCMD_DRAG), 1);
+        deliver();
+        EXPECT_EQ(dot->getplacement().offset(), to);
     });
 }
 
