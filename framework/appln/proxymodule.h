@@ -42,5 +42,5 @@ public:
 
 private:
     APPLNMODULE* module = nullptr; // borrowed
-    unsigned interfaceid = 0;
+    unsigned interfaceid = unsigned(-1); // none until bound
 };

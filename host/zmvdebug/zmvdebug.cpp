@@ -214,7 +214,14 @@ void ZMVDEBUG::documentreset()
 
 int ZMVDEBUG::showreport(const char* title, const char* text, int flag)
 {
-    if (!text || !*text)
+    if (!text) {
+        if (!viewer)
+            return 0;
+        if (flag)
+            viewer->open();
+        return 1;
+    }
+    if (!*text)
         return 0;
     viewer = std::make_unique<TEXTVIEWER>(title ? title : "", VIEWERCOLUMNS);
     viewer->append(readablelog(text).c_str());

@@ -42,6 +42,8 @@ public:
     void loadcmdinfo(CMDINFOTABLE& table, KEYTRANSLATOR& keys) override;
     using APPLNMODULE::loadcmdinfo;
     HINSTANCE getresourceinstance() override { return getmoduleinstance(); }
+    // Every item of the host's Debug menu is in its command table: nothing is added.
+    void initdebugmenu(HMENU) override { }
     int docommand(unsigned short id) override;
     int getuistate(unsigned short id, UISTATE* state) override;
     int issimulating() override { return simulating; }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "platform/drelm/alerts.h"
 #include "platform/win/input.h"
@@ -14,9 +16,13 @@ namespace {
 const char* const LEFTMARK = "\xC2\xAB"
                              "L\xC2\xBB"; // «L»
 
+// Where the library's next box shows (infboxat); none: over its owner.
+thread_local std::optional<QPoint> nextcorner;
+
 // Shows the box; a text that starts with the mark is left-aligned, any other centred.
 size_t showbox(HWND owner, winqt::MESSAGELOOK look)
 {
+    look.at = std::exchange(nextcorner, std::nullopt);
     const bool left = look.text.startsWith(QString::fromUtf8(LEFTMARK));
     if (left)
         look.text.remove(0, 3);
@@ -39,6 +45,19 @@ int errbox(const char* text)
 int infbox(const char* text)
 {
     return ask(text, "Information", MB_OK | MB_ICONINFORMATION);
+}
+
+int infboxat(HWND window, int x, int y, const char* title, const char* text)
+{
+    tagPOINT corner { x, y };
+    if (window)
+        ClientToScreen(window, &corner);
+    nextcorner = QPoint(corner.x, corner.y);
+    // The box goes through MessageBoxA as the others do; whatever answers it instead leaves the
+    // corner unused.
+    const int answer = MessageBoxA(window, text, title, MB_OK | MB_ICONINFORMATION);
+    nextcorner.reset();
+    return answer;
 }
 
 int confirm(const char* text)

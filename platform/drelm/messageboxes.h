@@ -15,6 +15,9 @@
 // An error or an information, with OK; IDOK.
 int errbox(const char* text);
 int infbox(const char* text);
+// An information titled title with OK, its corner at the point of the window's client area (where
+// the pointer is); IDOK.
+int infboxat(HWND window, int x, int y, const char* title, const char* text);
 // A question with OK and Cancel; non-zero for OK.
 int confirm(const char* text);
 // A question with Yes and No (Yes the default); non-zero for Yes.

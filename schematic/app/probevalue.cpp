@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "platform/drelm/messageboxes.h"
 #include "platform/hulvane/cdbrecords.h"
-#include "platform/win/messagebox.h"
+#include "platform/win/input.h"
+#include "platform/win/window.h"
 #include "schematic/app/simhost.h"
 #include "schematic/design/design.h"
 #include "schematic/objects/base.h"
@@ -32,6 +34,14 @@ int showprobevalue(ISIMULATIONHOST* host, BASE* object, int)
     if (!value)
         return 0;
     const char* title = object->getprop("PROBENAME");
-    MessageBoxA(nullptr, value, title && *title ? title : dumpid, MB_OK | MB_ICONINFORMATION);
+    // The box shows at the pointer, placed in the application window's client area.
+    HWND application = GetActiveWindow();
+    if (application)
+        application = GetAncestor(application, GA_ROOT);
+    tagPOINT pointer {};
+    GetCursorPos(&pointer);
+    if (application)
+        ScreenToClient(application, &pointer);
+    infboxat(application, pointer.x, pointer.y, title && *title ? title : dumpid, value);
     return 1;
 }

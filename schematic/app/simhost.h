@@ -55,6 +55,9 @@ public:
     virtual void loadcmdinfo(CMDINFOTABLE& table, KEYTRANSLATOR& keys) = 0;
     // The host's resources: the menu "DEBUGMENU" is loaded from them.
     virtual HINSTANCE getresourceinstance() = 0;
+    // The Debug menu (context CTX_DEBUG) as it opens, its items already brought up to date: the
+    // host adds the entries of its own that the command table does not hold.
+    virtual void initdebugmenu(HMENU popup) = 0;
     // A command of the Debug menu; 0 when the id is not the host's.
     virtual int docommand(unsigned short id) = 0;
     // The state of a Debug menu command; 0 when the id is not the host's.
@@ -93,7 +96,8 @@ protected:
 // Interface 16: reports and logs that belong to the debugger.
 class ISIMVIEWER : public IMODULE {
 public:
-    // Shows a text report under the title; 1 when shown.
+    // Shows a text report under the title; 1 when shown. No text (null) opens the last report
+    // again (with the flag set), 0 when there is none yet.
     virtual int showreport(const char* title, const char* text, int flag) = 0;
     // Shows a graph's simulation log under the title; 1 when shown, 0 when the graph holds none.
     virtual int showlog(const char* title, IGRAPH* graph, int flag) = 0;

@@ -7,6 +7,7 @@
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
 #include "platform/casq/styles.h"
+#include "platform/drelm/textviewer.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/hulvane/results/partition.h"
 #include "platform/lunder/mlib.h"
@@ -43,6 +44,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
 TAVIAPP::~TAVIAPP()
 {
     keptpartitions.zap();
+    forgetclipboard();
     setobjectdialogs(nullptr);
     setgraphdialogs(nullptr);
     destroywindow();
@@ -146,6 +148,8 @@ void TAVIAPP::closelibraries()
 
 void TAVIAPP::refreshlibrary(int kind)
 {
+    // Another module's window tells of the change: the box's text is this module's string.
+    MODULESCOPE scope(this);
     APPLNFRAME* frame = getparentframe();
     if (frame)
         frame->showstatusbox(STR_RELOADINGLIBRARIES);

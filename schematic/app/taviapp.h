@@ -22,7 +22,9 @@
 #include "schematic/editing/wiringstate.h"
 #include "schematic/objects/device.h"
 
+class IDESIGNEXPLORER;
 class LIBSELECTOR;
+class TEXTVIEWER;
 class OBJSELECTOR;
 class PARTITION;
 class WIRE;
@@ -137,6 +139,13 @@ public:
     int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
     // Whether the tagged objects let the command run, asked with its command context.
     int taggedallow(unsigned short id);
+    // What the pointer is over on the main view (schematic/editing/hover.h): the cursor its
+    // default action shows, when the framework's snapping chose none and no command runs.
+    int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
+    // A key goes first to the hovered object: the command it answers for the key, else the first
+    // valid command its context menus bind the key to; then the framework's key handling.
+    using APPLNEDITOR::onwantkey;
+    int onwantkey(unsigned long key, MSG* message) override;
     // A wire (a bus) drawn from the cursor; whether one was placed.
     int startwire(int bus);
     // The sheet of the object's child shown; whether the sheet changed.
@@ -180,6 +189,9 @@ public:
     int blockrotate();
     int edit_align();
     int copytoclipboard();
+    // Our design block left the clipboard: the circuits only it kept are let go.
+    void ondestroyclipboard();
+    void forgetclipboard();
     int pastefromclipboard();
     // Whether the system clipboard holds a design block.
     virtual int canpaste();
@@ -201,6 +213,10 @@ public:
     // the sizes agree), then the sheet's wires and objects; the lists' changes collected into the
     // areas to redraw; the highlight under the pointer by its kind.
     void drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) override;
+    // A view other than the editor's two shows the sheet its window's id names, else says that
+    // it shows nothing valid.
+    using APPLNEDITOR::onrepaint;
+    void onrepaint(APPLNVIEWDVC* device, BOX& area) override;
     void update(BOX& old, BOX& now) override;
     // The framework's tags and the sheet's.
     void cleartags() override;
@@ -314,6 +330,7 @@ public:
     int getsnap(int i) const { return gridimperial[i & 3]; }
     DESIGNUNDO& getundo() { return undo; }
     ISIMULATIONHOST* getdebughost() const { return debughost; }
+    IDESIGNEXPLORER* getdesignexplorer() const { return designexplorer; }
     int getrds() const { return rds; }
     int getautorouter() const { return autorouter; }
     LIBSELECTOR* getdeviceselector() const { return deviceselector; }
@@ -348,6 +365,8 @@ private:
     int devicepagecommand();
     int symbolpagecommand();
     int librarypagecommand(RLIB_BASE& library, int devices);
+    // The gate/package allocation viewer on the device, sized to its table; it stays open.
+    int showpackageallocation(const DEVICE& device);
     // The library's fresh entry of the name in place of the loaded one throughout the design.
     template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
     int stylepagecommand();
@@ -367,6 +386,7 @@ private:
     LIBSELECTOR* deviceselector = nullptr; // the toolbox's page of the devices
     OBJSELECTOR* selectors[TAVISELECTORCOUNT] = {}; // the toolbox's pages, owned by it
     std::vector<std::unique_ptr<DIDX>> fixedlists; // the fixed pages' names
+    std::unique_ptr<TEXTVIEWER> packageviewer;
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next
     int previousmode = 0;
@@ -375,6 +395,9 @@ private:
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets
     ISIMULATIONHOST* debughost = nullptr; // the simulation host; null when it is not installed
+    // The design explorer for the object commands, asked for whenever the document was reset;
+    // null when it is not installed.
+    IDESIGNEXPLORER* designexplorer = nullptr;
     GDPA<PARTITION> keptpartitions; // results a paused run goes on from; owned
     DESIGNUNDO undo { getdesign(), *this, this };
 

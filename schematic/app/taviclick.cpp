@@ -5,6 +5,7 @@
 #include "core/files/paths.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/bars/orntbar.h"
+#include "framework/commands/keytranslator.h"
 #include "framework/context/applncontext.h"
 #include "framework/libraries/objselector.h"
 #include "platform/tirsk/reporting.h"
@@ -16,6 +17,7 @@
 #include "schematic/app/taviapp.h"
 #include "schematic/editing/contextchain.h"
 #include "schematic/editing/editmodes.h"
+#include "schematic/editing/hover.h"
 #include "schematic/editing/placewire.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/objects/component.h"
@@ -183,6 +185,63 @@ int TAVIAPP::oneditcmd(unsigned short id)
         return 0;
     TAVICONTEXTHOST host(*this);
     return runcontextchain(host, id);
+}
+
+namespace {
+
+// The hovered item's answer to the command, asked as a click or a key would ask it.
+EDITCMDINFO askhovered(CONTEXTHOST& host, BASE& item, unsigned short command, unsigned long key)
+{
+    EDITCMDINFO info;
+    getcommandcontext(host, info, command);
+    APPLNVIEWDVC* view = host.getview();
+    info.pointer = view->getpointerpos();
+    info.cursor = info.clickpoint = view->getcursorpos();
+    info.key = key;
+    item.editcmd(info, view);
+    return info;
+}
+
+} // namespace
+
+int TAVIAPP::snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape)
+{
+    const int answer = APPLNEDITOR::snapfunc(device, snapped, points, shape);
+    if (device != maindevice.get() || *shape || editstatus.nesting)
+        return answer;
+    const int tolerance = editstatus.hitdistance > 0 ? editstatus.hitdistance : 25400;
+    const HOVERED hovered = findhovered(getobjectlist(), getwirelist(), points[1], tolerance, tolerance);
+    if (!hovered.item)
+        return answer;
+    TAVICONTEXTHOST host(*this);
+    const EDITCMDINFO info = askhovered(host, *hovered.item, CTXCMD_LEFTCLICK, 0);
+    *shape = hovercursor(info.next, hovered.item == hovered.wire, *snapped);
+    return answer;
+}
+
+int TAVIAPP::onwantkey(unsigned long key, MSG* message)
+{
+    KEYTRANSLATOR* keys = getkeytranslator();
+    if (maindevice && keys && !editstatus.nesting) {
+        const int tolerance = editstatus.hitdistance > 0 ? editstatus.hitdistance : 25400;
+        const HOVERED hovered
+            = findhovered(getobjectlist(), getwirelist(), maindevice->getcursorpos(), tolerance, tolerance);
+        if (hovered.item) {
+            TAVICONTEXTHOST host(*this);
+            EDITCMDINFO info = askhovered(host, *hovered.item, CTXCMD_MENU, key);
+            if (info.next) {
+                PostMessageA(hwnd, WM_COMMAND, info.next, 0);
+                return 1;
+            }
+            for (unsigned short context : info.contexts) {
+                const unsigned short command = keys->getcommand(context, key, 0);
+                if (command && iscommandvalid(command)
+                    && keys->translate_and_dispatch(hwnd, context, key, message))
+                    return 1;
+            }
+        }
+    }
+    return APPLNEDITOR::onwantkey(key, message);
 }
 
 int TAVIAPP::taggedallow(unsigned short id)

@@ -27,7 +27,20 @@ QClipboard* systemclipboard()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
 }
 
+// Tells the module when the data it put on the clipboard is replaced; cut when the module goes.
+QMetaObject::Connection clipwatch;
+
 } // namespace
+
+void TAVIAPP::ondestroyclipboard()
+{
+    getdesign().tidycircuits();
+}
+
+void TAVIAPP::forgetclipboard()
+{
+    QObject::disconnect(clipwatch);
+}
 
 int TAVIAPP::canpaste()
 {
@@ -74,7 +87,9 @@ int TAVIAPP::copytoclipboard()
         for (const QString& format : picture->formats())
             data->setData(format, picture->data(format));
     data->setData(DESIGNCLIPFORMAT, QByteArray(reinterpret_cast<const char*>(file.buffer), file.length));
+    forgetclipboard();
     clipboard->setMimeData(data);
+    clipwatch = QObject::connect(data, &QObject::destroyed, [this] { ondestroyclipboard(); });
     if ((editstatus.command & 0xFFF) == CMD_CUT)
         blockdelete();
     return 1;

@@ -2,6 +2,7 @@
 // edit changed, the highlight under the pointer, and the tags taken off.
 
 #include "framework/appln/applnvars.h"
+#include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimodes.h"
 #include "schematic/objects/objectlist.h"
@@ -19,6 +20,20 @@ void TAVIAPP::drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode)
         if (CCT_ENTRY* background = design.findcct(master->id); background && background != circuit)
             background->draw(area, 1, target, highlight, DRAW_TAGGED);
     circuit->draw(area, 1, target, highlight, DRAW_TAGGED);
+}
+
+void TAVIAPP::onrepaint(APPLNVIEWDVC* device, BOX& area)
+{
+    if (!device || device == getmaindevice() || device == getoverviewdevice()) {
+        APPLNEDITOR::onrepaint(device, area);
+        return;
+    }
+    if (CCT_ENTRY* circuit = getdesign().findcct(uint32_t(GetDlgCtrlID(device->gethwnd())))) {
+        circuit->draw(area, 1, device, 0, DRAW_TAGGED);
+        return;
+    }
+    device->drawtext(
+        device->getvisiblearea().centre(), "Invalid Region", 0, JUSTIFY_CENTRE | JUSTIFY_MIDDLE, TSTYLE());
 }
 
 void TAVIAPP::update(BOX& old, BOX& now)

@@ -15,6 +15,7 @@
 #include "platform/tirsk/reporting.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagebox.h"
+#include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
@@ -218,7 +219,10 @@ int TAVIAPP::dsn_rootsheet(int index)
 
 int TAVIAPP::edit_textviewer()
 {
-    // No report has been shown in this run yet.
+    auto* viewer = static_cast<ISIMVIEWER*>(
+        getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMVIEWER) : nullptr);
+    if (viewer && viewer->showreport(nullptr, nullptr, 1))
+        return 1;
     error(getapplnmessage(MSG_NOTEXTTOVIEW));
     return 0;
 }

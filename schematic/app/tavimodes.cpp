@@ -13,8 +13,10 @@
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
 #include "platform/drelm/messageboxes.h"
+#include "platform/drelm/textviewer.h"
 #include "platform/kelmar/primitives.h"
 #include "platform/tirsk/reporting.h"
+#include "schematic/app/packageallocation.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
@@ -253,6 +255,8 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
         return 1;
     case OBJSEL_UPDATE:
         return entry && (devices ? updatedevice(entry->name, 0) : updatesymbol(entry->name, 0));
+    case CMD_PACKAGEALLOCATION:
+        return devices && entry && showpackageallocation(*static_cast<DEVICE*>(entry));
     case OBJSEL_DELETE: {
         if (!entry)
             return 0;
@@ -294,6 +298,24 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
     default:
         return 0;
     }
+}
+
+int TAVIAPP::showpackageallocation(const DEVICE& device)
+{
+    std::string table = packageallocation(device);
+    size_t widest = 0;
+    for (size_t start = 0, end; start < table.size(); start = end + 1) {
+        end = table.find('\n', start);
+        if (end == std::string::npos)
+            end = table.size();
+        widest = std::max(widest, end - start);
+    }
+    if (!table.empty() && table.back() == '\n')
+        table.pop_back();
+    packageviewer = std::make_unique<TEXTVIEWER>("Package Allocation", int(widest) + 2);
+    packageviewer->append(table.c_str());
+    packageviewer->open();
+    return 1;
 }
 
 int TAVIAPP::stylepagecommand()

@@ -1,11 +1,12 @@
 // What the editor brings up to date before it waits for input (the view on the current sheet, the
 // caption and status text, the graphs of the sheet, the mode, the tool bars' checks), and the
-// run-time items of the Design and Graph menus.
+// run-time items of the Design, Graph and Debug menus.
 
 #include <algorithm>
 #include <cstdio>
 
 #include "framework/appln/applnmenu.h"
+#include "framework/appln/applnprocess.h"
 #include "framework/bars/modebar.h"
 #include "framework/bars/statusbar.h"
 #include "framework/bars/toolbar.h"
@@ -19,8 +20,12 @@
 #include "schematic/editing/editmodes.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/objects/objectlist.h"
+#include "shell/project/idesignexplorer.h"
 
 namespace {
+
+// The menu bar's "&Debug", whose items are the simulation host's.
+constexpr int DEBUGMENUPOSITION = 6;
 
 // The position after the item of the id in the popup; -1 when it holds none.
 int positionafter(HMENU menu, unsigned id)
@@ -57,6 +62,9 @@ void TAVIAPP::findgraphs()
 void TAVIAPP::editor_preamble()
 {
     DESIGN& design = getdesign();
+    if (editstatus.modepending && getprocess())
+        designexplorer = static_cast<IDESIGNEXPLORER*>(
+            getprocess()->getmoduleinterface(DESIGNEXPLORERMODULE, IDESIGNEXPLORER::ID));
     if (shownsheet != design.getcurrentsheet())
         initsheetview(1);
     if (hwnd) {
@@ -112,6 +120,8 @@ void TAVIAPP::oninitmenupopup(int index, HMENU popup)
     } else if (const int windows = positionafter(popup, CMD_VERIFYFILES); windows >= 0) {
         appendgraphmenu(popup, windows);
         bar->setaccelerators(CTX_FILE, *getkeytranslator(), 0);
+    } else if (debughost && GetSubMenu(bar->gethandle(), DEBUGMENUPOSITION) == popup) {
+        debughost->initdebugmenu(popup);
     }
 }
 

@@ -324,9 +324,11 @@ void ROUTEINPUTLOOP::drawcursor(POINT at, unsigned long colour)
     if (path.size() >= 2)
         device->drawpolyline(path.data(), int(path.size()), pen);
     const int half = style.penwidth / 2 + ANCHORMARK;
+    // The marks depend on where the cursor is drawn, not on where it is by now: the same figure
+    // must come off the overlay as went on.
     auto mark = [&](const ANCHOR& which) {
         const POINT p = path[size_t(std::min<int>(which.index, int(path.size()) - 1))];
-        if (!which.fixed || p == cursorpos)
+        if (!which.fixed || p == at)
             return;
         device->drawline(POINT(p.x - half, p.y - half), POINT(p.x + half, p.y + half), pen);
         device->drawline(POINT(p.x - half, p.y + half), POINT(p.x + half, p.y - half), pen);

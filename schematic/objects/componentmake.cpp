@@ -4,7 +4,6 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/hulvane/pinnums.h"
 #include "platform/hulvane/propdef.h"
 #include "platform/kelmar/primitives.h"
 #include "platform/kelmar/symbol.h"
@@ -45,17 +44,9 @@ int COMPONENT::makesym(DIDX& markers, DPA& primitives, DPA& pinlist, DPA& symbol
         if (auto* entry = reinterpret_cast<MARKER*>(markers[ORIGINMARKER]))
             entry->primitive = mark;
     }
-    // Numbers of the pins the component's PINNUMS list names come first.
     const std::string pinnums = prop("PINNUMS");
-    for (int i = 0; i < device->numpins(); ++i) {
-        auto* pin = new PIN(*device->getpin(i), placement);
-        if (const PINOVERRIDES* own = overrideof(i))
-            pin->setnumber(own->number);
-        std::string listed;
-        if (!pinnums.empty() && getpinnum(pinnums.c_str(), device->getpinname(i, getoverrides()), listed))
-            pin->setnumber(listed.c_str());
-        pinlist.add(pin);
-    }
+    for (int i = 0; i < device->numpins(); ++i)
+        pinlist.add(new PIN(*device->getpin(i), placement, pinnums.empty() ? nullptr : pinnums.c_str(), overrideof(i)));
     if (SYMBOL* common = device->getcommonsymbol())
         symbols.add(common->clone());
     for (int i = 0; i < device->numelementsymbols(); ++i)

@@ -149,6 +149,8 @@ public:
     // The symbol's box through cts united with the areas of its shown pins (every pin while hidden
     // pins are shown); AREA_CONNECTIONS: the pins alone (the symbol when it has none).
     BOX getextents(int mode, const CTS& cts, const PINOVERRIDES* overrides) const;
+    // The device symbol's box through cts, without the pins.
+    BOX getbodybox(const CTS& cts) const;
     // The box of an element symbol (-1: the common symbol, else the device symbol); void when absent.
     BOX getsymbolbox(int index) const;
     // The common symbol's box united with those plotelements draws for the mask.

@@ -94,11 +94,17 @@ BOX DEVICE::getextents(int mode, const CTS& cts, const PINOVERRIDES* overrides) 
             pinned |= pins[i]->getarea(cts, overrideof(overrides, i));
     if (mode == 2 && !pinned.isvoid())
         return pinned;
-    BOX box = boxof(symbol.get());
-    box.map(cts);
+    BOX box = getbodybox(cts);
     box |= pinned;
     if (box.isvoid())
         box |= cts.offset();
+    return box;
+}
+
+BOX DEVICE::getbodybox(const CTS& cts) const
+{
+    BOX box = boxof(symbol.get());
+    box.map(cts);
     return box;
 }
 

@@ -23,6 +23,9 @@ public:
     TESTCODES test(POINT point, int* distance) override;
     // The position; grown by the drawn dot (not for AREA_CONNECTIONS) when it is shown.
     BOX getarea(AREACODES code) override;
+    // Its point, while shown.
+    void markobstacle(WIREROUTER& router) override;
+    int getobstacle(const LINE& probe, BOX* box) override;
     // The dot's shape, larger by PINNEARNESS, in the highlight style.
     void highlight(APPLNVIEWDVC* device, HCURSORMODES mode) override;
     int describe(int index, std::string& text) override;

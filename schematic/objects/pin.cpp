@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/text/strutil.h"
+#include "platform/hulvane/pinnums.h"
 #include "platform/kelmar/symbol.h"
 
 namespace {
@@ -58,13 +60,14 @@ PIN::PIN(SYMBOL* with)
     setsymbol(with);
 }
 
-PIN::PIN(const PIN& pin, const CTS& cts)
+PIN::PIN(const PIN& pin, const CTS& cts, const char* pinnums, const PINOVERRIDES* overrides)
     : flags(pin.flags)
     , placement(pin.placement * cts)
     , symbol(pin.symbol)
 {
     setname(pin.name);
-    setnumber(pin.number);
+    std::string listed;
+    setnumber(pinnums && getpinnum(pinnums, pin.name, listed) ? listed.c_str() : pin.getnumber(overrides));
 }
 
 const char* PIN::getname(const PINOVERRIDES* overrides) const

@@ -60,8 +60,9 @@ class PIN {
 public:
     // Cleared, type 0, drawn with name and number shown, bound to symbol (null: none yet).
     explicit PIN(SYMBOL* symbol);
-    // A copy whose placement is followed by cts.
-    PIN(const PIN& pin, const CTS& cts);
+    // A copy whose placement is followed by cts. Its number is the one a pin-number list (a
+    // PINNUMS text, hulvane's getpinnum) gives the pin's name, else the override's, else its own.
+    PIN(const PIN& pin, const CTS& cts, const char* pinnums = nullptr, const PINOVERRIDES* overrides = nullptr);
 
     // The override's texts where one is given, else the pin's own.
     const char* getname(const PINOVERRIDES* overrides) const;

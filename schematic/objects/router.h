@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "platform/ombrel/box.h"
@@ -96,3 +97,12 @@ private:
 
 // The direction of the step from a to b along one axis; 0 when they are equal or not aligned.
 int stepdirection(POINT a, POINT b);
+
+// For items that keep wires out of several boxes of their own (a body and its labels) and leave
+// their pins, which lie outside those boxes, free to route from: every valid part entered for the
+// owner; whether the probe meets any of the parts, the union of those it meets as the box.
+// Void parts are left out.
+void markparts(WIREROUTER& router, BASE* owner, std::span<const BOX> parts);
+int blockingparts(const LINE& probe, std::span<const BOX> parts, BOX* box);
+// A label's box as an obstacle: one unit inside what it shows.
+BOX labelobstacle(const BOX& shown);

@@ -5,6 +5,7 @@
 // stand on its left and right edges and connect the sheet to the child; the sub-circuit lists them
 // without owning them. Its position stays at the centre of its box; it only moves, never turns.
 
+#include <array>
 #include <vector>
 
 #include "platform/hulvane/cdbrecords.h"
@@ -33,6 +34,9 @@ public:
     // AREA_ALL: the box with its labels and properties; AREA_BLOCK: the box with its ports'
     // block areas; else the box.
     BOX getarea(AREACODES code) override;
+    // The box (its ports' pins lie outside it) and its labels.
+    void markobstacle(WIREROUTER& router) override;
+    int getobstacle(const LINE& probe, BOX* area) override;
     LABEL* findlabel(int x, int y, int distance) override;
     LABEL* getlabel(const char* name) override;
     // The point goes onto the left or right edge when it lies within the tolerance of one.
@@ -93,6 +97,8 @@ protected:
 
 private:
     SUBCIRCUIT(const SUBCIRCUIT& other);
+    // The box, then the name, circuit and property texts.
+    std::array<BOX, 4> obstacleparts() const;
     // The position back at the box's centre.
     void centre();
 

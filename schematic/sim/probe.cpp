@@ -10,6 +10,7 @@
 #include "schematic/objects/namequery.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/objectops.h"
+#include "schematic/objects/router.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/subnet.h"
 #include "schematic/objects/wire.h"
@@ -111,6 +112,17 @@ BOX PROBE::getarea(AREACODES code)
     }
     box |= placement.offset();
     return box;
+}
+
+void PROBE::markobstacle(WIREROUTER& router)
+{
+    router.addobstacle(BOX(placement.offset(), placement.offset()), this);
+}
+
+int PROBE::getobstacle(const LINE& probe, BOX* box)
+{
+    const BOX at(placement.offset(), placement.offset());
+    return blockingparts(probe, std::span(&at, 1), box);
 }
 
 int PROBE::getornt(CTS* cts)

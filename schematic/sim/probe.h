@@ -48,6 +48,9 @@ public:
     TESTCODES test(POINT point, int* distance) override;
     // AREA_CONNECTIONS: the origin; else the symbol (with the texts for AREA_ALL); always the pins.
     BOX getarea(AREACODES code) override;
+    // Only its point keeps wires out: they may pass beside its symbol.
+    void markobstacle(WIREROUTER& router) override;
+    int getobstacle(const LINE& probe, BOX* box) override;
     int getornt(CTS* cts) override;
     LABEL* findlabel(int x, int y, int distance) override;
     LABEL* getlabel(const char* name) override { return &name_; }

@@ -3,11 +3,13 @@
 // The design explorer module's interface 9, as links into the design use it: whether it can show
 // the design now, switching between the schematic and the layout, and showing an element of the
 // schematic or a part of the layout by its database id.
-// Callers: LinkHandler.
+// Callers: LinkHandler; the schematic module keeps it for its object commands.
 
 #include <cstdint>
 
 #include "framework/context/interfaces.h"
+
+constexpr const char* DESIGNEXPLORERMODULE = "PELVARD";
 
 class IDESIGNEXPLORER : public IMODULE {
 public:

@@ -61,7 +61,7 @@ void showindesign(const QString& link)
         refuse(link, QStringLiteral("the design holds nothing of the id %1 (%2).").arg(id).arg(ref));
         return;
     }
-    auto* explorer = static_cast<IDESIGNEXPLORER*>(getmoduleinterface("PELVARD", IDESIGNEXPLORER::ID));
+    auto* explorer = static_cast<IDESIGNEXPLORER*>(getmoduleinterface(DESIGNEXPLORERMODULE, IDESIGNEXPLORER::ID));
     if (!explorer) {
         errbox("The design explorer module 'PELVARD' is not installed: the link shows nothing.");
         return;

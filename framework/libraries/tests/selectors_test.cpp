@@ -9,10 +9,15 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "framework/appln/tests/testprocess.h"
+#include "framework/bars/barmessages.h"
 #include "framework/commands/cmdinfotable.h"
+#include "framework/context/windowmessages.h"
 #include "framework/editor/applneditor.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
@@ -21,6 +26,8 @@
 #include "platform/drelm/selector.h"
 #include "platform/lunder/mlib.h"
 #include "platform/lunder/tests/libtest.h"
+#include "platform/win/input.h"
+#include "platform/win/messagebox.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/modules.h"
 #include "platform/win/pathboundary.h"
@@ -222,6 +229,62 @@ TEST(Selectors, TheButtonsTipsAreTheSelectorMenusNames)
     });
 }
 
+TEST(Selectors, HintsOfTheButtonsTheListAndTheCaptionReachTheParent)
+{
+    runwithdemo(4, [](auto&, DEMOEDITOR&, APPLNVIEWDVC&) {
+        RECORDINGWINDOW parent;
+        ShowWindow(parent.hwnd, SW_SHOW);
+        OBJSELECTOR page(parent.hwnd, "!PL", 7, "Parts", nullptr, nullptr);
+        SetWindowPos(page.gethwnd(), nullptr, 0, 0, 200, 150, SWP_NOZORDER | SWP_SHOWWINDOW);
+        const auto window = reinterpret_cast<WPARAM>(page.gethwnd());
+        const auto list = reinterpret_cast<WPARAM>(page.getselector()->gethwnd());
+        const auto bar = reinterpret_cast<WPARAM>(page.gettoolbar());
+        const RECT caption = page.getcaptionrect();
+        ASSERT_LT(caption.left, caption.right);
+        ASSERT_LT(caption.top, caption.bottom);
+        tagPOINT incaption { (caption.left + caption.right) / 2, (caption.top + caption.bottom) / 2 };
+        tagPOINT inlist { 20, 100 };
+        ClientToScreen(page.gethwnd(), &incaption);
+        ClientToScreen(page.gethwnd(), &inlist);
+
+        using HINT = std::tuple<UINT, WPARAM, LPARAM>;
+        struct Case {
+            const char* what;
+            std::function<void()> act;
+            std::vector<HINT> told;
+        } const cases[] = {
+            { "the list: its hint as the page's, the tip taken down",
+                [&] { SendMessageA(page.gethwnd(), WM_COMMANDHINT, list, MAKELONG(OBJSEL_LISTID, 0)); },
+                { { WM_COMMANDTIP, 0, 0 }, { WM_COMMANDHINT, list, 7 } } },
+            { "a button: its command in the selector's command context",
+                [&] { SendMessageA(page.gethwnd(), WM_COMMANDHINT, bar, MAKELONG(OBJSEL_PICK, 0)); },
+                { { WM_COMMANDTIP, bar, MAKELONG(OBJSEL_PICK, OBJSEL_TIPCONTEXT) },
+                    { WM_COMMANDHINT, bar, MAKELONG(OBJSEL_PICK, OBJSEL_TIPCONTEXT) } } },
+            { "the pointer over the caption: tip and hint of the page",
+                [&] {
+                    SetCursorPos(incaption.x, incaption.y);
+                    SendMessageA(page.gethwnd(), WM_SETCURSOR, window, 0);
+                },
+                { { WM_COMMANDTIP, window, 7 }, { WM_COMMANDHINT, window, 7 } } },
+            { "the pointer below the caption: the hint alone",
+                [&] {
+                    SetCursorPos(inlist.x, inlist.y);
+                    SendMessageA(page.gethwnd(), WM_SETCURSOR, window, 0);
+                },
+                { { WM_COMMANDHINT, window, 7 } } },
+        };
+        for (const Case& c : cases) {
+            parent.seen.clear();
+            c.act();
+            std::vector<HINT> told;
+            for (const libtest::SEEN& s : parent.seen)
+                if (s.message == WM_COMMANDTIP || s.message == WM_COMMANDHINT)
+                    told.emplace_back(s.message, s.wParam, s.lParam);
+            EXPECT_EQ(told, c.told) << c.what;
+        }
+    });
+}
+
 TEST(Selectors, TheListAnswersThePointerAsAListBoxDoes)
 {
     runwithdemo(4, [](auto&, DEMOEDITOR&, APPLNVIEWDVC&) {
@@ -339,4 +402,51 @@ TEST(Selectors, APickThroughTheToolboxReachesTheEditorWindow)
         page->set("7404", 0);
         EXPECT_EQ(page->ptr(), entry);
     });
+}
+
+namespace {
+
+// Opens no module: records which module window the library selector asks for.
+class LIBMANPROCESS : public appltest::TESTPROCESS {
+public:
+    using APPLNPROCESS::loadmodulewindow;
+    APPLNWINDOW* loadmodulewindow(const char* name, int activate, unsigned flags) override
+    {
+        asked.push_back({ name ? name : "", activate, flags });
+        return nullptr;
+    }
+    struct ASKED {
+        std::string name;
+        int activate;
+        unsigned flags;
+        bool operator==(const ASKED&) const = default;
+    };
+    std::vector<ASKED> asked;
+};
+
+std::vector<std::string> boxtexts;
+
+} // namespace
+
+TEST(Selectors, TheLibraryManagerButtonAsksForItsWindowAndSaysWhenItIsMissing)
+{
+    LIBMANPROCESS process;
+    process.start = [&process] {
+        boxtexts.clear();
+        MESSAGEBOXHOOK previous = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
+            boxtexts.push_back(text ? text : "");
+            return IDOK;
+        });
+        TESTLIB loaded(nullptr);
+        RECORDINGWINDOW parent;
+        LIBSELECTOR page(parent.hwnd, "!PL", 1, "Symbols", nullptr, nullptr, &loaded, BROWSE_SYMBOLS, 5, nullptr);
+        EXPECT_EQ(page.oncommand(parent.hwnd, OBJSEL_LIBMANAGER), 0);
+        EXPECT_EQ(process.asked, (std::vector<LIBMANPROCESS::ASKED> { { "LIBMAN", 1, 5 } }));
+        EXPECT_EQ(boxtexts, (std::vector<std::string> { "The library manager is not installed." }));
+        EXPECT_EQ(page.oncommand(parent.hwnd, OBJSEL_CREATE), 0) << "a command the page does not take";
+        EXPECT_EQ(process.asked.size(), 1u);
+        setmessageboxhook(previous);
+        return 1; // ends the run
+    };
+    process.runall();
 }

@@ -260,4 +260,23 @@ TEST_F(HostRun, ARunThatDoesNotStartSaysWhyAndTheGraphKeepsItsTraces)
     EXPECT_EQ(graph.numtraces(), 1);
 }
 
+// The Text Viewer command asks for the last report again: none before one was shown.
+TEST_F(HostRun, TheReportViewerOpensItsLastReportAgainAndAnswersNoneBeforeAny)
+{
+    appltest::TESTPROCESS process;
+    process.start = [&] {
+        auto* viewer
+            = static_cast<ISIMVIEWER*>(process.getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMVIEWER));
+        EXPECT_NE(viewer, nullptr);
+        if (!viewer)
+            return 1;
+        EXPECT_EQ(viewer->showreport(nullptr, nullptr, 1), 0) << "nothing shown yet";
+        EXPECT_EQ(viewer->showreport("REPORT", "", 0), 0) << "an empty report is none";
+        EXPECT_EQ(viewer->showreport("REPORT", "line\n", 0), 1);
+        EXPECT_EQ(viewer->showreport(nullptr, nullptr, 1), 1) << "opened again";
+        return 1;
+    };
+    process.runall();
+}
+
 } // namespace

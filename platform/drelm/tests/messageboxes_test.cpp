@@ -17,6 +17,7 @@ struct Shown {
     QStringList buttons;
     QString preferred;
     Qt::Alignment alignment;
+    QPoint at;
 };
 
 // Once a box shows: what it shows, then the button with that label is pressed (none: Escape).
@@ -32,6 +33,7 @@ void answer(Shown& shown, const QString& label)
             shown.buttons << b->text();
         shown.preferred = box->defaultButton() ? box->defaultButton()->text() : QString();
         shown.alignment = box->findChild<QLabel*>("qt_msgbox_label")->alignment();
+        shown.at = box->pos();
         for (QAbstractButton* b : box->buttons())
             if (b->text() == label) {
                 b->click();
@@ -68,6 +70,21 @@ TEST(MessageBoxes, TheWindowLayersBoxesAreTheLibrarysAndAnswerTheButtonChosen)
         EXPECT_EQ(shown.buttons, c.buttons);
         EXPECT_EQ(shown.preferred, c.preferred);
     }
+}
+
+TEST(MessageBoxes, AnInformationAtAPointShowsThereAndTheNextBoxDoesNot)
+{
+    Started started;
+    Shown shown;
+    answer(shown, "&OK");
+    EXPECT_EQ(infboxat(nullptr, 300, 200, "OUT", "2.5V"), IDOK);
+    EXPECT_EQ(shown.caption, "OUT");
+    EXPECT_EQ(shown.text, "2.5V");
+    EXPECT_EQ(shown.buttons, QStringList { "&OK" });
+    EXPECT_EQ(shown.at, QPoint(300, 200));
+    answer(shown, "&OK");
+    infbox("Done.");
+    EXPECT_NE(shown.at, QPoint(300, 200));
 }
 
 TEST(MessageBoxes, TheHelpersAnswerYesOrNoAndTheirDefaults)

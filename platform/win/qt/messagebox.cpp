@@ -85,6 +85,8 @@ size_t showmessage(HWND owner, const MESSAGELOOK& look)
     dialog.setDefaultButton(buttons[std::min(look.preferred, buttons.size() - 1)]);
     // Escape answers as closing the box does: cancel where there is one, else the last choice.
     dialog.setEscapeButton(buttons.back());
+    if (look.at)
+        dialog.move(*look.at);
     const bool disable = root && IsWindowEnabled(root);
     if (disable)
         EnableWindow(root, FALSE);

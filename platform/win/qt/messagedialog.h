@@ -5,7 +5,9 @@
 // Callers: the layer's MessageBoxA (messagebox.cpp), the dialog library's boxes and alerts.
 
 #include <QMessageBox>
+#include <QPoint>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "platform/win/handletypes.h"
@@ -20,6 +22,7 @@ struct MESSAGELOOK {
     std::vector<QString> labels; // at least one
     size_t preferred; // the default button
     Qt::Alignment alignment = {}; // of the text; none: Qt's own
+    std::optional<QPoint> at = {}; // the box's top-left corner on the screen; none: over the owner
 };
 
 // The look of a MessageBoxA box: the style's icon, buttons and default; no caption is "Error".

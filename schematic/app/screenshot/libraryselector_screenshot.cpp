@@ -1,59 +1,51 @@
-// Under a real X server (Xvfb): the schematic module, loaded by name as the program loads it, in a
-// frame; its toolbox lists the devices the design has loaded in the device selector, one of them
-// chosen and previewed in the overview. The screen is grabbed and kept as the artifact named by
+// Under a real X server (Xvfb): the schematic module, loaded by name as the program loads it, over
+// the starter libraries in a frame; devices are picked from the libraries as the device pick
+// dialog picks them (reported to the module's window), so that the device selector lists them and
+// the overview previews the last one. The screen is grabbed and kept as the artifact named by
 // VKT_SCREENSHOT_PATH.
 
 #include <QGuiApplication>
 
-#include "framework/appln/applnframe.h"
+#include <iterator>
+
+#include "core/text/strutil.h"
+
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
 #include "platform/drelm/selector.h"
-#include "platform/win/input.h"
-#include "platform/win/messagequeue.h"
+#include "platform/hulvane/librarypaths.h"
 #include "platform/win/paint.h"
+#include "platform/win/pathboundary.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/qt/tests/screenshot.h"
-#include "schematic/app/tests/withtavi.h"
-#include "schematic/editing/tests/placefixture.h"
-#include "schematic/objects/tests/symbolfixture.h"
+#include "schematic/app/screenshot/shownschematic.h"
 
 namespace {
 
-TEST(XvfbScreenshot, TheDeviceSelectorListsTheDevicesAndPreviewsTheChosenOne)
+TEST(XvfbScreenshot, TheDeviceSelectorListsThePickedDevicesAndPreviewsTheLastOne)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
-    schematictest::SYMBOLFIXTURE symbols;
-    tavitest::withtavi([&symbols](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        APPLNFRAME* frame = process.getframe(0);
+    strnzcpy(library_paths, towindowspath(VKT_STARTER_LIBRARIES).c_str(), LIBRARYPATHSIZE - 1);
+    tavitest::withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        APPLNFRAME* frame = tavitest::showschematic(process, tavi);
         ASSERT_NE(frame, nullptr);
-        MoveWindow(frame->hwnd, 20, 20, 960, 660, FALSE);
-        ShowWindow(frame->hwnd, SW_SHOW);
-        frame->loadwindow(tavi.getprimarywindow(frame, 0));
-        frame->onresize();
         LIBSELECTOR* devices = tavi.getdeviceselector();
         ASSERT_NE(devices, nullptr);
-        const struct {
-            const char* name;
-            int width;
-            int height;
-        } made[] = { { "BATTERY", 508000, 254000 }, { "CAP", 254000, 508000 }, { "DIODE", 508000, 254000 },
-            { "RES", 762000, 254000 }, { "LAMP", 508000, 508000 }, { "NPN", 508000, 762000 } };
-        for (const auto& m : made)
-            tavi.getdevices().add(placetest::makedevice(symbols, m.name, m.width, m.height));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
-        devices->set("RES", 0);
-        SendMessageA(devices->gethwnd(), SELM_SELCHANGE, 0, 0);
+        const char* const picked[] = { "BATTERY", "CAP", "DIODE", "LED-RED", "OPAMP", "RES", "NPN" };
+        for (const char* name : picked)
+            devices->getbrowser()->pickobject(name, -1, nullptr, tavi.gethwnd());
         UpdateWindow(frame->hwnd);
         wintest::turnuntil([] { return false; }, 1000);
         wintest::SCREENSHOT shot(frame->hwnd);
         EXPECT_TRUE(shot.saved);
-        EXPECT_EQ(devices->getselector()->numitems(), 6);
-        EXPECT_STREQ(devices->ptr()->name, "RES");
+        EXPECT_EQ(devices->getselector()->numitems(), int(std::size(picked)));
+        ASSERT_NE(devices->ptr(), nullptr);
+        EXPECT_STREQ(devices->ptr()->name, "NPN");
         EXPECT_TRUE(IsWindowVisible(devices->gethwnd()));
-        EXPECT_TRUE(tavi.geteditstatus().preview) << "the overview previews the chosen device";
+        EXPECT_TRUE(tavi.geteditstatus().preview) << "the overview previews the picked device";
         tavi.destroywindow();
     });
+    library_paths[0] = 0;
 }
 
 } // namespace

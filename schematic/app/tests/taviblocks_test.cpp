@@ -27,6 +27,8 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/windowed.h"
+#include "schematic/design/circuit.h"
+#include "schematic/design/design.h"
 #include "schematic/design/designclip.h"
 #include "schematic/design/libraries.h"
 #include "schematic/editing/tests/placefixture.h"
@@ -100,6 +102,23 @@ TEST_F(TaviBlocks, AWholeSheetGoesThroughTheClipboardAndLandsInPlaceOnAnEmptyShe
         ASSERT_EQ(window.messages.size(), 1u);
         EXPECT_EQ(window.messages[0], "The clipboard contains a complete sheet of a schematic.\nPaste entire sheet?");
         EXPECT_EQ(getobjectlist()->count(), 2) << "No pastes nothing";
+    });
+}
+
+// A circuit no sheet draws is let go once our block has left the clipboard, not before.
+TEST_F(TaviBlocks, ReplacingOurBlockOnTheClipboardLetsGoOfUnusedCircuits)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        draw(tavi);
+        tavi.docommand(CMD_COPY);
+        ASSERT_TRUE(tavi.canpaste());
+        CCT_INDEX& circuits = getdesign().getcircuits();
+        circuits.add(new CCT_ENTRY(999, "SPARE", 0, 0));
+        ASSERT_NE(circuits["SPARE"], nullptr);
+        QGuiApplication::clipboard()->setText("another program's text");
+        EXPECT_FALSE(tavi.canpaste());
+        EXPECT_EQ(circuits["SPARE"], nullptr);
     });
 }
 

@@ -18,8 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/messagebox.h"
 #include "core/containers/proplist.h"
+#include "framework/appln/applnframe.h"
+#include "platform/win/messagebox.h"
+#include "platform/win/messagequeue.h"
+#include "platform/win/messages.h"
 #include "core/text/proptext.h"
 #include "platform/hulvane/cdbrecords.h"
 #include "schematic/app/diagnostics.h"
@@ -27,7 +30,11 @@
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/tests/netlistfixture.h"
+#include "schematic/objects/animstate.h"
+#include "schematic/objects/objectlist.h"
+#include "schematic/objects/tests/testobjects.h"
 #include "schematic/sim/probe.h"
+#include "simulator/kernel/activeevent.h"
 
 namespace {
 
@@ -94,6 +101,72 @@ TEST(TaviDebugTarget, APopUpIsSizedAtAHundredPixelsAnInchAndRecordsOfKindEightSt
         EXPECT_EQ(tavi.forwardrecord(&object, 10, eight), 0);
         EXPECT_EQ(object.calls, 0);
         EXPECT_EQ(tavi.forwardrecord(&object, 10, five), 15);
+    });
+}
+
+// An object of the sheet that records how it is animated.
+class ANIMATED final : public JUNCTION {
+public:
+    ANIMATED(POINT at, uint32_t element)
+        : JUNCTION(at)
+        , element(element)
+    {
+    }
+    uint32_t getelementid() override { return element; }
+    void animate(const ANIMSTATE* state, VGDVC* device) override
+    {
+        std::string seen = state ? "state " + std::to_string(state->state) : std::string("sheet");
+        if (device)
+            seen += " drawn";
+        frames.push_back(seen);
+    }
+    uint32_t element;
+    std::vector<std::string> frames;
+};
+
+TEST(TaviDebugTarget, FramesAnimateTheWholeSheetAndARecordReachesItsObjectDrawnOnlyOnItsSheet)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        process.getframe(0)->loadwindow(tavi.getprimarywindow(process.getframe(0), 0));
+        auto* first = new ANIMATED(POINT(0, 0), 7);
+        auto* second = new ANIMATED(POINT(2540000, 0), 9);
+        getobjectlist()->add(first, 1);
+        getobjectlist()->add(second, 1);
+        second->setflags(OBJ_TAGGED);
+        MSG posted;
+        while (PeekMessageA(&posted, tavi.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) { }
+
+        // The run began: the whole sheet animated in one frame, the state change told.
+        tavi.simstate(1);
+        EXPECT_EQ(first->frames, std::vector<std::string> { "sheet drawn" });
+        EXPECT_EQ(second->frames, std::vector<std::string> { "sheet drawn" });
+        ASSERT_TRUE(PeekMessageA(&posted, tavi.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+        EXPECT_EQ(posted.wParam, 383u);
+
+        // A record reaches its object, drawn only when its sheet is the current one.
+        ACTIVEEVENT record {};
+        record.sheet = getdesign().getcurrentsheetid();
+        record.first = 7;
+        record.kind = ACTIVEEVENT::KIND_WIRESTATE;
+        record.words[0] = 3;
+        tavi.animate(&record);
+        record.sheet += 1;
+        tavi.animate(&record);
+        EXPECT_EQ(first->frames, (std::vector<std::string> { "sheet drawn", "state 3 drawn", "state 3" }));
+        EXPECT_EQ(second->frames.size(), 1u);
+
+        // The run ended: the tags go and the change is told again.
+        tavi.simstate(0);
+        EXPECT_FALSE(second->istagged());
+        ASSERT_TRUE(PeekMessageA(&posted, tavi.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+        EXPECT_EQ(posted.wParam, 383u);
+        // Other states only enter and leave the module's context.
+        tavi.simstate(2);
+        EXPECT_FALSE(PeekMessageA(&posted, tavi.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+        for (ANIMATED* made : { first, second }) {
+            getobjectlist()->remove(made);
+            delete made;
+        }
     });
 }
 

@@ -11,10 +11,15 @@
 
 #include "framework/appln/applnframe.h"
 #include "framework/bars/modebar.h"
+#include "framework/commands/keytranslator.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
+#include "schematic/app/packageallocation.h"
+#include "platform/win/gdi.h"
+#include "platform/win/keys.h"
 #include "platform/win/menu.h"
+#include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/messagebox.h"
 #include "schematic/app/tavicommands.h"
@@ -114,6 +119,55 @@ TEST(TaviSheets, AnImageTakesItsRecordedResolutionElseAHundredPixelsToTheInch)
     EXPECT_EQ(imagebox(200, 100, 3937, 0).x2 - imagebox(200, 100, 3937, 0).x1, 5080000) << "only one direction";
     EXPECT_EQ(numberedmenulabel(0, "Main"), " &1. Main\t");
     EXPECT_EQ(numberedmenulabel(9, "Tenth"), "10. Tenth\t");
+}
+
+// The allocation viewer's table: a pad per element and pin ("-" where the packaging lacks the pin,
+// "?" where it gives no pad), the shared pins and the free pads after it; a device without a
+// packaging says so.
+TEST(TaviModes, ThePackageAllocationListsThePadsOfEachElementsPins)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    std::unique_ptr<DEVICE> gate(placetest::makedevice(symbols, "NAND", 2540000, 2540000,
+        "*PINOUT DIL14\n{ELEMENTS=2}\n{PIN \"IN\" = 1,4}\n{PIN \"OUT\" = 3,?}\n{PP (VCC) = 14}\n{NC=5,6}\n"));
+    gate->getpin(0)->setname("IN");
+    gate->getpin(1)->setname("OUT");
+    EXPECT_EQ(packageallocation(*gate), "Device NAND\n"
+                                        "\n"
+                                        "Packaging DIL14: 2 elements\n"
+                                        "Pin  A  B\n"
+                                        "IN   1  4\n"
+                                        "OUT  3  ?\n"
+                                        "Common VCC = 14\n"
+                                        "Not connected: 5,6\n");
+    std::unique_ptr<DEVICE> plain(placetest::makedevice(symbols, "RES", 2540000, 2540000));
+    EXPECT_EQ(packageallocation(*plain), "Device RES\nNo packaging.\n");
+}
+
+// A view of another window shows the sheet its id names; one whose id names no sheet says so.
+TEST(TaviModes, AViewOfNoSheetSaysInvalidRegionAndOneOfASheetShowsTheSheet)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        auto darkpixels = [&](int id) {
+            APPLNVIEWDVC view(&tavi, tavi.gethwnd(), WS_VISIBLE, BOX(0, 0, 299, 99), id, 2540000);
+            view.setmapping(100, 100, 2540000);
+            view.setorigin(POINT(0, 0));
+            view.setbackground(RGB(255, 255, 255));
+            view.invalidate(VOIDBOX, REPAINT_ALL);
+            UpdateWindow(view.gethwnd());
+            HDC dc = GetDC(view.gethwnd());
+            int dark = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 300; ++x)
+                    dark += GetRValue(GetPixel(dc, x, y)) < 128;
+            ReleaseDC(view.gethwnd(), dc);
+            return dark;
+        };
+        EXPECT_GT(darkpixels(0xFFFF), 20) << "Invalid Region";
+        SHEET* sheet = getdesign().getcurrentsheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(darkpixels(int(sheet->id)), 0) << "the empty sheet";
+    });
 }
 
 TEST(TaviModes, TheWindowHasTheModeBarAndAPagePerModeAndModesFollowThePages)
@@ -230,6 +284,49 @@ TEST(TaviModes, AClickTagsAPartAClickOnTheTaggedPartDragsItAndCtrlUntagsIt)
         EXPECT_EQ(part->getplacement().offset(), POINT(3 * G, 2 * G));
         EXPECT_STREQ(tavi.getcmdinfotable()->gettiptext(CTXMENU_OBJECT, CTXCMD_DRAG), "Drag Object")
             << "the objects' context menus are the module's command tables";
+    });
+}
+
+// A key goes first to the object under the pointer: a key its context menus bind runs that
+// command on it; away from it the key does nothing of the kind.
+TEST(TaviModes, AKeyBoundInTheHoveredObjectsMenuRunsItsCommandOnIt)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        constexpr int G = 254000;
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavi.setmode(MODE_COMPONENT);
+        tavi.getdeviceselector()->set("RES", 0);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        const tagPOINT at = view.world2client(POINT(0, 0));
+        inputtest::mouse(view, WM_MOUSEMOVE, at);
+        inputtest::deliver();
+        inputtest::queue(view, inputtest::move(at));
+        inputtest::queue(view, inputtest::press(WM_LBUTTONDOWN, at));
+        inputtest::queue(view, inputtest::press(WM_LBUTTONUP, at));
+        {
+            inputtest::WATCHDOG watchdog;
+            tavi.docommand(EDITCMD_LEFTCLICK);
+        }
+        inputtest::deliver();
+        ASSERT_EQ(getobjectlist()->count(), 1);
+        tavi.setmode(MODE_SELECTION);
+        tavi.getkeytranslator()->assign(CTXMENU_OBJECT, CTXCMD_DELETE, VK_DELETE);
+
+        auto press = [&](POINT where) {
+            inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(where));
+            inputtest::deliver();
+            MSG message { view.gethwnd(), WM_KEYDOWN, VK_DELETE, 0, 0, {} };
+            const int taken = tavi.onwantkey(VK_DELETE, &message);
+            inputtest::deliver();
+            return taken;
+        };
+        EXPECT_EQ(press(POINT(20 * G, 20 * G)), 0) << "over nothing";
+        EXPECT_EQ(getobjectlist()->count(), 1);
+        EXPECT_EQ(press(POINT(0, 0)), 1) << "over the part";
+        EXPECT_EQ(getobjectlist()->count(), 0) << "deleted by its menu's key";
     });
 }
 

@@ -11,19 +11,94 @@
 #include <string>
 #include <vector>
 
+#include "core/containers/dpa.h"
 #include "framework/appln/tests/testprocess.h"
+#include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/sim/igraph.h"
 
 namespace tavitest {
 
+// The host's runner as the module's tests see it: it records the calls into the host's list and
+// answers the attaches and "keep running" as told.
+class FAKERUNNER final : public ISIMRUNNER {
+public:
+    explicit FAKERUNNER(std::vector<std::string>& calls)
+        : calls(calls)
+    {
+    }
+    IMODULE* queryinterface(unsigned) override { return nullptr; }
+    void setmode(int mode) override { calls.push_back("setmode " + std::to_string(mode)); }
+    void setgraph(IGRAPH* value) override
+    {
+        graph = value;
+        calls.push_back(value ? "setgraph" : "setgraph none");
+    }
+    int attachtarget(IDEBUGTARGET* value) override
+    {
+        target = value;
+        calls.push_back("attachtarget");
+        return attached[0];
+    }
+    int attachdesign(IDEBUGTARGET* value) override
+    {
+        calls.push_back(value == target ? "attachdesign" : "attachdesign other");
+        return attached[1];
+    }
+    int keeprunning(int flag) override
+    {
+        calls.push_back("keeprunning " + std::to_string(flag));
+        return keep;
+    }
+    int runkept(GDPA<PARTITION>&, int flag) override
+    {
+        calls.push_back("runkept " + std::to_string(flag));
+        return 0;
+    }
+    int run(GDPA<PARTITION>& partitions, int flag) override
+    {
+        // The list comes empty: the run fills it.
+        calls.push_back("run " + std::to_string(flag) + (partitions.count ? " full" : ""));
+        return 0;
+    }
+    void finish() override { calls.push_back("finish"); }
+    void release() override { calls.push_back("release"); }
+
+    int attached[2] = { 1, 1 };
+    int keep = 0;
+    IGRAPH* graph = nullptr;
+    IDEBUGTARGET* target = nullptr;
+
+private:
+    std::vector<std::string>& calls;
+};
+
+// The host's log and report viewer (interface 16): records what it was asked to show.
+class FAKEVIEWER final : public ISIMVIEWER {
+public:
+    IMODULE* queryinterface(unsigned) override { return nullptr; }
+    int showreport(const char* title, const char* text, int flag) override
+    {
+        shown.push_back(std::string(title) + "|" + text + "|" + std::to_string(flag));
+        return 1;
+    }
+    int showlog(const char* title, IGRAPH* graph, int flag) override
+    {
+        return showreport(title, graph && graph->getlog() ? graph->getlog() : "(none)", flag);
+    }
+    std::vector<std::string> shown;
+};
+
 // The simulation host as the module's tests see it: it says whether a run goes and records the
-// calls the module makes of it.
+// calls the module makes of it. It gives its runner only when a test set one.
 class FAKEHOST final : public ISIMULATIONHOST {
 public:
     ~FAKEHOST() = default;
     IMODULE* queryinterface(unsigned id) override
     {
         calls.push_back("query " + std::to_string(id));
+        if (id == IID_SIMRUNNER)
+            return runner;
         return id == IID_SIMULATIONHOST ? this : nullptr;
     }
     void sendcommand(unsigned short) override { }
@@ -32,6 +107,7 @@ public:
     void debugport(int) override { }
     void loadcmdinfo(CMDINFOTABLE&, KEYTRANSLATOR&) override { }
     HINSTANCE getresourceinstance() override { return nullptr; }
+    void initdebugmenu(HMENU popup) override { debugmenus.push_back(popup); }
     int docommand(unsigned short) override { return 0; }
     int getuistate(unsigned short, UISTATE*) override { return 0; }
     int issimulating() override { return running; }
@@ -59,9 +135,11 @@ public:
     void appendpopupitems(HMENU, uint32_t element) override { calls.push_back("items " + std::to_string(element)); }
 
     int running = 0;
+    FAKERUNNER* runner = nullptr;
     std::map<std::string, std::string> values;
     POPUPDESCRIPTOR popup {};
     std::vector<std::string> calls;
+    std::vector<HMENU> debugmenus;
 };
 
 // A process whose simulation host is the fake.
@@ -71,9 +149,12 @@ public:
     {
         if (name && !std::strcmp(name, SIMULATIONHOSTMODULE) && id == IID_SIMULATIONHOST)
             return &host;
+        if (name && !std::strcmp(name, SIMULATIONHOSTMODULE) && id == IID_SIMVIEWER)
+            return &viewer;
         return TESTPROCESS::getmoduleinterface(name, id);
     }
     FAKEHOST host;
+    FAKEVIEWER viewer;
 };
 
 template <class PROCESS = appltest::TESTPROCESS>

@@ -4,6 +4,8 @@
 
 #include "framework/input/tests/inputtest.h"
 #include "schematic/editing/routeinputloop.h"
+#include "schematic/editing/tests/placefixture.h"
+#include "schematic/objects/component.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/objectops.h"
 #include "schematic/objects/router.h"
@@ -181,6 +183,42 @@ TEST(PlaceWire, AClickOnTheStartRepeatsTheLastWireAndTheFirstLegSetsTheNextDirec
         EXPECT_EQ(b2->getpin(0)->getwire(), repeated);
         EXPECT_EQ(repeated->getpoints(), (PATH { a + shift, p1 + shift, p2 + shift, b + shift }));
     });
+}
+
+// Two parts side by side, one a little higher, the wire clicked from a pin of one to a pin of the
+// other: it runs in horizontal and vertical segments around both bodies, whichever sides the pins
+// face.
+TEST(PlaceWire, AWireClickedFromPinToPinOfTwoPartsRunsSquareAroundTheirBodies)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    std::unique_ptr<DEVICE> resistor(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+    const struct {
+        int frompin;
+        int topin;
+    } cases[] = { { 1, 0 }, { 1, 1 }, { 0, 0 }, { 0, 1 } };
+    for (const auto& c : cases) {
+        runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+            WIRING sheet(device, demo);
+            sheet.state.tolerance = G / 4;
+            COMPONENT* parts[2] = { new COMPONENT(CTS(POINT(-6 * G, 0)), resistor.get(), 0),
+                new COMPONENT(CTS(POINT(6 * G, 4 * G)), resistor.get(), 0) };
+            for (COMPONENT* part : parts)
+                sheet.objects.add(part, 1);
+            const POINT from = parts[0]->pinnode(c.frompin), to = parts[1]->pinnode(c.topin);
+            ASSERT_EQ(sheet.draw(from, sheet.click(to)), 1u) << c.frompin << c.topin;
+            WIRE* wire = parts[0]->getpin(c.frompin)->getwire();
+            ASSERT_NE(wire, nullptr);
+            EXPECT_EQ(parts[1]->getpin(c.topin)->getwire(), wire);
+            const PATH& path = wire->getpoints();
+            EXPECT_EQ(path.front(), from);
+            EXPECT_EQ(path.back(), to);
+            for (size_t i = 1; i < path.size(); ++i)
+                EXPECT_NE(stepdirection(path[i - 1], path[i]), 0) << "square, segment " << i;
+            WIREROUTER check;
+            check.markobstacles(&sheet.objects, nullptr);
+            EXPECT_EQ(check.pathtest(path), 1) << "clear of both bodies";
+        });
+    }
 }
 
 } // namespace

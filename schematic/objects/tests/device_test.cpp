@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/containers/dpkb.h"
@@ -265,6 +266,43 @@ TEST(Device, ActiveSymbolsAreNamedAfterTheBaseName)
     std::unique_ptr<DEVICE> device(makedevice(library, "X", {}, "*DEVICE\nACTIVE=LED,0\n", { &mine }));
     ASSERT_NE(device->getcommonsymbol(), nullptr);
     EXPECT_EQ(device->getcommonsymbol()->getprimitives().count, 0) << "a copy of the index's LED_C";
+}
+
+TEST(Device, TheBoxesOfTheActiveSymbolsAreThoseDrawnForTheElementsAndTheMask)
+{
+    SYMBOLFIXTURE library;
+    // Each symbol a stroke from the origin to its own end: element 0's to the left, the others to the
+    // right, so that a box's left edge tells bit 0 of the mask and its right edge bit 1.
+    const struct {
+        const char* name;
+        int x;
+    } strokes[] = { { "LED_C", 100 }, { "LED_0_0", -200 }, { "LED_0_1", -300 }, { "LED_1_0", 400 }, { "LED_1_1", 500 },
+        { "LED_0", 600 } };
+    for (const auto& stroke : strokes)
+        library.add(stroke.name, 0)->add(new PR_LINE(LINE(POINT(0, 0), POINT(stroke.x, 100)), library.style));
+    const auto edges = [](const BOX& box) { return box.isvoid() ? std::pair { 0, 0 } : std::pair { box.x1, box.x2 }; };
+
+    std::unique_ptr<DEVICE> bitwise(makedevice(library, "X", {}, "*DEVICE\nACTIVE=LED,2,BITWISE\n"));
+    EXPECT_EQ(edges(bitwise->getsymbolbox(-1)), std::pair(0, 100)) << "the common symbol";
+    EXPECT_EQ(edges(bitwise->getsymbolbox(2)), std::pair(0, 400)) << "LED_1_0";
+    EXPECT_TRUE(bitwise->getsymbolbox(4).isvoid()) << "out of range";
+    // Bit k of the mask chooses k_1 over k_0.
+    const std::pair<int, int> masks[] = { { -200, 400 }, { -300, 400 }, { -200, 500 }, { -300, 500 } };
+    for (int mask = 0; mask < 4; ++mask)
+        EXPECT_EQ(edges(bitwise->getelementsbox(mask)), masks[mask]) << mask;
+
+    std::unique_ptr<DEVICE> plain(makedevice(library, "Y", {}, "*DEVICE\nACTIVE=LED,2\n"));
+    EXPECT_EQ(edges(plain->getelementsbox(0)), std::pair(0, 600)) << "LED_0 with the common symbol";
+    EXPECT_EQ(edges(plain->getelementsbox(1)), std::pair(0, 100)) << "LED_1 is missing: the common symbol alone";
+    EXPECT_TRUE(plain->getsymbolbox(1).isvoid());
+
+    std::unique_ptr<DEVICE> passive(makedevice(library, "Z", {}, "*DEVICE\nDATA=z.pdf\n"));
+    EXPECT_FALSE(passive->getsymbolbox(-1).isvoid()) << "without a common symbol, the device symbol";
+    std::string text;
+    EXPECT_EQ(passive->getdatafile(text), 1);
+    EXPECT_EQ(text, "z.pdf");
+    EXPECT_EQ(passive->getnotes(text), 0);
+    EXPECT_EQ(passive->placedcount(), -1) << "no design database";
 }
 
 TEST(Device, FlagsFollowTheProperties)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/containers/dpkb.h"
+#include "schematic/objects/drawsettings.h"
 #include "schematic/objects/tests/symbolfixture.h"
 
 namespace {
@@ -144,6 +145,93 @@ TEST(Pin, NamesTypesAndFlags)
     EXPECT_EQ(pin.flags, PIN_NEWFLAGS | PIN_BUS);
     pin.setsymbol(library.get("BAREPIN"));
     EXPECT_EQ(pin.flags, PIN_DRAWN);
+}
+
+TEST(Pin, ACopyIsPlacedThroughTheTransformAndNumberedByThePinNumberList)
+{
+    SYMBOLFIXTURE library;
+    PIN pin(library.get("PIN0"));
+    pin.setname("CLK");
+    pin.setnumber("7");
+    pin.placement = CTS(POINT(100, 200));
+    PINOVERRIDES overrides {};
+    std::strcpy(overrides.name, "SCK");
+    std::strcpy(overrides.number, "9");
+    const struct {
+        const char* list;
+        const PINOVERRIDES* overrides;
+        const char* number;
+    } cases[] = {
+        { nullptr, nullptr, "7" },
+        { "A:1, clk : 12", nullptr, "12" }, // the name in any case, blanks around
+        { "A:1;B:2", nullptr, "7" }, // a list that leaves the pin out
+        { "A:1", &overrides, "9" },
+        { "CLK:12", &overrides, "12" }, // the list names the pin's own name, not the override's
+        { "SCK:5", &overrides, "9" },
+    };
+    for (const auto& row : cases) {
+        PIN copy(pin, CTS(POINT(1000, 0)), row.list, row.overrides);
+        EXPECT_STREQ(copy.getnumber(nullptr), row.number) << (row.list ? row.list : "no list");
+        EXPECT_STREQ(copy.getname(nullptr), "CLK");
+        EXPECT_EQ(copy.placement.offset(), POINT(1100, 200));
+        EXPECT_EQ(copy.getsymbol(), pin.getsymbol());
+        EXPECT_EQ(copy.flags, pin.flags);
+    }
+}
+
+TEST(Pin, AHiddenPinOrOneWhoseOverrideNumberBeginsWithAStarIsDrawnOnlyWithHiddenPinsShown)
+{
+    SYMBOLFIXTURE library;
+    PIN pin(library.get("PIN900"));
+    PINOVERRIDES star {};
+    std::strcpy(star.number, "*3");
+    PINOVERRIDES plain {};
+    std::strcpy(plain.number, "3");
+    const struct {
+        uint32_t flags;
+        const PINOVERRIDES* overrides;
+        int drawn;
+    } cases[] = {
+        { PIN_NEWFLAGS, nullptr, 1 },
+        { PIN_NEWFLAGS, &plain, 1 },
+        { PIN_NEWFLAGS, &star, 0 },
+        { PIN_NAMESHOWN, nullptr, 0 },
+    };
+    const int shown = drawsettings().showhiddenpins;
+    for (const auto& row : cases) {
+        pin.flags = row.flags;
+        drawsettings().showhiddenpins = 0;
+        EXPECT_EQ(pin.isdrawn(row.overrides), row.drawn) << row.flags;
+        drawsettings().showhiddenpins = 1;
+        EXPECT_EQ(pin.isdrawn(row.overrides), 1) << row.flags;
+    }
+    drawsettings().showhiddenpins = shown;
+}
+
+TEST(Pin, TheAreaHoldsTheSymbolABusPinsNodeAndTheShownTexts)
+{
+    SYMBOLFIXTURE library;
+    const CTS component(POINT(2540000, 1270000), 900);
+    PIN bus(library.get("BUSPIN"));
+    bus.placement = CTS(POINT(254000, 0));
+    ASSERT_TRUE(bus.flags & PIN_BUS);
+    const BOX area = bus.getarea(component, nullptr);
+    EXPECT_TRUE(area.contains(bus.getposition(component)));
+    EXPECT_TRUE(area.contains(bus.getnode(component)));
+
+    PIN pin(library.get("PIN900"));
+    pin.flags &= ~(PIN_NAMESHOWN | PIN_NUMBERSHOWN);
+    pin.setname("CLOCK_INPUT");
+    pin.setnumber("12");
+    const BOX bare = pin.getarea(component, nullptr);
+    EXPECT_FALSE(bare.isvoid());
+    pin.flags |= PIN_NAMESHOWN | PIN_NUMBERSHOWN;
+    const BOX labelled = pin.getarea(component, nullptr);
+    EXPECT_TRUE(labelled.contains(bare));
+    EXPECT_NE(labelled, bare) << "the shown name and number";
+    pin.setname("");
+    pin.setnumber("");
+    EXPECT_EQ(pin.getarea(component, nullptr), bare) << "empty texts take no room";
 }
 
 TEST(PinRecord, WritesAndReadsBackEveryField)

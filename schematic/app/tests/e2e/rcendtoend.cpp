@@ -24,11 +24,13 @@ namespace {
 using REPORT = std::map<std::string, std::string>;
 
 // Runs the program with the module's step and reads its report.
+// The simulation host writes its runs' files into the results folder.
 REPORT runstep(const std::string& arguments, const std::string& step, const std::filesystem::path& report,
-    const char* platform, std::string& output)
+    const char* platform, const std::filesystem::path& results, std::string& output)
 {
     std::filesystem::remove(report);
-    const std::string line = "env QT_QPA_PLATFORM=" + std::string(platform) + " timeout 120 "
+    const std::string line = "env QT_QPA_PLATFORM=" + std::string(platform)
+        + " RESULTS=" + vkttest::quoted(results.string()) + " timeout 120 "
         + vkttest::quoted(VKT_TEST_PROGRAM) + " -q " + arguments + " "
         + vkttest::quoted("{RCE2E " + step + " " + report.string() + "}");
     const vkt::test::COMMANDRUN run = vkt::test::runcommand(line);
@@ -55,8 +57,9 @@ TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
     const char* screenshot = std::getenv("VKT_SCREENSHOT_PATH");
     const char* platform = screenshot ? "xcb" : "offscreen";
     std::string output;
+    const std::filesystem::path builtresults = vkt::test::makeTempSubfolder("rc-built-results");
     const REPORT built = runstep("", "build " + (folder / "built.txt").string() + " " + project.string(),
-        folder / "built.txt", platform, output);
+        folder / "built.txt", platform, builtresults, output);
     EXPECT_EQ(at(built, "device.RES"), "1") << output;
     EXPECT_EQ(at(built, "device.CAP"), "1");
     EXPECT_EQ(at(built, "placed"), "4");
@@ -78,8 +81,9 @@ TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
         setenv("VKT_SCREENSHOT_PATH",
             std::filesystem::path(screenshot).replace_filename("e2e-rc-reopened.png").c_str(), 1);
     }
+    const std::filesystem::path readresults = vkt::test::makeTempSubfolder("rc-read-results");
     const REPORT read = runstep(vkttest::quoted(project.string()), "check " + (folder / "read.txt").string(),
-        folder / "read.txt", platform, output);
+        folder / "read.txt", platform, readresults, output);
     if (screenshot) {
         EXPECT_EQ(at(read, "screenshot"), "saved");
     }
@@ -87,6 +91,9 @@ TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
     EXPECT_EQ(at(read, "drawn"), at(built, "drawn")) << output;
     EXPECT_EQ(at(read, "drawnwires"), at(built, "drawnwires"));
     EXPECT_EQ(at(read, "traces"), "1") << output;
+    // The trace read back was not simulated again: the run wrote its netlist, the reading none.
+    EXPECT_TRUE(std::filesystem::exists(builtresults / "SIMULATION.SDF"));
+    EXPECT_TRUE(std::filesystem::is_empty(readresults));
     EXPECT_EQ(at(read, "samples"), at(built, "samples"));
     for (const auto& [key, value] : built) {
         if (key.rfind("value@", 0) == 0) {

@@ -3,7 +3,7 @@
 //   build REPORT PROJECT  opens a new project's schematic, places a resistor and a capacitor from
 //                         the starter libraries, a pulse generator, a ground terminal, wires, a
 //                         voltage probe and a transient graph by mouse input on the view; adds the tagged
-//                         probe's trace, simulates, and saves the project
+//                         probe's trace, simulates (the space bar), and saves the project
 //   check REPORT          the project opened on the command line: reports the graph as it was read
 //                         and what its sheet draws
 // Each step writes "key=value" lines to REPORT: the trace's samples at fixed times, its largest
@@ -29,6 +29,8 @@
 #include "framework/appln/applnprocess.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
+#include "platform/win/input.h"
+#include "platform/win/keys.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
@@ -225,7 +227,8 @@ private:
         OBJECT* c1 = placeat(editor, MODE_COMPONENT, POINT(15 * G, 10 * G));
         // The pulse source on the left, the ground terminal below the capacitor.
         auto* source = new tavi::GENERATOR(CTS(POINT(-30 * G, 20 * G)), "PULSE");
-        source->getprops().settext("LOW=0\nHIGH=1\nTD=0\nTR=1n\nTF=1n\nPW=1\nPER=2\n");
+        // Its properties hidden, as its dialog keeps them.
+        source->getprops().settext("{LOW=0}\n{HIGH=1}\n{TD=0}\n{TR=1n}\n{TF=1n}\n{PW=1}\n{PER=2}\n");
         OBJECT* pulse = dropon(editor, source, POINT(-30 * G, 20 * G));
         OBJECT* ground = dropon(editor, terminal("$TERGROUND", ET_POWERTERM, POINT(25 * G, 0)), POINT(25 * G, 0));
         out << "placed=" << (r1 != nullptr) + (c1 != nullptr) + (pulse != nullptr) + (ground != nullptr) << '\n';
@@ -236,7 +239,7 @@ private:
         wire(editor, c1, 1, ground, 0);
         out << "wires=" << getwirelist()->count() << '\n';
         auto* probe = new tavi::VPROBE(CTS(middleof(*output)));
-        probe->getprops().settext("OUTTOL=0\n");
+        probe->getprops().settext("{OUTTOL=0}\n");
         dropon(editor, probe, middleof(*output));
 
         editor.setmode(MODE_GRAPH);
@@ -256,7 +259,12 @@ private:
         probe->setflags(OBJ_TAGGED);
         editor.setmode(MODE_SELECTION);
         out << "addtraces=" << editor.docommand(CMD_ADDTRACES) << '\n';
-        out << "simulate=" << editor.docommand(CMD_SIMULATEGRAPH) << '\n';
+        // Simulate as the user does: the space bar on the sheet.
+        SetFocus(view.gethwnd());
+        win::postkey(WM_KEYDOWN, VK_SPACE, 0x00390001, ' ');
+        win::postkey(WM_KEYUP, VK_SPACE, 0xC0390001, 0);
+        while (win::deliverqueued()) { }
+        out << "simulate=" << !graph->getlog().empty() << '\n';
     }
 
     void report(TAVIAPP& editor)

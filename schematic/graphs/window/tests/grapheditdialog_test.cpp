@@ -120,6 +120,7 @@ TEST(GraphEditForm, TransientFieldsAreTakenAndAnUnchangedRangeKeepsItsDigitsAndT
     graph.setrange(0, 1.234567e-3);
     graph.zoomto(1e-4, 2e-4);
     graph.properties().putblock("USER", "A=1\n");
+    graph.clearflags(OBJ_CHANGED);
 
     ASSERT_EQ(edit(graph,
                   [](const EDITFORM& form) {
@@ -145,6 +146,7 @@ TEST(GraphEditForm, TransientFieldsAreTakenAndAnUnchangedRangeKeepsItsDigitsAndT
     EXPECT_EQ(user.str().find("A=1"), std::string::npos);
     EXPECT_EQ(graph.getstop(), 1.234567e-3) << "the range as shown is the range as it was";
     EXPECT_EQ(graph.getviewstart(), 1e-4) << "so the zoom stays";
+    EXPECT_EQ(graph.getflags() & OBJ_CHANGED, OBJ_CHANGED) << "yet the graph is drawn again";
 
     ASSERT_EQ(edit(graph,
                   [](const EDITFORM& form) {

@@ -1,0 +1,28 @@
+#pragma once
+
+// What the pointer is over on the sheet: of the objects and then the wires, the item whose hit test
+// at the cursor answers the highest code (a tagged item's code counts 0x80 more; on equal codes the
+// later item at the same or a smaller distance), and the cursor shape its default action asks for.
+
+#include <cstdint>
+
+#include "platform/ombrel/point.h"
+
+class BASE;
+class OBJECT;
+class OBJECTLIST;
+class WIRE;
+
+struct HOVERED {
+    BASE* item = nullptr; // the winner over both lists
+    OBJECT* object = nullptr; // the object list's winner
+    WIRE* wire = nullptr; // the wire list's winner
+};
+
+// Over the two lists (either may be null), with the hit distance and the limit a hit's distance
+// must keep within.
+HOVERED findhovered(OBJECTLIST* objects, OBJECTLIST* wires, POINT at, int tolerance, int limit);
+
+// The cursor the hovered item's default command shows (the snap flags: the cursor snapped across,
+// bit 0, and along, bit 1); 0 leaves the cursor as it is.
+unsigned long hovercursor(unsigned short command, bool onwire, unsigned snapflags);
