@@ -139,6 +139,8 @@ public:
     int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
     // Whether the tagged objects let the command run, asked with its command context.
     int taggedallow(unsigned short id);
+    // The gate/package allocation viewer on the device, sized to its table; it stays open.
+    virtual int showpackageallocation(const DEVICE& device);
     // What the pointer is over on the main view (schematic/editing/hover.h): the cursor its
     // default action shows, when the framework's snapping chose none and no command runs.
     int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
@@ -365,8 +367,6 @@ private:
     int devicepagecommand();
     int symbolpagecommand();
     int librarypagecommand(RLIB_BASE& library, int devices);
-    // The gate/package allocation viewer on the device, sized to its table; it stays open.
-    int showpackageallocation(const DEVICE& device);
     // The library's fresh entry of the name in place of the loaded one throughout the design.
     template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
     int stylepagecommand();

@@ -35,12 +35,12 @@ namespace {
 // outside module that is not installed is reported once per command.
 class TAVISERVICES final : public ICONTEXTSERVICES {
 public:
-    // Whether the explorer takes a command now; reported when it is not installed.
-    int explorertakes()
+    // Whether the module's explorer takes a command now; reported when it is not installed.
+    int explorertakes(IDESIGNEXPLORER* kept)
     {
-        explorer = static_cast<IDESIGNEXPLORER*>(getmoduleinterface("PELVARD", IDESIGNEXPLORER::ID));
+        explorer = kept;
         if (!explorer) {
-            reportmissingmodule("PELVARD");
+            reportmissingmodule(DESIGNEXPLORERMODULE);
             return 0;
         }
         return explorer->isavailable();
@@ -131,17 +131,17 @@ public:
     int gotochild(OBJECT* object) override { return tavi.gotochild(object); }
     int showoperatingpoint(BASE* object) override { return showprobevalue(host(), object, 0); }
     int opensourcecode(uint32_t element) override { return getobjectdialogs()->openfirmware(element); }
-    int explorertakes(unsigned short) override { return services.explorertakes(); }
+    int explorertakes(unsigned short) override { return services.explorertakes(tavi.getdesignexplorer()); }
     void explorershow(unsigned short id) override
     {
         services.explorershow(id == CTXCMD_LAYOUTPART || id == CTXCMD_LAYOUTNET);
     }
-    // The allocation viewer and the actuators' loop are not part of this version.
-    int showpackages(BASE*) override
+    int showpackages(BASE* object) override
     {
-        error("The package allocation viewer is not available in this version: the command does nothing.");
-        return 0;
+        auto* part = dynamic_cast<COMPONENT*>(object);
+        return part && part->getdevice() && tavi.showpackageallocation(*part->getdevice());
     }
+    // The actuators' loop is not part of this version.
     int actuate(unsigned short, std::vector<BASE*>&) override
     {
         error("Actuators are operated in an interactive simulation, which is not available yet: the command does "

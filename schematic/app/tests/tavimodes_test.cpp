@@ -544,7 +544,6 @@ TEST(TaviModes, ObjectCommandsWhoseModulesAreMissingSaySoAndDoNothing)
         } table[] = {
             { CTXCMD_EXPLORERPART, "The design explorer module 'PELVARD' is not installed: the command does nothing." },
             { CTXCMD_LAYOUTNET, "The design explorer module 'PELVARD' is not installed: the command does nothing." },
-            { CTXCMD_PACKAGES, "The package allocation viewer is not available in this version: the command does nothing." },
             { CTXCMD_TOGGLE, "Actuators are operated in an interactive simulation, which is not available yet: the command "
                              "does nothing." },
             { CTXCMD_DATASHEET, "No datasheet is available for this component." },
