@@ -12,8 +12,8 @@
 
 #include <string>
 
-// Answers the next file selector, once it shows, with the name, or cancels it (null); its title
-// into title. tick 0 or 1 sets its check box first, whose caption goes into check ("" without one).
+// Answers the next file selector, once it shows, with the name ("": the name it offers), or
+// cancels it (null); its title into title. tick 0 or 1 sets its check box first, whose caption goes into check ("" without one).
 inline void answerselector(
     const char* name, std::string* title = nullptr, int tick = -1, std::string* check = nullptr, int tries = 500)
 {
@@ -37,7 +37,8 @@ inline void answerselector(
             QMetaObject::invokeMethod(dialog, "reject");
             return;
         }
-        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+        if (*name)
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(name);
         QMetaObject::invokeMethod(dialog, "accept");
     });
 }

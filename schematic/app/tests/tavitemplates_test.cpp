@@ -1,4 +1,5 @@
-// The template commands: the design saved as a template, whole or its master sheet only as the
+// The template commands: the styles of a template applied, starting from the default template of
+// the first template folder; the design saved as a template, whole or its master sheet only as the
 // file selector's check box says.
 
 #include <gtest/gtest.h>
@@ -14,8 +15,12 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/selectoranswer.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/design/designfile.h"
+#include "schematic/design/refreshstyles.h"
+#include "schematic/design/templatefile.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/objectlist.h"
 #include "testsupport/temp_folder.h"
@@ -32,15 +37,60 @@ std::string dots()
     return text;
 }
 
+// The template folders lead with a folder of the test's own while it lives.
+struct TEMPLATEFOLDER {
+    TEMPLATEFOLDER()
+        : path(vkt::test::makeTempSubfolder("templates"))
+    {
+        std::memcpy(saved, template_paths, sizeof saved);
+        std::snprintf(template_paths, sizeof template_paths, " %s ;elsewhere", towindowspath(path.string()).c_str());
+    }
+    ~TEMPLATEFOLDER()
+    {
+        std::memcpy(template_paths, saved, sizeof saved);
+        std::filesystem::remove_all(path);
+    }
+    std::filesystem::path path;
+    char saved[sizeof template_paths];
+};
+
 } // namespace
+
+TEST(TaviTemplates, ApplyingTakesTheTemplatesStylesButNotItsSheetSize)
+{
+    tavitest::withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        TEMPLATEFOLDER folder;
+        DESIGN& design = getdesign();
+        tavi.newdocument("ROOT.DSN");
+        designdefaults().colours[COLOUR_PAPER] = 0x203040;
+        designdefaults().sheetwidth = 50800000;
+        ASSERT_TRUE(savetemplate(design, nullptr, towindowspath((folder.path / "DEFAULT.DTF").string()).c_str(), 1));
+        designdefaults() = DESIGNDEFAULTS();
+        refreshstyles(design, 2);
+        const SHEETSIZE size = currentsheetsize();
+
+        std::string title;
+        tavi.pushcontext();
+        answerselector(nullptr, &title);
+        tavi.docommand(CMD_APPLYTEMPLATE);
+        EXPECT_EQ(designdefaults().colours[COLOUR_PAPER], DESIGNDEFAULTS().colours[COLOUR_PAPER]) << "cancelled";
+        answerselector("", &title);
+        tavi.docommand(CMD_APPLYTEMPLATE);
+        tavi.popcontext();
+        EXPECT_EQ(title, "Apply Styles From Template");
+        EXPECT_EQ(designdefaults().colours[COLOUR_PAPER], 0x203040u) << "from the default template offered";
+        EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_BACKGROUND), 0x203040u) << "the editor's paper";
+        EXPECT_EQ(designdefaults().sheetwidth, size.width) << "new sheets keep the current size";
+        EXPECT_EQ(designdefaults().sheetheight, size.height);
+        tavi.newdocument("ROOT.DSN");
+    });
+}
 
 TEST(TaviTemplates, SaveAsTemplateKeepsEverySheetUnlessTheMasterSheetBoxIsTicked)
 {
     tavitest::withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
-        const std::filesystem::path folder = vkt::test::makeTempSubfolder("templates");
-        char saved[sizeof template_paths];
-        std::memcpy(saved, template_paths, sizeof saved);
-        std::snprintf(template_paths, sizeof template_paths, "%s;elsewhere", towindowspath(folder.string()).c_str());
+        TEMPLATEFOLDER templates;
+        const std::filesystem::path& folder = templates.path;
         DESIGN& design = getdesign();
         tavi.newdocument("ROOT.DSN");
         design.setmastersheet(1);
@@ -66,8 +116,8 @@ TEST(TaviTemplates, SaveAsTemplateKeepsEverySheetUnlessTheMasterSheetBoxIsTicked
         const struct {
             const char* file;
             const char* rootdots;
-        } templates[] = { { "MASTER.DTF", "" }, { "WHOLE.DTF", "0,508000 " } };
-        for (const auto& t : templates) {
+        } saved[] = { { "MASTER.DTF", "" }, { "WHOLE.DTF", "0,508000 " } };
+        for (const auto& t : saved) {
             SCOPED_TRACE(t.file);
             tavi.newdocument("ROOT.DSN");
             ASSERT_TRUE(loaddesignfile(design, towindowspath((folder / t.file).string()).c_str(), 1));
@@ -78,7 +128,5 @@ TEST(TaviTemplates, SaveAsTemplateKeepsEverySheetUnlessTheMasterSheetBoxIsTicked
             EXPECT_EQ(dots(), t.rootdots);
         }
         tavi.newdocument("ROOT.DSN");
-        std::memcpy(template_paths, saved, sizeof saved);
-        std::filesystem::remove_all(folder);
     });
 }
