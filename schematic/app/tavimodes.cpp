@@ -196,7 +196,8 @@ int TAVIAPP::onpreview()
             break;
         default: {
             const DESIGNDEFAULTS& defaults = designdefaults();
-            shape = std::make_unique<PR_TEXT>(CTS(), "TEXT", newtextfont(defaults), defaults.textjustify, style);
+            shape = std::make_unique<PR_TEXT>(
+                CTS(), "TEXT", newtextfont(defaults), defaults.textjustify, style);
             break;
         }
         }

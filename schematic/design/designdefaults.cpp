@@ -73,7 +73,8 @@ DESIGNDEFAULTS& designdefaults()
 
 TSTYLE newtextfont(const DESIGNDEFAULTS& d)
 {
-    TSTYLE font(d.textfont, d.textheight, d.textwidth, 0, d.texteffects & (TS_BOLD | TS_UNDERLINE | TS_ITALIC | TS_STRIKEOUT));
+    TSTYLE font(d.textfont, d.textheight, d.textwidth, 0,
+        d.texteffects & (TS_BOLD | TS_UNDERLINE | TS_ITALIC | TS_STRIKEOUT));
     font.updatefontflags();
     return font;
 }

@@ -116,7 +116,8 @@ TEST(FileSelector, TheCheckBoxShowsItsCaptionAndAnswersWhetherItWasTicked)
 {
     Started started;
     const std::filesystem::path folder = vkt::test::makeTempSubfolder("checked");
-    FILESELECTOR selector("Save Template", "Template File|*.DTF", "DTF", towindowspath(folder.string()).c_str());
+    FILESELECTOR selector(
+        "Save Template", "Template File|*.DTF", "DTF", towindowspath(folder.string()).c_str());
     selector.setcheck("Save only this part?");
     for (const bool tick : { true, false }) {
         SCOPED_TRACE(tick);

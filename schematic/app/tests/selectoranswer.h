@@ -13,9 +13,10 @@
 #include <string>
 
 // Answers the next file selector, once it shows, with the name ("": the name it offers), or
-// cancels it (null); its title into title. tick 0 or 1 sets its check box first, whose caption goes into check ("" without one).
-inline void answerselector(
-    const char* name, std::string* title = nullptr, int tick = -1, std::string* check = nullptr, int tries = 500)
+// cancels it (null); its title into title. tick 0 or 1 sets its check box first, whose caption
+// goes into check ("" without one).
+inline void answerselector(const char* name, std::string* title = nullptr, int tick = -1,
+    std::string* check = nullptr, int tries = 500)
 {
     QTimer::singleShot(10, QApplication::instance(), [name, title, tick, check, tries] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

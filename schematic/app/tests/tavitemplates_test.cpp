@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/hulvane/librarypaths.h"
@@ -43,7 +43,8 @@ struct TEMPLATEFOLDER {
         : path(vkt::test::makeTempSubfolder("templates"))
     {
         std::memcpy(saved, template_paths, sizeof saved);
-        std::snprintf(template_paths, sizeof template_paths, " %s ;elsewhere", towindowspath(path.string()).c_str());
+        std::snprintf(
+            template_paths, sizeof template_paths, " %s ;elsewhere", towindowspath(path.string()).c_str());
     }
     ~TEMPLATEFOLDER()
     {
@@ -64,7 +65,8 @@ TEST(TaviTemplates, ApplyingTakesTheTemplatesStylesButNotItsSheetSize)
         tavi.newdocument("ROOT.DSN");
         designdefaults().colours[COLOUR_PAPER] = 0x203040;
         designdefaults().sheetwidth = 50800000;
-        ASSERT_TRUE(savetemplate(design, nullptr, towindowspath((folder.path / "DEFAULT.DTF").string()).c_str(), 1));
+        ASSERT_TRUE(
+            savetemplate(design, nullptr, towindowspath((folder.path / "DEFAULT.DTF").string()).c_str(), 1));
         designdefaults() = DESIGNDEFAULTS();
         refreshstyles(design, 2);
         const SHEETSIZE size = currentsheetsize();
@@ -73,7 +75,8 @@ TEST(TaviTemplates, ApplyingTakesTheTemplatesStylesButNotItsSheetSize)
         tavi.pushcontext();
         answerselector(nullptr, &title);
         tavi.docommand(CMD_APPLYTEMPLATE);
-        EXPECT_EQ(designdefaults().colours[COLOUR_PAPER], DESIGNDEFAULTS().colours[COLOUR_PAPER]) << "cancelled";
+        EXPECT_EQ(designdefaults().colours[COLOUR_PAPER], DESIGNDEFAULTS().colours[COLOUR_PAPER])
+            << "cancelled";
         answerselector("", &title);
         tavi.docommand(CMD_APPLYTEMPLATE);
         tavi.popcontext();

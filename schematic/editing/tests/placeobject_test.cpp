@@ -326,7 +326,8 @@ TEST(PlaceObject, ANewTextTakesTheDesigns2DTextDefaultsAndThePickedStyle)
             uint32_t flags;
         } cases[] = {
             { "Vector Font", TS_BOLD | TS_STRIKEOUT, 0x1009, TS_BOLD | TS_STRIKEOUT | TS_VECTORFONT },
-            { "Default Font", TS_ITALIC | TS_UNDERLINE | 0x8000, 0x1002, TS_ITALIC | TS_UNDERLINE | TS_DEFAULTFONT },
+            { "Default Font", TS_ITALIC | TS_UNDERLINE | 0x8000, 0x1002,
+                TS_ITALIC | TS_UNDERLINE | TS_DEFAULTFONT },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.face);
