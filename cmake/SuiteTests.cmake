@@ -44,3 +44,13 @@ function(vkt_add_xvfb_screenshot target test source artifact)
   set_tests_properties(${test} PROPERTIES LABELS framework
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;VKT_SCREENSHOT_PATH=${PROJECT_BINARY_DIR}/artifacts/${artifact}")
 endfunction()
+
+# One test of an existing test program run again under a real X server (xvfb-run), keeping its
+# screenshot as build/artifacts/<artifact>.
+function(vkt_add_xvfb_rerun test target filter artifact label)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/artifacts)
+  add_test(NAME ${test} COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${target}>
+    --gtest_filter=${filter})
+  set_tests_properties(${test} PROPERTIES LABELS ${label}
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;VKT_SCREENSHOT_PATH=${PROJECT_BINARY_DIR}/artifacts/${artifact}")
+endfunction()

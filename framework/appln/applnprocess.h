@@ -225,3 +225,5 @@ APPLNPROCESS* getapplnprocess();
 void applnbroadcast(UINT message, WPARAM wParam, LPARAM lParam);
 // The process's getmoduleinterface.
 IMODULE* getmoduleinterface(const char* name, unsigned id);
+// Tells the user that the outside module is not installed, so the command does nothing.
+void reportmissingmodule(const char* name);

@@ -8,6 +8,7 @@
 #include "core/text/strutil.h"
 #include "core/windows/registry.h"
 #include "framework/appln/applnprocess.h"
+#include "platform/drelm/messageboxes.h"
 #include "platform/win/input.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/messagequeue.h"
@@ -37,6 +38,26 @@ constexpr const char* outsidemodules[] = {
     "PELVARD",
     "BOM",
     "ZMVDEBUG", // the simulation host: without it nothing simulates
+    "VIEWDATA", // the data viewer, which shows a device's data sheet
+};
+
+// What each outside module is to the user.
+constexpr struct {
+    const char* module;
+    const char* what;
+} outsidekinds[] = {
+    { "STARTUP", "home page" },
+    { "BRIX", "PCB layout" },
+    { "KORLIX", "3D view" },
+    { "SPANDO", "viewer" },
+    { "PELVARD", "design explorer" },
+    { "BOM", "bill of materials" },
+    { "ZMVSTUDIO", "firmware IDE" },
+    { "MERVALE", "project notes" },
+    { "GRESHOLD", "design import" },
+    { "TUMBRAL", "report export" },
+    { "ZMVDEBUG", "simulation" },
+    { "VIEWDATA", "data viewer" },
 };
 
 // A module is named by the stem of its library in the program's folder: letters, digits and
@@ -202,4 +223,15 @@ APPLNWINDOW* APPLNPROCESS::loadmodulewindow(IMODULE* interface, int activate, un
 APPLNWINDOW* APPLNPROCESS::loadmodulewindow(const char* name, int activate, unsigned flags)
 {
     return loadmodulewindow(getmoduleinterface(name, 0), activate, flags);
+}
+
+void reportmissingmodule(const char* name)
+{
+    const char* what = "";
+    for (const auto& kind : outsidekinds)
+        if (strcasecmp(kind.module, name) == 0)
+            what = kind.what;
+    char text[256];
+    snprintf(text, sizeof text, "The %s module '%s' is not installed: the command does nothing.", what, name);
+    errbox(text);
 }

@@ -43,11 +43,15 @@ int DRAGOBJECTLOOP::run(APPLNVIEWDVC* target, IDRAGOBJECT* dragged, void* caller
     accumulated = ZEROCTS;
     mapcts = CTS(initoffset);
     changed = 0;
+    const HCURSOR before = target->getcursorshape();
     transformmode = object->drag(DRAG_START, origin, context, target);
+    // An object that shows a pointer of its own for the drag (a wire's sizing arrows) keeps it
+    // visible, and puts it back itself when told how the drag ended.
+    const bool ownshape = !cursorname && target->getcursorshape() != before;
     host->setmodal(1);
     if (cursorname)
         target->setcursortype(cursorname, 1);
-    else
+    else if (!ownshape)
         ShowCursor(FALSE);
     begin(target, how);
     loop();
@@ -61,7 +65,7 @@ int DRAGOBJECTLOOP::run(APPLNVIEWDVC* target, IDRAGOBJECT* dragged, void* caller
         result = DRAG_UNMOVED;
     if (cursorname)
         target->setcursortype(nullptr, 0);
-    else
+    else if (!ownshape)
         ShowCursor(TRUE);
     if (!object->drag(DRAGCODES(result), mapcts, context, target) && result == DRAG_MOVED)
         result = DRAG_CANCELLED;

@@ -45,16 +45,22 @@ constexpr int facegradient = 0;
 HBITMAP checkmark = nullptr;
 bool checkmarktried = false;
 
+// A bitmap resource as a DIB section, so that the clear parts of a drawn image stay clear.
+HBITMAP loadstrip(HINSTANCE instance, const std::string& name)
+{
+    return static_cast<HBITMAP>(LoadImageA(instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
 // The strip of a bitmap of the module, else of the framework, else of the program (whose commands
 // stand in every module's menus); null (reported) when none has it.
 HBITMAP fromresource(const char* name, int index, COLORREF transparent)
 {
     const std::string resource = MENU::bmp_name(name);
-    HBITMAP strip = LoadBitmapA(getapplngraphicsinstance(), resource.c_str());
+    HBITMAP strip = loadstrip(getapplngraphicsinstance(), resource);
     if (!strip)
-        strip = LoadBitmapA(getapplnlanguageinstance(), resource.c_str());
+        strip = loadstrip(getapplnlanguageinstance(), resource);
     if (!strip)
-        strip = LoadBitmapA(GetModuleHandleA(nullptr), resource.c_str());
+        strip = loadstrip(GetModuleHandleA(nullptr), resource);
     if (!strip) {
         APPLNERRORHANDLER::showierror("Cannot find bitmap '%s'.\n", resource.c_str());
         return nullptr;

@@ -54,6 +54,8 @@ public:
     // module's); keep makes it stick against the arrow. Without a name the shape before the last
     // named one comes back.
     void setcursortype(const char* name, int keep);
+    // The pointer's shape now.
+    HCURSOR getcursorshape() const { return shape; }
     // What the cursor looks like; each answers the old value.
     HCURSORMODES sethcursor(HCURSORMODES mode);
     XCURSORMODES setxcursor(XCURSORMODES mode);

@@ -54,6 +54,9 @@ public:
     // The interactive run comes with the active components: it is refused with its message.
     int runinteractive(IGRAPH* graph) override;
     IPOPUPWINDOW* createwindow(int, unsigned, const POPUPDESCRIPTOR&) override { return nullptr; }
+    // An element's items are its debug windows during an interactive run, which comes with the
+    // active components: none yet.
+    void appendpopupitems(HMENU, uint32_t) override { }
 
     // ISIMDOCUMENT.
     void documentreset() override;

@@ -17,7 +17,3 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int hei
     return backend().loadimage(instance, name, type, width, height, flags);
 }
 
-HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
-{
-    return static_cast<HBITMAP>(LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, 0));
-}

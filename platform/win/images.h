@@ -29,7 +29,6 @@ constexpr UINT LR_SHARED = 0x8000;
 // their system size with LR_DEFAULTSIZE). Bitmaps come as 32-bit bitmaps (DIB sections with
 // LR_CREATEDIBSECTION, keeping the file's alpha).
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
-HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
 
 inline const char* const IDI_APPLICATION = MAKEINTRESOURCEA(32512);
 inline const char* const IDI_ERROR = MAKEINTRESOURCEA(32513);

@@ -76,6 +76,8 @@ public:
     virtual int runinteractive(IGRAPH* graph) = 0;
     // A window of the kind for a model's pop-up; null when the host makes none.
     virtual IPOPUPWINDOW* createwindow(int kind, unsigned id, const POPUPDESCRIPTOR& descriptor) = 0;
+    // Appends the host's items for the simulator element to an object's context menu.
+    virtual void appendpopupitems(HMENU menu, uint32_t element) = 0;
 
 protected:
     ~ISIMULATIONHOST() = default;

@@ -120,6 +120,9 @@ public:
     // reach through the module's object are virtual, so that they need no symbol of the module.)
     virtual void setmode(int mode);
     int getmode() const { return mode; }
+    // The word that holds the editor in a mode of its own (MODE_PREAMBLE), where nothing is placed,
+    // and greys the library tools in context menus: set while the design is opened read-only.
+    int holdsmode() { return getdesign().isreadonly(); }
     // The page of the toolbox for the page number (TAVISELECTORS); null when not made.
     OBJSELECTOR* getselector(int page) const
     {
@@ -143,6 +146,8 @@ public:
     int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
     // Whether the tagged objects let the command run, asked with its command context.
     int taggedallow(unsigned short id);
+    // The gate/package allocation viewer on the device, sized to its table; it stays open.
+    virtual int showpackageallocation(const DEVICE& device);
     // What the pointer is over on the main view (schematic/editing/hover.h): the cursor its
     // default action shows, when the framework's snapping chose none and no command runs.
     int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
@@ -297,6 +302,9 @@ public:
     void animate(const ACTIVEEVENT* record) override;
     void walkobjects(intptr_t value) override;
     int configurediagnostics() override;
+    // The diagnostics dialog with the component's entry selected and opened when it lies on the
+    // current sheet (none: nothing selected).
+    virtual int diagnosticsdialog(const COMPONENT* focus);
     int forwardrecord(IHOSTOBJECT* object, intptr_t value, const uint32_t* record) override;
 
     // The design's undo frames (taviundo.cpp): a row's mode opens one, 3 and 4 end it.
@@ -382,8 +390,6 @@ private:
     int devicepagecommand();
     int symbolpagecommand();
     int librarypagecommand(RLIB_BASE& library, int devices);
-    // The gate/package allocation viewer on the device, sized to its table; it stays open.
-    int showpackageallocation(const DEVICE& device);
     // The library's fresh entry of the name in place of the loaded one throughout the design.
     template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
     int stylepagecommand();

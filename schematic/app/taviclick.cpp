@@ -2,6 +2,8 @@
 // chain of schematic/editing/contextchain.h, carried out on the editor's view, sheet, selectors,
 // undo frames and messages.
 
+#include "core/files/paths.h"
+#include "framework/appln/applnprocess.h"
 #include "framework/bars/orntbar.h"
 #include "framework/commands/keytranslator.h"
 #include "framework/context/applncontext.h"
@@ -10,17 +12,79 @@
 #include "platform/win/input.h"
 #include "platform/win/keys.h"
 #include "platform/win/messagequeue.h"
+#include "schematic/app/probevalue.h"
+#include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/editing/contextchain.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/hover.h"
 #include "schematic/editing/placewire.h"
 #include "schematic/graphs/graph.h"
+#include "schematic/objects/component.h"
 #include "schematic/objects/object.h"
+#include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/wire.h"
+#include "shell/project/idataviewer.h"
+#include "shell/project/idesignexplorer.h"
 
 namespace {
+
+// What the objects reach outside the model: the design explorer (which knows the design's elements
+// by their database ids), the help of a device's model, its data sheet in the data viewer. An
+// outside module that is not installed is reported once per command.
+class TAVISERVICES final : public ICONTEXTSERVICES {
+public:
+    // Whether the module's explorer takes a command now; reported when it is not installed.
+    int explorertakes(IDESIGNEXPLORER* kept)
+    {
+        explorer = kept;
+        if (!explorer) {
+            reportmissingmodule(DESIGNEXPLORERMODULE);
+            return 0;
+        }
+        return explorer->isavailable();
+    }
+    // The element selected last shown in the schematic or the layout.
+    void explorershow(int layout)
+    {
+        if (!explorer || !element)
+            return;
+        explorer->switchto(layout);
+        explorer->show(layout, element);
+    }
+    int selectelement(uint32_t id) override
+    {
+        element = explorer ? id : 0;
+        return element != 0;
+    }
+    int showhelp(const std::string& file, int context) override
+    {
+        getapplnprocess()->launchhelp(file.c_str(), context < 0 ? 0 : static_cast<unsigned long>(context), nullptr, nullptr);
+        return 1;
+    }
+    int showdatasheet(const std::string& file) override
+    {
+        auto* viewer = static_cast<IDATAVIEWER*>(getmoduleinterface(IDATAVIEWER::MODULE, IDATAVIEWER::ID));
+        if (!viewer) {
+            reportmissingmodule(IDATAVIEWER::MODULE);
+            return 0;
+        }
+        return viewer->showdata(file.c_str());
+    }
+    // The help of the installation (its HELP folder).
+    const char* gethelppath() override
+    {
+        addfilename(helppath, getapplnprocess()->getrootpath(), "HELP");
+        return helppath;
+    }
+    void alert(const char* text) override { error(text); }
+
+private:
+    IDESIGNEXPLORER* explorer = nullptr;
+    uint32_t element = 0;
+    char helppath[PATHBUFFER] = {};
+};
 
 class TAVICONTEXTHOST final : public CONTEXTHOST {
 public:
@@ -34,14 +98,18 @@ public:
     ORNTBAR* getorntbar() override { return tavi.getorntbar(); }
     APPLNEDITSTATUS& geteditstatus() override { return tavi.geteditstatus(); }
     CMDINFOTABLE* getcmdtable() override { return tavi.getcmdinfotable(); }
+    KEYTRANSLATOR* getkeytranslator() override { return tavi.getkeytranslator(); }
     int getmode() override { return tavi.getmode(); }
     void setmode(int mode) override { tavi.setmode(mode); }
     int isleftdown() override { return tavi.getinputhandler().islbuttondown() || (GetKeyState(VK_RETURN) & 0x8000); }
     int isrightdown() override { return tavi.getinputhandler().isrbuttondown(); }
     int isctrldown() override { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
     int issimulating() override { return tavi.issimulating(); }
+    int isrealtime() override { return host() && host()->isrunning(); }
     BOX getsheetbox() override { return getdesign().getsheetbox(); }
     PROPTOOL* getproptool() override { return tavi.getproptool().isarmed() ? &tavi.getproptool() : nullptr; }
+    ICONTEXTSERVICES* getservices() override { return &services; }
+    int greyslibrary() override { return tavi.holdsmode(); }
     int iscommandvalid(unsigned short id) override { return tavi.iscommandvalid(id); }
     void refused() override { tavi.oncmderror(CMDERR_LOCKED); }
     void getuistate(unsigned short id, UISTATE& state) override { tavi.editor_getuistate(id, &state); }
@@ -54,7 +122,38 @@ public:
     void postcommand(unsigned short id) override { PostMessageA(tavi.gethwnd(), WM_COMMAND, id, 0); }
     int placeobject(int mode, OBJECT* object, WIRE* wire) override { return tavi.placeobject(mode, object, wire); }
     int placewire(int bus) override { return tavi.startwire(bus); }
+    int blockmove() override
+    {
+        tavi.undoframectl(1);
+        return tavi.blockmove();
+    }
+    int checksnippets() override { return tavi.checksnippets(tavi.geteditstatus().tags); }
     int gotochild(OBJECT* object) override { return tavi.gotochild(object); }
+    int showoperatingpoint(BASE* object) override { return showprobevalue(host(), object, 0); }
+    int opensourcecode(uint32_t element) override { return getobjectdialogs()->openfirmware(element); }
+    int explorertakes(unsigned short) override { return services.explorertakes(tavi.getdesignexplorer()); }
+    void explorershow(unsigned short id) override
+    {
+        services.explorershow(id == CTXCMD_LAYOUTPART || id == CTXCMD_LAYOUTNET);
+    }
+    int showpackages(BASE* object) override
+    {
+        auto* part = dynamic_cast<COMPONENT*>(object);
+        return part && part->getdevice() && tavi.showpackageallocation(*part->getdevice());
+    }
+    // The actuators' loop is not part of this version.
+    int actuate(unsigned short, std::vector<BASE*>&) override
+    {
+        error("Actuators are operated in an interactive simulation, which is not available yet: the command does "
+              "nothing.");
+        return 0;
+    }
+    int diagnostics(BASE* object) override { return tavi.diagnosticsdialog(dynamic_cast<COMPONENT*>(object)); }
+    void appendelementitems(HMENU menu, uint32_t element) override
+    {
+        if (host())
+            host()->appendpopupitems(menu, element);
+    }
     bool getselectoritems(int mode, std::vector<std::string>& names) override { return tavi.getselectoritems(mode, names); }
     void selectitem(int mode, int index) override { tavi.selectitem(mode, index); }
     bool getportsymbols(std::vector<std::string>& names) override { return tavi.getselectoritems(MODE_SUBCIRCUIT, names); }
@@ -69,7 +168,10 @@ public:
     }
 
 private:
+    ISIMULATIONHOST* host() const { return tavi.getdebughost(); }
+
     TAVIAPP& tavi;
+    TAVISERVICES services;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/drelm/control.h"
@@ -69,9 +70,12 @@ private:
 
 class DIAGNOSTICSFORM final : public IFORMHANDLER {
 public:
-    DIAGNOSTICSFORM(DIAGNOSTICS& working, HINSTANCE module)
+    // The focus's entry, when it lies on the current sheet, is selected and opened.
+    DIAGNOSTICSFORM(DIAGNOSTICS& working, HINSTANCE module, const COMPONENT* focus, const SHEET* current)
         : working(working)
         , images(module)
+        , focus(focus)
+        , current(current)
     {
     }
 
@@ -153,6 +157,11 @@ private:
             QTreeWidgetItem* top = group(entry.label, entry.image);
             for (size_t t = 0; t < entry.traces.size(); ++t)
                 add(top, entry.traces[t], COMPONENTBASE * intptr_t(c + 1) + intptr_t(t));
+            const std::vector<SHEET*>& sheets = entry.traced.sheets;
+            if (focus && entry.traced.component == focus && std::find(sheets.begin(), sheets.end(), current) != sheets.end()) {
+                tree->setCurrentItem(top);
+                top->setExpanded(true);
+            }
         }
     }
 
@@ -208,16 +217,23 @@ private:
 
     DIAGNOSTICS& working;
     TREEIMAGES images;
+    const COMPONENT* focus;
+    const SHEET* current;
 };
 
 } // namespace
 
 int TAVIAPP::configurediagnostics()
 {
+    return diagnosticsdialog(nullptr);
+}
+
+int TAVIAPP::diagnosticsdialog(const COMPONENT* focus)
+{
     pushcontext();
     DESIGN& design = getdesign();
     DIAGNOSTICS working(design.simoptions, tracedcomponents(design), design.getcdb());
-    DIAGNOSTICSFORM handler(working, getmoduleinstance());
+    DIAGNOSTICSFORM handler(working, getmoduleinstance(), focus, design.getcurrentsheet());
     FORM form(hwnd, "DBG_DIAGNOSTICS", &handler);
     const int confirmed = form.open(DLG_MODAL, LT_NONE) == IDOK;
     if (confirmed) {

@@ -83,6 +83,8 @@ void TAVIAPP::editor_preamble()
     findgraphs();
     if (currentgraph() && currentgraph()->isactivegraphwindow())
         mode = MODE_GRAPHWINDOW;
+    else if (holdsmode())
+        mode = MODE_PREAMBLE;
     else if (modebar)
         mode = modebar->editmode();
     for (int i = 0; i < numtoolbars(); ++i) {

@@ -30,8 +30,7 @@ public:
     {
         auto* firmware = static_cast<IFIRMWAREBUILDER*>(getmoduleinterface("ZMVSTUDIO", IID_FIRMWAREBUILDER));
         if (!firmware) {
-            errbox("The firmware IDE module 'ZMVSTUDIO' is not installed: the element's firmware project cannot be "
-                   "opened.");
+            reportmissingmodule("ZMVSTUDIO");
             return 0;
         }
         return firmware->openelement(elementid);

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "framework/commands/keytranslator.h"
 #include "framework/editor/dragloops.h"
 #include "framework/context/interfaces.h"
 #include "framework/editor/editstatus.h"
@@ -68,6 +69,8 @@ void getcommandcontext(CONTEXTHOST& host, EDITCMDINFO& info, unsigned short comm
     info.simulating = host.issimulating();
     info.realtime = host.isrealtime();
     info.services = host.getservices();
+    KEYTRANSLATOR* keys = host.getkeytranslator();
+    info.key = keys ? keys->getkey(EDITORKEYCONTEXT, command) : 0;
 }
 
 int taggedobjectsallow(CONTEXTHOST& host, unsigned short id)
@@ -104,7 +107,11 @@ public:
         object = objects ? dynamic_cast<OBJECT*>(objects->hittest(at.x, at.y, info.tolerance)) : nullptr;
         wire = wires ? dynamic_cast<WIRE*>(wires->hittest(at.x, at.y, info.tolerance)) : nullptr;
         int tolerance = info.tolerance;
+        const BASE* under = object ? static_cast<BASE*>(object) : wire;
+        // Over a tagged area, or over one of several tagged objects, the pointer means them all.
         if (status.tags.isboxed() && status.tags.test(at, &tolerance) != TEST_MISS)
+            hovered = &status.tags;
+        else if (status.tags.ismultiple() && under && under->istagged())
             hovered = &status.tags;
         else if (object)
             hovered = object;

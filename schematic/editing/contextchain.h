@@ -19,6 +19,7 @@ class APPLNVIEWDVC;
 class APPLNVIEWHOST;
 class BASE;
 class CMDINFOTABLE;
+class KEYTRANSLATOR;
 class OBJECT;
 class OBJECTLIST;
 class ORNTBAR;
@@ -41,8 +42,10 @@ public:
     virtual APPLNVIEWHOST* getviewhost() = 0;
     virtual ORNTBAR* getorntbar() { return nullptr; }
     virtual APPLNEDITSTATUS& geteditstatus() = 0;
-    // The command tables the context menus are made of; null: no menus.
+    // The command tables the context menus are made of; null: no menus. The keys whose names the
+    // menus show beside their items; null: none.
     virtual CMDINFOTABLE* getcmdtable() { return nullptr; }
+    virtual KEYTRANSLATOR* getkeytranslator() { return nullptr; }
     virtual int getmode() = 0;
     virtual void setmode(int mode) = 0;
     // Whether a mouse button is held now.
@@ -63,7 +66,8 @@ public:
     virtual void refused() = 0;
     // The editor's own state of a command's menu item.
     virtual void getuistate(unsigned short id, UISTATE& state) = 0;
-    // The editor's flag that greys the library commands in context menus.
+    // The editor's word that greys the library commands in context menus (and holds the editor
+    // in its own mode).
     virtual int greyslibrary() { return 0; }
     // Redraws what changed (commit: the undo frame ends as done); the undo frame (1 opens one on
     // the sheet, 4 ends it as failed).

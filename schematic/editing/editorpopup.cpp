@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/commands/cmdinfotable.h"
+#include "framework/commands/keytranslator.h"
 #include "framework/context/interfaces.h"
 #include "framework/editor/editstatus.h"
 #include "platform/win/menu.h"
@@ -67,6 +68,21 @@ bool islibrarycommand(unsigned short id)
     return id == CTXCMD_MAKEDEVICE || id == CTXCMD_MAKESYMBOL || id == CTXCMD_DECOMPOSE || id == CTXCMD_PACKAGINGTOOL;
 }
 
+// The names of the keys bound to the items beside them: the editor's keys first, then those of
+// the menu's own tables.
+void showkeynames(CONTEXTHOST& host, HMENU menu, GSLIST<unsigned short>& contexts)
+{
+    KEYTRANSLATOR* keys = host.getkeytranslator();
+    if (!keys)
+        return;
+    GSLIST<unsigned short> order;
+    order.append(EDITORKEYCONTEXT);
+    for (unsigned short context : contexts)
+        if (!order.contains(context))
+            order.append(context);
+    keys->sync_menu(order, menu);
+}
+
 // A mode chosen from the popup: set, tags cleared.
 void choosemode(CONTEXTHOST& host, int mode)
 {
@@ -85,6 +101,7 @@ HMENU buildpopupmenu(CONTEXTHOST& host, CMDINFOTABLE& table, GSLIST<unsigned sho
     HMENU menu = CreatePopupMenu();
     table.appendcontextmenus(menu, contexts);
     table.setmenubitmaps(menu, 0, CTXMENU_MODEIMAGES);
+    showkeynames(host, menu, contexts);
     setstates(menu, table, [&](unsigned short id, UISTATE& state) {
         if (id >= POPUPSTATEFIRST && id <= POPUPSTATELAST)
             return false;
@@ -170,6 +187,7 @@ HMENU buildobjectmenu(CONTEXTHOST& host, CMDINFOTABLE& table, EDITCMDINFO& info,
     }
     if (element)
         host.appendelementitems(menu, element);
+    showkeynames(host, menu, info.contexts);
     setstates(menu, table, [&](unsigned short id, UISTATE& state) {
         if (!about->uistate(id, info, state))
             host.getuistate(id, state);

@@ -37,6 +37,8 @@ constexpr int popupitemrow(unsigned short id)
 constexpr unsigned short CTXMENU_MODES = 4096;
 constexpr unsigned short CTXMENU_MODEIMAGES = 304;
 constexpr unsigned short CTXMENU_MENUIMAGES = 272;
+// The editor's keys are bound in this context; the menus show their names.
+constexpr unsigned short EDITORKEYCONTEXT = 272;
 // The mode commands the popup answers itself.
 constexpr unsigned short POPUPMODEFIRST = 4096;
 constexpr unsigned short POPUPMODELAST = 4159;

@@ -34,6 +34,9 @@ public:
     // A new animation colour redraws the dot in it (ANIM_NOCOLOUR: its own).
     void setcolour(PINCONN* pin, COLORREF colour, VGDVC* device) override;
     void plot(VGDVC* device, DRAWMODES mode) override;
+    // As every object's drag, except that a dot drawn as a rubber band shows a line from where it
+    // was to where it is dragged in place of its shape (objectdrag.cpp).
+    int drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device) override;
     // The context commands and their menu state (objectcontext.cpp).
     int editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device) override;
     int uistate(unsigned short id, UISTATE& state) override;
@@ -70,6 +73,9 @@ public:
 
     int isbus() const { return bus; }
     int isshown() const { return shown; }
+    // A dot that draws no shape of its own (a bus dot, or one not shown) is dragged as a rubber
+    // band, so that the user sees where it goes.
+    int isrubberband() const { return bus || !shown; }
     // How many pins hold a wire; how many of those wires are buses.
     int countwires(int* buses = nullptr) const;
 

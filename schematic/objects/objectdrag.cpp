@@ -9,6 +9,8 @@
 #include "platform/casq/vgdvc.h"
 #include "platform/kelmar/draghandle.h"
 #include "platform/kelmar/label.h"
+#include "schematic/objects/dot.h"
+#include "schematic/objects/styletables.h"
 #include "schematic/objects/subcircuit.h"
 #include "schematic/objects/terminal.h"
 #include "schematic/objects/wire.h"
@@ -95,6 +97,18 @@ int BASE::drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device)
     default:
         return 0;
     }
+}
+
+int DOT::drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device)
+{
+    if (code != DRAG_DRAW || item || !isrubberband())
+        return OBJECT::drag(code, cts, item, device);
+    const POINT from = getarea(AREACODES(AREA_ALL)).centre();
+    map(cts);
+    if (device)
+        device->drawline(from, placement.offset(), graphicstyle("BUS WIRE"), drawmodeword(DRAW_DRAG));
+    map(cts.inverse());
+    return 1;
 }
 
 int SUBCIRCUIT::drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device)

@@ -4,15 +4,12 @@
 
 #include <QDesktopServices>
 #include <QUrl>
-#include <cstdio>
-#include <strings.h>
 
 #include "core/text/strutil.h"
 #include "core/windows/registry.h"
 #include "framework/appln/applnmenu.h"
 #include "framework/appln/registrytext.h"
 #include "platform/drelm/fileselector.h"
-#include "platform/drelm/messageboxes.h"
 #include "platform/win/input.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/modules.h"
@@ -219,33 +216,6 @@ int VKTPROCESS::getuistate(unsigned short id, UISTATE* state)
         return 0;
     *state = { iscommandenabled(id), 0 };
     return 1;
-}
-
-void VKTPROCESS::reportmissingmodule(const char* name)
-{
-    static constexpr struct {
-        const char* module;
-        const char* what;
-    } kinds[] = {
-        { "STARTUP", "home page" },
-        { "BRIX", "PCB layout" },
-        { "KORLIX", "3D view" },
-        { "SPANDO", "viewer" },
-        { "PELVARD", "design explorer" },
-        { "BOM", "bill of materials" },
-        { "ZMVSTUDIO", "firmware IDE" },
-        { "MERVALE", "project notes" },
-        { "GRESHOLD", "design import" },
-        { "TUMBRAL", "report export" },
-        { SIMULATIONHOST, "simulation" },
-    };
-    const char* what = "";
-    for (const auto& kind : kinds)
-        if (strcasecmp(kind.module, name) == 0)
-            what = kind.what;
-    char text[256];
-    snprintf(text, sizeof text, "The %s module '%s' is not installed: the command does nothing.", what, name);
-    errbox(text);
 }
 
 APPLNMODULE* VKTPROCESS::requiremodule(const char* name)

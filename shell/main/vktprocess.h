@@ -118,7 +118,6 @@ private:
     void idelaunch(const char* inifile);
     // The module, loaded when it is not yet; null, after telling the user, when it is not installed.
     APPLNMODULE* requiremodule(const char* name);
-    void reportmissingmodule(const char* name);
     // The command to the module's command target, with its context current.
     void sendtomodule(const char* name, unsigned short id);
     // The enabled state of the global toolbars' buttons brought up to date.

@@ -37,6 +37,15 @@ public:
     {
         if (code != DRAG_DRAW)
             told.push_back(code);
+        if (code == DRAG_START && ownshape)
+            device->setcursortype(IDC_SIZENS, 1);
+        if (code == DRAG_DRAW) {
+            // The pointer shows while the show count is not below zero.
+            pointershown = ShowCursor(TRUE) > 0;
+            ShowCursor(FALSE);
+        } else if (code != DRAG_START && ownshape) {
+            device->setcursortype(nullptr, 0);
+        }
         if (code == DRAG_MOVED && refuse)
             return 0;
         return APPLNOBJECT::drag(code, cts, context, device);
@@ -44,6 +53,8 @@ public:
 
     BOX area;
     int refuse = 0;
+    int ownshape = 0; // shows a pointer of its own while dragged
+    int pointershown = -1;
     std::vector<int> told;
 };
 
@@ -132,6 +143,31 @@ TEST(DragLoops, AnObjectDragEndsWithTheCodeOfWhatHappened)
         }
         EXPECT_EQ(DRAGOBJECTLOOP(&demo, nullptr).run(&device, nullptr, nullptr, INPUTLOOP::LEFTDRAG), DRAG_UNMOVED)
             << "without an object";
+    });
+}
+
+TEST(DragLoops, ThePointerIsHiddenUnlessTheObjectShowsAShapeOfItsOwn)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        for (int ownshape : { 0, 1 }) {
+            mouse(device, WM_MOUSEMOVE, A);
+            mouse(device, WM_LBUTTONDOWN, A, MK_LBUTTON);
+            deliver();
+            const HCURSOR before = device.getcursorshape();
+            const int count = ShowCursor(TRUE) - 1;
+            ShowCursor(FALSE);
+            DRAGGED object(BOX(0, 0, 1000, 1000));
+            object.ownshape = ownshape;
+            queue(device, move(B));
+            queue(device, press(WM_LBUTTONUP, B));
+            WATCHDOG watchdog;
+            DRAGOBJECTLOOP(&demo, nullptr).run(&device, &object, nullptr, INPUTLOOP::LEFTDRAG);
+            EXPECT_EQ(object.pointershown, ownshape) << "own shape " << ownshape;
+            EXPECT_EQ(ShowCursor(TRUE) - 1, count) << "the pointer's show count is as it was";
+            ShowCursor(FALSE);
+            EXPECT_EQ(device.getcursorshape(), before) << "the shape before the drag is back";
+            deliver();
+        }
     });
 }
 

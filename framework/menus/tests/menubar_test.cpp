@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +19,17 @@
 #include "platform/win/messages.h"
 #include "platform/win/modules.h"
 #include "platform/win/monitors.h"
+#include "platform/win/resources.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/qt/winqt.h"
 
 namespace {
+
+// A strip of the test program's resources, as the menus load theirs.
+HBITMAP teststrip(const char* name)
+{
+    return static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
 
 // A bar with the global menu and the module's merged into it.
 struct BAR : wintest::FreshQt {
@@ -289,6 +298,32 @@ TEST(Menus, OwnerDrawnItemsHaveTheStylesSizesAndImages)
     DeleteDC(dc);
 }
 
+TEST(Menus, TheClearPartsOfADrawnImageShowTheCellBehindThem)
+{
+    BAR b;
+    // A strip of one image drawn with its own alpha: an orange square on clear pixels.
+    QImage drawn(16, 16, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    for (int y = 6; y < 10; ++y)
+        for (int x = 6; x < 10; ++x)
+            drawn.setPixelColor(x, y, QColor(235, 140, 20));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    drawn.save(&buffer, "PNG");
+    static const char* const name = "ALPHASTRIP";
+    const RESOURCEENTRY entries[] = { { RT_BITMAP, name, bytes.constData(), static_cast<DWORD>(bytes.size()) } };
+    HMODULE program = GetModuleHandleA(nullptr);
+    registerresources(program, entries, 1);
+    HBITMAP cells = MENU::make_images(name, 0, MENU::TRANSPARENTCOLOUR);
+    unregisterresources(program, entries);
+    ASSERT_NE(cells, nullptr);
+    const QImage image = winqt::toimage(cells);
+    EXPECT_EQ(image.pixelColor(10, 9), QColor(235, 140, 20)) << "the drawing";
+    EXPECT_GT(image.pixelColor(3, 3).lightness(), 150) << "the cell, not black, where the image is clear";
+    DeleteObject(cells);
+}
+
 TEST(Menus, AllTransparentImagesGiveNoStrip)
 {
     BAR b;
@@ -298,7 +333,7 @@ TEST(Menus, AllTransparentImagesGiveNoStrip)
         return image;
     }());
     EXPECT_EQ(MENU::make_images(grey, 0, MENU::TRANSPARENTCOLOUR), nullptr);
-    HBITMAP strip = LoadBitmapA(GetModuleHandleA(nullptr), "TB_MENU");
+    HBITMAP strip = teststrip("TB_MENU");
     HBITMAP cells = MENU::make_images(strip, 3, MENU::TRANSPARENTCOLOUR);
     ASSERT_NE(cells, nullptr);
     QImage image = winqt::toimage(cells);
@@ -309,7 +344,7 @@ TEST(Menus, AllTransparentImagesGiveNoStrip)
     EXPECT_EQ(image.pixelColor(70, 9), QColor(235, 140, 20)) << "checked";
     DeleteObject(cells);
     EXPECT_EQ(
-        MENU::make_images(LoadBitmapA(GetModuleHandleA(nullptr), "TB_MENU"), 4, MENU::TRANSPARENTCOLOUR),
+        MENU::make_images(teststrip("TB_MENU"), 4, MENU::TRANSPARENTCOLOUR),
         nullptr)
         << "past the strip";
 }

@@ -82,6 +82,18 @@ protected:
         return probe;
     }
 
+    // The shared low-pass with U1, a part of the test model library behaving as primtype, to ground.
+    VPROBE* lowpasswithfaulty(const char* primtype)
+    {
+        VPROBE* probe = lowpass("200");
+        DEVICE* faulty = device("FAULTY", { { "PS", "1" } }, "*DEVICE\nPREFIX=U\n");
+        COMPONENT* u1 = place(faulty, "U1");
+        u1->getprops().settext((std::string("PRIMITIVE=ANALOG\nPRIMTYPE=") + primtype + "\nMODDLL=FAULTY\n").c_str());
+        straight(u1, 0, terminal("$TERGROUND", "", ET_POWERTERM), 0);
+        setenv("MODELS", FAULTYMODELS, 1);
+        return probe;
+    }
+
     // The graph with one trace of the probe.
     static void traceof(GRAPH& graph, VPROBE* probe)
     {
@@ -181,12 +193,7 @@ TEST_F(HostRun, ARunStoppedMidwayEndsAsNotCompletedAndTheHostIsFreeAgain)
 
 TEST_F(HostRun, AFaultingModelEndsItsRunWithItsMessageAndTheNextRunGoesOn)
 {
-    VPROBE* probe = lowpass("200");
-    DEVICE* faulty = device("FAULTY", { { "PS", "1" } }, "*DEVICE\nPREFIX=U\n");
-    COMPONENT* u1 = place(faulty, "U1");
-    u1->getprops().settext("PRIMITIVE=ANALOG\nPRIMTYPE=ABORT\nMODDLL=FAULTY\n");
-    straight(u1, 0, terminal("$TERGROUND", "", ET_POWERTERM), 0);
-    setenv("MODELS", FAULTYMODELS, 1);
+    VPROBE* probe = lowpasswithfaulty("ABORT");
     TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
     graph.setrange(0, 10e-3);
     traceof(graph, probe);
@@ -203,12 +210,7 @@ TEST_F(HostRun, AFaultingModelEndsItsRunWithItsMessageAndTheNextRunGoesOn)
 
 TEST_F(HostRun, AStopEndsARunWhoseModelLoopsWithinASecondAndTheNextRunGoesOn)
 {
-    VPROBE* probe = lowpass("200");
-    DEVICE* faulty = device("FAULTY", { { "PS", "1" } }, "*DEVICE\nPREFIX=U\n");
-    COMPONENT* u1 = place(faulty, "U1");
-    u1->getprops().settext("PRIMITIVE=ANALOG\nPRIMTYPE=HANG\nMODDLL=FAULTY\n");
-    straight(u1, 0, terminal("$TERGROUND", "", ET_POWERTERM), 0);
-    setenv("MODELS", FAULTYMODELS, 1);
+    VPROBE* probe = lowpasswithfaulty("HANG");
     TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
     graph.setrange(0, 10e-3);
     traceof(graph, probe);

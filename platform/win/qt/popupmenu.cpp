@@ -1,5 +1,7 @@
 #include "platform/win/qt/popupmenu.h"
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QActionGroup>
 #include <QApplication>
@@ -202,8 +204,10 @@ private:
             if (ownerdrawn) {
                 MEASUREITEMSTRUCT size { ODT_MENU, 0, ownerid(item), 0, 0, item.data };
                 tellowner(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&size));
-                measured.insert(
-                    action, QSize(static_cast<int>(size.itemWidth), static_cast<int>(size.itemHeight)));
+                // The menu is as wide as its widest item: an owner that gives a row no width (a
+                // separator) still gets its row, which Qt would leave out.
+                measured.insert(action,
+                    QSize(std::max(1, static_cast<int>(size.itemWidth)), static_cast<int>(size.itemHeight)));
             }
         }
     }

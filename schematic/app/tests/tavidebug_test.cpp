@@ -376,4 +376,37 @@ TEST_F(TracedDesign, TheDialogShowsEachLevelAsItsImageAndItsEditsReachThePart)
     });
 }
 
+TEST_F(TracedDesign, TheDialogOpenedForAPartOfTheCurrentSheetSelectsAndOpensItsEntry)
+{
+    tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        make();
+        struct Case {
+            const char* what;
+            COMPONENT* focus;
+            int selected; // the top-level row, -1 none
+        };
+        const Case cases[] = {
+            { "a part of the current sheet", u2, 2 },
+            { "a part of another sheet", u1, -1 },
+            { "none", nullptr, -1 },
+        };
+        for (const Case& c : cases) {
+            int shown = -2;
+            bool expanded = false;
+            QTimer::singleShot(0, [&] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* tree = window->isVisible() ? window->findChild<QTreeWidget*>("MSGTREE") : nullptr) {
+                        shown = tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : -1;
+                        expanded = tree->currentItem() && tree->currentItem()->isExpanded();
+                        child<QPushButton>(*window, "CANCEL").click();
+                    }
+            });
+            EXPECT_EQ(tavi.diagnosticsdialog(c.focus), 0) << c.what;
+            EXPECT_EQ(shown, c.selected) << c.what;
+            EXPECT_EQ(expanded, c.selected >= 0) << c.what;
+        }
+        design->reset();
+    });
+}
+
 } // namespace

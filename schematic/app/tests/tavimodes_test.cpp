@@ -514,4 +514,48 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
     });
 }
 
+TEST(TaviModes, ObjectCommandsWhoseModulesAreMissingSaySoAndDoNothing)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        constexpr int G = 254000;
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavi.setmode(MODE_COMPONENT);
+        tavi.getdeviceselector()->set("RES", 0);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        const tagPOINT at = view.world2client(POINT(0, 0));
+        inputtest::mouse(view, WM_MOUSEMOVE, at);
+        inputtest::deliver();
+        for (const inputtest::EVENT& event : { inputtest::move(at), inputtest::press(WM_LBUTTONDOWN, at), inputtest::press(WM_LBUTTONUP, at) })
+            inputtest::queue(view, event);
+        {
+            inputtest::WATCHDOG watchdog;
+            tavi.docommand(EDITCMD_LEFTCLICK);
+            inputtest::deliver();
+        }
+        ASSERT_EQ(getobjectlist()->count(), 1);
+        tavi.setmode(MODE_SELECTION);
+
+        const struct {
+            unsigned short id;
+            const char* text;
+        } table[] = {
+            { CTXCMD_EXPLORERPART, "The design explorer module 'PELVARD' is not installed: the command does nothing." },
+            { CTXCMD_LAYOUTNET, "The design explorer module 'PELVARD' is not installed: the command does nothing." },
+            { CTXCMD_TOGGLE, "Actuators are operated in an interactive simulation, which is not available yet: the command "
+                             "does nothing." },
+            { CTXCMD_DATASHEET, "No datasheet is available for this component." },
+            { CTXCMD_MODELHELP, "Model Help is not available for this component." },
+            { CTXCMD_OPERATINGPOINT, "Simulation must be paused whilst measuring!" },
+        };
+        for (const auto& row : table) {
+            window.messages.clear();
+            EXPECT_EQ(tavi.oneditcmd(row.id), 0) << row.id;
+            EXPECT_EQ(window.messages, std::vector<std::string> { row.text }) << row.id;
+        }
+    });
+}
+
 } // namespace

@@ -132,6 +132,8 @@ public:
         return nullptr;
     }
 
+    void appendpopupitems(HMENU, uint32_t element) override { calls.push_back("items " + std::to_string(element)); }
+
     int running = 0;
     FAKERUNNER* runner = nullptr;
     std::map<std::string, std::string> values;

@@ -5,11 +5,15 @@
 #include <map>
 
 #include "framework/commands/cmdinfotable.h"
+#include "framework/commands/keytranslator.h"
 #include "framework/context/interfaces.h"
 #include "framework/input/tests/inputtest.h"
+#include "platform/tirsk/keytext.h"
+#include "platform/win/keys.h"
 #include "platform/win/menu.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/editorpopup.h"
+#include "schematic/objects/dot.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/objectops.h"
 #include "schematic/objects/tests/testobjects.h"
@@ -63,6 +67,31 @@ std::vector<unsigned> idsof(const std::vector<ITEM>& items)
     return ids;
 }
 
+// A part that is a simulator element with a reference and lets itself be decomposed.
+class ELEMENT final : public BLOCK {
+public:
+    using BLOCK::BLOCK;
+    uint32_t getelementid() override { return 7; }
+    const char* getprop(const char* name) override { return std::string(name) == "REF" ? "U1" : nullptr; }
+    int uistate(unsigned short id, UISTATE& state) override
+    {
+        if (id != CTXCMD_DECOMPOSE)
+            return BLOCK::uistate(id, state);
+        state = { 1, 0 };
+        return 1;
+    }
+    using BLOCK::uistate;
+};
+
+// Outside the model: the design explorer finds the parts it knows.
+class FAKESERVICES final : public ICONTEXTSERVICES {
+public:
+    int selectpart(const char* reference) override { return known; }
+    int selectnet(const char* net) override { return known; }
+
+    int known = 0;
+};
+
 // The editor around the chain: the demo editor's view over a sheet of test objects; what the
 // editor was asked to do is recorded, and a menu answers what the test chose.
 class FAKEHOST final : public CONTEXTHOST {
@@ -84,6 +113,8 @@ public:
         table.addcommand(CTXMENU_SUBCIRCUIT, CTXCMD_ADDPORT, "Add Module Port", "");
         table.addcommand(CTXMENU_OBJECT, CTXCMD_DRAG, "Drag Object", "");
         table.addcommand(CTXMENU_OBJECT, 341, "Select All", "");
+        table.addcommand(CTXMENU_OBJECT, CTXCMD_DECOMPOSE, "Decompose", "");
+        table.addcommand(CTXMENU_OBJECT, CTXCMD_DELETE, "Delete Object", "");
     }
     ~FAKEHOST()
     {
@@ -96,6 +127,33 @@ public:
     APPLNVIEWHOST* getviewhost() override { return &demo; }
     APPLNEDITSTATUS& geteditstatus() override { return demo.geteditstatus(); }
     CMDINFOTABLE* getcmdtable() override { return &table; }
+    KEYTRANSLATOR* getkeytranslator() override { return &keys; }
+    int greyslibrary() override { return greys; }
+    int issimulating() override { return simulating; }
+    int isrealtime() override { return realtime; }
+    ICONTEXTSERVICES* getservices() override { return &services; }
+    int blockmove() override { return ++blockmoves; }
+    int checksnippets() override
+    {
+        ++snippetchecks;
+        return snippetsallowed;
+    }
+    int showoperatingpoint(BASE* object) override
+    {
+        measured.push_back(object);
+        return hasoperatingpoint;
+    }
+    int diagnostics(BASE* object) override
+    {
+        diagnosed.push_back(object);
+        return 1;
+    }
+    int explorertakes(unsigned short id) override { return explorer; }
+    void explorershow(unsigned short id) override { shownin.push_back(id); }
+    void appendelementitems(HMENU menu, uint32_t element) override
+    {
+        AppendMenuA(menu, MF_STRING, 600, ("Element " + std::to_string(element)).c_str());
+    }
     int getmode() override { return mode; }
     void setmode(int now) override { mode = now; }
     int isctrldown() override { return ctrl; }
@@ -145,9 +203,9 @@ public:
         mouse(*view, WM_MOUSEMOVE, view->world2client(at));
         deliver();
     }
-    BLOCK* part(const BOX& body, std::vector<POINT> pins = {}, int code = HIT_BODY)
+    template <typename PART = BLOCK> PART* part(const BOX& body, std::vector<POINT> pins = {}, int code = HIT_BODY)
     {
-        auto* item = new BLOCK(body, std::move(pins), code);
+        auto* item = new PART(body, std::move(pins), code);
         objects.add(item, 1);
         return item;
     }
@@ -155,6 +213,19 @@ public:
     DEMOEDITOR& demo;
     APPLNVIEWDVC* view;
     CMDINFOTABLE table;
+    KEYTRANSLATOR keys { table, 0 };
+    FAKESERVICES services;
+    int greys = 0;
+    int simulating = 0;
+    int realtime = 0;
+    int blockmoves = 0;
+    int snippetchecks = 0;
+    int snippetsallowed = 1;
+    int hasoperatingpoint = 0;
+    int explorer = 0;
+    std::vector<BASE*> measured;
+    std::vector<BASE*> diagnosed;
+    std::vector<unsigned short> shownin;
     OBJECTLIST objects;
     OBJECTLIST wires;
     int mode = MODE_SELECTION;
@@ -332,6 +403,165 @@ TEST(ContextChain, AnObjectsMenuNumbersThePortSymbolsAndTakesItsItemsStates)
         EXPECT_TRUE(GetMenuState(menu, 341, MF_BYCOMMAND) & MF_GRAYED) << "the object leaves 341 to the editor, which greys it";
         EXPECT_FALSE(GetMenuState(menu, CTXCMD_DRAG, MF_BYCOMMAND) & MF_GRAYED);
         DestroyMenu(menu);
+    });
+}
+
+TEST(ContextChain, AnObjectsMenuShowsKeyNamesTheHostsItemsAndGreysTheLibraryToolsWhileTheEditorSaysSo)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        FAKEHOST host(demo, &device);
+        host.keys.assign(EDITORKEYCONTEXT, CTXCMD_DELETE, VK_DELETE);
+        host.keys.assign(CTXMENU_OBJECT, CTXCMD_DRAG, 'D');
+        ELEMENT* part = host.part<ELEMENT>(BOX(-G, -G, G, G));
+        for (int greys : { 0, 1 }) {
+            host.greys = greys;
+            EDITCMDINFO info;
+            info.contexts.append(CTXMENU_OBJECT);
+            HMENU menu = buildobjectmenu(host, host.table, info, part, part->getelementid());
+            const std::vector<ITEM> items = itemsof(menu);
+            const ITEM* erase = find(items, "Delete Object\t" + std::string(getkeytext(VK_DELETE)));
+            EXPECT_TRUE(erase) << "the editor's key beside its command";
+            EXPECT_TRUE(find(items, "Drag Object\tD")) << "a key of the menu's own table";
+            EXPECT_TRUE(find(items, "Select All")) << "no key, no tab";
+            EXPECT_TRUE(find(items, "Element 7")) << "the simulation host's items of the element";
+            EXPECT_EQ((GetMenuState(menu, CTXCMD_DECOMPOSE, MF_BYCOMMAND) & MF_GRAYED) != 0, greys != 0)
+                << "the object enables Decompose; the editor's word greys it";
+            DestroyMenu(menu);
+        }
+        host.keys.assign(EDITORKEYCONTEXT, MODECOMMANDFIRST + MODE_COMPONENT, 'C');
+        GSLIST<unsigned short> contexts;
+        HMENU popup = buildpopupmenu(host, host.table, contexts);
+        EXPECT_TRUE(find(itemsof(popup), "Component Mode\tC")) << "the popup shows key names too";
+        DestroyMenu(popup);
+    });
+}
+
+TEST(ContextChain, SeveralTaggedObjectsMoveAsABlockAndADeleteAsksAboutProjectClipsFirst)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        FAKEHOST host(demo, &device);
+        BLOCK* first = host.part(BOX(-G, -G, G, G));
+        BLOCK* second = host.part(BOX(4 * G, -G, 6 * G, G));
+        host.pointat(POINT(0, 0));
+        runcontextchain(host, CTXCMD_LEFTCLICK);
+        host.ctrl = 1;
+        host.pointat(POINT(5 * G, 0));
+        runcontextchain(host, CTXCMD_LEFTCLICK);
+        host.ctrl = 0;
+        ASSERT_TRUE(first->istagged() && second->istagged());
+        EDITCMDINFO click;
+        click.command = CTXCMD_LEFTCLICK;
+        selectioncmd(click, host.geteditstatus().tags);
+        ASSERT_EQ(click.next, CTXCMD_DRAGTAGGED) << "a click on the tagged objects drags them";
+        runcontextchain(host, CTXCMD_DRAGTAGGED);
+        EXPECT_EQ(host.blockmoves, 1) << "more than one: moved as a block";
+
+        auto onsheet = [&](BASE* item) {
+            for (BASE* each = host.objects.first(); each; each = each->getnext())
+                if (each == item)
+                    return true;
+            return false;
+        };
+        host.snippetsallowed = 0;
+        runcontextchain(host, CTXCMD_DELETE);
+        EXPECT_EQ(host.snippetchecks, 1);
+        EXPECT_TRUE(onsheet(second)) << "declined: nothing deleted";
+        host.snippetsallowed = 1;
+        runcontextchain(host, CTXCMD_DELETE);
+        EXPECT_FALSE(onsheet(second)) << "the object pointed at is deleted";
+        EXPECT_TRUE(onsheet(first));
+    });
+}
+
+TEST(ContextChain, TheOperatingPointIsShownOnlyWhileASimulationIsPaused)
+{
+    struct Case {
+        const char* what;
+        int simulating;
+        int realtime;
+        int hasoperatingpoint;
+        size_t measured;
+        std::vector<unsigned long> messages;
+    };
+    const Case cases[] = {
+        { "no simulation", 0, 0, 1, 0, { MSG_PAUSETOMEASURE } },
+        { "running in real time", 1, 1, 1, 0, { MSG_PAUSETOMEASURE } },
+        { "paused, nothing to show", 1, 0, 0, 1, { MSG_NOOPERATINGPOINT } },
+        { "paused", 1, 0, 1, 1, {} },
+    };
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        for (const Case& c : cases) {
+            FAKEHOST host(demo, &device);
+            BLOCK* part = host.part(BOX(-G, -G, G, G));
+            host.simulating = c.simulating;
+            host.realtime = c.realtime;
+            host.hasoperatingpoint = c.hasoperatingpoint;
+            host.pointat(POINT(0, 0));
+            EXPECT_EQ(runcontextchain(host, CTXCMD_OPERATINGPOINT), c.messages.empty() ? 1 : 0) << c.what;
+            EXPECT_EQ(host.measured.size(), c.measured) << c.what;
+            if (c.measured) {
+                EXPECT_EQ(host.measured[0], part) << c.what;
+            }
+            EXPECT_EQ(host.messages, c.messages) << c.what;
+        }
+    });
+}
+
+TEST(ContextChain, CrossProbingAndDiagnosticsGoToTheirModulesWithTheObjectPointedAt)
+{
+    struct Case {
+        const char* what;
+        unsigned short command;
+        int explorer;
+        int known;
+        std::vector<unsigned short> shownin;
+        std::vector<unsigned long> messages;
+    };
+    const Case cases[] = {
+        { "the explorer declines", CTXCMD_EXPLORERPART, 0, 1, {}, {} },
+        { "the part is shown", CTXCMD_EXPLORERPART, 1, 1, { CTXCMD_EXPLORERPART }, {} },
+        { "the part in the layout", CTXCMD_LAYOUTPART, 1, 1, { CTXCMD_LAYOUTPART }, {} },
+        { "a net the explorer does not know", CTXCMD_SCHEMATICNET, 1, 0, {}, { MSG_NOTINEXPLORER } },
+    };
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        for (const Case& c : cases) {
+            FAKEHOST host(demo, &device);
+            host.part<ELEMENT>(BOX(-G, -G, G, G));
+            host.explorer = c.explorer;
+            host.services.known = c.known;
+            host.pointat(POINT(0, 0));
+            runcontextchain(host, c.command);
+            EXPECT_EQ(host.shownin, c.shownin) << c.what;
+            EXPECT_EQ(host.messages, c.messages) << c.what;
+        }
+        FAKEHOST host(demo, &device);
+        BLOCK* part = host.part(BOX(-G, -G, G, G));
+        host.pointat(POINT(0, 0));
+        EXPECT_EQ(runcontextchain(host, CTXCMD_DIAGNOSTICS), 1);
+        EXPECT_EQ(host.diagnosed, std::vector<BASE*> { part }) << "the dialog is opened on the object";
+    });
+}
+
+TEST(ContextChain, ADotThatDrawsNoShapeIsDraggedAsARubberBandToWhereItIsDropped)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        FAKEHOST host(demo, &device);
+        auto* dot = new DOT(); // as read from a file: not shown until its wires are counted
+        host.objects.add(dot, 1);
+        ASSERT_TRUE(dot->isrubberband());
+        host.pointat(POINT(0, 0));
+        const POINT to(2 * G, G);
+        for (const EVENT& event : { move(device.world2client(POINT(G, 0))), move(device.world2client(to)),
+                 press(WM_LBUTTONDOWN, device.world2client(to)), press(WM_LBUTTONUP, device.world2client(to)) })
+            queue(device, event);
+        WATCHDOG watchdog;
+        EXPECT_EQ(runcontextchain(host, CTXCMD_DRAG), 1);
+        deliver();
+        EXPECT_EQ(dot->getplacement().offset(), to);
     });
 }
 

@@ -42,7 +42,7 @@ TEST(QtImages, BitmapsIconsAndCursorsComeFromTheModulesResources)
     HMODULE program = GetModuleHandleA(nullptr);
     registerresources(program, entries, 3);
 
-    HBITMAP bitmap = LoadBitmapA(program, "strip");
+    auto* bitmap = static_cast<HBITMAP>(LoadImageA(program, "strip", IMAGE_BITMAP, 0, 0, 0));
     ASSERT_NE(bitmap, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
@@ -68,7 +68,7 @@ TEST(QtImages, BitmapsIconsAndCursorsComeFromTheModulesResources)
     EXPECT_EQ(winqt::toimage(icon).width(), GetSystemMetrics(SM_CXICON)) << "at the large icon size";
     DestroyIcon(icon);
 
-    EXPECT_EQ(LoadBitmapA(program, "NOSUCHBITMAP"), nullptr);
+    EXPECT_EQ(LoadImageA(program, "NOSUCHBITMAP", IMAGE_BITMAP, 0, 0, 0), nullptr);
     EXPECT_EQ(LoadCursorA(nullptr, IDC_SIZEWE), reinterpret_cast<HCURSOR>(32644));
     unregisterresources(program, entries);
 }

@@ -111,11 +111,13 @@ TEST(QtPopupMenu, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
     std::vector<DRAWITEMSTRUCT> drawn;
     QImage shown;
     QRect item;
+    QRect separator;
     answer() = [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
         if (message == WM_MEASUREITEM) {
             auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
             measured.push_back(*m);
-            m->itemWidth = 120;
+            // A separator's width is the menu's: its owner gives none.
+            m->itemWidth = m->itemID ? 120 : 0;
             m->itemHeight = m->itemID ? 24 : 7;
             return TRUE;
         }
@@ -130,6 +132,7 @@ TEST(QtPopupMenu, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
         if (message == WM_ENTERIDLE && openpopup() && shown.isNull()) {
             QMenu* menu = openpopup();
             item = menu->actionGeometry(menu->actions().at(1));
+            separator = menu->actionGeometry(menu->actions().at(2));
             shown = menu->grab().toImage();
             EndMenu();
         }
@@ -141,6 +144,8 @@ TEST(QtPopupMenu, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
     EXPECT_EQ(measured[0].itemID, 7u);
     EXPECT_EQ(measured[0].itemData, 0x1234u);
     EXPECT_EQ(item.size(), QSize(120, 24)) << "the owner's size";
+    EXPECT_EQ(separator.height(), 7) << "a separator measured without a width keeps its row";
+    EXPECT_EQ(separator.width(), item.width());
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn[0].CtlType, ODT_MENU);
     EXPECT_EQ(drawn[0].itemData, 0x1234u);
