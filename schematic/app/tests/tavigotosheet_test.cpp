@@ -125,4 +125,26 @@ TEST(GotoSheet, ListsTheBoardsSheetsKeepsTheTreeAndGoesToTheChosenSheet)
     });
 }
 
+TEST(GotoSheet, StepsGoThroughChildSheetsAndRootStepsFromASubSheetLeaveItsRootSheet)
+{
+    tavitest::withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        SHEET* childsheet = designwithchild(nullptr);
+        ASSERT_NE(childsheet, nullptr);
+        DESIGN& design = getdesign();
+        SHEET* second = design.getcurrentsheet();
+        SHEET* first = design.getrootsheets().front();
+        tavi.pushcontext();
+        design.selectsheet(first);
+        tavi.docommand(CMD_NEXTSHEET);
+        EXPECT_EQ(design.getcurrentsheet(), childsheet) << "the child sheet follows its parent sheet";
+        tavi.docommand(CMD_NEXTROOTSHEET);
+        EXPECT_EQ(design.getcurrentsheet(), second);
+        design.selectsheet(childsheet);
+        tavi.docommand(CMD_PREVIOUSROOTSHEET);
+        EXPECT_EQ(design.getcurrentsheet(), second) << "back from the first root sheet, wrapping";
+        tavi.popcontext();
+        design.reset();
+    });
+}
+
 } // namespace
