@@ -37,6 +37,9 @@ constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
 constexpr UINT WM_ZOOMTOAREA = 1336;
 constexpr UINT WM_SHOWOBJECT = 1440;
 
+// The menu bar's "&Debug" (after "&Graph"), whose title and items are the simulation host's.
+constexpr int DEBUGMENUPOSITION = 6;
+
 // The module's sections of the registry.
 constexpr const char* TAVISETTINGS = "Settings";
 
