@@ -45,6 +45,11 @@ public:
     int iscommandvalid(unsigned short id) override { return tavi.iscommandvalid(id); }
     void refused() override { tavi.oncmderror(CMDERR_LOCKED); }
     void getuistate(unsigned short id, UISTATE& state) override { tavi.editor_getuistate(id, &state); }
+    unsigned long getkey(unsigned short id) override
+    {
+        KEYTRANSLATOR* keys = tavi.getkeytranslator();
+        return keys ? keys->getkey(CTX_FILE, id) : 0;
+    }
     void refresh(int commit) override { tavi.refresh(commit); }
     void undoframe(int code) override { tavi.undoframectl(code); }
     void cleartags() override { tavi.cleartags(); }
@@ -95,7 +100,8 @@ EDITCMDINFO askhovered(CONTEXTHOST& host, BASE& item, unsigned short command, un
     APPLNVIEWDVC* view = host.getview();
     info.pointer = view->getpointerpos();
     info.cursor = info.clickpoint = view->getcursorpos();
-    info.key = key;
+    if (key)
+        info.key = key;
     item.editcmd(info, view);
     return info;
 }

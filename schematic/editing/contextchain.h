@@ -61,8 +61,10 @@ public:
     // is read-only, the layout has unsaved changes).
     virtual int iscommandvalid(unsigned short id) = 0;
     virtual void refused() = 0;
-    // The editor's own state of a command's menu item.
+    // The editor's own state of a command's menu item; the key bound to it in the editor's
+    // commands (0: none).
     virtual void getuistate(unsigned short id, UISTATE& state) = 0;
+    virtual unsigned long getkey(unsigned short id) { return 0; }
     // The editor's flag that greys the library commands in context menus.
     virtual int greyslibrary() { return 0; }
     // Redraws what changed (commit: the undo frame ends as done); the undo frame (1 opens one on
@@ -120,7 +122,8 @@ protected:
 };
 
 // The record an object command hands the objects: the command, the mode, the hit distance, the
-// armed assignment tool, the keys and buttons held, the simulation's state, the services.
+// grid, snap and origin, the command's key, the armed assignment tool, the keys and buttons held,
+// the simulation's state, the services.
 void getcommandcontext(CONTEXTHOST& host, EDITCMDINFO& info, unsigned short command);
 // Whether every tagged object and wire lets the command run (none decides against it).
 int taggedobjectsallow(CONTEXTHOST& host, unsigned short id);

@@ -102,6 +102,7 @@ public:
     int iscommandvalid(unsigned short id) override { return valid; }
     void refused() override { ++refusals; }
     void getuistate(unsigned short id, UISTATE& state) override { state.enabled = id != 341; }
+    unsigned long getkey(unsigned short id) override { return id == CTXCMD_DRAG ? 'D' : 0; }
     void refresh(int commit) override { }
     void undoframe(int code) override { }
     void cleartags() override
@@ -177,6 +178,26 @@ void setupview(DEMOEDITOR& demo, APPLNVIEWDVC& device)
     demo.setview(100, POINT(0, 0));
     POINT origin;
     device.setsnap(origin, G / 2, G / 2, 1);
+}
+
+TEST(ContextChain, TheCommandsRecordCarriesTheGridSnapOriginAndTheCommandsKey)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        FAKEHOST host(demo, &device);
+        APPLNEDITSTATUS& status = host.geteditstatus();
+        status.gridkind = 32;
+        status.snapvalue = G;
+        status.falseorigin = 1;
+        EDITCMDINFO info;
+        getcommandcontext(host, info, CTXCMD_DRAG);
+        EXPECT_EQ(info.grid, 32u);
+        EXPECT_EQ(info.snap, G);
+        EXPECT_EQ(info.falseorigin, 1);
+        EXPECT_EQ(info.key, 'D');
+        getcommandcontext(host, info, CTXCMD_LEFTCLICK);
+        EXPECT_EQ(info.key, 0u) << "no key bound";
+    });
 }
 
 TEST(ContextChain, ALeftClickWiresFromPinsDragsTaggedObjectsAndPlacesOnEmptySheet)
