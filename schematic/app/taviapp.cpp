@@ -1,6 +1,7 @@
 #include "schematic/app/taviapp.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
@@ -18,6 +19,7 @@
 #include "schematic/design/designfile.h"
 #include "schematic/design/libraries.h"
 #include "schematic/design/refreshstyles.h"
+#include "schematic/design/templatefile.h"
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
@@ -101,14 +103,38 @@ APPLNDOCUMENT* TAVIAPP::getdocument()
 
 void TAVIAPP::newdocument(const char* entry)
 {
+    MODULESCOPE scope(this);
     char found[PATHBUFFER];
-    newdesigndocument(getdesign(), entry, finddefaulttemplate(found) ? found : nullptr);
+    const char* chosen = !wizardtemplate.empty() ? wizardtemplate.c_str() : finddefaulttemplate(found) ? found : nullptr;
+    newdesigndocument(getdesign(), entry, chosen);
+    wizardtemplate.clear();
     cleartags();
     followdocument();
 }
 
+bool TAVIAPP::showpage(IPROJECTWIZARD* wizard, int step)
+{
+    if (step == 0) {
+        char found[PATHBUFFER];
+        wizardtemplate = finddefaulttemplate(found) ? found : "";
+    }
+    return false;
+}
+
+int TAVIAPP::getsummary(IPROJECTWIZARD* wizard, std::ostream& summary)
+{
+    if (wizardtemplate.empty()) {
+        summary << "No schematic\n";
+        return 0;
+    }
+    char name[PATHBUFFER];
+    summary << "Schematic template: " << stripext(name, filename(wizardtemplate.c_str())) << "\n";
+    return 1;
+}
+
 int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 {
+    MODULESCOPE scope(this);
     int loaded = loaddesigndocument(getdesign(), archive, entry);
     followdocument();
     return loaded;
@@ -116,6 +142,7 @@ int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 
 int TAVIAPP::importfile(const char* path)
 {
+    MODULESCOPE scope(this);
     int loaded = loaddesignfile(getdesign(), path, 0);
     followdocument();
     return loaded;
@@ -123,13 +150,43 @@ int TAVIAPP::importfile(const char* path)
 
 int TAVIAPP::savedocument(const char* entry, APPLNARCHIVE& archive)
 {
+    MODULESCOPE scope(this);
     return savedesigndocument(getdesign(), archive, entry);
 }
 
 void TAVIAPP::closedocument()
 {
+    MODULESCOPE scope(this);
     getdesign().setproject(nullptr);
     resetdocument();
+}
+
+int TAVIAPP::readlegacystyles(const char* path, PROPLIST& properties)
+{
+    MODULESCOPE scope(this);
+    return ::readlegacystyles(path, properties);
+}
+
+void TAVIAPP::onmodified(APPLNDOCUMENT* document)
+{
+    if (!document)
+        return;
+    MODULESCOPE scope(this);
+    const int database = document->isdoctype("CDB");
+    if (database) {
+        DESIGN& design = getdesign();
+        SHEET* before = design.getcurrentsheet();
+        design.rememberpage();
+        design.loadsheets();
+        if (hwnd) {
+            if (design.getcurrentsheet() != before)
+                initsheetview(1);
+            else
+                view_redraw();
+        }
+    }
+    if (database || document->isdoctype("DSN"))
+        TAVIAPP::invalidate();
 }
 
 void TAVIAPP::openlibraries()
@@ -163,7 +220,8 @@ void TAVIAPP::refreshlibrary(int kind)
 
 COLORREF TAVIAPP::getcolour(int index)
 {
-    // The paper, highlight and world box are the design's own (its defaults section).
+    // The paper, highlight, work area box (the view's area in the overview) and world box (the
+    // sheet's border) are the design's own (its defaults section).
     const DESIGNDEFAULTS& defaults = designdefaults();
     switch (index) {
     case APPLNCOLOUR_BACKGROUND:
@@ -173,7 +231,7 @@ COLORREF TAVIAPP::getcolour(int index)
     case APPLNCOLOUR_CURSOR:
         return RGB(0, 0, 255);
     case APPLNCOLOUR_VIEWBOX:
-        return RGB(200, 60, 60);
+        return defaults.colours[COLOUR_WORKAREA];
     case APPLNCOLOUR_BORDER:
         return defaults.colours[COLOUR_WORLDBOX];
     case APPLNCOLOUR_HANDLE:

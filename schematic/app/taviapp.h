@@ -23,6 +23,7 @@
 #include "schematic/objects/device.h"
 
 class IDESIGNEXPLORER;
+class IVKTPROJECT;
 class LIBSELECTOR;
 class TEXTVIEWER;
 class OBJSELECTOR;
@@ -82,7 +83,13 @@ public:
     // default sheet size kept), the design saved as a template.
     int template_apply();
     int template_save();
-    // The design defaults' forms (tavidefaults.cpp): the junction dots' size and shape.
+    // The design defaults' forms (tavidefaults.cpp): the design's colours, default font and the
+    // master sheet's rendering; the graph and trace colours; the graphic (162) or text (163) style
+    // table; the defaults of new 2D text; the junction dots' size and shape. 0 when cancelled.
+    int cfg_escf();
+    int cfg_gccf();
+    int cfg_styles();
+    int cfg_sgtf();
     int cfg_jdcf();
 
     // INETSERVER (tavinetserver.cpp).
@@ -318,19 +325,35 @@ public:
     int importfile(const char* path) override;
     int savedocument(const char* entry, APPLNARCHIVE& archive) override;
     void closedocument() override;
-    void onmodified(APPLNDOCUMENT* document) override { }
+    // A member of the project changed: after the database ("CDB") the sheets are taken anew and
+    // the view redrawn; after the database or a design ("DSN") the netlist is out of date.
+    void onmodified(APPLNDOCUMENT* document) override;
+    // The wizard's group (IWIZARDPAGES): step 0 puts the default template back as the choice for
+    // the new design; the template page itself is not offered, so no step shows a page. The
+    // summary names the chosen template, or says that no schematic is made.
+    bool showpage(IPROJECTWIZARD* wizard, int step) override;
+    int getsummary(IPROJECTWIZARD* wizard, std::ostream& summary) override;
     // The netlist is out of date; another module's frame may have replaced the database: the
     // sheets are taken anew.
     void onrestore(UNDOFRAME* frame) override;
 
+    // ILEGACYINFO (id 30), in the module's context.
+    int readlegacystyles(const char* path, PROPLIST& properties) override;
+
     // The clip server (id 31, taviclips.cpp): the tagged objects of the sheet go into a clip; a
-    // clip is placed with its area centred on the view, snapped to the grid (the firmware's where
-    // it was taken from).
+    // clip is placed with its area centred on the view, snapped to the grid, and dragged into place
+    // by the user (cancelled: nothing placed); placed for the firmware (flag) it goes into free
+    // room of the sheet. Each runs in the module's context.
     int selectclip(CDBCORE& cdb, SNIPPET* clip) override;
     int loadclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip) override;
     int saveclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip) override;
     int placeclip(SNIPPET* clip, CDBCORE& cdb, int flag) override;
     int deleteclip(SNIPPET* clip, CDBCORE& cdb) override;
+    // The File commands of clip files (taviclips.cpp), chosen in the clips folder: a section file
+    // (".SEC") is placed on the sheet, dragged into place; any other file is imported, or the
+    // sheet's clip exported, by the project. The project's answer; 0 when cancelled.
+    int file_importclip();
+    int file_exportclip();
 
     // What the tests and the module's own parts read.
     int getsnap(int i) const { return gridimperial[i & 3]; }
@@ -418,6 +441,13 @@ private:
     int32_t sheetsizes[12] = { 25400000, 17780000, 38100000, 25400000, 53340000, 38100000, 81280000, 53340000,
         111760000, 81280000, 17780000, 25400000 };
     int preferencesregistered = 0;
+    // The offset that centres the area on the view, a whole number of snap steps.
+    POINT centredoffset(const BOX& area) const;
+    // The project's operations (interface 2 of the process); null without them.
+    IVKTPROJECT* getvktproject();
+    // The clips folder the program publishes; the process's folder of clips when it has none.
+    const char* clipsfolder();
+    std::string wizardtemplate; // the template the wizard chose for the next new design; "" none
     // The view's scale and centre when the sheet was last fitted to it.
     int fittedscale = 0;
     POINT fittedcentre {};

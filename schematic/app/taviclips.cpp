@@ -1,38 +1,82 @@
-// The schematic's part of the project's clips, served to the project (interface 31).
+// The schematic's part of the project's clips, served to the project (interface 31), and the
+// File commands that import and export a clip file through the project.
 
+#include <strings.h>
+
+#include "core/files/paths.h"
+#include "framework/appln/applnprocess.h"
+#include "framework/editor/selection.h"
+#include "platform/drelm/fileselector.h"
+#include "platform/win/modules.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/design/circuit.h"
 #include "schematic/design/clipserver.h"
+#include "schematic/design/sectionfile.h"
+#include "shell/project/ivktproject.h"
+
+namespace {
+
+// The grid of a clip placed in free room.
+constexpr int CLIPGRID = 254000;
+// The program's export naming the clips folder.
+constexpr const char* CLIPSFOLDEREXPORT = "snippets_path";
+
+bool issection(const char* path)
+{
+    return strcasecmp(dotext(path), ".SEC") == 0;
+}
+
+} // namespace
 
 int TAVIAPP::selectclip(CDBCORE& cdb, SNIPPET* clip)
 {
+    MODULESCOPE scope(this);
     return clip && tagclipelements(getdesign(), cdb);
 }
 
 int TAVIAPP::loadclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip)
 {
+    MODULESCOPE scope(this);
     return clip && loadclipentry(getdesign(), archive, entry, *clip);
 }
 
 int TAVIAPP::saveclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip)
 {
+    MODULESCOPE scope(this);
     return clip && saveclipentry(getdesign(), archive, entry, *clip);
+}
+
+POINT TAVIAPP::centredoffset(const BOX& area) const
+{
+    // Objects on the grid stay on it: the move is a whole number of snap steps.
+    const POINT centre = area.centre();
+    const POINT move(editstatus.viewcentre.x - centre.x, editstatus.viewcentre.y - centre.y);
+    BOX snapped(move, move);
+    if (editstatus.snapvalue > 0)
+        snapped.snap(POINT(), editstatus.snapvalue);
+    return POINT(snapped.x1, snapped.y1);
 }
 
 int TAVIAPP::placeclip(SNIPPET* clip, CDBCORE& cdb, int flag)
 {
     if (!clip)
         return 0;
-    BOX area = cliparea(*clip);
+    MODULESCOPE scope(this);
+    const BOX area = cliparea(*clip);
     POINT offset;
-    // The firmware's clips go back where they were taken from.
-    if (area.isvalid() && !flag) {
-        // Objects on the grid stay on it: the move is a whole number of snap steps.
-        POINT centre = area.centre();
-        POINT move(editstatus.viewcentre.x - centre.x, editstatus.viewcentre.y - centre.y);
-        BOX snapped(move, move);
-        if (editstatus.snapvalue > 0)
-            snapped.snap(POINT(), editstatus.snapvalue);
-        offset = POINT(snapped.x1, snapped.y1);
+    if (area.isvalid()) {
+        if (flag) {
+            // Placed for the firmware: in free room of the sheet, on the tenth-inch grid.
+            BOX room;
+            CCT_ENTRY* circuit = getdesign().getcurrentcircuit();
+            if (circuit && circuit->findroom(room, area, CLIPGRID).isvalid())
+                offset = POINT(room.x1 - area.x1, room.y1 - area.y1);
+        } else {
+            offset = centredoffset(area);
+            SELECTION outline(area);
+            if (!dragblock(&outline, offset))
+                return 0;
+        }
     }
     if (!insertclip(getdesign(), undo, cdb, *clip, offset))
         return 0;
@@ -43,9 +87,56 @@ int TAVIAPP::placeclip(SNIPPET* clip, CDBCORE& cdb, int flag)
 
 int TAVIAPP::deleteclip(SNIPPET* clip, CDBCORE& cdb)
 {
-    if (!clip || !removeclipobjects(getdesign(), undo, cdb, *clip))
+    if (!clip)
+        return 0;
+    MODULESCOPE scope(this);
+    if (!removeclipobjects(getdesign(), undo, cdb, *clip))
         return 0;
     if (hwnd)
         view_redraw();
     return 1;
+}
+
+IVKTPROJECT* TAVIAPP::getvktproject()
+{
+    IMODULE* project = getprocess() ? getprocess()->getmoduleinterface(nullptr, IID_VKTPROJECT) : nullptr;
+    return static_cast<IVKTPROJECT*>(project);
+}
+
+const char* TAVIAPP::clipsfolder()
+{
+    const auto* exported = reinterpret_cast<const char*>(GetProcAddress(GetModuleHandleA(nullptr), CLIPSFOLDEREXPORT));
+    if (exported && *exported)
+        return exported;
+    return getprocess() ? getprocess()->getdatapath("Snippets") : nullptr;
+}
+
+int TAVIAPP::file_importclip()
+{
+    FILESELECTOR selector("Import Project Clip (Snippet) File",
+        "Project Clip Files|*.vktclip|V7 Section Files|*.SEC|All Files|*.*", "vktclip", clipsfolder());
+    if (!selector.open(hwnd))
+        return 0;
+    const char* path = selector.getpath();
+    if (issection(path)) {
+        const int placed = importsection(getdesign(), path, [this](const BOX& area, POINT& offset) {
+            offset = centredoffset(area);
+            SELECTION outline(area);
+            return dragblock(&outline, offset) != 0;
+        });
+        if (placed && hwnd)
+            view_redraw();
+        return placed;
+    }
+    IVKTPROJECT* project = getvktproject();
+    return project ? project->importsnippet(path, this, getdesign().getcurrentsheet()) : 0;
+}
+
+int TAVIAPP::file_exportclip()
+{
+    FILESELECTOR selector("Export Project Clip (Snippet) File", "Project Clip Files|*.vktclip", "vktclip", clipsfolder());
+    if (!selector.save(hwnd))
+        return 0;
+    IVKTPROJECT* project = getvktproject();
+    return project ? project->exportsnippet(selector.getpath(), this, getdesign().getcurrentsheet()) : 0;
 }

@@ -18,8 +18,8 @@ constexpr unsigned long DESIGNEDIT = EDITCMDF_WRITES | EDITCMDF_DESIGNFRAME;
 const EDITCOMMAND TAVIAPP::commands[] = {
     // File.
     { CMD_IMPORTIMAGE, edithandler(&TAVIAPP::edit_importimage), SHEETEDIT },
-    { CMD_IMPORTCLIP, nullptr, DESIGNEDIT },
-    { CMD_EXPORTCLIP, nullptr, EDITCMDF_DESIGNFRAME },
+    { CMD_IMPORTCLIP, edithandler(&TAVIAPP::file_importclip), DESIGNEDIT },
+    { CMD_EXPORTCLIP, edithandler(&TAVIAPP::file_exportclip), EDITCMDF_DESIGNFRAME },
     { CMD_EXPORTBITMAP, nullptr, 0 },
     { CMD_EXPORTMETAFILE, nullptr, 0 },
     { CMD_EXPORTDXF, nullptr, 0 },
@@ -112,13 +112,13 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_VERIFYPACKAGINGS, nullptr, 0 },
     // Template.
     { CMD_MASTERSHEET, edithandler(&TAVIAPP::dsn_mastersheet), 0 },
-    { CMD_DESIGNCOLOURS, nullptr, DESIGNEDIT },
-    { CMD_GRAPHCOLOURS, nullptr, DESIGNEDIT },
-    { CMD_GRAPHICSTYLES, nullptr, DESIGNEDIT },
-    { CMD_TEXTSTYLES, nullptr, DESIGNEDIT },
+    { CMD_DESIGNCOLOURS, edithandler(&TAVIAPP::cfg_escf), DESIGNEDIT },
+    { CMD_GRAPHCOLOURS, edithandler(&TAVIAPP::cfg_gccf), DESIGNEDIT },
+    { CMD_GRAPHICSTYLES, edithandler(&TAVIAPP::cfg_styles), DESIGNEDIT },
+    { CMD_TEXTSTYLES, edithandler(&TAVIAPP::cfg_styles), DESIGNEDIT },
     { CMD_DOTSTYLE, edithandler(&TAVIAPP::cfg_jdcf), DESIGNEDIT },
     { CMD_APPLYTEMPLATE, edithandler(&TAVIAPP::template_apply), DESIGNEDIT },
-    { CMD_GRAPHICSDEFAULTS, nullptr, 0 },
+    { CMD_GRAPHICSDEFAULTS, edithandler(&TAVIAPP::cfg_sgtf), 0 },
     { CMD_SAVETEMPLATE, edithandler(&TAVIAPP::template_save), 0 },
     // System.
     { CMD_TEXTVIEWER, edithandler(&TAVIAPP::edit_textviewer), 0 },

@@ -28,9 +28,8 @@ int TAVIAPP::editor_docommand(unsigned short id)
     }
     // The program's numbered commands go to its project (interface 2), which chooses a board.
     if (id >= CMD_INDEXEDFIRST && id <= CMD_INDEXEDLAST) {
-        IMODULE* project = getprocess() ? getprocess()->getmoduleinterface(nullptr, IID_VKTPROJECT) : nullptr;
-        if (project)
-            static_cast<IVKTPROJECT*>(project)->chooseboard(id - CMD_INDEXEDFIRST);
+        if (IVKTPROJECT* project = getvktproject())
+            project->chooseboard(id - CMD_INDEXEDFIRST);
         return 1;
     }
     if (id >= CMD_ROOTSHEETFIRST && id <= CMD_ROOTSHEETLAST) {

@@ -6,10 +6,12 @@
 // the work behind them; until then an interface only names the module.
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "schematic/app/simhost.h"
 #include "shell/project/idocserver.h"
 
+class IPROJECTWIZARD;
 class NETLIST;
 class OBJECT;
 class PROPLIST;
@@ -28,8 +30,14 @@ constexpr unsigned IID_AUTODRAW = 32; // the automatic drawing object
 constexpr unsigned IID_ITEMRENDERER = 38; // library items drawn from their packed form
 constexpr unsigned IID_REPORTGENERATOR = 41; // report tables
 
-// The new-project wizard's template page; no id answers it.
+// The schematic's group of pages in the new-project wizard, the document server's facet (id 3).
 class IWIZARDPAGES : public IMODULE {
+public:
+    // Step 0 resets the group's choice; +1 or -1 enters or leaves its pages: whether one shows.
+    virtual bool showpage(IPROJECTWIZARD* wizard, int step) = 0;
+    // Writes the lines of what the group will create; non-zero when it will create its document.
+    virtual int getsummary(IPROJECTWIZARD* wizard, std::ostream& summary) = 0;
+
 protected:
     ~IWIZARDPAGES() = default;
 };
@@ -122,7 +130,13 @@ protected:
     ~IADISERVER() = default;
 };
 
+// What older design files hold beside their drawing (id 30).
 class ILEGACYINFO : public IMODULE {
+public:
+    // The design property list of the older design file (versions 630 to 799) at path into
+    // properties; its style tables are read aside. 1 when read, else 0.
+    virtual int readlegacystyles(const char* path, PROPLIST& properties) = 0;
+
 protected:
     ~ILEGACYINFO() = default;
 };

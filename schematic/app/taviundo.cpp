@@ -12,6 +12,7 @@ void TAVIAPP::undoframectl(int mode)
 
 void TAVIAPP::onrestore(UNDOFRAME* frame)
 {
+    MODULESCOPE scope(this);
     TAVIAPP::invalidate();
     if (frame->isowner(this))
         return;

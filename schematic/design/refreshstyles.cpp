@@ -1,10 +1,13 @@
 #include "schematic/design/refreshstyles.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
+#include "schematic/graphs/graphcolours.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/drawsettings.h"
 #include "schematic/objects/styletables.h"
@@ -42,6 +45,26 @@ void completegraphrecords(DESIGNDEFAULTS& d)
              &d.traces[4], &d.traces[5], &d.digital[0], &d.digital[1] })
         record->words[7] = record->colour();
     outline.words[3] = contrastcolour(paper);
+}
+
+void copyrecord(COLOURSET& set, const COLOURRECORD& record)
+{
+    std::copy(std::begin(record.words), std::end(record.words), set.at);
+}
+
+// The graphs and their traces draw from the completed records.
+void updategraphcolours(const DESIGNDEFAULTS& d)
+{
+    GRAPHCOLOURS& g = graphcolours();
+    copyrecord(g.outline, d.graphs[0]);
+    copyrecord(g.background, d.graphs[1]);
+    copyrecord(g.title, d.graphs[2]);
+    copyrecord(g.text, d.graphs[3]);
+    for (int i = 0; i < ANALOGCOLOURSETS; ++i)
+        copyrecord(g.analog[i], d.traces[i]);
+    copyrecord(g.digital[0], d.digital[0]);
+    copyrecord(g.digital[1], d.digital[1]);
+    g.highlight = d.colours[COLOUR_HIGHLIGHT];
 }
 
 // A device whose name is enclosed in square brackets is the system's own.
@@ -89,8 +112,6 @@ void updatesheet(CCT_ENTRY* circuit)
     circuit->objects.updatestyles();
     circuit->wires.updatestyles();
 }
-
-
 } // namespace
 
 uint32_t contrastcolour(uint32_t background)
@@ -102,6 +123,7 @@ uint32_t contrastcolour(uint32_t background)
 void refreshstyles(DESIGN& design, int mode)
 {
     completegraphrecords(designdefaults());
+    updategraphcolours(designdefaults());
     updatedrawsettings(designdefaults());
     drawsettings().maxvoltage = design.animation.maxvoltage;
     design.setdefaultfont(designdefaults().fontface);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Pushes the design defaults (designdefaults.h) into what draws from them after every change: the
-// graph and trace colour records completed, the objects' draw settings (junction dots, hidden
+// graph and trace colour records completed and handed to the graphs (graphcolours.h), the objects' draw settings (junction dots, hidden
 // pins, the hidden-object colour, logic colours), the design's default font, the text styles' font
 // flags, the styles of the loaded symbols and devices, and (by mode) of the objects.
 

@@ -12,12 +12,6 @@
 #include "schematic/graphs/graphcolours.h"
 #include "schematic/graphs/graphsizes.h"
 
-GRAPHCOLOURS& graphcolours()
-{
-    static GRAPHCOLOURS colours;
-    return colours;
-}
-
 using namespace graphsizes;
 
 namespace {
@@ -59,6 +53,12 @@ int tickjustify(int k, int count)
     return JUSTIFY_CENTRE | JUSTIFY_TOP;
 }
 
+// The set's colour of the drawing index; an entry of all ones stands for the colour given.
+COLORREF colourof(const COLOURSET& set, int index, COLORREF instead)
+{
+    return set[index] == HIGHLIGHTCOLOUR ? instead : set[index];
+}
+
 bool major(double v, double division)
 {
     const double r = std::fabs(std::fmod(v, division)) / division;
@@ -74,7 +74,7 @@ void GRAPH::plot(VGDVC* device, DRAWMODES mode)
     if (mode == DRAW_DRAG || mode == DRAW_OVERVIEW || windowmode) {
         // A placeholder: the box and its diagonals, or the title of a maximised graph.
         layout();
-        const GSTYLE outline(graphcolours().outline, PENSTYLE_SOLID);
+        const GSTYLE outline(graphcolours().outline[0], PENSTYLE_SOLID);
         device->drawbox(schematicbox, outline);
         if (!windowmode) {
             device->drawline(POINT(schematicbox.x1, schematicbox.y1), POINT(schematicbox.x2, schematicbox.y2), outline);
@@ -82,7 +82,7 @@ void GRAPH::plot(VGDVC* device, DRAWMODES mode)
             return;
         }
         const int height = int(schematicbox.width() / std::min<size_t>(20, title.size() + 9));
-        const TSTYLE font(DEFAULT_FONT_FACE, height, height * 3 / 5, graphcolours().text, 0);
+        const TSTYLE font(DEFAULT_FONT_FACE, height, height * 3 / 5, graphcolours().text[0], 0);
         const POINT centre = schematicbox.centre();
         device->drawtext(centre, title.c_str(), 0, JUSTIFY_CENTRE | JUSTIFY_BOTTOM, font);
         device->drawtext(centre, "(MAXIMIZED GRAPH)", 0, JUSTIFY_CENTRE | JUSTIFY_TOP, font);
@@ -106,22 +106,23 @@ void GRAPH::drawgraph(VGDVC* device, int mode, int withcursors)
     const GRAPHCOLOURS& colours = graphcolours();
     const int w = m.width();
 
-    // Frame and title strip.
+    // Frame and title strip; the title stays in the ordinary text colour on a highlighted strip.
     const BOX frame = d.box(0, 0, w, m.height());
     const BOX strip = d.box(0, 0, w, TITLEHEIGHT * s);
-    const GSTYLE axispen = d.pen(colours.outline);
+    const GSTYLE axispen = d.pen(colourof(colours.outline, mode, colours.highlight));
     if (device->isinteractive() || device->getcaps() & DC_FILLS) {
-        device->fillbox(frame, colours.background);
-        device->fillbox(strip, mode == 5 ? colours.highlight : colours.title);
+        device->fillbox(frame, colourof(colours.background, mode, colours.background[0]));
+        device->fillbox(strip, colourof(colours.title, mode, colours.highlight));
     }
     device->drawbox(frame, axispen);
     d.line(0, TITLEHEIGHT * s, w, TITLEHEIGHT * s, axispen);
     const double titlewidth = std::min(45 * s, double(w) / (title.size() + 1));
     d.text(w / 2.0, TITLEHEIGHT * s / 2, title.c_str(), JUSTIFY_CENTRE | JUSTIFY_MIDDLE,
-        d.font(TITLEHEIGHT * s * 0.8, titlewidth * 0.8, colours.titletext));
+        d.font(TITLEHEIGHT * s * 0.8, titlewidth * 0.8, colours.text[0]));
 
-    const TSTYLE valuefont = d.font(TEXTHEIGHT * s * 0.8, CHARWIDTH * s * 0.8, colours.text);
-    const GSTYLE gridpen = d.pen(colours.grid, PENSTYLE_DOT);
+    const TSTYLE valuefont
+        = d.font(TEXTHEIGHT * s * 0.8, CHARWIDTH * s * 0.8, colourof(colours.text, mode, colours.highlight));
+    const GSTYLE gridpen = d.pen(colours.outline[0], PENSTYLE_DOT);
     const bool analog = axisused[0] || axisused[1];
     const int top = m.plottop;
     const int bottom = m.xaxisy;

@@ -8,26 +8,11 @@
 
 #include "core/text/format.h"
 #include "platform/casq/styles.h"
+#include "schematic/graphs/graphcolours.h"
 
 namespace {
 
 constexpr COLORREF GREY = RGB(192, 192, 192);
-
-const COLORREF AUTOCOLOURS[6] = {
-    RGB(0, 255, 0), RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 255, 0), RGB(255, 0, 255), RGB(0, 255, 255),
-};
-
-void fillset(COLORREF* set, COLORREF normal)
-{
-    set[0] = normal;
-    set[1] = GREY;
-    set[2] = RGB(0, 192, 0);
-    set[3] = GREY;
-    set[4] = RGB(0, 0, 0);
-    set[5] = RGB(255, 0, 0);
-    set[6] = RGB(0, 0, 0);
-    set[7] = 1;
-}
 
 std::string cut(const char* text, size_t max)
 {
@@ -62,7 +47,6 @@ TRACE::TRACE(GRAPH* owner, int k, int bytes)
     , kind(k)
     , bytespersample(bytes)
 {
-    fillset(colours, AUTOCOLOURS[0]);
 }
 
 void TRACE::setname(const char* name)
@@ -152,15 +136,13 @@ int TRACE::sethighlight(int on)
 
 void TRACE::setcustomcolour(COLORREF normal)
 {
-    fillset(colours, normal);
+    custom = traceset(normal);
     customcolours = 1;
 }
 
-void TRACE::setordinal(int n)
+const COLOURSET& TRACE::autocolours() const
 {
-    ordinal = n;
-    if (!customcolours)
-        fillset(colours, AUTOCOLOURS[((n % 6) + 6) % 6]);
+    return graphcolours().analog[((ordinal % ANALOGCOLOURSETS) + ANALOGCOLOURSETS) % ANALOGCOLOURSETS];
 }
 
 void TRACE::placelabel(int x, int y, int justification, int height, int width)
@@ -421,21 +403,17 @@ int ATRACE::closestrun(double x, int row, int& best, int& run, const PLOTMAP& ma
 DTRACE::DTRACE(GRAPH* owner, int width)
     : TRACE(owner, TRACE_DIGITAL, 8 + 4 * std::clamp(width, 1, 32))
 {
-    setordinal(0);
 }
 
 void DTRACE::setwidth(int bits)
 {
     freeruns();
     bytespersample = 8 + 4 * std::clamp(bits, 1, 32);
-    setordinal(ordinal);
 }
 
-void DTRACE::setordinal(int n)
+const COLOURSET& DTRACE::autocolours() const
 {
-    ordinal = n;
-    if (!customcolours)
-        fillset(colours, getwidth() == 1 ? RGB(0, 192, 192) : RGB(192, 0, 192));
+    return graphcolours().digital[getwidth() == 1 ? 0 : 1];
 }
 
 double DTRACE::timeat(int i) const
@@ -569,7 +547,7 @@ std::string DTRACE::valueletter(double x, COLORREF* colour)
         c = strong ? RGB(255, 0, 0) : RGB(192, 0, 0);
     }
     if (customcolours)
-        c = colours[0];
+        c = custom[0];
     if (colour)
         *colour = c;
     return letter;

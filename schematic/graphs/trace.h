@@ -15,6 +15,7 @@
 
 #include "platform/kelmar/label.h"
 #include "platform/win/colour.h"
+#include "schematic/graphs/graphcolours.h"
 #include "schematic/graphs/plotmap.h"
 
 class GRAPH;
@@ -123,12 +124,14 @@ public:
     int sethighlight(int on);
     int ishighlighted() const { return highlighted; }
 
-    // Colours: index 0 normal, 5 highlighted (the rest serve the graph's modes).
-    COLORREF getcolour(int index) const { return colours[index & 7]; }
+    // Colours: index 0 normal, 5 highlighted (the rest serve the graph's modes): the trace's own,
+    // else the graphs' automatic set for its kind and position among its axis group.
+    COLORREF getcolour(int index) const { return colourset()[index]; }
+    const COLOURSET& colourset() const { return customcolours ? custom : autocolours(); }
     void setcustomcolour(COLORREF normal);
     int hascustomcolours() const { return customcolours; }
-    // Takes the automatic colours of the position among its axis group.
-    virtual void setordinal(int n);
+    // The position among its axis group, which chooses the automatic colours.
+    void setordinal(int n) { ordinal = n; }
     int getordinal() const { return ordinal; }
 
     // The label's place in device units (set by the graph's layout).
@@ -150,7 +153,10 @@ protected:
 
     GRAPH* graph; // the owner; not owned
     LABEL label { "", nullptr };
-    COLORREF colours[8] {};
+    // The automatic colours: the analog set of the ordinal.
+    virtual const COLOURSET& autocolours() const;
+
+    COLOURSET custom;
     int customcolours = 0;
     std::string expression = "P1";
     OPERAND operands[4];
@@ -263,7 +269,8 @@ public:
     int prevedge(double& x) override;
     int ypos(double x, int run, const PLOTMAP& map) override;
     void draw(double x0, double x1, int withlabel, VGDVC* device, int mode, const PLOTMAP& map) override;
-    void setordinal(int n) override;
+    // The one-bit or the bus set.
+    const COLOURSET& autocolours() const override;
     // The letter of a 1-bit trace's state at x and its colour (the value shown beside the row).
     std::string valueletter(double x, COLORREF* colour);
     // A 1-bit row's value letter beside the row.

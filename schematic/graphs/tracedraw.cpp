@@ -103,7 +103,7 @@ void ATRACE::drawrun(int run, double x0, double x1, VGDVC* device, const PLOTMAP
     if (r.count == 0)
         return;
     const int a = axis & 1;
-    const GSTYLE style(TRACEPEN, colours[highlighted ? TRACECOLOUR_HIGHLIGHT : TRACECOLOUR_NORMAL], NOCOLOUR);
+    const GSTYLE style(TRACEPEN, getcolour(highlighted ? TRACECOLOUR_HIGHLIGHT : TRACECOLOUR_NORMAL), NOCOLOUR);
     auto y = [&](double v) { return map.yperunit[a] > 0 ? map.analogbottom - (v - map.yshownmin[a]) / map.yperunit[a] : map.analogbottom; };
     const double first = std::max(x0, samplex(run, 0));
     const double last = std::min(x1, samplex(run, r.count - 1));
@@ -183,7 +183,7 @@ void DTRACE::draw(double x0, double x1, int withlabel, VGDVC* device, int mode, 
     const int midY = top + map.rowheight / 2;
     const double right = map.xtodevicef(std::min(x1, map.xright));
     int i = std::max(0, sampleat(x0));
-    const GSTYLE normal(TRACEPEN, colours[highlighted ? TRACECOLOUR_HIGHLIGHT : TRACECOLOUR_NORMAL], NOCOLOUR);
+    const GSTYLE normal(TRACEPEN, getcolour(highlighted ? TRACECOLOUR_HIGHLIGHT : TRACECOLOUR_NORMAL), NOCOLOUR);
     if (getwidth() == 1) {
         POLYLINE line(device, map, normal);
         for (; i < count && timeat(i) <= x1; ++i) {
@@ -191,7 +191,7 @@ void DTRACE::draw(double x0, double x1, int withlabel, VGDVC* device, int mode, 
             const uint32_t level = word & 3;
             GSTYLE style = normal;
             if (customcolours)
-                style.pencolour = colours[0];
+                style.pencolour = custom[0];
             else if (word & STATE_CONTENTION)
                 style.pencolour = RGB(255, 255, 0);
             else if (level != STATE_LOW && level != STATE_HIGH)
@@ -207,7 +207,7 @@ void DTRACE::draw(double x0, double x1, int withlabel, VGDVC* device, int mode, 
         return;
     }
     // A bus: two lines crossing over at each change, each valid stretch with its value.
-    const TSTYLE font(DEFAULT_FONT_FACE, map.length(map.rowheight * 0.4), map.length(map.rowheight * 0.25), colours[0], 0);
+    const TSTYLE font(DEFAULT_FONT_FACE, map.length(map.rowheight * 0.4), map.length(map.rowheight * 0.25), getcolour(0), 0);
     const double slant = std::min(10.0 * map.s, map.rowheight / 4.0);
     while (i < count && timeat(i) <= x1) {
         const std::string value = busvalue(i);

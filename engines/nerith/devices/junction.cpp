@@ -21,10 +21,10 @@ double pnjlim(double proposed, double old, double vt, double critical, bool& lim
         limited = true;
         if (old <= 0)
             return vt * std::log(proposed / vt);
-        // Follow the current rather than the voltage: the new voltage is where the linearised
-        // current at `old` would have taken the exponential.
-        const double arg = 1 + (proposed - old) / vt;
-        return arg > 0 ? old + vt * std::log(arg) : critical;
+        // Two thermal voltages and the logarithm of the rest of the step, either way: the
+        // reference's step, so that Newton paths through limited junctions follow its own.
+        const double arg = (proposed - old) / vt;
+        return arg > 0 ? old + vt * (2 + std::log(arg - 2)) : old - vt * (2 + std::log(2 - arg));
     }
     if (proposed >= 0)
         return proposed;

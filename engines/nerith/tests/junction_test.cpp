@@ -45,9 +45,10 @@ TEST(Limiting, PnJunctionStepsFollowTheCurrent)
     } cases[] = {
         { 0.5, 0.45, 0.5, false }, // below the critical voltage
         { critical + 0.01, critical, critical + 0.01, false }, // a step within two thermal voltages
-        { 5.0, 0.6, 0.6 + t * std::log(1 + 4.4 / t), true }, // from forward bias: along the current
+        // From forward bias: two thermal voltages and the logarithm of the rest, either way.
+        { 5.0, 0.6, 0.6 + t * (2 + std::log(4.4 / t - 2)), true },
         { 5.0, -1.0, t * std::log(5.0 / t), true }, // from reverse bias
-        { 0.8, 2.0, critical, true }, // a step back past where the linearised current turns
+        { 0.8, 2.0, 2.0 - t * (2 + std::log(2 + 1.2 / t)), true },
         { -10.0, 0.5, -1.5, true }, // reverse steps at most double the voltage, plus a volt
         { -10.0, -2.0, -5.0, true },
         { -3.0, -2.0, -3.0, false },
@@ -102,12 +103,12 @@ TEST(Limiting, ReversedMosfetLimitsItsBulkDrainJunctionAsProposed)
     } cases[] = {
         // Forward: the source junction as proposed.
         { 0.2, -0.8, 1.0, 0.1, 1.0, 0.2, false },
-        { 5.0, 4.0, 1.0, 0.6, 1.0, 0.6 + t * std::log(1 + 4.4 / t), true },
+        { 5.0, 4.0, 1.0, 0.6, 1.0, 0.6 + t * (2 + std::log(4.4 / t - 2)), true },
         // Reversed, its drain step cut from -1.3 V to -0.5 V: the bulk-drain voltage stays the
         // proposed 0.3 V and the bulk-source follows the limited drain, not the other way round.
         { -1.0, 0.3, -0.5, -0.2, -0.1, 0.3 - 0.5, false },
         // Reversed and driven forward past the critical voltage: the drain junction is limited.
-        { 4.0, 5.0, -1.0, -0.5, -1.1, 0.6 + t * std::log(1 + 4.4 / t) - 1.0, true },
+        { 4.0, 5.0, -1.0, -0.5, -1.1, 0.6 + t * (2 + std::log(4.4 / t - 2)) - 1.0, true },
     };
     for (const Case& c : cases) {
         bool limited = false;

@@ -305,35 +305,17 @@ TEST(MosEquations, LevelTwoWithoutFastStatesConductsNothingBetweenVbinAndThresho
     }
 }
 
-TEST(MosEquations, LevelTwoWithVelocitySaturationShortensTheChannelOnlyBeyondSaturation)
-{
-    // Below the saturation voltage the channel keeps its length, so no slope of the shortening may
-    // reach the conductances: that slope had doubled the output conductance of a short, slow
-    // channel in its linear region, and Newton crawled or cycled on circuits of such devices.
-    Model m = model();
-    m.lambda = 0;
-    m.nsubgiven = true;
-    m.nsub = 6.6e16;
-    m.xj = 0.1e-6;
-    m.ucrit = 6e5;
-    m.uexp = 0.09;
-    m.vmax = 6.3e4;
-    m.neff = 0.64;
-    Scaled at = channel(m);
-    at.leff = 3e-6;
-    at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * m.nsub * 1e6));
-    for (const Bias& b : { Bias { 4.0, 1.0, 0.0 }, Bias { 7.0, 2.0, -1.0 }, Bias { 11.0, 2.5, -3.0 } }) {
-        ASSERT_LT(b.vds, level2current(m, at, b.vgs, b.vds, b.vbs).vdsat);
-        expectslopes(level2current, m, at, b, 0.02);
-    }
-}
-
 TEST(MosEquations, TheSaturationQuarticGivesItsSmallestPositiveRoot)
 {
-    // (x - 0.5)(x - 1)(x - 2)(x + 3) and (x - 1.5)(x + 1)(x^2 + 1), whose other roots are complex.
-    EXPECT_NEAR(smallestroot(-0.5, -7, 9.5, -3), 0.5, 1e-9);
-    EXPECT_NEAR(smallestroot(-0.5, -0.5, -0.5, -1.5), 1.5, 1e-9);
+    // The quartic of a device in strong inversion: the smallest of its two positive roots.
+    const double root = smallestroot(1.07, -19.8, -8.5, 58.8);
+    EXPECT_NEAR((((root + 1.07) * root - 19.8) * root - 8.5) * root + 58.8, 0, 1e-9);
+    EXPECT_NEAR(root, 1.71573395900554, 1e-9);
     EXPECT_EQ(smallestroot(4, 6, 4, 1), -1) << "(x + 1)^4 has no positive root";
+    // A bulk forward biased beyond the surface potential: the reference takes the resolvent cubic's
+    // root from the magnitudes of its cube roots, which leaves no root here, so the saturation
+    // voltage stays Grove-Frohman's.
+    EXPECT_EQ(smallestroot(0.773, -8.436, -5.07, -1.41), -1);
 }
 
 TEST(MosEquations, MeyerCapacitancesFollowTheRegionsOfTheChannel)

@@ -114,6 +114,23 @@ TEST(OutsideCards, ALevelTwoInverterAtItsTemperatureSwitchesAsTheReferences)
     }
 }
 
+// Level 2 with VMAX as the reference evaluates it (ngspice's values): its conductances take the
+// channel-shortening slope below saturation too, which sets a linear stage's gain, and a bulk forward
+// biased beyond the surface potential leaves the saturation quartic without a root, so below
+// threshold no channel current flows beside the bulk junction's.
+TEST(OutsideCards, LevelTwoWithVelocitySaturationTakesTheReferencesSlopesAndSaturation)
+{
+    const Result r = rundeck(deckfile("level2_vmax.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t between = r.out.find("\n\n");
+    ASSERT_NE(between, std::string::npos) << r.out;
+    const Result op { 0, r.out.substr(0, between + 1), "" };
+    const Result gain { 0, r.out.substr(between + 2), "" };
+    EXPECT_NEAR(op.last("v(d)"), 3.703926e-01, 1e-6);
+    EXPECT_NEAR(op.last("i(vd)"), 5.651920e-03, 1e-8);
+    EXPECT_NEAR(gain.last("vm(d)"), 7.049008e-02, 1e-7);
+}
+
 // A nodeset holds its node until the circuit has settled with it, and only then lets go: a latch
 // ends where the reference's does, even at its balance point (ngspice's values).
 // An initial condition without uic holds its node for the operating point (the diode beyond it

@@ -1,6 +1,5 @@
 #include "platform/kelmar/dialogs/formstate.h"
 
-#include <QFontDatabase>
 #include <QVariant>
 #include <QWidget>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "platform/drelm/control.h"
+#include "platform/drelm/fontnames.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/kelmar/dialogs/kelmardialogs.h"
 
@@ -148,8 +148,8 @@ void showface(CONTROL* faces, const char* face)
     if (faces->numitems() == 0) {
         faces->additem(DEFAULT_FONT_FACE, 0);
         faces->additem(VECTOR_FONT_FACE, 0);
-        for (const QString& family : QFontDatabase::families()) {
-            faces->additem(family.toUtf8().constData(), 0);
+        for (const std::string& family : systemfontnames()) {
+            faces->additem(family.c_str(), 0);
         }
     }
     char name[256];

@@ -105,7 +105,7 @@ TEST(TaviModule, SettingsAreReadFromTheRegistryAndWhatChangedIsWrittenBack)
 
 } // namespace
 
-TEST(TaviModule, TheSheetTakesThePaperHighlightAndWorldBoxColoursOfTheDesign)
+TEST(TaviModule, TheSheetTakesThePaperHighlightWorkAreaAndWorldBoxColoursOfTheDesign)
 {
     withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
         DESIGNDEFAULTS& defaults = designdefaults();
@@ -113,7 +113,9 @@ TEST(TaviModule, TheSheetTakesThePaperHighlightAndWorldBoxColoursOfTheDesign)
         defaults.colours[COLOUR_PAPER] = 0x102030;
         defaults.colours[COLOUR_HIGHLIGHT] = 0x405060;
         defaults.colours[COLOUR_WORLDBOX] = 0x708090;
+        defaults.colours[COLOUR_WORKAREA] = 0x0A0B0C;
         EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_BACKGROUND), 0x102030u);
+        EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_VIEWBOX), 0x0A0B0Cu) << "the view's area in the overview";
         EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_HIGHLIGHT), 0x405060u);
         EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_BORDER), 0x708090u);
         defaults = kept;

@@ -13,6 +13,7 @@
 #include "platform/kelmar/primitives.h"
 #include "platform/win/messagebox.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/projectstub.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/editing/tests/placefixture.h"
@@ -227,77 +228,6 @@ TEST(TaviCommands, TheTaggedObjectsDecideWhichLibraryToolsTheyOffer)
     });
 }
 
-// The program's project as the module reaches it; only the board choice answers.
-class BOARDCHOICE final : public IVKTPROJECT {
-public:
-    virtual ~BOARDCHOICE() = default;
-    IMODULE* queryinterface(unsigned) override { return nullptr; }
-    void init() override { }
-    void touch(int) override { }
-    int load(const char*) override { return 0; }
-    int save(const char*) override { return 0; }
-    int importdesign(const char*) override { return 0; }
-    int importlayout(const char*) override { return 0; }
-    int importfirmware(const char*) override { return 0; }
-    void setdirty(int) override { }
-    void onmodified(APPLNDOCUMENT*) override { }
-    void onrestore(UNDOFRAME*) override { }
-    int getsnippetthumb(const char*, QImage&) override { return 0; }
-    int importsnippet(const char*, IDOCSERVER*, SHEET*) override { return 0; }
-    int exportsnippet(const char*, IDOCSERVER*, SHEET*) override { return 0; }
-    int deletesnippet(SNIPPET*) override { return 0; }
-    int getproperty(const char*, QString&) override { return 0; }
-    const char* getproperty(const char*) override { return nullptr; }
-    void setproperty(const char*, const QString&) override { }
-    void setproperty(const char*, const char*) override { }
-    int getscript(const char*, QString&) override { return 0; }
-    const char* getscript(const char*) override { return nullptr; }
-    void setscript(const char*, const QString&) override { }
-    void setscript(const char*, const char*) override { }
-    COMBOBAR* createvariantselector(APPLNWINDOW*) override { return nullptr; }
-    int hasvariants() override { return 0; }
-    char currentvariant() override { return 'b'; }
-    void selectvariant(char) override { }
-    void getvariants(QStringList&) override { }
-    void getvariants(STRINGLIST&) override { }
-    void setvariants(const QStringList&) override { }
-    COMBOBAR* createboardselector(APPLNWINDOW*) override { return nullptr; }
-    unsigned long currentboard() override { return 0; }
-    int ismultiboard() override { return 1; }
-    int createboard(int) override { return 0; }
-    int selectboard(unsigned long) override { return 0; }
-    XML::ELEMENT& getxmlroot() override { std::abort(); }
-    const char* getcwd() override { return ""; }
-    IMODULE* getnetlistmaster() override { return nullptr; }
-    QObject* getbroadcaster() override { return nullptr; }
-    APPLNWINDOW* opendesign(int) override { return nullptr; }
-    APPLNWINDOW* openlayout(int) override { return nullptr; }
-    int buildfirmware() override { return 1; }
-    int hasflowchart() override { return 0; }
-    const char* getapplnname() override { return ""; }
-    const char* getapplntitle() override { return ""; }
-    MODULECONTEXT* getapplncontext() override { return nullptr; }
-    CMDINFOTABLE* getcmdinfotable() override { return nullptr; }
-    KEYTRANSLATOR* getkeytranslator() override { return nullptr; }
-    HINSTANCE getmoduleinstance() override { return nullptr; }
-    int chooseboard(int index) override
-    {
-        chosen.push_back(index);
-        return 1;
-    }
-    std::vector<int> chosen;
-};
-
-class PROJECTPROCESS : public appltest::TESTPROCESS {
-public:
-    IMODULE* getmoduleinterface(const char* name, unsigned id) override
-    {
-        if (!name && id == IID_VKTPROJECT)
-            return &project;
-        return TESTPROCESS::getmoduleinterface(name, id);
-    }
-    BOARDCHOICE project;
-};
 
 TEST(TaviCommands, TheNumberedCommandsChooseTheProjectsBoardByIndex)
 {

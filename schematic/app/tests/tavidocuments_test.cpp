@@ -1,21 +1,27 @@
 // The schematic module as the project's document server: the design into the project archive and
-// back, new designs from the default template, and undo and redo of edits through the commands.
+// back, new designs from the default template or the wizard's, undo and redo of edits through the
+// commands, changed members of the project, and the module's context around every operation.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/files/ramfile.h"
 #include "framework/documents/applnarchive.h"
+#include "framework/context/applncontext.h"
+#include "framework/documents/applndocument.h"
 #include "framework/documents/applnproject.h"
+#include "platform/hulvane/netcache.h"
 #include "platform/win/messagebox.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/withtavi.h"
 #include "platform/hulvane/cdbcore.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
+#include "schematic/design/designfile.h"
 #include "schematic/design/templatefile.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/drawsettings.h"
@@ -162,6 +168,140 @@ TEST(TaviDocuments, UndoAndRedoRunThroughTheCommandsAndAskWhileTheSheetIsOutOfVi
 
         project.resetundostacks();
         design.setproject(nullptr);
+        tavi.newdocument("ROOT.DSN");
+    });
+}
+
+TEST(TaviDocuments, TheServersOperationsRunInTheModulesContext)
+{
+    static std::vector<std::string> contexts;
+    contexts.clear();
+    MESSAGEBOXHOOK previous = setmessageboxhook([](HWND, const char*, const char*, UINT) {
+        contexts.push_back(getapplnname() ? getapplnname() : "");
+        return IDOK;
+    });
+    withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
+        const std::string outside = getapplnname() ? getapplnname() : "";
+        ASSERT_NE(outside, "TAVI");
+        auto* server = static_cast<IDOCSERVER*>(tavi.queryinterface(IID_DOCSERVER));
+        APPLNARCHIVE archive;
+        VFILE& damaged = archive.openfile("ROOT.DSN", nullptr);
+        damaged.write("TAVI SCHEMATIC FILE\x1A\0\x03", 23);
+        archive.closefile(damaged, 0);
+        EXPECT_FALSE(server->loaddocument("ROOT.DSN", archive));
+        ASSERT_EQ(contexts.size(), 1u) << "the damaged design is told";
+        EXPECT_EQ(contexts[0], "TAVI");
+        EXPECT_EQ(getapplnname() ? getapplnname() : "", outside) << "the caller's context is back";
+        server->newdocument("ROOT.DSN");
+        EXPECT_EQ(getapplnname() ? getapplnname() : "", outside);
+    });
+    setmessageboxhook(previous);
+}
+
+TEST(TaviDocuments, AChangedDatabaseBringsItsSheetsInAndEitherMemberOutdatesTheNetlist)
+{
+    withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
+        auto* server = static_cast<IDOCSERVER*>(tavi.queryinterface(IID_DOCSERVER));
+        auto* netserver = static_cast<INETSERVER*>(tavi.queryinterface(IID_NETSERVER));
+        DESIGN& design = getdesign();
+        server->newdocument("ROOT.DSN");
+        SHEET* current = design.getcurrentsheet();
+        // Another module adds a root sheet to the database.
+        design.getcdb()->addrootsheet(current->circuit, "Added", 0);
+        APPLNDOCUMENT database, layout, schematic;
+        database.setdocname("PROJECT.CDB");
+        layout.setdocname("BOARD.LYT");
+        schematic.setdocname("ROOT.DSN");
+
+        netserver->validate();
+        server->onmodified(&layout);
+        EXPECT_EQ(NETCACHE::isvalid(netserver), 1) << "a layout leaves the netlist alone";
+        EXPECT_EQ(design.getrootsheets().size(), 1u);
+        server->onmodified(&schematic);
+        EXPECT_EQ(NETCACHE::isvalid(netserver), 0);
+        netserver->validate();
+        server->onmodified(&database);
+        EXPECT_EQ(NETCACHE::isvalid(netserver), 0);
+        EXPECT_EQ(design.getrootsheets().size(), 2u) << "the sheets taken anew";
+        EXPECT_EQ(design.getcurrentsheet(), current);
+        server->onmodified(nullptr);
+        server->newdocument("ROOT.DSN");
+    });
+}
+
+TEST(TaviDocuments, TheWizardsTemplateMakesTheNextNewDesignAndIsForgotten)
+{
+    ANSWERYES answers;
+    withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
+        auto* pages = static_cast<IWIZARDPAGES*>(&tavi);
+        std::ostringstream none;
+        pages->showpage(nullptr, 0);
+        EXPECT_EQ(pages->getsummary(nullptr, none), 0) << "no default template here";
+        EXPECT_EQ(none.str(), "No schematic\n");
+
+        tavi.newdocument("ROOT.DSN");
+        designdefaults().colours[COLOUR_PAPER] = 0x405060;
+        ASSERT_TRUE(savetemplate(getdesign(), nullptr, "DEFAULT.DTF", 1));
+        designdefaults().colours[COLOUR_PAPER] = 0;
+        EXPECT_FALSE(pages->showpage(nullptr, 0)) << "the template page is not offered";
+        std::ostringstream chosen;
+        EXPECT_EQ(pages->getsummary(nullptr, chosen), 1);
+        EXPECT_EQ(chosen.str(), "Schematic template: DEFAULT\n");
+        tavi.newdocument("ROOT.DSN");
+        EXPECT_EQ(designdefaults().colours[COLOUR_PAPER], 0x405060u) << "made from the chosen template";
+        std::remove("DEFAULT.DTF");
+        std::ostringstream after;
+        EXPECT_EQ(pages->getsummary(nullptr, after), 0) << "the choice is forgotten";
+        tavi.newdocument("ROOT.DSN");
+    });
+}
+
+TEST(TaviDocuments, TheLegacyInterfaceReadsTheDesignPropertiesOfOlderFilesOnly)
+{
+    withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
+        auto* legacy = static_cast<ILEGACYINFO*>(tavi.queryinterface(IID_LEGACYINFO));
+        ASSERT_NE(legacy, nullptr);
+        tavi.newdocument("ROOT.DSN");
+        getdesign().properties.add("LYTFILE", "BOARD.LYT");
+        for (int version : { 700, 830 }) {
+            RAMFILE saved;
+            ASSERT_TRUE(savedesign(getdesign(), saved, 1, version));
+            FILE* out = std::fopen("LEGACY.DSN", "wb");
+            std::fwrite(saved.buffer, 1, static_cast<size_t>(saved.length), out);
+            std::fclose(out);
+            PROPLIST properties(0, 1);
+            EXPECT_EQ(legacy->readlegacystyles("LEGACY.DSN", properties), version == 700) << version;
+            if (version == 700) {
+                EXPECT_STREQ(properties["LYTFILE"], "BOARD.LYT");
+            }
+        }
+        std::remove("LEGACY.DSN");
+        PROPLIST none(0, 1);
+        EXPECT_EQ(legacy->readlegacystyles("MISSING.DSN", none), 0);
+        tavi.newdocument("ROOT.DSN");
+    });
+}
+
+TEST(TaviDocuments, AClipPlacedForTheFirmwareGoesIntoFreeRoom)
+{
+    withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
+        auto* clips = static_cast<ICLIPSERVER*>(tavi.queryinterface(IID_CLIPSERVER));
+        tavi.newdocument("ROOT.DSN");
+        DESIGN& design = getdesign();
+        CDBCORE& cdb = *design.getcdb();
+        auto* dot = new DOT(POINT(0, 0));
+        getobjectlist()->add(dot, 1);
+        dot->tag();
+        APPLNARCHIVE archive;
+        SNIPPET* exported = cdb.addsnippet(design.getcurrentsheet());
+        ASSERT_TRUE(clips->saveclip("DESIGN.SEC", archive, exported));
+        dot->untag();
+        SNIPPET* imported = cdb.addsnippet(design.getcurrentsheet());
+        ASSERT_TRUE(clips->loadclip("DESIGN.SEC", archive, imported));
+        ASSERT_TRUE(clips->placeclip(imported, cdb, 1));
+        ASSERT_EQ(getobjectlist()->count(), 2);
+        const CTS placed = static_cast<DOT*>(getobjectlist()->last())->getplacement();
+        EXPECT_TRUE(placed.x != 0 || placed.y != 0) << "not over the dot it was taken from";
         tavi.newdocument("ROOT.DSN");
     });
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/casq/devices.h"
+#include "schematic/graphs/graphcolours.h"
 #include "schematic/graphs/tests/graphfixture.h"
 
 using namespace graphtest;
@@ -214,4 +215,51 @@ TEST(GraphDrawing, OneGraphOfEachKind)
         }
         EXPECT_GT(hits, 10) << graph->gettitle();
     }
+}
+
+TEST(GraphDrawing, TheTitleStripTakesItsRecordsColourAndTheHighlightWhereTheRecordSaysSo)
+{
+    const std::string file = (std::filesystem::path(VKT_ARTIFACTS_DIR) / "graph-title-colours.png").string();
+    GRAPHCOLOURS& colours = graphcolours();
+    const GRAPHCOLOURS kept = colours;
+    colours.title.at[0] = RGB(10, 200, 30);
+    colours.title.at[5] = HIGHLIGHTCOLOUR;
+    colours.highlight = RGB(200, 0, 100);
+    colours.background.at[5] = HIGHLIGHTCOLOUR;
+    std::vector<std::unique_ptr<GRAPH>> graphs = everykind();
+    GRAPH& plain = *graphs[0];
+    GRAPH& lit = *graphs[1];
+    {
+        BMDVC device(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, DPI);
+        device.openoutput(file.c_str());
+        ASSERT_EQ(device.begin(), 1);
+        device.setmapping(1, 1, 1, 0, 0);
+        device.setwindow(PAGE);
+        plain.plot(&device, DRAWMODES(DRAW_VIEW));
+        lit.plot(&device, DRAWMODES(DRAW_HIGHLIGHT));
+        device.endpage();
+        device.end();
+        ASSERT_EQ(device.closeoutput(), 0);
+    }
+    colours = kept;
+    QImage image(QString::fromStdString(file));
+    ASSERT_FALSE(image.isNull());
+    // Near the strip's left end, clear of the centred title; and inside the plot, clear of traces.
+    auto strip = [&](GRAPH& graph) {
+        const PLOTMAP& map = graph.getplotmap();
+        return QColor(image.pixel(pixel(image, map.toworld(int(12 * map.s), int(25 * map.s)))));
+    };
+    EXPECT_EQ(strip(plain), QColor(10, 200, 30));
+    EXPECT_EQ(strip(lit), QColor(200, 0, 100)) << "all ones: the highlight colour";
+    // Most of the plot, between its grid lines and traces, shows the ordinary background.
+    const PLOTMAP& map = lit.getplotmap();
+    const QColor ground(GetRValue(kept.background[0]), GetGValue(kept.background[0]), GetBValue(kept.background[0]));
+    int shown = 0;
+    for (int i = 1; i <= 5; ++i)
+        for (int j = 1; j <= 4; ++j) {
+            const int dx = map.plotleft + (map.plotright - map.plotleft) * i / 6 + 5;
+            const int dy = map.plottop + (map.xaxisy - map.plottop) * j / 5 + 5;
+            shown += QColor(image.pixel(pixel(image, map.toworld(dx, dy)))) == ground;
+        }
+    EXPECT_GT(shown, 10) << "a background of all ones keeps the ordinary one";
 }

@@ -230,7 +230,7 @@ void GRAPHWIN::oncreatewindow()
     GetClientRect(hwnd, &client);
     const BOX area(INSET, INSET, std::max<int>(INSET, client.right - INSET), std::max<int>(INSET, client.bottom - INSET));
     device = std::make_unique<APPLNVIEWDVC>(this, hwnd, WS_VISIBLE, area, int(GRAPHVIEWID), SHEETUNITS);
-    device->setbackground(graphcolours().background);
+    device->setbackground(graphcolours().background[0]);
     if (graphviewmode(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) == 'x')
         device->enabledirect2d();
     device->setgdidoublebuffer(!device->isdirect2d());

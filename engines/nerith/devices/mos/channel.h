@@ -52,8 +52,9 @@ DrainCurrent level1current(const Model& m, const Scaled& at, double vgs, double 
 // Level 2: the analytic model with bulk charge, mobility degradation, velocity saturation, short and
 // narrow channel effects and weak inversion.
 DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double vds, double vbs);
-// The smallest positive root of x^4 + a1 x^3 + b1 x^2 + c1 x + d1 whose residual is within 1e-6,
-// or -1 when there is none: level 2's saturation voltage under velocity saturation.
+// The smallest positive root of x^4 + a1 x^3 + b1 x^2 + c1 x + d1 whose residual is within 1e-6
+// among those the reference's resolvent root yields, or -1 when there is none: level 2's
+// saturation voltage under velocity saturation.
 double smallestroot(double a1, double b1, double c1, double d1);
 // Level 3: the semi-empirical short-channel model.
 DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double vds, double vbs);

@@ -38,7 +38,11 @@ Root surfaceroot(double phi, double vbs)
 
 double smallestroot(double a1, double b1, double c1, double d1)
 {
-    // Ferrari's method: a root y of the resolvent cubic splits the quartic into two quadratics.
+    // Ferrari's method: a root y of the resolvent cubic splits the quartic into two quadratics. The
+    // cubic's root is taken as the reference takes it, from the magnitudes of the cube roots and an
+    // angle within a half turn: where that is no root of the cubic (a bulk forward biased beyond
+    // the surface potential) the residual test finds none, and the saturation voltage stays
+    // Grove-Frohman's, as the reference's does.
     const double a = -b1;
     const double b = a1 * c1 - 4 * d1;
     const double c = -d1 * (a1 * a1 - 4 * b1) - c1 * c1;
@@ -48,10 +52,10 @@ double smallestroot(double a1, double b1, double c1, double d1)
     double y;
     if (p < 0) {
         const double rho = std::cbrt(std::sqrt(s * s / 4 - p));
-        const double angle = std::atan2(std::sqrt(-p), -s / 2);
+        const double angle = std::atan(-2 * std::sqrt(-p) / s);
         y = 2 * rho * std::cos(angle / 3) - a / 3;
     } else {
-        y = std::cbrt(-s / 2 + std::sqrt(p)) + std::cbrt(-s / 2 - std::sqrt(p)) - a / 3;
+        y = std::cbrt(std::fabs(-s / 2 + std::sqrt(p))) + std::cbrt(std::fabs(-s / 2 - std::sqrt(p))) - a / 3;
     }
     const double a3 = std::sqrt(std::max(0.0, a1 * a1 / 4 - b1 + y));
     const double b3 = std::sqrt(std::max(0.0, y * y / 4 - d1));
@@ -240,7 +244,9 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
             if (m.nsubgiven && xlamda <= 0) {
                 const double xls = std::sqrt(xlv * xlv + std::max(vds - vdsat, 0.0));
                 xlamda = xdv / (leff * vds) * (xls - xlv);
-                dldsat = vds > vdsat ? xdv / (2 * xls) / leff : 0;
+                // The shortening's slope by the saturation voltage below saturation too, as
+                // published and as the reference takes it: a linear stage's gain depends on it.
+                dldsat = xdv / (2 * xls) / leff;
                 modulated = true;
             }
         }

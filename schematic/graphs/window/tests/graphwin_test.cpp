@@ -149,7 +149,8 @@ TEST(GraphWindow, ACursorStepMovesItsLineOverTheDrawnGraph)
         window->redraw();
         graph->setcursor(0, 0.53, nullptr, 0);
         window->showcursors();
-        const COLORREF green = graphcolours().cursor[0];
+        // The line is laid over the graph's background by exclusive-or.
+        const COLORREF green = graphcolours().cursor[0] ^ graphcolours().background[0];
         const int before = graph->xtodevice(0.53);
         EXPECT_TRUE(showsnear(*window, before, green));
 
