@@ -11,6 +11,7 @@
 #include "platform/win/keys.h"
 #include "platform/win/messagequeue.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tavicommands.h"
 #include "schematic/editing/contextchain.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/hover.h"
