@@ -18,6 +18,7 @@
 #include "schematic/app/tavimodes.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
+#include "schematic/editing/hover.h"
 #include "schematic/editing/placeobject.h"
 #include "schematic/editing/wiringstate.h"
 #include "schematic/objects/device.h"
@@ -160,6 +161,9 @@ public:
     // What the pointer is over on the main view (schematic/editing/hover.h): the cursor its
     // default action shows, when the framework's snapping chose none and no command runs.
     int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
+    // The last hover choice on the main view; null when there is none (an edit, a mode or a sheet
+    // change forgets it).
+    const HOVERED* gethovered() const { return hover.known ? &hover : nullptr; }
     // A key goes first to the hovered object: the command it answers for the key, else the first
     // valid command its context menus bind the key to; then the framework's key handling.
     using APPLNEDITOR::onwantkey;
@@ -416,6 +420,8 @@ private:
     // After the document was reset, made or read: the design's defaults in force, then
     // followdesign.
     void followdocument();
+    // The hover choice at the point on the main view, kept.
+    const HOVERED& hovernow(POINT at);
 
     PROPTOOL proptool; // reset when the editing mode changes
     LIBSELECTOR* deviceselector = nullptr; // the toolbox's page of the devices
@@ -424,6 +430,7 @@ private:
     std::unique_ptr<TEXTVIEWER> packageviewer;
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next
+    HOVERED hover; // what the pointer is over on the main view
     int previousmode = 0;
     SHEET* shownsheet = nullptr; // the sheet the view was set up on
     GOTOSHEETMEMORY gotosheetmemory;

@@ -102,6 +102,7 @@ public:
     KEYTRANSLATOR* getkeytranslator() override { return tavi.getkeytranslator(); }
     int getmode() override { return tavi.getmode(); }
     void setmode(int mode) override { tavi.setmode(mode); }
+    const HOVERED* gethovered() override { return tavi.gethovered(); }
     int isleftdown() override { return tavi.getinputhandler().islbuttondown() || (GetKeyState(VK_RETURN) & 0x8000); }
     int isrightdown() override { return tavi.getinputhandler().isrbuttondown(); }
     int isctrldown() override { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
@@ -209,25 +210,31 @@ EDITCMDINFO askhovered(CONTEXTHOST& host, BASE& item, unsigned short command, un
 int TAVIAPP::snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape)
 {
     const int answer = APPLNEDITOR::snapfunc(device, snapped, points, shape);
-    if (device != maindevice.get() || *shape || editstatus.nesting)
+    if (device != maindevice.get())
         return answer;
-    const int tolerance = editstatus.hitdistance > 0 ? editstatus.hitdistance : 25400;
-    const HOVERED hovered = findhovered(getobjectlist(), getwirelist(), points[1], tolerance, tolerance);
-    if (!hovered.item)
+    hovernow(points[1]);
+    if (*shape || editstatus.nesting || !hover.item)
         return answer;
     TAVICONTEXTHOST host(*this);
-    const EDITCMDINFO info = askhovered(host, *hovered.item, CTXCMD_LEFTCLICK, 0);
-    *shape = hovercursor(info.next, hovered.item == hovered.wire, *snapped);
+    const EDITCMDINFO info = askhovered(host, *hover.item, CTXCMD_LEFTCLICK, 0);
+    *shape = hovercursor(info.next, hover.item == hover.wire, *snapped);
+    if (*shape)
+        hover.click = hoverclick(info.next);
     return answer;
+}
+
+const HOVERED& TAVIAPP::hovernow(POINT at)
+{
+    const int tolerance = editstatus.hitdistance > 0 ? editstatus.hitdistance : 25400;
+    hover = findhovered(getobjectlist(), getwirelist(), at, tolerance, tolerance);
+    return hover;
 }
 
 int TAVIAPP::onwantkey(unsigned long key, MSG* message)
 {
     KEYTRANSLATOR* keys = getkeytranslator();
     if (maindevice && keys && !editstatus.nesting) {
-        const int tolerance = editstatus.hitdistance > 0 ? editstatus.hitdistance : 25400;
-        const HOVERED hovered
-            = findhovered(getobjectlist(), getwirelist(), maindevice->getcursorpos(), tolerance, tolerance);
+        const HOVERED& hovered = hover.known ? hover : hovernow(maindevice->getcursorpos());
         if (hovered.item) {
             TAVICONTEXTHOST host(*this);
             EDITCMDINFO info = askhovered(host, *hovered.item, CTXCMD_MENU, key);

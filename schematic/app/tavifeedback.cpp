@@ -41,6 +41,7 @@ void TAVIAPP::update(BOX& old, BOX& now)
     if (CCT_ENTRY* circuit = getdesign().getcurrentcircuit()) {
         editstatus.highlight = nullptr;
         editstatus.drawnhighlight = nullptr;
+        hover = HOVERED();
         circuit->objects.update(old, now);
         circuit->wires.update(old, now);
     }

@@ -125,6 +125,7 @@ int TAVIAPP::editor_mode()
         mode = modebar->editmode();
     if (command != CMD_PROPERTYTOOL)
         proptool.reset();
+    hover = HOVERED();
     return APPLNEDITOR::editor_mode();
 }
 

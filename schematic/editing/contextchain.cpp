@@ -12,6 +12,7 @@
 #include "platform/win/menu.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/editorpopup.h"
+#include "schematic/editing/hover.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/objectlist.h"
@@ -104,23 +105,29 @@ public:
         info.clickpoint = info.cursor;
         if (!status.tags.isvalid())
             status.tags.reset();
-        OBJECTLIST* objects = getobjectlist();
-        OBJECTLIST* wires = getwirelist();
         const POINT at = info.cursor;
-        object = objects ? dynamic_cast<OBJECT*>(objects->hittest(at.x, at.y, info.tolerance)) : nullptr;
-        wire = wires ? dynamic_cast<WIRE*>(wires->hittest(at.x, at.y, info.tolerance)) : nullptr;
+        BASE* under = nullptr;
+        if (const HOVERED* stored = host.gethovered()) {
+            object = stored->object;
+            wire = stored->wire;
+            under = stored->item;
+            click = stored->click;
+        } else {
+            OBJECTLIST* objects = getobjectlist();
+            OBJECTLIST* wires = getwirelist();
+            object = objects ? dynamic_cast<OBJECT*>(objects->hittest(at.x, at.y, info.tolerance)) : nullptr;
+            wire = wires ? dynamic_cast<WIRE*>(wires->hittest(at.x, at.y, info.tolerance)) : nullptr;
+            under = object ? static_cast<BASE*>(object) : wire;
+        }
         int tolerance = info.tolerance;
-        const BASE* under = object ? static_cast<BASE*>(object) : wire;
         // Over a tagged area, or over one of several tagged objects, the pointer means them all.
         if (status.tags.isboxed() && status.tags.test(at, &tolerance) != TEST_MISS)
             hovered = &status.tags;
         else if (status.tags.ismultiple() && under && under->istagged())
             hovered = &status.tags;
-        else if (object)
-            hovered = object;
         else
-            hovered = wire;
-        target = object ? static_cast<BASE*>(object) : wire;
+            hovered = under;
+        target = under;
     }
 
     int run();
@@ -141,6 +148,7 @@ private:
     WIRE* wire = nullptr;
     APPLNOBJECT* hovered = nullptr;
     BASE* target = nullptr;
+    unsigned short click = 0; // what the hovered item's cursor announced a click runs
 };
 
 int CHAIN::run()
@@ -289,6 +297,10 @@ int CHAIN::step(unsigned short id)
 
 int CHAIN::leftclick()
 {
+    if (click && hovered == target) {
+        info.next = click;
+        return 0;
+    }
     if (hovered)
         return hovered->editcmd(info, view);
     const int mode = info.mode;

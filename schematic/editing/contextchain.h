@@ -26,6 +26,7 @@ class ORNTBAR;
 class SELECTION;
 class WIRE;
 struct APPLNEDITSTATUS;
+struct HOVERED;
 struct UISTATE;
 
 // Why a chain stopped (the module's messages).
@@ -48,6 +49,9 @@ public:
     virtual KEYTRANSLATOR* getkeytranslator() { return nullptr; }
     virtual int getmode() = 0;
     virtual void setmode(int mode) = 0;
+    // What the pointer was found over as it moved (hover.h); null when the editor keeps no such
+    // choice now: the chain then looks at the cursor itself.
+    virtual const HOVERED* gethovered() { return nullptr; }
     // Whether a mouse button is held now.
     virtual int isleftdown() { return 0; }
     virtual int isrightdown() { return 0; }

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int TAGGEDBONUS = 0x80;
+constexpr int TAGGEDLABEL = HIT_LABEL + TAGGEDBONUS;
 
 struct CANDIDATE {
     BASE* item = nullptr;
@@ -54,9 +55,16 @@ HOVERED findhovered(OBJECTLIST* objects, OBJECTLIST* wires, POINT at, int tolera
     const CANDIDATE object = winner(objects, at, tolerance, limit);
     const CANDIDATE wire = winner(wires, at, tolerance, limit);
     HOVERED hovered;
+    hovered.known = 1;
     hovered.object = dynamic_cast<OBJECT*>(object.item);
     hovered.wire = dynamic_cast<WIRE*>(wire.item);
     hovered.item = wire.item && beats(wire, object) ? wire.item : object.item;
+    hovered.code = object.code;
+    int distance = tolerance;
+    if (hovered.object && object.code == TAGGEDLABEL)
+        hovered.label = hovered.object->findlabel(at.x, at.y, tolerance);
+    else if (hovered.object && object.code >= HIT_FREEPIN && object.code <= HIT_FREEBUSDOTPIN)
+        hovered.pin = hovered.object->findpin(at.x, at.y, &distance);
     return hovered;
 }
 
@@ -86,4 +94,10 @@ unsigned long hovercursor(unsigned short command, bool onwire, unsigned snapflag
     default:
         return 0;
     }
+}
+
+unsigned short hoverclick(unsigned short command)
+{
+    const unsigned short id = command & 0xFFF;
+    return id >= CTXCMD_PLACEONWIRE && id <= CTXCMD_STARTBUS ? command : 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kelmar/label.h"
 #include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/tests/testobjects.h"
@@ -11,6 +12,21 @@ namespace {
 
 constexpr int G = 254000;
 constexpr int TOLERANCE = G / 4;
+
+// A part whose whole body is one label.
+class LABELLED final : public BLOCK {
+public:
+    explicit LABELLED(const BOX& box)
+        : BLOCK(box, {}, HIT_LABEL)
+    {
+    }
+    LABEL* findlabel(int x, int y, int distance) override
+    {
+        return body.contains(POINT(x, y), distance) ? &label : nullptr;
+    }
+
+    LABEL label;
+};
 
 struct SHEET {
     OBJECTLIST objects;
@@ -63,6 +79,39 @@ TEST(Hover, TheHighestCodeWinsATaggedItemCountsMoreAndEqualCodesGoToTheLater)
     EXPECT_EQ(hovered.wire, wire);
 
     EXPECT_EQ(sheet.at(POINT(0, G / 2)).wire, nullptr) << "beyond the hit distance";
+}
+
+TEST(Hover, AFreePinIsKeptByItsIndexAndATaggedObjectsLabelByTheLabel)
+{
+    SHEET sheet;
+    const POINT left(-2 * G, 0), right(2 * G, 0);
+    auto* part = new BLOCK(BOX(-G, -G, G, G), { left, right });
+    sheet.objects.add(part, 1);
+    HOVERED hovered = sheet.at(right);
+    EXPECT_EQ(hovered.known, 1);
+    EXPECT_EQ(hovered.object, part);
+    EXPECT_EQ(hovered.code, HIT_FREEPIN);
+    EXPECT_EQ(hovered.pin, 1) << "the pin at the point";
+    EXPECT_EQ(hovered.label, nullptr);
+    EXPECT_EQ(sheet.at(POINT()).pin, -1) << "the body: no pin";
+
+    auto* named = new LABELLED(BOX(4 * G, -G, 6 * G, G));
+    sheet.objects.add(named, 1);
+    EXPECT_EQ(sheet.at(POINT(5 * G, 0)).label, nullptr) << "an untagged object's label is not kept";
+    named->tag();
+    hovered = sheet.at(POINT(5 * G, 0));
+    EXPECT_EQ(hovered.code, HIT_LABEL + 0x80);
+    EXPECT_EQ(hovered.label, &named->label);
+    EXPECT_EQ(hovered.pin, -1);
+}
+
+TEST(Hover, OnlyTheCommandsTheCursorAnnouncesAreKeptForTheClick)
+{
+    for (unsigned short command = CTXCMD_PLACE; command <= CTXCMD_ASSIGN; ++command) {
+        const bool announced = command >= CTXCMD_PLACEONWIRE && command <= CTXCMD_STARTBUS;
+        EXPECT_EQ(hoverclick(command), announced ? command : 0) << command;
+    }
+    EXPECT_EQ(hoverclick(CTXCMD_ADDPORT | 0x2000), CTXCMD_ADDPORT | 0x2000) << "with its sub-item";
 }
 
 TEST(Hover, TheDefaultActionPicksTheCursor)
