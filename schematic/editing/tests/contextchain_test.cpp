@@ -13,6 +13,7 @@
 #include "platform/win/menu.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/editorpopup.h"
+#include "schematic/editing/hover.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/objectops.h"
@@ -156,6 +157,7 @@ public:
     }
     int getmode() override { return mode; }
     void setmode(int now) override { mode = now; }
+    const HOVERED* gethovered() override { return hover.known ? &hover : nullptr; }
     int isctrldown() override { return ctrl; }
     int iscommandvalid(unsigned short id) override { return valid; }
     void refused() override { ++refusals; }
@@ -212,6 +214,7 @@ public:
 
     DEMOEDITOR& demo;
     APPLNVIEWDVC* view;
+    HOVERED hover; // unknown: the chain looks at the cursor
     CMDINFOTABLE table;
     KEYTRANSLATOR keys { table, 0 };
     FAKESERVICES services;
@@ -320,6 +323,57 @@ TEST(ContextChain, ALeftClickWiresFromPinsDragsTaggedObjectsAndPlacesOnEmptyShee
         runcontextchain(host, CTXCMD_LEFTCLICK);
         EXPECT_EQ(host.refusals, 1) << "a refused command ends the chain with its message";
         EXPECT_EQ(host.started.size(), 2u);
+    });
+}
+
+// What the editor found under the pointer as it moved decides a click, not what lies under the
+// cursor when the click comes.
+TEST(ContextChain, AClickRunsFromTheKeptHoverChoice)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        FAKEHOST host(demo, &device);
+        BLOCK* part = host.part(BOX(-G, -G, G, G), { POINT(-2 * G, 0) });
+        BLOCK* other = host.part(BOX(6 * G, -G, 8 * G, G));
+        enum WHAT { ITEM, NOTHING, UNKNOWN };
+        const struct {
+            const char* situation;
+            WHAT kept;
+            unsigned short click; // what the cursor announced
+            bool bothtagged;
+            std::vector<int> wires; // started, 1 a bus
+            bool parttagged;
+            bool othertagged;
+        } cases[] = {
+            { "a free pin announced a wire", ITEM, CTXCMD_STARTWIRE, false, { 0 }, false, false },
+            { "a bus announced", ITEM, CTXCMD_STARTBUS, false, { 1 }, false, false },
+            { "nothing announced: the object answers", ITEM, 0, false, {}, true, false },
+            { "one of several tagged: the tags answer, the announcement aside", ITEM, CTXCMD_STARTWIRE, true, {}, true,
+                true },
+            { "nothing hovered though a part is under the cursor", NOTHING, 0, false, {}, false, false },
+            { "no choice kept: the cursor is looked at", UNKNOWN, 0, false, {}, true, false },
+        };
+        for (const auto& c : cases) {
+            host.cleartags();
+            demo.geteditstatus().tags.reset();
+            host.started.clear();
+            if (c.bothtagged)
+                for (BLOCK* item : { part, other }) {
+                    item->tag();
+                    demo.geteditstatus().tags.addobject(item);
+                }
+            host.pointat(POINT(0, 0));
+            host.hover = HOVERED();
+            host.hover.known = c.kept != UNKNOWN;
+            if (c.kept == ITEM) {
+                host.hover.item = host.hover.object = part;
+                host.hover.click = c.click;
+            }
+            runcontextchain(host, CTXCMD_LEFTCLICK);
+            EXPECT_EQ(host.started, c.wires) << c.situation;
+            EXPECT_EQ(part->istagged(), c.parttagged) << c.situation;
+            EXPECT_EQ(other->istagged(), c.othertagged) << c.situation;
+        }
     });
 }
 
