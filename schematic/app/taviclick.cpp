@@ -191,17 +191,18 @@ int TAVIAPP::oneditcmd(unsigned short id)
 
 namespace {
 
-// The hovered item's answer to the command, asked as a click or a key would ask it.
-EDITCMDINFO askhovered(CONTEXTHOST& host, BASE& item, unsigned short command, unsigned long key)
+// The hovered item's answer to the command, asked as a click or a key would ask it with the pointer
+// and the snapped cursor there (while the cursor moves, the view still holds the last ones).
+EDITCMDINFO askhovered(
+    CONTEXTHOST& host, BASE& item, unsigned short command, unsigned long key, POINT pointer, POINT cursor)
 {
     EDITCMDINFO info;
     getcommandcontext(host, info, command);
-    APPLNVIEWDVC* view = host.getview();
-    info.pointer = view->getpointerpos();
-    info.cursor = info.clickpoint = view->getcursorpos();
+    info.pointer = pointer;
+    info.cursor = info.clickpoint = cursor;
     if (key)
         info.key = key;
-    item.editcmd(info, view);
+    item.editcmd(info, host.getview());
     return info;
 }
 
@@ -216,7 +217,7 @@ int TAVIAPP::snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* poin
     if (*shape || editstatus.nesting || !hover.item)
         return answer;
     TAVICONTEXTHOST host(*this);
-    const EDITCMDINFO info = askhovered(host, *hover.item, CTXCMD_LEFTCLICK, 0);
+    const EDITCMDINFO info = askhovered(host, *hover.item, CTXCMD_LEFTCLICK, 0, points[0], points[1]);
     *shape = hovercursor(info.next, hover.item == hover.wire, *snapped);
     if (*shape)
         hover.click = hoverclick(info.next);
@@ -237,7 +238,8 @@ int TAVIAPP::onwantkey(unsigned long key, MSG* message)
         const HOVERED& hovered = hover.known ? hover : hovernow(maindevice->getcursorpos());
         if (hovered.item) {
             TAVICONTEXTHOST host(*this);
-            EDITCMDINFO info = askhovered(host, *hovered.item, CTXCMD_MENU, key);
+            EDITCMDINFO info = askhovered(
+                host, *hovered.item, CTXCMD_MENU, key, maindevice->getpointerpos(), maindevice->getcursorpos());
             if (info.next) {
                 PostMessageA(hwnd, WM_COMMAND, info.next, 0);
                 return 1;

@@ -330,6 +330,63 @@ TEST(TaviModes, AKeyBoundInTheHoveredObjectsMenuRunsItsCommandOnIt)
     });
 }
 
+// The pointer over a part's free pin: the editor keeps the part, the pin and the wire a click
+// starts; over its body no click is announced; a deleted part is not kept.
+TEST(TaviModes, ThePointerOverAFreePinKeepsThePinAndTheWireAClickStarts)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        constexpr int G = 254000;
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavi.setmode(MODE_COMPONENT);
+        tavi.getdeviceselector()->set("RES", 0);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        auto pointat = [&](POINT where) {
+            inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(where));
+            inputtest::deliver();
+        };
+        pointat(POINT(0, 0));
+        const tagPOINT at = view.world2client(POINT(0, 0));
+        for (const inputtest::EVENT& event :
+            { inputtest::move(at), inputtest::press(WM_LBUTTONDOWN, at), inputtest::press(WM_LBUTTONUP, at) })
+            inputtest::queue(view, event);
+        {
+            inputtest::WATCHDOG watchdog;
+            tavi.docommand(EDITCMD_LEFTCLICK);
+        }
+        inputtest::deliver();
+        auto* part = dynamic_cast<COMPONENT*>(getobjectlist()->first());
+        ASSERT_NE(part, nullptr);
+        tavi.setmode(MODE_SELECTION);
+        POINT pin;
+        part->getpinpos(&pin, 1);
+
+        pointat(pin);
+        const HOVERED* hovered = tavi.gethovered();
+        ASSERT_NE(hovered, nullptr);
+        EXPECT_EQ(hovered->object, part);
+        EXPECT_EQ(hovered->pin, 1);
+        EXPECT_EQ(hovered->click, CTXCMD_STARTWIRE);
+
+        pointat(POINT(0, 0));
+        hovered = tavi.gethovered();
+        ASSERT_NE(hovered, nullptr);
+        EXPECT_EQ(hovered->item, part);
+        EXPECT_EQ(hovered->pin, -1);
+        EXPECT_EQ(hovered->click, 0) << "the body announces no click";
+
+        tavi.getkeytranslator()->assign(CTXMENU_OBJECT, CTXCMD_DELETE, VK_DELETE);
+        MSG message { view.gethwnd(), WM_KEYDOWN, VK_DELETE, 0, 0, {} };
+        ASSERT_EQ(tavi.onwantkey(VK_DELETE, &message), 1);
+        inputtest::deliver();
+        ASSERT_EQ(getobjectlist()->count(), 0);
+        hovered = tavi.gethovered();
+        EXPECT_TRUE(!hovered || !hovered->item) << "the deleted part is not kept";
+    });
+}
+
 TEST(TaviModes, ADeviceInUseIsNotDeletedFromItsPage)
 {
     schematictest::SYMBOLFIXTURE symbols;
