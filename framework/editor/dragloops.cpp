@@ -49,6 +49,7 @@ int DRAGOBJECTLOOP::run(APPLNVIEWDVC* target, IDRAGOBJECT* dragged, void* caller
     // visible, and puts it back itself when told how the drag ended.
     const bool ownshape = !cursorname && target->getcursorshape() != before;
     host->setmodal(1);
+    host->setdragging(1);
     if (cursorname)
         target->setcursortype(cursorname, 1);
     else if (!ownshape)
@@ -69,6 +70,7 @@ int DRAGOBJECTLOOP::run(APPLNVIEWDVC* target, IDRAGOBJECT* dragged, void* caller
         ShowCursor(TRUE);
     if (!object->drag(DRAGCODES(result), mapcts, context, target) && result == DRAG_MOVED)
         result = DRAG_CANCELLED;
+    host->setdragging(0);
     host->setmodal(0);
     return result;
 }

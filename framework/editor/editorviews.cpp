@@ -14,6 +14,12 @@ void APPLNVIEWWIN::setmodal(int on)
         owner->setmodal(on);
 }
 
+void APPLNVIEWWIN::setdragging(int on)
+{
+    if (editor)
+        editor->geteditstatus().dragging += on ? 1 : -1;
+}
+
 int APPLNVIEWWIN::ismodal()
 {
     if (editor)

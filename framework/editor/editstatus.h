@@ -49,6 +49,7 @@ struct APPLNEDITSTATUS {
     unsigned short command = 0x170; // the command running; 0 between commands
     int nesting = 0; // edit-command handlers running
     int modal = 0; // drag and menu loops running on the editor's views
+    int dragging = 0; // of them, the loops dragging an object
     BOX changeold = VOIDBOX; // what the running command changed: where it was
     BOX changenew = VOIDBOX; // and where it is now
 };

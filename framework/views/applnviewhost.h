@@ -42,6 +42,8 @@ public:
     // A drag or context-menu loop starts (on) or ends.
     virtual void setmodal(int on) = 0;
     virtual int ismodal() = 0;
+    // An object drag loop starts (on) or ends; only an editor keeps count.
+    virtual void setdragging(int on) { }
     // The device's paint: begin, draw the world area, end.
     virtual void beginpaint(APPLNVIEWDVC* device, PAINTSTRUCT* paint) = 0;
     virtual void onrepaint(APPLNVIEWDVC* device, BOX& area) = 0;

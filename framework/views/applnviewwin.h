@@ -33,6 +33,7 @@ public:
     int onsetcursor(APPLNVIEWDVC* device, POINT raw, POINT cursor, int focus) override;
     int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
     void setmodal(int on) override;
+    void setdragging(int on) override;
     int ismodal() override;
     void beginpaint(APPLNVIEWDVC* device, PAINTSTRUCT* paint) override;
     void onrepaint(APPLNVIEWDVC* device, BOX& area) override;

@@ -66,6 +66,7 @@ void getcommandcontext(CONTEXTHOST& host, EDITCMDINFO& info, unsigned short comm
     info.grid = status.gridkind;
     info.snap = status.snapvalue;
     info.falseorigin = status.falseorigin;
+    info.dragging = status.dragging > 0;
     info.proptool = host.getproptool();
     info.assigning = info.proptool != nullptr;
     info.ctrl = host.isctrldown();

@@ -107,6 +107,7 @@ struct EDITCMDINFO {
     int falseorigin = 0;
     int ctrl = 0; // Ctrl is held
     int leftheld = 0; // the left button or Return is held
+    int dragging = 0; // an object is being dragged
     int simulating = 0; // a simulation runs
     int realtime = 0; // and is not paused
     unsigned short next = 0; // the object's answer: the command to run next (0: none)

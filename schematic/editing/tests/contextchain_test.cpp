@@ -640,4 +640,44 @@ TEST(ContextChain, ADotThatDrawsNoShapeIsDraggedAsARubberBandToWhereItIsDropped)
     });
 }
 
+// While its drag runs, the record of a command says an object is being dragged.
+TEST(ContextChain, TheCommandsRecordSaysWhileAnObjectIsBeingDragged)
+{
+    class WATCHED final : public BLOCK {
+    public:
+        using BLOCK::BLOCK;
+        int drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device) override
+        {
+            if (code != DRAG_START) {
+                EDITCMDINFO info;
+                getcommandcontext(*host, info, CTXCMD_MENU);
+                during = info.dragging;
+            }
+            return BLOCK::drag(code, cts, item, device);
+        }
+        CONTEXTHOST* host = nullptr;
+        int during = -1;
+    };
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        FAKEHOST host(demo, &device);
+        auto* part = host.part<WATCHED>(BOX(-G, -G, G, G));
+        part->host = &host;
+        EDITCMDINFO info;
+        getcommandcontext(host, info, CTXCMD_MENU);
+        EXPECT_EQ(info.dragging, 0);
+        host.pointat(POINT(0, 0));
+        const POINT to(2 * G, G);
+        for (const EVENT& event : { move(device.world2client(to)), press(WM_LBUTTONDOWN, device.world2client(to)),
+                 press(WM_LBUTTONUP, device.world2client(to)) })
+            queue(device, event);
+        WATCHDOG watchdog;
+        EXPECT_EQ(runcontextchain(host, CTXCMD_DRAG), 1);
+        deliver();
+        EXPECT_EQ(part->during, 1) << "while it moves";
+        getcommandcontext(host, info, CTXCMD_MENU);
+        EXPECT_EQ(info.dragging, 0) << "after the drop";
+    });
+}
+
 } // namespace
