@@ -112,6 +112,7 @@ void TAVIAPP::oncreatewindow()
     toolbox->showselector(deviceselector);
     maindevice->setbackground(getcolour(APPLNCOLOUR_BACKGROUND));
     maindevice->setxcursor(XCURSOR_FULL);
+    maindevice->sethcursor(HCURSOR_OBJECT);
     fitsheet();
 }
 

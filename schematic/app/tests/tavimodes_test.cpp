@@ -343,6 +343,7 @@ TEST(TaviModes, ThePointerOverAFreePinKeepsThePinAndTheWireAClickStarts)
         tavi.setmode(MODE_COMPONENT);
         tavi.getdeviceselector()->set("RES", 0);
         APPLNVIEWDVC& view = *tavi.getmaindevice();
+        EXPECT_EQ(view.sethcursor(HCURSOR_OBJECT), HCURSOR_OBJECT) << "the object under the pointer is highlighted";
         auto pointat = [&](POINT where) {
             inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(where));
             inputtest::deliver();
