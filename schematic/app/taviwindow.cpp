@@ -5,6 +5,7 @@
 
 #include "core/text/alnum.h"
 #include "framework/appln/applnmenu.h"
+#include "framework/bars/combobar.h"
 #include "framework/bars/modebar.h"
 #include "framework/bars/orntbar.h"
 #include "framework/bars/toolbar.h"
@@ -17,6 +18,7 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/graphs/window/graphwin.h"
 #include "schematic/objects/object.h"
+#include "shell/project/ivktproject.h"
 
 namespace {
 
@@ -99,6 +101,11 @@ void TAVIAPP::oncreatewindow()
                 static_cast<APPLNWINDOW*>(this), {}, DEBUGMENUPOSITION);
     }
     setcmdctx(CTX_FILE);
+    // The project's variant and board selectors, docked before the tool bars; none without it.
+    if (IVKTPROJECT* project = getvktproject())
+        for (COMBOBAR* bar : { project->createvariantselector(this), project->createboardselector(this) })
+            if (bar)
+                addctrlbar(bar, 0, -1);
     addtoolbar(TB_VIEW, "View Toolbar", "itb_view", viewbuttons, count(viewbuttons));
     addtoolbar(TB_EDIT, "Edit Toolbar", "itb_edit", editbuttons, count(editbuttons));
     addtoolbar(TB_DESIGN, "Design Toolbar", "itb_design", designbuttons, count(designbuttons));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/appln/tests/testprocess.h"
+#include "framework/bars/combobar.h"
 #include "shell/project/ivktproject.h"
 
 // The program's project as the module reaches it; the board choice and the clip files answer,
@@ -45,14 +46,14 @@ public:
     const char* getscript(const char*) override { return nullptr; }
     void setscript(const char*, const QString&) override { }
     void setscript(const char*, const char*) override { }
-    COMBOBAR* createvariantselector(APPLNWINDOW*) override { return nullptr; }
+    COMBOBAR* createvariantselector(APPLNWINDOW* window) override { return selector(window); }
     int hasvariants() override { return 0; }
     char currentvariant() override { return 'b'; }
     void selectvariant(char) override { }
     void getvariants(QStringList&) override { }
     void getvariants(STRINGLIST&) override { }
     void setvariants(const QStringList&) override { }
-    COMBOBAR* createboardselector(APPLNWINDOW*) override { return nullptr; }
+    COMBOBAR* createboardselector(APPLNWINDOW* window) override { return selector(window); }
     unsigned long currentboard() override { return 0; }
     int ismultiboard() override { return 1; }
     int createboard(int) override { return 0; }
@@ -76,6 +77,16 @@ public:
         chosen.push_back(index);
         return 1;
     }
+    // A selector bar for the window when the project offers bars; none otherwise.
+    COMBOBAR* selector(APPLNWINDOW* window)
+    {
+        if (!offersbars)
+            return nullptr;
+        bars.push_back(new COMBOBAR(window, 0, 0x3000 + unsigned(bars.size()), nullptr));
+        return bars.back();
+    }
+    int offersbars = 0;
+    std::vector<COMBOBAR*> bars; // owned by their window
     std::vector<int> chosen;
     struct SNIPPETCALL {
         std::string what;

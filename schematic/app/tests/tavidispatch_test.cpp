@@ -14,6 +14,7 @@
 #include "platform/win/messagebox.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/projectstub.h"
+#include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/editing/tests/placefixture.h"
@@ -238,6 +239,22 @@ TEST(TaviCommands, TheNumberedCommandsChooseTheProjectsBoardByIndex)
         EXPECT_EQ(host.project.chosen, (std::vector<int> { 0, 4, 9 }));
         tavi.editor_docommand(CMD_INDEXEDLAST + 1);
         EXPECT_EQ(host.project.chosen.size(), 3U) << "458 is no board's";
+    });
+}
+
+TEST(TaviCommands, TheWindowDocksTheProjectsVariantAndBoardSelectors)
+{
+    PROJECTPROCESS process;
+    process.project.offersbars = 1;
+    withtavi<PROJECTPROCESS>(process, [](PROJECTPROCESS& host, TAVIAPP& tavi) {
+        tavitest::WINDOWED window(host, tavi);
+        ASSERT_EQ(host.project.bars.size(), 2U) << "the variant and the board selector";
+        for (COMBOBAR* bar : host.project.bars) {
+            bool docked = false;
+            for (int i = 0; i < tavi.numctrlbars(); ++i)
+                docked = docked || tavi.getctrlbar(i) == bar;
+            EXPECT_TRUE(docked);
+        }
     });
 }
 
