@@ -139,6 +139,10 @@ public:
     // placed. An object made elsewhere is dragged from the cursor and dropped (taviplace.cpp).
     virtual int placeobject(int mode, OBJECT* object, WIRE* wire);
     virtual int placemade(OBJECT* object);
+    // The object the last placement left on the sheet; cleared when the next placement starts,
+    // when its own delete command removes it, and when an undo or another design may take it.
+    OBJECT* getplaced() const { return placed; }
+    void setplaced(OBJECT* object) { placed = object; }
     // Clicks and object context commands (taviclick.cpp): a handle of the current object is the
     // framework's, everything else runs the chain of the object context commands; the tagged
     // selection answers through oneditsel.
@@ -410,6 +414,7 @@ private:
     OBJSELECTOR* selectors[TAVISELECTORCOUNT] = {}; // the toolbox's pages, owned by it
     std::vector<std::unique_ptr<DIDX>> fixedlists; // the fixed pages' names
     std::unique_ptr<TEXTVIEWER> packageviewer;
+    OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next
     int previousmode = 0;

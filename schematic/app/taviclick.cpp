@@ -122,6 +122,8 @@ public:
     void postcommand(unsigned short id) override { PostMessageA(tavi.gethwnd(), WM_COMMAND, id, 0); }
     int placeobject(int mode, OBJECT* object, WIRE* wire) override { return tavi.placeobject(mode, object, wire); }
     int placewire(int bus) override { return tavi.startwire(bus); }
+    OBJECT* getplaced() override { return tavi.getplaced(); }
+    void setplaced(OBJECT* object) override { tavi.setplaced(object); }
     int blockmove() override
     {
         tavi.undoframectl(1);

@@ -129,6 +129,7 @@ private:
     int crossprobe(unsigned short id);
     int actuate(unsigned short id);
     int objectmenu();
+    void dropplaced();
 
     CONTEXTHOST& host;
     APPLNVIEWDVC* view;
@@ -222,6 +223,9 @@ int CHAIN::step(unsigned short id)
         ++status.nesting;
         const int edited = target->editcmd(info, view);
         --status.nesting;
+        // An object just placed and then edited is the one the user works on next.
+        if (edited && target == host.getplaced())
+            status.nextctxobject = target;
         return edited;
     }
     case CTXCMD_TAG:
@@ -243,6 +247,8 @@ int CHAIN::step(unsigned short id)
             return 0;
         if (status.ctxobject == target)
             status.ctxobject = nullptr;
+        if (host.getplaced() == target)
+            host.setplaced(nullptr);
         return target->editcmd(info, view);
     case CTXCMD_DRAG:
     case CTXCMD_DRAGTAGGED:
@@ -312,6 +318,7 @@ int CHAIN::drag(unsigned short id)
         return host.blockmove();
     if (!target || !target->editcmd(info, view))
         return 0;
+    dropplaced();
     host.undoframe(1);
     DRAGOBJECTLOOP loop(host.getviewhost(), host.getorntbar());
     const int result = loop.run(view, target, info.draglabel, info.leftheld ? INPUTLOOP::LEFTDRAG : INPUTLOOP::LEFTCLICK);
@@ -334,6 +341,22 @@ int CHAIN::drag(unsigned short id)
     }
     host.setmodified();
     return 1;
+}
+
+void CHAIN::dropplaced()
+{
+    OBJECT* placed = host.getplaced();
+    if (!placed)
+        return;
+    host.setplaced(nullptr);
+    status.tags.removeobject(placed);
+    // Gone since (a block delete, an undo): only its address is left.
+    OBJECTLIST* objects = getobjectlist();
+    for (BASE* item = objects ? objects->first() : nullptr; item; item = item->getnext())
+        if (item == placed) {
+            placed->untag();
+            return;
+        }
 }
 
 int CHAIN::crossprobe(unsigned short id)
