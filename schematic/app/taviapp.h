@@ -150,8 +150,10 @@ public:
     int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
     // Whether the tagged objects let the command run, asked with its command context.
     int taggedallow(unsigned short id);
-    // The gate/package allocation viewer on the device, sized to its table; it stays open.
-    virtual int showpackageallocation(const DEVICE& device);
+    // The gate/package allocation viewer on the device, sized to its table, with the part's
+    // reference (none: null) selected; it stays open. The viewer last opened; null before.
+    virtual int showpackageallocation(const DEVICE& device, const char* reference);
+    const TEXTVIEWER* getpackageviewer() const { return packageviewer.get(); }
     // What the pointer is over on the main view (schematic/editing/hover.h): the cursor its
     // default action shows, when the framework's snapping chose none and no command runs.
     int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;

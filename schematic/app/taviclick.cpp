@@ -141,7 +141,7 @@ public:
     int showpackages(BASE* object) override
     {
         auto* part = dynamic_cast<COMPONENT*>(object);
-        return part && part->getdevice() && tavi.showpackageallocation(*part->getdevice());
+        return part && part->getdevice() && tavi.showpackageallocation(*part->getdevice(), part->getprop("REF"));
     }
     // The actuators' loop is not part of this version.
     int actuate(unsigned short, std::vector<BASE*>&) override

@@ -16,6 +16,7 @@
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
 #include "schematic/app/packageallocation.h"
+#include "platform/drelm/textviewer.h"
 #include "platform/win/gdi.h"
 #include "platform/win/keys.h"
 #include "platform/win/menu.h"
@@ -141,6 +142,23 @@ TEST(TaviModes, ThePackageAllocationListsThePadsOfEachElementsPins)
                                         "Not connected: 5,6\n");
     std::unique_ptr<DEVICE> plain(placetest::makedevice(symbols, "RES", 2540000, 2540000));
     EXPECT_EQ(packageallocation(*plain), "Device RES\nNo packaging.\n");
+    EXPECT_EQ(packageallocation(*plain, "R1"), "Part R1\nDevice RES\nNo packaging.\n");
+}
+
+// Opened on a part, the viewer selects the part's reference; opened from the library, nothing.
+TEST(TaviModes, ThePackageAllocationViewerSelectsThePartsReference)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        schematictest::SYMBOLFIXTURE symbols;
+        std::unique_ptr<DEVICE> gate(placetest::makedevice(symbols, "U1", 2540000, 2540000,
+            "*PINOUT DIL14\n{ELEMENTS=2}\n{PIN \"IN\" = 1,4}\n"));
+        ASSERT_EQ(tavi.showpackageallocation(*gate, "U1:B"), 1);
+        const TEXTVIEWER* viewer = tavi.getpackageviewer();
+        ASSERT_TRUE(viewer && viewer->isvisible());
+        EXPECT_EQ(viewer->selection(), "U1:B");
+        ASSERT_EQ(tavi.showpackageallocation(*gate, nullptr), 1);
+        EXPECT_EQ(tavi.getpackageviewer()->selection(), "");
+    });
 }
 
 // A view of another window shows the sheet its id names; one whose id names no sheet says so.
