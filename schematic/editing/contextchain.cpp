@@ -345,18 +345,11 @@ int CHAIN::drag(unsigned short id)
 
 void CHAIN::dropplaced()
 {
-    OBJECT* placed = host.getplaced();
-    if (!placed)
-        return;
-    host.setplaced(nullptr);
-    status.tags.removeobject(placed);
-    // Gone since (a block delete, an undo): only its address is left.
-    OBJECTLIST* objects = getobjectlist();
-    for (BASE* item = objects ? objects->first() : nullptr; item; item = item->getnext())
-        if (item == placed) {
-            placed->untag();
-            return;
-        }
+    // Only its address is used: it may have gone since (a block delete).
+    if (OBJECT* placed = host.getplaced()) {
+        status.tags.removeobject(placed);
+        host.setplaced(nullptr);
+    }
 }
 
 int CHAIN::crossprobe(unsigned short id)

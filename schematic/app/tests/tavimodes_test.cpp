@@ -254,6 +254,24 @@ TEST(TaviModes, AClickPlacesThePickedDeviceAndAClickOnAFreePinStartsAWire)
         ASSERT_EQ(getwirelist()->count(), 1) << "the wire between the two pins";
         EXPECT_EQ(left->getpin(1)->isconnected(right->getpin(0)), 1);
         EXPECT_EQ(objects->count(), 2) << "a click on a pin places nothing";
+        EXPECT_EQ(tavi.getplaced(), right) << "the editor keeps the object placed last";
+
+        // A placement begins by forgetting the last new object, even when it is cancelled.
+        inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(0, 8 * G)));
+        inputtest::deliver();
+        for (const inputtest::EVENT& event : { inputtest::press(WM_RBUTTONDOWN, view.world2client(POINT(0, 8 * G))),
+                 inputtest::press(WM_RBUTTONUP, view.world2client(POINT(0, 8 * G))) })
+            inputtest::queue(view, event);
+        {
+            inputtest::WATCHDOG watchdog;
+            tavi.docommand(EDITCMD_LEFTCLICK);
+            inputtest::deliver();
+        }
+        EXPECT_EQ(objects->count(), 2);
+        EXPECT_EQ(tavi.getplaced(), nullptr);
+        clickat(POINT(0, -8 * G), POINT(0, -8 * G));
+        ASSERT_EQ(objects->count(), 3);
+        EXPECT_EQ(tavi.getplaced(), objects->last());
     });
 }
 
