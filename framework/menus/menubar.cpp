@@ -43,7 +43,7 @@ MENUBAR::~MENUBAR()
 }
 
 void MENUBAR::loadmenus(
-    const char* names, HINSTANCE instance, CMDINFOTABLE& table, ICMDTARGET* target, MENUFLAGS flags)
+    const char* names, HINSTANCE instance, CMDINFOTABLE& table, ICMDTARGET* target, MENUFLAGS flags, int at)
 {
     STRINGTABLE titles;
     titles.settranslator(getapplnstringtranslator(), "MENU:");
@@ -54,7 +54,7 @@ void MENUBAR::loadmenus(
         HMENU popup = popupnamed(menu, title);
         if (!popup) {
             popup = CreatePopupMenu();
-            InsertMenuA(menu, static_cast<UINT>(i), MF_BYPOSITION | MF_POPUP,
+            InsertMenuA(menu, static_cast<UINT>(at + i), MF_BYPOSITION | MF_POPUP,
                 reinterpret_cast<UINT_PTR>(popup), title);
         }
         loadpopup(table, target, static_cast<unsigned short>(context), popup, 0, flags);

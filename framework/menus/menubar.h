@@ -47,10 +47,11 @@ public:
     virtual ~MENUBAR();
 
     // Fills the bar from the menu resource `names` ("GLOBALMENU", "APPLNMENU") of the instance:
-    // each (context, title) pair fills the popup of that title, made at the pair's position when
-    // the bar has none. flags: the owner's integers of the toggle and group items, in order.
-    void loadmenus(
-        const char* names, HINSTANCE instance, CMDINFOTABLE& table, ICMDTARGET* target, MENUFLAGS flags = {});
+    // each (context, title) pair fills the popup of that title, made at the pair's position (from
+    // `at` on: another module's menus placed among the owner's) when the bar has none. flags: the
+    // owner's integers of the toggle and group items, in order.
+    void loadmenus(const char* names, HINSTANCE instance, CMDINFOTABLE& table, ICMDTARGET* target,
+        MENUFLAGS flags = {}, int at = 0);
     // Fills one popup from the context's entries from `first` on; merging into a popup that has
     // items already. The number of table entries consumed.
     int loadpopup(CMDINFOTABLE& table, ICMDTARGET* target, unsigned short context, HMENU menu, int first,

@@ -4,9 +4,12 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -519,6 +522,63 @@ void CONTROL::closedropdown()
 {
     if (auto* combo = qobject_cast<QComboBox*>(object))
         combo->hidePopup();
+}
+
+void CONTROL::expanditem(int index, int on)
+{
+    if (auto* tree = qobject_cast<QTreeWidget*>(object))
+        if (QTreeWidgetItem* item = treeitem(tree, index))
+            item->setExpanded(on != 0);
+}
+
+int CONTROL::isexpanded(int index) const
+{
+    auto* tree = qobject_cast<QTreeWidget*>(object);
+    QTreeWidgetItem* item = tree ? treeitem(tree, index) : nullptr;
+    return item && item->isExpanded();
+}
+
+void CONTROL::ensurevisible(int index)
+{
+    if (auto* tree = qobject_cast<QTreeWidget*>(object))
+        if (QTreeWidgetItem* item = treeitem(tree, index))
+            tree->scrollToItem(item);
+}
+
+int CONTROL::getitemheight() const
+{
+    auto* tree = qobject_cast<QTreeWidget*>(object);
+    return tree && tree->topLevelItemCount() ? tree->sizeHintForRow(0) : 0;
+}
+
+void CONTROL::setitemimage(int index, HBITMAP strip, int image, int selectedimage, COLORREF mask)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(object);
+    QTreeWidgetItem* item = tree ? treeitem(tree, index) : nullptr;
+    if (!item || !strip)
+        return;
+    QImage cells = winqt::toimage(strip).convertToFormat(QImage::Format_ARGB32);
+    const QRgb clear = qRgb(GetRValue(mask), GetGValue(mask), GetBValue(mask)) & 0xFFFFFF;
+    for (int y = 0; y < cells.height(); ++y)
+        for (int x = 0; x < cells.width(); ++x)
+            if ((cells.pixel(x, y) & 0xFFFFFF) == clear)
+                cells.setPixel(x, y, 0);
+    const int cell = cells.height();
+    QIcon icon(QPixmap::fromImage(cells.copy(image * cell, 0, cell, cell)));
+    icon.addPixmap(QPixmap::fromImage(cells.copy(selectedimage * cell, 0, cell, cell)), QIcon::Selected);
+    item->setIcon(0, icon);
+}
+
+int CONTROL::getheight() const
+{
+    const QWidget* w = getwidget();
+    return w ? w->height() : 0;
+}
+
+void CONTROL::setheight(int pixels)
+{
+    if (QWidget* w = getwidget())
+        w->setFixedHeight(pixels);
 }
 
 void CONTROL::seticon(HICON icon)

@@ -117,6 +117,19 @@ public:
     // Closes a combo box's drop-down list.
     void closedropdown();
 
+    // Tree views (the Goto Sheet tree first): an item's branch opened (1) or closed (0), whether it
+    // is open, the item scrolled into sight; the height of one row in pixels; an item's image as it
+    // shows normally and selected, cells of a strip as high as the cells are wide, whose mask
+    // colour is clear.
+    void expanditem(int index, int on);
+    int isexpanded(int index) const;
+    void ensurevisible(int index);
+    int getitemheight() const;
+    void setitemimage(int index, HBITMAP strip, int image, int selectedimage, COLORREF mask);
+    // The height of the control's widget in pixels; setting it fixes it there.
+    int getheight() const;
+    void setheight(int pixels);
+
     // The image of a picture (not owned; the control keeps a copy).
     void seticon(HICON icon);
     // The font of the control's texts (not owned; the control keeps a copy).

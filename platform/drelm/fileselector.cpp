@@ -1,7 +1,9 @@
 #include "platform/drelm/fileselector.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <strings.h>
 
 #include "platform/drelm/filefilter.h"
@@ -77,6 +79,12 @@ void FILESELECTOR::setmultiselect(int on)
     multiselect = on != 0;
 }
 
+void FILESELECTOR::setcheck(const char* caption, int on)
+{
+    checkcaption = caption ? caption : "";
+    checked = on != 0;
+}
+
 int FILESELECTOR::open(HWND owner)
 {
     return ask(owner, opening);
@@ -122,8 +130,19 @@ int FILESELECTOR::ask(HWND owner, int mode)
         else
             dialog.selectFile(start);
     }
+    QCheckBox* check = nullptr;
+    if (!checkcaption.empty()) {
+        // The toolkit's own dialog lays itself out on a grid: the box takes a row of its own below.
+        check = new QCheckBox(QString::fromUtf8(checkcaption.c_str()), &dialog);
+        check->setObjectName("selectorCheck");
+        check->setChecked(checked);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(check, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return 0;
+    if (check)
+        checked = check->isChecked();
     paths.clear();
     for (const QString& chosen : dialog.selectedFiles()) {
         std::string path = chosen.toUtf8().toStdString();

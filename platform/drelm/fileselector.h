@@ -25,6 +25,10 @@ public:
     void setinitial(const char* path);
     // Non-zero lets open choose several files.
     void setmultiselect(int on);
+    // A check box under the file name with the caption (null or "": none), ticked when checked is
+    // non-zero; its state after the choice is getcheck().
+    void setcheck(const char* caption, int checked = 0);
+    int getcheck() const { return checked ? 1 : 0; }
 
     // Asks; 1 when the user chose, 0 when cancelled (the paths then stay as they were).
     int open(HWND owner);
@@ -45,6 +49,8 @@ private:
     std::string defext;
     std::string initial;
     bool multiselect = false;
+    std::string checkcaption;
+    bool checked = false;
     std::vector<std::string> paths;
     int filterindex = 0;
 };

@@ -38,8 +38,17 @@ constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
 constexpr UINT WM_ZOOMTOAREA = 1336;
 constexpr UINT WM_SHOWOBJECT = 1440;
 
+// The menu bar's "&Debug" (after "&Graph"), whose title and items are the simulation host's.
+constexpr int DEBUGMENUPOSITION = 6;
+
 // The module's sections of the registry.
 constexpr const char* TAVISETTINGS = "Settings";
+
+// The Goto Sheet tree as it was left: which items were open, and the design it showed.
+struct GOTOSHEETMEMORY {
+    std::string path;
+    std::vector<int> expanded;
+};
 
 // Held before the editor base, which is handed it at construction.
 struct TAVISTATE {
@@ -185,6 +194,9 @@ public:
     int dsn_parentsheet();
     int dsn_mastersheet();
     int dsn_stepsheet();
+    // The Goto Sheet form (tavigotosheet.cpp); its tree's state is kept for the next time on the
+    // same design.
+    int dsn_gotosheet();
     // Root sheet index (0-based) of the Design menu's list.
     int dsn_rootsheet(int index);
     int help_open();
@@ -421,6 +433,7 @@ private:
     WIRINGSTATE wiring; // kept from one wire to the next
     int previousmode = 0;
     SHEET* shownsheet = nullptr; // the sheet the view was set up on
+    GOTOSHEETMEMORY gotosheetmemory;
     IMODULE* autodraw = nullptr; // the automatic drawing object; none yet
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets

@@ -15,6 +15,7 @@
 #include "schematic/app/probevalue.h"
 #include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tavicommands.h"
 #include "schematic/editing/contextchain.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/hover.h"
@@ -199,7 +200,8 @@ EDITCMDINFO askhovered(CONTEXTHOST& host, BASE& item, unsigned short command, un
     APPLNVIEWDVC* view = host.getview();
     info.pointer = view->getpointerpos();
     info.cursor = info.clickpoint = view->getcursorpos();
-    info.key = key;
+    if (key)
+        info.key = key;
     item.editcmd(info, view);
     return info;
 }

@@ -74,7 +74,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_DESIGNNOTES, edithandler(&TAVIAPP::dsn_notes), DESIGNEDIT },
     { CMD_NEWSHEET, edithandler(&TAVIAPP::dsn_newsheet), DESIGNEDIT },
     { CMD_REMOVESHEET, edithandler(&TAVIAPP::dsn_removesheet), DESIGNEDIT | EDITCMDF_NOTMASTER },
-    { CMD_GOTOSHEET, nullptr, 0 },
+    { CMD_GOTOSHEET, edithandler(&TAVIAPP::dsn_gotosheet), 0 },
     { CMD_EXITTOPARENT, edithandler(&TAVIAPP::dsn_parentsheet), 0 },
     // 74, 75 and the root-sheet variants share one handler; the dispatcher finds the variants
     // through 74 and 75, iscommandvalid through their own rows.

@@ -29,3 +29,8 @@ std::string numberedmenulabel(int index, const char* name);
 // The Graph menu lists at most this many graphs, after clearing this many items after its commands.
 constexpr int GRAPHMENUMAX = 16;
 constexpr int GRAPHMENUREMOVED = 30;
+
+// The Goto Sheet tree's height in pixels for the items of the height: all of them with a margin
+// of 4, but no more than lets the form (rest: its height apart from the tree) fill half the work
+// area; at least 96, and a whole number of items.
+int gototreeheight(int count, int itemheight, int rest, int workheight);

@@ -20,6 +20,7 @@
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
@@ -194,8 +195,9 @@ int TAVIAPP::onpreview()
                 BEZIER { POINT(-2 * inch, -inch), POINT(0, 4 * inch), POINT(0, -4 * inch), POINT(2 * inch, inch) }, style);
             break;
         default: {
-            const TSTYLE_ENTRY* font = textstyle("SCRIPT");
-            shape = std::make_unique<PR_TEXT>(CTS(), "TEXT", font ? font->style : TSTYLE(), 0, style);
+            const DESIGNDEFAULTS& defaults = designdefaults();
+            shape = std::make_unique<PR_TEXT>(
+                CTS(), "TEXT", newtextfont(defaults), defaults.textjustify, style);
             break;
         }
         }

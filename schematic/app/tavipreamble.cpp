@@ -24,9 +24,6 @@
 
 namespace {
 
-// The menu bar's "&Debug", whose items are the simulation host's.
-constexpr int DEBUGMENUPOSITION = 6;
-
 // The position after the item of the id in the popup; -1 when it holds none.
 int positionafter(HMENU menu, unsigned id)
 {

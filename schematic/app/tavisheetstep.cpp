@@ -33,6 +33,17 @@ BOX imagebox(int width, int height, int dotsx, int dotsy)
     return BOX(int32_t(-w / 2), int32_t(-h / 2), int32_t(w - w / 2), int32_t(h - h / 2));
 }
 
+int gototreeheight(int count, int itemheight, int rest, int workheight)
+{
+    int wanted = count * itemheight + 4;
+    if (rest + wanted > workheight / 2)
+        wanted = workheight / 2 - rest;
+    int height = wanted < 100 ? 96 : wanted - 4;
+    if (itemheight > 0)
+        height -= height % itemheight;
+    return height + 4;
+}
+
 std::string numberedmenulabel(int index, const char* name)
 {
     char text[300];

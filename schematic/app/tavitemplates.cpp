@@ -6,7 +6,6 @@
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
 #include "platform/drelm/fileselector.h"
-#include "platform/drelm/messageboxes.h"
 #include "platform/hulvane/librarypaths.h"
 #include "schematic/app/editorstyles.h"
 #include "schematic/app/taviapp.h"
@@ -49,13 +48,13 @@ int TAVIAPP::template_save()
 {
     char folder[PATHBUFFER];
     FILESELECTOR selector("Save TAVI Template File", "Template File|*.DTF", "DTF", firsttemplatefolder(folder));
+    selector.setcheck("Save only master sheet (other sheets will be lost)?");
     if (!selector.save(hwnd))
         return 0;
     char path[PATHBUFFER];
     adddefext(path, selector.getpath(), "DTF");
-    // The file selector has no check box for it: the choice is asked once the name is known.
     DESIGN& design = getdesign();
-    int masteronly = noyes("Save only master sheet (other sheets will be lost)?");
+    const int masteronly = selector.getcheck();
     SHEET* current = design.getcurrentsheet();
     if (masteronly)
         design.setmastersheet(1);

@@ -90,9 +90,14 @@ template <size_t N> int count(const TBBUTTON (&)[N])
 void TAVIAPP::oncreatewindow()
 {
     APPLNEDITOR::oncreatewindow();
-    if (APPLNMENU* menu = getmenubar())
+    if (APPLNMENU* menu = getmenubar()) {
         menu->loadmenus("APPLNMENU", getmoduleinstance(), *getcmdinfotable(), static_cast<APPLNWINDOW*>(this),
             { &editstatus.falseorigin, nullptr, &autorouter });
+        // The Debug menu is the simulation host's: none without it.
+        if (debughost)
+            menu->loadmenus("DEBUGMENU", debughost->getresourceinstance(), *getcmdinfotable(),
+                static_cast<APPLNWINDOW*>(this), {}, DEBUGMENUPOSITION);
+    }
     setcmdctx(CTX_FILE);
     addtoolbar(TB_VIEW, "View Toolbar", "itb_view", viewbuttons, count(viewbuttons));
     addtoolbar(TB_EDIT, "Edit Toolbar", "itb_edit", editbuttons, count(editbuttons));

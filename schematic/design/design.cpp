@@ -486,8 +486,11 @@ void DESIGN::getsheetlist(MODULE* module, std::vector<std::string>& names, std::
         releasesheet();
     }
     current = -1;
+    // A module's list goes down through its child sheets, each after its parent, so that its
+    // depth bytes make a tree.
     CDBWALKQ queue;
-    for (SHEET* s = cdb->walkfirstsheet(queue, 0, 0, module ? module : cdb->getroot()); s; s = cdb->walknextsheet(queue)) {
+    for (SHEET* s = cdb->walkfirstsheet(queue, 0, module != nullptr, module ? module : cdb->getroot()); s;
+         s = cdb->walknextsheet(queue)) {
         if (!module && (s == mastersheet || !s->module || s->module->parent))
             continue;
         std::string name = getsheetname(s);

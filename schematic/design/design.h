@@ -98,7 +98,8 @@ public:
     int gotoelement(const char* name);
     // The sheet's title, else its made name; valid until the next call.
     const char* getsheetname(SHEET* sheet);
-    // Entries for menus and dialogs: with a module, a depth byte and the name; the index of the
+    // Entries for menus and dialogs: with a module, its sheets and all below them in walk order,
+    // each a depth byte and the name; without, the current board's root sheets. The index of the
     // sheet current on entry goes to current (-1 when not listed).
     void getsheetlist(MODULE* module, std::vector<std::string>& names, std::vector<SHEET*>& sheets, int& current);
     CCT_ENTRY* findcct(uint32_t sheetid);

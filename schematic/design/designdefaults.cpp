@@ -4,6 +4,7 @@
 
 #include "core/files/vfile.h"
 #include "core/files/vfnumbers.h"
+#include "platform/casq/styles.h"
 #include "platform/ombrel/geomfile.h"
 #include "schematic/objects/styletables.h"
 
@@ -68,6 +69,14 @@ DESIGNDEFAULTS& designdefaults()
 {
     static DESIGNDEFAULTS defaults;
     return defaults;
+}
+
+TSTYLE newtextfont(const DESIGNDEFAULTS& d)
+{
+    TSTYLE font(d.textfont, d.textheight, d.textwidth, 0,
+        d.texteffects & (TS_BOLD | TS_UNDERLINE | TS_ITALIC | TS_STRIKEOUT));
+    font.updatefontflags();
+    return font;
 }
 
 int writedefaults(VFILE& f, const DESIGNDEFAULTS& d)

@@ -21,6 +21,7 @@
 #include <string>
 
 class VFILE;
+struct TSTYLE;
 
 constexpr int DEFAULTSFIXEDSIZE = 728;
 constexpr int FONTFACESIZE = 40;
@@ -88,6 +89,10 @@ struct DESIGNDEFAULTS {
 
 // The module's defaults.
 DESIGNDEFAULTS& designdefaults();
+
+// The font a new 2D text starts with: the 2D text face, height, width and effects of the defaults
+// (its colour is the graphic style's); its justification is theirs too.
+TSTYLE newtextfont(const DESIGNDEFAULTS& defaults);
 
 // Writes the section with the module's style tables; 1 when written whole.
 int writedefaults(VFILE& file, const DESIGNDEFAULTS& defaults);

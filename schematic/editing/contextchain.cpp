@@ -62,6 +62,9 @@ void getcommandcontext(CONTEXTHOST& host, EDITCMDINFO& info, unsigned short comm
     info.command = command;
     info.mode = host.getmode();
     info.tolerance = status.hitdistance > 0 ? status.hitdistance : DEFAULTTOLERANCE;
+    info.grid = status.gridkind;
+    info.snap = status.snapvalue;
+    info.falseorigin = status.falseorigin;
     info.proptool = host.getproptool();
     info.assigning = info.proptool != nullptr;
     info.ctrl = host.isctrldown();

@@ -128,7 +128,8 @@ protected:
 };
 
 // The record an object command hands the objects: the command, the mode, the hit distance, the
-// armed assignment tool, the keys and buttons held, the simulation's state, the services.
+// grid, snap and origin, the command's key, the armed assignment tool, the keys and buttons held,
+// the simulation's state, the services.
 void getcommandcontext(CONTEXTHOST& host, EDITCMDINFO& info, unsigned short command);
 // Whether every tagged object and wire lets the command run (none decides against it).
 int taggedobjectsallow(CONTEXTHOST& host, unsigned short id);

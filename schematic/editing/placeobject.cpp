@@ -15,6 +15,7 @@
 #include "platform/kelmar/symbol.h"
 #include "platform/win/input.h"
 #include "platform/win/keys.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
@@ -30,9 +31,6 @@
 #include "schematic/objects/wire.h"
 
 namespace {
-
-// The text style a new 2D text takes its font from.
-constexpr const char* TEXTFONTSTYLE = "SCRIPT";
 
 // The named graphic style a primitive is made with (the default style when the design lacks it).
 GSTYLE_ENTRY styleentry(const std::string& name)
@@ -247,8 +245,9 @@ void PLACER::makegraphic(PASS& pass, const CTS& at, const PLACEPICK& pick)
         primitive = new PR_SYM(at, symbol, styleentry(pick.name));
         pass.drag = 1;
     } else if (mode == MODE_2DTEXT) {
-        const TSTYLE_ENTRY* font = textstyle(TEXTFONTSTYLE);
-        auto text = std::make_unique<PR_TEXT>(at, "", font ? font->style : TSTYLE(), 0, styleentry(pick.name));
+        const DESIGNDEFAULTS& defaults = designdefaults();
+        auto text = std::make_unique<PR_TEXT>(
+            at, "", newtextfont(defaults), defaults.textjustify, styleentry(pick.name));
         if (!host.entertext(*text))
             return;
         primitive = text.release();

@@ -102,6 +102,9 @@ struct EDITCMDINFO {
     int assigning = 0; // the property assignment tool is armed
     PROPTOOL* proptool = nullptr; // the editor's; null when it has none
     unsigned long key = 0; // the key bound to the command, 0 when none
+    unsigned grid = 0; // the editor's grid kind, snap step and false-origin flag
+    int snap = 0;
+    int falseorigin = 0;
     int ctrl = 0; // Ctrl is held
     int leftheld = 0; // the left button or Return is held
     int simulating = 0; // a simulation runs

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <filesystem>
@@ -109,4 +110,49 @@ TEST(FileSelector, OpeningChoosesSeveralFilesAndCancellingKeepsThePaths)
     later([] { QMetaObject::invokeMethod(modal<QFileDialog>(), "reject"); });
     EXPECT_EQ(selector.folder(nullptr), 0);
     EXPECT_EQ(selector.count(), 2) << "a cancelled choice changes nothing";
+}
+
+TEST(FileSelector, TheCheckBoxShowsItsCaptionAndAnswersWhetherItWasTicked)
+{
+    Started started;
+    const std::filesystem::path folder = vkt::test::makeTempSubfolder("checked");
+    FILESELECTOR selector(
+        "Save Template", "Template File|*.DTF", "DTF", towindowspath(folder.string()).c_str());
+    selector.setcheck("Save only this part?");
+    for (const bool tick : { true, false }) {
+        SCOPED_TRACE(tick);
+        QString caption;
+        bool startedticked = true;
+        later([&] {
+            auto* dialog = modal<QFileDialog>();
+            ASSERT_NE(dialog, nullptr);
+            auto* check = dialog->findChild<QCheckBox*>("selectorCheck");
+            ASSERT_NE(check, nullptr);
+            ASSERT_TRUE(check->isVisible());
+            caption = check->text();
+            startedticked = check->isChecked();
+            check->setChecked(tick);
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText("filter");
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        ASSERT_EQ(selector.save(nullptr), 1);
+        EXPECT_EQ(caption, "Save only this part?");
+        EXPECT_EQ(selector.getcheck(), tick ? 1 : 0);
+        EXPECT_EQ(startedticked, !tick) << "the box starts as set, then as last chosen";
+    }
+    EXPECT_EQ(std::string(selector.getpath()), towindowspath((folder / "filter.DTF").string()));
+
+    selector.setcheck("Save only this part?", 1);
+    later([] { QMetaObject::invokeMethod(modal<QFileDialog>(), "reject"); });
+    EXPECT_EQ(selector.save(nullptr), 0);
+    EXPECT_EQ(selector.getcheck(), 1) << "cancelled: the box as it was set";
+
+    selector.setcheck(nullptr);
+    later([] {
+        auto* dialog = modal<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QCheckBox*>("selectorCheck"), nullptr) << "no caption, no box";
+        QMetaObject::invokeMethod(dialog, "reject");
+    });
+    EXPECT_EQ(selector.save(nullptr), 0);
 }

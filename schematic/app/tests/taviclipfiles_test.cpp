@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTimer>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,6 +13,7 @@
 #include "platform/win/pathboundary.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/projectstub.h"
+#include "schematic/app/tests/selectoranswer.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/design/objectblock.h"
@@ -26,30 +22,6 @@
 #include "schematic/objects/objectlist.h"
 
 namespace {
-
-// Answers the next file selector, once it shows, with the name, or cancels it (null); its title
-// into title.
-void answerselector(const char* name, std::string* title = nullptr, int tries = 500)
-{
-    QTimer::singleShot(10, QApplication::instance(), [name, title, tries] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (tries > 0)
-                answerselector(name, title, tries - 1);
-            else
-                ADD_FAILURE() << "no file selector";
-            return;
-        }
-        if (title)
-            *title = dialog->windowTitle().toStdString();
-        if (!name) {
-            QMetaObject::invokeMethod(dialog, "reject");
-            return;
-        }
-        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(name);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
 
 // A section file of a junction dot, its area void (placed where it was).
 void writesection(const std::filesystem::path& path)

@@ -90,7 +90,7 @@ public:
     }
 };
 
-TEST(TaviDebugMenu, TheHostsCommandsStayAsTheyWereLoadedAndWithoutAHostTheMenuStillOpens)
+TEST(TaviDebugMenu, TheHostsCommandsStayAsTheyWereLoadedAndWithoutAHostThereIsNoDebugMenu)
 {
     // The host beside the tests puts its commands in the menu from its table.
     tavitest::withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
@@ -110,10 +110,10 @@ TEST(TaviDebugMenu, TheHostsCommandsStayAsTheyWereLoadedAndWithoutAHostTheMenuSt
         running.getframe(0)->loadwindow(tavi.getprimarywindow(running.getframe(0), 0));
         ASSERT_EQ(tavi.getdebughost(), nullptr);
         int position = -1;
-        HMENU debug = popupnamed(tavi, "&Debug", position);
-        ASSERT_NE(debug, nullptr);
-        tavi.oninitmenupopup(position, debug);
-        EXPECT_EQ(GetMenuItemCount(debug), 0);
+        EXPECT_EQ(popupnamed(tavi, "&Debug", position), nullptr) << "its title is the host's";
+        ASSERT_NE(popupnamed(tavi, "&Library", position), nullptr);
+        EXPECT_EQ(position, DEBUGMENUPOSITION);
+        tavi.oninitmenupopup(position, GetSubMenu(tavi.getmenubar()->gethandle(), position));
     });
 }
 

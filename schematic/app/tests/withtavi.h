@@ -106,7 +106,7 @@ public:
     void setproperty(void*, const char*, const char*, int, int) override { }
     void debugport(int) override { }
     void loadcmdinfo(CMDINFOTABLE&, KEYTRANSLATOR&) override { }
-    HINSTANCE getresourceinstance() override { return nullptr; }
+    HINSTANCE getresourceinstance() override { return GetModuleHandleA(nullptr); }
     void initdebugmenu(HMENU popup) override { debugmenus.push_back(popup); }
     int docommand(unsigned short) override { return 0; }
     int getuistate(unsigned short, UISTATE*) override { return 0; }

@@ -260,6 +260,27 @@ void setupview(DEMOEDITOR& demo, APPLNVIEWDVC& device)
     device.setsnap(origin, G / 2, G / 2, 1);
 }
 
+TEST(ContextChain, TheCommandsRecordCarriesTheGridSnapOriginAndTheCommandsKey)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        FAKEHOST host(demo, &device);
+        APPLNEDITSTATUS& status = host.geteditstatus();
+        status.gridkind = 32;
+        status.snapvalue = G;
+        status.falseorigin = 1;
+        host.keys.assign(EDITORKEYCONTEXT, CTXCMD_DRAG, 'D');
+        EDITCMDINFO info;
+        getcommandcontext(host, info, CTXCMD_DRAG);
+        EXPECT_EQ(info.grid, 32u);
+        EXPECT_EQ(info.snap, G);
+        EXPECT_EQ(info.falseorigin, 1);
+        EXPECT_EQ(info.key, 'D');
+        getcommandcontext(host, info, CTXCMD_LEFTCLICK);
+        EXPECT_EQ(info.key, 0u) << "no key bound";
+    });
+}
+
 TEST(ContextChain, ALeftClickWiresFromPinsDragsTaggedObjectsAndPlacesOnEmptySheet)
 {
     runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "framework/bars/modebar.h"
 #include "framework/input/tests/inputtest.h"
 #include "platform/kelmar/primitives.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/graphs/graph.h"
@@ -308,6 +310,43 @@ TEST(PlaceObject, ShapesAreDrawnWithTheLoopsAndAnEmptyTextLeavesNothing)
         auto* text = static_cast<PR_TEXT*>(sheet.all<GRAPHIC>().back()->getprimitive());
         EXPECT_STREQ(text->gettext(), "Power stage");
         EXPECT_EQ(sheet.all<GRAPHIC>().size(), 4u);
+    });
+}
+
+TEST(PlaceObject, ANewTextTakesTheDesigns2DTextDefaultsAndThePickedStyle)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        SHEET sheet(demo, device);
+        sheet.pick.name = "2D GRAPHIC";
+        DESIGNDEFAULTS& defaults = designdefaults();
+        const struct {
+            const char* face;
+            uint16_t effects;
+            uint16_t justification;
+            uint32_t flags;
+        } cases[] = {
+            { "Vector Font", TS_BOLD | TS_STRIKEOUT, 0x1009, TS_BOLD | TS_STRIKEOUT | TS_VECTORFONT },
+            { "Default Font", TS_ITALIC | TS_UNDERLINE | 0x8000, 0x1002,
+                TS_ITALIC | TS_UNDERLINE | TS_DEFAULTFONT },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.face);
+            std::snprintf(defaults.textfont, sizeof defaults.textfont, "%s", c.face);
+            defaults.texteffects = c.effects;
+            defaults.textheight = 381000;
+            defaults.textwidth = 304800;
+            defaults.textjustify = c.justification;
+            sheet.typed = "Input stage";
+            ASSERT_EQ(sheet.place(MODE_2DTEXT, POINT(0, 0), sheet.click(POINT(0, 0))), 1);
+            auto* text = static_cast<PR_TEXT*>(sheet.all<GRAPHIC>().back()->getprimitive());
+            EXPECT_STREQ(text->getfont().face, c.face);
+            EXPECT_EQ(text->getfont().height, 381000);
+            EXPECT_EQ(text->getfont().width, 304800);
+            EXPECT_EQ(text->getfont().flags, c.flags) << "the effects, and no bit beside them";
+            EXPECT_EQ(text->getjustification(), c.justification & 0xF);
+            EXPECT_STREQ(text->getstyle().name, "2D GRAPHIC");
+        }
+        defaults = DESIGNDEFAULTS();
     });
 }
 
