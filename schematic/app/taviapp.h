@@ -148,8 +148,9 @@ public:
     // placed. An object made elsewhere is dragged from the cursor and dropped (taviplace.cpp).
     virtual int placeobject(int mode, OBJECT* object, WIRE* wire);
     virtual int placemade(OBJECT* object);
-    // The object the last placement left on the sheet; cleared when the next placement starts,
-    // when its own delete command removes it, and when an undo or another design may take it.
+    // The object the last placement left on the sheet; cleared when the next placement starts or
+    // an object is dragged, when its own delete command removes it, and when an undo or another
+    // design may take it.
     OBJECT* getplaced() const { return placed; }
     void setplaced(OBJECT* object) { placed = object; }
     // Clicks and object context commands (taviclick.cpp): a handle of the current object is the
