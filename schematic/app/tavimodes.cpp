@@ -49,6 +49,23 @@ const char* const* fixednamesof(int page)
     }
 }
 
+int isfixedpage(int page)
+{
+    for (const TAVISELECTOR& s : TAVISELECTORS)
+        if (s.page == page)
+            return s.kind == SELECTOR_FIXED;
+    return 0;
+}
+
+// A fixed page lists its names sorted; its items are numbered in the order the page names them.
+int fixedplace(const char* const* names, const std::string& name)
+{
+    for (int i = 0; names[i]; ++i)
+        if (name == names[i])
+            return i;
+    return -1;
+}
+
 } // namespace
 
 void TAVIAPP::createselectors()
@@ -156,7 +173,8 @@ int TAVIAPP::editor_submode()
 PLACEPICK TAVIAPP::getpick(int placingmode) const
 {
     PLACEPICK pick;
-    OBJSELECTOR* selector = getselector(pageofmode(placingmode));
+    const int page = pageofmode(placingmode);
+    OBJSELECTOR* selector = getselector(page);
     if (!selector || selector->isempty() || selector->selecteditem() < 0)
         return pick;
     pick.index = selector->selecteditem();
@@ -164,6 +182,8 @@ PLACEPICK TAVIAPP::getpick(int placingmode) const
     pick.name = name ? name : "";
     if (auto* library = dynamic_cast<LIBSELECTOR*>(selector))
         pick.entry = library->ptr();
+    else if (isfixedpage(page))
+        pick.index = fixedplace(fixednamesof(page), pick.name);
     return pick;
 }
 

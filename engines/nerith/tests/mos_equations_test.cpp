@@ -318,6 +318,33 @@ TEST(MosEquations, TheSaturationQuarticGivesItsSmallestPositiveRoot)
     EXPECT_EQ(smallestroot(0.773, -8.436, -5.07, -1.41), -1);
 }
 
+TEST(MosEquations, LevelTwoWithVmaxKeepsGroveFrohmanWhereTheQuarticHasNoRoot)
+{
+    // With VMAX the velocity-saturated voltage is the quartic's root; where it has none the
+    // saturation voltage is the one without VMAX, and where it has one it lies below that.
+    Model plain = model();
+    plain.nsubgiven = true;
+    plain.nsub = 1e16;
+    plain.xj = 0.3e-6;
+    plain.ucrit = 1e4;
+    plain.neff = 1;
+    plain.nfs = 1e11;
+    Model velocity = plain;
+    velocity.vmax = 5e4;
+    Scaled at = channel(plain);
+    at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * plain.nsub * 1e6));
+    for (const double vbs : { -1.0, 0.0, 0.7 }) {
+        SCOPED_TRACE(vbs);
+        const double grovefrohman = level2current(plain, at, 3.0, 2.0, vbs).vdsat;
+        const double saturated = level2current(velocity, at, 3.0, 2.0, vbs).vdsat;
+        EXPECT_GT(saturated, 0);
+        EXPECT_LT(saturated, 0.6 * grovefrohman);
+    }
+    // A bulk forward biased well beyond the surface potential: no root.
+    EXPECT_EQ(
+        level2current(velocity, at, 3.0, 2.0, 2.0).vdsat, level2current(plain, at, 3.0, 2.0, 2.0).vdsat);
+}
+
 TEST(MosEquations, MeyerCapacitancesFollowTheRegionsOfTheChannel)
 {
     const double cox = 1e-14;

@@ -20,7 +20,8 @@ constexpr double DefaultPunchThrough = 0.25e-6;
 struct Root {
     double value, d1, d2;
 };
-Root surfaceroot(double phi, double vbs)
+// Inline: taken three times an evaluation, and a call returns its three values through memory.
+[[gnu::always_inline]] inline Root surfaceroot(double phi, double vbs)
 {
     if (vbs <= 0) {
         const double value = std::sqrt(phi - vbs);
@@ -169,10 +170,22 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     // velocity saturation.
     const double vgsx = faststates ? std::max(vgs, von) : vgs;
     const double gammad = gamasd / eta;
-    double vdsat;
-    double dsdvgs;
-    double dsdvbs;
-    if (gammad > 0) {
+    double root = -1;
+    if (m.vmax > 0) {
+        const double v1 = (vgsx - vbin) / eta + phibs;
+        const double xv = m.vmax * leff / ueff;
+        const double a1 = gammad / 0.75;
+        root = smallestroot(a1, -2 * (v1 + xv), -2 * gammad * xv,
+            2 * v1 * (phibs + xv) - phibs * phibs - 4.0 / 3.0 * gammad * sarg3);
+    }
+    // With VMAX the slopes are those of the velocity-saturated voltage (below) wherever the drain
+    // is biased, so Grove-Frohman's are needed only where the quartic has no root.
+    double vdsat = 0;
+    double dsdvgs = 0;
+    double dsdvbs = 0;
+    if (root > 0) {
+        vdsat = root * root - phibs;
+    } else if (gammad > 0) {
         const double gammd2 = gammad * gammad;
         const double argv = (vgsx - vbin) / eta + phibs;
         if (argv <= 0) {
@@ -193,17 +206,8 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     // saturation voltage moves with no bias: the current is none, and so are its slopes. Slopes of
     // the unheld value would give a device that conducts nothing a transconductance, which Newton
     // takes for a path and the small-signal analyses for gain.
-    if (vdsat <= 0)
+    if (root <= 0 && vdsat <= 0)
         vdsat = dsdvgs = dsdvbs = 0;
-    if (m.vmax > 0) {
-        const double v1 = (vgsx - vbin) / eta + phibs;
-        const double xv = m.vmax * leff / ueff;
-        const double a1 = gammad / 0.75;
-        const double root = smallestroot(a1, -2 * (v1 + xv), -2 * gammad * xv,
-            2 * v1 * (phibs + xv) - phibs * phibs - 4.0 / 3.0 * gammad * sarg3);
-        if (root > 0)
-            vdsat = root * root - phibs;
-    }
     c.vdsat = vdsat;
 
     // Channel length modulation, from the depletion width beyond saturation unless LAMBDA is given.
