@@ -27,6 +27,7 @@
 #include "schematic/app/tavihandlers.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tavimodes.h"
+#include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
@@ -44,6 +45,17 @@ namespace {
 
 using tavitest::WINDOWED;
 using tavitest::withtavi;
+
+// A resistor picked and placed with the mouse at the sheet's origin.
+void placeresistor(schematictest::SYMBOLFIXTURE& symbols, TAVIAPP& tavi)
+{
+    constexpr int G = 254000;
+    tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+    tavi.gettoolbox()->refresh(&tavi.getdevices());
+    tavi.setmode(MODE_COMPONENT);
+    tavi.getdeviceselector()->set("RES", 0);
+    tavitest::dropat(tavi, EDITCMD_LEFTCLICK, POINT(0, 0), POINT(0, 0));
+}
 
 TEST(TaviModes, APageSelectsItsModeAndAModeShowsItsPage)
 {
@@ -331,22 +343,8 @@ TEST(TaviModes, AKeyBoundInTheHoveredObjectsMenuRunsItsCommandOnIt)
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         constexpr int G = 254000;
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
-        tavi.setmode(MODE_COMPONENT);
-        tavi.getdeviceselector()->set("RES", 0);
+        placeresistor(symbols, tavi);
         APPLNVIEWDVC& view = *tavi.getmaindevice();
-        const tagPOINT at = view.world2client(POINT(0, 0));
-        inputtest::mouse(view, WM_MOUSEMOVE, at);
-        inputtest::deliver();
-        inputtest::queue(view, inputtest::move(at));
-        inputtest::queue(view, inputtest::press(WM_LBUTTONDOWN, at));
-        inputtest::queue(view, inputtest::press(WM_LBUTTONUP, at));
-        {
-            inputtest::WATCHDOG watchdog;
-            tavi.docommand(EDITCMD_LEFTCLICK);
-        }
-        inputtest::deliver();
         ASSERT_EQ(getobjectlist()->count(), 1);
         tavi.setmode(MODE_SELECTION);
         tavi.getkeytranslator()->assign(CTXMENU_OBJECT, CTXCMD_DELETE, VK_DELETE);
@@ -555,22 +553,7 @@ TEST(TaviModes, ObjectCommandsWhoseModulesAreMissingSaySoAndDoNothing)
     schematictest::SYMBOLFIXTURE symbols;
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        constexpr int G = 254000;
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
-        tavi.setmode(MODE_COMPONENT);
-        tavi.getdeviceselector()->set("RES", 0);
-        APPLNVIEWDVC& view = *tavi.getmaindevice();
-        const tagPOINT at = view.world2client(POINT(0, 0));
-        inputtest::mouse(view, WM_MOUSEMOVE, at);
-        inputtest::deliver();
-        for (const inputtest::EVENT& event : { inputtest::move(at), inputtest::press(WM_LBUTTONDOWN, at), inputtest::press(WM_LBUTTONUP, at) })
-            inputtest::queue(view, event);
-        {
-            inputtest::WATCHDOG watchdog;
-            tavi.docommand(EDITCMD_LEFTCLICK);
-            inputtest::deliver();
-        }
+        placeresistor(symbols, tavi);
         ASSERT_EQ(getobjectlist()->count(), 1);
         tavi.setmode(MODE_SELECTION);
 
