@@ -83,6 +83,9 @@ public:
     // default sheet size kept), the design saved as a template.
     int template_apply();
     int template_save();
+    // The default template as the configuration load looks for it: every template folder before
+    // the first that holds a readable "DEFAULT.DTF" is told as lacking it. 1 when one holds it.
+    int locatedefaulttemplate();
     // The design defaults' forms (tavidefaults.cpp): the design's colours, default font and the
     // master sheet's rendering; the graph and trace colours; the graphic (162) or text (163) style
     // table; the defaults of new 2D text; the junction dots' size and shape. 0 when cancelled.
