@@ -413,9 +413,14 @@ private:
     void findgraphs();
     // Fits the view to the sheet and remembers the fit.
     void fitsheet();
-    // After the design was reset or read: the view on its sheet, the device selector on its
-    // devices.
+    // After the design was reset or read: the view on its sheet, the library pages on its devices
+    // and symbols.
     void followdesign();
+    // The loaded entries the page of TAVISELECTORS[i] lists: the design's devices or symbols; null
+    // for the other pages.
+    RLIB_BASE* pagelibrary(int i);
+    // Every library page on the design's sets as they are now.
+    void followlibraries();
     // After the document was reset, made or read: the design's defaults in force, then
     // followdesign.
     void followdocument();

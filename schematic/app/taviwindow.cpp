@@ -193,8 +193,7 @@ void TAVIAPP::followdesign()
     shownsheet = getdesign().getcurrentsheet();
     editstatus.extent = getdesign().getsheetbox();
     refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));
-    if (deviceselector && deviceselector->getlibraries() != &getdevices())
-        deviceselector->setlibraries(&getdevices());
+    followlibraries();
     if (maindevice)
         fitsheet();
 }

@@ -93,18 +93,23 @@ TEST(DefaultTemplate, ItReadsBackAsADesignOfTheDefaultsHoldingEverySystemSymbol)
 TEST(DefaultTemplate, ANewDesignListsTheSystemSymbolsOnTheirPagesAndPlacesAGround)
 {
     TEMPLATEPATHS paths(towindowspath(templates.string()));
+    // The 2D symbols' page lists the user's symbols only: the system library holds none.
     const struct {
         int mode;
         const char* item;
-    } pages[] = { { MODE_TERMINAL, "GROUND" }, { MODE_SUBCIRCUIT, "INPUT" }, { MODE_DEVICEPIN, "DEFAULT" },
-        { MODE_2DMARKER, "NODE" }, { MODE_2DSYMBOL, "$TERGROUND" } };
+        bool listed;
+    } pages[] = { { MODE_TERMINAL, "GROUND", true }, { MODE_SUBCIRCUIT, "INPUT", true }, { MODE_DEVICEPIN, "DEFAULT", true },
+        { MODE_2DMARKER, "NODE", true }, { MODE_2DSYMBOL, "$TERGROUND", false } };
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         tavi.newdocument("ROOT.DSN");
         for (const auto& page : pages) {
+            OBJSELECTOR* selector = tavi.getselector(page.mode);
+            ASSERT_NE(selector, nullptr) << page.mode;
             std::vector<std::string> names;
-            ASSERT_TRUE(tavi.getselectoritems(page.mode, names)) << page.mode;
-            EXPECT_NE(std::find(names.begin(), names.end(), page.item), names.end())
+            for (int i = 0; selector->inbounds(i); ++i)
+                names.emplace_back(selector->itemname(i) ? selector->itemname(i) : "");
+            EXPECT_EQ(std::find(names.begin(), names.end(), page.item) != names.end(), page.listed)
                 << page.mode << ": " << ::testing::PrintToString(names);
         }
 
