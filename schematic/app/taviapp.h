@@ -151,6 +151,11 @@ public:
     // placed. An object made elsewhere is dragged from the cursor and dropped (taviplace.cpp).
     virtual int placeobject(int mode, OBJECT* object, WIRE* wire);
     virtual int placemade(OBJECT* object);
+    // The object the last placement left on the sheet; cleared when the next placement starts or
+    // an object is dragged, when its own delete command removes it, and when an undo or another
+    // design may take it.
+    OBJECT* getplaced() const { return placed; }
+    void setplaced(OBJECT* object) { placed = object; }
     // Clicks and object context commands (taviclick.cpp): a handle of the current object is the
     // framework's, everything else runs the chain of the object context commands; the tagged
     // selection answers through oneditsel.
@@ -158,8 +163,10 @@ public:
     int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
     // Whether the tagged objects let the command run, asked with its command context.
     int taggedallow(unsigned short id);
-    // The gate/package allocation viewer on the device, sized to its table; it stays open.
-    virtual int showpackageallocation(const DEVICE& device);
+    // The gate/package allocation viewer on the device, sized to its table, with the part's
+    // reference (none: null) selected; it stays open. The viewer last opened; null before.
+    virtual int showpackageallocation(const DEVICE& device, const char* reference);
+    const TEXTVIEWER* getpackageviewer() const { return packageviewer.get(); }
     // What the pointer is over on the main view (schematic/editing/hover.h): the cursor its
     // default action shows, when the framework's snapping chose none and no command runs.
     int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
@@ -430,6 +437,7 @@ private:
     OBJSELECTOR* selectors[TAVISELECTORCOUNT] = {}; // the toolbox's pages, owned by it
     std::vector<std::unique_ptr<DIDX>> fixedlists; // the fixed pages' names
     std::unique_ptr<TEXTVIEWER> packageviewer;
+    OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next
     int previousmode = 0;

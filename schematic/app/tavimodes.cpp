@@ -305,7 +305,7 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
     case OBJSEL_UPDATE:
         return entry && (devices ? updatedevice(entry->name, 0) : updatesymbol(entry->name, 0));
     case CMD_PACKAGEALLOCATION:
-        return devices && entry && showpackageallocation(*static_cast<DEVICE*>(entry));
+        return devices && entry && showpackageallocation(*static_cast<DEVICE*>(entry), nullptr);
     case OBJSEL_DELETE: {
         if (!entry)
             return 0;
@@ -349,9 +349,9 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
     }
 }
 
-int TAVIAPP::showpackageallocation(const DEVICE& device)
+int TAVIAPP::showpackageallocation(const DEVICE& device, const char* reference)
 {
-    std::string table = packageallocation(device);
+    std::string table = packageallocation(device, reference);
     size_t widest = 0;
     for (size_t start = 0, end; start < table.size(); start = end + 1) {
         end = table.find('\n', start);
@@ -363,6 +363,7 @@ int TAVIAPP::showpackageallocation(const DEVICE& device)
         table.pop_back();
     packageviewer = std::make_unique<TEXTVIEWER>("Package Allocation", int(widest) + 2);
     packageviewer->append(table.c_str());
+    packageviewer->select(reference);
     packageviewer->open();
     return 1;
 }

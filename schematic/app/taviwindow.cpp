@@ -191,6 +191,7 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void TAVIAPP::followdesign()
 {
     shownsheet = getdesign().getcurrentsheet();
+    placed = nullptr;
     editstatus.extent = getdesign().getsheetbox();
     refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));
     followlibraries();

@@ -118,6 +118,7 @@ int PLACER::run()
         const POINT cursor = view->getcursorpos();
         ORNTBAR* bar = host.getorntbar();
         const CTS at(cursor, bar ? bar->rot() : 0, bar ? bar->mir() : 0);
+        host.clearplaced();
         PASS pass;
         pass.drag = wire == nullptr;
         make(pass, at);

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "framework/editor/applntoolbox.h"
-#include "framework/input/tests/inputtest.h"
 #include "framework/libraries/objselector.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/editing/editmodes.h"
@@ -17,6 +17,7 @@
 
 namespace {
 
+using tavitest::dropat;
 using tavitest::WINDOWED;
 using tavitest::withtavi;
 
@@ -34,7 +35,6 @@ TEST(TaviPlaceProbes, EachItemOfTheGeneratorAndProbePagesPlacesItsObjectWhereDro
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         constexpr int G = 254000;
-        APPLNVIEWDVC& view = *tavi.getmaindevice();
         int x = -20 * G;
         for (const auto& row : rows) {
             SCOPED_TRACE(row.item);
@@ -42,15 +42,7 @@ TEST(TaviPlaceProbes, EachItemOfTheGeneratorAndProbePagesPlacesItsObjectWhereDro
             tavi.getselector(row.mode)->set(row.item, 0);
             const POINT drop(x, 4 * G);
             x += 8 * G;
-            inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(0, -10 * G)));
-            inputtest::deliver();
-            for (const inputtest::EVENT& event : { inputtest::move(view.world2client(drop)),
-                     inputtest::press(WM_LBUTTONDOWN, view.world2client(drop)),
-                     inputtest::press(WM_LBUTTONUP, view.world2client(drop)) })
-                inputtest::queue(view, event);
-            inputtest::WATCHDOG watchdog;
-            tavi.docommand(EDITCMD_LEFTCLICK);
-            inputtest::deliver();
+            dropat(tavi, EDITCMD_LEFTCLICK, POINT(0, -10 * G), drop);
             auto* placed = dynamic_cast<OBJECT*>(getobjectlist()->last());
             ASSERT_NE(placed, nullptr);
             EXPECT_EQ(placed->getplacement().offset(), drop);
