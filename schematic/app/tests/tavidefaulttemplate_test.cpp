@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/input/tests/inputtest.h"
 #include "framework/libraries/objselector.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/lunder/dlib.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/pathboundary.h"
+#include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
@@ -29,6 +29,7 @@
 
 namespace {
 
+using tavitest::dropat;
 using tavitest::WINDOWED;
 using tavitest::withtavi;
 
@@ -114,19 +115,10 @@ TEST(DefaultTemplate, ANewDesignListsTheSystemSymbolsOnTheirPagesAndPlacesAGroun
         }
 
         constexpr int G = 254000;
-        APPLNVIEWDVC& view = *tavi.getmaindevice();
         tavi.setmode(MODE_TERMINAL);
         tavi.getselector(MODE_TERMINAL)->set("GROUND", 0);
         const POINT drop(2 * G, 4 * G);
-        inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(0, -10 * G)));
-        inputtest::deliver();
-        for (const inputtest::EVENT& event : { inputtest::move(view.world2client(drop)),
-                 inputtest::press(WM_LBUTTONDOWN, view.world2client(drop)),
-                 inputtest::press(WM_LBUTTONUP, view.world2client(drop)) })
-            inputtest::queue(view, event);
-        inputtest::WATCHDOG watchdog;
-        tavi.docommand(EDITCMD_LEFTCLICK);
-        inputtest::deliver();
+        dropat(tavi, EDITCMD_LEFTCLICK, POINT(0, -10 * G), drop);
         auto* ground = dynamic_cast<TERMINAL*>(getobjectlist()->last());
         ASSERT_NE(ground, nullptr);
         ASSERT_NE(ground->getsymbol(), nullptr);
