@@ -83,6 +83,9 @@ public:
     // default sheet size kept), the design saved as a template.
     int template_apply();
     int template_save();
+    // The default template as the configuration load looks for it: every template folder before
+    // the first that holds a readable "DEFAULT.DTF" is told as lacking it. 1 when one holds it.
+    int locatedefaulttemplate();
     // The design defaults' forms (tavidefaults.cpp): the design's colours, default font and the
     // master sheet's rendering; the graph and trace colours; the graphic (162) or text (163) style
     // table; the defaults of new 2D text; the junction dots' size and shape. 0 when cancelled.
@@ -417,9 +420,14 @@ private:
     void findgraphs();
     // Fits the view to the sheet and remembers the fit.
     void fitsheet();
-    // After the design was reset or read: the view on its sheet, the device selector on its
-    // devices.
+    // After the design was reset or read: the view on its sheet, the library pages on its devices
+    // and symbols.
     void followdesign();
+    // The loaded entries the page of TAVISELECTORS[i] lists: the design's devices or symbols; null
+    // for the other pages.
+    RLIB_BASE* pagelibrary(int i);
+    // Every library page on the design's sets as they are now.
+    void followlibraries();
     // After the document was reset, made or read: the design's defaults in force, then
     // followdesign.
     void followdocument();

@@ -68,6 +68,18 @@ int fixedplace(const char* const* names, const std::string& name)
 
 } // namespace
 
+RLIB_BASE* TAVIAPP::pagelibrary(int i)
+{
+    switch (TAVISELECTORS[i].kind) {
+    case SELECTOR_DEVICES:
+        return &getdevices();
+    case SELECTOR_SYMBOLS:
+        return getdesign().symbols.get();
+    default:
+        return nullptr;
+    }
+}
+
 void TAVIAPP::createselectors()
 {
     for (int i = 0; i < TAVISELECTORCOUNT; ++i) {
@@ -75,11 +87,11 @@ void TAVIAPP::createselectors()
         switch (s.kind) {
         case SELECTOR_DEVICES:
             selectors[i] = toolbox->createlibsel(
-                s.page, "!PL", s.context, s.title, s.prefix, nullptr, &getdevices(), BROWSE_DEVICES, 0, alnumcmp);
+                s.page, "!PL", s.context, s.title, s.prefix, nullptr, pagelibrary(i), BROWSE_DEVICES, 0, alnumcmp);
             break;
         case SELECTOR_SYMBOLS:
-            selectors[i] = toolbox->createlibsel(s.page, "!PL", s.context, s.title, s.prefix, nullptr,
-                getdesign().symbols.get(), BROWSE_SYMBOLS, 1, alnumcmp);
+            selectors[i] = toolbox->createlibsel(
+                s.page, "!PL", s.context, s.title, s.prefix, nullptr, pagelibrary(i), BROWSE_SYMBOLS, 1, alnumcmp);
             break;
         case SELECTOR_FIXED:
             fixedlists.emplace_back(fixedindex(fixednamesof(s.page)));
@@ -91,6 +103,21 @@ void TAVIAPP::createselectors()
         }
     }
     deviceselector = static_cast<LIBSELECTOR*>(selectors[0]);
+}
+
+void TAVIAPP::followlibraries()
+{
+    for (int i = 0; i < TAVISELECTORCOUNT; ++i) {
+        RLIB_BASE* library = pagelibrary(i);
+        if (!library || !selectors[i])
+            continue;
+        // A design read anew brings sets of its own; a reset one empties its sets in place.
+        auto* page = static_cast<LIBSELECTOR*>(selectors[i]);
+        if (page->getlibraries() != library)
+            page->setlibraries(library);
+        else
+            page->refresh(nullptr);
+    }
 }
 
 int TAVIAPP::pageofselector(const OBJSELECTOR* selector) const

@@ -194,8 +194,7 @@ void TAVIAPP::followdesign()
     placed = nullptr;
     editstatus.extent = getdesign().getsheetbox();
     refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));
-    if (deviceselector && deviceselector->getlibraries() != &getdevices())
-        deviceselector->setlibraries(&getdevices());
+    followlibraries();
     if (maindevice)
         fitsheet();
 }
