@@ -98,8 +98,7 @@ struct SparseMatrix::Factors {
     double growth = 0; // reciprocal pivot growth of the last fresh pivoting
     double spread = 0; // smallest over largest pivot magnitude then
     double solvesperfactor = 0; // the operations of a factorisation over those of a solve
-    std::vector<double> rowweight; // the reciprocals of its row scales, in pivot order
-    bool scaledrefactors = false; // an unscaled refactorisation since then looked doubtful
+    std::vector<double> rowweight; // the reciprocals of the row scales unscaled pivots are judged by, in pivot order
     double complexspread = 0; // the same of the last fresh complex pivoting
 
     Factors()
@@ -368,6 +367,29 @@ SparseMatrix::Pivots SparseMatrix::pivots(double pivtol) const
         [&](int32_t k) { return std::fabs(diagonal[k]) * (numeric.Rs ? numeric.Rs[k] : 1.0); });
 }
 
+// The row scales of the values in place, as KLU takes them (each row's largest magnitude, 1 for an
+// empty row), as reciprocals in the pivot order of the factors; false when a value is no number,
+// which no scale judges.
+bool SparseMatrix::reweigh()
+{
+    std::vector<double> largest(static_cast<std::size_t>(equations), 0.0);
+    bool finite = true;
+    for (std::size_t q = 0; q < rowIndex.size(); ++q) {
+        const double v = std::fabs(values[q]);
+        finite = finite && v <= std::numeric_limits<double>::max();
+        double& m = largest[static_cast<std::size_t>(rowIndex[q])];
+        m = std::max(m, v);
+    }
+    if (!finite)
+        return false;
+    Factors& f = *factors;
+    for (std::size_t k = 0; k < largest.size(); ++k) {
+        const double m = largest[static_cast<std::size_t>(f.numeric->Pnum[k])];
+        f.rowweight[k] = m > 0 ? 1 / m : 1;
+    }
+    return true;
+}
+
 SparseMatrix::Result SparseMatrix::factor(double pivtol, double pivrel, bool mayreuse)
 {
     if (equations == 0)
@@ -399,9 +421,10 @@ SparseMatrix::Result SparseMatrix::factor(double pivtol, double pivrel, bool may
     if (f.numeric) {
         ++stats.refactorisations;
         // Refactorisations leave out KLU's row scaling, a pass over the matrix and a division per
-        // entry; one whose pivots look doubtful is made and judged again as the fresh pivoting was.
-        // Once that happened, the refactorisations up to the next fresh pivoting are scaled at
-        // once: a matrix whose values swing so (switching CMOS) would be factored twice each time.
+        // entry. Their pivots are judged against the row scales last taken; where they look
+        // doubtful, against the rows' present largest entries, which judges them as a scaled
+        // refactorisation would without making one (switching CMOS moves its rows' magnitudes
+        // by decades). Only pivots doubtful by those too are made scaled and their growth judged.
         auto refactor = [&](int scale) {
             f.common.scale = scale;
             return klu_refactor(
@@ -409,13 +432,10 @@ SparseMatrix::Result SparseMatrix::factor(double pivtol, double pivrel, bool may
                 != 0;
         };
         auto steady = [&](const Pivots& p) { return p.bad == 0 && p.least >= f.spread * pivrel * p.most; };
-        bool made = true;
-        bool sound = false;
-        if (!f.scaledrefactors) {
-            made = refactor(Unscaled);
-            sound = made && steady(pivots(pivtol));
-            f.scaledrefactors = made && !sound;
-        }
+        const bool made = refactor(Unscaled);
+        bool sound = made && steady(pivots(pivtol));
+        if (made && !sound)
+            sound = reweigh() && steady(pivots(pivtol));
         if (made && !sound && refactor(RowMaximum)) {
             const Pivots p = pivots(pivtol);
             sound = p.bad == 0;
@@ -449,7 +469,6 @@ SparseMatrix::Result SparseMatrix::fresh(double pivtol, double pivrel)
     if (int32_t row = notfinite())
         return { Status::NotFinite, row };
     ++stats.factorisations;
-    f.scaledrefactors = false;
     f.common.scale = RowMaximum;
     f.numeric = klu_factor(columnStart.data(), rowIndex.data(), values.data(), f.symbolic, &f.common);
     if (!f.numeric) {

@@ -135,6 +135,7 @@ private:
     // against the largest entry of its column.
     bool heldbycolumn(int32_t k, double unscaled, double pivtol) const;
     Pivots pivots(double pivtol) const;
+    bool reweigh();
     int32_t notfinite() const;
     Result fresh(double pivtol, double pivrel);
     Pivots complexpivots(double pivtol) const;

@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "platform/drelm/formregistry.h"
 #include "platform/drelm/hosting.h"
@@ -64,6 +66,19 @@ int TEXTVIEWER::isvisible() const
 std::string TEXTVIEWER::text() const
 {
     return lines ? lines->toPlainText().toStdString() : std::string();
+}
+
+int TEXTVIEWER::select(const char* text)
+{
+    if (!lines || !text || !*text)
+        return 0;
+    lines->moveCursor(QTextCursor::Start);
+    return lines->find(QString::fromUtf8(text), QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
+}
+
+std::string TEXTVIEWER::selection() const
+{
+    return lines ? lines->textCursor().selectedText().toStdString() : std::string();
 }
 
 LRESULT TEXTVIEWER::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

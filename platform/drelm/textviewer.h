@@ -23,6 +23,10 @@ public:
     int isvisible() const;
     // The lines, joined by line feeds.
     std::string text() const;
+    // Selects the first whole-word occurrence of the text (UTF-8, case counts) and scrolls it into
+    // view; 0 when there is none. The selected text.
+    int select(const char* text);
+    std::string selection() const;
 
     LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 

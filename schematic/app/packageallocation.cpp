@@ -72,9 +72,10 @@ std::string packaging(const DEVICE& device, const PINOUT& pinout)
 
 } // namespace
 
-std::string packageallocation(const DEVICE& device)
+std::string packageallocation(const DEVICE& device, const char* reference)
 {
-    std::string text = "Device " + std::string(device.name) + "\n";
+    std::string text = reference && *reference ? "Part " + std::string(reference) + "\n" : "";
+    text += "Device " + std::string(device.name) + "\n";
     if (device.numpinouts() == 0)
         return text + "No packaging.\n";
     for (int i = 0; i < device.numpinouts(); ++i)

@@ -84,6 +84,9 @@ public:
     // default sheet size kept), the design saved as a template.
     int template_apply();
     int template_save();
+    // The default template as the configuration load looks for it: every template folder before
+    // the first that holds a readable "DEFAULT.DTF" is told as lacking it. 1 when one holds it.
+    int locatedefaulttemplate();
     // The design defaults' forms (tavidefaults.cpp): the design's colours, default font and the
     // master sheet's rendering; the graph and trace colours; the graphic (162) or text (163) style
     // table; the defaults of new 2D text; the junction dots' size and shape. 0 when cancelled.
@@ -149,6 +152,11 @@ public:
     // placed. An object made elsewhere is dragged from the cursor and dropped (taviplace.cpp).
     virtual int placeobject(int mode, OBJECT* object, WIRE* wire);
     virtual int placemade(OBJECT* object);
+    // The object the last placement left on the sheet; cleared when the next placement starts or
+    // an object is dragged, when its own delete command removes it, and when an undo or another
+    // design may take it.
+    OBJECT* getplaced() const { return placed; }
+    void setplaced(OBJECT* object) { placed = object; }
     // Clicks and object context commands (taviclick.cpp): a handle of the current object is the
     // framework's, everything else runs the chain of the object context commands; the tagged
     // selection answers through oneditsel.
@@ -156,8 +164,10 @@ public:
     int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
     // Whether the tagged objects let the command run, asked with its command context.
     int taggedallow(unsigned short id);
-    // The gate/package allocation viewer on the device, sized to its table; it stays open.
-    virtual int showpackageallocation(const DEVICE& device);
+    // The gate/package allocation viewer on the device, sized to its table, with the part's
+    // reference (none: null) selected; it stays open. The viewer last opened; null before.
+    virtual int showpackageallocation(const DEVICE& device, const char* reference);
+    const TEXTVIEWER* getpackageviewer() const { return packageviewer.get(); }
     // What the pointer is over on the main view (schematic/editing/hover.h): the cursor its
     // default action shows, when the framework's snapping chose none and no command runs.
     int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
@@ -414,9 +424,14 @@ private:
     void findgraphs();
     // Fits the view to the sheet and remembers the fit.
     void fitsheet();
-    // After the design was reset or read: the view on its sheet, the device selector on its
-    // devices.
+    // After the design was reset or read: the view on its sheet, the library pages on its devices
+    // and symbols.
     void followdesign();
+    // The loaded entries the page of TAVISELECTORS[i] lists: the design's devices or symbols; null
+    // for the other pages.
+    RLIB_BASE* pagelibrary(int i);
+    // Every library page on the design's sets as they are now.
+    void followlibraries();
     // After the document was reset, made or read: the design's defaults in force, then
     // followdesign.
     void followdocument();
@@ -428,6 +443,7 @@ private:
     OBJSELECTOR* selectors[TAVISELECTORCOUNT] = {}; // the toolbox's pages, owned by it
     std::vector<std::unique_ptr<DIDX>> fixedlists; // the fixed pages' names
     std::unique_ptr<TEXTVIEWER> packageviewer;
+    OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next
     HOVERED hover; // what the pointer is over on the main view

@@ -124,6 +124,8 @@ public:
     void postcommand(unsigned short id) override { PostMessageA(tavi.gethwnd(), WM_COMMAND, id, 0); }
     int placeobject(int mode, OBJECT* object, WIRE* wire) override { return tavi.placeobject(mode, object, wire); }
     int placewire(int bus) override { return tavi.startwire(bus); }
+    OBJECT* getplaced() override { return tavi.getplaced(); }
+    void setplaced(OBJECT* object) override { tavi.setplaced(object); }
     int blockmove() override
     {
         tavi.undoframectl(1);
@@ -141,7 +143,7 @@ public:
     int showpackages(BASE* object) override
     {
         auto* part = dynamic_cast<COMPONENT*>(object);
-        return part && part->getdevice() && tavi.showpackageallocation(*part->getdevice());
+        return part && part->getdevice() && tavi.showpackageallocation(*part->getdevice(), part->getprop("REF"));
     }
     // The actuators' loop is not part of this version.
     int actuate(unsigned short, std::vector<BASE*>&) override

@@ -49,7 +49,36 @@ const char* const* fixednamesof(int page)
     }
 }
 
+int isfixedpage(int page)
+{
+    for (const TAVISELECTOR& s : TAVISELECTORS)
+        if (s.page == page)
+            return s.kind == SELECTOR_FIXED;
+    return 0;
+}
+
+// A fixed page lists its names sorted; its items are numbered in the order the page names them.
+int fixedplace(const char* const* names, const std::string& name)
+{
+    for (int i = 0; names[i]; ++i)
+        if (name == names[i])
+            return i;
+    return -1;
+}
+
 } // namespace
+
+RLIB_BASE* TAVIAPP::pagelibrary(int i)
+{
+    switch (TAVISELECTORS[i].kind) {
+    case SELECTOR_DEVICES:
+        return &getdevices();
+    case SELECTOR_SYMBOLS:
+        return getdesign().symbols.get();
+    default:
+        return nullptr;
+    }
+}
 
 void TAVIAPP::createselectors()
 {
@@ -58,11 +87,11 @@ void TAVIAPP::createselectors()
         switch (s.kind) {
         case SELECTOR_DEVICES:
             selectors[i] = toolbox->createlibsel(
-                s.page, "!PL", s.context, s.title, s.prefix, nullptr, &getdevices(), BROWSE_DEVICES, 0, alnumcmp);
+                s.page, "!PL", s.context, s.title, s.prefix, nullptr, pagelibrary(i), BROWSE_DEVICES, 0, alnumcmp);
             break;
         case SELECTOR_SYMBOLS:
-            selectors[i] = toolbox->createlibsel(s.page, "!PL", s.context, s.title, s.prefix, nullptr,
-                getdesign().symbols.get(), BROWSE_SYMBOLS, 1, alnumcmp);
+            selectors[i] = toolbox->createlibsel(
+                s.page, "!PL", s.context, s.title, s.prefix, nullptr, pagelibrary(i), BROWSE_SYMBOLS, 1, alnumcmp);
             break;
         case SELECTOR_FIXED:
             fixedlists.emplace_back(fixedindex(fixednamesof(s.page)));
@@ -74,6 +103,21 @@ void TAVIAPP::createselectors()
         }
     }
     deviceselector = static_cast<LIBSELECTOR*>(selectors[0]);
+}
+
+void TAVIAPP::followlibraries()
+{
+    for (int i = 0; i < TAVISELECTORCOUNT; ++i) {
+        RLIB_BASE* library = pagelibrary(i);
+        if (!library || !selectors[i])
+            continue;
+        // A design read anew brings sets of its own; a reset one empties its sets in place.
+        auto* page = static_cast<LIBSELECTOR*>(selectors[i]);
+        if (page->getlibraries() != library)
+            page->setlibraries(library);
+        else
+            page->refresh(nullptr);
+    }
 }
 
 int TAVIAPP::pageofselector(const OBJSELECTOR* selector) const
@@ -157,7 +201,8 @@ int TAVIAPP::editor_submode()
 PLACEPICK TAVIAPP::getpick(int placingmode) const
 {
     PLACEPICK pick;
-    OBJSELECTOR* selector = getselector(pageofmode(placingmode));
+    const int page = pageofmode(placingmode);
+    OBJSELECTOR* selector = getselector(page);
     if (!selector || selector->isempty() || selector->selecteditem() < 0)
         return pick;
     pick.index = selector->selecteditem();
@@ -165,6 +210,8 @@ PLACEPICK TAVIAPP::getpick(int placingmode) const
     pick.name = name ? name : "";
     if (auto* library = dynamic_cast<LIBSELECTOR*>(selector))
         pick.entry = library->ptr();
+    else if (isfixedpage(page))
+        pick.index = fixedplace(fixednamesof(page), pick.name);
     return pick;
 }
 
@@ -259,7 +306,7 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
     case OBJSEL_UPDATE:
         return entry && (devices ? updatedevice(entry->name, 0) : updatesymbol(entry->name, 0));
     case CMD_PACKAGEALLOCATION:
-        return devices && entry && showpackageallocation(*static_cast<DEVICE*>(entry));
+        return devices && entry && showpackageallocation(*static_cast<DEVICE*>(entry), nullptr);
     case OBJSEL_DELETE: {
         if (!entry)
             return 0;
@@ -303,9 +350,9 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
     }
 }
 
-int TAVIAPP::showpackageallocation(const DEVICE& device)
+int TAVIAPP::showpackageallocation(const DEVICE& device, const char* reference)
 {
-    std::string table = packageallocation(device);
+    std::string table = packageallocation(device, reference);
     size_t widest = 0;
     for (size_t start = 0, end; start < table.size(); start = end + 1) {
         end = table.find('\n', start);
@@ -317,6 +364,7 @@ int TAVIAPP::showpackageallocation(const DEVICE& device)
         table.pop_back();
     packageviewer = std::make_unique<TEXTVIEWER>("Package Allocation", int(widest) + 2);
     packageviewer->append(table.c_str());
+    packageviewer->select(reference);
     packageviewer->open();
     return 1;
 }

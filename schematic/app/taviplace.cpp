@@ -40,8 +40,17 @@ public:
     void ongraph(GRAPH* graph) override { currentgraph() = graph; }
     void onplaced(OBJECT* object) override
     {
+        if (object)
+            tavi.setplaced(object);
         tavi.geteditstatus().modified = 1;
         tavi.refresh(1);
+    }
+    void clearplaced() override
+    {
+        if (!tavi.getplaced())
+            return;
+        tavi.setplaced(nullptr);
+        tavi.refresh(0);
     }
 
 private:

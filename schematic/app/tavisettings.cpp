@@ -15,6 +15,7 @@ void TAVIAPP::loadconfig(int flag)
         register_applnvar("Sheet Sizes", APPLNVAR_BINARY, sheetsizes, sizeof sheetsizes);
         preferencesregistered = 1;
     }
+    locatedefaulttemplate();
     if (!flag)
         load_applnvars(TAVISETTINGS);
     resetdocument();

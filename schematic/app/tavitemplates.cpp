@@ -7,6 +7,8 @@
 #include "core/text/strutil.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/hulvane/librarypaths.h"
+#include "platform/tirsk/reporting.h"
+#include "platform/win/files.h"
 #include "schematic/app/editorstyles.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/design/refreshstyles.h"
@@ -18,16 +20,40 @@ constexpr const char* DEFAULTTEMPLATE = "DEFAULT.DTF";
 // Template folders are taken up to this length.
 constexpr size_t TEMPLATEFOLDERMAX = 260;
 
-// The first folder of the template folders, blanks trimmed, into folder (PATHBUFFER bytes).
-char* firsttemplatefolder(char* folder)
+// The template folder that entries begins with, blanks trimmed, into folder (PATHBUFFER bytes);
+// returns the entries after it.
+const char* nexttemplatefolder(const char* entries, char* folder)
 {
     char entry[TEMPLATEFOLDERMAX + 1];
-    size_t length = std::strcspn(template_paths, ";");
-    strnzcpy(entry, template_paths, static_cast<int>(length < TEMPLATEFOLDERMAX ? length : TEMPLATEFOLDERMAX));
-    return trimspace(folder, entry);
+    size_t length = std::strcspn(entries, ";");
+    strnzcpy(entry, entries, static_cast<int>(length < TEMPLATEFOLDERMAX ? length : TEMPLATEFOLDERMAX));
+    trimspace(folder, entry);
+    return entries + length + (entries[length] == ';');
+}
+
+// The first folder of the template folders into folder (PATHBUFFER bytes).
+char* firsttemplatefolder(char* folder)
+{
+    nexttemplatefolder(template_paths, folder);
+    return folder;
 }
 
 } // namespace
+
+int TAVIAPP::locatedefaulttemplate()
+{
+    for (const char* rest = template_paths; *rest;) {
+        char folder[PATHBUFFER];
+        rest = nexttemplatefolder(rest, folder);
+        char path[PATHBUFFER];
+        if (!*folder)
+            continue;
+        if (_access(addfilename(path, folder, DEFAULTTEMPLATE), 4) == 0)
+            return 1;
+        errorbox("Cannot locate the default template file 'DEFAULT.DTF'\nPlease check the path configuration.");
+    }
+    return 0;
+}
 
 int TAVIAPP::template_apply()
 {

@@ -35,6 +35,7 @@ int TAVIAPP::undoconfirm(UNDOMODES mode)
 void TAVIAPP::undobegin()
 {
     cleartags();
+    placed = nullptr;
     editstatus.handles.zap();
     editstatus.nextctxobject = nullptr;
     editstatus.highlight = nullptr;

@@ -200,10 +200,10 @@ void TAVIAPP::followdesign()
 {
     shownsheet = getdesign().getcurrentsheet();
     hover = HOVERED();
+    placed = nullptr;
     editstatus.extent = getdesign().getsheetbox();
     refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));
-    if (deviceselector && deviceselector->getlibraries() != &getdevices())
-        deviceselector->setlibraries(&getdevices());
+    followlibraries();
     if (maindevice)
         fitsheet();
 }

@@ -140,6 +140,7 @@ private:
     int crossprobe(unsigned short id);
     int actuate(unsigned short id);
     int objectmenu();
+    void dropplaced();
 
     CONTEXTHOST& host;
     APPLNVIEWDVC* view;
@@ -234,6 +235,9 @@ int CHAIN::step(unsigned short id)
         ++status.nesting;
         const int edited = target->editcmd(info, view);
         --status.nesting;
+        // An object just placed and then edited is the one the user works on next.
+        if (edited && target == host.getplaced())
+            status.nextctxobject = target;
         return edited;
     }
     case CTXCMD_TAG:
@@ -255,6 +259,8 @@ int CHAIN::step(unsigned short id)
             return 0;
         if (status.ctxobject == target)
             status.ctxobject = nullptr;
+        if (host.getplaced() == target)
+            host.setplaced(nullptr);
         return target->editcmd(info, view);
     case CTXCMD_DRAG:
     case CTXCMD_DRAGTAGGED:
@@ -328,6 +334,7 @@ int CHAIN::drag(unsigned short id)
         return host.blockmove();
     if (!target || !target->editcmd(info, view))
         return 0;
+    dropplaced();
     host.undoframe(1);
     DRAGOBJECTLOOP loop(host.getviewhost(), host.getorntbar());
     const int result = loop.run(view, target, info.draglabel, info.leftheld ? INPUTLOOP::LEFTDRAG : INPUTLOOP::LEFTCLICK);
@@ -350,6 +357,15 @@ int CHAIN::drag(unsigned short id)
     }
     host.setmodified();
     return 1;
+}
+
+void CHAIN::dropplaced()
+{
+    // Only its address is used: it may have gone since (a block delete).
+    if (OBJECT* placed = host.getplaced()) {
+        status.tags.removeobject(placed);
+        host.setplaced(nullptr);
+    }
 }
 
 int CHAIN::crossprobe(unsigned short id)

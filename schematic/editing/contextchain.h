@@ -89,6 +89,10 @@ public:
     // the cursor; whether a wire was placed.
     virtual int placeobject(int mode, OBJECT* object, WIRE* wire) = 0;
     virtual int placewire(int bus) = 0;
+    // The object the last placement left on the sheet, until it goes or the next placement
+    // starts; null when none.
+    virtual OBJECT* getplaced() { return nullptr; }
+    virtual void setplaced(OBJECT* object) { }
     // The tagged objects moved as a block, in an undo frame; 0 when not moved.
     virtual int blockmove() { return 0; }
     // The project clips the selected objects use, confirmed and taken off the design; 0 when the

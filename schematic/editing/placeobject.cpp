@@ -29,8 +29,25 @@
 #include "schematic/objects/subcircuit.h"
 #include "schematic/objects/terminal.h"
 #include "schematic/objects/wire.h"
+#include "schematic/sim/generator.h"
+#include "schematic/sim/probe.h"
 
 namespace {
+
+// The probe of a probe page's item: voltage, current or tape; none for any other.
+std::unique_ptr<OBJECT> makeprobe(int item, const CTS& at)
+{
+    switch (item) {
+    case 0:
+        return std::make_unique<tavi::VPROBE>(at);
+    case 1:
+        return std::make_unique<tavi::IPROBE>(at);
+    case 2:
+        return std::make_unique<tavi::TAPE>(at);
+    default:
+        return nullptr;
+    }
+}
 
 // The named graphic style a primitive is made with (the default style when the design lacks it).
 GSTYLE_ENTRY styleentry(const std::string& name)
@@ -101,6 +118,7 @@ int PLACER::run()
         const POINT cursor = view->getcursorpos();
         ORNTBAR* bar = host.getorntbar();
         const CTS at(cursor, bar ? bar->rot() : 0, bar ? bar->mir() : 0);
+        host.clearplaced();
         PASS pass;
         pass.drag = wire == nullptr;
         make(pass, at);
@@ -181,6 +199,14 @@ void PLACER::make(PASS& pass, const CTS& at)
         pass.drag = 0;
         return;
     }
+    case MODE_GENERATOR:
+        pick = host.getpick(mode);
+        if (!pick.name.empty())
+            pass.object = std::make_unique<tavi::GENERATOR>(at, pick.name.c_str());
+        return;
+    case MODE_PROBE:
+        pass.object = makeprobe(host.getpick(mode).index, at);
+        return;
     default:
         if ((mode >= MODE_2DLINE && mode <= MODE_2DMARKER))
             makegraphic(pass, at, host.getpick(mode));

@@ -57,6 +57,8 @@ public:
     // An object joined the sheet, or a part took a new device: the design is modified, the view
     // refreshed.
     virtual void onplaced(OBJECT* object) = 0;
+    // A pass begins: the object the last one placed is no longer the new one.
+    virtual void clearplaced() { }
     // A new component whose device names a reference prefix is annotated at once.
     virtual void annotate(COMPONENT& component, const char* prefix) { }
     // A new graph is the editor's current graph.

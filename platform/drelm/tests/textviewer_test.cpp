@@ -28,3 +28,17 @@ TEST(TextViewer, LinesCollectWhileTheWindowIsHiddenAndClosingOnlyHidesIt)
     viewer.append("after");
     EXPECT_EQ(viewer.text().substr(viewer.text().rfind('\n') + 1), "after");
 }
+
+TEST(TextViewer, ASelectionTakesTheFirstWholeWordInItsCase)
+{
+    Started started;
+    TEXTVIEWER viewer("Package Allocation", 40);
+    viewer.append("Part U1:A");
+    viewer.append("Device LU1:A u1:a U1:A");
+    ASSERT_TRUE(viewer.select("U1:A"));
+    EXPECT_EQ(viewer.selection(), "U1:A");
+    ASSERT_TRUE(viewer.select("u1:a"));
+    EXPECT_EQ(viewer.selection(), "u1:a") << "the case counts";
+    EXPECT_FALSE(viewer.select("Par")) << "part of a word is no match";
+    EXPECT_FALSE(viewer.select(""));
+}

@@ -19,12 +19,12 @@
 
 #include "core/containers/dpkb.h"
 #include "core/files/littleendian.h"
-#include "framework/input/tests/inputtest.h"
 #include "platform/kelmar/primitives.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/lunder/mlib.h"
 #include "platform/lunder/tests/libtest.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/design/circuit.h"
@@ -132,19 +132,10 @@ TEST_F(TaviBlocks, ATaggedBlockGoesThroughTheClipboardAndIsDroppedWhereClicked)
         ASSERT_GE(block.size(), DESIGNCLIPHEADERSIZE);
         EXPECT_EQ(readle32(reinterpret_cast<const unsigned char*>(block.constData()) + 16), 0u);
 
-        APPLNVIEWDVC& view = *tavi.getmaindevice();
         // The pointer rests at the point; the paste drags from there until the click at drop.
         auto pasteat = [&](POINT at, POINT drop) {
             tavi.docommand(CMD_NEWSHEET);
-            inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(at));
-            inputtest::deliver();
-            for (const inputtest::EVENT& event : { inputtest::move(view.world2client(drop)),
-                     inputtest::press(WM_LBUTTONDOWN, view.world2client(drop)),
-                     inputtest::press(WM_LBUTTONUP, view.world2client(drop)) })
-                inputtest::queue(view, event);
-            inputtest::WATCHDOG watchdog;
-            tavi.docommand(CMD_PASTE);
-            inputtest::deliver();
+            tavitest::dropat(tavi, CMD_PASTE, at, drop);
             return placements();
         };
         const POINT at(-2 * G, G);

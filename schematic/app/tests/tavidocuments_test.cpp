@@ -17,6 +17,7 @@
 #include "platform/hulvane/netcache.h"
 #include "platform/win/messagebox.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/sheetdots.h"
 #include "schematic/app/tests/withtavi.h"
 #include "platform/hulvane/cdbcore.h"
 #include "schematic/design/design.h"
@@ -48,15 +49,7 @@ struct ANSWERYES {
     MESSAGEBOXHOOK previous;
 };
 
-// The places of the dots on the current sheet.
-std::string dots()
-{
-    std::string text;
-    for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
-        if (auto* dot = dynamic_cast<DOT*>(item))
-            text += std::to_string(dot->getplacement().x) + "," + std::to_string(dot->getplacement().y) + " ";
-    return text;
-}
+using tavitest::dots;
 
 } // namespace
 

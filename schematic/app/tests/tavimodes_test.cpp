@@ -16,6 +16,7 @@
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
 #include "schematic/app/packageallocation.h"
+#include "platform/drelm/textviewer.h"
 #include "platform/win/gdi.h"
 #include "platform/win/keys.h"
 #include "platform/win/menu.h"
@@ -26,6 +27,7 @@
 #include "schematic/app/tavihandlers.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tavimodes.h"
+#include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
@@ -43,6 +45,17 @@ namespace {
 
 using tavitest::WINDOWED;
 using tavitest::withtavi;
+
+// A resistor picked and placed with the mouse at the sheet's origin.
+void placeresistor(schematictest::SYMBOLFIXTURE& symbols, TAVIAPP& tavi)
+{
+    constexpr int G = 254000;
+    tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+    tavi.gettoolbox()->refresh(&tavi.getdevices());
+    tavi.setmode(MODE_COMPONENT);
+    tavi.getdeviceselector()->set("RES", 0);
+    tavitest::dropat(tavi, EDITCMD_LEFTCLICK, POINT(0, 0), POINT(0, 0));
+}
 
 TEST(TaviModes, APageSelectsItsModeAndAModeShowsItsPage)
 {
@@ -141,6 +154,23 @@ TEST(TaviModes, ThePackageAllocationListsThePadsOfEachElementsPins)
                                         "Not connected: 5,6\n");
     std::unique_ptr<DEVICE> plain(placetest::makedevice(symbols, "RES", 2540000, 2540000));
     EXPECT_EQ(packageallocation(*plain), "Device RES\nNo packaging.\n");
+    EXPECT_EQ(packageallocation(*plain, "R1"), "Part R1\nDevice RES\nNo packaging.\n");
+}
+
+// Opened on a part, the viewer selects the part's reference; opened from the library, nothing.
+TEST(TaviModes, ThePackageAllocationViewerSelectsThePartsReference)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        schematictest::SYMBOLFIXTURE symbols;
+        std::unique_ptr<DEVICE> gate(placetest::makedevice(symbols, "U1", 2540000, 2540000,
+            "*PINOUT DIL14\n{ELEMENTS=2}\n{PIN \"IN\" = 1,4}\n"));
+        ASSERT_EQ(tavi.showpackageallocation(*gate, "U1:B"), 1);
+        const TEXTVIEWER* viewer = tavi.getpackageviewer();
+        ASSERT_TRUE(viewer && viewer->isvisible());
+        EXPECT_EQ(viewer->selection(), "U1:B");
+        ASSERT_EQ(tavi.showpackageallocation(*gate, nullptr), 1);
+        EXPECT_EQ(tavi.getpackageviewer()->selection(), "");
+    });
 }
 
 // A view of another window shows the sheet its id names; one whose id names no sheet says so.
@@ -236,6 +266,24 @@ TEST(TaviModes, AClickPlacesThePickedDeviceAndAClickOnAFreePinStartsAWire)
         ASSERT_EQ(getwirelist()->count(), 1) << "the wire between the two pins";
         EXPECT_EQ(left->getpin(1)->isconnected(right->getpin(0)), 1);
         EXPECT_EQ(objects->count(), 2) << "a click on a pin places nothing";
+        EXPECT_EQ(tavi.getplaced(), right) << "the editor keeps the object placed last";
+
+        // A placement begins by forgetting the last new object, even when it is cancelled.
+        inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(0, 8 * G)));
+        inputtest::deliver();
+        for (const inputtest::EVENT& event : { inputtest::press(WM_RBUTTONDOWN, view.world2client(POINT(0, 8 * G))),
+                 inputtest::press(WM_RBUTTONUP, view.world2client(POINT(0, 8 * G))) })
+            inputtest::queue(view, event);
+        {
+            inputtest::WATCHDOG watchdog;
+            tavi.docommand(EDITCMD_LEFTCLICK);
+            inputtest::deliver();
+        }
+        EXPECT_EQ(objects->count(), 2);
+        EXPECT_EQ(tavi.getplaced(), nullptr);
+        clickat(POINT(0, -8 * G), POINT(0, -8 * G));
+        ASSERT_EQ(objects->count(), 3);
+        EXPECT_EQ(tavi.getplaced(), objects->last());
     });
 }
 
@@ -295,22 +343,8 @@ TEST(TaviModes, AKeyBoundInTheHoveredObjectsMenuRunsItsCommandOnIt)
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         constexpr int G = 254000;
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
-        tavi.setmode(MODE_COMPONENT);
-        tavi.getdeviceselector()->set("RES", 0);
+        placeresistor(symbols, tavi);
         APPLNVIEWDVC& view = *tavi.getmaindevice();
-        const tagPOINT at = view.world2client(POINT(0, 0));
-        inputtest::mouse(view, WM_MOUSEMOVE, at);
-        inputtest::deliver();
-        inputtest::queue(view, inputtest::move(at));
-        inputtest::queue(view, inputtest::press(WM_LBUTTONDOWN, at));
-        inputtest::queue(view, inputtest::press(WM_LBUTTONUP, at));
-        {
-            inputtest::WATCHDOG watchdog;
-            tavi.docommand(EDITCMD_LEFTCLICK);
-        }
-        inputtest::deliver();
         ASSERT_EQ(getobjectlist()->count(), 1);
         tavi.setmode(MODE_SELECTION);
         tavi.getkeytranslator()->assign(CTXMENU_OBJECT, CTXCMD_DELETE, VK_DELETE);
@@ -577,22 +611,7 @@ TEST(TaviModes, ObjectCommandsWhoseModulesAreMissingSaySoAndDoNothing)
     schematictest::SYMBOLFIXTURE symbols;
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        constexpr int G = 254000;
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
-        tavi.setmode(MODE_COMPONENT);
-        tavi.getdeviceselector()->set("RES", 0);
-        APPLNVIEWDVC& view = *tavi.getmaindevice();
-        const tagPOINT at = view.world2client(POINT(0, 0));
-        inputtest::mouse(view, WM_MOUSEMOVE, at);
-        inputtest::deliver();
-        for (const inputtest::EVENT& event : { inputtest::move(at), inputtest::press(WM_LBUTTONDOWN, at), inputtest::press(WM_LBUTTONUP, at) })
-            inputtest::queue(view, event);
-        {
-            inputtest::WATCHDOG watchdog;
-            tavi.docommand(EDITCMD_LEFTCLICK);
-            inputtest::deliver();
-        }
+        placeresistor(symbols, tavi);
         ASSERT_EQ(getobjectlist()->count(), 1);
         tavi.setmode(MODE_SELECTION);
 

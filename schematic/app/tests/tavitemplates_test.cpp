@@ -14,6 +14,7 @@
 #include "platform/win/pathboundary.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/selectoranswer.h"
+#include "schematic/app/tests/sheetdots.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
@@ -27,15 +28,7 @@
 
 namespace {
 
-// The places of the dots on the current sheet.
-std::string dots()
-{
-    std::string text;
-    for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
-        if (auto* dot = dynamic_cast<DOT*>(item))
-            text += std::to_string(dot->getplacement().x) + "," + std::to_string(dot->getplacement().y) + " ";
-    return text;
-}
+using tavitest::dots;
 
 // The template folders lead with a folder of the test's own while it lives.
 struct TEMPLATEFOLDER {

@@ -84,6 +84,13 @@ public:
     using BLOCK::uistate;
 };
 
+// A part whose edit dialog the user always accepts.
+class EDITABLE final : public BLOCK {
+public:
+    using BLOCK::BLOCK;
+    int edit(POINT at, LABEL* label) override { return 1; }
+};
+
 // Outside the model: the design explorer finds the parts it knows.
 class FAKESERVICES final : public ICONTEXTSERVICES {
 public:
@@ -178,6 +185,8 @@ public:
         placed.push_back(placing);
         return 1;
     }
+    OBJECT* getplaced() override { return placedobject; }
+    void setplaced(OBJECT* object) override { placedobject = object; }
     int placewire(int bus) override
     {
         started.push_back(bus);
@@ -244,6 +253,7 @@ public:
     std::vector<unsigned short> posted;
     std::vector<int> placed;
     std::vector<int> started;
+    OBJECT* placedobject = nullptr;
 };
 
 void setupview(DEMOEDITOR& demo, APPLNVIEWDVC& device)
@@ -637,6 +647,49 @@ TEST(ContextChain, ADotThatDrawsNoShapeIsDraggedAsARubberBandToWhereItIsDropped)
         EXPECT_EQ(runcontextchain(host, CTXCMD_DRAG), 1);
         deliver();
         EXPECT_EQ(dot->getplacement().offset(), to);
+    });
+}
+
+// The object the last placement left: editing it makes it current (another object stays as it
+// was), dragging another object drops it from the selection first, deleting it forgets it.
+TEST(ContextChain, TheObjectJustPlacedIsCurrentAfterItsEditAndIsForgottenWhenItGoes)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        FAKEHOST host(demo, &device);
+        APPLNEDITSTATUS& status = host.geteditstatus();
+        EDITABLE* fresh = host.part<EDITABLE>(BOX(-G, -G, G, G));
+        EDITABLE* older = host.part<EDITABLE>(BOX(4 * G, -G, 6 * G, G));
+        host.placedobject = fresh;
+
+        host.pointat(POINT(5 * G, 0));
+        EXPECT_EQ(runcontextchain(host, CTXCMD_EDIT), 1);
+        EXPECT_EQ(status.nextctxobject, nullptr) << "an older object's edit leaves the current object";
+        host.pointat(POINT(0, 0));
+        EXPECT_EQ(runcontextchain(host, CTXCMD_EDIT), 1);
+        EXPECT_EQ(status.nextctxobject, fresh) << "the new object's edit makes it current";
+        status.nextctxobject = nullptr;
+
+        tagobject(host, fresh, 0);
+        ASSERT_TRUE(status.tags.contains(fresh));
+        host.pointat(POINT(5 * G, 0));
+        const POINT to(5 * G, 2 * G);
+        for (const EVENT& event : { move(device.world2client(to)), press(WM_LBUTTONDOWN, device.world2client(to)),
+                 press(WM_LBUTTONUP, device.world2client(to)) })
+            queue(device, event);
+        WATCHDOG watchdog;
+        EXPECT_EQ(runcontextchain(host, CTXCMD_DRAG), 1);
+        deliver();
+        EXPECT_FALSE(status.tags.contains(fresh)) << "dropped from the selection first";
+        EXPECT_EQ(host.placedobject, nullptr) << "no longer pending";
+
+        host.placedobject = older;
+        host.pointat(POINT(0, 0));
+        EXPECT_EQ(runcontextchain(host, CTXCMD_DELETE), 1);
+        EXPECT_EQ(host.placedobject, older) << "deleting another object keeps the reference";
+        host.pointat(older->getarea(AREACODES(AREA_ALL)).centre());
+        EXPECT_EQ(runcontextchain(host, CTXCMD_DELETE), 1);
+        EXPECT_EQ(host.placedobject, nullptr) << "deleting the new object forgets it";
     });
 }
 
