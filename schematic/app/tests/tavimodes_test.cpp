@@ -371,27 +371,13 @@ TEST(TaviModes, ThePointerOverAFreePinKeepsThePinAndTheWireAClickStarts)
     schematictest::SYMBOLFIXTURE symbols;
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        constexpr int G = 254000;
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
-        tavi.setmode(MODE_COMPONENT);
-        tavi.getdeviceselector()->set("RES", 0);
         APPLNVIEWDVC& view = *tavi.getmaindevice();
         EXPECT_EQ(view.sethcursor(HCURSOR_OBJECT), HCURSOR_OBJECT) << "the object under the pointer is highlighted";
         auto pointat = [&](POINT where) {
             inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(where));
             inputtest::deliver();
         };
-        pointat(POINT(0, 0));
-        const tagPOINT at = view.world2client(POINT(0, 0));
-        for (const inputtest::EVENT& event :
-            { inputtest::move(at), inputtest::press(WM_LBUTTONDOWN, at), inputtest::press(WM_LBUTTONUP, at) })
-            inputtest::queue(view, event);
-        {
-            inputtest::WATCHDOG watchdog;
-            tavi.docommand(EDITCMD_LEFTCLICK);
-        }
-        inputtest::deliver();
+        placeresistor(symbols, tavi);
         auto* part = dynamic_cast<COMPONENT*>(getobjectlist()->first());
         ASSERT_NE(part, nullptr);
         tavi.setmode(MODE_SELECTION);
