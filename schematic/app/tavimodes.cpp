@@ -262,9 +262,16 @@ int TAVIAPP::onpreview()
         }
         device->enddrawing();
         drawn = 1;
+    } else if (std::unique_ptr<OBJECT> made { makesimobject(mode, getpick(mode), turned) }) {
+        BOX area = made->getarea(AREACODES(AREA_ALL));
+        area.grow(254000);
+        device->fittopage(area, 0);
+        device->erase(VOIDBOX);
+        made->plot(device, DRAW_VIEW);
+        device->enddrawing();
+        drawn = 1;
     } else if (OBJSELECTOR* selector = getselector(pageofmode(mode))) {
-        // Generators and probes draw their own kinds once they are placed; the library pages draw
-        // the chosen entry.
+        // The library pages draw the chosen entry.
         if (auto* library = dynamic_cast<LIBSELECTOR*>(selector); library && library->ptr()) {
             CTS placed = turned;
             library->ptr()->preview(placed, device);

@@ -34,21 +34,6 @@
 
 namespace {
 
-// The probe of a probe page's item: voltage, current or tape; none for any other.
-std::unique_ptr<OBJECT> makeprobe(int item, const CTS& at)
-{
-    switch (item) {
-    case 0:
-        return std::make_unique<tavi::VPROBE>(at);
-    case 1:
-        return std::make_unique<tavi::IPROBE>(at);
-    case 2:
-        return std::make_unique<tavi::TAPE>(at);
-    default:
-        return nullptr;
-    }
-}
-
 // The named graphic style a primitive is made with (the default style when the design lacks it).
 GSTYLE_ENTRY styleentry(const std::string& name)
 {
@@ -200,12 +185,8 @@ void PLACER::make(PASS& pass, const CTS& at)
         return;
     }
     case MODE_GENERATOR:
-        pick = host.getpick(mode);
-        if (!pick.name.empty())
-            pass.object = std::make_unique<tavi::GENERATOR>(at, pick.name.c_str());
-        return;
     case MODE_PROBE:
-        pass.object = makeprobe(host.getpick(mode).index, at);
+        pass.object.reset(makesimobject(mode, host.getpick(mode), at));
         return;
     default:
         if ((mode >= MODE_2DLINE && mode <= MODE_2DMARKER))
@@ -477,6 +458,24 @@ GRAPH* makegraphkind(const char* name, const BOX& box)
         return new ACSWEEP(box);
     default:
         // "AUDIO" has no graph class yet, and any other name is none.
+        return nullptr;
+    }
+}
+
+OBJECT* makesimobject(int mode, const PLACEPICK& pick, const CTS& at)
+{
+    if (mode == MODE_GENERATOR)
+        return pick.name.empty() ? nullptr : new tavi::GENERATOR(at, pick.name.c_str());
+    if (mode != MODE_PROBE)
+        return nullptr;
+    switch (pick.index) {
+    case 0:
+        return new tavi::VPROBE(at);
+    case 1:
+        return new tavi::IPROBE(at);
+    case 2:
+        return new tavi::TAPE(at);
+    default:
         return nullptr;
     }
 }

@@ -87,3 +87,7 @@ unsigned terminaltype(int row);
 int nearestedge(const BOX& box, POINT point);
 // A graph of the kind named as the graph selector lists them, in the box; null for another name.
 GRAPH* makegraphkind(const char* name, const BOX& box);
+// The generator (generator mode) or probe (probe mode: item 0 voltage, 1 current, 2 tape) the pick
+// places at the transform; null for nothing picked, another item or another mode. Owned by the
+// caller.
+OBJECT* makesimobject(int mode, const PLACEPICK& pick, const CTS& at);

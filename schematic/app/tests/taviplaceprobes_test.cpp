@@ -21,8 +21,9 @@ using tavitest::dropat;
 using tavitest::WINDOWED;
 using tavitest::withtavi;
 
-// Every item of the generator and probe pages places its own object where it is dropped; the
-// pages list their items sorted, so the probe made follows the item's name, not its row.
+// Every item of the generator and probe pages is previewed in the overview and places its own
+// object where it is dropped; the pages list their items sorted, so the probe made follows the
+// item's name, not its row.
 TEST(TaviPlaceProbes, EachItemOfTheGeneratorAndProbePagesPlacesItsObjectWhereDropped)
 {
     const struct {
@@ -40,6 +41,7 @@ TEST(TaviPlaceProbes, EachItemOfTheGeneratorAndProbePagesPlacesItsObjectWhereDro
             SCOPED_TRACE(row.item);
             tavi.setmode(row.mode);
             tavi.getselector(row.mode)->set(row.item, 0);
+            EXPECT_EQ(tavi.onpreview(), 1) << "the overview shows what the item places";
             const POINT drop(x, 4 * G);
             x += 8 * G;
             dropat(tavi, EDITCMD_LEFTCLICK, POINT(0, -10 * G), drop);
