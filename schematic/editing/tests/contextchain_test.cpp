@@ -263,6 +263,14 @@ void setupview(DEMOEDITOR& demo, APPLNVIEWDVC& device)
     device.setsnap(origin, G / 2, G / 2, 1);
 }
 
+// The pointer moves to a point and clicks there: the drop that ends a drag.
+void queuedrop(APPLNVIEWDVC& device, POINT to)
+{
+    const tagPOINT at = device.world2client(to);
+    for (const EVENT& event : { move(at), press(WM_LBUTTONDOWN, at), press(WM_LBUTTONUP, at) })
+        queue(device, event);
+}
+
 TEST(ContextChain, TheCommandsRecordCarriesTheGridSnapOriginAndTheCommandsKey)
 {
     runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
@@ -310,9 +318,7 @@ TEST(ContextChain, ALeftClickWiresFromPinsDragsTaggedObjectsAndPlacesOnEmptyShee
 
         // A click on the tagged object drags it until the next click.
         const POINT to(0, 3 * G);
-        for (const EVENT& event : { move(device.world2client(to)), press(WM_LBUTTONDOWN, device.world2client(to)),
-                 press(WM_LBUTTONUP, device.world2client(to)) })
-            queue(device, event);
+        queuedrop(device, to);
         WATCHDOG watchdog;
         runcontextchain(host, CTXCMD_LEFTCLICK);
         deliver();
@@ -674,9 +680,7 @@ TEST(ContextChain, TheObjectJustPlacedIsCurrentAfterItsEditAndIsForgottenWhenItG
         ASSERT_TRUE(status.tags.contains(fresh));
         host.pointat(POINT(5 * G, 0));
         const POINT to(5 * G, 2 * G);
-        for (const EVENT& event : { move(device.world2client(to)), press(WM_LBUTTONDOWN, device.world2client(to)),
-                 press(WM_LBUTTONUP, device.world2client(to)) })
-            queue(device, event);
+        queuedrop(device, to);
         WATCHDOG watchdog;
         EXPECT_EQ(runcontextchain(host, CTXCMD_DRAG), 1);
         deliver();
@@ -721,9 +725,7 @@ TEST(ContextChain, TheCommandsRecordSaysWhileAnObjectIsBeingDragged)
         EXPECT_EQ(info.dragging, 0);
         host.pointat(POINT(0, 0));
         const POINT to(2 * G, G);
-        for (const EVENT& event : { move(device.world2client(to)), press(WM_LBUTTONDOWN, device.world2client(to)),
-                 press(WM_LBUTTONUP, device.world2client(to)) })
-            queue(device, event);
+        queuedrop(device, to);
         WATCHDOG watchdog;
         EXPECT_EQ(runcontextchain(host, CTXCMD_DRAG), 1);
         deliver();
