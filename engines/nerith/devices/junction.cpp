@@ -118,8 +118,9 @@ Depletion depletion(double v, double cj0, double vj, double m, double fc)
     }
     // Above the corner the capacitance goes on as the tangent of its curve there.
     const double rest = 1 - fc;
-    const double f1 = vj * (1 - rest * power(rest)) / (1 - m);
-    const double f2 = rest / power(rest);
+    const double powered = power(rest);
+    const double f1 = vj * (1 - rest * powered) / (1 - m);
+    const double f2 = rest / powered;
     const double f3 = 1 - fc * (1 + m);
     d.charge = cj0 * (f1 + (f3 * (v - corner) + m / (2 * vj) * (v * v - corner * corner)) / f2);
     d.capacitance = cj0 / f2 * (f3 + m * v / vj);
