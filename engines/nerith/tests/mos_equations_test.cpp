@@ -253,6 +253,7 @@ TEST(MosEquations, ConductancesAreTheSlopesOfTheCurrentOfEveryLevel)
         Scaled at = channel(m);
         at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * m.nsub * 1e6));
         at.narrow = m.delta * 0.5 * 3.14159265358979 * SiliconPermittivity / at.coxarea;
+        level3terms(m, at);
         return at;
     };
     // Levels 2 and 3 leave some small terms out of their conductances as published: a few per cent.
