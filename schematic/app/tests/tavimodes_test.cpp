@@ -560,6 +560,8 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
         EXPECT_EQ(tavi.importimage("missing.png"), 0);
         ASSERT_EQ(window.messages.size(), 1u);
         EXPECT_EQ(window.messages[0], "Unable to open image file:'missing.png'.");
+        // The view's centre off the grid.
+        tavi.setscale(POINT(254000 / 3, 254000 / 7), tavi.geteditstatus().scale, 1);
 
         const struct {
             const char* file;
@@ -587,6 +589,7 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
             const BOX area = placed->getarea(AREACODES(AREA_BODY));
             EXPECT_NEAR(area.x2 - area.x1, i.width, 2) << i.file;
             EXPECT_NEAR(area.y2 - area.y1, i.height, 2) << i.file;
+            EXPECT_EQ(area.centre(), view->getcursorpos()) << "dropped on the grid's point: " << i.file;
         }
         EXPECT_EQ(getobjectlist()->count(), 2);
     });
