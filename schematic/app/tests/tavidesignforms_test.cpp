@@ -26,6 +26,7 @@
 #include "schematic/design/tests/netlistfixture.h"
 #include "schematic/objects/drawsettings.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/tests/editsheet.h"
 
 namespace {
 
@@ -196,6 +197,36 @@ TEST_F(FindEdit, AReferenceOnAnotherSheetIsShownThereAndTagged)
         tavi.popcontext();
         EXPECT_EQ(design->getcurrentsheet(), second);
         EXPECT_TRUE(wanted->istagged());
+    });
+}
+
+TEST_F(FindEdit, AReferenceOnlyOnAnotherBoardIsEditedOnItsSheet)
+{
+    tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        DEVICE* resistor = device("RES", { { "1", "1" }, { "2", "2" } }, "*DEVICE\nPREFIX=R\n");
+        SHEET* first = design->getcurrentsheet();
+        design->getcdb()->addboard();
+        design->addrootsheet();
+        SHEET* other = design->getcurrentsheet();
+        COMPONENT* wanted = place(resistor, "R7");
+        design->selectsheet(first);
+        schematictest::SCRIPTEDDIALOGS dialogs;
+        SHEET* editedon = nullptr;
+        dialogs.oncomponent = [&](COMPONENTEDIT& values) {
+            editedon = design->getcurrentsheet();
+            return int(values.reference == "R7");
+        };
+        IOBJECTDIALOGS* previous = setobjectdialogs(&dialogs);
+        tavi.pushcontext();
+        tavi.geteditstatus().command = CMD_FINDEDIT;
+        answerfind("R7");
+        EXPECT_EQ(tavi.edit_findedit(), 1) << "the edit's answer";
+        tavi.popcontext();
+        setobjectdialogs(previous);
+        EXPECT_EQ(dialogs.asked, std::vector<std::string> { "comp_edit" });
+        EXPECT_EQ(editedon, other) << "the other board's sheet, before the edit";
+        EXPECT_EQ(design->getcurrentsheet(), other);
+        EXPECT_FALSE(wanted->istagged());
     });
 }
 
