@@ -596,6 +596,12 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
             EXPECT_EQ(area.centre(), view->getcursorpos()) << "dropped on the grid's point: " << i.file;
         }
         EXPECT_EQ(getobjectlist()->count(), 2);
+        {
+            inputtest::queue(*tavi.getmaindevice(), inputtest::keydown(VK_ESCAPE));
+            inputtest::WATCHDOG watchdog;
+            EXPECT_EQ(tavi.importimage("plain.png"), 0) << "the drag cancelled";
+        }
+        EXPECT_EQ(getobjectlist()->count(), 2);
         // Under a real X server (VKT_SCREENSHOT_PATH set) the window with both images is kept: the
         // one at 300 dots to the inch a third of the size of the one without a resolution.
         if (const char* path = std::getenv("VKT_SCREENSHOT_PATH")) {
