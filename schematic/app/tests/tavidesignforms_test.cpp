@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,10 +40,12 @@ public:
         return at == properties.end() ? nullptr : at->second.c_str();
     }
     void setproperty(const char* name, const char* text) override { properties[name] = text ? text : ""; }
+    const char* pathname() override { return path.c_str(); }
     using APPLNPROJECT::getproperty;
     using APPLNPROJECT::setproperty;
 
     std::map<std::string, std::string> properties;
+    std::string path;
 };
 
 // As the user picks a row.
@@ -71,6 +74,7 @@ protected:
 TEST_F(DesignForms, DesignPropertiesGoToTheProjectAndTheFlagsToTheHeader)
 {
     project.properties = { { "TITLE", "Filter" }, { "AUTHOR", "Ann" }, { "WL_CDATE", "1 May 2024" } };
+    project.path = "C:\\DESIGNS\\FILTER.DSN";
     run([&](TAVIAPP& tavi) {
         DESIGN& design = getdesign();
         design.header.setmodelcache(1);
@@ -78,11 +82,19 @@ TEST_F(DesignForms, DesignPropertiesGoToTheProjectAndTheFlagsToTheHeader)
         ASSERT_TRUE(withform(tavi, CMD_DESIGNPROPERTIES, "DOCNO", [](QWidget& form) {
             EXPECT_EQ(child<QLineEdit>(form, "TITLE").text().toStdString(), "Filter");
             EXPECT_EQ(child<QLabel>(form, "CDATE").text().toStdString(), "1 May 2024");
-            EXPECT_TRUE(child<QLineEdit>(form, "FILENAME").isReadOnly());
+            QLineEdit& path = child<QLineEdit>(form, "FILENAME");
+            EXPECT_EQ(path.text().toStdString(), "C:\\DESIGNS\\FILTER.DSN");
+            EXPECT_TRUE(path.isReadOnly());
+            EXPECT_NE(path.styleSheet().indexOf("palette(window)"), -1) << "shown on the form's grey";
             EXPECT_TRUE(child<QCheckBox>(form, "CACHEMODELS").isChecked());
             child<QLineEdit>(form, "DOCNO").setText("D-17");
             child<QCheckBox>(form, "CACHEMODELS").setChecked(false);
             child<QCheckBox>(form, "GLOBALPOWER").setChecked(true);
+            // Under a real X server (VKT_SCREENSHOT_PATH set) the form as it stands is kept.
+            if (const char* shot = std::getenv("VKT_SCREENSHOT_PATH")) {
+                QApplication::processEvents();
+                EXPECT_TRUE(form.grab().save(shot, "PNG"));
+            }
             child<QPushButton>(form, "OK").click();
         }));
         EXPECT_EQ(project.properties["DOCNO"], "D-17");
