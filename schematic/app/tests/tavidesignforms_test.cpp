@@ -21,6 +21,7 @@
 
 #include "framework/documents/applnproject.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/childsheet.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/designdefaults.h"
@@ -126,6 +127,29 @@ TEST_F(DesignForms, ARootSheetKeepsItsModuleAndOkStoresTheSheetsFields)
         EXPECT_EQ(design.getcurrentsheet(), sheet) << "the same sheet stays current";
         EXPECT_EQ(sheet->title, "Power supply");
         EXPECT_STREQ(design.getsheetname(sheet), "Power supply");
+    });
+}
+
+TEST_F(DesignForms, ASubSheetNamesItsModuleAndBelowANonPhysicalModuleIsNonPhysicalToo)
+{
+    run([&](TAVIAPP& tavi) {
+        SHEET* childsheet = tavitest::designwithchild(nullptr);
+        ASSERT_NE(childsheet, nullptr);
+        DESIGN& design = getdesign();
+        tavi.pushcontext();
+        design.selectsheet(childsheet);
+        tavi.popcontext();
+        for (const int nonphysical : { 0, 1 }) {
+            childsheet->module->parent->module->nonphysical = nonphysical;
+            ASSERT_TRUE(withform(tavi, CMD_SHEETPROPERTIES, "SHEETTITLE", [&](QWidget& form) {
+                for (const char* name : { "MODNAME", "SYNCCCT", "EXTMOD" })
+                    EXPECT_TRUE(child<QWidget>(form, name).isEnabled()) << name;
+                EXPECT_EQ(child<QLineEdit>(form, "MODNAME").text().toStdString(), "AMP");
+                EXPECT_EQ(child<QWidget>(form, "LOGICAL").isEnabled(), !nonphysical) << nonphysical;
+                child<QPushButton>(form, "CANCEL").click();
+            }));
+        }
+        EXPECT_EQ(design.getcurrentsheet(), childsheet) << "cancelled";
     });
 }
 

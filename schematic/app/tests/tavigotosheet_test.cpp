@@ -14,12 +14,14 @@
 #include "platform/win/menu.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavihandlers.h"
+#include "schematic/app/tests/childsheet.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
-#include "schematic/design/tests/testparts.h"
 #include "schematic/objects/objectlist.h"
 
 namespace {
+
+using tavitest::designwithchild;
 
 TEST(GotoSheetTree, TakesItsItemsWithinHalfTheWorkAreaAndAtLeastFiveRows)
 {
@@ -33,22 +35,6 @@ TEST(GotoSheetTree, TakesItsItemsWithinHalfTheWorkAreaAndAtLeastFiveRows)
     };
     for (const CASE& c : cases)
         EXPECT_EQ(gototreeheight(c.count, c.itemheight, c.rest, c.work), c.height) << c.count << " items";
-}
-
-// A design of two root sheets, the first holding a child module of circuit FILTER; the second
-// root sheet is current. Answers the child sheet.
-SHEET* designwithchild(const char* path)
-{
-    DESIGN& design = getdesign();
-    design.initdesign(path);
-    design.initmastersheet(0);
-    design.addrootsheet();
-    getobjectlist()->add(new MODULEPART("FILTER", 101), 1);
-    design.syncsheet(0, nullptr);
-    SHEET* root = design.getcurrentsheet();
-    design.addrootsheet();
-    return root->children.empty() || root->children.front()->sheets.empty() ? nullptr
-                                                                             : root->children.front()->sheets.front();
 }
 
 QTreeWidget& treeof(QWidget& form)
