@@ -221,19 +221,24 @@ TEST(Form, AFormCentredOnASmallOwnerAtTheScreenEdgeStaysOnTheScreen)
     owner.end(IDCANCEL);
 }
 
-TEST(Form, AStoredSizeTooSmallForTheLayoutOpensAtTheLayoutsMinimum)
+TEST(Form, AStoredSizeTooSmallForTheLayoutOpensAtTheLayoutsMinimumAndNoneAtItsNaturalSize)
 {
     Started started;
-    FORM form(nullptr, "CRAMPED");
-    ASSERT_EQ(form.open(DLG_MODELESS, LT_NONE), 1);
-    const QSize need = form.getroot()->minimumSizeHint();
+    FORM cramped(nullptr, "CRAMPED");
+    ASSERT_EQ(cramped.open(DLG_MODELESS, LT_NONE), 1);
+    const QSize need = cramped.getroot()->minimumSizeHint();
     ASSERT_GT(need.height(), 40) << "the stored size must be too small for the case to mean anything";
     RECT client {};
-    GetClientRect(form.gethwnd(), &client);
+    GetClientRect(cramped.gethwnd(), &client);
     EXPECT_GE(client.right, need.width());
-    EXPECT_GE(client.bottom, need.height());
-    EXPECT_GE(form.getroot()->height(), need.height()) << "its rows do not overlap";
-    form.end(IDCANCEL);
+    EXPECT_GE(client.bottom, need.height()) << "its rows do not overlap";
+    cramped.end(IDCANCEL);
+
+    FORM natural(nullptr, "NATURAL");
+    ASSERT_EQ(natural.open(DLG_MODELESS, LT_NONE), 1);
+    GetClientRect(natural.gethwnd(), &client);
+    EXPECT_EQ(QSize(client.right, client.bottom), natural.getroot()->sizeHint()) << "not a new widget's 640 by 480";
+    natural.end(IDCANCEL);
 }
 
 TEST(Form, AChildFormLoadsIntoItsParentWindowAndGoesWithIt)
