@@ -35,6 +35,11 @@ constexpr int32_t UpdatedShare = 8;
 // correction of every solve (a third of the run on a few hundred MOSFETs).
 constexpr double UpdateWorth = 4;
 
+// Unscaled refactorisations and their solves follow plans of KLU's operations (plannedlu.h) where a
+// factorisation costs less than this many solves: a plan holds every product the factorisation
+// subtracts, and where columns run long KLU's own loops do well.
+constexpr double PlannedBelow = 4;
+
 // KLU's row scalings: none, not even a check of the indices; by each row's largest magnitude.
 constexpr int Unscaled = -1;
 constexpr int RowMaximum = 2;
@@ -429,7 +434,7 @@ SparseMatrix::Result SparseMatrix::factor(double pivtol, double pivrel, bool may
         // refactorisation would without making one (switching CMOS moves its rows' magnitudes
         // by decades). Only pivots doubtful by those too are made scaled and their growth judged.
         auto refactor = [&](int scale) {
-            if (scale == Unscaled)
+            if (scale == Unscaled && f.solvesperfactor < PlannedBelow)
                 return f.planned.refactor(
                     columnStart.data(), rowIndex.data(), values.data(), *f.symbolic, *f.numeric, f.common);
             f.common.scale = scale;
@@ -581,7 +586,7 @@ SparseMatrix::Compressed SparseMatrix::compressed() const
 void SparseMatrix::solve(double* rhs)
 {
     Factors& f = *factors;
-    if (equations > 0 && f.numeric->Rs)
+    if (equations > 0 && (f.numeric->Rs || f.solvesperfactor >= PlannedBelow))
         klu_solve(f.symbolic, f.numeric, equations, 1, rhs + 1, &f.common);
     else if (equations > 0)
         f.planned.solve(*f.symbolic, *f.numeric, rhs + 1);
