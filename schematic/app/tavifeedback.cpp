@@ -3,6 +3,7 @@
 
 #include "framework/appln/applnvars.h"
 #include "platform/win/window.h"
+#include "schematic/app/highlightdrawing.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimodes.h"
 #include "schematic/objects/objectlist.h"
@@ -39,9 +40,7 @@ void TAVIAPP::onrepaint(APPLNVIEWDVC* device, BOX& area)
 void TAVIAPP::update(BOX& old, BOX& now)
 {
     if (CCT_ENTRY* circuit = getdesign().getcurrentcircuit()) {
-        editstatus.highlight = nullptr;
-        editstatus.drawnhighlight = nullptr;
-        hover = HOVERED();
+        forgethover();
         circuit->objects.update(old, now);
         circuit->wires.update(old, now);
     }
@@ -60,26 +59,5 @@ void TAVIAPP::cleartags()
 void TAVIAPP::drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry)
 {
     const COLORREF colour = getcolour(APPLNCOLOUR_HIGHLIGHT);
-    const int alpha = highlightalpha(entry.strength, entry.flag);
-    BOX box;
-    switch (entry.flag) {
-    case 1:
-        box = entry.object->getarea(AREA_HIT);
-        box.grow(25400);
-        break;
-    case 2:
-        box = BOX(entry.point, entry.point);
-        box.grow(63500);
-        break;
-    default:
-        device->setdrawmode(DRAWMODE_COPY, alpha);
-        entry.object->plot(device, DRAW_HIGHLIGHT);
-        device->setdrawmode(DRAWMODE_COPY);
-        return;
-    }
-    device->setdrawmode(DRAWMODE_COPY, alpha);
-    device->fillbox(box, colour);
-    device->setdrawmode(DRAWMODE_COPY);
-    if (entry.flag == 1)
-        device->drawbox(box, device->gethighlightstyle(colour));
+    drawhighlight(*device, entry, colour, device->gethighlightstyle(colour));
 }

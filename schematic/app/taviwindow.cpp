@@ -128,6 +128,7 @@ void TAVIAPP::ondestroywindow()
     // The pages go with the toolbox, the bars with the window.
     deviceselector = nullptr;
     std::fill(std::begin(selectors), std::end(selectors), nullptr);
+    forgethover();
     APPLNEDITOR::ondestroywindow();
 }
 
@@ -199,7 +200,7 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void TAVIAPP::followdesign()
 {
     shownsheet = getdesign().getcurrentsheet();
-    hover = HOVERED();
+    forgethover();
     placed = nullptr;
     editstatus.extent = getdesign().getsheetbox();
     refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));

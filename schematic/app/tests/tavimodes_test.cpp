@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
 #include "schematic/app/packageallocation.h"
+#include "platform/casq/tests/recordingdevice.h"
 #include "platform/drelm/textviewer.h"
 #include "platform/win/gdi.h"
 #include "platform/win/keys.h"
@@ -23,6 +25,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/messagebox.h"
+#include "schematic/app/highlightdrawing.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavihandlers.h"
 #include "schematic/app/tavimessages.h"
@@ -405,6 +408,135 @@ TEST(TaviModes, ThePointerOverAFreePinKeepsThePinAndTheWireAClickStarts)
         ASSERT_EQ(getobjectlist()->count(), 0);
         hovered = tavi.gethovered();
         EXPECT_TRUE(!hovered || !hovered->item) << "the deleted part is not kept";
+    });
+}
+
+// The figures a highlight entry draws, and those a box filled in its place draws, on like devices.
+struct LIGHTED {
+    std::vector<casqtest::FIGURE> entry;
+    std::vector<casqtest::FIGURE> box;
+};
+
+// The device corners (left, top, right, bottom) a figure covers.
+std::vector<double> corners(const casqtest::FIGURE& figure)
+{
+    std::vector<double> c { 1e300, 1e300, -1e300, -1e300 };
+    for (const casq::DPOINT& p : figure.points)
+        c = { std::min(c[0], p.x), std::min(c[1], p.y), std::max(c[2], p.x), std::max(c[3], p.y) };
+    return c;
+}
+
+LIGHTED lighted(const HIGHLIGHTOBJECT& entry, const BOX& box)
+{
+    const BOX window(-10 * 254000, -10 * 254000, 10 * 254000, 10 * 254000);
+    casqtest::RECORDINGDVC drawn, expected;
+    for (casqtest::RECORDINGDVC* device : { &drawn, &expected }) {
+        device->begin();
+        device->setmapping(1, 1, 1, 0, 0);
+        device->setwindow(window);
+    }
+    drawhighlight(drawn, entry, RGB(255, 0, 0), GSTYLE(RGB(255, 0, 0), PENSTYLE_SOLID));
+    expected.fillbox(box, RGB(255, 0, 0));
+    return { drawn.recorder.figures, expected.recorder.figures };
+}
+
+// The pointer over a part lights a box about its extent, over its free pin a box about the pin;
+// the highlight object is the part while the pointer is over it, none once it has left.
+TEST(TaviModes, TheItemUnderThePointerIsLitAboutItsExtentOrAboutItsFreePin)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        placeresistor(symbols, tavi);
+        auto* part = dynamic_cast<COMPONENT*>(getobjectlist()->first());
+        ASSERT_NE(part, nullptr);
+        tavi.setmode(MODE_SELECTION);
+        POINT pin;
+        part->getpinpos(&pin, 1);
+        BOX extent = part->getarea(AREA_HIT);
+        extent.grow(25400);
+        BOX aboutpin(pin, pin);
+        aboutpin.grow(63500);
+        const struct {
+            POINT at;
+            int kind;
+            BOX lit;
+        } cases[] = { { POINT(0, 0), HIGHLIGHT_ITEMBOX, extent }, { pin, HIGHLIGHT_POINT, aboutpin } };
+        for (const auto& c : cases) {
+            inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(c.at));
+            inputtest::deliver();
+            EXPECT_EQ(tavi.geteditstatus().highlight, part);
+            const HIGHLIGHTOBJECT* entry = nullptr;
+            for (const HIGHLIGHTOBJECT& e : tavi.gethighlights())
+                if (e.object == part)
+                    entry = &e;
+            ASSERT_NE(entry, nullptr) << c.kind;
+            EXPECT_EQ(entry->flag, c.kind);
+            const LIGHTED figures = lighted(*entry, c.lit);
+            ASSERT_FALSE(figures.entry.empty());
+            ASSERT_EQ(figures.box.size(), 1u);
+            EXPECT_EQ(corners(figures.entry[0]), corners(figures.box[0])) << "the box lit, kind " << c.kind;
+            EXPECT_EQ(figures.entry[0].paint.alpha, highlightalpha(entry->strength, c.kind));
+            EXPECT_EQ(figures.entry.size(), c.kind == HIGHLIGHT_ITEMBOX ? 2u : 1u) << "an item's box is outlined";
+        }
+        inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(20 * 254000, 20 * 254000)));
+        inputtest::deliver();
+        EXPECT_EQ(tavi.geteditstatus().highlight, nullptr) << "the pointer left the part";
+    });
+}
+
+// The overview hovers too, within its own hit distance: the part under its pointer is the hovered
+// item and is lit on the main view.
+TEST(TaviModes, ThePointerOverTheOverviewHoversWithinTheOverviewsDistance)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        APPLNVIEWDVC* overview = tavi.getoverviewdevice();
+        ASSERT_NE(overview, nullptr);
+        placeresistor(symbols, tavi);
+        OBJECT* part = dynamic_cast<OBJECT*>(getobjectlist()->first());
+        ASSERT_NE(part, nullptr);
+        tavi.setmode(MODE_SELECTION);
+        const APPLNEDITSTATUS& status = tavi.geteditstatus();
+        EXPECT_EQ(tavi.hitdistance(overview), status.overviewhitdistance);
+        EXPECT_EQ(tavi.hitdistance(tavi.getmaindevice()), status.hitdistance);
+        EXPECT_GT(status.overviewhitdistance, 0);
+
+        inputtest::mouse(*overview, WM_MOUSEMOVE, overview->world2client(POINT(0, 0)));
+        inputtest::deliver();
+        const HOVERED* hovered = tavi.gethovered();
+        ASSERT_NE(hovered, nullptr);
+        EXPECT_EQ(hovered->item, part);
+        EXPECT_EQ(status.highlight, part);
+        ASSERT_EQ(tavi.gethighlights().size(), 1u);
+        EXPECT_EQ(tavi.gethighlights()[0].object, part);
+    });
+}
+
+// Command 369 with an argument puts the mode bar back to the mode before; a mode change disarms
+// the property tool unless the tool's own command made it.
+TEST(TaviModes, TheModeBeforeComesBackAndAModeChangeDisarmsThePropertyTool)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.setmode(MODE_COMPONENT);
+        tavi.setmode(MODE_TERMINAL);
+        tavi.docommand(CMD_MODE369 | 0x1000);
+        EXPECT_EQ(tavi.getmode(), MODE_COMPONENT);
+        EXPECT_EQ(tavi.getmodebar()->editmode(), MODE_COMPONENT);
+        tavi.docommand(CMD_MODE369 | 0x1000);
+        EXPECT_EQ(tavi.getmode(), MODE_TERMINAL) << "and back again";
+        tavi.docommand(CMD_MODE369);
+        EXPECT_EQ(tavi.getmode(), MODE_TERMINAL) << "without an argument the bar's mode stays";
+
+        ASSERT_EQ(tavi.getproptool().define("VALUE=1", PA_SET), 1);
+        tavi.geteditstatus().command = CMD_PROPERTYTOOL;
+        tavi.editor_mode();
+        EXPECT_TRUE(tavi.getproptool().isarmed()) << "armed by its own command";
+        tavi.setmode(MODE_SELECTION);
+        EXPECT_FALSE(tavi.getproptool().isarmed());
     });
 }
 
