@@ -36,6 +36,10 @@ void drawhighlight(VGDVC& device, const HIGHLIGHTOBJECT& entry, COLORREF colour,
     else
         device.fillbox(box, colour);
     device.setdrawmode(DRAWMODE_COPY);
-    if (entry.flag == HIGHLIGHT_ITEMBOX)
-        device.drawbox(box, outline);
+    if (entry.flag != HIGHLIGHT_ITEMBOX)
+        return;
+    // The line alone: a fill drawn opaque would hide the item the translucent box lets through.
+    GSTYLE line = outline;
+    line.setbrushcolour(NOCOLOUR);
+    device.drawbox(box, line);
 }

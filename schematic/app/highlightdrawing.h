@@ -9,5 +9,6 @@
 // The box the entry's kind lights: the object's hit extent 25400 around it, or 63500 about the
 // point; void for the kinds the object draws itself.
 BOX highlightbox(const HIGHLIGHTOBJECT& entry);
-// The entry on the device in the colour; the box of an item's extent is outlined in the style.
+// The entry on the device in the colour; the box of an item's extent is outlined with the style's
+// line (its fill left off).
 void drawhighlight(VGDVC& device, const HIGHLIGHTOBJECT& entry, COLORREF colour, const GSTYLE& outline);

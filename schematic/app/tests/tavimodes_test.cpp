@@ -435,7 +435,7 @@ LIGHTED lighted(const HIGHLIGHTOBJECT& entry, const BOX& box)
         device->setmapping(1, 1, 1, 0, 0);
         device->setwindow(window);
     }
-    drawhighlight(drawn, entry, RGB(255, 0, 0), GSTYLE(RGB(255, 0, 0), PENSTYLE_SOLID));
+    drawhighlight(drawn, entry, RGB(255, 0, 0), GSTYLE(2540, RGB(255, 0, 0), RGB(255, 0, 0)));
     expected.fillbox(box, RGB(255, 0, 0));
     return { drawn.recorder.figures, expected.recorder.figures };
 }
@@ -478,7 +478,11 @@ TEST(TaviModes, TheItemUnderThePointerIsLitAboutItsExtentOrAboutItsFreePin)
             ASSERT_EQ(figures.box.size(), 1u);
             EXPECT_EQ(corners(figures.entry[0]), corners(figures.box[0])) << "the box lit, kind " << c.kind;
             EXPECT_EQ(figures.entry[0].paint.alpha, highlightalpha(entry->strength, c.kind));
-            EXPECT_EQ(figures.entry.size(), c.kind == HIGHLIGHT_ITEMBOX ? 2u : 1u) << "an item's box is outlined";
+            ASSERT_EQ(figures.entry.size(), c.kind == HIGHLIGHT_ITEMBOX ? 2u : 1u) << "an item's box is outlined";
+            if (c.kind == HIGHLIGHT_ITEMBOX) {
+                EXPECT_EQ(corners(figures.entry[1]), corners(figures.box[0]));
+                EXPECT_FALSE(figures.entry[1].paint.fill) << "the outline lets the item show through";
+            }
         }
         inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(20 * 254000, 20 * 254000)));
         inputtest::deliver();
