@@ -43,6 +43,7 @@
 #include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/pinconn.h"
+#include "schematic/objects/styletables.h"
 
 namespace {
 
@@ -567,6 +568,62 @@ TEST(TaviModes, ADeviceInUseIsNotDeletedFromItsPage)
         ASSERT_EQ(window.messages.size(), 2u);
         EXPECT_EQ(window.messages[1], "Remove device 'CAP' from the selector?");
         EXPECT_EQ(tavi.getdevices()["CAP"], nullptr) << "an unused device goes when the user agrees";
+    });
+}
+
+// Tidy asks first and keeps what the design uses; Tag Instances tags the parts of the chosen device.
+TEST(TaviModes, TidyKeepsTheDevicesInUseAndTagFindsTheirParts)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 1016000, 254000));
+        tavi.getdevices().add(placetest::makedevice(symbols, "CAP", 508000, 508000));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        auto* component = new COMPONENT(CTS(POINT(0, 0)), static_cast<DEVICE*>(tavi.getdevices()["RES"]), 0);
+        ASSERT_EQ(component->link(), 1);
+        tavi.setmode(MODE_COMPONENT);
+        tavi.getdeviceselector()->set("RES", 0);
+        tavi.docommand(CMD_SELECTORFIRST + 7); // Tag Instances
+        EXPECT_TRUE(component->istagged());
+
+        window.answer = IDNO;
+        tavi.docommand(CMD_SELECTORFIRST + 2); // Tidy
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0], "Remove unused devices from the selector?");
+        EXPECT_NE(tavi.getdevices()["CAP"], nullptr) << "declined";
+        window.answer = IDYES;
+        tavi.docommand(CMD_SELECTORFIRST + 2);
+        EXPECT_EQ(tavi.getdevices()["CAP"], nullptr);
+        EXPECT_NE(tavi.getdevices()["RES"], nullptr);
+    });
+}
+
+// The graphics styles' page deletes a style of the user's that nothing uses, without asking, and
+// refuses a built-in one.
+TEST(TaviModes, TheGraphicsStylesPageDeletesOnlyTheUsersOwnStyles)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        XSTYLE_MANAGER<GSTYLE>& styles = graphicstyles();
+        const std::string builtin = styles.get(0)->name;
+        ASSERT_TRUE(styles.get(0)->flags & XS_BUILTIN);
+        ASSERT_GE(styles.add("MINE", GSTYLE(), 0), 0);
+        tavi.setmode(MODE_2DBOX);
+        OBJSELECTOR* page = tavi.gettoolbox()->getcurrentpage();
+        ASSERT_NE(page, nullptr);
+        tavi.gettoolbox()->refresh(&styles);
+
+        page->set(builtin.c_str(), 0);
+        tavi.docommand(CMD_SELECTORFIRST + 6); // Delete
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0], "Graphics style '" + builtin + "' cannot be deleted because it is a system style.");
+        EXPECT_GE(styles.find(builtin.c_str()), 0);
+
+        page->set("MINE", 0);
+        tavi.docommand(CMD_SELECTORFIRST + 6);
+        EXPECT_EQ(window.messages.size(), 1u) << "no question";
+        EXPECT_EQ(styles.find("MINE"), -1);
     });
 }
 
