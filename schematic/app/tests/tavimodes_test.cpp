@@ -571,6 +571,37 @@ TEST(TaviModes, ADeviceInUseIsNotDeletedFromItsPage)
     });
 }
 
+// The overview previews each 2D graphics shape, fitted with a tenth of an inch to spare, and the
+// chosen device of the components' page; with no device chosen it shows nothing.
+TEST(TaviModes, TheOverviewPreviewsTheShapeOrTheChosenEntryOfTheMode)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        APPLNVIEWDVC* overview = tavi.getoverviewdevice();
+        ASSERT_NE(overview, nullptr);
+        for (int mode = MODE_2DLINE; mode <= MODE_2DTEXT; ++mode) {
+            tavi.setmode(mode);
+            EXPECT_EQ(tavi.onpreview(), 1) << mode;
+            EXPECT_EQ(tavi.geteditstatus().preview, 1) << mode;
+        }
+        tavi.setmode(MODE_2DLINE);
+        tavi.onpreview();
+        const BOX shown = overview->getvisiblearea();
+        const BOX line(-2540000 - 254000, -2540000 - 254000, 2540000 + 254000, 2540000 + 254000);
+        EXPECT_TRUE(shown.contains(line)) << "the line's extent and a tenth of an inch";
+        EXPECT_LT(shown.width(), 2 * line.width()) << "fitted to it";
+
+        tavi.setmode(MODE_COMPONENT);
+        EXPECT_EQ(tavi.onpreview(), 0) << "no device chosen";
+        EXPECT_EQ(tavi.geteditstatus().preview, 0);
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 1016000, 254000));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavi.getdeviceselector()->set("RES", 0);
+        EXPECT_EQ(tavi.onpreview(), 1);
+    });
+}
+
 // Tidy asks first and keeps what the design uses; Tag Instances tags the parts of the chosen device.
 TEST(TaviModes, TidyKeepsTheDevicesInUseAndTagFindsTheirParts)
 {
