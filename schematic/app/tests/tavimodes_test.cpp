@@ -44,6 +44,7 @@
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/pinconn.h"
 #include "schematic/objects/styletables.h"
+#include "schematic/objects/tests/testobjects.h"
 
 namespace {
 
@@ -599,6 +600,37 @@ TEST(TaviModes, TheOverviewPreviewsTheShapeOrTheChosenEntryOfTheMode)
         tavi.gettoolbox()->refresh(&tavi.getdevices());
         tavi.getdeviceselector()->set("RES", 0);
         EXPECT_EQ(tavi.onpreview(), 1);
+    });
+}
+
+// While the master sheet shows behind the others ("RDS"), a sheet of its size is drawn over the
+// master sheet's objects; the master sheet itself draws its objects once.
+TEST(TaviModes, TheMasterSheetIsDrawnBehindASheetOfItsSize)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        DESIGN& design = getdesign();
+        ASSERT_EQ(tavi.getrds(), 1);
+        design.setmastersheet(1);
+        auto* behind = new BLOCK(BOX(0, 0, 254000, 254000));
+        getobjectlist()->add(behind, 1);
+        tavi.refresh(0);
+        design.setmastersheet(0);
+        auto* own = new BLOCK(BOX(508000, 0, 762000, 254000));
+        getobjectlist()->add(own, 1);
+        tavi.refresh(0);
+        ASSERT_EQ(design.samesheetsize(), 1);
+        auto drawn = [&] {
+            BLOCK::plots.clear();
+            tavi.drawcontent(design.getsheetbox(), 1, tavi.getmaindevice(), DRAW_VIEW);
+            std::vector<BASE*> items;
+            for (const auto& plot : BLOCK::plots)
+                items.push_back(plot.item);
+            return items;
+        };
+        EXPECT_EQ(drawn(), (std::vector<BASE*> { behind, own }));
+        design.setmastersheet(1);
+        EXPECT_EQ(drawn(), std::vector<BASE*> { behind });
     });
 }
 
