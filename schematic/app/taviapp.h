@@ -261,6 +261,9 @@ public:
     using APPLNEDITOR::onrepaint;
     void onrepaint(APPLNVIEWDVC* device, BOX& area) override;
     void update(BOX& old, BOX& now) override;
+    // A handle edit may have moved pins (a sub-circuit's ports go with its edges): the wires joined
+    // to what the tag set or the object carries follow, then the framework's step.
+    int onhandleevent(APPLNOBJECT* object) override;
     // The framework's tags and the sheet's.
     void cleartags() override;
     void drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry) override;

@@ -47,6 +47,18 @@ void TAVIAPP::update(BOX& old, BOX& now)
     APPLNEDITOR::update(old, now);
 }
 
+int TAVIAPP::onhandleevent(APPLNOBJECT* object)
+{
+    BOX carried = VOIDBOX;
+    if (object == &editstatus.tags)
+        carried = editstatus.tags.getarea(AREA_SELECT);
+    else if (auto* item = dynamic_cast<BASE*>(object))
+        carried = item->getarea(AREACODES(AREA_BLOCK));
+    if (OBJECTLIST* wires = getwirelist(); wires && carried.isvalid())
+        wires->followwires(&carried, nullptr, editstatus.extent);
+    return APPLNEDITOR::onhandleevent(object);
+}
+
 void TAVIAPP::cleartags()
 {
     APPLNEDITOR::cleartags();

@@ -45,6 +45,10 @@
 #include "schematic/objects/pinconn.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/tests/testobjects.h"
+#include "platform/kelmar/primitives.h"
+#include "schematic/objects/wire.h"
+#include "schematic/objects/terminal.h"
+#include "schematic/objects/subcircuit.h"
 
 namespace {
 
@@ -631,6 +635,47 @@ TEST(TaviModes, TheMasterSheetIsDrawnBehindASheetOfItsSize)
         EXPECT_EQ(drawn(), (std::vector<BASE*> { behind, own }));
         design.setmastersheet(1);
         EXPECT_EQ(drawn(), std::vector<BASE*> { behind });
+    });
+}
+
+// A handle edit that moves a sub-circuit's edge moves its ports, and the wires joined to them
+// follow.
+TEST(TaviModes, AfterAHandleEditTheWiresOfTheMovedPortsFollow)
+{
+    constexpr int INCH = 2540000;
+    schematictest::SYMBOLFIXTURE library;
+    SYMBOL* symbol = library.add("$SCPPORT");
+    symbol->add(new PR_SYM(CTS(POINT(0, 0)), library.get("$MKRNODE"), library.style));
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        auto* box = new SUBCIRCUIT(BOX(0, 0, INCH, 2 * INCH));
+        getobjectlist()->add(box, 1);
+        auto* port = new TERMINAL(CTS(POINT(INCH, INCH)), library.get("$SCPPORT"), TERMINAL_PORT);
+        ASSERT_EQ(port->link(), 1);
+        auto* far = new BLOCK(VOIDBOX, { POINT(4 * INCH, INCH) });
+        getobjectlist()->add(far, 1);
+        auto* joined = new WIRE(port, INCH, INCH, far, 4 * INCH, INCH, 0);
+        ASSERT_EQ(joined->link(), 1);
+        const POINT straight[] = { POINT(INCH, INCH), POINT(4 * INCH, INCH) };
+        joined->setpoints(straight, 2);
+        tavi.refresh(0);
+
+        GDPA<DRAGHANDLE> handles;
+        ASSERT_NE(box->gethandles(handles), 0);
+        DRAGHANDLE* edge = nullptr;
+        for (DRAGHANDLE* handle : handles)
+            if (handle->id == 7)
+                edge = handle;
+        ASSERT_NE(edge, nullptr) << "the right edge's handle";
+        edge->point = POINT(2 * INCH, INCH);
+        ASSERT_EQ(box->resize(edge), 1);
+        handles.zap();
+        ASSERT_EQ(port->getplacement().offset(), POINT(2 * INCH, INCH));
+        tavi.onhandleevent(box);
+        const std::vector<POINT>& path = joined->getpoints();
+        ASSERT_GE(path.size(), 2u);
+        const bool fromport = path.front() == POINT(2 * INCH, INCH) || path.back() == POINT(2 * INCH, INCH);
+        EXPECT_TRUE(fromport) << "the wire starts at the port where it went";
     });
 }
 
