@@ -115,7 +115,9 @@ int FORM::build(HWND parent, int child)
         return 0;
     }
     SetWindowTextA(window, root->windowTitle().toUtf8().constData());
-    fit(window, owner, child, size.width(), size.height());
+    // A layout's own minimum wins over a stored size too small for it, whose rows would overlap.
+    const QSize fitted = size.expandedTo(root->minimumSizeHint());
+    fit(window, owner, child, fitted.width(), fitted.height());
     return 1;
 }
 

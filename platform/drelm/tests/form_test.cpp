@@ -221,6 +221,21 @@ TEST(Form, AFormCentredOnASmallOwnerAtTheScreenEdgeStaysOnTheScreen)
     owner.end(IDCANCEL);
 }
 
+TEST(Form, AStoredSizeTooSmallForTheLayoutOpensAtTheLayoutsMinimum)
+{
+    Started started;
+    FORM form(nullptr, "CRAMPED");
+    ASSERT_EQ(form.open(DLG_MODELESS, LT_NONE), 1);
+    const QSize need = form.getroot()->minimumSizeHint();
+    ASSERT_GT(need.height(), 40) << "the stored size must be too small for the case to mean anything";
+    RECT client {};
+    GetClientRect(form.gethwnd(), &client);
+    EXPECT_GE(client.right, need.width());
+    EXPECT_GE(client.bottom, need.height());
+    EXPECT_GE(form.getroot()->height(), need.height()) << "its rows do not overlap";
+    form.end(IDCANCEL);
+}
+
 TEST(Form, AChildFormLoadsIntoItsParentWindowAndGoesWithIt)
 {
     Started started;

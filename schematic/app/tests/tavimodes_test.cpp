@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -861,6 +865,8 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
         EXPECT_EQ(tavi.importimage("missing.png"), 0);
         ASSERT_EQ(window.messages.size(), 1u);
         EXPECT_EQ(window.messages[0], "Unable to open image file:'missing.png'.");
+        // The view's centre off the grid.
+        tavi.setscale(POINT(254000 / 3, 254000 / 7), tavi.geteditstatus().scale, 1);
 
         const struct {
             const char* file;
@@ -870,7 +876,7 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
         } images[] = { { "plain.png", 0, 5080000, 2540000 }, { "fine.png", 11811, 1693338, 846669 } };
         for (const auto& i : images) {
             QImage image(200, 100, QImage::Format_RGB32);
-            image.fill(Qt::darkCyan);
+            image.fill(i.dots ? Qt::darkYellow : Qt::darkCyan);
             if (i.dots) {
                 image.setDotsPerMeterX(i.dots);
                 image.setDotsPerMeterY(i.dots);
@@ -888,8 +894,27 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
             const BOX area = placed->getarea(AREACODES(AREA_BODY));
             EXPECT_NEAR(area.x2 - area.x1, i.width, 2) << i.file;
             EXPECT_NEAR(area.y2 - area.y1, i.height, 2) << i.file;
+            EXPECT_EQ(area.centre(), view->getcursorpos()) << "dropped on the grid's point: " << i.file;
         }
         EXPECT_EQ(getobjectlist()->count(), 2);
+        {
+            inputtest::queue(*tavi.getmaindevice(), inputtest::keydown(VK_ESCAPE));
+            inputtest::WATCHDOG watchdog;
+            EXPECT_EQ(tavi.importimage("plain.png"), 0) << "the drag cancelled";
+        }
+        EXPECT_EQ(getobjectlist()->count(), 2);
+        // Under a real X server (VKT_SCREENSHOT_PATH set) the window with both images is kept: the
+        // one at 300 dots to the inch a third of the size of the one without a resolution.
+        if (const char* path = std::getenv("VKT_SCREENSHOT_PATH")) {
+            tavi.docommand(EDITCMD_REDRAW);
+            wintest::turnuntil([] { return false; }, 500);
+            RECT area;
+            GetWindowRect(window.frame->hwnd, &area);
+            const QImage shot = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, area.left, area.top, area.right - area.left, area.bottom - area.top)
+                                    .toImage();
+            EXPECT_TRUE(shot.save(path, "PNG"));
+        }
     });
 }
 
