@@ -139,8 +139,14 @@ public:
     }
 
     void appendpopupitems(HMENU, uint32_t element) override { calls.push_back("items " + std::to_string(element)); }
+    int takekey(unsigned long key, MSG*) override
+    {
+        calls.push_back("key " + std::to_string(key));
+        return takeskeys;
+    }
 
     int running = 0;
+    int takeskeys = 0;
     FAKERUNNER* runner = nullptr;
     std::map<std::string, std::string> values;
     POPUPDESCRIPTOR popup {};
