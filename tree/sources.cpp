@@ -25,9 +25,12 @@ bool issource(const std::filesystem::path& file)
 
 } // namespace
 
-std::vector<std::string> productsources(const std::filesystem::path& top)
+namespace {
+
+// The files below top that the predicate takes, outside the folders left out above.
+template <typename TAKE> std::vector<std::string> productfiles(const std::filesystem::path& top, TAKE take)
 {
-    std::vector<std::string> sources;
+    std::vector<std::string> files;
     std::filesystem::recursive_directory_iterator walk(top);
     for (auto entry = walk; entry != std::filesystem::recursive_directory_iterator(); ++entry) {
         const std::filesystem::path relative = entry->path().lexically_relative(top);
@@ -36,11 +39,23 @@ std::vector<std::string> productsources(const std::filesystem::path& top)
                 entry.disable_recursion_pending();
             continue;
         }
-        if (entry->is_regular_file() && issource(entry->path()) && relative.has_parent_path())
-            sources.push_back(relative.generic_string());
+        if (entry->is_regular_file() && take(entry->path()) && relative.has_parent_path())
+            files.push_back(relative.generic_string());
     }
-    std::sort(sources.begin(), sources.end());
-    return sources;
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace
+
+std::vector<std::string> productsources(const std::filesystem::path& top)
+{
+    return productfiles(top, issource);
+}
+
+std::vector<std::string> productforms(const std::filesystem::path& top)
+{
+    return productfiles(top, [](const std::filesystem::path& file) { return file.extension() == ".ui"; });
 }
 
 std::string readtext(const std::filesystem::path& file)

@@ -13,6 +13,9 @@ namespace vkt::tree {
 // hidden folders and build folders (those holding a CMakeCache.txt).
 std::vector<std::string> productsources(const std::filesystem::path& top);
 
+// Every Qt form (.ui) that goes into the product, in the same form and with the same folders left out.
+std::vector<std::string> productforms(const std::filesystem::path& top);
+
 // The whole file; empty when it cannot be read.
 std::string readtext(const std::filesystem::path& file);
 

@@ -18,6 +18,7 @@ namespace {
 constexpr long UNITSPERINCH = 2540000;
 constexpr int32_t WORLDLIMIT = 1000000000;
 constexpr double ZOOMFACTOR = 1.5;
+constexpr long OVERVIEWSNAP = UNITSPERINCH / 10;
 
 // The centre along one axis that keeps a view of that extent inside the world's limits.
 int32_t keepinside(int32_t centre, int64_t extent)
@@ -88,6 +89,9 @@ void APPLNEDITOR::setoverview()
     overviewdevice->setmapping(fitscale(client.right, extent.width() + UNITSPERINCH),
         fitscale(client.bottom, extent.height() + UNITSPERINCH), UNITSPERINCH, status.flip);
     overviewdevice->setorigin(extent.centre());
+    // As on the main view: half the overview's snap of 0.1 inch, or 5 of its pixels when wider.
+    const BOX fivepixels = overviewdevice->client2world(RECT { 0, 0, 5, 5 });
+    status.overviewhitdistance = int(std::max<int64_t>(OVERVIEWSNAP / 2, std::max(fivepixels.width(), fivepixels.height())));
 }
 
 POINT APPLNEDITOR::pickpoint(unsigned hint)

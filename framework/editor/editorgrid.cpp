@@ -167,6 +167,8 @@ void APPLNEDITOR::draw_area(BOX area, int full, APPLNVIEWDVC* device)
             COLORREF colour = getcolour(handle->flags ? APPLNCOLOUR_ACTIVEHANDLE : APPLNCOLOUR_HANDLE);
             device->fillbox(around(handle->point, half), colour);
         }
+        // The objects under the pointer, rising and fading, over everything else.
+        drawhighlightobjects(device, HCURSOR_OBJECT);
     } else if (device == overviewdevice) {
         if (status.extent.isvalid())
             device->drawbox(status.extent, border);

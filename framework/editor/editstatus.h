@@ -33,7 +33,8 @@ struct APPLNEDITSTATUS {
     int minorgrid = 0;
     int snapindex = 0;
     int snapvalue = 0;
-    int hitdistance = 0;
+    int hitdistance = 0; // on the main view
+    int overviewhitdistance = 0; // on the overview, whose pointer covers more of the drawing
     SELECTION tags; // the tagged objects
     APPLNOBJECT* ctxobject = nullptr; // the current context object (an object or the tag set)
     APPLNOBJECT* nextctxobject = nullptr; // made current by the next refresh

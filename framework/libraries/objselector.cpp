@@ -169,7 +169,8 @@ void OBJSELECTOR::paintcaption()
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INACTIVECAPTIONTEXT));
     RECT area = captionrect;
-    DrawTextA(dc, title, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    // A title wider than the room beside the buttons ends in an ellipsis rather than losing both ends.
+    DrawTextA(dc, title, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, old);
     EndPaint(hwnd, &paint);
 }

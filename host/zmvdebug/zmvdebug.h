@@ -57,6 +57,8 @@ public:
     // An element's items are its debug windows during an interactive run, which comes with the
     // active components: none yet.
     void appendpopupitems(HMENU, uint32_t) override { }
+    // Keys steer an interactive run, which comes with the active components: none is taken.
+    int takekey(unsigned long, MSG*) override { return 0; }
 
     // ISIMDOCUMENT.
     void documentreset() override;

@@ -95,7 +95,8 @@ int FORM::build(HWND parent, int child)
         return 0;
     }
     drelm::registerformclasses();
-    const QSize size = widgets->size().isEmpty() ? widgets->sizeHint() : widgets->size();
+    // A layout that stores no size opens at its natural one, not at a new widget's default size.
+    const QSize size = widgets->testAttribute(Qt::WA_Resized) && !widgets->size().isEmpty() ? widgets->size() : widgets->sizeHint();
     HWND window = CreateWindowExA(0, drelm::FORMCLASS, "", child ? CHILDSTYLE : DIALOGSTYLE, 0, 0,
         size.width(), size.height(), parent, nullptr, nullptr, nullptr);
     if (!drelm::host(widgets, window)) {
@@ -115,7 +116,9 @@ int FORM::build(HWND parent, int child)
         return 0;
     }
     SetWindowTextA(window, root->windowTitle().toUtf8().constData());
-    fit(window, owner, child, size.width(), size.height());
+    // A layout's own minimum wins over a stored size too small for it, whose rows would overlap.
+    const QSize fitted = size.expandedTo(root->minimumSizeHint());
+    fit(window, owner, child, fitted.width(), fitted.height());
     return 1;
 }
 

@@ -16,6 +16,7 @@ class CMDINFOTABLE;
 class IDEBUGTARGET;
 class IGRAPH;
 class KEYTRANSLATOR;
+struct MSG;
 class PARTITION;
 template <class T> class GDPA;
 struct UISTATE;
@@ -78,6 +79,8 @@ public:
     virtual IPOPUPWINDOW* createwindow(int kind, unsigned id, const POPUPDESCRIPTOR& descriptor) = 0;
     // Appends the host's items for the simulator element to an object's context menu.
     virtual void appendpopupitems(HMENU menu, uint32_t element) = 0;
+    // A key pressed in the schematic while a simulation runs; non-zero when the host took it.
+    virtual int takekey(unsigned long key, MSG* message) = 0;
 
 protected:
     ~ISIMULATIONHOST() = default;

@@ -168,12 +168,20 @@ public:
     // reference (none: null) selected; it stays open. The viewer last opened; null before.
     virtual int showpackageallocation(const DEVICE& device, const char* reference);
     const TEXTVIEWER* getpackageviewer() const { return packageviewer.get(); }
-    // What the pointer is over on the main view (schematic/editing/hover.h): the cursor its
-    // default action shows, when the framework's snapping chose none and no command runs.
+    // What the pointer is over on either view (schematic/editing/hover.h), within the view's hit
+    // distance: it becomes the highlight object, lit through the highlight list, and its default
+    // action picks the cursor when the framework's snapping chose none and no command runs.
     int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
-    // The last hover choice on the main view; null when there is none (an edit, a mode or a sheet
-    // change forgets it).
+    // The hovered item is lit by the highlight list with the sheet's paint, not by the cursor.
+    void drawhcursor(APPLNVIEWDVC* device, HCURSORMODES mode) override;
+    // The last hover choice; null when there is none (an edit, a mode or a sheet change forgets
+    // it).
     const HOVERED* gethovered() const { return hover.known ? &hover : nullptr; }
+    // The distance an item is hit within on the view: the overview's own, else the main view's.
+    int hitdistance(const APPLNVIEWDVC* device) const
+    {
+        return viewhitdistance(editstatus, device && device == overviewdevice);
+    }
     // A key goes first to the hovered object: the command it answers for the key, else the first
     // valid command its context menus bind the key to; then the framework's key handling.
     using APPLNEDITOR::onwantkey;
@@ -253,6 +261,9 @@ public:
     using APPLNEDITOR::onrepaint;
     void onrepaint(APPLNVIEWDVC* device, BOX& area) override;
     void update(BOX& old, BOX& now) override;
+    // A handle edit may have moved pins (a sub-circuit's ports go with its edges): the wires joined
+    // to what the tag set or the object carries follow, then the framework's step.
+    int onhandleevent(APPLNOBJECT* object) override;
     // The framework's tags and the sheet's.
     void cleartags() override;
     void drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry) override;
@@ -435,8 +446,10 @@ private:
     // After the document was reset, made or read: the design's defaults in force, then
     // followdesign.
     void followdocument();
-    // The hover choice at the point on the main view, kept.
-    const HOVERED& hovernow(POINT at);
+    // The hover choice at the point on the view, kept.
+    const HOVERED& hovernow(APPLNVIEWDVC* device, POINT at);
+    // The objects go away or the view shows others: no hover choice, no highlight of them.
+    void forgethover();
 
     PROPTOOL proptool; // reset when the editing mode changes
     LIBSELECTOR* deviceselector = nullptr; // the toolbox's page of the devices
@@ -446,7 +459,8 @@ private:
     OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next
-    HOVERED hover; // what the pointer is over on the main view
+    HOVERED hover; // what the pointer is over on the view it was last over
+    APPLNVIEWDVC* hoverview = nullptr; // that view; not owned
     int previousmode = 0;
     SHEET* shownsheet = nullptr; // the sheet the view was set up on
     GOTOSHEETMEMORY gotosheetmemory;

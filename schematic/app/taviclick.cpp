@@ -213,10 +213,23 @@ EDITCMDINFO askhovered(
 int TAVIAPP::snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape)
 {
     const int answer = APPLNEDITOR::snapfunc(device, snapped, points, shape);
-    if (device != maindevice.get())
+    if (!device || (device != maindevice.get() && device != overviewdevice))
         return answer;
-    hovernow(points[1]);
-    if (*shape || editstatus.nesting || !hover.item)
+    hovernow(device, points[1]);
+    if (!hover.item)
+        return answer;
+    // A handle or the tag set under the pointer stays the framework's highlight.
+    if (!editstatus.highlight) {
+        editstatus.highlight = hover.item;
+        POINT at = points[1];
+        int kind = HIGHLIGHT_ITEMBOX;
+        if (hover.item == hover.object && hover.pin >= 0) {
+            hover.object->getpinpos(&at, hover.pin);
+            kind = HIGHLIGHT_POINT;
+        }
+        addhighlightobject(hover.item, nullptr, at, kind);
+    }
+    if (*shape || editstatus.nesting)
         return answer;
     TAVICONTEXTHOST host(*this);
     const EDITCMDINFO info = askhovered(host, *hover.item, CTXCMD_LEFTCLICK, 0, points[0], points[1]);
@@ -226,22 +239,40 @@ int TAVIAPP::snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* poin
     return answer;
 }
 
-const HOVERED& TAVIAPP::hovernow(POINT at)
+void TAVIAPP::drawhcursor(APPLNVIEWDVC* device, HCURSORMODES mode)
 {
-    const int tolerance = editstatus.hitdistance > 0 ? editstatus.hitdistance : 25400;
+    if (hover.item && editstatus.highlight == hover.item)
+        return;
+    APPLNEDITOR::drawhcursor(device, mode);
+}
+
+const HOVERED& TAVIAPP::hovernow(APPLNVIEWDVC* device, POINT at)
+{
+    const int tolerance = hitdistance(device);
     hover = findhovered(getobjectlist(), getwirelist(), at, tolerance, tolerance);
+    hoverview = device;
     return hover;
+}
+
+void TAVIAPP::forgethover()
+{
+    hover = HOVERED();
+    hoverview = nullptr;
+    editstatus.highlight = nullptr;
+    editstatus.drawnhighlight = nullptr;
+    clearhighlights();
 }
 
 int TAVIAPP::onwantkey(unsigned long key, MSG* message)
 {
     KEYTRANSLATOR* keys = getkeytranslator();
     if (maindevice && keys && !editstatus.nesting) {
-        const HOVERED& hovered = hover.known ? hover : hovernow(maindevice->getcursorpos());
+        APPLNVIEWDVC* view = hover.known && hoverview ? hoverview : maindevice.get();
+        const HOVERED& hovered = hover.known ? hover : hovernow(view, view->getcursorpos());
         if (hovered.item) {
             TAVICONTEXTHOST host(*this);
-            EDITCMDINFO info = askhovered(
-                host, *hovered.item, CTXCMD_MENU, key, maindevice->getpointerpos(), maindevice->getcursorpos());
+            EDITCMDINFO info
+                = askhovered(host, *hovered.item, CTXCMD_MENU, key, view->getpointerpos(), view->getcursorpos());
             if (info.next) {
                 PostMessageA(hwnd, WM_COMMAND, info.next, 0);
                 return 1;
@@ -254,6 +285,8 @@ int TAVIAPP::onwantkey(unsigned long key, MSG* message)
             }
         }
     }
+    if (issimulating() && debughost->takekey(key, message))
+        return 1;
     return APPLNEDITOR::onwantkey(key, message);
 }
 
@@ -270,9 +303,8 @@ int TAVIAPP::oneditsel(EDITCMDINFO& info, SELECTION* selection)
 
 int TAVIAPP::startwire(int bus)
 {
-    const int tolerance = editstatus.hitdistance > 0 ? editstatus.hitdistance : 25400;
     wiring.autoroute = autorouter;
-    wiring.tolerance = tolerance;
+    wiring.tolerance = hitdistance(maindevice.get());
     ++editstatus.nesting;
     const unsigned long result = placewire(wiring, maindevice.get(), bus, [this] { undoframectl(1); });
     --editstatus.nesting;

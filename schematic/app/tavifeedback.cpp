@@ -3,6 +3,7 @@
 
 #include "framework/appln/applnvars.h"
 #include "platform/win/window.h"
+#include "schematic/app/highlightdrawing.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimodes.h"
 #include "schematic/objects/objectlist.h"
@@ -39,13 +40,23 @@ void TAVIAPP::onrepaint(APPLNVIEWDVC* device, BOX& area)
 void TAVIAPP::update(BOX& old, BOX& now)
 {
     if (CCT_ENTRY* circuit = getdesign().getcurrentcircuit()) {
-        editstatus.highlight = nullptr;
-        editstatus.drawnhighlight = nullptr;
-        hover = HOVERED();
+        forgethover();
         circuit->objects.update(old, now);
         circuit->wires.update(old, now);
     }
     APPLNEDITOR::update(old, now);
+}
+
+int TAVIAPP::onhandleevent(APPLNOBJECT* object)
+{
+    BOX carried = VOIDBOX;
+    if (object == &editstatus.tags)
+        carried = editstatus.tags.getarea(AREA_SELECT);
+    else if (auto* item = dynamic_cast<BASE*>(object))
+        carried = item->getarea(AREACODES(AREA_BLOCK));
+    if (OBJECTLIST* wires = getwirelist(); wires && carried.isvalid())
+        wires->followwires(&carried, nullptr, editstatus.extent);
+    return APPLNEDITOR::onhandleevent(object);
 }
 
 void TAVIAPP::cleartags()
@@ -60,26 +71,5 @@ void TAVIAPP::cleartags()
 void TAVIAPP::drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry)
 {
     const COLORREF colour = getcolour(APPLNCOLOUR_HIGHLIGHT);
-    const int alpha = highlightalpha(entry.strength, entry.flag);
-    BOX box;
-    switch (entry.flag) {
-    case 1:
-        box = entry.object->getarea(AREA_HIT);
-        box.grow(25400);
-        break;
-    case 2:
-        box = BOX(entry.point, entry.point);
-        box.grow(63500);
-        break;
-    default:
-        device->setdrawmode(DRAWMODE_COPY, alpha);
-        entry.object->plot(device, DRAW_HIGHLIGHT);
-        device->setdrawmode(DRAWMODE_COPY);
-        return;
-    }
-    device->setdrawmode(DRAWMODE_COPY, alpha);
-    device->fillbox(box, colour);
-    device->setdrawmode(DRAWMODE_COPY);
-    if (entry.flag == 1)
-        device->drawbox(box, device->gethighlightstyle(colour));
+    drawhighlight(*device, entry, colour, device->gethighlightstyle(colour));
 }

@@ -9,7 +9,9 @@
 
 #include "core/text/strutil.h"
 #include "framework/appln/applnprocess.h"
+#include "framework/commands/cmdinfotable.h"
 #include "framework/editor/applntoolbox.h"
+#include "framework/menus/menuitems.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/reporting.h"
@@ -20,6 +22,7 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/libraries.h"
+#include "schematic/editing/editorpopup.h"
 #include "schematic/objects/image.h"
 #include "schematic/objects/objectlist.h"
 
@@ -39,6 +42,20 @@ SHEET* rootsheetof(SHEET* sheet)
     while (sheet && sheet->module && sheet->module->parent)
         sheet = sheet->module->parent;
     return sheet;
+}
+
+// A separator and the command as the menus name and picture it; nothing when they lack it.
+void appendmenucommand(CMDINFOTABLE* table, HMENU menu, unsigned short id)
+{
+    const CMDINFO* entry = table ? table->find(CTXMENU_MENUIMAGES, id) : nullptr;
+    if (!entry || !entry->text)
+        return;
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, entry->id, entry->text);
+    const int position = GetMenuItemCount(menu) - 1;
+    makeownerdrawn(menu, position);
+    if (entry->bitmap)
+        SetMenuItemBitmaps(menu, UINT(position), MF_BYPOSITION, entry->bitmap, entry->bitmap);
 }
 
 } // namespace
@@ -76,10 +93,11 @@ int TAVIAPP::importimage(const char* path)
         error(text);
         return 0;
     }
+    // The image starts on the cursor as the grid places it, so that it lands on the grid.
     POINT at;
     if (maindevice) {
-        at = maindevice->getvisiblearea().centre();
-        maindevice->setcursorpos(at);
+        maindevice->setcursorpos(maindevice->getvisiblearea().centre());
+        at = maindevice->getcursorpos();
     }
     BOX placed = box;
     placed.map(CTS(at));
@@ -269,7 +287,6 @@ void TAVIAPP::appendsheetmenu(HMENU menu, int position, int contextmenu)
                 numberedmenulabel(i, design.getsheetname(sheet)).c_str());
         }
     } else if (contextmenu) {
-        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuA(menu, MF_STRING, CMD_EXITTOPARENT, "&Exit to Parent Sheet");
+        appendmenucommand(getcmdinfotable(), menu, CMD_EXITTOPARENT);
     }
 }

@@ -66,9 +66,9 @@ int highlightalpha(int strength, int kind)
 {
     const int alpha = strength * 255 / 1000;
     switch (kind) {
-    case 2:
+    case HIGHLIGHT_POINT:
         return alpha / 2;
-    case 3:
+    case HIGHLIGHT_OBJECT:
         return alpha / 4;
     default:
         return alpha / 6;

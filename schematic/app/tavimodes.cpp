@@ -15,12 +15,14 @@
 #include "platform/drelm/messageboxes.h"
 #include "platform/drelm/textviewer.h"
 #include "platform/kelmar/primitives.h"
+#include "platform/kelmar/symbol.h"
 #include "platform/tirsk/reporting.h"
 #include "schematic/app/packageallocation.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/designdefaults.h"
+#include "schematic/design/refreshstyles.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
@@ -323,7 +325,7 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
             error(text);
             return 0;
         }
-        if (!devices && entry->name[0] == '$') {
+        if (!devices && static_cast<SYMBOL*>(entry)->issystem()) {
             snprintf(text, sizeof text, getapplnmessage(MSG_SYSTEMSYMBOL), entry->name);
             error(text);
             return 0;
@@ -403,9 +405,9 @@ int TAVIAPP::stylepagecommand()
             undoframectl(4);
             return 0;
         }
+        // Every sheet's objects and wires, and the libraries' symbols, take the edited styles.
+        refreshstyles(getdesign(), 2);
         purgestyles(styles);
-        if (CCT_ENTRY* circuit = getdesign().getcurrentcircuit())
-            circuit->objects.updatestyles();
         toolbox->refresh(&styles);
         view_redraw();
         undoframectl(3);

@@ -52,6 +52,11 @@ int pageofmode(int mode);
 // The side of the frame the mode bar and the orientation bar dock on for the screen's width.
 int modebarside(int screenwidth);
 int orntbarside(int screenwidth);
-// The opacity (0-255) of a highlight of the strength (0-1000) and kind (1 an item's box, 2 a
-// point's, 3 the object, other: the object faintly).
+// Kinds of a highlight (the flag of the editor's highlight entry): a box about the item's extent,
+// a box about a point, the object drawn itself; any other kind draws the object faintly.
+constexpr int HIGHLIGHT_ITEMBOX = 1;
+constexpr int HIGHLIGHT_POINT = 2;
+constexpr int HIGHLIGHT_OBJECT = 3;
+
+// The opacity (0-255) of a highlight of the strength (0-1000) and kind.
 int highlightalpha(int strength, int kind);

@@ -9,9 +9,11 @@
 #include "framework/bars/modebar.h"
 #include "framework/bars/orntbar.h"
 #include "framework/bars/toolbar.h"
+#include "framework/commands/keytranslator.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
 #include "platform/win/monitors.h"
+#include "platform/win/rc/cmdflags.h"
 #include "platform/win/window.h"
 #include "schematic/app/editorstyles.h"
 #include "schematic/app/taviapp.h"
@@ -101,6 +103,14 @@ void TAVIAPP::oncreatewindow()
                 static_cast<APPLNWINDOW*>(this), {}, DEBUGMENUPOSITION);
     }
     setcmdctx(CTX_FILE);
+    // The menus name the keys of the program's global commands too; the editor's own come last
+    // and win.
+    if (KEYTRANSLATOR* keys = getkeytranslator(); keys && getmenubar()) {
+        GSLIST<unsigned short> contexts;
+        contexts.append(CMDCTX_GLOBAL);
+        contexts.append(CTX_FILE);
+        keys->sync_menu(contexts, getmenubar()->gethandle());
+    }
     // The project's variant and board selectors, docked before the tool bars; none without it.
     if (IVKTPROJECT* project = getvktproject())
         for (COMBOBAR* bar : { project->createvariantselector(this), project->createboardselector(this) })
@@ -128,6 +138,7 @@ void TAVIAPP::ondestroywindow()
     // The pages go with the toolbox, the bars with the window.
     deviceselector = nullptr;
     std::fill(std::begin(selectors), std::end(selectors), nullptr);
+    forgethover();
     APPLNEDITOR::ondestroywindow();
 }
 
@@ -199,7 +210,7 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void TAVIAPP::followdesign()
 {
     shownsheet = getdesign().getcurrentsheet();
-    hover = HOVERED();
+    forgethover();
     placed = nullptr;
     editstatus.extent = getdesign().getsheetbox();
     refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));

@@ -23,7 +23,6 @@ namespace {
 // The commands the chain runs in place; any other next command is posted.
 constexpr unsigned short CHAINFIRST = 384;
 constexpr unsigned short CHAINLAST = 447;
-constexpr int DEFAULTTOLERANCE = 25400;
 
 // The tagged areas of the sheet's objects and wires.
 BOX taggedarea()
@@ -62,7 +61,7 @@ void getcommandcontext(CONTEXTHOST& host, EDITCMDINFO& info, unsigned short comm
     const APPLNEDITSTATUS& status = host.geteditstatus();
     info.command = command;
     info.mode = host.getmode();
-    info.tolerance = status.hitdistance > 0 ? status.hitdistance : DEFAULTTOLERANCE;
+    info.tolerance = viewhitdistance(status, false);
     info.grid = status.gridkind;
     info.snap = status.snapvalue;
     info.falseorigin = status.falseorigin;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "framework/editor/editstatus.h"
 #include "platform/ombrel/point.h"
 
 class BASE;
@@ -29,6 +30,15 @@ struct HOVERED {
 // Over the two lists (either may be null), with the hit distance and the limit a hit's distance
 // must keep within.
 HOVERED findhovered(OBJECTLIST* objects, OBJECTLIST* wires, POINT at, int tolerance, int limit);
+
+// The distance the editor's status gives a hit on a view: the overview's (whose pixels cover
+// more of the sheet) or the main view's; the finest snap step while the status has none yet.
+inline int viewhitdistance(const APPLNEDITSTATUS& status, bool overview)
+{
+    constexpr int FINESTSNAP = 25400;
+    const int distance = overview ? status.overviewhitdistance : status.hitdistance;
+    return distance > 0 ? distance : FINESTSNAP;
+}
 
 // The cursor the hovered item's default command shows (the snap flags: the cursor snapped across,
 // bit 0, and along, bit 1); 0 leaves the cursor as it is.

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "core/files/paths.h"
 #include "core/text/strutil.h"
 #include "core/windows/registry.h"
 #include "framework/appln/applnmenu.h"
@@ -366,9 +367,17 @@ void VKTPROCESS::saveproject(int askname)
         return;
     }
     const bool panel = project.ispanelproject();
+    // An untitled project is proposed in the folder new projects start in, not the working folder.
+    char proposed[PATHBUFFER];
+    strnzcpy(proposed, project.pathname(), PATHBUFFER - 1);
+    if (project.isuntitled()) {
+        char folder[PATHBUFFER];
+        newprojectfolder(folder);
+        if (*folder)
+            addfilename(proposed, folder, filename(project.pathname()));
+    }
     FILESELECTOR selector(getapplnstring(panel ? STR_SAVEPANELTITLE : STR_SAVETITLE),
-        getapplnstring(panel ? STR_SAVEPANELFILTER : STR_SAVEFILTER), panel ? "vktpnl" : "vktprj",
-        project.pathname());
+        getapplnstring(panel ? STR_SAVEPANELFILTER : STR_SAVEFILTER), panel ? "vktpnl" : "vktprj", proposed);
     APPLNFRAME* frame = getactiveframe();
     if (!selector.save(frame ? frame->hwnd : nullptr))
         return;

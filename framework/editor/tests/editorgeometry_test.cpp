@@ -192,6 +192,26 @@ TEST(EditorGrid, TheSnapChoiceSetsTheViewsSnapAndGrid)
     });
 }
 
+// The overview's pointer covers more of the drawing than the main view's: it hits within half
+// its snap of 0.1 inch, or within 5 of its pixels once they are wider than that.
+TEST(EditorGrid, TheOverviewHitsWithinHalfItsSnapOrFiveOfItsOwnPixels)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        APPLNEDITSTATUS& status = demo.geteditstatus();
+        APPLNVIEWDVC* overview = demo.getoverviewdevice();
+        ASSERT_NE(overview, nullptr);
+        for (int32_t inches : { 1, 200 }) {
+            status.extent = BOX(0, 0, inches * 2540000, inches * 2540000);
+            demo.setoverview();
+            const int64_t fivepixels = int64_t(overview->client2world(tagPOINT { 5, 0 }).x)
+                - overview->client2world(tagPOINT { 0, 0 }).x;
+            EXPECT_NEAR(status.overviewhitdistance, std::max<int64_t>(127000, fivepixels), fivepixels / 5 + 1)
+                << inches << " inches";
+        }
+        EXPECT_GT(status.overviewhitdistance, 127000) << "a wide drawing: the pixels win";
+    });
+}
+
 TEST(EditorGrid, TheSnapMenuItemsShowTheirValuesAndTheKeysBoundToThem)
 {
     runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC&) {

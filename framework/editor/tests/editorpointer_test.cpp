@@ -16,7 +16,8 @@ using demotest::runwithdemo;
 
 namespace {
 
-// The demo editor noting the commands that reach it and the highlight timer's starts and stops.
+// The demo editor noting the commands that reach it, the highlight timer's starts and stops, and
+// where its highlights are drawn.
 class KEYWATCH : public DEMOEDITOR {
 public:
     using DEMOEDITOR::DEMOEDITOR;
@@ -28,7 +29,12 @@ public:
     int iscommandvalid(unsigned short id) override { return id != 0x815; }
     void starthighlighttimer(unsigned milliseconds) override { ++started; }
     void stophighlighttimer() override { ++stopped; }
+    void drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry) override
+    {
+        lit.push_back(device);
+    }
     std::vector<unsigned short> commands;
+    std::vector<APPLNVIEWDVC*> lit; // the views a highlight entry was drawn on
     int started = 0;
     int stopped = 0;
 };
@@ -140,6 +146,9 @@ TEST(EditorPointer, AHighlightRisesInTwoTicksAndFadesInSeven)
         EXPECT_EQ(demo.gethighlights()[0].strength, 1000);
         demo.agehighlightobjects();
         EXPECT_EQ(demo.gethighlights()[0].strength, 1000) << "full strength while under the pointer";
+        demo.draw_area(device.getvisiblearea(), 1, &device);
+        demo.draw_area(demo.getoverviewdevice()->getvisiblearea(), 1, demo.getoverviewdevice());
+        EXPECT_EQ(demo.lit, std::vector<APPLNVIEWDVC*> { &device }) << "painted with the main view only";
         status.highlight = nullptr;
         for (int tick = 1; tick <= 6; ++tick) {
             demo.agehighlightobjects();

@@ -221,6 +221,26 @@ TEST(Form, AFormCentredOnASmallOwnerAtTheScreenEdgeStaysOnTheScreen)
     owner.end(IDCANCEL);
 }
 
+TEST(Form, AStoredSizeTooSmallForTheLayoutOpensAtTheLayoutsMinimumAndNoneAtItsNaturalSize)
+{
+    Started started;
+    FORM cramped(nullptr, "CRAMPED");
+    ASSERT_EQ(cramped.open(DLG_MODELESS, LT_NONE), 1);
+    const QSize need = cramped.getroot()->minimumSizeHint();
+    ASSERT_GT(need.height(), 40) << "the stored size must be too small for the case to mean anything";
+    RECT client {};
+    GetClientRect(cramped.gethwnd(), &client);
+    EXPECT_GE(client.right, need.width());
+    EXPECT_GE(client.bottom, need.height()) << "its rows do not overlap";
+    cramped.end(IDCANCEL);
+
+    FORM natural(nullptr, "NATURAL");
+    ASSERT_EQ(natural.open(DLG_MODELESS, LT_NONE), 1);
+    GetClientRect(natural.gethwnd(), &client);
+    EXPECT_EQ(QSize(client.right, client.bottom), natural.getroot()->sizeHint()) << "not a new widget's 640 by 480";
+    natural.end(IDCANCEL);
+}
+
 TEST(Form, AChildFormLoadsIntoItsParentWindowAndGoesWithIt)
 {
     Started started;

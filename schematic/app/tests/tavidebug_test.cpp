@@ -197,6 +197,24 @@ TEST(TaviDebugTarget, AProbesLiveValueIsShownOnlyWhileTheHostRunsAndHasOne)
 
 namespace {
 
+// While a simulation runs the host is offered a key before the editor's own key handling.
+TEST(TaviDebugTarget, WhileASimulationRunsTheHostMayTakeAKeyFirst)
+{
+    HOSTPROCESS process;
+    withtavi<HOSTPROCESS>(process, [](HOSTPROCESS& running, TAVIAPP& tavi) {
+        MSG message { nullptr, WM_KEYDOWN, 'Q', 0, 0, {} };
+        const std::string asked = "key " + std::to_string('Q');
+        running.host.takeskeys = 1;
+        EXPECT_EQ(tavi.onwantkey('Q', &message), 0);
+        EXPECT_TRUE(running.host.calls.empty() || running.host.calls.back() != asked) << "not simulating: not asked";
+        running.host.running = 1;
+        EXPECT_EQ(tavi.onwantkey('Q', &message), 1);
+        EXPECT_EQ(running.host.calls.back(), asked);
+        running.host.takeskeys = 0;
+        EXPECT_EQ(tavi.onwantkey('Q', &message), 0) << "left by the host, unbound in the editor";
+    });
+}
+
 TEST(TaviDiagnostics, EachLevelAndItsSuspensionAreOneNumberAndADesignStartsWithDefaults)
 {
     PROPLIST options(0, 1);

@@ -14,18 +14,21 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "framework/documents/applnproject.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/childsheet.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/tests/netlistfixture.h"
 #include "schematic/objects/drawsettings.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/tests/editsheet.h"
 
 namespace {
 
@@ -38,10 +41,12 @@ public:
         return at == properties.end() ? nullptr : at->second.c_str();
     }
     void setproperty(const char* name, const char* text) override { properties[name] = text ? text : ""; }
+    const char* pathname() override { return path.c_str(); }
     using APPLNPROJECT::getproperty;
     using APPLNPROJECT::setproperty;
 
     std::map<std::string, std::string> properties;
+    std::string path;
 };
 
 // As the user picks a row.
@@ -70,6 +75,7 @@ protected:
 TEST_F(DesignForms, DesignPropertiesGoToTheProjectAndTheFlagsToTheHeader)
 {
     project.properties = { { "TITLE", "Filter" }, { "AUTHOR", "Ann" }, { "WL_CDATE", "1 May 2024" } };
+    project.path = "C:\\DESIGNS\\FILTER.DSN";
     run([&](TAVIAPP& tavi) {
         DESIGN& design = getdesign();
         design.header.setmodelcache(1);
@@ -77,11 +83,19 @@ TEST_F(DesignForms, DesignPropertiesGoToTheProjectAndTheFlagsToTheHeader)
         ASSERT_TRUE(withform(tavi, CMD_DESIGNPROPERTIES, "DOCNO", [](QWidget& form) {
             EXPECT_EQ(child<QLineEdit>(form, "TITLE").text().toStdString(), "Filter");
             EXPECT_EQ(child<QLabel>(form, "CDATE").text().toStdString(), "1 May 2024");
-            EXPECT_TRUE(child<QLineEdit>(form, "FILENAME").isReadOnly());
+            QLineEdit& path = child<QLineEdit>(form, "FILENAME");
+            EXPECT_EQ(path.text().toStdString(), "C:\\DESIGNS\\FILTER.DSN");
+            EXPECT_TRUE(path.isReadOnly());
+            EXPECT_NE(path.styleSheet().indexOf("palette(window)"), -1) << "shown on the form's grey";
             EXPECT_TRUE(child<QCheckBox>(form, "CACHEMODELS").isChecked());
             child<QLineEdit>(form, "DOCNO").setText("D-17");
             child<QCheckBox>(form, "CACHEMODELS").setChecked(false);
             child<QCheckBox>(form, "GLOBALPOWER").setChecked(true);
+            // Under a real X server (VKT_SCREENSHOT_PATH set) the form as it stands is kept.
+            if (const char* shot = std::getenv("VKT_SCREENSHOT_PATH")) {
+                QApplication::processEvents();
+                EXPECT_TRUE(form.grab().save(shot, "PNG"));
+            }
             child<QPushButton>(form, "OK").click();
         }));
         EXPECT_EQ(project.properties["DOCNO"], "D-17");
@@ -113,6 +127,29 @@ TEST_F(DesignForms, ARootSheetKeepsItsModuleAndOkStoresTheSheetsFields)
         EXPECT_EQ(design.getcurrentsheet(), sheet) << "the same sheet stays current";
         EXPECT_EQ(sheet->title, "Power supply");
         EXPECT_STREQ(design.getsheetname(sheet), "Power supply");
+    });
+}
+
+TEST_F(DesignForms, ASubSheetNamesItsModuleAndBelowANonPhysicalModuleIsNonPhysicalToo)
+{
+    run([&](TAVIAPP& tavi) {
+        SHEET* childsheet = tavitest::designwithchild(nullptr);
+        ASSERT_NE(childsheet, nullptr);
+        DESIGN& design = getdesign();
+        tavi.pushcontext();
+        design.selectsheet(childsheet);
+        tavi.popcontext();
+        for (const int nonphysical : { 0, 1 }) {
+            childsheet->module->parent->module->nonphysical = nonphysical;
+            ASSERT_TRUE(withform(tavi, CMD_SHEETPROPERTIES, "SHEETTITLE", [&](QWidget& form) {
+                for (const char* name : { "MODNAME", "SYNCCCT", "EXTMOD" })
+                    EXPECT_TRUE(child<QWidget>(form, name).isEnabled()) << name;
+                EXPECT_EQ(child<QLineEdit>(form, "MODNAME").text().toStdString(), "AMP");
+                EXPECT_EQ(child<QWidget>(form, "LOGICAL").isEnabled(), !nonphysical) << nonphysical;
+                child<QPushButton>(form, "CANCEL").click();
+            }));
+        }
+        EXPECT_EQ(design.getcurrentsheet(), childsheet) << "cancelled";
     });
 }
 
@@ -196,6 +233,36 @@ TEST_F(FindEdit, AReferenceOnAnotherSheetIsShownThereAndTagged)
         tavi.popcontext();
         EXPECT_EQ(design->getcurrentsheet(), second);
         EXPECT_TRUE(wanted->istagged());
+    });
+}
+
+TEST_F(FindEdit, AReferenceOnlyOnAnotherBoardIsEditedOnItsSheet)
+{
+    tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        DEVICE* resistor = device("RES", { { "1", "1" }, { "2", "2" } }, "*DEVICE\nPREFIX=R\n");
+        SHEET* first = design->getcurrentsheet();
+        design->getcdb()->addboard();
+        design->addrootsheet();
+        SHEET* other = design->getcurrentsheet();
+        COMPONENT* wanted = place(resistor, "R7");
+        design->selectsheet(first);
+        schematictest::SCRIPTEDDIALOGS dialogs;
+        SHEET* editedon = nullptr;
+        dialogs.oncomponent = [&](COMPONENTEDIT& values) {
+            editedon = design->getcurrentsheet();
+            return int(values.reference == "R7");
+        };
+        IOBJECTDIALOGS* previous = setobjectdialogs(&dialogs);
+        tavi.pushcontext();
+        tavi.geteditstatus().command = CMD_FINDEDIT;
+        answerfind("R7");
+        EXPECT_EQ(tavi.edit_findedit(), 1) << "the edit's answer";
+        tavi.popcontext();
+        setobjectdialogs(previous);
+        EXPECT_EQ(dialogs.asked, std::vector<std::string> { "comp_edit" });
+        EXPECT_EQ(editedon, other) << "the other board's sheet, before the edit";
+        EXPECT_EQ(design->getcurrentsheet(), other);
+        EXPECT_FALSE(wanted->istagged());
     });
 }
 

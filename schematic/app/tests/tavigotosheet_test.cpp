@@ -1,5 +1,6 @@
 // Goto Sheet: the tree of the boards and their sheets, its levels, the state it keeps for the next
-// time on the same design, and the sheet chosen becoming current; the tree's height.
+// time on the same design, and the sheet chosen becoming current; the tree's height. The steps
+// through the sheets, and the sheets the Design menu and the editor's popup offer.
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,17 @@
 
 #include <cstdlib>
 
+#include "platform/win/menu.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavihandlers.h"
+#include "schematic/app/tests/childsheet.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
-#include "schematic/design/tests/testparts.h"
 #include "schematic/objects/objectlist.h"
 
 namespace {
+
+using tavitest::designwithchild;
 
 TEST(GotoSheetTree, TakesItsItemsWithinHalfTheWorkAreaAndAtLeastFiveRows)
 {
@@ -31,22 +35,6 @@ TEST(GotoSheetTree, TakesItsItemsWithinHalfTheWorkAreaAndAtLeastFiveRows)
     };
     for (const CASE& c : cases)
         EXPECT_EQ(gototreeheight(c.count, c.itemheight, c.rest, c.work), c.height) << c.count << " items";
-}
-
-// A design of two root sheets, the first holding a child module of circuit FILTER; the second
-// root sheet is current. Answers the child sheet.
-SHEET* designwithchild(const char* path)
-{
-    DESIGN& design = getdesign();
-    design.initdesign(path);
-    design.initmastersheet(0);
-    design.addrootsheet();
-    getobjectlist()->add(new MODULEPART("FILTER", 101), 1);
-    design.syncsheet(0, nullptr);
-    SHEET* root = design.getcurrentsheet();
-    design.addrootsheet();
-    return root->children.empty() || root->children.front()->sheets.empty() ? nullptr
-                                                                             : root->children.front()->sheets.front();
 }
 
 QTreeWidget& treeof(QWidget& form)
@@ -142,6 +130,49 @@ TEST(GotoSheet, StepsGoThroughChildSheetsAndRootStepsFromASubSheetLeaveItsRootSh
         design.selectsheet(childsheet);
         tavi.docommand(CMD_PREVIOUSROOTSHEET);
         EXPECT_EQ(design.getcurrentsheet(), second) << "back from the first root sheet, wrapping";
+        tavi.popcontext();
+        design.reset();
+    });
+}
+
+TEST(GotoSheet, OnASubSheetThePopupOffersTheParentSheetAndTheMenuBarNothing)
+{
+    tavitest::withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        SHEET* childsheet = designwithchild(nullptr);
+        ASSERT_NE(childsheet, nullptr);
+        DESIGN& design = getdesign();
+        SHEET* first = design.getrootsheets().front();
+        tavi.pushcontext();
+        design.selectsheet(childsheet);
+        HMENU menu = CreatePopupMenu();
+        AppendMenuA(menu, MF_STRING, CMD_NEWSHEET, "&New Sheet");
+        AppendMenuA(menu, MF_STRING, CMD_GOTOSHEET, "&Goto Sheet");
+        tavi.appendsheetmenu(menu, 1, 0);
+        EXPECT_EQ(GetMenuItemCount(menu), 1) << "the menu bar's Design menu: from the position on, nothing";
+
+        tavi.appendsheetmenu(menu, 1, 1);
+        ASSERT_EQ(GetMenuItemCount(menu), 3);
+        EXPECT_EQ(GetMenuItemID(menu, 1), 0u) << "a separator";
+        EXPECT_EQ(GetMenuItemID(menu, 2), UINT(CMD_EXITTOPARENT));
+        MENUITEMINFOA item {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE | MIIM_CHECKMARKS;
+        ASSERT_TRUE(GetMenuItemInfoA(menu, 2, TRUE, &item));
+        EXPECT_NE(item.hbmpUnchecked, nullptr) << "with the command's picture";
+        EXPECT_NE(item.fType & MFT_OWNERDRAW, 0u) << "drawn as the popup's other commands";
+        char text[64] = "";
+        GetMenuStringA(menu, 2, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, "&Exit to Parent Sheet");
+
+        tavi.docommand(CMD_EXITTOPARENT);
+        EXPECT_EQ(design.getcurrentsheet(), first);
+        // On a root sheet both menus list the root sheets, the current one checked.
+        tavi.appendsheetmenu(menu, 1, 1);
+        ASSERT_EQ(GetMenuItemCount(menu), 1 + 1 + 2);
+        EXPECT_EQ(GetMenuItemID(menu, 2), UINT(CMD_ROOTSHEETFIRST));
+        EXPECT_EQ(GetMenuState(menu, 2, MF_BYPOSITION) & MF_CHECKED, UINT(MF_CHECKED));
+        EXPECT_EQ(GetMenuState(menu, 3, MF_BYPOSITION) & MF_CHECKED, 0u);
+        DestroyMenu(menu);
         tavi.popcontext();
         design.reset();
     });

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +21,7 @@
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
 #include "schematic/app/packageallocation.h"
+#include "platform/casq/tests/recordingdevice.h"
 #include "platform/drelm/textviewer.h"
 #include "platform/win/gdi.h"
 #include "platform/win/keys.h"
@@ -23,6 +29,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/messagebox.h"
+#include "schematic/app/highlightdrawing.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavihandlers.h"
 #include "schematic/app/tavimessages.h"
@@ -40,6 +47,12 @@
 #include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/pinconn.h"
+#include "schematic/objects/styletables.h"
+#include "schematic/objects/tests/testobjects.h"
+#include "platform/kelmar/primitives.h"
+#include "schematic/objects/wire.h"
+#include "schematic/objects/terminal.h"
+#include "schematic/objects/subcircuit.h"
 
 namespace {
 
@@ -408,6 +421,139 @@ TEST(TaviModes, ThePointerOverAFreePinKeepsThePinAndTheWireAClickStarts)
     });
 }
 
+// The figures a highlight entry draws, and those a box filled in its place draws, on like devices.
+struct LIGHTED {
+    std::vector<casqtest::FIGURE> entry;
+    std::vector<casqtest::FIGURE> box;
+};
+
+// The device corners (left, top, right, bottom) a figure covers.
+std::vector<double> corners(const casqtest::FIGURE& figure)
+{
+    std::vector<double> c { 1e300, 1e300, -1e300, -1e300 };
+    for (const casq::DPOINT& p : figure.points)
+        c = { std::min(c[0], p.x), std::min(c[1], p.y), std::max(c[2], p.x), std::max(c[3], p.y) };
+    return c;
+}
+
+LIGHTED lighted(const HIGHLIGHTOBJECT& entry, const BOX& box)
+{
+    const BOX window(-10 * 254000, -10 * 254000, 10 * 254000, 10 * 254000);
+    casqtest::RECORDINGDVC drawn, expected;
+    for (casqtest::RECORDINGDVC* device : { &drawn, &expected }) {
+        device->begin();
+        device->setmapping(1, 1, 1, 0, 0);
+        device->setwindow(window);
+    }
+    drawhighlight(drawn, entry, RGB(255, 0, 0), GSTYLE(2540, RGB(255, 0, 0), RGB(255, 0, 0)));
+    expected.fillbox(box, RGB(255, 0, 0));
+    return { drawn.recorder.figures, expected.recorder.figures };
+}
+
+// The pointer over a part lights a box about its extent, over its free pin a box about the pin;
+// the highlight object is the part while the pointer is over it, none once it has left.
+TEST(TaviModes, TheItemUnderThePointerIsLitAboutItsExtentOrAboutItsFreePin)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        placeresistor(symbols, tavi);
+        auto* part = dynamic_cast<COMPONENT*>(getobjectlist()->first());
+        ASSERT_NE(part, nullptr);
+        tavi.setmode(MODE_SELECTION);
+        POINT pin;
+        part->getpinpos(&pin, 1);
+        BOX extent = part->getarea(AREA_HIT);
+        extent.grow(25400);
+        BOX aboutpin(pin, pin);
+        aboutpin.grow(63500);
+        const struct {
+            POINT at;
+            int kind;
+            BOX lit;
+        } cases[] = { { POINT(0, 0), HIGHLIGHT_ITEMBOX, extent }, { pin, HIGHLIGHT_POINT, aboutpin } };
+        for (const auto& c : cases) {
+            inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(c.at));
+            inputtest::deliver();
+            EXPECT_EQ(tavi.geteditstatus().highlight, part);
+            const HIGHLIGHTOBJECT* entry = nullptr;
+            for (const HIGHLIGHTOBJECT& e : tavi.gethighlights())
+                if (e.object == part)
+                    entry = &e;
+            ASSERT_NE(entry, nullptr) << c.kind;
+            EXPECT_EQ(entry->flag, c.kind);
+            const LIGHTED figures = lighted(*entry, c.lit);
+            ASSERT_FALSE(figures.entry.empty());
+            ASSERT_EQ(figures.box.size(), 1u);
+            EXPECT_EQ(corners(figures.entry[0]), corners(figures.box[0])) << "the box lit, kind " << c.kind;
+            EXPECT_EQ(figures.entry[0].paint.alpha, highlightalpha(entry->strength, c.kind));
+            ASSERT_EQ(figures.entry.size(), c.kind == HIGHLIGHT_ITEMBOX ? 2u : 1u) << "an item's box is outlined";
+            if (c.kind == HIGHLIGHT_ITEMBOX) {
+                EXPECT_EQ(corners(figures.entry[1]), corners(figures.box[0]));
+                EXPECT_FALSE(figures.entry[1].paint.fill) << "the outline lets the item show through";
+            }
+        }
+        inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(20 * 254000, 20 * 254000)));
+        inputtest::deliver();
+        EXPECT_EQ(tavi.geteditstatus().highlight, nullptr) << "the pointer left the part";
+    });
+}
+
+// The overview hovers too, within its own hit distance: the part under its pointer is the hovered
+// item and is lit on the main view.
+TEST(TaviModes, ThePointerOverTheOverviewHoversWithinTheOverviewsDistance)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        APPLNVIEWDVC* overview = tavi.getoverviewdevice();
+        ASSERT_NE(overview, nullptr);
+        placeresistor(symbols, tavi);
+        OBJECT* part = dynamic_cast<OBJECT*>(getobjectlist()->first());
+        ASSERT_NE(part, nullptr);
+        tavi.setmode(MODE_SELECTION);
+        const APPLNEDITSTATUS& status = tavi.geteditstatus();
+        EXPECT_EQ(tavi.hitdistance(overview), status.overviewhitdistance);
+        EXPECT_EQ(tavi.hitdistance(tavi.getmaindevice()), status.hitdistance);
+        EXPECT_GT(status.overviewhitdistance, 0);
+
+        inputtest::mouse(*overview, WM_MOUSEMOVE, overview->world2client(POINT(0, 0)));
+        inputtest::deliver();
+        const HOVERED* hovered = tavi.gethovered();
+        ASSERT_NE(hovered, nullptr);
+        EXPECT_EQ(hovered->item, part);
+        EXPECT_EQ(status.highlight, part);
+        ASSERT_EQ(tavi.gethighlights().size(), 1u);
+        EXPECT_EQ(tavi.gethighlights()[0].object, part);
+    });
+}
+
+// Command 369 with an argument puts the mode bar back to the mode before; a mode change disarms
+// the property tool unless the tool's own command made it.
+TEST(TaviModes, TheModeBeforeComesBackAndAModeChangeDisarmsThePropertyTool)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.setmode(MODE_COMPONENT);
+        tavi.setmode(MODE_TERMINAL);
+        tavi.docommand(CMD_MODE369 | 0x1000);
+        EXPECT_EQ(tavi.getmode(), MODE_COMPONENT);
+        EXPECT_EQ(tavi.getmodebar()->editmode(), MODE_COMPONENT);
+        tavi.docommand(CMD_MODE369 | 0x1000);
+        EXPECT_EQ(tavi.getmode(), MODE_TERMINAL) << "and back again";
+        tavi.docommand(CMD_MODE369);
+        EXPECT_EQ(tavi.getmode(), MODE_TERMINAL) << "without an argument the bar's mode stays";
+
+        ASSERT_EQ(tavi.getproptool().define("VALUE=1", PA_SET), 1);
+        tavi.geteditstatus().command = CMD_PROPERTYTOOL;
+        tavi.editor_mode();
+        EXPECT_TRUE(tavi.getproptool().isarmed()) << "armed by its own command";
+        tavi.setmode(MODE_SELECTION);
+        EXPECT_FALSE(tavi.getproptool().isarmed());
+    });
+}
+
 TEST(TaviModes, ADeviceInUseIsNotDeletedFromItsPage)
 {
     schematictest::SYMBOLFIXTURE symbols;
@@ -431,6 +577,165 @@ TEST(TaviModes, ADeviceInUseIsNotDeletedFromItsPage)
         ASSERT_EQ(window.messages.size(), 2u);
         EXPECT_EQ(window.messages[1], "Remove device 'CAP' from the selector?");
         EXPECT_EQ(tavi.getdevices()["CAP"], nullptr) << "an unused device goes when the user agrees";
+    });
+}
+
+// The overview previews each 2D graphics shape, fitted with a tenth of an inch to spare, and the
+// chosen device of the components' page; with no device chosen it shows nothing.
+TEST(TaviModes, TheOverviewPreviewsTheShapeOrTheChosenEntryOfTheMode)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        APPLNVIEWDVC* overview = tavi.getoverviewdevice();
+        ASSERT_NE(overview, nullptr);
+        for (int mode = MODE_2DLINE; mode <= MODE_2DTEXT; ++mode) {
+            tavi.setmode(mode);
+            EXPECT_EQ(tavi.onpreview(), 1) << mode;
+            EXPECT_EQ(tavi.geteditstatus().preview, 1) << mode;
+        }
+        tavi.setmode(MODE_2DLINE);
+        tavi.onpreview();
+        const BOX shown = overview->getvisiblearea();
+        const BOX line(-2540000 - 254000, -2540000 - 254000, 2540000 + 254000, 2540000 + 254000);
+        EXPECT_TRUE(shown.contains(line)) << "the line's extent and a tenth of an inch";
+        EXPECT_LT(shown.width(), 2 * line.width()) << "fitted to it";
+
+        tavi.setmode(MODE_COMPONENT);
+        EXPECT_EQ(tavi.onpreview(), 0) << "no device chosen";
+        EXPECT_EQ(tavi.geteditstatus().preview, 0);
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 1016000, 254000));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavi.getdeviceselector()->set("RES", 0);
+        EXPECT_EQ(tavi.onpreview(), 1);
+    });
+}
+
+// While the master sheet shows behind the others ("RDS"), a sheet of its size is drawn over the
+// master sheet's objects; the master sheet itself draws its objects once.
+TEST(TaviModes, TheMasterSheetIsDrawnBehindASheetOfItsSize)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        DESIGN& design = getdesign();
+        ASSERT_EQ(tavi.getrds(), 1);
+        design.setmastersheet(1);
+        auto* behind = new BLOCK(BOX(0, 0, 254000, 254000));
+        getobjectlist()->add(behind, 1);
+        tavi.refresh(0);
+        design.setmastersheet(0);
+        auto* own = new BLOCK(BOX(508000, 0, 762000, 254000));
+        getobjectlist()->add(own, 1);
+        tavi.refresh(0);
+        ASSERT_EQ(design.samesheetsize(), 1);
+        auto drawn = [&] {
+            BLOCK::plots.clear();
+            tavi.drawcontent(design.getsheetbox(), 1, tavi.getmaindevice(), DRAW_VIEW);
+            std::vector<BASE*> items;
+            for (const auto& plot : BLOCK::plots)
+                items.push_back(plot.item);
+            return items;
+        };
+        EXPECT_EQ(drawn(), (std::vector<BASE*> { behind, own }));
+        design.setmastersheet(1);
+        EXPECT_EQ(drawn(), std::vector<BASE*> { behind });
+    });
+}
+
+// A handle edit that moves a sub-circuit's edge moves its ports, and the wires joined to them
+// follow.
+TEST(TaviModes, AfterAHandleEditTheWiresOfTheMovedPortsFollow)
+{
+    constexpr int INCH = 2540000;
+    schematictest::SYMBOLFIXTURE library;
+    SYMBOL* symbol = library.add("$SCPPORT");
+    symbol->add(new PR_SYM(CTS(POINT(0, 0)), library.get("$MKRNODE"), library.style));
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        auto* box = new SUBCIRCUIT(BOX(0, 0, INCH, 2 * INCH));
+        getobjectlist()->add(box, 1);
+        auto* port = new TERMINAL(CTS(POINT(INCH, INCH)), library.get("$SCPPORT"), TERMINAL_PORT);
+        ASSERT_EQ(port->link(), 1);
+        auto* far = new BLOCK(VOIDBOX, { POINT(4 * INCH, INCH) });
+        getobjectlist()->add(far, 1);
+        auto* joined = new WIRE(port, INCH, INCH, far, 4 * INCH, INCH, 0);
+        ASSERT_EQ(joined->link(), 1);
+        const POINT straight[] = { POINT(INCH, INCH), POINT(4 * INCH, INCH) };
+        joined->setpoints(straight, 2);
+        tavi.refresh(0);
+
+        GDPA<DRAGHANDLE> handles;
+        ASSERT_NE(box->gethandles(handles), 0);
+        DRAGHANDLE* edge = nullptr;
+        for (DRAGHANDLE* handle : handles)
+            if (handle->id == 7)
+                edge = handle;
+        ASSERT_NE(edge, nullptr) << "the right edge's handle";
+        edge->point = POINT(2 * INCH, INCH);
+        ASSERT_EQ(box->resize(edge), 1);
+        handles.zap();
+        ASSERT_EQ(port->getplacement().offset(), POINT(2 * INCH, INCH));
+        tavi.onhandleevent(box);
+        const std::vector<POINT>& path = joined->getpoints();
+        ASSERT_GE(path.size(), 2u);
+        const bool fromport = path.front() == POINT(2 * INCH, INCH) || path.back() == POINT(2 * INCH, INCH);
+        EXPECT_TRUE(fromport) << "the wire starts at the port where it went";
+    });
+}
+
+// Tidy asks first and keeps what the design uses; Tag Instances tags the parts of the chosen device.
+TEST(TaviModes, TidyKeepsTheDevicesInUseAndTagFindsTheirParts)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 1016000, 254000));
+        tavi.getdevices().add(placetest::makedevice(symbols, "CAP", 508000, 508000));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        auto* component = new COMPONENT(CTS(POINT(0, 0)), static_cast<DEVICE*>(tavi.getdevices()["RES"]), 0);
+        ASSERT_EQ(component->link(), 1);
+        tavi.setmode(MODE_COMPONENT);
+        tavi.getdeviceselector()->set("RES", 0);
+        tavi.docommand(CMD_SELECTORFIRST + 7); // Tag Instances
+        EXPECT_TRUE(component->istagged());
+
+        window.answer = IDNO;
+        tavi.docommand(CMD_SELECTORFIRST + 2); // Tidy
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0], "Remove unused devices from the selector?");
+        EXPECT_NE(tavi.getdevices()["CAP"], nullptr) << "declined";
+        window.answer = IDYES;
+        tavi.docommand(CMD_SELECTORFIRST + 2);
+        EXPECT_EQ(tavi.getdevices()["CAP"], nullptr);
+        EXPECT_NE(tavi.getdevices()["RES"], nullptr);
+    });
+}
+
+// The graphics styles' page deletes a style of the user's that nothing uses, without asking, and
+// refuses a built-in one.
+TEST(TaviModes, TheGraphicsStylesPageDeletesOnlyTheUsersOwnStyles)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        XSTYLE_MANAGER<GSTYLE>& styles = graphicstyles();
+        const std::string builtin = styles.get(0)->name;
+        ASSERT_TRUE(styles.get(0)->flags & XS_BUILTIN);
+        ASSERT_GE(styles.add("MINE", GSTYLE(), 0), 0);
+        tavi.setmode(MODE_2DBOX);
+        OBJSELECTOR* page = tavi.gettoolbox()->getcurrentpage();
+        ASSERT_NE(page, nullptr);
+        tavi.gettoolbox()->refresh(&styles);
+
+        page->set(builtin.c_str(), 0);
+        tavi.docommand(CMD_SELECTORFIRST + 6); // Delete
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0], "Graphics style '" + builtin + "' cannot be deleted because it is a system style.");
+        EXPECT_GE(styles.find(builtin.c_str()), 0);
+
+        page->set("MINE", 0);
+        tavi.docommand(CMD_SELECTORFIRST + 6);
+        EXPECT_EQ(window.messages.size(), 1u) << "no question";
+        EXPECT_EQ(styles.find("MINE"), -1);
     });
 }
 
@@ -560,6 +865,8 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
         EXPECT_EQ(tavi.importimage("missing.png"), 0);
         ASSERT_EQ(window.messages.size(), 1u);
         EXPECT_EQ(window.messages[0], "Unable to open image file:'missing.png'.");
+        // The view's centre off the grid.
+        tavi.setscale(POINT(254000 / 3, 254000 / 7), tavi.geteditstatus().scale, 1);
 
         const struct {
             const char* file;
@@ -569,7 +876,7 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
         } images[] = { { "plain.png", 0, 5080000, 2540000 }, { "fine.png", 11811, 1693338, 846669 } };
         for (const auto& i : images) {
             QImage image(200, 100, QImage::Format_RGB32);
-            image.fill(Qt::darkCyan);
+            image.fill(i.dots ? Qt::darkYellow : Qt::darkCyan);
             if (i.dots) {
                 image.setDotsPerMeterX(i.dots);
                 image.setDotsPerMeterY(i.dots);
@@ -587,8 +894,27 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
             const BOX area = placed->getarea(AREACODES(AREA_BODY));
             EXPECT_NEAR(area.x2 - area.x1, i.width, 2) << i.file;
             EXPECT_NEAR(area.y2 - area.y1, i.height, 2) << i.file;
+            EXPECT_EQ(area.centre(), view->getcursorpos()) << "dropped on the grid's point: " << i.file;
         }
         EXPECT_EQ(getobjectlist()->count(), 2);
+        {
+            inputtest::queue(*tavi.getmaindevice(), inputtest::keydown(VK_ESCAPE));
+            inputtest::WATCHDOG watchdog;
+            EXPECT_EQ(tavi.importimage("plain.png"), 0) << "the drag cancelled";
+        }
+        EXPECT_EQ(getobjectlist()->count(), 2);
+        // Under a real X server (VKT_SCREENSHOT_PATH set) the window with both images is kept: the
+        // one at 300 dots to the inch a third of the size of the one without a resolution.
+        if (const char* path = std::getenv("VKT_SCREENSHOT_PATH")) {
+            tavi.docommand(EDITCMD_REDRAW);
+            wintest::turnuntil([] { return false; }, 500);
+            RECT area;
+            GetWindowRect(window.frame->hwnd, &area);
+            const QImage shot = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, area.left, area.top, area.right - area.left, area.bottom - area.top)
+                                    .toImage();
+            EXPECT_TRUE(shot.save(path, "PNG"));
+        }
     });
 }
 

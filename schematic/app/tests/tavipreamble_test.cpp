@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnmenu.h"
+#include "schematic/app/tests/windowed.h"
+#include "platform/win/rc/cmdflags.h"
+#include "platform/win/keys.h"
+#include "framework/commands/keytranslator.h"
 #include "framework/bars/statusbar.h"
 #include "framework/bars/toolbar.h"
 #include "platform/win/menu.h"
@@ -44,6 +49,39 @@ std::string caption(TAVIAPP& tavi)
     char text[256] = {};
     GetWindowTextA(tavi.hwnd, text, sizeof text);
     return text;
+}
+
+// The menus name the keys bound to their commands in the program's global context and in the
+// editor's; where both bind one, the editor's key is shown.
+TEST(TaviPreamble, TheMenusNameTheGlobalKeysAndTheEditorsOwn)
+{
+    tavitest::withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        KEYTRANSLATOR& keys = *tavi.getkeytranslator();
+        // A menu command the editor binds no key to.
+        unsigned short unbound = 0;
+        for (unsigned short id : { CMD_NEWSHEET, CMD_REMOVESHEET, CMD_DESIGNNOTES, CMD_ANNOTATOR, CMD_ERC })
+            if (!unbound && !keys.getkey(CTX_FILE, id))
+                unbound = id;
+        ASSERT_NE(unbound, 0);
+        keys.assign(CMDCTX_GLOBAL, unbound, VK_F4);
+        keys.assign(CMDCTX_GLOBAL, CMD_NEXTSHEET, VK_F10);
+        keys.assign(CTX_FILE, CMD_NEXTSHEET, VK_F12);
+        tavitest::WINDOWED window(process, tavi);
+        auto shown = [&](unsigned short id) {
+            std::string found;
+            std::vector<HMENU> menus { tavi.getmenubar()->gethandle() };
+            for (size_t m = 0; m < menus.size(); ++m)
+                for (int i = 0; i < GetMenuItemCount(menus[m]); ++i) {
+                    if (HMENU sub = GetSubMenu(menus[m], i))
+                        menus.push_back(sub);
+                    else if (GetMenuItemID(menus[m], i) == id)
+                        found = itemtext(menus[m], i);
+                }
+            return found;
+        };
+        EXPECT_NE(shown(unbound).find("\tF4"), std::string::npos) << shown(unbound);
+        EXPECT_NE(shown(CMD_NEXTSHEET).find("\tF12"), std::string::npos) << shown(CMD_NEXTSHEET);
+    });
 }
 
 TEST(TaviPreamble, TheCaptionSaysAnimatingWhileSimulatingElseTheStatusBarNamesTheSheet)

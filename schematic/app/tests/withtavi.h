@@ -79,6 +79,11 @@ public:
     IMODULE* queryinterface(unsigned) override { return nullptr; }
     int showreport(const char* title, const char* text, int flag) override
     {
+        // No text: the viewer opens again on the last one, when it showed one.
+        if (!text) {
+            reopened += !shown.empty();
+            return !shown.empty();
+        }
         shown.push_back(std::string(title) + "|" + text + "|" + std::to_string(flag));
         return 1;
     }
@@ -87,6 +92,7 @@ public:
         return showreport(title, graph && graph->getlog() ? graph->getlog() : "(none)", flag);
     }
     std::vector<std::string> shown;
+    int reopened = 0;
 };
 
 // The simulation host as the module's tests see it: it says whether a run goes and records the
@@ -133,8 +139,14 @@ public:
     }
 
     void appendpopupitems(HMENU, uint32_t element) override { calls.push_back("items " + std::to_string(element)); }
+    int takekey(unsigned long key, MSG*) override
+    {
+        calls.push_back("key " + std::to_string(key));
+        return takeskeys;
+    }
 
     int running = 0;
+    int takeskeys = 0;
     FAKERUNNER* runner = nullptr;
     std::map<std::string, std::string> values;
     POPUPDESCRIPTOR popup {};

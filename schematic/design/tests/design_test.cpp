@@ -155,7 +155,7 @@ TEST(Design, PageSizesAndSheetKeywords)
     EXPECT_STREQ(design.getproperty("STITLE"), "Master Sheet");
 }
 
-TEST(Design, TheLastRootSheetIsNeverRemovedAndASharedCircuitOutlivesItsRootSheet)
+TEST(Design, OnlyRootSheetsAreRemovedNeverTheLastAndASharedCircuitOutlivesItsRootSheet)
 {
     DESIGN& design = newdesign();
     SHEET* first = design.getcurrentsheet();
@@ -180,6 +180,17 @@ TEST(Design, TheLastRootSheetIsNeverRemovedAndASharedCircuitOutlivesItsRootSheet
     ASSERT_NE(design.getcircuits().find(shared), nullptr) << "a child sheet still draws it";
     design.gotochildsheet(child);
     EXPECT_EQ(design.getcurrentcircuit()->number, shared);
+    EXPECT_EQ(design.removerootsheet(), 0) << "a sub-sheet";
+    EXPECT_EQ(design.getcurrentcircuit()->number, shared);
+
+    // The only sheet of a second board takes its board along.
+    CDBCORE* cdb = design.getcdb();
+    cdb->addboard();
+    design.addrootsheet();
+    ASSERT_EQ(cdb->numboards(), 2);
+    EXPECT_EQ(design.removerootsheet(), 1);
+    EXPECT_EQ(cdb->numboards(), 1);
+    EXPECT_EQ(design.getcurrentsheet(), first) << "the other board's sheet";
 }
 
 TEST(Design, GoingUpAndDownRefusesWhereThereIsNoSheet)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/editor/editstatus.h"
 #include "platform/kelmar/label.h"
 #include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/objectlist.h"
@@ -144,3 +145,25 @@ TEST(Hover, TheDefaultActionPicksTheCursor)
 }
 
 } // namespace
+
+TEST(Hover, EachViewHitsWithinItsOwnDistanceAndTheFinestSnapWhileItHasNone)
+{
+    const struct {
+        int main;
+        int overview;
+        bool onoverview;
+        int distance;
+    } cases[] = {
+        { 127000, 508000, false, 127000 },
+        { 127000, 508000, true, 508000 },
+        { 0, 508000, false, 25400 },
+        { 127000, 0, true, 25400 },
+        { -5, 0, false, 25400 },
+    };
+    for (const auto& c : cases) {
+        APPLNEDITSTATUS status;
+        status.hitdistance = c.main;
+        status.overviewhitdistance = c.overview;
+        EXPECT_EQ(viewhitdistance(status, c.onoverview), c.distance) << c.main << " " << c.overview << " " << c.onoverview;
+    }
+}

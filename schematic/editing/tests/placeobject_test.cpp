@@ -207,6 +207,45 @@ TEST(PlaceObject, PinsRepeatUntilADragIsCancelledAndOtherKindsOnlyWhileCtrlIsHel
     });
 }
 
+TEST(PlaceObject, TerminalsAndSymbolsFollowTheCursorAndAScriptIsPlacedWhereItWasEdited)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        SHEET sheet(demo, device);
+        const POINT a(-4 * G, 0), b(6 * G, 2 * G);
+        sheet.pick.entry = symbols.get("PIN900");
+        sheet.pick.index = 9;
+        ASSERT_EQ(sheet.place(MODE_TERMINAL, a, sheet.click(b)), 1);
+        auto terminals = sheet.all<TERMINAL>();
+        ASSERT_EQ(terminals.size(), 1u);
+        EXPECT_EQ(terminals[0]->getplacement().offset(), b);
+        EXPECT_EQ(terminals[0]->gettype(), terminaltype(9)) << "the kind of the selector's row";
+
+        for (int mode : { MODE_2DSYMBOL, MODE_2DMARKER }) {
+            ASSERT_EQ(sheet.place(mode, a, sheet.click(b)), 1) << mode;
+            auto* symbol = dynamic_cast<PR_SYM*>(sheet.all<GRAPHIC>().back()->getprimitive());
+            ASSERT_NE(symbol, nullptr) << mode;
+            EXPECT_EQ(symbol->getsymbol(), sheet.pick.entry) << mode;
+            EXPECT_TRUE(sheet.all<GRAPHIC>().back()->getarea(AREACODES(AREA_ALL)).contains(b)) << "dropped where clicked: " << mode;
+        }
+        sheet.pick = {};
+        EXPECT_EQ(sheet.place(MODE_2DSYMBOL, a, {}), 0) << "nothing picked";
+        EXPECT_EQ(sheet.place(MODE_TERMINAL, a, {}), 0) << "nothing picked";
+
+        // A script is not dragged: it stays where its edit was asked for, or goes when refused.
+        const int frames = sheet.frames;
+        sheet.accept = 0;
+        EXPECT_EQ(sheet.place(MODE_SCRIPT, a, {}), 0);
+        EXPECT_TRUE(sheet.all<SCRIPT>().empty());
+        EXPECT_EQ(sheet.frames, frames);
+        sheet.accept = 1;
+        ASSERT_EQ(sheet.place(MODE_SCRIPT, a, {}), 1);
+        ASSERT_EQ(sheet.all<SCRIPT>().size(), 1u);
+        EXPECT_EQ(sheet.all<SCRIPT>()[0]->getplacement().offset(), a);
+        EXPECT_EQ(sheet.frames, frames + 1);
+    });
+}
+
 TEST(PlaceObject, ADotOnAWireIsPlacedAtOnceAndElsewhereItIsDragged)
 {
     runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {

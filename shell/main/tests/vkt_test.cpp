@@ -307,6 +307,7 @@ TEST_F(Vkt, AnIdeLaunchFileForANewDesignMakesItsProjectAndAMissingOneIsTold)
 
 TEST_F(Vkt, EveryEnabledCommandOfTheProgramsTablesDoesSomethingAUserSeesAndADisabledOneNothing)
 {
+    fs::create_directories(std::getenv("XDG_DOCUMENTS_DIR")); // as a user's documents folder is there
     // A recent project without documents, so that the schematic's window is the module command's.
     const fs::path recent = folder / "recent.vktprj";
     RUN made = runvkt("", "save " + recent.string() + "; close", report);
@@ -332,16 +333,17 @@ TEST_F(Vkt, EveryEnabledCommandOfTheProgramsTablesDoesSomethingAUserSeesAndADisa
     const auto notinstalled = [&](const char* what, const char* name) {
         return "1 box:The " + std::string(what) + " module '" + name + "' is not installed: the command does nothing.";
     };
+    const std::string documents = std::getenv("XDG_DOCUMENTS_DIR");
     const std::pair<const char*, std::string> expected[] = {
         { "0200", "0 none" }, // New Project: its wizard is not built yet
-        { "0202", "1 dialog:Load Corvane Project File" },
+        { "0202", "1 dialog:Load Corvane Project File in " + documents },
         { "0203", "0 none" }, // the sample browser is not built yet
         { "0201", "0 none" }, // the legacy import wizard is not built yet
         { "020C", notinstalled("design import", "GRESHOLD") },
-        { "0204", "1 dialog:Save Corvane Project File" },
-        { "0205", "1 dialog:Save Corvane Project File" },
+        { "0204", "1 dialog:Save Corvane Project File in " + documents }, // untitled: proposed where new projects start
+        { "0205", "1 dialog:Save Corvane Project File in " + documents },
         { "0206", "0 none" }, // nothing to close
-        { "0207", "1 url:" + std::string(std::getenv("XDG_DOCUMENTS_DIR")) }, // the untitled project's folder
+        { "0207", "1 url:" + documents }, // the untitled project's folder
         { "0208", "0 none" },
         { "0175", "1 path:" + towindowspath(recent.string()) },
         { "113F", notinstalled("home page", "STARTUP") },

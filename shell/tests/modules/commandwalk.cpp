@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -46,7 +47,10 @@ std::vector<std::string> walkcommands(APPLNPROCESS* process, const std::function
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            dialogs.push_back(modal->windowTitle().toStdString());
+            std::string seen = modal->windowTitle().toStdString();
+            if (auto* files = qobject_cast<QFileDialog*>(modal))
+                seen += " in " + files->directory().absolutePath().toStdString();
+            dialogs.push_back(seen);
             modal->close();
             return;
         }

@@ -1,0 +1,121 @@
+// The Edit and Help commands that work on the sheet without a form: the drawing order, selecting
+// all and none, tidying the design, the text viewer, the command that has nothing to edit, and the
+// help files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/windowed.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/design/design.h"
+#include "schematic/objects/dot.h"
+#include "schematic/objects/objectlist.h"
+
+namespace {
+
+using tavitest::WINDOWED;
+using tavitest::withtavi;
+
+constexpr int G = 254000;
+
+// The objects of the current sheet, in drawing order.
+std::vector<BASE*> drawingorder()
+{
+    std::vector<BASE*> items;
+    for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
+        items.push_back(item);
+    return items;
+}
+
+TEST(TaviEditCommands, OrderAndSelectionCommandsWorkOnTheSheetsObjects)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        BASE* dots[3];
+        for (int i = 0; i < 3; ++i) {
+            dots[i] = new DOT(POINT(i * G, 0));
+            getobjectlist()->add(dots[i], 1);
+        }
+        dots[2]->tag();
+        tavi.docommand(CMD_SENDTOBACK);
+        EXPECT_EQ(drawingorder(), (std::vector<BASE*> { dots[2], dots[0], dots[1] })) << "the tagged one first";
+        tavi.docommand(CMD_BRINGTOFRONT);
+        EXPECT_EQ(drawingorder(), (std::vector<BASE*> { dots[0], dots[1], dots[2] })) << "the tagged one last";
+
+        tavi.docommand(CMD_SELECTALL);
+        for (BASE* dot : dots)
+            EXPECT_TRUE(dot->istagged());
+        tavi.docommand(CMD_CLEARSELECTION);
+        for (BASE* dot : dots)
+            EXPECT_FALSE(dot->istagged());
+        EXPECT_TRUE(window.messages.empty());
+    });
+}
+
+TEST(TaviEditCommands, TidyAsksFirstThenRemovesWhatLiesOutsideTheSheet)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        getobjectlist()->add(new DOT(POINT(0, 0)), 1);
+        const BOX sheet = getdesign().getsheetbox();
+        getobjectlist()->add(new DOT(POINT(sheet.x2 + 10 * G, 0)), 1);
+        window.answer = IDNO;
+        tavi.docommand(CMD_TIDY);
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0], "Confirm Tidy Operation?\n\nThis will clear any components in the parts bin not "
+                                      "currently placed and remove any components outside the work area.");
+        EXPECT_EQ(getobjectlist()->count(), 2) << "the user said no";
+
+        window.answer = IDYES;
+        tavi.docommand(CMD_TIDY);
+        EXPECT_EQ(window.messages.size(), 2u);
+        EXPECT_EQ(getobjectlist()->count(), 1) << "the dot off the sheet is gone";
+        EXPECT_EQ(getobjectlist()->first()->getarea(AREACODES(AREA_ALL)).centre(), POINT(0, 0));
+    });
+}
+
+TEST(TaviEditCommands, TheViewerReopensOnItsLastTextAndSaysWhenThereIsNone)
+{
+    tavitest::HOSTPROCESS host;
+    withtavi<tavitest::HOSTPROCESS>(host, [](tavitest::HOSTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.docommand(CMD_TEXTVIEWER);
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0], "No text to view!");
+        process.viewer.showreport("Netlist", "R1 1 2 10k", 0);
+        tavi.docommand(CMD_TEXTVIEWER);
+        EXPECT_EQ(process.viewer.reopened, 1);
+        EXPECT_EQ(window.messages.size(), 1u);
+
+        tavi.docommand(CMD_NOTHINGTOEDIT);
+        ASSERT_EQ(window.messages.size(), 2u);
+        EXPECT_EQ(window.messages[1], "Nothing to edit or object pointed at cannot be editied.");
+    });
+}
+
+TEST(TaviEditCommands, EachHelpCommandOpensItsHelpFile)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        // No help is installed beside the tests: the process names the folder it looked in.
+        const struct {
+            unsigned short id;
+            const char* key;
+        } helps[] = { { CMD_HELP, "TAVI" }, { CMD_SIMULATIONHELP, "WUNO" }, { CMD_MODELHELP, "ZMVSDK" },
+            { CMD_HELP116, "README" }, { CMD_TUTORIAL, "TAVITUT" } };
+        for (const auto& help : helps) {
+            window.messages.clear();
+            tavi.docommand(help.id);
+            ASSERT_EQ(window.messages.size(), 1u) << help.key;
+            const std::string folder = std::string("/HELP/") + help.key + "'.";
+            const std::string& text = window.messages[0];
+            EXPECT_EQ(text.substr(text.size() - std::min(text.size(), folder.size())), folder) << text;
+        }
+    });
+}
+
+} // namespace
