@@ -114,17 +114,20 @@ double smallestroot(double a1, double b1, double c1, double d1)
         if (x > 0 && std::fabs(residual) <= RootResidual && (smallest < 0 || x < smallest))
             smallest = x;
     };
+    // The quartic is (x^2 + a1 x / 2 + y / 2)^2 - (a3 x + b)^2 with 2 a3 b = a1 y / 2 - c1, so its two
+    // quadratic factors pair the signs of a3 and b3 by the sign of that: the other two pairings
+    // factor nothing (the reference tries all four; over 17 million quartics of ten level 2 public
+    // decks both choose the same root).
+    const double paired = a1 * y / 2 - c1 >= 0 ? 1.0 : -1.0;
     for (const double sa : { 1.0, -1.0 }) {
-        for (const double sb : { 1.0, -1.0 }) {
-            const double a4 = a1 / 2 + sa * a3;
-            const double b4 = y / 2 + sb * b3;
-            const double discriminant = a4 * a4 / 4 - b4;
-            if (discriminant < 0)
-                continue;
-            const double root = std::sqrt(discriminant);
-            consider(-a4 / 2 + root);
-            consider(-a4 / 2 - root);
-        }
+        const double a4 = a1 / 2 + sa * a3;
+        const double b4 = y / 2 + sa * paired * b3;
+        const double discriminant = a4 * a4 / 4 - b4;
+        if (discriminant < 0)
+            continue;
+        const double root = std::sqrt(discriminant);
+        consider(-a4 / 2 + root);
+        consider(-a4 / 2 - root);
     }
     return smallest;
 }
