@@ -62,6 +62,18 @@ Scaled channel(const Model& m)
     at.vto = m.vto;
     at.mobility = m.u0;
     at.bulkpot = 0.8;
+    at.two = leveltwoterms(m, at);
+    return at;
+}
+
+// The channel of `channel` with the depletion width of the model's doping.
+Scaled doped(const Model& m)
+{
+    Scaled at = channel(m);
+    at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * m.nsub * 1e6));
+    at.narrow = m.delta * 0.5 * 3.14159265358979 * SiliconPermittivity / at.coxarea;
+    at.two = leveltwoterms(m, at);
+    level3terms(m, at);
     return at;
 }
 
@@ -249,13 +261,6 @@ TEST(MosEquations, ConductancesAreTheSlopesOfTheCurrentOfEveryLevel)
     three.theta = 0.08;
     three.kappa = 0.6;
     const Model six = levelsix();
-    auto doped = [](const Model& m) {
-        Scaled at = channel(m);
-        at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * m.nsub * 1e6));
-        at.narrow = m.delta * 0.5 * 3.14159265358979 * SiliconPermittivity / at.coxarea;
-        level3terms(m, at);
-        return at;
-    };
     // Levels 2 and 3 leave some small terms out of their conductances as published: a few per cent.
     struct Case {
         const char* level;
@@ -296,8 +301,7 @@ TEST(MosEquations, LevelTwoWithoutFastStatesConductsNothingBetweenVbinAndThresho
     m.xj = 0.3e-6;
     m.ucrit = 1e4;
     m.neff = 1;
-    Scaled at = channel(m);
-    at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * m.nsub * 1e6));
+    const Scaled at = doped(m);
     for (const Bias& b : { Bias { 0.6, 1.0, -1.0 }, Bias { 0.6, 0.05, -1.0 }, Bias { 0.5, 3.0, 0.0 } }) {
         const DrainCurrent c = level2current(m, at, b.vgs, b.vds, b.vbs);
         ASSERT_LT(b.vgs, c.von);
@@ -332,18 +336,18 @@ TEST(MosEquations, LevelTwoWithVmaxKeepsGroveFrohmanWhereTheQuarticHasNoRoot)
     plain.nfs = 1e11;
     Model velocity = plain;
     velocity.vmax = 5e4;
-    Scaled at = channel(plain);
-    at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * plain.nsub * 1e6));
+    const Scaled at = doped(plain);
+    const Scaled fast = doped(velocity);
     for (const double vbs : { -1.0, 0.0, 0.7 }) {
         SCOPED_TRACE(vbs);
         const double grovefrohman = level2current(plain, at, 3.0, 2.0, vbs).vdsat;
-        const double saturated = level2current(velocity, at, 3.0, 2.0, vbs).vdsat;
+        const double saturated = level2current(velocity, fast, 3.0, 2.0, vbs).vdsat;
         EXPECT_GT(saturated, 0);
         EXPECT_LT(saturated, 0.6 * grovefrohman);
     }
     // A bulk forward biased well beyond the surface potential: no root.
     EXPECT_EQ(
-        level2current(velocity, at, 3.0, 2.0, 2.0).vdsat, level2current(plain, at, 3.0, 2.0, 2.0).vdsat);
+        level2current(velocity, fast, 3.0, 2.0, 2.0).vdsat, level2current(plain, at, 3.0, 2.0, 2.0).vdsat);
 }
 
 TEST(MosEquations, MeyerCapacitancesFollowTheRegionsOfTheChannel)

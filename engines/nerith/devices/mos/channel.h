@@ -13,6 +13,25 @@ inline constexpr double VacuumPermittivity = 8.854214871e-12;
 inline constexpr double SiliconPermittivity = 11.7 * VacuumPermittivity;
 inline constexpr double OxidePermittivity = 3.9 * VacuumPermittivity;
 
+// What level 2's channel divides by and takes roots of that depends on the instance alone.
+struct LevelTwoTerms {
+    double factor = 0; // the narrow-channel factor pi DELTA eps / (4 cox W)
+    double eta = 1; // 1 + factor
+    double inveta = 1;
+    double critical = 0; // the gate overdrive of mobility degradation (V)
+    double faststates = 1; // 1 + q NFS / cox
+    double rootphi = 0, invphi = 0, invphirootphi = 0; // sqrt(phi), 1 / phi, 1 / phi^1.5
+    double invleff = 0;
+    double halfxjleff = 0; // XJ / 2L
+    double halfxdleff = 0; // xd / 2L
+    double xdxj = 0; // xd / XJ
+    double vl = 0; // VMAX L
+    double xdv = 0; // xd / sqrt(NEFF)
+    double xdvleff = 0; // xdv / L
+    double halfvmaxxdv = 0; // VMAX xdv / 2
+    double xwb = 0, xld = 0; // the depletion width at punch-through and the length less it
+};
+
 // What an instance's channel works with at its temperature and geometry, its multiplier M included.
 struct Scaled {
     double vt = 0; // kT/q
@@ -34,6 +53,7 @@ struct Scaled {
     // the junction depth over the length and the lateral diffusion over the junction depth.
     double feedback = 0, narrowing = 0, fastsurface = 0, xjonxl = 0, ldonxj = 0;
     bool badmos3 = false; // the run's BADMOS3 option
+    LevelTwoTerms two; // level 2's, from leveltwoterms once the rest is known
 };
 
 // The drain current from drain to source in the channel's frame, its derivatives by vgs, vds and
@@ -56,6 +76,8 @@ DrainCurrent level1current(const Model& m, const Scaled& at, double vgs, double 
 // Level 2: the analytic model with bulk charge, mobility degradation, velocity saturation, short and
 // narrow channel effects and weak inversion.
 DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double vds, double vbs);
+// Level 2's instance terms from the model and the rest of `at`.
+LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at);
 // The smallest positive root of x^4 + a1 x^3 + b1 x^2 + c1 x + d1 whose residual is within 1e-6
 // among those the reference's resolvent root yields, or -1 when there is none: level 2's
 // saturation voltage under velocity saturation.

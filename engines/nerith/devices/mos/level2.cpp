@@ -15,27 +15,72 @@ constexpr double LeastVds = 1e-10;
 // The least depletion width at the drain that limits the channel's shortening without NSUB (m).
 constexpr double DefaultPunchThrough = 0.25e-6;
 
+// Multiplied by in place of the divisions by 1.5 and 3, which the compiler keeps as divisions.
+constexpr double TwoThirds = 2.0 / 3.0;
+constexpr double Third = 1.0 / 3.0;
+
 // The square root of phi - vbs (or of phi - vbs + vds at the drain) continued into forward bias,
 // with its first and second derivatives by vbs.
 struct Root {
     double value, d1, d2;
 };
 // Inline: taken three times an evaluation, and a call returns its three values through memory.
-[[gnu::always_inline]] inline Root surfaceroot(double phi, double vbs)
+// One division each: the evaluation waits on its chain of divisions and square roots.
+[[gnu::always_inline]] inline Root surfaceroot(const Scaled& at, double vbs)
 {
     if (vbs <= 0) {
-        const double value = std::sqrt(phi - vbs);
-        const double d1 = -0.5 / value;
-        return { value, d1, 0.5 * d1 / (phi - vbs) };
+        const double value = std::sqrt(at.phi - vbs);
+        const double inverse = 1 / value;
+        const double d1 = -0.5 * inverse;
+        return { value, d1, 0.5 * d1 * inverse * inverse };
     }
-    const double rootphi = std::sqrt(phi);
-    const double value = rootphi / (1 + 0.5 * vbs / phi);
-    const double tmp = value / (phi * rootphi);
+    const LevelTwoTerms& t = at.two;
+    const double value = t.rootphi / (1 + 0.5 * vbs * t.invphi);
+    const double tmp = value * t.invphirootphi;
     const double d1 = -0.5 * value * tmp;
     return { value, d1, -d1 * tmp };
 }
 
+// cos(theta / 3) of cos theta = k in [0, 1]: the root of 4w^3 - 3w = k in [cos 30 deg, 1], by two
+// Halley steps from a quadratic through k = 0, 1/2 and 1 (within 1e-3), to the rounding of a
+// double. An arc tangent and a cosine took twice as long.
+[[gnu::always_inline]] inline double trisectedcosine(double k)
+{
+    double w = 0.8660254037844386 + k * (0.1606942 - 0.0267196 * k);
+    for (int step = 0; step < 2; ++step) {
+        const double f = (4 * w * w - 3) * w - k;
+        const double slope = 12 * w * w - 3;
+        w -= 2 * f * slope / (2 * slope * slope - 24 * w * f);
+    }
+    return w;
+}
+
 } // namespace
+
+LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
+{
+    LevelTwoTerms t;
+    const bool oxide = at.coxarea > 0;
+    t.factor = oxide ? 0.25 * std::numbers::pi * m.delta * SiliconPermittivity / (at.coxarea * at.weff) : 0;
+    t.eta = 1 + t.factor;
+    t.inveta = 1 / t.eta;
+    t.critical = oxide ? m.ucrit * 100 * SiliconPermittivity / at.coxarea : 0;
+    t.faststates = oxide ? 1 + ElectronCharge * m.nfs * 1e4 / at.coxarea : 1;
+    t.rootphi = std::sqrt(at.phi);
+    t.invphi = 1 / at.phi;
+    t.invphirootphi = 1 / (at.phi * t.rootphi);
+    t.invleff = 1 / at.leff;
+    t.halfxjleff = 0.5 * m.xj * t.invleff;
+    t.halfxdleff = 0.5 * at.xd * t.invleff;
+    t.xdxj = m.xj > 0 ? at.xd / m.xj : 0;
+    t.vl = m.vmax * at.leff;
+    t.xdv = m.neff > 0 ? at.xd / std::sqrt(m.neff) : 0;
+    t.xdvleff = t.xdv * t.invleff;
+    t.halfvmaxxdv = 0.5 * m.vmax * t.xdv;
+    t.xwb = m.nsubgiven ? at.xd * std::sqrt(at.bulkpot) : DefaultPunchThrough;
+    t.xld = at.leff - at.xd * std::sqrt(at.bulkpot);
+    return t;
+}
 
 double smallestroot(double a1, double b1, double c1, double d1)
 {
@@ -47,33 +92,42 @@ double smallestroot(double a1, double b1, double c1, double d1)
     const double a = -b1;
     const double b = a1 * c1 - 4 * d1;
     const double c = -d1 * (a1 * a1 - 4 * b1) - c1 * c1;
-    const double r = -a * a / 3 + b;
-    const double s = 2 * a * a * a / 27 - a * b / 3 + c;
-    const double p = s * s / 4 + r * r * r / 27;
+    const double r = -a * a * Third + b;
+    const double s = a * a * a * (2.0 / 27) - a * b * Third + c;
+    const double p = s * s * 0.25 + r * r * r * (1.0 / 27);
     double y;
     if (p < 0) {
-        const double rho = std::cbrt(std::sqrt(s * s / 4 - p));
-        const double angle = std::atan(-2 * std::sqrt(-p) / s);
-        y = 2 * rho * std::cos(angle / 3) - a / 3;
+        // r < 0 here. The reference's modulus is the cube root of sqrt(s^2 / 4 - p) = (-r / 3)^1.5,
+        // its angle atan(-2 sqrt(-p) / s), whose third's cosine is the same for either sign of s:
+        // the trisection of the angle whose cosine is |s| / 2 rho^3, taken without the
+        // cancellation of s^2 / 4 against p.
+        const double rho = std::sqrt(-r * Third);
+        y = 2 * rho * trisectedcosine(std::min(0.5 * std::fabs(s) / (rho * rho * rho), 1.0)) - a * Third;
     } else {
-        y = std::cbrt(std::fabs(-s / 2 + std::sqrt(p))) + std::cbrt(std::fabs(-s / 2 - std::sqrt(p))) - a / 3;
+        y = std::cbrt(std::fabs(-s / 2 + std::sqrt(p))) + std::cbrt(std::fabs(-s / 2 - std::sqrt(p))) - a * Third;
     }
     const double a3 = std::sqrt(std::max(0.0, a1 * a1 / 4 - b1 + y));
     const double b3 = std::sqrt(std::max(0.0, y * y / 4 - d1));
     double smallest = -1;
+    auto consider = [&](double x) {
+        const double residual = (((x + a1) * x + b1) * x + c1) * x + d1;
+        if (x > 0 && std::fabs(residual) <= RootResidual && (smallest < 0 || x < smallest))
+            smallest = x;
+    };
+    // The quartic is (x^2 + a1 x / 2 + y / 2)^2 - (a3 x + b)^2 with 2 a3 b = a1 y / 2 - c1, so its two
+    // quadratic factors pair the signs of a3 and b3 by the sign of that: the other two pairings
+    // factor nothing (the reference tries all four; over 17 million quartics of ten level 2 public
+    // decks both choose the same root).
+    const double paired = a1 * y / 2 - c1 >= 0 ? 1.0 : -1.0;
     for (const double sa : { 1.0, -1.0 }) {
-        for (const double sb : { 1.0, -1.0 }) {
-            const double a4 = a1 / 2 + sa * a3;
-            const double b4 = y / 2 + sb * b3;
-            const double discriminant = a4 * a4 / 4 - b4;
-            if (discriminant < 0)
-                continue;
-            for (const double x : { -a4 / 2 + std::sqrt(discriminant), -a4 / 2 - std::sqrt(discriminant) }) {
-                const double residual = (((x + a1) * x + b1) * x + c1) * x + d1;
-                if (x > 0 && std::fabs(residual) <= RootResidual && (smallest < 0 || x < smallest))
-                    smallest = x;
-            }
-        }
+        const double a4 = a1 / 2 + sa * a3;
+        const double b4 = y / 2 + sa * paired * b3;
+        const double discriminant = a4 * a4 / 4 - b4;
+        if (discriminant < 0)
+            continue;
+        const double root = std::sqrt(discriminant);
+        consider(-a4 / 2 + root);
+        consider(-a4 / 2 - root);
     }
     return smallest;
 }
@@ -81,43 +135,44 @@ double smallestroot(double a1, double b1, double c1, double d1)
 DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double vds, double vbs)
 {
     DrainCurrent c;
-    const double leff = at.leff;
+    const LevelTwoTerms& t = at.two;
     const double phi = at.phi;
     const double vt = at.vt;
     const bool oxide = at.coxarea > 0;
     const bool faststates = m.nfs != 0 && oxide;
     const double phibs = phi - vbs;
-    const Root s = surfaceroot(phi, vbs);
-    const Root d = surfaceroot(phi, vbs - vds);
+    const Root s = surfaceroot(at, vbs);
+    const Root d = surfaceroot(at, vbs - vds);
 
     // Threshold: narrow-channel factor, short-channel reduction of the bulk charge at both ends.
-    const double factor
-        = oxide ? 0.25 * std::numbers::pi * m.delta * SiliconPermittivity / (at.coxarea * at.weff) : 0;
-    const double eta = 1 + factor;
+    const double factor = t.factor;
+    const double eta = t.eta;
     const double vbin = at.vbi + factor * phibs;
     double gamasd = at.gamma;
     double dgddvb = 0;
     double dgdvds = 0;
     double dgddb2 = 0;
     if (at.gamma > 0 || at.xd > 0) {
-        const double xd = at.xd;
         double argss = 0;
         double argsd = 0;
         double dbargs = 0;
         double dbargd = 0;
         if (m.xj > 0) {
-            const double argxs = 1 + 2 * xd * s.value / m.xj;
-            const double argxd = 1 + 2 * xd * d.value / m.xj;
+            const double argxs = 1 + 2 * t.xdxj * s.value;
+            const double argxd = 1 + 2 * t.xdxj * d.value;
             const double args = std::sqrt(argxs);
             const double argd = std::sqrt(argxd);
-            argss = 0.5 * m.xj / leff * (args - 1);
-            argsd = 0.5 * m.xj / leff * (argd - 1);
-            dbargs = 0.5 / leff * xd * s.d1 / args;
-            dbargd = 0.5 / leff * xd * d.d1 / argd;
-            const double dasdb2 = -xd * (s.d2 + s.d1 * s.d1 * xd / (m.xj * argxs)) / (leff * args);
-            const double daddb2 = -xd * (d.d2 + d.d1 * d.d1 * xd / (m.xj * argxd)) / (leff * argd);
+            const double invargs = 1 / args;
+            const double invargd = 1 / argd;
+            argss = t.halfxjleff * (args - 1);
+            argsd = t.halfxjleff * (argd - 1);
+            dbargs = t.halfxdleff * s.d1 * invargs;
+            dbargd = t.halfxdleff * d.d1 * invargd;
+            // argxs = args^2.
+            const double dasdb2 = -2 * t.halfxdleff * invargs * (s.d2 + s.d1 * s.d1 * t.xdxj * invargs * invargs);
+            const double daddb2 = -2 * t.halfxdleff * invargd * (d.d2 + d.d1 * d.d1 * t.xdxj * invargd * invargd);
             dgddb2 = -0.5 * at.gamma * (dasdb2 + daddb2);
-            dgdvds = at.gamma * 0.5 * xd * d.d1 / (leff * argd);
+            dgdvds = at.gamma * dbargd;
         }
         gamasd = at.gamma * (1 - argss - argsd);
         dgddvb = -at.gamma * (dbargs + dbargd);
@@ -127,7 +182,7 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     double argg = 0;
     if (faststates) {
         const double cdonco = -(gamasd * s.d1 + dgddvb * s.value) + factor;
-        xn = 1 + ElectronCharge * m.nfs * 1e4 / at.coxarea + cdonco;
+        xn = t.faststates + cdonco;
         von += vt * xn;
         argg = 1 / (vt * xn);
     } else if (vgs <= vbin) {
@@ -153,28 +208,30 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
         dodvds = dgdvds * s.value + vt * dxndvd;
     }
 
-    // Effective mobility, degraded above the critical field.
+    // Effective mobility, degraded above the critical field; its relative slopes.
     double ufact = 1;
     double ueff = m.u0 * 1e-4;
-    double dudvgs = 0;
-    double dudvbs = 0;
-    const double critical = oxide ? m.ucrit * 100 * SiliconPermittivity / at.coxarea : 0;
-    if (oxide && vgst > critical) {
-        ufact = std::exp(m.uexp * std::log(critical / vgst));
+    double dlnudvgs = 0;
+    double dlnudvbs = 0;
+    if (oxide && vgst > t.critical) {
+        const double invvgst = 1 / vgst;
+        ufact = std::exp(m.uexp * std::log(t.critical * invvgst));
         ueff *= ufact;
-        dudvgs = -ufact * m.uexp / vgst;
-        dudvbs = m.uexp * ufact * dodvbs / vgst;
+        dlnudvgs = -m.uexp * invvgst;
+        dlnudvbs = m.uexp * dodvbs * invvgst;
     }
+    const double invueff = m.vmax > 0 ? 1 / ueff : 0;
 
     // Saturation voltage by the Grove-Frohman equation, or with VMAX from scattering-limited
     // velocity saturation.
     const double vgsx = faststates ? std::max(vgs, von) : vgs;
-    const double gammad = gamasd / eta;
+    const double gammad = gamasd * t.inveta;
+    const double vgsxbin = (vgsx - vbin) * t.inveta;
     double root = -1;
     if (m.vmax > 0) {
-        const double v1 = (vgsx - vbin) / eta + phibs;
-        const double xv = m.vmax * leff / ueff;
-        const double a1 = gammad / 0.75;
+        const double v1 = vgsxbin + phibs;
+        const double xv = t.vl * invueff;
+        const double a1 = gammad * (4.0 / 3.0);
         root = smallestroot(a1, -2 * (v1 + xv), -2 * gammad * xv,
             2 * v1 * (phibs + xv) - phibs * phibs - 4.0 / 3.0 * gammad * sarg3);
     }
@@ -187,18 +244,18 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
         vdsat = root * root - phibs;
     } else if (gammad > 0) {
         const double gammd2 = gammad * gammad;
-        const double argv = (vgsx - vbin) / eta + phibs;
+        const double argv = vgsxbin + phibs;
         if (argv <= 0) {
             vdsat = dsdvgs = dsdvbs = 0;
         } else {
             const double arg = std::sqrt(1 + 4 * argv / gammd2);
-            vdsat = (vgsx - vbin) / eta + gammd2 * (1 - arg) / 2;
-            dsdvgs = (1 - 1 / arg) / eta;
-            dsdvbs
-                = (gammad * (1 - arg) + 2 * argv / (gammad * arg)) / eta * dgddvb + 1 / arg + factor * dsdvgs;
+            vdsat = vgsxbin + gammd2 * (1 - arg) / 2;
+            dsdvgs = (1 - 1 / arg) * t.inveta;
+            dsdvbs = (gammad * (1 - arg) + 2 * argv / (gammad * arg)) * t.inveta * dgddvb + 1 / arg
+                + factor * dsdvgs;
         }
     } else {
-        vdsat = (vgsx - vbin) / eta;
+        vdsat = vgsxbin;
         dsdvgs = 1;
         dsdvbs = 0;
     }
@@ -219,7 +276,7 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     double bodys = 0;
     double gdbdvs = 0;
     if (vds != 0) {
-        const Root sat = surfaceroot(phi, vbs - vdsat);
+        const Root sat = surfaceroot(at, vbs - vdsat);
         bsarg = sat.value;
         bodys = bsarg * bsarg * bsarg - sarg3;
         gdbdvs = 2 * gamasd * (bsarg * bsarg * sat.d1 - s.value * s.value * s.d1);
@@ -229,28 +286,28 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
             if (m.nsubgiven && xlamda <= 0) {
                 const double argv = (vds - vdsat) / 4;
                 const double sargv = std::sqrt(1 + argv * argv);
-                xlamda = at.xd / (leff * vds) * std::sqrt(argv + sargv);
+                xlamda = at.xd * t.invleff / vds * std::sqrt(argv + sargv);
                 dldsat = vds * xlamda / (8 * sargv);
                 modulated = true;
             }
         } else {
-            const double xdv = at.xd / std::sqrt(m.neff);
-            const double xlv = m.vmax * xdv / (2 * ueff);
-            const double vqchan = (vgsx - vbin) / eta - vdsat - gamasd * bsarg;
+            const double xlv = t.halfvmaxxdv * invueff;
+            const double vqchan = vgsxbin - vdsat - gamasd * bsarg;
             const double dqdsat = -1 + gamasd * sat.d1;
-            const double vl = m.vmax * leff;
+            const double vl = t.vl;
             const double dfunds = vl * dqdsat - ueff * vqchan;
-            const double dfundg = (vl - ueff * vdsat) / eta;
-            const double dfundb
-                = -vl * (1 + dqdsat - factor / eta) + ueff * (gdbdvs - dgddvb * bodys / 1.5) / eta;
-            dsdvgs = -dfundg / dfunds;
-            dsdvbs = -dfundb / dfunds;
+            const double dfundg = (vl - ueff * vdsat) * t.inveta;
+            const double dfundb = -vl * (1 + dqdsat - factor * t.inveta)
+                + ueff * (gdbdvs - dgddvb * bodys * TwoThirds) * t.inveta;
+            const double invdfunds = 1 / dfunds;
+            dsdvgs = -dfundg * invdfunds;
+            dsdvbs = -dfundb * invdfunds;
             if (m.nsubgiven && xlamda <= 0) {
                 const double xls = std::sqrt(xlv * xlv + std::max(vds - vdsat, 0.0));
-                xlamda = xdv / (leff * vds) * (xls - xlv);
+                xlamda = t.xdvleff / vds * (xls - xlv);
                 // The shortening's slope by the saturation voltage below saturation too, as
                 // published and as the reference takes it: a linear stage's gain depends on it.
-                dldsat = xdv / (2 * xls) / leff;
+                dldsat = 0.5 * t.xdvleff / xls;
                 modulated = true;
             }
         }
@@ -262,20 +319,20 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     }
 
     // The shortening stops at punch-through.
-    const double xwb = m.nsubgiven ? at.xd * std::sqrt(at.bulkpot) : DefaultPunchThrough;
-    const double xld = leff - at.xd * std::sqrt(at.bulkpot);
+    const double xwb = t.xwb;
     double clfact = 1 - xlamda * vds;
     dldvds = -xlamda - dldvds;
-    const double xleff = leff * clfact;
+    const double xleff = at.leff * clfact;
     if (xleff < xwb) {
-        const double limited = xwb / (1 + (xlamda * vds * leff - xld) / xwb);
-        clfact = limited / leff;
+        const double limited = xwb / (1 + (xlamda * vds * at.leff - t.xld) / xwb);
+        clfact = limited * t.invleff;
         const double dfact = limited * limited / (xwb * xwb);
         dldvgs *= dfact;
         dldvds *= dfact;
         dldvbs *= dfact;
     }
-    const double beta1 = at.beta * ufact / clfact;
+    const double invclfact = 1 / clfact;
+    const double beta1 = at.beta * ufact * invclfact;
 
     if (vds <= LeastVds) {
         if (vgs > von)
@@ -295,38 +352,39 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
             body = bodys;
             gdbdv = gdbdvs;
         }
-        const double cdson = beta1 * ((von - vbin - eta * vdson * 0.5) * vdson - gamasd * body / 1.5);
+        const double cdson = beta1 * ((von - vbin - eta * vdson * 0.5) * vdson - gamasd * body * TwoThirds);
         const double didvds = beta1 * (von - vbin - eta * vdson - gamasd * barg);
-        double gdson = -cdson * dldvds / clfact - beta1 * dgdvds * body / 1.5;
+        double gdson = -cdson * dldvds * invclfact - beta1 * dgdvds * body * TwoThirds;
         if (vds < vdsat)
             gdson += didvds;
-        double gbson = -cdson * dldvbs / clfact
-            + beta1 * (dodvbs * vdson + factor * vdson - dgddvb * body / 1.5 - gdbdv);
+        double gbson = -cdson * dldvbs * invclfact
+            + beta1 * (dodvbs * vdson + factor * vdson - dgddvb * body * TwoThirds - gdbdv);
         if (saturated)
             gbson += didvds * dsdvbs;
         const double expg = std::exp(argg * (vgs - von));
         c.cdrain = cdson * expg;
         const double gmw = c.cdrain * argg;
         c.gm = saturated ? gmw + didvds * dsdvgs * expg : gmw;
-        const double tmp = gmw * (vgs - von) / xn;
+        // 1 / xn = argg vt.
+        const double tmp = gmw * (vgs - von) * argg * vt;
         c.gds = gdson * expg - c.gm * dodvds - tmp * dxndvd;
         c.gmbs = gbson * expg - c.gm * dodvbs - tmp * dxndvb;
         return c;
     }
     if (!saturated) {
-        c.cdrain = beta1 * ((vgs - vbin - eta * vds / 2) * vds - gamasd * body / 1.5);
-        c.gm = c.cdrain * (dudvgs / ufact - dldvgs / clfact) + beta1 * vds;
-        c.gds = c.cdrain * (-dldvds / clfact)
-            + beta1 * (vgs - vbin - eta * vds - gamasd * barg - dgdvds * body / 1.5);
-        c.gmbs = c.cdrain * (dudvbs / ufact - dldvbs / clfact)
-            - beta1 * (gdbdv + dgddvb * body / 1.5 - factor * vds);
+        c.cdrain = beta1 * ((vgs - vbin - eta * vds / 2) * vds - gamasd * body * TwoThirds);
+        c.gm = c.cdrain * (dlnudvgs - dldvgs * invclfact) + beta1 * vds;
+        c.gds = c.cdrain * (-dldvds * invclfact)
+            + beta1 * (vgs - vbin - eta * vds - gamasd * barg - dgdvds * body * TwoThirds);
+        c.gmbs = c.cdrain * (dlnudvbs - dldvbs * invclfact)
+            - beta1 * (gdbdv + dgddvb * body * TwoThirds - factor * vds);
     } else {
         const double drive = vgs - vbin - eta * vdsat - gamasd * bsarg;
-        c.cdrain = beta1 * ((vgs - vbin - eta * vdsat / 2) * vdsat - gamasd * bodys / 1.5);
-        c.gm = c.cdrain * (dudvgs / ufact - dldvgs / clfact) + beta1 * vdsat + beta1 * drive * dsdvgs;
-        c.gds = -c.cdrain * dldvds / clfact - beta1 * dgdvds * bodys / 1.5;
-        c.gmbs = c.cdrain * (dudvbs / ufact - dldvbs / clfact)
-            - beta1 * (gdbdvs + dgddvb * bodys / 1.5 - factor * vdsat) + beta1 * drive * dsdvbs;
+        c.cdrain = beta1 * ((vgs - vbin - eta * vdsat / 2) * vdsat - gamasd * bodys * TwoThirds);
+        c.gm = c.cdrain * (dlnudvgs - dldvgs * invclfact) + beta1 * vdsat + beta1 * drive * dsdvgs;
+        c.gds = -c.cdrain * dldvds * invclfact - beta1 * dgdvds * bodys * TwoThirds;
+        c.gmbs = c.cdrain * (dlnudvbs - dldvbs * invclfact)
+            - beta1 * (gdbdvs + dgddvb * bodys * TwoThirds - factor * vdsat) + beta1 * drive * dsdvbs;
     }
     return c;
 }
@@ -361,6 +419,11 @@ struct Level2 {
             || m.xj < 0 || bad(m.neff) || m.neff <= 0 || bad(m.nfs))
             return "level 2 parameter DELTA, UEXP, UCRIT, VMAX, XJ, NEFF or NFS";
         return fromdoping(m, nominal, IntrinsicDensity, p);
+    }
+
+    static void finish(const Model& m, const Process&, const Options&, Constants& c)
+    {
+        c.at.two = leveltwoterms(m, c.at);
     }
 
     static constexpr CurrentFunction current = level2current;
