@@ -3,7 +3,6 @@
 // lights a translucent box about the part. The screen is grabbed, once the highlight has risen,
 // and kept as the artifact named by VKT_SCREENSHOT_PATH.
 
-#include <QGuiApplication>
 
 #include "framework/appln/applnframe.h"
 #include "framework/editor/applntoolbox.h"
@@ -28,12 +27,8 @@ constexpr int G = 254000;
 
 TEST(XvfbScreenshot, TheItemUnderThePointerIsLitByATranslucentBox)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
     schematictest::SYMBOLFIXTURE symbols;
-    tavitest::withtavi([&symbols](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        MODULESCOPE scope(&tavi);
-        APPLNFRAME* frame = tavitest::showschematic(process, tavi);
-        ASSERT_NE(frame, nullptr);
+    tavitest::withshownschematic([&symbols](TAVIAPP& tavi, APPLNFRAME& frame) {
         tavi.getdevices().add(placetest::makedevice(symbols, "RES", 6 * G, 2 * G));
         tavi.getdevices().add(placetest::makedevice(symbols, "CAP", 2 * G, 4 * G));
         tavi.gettoolbox()->refresh(&tavi.getdevices());
@@ -66,7 +61,7 @@ TEST(XvfbScreenshot, TheItemUnderThePointerIsLitByATranslucentBox)
         EXPECT_EQ(tavi.gethighlights()[0].strength, 1000);
         UpdateWindow(view.gethwnd());
         wintest::turnuntil([] { return false; }, 300);
-        wintest::SCREENSHOT shot(frame->hwnd);
+        wintest::SCREENSHOT shot(frame.hwnd);
         EXPECT_TRUE(shot.saved);
         tavi.destroywindow();
     });

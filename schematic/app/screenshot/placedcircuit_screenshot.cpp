@@ -4,7 +4,6 @@
 // wires drawn between their pins, a 2D text. The screen is grabbed and kept as the artifact named
 // by VKT_SCREENSHOT_PATH.
 
-#include <QGuiApplication>
 
 #include "framework/appln/applnframe.h"
 #include "framework/bars/modebar.h"
@@ -33,12 +32,8 @@ constexpr int G = 254000;
 
 TEST(XvfbScreenshot, ACircuitPlacedWithTheMouseShowsOnTheSheetBesideTheModeBarAndSelector)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
     schematictest::SYMBOLFIXTURE symbols;
-    tavitest::withtavi([&symbols](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        MODULESCOPE scope(&tavi);
-        APPLNFRAME* frame = tavitest::showschematic(process, tavi);
-        ASSERT_NE(frame, nullptr);
+    tavitest::withshownschematic([&symbols](TAVIAPP& tavi, APPLNFRAME& frame) {
         const struct {
             const char* name;
             int width;
@@ -101,10 +96,10 @@ TEST(XvfbScreenshot, ACircuitPlacedWithTheMouseShowsOnTheSheetBesideTheModeBarAn
         tavi.getdeviceselector()->set("LAMP", 0);
         SendMessageA(tavi.getdeviceselector()->gethwnd(), SELM_SELCHANGE, 0, 0);
         tavi.docommand(EDITCMD_REDRAW);
-        UpdateWindow(frame->hwnd);
+        UpdateWindow(frame.hwnd);
         UpdateWindow(view.gethwnd());
         wintest::turnuntil([] { return false; }, 1000);
-        wintest::SCREENSHOT shot(frame->hwnd);
+        wintest::SCREENSHOT shot(frame.hwnd);
         EXPECT_TRUE(shot.saved);
         EXPECT_EQ(getobjectlist()->count(), 5) << "four parts and the frame";
         EXPECT_EQ(getwirelist()->count(), int(std::size(joins))) << "a wire per join";

@@ -43,12 +43,8 @@ void press(int key)
 
 TEST(XvfbScreenshot, TheEditorPopupOverTheSheetListsTheDevicesInItsComponentSubmenu)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
     schematictest::SYMBOLFIXTURE symbols;
-    tavitest::withtavi([&symbols](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        MODULESCOPE scope(&tavi);
-        APPLNFRAME* frame = tavitest::showschematic(process, tavi);
-        ASSERT_NE(frame, nullptr);
+    tavitest::withshownschematic([&symbols](TAVIAPP& tavi, APPLNFRAME& frame) {
         for (const char* name : { "BATTERY", "CAP", "LAMP", "RES" })
             tavi.getdevices().add(placetest::makedevice(symbols, name, 6 * G, 2 * G));
         tavi.gettoolbox()->refresh(&tavi.getdevices());
@@ -108,7 +104,7 @@ TEST(XvfbScreenshot, TheEditorPopupOverTheSheetListsTheDevicesInItsComponentSubm
                 return;
             driver.stop();
             RECT area;
-            GetWindowRect(frame->hwnd, &area);
+            GetWindowRect(frame.hwnd, &area);
             QRect whole(area.left, area.top, area.right - area.left, area.bottom - area.top);
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* popup = qobject_cast<QMenu*>(widget); popup && popup->isVisible()) {

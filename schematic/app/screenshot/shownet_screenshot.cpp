@@ -3,7 +3,6 @@
 // the view zoomed to them with an inch around. The screen is grabbed and kept as the artifact
 // named by VKT_SCREENSHOT_PATH.
 
-#include <QGuiApplication>
 
 #include "framework/appln/applnframe.h"
 #include "platform/hulvane/netlist.h"
@@ -44,12 +43,8 @@ WIRE* join(COMPONENT* from, int i, COMPONENT* to, int j, const char* label)
 
 TEST(XvfbScreenshot, ANetShownThroughTheNetlistServerIsTaggedAndZoomedTo)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
     schematictest::SYMBOLFIXTURE symbols;
-    tavitest::withtavi([&symbols](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        MODULESCOPE scope(&tavi);
-        APPLNFRAME* frame = tavitest::showschematic(process, tavi);
-        ASSERT_NE(frame, nullptr);
+    tavitest::withshownschematic([&symbols](TAVIAPP& tavi, APPLNFRAME& frame) {
         DEVICE* resistor = placetest::makedevice(symbols, "RES", 6 * G, 2 * G);
         tavi.getdevices().add(resistor);
         COMPONENT* r1 = place(resistor, "R1", POINT(-40 * G, 20 * G));
@@ -68,10 +63,10 @@ TEST(XvfbScreenshot, ANetShownThroughTheNetlistServerIsTaggedAndZoomedTo)
         ASSERT_NE(mid, nullptr);
         EXPECT_EQ(server->showitem(getdesign().getcurrentsheet(), nullptr, nullptr, mid, 1, 0), 1);
         EXPECT_FALSE(r3->istagged());
-        UpdateWindow(frame->hwnd);
+        UpdateWindow(frame.hwnd);
         UpdateWindow(tavi.getmaindevice()->gethwnd());
         wintest::turnuntil([] { return false; }, 1000);
-        wintest::SCREENSHOT shot(frame->hwnd);
+        wintest::SCREENSHOT shot(frame.hwnd);
         EXPECT_TRUE(shot.saved);
         tavi.destroywindow();
     });

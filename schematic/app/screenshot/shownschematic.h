@@ -3,7 +3,12 @@
 // The schematic module's window in a 1000 by 720 frame of a screenshot's process, settled as
 // after the main loop's first pass, and the pointer moved and clicked on its view as a user's.
 
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
 #include "framework/appln/applnframe.h"
+#include "framework/appln/applnmodule.h"
 #include "framework/input/tests/inputtest.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "schematic/app/tests/withtavi.h"
@@ -25,6 +30,18 @@ inline APPLNFRAME* showschematic(appltest::TESTPROCESS& process, TAVIAPP& tavi)
     tavi.geteditstatus().modepending = 0;
     wintest::turnuntil([] { return false; }, 300);
     return frame;
+}
+
+// Runs the body on the schematic's window shown as above, under Xvfb, with the module in scope.
+template <typename BODY> void withshownschematic(BODY body)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    withtavi([&body](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        MODULESCOPE scope(&tavi);
+        APPLNFRAME* frame = showschematic(process, tavi);
+        ASSERT_NE(frame, nullptr);
+        body(tavi, *frame);
+    });
 }
 
 // Moves the pointer to the point on the view and delivers it.

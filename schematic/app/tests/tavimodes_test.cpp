@@ -70,6 +70,19 @@ void placeresistor(schematictest::SYMBOLFIXTURE& symbols, TAVIAPP& tavi)
     tavitest::dropat(tavi, EDITCMD_LEFTCLICK, POINT(0, 0), POINT(0, 0));
 }
 
+// RES and CAP on the devices page in component mode, and a RES on the sheet (null when it did not link).
+COMPONENT* stockandplaceresistor(schematictest::SYMBOLFIXTURE& symbols, TAVIAPP& tavi)
+{
+    tavi.getdevices().add(placetest::makedevice(symbols, "RES", 1016000, 254000));
+    tavi.getdevices().add(placetest::makedevice(symbols, "CAP", 508000, 508000));
+    tavi.gettoolbox()->refresh(&tavi.getdevices());
+    auto* component = new COMPONENT(CTS(POINT(0, 0)), static_cast<DEVICE*>(tavi.getdevices()["RES"]), 0);
+    if (component->link() != 1)
+        return nullptr;
+    tavi.setmode(MODE_COMPONENT);
+    return component;
+}
+
 TEST(TaviModes, APageSelectsItsModeAndAModeShowsItsPage)
 {
     const struct {
@@ -559,12 +572,8 @@ TEST(TaviModes, ADeviceInUseIsNotDeletedFromItsPage)
     schematictest::SYMBOLFIXTURE symbols;
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 1016000, 254000));
-        tavi.getdevices().add(placetest::makedevice(symbols, "CAP", 508000, 508000));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
-        auto* component = new COMPONENT(CTS(POINT(0, 0)), static_cast<DEVICE*>(tavi.getdevices()["RES"]), 0);
-        ASSERT_EQ(component->link(), 1);
-        tavi.setmode(MODE_COMPONENT);
+        COMPONENT* component = stockandplaceresistor(symbols, tavi);
+        ASSERT_NE(component, nullptr);
         LIBSELECTOR* devices = tavi.getdeviceselector();
         devices->set("RES", 0);
         tavi.docommand(CMD_SELECTORFIRST + 6); // Delete
@@ -689,12 +698,8 @@ TEST(TaviModes, TidyKeepsTheDevicesInUseAndTagFindsTheirParts)
     schematictest::SYMBOLFIXTURE symbols;
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 1016000, 254000));
-        tavi.getdevices().add(placetest::makedevice(symbols, "CAP", 508000, 508000));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
-        auto* component = new COMPONENT(CTS(POINT(0, 0)), static_cast<DEVICE*>(tavi.getdevices()["RES"]), 0);
-        ASSERT_EQ(component->link(), 1);
-        tavi.setmode(MODE_COMPONENT);
+        COMPONENT* component = stockandplaceresistor(symbols, tavi);
+        ASSERT_NE(component, nullptr);
         tavi.getdeviceselector()->set("RES", 0);
         tavi.docommand(CMD_SELECTORFIRST + 7); // Tag Instances
         EXPECT_TRUE(component->istagged());
