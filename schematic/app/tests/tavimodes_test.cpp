@@ -48,6 +48,7 @@
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/pinconn.h"
 #include "schematic/objects/styletables.h"
+#include "schematic/objects/tests/draghandle.h"
 #include "schematic/objects/tests/testobjects.h"
 #include "platform/kelmar/primitives.h"
 #include "schematic/objects/wire.h"
@@ -673,16 +674,7 @@ TEST(TaviModes, AfterAHandleEditTheWiresOfTheMovedPortsFollow)
         joined->setpoints(straight, 2);
         tavi.refresh(0);
 
-        GDPA<DRAGHANDLE> handles;
-        ASSERT_NE(box->gethandles(handles), 0);
-        DRAGHANDLE* edge = nullptr;
-        for (DRAGHANDLE* handle : handles)
-            if (handle->id == 7)
-                edge = handle;
-        ASSERT_NE(edge, nullptr) << "the right edge's handle";
-        edge->point = POINT(2 * INCH, INCH);
-        ASSERT_EQ(box->resize(edge), 1);
-        handles.zap();
+        ASSERT_EQ(schematictest::draghandle(*box, 7, POINT(2 * INCH, INCH)), 1) << "by the right edge's handle";
         ASSERT_EQ(port->getplacement().offset(), POINT(2 * INCH, INCH));
         tavi.onhandleevent(box);
         const std::vector<POINT>& path = joined->getpoints();

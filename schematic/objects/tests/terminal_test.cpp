@@ -9,6 +9,7 @@
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/subcircuit.h"
+#include "schematic/objects/tests/draghandle.h"
 #include "schematic/objects/tests/symbolfixture.h"
 #include "schematic/objects/wire.h"
 
@@ -107,24 +108,14 @@ TEST_F(HierarchySheet, ResizingMovesOnlyThePortsOfTheMovedEdge)
     TERMINAL* left = port(POINT(0, INCH));
     TERMINAL* right = port(POINT(INCH, INCH));
     ASSERT_TRUE(left && right);
-    GDPA<DRAGHANDLE> handles;
-    ASSERT_NE(box->gethandles(handles), 0);
-    DRAGHANDLE* edge = nullptr;
-    for (DRAGHANDLE* handle : handles)
-        if (handle->id == 7)
-            edge = handle;
-    ASSERT_NE(edge, nullptr) << "the right edge's handle";
-    edge->point = POINT(2 * INCH, INCH);
-    ASSERT_EQ(box->resize(edge), 1);
+    ASSERT_EQ(schematictest::draghandle(*box, 7, POINT(2 * INCH, INCH)), 1) << "by the right edge's handle";
     EXPECT_EQ(box->getbox(), BOX(0, 0, 2 * INCH, 2 * INCH));
     EXPECT_EQ(box->getplacement().offset(), POINT(INCH, INCH)) << "the position stays at the centre";
     EXPECT_EQ(left->getplacement().offset(), POINT(0, INCH));
     EXPECT_EQ(right->getplacement().offset(), POINT(2 * INCH, INCH));
 
-    edge->point = POINT(-INCH, INCH);
-    box->resize(edge);
+    schematictest::draghandle(*box, 7, POINT(-INCH, INCH));
     EXPECT_GE(box->getbox().width(), SUBCIRCUITMINWIDTH) << "a box never turns over";
-    handles.zap();
 }
 
 TEST_F(HierarchySheet, ASubcircuitIsHitInsideAndNearItsEdgeAndOnlyMoves)
