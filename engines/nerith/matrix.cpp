@@ -2,6 +2,7 @@
 
 #include "engines/nerith/largepages.h"
 #include "engines/nerith/ordering.h"
+#include "engines/nerith/plannedlu.h"
 
 #include <SuiteSparse_config.h>
 #include <klu.h>
@@ -33,6 +34,11 @@ constexpr int32_t UpdatedShare = 8;
 // in little, refactors for about the cost of a solve, less than the update's new columns and its
 // correction of every solve (a third of the run on a few hundred MOSFETs).
 constexpr double UpdateWorth = 4;
+
+// Unscaled refactorisations and their solves follow plans of KLU's operations (plannedlu.h) where a
+// factorisation costs less than this many solves: a plan holds every product the factorisation
+// subtracts, and where columns run long KLU's own loops do well.
+constexpr double PlannedBelow = 4;
 
 // KLU's row scalings: none, not even a check of the indices; by each row's largest magnitude.
 constexpr int Unscaled = -1;
@@ -100,6 +106,7 @@ struct SparseMatrix::Factors {
     double solvesperfactor = 0; // the operations of a factorisation over those of a solve
     std::vector<double> rowweight; // the reciprocals of the row scales unscaled pivots are judged by, in pivot order
     double complexspread = 0; // the same of the last fresh complex pivoting
+    PlannedFactors planned; // on the factors of the last fresh pivoting
 
     Factors()
     {
@@ -118,6 +125,7 @@ struct SparseMatrix::Factors {
     Factors& operator=(const Factors&) = delete;
     void dropnumeric()
     {
+        planned.forget();
         if (numeric)
             klu_free_numeric(&numeric, &common);
     }
@@ -426,6 +434,9 @@ SparseMatrix::Result SparseMatrix::factor(double pivtol, double pivrel, bool may
         // refactorisation would without making one (switching CMOS moves its rows' magnitudes
         // by decades). Only pivots doubtful by those too are made scaled and their growth judged.
         auto refactor = [&](int scale) {
+            if (scale == Unscaled && f.solvesperfactor < PlannedBelow)
+                return f.planned.refactor(
+                    columnStart.data(), rowIndex.data(), values.data(), *f.symbolic, *f.numeric, f.common);
             f.common.scale = scale;
             return klu_refactor(
                        columnStart.data(), rowIndex.data(), values.data(), f.symbolic, f.numeric, &f.common)
@@ -469,6 +480,7 @@ SparseMatrix::Result SparseMatrix::fresh(double pivtol, double pivrel)
     if (int32_t row = notfinite())
         return { Status::NotFinite, row };
     ++stats.factorisations;
+    f.planned.forget();
     f.common.scale = RowMaximum;
     f.numeric = klu_factor(columnStart.data(), rowIndex.data(), values.data(), f.symbolic, &f.common);
     if (!f.numeric) {
@@ -573,8 +585,11 @@ SparseMatrix::Compressed SparseMatrix::compressed() const
 
 void SparseMatrix::solve(double* rhs)
 {
-    if (equations > 0)
-        klu_solve(factors->symbolic, factors->numeric, equations, 1, rhs + 1, &factors->common);
+    Factors& f = *factors;
+    if (equations > 0 && (f.numeric->Rs || f.solvesperfactor >= PlannedBelow))
+        klu_solve(f.symbolic, f.numeric, equations, 1, rhs + 1, &f.common);
+    else if (equations > 0)
+        f.planned.solve(*f.symbolic, *f.numeric, rhs + 1);
     if (update.active())
         update.correct(rhs + 1);
     rhs[0] = 0;

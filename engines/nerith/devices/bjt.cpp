@@ -156,6 +156,7 @@ struct Bjt {
         double area, icvbe, icvce;
         bool off;
         double mje, mjc, mjs; // the grading coefficients, at most MostGrading
+        double becorner, bccorner; // cornerpower() of the base junctions' gradings
         // At the run's temperature, scaled by area.
         double vt;
         double kelvin;
@@ -394,6 +395,8 @@ struct Bjt {
         q.mje = std::min(m.mje, MostGrading);
         q.mjc = std::min(m.mjc, MostGrading);
         q.mjs = std::min(m.mjs, MostGrading);
+        q.becorner = cornerpower(q.mje, m.fc);
+        q.bccorner = cornerpower(q.mjc, m.fc);
         if (std::max({ m.mje, m.mjc, m.mjs }) > MostGrading && !m.gradingnoted) {
             m.gradingnoted = true;
             note(ERR_WARNING, "BJT model %s: grading coefficient MJE, MJC or MJS above %g limited to it",
@@ -626,9 +629,9 @@ struct Bjt {
                     gbe = (gbe * (1 + arg2) - cbe * dqbdve) / qb;
                     geqcb = m.tf * (arg3 - cbe * dqbdvc) / qb;
                 }
-                const Depletion be = depletion(vbe, q.becap, q.bepot, q.mje, m.fc);
-                const Depletion bc = depletion(vbc, q.bccap * m.xcjc, q.bcpot, q.mjc, m.fc);
-                const Depletion bx = depletion(vbx, q.bccap * (1 - m.xcjc), q.bcpot, q.mjc, m.fc);
+                const Depletion be = depletion(vbe, q.becap, q.bepot, q.mje, m.fc, q.becorner);
+                const Depletion bc = depletion(vbc, q.bccap * m.xcjc, q.bcpot, q.mjc, m.fc, q.bccorner);
+                const Depletion bx = depletion(vbx, q.bccap * (1 - m.xcjc), q.bcpot, q.mjc, m.fc, q.bccorner);
                 const Depletion cs = substrate(vcs, q.cscap, q.cspot, q.mjs);
                 q.cpi = m.tf * gbe + be.capacitance;
                 q.cmu = m.tr * re.g + bc.capacitance;

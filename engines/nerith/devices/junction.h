@@ -52,6 +52,9 @@ struct Depletion {
     double capacitance = 0;
 };
 Depletion depletion(double v, double cj0, double vj, double m, double fc);
+// The same with the junction's constant cornerpower(m, fc) given, (1 - fc)^-m.
+Depletion depletion(double v, double cj0, double vj, double m, double fc, double powered);
+double cornerpower(double m, double fc);
 
 // How a junction's built-in potential and zero-bias capacitance change from `tnom` to `kelvin`.
 struct JunctionTemperature {

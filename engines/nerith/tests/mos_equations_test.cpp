@@ -73,6 +73,7 @@ Scaled doped(const Model& m)
     at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * m.nsub * 1e6));
     at.narrow = m.delta * 0.5 * 3.14159265358979 * SiliconPermittivity / at.coxarea;
     at.two = leveltwoterms(m, at);
+    level3terms(m, at);
     return at;
 }
 

@@ -48,6 +48,10 @@ struct Scaled {
     double bulkpot = 0; // bulk junction potential
     double xd = 0; // depletion width coefficient sqrt(2 eps / (q NSUB)) (m/V^0.5); 0: no NSUB
     double narrow = 0; // level 3's narrow-width threshold factor
+    // Level 3's terms that no bias changes (level3terms): ETA's static feedback on the threshold by
+    // vds, the narrow-width factor over the width, the fast surface states' charge over the oxide's,
+    // the junction depth over the length and the lateral diffusion over the junction depth.
+    double feedback = 0, narrowing = 0, fastsurface = 0, xjonxl = 0, ldonxj = 0;
     bool badmos3 = false; // the run's BADMOS3 option
     LevelTwoTerms two; // level 2's, from leveltwoterms once the rest is known
 };
@@ -79,6 +83,8 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at);
 // saturation voltage under velocity saturation.
 double smallestroot(double a1, double b1, double c1, double d1);
 // Level 3: the semi-empirical short-channel model.
+// Its terms of `at` that no bias changes, from the model and the rest of `at`.
+void level3terms(const Model& m, Scaled& at);
 DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double vds, double vbs);
 // Level 6: the n-th power law.
 DrainCurrent level6current(const Model& m, const Scaled& at, double vgs, double vds, double vbs);

@@ -46,8 +46,8 @@ ShortChannel shortchannel(const Model& m, const Scaled& at, const SurfaceRoot& s
     if (m.xj == 0 || at.xd == 0)
         return {};
     const double wps = at.xd * s.root;
-    const double xjonxl = m.xj / at.leff;
-    const double djonxj = m.ld / m.xj;
+    const double xjonxl = at.xjonxl;
+    const double djonxj = at.ldonxj;
     const double wponxj = wps / m.xj;
     const double wconxj = Width0 + Width1 * wponxj + Width2 * wponxj * wponxj;
     const double arga = wconxj + djonxj;
@@ -66,18 +66,28 @@ struct Saturation {
 
 } // namespace
 
+void level3terms(const Model& m, Scaled& at)
+{
+    const double leff = at.leff;
+    at.feedback = FeedbackScale * m.eta / (at.coxarea * leff * leff * leff);
+    at.narrowing = at.narrow / at.weff;
+    at.fastsurface = ElectronCharge * m.nfs * 1e4 / at.coxarea;
+    at.xjonxl = m.xj != 0 ? m.xj / leff : 0;
+    at.ldonxj = m.xj != 0 ? m.ld / m.xj : 0;
+}
+
 DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double vds, double vbs)
 {
     DrainCurrent c;
     const double leff = at.leff;
-    const double eta = FeedbackScale * m.eta / (at.coxarea * leff * leff * leff);
+    const double eta = at.feedback;
     const SurfaceRoot s = surfaceroot(at.phi, vbs);
     const ShortChannel sc = shortchannel(m, at, s);
 
     // Body effect, narrow width and static feedback on the threshold.
     const double gammas = at.gamma * sc.factor;
     const double fbodys = 0.5 * gammas / (s.root + s.root);
-    const double narrow = at.narrow / at.weff;
+    const double narrow = at.narrowing;
     const double fbody = fbodys + narrow;
     const double onfbdy = 1 / (1 + fbody);
     const double dfbdvb = -fbodys * s.droot / s.root + fbodys * sc.dvb / sc.factor;
@@ -94,7 +104,7 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
     double dvodvd = 0;
     double dvodvb = 0;
     if (m.nfs != 0) {
-        const double csonco = ElectronCharge * m.nfs * 1e4 / at.coxarea;
+        const double csonco = at.fastsurface;
         const double cdonco = qbonco / (s.phibs + s.phibs);
         xn = 1 + csonco + cdonco;
         von = vth + at.vt * xn;
@@ -308,6 +318,7 @@ struct Level3 {
     {
         c.at.narrow = m.delta * 0.5 * std::numbers::pi * SiliconPermittivity / p.coxarea;
         c.at.badmos3 = o.badmos3;
+        level3terms(m, c.at);
     }
 
     static constexpr CurrentFunction current = level3current;

@@ -3,9 +3,11 @@
 #include "engines/nerith/circuit.h"
 #include "engines/nerith/devices/mos/charges.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 struct IFcircuit;
 
@@ -155,20 +157,40 @@ bool settled(const IFcircuit& ckt, const Load& f);
 // The first value of an instance's geometry the equations cannot take, named; null when none.
 const char* unsoundgeometry(const Geometry& g);
 
-// One iteration of an instance of `Level`.
-template <class Level> void loadone(const Loading& in, Load& f)
+// One iteration of the instances of `Level`. The channels of a few instances are worked out before
+// any of them is stamped: each is a long chain of divisions and square roots, and side by side the
+// processor overlaps them. The stamps go in in the instances' order, as one by one.
+template <class Level> void loadall(const Loading& in, std::span<Load> list)
 {
-    f.bypassed = in.bypass && !(f.off && (in.mode & MODE_INITFIX)) && unchanged(in, f);
-    if (f.bypassed) {
-        apply(in, f);
-        return;
+    constexpr std::size_t Batch = 8;
+    struct Pending {
+        Bias v;
+        DrainCurrent ch;
+        bool limited = false;
+    };
+    Pending pending[Batch];
+    for (std::size_t first = 0; first < list.size(); first += Batch) {
+        const std::size_t count = std::min(Batch, list.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            Load& f = list[first + k];
+            f.bypassed = in.bypass && !(f.off && (in.mode & MODE_INITFIX)) && unchanged(in, f);
+            if (f.bypassed)
+                continue;
+            Pending& p = pending[k];
+            p.limited = voltages(in, f, p.v);
+            const Model& m = *f.model;
+            const Bias& v = p.v;
+            p.ch = v.vds >= 0 ? Level::current(m, f.c.at, v.vgs, v.vds, v.vbs)
+                              : Level::current(m, f.c.at, v.vgs - v.vds, -v.vds, v.vbs - v.vds);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            Load& f = list[first + k];
+            if (f.bypassed)
+                apply(in, f);
+            else
+                stamp(in, f, pending[k].v, pending[k].ch, pending[k].limited);
+        }
     }
-    Bias v;
-    const bool limited = voltages(in, f, v);
-    const Model& m = *f.model;
-    const DrainCurrent ch = v.vds >= 0 ? Level::current(m, f.c.at, v.vgs, v.vds, v.vbs)
-                                       : Level::current(m, f.c.at, v.vgs - v.vds, -v.vds, v.vbs - v.vds);
-    stamp(in, f, v, ch, limited);
 }
 
 } // namespace nerith::mos

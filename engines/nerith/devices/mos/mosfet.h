@@ -270,9 +270,7 @@ template <class Level> struct Mosfet {
 
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
-        const Loading loading(ckt, Level::CubicReverse);
-        for (Hot& f : list)
-            loadone<Level>(loading, f);
+        loadall<Level>(Loading(ckt, Level::CubicReverse), list);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
