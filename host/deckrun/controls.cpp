@@ -358,6 +358,19 @@ void readvalues(
     }
 }
 
+// The transient iteration limit among an .options card's settings ("itl4=n" or "itl4 n"); the
+// parser sets every option, and the runner needs to know this one's value.
+void readoptions(const std::vector<std::string>& w, Controls& controls)
+{
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        if (w[i] != "itl4")
+            continue;
+        const std::size_t at = i + 1 < w.size() && w[i + 1] == "=" ? i + 2 : i + 1;
+        if (const std::optional<double> value = at < w.size() ? number(w[at]) : std::nullopt)
+            controls.itl4 = static_cast<int32_t>(*value);
+    }
+}
+
 } // namespace
 
 Controls readcontrols(SPICECARD* deck, std::vector<std::string>* errors)
@@ -391,6 +404,8 @@ Controls readcontrols(SPICECARD* deck, std::vector<std::string>* errors)
             readvalues(w, controls.ics, reader);
         else if (w[0] == ".nodeset")
             readvalues(w, controls.nodesets, reader);
+        else if (w[0] == ".options" || w[0] == ".option" || w[0] == ".opt")
+            readoptions(w, controls);
     }
     return controls;
 }

@@ -184,6 +184,10 @@ struct Unread {
     }
 };
 
+// The reference takes up to a hundred Newton iterations at a time point before it cuts the step,
+// whatever lower ITL4 a deck sets; outside decks run as it runs them.
+constexpr int32_t LeastTransientIterations = 100;
+
 // A count the options analysis keeps of the run.
 int32_t askcount(IFsimulator* engine, IFcircuit* ckt, IFjob* options, const char* keyword)
 {
@@ -193,6 +197,16 @@ int32_t askcount(IFsimulator* engine, IFcircuit* ckt, IFjob* options, const char
               ckt, options, findparm(kind->analysisParms, kind->numParms, keyword)->id, &v, nullptr),
         keyword);
     return v.iValue;
+}
+
+void setcount(IFsimulator* engine, IFcircuit* ckt, IFjob* options, const char* keyword, int32_t count)
+{
+    const IFanalysis* kind = engine->analyses[findanalysis(engine, "options")];
+    IFvalue v {};
+    v.iValue = count;
+    check(engine->setAnalysisParm(
+              ckt, options, findparm(kind->analysisParms, kind->numParms, keyword)->id, &v, nullptr),
+        keyword);
 }
 
 void setnodes(Session& s, IFsimulator* engine, const std::vector<std::pair<std::string, double>>& values,
@@ -260,6 +274,8 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
     }
     if (failed > 0 || !errors.empty())
         throw Failure("the deck's cards did not read");
+    if (controls.itl4.value_or(0) < LeastTransientIterations)
+        setcount(engine, s.ckt, s.options, "itl4", LeastTransientIterations);
     setnodes(s, engine, controls.ics, "ic");
     setnodes(s, engine, controls.nodesets, "nodeset");
     for (const Vector& v : controls.prints) {

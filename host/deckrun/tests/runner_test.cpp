@@ -303,3 +303,21 @@ TEST(DeckRunner, ControlCardNumbersTakeAScaleFactorAndAUnit)
     EXPECT_EQ(units.status, 0) << units.err;
     EXPECT_EQ(units.out, bare.out);
 }
+
+// As the reference, a time point takes up to a hundred Newton iterations before its step is cut,
+// whatever lower limit the deck sets: a rectifier at ITL4=1 (where no point could converge) runs as
+// at the default, and a higher limit is kept.
+TEST(DeckRunner, TakesAtLeastAHundredNewtonIterationsAtATimePointAsTheReference)
+{
+    const std::string rectifier = "rectifier\nv1 in 0 sin(0 5 1k)\nd1 in out dmod\nr1 out 0 1k\nc1 out 0 1u\n"
+                                  ".model dmod d is=1e-14\n.tran 10u 2m\n.print tran v(out)\n";
+    const Result plain = rundeck(rectifier + ".end\n", "deck.cir", true);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const auto counts = [](const Result& r) { return r.err.substr(r.err.find("equations, ")); };
+    for (const char* options : { ".options itl4=1\n", ".options reltol=1e-3 itl4 = 3\n", ".opt itl4=150\n" }) {
+        const Result limited = rundeck(rectifier + options + ".end\n", "deck.cir", true);
+        ASSERT_EQ(limited.status, 0) << options << limited.err;
+        EXPECT_EQ(limited.out, plain.out) << options;
+        EXPECT_EQ(counts(limited), counts(plain)) << options;
+    }
+}
