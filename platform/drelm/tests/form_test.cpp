@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <cstring>
 
 #include "core/windows/stringtable.h"
@@ -416,4 +417,19 @@ TEST(Form, ReturnInAnEditGoesToTheCallbackFirstThenPressesTheDefaultButtonAndEsc
         }
     }
     EXPECT_EQ(keys, 3) << "two Returns and an Escape reached the callback";
+}
+
+TEST(Form, AltAndALabelsMnemonicMovesTheFocusToTheControlItNamesAndTypesNothing)
+{
+    Started started;
+    FORM form(nullptr, "TESTFORM");
+    ASSERT_EQ(form.open(DLG_MODELESS, LT_NONE), 1);
+    SetActiveWindow(form.gethwnd());
+    QWidget* name = form.getctrl("NAME")->getwidget();
+    wintest::turnuntil([&] { return QApplication::activeWindow() == name->window(); });
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form.getctrl("COUNT")->getwidget()) << "&Count:";
+    EXPECT_EQ(static_cast<QLineEdit*>(name)->text(), "") << "the key typed nothing";
+    form.end(IDCANCEL);
 }

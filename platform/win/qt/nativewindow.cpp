@@ -1,5 +1,6 @@
 #include "platform/win/qt/nativewindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -248,9 +249,15 @@ bool NativeWindow::event(QEvent* event)
         return QWidget::event(event);
     }
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        event->accept(); // keys of a window are its own, never the toolkit's shortcuts
+    case QEvent::ShortcutOverride: {
+        // Keys of a window are its own, never the toolkit's shortcuts. A control hosted in it keeps
+        // the toolkit's, so that a label's mnemonic moves the focus to the control it names.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != this && isAncestorOf(focus) && !dynamic_cast<NativeWindow*>(focus))
+            return QWidget::event(event);
+        event->accept();
         return true;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         key(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
