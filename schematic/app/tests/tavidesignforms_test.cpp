@@ -84,7 +84,7 @@ TEST_F(DesignForms, DesignPropertiesGoToTheProjectAndTheFlagsToTheHeader)
             EXPECT_EQ(child<QLineEdit>(form, "TITLE").text().toStdString(), "Filter");
             EXPECT_EQ(child<QLabel>(form, "CDATE").text().toStdString(), "1 May 2024");
             QLineEdit& path = child<QLineEdit>(form, "FILENAME");
-            EXPECT_EQ(path.text().toStdString(), "C:\\DESIGNS\\FILTER.DSN");
+            EXPECT_EQ(path.text().toStdString(), "C:/DESIGNS/FILTER.DSN") << "with the system's separators";
             EXPECT_TRUE(path.isReadOnly());
             EXPECT_NE(path.styleSheet().indexOf("palette(window)"), -1) << "shown on the form's grey";
             EXPECT_TRUE(child<QCheckBox>(form, "CACHEMODELS").isChecked());
