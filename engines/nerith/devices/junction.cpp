@@ -101,16 +101,6 @@ double limitbulk(double vbs, double vbd, double vds, double oldvbs, double oldvd
     return pnjlim(vbd, oldvbs - oldvds, vt, drainvcrit, limited) + vds;
 }
 
-namespace {
-
-// x^-m; the usual abrupt junction (m = 1/2) without a logarithm.
-double gradedpower(double x, double m)
-{
-    return m == 0.5 ? 1 / std::sqrt(x) : std::exp(-m * std::log(x));
-}
-
-} // namespace
-
 double cornerpower(double m, double fc)
 {
     return gradedpower(1 - fc, m);

@@ -2,6 +2,7 @@
 
 #include "engines/nerith/parameters.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace nerith {
@@ -51,6 +52,11 @@ struct Depletion {
     double charge = 0;
     double capacitance = 0;
 };
+// x^-m; the usual abrupt junction (m = 1/2) by a square root, much faster than a power.
+inline double gradedpower(double x, double m)
+{
+    return m == 0.5 ? 1 / std::sqrt(x) : std::exp(-m * std::log(x));
+}
 Depletion depletion(double v, double cj0, double vj, double m, double fc);
 // The same with the junction's constant cornerpower(m, fc) given, (1 - fc)^-m.
 Depletion depletion(double v, double cj0, double vj, double m, double fc, double powered);

@@ -47,13 +47,10 @@ inline Depletion bulkdepletion(double v, const BulkJunction& j, const BulkGradin
     if (v >= g.corner)
         return { j.f4 + v * (j.f2 + 0.5 * v * j.f3), j.f2 + j.f3 * v };
     const double arg = 1 - v / g.potential;
-    // Square roots for the usual grading of one half, which is much faster than a power.
-    const double sarg = g.mj == 0.5 ? 1 / std::sqrt(arg) : std::exp(-g.mj * std::log(arg));
+    const double sarg = gradedpower(arg, g.mj);
     // A junction without perimeter (no PD or PS given) takes no power of the sidewall's grading:
     // its sidewall terms are 0 whatever the power.
-    const double sargsw = g.mjsw == g.mj || j.sidewall == 0 ? sarg
-        : g.mjsw == 0.5                                     ? 1 / std::sqrt(arg)
-                                                            : std::exp(-g.mjsw * std::log(arg));
+    const double sargsw = g.mjsw == g.mj || j.sidewall == 0 ? sarg : gradedpower(arg, g.mjsw);
     return { j.bottom * g.bottomcharge * (1 - arg * sarg) + j.sidewall * g.sidecharge * (1 - arg * sargsw),
         j.bottom * sarg + j.sidewall * sargsw };
 }
