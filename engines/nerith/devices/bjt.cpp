@@ -2,6 +2,7 @@
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/distortion.h"
 #include "engines/nerith/noise.h"
+#include "engines/nerith/devices/settled.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,9 +166,15 @@ struct Bjt {
         double vcrit;
         double gcpr, gepr, rbpr, rbpi;
         // The last iterate.
-        double vbe, vbc, cc, cb;
+        double vbe, vbc, vbx, vcs, cc, cb;
         double gm, gpi, gmu, gx, go, geqcb;
         double cpi, cmu, cbx, ccs;
+        // The rest of its companion: the charges' conductances to the outer base and substrate,
+        // and the currents into the outer base, the internal collector, base and emitter and the
+        // substrate.
+        double geqbx, gccs;
+        double sources[5];
+        bool bypassed; // the last iteration kept the companion of the one before
         int32_t c, b, e, s, cp, bp, ep;
         int32_t state;
         std::array<int32_t, 23> cells;
@@ -508,197 +515,299 @@ struct Bjt {
 
     // Integrates the charge pair at `index` of the instance: the current into it and its
     // conductance from the capacitance.
+    // What every instance's load reads of the circuit in one iteration.
+    struct Pass {
+        IFcircuit& ckt;
+        const double* x;
+        double gmin;
+        uint32_t mode;
+        bool transient, first, charges;
+        double slope;
+    };
+
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
-        const double gmin = ckt.options.gmin;
         const uint32_t mode = ckt.mode;
         const bool transient = mode & MODE_TRAN;
-        const bool first = mode & MODE_INITTRAN;
-        const bool charges = transient || (mode & MODE_INITSMSIG);
-        const double slope = transient ? ckt.integration.slope() : 0;
-        double* rhs = ckt.rhs.data();
-        const double* x = ckt.solution.data();
-        double* a = ckt.matrix.stamps();
+        const Pass in { ckt, ckt.solution.data(), ckt.options.gmin, mode, transient, (mode & MODE_INITTRAN) != 0,
+            transient || (mode & MODE_INITSMSIG), transient ? ckt.integration.slope() : 0 };
+        const bool bypass = maybypass(ckt.options, mode);
         for (Hot& q : list) {
-            const Model& m = *q.model;
-            const int32_t type = m.polarity;
-            double vbe;
-            double vbc;
-            bool limited;
-            junctionvoltages(ckt, q, vbe, vbc, limited);
-            const double vbx = type * (x[q.b] - x[q.cp]);
-            const double vcs = type * (x[q.s] - x[q.cp]);
-
-            const Junction fe = junction(vbe, q.csat, m.nf * q.vt, q.c2, m.ne * q.vt, gmin);
-            const Junction re = junction(vbc, q.csat, m.nr * q.vt, q.c4, m.nc * q.vt, gmin);
-
-            // The base charge: Early effect and high injection.
-            const double invvaf = m.vaf > 0 ? 1 / m.vaf : 0;
-            const double invvar = m.var > 0 ? 1 / m.var : 0;
-            const double oik = m.ikf > 0 ? 1 / (m.ikf * q.area) : 0;
-            const double oikr = m.ikr > 0 ? 1 / (m.ikr * q.area) : 0;
-            const double q1 = 1 / (1 - invvaf * vbc - invvar * vbe);
-            double qb;
-            double dqbdve;
-            double dqbdvc;
-            if (oik == 0 && oikr == 0) {
-                qb = q1;
-                dqbdve = q1 * qb * invvar;
-                dqbdvc = q1 * qb * invvaf;
-            } else {
-                const double q2 = oik * fe.i + oikr * re.i;
-                const double arg = std::max(0.0, 1 + 4 * q2);
-                const double root = arg != 0 ? std::sqrt(arg) : 1;
-                qb = q1 * (1 + root) / 2;
-                dqbdve = q1 * (qb * invvar + oik * fe.g / root);
-                dqbdvc = q1 * (qb * invvaf + oikr * re.g / root);
-            }
-
-            // Excess phase: the forward current delayed through a second-order filter.
-            double cc = 0;
-            double cex = fe.i;
-            double gex = fe.g;
-            const double delay = m.ptf * std::numbers::pi / 180 * m.tf;
-            const auto excess = static_cast<std::size_t>(q.state + Excess);
-            if (transient && delay != 0) {
-                const double step = ckt.integration.step();
-                const double before = ckt.integration.accepted >= 2
-                    ? ckt.integration.times[1] - ckt.integration.times[2]
-                    : step;
-                double a1 = step / delay;
-                const double a2 = 3 * a1;
-                a1 = a2 * a1;
-                const double denom = 1 + a1 + a2;
-                const double a3 = a1 / denom;
-                if (first) {
-                    ckt.states[1][excess] = fe.i / qb;
-                    ckt.states[2][excess] = ckt.states[1][excess];
-                }
-                cc = (ckt.states[1][excess] * (1 + step / before + a2)
-                         - ckt.states[2][excess] * step / before)
-                    / denom;
-                cex = fe.i * a3;
-                gex = fe.g * a3;
-                ckt.states[0][excess] = cc + cex / qb;
-            }
-            cc += (cex - re.i) / qb - re.i / q.betar - re.leak;
-            double cb = fe.i / q.betaf + fe.leak + re.i / q.betar + re.leak;
-
-            // Base resistance, lowered by the current where IRB is given.
-            double gx = q.rbpr + q.rbpi / qb;
-            if (m.irb > 0) {
-                const double a1 = std::max(cb / (m.irb * q.area), 1e-9);
-                const double a2 = (-1 + std::sqrt(1 + 14.59025 * a1)) / 2.4317 / std::sqrt(a1);
-                const double t = std::tan(a2);
-                gx = q.rbpr + 3 * q.rbpi * (t - a2) / a2 / t / t;
-            }
-            if (gx != 0)
-                gx = 1 / gx;
-            double gpi = fe.g / q.betaf + fe.gleak;
-            double gmu = re.g / q.betar + re.gleak;
-            const double go = (re.g + (cex - re.i) * dqbdvc / qb) / qb;
-            const double gm = (gex - (cex - re.i) * dqbdve / qb) / qb - go;
-
-            double geqcb = 0;
-            double gccs = 0;
-            double geqbx = 0;
-            double cqbx = 0;
-            double cqcs = 0;
-            if (charges) {
-                // Forward transit time, raised by XTF with VBC and the current.
-                double cbe = fe.i;
-                double gbe = fe.g;
-                if (m.tf != 0 && vbe > 0) {
-                    double argtf = 0;
-                    double arg2 = 0;
-                    double arg3 = 0;
-                    const double ovtf = m.vtf > 0 ? 1 / (1.44 * m.vtf) : 0;
-                    if (m.xtf != 0) {
-                        argtf = m.xtf;
-                        if (ovtf != 0)
-                            argtf *= std::exp(vbc * ovtf);
-                        arg2 = argtf;
-                        if (m.itf != 0) {
-                            const double share = cbe / (cbe + m.itf * q.area);
-                            argtf *= share * share;
-                            arg2 = argtf * (3 - 2 * share);
-                        }
-                        arg3 = cbe * argtf * ovtf;
-                    }
-                    cbe = cbe * (1 + argtf) / qb;
-                    gbe = (gbe * (1 + arg2) - cbe * dqbdve) / qb;
-                    geqcb = m.tf * (arg3 - cbe * dqbdvc) / qb;
-                }
-                const Depletion be = depletion(vbe, q.becap, q.bepot, q.mje, m.fc, q.becorner);
-                const Depletion bc = depletion(vbc, q.bccap * m.xcjc, q.bcpot, q.mjc, m.fc, q.bccorner);
-                const Depletion bx = depletion(vbx, q.bccap * (1 - m.xcjc), q.bcpot, q.mjc, m.fc, q.bccorner);
-                const Depletion cs = substrate(vcs, q.cscap, q.cspot, q.mjs);
-                q.cpi = m.tf * gbe + be.capacitance;
-                q.cmu = m.tr * re.g + bc.capacitance;
-                q.cbx = bx.capacitance;
-                q.ccs = cs.capacitance;
-                if (transient) {
-                    const double cqbe = integratestate(ckt, q.state + Qbe, m.tf * cbe + be.charge, first);
-                    const double cqbc = integratestate(ckt, q.state + Qbc, m.tr * re.i + bc.charge, first);
-                    cqbx = integratestate(ckt, q.state + Qbx, bx.charge, first);
-                    cqcs = integratestate(ckt, q.state + Qcs, cs.charge, first);
-                    geqcb *= slope;
-                    gpi += slope * q.cpi;
-                    gmu += slope * q.cmu;
-                    geqbx = slope * q.cbx;
-                    gccs = slope * q.ccs;
-                    cb += cqbe + cqbc;
-                    cc -= cqbc;
-                }
-            }
-
-            if (limited)
-                ++ckt.noncon;
-            q.vbe = vbe;
-            q.vbc = vbc;
-            q.cc = cc;
-            q.cb = cb;
-            q.gm = gm;
-            q.gpi = gpi;
-            q.gmu = gmu;
-            q.gx = gx;
-            q.go = go;
-            q.geqcb = geqcb;
-
-            const double ceqcs = type * (cqcs - vcs * gccs);
-            const double ceqbx = type * (cqbx - vbx * geqbx);
-            const double ceqbe = type * (cc + cb - vbe * (gm + go + gpi) + vbc * (go - geqcb));
-            const double ceqbc = type * (-cc + vbe * (gm + go) - vbc * (gmu + go));
-            rhs[q.b] -= ceqbx;
-            rhs[q.cp] += ceqcs + ceqbx + ceqbc;
-            rhs[q.bp] += -ceqbe - ceqbc;
-            rhs[q.ep] += ceqbe;
-            rhs[q.s] -= ceqcs;
-
-            a[q.cells[Cc]] += q.gcpr;
-            a[q.cells[Bb]] += gx + geqbx;
-            a[q.cells[Ee]] += q.gepr;
-            a[q.cells[BpBp]] += gx + gpi + gmu + geqcb;
-            a[q.cells[CpCp]] += gmu + go + q.gcpr + gccs + geqbx;
-            a[q.cells[EpEp]] += gpi + q.gepr + gm + go;
-            a[q.cells[CCp]] -= q.gcpr;
-            a[q.cells[BBp]] -= gx;
-            a[q.cells[EEp]] -= q.gepr;
-            a[q.cells[CpC]] -= q.gcpr;
-            a[q.cells[CpBp]] += gm - gmu;
-            a[q.cells[CpEp]] -= gm + go;
-            a[q.cells[BpB]] -= gx;
-            a[q.cells[BpCp]] -= gmu + geqcb;
-            a[q.cells[BpEp]] -= gpi;
-            a[q.cells[EpE]] -= q.gepr;
-            a[q.cells[EpCp]] += geqcb - go;
-            a[q.cells[EpBp]] -= gpi + gm + geqcb;
-            a[q.cells[Ss]] += gccs;
-            a[q.cells[SCp]] -= gccs;
-            a[q.cells[CpS]] -= gccs;
-            a[q.cells[BCp]] -= geqbx;
-            a[q.cells[CpB]] -= geqbx;
+            q.bypassed = bypass && !(q.off && (mode & MODE_INITFIX)) && unchanged(ckt, q);
+            if (!q.bypassed)
+                evaluate(in, q);
+            stamp(ckt, q);
         }
+    }
+
+    // The companion of the instance at the present iterate.
+    static void evaluate(const Pass& in, Hot& q)
+    {
+        IFcircuit& ckt = in.ckt;
+        const double gmin = in.gmin;
+        const bool transient = in.transient;
+        const bool first = in.first;
+        const double slope = in.slope;
+        const double* x = in.x;
+        const Model& m = *q.model;
+        const int32_t type = m.polarity;
+        double vbe;
+        double vbc;
+        bool limited;
+        junctionvoltages(ckt, q, vbe, vbc, limited);
+        const double vbx = type * (x[q.b] - x[q.cp]);
+        const double vcs = type * (x[q.s] - x[q.cp]);
+
+        const Junction fe = junction(vbe, q.csat, m.nf * q.vt, q.c2, m.ne * q.vt, gmin);
+        const Junction re = junction(vbc, q.csat, m.nr * q.vt, q.c4, m.nc * q.vt, gmin);
+
+        // The base charge: Early effect and high injection.
+        const double invvaf = m.vaf > 0 ? 1 / m.vaf : 0;
+        const double invvar = m.var > 0 ? 1 / m.var : 0;
+        const double oik = m.ikf > 0 ? 1 / (m.ikf * q.area) : 0;
+        const double oikr = m.ikr > 0 ? 1 / (m.ikr * q.area) : 0;
+        const double q1 = 1 / (1 - invvaf * vbc - invvar * vbe);
+        double qb;
+        double dqbdve;
+        double dqbdvc;
+        if (oik == 0 && oikr == 0) {
+            qb = q1;
+            dqbdve = q1 * qb * invvar;
+            dqbdvc = q1 * qb * invvaf;
+        } else {
+            const double q2 = oik * fe.i + oikr * re.i;
+            const double arg = std::max(0.0, 1 + 4 * q2);
+            const double root = arg != 0 ? std::sqrt(arg) : 1;
+            qb = q1 * (1 + root) / 2;
+            dqbdve = q1 * (qb * invvar + oik * fe.g / root);
+            dqbdvc = q1 * (qb * invvaf + oikr * re.g / root);
+        }
+
+        // Excess phase: the forward current delayed through a second-order filter.
+        double cc = 0;
+        double cex = fe.i;
+        double gex = fe.g;
+        const double delay = m.ptf * std::numbers::pi / 180 * m.tf;
+        const auto excess = static_cast<std::size_t>(q.state + Excess);
+        if (transient && delay != 0) {
+            const double step = ckt.integration.step();
+            const double before = ckt.integration.accepted >= 2
+                ? ckt.integration.times[1] - ckt.integration.times[2]
+                : step;
+            double a1 = step / delay;
+            const double a2 = 3 * a1;
+            a1 = a2 * a1;
+            const double denom = 1 + a1 + a2;
+            const double a3 = a1 / denom;
+            if (first) {
+                ckt.states[1][excess] = fe.i / qb;
+                ckt.states[2][excess] = ckt.states[1][excess];
+            }
+            cc = (ckt.states[1][excess] * (1 + step / before + a2)
+                     - ckt.states[2][excess] * step / before)
+                / denom;
+            cex = fe.i * a3;
+            gex = fe.g * a3;
+            ckt.states[0][excess] = cc + cex / qb;
+        }
+        cc += (cex - re.i) / qb - re.i / q.betar - re.leak;
+        double cb = fe.i / q.betaf + fe.leak + re.i / q.betar + re.leak;
+
+        // Base resistance, lowered by the current where IRB is given.
+        double gx = q.rbpr + q.rbpi / qb;
+        if (m.irb > 0) {
+            const double a1 = std::max(cb / (m.irb * q.area), 1e-9);
+            const double a2 = (-1 + std::sqrt(1 + 14.59025 * a1)) / 2.4317 / std::sqrt(a1);
+            const double t = std::tan(a2);
+            gx = q.rbpr + 3 * q.rbpi * (t - a2) / a2 / t / t;
+        }
+        if (gx != 0)
+            gx = 1 / gx;
+        double gpi = fe.g / q.betaf + fe.gleak;
+        double gmu = re.g / q.betar + re.gleak;
+        const double go = (re.g + (cex - re.i) * dqbdvc / qb) / qb;
+        const double gm = (gex - (cex - re.i) * dqbdve / qb) / qb - go;
+
+        double geqcb = 0;
+        double gccs = 0;
+        double geqbx = 0;
+        double cqbx = 0;
+        double cqcs = 0;
+        if (in.charges) {
+            // Forward transit time, raised by XTF with VBC and the current.
+            double cbe = fe.i;
+            double gbe = fe.g;
+            if (m.tf != 0 && vbe > 0) {
+                double argtf = 0;
+                double arg2 = 0;
+                double arg3 = 0;
+                const double ovtf = m.vtf > 0 ? 1 / (1.44 * m.vtf) : 0;
+                if (m.xtf != 0) {
+                    argtf = m.xtf;
+                    if (ovtf != 0)
+                        argtf *= std::exp(vbc * ovtf);
+                    arg2 = argtf;
+                    if (m.itf != 0) {
+                        const double share = cbe / (cbe + m.itf * q.area);
+                        argtf *= share * share;
+                        arg2 = argtf * (3 - 2 * share);
+                    }
+                    arg3 = cbe * argtf * ovtf;
+                }
+                cbe = cbe * (1 + argtf) / qb;
+                gbe = (gbe * (1 + arg2) - cbe * dqbdve) / qb;
+                geqcb = m.tf * (arg3 - cbe * dqbdvc) / qb;
+            }
+            const Depletion be = depletion(vbe, q.becap, q.bepot, q.mje, m.fc, q.becorner);
+            const Depletion bc = depletion(vbc, q.bccap * m.xcjc, q.bcpot, q.mjc, m.fc, q.bccorner);
+            const Depletion bx = depletion(vbx, q.bccap * (1 - m.xcjc), q.bcpot, q.mjc, m.fc, q.bccorner);
+            const Depletion cs = substrate(vcs, q.cscap, q.cspot, q.mjs);
+            q.cpi = m.tf * gbe + be.capacitance;
+            q.cmu = m.tr * re.g + bc.capacitance;
+            q.cbx = bx.capacitance;
+            q.ccs = cs.capacitance;
+            if (transient) {
+                const double cqbe = integratestate(ckt, q.state + Qbe, m.tf * cbe + be.charge, first);
+                const double cqbc = integratestate(ckt, q.state + Qbc, m.tr * re.i + bc.charge, first);
+                cqbx = integratestate(ckt, q.state + Qbx, bx.charge, first);
+                cqcs = integratestate(ckt, q.state + Qcs, cs.charge, first);
+                geqcb *= slope;
+                gpi += slope * q.cpi;
+                gmu += slope * q.cmu;
+                geqbx = slope * q.cbx;
+                gccs = slope * q.ccs;
+                cb += cqbe + cqbc;
+                cc -= cqbc;
+            }
+        }
+
+        if (limited)
+            ++ckt.noncon;
+        q.vbe = vbe;
+        q.vbc = vbc;
+        q.vbx = vbx;
+        q.vcs = vcs;
+        q.cc = cc;
+        q.cb = cb;
+        q.gm = gm;
+        q.gpi = gpi;
+        q.gmu = gmu;
+        q.gx = gx;
+        q.go = go;
+        q.geqcb = geqcb;
+        q.geqbx = geqbx;
+        q.gccs = gccs;
+
+        const double ceqcs = type * (cqcs - vcs * gccs);
+        const double ceqbx = type * (cqbx - vbx * geqbx);
+        const double ceqbe = type * (cc + cb - vbe * (gm + go + gpi) + vbc * (go - geqcb));
+        const double ceqbc = type * (-cc + vbe * (gm + go) - vbc * (gmu + go));
+        q.sources[0] = -ceqbx;
+        q.sources[1] = ceqcs + ceqbx + ceqbc;
+        q.sources[2] = -ceqbe - ceqbc;
+        q.sources[3] = ceqbe;
+        q.sources[4] = -ceqcs;
+    }
+
+    // Stamps the companion of the last iterate.
+    static void stamp(IFcircuit& ckt, const Hot& q)
+    {
+        double* rhs = ckt.rhs.data();
+        double* a = ckt.matrix.stamps();
+        const double gm = q.gm, gpi = q.gpi, gmu = q.gmu, gx = q.gx, go = q.go, geqcb = q.geqcb;
+        const double geqbx = q.geqbx, gccs = q.gccs;
+        rhs[q.b] += q.sources[0];
+        rhs[q.cp] += q.sources[1];
+        rhs[q.bp] += q.sources[2];
+        rhs[q.ep] += q.sources[3];
+        rhs[q.s] += q.sources[4];
+
+        a[q.cells[Cc]] += q.gcpr;
+        a[q.cells[Bb]] += gx + geqbx;
+        a[q.cells[Ee]] += q.gepr;
+        a[q.cells[BpBp]] += gx + gpi + gmu + geqcb;
+        a[q.cells[CpCp]] += gmu + go + q.gcpr + gccs + geqbx;
+        a[q.cells[EpEp]] += gpi + q.gepr + gm + go;
+        a[q.cells[CCp]] -= q.gcpr;
+        a[q.cells[BBp]] -= gx;
+        a[q.cells[EEp]] -= q.gepr;
+        a[q.cells[CpC]] -= q.gcpr;
+        a[q.cells[CpBp]] += gm - gmu;
+        a[q.cells[CpEp]] -= gm + go;
+        a[q.cells[BpB]] -= gx;
+        a[q.cells[BpCp]] -= gmu + geqcb;
+        a[q.cells[BpEp]] -= gpi;
+        a[q.cells[EpE]] -= q.gepr;
+        a[q.cells[EpCp]] += geqcb - go;
+        a[q.cells[EpBp]] -= gpi + gm + geqcb;
+        a[q.cells[Ss]] += gccs;
+        a[q.cells[SCp]] -= gccs;
+        a[q.cells[CpS]] -= gccs;
+        a[q.cells[BCp]] -= geqbx;
+        a[q.cells[CpB]] -= geqbx;
+    }
+
+    // The instance's voltages at the solution.
+    struct Voltages {
+        double vbe, vbc, vbx, vcs;
+    };
+    static Voltages atsolution(const double* x, const Hot& q)
+    {
+        const int32_t type = q.model->polarity;
+        return { type * (x[q.bp] - x[q.ep]), type * (x[q.bp] - x[q.cp]), type * (x[q.b] - x[q.cp]),
+            type * (x[q.s] - x[q.cp]) };
+    }
+
+    // The currents into the collector and base the linearisation of the last iterate predicts at
+    // the voltages `v`.
+    struct Prediction {
+        double cc, cb;
+    };
+    static Prediction predict(const Hot& q, const Voltages& v)
+    {
+        const double dbe = v.vbe - q.vbe;
+        const double dbc = v.vbc - q.vbc;
+        return { q.cc + (q.gm + q.go) * dbe - (q.go + q.gmu) * dbc, q.cb + q.gpi * dbe + q.gmu * dbc };
+    }
+
+    // Whether the solution moved every voltage of the instance, and the currents its linearisation
+    // predicts, by less than the tolerances since the last iterate: the companion stands.
+    static bool unchanged(const IFcircuit& ckt, const Hot& q)
+    {
+        const Options& o = ckt.options;
+        const Voltages v = atsolution(ckt.solution.data(), q);
+        auto near = [&](double now, double before) {
+            return std::fabs(now - before) < o.reltol * std::max(std::fabs(now), std::fabs(before)) + o.vntol;
+        };
+        if (!near(v.vbe, q.vbe) || !near(v.vbc, q.vbc) || !near(v.vbx, q.vbx) || !near(v.vcs, q.vcs))
+            return false;
+        const Prediction p = predict(q, v);
+        return currentsettled(p.cc, q.cc, 0, o) && currentsettled(p.cb, q.cb, 0, o);
+    }
+
+    // At a converged time point whose last iteration kept the companion: the charges and their
+    // currents moved along the capacitances to the solution.
+    static void settle(IFcircuit& ckt, std::span<Hot> list, TruncationTest* test)
+    {
+        const double slope = ckt.integration.slope();
+        for (Hot& q : list) {
+            if (!q.bypassed)
+                continue;
+            const Voltages v = atsolution(ckt.solution.data(), q);
+            double* now = ckt.states[0].data() + q.state;
+            auto move = [&](int32_t pair, double charge) {
+                now[pair] += charge;
+                now[pair + 1] += slope * charge;
+            };
+            const double dbc = v.vbc - q.vbc;
+            // geqcb is the transit charge's slope by vbc times the integration's.
+            move(Qbe, q.cpi * (v.vbe - q.vbe) + q.geqcb / slope * dbc);
+            move(Qbc, q.cmu * dbc);
+            move(Qbx, q.cbx * (v.vbx - q.vbx));
+            move(Qcs, q.ccs * (v.vcs - q.vcs));
+        }
+        if (test)
+            truncation(ckt, list, *test);
     }
 
     // The small-signal admittances: the conductances of the operating point, the capacitances times
@@ -871,17 +980,9 @@ struct Bjt {
 
     static bool converged(IFcircuit& ckt, std::span<const Hot> list)
     {
-        const double* x = ckt.solution.data();
-        const Options& o = ckt.options;
         for (const Hot& q : list) {
-            const int32_t type = q.model->polarity;
-            const double dbe = type * (x[q.bp] - x[q.ep]) - q.vbe;
-            const double dbc = type * (x[q.bp] - x[q.cp]) - q.vbc;
-            const double cchat = q.cc + (q.gm + q.go) * dbe - (q.go + q.gmu) * dbc;
-            const double cbhat = q.cb + q.gpi * dbe + q.gmu * dbc;
-            if (std::fabs(cchat - q.cc) > o.reltol * std::max(std::fabs(cchat), std::fabs(q.cc)) + o.abstol)
-                return false;
-            if (std::fabs(cbhat - q.cb) > o.reltol * std::max(std::fabs(cbhat), std::fabs(q.cb)) + o.abstol)
+            const Prediction p = predict(q, atsolution(ckt.solution.data(), q));
+            if (!currentsettled(p.cc, q.cc, 0, ckt.options) || !currentsettled(p.cb, q.cb, 0, ckt.options))
                 return false;
         }
         return true;

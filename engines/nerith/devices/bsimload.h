@@ -5,6 +5,7 @@
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/mos/mosfet.h"
 #include "engines/nerith/noise.h"
+#include "engines/nerith/devices/settled.h"
 
 #include <algorithm>
 #include <array>
@@ -423,11 +424,11 @@ template <class Level> bool settled(const IFcircuit& ckt, const Load<Level>& f, 
         return true;
     const Bias v = atsolution(x, f);
     const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
-    const Options& o = ckt.options;
+    const double largest = std::max({ std::fabs(x[f.dp]), std::fabs(x[f.g]), std::fabs(x[f.sp]), std::fabs(x[f.b]) });
     auto near = [&](const Dual& i) {
         const double predicted = i.v + i.g * dg + i.d * dd + i.b * db;
-        return std::fabs(predicted - i.v)
-            < o.reltol * std::max(std::fabs(predicted), std::fabs(i.v)) + o.abstol;
+        const double noise = roundingcurrent(std::fabs(i.g) + std::fabs(i.d) + std::fabs(i.b), largest);
+        return currentsettled(predicted, i.v, noise, ckt.options);
     };
     return near(f.idrain) && near(f.ibulk);
 }

@@ -2,6 +2,7 @@
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/distortion.h"
 #include "engines/nerith/noise.h"
+#include "engines/nerith/devices/settled.h"
 
 #include <algorithm>
 #include <cmath>
@@ -544,8 +545,7 @@ struct Diode {
         const Options& o = ckt.options;
         for (const Hot& d : list) {
             const double predicted = d.id + d.gd * (x[d.inner] - x[d.cathode] - d.vd);
-            const double tolerance = o.reltol * std::max(std::fabs(predicted), std::fabs(d.id)) + o.abstol;
-            if (std::fabs(predicted - d.id) > tolerance)
+            if (!currentsettled(predicted, d.id, 0, o))
                 return false;
         }
         return true;

@@ -4,6 +4,7 @@
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/distortion.h"
 #include "engines/nerith/noise.h"
+#include "engines/nerith/devices/settled.h"
 
 #include <algorithm>
 #include <cmath>
@@ -459,9 +460,7 @@ template <class Channel> struct FieldEffect {
             const double dgd = type * (x[f.g] - x[f.dp]) - f.vgd;
             const double cghat = f.cg + f.ggd * dgd + f.ggs * dgs;
             const double cdhat = f.cd + f.gm * dgs + f.gds * (dgs - dgd) - f.ggd * dgd;
-            if (std::fabs(cghat - f.cg) > o.reltol * std::max(std::fabs(cghat), std::fabs(f.cg)) + o.abstol)
-                return false;
-            if (std::fabs(cdhat - f.cd) > o.reltol * std::max(std::fabs(cdhat), std::fabs(f.cd)) + o.abstol)
+            if (!currentsettled(cghat, f.cg, 0, o) || !currentsettled(cdhat, f.cd, 0, o))
                 return false;
         }
         return true;

@@ -504,3 +504,57 @@ TEST(Diode, TransientWithUicStartsFromTheInitialConditions)
     EXPECT_GT(last, 0.3);
     EXPECT_GT(s.ask(d, "id"), 0);
 }
+
+namespace {
+
+// The value of column `c` of a transient plot at `time`, linear between its points.
+double at(const nerithtest::Plot& plot, int c, double time)
+{
+    const auto& points = plot.points;
+    const auto later = std::lower_bound(points.begin(), points.end(), time,
+        [](const auto& point, double t) { return point.first < t; });
+    if (later == points.begin())
+        return later->second[static_cast<std::size_t>(c)];
+    const auto& [t1, v1] = *(later - 1);
+    const auto& [t2, v2] = *later;
+    const double share = (time - t1) / (t2 - t1);
+    return v1[static_cast<std::size_t>(c)] + share * (v2[static_cast<std::size_t>(c)] - v1[static_cast<std::size_t>(c)]);
+}
+
+} // namespace
+
+// A common-emitter stage driven by a slow sine through its base resistor, its junction and transit
+// charges large: where an iteration keeps a transistor's companion, its charges follow the solution
+// all the same, and the collector moves as where every iteration evaluates it (charges left at the
+// kept iterate move it by a hundred times the tolerance here).
+TEST(Bjt, KeepingTheCompanionOfAStillTransistorLeavesTheWaveformAsItIs)
+{
+    std::vector<double> collector[2];
+    const double period = 1e-5;
+    for (int bypass : { 0, 1 }) {
+        SCOPED_TRACE(bypass ? "bypass" : "no bypass");
+        Simulation s;
+        s.add("Vsource", "vcc", { "vcc", "0" }, { { "dc", 5 } });
+        IFinstance* vin = s.add("Vsource", "vin", { "in", "0" });
+        ASSERT_EQ(s.set(vin, "sine", std::vector<double> { 0.75, 0.1, 1 / period }), 0);
+        s.add("Resistor", "rb", { "in", "b" }, { { "resistance", 1e3 } });
+        s.add("Resistor", "rc", { "vcc", "c" }, { { "resistance", 2e3 } });
+        s.add("BJT", "q1", { "c", "b", "0" });
+        for (auto [keyword, value] : { std::pair { "is", 1e-15 }, { "bf", 100.0 }, { "cje", 20e-12 },
+                 { "cjc", 10e-12 }, { "tf", 5e-9 }, { "cjs", 5e-12 } })
+            ASSERT_EQ(modelparm(s, "BJT", keyword, value), 0) << keyword;
+        s.transient({ { "tstop", 2 * period }, { "tmax", period / 200 } });
+        IFvalue flag {};
+        flag.iValue = bypass;
+        ASSERT_EQ(s.tranoption("bypass", flag), 0);
+        ASSERT_EQ(s.runtransient(), 0) << s.message(s.runtransient());
+        const nerithtest::Plot& plot = nerithtest::frontend().plots.back();
+        const int c = s.column(plot, "c");
+        for (int k = 1; k <= 40; ++k)
+            collector[bypass].push_back(at(plot, c, k * period / 20));
+    }
+    const auto [low, high] = std::minmax_element(collector[0].begin(), collector[0].end());
+    ASSERT_GT(*high - *low, 1) << "the stage amplifies";
+    for (std::size_t k = 0; k < collector[0].size(); ++k)
+        EXPECT_NEAR(collector[1][k], collector[0][k], 1e-5 * (*high - *low)) << k;
+}

@@ -272,3 +272,31 @@ TEST(Mosfet, EveryLevelMakesAnInverter)
         }
     }
 }
+
+// A P channel device at 10 V with large bulk junction capacitances, its gate switched: at the first
+// steps the junctions' companion conductances reach kilosiemens, and the rounding of the node voltages
+// alone moves their currents by more than ABSTOL. Such a point settles once its nodes do, where it
+// took the iteration limit (here a hundred, as the deck runner sets it).
+TEST(Mosfet, BulkChargesBesideATinyStepSettleWithinTheRoundingOfTheirNodes)
+{
+    Simulation s;
+    const MosModel model = mosmodel(s, "MOS1", "p", "pmos",
+        { { "vto", -1 }, { "kp", 2e-5 }, { "cbd", 5e-8 }, { "cbs", 5e-8 }, { "rd", 10 }, { "rs", 10 } });
+    s.add("Vsource", "vdd", { "vdd", "0" }, { { "dc", 10 } });
+    IFinstance* vg = s.add("Vsource", "vg", { "g", "0" });
+    ASSERT_EQ(s.set(vg, "pulse", std::vector<double> { 10, 0, 0.1e-9, 1e-9, 1e-9, 10e-9, 20e-9 }), 0);
+    mosfet(s, model, "m1", { "d", "g", "vdd", "vdd" }, { { "w", 100e-6 }, { "l", 5e-6 } });
+    s.add("Resistor", "r1", { "d", "0" }, { { "resistance", 1e4 } });
+    s.transient({ { "tstop", 5e-9 }, { "tstep", 0.1e-9 } });
+    IFvalue limit {};
+    limit.iValue = 100;
+    ASSERT_EQ(s.tranoption("itl4", limit), 0);
+    ASSERT_EQ(s.runtransient(), 0) << s.message(s.runtransient());
+    const nerithtest::Plot& plot = nerithtest::frontend().plots.back();
+    IFvalue iterations {};
+    ASSERT_EQ(s.d->askAnalysisQuest(s.ckt, s.options, OPT_ITERATIONS, &iterations, nullptr), 0);
+    EXPECT_LT(iterations.iValue, 3 * static_cast<int>(plot.points.size()));
+    // The device charges its drain junction from the supply, through the resistor's load.
+    const double drain = plot.points.back().second[static_cast<std::size_t>(s.column(plot, "d"))];
+    EXPECT_NEAR(drain, 5e-3, 1e-4);
+}

@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/mos/load.h"
 
 #include "engines/nerith/ckt.h"
+#include "engines/nerith/devices/settled.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,8 +107,7 @@ Loading::Loading(IFcircuit& circuit, bool reversecubic)
     , transient(circuit.mode & MODE_TRAN)
     , first(circuit.mode & MODE_INITTRAN)
     , oldlimit(circuit.options.oldlimit)
-    , bypass(circuit.options.bypass && (circuit.mode & (MODE_INITFLOAT | MODE_INITFIX))
-          && !(circuit.mode & (MODE_INITPRED | MODE_INITTRAN | MODE_INITSMSIG)))
+    , bypass(maybypass(circuit.options, circuit.mode))
     , reltol(circuit.options.reltol)
     , vntol(circuit.options.vntol)
     , abstol(circuit.options.abstol)
@@ -376,11 +376,13 @@ Prediction predict(const Load& f, const double* x)
 
 bool settled(const IFcircuit& ckt, const Load& f)
 {
-    const Options& o = ckt.options;
-    const Prediction p = predict(f, ckt.rhs.data());
-    const double cb = f.cbs + f.cbd;
-    return std::fabs(p.cd - f.cd) < o.reltol * std::max(std::fabs(p.cd), std::fabs(f.cd)) + o.abstol
-        && std::fabs(p.cb - cb) <= o.reltol * std::max(std::fabs(p.cb), std::fabs(cb)) + o.abstol;
+    const double* x = ckt.rhs.data();
+    const Prediction p = predict(f, x);
+    const double v = std::max({ std::fabs(x[f.dp]), std::fabs(x[f.g]), std::fabs(x[f.sp]), std::fabs(x[f.b]) });
+    const double junctions = f.gbd + f.gbs;
+    const double channel = std::fabs(f.gm) + std::fabs(f.gds) + std::fabs(f.gmbs) + f.gbd;
+    return currentsettled(p.cd, f.cd, roundingcurrent(channel, v), ckt.options)
+        && currentsettled(p.cb, f.cbs + f.cbd, roundingcurrent(junctions, v), ckt.options);
 }
 
 const char* unsoundgeometry(const Geometry& g)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engines/nerith/circuit.h"
+#include "engines/nerith/options.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// The devices' own convergence test: the current a device's linearisation predicts at a new
+// iterate against the one it computed; and whether a device may keep its companion there.
+
+namespace nerith {
+
+// The current conductances `g` (summed magnitudes) pass for a rounding of the node voltages they are
+// taken between, the largest of which is `v`: a few units in the last place of each node. Beside
+// the huge companion conductance of a junction's charge at a tiny step this exceeds ABSTOL, and no
+// iteration can settle the current any closer.
+inline double roundingcurrent(double g, double v)
+{
+    return 8 * std::numeric_limits<double>::epsilon() * g * std::fabs(v);
+}
+
+// Whether the `predicted` current matches the `present` one within RELTOL and ABSTOL, beyond the
+// current of rounding `noise`.
+inline bool currentsettled(double predicted, double present, double noise, const Options& o)
+{
+    return std::fabs(predicted - present)
+        <= o.reltol * std::max(std::fabs(predicted), std::fabs(present)) + o.abstol + noise;
+}
+
+// Whether an iteration in `mode` lets a device whose voltages and currents stand still keep the
+// companion of the last: not at a new point (whose charges integrate anew), nor while the operating
+// point is linearised.
+inline bool maybypass(const Options& o, uint32_t mode)
+{
+    return o.bypass && (mode & (MODE_INITFLOAT | MODE_INITFIX))
+        && !(mode & (MODE_INITPRED | MODE_INITTRAN | MODE_INITSMSIG));
+}
+
+} // namespace nerith
