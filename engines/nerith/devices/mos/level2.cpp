@@ -41,18 +41,20 @@ struct Root {
     return { value, d1, -d1 * tmp };
 }
 
-// cos(theta / 3) of cos theta = k in [0, 1]: the root of 4w^3 - 3w = k in [cos 30 deg, 1], by two
-// Halley steps from a quadratic through k = 0, 1/2 and 1 (within 1e-3), to the rounding of a
-// double. An arc tangent and a cosine took twice as long.
+// cos(theta / 3) of cos theta = k in [0, 1]: the root of 4w^3 - 3w = k in [cos 30 deg, 1]. The
+// root is analytic over [0, 1] (its nearest singularity is at k = -1), so a quintic comes within
+// 7e-7 of it, and one Halley step, cubic in that error, leaves it to the rounding of a double. Two
+// steps from a quadratic took longer, each waiting on a division.
 [[gnu::always_inline]] inline double trisectedcosine(double k)
 {
-    double w = 0.8660254037844386 + k * (0.1606942 - 0.0267196 * k);
-    for (int step = 0; step < 2; ++step) {
-        const double f = (4 * w * w - 3) * w - k;
-        const double slope = 12 * w * w - 3;
-        w -= 2 * f * slope / (2 * slope * slope - 24 * w * f);
-    }
-    return w;
+    // Paired by powers of k (Estrin) so that the terms are worked out side by side.
+    const double k2 = k * k;
+    double w = (0.866026061058833 + 0.16661885651503752 * k)
+        + k2 * (-0.04752501393245074 + 0.021899627345188757 * k)
+        + k2 * k2 * (-0.008966451200208446 + 0.001947301610437188 * k);
+    const double f = (4 * w * w - 3) * w - k;
+    const double slope = 12 * w * w - 3;
+    return w - 2 * f * slope / (2 * slope * slope - 24 * w * f);
 }
 
 } // namespace
@@ -101,8 +103,11 @@ double smallestroot(double a1, double b1, double c1, double d1)
         // its angle atan(-2 sqrt(-p) / s), whose third's cosine is the same for either sign of s:
         // the trisection of the angle whose cosine is |s| / 2 rho^3, taken without the
         // cancellation of s^2 / 4 against p.
-        const double rho = std::sqrt(-r * Third);
-        y = 2 * rho * trisectedcosine(std::min(0.5 * std::fabs(s) / (rho * rho * rho), 1.0)) - a * Third;
+        // rho^-3 as rho / q^2: the division by q goes alongside the square root, not after it.
+        const double q = -r * Third;
+        const double rho = std::sqrt(q);
+        const double inverse = 1 / q;
+        y = 2 * rho * trisectedcosine(std::min(0.5 * std::fabs(s) * inverse * inverse * rho, 1.0)) - a * Third;
     } else {
         y = std::cbrt(std::fabs(-s / 2 + std::sqrt(p))) + std::cbrt(std::fabs(-s / 2 - std::sqrt(p))) - a * Third;
     }
