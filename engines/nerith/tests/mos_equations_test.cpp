@@ -323,6 +323,37 @@ TEST(MosEquations, TheSaturationQuarticGivesItsSmallestPositiveRoot)
     EXPECT_EQ(smallestroot(0.773, -8.436, -5.07, -1.41), -1);
 }
 
+TEST(MosEquations, TheSaturationQuarticsRootIsExactToRounding)
+{
+    // Quartics of the public level 2 decks whose resolvent cubics span the trisected cosines'
+    // range, cos 3 theta from 0 to 1: each root is the one Newton's method polishes in extended
+    // precision, to the rounding its resolvent's root leaves.
+    struct Quartic {
+        double a1, b1, c1, d1;
+    };
+    const Quartic quartics[] = {
+        { 0.61474708366058461, -35.233029578277126, -15.344087208168194, 33.023863796681333 },
+        { 0.61383128132137232, -35.304367477723403, -15.321228781781455, 34.256348978841942 },
+        { 0.43924573792948496, -25.750882716345089, -7.8253395237620413, 24.364241067633138 },
+        { 0.64136658526577295, -37.265859501387041, -16.008509968233696, 68.686001063069043 },
+        { 0.67532452306921975, -48.942963204403888, -20.853941661086701, 163.95859776403495 },
+        { 0.80105823672335719, -12.767734201131706, -5.753754377809555, 16.384382912488004 },
+        { 0.43196214888571816, -9.5991805929813676, -1.1137694780316225, 14.494380143776738 },
+        { 0.43764831691425776, -33.302245644891961, -1.9144260982876324, 247.87298791446588 },
+    };
+    for (const Quartic& q : quartics) {
+        const double root = smallestroot(q.a1, q.b1, q.c1, q.d1);
+        ASSERT_GT(root, 0) << q.d1;
+        long double x = root;
+        for (int step = 0; step < 4; ++step) {
+            const long double f = (((x + q.a1) * x + q.b1) * x + q.c1) * x + q.d1;
+            const long double slope = ((4 * x + 3 * q.a1) * x + 2 * q.b1) * x + q.c1;
+            x -= f / slope;
+        }
+        EXPECT_NEAR(root, static_cast<double>(x), 1e-13 * root) << q.d1;
+    }
+}
+
 TEST(MosEquations, LevelTwoWithVmaxKeepsGroveFrohmanWhereTheQuarticHasNoRoot)
 {
     // With VMAX the velocity-saturated voltage is the quartic's root; where it has none the

@@ -24,16 +24,20 @@ constexpr double Third = 1.0 / 3.0;
 struct Root {
     double value, d1, d2;
 };
+// In reverse bias, from the root's value sqrt(phi - vbs).
+[[gnu::always_inline]] inline Root reverseroot(double value)
+{
+    const double inverse = 1 / value;
+    const double d1 = -0.5 * inverse;
+    return { value, d1, 0.5 * d1 * inverse * inverse };
+}
+
 // Inline: taken three times an evaluation, and a call returns its three values through memory.
 // One division each: the evaluation waits on its chain of divisions and square roots.
 [[gnu::always_inline]] inline Root surfaceroot(const Scaled& at, double vbs)
 {
-    if (vbs <= 0) {
-        const double value = std::sqrt(at.phi - vbs);
-        const double inverse = 1 / value;
-        const double d1 = -0.5 * inverse;
-        return { value, d1, 0.5 * d1 * inverse * inverse };
-    }
+    if (vbs <= 0)
+        return reverseroot(std::sqrt(at.phi - vbs));
     const LevelTwoTerms& t = at.two;
     const double value = t.rootphi / (1 + 0.5 * vbs * t.invphi);
     const double tmp = value * t.invphirootphi;
@@ -67,6 +71,7 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
     t.eta = 1 + t.factor;
     t.inveta = 1 / t.eta;
     t.critical = oxide ? m.ucrit * 100 * SiliconPermittivity / at.coxarea : 0;
+    t.invmobility = m.vmax > 0 ? 1 / (m.u0 * 1e-4) : 0;
     t.faststates = oxide ? 1 + ElectronCharge * m.nfs * 1e4 / at.coxarea : 1;
     t.rootphi = std::sqrt(at.phi);
     t.invphi = 1 / at.phi;
@@ -127,6 +132,10 @@ double smallestroot(double a1, double b1, double c1, double d1)
     for (const double sa : { 1.0, -1.0 }) {
         const double a4 = a1 / 2 + sa * a3;
         const double b4 = y / 2 + sa * paired * b3;
+        // x^2 + a4 x + b4 with a4, b4 >= 0 has no positive root: the factor with +a3 mostly. Its
+        // roots as worked out are not positive either, as sqrt(a4 * a4) = a4 in rounding.
+        if (a4 >= 0 && b4 >= 0)
+            continue;
         const double discriminant = a4 * a4 / 4 - b4;
         if (discriminant < 0)
             continue;
@@ -216,16 +225,17 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     // Effective mobility, degraded above the critical field; its relative slopes.
     double ufact = 1;
     double ueff = m.u0 * 1e-4;
+    double invueff = t.invmobility;
     double dlnudvgs = 0;
     double dlnudvbs = 0;
     if (oxide && vgst > t.critical) {
         const double invvgst = 1 / vgst;
         ufact = std::exp(m.uexp * std::log(t.critical * invvgst));
         ueff *= ufact;
+        invueff = m.vmax > 0 ? 1 / ueff : 0;
         dlnudvgs = -m.uexp * invvgst;
         dlnudvbs = m.uexp * dodvbs * invvgst;
     }
-    const double invueff = m.vmax > 0 ? 1 / ueff : 0;
 
     // Saturation voltage by the Grove-Frohman equation, or with VMAX from scattering-limited
     // velocity saturation.
@@ -281,7 +291,10 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     double bodys = 0;
     double gdbdvs = 0;
     if (vds != 0) {
-        const Root sat = surfaceroot(at, vbs - vdsat);
+        // Under velocity saturation the quartic's root is sqrt(phi - vbs + vdsat) itself: not taken
+        // again from the rounded saturation voltage.
+        const double vbsat = vbs - vdsat;
+        const Root sat = root > 0 && vbsat <= 0 ? reverseroot(root) : surfaceroot(at, vbsat);
         bsarg = sat.value;
         bodys = bsarg * bsarg * bsarg - sarg3;
         gdbdvs = 2 * gamasd * (bsarg * bsarg * sat.d1 - s.value * s.value * s.d1);
