@@ -24,20 +24,23 @@ constexpr double Third = 1.0 / 3.0;
 struct Root {
     double value, d1, d2;
 };
-// In reverse bias, from the root's value sqrt(phi - vbs).
-[[gnu::always_inline]] inline Root reverseroot(double value)
+// In reverse bias, from the root's value sqrt(phi - vbs) and its inverse.
+[[gnu::always_inline]] inline Root reverseroot(double value, double inverse)
 {
-    const double inverse = 1 / value;
     const double d1 = -0.5 * inverse;
     return { value, d1, 0.5 * d1 * inverse * inverse };
 }
 
 // Inline: taken three times an evaluation, and a call returns its three values through memory.
-// One division each: the evaluation waits on its chain of divisions and square roots.
+// One division each: the evaluation waits on its chain of divisions and square roots, so the
+// inverse of a square root is taken as sqrt(x) / x, its division alongside the root.
 [[gnu::always_inline]] inline Root surfaceroot(const Scaled& at, double vbs)
 {
-    if (vbs <= 0)
-        return reverseroot(std::sqrt(at.phi - vbs));
+    if (vbs <= 0) {
+        const double x = at.phi - vbs;
+        const double value = std::sqrt(x);
+        return reverseroot(value, value * (1 / x));
+    }
     const LevelTwoTerms& t = at.two;
     const double value = t.rootphi / (1 + 0.5 * vbs * t.invphi);
     const double tmp = value * t.invphirootphi;
@@ -71,6 +74,7 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
     t.eta = 1 + t.factor;
     t.inveta = 1 / t.eta;
     t.critical = oxide ? m.ucrit * 100 * SiliconPermittivity / at.coxarea : 0;
+    t.invcritical = oxide ? 1 / t.critical : 0;
     t.invmobility = m.vmax > 0 ? 1 / (m.u0 * 1e-4) : 0;
     t.faststates = oxide ? 1 + ElectronCharge * m.nfs * 1e4 / at.coxarea : 1;
     t.rootphi = std::sqrt(at.phi);
@@ -176,8 +180,8 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
             const double argxd = 1 + 2 * t.xdxj * d.value;
             const double args = std::sqrt(argxs);
             const double argd = std::sqrt(argxd);
-            const double invargs = 1 / args;
-            const double invargd = 1 / argd;
+            const double invargs = args * (1 / argxs);
+            const double invargd = argd * (1 / argxd);
             argss = t.halfxjleff * (args - 1);
             argsd = t.halfxjleff * (argd - 1);
             dbargs = t.halfxdleff * s.d1 * invargs;
@@ -229,8 +233,9 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     double dlnudvgs = 0;
     double dlnudvbs = 0;
     if (oxide && vgst > t.critical) {
+        // The logarithm of vgst / critical, not of its inverse: no division before it.
         const double invvgst = 1 / vgst;
-        ufact = std::exp(m.uexp * std::log(t.critical * invvgst));
+        ufact = std::exp(-m.uexp * std::log(vgst * t.invcritical));
         ueff *= ufact;
         invueff = m.vmax > 0 ? 1 / ueff : 0;
         dlnudvgs = -m.uexp * invvgst;
@@ -294,7 +299,7 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
         // Under velocity saturation the quartic's root is sqrt(phi - vbs + vdsat) itself: not taken
         // again from the rounded saturation voltage.
         const double vbsat = vbs - vdsat;
-        const Root sat = root > 0 && vbsat <= 0 ? reverseroot(root) : surfaceroot(at, vbsat);
+        const Root sat = root > 0 && vbsat <= 0 ? reverseroot(root, 1 / root) : surfaceroot(at, vbsat);
         bsarg = sat.value;
         bodys = bsarg * bsarg * bsarg - sarg3;
         gdbdvs = 2 * gamasd * (bsarg * bsarg * sat.d1 - s.value * s.value * s.d1);
