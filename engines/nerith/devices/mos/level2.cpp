@@ -197,12 +197,10 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     }
     double von = vbin + gamasd * s.value;
     double xn = 0;
-    double argg = 0;
     if (faststates) {
         const double cdonco = -(gamasd * s.d1 + dgddvb * s.value) + factor;
         xn = t.faststates + cdonco;
         von += vt * xn;
-        argg = 1 / (vt * xn);
     } else if (vgs <= vbin) {
         c.von = von;
         return c;
@@ -357,11 +355,13 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     const double invclfact = 1 / clfact;
     const double beta1 = at.beta * ufact * invclfact;
 
+    // The weak inversion exponent's slope, taken only where the channel is weakly inverted.
+    const auto argg = [&] { return 1 / (vt * xn); };
     if (vds <= LeastVds) {
         if (vgs > von)
             c.gds = beta1 * (vgs - vbin - gamasd * s.value);
         else if (faststates)
-            c.gds = beta1 * (von - vbin - gamasd * s.value) * std::exp(argg * (vgs - von));
+            c.gds = beta1 * (von - vbin - gamasd * s.value) * std::exp(argg() * (vgs - von));
         return c;
     }
     const bool saturated = vds > vdsat;
@@ -384,12 +384,13 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
             + beta1 * (dodvbs * vdson + factor * vdson - dgddvb * body * TwoThirds - gdbdv);
         if (saturated)
             gbson += didvds * dsdvbs;
-        const double expg = std::exp(argg * (vgs - von));
+        const double slope = argg();
+        const double expg = std::exp(slope * (vgs - von));
         c.cdrain = cdson * expg;
-        const double gmw = c.cdrain * argg;
+        const double gmw = c.cdrain * slope;
         c.gm = saturated ? gmw + didvds * dsdvgs * expg : gmw;
-        // 1 / xn = argg vt.
-        const double tmp = gmw * (vgs - von) * argg * vt;
+        // 1 / xn = slope vt.
+        const double tmp = gmw * (vgs - von) * slope * vt;
         c.gds = gdson * expg - c.gm * dodvds - tmp * dxndvd;
         c.gmbs = gbson * expg - c.gm * dodvbs - tmp * dxndvb;
         return c;
