@@ -18,7 +18,7 @@ struct LevelTwoTerms {
     double factor = 0; // the narrow-channel factor pi DELTA eps / (4 cox W)
     double eta = 1; // 1 + factor
     double inveta = 1;
-    double critical = 0, invcritical = 0; // the gate overdrive of mobility degradation (V)
+    double critical = 0, invcritical = 0; // the gate overdrive of mobility degradation (V) and its inverse
     double invmobility = 0; // with VMAX, 1 / U0 (Vs/m2): the undegraded mobility's inverse
     double faststates = 1; // 1 + q NFS / cox
     double rootphi = 0, invphi = 0, invphirootphi = 0; // sqrt(phi), 1 / phi, 1 / phi^1.5

@@ -116,7 +116,8 @@ double smallestroot(double a1, double b1, double c1, double d1)
         const double q = -r * Third;
         const double rho = std::sqrt(q);
         const double inverse = 1 / q;
-        y = 2 * rho * trisectedcosine(std::min(0.5 * std::fabs(s) * inverse * inverse * rho, 1.0)) - a * Third;
+        const double k = std::min(0.5 * std::fabs(s) * inverse * inverse * rho, 1.0);
+        y = 2 * rho * trisectedcosine(k) - a * Third;
     } else {
         y = std::cbrt(std::fabs(-s / 2 + std::sqrt(p))) + std::cbrt(std::fabs(-s / 2 - std::sqrt(p))) - a * Third;
     }
