@@ -48,20 +48,36 @@ struct Root {
     return { value, d1, -d1 * tmp };
 }
 
-// cos(theta / 3) of cos theta = k in [0, 1]: the root of 4w^3 - 3w = k in [cos 30 deg, 1]. The
-// root is analytic over [0, 1] (its nearest singularity is at k = -1), so a quintic comes within
-// 7e-7 of it, and one Halley step, cubic in that error, leaves it to the rounding of a double. Two
-// steps from a quadratic took longer, each waiting on a division.
+// The powers of k a polynomial of degree 9 is worked out from.
+struct Powers {
+    double k, k2, k4, k8;
+};
+// By Estrin's scheme: its terms paired so that the processor works them out side by side, not one
+// after another as by Horner's.
+[[gnu::always_inline]] inline double ninth(const double (&c)[10], const Powers& p)
+{
+    return ((c[0] + c[1] * p.k) + p.k2 * (c[2] + c[3] * p.k))
+        + p.k4 * ((c[4] + c[5] * p.k) + p.k2 * (c[6] + c[7] * p.k)) + p.k8 * (c[8] + c[9] * p.k);
+}
+
+// cos(theta / 3) of cos theta = k in [0, 1]: the root w of 4w^3 - 3w = k in [cos 30 deg, 1]. It is
+// analytic over [0, 1] (its nearest singularity is at k = -1), and so is 1 / (12w^2 - 3), the
+// inverse of the cubic's slope there: polynomials of degree 9 come within 3e-10 of the root and
+// 2e-9 of the inverse, and one Newton step with that inverse leaves the root to the rounding of a
+// double, with no division. Halley steps from a coarser guess each waited on a division.
 [[gnu::always_inline]] inline double trisectedcosine(double k)
 {
-    // Paired by powers of k (Estrin) so that the terms are worked out side by side.
+    static constexpr double Root[10] = { 0.8660254040506652, 0.16666661320133105, -0.04811072114730499,
+        0.02466737778493305, -0.015425986450982017, 0.010290582775816612, -0.006450228773733219,
+        0.0032527466806402516, -0.0010891056475992983, 0.00017331767266498682 };
+    static constexpr double InverseSlope[10] = { 0.16666666482394596, -0.09622467458620805,
+        0.07406156355616549, -0.06220063308668676, 0.05370011190458009, -0.04466836834537192,
+        0.03233525035339655, -0.01781633179488588, 0.006292085126747977, -0.0010345577913430405 };
     const double k2 = k * k;
-    double w = (0.866026061058833 + 0.16661885651503752 * k)
-        + k2 * (-0.04752501393245074 + 0.021899627345188757 * k)
-        + k2 * k2 * (-0.008966451200208446 + 0.001947301610437188 * k);
-    const double f = (4 * w * w - 3) * w - k;
-    const double slope = 12 * w * w - 3;
-    return w - 2 * f * slope / (2 * slope * slope - 24 * w * f);
+    const double k4 = k2 * k2;
+    const Powers p { k, k2, k4, k4 * k4 };
+    const double w = ninth(Root, p);
+    return w - ((4 * w * w - 3) * w - k) * ninth(InverseSlope, p);
 }
 
 } // namespace
