@@ -50,8 +50,7 @@ Channel channel(bool pchannel)
     if (fromdoping(m, Kelvin, IntrinsicDensity, p) == nullptr)
         scale(m, p, Geometry { 3e-6, pchannel ? 56e-6 : 23e-6, 1, area, area, 0, 0, 1, 1 }, Kelvin, Kelvin,
             c.constants);
-    c.constants.at.narrow = m.delta * 0.5 * 3.141592653589793 * SiliconPermittivity / p.coxarea;
-    level3terms(m, c.constants.at);
+    c.constants.at.three = levelthreeterms(m, c.constants.at);
     return c;
 }
 

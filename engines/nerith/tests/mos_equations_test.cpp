@@ -63,6 +63,7 @@ Scaled channel(const Model& m)
     at.mobility = m.u0;
     at.bulkpot = 0.8;
     at.two = leveltwoterms(m, at);
+    at.three = levelthreeterms(m, at);
     return at;
 }
 
@@ -71,9 +72,8 @@ Scaled doped(const Model& m)
 {
     Scaled at = channel(m);
     at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * m.nsub * 1e6));
-    at.narrow = m.delta * 0.5 * 3.14159265358979 * SiliconPermittivity / at.coxarea;
     at.two = leveltwoterms(m, at);
-    level3terms(m, at);
+    at.three = levelthreeterms(m, at);
     return at;
 }
 
