@@ -90,7 +90,7 @@ LevelThreeTerms levelthreeterms(const Model& m, const Scaled& at)
     t.halfinvphirootphi = 0.5 / (at.phi * t.rootphi);
     t.invleff = 1 / leff;
     t.vcritical = leff * m.vmax / (at.mobility * 1e-4);
-    t.invvcritical = 1 / t.vcritical;
+    t.invvcritical = m.vmax > 0 ? 1 / t.vcritical : 0;
     return t;
 }
 
