@@ -64,7 +64,8 @@ ShortChannel shortchannel(const Model& m, const Scaled& at, const SurfaceRoot& s
     const double dadvb = (Width1 + Width2 * (wponxj + wponxj)) * dwpdvb;
     // -argc^2 (1 - argc) / argb times the root's relative slope; (1 - argc) / argb = 1 / sqrt(1 + 2u).
     const double dbdvb = -argc * argc * root * stretch * onproduct * s.droot * s.inverse;
-    return { 1 - t.xjonxl * (arga * argb - t.ldonxj), -t.xjonxl * (dadvb * argb + arga * dbdvb) };
+    const double spanned = t.xjonxl * arga * spread * onproduct;
+    return { 1 + t.xjonxl * t.ldonxj - spanned * root, -t.xjonxl * (dadvb * argb + arga * dbdvb) };
 }
 
 // How much the channel shortens near and in saturation, and its derivatives.
@@ -103,14 +104,15 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
     const SurfaceRoot s = surfaceroot(t, at.phi, vbs);
     const ShortChannel sc = shortchannel(m, at, s);
 
-    // Body effect, narrow width and static feedback on the threshold. The body factor is gamma
-    // times the short-channel factor over 4 sqrt(phibs), so its slope needs no division by either.
+    // Body effect, narrow width and static feedback on the threshold. The short-channel factor,
+    // the end of the longest chain, is multiplied in last. The body factor is gamma times it over
+    // 4 sqrt(phibs), so its slope needs no division by either.
     const double gammas = at.gamma * sc.factor;
-    const double fbodys = 0.25 * gammas * s.inverse;
+    const double bodyslope = 0.25 * at.gamma * s.inverse;
     const double narrow = t.narrowing;
-    const double fbody = fbodys + narrow;
-    const double dfbdvb = 0.25 * at.gamma * s.inverse * (sc.dvb - sc.factor * s.droot * s.inverse);
-    const double qbonco = gammas * s.root + narrow * s.phibs;
+    const double fbody = narrow + bodyslope * sc.factor;
+    const double dfbdvb = bodyslope * (sc.dvb - sc.factor * s.droot * s.inverse);
+    const double qbonco = narrow * s.phibs + at.gamma * s.root * sc.factor;
     const double dqbdvb = gammas * s.droot + at.gamma * sc.dvb * s.root - narrow;
     const double vth = at.vbi - eta * vds + qbonco;
     const double dvtdvd = -eta;
