@@ -77,8 +77,8 @@ void BM_LevelThreeCurrent(benchmark::State& state)
         for (const Point& b : biases)
             benchmark::DoNotOptimize(level3current(c.model, c.constants.at, b.vgs, b.vds, b.vbs));
     }
-    state.counters["evaluations"] = benchmark::Counter(
-        double(biases.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["evaluations"]
+        = benchmark::Counter(double(biases.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LevelThreeCurrent)->ArgName("pmos")->Arg(0)->Arg(1);
 

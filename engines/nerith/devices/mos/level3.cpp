@@ -50,7 +50,8 @@ ShortChannel shortchannel(const Model& m, const Scaled& at, const SurfaceRoot& s
     const LevelThreeTerms& t = at.three;
     // The depletion width over the junction depth, u, gives argc = u / (1 + u) and
     // argb = sqrt(1 - argc^2) = sqrt(1 + 2u) / (1 + u): the root and one division for 1 / (1 + u)
-    // and 1 / (1 + 2u) run side by side, and argb has no cancellation where argc nears 1.
+    // and 1 / (1 + 2u) run side by side, argb has no cancellation where argc nears 1, and the factor
+    // waits on the root for a product and a difference only.
     const double wponxj = t.xdonxj * s.root;
     const double wconxj = Width0 + Width1 * wponxj + Width2 * wponxj * wponxj;
     const double arga = wconxj + t.ldonxj;
@@ -195,8 +196,7 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
     const double cd1 = at.beta * cdnorm;
     double cdrain = beta * cdnorm;
     double gm = beta * vdsx + dfgdvg * cd1;
-    double gds
-        = beta * (saturated ? -dvtdvd * vdsx : overdrive - (1 + fbody + dvtdvd) * vdsx) + dfgdvd * cd1;
+    double gds = beta * (saturated ? -dvtdvd * vdsx : overdrive - (1 + fbody + dvtdvd) * vdsx) + dfgdvd * cd1;
     double gmbs = beta * dcodvb * vdsx + dfgdvb * cd1;
 
     // Velocity saturation.
@@ -244,7 +244,7 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
     } else if (alpha != 0) {
         // The saturation field kappa cdsat / (L gdsat). Unless gdsat is held at its least, cdsat / gdsat
         // is vdsc / (1 - fdrain) = vdsc (1 + vdsc / vdsat): the field need not wait for the current.
-        // Its slopes are those of gdsat / cdsat with the current's own cancelled.
+        // Its slopes come from fdrain's and the mobility's alone: those through the current cancel.
         const double onfd = 1 + vdsc / vdsat;
         double fieldlength = vdsc * onfd;
         if (cdrain * (1 - fdrain) * onvdsc < LeastSaturationConductance) [[unlikely]]
