@@ -5,7 +5,10 @@ printed vectors, relative to the range of the vector in ngspice's run (at least 
 magnitude; in dB and degrees for the vectors that print so). Both runs are interpolated onto the union of their sweep points over the
 span they share, by piecewise quadratics that keep the corners at break points sharp; plots
 without a sweep, and sweeps that repeat their values (a nested DC sweep), are compared point by
-point.
+point. For a transient it also prints how far apart the two runs put their switching edges: each
+vector's passages through the middle half of ngspice's range, their times where they cross its
+middle, the largest shift relative to the span of the run; "differ" where the runs switch a
+different number of times or ways.
 
 usage: compare.py [--runner PATH] [--ngspice PATH] [--repeat N] [--reference] [deck.cir ...]
 With --reference it also runs ngspice with tight tolerances (TIGHT below) and prints the deviation
@@ -81,11 +84,14 @@ def printed_plots(output):
         lines = block.splitlines()
         names = lines[0].split()
         columns = {name: [] for name in names}
+        # A vector a .print card names twice is read once.
+        first = [names.index(name) == i for i, name in enumerate(names)]
         for line in lines[1:]:
-            for name, value in zip(names, line.split()):
-                columns[name].append(float(value))
+            for name, value, keep in zip(names, line.split(), first):
+                if keep:
+                    columns[name].append(float(value))
         scale = names[0] if names[0] in SCALES else None
-        plots.append((scale, columns, [n for n in names if n != scale]))
+        plots.append((scale, columns, [n for n in columns if n != scale]))
     return plots
 
 
@@ -330,6 +336,58 @@ def deviation(mine, mine_scale, theirs_scale, their_values, name):
     return worst / span
 
 
+def edges(times, values, low, high):
+    """The switching edges of a curve: each passage from below `low` to above `high` or back, as
+    (its direction, the time it crosses the middle of the two on the way, linear between points)."""
+    middle = (low + high) / 2
+    found = []
+    side = 0
+    crossing = None
+    for i, v in enumerate(values):
+        if i > 0 and (values[i - 1] - middle) * (v - middle) <= 0 and values[i - 1] != v:
+            crossing = times[i - 1] + (middle - values[i - 1]) * (times[i] - times[i - 1]) / (v - values[i - 1])
+        now = -1 if v < low else 1 if v > high else side
+        if side and now != side and crossing is not None:
+            found.append((now, crossing))
+        side = now
+    return found
+
+
+def edge_shift(mine, mine_scale, theirs_scale, their_values):
+    """How far our edges lie from ngspice's, relative to the span of the run: None where the curves
+    switch differently, 0 where they do not switch (a vector with no range to speak of has none)."""
+    largest = max(abs(v) for v in their_values)
+    low, high = min(their_values), max(their_values)
+    if high - low <= FLAT * largest:
+        return 0.0
+    quarter = (high - low) / 4
+    ours_edges = edges(mine_scale, mine, low + quarter, high - quarter)
+    their_edges = edges(theirs_scale, their_values, low + quarter, high - quarter)
+    if [d for d, _ in ours_edges] != [d for d, _ in their_edges]:
+        return None
+    span = (theirs_scale[-1] - theirs_scale[0]) or 1.0
+    return max((abs(a - b) for (_, a), (_, b) in zip(ours_edges, their_edges)), default=0.0) / span
+
+
+def edge_shifts(mine, raw):
+    """The largest edge shift over every transient vector we printed; None where some vector's edges
+    differ, and no value (the empty string) where no transient was printed."""
+    worst = ""
+    for (scale, columns, _), name, their_scale, values in meetings(mine, raw):
+        if scale != "time":
+            continue
+        shift = edge_shift(columns[name], columns[scale], their_scale, values)
+        if shift is None:
+            return None
+        worst = max(shift, worst or 0.0)
+    return worst
+
+
+def shift_cell(shift):
+    """An edge shift as the tables print it."""
+    return "differ" if shift is None else "" if shift == "" else "%.4f %%" % (100 * shift)
+
+
 def meetings(mine, raw):
     """Each vector we printed with ngspice's run of it, as (our plot, name, their scale, their
     values). Our plots meet ngspice's in their order: each from the plot after the one the plot
@@ -381,8 +439,8 @@ def main():
         bench = os.path.join(TOP, "engines", "nerith", "bench")
         decks = sorted(os.path.join(bench, d) for d in os.listdir(bench) if d.endswith(".cir"))
 
-    print("%-16s %7s %7s %9s %9s %7s %11s  %-14s%s" % (
-        "deck", "points", "ngspice", "ours (s)", "ngspice", "ratio", "deviation", "largest at",
+    print("%-16s %7s %7s %9s %9s %7s %11s  %-14s %10s%s" % (
+        "deck", "points", "ngspice", "ours (s)", "ngspice", "ratio", "deviation", "largest at", "edges",
         " ours/ref  ngspice/ref" if args.reference else ""))
     failed = False
     for deck in decks:
@@ -393,6 +451,7 @@ def main():
                 mytime = min(mytime, ours(args.runner, deck)[1])
                 theirtime = min(theirtime, ngspice(args.ngspice, deck, mine)[1])
             worst, where = compare(mine, raw)
+            shift = shift_cell(edge_shifts(mine, raw))
             accuracy = ""
             if args.reference:
                 try:
@@ -408,9 +467,9 @@ def main():
             continue
         ratio = mytime / theirtime if theirtime > 0 else float("inf")
         their_points = sum(len(p[None]) for p in raw)
-        print("%-16s %7d %7d %9.3f %9.3f %7.2f %10.4f%%  %-14s%s" % (
+        print("%-16s %7d %7d %9.3f %9.3f %7.2f %10.4f%%  %-14s %10s%s" % (
             os.path.basename(deck), points(mine), their_points, mytime, theirtime, ratio,
-            100 * worst, where, accuracy))
+            100 * worst, where, shift, accuracy))
     return 1 if failed else 0
 
 

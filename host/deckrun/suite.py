@@ -3,7 +3,8 @@
 recursively) unedited through the deck runner and through ngspice, as compare.py does, and prints
 a Markdown table: the deck (its path below the folder given), whether each program ran it (the
 first line of our error where ours did not, and of ngspice's, or how it ended), the largest deviation of our printed vectors from
-ngspice's run relative to their range, and the ratio of our processor time to ngspice's.
+ngspice's run relative to their range, how far apart the two runs put their switching edges (as
+compare.py measures them), and the ratio of our processor time to ngspice's.
 
 usage: suite.py [--runner PATH] [--ngspice PATH] [--timeout S] FOLDER...
 Nothing is fetched: the folders hold decks taken from wherever they were published.
@@ -53,7 +54,7 @@ def their_error(problem):
 
 
 def row(args, deck):
-    """(ours, ngspice's, deviation, ratio) as table cells."""
+    """(ours, ngspice's, deviation, edge shift, ratio) as table cells."""
     try:
         done, mytime = compare.timed([args.runner, deck], timeout=args.timeout)
         mine = compare.printed_plots(done.stdout) if done.returncode == 0 else None
@@ -64,20 +65,22 @@ def row(args, deck):
         raw, theirtime = compare.ngspice(args.ngspice, deck, mine or SAVE_ALL, timeout=args.timeout)
         theirs = "yes"
     except subprocess.TimeoutExpired:
-        return ours, "over %d s" % args.timeout, "", ""
+        return ours, "over %d s" % args.timeout, "", "", ""
     except RuntimeError as problem:
-        return ours, "no: " + their_error(problem).replace("|", "/"), "", ""
+        return ours, "no: " + their_error(problem).replace("|", "/"), "", "", ""
     except (OSError, UnicodeDecodeError):
-        return ours, "no", "", ""
+        return ours, "no", "", "", ""
     if mine is None:
-        return ours, theirs, "", ""
+        return ours, theirs, "", "", ""
+    shift = ""
     try:
         worst, _ = compare.compare(mine, raw)
         deviation = "%.4f %%" % (100 * worst)
+        shift = compare.shift_cell(compare.edge_shifts(mine, raw))
     except (RuntimeError, KeyError, ValueError, ZeroDivisionError) as problem:
         deviation = "not compared: %s" % str(problem).splitlines()[0][:60]
     ratio = "%.2f" % (mytime / theirtime) if theirtime > 0 else "-"
-    return ours, theirs, deviation, ratio
+    return ours, theirs, deviation, shift, ratio
 
 
 def main():
@@ -87,8 +90,8 @@ def main():
     parser.add_argument("--ngspice", default="ngspice")
     parser.add_argument("--timeout", type=int, default=300, help="seconds a run may take")
     args = parser.parse_args()
-    print("| deck | runs (ours) | runs (ngspice) | deviation | time ratio |")
-    print("|---|---|---|---|---|")
+    print("| deck | runs (ours) | runs (ngspice) | deviation | edge shift | time ratio |")
+    print("|---|---|---|---|---|---|")
     for folder, deck in decks(args.folders):
         cells = row(args, deck)
         print("| %s | %s |" % (os.path.relpath(deck, folder), " | ".join(cells)), flush=True)

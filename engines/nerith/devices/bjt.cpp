@@ -776,10 +776,8 @@ struct Bjt {
     {
         const Options& o = ckt.options;
         const Voltages v = atsolution(ckt.solution.data(), q);
-        auto near = [&](double now, double before) {
-            return std::fabs(now - before) < o.reltol * std::max(std::fabs(now), std::fabs(before)) + o.vntol;
-        };
-        if (!near(v.vbe, q.vbe) || !near(v.vbc, q.vbc) || !near(v.vbx, q.vbx) || !near(v.vcs, q.vcs))
+        if (!voltagesettled(v.vbe, q.vbe, o) || !voltagesettled(v.vbc, q.vbc, o) || !voltagesettled(v.vbx, q.vbx, o)
+            || !voltagesettled(v.vcs, q.vcs, o))
             return false;
         const Prediction p = predict(q, v);
         return currentsettled(p.cc, q.cc, 0, o) && currentsettled(p.cb, q.cb, 0, o);

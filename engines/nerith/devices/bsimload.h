@@ -201,7 +201,11 @@ template <class Level> struct Load {
     Diode bs, bd;
     Dual idrain, ibulk;
     double capbs = 0, capbd = 0;
-    Dual charges[4]; // of the terminals (gate, drain, source, bulk) at the point linearised for AC
+    // The charges of the terminals (gate, drain, source, bulk) at the last iterate of a transient, or
+    // at the point linearised for AC.
+    Dual charges[4];
+    Dual into[4]; // the companion: the currents into the terminals, the charges' included
+    bool bypassed = false; // the last iteration kept the companion of the one before
 };
 
 // The parameters of an instance; each level's table names the ones it takes.
@@ -389,12 +393,11 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
         const Dual qg = ch.qg + qgdo + qgso + qgb;
         const Dual qb = ch.qb + qbs + qbd - qgb;
         const Dual qd = ch.qd - qgdo - qbd;
-        if (in.linearising) {
-            f.charges[G] = qg;
-            f.charges[Dp] = qd;
-            f.charges[B] = qb;
-            f.charges[Sp] = -(qg + qb + qd);
-        } else {
+        f.charges[G] = qg;
+        f.charges[Dp] = qd;
+        f.charges[B] = qb;
+        f.charges[Sp] = -(qg + qb + qd);
+        if (!in.linearising) {
             double* now = in.ckt.states[0].data() + f.state;
             now[StateVbs] = v.vbs;
             now[StateVgs] = v.vgs;
@@ -414,7 +417,47 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     f.vgs = v.vgs;
     f.vds = v.vds;
     f.von = ch.vth;
+    std::copy(std::begin(into), std::end(into), std::begin(f.into));
     stamp(in, f, v, into);
+}
+
+// The change of `i` (a Dual by vgs, vds and vbs) for the changes of the voltages.
+inline double change(const Dual& i, double dg, double dd, double db)
+{
+    return i.g * dg + i.d * dd + i.b * db;
+}
+
+// Whether the solution moved every voltage of the instance, and the currents its linearisation
+// predicts, by less than the tolerances since the last iterate: the companion stands.
+template <class Level> bool unchanged(const Loading& in, const Load<Level>& f)
+{
+    const Options& o = in.ckt.options;
+    const Bias v = atsolution(in.x, f);
+    if (!voltagesettled(v.vgs, f.vgs, o) || !voltagesettled(v.vds, f.vds, o) || !voltagesettled(v.vbs, f.vbs, o)
+        || !voltagesettled(v.vbs - v.vds, f.vbs - f.vds, o))
+        return false;
+    const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
+    return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
+        && currentsettled(f.ibulk.v + change(f.ibulk, dg, dd, db), f.ibulk.v, 0, o);
+}
+
+// At a converged time point whose last iteration kept the companion: the charges and their
+// currents moved along the capacitances to the solution, and the voltages the next point starts its
+// prediction from.
+template <class Level> void settlecharges(IFcircuit& ckt, const Load<Level>& f)
+{
+    const Bias v = atsolution(ckt.solution.data(), f);
+    double* now = ckt.states[0].data() + f.state;
+    const double slope = ckt.integration.slope();
+    const double dg = v.vgs - now[StateVgs], dd = v.vds - now[StateVds], db = v.vbs - now[StateVbs];
+    for (const auto& [pair, terminal] : { std::pair { StateQg, G }, { StateQb, B }, { StateQd, Dp } }) {
+        const double moved = change(f.charges[terminal], dg, dd, db);
+        now[pair] += moved;
+        now[pair + 1] += slope * moved;
+    }
+    now[StateVbs] = v.vbs;
+    now[StateVgs] = v.vgs;
+    now[StateVds] = v.vds;
 }
 
 // Whether the currents the last iterate's linearisation predicts at `x` match its own.
@@ -426,7 +469,7 @@ template <class Level> bool settled(const IFcircuit& ckt, const Load<Level>& f, 
     const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
     const double largest = std::max({ std::fabs(x[f.dp]), std::fabs(x[f.g]), std::fabs(x[f.sp]), std::fabs(x[f.b]) });
     auto near = [&](const Dual& i) {
-        const double predicted = i.v + i.g * dg + i.d * dd + i.b * db;
+        const double predicted = i.v + change(i, dg, dd, db);
         const double noise = roundingcurrent(std::fabs(i.g) + std::fabs(i.d) + std::fabs(i.b), largest);
         return currentsettled(predicted, i.v, noise, ckt.options);
     };
@@ -645,8 +688,14 @@ template <class Level> struct Device {
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
         const Loading loading(ckt);
-        for (Hot& f : list)
-            loadone(loading, f);
+        const bool bypass = maybypass(ckt.options, ckt.mode);
+        for (Hot& f : list) {
+            f.bypassed = bypass && !(f.off && (ckt.mode & MODE_INITFIX)) && unchanged(loading, f);
+            if (f.bypassed)
+                stamp(loading, f, { f.vgs, f.vds, f.vbs }, f.into);
+            else
+                loadone(loading, f);
+        }
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
@@ -675,6 +724,16 @@ template <class Level> struct Device {
                 return false;
         }
         return true;
+    }
+
+    static void settle(IFcircuit& ckt, std::span<Hot> list, TruncationTest* test)
+    {
+        for (const Hot& f : list) {
+            if (f.bypassed)
+                settlecharges(ckt, f);
+        }
+        if (test)
+            truncation(ckt, list, *test);
     }
 
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)

@@ -30,6 +30,12 @@ inline bool currentsettled(double predicted, double present, double noise, const
         <= o.reltol * std::max(std::fabs(predicted), std::fabs(present)) + o.abstol + noise;
 }
 
+// Whether a device's voltage moved from `before` to `now` by less than RELTOL and VNTOL.
+inline bool voltagesettled(double now, double before, const Options& o)
+{
+    return std::fabs(now - before) < o.reltol * std::max(std::fabs(now), std::fabs(before)) + o.vntol;
+}
+
 // Whether an iteration in `mode` lets a device whose voltages and currents stand still keep the
 // companion of the last: not at a new point (whose charges integrate anew), nor while the operating
 // point is linearised.

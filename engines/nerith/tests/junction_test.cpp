@@ -525,8 +525,9 @@ double at(const nerithtest::Plot& plot, int c, double time)
 
 // A common-emitter stage driven by a slow sine through its base resistor, its junction and transit
 // charges large: where an iteration keeps a transistor's companion, its charges follow the solution
-// all the same, and the collector moves as where every iteration evaluates it (charges left at the
-// kept iterate move it by a hundred times the tolerance here).
+// all the same, and the collector moves as where every iteration evaluates it: within a
+// hundredth of the tolerance here, where charges left at the kept iterate move it by several times
+// the tolerance.
 TEST(Bjt, KeepingTheCompanionOfAStillTransistorLeavesTheWaveformAsItIs)
 {
     std::vector<double> collector[2];

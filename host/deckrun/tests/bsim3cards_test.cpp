@@ -106,3 +106,35 @@ TEST(Bsim3Cards, WarningsComeOncePerModelAndFatalValuesNameModelAndParameter)
     EXPECT_NE(selector.err.find("BSIM3 model n has an unknown CAPMOD (0 to 3)"), std::string::npos)
         << selector.err;
 }
+
+// A chain of three inverters switched by a pulse, its devices' charges and overlaps large: where an
+// iteration keeps a still device's companion, its charges follow the solution all the same, and the
+// last output moves as where every iteration evaluates every device: within a two-hundredth of the
+// tolerance here, where charges left at the kept iterate move it by twice the tolerance.
+TEST(Bsim3Cards, KeepingTheCompanionOfAStillDeviceLeavesTheWaveformAsItIs)
+{
+    const std::string deck = "inverters\nvdd vdd 0 3.3\nvin in 0 pulse(0 3.3 1n 2n 2n 8n 20n)\n"
+                             ".subckt inv a y vdd\nmp y a vdd vdd p l=0.35u w=4u ad=4p as=4p pd=8u ps=8u\n"
+                             "mn y a 0 0 n l=0.35u w=2u ad=2p as=2p pd=6u ps=6u\ncw y 0 50f\n.ends\n"
+                             "x1 in 1 vdd inv\nx2 1 2 vdd inv\nx3 2 3 vdd inv\n"
+                             ".model n nmos level=8 tox=7.6e-9 vth0=0.54 u0=430 cgso=3e-10 cgdo=3e-10 cj=9e-4\n"
+                             ".model p pmos level=8 tox=7.6e-9 vth0=-0.66 u0=145 cgso=3e-10 cgdo=3e-10 cj=1e-3\n"
+                             ".tran 0.05n 40n\n.print tran v(3)\n";
+    const Result kept = rundeck(deck + ".end\n");
+    const Result evaluated = rundeck(deck + ".options bypass=0\n.end\n");
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    ASSERT_EQ(evaluated.status, 0) << evaluated.err;
+    const auto reference = evaluated.rows();
+    const auto rows = kept.rows();
+    ASSERT_GT(reference.size(), 100u);
+    // The kept run at the reference's times, linear between its points.
+    auto at = [&](double time) {
+        std::size_t k = 1;
+        while (k + 1 < rows.size() && rows[k][0] < time)
+            ++k;
+        const double share = (time - rows[k - 1][0]) / (rows[k][0] - rows[k - 1][0]);
+        return rows[k - 1][1] + share * (rows[k][1] - rows[k - 1][1]);
+    };
+    for (const auto& row : reference)
+        EXPECT_NEAR(at(row[0]), row[1], 1e-5 * 3.3) << "at " << row[0];
+}

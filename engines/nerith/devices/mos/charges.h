@@ -47,10 +47,21 @@ inline Depletion bulkdepletion(double v, const BulkJunction& j, const BulkGradin
     if (v >= g.corner)
         return { j.f4 + v * (j.f2 + 0.5 * v * j.f3), j.f2 + j.f3 * v };
     const double arg = 1 - v / g.potential;
-    const double sarg = gradedpower(arg, g.mj);
-    // A junction without perimeter (no PD or PS given) takes no power of the sidewall's grading:
-    // its sidewall terms are 0 whatever the power.
-    const double sargsw = g.mjsw == g.mj || j.sidewall == 0 ? sarg : gradedpower(arg, g.mjsw);
+    double sarg;
+    double sargsw;
+    if (g.mjsw == g.mj || j.sidewall == 0) {
+        // A junction without perimeter (no PD or PS given) takes no power of the sidewall's
+        // grading: its sidewall terms are 0 whatever the power.
+        sarg = sargsw = gradedpower(arg, g.mj);
+    } else if (g.mj == 0.5 || g.mjsw == 0.5) {
+        sarg = gradedpower(arg, g.mj);
+        sargsw = gradedpower(arg, g.mjsw);
+    } else {
+        // Both powers of one logarithm.
+        const double logarithm = std::log(arg);
+        sarg = std::exp(-g.mj * logarithm);
+        sargsw = std::exp(-g.mjsw * logarithm);
+    }
     return { j.bottom * g.bottomcharge * (1 - arg * sarg) + j.sidewall * g.sidecharge * (1 - arg * sargsw),
         j.bottom * sarg + j.sidewall * sargsw };
 }

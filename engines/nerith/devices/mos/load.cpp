@@ -108,9 +108,6 @@ Loading::Loading(IFcircuit& circuit, bool reversecubic)
     , first(circuit.mode & MODE_INITTRAN)
     , oldlimit(circuit.options.oldlimit)
     , bypass(maybypass(circuit.options, circuit.mode))
-    , reltol(circuit.options.reltol)
-    , vntol(circuit.options.vntol)
-    , abstol(circuit.options.abstol)
     , cubic(reversecubic)
     , slope(transient ? circuit.integration.slope() : 0)
 {
@@ -333,17 +330,13 @@ void applyac(const Load& f, double omega, double* real, double* imaginary)
 
 bool unchanged(const Loading& in, const Load& f)
 {
+    const Options& o = in.ckt.options;
     const Bias v = atsolution(in.x, f);
-    auto near = [&](double now, double before) {
-        return std::fabs(now - before) < in.reltol * std::max(std::fabs(now), std::fabs(before)) + in.vntol;
-    };
-    if (!near(v.vbs, f.vbs) || !near(v.vgs, f.vgs) || !near(v.vds, f.vds)
-        || !near(v.vbs - v.vds, f.vbs - f.vds))
+    if (!voltagesettled(v.vbs, f.vbs, o) || !voltagesettled(v.vgs, f.vgs, o) || !voltagesettled(v.vds, f.vds, o)
+        || !voltagesettled(v.vbs - v.vds, f.vbs - f.vds, o))
         return false;
     const Prediction p = predictat(f, v);
-    const double cb = f.cbs + f.cbd;
-    return std::fabs(p.cd - f.cd) < in.reltol * std::max(std::fabs(p.cd), std::fabs(f.cd)) + in.abstol
-        && std::fabs(p.cb - cb) < in.reltol * std::max(std::fabs(p.cb), std::fabs(cb)) + in.abstol;
+    return currentsettled(p.cd, f.cd, 0, o) && currentsettled(p.cb, f.cbs + f.cbd, 0, o);
 }
 
 void settlecharges(IFcircuit& ckt, Load& f)

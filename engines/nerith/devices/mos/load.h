@@ -108,7 +108,6 @@ struct Loading {
     bool first; // the first iteration of a transient's first point
     bool oldlimit;
     bool bypass; // an iteration where a device whose voltages stand still keeps its companion
-    double reltol, vntol, abstol;
     bool cubic; // the bulk junctions' reverse current as level 3 has it
     double slope;
 };
