@@ -1,8 +1,8 @@
-// The level 3 drain current, as the transient of a 10 V NMOS logic block with PMOS loads evaluates
-// it: the N and P cards of a 3 um process with velocity saturation, static feedback, mobility
-// modulation, narrow width, junction depth and NSUB, at biases over weak inversion, the linear
-// region and saturation, with the bulk reverse and forward biased (a reversed channel sees its
-// bulk-drain voltage as vbs). The counter "evaluations" is per second.
+// The level 3 drain current, as the transient of a 10 V MOS logic circuit evaluates it: the N and
+// P cards of a 3 um process with velocity saturation, static feedback, mobility modulation, narrow
+// width, junction depth and NSUB, at biases below the threshold (without fast surface states: no
+// current), in the linear region and in saturation, with the bulk reverse and forward biased (a
+// reversed channel sees its bulk-drain voltage as vbs). The counter "evaluations" is per second.
 #include "engines/nerith/devices/mos/process.h"
 
 #include <benchmark/benchmark.h>
