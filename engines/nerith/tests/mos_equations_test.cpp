@@ -212,7 +212,7 @@ TEST(MosEquations, LevelThreeWithoutShortChannelEffectsIsTheBodyFactorModel)
 TEST(MosEquations, LevelThreeWithVmaxShortensTheChannelByTheSaturationField)
 {
     // Velocity saturation and the shortening in saturation, with and without BADMOS3: well above
-    // the threshold, and just above it, where the saturation conductance is held at its least.
+    // the threshold, and 1 mV above it, where the saturation conductance is held at its least.
     Model m = model();
     m.nsubgiven = true;
     m.nsub = 1e16;
@@ -223,12 +223,11 @@ TEST(MosEquations, LevelThreeWithVmaxShortensTheChannelByTheSaturationField)
     const double xd2 = at.xd * at.xd;
     for (const bool badmos3 : { false, true }) {
         at.badmos3 = badmos3;
-        for (const Bias& b : { Bias { 3.0, 4.0, -1.0 }, Bias { 0.0, 3.0, -2.0 } }) {
+        // Each bias's vgs is its gate overdrive.
+        for (const Bias& b : { Bias { 2.0, 4.0, -1.0 }, Bias { 1e-3, 3.0, -2.0 } }) {
             const double root = std::sqrt(m.phi - b.vbs);
-            const double vth = at.vbi + m.gamma * root;
-            // The second bias: 1 mV of gate overdrive.
-            const double vgs = b.vgs > 0 ? b.vgs : vth + 1e-3;
-            const double vgst = vgs - vth;
+            const double vgst = b.vgs;
+            const double vgs = at.vbi + m.gamma * root + vgst;
             const double fb = m.gamma / (4 * root);
             const double fgate = 1 / (1 + m.theta * vgst);
             const double vdsc = at.leff * m.vmax / (at.mobility * 1e-4 * fgate);
