@@ -63,6 +63,7 @@ Scaled channel(const Model& m)
     at.mobility = m.u0;
     at.bulkpot = 0.8;
     at.two = leveltwoterms(m, at);
+    at.three = levelthreeterms(m, at);
     return at;
 }
 
@@ -71,9 +72,8 @@ Scaled doped(const Model& m)
 {
     Scaled at = channel(m);
     at.xd = std::sqrt(2 * SiliconPermittivity / (nerith::ElectronCharge * m.nsub * 1e6));
-    at.narrow = m.delta * 0.5 * 3.14159265358979 * SiliconPermittivity / at.coxarea;
     at.two = leveltwoterms(m, at);
-    level3terms(m, at);
+    at.three = levelthreeterms(m, at);
     return at;
 }
 
@@ -207,6 +207,46 @@ TEST(MosEquations, LevelThreeWithoutShortChannelEffectsIsTheBodyFactorModel)
         EXPECT_NEAR(got.vdsat, vdsat, 1e-12);
     }
     EXPECT_EQ(level3current(m, at, 0.5, 2.0, 0.0).cdrain, 0) << "below the threshold";
+}
+
+TEST(MosEquations, LevelThreeWithVmaxShortensTheChannelByTheSaturationField)
+{
+    // Velocity saturation and the shortening in saturation, with and without BADMOS3: well above
+    // the threshold, and 1 mV above it, where the saturation conductance is held at its least.
+    Model m = model();
+    m.nsubgiven = true;
+    m.nsub = 1e16;
+    m.vmax = 1e5;
+    m.theta = 0.1;
+    m.kappa = 0.5;
+    Scaled at = doped(m);
+    const double xd2 = at.xd * at.xd;
+    for (const bool badmos3 : { false, true }) {
+        at.badmos3 = badmos3;
+        // Each bias's vgs is its gate overdrive.
+        for (const Bias& b : { Bias { 2.0, 4.0, -1.0 }, Bias { 1e-3, 3.0, -2.0 } }) {
+            const double root = std::sqrt(m.phi - b.vbs);
+            const double vgst = b.vgs;
+            const double vgs = at.vbi + m.gamma * root + vgst;
+            const double fb = m.gamma / (4 * root);
+            const double fgate = 1 / (1 + m.theta * vgst);
+            const double vdsc = at.leff * m.vmax / (at.mobility * 1e-4 * fgate);
+            const double va = vgst / (1 + fb);
+            const double vdsat = va + vdsc - std::sqrt(va * va + vdsc * vdsc);
+            const double fdrain = 1 / (1 + vdsat / vdsc);
+            const double cdsat = at.beta * fgate * fdrain * (vgst - (1 + fb) / 2 * vdsat) * vdsat;
+            const double gdsat = std::max(1e-12, cdsat * (1 - fdrain) / vdsc);
+            const double emax = (badmos3 ? 1 : m.kappa) * cdsat / (at.leff * gdsat);
+            const double a = emax * xd2 / 2;
+            double delxl = std::sqrt(a * a + m.kappa * xd2 * (b.vds - vdsat)) - a;
+            if (delxl > at.leff / 2)
+                delxl = at.leff - at.leff * at.leff / (4 * delxl);
+            const DrainCurrent got = level3current(m, at, vgs, b.vds, b.vbs);
+            SCOPED_TRACE(::testing::Message() << "vgst " << vgst << " badmos3 " << badmos3);
+            EXPECT_NEAR(got.vdsat, vdsat, 1e-9 * vdsat);
+            EXPECT_NEAR(got.cdrain, cdsat * at.leff / (at.leff - delxl), 1e-9 * got.cdrain);
+        }
+    }
 }
 
 TEST(MosEquations, LevelSixIsTheNthPowerLaw)

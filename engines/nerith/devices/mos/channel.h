@@ -33,6 +33,20 @@ struct LevelTwoTerms {
     double xwb = 0, xld = 0; // the depletion width at punch-through and the length less it
 };
 
+// What level 3's channel divides by and takes roots of that depends on the instance alone.
+struct LevelThreeTerms {
+    double feedback = 0; // ETA's static feedback on the threshold by vds: 8.15e-22 ETA / (cox L^3)
+    double narrowing = 0; // the narrow-width factor pi DELTA eps / (2 cox W)
+    double fastsurface = 0; // q NFS / cox
+    double xjonxl = 0, ldonxj = 0, xdonxj = 0; // XJ / L, LD / XJ and xd / XJ; 0 without XJ
+    double rootphi = 0, invrootphi = 0; // sqrt(phi) and its reciprocal
+    double halfinvphi = 0, halfinvphirootphi = 0; // 1 / 2 phi and 1 / 2 phi^1.5
+    double invleff = 0;
+    // L VMAX / mobility, the velocity-saturation voltage at the mobility without gate modulation,
+    // and its reciprocal.
+    double vcritical = 0, invvcritical = 0;
+};
+
 // What an instance's channel works with at its temperature and geometry, its multiplier M included.
 struct Scaled {
     double vt = 0; // kT/q
@@ -48,13 +62,9 @@ struct Scaled {
     double mobility = 0; // surface mobility (cm2/Vs)
     double bulkpot = 0; // bulk junction potential
     double xd = 0; // depletion width coefficient sqrt(2 eps / (q NSUB)) (m/V^0.5); 0: no NSUB
-    double narrow = 0; // level 3's narrow-width threshold factor
-    // Level 3's terms that no bias changes (level3terms): ETA's static feedback on the threshold by
-    // vds, the narrow-width factor over the width, the fast surface states' charge over the oxide's,
-    // the junction depth over the length and the lateral diffusion over the junction depth.
-    double feedback = 0, narrowing = 0, fastsurface = 0, xjonxl = 0, ldonxj = 0;
     bool badmos3 = false; // the run's BADMOS3 option
     LevelTwoTerms two; // level 2's, from leveltwoterms once the rest is known
+    LevelThreeTerms three; // level 3's, from levelthreeterms once the rest is known
 };
 
 // The drain current from drain to source in the channel's frame, its derivatives by vgs, vds and
@@ -84,9 +94,9 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at);
 // saturation voltage under velocity saturation.
 double smallestroot(double a1, double b1, double c1, double d1);
 // Level 3: the semi-empirical short-channel model.
-// Its terms of `at` that no bias changes, from the model and the rest of `at`.
-void level3terms(const Model& m, Scaled& at);
 DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double vds, double vbs);
+// Level 3's instance terms from the model and the rest of `at`.
+LevelThreeTerms levelthreeterms(const Model& m, const Scaled& at);
 // Level 6: the n-th power law.
 DrainCurrent level6current(const Model& m, const Scaled& at, double vgs, double vds, double vbs);
 

@@ -17,22 +17,24 @@ constexpr double FeedbackScale = 8.15e-22;
 // Saturation conductances below this count as none (S).
 constexpr double LeastSaturationConductance = 1e-12;
 
-// The square root of the surface potential under the channel and its derivative by vbs, continued
-// into forward bulk bias.
+// The square root of the surface potential under the channel, its reciprocal and its derivative by
+// vbs, continued into forward bulk bias. One division either way: the evaluation waits on its chain
+// of divisions and square roots.
 struct SurfaceRoot {
-    double phibs, root, droot;
+    double phibs, root, inverse, droot;
 };
-SurfaceRoot surfaceroot(double phi, double vbs)
+SurfaceRoot surfaceroot(const LevelThreeTerms& t, double phi, double vbs)
 {
     if (vbs <= 0) {
         const double phibs = phi - vbs;
         const double root = std::sqrt(phibs);
-        return { phibs, root, -0.5 / root };
+        const double inverse = 1 / root;
+        return { phibs, root, inverse, -0.5 * inverse };
     }
-    const double rootphi = std::sqrt(phi);
-    const double root = rootphi / (1 + vbs / (phi + phi));
+    const double stretch = 1 + vbs * t.halfinvphi;
+    const double root = t.rootphi / stretch;
     const double phibs = root * root;
-    return { phibs, root, -phibs / (2 * phi * rootphi) };
+    return { phibs, root, stretch * t.invrootphi, -phibs * t.halfinvphirootphi };
 }
 
 // The short-channel factor of the bulk charge and its derivative by vbs: the share of the channel's
@@ -45,18 +47,26 @@ ShortChannel shortchannel(const Model& m, const Scaled& at, const SurfaceRoot& s
 {
     if (m.xj == 0 || at.xd == 0)
         return {};
-    const double wps = at.xd * s.root;
-    const double xjonxl = at.xjonxl;
-    const double djonxj = at.ldonxj;
-    const double wponxj = wps / m.xj;
+    const LevelThreeTerms& t = at.three;
+    // The depletion width over the junction depth, u, gives argc = u / (1 + u) and
+    // argb = sqrt(1 - argc^2) = sqrt(1 + 2u) / (1 + u): the root and one division for 1 / (1 + u)
+    // and 1 / (1 + 2u) run side by side, argb has no cancellation where argc nears 1, and the factor
+    // waits on the root for a product and a difference only.
+    const double wponxj = t.xdonxj * s.root;
     const double wconxj = Width0 + Width1 * wponxj + Width2 * wponxj * wponxj;
-    const double arga = wconxj + djonxj;
-    const double argc = wponxj / (1 + wponxj);
-    const double argb = std::sqrt(1 - argc * argc);
-    const double dwpdvb = at.xd * s.droot;
-    const double dadvb = (Width1 + Width2 * (wponxj + wponxj)) * dwpdvb / m.xj;
-    const double dbdvb = -argc * argc * (1 - argc) * dwpdvb / (argb * wps);
-    return { 1 - xjonxl * (arga * argb - djonxj), -xjonxl * (dadvb * argb + arga * dbdvb) };
+    const double arga = wconxj + t.ldonxj;
+    const double stretch = 1 + wponxj;
+    const double spread = 1 + wponxj + wponxj;
+    const double root = std::sqrt(spread);
+    const double onproduct = 1 / (stretch * spread);
+    const double argc = wponxj * spread * onproduct;
+    const double argb = root * spread * onproduct;
+    const double dwpdvb = t.xdonxj * s.droot;
+    const double dadvb = (Width1 + Width2 * (wponxj + wponxj)) * dwpdvb;
+    // -argc^2 (1 - argc) / argb times the root's relative slope; (1 - argc) / argb = 1 / sqrt(1 + 2u).
+    const double dbdvb = -argc * argc * root * stretch * onproduct * s.droot * s.inverse;
+    const double spanned = t.xjonxl * arga * spread * onproduct;
+    return { 1 + t.xjonxl * t.ldonxj - spanned * root, -t.xjonxl * (dadvb * argb + arga * dbdvb) };
 }
 
 // How much the channel shortens near and in saturation, and its derivatives.
@@ -66,32 +76,44 @@ struct Saturation {
 
 } // namespace
 
-void level3terms(const Model& m, Scaled& at)
+LevelThreeTerms levelthreeterms(const Model& m, const Scaled& at)
 {
+    LevelThreeTerms t;
     const double leff = at.leff;
-    at.feedback = FeedbackScale * m.eta / (at.coxarea * leff * leff * leff);
-    at.narrowing = at.narrow / at.weff;
-    at.fastsurface = ElectronCharge * m.nfs * 1e4 / at.coxarea;
-    at.xjonxl = m.xj != 0 ? m.xj / leff : 0;
-    at.ldonxj = m.xj != 0 ? m.ld / m.xj : 0;
+    t.feedback = FeedbackScale * m.eta / (at.coxarea * leff * leff * leff);
+    t.narrowing = m.delta * 0.5 * std::numbers::pi * SiliconPermittivity / at.coxarea / at.weff;
+    t.fastsurface = ElectronCharge * m.nfs * 1e4 / at.coxarea;
+    t.xjonxl = m.xj != 0 ? m.xj / leff : 0;
+    t.ldonxj = m.xj != 0 ? m.ld / m.xj : 0;
+    t.xdonxj = m.xj != 0 ? at.xd / m.xj : 0;
+    t.rootphi = std::sqrt(at.phi);
+    t.invrootphi = 1 / t.rootphi;
+    t.halfinvphi = 0.5 / at.phi;
+    t.halfinvphirootphi = 0.5 / (at.phi * t.rootphi);
+    t.invleff = 1 / leff;
+    t.vcritical = leff * m.vmax / (at.mobility * 1e-4);
+    t.invvcritical = m.vmax > 0 ? 1 / t.vcritical : 0;
+    return t;
 }
 
 DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double vds, double vbs)
 {
     DrainCurrent c;
+    const LevelThreeTerms& t = at.three;
     const double leff = at.leff;
-    const double eta = at.feedback;
-    const SurfaceRoot s = surfaceroot(at.phi, vbs);
+    const double eta = t.feedback;
+    const SurfaceRoot s = surfaceroot(t, at.phi, vbs);
     const ShortChannel sc = shortchannel(m, at, s);
 
-    // Body effect, narrow width and static feedback on the threshold.
+    // Body effect, narrow width and static feedback on the threshold. The short-channel factor,
+    // the end of the longest chain, is multiplied in last. The body factor is gamma times it over
+    // 4 sqrt(phibs), so its slope needs no division by either.
     const double gammas = at.gamma * sc.factor;
-    const double fbodys = 0.5 * gammas / (s.root + s.root);
-    const double narrow = at.narrowing;
-    const double fbody = fbodys + narrow;
-    const double onfbdy = 1 / (1 + fbody);
-    const double dfbdvb = -fbodys * s.droot / s.root + fbodys * sc.dvb / sc.factor;
-    const double qbonco = gammas * s.root + narrow * s.phibs;
+    const double bodyslope = 0.25 * at.gamma * s.inverse;
+    const double narrow = t.narrowing;
+    const double fbody = narrow + bodyslope * sc.factor;
+    const double dfbdvb = bodyslope * (sc.dvb - sc.factor * s.droot * s.inverse);
+    const double qbonco = narrow * s.phibs + at.gamma * s.root * sc.factor;
     const double dqbdvb = gammas * s.droot + at.gamma * sc.dvb * s.root - narrow;
     const double vth = at.vbi - eta * vds + qbonco;
     const double dvtdvd = -eta;
@@ -104,11 +126,12 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
     double dvodvd = 0;
     double dvodvb = 0;
     if (m.nfs != 0) {
-        const double csonco = at.fastsurface;
-        const double cdonco = qbonco / (s.phibs + s.phibs);
+        const double csonco = t.fastsurface;
+        const double halfinvphibs = 0.5 * s.inverse * s.inverse;
+        const double cdonco = qbonco * halfinvphibs;
         xn = 1 + csonco + cdonco;
         von = vth + at.vt * xn;
-        dxndvb = dqbdvb / (s.phibs + s.phibs) - qbonco * s.droot / (s.phibs * s.root);
+        dxndvb = (dqbdvb - 2 * qbonco * s.droot * s.inverse) * halfinvphibs;
         dvodvd = dvtdvd;
         dvodvb = dvtdvb + at.vt * dxndvb;
     } else if (vgs <= von) {
@@ -119,31 +142,38 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
 
     // Mobility modulation by the gate voltage.
     const double vgsx = std::max(vgs, von);
-    const double onfg = 1 + m.theta * (vgsx - vth);
+    const double overdrive = vgsx - vth;
+    const double onfg = 1 + m.theta * overdrive;
     const double fgate = 1 / onfg;
-    const double us = at.mobility * 1e-4 * fgate;
+    const double onfbdy = 1 / (1 + fbody);
     const double dfgdvg = -m.theta * fgate * fgate;
     const double dfgdvd = -dfgdvg * dvtdvd;
     const double dfgdvb = -dfgdvg * dvtdvb;
 
-    // Saturation voltage, with velocity saturation when VMAX is given.
-    double vdsat = (vgsx - vth) * onfbdy;
+    // Saturation voltage, with velocity saturation when VMAX is given: its voltage is L VMAX over
+    // the modulated mobility.
+    double vdsat = overdrive * onfbdy;
     double dvsdvg;
     double dvsdvd;
     double dvsdvb;
+    double vdsc = 0;
     double onvdsc = 0;
     if (m.vmax <= 0) {
         dvsdvg = onfbdy;
         dvsdvd = -dvsdvg * dvtdvd;
         dvsdvb = -dvsdvg * dvtdvb - vdsat * dfbdvb * onfbdy;
     } else {
-        const double vdsc = leff * m.vmax / us;
-        onvdsc = 1 / vdsc;
-        const double arga = (vgsx - vth) * onfbdy;
-        const double argb = std::sqrt(arga * arga + vdsc * vdsc);
-        vdsat = arga + vdsc - argb;
-        const double dvsdga = (1 - arga / argb) * onfbdy;
-        dvsdvg = dvsdga - (1 - vdsc / argb) * vdsc * dfgdvg * onfg;
+        // vdsat = arga + vdsc - sqrt(arga^2 + vdsc^2) of arga = overdrive / (1 + fbody), taken
+        // times 1 + fbody: the root need not wait for the division.
+        vdsc = t.vcritical * onfg;
+        onvdsc = t.invvcritical * fgate;
+        const double arga = overdrive * onfbdy;
+        const double scaled = vdsc * (1 + fbody);
+        const double root = std::sqrt(overdrive * overdrive + scaled * scaled);
+        const double onroot = 1 / root;
+        vdsat = (overdrive + scaled - root) * onfbdy;
+        const double dvsdga = (1 - overdrive * onroot) * onfbdy;
+        dvsdvg = dvsdga - (1 - scaled * onroot) * vdsc * dfgdvg * onfg;
         dvsdvd = -dvsdvg * dvtdvd;
         dvsdvb = -dvsdvg * dvtdvb - arga * dvsdga * dfbdvb;
     }
@@ -152,7 +182,7 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
     const double vdsx = std::min(vds, vdsat);
     double beta = at.beta * fgate;
     if (vdsx == 0) {
-        c.gds = beta * (vgsx - vth);
+        c.gds = beta * overdrive;
         if (m.nfs != 0 && vgs < von)
             c.gds *= std::exp((vgs - von) / (at.vt * xn));
         return c;
@@ -160,14 +190,13 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
     const bool saturated = vds > vdsat;
 
     // Current factors in the linear region, with the mobility's dependence.
-    const double cdo = vgsx - vth - 0.5 * (1 + fbody) * vdsx;
+    const double cdo = overdrive - 0.5 * (1 + fbody) * vdsx;
     const double dcodvb = -dvtdvb - 0.5 * dfbdvb * vdsx;
     const double cdnorm = cdo * vdsx;
     const double cd1 = at.beta * cdnorm;
     double cdrain = beta * cdnorm;
     double gm = beta * vdsx + dfgdvg * cd1;
-    double gds
-        = beta * (saturated ? -dvtdvd * vdsx : vgsx - vth - (1 + fbody + dvtdvd) * vdsx) + dfgdvd * cd1;
+    double gds = beta * (saturated ? -dvtdvd * vdsx : overdrive - (1 + fbody + dvtdvd) * vdsx) + dfgdvd * cd1;
     double gmbs = beta * dcodvb * vdsx + dfgdvb * cd1;
 
     // Velocity saturation.
@@ -197,10 +226,12 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
     Saturation sat;
     if (!saturated) {
         if (m.vmax <= 0 && alpha != 0 && !badmos3) {
-            const double ratio = vds / vdsat;
+            const double onvdsat = 1 / vdsat;
+            const double ratio = vds * onvdsat;
             const double full = std::sqrt(m.kappa * alpha * vdsat / 8);
-            sat.dldvd = 4 * full * ratio * ratio * ratio / vdsat;
-            sat.delxl = full * ratio * ratio * ratio * ratio;
+            const double cube = full * ratio * ratio * ratio;
+            sat.dldvd = 4 * cube * onvdsat;
+            sat.delxl = cube * ratio;
             sat.ddldvd = -sat.dldvd;
             shortened = true;
         }
@@ -211,28 +242,26 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
         sat.ddldvd = -sat.dldvd;
         shortened = true;
     } else if (alpha != 0) {
-        const double cdsat = cdrain;
-        const double gdsat = std::max(LeastSaturationConductance, cdsat * (1 - fdrain) * onvdsc);
-        const double gdoncd = gdsat / cdsat;
-        const double gdonfd = gdsat / (1 - fdrain);
-        const double gdonfg = gdsat * onfg;
-        const double dgdvg = gdoncd * gm - gdonfd * dfddvg + gdonfg * dfgdvg;
-        const double dgdvd = gdoncd * gds - gdonfd * dfddvd + gdonfg * dfgdvd;
-        const double dgdvb = gdoncd * gmbs - gdonfd * dfddvb + gdonfg * dfgdvb;
-        const double emax = (badmos3 ? 1 : m.kappa) * cdsat / (leff * gdsat);
-        const double emoncd = emax / cdsat;
-        const double emongd = emax / gdsat;
-        const double demdvg = emoncd * gm - emongd * dgdvg;
-        const double demdvd = emoncd * gds - emongd * dgdvd;
-        const double demdvb = emoncd * gmbs - emongd * dgdvb;
+        // The saturation field kappa cdsat / (L gdsat). Unless gdsat is held at its least, cdsat / gdsat
+        // is vdsc / (1 - fdrain) = vdsc (1 + vdsc / vdsat): the field need not wait for the current.
+        // Its slopes come from fdrain's and the mobility's alone: those through the current cancel.
+        const double onfd = 1 + vdsc / vdsat;
+        double fieldlength = vdsc * onfd;
+        if (cdrain * (1 - fdrain) * onvdsc < LeastSaturationConductance) [[unlikely]]
+            fieldlength = cdrain / LeastSaturationConductance;
+        const double emax = (badmos3 ? 1 : m.kappa) * t.invleff * fieldlength;
+        const double demdvg = emax * (dfddvg * onfd - onfg * dfgdvg);
+        const double demdvd = emax * (dfddvd * onfd - onfg * dfgdvd);
+        const double demdvb = emax * (dfddvb * onfd - onfg * dfgdvb);
         const double arga = 0.5 * emax * alpha;
         const double argc = m.kappa * alpha;
         const double argb = std::sqrt(arga * arga + argc * (vds - vdsat));
         sat.delxl = argb - arga;
         double dldem = 0;
         if (argb != 0) {
-            sat.dldvd = argc / (argb + argb);
-            dldem = 0.5 * (arga / argb - 1) * alpha;
+            const double onargb = 1 / argb;
+            sat.dldvd = 0.5 * argc * onargb;
+            dldem = 0.5 * (arga * onargb - 1) * alpha;
         }
         sat.ddldvg = dldem * demdvg;
         sat.ddldvd = dldem * demdvd - sat.dldvd;
@@ -250,9 +279,11 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
             sat.ddldvb *= scale;
             sat.dldvd *= scale;
         }
-        const double xlfact = 1 / (1 - sat.delxl / leff);
+        // The current scales by L over the length left, and moves with it by the current over it.
+        const double onlength = 1 / (leff - sat.delxl);
+        const double xlfact = leff * onlength;
         cdrain *= xlfact;
-        const double diddl = cdrain / (leff - sat.delxl);
+        const double diddl = cdrain * onlength;
         gds0 = diddl * sat.ddldvd;
         gm = gm * xlfact + diddl * sat.ddldvg + gds0 * dvsdvg;
         gmbs = gmbs * xlfact + diddl * sat.ddldvb + gds0 * dvsdvb;
@@ -261,8 +292,8 @@ DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double 
 
     // Weak inversion below von.
     if (vgs < von) {
-        const double onxn = 1 / xn;
-        const double ondvt = onxn / at.vt;
+        const double ondvt = 1 / (at.vt * xn);
+        const double onxn = at.vt * ondvt;
         const double wfact = std::exp((vgs - von) * ondvt);
         cdrain *= wfact;
         const double gms = gm * wfact;
@@ -314,11 +345,10 @@ struct Level3 {
         return fromdoping(m, nominal, intrinsic, p);
     }
 
-    static void finish(const Model& m, const Process& p, const Options& o, Constants& c)
+    static void finish(const Model& m, const Process&, const Options& o, Constants& c)
     {
-        c.at.narrow = m.delta * 0.5 * std::numbers::pi * SiliconPermittivity / p.coxarea;
         c.at.badmos3 = o.badmos3;
-        level3terms(m, c.at);
+        c.at.three = levelthreeterms(m, c.at);
     }
 
     static constexpr CurrentFunction current = level3current;
