@@ -125,6 +125,7 @@ const IFdevice devicetable[] = {
     IFdevice { "Switch", "Voltage controlled switch", 4, 0, nullptr, count(switchmodel), switchmodel },
     DEVICE("Cswitch", "Current controlled switch", 2, cswitch, cswitchmodel),
     DEVICE("OBJITF", "Interface of built-in and library models", 0, objitf, objitfmodel),
+    DEVICE("JFET2", "Power-law junction field effect transistor", 3, fet, jfetmodel),
 };
 
 const IFparm options[] = { { "abstol", 1, SETREAL, "Absolute current tolerance" },

@@ -40,9 +40,15 @@ std::string lowercase(std::string_view text)
 
 constexpr std::pair<std::string_view, const char*> devices[]
     = { { "r", "Resistor" }, { "c", "Capacitor" }, { "l", "Inductor" }, { "d", "Diode" }, { "npn", "BJT" }, { "pnp", "BJT" },
-          { "njf", "JFET" }, { "pjf", "JFET" }, { "nmf", "MES" }, { "pmf", "MES" }, { "sw", "Switch" },
+          { "nmf", "MES" }, { "pmf", "MES" }, { "sw", "Switch" },
           { "csw", "Cswitch" }, { "urc", "URC" }, { "ltra", "LTRA" } };
 constexpr const char* mosfets[] = { "MOS1", "MOS2", "MOS3", "BSIM1", "BSIM2", "MOS6", "BSIM3" };
+constexpr const char* jfets[] = { "JFET", "JFET2" };
+
+bool isjfet(std::string_view type)
+{
+    return type == "njf" || type == "pjf";
+}
 
 // The LEVEL among the tokens at the cursor: 1 when none; a warning when it does not read.
 int levelfrom(const char* cursor, std::string* warning)
@@ -152,10 +158,14 @@ int readmodel(SPICECARD* card, INPtables* table)
             level = 1;
         }
     } else {
-        // The other devices have one level each: a card of another (a JFET's level 2, a bipolar
-        // transistor's level 4) reads as that one, and its results differ, which the user is told.
+        // A JFET has levels 1 and 2, the other devices one each: a card of another (a JFET's level 3,
+        // a bipolar transistor's level 4) reads as level 1, and its results differ, which the user
+        // is told.
         std::string warning;
-        if (const int given = levelfrom(reader.position(), &warning); given != 1 && warning.empty())
+        const int given = levelfrom(reader.position(), &warning);
+        if (isjfet(model.type) && given == 2)
+            level = given;
+        else if (given != 1 && warning.empty())
             report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");
     }
     const char* parameters = reader.position();
@@ -185,6 +195,8 @@ const char* modeldevice(std::string_view type, int level)
 {
     if (type == "nmos" || type == "pmos")
         return level >= 1 && level <= 7 ? mosfets[level - 1] : nullptr;
+    if (isjfet(type))
+        return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
     for (const auto& [word, device] : devices) {
         if (word == type)
             return device;

@@ -44,6 +44,7 @@ struct FetScaled {
     double czgd = 0;
     double gdpr = 0;
     double gspr = 0;
+    double area = 1;
 };
 
 namespace fetids {
@@ -200,6 +201,7 @@ template <class Channel> struct FieldEffect {
                 E_BADDEVICE, "%s %s has a temperature below absolute zero", Channel::what, f.name);
         at.vt = thermalvoltage(at.kelvin);
         Channel::prepare(m, nominal, at);
+        at.area = f.area;
         at.csat *= f.area;
         at.beta *= f.area;
         at.czgs *= f.area;
@@ -281,6 +283,15 @@ template <class Channel> struct FieldEffect {
         }
     }
 
+    // A gate diode as the channel has it, or the plain diode.
+    static void gatecurrent(const Model& m, const FetScaled& at, double v, double gmin, double& i, double& g)
+    {
+        if constexpr (requires { Channel::gatediode(m, at, v, gmin, i, g); })
+            Channel::gatediode(m, at, v, gmin, i, g);
+        else
+            gatediode(v, at.csat, at.vt, gmin, i, g);
+    }
+
     // The channel current from drain to source at any vds: forward operation as the channel
     // gives it, reverse operation with drain and source exchanged.
     static ChannelCurrent channel(const Model& m, const FetScaled& at, double vgs, double vgd)
@@ -315,8 +326,8 @@ template <class Channel> struct FieldEffect {
             double ggs;
             double cgdj;
             double ggd;
-            gatediode(vgs, f.at.csat, f.at.vt, gmin, cgsj, ggs);
-            gatediode(vgd, f.at.csat, f.at.vt, gmin, cgdj, ggd);
+            gatecurrent(m, f.at, vgs, gmin, cgsj, ggs);
+            gatecurrent(m, f.at, vgd, gmin, cgdj, ggd);
             double cg = cgsj + cgdj;
             const ChannelCurrent ch = channel(m, f.at, vgs, vgd);
             double cd = ch.i - cgdj;
@@ -427,8 +438,10 @@ template <class Channel> struct FieldEffect {
     }
 
     // The distortion of the gate diodes, the channel current in either direction and, where the
-    // channel gives them as charges of one voltage each, the gate charges.
+    // channel gives them as charges of one voltage each, the gate charges; for a channel that gives
+    // its current as a polynomial.
     static void distortion(IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products)
+        requires requires(const Model& m, const FetScaled& at, const Taylor& v) { Channel::current(m, at, v, v); }
     {
         const Model& m = *f.model;
         const double type = m.polarity;

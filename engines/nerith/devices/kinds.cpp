@@ -12,6 +12,7 @@ extern const DeviceKind inductorkind;
 extern const DeviceKind diodekind;
 extern const DeviceKind bjtkind;
 extern const DeviceKind jfetkind;
+extern const DeviceKind jfet2kind;
 extern const DeviceKind meskind;
 extern const DeviceKind objitfkind;
 extern const DeviceKind cccskind;
@@ -36,7 +37,8 @@ const std::vector<const DeviceKind*>& devicekinds()
     static const std::vector<const DeviceKind*> kinds { &resistorkind, &capacitorkind, &inductorkind,
         &vsourcekind, &isourcekind, &vcvskind, &vccskind, &diodekind, &bjtkind, &jfetkind, &meskind,
         &objitfkind, &cccskind, &ccvskind, &mutualkind, &switchkind, &cswitchkind, &asrckind, &mos1kind, &mos2kind,
-        &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind, &ltrakind };
+        &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind, &ltrakind,
+        &jfet2kind };
     return kinds;
 }
 

@@ -61,10 +61,26 @@ TEST_F(DeckTest, MosfetLevels)
     SetUp();
 
     // Other devices have level 1 alone: another reads as it, with a warning, and the deck goes on.
-    EXPECT_EQ(load({ "title", ".model j pjf level=2 beta=1m", ".model q npn level=1", "j1 d g s j" }), 0);
+    EXPECT_EQ(load({ "title", ".model j pjf level=3 beta=1m", ".model q npn level=2", "j1 d g s j" }), 0);
     EXPECT_EQ(messages(),
-        std::vector<std::string> {
-            "1 line 2: level 2 of model j is not built: level 1 used in \".model j pjf level=2 beta=1m\"" });
+        (std::vector<std::string> {
+            "1 line 2: level 3 of model j is not built: level 1 used in \".model j pjf level=3 beta=1m\"",
+            "1 line 3: level 2 of model q is not built: level 1 used in \".model q npn level=2\"" }));
+    EXPECT_EQ(calls().at(0), "newModel(JFET, j)");
+}
+
+TEST_F(DeckTest, JfetLevels)
+{
+    const std::pair<const char*, const char*> cases[] = { { "njf", "JFET" }, { "pjf level=1", "JFET" },
+        { "njf level=2", "JFET2" }, { "PJF (LEVEL = 2 beta=1m)", "JFET2" } };
+    for (const auto& [card, device] : cases) {
+        SCOPED_TRACE(card);
+        EXPECT_EQ(load({ "title", std::string(".model j ") + card, "j1 d g s j" }), 0);
+        EXPECT_EQ(calls().at(0), std::string("newModel(") + device + ", j)");
+        EXPECT_EQ(messages(), std::vector<std::string> {});
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(DeckTest, ModelCardsThatDoNotRead)
