@@ -30,6 +30,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "Diode", 2, { "area", "off", "ic", "temp" } },
         { "BJT", 4, { "area", "off", "ic", "icvbe", "icvce", "temp" } },
         { "JFET", 3, { "area", "off", "ic", "ic-vds", "ic-vgs", "temp" } },
+        { "JFET2", 3, { "area", "off", "ic", "ic-vds", "ic-vgs", "temp" } },
         { "MES", 3, { "area", "off", "ic", "ic-vds", "ic-vgs" } },
         { "OBJITF", 0, { "instance", "model" } },
         { "CCCS", 2, { "gain", "control" } },

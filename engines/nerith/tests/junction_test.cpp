@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <span>
+#include <string_view>
 
 using nerithtest::Simulation;
 
@@ -340,11 +341,11 @@ namespace {
 // A field-effect transistor of `type` ("JFET", "MES") between fixed drain and gate voltages with its
 // source grounded; the model's parameters set by keyword, its polarity flag by name.
 IFinstance* biasedfet(Simulation& s, const char* type, const char* flag, double vgs, double vds,
-    double celsius, std::initializer_list<std::pair<const char*, double>> parameters)
+    double celsius, std::initializer_list<std::pair<const char*, double>> parameters, double area = 1)
 {
     s.add("Vsource", "vg", { "g", "0" }, { { "dc", vgs } });
     s.add("Vsource", "vd", { "d", "0" }, { { "dc", vds } });
-    IFinstance* f = s.add(type, "f1", { "d", "g", "0" }, { { "temp", celsius } });
+    IFinstance* f = s.add(type, "f1", { "d", "g", "0" }, { { "temp", celsius }, { "area", area } });
     for (const auto& [keyword, value] : parameters)
         EXPECT_EQ(modelparm(s, type, keyword, value), 0) << keyword;
     const int32_t kind = nerithtest::findtype(s.d, type);
@@ -446,6 +447,50 @@ TEST(Mesfet, DrainCurrentFollowsTheCubicKneeAndTheTail)
     }
 }
 
+// The power-law JFET with series resistances, an area, drain feedback, subthreshold conduction,
+// gate breakdown and self-heating, N and P, against the reference simulator's operating points:
+// drain and gate currents, gm, gds and the gate conductances.
+TEST(Jfet2, OperatingPointsMatchTheReference)
+{
+    const std::initializer_list<std::pair<const char*, double>> n = { { "beta", 1.2e-3 }, { "vto", -1.8 },
+        { "vbi", 0.9 }, { "lambda", 0.02 }, { "rd", 20 }, { "rs", 35 }, { "is", 2e-13 }, { "n", 1.3 },
+        { "ibd", 1e-12 }, { "vbd", 0.7 }, { "p", 2.4 }, { "q", 1.8 }, { "xi", 30 }, { "mxi", 0.1 }, { "z", 0.6 },
+        { "vst", 0.04 }, { "mvst", 0.05 }, { "lfgam", 0.03 }, { "lfg1", 0.01 }, { "lfg2", 0.02 },
+        { "delta", 0.8 } };
+    const std::initializer_list<std::pair<const char*, double>> p = { { "beta", 0.8e-3 }, { "vto", -1.2 },
+        { "pb", 0.8 }, { "lambda", 0.01 }, { "rd", 10 }, { "rs", 15 }, { "p", 2 }, { "q", 2.2 }, { "xi", 8 },
+        { "z", 1.5 }, { "delta", 0.3 } };
+    struct Case {
+        const char* flag;
+        double vgs, vds, celsius, area;
+        double id, ig, gm, gds, ggs, ggd; // as the reference keeps them: of an N channel
+    } cases[] = {
+        { "njf", -0.5, 5, 27, 1.5, 1.4945391852e-03, -3.7742361696e-09, 3.5217122305e-03, -5.4689851279e-04, 5.6008617061e-12, 5.3830008872e-09 },
+        { "njf", -0.5, 0.3, 27, 1.5, 8.5244505290e-04, -6.6887461644e-12, 9.3376226928e-04, 2.9067172263e-03, 5.5034357308e-12, 7.6111667178e-12 },
+        { "njf", 0.6, 2, 27, 1.5, 7.1853517623e-03, 1.1513383550e-07, 5.4712604002e-03, 1.0558463353e-03, 3.4243847193e-06, 1.4808387660e-11 },
+        { "njf", -1, -1.5, 27, 1.5, -6.3087665021e-03, 7.0577455539e-08, -4.5282292443e-03, 6.9785958100e-03, 8.2457972887e-12, 2.0991150042e-06 },
+        { "njf", -2.1, 4, 27, 1.5, 9.1388237731e-09, -9.1698520785e-09, 0.0000000000e+00, 0.0000000000e+00, 4.4040436219e-11, 1.3049462533e-08 },
+        { "njf", -3, 6, 27, 1.5, 5.7527908444e-07, -5.7538986607e-07, 0.0000000000e+00, 0.0000000000e+00, 1.5668805130e-10, 8.2181712064e-07 },
+        { "njf", -0.8, 3, 125, 1.5, 1.3476634125e-03, -2.3548037156e-08, 3.1359388275e-03, -3.0042247973e-04, 8.0281149326e-12, 4.7682098489e-10 },
+        { "pjf", 0.5, -4, 27, 1, 3.7231420197e-04, -5.0218615709e-12, 1.1773435362e-03, 3.6048762314e-06, 1.0000000000e-12, 1.0000000000e-12 },
+        { "pjf", 0.2, -0.2, 27, 1, 3.0670591454e-04, -6.2152986031e-13, 3.6529014748e-04, 1.3492153930e-03, 1.0001418623e-12, 1.0000000000e-12 },
+        { "pjf", -0.6, -1, 27, 1, 2.0833397276e-03, 3.4757778131e-05, 1.8218752776e-03, 1.1925802324e-03, 1.3438194284e-03, 1.0000000000e-12 },
+        { "pjf", 0.8, 0.7, -40, 1, -8.1599366350e-04, -8.9592011959e-13, -1.2800120805e-03, 1.7657766231e-03, 1.0000000000e-12, 1.0000000101e-12 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flag << " vgs " << c.vgs << " vds " << c.vds << " at " << c.celsius);
+        Simulation s;
+        const bool nchannel = std::string_view(c.flag) == "njf";
+        IFinstance* j = biasedfet(s, "JFET2", c.flag, c.vgs, c.vds, c.celsius, nchannel ? n : p, c.area);
+        ASSERT_EQ(s.run(), 0) << s.message(s.run());
+        const double polarity = nchannel ? 1 : -1;
+        const std::pair<const char*, double> values[] = { { "id", polarity * c.id }, { "ig", polarity * c.ig },
+            { "gm", c.gm }, { "gds", c.gds }, { "ggs", c.ggs }, { "ggd", c.ggd } };
+        for (const auto& [keyword, expected] : values)
+            EXPECT_NEAR(s.ask(j, keyword), expected, 1e-6 * std::fabs(expected) + 1e-18) << keyword;
+    }
+}
+
 TEST(FieldEffect, UnusableValuesAreRefusedNamingTheDevice)
 {
     struct Case {
@@ -461,6 +506,9 @@ TEST(FieldEffect, UnusableValuesAreRefusedNamingTheDevice)
         { "MES", "nmf", "pb", 0.3 },
         { "MES", "nmf", "rd", -5 },
         { "MES", "nmf", "tnom", -300 },
+        { "JFET2", "njf", "vbi", -3 },
+        { "JFET2", "njf", "vbd", 0 },
+        { "JFET2", "njf", "q", 0 },
     };
     for (const Case& c : cases) {
         Simulation s;
