@@ -50,6 +50,13 @@ TEST(JunctionCards, EveryModelParameterNameAndAliasReads)
           ".model zall nmf vto=-1 alpha=2 beta=1m lambda=0.01 b=0.3 rd=1 rs=1 cgs=1p cgd=1p pb=1 is=1e-14 "
           "fc=0.5 kf=0 af=1 tnom=27\n"
           ".model zalias pmf vt0=-1\n"
+          "j3 c b e j2all area=1 temp=30 ic=2,-1\n"
+          "j4 c b e j2alias off\n"
+          ".model j2all njf level=2 acgam=0.1 af=1 beta=1m cds=0.1p cgd=1p cgs=1p delta=0.1 hfeta=0.01 "
+          "hfe1=0 hfe2=0 hfg1=0 hfg2=0 mvst=0.1 mxi=0.1 fc=0.5 ibd=1f is=1e-14 kf=0 lambda=0.01 lfgam=0.01 "
+          "lfg1=0 lfg2=0 n=1.1 p=2 vbi=1 q=2 rd=1 rs=1 taud=0 taug=0 vbd=1 ver=1 vst=0.05 vt0=-2 xc=0.1 "
+          "xi=100 z=1 hfgam=0.01 tnom=27\n"
+          ".model j2alias pjf level=2 pb=0.9 vto=-1.5\n"
           ".tran 10u 100u\n"
           ".end\n");
     EXPECT_EQ(r.status, 0) << r.err;

@@ -383,3 +383,31 @@ TEST(OutsideCards, AnalysesOfAControlBlockRunAsTheReferencesBatchModeRunsThem)
 }
 
 } // namespace
+
+// Drain curves of power-law JFETs (level 2 cards), N and P with series resistances, drain feedback,
+// subthreshold conduction, gate breakdown and self-heating: the reference's values along the sweep.
+TEST(OutsideCards, PowerLawJfetDrainCurvesFollowTheReference)
+{
+    const Result r = rundeck(deckfile("jfet2_iv.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 203u);
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 87, { -1.00000e+00, 3.523612e-03, 5.660188e-12, -1.06874e-03 } },
+        { 104, { 3.250000e+00, -7.46526e-04, 6.500466e-10, 2.385025e-05 } },
+        { 121, { 2.500000e-01, -7.21269e-04, 6.315348e-12, 2.327273e-04 } },
+        { 138, { 4.500000e+00, -1.74364e-03, 1.841934e-09, 3.740792e-04 } },
+        { 155, { 1.500000e+00, -4.21213e-03, 1.265201e-11, 1.136066e-03 } },
+        { 172, { 5.750000e+00, -2.97724e-03, 5.239576e-09, 1.214216e-03 } },
+        { 189, { 2.750000e+00, -6.94861e-03, -6.89705e-09, 2.448902e-03 } },
+        { 19, { 3.750000e+00, -1.13218e-08, 1.137642e-08, 6.260048e-12 } },
+    };
+    // The forward-biased gate's current, a small difference of two junction currents, agrees to
+    // the iteration's current tolerance.
+    for (const auto& [index, values] : expected) {
+        ASSERT_EQ(rows[index].size(), values.size()) << index;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(rows[index][k], values[k], 1e-4 * std::fabs(values[k]) + 1e-11) << index << " " << k;
+    }
+}
