@@ -42,6 +42,7 @@ struct FetScaled {
     double gatepot = 0;
     double czgs = 0;
     double czgd = 0;
+    double czds = 0; // a fixed drain-source capacitance, of channels that have one
     double gdpr = 0;
     double gspr = 0;
     double area = 1;
@@ -62,8 +63,12 @@ template <class Channel> struct FieldEffect {
     static constexpr bool Linear = false;
     using Model = typename Channel::Model;
 
-    // States: the gate charge pairs, then what the channel keeps of the point.
-    enum : int32_t { Qgs = 0, Qgd = 2, ChannelStates = 4 };
+    // A channel may have a fixed drain-source capacitance.
+    static constexpr bool DrainSource = requires { Channel::DrainSourceCharge; };
+
+    // States: the gate charge pairs, the drain-source one where there is one, then what the
+    // channel keeps of the point.
+    enum : int32_t { Qgs = 0, Qgd = 2, Qds = 4, ChannelStates = DrainSource ? 6 : 4 };
 
     // Cells, by row and column: drain d, gate g, source s and the internal drain dp and source sp.
     enum : std::size_t { Dd, Gg, Ss, DpDp, SpSp, DDp, GDp, GSp, SSp, DpD, DpG, DpSp, SpG, SpS, SpDp };
@@ -206,6 +211,7 @@ template <class Channel> struct FieldEffect {
         at.beta *= f.area;
         at.czgs *= f.area;
         at.czgd *= f.area;
+        at.czds *= f.area;
         at.vcrit = criticalvoltage(at.vt, at.csat);
         at.gdpr = m.rd > 0 ? f.area / m.rd : 0;
         at.gspr = m.rs > 0 ? f.area / m.rs : 0;
@@ -331,6 +337,7 @@ template <class Channel> struct FieldEffect {
             double cg = cgsj + cgdj;
             const ChannelCurrent ch = channel(m, f.at, vgs, vgd);
             double cd = ch.i - cgdj;
+            double gds = ch.gds;
 
             if (charges) {
                 const GateCharges q = Channel::charges(ckt, m, f, vgs, vgd, first);
@@ -344,6 +351,10 @@ template <class Channel> struct FieldEffect {
                     cg += cqgs + cqgd;
                     cd -= cqgd;
                     cgdj += cqgd;
+                    if constexpr (DrainSource) {
+                        cd += integratestate(ckt, f.state + Qds, f.at.czds * vds, first);
+                        gds += slope * f.at.czds;
+                    }
                 }
             }
 
@@ -361,7 +372,7 @@ template <class Channel> struct FieldEffect {
 
             const double ceqgd = type * (cgdj - ggd * vgd);
             const double ceqgs = type * ((cg - cgdj) - ggs * vgs);
-            const double cdreq = type * ((cd + cgdj) - ch.gds * vds - ch.gm * vgs);
+            const double cdreq = type * ((cd + cgdj) - gds * vds - ch.gm * vgs);
             rhs[f.g] += -ceqgs - ceqgd;
             rhs[f.dp] += -cdreq + ceqgd;
             rhs[f.sp] += cdreq + ceqgs;
@@ -370,18 +381,18 @@ template <class Channel> struct FieldEffect {
             a[f.cells[Dd]] += at.gdpr;
             a[f.cells[Gg]] += ggd + ggs;
             a[f.cells[Ss]] += at.gspr;
-            a[f.cells[DpDp]] += at.gdpr + ch.gds + ggd;
-            a[f.cells[SpSp]] += at.gspr + ch.gds + ch.gm + ggs;
+            a[f.cells[DpDp]] += at.gdpr + gds + ggd;
+            a[f.cells[SpSp]] += at.gspr + gds + ch.gm + ggs;
             a[f.cells[DDp]] -= at.gdpr;
             a[f.cells[GDp]] -= ggd;
             a[f.cells[GSp]] -= ggs;
             a[f.cells[SSp]] -= at.gspr;
             a[f.cells[DpD]] -= at.gdpr;
             a[f.cells[DpG]] += ch.gm - ggd;
-            a[f.cells[DpSp]] -= ch.gds + ch.gm;
+            a[f.cells[DpSp]] -= gds + ch.gm;
             a[f.cells[SpG]] -= ggs + ch.gm;
             a[f.cells[SpS]] -= at.gspr;
-            a[f.cells[SpDp]] -= ch.gds;
+            a[f.cells[SpDp]] -= gds;
         }
     }
 
@@ -390,6 +401,7 @@ template <class Channel> struct FieldEffect {
         const FetScaled& at = f.at;
         const double xgs = ckt.omega * f.capgs;
         const double xgd = ckt.omega * f.capgd;
+        const double xds = ckt.omega * at.czds;
         double* a = ckt.matrix.stamps();
         double* x = ckt.matrix.imaginary();
         a[f.cells[Dd]] += at.gdpr;
@@ -397,9 +409,9 @@ template <class Channel> struct FieldEffect {
         x[f.cells[Gg]] += xgd + xgs;
         a[f.cells[Ss]] += at.gspr;
         a[f.cells[DpDp]] += at.gdpr + f.gds + f.ggd;
-        x[f.cells[DpDp]] += xgd;
+        x[f.cells[DpDp]] += xgd + xds;
         a[f.cells[SpSp]] += at.gspr + f.gds + f.gm + f.ggs;
-        x[f.cells[SpSp]] += xgs;
+        x[f.cells[SpSp]] += xgs + xds;
         a[f.cells[DDp]] -= at.gdpr;
         a[f.cells[GDp]] -= f.ggd;
         x[f.cells[GDp]] -= xgd;
@@ -410,10 +422,12 @@ template <class Channel> struct FieldEffect {
         a[f.cells[DpG]] += f.gm - f.ggd;
         x[f.cells[DpG]] -= xgd;
         a[f.cells[DpSp]] -= f.gds + f.gm;
+        x[f.cells[DpSp]] -= xds;
         a[f.cells[SpG]] -= f.ggs + f.gm;
         x[f.cells[SpG]] -= xgs;
         a[f.cells[SpS]] -= at.gspr;
         a[f.cells[SpDp]] -= f.gds;
+        x[f.cells[SpDp]] -= xds;
     }
 
     // Noise currents: the series resistances' thermal noise, the channel's thermal noise (that of a

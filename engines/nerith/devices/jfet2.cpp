@@ -69,6 +69,7 @@ struct PowerLawChannel {
     static constexpr const char* what = "JFET";
     // The gate voltages of the point, for the path integral of the gate charge.
     static constexpr int32_t States = 2;
+    static constexpr bool DrainSourceCharge = true;
 
     struct Model : IFmodel {
         int32_t polarity = 1;
@@ -175,6 +176,7 @@ struct PowerLawChannel {
         at.gatepot = gate.potential;
         at.czgs = m.cgs * gate.capacitance;
         at.czgd = m.cgd * gate.capacitance;
+        at.czds = m.cds;
         at.threshold = m.vto;
         at.beta = m.beta;
     }

@@ -411,3 +411,38 @@ TEST(OutsideCards, PowerLawJfetDrainCurvesFollowTheReference)
             EXPECT_NEAR(rows[index][k], values[k], 1e-4 * std::fabs(values[k]) + 1e-11) << index << " " << k;
     }
 }
+
+// A common-source stage of a power-law JFET switched by a pulse: the gate charge, shared between
+// source and drain by the channel's voltages, carries the edges as in the reference (its values at
+// chosen times, interpolated along the run's steps).
+TEST(OutsideCards, PowerLawJfetSwitchesAsTheReference)
+{
+    const Result r = rundeck(deckfile("jfet2_switch.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_GT(rows.size(), 2u);
+    auto at = [&](double time, std::size_t column) {
+        const auto after = std::find_if(
+            rows.begin() + 1, rows.end() - 1, [&](const std::vector<double>& row) { return row[0] >= time; });
+        const std::vector<double>& a = *(after - 1);
+        const std::vector<double>& b = *after;
+        return a[column] + (b[column] - a[column]) * (time - a[0]) / (b[0] - a[0]);
+    };
+    const struct {
+        double time, drain, source;
+    } expected[] = {
+        { 10e-9, 11.999999974, -5.31e-12 },
+        { 24e-9, 12.082340529, 4.1774804708e-02 },
+        { 30e-9, 11.495363928, 1.7553848464e-01 },
+        { 50e-9, 7.1630446393, 4.3345382073e-01 },
+        { 62e-9, 5.4300392848, 5.1666740334e-01 },
+        { 66e-9, 4.9741334822, 5.3258981950e-01 },
+        { 90e-9, 9.1138928277, 8.4327656950e-02 },
+        { 130e-9, 11.035873745, 2.0619906286e-01 },
+        { 170e-9, 4.8009879065, 4.1909235439e-01 },
+    };
+    for (const auto& e : expected) {
+        EXPECT_NEAR(at(e.time, 1), e.drain, 1e-4 * 12) << e.time;
+        EXPECT_NEAR(at(e.time, 2), e.source, 1e-4 * 12) << e.time;
+    }
+}
