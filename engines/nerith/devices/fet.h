@@ -31,6 +31,14 @@ struct GateCharges {
     double capgd = 0;
 };
 
+// The transconductance and drain conductance at a frequency, real and imaginary parts.
+struct ChannelAdmittance {
+    double gm = 0;
+    double xgm = 0;
+    double gds = 0;
+    double xgds = 0;
+};
+
 // The values of an instance at its temperature, scaled by area, that the channel prepares.
 struct FetScaled {
     double kelvin = 0;
@@ -396,9 +404,20 @@ template <class Channel> struct FieldEffect {
         }
     }
 
+    // The channel's admittances at the analysis' frequency: those of the operating point, or as a
+    // channel with slower feedback gives them.
+    static ChannelAdmittance admittance(const IFcircuit& ckt, const Hot& f)
+    {
+        if constexpr (requires { Channel::admittance(*f.model, f, ckt.omega); })
+            return Channel::admittance(*f.model, f, ckt.omega);
+        else
+            return { f.gm, 0, f.gds, 0 };
+    }
+
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
     {
         const FetScaled& at = f.at;
+        const ChannelAdmittance y = admittance(ckt, f);
         const double xgs = ckt.omega * f.capgs;
         const double xgd = ckt.omega * f.capgd;
         const double xds = ckt.omega * at.czds;
@@ -408,10 +427,10 @@ template <class Channel> struct FieldEffect {
         a[f.cells[Gg]] += f.ggd + f.ggs;
         x[f.cells[Gg]] += xgd + xgs;
         a[f.cells[Ss]] += at.gspr;
-        a[f.cells[DpDp]] += at.gdpr + f.gds + f.ggd;
-        x[f.cells[DpDp]] += xgd + xds;
-        a[f.cells[SpSp]] += at.gspr + f.gds + f.gm + f.ggs;
-        x[f.cells[SpSp]] += xgs + xds;
+        a[f.cells[DpDp]] += at.gdpr + y.gds + f.ggd;
+        x[f.cells[DpDp]] += xgd + xds + y.xgds;
+        a[f.cells[SpSp]] += at.gspr + y.gds + y.gm + f.ggs;
+        x[f.cells[SpSp]] += xgs + xds + y.xgds + y.xgm;
         a[f.cells[DDp]] -= at.gdpr;
         a[f.cells[GDp]] -= f.ggd;
         x[f.cells[GDp]] -= xgd;
@@ -419,15 +438,15 @@ template <class Channel> struct FieldEffect {
         x[f.cells[GSp]] -= xgs;
         a[f.cells[SSp]] -= at.gspr;
         a[f.cells[DpD]] -= at.gdpr;
-        a[f.cells[DpG]] += f.gm - f.ggd;
-        x[f.cells[DpG]] -= xgd;
-        a[f.cells[DpSp]] -= f.gds + f.gm;
-        x[f.cells[DpSp]] -= xds;
-        a[f.cells[SpG]] -= f.ggs + f.gm;
-        x[f.cells[SpG]] -= xgs;
+        a[f.cells[DpG]] += y.gm - f.ggd;
+        x[f.cells[DpG]] += y.xgm - xgd;
+        a[f.cells[DpSp]] -= y.gds + y.gm;
+        x[f.cells[DpSp]] -= xds + y.xgds + y.xgm;
+        a[f.cells[SpG]] -= f.ggs + y.gm;
+        x[f.cells[SpG]] -= xgs + y.xgm;
         a[f.cells[SpS]] -= at.gspr;
-        a[f.cells[SpDp]] -= f.gds;
-        x[f.cells[SpDp]] -= xds;
+        a[f.cells[SpDp]] -= y.gds;
+        x[f.cells[SpDp]] -= xds + y.xgds;
     }
 
     // Noise currents: the series resistances' thermal noise, the channel's thermal noise (that of a

@@ -62,9 +62,9 @@ const double CapExp = std::exp(Cap);
 // dual power law (P below saturation, Q in it) with velocity saturation, an exponential
 // subthreshold tail, drain feedback on the threshold, self-heating, gate diodes with an ideality
 // factor and a reverse breakdown current, and the gate charge shared between source and drain.
-// The dynamic trapping and thermal relaxation (TAUG, TAUD and the high-frequency feedback HF*)
-// are read but the channel runs at its static values: the feedback settled, the heating at the
-// instantaneous power.
+// In a transient the channel runs at its static values, the drain feedback settled and the heating
+// at the instantaneous power; the small-signal admittances follow the feedback's relaxation (TAUG,
+// toward the high-frequency values HF*) and the heating's (TAUD) with frequency.
 struct PowerLawChannel {
     static constexpr const char* what = "JFET";
     // The gate voltages of the point, for the path integral of the gate charge.
@@ -279,6 +279,39 @@ struct PowerLawChannel {
         c.gm /= heat * heat;
         c.gds = c.gds / (heat * heat) - delta * c.i * c.i;
         return c;
+    }
+
+    // The gm and gds of the operating point seen at angular frequency `omega`: the drain feedback
+    // moves from its static to its high-frequency values, the self-heating fades, each as a
+    // first-order lag. The feedback's terms are those of the last solution's gate voltages as they
+    // are, whichever way the channel conducts.
+    template <class Hot> static ChannelAdmittance admittance(const Model& m, const Hot& f, double omega)
+    {
+        const double vgs = f.vgs;
+        const double vgd = f.vgd;
+        const double hfgam = (m.hfgamgiven ? m.hfgam : m.lfgam) - m.hfg1 * vgs + m.hfg2 * vgd;
+        const double eta = m.hfeta - m.hfe1 * vgd + m.hfe2 * vgs;
+        const double lfgam = m.lfgam - m.lfg1 * vgs + 2 * m.lfg2 * vgd;
+        const double gmo = f.gm / (1 - lfgam + m.lfg1 * vgd);
+        const double wtg = m.taug * omega;
+        const double lagged = gmo / (1 + wtg * wtg);
+        const double shift = hfgam - lfgam;
+        const double gdsi = shift * lagged;
+        const double gmi = (eta + m.lfg1 * vgd) * lagged + gdsi;
+        const double gm = gmi + gmo * (1 - eta - hfgam);
+        const double xgm = -wtg * gmi;
+        const double gds = f.gds + shift * gmo - gdsi;
+        const double xgds = wtg * gdsi;
+        const double heat = m.delta / f.at.area * f.cd;
+        const double wtd = m.taud * omega;
+        const double wtddet = 1 + wtd * wtd;
+        const double gain = 1 / (1 - heat * (vgs - vgd));
+        const double lag = (gain - 1) / wtddet;
+        const double real = gain - lag;
+        const double imaginary = wtd * lag;
+        const double thermal = heat * f.cd * gain * wtd / wtddet;
+        return { real * gm - imaginary * xgm, imaginary * gm + real * xgm,
+            real * gds - imaginary * xgds + thermal * wtd, imaginary * gds + real * xgds + thermal };
     }
 
     // The total gate charge at (vgs, vgd) and its capacitances to each side: a depletion charge

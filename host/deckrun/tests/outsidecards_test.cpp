@@ -446,3 +446,27 @@ TEST(OutsideCards, PowerLawJfetSwitchesAsTheReference)
         EXPECT_NEAR(at(e.time, 2), e.source, 1e-4 * 12) << e.time;
     }
 }
+
+// Stages of an N and a P power-law JFET over frequency: gm and gds move from their static values
+// toward the drain feedback's high-frequency ones past 1 / TAUG, the self-heating fades past
+// 1 / TAUD, and the gate and drain-source capacitances take over; the reference's gains and phases.
+TEST(OutsideCards, PowerLawJfetStagesFollowTheReferenceOverFrequency)
+{
+    const Result r = rundeck(deckfile("jfet2_ac.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 71u);
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 0, { 1000, 15.18501875, 179.91892, -4.338119475, -0.0007704158321 } },
+        { 20, { 100000, 14.64703131, 173.8790471, -4.337310745, -0.08429702764 } },
+        { 30, { 1000000, 13.32391813, 173.1559306, -4.40732185, -0.7259010141 } },
+        { 40, { 10000000, 11.24265475, 137.1250707, -4.594910927, 0.4500640635 } },
+        { 60, { 1000000000, -21.54119992, -13.5312591, -0.7797302053, 10.31901697 } },
+        { 70, { 1e+10, -23.62938234, -1.982021896, -0.1333286837, 1.207934794 } },
+    };
+    for (const auto& [index, values] : expected) {
+        ASSERT_EQ(rows[index].size(), values.size()) << index;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(rows[index][k], values[k], 1e-6 * std::fabs(values[k]) + 1e-6) << index << " " << k;
+    }
+}
