@@ -307,14 +307,24 @@ template <class Channel> struct FieldEffect {
     }
 
     // The channel current from drain to source at any vds: forward operation as the channel
-    // gives it, reverse operation with drain and source exchanged.
-    static ChannelCurrent channel(const Model& m, const FetScaled& at, double vgs, double vgd)
+    // gives it, reverse operation with drain and source exchanged. A channel that remembers earlier
+    // points of a transient gets its memory of them.
+    template <class... Memory>
+    static ChannelCurrent channel(const Model& m, const FetScaled& at, double vgs, double vgd, const Memory&... memory)
     {
         const double vds = vgs - vgd;
         if (vds >= 0)
-            return Channel::forward(m, at, vgs - at.threshold, vds);
-        const ChannelCurrent r = Channel::forward(m, at, vgd - at.threshold, -vds);
+            return Channel::forward(m, at, vgs - at.threshold, vds, memory...);
+        const ChannelCurrent r = Channel::forward(m, at, vgd - at.threshold, -vds, memory...);
         return { -r.i, -r.gm, r.gm + r.gds };
+    }
+
+    static ChannelCurrent channel(IFcircuit& ckt, const Hot& f, double vgs, double vgd)
+    {
+        if constexpr (requires { Channel::memory(ckt, f); })
+            return channel(*f.model, f.at, vgs, vgd, Channel::memory(ckt, f));
+        else
+            return channel(*f.model, f.at, vgs, vgd);
     }
 
     static void load(IFcircuit& ckt, std::span<Hot> list)
@@ -343,7 +353,7 @@ template <class Channel> struct FieldEffect {
             gatecurrent(m, f.at, vgs, gmin, cgsj, ggs);
             gatecurrent(m, f.at, vgd, gmin, cgdj, ggd);
             double cg = cgsj + cgdj;
-            const ChannelCurrent ch = channel(m, f.at, vgs, vgd);
+            const ChannelCurrent ch = channel(ckt, f, vgs, vgd);
             double cd = ch.i - cgdj;
             double gds = ch.gds;
 

@@ -62,13 +62,15 @@ const double CapExp = std::exp(Cap);
 // dual power law (P below saturation, Q in it) with velocity saturation, an exponential
 // subthreshold tail, drain feedback on the threshold, self-heating, gate diodes with an ideality
 // factor and a reverse breakdown current, and the gate charge shared between source and drain.
-// In a transient the channel runs at its static values, the drain feedback settled and the heating
-// at the instantaneous power; the small-signal admittances follow the feedback's relaxation (TAUG,
-// toward the high-frequency values HF*) and the heating's (TAUD) with frequency.
+// The drain feedback follows the gate voltages through traps that relax in TAUG (the fast part of
+// the feedback given by the HF* parameters), the heating the power averaged over TAUD; at an
+// operating point both are settled.
 struct PowerLawChannel {
     static constexpr const char* what = "JFET";
-    // The gate voltages of the point, for the path integral of the gate charge.
-    static constexpr int32_t States = 2;
+    // The gate voltages of the point, for the path integral of the gate charge, then the trapped
+    // gate voltages and the averaged power.
+    enum Slot : int32_t { OldVgs = 0, OldVgd, TrapVgs, TrapVgd, AveragePower };
+    static constexpr int32_t States = AveragePower + 1;
     static constexpr bool DrainSourceCharge = true;
 
     struct Model : IFmodel {
@@ -181,6 +183,42 @@ struct PowerLawChannel {
         at.beta = m.beta;
     }
 
+    static double hfgam(const Model& m) { return m.hfgamgiven ? m.hfgam : m.lfgam; }
+
+    // Where the trapped voltages and the averaged power of a transient are kept, and how much of
+    // the last point's values each keeps over this step (0 settled, at an operating point).
+    struct Memory {
+        double* now = nullptr;
+        double* before = nullptr;
+        double traps = 0;
+        double heat = 0;
+        bool first = false; // the last point's values are this one's
+    };
+
+    template <class Hot> static Memory memory(IFcircuit& ckt, const Hot& f)
+    {
+        if (!(ckt.mode & MODE_TRAN))
+            return {};
+        const Model& m = *f.model;
+        const auto at = static_cast<std::size_t>(f.state + FieldEffect<PowerLawChannel>::ChannelStates);
+        const double quarter = ckt.integration.step() / 4;
+        auto keep = [&](double tau) {
+            const double h = tau / (tau + quarter);
+            return h * h * h * h;
+        };
+        return { &ckt.states[0][at], &ckt.states[1][at], keep(m.taug), keep(m.taud), bool(ckt.mode & MODE_INITTRAN) };
+    }
+
+    // A value relaxing from the last point's toward `value`, kept in the memory's slot `slot`.
+    static double relaxed(const Memory& memory, Slot slot, double value, double h)
+    {
+        if (!memory.now)
+            return value;
+        if (memory.first)
+            memory.before[slot] = value;
+        return memory.now[slot] = h * memory.before[slot] + (1 - h) * value;
+    }
+
     // An exponential current scale * (e^(v / vt) - 1) and its slope, linear beyond e^Cap and
     // -scale far below zero.
     static void exponential(double v, double scale, double vt, double& i, double& g)
@@ -211,12 +249,22 @@ struct PowerLawChannel {
         g += gmin + gb;
     }
 
-    static ChannelCurrent forward(const Model& m, const FetScaled& at, double vgst0, double vds)
+    static ChannelCurrent forward(
+        const Model& m, const FetScaled& at, double vgst0, double vds, const Memory& memory)
     {
-        // The drain feedback moves the threshold with the gate voltages.
+        // The drain feedback moves the threshold with the trapped gate voltages, and with the
+        // fast feedback by how far the gate voltages are from them.
         const double vgs = vgst0 + at.threshold;
         const double vgd = vgs - vds;
-        const double vgst = vgst0 - (m.lfgam - m.lfg1 * vgs + m.lfg2 * vgd) * vgd;
+        const double h = memory.traps;
+        const double trapgs = relaxed(memory, TrapVgs, vgs, h);
+        const double trapgd = relaxed(memory, TrapVgd, vgd, h);
+        const double dvgs = trapgs - vgs;
+        const double dvgd = trapgd - vgd;
+        const double eta = m.hfeta - m.hfe1 * trapgd + m.hfe2 * trapgs;
+        const double gam = hfgam(m) - m.hfg1 * trapgs + m.hfg2 * trapgd;
+        const double vgst
+            = vgst0 - (m.lfgam - m.lfg1 * trapgs + m.lfg2 * trapgd) * trapgd + eta * dvgs + gam * dvgd;
         const double vsub = m.vst * (1 + m.mvst * vds);
         double id = 0;
         double gm = 0;
@@ -264,20 +312,24 @@ struct PowerLawChannel {
                 gds += gm * m.vst * m.mvst * (vgt - vgst * fall) / vsub;
             gm *= fall;
         }
-        const double feedback = m.lfgam - m.lfg1 * vgs + 2 * m.lfg2 * vgd;
+        const double feedback = h * gam
+            + (1 - h) * (m.hfe1 * dvgs - m.hfg2 * dvgd + 2 * m.lfg2 * trapgd - m.lfg1 * trapgs + m.lfgam);
         gds += gm * feedback;
-        gm *= 1 + m.lfg1 * vgd - feedback;
+        gm *= 1 - h * eta + (1 - h) * (m.hfe2 * dvgs - m.hfg1 * dvgd + m.lfg1 * trapgd) - feedback;
         const double stretch = at.beta * (1 + m.lambda * vds);
         ChannelCurrent c;
         c.gm = gm * stretch;
         c.gds = at.beta * m.lambda * id + gds * stretch;
         c.i = id * stretch;
-        // Self-heating at the dissipated power.
+        // Self-heating at the averaged dissipated power.
         const double delta = m.delta / at.area;
-        const double heat = 1 + vds * c.i * delta;
+        const double kept = memory.heat;
+        const double heat = 1 + relaxed(memory, AveragePower, vds * c.i, kept) * delta;
+        const double slope = memory.now ? (kept * delta * memory.before[AveragePower] + 1) / heat / heat
+                                        : 1 / (heat * heat);
         c.i /= heat;
-        c.gm /= heat * heat;
-        c.gds = c.gds / (heat * heat) - delta * c.i * c.i;
+        c.gm *= slope;
+        c.gds = c.gds * slope - (1 - kept) * delta * c.i * c.i;
         return c;
     }
 
@@ -289,7 +341,7 @@ struct PowerLawChannel {
     {
         const double vgs = f.vgs;
         const double vgd = f.vgd;
-        const double hfgam = (m.hfgamgiven ? m.hfgam : m.lfgam) - m.hfg1 * vgs + m.hfg2 * vgd;
+        const double hfgam = PowerLawChannel::hfgam(m) - m.hfg1 * vgs + m.hfg2 * vgd;
         const double eta = m.hfeta - m.hfe1 * vgd + m.hfe2 * vgs;
         const double lfgam = m.lfgam - m.lfg1 * vgs + 2 * m.lfg2 * vgd;
         const double gmo = f.gm / (1 - lfgam + m.lfg1 * vgd);
@@ -367,17 +419,17 @@ struct PowerLawChannel {
         if (!(ckt.mode & MODE_TRAN))
             return q;
         const auto at = static_cast<std::size_t>(f.state + FieldEffect<PowerLawChannel>::ChannelStates);
-        ckt.states[0][at] = vgs;
-        ckt.states[0][at + 1] = vgd;
+        ckt.states[0][at + OldVgs] = vgs;
+        ckt.states[0][at + OldVgd] = vgd;
         if (first) {
-            ckt.states[1][at] = vgs;
-            ckt.states[1][at + 1] = vgd;
+            ckt.states[1][at + OldVgs] = vgs;
+            ckt.states[1][at + OldVgd] = vgd;
             return q;
         }
         // Each side's charge grows by the total's change along its own voltage, the mean of the
         // two paths from the last point; so do the capacitances.
-        const double oldgs = ckt.states[1][at];
-        const double oldgd = ckt.states[1][at + 1];
+        const double oldgs = ckt.states[1][at + OldVgs];
+        const double oldgd = ckt.states[1][at + OldVgd];
         const Total b = gatecharge(m, f.at, oldgs, vgd);
         const Total c = gatecharge(m, f.at, vgs, oldgd);
         const double d = gatecharge(m, f.at, oldgs, oldgd).charge;
