@@ -5,7 +5,8 @@
 // left out (or given as 0) take the run's step and stop; parameters and braced expressions;
 // parameterised subcircuits; temperature coefficients of models and multipliers of inductors and
 // controlled sources; diode sidewalls; a step that must not collapse; analyses given in a control
-// block; initial conditions without uic; nodes that only capacitance holds.
+// block; initial conditions without uic; nodes that only capacitance holds; power-law JFETs (level
+// 2 cards) in DC sweeps, transients and over frequency.
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,17 @@ const std::vector<double>* rowat(const std::vector<std::vector<double>>& rows, d
     const auto row = std::find_if(
         rows.begin(), rows.end(), [&](const std::vector<double>& r) { return std::fabs(r[0] - x) < tolerance; });
     return row != rows.end() ? &*row : nullptr;
+}
+
+// The value in `column` at `time` of a transient's rows (time first, at least two), linear between
+// the run's steps.
+double valueat(const std::vector<std::vector<double>>& rows, double time, std::size_t column)
+{
+    const auto after = std::find_if(
+        rows.begin() + 1, rows.end() - 1, [&](const std::vector<double>& row) { return row[0] >= time; });
+    const std::vector<double>& a = *(after - 1);
+    const std::vector<double>& b = *after;
+    return a[column] + (b[column] - a[column]) * (time - a[0]) / (b[0] - a[0]);
 }
 
 TEST(OutsideCards, GradingAboveOneAndUnknownParametersRunWithWarnings)
@@ -421,13 +433,6 @@ TEST(OutsideCards, PowerLawJfetSwitchesAsTheReference)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_GT(rows.size(), 2u);
-    auto at = [&](double time, std::size_t column) {
-        const auto after = std::find_if(
-            rows.begin() + 1, rows.end() - 1, [&](const std::vector<double>& row) { return row[0] >= time; });
-        const std::vector<double>& a = *(after - 1);
-        const std::vector<double>& b = *after;
-        return a[column] + (b[column] - a[column]) * (time - a[0]) / (b[0] - a[0]);
-    };
     const struct {
         double time, drain, source;
     } expected[] = {
@@ -442,8 +447,8 @@ TEST(OutsideCards, PowerLawJfetSwitchesAsTheReference)
         { 170e-9, 4.8009879065, 4.1909235439e-01 },
     };
     for (const auto& e : expected) {
-        EXPECT_NEAR(at(e.time, 1), e.drain, 1e-4 * 12) << e.time;
-        EXPECT_NEAR(at(e.time, 2), e.source, 1e-4 * 12) << e.time;
+        EXPECT_NEAR(valueat(rows, e.time, 1), e.drain, 1e-4 * 12) << e.time;
+        EXPECT_NEAR(valueat(rows, e.time, 2), e.source, 1e-4 * 12) << e.time;
     }
 }
 
@@ -468,5 +473,34 @@ TEST(OutsideCards, PowerLawJfetStagesFollowTheReferenceOverFrequency)
         ASSERT_EQ(rows[index].size(), values.size()) << index;
         for (std::size_t k = 0; k < values.size(); ++k)
             EXPECT_NEAR(rows[index][k], values[k], 1e-6 * std::fabs(values[k]) + 1e-6) << index << " " << k;
+    }
+}
+
+// A power-law JFET stage under a pulsed gate: the drain feedback's traps follow the gate voltages
+// over TAUG and the heating the power over TAUD, so the drain settles over microseconds after each
+// edge, as in the reference.
+TEST(OutsideCards, PowerLawJfetTrapsAndHeatingRelaxAsTheReference)
+{
+    const Result r = rundeck(deckfile("jfet2_traps.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_GT(rows.size(), 2u);
+    const struct {
+        double time, drain, source;
+    } expected[] = {
+        { 500e-9, 9.0545000499, 3.1516664397e-02 },
+        { 1500e-9, 5.2288391506, 1.5904694317e-01 },
+        { 3000e-9, 5.0256559625, 1.6581807521e-01 },
+        { 4900e-9, 4.9338204106, 1.6887402590e-01 },
+        { 5500e-9, 8.6921012313, 4.3561962773e-02 },
+        { 8000e-9, 9.0371372339, 3.2094044784e-02 },
+        { 11500e-9, 5.2296562896, 1.5901985957e-01 },
+        { 15000e-9, 4.9320679321, 1.6893232639e-01 },
+        { 19000e-9, 9.0487224948, 3.1708798490e-02 },
+    };
+    // Within 2e-4 of each node's swing.
+    for (const auto& e : expected) {
+        EXPECT_NEAR(valueat(rows, e.time, 1), e.drain, 2e-4 * 4.2) << e.time;
+        EXPECT_NEAR(valueat(rows, e.time, 2), e.source, 2e-4 * 0.14) << e.time;
     }
 }
