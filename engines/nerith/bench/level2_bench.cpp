@@ -2,22 +2,16 @@
 // 1.25 um process with velocity saturation, fast surface states, junction depth and NSUB, at biases
 // over weak inversion, the linear region and saturation, with the bulk reverse and forward biased
 // (a reversed channel sees its bulk-drain voltage as vbs). The counter "evaluations" is per second.
-#include "engines/nerith/devices/mos/process.h"
-
-#include <benchmark/benchmark.h>
+#include "engines/nerith/bench/channelbench.h"
 
 #include <vector>
 
 namespace {
 
 using namespace nerith::mos;
-
-constexpr double Kelvin = 300.15;
-
-struct Channel {
-    Model model;
-    Constants constants;
-};
+using channelbench::Channel;
+using channelbench::Kelvin;
+using channelbench::Point;
 
 Channel channel(bool pchannel)
 {
@@ -57,10 +51,6 @@ Channel channel(bool pchannel)
     return c;
 }
 
-struct Point {
-    double vgs, vds, vbs;
-};
-
 // Biases in the channel's frame across a 3 V supply.
 std::vector<Point> points()
 {
@@ -74,14 +64,7 @@ std::vector<Point> points()
 
 void BM_LevelTwoCurrent(benchmark::State& state)
 {
-    const Channel c = channel(state.range(0) != 0);
-    const std::vector<Point> biases = points();
-    for (auto _ : state) {
-        for (const Point& b : biases)
-            benchmark::DoNotOptimize(level2current(c.model, c.constants.at, b.vgs, b.vds, b.vbs));
-    }
-    state.counters["evaluations"] = benchmark::Counter(
-        double(biases.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    channelbench::run(state, level2current, channel(state.range(0) != 0), points());
 }
 BENCHMARK(BM_LevelTwoCurrent)->ArgName("pmos")->Arg(0)->Arg(1);
 

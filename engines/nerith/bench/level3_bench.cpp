@@ -3,22 +3,16 @@
 // width, junction depth and NSUB, at biases below the threshold (without fast surface states: no
 // current), in the linear region and in saturation, with the bulk reverse and forward biased (a
 // reversed channel sees its bulk-drain voltage as vbs). The counter "evaluations" is per second.
-#include "engines/nerith/devices/mos/process.h"
-
-#include <benchmark/benchmark.h>
+#include "engines/nerith/bench/channelbench.h"
 
 #include <vector>
 
 namespace {
 
 using namespace nerith::mos;
-
-constexpr double Kelvin = 300.15;
-
-struct Channel {
-    Model model;
-    Constants constants;
-};
+using channelbench::Channel;
+using channelbench::Kelvin;
+using channelbench::Point;
 
 Channel channel(bool pchannel)
 {
@@ -54,10 +48,6 @@ Channel channel(bool pchannel)
     return c;
 }
 
-struct Point {
-    double vgs, vds, vbs;
-};
-
 // Biases in the channel's frame across a 10 V supply.
 std::vector<Point> points()
 {
@@ -71,14 +61,7 @@ std::vector<Point> points()
 
 void BM_LevelThreeCurrent(benchmark::State& state)
 {
-    const Channel c = channel(state.range(0) != 0);
-    const std::vector<Point> biases = points();
-    for (auto _ : state) {
-        for (const Point& b : biases)
-            benchmark::DoNotOptimize(level3current(c.model, c.constants.at, b.vgs, b.vds, b.vbs));
-    }
-    state.counters["evaluations"]
-        = benchmark::Counter(double(biases.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    channelbench::run(state, level3current, channel(state.range(0) != 0), points());
 }
 BENCHMARK(BM_LevelThreeCurrent)->ArgName("pmos")->Arg(0)->Arg(1);
 
