@@ -6,7 +6,7 @@
 // parameterised subcircuits; temperature coefficients of models and multipliers of inductors and
 // controlled sources; diode sidewalls; a step that must not collapse; analyses given in a control
 // block; initial conditions without uic; nodes that only capacitance holds; power-law JFETs (level
-// 2 cards) in DC sweeps, transients and over frequency.
+// 2 cards) in DC sweeps, transients, over frequency and their noise.
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -502,5 +502,22 @@ TEST(OutsideCards, PowerLawJfetTrapsAndHeatingRelaxAsTheReference)
     for (const auto& e : expected) {
         EXPECT_NEAR(valueat(rows, e.time, 1), e.drain, 2e-4 * 4.2) << e.time;
         EXPECT_NEAR(valueat(rows, e.time, 2), e.source, 2e-4 * 0.14) << e.time;
+    }
+}
+
+// A power-law JFET stage's noise: the series resistances', the channel's thermal and its flicker
+// noise, as the reference gives them at the output and referred to the input.
+TEST(OutsideCards, PowerLawJfetNoiseFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("jfet2_noise.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    const std::vector<double> expected[] = { { 10, 1.2949473594e-07, 2.2567829719e-08 },
+        { 1e4, 2.7133259443e-08, 4.7286790332e-09 }, { 1e8, 4.1498938529e-09, 6.4599799914e-09 } };
+    for (const std::vector<double>& values : expected) {
+        const std::vector<double>* row = rowat(rows, values[0], 1e-6 * values[0]);
+        ASSERT_NE(row, nullptr) << values[0];
+        for (std::size_t k = 1; k < values.size(); ++k)
+            EXPECT_NEAR((*row)[k], values[k], 1e-6 * values[k]) << values[0] << " " << k;
     }
 }
