@@ -145,7 +145,7 @@ struct PowerLawChannel {
         if (bad(m.cgs) || m.cgs < 0 || bad(m.cgd) || m.cgd < 0 || bad(m.cds) || m.cds < 0)
             return "capacitance";
         if (bad(m.vbi) || m.vbi <= m.vto)
-            return "junction potential VBI above VTO";
+            return "junction potential VBI, at or below VTO";
         if (bad(m.is) || m.is <= 0 || bad(m.n) || m.n <= 0)
             return "saturation current IS or ideality N";
         if (bad(m.ibd) || m.ibd < 0 || bad(m.vbd) || m.vbd <= 0)
