@@ -6,7 +6,9 @@ first line of our error where ours did not, and of ngspice's, or how it ended), 
 ngspice's run relative to their range, how far apart the two runs put their switching edges (as
 compare.py measures them), and the ratio of our processor time to ngspice's.
 
-usage: suite.py [--runner PATH] [--ngspice PATH] [--timeout S] FOLDER...
+usage: suite.py [--runner PATH] [--ngspice PATH] [--timeout S] [--repeat N] FOLDER...
+With --repeat N each program runs a deck both ran N times and the fastest run counts: a single run
+of a deck of a few milliseconds can be far off.
 Nothing is fetched: the folders hold decks taken from wherever they were published.
 """
 
@@ -79,6 +81,9 @@ def row(args, deck):
         shift = compare.shift_cell(compare.edge_shifts(mine, raw))
     except (RuntimeError, KeyError, ValueError, ZeroDivisionError) as problem:
         deviation = "not compared: %s" % str(problem).splitlines()[0][:60]
+    for _ in range(args.repeat - 1):
+        mytime = min(mytime, compare.timed([args.runner, deck], timeout=args.timeout)[1])
+        theirtime = min(theirtime, compare.ngspice(args.ngspice, deck, mine, timeout=args.timeout)[1])
     ratio = "%.2f" % (mytime / theirtime) if theirtime > 0 else "-"
     return ours, theirs, deviation, shift, ratio
 
@@ -89,6 +94,7 @@ def main():
     parser.add_argument("--runner", default=os.environ.get("DECKRUN", os.path.join(compare.TOP, "build", "bin", "deckrun")))
     parser.add_argument("--ngspice", default="ngspice")
     parser.add_argument("--timeout", type=int, default=300, help="seconds a run may take")
+    parser.add_argument("--repeat", type=int, default=1, help="runs of each program on a deck both ran; the fastest counts")
     args = parser.parse_args()
     print("| deck | runs (ours) | runs (ngspice) | deviation | edge shift | time ratio |")
     print("|---|---|---|---|---|---|")
