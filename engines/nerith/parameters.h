@@ -339,6 +339,18 @@ constexpr auto parametertable(const Parameter<Owner> (&own)[M], const std::array
     return ParameterTable<Owner, M + N>(joined);
 }
 
+// A table of rows that several owners share followed by an owner's own rows.
+template <class Owner, std::size_t N, std::size_t M>
+constexpr auto parametertable(const std::array<Parameter<Owner>, N>& shared, const Parameter<Owner> (&own)[M])
+{
+    Parameter<Owner> joined[N + M] {};
+    for (std::size_t i = 0; i < N; ++i)
+        joined[i] = shared[i];
+    for (std::size_t i = 0; i < M; ++i)
+        joined[N + i] = own[i];
+    return ParameterTable<Owner, N + M>(joined);
+}
+
 template <class Owner> constexpr auto parametertable()
 {
     return ParameterTable<Owner, 0> {};

@@ -67,6 +67,28 @@ inline constexpr int32_t Vgs = 10, Vgd = 11, GateCurrent = 12, DrainCurrent = 13
 
 } // namespace fetids
 
+// The first rows of both JFET levels' cards, which mean the same in both: the polarity, the
+// threshold, BETA, LAMBDA, the series resistances and the zero-bias gate capacitances.
+namespace jfetids {
+
+inline constexpr int32_t Njf = 101, Pjf = 102, Vto = 103, VtoAlias = 104, Beta = 105, Lambda = 106, Rd = 107,
+                         Rs = 108, Cgs = 109, Cgd = 110, First = 111;
+
+} // namespace jfetids
+
+template <class Model> inline constexpr auto jfetrows = std::array {
+    settable<&setpolarity<Model, 1>>("njf", jfetids::Njf, IF_FLAG, "N type JFET model"),
+    settable<&setpolarity<Model, -1>>("pjf", jfetids::Pjf, IF_FLAG, "P type JFET model"),
+    field<&Model::vto>("vto", jfetids::Vto, "Threshold voltage").in("V").initially(-2),
+    field<&Model::vto>("vt0", jfetids::VtoAlias, "Threshold voltage").in("V").initially(-2),
+    field<&Model::beta>("beta", jfetids::Beta, "Transconductance parameter").in("A/V2").initially(1e-4),
+    field<&Model::lambda>("lambda", jfetids::Lambda, "Channel length modulation parameter").in("1/V"),
+    field<&Model::rd>("rd", jfetids::Rd, "Drain ohmic resistance").in("ohm"),
+    field<&Model::rs>("rs", jfetids::Rs, "Source ohmic resistance").in("ohm"),
+    field<&Model::cgs>("cgs", jfetids::Cgs, "G-S junction capacitance").in("F"),
+    field<&Model::cgd>("cgd", jfetids::Cgd, "G-D junction capacitance").in("F"),
+};
+
 template <class Channel> struct FieldEffect {
     static constexpr bool Linear = false;
     using Model = typename Channel::Model;

@@ -5,17 +5,7 @@ namespace nerith {
 namespace {
 
 enum : int32_t {
-    Njf = 101,
-    Pjf,
-    Vto,
-    VtoAlias,
-    Beta,
-    Lambda,
-    Rd,
-    Rs,
-    Cgs,
-    Cgd,
-    Cds,
+    Cds = jfetids::First,
     Vbi,
     Pb,
     Is,
@@ -82,18 +72,8 @@ struct PowerLawChannel {
         bool hfgamgiven = false;
     };
 
-    static constexpr auto modelparameters = parametertable<Model>({
-        settable<&setpolarity<Model, 1>>("njf", Njf, IF_FLAG, "N type JFET model"),
-        settable<&setpolarity<Model, -1>>("pjf", Pjf, IF_FLAG, "P type JFET model"),
+    static constexpr auto modelparameters = parametertable<Model>(jfetrows<Model>, {
         reading<&Model::polarity>("type", Polarity, "N (1) or P (-1) channel"),
-        field<&Model::vto>("vto", Vto, "Threshold voltage").in("V").initially(-2),
-        field<&Model::vto>("vt0", VtoAlias, "Threshold voltage").in("V").initially(-2),
-        field<&Model::beta>("beta", Beta, "Transconductance parameter").in("A/V2").initially(1e-4),
-        field<&Model::lambda>("lambda", Lambda, "Channel length modulation parameter").in("1/V"),
-        field<&Model::rd>("rd", Rd, "Drain ohmic resistance").in("ohm"),
-        field<&Model::rs>("rs", Rs, "Source ohmic resistance").in("ohm"),
-        field<&Model::cgs>("cgs", Cgs, "G-S junction capacitance").in("F"),
-        field<&Model::cgd>("cgd", Cgd, "G-D junction capacitance").in("F"),
         field<&Model::cds>("cds", Cds, "D-S capacitance").in("F"),
         field<&Model::vbi>("vbi", Vbi, "Gate junction potential").in("V").initially(1),
         field<&Model::vbi>("pb", Pb, "Gate junction potential").in("V").initially(1),
