@@ -89,6 +89,22 @@ template <class Model> inline constexpr auto jfetrows = std::array {
     field<&Model::cgd>("cgd", jfetids::Cgd, "G-D junction capacitance").in("F"),
 };
 
+// The first value of the common rows of a JFET card the equations cannot take, named; null when
+// none.
+template <class Model> const char* unsoundjfetrows(const Model& m)
+{
+    auto bad = [](double v) { return !std::isfinite(v); };
+    if (bad(m.vto))
+        return "threshold voltage VTO";
+    if (bad(m.beta) || m.beta < 0)
+        return "transconductance BETA";
+    if (bad(m.lambda) || m.lambda < 0)
+        return "LAMBDA";
+    if (bad(m.rd) || m.rd < 0 || bad(m.rs) || m.rs < 0)
+        return "series resistance";
+    return nullptr;
+}
+
 template <class Channel> struct FieldEffect {
     static constexpr bool Linear = false;
     using Model = typename Channel::Model;

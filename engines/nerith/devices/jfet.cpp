@@ -49,15 +49,9 @@ struct JunctionChannel {
 
     static const char* unsound(const Model& m)
     {
+        if (const char* problem = unsoundjfetrows(m))
+            return problem;
         auto bad = [](double v) { return !std::isfinite(v); };
-        if (bad(m.vto))
-            return "threshold voltage VTO";
-        if (bad(m.beta) || m.beta < 0)
-            return "transconductance BETA";
-        if (bad(m.lambda) || m.lambda < 0)
-            return "LAMBDA";
-        if (bad(m.rd) || m.rd < 0 || bad(m.rs) || m.rs < 0)
-            return "series resistance";
         if (bad(m.cgs) || m.cgs < 0 || bad(m.cgd) || m.cgd < 0)
             return "junction capacitance";
         if (bad(m.pb) || m.pb <= 0)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -424,32 +425,47 @@ TEST(OutsideCards, PowerLawJfetDrainCurvesFollowTheReference)
     }
 }
 
+namespace {
+
+// A stage's drain and source at a time, as the reference prints them.
+struct StageSample {
+    double time, drain, source;
+};
+
+// The deck's run of a stage (its rows: time, drain, source) at each sample's time, interpolated along
+// its steps, within the tolerances given for the drain and the source.
+void expectstage(const char* deck, std::initializer_list<StageSample> samples, double drain, double source)
+{
+    const Result r = rundeck(deckfile(deck));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_GT(rows.size(), 2u);
+    for (const StageSample& e : samples) {
+        EXPECT_NEAR(valueat(rows, e.time, 1), e.drain, drain) << e.time;
+        EXPECT_NEAR(valueat(rows, e.time, 2), e.source, source) << e.time;
+    }
+}
+
+} // namespace
+
 // A common-source stage of a power-law JFET switched by a pulse: the gate charge, shared between
 // source and drain by the channel's voltages, carries the edges as in the reference (its values at
 // chosen times, interpolated along the run's steps).
 TEST(OutsideCards, PowerLawJfetSwitchesAsTheReference)
 {
-    const Result r = rundeck(deckfile("jfet2_switch.cir"));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::vector<double>> rows = r.rows();
-    ASSERT_GT(rows.size(), 2u);
-    const struct {
-        double time, drain, source;
-    } expected[] = {
-        { 10e-9, 11.999999974, -5.31e-12 },
-        { 24e-9, 12.082340529, 4.1774804708e-02 },
-        { 30e-9, 11.495363928, 1.7553848464e-01 },
-        { 50e-9, 7.1630446393, 4.3345382073e-01 },
-        { 62e-9, 5.4300392848, 5.1666740334e-01 },
-        { 66e-9, 4.9741334822, 5.3258981950e-01 },
-        { 90e-9, 9.1138928277, 8.4327656950e-02 },
-        { 130e-9, 11.035873745, 2.0619906286e-01 },
-        { 170e-9, 4.8009879065, 4.1909235439e-01 },
-    };
-    for (const auto& e : expected) {
-        EXPECT_NEAR(valueat(rows, e.time, 1), e.drain, 1e-4 * 12) << e.time;
-        EXPECT_NEAR(valueat(rows, e.time, 2), e.source, 1e-4 * 12) << e.time;
-    }
+    expectstage("jfet2_switch.cir",
+        {
+            { 10e-9, 11.999999974, -5.31e-12 },
+            { 24e-9, 12.082340529, 4.1774804708e-02 },
+            { 30e-9, 11.495363928, 1.7553848464e-01 },
+            { 50e-9, 7.1630446393, 4.3345382073e-01 },
+            { 62e-9, 5.4300392848, 5.1666740334e-01 },
+            { 66e-9, 4.9741334822, 5.3258981950e-01 },
+            { 90e-9, 9.1138928277, 8.4327656950e-02 },
+            { 130e-9, 11.035873745, 2.0619906286e-01 },
+            { 170e-9, 4.8009879065, 4.1909235439e-01 },
+        },
+        1e-4 * 12, 1e-4 * 12);
 }
 
 // Stages of an N and a P power-law JFET over frequency: gm and gds move from their static values
@@ -481,28 +497,20 @@ TEST(OutsideCards, PowerLawJfetStagesFollowTheReferenceOverFrequency)
 // edge, as in the reference.
 TEST(OutsideCards, PowerLawJfetTrapsAndHeatingRelaxAsTheReference)
 {
-    const Result r = rundeck(deckfile("jfet2_traps.cir"));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::vector<double>> rows = r.rows();
-    ASSERT_GT(rows.size(), 2u);
-    const struct {
-        double time, drain, source;
-    } expected[] = {
-        { 500e-9, 9.0545000499, 3.1516664397e-02 },
-        { 1500e-9, 5.2288391506, 1.5904694317e-01 },
-        { 3000e-9, 5.0256559625, 1.6581807521e-01 },
-        { 4900e-9, 4.9338204106, 1.6887402590e-01 },
-        { 5500e-9, 8.6921012313, 4.3561962773e-02 },
-        { 8000e-9, 9.0371372339, 3.2094044784e-02 },
-        { 11500e-9, 5.2296562896, 1.5901985957e-01 },
-        { 15000e-9, 4.9320679321, 1.6893232639e-01 },
-        { 19000e-9, 9.0487224948, 3.1708798490e-02 },
-    };
     // Within 2e-4 of each node's swing.
-    for (const auto& e : expected) {
-        EXPECT_NEAR(valueat(rows, e.time, 1), e.drain, 2e-4 * 4.2) << e.time;
-        EXPECT_NEAR(valueat(rows, e.time, 2), e.source, 2e-4 * 0.14) << e.time;
-    }
+    expectstage("jfet2_traps.cir",
+        {
+            { 500e-9, 9.0545000499, 3.1516664397e-02 },
+            { 1500e-9, 5.2288391506, 1.5904694317e-01 },
+            { 3000e-9, 5.0256559625, 1.6581807521e-01 },
+            { 4900e-9, 4.9338204106, 1.6887402590e-01 },
+            { 5500e-9, 8.6921012313, 4.3561962773e-02 },
+            { 8000e-9, 9.0371372339, 3.2094044784e-02 },
+            { 11500e-9, 5.2296562896, 1.5901985957e-01 },
+            { 15000e-9, 4.9320679321, 1.6893232639e-01 },
+            { 19000e-9, 9.0487224948, 3.1708798490e-02 },
+        },
+        2e-4 * 4.2, 2e-4 * 0.14);
 }
 
 // A power-law JFET stage's noise: the series resistances', the channel's thermal and its flicker
