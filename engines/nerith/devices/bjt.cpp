@@ -22,6 +22,7 @@ constexpr int32_t InitialVbe = 3;
 constexpr int32_t InitialVce = 4;
 constexpr int32_t InitialVoltages = 5;
 constexpr int32_t Temperature = 6;
+constexpr int32_t Multiplier = 7;
 constexpr int32_t CollectorCurrent = 10;
 constexpr int32_t BaseCurrent = 11;
 constexpr int32_t EmitterCurrent = 12;
@@ -181,7 +182,7 @@ struct Bjt {
     };
 
     struct Instance : Bindable<Hot> {
-        double area, icvbe, icvce, temp;
+        double area, multiplier, icvbe, icvce, temp;
         bool off = false;
         bool tempgiven = false;
         Node* cnode = nullptr;
@@ -243,6 +244,7 @@ struct Bjt {
 
     static constexpr auto parameters = parametertable<Instance>({
         field<&Instance::area>("area", Area, "Area factor").initially(1),
+        field<&Instance::multiplier>("m", Multiplier, "Parallel multiplier").initially(1),
         field<&Instance::off>("off", Off, "Device initially off"),
         field<&Instance::icvbe>("icvbe", InitialVbe, "Initial B-E voltage").in("V"),
         field<&Instance::icvce>("icvce", InitialVce, "Initial C-E voltage").in("V"),
@@ -372,7 +374,8 @@ struct Bjt {
     static int check(IFcircuit& ckt, const Instance& instance, Hot& q)
     {
         const Model& m = modelof(instance);
-        const double area = instance.area;
+        // M parallel transistors are one of M times the area.
+        const double area = instance.area * instance.multiplier;
         const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
         if (int code
             = junctionfault("transistor", instance.name, m.name.c_str(), nominal, unsound(m), area))

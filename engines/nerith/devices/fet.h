@@ -59,7 +59,7 @@ struct FetScaled {
 namespace fetids {
 
 inline constexpr int32_t Off = 1, Area = 2, InitialVoltages = 3, InitialVds = 4, InitialVgs = 5,
-                         Temperature = 6;
+                         Temperature = 6, Multiplier = 7;
 inline constexpr int32_t Vgs = 10, Vgd = 11, GateCurrent = 12, DrainCurrent = 13, SourceCurrent = 14,
                          GateDrainCurrent = 15, Gm = 16, Gds = 17, Ggs = 18, Ggd = 19, Qgs = 20, Cqgs = 21,
                          Qgd = 22, Cqgd = 23, Power = 24, GateAlias = 25, DrainAlias = 26, SourceAlias = 27,
@@ -133,7 +133,7 @@ template <class Channel> struct FieldEffect {
     };
 
     struct Instance : Bindable<Hot> {
-        double area, icvds, icvgs, temp;
+        double area, multiplier, icvds, icvgs, temp;
         bool off = false;
         bool tempgiven = false;
         Node* dnode = nullptr;
@@ -201,6 +201,7 @@ template <class Channel> struct FieldEffect {
         settable<&setinitialpair<&Instance::icvds, &Instance::icvgs>>(
             "ic", fetids::InitialVoltages, IF_REAL | IF_VECTOR, "Initial VDS and VGS"),
         field<&Instance::area>("area", fetids::Area, "Area factor").initially(1),
+        field<&Instance::multiplier>("m", fetids::Multiplier, "Parallel multiplier").initially(1),
         field<&Instance::icvds>("ic-vds", fetids::InitialVds, "Initial D-S voltage").in("V"),
         field<&Instance::icvgs>("ic-vgs", fetids::InitialVgs, "Initial G-S voltage").in("V"),
         field<&Instance::temp, &Instance::tempgiven>("temp", fetids::Temperature, "Instance temperature")
@@ -235,8 +236,10 @@ template <class Channel> struct FieldEffect {
     {
         const Model& m = modelof(f);
         const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
-        if (int code = junctionfault(
-                Channel::what, f.name, m.name.c_str(), nominal, Channel::unsound(m), f.area))
+        // M parallel devices are one of M times the area.
+        const double area = f.area * f.multiplier;
+        if (int code
+            = junctionfault(Channel::what, f.name, m.name.c_str(), nominal, Channel::unsound(m), area))
             return code;
         if (!(std::isfinite(f.icvds) && std::isfinite(f.icvgs)))
             return fail(E_BADDEVICE, "%s %s has no finite initial voltages", Channel::what, f.name);
@@ -252,15 +255,15 @@ template <class Channel> struct FieldEffect {
                 E_BADDEVICE, "%s %s has a temperature below absolute zero", Channel::what, f.name);
         at.vt = thermalvoltage(at.kelvin);
         Channel::prepare(m, nominal, at);
-        at.area = f.area;
-        at.csat *= f.area;
-        at.beta *= f.area;
-        at.czgs *= f.area;
-        at.czgd *= f.area;
-        at.czds *= f.area;
+        at.area = area;
+        at.csat *= area;
+        at.beta *= area;
+        at.czgs *= area;
+        at.czgd *= area;
+        at.czds *= area;
         at.vcrit = criticalvoltage(at.vt, at.csat);
-        at.gdpr = m.rd > 0 ? f.area / m.rd : 0;
-        at.gspr = m.rs > 0 ? f.area / m.rs : 0;
+        at.gdpr = m.rd > 0 ? area / m.rd : 0;
+        at.gspr = m.rs > 0 ? area / m.rs : 0;
         if (!std::isfinite(at.csat) || at.csat <= 0 || !std::isfinite(at.vcrit) || !(at.gatepot > 0)
             || !std::isfinite(at.beta))
             return fail(E_BADDEVICE, "%s %s: model %s gives no usable gate junction at %g K", Channel::what,

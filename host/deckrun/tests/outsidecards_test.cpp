@@ -326,6 +326,40 @@ TEST(OutsideCards, ModelTemperatureCoefficientsAndMultipliersTakeTheReferencesVa
         EXPECT_NEAR((*row)[k + 1], expected[k], 5e-6 * std::fabs(expected[k])) << r.names()[k + 1];
 }
 
+// M on a bipolar transistor, both JFET levels and a MESFET is that many devices in parallel, area
+// and series resistances included, as the reference takes it; a multiplier that is not positive is
+// refused naming the device.
+TEST(OutsideCards, AMultiplierIsThatManyDevicesInParallel)
+{
+    const std::string models = ".model qmod npn is=1e-15 bf=100 rb=100 re=1 rc=10 ikf=1m cje=1p\n"
+                               ".model jmod njf beta=1m vto=-2 rd=10 rs=10\n"
+                               ".model j2mod njf level=2 beta=1m vto=-2 rs=10 delta=0.5\n"
+                               ".model zmod nmf beta=1m vto=-2 rd=10\n"
+                               ".op\n.print dc v(c) v(b) v(d1) v(d2) v(d3)\n.end\n";
+    const std::string supplies = "multipliers\nvdd vdd 0 12\nvg g 0 -0.5\nrb vdd b 100k\nrc vdd c 1k\n"
+                                 "rd1 vdd d1 1k\nrd2 vdd d2 1k\nrd3 vdd d3 1k\n";
+    const Result multiplied = rundeck(supplies
+        + "q1 c b 0 qmod area=2 m=3\nj1 d1 g 0 jmod area=1.5 m=2\nj2 d2 g 0 j2mod m=2\nz1 d3 g 0 zmod m=2\n"
+        + models);
+    std::string copies = supplies;
+    for (const char* copy : { "a", "b", "c" })
+        copies += std::string("q") + copy + " c b 0 qmod area=2\n";
+    for (const char* copy : { "a", "b" })
+        copies += std::string("j1") + copy + " d1 g 0 jmod area=1.5\nj2" + copy + " d2 g 0 j2mod\nz1" + copy
+            + " d3 g 0 zmod\n";
+    const Result parallel = rundeck(copies + models);
+    ASSERT_EQ(multiplied.status, 0) << multiplied.err;
+    ASSERT_EQ(parallel.status, 0) << parallel.err;
+    const std::vector<double> want = parallel.rows().at(0);
+    const std::vector<double> got = multiplied.rows().at(0);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < got.size(); ++k)
+        EXPECT_NEAR(got[k], want[k], 1e-6 * std::fabs(want[k])) << multiplied.names()[k];
+    const Result refused = rundeck(supplies + "q1 c b 0 qmod m=0\n" + models);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("transistor q1 has an area of 0"), std::string::npos) << refused.err;
+}
+
 TEST(OutsideCards, DiodeSidewallsTakeTheReferencesValues)
 {
     const std::string deck = deckfile("diode_sidewall.cir");
