@@ -4,6 +4,7 @@
 #include "engines/mavro/parser.h"
 #include "engines/mavro/token.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -112,6 +113,35 @@ bool readvector(
     return false;
 }
 
+// The length of an expression at `text`: to the end of the card, or to the blank before the next
+// parameter, a name and '=' outside parentheses and quotes ("i=v(1)*2 m=3"); an expression holds no
+// '=' of its own.
+std::size_t expressionlength(std::string_view text)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == '(')
+            ++depth;
+        else if (!quoted && c == ')')
+            --depth;
+        else if (!quoted && depth == 0 && c == '=') {
+            std::size_t start = at;
+            while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t'))
+                --start;
+            const std::size_t name = start;
+            while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '_'))
+                --start;
+            if (start < name && start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t'))
+                return start - 1;
+        }
+    }
+    return text.size();
+}
+
 bool readtree(
     CardReader& reader, const IFparm& parm, const Scope& scope, IFvalue* value, std::string* message)
 {
@@ -120,9 +150,11 @@ bool readtree(
     if (reader.next() == '=')
         reader.skipnext();
     const char* text = reader.position();
-    reader.moveto(text + std::strlen(text));
+    const std::size_t length = expressionlength(text);
+    reader.moveto(text + length);
     ParseError error;
-    std::unique_ptr<Expression> expression = parseexpression(text, scope.ckt, scope.table, &error);
+    std::unique_ptr<Expression> expression
+        = parseexpression(std::string_view(text, length), scope.ckt, scope.table, &error);
     if (!expression) {
         *message = "expression of " + std::string(parm.keyword) + ": " + error.message;
         return false;

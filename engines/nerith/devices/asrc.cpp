@@ -10,6 +10,7 @@ namespace {
 
 constexpr int32_t VoltageExpression = 1;
 constexpr int32_t CurrentExpression = 2;
+constexpr int32_t Multiplier = 3;
 constexpr int32_t Current = 10;
 constexpr int32_t Power = 11;
 constexpr int32_t Voltage = 12;
@@ -23,6 +24,9 @@ constexpr const char* what = "behavioural source";
 // source currents and time. Each iteration stamps the expression's tangent at the iterate: its exact
 // slopes by each quantity into the matrix, the rest into the right-hand side. The current flows as
 // an independent current source's, from the positive terminal through the source to the negative.
+//
+// M multiplies the expression's value, as that many sources in parallel (currents) or in series
+// (voltages).
 //
 // An expression that has no finite value or slope at an iterate (a division by zero, a logarithm of
 // a negative number) holds the last finite tangent (0 when there was none) and warns once a run, so
@@ -42,6 +46,7 @@ struct Asrc {
     struct Instance : Bindable<Hot> {
         IFparseTree* voltage = nullptr; // the parser's: it lives until the parser's table ends
         IFparseTree* current = nullptr;
+        double multiplier = 1;
         int32_t pos = 0;
         int32_t neg = 0;
         int32_t branch = 0; // of a voltage source
@@ -90,6 +95,7 @@ struct Asrc {
     static constexpr auto parameters = parametertable<Instance>({
         settable<&setvoltage>("v", VoltageExpression, IF_PARSETREE, "Voltage expression"),
         settable<&setcurrent>("i", CurrentExpression, IF_PARSETREE, "Current expression"),
+        field<&Instance::multiplier>("m", Multiplier, "Multiplier").initially(1),
         computed<&current>("i", Current, "Current").in("A"),
         computed<&across>("v", Voltage, "Voltage").in("V"),
         computed<&power>("p", Power, "Power delivered").in("W"),
@@ -163,6 +169,8 @@ struct Asrc {
         if (s.voltage && s.current)
             return fail(
                 E_BADDEVICE, "%s %s has both a voltage and a current expression", what, s.name);
+        if (!std::isfinite(s.multiplier))
+            return fail(E_BADDEVICE, "%s %s has a multiplier M that is no number", what, s.name);
         return 0;
     }
 
@@ -214,8 +222,20 @@ struct Asrc {
         s.negcells.clear();
     }
 
-    // The expression's value and slopes at the quantities of s.values, into s.value and s.slopes.
+    // The expression's value and slopes at the quantities of s.values times M, into s.value and
+    // s.slopes.
     static void evaluate(Instance& s)
+    {
+        tangent(s);
+        if (s.multiplier == 1)
+            return;
+        s.value *= s.multiplier;
+        for (double& slope : s.slopes)
+            slope *= s.multiplier;
+    }
+
+    // The expression's own tangent, or the last finite one.
+    static void tangent(Instance& s)
     {
         const std::size_t count = s.values.size();
         if (s.tree()->eval(s.values.data(), &s.value, s.slopes.data())) {

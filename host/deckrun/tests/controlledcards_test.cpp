@@ -98,6 +98,18 @@ TEST(ControlledCards, BehaviouralSourcesSolveTheirExpressions)
     expectvalues(tran, { { "v(t)", 1 } });
 }
 
+// M after a behavioural source's expression multiplies its value, as the reference's; the
+// expression ends at the parameter, blanks around its operators and '=' or not.
+TEST(ControlledCards, ABehaviouralSourcesMultiplierFollowsItsExpression)
+{
+    const Result op = rundeck("multiplied\nv1 in 0 2\n"
+                              "b1 0 a i = v(in) * 1m  m = 3\nra a 0 1k\n"
+                              "b2 b 0 v=v(in)*(1+v(in)) m=2\nrb b 0 1k\n"
+                              "b3 0 c i={v(in)/1k} m=0.5\nrc c 0 1k\n"
+                              ".op\n.print op v(a) v(b) v(c)\n");
+    expectvalues(op, { { "v(a)", 6 }, { "v(b)", 12 }, { "v(c)", 1 } });
+}
+
 TEST(ControlledCards, AnExpressionOutsideItsDomainIsHeldFiniteAndWarnedOnce)
 {
     // b1 divides by a node that stays at 0; b2 takes a root of a negative number at the first
