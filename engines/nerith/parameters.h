@@ -327,28 +327,30 @@ template <class Owner, std::size_t N> constexpr auto parametertable(const Parame
     return ParameterTable<Owner, N>(list);
 }
 
+// The table of the M rows at `first` followed by the N rows at `second`.
+template <class Owner, std::size_t M, std::size_t N>
+constexpr auto jointable(const Parameter<Owner>* first, const Parameter<Owner>* second)
+{
+    Parameter<Owner> joined[M + N] {};
+    for (std::size_t i = 0; i < M; ++i)
+        joined[i] = first[i];
+    for (std::size_t i = 0; i < N; ++i)
+        joined[M + i] = second[i];
+    return ParameterTable<Owner, M + N>(joined);
+}
+
 // A table of an owner's own rows followed by rows that several owners share.
 template <class Owner, std::size_t M, std::size_t N>
 constexpr auto parametertable(const Parameter<Owner> (&own)[M], const std::array<Parameter<Owner>, N>& shared)
 {
-    Parameter<Owner> joined[M + N] {};
-    for (std::size_t i = 0; i < M; ++i)
-        joined[i] = own[i];
-    for (std::size_t i = 0; i < N; ++i)
-        joined[M + i] = shared[i];
-    return ParameterTable<Owner, M + N>(joined);
+    return jointable<Owner, M, N>(own, shared.data());
 }
 
 // A table of rows that several owners share followed by an owner's own rows.
 template <class Owner, std::size_t N, std::size_t M>
 constexpr auto parametertable(const std::array<Parameter<Owner>, N>& shared, const Parameter<Owner> (&own)[M])
 {
-    Parameter<Owner> joined[N + M] {};
-    for (std::size_t i = 0; i < N; ++i)
-        joined[i] = shared[i];
-    for (std::size_t i = 0; i < M; ++i)
-        joined[N + i] = own[i];
-    return ParameterTable<Owner, N + M>(joined);
+    return jointable<Owner, N, M>(shared.data(), own);
 }
 
 template <class Owner> constexpr auto parametertable()

@@ -201,14 +201,11 @@ struct Bjt {
         if (!instance.bound)
             return {};
         const Hot& q = *instance.hot;
-        const double* x = ckt.solution.data();
         const int32_t type = q.model->polarity;
-        const double vbe = type * (x[q.bp] - x[q.ep]);
-        const double vbc = type * (x[q.bp] - x[q.cp]);
-        const double dbe = vbe - q.vbe;
-        const double dbc = vbc - q.vbc;
-        return { type * (q.cc + (q.gm + q.go) * dbe - (q.go + q.gmu) * dbc),
-            type * (q.cb + q.gpi * dbe + (q.gmu + q.geqcb) * dbc) };
+        const Voltages v = atsolution(ckt.solution.data(), q);
+        const Prediction p = predict(q, v);
+        // The base's, with the transit charge's slope by vbc.
+        return { type * p.cc, type * (p.cb + q.geqcb * (v.vbc - q.vbc)) };
     }
     static double collector(IFcircuit& ckt, const Instance& q) { return currents(ckt, q).c; }
     static double base(IFcircuit& ckt, const Instance& q) { return currents(ckt, q).b; }

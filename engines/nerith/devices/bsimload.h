@@ -433,8 +433,7 @@ template <class Level> bool unchanged(const Loading& in, const Load<Level>& f)
 {
     const Options& o = in.ckt.options;
     const Bias v = atsolution(in.x, f);
-    if (!voltagesettled(v.vgs, f.vgs, o) || !voltagesettled(v.vds, f.vds, o) || !voltagesettled(v.vbs, f.vbs, o)
-        || !voltagesettled(v.vbs - v.vds, f.vbs - f.vds, o))
+    if (!mos::biassettled(v, f, o))
         return false;
     const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
     return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
@@ -467,7 +466,7 @@ template <class Level> bool settled(const IFcircuit& ckt, const Load<Level>& f, 
         return true;
     const Bias v = atsolution(x, f);
     const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
-    const double largest = std::max({ std::fabs(x[f.dp]), std::fabs(x[f.g]), std::fabs(x[f.sp]), std::fabs(x[f.b]) });
+    const double largest = mos::largestvoltage(x, f);
     auto near = [&](const Dual& i) {
         const double predicted = i.v + change(i, dg, dd, db);
         const double noise = roundingcurrent(std::fabs(i.g) + std::fabs(i.d) + std::fabs(i.b), largest);

@@ -1,7 +1,6 @@
 #include "engines/nerith/devices/mos/load.h"
 
 #include "engines/nerith/ckt.h"
-#include "engines/nerith/devices/settled.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,8 +331,7 @@ bool unchanged(const Loading& in, const Load& f)
 {
     const Options& o = in.ckt.options;
     const Bias v = atsolution(in.x, f);
-    if (!voltagesettled(v.vbs, f.vbs, o) || !voltagesettled(v.vgs, f.vgs, o) || !voltagesettled(v.vds, f.vds, o)
-        || !voltagesettled(v.vbs - v.vds, f.vbs - f.vds, o))
+    if (!biassettled(v, f, o))
         return false;
     const Prediction p = predictat(f, v);
     return currentsettled(p.cd, f.cd, 0, o) && currentsettled(p.cb, f.cbs + f.cbd, 0, o);
@@ -371,7 +369,7 @@ bool settled(const IFcircuit& ckt, const Load& f)
 {
     const double* x = ckt.rhs.data();
     const Prediction p = predict(f, x);
-    const double v = std::max({ std::fabs(x[f.dp]), std::fabs(x[f.g]), std::fabs(x[f.sp]), std::fabs(x[f.b]) });
+    const double v = largestvoltage(x, f);
     const double junctions = f.gbd + f.gbs;
     const double channel = std::fabs(f.gm) + std::fabs(f.gds) + std::fabs(f.gmbs) + f.gbd;
     return currentsettled(p.cd, f.cd, roundingcurrent(channel, v), ckt.options)

@@ -2,9 +2,11 @@
 
 #include "engines/nerith/circuit.h"
 #include "engines/nerith/devices/mos/charges.h"
+#include "engines/nerith/devices/settled.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -95,6 +97,22 @@ struct Bias {
     double vgs = 0;
     double vds = 0;
 };
+
+// Whether a bias `now` (gate, drain and bulk against the source, and so the bulk against the drain)
+// lies within the tolerances of the bias `before` (either with fields vgs, vds and vbs): a MOSFET's
+// test for keeping its companion, at every level.
+template <class Now, class Before> bool biassettled(const Now& now, const Before& before, const Options& o)
+{
+    return voltagesettled(now.vbs, before.vbs, o) && voltagesettled(now.vgs, before.vgs, o)
+        && voltagesettled(now.vds, before.vds, o) && voltagesettled(now.vbs - now.vds, before.vbs - before.vds, o);
+}
+
+// The largest magnitude of a MOSFET's terminal voltages in the solution `x`, at every level: the
+// scale of their rounding.
+template <class Instance> double largestvoltage(const double* x, const Instance& f)
+{
+    return std::max({ std::fabs(x[f.dp]), std::fabs(x[f.g]), std::fabs(x[f.sp]), std::fabs(x[f.b]) });
+}
 
 // What every instance's load reads of the circuit in one iteration.
 struct Loading {
