@@ -118,6 +118,10 @@ bool readvector(
 // '=' of its own.
 std::size_t expressionlength(std::string_view text)
 {
+    auto blank = [&](std::size_t at) { return text[at] == ' ' || text[at] == '\t'; };
+    auto namecharacter = [&](std::size_t at) {
+        return std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_';
+    };
     int depth = 0;
     bool quoted = false;
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -130,12 +134,12 @@ std::size_t expressionlength(std::string_view text)
             --depth;
         else if (!quoted && depth == 0 && c == '=') {
             std::size_t start = at;
-            while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t'))
+            while (start > 0 && blank(start - 1))
                 --start;
             const std::size_t name = start;
-            while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '_'))
+            while (start > 0 && namecharacter(start - 1))
                 --start;
-            if (start < name && start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t'))
+            if (start < name && start > 0 && blank(start - 1))
                 return start - 1;
         }
     }
