@@ -23,6 +23,7 @@ constexpr int32_t InitialVce = 4;
 constexpr int32_t InitialVoltages = 5;
 constexpr int32_t Temperature = 6;
 constexpr int32_t Multiplier = 7;
+constexpr int32_t TemperatureRise = 8;
 constexpr int32_t CollectorCurrent = 10;
 constexpr int32_t BaseCurrent = 11;
 constexpr int32_t EmitterCurrent = 12;
@@ -182,7 +183,7 @@ struct Bjt {
     };
 
     struct Instance : Bindable<Hot> {
-        double area, multiplier, icvbe, icvce, temp;
+        double area, multiplier, icvbe, icvce, temp, dtemp;
         bool off = false;
         bool tempgiven = false;
         Node* cnode = nullptr;
@@ -248,6 +249,7 @@ struct Bjt {
         settable<&setinitialpair<&Instance::icvbe, &Instance::icvce>>(
             "ic", InitialVoltages, IF_REAL | IF_VECTOR, "Initial VBE and VCE"),
         field<&Instance::temp, &Instance::tempgiven>("temp", Temperature, "Instance temperature").in("degC"),
+        field<&Instance::dtemp>("dtemp", TemperatureRise, "Instance temperature above the circuit's").in("degC"),
         computed<&collector>("ic", CollectorCurrent, "Collector current").in("A"),
         computed<&collector>("cc", CollectorCurrentAlias, "Collector current").in("A"),
         computed<&base>("ib", BaseCurrent, "Base current").in("A"),
@@ -384,7 +386,7 @@ struct Bjt {
         q.icvbe = instance.icvbe;
         q.icvce = instance.icvce;
         q.off = instance.off;
-        q.kelvin = devicekelvin(ckt, instance.tempgiven, instance.temp);
+        q.kelvin = devicekelvin(ckt, instance.tempgiven, instance.temp, instance.dtemp);
         if (q.kelvin == 0)
             return fail(
                 E_BADDEVICE, "transistor %s has a temperature below absolute zero", instance.name);

@@ -17,6 +17,7 @@ constexpr int32_t Area = 1;
 constexpr int32_t Off = 2;
 constexpr int32_t InitialVoltage = 3;
 constexpr int32_t Temperature = 4;
+constexpr int32_t TemperatureRise = 5;
 constexpr int32_t Voltage = 10;
 constexpr int32_t Current = 11;
 constexpr int32_t CurrentAlias = 12;
@@ -127,7 +128,7 @@ struct Diode {
     };
 
     struct Instance : Bindable<Hot> {
-        double area, pj, multiplier, ic, temp;
+        double area, pj, multiplier, ic, temp, dtemp;
         bool off = false;
         bool areagiven = false;
         bool pjgiven = false;
@@ -187,6 +188,7 @@ struct Diode {
         field<&Instance::off>("off", Off, "Initially off"),
         field<&Instance::ic>("ic", InitialVoltage, "Initial diode voltage").in("V"),
         field<&Instance::temp, &Instance::tempgiven>("temp", Temperature, "Instance temperature").in("degC"),
+        field<&Instance::dtemp>("dtemp", TemperatureRise, "Instance temperature above the circuit's").in("degC"),
         computed<&voltage>("vd", Voltage, "Diode voltage").in("V"),
         computed<&current>("id", Current, "Diode current").in("A"),
         computed<&current>("c", CurrentAlias, "Diode current").in("A"),
@@ -326,7 +328,7 @@ struct Diode {
         h.model = &m;
         h.ic = d.ic;
         h.off = d.off;
-        h.kelvin = devicekelvin(ckt, d.tempgiven, d.temp);
+        h.kelvin = devicekelvin(ckt, d.tempgiven, d.temp, d.dtemp);
         if (h.kelvin == 0)
             return fail(E_BADDEVICE, "diode %s has a temperature below absolute zero", d.name);
         const double vt = thermalvoltage(h.kelvin);

@@ -59,7 +59,7 @@ struct FetScaled {
 namespace fetids {
 
 inline constexpr int32_t Off = 1, Area = 2, InitialVoltages = 3, InitialVds = 4, InitialVgs = 5,
-                         Temperature = 6, Multiplier = 7;
+                         Temperature = 6, Multiplier = 7, TemperatureRise = 8;
 inline constexpr int32_t Vgs = 10, Vgd = 11, GateCurrent = 12, DrainCurrent = 13, SourceCurrent = 14,
                          GateDrainCurrent = 15, Gm = 16, Gds = 17, Ggs = 18, Ggd = 19, Qgs = 20, Cqgs = 21,
                          Qgd = 22, Cqgd = 23, Power = 24, GateAlias = 25, DrainAlias = 26, SourceAlias = 27,
@@ -133,7 +133,7 @@ template <class Channel> struct FieldEffect {
     };
 
     struct Instance : Bindable<Hot> {
-        double area, multiplier, icvds, icvgs, temp;
+        double area, multiplier, icvds, icvgs, temp, dtemp;
         bool off = false;
         bool tempgiven = false;
         Node* dnode = nullptr;
@@ -206,6 +206,8 @@ template <class Channel> struct FieldEffect {
         field<&Instance::icvgs>("ic-vgs", fetids::InitialVgs, "Initial G-S voltage").in("V"),
         field<&Instance::temp, &Instance::tempgiven>("temp", fetids::Temperature, "Instance temperature")
             .in("degC"),
+        field<&Instance::dtemp>("dtemp", fetids::TemperatureRise, "Instance temperature above the circuit's")
+            .in("degC"),
         recorded<Instance, &Hot::vgs>("vgs", fetids::Vgs, "Voltage G-S").in("V"),
         recorded<Instance, &Hot::vgd>("vgd", fetids::Vgd, "Voltage G-D").in("V"),
         computed<&gate>("cg", fetids::GateCurrent, "Current at gate node").in("A"),
@@ -249,7 +251,7 @@ template <class Channel> struct FieldEffect {
         h.off = f.off;
         FetScaled& at = h.at;
         at = FetScaled {};
-        at.kelvin = devicekelvin(ckt, f.tempgiven, f.temp);
+        at.kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
         if (at.kelvin == 0)
             return fail(
                 E_BADDEVICE, "%s %s has a temperature below absolute zero", Channel::what, f.name);

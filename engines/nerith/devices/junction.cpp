@@ -182,9 +182,9 @@ double kelvin(double celsius)
 
 } // namespace
 
-double devicekelvin(const IFcircuit& ckt, bool given, double celsius)
+double devicekelvin(const IFcircuit& ckt, bool given, double celsius, double rise)
 {
-    return kelvin(given ? celsius : ckt.options.temp);
+    return kelvin(given ? celsius : ckt.options.temp + rise);
 }
 
 double nominalkelvin(const IFcircuit& ckt, bool given, double celsius)

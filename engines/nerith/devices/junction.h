@@ -78,7 +78,7 @@ double saturationtemperature(double is, double eg, double xti, double n, double 
 
 // The temperature (K) a device runs at: its own TEMP when given, else the circuit's; 0 when that
 // is no temperature.
-double devicekelvin(const IFcircuit& ckt, bool given, double celsius);
+double devicekelvin(const IFcircuit& ckt, bool given, double celsius, double rise = 0);
 
 // The temperature (K) a model's parameters were measured at: its TNOM when given, else the
 // circuit's; 0 when that is no temperature.

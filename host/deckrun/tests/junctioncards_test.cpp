@@ -92,3 +92,30 @@ TEST(JunctionCards, NonsenseModelValuesFailTheRunNamingTheDevice)
     EXPECT_NE(r.err.find("dbad"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("saturation current"), std::string::npos) << r.err;
 }
+
+// DTEMP raises a device above the circuit's temperature; a TEMP of its own overrides both, as in
+// the reference.
+TEST(JunctionCards, ATemperatureRiseIsTheCircuitsTemperaturePlusIt)
+{
+    const struct {
+        const char* device;
+        const char* model;
+    } cases[] = {
+        { "d1 b e dm", ".model dm d is=1e-14 cjo=1p eg=1.11 xti=3" },
+        { "q1 c b e qm", ".model qm npn is=1e-16 bf=100 cje=1p cjc=1p" },
+        { "j1 c b e jm", ".model jm njf vto=-2 beta=1m is=1e-14 cgs=1p" },
+        { "j1 c b e jm", ".model jm njf level=2 vt0=-2 beta=1m is=1e-14 cgs=1p" },
+    };
+    for (const auto& c : cases) {
+        auto run = [&](const char* temperature) {
+            const Result r = rundeck(std::string(Supplies) + c.device + " " + temperature + "\n" + c.model
+                + "\n.tran 10u 100u\n.print tran v(c) v(b) v(e)\n.end\n");
+            EXPECT_EQ(r.status, 0) << c.device << " " << temperature << r.err;
+            return r.out;
+        };
+        const std::string hot = run("temp=47");
+        EXPECT_NE(run(""), hot) << c.device << " " << c.model;
+        EXPECT_EQ(run("dtemp=20"), hot) << c.device << " " << c.model;
+        EXPECT_EQ(run("temp=47 dtemp=100"), hot) << c.device << " " << c.model;
+    }
+}

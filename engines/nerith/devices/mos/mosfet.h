@@ -232,7 +232,7 @@ template <class Level> struct Mosfet {
         const Geometry g = geometry(ckt, f);
         if (const char* wrong = unsoundgeometry(g))
             return fail(E_BADDEVICE, "MOSFET %s has an unusable %s", name, wrong);
-        const double kelvin = devicekelvin(ckt, true, f.tempgiven ? f.temp : ckt.options.temp + f.dtemp);
+        const double kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
         if (kelvin == 0)
             return fail(E_BADDEVICE, "MOSFET %s has a temperature below absolute zero", name);
         Process p;
