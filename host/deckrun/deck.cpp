@@ -156,20 +156,22 @@ void relevel(SPICECARD* card)
 
 } // namespace
 
-// A card handed out: its parameters defined or its braced expressions evaluated, then translated.
-SPICECARD* Deck::make(int32_t line, std::string_view text, bool device)
+// A card handed out: its parameters defined or its braced and quoted expressions evaluated, then
+// translated. The title is taken as it stands.
+SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
 {
     std::string card(text);
+    const bool device = kind == CardKind::Device;
     // A .print card's braces hold another simulator's print expressions, which it leaves out.
     const bool print = card.compare(std::min(card.find_first_not_of(" \t"), card.size()), 6, ".print") == 0;
     std::optional<std::string> problem;
-    if (Params::isparam(card))
+    if (Params::isdefinition(card))
         problem = params.define(card);
-    else if (!print)
+    else if (!print && kind != CardKind::Title)
         problem = params.substitute(card);
     if (problem)
         problems.push_back("line " + std::to_string(line) + ": " + *problem);
-    SPICECARD* made = makecard(line, Params::isparam(card) ? "* " + card : card);
+    SPICECARD* made = makecard(line, Params::isdefinition(card) ? "* " + card : card);
     if (device)
         translate(made);
     else
@@ -205,8 +207,12 @@ void Deck::release()
 
 bool Deck::read(const std::string& path, std::string* error)
 {
-    if (readfile(path))
+    if (readfile(path)) {
+        settle();
+        if (!branches.empty())
+            problems.push_back("an .if block is not closed by .endif");
         return true;
+    }
     *error = failure;
     return false;
 }
@@ -215,7 +221,14 @@ bool Deck::read(const std::string& path, std::string* error)
 // continues nothing).
 bool Deck::isdevice(std::size_t stretch, std::size_t card, std::string_view text) const
 {
-    return !(titled && stretch == 0 && card == 0) && isdevicetext(text);
+    return kindof(stretch, card, text) == CardKind::Device;
+}
+
+Deck::CardKind Deck::kindof(std::size_t stretch, std::size_t card, std::string_view text) const
+{
+    if (titled && stretch == 0 && card == 0)
+        return CardKind::Title;
+    return isdevicetext(text) ? CardKind::Device : CardKind::Other;
 }
 
 bool Deck::isdevicetext(std::string_view text)
@@ -237,10 +250,10 @@ SPICECARD* Deck::list(bool devicestoo)
             const Card& card = stretch.card(k);
             const std::string_view text(stretch.base + offset, card.length);
             offset += card.length;
-            const bool device = isdevice(s, k, text);
-            if (!devicestoo && device)
+            const CardKind kind = kindof(s, k, text);
+            if (!devicestoo && kind == CardKind::Device)
                 continue;
-            *link = make(card.line, text, device);
+            *link = make(card.line, text, kind);
             link = &(*link)->next;
         }
     }
@@ -268,13 +281,16 @@ SPICECARD* Deck::expanded()
         const std::string_view text = cards[k].text;
         const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
         depth += text.compare(first, 7, ".subckt") == 0 ? 1 : text.compare(first, 5, ".ends") == 0 ? -1 : 0;
-        if (depth == 0 && Params::isparam(text))
+        if (depth == 0 && Params::isdefinition(text))
             deck.define(text);
     }
     cards = plainsubckts(std::move(cards), deck, problems);
     SPICECARD** link = &owned;
     for (std::size_t k = 0; k < cards.size(); ++k) {
-        *link = make(cards[k].line, cards[k].text, !(titled && k == 0) && isdevicetext(cards[k].text));
+        *link = make(cards[k].line, cards[k].text,
+            titled && k == 0                 ? CardKind::Title
+                : isdevicetext(cards[k].text) ? CardKind::Device
+                                              : CardKind::Other);
         link = &(*link)->next;
     }
     SPICECARD* head = owned;
@@ -306,7 +322,7 @@ SPICECARD* Deck::nextdevices(std::size_t count)
         handedbytes += card.length;
         if (!isdevice(handed, handedcards++, text))
             continue;
-        *link = make(card.line, text, true);
+        *link = make(card.line, text, CardKind::Device);
         link = &(*link)->next;
         --count;
     }
@@ -376,6 +392,11 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
 {
     if (kind == DECKLINE::COMMENT)
         return;
+    settle();
+    if (kind == DECKLINE::CARD && conditional(line, text))
+        return;
+    if (!reading(branches.size()))
+        return;
     if (kind == DECKLINE::CONTROL) {
         control(line, text);
         return;
@@ -383,10 +404,68 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     titled = titled || kind == DECKLINE::TITLE;
     joinable = kind == DECKLINE::CARD;
     const std::size_t first = text.find_first_not_of(" \t");
-    subcircuits = subcircuits
-        || (kind == DECKLINE::CARD && text.compare(first, 7, ".subckt") == 0
-            && (text.size() == first + 7 || text[first + 7] == ' ' || text[first + 7] == '\t'));
+    const bool subckt = kind == DECKLINE::CARD && text.compare(first, 7, ".subckt") == 0
+        && (text.size() == first + 7 || text[first + 7] == ' ' || text[first + 7] == '\t');
+    subcircuits = subcircuits || subckt;
+    depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
+    defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     store(line, text);
+}
+
+// Whether the branches of the first `levels` open blocks are all being read.
+bool Deck::reading(std::size_t levels) const
+{
+    return std::all_of(branches.begin(), branches.begin() + static_cast<std::ptrdiff_t>(levels),
+        [](const Branching& b) { return b.reading; });
+}
+
+// The last card kept, a definition, is whole once another card starts.
+void Deck::settle()
+{
+    if (!defining)
+        return;
+    defining = false;
+    const Stretch& last = stretches.back();
+    const Card& card = last.card(last.count - 1);
+    early.define(std::string_view(last.base + last.used - card.length, card.length));
+}
+
+// An ".if", ".elseif", ".else" or ".endif" card: the branch to read from here.
+bool Deck::conditional(int32_t line, std::string_view text)
+{
+    const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
+    const std::size_t end = std::min(text.find_first_of(" \t(", first), text.size());
+    const std::string_view word = text.substr(first, end - first);
+    if (word != ".if" && word != ".elseif" && word != ".else" && word != ".endif")
+        return false;
+    joinable = false;
+    const std::string where = "line " + std::to_string(includeline ? includeline : line) + ": ";
+    auto holds = [&]() {
+        std::string problem;
+        const std::optional<bool> held = early.holds(text.substr(end), &problem);
+        if (!held)
+            problems.push_back(where + std::string(word) + ": " + problem);
+        return held.value_or(false);
+    };
+    if (word == ".if") {
+        const bool outer = reading(branches.size());
+        const bool taken = !outer || holds();
+        branches.push_back({ taken, outer && taken });
+        return true;
+    }
+    if (branches.empty()) {
+        problems.push_back(where + std::string(word) + " without .if");
+        return true;
+    }
+    Branching& b = branches.back();
+    if (word == ".endif") {
+        branches.pop_back();
+        return true;
+    }
+    const bool now = !b.taken && (word == ".else" || holds());
+    b.reading = now;
+    b.taken = b.taken || now;
+    return true;
 }
 
 // A command of a .control block, as the reference's batch mode runs it: an analysis command is the
@@ -409,6 +488,8 @@ void Deck::control(int32_t line, std::string_view text)
 // The line continues the last card in place: that card's text is the last text.
 void Deck::join(int32_t line, std::string_view text, std::string_view rest)
 {
+    if (!reading(branches.size()))
+        return;
     if (!joinable) {
         store(line, text);
         return;
@@ -430,6 +511,8 @@ void Deck::join(int32_t line, std::string_view text, std::string_view rest)
 // The ".include" card itself is no card of the deck: it gives way to the file's cards.
 void Deck::include(int32_t line, const std::string& name)
 {
+    if (!reading(branches.size()))
+        return;
     Stretch& last = stretches.back();
     last.used -= last.card(--last.count).length;
     joinable = false;

@@ -16,7 +16,10 @@ namespace deckrun {
 // with the options of outside decks: cards in lower case, the deck's first line its title, text
 // after ';' dropped, everything after ".end" left out, ".include" and ".inc" files read in place
 // from the folder of the file naming them. Comments are left out; of a ".control" block the
-// analysis commands become analysis cards, as the reference's batch mode runs them.
+// analysis commands become analysis cards, as the reference's batch mode runs them. Of an
+// ".if (condition)" / ".elseif" / ".else" / ".endif" block only the cards of the branch whose
+// condition holds are kept, the conditions taken with the deck's parameters and functions defined
+// above them outside subcircuits.
 //
 // The POLY and VALUE forms of E, F, G and H cards become behavioural (B) cards as the simulator
 // translates them (simulator/kernel/spicedeck/sourcetranslate.h) when a card is handed out.
@@ -86,10 +89,15 @@ private:
     void card(int32_t line, std::string_view text, DECKLINE kind) override;
     void join(int32_t line, std::string_view text, std::string_view rest) override;
     void control(int32_t line, std::string_view text);
+    bool conditional(int32_t line, std::string_view text);
+    bool reading(std::size_t levels) const;
+    void settle();
     void include(int32_t line, const std::string& name) override;
 
     bool readfile(const std::string& path);
-    SPICECARD* make(int32_t line, std::string_view text, bool device);
+    enum class CardKind { Title, Device, Other };
+    SPICECARD* make(int32_t line, std::string_view text, CardKind kind);
+    CardKind kindof(std::size_t stretch, std::size_t card, std::string_view text) const;
     void store(int32_t line, std::string_view text);
     char* room(std::size_t bytes, bool continuing);
     SPICECARD* list(bool devicestoo);
@@ -110,6 +118,17 @@ private:
     int32_t includeline = 0; // the deck's line of the ".include" card being read; 0 in the deck
     std::string failure; // why reading stopped
     Params params;
+    // The ".if" blocks open where the reading stands: whether one of a block's branches has been
+    // taken, and whether the branch being read is.
+    struct Branching {
+        bool taken = false;
+        bool reading = false;
+    };
+    std::vector<Branching> branches;
+    // The deck's definitions outside subcircuits as the reading reaches them, for the conditions.
+    Params early;
+    bool defining = false; // the last card kept is a definition, its continuation lines still to come
+    int depth = 0; // of .subckt cards where the reading stands
     std::vector<std::string> problems;
     std::vector<std::string> notes;
     SPICECARD* owned = nullptr; // the list handed out last

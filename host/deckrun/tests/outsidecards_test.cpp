@@ -290,6 +290,33 @@ TEST(OutsideCards, ParametersAndBracedExpressionsTakeTheirValues)
     EXPECT_NE(bad.err.find("line 2: \"b+1\" does not evaluate"), std::string::npos) << bad.err;
 }
 
+// ngspice's operating point of the deck: the branches whose conditions hold, the deck's functions
+// of parameters and of node voltages, a quoted expression.
+TEST(OutsideCards, ConditionsFunctionsAndQuotedExpressionsTakeTheirValues)
+{
+    const Result r = rundeck(deckfile("conditions.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NEAR(r.last("v(a)"), 0.6, 1e-9);
+    EXPECT_NEAR(r.last("v(b)"), 1.2, 1e-9);
+
+    for (const auto& [cards, problem] : {
+             std::pair { ".if (1)\nr1 n 0 1k\n", "an .if block is not closed by .endif" },
+             { "r1 n 0 1k\n.endif\n", "line 3: .endif without .if" },
+             { ".if (q > 1)\nr1 n 0 1k\n.endif\n", "line 2: .if: \"q\" does not evaluate" },
+             { ".func f(x) {x*2}\nr1 n 0 {f(1, 2)}\n", "line 3: \"f(1, 2)\": function f takes 1 arguments, not 2" },
+             { ".func f(x) {f(x)}\nr1 n 0 {f(1)}\n", "function f calls itself without end" },
+             { "r1 n 0 '1k*2\n", "line 2: a quote is not closed" },
+         }) {
+        const Result bad = rundeck(std::string("t\n") + cards + "v1 n 0 1\n.op\n.end\n");
+        EXPECT_EQ(bad.status, 1) << cards;
+        EXPECT_NE(bad.err.find(problem), std::string::npos) << cards << "\n" << bad.err;
+    }
+    // Quotes on other dot cards are words (a library's file name), and a title is taken as it stands.
+    const Result words = rundeck("Bob's {amplifier}\n.options filetype='ascii'\nv1 n 0 1\nr1 n 0 '2*500'\n.op\n.end\n");
+    EXPECT_EQ(words.status, 0) << words.err;
+}
+
 // Sidewall currents merged into the bottom's or of their own emission coefficient, a breakdown of
 // its own slope, sidewall capacitance and parallel copies: ngspice's values to its printed digits.
 // ngspice's operating point of the deck; instances with the same values share one copy.
