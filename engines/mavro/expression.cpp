@@ -5,23 +5,68 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <span>
 
 namespace mavro {
 
 namespace {
 
+using Dialect = Expression::Dialect;
 using Function = Expression::Function;
 using Op = Expression::Op;
 
-constexpr std::pair<std::string_view, Function> functions[] = { { "abs", Function::Abs },
-    { "acos", Function::Acos }, { "acosh", Function::Acosh }, { "asin", Function::Asin },
-    { "asinh", Function::Asinh }, { "atan", Function::Atan }, { "atanh", Function::Atanh },
-    { "cos", Function::Cos }, { "cosh", Function::Cosh }, { "exp", Function::Exp }, { "ln", Function::Ln },
-    { "log", Function::Log }, { "sin", Function::Sin }, { "sinh", Function::Sinh },
-    { "sqrt", Function::Sqrt }, { "tan", Function::Tan }, { "tanh", Function::Tanh }, { "u", Function::Step },
-    { "uramp", Function::Ramp } };
+struct Named {
+    std::string_view name;
+    Function function;
+    int arguments;
+};
 
-double apply(Function function, double x)
+// Read alike in both dialects.
+constexpr Named common[] = { { "abs", Function::Abs, 1 }, { "acos", Function::Acos, 1 },
+    { "acosh", Function::Acosh, 1 }, { "asin", Function::Asin, 1 }, { "asinh", Function::Asinh, 1 },
+    { "atan", Function::Atan, 1 }, { "arctan", Function::Atan, 1 }, { "atanh", Function::Atanh, 1 },
+    { "cos", Function::Cos, 1 }, { "cosh", Function::Cosh, 1 }, { "sin", Function::Sin, 1 },
+    { "sinh", Function::Sinh, 1 }, { "sqrt", Function::Sqrt, 1 }, { "sqr", Function::Square, 1 },
+    { "tan", Function::Tan, 1 }, { "tanh", Function::Tanh, 1 }, { "u", Function::Step, 1 },
+    { "uramp", Function::Ramp, 1 }, { "u2", Function::UnitRamp, 1 }, { "sgn", Function::Sign, 1 },
+    { "floor", Function::Floor, 1 }, { "ceil", Function::Ceil, 1 }, { "int", Function::Truncate, 1 },
+    { "nint", Function::Round, 1 }, { "min", Function::Min, 2 }, { "max", Function::Max, 2 },
+    { "pwrs", Function::SignedPower, 2 }, { "atan2", Function::Atan2, 2 }, { "limit", Function::Limit, 3 } };
+
+// A behavioural source's exp, ln and log10 give bounded values at the ends of their ranges, so that
+// a first iterate at 0 V does not fail; pow is the power of the magnitude, pwr keeps the sign.
+constexpr Named behavioural[] = { { "exp", Function::BoundedExp, 1 }, { "ln", Function::BoundedLn, 1 },
+    { "log", Function::BoundedLn, 1 }, { "log10", Function::BoundedLog10, 1 },
+    { "pow", Function::MagnitudePower, 2 }, { "pwr", Function::SignedPower, 2 } };
+
+// A parameter's pow is the real power, pwr the power of the magnitude.
+constexpr Named parameter[] = { { "exp", Function::Exp, 1 }, { "ln", Function::Ln, 1 }, { "log", Function::Ln, 1 },
+    { "log10", Function::Log10, 1 }, { "pow", Function::RealPower, 2 }, { "pwr", Function::MagnitudePower, 2 } };
+
+// Where a behavioural source's exp stops growing, and what it gives beyond (about exp(227.96)).
+constexpr double ExpArgumentMost = 227.9559242;
+constexpr double ExpMost = 1e99;
+// A behavioural source's ln and log10 of 0, and their slope there (that of 1/x at 1e-32).
+constexpr double LogOfZero = -1e99;
+constexpr double LogSlopeAtZero = 1e32;
+
+double sign(double x)
+{
+    return x > 0 ? 1 : x < 0 ? -1 : 0;
+}
+
+// The unit step, a half at 0.
+double step(double x)
+{
+    return x > 0 ? 1 : x < 0 ? 0 : 0.5;
+}
+
+double boundedlog(double x, double unit)
+{
+    return x < 0 ? NAN : x == 0 ? LogOfZero : std::log(x) * unit;
+}
+
+double apply(Function function, double x, double y, double z)
 {
     switch (function) {
     case Function::Abs:
@@ -44,34 +89,68 @@ double apply(Function function, double x)
         return std::cosh(x);
     case Function::Exp:
         return std::exp(x);
+    case Function::BoundedExp:
+        return x > ExpArgumentMost ? ExpMost : std::exp(x);
     case Function::Ln:
         return std::log(x);
-    case Function::Log:
+    case Function::BoundedLn:
+        return boundedlog(x, 1);
+    case Function::Log10:
         return std::log10(x);
+    case Function::BoundedLog10:
+        return boundedlog(x, 1 / std::log(10.0));
     case Function::Sin:
         return std::sin(x);
     case Function::Sinh:
         return std::sinh(x);
     case Function::Sqrt:
         return std::sqrt(x);
+    case Function::Square:
+        return x * x;
     case Function::Tan:
         return std::tan(x);
     case Function::Tanh:
         return std::tanh(x);
     case Function::Step:
-        return x > 0 ? 1 : 0;
+        return step(x);
     case Function::Ramp:
         return x > 0 ? x : 0;
+    case Function::UnitRamp:
+        return x <= 0 ? 0 : x <= 1 ? x : 1;
+    case Function::Sign:
+        return sign(x);
+    case Function::Floor:
+        return std::floor(x);
+    case Function::Ceil:
+        return std::ceil(x);
+    case Function::Truncate:
+        return std::trunc(x);
+    case Function::Round:
+        return std::nearbyint(x);
+    case Function::Min:
+        return x > y ? y : x;
+    case Function::Max:
+        return x > y ? x : y;
+    case Function::MagnitudePower:
+        return std::pow(std::fabs(x), y);
+    case Function::SignedPower:
+        return sign(x) * std::pow(std::fabs(x), y);
+    case Function::RealPower:
+        return std::pow(x, y);
+    case Function::Atan2:
+        return std::atan2(x, y);
+    case Function::Limit:
+        return std::clamp(x, std::min(y, z), std::max(y, z));
     }
     return NAN;
 }
 
-// The slope of the function at x, given its value y there.
+// The slope of a function of one argument at x, given its value y there.
 double slope(Function function, double x, double y)
 {
     switch (function) {
     case Function::Abs:
-        return x > 0 ? 1 : x < 0 ? -1 : 0;
+        return sign(x);
     case Function::Acos:
         return -1 / std::sqrt(1 - x * x);
     case Function::Acosh:
@@ -89,30 +168,106 @@ double slope(Function function, double x, double y)
     case Function::Cosh:
         return std::sinh(x);
     case Function::Exp:
+    case Function::BoundedExp:
+        // Beyond its bound the exponential keeps the slope it has there, which pulls Newton back.
         return y;
     case Function::Ln:
         return 1 / x;
-    case Function::Log:
+    case Function::BoundedLn:
+        return x == 0 ? LogSlopeAtZero : 1 / x;
+    case Function::Log10:
         return 1 / (x * std::log(10.0));
+    case Function::BoundedLog10:
+        return (x == 0 ? LogSlopeAtZero : 1 / x) / std::log(10.0);
     case Function::Sin:
         return std::cos(x);
     case Function::Sinh:
         return std::cosh(x);
     case Function::Sqrt:
         return 0.5 / y;
+    case Function::Square:
+        return 2 * x;
     case Function::Tan:
         return 1 + y * y;
     case Function::Tanh:
         return 1 - y * y;
-    case Function::Step:
-        return 0;
     case Function::Ramp:
-        return x > 0 ? 1 : 0;
+        return step(x);
+    case Function::UnitRamp:
+        return step(x) - step(x - 1);
+    case Function::Step:
+    case Function::Sign:
+    case Function::Floor:
+    case Function::Ceil:
+    case Function::Truncate:
+    case Function::Round:
+        return 0;
+    default:
+        return NAN;
     }
-    return NAN;
 }
 
-double apply(Op op, double a, double b)
+// The slopes of a function of two arguments by each, given its value z there; *dy only when
+// second is set.
+void slopes(Function function, double x, double y, double z, bool second, double* dx, double* dy)
+{
+    switch (function) {
+    case Function::Min:
+        *dx = x < y ? 1 : 0;
+        *dy = 1 - *dx;
+        return;
+    case Function::Max:
+        *dx = x > y ? 1 : 0;
+        *dy = 1 - *dx;
+        return;
+    case Function::MagnitudePower:
+    case Function::SignedPower:
+    case Function::RealPower: {
+        // By the base: y x^(y-1), with the sign each power gives it; nothing where the exponent
+        // is 0. By the exponent: ln|x| times the power, 0 where the power is.
+        *dx = y == 0 ? 0
+            : function == Function::RealPower   ? y * std::pow(x, y - 1)
+            : function == Function::SignedPower ? y * std::pow(std::fabs(x), y - 1)
+                                                : y * sign(x) * std::pow(std::fabs(x), y - 1);
+        *dy = !second || z == 0 ? 0 : z * std::log(function == Function::RealPower ? x : std::fabs(x));
+        return;
+    }
+    case Function::Atan2: {
+        const double r = x * x + y * y;
+        *dx = y / r;
+        *dy = -x / r;
+        return;
+    }
+    default:
+        *dx = *dy = NAN;
+    }
+}
+
+// The piecewise-linear function through `count` points (x, y, ...), extended by its end segments.
+// Its slope goes to *slope when slope is not null.
+double interpolate(const double* points, int32_t count, double x, double* slope)
+{
+    if (count == 1) {
+        if (slope)
+            *slope = 0;
+        return points[1];
+    }
+    int32_t low = 0;
+    int32_t high = count - 1;
+    while (high - low > 1) {
+        const int32_t middle = (low + high) / 2;
+        (points[2 * middle] > x ? high : low) = middle;
+    }
+    const double* a = points + 2 * low;
+    const double* b = points + 2 * high;
+    const double rise = (b[1] - a[1]) / (b[0] - a[0]);
+    if (slope)
+        *slope = rise;
+    return a[1] + rise * (x - a[0]);
+}
+
+// The value of a step other than a constant or quantity, from its operands' values.
+double evaluate(Op op, Function function, double a, double b, double c)
 {
     switch (op) {
     case Op::Negate:
@@ -125,21 +280,69 @@ double apply(Op op, double a, double b)
         return a * b;
     case Op::Divide:
         return a / b;
-    case Op::Power:
-        return std::pow(a, b);
+    case Op::Remainder:
+        return a - b * std::trunc(a / b);
+    case Op::Quotient:
+        return std::trunc(std::fabs(a / b));
+    case Op::Equal:
+        return a == b;
+    case Op::Unequal:
+        return a != b;
+    case Op::Less:
+        return a < b;
+    case Op::LessEqual:
+        return a <= b;
+    case Op::Greater:
+        return a > b;
+    case Op::GreaterEqual:
+        return a >= b;
+    case Op::And:
+        return a != 0 && b != 0;
+    case Op::Or:
+        return a != 0 || b != 0;
+    case Op::Not:
+        return a == 0;
+    case Op::Select:
+        return c != 0 ? a : b;
+    case Op::Function:
+        return apply(function, a, b, c);
     default:
         return NAN;
     }
 }
 
+// How many operands a step of the op reads.
+int arity(Op op, Function function)
+{
+    switch (op) {
+    case Op::Constant:
+    case Op::Quantity:
+        return 0;
+    case Op::Negate:
+    case Op::Not:
+    case Op::Pwl:
+        return 1;
+    case Op::Select:
+        return 3;
+    case Op::Function:
+        return function == Function::Limit ? 3 : function >= Function::Min ? 2 : 1;
+    default:
+        return 2;
+    }
+}
+
 } // namespace
 
-bool Expression::function(std::string_view name, Function* function)
+bool Expression::function(std::string_view name, Dialect dialect, Function* function, int* arguments)
 {
-    for (const auto& [text, code] : functions) {
-        if (text == name) {
-            *function = code;
-            return true;
+    for (const auto& table : { std::span<const Named>(common),
+             dialect == Dialect::Behavioural ? std::span<const Named>(behavioural) : std::span<const Named>(parameter) }) {
+        for (const Named& entry : table) {
+            if (entry.name == name) {
+                *function = entry.function;
+                *arguments = entry.arguments;
+                return true;
+            }
         }
     }
     return false;
@@ -159,7 +362,7 @@ bool Expression::quantity(int32_t i, int32_t* kind, IFvalue* what) const
 
 int32_t Expression::constant(double value)
 {
-    steps_.push_back(Step { Op::Constant, Function::Abs, 0, 0, value });
+    steps_.push_back(Step { Op::Constant, Function::Abs, 0, 0, 0, value });
     return static_cast<int32_t>(steps_.size() - 1);
 }
 
@@ -174,38 +377,101 @@ int32_t Expression::quantity(int32_t kind, const IFvalue& what)
     }
     if (static_cast<std::size_t>(index) == quantities_.size())
         quantities_.push_back(Quantity { kind, what });
-    steps_.push_back(Step { Op::Quantity, Function::Abs, index, 0, 0 });
+    steps_.push_back(Step { Op::Quantity, Function::Abs, 0, index, 0, 0 });
     return static_cast<int32_t>(steps_.size() - 1);
 }
 
 int32_t Expression::unary(Op op, int32_t operand, Function function)
 {
+    return add(Step { op, function, 0, operand, 0, 0 }, { operand });
+}
+
+int32_t Expression::binary(Op op, int32_t left, int32_t right, Function function)
+{
+    return add(Step { op, function, 0, left, right, 0 }, { left, right });
+}
+
+int32_t Expression::ternary(Op op, int32_t first, int32_t second, int32_t third, Function function)
+{
+    // A selection reads its condition as third, its arms as left and right.
+    if (op == Op::Select) {
+        // With a constant condition the chosen arm takes the place of the three.
+        if (constantstep(first) && first < second && second < third
+            && third == static_cast<int32_t>(steps_.size()) - 1) {
+            if (steps_[static_cast<std::size_t>(first)].constant != 0)
+                return keep(first, first + 1, second);
+            return keep(first, second + 1, third);
+        }
+        return add(Step { op, function, first, second, third, 0 }, { first, second, third });
+    }
+    return add(Step { op, function, third, first, second, 0 }, { first, second, third });
+}
+
+int32_t Expression::pwl(int32_t operand, const std::vector<double>& points)
+{
+    const auto count = static_cast<int32_t>(points.size() / 2);
     const auto last = static_cast<int32_t>(steps_.size()) - 1;
     if (operand == last && constantstep(operand)) {
-        double a = steps_.back().constant;
-        double folded = op == Op::Function ? apply(function, a) : apply(op, a, 0);
+        const double folded = interpolate(points.data(), count, steps_.back().constant, nullptr);
         if (std::isfinite(folded)) {
             steps_.back().constant = folded;
             return last;
         }
     }
-    steps_.push_back(Step { op, function, operand, 0, 0 });
+    const auto offset = static_cast<int32_t>(points_.size());
+    points_.insert(points_.end(), points.begin(), points.end());
+    steps_.push_back(Step { Op::Pwl, Function::Abs, offset, operand, count, 0 });
     return last + 1;
 }
 
-int32_t Expression::binary(Op op, int32_t left, int32_t right)
+int32_t Expression::keep(int32_t at, int32_t from, int32_t to)
 {
-    const auto last = static_cast<int32_t>(steps_.size()) - 1;
-    if (left == last - 1 && right == last && constantstep(left) && constantstep(right)) {
-        double folded = apply(op, steps_[static_cast<std::size_t>(left)].constant, steps_.back().constant);
+    const int32_t shift = from - at;
+    for (int32_t k = from; k <= to; ++k) {
+        Step step = steps_[static_cast<std::size_t>(k)];
+        const int operands = arity(step.op, step.function);
+        if (operands > 0 && step.op != Op::Quantity)
+            step.left -= shift;
+        if (operands > 1)
+            step.right -= shift;
+        if (operands > 2)
+            step.third -= shift;
+        steps_[static_cast<std::size_t>(k - shift)] = step;
+    }
+    steps_.resize(static_cast<std::size_t>(to - shift + 1));
+    return to - shift;
+}
+
+bool Expression::popconstant(int32_t step, double* value)
+{
+    if (step != static_cast<int32_t>(steps_.size()) - 1 || !constantstep(step))
+        return false;
+    *value = steps_.back().constant;
+    steps_.pop_back();
+    return true;
+}
+
+int32_t Expression::add(const Step& step, std::initializer_list<int32_t> operands)
+{
+    // Operands that are the last steps, in order, and constants fold with the step.
+    const auto count = static_cast<int32_t>(steps_.size());
+    const auto first = count - static_cast<int32_t>(operands.size());
+    bool constants = first >= 0;
+    int32_t at = first;
+    for (const int32_t operand : operands)
+        constants = constants && operand == at++ && constantstep(operand);
+    if (constants) {
+        auto constantof = [&](int32_t index) { return steps_[static_cast<std::size_t>(index)].constant; };
+        const double folded = evaluate(
+            step.op, step.function, constantof(step.left), constantof(step.right), constantof(step.third));
         if (std::isfinite(folded)) {
-            steps_.pop_back();
+            steps_.resize(static_cast<std::size_t>(first) + 1);
             steps_.back().constant = folded;
-            return left;
+            return first;
         }
     }
-    steps_.push_back(Step { op, Function::Abs, left, right, 0 });
-    return last + 1;
+    steps_.push_back(step);
+    return count;
 }
 
 bool Expression::eval(const double* values, double* result, double* derivatives) const
@@ -222,12 +488,40 @@ bool Expression::eval(const double* values, double* result, double* derivatives)
     return run(values, result, derivatives, value.data(), adjoint.data());
 }
 
+bool Expression::chosenfinite(const double* value, double* mark) const
+{
+    const std::size_t count = steps_.size();
+    std::fill(mark, mark + count, 0.0);
+    mark[count - 1] = 1;
+    for (std::size_t k = count; k-- > 0;) {
+        if (mark[k] == 0)
+            continue;
+        if (!std::isfinite(value[k]))
+            return false;
+        const Step& step = steps_[k];
+        if (step.op == Op::Select) {
+            mark[step.third] = 1;
+            mark[value[step.third] != 0 ? step.left : step.right] = 1;
+            continue;
+        }
+        const int operands = arity(step.op, step.function);
+        if (operands > 0)
+            mark[step.left] = 1;
+        if (operands > 1)
+            mark[step.right] = 1;
+        if (operands > 2)
+            mark[step.third] = 1;
+    }
+    return true;
+}
+
 bool Expression::run(
     const double* values, double* result, double* derivatives, double* value, double* adjoint) const
 {
     const std::size_t count = steps_.size();
     if (count == 0 || !result)
         return false;
+    bool finite = true;
     for (std::size_t k = 0; k < count; ++k) {
         const Step& step = steps_[k];
         double v = 0;
@@ -238,32 +532,19 @@ bool Expression::run(
         case Op::Quantity:
             v = values[step.left];
             break;
-        case Op::Negate:
-            v = -value[step.left];
+        case Op::Pwl:
+            v = interpolate(points_.data() + step.third, step.right, value[step.left], nullptr);
             break;
-        case Op::Add:
-            v = value[step.left] + value[step.right];
-            break;
-        case Op::Subtract:
-            v = value[step.left] - value[step.right];
-            break;
-        case Op::Multiply:
-            v = value[step.left] * value[step.right];
-            break;
-        case Op::Divide:
-            v = value[step.left] / value[step.right];
-            break;
-        case Op::Power:
-            v = std::pow(value[step.left], value[step.right]);
-            break;
-        case Op::Function:
-            v = apply(step.function, value[step.left]);
+        default:
+            v = evaluate(step.op, step.function, value[step.left], value[step.right], value[step.third]);
             break;
         }
-        if (!std::isfinite(v))
-            return false;
+        finite = finite && std::isfinite(v);
         value[k] = v;
     }
+    // A value that is not finite fails the expression only where the result reads it.
+    if (!finite && !chosenfinite(value, adjoint))
+        return false;
     *result = value[count - 1];
     if (!derivatives)
         return true;
@@ -277,8 +558,6 @@ bool Expression::run(
         if (g == 0)
             continue;
         switch (step.op) {
-        case Op::Constant:
-            break;
         case Op::Quantity:
             derivatives[step.left] += g;
             break;
@@ -301,18 +580,24 @@ bool Expression::run(
             adjoint[step.left] += g / value[step.right];
             adjoint[step.right] -= g * value[k] / value[step.right];
             break;
-        case Op::Power: {
-            const double base = value[step.left];
-            const double exponent = value[step.right];
-            if (!constantstep(step.left) && exponent != 0)
-                adjoint[step.left] += g * exponent * std::pow(base, exponent - 1);
-            // The slope by the exponent is ln(base) * base^exponent; where the power is 0 it is 0.
-            if (!constantstep(step.right) && value[k] != 0)
-                adjoint[step.right] += g * std::log(base) * value[k];
+        case Op::Remainder:
+            adjoint[step.left] += g;
+            adjoint[step.right] -= g * std::trunc(value[step.left] / value[step.right]);
+            break;
+        case Op::Select:
+            adjoint[value[step.third] != 0 ? step.left : step.right] += g;
+            break;
+        case Op::Pwl: {
+            double rise = 0;
+            interpolate(points_.data() + step.third, step.right, value[step.left], &rise);
+            adjoint[step.left] += g * rise;
             break;
         }
         case Op::Function:
-            adjoint[step.left] += g * slope(step.function, value[step.left], value[k]);
+            backward(step, value, value[k], g, adjoint);
+            break;
+        default:
+            // Constants, comparisons and logic: no slope.
             break;
         }
     }
@@ -321,6 +606,32 @@ bool Expression::run(
             return false;
     }
     return true;
+}
+
+void Expression::backward(const Step& step, const double* value, double y, double g, double* adjoint) const
+{
+    const double x = value[step.left];
+    if (step.function == Function::Limit) {
+        // The slope goes to the value between the bounds, else to the bound it stops at; bounds
+        // that are equal give it to the first.
+        const bool ascending = value[step.right] <= value[step.third];
+        const int32_t low = ascending ? step.right : step.third;
+        const int32_t high = ascending ? step.third : step.right;
+        adjoint[x > value[low] && x < value[high] ? step.left
+                : x >= value[high] && value[high] > value[low] ? high
+                                                               : low]
+            += g;
+        return;
+    }
+    if (arity(Op::Function, step.function) == 1) {
+        adjoint[step.left] += g * slope(step.function, x, y);
+        return;
+    }
+    double dx = 0;
+    double dy = 0;
+    slopes(step.function, x, value[step.right], y, !constantstep(step.right), &dx, &dy);
+    adjoint[step.left] += g * dx;
+    adjoint[step.right] += g * dy;
 }
 
 } // namespace mavro

@@ -3,6 +3,7 @@
 #include "engines/nerith/values.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +14,37 @@ namespace mavro {
 // eval runs the program forward for the value and, when derivatives are asked for, once backward
 // (reverse mode): every derivative costs one pass however many quantities the expression reads, and
 // each is exact, not a difference quotient. Sub-expressions without quantities are folded when
-// parsed.
+// parsed. Both arms of a selection are evaluated; only the chosen one must be finite.
 class Expression final : public IFparseTree {
 public:
-    enum class Op : uint8_t { Constant, Quantity, Negate, Add, Subtract, Multiply, Divide, Power, Function };
+    // Negate, Not and Function read left; the binary operators left and right; Select reads third
+    // as its condition and gives left where that is not 0, else right; Pwl reads left, its points
+    // being the pairs `right` from `third` on in the expression's table of points.
+    enum class Op : uint8_t {
+        Constant,
+        Quantity,
+        Negate,
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Remainder,
+        Quotient,
+        Equal,
+        Unequal,
+        Less,
+        LessEqual,
+        Greater,
+        GreaterEqual,
+        And,
+        Or,
+        Not,
+        Select,
+        Pwl,
+        Function
+    };
+    // Functions of one argument, then of two (right the second) and the limit of three (third
+    // the second bound). The power operator is MagnitudePower.
     enum class Function : uint8_t {
         Abs,
         Acos,
@@ -28,21 +56,42 @@ public:
         Cos,
         Cosh,
         Exp,
+        BoundedExp,
         Ln,
-        Log,
+        BoundedLn,
+        Log10,
+        BoundedLog10,
         Sin,
         Sinh,
         Sqrt,
+        Square,
         Tan,
         Tanh,
         Step,
-        Ramp
+        Ramp,
+        UnitRamp,
+        Sign,
+        Floor,
+        Ceil,
+        Truncate,
+        Round,
+        Min,
+        Max,
+        MagnitudePower,
+        SignedPower,
+        RealPower,
+        Atan2,
+        Limit
     };
+    // How names read: the behavioural source's functions, or those of parameter expressions where
+    // the two differ (pow and pwr, exp, ln and log10 at the ends of their ranges).
+    enum class Dialect : uint8_t { Behavioural, Parameter };
 
     int32_t quantities() const override { return static_cast<int32_t>(quantities_.size()); }
     bool quantity(int32_t i, int32_t* kind, IFvalue* what) const override;
-    // False when a step's value, the result or a derivative is not finite (ln of 0, a division by
-    // zero, sqrt of a negative number, acos at 1 whose slope is infinite, ...). derivatives may be null.
+    // False when the result, a derivative or a value the result reads is not finite (a division by
+    // zero, sqrt of a negative number, acos at 1 whose slope is infinite, ...); the arm a selection
+    // does not choose may be anything. derivatives may be null.
     bool eval(const double* values, double* result, double* derivatives) const override;
 
     // Building, in postfix order; each returns the new step's index. Operands that are constants are
@@ -51,16 +100,24 @@ public:
     // The step reading a quantity; the same quantity (kind and handle) is entered once.
     int32_t quantity(int32_t kind, const IFvalue& what);
     int32_t unary(Op op, int32_t operand, Function function = Function::Abs);
-    int32_t binary(Op op, int32_t left, int32_t right);
+    int32_t binary(Op op, int32_t left, int32_t right, Function function = Function::Abs);
+    // Select (condition, then, else) or the limit function (value, bound, bound).
+    int32_t ternary(Op op, int32_t first, int32_t second, int32_t third, Function function = Function::Abs);
+    // The piecewise-linear function of the operand through the points (x, y, x, y, ...), whose x
+    // ascend.
+    int32_t pwl(int32_t operand, const std::vector<double>& points);
+    // Takes the last step off when it is a constant, with its value; false otherwise.
+    bool popconstant(int32_t step, double* value);
 
     std::size_t size() const { return steps_.size(); }
-    // The function of a name (lower case); false when there is none.
-    static bool function(std::string_view name, Function* function);
+    // The function of a name (lower case) and how many arguments it takes; false when there is none.
+    static bool function(std::string_view name, Dialect dialect, Function* function, int* arguments);
 
 private:
     struct Step {
         Op op;
         Function function;
+        int32_t third; // third operand step
         int32_t left; // operand step, or the quantity index of a Quantity step
         int32_t right; // second operand step
         double constant;
@@ -74,10 +131,22 @@ private:
     {
         return steps_[static_cast<std::size_t>(index)].op == Op::Constant;
     }
+    // Adds the step, folded with its operands (given in the order they were built) when they are
+    // the last steps and constants.
+    int32_t add(const Step& step, std::initializer_list<int32_t> operands);
+    // Moves the steps from..to, an operand's whole program, down to `at` and drops those after;
+    // the new index of `to`.
+    int32_t keep(int32_t at, int32_t from, int32_t to);
     bool run(const double* values, double* result, double* derivatives, double* value, double* adjoint) const;
+    // Whether every step the result reads, through the chosen arm of each selection, is finite;
+    // mark is scratch of the program's size.
+    bool chosenfinite(const double* value, double* mark) const;
+    // Adds the adjoint g of a function step to its operands'.
+    void backward(const Step& step, const double* value, double y, double g, double* adjoint) const;
 
     std::vector<Step> steps_;
     std::vector<Quantity> quantities_;
+    std::vector<double> points_;
 };
 
 } // namespace mavro

@@ -4,6 +4,9 @@
 #include "engines/mavro/token.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <numbers>
+#include <vector>
 
 namespace mavro {
 
@@ -31,13 +34,25 @@ char lower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Recursive descent over the text; every rule emits its steps after those of its operands.
+// The operators of two characters: a one-character operator is not read where one of these
+// stands.
+constexpr std::string_view pairs[] = { "**", "==", "!=", "<>", "<=", ">=", "&&", "||" };
+
+struct Binary {
+    std::string_view text;
+    Op op;
+};
+
+// Recursive descent over the text; every rule emits its steps after those of its operands. From
+// the loosest: ?: (grouping from the right), ||, &&, == != <>, < <= > >=, + -, * / % \, the signs
+// and !, ^ and ** (grouping from the left).
 class Parser {
 public:
-    Parser(std::string_view text, IFcircuit* ckt, INPtables* table, Expression& out)
+    Parser(std::string_view text, IFcircuit* ckt, INPtables* table, Expression::Dialect dialect, Expression& out)
         : text_(text)
         , ckt_(ckt)
         , table_(table)
+        , dialect_(dialect)
         , out_(out)
     {
     }
@@ -45,7 +60,7 @@ public:
     bool parse(ParseError* error)
     {
         int32_t step = 0;
-        bool read = sum(&step);
+        bool read = conditional(&step);
         if (read) {
             blanks();
             if (pos_ < text_.size())
@@ -69,6 +84,8 @@ private:
         ~Nesting() { --depth_; }
         int& depth_;
     };
+
+    using Rule = bool (Parser::*)(int32_t*);
 
     bool fail(int code, const std::string& message)
     {
@@ -97,73 +114,137 @@ private:
         return true;
     }
 
-    bool sum(int32_t* step)
+    // Reads the operator when it stands next and is not the start of a longer one.
+    bool takeoperator(std::string_view op)
     {
-        if (!product(step))
+        blanks();
+        if (text_.substr(pos_, op.size()) != op)
+            return false;
+        if (op.size() == 1) {
+            for (const std::string_view pair : pairs) {
+                if (text_.substr(pos_, 2) == pair)
+                    return false;
+            }
+        }
+        pos_ += op.size();
+        return true;
+    }
+
+    // One level of operators that group from the left, each side read by `operand`.
+    bool chain(int32_t* step, Rule operand, std::initializer_list<Binary> operators)
+    {
+        if (!(this->*operand)(step))
             return false;
         for (;;) {
-            char c = next();
-            if (c != '+' && c != '-')
+            const Binary* found = nullptr;
+            for (const Binary& candidate : operators) {
+                if (takeoperator(candidate.text)) {
+                    found = &candidate;
+                    break;
+                }
+            }
+            if (!found)
                 return true;
-            ++pos_;
             int32_t right = 0;
-            if (!product(&right))
+            if (!(this->*operand)(&right))
                 return false;
-            *step = out_.binary(c == '+' ? Op::Add : Op::Subtract, *step, right);
+            *step = out_.binary(found->op, *step, right);
         }
     }
 
+    bool conditional(int32_t* step)
+    {
+        Nesting nesting(depth_);
+        if (depth_ > deepest)
+            return fail(E_SYNTAX, "expression nested too deeply");
+        if (!disjunction(step))
+            return false;
+        if (!take('?'))
+            return true;
+        int32_t chosen = 0;
+        int32_t otherwise = 0;
+        if (!conditional(&chosen))
+            return false;
+        if (!take(':'))
+            return fail(E_SYNTAX, "':' expected");
+        if (!conditional(&otherwise))
+            return false;
+        *step = out_.ternary(Op::Select, *step, chosen, otherwise);
+        return true;
+    }
+
+    bool disjunction(int32_t* step) { return chain(step, &Parser::conjunction, { { "||", Op::Or } }); }
+
+    bool conjunction(int32_t* step) { return chain(step, &Parser::equality, { { "&&", Op::And } }); }
+
+    bool equality(int32_t* step)
+    {
+        // A parameter's '=' alone compares too.
+        if (dialect_ == Expression::Dialect::Parameter)
+            return chain(step, &Parser::relation,
+                { { "==", Op::Equal }, { "!=", Op::Unequal }, { "<>", Op::Unequal }, { "=", Op::Equal } });
+        return chain(step, &Parser::relation, { { "==", Op::Equal }, { "!=", Op::Unequal }, { "<>", Op::Unequal } });
+    }
+
+    bool relation(int32_t* step)
+    {
+        return chain(step, &Parser::sum,
+            { { "<=", Op::LessEqual }, { ">=", Op::GreaterEqual }, { "<", Op::Less }, { ">", Op::Greater } });
+    }
+
+    bool sum(int32_t* step) { return chain(step, &Parser::product, { { "+", Op::Add }, { "-", Op::Subtract } }); }
+
     bool product(int32_t* step)
     {
-        if (!unary(step))
-            return false;
-        for (;;) {
-            char c = next();
-            // "**" is the power, not a product.
-            if ((c != '*' && c != '/') || (c == '*' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*'))
-                return true;
-            ++pos_;
-            int32_t right = 0;
-            if (!unary(&right))
-                return false;
-            *step = out_.binary(c == '*' ? Op::Multiply : Op::Divide, *step, right);
-        }
+        return chain(step, &Parser::unary,
+            { { "*", Op::Multiply }, { "/", Op::Divide }, { "%", Op::Remainder }, { "\\", Op::Quotient } });
     }
 
     // A sign applies to the power that follows it: -x^2 is -(x^2).
     bool unary(int32_t* step)
     {
-        Nesting nesting(depth_);
-        if (depth_ > deepest)
-            return fail(E_SYNTAX, "expression nested too deeply");
         char c = next();
-        if (c == '-' || c == '+') {
+        if (c == '-' || c == '+' || (c == '!' && text_.substr(pos_, 2) != "!=")) {
+            Nesting nesting(depth_);
+            if (depth_ > deepest)
+                return fail(E_SYNTAX, "expression nested too deeply");
             ++pos_;
             if (!unary(step))
                 return false;
-            if (c == '-')
-                *step = out_.unary(Op::Negate, *step);
+            if (c != '+')
+                *step = out_.unary(c == '-' ? Op::Negate : Op::Not, *step);
             return true;
         }
         return power(step);
     }
 
-    // Right-associative: 2^3^2 is 2^9; the exponent may carry a sign.
+    // Groups from the left: 2^3^2 is 64; an exponent may carry signs.
     bool power(int32_t* step)
     {
         if (!primary(step))
             return false;
+        while (takeoperator("^") || takeoperator("**")) {
+            int32_t exponent = 0;
+            if (!exponentof(&exponent))
+                return false;
+            *step = out_.binary(Op::Function, *step, exponent, Expression::Function::MagnitudePower);
+        }
+        return true;
+    }
+
+    bool exponentof(int32_t* step)
+    {
         char c = next();
-        std::size_t width = c == '^'                                        ? 1
-            : c == '*' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*' ? 2
-                                                                            : 0;
-        if (width == 0)
-            return true;
-        pos_ += width;
-        int32_t exponent = 0;
-        if (!unary(&exponent))
+        if (c != '-' && c != '+')
+            return primary(step);
+        Nesting nesting(depth_);
+        if (depth_ > deepest)
+            return fail(E_SYNTAX, "expression nested too deeply");
+        ++pos_;
+        if (!exponentof(step))
             return false;
-        *step = out_.binary(Op::Power, *step, exponent);
+        if (c == '-')
+            *step = out_.unary(Op::Negate, *step);
         return true;
     }
 
@@ -174,7 +255,7 @@ private:
             return number(step);
         if (c == '(') {
             ++pos_;
-            if (!sum(step))
+            if (!conditional(step))
                 return false;
             return take(')') || fail(E_SYNTAX, "')' expected");
         }
@@ -224,27 +305,90 @@ private:
         while (pos_ < text_.size() && (isletter(text_[pos_]) || isdigit(text_[pos_]) || text_[pos_] == '_'))
             name += lower(text_[pos_++]);
         if (!take('(')) {
-            if (name == "time") {
+            if (name == "pi" || name == "e") {
+                *step = out_.constant(name == "pi" ? std::numbers::pi : std::numbers::e);
+                return true;
+            }
+            if (name == "time" && table_) {
                 *step = out_.quantity(IF_REAL, IFvalue {});
                 return true;
             }
             pos_ = start;
             return fail(E_SYNTAX, "unknown name '" + name + "'");
         }
+        if ((name == "v" || name == "i") && !table_) {
+            pos_ = start;
+            return fail(E_SYNTAX, "no node voltages or currents here");
+        }
         if (name == "v")
             return voltage(step);
         if (name == "i")
             return current(step);
+        if (name == "pwl")
+            return pwl(step);
+        std::vector<int32_t> arguments;
         Expression::Function function {};
-        if (!Expression::function(name, &function)) {
+        int count = 0;
+        if (name == "ternary_fcn")
+            count = 3;
+        else if (!Expression::function(name, dialect_, &function, &count)) {
             pos_ = start;
             return fail(E_SYNTAX, "unknown function '" + name + "'");
         }
-        if (!sum(step))
+        if (!argumentsof(name, count, &arguments))
             return false;
+        if (name == "ternary_fcn")
+            *step = out_.ternary(Op::Select, arguments[0], arguments[1], arguments[2]);
+        else if (count == 3)
+            *step = out_.ternary(Op::Function, arguments[0], arguments[1], arguments[2], function);
+        else if (count == 2)
+            *step = out_.binary(Op::Function, arguments[0], arguments[1], function);
+        else
+            *step = out_.unary(Op::Function, arguments[0], function);
+        return true;
+    }
+
+    // The arguments of a call, after its '(' up to its ')': `count` of them.
+    bool argumentsof(const std::string& name, int count, std::vector<int32_t>* arguments)
+    {
+        do {
+            int32_t argument = 0;
+            if (!conditional(&argument))
+                return false;
+            arguments->push_back(argument);
+        } while (take(','));
         if (!take(')'))
             return fail(E_SYNTAX, "')' expected");
-        *step = out_.unary(Op::Function, *step, function);
+        if (static_cast<int>(arguments->size()) != count)
+            return fail(E_SYNTAX, name + " takes " + std::to_string(count) + " arguments");
+        return true;
+    }
+
+    // pwl(x, x1, y1, x2, y2, ...): the points are constants whose x ascend.
+    bool pwl(int32_t* step)
+    {
+        int32_t operand = 0;
+        if (!conditional(&operand))
+            return false;
+        std::vector<double> points;
+        while (take(',')) {
+            int32_t argument = 0;
+            if (!conditional(&argument))
+                return false;
+            double value = 0;
+            if (!out_.popconstant(argument, &value))
+                return fail(E_SYNTAX, "the points of pwl are constants");
+            points.push_back(value);
+        }
+        if (!take(')'))
+            return fail(E_SYNTAX, "')' expected");
+        if (points.empty() || points.size() % 2 != 0)
+            return fail(E_SYNTAX, "pwl takes its points as pairs of x and y");
+        for (std::size_t k = 2; k < points.size(); k += 2) {
+            if (points[k] <= points[k - 2])
+                return fail(E_SYNTAX, "the x of pwl's points must ascend");
+        }
+        *step = out_.pwl(operand, points);
         return true;
     }
 
@@ -309,6 +453,7 @@ private:
     std::size_t pos_ = 0;
     IFcircuit* ckt_;
     INPtables* table_;
+    Expression::Dialect dialect_;
     Expression& out_;
     ParseError error_;
     int depth_ = 0;
@@ -317,10 +462,10 @@ private:
 } // namespace
 
 std::unique_ptr<Expression> parseexpression(
-    std::string_view text, IFcircuit* ckt, INPtables* table, ParseError* error)
+    std::string_view text, IFcircuit* ckt, INPtables* table, ParseError* error, Expression::Dialect dialect)
 {
     auto expression = std::make_unique<Expression>();
-    if (!Parser(text, ckt, table, *expression).parse(error))
+    if (!Parser(text, ckt, table, dialect, *expression).parse(error))
         return nullptr;
     return expression;
 }

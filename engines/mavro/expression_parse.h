@@ -14,12 +14,14 @@ struct ParseError {
     std::string message; // what is wrong, with the column (from 1) where it was found
 };
 
-// Parses the whole of `text` as a behavioural expression: numbers with scale suffixes, + - * / ^ (and
-// **), unary signs, parentheses, the functions of Expression::function (ln natural, log base 10),
-// v(node), v(node,node), i(source), time, names quoted ("Net Name") to keep blanks and case. Nodes are
-// found or made as card nodes are; source names are entered in the table. Null with *error set when
-// the text does not read (*error untouched otherwise).
-std::unique_ptr<Expression> parseexpression(
-    std::string_view text, IFcircuit* ckt, INPtables* table, ParseError* error);
+// Parses the whole of `text` as a behavioural expression: numbers with scale suffixes, the
+// operators ?: || && == != <> < <= > >= + - * / % \ ! ^ (and **), parentheses, the functions of
+// Expression::function in the dialect, ternary_fcn(condition, then, else), pwl(x, x1, y1, ...),
+// pi, e, and where there is a table v(node), v(node,node), i(source), time, names quoted ("Net
+// Name") to keep blanks and case. Nodes are found or made as card nodes are; source names are
+// entered in the table. Null with *error set when the text does not read (*error untouched
+// otherwise).
+std::unique_ptr<Expression> parseexpression(std::string_view text, IFcircuit* ckt, INPtables* table,
+    ParseError* error, Expression::Dialect dialect = Expression::Dialect::Behavioural);
 
 } // namespace mavro

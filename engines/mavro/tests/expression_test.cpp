@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,7 @@ TEST_F(Expressions, ValuesAndExactDerivatives)
         { "-1.5e-06 + 1e+06*1e-12", {}, -0.5e-6, {} },
         { "10uF + 0", {}, 10e-6, {} },
         { "-2^2", {}, -4, {} },
-        { "2^3^2", {}, 512, {} },
+        { "2^3^2", {}, 64, {} },
         { "2**3 * 2", {}, 16, {} },
         { "2^-1", {}, 0.5, {} },
         { "0.5+-2*3", {}, -5.5, {} },
@@ -119,7 +120,8 @@ TEST_F(Expressions, ValuesAndExactDerivatives)
         { "v(a)+v(a)", { 1.5 }, 3, { 2 } },
         { "exp(v(a))", { 1 }, e, { e } },
         { "ln(v(a))", { e }, 1, { 1 / e } },
-        { "log(v(a))", { 100 }, 2, { 1 / (100 * std::log(10.0)) } },
+        { "log(v(a))", { e }, 1, { 1 / e } },
+        { "log10(v(a))", { 100 }, 2, { 1 / (100 * std::log(10.0)) } },
         { "sqrt(v(a))", { 4 }, 2, { 0.25 } },
         { "abs(v(a))", { -2 }, 2, { -1 } },
         { "u(v(a)) + uramp(v(a))", { 2 }, 3, { 1 } },
@@ -135,6 +137,48 @@ TEST_F(Expressions, ValuesAndExactDerivatives)
         { "v(a)*time", { 3, 2e-3 }, 6e-3, { 2e-3, 3 } },
         { "((v(a)))", { 7 }, 7, { 1 } },
         { "v(a)*v(b)*v(c) / (1 + v(a)^2)", { 0.5, 2, 3 }, 2.4, {} },
+        // Powers are of the magnitude; pwr and pwrs keep the sign.
+        { "v(a)^3", { -2 }, 8, { -12 } },
+        { "(-8)^(1/3)", {}, 2, {} },
+        { "pow(v(a), 2) * 1m + pwr(v(b), 1.5)", { -2, -4 }, 4e-3 - 8, { -4e-3, 3 } },
+        { "pwrs(v(a), 2) + pow(2, v(b))", { -3, 3 }, -1, { 6, 8 * std::log(2.0) } },
+        // Selections, comparisons and logic: the slope is the chosen arm's.
+        { "v(a) > 0.5 ? 5 : 0", { 0.7 }, 5, { 0 } },
+        { "v(a) > 0 ? v(a)^2 : -v(a)", { 3 }, 9, { 6 } },
+        { "v(a) > 0 ? v(a)^2 : -v(a)", { -2 }, 2, { -1 } },
+        { "ternary_fcn(v(a) > 0, v(a), 2*v(a))", { -1 }, -2, { 2 } },
+        { "v(a) > 0 ? 1 : v(b) > 0 ? v(b) : 3*v(b)", { -1, -2 }, -6, { 0, 3 } },
+        { "(v(a) >= 1) && (v(b) < 2)", { 1.5, 1.5 }, 1, { 0, 0 } },
+        { "(v(a) >= 1) && (v(b) < 2)", { 1.5, 2.5 }, 0, { 0, 0 } },
+        { "v(a) == 1 || !v(b)", { 2, 0 }, 1, { 0, 0 } },
+        { "(v(a) != 1) + (v(a) <> 2) + (v(a) <= 2) + (v(a) > 2)", { 2 }, 2, { 0 } },
+        { "1 + 2 > 2 == 1", {}, 1, {} },
+        { "1 ? 2 : 0 ? 3 : 4", {}, 2, {} },
+        { "0 ? 2 : 0 ? 3 : 4", {}, 4, {} },
+        { "0 || 1 && 0", {}, 0, {} },
+        // Functions of two and three arguments.
+        { "min(max(v(a), 0), 5)", { 3 }, 3, { 1 } },
+        { "min(max(v(a), 0), 5)", { 7 }, 5, { 0 } },
+        { "max(v(a), v(b))", { 1, 2 }, 2, { 0, 1 } },
+        { "atan2(v(a), v(b))", { 1, 2 }, std::atan2(1, 2), { 0.4, -0.2 } },
+        { "limit(v(a), 0, 1)", { 0.4 }, 0.4, { 1 } },
+        { "limit(v(a), v(b), v(c))", { 5, 3, 1 }, 3, { 0, 1, 0 } },
+        { "limit(v(a), v(b), v(c))", { 0, 3, 1 }, 1, { 0, 0, 1 } },
+        // Steps, ramps, rounding and the rest of one argument.
+        { "sgn(v(a)) * floor(v(b)) + ceil(1.5)", { -0.5, 2.7 }, 0, { 0, 0 } },
+        { "int(v(a)) + nint(v(b)) + nint(-2.5)", { -2.7, 2.4 }, -2, { 0, 0 } },
+        { "u(0) + uramp(-1) + u2(v(a))", { 0.3 }, 0.8, { 1 } },
+        { "u2(v(a))", { 2 }, 1, { 0 } },
+        { "log10(v(a)) + log(v(b))", { 1000, e }, 4, { 1 / (1000 * std::log(10.0)), 1 / e } },
+        { "sqr(v(a)) + arctan(v(a))", { 2 }, 4 + std::atan(2), { 4.2 } },
+        { "v(a) % 3 + v(b) \\ 2", { 7.5, -7 }, 4.5, { 1, 0 } },
+        { "pi + e", {}, std::numbers::pi + e, {} },
+        // pwl runs straight through its points and on along its end segments.
+        { "pwl(v(a), 0, 0, 1, 2, 2, 3)", { 0.3 }, 0.6, { 2 } },
+        { "pwl(v(a), 0, 0, 1, 2, 2, 3)", { 1.5 }, 2.5, { 1 } },
+        { "pwl(v(a), 0, 0, 1, 2, 2, 3)", { 3 }, 4, { 1 } },
+        { "pwl(v(a), -1, 0, 1, 2*2, 2, -3)", { -2 }, -2, { 2 } },
+        { "pwl(v(a), 1, 7)", { 5 }, 7, { 0 } },
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -166,6 +210,74 @@ TEST_F(Expressions, ValuesAndExactDerivatives)
     }
 }
 
+TEST_F(Expressions, BoundedFunctionsAtTheEndsOfTheirRange)
+{
+    // exp beyond its bound, ln and log10 at 0 give large finite values and slopes, so a first
+    // iterate does not fail.
+    const struct {
+        const char* text;
+        double at, value, slope;
+    } cases[] = {
+        { "exp(v(a))", 300, 1e99, 1e99 },
+        { "exp(v(a))", 227, std::exp(227.0), std::exp(227.0) },
+        { "ln(v(a))", 0, -1e99, 1e32 },
+        { "log10(v(a))", 0, -1e99, 1e32 / std::log(10.0) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        IFparseTree* tree = parse(c.text);
+        ASSERT_NE(tree, nullptr);
+        double value = 0, slope = 0;
+        ASSERT_TRUE(tree->eval(&c.at, &value, &slope));
+        EXPECT_DOUBLE_EQ(value, c.value);
+        EXPECT_DOUBLE_EQ(slope, c.slope);
+    }
+}
+
+TEST_F(Expressions, ParametersReadPowAndPwrAndTheEndsOfRangesTheirOwnWay)
+{
+    using Dialect = mavro::Expression::Dialect;
+    const struct {
+        const char* text;
+        double behavioural, parameter; // NAN: no value
+    } cases[] = {
+        { "pow(-2, 3)", 8, -8 },
+        { "pwr(-2, 3)", -8, 8 },
+        { "pow(-2, 0.5)", std::sqrt(2.0), NAN },
+        { "(-2)^3 + (-2)**3", 16, 16 },
+        { "log(100)", std::log(100.0), std::log(100.0) },
+        { "exp(300)", 1e99, std::exp(300.0) },
+        { "ln(0)", -1e99, NAN },
+        { "max(1, 2) * pwr(2, 3)", 16, 16 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const Dialect dialect : { Dialect::Behavioural, Dialect::Parameter }) {
+            const double expected = dialect == Dialect::Behavioural ? c.behavioural : c.parameter;
+            mavro::ParseError error;
+            auto expression = mavro::parseexpression(c.text, nullptr, nullptr, &error, dialect);
+            ASSERT_NE(expression, nullptr) << error.message;
+            double value = 0;
+            EXPECT_EQ(expression->eval(nullptr, &value, nullptr), !std::isnan(expected));
+            if (!std::isnan(expected)) {
+                EXPECT_DOUBLE_EQ(value, expected);
+            }
+        }
+    }
+    // A parameter's lone '=' compares; it reads no quantities.
+    mavro::ParseError error;
+    auto equal = mavro::parseexpression("1 = 1 ? 2 : 3", nullptr, nullptr, &error, Dialect::Parameter);
+    ASSERT_NE(equal, nullptr);
+    double value = 0;
+    EXPECT_TRUE(equal->eval(nullptr, &value, nullptr));
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(mavro::parseexpression("1 = 1", nullptr, nullptr, &error), nullptr);
+    for (const char* text : { "v(a)", "i(v1)", "2*time" }) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(mavro::parseexpression(text, nullptr, nullptr, &error, Dialect::Parameter), nullptr);
+    }
+}
+
 TEST_F(Expressions, QuantitiesAreNodesAndSourcesOncePerName)
 {
     IFparseTree* tree = parse(
@@ -194,6 +306,30 @@ TEST_F(Expressions, ConstantsAreFolded)
     auto folded = mavro::parseexpression("2*3*(4+1)*v(a) + sqrt(16)", nullptr, table, &error);
     ASSERT_NE(folded, nullptr);
     EXPECT_EQ(folded->size(), 5u); // 30, v(a), *, 4, +
+    // Selections, comparisons, functions of several arguments and pwl of constants fold too.
+    for (const char* text : { "1 > 0 ? 2 : sqrt(-1)", "limit(5, 0, 1) + min(2, 3) * atan2(1, 1)",
+             "pwl(2, 0, 0, 1, 1) == 2 && !0" }) {
+        SCOPED_TRACE(text);
+        auto constant = mavro::parseexpression(text, nullptr, table, &error);
+        ASSERT_NE(constant, nullptr);
+        EXPECT_EQ(constant->size(), 1u);
+    }
+    auto arms = mavro::parseexpression("v(a) > 1 ? 2*3 : -(4)", nullptr, table, &error);
+    ASSERT_NE(arms, nullptr);
+    EXPECT_EQ(arms->size(), 6u); // v(a), 1, >, 6, -4, select
+    // A constant condition keeps only the arm it chooses.
+    for (const char* text : { "2 > 1 ? 3*v(a) + v(b)^2 : sqrt(v(a))", "0 ? ln(v(a)) : 3*v(a) + v(b)^2" }) {
+        SCOPED_TRACE(text);
+        auto chosen = mavro::parseexpression(text, nullptr, table, &error);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->size(), 7u); // 3, v(a), *, v(b), 2, ^, +
+        const double at[] = { 2, 3 };
+        double value = 0, slopes[2] = {};
+        ASSERT_TRUE(chosen->eval(at, &value, slopes));
+        EXPECT_EQ(value, 15);
+        EXPECT_EQ(slopes[0], 3);
+        EXPECT_EQ(slopes[1], 6);
+    }
     // A constant that is not finite stays for eval to refuse.
     auto infinite = mavro::parseexpression("1/0 + v(a)", nullptr, table, &error);
     ASSERT_NE(infinite, nullptr);
@@ -204,8 +340,8 @@ TEST_F(Expressions, ConstantsAreFolded)
 TEST_F(Expressions, DomainErrorsAreRefused)
 {
     const std::pair<const char*, double> cases[] = {
-        { "ln(v(a))", 0 },
-        { "log(v(a))", -1 },
+        { "ln(v(a))", -1 },
+        { "log10(v(a))", -1 },
         { "sqrt(v(a))", -1 },
         { "sqrt(v(a))", 0 },
         { "1/v(a)", 0 },
@@ -213,9 +349,11 @@ TEST_F(Expressions, DomainErrorsAreRefused)
         { "asin(v(a))", 2 },
         { "atanh(v(a))", 1 },
         { "acosh(v(a))", 0.5 },
-        { "v(a)^0.5", -1 },
-        { "exp(v(a))", 1000 },
+        { "v(a)^-0.5", 0 },
         { "u(ln(v(a)))", -1 },
+        { "(ln(v(a)) > 0) * 0", -1 },
+        { "v(a) >= 0 ? 1 : sqrt(v(a))", -1 },
+        { "atan2(v(a), 0)", 0 },
     };
     for (const auto& [text, at] : cases) {
         SCOPED_TRACE(text);
@@ -235,7 +373,9 @@ TEST_F(Expressions, DomainErrorsAreRefused)
 TEST_F(Expressions, TextsThatDoNotReadGiveACodeAndNoTree)
 {
     const char* cases[] = { "", "   ", "2*", "(1", "1)", "2 3", "foo(1)", "abc", "v()", "v(a", "v(a,)",
-        "v(\"a)", "i(a,b)", "1e999", "2*/3", "sin 1", "v(a))", "--", "#", "1,2" };
+        "v(\"a)", "i(a,b)", "1e999", "2*/3", "sin 1", "v(a))", "--", "#", "1,2", "1 ? 2", "1 ? 2 : ", "a ? 1 : 2",
+        "1 = 1", "1 === 1", "1 & 2", "min(1)", "sin(1, 2)", "limit(1, 2)", "ternary_fcn(1, 2)", "pwl(v(a))",
+        "pwl(v(a), 0, 0, 1)", "pwl(v(a), 1, 0, 0, 1)", "pwl(v(a), 0, 0, 0, 1)", "pwl(v(a), v(b), 0)", "2^" };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         int code = 0;
@@ -245,6 +385,8 @@ TEST_F(Expressions, TextsThatDoNotReadGiveACodeAndNoTree)
     mavro::ParseError error;
     EXPECT_EQ(mavro::parseexpression("2*foo(v(a))", nullptr, table, &error), nullptr);
     EXPECT_EQ(error.message, "unknown function 'foo' at column 3");
+    EXPECT_EQ(mavro::parseexpression("max(v(a), 1, 2)", nullptr, table, &error), nullptr);
+    EXPECT_EQ(error.message, "max takes 2 arguments at column 16");
 
     // A node the engine refuses gives the engine's code.
     int code = 0;
@@ -254,6 +396,12 @@ TEST_F(Expressions, TextsThatDoNotReadGiveACodeAndNoTree)
     // Nesting beyond the parser's depth is refused, not followed down the stack.
     EXPECT_EQ(parse(std::string(100000, '(') + "1" + std::string(100000, ')'), &code), nullptr);
     EXPECT_EQ(parse(std::string(100000, '-') + "1", &code), nullptr);
+    EXPECT_EQ(parse(std::string(100000, '!') + "1", &code), nullptr);
+    EXPECT_EQ(parse("2^" + std::string(100000, '-') + "1", &code), nullptr);
+    std::string chain;
+    for (int i = 0; i < 100000; ++i)
+        chain += "1 ? 1 : ";
+    EXPECT_EQ(parse(chain + "1", &code), nullptr);
     EXPECT_NE(parse(std::string(200, '(') + "1" + std::string(200, ')')), nullptr);
 
     char* none = nullptr;
