@@ -266,51 +266,6 @@ double interpolate(const double* points, int32_t count, double x, double* slope)
     return a[1] + rise * (x - a[0]);
 }
 
-// The value of a step other than a constant or quantity, from its operands' values.
-double evaluate(Op op, Function function, double a, double b, double c)
-{
-    switch (op) {
-    case Op::Negate:
-        return -a;
-    case Op::Add:
-        return a + b;
-    case Op::Subtract:
-        return a - b;
-    case Op::Multiply:
-        return a * b;
-    case Op::Divide:
-        return a / b;
-    case Op::Remainder:
-        return a - b * std::trunc(a / b);
-    case Op::Quotient:
-        return std::trunc(std::fabs(a / b));
-    case Op::Equal:
-        return a == b;
-    case Op::Unequal:
-        return a != b;
-    case Op::Less:
-        return a < b;
-    case Op::LessEqual:
-        return a <= b;
-    case Op::Greater:
-        return a > b;
-    case Op::GreaterEqual:
-        return a >= b;
-    case Op::And:
-        return a != 0 && b != 0;
-    case Op::Or:
-        return a != 0 || b != 0;
-    case Op::Not:
-        return a == 0;
-    case Op::Select:
-        return c != 0 ? a : b;
-    case Op::Function:
-        return apply(function, a, b, c);
-    default:
-        return NAN;
-    }
-}
-
 // How many operands a step of the op reads.
 int arity(Op op, Function function)
 {
@@ -332,6 +287,52 @@ int arity(Op op, Function function)
 }
 
 } // namespace
+
+[[gnu::always_inline]] inline double Expression::compute(const Step& step, const double* value)
+{
+    const double a = value[step.left];
+    switch (step.op) {
+    case Op::Negate:
+        return -a;
+    case Op::Add:
+        return a + value[step.right];
+    case Op::Subtract:
+        return a - value[step.right];
+    case Op::Multiply:
+        return a * value[step.right];
+    case Op::Divide:
+        return a / value[step.right];
+    case Op::Remainder:
+        return a - value[step.right] * std::trunc(a / value[step.right]);
+    case Op::Quotient:
+        return std::trunc(std::fabs(a / value[step.right]));
+    case Op::Equal:
+        return a == value[step.right];
+    case Op::Unequal:
+        return a != value[step.right];
+    case Op::Less:
+        return a < value[step.right];
+    case Op::LessEqual:
+        return a <= value[step.right];
+    case Op::Greater:
+        return a > value[step.right];
+    case Op::GreaterEqual:
+        return a >= value[step.right];
+    case Op::And:
+        return a != 0 && value[step.right] != 0;
+    case Op::Or:
+        return a != 0 || value[step.right] != 0;
+    case Op::Not:
+        return a == 0;
+    case Op::Select:
+        return value[step.third] != 0 ? a : value[step.right];
+    case Op::Function:
+        return arity(step.op, step.function) == 1 ? apply(step.function, a, 0, 0)
+                                                  : apply(step.function, a, value[step.right], value[step.third]);
+    default:
+        return NAN;
+    }
+}
 
 bool Expression::function(std::string_view name, Dialect dialect, Function* function, int* arguments)
 {
@@ -456,14 +457,23 @@ int32_t Expression::add(const Step& step, std::initializer_list<int32_t> operand
     // Operands that are the last steps, in order, and constants fold with the step.
     const auto count = static_cast<int32_t>(steps_.size());
     const auto first = count - static_cast<int32_t>(operands.size());
-    bool constants = first >= 0;
+    bool foldable = first >= 0;
     int32_t at = first;
     for (const int32_t operand : operands)
-        constants = constants && operand == at++ && constantstep(operand);
-    if (constants) {
-        auto constantof = [&](int32_t index) { return steps_[static_cast<std::size_t>(index)].constant; };
-        const double folded = evaluate(
-            step.op, step.function, constantof(step.left), constantof(step.right), constantof(step.third));
+        foldable = foldable && operand == at++ && constantstep(operand);
+    if (foldable) {
+        // The step as it reads the operands' constants, at 0, 1 and 2.
+        double constants[3] = {};
+        Step local = step;
+        for (int32_t* index : { &local.left, &local.right, &local.third }) {
+            if (*index >= first && *index < count) {
+                constants[*index - first] = steps_[static_cast<std::size_t>(*index)].constant;
+                *index -= first;
+            } else {
+                *index = 0;
+            }
+        }
+        const double folded = compute(local, constants);
         if (std::isfinite(folded)) {
             steps_.resize(static_cast<std::size_t>(first) + 1);
             steps_.back().constant = folded;
@@ -536,7 +546,7 @@ bool Expression::run(
             v = interpolate(points_.data() + step.third, step.right, value[step.left], nullptr);
             break;
         default:
-            v = evaluate(step.op, step.function, value[step.left], value[step.right], value[step.third]);
+            v = compute(step, value);
             break;
         }
         finite = finite && std::isfinite(v);
@@ -594,7 +604,10 @@ bool Expression::run(
             break;
         }
         case Op::Function:
-            backward(step, value, value[k], g, adjoint);
+            if (arity(step.op, step.function) == 1)
+                adjoint[step.left] += g * slope(step.function, value[step.left], value[k]);
+            else
+                backward(step, value, value[k], g, adjoint);
             break;
         default:
             // Constants, comparisons and logic: no slope.
@@ -621,10 +634,6 @@ void Expression::backward(const Step& step, const double* value, double y, doubl
                 : x >= value[high] && value[high] > value[low] ? high
                                                                : low]
             += g;
-        return;
-    }
-    if (arity(Op::Function, step.function) == 1) {
-        adjoint[step.left] += g * slope(step.function, x, y);
         return;
     }
     double dx = 0;
