@@ -221,7 +221,8 @@ std::optional<double> Params::evaluate(std::string_view expression, std::string*
         return std::nullopt;
     }
     mavro::ParseError error;
-    const std::unique_ptr<mavro::Expression> parsed = mavro::parseexpression(text, nullptr, nullptr, &error);
+    const std::unique_ptr<mavro::Expression> parsed
+        = mavro::parseexpression(text, nullptr, nullptr, &error, mavro::Expression::Dialect::Parameter);
     double value = 0;
     if (!parsed) {
         *problem = "\"" + std::string(expression) + "\" does not evaluate: " + error.message;

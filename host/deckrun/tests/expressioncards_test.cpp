@@ -1,0 +1,68 @@
+// Behavioural sources and parameters through the operators and functions of their expressions:
+// ngspice's values of the deck's DC sweep, to the digits it prints.
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using decktest::Result;
+using decktest::rundeck;
+
+std::string deckfile(const char* name)
+{
+    std::ifstream in(std::string(VKT_TEST_SOURCE_DIR) + "/../decks/" + name);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+} // namespace
+
+TEST(ExpressionCards, SelectionsComparisonsPwlAndFunctionsTakeNgspicesValues)
+{
+    const Result r = rundeck(deckfile("expressions.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> names = r.names();
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 25u);
+    // ngspice 39's v(o1) .. v(o12) at five points of the sweep (rows 2, 8, 14, 21 and 24).
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 2, { -5, 0, -2.167643419, 1, -2, -1.45, 5, 101.32962445, 1.2852541089, 3.9614295213e-197, 21.708625,
+                 -4.018197826 } },
+        { 8, { 0, 0, 2.3445462757e-02, 0, 0, 0.05, 5, 102.82962445, -7.35696891e-02, 5.521082277e-132, 2.759875,
+                 5.9224916554e-02 } },
+        { 14, { 5, 0.55, -0.7103909168, 0, 2, 1.55, 7.1, 104.32962445, -0.8574743113, 7.6947852651e-67, 3.468875,
+                  4.1366476592 } },
+        { 21, { 5, 2, -8.778122704, 1, 7, 3.3, 9.3, 106.07962445, 1.194636959, 1e9, 20.457, 8.893640859 } },
+        { 24, { 5, 2, -14.629096, 1, 10, 4.05, 10.05, 106.82962445, 1.59944143, 1e9, 40.675125, 10.93235223 } },
+    };
+    for (const auto& [row, values] : expected) {
+        ASSERT_EQ(rows[row].size(), values.size() + 1);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(rows[row][k + 1], values[k], 1e-9 * std::max(1.0, std::fabs(values[k])))
+                << names[k + 1] << " at " << rows[row][0];
+    }
+}
+
+TEST(ExpressionCards, ExpressionsThatDoNotReadAreReported)
+{
+    for (const auto& [cards, problem] : {
+             std::pair { "b1 o 0 v = v(n) > 1 ? 2\n", "':' expected" },
+             { "b1 o 0 v = pwl(v(n), 1, 0, 0, 1)\n", "the x of pwl's points must ascend" },
+             { "b1 o 0 v = min(v(n))\n", "min takes 2 arguments" },
+             { ".param k = 'i(v1)'\n", "no node voltages or currents here" },
+             { ".param k = 'pow(-2, 0.5)'\n", "has no constant value" },
+         }) {
+        const Result bad = rundeck(std::string("t\nv1 n 0 1\n") + cards + ".op\n.end\n");
+        EXPECT_EQ(bad.status, 1) << cards;
+        EXPECT_NE(bad.err.find(problem), std::string::npos) << cards << "\n" << bad.err;
+    }
+}
