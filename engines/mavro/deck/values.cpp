@@ -115,12 +115,17 @@ bool readvector(
 
 // The length of an expression at `text`: to the end of the card, or to the blank before the next
 // parameter, a name and '=' outside parentheses and quotes ("i=v(1)*2 m=3"); an expression holds no
-// '=' of its own.
+// '=' of its own but those of its comparisons.
 std::size_t expressionlength(std::string_view text)
 {
     auto blank = [&](std::size_t at) { return text[at] == ' ' || text[at] == '\t'; };
     auto namecharacter = [&](std::size_t at) {
         return std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_';
+    };
+    // The '=' of == <= >= != compares.
+    auto comparison = [&](std::size_t at) {
+        return (at + 1 < text.size() && text[at + 1] == '=')
+            || (at > 0 && std::strchr("=<>!", text[at - 1]) != nullptr);
     };
     int depth = 0;
     bool quoted = false;
@@ -132,7 +137,7 @@ std::size_t expressionlength(std::string_view text)
             ++depth;
         else if (!quoted && c == ')')
             --depth;
-        else if (!quoted && depth == 0 && c == '=') {
+        else if (!quoted && depth == 0 && c == '=' && !comparison(at)) {
             std::size_t start = at;
             while (start > 0 && blank(start - 1))
                 --start;

@@ -66,3 +66,15 @@ TEST(ExpressionCards, ExpressionsThatDoNotReadAreReported)
         EXPECT_NE(bad.err.find(problem), std::string::npos) << cards << "\n" << bad.err;
     }
 }
+
+// A comparison's '=' after a name ends no expression the way "name=" starts the next parameter
+// (ngspice: 2, 4, 5).
+TEST(ExpressionCards, ComparisonsAfterANameStayInTheExpression)
+{
+    const Result r = rundeck("t\nv1 n 0 1\nb1 o 0 v = v(n) == 1 ? 2 : 3\nb2 p 0 v = time == 0 ? 4 : 5\n"
+                             "b3 q 0 v = pi== 3 ? 4 : 5\n.op\n.print op v(o) v(p) v(q)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.last("v(o)"), 2);
+    EXPECT_EQ(r.last("v(p)"), 4);
+    EXPECT_EQ(r.last("v(q)"), 5);
+}
