@@ -82,6 +82,24 @@ void translate(SPICECARD* card)
         *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
 }
 
+// The reference's expression forms of E and G cards, "vol='expression'" and "cur='expression'", are
+// the VALUE form.
+void valueform(std::string& card)
+{
+    const std::size_t first = card.find_first_not_of(" \t");
+    if (first == std::string::npos || (card[first] != 'e' && card[first] != 'g'))
+        return;
+    // After the name and the two nodes.
+    std::size_t p = first;
+    for (int word = 0; word < 3 && p != std::string::npos; ++word)
+        p = card.find_first_not_of(" \t", card.find_first_of(" \t", p));
+    if (p == std::string::npos || card.compare(p, 3, card[first] == 'e' ? "vol" : "cur") != 0)
+        return;
+    const std::size_t equals = card.find_first_not_of(" \t", p + 3);
+    if (equals != std::string::npos && card[equals] == '=')
+        card.replace(p, 3, "value");
+}
+
 bool wordcharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -171,6 +189,8 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
         problem = params.substitute(card);
     if (problem)
         problems.push_back("line " + std::to_string(line) + ": " + *problem);
+    if (device)
+        valueform(card);
     SPICECARD* made = makecard(line, Params::isdefinition(card) ? "* " + card : card);
     if (device)
         translate(made);

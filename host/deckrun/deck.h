@@ -22,7 +22,8 @@ namespace deckrun {
 // above them outside subcircuits.
 //
 // The POLY and VALUE forms of E, F, G and H cards become behavioural (B) cards as the simulator
-// translates them (simulator/kernel/spicedeck/sourcetranslate.h) when a card is handed out.
+// translates them (simulator/kernel/spicedeck/sourcetranslate.h) when a card is handed out; E
+// cards' "vol=" and G cards' "cur=" are the VALUE form.
 //
 // The deck keeps its cards as text and hands them out as the parser's card lists: a deck with
 // subcircuits as one list to expand, other decks as the list of every card but the device cards,
