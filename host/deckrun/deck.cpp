@@ -227,10 +227,13 @@ void Deck::release()
 
 bool Deck::read(const std::string& path, std::string* error)
 {
-    if (readfile(path)) {
+    Source deck;
+    if (readfile(path, Source {}, &deck)) {
         settle();
         if (!branches.empty())
             problems.push_back("an .if block is not closed by .endif");
+        if (deck.insection)
+            problems.push_back("line " + std::to_string(deck.opened) + ": a .lib section is not closed by .endl");
         return true;
     }
     *error = failure;
@@ -383,8 +386,8 @@ char* Deck::room(std::size_t bytes, bool continuing)
     return fresh.base + fresh.used;
 }
 
-// Reads the deck or a file it includes.
-bool Deck::readfile(const std::string& path)
+// Reads the deck or a file it includes, as `source`; *after is the source as its reading left it.
+bool Deck::readfile(const std::string& path, Source source, Source* after)
 {
     std::string contents;
     std::string problem;
@@ -393,7 +396,11 @@ bool Deck::readfile(const std::string& path)
         return false;
     }
     files.push_back(path);
+    sources.push_back(std::move(source));
     DECKREADER::read(contents, files.size() > 1);
+    if (after)
+        *after = sources.back();
+    sources.pop_back();
     files.pop_back();
     return failure.empty();
 }
@@ -413,9 +420,13 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     if (kind == DECKLINE::COMMENT)
         return;
     settle();
+    if (kind == DECKLINE::CARD && sectionmark(line, text))
+        return;
+    if (!sources.back().reads())
+        return;
     if (kind == DECKLINE::CARD && conditional(line, text))
         return;
-    if (!reading(branches.size()))
+    if (!reading(branches.size()) || (kind == DECKLINE::CARD && librarycall(line, text)))
         return;
     if (kind == DECKLINE::CONTROL) {
         control(line, text);
@@ -430,6 +441,92 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     store(line, text);
+}
+
+// Whether the card where the reading stands is left out: outside the library section asked for,
+// or in a branch not taken.
+bool Deck::skipping() const
+{
+    return !sources.back().reads() || !reading(branches.size());
+}
+
+namespace {
+
+// The words of a card after its first.
+std::vector<std::string_view> arguments(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t at = text.find_first_of(" \t", text.find_first_not_of(" \t"));
+    while ((at = text.find_first_not_of(" \t", at)) != std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+std::string_view firstword(std::string_view text)
+{
+    const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
+    return text.substr(first, std::min(text.find_first_of(" \t", first), text.size()) - first);
+}
+
+} // namespace
+
+// A ".lib name" card, which starts a section of a library, or the ".endl" card ending it.
+bool Deck::sectionmark(int32_t line, std::string_view text)
+{
+    const std::string_view word = firstword(text);
+    Source& source = sources.back();
+    if (word == ".endl") {
+        source.insection = false;
+        joinable = false;
+        return true;
+    }
+    // A quoted word is a file's name, the card a call missing its section.
+    const std::vector<std::string_view> words = arguments(text);
+    if (word != ".lib" || words.size() != 1 || words[0].front() == '\'' || words[0].front() == '"')
+        return false;
+    source.insection = true;
+    source.opened = includeline ? includeline : line;
+    source.wantedsection = source.library && arguments(text)[0] == source.wanted;
+    source.found = source.found || source.wantedsection;
+    joinable = false;
+    return true;
+}
+
+// A ".lib file section" card: the section's cards read in its place.
+bool Deck::librarycall(int32_t line, std::string_view text)
+{
+    if (firstword(text) != ".lib")
+        return false;
+    joinable = false;
+    // The file's name as written, in its own case.
+    const std::vector<std::string_view> words = arguments(written());
+    const std::string where = "line " + std::to_string(includeline ? includeline : line) + ": ";
+    if (words.size() != 2) {
+        problems.push_back(where + ".lib file section expected");
+        return true;
+    }
+    if (files.size() > MostNesting) {
+        failure = files.back() + ":" + std::to_string(line) + ": libraries nested too deep";
+        stop();
+        return true;
+    }
+    Source source;
+    source.library = true;
+    source.wanted = arguments(text)[1];
+    const std::string name = includedname(words[0]);
+    const int32_t outer = includeline;
+    if (files.size() == 1)
+        includeline = line;
+    Source after;
+    if (!readfile(includepath(name, files.back()), source, &after))
+        stop();
+    else if (!after.found)
+        problems.push_back(where + "library " + name + " has no section " + source.wanted);
+    includeline = outer;
+    return true;
 }
 
 // Whether the branches of the first `levels` open blocks are all being read.
@@ -508,7 +605,7 @@ void Deck::control(int32_t line, std::string_view text)
 // The line continues the last card in place: that card's text is the last text.
 void Deck::join(int32_t line, std::string_view text, std::string_view rest)
 {
-    if (!reading(branches.size()))
+    if (skipping())
         return;
     if (!joinable) {
         store(line, text);
@@ -531,7 +628,7 @@ void Deck::join(int32_t line, std::string_view text, std::string_view rest)
 // The ".include" card itself is no card of the deck: it gives way to the file's cards.
 void Deck::include(int32_t line, const std::string& name)
 {
-    if (!reading(branches.size()))
+    if (skipping())
         return;
     Stretch& last = stretches.back();
     last.used -= last.card(--last.count).length;
@@ -544,7 +641,7 @@ void Deck::include(int32_t line, const std::string& name)
     const int32_t outer = includeline;
     if (files.size() == 1)
         includeline = line;
-    if (!readfile(includepath(name, files.back())))
+    if (!readfile(includepath(name, files.back()), Source {}, nullptr))
         stop();
     includeline = outer;
 }

@@ -16,7 +16,9 @@ namespace deckrun {
 // with the options of outside decks: cards in lower case, the deck's first line its title, text
 // after ';' dropped, everything after ".end" left out, ".include" and ".inc" files read in place
 // from the folder of the file naming them. Comments are left out; of a ".control" block the
-// analysis commands become analysis cards, as the reference's batch mode runs them. Of an
+// analysis commands become analysis cards, as the reference's batch mode runs them. A
+// ".lib file section" card reads the cards of the file between its ".lib section" and ".endl"
+// cards (which may call other sections in turn); elsewhere, sections are left out. Of an
 // ".if (condition)" / ".elseif" / ".else" / ".endif" block only the cards of the branch whose
 // condition holds are kept, the conditions taken with the deck's parameters and functions defined
 // above them outside subcircuits.
@@ -95,7 +97,23 @@ private:
     void settle();
     void include(int32_t line, const std::string& name) override;
 
-    bool readfile(const std::string& path);
+    // A source being read: the deck, a file it includes, or a library file read for one section.
+    struct Source {
+        std::string wanted; // the section asked for of a library file
+        bool library = false;
+        bool insection = false; // between a ".lib name" card and its ".endl"
+        bool wantedsection = false; // and that section is the one asked for
+        bool found = false; // the section asked for was there
+        int32_t opened = 0; // the line of the last ".lib name" card
+        // Whether the source's card where the reading stands is read: a library's only in the
+        // section asked for, another source's outside sections.
+        bool reads() const { return insection ? wantedsection : !library; }
+    };
+
+    bool readfile(const std::string& path, Source source, Source* after);
+    bool sectionmark(int32_t line, std::string_view text);
+    bool librarycall(int32_t line, std::string_view text);
+    bool skipping() const;
     enum class CardKind { Title, Device, Other };
     SPICECARD* make(int32_t line, std::string_view text, CardKind kind);
     CardKind kindof(std::size_t stretch, std::size_t card, std::string_view text) const;
@@ -116,6 +134,7 @@ private:
     bool titled = false; // the first card is the title
     bool joinable = false; // the last card kept is the one continuation lines join
     std::vector<std::string> files; // the deck and the files being read inside it, outermost first
+    std::vector<Source> sources; // as they are read, outermost first
     int32_t includeline = 0; // the deck's line of the ".include" card being read; 0 in the deck
     std::string failure; // why reading stopped
     Params params;

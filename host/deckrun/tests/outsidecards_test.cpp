@@ -317,6 +317,34 @@ TEST(OutsideCards, ConditionsFunctionsAndQuotedExpressionsTakeTheirValues)
     EXPECT_EQ(words.status, 0) << words.err;
 }
 
+// ngspice's operating point of a deck taking one corner of a library whose sections call a shared
+// section; the file's name keeps its case.
+TEST(OutsideCards, ALibrarySectionReadsItsCardsAndTheSectionsItCalls)
+{
+    const std::string folder = std::string(VKT_TEST_SOURCE_DIR) + "/../decks/";
+    std::string deck = deckfile("library.cir");
+    deck.replace(deck.find("'Corners.lib'"), 13, "'" + folder + "Corners.lib'");
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NEAR(r.last("v(b)"), 0.6428712, 1e-7);
+    EXPECT_NEAR(r.last("v(c)"), 0.5171734, 1e-7);
+
+    for (const auto& [card, problem] : {
+             std::pair { ".lib 'Corners.lib' ss", "line 2: library " + folder + "Corners.lib has no section ss" },
+             { ".lib 'Corners.lib'", "line 2: .lib file section expected" },
+             { ".lib 'Nowhere.lib' tt", "cannot read " + folder + "Nowhere.lib" },
+             { ".lib tt", "line 2: a .lib section is not closed by .endl" },
+         }) {
+        std::string text = "t\n" + std::string(card) + "\nv1 n 0 1\nr1 n 0 1k\n.op\n.end\n";
+        if (const std::size_t quote = text.find('\''); quote != std::string::npos)
+            text.replace(quote, 1, "'" + folder);
+        const Result bad = rundeck(text);
+        EXPECT_EQ(bad.status, 1) << card;
+        EXPECT_NE(bad.err.find(problem), std::string::npos) << card << "\n" << bad.err;
+    }
+}
+
 // Sidewall currents merged into the bottom's or of their own emission coefficient, a breakdown of
 // its own slope, sidewall capacitance and parallel copies: ngspice's values to its printed digits.
 // ngspice's operating point of the deck; instances with the same values share one copy.
