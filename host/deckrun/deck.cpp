@@ -82,6 +82,25 @@ void translate(SPICECARD* card)
         *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
 }
 
+// The words of a card after its first.
+std::vector<std::string_view> arguments(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t at = text.find_first_of(" \t", text.find_first_not_of(" \t"));
+    while ((at = text.find_first_not_of(" \t", at)) != std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+std::string_view firstword(std::string_view text)
+{
+    const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
+    return text.substr(first, std::min(text.find_first_of(" \t", first), text.size()) - first);
+}
+
 // The reference's expression forms of E and G cards, "vol='expression'" and "cur='expression'", are
 // the VALUE form.
 void valueform(std::string& card)
@@ -191,12 +210,27 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
         problems.push_back("line " + std::to_string(line) + ": " + *problem);
     if (device)
         valueform(card);
+    else if (kind == CardKind::Other && firstword(card) == ".temp")
+        temperature(line, card);
     SPICECARD* made = makecard(line, Params::isdefinition(card) ? "* " + card : card);
     if (device)
         translate(made);
     else
         relevel(made);
     return made;
+}
+
+// ".temp value" is the option TEMP, as the reference takes it; with more values (or none) it keeps
+// the default, with a warning.
+void Deck::temperature(int32_t line, std::string& card)
+{
+    const std::vector<std::string_view> words = arguments(card);
+    if (words.size() == 1) {
+        card = ".options temp=" + std::string(words[0]);
+        return;
+    }
+    notes.push_back("line " + std::to_string(line) + ": .temp takes one temperature; left out");
+    card = "* " + card;
 }
 
 Deck::Deck()
@@ -450,28 +484,6 @@ bool Deck::skipping() const
     return !sources.back().reads() || !reading(branches.size());
 }
 
-namespace {
-
-// The words of a card after its first.
-std::vector<std::string_view> arguments(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    std::size_t at = text.find_first_of(" \t", text.find_first_not_of(" \t"));
-    while ((at = text.find_first_not_of(" \t", at)) != std::string_view::npos) {
-        const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
-        words.push_back(text.substr(at, end - at));
-        at = end;
-    }
-    return words;
-}
-
-std::string_view firstword(std::string_view text)
-{
-    const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
-    return text.substr(first, std::min(text.find_first_of(" \t", first), text.size()) - first);
-}
-
-} // namespace
 
 // A ".lib name" card, which starts a section of a library, or the ".endl" card ending it.
 bool Deck::sectionmark(int32_t line, std::string_view text)

@@ -345,6 +345,41 @@ TEST(OutsideCards, ALibrarySectionReadsItsCardsAndTheSectionsItCalls)
     }
 }
 
+// ngspice's operating points at each temperature, at tolerances tight enough that its sweep and its
+// .temp runs agree (at the default ones its sweep, going on from the point before, lies up to
+// 0.12 mV from them).
+TEST(OutsideCards, ATemperatureSweepTakesEachPointAtItsTemperature)
+{
+    const struct {
+        double temperature, a, c, d;
+    } reference[] = {
+        { -40, 0.7546671, 4.991510, 0.1598289 },
+        { 15, 0.6556394, 4.991312, 0.2157542 },
+        { 70, 0.5541008, 4.991109, 0.2752695 },
+        { 125, 0.4504903, 4.990902, 0.3375323 },
+    };
+    const std::string deck = deckfile("temperature_sweep.cir");
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = r.rows();
+    ASSERT_EQ(rows.size(), std::size(reference));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto& p = reference[k];
+        EXPECT_NEAR(rows[k][0], p.temperature, 1e-12);
+        EXPECT_NEAR(rows[k][1], p.a, 2e-6) << p.temperature;
+        EXPECT_NEAR(rows[k][2], p.c, 2e-6) << p.temperature;
+        EXPECT_NEAR(rows[k][3], p.d, 2e-6) << p.temperature;
+        // .temp sets the temperature of an analysis, as the option TEMP does.
+        std::string at = deck.substr(0, deck.find(".dc"));
+        const Result op = rundeck(at + ".temp " + std::to_string(p.temperature) + "\n.op\n.end\n");
+        ASSERT_EQ(op.status, 0) << op.err;
+        EXPECT_NEAR(op.last("v(d)"), p.d, 2e-6) << p.temperature;
+    }
+    const Result two = rundeck(deck.substr(0, deck.find(".dc")) + ".temp 70 15\n.op\n.end\n");
+    EXPECT_EQ(two.status, 0);
+    EXPECT_NE(two.err.find(".temp takes one temperature; left out"), std::string::npos) << two.err;
+}
+
 // Sidewall currents merged into the bottom's or of their own emission coefficient, a breakdown of
 // its own slope, sidewall capacitance and parallel copies: ngspice's values to its printed digits.
 // ngspice's operating point of the deck; instances with the same values share one copy.
