@@ -77,11 +77,28 @@ def ours(runner, deck):
     return printed_plots(done.stdout), seconds
 
 
+def is_number(word):
+    try:
+        float(word)
+        return True
+    except ValueError:
+        return False
+
+
+def is_table(lines):
+    """Whether a printed block is a plot's table, a line of names and rows of numbers, rather than
+    a block of measures or a Fourier analysis."""
+    return len(lines) > 1 and all(all(is_number(w) for w in line.split()) for line in lines[1:])
+
+
 def printed_plots(output):
-    """The plots the runner printed: a list of (scale name or None, {name: values}, names in order)."""
+    """The plots the runner printed: a list of (scale name or None, {name: values}, names in order).
+    The measures' and Fourier analyses' blocks are left out."""
     plots = []
     for block in output.strip("\n").split("\n\n"):
         lines = block.splitlines()
+        if not is_table(lines):
+            continue
         names = lines[0].split()
         columns = {name: [] for name in names}
         # A vector a .print card names twice is read once.

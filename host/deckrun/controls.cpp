@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string_view>
 
 namespace deckrun {
@@ -372,8 +373,13 @@ void readvalues(
 // The settings among an .options card's that the runner needs to know ("name=n" or "name n"): the
 // transient iteration limit, which the parser sets too, and the Fourier analyses' harmonics and
 // points, the runner's own.
-void readoptions(const std::vector<std::string>& w, Controls& controls)
+void readoptions(const std::vector<std::string>& w, SPICECARD* card, Controls& controls)
 {
+    // The Fourier settings are no options of the engine: the parser is not to see them.
+    static const std::regex fourier(R"((^|[ \t,])(nfreqs|fourgridsize)[ \t]*=?[ \t]*[^ \t,]+)");
+    const std::string text = std::regex_replace(card->text, fourier, "$1");
+    if (text != card->text)
+        std::memcpy(card->text, text.c_str(), text.size() + 1);
     for (std::size_t i = 1; i < w.size(); ++i) {
         if (w[i] != "itl4" && w[i] != "nfreqs" && w[i] != "fourgridsize")
             continue;
@@ -382,7 +388,10 @@ void readoptions(const std::vector<std::string>& w, Controls& controls)
         if (!value || *value < 1 || *value > 1e6)
             continue;
         const auto count = static_cast<int32_t>(*value);
-        (w[i] == "itl4" ? controls.itl4 : w[i] == "nfreqs" ? controls.nfreqs : controls.fourgridsize) = count;
+        if (w[i] == "itl4")
+            controls.itl4 = count;
+        else
+            (w[i] == "nfreqs" ? controls.nfreqs : controls.fourgridsize) = count;
     }
 }
 
@@ -473,7 +482,7 @@ Controls readcontrols(SPICECARD* deck, std::vector<std::string>* errors)
         else if (w[0] == ".nodeset")
             readvalues(w, controls.nodesets, reader);
         else if (w[0] == ".options" || w[0] == ".option" || w[0] == ".opt")
-            readoptions(w, controls);
+            readoptions(w, card, controls);
         else if (w[0] == ".meas" || w[0] == ".measure")
             readmeasure(w, card, controls, reader);
         else if (w[0] == ".four")

@@ -1,5 +1,6 @@
 #include "host/deckrun/fourier.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -63,10 +64,15 @@ std::optional<Spectrum> spectrum(const std::vector<double>& time, const std::vec
         s.magnitude[j] = std::hypot(sine, cosine);
         s.phase[j] = std::atan2(cosine, sine) * 180 / std::numbers::pi;
     }
+    // Without a fundamental (round-off beside the largest term) nothing normalises: the normalised
+    // terms stay 0.
+    double largest = 0;
+    for (const double m : s.magnitude)
+        largest = std::max(largest, std::fabs(m));
+    const bool fundamental = count > 1 && s.magnitude[1] > 1e-12 * largest;
     double distortion = 0;
     for (std::size_t j = 1; j < count; ++j) {
-        // Without a fundamental nothing normalises: the normalised terms stay 0.
-        if (s.magnitude[1] > 0)
+        if (fundamental)
             s.normalmagnitude[j] = s.magnitude[j] / s.magnitude[1];
         s.normalphase[j] = s.phase[j] - s.phase[1];
         if (j > 1)
