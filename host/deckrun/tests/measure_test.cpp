@@ -251,3 +251,26 @@ TEST(Measure, CardsThatDoNotReadAreNamed)
         EXPECT_NE(r.err.find(message), std::string::npos) << card << "\n" << r.err;
     }
 }
+
+// A sine from 0 starts on the level 0: leaving it is no crossing. The reference counts it as the
+// first, so its CROSS=3 (1.089287e-05 for the trigger here) is the second crossing, ours CROSS=2.
+// TD starts the stretch of AVG too (the reference leaves it out and averages from 0).
+TEST(Measure, StartOnTheLevelIsNoCrossing)
+{
+    const Result r = rundeck("filtered sine\n"
+                             "v1 in 0 sin(0 1 100k)\n"
+                             "r1 in a 1k\n"
+                             "c1 a 0 1n\n"
+                             ".tran 0.05u 30u\n"
+                             ".meas tran second when v(a)=0 cross=2\n"
+                             ".meas tran third when v(a)=0 cross=3\n"
+                             ".meas tran late avg v(a) td=10u\n"
+                             ".end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(measured(r.out, "second")[0], 1.089287e-05, 1e-9);
+    EXPECT_NEAR(measured(r.out, "third")[0], 1.089287e-05 + 5e-6, 1e-8);
+    const std::vector<double> late = measured(r.out, "late");
+    ASSERT_EQ(late.size(), 3u);
+    EXPECT_NEAR(late[0], 0, 1e-4);
+    EXPECT_DOUBLE_EQ(late[1], 1e-5);
+}
