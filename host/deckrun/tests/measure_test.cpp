@@ -78,6 +78,9 @@ const char* const RcDeck = "rc step\n"
                            ".meas tran cross2 when v(a)=0.5 cross=2\n"
                            ".meas tran avga avg v(a) from=2u to=8u\n"
                            ".meas tran pp1 pp v(a)\n"
+                           ".meas tran imin min i(v1)\n"
+                           ".meas tran iat find i(v1) at=2u\n"
+                           ".meas tran vrmax max v(in,a)\n"
                            ".end\n";
 
 } // namespace
@@ -101,6 +104,11 @@ TEST(Measure, TransientFunctionsAgreeWithTheReference)
             // The second crossing of 0.5 is the fall; the pulse falls once in the run.
             { "lastfall", { 9.69483e-06 }, 1e-4 },
             { "cross2", { 9.69483e-06 }, 1e-4 },
+            { "imin", { -9.994952e-04, 1.001000e-06 }, 1e-4 },
+            { "iat", { -3.678323e-04 }, 1e-4 },
+            // ngspice-39 takes no v(a,b) in a measure ("no such vector"): the resistor's voltage is
+            // the source's current times 1k.
+            { "vrmax", { 9.994952e-01, 1.001000e-06 }, 1e-4 },
         });
     EXPECT_EQ(measureline(r.out, "tr"), "tr                  =  1.384589e-06 targ=  2.608946e-06 trig=  1.224357e-06");
     // The heading follows the table, after an empty line.
