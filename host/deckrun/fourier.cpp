@@ -17,7 +17,8 @@ std::string cell(double x)
 }
 
 // The value at t of the points, linear between them; the time rises.
-double interpolated(const std::vector<double>& time, const std::vector<double>& values, std::size_t& from, double t)
+double interpolated(
+    const std::vector<double>& time, const std::vector<double>& values, std::size_t& from, double t)
 {
     while (from + 2 < time.size() && time[from + 1] < t)
         ++from;
@@ -43,7 +44,8 @@ std::optional<Spectrum> spectrum(const std::vector<double>& time, const std::vec
     std::vector<double> cosines(count, 0);
     std::size_t from = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double value = interpolated(time, values, from, start + static_cast<double>(i) * period / static_cast<double>(n));
+        const double value = interpolated(
+            time, values, from, start + static_cast<double>(i) * period / static_cast<double>(n));
         for (std::size_t j = 0; j < count; ++j) {
             const double angle = 2 * std::numbers::pi * static_cast<double>(j * i) / static_cast<double>(n);
             sines[j] += value * std::sin(angle);
@@ -97,9 +99,11 @@ void printfourier(const Controls& controls, const Trace& trace, std::FILE* out, 
             }
             const std::optional<Spectrum> s = found == trace.values.end()
                 ? std::nullopt
-                : spectrum(trace.scale, values, card.frequency, controls.nfreqs, controls.fourgridsize, &problem);
+                : spectrum(
+                    trace.scale, values, card.frequency, controls.nfreqs, controls.fourgridsize, &problem);
             if (!s) {
-                std::fprintf(err, "warning: line %d: .four %s: %s\n", card.line, v.name.c_str(), problem.c_str());
+                std::fprintf(
+                    err, "warning: line %d: .four %s: %s\n", card.line, v.name.c_str(), problem.c_str());
                 continue;
             }
             std::fprintf(out, "\nFourier analysis for %s:\n", v.name.c_str());
@@ -110,9 +114,9 @@ void printfourier(const Controls& controls, const Trace& trace, std::FILE* out, 
             std::fprintf(out, "-------- %-11s %-11s %-11s %-11s %-11s\n", "---------", "---------", "-----",
                 "---------", "-----------");
             for (std::size_t j = 0; j < s->frequency.size(); ++j) {
-                std::fprintf(out, " %-4zu    %-11s %-11s %-11s %-11s %-11s\n", j, cell(s->frequency[j]).c_str(),
-                    cell(s->magnitude[j]).c_str(), cell(s->phase[j]).c_str(), cell(s->normalmagnitude[j]).c_str(),
-                    cell(s->normalphase[j]).c_str());
+                std::fprintf(out, " %-4zu    %-11s %-11s %-11s %-11s %-11s\n", j,
+                    cell(s->frequency[j]).c_str(), cell(s->magnitude[j]).c_str(), cell(s->phase[j]).c_str(),
+                    cell(s->normalmagnitude[j]).c_str(), cell(s->normalphase[j]).c_str());
             }
         }
     }

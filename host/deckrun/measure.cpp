@@ -11,8 +11,8 @@ namespace deckrun {
 
 namespace {
 
-constexpr const char* Functions[] = { "trig", "delay", "find", "when", "avg", "min", "max", "min_at", "max_at",
-    "pp", "rms", "integ", "deriv", "param" };
+constexpr const char* Functions[] = { "trig", "delay", "find", "when", "avg", "min", "max", "min_at",
+    "max_at", "pp", "rms", "integ", "deriv", "param" };
 
 // Reads "name=value" settings and "last" from word `i` up to the word `stop` (or the end) into the
 // condition; false with the problem when one does not read.
@@ -88,8 +88,8 @@ bool readpoint(const std::vector<std::string>& w, std::size_t i, MeasureCard& m,
 }
 
 // TRIG or TARG: "vector val=... rise|fall|cross=n [td=...]" or "at=x".
-bool readedge(
-    const std::vector<std::string>& w, std::size_t& i, const std::string& stop, Condition& c, std::string* problem)
+bool readedge(const std::vector<std::string>& w, std::size_t& i, const std::string& stop, Condition& c,
+    std::string* problem)
 {
     if (i < w.size() && w[i] != "at") {
         c.vector = readvector(w[i++]);
@@ -292,7 +292,8 @@ private:
         const std::size_t n = p.x.size();
         auto width = [&](std::size_t i) { return p.x[i + 1] - p.x[i]; };
         auto even = [](double a, double b) {
-            return std::fabs(a - b) <= 100 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b));
+            return std::fabs(a - b)
+                <= 100 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b));
         };
         double sum = 0;
         for (std::size_t i = 0; i + 1 < n;) {
@@ -344,7 +345,8 @@ std::pair<double, std::string> Taking::take(const MeasureCard& m) const
             double sum = 0;
             for (std::size_t i = 1; i < in.x.size(); ++i)
                 sum += (in.y[i] + in.y[i - 1]) * (in.x[i] - in.x[i - 1]) / 2;
-            return { sum / (to - from), formatted("%-20s=  %e from=  %e to=  %e\n", name, sum / (to - from), from, to) };
+            return { sum / (to - from),
+                formatted("%-20s=  %e from=  %e to=  %e\n", name, sum / (to - from), from, to) };
         }
         Points squares = in;
         for (double& y : squares.y)
@@ -422,7 +424,8 @@ std::optional<MeasureCard> readmeasure(const std::vector<std::string>& w, std::s
         }
         m.vector = *v;
         std::size_t i = 5;
-        read = f == "find" || f == "deriv" ? readpoint(w, 5, m, problem) : readsettings(w, i, "", m.trig, problem);
+        read = f == "find" || f == "deriv" ? readpoint(w, 5, m, problem)
+                                           : readsettings(w, i, "", m.trig, problem);
     }
     if (!read)
         return std::nullopt;
@@ -433,8 +436,8 @@ std::vector<Vector> measuredvectors(const std::vector<MeasureCard>& measures)
 {
     std::vector<Vector> list;
     for (const MeasureCard& m : measures) {
-        for (const std::optional<Vector>& v : { std::optional<Vector>(m.vector), m.trig.vector, m.trig.other,
-                 m.targ.vector, m.targ.other }) {
+        for (const std::optional<Vector>& v :
+            { std::optional<Vector>(m.vector), m.trig.vector, m.trig.other, m.targ.vector, m.targ.other }) {
             if (v && !v->name.empty()) {
                 list.push_back(*v);
                 list.back().analysis = m.analysis;

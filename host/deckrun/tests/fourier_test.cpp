@@ -24,8 +24,7 @@ std::vector<std::vector<double>> harmonics(const std::string& out, const std::st
         return {};
     std::istringstream in(out.substr(at));
     std::string line;
-    for (int skipped = 0; skipped < 5 && std::getline(in, line); ++skipped) {
-    }
+    for (int skipped = 0; skipped < 5 && std::getline(in, line); ++skipped) { }
     std::vector<std::vector<double>> rows;
     while (std::getline(in, line) && !line.empty()) {
         std::istringstream numbers(line);
@@ -97,7 +96,8 @@ TEST(Fourier, RunShorterThanAPeriodIsAWarning)
     const Result r = rundeck("short\nv1 a 0 sin(0 1 1k)\nr1 a 0 1k\n.tran 1u 0.5m\n.four 1k v(a)\n.end\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("Fourier"), std::string::npos);
-    EXPECT_NE(r.err.find("warning: line 5: .four v(a): the transient is shorter than a period"), std::string::npos)
+    EXPECT_NE(
+        r.err.find("warning: line 5: .four v(a): the transient is shorter than a period"), std::string::npos)
         << r.err;
 }
 

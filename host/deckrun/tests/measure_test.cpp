@@ -51,7 +51,8 @@ void expectmeasures(const Result& r, const std::vector<Expected>& table)
         const std::vector<double> got = measured(r.out, e.name);
         ASSERT_EQ(got.size(), e.values.size()) << e.name << ":\n" << r.out;
         for (std::size_t i = 0; i < got.size(); ++i)
-            EXPECT_NEAR(got[i], e.values[i], e.tolerance * std::fabs(e.values[i]) + 1e-15) << e.name << " field " << i;
+            EXPECT_NEAR(got[i], e.values[i], e.tolerance * std::fabs(e.values[i]) + 1e-15)
+                << e.name << " field " << i;
     }
 }
 
@@ -110,7 +111,8 @@ TEST(Measure, TransientFunctionsAgreeWithTheReference)
             // the source's current times 1k.
             { "vrmax", { 9.994952e-01, 1.001000e-06 }, 1e-4 },
         });
-    EXPECT_EQ(measureline(r.out, "tr"), "tr                  =  1.384589e-06 targ=  2.608946e-06 trig=  1.224357e-06");
+    EXPECT_EQ(measureline(r.out, "tr"),
+        "tr                  =  1.384589e-06 targ=  2.608946e-06 trig=  1.224357e-06");
     // The heading follows the table, after an empty line.
     EXPECT_NE(r.out.find("\n\n  Measurements for Transient Analysis\n\nvmax"), std::string::npos) << r.out;
 }
