@@ -107,10 +107,11 @@ int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* 
     trace = Trace {};
     trace.analysis = kind;
     for (const Vector& v : watched) {
+        if (v.analysis != kind || trace.values.contains(v.name))
+            continue;
         const Column found = column(v, count, names);
-        if (v.analysis == kind && found.plus != -2 && found.minus != -2 && !trace.values.contains(v.name)) {
+        if (found.plus != -2 && found.minus != -2)
             recorded.emplace_back(&trace.values[v.name], found);
-        }
     }
     std::string header = sweep ? reference : "";
     auto add = [&](const std::string& text, const Column& column) {
