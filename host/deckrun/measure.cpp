@@ -175,8 +175,11 @@ private:
         if (!c.td.empty())
             from = std::max(from, evaluated(c.td, "td"));
         double to = c.to.empty() ? Infinity : evaluated(c.to, "to");
+        // A DC sweep may run either way; elsewhere a stretch that ends before it starts holds nothing.
         if (trace.analysis == "dc" && to < from)
             std::swap(from, to);
+        if (to < from)
+            throw Unmeasured { "out of interval" };
         return { from, to };
     }
 

@@ -226,10 +226,11 @@ TEST(Measure, MeasureThatCannotBeTakenFailsAlone)
                              ".meas tran never when v(a)=5\n"
                              ".meas tran twice param='never*2'\n"
                              ".meas tran nothere find v(zz) at=1u\n"
+                             ".meas tran backwards avg v(a) from=2u to=1u\n"
                              ".meas tran late find v(a) at=1\n"
                              ".end\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    for (const char* name : { "never", "twice", "nothere", "late" })
+    for (const char* name : { "never", "twice", "nothere", "late", "backwards" })
         EXPECT_EQ(measured(r.out, name).size(), 0u) << name;
     EXPECT_NE(measureline(r.out, "never").find("failed"), std::string::npos);
     EXPECT_NE(r.err.find("warning: line 6: measure never: out of interval"), std::string::npos) << r.err;
