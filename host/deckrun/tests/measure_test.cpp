@@ -75,6 +75,7 @@ const char* const RcDeck = "rc step\n"
                            ".meas tran mx max_at v(a)\n"
                            ".meas tran mn min v(a) from=10u\n"
                            ".meas tran p2 param='vmax*k'\n"
+                           ".meas tran p3 param={vmax*k}\n"
                            ".meas tran lastfall when v(a)=0.5 fall=last\n"
                            ".meas tran cross2 when v(a)=0.5 cross=2\n"
                            ".meas tran avga avg v(a) from=2u to=8u\n"
@@ -102,6 +103,7 @@ TEST(Measure, TransientFunctionsAgreeWithTheReference)
             { "inta", { 1.00509e-05, 0, 2e-05 }, 1e-4 },
             { "mx", { 9.001000e-06, 9.996669e-01 }, 1e-4 },
             { "p2", { 2.99900e+00 }, 1e-4 },
+            { "p3", { 2.99900e+00 }, 1e-4 },
             // The second crossing of 0.5 is the fall; the pulse falls once in the run.
             { "lastfall", { 9.69483e-06 }, 1e-4 },
             { "cross2", { 9.69483e-06 }, 1e-4 },
