@@ -82,6 +82,43 @@ void translate(SPICECARD* card)
         *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
 }
 
+// The words of a card after its first.
+std::vector<std::string_view> arguments(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t at = text.find_first_of(" \t", text.find_first_not_of(" \t"));
+    while ((at = text.find_first_not_of(" \t", at)) != std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+std::string_view firstword(std::string_view text)
+{
+    const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
+    return text.substr(first, std::min(text.find_first_of(" \t", first), text.size()) - first);
+}
+
+// The reference's expression forms of E and G cards, "vol='expression'" and "cur='expression'", are
+// the VALUE form.
+void valueform(std::string& card)
+{
+    const std::size_t first = card.find_first_not_of(" \t");
+    if (first == std::string::npos || (card[first] != 'e' && card[first] != 'g'))
+        return;
+    // After the name and the two nodes.
+    std::size_t p = first;
+    for (int word = 0; word < 3 && p != std::string::npos; ++word)
+        p = card.find_first_not_of(" \t", card.find_first_of(" \t", p));
+    if (p == std::string::npos || card.compare(p, 3, card[first] == 'e' ? "vol" : "cur") != 0)
+        return;
+    const std::size_t equals = card.find_first_not_of(" \t", p + 3);
+    if (equals != std::string::npos && card[equals] == '=')
+        card.replace(p, 3, "value");
+}
+
 bool wordcharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -162,21 +199,40 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
 {
     std::string card(text);
     const bool device = kind == CardKind::Device;
-    // A .print card's braces hold another simulator's print expressions, which it leaves out.
-    const bool print = card.compare(std::min(card.find_first_not_of(" \t"), card.size()), 6, ".print") == 0;
+    // A .print card's braces hold another simulator's print expressions, which it leaves out; a
+    // measure's expressions name measures, which exist only once the analysis has run.
+    const std::string_view first = firstword(card);
+    const bool verbatim = first == ".print" || first == ".meas" || first == ".measure";
     std::optional<std::string> problem;
     if (Params::isdefinition(card))
         problem = params.define(card);
-    else if (!print && kind != CardKind::Title)
+    else if (!verbatim && kind != CardKind::Title)
         problem = params.substitute(card);
     if (problem)
         problems.push_back("line " + std::to_string(line) + ": " + *problem);
+    if (device)
+        valueform(card);
+    else if (kind == CardKind::Other && firstword(card) == ".temp")
+        temperature(line, card);
     SPICECARD* made = makecard(line, Params::isdefinition(card) ? "* " + card : card);
     if (device)
         translate(made);
     else
         relevel(made);
     return made;
+}
+
+// ".temp value" is the option TEMP, as the reference takes it; with more values (or none) it keeps
+// the default, with a warning.
+void Deck::temperature(int32_t line, std::string& card)
+{
+    const std::vector<std::string_view> words = arguments(card);
+    if (words.size() == 1) {
+        card = ".options temp=" + std::string(words[0]);
+        return;
+    }
+    notes.push_back("line " + std::to_string(line) + ": .temp takes one temperature; left out");
+    card = "* " + card;
 }
 
 Deck::Deck()
@@ -207,10 +263,13 @@ void Deck::release()
 
 bool Deck::read(const std::string& path, std::string* error)
 {
-    if (readfile(path)) {
+    Source deck;
+    if (readfile(path, Source {}, &deck)) {
         settle();
         if (!branches.empty())
             problems.push_back("an .if block is not closed by .endif");
+        if (deck.insection)
+            problems.push_back("line " + std::to_string(deck.opened) + ": a .lib section is not closed by .endl");
         return true;
     }
     *error = failure;
@@ -363,8 +422,8 @@ char* Deck::room(std::size_t bytes, bool continuing)
     return fresh.base + fresh.used;
 }
 
-// Reads the deck or a file it includes.
-bool Deck::readfile(const std::string& path)
+// Reads the deck or a file it includes, as `source`; *after is the source as its reading left it.
+bool Deck::readfile(const std::string& path, Source source, Source* after)
 {
     std::string contents;
     std::string problem;
@@ -373,7 +432,11 @@ bool Deck::readfile(const std::string& path)
         return false;
     }
     files.push_back(path);
+    sources.push_back(std::move(source));
     DECKREADER::read(contents, files.size() > 1);
+    if (after)
+        *after = sources.back();
+    sources.pop_back();
     files.pop_back();
     return failure.empty();
 }
@@ -393,9 +456,13 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     if (kind == DECKLINE::COMMENT)
         return;
     settle();
+    if (kind == DECKLINE::CARD && sectionmark(line, text))
+        return;
+    if (!sources.back().reads())
+        return;
     if (kind == DECKLINE::CARD && conditional(line, text))
         return;
-    if (!reading(branches.size()))
+    if (!reading(branches.size()) || (kind == DECKLINE::CARD && librarycall(line, text)))
         return;
     if (kind == DECKLINE::CONTROL) {
         control(line, text);
@@ -410,6 +477,70 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     store(line, text);
+}
+
+// Whether the card where the reading stands is left out: outside the library section asked for,
+// or in a branch not taken.
+bool Deck::skipping() const
+{
+    return !sources.back().reads() || !reading(branches.size());
+}
+
+
+// A ".lib name" card, which starts a section of a library, or the ".endl" card ending it.
+bool Deck::sectionmark(int32_t line, std::string_view text)
+{
+    const std::string_view word = firstword(text);
+    Source& source = sources.back();
+    if (word == ".endl") {
+        source.insection = false;
+        joinable = false;
+        return true;
+    }
+    // A quoted word is a file's name, the card a call missing its section.
+    const std::vector<std::string_view> words = arguments(text);
+    if (word != ".lib" || words.size() != 1 || words[0].front() == '\'' || words[0].front() == '"')
+        return false;
+    source.insection = true;
+    source.opened = includeline ? includeline : line;
+    source.wantedsection = source.library && arguments(text)[0] == source.wanted;
+    source.found = source.found || source.wantedsection;
+    joinable = false;
+    return true;
+}
+
+// A ".lib file section" card: the section's cards read in its place.
+bool Deck::librarycall(int32_t line, std::string_view text)
+{
+    if (firstword(text) != ".lib")
+        return false;
+    joinable = false;
+    // The file's name as written, in its own case.
+    const std::vector<std::string_view> words = arguments(written());
+    const std::string where = "line " + std::to_string(includeline ? includeline : line) + ": ";
+    if (words.size() != 2) {
+        problems.push_back(where + ".lib file section expected");
+        return true;
+    }
+    if (files.size() > MostNesting) {
+        failure = files.back() + ":" + std::to_string(line) + ": libraries nested too deep";
+        stop();
+        return true;
+    }
+    Source source;
+    source.library = true;
+    source.wanted = arguments(text)[1];
+    const std::string name = includedname(words[0]);
+    const int32_t outer = includeline;
+    if (files.size() == 1)
+        includeline = line;
+    Source after;
+    if (!readfile(includepath(name, files.back()), source, &after))
+        stop();
+    else if (!after.found)
+        problems.push_back(where + "library " + name + " has no section " + source.wanted);
+    includeline = outer;
+    return true;
 }
 
 // Whether the branches of the first `levels` open blocks are all being read.
@@ -488,7 +619,7 @@ void Deck::control(int32_t line, std::string_view text)
 // The line continues the last card in place: that card's text is the last text.
 void Deck::join(int32_t line, std::string_view text, std::string_view rest)
 {
-    if (!reading(branches.size()))
+    if (skipping())
         return;
     if (!joinable) {
         store(line, text);
@@ -511,7 +642,7 @@ void Deck::join(int32_t line, std::string_view text, std::string_view rest)
 // The ".include" card itself is no card of the deck: it gives way to the file's cards.
 void Deck::include(int32_t line, const std::string& name)
 {
-    if (!reading(branches.size()))
+    if (skipping())
         return;
     Stretch& last = stretches.back();
     last.used -= last.card(--last.count).length;
@@ -524,7 +655,7 @@ void Deck::include(int32_t line, const std::string& name)
     const int32_t outer = includeline;
     if (files.size() == 1)
         includeline = line;
-    if (!readfile(includepath(name, files.back())))
+    if (!readfile(includepath(name, files.back()), Source {}, nullptr))
         stop();
     includeline = outer;
 }
