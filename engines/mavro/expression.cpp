@@ -61,12 +61,8 @@ double step(double x)
     return x > 0 ? 1 : x < 0 ? 0 : 0.5;
 }
 
-double boundedlog(double x, double unit)
-{
-    return x < 0 ? NAN : x == 0 ? LogOfZero : std::log(x) * unit;
-}
-
-double apply(Function function, double x, double y, double z)
+// The function of one argument at x.
+double apply(Function function, double x)
 {
     switch (function) {
     case Function::Abs:
@@ -94,11 +90,11 @@ double apply(Function function, double x, double y, double z)
     case Function::Ln:
         return std::log(x);
     case Function::BoundedLn:
-        return boundedlog(x, 1);
+        return x < 0 ? NAN : x == 0 ? LogOfZero : std::log(x);
     case Function::Log10:
         return std::log10(x);
     case Function::BoundedLog10:
-        return boundedlog(x, 1 / std::log(10.0));
+        return x < 0 ? NAN : x == 0 ? LogOfZero : std::log10(x);
     case Function::Sin:
         return std::sin(x);
     case Function::Sinh:
@@ -127,6 +123,15 @@ double apply(Function function, double x, double y, double z)
         return std::trunc(x);
     case Function::Round:
         return std::nearbyint(x);
+    default:
+        return NAN;
+    }
+}
+
+// The function of two arguments, or of three, at x, y (and z).
+double apply(Function function, double x, double y, double z)
+{
+    switch (function) {
     case Function::Min:
         return x > y ? y : x;
     case Function::Max:
@@ -141,8 +146,9 @@ double apply(Function function, double x, double y, double z)
         return std::atan2(x, y);
     case Function::Limit:
         return std::clamp(x, std::min(y, z), std::max(y, z));
+    default:
+        return NAN;
     }
-    return NAN;
 }
 
 // The slope of a function of one argument at x, given its value y there.
@@ -266,6 +272,12 @@ double interpolate(const double* points, int32_t count, double x, double* slope)
     return a[1] + rise * (x - a[0]);
 }
 
+// Whether the function takes more than one argument.
+bool several(Function function)
+{
+    return function >= Function::Min;
+}
+
 // How many operands a step of the op reads.
 int arity(Op op, Function function)
 {
@@ -280,7 +292,7 @@ int arity(Op op, Function function)
     case Op::Select:
         return 3;
     case Op::Function:
-        return function == Function::Limit ? 3 : function >= Function::Min ? 2 : 1;
+        return function == Function::Limit ? 3 : several(function) ? 2 : 1;
     default:
         return 2;
     }
@@ -288,8 +300,19 @@ int arity(Op op, Function function)
 
 } // namespace
 
-[[gnu::always_inline]] inline double Expression::compute(const Step& step, const double* value)
+[[gnu::always_inline]] inline double Expression::compute(
+    const Step& step, const double* value, const double* values) const
 {
+    switch (step.op) {
+    case Op::Constant:
+        return step.constant;
+    case Op::Quantity:
+        return values[step.left];
+    case Op::Pwl:
+        return interpolate(points_.data() + step.third, step.right, value[step.left], nullptr);
+    default:
+        break;
+    }
     const double a = value[step.left];
     switch (step.op) {
     case Op::Negate:
@@ -327,8 +350,8 @@ int arity(Op op, Function function)
     case Op::Select:
         return value[step.third] != 0 ? a : value[step.right];
     case Op::Function:
-        return arity(step.op, step.function) == 1 ? apply(step.function, a, 0, 0)
-                                                  : apply(step.function, a, value[step.right], value[step.third]);
+        return several(step.function) ? apply(step.function, a, value[step.right], value[step.third])
+                                      : apply(step.function, a);
     default:
         return NAN;
     }
@@ -473,7 +496,7 @@ int32_t Expression::add(const Step& step, std::initializer_list<int32_t> operand
                 *index = 0;
             }
         }
-        const double folded = compute(local, constants);
+        const double folded = compute(local, constants, nullptr);
         if (std::isfinite(folded)) {
             steps_.resize(static_cast<std::size_t>(first) + 1);
             steps_.back().constant = folded;
@@ -534,21 +557,7 @@ bool Expression::run(
     bool finite = true;
     for (std::size_t k = 0; k < count; ++k) {
         const Step& step = steps_[k];
-        double v = 0;
-        switch (step.op) {
-        case Op::Constant:
-            v = step.constant;
-            break;
-        case Op::Quantity:
-            v = values[step.left];
-            break;
-        case Op::Pwl:
-            v = interpolate(points_.data() + step.third, step.right, value[step.left], nullptr);
-            break;
-        default:
-            v = compute(step, value);
-            break;
-        }
+        const double v = compute(step, value, values);
         finite = finite && std::isfinite(v);
         value[k] = v;
     }
@@ -604,10 +613,10 @@ bool Expression::run(
             break;
         }
         case Op::Function:
-            if (arity(step.op, step.function) == 1)
-                adjoint[step.left] += g * slope(step.function, value[step.left], value[k]);
-            else
+            if (several(step.function))
                 backward(step, value, value[k], g, adjoint);
+            else
+                adjoint[step.left] += g * slope(step.function, value[step.left], value[k]);
             break;
         default:
             // Constants, comparisons and logic: no slope.

@@ -141,8 +141,8 @@ private:
     // Whether every step the result reads, through the chosen arm of each selection, is finite;
     // mark is scratch of the program's size.
     bool chosenfinite(const double* value, double* mark) const;
-    // The value of a step other than a constant, quantity or pwl, from the values of the steps.
-    static double compute(const Step& step, const double* value);
+    // The value of a step from the values of the steps before it and of the quantities.
+    double compute(const Step& step, const double* value, const double* values) const;
     // Adds the adjoint g of a function step of two or three arguments to its operands'.
     void backward(const Step& step, const double* value, double y, double g, double* adjoint) const;
 
