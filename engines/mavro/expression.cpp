@@ -310,48 +310,43 @@ int arity(Op op, Function function)
         return values[step.left];
     case Op::Pwl:
         return interpolate(points_.data() + step.third, step.right, value[step.left], nullptr);
-    default:
-        break;
-    }
-    const double a = value[step.left];
-    switch (step.op) {
     case Op::Negate:
-        return -a;
+        return -value[step.left];
     case Op::Add:
-        return a + value[step.right];
+        return value[step.left] + value[step.right];
     case Op::Subtract:
-        return a - value[step.right];
+        return value[step.left] - value[step.right];
     case Op::Multiply:
-        return a * value[step.right];
+        return value[step.left] * value[step.right];
     case Op::Divide:
-        return a / value[step.right];
+        return value[step.left] / value[step.right];
     case Op::Remainder:
-        return a - value[step.right] * std::trunc(a / value[step.right]);
+        return value[step.left] - value[step.right] * std::trunc(value[step.left] / value[step.right]);
     case Op::Quotient:
-        return std::trunc(std::fabs(a / value[step.right]));
+        return std::trunc(std::fabs(value[step.left] / value[step.right]));
     case Op::Equal:
-        return a == value[step.right];
+        return value[step.left] == value[step.right];
     case Op::Unequal:
-        return a != value[step.right];
+        return value[step.left] != value[step.right];
     case Op::Less:
-        return a < value[step.right];
+        return value[step.left] < value[step.right];
     case Op::LessEqual:
-        return a <= value[step.right];
+        return value[step.left] <= value[step.right];
     case Op::Greater:
-        return a > value[step.right];
+        return value[step.left] > value[step.right];
     case Op::GreaterEqual:
-        return a >= value[step.right];
+        return value[step.left] >= value[step.right];
     case Op::And:
-        return a != 0 && value[step.right] != 0;
+        return value[step.left] != 0 && value[step.right] != 0;
     case Op::Or:
-        return a != 0 || value[step.right] != 0;
+        return value[step.left] != 0 || value[step.right] != 0;
     case Op::Not:
-        return a == 0;
+        return value[step.left] == 0;
     case Op::Select:
-        return value[step.third] != 0 ? a : value[step.right];
+        return value[step.third] != 0 ? value[step.left] : value[step.right];
     case Op::Function:
-        return several(step.function) ? apply(step.function, a, value[step.right], value[step.third])
-                                      : apply(step.function, a);
+        return several(step.function) ? apply(step.function, value[step.left], value[step.right], value[step.third])
+                                      : apply(step.function, value[step.left]);
     default:
         return NAN;
     }
@@ -558,7 +553,7 @@ bool Expression::run(
     for (std::size_t k = 0; k < count; ++k) {
         const Step& step = steps_[k];
         const double v = compute(step, value, values);
-        finite = finite && std::isfinite(v);
+        finite &= std::isfinite(v);
         value[k] = v;
     }
     // A value that is not finite fails the expression only where the result reads it.
@@ -630,7 +625,7 @@ bool Expression::run(
     return true;
 }
 
-void Expression::backward(const Step& step, const double* value, double y, double g, double* adjoint) const
+[[gnu::always_inline]] inline void Expression::backward(const Step& step, const double* value, double y, double g, double* adjoint) const
 {
     const double x = value[step.left];
     if (step.function == Function::Limit) {
