@@ -31,6 +31,13 @@ constexpr int32_t ShotNoise = 19;
 constexpr int32_t FlickerNoise = 20;
 constexpr int32_t Perimeter = 21;
 constexpr int32_t Multiplier = 22;
+constexpr int32_t Width = 23;
+constexpr int32_t Length = 24;
+constexpr int32_t MetalLength = 25;
+constexpr int32_t PolyLength = 26;
+constexpr int32_t MetalWidth = 27;
+constexpr int32_t PolyWidth = 28;
+constexpr int32_t Thermal = 29;
 
 // A grading coefficient above this is limited to it, with a warning, as the reference simulator does.
 constexpr double MostGrading = 0.9;
@@ -129,9 +136,17 @@ struct Diode {
 
     struct Instance : Bindable<Hot> {
         double area, pj, multiplier, ic, temp, dtemp;
+        // The drawn geometry and the metal and poly overlaps size the junction and its oxide
+        // capacitances in the geometric diode model only, which this one is not: here a width or
+        // length only gives the instance an area of 1 and no perimeter unless it sets its own. The
+        // self-heating flag needs a thermal resistance, which the model does not take.
+        double w, l, lm, lp, wm, wp;
         bool off = false;
+        bool thermal = false;
         bool areagiven = false;
         bool pjgiven = false;
+        bool wgiven = false;
+        bool lgiven = false;
         bool tempgiven = false;
         Node* innernode = nullptr;
     };
@@ -185,6 +200,13 @@ struct Diode {
         field<&Instance::area, &Instance::areagiven>("area", Area, "Area factor").initially(1),
         field<&Instance::pj, &Instance::pjgiven>("pj", Perimeter, "Perimeter factor"),
         field<&Instance::multiplier>("m", Multiplier, "Parallel multiplier").initially(1),
+        field<&Instance::w, &Instance::wgiven>("w", Width, "Diode width").in("m"),
+        field<&Instance::l, &Instance::lgiven>("l", Length, "Diode length").in("m"),
+        field<&Instance::lm>("lm", MetalLength, "Length of metal capacitor").in("m"),
+        field<&Instance::lp>("lp", PolyLength, "Length of polysilicon capacitor").in("m"),
+        field<&Instance::wm>("wm", MetalWidth, "Width of metal capacitor").in("m"),
+        field<&Instance::wp>("wp", PolyWidth, "Width of polysilicon capacitor").in("m"),
+        field<&Instance::thermal>("thermal", Thermal, "Self heating mode selector"),
         field<&Instance::off>("off", Off, "Initially off"),
         field<&Instance::ic>("ic", InitialVoltage, "Initial diode voltage").in("V"),
         field<&Instance::temp, &Instance::tempgiven>("temp", Temperature, "Instance temperature").in("degC"),
@@ -317,8 +339,9 @@ struct Diode {
         const Model& m = modelof(d);
         const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
         // Parallel copies widen both the area and the perimeter.
-        const double area = (d.areagiven ? d.area : m.area) * d.multiplier;
-        const double perimeter = (d.pjgiven ? d.pj : m.pj) * d.multiplier;
+        const bool drawn = d.wgiven || d.lgiven;
+        const double area = (d.areagiven ? d.area : drawn ? 1 : m.area) * d.multiplier;
+        const double perimeter = (d.pjgiven ? d.pj : drawn ? 0 : m.pj) * d.multiplier;
         if (int code = junctionfault("diode", d.name, m.name.c_str(), nominal, unsound(m), area))
             return code;
         if (!std::isfinite(perimeter) || perimeter < 0)

@@ -17,6 +17,7 @@ int32_t capacity(Waveform::Shape shape)
 {
     switch (shape) {
     case Waveform::Shape::Pulse:
+    case Waveform::Shape::Am:
         return 7;
     case Waveform::Shape::Exp:
     case Waveform::Shape::Sine:
@@ -72,6 +73,16 @@ int Waveform::set(Shape shape, const IFvector& vector)
     return 0;
 }
 
+void Waveform::setport(double amplitude, double frequency, double phase)
+{
+    shape_ = Shape::Port;
+    values_ = nullptr;
+    count_ = 0;
+    p_[0] = amplitude;
+    p_[1] = frequency;
+    p_[2] = phase;
+}
+
 int Waveform::setrepeat(double from)
 {
     if (!std::isfinite(from) || from < 0)
@@ -110,6 +121,8 @@ double Waveform::pwltime(double time, double& base) const
 
 void Waveform::resolve(double step, double stop)
 {
+    if (shape_ == Shape::Port)
+        return;
     const double frequency = stop > 0 ? 1 / stop : 0;
     for (int32_t i = 0; i < 7; ++i)
         p_[i] = at(i);
@@ -132,6 +145,9 @@ void Waveform::resolve(double step, double stop)
     case Shape::Sffm:
         p_[2] = orelse(p_[2], frequency);
         p_[4] = orelse(p_[4], frequency);
+        break;
+    case Shape::Am:
+        p_[2] = orelse(p_[2], frequency);
         break;
     default:
         break;
@@ -182,6 +198,17 @@ double Waveform::value(double time) const
         const double signal = 2 * std::numbers::pi * p[4] * time;
         return p[0] + p[1] * std::sin(carrier + p[3] * std::sin(signal));
     }
+    case Shape::Am: {
+        const double t = time - p[4];
+        if (t <= 0)
+            return 0;
+        const double degrees = std::numbers::pi / 180;
+        const double signal = std::sin(2 * std::numbers::pi * p[2] * t + p[6] * degrees);
+        const double carrier = std::sin(2 * std::numbers::pi * p[3] * t + p[5] * degrees);
+        return p[0] * (p[1] + signal) * carrier;
+    }
+    case Shape::Port:
+        return p[0] * std::cos(2 * std::numbers::pi * p[1] * time + p[2] * std::numbers::pi / 180);
     case Shape::Pwl: {
         const int32_t points = count_ / 2;
         const double* v = values_;

@@ -10,24 +10,30 @@ struct IFcircuit;
 namespace nerith {
 
 // The time function of an independent source, from the vector set on its "pulse", "sine", "exp",
-// "sffm" or "pwl" parameter. The vector is kept by reference (its owner keeps it alive), so the
+// "sffm", "am" or "pwl" parameter. The vector is kept by reference (its owner keeps it alive), so the
 // source reads the caller's array; values left out, or given as 0 where 0 means nothing, take
 // their defaults from the transient's step and stop time:
 //   pulse V1 V2 TD TR TF PW PER   TR, TF: the step; PW, PER: the stop time (PER: no repetition)
 //   sine  VO VA FREQ TD THETA PHASE  FREQ: 1 / stop time; PHASE in degrees
 //   exp   V1 V2 TD1 TAU1 TD2 TAU2 TD1, TAU1, TAU2: the step; TD2: TD1 + the step
 //   sffm  VO VA FC MDI FS         FC, FS: 1 / stop time
+//   port  a radio-frequency port's cosine of amplitude sqrt(4 PWR Z0), set by its source (setport)
+//   am    VA VO MF FC TD PHASEC PHASES  MF: 1 / stop time; VA (VO + sin(signal)) sin(carrier) from
+//                                 TD on, 0 before; phases in degrees; no break points
 //   pwl   T1 V1 T2 V2 ...         times ascending; the first value before T1, the last after the end;
 //                                 with TD= the points are delayed, with R= the stretch from that
 //                                 point's time to the last repeats
 class Waveform {
 public:
-    enum class Shape : int32_t { None, Pulse, Sine, Exp, Sffm, Pwl };
+    enum class Shape : int32_t { None, Pulse, Sine, Exp, Sffm, Pwl, Am, Port };
 
     // Takes the vector for `shape`: 0, or E_BADVALUE for more values than the shape has, a pwl
     // vector of an odd count, or times out of order or not finite.
     int set(Shape shape, const IFvector& vector);
     bool given() const { return shape_ != Shape::None; }
+    // Makes the function amplitude cos(2 pi frequency t + phase), phase in degrees, in place of any
+    // other.
+    void setport(double amplitude, double frequency, double phase);
     // A pwl's delay (TD=) and the time its repetition starts from (R=; negative: none).
     void setdelay(double delay) { delay_ = delay; }
     int setrepeat(double from);
@@ -70,6 +76,7 @@ inline constexpr int32_t SourcePulse = 3;
 inline constexpr int32_t SourceExp = 4;
 inline constexpr int32_t SourceSffm = 5;
 inline constexpr int32_t SourcePwl = 6;
+inline constexpr int32_t SourceAm = 32;
 inline constexpr int32_t SourcePwlDelay = 30;
 inline constexpr int32_t SourcePwlRepeat = 31;
 
