@@ -66,6 +66,10 @@ struct Isource : LinearDevice {
                 "pwl", SourcePwl, "Piecewise linear source: T1 I1 T2 I2 ..."),
             waveform<&Instance::wave, Shape::Am>(
                 "am", SourceAm, "Amplitude modulated source: IA IO MF FC TD PHASEC PHASES"),
+            waveform<&Instance::wave, Shape::Trnoise>("trnoise", SourceTrnoise,
+                "Transient noise source: NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT"),
+            waveform<&Instance::wave, Shape::Trrandom>(
+                "trrandom", SourceTrrandom, "Random source: TYPE TS TD PARAM1 PARAM2"),
             pwldelay<&Instance::wave>(),
             pwlrepeat<&Instance::wave>(),
             computed<&across>("v", SourceVoltage, "Voltage across").in("V"),
@@ -85,12 +89,13 @@ struct Isource : LinearDevice {
         return 0;
     }
 
-    static int check(IFcircuit&, const Instance& i, Hot& h)
+    static int check(IFcircuit&, Instance& i, Hot& h)
     {
         if (!std::isfinite(i.dc))
             return fail(E_BADDEVICE, "current source %s has no finite value", i.name);
         if (!std::isfinite(i.multiplier))
             return fail(E_BADDEVICE, "current source %s has no finite multiplier", i.name);
+        i.wave.identify(i.name);
         h.dc = i.dc;
         h.multiplier = i.multiplier;
         h.dcgiven = i.dcgiven;

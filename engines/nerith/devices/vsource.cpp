@@ -88,6 +88,10 @@ struct Vsource : LinearDevice {
                 "pwl", SourcePwl, "Piecewise linear source: T1 V1 T2 V2 ..."),
             waveform<&Instance::wave, Shape::Am>(
                 "am", SourceAm, "Amplitude modulated source: VA VO MF FC TD PHASEC PHASES"),
+            waveform<&Instance::wave, Shape::Trnoise>("trnoise", SourceTrnoise,
+                "Transient noise source: NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT"),
+            waveform<&Instance::wave, Shape::Trrandom>(
+                "trrandom", SourceTrrandom, "Random source: TYPE TS TD PARAM1 PARAM2"),
             pwldelay<&Instance::wave>(),
             pwlrepeat<&Instance::wave>(),
             field<&Instance::portnumber, &Instance::portgiven>("portnum", PortNumber, "Port index"),
@@ -131,6 +135,7 @@ struct Vsource : LinearDevice {
     {
         if (!std::isfinite(v.dc))
             return fail(E_BADDEVICE, "voltage source %s has no finite value", v.name);
+        v.wave.identify(v.name);
         h.dc = v.dc;
         h.dcgiven = v.dcgiven;
         h.g0 = 0;
