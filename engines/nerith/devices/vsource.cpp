@@ -51,6 +51,7 @@ struct Vsource : LinearDevice {
         int32_t pos = 0;
         int32_t neg = 0;
         int32_t branch = 0;
+        int32_t inner = 0; // the source's positive end: pos, or a port's node behind Z0
         Node* resnode = nullptr;
         bool port() const { return portgiven && z0 > 0; }
     };
@@ -118,7 +119,7 @@ struct Vsource : LinearDevice {
         v.neg = nodes[1];
         h.branch = branch(ckt, v);
         h.wave = &v.wave;
-        const int32_t inner = v.port() ? internalnode(ckt, v, v.resnode, "res") : v.pos;
+        const int32_t inner = v.inner = v.port() ? internalnode(ckt, v, v.resnode, "res") : v.pos;
         SparseMatrix& m = ckt.matrix;
         h.cells = { m.place(inner, h.branch), m.place(v.neg, h.branch), m.place(h.branch, inner),
             m.place(h.branch, v.neg), 0, 0, 0, 0 };
@@ -204,12 +205,9 @@ struct Vsource : LinearDevice {
 
     static void topology(Topology& topology, const Instance& v, const Hot&)
     {
-        if (!v.port()) {
-            topology.fixes(v, v.pos, v.neg);
-            return;
-        }
-        topology.conducts(v.pos, v.resnode->number);
-        topology.fixes(v, v.resnode->number, v.neg);
+        if (v.inner != v.pos)
+            topology.conducts(v.pos, v.inner);
+        topology.fixes(v, v.inner, v.neg);
     }
 };
 
