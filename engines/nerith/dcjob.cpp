@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,13 +81,17 @@ constexpr auto innerrows = sweeprows<0>(innerkeywords);
 constexpr auto parameters = parametertable<DcSettings>(
     { innerrows[0], innerrows[1], innerrows[2], innerrows[3] }, sweeprows<1>(outerkeywords));
 
-// A swept device while the analysis runs: the parameter the sweep sets and what restores it.
+// A swept device, or the circuit's temperature, while the analysis runs: the parameter the sweep
+// sets and what restores it.
 struct Swept {
     IFinstance* device = nullptr;
+    bool temperature = false;
     int32_t parameter = 0;
     std::function<void()> restore;
     int64_t points = 1;
     const Sweep* sweep = nullptr;
+
+    bool active() const { return device || temperature; }
 
     double value(int64_t k) const { return k + 1 == points ? sweep->stop : sweep->start + k * sweep->step; }
 };
@@ -109,6 +114,9 @@ struct DcJob final : IFjob {
     int64_t inner = 0; // the point the run goes on with after a stop
     int64_t outer = 0;
     bool solved = false; // a point of this run was solved: the next one starts from it
+    // The temperature changed since the last point: the devices' last companions, which a device
+    // that stands still keeps, are of another temperature, so the point is solved from scratch.
+    bool retempered = false;
     Plot plot;
 
     DcJob() { parameters.defaults(settings); }
@@ -132,16 +140,21 @@ struct DcJob final : IFjob {
         if (sweep.name.empty())
             return k == 0 ? fail(E_BADVALUE, "%s: no source or resistor to sweep is given", name.c_str()) : 0;
         IFinstance* device = ckt.instancenames.find(sweep.name);
-        if (!device || device->deleted)
+        const bool found = device && !device->deleted;
+        // TEMP, where no device has that name, is the circuit's temperature (degrees Celsius).
+        s.temperature = !found && strcasecmp(sweep.name.c_str(), "temp") == 0;
+        if (!found && !s.temperature)
             return fail(E_BADVALUE, "%s: there is no device %s to sweep", name.c_str(), sweep.name.c_str());
-        const IFdevice& type = devicekinds()[static_cast<std::size_t>(device->type)]->description;
-        const char* keyword = sweptparameter(type.name);
-        if (!keyword)
-            return fail(E_BADVALUE, "%s: %s is not a voltage source, a current source or a resistor",
-                name.c_str(), sweep.name.c_str());
-        for (int32_t i = 0; i < type.numInstanceParms; ++i) {
-            if (!std::strcmp(type.instanceParms[i].keyword, keyword))
-                s.parameter = type.instanceParms[i].id;
+        if (found) {
+            const IFdevice& type = devicekinds()[static_cast<std::size_t>(device->type)]->description;
+            const char* keyword = sweptparameter(type.name);
+            if (!keyword)
+                return fail(E_BADVALUE, "%s: %s is not a voltage source, a current source or a resistor",
+                    name.c_str(), sweep.name.c_str());
+            for (int32_t i = 0; i < type.numInstanceParms; ++i) {
+                if (!std::strcmp(type.instanceParms[i].keyword, keyword))
+                    s.parameter = type.instanceParms[i].id;
+            }
         }
         if (!std::isfinite(sweep.start) || !std::isfinite(sweep.stop) || !std::isfinite(sweep.step))
             return fail(E_BADVALUE, "%s: the sweep of %s has a value that is no number", name.c_str(),
@@ -151,12 +164,18 @@ struct DcJob final : IFjob {
                 sweep.step, sweep.name.c_str(), sweep.start, sweep.stop);
         // A last step that overshoots the stop by a rounding error still counts.
         s.points = static_cast<int64_t>(std::floor((sweep.stop - sweep.start) / sweep.step + 1e-9)) + 1;
-        s.device = device;
+        s.device = found ? device : nullptr;
         return 0;
     }
 
     int setvalue(IFcircuit& ckt, const Swept& s, double value)
     {
+        if (s.temperature) {
+            retempered = retempered || ckt.options.temp != value;
+            ckt.options.temp = value;
+            ckt.setupcurrent = false;
+            return 0;
+        }
         IFvalue v {};
         v.rValue = value;
         DeviceFamily& family = *ckt.families[static_cast<std::size_t>(s.device->type)];
@@ -181,8 +200,10 @@ struct DcJob final : IFjob {
     {
         if (int code = setup(ckt))
             return code;
-        if (!solved)
+        if (!solved || retempered) {
+            retempered = false;
             return solveoperatingpoint(ckt, name.c_str(), MODE_DCTRANCURVE);
+        }
         ckt.mode = MODE_DCTRANCURVE | MODE_INITFLOAT;
         int code = iterate(ckt, ckt.options.itl2);
         if (code == E_ITERLIM)
@@ -197,11 +218,11 @@ struct DcJob final : IFjob {
         const Swept& in = swept[0];
         const Swept& out = swept[1];
         for (; outer < out.points; ++outer, inner = 0) {
-            if (out.device) {
+            if (out.active()) {
                 if (int code = setvalue(ckt, out, out.value(outer)))
                     return code;
                 if (inner == 0) {
-                    if (int code = plot.domain(out.device->name, out.value(outer)))
+                    if (int code = plot.domain(out.device ? out.device->name : "temp", out.value(outer)))
                         return code;
                 }
             }
@@ -214,7 +235,7 @@ struct DcJob final : IFjob {
                 solved = true;
                 if (int code = plot.add(value, ckt.size(), ckt.solution.data() + 1))
                     return code;
-                if (inner == in.points && out.device) {
+                if (inner == in.points && out.active()) {
                     if (int code = plot.enddomain())
                         return code;
                 }
@@ -243,6 +264,12 @@ struct DcJob final : IFjob {
             for (Swept& s : swept) {
                 if (s.device)
                     s.restore = ckt.families[static_cast<std::size_t>(s.device->type)]->preserve(*s.device);
+                if (s.temperature) {
+                    s.restore = [&ckt, temperature = ckt.options.temp] {
+                        ckt.options.temp = temperature;
+                        ckt.setupcurrent = false;
+                    };
+                }
             }
             ckt.time = 0;
             if (int code = plot.begin(ckt, *this, "sweep", ckt.size(), ckt.plotnames.data(), IF_REAL)) {

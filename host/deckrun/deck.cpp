@@ -82,6 +82,43 @@ void translate(SPICECARD* card)
         *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
 }
 
+// The words of a card after its first.
+std::vector<std::string_view> arguments(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t at = text.find_first_of(" \t", text.find_first_not_of(" \t"));
+    while ((at = text.find_first_not_of(" \t", at)) != std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+std::string_view firstword(std::string_view text)
+{
+    const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
+    return text.substr(first, std::min(text.find_first_of(" \t", first), text.size()) - first);
+}
+
+// The reference's expression forms of E and G cards, "vol='expression'" and "cur='expression'", are
+// the VALUE form.
+void valueform(std::string& card)
+{
+    const std::size_t first = card.find_first_not_of(" \t");
+    if (first == std::string::npos || (card[first] != 'e' && card[first] != 'g'))
+        return;
+    // After the name and the two nodes.
+    std::size_t p = first;
+    for (int word = 0; word < 3 && p != std::string::npos; ++word)
+        p = card.find_first_not_of(" \t", card.find_first_of(" \t", p));
+    if (p == std::string::npos || card.compare(p, 3, card[first] == 'e' ? "vol" : "cur") != 0)
+        return;
+    const std::size_t equals = card.find_first_not_of(" \t", p + 3);
+    if (equals != std::string::npos && card[equals] == '=')
+        card.replace(p, 3, "value");
+}
+
 bool wordcharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -156,25 +193,44 @@ void relevel(SPICECARD* card)
 
 } // namespace
 
-// A card handed out: its parameters defined or its braced expressions evaluated, then translated.
-SPICECARD* Deck::make(int32_t line, std::string_view text, bool device)
+// A card handed out: its parameters defined or its braced and quoted expressions evaluated, then
+// translated. The title is taken as it stands.
+SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
 {
     std::string card(text);
+    const bool device = kind == CardKind::Device;
     // A .print card's braces hold another simulator's print expressions, which it leaves out.
     const bool print = card.compare(std::min(card.find_first_not_of(" \t"), card.size()), 6, ".print") == 0;
     std::optional<std::string> problem;
-    if (Params::isparam(card))
+    if (Params::isdefinition(card))
         problem = params.define(card);
-    else if (!print)
+    else if (!print && kind != CardKind::Title)
         problem = params.substitute(card);
     if (problem)
         problems.push_back("line " + std::to_string(line) + ": " + *problem);
-    SPICECARD* made = makecard(line, Params::isparam(card) ? "* " + card : card);
+    if (device)
+        valueform(card);
+    else if (kind == CardKind::Other && firstword(card) == ".temp")
+        temperature(line, card);
+    SPICECARD* made = makecard(line, Params::isdefinition(card) ? "* " + card : card);
     if (device)
         translate(made);
     else
         relevel(made);
     return made;
+}
+
+// ".temp value" is the option TEMP, as the reference takes it; with more values (or none) it keeps
+// the default, with a warning.
+void Deck::temperature(int32_t line, std::string& card)
+{
+    const std::vector<std::string_view> words = arguments(card);
+    if (words.size() == 1) {
+        card = ".options temp=" + std::string(words[0]);
+        return;
+    }
+    notes.push_back("line " + std::to_string(line) + ": .temp takes one temperature; left out");
+    card = "* " + card;
 }
 
 Deck::Deck()
@@ -205,8 +261,15 @@ void Deck::release()
 
 bool Deck::read(const std::string& path, std::string* error)
 {
-    if (readfile(path))
+    Source deck;
+    if (readfile(path, Source {}, &deck)) {
+        settle();
+        if (!branches.empty())
+            problems.push_back("an .if block is not closed by .endif");
+        if (deck.insection)
+            problems.push_back("line " + std::to_string(deck.opened) + ": a .lib section is not closed by .endl");
         return true;
+    }
     *error = failure;
     return false;
 }
@@ -215,7 +278,14 @@ bool Deck::read(const std::string& path, std::string* error)
 // continues nothing).
 bool Deck::isdevice(std::size_t stretch, std::size_t card, std::string_view text) const
 {
-    return !(titled && stretch == 0 && card == 0) && isdevicetext(text);
+    return kindof(stretch, card, text) == CardKind::Device;
+}
+
+Deck::CardKind Deck::kindof(std::size_t stretch, std::size_t card, std::string_view text) const
+{
+    if (titled && stretch == 0 && card == 0)
+        return CardKind::Title;
+    return isdevicetext(text) ? CardKind::Device : CardKind::Other;
 }
 
 bool Deck::isdevicetext(std::string_view text)
@@ -237,10 +307,10 @@ SPICECARD* Deck::list(bool devicestoo)
             const Card& card = stretch.card(k);
             const std::string_view text(stretch.base + offset, card.length);
             offset += card.length;
-            const bool device = isdevice(s, k, text);
-            if (!devicestoo && device)
+            const CardKind kind = kindof(s, k, text);
+            if (!devicestoo && kind == CardKind::Device)
                 continue;
-            *link = make(card.line, text, device);
+            *link = make(card.line, text, kind);
             link = &(*link)->next;
         }
     }
@@ -268,13 +338,16 @@ SPICECARD* Deck::expanded()
         const std::string_view text = cards[k].text;
         const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
         depth += text.compare(first, 7, ".subckt") == 0 ? 1 : text.compare(first, 5, ".ends") == 0 ? -1 : 0;
-        if (depth == 0 && Params::isparam(text))
+        if (depth == 0 && Params::isdefinition(text))
             deck.define(text);
     }
     cards = plainsubckts(std::move(cards), deck, problems);
     SPICECARD** link = &owned;
     for (std::size_t k = 0; k < cards.size(); ++k) {
-        *link = make(cards[k].line, cards[k].text, !(titled && k == 0) && isdevicetext(cards[k].text));
+        *link = make(cards[k].line, cards[k].text,
+            titled && k == 0                 ? CardKind::Title
+                : isdevicetext(cards[k].text) ? CardKind::Device
+                                              : CardKind::Other);
         link = &(*link)->next;
     }
     SPICECARD* head = owned;
@@ -306,7 +379,7 @@ SPICECARD* Deck::nextdevices(std::size_t count)
         handedbytes += card.length;
         if (!isdevice(handed, handedcards++, text))
             continue;
-        *link = make(card.line, text, true);
+        *link = make(card.line, text, CardKind::Device);
         link = &(*link)->next;
         --count;
     }
@@ -347,8 +420,8 @@ char* Deck::room(std::size_t bytes, bool continuing)
     return fresh.base + fresh.used;
 }
 
-// Reads the deck or a file it includes.
-bool Deck::readfile(const std::string& path)
+// Reads the deck or a file it includes, as `source`; *after is the source as its reading left it.
+bool Deck::readfile(const std::string& path, Source source, Source* after)
 {
     std::string contents;
     std::string problem;
@@ -357,7 +430,11 @@ bool Deck::readfile(const std::string& path)
         return false;
     }
     files.push_back(path);
+    sources.push_back(std::move(source));
     DECKREADER::read(contents, files.size() > 1);
+    if (after)
+        *after = sources.back();
+    sources.pop_back();
     files.pop_back();
     return failure.empty();
 }
@@ -376,6 +453,15 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
 {
     if (kind == DECKLINE::COMMENT)
         return;
+    settle();
+    if (kind == DECKLINE::CARD && sectionmark(line, text))
+        return;
+    if (!sources.back().reads())
+        return;
+    if (kind == DECKLINE::CARD && conditional(line, text))
+        return;
+    if (!reading(branches.size()) || (kind == DECKLINE::CARD && librarycall(line, text)))
+        return;
     if (kind == DECKLINE::CONTROL) {
         control(line, text);
         return;
@@ -383,10 +469,132 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     titled = titled || kind == DECKLINE::TITLE;
     joinable = kind == DECKLINE::CARD;
     const std::size_t first = text.find_first_not_of(" \t");
-    subcircuits = subcircuits
-        || (kind == DECKLINE::CARD && text.compare(first, 7, ".subckt") == 0
-            && (text.size() == first + 7 || text[first + 7] == ' ' || text[first + 7] == '\t'));
+    const bool subckt = kind == DECKLINE::CARD && text.compare(first, 7, ".subckt") == 0
+        && (text.size() == first + 7 || text[first + 7] == ' ' || text[first + 7] == '\t');
+    subcircuits = subcircuits || subckt;
+    depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
+    defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     store(line, text);
+}
+
+// Whether the card where the reading stands is left out: outside the library section asked for,
+// or in a branch not taken.
+bool Deck::skipping() const
+{
+    return !sources.back().reads() || !reading(branches.size());
+}
+
+
+// A ".lib name" card, which starts a section of a library, or the ".endl" card ending it.
+bool Deck::sectionmark(int32_t line, std::string_view text)
+{
+    const std::string_view word = firstword(text);
+    Source& source = sources.back();
+    if (word == ".endl") {
+        source.insection = false;
+        joinable = false;
+        return true;
+    }
+    // A quoted word is a file's name, the card a call missing its section.
+    const std::vector<std::string_view> words = arguments(text);
+    if (word != ".lib" || words.size() != 1 || words[0].front() == '\'' || words[0].front() == '"')
+        return false;
+    source.insection = true;
+    source.opened = includeline ? includeline : line;
+    source.wantedsection = source.library && arguments(text)[0] == source.wanted;
+    source.found = source.found || source.wantedsection;
+    joinable = false;
+    return true;
+}
+
+// A ".lib file section" card: the section's cards read in its place.
+bool Deck::librarycall(int32_t line, std::string_view text)
+{
+    if (firstword(text) != ".lib")
+        return false;
+    joinable = false;
+    // The file's name as written, in its own case.
+    const std::vector<std::string_view> words = arguments(written());
+    const std::string where = "line " + std::to_string(includeline ? includeline : line) + ": ";
+    if (words.size() != 2) {
+        problems.push_back(where + ".lib file section expected");
+        return true;
+    }
+    if (files.size() > MostNesting) {
+        failure = files.back() + ":" + std::to_string(line) + ": libraries nested too deep";
+        stop();
+        return true;
+    }
+    Source source;
+    source.library = true;
+    source.wanted = arguments(text)[1];
+    const std::string name = includedname(words[0]);
+    const int32_t outer = includeline;
+    if (files.size() == 1)
+        includeline = line;
+    Source after;
+    if (!readfile(includepath(name, files.back()), source, &after))
+        stop();
+    else if (!after.found)
+        problems.push_back(where + "library " + name + " has no section " + source.wanted);
+    includeline = outer;
+    return true;
+}
+
+// Whether the branches of the first `levels` open blocks are all being read.
+bool Deck::reading(std::size_t levels) const
+{
+    return std::all_of(branches.begin(), branches.begin() + static_cast<std::ptrdiff_t>(levels),
+        [](const Branching& b) { return b.reading; });
+}
+
+// The last card kept, a definition, is whole once another card starts.
+void Deck::settle()
+{
+    if (!defining)
+        return;
+    defining = false;
+    const Stretch& last = stretches.back();
+    const Card& card = last.card(last.count - 1);
+    early.define(std::string_view(last.base + last.used - card.length, card.length));
+}
+
+// An ".if", ".elseif", ".else" or ".endif" card: the branch to read from here.
+bool Deck::conditional(int32_t line, std::string_view text)
+{
+    const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
+    const std::size_t end = std::min(text.find_first_of(" \t(", first), text.size());
+    const std::string_view word = text.substr(first, end - first);
+    if (word != ".if" && word != ".elseif" && word != ".else" && word != ".endif")
+        return false;
+    joinable = false;
+    const std::string where = "line " + std::to_string(includeline ? includeline : line) + ": ";
+    auto holds = [&]() {
+        std::string problem;
+        const std::optional<bool> held = early.holds(text.substr(end), &problem);
+        if (!held)
+            problems.push_back(where + std::string(word) + ": " + problem);
+        return held.value_or(false);
+    };
+    if (word == ".if") {
+        const bool outer = reading(branches.size());
+        const bool taken = !outer || holds();
+        branches.push_back({ taken, outer && taken });
+        return true;
+    }
+    if (branches.empty()) {
+        problems.push_back(where + std::string(word) + " without .if");
+        return true;
+    }
+    Branching& b = branches.back();
+    if (word == ".endif") {
+        branches.pop_back();
+        return true;
+    }
+    const bool now = !b.taken && (word == ".else" || holds());
+    b.reading = now;
+    b.taken = b.taken || now;
+    return true;
 }
 
 // A command of a .control block, as the reference's batch mode runs it: an analysis command is the
@@ -409,6 +617,8 @@ void Deck::control(int32_t line, std::string_view text)
 // The line continues the last card in place: that card's text is the last text.
 void Deck::join(int32_t line, std::string_view text, std::string_view rest)
 {
+    if (skipping())
+        return;
     if (!joinable) {
         store(line, text);
         return;
@@ -430,6 +640,8 @@ void Deck::join(int32_t line, std::string_view text, std::string_view rest)
 // The ".include" card itself is no card of the deck: it gives way to the file's cards.
 void Deck::include(int32_t line, const std::string& name)
 {
+    if (skipping())
+        return;
     Stretch& last = stretches.back();
     last.used -= last.card(--last.count).length;
     joinable = false;
@@ -441,7 +653,7 @@ void Deck::include(int32_t line, const std::string& name)
     const int32_t outer = includeline;
     if (files.size() == 1)
         includeline = line;
-    if (!readfile(includepath(name, files.back())))
+    if (!readfile(includepath(name, files.back()), Source {}, nullptr))
         stop();
     includeline = outer;
 }

@@ -56,6 +56,19 @@ public:
         value.uValue = name.c_str();
         set(keyword, value);
     }
+    // A DC sweep's device, or TEMP, the circuit's temperature, where no device has that name.
+    void swept(const char* keyword, const std::string& name) const
+    {
+        int32_t type = 0;
+        IFinstance* instance = nullptr;
+        if (name != "temp" || engine->findInstance(ckt, &type, &instance, name.c_str()) == 0) {
+            device(keyword, name);
+            return;
+        }
+        IFvalue value {};
+        value.uValue = name.c_str();
+        set(keyword, value);
+    }
     void node(const char* keyword, const std::string& name) const
     {
         IFvalue value {};
@@ -140,7 +153,7 @@ void addanalysis(IFsimulator* engine, IFcircuit* ckt, IFtask* task, const Analys
         for (std::size_t k = 0; k < card.sources.size(); ++k) {
             const DcSweep& s = card.sources[k];
             const std::string n = std::to_string(k + 1);
-            set.device(("name" + n).c_str(), s.name);
+            set.swept(("name" + n).c_str(), s.name);
             set.real(("start" + n).c_str(), s.start);
             set.real(("stop" + n).c_str(), s.stop);
             set.real(("step" + n).c_str(), s.step);

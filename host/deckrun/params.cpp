@@ -5,7 +5,10 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <regex>
+#include <utility>
+#include <vector>
 
 namespace deckrun {
 
@@ -37,17 +40,71 @@ std::string_view unwrapped(std::string_view text)
     return text;
 }
 
-} // namespace
+// How deep the deck's functions may call one another: deeper is a function calling itself.
+constexpr int MostCalls = 64;
 
-bool Params::isparam(std::string_view card)
+bool startswith(std::string_view card, std::string_view word)
 {
     const std::size_t first = card.find_first_not_of(" \t");
-    return first != std::string_view::npos && card.compare(first, 6, ".param") == 0
-        && (card.size() == first + 6 || card[first + 6] == ' ' || card[first + 6] == '\t');
+    return first != std::string_view::npos && card.compare(first, word.size(), word) == 0
+        && (card.size() == first + word.size() || card[first + word.size()] == ' '
+            || card[first + word.size()] == '\t');
 }
 
-// The expression with each parameter's name, where it is no function's, as its value.
-std::string Params::withvalues(std::string_view expression) const
+// Where the parenthesis at `open` closes; npos when it does not.
+std::size_t closing(std::string_view text, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t k = open; k < text.size(); ++k) {
+        depth += text[k] == '(' ? 1 : text[k] == ')' ? -1 : 0;
+        if (depth == 0)
+            return k;
+    }
+    return std::string_view::npos;
+}
+
+// The arguments of a call, split at the commas outside parentheses.
+std::vector<std::string_view> splitarguments(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        depth += text[k] == '(' ? 1 : text[k] == ')' ? -1 : 0;
+        if (depth == 0 && text[k] == ',') {
+            parts.push_back(text.substr(start, k - start));
+            start = k + 1;
+        }
+    }
+    if (text.find_first_not_of(" \t") != std::string_view::npos || !parts.empty())
+        parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+}
+
+} // namespace
+
+bool Params::isdefinition(std::string_view card)
+{
+    return startswith(card, ".param") || startswith(card, ".func");
+}
+
+std::string Params::withvalues(std::string_view expression, std::string* problem) const
+{
+    return withvalues(expression, Bound {}, 0, problem);
+}
+
+// The expression with each parameter's name, where it is no function's, as its value, each bound
+// argument of a function being called as its text, and each call of the deck's functions as its
+// body.
+std::string Params::withvalues(std::string_view expression, const Bound& bound, int depth, std::string* problem) const
 {
     // Numbers keep their scale suffixes.
     std::string text;
@@ -80,6 +137,21 @@ std::string Params::withvalues(std::string_view expression) const
                 k = close + 1;
                 continue;
             }
+            if (const auto function = call ? functions.find(name) : functions.end(); function != functions.end()) {
+                const std::size_t close = closing(expression, next);
+                if (close == std::string_view::npos) {
+                    *problem = "the call of " + name + " is not closed";
+                    return text;
+                }
+                text += called(name, function->second, expression.substr(next + 1, close - next - 1), bound, depth,
+                    problem);
+                k = close + 1;
+                continue;
+            }
+            if (const auto argument = call ? bound.end() : bound.find(name); argument != bound.end()) {
+                text += "(" + argument->second + ")";
+                continue;
+            }
             const auto found = call ? values.end() : values.find(name);
             text += found != values.end() ? "(" + number(found->second) + ")" : name;
         } else {
@@ -90,10 +162,64 @@ std::string Params::withvalues(std::string_view expression) const
     return text;
 }
 
+// A call of the deck's function `name` with its arguments' text, as its body in parentheses.
+std::string Params::called(const std::string& name, const Function& f, std::string_view arguments,
+    const Bound& bound, int depth, std::string* problem) const
+{
+    if (depth >= MostCalls) {
+        *problem = "function " + name + " calls itself without end";
+        return {};
+    }
+    const std::vector<std::string_view> given = splitarguments(arguments);
+    if (given.size() != f.arguments.size()) {
+        *problem = "function " + name + " takes " + std::to_string(f.arguments.size()) + " arguments, not "
+            + std::to_string(given.size());
+        return {};
+    }
+    Bound inner;
+    for (std::size_t a = 0; a < given.size(); ++a)
+        inner[f.arguments[a]] = withvalues(given[a], bound, depth, problem);
+    return "(" + withvalues(f.body, inner, depth + 1, problem) + ")";
+}
+
+// ".func name(a, b) {body}", the body also quoted, or after '='.
+std::optional<std::string> Params::definefunction(std::string_view card)
+{
+    const std::size_t at = card.find(".func") + 5;
+    const std::size_t open = card.find('(', at);
+    if (open == std::string_view::npos)
+        return "\"" + std::string(trimmed(card)) + "\": .func name(arguments) {expression} expected";
+    const std::string name(trimmed(card.substr(at, open - at)));
+    const std::size_t close = closing(card, open);
+    if (name.empty() || !letter(name.front()) || close == std::string_view::npos)
+        return "\"" + std::string(trimmed(card)) + "\": .func name(arguments) {expression} expected";
+    Function f;
+    for (const std::string_view argument : splitarguments(card.substr(open + 1, close - open - 1))) {
+        const std::string_view word = trimmed(argument);
+        if (word.empty() || !letter(word.front()))
+            return "function " + name + ": \"" + std::string(word) + "\" is no argument name";
+        f.arguments.emplace_back(word);
+    }
+    std::string_view body = trimmed(card.substr(close + 1));
+    if (!body.empty() && body.front() == '=')
+        body = trimmed(body.substr(1));
+    body = unwrapped(body);
+    if (trimmed(body).empty())
+        return "function " + name + " has no expression";
+    f.body = std::string(body);
+    functions[name] = std::move(f);
+    return std::nullopt;
+}
+
 std::optional<double> Params::evaluate(std::string_view expression, std::string* problem) const
 {
     expression = unwrapped(expression);
-    const std::string text = withvalues(expression);
+    std::string unexpanded;
+    const std::string text = withvalues(expression, &unexpanded);
+    if (!unexpanded.empty()) {
+        *problem = "\"" + std::string(expression) + "\": " + unexpanded;
+        return std::nullopt;
+    }
     mavro::ParseError error;
     const std::unique_ptr<mavro::Expression> parsed = mavro::parseexpression(text, nullptr, nullptr, &error);
     double value = 0;
@@ -110,6 +236,8 @@ std::optional<double> Params::evaluate(std::string_view expression, std::string*
 
 std::optional<std::string> Params::define(std::string_view card)
 {
+    if (startswith(card, ".func"))
+        return definefunction(card);
     std::size_t at = card.find(".param") + 6;
     while (at < card.size()) {
         const std::size_t name = card.find_first_not_of(" \t,", at);
@@ -145,29 +273,104 @@ std::optional<std::string> Params::define(std::string_view card)
 
 std::optional<std::string> Params::substitute(std::string& card) const
 {
-    for (std::size_t open = card.find('{'); open != std::string::npos; open = card.find('{', open)) {
+    // Quotes hold expressions on device and .model cards; on the other dot cards they hold file
+    // names and other words.
+    const std::size_t first = std::min(card.find_first_not_of(" \t"), card.size());
+    const char* marks = first == card.size() || card[first] != '.' || startswith(card, ".model") ? "{'" : "{";
+    for (std::size_t open = card.find_first_of(marks); open != std::string::npos;
+         open = card.find_first_of(marks, open)) {
         // Braces around an expression of node voltages, currents or time belong to a behavioural
         // source: they become parentheses. (Made at the first brace: most decks have none.)
         static const std::regex quantities(R"((^|[^a-z0-9_])([vi]\s*\(|time([^a-z0-9_]|$)))");
-        const std::size_t close = card.find('}', open);
+        const bool quoted = card[open] == '\'';
+        const std::size_t close = card.find(quoted ? '\'' : '}', open + 1);
         if (close == std::string::npos)
-            return "a brace is not closed";
-        if (std::regex_search(card.begin() + static_cast<std::ptrdiff_t>(open),
-                card.begin() + static_cast<std::ptrdiff_t>(close), quantities)) {
-            const std::string text = "(" + withvalues(std::string_view(card).substr(open + 1, close - open - 1)) + ")";
-            card.replace(open, close + 1 - open, text);
-            open += text.size();
-            continue;
-        }
+            return quoted ? "a quote is not closed" : "a brace is not closed";
+        const std::string_view inside = std::string_view(card).substr(open + 1, close - open - 1);
         std::string problem;
-        const std::optional<double> value = evaluate(std::string_view(card).substr(open + 1, close - open - 1), &problem);
-        if (!value)
-            return problem;
-        const std::string text = number(*value);
+        std::string text;
+        if (std::regex_search(inside.begin(), inside.end(), quantities)) {
+            text = "(" + withvalues(inside, &problem) + ")";
+            if (!problem.empty())
+                return "\"" + std::string(inside) + "\": " + problem;
+        } else {
+            const std::optional<double> value = evaluate(inside, &problem);
+            if (!value)
+                return problem;
+            text = number(*value);
+        }
         card.replace(open, close + 1 - open, text);
         open += text.size();
     }
     return std::nullopt;
+}
+
+namespace {
+
+// A condition's parts: where the first of `operators` stands outside parentheses, from the right
+// so that a chain groups from the left.
+std::optional<std::pair<std::size_t, std::string_view>> outermost(
+    std::string_view text, std::initializer_list<std::string_view> operators)
+{
+    int depth = 0;
+    for (std::size_t k = text.size(); k-- > 0;) {
+        depth += text[k] == ')' ? 1 : text[k] == '(' ? -1 : 0;
+        if (depth != 0)
+            continue;
+        for (const std::string_view op : operators) {
+            if (text.compare(k, op.size(), op) != 0 || k == 0)
+                continue;
+            // '<' and '>' are not the first character of "<=" or ">=", nor '=' of "==" the second.
+            if (op.size() == 1 && k + 1 < text.size() && text[k + 1] == '=')
+                continue;
+            if (op.size() == 1 && (text[k - 1] == '<' || text[k - 1] == '>' || text[k - 1] == '!' || text[k - 1] == '='))
+                continue;
+            return std::pair { k, op };
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<bool> Params::holds(std::string_view condition, std::string* problem) const
+{
+    condition = trimmed(unwrapped(trimmed(condition)));
+    if (condition.empty()) {
+        *problem = "a condition is empty";
+        return std::nullopt;
+    }
+    if (condition.front() == '(' && closing(condition, 0) == condition.size() - 1)
+        return holds(condition.substr(1, condition.size() - 2), problem);
+    for (const auto& operators : { std::initializer_list<std::string_view> { "||" }, { "&&" } }) {
+        if (const auto at = outermost(condition, operators)) {
+            const std::optional<bool> left = holds(condition.substr(0, at->first), problem);
+            const std::optional<bool> right = left ? holds(condition.substr(at->first + 2), problem) : std::nullopt;
+            if (!right)
+                return std::nullopt;
+            return at->second == "||" ? *left || *right : *left && *right;
+        }
+    }
+    if (condition.front() == '!' && (condition.size() < 2 || condition[1] != '=')) {
+        const std::optional<bool> inner = holds(condition.substr(1), problem);
+        return inner ? std::optional<bool>(!*inner) : std::nullopt;
+    }
+    if (const auto at = outermost(condition, { "==", "!=", "<=", ">=", "<", ">" })) {
+        const std::optional<double> left = evaluate(trimmed(condition.substr(0, at->first)), problem);
+        const std::optional<double> right
+            = left ? evaluate(trimmed(condition.substr(at->first + at->second.size())), problem) : std::nullopt;
+        if (!right)
+            return std::nullopt;
+        const std::string_view op = at->second;
+        return op == "==" ? *left == *right
+            : op == "!="  ? *left != *right
+            : op == "<="  ? *left <= *right
+            : op == ">="  ? *left >= *right
+            : op == "<"   ? *left < *right
+                          : *left > *right;
+    }
+    const std::optional<double> value = evaluate(condition, problem);
+    return value ? std::optional<bool>(*value != 0) : std::nullopt;
 }
 
 } // namespace deckrun

@@ -221,7 +221,7 @@ private:
         copies.emplace(key, name);
         // The body's own parameters first, in their order, then its cards.
         for (const LineText& card : d.body) {
-            if (Params::isparam(card.text)) {
+            if (Params::isdefinition(card.text)) {
                 if (std::optional<std::string> problem = scope.define(card.text))
                     report(card.line, *problem);
             }
@@ -232,7 +232,7 @@ private:
             ports += " " + port;
         body.push_back({ line, ".subckt " + name + ports });
         for (const LineText& card : d.body) {
-            if (!Params::isparam(card.text))
+            if (!Params::isdefinition(card.text))
                 body.push_back({ card.line, plain(card, scope, true, depth) });
         }
         body.push_back({ line, ".ends " + name });

@@ -1,6 +1,6 @@
 // Controlled, behavioural, coupled and switch cards through the parser into the engine, checked
 // against closed forms: F, H, B, K, S and W cards and the POLY and VALUE forms of E, F, G and H as
-// the simulator's deck translation writes them.
+// the simulator's deck translation writes them, and the reference's VOL= and CUR= forms of E and G.
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,9 @@ TEST(ControlledCards, CurrentControlledAndPolynomialSourcesFollowTheirControls)
           "f2 0 e poly(2) vs vs 1m 0 0 0 0 1k\nre e 0 1k\n"
           "h2 f 0 poly(1) vs 1 1k\nrf f 0 1k\n"
           "e2 g 0 value={v(in)*v(in2)+log(v(in2))}\nrg g 0 1k\n"
-          ".op\n.print op v(a) v(b) v(c) v(d) v(e) v(f) v(g)\n");
+          "e3 h 0 vol='v(in)*3'\nrh h 0 1k\n"
+          "g3 0 k cur = 'v(in)*1m'\nrk k 0 1k\n"
+          ".op\n.print op v(a) v(b) v(c) v(d) v(e) v(f) v(g) v(h) v(k)\n");
     expectvalues(r,
         {
             { "v(a)", 2 * 3e-3 * 1e3 },
@@ -54,6 +56,8 @@ TEST(ControlledCards, CurrentControlledAndPolynomialSourcesFollowTheirControls)
             { "v(e)", (1e-3 + 1e3 * 3e-3 * 3e-3) * 1e3 },
             { "v(f)", 1 + 1e3 * 3e-3 },
             { "v(g)", 2 * 3 + std::log(3.0) },
+            { "v(h)", 6 },
+            { "v(k)", 2 },
         });
 }
 

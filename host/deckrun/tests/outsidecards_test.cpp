@@ -290,6 +290,96 @@ TEST(OutsideCards, ParametersAndBracedExpressionsTakeTheirValues)
     EXPECT_NE(bad.err.find("line 2: \"b+1\" does not evaluate"), std::string::npos) << bad.err;
 }
 
+// ngspice's operating point of the deck: the branches whose conditions hold, the deck's functions
+// of parameters and of node voltages, a quoted expression.
+TEST(OutsideCards, ConditionsFunctionsAndQuotedExpressionsTakeTheirValues)
+{
+    const Result r = rundeck(deckfile("conditions.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NEAR(r.last("v(a)"), 0.6, 1e-9);
+    EXPECT_NEAR(r.last("v(b)"), 1.2, 1e-9);
+
+    for (const auto& [cards, problem] : {
+             std::pair { ".if (1)\nr1 n 0 1k\n", "an .if block is not closed by .endif" },
+             { "r1 n 0 1k\n.endif\n", "line 3: .endif without .if" },
+             { ".if (q > 1)\nr1 n 0 1k\n.endif\n", "line 2: .if: \"q\" does not evaluate" },
+             { ".func f(x) {x*2}\nr1 n 0 {f(1, 2)}\n", "line 3: \"f(1, 2)\": function f takes 1 arguments, not 2" },
+             { ".func f(x) {f(x)}\nr1 n 0 {f(1)}\n", "function f calls itself without end" },
+             { "r1 n 0 '1k*2\n", "line 2: a quote is not closed" },
+         }) {
+        const Result bad = rundeck(std::string("t\n") + cards + "v1 n 0 1\n.op\n.end\n");
+        EXPECT_EQ(bad.status, 1) << cards;
+        EXPECT_NE(bad.err.find(problem), std::string::npos) << cards << "\n" << bad.err;
+    }
+    // Quotes on other dot cards are words (a library's file name), and a title is taken as it stands.
+    const Result words = rundeck("Bob's {amplifier}\n.options filetype='ascii'\nv1 n 0 1\nr1 n 0 '2*500'\n.op\n.end\n");
+    EXPECT_EQ(words.status, 0) << words.err;
+}
+
+// ngspice's operating point of a deck taking one corner of a library whose sections call a shared
+// section; the file's name keeps its case.
+TEST(OutsideCards, ALibrarySectionReadsItsCardsAndTheSectionsItCalls)
+{
+    const std::string folder = std::string(VKT_TEST_SOURCE_DIR) + "/../decks/";
+    std::string deck = deckfile("library.cir");
+    deck.replace(deck.find("'Corners.lib'"), 13, "'" + folder + "Corners.lib'");
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NEAR(r.last("v(b)"), 0.6428712, 1e-7);
+    EXPECT_NEAR(r.last("v(c)"), 0.5171734, 1e-7);
+
+    for (const auto& [card, problem] : {
+             std::pair { ".lib 'Corners.lib' ss", "line 2: library " + folder + "Corners.lib has no section ss" },
+             { ".lib 'Corners.lib'", "line 2: .lib file section expected" },
+             { ".lib 'Nowhere.lib' tt", "cannot read " + folder + "Nowhere.lib" },
+             { ".lib tt", "line 2: a .lib section is not closed by .endl" },
+         }) {
+        std::string text = "t\n" + std::string(card) + "\nv1 n 0 1\nr1 n 0 1k\n.op\n.end\n";
+        if (const std::size_t quote = text.find('\''); quote != std::string::npos)
+            text.replace(quote, 1, "'" + folder);
+        const Result bad = rundeck(text);
+        EXPECT_EQ(bad.status, 1) << card;
+        EXPECT_NE(bad.err.find(problem), std::string::npos) << card << "\n" << bad.err;
+    }
+}
+
+// ngspice's operating points at each temperature, at tolerances tight enough that its sweep and its
+// .temp runs agree (at the default ones its sweep, going on from the point before, lies up to
+// 0.12 mV from them).
+TEST(OutsideCards, ATemperatureSweepTakesEachPointAtItsTemperature)
+{
+    const struct {
+        double temperature, a, c, d;
+    } reference[] = {
+        { -40, 0.7546671, 4.991510, 0.1598289 },
+        { 15, 0.6556394, 4.991312, 0.2157542 },
+        { 70, 0.5541008, 4.991109, 0.2752695 },
+        { 125, 0.4504903, 4.990902, 0.3375323 },
+    };
+    const std::string deck = deckfile("temperature_sweep.cir");
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = r.rows();
+    ASSERT_EQ(rows.size(), std::size(reference));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto& p = reference[k];
+        EXPECT_NEAR(rows[k][0], p.temperature, 1e-12);
+        EXPECT_NEAR(rows[k][1], p.a, 2e-6) << p.temperature;
+        EXPECT_NEAR(rows[k][2], p.c, 2e-6) << p.temperature;
+        EXPECT_NEAR(rows[k][3], p.d, 2e-6) << p.temperature;
+        // .temp sets the temperature of an analysis, as the option TEMP does.
+        std::string at = deck.substr(0, deck.find(".dc"));
+        const Result op = rundeck(at + ".temp " + std::to_string(p.temperature) + "\n.op\n.end\n");
+        ASSERT_EQ(op.status, 0) << op.err;
+        EXPECT_NEAR(op.last("v(d)"), p.d, 2e-6) << p.temperature;
+    }
+    const Result two = rundeck(deck.substr(0, deck.find(".dc")) + ".temp 70 15\n.op\n.end\n");
+    EXPECT_EQ(two.status, 0);
+    EXPECT_NE(two.err.find(".temp takes one temperature; left out"), std::string::npos) << two.err;
+}
+
 // Sidewall currents merged into the bottom's or of their own emission coefficient, a breakdown of
 // its own slope, sidewall capacitance and parallel copies: ngspice's values to its printed digits.
 // ngspice's operating point of the deck; instances with the same values share one copy.

@@ -54,17 +54,6 @@ bool command(std::string_view text, std::string_view name)
         && (text.size() == name.size() || asciispace(text[name.size()]));
 }
 
-// The file an ".include" card names: its rest without blanks and enclosing quotes.
-std::string includedname(std::string_view rest)
-{
-    const std::size_t first = std::min(rest.find_first_not_of(" \t\r\f\v"), rest.size());
-    const std::size_t last = rest.find_last_not_of(" \t\r\f\v");
-    std::string_view name = last == std::string_view::npos || last < first ? "" : rest.substr(first, last + 1 - first);
-    if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
-        name = name.substr(1, name.size() - 2);
-    return std::string(name);
-}
-
 // The load's reading into a chain of cards. A continued card's text grows here and reaches the card
 // once, when the next card of its source starts or the source ends, so that a long run of
 // continuation lines costs time in proportion to its length.
@@ -160,6 +149,16 @@ private:
 
 } // namespace
 
+std::string includedname(std::string_view rest)
+{
+    const std::size_t first = std::min(rest.find_first_not_of(" \t\r\f\v"), rest.size());
+    const std::size_t last = rest.find_last_not_of(" \t\r\f\v");
+    std::string_view name = last == std::string_view::npos || last < first ? "" : rest.substr(first, last + 1 - first);
+    if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
+        name = name.substr(1, name.size() - 2);
+    return std::string(name);
+}
+
 void DECKREADER::read(std::string_view text, bool included)
 {
     bool titled = !reading.sourcetitles && included; // whether the title has passed
@@ -220,6 +219,7 @@ void DECKREADER::read(std::string_view text, bool included)
             else
                 card(number, line, DECKLINE::ORPHAN);
         } else {
+            aswritten = written;
             card(number, line, DECKLINE::CARD);
             continuable = true;
             for (std::string_view word : { std::string_view(".include"), std::string_view(".inc") }) {

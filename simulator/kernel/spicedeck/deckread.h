@@ -47,6 +47,10 @@ enum class DECKLINE : uint8_t {
 // source that is neither a title nor a comment: what follows the '+' is handed to join(). A line
 // whose first word is ".include" names a file: the card goes out first, then include() with the name
 // (the rest of the line without blanks and enclosing quotes), which may read the file with read().
+// The file a card names after its keyword: the rest of the line without blanks and enclosing
+// quotes.
+std::string includedname(std::string_view rest);
+
 class DECKREADER {
 public:
     explicit DECKREADER(const DECKREADING& reading) : reading(reading) { }
@@ -65,11 +69,14 @@ protected:
     virtual void include(int32_t line, const std::string& name) = 0;
     // Ends the reading: nothing more is handed out, in any source.
     void stop() { finished = true; }
+    // The line card() is being handed, as written: in its own case (a file name's).
+    std::string_view written() const { return aswritten; }
 
     const DECKREADING reading;
 
 private:
     bool finished = false;
+    std::string_view aswritten;
 };
 
 // Reads the stream to its end as the load reads its sources. The cards go after *end when end is
