@@ -59,6 +59,17 @@ TEST(SemiCards, ADiodesDrawnSizeGivesItsAreaAtLevelThreeAndOneBelow)
     expectcases(levelthree, std::begin(third), std::end(third), 2e-6);
 }
 
+TEST(SemiCards, TheOverlapsChargeInATransientAsInAc)
+{
+    // 1 mm by 1 mm of metal over the default 10,000 angstroms of oxide: 34.5 pF charged through
+    // 1 kohm, at its time constant 1 - 1/e of the way. ngspice has the overlaps in the Jacobian but
+    // not in the charge, and its run ends at -1.847569983 V, past the supply.
+    const Result r = rundeck("overlap\nvin x 0 pwl(0 0 1p -1)\nr1 x a 1k\nd1 a 0 d3 wm=1m lm=1m\n"
+                             ".model d3 d level=3 is=1e-20\n.tran 1n 34.531332n\n.print tran v(a)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(a)"), -(1 - std::exp(-1.0)), 2e-4);
+}
+
 TEST(SemiCards, SelfHeatingIsNamedAsNotModelledWhereTheModelAsksForIt)
 {
     const struct {
