@@ -10,8 +10,9 @@ namespace nerith {
 // bit and a rejected step asks again what it asked before.
 //
 //   trnoise  NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT
-//            a new value every TS, linear between them, 0 at time 0: white noise of rms NA plus
-//            1/f^NALPHA noise (NALPHA below 2) whose white source has rms NAMP, plus a random
+//            a new value every TS, linear between them, 0 at time 0: white noise of rms NA plus,
+//            when NALPHA and NAMP are positive, 1/f^NALPHA noise (Kasdin's filter of white noise
+//            of rms NAMP; NALPHA meant below 2) less its first value, plus a random
 //            telegraph of height RTSAM, off for a mean RTSCAPT and on for a mean RTSEMT
 //            (exponentially distributed); a break point at every multiple of TS and every edge
 //   trrandom TYPE TS TD PARAM1 PARAM2
