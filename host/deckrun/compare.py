@@ -8,7 +8,9 @@ without a sweep, and sweeps that repeat their values (a nested DC sweep), are co
 point. For a transient it also prints how far apart the two runs put their switching edges: each
 vector's passages through the middle half of ngspice's range, their times where they cross its
 middle, the largest shift relative to the span of the run; "differ" where the runs switch a
-different number of times or ways.
+different number of times or ways. A deck's .meas results are set beside ngspice's (which takes them
+in a run without a raw file): the largest relative difference, and the measures one program alone
+took.
 
 usage: compare.py [--runner PATH] [--ngspice PATH] [--repeat N] [--reference] [deck.cir ...]
 With --reference it also runs ngspice with tight tolerances (TIGHT below) and prints the deviation
@@ -70,18 +72,52 @@ def timed(command, **kwargs):
 
 
 def ours(runner, deck):
-    """The runner's plots (see printed_plots) and its processor time."""
+    """The runner's plots (see printed_plots), its processor time and its measures (see
+    printed_measures)."""
     done, seconds = timed([runner, deck])
     if done.returncode != 0:
         raise RuntimeError("deckrun failed on %s:\n%s" % (deck, done.stderr))
-    return printed_plots(done.stdout), seconds
+    return printed_plots(done.stdout), seconds, printed_measures(done.stdout)
+
+
+# A measure's line: "name = value" and fields "key= value" ("name = failed" when it could not be taken).
+MEASURE = re.compile(r"^(\S+)\s*=\s+(\S+)(\s+\S+=\s+\S+)*\s*$")
+
+
+def printed_measures(output):
+    """The measures a run printed: {name: value, None when it failed}."""
+    found = {}
+    for line in output.splitlines():
+        match = MEASURE.match(line)
+        if match:
+            value = match.group(2)
+            if is_number(value) or value == "failed":
+                found[match.group(1)] = float(value) if value != "failed" else None
+    return found
+
+
+def is_number(word):
+    try:
+        float(word)
+        return True
+    except ValueError:
+        return False
+
+
+def is_table(lines):
+    """Whether a printed block is a plot's table, a line of names and rows of numbers, rather than
+    a block of measures or a Fourier analysis."""
+    return len(lines) > 1 and all(all(is_number(w) for w in line.split()) for line in lines[1:])
 
 
 def printed_plots(output):
-    """The plots the runner printed: a list of (scale name or None, {name: values}, names in order)."""
+    """The plots the runner printed: a list of (scale name or None, {name: values}, names in order).
+    The measures' and Fourier analyses' blocks are left out."""
     plots = []
     for block in output.strip("\n").split("\n\n"):
         lines = block.splitlines()
+        if not is_table(lines):
+            continue
         names = lines[0].split()
         columns = {name: [] for name in names}
         # A vector a .print card names twice is read once.
@@ -209,6 +245,47 @@ def ngspice(program, deck, plots, options=None, timeout=None):
     """Runs a copy of the deck without its .print cards, saving what ours printed (and with an
     .options card added, when given); its plots and time. subprocess.TimeoutExpired after
     `timeout` seconds."""
+    lines = deck_copy(deck, plots, options)
+    with tempfile.TemporaryDirectory() as folder:
+        copy = os.path.join(folder, os.path.basename(deck))
+        with open(copy, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        raw = os.path.join(folder, "out.raw")
+        done, seconds = timed([program, "-b", "-r", raw, copy], cwd=os.path.dirname(os.path.abspath(deck)),
+                              timeout=timeout)
+        if done.returncode != 0 or not os.path.exists(raw):
+            raise RuntimeError("ngspice failed (exit status %d) on %s:\n%s"
+                               % (done.returncode, deck, done.stdout + done.stderr))
+        return read_raw(raw), seconds
+
+
+def ngspice_measures(program, deck, plots):
+    """ngspice's measures of the deck (see printed_measures): it takes them only without a raw file."""
+    with tempfile.TemporaryDirectory() as folder:
+        copy = os.path.join(folder, os.path.basename(deck))
+        with open(copy, "w") as f:
+            f.write("\n".join(deck_copy(deck, plots)) + "\n")
+        done, _ = timed([program, "-b", copy], cwd=os.path.dirname(os.path.abspath(deck)))
+        return printed_measures(done.stdout)
+
+
+def measure_cell(mine, theirs):
+    """The largest relative difference of the measures both took, and those only one took."""
+    both = [name for name in mine if mine[name] is not None and theirs.get(name) is not None]
+    alone = sorted(name for name in set(mine) | set(theirs)
+                   if (mine.get(name) is None) != (theirs.get(name) is None))
+    cell = ""
+    if both:
+        worst = max(both, key=lambda n: abs(mine[n] - theirs[n]) / max(abs(theirs[n]), TINY))
+        cell = "measures: largest difference %.4f%% at %s" % (
+            100 * abs(mine[worst] - theirs[worst]) / max(abs(theirs[worst]), TINY), worst)
+    if alone:
+        cell += "%staken by one program only: %s" % ("; " if cell else "measures: ", " ".join(alone))
+    return cell
+
+
+def deck_copy(deck, plots, options=None):
+    """The deck's lines as ngspice is to run them (see ngspice)."""
     with open(deck) as f:
         text = f.read()
     # A .print card goes with its continuation lines, which would otherwise join the card before it.
@@ -226,17 +303,7 @@ def ngspice(program, deck, plots, options=None, timeout=None):
         # After the deck's own .options cards, which it overrides.
         ends = [i for i, l in enumerate(lines) if l.strip().lower() == ".end"]
         lines.insert(ends[0] if ends else len(lines), options)
-    with tempfile.TemporaryDirectory() as folder:
-        copy = os.path.join(folder, os.path.basename(deck))
-        with open(copy, "w") as f:
-            f.write("\n".join(lines) + "\n")
-        raw = os.path.join(folder, "out.raw")
-        done, seconds = timed([program, "-b", "-r", raw, copy], cwd=os.path.dirname(os.path.abspath(deck)),
-                              timeout=timeout)
-        if done.returncode != 0 or not os.path.exists(raw):
-            raise RuntimeError("ngspice failed (exit status %d) on %s:\n%s"
-                               % (done.returncode, deck, done.stdout + done.stderr))
-        return read_raw(raw), seconds
+    return lines
 
 
 def theirs(raw, scale, name):
@@ -445,8 +512,9 @@ def main():
     failed = False
     for deck in decks:
         try:
-            mine, mytime = ours(args.runner, deck)
+            mine, mytime, measures = ours(args.runner, deck)
             raw, theirtime = ngspice(args.ngspice, deck, mine)
+            measured = measure_cell(measures, ngspice_measures(args.ngspice, deck, mine)) if measures else ""
             for _ in range(args.repeat - 1):
                 mytime = min(mytime, ours(args.runner, deck)[1])
                 theirtime = min(theirtime, ngspice(args.ngspice, deck, mine)[1])
@@ -470,6 +538,8 @@ def main():
         print("%-16s %7d %7d %9.3f %9.3f %7.2f %10.4f%%  %-14s %10s%s" % (
             os.path.basename(deck), points(mine), their_points, mytime, theirtime, ratio,
             100 * worst, where, shift, accuracy))
+        if measured:
+            print("%-16s %s" % ("", measured))
     return 1 if failed else 0
 
 

@@ -1,10 +1,13 @@
 #include "host/deckrun/controls.h"
 
+#include "host/deckrun/measure.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string_view>
 
 namespace deckrun {
@@ -17,12 +20,13 @@ bool isblank(char c)
 }
 
 // The words of a card: blanks and commas separate them, except inside parentheses, where blanks
-// go and commas stay; "=" stands alone.
+// go and commas stay; "=" stands alone. A quoted expression is one word as written.
 std::vector<std::string> words(const char* text)
 {
     std::vector<std::string> list;
     std::string word;
     int depth = 0;
+    bool quoted = false;
     auto flush = [&] {
         if (!word.empty())
             list.push_back(word);
@@ -30,6 +34,12 @@ std::vector<std::string> words(const char* text)
     };
     for (const char* p = text; *p; ++p) {
         const char c = *p;
+        if (c == '\'')
+            quoted = !quoted;
+        if (quoted || c == '\'') {
+            word += c;
+            continue;
+        }
         if (c == '(')
             ++depth;
         if (c == ')' && depth > 0)
@@ -86,9 +96,9 @@ struct FormLetters {
 constexpr FormLetters forms[] = { { "", Form::Value }, { "m", Form::Magnitude }, { "db", Form::Decibel },
     { "p", Form::Phase }, { "r", Form::Real }, { "i", Form::Imaginary } };
 
-// "v(a)", "v(a,b)" or "i(x)" with a form after the letter ("vdb(a)"); nullopt when the word is none
-// of them.
-std::optional<Vector> vector(const std::string& word)
+} // namespace
+
+std::optional<Vector> readvector(const std::string& word)
 {
     const std::size_t open = word.find('(');
     if (open == std::string::npos || open == 0 || word.back() != ')' || (word[0] != 'v' && word[0] != 'i'))
@@ -116,6 +126,8 @@ std::optional<Vector> vector(const std::string& word)
         v.second.clear();
     return v;
 }
+
+namespace {
 
 // A vector of a noise or transfer-function plot by its name: letters, digits and "_#.:".
 std::optional<Vector> named(const std::string& word)
@@ -253,7 +265,7 @@ void readtf(const std::vector<std::string>& w, Controls& controls, Reader& reade
 {
     AnalysisCard card;
     card.kind = "tf";
-    const std::optional<Vector> output = w.size() == 3 ? vector(w[1]) : std::nullopt;
+    const std::optional<Vector> output = w.size() == 3 ? readvector(w[1]) : std::nullopt;
     if (!output || output->form != Form::Value) {
         reader.error(".tf takes an output, v(node[,node]) or i(source), and the input source");
         return;
@@ -267,7 +279,7 @@ void readnoise(const std::vector<std::string>& w, Controls& controls, Reader& re
 {
     AnalysisCard card;
     card.kind = "noise";
-    const std::optional<Vector> output = w.size() >= 3 ? vector(w[1]) : std::nullopt;
+    const std::optional<Vector> output = w.size() >= 3 ? readvector(w[1]) : std::nullopt;
     if (!output || output->kind != 'v' || output->form != Form::Value || (w.size() != 7 && w.size() != 8)) {
         reader.error(
             ".noise takes v(node[,node]), the input source, dec, oct or lin, the number of points, the "
@@ -330,7 +342,7 @@ void readprint(const std::vector<std::string>& w, Controls& controls, Reader& re
         const std::string word = !names && w[i].size() > Branch.size() && w[i].ends_with(Branch)
             ? "i(" + w[i].substr(0, w[i].size() - Branch.size()) + ")"
             : w[i];
-        std::optional<Vector> v = names ? named(word) : vector(word);
+        std::optional<Vector> v = names ? named(word) : readvector(word);
         // Decks carry other simulators' print items (expressions, output formats): left out.
         if (!v) {
             controls.notes.push_back(reader.where() + "\"" + w[i] + "\" is no vector"
@@ -347,7 +359,7 @@ void readvalues(
     const std::vector<std::string>& w, std::vector<std::pair<std::string, double>>& into, Reader& reader)
 {
     for (std::size_t i = 1; i < w.size(); i += 3) {
-        const std::optional<Vector> v = vector(w[i]);
+        const std::optional<Vector> v = readvector(w[i]);
         const std::optional<double> value
             = i + 2 < w.size() && w[i + 1] == "=" ? number(w[i + 2]) : std::nullopt;
         if (!v || v->kind != 'v' || v->form != Form::Value || !v->second.empty() || !value) {
@@ -358,16 +370,81 @@ void readvalues(
     }
 }
 
-// The transient iteration limit among an .options card's settings ("itl4=n" or "itl4 n"); the
-// parser sets every option, and the runner needs to know this one's value.
-void readoptions(const std::vector<std::string>& w, Controls& controls)
+// The settings among an .options card's that the runner needs to know ("name=n" or "name n"): the
+// transient iteration limit, which the parser sets too, and the Fourier analyses' harmonics and
+// points, the runner's own.
+void readoptions(const std::vector<std::string>& w, SPICECARD* card, Controls& controls)
 {
+    // The Fourier settings are no options of the engine: the parser is not to see them.
+    static const std::regex fourier(R"((^|[ \t,])(nfreqs|fourgridsize)[ \t]*=?[ \t]*[^ \t,]+)");
+    const std::string text = std::regex_replace(card->text, fourier, "$1");
+    if (text != card->text)
+        std::memcpy(card->text, text.c_str(), text.size() + 1);
     for (std::size_t i = 1; i < w.size(); ++i) {
-        if (w[i] != "itl4")
+        if (w[i] != "itl4" && w[i] != "nfreqs" && w[i] != "fourgridsize")
             continue;
         const std::size_t at = i + 1 < w.size() && w[i + 1] == "=" ? i + 2 : i + 1;
-        if (const std::optional<double> value = at < w.size() ? number(w[at]) : std::nullopt)
-            controls.itl4 = static_cast<int32_t>(*value);
+        const std::optional<double> value = at < w.size() ? number(w[at]) : std::nullopt;
+        if (!value || *value < 1 || *value > 1e6)
+            continue;
+        const auto count = static_cast<int32_t>(*value);
+        if (w[i] == "itl4")
+            controls.itl4 = count;
+        else
+            (w[i] == "nfreqs" ? controls.nfreqs : controls.fourgridsize) = count;
+    }
+}
+
+void readmeasure(const std::vector<std::string>& w, SPICECARD* card, Controls& controls, Reader& reader)
+{
+    std::string problem;
+    std::optional<MeasureCard> measure = deckrun::readmeasure(w, &problem);
+    if (!measure) {
+        controls.notes.push_back(reader.where() + problem + "; the measure is left out");
+        return;
+    }
+    measure->line = card->line;
+    controls.measures.push_back(std::move(*measure));
+}
+
+// ".four frequency vectors..."
+void readfourier(const std::vector<std::string>& w, SPICECARD* card, Controls& controls, Reader& reader)
+{
+    FourierCard fourier;
+    fourier.line = card->line;
+    const std::optional<double> frequency = w.size() > 1 ? number(w[1]) : std::nullopt;
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        std::optional<Vector> v = readvector(w[i]);
+        if (!v) {
+            controls.notes.push_back(reader.where() + "\"" + w[i] + "\" is no vector: v(node), v(node,node) or i(device); left out");
+            continue;
+        }
+        v->analysis = "tran";
+        fourier.vectors.push_back(*v);
+    }
+    if (!frequency || *frequency <= 0 || fourier.vectors.empty()) {
+        controls.notes.push_back(reader.where() + ".four takes a fundamental frequency above 0 and the vectors to analyse; left out");
+        return;
+    }
+    fourier.frequency = *frequency;
+    controls.fouriers.push_back(std::move(fourier));
+}
+
+// A measure or Fourier analysis of an analysis the deck does not run is left out, with a note.
+void unmeasured(Controls& controls)
+{
+    auto runs = [&](const std::string& kind) {
+        return std::any_of(controls.analyses.begin(), controls.analyses.end(),
+            [&](const AnalysisCard& card) { return card.kind == kind; });
+    };
+    for (const MeasureCard& m : controls.measures) {
+        if (!runs(m.analysis))
+            controls.notes.push_back("line " + std::to_string(m.line) + ": measure " + m.name + ": the deck runs no ."
+                + m.analysis + " analysis; left out");
+    }
+    if (!runs("tran")) {
+        for (const FourierCard& f : controls.fouriers)
+            controls.notes.push_back("line " + std::to_string(f.line) + ": .four: the deck runs no .tran analysis; left out");
     }
 }
 
@@ -405,8 +482,16 @@ Controls readcontrols(SPICECARD* deck, std::vector<std::string>* errors)
         else if (w[0] == ".nodeset")
             readvalues(w, controls.nodesets, reader);
         else if (w[0] == ".options" || w[0] == ".option" || w[0] == ".opt")
-            readoptions(w, controls);
+            readoptions(w, card, controls);
+        else if (w[0] == ".meas" || w[0] == ".measure")
+            readmeasure(w, card, controls, reader);
+        else if (w[0] == ".four")
+            readfourier(w, card, controls, reader);
+        else if (w[0] == ".pz" || w[0] == ".sens")
+            controls.notes.push_back(reader.where() + "the runner has no " + (w[0] == ".pz" ? "pole-zero" : "sensitivity")
+                + " analysis; " + w[0] + " left out");
     }
+    unmeasured(controls);
     return controls;
 }
 

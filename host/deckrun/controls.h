@@ -59,6 +59,47 @@ struct AnalysisCard {
     std::optional<double> f2overf1; // of .disto
 };
 
+// Which crossing of a level an event is: the n-th rise, fall or crossing, or the last one; none
+// given: the first crossing either way.
+struct Crossing {
+    char edge = 0; // 'r' rise, 'f' fall, 'c' cross; 0: none given
+    int32_t count = 0; // 0: the last
+};
+
+// Where a measure looks: a vector reaching a level (a value or another vector), or a point given by
+// AT; and the stretch of the sweep it looks in. Values are kept as written (numbers, parameters or
+// expressions of earlier measures) and evaluated when the measure is taken; empty: not given.
+struct Condition {
+    std::optional<Vector> vector;
+    std::optional<Vector> other; // "when v(a)=v(b)"
+    std::string value; // VAL= or the level after "when v(a)="
+    std::string at;
+    std::string td;
+    std::string from;
+    std::string to;
+    Crossing crossing;
+};
+
+// ".meas[ure] tran|ac|dc name function ...": the function TRIG (or DELAY) with its TARG, FIND,
+// WHEN, AVG, MIN, MAX, MIN_AT, MAX_AT, PP, RMS, INTEG, DERIV or PARAM.
+struct MeasureCard {
+    int32_t line = 0;
+    std::string analysis;
+    std::string name;
+    std::string function;
+    Vector vector; // of FIND, DERIV and the functions over a stretch
+    Condition trig; // TRIG, WHEN or AT, and the stretch of the functions over one
+    Condition targ;
+    std::string expression; // of PARAM
+};
+
+// ".four frequency vectors...": each vector's Fourier analysis over the transient's last period.
+struct FourierCard {
+    int32_t line = 0;
+    double frequency = 0;
+    std::vector<Vector> vectors;
+};
+
 // What the runner reads from the deck's control cards; the parser reads the rest.
 struct Controls {
     // ".op", ".tran tstep tstop [tstart [tmax]] [uic]", ".ac dec|oct|lin n fstart fstop",
@@ -69,9 +110,17 @@ struct Controls {
     std::vector<Vector> prints; // ".print [analysis] vectors...", in card order
     std::vector<std::pair<std::string, double>> ics; // ".ic v(node)=value ..."
     std::vector<std::pair<std::string, double>> nodesets; // ".nodeset v(node)=value ..."
+    std::vector<MeasureCard> measures; // in card order
+    std::vector<FourierCard> fouriers;
+    int32_t nfreqs = 10; // ".options nfreqs=n": the Fourier analyses' harmonics, the DC term counted
+    int32_t fourgridsize = 200; // ".options fourgridsize=n": their points over the period
     std::optional<int32_t> itl4; // ".options ... itl4=n ...": the transient iteration limit set, the last one
     std::vector<std::string> notes; // warnings ("line %d: ..."): what was left out
 };
+
+// "v(a)", "v(a,b)" or "i(x)" with a form after the letter ("vdb(a)"); nullopt when the word is none
+// of them.
+std::optional<Vector> readvector(const std::string& word);
 
 // Reads the control cards of the deck; a card that does not read gets its message on its error
 // text and in *errors ("line %d: ...").

@@ -199,12 +199,14 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
 {
     std::string card(text);
     const bool device = kind == CardKind::Device;
-    // A .print card's braces hold another simulator's print expressions, which it leaves out.
-    const bool print = card.compare(std::min(card.find_first_not_of(" \t"), card.size()), 6, ".print") == 0;
+    // A .print card's braces hold another simulator's print expressions, which it leaves out; a
+    // measure's expressions name measures, which exist only once the analysis has run.
+    const std::string_view first = firstword(card);
+    const bool verbatim = first == ".print" || first == ".meas" || first == ".measure";
     std::optional<std::string> problem;
     if (Params::isdefinition(card))
         problem = params.define(card);
-    else if (!print && kind != CardKind::Title)
+    else if (!verbatim && kind != CardKind::Title)
         problem = params.substitute(card);
     if (problem)
         problems.push_back("line " + std::to_string(line) + ": " + *problem);

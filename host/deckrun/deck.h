@@ -61,6 +61,8 @@ public:
     const std::vector<std::string>& unread() const { return problems; }
     // Warnings of the reading ("line %d: ..."): the control commands left out.
     const std::vector<std::string>& warnings() const { return notes; }
+    // The deck's parameters outside its subcircuits.
+    const Params& parameters() const { return params; }
 
     // The deck is kept in mappings of this size (larger for a card that does not fit), each one
     // unmapped whole: freed heap blocks would stay resident. The first stretches are smaller, each

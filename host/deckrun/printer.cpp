@@ -21,6 +21,24 @@ int32_t namedcolumn(const std::string& name, int32_t count, IFuid* names)
 
 } // namespace
 
+double informed(Form form, std::complex<double> x)
+{
+    switch (form) {
+    case Form::Value:
+    case Form::Real:
+        return x.real();
+    case Form::Magnitude:
+        return std::abs(x);
+    case Form::Decibel:
+        return 20 * std::log10(std::abs(x));
+    case Form::Phase:
+        return std::arg(x) * 180 / std::numbers::pi;
+    case Form::Imaginary:
+        return x.imag();
+    }
+    return 0;
+}
+
 Printer::Printer(
     IFsimulator* engine, IFcircuit* ckt, const Controls& controls, std::FILE* out, std::FILE* err)
     : engine(engine)
@@ -47,6 +65,33 @@ int32_t Printer::nodecolumn(const std::string& name, int32_t count, IFuid* names
     return -2;
 }
 
+// Where the vector's numbers are in the plot's data; an entry -2 when the plot lacks it.
+Printer::Column Printer::column(const Vector& v, int32_t count, IFuid* names) const
+{
+    Column found;
+    found.form = v.form;
+    if (v.kind == 'n') {
+        const int32_t entry = namedcolumn(v.first, count, names);
+        found.plus = entry < 0 ? -2 : entry;
+        return found;
+    }
+    if (v.kind == 'i') {
+        const int32_t branch = namedcolumn(v.first + "#branch", count, names);
+        found.plus = branch < 0 ? -2 : branch;
+    } else {
+        found.plus = nodecolumn(v.first, count, names);
+    }
+    if (!v.second.empty())
+        found.minus = nodecolumn(v.second, count, names);
+    return found;
+}
+
+void Printer::watch(std::vector<Vector> vectors, std::function<void(const Trace&)> done)
+{
+    watched = std::move(vectors);
+    watcher = std::move(done);
+}
+
 int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* names, int32_t type)
 {
     const std::string kind = analysis ? analysis : "";
@@ -58,6 +103,16 @@ int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* 
     complex = type == IF_COMPLEX;
     roots = kind == "noise";
     columns.clear();
+    recorded.clear();
+    trace = Trace {};
+    trace.analysis = kind;
+    for (const Vector& v : watched) {
+        if (v.analysis != kind || trace.values.contains(v.name))
+            continue;
+        const Column found = column(v, count, names);
+        if (found.plus != -2 && found.minus != -2)
+            recorded.emplace_back(&trace.values[v.name], found);
+    }
     std::string header = sweep ? reference : "";
     auto add = [&](const std::string& text, const Column& column) {
         columns.push_back(column);
@@ -69,29 +124,17 @@ int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* 
         if ((!v.analysis.empty() && v.analysis != kind) || named != (v.kind == 'n'))
             continue;
         carded = true;
-        Column column;
-        column.form = v.form;
-        if (v.kind == 'n') {
-            // A plot of several holds some of its analysis's vectors.
-            if ((column.plus = namedcolumn(v.first, count, names)) < 0)
-                continue;
-        } else {
-            if (v.kind == 'i') {
-                const int32_t branch = namedcolumn(v.first + "#branch", count, names);
-                column.plus = branch < 0 ? -2 : branch;
-            } else {
-                column.plus = nodecolumn(v.first, count, names);
-            }
-            if (!v.second.empty())
-                column.minus = nodecolumn(v.second, count, names);
-            if (column.plus == -2 || column.minus == -2) {
-                std::fprintf(err, "error: %s: %s\n", v.name.c_str(),
-                    v.kind == 'i' ? "no device of that name with a branch current" : "no node of that name");
-                return E_NOTFOUND;
-            }
+        const Column found = column(v, count, names);
+        // A plot of several holds some of its analysis's vectors.
+        if (v.kind == 'n' && found.plus < 0)
+            continue;
+        if (found.plus == -2 || found.minus == -2) {
+            std::fprintf(err, "error: %s: %s\n", v.name.c_str(),
+                v.kind == 'i' ? "no device of that name with a branch current" : "no node of that name");
+            return E_NOTFOUND;
         }
         printed[k] = true;
-        add(v.name, column);
+        add(v.name, found);
     }
     if (!carded) {
         for (int32_t i = 0; i < count; ++i) {
@@ -113,7 +156,7 @@ int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* 
     return 0;
 }
 
-double Printer::value(const Column& column, const IFvalue& data) const
+std::complex<double> Printer::raw(const Column& column, const IFvalue& data) const
 {
     auto at = [&](int32_t entry) -> std::complex<double> {
         if (entry < 0)
@@ -122,29 +165,25 @@ double Printer::value(const Column& column, const IFvalue& data) const
         return complex ? std::complex<double>(data.v.vec.cVec[k].real, data.v.vec.cVec[k].imag)
                        : data.v.vec.rVec[k];
     };
-    std::complex<double> x = at(column.plus) - at(column.minus);
-    if (roots)
-        x = std::sqrt(x.real());
-    switch (column.form) {
-    case Form::Value:
-        return complex ? std::abs(x) : x.real();
-    case Form::Magnitude:
-        return std::abs(x);
-    case Form::Decibel:
-        return 20 * std::log10(std::abs(x));
-    case Form::Phase:
-        return std::arg(x) * 180 / std::numbers::pi;
-    case Form::Real:
-        return x.real();
-    case Form::Imaginary:
-        return x.imag();
-    }
-    return 0;
+    const std::complex<double> x = at(column.plus) - at(column.minus);
+    return roots ? std::sqrt(x.real()) : x;
+}
+
+double Printer::value(const Column& column, const IFvalue& data) const
+{
+    // A complex value prints by its magnitude unless its form says else.
+    const Form form = complex && column.form == Form::Value ? Form::Magnitude : column.form;
+    return informed(form, raw(column, data));
 }
 
 int Printer::add(double reference, const IFvalue& data)
 {
     ++points;
+    if (!recorded.empty()) {
+        trace.scale.push_back(reference);
+        for (const auto& [values, column] : recorded)
+            values->push_back(raw(column, data));
+    }
     if (!shown)
         return 0;
     // A line is formatted in place and written at once: on a long run the printing would otherwise
@@ -174,6 +213,10 @@ int Printer::add(double reference, const IFvalue& data)
 
 int Printer::end()
 {
+    if (watcher)
+        watcher(trace);
+    recorded.clear();
+    trace = Trace {};
     if (progress >= 0)
         std::fputs("\r      \r", err);
     progress = -1;

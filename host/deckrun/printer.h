@@ -5,10 +5,23 @@
 
 #include <complex>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace deckrun {
+
+// A complex value as the form shows it; the plain form is the real part.
+double informed(Form form, std::complex<double> x);
+
+// The points of a plot that its analysis's measures and Fourier analyses read: the sweep variable and
+// each watched vector by its name, complex in an AC plot.
+struct Trace {
+    std::string analysis;
+    std::vector<double> scale;
+    std::map<std::string, std::vector<std::complex<double>>> values;
+};
 
 // Prints the plots of a run, each a block of lines: the names, the sweep variable first when the
 // plot has one, then a line per point, values "%.9e" separated by blanks; blocks are separated by
@@ -24,6 +37,10 @@ public:
     int begin(const char* analysis, IFuid reference, int32_t count, IFuid* names, int32_t type);
     int add(double reference, const IFvalue& data);
     int end();
+
+    // Records the `vectors` in the plots of their analyses (a vector a plot lacks is left out of its
+    // trace) and hands each such plot's trace to `done` when it ends.
+    void watch(std::vector<Vector> vectors, std::function<void(const Trace&)> done);
 
     // The vectors of the plots' names that cards of `analysis` asked for and no plot held.
     std::vector<std::string> unprinted(const std::string& analysis) const;
@@ -44,6 +61,8 @@ private:
     };
 
     int32_t nodecolumn(const std::string& name, int32_t count, IFuid* names) const;
+    Column column(const Vector& v, int32_t count, IFuid* names) const;
+    std::complex<double> raw(const Column& column, const IFvalue& data) const;
     double value(const Column& column, const IFvalue& data) const;
 
     IFsimulator* engine;
@@ -53,6 +72,10 @@ private:
     std::FILE* err;
     std::vector<Column> columns;
     std::vector<bool> printed; // of each .print vector: a plot held it
+    std::vector<Vector> watched;
+    std::function<void(const Trace&)> watcher;
+    std::vector<std::pair<std::vector<std::complex<double>>*, Column>> recorded; // the watched vectors the plot holds, into the trace
+    Trace trace;
     bool sweep = false; // the plot has a reference to print first
     bool complex = false;
     bool roots = false; // a noise plot

@@ -4,7 +4,9 @@
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/controls.h"
 #include "host/deckrun/deck.h"
+#include "host/deckrun/fourier.h"
 #include "host/deckrun/jobs.h"
+#include "host/deckrun/measure.h"
 #include "host/deckrun/printer.h"
 #include "simulator/kernel/spicedeck/spicedeck.h"
 
@@ -256,6 +258,17 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
     for (const std::string& note : controls.notes)
         std::fprintf(run.err, "warning: %s\n", note.c_str());
     run.printer = std::make_unique<Printer>(engine, s.ckt, controls, run.out, run.err);
+    // The measures and Fourier analyses read their vectors' points once each plot has run.
+    Measurer measurer(controls.measures, deck.parameters(), run.out, run.err);
+    std::vector<Vector> watched = measuredvectors(controls.measures);
+    for (const FourierCard& card : controls.fouriers)
+        watched.insert(watched.end(), card.vectors.begin(), card.vectors.end());
+    if (!watched.empty() || !controls.measures.empty()) {
+        run.printer->watch(std::move(watched), [&](const Trace& trace) {
+            measurer.take(trace);
+            printfourier(controls, trace, run.out, run.err);
+        });
+    }
     int failed = INPpas1(s.ckt, cards, s.table);
     Unread unread;
     while (SPICECARD* part = whole ? nullptr : deck.nextdevices(DeviceCardsAtOnce)) {
