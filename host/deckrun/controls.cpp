@@ -487,6 +487,9 @@ Controls readcontrols(SPICECARD* deck, std::vector<std::string>* errors)
             readmeasure(w, card, controls, reader);
         else if (w[0] == ".four")
             readfourier(w, card, controls, reader);
+        else if (w[0] == ".pz" || w[0] == ".sens")
+            controls.notes.push_back(reader.where() + "the runner has no " + (w[0] == ".pz" ? "pole-zero" : "sensitivity")
+                + " analysis; " + w[0] + " left out");
     }
     unmeasured(controls);
     return controls;

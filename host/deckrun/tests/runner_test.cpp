@@ -144,9 +144,11 @@ TEST(DeckRunner, ReadsDecksAsTheyCome)
                              ".subckt twice P Q\nx1 p m half\nx2 M q HALF\n.ends\n"
                              "x1 in out twice\n"
                              ".plot op v(out)\n"
+                             ".pz in 0 out 0 vol pz\n"
                              ".op\n.print v(out)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("unknown option \"post\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("line 16: the runner has no pole-zero analysis; .pz left out"), std::string::npos) << r.err;
     // m = (2 + 4 + out) / 3 and out = (m + 4) / 2.
     double out = 0;
     ASSERT_EQ(std::sscanf(lines(r.out).back().c_str(), "%lf", &out), 1) << r.out;
