@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace nerith {
 
@@ -32,9 +31,6 @@ constexpr int32_t Correction = 15;
 constexpr int32_t Permittivity = 16;
 constexpr int32_t Thickness = 17;
 
-constexpr double MagneticConstant = 4e-7 * std::numbers::pi; // H/m
-constexpr double LightSpeed = 299792458.0; // m/s
-constexpr double ElectricConstant = 1 / (MagneticConstant * LightSpeed * LightSpeed); // F/m
 constexpr double OxideRelativePermittivity = 3.9;
 
 // A linear capacitor, integrated by its charge: state q = C v and its current q'. Open in DC. Its

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 // What resistors, capacitors and inductors share: a value scaled by the instance multiplier M, by
 // SCALE and by first and second order (or exponential) temperature coefficients, the instance's or
@@ -14,6 +15,10 @@
 // value the card does not give comes from its model's geometry.
 
 namespace nerith {
+
+// The magnetic constant, of a coil's geometry, and the electric one, of a plate capacitor's.
+inline constexpr double MagneticConstant = 4e-7 * std::numbers::pi; // H/m
+inline constexpr double ElectricConstant = 1 / (MagneticConstant * 299792458.0 * 299792458.0); // F/m
 
 // The multiplier, temperature, coefficients and geometry of one instance. Few instances of the
 // millions a large deck may hold have any, so an instance keeps them apart, made on the first set.

@@ -26,7 +26,6 @@ constexpr int32_t CoilLength = 7;
 constexpr int32_t ModelTurns = 8;
 constexpr int32_t Permeability = 9;
 
-constexpr double MagneticConstant = 4e-7 * std::numbers::pi; // H/m
 
 // Nagaoka's coefficient of a solenoid of the length and cross section (Lundin's approximation): the
 // share of the long coil's inductance a short one keeps. Below a micrometre the coil is taken as long.

@@ -11,6 +11,8 @@
 
 namespace {
 
+using decktest::Case;
+using decktest::expectcase;
 using decktest::Result;
 using decktest::rundeck;
 
@@ -24,20 +26,10 @@ std::string divider(const std::string& cards, const std::string& analysis, const
     return "passive cards\nvin x 0 dc 1 ac 1\nr1 x a 1k\n" + cards + "\n" + analysis + "\n" + print + ".end\n";
 }
 
-struct Case {
-    const char* cards;
-    const char* analysis;
-    const char* vector;
-    double ngspice;
-};
-
 void expectreference(const Case& c)
 {
-    const Result r = rundeck(divider(c.cards, c.analysis, c.vector));
-    ASSERT_EQ(r.status, 0) << c.cards << "\n" << r.err;
+    const Result r = expectcase("passive cards\nvin x 0 dc 1 ac 1\nr1 x a 1k\n", c, 1e-9);
     EXPECT_EQ(r.err, "") << c.cards;
-    const double value = r.last(c.vector);
-    EXPECT_NEAR(value, c.ngspice, 1e-9 * std::abs(c.ngspice)) << c.cards;
 }
 
 } // namespace

@@ -11,24 +11,15 @@
 
 namespace {
 
+using decktest::Case;
+using decktest::expectcase;
 using decktest::Result;
 using decktest::rundeck;
 
-struct Case {
-    const char* cards;
-    const char* analysis;
-    const char* vector;
-    double expected;
-};
-
 void expectcases(const char* common, const Case* begin, const Case* end, double tolerance)
 {
-    for (const Case* c = begin; c != end; ++c) {
-        const Result r = rundeck(std::string("semiconductor cards\n") + common + c->cards + "\n" + c->analysis
-            + "\n.print " + (std::string(c->analysis).starts_with(".ac") ? "ac " : "op ") + c->vector + "\n.end\n");
-        ASSERT_EQ(r.status, 0) << c->cards << "\n" << r.err;
-        EXPECT_NEAR(r.last(c->vector), c->expected, tolerance * std::fabs(c->expected)) << c->cards;
-    }
+    for (const Case* c = begin; c != end; ++c)
+        expectcase(std::string("semiconductor cards\n") + common, *c, tolerance);
 }
 
 } // namespace

@@ -11,23 +11,15 @@
 
 namespace {
 
+using decktest::Case;
+using decktest::expectcase;
 using decktest::Result;
 using decktest::rundeck;
 
-struct Case {
-    const char* cards;
-    const char* analysis;
-    const char* vector;
-    double expected;
-};
-
-// Runs `cards` with `analysis`, printing `vector`, and checks its last value.
+// Runs the row's cards with its analysis, printing its vector, and checks its last value.
 void expectlast(const Case& c, double tolerance)
 {
-    const Result r = rundeck(std::string("source cards\n") + c.cards + "\n" + c.analysis + "\n.end\n");
-    ASSERT_EQ(r.status, 0) << c.cards << "\n" << r.err;
-    const std::string name = c.vector;
-    EXPECT_NEAR(r.last(name), c.expected, tolerance * std::fabs(c.expected)) << c.cards;
+    expectcase("source cards\n", c, tolerance);
 }
 
 // The rows of a transient of v(y) as (time, value) pairs.
@@ -59,7 +51,7 @@ TEST(SourceCards, CurrentSourcesTakeAMultiplierAndTheDcValueAsC)
         // "c" is the reference's other name of the DC value: the later one counts.
         { "vin x 0 1\nr1 x a 1k\ni2 0 a dc 1m c=1", ".op", "v(a)", 1001.0 },
         // The multiplier scales the AC value too.
-        { "vin x 0 1\nr1 x a 1k\ni2 0 a dc 1m ac 1m m=3", ".ac lin 1 1k 1k\n.print ac vm(a)", "vm(a)", 3.0 },
+        { "vin x 0 1\nr1 x a 1k\ni2 0 a dc 1m ac 1m m=3", ".ac lin 1 1k 1k", "vm(a)", 3.0 },
     };
     for (const Case& c : cases)
         expectlast(c, 1e-9);
@@ -70,15 +62,15 @@ TEST(SourceCards, AmplitudeModulationMatchesTheReferencePointwise)
     // Each transient ends at the time whose value ngspice printed there. MF left 0 is 1 / TSTOP;
     // before TD the source is 0; a current source drives ry from y to ground.
     const Case cases[] = {
-        { "ry y 0 1k\nv2 y 0 dc 1 am(2 0.5 0 10k 20u)", ".tran 1u 37u\n.print tran v(y)", "v(y)", 1.3179267969 },
-        { "ry y 0 1k\nv2 y 0 dc 1 am(2 0.5 0 10k 20u)", ".tran 1u 50u\n.print tran v(y)", "v(y)", -0.1669774725 },
-        { "ry y 0 1k\nv2 y 0 dc 1 am(2 0.5 0 10k 20u)", ".tran 1u 123u\n.print tran v(y)", "v(y)", -0.1322813234 },
-        { "ry y 0 1k\ni2 y 0 am(2m 0.5 5k 20k 10u)", ".tran 1u 37u\n.print tran v(y)", "v(y)", 0.6217799617 },
-        { "ry y 0 1k\ni2 y 0 am(2m 0.5 5k 20k 10u)", ".tran 1u 123u\n.print tran v(y)", "v(y)", -0.2052983084 },
+        { "ry y 0 1k\nv2 y 0 dc 1 am(2 0.5 0 10k 20u)", ".tran 1u 37u", "v(y)", 1.3179267969 },
+        { "ry y 0 1k\nv2 y 0 dc 1 am(2 0.5 0 10k 20u)", ".tran 1u 50u", "v(y)", -0.1669774725 },
+        { "ry y 0 1k\nv2 y 0 dc 1 am(2 0.5 0 10k 20u)", ".tran 1u 123u", "v(y)", -0.1322813234 },
+        { "ry y 0 1k\ni2 y 0 am(2m 0.5 5k 20k 10u)", ".tran 1u 37u", "v(y)", 0.6217799617 },
+        { "ry y 0 1k\ni2 y 0 am(2m 0.5 5k 20k 10u)", ".tran 1u 123u", "v(y)", -0.2052983084 },
         // The signal's phase PHASES moves the signal alone, the carrier's PHASEC the carrier: ngspice
         // puts PHASES on both and leaves PHASEC out (it printed -1.337631549):
         // (0.5 + sin(2 pi 5k t + 30 deg)) sin(2 pi 20k t) at 37 us.
-        { "ry y 0 1k\nv2 y 0 am(1 0.5 5k 20k 0 0 30)", ".tran 1u 37u\n.print tran v(y)", "v(y)", -1.4904259356 },
+        { "ry y 0 1k\nv2 y 0 am(1 0.5 5k 20k 0 0 30)", ".tran 1u 37u", "v(y)", -1.4904259356 },
     };
     for (const Case& c : cases)
         expectlast(c, 1e-8);
@@ -88,21 +80,21 @@ TEST(SourceCards, APortIsItsSourceBehindZ0)
 {
     const Case cases[] = {
         { "ry y 0 1k\nv2 y 0 dc 1 portnum=1 z0=50", ".op", "v(y)", 0.9523809524 },
-        { "ry y 0 1k\nv2 y 0 dc 2 portnum=1 z0=100\n.print op i(v2)", ".op", "i(v2)", -1.818181818e-3 },
+        { "ry y 0 1k\nv2 y 0 dc 2 portnum=1 z0=100", ".op", "i(v2)", -1.818181818e-3 },
         // Without a DC value the operating point takes the cosine at time 0: sqrt(4 PWR Z0).
         { "ry y 0 1k\nv2 y 0 portnum=1 z0=50 pwr=1m", ".op", "v(y)", 0.42591771 },
-        { "ry y 0 1k\nv2 y 0 dc 0 ac 1 portnum=1 z0=50", ".ac lin 1 1k 1k\n.print ac vm(y)", "vm(y)", 0.9523809524 },
-        { "ry y 0 1k\nv2 y 0 dc 0 portnum=1 z0=50 pwr=1m freq=10k", ".tran 1u 37u\n.print tran v(y)", "v(y)",
+        { "ry y 0 1k\nv2 y 0 dc 0 ac 1 portnum=1 z0=50", ".ac lin 1 1k 1k", "vm(y)", 0.9523809524 },
+        { "ry y 0 1k\nv2 y 0 dc 0 portnum=1 z0=50 pwr=1m freq=10k", ".tran 1u 37u", "v(y)",
             -0.2915607357 },
-        { "ry y 0 1k\nv2 y 0 dc 0 portnum=1 z0=50 pwr=1m freq=10k", ".tran 1u 123u\n.print tran v(y)", "v(y)",
+        { "ry y 0 1k\nv2 y 0 dc 0 portnum=1 z0=50 pwr=1m freq=10k", ".tran 1u 123u", "v(y)",
             0.053381643827 },
         // ngspice adds a port's cosine to the value of the source it loaded before (0.6608202166
         // here, with v1's 1 V in it): each source drives its own value.
         { "ry y 0 1k\nv2 y 0 dc 0 portnum=1 z0=50 pwr=1m freq=10k\nv1 x 0 dc 1\nrx x 0 1k",
-            ".tran 1u 37u\n.print tran v(y)", "v(y)", -0.2915607357 },
+            ".tran 1u 37u", "v(y)", -0.2915607357 },
         // ngspice reads PHASE and uses it nowhere: here it shifts the cosine,
         // sqrt(4 PWR Z0) cos(2 pi FREQ t + PHASE) 1000 / 1050 at 37 us.
-        { "ry y 0 1k\nv2 y 0 dc 0 portnum=1 z0=50 pwr=1m freq=10k phase=90", ".tran 1u 37u\n.print tran v(y)",
+        { "ry y 0 1k\nv2 y 0 dc 0 portnum=1 z0=50 pwr=1m freq=10k phase=90", ".tran 1u 37u",
             "v(y)", -0.3104806485 },
     };
     for (const Case& c : cases)
