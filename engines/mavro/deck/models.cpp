@@ -45,6 +45,9 @@ constexpr std::pair<std::string_view, const char*> devices[]
 constexpr const char* mosfets[] = { "MOS1", "MOS2", "MOS3", "BSIM1", "BSIM2", "MOS6", "BSIM3" };
 constexpr const char* jfets[] = { "JFET", "JFET2" };
 
+// The diode's level that the engine's diode reads itself.
+constexpr int DiodeGeometricLevel = 3;
+
 bool isjfet(std::string_view type)
 {
     return type == "njf" || type == "pjf";
@@ -104,11 +107,12 @@ bool create(IFcircuit* ckt, ModelCard& card, INPtables* table)
     reader.token();
     reader.token();
     reader.token();
-    // LEVEL chose the device type in the first pass; it is no parameter of the engine's. Model cards
+    // LEVEL chose the device type in the first pass; it is no parameter of the engine's unless the
+    // device reads levels of its own (the diode's geometric level 3). Model cards
     // carry parameters of other levels, instance parameters and vendors' extensions: one the device
     // does not know is left out with a warning naming it.
     auto special = [&](std::string_view keyword) {
-        if (sameletters(keyword, "level")) {
+        if (sameletters(keyword, "level") && !findparm(parms, "level")) {
             reader.token();
             return true;
         }
@@ -165,7 +169,7 @@ int readmodel(SPICECARD* card, INPtables* table)
         const int given = levelfrom(reader.position(), &warning);
         if (isjfet(model.type) && given == 2)
             level = given;
-        else if (given != 1 && warning.empty())
+        else if (given != 1 && warning.empty() && !(model.type == "d" && given == DiodeGeometricLevel))
             report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");
     }
     const char* parameters = reader.position();

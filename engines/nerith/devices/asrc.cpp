@@ -1,3 +1,4 @@
+#include "engines/nerith/devices/coefficients.h"
 #include "engines/nerith/devices/control.h"
 #include "engines/nerith/devices/family.h"
 
@@ -11,6 +12,12 @@ namespace {
 constexpr int32_t VoltageExpression = 1;
 constexpr int32_t CurrentExpression = 2;
 constexpr int32_t Multiplier = 3;
+constexpr int32_t Temperature = 4;
+constexpr int32_t TemperatureRise = 5;
+constexpr int32_t FirstCoefficient = 6;
+constexpr int32_t SecondCoefficient = 7;
+constexpr int32_t ReciprocalCoefficients = 8;
+constexpr int32_t ReciprocalMultiplier = 9;
 constexpr int32_t Current = 10;
 constexpr int32_t Power = 11;
 constexpr int32_t Voltage = 12;
@@ -26,14 +33,16 @@ constexpr const char* what = "behavioural source";
 // an independent current source's, from the positive terminal through the source to the negative.
 //
 // M multiplies the expression's value, as that many sources in parallel (currents) or in series
-// (voltages).
+// (voltages), and so does 1 + TC1 dT + TC2 dT^2, dT from the circuit's TNOM to the source's
+// temperature (its TEMP, else the circuit's plus DTEMP). RECIPROCTC=1 divides by that factor instead,
+// RECIPROCM=1 by M.
 //
 // An expression that has no finite value or slope at an iterate (a division by zero, a logarithm of
 // a negative number) holds the last finite tangent (0 when there was none) and warns once a run, so
 // the matrix never sees a number that is none.
 struct Asrc {
     static constexpr bool Linear = false;
-    struct Model : IFmodel { };
+    using Model = CoefficientModel;
     static constexpr auto modelparameters = parametertable<Model>();
 
     // The expression's quantities vary in number: the instance holds them, with cells of its own.
@@ -47,6 +56,10 @@ struct Asrc {
         IFparseTree* voltage = nullptr; // the parser's: it lives until the parser's table ends
         IFparseTree* current = nullptr;
         double multiplier = 1;
+        int32_t reciproctc = 0;
+        int32_t reciprocm = 0;
+        std::unique_ptr<Coefficients> coefficients; // temperature and its coefficients
+        double factor = 1; // M and the temperature's, as the flags apply them
         int32_t pos = 0;
         int32_t neg = 0;
         int32_t branch = 0; // of a voltage source
@@ -96,6 +109,21 @@ struct Asrc {
         settable<&setvoltage>("v", VoltageExpression, IF_PARSETREE, "Voltage expression"),
         settable<&setcurrent>("i", CurrentExpression, IF_PARSETREE, "Current expression"),
         field<&Instance::multiplier>("m", Multiplier, "Multiplier").initially(1),
+        coefficientparts::row<Instance, &Coefficients::temp, &Coefficients::tempgiven>(
+            "temp", Temperature, "Instance temperature")
+            .in("degC"),
+        coefficientparts::row<Instance, &Coefficients::dtemp>(
+            "dtemp", TemperatureRise, "Instance temperature above the circuit's")
+            .in("degC"),
+        coefficientparts::row<Instance, &Coefficients::tc1, &Coefficients::tc1given>(
+            "tc1", FirstCoefficient, "First order temperature coefficient")
+            .in("1/degC"),
+        coefficientparts::row<Instance, &Coefficients::tc2, &Coefficients::tc2given>(
+            "tc2", SecondCoefficient, "Second order temperature coefficient")
+            .in("1/degC^2"),
+        field<&Instance::reciproctc>(
+            "reciproctc", ReciprocalCoefficients, "1: divide by the temperature factor"),
+        field<&Instance::reciprocm>("reciprocm", ReciprocalMultiplier, "1: divide by M"),
         computed<&current>("i", Current, "Current").in("A"),
         computed<&across>("v", Voltage, "Voltage").in("V"),
         computed<&power>("p", Power, "Power delivered").in("W"),
@@ -174,12 +202,27 @@ struct Asrc {
         return 0;
     }
 
+    // The factor of M and the temperature coefficients, into s.factor.
+    static int scale(const IFcircuit& ckt, Instance& s)
+    {
+        const double temperature = temperaturefactor(ckt, s.coefficients.get(), *s.model);
+        const double factor = (s.reciproctc == 1 ? 1 / temperature : temperature)
+            * (s.reciprocm == 1 ? 1 / s.multiplier : s.multiplier);
+        if (!std::isfinite(factor))
+            return fail(E_BADDEVICE, "%s %s: its temperature factor %g and multiplier M %g give no finite value",
+                what, s.name, temperature, s.multiplier);
+        s.factor = factor;
+        return 0;
+    }
+
     // An expression set again since the cells were made (a part parses its text again at every sweep
     // step) is attached anew.
     static int check(IFcircuit& ckt, Instance& s, Hot&)
     {
         s.warned = false;
         if (int code = expressions(s))
+            return code;
+        if (int code = scale(ckt, s))
             return code;
         if (s.attached == s.tree())
             return 0;
@@ -222,16 +265,16 @@ struct Asrc {
         s.negcells.clear();
     }
 
-    // The expression's value and slopes at the quantities of s.values times M, into s.value and
-    // s.slopes.
+    // The expression's value and slopes at the quantities of s.values times M and the temperature
+    // factor, into s.value and s.slopes.
     static void evaluate(Instance& s)
     {
         tangent(s);
-        if (s.multiplier == 1)
+        if (s.factor == 1)
             return;
-        s.value *= s.multiplier;
+        s.value *= s.factor;
         for (double& slope : s.slopes)
-            slope *= s.multiplier;
+            slope *= s.factor;
     }
 
     // The expression's own tangent, or the last finite one.

@@ -45,6 +45,8 @@ constexpr int32_t ShotNoiseCollector = 27;
 constexpr int32_t ShotNoiseBase = 28;
 constexpr int32_t FlickerNoise = 29;
 constexpr int32_t ThermalNoise = 30;
+constexpr int32_t AreaBase = 31;
+constexpr int32_t AreaCollector = 32;
 
 // Model parameter ids.
 enum : int32_t {
@@ -163,7 +165,7 @@ struct Bjt {
         // At the run's temperature, scaled by area.
         double vt;
         double kelvin;
-        double csat, betaf, betar, c2, c4;
+        double csat, csatbc, betaf, betar, c2, c4; // csatbc: the base-collector junction's
         double bepot, becap, bcpot, bccap, cspot, cscap;
         double vcrit;
         double gcpr, gepr, rbpr, rbpi;
@@ -183,7 +185,9 @@ struct Bjt {
     };
 
     struct Instance : Bindable<Hot> {
-        double area, multiplier, icvbe, icvce, temp, dtemp;
+        double area, areab, areac, multiplier, icvbe, icvce, temp, dtemp;
+        bool areabgiven = false;
+        bool areacgiven = false;
         bool off = false;
         bool tempgiven = false;
         Node* cnode = nullptr;
@@ -242,6 +246,9 @@ struct Bjt {
 
     static constexpr auto parameters = parametertable<Instance>({
         field<&Instance::area>("area", Area, "Area factor").initially(1),
+        field<&Instance::areab, &Instance::areabgiven>("areab", AreaBase, "Base area factor").initially(1),
+        field<&Instance::areac, &Instance::areacgiven>("areac", AreaCollector, "Collector area factor")
+            .initially(1),
         field<&Instance::multiplier>("m", Multiplier, "Parallel multiplier").initially(1),
         field<&Instance::off>("off", Off, "Device initially off"),
         field<&Instance::icvbe>("icvbe", InitialVbe, "Initial B-E voltage").in("V"),
@@ -394,13 +401,24 @@ struct Bjt {
         const double ratio = q.kelvin / nominal;
         const double logfactor = (ratio - 1) * m.eg / q.vt + m.xti * std::log(ratio);
         const double betafactor = std::exp(m.xtb * std::log(ratio));
+        // The base-collector junction's own area: the base's in a vertical transistor (NPN), the
+        // collector's in a lateral one (PNP); the substrate junction takes the other. Both default
+        // to the area.
+        const double areab = (instance.areabgiven ? instance.areab : instance.area) * instance.multiplier;
+        const double areac = (instance.areacgiven ? instance.areac : instance.area) * instance.multiplier;
+        const bool vertical = m.polarity > 0;
+        const double bcarea = vertical ? areab : areac;
+        const double csarea = vertical ? areac : areab;
+        if (!(bcarea > 0) || !(csarea > 0) || !std::isfinite(bcarea * csarea))
+            return fail(E_BADDEVICE, "transistor %s has no positive finite AREAB or AREAC", instance.name);
         q.csat = m.is * std::exp(logfactor) * area;
+        q.csatbc = m.is * std::exp(logfactor) * bcarea;
         q.betaf = m.bf * betafactor;
         q.betar = m.br * betafactor;
         const double ise = m.isegiven ? m.ise : m.c2 * m.is;
         const double isc = m.iscgiven ? m.isc : m.c4 * m.is;
         q.c2 = ise * std::exp(logfactor / m.ne) / betafactor * area;
-        q.c4 = isc * std::exp(logfactor / m.nc) / betafactor * area;
+        q.c4 = isc * std::exp(logfactor / m.nc) / betafactor * bcarea;
         q.mje = std::min(m.mje, MostGrading);
         q.mjc = std::min(m.mjc, MostGrading);
         q.mjs = std::min(m.mjs, MostGrading);
@@ -417,9 +435,9 @@ struct Bjt {
         q.bepot = be.potential;
         q.becap = be.capacitance * area;
         q.bcpot = bc.potential;
-        q.bccap = bc.capacitance * area;
+        q.bccap = bc.capacitance * bcarea;
         q.cspot = cs.potential;
-        q.cscap = cs.capacitance * area;
+        q.cscap = cs.capacitance * csarea;
         q.vcrit = criticalvoltage(q.vt, q.csat);
         q.gcpr = m.rc > 0 ? area / m.rc : 0;
         q.gepr = m.re > 0 ? area / m.re : 0;
@@ -561,7 +579,7 @@ struct Bjt {
         const double vcs = type * (x[q.s] - x[q.cp]);
 
         const Junction fe = junction(vbe, q.csat, m.nf * q.vt, q.c2, m.ne * q.vt, gmin);
-        const Junction re = junction(vbc, q.csat, m.nr * q.vt, q.c4, m.nc * q.vt, gmin);
+        const Junction re = junction(vbc, q.csatbc, m.nr * q.vt, q.c4, m.nc * q.vt, gmin);
 
         // The base charge: Early effect and high injection.
         const double invvaf = m.vaf > 0 ? 1 / m.vaf : 0;
@@ -902,7 +920,7 @@ struct Bjt {
         const Taylor vbe = Taylor::variable(0, q.vbe);
         const Taylor vbc = Taylor::variable(1, q.vbc);
         const Taylor fe = junctioncurrent(vbe, q.csat, m.nf * q.vt, gmin);
-        const Taylor re = junctioncurrent(vbc, q.csat, m.nr * q.vt, gmin);
+        const Taylor re = junctioncurrent(vbc, q.csatbc, m.nr * q.vt, gmin);
         const Taylor feleak = junctioncurrent(vbe, q.c2, m.ne * q.vt, 0);
         const Taylor releak = junctioncurrent(vbc, q.c4, m.nc * q.vt, 0);
         const double invvaf = m.vaf > 0 ? 1 / m.vaf : 0;

@@ -108,7 +108,7 @@ struct Bsim3 {
 
     static constexpr auto modelparameters = bsim3::modelparameters;
     static constexpr int32_t Nqsmod = 100, Acnqsmod = 101, IcVds = 102, IcVgs = 103, IcVbs = 104, Isub = 105,
-                             ChannelNoise = 106, FlickerNoise = 107;
+                             ChannelNoise = 106, FlickerNoise = 107, Delvto = 108, Mulu0 = 109, Geo = 110;
     static constexpr auto instancetable()
     {
         constexpr Parameter<Instance> ownrows[] = {
@@ -118,6 +118,11 @@ struct Bsim3 {
             field<&Instance::icvds, &Instance::icvdsgiven>("icvds", IcVds, "Initial D-S voltage").in("V"),
             field<&Instance::icvgs, &Instance::icvgsgiven>("icvgs", IcVgs, "Initial G-S voltage").in("V"),
             field<&Instance::icvbs, &Instance::icvbsgiven>("icvbs", IcVbs, "Initial B-S voltage").in("V"),
+            field<&Instance::delvto>("delvto", Delvto, "Zero bias threshold voltage shift").in("V"),
+            field<&Instance::mulu0>("mulu0", Mulu0, "Low field mobility multiplier").initially(1),
+            // The drain and source connection of the area calculation of ACM models, which the
+            // equations here do not have: read and unused.
+            field<&Instance::geo>("geo", Geo, "ACM drain/source connection"),
             computed<&bsim::operating<Bsim3, [](const Load& l) { return l.model->polarity * l.ch.isub.v; }>>(
                 "isub", Isub, "Substrate current")
                 .in("A"),
@@ -143,7 +148,16 @@ struct Bsim3 {
             return fail(E_BADDEVICE, "MOSFET %s: BSIM3 model %s has a temperature below absolute zero", name,
                 m.name.c_str());
         Findings found;
+        if (!std::isfinite(f.delvto) || !(f.mulu0 > 0) || !std::isfinite(f.mulu0))
+            return fail(E_BADDEVICE, "MOSFET %s: DELVTO must be finite and MULU0 finite and positive", name);
         bsim3::prepare(m, { f.l, f.w, f.ad, f.as, f.pd, f.ps, f.nrd, f.nrs }, nominal, kelvin, c, found);
+        // The instance's own shift of the threshold moves its flat band with it; its mobility
+        // factor scales the mobility and the channel charge's time constant.
+        c.vth0 += f.delvto;
+        c.vfb += m.polarity * f.delvto;
+        c.vfbzb += m.polarity * f.delvto;
+        c.u0temp *= f.mulu0;
+        c.tconst *= f.mulu0;
         if (!found.fatal.empty())
             return fail(
                 E_BADDEVICE, "MOSFET %s: BSIM3 model %s: %s", name, m.name.c_str(), found.fatal.c_str());

@@ -211,7 +211,8 @@ template <class Level> struct Load {
 // The parameters of an instance; each level's table names the ones it takes.
 template <class Level> struct Instance : Bindable<Load<Level>> {
     double l, w, m, ad, as, pd, ps, nrd, nrs, icvds, icvgs, icvbs;
-    int32_t nqsmod, acnqsmod;
+    double delvto, mulu0; // BSIM3: threshold shift and mobility factor of this instance
+    int32_t nqsmod, acnqsmod, geo;
     bool icvdsgiven = false, icvgsgiven = false, icvbsgiven = false, off = false, nqsgiven = false;
     Node* dnode = nullptr;
     Node* snode = nullptr;

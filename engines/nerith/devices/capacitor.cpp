@@ -13,11 +13,54 @@ constexpr int32_t InitialVoltage = 2;
 constexpr int32_t Temperature = 3;
 constexpr int32_t Current = 10;
 constexpr int32_t Voltage = 11;
+constexpr int32_t Width = 12;
+constexpr int32_t Length = 13;
 
-// A linear capacitor, integrated by its charge: state q = C v and its current q'. Open in DC.
+constexpr int32_t ModelCapacitance = 4;
+constexpr int32_t AreaCapacitance = 5;
+constexpr int32_t AreaCapacitanceAlias = 6;
+constexpr int32_t SidewallCapacitance = 7;
+constexpr int32_t SidewallCapacitanceAlias = 8;
+constexpr int32_t DefaultWidth = 9;
+constexpr int32_t DefaultWidthAlias = 10;
+constexpr int32_t DefaultLength = 11;
+constexpr int32_t DefaultLengthAlias = 12;
+constexpr int32_t Narrowing = 13;
+constexpr int32_t Shortening = 14;
+constexpr int32_t Correction = 15;
+constexpr int32_t Permittivity = 16;
+constexpr int32_t Thickness = 17;
+
+constexpr double OxideRelativePermittivity = 3.9;
+
+// A linear capacitor, integrated by its charge: state q = C v and its current q'. Open in DC. Its
+// capacitance is its card's, else its model's, else its model's capacitance per area and sidewall
+// capacitance per length over its drawn width and length less the model's narrowing and shortening.
 struct Capacitor : LinearDevice {
     using Model = CoefficientModel;
-    static constexpr auto modelparameters = coefficientmodelparameters(1);
+    static constexpr auto modelparameters = parametertable<Model>(
+        {
+            field<&Model::value, &Model::valuegiven>("cap", ModelCapacitance, "Default capacitance").in("F"),
+            field<&Model::cj, &Model::cjgiven>("cj", AreaCapacitance, "Capacitance per area").in("F/m^2"),
+            field<&Model::cj, &Model::cjgiven>("cox", AreaCapacitanceAlias, "Capacitance per area")
+                .in("F/m^2"),
+            field<&Model::cjsw, &Model::cjswgiven>("cjsw", SidewallCapacitance, "Sidewall capacitance per length")
+                .in("F/m"),
+            field<&Model::cjsw, &Model::cjswgiven>(
+                "capsw", SidewallCapacitanceAlias, "Sidewall capacitance per length")
+                .in("F/m"),
+            field<&Model::defwidth>("defw", DefaultWidth, "Default width").in("m").initially(10e-6),
+            field<&Model::defwidth>("w", DefaultWidthAlias, "Default width").in("m").initially(10e-6),
+            field<&Model::deflength>("defl", DefaultLength, "Default length").in("m"),
+            field<&Model::deflength>("l", DefaultLengthAlias, "Default length").in("m"),
+            field<&Model::narrow, &Model::narrowgiven>("narrow", Narrowing, "Narrowing of the width").in("m"),
+            field<&Model::shorten, &Model::shortgiven>("short", Shortening, "Shortening of the length").in("m"),
+            field<&Model::del, &Model::delgiven>("del", Correction, "Narrowing and shortening of each side")
+                .in("m"),
+            field<&Model::di, &Model::digiven>("di", Permittivity, "Relative permittivity of the dielectric"),
+            field<&Model::thick, &Model::thickgiven>("thick", Thickness, "Thickness of the dielectric").in("m"),
+        },
+        coefficientmodelrows(1));
 
     struct Hot {
         double capacitance; // of all M in parallel at the instance's temperature
@@ -57,8 +100,51 @@ struct Capacitor : LinearDevice {
                 .in("V"),
             computed<&current>("i", Current, "Current").in("A"),
             computed<&voltage>("v", Voltage, "Voltage").in("V"),
+            coefficientparts::row<Instance, &Coefficients::width, &Coefficients::widthgiven>("w", Width, "Width")
+                .in("m"),
+            coefficientparts::row<Instance, &Coefficients::length, &Coefficients::lengthgiven>(
+                "l", Length, "Length")
+                .in("m"),
         },
         coefficientrows<Instance>(Temperature));
+
+    // The model's capacitance per area: its own, else that of its dielectric's thickness.
+    static double areacapacitance(const Model& m)
+    {
+        if (m.cjgiven)
+            return m.cj;
+        if (!m.thickgiven || m.thick <= 0)
+            return 0;
+        return (m.digiven ? m.di : OxideRelativePermittivity) * ElectricConstant / m.thick;
+    }
+
+    // The capacitance before temperature, SCALE and M, into *nominal; an error when none is given.
+    static int nominal(const Instance& c, double* nominal)
+    {
+        if (c.given) {
+            *nominal = c.capacitance;
+            return 0;
+        }
+        const auto& m = static_cast<const Model&>(*c.model);
+        if (m.valuegiven) {
+            *nominal = m.value;
+            return 0;
+        }
+        if (!m.cjgiven && !m.cjswgiven && !m.thickgiven)
+            return fail(E_BADDEVICE, "capacitor %s has no capacitance", c.name);
+        const Coefficients* k = c.coefficients.get();
+        const double narrow = m.narrowgiven ? m.narrow : m.delgiven ? 2 * m.del : 0;
+        const double shorten = m.shortgiven ? m.shorten : m.delgiven ? 2 * m.del : 0;
+        const double width = (k && k->widthgiven ? k->width : m.defwidth) - narrow;
+        const double length = (k && k->lengthgiven ? k->length : m.deflength) - shorten;
+        // Narrowed or shortened below nothing, the plates would give a negative capacitance.
+        if (width < 0 || length < 0)
+            return fail(E_BADDEVICE,
+                "capacitor %s is %g m wide and %g m long less its model's narrowing and shortening", c.name,
+                width, length);
+        *nominal = areacapacitance(m) * width * length + m.cjsw * 2 * (width + length);
+        return 0;
+    }
 
     static int bind(IFcircuit& ckt, Instance& c, Hot& h)
     {
@@ -75,9 +161,12 @@ struct Capacitor : LinearDevice {
 
     static int check(IFcircuit& ckt, const Instance& c, Hot& h)
     {
+        double value = 0;
+        if (int code = nominal(c, &value))
+            return code;
         const Coefficients* k = c.coefficients.get();
-        h.capacitance = multiplier(k) * c.capacitance * temperaturefactor(ckt, k, *c.model);
-        if (!c.given || !std::isfinite(h.capacitance))
+        h.capacitance = multiplier(k) * value * valuefactor(ckt, k, *c.model);
+        if (!std::isfinite(h.capacitance))
             return fail(E_BADDEVICE, "capacitor %s has no finite capacitance", c.name);
         if (c.icgiven && !std::isfinite(c.ic))
             return fail(E_BADDEVICE, "capacitor %s has no finite initial voltage", c.name);

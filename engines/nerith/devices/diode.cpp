@@ -31,6 +31,13 @@ constexpr int32_t ShotNoise = 19;
 constexpr int32_t FlickerNoise = 20;
 constexpr int32_t Perimeter = 21;
 constexpr int32_t Multiplier = 22;
+constexpr int32_t Width = 23;
+constexpr int32_t Length = 24;
+constexpr int32_t MetalLength = 25;
+constexpr int32_t PolyLength = 26;
+constexpr int32_t MetalWidth = 27;
+constexpr int32_t PolyWidth = 28;
+constexpr int32_t Thermal = 29;
 
 // A grading coefficient above this is limited to it, with a warning, as the reference simulator does.
 constexpr double MostGrading = 0.9;
@@ -67,19 +74,38 @@ constexpr int32_t SidewallCorner = 128;
 constexpr int32_t BreakdownEmission = 129;
 constexpr int32_t ModelArea = 130;
 constexpr int32_t ModelPerimeter = 131;
+constexpr int32_t Level = 132;
+constexpr int32_t MetalOxide = 133;
+constexpr int32_t PolyOxide = 134;
+constexpr int32_t MetalOffset = 135;
+constexpr int32_t PolyOffset = 136;
+constexpr int32_t ThermalResistance = 137;
+constexpr int32_t ModelMetalLength = 138;
+constexpr int32_t ModelPolyLength = 139;
+constexpr int32_t ModelMetalWidth = 140;
+constexpr int32_t ModelPolyWidth = 141;
+
+// Of silicon dioxide, for the overlaps' capacitances (F/m).
+constexpr double OxidePermittivity = 3.9 * 8.854187817e-12;
 
 // Iterations that fit the breakdown knee to its current.
 constexpr int BreakdownFitIterations = 25;
 
 // A junction diode: the exponential current with reverse breakdown, series resistance on an
 // internal anode node, depletion and diffusion charge, all scaled by area and temperature; a
-// sidewall of its own saturation current and depletion charge scaled by the perimeter.
+// sidewall of its own saturation current and depletion charge scaled by the perimeter. At LEVEL 3
+// the drawn width and length give the area and perimeter, and the instance's metal and poly
+// overlaps add the capacitances of their oxides (XOM, XOI thick, widened by XM, XP).
 struct Diode {
     static constexpr bool Linear = false;
 
     struct Model : IFmodel {
         double is, rs, n, tt, cjo, vj, m, eg, xti, kf, af, fc, bv, ibv, tnom;
         double jsw, ns, cjsw, php, mjsw, fcs, nbv, area, pj;
+        // XOM and XOI in angstroms; LM, LP, WM and WP the overlaps' defaults for the instances.
+        double xom, xoi, xm, xp, lm, lp, wm, wp, rth0;
+        int32_t level;
+        bool rth0given = false;
         bool bvgiven = false;
         bool tnomgiven = false;
         bool jswgiven = false;
@@ -87,6 +113,7 @@ struct Diode {
         bool nbvgiven = false;
         mutable bool gradingnoted = false; // the limiting of M was reported
         mutable bool sidewallgradingnoted = false; // and of MJSW
+        mutable bool heatingnoted = false; // that self-heating is not modelled
     };
 
     // Cells: the junction's conductance between the inner anode and the cathode
@@ -106,6 +133,7 @@ struct Diode {
         double vtesw;
         double csatsw;
         double cjsw;
+        double coxide; // the metal and poly overlaps' capacitance (LEVEL 3)
         double vjsw;
         double gradingsw; // MJSW, at most MostGrading
         double breakdown; // the knee voltage that gives the breakdown current; 0: none
@@ -129,9 +157,20 @@ struct Diode {
 
     struct Instance : Bindable<Hot> {
         double area, pj, multiplier, ic, temp, dtemp;
+        // The drawn geometry and the metal and poly overlaps size the junction and its oxide
+        // capacitances at LEVEL 3; below it a width or length only gives the instance an area of 1
+        // and no perimeter unless it sets its own. Self-heating is not modelled.
+        double w, l, lm, lp, wm, wp;
+        bool lmgiven = false;
+        bool lpgiven = false;
+        bool wmgiven = false;
+        bool wpgiven = false;
         bool off = false;
+        bool thermal = false;
         bool areagiven = false;
         bool pjgiven = false;
+        bool wgiven = false;
+        bool lgiven = false;
         bool tempgiven = false;
         Node* innernode = nullptr;
     };
@@ -185,6 +224,13 @@ struct Diode {
         field<&Instance::area, &Instance::areagiven>("area", Area, "Area factor").initially(1),
         field<&Instance::pj, &Instance::pjgiven>("pj", Perimeter, "Perimeter factor"),
         field<&Instance::multiplier>("m", Multiplier, "Parallel multiplier").initially(1),
+        field<&Instance::w, &Instance::wgiven>("w", Width, "Diode width").in("m"),
+        field<&Instance::l, &Instance::lgiven>("l", Length, "Diode length").in("m"),
+        field<&Instance::lm, &Instance::lmgiven>("lm", MetalLength, "Length of metal capacitor").in("m"),
+        field<&Instance::lp, &Instance::lpgiven>("lp", PolyLength, "Length of polysilicon capacitor").in("m"),
+        field<&Instance::wm, &Instance::wmgiven>("wm", MetalWidth, "Width of metal capacitor").in("m"),
+        field<&Instance::wp, &Instance::wpgiven>("wp", PolyWidth, "Width of polysilicon capacitor").in("m"),
+        field<&Instance::thermal>("thermal", Thermal, "Self heating mode selector"),
         field<&Instance::off>("off", Off, "Initially off"),
         field<&Instance::ic>("ic", InitialVoltage, "Initial diode voltage").in("V"),
         field<&Instance::temp, &Instance::tempgiven>("temp", Temperature, "Instance temperature").in("degC"),
@@ -239,6 +285,17 @@ struct Diode {
             .initially(1),
         field<&Model::area>("area", ModelArea, "Area factor").initially(1),
         field<&Model::pj>("pj", ModelPerimeter, "Perimeter factor"),
+        field<&Model::level>("level", Level, "Diode level selector").initially(1),
+        field<&Model::xom>("xom", MetalOxide, "Thickness of the metal to bulk oxide").in("A").initially(1e4),
+        field<&Model::xoi>("xoi", PolyOxide, "Thickness of the polysilicon to bulk oxide").in("A").initially(1e4),
+        field<&Model::xm>("xm", MetalOffset, "Masking and etching effects in metal").in("m"),
+        field<&Model::xp>("xp", PolyOffset, "Masking and etching effects in polysilicon").in("m"),
+        field<&Model::lm>("lm", ModelMetalLength, "Length of metal capacitor").in("m"),
+        field<&Model::lp>("lp", ModelPolyLength, "Length of polysilicon capacitor").in("m"),
+        field<&Model::wm>("wm", ModelMetalWidth, "Width of metal capacitor").in("m"),
+        field<&Model::wp>("wp", ModelPolyWidth, "Width of polysilicon capacitor").in("m"),
+        field<&Model::rth0, &Model::rth0given>("rth0", ThermalResistance, "Self-heating thermal resistance")
+            .in("K/W"),
     });
 
     // A model value outside what the equations take, named; null when all are sound.
@@ -317,8 +374,12 @@ struct Diode {
         const Model& m = modelof(d);
         const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
         // Parallel copies widen both the area and the perimeter.
-        const double area = (d.areagiven ? d.area : m.area) * d.multiplier;
-        const double perimeter = (d.pjgiven ? d.pj : m.pj) * d.multiplier;
+        const bool drawn = d.wgiven || d.lgiven;
+        const bool geometric = m.level == 3;
+        const bool sized = geometric && d.wgiven && d.lgiven;
+        const double area = (sized ? d.w * d.l : d.areagiven ? d.area : drawn ? 1 : m.area) * d.multiplier;
+        const double perimeter
+            = (sized ? 2 * d.w + 2 * d.l : d.pjgiven ? d.pj : drawn ? 0 : m.pj) * d.multiplier;
         if (int code = junctionfault("diode", d.name, m.name.c_str(), nominal, unsound(m), area))
             return code;
         if (!std::isfinite(perimeter) || perimeter < 0)
@@ -353,6 +414,21 @@ struct Diode {
         h.vjsw = wall.potential;
         h.cjsw = wall.capacitance * perimeter;
 
+        h.coxide = 0;
+        if (geometric) {
+            auto overlap = [&](double width, double length, double offset, double thickness) {
+                return OxidePermittivity / (thickness * 1e-10) * d.multiplier * (width + offset) * (length + offset);
+            };
+            h.coxide = overlap(d.wmgiven ? d.wm : m.wm, d.lmgiven ? d.lm : m.lm, m.xm, m.xom)
+                + overlap(d.wpgiven ? d.wp : m.wp, d.lpgiven ? d.lp : m.lp, m.xp, m.xoi);
+            if (!std::isfinite(h.coxide) || h.coxide < 0)
+                return fail(E_BADDEVICE, "diode %s: its overlaps and model %s's oxides give no capacitance",
+                    d.name, m.name.c_str());
+        }
+        if (d.thermal && m.rth0given && !m.heatingnoted) {
+            m.heatingnoted = true;
+            note(ERR_WARNING, "diode model %s: self-heating (RTH0 with THERMAL) is not modelled", m.name.c_str());
+        }
         h.gspr = m.rs > 0 ? area / m.rs : 0;
         if (!std::isfinite(h.csat) || h.csat <= 0 || !std::isfinite(h.vcrit) || !std::isfinite(h.vj)
             || h.vj <= 0 || !std::isfinite(h.csatsw) || !std::isfinite(h.vjsw) || h.vjsw <= 0)
@@ -437,14 +513,14 @@ struct Diode {
     }
 
     // The stored charge and its capacitance at `vd`: the bottom's and the sidewall's depletion plus
-    // the diffusion charge TT * cd.
+    // the diffusion charge TT * cd and the overlaps' linear charge.
     static Depletion storage(const Hot& d, double vd, double cd, double gd)
     {
         const Model& m = *d.model;
         Depletion stored = depletion(vd, d.cj, d.vj, d.grading, m.fc);
         const Depletion wall = depletion(vd, d.cjsw, d.vjsw, d.gradingsw, m.fcs);
-        stored.charge += wall.charge + m.tt * cd;
-        stored.capacitance += wall.capacitance + m.tt * gd;
+        stored.charge += wall.charge + m.tt * cd + d.coxide * vd;
+        stored.capacitance += wall.capacitance + m.tt * gd + d.coxide;
         return stored;
     }
 
@@ -535,7 +611,7 @@ struct Diode {
         const Taylor v = Taylor::variable(0, d.vd);
         const Taylor current = junctioncurrent(ckt, d, v);
         const Taylor charge = depletioncharge(v, d.cj, d.vj, d.grading, m.fc)
-            + depletioncharge(v, d.cjsw, d.vjsw, d.gradingsw, m.fcs) + m.tt * current;
+            + depletioncharge(v, d.cjsw, d.vjsw, d.gradingsw, m.fcs) + m.tt * current + d.coxide * v;
         products.current(current, { { d.inner, d.cathode } }, d.inner, d.cathode);
         products.charge(charge, { { d.inner, d.cathode } }, d.inner, d.cathode);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace nerith {
@@ -16,13 +17,51 @@ constexpr int32_t InitialCurrent = 2;
 constexpr int32_t Temperature = 3;
 constexpr int32_t Current = 10;
 constexpr int32_t Voltage = 11;
+constexpr int32_t Turns = 12;
+
+constexpr int32_t ModelInductance = 4;
+constexpr int32_t CrossSection = 5;
+constexpr int32_t Diameter = 6;
+constexpr int32_t CoilLength = 7;
+constexpr int32_t ModelTurns = 8;
+constexpr int32_t Permeability = 9;
+
+
+// Nagaoka's coefficient of a solenoid of the length and cross section (Lundin's approximation): the
+// share of the long coil's inductance a short one keeps. Below a micrometre the coil is taken as long.
+double nagaoka(double length, double section)
+{
+    if (section < 1e-12 || length < 1e-6)
+        return 1;
+    const double x = 2 * std::sqrt(section / std::numbers::pi) / length; // diameter over length
+    const double x2 = x * x;
+    const double x4 = x2 * x2;
+    if (x < 1)
+        return (1 + 0.383901 * x2 + 0.017108 * x4) / (1 + 0.258952 * x2) - 4 * x / (3 * std::numbers::pi);
+    const double ratio = (std::log(4 * x) - 0.5) * (1 + 0.383901 / x2 + 0.017108 / x4) / (1 + 0.258952 / x2);
+    return 2 * (ratio + 0.093842 / x2 + 0.002029 / x4 - 0.000801 / (x2 * x4)) / (std::numbers::pi * x);
+}
 
 // A linear inductor with a branch equation for its current (positive from the positive terminal
 // through the inductor), integrated by its flux: state phi = L i + the sum of M i over the inductors
 // coupled to it, and its voltage phi'. A short in DC.
+//
+// Without an inductance of its own, an inductor takes that of its turns (NT) on its model's core
+// (mu mu0 A / length, corrected for a short coil), else its model's inductance, else that of the
+// model's turns on its core.
 struct Inductor : LinearDevice {
     using Model = CoefficientModel;
-    static constexpr auto modelparameters = coefficientmodelparameters(1);
+    static constexpr auto modelparameters = parametertable<Model>(
+        {
+            field<&Model::value, &Model::valuegiven>("ind", ModelInductance, "Default inductance").in("H"),
+            field<&Model::csect, &Model::csectgiven>("csect", CrossSection, "Cross section of the coil")
+                .in("m^2"),
+            field<&Model::dia, &Model::diagiven>("dia", Diameter, "Diameter of the coil").in("m"),
+            field<&Model::length, &Model::lengthgiven>("length", CoilLength, "Length of the coil").in("m"),
+            field<&Model::turns, &Model::turnsgiven>("nt", ModelTurns, "Turns of the model's coil"),
+            field<&Model::mu>("mu", Permeability, "Relative permeability of the core").initially(1),
+        },
+        coefficientmodelrows(1));
 
     struct Instance;
     struct Coupling {
@@ -60,11 +99,35 @@ struct Inductor : LinearDevice {
         std::unique_ptr<Coefficients> coefficients;
     };
 
+    // The inductance of one turn on the model's core; 0 without a length.
+    static double perturn(const Model& m)
+    {
+        if (!m.lengthgiven || m.length <= 0)
+            return 0;
+        const double section = m.diagiven ? std::numbers::pi * m.dia * m.dia / 4 : m.csect;
+        const double ideal = m.mu * MagneticConstant * section / m.length;
+        return m.diagiven || m.csectgiven ? ideal * nagaoka(m.length, section) : ideal;
+    }
+
+    // The inductance before temperature, SCALE and M; no number when neither card nor model gives one.
+    static double nominal(const Instance& l)
+    {
+        if (l.given)
+            return l.inductance;
+        const auto& m = static_cast<const Model&>(*l.model);
+        const Coefficients* k = l.coefficients.get();
+        if (k && k->turnsgiven)
+            return perturn(m) * k->turns * k->turns;
+        if (m.valuegiven)
+            return m.value;
+        return m.turnsgiven ? perturn(m) * m.turns * m.turns : std::nan("");
+    }
+
     // M copies in parallel: the inductance over M.
     static double effective(const IFcircuit& ckt, const Instance& l)
     {
         const Coefficients* k = l.coefficients.get();
-        return l.inductance * temperaturefactor(ckt, k, *l.model) / multiplier(k);
+        return nominal(l) * valuefactor(ckt, k, *l.model) / multiplier(k);
     }
 
     static double current(IFcircuit& ckt, const Instance& l)
@@ -83,6 +146,8 @@ struct Inductor : LinearDevice {
                 .in("A"),
             computed<&current>("i", Current, "Current").in("A"),
             computed<&voltage>("v", Voltage, "Voltage").in("V"),
+            coefficientparts::row<Instance, &Coefficients::turns, &Coefficients::turnsgiven>(
+                "nt", Turns, "Turns on the model's core"),
         },
         coefficientrows<Instance>(Temperature));
 
@@ -107,7 +172,7 @@ struct Inductor : LinearDevice {
     static int check(IFcircuit& ckt, const Instance& l, Hot& h)
     {
         h.inductance = effective(ckt, l);
-        if (!l.given || !std::isfinite(h.inductance))
+        if (!std::isfinite(h.inductance))
             return fail(E_BADDEVICE, "inductor %s has no finite inductance", l.name);
         if (l.icgiven && !std::isfinite(l.ic))
             return fail(E_BADDEVICE, "inductor %s has no finite initial current", l.name);

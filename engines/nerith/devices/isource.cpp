@@ -12,14 +12,18 @@ constexpr int32_t SourceDc = 1;
 constexpr int32_t SourceAc = 7;
 constexpr int32_t SourceVoltage = 21;
 constexpr int32_t SourcePower = 22;
+constexpr int32_t SourceMultiplier = 23;
+constexpr int32_t SourceDcAlias = 24;
 
 // An independent current source: its current flows from the positive terminal through the source
 // to the negative one, so it leaves the circuit at the positive node and enters it at the negative.
+// M parallel copies give M times the current, in every analysis.
 struct Isource : LinearDevice {
     struct Hot {
         Waveform* wave;
         double dc;
-        double present; // the value of the last load
+        double multiplier;
+        double present; // the value of the last load, times M
         bool dcgiven;
         int32_t pos;
         int32_t neg;
@@ -28,6 +32,7 @@ struct Isource : LinearDevice {
 
     struct Instance : Bindable<Hot> {
         double dc;
+        double multiplier;
         bool dcgiven = false;
         Waveform wave;
         SourceInputs inputs;
@@ -41,13 +46,15 @@ struct Isource : LinearDevice {
     }
     static double power(IFcircuit& ckt, const Instance& i)
     {
-        return -across(ckt, i) * (i.wave.given() && i.bound ? i.hot->present : i.dc);
+        return -across(ckt, i) * (i.wave.given() && i.bound ? i.hot->present : i.dc * i.multiplier);
     }
 
     using Shape = Waveform::Shape;
     static constexpr auto parameters = parametertable<Instance>(
         {
             field<&Instance::dc, &Instance::dcgiven>("dc", SourceDc, "DC value").in("A"),
+            field<&Instance::dc, &Instance::dcgiven>("c", SourceDcAlias, "DC value").in("A"),
+            field<&Instance::multiplier>("m", SourceMultiplier, "Parallel multiplier").initially(1),
             waveform<&Instance::wave, Shape::Sine>("sine", SourceSine, "Sine source: IO IA FREQ TD THETA"),
             waveform<&Instance::wave, Shape::Pulse>(
                 "pulse", SourcePulse, "Pulse source: I1 I2 TD TR TF PW PER"),
@@ -57,6 +64,12 @@ struct Isource : LinearDevice {
                 "sffm", SourceSffm, "Single frequency FM source: IO IA FC MDI FS"),
             waveform<&Instance::wave, Shape::Pwl>(
                 "pwl", SourcePwl, "Piecewise linear source: T1 I1 T2 I2 ..."),
+            waveform<&Instance::wave, Shape::Am>(
+                "am", SourceAm, "Amplitude modulated source: IA IO MF FC TD PHASEC PHASES"),
+            waveform<&Instance::wave, Shape::Trnoise>("trnoise", SourceTrnoise,
+                "Transient noise source: NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT"),
+            waveform<&Instance::wave, Shape::Trrandom>(
+                "trrandom", SourceTrrandom, "Random source: TYPE TS TD PARAM1 PARAM2"),
             pwldelay<&Instance::wave>(),
             pwlrepeat<&Instance::wave>(),
             computed<&across>("v", SourceVoltage, "Voltage across").in("V"),
@@ -76,11 +89,15 @@ struct Isource : LinearDevice {
         return 0;
     }
 
-    static int check(IFcircuit&, const Instance& i, Hot& h)
+    static int check(IFcircuit&, Instance& i, Hot& h)
     {
         if (!std::isfinite(i.dc))
             return fail(E_BADDEVICE, "current source %s has no finite value", i.name);
+        if (!std::isfinite(i.multiplier))
+            return fail(E_BADDEVICE, "current source %s has no finite multiplier", i.name);
+        i.wave.identify(i.name);
         h.dc = i.dc;
+        h.multiplier = i.multiplier;
         h.dcgiven = i.dcgiven;
         return 0;
     }
@@ -90,7 +107,7 @@ struct Isource : LinearDevice {
         double* rhs = ckt.rhs.data();
         const double factor = ckt.srcfact;
         for (Hot& i : list) {
-            i.present = sourcevalue(ckt, *i.wave, i.dc, i.dcgiven);
+            i.present = i.multiplier * sourcevalue(ckt, *i.wave, i.dc, i.dcgiven);
             const double value = factor * i.present;
             rhs[i.pos] -= value;
             rhs[i.neg] += value;
@@ -99,7 +116,9 @@ struct Isource : LinearDevice {
 
     static void acload(IFcircuit& ckt, const Instance& i, const Hot& h)
     {
-        const IFcomplex value = excitation(ckt, i, i.inputs);
+        IFcomplex value = excitation(ckt, i, i.inputs);
+        value.real *= i.multiplier;
+        value.imag *= i.multiplier;
         ckt.rhs[static_cast<std::size_t>(h.pos)] -= value.real;
         ckt.rhs[static_cast<std::size_t>(h.neg)] += value.real;
         ckt.irhs[static_cast<std::size_t>(h.pos)] -= value.imag;

@@ -13,10 +13,49 @@ namespace {
 constexpr int32_t Temperature = 2;
 constexpr int32_t ResistorCurrent = 10;
 constexpr int32_t ResistorPower = 11;
+constexpr int32_t AcResistance = 12;
+constexpr int32_t Length = 13;
+constexpr int32_t Width = 14;
+constexpr int32_t ExponentialCoefficient = 15;
+constexpr int32_t Noisy = 16;
 
+constexpr int32_t SheetResistance = 4;
+constexpr int32_t Narrowing = 5;
+constexpr int32_t NarrowingAlias = 6;
+constexpr int32_t Shortening = 7;
+constexpr int32_t ShorteningAlias = 8;
+constexpr int32_t ModelExponentialCoefficient = 9;
+constexpr int32_t DefaultWidth = 10;
+constexpr int32_t DefaultWidthAlias = 11;
+constexpr int32_t DefaultLength = 12;
+constexpr int32_t ModelResistance = 13;
+constexpr int32_t ModelResistanceAlias = 14;
+
+constexpr double DefaultSide = 10e-6;
+
+// A linear resistor: its card's resistance, else its model's sheet resistance over its drawn
+// geometry, else its model's R. An AC resistance, when given, takes the place of the resistance in
+// the small-signal analyses; the thermal noise stays that of the DC resistance.
 struct Resistor : LinearDevice {
     using Model = CoefficientModel;
-    static constexpr auto modelparameters = coefficientmodelparameters(1);
+    static constexpr auto modelparameters = parametertable<Model>(
+        {
+            field<&Model::rsh>("rsh", SheetResistance, "Sheet resistance").in("ohm"),
+            field<&Model::narrow>("narrow", Narrowing, "Narrowing of each side").in("m"),
+            field<&Model::narrow>("dw", NarrowingAlias, "Narrowing of each side").in("m"),
+            field<&Model::shorten>("short", Shortening, "Shortening of each end").in("m"),
+            field<&Model::shorten>("dlr", ShorteningAlias, "Shortening of each end").in("m"),
+            field<&Model::tce, &Model::tcegiven>(
+                "tce", ModelExponentialCoefficient, "Exponential temperature coefficient")
+                .in("%/degC"),
+            field<&Model::defwidth>("defw", DefaultWidth, "Default width").in("m").initially(DefaultSide),
+            field<&Model::defwidth>("w", DefaultWidthAlias, "Default width").in("m").initially(DefaultSide),
+            field<&Model::deflength>("l", DefaultLength, "Default length").in("m").initially(DefaultSide),
+            field<&Model::value, &Model::valuegiven>("r", ModelResistance, "Default resistance").in("ohm"),
+            field<&Model::value, &Model::valuegiven>("res", ModelResistanceAlias, "Default resistance")
+                .in("ohm"),
+        },
+        coefficientmodelrows(1));
 
     struct Hot {
         double conductance; // of all M in parallel at the instance's temperature
@@ -51,8 +90,57 @@ struct Resistor : LinearDevice {
                 .in("ohm"),
             computed<&current>("i", ResistorCurrent, "Current").in("A"),
             computed<&power>("p", ResistorPower, "Power dissipated").in("W"),
+            coefficientparts::row<Instance, &Coefficients::ac, &Coefficients::acgiven>(
+                "ac", AcResistance, "Resistance in the small-signal analyses")
+                .in("ohm"),
+            coefficientparts::row<Instance, &Coefficients::length, &Coefficients::lengthgiven>(
+                "l", Length, "Length")
+                .in("m"),
+            coefficientparts::row<Instance, &Coefficients::width, &Coefficients::widthgiven>("w", Width, "Width")
+                .in("m"),
+            coefficientparts::row<Instance, &Coefficients::tce, &Coefficients::tcegiven>(
+                "tce", ExponentialCoefficient, "Exponential temperature coefficient")
+                .in("%/degC"),
+            coefficientparts::row<Instance, &Coefficients::noisy>("noisy", Noisy, "0: no thermal noise"),
         },
         coefficientrows<Instance>(Temperature));
+
+    // The resistance before temperature, SCALE and M, into *nominal; an error when none is given.
+    static int nominal(const Instance& r, double* nominal)
+    {
+        if (r.given) {
+            *nominal = r.resistance;
+            return 0;
+        }
+        const auto& m = static_cast<const Model&>(*r.model);
+        const Coefficients* k = r.coefficients.get();
+        const double length = k && k->lengthgiven ? k->length : m.deflength;
+        const double width = k && k->widthgiven ? k->width : m.defwidth;
+        if (length * width * m.rsh > 0) {
+            const double effectivelength = length - 2 * m.shorten;
+            const double effectivewidth = width - 2 * m.narrow;
+            // Shortened or narrowed away, the sheet gives no resistance a circuit could have.
+            if (effectivelength <= 0 || effectivewidth <= 0)
+                return fail(E_BADDEVICE,
+                    "resistor %s is %g m long and %g m wide less its model's shortening and narrowing",
+                    r.name, effectivelength, effectivewidth);
+            *nominal = effectivelength / effectivewidth * m.rsh;
+            return 0;
+        }
+        if (!m.valuegiven)
+            return fail(E_BADDEVICE, "resistor %s has no resistance", r.name);
+        *nominal = m.value;
+        return 0;
+    }
+
+    // The conductance the small-signal analyses stamp: that of the AC resistance when given.
+    static double acconductance(const IFcircuit& ckt, const Instance& r, const Hot& h)
+    {
+        const Coefficients* k = r.coefficients.get();
+        if (!k || !k->acgiven)
+            return h.conductance;
+        return k->m / (k->ac * valuefactor(ckt, k, *r.model));
+    }
 
     static int bind(IFcircuit& ckt, Instance& r, Hot& h)
     {
@@ -65,15 +153,21 @@ struct Resistor : LinearDevice {
 
     static int check(IFcircuit& ckt, const Instance& r, Hot& h)
     {
-        if (!r.given)
-            return fail(E_BADDEVICE, "resistor %s has no resistance", r.name);
+        double value = 0;
+        if (int code = nominal(r, &value))
+            return code;
         // A zero (or vanishing) resistance has no conductance to stamp; negative ones are allowed.
-        const double resistance = r.resistance * temperaturefactor(ckt, r.coefficients.get(), *r.model);
-        const double conductance = multiplier(r.coefficients.get()) / resistance;
-        if (resistance == 0 || !std::isfinite(conductance) || !std::isfinite(resistance))
-            return fail(E_BADDEVICE, "resistor %s has a resistance of %g ohm, which cannot be simulated",
-                r.name, resistance);
-        h.conductance = conductance;
+        const Coefficients* k = r.coefficients.get();
+        const double factor = valuefactor(ckt, k, *r.model);
+        const double resistance = value * factor;
+        const double acresistance = k && k->acgiven ? k->ac * factor : resistance;
+        for (const double each : { resistance, acresistance }) {
+            const double conductance = multiplier(k) / each;
+            if (each == 0 || !std::isfinite(conductance) || !std::isfinite(each))
+                return fail(E_BADDEVICE, "resistor %s has a resistance of %g ohm, which cannot be simulated",
+                    r.name, each);
+        }
+        h.conductance = multiplier(k) / resistance;
         return 0;
     }
 
@@ -93,13 +187,15 @@ struct Resistor : LinearDevice {
             stampconductance(a, r.cells.data(), r.conductance);
     }
 
-    static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
+    static void acload(IFcircuit& ckt, const Instance& r, const Hot& h)
     {
-        stampconductance(ckt.matrix.stamps(), h.cells.data(), h.conductance);
+        stampconductance(ckt.matrix.stamps(), h.cells.data(), acconductance(ckt, r, h));
     }
 
     static void noise(IFcircuit& ckt, const Instance& r, const Hot& h, NoiseSources& sources)
     {
+        if (r.coefficients && r.coefficients->noisy == 0)
+            return;
         const double kelvin = instancetemperature(ckt, r.coefficients.get()) + KelvinOffset;
         sources.add(r,
             { { "", ckt.terminal(r, 0)->number, ckt.terminal(r, 1)->number,

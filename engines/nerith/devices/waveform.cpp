@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/waveform.h"
 
 #include "engines/nerith/ckt.h"
+#include "engines/nerith/report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@ int32_t capacity(Waveform::Shape shape)
 {
     switch (shape) {
     case Waveform::Shape::Pulse:
+    case Waveform::Shape::Am:
         return 7;
     case Waveform::Shape::Exp:
     case Waveform::Shape::Sine:
@@ -50,6 +52,15 @@ template <std::size_t N> double earliestafter(double time, double base, const do
 int Waveform::set(Shape shape, const IFvector& vector)
 {
     const int32_t count = vector.numValue;
+    if (shape == Shape::Trnoise || shape == Shape::Trrandom) {
+        const auto kind = shape == Shape::Trnoise ? RandomSource::Kind::Noise : RandomSource::Kind::Steps;
+        if (int code = random_.set(kind, vector.vec.rVec, count))
+            return code;
+        shape_ = shape;
+        values_ = nullptr;
+        count_ = 0;
+        return 0;
+    }
     if (count < 0 || count > capacity(shape) || (count > 0 && !vector.vec.rVec))
         return E_BADVALUE;
     const double* values = vector.vec.rVec;
@@ -70,6 +81,25 @@ int Waveform::set(Shape shape, const IFvector& vector)
     count_ = count;
     resolve(0, 0);
     return 0;
+}
+
+void Waveform::identify(const char* name)
+{
+    name_ = name;
+    uint64_t hash = 1469598103934665603ULL;
+    for (const char* c = name; *c; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
+    random_.seed(hash);
+}
+
+void Waveform::setport(double amplitude, double frequency, double phase)
+{
+    shape_ = Shape::Port;
+    values_ = nullptr;
+    count_ = 0;
+    p_[0] = amplitude;
+    p_[1] = frequency;
+    p_[2] = phase;
 }
 
 int Waveform::setrepeat(double from)
@@ -108,8 +138,12 @@ double Waveform::pwltime(double time, double& base) const
     return t;
 }
 
-void Waveform::resolve(double step, double stop)
+bool Waveform::resolve(double step, double stop)
 {
+    if (shape_ == Shape::Trnoise || shape_ == Shape::Trrandom)
+        return random_.start(stop);
+    if (shape_ == Shape::Port)
+        return true;
     const double frequency = stop > 0 ? 1 / stop : 0;
     for (int32_t i = 0; i < 7; ++i)
         p_[i] = at(i);
@@ -133,9 +167,13 @@ void Waveform::resolve(double step, double stop)
         p_[2] = orelse(p_[2], frequency);
         p_[4] = orelse(p_[4], frequency);
         break;
+    case Shape::Am:
+        p_[2] = orelse(p_[2], frequency);
+        break;
     default:
         break;
     }
+    return true;
 }
 
 double Waveform::value(double time) const
@@ -182,6 +220,20 @@ double Waveform::value(double time) const
         const double signal = 2 * std::numbers::pi * p[4] * time;
         return p[0] + p[1] * std::sin(carrier + p[3] * std::sin(signal));
     }
+    case Shape::Am: {
+        const double t = time - p[4];
+        if (t <= 0)
+            return 0;
+        const double degrees = std::numbers::pi / 180;
+        const double signal = std::sin(2 * std::numbers::pi * p[2] * t + p[6] * degrees);
+        const double carrier = std::sin(2 * std::numbers::pi * p[3] * t + p[5] * degrees);
+        return p[0] * (p[1] + signal) * carrier;
+    }
+    case Shape::Trnoise:
+    case Shape::Trrandom:
+        return random_.value(time);
+    case Shape::Port:
+        return p[0] * std::cos(2 * std::numbers::pi * p[1] * time + p[2] * std::numbers::pi / 180);
     case Shape::Pwl: {
         const int32_t points = count_ / 2;
         const double* v = values_;
@@ -218,6 +270,9 @@ double Waveform::nextbreak(double time) const
     }
     case Shape::Sine:
         return p[3] > time ? p[3] : Never;
+    case Shape::Trnoise:
+    case Shape::Trrandom:
+        return random_.nextbreak(time);
     case Shape::Exp: {
         const double corners[] = { p[2], p[4] };
         return earliestafter(time, 0, corners);
@@ -245,7 +300,8 @@ void startwaveform(IFcircuit& ckt, Waveform& wave)
 {
     if (!wave.given())
         return;
-    wave.resolve(ckt.sourcestep, ckt.sourcestop);
+    if (!wave.resolve(ckt.sourcestep, ckt.sourcestop))
+        note(ERR_WARNING, "%s: too many steps of TS for its 1/f noise: the run goes without it", wave.name());
     breakahead(ckt, wave);
 }
 
@@ -264,7 +320,8 @@ double sourcevalue(const IFcircuit& ckt, const Waveform& wave, double dc, bool d
         return dc;
     if ((ckt.mode & (MODE_DCOP | MODE_DCTRANCURVE)) && dcgiven)
         return dc;
-    return wave.value((ckt.mode & MODE_TRAN) && !ckt.settling ? ckt.time : 0);
+    const double value = wave.value((ckt.mode & MODE_TRAN) && !ckt.settling ? ckt.time : 0);
+    return wave.addsdc() && dcgiven ? value + dc : value;
 }
 
 } // namespace nerith

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/nerith/devices/randomsource.h"
 #include "engines/nerith/parameters.h"
 
 #include <cmath>
@@ -10,29 +11,43 @@ struct IFcircuit;
 namespace nerith {
 
 // The time function of an independent source, from the vector set on its "pulse", "sine", "exp",
-// "sffm" or "pwl" parameter. The vector is kept by reference (its owner keeps it alive), so the
+// "sffm", "am" or "pwl" parameter. The vector is kept by reference (its owner keeps it alive), so the
 // source reads the caller's array; values left out, or given as 0 where 0 means nothing, take
 // their defaults from the transient's step and stop time:
 //   pulse V1 V2 TD TR TF PW PER   TR, TF: the step; PW, PER: the stop time (PER: no repetition)
 //   sine  VO VA FREQ TD THETA PHASE  FREQ: 1 / stop time; PHASE in degrees
 //   exp   V1 V2 TD1 TAU1 TD2 TAU2 TD1, TAU1, TAU2: the step; TD2: TD1 + the step
 //   sffm  VO VA FC MDI FS         FC, FS: 1 / stop time
+//   port  a radio-frequency port's cosine of amplitude sqrt(4 PWR Z0), set by its source (setport)
+//   am    VA VO MF FC TD PHASEC PHASES  MF: 1 / stop time; VA (VO + sin(signal)) sin(carrier) from
+//                                 TD on, 0 before; phases in degrees; no break points
+//   trnoise, trrandom             random functions (randomsource.h), the DC value added when given
 //   pwl   T1 V1 T2 V2 ...         times ascending; the first value before T1, the last after the end;
 //                                 with TD= the points are delayed, with R= the stretch from that
 //                                 point's time to the last repeats
 class Waveform {
 public:
-    enum class Shape : int32_t { None, Pulse, Sine, Exp, Sffm, Pwl };
+    enum class Shape : int32_t { None, Pulse, Sine, Exp, Sffm, Pwl, Am, Port, Trnoise, Trrandom };
 
     // Takes the vector for `shape`: 0, or E_BADVALUE for more values than the shape has, a pwl
     // vector of an odd count, or times out of order or not finite.
     int set(Shape shape, const IFvector& vector);
     bool given() const { return shape_ != Shape::None; }
+    // Whether the DC value, when given, adds to the function in a transient.
+    bool addsdc() const { return shape_ == Shape::Trnoise || shape_ == Shape::Trrandom; }
+    // The source's name, which seeds its random functions and names it in warnings; it must live
+    // as long as the waveform.
+    void identify(const char* name);
+    const char* name() const { return name_; }
+    // Makes the function amplitude cos(2 pi frequency t + phase), phase in degrees, in place of any
+    // other.
+    void setport(double amplitude, double frequency, double phase);
     // A pwl's delay (TD=) and the time its repetition starts from (R=; negative: none).
     void setdelay(double delay) { delay_ = delay; }
     int setrepeat(double from);
-    // Takes the defaults of the run: the transient's step and stop time (0: none).
-    void resolve(double step, double stop);
+    // Takes the defaults of the run: the transient's step and stop time (0: none). False when a
+    // noise source cannot make the 1/f noise of so long a run and leaves it out.
+    bool resolve(double step, double stop);
     // The value at `time`.
     double value(double time) const;
     // The first break point of the function after `time`; infinite when none is left.
@@ -52,6 +67,8 @@ private:
     double p_[7] {}; // the resolved parameters of every shape but pwl, in vector order
     double delay_ = 0; // pwl
     double repeat_ = -1; // pwl; negative: no repetition
+    RandomSource random_; // trnoise, trrandom
+    const char* name_ = "";
 };
 
 // The value of a source with waveform `wave` and DC value `dc` at the present point: the DC value
@@ -70,6 +87,9 @@ inline constexpr int32_t SourcePulse = 3;
 inline constexpr int32_t SourceExp = 4;
 inline constexpr int32_t SourceSffm = 5;
 inline constexpr int32_t SourcePwl = 6;
+inline constexpr int32_t SourceAm = 32;
+inline constexpr int32_t SourceTrnoise = 33;
+inline constexpr int32_t SourceTrrandom = 34;
 inline constexpr int32_t SourcePwlDelay = 30;
 inline constexpr int32_t SourcePwlRepeat = 31;
 

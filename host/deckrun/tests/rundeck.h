@@ -4,6 +4,9 @@
 #include "host/deckrun/runner.h"
 #include "testsupport/temp_folder.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -73,6 +76,27 @@ inline Result rundeck(const std::string& text, const std::string& name = "deck.c
     std::FILE* err = std::tmpfile();
     const int status = deckrun::run(path, out, err, statistics);
     return { status, contents(out), contents(err) };
+}
+
+// A row of a table of cards: the cards run with an analysis, the vector it prints and the
+// reference's value of it.
+struct Case {
+    const char* cards;
+    const char* analysis;
+    const char* vector;
+    double expected;
+};
+
+// Runs `before` (the title and the cards every row shares) with the row's cards and analysis,
+// printing its vector, and checks the last value printed, to `tolerance` of it.
+inline Result expectcase(const std::string& before, const Case& c, double tolerance)
+{
+    const std::string analysis = c.analysis;
+    const std::string kind = analysis.substr(1, analysis.find(' ') - 1);
+    const Result r = rundeck(before + c.cards + "\n" + analysis + "\n.print " + kind + " " + c.vector + "\n.end\n");
+    EXPECT_EQ(r.status, 0) << c.cards << "\n" << r.err;
+    EXPECT_NEAR(r.last(c.vector), c.expected, tolerance * std::fabs(c.expected)) << c.cards;
+    return r;
 }
 
 } // namespace decktest
