@@ -40,8 +40,9 @@ constexpr Named behavioural[] = { { "exp", Function::BoundedExp, 1 }, { "ln", Fu
     { "pow", Function::MagnitudePower, 2 }, { "pwr", Function::SignedPower, 2 } };
 
 // A parameter's pow is the real power, pwr the power of the magnitude.
-constexpr Named parameter[] = { { "exp", Function::Exp, 1 }, { "ln", Function::Ln, 1 }, { "log", Function::Ln, 1 },
-    { "log10", Function::Log10, 1 }, { "pow", Function::RealPower, 2 }, { "pwr", Function::MagnitudePower, 2 } };
+constexpr Named parameter[] = { { "exp", Function::Exp, 1 }, { "ln", Function::Ln, 1 },
+    { "log", Function::Ln, 1 }, { "log10", Function::Log10, 1 }, { "pow", Function::RealPower, 2 },
+    { "pwr", Function::MagnitudePower, 2 } };
 
 // Where a behavioural source's exp stops growing, and what it gives beyond (about exp(227.96)).
 constexpr double ExpArgumentMost = 227.9559242;
@@ -231,7 +232,7 @@ void slopes(Function function, double x, double y, double z, bool second, double
     case Function::RealPower: {
         // By the base: y x^(y-1), with the sign each power gives it; nothing where the exponent
         // is 0. By the exponent: ln|x| times the power, 0 where the power is.
-        *dx = y == 0 ? 0
+        *dx = y == 0                            ? 0
             : function == Function::RealPower   ? y * std::pow(x, y - 1)
             : function == Function::SignedPower ? y * std::pow(std::fabs(x), y - 1)
                                                 : y * sign(x) * std::pow(std::fabs(x), y - 1);
@@ -345,8 +346,9 @@ int arity(Op op, Function function)
     case Op::Select:
         return value[step.third] != 0 ? value[step.left] : value[step.right];
     case Op::Function:
-        return several(step.function) ? apply(step.function, value[step.left], value[step.right], value[step.third])
-                                      : apply(step.function, value[step.left]);
+        return several(step.function)
+            ? apply(step.function, value[step.left], value[step.right], value[step.third])
+            : apply(step.function, value[step.left]);
     default:
         return NAN;
     }
@@ -355,7 +357,8 @@ int arity(Op op, Function function)
 bool Expression::function(std::string_view name, Dialect dialect, Function* function, int* arguments)
 {
     for (const auto& table : { std::span<const Named>(common),
-             dialect == Dialect::Behavioural ? std::span<const Named>(behavioural) : std::span<const Named>(parameter) }) {
+             dialect == Dialect::Behavioural ? std::span<const Named>(behavioural)
+                                             : std::span<const Named>(parameter) }) {
         for (const Named& entry : table) {
             if (entry.name == name) {
                 *function = entry.function;
@@ -625,7 +628,8 @@ bool Expression::run(
     return true;
 }
 
-[[gnu::always_inline]] inline void Expression::backward(const Step& step, const double* value, double y, double g, double* adjoint) const
+[[gnu::always_inline]] inline void Expression::backward(
+    const Step& step, const double* value, double y, double g, double* adjoint) const
 {
     const double x = value[step.left];
     if (step.function == Function::Limit) {
@@ -634,7 +638,7 @@ bool Expression::run(
         const bool ascending = value[step.right] <= value[step.third];
         const int32_t low = ascending ? step.right : step.third;
         const int32_t high = ascending ? step.third : step.right;
-        adjoint[x > value[low] && x < value[high] ? step.left
+        adjoint[x > value[low] && x < value[high]              ? step.left
                 : x >= value[high] && value[high] > value[low] ? high
                                                                : low]
             += g;

@@ -48,7 +48,8 @@ struct Binary {
 // and !, ^ and ** (grouping from the left).
 class Parser {
 public:
-    Parser(std::string_view text, IFcircuit* ckt, INPtables* table, Expression::Dialect dialect, Expression& out)
+    Parser(
+        std::string_view text, IFcircuit* ckt, INPtables* table, Expression::Dialect dialect, Expression& out)
         : text_(text)
         , ckt_(ckt)
         , table_(table)
@@ -183,7 +184,8 @@ private:
         if (dialect_ == Expression::Dialect::Parameter)
             return chain(step, &Parser::relation,
                 { { "==", Op::Equal }, { "!=", Op::Unequal }, { "<>", Op::Unequal }, { "=", Op::Equal } });
-        return chain(step, &Parser::relation, { { "==", Op::Equal }, { "!=", Op::Unequal }, { "<>", Op::Unequal } });
+        return chain(
+            step, &Parser::relation, { { "==", Op::Equal }, { "!=", Op::Unequal }, { "<>", Op::Unequal } });
     }
 
     bool relation(int32_t* step)
@@ -192,7 +194,10 @@ private:
             { { "<=", Op::LessEqual }, { ">=", Op::GreaterEqual }, { "<", Op::Less }, { ">", Op::Greater } });
     }
 
-    bool sum(int32_t* step) { return chain(step, &Parser::product, { { "+", Op::Add }, { "-", Op::Subtract } }); }
+    bool sum(int32_t* step)
+    {
+        return chain(step, &Parser::product, { { "+", Op::Add }, { "-", Op::Subtract } });
+    }
 
     bool product(int32_t* step)
     {

@@ -373,9 +373,10 @@ TEST_F(Expressions, DomainErrorsAreRefused)
 TEST_F(Expressions, TextsThatDoNotReadGiveACodeAndNoTree)
 {
     const char* cases[] = { "", "   ", "2*", "(1", "1)", "2 3", "foo(1)", "abc", "v()", "v(a", "v(a,)",
-        "v(\"a)", "i(a,b)", "1e999", "2*/3", "sin 1", "v(a))", "--", "#", "1,2", "1 ? 2", "1 ? 2 : ", "a ? 1 : 2",
-        "1 = 1", "1 === 1", "1 & 2", "min(1)", "sin(1, 2)", "limit(1, 2)", "ternary_fcn(1, 2)", "pwl(v(a))",
-        "pwl(v(a), 0, 0, 1)", "pwl(v(a), 1, 0, 0, 1)", "pwl(v(a), 0, 0, 0, 1)", "pwl(v(a), v(b), 0)", "2^" };
+        "v(\"a)", "i(a,b)", "1e999", "2*/3", "sin 1", "v(a))", "--", "#", "1,2", "1 ? 2",
+        "1 ? 2 : ", "a ? 1 : 2", "1 = 1", "1 === 1", "1 & 2", "min(1)", "sin(1, 2)", "limit(1, 2)",
+        "ternary_fcn(1, 2)", "pwl(v(a))", "pwl(v(a), 0, 0, 1)", "pwl(v(a), 1, 0, 0, 1)",
+        "pwl(v(a), 0, 0, 0, 1)", "pwl(v(a), v(b), 0)", "2^" };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         int code = 0;
