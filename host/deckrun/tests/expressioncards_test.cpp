@@ -65,9 +65,7 @@ TEST(ExpressionCards, ExpressionsThatDoNotReadAreReported)
              { ".param k = 'i(v1)'\n", "no node voltages or currents here" },
              { ".param k = 'pow(-2, 0.5)'\n", "has no constant value" },
          }) {
-        const Result bad = rundeck(std::string("t\nv1 n 0 1\n") + cards + ".op\n.end\n");
-        EXPECT_EQ(bad.status, 1) << cards;
-        EXPECT_NE(bad.err.find(problem), std::string::npos) << cards << "\n" << bad.err;
+        decktest::expectrefused(std::string("t\nv1 n 0 1\n") + cards + ".op\n.end\n", problem);
     }
 }
 

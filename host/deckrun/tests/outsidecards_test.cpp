@@ -308,9 +308,7 @@ TEST(OutsideCards, ConditionsFunctionsAndQuotedExpressionsTakeTheirValues)
              { ".func f(x) {f(x)}\nr1 n 0 {f(1)}\n", "function f calls itself without end" },
              { "r1 n 0 '1k*2\n", "line 2: a quote is not closed" },
          }) {
-        const Result bad = rundeck(std::string("t\n") + cards + "v1 n 0 1\n.op\n.end\n");
-        EXPECT_EQ(bad.status, 1) << cards;
-        EXPECT_NE(bad.err.find(problem), std::string::npos) << cards << "\n" << bad.err;
+        decktest::expectrefused(std::string("t\n") + cards + "v1 n 0 1\n.op\n.end\n", problem);
     }
     // Quotes on other dot cards are words (a library's file name), and a title is taken as it stands.
     const Result words = rundeck("Bob's {amplifier}\n.options filetype='ascii'\nv1 n 0 1\nr1 n 0 '2*500'\n.op\n.end\n");
@@ -339,9 +337,7 @@ TEST(OutsideCards, ALibrarySectionReadsItsCardsAndTheSectionsItCalls)
         std::string text = "t\n" + std::string(card) + "\nv1 n 0 1\nr1 n 0 1k\n.op\n.end\n";
         if (const std::size_t quote = text.find('\''); quote != std::string::npos)
             text.replace(quote, 1, "'" + folder);
-        const Result bad = rundeck(text);
-        EXPECT_EQ(bad.status, 1) << card;
-        EXPECT_NE(bad.err.find(problem), std::string::npos) << card << "\n" << bad.err;
+        decktest::expectrefused(text, problem);
     }
 }
 
@@ -396,10 +392,9 @@ TEST(OutsideCards, ParameterisedSubcircuitsTakeTheirInstancesValues)
         { std::pair { "x9 in o9 divider rc=1", "line 5: subcircuit divider has no parameter rc" },
             { "x9 in o9 divider ra={1+", "line 5: the value of ra is not closed" },
             { "x9 in o9 divider ra={1+q}", "line 5: ra: \"1+q\" does not evaluate" } }) {
-        const Result bad = rundeck(std::string("bad instances\n.subckt divider in out params: ra=1k\nr1 in out {ra}\n")
-            + ".ends\n" + card + "\nv1 in 0 1\nr9 o9 0 1k\n.op\n.end\n");
-        EXPECT_EQ(bad.status, 1) << card;
-        EXPECT_NE(bad.err.find(problem), std::string::npos) << card << "\n" << bad.err;
+        decktest::expectrefused(std::string("bad instances\n.subckt divider in out params: ra=1k\nr1 in out {ra}\n")
+                + ".ends\n" + card + "\nv1 in 0 1\nr9 o9 0 1k\n.op\n.end\n",
+            problem);
     }
 }
 

@@ -78,6 +78,14 @@ inline Result rundeck(const std::string& text, const std::string& name = "deck.c
     return { status, contents(out), contents(err) };
 }
 
+// Runs a deck that must fail, and checks that its error says `problem`.
+inline void expectrefused(const std::string& deck, const std::string& problem)
+{
+    const Result bad = rundeck(deck);
+    EXPECT_EQ(bad.status, 1) << deck;
+    EXPECT_NE(bad.err.find(problem), std::string::npos) << deck << "\n" << bad.err;
+}
+
 // A row of a table of cards: the cards run with an analysis, the vector it prints and the
 // reference's value of it.
 struct Case {
