@@ -28,6 +28,9 @@ public:
     // The value of a plain, quoted or braced expression of the parameters; the problem when it
     // does not read.
     std::optional<double> evaluate(std::string_view expression, std::string* problem) const;
+    // The expression with each parameter's name, where it is no function's, as its value, and each
+    // call of the deck's functions as its body; *problem says what does not read.
+    std::string withvalues(std::string_view expression, std::string* problem) const;
     // Gives the parameter `name` that value (a subcircuit's own, over the deck's).
     void set(const std::string& name, double value) { values[name] = value; }
 
@@ -39,7 +42,6 @@ private:
     using Bound = std::unordered_map<std::string, std::string>;
 
     std::optional<std::string> definefunction(std::string_view card);
-    std::string withvalues(std::string_view expression, std::string* problem) const;
     std::string withvalues(std::string_view expression, const Bound& bound, int depth, std::string* problem) const;
     std::string called(const std::string& name, const Function& f, std::string_view arguments, const Bound& bound,
         int depth, std::string* problem) const;

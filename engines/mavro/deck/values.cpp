@@ -113,9 +113,29 @@ bool readvector(
     return false;
 }
 
-// The length of an expression at `text`: to the end of the card, or to the blank before the next
-// parameter, a name and '=' outside parentheses and quotes ("i=v(1)*2 m=3"); an expression holds no
-// '=' of its own but those of its comparisons.
+bool readtree(
+    CardReader& reader, const IFparm& parm, const Scope& scope, IFvalue* value, std::string* message)
+{
+    if (!scope.table)
+        return notable(message, parm);
+    if (reader.next() == '=')
+        reader.skipnext();
+    const char* text = reader.position();
+    const std::size_t length = expressionlength(text);
+    reader.moveto(text + length);
+    ParseError error;
+    std::unique_ptr<Expression> expression
+        = parseexpression(std::string_view(text, length), scope.ckt, scope.table, &error);
+    if (!expression) {
+        *message = "expression of " + std::string(parm.keyword) + ": " + error.message;
+        return false;
+    }
+    value->tValue = scope.table->keep(std::move(expression));
+    return true;
+}
+
+} // namespace
+
 std::size_t expressionlength(std::string_view text)
 {
     auto blank = [&](std::size_t at) { return text[at] == ' ' || text[at] == '\t'; };
@@ -150,29 +170,6 @@ std::size_t expressionlength(std::string_view text)
     }
     return text.size();
 }
-
-bool readtree(
-    CardReader& reader, const IFparm& parm, const Scope& scope, IFvalue* value, std::string* message)
-{
-    if (!scope.table)
-        return notable(message, parm);
-    if (reader.next() == '=')
-        reader.skipnext();
-    const char* text = reader.position();
-    const std::size_t length = expressionlength(text);
-    reader.moveto(text + length);
-    ParseError error;
-    std::unique_ptr<Expression> expression
-        = parseexpression(std::string_view(text, length), scope.ckt, scope.table, &error);
-    if (!expression) {
-        *message = "expression of " + std::string(parm.keyword) + ": " + error.message;
-        return false;
-    }
-    value->tValue = scope.table->keep(std::move(expression));
-    return true;
-}
-
-} // namespace
 
 void skipvalue(CardReader& reader)
 {

@@ -3,6 +3,7 @@
 #include "engines/mavro/deck/cards.h"
 #include "engines/mavro/symtab.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ struct ParmTable {
     const IFparm* parms;
     int32_t count;
 };
+
+// The length of an expression at `text`: to the end of the card, or to the blank before the next
+// parameter, a name and '=' outside parentheses and quotes ("i=v(1)*2 m=3"); an expression holds no
+// '=' of its own but those of its comparisons.
+std::size_t expressionlength(std::string_view text);
 
 // The parameter of that keyword (compared without case); null when none.
 const IFparm* findparm(ParmTable table, std::string_view keyword);

@@ -80,3 +80,15 @@ TEST(ExpressionCards, ComparisonsAfterANameStayInTheExpression)
     EXPECT_EQ(r.last("v(p)"), 4);
     EXPECT_EQ(r.last("v(q)"), 5);
 }
+
+// A behavioural source's expression names parameters bare, as the reference lets it; the card's
+// own M after the expression is no parameter's (ngspice prints 3 and 6).
+TEST(ExpressionCards, ABehaviouralExpressionTakesBareParameters)
+{
+    const Result r = rundeck("t\n.param k=3 m=2\n.func twice(x) {2*x}\nv1 b 0 1\n"
+                             "b1 a 0 v = k*v(b) m=1\nra a 0 1k\n"
+                             "b2 c 0 i = -twice(k)*v(b)*1m\nrc c 0 1k\n.op\n.print op v(a) v(c)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(a)"), 3, 1e-9);
+    EXPECT_NEAR(r.last("v(c)"), 6, 1e-9);
+}
