@@ -3,8 +3,6 @@
 #include "host/deckrun/params.h"
 #include "host/deckrun/subcktparams.h"
 
-#include "engines/mavro/deck/values.h"
-
 #include "engines/nerith/largepages.h"
 #include "platform/win/boundedread.h"
 #include "simulator/kernel/spicedeck/sourcetranslate.h"
@@ -214,7 +212,7 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
         problems.push_back("line " + std::to_string(line) + ": " + *problem);
     if (device) {
         valueform(card);
-        if (std::optional<std::string> bare = bareparameters(card))
+        if (std::optional<std::string> bare = params.bareparameters(card))
             problems.push_back("line " + std::to_string(line) + ": " + *bare);
     } else if (kind == CardKind::Other && firstword(card) == ".temp")
         temperature(line, card);
@@ -224,32 +222,6 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
     else
         relevel(made);
     return made;
-}
-
-// A behavioural source's expression may name the deck's parameters bare, as the reference lets it:
-// they become their values. The problem when a call of the deck's functions does not read.
-std::optional<std::string> Deck::bareparameters(std::string& card) const
-{
-    const std::size_t first = card.find_first_not_of(" \t");
-    if (first == std::string::npos || card[first] != 'b')
-        return std::nullopt;
-    // After the name and the two nodes, V= or I=.
-    std::size_t p = first;
-    for (int word = 0; word < 3 && p != std::string::npos; ++word)
-        p = card.find_first_not_of(" \t", card.find_first_of(" \t", p));
-    if (p == std::string::npos || (card[p] != 'v' && card[p] != 'i'))
-        return std::nullopt;
-    const std::size_t equals = card.find_first_not_of(" \t", p + 1);
-    if (equals == std::string::npos || card[equals] != '=')
-        return std::nullopt;
-    const std::size_t start = equals + 1;
-    const std::size_t length = mavro::expressionlength(std::string_view(card).substr(start));
-    std::string problem;
-    const std::string text = params.withvalues(std::string_view(card).substr(start, length), &problem);
-    if (!problem.empty())
-        return problem;
-    card.replace(start, length, text);
-    return std::nullopt;
 }
 
 // ".temp value" is the option TEMP, as the reference takes it; with more values (or none) it keeps

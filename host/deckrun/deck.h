@@ -116,7 +116,6 @@ private:
     bool readfile(const std::string& path, Source source, Source* after);
     bool sectionmark(int32_t line, std::string_view text);
     void temperature(int32_t line, std::string& card);
-    std::optional<std::string> bareparameters(std::string& card) const;
     bool librarycall(int32_t line, std::string_view text);
     bool skipping() const;
     enum class CardKind { Title, Device, Other };

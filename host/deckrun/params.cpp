@@ -1,5 +1,6 @@
 #include "host/deckrun/params.h"
 
+#include "engines/mavro/deck/values.h"
 #include "engines/mavro/expression_parse.h"
 
 #include <cctype>
@@ -303,6 +304,30 @@ std::optional<std::string> Params::substitute(std::string& card) const
         card.replace(open, close + 1 - open, text);
         open += text.size();
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> Params::bareparameters(std::string& card) const
+{
+    const std::size_t first = card.find_first_not_of(" \t");
+    if (first == std::string::npos || card[first] != 'b')
+        return std::nullopt;
+    // After the name and the two nodes, V= or I=.
+    std::size_t p = first;
+    for (int word = 0; word < 3 && p != std::string::npos; ++word)
+        p = card.find_first_not_of(" \t", card.find_first_of(" \t", p));
+    if (p == std::string::npos || (card[p] != 'v' && card[p] != 'i'))
+        return std::nullopt;
+    const std::size_t equals = card.find_first_not_of(" \t", p + 1);
+    if (equals == std::string::npos || card[equals] != '=')
+        return std::nullopt;
+    const std::size_t start = equals + 1;
+    const std::size_t length = mavro::expressionlength(std::string_view(card).substr(start));
+    std::string problem;
+    const std::string text = withvalues(std::string_view(card).substr(start, length), &problem);
+    if (!problem.empty())
+        return problem;
+    card.replace(start, length, text);
     return std::nullopt;
 }
 

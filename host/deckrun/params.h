@@ -22,6 +22,9 @@ public:
     // "'expression'", by its value; the problem when one does not read. Braces or quotes around an expression of node voltages, currents or time
     // become parentheses, the parameters in it their values.
     std::optional<std::string> substitute(std::string& card) const;
+    // Gives a behavioural source card's expression the values of the parameters and the bodies of
+    // the functions it names bare, as the reference lets it; the problem when a call does not read.
+    std::optional<std::string> bareparameters(std::string& card) const;
     // Whether the condition of an ".if" or ".elseif" card holds: comparisons (== != < > <= >=) of
     // expressions, joined by && and ||, negated by !, or an expression that is not 0.
     std::optional<bool> holds(std::string_view condition, std::string* problem) const;

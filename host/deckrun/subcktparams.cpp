@@ -168,6 +168,8 @@ public:
         if (braces) {
             if (std::optional<std::string> problem = scope.substitute(text))
                 report(card.line, *problem);
+            if (std::optional<std::string> problem = scope.bareparameters(text))
+                report(card.line, *problem);
         }
         return text;
     }

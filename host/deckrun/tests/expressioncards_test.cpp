@@ -91,4 +91,11 @@ TEST(ExpressionCards, ABehaviouralExpressionTakesBareParameters)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(r.last("v(a)"), 3, 1e-9);
     EXPECT_NEAR(r.last("v(c)"), 6, 1e-9);
+
+    // A parameterised subcircuit's own parameters too, over the deck's (ngspice prints 15 and 6).
+    const Result sub = rundeck("t\n.param k=3\n.subckt amp in out params: g=2\nb1 out 0 v = g*k*v(in)\n"
+                               "ro out 0 1k\n.ends\nv1 b 0 1\nx1 b a amp g=5\nx2 b c amp\n.op\n.print op v(a) v(c)\n.end\n");
+    ASSERT_EQ(sub.status, 0) << sub.err;
+    EXPECT_NEAR(sub.last("v(a)"), 15, 1e-9);
+    EXPECT_NEAR(sub.last("v(c)"), 6, 1e-9);
 }
