@@ -14,14 +14,9 @@
 
 namespace {
 
+using decktest::deckfile;
 using decktest::Result;
 using decktest::rundeck;
-
-std::string deckfile(const char* name)
-{
-    std::ifstream in(std::string(VKT_TEST_SOURCE_DIR) + "/../decks/" + name);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
 
 } // namespace
 

@@ -24,14 +24,9 @@
 
 namespace {
 
+using decktest::deckfile;
 using decktest::Result;
 using decktest::rundeck;
-
-std::string deckfile(const char* name)
-{
-    std::ifstream in(std::string(VKT_TEST_SOURCE_DIR) + "/../decks/" + name);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
 
 // The row whose first value is `x`, within `tolerance`; null when there is none.
 const std::vector<double>* rowat(const std::vector<std::vector<double>>& rows, double x, double tolerance)

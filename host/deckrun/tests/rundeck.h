@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -76,6 +77,13 @@ inline Result rundeck(const std::string& text, const std::string& name = "deck.c
     std::FILE* err = std::tmpfile();
     const int status = deckrun::run(path, out, err, statistics);
     return { status, contents(out), contents(err) };
+}
+
+// The text of a deck of host/deckrun/decks.
+inline std::string deckfile(const char* name)
+{
+    std::ifstream in(std::string(VKT_TEST_SOURCE_DIR) + "/../decks/" + name);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 // Runs a deck that must fail, and checks that its error says `problem`.
