@@ -33,6 +33,7 @@ DECKREADING outsidedecks()
     reading.upper = false;
     reading.sourcetitles = false;
     reading.semicolons = true;
+    reading.endcomments = true;
     reading.carriagereturns = true;
     reading.controlblocks = true;
     reading.endcard = true;
