@@ -2,6 +2,7 @@
 
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/params.h"
+#include "host/deckrun/rkm.h"
 #include "host/deckrun/subcktparams.h"
 
 #include "engines/nerith/largepages.h"
@@ -129,6 +130,17 @@ void valueform(std::string& card)
         card.replace(p, 3, "value");
 }
 
+// The reference's ground name: "gnd" standing alone (between blanks, commas or parentheses) is
+// node 0, wherever it stands but first on the card.
+void groundnames(std::string& card)
+{
+    auto apart = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '(' || c == ')'; };
+    for (std::size_t at = card.find("gnd", 1); at != std::string::npos; at = card.find("gnd", at + 1)) {
+        if (apart(card[at - 1]) && (at + 3 == card.size() || apart(card[at + 3])))
+            card.replace(at, 3, "0");
+    }
+}
+
 bool wordcharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -209,7 +221,11 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
 {
     std::string card(text);
     const bool device = kind == CardKind::Device;
+    if (kind != CardKind::Title)
+        groundnames(card);
     if (device) {
+        if (std::optional<std::string> rkm = rkmwarning(card))
+            notes.push_back("line " + std::to_string(line) + ": " + *rkm);
         if (SPICECARD* passive = behavioural(line, card))
             return passive;
     }

@@ -39,7 +39,7 @@ std::string lowercase(std::string_view text)
 }
 
 constexpr std::pair<std::string_view, const char*> devices[]
-    = { { "r", "Resistor" }, { "c", "Capacitor" }, { "l", "Inductor" }, { "d", "Diode" }, { "npn", "BJT" }, { "pnp", "BJT" },
+    = { { "r", "Resistor" }, { "res", "Resistor" }, { "c", "Capacitor" }, { "l", "Inductor" }, { "d", "Diode" }, { "npn", "BJT" }, { "pnp", "BJT" },
           { "nmf", "MES" }, { "pmf", "MES" }, { "sw", "Switch" },
           { "csw", "Cswitch" }, { "urc", "URC" }, { "ltra", "LTRA" } };
 constexpr const char* mosfets[] = { "MOS1", "MOS2", "MOS3", "BSIM1", "BSIM2", "MOS6", "BSIM3" };
@@ -114,6 +114,13 @@ bool create(IFcircuit* ckt, ModelCard& card, INPtables* table)
     // out with a warning naming it.
     const ParmTable instanceparms { device->instanceParms, device->numInstanceParms };
     auto special = [&](std::string_view keyword) {
+        // A stray number among the parameters (a vendor card's typo) is no parameter: the reference
+        // passes over it.
+        if (tokenvalue(keyword)) {
+            report.note("value " + quoted(keyword) + " where a parameter of model " + card.name
+                + " is expected left out");
+            return true;
+        }
         if (sameletters(keyword, "level") && !findparm(parms, "level")) {
             reader.token();
             return true;

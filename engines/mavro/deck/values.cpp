@@ -304,6 +304,8 @@ void readparameters(CardReader& reader, ParmTable table, const Scope& scope, Car
 {
     for (std::string_view keyword = reader.peek(); !keyword.empty(); keyword = reader.peek()) {
         reader.token();
+        if (special && special(keyword))
+            continue;
         if (tokenvalue(keyword)) {
             report.add("unexpected value " + quoted(keyword));
             continue;
@@ -313,8 +315,6 @@ void readparameters(CardReader& reader, ParmTable table, const Scope& scope, Car
             report.add("bad number " + quoted(keyword));
             continue;
         }
-        if (special && special(keyword))
-            continue;
         const IFparm* parm = findparm(table, keyword);
         if (!parm || !(parm->dataType & IF_SET)) {
             report.add((parm ? std::string(what) + " " + quoted(keyword) + " cannot be set"

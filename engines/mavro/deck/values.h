@@ -46,9 +46,9 @@ bool readvalue(
 void skipvalue(CardReader& reader);
 
 // Reads "keyword [=] value" items to the end of the card and hands each to `set`, which returns the
-// engine's code. `special` may take a keyword first (true when it read it). Bare values, unknown
-// keywords (named as `what`: "parameter", "option"), values that do not read and refusals of the
-// engine are reported on the card; the items after them are still read.
+// engine's code. `special` may take a keyword, or a bare value, first (true when it read it). Bare
+// values, unknown keywords (named as `what`: "parameter", "option"), values that do not read and
+// refusals of the engine are reported on the card; the items after them are still read.
 void readparameters(CardReader& reader, ParmTable table, const Scope& scope, CardReport& report,
     const char* what, const std::function<int(const IFparm&, IFvalue*)>& set,
     const std::function<bool(std::string_view keyword)>& special = {});

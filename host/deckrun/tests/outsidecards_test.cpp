@@ -78,6 +78,31 @@ TEST(OutsideCards, AModelsInstanceParametersAreItsInstancesDefaults)
     }
 }
 
+// The reference's ground name, its PSpice name of the resistor model, a stray number on a vendor's
+// model card and RKM values, each with ngspice's value: gnd is node 0, "res" a resistor model, the
+// number left out, "4k7" 4k as SPICE reads it, with a warning where the reference gives none.
+TEST(OutsideCards, TheReferencesSpellingsRead)
+{
+    struct Row {
+        decktest::Case c;
+        const char* warning;
+    };
+    const Row rows[] = {
+        { { "vin in gnd dc 1\nr1 in out 1k\nr2 out gnd 1k", ".op", "v(out)", 0.5 }, nullptr },
+        { { "v1 1 0 1\nr1 1 0 rm\n.model rm res(r=2k)", ".op", "i(v1)", -0.5e-3 }, nullptr },
+        { { "v1 1 0 1\nd1 1 2 dm\nr1 2 0 1k\n.model dm d(is=1e-14 .00 n=1)", ".op", "v(2)", 3.705592e-01 },
+            "value \".00\" where a parameter of model dm is expected left out" },
+        { { "v1 1 0 1\nr1 1 0 4k7", ".op", "i(v1)", -2.5e-4 },
+            "r1: value \"4k7\" is read as 4k: what follows a number's scale is ignored (not read as 4.7k)" },
+    };
+    for (const Row& row : rows) {
+        const Result r = decktest::expectcase("spellings\n", row.c, 1e-6);
+        if (row.warning) {
+            EXPECT_NE(r.err.find(row.warning), std::string::npos) << r.err;
+        }
+    }
+}
+
 TEST(OutsideCards, Levels8And49AreBsim3)
 {
     const std::string deck = deckfile("model_cards.cir");
