@@ -273,6 +273,78 @@ double interpolate(const double* points, int32_t count, double x, double* slope)
     return a[1] + rise * (x - a[0]);
 }
 
+// Where a smoothed table's corner starts rounding, as a fraction of the shorter of its two segments.
+constexpr double CornerFraction = 0.1;
+
+// The smoothed table through `count` points (x, y, ...) whose x do not descend, as outside decks'
+// TABLE sources are read: the table runs as if it had one more point at each end, one segment's
+// width beyond it at the same value, and is flat from the middle of that added segment on. Each
+// corner, the end points' too, is a parabola from CornerFraction of its shorter segment before it to
+// as far after it, meeting both segments with their slopes. Where x repeat the table steps, taking
+// the later point's value there. Its slope goes to *slope when slope is not null.
+double smoothed(const double* points, int32_t count, double x, double* slope)
+{
+    if (slope)
+        *slope = 0;
+    if (count == 1)
+        return points[1];
+    // The points numbered from 1, with the added ones at 0 and count + 1.
+    const auto at = [&](int32_t i) {
+        if (i == 0)
+            return 2 * points[0] - points[2];
+        if (i > count)
+            return 2 * points[2 * count - 2] - points[2 * count - 4];
+        return points[2 * i - 2];
+    };
+    const auto value = [&](int32_t i) { return points[2 * std::clamp(i, 1, count) - 1]; };
+    const auto middle = [&](int32_t i) { return (at(i) + at(i + 1)) / 2; };
+    // Flat without dividing: an added segment of no width (two equal x at an end) has no slope.
+    if (x <= middle(0))
+        return value(1);
+    if (x >= middle(count))
+        return value(count);
+    // The corner whose stretch holds x: the first point whose segment on ends at a middle past x.
+    int32_t low = 1;
+    int32_t high = count;
+    while (low < high) {
+        const int32_t mid = (low + high) / 2;
+        if (x < middle(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    const double corner = at(low);
+    const double before = corner - at(low - 1);
+    const double after = at(low + 1) - corner;
+    const double domain = CornerFraction * std::min(before, after);
+    // Where a segment has no width x never falls on its side of the corner: no division by 0.
+    double rise = 0;
+    double y = 0;
+    if (x < corner - domain) {
+        rise = (value(low) - value(low - 1)) / before;
+        y = value(low) + (x - corner) * rise;
+    } else if (x < corner + domain) {
+        const double lower = (value(low) - value(low - 1)) / before;
+        const double upper = (value(low + 1) - value(low)) / after;
+        const double bend = (upper - lower) / (4 * domain);
+        const double past = x - corner - domain;
+        rise = upper + 2 * bend * past;
+        y = value(low) + upper * (x - corner) + bend * past * past;
+    } else {
+        rise = (value(low + 1) - value(low)) / after;
+        y = value(low) + (x - corner) * rise;
+    }
+    if (slope)
+        *slope = rise;
+    return y;
+}
+
+// The Pwl or Table step's function through its points.
+double through(Op op, const double* points, int32_t count, double x, double* slope)
+{
+    return op == Op::Table ? smoothed(points, count, x, slope) : interpolate(points, count, x, slope);
+}
+
 // Whether the function takes more than one argument.
 bool several(Function function)
 {
@@ -289,6 +361,7 @@ int arity(Op op, Function function)
     case Op::Negate:
     case Op::Not:
     case Op::Pwl:
+    case Op::Table:
         return 1;
     case Op::Select:
         return 3;
@@ -310,7 +383,8 @@ int arity(Op op, Function function)
     case Op::Quantity:
         return values[step.left];
     case Op::Pwl:
-        return interpolate(points_.data() + step.third, step.right, value[step.left], nullptr);
+    case Op::Table:
+        return through(step.op, points_.data() + step.third, step.right, value[step.left], nullptr);
     case Op::Negate:
         return -value[step.left];
     case Op::Add:
@@ -431,10 +505,20 @@ int32_t Expression::ternary(Op op, int32_t first, int32_t second, int32_t third,
 
 int32_t Expression::pwl(int32_t operand, const std::vector<double>& points)
 {
+    return lookup(Op::Pwl, operand, points);
+}
+
+int32_t Expression::table(int32_t operand, const std::vector<double>& points)
+{
+    return lookup(Op::Table, operand, points);
+}
+
+int32_t Expression::lookup(Op op, int32_t operand, const std::vector<double>& points)
+{
     const auto count = static_cast<int32_t>(points.size() / 2);
     const auto last = static_cast<int32_t>(steps_.size()) - 1;
     if (operand == last && constantstep(operand)) {
-        const double folded = interpolate(points.data(), count, steps_.back().constant, nullptr);
+        const double folded = through(op, points.data(), count, steps_.back().constant, nullptr);
         if (std::isfinite(folded)) {
             steps_.back().constant = folded;
             return last;
@@ -442,7 +526,7 @@ int32_t Expression::pwl(int32_t operand, const std::vector<double>& points)
     }
     const auto offset = static_cast<int32_t>(points_.size());
     points_.insert(points_.end(), points.begin(), points.end());
-    steps_.push_back(Step { Op::Pwl, Function::Abs, offset, operand, count, 0 });
+    steps_.push_back(Step { op, Function::Abs, offset, operand, count, 0 });
     return last + 1;
 }
 
@@ -604,9 +688,10 @@ bool Expression::run(
         case Op::Select:
             adjoint[value[step.third] != 0 ? step.left : step.right] += g;
             break;
-        case Op::Pwl: {
+        case Op::Pwl:
+        case Op::Table: {
             double rise = 0;
-            interpolate(points_.data() + step.third, step.right, value[step.left], &rise);
+            through(step.op, points_.data() + step.third, step.right, value[step.left], &rise);
             adjoint[step.left] += g * rise;
             break;
         }

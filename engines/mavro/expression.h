@@ -18,8 +18,8 @@ namespace mavro {
 class Expression final : public IFparseTree {
 public:
     // Negate, Not and Function read left; the binary operators left and right; Select reads third
-    // as its condition and gives left where that is not 0, else right; Pwl reads left, its points
-    // being the pairs `right` from `third` on in the expression's table of points.
+    // as its condition and gives left where that is not 0, else right; Pwl and Table read left,
+    // their points being the pairs `right` from `third` on in the expression's table of points.
     enum class Op : uint8_t {
         Constant,
         Quantity,
@@ -41,6 +41,7 @@ public:
         Not,
         Select,
         Pwl,
+        Table,
         Function
     };
     // Functions of one argument, then of two (right the second) and the limit of three (third
@@ -106,6 +107,9 @@ public:
     // The piecewise-linear function of the operand through the points (x, y, x, y, ...), whose x
     // ascend.
     int32_t pwl(int32_t operand, const std::vector<double>& points);
+    // The smoothed table of the operand through the points (x, y, x, y, ...), whose x do not
+    // descend: outside decks' TABLE sources (see smoothed in expression.cpp).
+    int32_t table(int32_t operand, const std::vector<double>& points);
     // Takes the last step off when it is a constant, with its value; false otherwise.
     bool popconstant(int32_t step, double* value);
 
@@ -137,6 +141,8 @@ private:
     // Moves the steps from..to, an operand's whole program, down to `at` and drops those after;
     // the new index of `to`.
     int32_t keep(int32_t at, int32_t from, int32_t to);
+    // A Pwl or Table step of the operand through the points, folded where the operand is constant.
+    int32_t lookup(Op op, int32_t operand, const std::vector<double>& points);
     bool run(const double* values, double* result, double* derivatives, double* value, double* adjoint) const;
     // Whether every step the result reads, through the chosen arm of each selection, is finite;
     // mark is scratch of the program's size.

@@ -329,8 +329,8 @@ private:
             return voltage(step);
         if (name == "i")
             return current(step);
-        if (name == "pwl")
-            return pwl(step);
+        if (name == "pwl" || name == SmoothTable)
+            return pwl(step, name == SmoothTable);
         std::vector<int32_t> arguments;
         Expression::Function function {};
         int count = 0;
@@ -369,9 +369,11 @@ private:
         return true;
     }
 
-    // pwl(x, x1, y1, x2, y2, ...): the points are constants whose x ascend.
-    bool pwl(int32_t* step)
+    // pwl(x, x1, y1, x2, y2, ...): the points are constants whose x ascend. The smoothed table
+    // (`smooth`) reads its points alike; their x may repeat, where it steps.
+    bool pwl(int32_t* step, bool smooth)
     {
+        const std::string name(smooth ? SmoothTable : "pwl");
         int32_t operand = 0;
         if (!conditional(&operand))
             return false;
@@ -382,18 +384,19 @@ private:
                 return false;
             double value = 0;
             if (!out_.popconstant(argument, &value))
-                return fail(E_SYNTAX, "the points of pwl are constants");
+                return fail(E_SYNTAX, "the points of " + name + " are constants");
             points.push_back(value);
         }
         if (!take(')'))
             return fail(E_SYNTAX, "')' expected");
         if (points.empty() || points.size() % 2 != 0)
-            return fail(E_SYNTAX, "pwl takes its points as pairs of x and y");
+            return fail(E_SYNTAX, name + " takes its points as pairs of x and y");
         for (std::size_t k = 2; k < points.size(); k += 2) {
-            if (points[k] <= points[k - 2])
-                return fail(E_SYNTAX, "the x of pwl's points must ascend");
+            if (points[k] < points[k - 2] || (!smooth && points[k] == points[k - 2]))
+                return fail(
+                    E_SYNTAX, "the x of " + name + "'s points must " + (smooth ? "not descend" : "ascend"));
         }
-        *step = out_.pwl(operand, points);
+        *step = smooth ? out_.table(operand, points) : out_.pwl(operand, points);
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include "host/deckrun/rkm.h"
 #include "host/deckrun/subcktparams.h"
 
+#include "engines/mavro/expression_parse.h"
 #include "engines/nerith/largepages.h"
 #include "platform/win/boundedread.h"
 #include "simulator/kernel/spicedeck/sourcetranslate.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -141,6 +143,138 @@ void groundnames(std::string& card)
     }
 }
 
+// The first place in the text, outside parentheses (an opening one at the place counting), where
+// `found` holds; npos when there is none. From an opening parenthesis, its closing one.
+template <typename Found> std::size_t outside(std::string_view text, Found found)
+{
+    int depth = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        depth += text[k] == '(' ? 1 : text[k] == ')' ? -1 : 0;
+        if (depth == 0 && found(k))
+            return k;
+    }
+    return std::string_view::npos;
+}
+
+// The words between blanks, parentheses and commas, as the reference reads a table's pairs.
+std::vector<std::string_view> pairwords(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    constexpr const char* Separators = " \t(),";
+    std::size_t at = 0;
+    while ((at = text.find_first_not_of(Separators, at)) != std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of(Separators, at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// A G card's multiplier "m=value" at its end: the value's text, taken off the card's `rest`; empty
+// when there is none.
+std::string multiplier(std::string_view& rest)
+{
+    const std::size_t at = outside(rest, [&](std::size_t k) {
+        if (rest[k] != 'm' || (k > 0 && rest[k - 1] != ' ' && rest[k - 1] != '\t'))
+            return false;
+        const std::size_t equals = rest.find_first_not_of(" \t", k + 1);
+        return equals != std::string_view::npos && rest[equals] == '=';
+    });
+    if (at == std::string_view::npos)
+        return {};
+    std::string value(rest.substr(rest.find('=', at) + 1));
+    rest = rest.substr(0, at);
+    return value;
+}
+
+std::string shortest(double value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+// The reference's TABLE form of E and G cards, "table {expression} = (x1, y1) (x2, y2) ...", is the
+// VALUE form of the smoothed table of the expression: the reference's table, its corners rounded and
+// flat beyond its ends. The expression stands in braces or quotes (parentheses by now), or bare
+// before the '='; the '=' may also stand before it or nowhere. The pairs' numbers stand between
+// blanks, parentheses and commas; a G card may end with a multiplier "m=value". The problem when the
+// form does not read.
+std::optional<std::string> tableform(std::string& card, const Params& params)
+{
+    const std::size_t first = card.find_first_not_of(" \t");
+    if (first == std::string::npos || (card[first] != 'e' && card[first] != 'g'))
+        return std::nullopt;
+    // After the name and the two nodes.
+    std::size_t p = first;
+    for (int word = 0; word < 3 && p != std::string::npos; ++word)
+        p = card.find_first_not_of(" \t", card.find_first_of(" \t", p));
+    if (p == std::string::npos || card.compare(p, 5, "table") != 0
+        || (p + 5 < card.size() && std::strchr(" \t=(", card[p + 5]) == nullptr))
+        return std::nullopt;
+    const std::string name(firstword(card));
+    std::string_view rest = std::string_view(card).substr(p + 5);
+    const std::string gain = card[first] == 'g' ? multiplier(rest) : std::string();
+    rest = rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size()));
+    if (!rest.empty() && rest.front() == '=')
+        rest = rest.substr(1);
+    rest = rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size()));
+    std::string_view expression;
+    std::string_view pairs;
+    // A lone '=', no comparison's, ends an expression written bare.
+    const std::size_t equals = outside(rest, [&](std::size_t k) {
+        return rest[k] == '=' && (k == 0 || std::strchr("=<>!", rest[k - 1]) == nullptr)
+            && (k + 1 == rest.size() || rest[k + 1] != '=');
+    });
+    if (equals != std::string_view::npos) {
+        expression = rest.substr(0, equals);
+        pairs = rest.substr(equals + 1);
+    } else if (!rest.empty() && rest.front() == '(') {
+        const std::size_t close = outside(rest, [](std::size_t) { return true; });
+        if (close == std::string_view::npos)
+            return name + ": TABLE's expression is not closed";
+        expression = rest.substr(0, close + 1);
+        pairs = rest.substr(close + 1);
+    } else {
+        const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+        expression = rest.substr(0, end);
+        pairs = rest.substr(end);
+    }
+    expression = expression.substr(0, expression.find_last_not_of(" \t") + 1);
+    if (expression.empty())
+        return name + ": TABLE has no expression";
+
+    std::string problem;
+    std::string points;
+    std::vector<double> values;
+    for (const std::string_view word : pairwords(pairs)) {
+        const std::optional<double> value = params.evaluate(word, &problem);
+        if (!value)
+            return name + ": TABLE value \"" + std::string(word) + "\" is no number";
+        if (values.size() % 2 == 0 && !values.empty() && *value < values[values.size() - 2])
+            return name + ": the x of TABLE's pairs must not descend";
+        values.push_back(*value);
+        points += ", " + shortest(*value);
+    }
+    if (values.empty())
+        return name + ": TABLE has no pairs";
+    if (values.size() % 2 != 0)
+        return name + ": TABLE's values are not in pairs";
+    std::string scale;
+    if (!gain.empty()) {
+        const std::optional<double> value = params.evaluate(gain, &problem);
+        if (!value)
+            return name + ": multiplier \"" + gain + "\" is no number";
+        scale = shortest(*value) + "*";
+    }
+    const std::string controlling = params.withvalues(expression, &problem);
+    if (!problem.empty())
+        return name + ": " + problem;
+    card = card.substr(0, p) + "value=" + scale + std::string(mavro::SmoothTable) + "(" + controlling + points
+        + ")";
+    return std::nullopt;
+}
+
 bool wordcharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -242,6 +376,11 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
         problems.push_back("line " + std::to_string(line) + ": " + *problem);
     if (device) {
         valueform(card);
+        // A TABLE that does not read is left out, so that its error stands alone.
+        if (std::optional<std::string> table = tableform(card, params)) {
+            problems.push_back("line " + std::to_string(line) + ": " + *table);
+            card = "* " + card;
+        }
         if (std::optional<std::string> bare = params.bareparameters(card))
             problems.push_back("line " + std::to_string(line) + ": " + *bare);
     } else if (kind == CardKind::Other && firstword(card) == ".temp")

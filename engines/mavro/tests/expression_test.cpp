@@ -278,6 +278,101 @@ TEST_F(Expressions, ParametersReadPowAndPwrAndTheEndsOfRangesTheirOwnWay)
     }
 }
 
+// The smoothed table of outside decks' TABLE sources. Values and slopes are ngspice-39's for E
+// sources "table {v(in)} = ..." of the same points, read by .op and by the real part of an .ac
+// gain at each input (set numdgt=12).
+TEST_F(Expressions, SmoothTablesRoundTheirCornersAndStayFlatBeyondTheirEnds)
+{
+    // Three points: the end corners round over a tenth of the end segment, the inner one over a
+    // tenth of the shorter segment beside it.
+    const char* even = "smoothtable(v(a), 0, 0, 1, 2, 2, 3)";
+    // Segments of 1, 0.5 and 1.5: the corner at 0 rounds over ±0.05, the one at 2 over ±0.15.
+    const char* uneven = "smoothtable(v(a), -1, 0.5, 0, 0, 0.5, 1, 2, 1.5)";
+    // A repeated x steps there, to the later point's value.
+    const char* stepping = "smoothtable(v(a), 0, 0, 1, 1, 1, 2, 2, 3)";
+    const struct {
+        const char* text;
+        double at;
+        double value;
+        double slope;
+    } cases[] = {
+        { even, -2, 0, 0 },
+        { even, -0.1, 0, 0 },
+        { even, -0.05, 0.0125, 0.5 },
+        { even, 0, 0.05, 1 },
+        { even, 0.04, 0.098, 1.4 },
+        { even, 0.3, 0.6, 2 },
+        { even, 1, 1.975, 1.5 },
+        { even, 1.04, 2.031, 1.3 },
+        { even, 1.5, 2.5, 1 },
+        { even, 1.95, 2.94375, 0.75 },
+        { even, 2, 2.975, 0.5 },
+        { even, 2.1, 3, 0 },
+        { even, 5, 3, 0 },
+        { uneven, -2, 0.5, 0 },
+        { uneven, -1.05, 0.496875, -0.125 },
+        { uneven, -1, 0.4875, -0.25 },
+        { uneven, -0.5, 0.25, -0.5 },
+        { uneven, -0.02, 0.02125, 0.25 },
+        { uneven, 0.02, 0.05125, 1.25 },
+        { uneven, 0.5, 0.9791666666667, 1.166666666667 },
+        { uneven, 0.52, 0.9991666666667, 0.8333333333333 },
+        { uneven, 1.5, 1.333333333333, 0.3333333333333 },
+        { uneven, 1.9, 1.465277777778, 0.2777777777778 },
+        { uneven, 2.1, 1.498611111111, 0.05555555555556 },
+        { uneven, 2.2, 1.5, 0 },
+        { stepping, -0.05, 0.00625, 0.25 },
+        { stepping, 0.45, 0.45, 1 },
+        { stepping, 1, 2, 1 },
+        { stepping, 1.04, 2.04, 1 },
+        { stepping, 2, 2.975, 0.5 },
+        // One point is its value everywhere.
+        { "smoothtable(v(a), 1, 7)", 5, 7, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.at));
+        IFparseTree* tree = parse(c.text);
+        ASSERT_NE(tree, nullptr);
+        double value = 0;
+        double slope = 0;
+        ASSERT_TRUE(tree->eval(&c.at, &value, &slope));
+        EXPECT_NEAR(value, c.value, 1e-12);
+        EXPECT_NEAR(slope, c.slope, 1e-12);
+    }
+
+    // Equal x at an end leave the table flat beyond it: ngspice's slope there is 0/0, a NaN that
+    // fails its run.
+    IFparseTree* ends = parse("smoothtable(v(a), 0, 0, 0, 2, 2, 4, 2, 5)");
+    ASSERT_NE(ends, nullptr);
+    for (const auto& [at, expected] :
+        { std::pair { -1.0, 0.0 }, { 0.5, 2.5 }, { 1.0, 3.0 }, { 2.0, 5.0 }, { 3.0, 5.0 } }) {
+        double value = 0;
+        double slope = -1;
+        ASSERT_TRUE(ends->eval(&at, &value, &slope));
+        EXPECT_EQ(value, expected) << at;
+        EXPECT_EQ(slope, at > 0 && at < 2 ? 1 : 0) << at;
+    }
+
+    // Of a constant the table folds to its value.
+    mavro::ParseError error;
+    auto folded = mavro::parseexpression("smoothtable(1, 0, 0, 1, 2, 2, 3)", nullptr, table, &error);
+    ASSERT_NE(folded, nullptr);
+    EXPECT_EQ(folded->size(), 1u);
+    double value = 0;
+    ASSERT_TRUE(folded->eval(nullptr, &value, nullptr));
+    EXPECT_DOUBLE_EQ(value, 1.975);
+
+    for (const auto& [text, message] : {
+             std::pair { "smoothtable(v(a))", "smoothtable takes its points as pairs of x and y" },
+             { "smoothtable(v(a), 0, 0, 1)", "smoothtable takes its points as pairs of x and y" },
+             { "smoothtable(v(a), 1, 0, 0, 1)", "the x of smoothtable's points must not descend" },
+             { "smoothtable(v(a), 0, v(b))", "the points of smoothtable are constants" },
+         }) {
+        EXPECT_EQ(mavro::parseexpression(text, nullptr, table, &error), nullptr) << text;
+        EXPECT_EQ(error.message.substr(0, error.message.find(" at column")), message);
+    }
+}
+
 TEST_F(Expressions, QuantitiesAreNodesAndSourcesOncePerName)
 {
     IFparseTree* tree = parse(
