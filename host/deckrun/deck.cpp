@@ -115,17 +115,25 @@ std::string_view firstword(std::string_view text)
 }
 
 // The reference's expression forms of E and G cards, "vol='expression'" and "cur='expression'", are
-// the VALUE form.
+// the VALUE form; and it takes "VALUE {expression}" without its '=', as the translation does not.
 void valueform(std::string& card)
 {
     const std::size_t first = card.find_first_not_of(" \t");
-    if (first == std::string::npos || (card[first] != 'e' && card[first] != 'g'))
+    if (first == std::string::npos || std::string_view("efgh").find(card[first]) == std::string_view::npos)
         return;
     // After the name and the two nodes.
     std::size_t p = first;
     for (int word = 0; word < 3 && p != std::string::npos; ++word)
         p = card.find_first_not_of(" \t", card.find_first_of(" \t", p));
-    if (p == std::string::npos || card.compare(p, 3, card[first] == 'e' ? "vol" : "cur") != 0)
+    if (p == std::string::npos)
+        return;
+    if (card.compare(p, 5, "value") == 0 && p + 5 < card.size() && std::strchr(" \t({", card[p + 5])) {
+        const std::size_t next = card.find_first_not_of(" \t", p + 5);
+        if (next != std::string::npos && card[next] != '=')
+            card.insert(p + 5, "=");
+        return;
+    }
+    if ((card[first] != 'e' && card[first] != 'g') || card.compare(p, 3, card[first] == 'e' ? "vol" : "cur") != 0)
         return;
     const std::size_t equals = card.find_first_not_of(" \t", p + 3);
     if (equals != std::string::npos && card[equals] == '=')

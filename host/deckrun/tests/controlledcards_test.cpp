@@ -46,7 +46,8 @@ TEST(ControlledCards, CurrentControlledAndPolynomialSourcesFollowTheirControls)
           "e2 g 0 value={v(in)*v(in2)+log(v(in2))}\nrg g 0 1k\n"
           "e3 h 0 vol='v(in)*3'\nrh h 0 1k\n"
           "g3 0 k cur = 'v(in)*1m'\nrk k 0 1k\n"
-          ".op\n.print op v(a) v(b) v(c) v(d) v(e) v(f) v(g) v(h) v(k)\n");
+          "e4 l 0 value { v(in)*4 }\nrl l 0 1k\n"
+          ".op\n.print op v(a) v(b) v(c) v(d) v(e) v(f) v(g) v(h) v(k) v(l)\n");
     expectvalues(r,
         {
             { "v(a)", 2 * 3e-3 * 1e3 },
@@ -58,6 +59,7 @@ TEST(ControlledCards, CurrentControlledAndPolynomialSourcesFollowTheirControls)
             { "v(g)", 2 * 3 + std::log(3.0) },
             { "v(h)", 6 },
             { "v(k)", 2 },
+            { "v(l)", 8 },
         });
 }
 
