@@ -50,6 +50,7 @@ int runtask(IFcircuit& ckt, IFtask& task, bool restart, std::size_t from = 0)
         ckt.breaks.clear();
         ckt.stops.clear();
         ckt.holding = false;
+        ckt.setupcurrent = false;
     } else if (!task.stopped) {
         return 0;
     } else {
@@ -57,15 +58,17 @@ int runtask(IFcircuit& ckt, IFtask& task, bool restart, std::size_t from = 0)
     }
     task.stopped = false;
     ckt.options = task.options;
-    if (restart || !ckt.setupcurrent) {
-        if (int code = setup(ckt))
-            return code;
-        ckt.setupcurrent = true;
-    }
     for (; task.next < task.jobs.size(); ++task.next, resume = false) {
         IFjob& job = *task.jobs[task.next];
         if (!job.runs())
             continue;
+        // Set up before the first job, and again after a job that set devices' values (a DC sweep
+        // restores them when it ends).
+        if (!ckt.setupcurrent) {
+            if (int code = setup(ckt))
+                return code;
+            ckt.setupcurrent = true;
+        }
         const int code = job.run(ckt, task, resume);
         if (code == E_PAUSE || code == E_BREAK) {
             task.stopped = true;

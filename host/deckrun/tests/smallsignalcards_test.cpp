@@ -297,3 +297,17 @@ TEST(SmallSignalCards, ALossyLineStartsFromItsInitialConditions)
     EXPECT_NEAR(valueat(r, "v(b)", 9.5e-9), 1, 1e-3);
     EXPECT_LT(valueat(r, "v(b)", 12e-9), 0.2);
 }
+
+// A DC sweep leaves its source as it found it: an AC analysis after it is linearised at the
+// source's own DC value, as without the sweep (before, at the sweep's last: -10.5 A/V for -4.59 mA/V).
+TEST(SmallSignalCards, AnAnalysisAfterADcSweepTakesTheSweptSourcesOwnValue)
+{
+    const std::string deck = "sweep then ac\nvin in 0 dc 0.6 ac 1\nd1 in 0 dd\n.model dd d\n";
+    const std::string ac = ".ac dec 1 1 10\n.print ac ir(vin)\n.end\n";
+    const Result alone = rundeck(deck + ac);
+    const Result after = rundeck(deck + ".dc vin 0 0.8 0.1\n.print dc v(in)\n" + ac);
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    ASSERT_EQ(after.status, 0) << after.err;
+    EXPECT_NEAR(alone.last("ir(vin)"), -4.589987e-3, 1e-8);
+    EXPECT_EQ(after.out.substr(after.out.rfind("frequency")), alone.out.substr(alone.out.rfind("frequency")));
+}
