@@ -82,7 +82,7 @@ ModelCard* usemodel(std::string_view name, const Letter& letter, const DeckState
     }
     // A model of an unknown type is left to INPgetMod, which names its problem.
     const char* device = modeldevice(card->type, 1);
-    const bool mosfet = card->type == "nmos" || card->type == "pmos";
+    const bool mosfet = card->type == "nmos" || card->type == "pmos" || card->type == "vdmos";
     if (device && (letter.device ? !sameletters(device, letter.device) : !mosfet)) {
         report.add("model " + card->name + " of type " + card->type + " does not suit "
             + std::string(1, letter.letter) + " cards");
@@ -96,6 +96,26 @@ ModelCard* usemodel(std::string_view name, const Letter& letter, const DeckState
         return nullptr;
     }
     return card;
+}
+
+// Whether `name` is a power MOSFET's model ("vdmos"), whose M cards have three nodes.
+bool vdmosmodel(std::string_view name)
+{
+    const ModelCard* card = findmodel(name);
+    return card && card->type == "vdmos";
+}
+
+// The nodes of an M card ahead of the reader: three before a power MOSFET's model, five where two
+// thermal nodes follow them, four otherwise.
+int mosfetnodes(CardReader reader)
+{
+    for (int i = 0; i < 3; ++i)
+        reader.token();
+    if (vdmosmodel(reader.peek()))
+        return 3;
+    reader.token();
+    reader.token();
+    return vdmosmodel(reader.peek()) ? 5 : 4;
 }
 
 // The model of a device type for cards that name none, made once a pass. Its name holds a blank, so
@@ -225,10 +245,11 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
         return false;
     }
     const bool controlled = std::string_view("efgh").find(letter->letter) != std::string_view::npos;
-    for (int i = 0; i < letter->nodes; ++i) {
+    const int count = letter->letter == 'm' ? mosfetnodes(reader) : letter->nodes;
+    for (int i = 0; i < count; ++i) {
         std::string_view node = reader.token();
         if (node.empty()) {
-            report.add(std::to_string(letter->nodes) + " nodes expected, " + std::to_string(i) + " given");
+            report.add(std::to_string(count) + " nodes expected, " + std::to_string(i) + " given");
             return false;
         }
         card->nodes.push_back(node);
@@ -240,6 +261,12 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
     }
     if (letter->letter == 'q' && !reader.peek().empty() && !findmodel(reader.peek()))
         card->nodes.push_back(reader.token());
+    // The junction and case temperature nodes of a power MOSFET: self-heating is not modelled.
+    if (count == 5) {
+        report.note("the thermal nodes " + quoted(card->nodes[3]) + " and " + quoted(card->nodes[4]) + " of "
+            + quoted(card->name) + " are left unconnected: self-heating is not modelled");
+        card->nodes.resize(3);
+    }
     for (const char* control : letter->controls) {
         if (!control)
             continue;

@@ -1,0 +1,768 @@
+#include "engines/nerith/devices/family.h"
+#include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
+#include "engines/nerith/devices/vdmos/channel.h"
+#include "engines/nerith/noise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace nerith {
+
+namespace {
+
+// Instance parameter ids.
+constexpr int32_t Multiplier = 1;
+constexpr int32_t Off = 2;
+constexpr int32_t InitialVds = 3;
+constexpr int32_t InitialVgs = 4;
+constexpr int32_t Temperature = 5;
+constexpr int32_t TemperatureRise = 6;
+constexpr int32_t InitialVoltages = 7;
+constexpr int32_t Thermal = 8;
+constexpr int32_t DrainCurrent = 10;
+constexpr int32_t Vgs = 11;
+constexpr int32_t Vds = 12;
+constexpr int32_t Gm = 13;
+constexpr int32_t Gds = 14;
+constexpr int32_t Cgs = 15;
+constexpr int32_t Cgd = 16;
+constexpr int32_t Cds = 17;
+constexpr int32_t DiodeCurrent = 18;
+
+// Model parameter ids.
+constexpr int32_t Nchan = 101;
+constexpr int32_t Pchan = 102;
+constexpr int32_t Vto = 103;
+constexpr int32_t VtoAlias = 104;
+constexpr int32_t Kp = 105;
+constexpr int32_t Phi = 106;
+constexpr int32_t Lambda = 107;
+constexpr int32_t Theta = 108;
+constexpr int32_t Rd = 109;
+constexpr int32_t Rs = 110;
+constexpr int32_t Rg = 111;
+constexpr int32_t Tnom = 112;
+constexpr int32_t Kf = 113;
+constexpr int32_t Af = 114;
+constexpr int32_t Rq = 115;
+constexpr int32_t Vq = 116;
+constexpr int32_t Mtriode = 117;
+constexpr int32_t Tcvth = 118;
+constexpr int32_t TcvthAlias = 119;
+constexpr int32_t Mu = 120;
+constexpr int32_t MuAlias = 121;
+constexpr int32_t Texp0 = 122;
+constexpr int32_t Texp1 = 123;
+constexpr int32_t Trd1 = 124;
+constexpr int32_t Trd2 = 125;
+constexpr int32_t Trg1 = 126;
+constexpr int32_t Trg2 = 127;
+constexpr int32_t Trs1 = 128;
+constexpr int32_t Trs2 = 129;
+constexpr int32_t Trb1 = 130;
+constexpr int32_t Trb2 = 131;
+constexpr int32_t Subshift = 132;
+constexpr int32_t Ksubthres = 133;
+constexpr int32_t Tksubthres1 = 134;
+constexpr int32_t Tksubthres2 = 135;
+constexpr int32_t Bv = 136;
+constexpr int32_t Ibv = 137;
+constexpr int32_t Nbv = 138;
+constexpr int32_t Rds = 139;
+constexpr int32_t Rb = 140;
+constexpr int32_t N = 141;
+constexpr int32_t Tt = 142;
+constexpr int32_t Eg = 143;
+constexpr int32_t Xti = 144;
+constexpr int32_t Is = 145;
+constexpr int32_t Vj = 146;
+constexpr int32_t Cjo = 147;
+constexpr int32_t Mj = 148;
+constexpr int32_t Fc = 149;
+constexpr int32_t Cgdmin = 150;
+constexpr int32_t Cgdmax = 151;
+constexpr int32_t A = 152;
+constexpr int32_t CgsModel = 153;
+constexpr int32_t Rthjc = 154;
+constexpr int32_t Rthca = 155;
+constexpr int32_t Cthj = 156;
+
+// The body diode's energy gap and depletion corner are held to these, with a warning.
+constexpr double LeastEnergyGap = 0.1;
+constexpr double MostCorner = 0.95;
+// The drain-source leakage of a model without RDS.
+constexpr double LeakageConductance = 1e-15;
+// Iterations that fit the breakdown knee to its current.
+constexpr int BreakdownFitIterations = 25;
+// The oxide capacitance per area the flicker noise is referred to, of a 100 nm oxide (F/m^2).
+constexpr double FlickerOxide = 3.9 * 8.854214871e-12 / 1e-7;
+
+// A vertical power MOSFET of three terminals: a square-law channel with weak inversion, mobility
+// reduction (THETA) and a triode region of its own slope (MTRIODE) between an inner drain, gate
+// and source behind RD, RG and RS; quasi-saturation raising RD with the drain voltage (RQ, VQ);
+// a constant gate-source and a nonlinear gate-drain capacitance; a shunt RDS; and the body diode
+// from the source through RB to the outer drain, with breakdown, depletion and transit charge.
+// Self-heating (THERMAL with RTHJC) is not modelled: the device runs at its own temperature.
+struct Vdmos {
+    static constexpr bool Linear = false;
+
+    struct Model : IFmodel {
+        int32_t polarity = 1;
+        double vto, kp, phi, lambda, theta, rd, rs, rg, tnom, kf, af, rq, vq, mtriode;
+        double tcvth, mu, texp0, texp1, trd1, trd2, trg1, trg2, trs1, trs2, trb1, trb2;
+        double subshift, ksubthres, tksubthres1, tksubthres2;
+        double bv, ibv, nbv, rds, rb, n, tt, eg, xti, is, vj, cjo, mj, fc;
+        double cgdmin, cgdmax, a, cgs, rthjc, rthca, cthj;
+        bool tnomgiven = false;
+        bool rqgiven = false;
+        bool vqgiven = false;
+        bool texp0given = false;
+        bool bvgiven = false;
+        bool rdsgiven = false;
+        bool rthjcgiven = false;
+        mutable bool heatingnoted = false; // that self-heating is not modelled
+        mutable bool limitsnoted = false; // that EG or FC was held to its bound
+    };
+
+    // States: the voltages of the point, the gate-drain capacitance there, then the charge pairs.
+    enum : int32_t { StateVgs = 0, StateVds = 1, StateVd = 2, StateCgd = 3, Qgs = 4, Qgd = 6, Qd = 8, States = 10 };
+
+    // Cells, by row and column: outer drain d, gate g and source s, inner dp, gp and sp, and the
+    // body diode's anode b behind RB.
+    enum : std::size_t {
+        Dd, DDp, DpD, DpDp, DS, DpS, Ss, SSp, SpS, SpSp, Gg, GGp, GpG, GpGp, SD,
+        GpDp, GpSp, DpGp, SpGp, DpSp, SpDp, Bb, BD, DB, BS, SB, CellCount
+    };
+
+    struct Hot {
+        const Model* model;
+        // At the run's temperature, times M.
+        vdmos::ChannelParameters channel;
+        double rd; // RD, 0 without an inner drain
+        double rq; // RQ; 0 without quasi-saturation
+        double vq;
+        double gsource, ggate, gshunt, gbody;
+        double csat, vte, vtebrk, breakdown, vcrit, cj, vj, grading, fc, tt;
+        double cgs, cgdmin, cgdmax, a;
+        double kelvin;
+        double icvds, icvgs;
+        bool icvdsgiven, icvgsgiven;
+        bool off;
+        // The last iterate, polarity folded in.
+        double vgs = 0, vds = 0, vd = 0;
+        double id = 0, gm = 0, gds = 0; // the channel's
+        double idio = 0, gdio = 0, capdio = 0; // the body diode's, GMIN and charge included
+        double gdrain = 0, gquasi = 0; // the drain resistance's conductance and its slope term
+        double capgd = 0; // the gate-drain capacitance at the iterate
+        int32_t d, g, s, dp, gp, sp, b;
+        int32_t state;
+        std::array<int32_t, CellCount> cells;
+    };
+
+    struct Instance : Bindable<Hot> {
+        double multiplier, icvds, icvgs, temp, dtemp;
+        bool off = false;
+        bool thermal = false;
+        bool tempgiven = false;
+        bool icvdsgiven = false;
+        bool icvgsgiven = false;
+        Node* dnode = nullptr;
+        Node* gnode = nullptr;
+        Node* snode = nullptr;
+        Node* bnode = nullptr;
+    };
+
+    static const Model& modelof(const Instance& f) { return static_cast<const Model&>(*f.model); }
+
+    static int setinitial(Instance& f, const IFvalue& v)
+    {
+        if (v.v.numValue < 1 || v.v.numValue > 2 || !v.v.vec.rVec)
+            return E_BADVALUE;
+        f.icvds = v.v.vec.rVec[0];
+        f.icvdsgiven = true;
+        if (v.v.numValue == 2) {
+            f.icvgs = v.v.vec.rVec[1];
+            f.icvgsgiven = true;
+        }
+        return 0;
+    }
+
+    static double polarityof(const Instance& f) { return modelof(f).polarity; }
+    static double channelcurrent(IFcircuit&, const Instance& f) { return f.bound ? polarityof(f) * f.hot->id : 0; }
+    static double diodecurrent(IFcircuit&, const Instance& f) { return f.bound ? polarityof(f) * f.hot->idio : 0; }
+    static double vgs(IFcircuit&, const Instance& f) { return f.bound ? polarityof(f) * f.hot->vgs : 0; }
+    static double vds(IFcircuit&, const Instance& f) { return f.bound ? polarityof(f) * f.hot->vds : 0; }
+    static double cgs(IFcircuit&, const Instance& f) { return f.bound ? f.hot->cgs : 0; }
+
+    static constexpr auto parameters = parametertable<Instance>({
+        field<&Instance::multiplier>("m", Multiplier, "Multiplier").initially(1),
+        field<&Instance::off>("off", Off, "Device initially off"),
+        field<&Instance::icvds, &Instance::icvdsgiven>("icvds", InitialVds, "Initial D-S voltage").in("V"),
+        field<&Instance::icvgs, &Instance::icvgsgiven>("icvgs", InitialVgs, "Initial G-S voltage").in("V"),
+        field<&Instance::temp, &Instance::tempgiven>("temp", Temperature, "Instance temperature").in("degC"),
+        field<&Instance::dtemp>("dtemp", TemperatureRise, "Instance temperature difference").in("degC"),
+        settable<&setinitial>("ic", InitialVoltages, IF_REAL | IF_VECTOR, "Vector of D-S, G-S voltages"),
+        field<&Instance::thermal>("thermal", Thermal, "Thermal model switch on/off"),
+        computed<&channelcurrent>("id", DrainCurrent, "Channel current").in("A"),
+        computed<&vgs>("vgs", Vgs, "Inner gate-source voltage").in("V"),
+        computed<&vds>("vds", Vds, "Inner drain-source voltage").in("V"),
+        recorded<Instance, &Hot::gm>("gm", Gm, "Transconductance").in("S"),
+        recorded<Instance, &Hot::gds>("gds", Gds, "Drain-source conductance").in("S"),
+        computed<&cgs>("cgs", Cgs, "Gate-source capacitance").in("F"),
+        recorded<Instance, &Hot::capgd>("cgd", Cgd, "Gate-drain capacitance").in("F"),
+        recorded<Instance, &Hot::capdio>("cds", Cds, "Drain-source capacitance").in("F"),
+        computed<&diodecurrent>("idio", DiodeCurrent, "Body diode current").in("A"),
+    });
+
+    static constexpr auto modelparameters = parametertable<Model>({
+        settable<&setpolarity<Model, 1>>("nchan", Nchan, IF_FLAG, "N type DMOSfet model"),
+        settable<&setpolarity<Model, -1>>("pchan", Pchan, IF_FLAG, "P type DMOSfet model"),
+        field<&Model::vto>("vto", Vto, "Threshold voltage").in("V"),
+        field<&Model::vto>("vth0", VtoAlias, "Threshold voltage").in("V"),
+        field<&Model::kp>("kp", Kp, "Transconductance parameter").in("A/V2").initially(1),
+        field<&Model::phi>("phi", Phi, "Surface potential").in("V").initially(0.6),
+        field<&Model::lambda>("lambda", Lambda, "Channel length modulation").in("1/V"),
+        field<&Model::theta>("theta", Theta, "Vgs dependence on mobility").in("1/V"),
+        field<&Model::rd>("rd", Rd, "Drain ohmic resistance").in("ohm"),
+        field<&Model::rs>("rs", Rs, "Source ohmic resistance").in("ohm"),
+        field<&Model::rg>("rg", Rg, "Gate ohmic resistance").in("ohm"),
+        field<&Model::tnom, &Model::tnomgiven>("tnom", Tnom, "Parameter measurement temperature").in("degC"),
+        field<&Model::kf>("kf", Kf, "Flicker noise coefficient"),
+        field<&Model::af>("af", Af, "Flicker noise exponent").initially(1),
+        field<&Model::rq, &Model::rqgiven>("rq", Rq, "Quasi saturation resistance fitting parameter").in("ohm"),
+        field<&Model::vq, &Model::vqgiven>("vq", Vq, "Quasi saturation voltage fitting parameter").in("V"),
+        field<&Model::mtriode>("mtriode", Mtriode, "Conductance multiplier in triode region").initially(1),
+        field<&Model::tcvth>("tcvth", Tcvth, "Linear Vth0 temperature coefficient").in("V/K"),
+        field<&Model::tcvth>("vtotc", TcvthAlias, "Linear Vth0 temperature coefficient").in("V/K"),
+        field<&Model::mu>("mu", Mu, "Exponent of gain temperature dependency").initially(-1.5),
+        field<&Model::mu>("bex", MuAlias, "Exponent of gain temperature dependency").initially(-1.5),
+        field<&Model::texp0, &Model::texp0given>("texp0", Texp0, "Drain resistance rd0 temperature exponent")
+            .initially(1.5),
+        field<&Model::texp1>("texp1", Texp1, "Drain resistance rd1 temperature exponent").initially(0.3),
+        field<&Model::trd1>("trd1", Trd1, "Drain resistance linear temperature coefficient").in("1/K"),
+        field<&Model::trd2>("trd2", Trd2, "Drain resistance quadratic temperature coefficient").in("1/K2"),
+        field<&Model::trg1>("trg1", Trg1, "Gate resistance linear temperature coefficient").in("1/K"),
+        field<&Model::trg2>("trg2", Trg2, "Gate resistance quadratic temperature coefficient").in("1/K2"),
+        field<&Model::trs1>("trs1", Trs1, "Source resistance linear temperature coefficient").in("1/K"),
+        field<&Model::trs2>("trs2", Trs2, "Source resistance quadratic temperature coefficient").in("1/K2"),
+        field<&Model::trb1>("trb1", Trb1, "Body resistance linear temperature coefficient").in("1/K"),
+        field<&Model::trb2>("trb2", Trb2, "Body resistance quadratic temperature coefficient").in("1/K2"),
+        field<&Model::subshift>("subshift", Subshift, "Shift of weak inversion plot on the vgs axis").in("V"),
+        field<&Model::ksubthres>("ksubthres", Ksubthres, "Slope of weak inversion log current versus vgs")
+            .in("V")
+            .initially(0.1),
+        field<&Model::tksubthres1>("tksubthres1", Tksubthres1, "Linear temperature coefficient of ksubthres")
+            .in("1/K"),
+        field<&Model::tksubthres2>("tksubthres2", Tksubthres2, "Quadratic temperature coefficient of ksubthres")
+            .in("1/K2"),
+        field<&Model::bv, &Model::bvgiven>("bv", Bv, "Vds breakdown voltage").in("V"),
+        field<&Model::ibv>("ibv", Ibv, "Current at Vds=bv").in("A").initially(1e-10),
+        field<&Model::nbv>("nbv", Nbv, "Vds breakdown emission coefficient").initially(1),
+        field<&Model::rds, &Model::rdsgiven>("rds", Rds, "Drain-source shunt resistance").in("ohm"),
+        field<&Model::rb>("rb", Rb, "Body diode ohmic resistance").in("ohm"),
+        field<&Model::n>("n", N, "Body diode emission coefficient").initially(1),
+        field<&Model::tt>("tt", Tt, "Body diode transit time").in("s"),
+        field<&Model::eg>("eg", Eg, "Body diode activation energy for temperature effect on Is")
+            .in("eV")
+            .initially(1.11),
+        field<&Model::xti>("xti", Xti, "Body diode saturation current temperature exponent").initially(3),
+        field<&Model::is>("is", Is, "Body diode saturation current").in("A").initially(1e-14),
+        field<&Model::vj>("vj", Vj, "Body diode junction potential").in("V").initially(0.8),
+        field<&Model::cjo>("cjo", Cjo, "Zero-bias body diode junction capacitance").in("F"),
+        field<&Model::mj>("m", Mj, "Body diode grading coefficient").initially(0.5),
+        field<&Model::fc>("fc", Fc, "Body diode coefficient for forward-bias depletion capacitance formula")
+            .initially(0.5),
+        field<&Model::cgdmin>("cgdmin", Cgdmin, "Minimum non-linear G-D capacitance").in("F"),
+        field<&Model::cgdmax>("cgdmax", Cgdmax, "Maximum non-linear G-D capacitance").in("F"),
+        field<&Model::a>("a", A, "Non-linear Cgd capacitance parameter").in("1/V").initially(1),
+        field<&Model::cgs>("cgs", CgsModel, "Gate-source capacitance").in("F"),
+        field<&Model::rthjc, &Model::rthjcgiven>("rthjc", Rthjc, "Self-heating thermal resistance, junction-to-case")
+            .in("K/W")
+            .initially(1),
+        field<&Model::rthca>("rthca", Rthca, "Self-heating thermal resistance, case-to-ambient")
+            .in("K/W")
+            .initially(1000),
+        field<&Model::cthj>("cthj", Cthj, "Self-heating thermal capacitance").in("J/K").initially(10e-6),
+    });
+
+    // The first parameter of the model the equations cannot take, named; null when none.
+    static const char* unsound(const Model& m)
+    {
+        auto bad = [](double v) { return !std::isfinite(v); };
+        auto negative = [&](double v) { return bad(v) || v < 0; };
+        if (bad(m.vto) || bad(m.kp) || bad(m.lambda) || bad(m.theta) || bad(m.subshift))
+            return "channel parameter (VTO, KP, LAMBDA, THETA or SUBSHIFT)";
+        if (bad(m.phi) || m.phi <= 0)
+            return "surface potential PHI";
+        if (negative(m.ksubthres))
+            return "weak inversion slope KSUBTHRES";
+        if (bad(m.mtriode))
+            return "triode multiplier MTRIODE";
+        if (negative(m.rd) || negative(m.rs) || negative(m.rg) || negative(m.rb) || bad(m.rds))
+            return "resistance (RD, RS, RG, RB or RDS)";
+        if (negative(m.rq) || bad(m.vq))
+            return "quasi-saturation parameter (RQ or VQ)";
+        if (bad(m.is) || m.is <= 0 || bad(m.n) || m.n <= 0)
+            return "body diode saturation current IS or emission coefficient N";
+        if (bad(m.vj) || m.vj <= 0 || bad(m.mj) || m.mj < 0 || m.mj >= 1 || bad(m.fc) || m.fc < 0)
+            return "body diode junction parameter (VJ, M or FC)";
+        if (negative(m.cjo) || negative(m.tt) || negative(m.cgs) || negative(m.cgdmin) || negative(m.cgdmax)
+            || bad(m.a))
+            return "capacitance (CJO, TT, CGS, CGDMIN, CGDMAX or A)";
+        if (m.bvgiven && (bad(m.bv) || m.bv == 0))
+            return "breakdown voltage BV";
+        if (bad(m.ibv) || m.ibv <= 0 || bad(m.nbv) || m.nbv <= 0)
+            return "breakdown current IBV or emission coefficient NBV";
+        if (bad(m.eg) || bad(m.xti) || bad(m.mu) || bad(m.texp0) || bad(m.texp1) || bad(m.tcvth)
+            || bad(m.trd1) || bad(m.trd2) || bad(m.trg1) || bad(m.trg2) || bad(m.trs1) || bad(m.trs2)
+            || bad(m.trb1) || bad(m.trb2) || bad(m.tksubthres1) || bad(m.tksubthres2))
+            return "temperature coefficient";
+        if (negative(m.kf) || bad(m.af) || m.af <= 0)
+            return "noise coefficient KF or AF";
+        return nullptr;
+    }
+
+    // The knee voltage at which the reverse current reaches `current` (vt the thermal voltage,
+    // vtebrk the breakdown current's slope).
+    static double breakdownknee(double bv, double current, double csat, double vt, double vtebrk, double reltol)
+    {
+        if (current < csat * bv / vt)
+            return bv;
+        double knee = bv - vtebrk * std::log(1 + current / csat);
+        for (int i = 0; i < BreakdownFitIterations; ++i) {
+            knee = bv - vtebrk * std::log(current / csat + 1 - knee / vt);
+            const double reached = csat * (std::exp((bv - knee) / vtebrk) - 1 + knee / vt);
+            if (std::fabs(reached - current) <= reltol * current)
+                break;
+        }
+        return knee;
+    }
+
+    // A resistance's conductance, times M, divided by its temperature factor; 0 without it.
+    static double conductance(double r, double multiplier, double factor)
+    {
+        return r > 0 ? multiplier / r / factor : 0;
+    }
+
+    static int check(IFcircuit& ckt, const Instance& f, Hot& h)
+    {
+        const Model& m = modelof(f);
+        const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
+        const double mult = f.multiplier;
+        if (int code = junctionfault("VDMOS", f.name, m.name.c_str(), nominal, unsound(m), mult))
+            return code;
+        if (!std::isfinite(f.icvds) || !std::isfinite(f.icvgs))
+            return fail(E_BADDEVICE, "VDMOS %s has no finite initial voltages", f.name);
+        h.kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
+        if (h.kelvin == 0)
+            return fail(E_BADDEVICE, "VDMOS %s has a temperature below absolute zero", f.name);
+        if (f.thermal && m.rthjcgiven && !m.heatingnoted) {
+            m.heatingnoted = true;
+            note(ERR_WARNING, "VDMOS model %s: self-heating (THERMAL with RTHJC) is not modelled", m.name.c_str());
+        }
+        const double eg = std::max(m.eg, LeastEnergyGap);
+        const double fc = std::min(m.fc, MostCorner);
+        if ((eg != m.eg || fc != m.fc) && !m.limitsnoted) {
+            m.limitsnoted = true;
+            note(ERR_WARNING, "VDMOS model %s: body diode EG held to at least %g and FC to at most %g",
+                m.name.c_str(), LeastEnergyGap, MostCorner);
+        }
+        h.model = &m;
+        h.off = f.off;
+        h.icvds = f.icvds;
+        h.icvgs = f.icvgs;
+        h.icvdsgiven = f.icvdsgiven;
+        h.icvgsgiven = f.icvgsgiven;
+
+        const double ratio = h.kelvin / nominal;
+        const double dt = h.kelvin - nominal;
+        auto quadratic = [dt](double first, double second) { return 1 + first * dt + second * dt * dt; };
+        vdmos::ChannelParameters& c = h.channel;
+        c.beta = m.kp * mult * std::pow(ratio, m.mu);
+        c.threshold = (m.vto - m.polarity * m.tcvth * dt) * m.polarity;
+        c.slope = m.ksubthres * quadratic(m.tksubthres1, m.tksubthres2);
+        c.shift = m.subshift;
+        c.lambda = m.lambda;
+        c.theta = m.theta;
+        c.mtriode = m.mtriode;
+        h.rd = m.rd > 0
+            ? m.rd / mult * (m.texp0given ? std::pow(ratio, m.texp0) : quadratic(m.trd1, m.trd2))
+            : 0;
+        const bool quasi = m.rqgiven && m.vqgiven;
+        h.rq = quasi ? m.rq / mult * std::pow(ratio, m.texp1) : 0;
+        h.vq = std::fabs(m.vq);
+        h.gsource = conductance(m.rs, mult, quadratic(m.trs1, m.trs2));
+        h.ggate = conductance(m.rg, mult, quadratic(m.trg1, m.trg2));
+        h.gbody = conductance(m.rb, mult, quadratic(m.trb1, m.trb2));
+        h.gshunt = m.rdsgiven && m.rds > 0 ? mult / m.rds : LeakageConductance;
+
+        const double vt = thermalvoltage(h.kelvin);
+        h.vte = m.n * vt;
+        h.vtebrk = m.nbv * vt;
+        h.csat = saturationtemperature(m.is, eg, m.xti, m.n, nominal, h.kelvin) * mult;
+        h.vcrit = criticalvoltage(h.vte, h.csat);
+        h.grading = m.mj;
+        h.fc = fc;
+        const JunctionTemperature junction = junctiontemperature(m.vj, m.cjo, m.mj, nominal, h.kelvin);
+        h.vj = junction.potential;
+        h.cj = junction.capacitance * mult;
+        h.tt = m.tt;
+        // M devices in parallel break down at M times the current.
+        h.breakdown = m.bvgiven
+            ? breakdownknee(std::fabs(m.bv), m.ibv * mult, h.csat, vt, h.vtebrk, ckt.options.reltol)
+            : 0;
+        h.cgs = m.cgs * mult;
+        h.cgdmin = m.cgdmin * mult;
+        h.cgdmax = m.cgdmax * mult;
+        h.a = m.a;
+        if (!std::isfinite(h.csat) || h.csat <= 0 || !std::isfinite(h.vcrit) || !std::isfinite(h.vj) || h.vj <= 0
+            || !std::isfinite(c.beta) || !std::isfinite(h.rd) || !std::isfinite(h.rq) || h.gsource < 0
+            || h.ggate < 0 || h.gbody < 0 || !std::isfinite(h.breakdown) || !std::isfinite(c.slope) || c.slope < 0)
+            return fail(E_BADDEVICE, "VDMOS %s: model %s gives no usable device at %g K", f.name, m.name.c_str(),
+                h.kelvin);
+        return 0;
+    }
+
+    static int bind(IFcircuit& ckt, Instance& instance, Hot& f)
+    {
+        int32_t nodes[3];
+        if (int code = terminalnumbers(ckt, instance, 3, nodes))
+            return code;
+        f.d = nodes[0];
+        f.g = nodes[1];
+        f.s = nodes[2];
+        const Model& m = modelof(instance);
+        f.dp = m.rd > 0 ? internalnode(ckt, instance, instance.dnode, "drain") : f.d;
+        f.gp = m.rg > 0 ? internalnode(ckt, instance, instance.gnode, "gate") : f.g;
+        f.sp = m.rs > 0 ? internalnode(ckt, instance, instance.snode, "source") : f.s;
+        f.b = m.rb > 0 ? internalnode(ckt, instance, instance.bnode, "body diode") : f.s;
+        if ((f.state = ckt.models.allocstates(States)) < 0)
+            return fail(E_NOMEM, "out of memory for the states of %s", instance.name);
+        const std::pair<int32_t, int32_t> places[CellCount] = { { f.d, f.d }, { f.d, f.dp }, { f.dp, f.d },
+            { f.dp, f.dp }, { f.d, f.s }, { f.dp, f.s }, { f.s, f.s }, { f.s, f.sp }, { f.sp, f.s },
+            { f.sp, f.sp }, { f.g, f.g }, { f.g, f.gp }, { f.gp, f.g }, { f.gp, f.gp }, { f.s, f.d },
+            { f.gp, f.dp }, { f.gp, f.sp }, { f.dp, f.gp }, { f.sp, f.gp }, { f.dp, f.sp }, { f.sp, f.dp },
+            { f.b, f.b }, { f.b, f.d }, { f.d, f.b }, { f.b, f.s }, { f.s, f.b } };
+        for (std::size_t k = 0; k < CellCount; ++k)
+            f.cells[k] = ckt.matrix.place(places[k].first, places[k].second);
+        return 0;
+    }
+
+    // The inner gate-source and drain-source voltages and the body diode's this iteration starts
+    // from (polarity folded in): the initial guesses, the initial voltages at the first point of a
+    // transient with UIC, or the solution (extrapolated at a new time point) limited against the
+    // last iterate. True when the body diode's limiting changed its voltage: the channel's limiting
+    // leaves the test to the currents, as the reference's does.
+    static bool voltages(IFcircuit& ckt, Hot& f, double& vgs, double& vds, double& vd)
+    {
+        const double type = f.model->polarity;
+        const double* x = ckt.solution.data();
+        const uint32_t mode = ckt.mode;
+        if ((mode & MODE_INITTRAN) && (mode & MODE_UIC)) {
+            vds = f.icvdsgiven ? type * f.icvds : type * (x[f.dp] - x[f.sp]);
+            vgs = f.icvgsgiven ? type * f.icvgs : type * (x[f.gp] - x[f.sp]);
+            vd = type * (x[f.b] - x[f.d]);
+            return false;
+        }
+        if (mode & MODE_INITJCT) {
+            vd = f.vcrit;
+            vgs = vds = 0;
+            if (f.off)
+                return false;
+            vds = type * f.icvds;
+            vgs = type * f.icvgs;
+            if (vds == 0 && vgs == 0)
+                vgs = type * f.model->vto + 0.1;
+            return false;
+        }
+        double oldvgs = f.vgs;
+        double oldvds = f.vds;
+        double oldvd = f.vd;
+        if (mode & MODE_INITPRED) {
+            vgs = extrapolatestate(ckt, f.state + StateVgs, oldvgs);
+            vds = extrapolatestate(ckt, f.state + StateVds, oldvds);
+            vd = extrapolatestate(ckt, f.state + StateVd, oldvd);
+        } else {
+            vgs = type * (x[f.gp] - x[f.sp]);
+            vds = type * (x[f.dp] - x[f.sp]);
+            vd = type * (x[f.b] - x[f.d]);
+        }
+        if ((mode & MODE_INITFIX) && f.off) {
+            vgs = vds = 0;
+        } else {
+            limitgatedrain(vgs, vds, oldvgs, oldvds, f.channel.threshold, !ckt.options.oldlimit);
+        }
+        bool limited = false;
+        if (f.breakdown > 0 && vd < std::min(0.0, -f.breakdown + 10 * f.vtebrk)) {
+            // Beyond the knee the reverse voltage is limited as a forward junction mirrored there.
+            const double mirrored = pnjlim(-(vd + f.breakdown), -(oldvd + f.breakdown), f.vtebrk, f.vcrit, limited);
+            vd = -(mirrored + f.breakdown);
+        } else {
+            vd = pnjlim(vd, oldvd, f.vte, f.vcrit, limited);
+        }
+        return limited;
+    }
+
+    // The body diode's current and conductance at `vd`, without GMIN: exponential forward, a cubic
+    // toward -IS in reverse, exponential past the breakdown knee.
+    static void diodecurrent(const Hot& f, double vd, double& i, double& g)
+    {
+        if (vd >= -3 * f.vte) {
+            const double e = std::exp(vd / f.vte);
+            i = f.csat * (e - 1);
+            g = f.csat * e / f.vte;
+        } else if (f.breakdown == 0 || vd >= -f.breakdown) {
+            const double a = 3 * f.vte / (vd * std::numbers::e);
+            const double cube = a * a * a;
+            i = -f.csat * (1 + cube);
+            g = f.csat * 3 * cube / vd;
+        } else {
+            const double e = std::exp(-(f.breakdown + vd) / f.vtebrk);
+            i = -f.csat * e;
+            g = f.csat * e / f.vtebrk;
+        }
+    }
+
+    // The body diode's depletion and transit charge and its capacitance.
+    static Depletion diodecharge(const Hot& f, double vd, double i, double g)
+    {
+        Depletion q = depletion(vd, f.cj, f.vj, f.grading, f.fc);
+        q.charge += f.tt * i;
+        q.capacitance += f.tt * g;
+        return q;
+    }
+
+    // The drain resistance's conductance at the outer drain-source voltage and the current its
+    // change with that voltage adds per volt of it (quasi-saturation, forward operation only).
+    static void drainconductance(IFcircuit& ckt, Hot& f, bool forward)
+    {
+        f.gquasi = 0;
+        if (f.rd <= 0) {
+            f.gdrain = 0;
+            return;
+        }
+        if (f.rq <= 0 || !forward) {
+            f.gdrain = 1 / f.rd;
+            return;
+        }
+        const double* x = ckt.solution.data();
+        const double type = f.model->polarity;
+        const vdmos::DrainResistance r = vdmos::quasisaturation(f.rd, f.rq, f.vq, type * (x[f.d] - x[f.s]));
+        f.gdrain = 1 / r.r + ckt.options.gmin;
+        // The drain current's change with the outer drain voltage through the resistance.
+        f.gquasi = -type * r.slope / (r.r * r.r) * (x[f.d] - x[f.dp]);
+    }
+
+    // The conductances of the matrix: Newton's, or the small signal's real part.
+    static void stampconductances(double* a, const Hot& f, double gcgs, double gcgd)
+    {
+        const auto& e = f.cells;
+        a[e[Dd]] += f.gdrain + f.gquasi + f.gshunt + f.gdio;
+        a[e[DDp]] -= f.gdrain;
+        a[e[DpD]] -= f.gdrain + f.gquasi;
+        a[e[DpDp]] += f.gdrain + f.gds + gcgd;
+        a[e[DS]] -= f.gquasi + f.gshunt;
+        a[e[DpS]] += f.gquasi;
+        a[e[Ss]] += f.gsource + f.gshunt + f.gbody;
+        a[e[SSp]] -= f.gsource;
+        a[e[SpS]] -= f.gsource;
+        a[e[SpSp]] += f.gsource + f.gds + f.gm + gcgs;
+        a[e[Gg]] += f.ggate;
+        a[e[GGp]] -= f.ggate;
+        a[e[GpG]] -= f.ggate;
+        a[e[GpGp]] += f.ggate + gcgs + gcgd;
+        a[e[SD]] -= f.gshunt;
+        a[e[GpDp]] -= gcgd;
+        a[e[GpSp]] -= gcgs;
+        a[e[DpGp]] += f.gm - gcgd;
+        a[e[SpGp]] -= f.gm + gcgs;
+        a[e[DpSp]] -= f.gds + f.gm;
+        a[e[SpDp]] -= f.gds;
+        a[e[Bb]] += f.gdio + f.gbody;
+        a[e[BD]] -= f.gdio;
+        a[e[DB]] -= f.gdio;
+        a[e[BS]] -= f.gbody;
+        a[e[SB]] -= f.gbody;
+    }
+
+    // The gate charges at a transient point: each grows from the last point's by the voltage step
+    // times the mean of the two points' capacitances; at the first point they start as the
+    // operating point's. `gcgs` and `gcgd` are their exact derivatives times the integration slope.
+    static void gatecharges(IFcircuit& ckt, Hot& f, double vgs, double vds, bool first, double& cqgs,
+        double& cqgd, double& gcgs, double& gcgd)
+    {
+        double* now = ckt.states[0].data() + f.state;
+        double* last = ckt.states[1].data() + f.state;
+        const double vgd = vgs - vds;
+        const vdmos::GateDrainCapacitance cgd = vdmos::gatedraincapacitance(vgd, f.cgdmin, f.cgdmax, f.a);
+        now[StateCgd] = cgd.c;
+        double qgs;
+        double qgd;
+        double dqgd;
+        if (first) {
+            std::copy(now, now + Qgs, last);
+            qgs = f.cgs * vgs;
+            qgd = cgd.c * vgd;
+            dqgd = cgd.c;
+        } else {
+            const double lastvgd = last[StateVgs] - last[StateVds];
+            const double mean = 0.5 * (cgd.c + last[StateCgd]);
+            qgs = last[Qgs] + f.cgs * (vgs - last[StateVgs]);
+            qgd = last[Qgd] + mean * (vgd - lastvgd);
+            dqgd = mean + 0.5 * cgd.slope * (vgd - lastvgd);
+        }
+        const double slope = ckt.integration.slope();
+        cqgs = integratestate(ckt, f.state + Qgs, qgs, first);
+        cqgd = integratestate(ckt, f.state + Qgd, qgd, first);
+        gcgs = slope * f.cgs;
+        gcgd = slope * dqgd;
+    }
+
+    static void load(IFcircuit& ckt, std::span<Hot> list)
+    {
+        const double gmin = ckt.options.gmin;
+        const bool transient = ckt.mode & MODE_TRAN;
+        const bool first = ckt.mode & MODE_INITTRAN;
+        double* rhs = ckt.rhs.data();
+        double* a = ckt.matrix.stamps();
+        for (Hot& f : list) {
+            const double type = f.model->polarity;
+            double vgs;
+            double vds;
+            double vd;
+            const bool limited = voltages(ckt, f, vgs, vds, vd);
+            const vdmos::ChannelCurrent ch = vdmos::channelcurrent(f.channel, vgs, vds);
+            drainconductance(ckt, f, vds >= 0);
+
+            double idio;
+            double gdio;
+            diodecurrent(f, vd, idio, gdio);
+            const Depletion stored = diodecharge(f, vd, idio, gdio);
+            f.capdio = stored.capacitance;
+            idio += gmin * vd;
+            gdio += gmin;
+
+            double cqgs = 0;
+            double cqgd = 0;
+            double gcgs = 0;
+            double gcgd = 0;
+            f.capgd = vdmos::gatedraincapacitance(vgs - vds, f.cgdmin, f.cgdmax, f.a).c;
+            if (transient) {
+                double* now = ckt.states[0].data() + f.state;
+                now[StateVgs] = vgs;
+                now[StateVds] = vds;
+                now[StateVd] = vd;
+                gatecharges(ckt, f, vgs, vds, first, cqgs, cqgd, gcgs, gcgd);
+                idio += integratestate(ckt, f.state + Qd, stored.charge, first);
+                gdio += ckt.integration.slope() * stored.capacitance;
+            }
+            if (limited)
+                ++ckt.noncon;
+            f.vgs = vgs;
+            f.vds = vds;
+            f.vd = vd;
+            f.id = ch.id;
+            f.gm = ch.gm;
+            f.gds = ch.gds;
+            f.idio = idio;
+            f.gdio = gdio;
+
+            const double vgd = vgs - vds;
+            const double channel = type * (ch.id - ch.gm * vgs - ch.gds * vds);
+            const double ceqgs = type * (cqgs - gcgs * vgs);
+            const double ceqgd = type * (cqgd - gcgd * vgd);
+            const double diode = type * (idio - gdio * vd);
+            const double* x = ckt.solution.data();
+            const double quasi = -f.gquasi * (x[f.d] - x[f.s]);
+            rhs[f.gp] -= ceqgs + ceqgd;
+            rhs[f.dp] += -channel + ceqgd + quasi;
+            rhs[f.sp] += channel + ceqgs;
+            rhs[f.d] += diode - quasi;
+            rhs[f.b] -= diode;
+            stampconductances(a, f, gcgs, gcgd);
+        }
+    }
+
+    static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
+    {
+        stampconductances(ckt.matrix.stamps(), f, 0, 0);
+        double* x = ckt.matrix.imaginary();
+        const auto& e = f.cells;
+        const double xgs = ckt.omega * f.cgs;
+        const double xgd = ckt.omega * f.capgd;
+        const double xd = ckt.omega * f.capdio;
+        x[e[GpGp]] += xgs + xgd;
+        x[e[DpDp]] += xgd;
+        x[e[SpSp]] += xgs;
+        x[e[GpDp]] -= xgd;
+        x[e[GpSp]] -= xgs;
+        x[e[DpGp]] -= xgd;
+        x[e[SpGp]] -= xgs;
+        x[e[Dd]] += xd;
+        x[e[Bb]] += xd;
+        x[e[BD]] -= xd;
+        x[e[DB]] -= xd;
+    }
+
+    // Noise currents: the drain and source resistances' thermal noise, the channel's (that of a
+    // conductance of 2/3 gm) and its flicker noise, referred to a 100 nm oxide.
+    static void noise(IFcircuit&, const Instance& instance, const Hot& f, NoiseSources& sources)
+    {
+        const Model& m = *f.model;
+        const double flicker
+            = m.kf * std::pow(std::fabs(f.id), m.af) / (instance.multiplier * FlickerOxide * FlickerOxide);
+        sources.add(instance,
+            { { "rd", f.dp, f.d, thermalnoise(f.kelvin, f.gdrain) },
+                { "rs", f.sp, f.s, thermalnoise(f.kelvin, f.gsource) },
+                { "id", f.dp, f.sp, thermalnoise(f.kelvin, 2.0 / 3.0 * std::fabs(f.gm)) },
+                { "1overf", f.dp, f.sp, 0, flicker } });
+    }
+
+    // Whether the channel's and the body diode's currents, as the last linearisation predicts them
+    // at the new solution, match the last ones.
+    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        const double* x = ckt.solution.data();
+        const Options& o = ckt.options;
+        for (const Hot& f : list) {
+            const double type = f.model->polarity;
+            const double vgs = type * (x[f.gp] - x[f.sp]);
+            const double vds = type * (x[f.dp] - x[f.sp]);
+            const double vd = type * (x[f.b] - x[f.d]);
+            const double id = f.id + f.gm * (vgs - f.vgs) + f.gds * (vds - f.vds);
+            const double idio = f.idio + f.gdio * (vd - f.vd);
+            if (!currentsettled(id, f.id, 0, o) || !currentsettled(idio, f.idio, 0, o))
+                return false;
+        }
+        return true;
+    }
+
+    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+    {
+        for (const Hot& f : list) {
+            test.add(f.state + Qgs, ckt.options.abstol);
+            test.add(f.state + Qgd, ckt.options.abstol);
+            test.add(f.state + Qd, ckt.options.abstol);
+        }
+    }
+
+    static void topology(Topology& topology, const Instance&, const Hot& f)
+    {
+        topology.conducts(f.d, f.dp);
+        topology.conducts(f.g, f.gp);
+        topology.conducts(f.s, f.sp);
+        topology.conducts(f.dp, f.sp);
+        topology.conducts(f.d, f.s);
+        topology.conducts(f.s, f.b);
+        topology.conducts(f.b, f.d);
+    }
+};
+
+} // namespace
+
+extern const DeviceKind vdmoskind;
+constexpr DeviceKind vdmoskind = devicekind<Vdmos>("VDMOS", "DMOS power MOSFET model", 3);
+
+} // namespace nerith
