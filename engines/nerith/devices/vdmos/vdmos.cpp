@@ -606,6 +606,11 @@ struct Vdmos {
             qgs = f.cgs * vgs;
             qgd = cgd.c * vgd;
             dqgd = cgd.c;
+        } else if (ckt.mode & MODE_INITPRED) {
+            double ignored;
+            qgs = extrapolatestate(ckt, f.state + Qgs, ignored);
+            qgd = extrapolatestate(ckt, f.state + Qgd, ignored);
+            dqgd = 0.5 * (cgd.c + last[StateCgd]);
         } else {
             const double lastvgd = last[StateVgs] - last[StateVds];
             const double mean = 0.5 * (cgd.c + last[StateCgd]);
