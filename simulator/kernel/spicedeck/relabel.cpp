@@ -140,9 +140,22 @@ int nodecount(const char* text, const EXPANSIONNAMES& names)
             return 3;
         return tokens.size() == 5 && names.ismodelname(tokens[4]) ? 3 : 4;
     }
+    case 'm': {
+        // Four nodes; a power MOSFET's three, or five with its thermal nodes, before its model.
+        std::vector<std::string_view> tokens;
+        for (const char* q = text; tokens.size() < 7;) {
+            auto token = nexttoken(q);
+            if (!token)
+                break;
+            tokens.push_back(*token);
+        }
+        auto model = [&](std::size_t at) { return tokens.size() > at && names.ismodelname(tokens[at]); };
+        if (model(4))
+            return 3;
+        return model(6) && !model(5) ? 5 : 4;
+    }
     case 'e':
     case 'g':
-    case 'm':
     case 'o':
     case 's':
     case 't':
