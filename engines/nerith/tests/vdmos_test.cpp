@@ -1,0 +1,160 @@
+// The power MOSFET's equations as plain functions: the channel current against its closed form in
+// each region and its conductances against the slopes of the current, in both directions and at
+// the edges of the regions; the quasi-saturation resistance and the gate-drain capacitance against
+// their limits and slopes.
+#include "engines/nerith/devices/vdmos/channel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace nerith::vdmos;
+
+namespace {
+
+ChannelParameters power()
+{
+    ChannelParameters p;
+    p.beta = 5.9;
+    p.threshold = 4;
+    p.slope = 0.27;
+    p.shift = 0.05;
+    p.lambda = 0.01;
+    p.theta = 0.015;
+    p.mtriode = 0.8;
+    return p;
+}
+
+// The slope of f at x by central differences, with a step relative to x.
+double slope(const std::function<double(double)>& f, double x)
+{
+    const double h = 1e-6 * std::max(1.0, std::fabs(x));
+    return (f(x + h) - f(x - h)) / (2 * h);
+}
+
+} // namespace
+
+// Well above threshold the weak-inversion knee is the overdrive itself: the square law in
+// saturation and the triode region's own slope below it, times (1 + LAMBDA vds) / (1 + THETA vgs).
+TEST(Vdmos, ChannelFollowsTheSquareLawAndTheTriodeSlope)
+{
+    const ChannelParameters p = power();
+    struct Case {
+        double vgs, vds;
+        bool saturated;
+    };
+    for (const Case& c : { Case { 10, 20, true }, Case { 10, 2, false }, Case { 7, 4, true }, Case { 12, 0.5, false } }) {
+        const double vgst = c.vgs - p.threshold - p.shift;
+        const double betap = p.beta * (1 + p.lambda * c.vds) / (1 + p.theta * c.vgs);
+        const double vdss = c.vds * p.mtriode;
+        const double expected = c.saturated ? betap * vgst * vgst / 2 : betap * vdss * (vgst - vdss / 2);
+        // The knee's rounding, e^-(vgst / KSUBTHRES), is below 1e-5 of the overdrive here.
+        EXPECT_NEAR(channelcurrent(p, c.vgs, c.vds).id, expected, 1e-5 * expected) << c.vgs << " " << c.vds;
+    }
+}
+
+// The conductances are the current's slopes everywhere: subthreshold, saturation, triode, at the
+// triode edge's two sides, in reverse (where the drain acts as the source), at vds = 0, with a
+// knee of zero width and with a large overdrive (where the knee's exponential would overflow).
+TEST(Vdmos, ConductancesAreTheSlopesOfTheCurrent)
+{
+    ChannelParameters sharp = power();
+    sharp.slope = 0;
+    ChannelParameters plain = power();
+    plain.lambda = 0;
+    plain.theta = 0;
+    plain.mtriode = 1;
+    struct Case {
+        const char* what;
+        ChannelParameters p;
+        double vgs, vds;
+    };
+    const Case cases[] = {
+        { "subthreshold", power(), 2.5, 10 },
+        { "knee", power(), 4.1, 10 },
+        { "saturation", power(), 8, 15 },
+        { "triode", power(), 10, 1.5 },
+        { "below the triode edge", power(), 8, 4.9 },
+        { "above the triode edge", power(), 8, 5.2 },
+        { "reverse", power(), 8, -1.2 },
+        { "reverse saturated", power(), 3, -6 },
+        { "reverse subthreshold", power(), 1, -0.5 },
+        { "sharp knee", sharp, 7, 10 },
+        { "sharp triode", sharp, 9, 1 },
+        { "sharp reverse", sharp, 7, -2 },
+        { "plain", plain, 6, 1 },
+        { "large overdrive", power(), 400, 30 },
+    };
+    for (const Case& c : cases) {
+        const ChannelCurrent at = channelcurrent(c.p, c.vgs, c.vds);
+        const double gm = slope([&](double v) { return channelcurrent(c.p, v, c.vds).id; }, c.vgs);
+        const double gds = slope([&](double v) { return channelcurrent(c.p, c.vgs, v).id; }, c.vds);
+        EXPECT_TRUE(std::isfinite(at.id)) << c.what;
+        EXPECT_NEAR(at.gm, gm, 1e-5 * std::fabs(gm) + 1e-12) << c.what;
+        EXPECT_NEAR(at.gds, gds, 1e-5 * std::fabs(gds) + 1e-12) << c.what;
+    }
+}
+
+// Through vds = 0 the current changes sign continuously, and reverse operation mirrors forward
+// operation where LAMBDA and THETA play no part.
+TEST(Vdmos, ReverseOperationMirrorsForwardOperation)
+{
+    ChannelParameters p = power();
+    p.lambda = 0;
+    p.theta = 0;
+    EXPECT_EQ(channelcurrent(p, 8, 0).id, 0);
+    EXPECT_NEAR(channelcurrent(p, 8, 1e-9).id, -channelcurrent(p, 8, -1e-9).id, 1e-15);
+    // Forward at (vgs, vds) is minus reverse with drain and source exchanged: (vgs - vds, -vds).
+    for (const auto& [vgs, vds] : { std::pair { 8.0, 2.0 }, { 6.0, 5.0 }, { 4.2, 0.3 } })
+        EXPECT_NEAR(channelcurrent(p, vgs, vds).id, -channelcurrent(p, vgs - vds, -vds).id, 1e-12) << vgs;
+}
+
+// In weak inversion the current falls by e^2 for each KSUBTHRES the gate falls.
+TEST(Vdmos, WeakInversionFallsExponentiallyWithTheGate)
+{
+    ChannelParameters p = power();
+    p.theta = 0;
+    const double vgs = 0.5;
+    const double ratio = channelcurrent(p, vgs, 10).id / channelcurrent(p, vgs - p.slope, 10).id;
+    EXPECT_NEAR(ratio, std::exp(2.0), 1e-5 * ratio);
+}
+
+// RD alone below 0 and at 0, RD + RQ far above VQ, RD + RQ/2 at VQ; its slope by differences.
+TEST(Vdmos, QuasiSaturationRaisesTheDrainResistance)
+{
+    const double rd = 0.06;
+    const double rq = 0.2;
+    const double vq = 3;
+    EXPECT_EQ(quasisaturation(rd, rq, vq, -1).r, rd);
+    EXPECT_EQ(quasisaturation(rd, rq, vq, -1).slope, 0);
+    EXPECT_EQ(quasisaturation(rd, rq, vq, 0).r, rd);
+    EXPECT_NEAR(quasisaturation(rd, rq, vq, vq).r, rd + rq / 2, 1e-15);
+    EXPECT_NEAR(quasisaturation(rd, rq, vq, 1e9).r, rd + rq, 1e-9);
+    for (double v : { 0.5, 3.0, 40.0 })
+        EXPECT_NEAR(quasisaturation(rd, rq, vq, v).slope,
+            slope([&](double x) { return quasisaturation(rd, rq, vq, x).r; }, v), 1e-7)
+            << v;
+    // Without VQ the resistance is RD + RQ as soon as the drain is above the source.
+    EXPECT_EQ(quasisaturation(rd, rq, 0, 0).r, rd);
+    EXPECT_EQ(quasisaturation(rd, rq, 0, 1).r, rd + rq);
+}
+
+// CGDMIN far below, CGDMAX far above, continuous through vgd = 0 in value and slope.
+TEST(Vdmos, GateDrainCapacitanceRunsFromItsMinimumToItsMaximum)
+{
+    const double low = 10e-12;
+    const double high = 2.45e-9;
+    const double a = 0.3;
+    EXPECT_NEAR(gatedraincapacitance(-1e9, low, high, a).c, low, 1e-6 * low);
+    EXPECT_NEAR(gatedraincapacitance(1e3, low, high, a).c, high, 1e-9 * high);
+    const double eps = 1e-9;
+    EXPECT_NEAR(gatedraincapacitance(eps, low, high, a).c, gatedraincapacitance(-eps, low, high, a).c, 1e-18);
+    EXPECT_NEAR(gatedraincapacitance(eps, low, high, a).slope, gatedraincapacitance(-eps, low, high, a).slope,
+        1e-15);
+    for (double v : { -40.0, -2.0, 0.7, 6.0 })
+        EXPECT_NEAR(gatedraincapacitance(v, low, high, a).slope,
+            slope([&](double x) { return gatedraincapacitance(x, low, high, a).c; }, v), 1e-6 * high)
+            << v;
+}
