@@ -1,0 +1,217 @@
+// Power MOSFET ("vdmos") models and their three-node M cards through the parser into the engine:
+// drain curves, body diodes, switching and small-signal capacitances against ngspice-39's figures
+// on the same decks (host/deckrun/decks/vdmos_*.cir), the card's forms, and where ours departs
+// from the reference: M parallel devices and the small signal under quasi-saturation.
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using decktest::deckfile;
+using decktest::Result;
+using decktest::rundeck;
+
+// A row's values against the reference's, each within `relative` of it plus `absolute`.
+void expectrow(const std::vector<double>& row, const std::vector<double>& expected, double relative,
+    double absolute, std::size_t index)
+{
+    ASSERT_EQ(row.size(), expected.size()) << index;
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_NEAR(row[k], expected[k], relative * std::fabs(expected[k]) + absolute) << index << " " << k;
+}
+
+// The value of `column` at `time` in a transient's rows, linear between the run's steps.
+double valueat(const std::vector<std::vector<double>>& rows, double time, std::size_t column)
+{
+    const auto after = std::find_if(
+        rows.begin() + 1, rows.end() - 1, [&](const std::vector<double>& row) { return row[0] >= time; });
+    const std::vector<double>& a = *(after - 1);
+    const std::vector<double>& b = *after;
+    return a[column] + (b[column] - a[column]) * (time - a[0]) / (b[0] - a[0]);
+}
+
+const char* const Model = ".model pw vdmos(vto=3.5 kp=4 lambda=0.01 theta=0.02 rd=50m rs=20m rg=5 is=2p n=1.2 "
+                          "rb=30m bv=100 ibv=250u nbv=2 cjo=800p vj=0.7 m=0.45 tt=120n cgdmax=1n cgdmin=50p "
+                          "a=0.4 cgs=900p rq=0.1 vq=2)\n";
+
+} // namespace
+
+// Drain curves of an N device with quasi-saturation and weak inversion and of a P device with its
+// own triode slope and a shifted knee, from reverse conduction through saturation.
+TEST(VdmosCards, DrainCurvesFollowTheReference)
+{
+    const Result r = rundeck(deckfile("vdmos_output.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 765u);
+    // ngspice-39's values. Its quasi-saturation takes the drain resistance of the iterate before,
+    // so its currents there settle only to within its tolerances: 1e-5 apart at tens of amperes.
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 10, { 1.5, -2.26993583e-07, 3.010844742e-06 } },
+        { 100, { 2.75, -0.0001224644194, 0.0007826287805 } },
+        { 250, { 19, -0.09839311287, 0.1328725309 } },
+        { 400, { 14, -9.232508345, 8.194064275 } },
+        { 560, { 11.5, -31.35249674, 25.78526077 } },
+        { 700, { 4, -16.79077308, 17.99485836 } },
+    };
+    for (const auto& [index, values] : expected)
+        expectrow(rows[index], values, 1e-4, 1e-12, index);
+}
+
+// The body diodes of an N and a P device: forward through RB, the reverse leakage, and breakdown
+// past BV at IBV.
+TEST(VdmosCards, BodyDiodesFollowTheReference)
+{
+    const Result r = rundeck(deckfile("vdmos_body_diode.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 1113u);
+    // ngspice-39's values; the leakage currents of 1e-10 A agree to the current tolerance.
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 0, { -1.2, 9.771801094, -6.546548385 } },
+        { 5, { -0.7, 0.01231639845, -0.005462409435 } },
+        { 300, { 28.8, -3.092281986e-11, 3.382183422e-11 } },
+        { 1012, { 100, -0.0002499562067, 1.050466381e-10 } },
+        { 1020, { 100.8, -8.645509381, 2.564759954 } },
+        { 1112, { 110, -309.1446534, 229.658422 } },
+    };
+    for (const auto& [index, values] : expected)
+        expectrow(rows[index], values, 2e-4, 2e-12, index);
+}
+
+// An N device switching a resistive-inductive load with a snubber, driven through its gate
+// resistance: the Miller plateau, the avalanche clamp at turn-off and the ringing after it.
+TEST(VdmosCards, SwitchingFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("vdmos_switch.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_GT(rows.size(), 2000u);
+    struct Sample {
+        double time, drain, gate, supply;
+    };
+    // ngspice-39's values at these times, interpolated along its steps; within 2e-3 of the drain's
+    // 100 V swing, the gate's 10 V and the supply's 6 A, as the two runs take different steps.
+    const Sample samples[] = {
+        { 0.9e-6, 47.808765, 0, -0.023904383 },
+        { 1.3e-6, 0.2059013, 9.9571665, -3.5928532 },
+        { 2.5e-6, 0.36004539, 10.000055, -5.9361848 },
+        { 4.3e-6, 100.30185, 0.58974567, -3.694886 },
+        { 6e-6, 49.372911, 0.054095951, -0.075664492 },
+        { 9.2e-6, 0.13784356, 9.4912517, -2.4197755 },
+        { 11e-6, 0.36117346, 10.000008, -5.9523519 },
+    };
+    for (const Sample& s : samples) {
+        EXPECT_NEAR(valueat(rows, s.time, 1), s.drain, 2e-3 * 100) << s.time;
+        EXPECT_NEAR(valueat(rows, s.time, 2), s.gate, 2e-3 * 10) << s.time;
+        EXPECT_NEAR(valueat(rows, s.time, 3), s.supply, 2e-3 * 6) << s.time;
+    }
+}
+
+// The input admittance of an off device (CGS and CGD at its minimum), the output admittance of an
+// on device in saturation (its channel, RD and the body diode's depletion) and a P device's
+// transconductance falling behind its gate resistance and capacitances.
+TEST(VdmosCards, CapacitancesFollowTheReferenceOverFrequency)
+{
+    const Result r = rundeck(deckfile("vdmos_ac.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 51u);
+    // ngspice-39's magnitudes and phases (degrees); the last column is the gate source's phase.
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 0, { 1000, 9.673724348e-06, 89.99860962, 8.772649205e-07, -90.00138717, 0.06907564436, 23.74289846,
+                 10.47151545, -90.00440072 } },
+        { 30, { 1e6, 0.009670877312, 88.60989419, 0.000877006739, -91.38689403, 3.380468863, 6.758994865,
+                  10.44076825, -94.39209734 } },
+        { 50, { 1e8, 0.3685736174, 22.39601505, 0.03342534444, -157.282819, 3.411835843, 3.591362741,
+                  1.357607409, -172.5807875 } },
+    };
+    for (const auto& [index, values] : expected)
+        expectrow(rows[index], values, 1e-6, 1e-9, index);
+}
+
+// An M card before a vdmos model has three nodes, or five where the junction and case
+// temperature nodes follow (left unconnected, with a warning); inside a subcircuit too; a pchan
+// model conducts the other way; other M cards keep their four nodes.
+TEST(VdmosCards, AnMCardHasThreeNodesBeforeAPowerMosfetsModel)
+{
+    const std::string common = std::string("cards\nvd d 0 10\nvg g 0 6\n") + Model;
+    struct Case {
+        const char* cards;
+        const char* vector;
+        double current; // of vd
+        const char* warning;
+    };
+    const Case cases[] = {
+        { "m1 d g 0 pw\n", "i(vd)", -0, "" },
+        { "m1 d g 0 tj tc pw thermal\n", "i(vd)", -0,
+            "the thermal nodes \"tj\" and \"tc\" of \"m1\" are left unconnected: self-heating is not modelled" },
+        { "x1 d g 0 amp\n.subckt amp dd gg ss\nm1 dd gg ss pw\n.ends\n", "i(vd)", -0, "" },
+        { "m1 d g 0 0 nm\n.model nm nmos level=1 vto=1 kp=1m\n", "i(vd)", -0.0125, "" },
+    };
+    const Result three = rundeck(common + "m1 d g 0 pw\n.op\n.print op i(vd)\n.end\n");
+    ASSERT_EQ(three.status, 0) << three.err;
+    const double on = three.last("i(vd)");
+    EXPECT_LT(on, -10);
+    for (const Case& c : cases) {
+        const Result r = rundeck(common + c.cards + ".op\n.print op " + c.vector + "\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.cards << r.err;
+        EXPECT_NEAR(r.last(c.vector), c.current == 0 ? on : c.current, 1e-6 * std::fabs(on)) << c.cards;
+        EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.cards << r.err;
+    }
+    // The same device with pchan, its drain and gate below its source, carries the same current
+    // the other way.
+    const Result p = rundeck(std::string("cards\nvd d 0 -10\nvg g 0 -6\n") + ".model pw vdmos(pchan vto=-3.5 "
+        + std::string(Model).substr(std::string(".model pw vdmos(vto=3.5 ").size()) + "m1 d g 0 pw\n.op\n.print op i(vd)\n.end\n");
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_NEAR(p.last("i(vd)"), -on, 1e-9 * std::fabs(on));
+    // A D card cannot name a power MOSFET's model.
+    decktest::expectrefused(common + "d1 d 0 pw\n.op\n.end\n", "does not suit d cards");
+}
+
+// M devices in parallel are one device of multiplier M, in its currents, its breakdown at M times
+// IBV and its capacitances (the reference breaks an M device down at IBV alone and keeps its gate
+// capacitances those of one device). The shunt leakage of a model without RDS stays one device's.
+TEST(VdmosCards, AMultiplierIsThatManyDevicesInParallel)
+{
+    const std::string deck = std::string("parallel\nvd d 0 0\nvg g 0 0 ac 1\nva d da 0\nvga g ga 0\nma da ga 0 pw m=2\n"
+                                         "vb d db 0\nvgb g gb 0\nmb1 db gb 0 pw\nmb2 db gb 0 pw\n")
+        + Model;
+    const Result dc = rundeck(deck + ".dc vd -1 101 1 vg 0 8 4\n.print dc i(va) i(vb)\n.end\n");
+    ASSERT_EQ(dc.status, 0) << dc.err;
+    for (const std::vector<double>& row : dc.rows())
+        EXPECT_NEAR(row[1], row[2], 1e-9 * std::fabs(row[2]) + 1e-10) << row[0];
+    // At BV an M device draws M times IBV, to the knee's fit.
+    const Result knee = rundeck(deck + ".dc vd 100 100 1\n.print dc i(va)\n.end\n");
+    EXPECT_NEAR(knee.last("i(va)"), 2 * 250e-6, 1e-3 * 2 * 250e-6);
+    // The gates' and drains' charging currents, through the gate and body diode capacitances.
+    const Result ac = rundeck(deck + ".ac dec 1 1meg 1meg\n.print ac ii(va) ii(vb) ii(vga) ii(vgb)\n.end\n");
+    ASSERT_EQ(ac.status, 0) << ac.err;
+    const std::vector<double> row = ac.rows().at(0);
+    EXPECT_NEAR(row[1], row[2], 1e-9 * std::fabs(row[2]));
+    EXPECT_NEAR(row[3], row[4], 1e-9 * std::fabs(row[4]));
+    EXPECT_GT(std::fabs(row[3]), 2 * std::acos(-1.0) * 1e6 * 2 * 900e-12);
+}
+
+// Under quasi-saturation the drain resistance grows with the drain voltage: the small signal's
+// output conductance is the slope of the drain current (the reference's leaves that growth out,
+// 2 % above the slope here).
+TEST(VdmosCards, TheSmallSignalUnderQuasiSaturationIsTheSlopeOfTheCurrent)
+{
+    const std::string deck = std::string("quasi\nvd d 0 25 ac 1\nvg g 0 6\nm1 d g 0 pw\n") + Model;
+    const Result dc = rundeck(deck + ".dc vd 24.99 25.01 0.02\n.print dc i(vd)\n.end\n");
+    ASSERT_EQ(dc.status, 0) << dc.err;
+    const std::vector<std::vector<double>> rows = dc.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    const double slope = (rows[1][1] - rows[0][1]) / (rows[1][0] - rows[0][0]);
+    const Result ac = rundeck(deck + ".ac lin 1 1 1\n.print ac ir(vd)\n.end\n");
+    ASSERT_EQ(ac.status, 0) << ac.err;
+    EXPECT_NEAR(ac.last("ir(vd)"), slope, 1e-4 * std::fabs(slope));
+}
