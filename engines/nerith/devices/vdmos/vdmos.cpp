@@ -589,7 +589,9 @@ struct Vdmos {
 
     // The gate charges at a transient point: each grows from the last point's by the voltage step
     // times the mean of the two points' capacitances; at the first point they start as the
-    // operating point's. `gcgs` and `gcgd` are their exact derivatives times the integration slope.
+    // operating point's, and the first iteration at a new point takes them extrapolated from the
+    // last two points, as the reference does, so that both take the same steps. `gcgs` and `gcgd`
+    // are their derivatives times the integration slope.
     static void gatecharges(IFcircuit& ckt, Hot& f, double vgs, double vds, bool first, double& cqgs,
         double& cqgd, double& gcgs, double& gcgd)
     {
