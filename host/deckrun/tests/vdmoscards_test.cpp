@@ -215,3 +215,20 @@ TEST(VdmosCards, TheSmallSignalUnderQuasiSaturationIsTheSlopeOfTheCurrent)
     ASSERT_EQ(ac.status, 0) << ac.err;
     EXPECT_NEAR(ac.last("ir(vd)"), slope, 1e-4 * std::fabs(slope));
 }
+
+// A common-source stage's noise: the drain and source resistances', the channel's thermal and its
+// flicker noise, at the output and referred to the input, as the reference gives them.
+TEST(VdmosCards, NoiseFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("vdmos_noise.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    // ngspice-39's spectra (V/sqrt(Hz)).
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 0, { 10, 3.6590149459e-07, 3.0667187892e-08 } },
+        { 30, { 1e4, 1.5916045004e-08, 1.3347790635e-09 } },
+        { 70, { 1e8, 1.5869249332e-10, 4.2710190211e-09 } },
+    };
+    for (const auto& [index, values] : expected)
+        expectrow(rows.at(index), values, 1e-6, 0, index);
+}
