@@ -103,6 +103,17 @@ TEST(OutsideCards, TheReferencesSpellingsRead)
     }
 }
 
+// A subcircuit's own model (named "1:my" once expanded) is its resistor's model, not a value of 1
+// ohm; the deck's model of that name stays the deck's (ngspice: 2000 V and 4000 V).
+TEST(OutsideCards, ASubcircuitsOwnModelIsTheModelOfItsCards)
+{
+    const Result r = rundeck("model scope\ni1 n1 0 dc=-1\ni2 n2 0 dc=-1\nx1 n1 sub1\n.subckt sub1 2\n"
+                             ".model my r r=2k\nr1 2 0 my\n.ends\nr2 n2 0 my\n.model my r r=4k\n.op\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_DOUBLE_EQ(r.last("v(n1)"), 2000);
+    EXPECT_DOUBLE_EQ(r.last("v(n2)"), 4000);
+}
+
 TEST(OutsideCards, Levels8And49AreBsim3)
 {
     const std::string deck = deckfile("model_cards.cir");
