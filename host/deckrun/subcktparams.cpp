@@ -100,8 +100,10 @@ Split split(std::string_view card)
             }
             ++end;
         } else {
-            while (end < card.size() && !blank(card[end]) && card[end] != ',')
-                ++end;
+            // To a blank or ',' outside parentheses: "w=aunif(1, 0.5)".
+            for (int depth = 0; end < card.size() && (depth > 0 || (!blank(card[end]) && card[end] != ','));
+                 ++end)
+                depth += card[end] == '(' ? 1 : card[end] == ')' ? -1 : 0;
         }
         if (name.empty() || end == start) {
             s.problem = "\"" + std::string(trimmed(card.substr(k, end - k))) + "\": name=value expected";
@@ -130,7 +132,18 @@ struct Definition {
     std::vector<std::string> ports;
     std::vector<Assignment> defaults;
     std::vector<LineText> body; // between the .subckt and .ends cards
+    bool parameterised = false;
+    // A card of it calls a random function or instantiates a definition that draws: each
+    // instance has a copy of its own, with draws of its own.
+    bool draws = false;
 };
+
+// The name of the subcircuit an instance card names.
+std::string instanced(std::string_view card)
+{
+    const Split s = split(card);
+    return s.words.empty() ? std::string() : s.words.back();
+}
 
 class Plainer {
 public:
@@ -156,7 +169,7 @@ public:
                         report(card.line, s.problem);
                         return card.text;
                     }
-                    s.words.back() = copy(found->second, s.assignments, scope, card.line, depth + 1);
+                    s.words.back() = copy(found->second, s.assignments, scope, card, depth + 1);
                     std::string text;
                     for (const std::string& word : s.words)
                         text += (text.empty() ? "" : " ") + word;
@@ -180,15 +193,17 @@ private:
         problems.push_back("line " + std::to_string(line) + ": " + problem);
     }
 
-    // The name of the plain copy of `d` for the values an instance gives in `caller`.
-    std::string copy(
-        const Definition& d, const std::vector<Assignment>& given, const Params& caller, int32_t line, int depth)
+    // The name of the plain copy of `d` for the values the instance `card` gives in `caller`.
+    std::string copy(const Definition& d, const std::vector<Assignment>& given, const Params& caller,
+        const LineText& instancecard, int depth)
     {
+        const int32_t line = instancecard.line;
         if (depth > MostNesting) {
             report(line, "subcircuit " + d.name + " instantiates itself without end");
             return d.name;
         }
         Params scope = deck;
+        scope.drawfor(caller, instancecard.text);
         std::string key = d.name;
         bool valued = true;
         for (const Assignment& parameter : d.defaults) {
@@ -196,8 +211,10 @@ private:
             for (const Assignment& a : given)
                 instead = a.name == parameter.name ? &a : instead;
             std::string problem;
-            const std::optional<double> value
-                = instead ? caller.evaluate(instead->value, &problem) : scope.evaluate(parameter.value, &problem);
+            // Each value draws where it is given: on the instance card, or as the default.
+            const std::optional<double> value = instead
+                ? caller.evaluate(instead->value, &problem, instancecard.text + " " + parameter.name)
+                : scope.evaluate(parameter.value, &problem, parameter.name);
             if (!value) {
                 report(line, parameter.name + ": " + problem);
                 valued = false;
@@ -217,7 +234,7 @@ private:
         }
         if (!valued)
             return d.name;
-        if (const auto found = copies.find(key); found != copies.end())
+        if (const auto found = copies.find(key); found != copies.end() && !d.draws)
             return found->second;
         const std::string name = d.name + "#" + std::to_string(++counts[d.name]);
         copies.emplace(key, name);
@@ -250,35 +267,90 @@ private:
 
 } // namespace
 
+// Whether the definition draws, given which definitions are known to.
+bool drawing(const Definition& d, const Params& deck, const std::map<std::string, Definition>& definitions)
+{
+    for (const Assignment& parameter : d.defaults) {
+        if (deck.draws(parameter.value))
+            return true;
+    }
+    for (const LineText& card : d.body) {
+        if (deck.draws(card.text))
+            return true;
+        if (instance(card.text)) {
+            const auto found = definitions.find(instanced(card.text));
+            if (found != definitions.end() && found->second.draws)
+                return true;
+        }
+    }
+    return false;
+}
+
 std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& deck, std::vector<std::string>& problems)
 {
     Plainer plainer(deck, problems);
-    std::vector<LineText> rest;
+    // The cards outside definitions, each definition standing as its .subckt card; the plain
+    // definitions' cards go back in their place unless they draw.
+    std::vector<LineText> outside;
+    std::map<std::string, Definition> definitions;
+    std::map<std::string, std::vector<LineText>> plaincards;
     for (std::size_t k = 0; k < cards.size(); ++k) {
         if (k == 0 || !starts(cards[k].text, ".subckt")) {
-            rest.push_back(std::move(cards[k]));
+            outside.push_back(std::move(cards[k]));
             continue;
         }
         const Split s = split(cards[k].text);
-        if (s.words.size() < 2 || (s.assignments.empty() && cards[k].text.find("params:") == std::string::npos)) {
-            rest.push_back(std::move(cards[k]));
+        if (s.words.size() < 2) {
+            outside.push_back(std::move(cards[k]));
             continue;
         }
-        if (!s.problem.empty())
-            problems.push_back("line " + std::to_string(cards[k].line) + ": " + s.problem);
         Definition d { s.words[1], { s.words.begin() + 2, s.words.end() }, s.assignments, {} };
+        d.parameterised = !s.assignments.empty() || cards[k].text.find("params:") != std::string::npos;
+        if (d.parameterised && !s.problem.empty())
+            problems.push_back("line " + std::to_string(cards[k].line) + ": " + s.problem);
         // The body to the matching .ends, nested definitions in it.
-        const int32_t line = cards[k].line;
+        const LineText opening = cards[k];
         int open = 1;
         for (++k; k < cards.size(); ++k) {
             open += starts(cards[k].text, ".subckt") ? 1 : starts(cards[k].text, ".ends") ? -1 : 0;
             if (open == 0)
                 break;
-            d.body.push_back(std::move(cards[k]));
+            d.body.push_back(cards[k]);
         }
-        if (open != 0)
-            problems.push_back("line " + std::to_string(line) + ": subcircuit " + d.name + " has no .ends card");
-        plainer.definitions[d.name] = std::move(d);
+        if (d.parameterised && open != 0)
+            problems.push_back(
+                "line " + std::to_string(opening.line) + ": subcircuit " + d.name + " has no .ends card");
+        if (!d.parameterised) {
+            std::vector<LineText>& kept = plaincards[d.name];
+            kept.push_back(opening);
+            kept.insert(kept.end(), d.body.begin(), d.body.end());
+            if (k < cards.size())
+                kept.push_back(cards[k]);
+        }
+        outside.push_back(opening);
+        definitions[d.name] = std::move(d);
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto& [name, d] : definitions) {
+            if (!d.draws && drawing(d, deck, definitions))
+                changed = d.draws = true;
+        }
+    }
+    std::vector<LineText> rest;
+    for (LineText& card : outside) {
+        const auto found = starts(card.text, ".subckt") ? definitions.find(split(card.text).words[1]) : definitions.end();
+        if (found == definitions.end()) {
+            rest.push_back(std::move(card));
+            continue;
+        }
+        const Definition& d = found->second;
+        if (!d.parameterised && !d.draws) {
+            const std::vector<LineText>& kept = plaincards[d.name];
+            rest.insert(rest.end(), kept.begin(), kept.end());
+            continue;
+        }
+        plainer.definitions[d.name] = d;
     }
     if (plainer.definitions.empty())
         return rest;
