@@ -556,7 +556,8 @@ bool Deck::reading(std::size_t levels) const
 }
 
 // The last card kept is whole once another card starts: the parameters note what their values
-// depend on (the seed, the temperature), and a definition is defined for the conditions.
+// depend on (the seed, the temperature; `early` shares it with the deck's, and holds the
+// definitions a ".temp {expression}" may name), and a definition is defined for the conditions.
 void Deck::settle()
 {
     if (!noting && !defining)
@@ -565,7 +566,7 @@ void Deck::settle()
     const Card& card = last.card(last.count - 1);
     const std::string_view text(last.base + last.used - card.length, card.length);
     if (noting)
-        params.note(text);
+        early.note(text);
     if (defining)
         early.define(text);
     noting = defining = false;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -265,10 +266,8 @@ private:
     std::unordered_map<std::string, int> counts;
 };
 
-} // namespace
-
-// Whether the definition draws, given which definitions are known to.
-bool drawing(const Definition& d, const Params& deck, const std::map<std::string, Definition>& definitions)
+// Whether the definition draws, given the definitions known to draw, by name.
+bool drawing(const Definition& d, const Params& deck, const std::map<std::string, bool>& draws)
 {
     for (const Assignment& parameter : d.defaults) {
         if (deck.draws(parameter.value))
@@ -278,79 +277,79 @@ bool drawing(const Definition& d, const Params& deck, const std::map<std::string
         if (deck.draws(card.text))
             return true;
         if (instance(card.text)) {
-            const auto found = definitions.find(instanced(card.text));
-            if (found != definitions.end() && found->second.draws)
+            const auto found = draws.find(instanced(card.text));
+            if (found != draws.end() && found->second)
                 return true;
         }
     }
     return false;
 }
 
+} // namespace
+
 std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& deck, std::vector<std::string>& problems)
 {
-    Plainer plainer(deck, problems);
-    // The cards outside definitions, each definition standing as its .subckt card; the plain
-    // definitions' cards go back in their place unless they draw.
-    std::vector<LineText> outside;
-    std::map<std::string, Definition> definitions;
-    std::map<std::string, std::vector<LineText>> plaincards;
+    // The cards outside definitions, in order, each definition standing as its .subckt card with
+    // its index in `found`.
+    std::vector<std::pair<LineText, std::size_t>> outside;
+    std::vector<Definition> found;
+    // The .ends card of each definition that has one, to give a plain definition back as it was.
+    std::vector<std::optional<LineText>> closings;
+    constexpr std::size_t None = ~std::size_t { 0 };
     for (std::size_t k = 0; k < cards.size(); ++k) {
         if (k == 0 || !starts(cards[k].text, ".subckt")) {
-            outside.push_back(std::move(cards[k]));
+            outside.emplace_back(std::move(cards[k]), None);
             continue;
         }
         const Split s = split(cards[k].text);
         if (s.words.size() < 2) {
-            outside.push_back(std::move(cards[k]));
+            outside.emplace_back(std::move(cards[k]), None);
             continue;
         }
         Definition d { s.words[1], { s.words.begin() + 2, s.words.end() }, s.assignments, {} };
         d.parameterised = !s.assignments.empty() || cards[k].text.find("params:") != std::string::npos;
         if (d.parameterised && !s.problem.empty())
             problems.push_back("line " + std::to_string(cards[k].line) + ": " + s.problem);
+        outside.emplace_back(std::move(cards[k]), found.size());
         // The body to the matching .ends, nested definitions in it.
-        const LineText opening = cards[k];
+        const int32_t line = outside.back().first.line;
         int open = 1;
         for (++k; k < cards.size(); ++k) {
             open += starts(cards[k].text, ".subckt") ? 1 : starts(cards[k].text, ".ends") ? -1 : 0;
             if (open == 0)
                 break;
-            d.body.push_back(cards[k]);
+            d.body.push_back(std::move(cards[k]));
         }
         if (d.parameterised && open != 0)
-            problems.push_back(
-                "line " + std::to_string(opening.line) + ": subcircuit " + d.name + " has no .ends card");
-        if (!d.parameterised) {
-            std::vector<LineText>& kept = plaincards[d.name];
-            kept.push_back(opening);
-            kept.insert(kept.end(), d.body.begin(), d.body.end());
-            if (k < cards.size())
-                kept.push_back(cards[k]);
-        }
-        outside.push_back(opening);
-        definitions[d.name] = std::move(d);
+            problems.push_back("line " + std::to_string(line) + ": subcircuit " + d.name + " has no .ends card");
+        closings.push_back(k < cards.size() ? std::optional<LineText>(std::move(cards[k])) : std::nullopt);
+        found.push_back(std::move(d));
     }
+    // A definition draws when it instantiates one that draws: settled when no more turn.
+    std::map<std::string, bool> draws;
     for (bool changed = true; changed;) {
         changed = false;
-        for (auto& [name, d] : definitions) {
-            if (!d.draws && drawing(d, deck, definitions))
-                changed = d.draws = true;
+        for (Definition& d : found) {
+            if (!d.draws && drawing(d, deck, draws))
+                changed = d.draws = draws[d.name] = true;
         }
     }
+    Plainer plainer(deck, problems);
     std::vector<LineText> rest;
-    for (LineText& card : outside) {
-        const auto found = starts(card.text, ".subckt") ? definitions.find(split(card.text).words[1]) : definitions.end();
-        if (found == definitions.end()) {
+    for (auto& [card, index] : outside) {
+        if (index == None) {
             rest.push_back(std::move(card));
             continue;
         }
-        const Definition& d = found->second;
-        if (!d.parameterised && !d.draws) {
-            const std::vector<LineText>& kept = plaincards[d.name];
-            rest.insert(rest.end(), kept.begin(), kept.end());
+        Definition& d = found[index];
+        if (d.parameterised || d.draws) {
+            plainer.definitions[d.name] = std::move(d);
             continue;
         }
-        plainer.definitions[d.name] = d;
+        rest.push_back(std::move(card));
+        rest.insert(rest.end(), std::make_move_iterator(d.body.begin()), std::make_move_iterator(d.body.end()));
+        if (closings[index])
+            rest.push_back(std::move(*closings[index]));
     }
     if (plainer.definitions.empty())
         return rest;
