@@ -449,7 +449,7 @@ void Params::note(std::string_view card)
     }
     if (command != ".options" && command != ".option" && command != ".opt")
         return;
-    // Keywords and values alternate once the '=' between them are passed over.
+    // A keyword's value is the word after it, the '=' between them passed over.
     for (std::size_t w = 1; w + 1 < words.size(); ++w) {
         if (words[w] == "temp") {
             std::string problem;
@@ -470,9 +470,12 @@ std::vector<std::string> Params::warnings() const
     if (!shared->drawn.empty())
         list.push_back(shared->drawn + " draws random values: seed " + std::to_string(shared->seed)
             + ", the same values on every run (\".options seed=n\" draws others)");
-    if (shared->tempered && shared->swept)
-        list.push_back("temper keeps the deck's temperature, " + number(shared->temperature)
-            + " degrees, through the .dc sweep of temp");
+    if (shared->tempered && shared->swept) {
+        char degrees[32];
+        std::snprintf(degrees, sizeof degrees, "%g", shared->temperature);
+        list.push_back(
+            "temper keeps the deck's temperature, " + std::string(degrees) + " degrees, through the .dc sweep of temp");
+    }
     return list;
 }
 
@@ -502,10 +505,10 @@ bool Params::draws(std::string_view text, int depth) const
         const std::size_t start = k;
         while (k < text.size() && (letter(text[k]) || digit(text[k])))
             ++k;
-        const std::string name(text.substr(start, k - start));
         const std::size_t next = text.find_first_not_of(" \t", k);
         if (next == std::string_view::npos || text[next] != '(')
             continue;
+        const std::string name(text.substr(start, k - start));
         if (const auto function = functions.find(name); function != functions.end()) {
             if (depth < MostCalls && draws(function->second.body, depth + 1))
                 return true;
