@@ -366,6 +366,9 @@ std::optional<std::string> Params::substitute(std::string& card) const
     // names and other words.
     const std::size_t first = std::min(card.find_first_not_of(" \t"), card.size());
     const char* marks = first == card.size() || card[first] != '.' || startswith(card, ".model") ? "{'" : "{";
+    // Most cards have no expression: their text is not read again to key draws.
+    if (card.find_first_of(marks) == std::string::npos)
+        return std::nullopt;
     Site here = site(card);
     for (std::size_t open = card.find_first_of(marks); open != std::string::npos;
          open = card.find_first_of(marks, open)) {
