@@ -40,7 +40,7 @@ struct AcJob final : IFjob {
         if (!resume) {
             next = 0;
             plot = Plot {};
-            if (int code = frequencies(name.c_str(), settings, ckt.options.reltol, &points))
+            if (int code = frequencies(name.c_str(), settings, ckt.options.reltol, &points, true))
                 return code;
         }
         if (finished())

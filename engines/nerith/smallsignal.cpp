@@ -14,15 +14,18 @@
 
 namespace nerith {
 
-int frequencies(const char* analysis, const SweepSettings& sweep, double reltol, std::vector<double>* out)
+int frequencies(
+    const char* analysis, const SweepSettings& sweep, double reltol, std::vector<double>* out, bool linearfromzero)
 {
     out->clear();
     if (sweep.spacing == Spacing::None)
         return fail(E_BADVALUE, "%s: no sweep is chosen: DEC, OCT or LIN", analysis);
     if (sweep.points <= 0)
         return fail(E_BADVALUE, "%s: the number of points must be 1 or more, not %d", analysis, sweep.points);
-    if (!(std::isfinite(sweep.start) && sweep.start > 0))
-        return fail(E_BADVALUE, "%s: the start frequency must be above 0 Hz, not %g", analysis, sweep.start);
+    const bool fromzero = linearfromzero && sweep.spacing == Spacing::Linear;
+    if (!(std::isfinite(sweep.start) && (sweep.start > 0 || (fromzero && sweep.start == 0))))
+        return fail(E_BADVALUE, "%s: the start frequency must be %s 0 Hz, not %g", analysis,
+            fromzero ? "at least" : "above", sweep.start);
     if (!(std::isfinite(sweep.stop) && sweep.stop >= sweep.start))
         return fail(E_BADVALUE, "%s: the stop frequency %g Hz lies below the start frequency %g Hz", analysis,
             sweep.stop, sweep.start);

@@ -27,8 +27,10 @@ struct SweepSettings {
 
 // The frequencies of a sweep: `points` per decade or octave from start up to stop (the last within
 // RELTOL of a step past it), or `points` evenly spaced from start to stop. 0, or fail()'s
-// E_BADVALUE naming the `analysis` and what is wrong with the sweep.
-int frequencies(const char* analysis, const SweepSettings& sweep, double reltol, std::vector<double>* out);
+// E_BADVALUE naming the `analysis` and what is wrong with the sweep. With `linearfromzero` an even
+// sweep may start at 0 Hz, the circuit's DC small-signal response.
+int frequencies(const char* analysis, const SweepSettings& sweep, double reltol, std::vector<double>* out,
+    bool linearfromzero = false);
 
 // The operating point of the analysis linearised: solved (with the digital side settled), then
 // loaded once more in MODE_INITSMSIG so that every device records its small-signal values there.

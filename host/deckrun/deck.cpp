@@ -1,5 +1,6 @@
 #include "host/deckrun/deck.h"
 
+#include "host/deckrun/behavioural.h"
 #include "host/deckrun/params.h"
 #include "host/deckrun/subcktparams.h"
 
@@ -32,6 +33,7 @@ DECKREADING outsidedecks()
     reading.upper = false;
     reading.sourcetitles = false;
     reading.semicolons = true;
+    reading.endcomments = true;
     reading.carriagereturns = true;
     reading.controlblocks = true;
     reading.endcard = true;
@@ -60,6 +62,14 @@ SPICECARD* makecard(int32_t line, std::string_view text)
 }
 
 // The file an ".include" card names, relative to the folder of the deck naming it.
+// Past the last card of the list at `link`.
+SPICECARD** tail(SPICECARD** link)
+{
+    while (*link)
+        link = &(*link)->next;
+    return link;
+}
+
 std::string includepath(const std::string& name, const std::string& from)
 {
     if (name.empty() || name.front() == '/')
@@ -199,6 +209,10 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
 {
     std::string card(text);
     const bool device = kind == CardKind::Device;
+    if (device) {
+        if (SPICECARD* passive = behavioural(line, card))
+            return passive;
+    }
     // A .print card's braces hold another simulator's print expressions, which it leaves out; a
     // measure's expressions name measures, which exist only once the analysis has run.
     const std::string_view first = firstword(card);
@@ -222,6 +236,27 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
     else
         relevel(made);
     return made;
+}
+
+// A behavioural resistor, capacitor or inductor as the cards that make it, each made as a device
+// card; null for any other card.
+SPICECARD* Deck::behavioural(int32_t line, const std::string& card)
+{
+    const BehaviouralPassive passive = behaviouralpassive(card);
+    const std::string at = "line " + std::to_string(line) + ": ";
+    if (!passive.problem.empty()) {
+        problems.push_back(at + passive.problem);
+        return makecard(line, "* " + card);
+    }
+    for (const std::string& parameter : passive.leftout)
+        notes.push_back(at + std::string(firstword(card)) + ": \"" + parameter + "\" left out: a behavioural element takes no such parameter");
+    SPICECARD* head = nullptr;
+    SPICECARD** link = &head;
+    for (const std::string& made : passive.cards) {
+        *link = make(line, made, CardKind::Device);
+        link = tail(link);
+    }
+    return head;
 }
 
 // ".temp value" is the option TEMP, as the reference takes it; with more values (or none) it keeps
@@ -317,7 +352,7 @@ SPICECARD* Deck::list(bool devicestoo)
             if (!devicestoo && kind == CardKind::Device)
                 continue;
             *link = make(card.line, text, kind);
-            link = &(*link)->next;
+            link = tail(link);
         }
     }
     return owned;
@@ -354,7 +389,7 @@ SPICECARD* Deck::expanded()
             titled && k == 0                 ? CardKind::Title
                 : isdevicetext(cards[k].text) ? CardKind::Device
                                               : CardKind::Other);
-        link = &(*link)->next;
+        link = tail(link);
     }
     SPICECARD* head = owned;
     if (!head || !head->next)
@@ -386,7 +421,7 @@ SPICECARD* Deck::nextdevices(std::size_t count)
         if (!isdevice(handed, handedcards++, text))
             continue;
         *link = make(card.line, text, CardKind::Device);
-        link = &(*link)->next;
+        link = tail(link);
         --count;
     }
     return head;

@@ -253,8 +253,13 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
     if (!cards && whole)
         throw Failure("the deck's subcircuits did not expand");
     const Controls controls = readcontrols(cards, &errors);
-    for (const std::string& note : deck.warnings())
-        std::fprintf(run.err, "warning: %s\n", note.c_str());
+    // The device cards of a deck without subcircuits are made below, and warn there.
+    std::size_t warned = 0;
+    auto warn = [&] {
+        for (; warned < deck.warnings().size(); ++warned)
+            std::fprintf(run.err, "warning: %s\n", deck.warnings()[warned].c_str());
+    };
+    warn();
     for (const std::string& note : controls.notes)
         std::fprintf(run.err, "warning: %s\n", note.c_str());
     run.printer = std::make_unique<Printer>(engine, s.ckt, controls, run.out, run.err);
@@ -277,6 +282,7 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         freecards(part);
     }
     failed += INPpas2(s.ckt, cards, s.table, s.task, s.options);
+    warn();
     for (const std::string& note : deck.parameters().warnings())
         std::fprintf(run.err, "warning: %s\n", note.c_str());
     // A card with an error text did not read: a .model card's parameters are read when a device

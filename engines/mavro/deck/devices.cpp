@@ -353,6 +353,11 @@ void readdevice(SPICECARD* card, DeckState& state, CardReport& report)
         if (int code = set(*parm, given))
             report.add("cannot set " + std::string(keyword) + ": " + errormessage(code));
     };
+    // The model's instance parameters first: the card's own, its bare value too, override them.
+    if (layout.model && !layout.model->instancedefaults.empty()) {
+        CardReader defaults(layout.model->instancedefaults.c_str());
+        readparameters(defaults, parms, scope, report, "parameter", set, nullptr);
+    }
     for (std::size_t i = 0; i < layout.controls.size(); ++i) {
         IFvalue given {};
         given.uValue = state.table->enter(layout.controls[i])->name;

@@ -108,9 +108,11 @@ bool create(IFcircuit* ckt, ModelCard& card, INPtables* table)
     reader.token();
     reader.token();
     // LEVEL chose the device type in the first pass; it is no parameter of the engine's unless the
-    // device reads levels of its own (the diode's geometric level 3). Model cards
-    // carry parameters of other levels, instance parameters and vendors' extensions: one the device
-    // does not know is left out with a warning naming it.
+    // device reads levels of its own (the diode's geometric level 3). An instance parameter (but M)
+    // is a default of the model's instances, as the reference takes it. Model cards carry
+    // parameters of other levels and vendors' extensions too: one the device does not know is left
+    // out with a warning naming it.
+    const ParmTable instanceparms { device->instanceParms, device->numInstanceParms };
     auto special = [&](std::string_view keyword) {
         if (sameletters(keyword, "level") && !findparm(parms, "level")) {
             reader.token();
@@ -118,6 +120,13 @@ bool create(IFcircuit* ckt, ModelCard& card, INPtables* table)
         }
         if (findparm(parms, keyword))
             return false;
+        if (const IFparm* parm = findparm(instanceparms, keyword);
+            parm && (parm->dataType & IF_SET) && !sameletters(keyword, "m")) {
+            const char* value = reader.position();
+            skipvalue(reader);
+            card.instancedefaults.append(keyword).append(value, reader.position()).push_back(' ');
+            return true;
+        }
         report.note("unknown parameter " + quoted(keyword) + " of model " + card.name + " left out");
         skipvalue(reader);
         return true;

@@ -21,6 +21,9 @@ struct ModelCard {
         double lmin, lmax, wmin, wmax;
     };
     std::optional<Bin> bin;
+    // The instance parameters the card gives, as written ("l=2u w=10u"): each instance of the model
+    // takes them before its own card's.
+    std::string instancedefaults;
 };
 
 // The model read under that name (exact spelling first, then without case); null when none.

@@ -21,6 +21,7 @@ constexpr int32_t ReciprocalMultiplier = 9;
 constexpr int32_t Current = 10;
 constexpr int32_t Power = 11;
 constexpr int32_t Voltage = 12;
+constexpr int32_t Branch = 13;
 
 // The column of a quantity that is the time, not a solution entry.
 constexpr int32_t TimeColumn = -1;
@@ -93,6 +94,14 @@ struct Asrc {
         tree = value.tValue;
         return 0;
     }
+    // A voltage source's branch, made when a current-controlled source asks for it before this
+    // source is bound; none for a current source.
+    static int32_t branch(IFcircuit& ckt, Instance& s)
+    {
+        if (s.branch == 0 && s.voltage)
+            s.branch = ckt.addbranch(&s, s.name, "branch");
+        return s.branch;
+    }
     static double current(IFcircuit& ckt, const Instance& s)
     {
         if (!s.bound)
@@ -124,6 +133,7 @@ struct Asrc {
         field<&Instance::reciproctc>(
             "reciproctc", ReciprocalCoefficients, "1: divide by the temperature factor"),
         field<&Instance::reciprocm>("reciprocm", ReciprocalMultiplier, "1: divide by M"),
+        computed<&branch>("branch", Branch, "Branch equation"),
         computed<&current>("i", Current, "Current").in("A"),
         computed<&across>("v", Voltage, "Voltage").in("V"),
         computed<&power>("p", Power, "Power delivered").in("W"),
@@ -246,7 +256,7 @@ struct Asrc {
         s.voltagebound = s.voltage != nullptr;
         s.columns.clear();
         if (s.voltagebound) {
-            s.branch = ckt.addbranch(&s, s.name, "branch");
+            branch(ckt, s);
             SparseMatrix& m = ckt.matrix;
             s.posbranch = m.element(s.pos, s.branch);
             s.negbranch = m.element(s.neg, s.branch);

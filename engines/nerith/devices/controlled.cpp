@@ -12,6 +12,7 @@ constexpr int32_t Controller = 2;
 constexpr int32_t Multiplier = 3;
 constexpr int32_t Current = 10;
 constexpr int32_t Power = 11;
+constexpr int32_t Branch = 12;
 
 // The output of a controlled current source: gain times the control flows from out+ through the
 // source to out-, as an independent current source's does.
@@ -138,6 +139,16 @@ template <class Output, class Control, const Wording& words> struct Controlled :
         int32_t branch = 0; // of a voltage output
     };
 
+    // A voltage output's branch, made when a current-controlled source asks for it before this
+    // source is bound; none for a current output.
+    static int32_t branch(IFcircuit& ckt, Instance& s)
+    {
+        if constexpr (Output::Branch) {
+            if (s.branch == 0)
+                s.branch = ckt.addbranch(&s, s.name, "branch");
+        }
+        return s.branch;
+    }
     static double current(IFcircuit& ckt, const Instance& s) { return s.bound ? Output::current(ckt, s) : 0; }
     static double power(IFcircuit& ckt, const Instance& s)
     {
@@ -149,6 +160,7 @@ template <class Output, class Control, const Wording& words> struct Controlled :
     static constexpr auto parameters = parametertable<Instance>(
         {
             field<&Instance::gain, &Instance::given>("gain", Gain, words.gaindescription).in(words.gainunit),
+            computed<&branch>("branch", Branch, "Branch equation"),
             computed<&current>("i", Current, "Current").in("A"),
             computed<&power>("p", Power, "Power delivered").in("W"),
         },
@@ -160,8 +172,7 @@ template <class Output, class Control, const Wording& words> struct Controlled :
             return code;
         if (int code = Control::resolve(ckt, words.what, s, s.nodes, s.columns))
             return code;
-        if constexpr (Output::Branch)
-            s.branch = ckt.addbranch(&s, s.name, "branch");
+        branch(ckt, s);
         h.cells = Output::template places<Control>(ckt.matrix, s.nodes, s.branch, s.columns);
         return 0;
     }

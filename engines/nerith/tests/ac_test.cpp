@@ -117,7 +117,7 @@ TEST(Ac, InvalidSweepsAreRefusedWithTheirReason)
     };
     const Case cases[] = {
         { 0, 1e3, 10, "dec", "start frequency must be above 0 Hz" },
-        { -5, 1e3, 10, "lin", "start frequency must be above 0 Hz" },
+        { -5, 1e3, 10, "lin", "start frequency must be at least 0 Hz" },
         { 1e3, 10, 10, "dec", "stop frequency 10 Hz lies below the start frequency 1000 Hz" },
         { 10, 1e3, 0, "dec", "number of points must be 1 or more, not 0" },
         { 10, 1e3, -3, "oct", "number of points must be 1 or more, not -3" },
@@ -136,6 +136,24 @@ TEST(Ac, InvalidSweepsAreRefusedWithTheirReason)
         EXPECT_EQ(code, E_BADVALUE) << c.reason;
         EXPECT_NE(s.message(code).find(c.reason), std::string::npos) << s.message(code);
     }
+}
+
+// At 0 Hz the inductor is a short and the capacitor open: the divider's half (ngspice's regression
+// deck misc/ac-zero.cir, to 1e-15).
+TEST(Ac, AnEvenSweepMayStartAtDc)
+{
+    Simulation s;
+    s.add("Vsource", "v1", { "1", "0" }, { { "acmag", 1 } });
+    s.add("Resistor", "r1", { "1", "2" }, { { "resistance", 1e3 } });
+    s.add("Inductor", "l1", { "2", "3" }, { { "inductance", 1e-6 } });
+    s.add("Resistor", "r3", { "3", "0" }, { { "resistance", 1e3 } });
+    s.add("Capacitor", "c3", { "3", "0" }, { { "capacitance", 1e-6 } });
+    IFtask* task = s.analysis("AC",
+        { { "fstart", real(0) }, { "fstop", real(0) }, { "numsteps", integer(1) }, { "lin", flag() } });
+    ASSERT_EQ(s.d->doAnalyses(s.ckt, 1, task), 0);
+    const std::vector<Complex> out = phasors(s, "3");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(std::abs(out[0] - 0.5), 0, 1e-15);
 }
 
 TEST(Ac, LinearDevicesFollowTheirAdmittances)

@@ -60,6 +60,24 @@ TEST(OutsideCards, GradingAboveOneAndUnknownParametersRunWithWarnings)
     EXPECT_EQ(r.rows().size(), 832u);
 }
 
+// Instance parameters on a .model card are its instances' defaults, which each card's own
+// parameters and bare value override (ngspice: -1.26750e-03 A from 2 um and 4 um long channels,
+// -1.75e-03 A from 1k, 2k and 4k). Before, they were left out with a warning.
+TEST(OutsideCards, AModelsInstanceParametersAreItsInstancesDefaults)
+{
+    const decktest::Case cases[] = {
+        { "vd d 0 dc 5\nvg g 0 dc 2\nm1 d g 0 0 nm\nm2 d g 0 0 nm l=4u\n"
+          ".model nm nmos level=1 vto=0.7 kp=1e-4 l=2u w=20u",
+            ".op", "i(vd)", -1.2675e-3 },
+        { "vd d 0 dc 1\nr1 d 0 rm 1k\nr2 d 0 rm\nr3 d 0 rm r=4k\n.model rm r(resistance=2k)", ".op", "i(vd)",
+            -1.75e-3 },
+    };
+    for (const decktest::Case& c : cases) {
+        const Result r = decktest::expectcase("instance defaults\n", c, 1e-6);
+        EXPECT_EQ(r.err.find("left out"), std::string::npos) << r.err;
+    }
+}
+
 TEST(OutsideCards, Levels8And49AreBsim3)
 {
     const std::string deck = deckfile("model_cards.cir");

@@ -47,6 +47,27 @@ std::string_view unled(std::string_view text)
     return text.substr(first);
 }
 
+// Where a line's end-of-line comment starts (its length when it has none): a ';', and with
+// `others` "//" or a '$' after a blank, a tab or a comma (in a control block, a '$' before a blank).
+std::size_t commentstart(std::string_view line, bool others, bool control)
+{
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        const char c = line[at];
+        if (c == ';')
+            return at;
+        if (!others)
+            continue;
+        if (c == '/' && at + 1 < line.size() && line[at + 1] == '/')
+            return at;
+        if (c != '$')
+            continue;
+        if (control ? at + 1 < line.size() && line[at + 1] == ' '
+                    : at > 0 && (line[at - 1] == ' ' || line[at - 1] == '\t' || line[at - 1] == ','))
+            return at;
+    }
+    return line.size();
+}
+
 // Whether the first word of `text` is `name` (lower case) in any case.
 bool command(std::string_view text, std::string_view name)
 {
@@ -190,7 +211,7 @@ void DECKREADER::read(std::string_view text, bool included)
             }
         }
         if (reading.semicolons) {
-            const std::size_t cut = std::min(line.find(';'), line.size());
+            const std::size_t cut = commentstart(line, reading.endcomments, control);
             line.resize(cut);
             written.resize(cut);
         }

@@ -22,6 +22,9 @@ struct DECKREADING {
     bool sourcetitles = true;
     // Text from a ';' on is left out, but on the title.
     bool semicolons = false;
+    // So is text from "//", and from a '$' after a blank, a tab or a comma (in a control block, from
+    // a '$' before a blank).
+    bool endcomments = false;
     // A carriage return ending a line is left out.
     bool carriagereturns = false;
     // ".control" ... ".endc" blocks are no cards: their commands are handed out as CONTROL lines.

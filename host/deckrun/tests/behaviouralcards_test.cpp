@@ -1,0 +1,98 @@
+// Resistor, capacitor and inductor cards whose value is an expression of the circuit, and the
+// sources they become, each deck beside the value ngspice prints for it (ngspice -b) or the exact
+// one where that is known.
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using decktest::Case;
+using decktest::expectcase;
+using decktest::expectrefused;
+using decktest::Result;
+using decktest::rundeck;
+
+} // namespace
+
+// A resistor of a node voltage, keyed, bare, quoted, with a parameter and M, and in two instances
+// of a subcircuit: 2 V over it and 1k below.
+TEST(BehaviouralCards, AResistorOfTheCircuitDividesAsItsExpressionSays)
+{
+    const std::string before = "behavioural resistor\n.param rp=100\nv1 in 0 dc 2\nr5 out 0 1k\n";
+    const Case cases[] = {
+        // ngspice: 9.090909e-01 (1200 ohm).
+        { "r1 in out r={1k + v(in)*100}", ".op", "v(out)", 2.0 / 2.2 },
+        // ngspice: 1.250000e+00 (1200 ohm, two in parallel).
+        { "r1 in out '1k + v(in)*rp' m=2", ".op", "v(out)", 1.25 },
+        // ngspice: 9.090909e-01 in each instance.
+        { ".subckt div a b\nr1 a b r={1k + v(a)*100}\nr2 b 0 1k\n.ends\nx1 in o1 div\nx2 in o2 div",
+            ".op", "v(o2)", 1000.0 / 1100 },
+    };
+    for (const Case& c : cases)
+        expectcase(before, c, 1e-9);
+}
+
+// 1 mA into C(v) = 1n (1 + v) from 0 V, by capacitance and by charge: v + v^2 / 2 = 1 at 1 us,
+// v = sqrt(3) - 1 (ngspice: 0.7320370 and 0.7320508). 1 V over L(i) = 1m (1 + i) behind 1 mOhm:
+// ngspice 0.7318068 A at 1 ms (sqrt(3) - 1 without the resistance).
+TEST(BehaviouralCards, ACapacitorByCapacitanceOrChargeAndAnInductorIntegrateTheirExpressions)
+{
+    const double root = std::sqrt(3.0) - 1;
+    const Case cases[] = {
+        { "c1 a 0 c='1n*(1+v(a))'", ".tran 10n 1u uic", "v(a)", root },
+        { "c1 a 0 q='1n*(v(a)+v(a)*v(a)/2)'", ".tran 10n 1u uic", "v(a)", root },
+    };
+    for (const Case& c : cases)
+        expectcase("behavioural capacitor\ni1 0 a dc 1m\n", c, 1e-5);
+    expectcase("behavioural inductor\nv1 a 0 dc 1\nvm a b 0\nrs b c 1m\n",
+        { "l1 c 0 l='1m*(1+i(vm))'", ".tran 10u 1m uic", "i(vm)", 0.7318068 }, 1e-4);
+}
+
+// TC1 makes a capacitance 1 + TC1 dT times as large, as a plain capacitor's: 1.1 nF at 127 degC
+// charges to 1/1.1 V in 1 us. The reference divides by the factor (1.1 V): its resistor's rule.
+TEST(BehaviouralCards, ACapacitorsTemperatureCoefficientScalesItsCapacitanceUp)
+{
+    expectcase("behavioural capacitor\n.temp 127\ni1 0 a dc 1m\n",
+        { "c1 a 0 c='1n+0*v(a)' tc1=1m", ".tran 10n 1u uic", "v(a)", 1 / 1.1 }, 1e-9);
+}
+
+// Noiseless unless NOISY=1, then as a plain resistor: the output noise of 1k over 1k with the lower
+// one's alone or both (ngspice: 2.035686e-09, 2.878894e-09 V/sqrt(Hz)).
+TEST(BehaviouralCards, AResistorIsNoiselessUnlessAskedThenAsThermalAsAPlainOne)
+{
+    const std::string before = "behavioural noise\nv1 in 0 dc 1 ac 1\nr2 out 0 1k\n";
+    const Case cases[] = {
+        { "r1 in out r='1k+0*v(in)'", ".noise v(out) v1 dec 1 1k 1k", "onoise", 2.035686e-09 },
+        { "r1 in out r='1k+0*v(in)' noisy=1", ".noise v(out) v1 dec 1 1k 1k", "onoise", 2.878894e-09 },
+        { "r1 in out r='2k+0*v(in)' noisy=1 m=2", ".noise v(out) v1 dec 1 1k 1k", "onoise", 2.878894e-09 },
+    };
+    for (const Case& c : cases)
+        expectcase(before, c, 1e-6);
+}
+
+TEST(BehaviouralCards, WhatTheTranslationCannotUseIsSaid)
+{
+    const Result r = rundeck("left out\ni1 0 a dc 1m\nc1 a 0 c='1n*(1+v(a))' ic=0.5\n.tran 10n 1u uic\n.end\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("line 3: c1: \"ic=0.5\" left out"), std::string::npos) << r.err;
+    expectrefused("unclosed\nv1 a 0 1\nr1 a 0 r={1k + v(a)\n.op\n.end\n", "behavioural resistor r1: its expression does not close");
+    expectrefused("keyed\nv1 a 0 1\nr1 a 0 x={1k + v(a)}\n.op\n.end\n", "behavioural resistor r1: \"x=\" where its value is expected");
+}
+
+// Current-controlled sources read the branch current of a voltage-output controlled or behavioural
+// source, as of an independent one (ngspice: 2.0 V and -3 mV).
+TEST(BehaviouralCards, CurrentsOfControlledAndBehaviouralVoltageSourcesControl)
+{
+    const std::string before = "currents\nv1 in 0 dc 2\ne1 a 0 in 0 1\nr1 a 0 1k\nb2 p 0 v = 3\nr3 p 0 1k\n";
+    const Case cases[] = {
+        { "b1 o 0 i = i(e1)*1k\nr2 o 0 1", ".op", "v(o)", 2.0 },
+        { "f1 q 0 b2 -1\nr4 q 0 1", ".op", "v(q)", -3e-3 },
+        { "h1 q 0 e1 1k\nr4 q 0 1", ".op", "v(q)", -2.0 },
+    };
+    for (const Case& c : cases)
+        expectcase(before, c, 1e-9);
+}
