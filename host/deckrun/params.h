@@ -40,8 +40,9 @@ public:
     // expression itself when it is empty.
     std::optional<double> evaluate(
         std::string_view expression, std::string* problem, std::string_view place = {}) const;
-    // The expression with each parameter's name, where it is no function's, as its value, and each
-    // call of the deck's functions as its body; *problem says what does not read.
+    // The expression with each parameter's name, where it is no function's, as its value, each
+    // call of the deck's functions as its body, each random function's call as its draw and
+    // `temper` as the temperature; *problem says what does not read.
     std::string withvalues(std::string_view expression, std::string* problem) const;
     // Gives the parameter `name` that value (a subcircuit's own, over the deck's).
     void set(const std::string& name, double value) { values[name] = value; }
@@ -49,7 +50,8 @@ public:
     // Takes what the values depend on from a card (lower case) as the deck is read, before any
     // is evaluated: the seed of the random functions (".options seed=n", n a positive whole
     // number), the temperature `temper` gives (".temp t", ".options temp=t") and whether ".dc"
-    // sweeps it. Copies of these parameters share what it takes, and the draws and uses below.
+    // sweeps it. Copies of these parameters share what it takes, the first random function drawn
+    // and whether `temper` was read.
     void note(std::string_view card);
     // The run's warnings: that values were drawn (naming the first random function drawn and the
     // seed), and that `temper` keeps its value through a temperature sweep.
