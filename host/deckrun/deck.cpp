@@ -438,6 +438,8 @@ void Deck::temperature(int32_t line, std::string& card)
 Deck::Deck()
     : DECKREADER(outsidedecks())
 {
+    // The conditions' definitions draw and read the temperature as the deck's own do.
+    early = params;
 }
 
 Deck::~Deck()
@@ -676,6 +678,7 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     subcircuits = subcircuits || subckt;
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
+    noting = kind == DECKLINE::CARD;
     store(line, text);
 }
 
@@ -750,15 +753,21 @@ bool Deck::reading(std::size_t levels) const
         [](const Branching& b) { return b.reading; });
 }
 
-// The last card kept, a definition, is whole once another card starts.
+// The last card kept is whole once another card starts: the parameters note what their values
+// depend on (the seed, the temperature; `early` shares it with the deck's, and holds the
+// definitions a ".temp {expression}" may name), and a definition is defined for the conditions.
 void Deck::settle()
 {
-    if (!defining)
+    if (!noting && !defining)
         return;
-    defining = false;
     const Stretch& last = stretches.back();
     const Card& card = last.card(last.count - 1);
-    early.define(std::string_view(last.base + last.used - card.length, card.length));
+    const std::string_view text(last.base + last.used - card.length, card.length);
+    if (noting)
+        early.note(text);
+    if (defining)
+        early.define(text);
+    noting = defining = false;
 }
 
 // An ".if", ".elseif", ".else" or ".endif" card: the branch to read from here.
@@ -811,6 +820,7 @@ void Deck::control(int32_t line, std::string_view text)
     if (std::find(std::begin(analyses), std::end(analyses), command) != std::end(analyses)) {
         store(line, "." + std::string(text.substr(first)));
         joinable = false;
+        noting = true;
     } else if (command != "run") {
         notes.push_back("line " + std::to_string(place) + ": control command \"" + std::string(command) + "\" left out");
     }
@@ -847,6 +857,7 @@ void Deck::include(int32_t line, const std::string& name)
     Stretch& last = stretches.back();
     last.used -= last.card(--last.count).length;
     joinable = false;
+    noting = false;
     if (files.size() > MostNesting) {
         failure = files.back() + ":" + std::to_string(line) + ": includes nested too deep";
         stop();
