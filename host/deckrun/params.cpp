@@ -379,17 +379,19 @@ std::optional<std::string> Params::substitute(std::string& card) const
         const std::size_t close = card.find(quoted ? '\'' : '}', open + 1);
         if (close == std::string::npos)
             return quoted ? "a quote is not closed" : "a brace is not closed";
-        const std::string_view inside = std::string_view(card).substr(open + 1, close - open - 1);
+        const std::string_view inside = unwrapped(std::string_view(card).substr(open + 1, close - open - 1));
+        // The deck's functions called in it may bring the quantities in.
         std::string problem;
+        const std::string expanded = withvalues(inside, Bound {}, 0, &problem, here);
+        if (!problem.empty())
+            return "\"" + std::string(inside) + "\": " + problem;
         std::string text;
-        if (std::regex_search(inside.begin(), inside.end(), quantities)) {
-            text = "(" + withvalues(inside, Bound {}, 0, &problem, here) + ")";
-            if (!problem.empty())
-                return "\"" + std::string(inside) + "\": " + problem;
+        if (std::regex_search(expanded, quantities)) {
+            text = "(" + expanded + ")";
         } else {
-            const std::optional<double> value = evaluate(inside, &problem, here);
+            const std::optional<double> value = constant(expanded, &problem);
             if (!value)
-                return problem;
+                return "\"" + std::string(inside) + "\" " + problem;
             text = number(*value);
         }
         card.replace(open, close + 1 - open, text);
