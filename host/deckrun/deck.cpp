@@ -530,7 +530,9 @@ SPICECARD* Deck::expanded()
         std::size_t offset = 0;
         for (std::size_t k = 0; k < stretch.count; ++k) {
             const Card& card = stretch.card(k);
-            cards.push_back({ card.line, std::string(stretch.base + offset, card.length) });
+            // Leading blanks off: the expansion knows an indented .model or .subckt card for one.
+            const std::string_view text(stretch.base + offset, card.length);
+            cards.push_back({ card.line, std::string(text.substr(std::min(text.find_first_not_of(" \t"), text.size()))) });
             offset += card.length;
         }
     }
@@ -545,7 +547,7 @@ SPICECARD* Deck::expanded()
         if (depth == 0 && Params::isdefinition(text))
             deck.define(text);
     }
-    cards = plainsubckts(std::move(cards), deck, problems);
+    cards = plainsubckts(unnestedsubckts(std::move(cards)), deck, problems);
     SPICECARD** link = &owned;
     for (std::size_t k = 0; k < cards.size(); ++k) {
         *link = make(cards[k].line, cards[k].text,

@@ -1,7 +1,9 @@
 #include "host/deckrun/subcktparams.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -286,6 +288,114 @@ bool drawing(const Definition& d, const Params& deck, const std::map<std::string
 }
 
 } // namespace
+
+namespace {
+
+// The card with its `index`th word (from 0) replaced by `word`.
+std::string withword(const std::string& card, std::size_t index, const std::string& word)
+{
+    std::size_t at = 0;
+    for (std::size_t k = 0;; ++k) {
+        while (at < card.size() && blank(card[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < card.size() && !blank(card[end]))
+            ++end;
+        if (k == index || end == at)
+            return end == at ? card : card.substr(0, at) + word + card.substr(end);
+        at = end;
+    }
+}
+
+} // namespace
+
+std::vector<LineText> unnestedsubckts(std::vector<LineText> cards)
+{
+    constexpr int Deck = -1;
+    struct Scope {
+        std::string name;
+        int holder = Deck;
+        std::string unique;
+        std::vector<std::size_t> cards; // its .subckt card, its own body's and its .ends card
+    };
+    std::vector<Scope> scopes;
+    std::vector<int> owner(cards.size(), Deck); // the scope whose body holds each card
+    std::vector<int> open;
+    bool nested = false;
+    for (std::size_t k = 1; k < cards.size(); ++k) {
+        const std::string& text = cards[k].text;
+        if (starts(text, ".subckt")) {
+            const std::vector<std::string> w = words(text);
+            const int holder = open.empty() ? Deck : open.back();
+            nested = nested || holder != Deck;
+            scopes.push_back({ w.size() > 1 ? w[1] : std::string(), holder,
+                holder == Deck || w.size() < 2 ? (w.size() > 1 ? w[1] : std::string())
+                                                : w[1] + "@" + scopes[static_cast<std::size_t>(holder)].unique,
+                { k } });
+            open.push_back(static_cast<int>(scopes.size() - 1));
+            owner[k] = holder;
+            continue;
+        }
+        owner[k] = open.empty() ? Deck : open.back();
+        if (owner[k] != Deck)
+            scopes[static_cast<std::size_t>(owner[k])].cards.push_back(k);
+        if (starts(text, ".ends") && !open.empty())
+            open.pop_back();
+    }
+    if (!nested)
+        return cards;
+    // An instance names the innermost definition of that name around it, else the deck's.
+    auto resolve = [&](int scope, const std::string& name) {
+        for (; scope != Deck; scope = scopes[static_cast<std::size_t>(scope)].holder) {
+            for (const Scope& s : scopes) {
+                if (s.holder == scope && s.name == name)
+                    return s.unique;
+            }
+        }
+        return name;
+    };
+    for (std::size_t k = 1; k < cards.size(); ++k) {
+        std::string& text = cards[k].text;
+        if (instance(text)) {
+            const Split s = split(text);
+            if (s.words.size() >= 2) {
+                const std::string named = resolve(owner[k], s.words.back());
+                if (named != s.words.back())
+                    text = withword(text, s.words.size() - 1, named);
+            }
+        }
+    }
+    for (const Scope& s : scopes) {
+        if (s.holder == Deck)
+            continue;
+        std::string& opening = cards[s.cards.front()].text;
+        opening = withword(opening, 1, s.unique);
+        std::string& closing = cards[s.cards.back()].text;
+        if (starts(closing, ".ends") && words(closing).size() > 1 && words(closing)[1] == s.name)
+            closing = withword(closing, 1, s.unique);
+    }
+    // The deck's cards in order, each definition as its own cards, those held within it after it.
+    std::vector<LineText> flat { std::move(cards[0]) };
+    std::function<void(std::size_t)> emit = [&](std::size_t scope) {
+        for (const std::size_t k : scopes[scope].cards)
+            flat.push_back(std::move(cards[k]));
+        for (std::size_t c = 0; c < scopes.size(); ++c) {
+            if (scopes[c].holder == static_cast<int>(scope))
+                emit(c);
+        }
+    };
+    for (std::size_t k = 1; k < cards.size(); ++k) {
+        if (owner[k] != Deck)
+            continue;
+        const auto top = std::find_if(scopes.begin(), scopes.end(),
+            [&](const Scope& s) { return s.holder == Deck && s.cards.front() == k; });
+        if (top != scopes.end())
+            emit(static_cast<std::size_t>(top - scopes.begin()));
+        else
+            flat.push_back(std::move(cards[k]));
+    }
+    return flat;
+}
 
 std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& deck, std::vector<std::string>& problems)
 {

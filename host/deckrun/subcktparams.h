@@ -14,6 +14,12 @@ struct LineText {
     std::string text;
 };
 
+// Subcircuits defined within others, each visible only within the definition holding it (and the
+// definitions within that), as the reference scopes them: moved out to stand alone, named
+// "name@holder" (the holder's own name so made, when it stands within another), and the instances
+// within their holder naming them so. Cards with no such definition come back as they are.
+std::vector<LineText> unnestedsubckts(std::vector<LineText> cards);
+
 // Parameterised subcircuits made plain for the simulator's expansion: a ".subckt name nodes
 // [params:] a=1 b={2*a}" definition gives way to one plain copy for each set of values its
 // instances ("x1 nodes name [params:] a=3") give, named "name#1", "name#2", ..., its body's

@@ -114,6 +114,25 @@ TEST(OutsideCards, ASubcircuitsOwnModelIsTheModelOfItsCards)
     EXPECT_DOUBLE_EQ(r.last("v(n2)"), 4000);
 }
 
+// A subcircuit defined within another is that one's, as the reference scopes it: the outer
+// instance takes its own inner (2k over 2k), the deck's instance the deck's (5k); an indented model
+// in a definition is the definition's (3k, not the deck's 7k). Before, the later "inner" stood for
+// both and the indented model was the deck's.
+TEST(OutsideCards, NestedDefinitionsAndIndentedModelsKeepTheirScope)
+{
+    const Result r = rundeck("nested scopes\ni1 a 0 -1m\nx1 a 0 outer\ni2 b 0 -1m\nx2 b 0 inner\n"
+                             "i3 c 0 -1m\nx3 c 0 withmodel\n"
+                             ".subckt outer n1 n2\n  .subckt inner p q\n    r1 p q 2k\n  .ends inner\n"
+                             "  x1 n1 n2 inner\n  r1 n1 n2 2k\n.ends\n"
+                             ".subckt inner p q\nr1 p q 5k\n.ends\n"
+                             ".subckt withmodel p q\n   .model rm r r=3k\n   r1 p q rm\n.ends\n"
+                             ".model rm r r=7k\n.op\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_DOUBLE_EQ(r.last("v(a)"), 1);
+    EXPECT_DOUBLE_EQ(r.last("v(b)"), 5);
+    EXPECT_DOUBLE_EQ(r.last("v(c)"), 3);
+}
+
 TEST(OutsideCards, Levels8And49AreBsim3)
 {
     const std::string deck = deckfile("model_cards.cir");
