@@ -262,6 +262,24 @@ TEST(DeckRunner, LeavesOutPrintItemsItCannotPrintWithAWarning)
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "i(v1) v(out)");
 }
 
+// "@device[parameter]" prints what the engine says of the device at each point (ngspice: gm
+// 1.43 mS, gds 16.9 uS, id 929.5 uA); a parameter it cannot ask fails the run naming it.
+TEST(DeckRunner, PrintsTheParametersOfDevices)
+{
+    const std::string deck = "t\nvd d 0 dc 5\nvg g 0 dc 2\nm1 d g 0 0 nm l=2u w=20u\n"
+                             ".model nm nmos level=1 vto=0.7 kp=1e-4 lambda=0.02\n.op\n";
+    const Result r = rundeck(deck + ".print op @m1[gm] @m1[gds] @m1[id]\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("@m1[gm]"), 1.43e-3, 1e-12);
+    EXPECT_NEAR(r.last("@m1[gds]"), 16.9e-6, 1e-14);
+    EXPECT_NEAR(r.last("@m1[id]"), 929.5e-6, 1e-11);
+    const Result bad = rundeck(deck + ".print op @m1[nothing]\n.end\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("@m1[nothing]: no device of that name with a parameter of that name to ask"),
+        std::string::npos)
+        << bad.err;
+}
+
 TEST(DeckRunner, ReportsAnalysisCardsThatDoNotRead)
 {
     struct Case {
