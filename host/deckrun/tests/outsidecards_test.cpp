@@ -16,6 +16,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <numbers>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -131,6 +132,21 @@ TEST(OutsideCards, NestedDefinitionsAndIndentedModelsKeepTheirScope)
     EXPECT_DOUBLE_EQ(r.last("v(a)"), 1);
     EXPECT_DOUBLE_EQ(r.last("v(b)"), 5);
     EXPECT_DOUBLE_EQ(r.last("v(c)"), 3);
+}
+
+// ".options scale" is the unit of the geometry instances give (areas in its square), as the
+// reference reads it: ngspice's operating current -0.292027 mA and phase -0.83 rad at 1 GHz of
+// host/deckrun/decks/scale.cir. Before, the option was left out and the devices were meters wide.
+TEST(OutsideCards, TheScaleOptionIsTheUnitOfInstanceGeometry)
+{
+    const Result r = rundeck(deckfile("scale.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t split = r.out.find("\n\n");
+    const Result op { 0, r.out.substr(0, split), "" };
+    const Result ac { 0, r.out.substr(split + 2), "" };
+    EXPECT_NEAR(op.last("i(vd)"), -2.92027e-4, 1e-9);
+    EXPECT_NEAR(ac.last("vp(d)"), -0.83 * 180 / std::numbers::pi, 1e-3);
+    EXPECT_EQ(r.err.find("scale"), std::string::npos) << r.err;
 }
 
 TEST(OutsideCards, Levels8And49AreBsim3)
