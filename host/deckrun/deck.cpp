@@ -2,6 +2,7 @@
 
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/params.h"
+#include "host/deckrun/parvectors.h"
 #include "host/deckrun/rkm.h"
 #include "host/deckrun/subcktparams.h"
 
@@ -371,9 +372,12 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
         if (SPICECARD* passive = behavioural(line, card))
             return passive;
     }
+    const std::string_view first = firstword(card);
+    if ((first == ".print" || first == ".four" || first == ".meas" || first == ".measure")
+        && card.find("par(") != std::string::npos)
+        return parcard(line, card, kind);
     // A .print card's braces hold another simulator's print expressions, which it leaves out; a
     // measure's expressions name measures, which exist only once the analysis has run.
-    const std::string_view first = firstword(card);
     const bool verbatim = first == ".print" || first == ".meas" || first == ".measure";
     std::optional<std::string> problem;
     if (Params::isdefinition(card))
@@ -417,6 +421,23 @@ SPICECARD* Deck::behavioural(int32_t line, const std::string& card)
     SPICECARD** link = &head;
     for (const std::string& made : passive.cards) {
         *link = make(line, made, CardKind::Device);
+        link = tail(link);
+    }
+    return head;
+}
+
+// An output card with par('expression') vectors, then the behavioural sources that give them.
+SPICECARD* Deck::parcard(int32_t line, const std::string& card, CardKind kind)
+{
+    const ParVectors vectors = parvectors(card, &parnodes);
+    if (!vectors.problem.empty()) {
+        problems.push_back("line " + std::to_string(line) + ": " + vectors.problem);
+        return makecard(line, "* " + card);
+    }
+    SPICECARD* head = make(line, vectors.card, kind);
+    SPICECARD** link = tail(&head);
+    for (const std::string& source : vectors.sources) {
+        *link = make(line, source, CardKind::Device);
         link = tail(link);
     }
     return head;
@@ -501,6 +522,7 @@ bool Deck::isdevicetext(std::string_view text)
 // The cards as one list, the device cards too or not; it replaces the list handed out before.
 SPICECARD* Deck::list(bool devicestoo)
 {
+    parnodes = 0;
     freecards(owned);
     owned = nullptr;
     SPICECARD** link = &owned;
@@ -523,6 +545,7 @@ SPICECARD* Deck::list(bool devicestoo)
 
 SPICECARD* Deck::expanded()
 {
+    parnodes = 0;
     freecards(owned);
     owned = nullptr;
     std::vector<LineText> cards;

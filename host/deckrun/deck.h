@@ -121,6 +121,7 @@ private:
     enum class CardKind { Title, Device, Other };
     SPICECARD* make(int32_t line, std::string_view text, CardKind kind);
     SPICECARD* behavioural(int32_t line, const std::string& card);
+    SPICECARD* parcard(int32_t line, const std::string& card, CardKind kind);
     CardKind kindof(std::size_t stretch, std::size_t card, std::string_view text) const;
     void store(int32_t line, std::string_view text);
     char* room(std::size_t bytes, bool continuing);
@@ -157,6 +158,7 @@ private:
     int depth = 0; // of .subckt cards where the reading stands
     std::vector<std::string> problems;
     std::vector<std::string> notes;
+    int parnodes = 0; // the par() nodes made so far, pa_00 on
     SPICECARD* owned = nullptr; // the list handed out last
 };
 
