@@ -372,9 +372,10 @@ std::optional<std::string> Params::substitute(std::string& card) const
     Site here = site(card);
     for (std::size_t open = card.find_first_of(marks); open != std::string::npos;
          open = card.find_first_of(marks, open)) {
-        // Braces around an expression of node voltages, currents or time belong to a behavioural
-        // source: they become parentheses. (Made at the first brace: most decks have none.)
-        static const std::regex quantities(R"((^|[^a-z0-9_])([vi]\s*\(|time([^a-z0-9_]|$)))");
+        // Braces around an expression of node voltages, currents, time or hertz belong to a
+        // behavioural source: they become parentheses. (Made at the first brace: most decks have
+        // none.)
+        static const std::regex quantities(R"((^|[^a-z0-9_])([vi]\s*\(|(time|hertz)([^a-z0-9_]|$)))");
         const bool quoted = card[open] == '\'';
         const std::size_t close = card.find(quoted ? '\'' : '}', open + 1);
         if (close == std::string::npos)
