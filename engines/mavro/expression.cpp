@@ -30,7 +30,9 @@ constexpr Named common[] = { { "abs", Function::Abs, 1 }, { "acos", Function::Ac
     { "tan", Function::Tan, 1 }, { "tanh", Function::Tanh, 1 }, { "u", Function::Step, 1 },
     { "uramp", Function::Ramp, 1 }, { "u2", Function::UnitRamp, 1 }, { "sgn", Function::Sign, 1 },
     { "floor", Function::Floor, 1 }, { "ceil", Function::Ceil, 1 }, { "int", Function::Truncate, 1 },
-    { "nint", Function::Round, 1 }, { "min", Function::Min, 2 }, { "max", Function::Max, 2 },
+    { "nint", Function::Round, 1 }, { "eq0", Function::IsZero, 1 }, { "ne0", Function::NotZero, 1 },
+    { "gt0", Function::AboveZero, 1 }, { "lt0", Function::BelowZero, 1 }, { "ge0", Function::AtLeastZero, 1 },
+    { "le0", Function::AtMostZero, 1 }, { "min", Function::Min, 2 }, { "max", Function::Max, 2 },
     { "pwrs", Function::SignedPower, 2 }, { "atan2", Function::Atan2, 2 }, { "limit", Function::Limit, 3 } };
 
 // A behavioural source's exp, ln and log10 give bounded values at the ends of their ranges, so that
@@ -116,6 +118,18 @@ double apply(Function function, double x)
         return x <= 0 ? 0 : x <= 1 ? x : 1;
     case Function::Sign:
         return sign(x);
+    case Function::IsZero:
+        return x == 0;
+    case Function::NotZero:
+        return x != 0;
+    case Function::AboveZero:
+        return x > 0;
+    case Function::BelowZero:
+        return x < 0;
+    case Function::AtLeastZero:
+        return x >= 0;
+    case Function::AtMostZero:
+        return x <= 0;
     case Function::Floor:
         return std::floor(x);
     case Function::Ceil:
@@ -204,6 +218,12 @@ double slope(Function function, double x, double y)
         return step(x) - step(x - 1);
     case Function::Step:
     case Function::Sign:
+    case Function::IsZero:
+    case Function::NotZero:
+    case Function::AboveZero:
+    case Function::BelowZero:
+    case Function::AtLeastZero:
+    case Function::AtMostZero:
     case Function::Floor:
     case Function::Ceil:
     case Function::Truncate:
@@ -468,7 +488,9 @@ int32_t Expression::quantity(int32_t kind, const IFvalue& what)
     for (; static_cast<std::size_t>(index) < quantities_.size(); ++index) {
         const Quantity& entry = quantities_[static_cast<std::size_t>(index)];
         if (entry.kind == kind
-            && (kind == IF_NODE ? entry.what.nValue == what.nValue : entry.what.uValue == what.uValue))
+            && (kind == IF_NODE       ? entry.what.nValue == what.nValue
+                   : kind == IF_REAL ? entry.what.iValue == what.iValue
+                                     : entry.what.uValue == what.uValue))
             break;
     }
     if (static_cast<std::size_t>(index) == quantities_.size())

@@ -76,6 +76,12 @@ public:
         Ceil,
         Truncate,
         Round,
+        IsZero, // 1 where the argument is 0, else 0; the five after it alike
+        NotZero,
+        AboveZero,
+        BelowZero,
+        AtLeastZero,
+        AtMostZero,
         Min,
         Max,
         MagnitudePower,

@@ -318,6 +318,12 @@ private:
                 *step = out_.quantity(IF_REAL, IFvalue {});
                 return true;
             }
+            if (name == "hertz" && table_ && dialect_ == Expression::Dialect::Behavioural) {
+                IFvalue frequency {};
+                frequency.iValue = HertzQuantity;
+                *step = out_.quantity(IF_REAL, frequency);
+                return true;
+            }
             pos_ = start;
             return fail(E_SYNTAX, "unknown name '" + name + "'");
         }

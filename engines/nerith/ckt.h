@@ -118,6 +118,10 @@ struct IFcircuit {
 
     // The small-signal analyses: the complex system at one frequency.
     double omega = 0; // angular frequency (rad/s)
+    // The frequency behavioural sources read as hertz: the AC analysis's point, 0 elsewhere; and
+    // whether a load read it, so that the AC analysis solves the operating point at each point.
+    double hertz = 0;
+    bool hertzread = false;
     nerith::Excitation excitation = nerith::Excitation::Ac;
     const IFinstance* input = nullptr; // the source Excitation::Input excites
     std::vector<double> irhs; // the imaginary part of `rhs` and of the solution in small-signal analyses

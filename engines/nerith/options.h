@@ -42,6 +42,9 @@ struct Options {
     double trtol;
     double tmin;
     double minbreak; // smallest spacing of break points; 0: the transient chooses
+    // The unit of the lengths and widths instances give (areas its square), for decks drawn in
+    // lambda: semiconductor lengths, widths, areas and perimeters on device cards are so many of it.
+    double scale;
 };
 
 } // namespace nerith

@@ -41,6 +41,7 @@ enum : int32_t {
     Tnom,
     Trtol,
     Tmin,
+    Scale,
 };
 
 constexpr double AbsoluteZero = -273.15;
@@ -132,6 +133,7 @@ constexpr auto parameters = parametertable<Options>({
     option<&Options::minbreak>("minbreak", OPT_MINBREAK, "Smallest spacing of break points")
         .in("s")
         .atleast(0),
+    option<&Options::scale>("scale", Scale, "Unit of instance geometry").in("m").initially(1).above(0),
 });
 
 // The options of a task: each set changes the task's options, which its runs then use.

@@ -84,13 +84,17 @@ struct IFparm {
 // engine. It reads a fixed list of quantities: node voltages, branch currents of named sources and
 // the time.
 // It belongs to the parser table it was parsed with and lives until INPtabEnd of that table.
+// IF_REAL quantity that is the frequency, not the time.
+inline constexpr int32_t HertzQuantity = 1;
+
 class IFparseTree {
 public:
     // The number of quantities the expression reads.
     virtual int32_t quantities() const = 0;
     // Quantity i: *kind IF_NODE with what->nValue (a node voltage), IF_INSTANCE with
-    // what->uValue (the branch current of that source) or IF_REAL (the time of the analysis, 0
-    // outside a transient); false when i is out of range.
+    // what->uValue (the branch current of that source) or IF_REAL (what->iValue 0: the time of the
+    // analysis, 0 outside a transient; HertzQuantity: the frequency of an AC analysis's point, 0
+    // outside one); false when i is out of range.
     virtual bool quantity(int32_t i, int32_t* kind, IFvalue* what) const = 0;
     // The value at the given quantity values and its derivative by each quantity (derivatives null:
     // the value alone); false on a domain error (outputs then undefined).

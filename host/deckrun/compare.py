@@ -289,12 +289,16 @@ def deck_copy(deck, plots, options=None):
     with open(deck) as f:
         text = f.read()
     # A .print card goes with its continuation lines, which would otherwise join the card before it.
+    # One with par('expression') vectors becomes a .save card of them, which makes ngspice give
+    # each its node as ours does.
     lines, printing = [], False
     for line in text.splitlines():
         continued = line.lstrip().startswith("+")
         printing = line.lower().lstrip().startswith(".print") or (printing and continued)
         if not printing:
             lines.append(line)
+        elif "par(" in line.lower():
+            lines.append(".save " + " ".join(w for w in line.split()[1:] if "par(" in w.lower()))
     lines = [BSIM3_LEVEL.sub(r"\g<1>8", l) for l in lines]
     saved = saves(plots)
     if saved is not None:

@@ -100,6 +100,17 @@ constexpr FormLetters forms[] = { { "", Form::Value }, { "m", Form::Magnitude },
 
 std::optional<Vector> readvector(const std::string& word)
 {
+    if (word.size() > 3 && word.front() == '@' && word.back() == ']') {
+        const std::size_t open = word.find('[');
+        if (open == std::string::npos || open < 2 || open + 2 >= word.size())
+            return std::nullopt;
+        Vector v;
+        v.name = word;
+        v.kind = '@';
+        v.first = word.substr(1, open - 1);
+        v.second = word.substr(open + 1, word.size() - open - 2);
+        return v;
+    }
     const std::size_t open = word.find('(');
     if (open == std::string::npos || open == 0 || word.back() != ')' || (word[0] != 'v' && word[0] != 'i'))
         return std::nullopt;

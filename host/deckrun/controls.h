@@ -16,7 +16,9 @@ enum class Form { Value, Magnitude, Decibel, Phase, Real, Imaginary };
 // plot by its name.
 struct Vector {
     std::string name; // as the card writes it, without blanks: "vdb(out)"
-    char kind = 'v'; // 'v' a node voltage, 'i' a branch current, 'n' a vector of the plot by name
+    // 'v' a node voltage, 'i' a branch current, 'n' a vector of the plot by name, '@' a device's
+    // parameter ("@m1[gm]": `first` the device, `second` the parameter)
+    char kind = 'v';
     Form form = Form::Value;
     std::string first; // node, device or the plot's vector
     std::string second; // the reference node of v(a,b); empty for ground

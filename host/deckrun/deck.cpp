@@ -2,6 +2,7 @@
 
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/params.h"
+#include "host/deckrun/parvectors.h"
 #include "host/deckrun/rkm.h"
 #include "host/deckrun/subcktparams.h"
 
@@ -371,9 +372,12 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
         if (SPICECARD* passive = behavioural(line, card))
             return passive;
     }
+    const std::string_view first = firstword(card);
+    if ((first == ".print" || first == ".four" || first == ".meas" || first == ".measure")
+        && card.find("par(") != std::string::npos)
+        return parcard(line, card, kind);
     // A .print card's braces hold another simulator's print expressions, which it leaves out; a
     // measure's expressions name measures, which exist only once the analysis has run.
-    const std::string_view first = firstword(card);
     const bool verbatim = first == ".print" || first == ".meas" || first == ".measure";
     std::optional<std::string> problem;
     if (Params::isdefinition(card))
@@ -422,6 +426,23 @@ SPICECARD* Deck::behavioural(int32_t line, const std::string& card)
     return head;
 }
 
+// An output card with par('expression') vectors, then the behavioural sources that give them.
+SPICECARD* Deck::parcard(int32_t line, const std::string& card, CardKind kind)
+{
+    const ParVectors vectors = parvectors(card, &parnodes);
+    if (!vectors.problem.empty()) {
+        problems.push_back("line " + std::to_string(line) + ": " + vectors.problem);
+        return makecard(line, "* " + card);
+    }
+    SPICECARD* head = make(line, vectors.card, kind);
+    SPICECARD** link = tail(&head);
+    for (const std::string& source : vectors.sources) {
+        *link = make(line, source, CardKind::Device);
+        link = tail(link);
+    }
+    return head;
+}
+
 // ".temp value" is the option TEMP, as the reference takes it; with more values (or none) it keeps
 // the default, with a warning.
 void Deck::temperature(int32_t line, std::string& card)
@@ -438,6 +459,8 @@ void Deck::temperature(int32_t line, std::string& card)
 Deck::Deck()
     : DECKREADER(outsidedecks())
 {
+    // The conditions' definitions draw and read the temperature as the deck's own do.
+    early = params;
 }
 
 Deck::~Deck()
@@ -499,6 +522,7 @@ bool Deck::isdevicetext(std::string_view text)
 // The cards as one list, the device cards too or not; it replaces the list handed out before.
 SPICECARD* Deck::list(bool devicestoo)
 {
+    parnodes = 0;
     freecards(owned);
     owned = nullptr;
     SPICECARD** link = &owned;
@@ -521,6 +545,7 @@ SPICECARD* Deck::list(bool devicestoo)
 
 SPICECARD* Deck::expanded()
 {
+    parnodes = 0;
     freecards(owned);
     owned = nullptr;
     std::vector<LineText> cards;
@@ -528,7 +553,9 @@ SPICECARD* Deck::expanded()
         std::size_t offset = 0;
         for (std::size_t k = 0; k < stretch.count; ++k) {
             const Card& card = stretch.card(k);
-            cards.push_back({ card.line, std::string(stretch.base + offset, card.length) });
+            // Leading blanks off: the expansion knows an indented .model or .subckt card for one.
+            const std::string_view text(stretch.base + offset, card.length);
+            cards.push_back({ card.line, std::string(text.substr(std::min(text.find_first_not_of(" \t"), text.size()))) });
             offset += card.length;
         }
     }
@@ -543,7 +570,7 @@ SPICECARD* Deck::expanded()
         if (depth == 0 && Params::isdefinition(text))
             deck.define(text);
     }
-    cards = plainsubckts(std::move(cards), deck, problems);
+    cards = plainsubckts(unnestedsubckts(std::move(cards)), deck, problems);
     SPICECARD** link = &owned;
     for (std::size_t k = 0; k < cards.size(); ++k) {
         *link = make(cards[k].line, cards[k].text,
@@ -676,6 +703,7 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     subcircuits = subcircuits || subckt;
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
+    noting = kind == DECKLINE::CARD;
     store(line, text);
 }
 
@@ -750,15 +778,21 @@ bool Deck::reading(std::size_t levels) const
         [](const Branching& b) { return b.reading; });
 }
 
-// The last card kept, a definition, is whole once another card starts.
+// The last card kept is whole once another card starts: the parameters note what their values
+// depend on (the seed, the temperature; `early` shares it with the deck's, and holds the
+// definitions a ".temp {expression}" may name), and a definition is defined for the conditions.
 void Deck::settle()
 {
-    if (!defining)
+    if (!noting && !defining)
         return;
-    defining = false;
     const Stretch& last = stretches.back();
     const Card& card = last.card(last.count - 1);
-    early.define(std::string_view(last.base + last.used - card.length, card.length));
+    const std::string_view text(last.base + last.used - card.length, card.length);
+    if (noting)
+        early.note(text);
+    if (defining)
+        early.define(text);
+    noting = defining = false;
 }
 
 // An ".if", ".elseif", ".else" or ".endif" card: the branch to read from here.
@@ -811,6 +845,7 @@ void Deck::control(int32_t line, std::string_view text)
     if (std::find(std::begin(analyses), std::end(analyses), command) != std::end(analyses)) {
         store(line, "." + std::string(text.substr(first)));
         joinable = false;
+        noting = true;
     } else if (command != "run") {
         notes.push_back("line " + std::to_string(place) + ": control command \"" + std::string(command) + "\" left out");
     }
@@ -847,6 +882,7 @@ void Deck::include(int32_t line, const std::string& name)
     Stretch& last = stretches.back();
     last.used -= last.card(--last.count).length;
     joinable = false;
+    noting = false;
     if (files.size() > MostNesting) {
         failure = files.back() + ":" + std::to_string(line) + ": includes nested too deep";
         stop();

@@ -121,6 +121,7 @@ private:
     enum class CardKind { Title, Device, Other };
     SPICECARD* make(int32_t line, std::string_view text, CardKind kind);
     SPICECARD* behavioural(int32_t line, const std::string& card);
+    SPICECARD* parcard(int32_t line, const std::string& card, CardKind kind);
     CardKind kindof(std::size_t stretch, std::size_t card, std::string_view text) const;
     void store(int32_t line, std::string_view text);
     char* room(std::size_t bytes, bool continuing);
@@ -153,9 +154,11 @@ private:
     // The deck's definitions outside subcircuits as the reading reaches them, for the conditions.
     Params early;
     bool defining = false; // the last card kept is a definition, its continuation lines still to come
+    bool noting = false; // the last card kept is one for the parameters to note, its continuation lines still to come
     int depth = 0; // of .subckt cards where the reading stands
     std::vector<std::string> problems;
     std::vector<std::string> notes;
+    int parnodes = 0; // the par() nodes made so far, pa_00 on
     SPICECARD* owned = nullptr; // the list handed out last
 };
 

@@ -2,10 +2,14 @@
 
 #include "engines/mavro/deck/values.h"
 #include "engines/mavro/expression_parse.h"
+#include "engines/nerith/devices/randomdraws.h"
+#include "host/deckrun/randomfunctions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <regex>
 #include <utility>
@@ -90,6 +94,37 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
+// Where a value that is neither quoted nor braced ends: at a blank or ',' outside parentheses.
+std::size_t plainend(std::string_view card, std::size_t start)
+{
+    int depth = 0;
+    for (std::size_t k = start; k < card.size(); ++k) {
+        depth += card[k] == '(' ? 1 : card[k] == ')' ? -1 : 0;
+        if (depth <= 0 && (card[k] == ' ' || card[k] == '\t' || card[k] == ','))
+            return k;
+    }
+    return card.size();
+}
+
+// The value of an expression of numbers and functions alone; the parser's message when it does
+// not read.
+std::optional<double> constant(const std::string& text, std::string* problem)
+{
+    mavro::ParseError error;
+    const std::unique_ptr<mavro::Expression> parsed
+        = mavro::parseexpression(text, nullptr, nullptr, &error, mavro::Expression::Dialect::Parameter);
+    double value = 0;
+    if (!parsed) {
+        *problem = "does not evaluate: " + error.message;
+        return std::nullopt;
+    }
+    if (parsed->quantities() != 0 || !parsed->eval(nullptr, &value, nullptr)) {
+        *problem = "has no constant value";
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 bool Params::isdefinition(std::string_view card)
@@ -99,13 +134,20 @@ bool Params::isdefinition(std::string_view card)
 
 std::string Params::withvalues(std::string_view expression, std::string* problem) const
 {
-    return withvalues(expression, Bound {}, 0, problem);
+    Site here = site(expression);
+    return withvalues(expression, Bound {}, 0, problem, here);
+}
+
+Params::Site Params::site(std::string_view place) const
+{
+    return { nerith::mixbits(scope ^ textkey(place)), 0 };
 }
 
 // The expression with each parameter's name, where it is no function's, as its value, each bound
 // argument of a function being called as its text, and each call of the deck's functions as its
-// body.
-std::string Params::withvalues(std::string_view expression, const Bound& bound, int depth, std::string* problem) const
+// body; each random function's call is drawn at `site`, and temper is the temperature.
+std::string Params::withvalues(
+    std::string_view expression, const Bound& bound, int depth, std::string* problem, Site& site) const
 {
     // Numbers keep their scale suffixes.
     std::string text;
@@ -145,15 +187,34 @@ std::string Params::withvalues(std::string_view expression, const Bound& bound, 
                     return text;
                 }
                 text += called(name, function->second, expression.substr(next + 1, close - next - 1), bound, depth,
-                    problem);
+                    problem, site);
                 k = close + 1;
                 continue;
+            }
+            if (call && randomarguments(name) > 0) {
+                const std::size_t close = closing(expression, next);
+                if (close == std::string_view::npos) {
+                    *problem = "the call of " + name + " is not closed";
+                    return text;
+                }
+                const std::vector<std::string_view> arguments
+                    = splitarguments(expression.substr(next + 1, close - next - 1));
+                if (israndomcall(name, arguments.size())) {
+                    text += drawn(name, arguments, bound, depth, problem, site);
+                    k = close + 1;
+                    continue;
+                }
             }
             if (const auto argument = call ? bound.end() : bound.find(name); argument != bound.end()) {
                 text += "(" + argument->second + ")";
                 continue;
             }
             const auto found = call ? values.end() : values.find(name);
+            if (found == values.end() && !call && name == "temper") {
+                shared->tempered = true;
+                text += "(" + number(shared->temperature) + ")";
+                continue;
+            }
             text += found != values.end() ? "(" + number(found->second) + ")" : name;
         } else {
             text += c;
@@ -165,7 +226,7 @@ std::string Params::withvalues(std::string_view expression, const Bound& bound, 
 
 // A call of the deck's function `name` with its arguments' text, as its body in parentheses.
 std::string Params::called(const std::string& name, const Function& f, std::string_view arguments,
-    const Bound& bound, int depth, std::string* problem) const
+    const Bound& bound, int depth, std::string* problem, Site& site) const
 {
     if (depth >= MostCalls) {
         *problem = "function " + name + " calls itself without end";
@@ -179,8 +240,35 @@ std::string Params::called(const std::string& name, const Function& f, std::stri
     }
     Bound inner;
     for (std::size_t a = 0; a < given.size(); ++a)
-        inner[f.arguments[a]] = withvalues(given[a], bound, depth, problem);
-    return "(" + withvalues(f.body, inner, depth + 1, problem) + ")";
+        inner[f.arguments[a]] = withvalues(given[a], bound, depth, problem, site);
+    return "(" + withvalues(f.body, inner, depth + 1, problem, site) + ")";
+}
+
+std::string Params::drawn(const std::string& name, const std::vector<std::string_view>& arguments,
+    const Bound& bound, int depth, std::string* problem, Site& site) const
+{
+    const int count = randomarguments(name);
+    if (static_cast<int>(arguments.size()) != count) {
+        *problem = name + " takes " + std::to_string(count) + " arguments, not " + std::to_string(arguments.size());
+        return {};
+    }
+    std::vector<double> numbers;
+    for (const std::string_view argument : arguments) {
+        std::string wrong;
+        const std::string text = withvalues(argument, bound, depth, &wrong, site);
+        const std::optional<double> value = wrong.empty() ? constant(text, &wrong) : std::nullopt;
+        if (!value) {
+            *problem = name + ": \"" + std::string(trimmed(argument)) + "\" " + wrong;
+            return {};
+        }
+        numbers.push_back(*value);
+    }
+    const std::optional<double> value = drawrandom(name, numbers, shared->seed, site.key, site.count++, problem);
+    if (!value)
+        return {};
+    if (shared->drawn.empty())
+        shared->drawn = name;
+    return "(" + number(*value) + ")";
 }
 
 // ".func name(a, b) {body}", the body also quoted, or after '='.
@@ -212,27 +300,25 @@ std::optional<std::string> Params::definefunction(std::string_view card)
     return std::nullopt;
 }
 
-std::optional<double> Params::evaluate(std::string_view expression, std::string* problem) const
+std::optional<double> Params::evaluate(std::string_view expression, std::string* problem, std::string_view place) const
+{
+    Site here = site(place.empty() ? expression : place);
+    return evaluate(expression, problem, here);
+}
+
+std::optional<double> Params::evaluate(std::string_view expression, std::string* problem, Site& site) const
 {
     expression = unwrapped(expression);
     std::string unexpanded;
-    const std::string text = withvalues(expression, &unexpanded);
+    const std::string text = withvalues(expression, Bound {}, 0, &unexpanded, site);
     if (!unexpanded.empty()) {
         *problem = "\"" + std::string(expression) + "\": " + unexpanded;
         return std::nullopt;
     }
-    mavro::ParseError error;
-    const std::unique_ptr<mavro::Expression> parsed
-        = mavro::parseexpression(text, nullptr, nullptr, &error, mavro::Expression::Dialect::Parameter);
-    double value = 0;
-    if (!parsed) {
-        *problem = "\"" + std::string(expression) + "\" does not evaluate: " + error.message;
-        return std::nullopt;
-    }
-    if (parsed->quantities() != 0 || !parsed->eval(nullptr, &value, nullptr)) {
-        *problem = "\"" + std::string(expression) + "\" has no constant value";
-        return std::nullopt;
-    }
+    std::string wrong;
+    const std::optional<double> value = constant(text, &wrong);
+    if (!value)
+        *problem = "\"" + std::string(expression) + "\" " + wrong;
     return value;
 }
 
@@ -241,6 +327,7 @@ std::optional<std::string> Params::define(std::string_view card)
     if (startswith(card, ".func"))
         return definefunction(card);
     std::size_t at = card.find(".param") + 6;
+    Site here = site(card);
     while (at < card.size()) {
         const std::size_t name = card.find_first_not_of(" \t,", at);
         if (name == std::string_view::npos)
@@ -261,10 +348,10 @@ std::optional<std::string> Params::define(std::string_view card)
                 return "the value of " + std::string(key) + " is not closed";
             ++end;
         } else {
-            end = std::min(card.find_first_of(" \t,", start), card.size());
+            end = plainend(card, start);
         }
         std::string problem;
-        const std::optional<double> value = evaluate(card.substr(start, end - start), &problem);
+        const std::optional<double> value = evaluate(card.substr(start, end - start), &problem, here);
         if (!value)
             return problem;
         values[std::string(key)] = *value;
@@ -279,26 +366,33 @@ std::optional<std::string> Params::substitute(std::string& card) const
     // names and other words.
     const std::size_t first = std::min(card.find_first_not_of(" \t"), card.size());
     const char* marks = first == card.size() || card[first] != '.' || startswith(card, ".model") ? "{'" : "{";
+    // Most cards have no expression: their text is not read again to key draws.
+    if (card.find_first_of(marks) == std::string::npos)
+        return std::nullopt;
+    Site here = site(card);
     for (std::size_t open = card.find_first_of(marks); open != std::string::npos;
          open = card.find_first_of(marks, open)) {
-        // Braces around an expression of node voltages, currents or time belong to a behavioural
-        // source: they become parentheses. (Made at the first brace: most decks have none.)
-        static const std::regex quantities(R"((^|[^a-z0-9_])([vi]\s*\(|time([^a-z0-9_]|$)))");
+        // Braces around an expression of node voltages, currents, time or hertz belong to a
+        // behavioural source: they become parentheses. (Made at the first brace: most decks have
+        // none.)
+        static const std::regex quantities(R"((^|[^a-z0-9_])([vi]\s*\(|(time|hertz)([^a-z0-9_]|$)))");
         const bool quoted = card[open] == '\'';
         const std::size_t close = card.find(quoted ? '\'' : '}', open + 1);
         if (close == std::string::npos)
             return quoted ? "a quote is not closed" : "a brace is not closed";
-        const std::string_view inside = std::string_view(card).substr(open + 1, close - open - 1);
+        const std::string_view inside = unwrapped(std::string_view(card).substr(open + 1, close - open - 1));
+        // The deck's functions called in it may bring the quantities in.
         std::string problem;
+        const std::string expanded = withvalues(inside, Bound {}, 0, &problem, here);
+        if (!problem.empty())
+            return "\"" + std::string(inside) + "\": " + problem;
         std::string text;
-        if (std::regex_search(inside.begin(), inside.end(), quantities)) {
-            text = "(" + withvalues(inside, &problem) + ")";
-            if (!problem.empty())
-                return "\"" + std::string(inside) + "\": " + problem;
+        if (std::regex_search(expanded, quantities)) {
+            text = "(" + expanded + ")";
         } else {
-            const std::optional<double> value = evaluate(inside, &problem);
+            const std::optional<double> value = constant(expanded, &problem);
             if (!value)
-                return problem;
+                return "\"" + std::string(inside) + "\" " + problem;
             text = number(*value);
         }
         card.replace(open, close + 1 - open, text);
@@ -324,11 +418,116 @@ std::optional<std::string> Params::bareparameters(std::string& card) const
     const std::size_t start = equals + 1;
     const std::size_t length = mavro::expressionlength(std::string_view(card).substr(start));
     std::string problem;
-    const std::string text = withvalues(std::string_view(card).substr(start, length), &problem);
+    Site here = site(card);
+    const std::string text = withvalues(std::string_view(card).substr(start, length), Bound {}, 0, &problem, here);
     if (!problem.empty())
         return problem;
     card.replace(start, length, text);
     return std::nullopt;
+}
+
+void Params::note(std::string_view card)
+{
+    // Most cards are devices': they are passed over at once.
+    const std::size_t first = card.find_first_not_of(" \t");
+    if (first == std::string_view::npos || card[first] != '.')
+        return;
+    std::vector<std::string_view> words;
+    for (std::size_t k = 0; k < card.size();) {
+        const std::size_t start = card.find_first_not_of(" \t=", k);
+        if (start == std::string_view::npos)
+            break;
+        k = std::min(card.find_first_of(" \t=", start), card.size());
+        words.push_back(card.substr(start, k - start));
+    }
+    if (words.empty())
+        return;
+    const std::string_view command = words[0];
+    if (command == ".temp" && words.size() == 2) {
+        std::string problem;
+        shared->temperature = evaluate(words[1], &problem).value_or(shared->temperature);
+        return;
+    }
+    if (command == ".dc") {
+        // The sweep's source, and the second's after its start, stop and step.
+        shared->swept = shared->swept || (words.size() > 1 && words[1] == "temp") || (words.size() > 5 && words[5] == "temp");
+        return;
+    }
+    if (command != ".options" && command != ".option" && command != ".opt")
+        return;
+    // A keyword's value is the word after it, the '=' between them passed over.
+    for (std::size_t w = 1; w + 1 < words.size(); ++w) {
+        if (words[w] == "temp") {
+            std::string problem;
+            shared->temperature = evaluate(words[w + 1], &problem).value_or(shared->temperature);
+        } else if (words[w] == "seed") {
+            const std::string text(words[w + 1]);
+            char* end = nullptr;
+            const long long seed = std::strtoll(text.c_str(), &end, 10);
+            if (*end == '\0' && seed > 0)
+                shared->seed = static_cast<uint64_t>(seed);
+        }
+    }
+}
+
+std::vector<std::string> Params::warnings() const
+{
+    std::vector<std::string> list;
+    if (!shared->drawn.empty())
+        list.push_back(shared->drawn + " draws random values: seed " + std::to_string(shared->seed)
+            + ", the same values on every run (\".options seed=n\" draws others)");
+    if (shared->tempered && shared->swept) {
+        char degrees[32];
+        std::snprintf(degrees, sizeof degrees, "%g", shared->temperature);
+        list.push_back(
+            "temper keeps the deck's temperature, " + std::string(degrees) + " degrees, through the .dc sweep of temp");
+    }
+    return list;
+}
+
+void Params::drawfor(const Params& caller, std::string_view instance)
+{
+    scope = nerith::mixbits(caller.scope ^ textkey(instance));
+}
+
+bool Params::draws(std::string_view text) const
+{
+    return draws(text, 0);
+}
+
+bool Params::draws(std::string_view text, int depth) const
+{
+    for (std::size_t k = 0; k < text.size();) {
+        if (digit(text[k])) {
+            // A number's exponent and scale suffix are no names.
+            while (k < text.size() && (std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '.'))
+                ++k;
+            continue;
+        }
+        if (!letter(text[k])) {
+            ++k;
+            continue;
+        }
+        const std::size_t start = k;
+        while (k < text.size() && (letter(text[k]) || digit(text[k])))
+            ++k;
+        const std::size_t next = text.find_first_not_of(" \t", k);
+        if (next == std::string_view::npos || text[next] != '(')
+            continue;
+        const std::string name(text.substr(start, k - start));
+        if (const auto function = functions.find(name); function != functions.end()) {
+            if (depth < MostCalls && draws(function->second.body, depth + 1))
+                return true;
+            continue;
+        }
+        const std::size_t close = closing(text, next);
+        const std::size_t arguments = close == std::string_view::npos
+            ? 0
+            : splitarguments(text.substr(next + 1, close - next - 1)).size();
+        if (israndomcall(name, arguments))
+            return true;
+    }
+    return false;
 }
 
 namespace {

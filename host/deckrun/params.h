@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,11 @@ namespace deckrun {
 // numbers, functions and the parameters before it (quoted or in braces); the deck's own functions,
 // ".func name(argument, ...) {expression}"; and the expressions in braces or quotes on other cards,
 // which become their values.
+//
+// The random functions (randomfunctions.h) draw where they are written: each call on a card once,
+// a ".param" once where it is defined (every use of it takes that value), a subcircuit's
+// parameters and cards once for each instance. `temper` is the circuit's temperature in degrees
+// Celsius as the deck sets it.
 class Params {
 public:
     // Whether the card (lower case) is a ".param" or a ".func" card.
@@ -29,15 +36,49 @@ public:
     // expressions, joined by && and ||, negated by !, or an expression that is not 0.
     std::optional<bool> holds(std::string_view condition, std::string* problem) const;
     // The value of a plain, quoted or braced expression of the parameters; the problem when it
-    // does not read.
-    std::optional<double> evaluate(std::string_view expression, std::string* problem) const;
-    // The expression with each parameter's name, where it is no function's, as its value, and each
-    // call of the deck's functions as its body; *problem says what does not read.
+    // does not read. `place` (the card and what on it the expression gives) keys its draws; the
+    // expression itself when it is empty.
+    std::optional<double> evaluate(
+        std::string_view expression, std::string* problem, std::string_view place = {}) const;
+    // The expression with each parameter's name, where it is no function's, as its value, each
+    // call of the deck's functions as its body, each random function's call as its draw and
+    // `temper` as the temperature; *problem says what does not read.
     std::string withvalues(std::string_view expression, std::string* problem) const;
     // Gives the parameter `name` that value (a subcircuit's own, over the deck's).
     void set(const std::string& name, double value) { values[name] = value; }
 
+    // Takes what the values depend on from a card (lower case) as the deck is read, before any
+    // is evaluated: the seed of the random functions (".options seed=n", n a positive whole
+    // number), the temperature `temper` gives (".temp t", ".options temp=t") and whether ".dc"
+    // sweeps it. Copies of these parameters share what it takes, the first random function drawn
+    // and whether `temper` was read.
+    void note(std::string_view card);
+    // The run's warnings: that values were drawn (naming the first random function drawn and the
+    // seed), and that `temper` keeps its value through a temperature sweep.
+    std::vector<std::string> warnings() const;
+    // Keys the draws of these parameters, a subcircuit's, to an instance card in the caller's
+    // scope: each instance draws values of its own.
+    void drawfor(const Params& caller, std::string_view instance);
+    // Whether the text calls a random function, itself or through the deck's functions.
+    bool draws(std::string_view text) const;
+
+    // The seed when the deck sets none.
+    static constexpr uint64_t DefaultSeed = 1;
+
 private:
+    // What every copy shares.
+    struct Shared {
+        uint64_t seed = DefaultSeed;
+        double temperature = 27;
+        bool swept = false; // a .dc sweeps the temperature
+        bool tempered = false; // an expression read temper
+        std::string drawn; // the first random function drawn; empty before
+    };
+    // Where an expression draws: a key of its scope and place, and the draws made there so far.
+    struct Site {
+        uint64_t key = 0;
+        uint64_t count = 0;
+    };
     struct Function {
         std::vector<std::string> arguments;
         std::string body;
@@ -45,12 +86,21 @@ private:
     using Bound = std::unordered_map<std::string, std::string>;
 
     std::optional<std::string> definefunction(std::string_view card);
-    std::string withvalues(std::string_view expression, const Bound& bound, int depth, std::string* problem) const;
+    std::string withvalues(
+        std::string_view expression, const Bound& bound, int depth, std::string* problem, Site& site) const;
     std::string called(const std::string& name, const Function& f, std::string_view arguments, const Bound& bound,
-        int depth, std::string* problem) const;
+        int depth, std::string* problem, Site& site) const;
+    // The call of random function `name` with its arguments' text, as the value drawn.
+    std::string drawn(const std::string& name, const std::vector<std::string_view>& arguments, const Bound& bound,
+        int depth, std::string* problem, Site& site) const;
+    std::optional<double> evaluate(std::string_view expression, std::string* problem, Site& site) const;
+    bool draws(std::string_view text, int depth) const;
+    Site site(std::string_view place) const;
 
     std::unordered_map<std::string, double> values;
     std::unordered_map<std::string, Function> functions;
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    uint64_t scope = 0; // keys the draws of a subcircuit's instance; 0 outside subcircuits
 };
 
 } // namespace deckrun

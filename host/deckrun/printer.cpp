@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace deckrun {
@@ -75,6 +76,23 @@ Printer::Column Printer::column(const Vector& v, int32_t count, IFuid* names) co
         found.plus = entry < 0 ? -2 : entry;
         return found;
     }
+    if (v.kind == '@') {
+        int32_t type = -1;
+        found.plus = -2;
+        if (engine->findInstance(ckt, &type, &found.device, v.first.c_str()) != 0 || !found.device)
+            return found;
+        const IFdevice& device = *engine->devices[type];
+        for (int32_t k = 0; k < device.numInstanceParms; ++k) {
+            const IFparm& parm = device.instanceParms[k];
+            const int32_t kind = parm.dataType & 0xFF;
+            if ((parm.dataType & IF_ASK) && v.second == parm.keyword
+                && (kind == IF_REAL || kind == IF_INTEGER || kind == IF_FLAG))
+                found.parameter = &parm;
+        }
+        if (found.parameter)
+            found.plus = -1;
+        return found;
+    }
     if (v.kind == 'i') {
         const int32_t branch = namedcolumn(v.first + "#branch", count, names);
         found.plus = branch < 0 ? -2 : branch;
@@ -130,7 +148,9 @@ int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* 
             continue;
         if (found.plus == -2 || found.minus == -2) {
             std::fprintf(err, "error: %s: %s\n", v.name.c_str(),
-                v.kind == 'i' ? "no device of that name with a branch current" : "no node of that name");
+                v.kind == 'i'       ? "no device of that name with a branch current"
+                    : v.kind == '@' ? "no device of that name with a parameter of that name to ask"
+                                    : "no node of that name");
             return E_NOTFOUND;
         }
         printed[k] = true;
@@ -158,6 +178,13 @@ int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* 
 
 std::complex<double> Printer::raw(const Column& column, const IFvalue& data) const
 {
+    if (column.parameter) {
+        // The device's value at the point just solved: the operating point's in a small-signal plot.
+        IFvalue asked {};
+        if (engine->askInstanceQuest(ckt, column.device, column.parameter->id, &asked, nullptr) != 0)
+            return std::numeric_limits<double>::quiet_NaN();
+        return (column.parameter->dataType & 0xFF) == IF_REAL ? asked.rValue : asked.iValue;
+    }
     auto at = [&](int32_t entry) -> std::complex<double> {
         if (entry < 0)
             return 0;

@@ -58,6 +58,9 @@ private:
         Form form = Form::Value;
         int32_t plus = -1;
         int32_t minus = -1;
+        // A device's parameter, asked of the engine at each point, in place of the entries.
+        IFinstance* device = nullptr;
+        const IFparm* parameter = nullptr;
     };
 
     int32_t nodecolumn(const std::string& name, int32_t count, IFuid* names) const;

@@ -283,6 +283,8 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
     }
     failed += INPpas2(s.ckt, cards, s.table, s.task, s.options);
     warn();
+    for (const std::string& note : deck.parameters().warnings())
+        std::fprintf(run.err, "warning: %s\n", note.c_str());
     // A card with an error text did not read: a .model card's parameters are read when a device
     // first uses it, and their errors land on that card outside the passes' counts.
     unread.add(cards);

@@ -1,7 +1,10 @@
 #include "host/deckrun/subcktparams.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -100,8 +103,10 @@ Split split(std::string_view card)
             }
             ++end;
         } else {
-            while (end < card.size() && !blank(card[end]) && card[end] != ',')
-                ++end;
+            // To a blank or ',' outside parentheses: "w=aunif(1, 0.5)".
+            for (int depth = 0; end < card.size() && (depth > 0 || (!blank(card[end]) && card[end] != ','));
+                 ++end)
+                depth += card[end] == '(' ? 1 : card[end] == ')' ? -1 : 0;
         }
         if (name.empty() || end == start) {
             s.problem = "\"" + std::string(trimmed(card.substr(k, end - k))) + "\": name=value expected";
@@ -130,7 +135,18 @@ struct Definition {
     std::vector<std::string> ports;
     std::vector<Assignment> defaults;
     std::vector<LineText> body; // between the .subckt and .ends cards
+    bool parameterised = false;
+    // A card of it calls a random function or instantiates a definition that draws: each
+    // instance has a copy of its own, with draws of its own.
+    bool draws = false;
 };
+
+// The name of the subcircuit an instance card names.
+std::string instanced(std::string_view card)
+{
+    const Split s = split(card);
+    return s.words.empty() ? std::string() : s.words.back();
+}
 
 class Plainer {
 public:
@@ -156,7 +172,7 @@ public:
                         report(card.line, s.problem);
                         return card.text;
                     }
-                    s.words.back() = copy(found->second, s.assignments, scope, card.line, depth + 1);
+                    s.words.back() = copy(found->second, s.assignments, scope, card, depth + 1);
                     std::string text;
                     for (const std::string& word : s.words)
                         text += (text.empty() ? "" : " ") + word;
@@ -180,15 +196,17 @@ private:
         problems.push_back("line " + std::to_string(line) + ": " + problem);
     }
 
-    // The name of the plain copy of `d` for the values an instance gives in `caller`.
-    std::string copy(
-        const Definition& d, const std::vector<Assignment>& given, const Params& caller, int32_t line, int depth)
+    // The name of the plain copy of `d` for the values the instance `card` gives in `caller`.
+    std::string copy(const Definition& d, const std::vector<Assignment>& given, const Params& caller,
+        const LineText& instancecard, int depth)
     {
+        const int32_t line = instancecard.line;
         if (depth > MostNesting) {
             report(line, "subcircuit " + d.name + " instantiates itself without end");
             return d.name;
         }
         Params scope = deck;
+        scope.drawfor(caller, instancecard.text);
         std::string key = d.name;
         bool valued = true;
         for (const Assignment& parameter : d.defaults) {
@@ -196,8 +214,10 @@ private:
             for (const Assignment& a : given)
                 instead = a.name == parameter.name ? &a : instead;
             std::string problem;
-            const std::optional<double> value
-                = instead ? caller.evaluate(instead->value, &problem) : scope.evaluate(parameter.value, &problem);
+            // Each value draws where it is given: on the instance card, or as the default.
+            const std::optional<double> value = instead
+                ? caller.evaluate(instead->value, &problem, instancecard.text + " " + parameter.name)
+                : scope.evaluate(parameter.value, &problem, parameter.name);
             if (!value) {
                 report(line, parameter.name + ": " + problem);
                 valued = false;
@@ -217,7 +237,7 @@ private:
         }
         if (!valued)
             return d.name;
-        if (const auto found = copies.find(key); found != copies.end())
+        if (const auto found = copies.find(key); found != copies.end() && !d.draws)
             return found->second;
         const std::string name = d.name + "#" + std::to_string(++counts[d.name]);
         copies.emplace(key, name);
@@ -248,27 +268,161 @@ private:
     std::unordered_map<std::string, int> counts;
 };
 
+// Whether the definition draws, given the definitions known to draw, by name.
+bool drawing(const Definition& d, const Params& deck, const std::map<std::string, bool>& draws)
+{
+    for (const Assignment& parameter : d.defaults) {
+        if (deck.draws(parameter.value))
+            return true;
+    }
+    for (const LineText& card : d.body) {
+        if (deck.draws(card.text))
+            return true;
+        if (instance(card.text)) {
+            const auto found = draws.find(instanced(card.text));
+            if (found != draws.end() && found->second)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+namespace {
+
+// The card with its `index`th word (from 0) replaced by `word`.
+std::string withword(const std::string& card, std::size_t index, const std::string& word)
+{
+    std::size_t at = 0;
+    for (std::size_t k = 0;; ++k) {
+        while (at < card.size() && blank(card[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < card.size() && !blank(card[end]))
+            ++end;
+        if (k == index || end == at)
+            return end == at ? card : card.substr(0, at) + word + card.substr(end);
+        at = end;
+    }
+}
+
+} // namespace
+
+std::vector<LineText> unnestedsubckts(std::vector<LineText> cards)
+{
+    constexpr int Deck = -1;
+    struct Scope {
+        std::string name;
+        int holder = Deck;
+        std::string unique;
+        std::vector<std::size_t> cards; // its .subckt card, its own body's and its .ends card
+    };
+    std::vector<Scope> scopes;
+    std::vector<int> owner(cards.size(), Deck); // the scope whose body holds each card
+    std::vector<int> open;
+    bool nested = false;
+    for (std::size_t k = 1; k < cards.size(); ++k) {
+        const std::string& text = cards[k].text;
+        if (starts(text, ".subckt")) {
+            const std::vector<std::string> w = words(text);
+            const int holder = open.empty() ? Deck : open.back();
+            nested = nested || holder != Deck;
+            scopes.push_back({ w.size() > 1 ? w[1] : std::string(), holder,
+                holder == Deck || w.size() < 2 ? (w.size() > 1 ? w[1] : std::string())
+                                                : w[1] + "@" + scopes[static_cast<std::size_t>(holder)].unique,
+                { k } });
+            open.push_back(static_cast<int>(scopes.size() - 1));
+            owner[k] = holder;
+            continue;
+        }
+        owner[k] = open.empty() ? Deck : open.back();
+        if (owner[k] != Deck)
+            scopes[static_cast<std::size_t>(owner[k])].cards.push_back(k);
+        if (starts(text, ".ends") && !open.empty())
+            open.pop_back();
+    }
+    if (!nested)
+        return cards;
+    // An instance names the innermost definition of that name around it, else the deck's.
+    auto resolve = [&](int scope, const std::string& name) {
+        for (; scope != Deck; scope = scopes[static_cast<std::size_t>(scope)].holder) {
+            for (const Scope& s : scopes) {
+                if (s.holder == scope && s.name == name)
+                    return s.unique;
+            }
+        }
+        return name;
+    };
+    for (std::size_t k = 1; k < cards.size(); ++k) {
+        std::string& text = cards[k].text;
+        if (instance(text)) {
+            const Split s = split(text);
+            if (s.words.size() >= 2) {
+                const std::string named = resolve(owner[k], s.words.back());
+                if (named != s.words.back())
+                    text = withword(text, s.words.size() - 1, named);
+            }
+        }
+    }
+    for (const Scope& s : scopes) {
+        if (s.holder == Deck)
+            continue;
+        std::string& opening = cards[s.cards.front()].text;
+        opening = withword(opening, 1, s.unique);
+        std::string& closing = cards[s.cards.back()].text;
+        if (starts(closing, ".ends") && words(closing).size() > 1 && words(closing)[1] == s.name)
+            closing = withword(closing, 1, s.unique);
+    }
+    // The deck's cards in order, each definition as its own cards, those held within it after it.
+    std::vector<LineText> flat { std::move(cards[0]) };
+    std::function<void(std::size_t)> emit = [&](std::size_t scope) {
+        for (const std::size_t k : scopes[scope].cards)
+            flat.push_back(std::move(cards[k]));
+        for (std::size_t c = 0; c < scopes.size(); ++c) {
+            if (scopes[c].holder == static_cast<int>(scope))
+                emit(c);
+        }
+    };
+    for (std::size_t k = 1; k < cards.size(); ++k) {
+        if (owner[k] != Deck)
+            continue;
+        const auto top = std::find_if(scopes.begin(), scopes.end(),
+            [&](const Scope& s) { return s.holder == Deck && s.cards.front() == k; });
+        if (top != scopes.end())
+            emit(static_cast<std::size_t>(top - scopes.begin()));
+        else
+            flat.push_back(std::move(cards[k]));
+    }
+    return flat;
+}
 
 std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& deck, std::vector<std::string>& problems)
 {
-    Plainer plainer(deck, problems);
-    std::vector<LineText> rest;
+    // The cards outside definitions, in order, each definition standing as its .subckt card with
+    // its index in `found`.
+    std::vector<std::pair<LineText, std::size_t>> outside;
+    std::vector<Definition> found;
+    // The .ends card of each definition that has one, to give a plain definition back as it was.
+    std::vector<std::optional<LineText>> closings;
+    constexpr std::size_t None = ~std::size_t { 0 };
     for (std::size_t k = 0; k < cards.size(); ++k) {
         if (k == 0 || !starts(cards[k].text, ".subckt")) {
-            rest.push_back(std::move(cards[k]));
+            outside.emplace_back(std::move(cards[k]), None);
             continue;
         }
         const Split s = split(cards[k].text);
-        if (s.words.size() < 2 || (s.assignments.empty() && cards[k].text.find("params:") == std::string::npos)) {
-            rest.push_back(std::move(cards[k]));
+        if (s.words.size() < 2) {
+            outside.emplace_back(std::move(cards[k]), None);
             continue;
         }
-        if (!s.problem.empty())
-            problems.push_back("line " + std::to_string(cards[k].line) + ": " + s.problem);
         Definition d { s.words[1], { s.words.begin() + 2, s.words.end() }, s.assignments, {} };
+        d.parameterised = !s.assignments.empty() || cards[k].text.find("params:") != std::string::npos;
+        if (d.parameterised && !s.problem.empty())
+            problems.push_back("line " + std::to_string(cards[k].line) + ": " + s.problem);
+        outside.emplace_back(std::move(cards[k]), found.size());
         // The body to the matching .ends, nested definitions in it.
-        const int32_t line = cards[k].line;
+        const int32_t line = outside.back().first.line;
         int open = 1;
         for (++k; k < cards.size(); ++k) {
             open += starts(cards[k].text, ".subckt") ? 1 : starts(cards[k].text, ".ends") ? -1 : 0;
@@ -276,9 +430,36 @@ std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& de
                 break;
             d.body.push_back(std::move(cards[k]));
         }
-        if (open != 0)
+        if (d.parameterised && open != 0)
             problems.push_back("line " + std::to_string(line) + ": subcircuit " + d.name + " has no .ends card");
-        plainer.definitions[d.name] = std::move(d);
+        closings.push_back(k < cards.size() ? std::optional<LineText>(std::move(cards[k])) : std::nullopt);
+        found.push_back(std::move(d));
+    }
+    // A definition draws when it instantiates one that draws: settled when no more turn.
+    std::map<std::string, bool> draws;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Definition& d : found) {
+            if (!d.draws && drawing(d, deck, draws))
+                changed = d.draws = draws[d.name] = true;
+        }
+    }
+    Plainer plainer(deck, problems);
+    std::vector<LineText> rest;
+    for (auto& [card, index] : outside) {
+        if (index == None) {
+            rest.push_back(std::move(card));
+            continue;
+        }
+        Definition& d = found[index];
+        if (d.parameterised || d.draws) {
+            plainer.definitions[d.name] = std::move(d);
+            continue;
+        }
+        rest.push_back(std::move(card));
+        rest.insert(rest.end(), std::make_move_iterator(d.body.begin()), std::make_move_iterator(d.body.end()));
+        if (closings[index])
+            rest.push_back(std::move(*closings[index]));
     }
     if (plainer.definitions.empty())
         return rest;

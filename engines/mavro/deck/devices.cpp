@@ -287,12 +287,14 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
         if (!(card->model = usemodel(model, *letter, state, report, reader.position())))
             return false;
     }
-    // A bare value and an optional model, in either order.
+    // A bare value and an optional model, in either order. A word that names a model is the model
+    // even where it reads as a number: a subcircuit's own model is named "1:name".
     for (int i = 0; i < 2; ++i) {
-        if (letter->positional && !card->value && (card->value = reader.number()))
+        const bool model = letter->model == Uses::Optional && !card->model && !reader.peek().empty()
+            && findmodel(reader.peek());
+        if (!model && letter->positional && !card->value && (card->value = reader.number()))
             continue;
-        if (letter->model != Uses::Optional || card->model || reader.peek().empty()
-            || !findmodel(reader.peek()))
+        if (!model)
             break;
         if (!(card->model = usemodel(reader.token(), *letter, state, report)))
             return false;

@@ -23,8 +23,9 @@ constexpr int32_t Power = 11;
 constexpr int32_t Voltage = 12;
 constexpr int32_t Branch = 13;
 
-// The column of a quantity that is the time, not a solution entry.
+// The columns of quantities that are no solution entry: the time and the frequency.
 constexpr int32_t TimeColumn = -1;
+constexpr int32_t FrequencyColumn = -2;
 
 constexpr const char* what = "behavioural source";
 
@@ -66,7 +67,7 @@ struct Asrc {
         int32_t branch = 0; // of a voltage source
         bool voltagebound = false; // bound as a voltage source
         const IFparseTree* attached = nullptr; // the expression the cells were made for
-        std::vector<int32_t> columns; // by quantity: its equation, or TimeColumn
+        std::vector<int32_t> columns; // by quantity: its equation, TimeColumn or FrequencyColumn
         std::vector<double*> rowcells; // by quantity: the branch's (voltage) or out+'s (current) cell
         std::vector<double*> negcells; // by quantity: out-'s cell (current)
         double* posbranch = nullptr;
@@ -150,7 +151,7 @@ struct Asrc {
             tree.quantity(k, &kind, &quantity);
             int32_t& column = columns[static_cast<std::size_t>(k)];
             if (kind == IF_REAL) {
-                column = TimeColumn;
+                column = quantity.iValue == HertzQuantity ? FrequencyColumn : TimeColumn;
             } else if (kind == IF_NODE) {
                 const auto* node = static_cast<const Node*>(quantity.nValue);
                 if (!node || node->deleted)
@@ -188,7 +189,7 @@ struct Asrc {
         SparseMatrix& m = ckt.matrix;
         for (std::size_t k = 0; k < count; ++k) {
             const int32_t column = s.columns[k];
-            if (column == TimeColumn)
+            if (column < 0)
                 continue;
             if (s.voltagebound) {
                 s.rowcells[k] = m.element(s.branch, column);
@@ -342,14 +343,17 @@ struct Asrc {
         for (const Hot& h : list) {
             Instance& s = *h.source;
             const std::size_t count = s.columns.size();
-            for (std::size_t k = 0; k < count; ++k)
-                s.values[k] = s.columns[k] == TimeColumn ? time : x[s.columns[k]];
+            for (std::size_t k = 0; k < count; ++k) {
+                const int32_t column = s.columns[k];
+                s.values[k] = column >= 0 ? x[column] : column == TimeColumn ? time : ckt.hertz;
+                ckt.hertzread = ckt.hertzread || column == FrequencyColumn;
+            }
             evaluate(s);
             stampslopes(s);
             // The part of the tangent the matrix does not hold.
             double rest = s.value;
             for (std::size_t k = 0; k < count; ++k) {
-                if (s.columns[k] != TimeColumn)
+                if (s.columns[k] >= 0)
                     rest -= s.slopes[k] * s.values[k];
             }
             if (s.voltagebound) {
@@ -361,7 +365,7 @@ struct Asrc {
         }
     }
 
-    // The slopes of the operating point's load; a slope by time has no small-signal part.
+    // The slopes of the operating point's load; a slope by time or frequency has no small-signal part.
     static void acload(IFcircuit&, const Instance& s, const Hot&) { stampslopes(s); }
 
     static void topology(Topology& topology, const Instance& s, const Hot&)

@@ -150,7 +150,12 @@ struct Bsim3 {
         Findings found;
         if (!std::isfinite(f.delvto) || !(f.mulu0 > 0) || !std::isfinite(f.mulu0))
             return fail(E_BADDEVICE, "MOSFET %s: DELVTO must be finite and MULU0 finite and positive", name);
-        bsim3::prepare(m, { f.l, f.w, f.ad, f.as, f.pd, f.ps, f.nrd, f.nrs }, nominal, kelvin, c, found);
+        // Given lengths and widths in units of SCALE, areas in its square; the defaults as they are.
+        const double s = ckt.options.scale;
+        bsim3::prepare(m,
+            { f.lgiven ? f.l * s : f.l, f.wgiven ? f.w * s : f.w, f.ad * s * s, f.as * s * s, f.pd * s, f.ps * s,
+                f.nrd, f.nrs },
+            nominal, kelvin, c, found);
         // The instance's own shift of the threshold moves its flat band with it; its mobility
         // factor scales the mobility and the channel charge's time constant.
         c.vth0 += f.delvto;

@@ -214,6 +214,7 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
     double delvto, mulu0; // BSIM3: threshold shift and mobility factor of this instance
     int32_t nqsmod, acnqsmod, geo;
     bool icvdsgiven = false, icvgsgiven = false, icvbsgiven = false, off = false, nqsgiven = false;
+    bool lgiven = false, wgiven = false; // else the defaults, which SCALE leaves as they are
     Node* dnode = nullptr;
     Node* snode = nullptr;
 };
@@ -562,8 +563,8 @@ template <class Level> constexpr auto sharedrows()
     using L = Load<Level>;
     using Instance = bsim::Instance<Level>;
     return std::array {
-        field<&Instance::l>("l", ids::L, "Length").in("m").initially(5e-6),
-        field<&Instance::w>("w", ids::W, "Width").in("m").initially(5e-6),
+        field<&Instance::l, &Instance::lgiven>("l", ids::L, "Length").in("m").initially(5e-6),
+        field<&Instance::w, &Instance::wgiven>("w", ids::W, "Width").in("m").initially(5e-6),
         field<&Instance::m>("m", ids::M, "Parallel multiplier").initially(1),
         field<&Instance::ad>("ad", ids::Ad, "Drain area").in("m2"),
         field<&Instance::as>("as", ids::As, "Source area").in("m2"),

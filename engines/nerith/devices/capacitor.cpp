@@ -118,8 +118,9 @@ struct Capacitor : LinearDevice {
         return (m.digiven ? m.di : OxideRelativePermittivity) * ElectricConstant / m.thick;
     }
 
-    // The capacitance before temperature, SCALE and M, into *nominal; an error when none is given.
-    static int nominal(const Instance& c, double* nominal)
+    // The capacitance before temperature, SCALE and M, into *nominal, a given width and length in units
+    // of the option SCALE (`unit`); an error when none is given.
+    static int nominal(const Instance& c, double unit, double* nominal)
     {
         if (c.given) {
             *nominal = c.capacitance;
@@ -135,8 +136,8 @@ struct Capacitor : LinearDevice {
         const Coefficients* k = c.coefficients.get();
         const double narrow = m.narrowgiven ? m.narrow : m.delgiven ? 2 * m.del : 0;
         const double shorten = m.shortgiven ? m.shorten : m.delgiven ? 2 * m.del : 0;
-        const double width = (k && k->widthgiven ? k->width : m.defwidth) - narrow;
-        const double length = (k && k->lengthgiven ? k->length : m.deflength) - shorten;
+        const double width = (k && k->widthgiven ? k->width * unit : m.defwidth) - narrow;
+        const double length = (k && k->lengthgiven ? k->length * unit : m.deflength) - shorten;
         // Narrowed or shortened below nothing, the plates would give a negative capacitance.
         if (width < 0 || length < 0)
             return fail(E_BADDEVICE,
@@ -162,7 +163,7 @@ struct Capacitor : LinearDevice {
     static int check(IFcircuit& ckt, const Instance& c, Hot& h)
     {
         double value = 0;
-        if (int code = nominal(c, &value))
+        if (int code = nominal(c, ckt.options.scale, &value))
             return code;
         const Coefficients* k = c.coefficients.get();
         h.capacitance = multiplier(k) * value * valuefactor(ckt, k, *c.model);

@@ -377,9 +377,12 @@ struct Diode {
         const bool drawn = d.wgiven || d.lgiven;
         const bool geometric = m.level == 3;
         const bool sized = geometric && d.wgiven && d.lgiven;
-        const double area = (sized ? d.w * d.l : d.areagiven ? d.area : drawn ? 1 : m.area) * d.multiplier;
+        // At LEVEL 3 the geometry is in units of SCALE, areas in its square.
+        const double scale = geometric ? ckt.options.scale : 1;
+        const double area
+            = (sized ? d.w * d.l : d.areagiven ? d.area : drawn ? 1 : m.area) * d.multiplier * scale * scale;
         const double perimeter
-            = (sized ? 2 * d.w + 2 * d.l : d.pjgiven ? d.pj : drawn ? 0 : m.pj) * d.multiplier;
+            = (sized ? 2 * d.w + 2 * d.l : d.pjgiven ? d.pj : drawn ? 0 : m.pj) * d.multiplier * scale;
         if (int code = junctionfault("diode", d.name, m.name.c_str(), nominal, unsound(m), area))
             return code;
         if (!std::isfinite(perimeter) || perimeter < 0)
@@ -417,7 +420,8 @@ struct Diode {
         h.coxide = 0;
         if (geometric) {
             auto overlap = [&](double width, double length, double offset, double thickness) {
-                return OxidePermittivity / (thickness * 1e-10) * d.multiplier * (width + offset) * (length + offset);
+                return OxidePermittivity / (thickness * 1e-10) * d.multiplier * (width * scale + offset)
+                    * (length * scale + offset);
             };
             h.coxide = overlap(d.wmgiven ? d.wm : m.wm, d.lmgiven ? d.lm : m.lm, m.xm, m.xom)
                 + overlap(d.wpgiven ? d.wp : m.wp, d.lpgiven ? d.lp : m.lp, m.xp, m.xoi);

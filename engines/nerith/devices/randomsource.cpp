@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/randomsource.h"
 
+#include "engines/nerith/devices/randomdraws.h"
 #include "engines/nerith/parameters.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@ constexpr double Snap = 1e-9;
 constexpr double MostPinkSamples = 1 << 22;
 // The draws' streams, one per use, so that no two uses share a number.
 constexpr uint64_t WhiteStream = 1, PinkStream = 2, TelegraphStream = 3, StepStream = 4;
-
-uint64_t mix(uint64_t x)
-{
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
 
 // In-place radix-2 transform of a power-of-two length; `inverse` leaves out the 1 / n.
 void transform(std::vector<std::complex<double>>& a, bool inverse)
@@ -97,14 +90,12 @@ int RandomSource::set(Kind kind, const double* values, int32_t count)
 
 double RandomSource::uniform(uint64_t stream, uint64_t index) const
 {
-    const uint64_t bits = mix(mix(seed_ ^ mix(stream)) + index);
-    return (static_cast<double>(bits >> 11) + 0.5) * 0x1p-53;
+    return uniformdraw(seed_, stream, index);
 }
 
 double RandomSource::gauss(uint64_t stream, uint64_t index) const
 {
-    const double radius = std::sqrt(-2 * std::log(uniform(stream, 2 * index)));
-    return radius * std::cos(2 * std::numbers::pi * uniform(stream, 2 * index + 1));
+    return gaussdraw(seed_, stream, index);
 }
 
 bool RandomSource::start(double stop)

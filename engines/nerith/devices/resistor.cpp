@@ -105,8 +105,9 @@ struct Resistor : LinearDevice {
         },
         coefficientrows<Instance>(Temperature));
 
-    // The resistance before temperature, SCALE and M, into *nominal; an error when none is given.
-    static int nominal(const Instance& r, double* nominal)
+    // The resistance before temperature, SCALE and M, into *nominal, a given length and width in units
+    // of the option SCALE (`unit`); an error when none is given.
+    static int nominal(const Instance& r, double unit, double* nominal)
     {
         if (r.given) {
             *nominal = r.resistance;
@@ -114,8 +115,8 @@ struct Resistor : LinearDevice {
         }
         const auto& m = static_cast<const Model&>(*r.model);
         const Coefficients* k = r.coefficients.get();
-        const double length = k && k->lengthgiven ? k->length : m.deflength;
-        const double width = k && k->widthgiven ? k->width : m.defwidth;
+        const double length = k && k->lengthgiven ? k->length * unit : m.deflength;
+        const double width = k && k->widthgiven ? k->width * unit : m.defwidth;
         if (length * width * m.rsh > 0) {
             const double effectivelength = length - 2 * m.shorten;
             const double effectivewidth = width - 2 * m.narrow;
@@ -154,7 +155,7 @@ struct Resistor : LinearDevice {
     static int check(IFcircuit& ckt, const Instance& r, Hot& h)
     {
         double value = 0;
-        if (int code = nominal(r, &value))
+        if (int code = nominal(r, ckt.options.scale, &value))
             return code;
         // A zero (or vanishing) resistance has no conductance to stamp; negative ones are allowed.
         const Coefficients* k = r.coefficients.get();

@@ -96,3 +96,21 @@ TEST(BehaviouralCards, CurrentsOfControlledAndBehaviouralVoltageSourcesControl)
     for (const Case& c : cases)
         expectcase(before, c, 1e-9);
 }
+
+// hertz is the frequency of the AC analysis's point, each point linearised at its own operating
+// point, as the reference does it; 0 elsewhere (ngspice: gain 10 at 10 kHz, a divider of 1k over
+// 1k + hertz at 1 kHz 2/3).
+TEST(BehaviouralCards, HertzIsTheFrequencyOfTheSmallSignalPoint)
+{
+    const Result r = rundeck("hertz\nv1 in 0 dc 1 ac 1\nb1 out 0 v = v(in)*hertz/1k\nr1 out 0 1k\n"
+                             "r2 in a 1k\nr3 a 0 r = {1k + hertz}\n.op\n.ac dec 1 1k 10k\n"
+                             ".print op v(out) v(a)\n.print ac vr(out) vr(a)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t split = r.out.find("\n\n");
+    const Result op { 0, r.out.substr(0, split), "" };
+    const Result ac { 0, r.out.substr(split + 2), "" };
+    EXPECT_DOUBLE_EQ(op.last("v(out)"), 0);
+    EXPECT_NEAR(op.last("v(a)"), 0.5, 1e-12);
+    EXPECT_NEAR(ac.last("vr(out)"), 10, 1e-9);
+    EXPECT_NEAR(ac.rows()[0][2], 2.0 / 3, 1e-9);
+}

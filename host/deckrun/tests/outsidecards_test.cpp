@@ -16,6 +16,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <numbers>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -101,6 +102,51 @@ TEST(OutsideCards, TheReferencesSpellingsRead)
             EXPECT_NE(r.err.find(row.warning), std::string::npos) << r.err;
         }
     }
+}
+
+// A subcircuit's own model (named "1:my" once expanded) is its resistor's model, not a value of 1
+// ohm; the deck's model of that name stays the deck's (ngspice: 2000 V and 4000 V).
+TEST(OutsideCards, ASubcircuitsOwnModelIsTheModelOfItsCards)
+{
+    const Result r = rundeck("model scope\ni1 n1 0 dc=-1\ni2 n2 0 dc=-1\nx1 n1 sub1\n.subckt sub1 2\n"
+                             ".model my r r=2k\nr1 2 0 my\n.ends\nr2 n2 0 my\n.model my r r=4k\n.op\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_DOUBLE_EQ(r.last("v(n1)"), 2000);
+    EXPECT_DOUBLE_EQ(r.last("v(n2)"), 4000);
+}
+
+// A subcircuit defined within another is that one's, as the reference scopes it: the outer
+// instance takes its own inner (2k over 2k), the deck's instance the deck's (5k); an indented model
+// in a definition is the definition's (3k, not the deck's 7k). Before, the later "inner" stood for
+// both and the indented model was the deck's.
+TEST(OutsideCards, NestedDefinitionsAndIndentedModelsKeepTheirScope)
+{
+    const Result r = rundeck("nested scopes\ni1 a 0 -1m\nx1 a 0 outer\ni2 b 0 -1m\nx2 b 0 inner\n"
+                             "i3 c 0 -1m\nx3 c 0 withmodel\n"
+                             ".subckt outer n1 n2\n  .subckt inner p q\n    r1 p q 2k\n  .ends inner\n"
+                             "  x1 n1 n2 inner\n  r1 n1 n2 2k\n.ends\n"
+                             ".subckt inner p q\nr1 p q 5k\n.ends\n"
+                             ".subckt withmodel p q\n   .model rm r r=3k\n   r1 p q rm\n.ends\n"
+                             ".model rm r r=7k\n.op\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_DOUBLE_EQ(r.last("v(a)"), 1);
+    EXPECT_DOUBLE_EQ(r.last("v(b)"), 5);
+    EXPECT_DOUBLE_EQ(r.last("v(c)"), 3);
+}
+
+// ".options scale" is the unit of the geometry instances give (areas in its square), as the
+// reference reads it: ngspice's operating current -0.292027 mA and phase -0.83 rad at 1 GHz of
+// host/deckrun/decks/scale.cir. Before, the option was left out and the devices were meters wide.
+TEST(OutsideCards, TheScaleOptionIsTheUnitOfInstanceGeometry)
+{
+    const Result r = rundeck(deckfile("scale.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t split = r.out.find("\n\n");
+    const Result op { 0, r.out.substr(0, split), "" };
+    const Result ac { 0, r.out.substr(split + 2), "" };
+    EXPECT_NEAR(op.last("i(vd)"), -2.92027e-4, 1e-9);
+    EXPECT_NEAR(ac.last("vp(d)"), -0.83 * 180 / std::numbers::pi, 1e-3);
+    EXPECT_EQ(r.err.find("scale"), std::string::npos) << r.err;
 }
 
 TEST(OutsideCards, Levels8And49AreBsim3)

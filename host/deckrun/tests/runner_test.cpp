@@ -262,6 +262,42 @@ TEST(DeckRunner, LeavesOutPrintItemsItCannotPrintWithAWarning)
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "i(v1) v(out)");
 }
 
+// "@device[parameter]" prints what the engine says of the device at each point (ngspice: gm
+// 1.43 mS, gds 16.9 uS, id 929.5 uA); a parameter it cannot ask fails the run naming it.
+TEST(DeckRunner, PrintsTheParametersOfDevices)
+{
+    const std::string deck = "t\nvd d 0 dc 5\nvg g 0 dc 2\nm1 d g 0 0 nm l=2u w=20u\n"
+                             ".model nm nmos level=1 vto=0.7 kp=1e-4 lambda=0.02\n.op\n";
+    const Result r = rundeck(deck + ".print op @m1[gm] @m1[gds] @m1[id]\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("@m1[gm]"), 1.43e-3, 1e-12);
+    EXPECT_NEAR(r.last("@m1[gds]"), 16.9e-6, 1e-14);
+    EXPECT_NEAR(r.last("@m1[id]"), 929.5e-6, 1e-11);
+    const Result bad = rundeck(deck + ".print op @m1[nothing]\n.end\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("@m1[nothing]: no device of that name with a parameter of that name to ask"),
+        std::string::npos)
+        << bad.err;
+}
+
+// par('expression') on .print and .meas cards is the voltage of a node a behavioural source gives
+// it, numbered as the reference numbers them, a named one too (ngspice: pl 4 mW and pa_01 -4 mA
+// at 2 V, the measure's maximum 4); a call that is no quoted or braced expression is an error.
+TEST(DeckRunner, PrintsAndMeasuresExpressionsOfTheCircuit)
+{
+    const Result r = rundeck("t\n.param rl=1k\nv1 1 0 dc 2\nr1 1 0 {rl}\n.dc v1 0 2 1\n"
+                             ".print dc pl=par('v(1)*v(1)/rl') par('v(1)*i(v1)')\n"
+                             ".meas dc pmax max par('v(1)*v(1)')\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "sweep v(pl) v(pa_01)");
+    EXPECT_DOUBLE_EQ(r.rows()[2][1], 4e-3);
+    EXPECT_DOUBLE_EQ(r.rows()[2][2], -4e-3);
+    EXPECT_NE(r.out.find("pmax                =  4.000000e+00"), std::string::npos) << r.out;
+    const Result bad = rundeck("t\nv1 1 0 1\nr1 1 0 1\n.op\n.print op par(v(1))\n.end\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("par( takes a quoted or braced expression"), std::string::npos) << bad.err;
+}
+
 TEST(DeckRunner, ReportsAnalysisCardsThatDoNotRead)
 {
     struct Case {

@@ -213,12 +213,13 @@ template <class Level> struct Mosfet {
     });
     static constexpr auto modelparameters = Level::modelparameters;
 
-    // The instance's geometry, the options' defaults for what it does not give.
+    // The instance's geometry in units of SCALE, the options' defaults for what it does not give.
     static Geometry geometry(const IFcircuit& ckt, const Instance& f)
     {
         const Options& o = ckt.options;
-        return { f.lgiven ? f.l : o.defl, f.wgiven ? f.w : o.defw, f.m, f.adgiven ? f.ad : o.defad,
-            f.asgiven ? f.as : o.defas, f.pd, f.ps, f.nrd, f.nrs };
+        const double s = o.scale;
+        return { f.lgiven ? f.l * s : o.defl, f.wgiven ? f.w * s : o.defw, f.m, f.adgiven ? f.ad * s * s : o.defad,
+            f.asgiven ? f.as * s * s : o.defas, f.pd * s, f.ps * s, f.nrd, f.nrs };
     }
 
     static int check(IFcircuit& ckt, const Instance& f, Hot& l)
