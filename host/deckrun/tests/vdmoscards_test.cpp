@@ -86,6 +86,28 @@ TEST(VdmosCards, BodyDiodesFollowTheReference)
         expectrow(rows[index], values, 2e-4, 2e-12, index);
 }
 
+// Away from TNOM: the threshold's and KSUBTHRES's coefficients, the gain's exponent MU, the drain
+// resistance's exponents (TEXP0, TEXP1) and coefficients (TRD1, TRD2), the source and body
+// resistances' and the body diode's saturation current, potential and breakdown, at the circuit's
+// temperature and at an instance's own.
+TEST(VdmosCards, TemperatureFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("vdmos_temperature.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 1060u);
+    // ngspice-39's values; under quasi-saturation its currents settle to within its tolerances.
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 2, { -0.5, 0.6903088565, -0.224006249 } },
+        { 60, { 14, -0.01277986027, 0.004108649751 } },
+        { 250, { 61.5, -33.57283083, 83.88260782 } },
+        { 530, { -1, 25.87007003, -24.82723428 } },
+        { 1059, { 65, -257.6841026, 361.8489098 } },
+    };
+    for (const auto& [index, values] : expected)
+        expectrow(rows[index], values, 1e-4, 1e-12, index);
+}
+
 // An N device switching a resistive-inductive load with a snubber, driven through its gate
 // resistance: the Miller plateau, the avalanche clamp at turn-off and the ringing after it.
 TEST(VdmosCards, SwitchingFollowsTheReference)
