@@ -116,11 +116,6 @@ struct Vdmos {
         return 0;
     }
 
-    static double polarityof(const Instance& f) { return modelof(f).polarity; }
-    static double channelcurrent(IFcircuit&, const Instance& f) { return f.bound ? polarityof(f) * f.hot->id : 0; }
-    static double diodecurrent(IFcircuit&, const Instance& f) { return f.bound ? polarityof(f) * f.hot->idio : 0; }
-    static double vgs(IFcircuit&, const Instance& f) { return f.bound ? polarityof(f) * f.hot->vgs : 0; }
-    static double vds(IFcircuit&, const Instance& f) { return f.bound ? polarityof(f) * f.hot->vds : 0; }
     static double cgs(IFcircuit&, const Instance& f) { return f.bound ? f.hot->cgs : 0; }
 
     static constexpr auto parameters = parametertable<Instance>({
@@ -132,15 +127,17 @@ struct Vdmos {
         field<&Instance::dtemp>("dtemp", TemperatureRise, "Instance temperature difference").in("degC"),
         settable<&setinitial>("ic", InitialVoltages, IF_REAL | IF_VECTOR, "Vector of D-S, G-S voltages"),
         field<&Instance::thermal>("thermal", Thermal, "Thermal model switch on/off"),
-        computed<&channelcurrent>("id", DrainCurrent, "Channel current").in("A"),
-        computed<&vgs>("vgs", Vgs, "Inner gate-source voltage").in("V"),
-        computed<&vds>("vds", Vds, "Inner drain-source voltage").in("V"),
+        // The operating point's values as the reference gives them, the polarity folded in: a P
+        // device's channel current is above 0 when it conducts.
+        recorded<Instance, &Hot::id>("id", DrainCurrent, "Channel current").in("A"),
+        recorded<Instance, &Hot::vgs>("vgs", Vgs, "Inner gate-source voltage").in("V"),
+        recorded<Instance, &Hot::vds>("vds", Vds, "Inner drain-source voltage").in("V"),
         recorded<Instance, &Hot::gm>("gm", Gm, "Transconductance").in("S"),
         recorded<Instance, &Hot::gds>("gds", Gds, "Drain-source conductance").in("S"),
         computed<&cgs>("cgs", Cgs, "Gate-source capacitance").in("F"),
         recorded<Instance, &Hot::capgd>("cgd", Cgd, "Gate-drain capacitance").in("F"),
         recorded<Instance, &Hot::capdio>("cds", Cds, "Drain-source capacitance").in("F"),
-        computed<&diodecurrent>("idio", DiodeCurrent, "Body diode current").in("A"),
+        recorded<Instance, &Hot::idio>("idio", DiodeCurrent, "Body diode current").in("A"),
     });
 
     static constexpr auto modelparameters = vdmos::modelparameters;
