@@ -254,3 +254,17 @@ TEST(VdmosCards, NoiseFollowsTheReference)
     for (const auto& [index, values] : expected)
         expectrow(rows.at(index), values, 1e-6, 0, index);
 }
+
+// Values the equations cannot take are refused, naming the device or the model's parameter.
+TEST(VdmosCards, UnusableValuesAreRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "m1 d 0 0 pw m=0\n.model pw vdmos(vto=3)\n", "VDMOS m1 has a multiplier M of 0" },
+        { "m1 d 0 0 pw\n.model pw vdmos(vto=3 phi=0)\n", "unusable surface potential PHI" },
+        { "m1 d 0 0 pw\n.model pw vdmos(vto=3 ksubthres=-0.1)\n", "unusable weak inversion slope KSUBTHRES" },
+        { "m1 d 0 0 pw\n.model pw vdmos(vto=3 rd=-1)\n", "unusable resistance" },
+        { "m1 d 0 0 pw\n.model pw vdmos(vto=3 m=1)\n", "unusable body diode junction parameter" },
+    };
+    for (const auto& [cards, problem] : cases)
+        decktest::expectrefused(std::string("refused\nvd d 0 1\n") + cards + ".op\n.end\n", problem);
+}

@@ -169,8 +169,10 @@ struct Vdmos {
         const Model& m = modelof(f);
         const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
         const double mult = f.multiplier;
-        if (int code = junctionfault("VDMOS", f.name, m.name.c_str(), nominal, vdmos::unsound(m), mult))
+        if (int code = junctionfault("VDMOS", f.name, m.name.c_str(), nominal, vdmos::unsound(m), 1))
             return code;
+        if (!std::isfinite(mult) || mult <= 0)
+            return fail(E_BADDEVICE, "VDMOS %s has a multiplier M of %g; it must be positive", f.name, mult);
         if (!std::isfinite(f.icvds) || !std::isfinite(f.icvgs))
             return fail(E_BADDEVICE, "VDMOS %s has no finite initial voltages", f.name);
         h.kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
