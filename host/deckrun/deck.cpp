@@ -571,6 +571,9 @@ SPICECARD* Deck::expanded()
             deck.define(text);
     }
     cards = plainsubckts(unnestedsubckts(std::move(cards)), deck, problems);
+    // The deck's parameters hold from its first card, as the reference takes them: a card may use
+    // one defined below it (as the decks without subcircuits read, their devices after the rest).
+    params = deck;
     SPICECARD** link = &owned;
     for (std::size_t k = 0; k < cards.size(); ++k) {
         *link = make(cards[k].line, cards[k].text,

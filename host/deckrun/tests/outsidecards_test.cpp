@@ -149,6 +149,17 @@ TEST(OutsideCards, TheScaleOptionIsTheUnitOfInstanceGeometry)
     EXPECT_EQ(r.err.find("scale"), std::string::npos) << r.err;
 }
 
+// A deck's parameter holds from its first card, in a deck with subcircuits as in one without, as
+// the reference takes it (ngspice: 5 V). Before, a card above the .param card failed to evaluate.
+TEST(OutsideCards, AParameterDefinedBelowItsUseHolds)
+{
+    for (const char* subcircuit : { "", ".subckt rr a b\nr1 a b 1k\n.ends\nx1 1 0 rr\n" }) {
+        const Result r = rundeck(std::string("t\n") + subcircuit + "v1 1 0 {v}\nr9 1 0 1k\n.param v=5\n.op\n.end\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_DOUBLE_EQ(r.last("v(1)"), 5) << subcircuit;
+    }
+}
+
 TEST(OutsideCards, Levels8And49AreBsim3)
 {
     const std::string deck = deckfile("model_cards.cir");
