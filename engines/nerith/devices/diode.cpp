@@ -88,9 +88,6 @@ constexpr int32_t ModelPolyWidth = 141;
 // Of silicon dioxide, for the overlaps' capacitances (F/m).
 constexpr double OxidePermittivity = 3.9 * 8.854187817e-12;
 
-// Iterations that fit the breakdown knee to its current.
-constexpr int BreakdownFitIterations = 25;
-
 // A junction diode: the exponential current with reverse breakdown, series resistance on an
 // internal anode node, depletion and diffusion charge, all scaled by area and temperature; a
 // sidewall of its own saturation current and depletion charge scaled by the perimeter. At LEVEL 3
@@ -341,23 +338,6 @@ struct Diode {
         return nullptr;
     }
 
-    // The knee voltage at which the reverse current reaches IBV (vt the thermal voltage, vtebrk the
-    // breakdown current's slope).
-    static double breakdownknee(const Model& m, double csat, double vt, double vtebrk, double reltol)
-    {
-        const double target = m.ibv * (csat / m.is);
-        if (target < csat * m.bv / vt)
-            return m.bv;
-        double knee = m.bv - vtebrk * std::log(1 + target / csat);
-        for (int i = 0; i < BreakdownFitIterations; ++i) {
-            knee = m.bv - vtebrk * std::log(target / csat + 1 - knee / vt);
-            const double reached = csat * (std::exp((m.bv - knee) / vtebrk) - 1 + knee / vt);
-            if (std::fabs(reached - target) <= reltol * target)
-                break;
-        }
-        return knee;
-    }
-
     // A grading coefficient limited to MostGrading, reported once for the model.
     static double limitedgrading(const Model& m, double grading, const char* name, bool& noted)
     {
@@ -404,7 +384,9 @@ struct Diode {
         h.cj = junction.capacitance * area;
         h.vcrit = criticalvoltage(h.vte, h.csat);
         h.vtebrk = (m.nbvgiven ? m.nbv : m.n) * vt;
-        h.breakdown = m.bvgiven ? breakdownknee(m, h.csat, vt, h.vtebrk, ckt.options.reltol) : 0;
+        h.breakdown = m.bvgiven
+            ? breakdownknee(m.bv, m.ibv * (h.csat / m.is), h.csat, vt, h.vtebrk, ckt.options.reltol)
+            : 0;
 
         const double sidewall
             = m.jswgiven ? saturationtemperature(m.jsw, m.eg, m.xti, m.ns, nominal, h.kelvin) * perimeter : 0;

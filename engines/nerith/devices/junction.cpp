@@ -223,4 +223,19 @@ int32_t internalnode(IFcircuit& ckt, IFinstance& owner, Node*& node, const char*
     return number;
 }
 
+double breakdownknee(double bv, double current, double csat, double vt, double vtebrk, double reltol)
+{
+    constexpr int FitIterations = 25;
+    if (current < csat * bv / vt)
+        return bv;
+    double knee = bv - vtebrk * std::log(1 + current / csat);
+    for (int i = 0; i < FitIterations; ++i) {
+        knee = bv - vtebrk * std::log(current / csat + 1 - knee / vt);
+        const double reached = csat * (std::exp((bv - knee) / vtebrk) - 1 + knee / vt);
+        if (std::fabs(reached - current) <= reltol * current)
+            break;
+    }
+    return knee;
+}
+
 } // namespace nerith

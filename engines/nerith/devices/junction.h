@@ -28,6 +28,11 @@ double pnjlim(double proposed, double old, double vt, double critical, bool& lim
 // The voltage above which a junction of saturation current `is` needs limiting.
 double criticalvoltage(double vt, double is);
 
+// The knee voltage at which a junction's reverse current reaches `current` in breakdown at `bv`
+// (csat its saturation current, vt the thermal voltage, vtebrk the breakdown current's slope),
+// fitted to RELTOL of the current.
+double breakdownknee(double bv, double current, double csat, double vt, double vtebrk, double reltol);
+
 // Newton limiting of a field-effect gate voltage around the threshold `vto`.
 double fetlim(double proposed, double old, double vto);
 

@@ -28,6 +28,7 @@ namespace {
 using decktest::deckfile;
 using decktest::Result;
 using decktest::rundeck;
+using decktest::valueat;
 
 // The row whose first value is `x`, within `tolerance`; null when there is none.
 const std::vector<double>* rowat(const std::vector<std::vector<double>>& rows, double x, double tolerance)
@@ -35,17 +36,6 @@ const std::vector<double>* rowat(const std::vector<std::vector<double>>& rows, d
     const auto row = std::find_if(
         rows.begin(), rows.end(), [&](const std::vector<double>& r) { return std::fabs(r[0] - x) < tolerance; });
     return row != rows.end() ? &*row : nullptr;
-}
-
-// The value in `column` at `time` of a transient's rows (time first, at least two), linear between
-// the run's steps.
-double valueat(const std::vector<std::vector<double>>& rows, double time, std::size_t column)
-{
-    const auto after = std::find_if(
-        rows.begin() + 1, rows.end() - 1, [&](const std::vector<double>& row) { return row[0] >= time; });
-    const std::vector<double>& a = *(after - 1);
-    const std::vector<double>& b = *after;
-    return a[column] + (b[column] - a[column]) * (time - a[0]) / (b[0] - a[0]);
 }
 
 TEST(OutsideCards, GradingAboveOneAndUnknownParametersRunWithWarnings)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -84,6 +85,17 @@ inline std::string deckfile(const char* name)
 {
     std::ifstream in(std::string(VKT_TEST_SOURCE_DIR) + "/../decks/" + name);
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// The value in `column` at `time` of a transient's rows (time first, at least two), linear between
+// the run's steps.
+inline double valueat(const std::vector<std::vector<double>>& rows, double time, std::size_t column)
+{
+    const auto after = std::find_if(
+        rows.begin() + 1, rows.end() - 1, [&](const std::vector<double>& row) { return row[0] >= time; });
+    const std::vector<double>& a = *(after - 1);
+    const std::vector<double>& b = *after;
+    return a[column] + (b[column] - a[column]) * (time - a[0]) / (b[0] - a[0]);
 }
 
 // Runs a deck that must fail, and checks that its error says `problem`.

@@ -16,6 +16,7 @@ namespace {
 using decktest::deckfile;
 using decktest::Result;
 using decktest::rundeck;
+using decktest::valueat;
 
 // A row's values against the reference's, each within `relative` of it plus `absolute`.
 void expectrow(const std::vector<double>& row, const std::vector<double>& expected, double relative,
@@ -24,16 +25,6 @@ void expectrow(const std::vector<double>& row, const std::vector<double>& expect
     ASSERT_EQ(row.size(), expected.size()) << index;
     for (std::size_t k = 0; k < expected.size(); ++k)
         EXPECT_NEAR(row[k], expected[k], relative * std::fabs(expected[k]) + absolute) << index << " " << k;
-}
-
-// The value of `column` at `time` in a transient's rows, linear between the run's steps.
-double valueat(const std::vector<std::vector<double>>& rows, double time, std::size_t column)
-{
-    const auto after = std::find_if(
-        rows.begin() + 1, rows.end() - 1, [&](const std::vector<double>& row) { return row[0] >= time; });
-    const std::vector<double>& a = *(after - 1);
-    const std::vector<double>& b = *after;
-    return a[column] + (b[column] - a[column]) * (time - a[0]) / (b[0] - a[0]);
 }
 
 const char* const Model = ".model pw vdmos(vto=3.5 kp=4 lambda=0.01 theta=0.02 rd=50m rs=20m rg=5 is=2p n=1.2 "

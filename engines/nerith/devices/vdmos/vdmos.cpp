@@ -37,8 +37,6 @@ constexpr double LeastEnergyGap = 0.1;
 constexpr double MostCorner = 0.95;
 // The drain-source leakage of a model without RDS.
 constexpr double LeakageConductance = 1e-15;
-// Iterations that fit the breakdown knee to its current.
-constexpr int BreakdownFitIterations = 25;
 // The oxide capacitance per area the flicker noise is referred to, of a 100 nm oxide (F/m^2).
 constexpr double FlickerOxide = 3.9 * 8.854214871e-12 / 1e-7;
 
@@ -141,22 +139,6 @@ struct Vdmos {
     });
 
     static constexpr auto modelparameters = vdmos::modelparameters;
-
-    // The knee voltage at which the reverse current reaches `current` (vt the thermal voltage,
-    // vtebrk the breakdown current's slope).
-    static double breakdownknee(double bv, double current, double csat, double vt, double vtebrk, double reltol)
-    {
-        if (current < csat * bv / vt)
-            return bv;
-        double knee = bv - vtebrk * std::log(1 + current / csat);
-        for (int i = 0; i < BreakdownFitIterations; ++i) {
-            knee = bv - vtebrk * std::log(current / csat + 1 - knee / vt);
-            const double reached = csat * (std::exp((bv - knee) / vtebrk) - 1 + knee / vt);
-            if (std::fabs(reached - current) <= reltol * current)
-                break;
-        }
-        return knee;
-    }
 
     // A resistance's conductance, times M, divided by its temperature factor; 0 without it.
     static double conductance(double r, double multiplier, double factor)
