@@ -489,8 +489,8 @@ int32_t Expression::quantity(int32_t kind, const IFvalue& what)
         const Quantity& entry = quantities_[static_cast<std::size_t>(index)];
         if (entry.kind == kind
             && (kind == IF_NODE       ? entry.what.nValue == what.nValue
-                   : kind == IF_REAL ? entry.what.iValue == what.iValue
-                                     : entry.what.uValue == what.uValue))
+                    : kind == IF_REAL ? entry.what.iValue == what.iValue
+                                      : entry.what.uValue == what.uValue))
             break;
     }
     if (static_cast<std::size_t>(index) == quantities_.size())

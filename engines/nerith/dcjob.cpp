@@ -265,7 +265,9 @@ struct DcJob final : IFjob {
                 // The device's value as it was, and the circuit set up afresh so that the analyses
                 // after this one take it, not the last swept.
                 if (s.device) {
-                    s.restore = [&ckt, put = ckt.families[static_cast<std::size_t>(s.device->type)]->preserve(*s.device)] {
+                    s.restore = [&ckt,
+                                    put = ckt.families[static_cast<std::size_t>(s.device->type)]->preserve(
+                                        *s.device)] {
                         if (put)
                             put();
                         ckt.setupcurrent = false;

@@ -14,8 +14,8 @@
 
 namespace nerith {
 
-int frequencies(
-    const char* analysis, const SweepSettings& sweep, double reltol, std::vector<double>* out, bool linearfromzero)
+int frequencies(const char* analysis, const SweepSettings& sweep, double reltol, std::vector<double>* out,
+    bool linearfromzero)
 {
     out->clear();
     if (sweep.spacing == Spacing::None)

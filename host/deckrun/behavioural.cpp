@@ -21,7 +21,8 @@ bool dynamic(std::string_view text)
         if (rest.starts_with("v(") || rest.starts_with("i("))
             return true;
         for (const std::string_view name : { "time", "temper", "hertz" })
-            if (rest.starts_with(name) && (rest.size() == name.size() || !identifiercharacter(rest[name.size()])))
+            if (rest.starts_with(name)
+                && (rest.size() == name.size() || !identifiercharacter(rest[name.size()])))
                 return true;
     }
     return false;
@@ -29,7 +30,10 @@ bool dynamic(std::string_view text)
 
 class Fields {
 public:
-    explicit Fields(std::string_view text) : text_(text) {}
+    explicit Fields(std::string_view text)
+        : text_(text)
+    {
+    }
 
     bool done()
     {
@@ -139,9 +143,17 @@ BehaviouralPassive behaviouralpassive(std::string_view card)
     const bool charge = kind == 'c' && valuekey == "q";
     if (!charge && !dynamic(rest))
         return made;
-    const std::string what = std::string(kind == 'r' ? "resistor " : kind == 'c' ? "capacitor " : "inductor ") + n;
+    const std::string what = std::string(kind == 'r' ? "resistor "
+                                     : kind == 'c'   ? "capacitor "
+                                                     : "inductor ")
+        + n;
     if (valuekey && *valuekey != std::string_view(&kind, 1) && !charge) {
-        made.problem = "behavioural " + what + ": \"" + std::string(*valuekey) + "=\" where its value is expected";
+        made.problem
+            = "behavioural " + what + ": \"" + std::string(*valuekey) + "=\" where its value is expected";
+        return made;
+    }
+    if (fields.done()) {
+        made.problem = "behavioural " + what + ": its expression is missing";
         return made;
     }
     const std::string_view value = fields.value();
@@ -177,7 +189,8 @@ BehaviouralPassive behaviouralpassive(std::string_view card)
         made.cards.push_back("b" + n + " " + a + " " + b + " i = v(" + a + ", " + b + ")/" + equation
             + coefficients + " reciproctc=1 reciprocm=0" + (multiplier.empty() ? "" : " m=" + multiplier));
         if (noisy.value_or(false)) {
-            made.cards.push_back("b" + n + "_1 " + a + " " + b + " i = i(v" + n + "_3)*sqrt(" + m + "/" + equation + ")");
+            made.cards.push_back(
+                "b" + n + "_1 " + a + " " + b + " i = i(v" + n + "_3)*sqrt(" + m + "/" + equation + ")");
             made.cards.push_back("r" + n + "_2 " + n + "_3 0 1.0" + coefficients);
             made.cards.push_back("v" + n + "_3 " + n + "_3 0 0");
         }
@@ -196,7 +209,8 @@ BehaviouralPassive behaviouralpassive(std::string_view card)
         // The current through it, copied into a 1 H inductor, whose voltage is its derivative.
         made.cards.push_back("f" + n + " " + n + "_int2 0 b" + n + " -1");
         made.cards.push_back("l" + n + " " + n + "_int2 0 1");
-        made.cards.push_back("b" + n + " " + b + " " + a + " v = v(" + n + "_int2) * " + equation + " / " + m + coefficients);
+        made.cards.push_back(
+            "b" + n + " " + b + " " + a + " v = v(" + n + "_int2) * " + equation + " / " + m + coefficients);
     }
     return made;
 }

@@ -134,7 +134,8 @@ void valueform(std::string& card)
             card.insert(p + 5, "=");
         return;
     }
-    if ((card[first] != 'e' && card[first] != 'g') || card.compare(p, 3, card[first] == 'e' ? "vol" : "cur") != 0)
+    if ((card[first] != 'e' && card[first] != 'g')
+        || card.compare(p, 3, card[first] == 'e' ? "vol" : "cur") != 0)
         return;
     const std::size_t equals = card.find_first_not_of(" \t", p + 3);
     if (equals != std::string::npos && card[equals] == '=')
@@ -416,7 +417,8 @@ SPICECARD* Deck::behavioural(int32_t line, const std::string& card)
         return makecard(line, "* " + card);
     }
     for (const std::string& parameter : passive.leftout)
-        notes.push_back(at + std::string(firstword(card)) + ": \"" + parameter + "\" left out: a behavioural element takes no such parameter");
+        notes.push_back(at + std::string(firstword(card)) + ": \"" + parameter
+            + "\" left out: a behavioural element takes no such parameter");
     SPICECARD* head = nullptr;
     SPICECARD** link = &head;
     for (const std::string& made : passive.cards) {
@@ -555,7 +557,8 @@ SPICECARD* Deck::expanded()
             const Card& card = stretch.card(k);
             // Leading blanks off: the expansion knows an indented .model or .subckt card for one.
             const std::string_view text(stretch.base + offset, card.length);
-            cards.push_back({ card.line, std::string(text.substr(std::min(text.find_first_not_of(" \t"), text.size()))) });
+            cards.push_back({ card.line,
+                std::string(text.substr(std::min(text.find_first_not_of(" \t"), text.size()))) });
             offset += card.length;
         }
     }

@@ -154,7 +154,8 @@ private:
     // The deck's definitions outside subcircuits as the reading reaches them, for the conditions.
     Params early;
     bool defining = false; // the last card kept is a definition, its continuation lines still to come
-    bool noting = false; // the last card kept is one for the parameters to note, its continuation lines still to come
+    bool noting
+        = false; // the last card kept is one for the parameters to note, its continuation lines still to come
     int depth = 0; // of .subckt cards where the reading stands
     std::vector<std::string> problems;
     std::vector<std::string> notes;

@@ -186,8 +186,8 @@ std::string Params::withvalues(
                     *problem = "the call of " + name + " is not closed";
                     return text;
                 }
-                text += called(name, function->second, expression.substr(next + 1, close - next - 1), bound, depth,
-                    problem, site);
+                text += called(name, function->second, expression.substr(next + 1, close - next - 1), bound,
+                    depth, problem, site);
                 k = close + 1;
                 continue;
             }
@@ -249,7 +249,8 @@ std::string Params::drawn(const std::string& name, const std::vector<std::string
 {
     const int count = randomarguments(name);
     if (static_cast<int>(arguments.size()) != count) {
-        *problem = name + " takes " + std::to_string(count) + " arguments, not " + std::to_string(arguments.size());
+        *problem = name + " takes " + std::to_string(count) + " arguments, not "
+            + std::to_string(arguments.size());
         return {};
     }
     std::vector<double> numbers;
@@ -263,7 +264,8 @@ std::string Params::drawn(const std::string& name, const std::vector<std::string
         }
         numbers.push_back(*value);
     }
-    const std::optional<double> value = drawrandom(name, numbers, shared->seed, site.key, site.count++, problem);
+    const std::optional<double> value
+        = drawrandom(name, numbers, shared->seed, site.key, site.count++, problem);
     if (!value)
         return {};
     if (shared->drawn.empty())
@@ -300,7 +302,8 @@ std::optional<std::string> Params::definefunction(std::string_view card)
     return std::nullopt;
 }
 
-std::optional<double> Params::evaluate(std::string_view expression, std::string* problem, std::string_view place) const
+std::optional<double> Params::evaluate(
+    std::string_view expression, std::string* problem, std::string_view place) const
 {
     Site here = site(place.empty() ? expression : place);
     return evaluate(expression, problem, here);
@@ -419,7 +422,8 @@ std::optional<std::string> Params::bareparameters(std::string& card) const
     const std::size_t length = mavro::expressionlength(std::string_view(card).substr(start));
     std::string problem;
     Site here = site(card);
-    const std::string text = withvalues(std::string_view(card).substr(start, length), Bound {}, 0, &problem, here);
+    const std::string text
+        = withvalues(std::string_view(card).substr(start, length), Bound {}, 0, &problem, here);
     if (!problem.empty())
         return problem;
     card.replace(start, length, text);
@@ -450,7 +454,8 @@ void Params::note(std::string_view card)
     }
     if (command == ".dc") {
         // The sweep's source, and the second's after its start, stop and step.
-        shared->swept = shared->swept || (words.size() > 1 && words[1] == "temp") || (words.size() > 5 && words[5] == "temp");
+        shared->swept = shared->swept || (words.size() > 1 && words[1] == "temp")
+            || (words.size() > 5 && words[5] == "temp");
         return;
     }
     if (command != ".options" && command != ".option" && command != ".opt")
@@ -479,8 +484,8 @@ std::vector<std::string> Params::warnings() const
     if (shared->tempered && shared->swept) {
         char degrees[32];
         std::snprintf(degrees, sizeof degrees, "%g", shared->temperature);
-        list.push_back(
-            "temper keeps the deck's temperature, " + std::string(degrees) + " degrees, through the .dc sweep of temp");
+        list.push_back("temper keeps the deck's temperature, " + std::string(degrees)
+            + " degrees, through the .dc sweep of temp");
     }
     return list;
 }

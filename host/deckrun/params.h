@@ -88,11 +88,11 @@ private:
     std::optional<std::string> definefunction(std::string_view card);
     std::string withvalues(
         std::string_view expression, const Bound& bound, int depth, std::string* problem, Site& site) const;
-    std::string called(const std::string& name, const Function& f, std::string_view arguments, const Bound& bound,
-        int depth, std::string* problem, Site& site) const;
+    std::string called(const std::string& name, const Function& f, std::string_view arguments,
+        const Bound& bound, int depth, std::string* problem, Site& site) const;
     // The call of random function `name` with its arguments' text, as the value drawn.
-    std::string drawn(const std::string& name, const std::vector<std::string_view>& arguments, const Bound& bound,
-        int depth, std::string* problem, Site& site) const;
+    std::string drawn(const std::string& name, const std::vector<std::string_view>& arguments,
+        const Bound& bound, int depth, std::string* problem, Site& site) const;
     std::optional<double> evaluate(std::string_view expression, std::string* problem, Site& site) const;
     bool draws(std::string_view text, int depth) const;
     Site site(std::string_view place) const;

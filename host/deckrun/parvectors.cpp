@@ -11,7 +11,8 @@ ParVectors parvectors(std::string_view card, int* next)
     made.card = card;
     const bool print = card.find(".print") != std::string_view::npos;
     for (std::size_t at = made.card.find("par("); at != std::string::npos; at = made.card.find("par(", at)) {
-        if (at > 0 && (std::isalnum(static_cast<unsigned char>(made.card[at - 1])) || made.card[at - 1] == '_')) {
+        if (at > 0
+            && (std::isalnum(static_cast<unsigned char>(made.card[at - 1])) || made.card[at - 1] == '_')) {
             at += 4;
             continue;
         }

@@ -330,7 +330,7 @@ std::vector<LineText> unnestedsubckts(std::vector<LineText> cards)
             nested = nested || holder != Deck;
             scopes.push_back({ w.size() > 1 ? w[1] : std::string(), holder,
                 holder == Deck || w.size() < 2 ? (w.size() > 1 ? w[1] : std::string())
-                                                : w[1] + "@" + scopes[static_cast<std::size_t>(holder)].unique,
+                                               : w[1] + "@" + scopes[static_cast<std::size_t>(holder)].unique,
                 { k } });
             open.push_back(static_cast<int>(scopes.size() - 1));
             owner[k] = holder;
@@ -457,7 +457,8 @@ std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& de
             continue;
         }
         rest.push_back(std::move(card));
-        rest.insert(rest.end(), std::make_move_iterator(d.body.begin()), std::make_move_iterator(d.body.end()));
+        rest.insert(
+            rest.end(), std::make_move_iterator(d.body.begin()), std::make_move_iterator(d.body.end()));
         if (closings[index])
             rest.push_back(std::move(*closings[index]));
     }

@@ -171,8 +171,10 @@ TEST_F(Expressions, ValuesAndExactDerivatives)
         { "u2(v(a))", { 2 }, 1, { 0 } },
         // The reference's tests against zero.
         { "eq0(0) + 2*ne0(0) + 4*gt0(0) + 8*lt0(0) + 16*ge0(0) + 32*le0(0)", {}, 49, {} },
-        { "eq0(v(a)) + 2*ne0(v(a)) + 4*gt0(v(a)) + 8*lt0(v(a)) + 16*ge0(v(a)) + 32*le0(v(a))", { 0.25 }, 22, { 0 } },
-        { "eq0(v(a)) + 2*ne0(v(a)) + 4*gt0(v(a)) + 8*lt0(v(a)) + 16*ge0(v(a)) + 32*le0(v(a))", { -0.25 }, 42, { 0 } },
+        { "eq0(v(a)) + 2*ne0(v(a)) + 4*gt0(v(a)) + 8*lt0(v(a)) + 16*ge0(v(a)) + 32*le0(v(a))", { 0.25 }, 22,
+            { 0 } },
+        { "eq0(v(a)) + 2*ne0(v(a)) + 4*gt0(v(a)) + 8*lt0(v(a)) + 16*ge0(v(a)) + 32*le0(v(a))", { -0.25 }, 42,
+            { 0 } },
         { "log10(v(a)) + log(v(b))", { 1000, e }, 4, { 1 / (1000 * std::log(10.0)), 1 / e } },
         { "sqr(v(a)) + arctan(v(a))", { 2 }, 4 + std::atan(2), { 4.2 } },
         { "v(a) % 3 + v(b) \\ 2", { 7.5, -7 }, 4.5, { 1, 0 } },

@@ -153,8 +153,8 @@ struct Bsim3 {
         // Given lengths and widths in units of SCALE, areas in its square; the defaults as they are.
         const double s = ckt.options.scale;
         bsim3::prepare(m,
-            { f.lgiven ? f.l * s : f.l, f.wgiven ? f.w * s : f.w, f.ad * s * s, f.as * s * s, f.pd * s, f.ps * s,
-                f.nrd, f.nrs },
+            { f.lgiven ? f.l * s : f.l, f.wgiven ? f.w * s : f.w, f.ad * s * s, f.as * s * s, f.pd * s,
+                f.ps * s, f.nrd, f.nrs },
             nominal, kelvin, c, found);
         // The instance's own shift of the threshold moves its flat band with it; its mobility
         // factor scales the mobility and the channel charge's time constant.

@@ -359,10 +359,16 @@ struct Diode {
         const bool sized = geometric && d.wgiven && d.lgiven;
         // At LEVEL 3 the geometry is in units of SCALE, areas in its square.
         const double scale = geometric ? ckt.options.scale : 1;
-        const double area
-            = (sized ? d.w * d.l : d.areagiven ? d.area : drawn ? 1 : m.area) * d.multiplier * scale * scale;
-        const double perimeter
-            = (sized ? 2 * d.w + 2 * d.l : d.pjgiven ? d.pj : drawn ? 0 : m.pj) * d.multiplier * scale;
+        const double area = (sized                ? d.w * d.l
+                                    : d.areagiven ? d.area
+                                    : drawn       ? 1
+                                                  : m.area)
+            * d.multiplier * scale * scale;
+        const double perimeter = (sized              ? 2 * d.w + 2 * d.l
+                                         : d.pjgiven ? d.pj
+                                         : drawn     ? 0
+                                                     : m.pj)
+            * d.multiplier * scale;
         if (int code = junctionfault("diode", d.name, m.name.c_str(), nominal, unsound(m), area))
             return code;
         if (!std::isfinite(perimeter) || perimeter < 0)

@@ -148,8 +148,8 @@ TEST(Ac, AnEvenSweepMayStartAtDc)
     s.add("Inductor", "l1", { "2", "3" }, { { "inductance", 1e-6 } });
     s.add("Resistor", "r3", { "3", "0" }, { { "resistance", 1e3 } });
     s.add("Capacitor", "c3", { "3", "0" }, { { "capacitance", 1e-6 } });
-    IFtask* task = s.analysis("AC",
-        { { "fstart", real(0) }, { "fstop", real(0) }, { "numsteps", integer(1) }, { "lin", flag() } });
+    IFtask* task = s.analysis(
+        "AC", { { "fstart", real(0) }, { "fstop", real(0) }, { "numsteps", integer(1) }, { "lin", flag() } });
     ASSERT_EQ(s.d->doAnalyses(s.ckt, 1, task), 0);
     const std::vector<Complex> out = phasors(s, "3");
     ASSERT_EQ(out.size(), 1u);

@@ -45,7 +45,8 @@ TEST(Vdmos, ChannelFollowsTheSquareLawAndTheTriodeSlope)
         double vgs, vds;
         bool saturated;
     };
-    for (const Case& c : { Case { 10, 20, true }, Case { 10, 2, false }, Case { 7, 4, true }, Case { 12, 0.5, false } }) {
+    for (const Case& c :
+        { Case { 10, 20, true }, Case { 10, 2, false }, Case { 7, 4, true }, Case { 12, 0.5, false } }) {
         const double vgst = c.vgs - p.threshold - p.shift;
         const double betap = p.beta * (1 + p.lambda * c.vds) / (1 + p.theta * c.vgs);
         const double vdss = c.vds * p.mtriode;
@@ -151,8 +152,8 @@ TEST(Vdmos, GateDrainCapacitanceRunsFromItsMinimumToItsMaximum)
     EXPECT_NEAR(gatedraincapacitance(1e3, low, high, a).c, high, 1e-9 * high);
     const double eps = 1e-9;
     EXPECT_NEAR(gatedraincapacitance(eps, low, high, a).c, gatedraincapacitance(-eps, low, high, a).c, 1e-18);
-    EXPECT_NEAR(gatedraincapacitance(eps, low, high, a).slope, gatedraincapacitance(-eps, low, high, a).slope,
-        1e-15);
+    EXPECT_NEAR(
+        gatedraincapacitance(eps, low, high, a).slope, gatedraincapacitance(-eps, low, high, a).slope, 1e-15);
     for (double v : { -40.0, -2.0, 0.7, 6.0 })
         EXPECT_NEAR(gatedraincapacitance(v, low, high, a).slope,
             slope([&](double x) { return gatedraincapacitance(x, low, high, a).c; }, v), 1e-6 * high)

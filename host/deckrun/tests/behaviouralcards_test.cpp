@@ -29,8 +29,8 @@ TEST(BehaviouralCards, AResistorOfTheCircuitDividesAsItsExpressionSays)
         // ngspice: 1.250000e+00 (1200 ohm, two in parallel).
         { "r1 in out '1k + v(in)*rp' m=2", ".op", "v(out)", 1.25 },
         // ngspice: 9.090909e-01 in each instance.
-        { ".subckt div a b\nr1 a b r={1k + v(a)*100}\nr2 b 0 1k\n.ends\nx1 in o1 div\nx2 in o2 div",
-            ".op", "v(o2)", 1000.0 / 1100 },
+        { ".subckt div a b\nr1 a b r={1k + v(a)*100}\nr2 b 0 1k\n.ends\nx1 in o1 div\nx2 in o2 div", ".op",
+            "v(o2)", 1000.0 / 1100 },
     };
     for (const Case& c : cases)
         expectcase(before, c, 1e-9);
@@ -76,11 +76,16 @@ TEST(BehaviouralCards, AResistorIsNoiselessUnlessAskedThenAsThermalAsAPlainOne)
 
 TEST(BehaviouralCards, WhatTheTranslationCannotUseIsSaid)
 {
-    const Result r = rundeck("left out\ni1 0 a dc 1m\nc1 a 0 c='1n*(1+v(a))' ic=0.5\n.tran 10n 1u uic\n.end\n");
+    const Result r
+        = rundeck("left out\ni1 0 a dc 1m\nc1 a 0 c='1n*(1+v(a))' ic=0.5\n.tran 10n 1u uic\n.end\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("line 3: c1: \"ic=0.5\" left out"), std::string::npos) << r.err;
-    expectrefused("unclosed\nv1 a 0 1\nr1 a 0 r={1k + v(a)\n.op\n.end\n", "behavioural resistor r1: its expression does not close");
-    expectrefused("keyed\nv1 a 0 1\nr1 a 0 x={1k + v(a)}\n.op\n.end\n", "behavioural resistor r1: \"x=\" where its value is expected");
+    expectrefused("unclosed\nv1 a 0 1\nr1 a 0 r={1k + v(a)\n.op\n.end\n",
+        "behavioural resistor r1: its expression does not close");
+    expectrefused("keyed\nv1 a 0 1\nr1 a 0 x={1k + v(a)}\n.op\n.end\n",
+        "behavioural resistor r1: \"x=\" where its value is expected");
+    expectrefused(
+        "charge\nv1 a 0 1\nc1 a 0 q=\n.op\n.end\n", "behavioural capacitor c1: its expression is missing");
 }
 
 // Current-controlled sources read the branch current of a voltage-output controlled or behavioural

@@ -144,7 +144,8 @@ TEST(OutsideCards, TheScaleOptionIsTheUnitOfInstanceGeometry)
 TEST(OutsideCards, AParameterDefinedBelowItsUseHolds)
 {
     for (const char* subcircuit : { "", ".subckt rr a b\nr1 a b 1k\n.ends\nx1 1 0 rr\n" }) {
-        const Result r = rundeck(std::string("t\n") + subcircuit + "v1 1 0 {v}\nr9 1 0 1k\n.param v=5\n.op\n.end\n");
+        const Result r
+            = rundeck(std::string("t\n") + subcircuit + "v1 1 0 {v}\nr9 1 0 1k\n.param v=5\n.op\n.end\n");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_DOUBLE_EQ(r.last("v(1)"), 5) << subcircuit;
     }

@@ -95,7 +95,8 @@ TEST(RandomParams, EachFunctionDrawsItsDistribution)
         else if (std::string(row.expression).starts_with("limit"))
             EXPECT_NEAR(within(list, 0.5, 0), 0.5, 0.02) << "limit draws nom - avar half the time";
         else
-            EXPECT_NEAR(within(list, row.mean, row.deviation * std::sqrt(3.0) / 2), 0.5, 0.02) << row.expression;
+            EXPECT_NEAR(within(list, row.mean, row.deviation * std::sqrt(3.0) / 2), 0.5, 0.02)
+                << row.expression;
     }
 }
 
@@ -139,18 +140,19 @@ TEST(RandomParams, ALibrarysRandomParametersRunAsTheReferences)
 // and the seed.
 TEST(RandomParams, ADeckDrawsTheSameValuesOnEveryRun)
 {
-    const std::string deck = "random draws\n"
-                             ".param a = agauss(0, 1, 1) b = agauss(0, 1, 1)\n"
-                             ".param c = {aunif(0, 1)}\n"
-                             ".subckt leg n w=unif(1, 0.5)\n"
-                             "r1 n 0 {w * gauss(1k, 0.1, 1)}\n"
-                             ".ends\n"
-                             ".subckt plain n\nr1 n 0 {agauss(1k, 100, 1)}\n.ends\n"
-                             ".subckt outer n\nxin n plain\n.ends\n"
-                             "v1 1 0 {a}\nr1 1 0 1\nv2 2 0 {b}\nr2 2 0 1\nv3 3 0 {a}\nr3 3 0 1\n"
-                             "v4 4 0 {limit(0, 1) + c}\nr4 4 0 1\n"
-                             "v5 5 0 1\nx5 5 leg\nv6 6 0 1\nx6 6 leg\nv7 7 0 1\nx7 7 outer\nv8 8 0 1\nx8 8 outer\n"
-                             ".op\n.print op v(1) v(2) v(3) v(4) i(v5) i(v6) i(v7) i(v8)\n";
+    const std::string deck
+        = "random draws\n"
+          ".param a = agauss(0, 1, 1) b = agauss(0, 1, 1)\n"
+          ".param c = {aunif(0, 1)}\n"
+          ".subckt leg n w=unif(1, 0.5)\n"
+          "r1 n 0 {w * gauss(1k, 0.1, 1)}\n"
+          ".ends\n"
+          ".subckt plain n\nr1 n 0 {agauss(1k, 100, 1)}\n.ends\n"
+          ".subckt outer n\nxin n plain\n.ends\n"
+          "v1 1 0 {a}\nr1 1 0 1\nv2 2 0 {b}\nr2 2 0 1\nv3 3 0 {a}\nr3 3 0 1\n"
+          "v4 4 0 {limit(0, 1) + c}\nr4 4 0 1\n"
+          "v5 5 0 1\nx5 5 leg\nv6 6 0 1\nx6 6 leg\nv7 7 0 1\nx7 7 outer\nv8 8 0 1\nx8 8 outer\n"
+          ".op\n.print op v(1) v(2) v(3) v(4) i(v5) i(v6) i(v7) i(v8)\n";
     const Result once = rundeck(deck + ".end\n");
     const Result again = rundeck(deck + ".end\n");
     ASSERT_EQ(once.status, 0) << once.err;
@@ -179,8 +181,10 @@ TEST(RandomParams, CallsThatCannotDrawAreRefusedAndTheClampStays)
     const std::string before = "random calls\nv1 1 0 0.4\nr1 1 0 1\n";
     expectrefused(before + ".param p = agauss(1, 2)\n.op\n.end\n", "agauss takes 3 arguments, not 2");
     expectrefused(before + ".param p = {gauss(1, 0.1, 0)}\n.op\n.end\n", "gauss: sigma is 0");
-    expectrefused(before + "b2 2 0 v = agauss(v(1), 1, 1)\nr2 2 0 1\n.op\n.end\n", "agauss: \"v(1)\" does not evaluate: no node voltages");
-    const Result r = rundeck(before + "b2 2 0 v = limit(v(1), 0.5, 1) + limit(2, 0)\nr2 2 0 1\n.op\n.print op v(2)\n.end\n");
+    expectrefused(before + "b2 2 0 v = agauss(v(1), 1, 1)\nr2 2 0 1\n.op\n.end\n",
+        "agauss: \"v(1)\" does not evaluate: no node voltages");
+    const Result r = rundeck(
+        before + "b2 2 0 v = limit(v(1), 0.5, 1) + limit(2, 0)\nr2 2 0 1\n.op\n.print op v(2)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_DOUBLE_EQ(r.last("v(2)"), 2.5);
 }
@@ -200,7 +204,8 @@ TEST(RandomParams, TemperIsTheCircuitsTemperature)
         EXPECT_NEAR(r.last("v(t3)"), 8.695652e-01, 1e-6);
     }
     // Without either, 27 degrees; the card setting it may follow the expressions.
-    const Result plain = rundeck("temper\nb1 1 0 v = temper\nr1 1 0 1\n.op\n.print op v(1)\n.options temp=-10\n.end\n");
+    const Result plain
+        = rundeck("temper\nb1 1 0 v = temper\nr1 1 0 1\n.op\n.print op v(1)\n.options temp=-10\n.end\n");
     EXPECT_NEAR(plain.last("v(1)"), -10, 1e-12) << plain.err;
     const Result room = rundeck("temper\nb1 1 0 v = {temper}\nr1 1 0 1\n.op\n.print op v(1)\n.end\n");
     EXPECT_NEAR(room.last("v(1)"), 27, 1e-12) << room.err;
@@ -210,9 +215,11 @@ TEST(RandomParams, TemperIsTheCircuitsTemperature)
 // 101 at 0, 50 and 100 degrees); here it keeps the deck's temperature, and the run says so.
 TEST(RandomParams, ATemperatureSweepWarnsThatTemperKeepsItsValue)
 {
-    const Result r = rundeck("temper swept\nb1 1 0 v = temper + 1\nr1 1 0 1\n.dc temp 0 100 50\n.print dc v(1)\n.end\n");
+    const Result r
+        = rundeck("temper swept\nb1 1 0 v = temper + 1\nr1 1 0 1\n.dc temp 0 100 50\n.print dc v(1)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("warning: temper keeps the deck's temperature, 27 degrees, through the .dc sweep of temp"),
+    EXPECT_NE(
+        r.err.find("warning: temper keeps the deck's temperature, 27 degrees, through the .dc sweep of temp"),
         std::string::npos)
         << r.err;
 }

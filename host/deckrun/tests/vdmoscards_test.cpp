@@ -27,9 +27,10 @@ void expectrow(const std::vector<double>& row, const std::vector<double>& expect
         EXPECT_NEAR(row[k], expected[k], relative * std::fabs(expected[k]) + absolute) << index << " " << k;
 }
 
-const char* const Model = ".model pw vdmos(vto=3.5 kp=4 lambda=0.01 theta=0.02 rd=50m rs=20m rg=5 is=2p n=1.2 "
-                          "rb=30m bv=100 ibv=250u nbv=2 cjo=800p vj=0.7 m=0.45 tt=120n cgdmax=1n cgdmin=50p "
-                          "a=0.4 cgs=900p rq=0.1 vq=2)\n";
+const char* const Model
+    = ".model pw vdmos(vto=3.5 kp=4 lambda=0.01 theta=0.02 rd=50m rs=20m rg=5 is=2p n=1.2 "
+      "rb=30m bv=100 ibv=250u nbv=2 cjo=800p vj=0.7 m=0.45 tt=120n cgdmax=1n cgdmin=50p "
+      "a=0.4 cgs=900p rq=0.1 vq=2)\n";
 
 } // namespace
 
@@ -139,12 +140,15 @@ TEST(VdmosCards, CapacitancesFollowTheReferenceOverFrequency)
     ASSERT_EQ(rows.size(), 51u);
     // ngspice-39's magnitudes and phases (degrees); the last column is the gate source's phase.
     const std::pair<std::size_t, std::vector<double>> expected[] = {
-        { 0, { 1000, 9.673724348e-06, 89.99860962, 8.772649205e-07, -90.00138717, 0.06907564436, 23.74289846,
-                 10.47151545, -90.00440072 } },
-        { 30, { 1e6, 0.009670877312, 88.60989419, 0.000877006739, -91.38689403, 3.380468863, 6.758994865,
-                  10.44076825, -94.39209734 } },
-        { 50, { 1e8, 0.3685736174, 22.39601505, 0.03342534444, -157.282819, 3.411835843, 3.591362741,
-                  1.357607409, -172.5807875 } },
+        { 0,
+            { 1000, 9.673724348e-06, 89.99860962, 8.772649205e-07, -90.00138717, 0.06907564436, 23.74289846,
+                10.47151545, -90.00440072 } },
+        { 30,
+            { 1e6, 0.009670877312, 88.60989419, 0.000877006739, -91.38689403, 3.380468863, 6.758994865,
+                10.44076825, -94.39209734 } },
+        { 50,
+            { 1e8, 0.3685736174, 22.39601505, 0.03342534444, -157.282819, 3.411835843, 3.591362741,
+                1.357607409, -172.5807875 } },
     };
     for (const auto& [index, values] : expected)
         expectrow(rows[index], values, 1e-6, 1e-9, index);
@@ -165,7 +169,8 @@ TEST(VdmosCards, AnMCardHasThreeNodesBeforeAPowerMosfetsModel)
     const Case cases[] = {
         { "m1 d g 0 pw\n", "i(vd)", -0, "" },
         { "m1 d g 0 tj tc pw thermal\n", "i(vd)", -0,
-            "the thermal nodes \"tj\" and \"tc\" of \"m1\" are left unconnected: self-heating is not modelled" },
+            "the thermal nodes \"tj\" and \"tc\" of \"m1\" are left unconnected: self-heating is not "
+            "modelled" },
         { "x1 d g 0 amp\n.subckt amp dd gg ss\nm1 dd gg ss pw\n.ends\n", "i(vd)", -0, "" },
         { "m1 d g 0 0 nm\n.model nm nmos level=1 vto=1 kp=1m\n", "i(vd)", -0.0125, "" },
     };
@@ -182,7 +187,8 @@ TEST(VdmosCards, AnMCardHasThreeNodesBeforeAPowerMosfetsModel)
     // The same device with pchan, its drain and gate below its source, carries the same current
     // the other way.
     const Result p = rundeck(std::string("cards\nvd d 0 -10\nvg g 0 -6\n") + ".model pw vdmos(pchan vto=-3.5 "
-        + std::string(Model).substr(std::string(".model pw vdmos(vto=3.5 ").size()) + "m1 d g 0 pw\n.op\n.print op i(vd)\n.end\n");
+        + std::string(Model).substr(std::string(".model pw vdmos(vto=3.5 ").size())
+        + "m1 d g 0 pw\n.op\n.print op i(vd)\n.end\n");
     ASSERT_EQ(p.status, 0) << p.err;
     EXPECT_NEAR(p.last("i(vd)"), -on, 1e-9 * std::fabs(on));
     // A D card cannot name a power MOSFET's model.
@@ -194,8 +200,9 @@ TEST(VdmosCards, AnMCardHasThreeNodesBeforeAPowerMosfetsModel)
 // capacitances those of one device). The shunt leakage of a model without RDS stays one device's.
 TEST(VdmosCards, AMultiplierIsThatManyDevicesInParallel)
 {
-    const std::string deck = std::string("parallel\nvd d 0 0\nvg g 0 0 ac 1\nva d da 0\nvga g ga 0\nma da ga 0 pw m=2\n"
-                                         "vb d db 0\nvgb g gb 0\nmb1 db gb 0 pw\nmb2 db gb 0 pw\n")
+    const std::string deck
+        = std::string("parallel\nvd d 0 0\nvg g 0 0 ac 1\nva d da 0\nvga g ga 0\nma da ga 0 pw m=2\n"
+                      "vb d db 0\nvgb g gb 0\nmb1 db gb 0 pw\nmb2 db gb 0 pw\n")
         + Model;
     const Result dc = rundeck(deck + ".dc vd -1 101 1 vg 0 8 4\n.print dc i(va) i(vb)\n.end\n");
     ASSERT_EQ(dc.status, 0) << dc.err;

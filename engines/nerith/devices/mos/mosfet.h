@@ -218,8 +218,9 @@ template <class Level> struct Mosfet {
     {
         const Options& o = ckt.options;
         const double s = o.scale;
-        return { f.lgiven ? f.l * s : o.defl, f.wgiven ? f.w * s : o.defw, f.m, f.adgiven ? f.ad * s * s : o.defad,
-            f.asgiven ? f.as * s * s : o.defas, f.pd * s, f.ps * s, f.nrd, f.nrs };
+        return { f.lgiven ? f.l * s : o.defl, f.wgiven ? f.w * s : o.defw, f.m,
+            f.adgiven ? f.ad * s * s : o.defad, f.asgiven ? f.as * s * s : o.defas, f.pd * s, f.ps * s, f.nrd,
+            f.nrs };
     }
 
     static int check(IFcircuit& ckt, const Instance& f, Hot& l)

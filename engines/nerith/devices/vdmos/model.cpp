@@ -31,9 +31,9 @@ const char* unsound(const Model& m)
         return "breakdown voltage BV";
     if (bad(m.ibv) || m.ibv <= 0 || bad(m.nbv) || m.nbv <= 0)
         return "breakdown current IBV or emission coefficient NBV";
-    if (bad(m.eg) || bad(m.xti) || bad(m.mu) || bad(m.texp0) || bad(m.texp1) || bad(m.tcvth)
-        || bad(m.trd1) || bad(m.trd2) || bad(m.trg1) || bad(m.trg2) || bad(m.trs1) || bad(m.trs2)
-        || bad(m.trb1) || bad(m.trb2) || bad(m.tksubthres1) || bad(m.tksubthres2))
+    if (bad(m.eg) || bad(m.xti) || bad(m.mu) || bad(m.texp0) || bad(m.texp1) || bad(m.tcvth) || bad(m.trd1)
+        || bad(m.trd2) || bad(m.trg1) || bad(m.trg2) || bad(m.trs1) || bad(m.trs2) || bad(m.trb1)
+        || bad(m.trb2) || bad(m.tksubthres1) || bad(m.tksubthres2))
         return "temperature coefficient";
     if (negative(m.kf) || bad(m.af) || m.af <= 0)
         return "noise coefficient KF or AF";

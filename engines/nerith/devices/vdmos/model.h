@@ -147,7 +147,8 @@ inline constexpr auto modelparameters = parametertable<Model>({
     field<&Model::cgdmax>("cgdmax", Cgdmax, "Maximum non-linear G-D capacitance").in("F"),
     field<&Model::a>("a", A, "Non-linear Cgd capacitance parameter").in("1/V").initially(1),
     field<&Model::cgs>("cgs", CgsModel, "Gate-source capacitance").in("F"),
-    field<&Model::rthjc, &Model::rthjcgiven>("rthjc", Rthjc, "Self-heating thermal resistance, junction-to-case")
+    field<&Model::rthjc, &Model::rthjcgiven>(
+        "rthjc", Rthjc, "Self-heating thermal resistance, junction-to-case")
         .in("K/W")
         .initially(1),
     field<&Model::rthca>("rthca", Rthca, "Self-heating thermal resistance, case-to-ambient")

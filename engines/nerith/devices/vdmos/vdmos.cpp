@@ -52,13 +52,47 @@ struct Vdmos {
     using Model = vdmos::Model;
 
     // States: the voltages of the point, the gate-drain capacitance there, then the charge pairs.
-    enum : int32_t { StateVgs = 0, StateVds = 1, StateVd = 2, StateCgd = 3, Qgs = 4, Qgd = 6, Qd = 8, States = 10 };
+    enum : int32_t {
+        StateVgs = 0,
+        StateVds = 1,
+        StateVd = 2,
+        StateCgd = 3,
+        Qgs = 4,
+        Qgd = 6,
+        Qd = 8,
+        States = 10
+    };
 
     // Cells, by row and column: outer drain d, gate g and source s, inner dp, gp and sp, and the
     // body diode's anode b behind RB.
     enum : std::size_t {
-        Dd, DDp, DpD, DpDp, DS, DpS, Ss, SSp, SpS, SpSp, Gg, GGp, GpG, GpGp, SD,
-        GpDp, GpSp, DpGp, SpGp, DpSp, SpDp, Bb, BD, DB, BS, SB, CellCount
+        Dd,
+        DDp,
+        DpD,
+        DpDp,
+        DS,
+        DpS,
+        Ss,
+        SSp,
+        SpS,
+        SpSp,
+        Gg,
+        GGp,
+        GpG,
+        GpGp,
+        SD,
+        GpDp,
+        GpSp,
+        DpGp,
+        SpGp,
+        DpSp,
+        SpDp,
+        Bb,
+        BD,
+        DB,
+        BS,
+        SB,
+        CellCount
     };
 
     struct Hot {
@@ -162,7 +196,8 @@ struct Vdmos {
             return fail(E_BADDEVICE, "VDMOS %s has a temperature below absolute zero", f.name);
         if (f.thermal && m.rthjcgiven && !m.heatingnoted) {
             m.heatingnoted = true;
-            note(ERR_WARNING, "VDMOS model %s: self-heating (THERMAL with RTHJC) is not modelled", m.name.c_str());
+            note(ERR_WARNING, "VDMOS model %s: self-heating (THERMAL with RTHJC) is not modelled",
+                m.name.c_str());
         }
         const double eg = std::max(m.eg, LeastEnergyGap);
         const double fc = std::min(m.fc, MostCorner);
@@ -189,9 +224,8 @@ struct Vdmos {
         c.lambda = m.lambda;
         c.theta = m.theta;
         c.mtriode = m.mtriode;
-        h.rd = m.rd > 0
-            ? m.rd / mult * (m.texp0given ? std::pow(ratio, m.texp0) : quadratic(m.trd1, m.trd2))
-            : 0;
+        h.rd = m.rd > 0 ? m.rd / mult * (m.texp0given ? std::pow(ratio, m.texp0) : quadratic(m.trd1, m.trd2))
+                        : 0;
         const bool quasi = m.rqgiven && m.vqgiven;
         h.rq = quasi ? m.rq / mult * std::pow(ratio, m.texp1) : 0;
         h.vq = std::fabs(m.vq);
@@ -219,11 +253,12 @@ struct Vdmos {
         h.cgdmin = m.cgdmin * mult;
         h.cgdmax = m.cgdmax * mult;
         h.a = m.a;
-        if (!std::isfinite(h.csat) || h.csat <= 0 || !std::isfinite(h.vcrit) || !std::isfinite(h.vj) || h.vj <= 0
-            || !std::isfinite(c.beta) || !std::isfinite(h.rd) || !std::isfinite(h.rq) || h.gsource < 0
-            || h.ggate < 0 || h.gbody < 0 || !std::isfinite(h.breakdown) || !std::isfinite(c.slope) || c.slope < 0)
-            return fail(E_BADDEVICE, "VDMOS %s: model %s gives no usable device at %g K", f.name, m.name.c_str(),
-                h.kelvin);
+        if (!std::isfinite(h.csat) || h.csat <= 0 || !std::isfinite(h.vcrit) || !std::isfinite(h.vj)
+            || h.vj <= 0 || !std::isfinite(c.beta) || !std::isfinite(h.rd) || !std::isfinite(h.rq)
+            || h.gsource < 0 || h.ggate < 0 || h.gbody < 0 || !std::isfinite(h.breakdown)
+            || !std::isfinite(c.slope) || c.slope < 0)
+            return fail(E_BADDEVICE, "VDMOS %s: model %s gives no usable device at %g K", f.name,
+                m.name.c_str(), h.kelvin);
         return 0;
     }
 
@@ -299,7 +334,8 @@ struct Vdmos {
         bool limited = false;
         if (f.breakdown > 0 && vd < std::min(0.0, -f.breakdown + 10 * f.vtebrk)) {
             // Beyond the knee the reverse voltage is limited as a forward junction mirrored there.
-            const double mirrored = pnjlim(-(vd + f.breakdown), -(oldvd + f.breakdown), f.vtebrk, f.vcrit, limited);
+            const double mirrored
+                = pnjlim(-(vd + f.breakdown), -(oldvd + f.breakdown), f.vtebrk, f.vcrit, limited);
             vd = -(mirrored + f.breakdown);
         } else {
             vd = pnjlim(vd, oldvd, f.vte, f.vcrit, limited);
