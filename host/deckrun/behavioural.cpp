@@ -215,4 +215,53 @@ BehaviouralPassive behaviouralpassive(std::string_view card)
     return made;
 }
 
+Derivatives derivatives(std::string_view card)
+{
+    Derivatives made;
+    std::size_t at = 0;
+    const std::string name(word(card, &at));
+    std::string text(card);
+    std::vector<std::string> extra;
+    // Innermost calls first, so that an outer call is seen to take one.
+    for (int k = 0;; ++k) {
+        std::size_t call = std::string::npos;
+        for (std::size_t p = text.find("ddt("); p != std::string::npos; p = text.find("ddt(", p + 1)) {
+            if (p == 0 || !identifiercharacter(text[p - 1]))
+                call = p;
+        }
+        if (call == std::string::npos)
+            break;
+        if (name.empty() || name[0] == 'r' || name[0] == 'c' || name[0] == 'l') {
+            made.problem = "ddt( stands outside a behavioural source's expression";
+            return made;
+        }
+        int depth = 0;
+        std::size_t close = call + 3;
+        for (; close < text.size(); ++close) {
+            depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        if (close == text.size()) {
+            made.problem = "the call of ddt is not closed";
+            return made;
+        }
+        const std::string node = name + "_ddt" + std::to_string(k);
+        const std::string expression = text.substr(call + 4, close - call - 4);
+        // The integrator's derivative of a derivative keeps the error of its first step for good.
+        if (expression.find("_ddt") != std::string::npos) {
+            made.problem = "ddt of an expression taking ddt is not read: its error would not die out";
+            return made;
+        }
+        extra.push_back("b" + node + " 0 " + node + " i = " + expression);
+        extra.push_back("l" + node + " " + node + " 0 1");
+        text.replace(call, close + 1 - call, "v(" + node + ")");
+    }
+    if (extra.empty())
+        return made;
+    made.cards.push_back(text);
+    made.cards.insert(made.cards.end(), extra.begin(), extra.end());
+    return made;
+}
+
 } // namespace deckrun

@@ -372,6 +372,10 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
             notes.push_back("line " + std::to_string(line) + ": " + *rkm);
         if (SPICECARD* passive = behavioural(line, card))
             return passive;
+        if (card.find("ddt(") != std::string::npos) {
+            if (SPICECARD* derived = derivative(line, card))
+                return derived;
+        }
     }
     const std::string_view first = firstword(card);
     if ((first == ".print" || first == ".four" || first == ".meas" || first == ".measure")
@@ -423,6 +427,24 @@ SPICECARD* Deck::behavioural(int32_t line, const std::string& card)
     SPICECARD** link = &head;
     for (const std::string& made : passive.cards) {
         *link = make(line, made, CardKind::Device);
+        link = tail(link);
+    }
+    return head;
+}
+
+// A behavioural card taking ddt(expression) as the cards that make it, each made as a device
+// card; null for a card without the call.
+SPICECARD* Deck::derivative(int32_t line, const std::string& card)
+{
+    const Derivatives made = derivatives(card);
+    if (!made.problem.empty()) {
+        problems.push_back("line " + std::to_string(line) + ": " + made.problem);
+        return makecard(line, "* " + card);
+    }
+    SPICECARD* head = nullptr;
+    SPICECARD** link = &head;
+    for (const std::string& text : made.cards) {
+        *link = make(line, text, CardKind::Device);
         link = tail(link);
     }
     return head;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -118,4 +119,30 @@ TEST(BehaviouralCards, HertzIsTheFrequencyOfTheSmallSignalPoint)
     EXPECT_NEAR(op.last("v(a)"), 0.5, 1e-12);
     EXPECT_NEAR(ac.last("vr(out)"), 10, 1e-9);
     EXPECT_NEAR(ac.rows()[0][2], 2.0 / 3, 1e-9);
+}
+
+// ddt is the derivative by the engine's own integration: 0 in the operating point, jw in the
+// small-signal analyses (the reference's is 0 there, and lags in a transient), the slope of a sine
+// in a transient; a derivative of a derivative is refused.
+TEST(BehaviouralCards, DdtIsTheDerivativeByTheEnginesIntegration)
+{
+    const Result r = rundeck("ddt\nv1 in 0 dc 0.5 sin(0 1 1k) ac 1\nb1 out 0 v = ddt(v(in))*1m + v(in)\n"
+                             "r1 out 0 1k\n.op\n.ac lin 1 1k 1k\n.tran 1u 1m\n.print op v(out)\n"
+                             ".print ac vr(out) vi(out)\n.print tran v(out)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t first = r.out.find("\n\n");
+    const std::size_t second = r.out.find("\n\n", first + 2);
+    const Result op { 0, r.out.substr(0, first), "" };
+    const Result ac { 0, r.out.substr(first + 2, second - first - 2), "" };
+    const Result tran { 0, r.out.substr(second + 2), "" };
+    const double w = 2 * std::numbers::pi * 1e3;
+    EXPECT_DOUBLE_EQ(op.last("v(out)"), 0.5);
+    EXPECT_NEAR(ac.last("vr(out)"), 1, 1e-9);
+    EXPECT_NEAR(ac.last("vi(out)"), w * 1e-3, 1e-9);
+    for (const double t : { 0.1e-3, 0.37e-3, 0.81e-3 })
+        EXPECT_NEAR(decktest::valueat(tran.rows(), t, 1), w * 1e-3 * std::cos(w * t) + std::sin(w * t), 2e-3)
+            << t;
+    decktest::expectrefused(
+        "nested\nv1 in 0 sin(0 1 1k)\nb1 o 0 v = ddt(ddt(v(in)))\nr1 o 0 1\n.tran 1u 1m\n.end\n",
+        "ddt of an expression taking ddt is not read");
 }
