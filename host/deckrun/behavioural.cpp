@@ -1,15 +1,12 @@
 #include "host/deckrun/behavioural.h"
 
+#include "host/deckrun/cardwords.h"
+
 #include <cctype>
 #include <optional>
 
 namespace deckrun {
 namespace {
-
-bool identifiercharacter(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
 
 // Whether the text names a node voltage, a branch current, time, temper or hertz.
 bool dynamic(std::string_view text)

@@ -1,6 +1,7 @@
 #include "host/deckrun/deck.h"
 
 #include "host/deckrun/behavioural.h"
+#include "host/deckrun/cardwords.h"
 #include "host/deckrun/params.h"
 #include "host/deckrun/parvectors.h"
 #include "host/deckrun/rkm.h"
@@ -122,10 +123,7 @@ void valueform(std::string& card)
     const std::size_t first = card.find_first_not_of(" \t");
     if (first == std::string::npos || std::string_view("efgh").find(card[first]) == std::string_view::npos)
         return;
-    // After the name and the two nodes.
-    std::size_t p = first;
-    for (int word = 0; word < 3 && p != std::string::npos; ++word)
-        p = card.find_first_not_of(" \t", card.find_first_of(" \t", p));
+    const std::size_t p = afternodes(card);
     if (p == std::string::npos)
         return;
     if (card.compare(p, 5, "value") == 0 && p + 5 < card.size() && std::strchr(" \t({", card[p + 5])) {
@@ -215,10 +213,7 @@ std::optional<std::string> tableform(std::string& card, const Params& params)
     const std::size_t first = card.find_first_not_of(" \t");
     if (first == std::string::npos || (card[first] != 'e' && card[first] != 'g'))
         return std::nullopt;
-    // After the name and the two nodes.
-    std::size_t p = first;
-    for (int word = 0; word < 3 && p != std::string::npos; ++word)
-        p = card.find_first_not_of(" \t", card.find_first_of(" \t", p));
+    const std::size_t p = afternodes(card);
     if (p == std::string::npos || card.compare(p, 5, "table") != 0
         || (p + 5 < card.size() && std::strchr(" \t=(", card[p + 5]) == nullptr))
         return std::nullopt;
@@ -285,11 +280,6 @@ std::optional<std::string> tableform(std::string& card, const Params& params)
     return std::nullopt;
 }
 
-bool wordcharacter(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
 // Where a MOSFET .model card gives LEVEL 8 or 49 (perhaps with a fraction of zeros): the start and
 // end of the number; nullopt when it gives neither. A plain scan: a regular expression with word
 // boundaries costs more on a deck of long model cards than its analysis.
@@ -317,10 +307,10 @@ std::optional<std::pair<std::size_t, std::size_t>> bsim3level(std::string_view t
     if (p < t.size() && t[p] == '(')
         p = blanks(p + 1);
     if (p + 4 > t.size() || (t[p] != 'n' && t[p] != 'p') || t.compare(p + 1, 3, "mos") != 0
-        || (p + 4 < t.size() && wordcharacter(t[p + 4])))
+        || (p + 4 < t.size() && identifiercharacter(t[p + 4])))
         return std::nullopt;
     for (std::size_t at = t.find("level", p + 4); at != std::string_view::npos; at = t.find("level", at + 1)) {
-        if (wordcharacter(t[at - 1]))
+        if (identifiercharacter(t[at - 1]))
             continue;
         std::size_t q = blanks(at + 5);
         if (q < t.size() && t[q] == '=')
@@ -337,7 +327,7 @@ std::optional<std::pair<std::size_t, std::size_t>> bsim3level(std::string_view t
             while (q < t.size() && t[q] == '0')
                 ++q;
         }
-        if (q < t.size() && (wordcharacter(t[q]) || t[q] == '.'))
+        if (q < t.size() && (identifiercharacter(t[q]) || t[q] == '.'))
             continue;
         return std::pair { number, q };
     }
@@ -373,8 +363,9 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
         if (SPICECARD* passive = behavioural(line, card))
             return passive;
         if (card.find("ddt(") != std::string::npos) {
-            if (SPICECARD* derived = derivative(line, card))
-                return derived;
+            const Derivatives derived = derivatives(card);
+            if (SPICECARD* made = rewritten(line, card, derived.problem, derived.cards, CardKind::Device))
+                return made;
         }
     }
     const std::string_view first = firstword(card);
@@ -410,61 +401,41 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
     return made;
 }
 
-// A behavioural resistor, capacitor or inductor as the cards that make it, each made as a device
-// card; null for any other card.
-SPICECARD* Deck::behavioural(int32_t line, const std::string& card)
+// A card rewritten as `texts`, the first made as a card of `kind`, the others as device cards; the
+// card left out when the rewrite has a problem; null when there is neither.
+SPICECARD* Deck::rewritten(
+    int32_t line, const std::string& card, const std::string& problem, const std::vector<std::string>& texts, CardKind kind)
 {
-    const BehaviouralPassive passive = behaviouralpassive(card);
-    const std::string at = "line " + std::to_string(line) + ": ";
-    if (!passive.problem.empty()) {
-        problems.push_back(at + passive.problem);
+    if (!problem.empty()) {
+        problems.push_back("line " + std::to_string(line) + ": " + problem);
         return makecard(line, "* " + card);
     }
-    for (const std::string& parameter : passive.leftout)
-        notes.push_back(at + std::string(firstword(card)) + ": \"" + parameter
-            + "\" left out: a behavioural element takes no such parameter");
     SPICECARD* head = nullptr;
     SPICECARD** link = &head;
-    for (const std::string& made : passive.cards) {
-        *link = make(line, made, CardKind::Device);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        *link = make(line, texts[k], k == 0 ? kind : CardKind::Device);
         link = tail(link);
     }
     return head;
 }
 
-// A behavioural card taking ddt(expression) as the cards that make it, each made as a device
-// card; null for a card without the call.
-SPICECARD* Deck::derivative(int32_t line, const std::string& card)
+// A behavioural resistor, capacitor or inductor as the cards that make it; null for any other card.
+SPICECARD* Deck::behavioural(int32_t line, const std::string& card)
 {
-    const Derivatives made = derivatives(card);
-    if (!made.problem.empty()) {
-        problems.push_back("line " + std::to_string(line) + ": " + made.problem);
-        return makecard(line, "* " + card);
-    }
-    SPICECARD* head = nullptr;
-    SPICECARD** link = &head;
-    for (const std::string& text : made.cards) {
-        *link = make(line, text, CardKind::Device);
-        link = tail(link);
-    }
-    return head;
+    const BehaviouralPassive passive = behaviouralpassive(card);
+    for (const std::string& parameter : passive.leftout)
+        notes.push_back("line " + std::to_string(line) + ": " + std::string(firstword(card)) + ": \"" + parameter
+            + "\" left out: a behavioural element takes no such parameter");
+    return rewritten(line, card, passive.problem, passive.cards, CardKind::Device);
 }
 
 // An output card with par('expression') vectors, then the behavioural sources that give them.
 SPICECARD* Deck::parcard(int32_t line, const std::string& card, CardKind kind)
 {
     const ParVectors vectors = parvectors(card, &parnodes);
-    if (!vectors.problem.empty()) {
-        problems.push_back("line " + std::to_string(line) + ": " + vectors.problem);
-        return makecard(line, "* " + card);
-    }
-    SPICECARD* head = make(line, vectors.card, kind);
-    SPICECARD** link = tail(&head);
-    for (const std::string& source : vectors.sources) {
-        *link = make(line, source, CardKind::Device);
-        link = tail(link);
-    }
-    return head;
+    std::vector<std::string> texts { vectors.card };
+    texts.insert(texts.end(), vectors.sources.begin(), vectors.sources.end());
+    return rewritten(line, card, vectors.problem, texts, kind);
 }
 
 // ".temp value" is the option TEMP, as the reference takes it; with more values (or none) it keeps

@@ -120,9 +120,10 @@ private:
     bool skipping() const;
     enum class CardKind { Title, Device, Other };
     SPICECARD* make(int32_t line, std::string_view text, CardKind kind);
+    SPICECARD* rewritten(int32_t line, const std::string& card, const std::string& problem,
+        const std::vector<std::string>& texts, CardKind kind);
     SPICECARD* behavioural(int32_t line, const std::string& card);
     SPICECARD* parcard(int32_t line, const std::string& card, CardKind kind);
-    SPICECARD* derivative(int32_t line, const std::string& card);
     CardKind kindof(std::size_t stretch, std::size_t card, std::string_view text) const;
     void store(int32_t line, std::string_view text);
     char* room(std::size_t bytes, bool continuing);

@@ -1,5 +1,7 @@
 #include "host/deckrun/params.h"
 
+#include "host/deckrun/cardwords.h"
+
 #include "engines/mavro/deck/values.h"
 #include "engines/mavro/expression_parse.h"
 #include "engines/nerith/devices/randomdraws.h"
@@ -410,9 +412,7 @@ std::optional<std::string> Params::bareparameters(std::string& card) const
     if (first == std::string::npos || card[first] != 'b')
         return std::nullopt;
     // After the name and the two nodes, V= or I=.
-    std::size_t p = first;
-    for (int word = 0; word < 3 && p != std::string::npos; ++word)
-        p = card.find_first_not_of(" \t", card.find_first_of(" \t", p));
+    const std::size_t p = afternodes(card);
     if (p == std::string::npos || (card[p] != 'v' && card[p] != 'i'))
         return std::nullopt;
     const std::size_t equals = card.find_first_not_of(" \t", p + 1);

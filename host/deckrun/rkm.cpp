@@ -1,5 +1,7 @@
 #include "host/deckrun/rkm.h"
 
+#include "host/deckrun/cardwords.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -34,9 +36,7 @@ std::optional<std::string> rkmwarning(std::string_view card)
     const std::size_t first = card.find_first_not_of(" \t");
     if (first == std::string_view::npos || (card[first] != 'r' && card[first] != 'c' && card[first] != 'l'))
         return std::nullopt;
-    std::size_t at = first;
-    for (int word = 0; word < 3 && at != std::string_view::npos; ++word)
-        at = card.find_first_not_of(" \t", card.find_first_of(" \t", at));
+    const std::size_t at = afternodes(card);
     if (at == std::string_view::npos)
         return std::nullopt;
     const std::string_view value = card.substr(at, std::min(card.find_first_of(" \t", at), card.size()) - at);

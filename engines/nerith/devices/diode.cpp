@@ -460,45 +460,17 @@ struct Diode {
         if ((mode & MODE_INITFIX) && d.off)
             return 0;
         const double* x = ckt.solution.data();
-        const double proposed = x[d.inner] - x[d.cathode];
-        if (d.breakdown > 0 && proposed < std::min(0.0, -d.breakdown + 10 * d.vtebrk)) {
-            // Limit the reverse voltage beyond the knee as a forward junction mirrored there.
-            const double mirrored
-                = pnjlim(-(proposed + d.breakdown), -(d.vd + d.breakdown), d.vtebrk, d.vcrit, limited);
-            return -(mirrored + d.breakdown);
-        }
-        return pnjlim(proposed, d.vd, d.vte, d.vcrit, limited);
-    }
-
-    // The current and conductance at `vd` of a junction of saturation current `csat` and slope
-    // `vte`, breaking down past the knee.
-    static void junctioncurrent(const Hot& d, double csat, double vte, double vd, double& cd, double& gd)
-    {
-        if (vd >= -3 * vte) {
-            const double e = std::exp(vd / vte);
-            cd = csat * (e - 1);
-            gd = csat * e / vte;
-        } else if (d.breakdown == 0 || vd >= -d.breakdown) {
-            // Reverse: the current tends to -csat along a cubic that joins the exponential.
-            const double a = 3 * vte / (vd * std::numbers::e);
-            const double cube = a * a * a;
-            cd = -csat * (1 + cube);
-            gd = csat * 3 * cube / vd;
-        } else {
-            const double e = std::exp(-(d.breakdown + vd) / d.vtebrk);
-            cd = -csat * e;
-            gd = csat * e / d.vtebrk;
-        }
+        return breakdownlimit(x[d.inner] - x[d.cathode], d.vd, d.vte, d.vtebrk, d.breakdown, d.vcrit, limited);
     }
 
     // The bottom's and the sidewall's current and conductance at `vd`, without GMIN.
     static void junctioncurrent(const Hot& d, double vd, double& cd, double& gd)
     {
-        junctioncurrent(d, d.csat, d.vte, vd, cd, gd);
+        breakdowncurrent(d.csat, d.vte, d.breakdown, d.vtebrk, vd, cd, gd);
         if (d.csatsw > 0) {
             double wall;
             double wallconductance;
-            junctioncurrent(d, d.csatsw, d.vtesw, vd, wall, wallconductance);
+            breakdowncurrent(d.csatsw, d.vtesw, d.breakdown, d.vtebrk, vd, wall, wallconductance);
             cd += wall;
             gd += wallconductance;
         }

@@ -223,6 +223,33 @@ int32_t internalnode(IFcircuit& ckt, IFinstance& owner, Node*& node, const char*
     return number;
 }
 
+double breakdownlimit(double proposed, double old, double vte, double vtebrk, double breakdown, double vcrit,
+    bool& limited)
+{
+    if (breakdown > 0 && proposed < std::min(0.0, -breakdown + 10 * vtebrk))
+        return -(pnjlim(-(proposed + breakdown), -(old + breakdown), vtebrk, vcrit, limited) + breakdown);
+    return pnjlim(proposed, old, vte, vcrit, limited);
+}
+
+void breakdowncurrent(
+    double csat, double vte, double breakdown, double vtebrk, double vd, double& current, double& conductance)
+{
+    if (vd >= -3 * vte) {
+        const double e = std::exp(vd / vte);
+        current = csat * (e - 1);
+        conductance = csat * e / vte;
+    } else if (breakdown == 0 || vd >= -breakdown) {
+        const double a = 3 * vte / (vd * std::numbers::e);
+        const double cube = a * a * a;
+        current = -csat * (1 + cube);
+        conductance = csat * 3 * cube / vd;
+    } else {
+        const double e = std::exp(-(breakdown + vd) / vtebrk);
+        current = -csat * e;
+        conductance = csat * e / vtebrk;
+    }
+}
+
 double breakdownknee(double bv, double current, double csat, double vt, double vtebrk, double reltol)
 {
     constexpr int FitIterations = 25;

@@ -28,6 +28,18 @@ double pnjlim(double proposed, double old, double vt, double critical, bool& lim
 // The voltage above which a junction of saturation current `is` needs limiting.
 double criticalvoltage(double vt, double is);
 
+// A junction voltage limited from `old` toward `proposed` by pnjlim; beyond the breakdown knee
+// (`breakdown` > 0, the knee voltage; vtebrk the breakdown current's slope) as a forward junction
+// mirrored there.
+double breakdownlimit(double proposed, double old, double vte, double vtebrk, double breakdown, double vcrit,
+    bool& limited);
+
+// The current and conductance at `vd` of a junction of saturation current `csat` and slope `vte`:
+// exponential forward, a cubic toward -csat in reverse that joins it, exponential past the
+// breakdown knee (`breakdown` 0: none) of slope vtebrk.
+void breakdowncurrent(
+    double csat, double vte, double breakdown, double vtebrk, double vd, double& current, double& conductance);
+
 // The knee voltage at which a junction's reverse current reaches `current` in breakdown at `bv`
 // (csat its saturation current, vt the thermal voltage, vtebrk the breakdown current's slope),
 // fitted to RELTOL of the current.

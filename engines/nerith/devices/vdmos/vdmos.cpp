@@ -332,35 +332,8 @@ struct Vdmos {
             limitgatedrain(vgs, vds, oldvgs, oldvds, f.channel.threshold, !ckt.options.oldlimit);
         }
         bool limited = false;
-        if (f.breakdown > 0 && vd < std::min(0.0, -f.breakdown + 10 * f.vtebrk)) {
-            // Beyond the knee the reverse voltage is limited as a forward junction mirrored there.
-            const double mirrored
-                = pnjlim(-(vd + f.breakdown), -(oldvd + f.breakdown), f.vtebrk, f.vcrit, limited);
-            vd = -(mirrored + f.breakdown);
-        } else {
-            vd = pnjlim(vd, oldvd, f.vte, f.vcrit, limited);
-        }
+        vd = breakdownlimit(vd, oldvd, f.vte, f.vtebrk, f.breakdown, f.vcrit, limited);
         return limited;
-    }
-
-    // The body diode's current and conductance at `vd`, without GMIN: exponential forward, a cubic
-    // toward -IS in reverse, exponential past the breakdown knee.
-    static void diodecurrent(const Hot& f, double vd, double& i, double& g)
-    {
-        if (vd >= -3 * f.vte) {
-            const double e = std::exp(vd / f.vte);
-            i = f.csat * (e - 1);
-            g = f.csat * e / f.vte;
-        } else if (f.breakdown == 0 || vd >= -f.breakdown) {
-            const double a = 3 * f.vte / (vd * std::numbers::e);
-            const double cube = a * a * a;
-            i = -f.csat * (1 + cube);
-            g = f.csat * 3 * cube / vd;
-        } else {
-            const double e = std::exp(-(f.breakdown + vd) / f.vtebrk);
-            i = -f.csat * e;
-            g = f.csat * e / f.vtebrk;
-        }
     }
 
     // The body diode's depletion and transit charge and its capacitance.
@@ -483,7 +456,7 @@ struct Vdmos {
 
             double idio;
             double gdio;
-            diodecurrent(f, vd, idio, gdio);
+            breakdowncurrent(f.csat, f.vte, f.breakdown, f.vtebrk, vd, idio, gdio);
             const Depletion stored = diodecharge(f, vd, idio, gdio);
             f.capdio = stored.capacitance;
             idio += gmin * vd;

@@ -1,0 +1,20 @@
+#include "host/deckrun/cardwords.h"
+
+#include <cctype>
+
+namespace deckrun {
+
+bool identifiercharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+std::size_t afternodes(std::string_view card)
+{
+    std::size_t at = card.find_first_not_of(" \t");
+    for (int word = 0; word < 3 && at != std::string_view::npos; ++word)
+        at = card.find_first_not_of(" \t", card.find_first_of(" \t", at));
+    return at;
+}
+
+} // namespace deckrun

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace deckrun {
+
+// A letter, a digit or '_': a character of a name.
+bool identifiercharacter(char c);
+
+// Where the word after a device card's name and two nodes starts (its value, model or form);
+// npos when the card has no such word.
+std::size_t afternodes(std::string_view card);
+
+} // namespace deckrun
