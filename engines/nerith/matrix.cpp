@@ -573,6 +573,21 @@ std::vector<SparseMatrix::Share> SparseMatrix::undetermined(double pivtol)
     return shares;
 }
 
+std::vector<SparseMatrix::Loaded> SparseMatrix::loaded() const
+{
+    std::vector<Loaded> out(rowIndex.size());
+    for (std::size_t c = 0; c + 1 < columnStart.size(); ++c) {
+        for (auto k = static_cast<std::size_t>(columnStart[c]); k < static_cast<std::size_t>(columnStart[c + 1]); ++k)
+            out[k] = { rowIndex[k] + 1, static_cast<int32_t>(c + 1), values[k], k < imag.size() ? imag[k] : 0.0 };
+    }
+    for (std::size_t i = 0; i < cellEntry.size(); ++i) {
+        const auto entry = static_cast<std::size_t>(cellEntry[i]);
+        if (entry < out.size())
+            out[entry].real += chunks[i >> ChunkBits][i & (ChunkSize - 1)];
+    }
+    return out;
+}
+
 SparseMatrix::Compressed SparseMatrix::compressed() const
 {
     Compressed c { equations, columnStart.data(), rowIndex.data(), values.data(), {}, {} };

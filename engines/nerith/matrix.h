@@ -100,6 +100,17 @@ public:
     // a factorcomplex() that returned Ok.
     void solvecomplex(double* real, double* imag, bool transposed = false);
 
+    // The values loaded since the last clear(), cells summed in: per entry of the structure its row
+    // and column (from 1) and real and imaginary parts, for an analysis that takes the system apart
+    // rather than factoring it. Valid from an analyse() until the next.
+    struct Loaded {
+        int32_t row = 0;
+        int32_t column = 0;
+        double real = 0;
+        double imaginary = 0;
+    };
+    std::vector<Loaded> loaded() const;
+
     // The compressed columns and the row and column orders they are factored in: the matrix as
     // KLU sees it, for measuring KLU on it alone. After a factor() that returned Ok.
     struct Compressed {

@@ -140,11 +140,11 @@ std::optional<Vector> readvector(const std::string& word)
 
 namespace {
 
-// A vector of a noise or transfer-function plot by its name: letters, digits and "_#.:".
+// A vector of a noise, transfer-function or pole-zero plot by its name: letters, digits and "_#.:()".
 std::optional<Vector> named(const std::string& word)
 {
     if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_#.:", c);
+            return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_#.:()", c);
         }))
         return std::nullopt;
     Vector v;
@@ -334,11 +334,25 @@ void readdisto(const std::vector<std::string>& w, Controls& controls, Reader& re
     controls.analyses.push_back(card);
 }
 
+void readpz(const std::vector<std::string>& w, Controls& controls, Reader& reader)
+{
+    AnalysisCard card;
+    card.kind = "pz";
+    if (w.size() != 7 || (w[5] != "vol" && w[5] != "cur") || (w[6] != "pol" && w[6] != "zer" && w[6] != "pz")) {
+        reader.error(".pz takes the input's two nodes, the output's two nodes, vol or cur, and pol, zer or pz");
+        return;
+    }
+    card.ports.assign(w.begin() + 1, w.begin() + 5);
+    card.transfer = w[5];
+    card.roots = w[6];
+    controls.analyses.push_back(card);
+}
+
 // The reference's name of a branch current's vector after the device's name.
 constexpr std::string_view Branch = "#branch";
 
 // The analyses a .print card may name.
-constexpr const char* printkinds[] = { "op", "tran", "dc", "ac", "tf", "noise", "disto" };
+constexpr const char* printkinds[] = { "op", "tran", "dc", "ac", "tf", "noise", "disto", "pz" };
 
 void readprint(const std::vector<std::string>& w, Controls& controls, Reader& reader)
 {
@@ -346,9 +360,13 @@ void readprint(const std::vector<std::string>& w, Controls& controls, Reader& re
     std::string analysis;
     if (i < w.size() && std::find(std::begin(printkinds), std::end(printkinds), w[i]) != std::end(printkinds))
         analysis = w[i++];
-    // Noise and transfer-function plots hold vectors named otherwise than by nodes or devices.
-    const bool names = analysis == "noise" || analysis == "tf";
+    // Noise, transfer-function and pole-zero plots hold vectors named otherwise than by nodes or
+    // devices.
+    const bool names = analysis == "noise" || analysis == "tf" || analysis == "pz";
     for (; i < w.size(); ++i) {
+        // Every root, as without a card.
+        if (analysis == "pz" && w[i] == "all")
+            continue;
         // A branch current may be named as the reference names its vector.
         const std::string word = !names && w[i].size() > Branch.size() && w[i].ends_with(Branch)
             ? "i(" + w[i].substr(0, w[i].size() - Branch.size()) + ")"
@@ -498,9 +516,10 @@ Controls readcontrols(SPICECARD* deck, std::vector<std::string>* errors)
             readmeasure(w, card, controls, reader);
         else if (w[0] == ".four")
             readfourier(w, card, controls, reader);
-        else if (w[0] == ".pz" || w[0] == ".sens")
-            controls.notes.push_back(reader.where() + "the runner has no " + (w[0] == ".pz" ? "pole-zero" : "sensitivity")
-                + " analysis; " + w[0] + " left out");
+        else if (w[0] == ".pz")
+            readpz(w, controls, reader);
+        else if (w[0] == ".sens")
+            controls.notes.push_back(reader.where() + "the runner has no sensitivity analysis; .sens left out");
     }
     unmeasured(controls);
     return controls;

@@ -51,7 +51,7 @@ struct DcSweep {
 
 // An analysis card; `kind` names it as the analysis's .print cards do.
 struct AnalysisCard {
-    std::string kind; // "op", "tran", "ac", "dc", "tf", "noise", "disto"
+    std::string kind; // "op", "tran", "ac", "dc", "tf", "noise", "disto", "pz"
     TranCard tran;
     FrequencySweep sweep; // of .ac, .noise and .disto
     std::vector<DcSweep> sources; // of .dc: one or two
@@ -59,6 +59,9 @@ struct AnalysisCard {
     std::string input; // of .tf and .noise
     int32_t ptspersum = 0; // of .noise
     std::optional<double> f2overf1; // of .disto
+    std::vector<std::string> ports; // of .pz: the input's nodes + and -, then the output's
+    std::string transfer; // of .pz: "vol" or "cur", the input a voltage or a current
+    std::string roots; // of .pz: "pol", "zer" or "pz"
 };
 
 // Which crossing of a level an event is: the n-th rise, fall or crossing, or the last one; none
@@ -107,7 +110,8 @@ struct Controls {
     // ".op", ".tran tstep tstop [tstart [tmax]] [uic]", ".ac dec|oct|lin n fstart fstop",
     // ".dc src start stop step [src2 start2 stop2 step2]", ".tf v(n[,m])|i(vsrc) src",
     // ".noise v(n[,m]) src dec|oct|lin n fstart fstop [ptspersum]",
-    // ".disto dec|oct|lin n fstart fstop [f2overf1]", in card order
+    // ".disto dec|oct|lin n fstart fstop [f2overf1]", ".pz in+ in- out+ out- vol|cur pol|zer|pz", in
+    // card order
     std::vector<AnalysisCard> analyses;
     std::vector<Vector> prints; // ".print [analysis] vectors...", in card order
     std::vector<std::pair<std::string, double>> ics; // ".ic v(node)=value ..."

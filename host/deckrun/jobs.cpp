@@ -13,7 +13,7 @@ namespace {
 
 // The engine's name of the analysis of each card.
 constexpr std::pair<const char*, const char*> engineanalyses[] = { { "op", "OP" }, { "tran", "TRAN" },
-    { "ac", "AC" }, { "dc", "DC" }, { "tf", "TF" }, { "noise", "NOISE" }, { "disto", "DISTO" } };
+    { "ac", "AC" }, { "dc", "DC" }, { "tf", "TF" }, { "noise", "NOISE" }, { "disto", "DISTO" }, { "pz", "PZ" } };
 
 // Sets the parameters of one job by keyword.
 class Setter {
@@ -173,6 +173,12 @@ void addanalysis(IFsimulator* engine, IFcircuit* ckt, IFtask* task, const Analys
         set.sweep(card.sweep, "start", "stop");
         if (card.f2overf1)
             set.real("f2overf1", *card.f2overf1);
+    } else if (card.kind == "pz") {
+        static constexpr const char* ports[] = { "nodei", "nodeg", "nodej", "nodek" };
+        for (std::size_t k = 0; k < card.ports.size(); ++k)
+            set.node(ports[k], card.ports[k]);
+        set.integer(card.transfer.c_str(), 1);
+        set.integer(card.roots.c_str(), 1);
     }
 }
 

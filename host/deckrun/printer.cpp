@@ -113,9 +113,10 @@ void Printer::watch(std::vector<Vector> vectors, std::function<void(const Trace&
 int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* names, int32_t type)
 {
     const std::string kind = analysis ? analysis : "";
-    // Noise and transfer-function plots hold vectors of their own names, the others node voltages
-    // and branch currents.
-    const bool named = kind == "noise" || kind == "tf";
+    // Noise, transfer-function and pole-zero plots hold vectors of their own names, the others node
+    // voltages and branch currents.
+    const bool named = kind == "noise" || kind == "tf" || kind == "pz";
+    parts = kind == "pz";
     sweep = reference != nullptr;
     equations = count;
     complex = type == IF_COMPLEX;
@@ -132,8 +133,9 @@ int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* 
             recorded.emplace_back(&trace.values[v.name], found);
     }
     std::string header = sweep ? reference : "";
-    auto add = [&](const std::string& text, const Column& column) {
+    auto add = [&](const std::string& name, const Column& column) {
         columns.push_back(column);
+        const std::string text = parts ? "real(" + name + ") imag(" + name + ")" : name;
         header += header.empty() ? text : " " + text;
     };
     bool carded = false; // a .print card applies to the plot
@@ -225,8 +227,15 @@ int Printer::add(double reference, const IFvalue& data)
     };
     if (sweep)
         put(reference);
-    for (const Column& column : columns)
-        put(value(column, data));
+    for (const Column& column : columns) {
+        if (parts) {
+            const std::complex<double> x = raw(column, data);
+            put(x.real());
+            put(x.imag());
+        } else {
+            put(value(column, data));
+        }
+    }
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), out);
     if (stop > 0) {

@@ -27,8 +27,9 @@ struct Trace {
 // plot has one, then a line per point, values "%.9e" separated by blanks; blocks are separated by
 // an empty line. A plot prints the vectors of the ".print" cards of its analysis and of those
 // without one; when the deck has no card for its analysis, every node voltage, or every vector of a
-// noise or transfer-function plot. Complex values print by their form (magnitude by default), the
-// noise plots' squared densities and totals by their roots (V/sqrt(Hz), V).
+// noise, transfer-function or pole-zero plot. Complex values print by their form (magnitude by
+// default), a pole-zero plot's roots by their real and imaginary parts ("real(pole(1))
+// imag(pole(1))"), the noise plots' squared densities and totals by their roots (V/sqrt(Hz), V).
 class Printer {
 public:
     Printer(IFsimulator* engine, IFcircuit* ckt, const Controls& controls, std::FILE* out, std::FILE* err);
@@ -82,6 +83,7 @@ private:
     bool sweep = false; // the plot has a reference to print first
     bool complex = false;
     bool roots = false; // a noise plot
+    bool parts = false; // a pole-zero plot: each value by its real and imaginary parts
     bool shown = false; // the plot prints
     int blocks = 0; // printed so far
     int progress = -1; // the percentage last shown

@@ -1,0 +1,547 @@
+#include "engines/nerith/pzroots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace nerith {
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// Shifts tried for the inversion of the pencil, in units of its scale: the one whose factors have
+// the soundest least pivot serves.
+constexpr double Shifts[] = { 0.0, -0.61803398875, 1.41421356237, -2.71828182846, 0.31830988618 };
+// A least pivot below this at every shift: the pencil is singular.
+constexpr double SingularPivot = 1e-14;
+// Eigenvalues of the inverted pencil below this share of the largest are its infinite ones.
+constexpr double InfiniteShare = 1e-11;
+// ... and below this one, a candidate that must refine to count.
+constexpr double SuspectShare = 1e-6;
+// Roots closer than this, relative, are taken for one multiple root while Newton's method agrees.
+constexpr double ClusterSpread = 1e-3;
+// A root this close to 0 in units of the pencil's scale is 0.
+constexpr double ZeroRoot = 1e-12;
+constexpr int MostNewtonSteps = 30;
+// The last Newton step within this share of the root: refined.
+constexpr double RefinedStep = 1e-9;
+// Beyond this many equations a root is not refined: each step costs a dense factorisation.
+constexpr int32_t MostRefinedEquations = 400;
+
+// LU factors with partial pivoting of a dense matrix over T (double or Complex).
+template <class T> class DenseLu {
+public:
+    explicit DenseLu(std::vector<T> rows, int32_t n)
+        : n(n)
+        , a(std::move(rows))
+        , pivots(static_cast<std::size_t>(n))
+    {
+        for (int32_t k = 0; k < n; ++k) {
+            int32_t p = k;
+            for (int32_t i = k + 1; i < n; ++i) {
+                if (std::abs(at(i, k)) > std::abs(at(p, k)))
+                    p = i;
+            }
+            pivots[static_cast<std::size_t>(k)] = p;
+            if (p != k) {
+                for (int32_t j = 0; j < n; ++j)
+                    std::swap(at(k, j), at(p, j));
+            }
+            const T pivot = at(k, k);
+            least = std::min(least, static_cast<double>(std::abs(pivot)));
+            if (pivot == T(0))
+                continue;
+            for (int32_t i = k + 1; i < n; ++i) {
+                const T l = at(i, k) /= pivot;
+                if (l == T(0))
+                    continue;
+                for (int32_t j = k + 1; j < n; ++j)
+                    at(i, j) -= l * at(k, j);
+            }
+        }
+    }
+
+    // The smallest pivot's magnitude; 0 for a singular matrix, which solve() must not be given.
+    double leastpivot() const { return least; }
+
+    void solve(T* x) const
+    {
+        for (int32_t k = 0; k < n; ++k)
+            std::swap(x[k], x[pivots[static_cast<std::size_t>(k)]]);
+        for (int32_t i = 1; i < n; ++i) {
+            for (int32_t j = 0; j < i; ++j)
+                x[i] -= at(i, j) * x[j];
+        }
+        for (int32_t i = n - 1; i >= 0; --i) {
+            for (int32_t j = i + 1; j < n; ++j)
+                x[i] -= at(i, j) * x[j];
+            x[i] /= at(i, i);
+        }
+    }
+
+private:
+    T& at(int32_t i, int32_t j) { return a[static_cast<std::size_t>(i * n + j)]; }
+    const T& at(int32_t i, int32_t j) const { return a[static_cast<std::size_t>(i * n + j)]; }
+
+    int32_t n;
+    std::vector<T> a;
+    std::vector<int32_t> pivots;
+    double least = std::numeric_limits<double>::infinity();
+};
+
+// Scales the rows, then the columns, of both matrices by powers of two so that each row and column
+// of |G| + |C| peaks near 1: the roots stay, and pivots compare against 1.
+void equilibrate(DenseMatrix& g, DenseMatrix& c)
+{
+    const int32_t n = g.size;
+    auto factor = [](double largest) { return largest > 0 ? std::ldexp(1.0, -std::ilogb(largest)) : 1.0; };
+    for (int32_t i = 0; i < n; ++i) {
+        double largest = 0;
+        for (int32_t j = 0; j < n; ++j)
+            largest = std::max(largest, std::fabs(g(i, j)) + std::fabs(c(i, j)));
+        const double f = factor(largest);
+        for (int32_t j = 0; j < n; ++j) {
+            g(i, j) *= f;
+            c(i, j) *= f;
+        }
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        double largest = 0;
+        for (int32_t i = 0; i < n; ++i)
+            largest = std::max(largest, std::fabs(g(i, j)) + std::fabs(c(i, j)));
+        const double f = factor(largest);
+        for (int32_t i = 0; i < n; ++i) {
+            g(i, j) *= f;
+            c(i, j) *= f;
+        }
+    }
+}
+
+double frobenius(const DenseMatrix& m)
+{
+    double sum = 0;
+    for (double x : m.a)
+        sum += x * x;
+    return std::sqrt(sum);
+}
+
+// Balances the matrix by powers of two (rows against columns) so that its eigenvalues come out as
+// accurately as its entries allow.
+void balance(DenseMatrix& a)
+{
+    const int32_t n = a.size;
+    for (bool again = true; again;) {
+        again = false;
+        for (int32_t i = 0; i < n; ++i) {
+            double column = 0;
+            double row = 0;
+            for (int32_t j = 0; j < n; ++j) {
+                if (j != i) {
+                    column += std::fabs(a(j, i));
+                    row += std::fabs(a(i, j));
+                }
+            }
+            if (column == 0 || row == 0)
+                continue;
+            const double total = column + row;
+            double f = 1;
+            while (column < row / 2) {
+                f *= 2;
+                column *= 4;
+            }
+            while (column > row * 2) {
+                f /= 2;
+                column /= 4;
+            }
+            if ((column + row) / f < 0.95 * total) {
+                again = true;
+                for (int32_t j = 0; j < n; ++j) {
+                    a(i, j) /= f;
+                    a(j, i) *= f;
+                }
+            }
+        }
+    }
+}
+
+// Reduces the matrix to upper Hessenberg form by stabilised elementary similarity transformations;
+// the entries below the subdiagonal become 0.
+void hessenberg(DenseMatrix& a)
+{
+    const int32_t n = a.size;
+    for (int32_t m = 1; m + 1 < n; ++m) {
+        int32_t p = m;
+        for (int32_t j = m + 1; j < n; ++j) {
+            if (std::fabs(a(j, m - 1)) > std::fabs(a(p, m - 1)))
+                p = j;
+        }
+        const double pivot = a(p, m - 1);
+        if (p != m) {
+            for (int32_t j = m - 1; j < n; ++j)
+                std::swap(a(p, j), a(m, j));
+            for (int32_t j = 0; j < n; ++j)
+                std::swap(a(j, p), a(j, m));
+        }
+        if (pivot == 0)
+            continue;
+        for (int32_t i = m + 1; i < n; ++i) {
+            const double y = a(i, m - 1) / pivot;
+            a(i, m - 1) = 0;
+            if (y == 0)
+                continue;
+            for (int32_t j = m; j < n; ++j)
+                a(i, j) -= y * a(m, j);
+            for (int32_t j = 0; j < n; ++j)
+                a(j, m) += y * a(j, i);
+        }
+    }
+}
+
+// The eigenvalues of an upper Hessenberg matrix (destroyed) by the implicit double-shift QR
+// iteration on its active block; false when an eigenvalue takes too many iterations.
+bool hessenbergeigenvalues(DenseMatrix& h, std::vector<Complex>* out)
+{
+    const int32_t n = h.size;
+    double norm = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        for (int32_t j = std::max(i - 1, 0); j < n; ++j)
+            norm += std::fabs(h(i, j));
+    }
+    double shifted = 0; // the exceptional shifts taken out of the diagonal so far
+    int its = 0;
+    for (int32_t hi = n - 1; hi >= 0;) {
+        // The lowest row of the active block: above it a negligible subdiagonal entry.
+        int32_t lo = hi;
+        for (; lo > 0; --lo) {
+            double s = std::fabs(h(lo - 1, lo - 1)) + std::fabs(h(lo, lo));
+            if (s == 0)
+                s = norm;
+            if (std::fabs(h(lo, lo - 1)) + s == s) {
+                h(lo, lo - 1) = 0;
+                break;
+            }
+        }
+        double x = h(hi, hi);
+        if (lo == hi) {
+            out->emplace_back(x + shifted, 0.0);
+            --hi;
+            its = 0;
+            continue;
+        }
+        double y = h(hi - 1, hi - 1);
+        double w = h(hi, hi - 1) * h(hi - 1, hi);
+        if (lo == hi - 1) {
+            // A 2 by 2 block: its pair of eigenvalues directly.
+            const double p = (y - x) / 2;
+            const double q = p * p + w;
+            const double z = std::sqrt(std::fabs(q));
+            x += shifted;
+            if (q >= 0) {
+                const double d = p + std::copysign(z, p);
+                out->emplace_back(x + d, 0.0);
+                out->emplace_back(d != 0 ? x - w / d : x + d, 0.0);
+            } else {
+                out->emplace_back(x + p, z);
+                out->emplace_back(x + p, -z);
+            }
+            hi -= 2;
+            its = 0;
+            continue;
+        }
+        if (its == 60)
+            return false;
+        if (its == 10 || its == 20) {
+            // An exceptional shift breaks a cycle.
+            shifted += x;
+            for (int32_t i = 0; i <= hi; ++i)
+                h(i, i) -= x;
+            const double s = std::fabs(h(hi, hi - 1)) + std::fabs(h(hi - 1, hi - 2));
+            x = y = 0.75 * s;
+            w = -0.4375 * s * s;
+        }
+        ++its;
+        // Where the double step starts: two small consecutive subdiagonal entries.
+        int32_t m = hi - 2;
+        double p = 0;
+        double q = 0;
+        double r = 0;
+        for (;; --m) {
+            const double z = h(m, m);
+            const double rr = x - z;
+            const double ss = y - z;
+            p = (rr * ss - w) / h(m + 1, m) + h(m, m + 1);
+            q = h(m + 1, m + 1) - z - rr - ss;
+            r = h(m + 2, m + 1);
+            const double s = std::fabs(p) + std::fabs(q) + std::fabs(r);
+            p /= s;
+            q /= s;
+            r /= s;
+            if (m == lo)
+                break;
+            const double u = std::fabs(h(m, m - 1)) * (std::fabs(q) + std::fabs(r));
+            const double v = std::fabs(p) * (std::fabs(h(m - 1, m - 1)) + std::fabs(z) + std::fabs(h(m + 1, m + 1)));
+            if (u + v == v)
+                break;
+        }
+        for (int32_t i = m + 2; i <= hi; ++i) {
+            h(i, i - 2) = 0;
+            if (i != m + 2)
+                h(i, i - 3) = 0;
+        }
+        for (int32_t k = m; k < hi; ++k) {
+            const bool last = k == hi - 1;
+            double scale = 0;
+            if (k != m) {
+                p = h(k, k - 1);
+                q = h(k + 1, k - 1);
+                r = last ? 0 : h(k + 2, k - 1);
+                scale = std::fabs(p) + std::fabs(q) + std::fabs(r);
+                if (scale == 0)
+                    continue;
+                p /= scale;
+                q /= scale;
+                r /= scale;
+            }
+            const double s = std::copysign(std::sqrt(p * p + q * q + r * r), p);
+            if (s == 0)
+                continue;
+            if (k == m) {
+                if (lo != m)
+                    h(k, k - 1) = -h(k, k - 1);
+            } else {
+                h(k, k - 1) = -s * scale;
+            }
+            p += s;
+            const double px = p / s;
+            const double py = q / s;
+            const double pz = r / s;
+            q /= p;
+            r /= p;
+            for (int32_t j = k; j <= hi; ++j) {
+                double t = h(k, j) + q * h(k + 1, j);
+                if (!last) {
+                    t += r * h(k + 2, j);
+                    h(k + 2, j) -= t * pz;
+                }
+                h(k + 1, j) -= t * py;
+                h(k, j) -= t * px;
+            }
+            for (int32_t i = lo; i <= std::min(hi, k + 3); ++i) {
+                double t = px * h(i, k) + py * h(i, k + 1);
+                if (!last) {
+                    t += pz * h(i, k + 2);
+                    h(i, k + 2) -= t * r;
+                }
+                h(i, k + 1) -= t * q;
+                h(i, k) -= t;
+            }
+        }
+    }
+    return true;
+}
+
+// The scaled pencil A + tB and the columns where B has entries.
+struct Pencil {
+    DenseMatrix a;
+    DenseMatrix b;
+    std::vector<int32_t> dynamic;
+};
+
+// Newton's method on det(A + tB) for a root of multiplicity k from `t`: f/f' is k over the trace of
+// (A + tB)^-1 B. The root once the steps have shrunk below RefinedStep of it; none otherwise.
+std::optional<Complex> refine(const Pencil& p, Complex t, int k)
+{
+    const int32_t n = p.a.size;
+    std::vector<Complex> f(p.a.a.size());
+    std::vector<Complex> x(static_cast<std::size_t>(n));
+    for (int step = 0; step < MostNewtonSteps; ++step) {
+        for (std::size_t i = 0; i < f.size(); ++i)
+            f[i] = p.a.a[i] + t * p.b.a[i];
+        const DenseLu<Complex> lu(f, n);
+        if (lu.leastpivot() == 0)
+            return t;
+        Complex trace = 0;
+        for (int32_t j : p.dynamic) {
+            for (int32_t i = 0; i < n; ++i)
+                x[static_cast<std::size_t>(i)] = p.b(i, j);
+            lu.solve(x.data());
+            trace += x[static_cast<std::size_t>(j)];
+        }
+        if (trace == Complex(0) || !std::isfinite(trace.real()) || !std::isfinite(trace.imag()))
+            return std::nullopt;
+        const Complex change = static_cast<double>(k) / trace;
+        t -= change;
+        if (std::abs(t) <= ZeroRoot)
+            return Complex(0);
+        if (std::abs(change) <= RefinedStep * std::abs(t))
+            return t;
+    }
+    return std::nullopt;
+}
+
+struct Candidate {
+    Complex t;
+    bool suspect = false; // from a small eigenvalue of the inverted pencil: perhaps an infinite root
+};
+
+// The roots from the candidates: clusters refined as multiple roots, conjugates mirrored.
+std::vector<Complex> settle(const Pencil& p, std::vector<Candidate> candidates)
+{
+    const bool refining = p.a.size <= MostRefinedEquations;
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+        return x.t.real() != y.t.real() ? x.t.real() < y.t.real() : x.t.imag() < y.t.imag();
+    });
+    std::vector<bool> taken(candidates.size(), false);
+    std::vector<Complex> roots;
+    auto keep = [&](Complex root, int times) {
+        if (std::fabs(root.imag()) <= ZeroRoot * std::abs(root))
+            root.imag(0);
+        for (int k = 0; k < times; ++k) {
+            roots.push_back(root);
+            if (root.imag() != 0)
+                roots.push_back(std::conj(root));
+        }
+    };
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (taken[i])
+            continue;
+        std::vector<std::size_t> cluster;
+        Complex sum = 0;
+        bool suspect = true;
+        for (std::size_t j = i; j < candidates.size(); ++j) {
+            const Complex a = candidates[i].t;
+            const Complex b = candidates[j].t;
+            if (taken[j] || std::abs(a - b) > ClusterSpread * std::max(std::abs(a), std::abs(b)) + ZeroRoot)
+                continue;
+            taken[j] = true;
+            cluster.push_back(j);
+            sum += b;
+            suspect = suspect && candidates[j].suspect;
+        }
+        const int k = static_cast<int>(cluster.size());
+        Complex mean = sum / static_cast<double>(k);
+        const bool real = std::fabs(mean.imag()) <= ClusterSpread * std::abs(mean) + ZeroRoot;
+        // The lower half plane mirrors the upper.
+        if (!real && mean.imag() < 0)
+            continue;
+        if (real)
+            mean.imag(0);
+        if (!refining) {
+            keep(mean, k);
+            continue;
+        }
+        if (const std::optional<Complex> root = refine(p, mean, k)) {
+            keep(*root, k);
+            continue;
+        }
+        // No multiple root: the members as the eigenvalues gave them, unless all may be infinite.
+        if (suspect)
+            continue;
+        for (std::size_t j : cluster) {
+            const Complex t = candidates[j].t;
+            if (real)
+                roots.push_back(t);
+            else
+                keep(t, 1);
+        }
+    }
+    return roots;
+}
+
+} // namespace
+
+bool eigenvalues(DenseMatrix& a, std::vector<std::complex<double>>* out)
+{
+    out->clear();
+    balance(a);
+    hessenberg(a);
+    return hessenbergeigenvalues(a, out);
+}
+
+PencilRoots pencilroots(const DenseMatrix& g, const DenseMatrix& c)
+{
+    PencilRoots result;
+    const int32_t n = g.size;
+    Pencil p { g, c, {} };
+    const double gnorm = frobenius(g);
+    const double cnorm = frobenius(c);
+    // The roots' scale: s = unit * t, with A and B of like size.
+    const double unit = cnorm > 0 && gnorm > 0 ? gnorm / cnorm : 1;
+    for (double& x : p.b.a)
+        x *= unit;
+    equilibrate(p.a, p.b);
+    for (int32_t j = 0; j < n; ++j) {
+        for (int32_t i = 0; i < n; ++i) {
+            if (p.b(i, j) != 0) {
+                p.dynamic.push_back(j);
+                break;
+            }
+        }
+    }
+
+    double shift = 0;
+    double soundest = -1;
+    for (double t : Shifts) {
+        std::vector<double> f(p.a.a.size());
+        for (std::size_t i = 0; i < f.size(); ++i)
+            f[i] = p.a.a[i] + t * p.b.a[i];
+        const double least = n > 0 ? DenseLu<double>(std::move(f), n).leastpivot() : 1;
+        if (least > soundest) {
+            soundest = least;
+            shift = t;
+        }
+        if (p.dynamic.empty())
+            break;
+    }
+    if (soundest < SingularPivot) {
+        result.status = PencilRoots::Status::Singular;
+        return result;
+    }
+    if (p.dynamic.empty())
+        return result;
+
+    // det(A + tB) = det(F) det(I + (t - shift) F^-1 B) with F = A + shift B: an eigenvalue mu of
+    // F^-1 B gives the root t = shift - 1/mu. Columns without B are zero in F^-1 B and add only
+    // eigenvalues 0, infinite roots; the rest is the block on the dynamic columns.
+    std::vector<double> f(p.a.a.size());
+    for (std::size_t i = 0; i < f.size(); ++i)
+        f[i] = p.a.a[i] + shift * p.b.a[i];
+    const DenseLu<double> lu(std::move(f), n);
+    const auto d = static_cast<int32_t>(p.dynamic.size());
+    DenseMatrix inverted(d);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (int32_t jj = 0; jj < d; ++jj) {
+        for (int32_t i = 0; i < n; ++i)
+            x[static_cast<std::size_t>(i)] = p.b(i, p.dynamic[static_cast<std::size_t>(jj)]);
+        lu.solve(x.data());
+        for (int32_t ii = 0; ii < d; ++ii)
+            inverted(ii, jj) = x[static_cast<std::size_t>(p.dynamic[static_cast<std::size_t>(ii)])];
+    }
+    std::vector<Complex> mu;
+    if (!eigenvalues(inverted, &mu)) {
+        result.status = PencilRoots::Status::NoConvergence;
+        return result;
+    }
+    double largest = 0;
+    for (const Complex& m : mu)
+        largest = std::max(largest, std::abs(m));
+    std::vector<Candidate> candidates;
+    for (const Complex& m : mu) {
+        if (std::abs(m) > InfiniteShare * largest)
+            candidates.push_back({ shift - 1.0 / m, std::abs(m) < SuspectShare * largest });
+    }
+    result.roots = settle(p, std::move(candidates));
+    for (Complex& root : result.roots)
+        root *= unit;
+    std::stable_sort(result.roots.begin(), result.roots.end(), [](const Complex& u, const Complex& v) {
+        if (u.real() != v.real())
+            return u.real() < v.real();
+        return std::fabs(u.imag()) != std::fabs(v.imag()) ? std::fabs(u.imag()) < std::fabs(v.imag())
+                                                          : u.imag() > v.imag();
+    });
+    return result;
+}
+
+} // namespace nerith
