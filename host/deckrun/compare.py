@@ -459,12 +459,65 @@ def shift_cell(shift):
     return "differ" if shift is None else "" if shift == "" else "%.4f %%" % (100 * shift)
 
 
+# A pole-zero plot's vectors as the runner prints them: "real(pole(1))", "imag(zero(2))".
+ROOT_PART = re.compile(r"(real|imag)\(((pole|zero)\(\d+\))\)")
+
+
+def is_roots(plot):
+    """Whether one of our plots is a pole-zero analysis's."""
+    return bool(plot[2]) and all(ROOT_PART.fullmatch(name) for name in plot[2])
+
+
+def roots_of(columns, kind):
+    """The complex roots ("pole" or "zero") of one of our pole-zero plots."""
+    found = {}
+    for name, values in columns.items():
+        match = ROOT_PART.fullmatch(name)
+        if match and match.group(3) == kind:
+            found.setdefault(match.group(2), [0.0, 0.0])[match.group(1) == "imag"] = values[0]
+    return [complex(a, b) for a, b in found.values()]
+
+
+def their_roots(raw, kind):
+    """ngspice's roots ("pole" or "zero") from the plot of its pole-zero analysis."""
+    for plot in raw:
+        found = [v[0] for k, v in plot.items() if isinstance(k, str)
+                 and re.fullmatch(r"(v\()?%s\(\d+\)\)?" % kind, k)]
+        if found or any(isinstance(k, str) and re.search(r"(pole|zero)\(", k) for k in plot):
+            return found
+    return None
+
+
+def roots_deviation(plot, raw):
+    """The largest deviation of our poles and zeros from ngspice's, each root matched to the nearest
+    of theirs not yet taken, relative to that root's magnitude (a root at 0 against a billionth of
+    the largest root of its kind), and its name."""
+    worst = (0.0, "")
+    for kind in ("pole", "zero"):
+        mine = roots_of(plot[1], kind)
+        theirs_ = their_roots(raw, kind)
+        if theirs_ is None or len(mine) != len(theirs_):
+            if mine or theirs_:
+                raise RuntimeError("%d %ss against ngspice's %s" % (
+                    len(mine), kind, "none" if theirs_ is None else len(theirs_)))
+            continue
+        floor = 1e-9 * max((abs(z) for z in theirs_), default=0.0) or TINY
+        left = list(theirs_)
+        for k, z in enumerate(sorted(mine, key=abs)):
+            near = min(left, key=lambda w: abs(z - w))
+            left.remove(near)
+            worst = max(worst, (abs(z - near) / max(abs(near), floor), "%s(%d)" % (kind, k + 1)))
+    return worst
+
+
 def meetings(mine, raw):
     """Each vector we printed with ngspice's run of it, as (our plot, name, their scale, their
     values). Our plots meet ngspice's in their order: each from the plot after the one the plot
-    before it met."""
+    before it met. Pole-zero plots are compared by their roots (roots_deviation)."""
     first = 0
     for plot in mine:
+        if is_roots(plot):
+            continue
         scale, _, names = plot
         met = first
         for name in names:
@@ -478,8 +531,9 @@ def meetings(mine, raw):
 
 def compare(mine, raw):
     """The largest deviation over every vector we printed, and its name."""
-    return max((deviation(columns[name], columns[scale] if scale else None, their_scale, values, name), name)
-               for (scale, columns, _), name, their_scale, values in meetings(mine, raw))
+    return max([(deviation(columns[name], columns[scale] if scale else None, their_scale, values, name), name)
+                for (scale, columns, _), name, their_scale, values in meetings(mine, raw)]
+               + [roots_deviation(plot, raw) for plot in mine if is_roots(plot)])
 
 
 def as_ours(raw, mine):
