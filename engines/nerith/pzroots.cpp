@@ -532,15 +532,20 @@ PencilRoots pencilroots(const DenseMatrix& g, const DenseMatrix& c)
         if (std::abs(m) > InfiniteShare * largest)
             candidates.push_back({ shift - 1.0 / m, std::abs(m) < SuspectShare * largest });
     }
-    result.roots = settle(p, std::move(candidates));
-    for (Complex& root : result.roots)
-        root *= unit;
-    std::stable_sort(result.roots.begin(), result.roots.end(), [](const Complex& u, const Complex& v) {
-        if (u.real() != v.real())
-            return u.real() < v.real();
-        return std::fabs(u.imag()) != std::fabs(v.imag()) ? std::fabs(u.imag()) < std::fabs(v.imag())
-                                                          : u.imag() > v.imag();
+    // Each root of the upper half plane or the axis, in order, a complex one with its conjugate.
+    std::vector<Complex> upper;
+    for (const Complex& root : settle(p, std::move(candidates))) {
+        if (root.imag() >= 0)
+            upper.push_back(root * unit);
+    }
+    std::stable_sort(upper.begin(), upper.end(), [](const Complex& u, const Complex& v) {
+        return u.real() != v.real() ? u.real() < v.real() : u.imag() < v.imag();
     });
+    for (const Complex& root : upper) {
+        result.roots.push_back(root);
+        if (root.imag() > 0)
+            result.roots.push_back(std::conj(root));
+    }
     return result;
 }
 

@@ -36,7 +36,7 @@ struct PencilRoots {
     };
     Status status = Status::Ok;
     // Each root as often as its multiplicity, a complex root followed by its conjugate, in order of
-    // the real part, then of the imaginary part from above.
+    // the real part, then of the imaginary part.
     std::vector<std::complex<double>> roots;
 };
 
