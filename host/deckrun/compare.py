@@ -489,25 +489,26 @@ def their_roots(raw, kind):
 
 
 def roots_deviation(plot, raw):
-    """The largest deviation of our poles and zeros from ngspice's, each root matched to the nearest
-    of theirs not yet taken, relative to that root's magnitude (a root at 0 against a billionth of
-    the largest root of its kind), and its name."""
+    """The largest deviation of our poles and zeros from ngspice's, each of ngspice's roots matched
+    to the nearest of ours not yet taken, relative to that root's magnitude (a root at 0 against a
+    billionth of the largest root of its kind), and its name; where the counts differ (ngspice gives
+    up its search after so many trials) the name says so: "zero(2) 19/3" (ours/ngspice's)."""
     worst = (0.0, "")
+    notes = []
     for kind in ("pole", "zero"):
         mine = roots_of(plot[1], kind)
-        theirs_ = their_roots(raw, kind)
-        if theirs_ is None or len(mine) != len(theirs_):
-            if mine or theirs_:
-                raise RuntimeError("%d %ss against ngspice's %s" % (
-                    len(mine), kind, "none" if theirs_ is None else len(theirs_)))
-            continue
+        theirs_ = their_roots(raw, kind) or []
         floor = 1e-9 * max((abs(z) for z in theirs_), default=0.0) or TINY
-        left = list(theirs_)
-        for k, z in enumerate(sorted(mine, key=abs)):
+        left = list(mine)
+        counts = "" if len(mine) == len(theirs_) else " %d/%d" % (len(mine), len(theirs_))
+        for k, z in enumerate(sorted(theirs_, key=abs)):
+            if not left:
+                break
             near = min(left, key=lambda w: abs(z - w))
             left.remove(near)
-            worst = max(worst, (abs(z - near) / max(abs(near), floor), "%s(%d)" % (kind, k + 1)))
-    return worst
+            worst = max(worst, (abs(z - near) / max(abs(z), floor), "%s(%d)" % (kind, k + 1)))
+        notes.append("%ss%s" % (kind, counts) if counts else "")
+    return worst[0], " ".join([worst[1]] + [n for n in notes if n]).strip()
 
 
 def meetings(mine, raw):

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <complex>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,49 @@ TEST(PzCards, OtherSourcesAreZeroedAndTheInputsSourceGivesWay)
                               ".pz in 0 a 0 cur pz\n.end\n");
     ASSERT_EQ(dc.status, 0) << dc.err;
     expectroots(dc, "pole", { -5e5 }, 1e-9);
+}
+
+TEST(PzCards, RootsRebuildTheAcResponseOfStagesOfEachDevice)
+{
+    // H(jw) = K prod(jw - z) / prod(jw - p) from the printed roots against the AC analysis of the
+    // same deck, for devices whose roots the reference cannot find (it reports the input shorted
+    // for the power-law JFET and MOSFET level 6, crashes on the power MOSFET, and finds the roots of
+    // a behavioural source and a switch at other operating points than the circuit's).
+    const char* stages[] = {
+        "vdd vdd 0 10\nvin in 0 dc -0.5 ac 1\nrg in g 1k\nj1 out g 0 jm\nrd vdd out 2k\n"
+        ".model jm njf level=2 vto=-2 beta=1m lambda=0.02 cgs=2p cgd=1p rd=10 rs=10\n",
+        "vdd vdd 0 5\nvin in 0 dc 1.5 ac 1\nrg in g 1k\nm1 out g 0 0 nm l=2u w=20u\nrd vdd out 10k\ncl out 0 0.1p\n"
+        ".model nm nmos level=6 vto=0.7 kv=2 nv=1.5 kc=5e-5 nc=1.2 cgso=2e-10 cgdo=2e-10 tox=20n\n",
+        "vdd vdd 0 10\nvin in 0 dc 4 ac 1\nrg in g 10\nm1 out g 0 irf\nrd vdd out 5\n"
+        ".model irf vdmos(vto=3.2 kp=20 lambda=0.002 rd=30m rs=10m rg=2.5 cgdmax=2n cgdmin=80p a=0.5 cgs=1.4n cjo=1.1n)\n",
+        "vin in 0 dc 1 ac 1\nr1 in a 1k\nc1 a 0 1n\nb1 o 0 v=v(a)*v(a)+2*v(a)\nr2 o out 1k\nc2 out 0 1n\n"
+        "b2 out 0 i=1m*v(out)*v(out)\n",
+        "vin in 0 dc 2 ac 1\nr1 in a 1k\ns1 a out in 0 sm\nc1 out 0 1n\nr2 out 0 1k\n.model sm sw vt=1 ron=100 roff=1meg\n",
+    };
+    for (const char* stage : stages) {
+        const Result r = rundeck(std::string("stage\n") + stage
+            + ".pz in 0 out 0 vol pz\n.ac dec 5 1k 100g\n.print ac vr(out) vi(out)\n.end\n");
+        ASSERT_EQ(r.status, 0) << stage << r.err;
+        const std::size_t split = r.out.find("\n\n");
+        const Result pz { 0, r.out.substr(0, split), r.err };
+        const Result ac { 0, r.out.substr(split + 2), r.err };
+        const std::vector<Complex> poles = printedroots(pz, "pole");
+        const std::vector<Complex> zeros = printedroots(pz, "zero");
+        ASSERT_FALSE(poles.empty()) << stage;
+        Complex gain = 0;
+        for (const std::vector<double>& row : ac.rows()) {
+            const Complex s(0, 2 * std::numbers::pi * row.at(0));
+            Complex model = 1;
+            for (const Complex& z : zeros)
+                model *= s - z;
+            for (const Complex& p : poles)
+                model /= s - p;
+            const Complex h(row.at(1), row.at(2));
+            if (gain == Complex(0))
+                gain = h / model;
+            EXPECT_LE(std::abs(gain * model - h), 1e-7 * std::abs(h)) << stage << " at " << row[0] << " Hz";
+        }
+    }
 }
 
 TEST(PzCards, CardsAndCircuitsItCannotTakeAreRefused)
