@@ -124,6 +124,9 @@ struct IFcircuit {
     bool hertzread = false;
     nerith::Excitation excitation = nerith::Excitation::Ac;
     const IFinstance* input = nullptr; // the source Excitation::Input excites
+    // The pole-zero analysis's loads: a delay (a bipolar transistor's excess phase) is left out, as
+    // no finite set of poles holds it.
+    bool delayless = false;
     std::vector<double> irhs; // the imaginary part of `rhs` and of the solution in small-signal analyses
 
     // Requests of models and the kernel, kept for the time-stepping analyses.

@@ -44,6 +44,38 @@ std::vector<SparseMatrix::Loaded> probe(IFcircuit& ckt, DeviceFamily& family, do
     return m.loaded();
 }
 
+// The family's load at the first probe; *stray is the entry where another probe strays from
+// G + jwC, -1 when none does. 0, or the family's failure.
+int affineload(IFcircuit& ckt, DeviceFamily& family, std::vector<SparseMatrix::Loaded>* first, int32_t* stray)
+{
+    int code = 0;
+    *first = probe(ckt, family, Probes[0], &code);
+    *stray = -1;
+    for (std::size_t p = 1; p < std::size(Probes) && !code && *stray < 0; ++p) {
+        const std::vector<SparseMatrix::Loaded> other = probe(ckt, family, Probes[p], &code);
+        for (std::size_t k = 0; k < first->size() && !code; ++k) {
+            const double real = (*first)[k].real;
+            const double slope = (*first)[k].imaginary / Probes[0];
+            const double size = std::fabs(real) + std::fabs(slope * Probes[p]);
+            if (std::fabs(other[k].real - real) > Affine * size
+                || std::fabs(other[k].imaginary - slope * Probes[p]) > Affine * size) {
+                *stray = static_cast<int32_t>(k);
+                break;
+            }
+        }
+    }
+    return code;
+}
+
+// "the BJT device q1", or "a BJT device at node c" for a device known only by its nodes.
+std::string named(const IFcircuit& ckt, std::size_t type, const SparseMatrix::Loaded& entry)
+{
+    const char* kind = devicekinds()[type]->description.name;
+    const std::string device = ownerat(ckt, static_cast<int32_t>(type), entry.row, entry.column);
+    return device.empty() ? std::string("a ") + kind + " device at " + ckt.describe(entry.row)
+                          : std::string("the ") + kind + " device " + device;
+}
+
 // Whether a source of the circuit is a voltage source across the input nodes.
 bool acrossinput(const IFcircuit& ckt, const IFinstance& owner, int32_t inpos, int32_t inneg)
 {
@@ -70,31 +102,24 @@ int loadpencil(IFcircuit& ckt, const char* analysis, int32_t inpos, int32_t inne
     ckt.irhs.assign(ckt.rhs.size(), 0.0);
     for (std::size_t type = 0; type < ckt.families.size(); ++type) {
         DeviceFamily& family = *ckt.families[type];
-        int code = 0;
-        const std::vector<SparseMatrix::Loaded> first = probe(ckt, family, Probes[0], &code);
-        if (code)
+        std::vector<SparseMatrix::Loaded> first;
+        int32_t stray = -1;
+        if (int code = affineload(ckt, family, &first, &stray))
             return code;
-        for (std::size_t p = 1; p < std::size(Probes); ++p) {
-            const std::vector<SparseMatrix::Loaded> other = probe(ckt, family, Probes[p], &code);
+        const std::string device = stray < 0 ? std::string() : named(ckt, type, first[static_cast<std::size_t>(stray)]);
+        if (stray >= 0) {
+            // A delay left out may leave an admittance G + sC, as the reference takes it.
+            ckt.delayless = true;
+            const int code = affineload(ckt, family, &first, &stray);
+            ckt.delayless = false;
             if (code)
                 return code;
-            for (std::size_t k = 0; k < first.size(); ++k) {
-                const double real = first[k].real;
-                const double slope = first[k].imaginary / Probes[0];
-                const double size = std::fabs(real) + std::fabs(slope * Probes[p]);
-                if (std::fabs(other[k].real - real) <= Affine * size
-                    && std::fabs(other[k].imaginary - slope * Probes[p]) <= Affine * size)
-                    continue;
-                const std::string device = ownerat(ckt, static_cast<int32_t>(type), first[k].row, first[k].column);
-                const char* kind = devicekinds()[type]->description.name;
-                const std::string which = device.empty()
-                    ? std::string("a ") + kind + " device at " + ckt.describe(first[k].row)
-                    : std::string("the ") + kind + " device " + device;
+            if (stray >= 0)
                 return fail(E_BADDEVICE,
-                    "%s: %s has no admittance G + sC (a delay, excess phase or a transmission line): the "
-                    "poles and zeros are not finite in number",
-                    analysis, which.c_str());
-            }
+                    "%s: %s has no admittance G + sC (a delay or a transmission line): the poles and zeros "
+                    "are not finite in number",
+                    analysis, device.c_str());
+            note(ERR_WARNING, "%s: %s has a delay (excess phase), which is left out", analysis, device.c_str());
         }
         for (const SparseMatrix::Loaded& e : first) {
             (*g)(e.row - 1, e.column - 1) += e.real;

@@ -829,13 +829,13 @@ struct Bjt {
     }
 
     // The small-signal admittances: the conductances of the operating point, the capacitances times
-    // omega, and the transconductance delayed by the excess phase.
+    // omega, and the transconductance delayed by the excess phase (unless delays are left out).
     static void acload(IFcircuit& ckt, const Instance&, const Hot& q)
     {
         const double omega = ckt.omega;
         double gm = q.gm;
         double xgm = 0;
-        const double delay = q.model->ptf * std::numbers::pi / 180 * q.model->tf;
+        const double delay = ckt.delayless ? 0 : q.model->ptf * std::numbers::pi / 180 * q.model->tf;
         if (delay != 0) {
             const double total = q.gm + q.go;
             xgm = -total * std::sin(omega * delay);

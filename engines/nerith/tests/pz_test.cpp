@@ -216,5 +216,6 @@ TEST(PoleZero, ADeviceWithoutAnAdmittanceInSIsNamed)
     s.add("Resistor", "r2", { "out", "0" }, { { "resistance", 50 } });
     const Roots r = analyse(s, "vol", "pol");
     EXPECT_NE(r.code, 0);
-    EXPECT_NE(s.message(r.code).find("Tranline device t1"), std::string::npos) << s.message(r.code);
+    EXPECT_NE(s.message(r.code).find("the Tranline device t1 has no admittance G + sC"), std::string::npos)
+        << s.message(r.code);
 }

@@ -165,6 +165,22 @@ TEST(PzCards, RootsRebuildTheAcResponseOfStagesOfEachDevice)
     }
 }
 
+TEST(PzCards, AnExcessPhaseIsLeftOutWithAWarning)
+{
+    // As the reference leaves it out: the roots of the transistor without it.
+    const std::string stage = "stage\nvcc vcc 0 10\nvin in 0 dc 0.65 ac 1\nrs in b 1k\nq1 c b 0 qn\nrc vcc c 5k\n"
+                              ".pz in 0 c 0 vol pz\n.model qn npn is=1e-15 bf=100 cje=2p cjc=1p tf=0.3n rb=10";
+    const Result delayed = rundeck(stage + " ptf=30\n.end\n");
+    ASSERT_EQ(delayed.status, 0) << delayed.err;
+    EXPECT_NE(delayed.err.find("warning: pz: the BJT device q1 has a delay (excess phase), which is left out"),
+        std::string::npos)
+        << delayed.err;
+    const Result plain = rundeck(stage + "\n.end\n");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(delayed.out, plain.out);
+}
+
 TEST(PzCards, CardsAndCircuitsItCannotTakeAreRefused)
 {
     const std::string rc = "rc\nvin in 0 dc 0 ac 1\nr1 in out 1k\nc1 out 0 1n\n";
@@ -172,8 +188,8 @@ TEST(PzCards, CardsAndCircuitsItCannotTakeAreRefused)
     expectrefused(rc + ".pz in 0 out 0 vol poles\n.end\n", ".pz takes the input's two nodes");
     expectrefused(rc + ".pz in 0 nowhere 0 vol pz\n.end\n", "no node nowhere");
     expectrefused(rc + ".pz in 0 in 0 vol pz\n.end\n", "the transfer function is 1");
-    // Excess phase is a delay: no finite set of roots.
-    expectrefused("stage\nvcc vcc 0 10\nvin in 0 dc 0.65 ac 1\nrs in b 1k\nq1 c b 0 qn\nrc vcc c 5k\n"
-                  ".model qn npn is=1e-15 bf=100 cje=2p cjc=1p tf=0.3n ptf=30\n.pz in 0 c 0 vol pz\n.end\n",
-        "a BJT device at node c");
+    // A line's delay has no finite set of roots.
+    expectrefused("line\nvin in 0 dc 0 ac 1\nr1 in a 50\nt1 a 0 out 0 z0=50 td=1n\nr2 out 0 50\n"
+                  ".pz in 0 out 0 vol pz\n.end\n",
+        "the Tranline device t1 has no admittance G + sC");
 }
