@@ -11,15 +11,19 @@ namespace {
 
 using Complex = std::complex<double>;
 
-// Shifts tried for the inversion of the pencil, in units of its scale: the one whose factors have
-// the soundest least pivot serves.
+// Shifts tried for the inversion of the pencil, in units of its scale: 0 unless its factors' least
+// pivot falls short of the soundest by ZeroShiftShare, else the soundest. A root comes back as the
+// shift less the inverse eigenvalue: near 0, a shift of 0 keeps it from cancelling.
 constexpr double Shifts[] = { 0.0, -0.61803398875, 1.41421356237, -2.71828182846, 0.31830988618 };
+constexpr double ZeroShiftShare = 1e-6;
 // A least pivot below this at every shift: the pencil is singular.
 constexpr double SingularPivot = 1e-14;
 // Eigenvalues of the inverted pencil below this share of the largest are its infinite ones.
 constexpr double InfiniteShare = 1e-11;
 // ... and below this one, a candidate that must refine to count.
 constexpr double SuspectShare = 1e-6;
+// A simple root from an eigenvalue below this share is refined: its relative accuracy falls with it.
+constexpr double RefineShare = 1e-3;
 // Roots closer than this, relative, are taken for one multiple root while Newton's method agrees.
 constexpr double ClusterSpread = 1e-3;
 // A root this close to 0 in units of the pencil's scale is 0.
@@ -27,8 +31,11 @@ constexpr double ZeroRoot = 1e-12;
 constexpr int MostNewtonSteps = 30;
 // The last Newton step within this share of the root: refined.
 constexpr double RefinedStep = 1e-9;
-// Beyond this many equations a root is not refined: each step costs a dense factorisation.
-constexpr int32_t MostRefinedEquations = 400;
+// Beyond this many equations a root is not refined: each step costs a dense factorisation and as
+// many solutions as the pencil has dynamic columns.
+constexpr int32_t MostRefinedEquations = 150;
+// ... and beyond this many, a root that may be infinite is not verified either: it is left out.
+constexpr int32_t MostVerifiedEquations = 600;
 
 // LU factors with partial pivoting of a dense matrix over T (double or Complex).
 template <class T> class DenseLu {
@@ -383,7 +390,8 @@ std::optional<Complex> refine(const Pencil& p, Complex t, int k)
 
 struct Candidate {
     Complex t;
-    bool suspect = false; // from a small eigenvalue of the inverted pencil: perhaps an infinite root
+    double share = 1; // the eigenvalue of the inverted pencil it came from over the largest
+    bool refine = false; // its accuracy was lost to a small eigenvalue or to cancellation
 };
 
 // The roots from the candidates: clusters refined as multiple roots, conjugates mirrored.
@@ -396,6 +404,8 @@ std::vector<Complex> settle(const Pencil& p, std::vector<Candidate> candidates)
     std::vector<bool> taken(candidates.size(), false);
     std::vector<Complex> roots;
     auto keep = [&](Complex root, int times) {
+        if (std::abs(root) <= ZeroRoot)
+            root = 0;
         if (std::fabs(root.imag()) <= ZeroRoot * std::abs(root))
             root.imag(0);
         for (int k = 0; k < times; ++k) {
@@ -409,7 +419,8 @@ std::vector<Complex> settle(const Pencil& p, std::vector<Candidate> candidates)
             continue;
         std::vector<std::size_t> cluster;
         Complex sum = 0;
-        bool suspect = true;
+        double share = 0;
+        bool unsound = false;
         for (std::size_t j = i; j < candidates.size(); ++j) {
             const Complex a = candidates[i].t;
             const Complex b = candidates[j].t;
@@ -418,23 +429,30 @@ std::vector<Complex> settle(const Pencil& p, std::vector<Candidate> candidates)
             taken[j] = true;
             cluster.push_back(j);
             sum += b;
-            suspect = suspect && candidates[j].suspect;
+            share = std::max(share, candidates[j].share);
+            unsound = unsound || candidates[j].refine;
         }
         const int k = static_cast<int>(cluster.size());
         Complex mean = sum / static_cast<double>(k);
-        const bool real = std::fabs(mean.imag()) <= ClusterSpread * std::abs(mean) + ZeroRoot;
+        // A cluster about the axis holds conjugates in pairs; a lone root is real when exactly so.
+        const bool real = k == 1 ? mean.imag() == 0
+                                 : std::fabs(mean.imag()) <= ClusterSpread * std::abs(mean) + ZeroRoot;
         // The lower half plane mirrors the upper.
         if (!real && mean.imag() < 0)
             continue;
         if (real)
             mean.imag(0);
-        if (!refining) {
-            keep(mean, k);
+        // A simple root from a sound eigenvalue is as accurate as refining would make it.
+        if (k == 1 && !unsound) {
+            keep(mean, 1);
             continue;
         }
-        if (const std::optional<Complex> root = refine(p, mean, k)) {
-            keep(*root, k);
-            continue;
+        const bool suspect = share < SuspectShare;
+        if (refining || (suspect && p.a.size <= MostVerifiedEquations)) {
+            if (const std::optional<Complex> root = refine(p, mean, k)) {
+                keep(*root, k);
+                continue;
+            }
         }
         // No multiple root: the members as the eigenvalues gave them, unless all may be infinite.
         if (suspect)
@@ -483,11 +501,14 @@ PencilRoots pencilroots(const DenseMatrix& g, const DenseMatrix& c)
 
     double shift = 0;
     double soundest = -1;
+    double atzero = 0;
     for (double t : Shifts) {
         std::vector<double> f(p.a.a.size());
         for (std::size_t i = 0; i < f.size(); ++i)
             f[i] = p.a.a[i] + t * p.b.a[i];
         const double least = n > 0 ? DenseLu<double>(std::move(f), n).leastpivot() : 1;
+        if (t == 0)
+            atzero = least;
         if (least > soundest) {
             soundest = least;
             shift = t;
@@ -495,6 +516,8 @@ PencilRoots pencilroots(const DenseMatrix& g, const DenseMatrix& c)
         if (p.dynamic.empty())
             break;
     }
+    if (atzero >= ZeroShiftShare * soundest)
+        shift = 0;
     if (soundest < SingularPivot) {
         result.status = PencilRoots::Status::Singular;
         return result;
@@ -529,14 +552,19 @@ PencilRoots pencilroots(const DenseMatrix& g, const DenseMatrix& c)
         largest = std::max(largest, std::abs(m));
     std::vector<Candidate> candidates;
     for (const Complex& m : mu) {
-        if (std::abs(m) > InfiniteShare * largest)
-            candidates.push_back({ shift - 1.0 / m, std::abs(m) < SuspectShare * largest });
+        if (std::abs(m) <= InfiniteShare * largest)
+            continue;
+        const Complex t = shift - 1.0 / m;
+        const double share = std::abs(m) / largest;
+        candidates.push_back({ t, share, share < RefineShare || std::abs(t) < 1e-2 * std::fabs(shift) });
     }
     // Each root of the upper half plane or the axis, in order, a complex one with its conjugate.
     std::vector<Complex> upper;
     for (const Complex& root : settle(p, std::move(candidates))) {
-        if (root.imag() >= 0)
+        if (root.imag() > 0)
             upper.push_back(root * unit);
+        else if (root.imag() == 0)
+            upper.emplace_back(root.real() * unit, 0.0);
     }
     std::stable_sort(upper.begin(), upper.end(), [](const Complex& u, const Complex& v) {
         return u.real() != v.real() ? u.real() < v.real() : u.imag() < v.imag();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <complex>
 #include <string>
 #include <vector>
@@ -95,6 +97,29 @@ TEST(PoleZeroRoots, PencilsOfKnownRoots)
     const PencilRoots singular
         = nerith::pencilroots(matrix({ { 1, 1 }, { 1, 1 } }), matrix({ { 1, 1 }, { 2, 2 } }));
     EXPECT_EQ(singular.status, PencilRoots::Status::Singular);
+}
+
+TEST(PoleZeroRoots, CloseRootsOfALongLadderStayApart)
+{
+    // An RC ladder of n sections, its input shorted and its end open: the roots
+    // -2 (1 - cos((2k - 1) pi / (2n + 1))) / RC, k = 1..n, closest near the top of the spectrum.
+    // Past the size where roots are refined the eigenvalues alone must hold them apart.
+    for (const int32_t n : { 40, 200 }) {
+        DenseMatrix g(n);
+        DenseMatrix c(n);
+        for (int32_t i = 0; i < n; ++i) {
+            g(i, i) = i + 1 < n ? 2e-3 : 1e-3;
+            if (i + 1 < n)
+                g(i, i + 1) = g(i + 1, i) = -1e-3;
+            c(i, i) = 1e-12;
+        }
+        std::vector<Complex> expected;
+        for (int32_t k = 1; k <= n; ++k)
+            expected.emplace_back(-2e9 * (1 - std::cos((2 * k - 1) * std::numbers::pi / (2 * n + 1))), 0);
+        const PencilRoots found = nerith::pencilroots(g, c);
+        ASSERT_EQ(found.status, PencilRoots::Status::Ok);
+        expectroots(found.roots, expected, 1e-9, "ladder of " + std::to_string(n));
+    }
 }
 
 namespace {
