@@ -57,9 +57,10 @@ constexpr auto parameters = parametertable<PzSettings>({
     settable<&setwanted<PoleRoots | ZeroRoots>>("pz", Both, IF_FLAG, "Find the poles and the zeros"),
 });
 
-// The pencil widened by one equation: its last column drives the current `drive` (+1 into the node
-// of `into`, -1 out of `from`), its last row holds V(`at`) - V(`against`) at 0. Equations from 1,
-// 0 being ground.
+// The pencil widened by one unknown and one equation: the unknown is a current driven into the
+// node of equation `into` and out of `from`, the equation holds V(`at`) - V(`against`) at 0.
+// Equations from 1, 0 being ground. With the input on both sides it shorts the input; with the
+// output in the equation, its roots are the zeros of the output over the input current.
 void border(DenseMatrix& g, DenseMatrix& c, int32_t into, int32_t from, int32_t at, int32_t against)
 {
     const int32_t n = g.size;
@@ -121,8 +122,10 @@ struct PzJob final : IFjob {
         if (node[2] == node[3])
             return fail(E_BADVALUE, "%s: the output's two nodes are one: the output is shorted", analysis);
         const bool voltage = settings.input == Input::Voltage;
-        if (voltage && ((node[0] == node[2] && node[1] == node[3]) || (node[0] == node[3] && node[1] == node[2])))
-            return fail(E_BADVALUE, "%s: the output is the input voltage: the transfer function is %s, with no poles or zeros",
+        if (voltage
+            && ((node[0] == node[2] && node[1] == node[3]) || (node[0] == node[3] && node[1] == node[2])))
+            return fail(E_BADVALUE,
+                "%s: the output is the input voltage: the transfer function is %s, with no poles or zeros",
                 analysis, node[0] == node[2] ? "1" : "-1");
 
         ckt.hertz = 0;
@@ -152,6 +155,11 @@ struct PzJob final : IFjob {
             if (int code = roots(analysis, g, c, true, &zeros))
                 return code;
         }
+        // An empty plot prints nothing: the note says why.
+        if ((settings.wanted & PoleRoots) && poles.empty())
+            note(ERR_INFO, "%s: the transfer function has no finite poles", analysis);
+        if ((settings.wanted & ZeroRoots) && zeros.empty())
+            note(ERR_INFO, "%s: the transfer function has no finite zeros", analysis);
         return output(ckt, poles, zeros);
     }
 
@@ -170,7 +178,8 @@ struct PzJob final : IFjob {
                     "%s: the output does not respond to the input: the transfer function is 0 at every "
                     "frequency",
                     analysis);
-            return fail(E_SINGULAR, "%s: the circuit's matrix is singular at every frequency: its poles are undetermined",
+            return fail(E_SINGULAR,
+                "%s: the circuit's matrix is singular at every frequency: its poles are undetermined",
                 analysis);
         case PencilRoots::Status::NoConvergence:
             break;
@@ -187,7 +196,8 @@ struct PzJob final : IFjob {
         std::vector<IFcomplex> data;
         auto add = [&](const char* kind, const std::vector<std::complex<double>>& list) {
             for (std::size_t k = 0; k < list.size(); ++k) {
-                names.push_back(identifier(ckt, nullptr, (kind + std::string("(") + std::to_string(k + 1) + ")").c_str()));
+                names.push_back(identifier(
+                    ckt, nullptr, (kind + std::string("(") + std::to_string(k + 1) + ")").c_str()));
                 data.push_back({ list[k].real(), list[k].imag() });
             }
         };
@@ -216,6 +226,7 @@ std::unique_ptr<IFjob> makejob()
 } // namespace
 
 extern const AnalysisKind pzkind;
-const AnalysisKind pzkind { { "PZ", "Pole-zero analysis", parameters.count(), parameters.parms() }, &makejob };
+const AnalysisKind pzkind { { "PZ", "Pole-zero analysis", parameters.count(), parameters.parms() },
+    &makejob };
 
 } // namespace nerith

@@ -1,7 +1,7 @@
 #include "engines/nerith/pzpencil.h"
 
-#include "engines/nerith/ckt.h"
 #include "engines/nerith/circuit.h"
+#include "engines/nerith/ckt.h"
 #include "engines/nerith/newton.h"
 #include "engines/nerith/report.h"
 
@@ -79,7 +79,8 @@ std::string named(const IFcircuit& ckt, std::size_t type, const SparseMatrix::Lo
 // Whether a source of the circuit is a voltage source across the input nodes.
 bool acrossinput(const IFcircuit& ckt, const IFinstance& owner, int32_t inpos, int32_t inneg)
 {
-    if (owner.deleted || std::strcmp(devicekinds()[static_cast<std::size_t>(owner.type)]->description.name, "Vsource"))
+    if (owner.deleted
+        || std::strcmp(devicekinds()[static_cast<std::size_t>(owner.type)]->description.name, "Vsource"))
         return false;
     const Node* pos = ckt.terminal(owner, 0);
     const Node* neg = ckt.terminal(owner, 1);
@@ -90,7 +91,8 @@ bool acrossinput(const IFcircuit& ckt, const IFinstance& owner, int32_t inpos, i
 
 } // namespace
 
-int loadpencil(IFcircuit& ckt, const char* analysis, int32_t inpos, int32_t inneg, DenseMatrix* g, DenseMatrix* c)
+int loadpencil(
+    IFcircuit& ckt, const char* analysis, int32_t inpos, int32_t inneg, DenseMatrix* g, DenseMatrix* c)
 {
     if (int code = order(ckt))
         return code;
@@ -106,7 +108,8 @@ int loadpencil(IFcircuit& ckt, const char* analysis, int32_t inpos, int32_t inne
         int32_t stray = -1;
         if (int code = affineload(ckt, family, &first, &stray))
             return code;
-        const std::string device = stray < 0 ? std::string() : named(ckt, type, first[static_cast<std::size_t>(stray)]);
+        const std::string device
+            = stray < 0 ? std::string() : named(ckt, type, first[static_cast<std::size_t>(stray)]);
         if (stray >= 0) {
             // A delay left out may leave an admittance G + sC, as the reference takes it.
             ckt.delayless = true;
@@ -119,7 +122,8 @@ int loadpencil(IFcircuit& ckt, const char* analysis, int32_t inpos, int32_t inne
                     "%s: %s has no admittance G + sC (a delay or a transmission line): the poles and zeros "
                     "are not finite in number",
                     analysis, device.c_str());
-            note(ERR_WARNING, "%s: %s has a delay (excess phase), which is left out", analysis, device.c_str());
+            note(ERR_WARNING, "%s: %s has a delay (excess phase), which is left out", analysis,
+                device.c_str());
         }
         for (const SparseMatrix::Loaded& e : first) {
             (*g)(e.row - 1, e.column - 1) += e.real;

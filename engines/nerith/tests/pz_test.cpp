@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <complex>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -131,7 +131,8 @@ struct Roots {
 };
 
 // Runs the pole-zero analysis of the circuit from in to out over ground.
-Roots analyse(Simulation& s, const char* input, const char* wanted, const char* in = "in", const char* out = "out")
+Roots analyse(
+    Simulation& s, const char* input, const char* wanted, const char* in = "in", const char* out = "out")
 {
     IFtask* task = s.analysis("PZ",
         { { "nodei", s.nodevalue(in) }, { "nodeg", s.nodevalue("0") }, { "nodej", s.nodevalue(out) },

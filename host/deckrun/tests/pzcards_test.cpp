@@ -57,10 +57,12 @@ TEST(PzCards, TheReferencesRegressionDecksGiveItsRoots)
     };
     // The reference's own decks and the roots its gold output prints (six digits).
     const Case cases[] = {
-        { "BRIDGE-T FILTER\nV1 1 0 12 AC 1\nC1 1 2 1U\nC2 2 3 1U\nR3 2 0 1K\nR4 1 3 1K\n.OP\n.PZ 1 0 3 0 VOL PZ\n"
+        { "BRIDGE-T FILTER\nV1 1 0 12 AC 1\nC1 1 2 1U\nC2 2 3 1U\nR3 2 0 1K\nR4 1 3 1K\n.OP\n.PZ 1 0 3 0 VOL "
+          "PZ\n"
           ".PRINT PZ ALL\n.END\n",
             { -2.618034e+03, -3.819660e+02 }, { -1e3, -1e3 } },
-        { "Multistage filter\nv1 1 0 0 ac 1.0\nr1 1 2 1k\nc1 2 0 10p\ne2 3 0 2 0 10\nr2 3 4 1k\nc2 4 0 1.25p\n"
+        { "Multistage filter\nv1 1 0 0 ac 1.0\nr1 1 2 1k\nc1 2 0 10p\ne2 3 0 2 0 10\nr2 3 4 1k\nc2 4 0 "
+          "1.25p\n"
           "e3 5 0 4 0 10\nr3 5 6 1k\nc3 6 0 .02p\n.pz 1 0 6 0 vol pz\n.print pz all\n.end\n",
             { -5e10, -8e8, -1e8 }, {} },
         { "test pz\niin 1 0 ac\nr1 1 0 1Ohms\nl1 1 0 0.05H\ngm2 2 0 1 0 1\nr2 2 0 1Ohms\nl2 2 0 0.05H\n"
@@ -97,10 +99,12 @@ TEST(PzCards, TransistorStagesHaveTheirZerosInTheRightHalfPlane)
 
 TEST(PzCards, AControlBlocksCommandRunsAndPrintCardsChooseRoots)
 {
-    const Result r = rundeck("ladder\niin 0 in ac 1\nr0 in 0 50\nl1 in a 10u\nc1 a 0 1n\nl2 a out 10u\nc2 out 0 1n\n"
-                             "rl out 0 50\n.print pz pole(3) pole(4)\n.control\npz in 0 out 0 cur pol\n.endc\n.end\n");
+    const Result r
+        = rundeck("ladder\niin 0 in ac 1\nr0 in 0 50\nl1 in a 10u\nc1 a 0 1n\nl2 a out 10u\nc2 out 0 1n\n"
+                  "rl out 0 50\n.print pz pole(3) pole(4)\n.control\npz in 0 out 0 cur pol\n.endc\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.names(), (std::vector<std::string> { "real(pole(3))", "imag(pole(3))", "real(pole(4))", "imag(pole(4))" }));
+    EXPECT_EQ(r.names(),
+        (std::vector<std::string> { "real(pole(3))", "imag(pole(3))", "real(pole(4))", "imag(pole(4))" }));
     // The reference's complex pair.
     expectroots(r, "pole", { { -2.11026e+06, 1.476142e+07 }, { -2.11026e+06, -1.476142e+07 } }, 1e-5);
 }
@@ -116,6 +120,7 @@ TEST(PzCards, OtherSourcesAreZeroedAndTheInputsSourceGivesWay)
     ASSERT_EQ(ac.status, 0) << ac.err;
     expectroots(ac, "pole", { -1e6 }, 1e-9);
     expectroots(ac, "zero", {}, 0);
+    EXPECT_EQ(ac.err, "note: pz: the transfer function has no finite zeros\n");
     const Result dc = rundeck("source at the input\nvin in 0 dc 1\nr0 in 0 1k\nr1 in a 1k\nc1 a 0 1n\n"
                               ".pz in 0 a 0 cur pz\n.end\n");
     ASSERT_EQ(dc.status, 0) << dc.err;
@@ -131,13 +136,16 @@ TEST(PzCards, RootsRebuildTheAcResponseOfStagesOfEachDevice)
     const char* stages[] = {
         "vdd vdd 0 10\nvin in 0 dc -0.5 ac 1\nrg in g 1k\nj1 out g 0 jm\nrd vdd out 2k\n"
         ".model jm njf level=2 vto=-2 beta=1m lambda=0.02 cgs=2p cgd=1p rd=10 rs=10\n",
-        "vdd vdd 0 5\nvin in 0 dc 1.5 ac 1\nrg in g 1k\nm1 out g 0 0 nm l=2u w=20u\nrd vdd out 10k\ncl out 0 0.1p\n"
+        "vdd vdd 0 5\nvin in 0 dc 1.5 ac 1\nrg in g 1k\nm1 out g 0 0 nm l=2u w=20u\nrd vdd out 10k\ncl out 0 "
+        "0.1p\n"
         ".model nm nmos level=6 vto=0.7 kv=2 nv=1.5 kc=5e-5 nc=1.2 cgso=2e-10 cgdo=2e-10 tox=20n\n",
         "vdd vdd 0 10\nvin in 0 dc 4 ac 1\nrg in g 10\nm1 out g 0 irf\nrd vdd out 5\n"
-        ".model irf vdmos(vto=3.2 kp=20 lambda=0.002 rd=30m rs=10m rg=2.5 cgdmax=2n cgdmin=80p a=0.5 cgs=1.4n cjo=1.1n)\n",
+        ".model irf vdmos(vto=3.2 kp=20 lambda=0.002 rd=30m rs=10m rg=2.5 cgdmax=2n cgdmin=80p a=0.5 "
+        "cgs=1.4n cjo=1.1n)\n",
         "vin in 0 dc 1 ac 1\nr1 in a 1k\nc1 a 0 1n\nb1 o 0 v=v(a)*v(a)+2*v(a)\nr2 o out 1k\nc2 out 0 1n\n"
         "b2 out 0 i=1m*v(out)*v(out)\n",
-        "vin in 0 dc 2 ac 1\nr1 in a 1k\ns1 a out in 0 sm\nc1 out 0 1n\nr2 out 0 1k\n.model sm sw vt=1 ron=100 roff=1meg\n",
+        "vin in 0 dc 2 ac 1\nr1 in a 1k\ns1 a out in 0 sm\nc1 out 0 1n\nr2 out 0 1k\n.model sm sw vt=1 "
+        "ron=100 roff=1meg\n",
     };
     for (const char* stage : stages) {
         const Result r = rundeck(std::string("stage\n") + stage
@@ -168,11 +176,13 @@ TEST(PzCards, RootsRebuildTheAcResponseOfStagesOfEachDevice)
 TEST(PzCards, AnExcessPhaseIsLeftOutWithAWarning)
 {
     // As the reference leaves it out: the roots of the transistor without it.
-    const std::string stage = "stage\nvcc vcc 0 10\nvin in 0 dc 0.65 ac 1\nrs in b 1k\nq1 c b 0 qn\nrc vcc c 5k\n"
-                              ".pz in 0 c 0 vol pz\n.model qn npn is=1e-15 bf=100 cje=2p cjc=1p tf=0.3n rb=10";
+    const std::string stage
+        = "stage\nvcc vcc 0 10\nvin in 0 dc 0.65 ac 1\nrs in b 1k\nq1 c b 0 qn\nrc vcc c 5k\n"
+          ".pz in 0 c 0 vol pz\n.model qn npn is=1e-15 bf=100 cje=2p cjc=1p tf=0.3n rb=10";
     const Result delayed = rundeck(stage + " ptf=30\n.end\n");
     ASSERT_EQ(delayed.status, 0) << delayed.err;
-    EXPECT_NE(delayed.err.find("warning: pz: the BJT device q1 has a delay (excess phase), which is left out"),
+    EXPECT_NE(
+        delayed.err.find("warning: pz: the BJT device q1 has a delay (excess phase), which is left out"),
         std::string::npos)
         << delayed.err;
     const Result plain = rundeck(stage + "\n.end\n");
