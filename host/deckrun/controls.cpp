@@ -140,11 +140,11 @@ std::optional<Vector> readvector(const std::string& word)
 
 namespace {
 
-// A vector of a noise, transfer-function or pole-zero plot by its name: letters, digits and "_#.:()".
+// A vector of a noise or transfer-function plot by its name: letters, digits and "_#.:".
 std::optional<Vector> named(const std::string& word)
 {
     if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_#.:()", c);
+            return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_#.:", c);
         }))
         return std::nullopt;
     Vector v;
@@ -152,6 +152,19 @@ std::optional<Vector> named(const std::string& word)
     v.kind = 'n';
     // The noise spectra by their short names.
     v.first = word == "onoise" || word == "inoise" ? word + "_spectrum" : word;
+    return v;
+}
+
+// A root of a pole-zero plot by its name: "pole(n)" or "zero(n)".
+std::optional<Vector> root(const std::string& word)
+{
+    static const std::regex form(R"((pole|zero)\(\d+\))");
+    if (!std::regex_match(word, form))
+        return std::nullopt;
+    Vector v;
+    v.name = word;
+    v.kind = 'n';
+    v.first = word;
     return v;
 }
 
@@ -371,7 +384,7 @@ void readprint(const std::vector<std::string>& w, Controls& controls, Reader& re
         const std::string word = !names && w[i].size() > Branch.size() && w[i].ends_with(Branch)
             ? "i(" + w[i].substr(0, w[i].size() - Branch.size()) + ")"
             : w[i];
-        std::optional<Vector> v = names ? named(word) : readvector(word);
+        std::optional<Vector> v = analysis == "pz" ? root(word) : names ? named(word) : readvector(word);
         // Decks carry other simulators' print items (expressions, output formats): left out.
         if (!v) {
             controls.notes.push_back(reader.where() + "\"" + w[i] + "\" is no vector"

@@ -101,8 +101,9 @@ TEST(PzCards, AControlBlocksCommandRunsAndPrintCardsChooseRoots)
 {
     const Result r
         = rundeck("ladder\niin 0 in ac 1\nr0 in 0 50\nl1 in a 10u\nc1 a 0 1n\nl2 a out 10u\nc2 out 0 1n\n"
-                  "rl out 0 50\n.print pz pole(3) pole(4)\n.control\npz in 0 out 0 cur pol\n.endc\n.end\n");
+                  "rl out 0 50\n.print pz pole(3) v(out) pole(4)\n.control\npz in 0 out 0 cur pol\n.endc\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "warning: line 9: \"v(out)\" is no vector of the plot; left out\n");
     EXPECT_EQ(r.names(),
         (std::vector<std::string> { "real(pole(3))", "imag(pole(3))", "real(pole(4))", "imag(pole(4))" }));
     // The reference's complex pair.

@@ -148,7 +148,8 @@ TEST(DeckRunner, ReadsDecksAsTheyCome)
                              ".op\n.print v(out)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("unknown option \"post\""), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("line 16: the runner has no pole-zero analysis; .pz left out"), std::string::npos) << r.err;
+    // A divider has no poles or zeros to print.
+    EXPECT_NE(r.err.find("note: pz: the transfer function has no finite poles"), std::string::npos) << r.err;
     // m = (2 + 4 + out) / 3 and out = (m + 4) / 2.
     double out = 0;
     ASSERT_EQ(std::sscanf(lines(r.out).back().c_str(), "%lf", &out), 1) << r.out;
