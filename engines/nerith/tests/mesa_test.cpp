@@ -43,22 +43,24 @@ TEST(Mesa, ConductancesAreTheCurrentsSlopes)
 {
     const Variant variants[] = {
         { "defaults", [](Model&) {} },
-        { "bent", [](Model& m) {
-             m.alpha = 0.3;
-             m.theta = 0.02;
-             m.tc = 0.05;
-             m.rsi = 3;
-             m.rdi = 2;
-             m.lambda = 0.1;
-         } },
-        { "mobility and eta at 400 K", [](Model& m) {
-             m.mu1 = 0.5;
-             m.mu2 = 0.8;
-             m.xtm0 = 1;
-             m.xtm1 = 1.5;
-             m.teta0 = 200;
-             m.teta1 = 30;
-         } },
+        { "bent",
+            [](Model& m) {
+                m.alpha = 0.3;
+                m.theta = 0.02;
+                m.tc = 0.05;
+                m.rsi = 3;
+                m.rdi = 2;
+                m.lambda = 0.1;
+            } },
+        { "mobility and eta at 400 K",
+            [](Model& m) {
+                m.mu1 = 0.5;
+                m.mu2 = 0.8;
+                m.xtm0 = 1;
+                m.xtm1 = 1.5;
+                m.teta0 = 200;
+                m.teta1 = 30;
+            } },
     };
     const double points[][2] = { { -1.6, 0.5 }, { -1.2, 0.05 }, { -0.5, 0.3 }, { -0.5, 2 }, { 0, 0 },
         { 0, 0.01 }, { 0.3, 1.2 }, { 0.6, 3 } };

@@ -3,9 +3,9 @@
 // reversed leaves the others alone whatever the cards' order, M is that many devices in parallel
 // with every inner branch, the small-signal model is the operating point's slope, and a model the
 // equations cannot take is named.
-#include "host/deckrun/tests/rundeck.h"
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
+#include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,8 @@ TEST(MesaCards, OperatingPointsMatchTheReference)
     const std::string before = "operating points\nvd d 0 1.5\nvg g 0 0\n";
     const decktest::Case cases[] = {
         { "z1 d g 0 m l=1u w=20u\n.model m nmf level=2", ".op", "i(vd)", -2.27331900946e-03 },
-        { "z1 e f 0 m l=1.2u w=30u\nve e 0 1.5\nvf f 0 0.3\n.model m nmf level=2 alpha=0.2 theta=0.01 tc=0.02 "
+        { "z1 e f 0 m l=1.2u w=30u\nve e 0 1.5\nvf f 0 0.3\n.model m nmf level=2 alpha=0.2 theta=0.01 "
+          "tc=0.02 "
           "rd=10 rs=10 rg=5 ri=3 rf=3 rdi=2 rsi=2 lambda=0.08",
             ".op", "i(ve)", -4.57175059891e-03 },
         { "z1 d g 0 m l=1u w=20u ts=120 td=100\n.model m nmf level=2 tvto=1e-3 rtc1=2e-3 rs=10 rd=10 rsi=1 "
@@ -72,18 +73,21 @@ TEST(MesaCards, OperatingPointsMatchTheReference)
           "ggr=100 del=0.05",
             ".op", "i(vf)", -1.41595592135e-02 },
         { "z1 d g 0 m l=1u w=20u\n.model m nmf level=3", ".op", "i(vd)", -1.31858319911e-02 },
-        { "z1 e f 0 m l=0.8u w=50u\nve e 0 2\nvf f 0 0.2\n.model m nmf level=3 vto=-0.5 rdi=2.7 rsi=2.7 rd=10 "
+        { "z1 e f 0 m l=0.8u w=50u\nve e 0 2\nvf f 0 0.2\n.model m nmf level=3 vto=-0.5 rdi=2.7 rsi=2.7 "
+          "rd=10 "
           "rs=10 mu=0.2 m=2.2 eta=1.5 lambda=0.04 tc=0.001 sigma0=0.02 vsigma=0.1 vsigmat=1.37 beta=0.01",
             ".op", "i(ve)", -4.97581417754e-03 },
-        { "z1 e f 0 m l=1u w=20u ts=90 td=90\nve e 0 1\nvf f 0 -0.3\n.model m nmf level=3 tvto=2e-3 rtc1=1e-3 "
+        { "z1 e f 0 m l=1u w=20u ts=90 td=90\nve e 0 1\nvf f 0 -0.3\n.model m nmf level=3 tvto=2e-3 "
+          "rtc1=1e-3 "
           "rsi=2 rdi=2 mu1=0.4 mu2=0.6 xtm1=1 xtm2=1.5",
             ".op", "i(ve)", -7.77963936630e-03 },
         { "z1 d g 0 m l=1u w=20u\n.model m nmf level=4", ".op", "i(vd)", -2.15815044182e-03 },
         { "z1 e f 0 m l=0.5u w=40u\nve e 0 1.2\nvf f 0 0.4\n.model m nmf level=4 vto=-0.3 rdi=2 rsi=3 rd=10 "
-          "rs=10 mu=0.4 m=2.5 eta=1.4 lambda=0.05 sigma0=0.03 nmax=1.5e16 gamma=3.5 cas=1.2 cbs=0.9 epsi=1.1e-10",
+          "rs=10 mu=0.4 m=2.5 eta=1.4 lambda=0.05 sigma0=0.03 nmax=1.5e16 gamma=3.5 cas=1.2 cbs=0.9 "
+          "epsi=1.1e-10",
             ".op", "i(ve)", -2.98705567663e-03 },
-        { "z1 e f 0 m l=1u w=20u\nve e 0 -0.7\nvf f 0 0.1\n.model m nmf level=4 rd=5 rs=5 rsi=2", ".op", "i(ve)",
-            5.776728652162e-02 },
+        { "z1 e f 0 m l=1u w=20u\nve e 0 -0.7\nvf f 0 0.1\n.model m nmf level=4 rd=5 rs=5 rsi=2", ".op",
+            "i(ve)", 5.776728652162e-02 },
     };
     for (const decktest::Case& c : cases)
         decktest::expectcase(before, c, 1e-6);
@@ -114,8 +118,10 @@ TEST(MesaCards, MultiplierIsDevicesInParallel)
                                 "rl vdd d 300\ncl d 0 10f\n";
         const std::string tail = models(level) + ".tran 5p 1.5n\n.print tran v(d) i(vin)\n.end\n";
         const Result one = rundeck(top + "z1 d in 0 enh l=1u w=10u m=3\n" + tail);
-        const Result three = rundeck(top + "z1 d in 0 enh l=1u w=10u\nz2 d in 0 enh l=1u w=10u\n"
-                                           "z3 d in 0 enh l=1u w=10u\n" + tail);
+        const Result three = rundeck(top
+            + "z1 d in 0 enh l=1u w=10u\nz2 d in 0 enh l=1u w=10u\n"
+              "z3 d in 0 enh l=1u w=10u\n"
+            + tail);
         ASSERT_EQ(one.status, 0) << one.err;
         const auto a = one.rows();
         const auto b = three.rows();
@@ -133,9 +139,12 @@ TEST(MesaCards, SmallSignalIsTheOperatingPointsSlope)
     // the gate current, each level's; the gate voltage puts the gate-drain diode deep in reverse,
     // where its conductance grows with the reverse voltage.
     for (int level : { 2, 3, 4 }) {
-        const std::string top = "slopes\nvdd vdd 0 3\nrl vdd d 1k\nz1 d in 0 enh l=1u w=20u\n" + models(level);
-        const Result dc = rundeck(top + "vin in 0 dc 0.4\n.dc vin 0.399 0.401 0.001\n.print dc v(d) i(vin)\n.end\n");
-        const Result ac = rundeck(top + "vin in 0 dc 0.4 ac 1\n.ac lin 1 1 1\n.print ac vr(d) ir(vin)\n.end\n");
+        const std::string top
+            = "slopes\nvdd vdd 0 3\nrl vdd d 1k\nz1 d in 0 enh l=1u w=20u\n" + models(level);
+        const Result dc
+            = rundeck(top + "vin in 0 dc 0.4\n.dc vin 0.399 0.401 0.001\n.print dc v(d) i(vin)\n.end\n");
+        const Result ac
+            = rundeck(top + "vin in 0 dc 0.4 ac 1\n.ac lin 1 1 1\n.print ac vr(d) ir(vin)\n.end\n");
         ASSERT_EQ(dc.status, 0) << dc.err;
         ASSERT_EQ(ac.status, 0) << ac.err;
         const auto rows = dc.rows();
@@ -154,8 +163,10 @@ TEST(MesaCards, ModelsTheEquationsCannotTakeAreNamed)
     decktest::expectrefused("bad\nvd d 0 1\nz1 d 0 0 n l=0 w=20u\n.model n nmf level=2\n.op\n.end\n",
         "length L and width W must be positive");
     // A P-channel card runs as the N channel, as the reference runs it, and says so.
-    const Result p = rundeck("p\nvd d 0 1\nz1 d 0 0 n l=1u w=20u\n.model n pmf level=2\n.op\n.print op i(vd)\n.end\n");
-    const Result n = rundeck("n\nvd d 0 1\nz1 d 0 0 n l=1u w=20u\n.model n nmf level=2\n.op\n.print op i(vd)\n.end\n");
+    const Result p
+        = rundeck("p\nvd d 0 1\nz1 d 0 0 n l=1u w=20u\n.model n pmf level=2\n.op\n.print op i(vd)\n.end\n");
+    const Result n
+        = rundeck("n\nvd d 0 1\nz1 d 0 0 n l=1u w=20u\n.model n nmf level=2\n.op\n.print op i(vd)\n.end\n");
     EXPECT_EQ(p.status, 0) << p.err;
     EXPECT_NE(p.err.find("PMF taken as NMF"), std::string::npos) << p.err;
     EXPECT_EQ(p.last("i(vd)"), n.last("i(vd)"));

@@ -165,15 +165,16 @@ ChannelCurrent level4(const Model& m, const Scaled& s, const Dual& vgt, const Du
     const Dual h = sqrt(1 + 2 * m.rsi * gchim + vgte * vgte / (vl * vl));
     const Dual isatm = gchim * vgte / (1 + gchim * s.rsi + h);
     const Dual isat = isatm / pow(1 + pow(isatm / s.imax, m.gamma), 1 / m.gamma);
-    const double cgcm = 1
-        / (m.d / (m.cas * m.epsi) + etavt / (m.cbs * ElectronCharge * s.n0) * std::exp(-vgt.v / etavt));
+    const double cgcm
+        = 1 / (m.d / (m.cas * m.epsi) + etavt / (m.cbs * ElectronCharge * s.n0) * std::exp(-vgt.v / etavt));
     const double cgc = s.width * s.length * cgcm / std::pow(1 + c.v, 1 + 1 / m.gamma);
     return saturate(m, s, gch, isat / gch, Dual(m.m), vds, cgc);
 }
 
 } // namespace
 
-Scaled scale(const Model& m, double length, double width, double ts, double td, double nominal, double circuit)
+Scaled scale(
+    const Model& m, double length, double width, double ts, double td, double nominal, double circuit)
 {
     Scaled s;
     const double q = ElectronCharge;
@@ -208,7 +209,8 @@ Scaled scale(const Model& m, double length, double width, double ts, double td, 
     s.beta = 2 * eps * m.vs * m.zeta * width / m.d;
     const double teta0 = m.teta0given ? m.teta0 + KelvinOffset : std::numeric_limits<double>::infinity();
     s.eta = m.eta * (1 + ts / teta0) + m.teta1 / ts;
-    const double tlambda = m.tlambdagiven ? m.tlambda + KelvinOffset : std::numeric_limits<double>::infinity();
+    const double tlambda
+        = m.tlambdagiven ? m.tlambda + KelvinOffset : std::numeric_limits<double>::infinity();
     s.lambda = m.lambda * (1 - ts / tlambda);
     s.lambdahf = (m.lambdahfgiven ? m.lambdahf : m.lambda) * (1 - ts / tlambda);
     const double depth = s.level == 3 ? m.du : m.d;
@@ -225,7 +227,8 @@ Scaled scale(const Model& m, double length, double width, double ts, double td, 
     s.csatfd = thermionic(td);
     s.ggrwl = m.ggr * length * width * std::exp(m.xchi * (ts - nominal));
     auto critical = [](double v, double csat) {
-        return csat != 0 ? v * std::log(v / (std::numbers::sqrt2 * csat)) : std::numeric_limits<double>::max();
+        return csat != 0 ? v * std::log(v / (std::numbers::sqrt2 * csat))
+                         : std::numeric_limits<double>::max();
     };
     s.vcrits = critical(vt, s.csatfs);
     s.vcritd = critical(s.vtd, s.csatfd);

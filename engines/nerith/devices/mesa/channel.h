@@ -30,7 +30,8 @@ struct Scaled {
 
 // The values at source temperature `ts` and drain temperature `td` (K) of a device of `length` and
 // `width`, the model's parameters measured at `nominal` and the circuit at `circuit` (K).
-Scaled scale(const Model& m, double length, double width, double ts, double td, double nominal, double circuit);
+Scaled scale(
+    const Model& m, double length, double width, double ts, double td, double nominal, double circuit);
 
 // The channel current of a forward device (vds >= 0) and its slopes, and the gate capacitances
 // to the source and drain sides. The current's share of the channel's conductance is

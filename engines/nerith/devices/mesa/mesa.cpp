@@ -149,8 +149,10 @@ struct Mesa {
         field<&Instance::icvds, &Instance::icvdsgiven>("icvds", InitialVds, "Initial D-S voltage").in("V"),
         field<&Instance::icvgs, &Instance::icvgsgiven>("icvgs", InitialVgs, "Initial G-S voltage").in("V"),
         settable<&setinitial>("ic", InitialVoltages, IF_REAL | IF_VECTOR, "Vector of D-S, G-S voltages"),
-        field<&Instance::td, &Instance::tdgiven>("td", DrainTemperature, "Instance drain temperature").in("degC"),
-        field<&Instance::ts, &Instance::tsgiven>("ts", SourceTemperature, "Instance source temperature").in("degC"),
+        field<&Instance::td, &Instance::tdgiven>("td", DrainTemperature, "Instance drain temperature")
+            .in("degC"),
+        field<&Instance::ts, &Instance::tsgiven>("ts", SourceTemperature, "Instance source temperature")
+            .in("degC"),
         field<&Instance::dtemp>("dtemp", TemperatureRise, "Instance temperature difference").in("degC"),
         recorded<Instance, &Hot::vgs>("vgs", Vgs, "Gate-source voltage").in("V"),
         recorded<Instance, &Hot::vgd>("vgd", Vgd, "Gate-drain voltage").in("V"),
@@ -170,7 +172,8 @@ struct Mesa {
     {
         const Model& m = modelof(f);
         if (const char* problem = mesa::unsound(m))
-            return fail(E_BADDEVICE, "MESA MESFET %s: model %s has an unusable %s", f.name, m.name.c_str(), problem);
+            return fail(
+                E_BADDEVICE, "MESA MESFET %s: model %s has an unusable %s", f.name, m.name.c_str(), problem);
         if (!std::isfinite(f.length) || f.length <= 0 || !std::isfinite(f.width) || f.width <= 0)
             return fail(E_BADDEVICE, "MESA MESFET %s: its length L and width W must be positive", f.name);
         if (!std::isfinite(f.multiplier) || f.multiplier <= 0)
@@ -180,7 +183,8 @@ struct Mesa {
             return fail(E_BADDEVICE, "MESA MESFET %s has no finite initial voltages", f.name);
         if (m.polarity < 0 && !m.polaritynoted) {
             m.polaritynoted = true;
-            note(ERR_WARNING, "MESA model %s: only N channel MESFETs are built; PMF taken as NMF", m.name.c_str());
+            note(ERR_WARNING, "MESA model %s: only N channel MESFETs are built; PMF taken as NMF",
+                m.name.c_str());
         }
         const double ts = devicekelvin(ckt, f.tsgiven, f.ts, f.dtemp);
         const double td = devicekelvin(ckt, f.tdgiven, f.td, f.dtemp);
@@ -198,13 +202,15 @@ struct Mesa {
         h.icvgsgiven = f.icvgsgiven;
         h.off = f.off;
         const mesa::Scaled& s = h.at;
-        for (double v : { s.mu, s.eta, s.gchi0, s.n0, s.isatb0, s.vpo, s.csatfs, s.csatfd, s.ggrwl, s.rsi, s.rdi })
+        for (double v :
+            { s.mu, s.eta, s.gchi0, s.n0, s.isatb0, s.vpo, s.csatfs, s.csatfd, s.ggrwl, s.rsi, s.rdi })
             if (!std::isfinite(v))
                 return fail(E_BADDEVICE, "MESA MESFET %s: model %s gives no usable device at %g K", f.name,
                     m.name.c_str(), ts);
         if (s.mu <= 0 || s.eta <= 0 || s.rsi < 0 || s.rdi < 0 || s.gdrain < 0 || s.gsource < 0 || s.ggate < 0
             || s.gi < 0 || s.gf < 0)
-            return fail(E_BADDEVICE, "MESA MESFET %s: model %s gives a mobility, ideality or resistance at or below 0 at %g K",
+            return fail(E_BADDEVICE,
+                "MESA MESFET %s: model %s gives a mobility, ideality or resistance at or below 0 at %g K",
                 f.name, m.name.c_str(), ts);
         return 0;
     }
@@ -226,11 +232,11 @@ struct Mesa {
         if ((f.state = ckt.models.allocstates(States)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", instance.name);
         const std::pair<int32_t, int32_t> places[CellCount] = { { f.d, f.d }, { f.d, f.dp }, { f.dp, f.d },
-            { f.dp, f.dp }, { f.s, f.s }, { f.s, f.sp }, { f.sp, f.s }, { f.sp, f.sp }, { f.g, f.g }, { f.g, f.gp },
-            { f.gp, f.g }, { f.gp, f.gp }, { f.gp, f.dp }, { f.gp, f.sp }, { f.dp, f.gp }, { f.dp, f.sp },
-            { f.sp, f.gp }, { f.sp, f.dp }, { f.spp, f.spp }, { f.sp, f.spp }, { f.spp, f.sp }, { f.gp, f.spp },
-            { f.spp, f.gp }, { f.dpp, f.dpp }, { f.dp, f.dpp }, { f.dpp, f.dp }, { f.gp, f.dpp },
-            { f.dpp, f.gp } };
+            { f.dp, f.dp }, { f.s, f.s }, { f.s, f.sp }, { f.sp, f.s }, { f.sp, f.sp }, { f.g, f.g },
+            { f.g, f.gp }, { f.gp, f.g }, { f.gp, f.gp }, { f.gp, f.dp }, { f.gp, f.sp }, { f.dp, f.gp },
+            { f.dp, f.sp }, { f.sp, f.gp }, { f.sp, f.dp }, { f.spp, f.spp }, { f.sp, f.spp },
+            { f.spp, f.sp }, { f.gp, f.spp }, { f.spp, f.gp }, { f.dpp, f.dpp }, { f.dp, f.dpp },
+            { f.dpp, f.dp }, { f.gp, f.dpp }, { f.dpp, f.gp } };
         for (std::size_t k = 0; k < CellCount; ++k)
             f.cells[k] = ckt.matrix.place(places[k].first, places[k].second);
         return 0;
@@ -403,7 +409,8 @@ struct Mesa {
             f.vgd = vgd;
             f.vgspp = vgspp;
             f.vgdpp = vgdpp;
-            const mesa::GateDiode source = mesa::gatediode(vgs, s.csatfs, f.vtes, s.ggrwl, m.del, s.vts, gmin);
+            const mesa::GateDiode source
+                = mesa::gatediode(vgs, s.csatfs, f.vtes, s.ggrwl, m.del, s.vts, gmin);
             const mesa::GateDiode drain = mesa::gatediode(vgd, s.csatfd, f.vted, s.ggrwl, m.del, s.vtd, gmin);
             f.igs = source.i;
             f.ggs = source.g;

@@ -24,8 +24,8 @@ const char* unsound(const Model& m)
         return "layer depth or doping (D, ND, DU, NDU, TH or NDELTA)";
     if (!positive(m.nmax) || !positive(m.gamma) || !positive(m.epsi) || !positive(m.cas) || !positive(m.cbs))
         return "NMAX, GAMMA, EPSI, CAS or CBS (each must be positive)";
-    if (negative(m.rd) || negative(m.rs) || negative(m.rg) || negative(m.ri) || negative(m.rf) || negative(m.rdi)
-        || negative(m.rsi))
+    if (negative(m.rd) || negative(m.rs) || negative(m.rg) || negative(m.ri) || negative(m.rf)
+        || negative(m.rdi) || negative(m.rsi))
         return "resistance (RD, RS, RG, RI, RF, RDI or RSI)";
     if (bad(m.phib) || bad(m.phib1) || negative(m.astar) || negative(m.ggr) || bad(m.del) || bad(m.xchi))
         return "gate diode parameter (PHIB, PHIB1, ASTAR, GGR, DEL or XCHI)";

@@ -91,10 +91,10 @@ inline constexpr double GaAsPermittivity = 12.244 * 8.85418e-12;
 // warning, as the reference runs it.
 struct Model : IFmodel {
     int32_t polarity = 1;
-    double vto, lambda, lambdahf, beta, vs, rd, rs, rg, ri, rf, rdi, rsi, phib, phib1, astar, ggr, del, xchi, n,
-        eta, m, mc, alpha, sigma0, vsigmat, vsigma, mu, theta, mu1, mu2, d, nd, du, ndu, th, ndelta, delta, tc,
-        tvto, tlambda, teta0, teta1, tmu, xtm0, xtm1, xtm2, ks, vsg, tf, flo, delfo, ag, rtc1, rtc2, zeta, level,
-        nmax, gamma, epsi, cas, cbs;
+    double vto, lambda, lambdahf, beta, vs, rd, rs, rg, ri, rf, rdi, rsi, phib, phib1, astar, ggr, del, xchi,
+        n, eta, m, mc, alpha, sigma0, vsigmat, vsigma, mu, theta, mu1, mu2, d, nd, du, ndu, th, ndelta, delta,
+        tc, tvto, tlambda, teta0, teta1, tmu, xtm0, xtm1, xtm2, ks, vsg, tf, flo, delfo, ag, rtc1, rtc2, zeta,
+        level, nmax, gamma, epsi, cas, cbs;
     bool lambdahfgiven = false;
     bool tlambdagiven = false;
     bool teta0given = false;
@@ -121,22 +121,32 @@ inline constexpr auto modelparameters = parametertable<Model>({
     field<&Model::rf>("rf", Rf, "Gate-drain ohmic resistance").in("ohm"),
     field<&Model::rdi>("rdi", Rdi, "Intrinsic drain ohmic resistance").in("ohm"),
     field<&Model::rsi>("rsi", Rsi, "Intrinsic source ohmic resistance").in("ohm"),
-    field<&Model::phib>("phib", Phib, "Effective Schottky barrier height at room temperature").in("eV").initially(0.5),
+    field<&Model::phib>("phib", Phib, "Effective Schottky barrier height at room temperature")
+        .in("eV")
+        .initially(0.5),
     field<&Model::phib1>("phib1", Phib1, "Temperature coefficient of the barrier height").in("eV/K"),
     field<&Model::phib1>("tphib", Phib1Alias, "Temperature coefficient of the barrier height").in("eV/K"),
     field<&Model::astar>("astar", Astar, "Effective Richardson constant").in("A/m2K2").initially(4e4),
     field<&Model::ggr>("ggr", Ggr, "Reverse diode conductance per area").in("S/m2").initially(40),
     field<&Model::del>("del", Del, "Reverse diode conductance slope").initially(0.04),
-    field<&Model::xchi>("xchi", Xchi, "Temperature coefficient of the reverse conductance").in("1/K").initially(0.033),
-    field<&Model::xchi>("tggr", XchiAlias, "Temperature coefficient of the reverse conductance").in("1/K").initially(0.033),
+    field<&Model::xchi>("xchi", Xchi, "Temperature coefficient of the reverse conductance")
+        .in("1/K")
+        .initially(0.033),
+    field<&Model::xchi>("tggr", XchiAlias, "Temperature coefficient of the reverse conductance")
+        .in("1/K")
+        .initially(0.033),
     field<&Model::n>("n", N, "Emission coefficient").initially(1),
     field<&Model::eta>("eta", Eta, "Subthreshold ideality factor").initially(1.73),
     field<&Model::m>("m", Knee, "Knee shape parameter").initially(2.5),
     field<&Model::mc>("mc", Mc, "Knee shape parameter of the capacitances").initially(3),
     field<&Model::alpha>("alpha", Alpha, "Knee shape modulation by the gate voltage").in("1/V"),
     field<&Model::sigma0>("sigma0", Sigma0, "Threshold voltage coefficient").initially(0.081),
-    field<&Model::vsigmat>("vsigmat", Vsigmat, "Threshold coefficient's gate voltage").in("V").initially(1.01),
-    field<&Model::vsigma>("vsigma", Vsigma, "Threshold coefficient's gate voltage spread").in("V").initially(0.1),
+    field<&Model::vsigmat>("vsigmat", Vsigmat, "Threshold coefficient's gate voltage")
+        .in("V")
+        .initially(1.01),
+    field<&Model::vsigma>("vsigma", Vsigma, "Threshold coefficient's gate voltage spread")
+        .in("V")
+        .initially(0.1),
     field<&Model::mu>("mu", Mu, "Mobility").in("m2/Vs").initially(0.23),
     field<&Model::theta>("theta", Theta, "Mobility change with the gate voltage").in("m2/V2s"),
     field<&Model::mu1>("mu1", Mu1, "Second mobility parameter").in("m2/Vs"),
@@ -153,7 +163,8 @@ inline constexpr auto modelparameters = parametertable<Model>({
     field<&Model::tvto>("alphat", TvtoAlias, "Temperature coefficient for vto").in("V/K"),
     field<&Model::tlambda, &Model::tlambdagiven>("tlambda", Tlambda, "Temperature coefficient for lambda")
         .in("degC"),
-    field<&Model::teta0, &Model::teta0given>("teta0", Teta0, "First temperature coefficient for eta").in("degC"),
+    field<&Model::teta0, &Model::teta0given>("teta0", Teta0, "First temperature coefficient for eta")
+        .in("degC"),
     field<&Model::teta1>("teta1", Teta1, "Second temperature coefficient for eta").in("K"),
     field<&Model::tmu>("tmu", Tmu, "Temperature of the mobility").in("degC").initially(27),
     field<&Model::xtm0>("xtm0", Xtm0, "First exponent for temp dependence of mobility"),
