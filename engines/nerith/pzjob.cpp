@@ -16,6 +16,10 @@ namespace {
 
 enum : int32_t { InPos = 1, InNeg, OutPos, OutNeg, Voltage, Current, Poles, Zeros, Both };
 
+// The roots come from dense matrices of the circuit's equations: their memory grows with the square
+// of the count and the time with its cube (some seconds at this many).
+constexpr int32_t MostEquations = 2000;
+
 enum class Input : int32_t { None, Voltage, Current };
 enum Wanted : int32_t { NoRoots = 0, PoleRoots = 1, ZeroRoots = 2 };
 
@@ -135,6 +139,11 @@ struct PzJob final : IFjob {
         if (ckt.hertzread)
             return fail(E_BADDEVICE,
                 "%s: a behavioural source reads the frequency (hertz), which is complex here", analysis);
+        if (ckt.size() > MostEquations)
+            return fail(E_BADVALUE,
+                "%s: the circuit has %d equations; the pole-zero analysis takes at most %d, its matrices "
+                "being dense",
+                analysis, ckt.size(), MostEquations);
         DenseMatrix g;
         DenseMatrix c;
         if (int code = loadpencil(ckt, analysis, node[0], node[1], &g, &c))

@@ -99,9 +99,9 @@ TEST(PzCards, TransistorStagesHaveTheirZerosInTheRightHalfPlane)
 
 TEST(PzCards, AControlBlocksCommandRunsAndPrintCardsChooseRoots)
 {
-    const Result r
-        = rundeck("ladder\niin 0 in ac 1\nr0 in 0 50\nl1 in a 10u\nc1 a 0 1n\nl2 a out 10u\nc2 out 0 1n\n"
-                  "rl out 0 50\n.print pz pole(3) v(out) pole(4)\n.control\npz in 0 out 0 cur pol\n.endc\n.end\n");
+    const Result r = rundeck(
+        "ladder\niin 0 in ac 1\nr0 in 0 50\nl1 in a 10u\nc1 a 0 1n\nl2 a out 10u\nc2 out 0 1n\n"
+        "rl out 0 50\n.print pz pole(3) v(out) pole(4)\n.control\npz in 0 out 0 cur pol\n.endc\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "warning: line 9: \"v(out)\" is no vector of the plot; left out\n");
     EXPECT_EQ(r.names(),
@@ -199,6 +199,11 @@ TEST(PzCards, CardsAndCircuitsItCannotTakeAreRefused)
     expectrefused(rc + ".pz in 0 out 0 vol poles\n.end\n", ".pz takes the input's two nodes");
     expectrefused(rc + ".pz in 0 nowhere 0 vol pz\n.end\n", "no node nowhere");
     expectrefused(rc + ".pz in 0 in 0 vol pz\n.end\n", "the transfer function is 1");
+    std::string ladder = rc;
+    for (int k = 0; k < 2000; ++k)
+        ladder += "r" + std::to_string(k + 2) + (k ? " n" + std::to_string(k) : std::string(" out")) + " n"
+            + std::to_string(k + 1) + " 1k\n";
+    expectrefused(ladder + ".pz in 0 out 0 vol pz\n.end\n", "the pole-zero analysis takes at most 2000");
     // A line's delay has no finite set of roots.
     expectrefused("line\nvin in 0 dc 0 ac 1\nr1 in a 50\nt1 a 0 out 0 z0=50 td=1n\nr2 out 0 50\n"
                   ".pz in 0 out 0 vol pz\n.end\n",
