@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace nerith {
 
@@ -94,13 +95,16 @@ bool hessenbergeigenvalues(DenseMatrix& h, std::vector<Complex>* out)
     double shifted = 0; // the exceptional shifts taken out of the diagonal so far
     int its = 0;
     for (int32_t hi = n - 1; hi >= 0;) {
-        // The lowest row of the active block: above it a negligible subdiagonal entry.
+        // The lowest row of the active block: above it a subdiagonal entry negligible against its
+        // neighbours, or against the whole matrix, as the iteration's own rounding is (a block of
+        // eigenvalues far below the largest would otherwise never split off).
         int32_t lo = hi;
         for (; lo > 0; --lo) {
             double s = std::fabs(h(lo - 1, lo - 1)) + std::fabs(h(lo, lo));
             if (s == 0)
                 s = norm;
-            if (std::fabs(h(lo, lo - 1)) + s == s) {
+            const double sub = std::fabs(h(lo, lo - 1));
+            if (sub + s == s || sub <= std::numeric_limits<double>::epsilon() * norm) {
                 h(lo, lo - 1) = 0;
                 break;
             }

@@ -34,7 +34,7 @@ constexpr double RefinedStep = 1e-9;
 // Beyond this many equations a root is not refined: each step costs a dense factorisation and as
 // many solutions as the pencil has dynamic columns.
 constexpr int32_t MostRefinedEquations = 150;
-// ... and beyond this many, a root that may be infinite is not verified either: it is left out.
+// ... and beyond this many, a root that may be infinite is not verified either: it is kept.
 constexpr int32_t MostVerifiedEquations = 600;
 
 // LU factors with partial pivoting of a dense matrix over T (double or Complex).
@@ -233,14 +233,16 @@ std::vector<Complex> settle(const Pencil& p, std::vector<Candidate> candidates)
             continue;
         }
         const bool suspect = share < SuspectShare;
-        if (refining || (suspect && p.a.size <= MostVerifiedEquations)) {
+        const bool tried = refining || (suspect && p.a.size <= MostVerifiedEquations);
+        if (tried) {
             if (const std::optional<Complex> root = refine(p, mean, k)) {
                 keep(*root, k);
                 continue;
             }
         }
-        // No multiple root: the members as the eigenvalues gave them, unless all may be infinite.
-        if (suspect)
+        // No multiple root: the members as the eigenvalues gave them, unless all may be infinite
+        // and refining them failed.
+        if (suspect && tried)
             continue;
         for (std::size_t j : cluster) {
             const Complex t = candidates[j].t;

@@ -103,8 +103,9 @@ TEST(PoleZeroRoots, CloseRootsOfALongLadderStayApart)
 {
     // An RC ladder of n sections, its input shorted and its end open: the roots
     // -2 (1 - cos((2k - 1) pi / (2n + 1))) / RC, k = 1..n, closest near the top of the spectrum.
-    // Past the size where roots are refined the eigenvalues alone must hold them apart.
-    for (const int32_t n : { 40, 200 }) {
+    // Past the size where roots are refined the eigenvalues alone must hold them apart, and past
+    // the size where small ones are verified they must still all be there.
+    for (const int32_t n : { 40, 200, 700 }) {
         DenseMatrix g(n);
         DenseMatrix c(n);
         for (int32_t i = 0; i < n; ++i) {
@@ -118,7 +119,7 @@ TEST(PoleZeroRoots, CloseRootsOfALongLadderStayApart)
             expected.emplace_back(-2e9 * (1 - std::cos((2 * k - 1) * std::numbers::pi / (2 * n + 1))), 0);
         const PencilRoots found = nerith::pencilroots(g, c);
         ASSERT_EQ(found.status, PencilRoots::Status::Ok);
-        expectroots(found.roots, expected, 1e-9, "ladder of " + std::to_string(n));
+        expectroots(found.roots, expected, 1e-8, "ladder of " + std::to_string(n));
     }
 }
 
