@@ -40,7 +40,7 @@ std::string lowercase(std::string_view text)
 
 constexpr std::pair<std::string_view, const char*> devices[] = { { "r", "Resistor" }, { "res", "Resistor" },
     { "c", "Capacitor" }, { "l", "Inductor" }, { "d", "Diode" }, { "npn", "BJT" }, { "pnp", "BJT" },
-    { "nmf", "MES" }, { "pmf", "MES" }, { "sw", "Switch" }, { "csw", "Cswitch" }, { "urc", "URC" },
+    { "nmf", "MES" }, { "pmf", "MES" }, { "nhfet", "MES" }, { "phfet", "MES" }, { "sw", "Switch" }, { "csw", "Cswitch" }, { "urc", "URC" },
     { "ltra", "LTRA" }, { "vdmos", "VDMOS" } };
 constexpr const char* mosfets[] = { "MOS1", "MOS2", "MOS3", "BSIM1", "BSIM2", "MOS6", "BSIM3" };
 constexpr const char* jfets[] = { "JFET", "JFET2" };
@@ -52,6 +52,14 @@ bool isjfet(std::string_view type)
 {
     return type == "njf" || type == "pjf";
 }
+
+// HFET model types; their levels 5 and 6 are the heterostructure FETs, level 1 the MESFET.
+bool ishfet(std::string_view type)
+{
+    return type == "nhfet" || type == "phfet";
+}
+constexpr int FirstHfetLevel = 5;
+constexpr const char* hfets[] = { "HFET1", "HFET2" };
 
 // The LEVEL among the tokens at the cursor: 1 when none; a warning when it does not read.
 int levelfrom(const char* cursor, std::string* warning)
@@ -185,6 +193,8 @@ int readmodel(SPICECARD* card, INPtables* table)
         const int given = levelfrom(reader.position(), &warning);
         if (isjfet(model.type) && given == 2)
             level = given;
+        else if (ishfet(model.type) && (given == FirstHfetLevel || given == FirstHfetLevel + 1))
+            level = given;
         else if (given != 1 && warning.empty() && !(model.type == "d" && given == DiodeGeometricLevel))
             report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");
     }
@@ -217,6 +227,8 @@ const char* modeldevice(std::string_view type, int level)
         return level >= 1 && level <= 7 ? mosfets[level - 1] : nullptr;
     if (isjfet(type))
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
+    if (ishfet(type) && level >= FirstHfetLevel)
+        return level <= FirstHfetLevel + 1 ? hfets[level - FirstHfetLevel] : nullptr;
     for (const auto& [word, device] : devices) {
         if (word == type)
             return device;
