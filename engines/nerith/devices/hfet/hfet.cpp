@@ -252,7 +252,7 @@ template <class Level> struct Hfet {
             h.vcrit = 0;
             h.kappa = m.kappagiven;
             h.kappavalue = m.kappa;
-            const double scale = std::exp(h.kelvin / (m.tfgiven ? m.tf : ckt.options.temp + KelvinOffset));
+            const double scale = std::exp(h.kelvin / ((m.tfgiven ? m.tf : ckt.options.temp) + KelvinOffset));
             h.fgds = m.fgds * scale;
             h.delf = m.delf * scale;
         } else {

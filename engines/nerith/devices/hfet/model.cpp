@@ -33,7 +33,7 @@ const char* unsound(const Model& m)
         return "gate junction (JS1D, JS2D, JS1S, JS2S, M1D, M2D, M1S, M2S, JS or N)";
     if (negative(m.cds) || negative(m.cf))
         return "capacitance CDS or CF";
-    if (bad(m.kappa) || negative(m.delf) || bad(m.fgds) || (m.tfgiven && nonpositive(m.tf)))
+    if (bad(m.kappa) || negative(m.delf) || bad(m.fgds) || (m.tfgiven && nonpositive(m.tf + KelvinOffset)))
         return "high-frequency output conductance (KAPPA, DELF, FGDS or TF)";
     return nullptr;
 }

@@ -187,7 +187,7 @@ inline constexpr auto level1parameters = parametertable<Model>(sharedrows,
         field<&Model::kappa, &Model::kappagiven>("kappa", Kappa, "Rise of the output conductance at high frequency"),
         field<&Model::delf>("delf", Delf, "Width of the output conductance's rise").in("Hz"),
         field<&Model::fgds>("fgds", Fgds, "Frequency of the output conductance's rise").in("Hz"),
-        field<&Model::tf, &Model::tfgiven>("tf", Tf, "Temperature scale of FGDS and DELF").in("K"),
+        field<&Model::tf, &Model::tfgiven>("tf", Tf, "Temperature scale of FGDS and DELF").in("degC"),
         field<&Model::cds>("cds", Cds, "Drain-source capacitance").in("F"),
         field<&Model::phib>("phib", Phib, "Barrier height of the thermionic gate current")
             .in("J")
