@@ -14,16 +14,21 @@ constexpr double ReverseLimit = 10;
 constexpr double InsideSaturation = 0.99999;
 
 // A diode of saturation current `is` and thermal voltage `vte` behind the resistance r: its
-// current at v, from w e^w = (r is / vte) e^((v + r is) / vte).
-double seriesdiode(double v, double is, double vte, double r)
+// current at v, from w e^w = (r is / vte) e^((v + r is) / vte), and its slope.
+GateCurrent seriesdiode(double v, double is, double vte, double r)
 {
-    if (r <= 0)
-        return is * std::expm1(v / vte);
-    return vte / r * wrightomega((v + r * is) / vte + std::log(r * is / vte)) - is;
+    if (r <= 0) {
+        const double e = is * std::exp(v / vte);
+        return { e - is, e / vte };
+    }
+    const double w = wrightomega((v + r * is) / vte + std::log(r * is / vte));
+    return { vte / r * w - is, w / (1 + w) / r };
 }
 
 // Two diodes in series behind r: the current from the harmonic mean of the first diode's and
 // the pair's effective single diode, refined by a Newton step on the pair's voltage equation.
+// The conductance is that current's exact slope, so the Newton iteration and the small signal
+// take the current as it is computed.
 GateCurrent seriespair(const GateJunction& j, double vt, double gmin, double v)
 {
     const double vt1 = vt * j.m1;
@@ -32,15 +37,28 @@ GateCurrent seriespair(const GateJunction& j, double vt, double gmin, double v)
         return { gmin * v - j.is1, gmin };
     const double vteff = vt1 + vt2;
     const double iseff = j.is2 * std::pow(j.is1 / j.is2, j.m1 / (j.m1 + j.m2));
-    const double first = seriesdiode(v, j.is1, vt1, j.r);
-    const double both = seriesdiode(v, iseff, vteff, j.r);
-    const double guess = first * both != 0 ? 1 / (1 / first + 1 / both) : 0.5 * (first + both);
-    auto resistance = [&](double i) { return j.r + vt1 / (i + j.is1) + vt2 / (i + j.is2); };
-    const double atguess = j.r * guess + vt1 * std::log1p(guess / j.is1) + vt2 * std::log1p(guess / j.is2);
-    GateCurrent c;
-    c.i = std::max(-j.is1, guess + (v - atguess) / resistance(guess)) * InsideSaturation;
-    c.g = 1 / resistance(c.i);
-    return c;
+    const GateCurrent a = seriesdiode(v, j.is1, vt1, j.r);
+    const GateCurrent b = seriesdiode(v, iseff, vteff, j.r);
+    double guess;
+    double dguess;
+    if (a.i * b.i != 0) {
+        guess = 1 / (1 / a.i + 1 / b.i);
+        dguess = guess * guess * (a.g / (a.i * a.i) + b.g / (b.i * b.i));
+    } else {
+        guess = 0.5 * (a.i + b.i);
+        dguess = 0.5 * (a.g + b.g);
+    }
+    // The pair's voltage at a current and its slope, the pair's resistance, and that's slope.
+    const double r1 = vt1 / (guess + j.is1);
+    const double r2 = vt2 / (guess + j.is2);
+    const double resistance = j.r + r1 + r2;
+    const double dresistance = -(r1 / (guess + j.is1) + r2 / (guess + j.is2));
+    const double miss = v - (j.r * guess + vt1 * std::log1p(guess / j.is1) + vt2 * std::log1p(guess / j.is2));
+    const double stepped = guess + miss / resistance;
+    if (stepped <= -j.is1)
+        return { -j.is1 * InsideSaturation, 0 };
+    return { stepped * InsideSaturation,
+        (1 / resistance - miss * dresistance * dguess / (resistance * resistance)) * InsideSaturation };
 }
 
 } // namespace
