@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using namespace nerith;
 using namespace nerith::hfet;
@@ -151,6 +152,42 @@ TEST(Hfet, GateJunctionConductanceIsTheSlope)
         const GateCurrent at = gatejunction(k.j, vt, gmin, k.v);
         const double g = slope([&](double v) { return gatejunction(k.j, vt, gmin, v).i; }, k.v, 1e-7);
         EXPECT_NEAR(at.g, g, k.relative * std::fabs(g) + 1e-18) << k.what;
+    }
+}
+
+// The thermionic gate currents' and the drain current's correction's slopes, at points of the
+// channel below and above threshold, in and out of saturation, with the electrons heated.
+TEST(Hfet, ThermionicSlopesAreTheSlopesOfTheCurrents)
+{
+    const ChannelParameters c = device();
+    ThermionicGate t;
+    t.iso = 4e4 * 10e-12 / 2;
+    t.phib = 0.35 * ElectronCharge;
+    t.talpha = 1500;
+    t.mt1 = 3.5;
+    t.mt2 = 9.9;
+    t.ck1 = 1;
+    t.ck2 = 0.1;
+    t.cm1 = 3;
+    t.cm2 = 0.2;
+    t.m2d = 6.9;
+    t.m2s = 6.9;
+    t.a1 = 0.05;
+    t.a2 = 0.3;
+    t.cm3 = 0.17;
+    t.mv1 = 3;
+    t.kelvin = 300;
+    auto at = [&](double vgs, double vds) { return thermionic(t, channelpoint(c, vgs, vds), vgs, vds, 1e-12); };
+    for (const auto& [vgs, vds] : { std::pair { 0.1, 0.5 }, { 0.5, 0.1 }, { 0.7, 1.5 }, { 0.9, 3.0 } }) {
+        const ThermionicFlows f = at(vgs, vds);
+        const Flow ThermionicFlows::*parts[] = { &ThermionicFlows::gatesource, &ThermionicFlows::gatedrain,
+            &ThermionicFlows::correction };
+        for (auto part : parts) {
+            const double dvgs = slope([&](double v) { return (at(v, vds).*part).i; }, vgs);
+            const double dvds = slope([&](double v) { return (at(vgs, v).*part).i; }, vds);
+            EXPECT_NEAR((f.*part).dvgs, dvgs, 1e-5 * std::fabs(dvgs) + 1e-18) << vgs << " " << vds;
+            EXPECT_NEAR((f.*part).dvds, dvds, 1e-5 * std::fabs(dvds) + 1e-18) << vgs << " " << vds;
+        }
     }
 }
 

@@ -115,6 +115,49 @@ TEST(HfetCards, SmallSignalFollowsTheReference)
         1e-6, 1e-4);
 }
 
+// The thermionic gate current of level 1 (GATEMOD 1) with its electrons heated at the drain and
+// the drain current's correction by A1 and A2. Below -5 kT/q the reference's gate-source current
+// jumps to its saturation current (by half of it here); ours goes on along its exponential, so at
+// VGS -0.2 V the two differ by a third of it: 8e-9 A.
+TEST(HfetCards, TheThermionicGateCurrentFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("hfet_thermionic.cir"));
+    expectrows(r, 246,
+        {
+            { 60, { 0.95, -1.827201106e-06, -9.131034387e-08 } },
+            { 120, { 1.9, -0.0002125761707, -2.041714098e-06 } },
+            { 200, { 1.8, -0.0004263596355, -0.0005776856395 } },
+            { 245, { 2, 0.001495886669, -0.002965276985 } },
+        },
+        2e-5, 1e-12);
+    EXPECT_NEAR(r.rows()[5][2], 2.378845495e-08 - 7.8e-9, 1e-10);
+}
+
+// With the thermionic gate current the small signal at low frequency is the slope of the DC
+// transfer: the gate current follows the gate and the drain through the electrons' heating. The
+// reference's small signal leaves those slopes out: +5.5 dB at the drain where its own DC slope
+// gives -17.1 dB.
+TEST(HfetCards, TheThermionicSmallSignalIsTheSlopeOfTheDirectCurrents)
+{
+    const std::string stage = "thermionic stage\n"
+                              "vdd vdd 0 2\n"
+                              "vin in 0 dc 0.6 ac 1\n"
+                              "rg in g 1k\n"
+                              "z1 d g 0 h1 l=1u w=10u\n"
+                              "rl vdd d 1k\n"
+                              ".model h1 nhfet level=5 gatemod=1 rd=20 rs=20 vt0=0.1 lambda=0.15 m=2.6 mu=0.39 "
+                              "nmax=5e15 astar=4e4 phib=0.35 talpha=1500 a1=0.05 a2=0.3 ck2=0.1 cm2=0.2\n";
+    const Result ac = rundeck(stage + ".ac lin 1 1k 1k\n.print ac vr(d) vr(g)\n.end\n");
+    const Result dc = rundeck(stage + ".dc vin 0.5999 0.6001 0.0002\n.print dc v(d) v(g)\n.end\n");
+    ASSERT_EQ(ac.status, 0) << ac.err;
+    ASSERT_EQ(dc.status, 0) << dc.err;
+    const std::vector<std::vector<double>> rows = dc.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(ac.last("vr(d)"), (rows[1][1] - rows[0][1]) / 2e-4, 1e-4);
+    EXPECT_NEAR(ac.last("vr(g)"), (rows[1][2] - rows[0][2]) / 2e-4, 1e-4);
+    EXPECT_NEAR(ac.last("vr(d)"), -0.1439, 1e-3);
+}
+
 // A resistor-loaded level 1 inverter and a depletion-loaded level 2 one through two input pulses.
 TEST(HfetCards, InvertersSwitchAsTheReference)
 {
@@ -202,8 +245,7 @@ TEST(HfetCards, APChannelKeepsItsThresholdThroughATemperatureSweep)
 }
 
 // Cards: M devices in parallel carry M times the current; an instance parameter on the model card
-// is its instances' default; the thermionic gate current of GATEMOD 1 is refused naming it; a
-// bare value on the card is no parameter of an HFET.
+// is its instances' default; a bare value on the card is no parameter of an HFET.
 TEST(HfetCards, CardsReadAsTheReferencesDo)
 {
     const std::string head = "cards\nvd d 0 1\nvg g 0 0.6\n";
@@ -214,6 +256,5 @@ TEST(HfetCards, CardsReadAsTheReferencesDo)
     ASSERT_EQ(one.status, 0) << one.err;
     EXPECT_NEAR(two.last("i(vd)"), 2 * one.last("i(vd)"), 1e-8 * std::fabs(one.last("i(vd)")));
     EXPECT_EQ(defaulted.last("i(vd)"), one.last("i(vd)"));
-    expectrefused(head + "z1 d g 0 h\n.model h nhfet level=5 gatemod=1\n" + print, "GATEMOD 1");
     expectrefused(head + "z1 d g 0 h 2\n.model h nhfet level=5\n" + print, "no parameter area");
 }

@@ -1,5 +1,7 @@
 #include "engines/nerith/devices/hfet/gate.h"
 
+#include "engines/nerith/devices/junction.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -76,6 +78,78 @@ double wrightomega(double u)
             break;
     }
     return std::exp(y);
+}
+
+namespace {
+
+// vds pressed smoothly under vmax with the knee's shape, and its slopes in vds and vmax; 0
+// where vmax is not above 0, its limit there.
+struct Effective {
+    double v = 0, dvds = 0, dvmax = 0;
+};
+Effective effective(double vds, double vmax, double shape)
+{
+    if (vmax <= 0)
+        return {};
+    const double a = std::pow(vds / vmax, shape);
+    const double b = std::pow(1 + a, 1 / shape);
+    const double v = vds / b;
+    return { v, 1 / (b * (1 + a)), v * a / ((1 + a) * vmax) };
+}
+
+} // namespace
+
+ThermionicFlows thermionic(const ThermionicGate& t, const ChannelPoint& ch, double vgs, double vds, double gmin)
+{
+    ThermionicFlows r;
+    const double kt = Boltzmann * t.kelvin;
+    const double vt = kt / ElectronCharge;
+    const double csat = t.iso * t.kelvin * t.kelvin * std::exp(-t.phib / kt);
+    // The saturation voltage's slopes in vgs and vds.
+    const double vsategs = ch.dvsate * ch.dvgt;
+    const double vsateds = ch.dvsate * ch.sigma;
+    // To the source: the barrier's diode.
+    const double vtn = vt * t.m2s;
+    const double e = std::exp(vgs / vtn);
+    r.gatesource = { csat * (e - 1) + gmin * vgs, csat * e / vtn + gmin, 0 };
+    // To the drain, at the electrons' temperature td.
+    const Effective drain = effective(vds, t.cm1 * ch.vsate + t.cm2, t.mt2);
+    const double vdsegs = drain.dvmax * t.cm1 * vsategs;
+    const double vdseds = drain.dvds + drain.dvmax * t.cm1 * vsateds;
+    const double vkneet = t.ck1 * ch.vsate + t.ck2;
+    double td = t.kelvin;
+    double tdvdse = 0;
+    double tdvkneet = 0;
+    if (drain.v > 0 && vkneet > 0) {
+        const double c = std::pow(drain.v / vkneet, t.mt1);
+        const double d = std::pow(1 + c, 1 / t.mt1);
+        td += t.talpha * drain.v * drain.v / d;
+        tdvdse = t.talpha * drain.v * (2 - c / (1 + c)) / d;
+        tdvkneet = (td - t.kelvin) * c / ((1 + c) * vkneet);
+    }
+    const double tdgs = tdvdse * vdsegs + tdvkneet * t.ck1 * vsategs;
+    const double tdds = tdvdse * vdseds + tdvkneet * t.ck1 * vsateds;
+    const double vte = Boltzmann * td * t.m2d / ElectronCharge;
+    const double barrier = t.phib / (Boltzmann * td);
+    const double over = (vgs - drain.v) / vte;
+    const double h = t.iso * td * td * std::exp(over - barrier);
+    const double htd = h * (barrier - over + 2) / td;
+    r.gatedrain = { h - csat, h / vte * (1 - vdsegs) + htd * tdgs, -h / vte * vdseds + htd * tdds };
+    if (t.a1 == 0 && t.a2 == 0)
+        return r;
+    // The correction: A1 (1 + A2 vgte vdse) times the gate-drain current, less A1 times the
+    // gate-source one, vdse pressed under CM3 times the saturation voltage.
+    const Effective third = effective(vds, t.cm3 * ch.vsate, t.mv1);
+    const double thirdgs = third.dvmax * t.cm3 * vsategs;
+    const double thirdds = third.dvds + third.dvmax * t.cm3 * vsateds;
+    const double factor = 1 + t.a2 * ch.vgte * third.v;
+    const double factorgs = t.a2 * (ch.dvgte * ch.dvgt * third.v + ch.vgte * thirdgs);
+    const double factords = t.a2 * (ch.dvgte * ch.sigma * third.v + ch.vgte * thirdds);
+    const Flow& gd = r.gatedrain;
+    const Flow& gs = r.gatesource;
+    r.correction = { t.a1 * (factor * gd.i - gs.i), t.a1 * (factorgs * gd.i + factor * gd.dvgs - gs.dvgs),
+        t.a1 * (factords * gd.i + factor * gd.dvds - gs.dvds) };
+    return r;
 }
 
 GateCurrent gatejunction(const GateJunction& j, double vt, double gmin, double v)

@@ -17,6 +17,7 @@ namespace {
 using hfet::ChannelParameters;
 using hfet::ChannelPoint;
 using hfet::GateCurrent;
+using hfet::Flow;
 using hfet::GateJunction;
 
 // Instance parameter ids.
@@ -84,6 +85,8 @@ struct HfetHot {
     int32_t polarity;
     ChannelParameters channel;
     GateJunction source, drain;
+    bool thermionic; // the first level's GATEMOD 1 in place of the junctions
+    hfet::ThermionicGate gate;
     double multiplier;
     double conductance[BranchCount]; // the series resistances' (0 without one), unscaled by M
     double cds;
@@ -97,6 +100,7 @@ struct HfetHot {
     bool off;
     // The last iterate, polarity folded in.
     Voltages v;
+    Flow channelflow, gatesource, gatedrain;
     double cg = 0, cd = 0, cgd = 0, gm = 0, gds = 0, ggs = 0, ggd = 0;
     double capgs = 0, capgd = 0;
     double gcgs = 0, gcgd = 0, gcds = 0; // the charges' companion conductances
@@ -174,13 +178,6 @@ template <class Level> struct Hfet {
         const double nominal = nominalkelvin(ckt, false, 0);
         if (int code = junctionfault("HFET", f.name, m.name.c_str(), nominal, hfet::unsound(m), 1))
             return code;
-        if constexpr (First) {
-            if (m.gatemod != 0)
-                return fail(E_BADDEVICE,
-                    "HFET %s: model %s asks for GATEMOD %d, the thermionic gate current, which is not built; "
-                    "GATEMOD 0 (gate junctions) is",
-                    f.name, m.name.c_str(), m.gatemod);
-        }
         if (!std::isfinite(f.l) || f.l <= 0 || !std::isfinite(f.w) || f.w <= 0)
             return fail(E_BADDEVICE, "HFET %s has a length L or width W that is not positive", f.name);
         if (!std::isfinite(f.multiplier) || f.multiplier <= 0)
@@ -247,6 +244,9 @@ template <class Level> struct Hfet {
             h.conductance[GateResistance] = conductance(m.rg);
             h.conductance[DrainChargeResistance] = conductance(m.rf);
             h.conductance[SourceChargeResistance] = conductance(m.ri);
+            h.thermionic = m.gatemod != 0;
+            h.gate = { m.astar * area / 2, m.phib * ElectronCharge, m.talpha, m.mt1, m.mt2, m.ck1, m.ck2, m.cm1, m.cm2, m.m2d, m.m2s,
+                m.a1, m.a2, m.cm3, m.mv1, h.kelvin };
             h.cds = m.cds;
             h.pnlimit = false;
             h.vcrit = 0;
@@ -258,6 +258,8 @@ template <class Level> struct Hfet {
         } else {
             h.source = { 0, 0, 1, 1, 0, m.js * area / 2, m.n, ggr, m.del };
             h.drain = h.source;
+            h.thermionic = false;
+            h.gate = {};
             h.cds = 0;
             h.pnlimit = true;
             h.vcrit = vt * std::log(vt / (std::numbers::sqrt2 * LimitingSaturation));
@@ -353,19 +355,45 @@ template <class Level> struct Hfet {
         return limited;
     }
 
-    // The channel at any vds: forward as the channel gives it, reverse with drain and source
-    // exchanged, the gate then controlling from the drain.
-    static ChannelPoint channel(const ChannelParameters& c, double vgs, double vgd)
+    // The channel's current and the gate currents at a point, and the gate capacitances.
+    struct Flows {
+        Flow channel, gatesource, gatedrain;
+        double capgs = 0, capgd = 0;
+    };
+
+    // The channel and, with the thermionic gate current, the gate currents at any vds: forward as
+    // the channel gives them, reverse with drain and source exchanged, the gate then controlling
+    // from the drain. The gate junctions each follow their own voltage.
+    static Flows flows(const Hot& f, double vgs, double vgd, double gmin)
     {
         const double vds = vgs - vgd;
-        if (vds >= 0)
-            return hfet::channelpoint(c, vgs, vds);
-        ChannelPoint r = hfet::channelpoint(c, vgd, -vds);
-        const double gm = r.gm;
-        r.i = -r.i;
-        r.gm = -gm;
-        r.gds = gm + r.gds;
-        std::swap(r.capgs, r.capgd);
+        const bool reversed = vds < 0;
+        const double u = reversed ? vgd : vgs;
+        const double w = std::fabs(vds);
+        const ChannelPoint ch = hfet::channelpoint(f.channel, u, w);
+        Flows r { { ch.i, ch.gm, ch.gds }, {}, {}, ch.capgs, ch.capgd };
+        if (f.thermionic) {
+            const hfet::ThermionicFlows t = hfet::thermionic(f.gate, ch, u, w, gmin);
+            r.gatesource = t.gatesource;
+            r.gatedrain = t.gatedrain;
+            r.channel = { ch.i + t.correction.i, ch.gm + t.correction.dvgs, ch.gds + t.correction.dvds };
+        }
+        if (reversed) {
+            // The slopes in (vgd, vsd) as slopes in (vgs, vds).
+            auto mirror = [](const Flow& x) { return Flow { x.i, x.dvgs, -x.dvgs - x.dvds }; };
+            const Flow channel = mirror(r.channel);
+            r.channel = { -channel.i, -channel.dvgs, -channel.dvds };
+            const Flow towardsource = mirror(r.gatedrain);
+            r.gatedrain = mirror(r.gatesource);
+            r.gatesource = towardsource;
+            std::swap(r.capgs, r.capgd);
+        }
+        if (!f.thermionic) {
+            const GateCurrent s = hfet::gatejunction(f.source, f.channel.vt, gmin, vgs);
+            const GateCurrent d = hfet::gatejunction(f.drain, f.channel.vt, gmin, vgd);
+            r.gatesource = { s.i, s.g, 0 };
+            r.gatedrain = { d.i, d.g, -d.g };
+        }
         return r;
     }
 
@@ -375,15 +403,15 @@ template <class Level> struct Hfet {
         double dvgs[3];
         double dvds[3];
     };
-    static Core corecurrents(const GateCurrent& gs, const GateCurrent& gd, double i, double gm, double gds)
+    static Core corecurrents(const Flow& channel, const Flow& gs, const Flow& gd)
     {
         Core k {};
         k.i[0] = gs.i + gd.i;
-        k.dvgs[0] = gs.g + gd.g;
-        k.dvds[0] = -gd.g;
-        k.i[1] = i - gd.i;
-        k.dvgs[1] = gm - gd.g;
-        k.dvds[1] = gds + gd.g;
+        k.dvgs[0] = gs.dvgs + gd.dvgs;
+        k.dvds[0] = gs.dvds + gd.dvds;
+        k.i[1] = channel.i - gd.i;
+        k.dvgs[1] = channel.dvgs - gd.dvgs;
+        k.dvds[1] = channel.dvds - gd.dvds;
         for (double* column : { k.i, k.dvgs, k.dvds })
             column[2] = -(column[0] + column[1]);
         return k;
@@ -431,18 +459,15 @@ template <class Level> struct Hfet {
             Voltages v;
             const bool limited = voltages(ckt, f, v);
             const double vds = v.vgs - v.vgd;
-            const double vt = f.channel.vt;
-            const GateCurrent gs = hfet::gatejunction(f.source, vt, gmin, v.vgs);
-            const GateCurrent gd = hfet::gatejunction(f.drain, vt, gmin, v.vgd);
-            const ChannelPoint ch = channel(f.channel, v.vgs, v.vgd);
+            const Flows point = flows(f, v.vgs, v.vgd, gmin);
 
             double cqgs = 0;
             double cqgd = 0;
             double cqds = 0;
             f.gcgs = f.gcgd = f.gcds = 0;
             if (transient || (mode & MODE_INITSMSIG)) {
-                f.capgs = ch.capgs;
-                f.capgd = ch.capgd;
+                f.capgs = point.capgs;
+                f.capgd = point.capgd;
             }
             if (transient) {
                 double* now = ckt.states[0].data() + f.state;
@@ -454,28 +479,31 @@ template <class Level> struct Hfet {
                 if (first)
                     std::copy(now, now + Qgs, last);
                 // Each charge grows by its capacitance at the point times its voltage's step.
-                const double qgs = first ? ch.capgs * v.vgsq : last[Qgs] + ch.capgs * (v.vgsq - last[StateVgsq]);
-                const double qgd = first ? ch.capgd * v.vgdq : last[Qgd] + ch.capgd * (v.vgdq - last[StateVgdq]);
+                const double qgs = first ? point.capgs * v.vgsq : last[Qgs] + point.capgs * (v.vgsq - last[StateVgsq]);
+                const double qgd = first ? point.capgd * v.vgdq : last[Qgd] + point.capgd * (v.vgdq - last[StateVgdq]);
                 cqgs = integratestate(ckt, f.state + Qgs, qgs, first);
                 cqgd = integratestate(ckt, f.state + Qgd, qgd, first);
                 cqds = integratestate(ckt, f.state + Qds, f.cds * vds, first);
                 const double slope = ckt.integration.slope();
-                f.gcgs = slope * ch.capgs;
-                f.gcgd = slope * ch.capgd;
+                f.gcgs = slope * point.capgs;
+                f.gcgd = slope * point.capgd;
                 f.gcds = slope * f.cds;
             }
             if (limited)
                 ++ckt.noncon;
             f.v = v;
-            f.cg = gs.i + gd.i + cqgs + cqgd;
-            f.cd = ch.i - gd.i - cqgd + cqds;
-            f.cgd = gd.i;
-            f.gm = ch.gm;
-            f.gds = ch.gds;
-            f.ggs = gs.g;
-            f.ggd = gd.g;
+            f.channelflow = point.channel;
+            f.gatesource = point.gatesource;
+            f.gatedrain = point.gatedrain;
+            const Core k = corecurrents(point.channel, point.gatesource, point.gatedrain);
+            f.cg = k.i[0] + cqgs + cqgd;
+            f.cd = k.i[1] - cqgd + cqds;
+            f.cgd = point.gatedrain.i;
+            f.gm = point.channel.dvgs;
+            f.gds = point.channel.dvds;
+            f.ggs = point.gatesource.dvgs;
+            f.ggd = point.gatedrain.dvgs;
 
-            const Core k = corecurrents(gs, gd, ch.i, ch.gm, ch.gds);
             stampcore(values, f, k, f.multiplier);
             for (std::size_t row = 0; row < 3; ++row)
                 rhs[f.node[core[row]]]
@@ -489,15 +517,15 @@ template <class Level> struct Hfet {
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
     {
-        double gds = f.gds;
+        Flow channel = f.channelflow;
         // The output conductance rises by KAPPA around FGDS, over a width DELF.
         if (f.kappa && f.delf != 0) {
             const double frequency = ckt.omega / (2 * std::numbers::pi);
-            gds *= 1 + 0.5 * f.kappavalue * (1 + std::tanh((frequency - f.fgds) / f.delf));
+            channel.dvds *= 1 + 0.5 * f.kappavalue * (1 + std::tanh((frequency - f.fgds) / f.delf));
         }
         double* values = ckt.matrix.stamps();
         double* imaginary = ckt.matrix.imaginary();
-        stampcore(values, f, corecurrents({ 0, f.ggs }, { 0, f.ggd }, 0, f.gm, gds), f.multiplier);
+        stampcore(values, f, corecurrents(channel, f.gatesource, f.gatedrain), f.multiplier);
         stampresistances(values, f);
         const double m = f.multiplier * ckt.omega;
         stampconductance(imaginary, branchcells(f, GateSourceCharge), m * f.capgs);
@@ -519,8 +547,9 @@ template <class Level> struct Hfet {
             const double dgsq = across(Gp, Sq) - f.v.vgsq;
             const double dgdq = across(Gp, Dq) - f.v.vgdq;
             const double dds = dgs - dgd;
-            const double cg = f.cg + f.ggs * dgs + f.ggd * dgd + f.gcgs * dgsq + f.gcgd * dgdq;
-            const double cd = f.cd + f.gm * dgs + (f.gds + f.gcds) * dds - f.ggd * dgd - f.gcgd * dgdq;
+            const Core k = corecurrents(f.channelflow, f.gatesource, f.gatedrain);
+            const double cg = f.cg + k.dvgs[0] * dgs + k.dvds[0] * dds + f.gcgs * dgsq + f.gcgd * dgdq;
+            const double cd = f.cd + k.dvgs[1] * dgs + (k.dvds[1] + f.gcds) * dds - f.gcgd * dgdq;
             if (!currentsettled(cg, f.cg, 0, o) || !currentsettled(cd, f.cd, 0, o))
                 return false;
         }

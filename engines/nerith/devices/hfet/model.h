@@ -189,9 +189,7 @@ inline constexpr auto level1parameters = parametertable<Model>(sharedrows,
         field<&Model::fgds>("fgds", Fgds, "Frequency of the output conductance's rise").in("Hz"),
         field<&Model::tf, &Model::tfgiven>("tf", Tf, "Temperature scale of FGDS and DELF").in("degC"),
         field<&Model::cds>("cds", Cds, "Drain-source capacitance").in("F"),
-        field<&Model::phib>("phib", Phib, "Barrier height of the thermionic gate current")
-            .in("J")
-            .initially(0.5 * ElectronCharge),
+        field<&Model::phib>("phib", Phib, "Barrier height of the thermionic gate current").in("eV").initially(0.5),
         field<&Model::talpha>("talpha", Talpha, "Electron heating by the drain voltage").in("K/V2").initially(1200),
         field<&Model::mt1>("mt1", Mt1, "Knee shape of the electron temperature").initially(3.5),
         field<&Model::mt2>("mt2", Mt2, "Knee shape of the effective drain voltage").initially(9.9),
