@@ -228,6 +228,26 @@ TEST(HfetCards, ReverseOperationMirrorsForwardOperation)
     }
 }
 
+// A P channel is the N channel mirrored, its gate capacitances included, at both levels: the
+// barrier layer's and the second layer's thresholds follow the polarity as VTO does. The
+// reference's level 2 takes them from VTO unmirrored, its P stage 0.1 % off the N one at 100 GHz.
+TEST(HfetCards, APChannelMirrorsTheNChannel)
+{
+    for (const char* level : { "5", "6" }) {
+        auto stage = [&](const char* type, const char* sign) {
+            return rundeck(std::string("mirror\nvdd vdd 0 ") + sign + "2\nvin in 0 dc " + sign
+                + "0.4 ac 1\nrg in g 50\nz1 d g 0 h l=1u w=20u\nrl vdd d 1k\n.model h " + type + " level="
+                + level + " rd=30 rs=30 lambda=0.17 m=2.57 mu=0.385 vs=1.5e5 eta=1.28 eta2=2 d2=0.2u\n"
+                + ".ac dec 2 1e8 1e12\n.print ac vm(d)\n.end\n");
+        };
+        const Result n = stage("nhfet", "");
+        const Result p = stage("phfet", "-");
+        ASSERT_EQ(n.status, 0) << n.err;
+        ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_EQ(n.out, p.out) << level;
+    }
+}
+
 // Through a temperature sweep a P channel's current moves smoothly with the thermal voltage; the
 // reference's level 1 turns its threshold around at each new temperature (4.0e-4 A and 1.6e-4 A by
 // turns).
