@@ -40,7 +40,7 @@ std::string lowercase(std::string_view text)
 
 constexpr std::pair<std::string_view, const char*> devices[] = { { "r", "Resistor" }, { "res", "Resistor" },
     { "c", "Capacitor" }, { "l", "Inductor" }, { "d", "Diode" }, { "npn", "BJT" }, { "pnp", "BJT" },
-    { "nmf", "MES" }, { "pmf", "MES" }, { "nhfet", "MES" }, { "phfet", "MES" }, { "sw", "Switch" }, { "csw", "Cswitch" }, { "urc", "URC" },
+    { "nmf", "MES" }, { "pmf", "MES" }, { "sw", "Switch" }, { "csw", "Cswitch" }, { "urc", "URC" },
     { "ltra", "LTRA" }, { "vdmos", "VDMOS" } };
 constexpr const char* mosfets[] = { "MOS1", "MOS2", "MOS3", "BSIM1", "BSIM2", "MOS6", "BSIM3" };
 constexpr const char* jfets[] = { "JFET", "JFET2" };
@@ -227,8 +227,11 @@ const char* modeldevice(std::string_view type, int level)
         return level >= 1 && level <= 7 ? mosfets[level - 1] : nullptr;
     if (isjfet(type))
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
-    if (ishfet(type) && level >= FirstHfetLevel)
+    if (ishfet(type)) {
+        if (level < FirstHfetLevel)
+            return "MES";
         return level <= FirstHfetLevel + 1 ? hfets[level - FirstHfetLevel] : nullptr;
+    }
     for (const auto& [word, device] : devices) {
         if (word == type)
             return device;

@@ -177,11 +177,12 @@ TEST(Hfet, ThermionicSlopesAreTheSlopesOfTheCurrents)
     t.cm3 = 0.17;
     t.mv1 = 3;
     t.kelvin = 300;
-    auto at = [&](double vgs, double vds) { return thermionic(t, channelpoint(c, vgs, vds), vgs, vds, 1e-12); };
+    auto at
+        = [&](double vgs, double vds) { return thermionic(t, channelpoint(c, vgs, vds), vgs, vds, 1e-12); };
     for (const auto& [vgs, vds] : { std::pair { 0.1, 0.5 }, { 0.5, 0.1 }, { 0.7, 1.5 }, { 0.9, 3.0 } }) {
         const ThermionicFlows f = at(vgs, vds);
-        const Flow ThermionicFlows::*parts[] = { &ThermionicFlows::gatesource, &ThermionicFlows::gatedrain,
-            &ThermionicFlows::correction };
+        const Flow ThermionicFlows::*parts[]
+            = { &ThermionicFlows::gatesource, &ThermionicFlows::gatedrain, &ThermionicFlows::correction };
         for (auto part : parts) {
             const double dvgs = slope([&](double v) { return (at(v, vds).*part).i; }, vgs);
             const double dvds = slope([&](double v) { return (at(vgs, v).*part).i; }, vds);
@@ -199,8 +200,8 @@ TEST(Hfet, GateJunctionPairSolvesItsDiodes)
     const GateJunction pair { 1e-11, 1.15e-5, 1.32, 6.9, 90, 0, 1, 0, 0 };
     for (double v : { -0.2, 0.3, 0.8, 1.5 }) {
         const double i = gatejunction(pair, vt, 1e-12, v).i;
-        const double across = pair.r * i + pair.m1 * vt * std::log1p(i / pair.is1)
-            + pair.m2 * vt * std::log1p(i / pair.is2);
+        const double across
+            = pair.r * i + pair.m1 * vt * std::log1p(i / pair.is1) + pair.m2 * vt * std::log1p(i / pair.is2);
         EXPECT_NEAR(across, v, 3e-3) << v;
     }
 }

@@ -23,7 +23,8 @@ using decktest::valueat;
 // Rows of a deck's table against the reference's, each value within `relative` of it plus
 // `absolute`.
 void expectrows(const Result& r, std::size_t count,
-    const std::vector<std::pair<std::size_t, std::vector<double>>>& expected, double relative, double absolute)
+    const std::vector<std::pair<std::size_t, std::vector<double>>>& expected, double relative,
+    double absolute)
 {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
@@ -31,29 +32,31 @@ void expectrows(const Result& r, std::size_t count,
     for (const auto& [index, values] : expected) {
         ASSERT_EQ(rows[index].size(), values.size()) << index;
         for (std::size_t k = 0; k < values.size(); ++k)
-            EXPECT_NEAR(rows[index][k], values[k], relative * std::fabs(values[k]) + absolute) << index << " " << k;
+            EXPECT_NEAR(rows[index][k], values[k], relative * std::fabs(values[k]) + absolute)
+                << index << " " << k;
     }
 }
 
 // The depletion-loaded inverter pair of ngspice's regression deck hfet/inverter.cir.
-const char* const InverterPair = "DCFL inverters\n"
-                                 ".subckt inv 1 2 3\n"
-                                 "z1 1 3 3 aload l=1u w=10u\n"
-                                 "z2 3 2 0 adrv l=1u w=10u\n"
-                                 ".ends\n"
-                                 "vdd 1 0 dc 2\n"
-                                 "vin 2 0 dc 0 pwl(0,0V 1ns,0V 1.005ns,1V 2ns,1V)\n"
-                                 "x1 1 2 3 inv\n"
-                                 "x2 1 3 4 inv\n"
-                                 ".tran 0.01n 3n\n"
-                                 ".print tran v(3) v(4)\n"
-                                 ".model adrv nhfet level=5 rd=60 rs=60 m=2.57 lambda=0.17 vs=1.5e5 mu=0.385 "
-                                 "vt0=0.3 eta=1.32 sigma0=0.04 vsigma=0.1 vsigmat=0.3 js1s=1e-12 js1d=1e-12 "
-                                 "nmax=6e15\n"
-                                 ".model aload nhfet level=5 rd=60 rs=60 m=2.57 lambda=0.17 vs=1.5e5 mu=0.385 "
-                                 "vt0=-0.3 eta=1.32 sigma0=0.04 vsigma=0.1 vsigmat=0.3 js1s=1e-12 js1d=1e-12 "
-                                 "nmax=6e15\n"
-                                 ".end\n";
+const char* const InverterPair
+    = "DCFL inverters\n"
+      ".subckt inv 1 2 3\n"
+      "z1 1 3 3 aload l=1u w=10u\n"
+      "z2 3 2 0 adrv l=1u w=10u\n"
+      ".ends\n"
+      "vdd 1 0 dc 2\n"
+      "vin 2 0 dc 0 pwl(0,0V 1ns,0V 1.005ns,1V 2ns,1V)\n"
+      "x1 1 2 3 inv\n"
+      "x2 1 3 4 inv\n"
+      ".tran 0.01n 3n\n"
+      ".print tran v(3) v(4)\n"
+      ".model adrv nhfet level=5 rd=60 rs=60 m=2.57 lambda=0.17 vs=1.5e5 mu=0.385 "
+      "vt0=0.3 eta=1.32 sigma0=0.04 vsigma=0.1 vsigmat=0.3 js1s=1e-12 js1d=1e-12 "
+      "nmax=6e15\n"
+      ".model aload nhfet level=5 rd=60 rs=60 m=2.57 lambda=0.17 vs=1.5e5 mu=0.385 "
+      "vt0=-0.3 eta=1.32 sigma0=0.04 vsigma=0.1 vsigmat=0.3 js1s=1e-12 js1d=1e-12 "
+      "nmax=6e15\n"
+      ".end\n";
 
 } // namespace
 
@@ -103,7 +106,8 @@ TEST(HfetCards, SmallSignalFollowsTheReference)
 {
     expectrows(rundeck(deckfile("hfet_ac.cir")), 61,
         {
-            { 0, { 1e6, 8.623157323, 179.989577, 8.626392203, 179.990454, -0.001686534148, -1.03853478e-08 } },
+            { 0,
+                { 1e6, 8.623157323, 179.989577, 8.626392203, 179.990454, -0.001686534148, -1.03853478e-08 } },
             { 30,
                 { 1e9, 8.52077948, 169.6361707, 8.557609865, 170.4889659, -0.01199856113, -0.01030931529 } },
             { 45,
@@ -139,14 +143,15 @@ TEST(HfetCards, TheThermionicGateCurrentFollowsTheReference)
 // gives -17.1 dB.
 TEST(HfetCards, TheThermionicSmallSignalIsTheSlopeOfTheDirectCurrents)
 {
-    const std::string stage = "thermionic stage\n"
-                              "vdd vdd 0 2\n"
-                              "vin in 0 dc 0.6 ac 1\n"
-                              "rg in g 1k\n"
-                              "z1 d g 0 h1 l=1u w=10u\n"
-                              "rl vdd d 1k\n"
-                              ".model h1 nhfet level=5 gatemod=1 rd=20 rs=20 vt0=0.1 lambda=0.15 m=2.6 mu=0.39 "
-                              "nmax=5e15 astar=4e4 phib=0.35 talpha=1500 a1=0.05 a2=0.3 ck2=0.1 cm2=0.2\n";
+    const std::string stage
+        = "thermionic stage\n"
+          "vdd vdd 0 2\n"
+          "vin in 0 dc 0.6 ac 1\n"
+          "rg in g 1k\n"
+          "z1 d g 0 h1 l=1u w=10u\n"
+          "rl vdd d 1k\n"
+          ".model h1 nhfet level=5 gatemod=1 rd=20 rs=20 vt0=0.1 lambda=0.15 m=2.6 mu=0.39 "
+          "nmax=5e15 astar=4e4 phib=0.35 talpha=1500 a1=0.05 a2=0.3 ck2=0.1 cm2=0.2\n";
     const Result ac = rundeck(stage + ".ac lin 1 1k 1k\n.print ac vr(d) vr(g)\n.end\n");
     const Result dc = rundeck(stage + ".dc vin 0.5999 0.6001 0.0002\n.print dc v(d) v(g)\n.end\n");
     ASSERT_EQ(ac.status, 0) << ac.err;
@@ -192,7 +197,8 @@ TEST(HfetCards, TheReferencesDrainCurveReads)
                              ".print dc i(vds)\n"
                              ".end\n");
     expectrows(r, 101,
-        { { 1, { 0.01, -1.357626404e-05 } }, { 30, { 0.3, -0.0001513904464 } }, { 100, { 1, -0.0002108007504 } } },
+        { { 1, { 0.01, -1.357626404e-05 } }, { 30, { 0.3, -0.0001513904464 } },
+            { 100, { 1, -0.0002108007504 } } },
         1e-8, 0);
 }
 
@@ -216,15 +222,16 @@ TEST(HfetCards, ADepletionLoadHoldsTheOutputHigh)
 // voltage to the source terminal, a current 180 times smaller here.
 TEST(HfetCards, ReverseOperationMirrorsForwardOperation)
 {
-    for (const char* model : { "nhfet level=5 rd=20 rs=20 rgs=90 rgd=90", "nhfet level=6 rd=20 rs=20 js=1e-2" }) {
+    for (const char* model :
+        { "nhfet level=5 rd=20 rs=20 rgs=90 rgd=90", "nhfet level=6 rd=20 rs=20 js=1e-2" }) {
         const std::string cards = std::string("mirror\n.model h ") + model + "\nvg g 0 0.6\n";
         const Result forward = rundeck(cards + "vd d 0 0.5\nz1 d g 0 h\n.op\n.print op i(vd)\n.end\n");
-        const Result reverse
-            = rundeck(cards + "vs s 0 0.5\nz1 0 g s h\n.op\n.print op i(vs)\n.end\n");
+        const Result reverse = rundeck(cards + "vs s 0 0.5\nz1 0 g s h\n.op\n.print op i(vs)\n.end\n");
         ASSERT_EQ(forward.status, 0) << forward.err;
         ASSERT_EQ(reverse.status, 0) << reverse.err;
         EXPECT_LT(forward.last("i(vd)"), -1e-4) << model;
-        EXPECT_NEAR(reverse.last("i(vs)"), forward.last("i(vd)"), 1e-9 * std::fabs(forward.last("i(vd)"))) << model;
+        EXPECT_NEAR(reverse.last("i(vs)"), forward.last("i(vd)"), 1e-9 * std::fabs(forward.last("i(vd)")))
+            << model;
     }
 }
 

@@ -36,7 +36,8 @@ ChannelPoint channelpoint(const ChannelParameters& c, double vgs, double vds)
     // layer, that in series with the second layer's exponential.
     const double etavt = c.eta * c.vt;
     const double x = vgt / etavt;
-    const double logarithm = x > 30 ? x - std::numbers::ln2 + std::log1p(2 * std::exp(-x)) : std::log1p(0.5 * std::exp(x));
+    const double logarithm
+        = x > 30 ? x - std::numbers::ln2 + std::log1p(2 * std::exp(-x)) : std::log1p(0.5 * std::exp(x));
     const double nsn = 2 * c.n0 * logarithm;
     const double dnsn = 2 * c.n0 / etavt / (1 + 2 * std::exp(-x));
     double nsm = nsn;

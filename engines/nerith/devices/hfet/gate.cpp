@@ -99,7 +99,8 @@ Effective effective(double vds, double vmax, double shape)
 
 } // namespace
 
-ThermionicFlows thermionic(const ThermionicGate& t, const ChannelPoint& ch, double vgs, double vds, double gmin)
+ThermionicFlows thermionic(
+    const ThermionicGate& t, const ChannelPoint& ch, double vgs, double vds, double gmin)
 {
     ThermionicFlows r;
     const double kt = Boltzmann * t.kelvin;

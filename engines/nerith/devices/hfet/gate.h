@@ -47,7 +47,8 @@ struct ThermionicGate {
 struct ThermionicFlows {
     Flow gatesource, gatedrain, correction;
 };
-ThermionicFlows thermionic(const ThermionicGate& t, const ChannelPoint& ch, double vgs, double vds, double gmin);
+ThermionicFlows thermionic(
+    const ThermionicGate& t, const ChannelPoint& ch, double vgs, double vds, double gmin);
 
 // w with w + ln w = u (the Wright omega function), to a few units in the last place.
 double wrightomega(double u);

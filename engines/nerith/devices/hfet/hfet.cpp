@@ -16,8 +16,8 @@ namespace {
 
 using hfet::ChannelParameters;
 using hfet::ChannelPoint;
-using hfet::GateCurrent;
 using hfet::Flow;
+using hfet::GateCurrent;
 using hfet::GateJunction;
 
 // Instance parameter ids.
@@ -65,7 +65,16 @@ constexpr Terminal core[3] = { Gp, Dp, Sp };
 constexpr std::size_t CoreCells = 9;
 
 // States: the voltages of the point (for the extrapolation at a new one), then the charge pairs.
-enum : int32_t { StateVgs, StateVgd, StateVgsq, StateVgdq, Qgs, Qgd = Qgs + 2, Qds = Qgd + 2, States = Qds + 2 };
+enum : int32_t {
+    StateVgs,
+    StateVgd,
+    StateVgsq,
+    StateVgdq,
+    Qgs,
+    Qgd = Qgs + 2,
+    Qds = Qgd + 2,
+    States = Qds + 2
+};
 
 // Threshold defaults by polarity, folded: 0.15 V for either channel.
 constexpr double DefaultThreshold = 0.15;
@@ -181,7 +190,8 @@ template <class Level> struct Hfet {
         if (!std::isfinite(f.l) || f.l <= 0 || !std::isfinite(f.w) || f.w <= 0)
             return fail(E_BADDEVICE, "HFET %s has a length L or width W that is not positive", f.name);
         if (!std::isfinite(f.multiplier) || f.multiplier <= 0)
-            return fail(E_BADDEVICE, "HFET %s has a multiplier M of %g; it must be positive", f.name, f.multiplier);
+            return fail(
+                E_BADDEVICE, "HFET %s has a multiplier M of %g; it must be positive", f.name, f.multiplier);
         h.kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
         if (h.kelvin == 0)
             return fail(E_BADDEVICE, "HFET %s has a temperature below absolute zero", f.name);
@@ -245,8 +255,8 @@ template <class Level> struct Hfet {
             h.conductance[DrainChargeResistance] = conductance(m.rf);
             h.conductance[SourceChargeResistance] = conductance(m.ri);
             h.thermionic = m.gatemod != 0;
-            h.gate = { m.astar * area / 2, m.phib * ElectronCharge, m.talpha, m.mt1, m.mt2, m.ck1, m.ck2, m.cm1, m.cm2, m.m2d, m.m2s,
-                m.a1, m.a2, m.cm3, m.mv1, h.kelvin };
+            h.gate = { m.astar * area / 2, m.phib * ElectronCharge, m.talpha, m.mt1, m.mt2, m.ck1, m.ck2,
+                m.cm1, m.cm2, m.m2d, m.m2s, m.a1, m.a2, m.cm3, m.mv1, h.kelvin };
             h.cds = m.cds;
             h.pnlimit = false;
             h.vcrit = 0;
@@ -269,8 +279,8 @@ template <class Level> struct Hfet {
         if (!std::isfinite(c.n0) || !std::isfinite(c.gchi0) || !std::isfinite(c.vl) || c.vl <= 0
             || !std::isfinite(c.imax) || c.imax <= 0 || c.nmax <= 0 || !std::isfinite(c.vt1)
             || !std::isfinite(h.fgds) || !std::isfinite(h.delf))
-            return fail(E_BADDEVICE, "HFET %s: model %s gives no usable device at %g K", f.name, m.name.c_str(),
-                h.kelvin);
+            return fail(E_BADDEVICE, "HFET %s: model %s gives no usable device at %g K", f.name,
+                m.name.c_str(), h.kelvin);
         return 0;
     }
 
@@ -479,8 +489,10 @@ template <class Level> struct Hfet {
                 if (first)
                     std::copy(now, now + Qgs, last);
                 // Each charge grows by its capacitance at the point times its voltage's step.
-                const double qgs = first ? point.capgs * v.vgsq : last[Qgs] + point.capgs * (v.vgsq - last[StateVgsq]);
-                const double qgd = first ? point.capgd * v.vgdq : last[Qgd] + point.capgd * (v.vgdq - last[StateVgdq]);
+                const double qgs
+                    = first ? point.capgs * v.vgsq : last[Qgs] + point.capgs * (v.vgsq - last[StateVgsq]);
+                const double qgd
+                    = first ? point.capgd * v.vgdq : last[Qgd] + point.capgd * (v.vgdq - last[StateVgdq]);
                 cqgs = integratestate(ckt, f.state + Qgs, qgs, first);
                 cqgd = integratestate(ckt, f.state + Qgd, qgd, first);
                 cqds = integratestate(ckt, f.state + Qds, f.cds * vds, first);

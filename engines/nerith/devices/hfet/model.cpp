@@ -14,10 +14,11 @@ const char* unsound(const Model& m)
     if (negative(m.rd) || negative(m.rs) || negative(m.rdi) || negative(m.rsi) || negative(m.rg)
         || negative(m.ri) || negative(m.rf) || negative(m.rgs) || negative(m.rgd))
         return "resistance";
-    if ((m.etagiven && nonpositive(m.eta)) || nonpositive(m.m) || nonpositive(m.mc) || nonpositive(m.gamma) || bad(m.delta))
+    if ((m.etagiven && nonpositive(m.eta)) || nonpositive(m.m) || nonpositive(m.mc) || nonpositive(m.gamma)
+        || bad(m.delta))
         return "shape parameter (ETA, M, MC, GAMMA or DELTA)";
-    if ((m.mugiven && nonpositive(m.mu)) || (m.vsgiven && nonpositive(m.vs)) || nonpositive(m.nmax) || negative(m.di) || negative(m.deltad)
-        || m.di + m.deltad <= 0 || nonpositive(m.epsi))
+    if ((m.mugiven && nonpositive(m.mu)) || (m.vsgiven && nonpositive(m.vs)) || nonpositive(m.nmax)
+        || negative(m.di) || negative(m.deltad) || m.di + m.deltad <= 0 || nonpositive(m.epsi))
         return "channel parameter (MU, VS, NMAX, DI, DELTAD or EPSI)";
     if (bad(m.p) || nonpositive(m.eta1) || nonpositive(m.d1) || bad(m.vt1) || nonpositive(m.eta2)
         || nonpositive(m.d2) || bad(m.vt2))
@@ -26,7 +27,8 @@ const char* unsound(const Model& m)
         return "gate generation-recombination or temperature coefficient";
     // Each junction's idealities matter only where it has saturation currents.
     auto pair = [&](double is1, double is2, double m1, double m2) {
-        return negative(is1) || negative(is2) || (is1 != 0 && is2 != 0 && (nonpositive(m1) || nonpositive(m2)));
+        return negative(is1) || negative(is2)
+            || (is1 != 0 && is2 != 0 && (nonpositive(m1) || nonpositive(m2)));
     };
     if (pair(m.js1d, m.js2d, m.m1d, m.m2d) || pair(m.js1s, m.js2s, m.m1s, m.m2s) || negative(m.js)
         || (m.js != 0 && nonpositive(m.n)))

@@ -143,13 +143,15 @@ inline constexpr std::array<Parameter<Model>, 35> sharedrows { {
     field<&Model::deltad>("deltad", Deltad, "Thickness correction").in("m").initially(4.5e-9),
     field<&Model::epsi>("epsi", Epsi, "Permittivity of the barrier layer")
         .in("F/m")
-        .initially(BarrierPermittivity * FreeSpace),
+        .initially(BarrierPermittivity* FreeSpace),
     field<&Model::p>("p", P, "Share of the gate-drain capacitance in saturation").initially(1),
     field<&Model::eta1>("eta1", Eta1, "Ideality of the barrier layer's charge").initially(2),
     field<&Model::d1>("d1", D1, "Thickness of the barrier layer's charge").in("m").initially(0.03e-6),
     field<&Model::vt1, &Model::vt1given>("vt1", Vt1, "Threshold of the barrier layer's charge").in("V"),
     field<&Model::eta2, &Model::eta2given>("eta2", Eta2, "Ideality of the second channel layer").initially(2),
-    field<&Model::d2, &Model::d2given>("d2", D2, "Thickness of the second channel layer").in("m").initially(0.2e-6),
+    field<&Model::d2, &Model::d2given>("d2", D2, "Thickness of the second channel layer")
+        .in("m")
+        .initially(0.2e-6),
     field<&Model::vt2, &Model::vt2given>("vt2", Vt2, "Threshold of the second channel layer").in("V"),
     field<&Model::del>("del", Del, "Fall of the gate generation-recombination current").initially(0.04),
     field<&Model::klambda>("klambda", Klambda, "Temperature coefficient of LAMBDA").in("1/VK"),
@@ -184,23 +186,28 @@ inline constexpr auto level1parameters = parametertable<Model>(sharedrows,
         field<&Model::a1>("a1", A1, "Correction current of the gate-drain current"),
         field<&Model::a2>("a2", A2, "Correction current's growth with the drain voltage"),
         field<&Model::mv1>("mv1", Mv1, "Knee shape of the correction current").initially(3),
-        field<&Model::kappa, &Model::kappagiven>("kappa", Kappa, "Rise of the output conductance at high frequency"),
+        field<&Model::kappa, &Model::kappagiven>(
+            "kappa", Kappa, "Rise of the output conductance at high frequency"),
         field<&Model::delf>("delf", Delf, "Width of the output conductance's rise").in("Hz"),
         field<&Model::fgds>("fgds", Fgds, "Frequency of the output conductance's rise").in("Hz"),
         field<&Model::tf, &Model::tfgiven>("tf", Tf, "Temperature scale of FGDS and DELF").in("degC"),
         field<&Model::cds>("cds", Cds, "Drain-source capacitance").in("F"),
-        field<&Model::phib>("phib", Phib, "Barrier height of the thermionic gate current").in("eV").initially(0.5),
-        field<&Model::talpha>("talpha", Talpha, "Electron heating by the drain voltage").in("K/V2").initially(1200),
+        field<&Model::phib>("phib", Phib, "Barrier height of the thermionic gate current")
+            .in("eV")
+            .initially(0.5),
+        field<&Model::talpha>("talpha", Talpha, "Electron heating by the drain voltage")
+            .in("K/V2")
+            .initially(1200),
         field<&Model::mt1>("mt1", Mt1, "Knee shape of the electron temperature").initially(3.5),
         field<&Model::mt2>("mt2", Mt2, "Knee shape of the effective drain voltage").initially(9.9),
-        field<&Model::ck1>("ck1", Ck1, "Knee of the electron temperature by the saturation voltage").initially(1),
+        field<&Model::ck1>("ck1", Ck1, "Knee of the electron temperature by the saturation voltage")
+            .initially(1),
         field<&Model::ck2>("ck2", Ck2, "Knee of the electron temperature").in("V"),
-        field<&Model::cm1>("cm1", Cm1, "Effective drain voltage's limit by the saturation voltage").initially(3),
+        field<&Model::cm1>("cm1", Cm1, "Effective drain voltage's limit by the saturation voltage")
+            .initially(3),
         field<&Model::cm2>("cm2", Cm2, "Effective drain voltage's limit").in("V"),
         field<&Model::astar>("astar", Astar, "Effective Richardson constant").in("A/m2K2").initially(4e4),
-        field<&Model::ggr>("ggr", Ggr, "Gate generation-recombination conductance")
-            .in("S/m2")
-            .initially(40),
+        field<&Model::ggr>("ggr", Ggr, "Gate generation-recombination conductance").in("S/m2").initially(40),
         field<&Model::gatemod>("gatemod", Gatemod, "Gate current model: 0 junctions, 1 thermionic"),
     });
 
