@@ -1,7 +1,4 @@
-#include "engines/nerith/devices/family.h"
-#include "engines/nerith/devices/hfet/channel.h"
-#include "engines/nerith/devices/hfet/gate.h"
-#include "engines/nerith/devices/hfet/model.h"
+#include "engines/nerith/devices/hfet/instance.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/integration.h"
@@ -14,11 +11,7 @@ namespace nerith {
 
 namespace {
 
-using hfet::ChannelParameters;
-using hfet::ChannelPoint;
-using hfet::Flow;
-using hfet::GateCurrent;
-using hfet::GateJunction;
+using namespace hfet;
 
 // Instance parameter ids.
 enum : int32_t {
@@ -41,29 +34,6 @@ enum : int32_t {
     Ggd,
 };
 
-// The nodes of an instance: its terminals; the inner drain, gate and source behind RD, RG and
-// RS; and the ends of RF and RI through which the gate-drain and gate-source charges flow.
-enum Terminal : std::size_t { D, G, S, Dp, Gp, Sp, Dq, Sq, NodeCount };
-
-// The two-terminal branches: the series resistances and the three charges.
-enum Branch : std::size_t {
-    DrainResistance,
-    SourceResistance,
-    GateResistance,
-    DrainChargeResistance,
-    SourceChargeResistance,
-    GateSourceCharge,
-    GateDrainCharge,
-    DrainSourceCharge,
-    BranchCount
-};
-constexpr std::pair<Terminal, Terminal> branchends[BranchCount]
-    = { { D, Dp }, { S, Sp }, { G, Gp }, { Dp, Dq }, { Sp, Sq }, { Gp, Sq }, { Gp, Dq }, { Dp, Sp } };
-
-// The nonlinear core among the inner gate, drain and source, row by row.
-constexpr Terminal core[3] = { Gp, Dp, Sp };
-constexpr std::size_t CoreCells = 9;
-
 // States: the voltages of the point (for the extrapolation at a new one), then the charge pairs.
 enum : int32_t {
     StateVgs,
@@ -76,56 +46,8 @@ enum : int32_t {
     States = Qds + 2
 };
 
-// Threshold defaults by polarity, folded: 0.15 V for either channel.
-constexpr double DefaultThreshold = 0.15;
-// The second level's gate voltages are limited as junctions of this saturation current.
-constexpr double LimitingSaturation = 1e-11;
 // The thermal voltage at 27 degC the second level's junction limiting steps by.
 const double RoomThermalVoltage = thermalvoltage(27 + KelvinOffset);
-
-// A gate voltage pair: gate-source and gate-drain across the channel, and across the charges
-// (behind RI and RF).
-struct Voltages {
-    double vgs = 0, vgd = 0, vgsq = 0, vgdq = 0;
-};
-
-struct HfetHot {
-    const hfet::Model* model;
-    int32_t polarity;
-    ChannelParameters channel;
-    GateJunction source, drain;
-    bool thermionic; // the first level's GATEMOD 1 in place of the junctions
-    hfet::ThermionicGate gate;
-    double multiplier;
-    double conductance[BranchCount]; // the series resistances' (0 without one), unscaled by M
-    double cds;
-    bool pnlimit; // the second level limits its gate voltages as junctions too
-    double vcrit;
-    double kelvin;
-    bool kappa; // a high-frequency rise of the output conductance
-    double kappavalue, fgds, delf;
-    double icvds, icvgs;
-    bool icvdsgiven, icvgsgiven;
-    bool off;
-    // The last iterate, polarity folded in.
-    Voltages v;
-    Flow channelflow, gatesource, gatedrain;
-    double cg = 0, cd = 0, cgd = 0, gm = 0, gds = 0, ggs = 0, ggd = 0;
-    double capgs = 0, capgd = 0;
-    double gcgs = 0, gcgd = 0, gcds = 0; // the charges' companion conductances
-    int32_t node[NodeCount];
-    int32_t state;
-    std::array<int32_t, CoreCells + 4 * BranchCount> cells;
-};
-
-struct HfetInstance : Bindable<HfetHot> {
-    double l, w, multiplier, icvds, icvgs, temp, dtemp;
-    bool off = false;
-    bool icvdsgiven = false;
-    bool icvgsgiven = false;
-    bool tempgiven = false;
-    Node* internal[NodeCount] = {};
-};
 
 // The first level: gate resistance, the charges behind RI and RF, junction pairs behind RGS and
 // RGD at the gate, a drain-source capacitance and the output conductance's high-frequency rise.
@@ -148,8 +70,8 @@ template <class Level> struct Hfet {
     static constexpr bool First = std::is_same_v<Level, Level1>;
 
     using Model = hfet::Model;
-    using Hot = HfetHot;
-    using Instance = HfetInstance;
+    using Hot = hfet::Hot;
+    using Instance = hfet::Instance;
 
     static const Model& modelof(const Instance& f) { return static_cast<const Model&>(*f.model); }
 
@@ -179,110 +101,7 @@ template <class Level> struct Hfet {
 
     static constexpr const auto& modelparameters = Level::parameters;
 
-    static double conductance(double r) { return r > 0 ? 1 / r : 0; }
-
-    static int check(IFcircuit& ckt, const Instance& f, Hot& h)
-    {
-        const Model& m = modelof(f);
-        const double nominal = nominalkelvin(ckt, false, 0);
-        if (int code = junctionfault("HFET", f.name, m.name.c_str(), nominal, hfet::unsound(m), 1))
-            return code;
-        if (!std::isfinite(f.l) || f.l <= 0 || !std::isfinite(f.w) || f.w <= 0)
-            return fail(E_BADDEVICE, "HFET %s has a length L or width W that is not positive", f.name);
-        if (!std::isfinite(f.multiplier) || f.multiplier <= 0)
-            return fail(
-                E_BADDEVICE, "HFET %s has a multiplier M of %g; it must be positive", f.name, f.multiplier);
-        h.kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
-        if (h.kelvin == 0)
-            return fail(E_BADDEVICE, "HFET %s has a temperature below absolute zero", f.name);
-        h.model = &m;
-        h.polarity = m.polarity;
-        h.multiplier = f.multiplier;
-        h.off = f.off;
-        h.icvds = f.icvds;
-        h.icvgs = f.icvgs;
-        h.icvdsgiven = f.icvdsgiven;
-        h.icvgsgiven = f.icvgsgiven;
-
-        const bool n = m.polarity > 0;
-        const double eta = m.etagiven ? m.eta : (n ? 1.28 : 1.4);
-        const double mu = m.mugiven ? m.mu : (n ? 0.4 : 0.03);
-        const double vs = m.vsgiven ? m.vs : (n ? 1.5e5 : 0.8e5);
-        const double vto = m.vtogiven ? m.polarity * m.vto : DefaultThreshold;
-        const double vt = thermalvoltage(h.kelvin);
-        const double dt = h.kelvin - nominal;
-        const double tmu = mu - m.kmu * dt;
-        const double nmax = First ? m.nmax : m.nmax - m.knmax * dt;
-        const double area = f.w * f.l;
-        ChannelParameters& c = h.channel;
-        c.vt = vt;
-        c.threshold = vto - m.kvto * dt;
-        c.sigma0 = m.sigma0;
-        c.vsigmat = m.vsigmat;
-        c.vsigma = m.vsigma;
-        c.lambda = m.lambda + m.klambda * dt;
-        c.deltasquare = m.delta * m.delta;
-        c.eta = eta;
-        c.n0 = m.epsi * eta * vt / 2 / ElectronCharge / (m.di + m.deltad);
-        c.secondlayer = m.eta2given && m.d2given;
-        c.n02 = m.eta2given ? m.epsi * m.eta2 * vt / 2 / ElectronCharge / m.d2 : 0;
-        c.eta2 = m.eta2;
-        c.vt2 = m.vt2given ? m.vt2 : vto;
-        c.nmax = nmax;
-        c.gamma = m.gamma;
-        c.gchi0 = ElectronCharge * f.w * tmu / f.l;
-        c.rsi = m.rsi;
-        c.rdi = m.rdi;
-        c.vl = vs / tmu * f.l;
-        c.imax = ElectronCharge * nmax * vs * f.w;
-        c.knee = m.m;
-        c.kneecap = m.mc;
-        c.p = m.p;
-        c.cf = First ? 0.5 * m.epsi * f.w : m.cf;
-        c.area = area;
-        c.d1overepsi = m.d1 / m.epsi;
-        c.eta1 = m.eta1;
-        c.vt1 = m.vt1given ? m.vt1 : vto + ElectronCharge * m.nmax * m.di / m.epsi;
-
-        const double ggr = m.ggr * area / 2;
-        std::fill(std::begin(h.conductance), std::end(h.conductance), 0.0);
-        h.conductance[DrainResistance] = conductance(m.rd);
-        h.conductance[SourceResistance] = conductance(m.rs);
-        if constexpr (First) {
-            h.source = { m.js1s * area / 2, m.js2s * area / 2, m.m1s, m.m2s, m.rgs, 0, 1, ggr, m.del };
-            h.drain = { m.js1d * area / 2, m.js2d * area / 2, m.m1d, m.m2d, m.rgd, 0, 1, ggr, m.del };
-            h.conductance[GateResistance] = conductance(m.rg);
-            h.conductance[DrainChargeResistance] = conductance(m.rf);
-            h.conductance[SourceChargeResistance] = conductance(m.ri);
-            h.thermionic = m.gatemod != 0;
-            h.gate = { m.astar * area / 2, m.phib * ElectronCharge, m.talpha, m.mt1, m.mt2, m.ck1, m.ck2,
-                m.cm1, m.cm2, m.m2d, m.m2s, m.a1, m.a2, m.cm3, m.mv1, h.kelvin };
-            h.cds = m.cds;
-            h.pnlimit = false;
-            h.vcrit = 0;
-            h.kappa = m.kappagiven;
-            h.kappavalue = m.kappa;
-            const double scale = std::exp(h.kelvin / ((m.tfgiven ? m.tf : ckt.options.temp) + KelvinOffset));
-            h.fgds = m.fgds * scale;
-            h.delf = m.delf * scale;
-        } else {
-            h.source = { 0, 0, 1, 1, 0, m.js * area / 2, m.n, ggr, m.del };
-            h.drain = h.source;
-            h.thermionic = false;
-            h.gate = {};
-            h.cds = 0;
-            h.pnlimit = true;
-            h.vcrit = vt * std::log(vt / (std::numbers::sqrt2 * LimitingSaturation));
-            h.kappa = false;
-            h.kappavalue = h.fgds = h.delf = 0;
-        }
-        if (!std::isfinite(c.n0) || !std::isfinite(c.gchi0) || !std::isfinite(c.vl) || c.vl <= 0
-            || !std::isfinite(c.imax) || c.imax <= 0 || c.nmax <= 0 || !std::isfinite(c.vt1)
-            || !std::isfinite(h.fgds) || !std::isfinite(h.delf))
-            return fail(E_BADDEVICE, "HFET %s: model %s gives no usable device at %g K", f.name,
-                m.name.c_str(), h.kelvin);
-        return 0;
-    }
+    static int check(IFcircuit& ckt, const Instance& f, Hot& h) { return prepare(ckt, f, First, h); }
 
     static int bind(IFcircuit& ckt, Instance& instance, Hot& f)
     {
@@ -298,9 +117,9 @@ template <class Level> struct Hfet {
         };
         inner(Dp, m.rd, f.node[D], "drain");
         inner(Sp, m.rs, f.node[S], "source");
-        inner(Gp, First ? m.rg : 0, f.node[G], "gate");
-        inner(Dq, First ? m.rf : 0, f.node[Dp], "gd");
-        inner(Sq, First ? m.ri : 0, f.node[Sp], "gs");
+        inner(Gp, m.rg, f.node[G], "gate");
+        inner(Dq, m.rf, f.node[Dp], "gd");
+        inner(Sq, m.ri, f.node[Sp], "gs");
         if ((f.state = ckt.models.allocstates(States)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", instance.name);
         SparseMatrix& x = ckt.matrix;
@@ -365,48 +184,6 @@ template <class Level> struct Hfet {
         return limited;
     }
 
-    // The channel's current and the gate currents at a point, and the gate capacitances.
-    struct Flows {
-        Flow channel, gatesource, gatedrain;
-        double capgs = 0, capgd = 0;
-    };
-
-    // The channel and, with the thermionic gate current, the gate currents at any vds: forward as
-    // the channel gives them, reverse with drain and source exchanged, the gate then controlling
-    // from the drain. The gate junctions each follow their own voltage.
-    static Flows flows(const Hot& f, double vgs, double vgd, double gmin)
-    {
-        const double vds = vgs - vgd;
-        const bool reversed = vds < 0;
-        const double u = reversed ? vgd : vgs;
-        const double w = std::fabs(vds);
-        const ChannelPoint ch = hfet::channelpoint(f.channel, u, w);
-        Flows r { { ch.i, ch.gm, ch.gds }, {}, {}, ch.capgs, ch.capgd };
-        if (f.thermionic) {
-            const hfet::ThermionicFlows t = hfet::thermionic(f.gate, ch, u, w, gmin);
-            r.gatesource = t.gatesource;
-            r.gatedrain = t.gatedrain;
-            r.channel = { ch.i + t.correction.i, ch.gm + t.correction.dvgs, ch.gds + t.correction.dvds };
-        }
-        if (reversed) {
-            // The slopes in (vgd, vsd) as slopes in (vgs, vds).
-            auto mirror = [](const Flow& x) { return Flow { x.i, x.dvgs, -x.dvgs - x.dvds }; };
-            const Flow channel = mirror(r.channel);
-            r.channel = { -channel.i, -channel.dvgs, -channel.dvds };
-            const Flow towardsource = mirror(r.gatedrain);
-            r.gatedrain = mirror(r.gatesource);
-            r.gatesource = towardsource;
-            std::swap(r.capgs, r.capgd);
-        }
-        if (!f.thermionic) {
-            const GateCurrent s = hfet::gatejunction(f.source, f.channel.vt, gmin, vgs);
-            const GateCurrent d = hfet::gatejunction(f.drain, f.channel.vt, gmin, vgd);
-            r.gatesource = { s.i, s.g, 0 };
-            r.gatedrain = { d.i, d.g, -d.g };
-        }
-        return r;
-    }
-
     // The direct currents leaving the inner gate, drain and source and their slopes in vgs and vds.
     struct Core {
         double i[3];
@@ -469,7 +246,7 @@ template <class Level> struct Hfet {
             Voltages v;
             const bool limited = voltages(ckt, f, v);
             const double vds = v.vgs - v.vgd;
-            const Flows point = flows(f, v.vgs, v.vgd, gmin);
+            const Flows point = hfet::flows(f, v.vgs, v.vgd, gmin);
 
             double cqgs = 0;
             double cqgd = 0;
