@@ -52,13 +52,11 @@ const double RoomThermalVoltage = thermalvoltage(27 + KelvinOffset);
 // The first level: gate resistance, the charges behind RI and RF, junction pairs behind RGS and
 // RGD at the gate, a drain-source capacitance and the output conductance's high-frequency rise.
 struct Level1 {
-    static constexpr const char* name = "HFET1";
     static constexpr const auto& parameters = hfet::level1parameters;
 };
 
 // The second, simpler level: a plain gate diode, no gate resistance nor charge resistances.
 struct Level2 {
-    static constexpr const char* name = "HFET2";
     static constexpr const auto& parameters = hfet::level2parameters;
 };
 
@@ -174,14 +172,15 @@ template <class Level> struct Hfet {
         } else {
             v = { across(Gp, Sp), across(Gp, Dp), across(Gp, Sq), across(Gp, Dq) };
         }
-        bool limited = false;
+        bool sourcelimited = false;
+        bool drainlimited = false;
         if (f.pnlimit) {
-            v.vgs = pnjlim(v.vgs, oldgs, RoomThermalVoltage, f.vcrit, limited);
-            v.vgd = pnjlim(v.vgd, oldgd, RoomThermalVoltage, f.vcrit, limited);
+            v.vgs = pnjlim(v.vgs, oldgs, RoomThermalVoltage, f.vcrit, sourcelimited);
+            v.vgd = pnjlim(v.vgd, oldgd, RoomThermalVoltage, f.vcrit, drainlimited);
         }
         v.vgs = fetlim(v.vgs, oldgs, f.channel.threshold);
         v.vgd = fetlim(v.vgd, oldgd, f.channel.threshold);
-        return limited;
+        return sourcelimited || drainlimited;
     }
 
     // The direct currents leaving the inner gate, drain and source and their slopes in vgs and vds.
