@@ -271,6 +271,27 @@ TEST(HfetCards, APChannelKeepsItsThresholdThroughATemperatureSweep)
     expectrows(r, 4, { { 0, { 27, 1.584421679e-04 } }, { 3, { 30, 1.584589954e-04 } } }, 1e-6, 0);
 }
 
+// A stage's output noise is its load's thermal noise and the channel's, that of 2/3 gm, across the
+// load in parallel with the channel's output conductance (the gate held by its source), at both
+// levels. The reference's HFETs are noiseless.
+TEST(HfetCards, TheNoiseIsTheResistancesAndTheChannels)
+{
+    const std::string stage
+        = "noise\nvdd vdd 0 2\nvin g 0 dc 0.4 ac 1\nz1 d g 0 h l=1u w=20u m=2\nrl vdd d 1k\n";
+    for (const char* model : { ".model h nhfet level=6\n", ".model h nhfet level=5\n" }) {
+        const Result op = rundeck(stage + model + ".op\n.print op @z1[gm] @z1[gds]\n.end\n");
+        const Result noise
+            = rundeck(stage + model + ".noise v(d) vin lin 1 1k 1k\n.print noise onoise\n.end\n");
+        ASSERT_EQ(op.status, 0) << op.err;
+        ASSERT_EQ(noise.status, 0) << noise.err;
+        const double kt = 1.38064852e-23 * 300.15;
+        const double gm = 2 * op.last("@z1[gm]");
+        const double load = 1 / (1e-3 + 2 * op.last("@z1[gds]"));
+        const double expected = std::sqrt((4 * kt / 1e3 + 8 * kt * gm / 3) * load * load);
+        EXPECT_NEAR(noise.last("onoise"), expected, 1e-6 * expected) << model;
+    }
+}
+
 // Cards: M devices in parallel carry M times the current; an instance parameter on the model card
 // is its instances' default; a bare value on the card is no parameter of an HFET.
 TEST(HfetCards, CardsReadAsTheReferencesDo)

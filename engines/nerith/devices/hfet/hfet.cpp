@@ -2,6 +2,7 @@
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/integration.h"
+#include "engines/nerith/noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -319,6 +320,22 @@ template <class Level> struct Hfet {
         stampconductance(imaginary, branchcells(f, GateSourceCharge), m * f.capgs);
         stampconductance(imaginary, branchcells(f, GateDrainCharge), m * f.capgd);
         stampconductance(imaginary, branchcells(f, DrainSourceCharge), m * f.cds);
+    }
+
+    // Noise currents: the series resistances' thermal noise and the channel's, that of a
+    // conductance of 2/3 gm. The reference's HFETs are noiseless.
+    static void noise(IFcircuit&, const Instance& instance, const Hot& f, NoiseSources& sources)
+    {
+        auto resistance = [&](const char* suffix, Branch b) {
+            return NoiseGenerator { suffix, f.node[branchends[b].second], f.node[branchends[b].first],
+                thermalnoise(f.kelvin, f.multiplier * f.conductance[b]) };
+        };
+        sources.add(instance,
+            { resistance("rd", DrainResistance), resistance("rs", SourceResistance),
+                resistance("rg", GateResistance), resistance("rf", DrainChargeResistance),
+                resistance("ri", SourceChargeResistance),
+                { "id", f.node[Dp], f.node[Sp],
+                    thermalnoise(f.kelvin, f.multiplier * 2.0 / 3.0 * std::fabs(f.channelflow.dvgs)) } });
     }
 
     // Whether the gate and drain currents, as the last linearisation predicts them at the new
