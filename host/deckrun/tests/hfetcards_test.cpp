@@ -218,12 +218,13 @@ TEST(HfetCards, ADepletionLoadHoldsTheOutputHigh)
 }
 
 // A device with drain and source exchanged carries the same current the other way, the gate
-// controlling from the end at the lower potential; the reference's reversed devices keep the gate
-// voltage to the source terminal, a current 180 times smaller here.
+// controlling from the end at the lower potential and the thermionic current heated at the end at
+// the higher; the reference's reversed devices keep the gate voltage to the source terminal, a
+// current 180 times smaller here.
 TEST(HfetCards, ReverseOperationMirrorsForwardOperation)
 {
-    for (const char* model :
-        { "nhfet level=5 rd=20 rs=20 rgs=90 rgd=90", "nhfet level=6 rd=20 rs=20 js=1e-2" }) {
+    for (const char* model : { "nhfet level=5 rd=20 rs=20 rgs=90 rgd=90",
+             "nhfet level=5 gatemod=1 rd=20 rs=20 a1=0.05 a2=0.3", "nhfet level=6 rd=20 rs=20 js=1e-2" }) {
         const std::string cards = std::string("mirror\n.model h ") + model + "\nvg g 0 0.6\n";
         const Result forward = rundeck(cards + "vd d 0 0.5\nz1 d g 0 h\n.op\n.print op i(vd)\n.end\n");
         const Result reverse = rundeck(cards + "vs s 0 0.5\nz1 0 g s h\n.op\n.print op i(vs)\n.end\n");
