@@ -124,9 +124,9 @@ struct IFcircuit {
     bool hertzread = false;
     nerith::Excitation excitation = nerith::Excitation::Ac;
     const IFinstance* input = nullptr; // the source Excitation::Input excites
-    // The pole-zero analysis's loads: a delay (a bipolar transistor's excess phase) is left out, as
-    // no finite set of poles holds it.
-    bool delayless = false;
+    // The pole-zero analysis's loads: a dependence on frequency that no finite set of poles holds (a
+    // bipolar transistor's excess phase, an HFET's rising output conductance) is taken at 0 Hz.
+    bool lowfrequency = false;
     std::vector<double> irhs; // the imaginary part of `rhs` and of the solution in small-signal analyses
 
     // Requests of models and the kernel, kept for the time-stepping analyses.

@@ -111,19 +111,22 @@ int loadpencil(
         const std::string device
             = stray < 0 ? std::string() : named(ckt, type, first[static_cast<std::size_t>(stray)]);
         if (stray >= 0) {
-            // A delay left out may leave an admittance G + sC, as the reference takes it.
-            ckt.delayless = true;
+            // Its dependence on frequency taken at 0 Hz may leave an admittance G + sC, as the
+            // reference takes it.
+            ckt.lowfrequency = true;
             const int code = affineload(ckt, family, &first, &stray);
-            ckt.delayless = false;
+            ckt.lowfrequency = false;
             if (code)
                 return code;
             if (stray >= 0)
                 return fail(E_BADDEVICE,
-                    "%s: %s has no admittance G + sC (a delay or a transmission line): the poles and zeros "
-                    "are not finite in number",
+                    "%s: %s has no admittance G + sC (a delay, a transmission line or a conductance "
+                    "that varies with frequency): the poles and zeros are not finite in number",
                     analysis, device.c_str());
-            note(ERR_WARNING, "%s: %s has a delay (excess phase), which is left out", analysis,
-                device.c_str());
+            note(ERR_WARNING,
+                "%s: %s varies with frequency as no finite set of poles does (excess phase, a rising "
+                "output conductance): it is taken as at 0 Hz",
+                analysis, device.c_str());
         }
         for (const SparseMatrix::Loaded& e : first) {
             (*g)(e.row - 1, e.column - 1) += e.real;

@@ -8,14 +8,15 @@ struct IFcircuit;
 
 namespace nerith {
 
-// The circuit linearised at its operating point as G + sC over its equations (rows and columns from
-// 0 for equations 1..size()), from the devices' small-signal loads: each device's admittance must be
-// G + jwC at every frequency, else fail() names it (a transmission line has no finite poles). The voltage
-// sources across the nodes `inpos` and `inneg` (equation numbers, 0 ground) are the input the analysis drives
-// itself: they are left open, their current 0; every other independent source is zeroed, a voltage source a
-// short, a current source open. A delay a device can leave out (a bipolar transistor's excess phase) is left
-// out with a warning naming the device, as the reference leaves it out. 0, or fail()'s code naming
-// `analysis`.
+// The circuit linearised at its operating point as G + sC over its equations (rows and columns
+// from 0 for equations 1..size()), from the devices' small-signal loads: each device's admittance
+// must be G + jwC at every frequency, else fail() names it (a transmission line has no finite
+// poles). The voltage sources across the nodes `inpos` and `inneg` (equation numbers, 0 ground) are
+// the input the analysis drives itself: they are left open, their current 0; every other
+// independent source is zeroed, a voltage source a short, a current source open. A dependence on
+// frequency a device can take at 0 Hz (a bipolar transistor's excess phase, an HFET's rising
+// output conductance) is so taken with a warning naming the device, as the reference takes it. 0,
+// or fail()'s code naming `analysis`.
 int loadpencil(
     IFcircuit& ckt, const char* analysis, int32_t inpos, int32_t inneg, DenseMatrix* g, DenseMatrix* c);
 

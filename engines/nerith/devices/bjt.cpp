@@ -829,13 +829,14 @@ struct Bjt {
     }
 
     // The small-signal admittances: the conductances of the operating point, the capacitances times
-    // omega, and the transconductance delayed by the excess phase (unless delays are left out).
+    // omega, and the transconductance delayed by the excess phase (none at 0 Hz, where the pole-zero
+    // analysis takes it).
     static void acload(IFcircuit& ckt, const Instance&, const Hot& q)
     {
         const double omega = ckt.omega;
         double gm = q.gm;
         double xgm = 0;
-        const double delay = ckt.delayless ? 0 : q.model->ptf * std::numbers::pi / 180 * q.model->tf;
+        const double delay = ckt.lowfrequency ? 0 : q.model->ptf * std::numbers::pi / 180 * q.model->tf;
         if (delay != 0) {
             const double total = q.gm + q.go;
             xgm = -total * std::sin(omega * delay);

@@ -182,8 +182,8 @@ TEST(PzCards, AnExcessPhaseIsLeftOutWithAWarning)
           ".pz in 0 c 0 vol pz\n.model qn npn is=1e-15 bf=100 cje=2p cjc=1p tf=0.3n rb=10";
     const Result delayed = rundeck(stage + " ptf=30\n.end\n");
     ASSERT_EQ(delayed.status, 0) << delayed.err;
-    EXPECT_NE(
-        delayed.err.find("warning: pz: the BJT device q1 has a delay (excess phase), which is left out"),
+    EXPECT_NE(delayed.err.find(
+                  "warning: pz: the BJT device q1 varies with frequency as no finite set of poles does"),
         std::string::npos)
         << delayed.err;
     const Result plain = rundeck(stage + "\n.end\n");

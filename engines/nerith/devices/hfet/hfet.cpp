@@ -307,9 +307,10 @@ template <class Level> struct Hfet {
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
     {
         Flow channel = f.channelflow;
-        // The output conductance rises by KAPPA around FGDS, over a width DELF.
+        // The output conductance rises by KAPPA around FGDS, over a width DELF (at 0 Hz for the
+        // pole-zero analysis, which no such rise fits).
         if (f.kappa && f.delf != 0) {
-            const double frequency = ckt.omega / (2 * std::numbers::pi);
+            const double frequency = ckt.lowfrequency ? 0 : ckt.omega / (2 * std::numbers::pi);
             channel.dvds *= 1 + 0.5 * f.kappavalue * (1 + std::tanh((frequency - f.fgds) / f.delf));
         }
         double* values = ckt.matrix.stamps();
