@@ -125,7 +125,8 @@ struct IFcircuit {
     nerith::Excitation excitation = nerith::Excitation::Ac;
     const IFinstance* input = nullptr; // the source Excitation::Input excites
     // The pole-zero analysis's loads: a dependence on frequency that no finite set of poles holds (a
-    // bipolar transistor's excess phase, an HFET's rising output conductance) is taken at 0 Hz.
+    // bipolar transistor's excess phase, an HFET's rising output conductance, a JFET's slow
+    // feedback) is taken at 0 Hz.
     bool lowfrequency = false;
     std::vector<double> irhs; // the imaginary part of `rhs` and of the solution in small-signal analyses
 

@@ -124,8 +124,7 @@ int loadpencil(
                     "that varies with frequency): the poles and zeros are not finite in number",
                     analysis, device.c_str());
             note(ERR_WARNING,
-                "%s: %s varies with frequency as no finite set of poles does (excess phase, a rising "
-                "output conductance): it is taken as at 0 Hz",
+                "%s: %s varies with frequency as no finite set of poles does: it is taken as at 0 Hz",
                 analysis, device.c_str());
         }
         for (const SparseMatrix::Loaded& e : first) {

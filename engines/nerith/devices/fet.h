@@ -458,11 +458,12 @@ template <class Channel> struct FieldEffect {
     }
 
     // The channel's admittances at the analysis' frequency: those of the operating point, or as a
-    // channel with slower feedback gives them.
+    // channel with slower feedback gives them (at 0 Hz for the pole-zero analysis, which no such
+    // feedback fits).
     static ChannelAdmittance admittance(const IFcircuit& ckt, const Hot& f)
     {
         if constexpr (requires { Channel::admittance(*f.model, f, ckt.omega); })
-            return Channel::admittance(*f.model, f, ckt.omega);
+            return Channel::admittance(*f.model, f, ckt.lowfrequency ? 0.0 : ckt.omega);
         else
             return { f.gm, 0, f.gds, 0 };
     }
