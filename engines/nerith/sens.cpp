@@ -1,0 +1,263 @@
+#include "engines/nerith/sens.h"
+
+#include "engines/nerith/circuit.h"
+#include "engines/nerith/ckt.h"
+#include "engines/nerith/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace nerith {
+
+namespace {
+
+// The step relative to the value, and the step of a value of 0.
+constexpr double RelativeStep = 1e-6;
+constexpr double AbsoluteStep = 1e-6;
+// A value below this counts as 0: the device does without the parameter.
+constexpr double Unset = 1e-30;
+// Two residuals of one device apart by less than this share of their largest entry are one.
+constexpr double SameResidual = 1e-12;
+
+DeviceFamily& familyof(IFcircuit& ckt, const IFinstance& device)
+{
+    return *ckt.families[static_cast<std::size_t>(device.type)];
+}
+
+int ask(IFcircuit& ckt, const SensitiveParameter& p, IFvalue& value)
+{
+    DeviceFamily& family = familyof(ckt, *p.device);
+    return p.model ? family.askmodel(ckt, *p.device->model, p.id, value)
+                   : family.askinstance(ckt, *p.device, p.id, value);
+}
+
+// The parameters of one table of the device, its own or its model's, into `out`.
+void collect(IFcircuit& ckt, IFinstance& device, bool model, const IFparm* parms, int32_t count,
+    bool smallsignal, std::vector<SensitiveParameter>& out)
+{
+    const std::size_t first = out.size();
+    bool principal = false; // the device's name is taken
+    for (int32_t i = 0; i < count; ++i) {
+        const IFparm& parm = parms[i];
+        const int32_t wanted = IF_SET | IF_ASK | IF_REAL;
+        if ((parm.dataType & (IF_SET | IF_ASK | IF_VECTOR | 0xFF)) != wanted)
+            continue;
+        if ((parm.dataType & IF_SMALLSIGNAL) && !smallsignal)
+            continue;
+        SensitiveParameter p { &device, model, parm.id, 0, {} };
+        IFvalue value {};
+        if (ask(ckt, p, value) != 0 || !std::isfinite(value.rValue))
+            continue;
+        p.value = value.rValue;
+        const bool named = (parm.dataType & IF_PRINCIPAL) && !principal && !model;
+        if (std::fabs(p.value) < Unset && !named)
+            continue;
+        // A second keyword of one parameter has its description and value.
+        const bool alias = std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+            [&](const SensitiveParameter& earlier) {
+                const IFparm* other = std::find_if(parms, parms + count, [&](const IFparm& q) { return q.id == earlier.id; });
+                return earlier.value == p.value && !std::strcmp(other->description, parm.description);
+            });
+        if (alias)
+            continue;
+        principal = principal || named;
+        p.name = named ? std::string(device.name)
+                       : std::string(device.name) + (model ? ":" : "_") + parm.keyword;
+        out.push_back(std::move(p));
+    }
+}
+
+// Whether two residuals of one device are one: within rounding of their largest entry.
+bool same(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double largest = 0;
+    double apart = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        largest = std::max({ largest, std::fabs(a[k]), std::fabs(b[k]) });
+        apart = std::max(apart, std::fabs(a[k] - b[k]));
+    }
+    return apart <= SameResidual * largest;
+}
+
+std::string refused(const SensitiveParameter& p, double value)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%s refuses the value %.6g", p.device->name, value);
+    return text;
+}
+
+} // namespace
+
+Varied dcderivative(IFcircuit& ckt, const SensitiveParameter& p, std::vector<double>& out)
+{
+    std::vector<double> base;
+    std::vector<double> plus;
+    std::vector<double> minus;
+    deviceresidual(ckt, *p.device, base);
+    const double step = perturbation(p.value);
+    double span = 2 * step;
+    Varied varied;
+    {
+        Perturbation held(ckt, p);
+        if (held.set(p.value)) {
+            varied.leftout = refused(p, p.value);
+        } else {
+            deviceresidual(ckt, *p.device, minus);
+            if (!same(base, minus))
+                varied.leftout = std::string("setting it to its own value changes ") + p.device->name;
+            else if (held.set(p.value + step))
+                varied.leftout = refused(p, p.value + step);
+        }
+        if (varied.leftout.empty()) {
+            deviceresidual(ckt, *p.device, plus);
+            if (held.set(p.value - step) == 0)
+                deviceresidual(ckt, *p.device, minus);
+            else
+                span = step;
+        }
+    }
+    // The device's stamps at the operating point again, which must be those it had.
+    deviceresidual(ckt, *p.device, out);
+    if (!same(base, out))
+        return { fail(E_BADDEVICE, "%s could not be put back as it was after its parameter %s was varied",
+                     p.device->name, p.name.c_str()),
+            {} };
+    if (!varied.leftout.empty())
+        return varied;
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = (plus[k] - minus[k]) / span;
+    return varied;
+}
+
+int acderivative(IFcircuit& ckt, const SensitiveParameter& p, const std::vector<double>& xr,
+    const std::vector<double>& xi, std::vector<double>& outr, std::vector<double>& outi)
+{
+    const uint32_t mode = ckt.mode;
+    const double step = perturbation(p.value);
+    std::vector<double> scratch;
+    std::vector<double> sides[2][2]; // [+, -][real, imaginary]
+    double span = 2 * step;
+    int code = 0;
+    {
+        Perturbation held(ckt, p);
+        for (int side = 0; side < 2 && code == 0; ++side) {
+            if (held.set(p.value + (side ? -step : step))) {
+                // Refused below: the operating point's own value on that side.
+                held.set(p.value);
+                span = step;
+            }
+            ckt.mode = MODE_DCOP | MODE_INITSMSIG;
+            deviceresidual(ckt, *p.device, scratch);
+            ckt.mode = mode;
+            code = smallsignalresidual(ckt, p.device, xr, xi, sides[side][0], sides[side][1]);
+        }
+    }
+    ckt.mode = MODE_DCOP | MODE_INITSMSIG;
+    deviceresidual(ckt, *p.device, scratch);
+    ckt.mode = mode;
+    if (code)
+        return code;
+    outr.resize(xr.size());
+    outi.resize(xr.size());
+    for (std::size_t k = 0; k < xr.size(); ++k) {
+        outr[k] = (sides[0][0][k] - sides[1][0][k]) / span;
+        outi[k] = (sides[0][1][k] - sides[1][1][k]) / span;
+    }
+    return 0;
+}
+
+std::vector<SensitiveParameter> sensitiveparameters(IFcircuit& ckt, bool smallsignal)
+{
+    std::vector<SensitiveParameter> list;
+    const auto& kinds = devicekinds();
+    for (std::size_t type = 0; type < ckt.families.size() && type < kinds.size(); ++type) {
+        if (!ckt.families[type])
+            continue;
+        const IFdevice& description = kinds[type]->description;
+        ckt.families[type]->visit([&](IFinstance& device) {
+            if (!device.bound)
+                return;
+            collect(ckt, device, true, description.modelParms, description.numModelParms, smallsignal, list);
+            collect(ckt, device, false, description.instanceParms, description.numInstanceParms, smallsignal,
+                list);
+        });
+    }
+    return list;
+}
+
+double perturbation(double value)
+{
+    return value != 0 ? RelativeStep * std::fabs(value) : AbsoluteStep;
+}
+
+Perturbation::Perturbation(IFcircuit& circuit, const SensitiveParameter& p)
+    : ckt(circuit)
+    , parameter(p)
+{
+    DeviceFamily& family = familyof(ckt, *p.device);
+    keep = p.model ? family.preservemodel(*p.device->model) : family.preserve(*p.device);
+}
+
+Perturbation::~Perturbation()
+{
+    set(parameter.value);
+    if (keep)
+        keep();
+    familyof(ckt, *parameter.device).setup(ckt);
+}
+
+int Perturbation::set(double value)
+{
+    DeviceFamily& family = familyof(ckt, *parameter.device);
+    IFvalue v {};
+    v.rValue = value;
+    const int code = parameter.model ? family.setmodel(*parameter.device->model, parameter.id, v)
+                                     : family.setinstance(*parameter.device, parameter.id, v);
+    return code ? code : family.setup(ckt);
+}
+
+void deviceresidual(IFcircuit& ckt, IFinstance& device, std::vector<double>& out)
+{
+    SparseMatrix& m = ckt.matrix;
+    m.clear();
+    std::fill(ckt.rhs.begin(), ckt.rhs.end(), 0.0);
+    familyof(ckt, device).load(ckt, device);
+    out.resize(ckt.rhs.size());
+    m.multiply(ckt.solution.data(), out.data());
+    for (std::size_t k = 1; k < out.size(); ++k)
+        out[k] -= ckt.rhs[k];
+}
+
+int smallsignalresidual(IFcircuit& ckt, IFinstance* device, const std::vector<double>& xr,
+    const std::vector<double>& xi, std::vector<double>& outr, std::vector<double>& outi)
+{
+    SparseMatrix& m = ckt.matrix;
+    m.clear();
+    m.imaginary();
+    m.clearimaginary();
+    std::fill(ckt.rhs.begin(), ckt.rhs.end(), 0.0);
+    ckt.irhs.assign(ckt.rhs.size(), 0.0);
+    if (device) {
+        if (int code = familyof(ckt, *device).acload(ckt, *device))
+            return code;
+    } else {
+        for (auto& family : ckt.families) {
+            if (!family)
+                continue;
+            if (int code = family->acload(ckt))
+                return code;
+        }
+    }
+    outr.resize(ckt.rhs.size());
+    outi.resize(ckt.rhs.size());
+    m.multiply(xr.data(), outr.data(), xi.data(), outi.data());
+    for (std::size_t k = 1; k < outr.size(); ++k) {
+        outr[k] -= ckt.rhs[k];
+        outi[k] -= ckt.irhs[k];
+    }
+    return 0;
+}
+
+} // namespace nerith
