@@ -369,6 +369,9 @@ void readprint(const std::vector<std::string>& w, Controls& controls, Reader& re
     // devices.
     const bool names = analysis == "noise" || analysis == "tf" || analysis == "sens";
     for (; i < w.size(); ++i) {
+        // The reference's "all" of a plot of named vectors: what the plot prints without a card.
+        if (names && w[i] == "all")
+            continue;
         // A branch current may be named as the reference names its vector.
         const std::string word = !names && w[i].size() > Branch.size() && w[i].ends_with(Branch)
             ? "i(" + w[i].substr(0, w[i].size() - Branch.size()) + ")"

@@ -68,7 +68,9 @@ TEST(SensCards, CardsAndControlCommandsRead)
     // d v(1,2) / d r1 = 2 r2 / (r1 + r2)^2 and d i(v1) / d r1 = 2 / (r1 + r2)^2 (into its + node).
     EXPECT_NEAR(rundeck(circuit + ".sens v(1,2)\n.end\n").last("r1"), 5e-4, 1e-12);
     EXPECT_NEAR(rundeck(circuit + ".sens i(v1)\n.print sens r1 r2\n.end\n").last("r2"), 5e-7, 1e-15);
-    const Result ac = rundeck(circuit + ".sens v(2) ac lin 2 1k 2k\n.end\n");
+    // "all", as the reference's batch mode needs it to print the plot, is the whole plot.
+    const Result ac = rundeck(circuit + ".sens v(2) ac lin 2 1k 2k\n.print sens all\n.end\n");
+    EXPECT_EQ(ac.err, "");
     EXPECT_EQ(ac.rows().size(), 2u);
     EXPECT_NEAR(ac.last("real(v1_acmag)"), 0.5, 1e-12);
     EXPECT_NEAR(ac.last("imag(v1_acmag)"), 0, 1e-12);
