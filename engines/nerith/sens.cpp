@@ -2,6 +2,7 @@
 
 #include "engines/nerith/circuit.h"
 #include "engines/nerith/ckt.h"
+#include "engines/nerith/newton.h"
 #include "engines/nerith/report.h"
 
 #include <algorithm>
@@ -18,6 +19,13 @@ constexpr double RelativeStep = 1e-6;
 constexpr double AbsoluteStep = 1e-6;
 // A value below this counts as 0: the device does without the parameter.
 constexpr double Unset = 1e-30;
+// The solution moves along a change by this share of its largest entry (at least 1 V or 1 A).
+constexpr double MoveStep = 1e-6;
+// A refinement settles when its correction is below this share of the change (the differences of
+// the residuals are good to about a tenth of that), or gives up after so many.
+constexpr double Settled = 1e-5;
+constexpr int MostRefinements = 100;
+
 // Two residuals of one device apart by less than this share of their largest entry are one.
 constexpr double SameResidual = 1e-12;
 
@@ -216,6 +224,67 @@ int Perturbation::set(double value)
     const int code = parameter.model ? family.setmodel(*parameter.device->model, parameter.id, v)
                                      : family.setinstance(*parameter.device, parameter.id, v);
     return code ? code : family.setup(ckt);
+}
+
+// The residual A x - b of every device at the solution `x`.
+int circuitresidual(IFcircuit& ckt, const std::vector<double>& x, std::vector<double>& out)
+{
+    ckt.solution = x;
+    if (int code = load(ckt))
+        return code;
+    out.resize(ckt.rhs.size());
+    ckt.matrix.multiply(x.data(), out.data());
+    for (std::size_t k = 1; k < out.size(); ++k)
+        out[k] -= ckt.rhs[k];
+    return 0;
+}
+
+int refine(IFcircuit& ckt, const std::vector<double>& derivative, std::vector<double>& change)
+{
+    const std::vector<double> operatingpoint = ckt.solution;
+    double scale = 1;
+    for (double x : operatingpoint)
+        scale = std::max(scale, std::fabs(x));
+    std::vector<double> moved(operatingpoint.size());
+    std::vector<double> up;
+    std::vector<double> down;
+    int code = E_ITERLIM;
+    for (int k = 0; k < MostRefinements && code == E_ITERLIM; ++k) {
+        double largest = 0;
+        for (double c : change)
+            largest = std::max(largest, std::fabs(c));
+        if (largest == 0) {
+            code = 0;
+            break;
+        }
+        const double step = MoveStep * scale / largest;
+        for (int side = 0; side < 2 && code == E_ITERLIM; ++side) {
+            for (std::size_t i = 0; i < moved.size(); ++i)
+                moved[i] = operatingpoint[i] + (side ? -step : step) * change[i];
+            if (int failed = circuitresidual(ckt, moved, side ? down : up))
+                code = failed;
+        }
+        if (code != E_ITERLIM)
+            break;
+        std::vector<double> correction(up.size());
+        for (std::size_t i = 1; i < correction.size(); ++i)
+            correction[i] = (up[i] - down[i]) / (2 * step) + derivative[i];
+        ckt.matrix.solve(correction.data());
+        double corrected = 0;
+        for (double c : correction)
+            corrected = std::max(corrected, std::fabs(c));
+        // A first correction within the differences' rounding finds the factored system the
+        // circuit's own: the change solved from it stands as it is.
+        if (corrected <= Settled * largest)
+            code = 0;
+        if (k > 0 || code != 0) {
+            for (std::size_t i = 0; i < change.size(); ++i)
+                change[i] -= correction[i];
+        }
+    }
+    ckt.solution = operatingpoint;
+    const int reloaded = load(ckt);
+    return code ? code : reloaded;
 }
 
 void deviceresidual(IFcircuit& ckt, IFinstance& device, std::vector<double>& out)

@@ -66,6 +66,13 @@ Varied dcderivative(IFcircuit& ckt, const SensitiveParameter& parameter, std::ve
 int acderivative(IFcircuit& ckt, const SensitiveParameter& parameter, const std::vector<double>& xr,
     const std::vector<double>& xi, std::vector<double>& outr, std::vector<double>& outi);
 
+// Refines `change`, solved from the factored system of the operating point for the residual's
+// derivative `derivative`, until the residual of the whole circuit, moved along it, cancels that
+// derivative: a device whose stamps are not the exact derivatives of its currents makes the
+// factored system differ from the circuit's own. The devices are loaded at the operating point
+// again after. 0; E_ITERLIM when it does not settle; or load()'s code.
+int refine(IFcircuit& ckt, const std::vector<double>& derivative, std::vector<double>& change);
+
 // The residual A x - b of the stamps of the one device alone at the present solution, loaded in
 // the present mode; `out` is sized to the equations plus one ([0] the ground's, 0).
 void deviceresidual(IFcircuit& ckt, IFinstance& device, std::vector<double>& out);

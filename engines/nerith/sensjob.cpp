@@ -104,10 +104,20 @@ struct SensJob final : IFjob {
                 note(ERR_WARNING, "%s: %s is left out: %s", name.c_str(), p.name.c_str(), varied.leftout.c_str());
                 continue;
             }
-            for (double& r : residual)
-                r = -r;
-            ckt.matrix.solve(residual.data());
-            shifts.push_back(residual);
+            std::vector<double> change(residual.size());
+            std::transform(residual.begin(), residual.end(), change.begin(), [](double r) { return -r; });
+            ckt.matrix.solve(change.data());
+            if (ckt.nonlinear) {
+                const int code = refine(ckt, residual, change);
+                if (code == E_ITERLIM) {
+                    note(ERR_WARNING, "%s: %s is left out: its derivative does not settle", name.c_str(),
+                        p.name.c_str());
+                    continue;
+                }
+                if (code)
+                    return code;
+            }
+            shifts.push_back(std::move(change));
             kept.push_back(std::move(p));
         }
         list = std::move(kept);

@@ -1,7 +1,7 @@
 // The sensitivity analysis of outside decks: its cards and control commands, ngspice's regression
 // decks with their gold values, the decks of host/deckrun/decks beside ngspice's figures (ngspice -b,
-// full precision from its raw file) and a bipolar stage, which ngspice cannot run, against operating
-// points solved again.
+// full precision from its raw file), and a bipolar stage, which ngspice cannot run, and a level 2
+// MOSFET stage, which it gets wrong, against operating points solved again.
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -169,34 +169,25 @@ TEST(SensCards, OurDecksAgreeWithTheReference)
     }
 }
 
-// ngspice ends with a segmentation fault on any bipolar transistor's sensitivities: the stage's
-// figures are those of its operating point solved again with each parameter moved either side.
-TEST(SensCards, TheBipolarStageAgreesWithOperatingPointsSolvedAgain)
+// A parameter of a deck, by the text that gives it, and the sensitivity it has.
+struct Moved {
+    const char* name;
+    const char* card; // the text that gives the parameter in the deck
+    double value;
+    const char* format; // the card's text for another value
+    double step; // relative: wide enough for the printed digits
+};
+
+// The deck's sensitivities of v(`node`) are those of its operating point solved again with each
+// parameter moved either side: the central difference over the row's step and over half of it,
+// extrapolated (Richardson) to leave out the curvature's error.
+void expectresolved(const char* name, const std::string& node, std::initializer_list<Moved> rows)
 {
-    const std::string deck = deckfile("sens_bjt.cir");
-    const Result sens = rundeck(deck, "sens_bjt.cir");
+    const std::string deck = deckfile(name);
+    const Result sens = rundeck(deck, name);
     ASSERT_EQ(sens.status, 0) << sens.err;
-    const std::string op = replaced(deck, ".sens v(4)", ".op\n.print op v(4)");
-    struct Row {
-        const char* name;
-        const char* card; // the text that gives the parameter in the deck
-        double value;
-        const char* format; // the card's text for another value
-        double step; // relative: wide enough for the printed digits
-    };
-    const Row rows[] = {
-        { "q1:bf", "bf=100", 100, "bf=%.12g", 1e-2 },
-        { "q1:is", "is=1e-15", 1e-15, "is=%.12g", 1e-2 },
-        { "q1:vaf", "vaf=50", 50, "vaf=%.12g", 1e-2 },
-        { "q1:ikf", "ikf=0.05", 0.05, "ikf=%.12g", 1e-2 },
-        { "q1:rb", "rb=20", 20, "rb=%.12g", 0.2 },
-        { "q1:re", "re=2", 2, "re=%.12g", 1e-2 },
-        { "rc", "rc 3 4 2k", 2e3, "rc 3 4 %.12g", 1e-2 },
-        { "vin", "vin 1 0 dc 0.7", 0.7, "vin 1 0 dc %.12g", 1e-2 },
-    };
-    for (const Row& row : rows) {
-        // The central difference over the row's step and over half of it, extrapolated (Richardson)
-        // to leave out the curvature's error.
+    const std::string op = replaced(deck, ".sens v(" + node + ")", ".op\n.print op v(" + node + ")");
+    for (const Moved& row : rows) {
         auto central = [&](double step) {
             double ends[2];
             for (int side = 0; side < 2; ++side) {
@@ -204,14 +195,44 @@ TEST(SensCards, TheBipolarStageAgreesWithOperatingPointsSolvedAgain)
                 std::snprintf(text, sizeof text, row.format, row.value + (side ? -step : step));
                 const Result moved = rundeck(replaced(op, row.card, text), "moved.cir");
                 EXPECT_EQ(moved.status, 0) << moved.err;
-                ends[side] = moved.last("v(4)");
+                ends[side] = moved.last("v(" + node + ")");
             }
             return (ends[0] - ends[1]) / (2 * step);
         };
         const double step = row.step * row.value;
         const double solved = (4 * central(step / 2) - central(step)) / 3;
-        EXPECT_NEAR(sens.last(row.name), solved, 1e-4 * std::fabs(solved)) << row.name;
+        EXPECT_NEAR(sens.last(row.name), solved, 1e-4 * std::fabs(solved)) << name << " " << row.name;
     }
+}
+
+// ngspice ends with a segmentation fault on any bipolar transistor's sensitivities.
+TEST(SensCards, TheBipolarStageAgreesWithOperatingPointsSolvedAgain)
+{
+    expectresolved("sens_bjt.cir", "4",
+        {
+            { "q1:bf", "bf=100", 100, "bf=%.12g", 1e-2 },
+            { "q1:is", "is=1e-15", 1e-15, "is=%.12g", 1e-2 },
+            { "q1:vaf", "vaf=50", 50, "vaf=%.12g", 1e-2 },
+            { "q1:ikf", "ikf=0.05", 0.05, "ikf=%.12g", 1e-2 },
+            { "q1:rb", "rb=20", 20, "rb=%.12g", 0.2 },
+            { "q1:re", "re=2", 2, "re=%.12g", 1e-2 },
+            { "rc", "rc 3 4 2k", 2e3, "rc 3 4 %.12g", 1e-2 },
+            { "vin", "vin 1 0 dc 0.7", 0.7, "vin 1 0 dc %.12g", 1e-2 },
+        });
+}
+
+// The level 2 MOSFET's conductances are not the derivatives of its current: solved from them alone,
+// as ngspice solves them, the stage's figures are a third too small (vg -0.0705 against -0.1083).
+TEST(SensCards, AMosfetWhoseStampsAreNotItsDerivativesAgreesWithOperatingPointsSolvedAgain)
+{
+    expectresolved("sens_mos_level2.cir", "d",
+        {
+            { "vg", "vg g 0 dc 4", 4, "vg g 0 dc %.12g", 1e-2 },
+            { "rd", "rd vdd d 20k", 2e4, "rd vdd d %.12g", 1e-2 },
+            { "m1:vto", "vto=0.62", 0.62, "vto=%.12g", 1e-2 },
+            { "m1:kp", "kp=6.3e-5", 6.3e-5, "kp=%.12g", 1e-2 },
+            { "m1_w", "w=12u", 12e-6, "w=%.12g", 1e-2 },
+        });
 }
 
 TEST(SensCards, AParameterThatCannotBeVariedIsNamedInAWarning)
