@@ -604,7 +604,8 @@ void SparseMatrix::multiply(const double* x, double* y, const double* xi, double
     if (complex)
         std::fill(yi, yi + n + 1, 0.0);
     for (std::size_t c = 0; c < n; ++c) {
-        for (auto k = static_cast<std::size_t>(columnStart[c]); k < static_cast<std::size_t>(columnStart[c + 1]); ++k) {
+        const auto end = static_cast<std::size_t>(columnStart[c + 1]);
+        for (auto k = static_cast<std::size_t>(columnStart[c]); k < end; ++k) {
             const auto row = static_cast<std::size_t>(rowIndex[k]) + 1;
             y[row] += values[k] * x[c + 1];
             if (complex) {

@@ -65,7 +65,8 @@ void collect(IFcircuit& ckt, IFinstance& device, bool model, const IFparm* parms
         // A second keyword of one parameter has its description and value.
         const bool alias = std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
             [&](const SensitiveParameter& earlier) {
-                const IFparm* other = std::find_if(parms, parms + count, [&](const IFparm& q) { return q.id == earlier.id; });
+                const IFparm* other
+                    = std::find_if(parms, parms + count, [&](const IFparm& q) { return q.id == earlier.id; });
                 return earlier.value == p.value && !std::strcmp(other->description, parm.description);
             });
         if (alias)

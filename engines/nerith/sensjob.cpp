@@ -92,7 +92,8 @@ struct SensJob final : IFjob {
 
     // The DC derivative of the solution for each parameter that could be varied (the others are
     // left out of `list` with a warning), into `shifts`.
-    int dcsensitivities(IFcircuit& ckt, std::vector<SensitiveParameter>& list, std::vector<std::vector<double>>& shifts)
+    int dcsensitivities(
+        IFcircuit& ckt, std::vector<SensitiveParameter>& list, std::vector<std::vector<double>>& shifts)
     {
         std::vector<SensitiveParameter> kept;
         std::vector<double> residual;
@@ -101,7 +102,8 @@ struct SensJob final : IFjob {
             if (varied.code)
                 return varied.code;
             if (!varied.leftout.empty()) {
-                note(ERR_WARNING, "%s: %s is left out: %s", name.c_str(), p.name.c_str(), varied.leftout.c_str());
+                note(ERR_WARNING, "%s: %s is left out: %s", name.c_str(), p.name.c_str(),
+                    varied.leftout.c_str());
                 continue;
             }
             std::vector<double> change(residual.size());
@@ -201,7 +203,8 @@ struct SensJob final : IFjob {
         // The plot lists the results by name.
         std::vector<std::size_t> order(list.size());
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return list[a].name < list[b].name; });
+        std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return list[a].name < list[b].name; });
         names.clear();
         for (std::size_t k : order)
             names.push_back(list[k].name);
@@ -229,7 +232,8 @@ struct SensJob final : IFjob {
         std::vector<IFcomplex> values(list.size());
         std::vector<IFcomplex> sorted(list.size());
         for (const double frequency : points) {
-            if (int code = factorsmallsignal(ckt, name.c_str(), 2 * std::numbers::pi * frequency, Excitation::Ac))
+            if (int code
+                = factorsmallsignal(ckt, name.c_str(), 2 * std::numbers::pi * frequency, Excitation::Ac))
                 return code;
             solvesmallsignal(ckt);
             const std::vector<double> xr = ckt.rhs;

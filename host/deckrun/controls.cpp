@@ -343,8 +343,9 @@ void readsens(const std::vector<std::string>& w, Controls& controls, Reader& rea
     const bool dc = w.size() == 2 || (w.size() == 3 && w[2] == "dc");
     const bool ac = w.size() == 7 && w[2] == "ac";
     if (!output || output->kind == '@' || output->form != Form::Value || (!dc && !ac)) {
-        reader.error(".sens takes an output, v(node[,node]) or i(source), then dc, or ac with dec, oct or lin, "
-                     "the number of points, the start and the stop frequency");
+        reader.error(
+            ".sens takes an output, v(node[,node]) or i(source), then dc, or ac with dec, oct or lin, "
+            "the number of points, the start and the stop frequency");
         return;
     }
     card.output = *output;

@@ -12,8 +12,9 @@ namespace deckrun {
 namespace {
 
 // The engine's name of the analysis of each card.
-constexpr std::pair<const char*, const char*> engineanalyses[] = { { "op", "OP" }, { "tran", "TRAN" },
-    { "ac", "AC" }, { "dc", "DC" }, { "tf", "TF" }, { "noise", "NOISE" }, { "disto", "DISTO" }, { "sens", "SENS" } };
+constexpr std::pair<const char*, const char*> engineanalyses[]
+    = { { "op", "OP" }, { "tran", "TRAN" }, { "ac", "AC" }, { "dc", "DC" }, { "tf", "TF" },
+          { "noise", "NOISE" }, { "disto", "DISTO" }, { "sens", "SENS" } };
 
 // Sets the parameters of one job by keyword.
 class Setter {

@@ -64,8 +64,9 @@ IFmodel* diodemodel(Simulation& s, std::initializer_list<std::pair<const char*, 
     const IFdevice* device = s.d->devices[kind];
     for (const auto& [keyword, number] : parameters) {
         IFvalue v = real(number);
-        EXPECT_EQ(s.d->setModelParm(
-                      s.ckt, model, nerithtest::findparm(device->modelParms, device->numModelParms, keyword)->id, &v, nullptr),
+        EXPECT_EQ(
+            s.d->setModelParm(s.ckt, model,
+                nerithtest::findparm(device->modelParms, device->numModelParms, keyword)->id, &v, nullptr),
             0)
             << keyword;
     }
@@ -87,8 +88,8 @@ int setmodel(Simulation& s, IFmodel* model, const char* keyword, double value)
 {
     const IFdevice* device = s.d->devices[nerithtest::findtype(s.d, "Diode")];
     IFvalue v = real(value);
-    return s.d->setModelParm(
-        s.ckt, model, nerithtest::findparm(device->modelParms, device->numModelParms, keyword)->id, &v, nullptr);
+    return s.d->setModelParm(s.ckt, model,
+        nerithtest::findparm(device->modelParms, device->numModelParms, keyword)->id, &v, nullptr);
 }
 
 // A 5 V source through 1k, beside 1 nF, into two diodes of one model: d1 to ground, d2 to ground
@@ -180,7 +181,8 @@ TEST(Sensitivity, RcFilterByHandOverFrequency)
         const char* names[] = { "r1", "c1", "v1_acmag", "v1" };
         for (std::size_t j = 0; j < 4; ++j) {
             const Complex got = result(plot, k, names[j]);
-            EXPECT_LE(std::abs(got - expected[j]), 1e-7 * std::abs(expected[j]) + 1e-15) << names[j] << " at " << f;
+            EXPECT_LE(std::abs(got - expected[j]), 1e-7 * std::abs(expected[j]) + 1e-15)
+                << names[j] << " at " << f;
         }
     }
 }
@@ -245,7 +247,8 @@ TEST(Sensitivity, SmallSignalDerivativesFollowTheMovingOperatingPoint)
     IFinstance* v1 = stage.v1;
     auto solve = [&] {
         IFtask* ac = s.analysis("AC",
-            { { "fstart", real(1e6) }, { "fstop", real(1e6) }, { "numsteps", integer(1) }, { "dec", integer(1) } });
+            { { "fstart", real(1e6) }, { "fstop", real(1e6) }, { "numsteps", integer(1) },
+                { "dec", integer(1) } });
         EXPECT_EQ(s.d->doAnalyses(s.ckt, 1, ac), 0);
         const nerithtest::Plot& solved = frontend().plots.back();
         return solved.at(0, static_cast<std::size_t>(s.column(solved, "out")));
@@ -265,7 +268,8 @@ TEST(Sensitivity, SmallSignalDerivativesFollowTheMovingOperatingPoint)
     ASSERT_EQ(setmodel(s, stage.model, "is", 1e-14 * (1 - step)), 0);
     const Complex less = solve();
     const Complex byis = (more - less) / (2 * step * 1e-14);
-    EXPECT_LE(std::abs(result(plot, 0, "d1:is") + result(plot, 0, "d2:is") - byis), 1e-4 * std::abs(byis)) << byis;
+    EXPECT_LE(std::abs(result(plot, 0, "d1:is") + result(plot, 0, "d2:is") - byis), 1e-4 * std::abs(byis))
+        << byis;
 }
 
 TEST(Sensitivity, AParameterThatChangesItsDeviceWhenSetIsLeftOutWithAWarning)
@@ -284,7 +288,8 @@ TEST(Sensitivity, AParameterThatChangesItsDeviceWhenSetIsLeftOutWithAWarning)
     EXPECT_NEAR(result(plot, "r1"), -1.0 / 4e3, 1e-12);
     bool warned = false;
     for (const std::string& message : frontend().messages)
-        warned = warned || message.find("v1 is left out: setting it to its own value changes v1") != std::string::npos;
+        warned = warned
+            || message.find("v1 is left out: setting it to its own value changes v1") != std::string::npos;
     EXPECT_TRUE(warned);
     ASSERT_EQ(s.run(), 0);
     EXPECT_NEAR(s.v("out"), 0.5, 1e-12);

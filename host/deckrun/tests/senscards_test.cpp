@@ -75,8 +75,8 @@ TEST(SensCards, CardsAndControlCommandsRead)
     EXPECT_NEAR(ac.last("real(v1_acmag)"), 0.5, 1e-12);
     EXPECT_NEAR(ac.last("imag(v1_acmag)"), 0, 1e-12);
 
-    for (const char* bad : { ".sens", ".sens 2", ".sens v(2) ac", ".sens v(2) ac dec 10 1k", ".sens v(2) tran",
-             ".sens vdb(2)", ".sens v(2) dc 1" })
+    for (const char* bad : { ".sens", ".sens 2", ".sens v(2) ac", ".sens v(2) ac dec 10 1k",
+             ".sens v(2) tran", ".sens vdb(2)", ".sens v(2) dc 1" })
         expectrefused(circuit + bad + "\n.end\n", ".sens takes an output");
     expectrefused(circuit + ".sens i(r1)\n.end\n", "r1 is no voltage source");
     expectrefused(circuit + ".sens v(2) ac dec 0 1k 1meg\n.end\n", "the number of points must be 1 or more");
@@ -89,16 +89,17 @@ TEST(SensCards, TheReferencesRegressionDecksGiveTheirGoldValues)
 {
     const Result dc1 = rundeck("sens-dc-1\ni1 0 1 dc=42mA\nr1 1 0 1k\n.control\nsens v(1) dc\n.endc\n.end\n");
     ASSERT_EQ(dc1.status, 0) << dc1.err;
-    for (const auto& [name, gold] : { std::pair<const char*, double> { "i1", 1e3 }, { "i1_m", 42 }, { "r1", 42e-3 },
-             { "r1_m", -42 }, { "r1_scale", 42 } })
+    for (const auto& [name, gold] : { std::pair<const char*, double> { "i1", 1e3 }, { "i1_m", 42 },
+             { "r1", 42e-3 }, { "r1_m", -42 }, { "r1_scale", 42 } })
         expectclose(dc1, name, gold, 1e-6);
 
     const Result dc2 = rundeck("sens-dc-2\nv1 1 0 dc=42\nr1 1 2 1k\nr2 2 3 1.5k\nr3 3 0 2.2k\nr4 3 4 3.3k\n"
                                "r5 4 0 1.8k\nrx 2 4 2.7k\n.control\nsens v(4) dc\n.endc\n.end\n");
     ASSERT_EQ(dc2.status, 0) << dc2.err;
-    for (const auto& [name, gold] : { std::pair<const char*, double> { "v1", 0.2933065931311105 },
-             { "r1", -0.004104514242490192 }, { "r2", -2.954317312283796e-4 }, { "r3", 0.001129248920024266 },
-             { "r4", -2.00582596465584e-4 }, { "r5", 0.003755608696037442 }, { "rx", -0.001494392173796886 } })
+    for (const auto& [name, gold] :
+        { std::pair<const char*, double> { "v1", 0.2933065931311105 }, { "r1", -0.004104514242490192 },
+            { "r2", -2.954317312283796e-4 }, { "r3", 0.001129248920024266 }, { "r4", -2.00582596465584e-4 },
+            { "r5", 0.003755608696037442 }, { "rx", -0.001494392173796886 } })
         expectclose(dc2, name, gold, 1e-6);
 
     // At 1 MHz: s = j 2 pi 1e6.
@@ -114,8 +115,9 @@ TEST(SensCards, TheReferencesRegressionDecksGiveTheirGoldValues)
             { "c1", -42e-3 * s / (admittance * admittance) },
         });
 
-    const Result ac2 = rundeck("sens-ac-2\nv1 1 0 dc=1.27 ac=42mA\nr1 1 2 68.0\nc2 2 0 1.5n\nl3 2 3 12u\n"
-                               "c4 3 0 1.8n\nr5 3 0 100.0\n.control\nsens v(3) ac lin 1 1e6 1.1e6\n.endc\n.end\n");
+    const Result ac2
+        = rundeck("sens-ac-2\nv1 1 0 dc=1.27 ac=42mA\nr1 1 2 68.0\nc2 2 0 1.5n\nl3 2 3 12u\n"
+                  "c4 3 0 1.8n\nr5 3 0 100.0\n.control\nsens v(3) ac lin 1 1e6 1.1e6\n.endc\n.end\n");
     ASSERT_EQ(ac2.status, 0) << ac2.err;
     expectcomplex(ac2,
         {
@@ -239,9 +241,11 @@ TEST(SensCards, AParameterThatCannotBeVariedIsNamedInAWarning)
 {
     // Without a DC value the pulse's first value holds the operating point: a DC value set, even its
     // own 0, would change the source.
-    const Result r = rundeck("left out\nv1 1 0 pulse(1 2 0 1n 1n 1u 2u)\nr1 1 2 1k\nr2 2 0 1k\n.sens v(2)\n.end\n");
+    const Result r
+        = rundeck("left out\nv1 1 0 pulse(1 2 0 1n 1n 1u 2u)\nr1 1 2 1k\nr2 2 0 1k\n.sens v(2)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("v1 is left out: setting it to its own value changes v1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("v1 is left out: setting it to its own value changes v1"), std::string::npos)
+        << r.err;
     EXPECT_TRUE(std::isnan(r.last("v1")));
     EXPECT_NEAR(r.last("r1"), -0.25e-3, 1e-12);
 }
