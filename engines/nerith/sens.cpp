@@ -79,7 +79,7 @@ void collect(IFcircuit& ckt, IFinstance& device, bool model, const IFparm* parms
 }
 
 // Whether two residuals of one device are one: within rounding of their largest entry.
-bool same(const std::vector<double>& a, const std::vector<double>& b)
+bool sameresidual(const std::vector<double>& a, const std::vector<double>& b)
 {
     double largest = 0;
     double apart = 0;
@@ -90,10 +90,19 @@ bool same(const std::vector<double>& a, const std::vector<double>& b)
     return apart <= SameResidual * largest;
 }
 
-std::string refused(const SensitiveParameter& p, double value)
+// Why a parameter is left out whose device refuses the values.
+std::string refused(const SensitiveParameter& p, std::initializer_list<double> values)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s refuses the value %.6g", p.device->name, value);
+    std::string text
+        = std::string(p.device->name) + (values.size() > 1 ? " refuses the values" : " refuses the value");
+    const char* separator = " ";
+    for (double value : values) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.6g", value);
+        text += separator;
+        text += number;
+        separator = " and ";
+    }
     return text;
 }
 
@@ -102,41 +111,43 @@ std::string refused(const SensitiveParameter& p, double value)
 Varied dcderivative(IFcircuit& ckt, const SensitiveParameter& p, std::vector<double>& out)
 {
     std::vector<double> base;
-    std::vector<double> plus;
-    std::vector<double> minus;
+    std::vector<double> same;
+    std::vector<double> sides[2]; // +, -
     deviceresidual(ckt, *p.device, base);
     const double step = perturbation(p.value);
-    double span = 2 * step;
+    double span = 0;
     Varied varied;
     {
         Perturbation held(ckt, p);
         if (held.set(p.value)) {
-            varied.leftout = refused(p, p.value);
+            varied.leftout = refused(p, { p.value });
         } else {
-            deviceresidual(ckt, *p.device, minus);
-            if (!same(base, minus))
+            deviceresidual(ckt, *p.device, same);
+            if (!sameresidual(base, same))
                 varied.leftout = std::string("setting it to its own value changes ") + p.device->name;
-            else if (held.set(p.value + step))
-                varied.leftout = refused(p, p.value + step);
         }
-        if (varied.leftout.empty()) {
-            deviceresidual(ckt, *p.device, plus);
-            if (held.set(p.value - step) == 0)
-                deviceresidual(ckt, *p.device, minus);
-            else
-                span = step;
+        // A side the device refuses (a value at the end of its range) is the value itself.
+        for (int side = 0; side < 2 && varied.leftout.empty(); ++side) {
+            if (held.set(p.value + (side ? -step : step)) == 0) {
+                deviceresidual(ckt, *p.device, sides[side]);
+                span += step;
+            } else {
+                sides[side] = same;
+            }
         }
+        if (varied.leftout.empty() && span == 0)
+            varied.leftout = refused(p, { p.value + step, p.value - step });
     }
     // The device's stamps at the operating point again, which must be those it had.
     deviceresidual(ckt, *p.device, out);
-    if (!same(base, out))
+    if (!sameresidual(base, out))
         return { fail(E_BADDEVICE, "%s could not be put back as it was after its parameter %s was varied",
                      p.device->name, p.name.c_str()),
             {} };
     if (!varied.leftout.empty())
         return varied;
     for (std::size_t k = 0; k < out.size(); ++k)
-        out[k] = (plus[k] - minus[k]) / span;
+        out[k] = (sides[0][k] - sides[1][k]) / span;
     return varied;
 }
 

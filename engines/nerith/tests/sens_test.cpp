@@ -56,40 +56,47 @@ void divider(Simulation& s)
     s.add("Resistor", "r2", { "out", "0" }, { { "resistance", 2e3 } });
 }
 
-IFmodel* diodemodel(Simulation& s, std::initializer_list<std::pair<const char*, double>> parameters)
+int setmodel(Simulation& s, const char* type, IFmodel* model, const char* keyword, double value)
 {
-    const int32_t kind = nerithtest::findtype(s.d, "Diode");
-    IFmodel* model = nullptr;
-    EXPECT_EQ(s.d->newModel(s.ckt, kind, &model, "dmod"), 0);
-    const IFdevice* device = s.d->devices[kind];
-    for (const auto& [keyword, number] : parameters) {
-        IFvalue v = real(number);
-        EXPECT_EQ(
-            s.d->setModelParm(s.ckt, model,
-                nerithtest::findparm(device->modelParms, device->numModelParms, keyword)->id, &v, nullptr),
-            0)
-            << keyword;
-    }
-    return model;
-}
-
-IFinstance* diode(Simulation& s, IFmodel* model, const char* name, const char* anode, const char* cathode)
-{
-    const int32_t kind = nerithtest::findtype(s.d, "Diode");
-    IFinstance* made = nullptr;
-    EXPECT_EQ(s.d->newInstance(s.ckt, model, &made, name), 0);
-    EXPECT_EQ(s.d->bindNode(s.ckt, made, 1, s.node(anode)), 0);
-    EXPECT_EQ(s.d->bindNode(s.ckt, made, 2, s.node(cathode)), 0);
-    s.types[made] = kind;
-    return made;
-}
-
-int setmodel(Simulation& s, IFmodel* model, const char* keyword, double value)
-{
-    const IFdevice* device = s.d->devices[nerithtest::findtype(s.d, "Diode")];
+    const IFdevice* device = s.d->devices[nerithtest::findtype(s.d, type)];
     IFvalue v = real(value);
     return s.d->setModelParm(s.ckt, model,
         nerithtest::findparm(device->modelParms, device->numModelParms, keyword)->id, &v, nullptr);
+}
+
+IFmodel* newmodel(
+    Simulation& s, const char* type, std::initializer_list<std::pair<const char*, double>> parameters)
+{
+    IFmodel* model = nullptr;
+    EXPECT_EQ(
+        s.d->newModel(s.ckt, nerithtest::findtype(s.d, type), &model, (std::string(type) + "mod").c_str()),
+        0);
+    for (const auto& [keyword, number] : parameters)
+        EXPECT_EQ(setmodel(s, type, model, keyword, number), 0) << keyword;
+    return model;
+}
+
+IFinstance* device(Simulation& s, const char* type, IFmodel* model, const char* name,
+    std::initializer_list<const char*> nodes)
+{
+    IFinstance* made = nullptr;
+    EXPECT_EQ(s.d->newInstance(s.ckt, model, &made, name), 0);
+    int32_t terminal = 1;
+    for (const char* node : nodes)
+        EXPECT_EQ(s.d->bindNode(s.ckt, made, terminal++, s.node(node)), 0);
+    s.types[made] = nerithtest::findtype(s.d, type);
+    return made;
+}
+
+// The small-signal solution at `node` at one frequency.
+Complex acsolution(Simulation& s, double frequency, const char* node)
+{
+    IFtask* ac = s.analysis("AC",
+        { { "fstart", real(frequency) }, { "fstop", real(frequency) }, { "numsteps", integer(1) },
+            { "lin", integer(1) } });
+    EXPECT_EQ(s.d->doAnalyses(s.ckt, 1, ac), 0);
+    const nerithtest::Plot& solved = frontend().plots.back();
+    return solved.at(0, static_cast<std::size_t>(s.column(solved, node)));
 }
 
 // A 5 V source through 1k, beside 1 nF, into two diodes of one model: d1 to ground, d2 to ground
@@ -105,9 +112,9 @@ struct DiodeStage {
         v1 = s.add("Vsource", "v1", { "in", "0" }, { { "dc", 5 }, { "acmag", 1 } });
         s.add("Resistor", "r1", { "in", "out" }, { { "resistance", 1e3 } });
         s.add("Capacitor", "c1", { "out", "0" }, { { "capacitance", 1e-9 } });
-        model = diodemodel(s, { { "is", 1e-14 }, { "n", 1.5 }, { "rs", 10 }, { "cjo", 2e-12 } });
-        d1 = diode(s, model, "d1", "out", "0");
-        diode(s, model, "d2", "out", "mid");
+        model = newmodel(s, "Diode", { { "is", 1e-14 }, { "n", 1.5 }, { "rs", 10 }, { "cjo", 2e-12 } });
+        d1 = device(s, "Diode", model, "d1", { "out", "0" });
+        device(s, "Diode", model, "d2", { "out", "mid" });
         s.add("Resistor", "r2", { "mid", "0" }, { { "resistance", 2e3 } });
     }
 };
@@ -214,14 +221,14 @@ TEST(Sensitivity, DiodeParametersAgreeWithOperatingPointsSolvedAgain)
         for (int side = 0; side < 2; ++side) {
             const double value = c.value + (side ? -step : step);
             if (c.model)
-                ASSERT_EQ(setmodel(s, stage.model, c.keyword, value), 0);
+                ASSERT_EQ(setmodel(s, "Diode", stage.model, c.keyword, value), 0);
             else
                 ASSERT_EQ(s.set(stage.d1, c.keyword, value), 0);
             ASSERT_EQ(s.run(), 0);
             ends[side] = s.v("out");
         }
         if (c.model)
-            ASSERT_EQ(setmodel(s, stage.model, c.keyword, c.value), 0);
+            ASSERT_EQ(setmodel(s, "Diode", stage.model, c.keyword, c.value), 0);
         else
             ASSERT_EQ(s.set(stage.d1, c.keyword, c.value), 0);
         const double solved = (ends[0] - ends[1]) / (2 * step);
@@ -245,14 +252,7 @@ TEST(Sensitivity, SmallSignalDerivativesFollowTheMovingOperatingPoint)
     ASSERT_EQ(s.d->doAnalyses(s.ckt, 1, task), 0) << s.message(E_BADVALUE);
     const nerithtest::Plot plot = frontend().plots.back();
     IFinstance* v1 = stage.v1;
-    auto solve = [&] {
-        IFtask* ac = s.analysis("AC",
-            { { "fstart", real(1e6) }, { "fstop", real(1e6) }, { "numsteps", integer(1) },
-                { "dec", integer(1) } });
-        EXPECT_EQ(s.d->doAnalyses(s.ckt, 1, ac), 0);
-        const nerithtest::Plot& solved = frontend().plots.back();
-        return solved.at(0, static_cast<std::size_t>(s.column(solved, "out")));
-    };
+    auto solve = [&] { return acsolution(s, 1e6, "out"); };
     const double step = 1e-4;
     ASSERT_EQ(s.set(v1, "dc", 5 + step), 0);
     const Complex up = solve();
@@ -263,13 +263,42 @@ TEST(Sensitivity, SmallSignalDerivativesFollowTheMovingOperatingPoint)
     EXPECT_LE(std::abs(result(plot, 0, "v1") - bydc), 1e-4 * std::abs(bydc)) << bydc;
     EXPECT_GT(std::abs(bydc), 1e-3);
 
-    ASSERT_EQ(setmodel(s, stage.model, "is", 1e-14 * (1 + step)), 0);
+    ASSERT_EQ(setmodel(s, "Diode", stage.model, "is", 1e-14 * (1 + step)), 0);
     const Complex more = solve();
-    ASSERT_EQ(setmodel(s, stage.model, "is", 1e-14 * (1 - step)), 0);
+    ASSERT_EQ(setmodel(s, "Diode", stage.model, "is", 1e-14 * (1 - step)), 0);
     const Complex less = solve();
     const Complex byis = (more - less) / (2 * step * 1e-14);
     EXPECT_LE(std::abs(result(plot, 0, "d1:is") + result(plot, 0, "d2:is") - byis), 1e-4 * std::abs(byis))
         << byis;
+}
+
+TEST(Sensitivity, AValueAtTheEndOfItsRangeIsVariedOnItsOtherSide)
+{
+    // XCJC, the share of the base-collector capacitance inside the base resistance, may not pass its
+    // default 1: its derivative comes from below alone, against AC solutions below it (a backward
+    // difference of the second order).
+    Simulation s;
+    s.add("Vsource", "vcc", { "vcc", "0" }, { { "dc", 5 } });
+    s.add("Vsource", "vin", { "in", "0" }, { { "dc", 0.7 }, { "acmag", 1 } });
+    s.add("Resistor", "rs", { "in", "b" }, { { "resistance", 1e3 } });
+    s.add("Resistor", "rc", { "vcc", "out" }, { { "resistance", 2e3 } });
+    IFmodel* model = newmodel(s, "BJT", { { "bf", 100 }, { "is", 1e-15 }, { "rb", 200 }, { "cjc", 2e-12 } });
+    device(s, "BJT", model, "q1", { "out", "b", "0" });
+    IFtask* task = acsens(s, 1e7, 1e7, 1);
+    ASSERT_EQ(s.d->doAnalyses(s.ckt, 1, task), 0) << s.message(E_BADVALUE);
+    const Complex got = result(frontend().plots.back(), 0, "q1:xcjc");
+    const double step = 1e-3;
+    Complex at[3];
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(setmodel(s, "BJT", model, "xcjc", 1 - k * step), 0);
+        at[k] = acsolution(s, 1e7, "out");
+    }
+    const Complex solved = (3.0 * at[0] - 4.0 * at[1] + at[2]) / (2 * step);
+    EXPECT_GT(std::abs(solved), 1e-3);
+    EXPECT_LE(std::abs(got - solved), 1e-4 * std::abs(solved)) << got << " " << solved;
+    // Above 1 the model refuses to run.
+    ASSERT_EQ(setmodel(s, "BJT", model, "xcjc", 1 + step), 0);
+    EXPECT_NE(s.run(), 0);
 }
 
 TEST(Sensitivity, AParameterThatChangesItsDeviceWhenSetIsLeftOutWithAWarning)
