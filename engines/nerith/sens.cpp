@@ -98,7 +98,7 @@ std::string refused(const SensitiveParameter& p, std::initializer_list<double> v
     const char* separator = " ";
     for (double value : values) {
         char number[32];
-        std::snprintf(number, sizeof number, "%.6g", value);
+        std::snprintf(number, sizeof number, "%.10g", value);
         text += separator;
         text += number;
         separator = " and ";
