@@ -10,12 +10,13 @@ extern const AnalysisKind dckind;
 extern const AnalysisKind tfkind;
 extern const AnalysisKind noisekind;
 extern const AnalysisKind distokind;
+extern const AnalysisKind senskind;
 extern const AnalysisKind pzkind;
 
 const std::vector<const AnalysisKind*>& analysiskinds()
 {
     static const std::vector<const AnalysisKind*> kinds { &optionskind, &opkind, &trankind, &ackind, &dckind,
-        &tfkind, &noisekind, &distokind, &pzkind };
+        &tfkind, &noisekind, &distokind, &senskind, &pzkind };
     return kinds;
 }
 

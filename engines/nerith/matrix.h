@@ -100,6 +100,11 @@ public:
     // a factorcomplex() that returned Ok.
     void solvecomplex(double* real, double* imag, bool transposed = false);
 
+    // y = A x over the present values, entries and cells, before any factorisation sums them:
+    // x[1..size()] in, y[1..size()] out, y[0] = 0. With `xi` and `yi` the complex product, the
+    // imaginary parts of the entries those of imaginary().
+    void multiply(const double* x, double* y, const double* xi = nullptr, double* yi = nullptr) const;
+
     // The values loaded since the last clear(), cells summed in: per entry of the structure its row
     // and column (from 1) and real and imaginary parts, for an analysis that takes the system apart
     // rather than factoring it. Valid from an analyse() until the next.

@@ -88,6 +88,7 @@ TEST(Descriptor, OptionsCarryTheSimulatorOptionKeywords)
             { "output", "outputref", "input", "fstart", "fstop", "numsteps", "dec", "oct", "lin",
                 "ptspersum" } },
         { "DISTO", { "start", "stop", "numsteps", "dec", "oct", "lin", "f2overf1" } },
+        { "SENS", { "outpos", "outneg", "outsrc", "start", "stop", "numsteps", "dec", "oct", "lin" } },
         { "PZ", { "nodei", "nodeg", "nodej", "nodek", "vol", "cur", "pol", "zer", "pz" } },
     };
     ASSERT_EQ(s.d->numAnalyses, static_cast<int32_t>(std::size(analyses)));
