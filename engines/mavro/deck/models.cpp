@@ -44,6 +44,20 @@ constexpr std::pair<std::string_view, const char*> devices[] = { { "r", "Resisto
     { "ltra", "LTRA" }, { "vdmos", "VDMOS" } };
 constexpr const char* mosfets[] = { "MOS1", "MOS2", "MOS3", "BSIM1", "BSIM2", "MOS6", "BSIM3" };
 constexpr const char* jfets[] = { "JFET", "JFET2" };
+// The MOSFET levels past the numbered ones that name a model of their own.
+constexpr std::pair<int, const char*> namedmosfets[] = { { 14, "BSIM4" }, { 54, "BSIM4" } };
+
+// The device type of MOSFET level `level`; null when it names none.
+const char* mosfetdevice(int level)
+{
+    if (level >= 1 && level <= 7)
+        return mosfets[level - 1];
+    for (const auto& [named, device] : namedmosfets) {
+        if (named == level)
+            return device;
+    }
+    return nullptr;
+}
 
 // The diode's level that the engine's diode reads itself.
 constexpr int DiodeGeometricLevel = 3;
@@ -172,7 +186,7 @@ int readmodel(SPICECARD* card, INPtables* table)
         level = levelfrom(reader.position(), &warning);
         if (!warning.empty())
             report.add(warning);
-        if (level < 1 || level > 7) {
+        if (!mosfetdevice(level)) {
             report.add("invalid level " + std::to_string(level) + " for MOSFET model " + model.name
                 + ": level 1 used");
             level = 1;
@@ -214,7 +228,7 @@ int readmodel(SPICECARD* card, INPtables* table)
 const char* modeldevice(std::string_view type, int level)
 {
     if (type == "nmos" || type == "pmos")
-        return level >= 1 && level <= 7 ? mosfets[level - 1] : nullptr;
+        return mosfetdevice(level);
     if (isjfet(type))
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
     for (const auto& [word, device] : devices) {
@@ -256,11 +270,12 @@ bool inbin(double value, double min, double max)
 
 ModelCard* findbinned(std::string_view name, double l, double w)
 {
-    const int32_t bsim3 = finddevice("BSIM3");
+    const int32_t bsim3 = finddevice("BSIM3"), bsim4 = finddevice("BSIM4");
     for (const auto& card : models().cards) {
         const std::string_view candidate = card->name;
         const ModelCard::Bin* bin = card->bin ? &*card->bin : nullptr;
-        if (bin && card->record.type == bsim3 && candidate.size() > name.size()
+        const bool binned = card->record.type == bsim3 || card->record.type == bsim4;
+        if (bin && binned && candidate.size() > name.size()
             && candidate[name.size()] == '.' && sameletters(candidate.substr(0, name.size()), name)
             && inbin(l, bin->lmin, bin->lmax) && inbin(w, bin->wmin, bin->wmax))
             return card.get();

@@ -33,6 +33,7 @@ struct Channel {
     int32_t mode = 1; // -1: the source is the channel's drain (vds < 0)
     Dual ids; // from the drain to the source
     Dual isub; // from the channel's drain (the source when mode is -1) to the bulk
+    Dual igidl, igisl; // gate-induced leakage from the drain and from the source to the bulk
     Dual qg, qb, qd; // intrinsic charges of gate, bulk and drain, without overlaps and junctions
     double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, abulk = 0, rds = 0;
     double qinv = 0; // the inversion charge the thermal noise takes
@@ -211,10 +212,15 @@ template <class Level> struct Load {
 // The parameters of an instance; each level's table names the ones it takes.
 template <class Level> struct Instance : Bindable<Load<Level>> {
     double l, w, m, ad, as, pd, ps, nrd, nrs, icvds, icvgs, icvbs;
-    double delvto, mulu0; // BSIM3: threshold shift and mobility factor of this instance
+    double delvto, mulu0; // BSIM3 and BSIM4: threshold shift and mobility factor of this instance
+    double nf, sa, sb, sd; // BSIM4: fingers and the stress's layout
     int32_t nqsmod, acnqsmod, geo;
+    int32_t min, geomod, rgeomod, rbodymod, rgatemod, trnqsmod; // BSIM4: the instance's own selectors
     bool icvdsgiven = false, icvgsgiven = false, icvbsgiven = false, off = false, nqsgiven = false;
     bool lgiven = false, wgiven = false; // else the defaults, which SCALE leaves as they are
+    bool adgiven = false, asgiven = false, pdgiven = false, psgiven = false, nrdgiven = false, nrsgiven = false;
+    bool geomodgiven = false, rgeomodgiven = false, rbodymodgiven = false, rgatemodgiven = false,
+         trnqsmodgiven = false, acnqsmodgiven = false;
     Node* dnode = nullptr;
     Node* snode = nullptr;
 };
@@ -376,6 +382,9 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     into[Sp] = -ch.ids - ibs;
     into[B] = ibs + ibd - ch.isub;
     into[ch.mode > 0 ? Dp : Sp] += ch.isub;
+    into[Dp] += ch.igidl;
+    into[Sp] += ch.igisl;
+    into[B] -= ch.igidl + ch.igisl;
     f.idrain = into[Dp];
     f.ibulk = into[B];
     if (in.transient || in.linearising) {
@@ -566,12 +575,12 @@ template <class Level> constexpr auto sharedrows()
         field<&Instance::l, &Instance::lgiven>("l", ids::L, "Length").in("m").initially(5e-6),
         field<&Instance::w, &Instance::wgiven>("w", ids::W, "Width").in("m").initially(5e-6),
         field<&Instance::m>("m", ids::M, "Parallel multiplier").initially(1),
-        field<&Instance::ad>("ad", ids::Ad, "Drain area").in("m2"),
-        field<&Instance::as>("as", ids::As, "Source area").in("m2"),
-        field<&Instance::pd>("pd", ids::Pd, "Drain perimeter").in("m"),
-        field<&Instance::ps>("ps", ids::Ps, "Source perimeter").in("m"),
-        field<&Instance::nrd>("nrd", ids::Nrd, "Number of squares in the drain").initially(1),
-        field<&Instance::nrs>("nrs", ids::Nrs, "Number of squares in the source").initially(1),
+        field<&Instance::ad, &Instance::adgiven>("ad", ids::Ad, "Drain area").in("m2"),
+        field<&Instance::as, &Instance::asgiven>("as", ids::As, "Source area").in("m2"),
+        field<&Instance::pd, &Instance::pdgiven>("pd", ids::Pd, "Drain perimeter").in("m"),
+        field<&Instance::ps, &Instance::psgiven>("ps", ids::Ps, "Source perimeter").in("m"),
+        field<&Instance::nrd, &Instance::nrdgiven>("nrd", ids::Nrd, "Number of squares in the drain").initially(1),
+        field<&Instance::nrs, &Instance::nrsgiven>("nrs", ids::Nrs, "Number of squares in the source").initially(1),
         field<&Instance::off>("off", ids::Off, "Device initially off"),
         settable<&mos::setinitialvoltages<Instance>>(
             "ic", ids::Ic, IF_REAL | IF_VECTOR, "Initial D-S, G-S and B-S voltages"),
@@ -648,6 +657,17 @@ template <class Level> constexpr auto sharedrows()
     };
 }
 
+// Whether an instance has a series resistance, on an internal node, at its drain or its source: the
+// level's own rule, else wherever the sheet resistance gives one.
+template <class Level>
+bool seriesnode(const typename Level::Model& m, const Instance<Level>& f, bool drain)
+{
+    if constexpr (requires { Level::seriesnode(m, f, drain); })
+        return Level::seriesnode(m, f, drain);
+    else
+        return m.rsh * (drain ? f.nrd : f.nrs) > 0;
+}
+
 // The device type of a BSIM level.
 template <class Level> struct Device {
     static constexpr bool Linear = false;
@@ -678,8 +698,8 @@ template <class Level> struct Device {
         if (int code = mos::bindterminals(ckt, f, l))
             return code;
         const Model& m = modelof(f);
-        l.dp = m.rsh * f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : l.d;
-        l.sp = m.rsh * f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : l.s;
+        l.dp = seriesnode<Level>(m, f, true) ? internalnode(ckt, f, f.dnode, "drain") : l.d;
+        l.sp = seriesnode<Level>(m, f, false) ? internalnode(ckt, f, f.snode, "source") : l.s;
         if ((l.state = ckt.models.allocstates(StateCount)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", f.name);
         placecells(ckt.matrix, l);
