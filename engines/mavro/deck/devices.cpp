@@ -74,7 +74,7 @@ ModelCard* usemodel(std::string_view name, const Letter& letter, const DeckState
     ModelCard* card = findmodel(name);
     if (!card && letter.letter == 'm') {
         const std::optional<double> l = valuefrom(rest, "l"), w = valuefrom(rest, "w");
-        card = l && w ? findbinned(name, *l * state.scale, *w * state.scale) : nullptr;
+        card = l && w ? findbinned(name, *l, *w) : nullptr;
     }
     if (!card) {
         report.add("unable to find definition of model " + std::string(name));

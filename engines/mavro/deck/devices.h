@@ -12,7 +12,6 @@ struct DeckState {
     IFcircuit* ckt;
     INPtables* table;
     std::unordered_map<int32_t, IFmodel*> defaults; // the model of each device type for cards naming none
-    double scale = 1; // the deck's SCALE option: the unit of the lengths and widths that choose a bin
 };
 
 // Reads a device card (R C L K D Q J Z M V I E F G H B S W T O U) into the engine: the instance,

@@ -21,6 +21,7 @@ struct Models {
     std::vector<std::unique_ptr<ModelCard>> cards;
     std::unordered_map<std::string, ModelCard*> exact;
     std::unordered_map<std::string, ModelCard*> folded;
+    double scale = 1; // the deck's SCALE option: the unit of the lengths and widths that choose a bin
 };
 
 // The models the first pass read; they live until INPkillMods.
@@ -277,7 +278,7 @@ ModelCard* findbinned(std::string_view name, double l, double w)
         const bool binned = card->record.type == bsim3 || card->record.type == bsim4;
         if (bin && binned && candidate.size() > name.size()
             && candidate[name.size()] == '.' && sameletters(candidate.substr(0, name.size()), name)
-            && inbin(l, bin->lmin, bin->lmax) && inbin(w, bin->wmin, bin->wmax))
+            && inbin(l * models().scale, bin->lmin, bin->lmax) && inbin(w * models().scale, bin->wmin, bin->wmax))
             return card.get();
     }
     return nullptr;
@@ -287,8 +288,15 @@ int pass1(IFcircuit*, SPICECARD* deck, INPtables* table)
 {
     int failed = 0;
     for (SPICECARD* card = deck; card; card = card->next) {
-        if (classify(card) == Card::Control && iscontrol(card, ".model"))
+        if (classify(card) != Card::Control)
+            continue;
+        if (iscontrol(card, ".model"))
             failed += readmodel(card, table);
+        else if (iscontrol(card, ".options") || iscontrol(card, ".option") || iscontrol(card, ".opt")) {
+            // The unit of the instances' sizes holds for the whole deck, wherever its card stands.
+            if (const std::optional<double> scale = valuefrom(card->text, "scale"); scale && *scale > 0)
+                models().scale = *scale;
+        }
     }
     return failed;
 }

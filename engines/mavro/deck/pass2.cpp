@@ -1,7 +1,6 @@
 // The second pass: device cards, ".options" cards and the cards it only passes over.
 #include "engines/mavro/deck/cards.h"
 #include "engines/mavro/deck/devices.h"
-#include "engines/mavro/deck/models.h"
 #include "engines/mavro/deck/values.h"
 #include "engines/mavro/parser.h"
 #include "engines/mavro/token.h"
@@ -45,15 +44,7 @@ void readoptions(SPICECARD* card, DeckState& state, IFjob* options, CardReport& 
 
 int pass2(IFcircuit* ckt, SPICECARD* deck, INPtables* table, IFtask*, IFjob* options)
 {
-    DeckState state { ckt, table, {}, 1 };
-    // The unit of the instances' sizes holds for the whole deck, wherever its option card stands.
-    for (SPICECARD* card = deck; card; card = card->next) {
-        if (classify(card) == Card::Control
-            && (iscontrol(card, ".options") || iscontrol(card, ".option") || iscontrol(card, ".opt"))) {
-            if (const std::optional<double> scale = valuefrom(card->text, "scale"); scale && *scale > 0)
-                state.scale = *scale;
-        }
-    }
+    DeckState state { ckt, table, {} };
     int failed = 0;
     for (SPICECARD* card = deck; card; card = card->next) {
         CardReport report(card);

@@ -70,8 +70,6 @@ const char* unknownselector(const Model& m, const Instance& f)
     const int32_t geomod = selector(f.geomodgiven, f.geomod, m.geomod);
     if (geomod < 0 || geomod > 10)
         return "geoMod (0 to 10)";
-    if (m.binunit != 0 && m.binunit != 1)
-        return "binUnit (0 or 1)";
     return nullptr;
 }
 

@@ -355,6 +355,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         }
     }
     const double leff = c.leff, weff = c.weff;
+    // Binning in microns (BINUNIT 1) or in metres.
     const double unit = m.binunit == 1 ? 1e-6 : 1;
     double* p = c.p;
     binned(m, unit / leff, unit / weff, unit * unit / (leff * weff), p);
