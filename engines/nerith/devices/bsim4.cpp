@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/bsim4eval.h"
 #include "engines/nerith/devices/bsim4table.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The BSIM4 MOSFET as a device type: its equations, checks and tables on the BSIM levels' load.
@@ -36,6 +37,7 @@ std::string unbuilt(const Model& m, const Instance& f)
         { "igcMod", m.igcmod, m.igcmod == 0 },
         { "igbMod", m.igbmod, m.igbmod == 0 },
         { "wpeMod", m.wpemod, m.wpemod == 0 },
+        { "tnoiMod", m.tnoimod, m.tnoimod == 0 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 0 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
@@ -63,6 +65,8 @@ const char* unknownselector(const Model& m, const Instance& f)
         return "mobMod (0 to 6)";
     if (m.diomod < 0 || m.diomod > 2)
         return "dioMod (0 to 2)";
+    if (m.fnoimod != 0 && m.fnoimod != 1)
+        return "fnoiMod (0 or 1)";
     if (m.gidlmod != 0 && m.gidlmod != 1)
         return "gidlMod (0 or 1)";
     if (m.cvchargemod != 0 && m.cvchargemod != 1)
@@ -194,8 +198,54 @@ struct Bsim4 {
     {
         return overlapcharge(m, c, drain, v);
     }
-    static double channelnoise(const Load&) { return 0; }
-    static double flickernoise(const Load&) { return 0; }
+    // Noise current densities (A^2/Hz) of the operating point.
+    // The channel's thermal noise of its inversion charge (TNOIMOD 0).
+    static double channelnoise(const Load& l)
+    {
+        const Constants& c = l.c;
+        const double rds = l.ch.rds > 0 ? l.ch.rds / c.nf : 0;
+        const double q = l.ch.ueff * std::fabs(l.ch.qinv);
+        return thermalnoise(c.kelvin, q / (q * rds + c.leff * c.leff) * (*l.model)[Ntnoi] * l.m);
+    }
+
+    // The flicker noise at 1 Hz: the classic form of KF and AF (FNOIMOD 0) or the oxide trap model of
+    // NOIA, NOIB and NOIC (FNOIMOD 1), the frequency's exponent taken as 1.
+    static double flickernoise(const Load& l)
+    {
+        const Model& m = *l.model;
+        const Constants& c = l.c;
+        const Channel& ch = l.ch;
+        const double cd = std::fabs(ch.ids.v);
+        if (m.fnoimod == 0)
+            return l.m * m[Kf] * std::exp(m[Af] * std::log(std::max(cd, 1e-38))) / (c.leff * c.leff * c.coxe);
+        const bool n = m.polarity > 0;
+        const double noia = m.orelse(Noia, n ? 6.25e41 : 6.188e40);
+        const double noib = m.orelse(Noib, n ? 3.125e26 : 1.5e25);
+        const double noic = m.orelse(Noic, 8.75e9);
+        const double temp = c.kelvin;
+        const double leff = c.leff - 2 * m[Lintnoi];
+        const double esat = 2 * c.vsattemp / ch.ueff;
+        double clm = 0;
+        if (m[Em] > 0) {
+            const double t0 = ((std::fabs(l.vds) - ch.vdseff) / c.litl + m[Em]) / esat;
+            clm = std::max(c.litl * std::log(std::max(t0, 1e-38)), 0.0);
+        }
+        const double q = ElectronCharge, nstar = ch.nstar;
+        const double n0 = c.coxe * ch.vgsteff / q;
+        const double nl = c.coxe * ch.vgsteff * (1 - ch.abovvgst2vtm * ch.vdseff) / q;
+        const double t1 = q * q * Boltzmann * cd * temp * ch.ueff;
+        const double t2 = 1e10 * ch.abulk * c.coxe * leff * leff;
+        const double t3 = noia * std::log(std::max((n0 + nstar) / (nl + nstar), 1e-38));
+        const double t4 = noib * (n0 - nl);
+        const double t5 = noic * 0.5 * (n0 * n0 - nl * nl);
+        const double t6 = Boltzmann * temp * cd * cd;
+        const double t7 = 1e10 * leff * leff * c.weff * c.nf;
+        const double t8 = noia + noib * nl + noic * nl * nl;
+        const double t9 = (nl + nstar) * (nl + nstar);
+        const double strong = t1 / t2 * (t3 + t4 + t5) + t6 / t7 * clm * t8 / t9;
+        const double weak = noia * Boltzmann * temp / (c.weff * c.nf * c.leff * 1e10 * nstar * nstar) * cd * cd;
+        return strong + weak > 0 ? l.m * strong * weak / (strong + weak) : 0;
+    }
 };
 
 } // namespace

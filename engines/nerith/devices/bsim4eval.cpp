@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/bsim4eval.h"
 #include "engines/nerith/devices/bsimsheet.h"
+#include "engines/nerith/devices/junction.h"
 
 #include <cmath>
 #include <numbers>
@@ -12,8 +13,6 @@ using bsim::Delta4;
 using bsim::onepluskept;
 using bsim::Partition;
 
-// The electron charge of the gate's depletion, which takes the precise value.
-constexpr double GateCharge = 1.6021766208e-19;
 // The bounds of the gate-induced leakage's exponentials.
 constexpr double LeakageThreshold = 100.0, LeakageMaxExp = 2.688117142e43, LeakageMinExp = 3.720075976e-44;
 // The smoothing exponent of the source end velocity limit.
@@ -45,7 +44,8 @@ Dual polydepletion(double phi, double ngate, double coxe, const Dual& v)
 {
     if (!(ngate > 1e18 && ngate < 1e25 && v.v > phi))
         return v;
-    const double t1 = 1e6 * GateCharge * SiliconPermittivity * ngate / (coxe * coxe);
+    // The depletion takes the precise electron charge, the rest of the model its rounded one.
+    const double t1 = 1e6 * ElectronCharge * SiliconPermittivity * ngate / (coxe * coxe);
     const Dual t8 = v - phi;
     const Dual t4 = sqrt(1 + 2 * t8 / t1);
     const Dual t2 = 2 * t8 / (t4 + 1);
@@ -78,6 +78,21 @@ Dual gatedrive(const Constants& c, const Dual& n, double mstar, double voff, con
     else
         denominator = mstar + n * (ratio * exp(t3));
     return numerator / denominator;
+}
+
+// The inversion charge the channel's thermal noise takes, of the charges' saturation voltage.
+double inversioncharge(const Constants& c, double coxeff, double abulk0, double vgsteff, double vds)
+{
+    const double abulk = abulk0 * c.abulkcvfactor;
+    const double vdsat = vgsteff / abulk;
+    const double t0 = vdsat - vds - Delta4;
+    const double t1 = std::sqrt(t0 * t0 + 4 * Delta4 * vdsat);
+    double vdseff = t0 >= 0 ? vdsat - 0.5 * (t0 + t1) : vdsat * (1 - 2 * Delta4 / (t1 - t0));
+    if (vds == 0)
+        vdseff = 0;
+    const double a = abulk * vdseff;
+    const double t3 = a * vdseff / (12 * (vgsteff - 0.5 * a + 1e-20));
+    return coxeff * c.weffcv * c.nf * c.leffcv * (vgsteff - 0.5 * a + abulk * t3);
 }
 
 // What the current's evaluation leaves for the charges.
@@ -276,11 +291,11 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         abulk0 = (0.2 - abulk0) / (3 - 20 * abulk0);
     if (abulk.v < 0.1)
         abulk = (0.2 - abulk) / (3 - 20 * abulk);
+    out.abulk = abulk.v;
     const Dual ketaterm = p[Keta] * vbseff;
     const Dual keta = ketaterm.v >= -0.9 ? 1 / (1 + ketaterm) : (17 + 20 * ketaterm) / (0.8 + ketaterm);
     abulk *= keta;
     abulk0 *= keta;
-    out.abulk = abulk.v;
 
     // The mobility: the threshold's or the flat band's field (MOBMOD 0 and 1, 4 and 5) or the
     // universal law (MOBMOD 2 and 6), with Coulomb scattering.
@@ -366,6 +381,9 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual fgche2 = 1 + vdseff / esatl;
     const Dual gche = beta * fgche1 / fgche2;
     const Dual idl = gche / (1 + gche * rds);
+    out.abovvgst2vtm = abulk.v / vgst2vtm.v;
+    out.nstar = vtm / Charge * (c.coxe + SiliconPermittivity / xdep.v + p[Cit]);
+    out.qinv = inversioncharge(c, coxeff.v, abulk0.v, vgsteff.v, vds.v);
 
     // Output resistance: the pocket implant's degradation, channel length modulation, drain-induced
     // barrier lowering and threshold shift, and the gate's dependence.

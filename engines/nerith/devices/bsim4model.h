@@ -313,6 +313,8 @@ enum Plain : std::size_t {
     Ef,
     Af,
     Kf,
+    Lintnoi,
+    Ntnoi,
     ParameterCount
 };
 

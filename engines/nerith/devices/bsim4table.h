@@ -344,6 +344,8 @@ inline constexpr bsim::BinnedRow<4> rows[ParameterCount] = {
     { { "ef" }, "Frequency exponent of the flicker noise", "", 1 },
     { { "af" }, "Current exponent of the flicker noise", "", 1 },
     { { "kf" }, "Flicker noise coefficient", "", 0 },
+    { { "lintnoi" }, "Length reduction of the flicker noise", "m", 0 },
+    { { "ntnoi" }, "Factor of the channel's thermal noise", "", 1 },
 };
 
 // "version": the text of the model's version.

@@ -37,6 +37,7 @@ struct Channel {
     Dual qg, qb, qd; // intrinsic charges of gate, bulk and drain, without overlaps and junctions
     double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, abulk = 0, rds = 0;
     double qinv = 0; // the inversion charge the thermal noise takes
+    double nstar = 0, abovvgst2vtm = 0; // BSIM4: the flicker noise's N* and Abulk / (Vgsteff + 2 vtm)
 };
 
 // The voltages a level's equations take in the channel's own frame (vds >= 0), seeded with their
