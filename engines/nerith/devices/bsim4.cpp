@@ -34,8 +34,6 @@ std::string unbuilt(const Model& m, const Instance& f)
         { "capMod", m.capmod, m.capmod == 2 },
         { "mobMod", m.mobmod, m.mobmod != 3 },
         { "rdsMod", m.rdsmod, m.rdsmod == 0 },
-        { "igcMod", m.igcmod, m.igcmod == 0 },
-        { "igbMod", m.igbmod, m.igbmod == 0 },
         { "wpeMod", m.wpemod, m.wpemod == 0 },
         { "tnoiMod", m.tnoimod, m.tnoimod == 0 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
@@ -65,6 +63,10 @@ const char* unknownselector(const Model& m, const Instance& f)
         return "mobMod (0 to 6)";
     if (m.diomod < 0 || m.diomod > 2)
         return "dioMod (0 to 2)";
+    if (m.igcmod < 0 || m.igcmod > 2)
+        return "igcMod (0 to 2)";
+    if (m.igbmod != 0 && m.igbmod != 1)
+        return "igbMod (0 or 1)";
     if (m.fnoimod != 0 && m.fnoimod != 1)
         return "fnoiMod (0 or 1)";
     if (m.gidlmod != 0 && m.gidlmod != 1)
@@ -94,11 +96,14 @@ void warnonce(const Model& m, const Findings& found)
 struct Bsim4 {
     using Model = bsim4::Model;
     using Constants = bsim4::Constants;
+    // The gate conducts: its currents' shot noise is the device's too.
+    static constexpr bool GateCurrents = true;
 
     static constexpr auto modelparameters = bsim4::modelparameters;
     static constexpr int32_t Nf = 100, Min = 101, Sa = 102, Sb = 103, Sd = 104, Delvto = 105, Delvt0 = 106,
                              Mulu0 = 107, Geomod = 108, Rgeomod = 109, Rbodymod = 110, Rgatemod = 111,
-                             Trnqsmod = 112, Acnqsmod = 113, Isub = 114, Igidl = 115, Igisl = 116;
+                             Trnqsmod = 112, Acnqsmod = 113, Isub = 114, Igidl = 115, Igisl = 116, Igs = 117,
+                             Igd = 118, Igb = 119;
     static constexpr auto instancetable()
     {
         constexpr Parameter<Instance> ownrows[] = {
@@ -128,6 +133,15 @@ struct Bsim4 {
                 .in("A"),
             computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igisl.v; }>>(
                 "igisl", Igisl, "Gate-induced source leakage current")
+                .in("A"),
+            computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igs.v; }>>(
+                "igs", Igs, "Gate tunnelling current to the source")
+                .in("A"),
+            computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igd.v; }>>(
+                "igd", Igd, "Gate tunnelling current to the drain")
+                .in("A"),
+            computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igb.v; }>>(
+                "igb", Igb, "Gate tunnelling current to the bulk")
                 .in("A"),
         };
         return parametertable(ownrows, bsim::sharedrows<Bsim4>());

@@ -95,6 +95,94 @@ double inversioncharge(const Constants& c, double coxeff, double abulk0, double 
     return coxeff * c.weffcv * c.nf * c.leffcv * (vgsteff - 0.5 * a + abulk * t3);
 }
 
+// exp(x) held between the bounds of the exponentials.
+Dual clampedexp(const Dual& x)
+{
+    if (x.v > ExpThreshold)
+        return MaxExp;
+    if (x.v < -ExpThreshold)
+        return MinExp;
+    return exp(x);
+}
+
+// The smooth positive part n vtm log(1 + exp(x / (n vtm))) of `x`, `nvtm` its width.
+Dual softplus(const Dual& x, double nvtm)
+{
+    const Dual ratio = x / nvtm;
+    if (ratio.v > ExpThreshold)
+        return x;
+    if (ratio.v < -ExpThreshold)
+        return nvtm * std::log(1 + MinExp);
+    return nvtm * log(1 + exp(ratio));
+}
+
+// The tunnelling current of coefficients `a` (the current's) and `b` (the exponent's) through an
+// oxide voltage `vox`, of the parameters A, B and C from `k` (in the order a, b, c), `drive` the
+// voltage it flows under.
+Dual tunnelling(const double* p, std::size_t k, double a, double b, const Dual& drive, const Dual& vox)
+{
+    const double pa = p[k], pb = p[k + 1], pc = p[k + 2];
+    return a * drive * clampedexp(b * (pa + (pa * pc - pb) * vox - pb * pc * vox * vox));
+}
+
+// The gate's tunnelling currents of the channel's frame: to the channel (split between the
+// channel's source and drain), to the source and drain edges, and to the bulk.
+struct Tunnelling {
+    Dual igcs, igcd, igs, igd, igb;
+};
+
+Tunnelling gatecurrents(const Model& m, const Constants& c, const Dual& vgseff, const Dual& vbseff,
+    const Dual& vgsteff, const Dual& vdseff, const Dual& vth, const Dual& vgs, const Dual& vgd)
+{
+    const double* p = c.p;
+    const double vtm = c.vtm;
+    Tunnelling t;
+    const Dual vfbeff = bsim::flatband(c.vfbzb, vgseff, vbseff);
+    Dual voxacc = c.vfbzb - vfbeff;
+    if (voxacc.v < 0)
+        voxacc = 0;
+    const Dual t3 = vgseff - vfbeff - vbseff - vgsteff;
+    Dual voxdepinv;
+    if (c.k1ox == 0)
+        voxdepinv = 0;
+    else if (t3.v < 0)
+        voxdepinv = -t3;
+    else
+        voxdepinv = c.k1ox * (sqrt(0.25 * c.k1ox * c.k1ox + t3) - 0.5 * c.k1ox);
+    voxdepinv += vgsteff;
+
+    if (m.igcmod != 0) {
+        const Dual over = vgseff - (m.igcmod == 1 ? Dual(m.polarity * c.vth0) : vth);
+        const Dual igc = tunnelling(p, Aigc, c.aechvb, c.bechvb, vgseff * softplus(over, vtm * p[Nigc]), voxdepinv);
+        Dual pigcd = p[Pigcd];
+        if (!m.given[Pigcd]) {
+            const Dual t12 = vgsteff + 1e-20;
+            pigcd = -c.bechvb / (t12 * t12) * (1 - 0.5 * vdseff / t12);
+        }
+        const Dual t7 = -pigcd * vdseff;
+        const Dual t8 = t7 * t7 + 2e-4;
+        const Dual t9 = clampedexp(t7);
+        t.igcs = igc * (t9 - 1 + 1e-4 - t7) / t8;
+        t.igcd = igc * (t7 * t9 - (t9 - 1 - 1e-4)) / t8;
+        // The edges', of the voltages across them as given.
+        const double offset = c.vfbsd + p[Vfbsdoff];
+        const Dual es = sqrt((vgs - offset) * (vgs - offset) + 1e-4);
+        const Dual ed = sqrt((vgd - offset) * (vgd - offset) + 1e-4);
+        t.igs = tunnelling(p, Aigs, c.aechvbedges, c.bechvbedge, vgs * es, es);
+        t.igd = tunnelling(p, Aigd, c.aechvbedged, c.bechvbedge, vgd * ed, ed);
+    }
+    if (m.igbmod != 0) {
+        const Dual oxide = vgseff - vbseff;
+        const double a = 4.97232e-7 * c.weff * c.leff * c.toxratio, b = -7.45669e11 * c.toxe;
+        const Dual accumulation = tunnelling(
+            p, Aigbacc, a, b, oxide * softplus(-vgseff + vbseff + c.vfbzb, vtm * p[Nigbacc]), voxacc);
+        const Dual inversion = tunnelling(p, Aigbinv, a * 0.75610, b * 1.31724,
+            oxide * softplus(voxdepinv - p[Eigbinv], vtm * p[Nigbinv]), voxdepinv);
+        t.igb = accumulation + inversion;
+    }
+    return t;
+}
+
 // What the current's evaluation leaves for the charges.
 struct Intermediate {
     Dual vbseff, vgseff, vgst, n, abulk0;
@@ -450,6 +538,14 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual gatedrain = polydepletion(vfbphi, p[Ngate], c.coxe, realvgd);
     out.igidl = c.nf * leakage(m, c, Agidl, realvds, gatesource, realvbs - realvds);
     out.igisl = c.nf * leakage(m, c, Agisl, -realvds, gatedrain, realvbs);
+    if (m.igcmod != 0 || m.igbmod != 0) {
+        const Tunnelling t = gatecurrents(m, c, vgseff, vbseff, vgsteff, vdseff, vth, realvgs, realvgd);
+        // The channel's part to its source: the source as given, or the drain in reverse.
+        const bool ahead = out.mode > 0;
+        out.igs = c.nf * (t.igs + (ahead ? t.igcs : t.igcd));
+        out.igd = c.nf * (t.igd + (ahead ? t.igcd : t.igcs));
+        out.igb = c.nf * t.igb;
+    }
 
     if (!charges || m[Xpart] < 0)
         return out;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <tuple>
 
 namespace nerith::bsim4 {
 
@@ -64,21 +65,40 @@ void binned(const Model& m, double invl, double invw, double invlw, double* p)
     fallback(Uc, coulomb ? -0.0465 : -0.0465e-9);
     fallback(Uc1, coulomb ? -0.056 : -0.056e-9);
     fallback(Ckappad, base[Ckappas]);
+    fallback(Aigc, n ? 1.36e-2 : 9.80e-3);
+    fallback(Bigc, n ? 1.71e-3 : 7.59e-4);
+    fallback(Cigc, n ? 0.075 : 0.03);
     for (auto [source, drain] : { std::pair { Agisl, Agidl }, { Bgisl, Bgidl }, { Cgisl, Cgidl },
              { Rgisl, Rgidl }, { Kgisl, Kgidl }, { Fgisl, Fgidl }, { Egisl, Egidl } })
         fallback(source, base[drain]);
+    double terms[BinnedCount][4];
+    for (std::size_t k = 0; k < BinnedCount; ++k)
+        terms[k][Base] = base[k], terms[k][ByLength] = m.bin[k][ByLength], terms[k][ByWidth] = m.bin[k][ByWidth],
+        terms[k][ByArea] = m.bin[k][ByArea];
+    // The source's and drain's tunnelling parameters: both of the shared one where it is given or
+    // neither of them is, else their own.
+    for (auto [shared, source, drain, nvalue, pvalue] : { std::tuple { Aigsd, Aigs, Aigd, 1.36e-2, 9.80e-3 },
+             { Bigsd, Bigs, Bigd, 1.71e-3, 7.59e-4 }, { Cigsd, Cigs, Cigd, 0.075, 0.03 } }) {
+        const double fallbackvalue = n ? nvalue : pvalue;
+        const bool own = !m.given[shared] && (m.given[source] || m.given[drain]);
+        for (std::size_t side : { std::size_t { source }, std::size_t { drain } }) {
+            terms[side][Base] = m.given[shared] ? m.bin[shared][Base] : m.given[side] ? m.bin[side][Base] : fallbackvalue;
+            for (std::size_t t : { ByLength, ByWidth, ByArea })
+                terms[side][t] = own ? m.bin[side][t] : m.bin[shared][t];
+        }
+    }
     for (std::size_t k = 0; k < BinnedCount; ++k) {
-        double terms[4] = { base[k], m.bin[k][ByLength], m.bin[k][ByWidth], m.bin[k][ByArea] };
+        double* t = terms[k];
         // Doping densities given per m3 are taken per cm3: the channel's above 1e20, the source and
         // drain's and the gate's above 1e24 (their terms above 1e23).
         if (k == Ndep || k == Nsd || k == Ngate) {
-            for (std::size_t t = 0; t < 4; ++t) {
-                const double above = k == Ndep ? 1e20 : t == Base ? 1.000001e24 : 1e23;
-                if (terms[t] > above)
-                    terms[t] *= 1e-6;
+            for (std::size_t j = 0; j < 4; ++j) {
+                const double above = k == Ndep ? 1e20 : j == Base ? 1.000001e24 : 1e23;
+                if (t[j] > above)
+                    t[j] *= 1e-6;
             }
         }
-        p[k] = terms[0] + terms[1] * invl + terms[2] * invw + terms[3] * invlw;
+        p[k] = t[Base] + t[ByLength] * invl + t[ByWidth] * invw + t[ByArea] * invlw;
     }
 }
 
@@ -404,7 +424,20 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     c.xdep0 = std::sqrt(2 * epssub / (Charge * p[Ndep] * 1e6)) * sqrtphi;
     c.litl = std::sqrt(3 * 3.9 / epsrox * p[Xj] * toxe);
     c.vbi = vtm0 * std::log(p[Nsd] * p[Ndep] / (ni * ni));
+    c.vfbsd = p[Ngate] > 0 ? vtm0 * std::log(p[Ngate] / p[Nsd]) : 0;
     c.cdep0 = std::sqrt(Charge * epssub * p[Ndep] * 1e6 / 2 / phi);
+    // The gate tunnelling's coefficients of the oxide's thickness, at the channel and at the edges.
+    c.toxratio = std::exp(p[Ntox] * std::log(m[Toxref] / toxe)) / (toxe * toxe);
+    const double edge = std::exp(p[Ntox] * std::log(m[Toxref] / (toxe * p[Poxedge]))) / (toxe * toxe)
+        / (p[Poxedge] * p[Poxedge]);
+    const double aechvb = n ? 4.97232e-7 : 3.42537e-7, bechvb = n ? 7.45669e11 : 1.16645e12;
+    const double dlcig = nonnegative(m.orelse(Dlcig, lint), "dlcig", found);
+    const double dlcigd = nonnegative(m.orelse(Dlcigd, dlcig), "dlcigd", found);
+    c.aechvbedges = aechvb * weff * dlcig * edge;
+    c.aechvbedged = aechvb * weff * dlcigd * edge;
+    c.bechvbedge = -bechvb * toxe * p[Poxedge];
+    c.aechvb = aechvb * weff * leff * c.toxratio;
+    c.bechvb = -bechvb * toxe;
     c.mstar = 0.5 + std::atan(p[Minv]) / std::numbers::pi;
     c.mstarcv = 0.5 + std::atan(p[Minvcv]) / std::numbers::pi;
     c.voffcbn = p[Voff] + m[Voffl] / leff;

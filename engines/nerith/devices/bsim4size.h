@@ -49,6 +49,9 @@ struct Constants {
     double k1ox = 0, k2ox = 0, theta0vb0 = 0, thetarout = 0, vbsc = 0, vfbzb = 0, vth0 = 0, vfb = 0, eta0 = 0;
     double mstar = 0, mstarcv = 0, voffcbn = 0, voffcbncv = 0, vtfbphi1 = 0, vtfbphi2 = 0, dvtp2factor = 0;
     double tfactor = 0;
+    double vfbsd = 0; // the source/drain diffusions' flat band
+    // The gate tunnelling's coefficients: of the channel, of the source and drain edges, of the body.
+    double aechvb = 0, bechvb = 0, aechvbedges = 0, aechvbedged = 0, bechvbedge = 0, toxratio = 0;
     double cgso = 0, cgdo = 0, cgbo = 0; // overlap capacitances (F), the fringe's included
     Junction drain, source;
     double gdrain = 0, gsource = 0; // series conductances; 0: none

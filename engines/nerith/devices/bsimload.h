@@ -34,6 +34,7 @@ struct Channel {
     Dual ids; // from the drain to the source
     Dual isub; // from the channel's drain (the source when mode is -1) to the bulk
     Dual igidl, igisl; // gate-induced leakage from the drain and from the source to the bulk
+    Dual igs, igd, igb; // gate tunnelling to the source, the drain and the bulk
     Dual qg, qb, qd; // intrinsic charges of gate, bulk and drain, without overlaps and junctions
     double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, abulk = 0, rds = 0;
     double qinv = 0; // the inversion charge the thermal noise takes
@@ -195,13 +196,13 @@ template <class Level> struct Load {
     int32_t d = 0, g = 0, s = 0, b = 0, dp = 0, sp = 0;
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
-    // The last iterate, its channel and the currents into the internal drain and the bulk (without
-    // the charges') with their derivatives, for the convergence test.
+    // The last iterate, its channel and the currents into the internal drain, the bulk and the gate
+    // (without the charges') with their derivatives, for the convergence test.
     double vbs = 0, vgs = 0, vds = 0;
     double von = 0;
     Channel ch;
     Diode bs, bd;
-    Dual idrain, ibulk;
+    Dual idrain, ibulk, igate;
     double capbs = 0, capbd = 0;
     // The charges of the terminals (gate, drain, source, bulk) at the last iterate of a transient, or
     // at the point linearised for AC.
@@ -358,7 +359,7 @@ void stamp(const Loading& in, const Load<Level>& f, const Bias& v, const Dual (&
 // capacitances times omega on the imaginary part.
 template <class Level> void applyac(const Load<Level>& f, double omega, double* real, double* imaginary)
 {
-    const Dual conductances[4] = { Dual(), f.idrain, -(f.idrain + f.ibulk), f.ibulk };
+    const Dual conductances[4] = { f.igate, f.idrain, -(f.igate + f.idrain + f.ibulk), f.ibulk };
     stampderivatives(real, f, conductances, f.m);
     stampseries(real, f, f.c.gdrain, f.c.gsource);
     stampderivatives(imaginary, f, f.charges, f.m * omega);
@@ -383,9 +384,11 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     into[Sp] = -ch.ids - ibs;
     into[B] = ibs + ibd - ch.isub;
     into[ch.mode > 0 ? Dp : Sp] += ch.isub;
-    into[Dp] += ch.igidl;
-    into[Sp] += ch.igisl;
-    into[B] -= ch.igidl + ch.igisl;
+    into[Dp] += ch.igidl - ch.igd;
+    into[Sp] += ch.igisl - ch.igs;
+    into[B] -= ch.igidl + ch.igisl + ch.igb;
+    into[G] = ch.igs + ch.igd + ch.igb;
+    f.igate = into[G];
     f.idrain = into[Dp];
     f.ibulk = into[B];
     if (in.transient || in.linearising) {
@@ -484,7 +487,7 @@ template <class Level> bool settled(const IFcircuit& ckt, const Load<Level>& f, 
         const double noise = roundingcurrent(std::fabs(i.g) + std::fabs(i.d) + std::fabs(i.b), largest);
         return currentsettled(predicted, i.v, noise, ckt.options);
     };
-    return near(f.idrain) && near(f.ibulk);
+    return near(f.idrain) && near(f.ibulk) && near(f.igate);
 }
 
 template <class Level> void placecells(SparseMatrix& x, Load<Level>& f)
@@ -730,13 +733,21 @@ template <class Level> struct Device {
     static void noise(IFcircuit&, const Instance& i, const Hot& f, NoiseSources& sources)
     {
         const double kelvin = Level::kelvin(f.c);
-        sources.add(i,
-            {
-                { "rd", f.d, f.dp, thermalnoise(kelvin, f.m * f.c.gdrain), 0 },
-                { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * f.c.gsource), 0 },
-                { "id", f.dp, f.sp, Level::channelnoise(f), 0 },
-                { "1overf", f.dp, f.sp, 0, Level::flickernoise(f) },
-            });
+        const NoiseGenerator channel[] = {
+            { "rd", f.d, f.dp, thermalnoise(kelvin, f.m * f.c.gdrain), 0 },
+            { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * f.c.gsource), 0 },
+            { "id", f.dp, f.sp, Level::channelnoise(f), 0 },
+            { "1overf", f.dp, f.sp, 0, Level::flickernoise(f) },
+        };
+        if constexpr (requires { Level::GateCurrents; }) {
+            const NoiseGenerator all[] = { channel[0], channel[1], channel[2], channel[3],
+                { "igs", f.g, f.sp, shotnoise(f.m * f.ch.igs.v), 0 },
+                { "igd", f.g, f.dp, shotnoise(f.m * f.ch.igd.v), 0 },
+                { "igb", f.g, f.b, shotnoise(f.m * f.ch.igb.v), 0 } };
+            sources.add(i, all);
+        } else {
+            sources.add(i, channel);
+        }
     }
 
     static bool converged(IFcircuit& ckt, std::span<const Hot> list)
