@@ -39,7 +39,7 @@ std::string unbuilt(const Model& m, const Instance& f)
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 0 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
-            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 0 },
+            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 1 },
         { "trnqsMod", selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod),
             selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod) == 0 },
         { "acnqsMod", selector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod),
@@ -100,48 +100,55 @@ struct Bsim4 {
     static constexpr bool GateCurrents = true;
 
     static constexpr auto modelparameters = bsim4::modelparameters;
-    static constexpr int32_t Nf = 100, Min = 101, Sa = 102, Sb = 103, Sd = 104, Delvto = 105, Delvt0 = 106,
-                             Mulu0 = 107, Geomod = 108, Rgeomod = 109, Rbodymod = 110, Rgatemod = 111,
-                             Trnqsmod = 112, Acnqsmod = 113, Isub = 114, Igidl = 115, Igisl = 116, Igs = 117,
-                             Igd = 118, Igb = 119;
+    // Ids of the instance's own rows (apart from the model's values of the same names).
+    struct ids {
+        static constexpr int32_t Nf = 100, Min = 101, Sa = 102, Sb = 103, Sd = 104, Delvto = 105, Delvt0 = 106,
+                                 Mulu0 = 107, Geomod = 108, Rgeomod = 109, Rbodymod = 110, Rgatemod = 111,
+                                 Trnqsmod = 112, Acnqsmod = 113, Isub = 114, Igidl = 115, Igisl = 116, Igs = 117,
+                                 Igd = 118, Igb = 119, Xgw = 120, Ngcon = 121;
+    };
     static constexpr auto instancetable()
     {
         constexpr Parameter<Instance> ownrows[] = {
-            field<&Instance::nf>("nf", Nf, "Number of fingers").initially(1),
-            field<&Instance::min>("min", Min, "Whether the source diffusions are the fewer"),
-            field<&Instance::sa>("sa", Sa, "Distance of one side's diffusion edge to the poly").in("m"),
-            field<&Instance::sb>("sb", Sb, "Distance of the other side's diffusion edge to the poly").in("m"),
-            field<&Instance::sd>("sd", Sd, "Distance between the fingers' poly").in("m"),
-            field<&Instance::delvto>("delvto", Delvto, "Zero bias threshold voltage shift").in("V"),
-            field<&Instance::delvto>("delvt0", Delvt0, "Zero bias threshold voltage shift").in("V"),
-            field<&Instance::mulu0>("mulu0", Mulu0, "Low field mobility multiplier").initially(1),
-            field<&Instance::geomod, &Instance::geomodgiven>("geomod", Geomod, "Source/drain layout selector"),
+            field<&Instance::nf>("nf", ids::Nf, "Number of fingers").initially(1),
+            field<&Instance::min>("min", ids::Min, "Whether the source diffusions are the fewer"),
+            field<&Instance::sa>("sa", ids::Sa, "Distance of one side's diffusion edge to the poly").in("m"),
+            field<&Instance::sb>("sb", ids::Sb, "Distance of the other side's diffusion edge to the poly").in("m"),
+            field<&Instance::sd>("sd", ids::Sd, "Distance between the fingers' poly").in("m"),
+            field<&Instance::delvto>("delvto", ids::Delvto, "Zero bias threshold voltage shift").in("V"),
+            field<&Instance::delvto>("delvt0", ids::Delvt0, "Zero bias threshold voltage shift").in("V"),
+            field<&Instance::mulu0>("mulu0", ids::Mulu0, "Low field mobility multiplier").initially(1),
+            field<&Instance::xgw, &Instance::xgwgiven>(
+                "xgw", ids::Xgw, "Distance of the gate contact to the channel's edge")
+                .in("m"),
+            field<&Instance::ngcon, &Instance::ngcongiven>("ngcon", ids::Ngcon, "Number of gate contacts").initially(1),
+            field<&Instance::geomod, &Instance::geomodgiven>("geomod", ids::Geomod, "Source/drain layout selector"),
             field<&Instance::rgeomod, &Instance::rgeomodgiven>(
-                "rgeomod", Rgeomod, "Source/drain resistance layout selector"),
+                "rgeomod", ids::Rgeomod, "Source/drain resistance layout selector"),
             field<&Instance::rbodymod, &Instance::rbodymodgiven>(
-                "rbodymod", Rbodymod, "Substrate resistance network selector"),
-            field<&Instance::rgatemod, &Instance::rgatemodgiven>("rgatemod", Rgatemod, "Gate resistance model selector"),
+                "rbodymod", ids::Rbodymod, "Substrate resistance network selector"),
+            field<&Instance::rgatemod, &Instance::rgatemodgiven>("rgatemod", ids::Rgatemod, "Gate resistance model selector"),
             field<&Instance::trnqsmod, &Instance::trnqsmodgiven>(
-                "trnqsmod", Trnqsmod, "Transient non-quasi-static model selector"),
+                "trnqsmod", ids::Trnqsmod, "Transient non-quasi-static model selector"),
             field<&Instance::acnqsmod, &Instance::acnqsmodgiven>(
-                "acnqsmod", Acnqsmod, "AC non-quasi-static model selector"),
+                "acnqsmod", ids::Acnqsmod, "AC non-quasi-static model selector"),
             computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.isub.v; }>>(
-                "isub", Isub, "Substrate current")
+                "isub", ids::Isub, "Substrate current")
                 .in("A"),
             computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igidl.v; }>>(
-                "igidl", Igidl, "Gate-induced drain leakage current")
+                "igidl", ids::Igidl, "Gate-induced drain leakage current")
                 .in("A"),
             computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igisl.v; }>>(
-                "igisl", Igisl, "Gate-induced source leakage current")
+                "igisl", ids::Igisl, "Gate-induced source leakage current")
                 .in("A"),
             computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igs.v; }>>(
-                "igs", Igs, "Gate tunnelling current to the source")
+                "igs", ids::Igs, "Gate tunnelling current to the source")
                 .in("A"),
             computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igd.v; }>>(
-                "igd", Igd, "Gate tunnelling current to the drain")
+                "igd", ids::Igd, "Gate tunnelling current to the drain")
                 .in("A"),
             computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igb.v; }>>(
-                "igb", Igb, "Gate tunnelling current to the bulk")
+                "igb", ids::Igb, "Gate tunnelling current to the bulk")
                 .in("A"),
         };
         return parametertable(ownrows, bsim::sharedrows<Bsim4>());
@@ -152,6 +159,12 @@ struct Bsim4 {
     static bool seriesnode(const Model& m, const Instance& f, bool drain)
     {
         return m[Rsh] > 0 && (drain ? f.nrdgiven && f.nrd > 0 : f.nrsgiven && f.nrs > 0);
+    }
+
+    // A resistance of the gate's electrode on an internal node (RGATEMOD 1).
+    static bool seriesgate(const Model& m, const Instance& f)
+    {
+        return selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 1;
     }
 
     static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
@@ -174,9 +187,11 @@ struct Bsim4 {
         const double s = ckt.options.scale;
         Geometry g { f.lgiven ? f.l * s : f.l, f.wgiven ? f.w * s : f.w, f.nf, f.ad * s * s, f.as * s * s,
             f.pd * s, f.ps * s, f.nrd, f.nrs, f.adgiven, f.asgiven, f.pdgiven, f.psgiven,
-            selector(f.geomodgiven, f.geomod, m.geomod), f.min };
+            selector(f.geomodgiven, f.geomod, m.geomod), f.min, f.xgwgiven ? f.xgw : m[Xgw],
+            f.ngcongiven ? f.ngcon : m[Ngcon] };
         Findings found;
-        bsim4::prepare(m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false), c, found);
+        bsim4::prepare(
+            m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false), seriesgate(m, f), c, found);
         // The instance's own shift of the threshold moves its flat band with it.
         c.vth0 += f.delvto;
         c.vfb += m.polarity * f.delvto;

@@ -315,6 +315,10 @@ enum Plain : std::size_t {
     Kf,
     Lintnoi,
     Ntnoi,
+    Rshg,
+    Xgw,
+    Xgl,
+    Ngcon,
     ParameterCount
 };
 

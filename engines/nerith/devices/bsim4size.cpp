@@ -277,7 +277,7 @@ void fatalchecks(const Model& m, const Constants& c, double toxm, Findings& foun
 } // namespace
 
 void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode, bool sourcenode,
-    Constants& c, Findings& found)
+    bool gatenode, Constants& c, Findings& found)
 {
     c = Constants {};
     const double type = m.polarity;
@@ -532,6 +532,15 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double ad = area(g.adgiven, g.ad, true, "the drain area");
     c.gsource = sourcenode ? 1 / (m[Rsh] * g.nrs) : 0;
     c.gdrain = drainnode ? 1 / (m[Rsh] * g.nrd) : 0;
+    if (gatenode) {
+        const double r = m[Rshg] * (g.xgw + c.weffcj / 3 / g.ngcon) / (g.ngcon * nf * (lnew - m[Xgl]));
+        if (r > 0) {
+            c.ggate = 1 / r;
+        } else {
+            found.warnings.push_back("the gate electrode's resistance is not positive: 1e3 S is used");
+            c.ggate = 1e3;
+        }
+    }
 
     const double tlog = std::log(tratio);
     const double egratio = eg0 / vtm0 - eg / vtm;

@@ -25,6 +25,7 @@ struct Geometry {
     double l = 0, w = 0, nf = 1, ad = 0, as = 0, pd = 0, ps = 0, nrd = 1, nrs = 1;
     bool adgiven = false, asgiven = false, pdgiven = false, psgiven = false;
     int32_t geomod = 0, min = 0;
+    double xgw = 0, ngcon = 1; // the gate electrode's contacts
 };
 
 // A bulk junction of one side at temperature: its saturation current with the breakdown and the
@@ -55,6 +56,7 @@ struct Constants {
     double cgso = 0, cgdo = 0, cgbo = 0; // overlap capacitances (F), the fringe's included
     Junction drain, source;
     double gdrain = 0, gsource = 0; // series conductances; 0: none
+    double ggate = 0; // the gate electrode's conductance; 0: none
     double vcrit = 0; // the bulk junctions' limiting voltage
 };
 
@@ -65,9 +67,10 @@ struct Findings {
 };
 
 // The constants of an instance of `m` of geometry `g` at `kelvin` (TNOM `nominal`, both K), with
-// series resistances where `drainnode` and `sourcenode` say the instance has them. The checks of
+// series resistances where `drainnode` and `sourcenode` say the instance has them and a gate
+// electrode's where `gatenode` does. The checks of
 // the model's values on the way land in `found`; with a fatal one the constants are not to be used.
 void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode, bool sourcenode,
-    Constants& c, Findings& found);
+    bool gatenode, Constants& c, Findings& found);
 
 } // namespace nerith::bsim4

@@ -346,6 +346,10 @@ inline constexpr bsim::BinnedRow<4> rows[ParameterCount] = {
     { { "kf" }, "Flicker noise coefficient", "", 0 },
     { { "lintnoi" }, "Length reduction of the flicker noise", "m", 0 },
     { { "ntnoi" }, "Factor of the channel's thermal noise", "", 1 },
+    { { "rshg" }, "Gate electrode's sheet resistance", "ohm", 0.1 },
+    { { "xgw" }, "Distance of the gate contact to the channel's edge", "m", 0 },
+    { { "xgl" }, "Length offset of the gate electrode", "m", 0 },
+    { { "ngcon" }, "Number of gate contacts", "", 1 },
 };
 
 // "version": the text of the model's version.

@@ -180,7 +180,7 @@ enum : int32_t {
 enum Terminal : std::size_t { G, Dp, Sp, B };
 
 // Matrix cells: the 4 x 4 block of the internal terminals, row by row, then the series resistances.
-enum : std::size_t { Block = 16, DD = Block, DDp, DpD, SS, SSp, SpS, CellCount };
+enum : std::size_t { Block = 16, DD = Block, DDp, DpD, SS, SSp, SpS, GG, GGp, GpG, CellCount };
 
 // The kT/q the junctions' limiting takes: at the reference temperature.
 inline const double LimitingVt = thermalvoltage(ReferenceTemperature);
@@ -194,6 +194,7 @@ template <class Level> struct Load {
     double ic[3] {}; // vds, vgs, vbs
     bool icgiven[3] {};
     int32_t d = 0, g = 0, s = 0, b = 0, dp = 0, sp = 0;
+    int32_t ge = 0; // the gate's electrode: the gate itself unless a resistance parts them
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
     // The last iterate, its channel and the currents into the internal drain, the bulk and the gate
@@ -223,7 +224,10 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
     bool adgiven = false, asgiven = false, pdgiven = false, psgiven = false, nrdgiven = false, nrsgiven = false;
     bool geomodgiven = false, rgeomodgiven = false, rbodymodgiven = false, rgatemodgiven = false,
          trnqsmodgiven = false, acnqsmodgiven = false;
+    double xgw, ngcon; // BSIM4: the gate electrode's layout
+    bool xgwgiven = false, ngcongiven = false;
     Node* dnode = nullptr;
+    Node* gnode = nullptr;
     Node* snode = nullptr;
 };
 
@@ -321,11 +325,27 @@ void stampderivatives(double* a, const Load<Level>& f, const Dual (&rows)[4], do
     }
 }
 
-// The stamps of the series conductances `gd` and `gs` of an instance of multiplier m.
+// The conductance of the gate's electrode of a level that has one; 0: none.
+template <class Level> double gateconductance(const Load<Level>& f)
+{
+    if constexpr (requires { f.c.ggate; })
+        return f.c.ggate;
+    else
+        return 0;
+}
+
+// The stamps of the series conductances `gd` and `gs` and of the gate's electrode of an instance of
+// multiplier m.
 template <class Level> void stampseries(double* a, const Load<Level>& f, double gd, double gs)
 {
     gd *= f.m;
     gs *= f.m;
+    if (const double gg = f.m * gateconductance(f); gg != 0) {
+        a[f.cells[GG]] += gg;
+        a[f.cells[GGp]] -= gg;
+        a[f.cells[GpG]] -= gg;
+        a[f.cells[4 * G + G]] += gg;
+    }
     if (gd != 0) {
         a[f.cells[DD]] += gd;
         a[f.cells[DDp]] -= gd;
@@ -503,6 +523,11 @@ template <class Level> void placecells(SparseMatrix& x, Load<Level>& f)
     f.cells[SS] = x.place(f.s, f.s);
     f.cells[SSp] = x.place(f.s, f.sp);
     f.cells[SpS] = x.place(f.sp, f.s);
+    if (f.ge != f.g) {
+        f.cells[GG] = x.place(f.ge, f.ge);
+        f.cells[GGp] = x.place(f.ge, f.g);
+        f.cells[GpG] = x.place(f.g, f.ge);
+    }
 }
 
 // The first value of an instance's own parameters the equations cannot take, named; null when none.
@@ -704,6 +729,11 @@ template <class Level> struct Device {
         const Model& m = modelof(f);
         l.dp = seriesnode<Level>(m, f, true) ? internalnode(ckt, f, f.dnode, "drain") : l.d;
         l.sp = seriesnode<Level>(m, f, false) ? internalnode(ckt, f, f.snode, "source") : l.s;
+        l.ge = l.g;
+        if constexpr (requires { Level::seriesgate(m, f); }) {
+            if (Level::seriesgate(m, f))
+                l.g = internalnode(ckt, f, f.gnode, "gate");
+        }
         if ((l.state = ckt.models.allocstates(StateCount)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", f.name);
         placecells(ckt.matrix, l);
@@ -740,7 +770,8 @@ template <class Level> struct Device {
             { "1overf", f.dp, f.sp, 0, Level::flickernoise(f) },
         };
         if constexpr (requires { Level::GateCurrents; }) {
-            const NoiseGenerator all[] = { channel[0], channel[1], channel[2], channel[3],
+            const NoiseGenerator all[] = { channel[0], channel[1],
+                { "rg", f.ge, f.g, thermalnoise(kelvin, f.m * gateconductance(f)), 0 }, channel[2], channel[3],
                 { "igs", f.g, f.sp, shotnoise(f.m * f.ch.igs.v), 0 },
                 { "igd", f.g, f.dp, shotnoise(f.m * f.ch.igd.v), 0 },
                 { "igb", f.g, f.b, shotnoise(f.m * f.ch.igb.v), 0 } };
@@ -778,7 +809,12 @@ template <class Level> struct Device {
         }
     }
 
-    static void topology(Topology& topology, const Instance&, const Hot& l) { mos::conduction(topology, l); }
+    static void topology(Topology& topology, const Instance&, const Hot& l)
+    {
+        mos::conduction(topology, l);
+        if (l.ge != l.g)
+            topology.conducts(l.ge, l.g);
+    }
 };
 
 } // namespace nerith::bsim

@@ -83,7 +83,7 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         const char* instance;
         const char* message;
     } cases[] = {
-        { "igcmod=1", "", "BSIM4 igcMod=1 is not supported yet" },
+        { "rgatemod=2", "", "BSIM4 rgateMod=2 is not supported yet" },
         { "capmod=0", "", "BSIM4 capMod=0 is not supported yet" },
         { "rdsmod=1", "", "BSIM4 rdsMod=1 is not supported yet" },
         { "", "rbodymod=1", "BSIM4 rbodyMod=1 is not supported yet" },
