@@ -34,60 +34,13 @@ struct Intermediate {
 void capmod0(const Model& m, const Constants& c, const Intermediate& in, const Dual& vbs, const Dual& vds,
     Channel& out)
 {
-    const double* p = c.p;
     const Dual vbseff = in.vbseff.v < 0 ? vbs : c.phi - in.phis;
-    const double vfb = p[Vfbcv];
-    const Dual vth = vfb + c.phi + c.k1ox * in.sqrtphis;
-    const Dual vgst = in.vgseff - vth;
-    const double coxwl = c.cox * c.weffcv * c.leffcv;
-    const Dual arg = in.vgseff - vbseff - vfb;
-    if (arg.v <= 0) {
-        out.qg = coxwl * arg;
-        out.qb = -out.qg;
-        out.qd = 0;
-        return;
-    }
-    if (vgst.v <= 0) {
-        const double t1 = 0.5 * c.k1ox;
-        out.qg = coxwl * c.k1ox * (sqrt(t1 * t1 + arg) - t1);
-        out.qb = -out.qg;
-        out.qd = 0;
-        return;
-    }
-    const Dual abulkcv = in.abulk0 * c.abulkcvfactor;
-    const Dual vdsat = vgst / abulkcv;
-    const Partition share = partition(m.xpart);
-    if (vdsat.v <= vds.v) {
-        out.qg = coxwl * (in.vgseff - vfb - c.phi - vdsat / 3);
-        const Dual t2 = -2.0 / 3 * coxwl * vgst;
-        out.qb = -(out.qg + t2);
-        out.qd = share == Partition::Zero ? Dual() : share == Partition::Forty ? 0.4 * t2 : 0.5 * t2;
-        out.qinv = -(out.qg.v + out.qb.v);
-        return;
-    }
-    const Dual alphaz = vgst / vdsat;
-    const Dual t1 = 2 * vdsat - vds;
-    const Dual t2 = vds / (3 * t1);
-    const Dual t3 = t2 * vds;
-    const Dual t4 = 0.25 * coxwl * alphaz;
-    out.qg = coxwl * (in.vgseff - vfb - c.phi - 0.5 * (vds - t3));
-    switch (share) {
-    case Partition::Zero:
-        out.qd = t4 * (2 * vds - t1 - 3 * t3);
-        out.qb = -(out.qg + out.qd + t4 * (t3 - t1 - 2 * vds));
-        break;
-    case Partition::Forty: {
-        const Dual t6 = 8 * vdsat * vdsat - 6 * vdsat * vds + 1.2 * vds * vds;
-        out.qd = t4 * (vds - t1 - t2 / t1 * t6);
-        out.qb = -(out.qg - t4 * 2 * (t1 + t3));
-        break;
-    }
-    case Partition::Fifty:
-        out.qd = -t4 * (t1 + t3);
-        out.qb = -(out.qg + out.qd + out.qd);
-        break;
-    }
-    out.qinv = -(out.qg.v + out.qb.v);
+    const bsim::Charges q = bsim::longchannel(partition(m.xpart), c.cox * c.weffcv * c.leffcv, c.p[Vfbcv], c.phi,
+        c.k1ox, in.abulk0 * c.abulkcvfactor, in.vgseff, vbseff, in.sqrtphis, vds);
+    out.qg = q.qg;
+    out.qb = q.qb;
+    out.qd = q.qd;
+    out.qinv = q.qinv;
 }
 
 // The charge-sheet charges of CAPMOD 1, 2 and 3.

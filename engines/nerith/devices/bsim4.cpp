@@ -31,7 +31,6 @@ std::string unbuilt(const Model& m, const Instance& f)
     } selectors[] = {
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
         { "tempMod", m.tempmod, m.tempmod == 0 },
-        { "capMod", m.capmod, m.capmod == 2 },
         { "mobMod", m.mobmod, m.mobmod != 3 },
         { "rdsMod", m.rdsmod, m.rdsmod == 0 },
         { "wpeMod", m.wpemod, m.wpemod == 0 },
@@ -59,6 +58,8 @@ std::string unbuilt(const Model& m, const Instance& f)
 // The model selectors the equations know; the first unknown one named.
 const char* unknownselector(const Model& m, const Instance& f)
 {
+    if (m.capmod < 0 || m.capmod > 2)
+        return "capMod (0 to 2)";
     if (m.mobmod < 0 || m.mobmod > 6)
         return "mobMod (0 to 6)";
     if (m.diomod < 0 || m.diomod > 2)

@@ -188,6 +188,55 @@ struct Intermediate {
     Dual vbseff, vgseff, vgst, n, abulk0;
 };
 
+// The effective gate drive of the charges: of its own swing and offset (CVCHARGEMOD 0) or as the
+// current's with the charges' moderate inversion factor (1).
+Dual chargedrive(const Model& m, const Constants& c, const Intermediate& in)
+{
+    const double* p = c.p;
+    if (m.cvchargemod != 0)
+        return gatedrive(c, in.n, c.mstarcv, c.voffcbncv, in.vgst);
+    const Dual t0 = c.vtm * (in.n * p[Noff]);
+    const Dual vgstnvt = (in.vgst - p[Voffcv]) / t0;
+    if (vgstnvt.v > ExpThreshold)
+        return in.vgst - p[Voffcv];
+    if (vgstnvt.v < -ExpThreshold)
+        return t0 * std::log(1 + MinExp);
+    return t0 * log(1 + exp(vgstnvt));
+}
+
+// The effective drain voltage of the charges of saturation voltage `vdsatcv`.
+Dual chargedrain(const Dual& vdsatcv, const Dual& vds)
+{
+    const Dual v4 = vdsatcv - vds - Delta4;
+    const Dual root = sqrt(v4 * v4 + 4 * Delta4 * vdsatcv);
+    const Dual vdseffcv = v4.v >= 0 ? vdsatcv - 0.5 * (v4 + root) : vdsatcv * (1 - 2 * Delta4 / (root - v4));
+    if (vds.v == 0)
+        return { 0, 0, vdseffcv.d, 0 };
+    return vdseffcv;
+}
+
+// The charge-sheet charges of CAPMOD 1.
+void chargesheet(const Model& m, const Constants& c, const Intermediate& in, const Dual& vds, Channel& out)
+{
+    const Dual& vbseffcv = in.vbseff;
+    const double coxwl = c.coxe * c.weffcv * c.leffcv * c.nf;
+    const Dual vgsteff = chargedrive(m, c, in);
+    const Dual vfbeff = bsim::flatband(c.vfbzb, in.vgseff, vbseffcv);
+    const Dual qac0 = coxwl * (vfbeff - c.vfbzb);
+    const Dual qsub0 = bsim::depletioncharge(c.k1ox, coxwl, in.vgseff - vfbeff - vbseffcv - vgsteff);
+    const Dual abulkcv = in.abulk0 * c.abulkcvfactor;
+    const Dual vdseffcv = chargedrain(vgsteff / abulkcv, vds);
+    const Dual a = abulkcv * vdseffcv;
+    const Dual t1 = 12 * (vgsteff - 0.5 * a + 1e-20);
+    const Dual t3 = a * vdseffcv / t1;
+    out.qg = coxwl * (vgsteff - 0.5 * vdseffcv + t3);
+    out.qb = coxwl * (1 - abulkcv) * (0.5 * vdseffcv - t3);
+    const Dual qs = bsim::sourceshare(bsim::partition(m[Xpart]), coxwl, vgsteff, a, t1, out.qg + out.qb);
+    out.qg += qac0 + qsub0;
+    out.qb -= qac0 + qsub0;
+    out.qd = -(out.qg + out.qb + qs);
+}
+
 // The charge-thickness charges of CAPMOD 2: the inversion charge's centroid away from the
 // interface lowers the oxide capacitance.
 void chargethickness(const Model& m, const Constants& c, const Intermediate& in, const Dual& vds, Channel& out)
@@ -196,19 +245,7 @@ void chargethickness(const Model& m, const Constants& c, const Intermediate& in,
     const double vtm = c.vtm;
     const Dual& vbseffcv = in.vbseff;
     const double coxwl = c.coxe * c.weffcv * c.leffcv * c.nf;
-    Dual vgsteff;
-    if (m.cvchargemod == 0) {
-        const Dual t0 = vtm * (in.n * p[Noff]);
-        const Dual vgstnvt = (in.vgst - p[Voffcv]) / t0;
-        if (vgstnvt.v > ExpThreshold)
-            vgsteff = in.vgst - p[Voffcv];
-        else if (vgstnvt.v < -ExpThreshold)
-            vgsteff = t0 * std::log(1 + MinExp);
-        else
-            vgsteff = t0 * log(1 + exp(vgstnvt));
-    } else {
-        vgsteff = gatedrive(c, in.n, c.mstarcv, c.voffcbncv, in.vgst);
-    }
+    const Dual vgsteff = chargedrive(m, c, in);
 
     const Dual vfbeff = bsim::flatband(c.vfbzb, in.vgseff, vbseffcv);
     const double cox = c.coxp;
@@ -247,12 +284,7 @@ void chargethickness(const Model& m, const Constants& c, const Intermediate& in,
     coxwlcen = coxwl * (cox / (cox + ccen) * ccen) / c.coxe;
 
     const Dual abulkcv = in.abulk0 * c.abulkcvfactor;
-    const Dual vdsatcv = vgdp / abulkcv;
-    const Dual v4 = vdsatcv - vds - Delta4;
-    const Dual root = sqrt(v4 * v4 + 4 * Delta4 * vdsatcv);
-    Dual vdseffcv = v4.v >= 0 ? vdsatcv - 0.5 * (v4 + root) : vdsatcv * (1 - 2 * Delta4 / (root - v4));
-    if (vds.v == 0)
-        vdseffcv = { 0, 0, vdseffcv.d, 0 };
+    const Dual vdseffcv = chargedrain(vgdp / abulkcv, vds);
     const Dual a = abulkcv * vdseffcv;
     const Dual t2 = 12 * (vgdp - 0.5 * a + 1e-20);
     out.qg = coxwlcen * (vgdp - a * (0.5 - a / t2));
@@ -549,7 +581,19 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
 
     if (!charges || m[Xpart] < 0)
         return out;
-    chargethickness(m, c, { vbseff, vgseff, vgst, n, abulk0 }, vds, out);
+    const Intermediate in { vbseff, vgseff, vgst, n, abulk0 };
+    if (m.capmod == 0) {
+        const Dual vbseffcv = vbseff.v < 0 ? vbs : phi - phis;
+        const bsim::Charges q = bsim::longchannel(bsim::partition(m[Xpart]), c.coxe * c.weffcv * c.leffcv * c.nf,
+            p[Vfbcv], phi, c.k1ox, abulk0 * c.abulkcvfactor, vgseff, vbseffcv, sqrtphis, vds);
+        out.qg = q.qg;
+        out.qb = q.qb;
+        out.qd = q.qd;
+    } else if (m.capmod == 1) {
+        chargesheet(m, c, in, vds, out);
+    } else {
+        chargethickness(m, c, in, vds, out);
+    }
     if (out.mode < 0) {
         // The drain's charge is the channel's source's.
         out.qd = -(out.qg + out.qb + out.qd);
@@ -557,9 +601,11 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     return out;
 }
 
-Dual overlapcharge(const Model&, const Constants& c, bool drain, const Dual& v)
+Dual overlapcharge(const Model& m, const Constants& c, bool drain, const Dual& v)
 {
     const double* p = c.p;
+    if (m.capmod == 0)
+        return c.nf * (drain ? c.cgdo : c.cgso) * v;
     return c.nf
         * (drain ? bsim::overlapcharge(c.cgdo, c.weffcv * p[Cgdl], p[Ckappad], v)
                  : bsim::overlapcharge(c.cgso, c.weffcv * p[Cgsl], p[Ckappas], v));

@@ -17,8 +17,8 @@ using bsim::Dual;
 // The channel of `m` with constants `c` at `v`; the charges only when `charges` is set.
 Channel channel(const Model& m, const Constants& c, const Bias& v, bool charges);
 
-// The overlap charge of gate to drain (`drain`) or source with its bias dependence, of the
-// gate-drain or gate-source voltage.
+// The overlap charge of gate to drain (`drain`) or source, linear (CAPMOD 0) or with its bias
+// dependence, of the gate-drain or gate-source voltage.
 Dual overlapcharge(const Model& m, const Constants& c, bool drain, const Dual& v);
 
 // The current of a bulk junction side at `v` (bulk against the side) with its conductance, `gmin`

@@ -72,6 +72,68 @@ inline Dual depletioncharge(double k1ox, const Dual& coxwl, const Dual& t3)
     return coxwl * k1ox * (t1 - t0);
 }
 
+// The gate, bulk and drain charges of a channel, and the inversion charge the thermal noise takes.
+struct Charges {
+    Dual qg, qb, qd;
+    double qinv = 0;
+};
+
+// The long-channel charges (CAPMOD 0) of gate oxide `coxwl` (F), flat band `vfb`, surface potential
+// `phi` and body effect `k1ox`, of the effective gate voltage `vgseff`, the bulk's `vbseffcv` (both
+// against the source), the root of the surface potential `sqrtphis` and the drain's `vds`.
+inline Charges longchannel(Partition share, double coxwl, double vfb, double phi, double k1ox,
+    const Dual& abulkcv, const Dual& vgseff, const Dual& vbseffcv, const Dual& sqrtphis, const Dual& vds)
+{
+    Charges out;
+    const Dual vth = vfb + phi + k1ox * sqrtphis;
+    const Dual vgst = vgseff - vth;
+    const Dual arg = vgseff - vbseffcv - vfb;
+    if (arg.v <= 0) {
+        out.qg = coxwl * arg;
+        out.qb = -out.qg;
+        return out;
+    }
+    if (vgst.v <= 0) {
+        const double t1 = 0.5 * k1ox;
+        out.qg = coxwl * k1ox * (sqrt(t1 * t1 + arg) - t1);
+        out.qb = -out.qg;
+        return out;
+    }
+    const Dual vdsat = vgst / abulkcv;
+    if (vdsat.v <= vds.v) {
+        out.qg = coxwl * (vgseff - vfb - phi - vdsat / 3);
+        const Dual t2 = -2.0 / 3 * coxwl * vgst;
+        out.qb = -(out.qg + t2);
+        out.qd = share == Partition::Zero ? Dual() : share == Partition::Forty ? 0.4 * t2 : 0.5 * t2;
+        out.qinv = -(out.qg.v + out.qb.v);
+        return out;
+    }
+    const Dual alphaz = vgst / vdsat;
+    const Dual t1 = 2 * vdsat - vds;
+    const Dual t2 = vds / (3 * t1);
+    const Dual t3 = t2 * vds;
+    const Dual t4 = 0.25 * coxwl * alphaz;
+    out.qg = coxwl * (vgseff - vfb - phi - 0.5 * (vds - t3));
+    switch (share) {
+    case Partition::Zero:
+        out.qd = t4 * (2 * vds - t1 - 3 * t3);
+        out.qb = -(out.qg + out.qd + t4 * (t3 - t1 - 2 * vds));
+        break;
+    case Partition::Forty: {
+        const Dual t6 = 8 * vdsat * vdsat - 6 * vdsat * vds + 1.2 * vds * vds;
+        out.qd = t4 * (vds - t1 - t2 / t1 * t6);
+        out.qb = -(out.qg - t4 * 2 * (t1 + t3));
+        break;
+    }
+    case Partition::Fifty:
+        out.qd = -t4 * (t1 + t3);
+        out.qb = -(out.qg + out.qd + out.qd);
+        break;
+    }
+    out.qinv = -(out.qg.v + out.qb.v);
+    return out;
+}
+
 // The overlap charge of an overlap capacitance `cgo` with a lightly doped part `side` (F) whose
 // capacitance falls with the depletion below the flat band, of coefficient `kappa`, at `v`.
 inline Dual overlapcharge(double cgo, double side, double kappa, const Dual& v)

@@ -145,6 +145,12 @@ TEST(Bsim4, DerivativesMatchFiniteDifferencesInEveryVariant)
             "50/50, gidlmod 1, threshold shift" },
         { { { "agisl", 1e-3 }, { "a1", 0.1 }, { "a2", 0.9 }, { "prwg", 1 }, { "prwb", 0.1 }, { "rdswmin", 50 } },
             "gidlmod 0, non-saturation, bias-dependent resistance" },
+        { { { "capmod", 0 }, { "xpart", 0 } }, "capmod 0, 40/60" },
+        { { { "capmod", 0 }, { "xpart", 1 } }, "capmod 0, 0/100" },
+        { { { "capmod", 1 }, { "xpart", 0.5 }, { "cvchargemod", 1 } }, "capmod 1, 50/50" },
+        { { { "capmod", 1 }, { "xpart", 0 } }, "capmod 1, 40/60" },
+        { { { "igcmod", 1 }, { "igbmod", 1 }, { "toxref", 1.85e-9 } }, "igcmod 1, igbmod 1" },
+        { { { "igcmod", 2 }, { "aigs", 0.011 }, { "pigcd", 2 }, { "dlcig", 2e-9 } }, "igcmod 2" },
     };
     const double biases[][3] = { { 1.0, 1.1, 0 }, { 0.9, 0.05, -0.4 }, { 0.15, 0.9, 0 }, { -0.4, 1.1, -0.2 },
         { 1.1, -0.6, -0.2 }, { 1.1, 0.3, 0.25 }, { 0.6, -1.1, 0.1 } };
