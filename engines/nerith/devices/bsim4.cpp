@@ -30,7 +30,6 @@ std::string unbuilt(const Model& m, const Instance& f)
         bool built;
     } selectors[] = {
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
-        { "tempMod", m.tempmod, m.tempmod == 0 },
         { "mobMod", m.mobmod, m.mobmod != 3 },
         { "rdsMod", m.rdsmod, m.rdsmod == 0 },
         { "wpeMod", m.wpemod, m.wpemod == 0 },
@@ -58,6 +57,8 @@ std::string unbuilt(const Model& m, const Instance& f)
 // The model selectors the equations know; the first unknown one named.
 const char* unknownselector(const Model& m, const Instance& f)
 {
+    if (m.tempmod < 0 || m.tempmod > 3)
+        return "tempMod (0 to 3)";
     if (m.capmod < 0 || m.capmod > 2)
         return "capMod (0 to 2)";
     if (m.mobmod < 0 || m.mobmod > 6)

@@ -135,7 +135,7 @@ Tunnelling gatecurrents(const Model& m, const Constants& c, const Dual& vgseff, 
     const Dual& vgsteff, const Dual& vdseff, const Dual& vth, const Dual& vgs, const Dual& vgd)
 {
     const double* p = c.p;
-    const double vtm = c.vtm;
+    const double vtm = c.vtmshift;
     Tunnelling t;
     const Dual vfbeff = bsim::flatband(c.vfbzb, vgseff, vbseff);
     Dual voxacc = c.vfbzb - vfbeff;
@@ -376,7 +376,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     if (p[Dvtp0] > 0) {
         const Dual t0 = -p[Dvtp1] * vds;
         const Dual t2 = t0.v < -ExpThreshold ? Dual(MinExp) : exp(t0);
-        vth -= n * (vtm * log(leff / (leff + p[Dvtp0] * (1 + t2))));
+        vth -= n * (c.vtmshift * log(leff / (leff + p[Dvtp0] * (1 + t2))));
     }
     if (p[Dvtp4] != 0 && c.dvtp2factor != 0) {
         const Dual t0 = boundedexp(2 * p[Dvtp4] * vds);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <numbers>
 #include <tuple>
+#include <utility>
 
 namespace nerith::bsim4 {
 
@@ -324,6 +325,9 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double ni
         = 1.45e10 * (tnom / 300.15) * std::sqrt(tnom / 300.15) * std::exp(21.5565981 - eg0 / (2 * vtm0));
     const double vtm = c.vtm = KOverQ * temp;
+    // The thermal voltage of the pocket implant's threshold shift and of the tunnelling: at the run's
+    // temperature, or at the nominal one (TEMPMOD 2 and 3).
+    c.vtmshift = m.tempmod < 2 ? vtm : vtm0;
     const double eg = 1.16 - 7.02e-4 * temp * temp / (temp + 1108);
 
     // The junctions' values of the source side, the drain's defaulting to them.
@@ -385,14 +389,28 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double powweffwr = std::pow(c.weffcj * 1e6, p[Wr]) * nf;
     p[Ucs] *= std::pow(tratio, p[Ucste]);
     const double t0 = tratio - 1;
-    p[Ua] += p[Ua1] * t0;
-    p[Ub] += p[Ub1] * t0;
-    p[Uc] += p[Uc1] * t0;
-    p[Ud] += p[Ud1] * t0;
-    c.vsattemp = p[Vsat] - p[At] * t0;
-    const double prt = p[Prt] * t0;
-    c.rds0 = (p[Rdsw] + prt) * nf / powweffwr;
-    c.rdswmin = (m[Rdswmin] + prt) * nf / powweffwr;
+    // The mobility's, the saturation velocity's and the series resistance's temperature dependence:
+    // linear offsets (TEMPMOD 0), linear factors (1 and 2) or powers of the ratio (3).
+    const std::pair<std::size_t, std::size_t> mobility[] = { { Ua, Ua1 }, { Ub, Ub1 }, { Uc, Uc1 }, { Ud, Ud1 } };
+    for (auto [k, slope] : mobility) {
+        if (m.tempmod == 0)
+            p[k] += p[slope] * t0;
+        else if (m.tempmod == 3)
+            p[k] *= std::pow(tratio, p[slope]);
+        else
+            p[k] *= 1 + p[slope] * dt;
+    }
+    if (m.tempmod == 0) {
+        c.vsattemp = p[Vsat] - p[At] * t0;
+        const double prt = p[Prt] * t0;
+        c.rds0 = (p[Rdsw] + prt) * nf / powweffwr;
+        c.rdswmin = (m[Rdswmin] + prt) * nf / powweffwr;
+    } else {
+        c.vsattemp = p[Vsat] * (1 - p[At] * dt);
+        const double prt = 1 + p[Prt] * dt;
+        c.rds0 = p[Rdsw] * prt * nf / powweffwr;
+        c.rdswmin = m[Rdswmin] * prt * nf / powweffwr;
+    }
     if (p[U0] > 1)
         p[U0] /= 1e4;
     c.u0temp = p[U0] * (1 - p[Up] * std::exp(-leff / p[Lp])) * std::pow(tratio, p[Ute]);
@@ -486,8 +504,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double narrow = p[Dvt0w] * rolloff(p[Dvt1w] * weff * leff / lt) * v0;
     const double shortchannel = p[Dvt0] * rolloff(p[Dvt1] * leff / lt) * v0;
     const double width = toxe * phi / (weff + p[W0]);
-    const double lateral = c.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * sqrtphi
-        + (p[Kt1] + p[Kt1l] / leff) * (tratio - 1);
+    const double thermal = m.tempmod < 2 ? (p[Kt1] + p[Kt1l] / leff) * (tratio - 1) : -p[Kt1] * (tratio - 1);
+    const double lateral = c.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * sqrtphi + thermal;
     const double vfbzbfactor = -narrow - shortchannel + p[K3] * width + lateral - phi - p[K1] * sqrtphi;
     c.dvtp2factor = p[Dvtp5] + p[Dvtp2] * boundedexp(-p[Dvtp3] * std::log(leff));
 

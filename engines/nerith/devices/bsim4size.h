@@ -45,6 +45,7 @@ struct Constants {
     double p[BinnedCount] {}; // binned parameters at the instance's size and the run's temperature
     double leff = 0, weff = 0, leffcv = 0, weffcv = 0, weffcj = 0, nf = 1;
     double coxe = 0, coxp = 0, toxe = 0, toxp = 0, vtm = 0, vtm0 = 0, factor1 = 0, tempratio = 0, kelvin = 0;
+    double vtmshift = 0; // the thermal voltage of the pocket implant's shift and of the tunnelling
     double u0temp = 0, vsattemp = 0, rds0 = 0, rdswmin = 0, abulkcvfactor = 0;
     double phi = 0, sqrtphi = 0, xdep0 = 0, litl = 0, vbi = 0, cdep0 = 0, ldeb = 0;
     double k1ox = 0, k2ox = 0, theta0vb0 = 0, thetarout = 0, vbsc = 0, vfbzb = 0, vth0 = 0, vfb = 0, eta0 = 0;
