@@ -45,6 +45,8 @@ constexpr std::pair<std::string_view, const char*> devices[] = { { "r", "Resisto
     { "ltra", "LTRA" }, { "vdmos", "VDMOS" } };
 constexpr const char* mosfets[] = { "MOS1", "MOS2", "MOS3", "BSIM1", "BSIM2", "MOS6", "BSIM3" };
 constexpr const char* jfets[] = { "JFET", "JFET2" };
+// The GaAs MESFET's levels: 1 the plain model, 2 to 4 the MESA model's.
+constexpr const char* mesfets[] = { "MES", "MESA", "MESA", "MESA" };
 // The MOSFET levels past the numbered ones that name a model of their own.
 constexpr std::pair<int, const char*> namedmosfets[] = { { 14, "BSIM4" }, { 54, "BSIM4" } };
 
@@ -66,6 +68,11 @@ constexpr int DiodeGeometricLevel = 3;
 bool isjfet(std::string_view type)
 {
     return type == "njf" || type == "pjf";
+}
+
+bool ismesfet(std::string_view type)
+{
+    return type == "nmf" || type == "pmf";
 }
 
 // The LEVEL among the tokens at the cursor: 1 when none; a warning when it does not read.
@@ -193,12 +200,12 @@ int readmodel(SPICECARD* card, INPtables* table)
             level = 1;
         }
     } else {
-        // A JFET has levels 1 and 2, the other devices one each: a card of another (a JFET's level 3,
-        // a bipolar transistor's level 4) reads as level 1, and its results differ, which the user
-        // is told.
+        // A JFET has levels 1 and 2, a MESFET 1 to 4, the other devices one each: a card of another
+        // (a JFET's level 3, a bipolar transistor's level 4) reads as level 1, and its results
+        // differ, which the user is told.
         std::string warning;
         const int given = levelfrom(reader.position(), &warning);
-        if (isjfet(model.type) && given == 2)
+        if ((isjfet(model.type) && given == 2) || (ismesfet(model.type) && given >= 2 && given <= 4))
             level = given;
         else if (given != 1 && warning.empty() && !(model.type == "d" && given == DiodeGeometricLevel))
             report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");
@@ -232,6 +239,8 @@ const char* modeldevice(std::string_view type, int level)
         return mosfetdevice(level);
     if (isjfet(type))
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
+    if (ismesfet(type))
+        return level >= 1 && level <= 4 ? mesfets[level - 1] : nullptr;
     for (const auto& [word, device] : devices) {
         if (word == type)
             return device;

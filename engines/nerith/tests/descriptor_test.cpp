@@ -50,6 +50,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "BSIM3", 4, { "l", "w", "m", "ad", "as", "off", "ic", "nqsmod" } },
         { "LTRA", 4, { "v1", "i1", "v2", "i2", "ic" } },
         { "VDMOS", 3, { "m", "off", "ic", "icvds", "icvgs", "temp", "dtemp", "thermal" } },
+        { "MESA", 3, { "l", "w", "m", "off", "ic", "icvds", "icvgs", "td", "ts", "dtemp" } },
         { "BSIM4", 4, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "delvto", "rgatemod" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
