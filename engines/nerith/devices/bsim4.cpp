@@ -35,7 +35,7 @@ std::string unbuilt(const Model& m, const Instance& f)
         { "wpeMod", m.wpemod, m.wpemod == 0 },
         { "tnoiMod", m.tnoimod, m.tnoimod == 0 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
-            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 0 },
+            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 1 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
             selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 1 },
         { "trnqsMod", selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod),
@@ -169,6 +169,12 @@ struct Bsim4 {
         return selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 1;
     }
 
+    // A body network of resistances on internal nodes (RBODYMOD 1).
+    static bool bodynetwork(const Model& m, const Instance& f)
+    {
+        return selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 1;
+    }
+
     static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
     {
         const char* name = f.name;
@@ -193,7 +199,8 @@ struct Bsim4 {
             f.ngcongiven ? f.ngcon : m[Ngcon] };
         Findings found;
         bsim4::prepare(
-            m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false), seriesgate(m, f), c, found);
+            m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false), seriesgate(m, f),
+            bodynetwork(m, f), c, found);
         // The instance's own shift of the threshold moves its flat band with it.
         c.vth0 += f.delvto;
         c.vfb += m.polarity * f.delvto;

@@ -278,7 +278,7 @@ void fatalchecks(const Model& m, const Constants& c, double toxm, Findings& foun
 } // namespace
 
 void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode, bool sourcenode,
-    bool gatenode, Constants& c, Findings& found)
+    bool gatenode, bool bodynetwork, Constants& c, Findings& found)
 {
     c = Constants {};
     const double type = m.polarity;
@@ -557,6 +557,14 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         } else {
             found.warnings.push_back("the gate electrode's resistance is not positive: 1e3 S is used");
             c.ggate = 1e3;
+        }
+    }
+    if (bodynetwork) {
+        // Each resistance with gbmin across it; one below a milliohm a kilosiemens.
+        const std::size_t resistances[] = { Rbpd, Rbps, Rbpb, Rbsb, Rbdb };
+        for (std::size_t k = 0; k < c.body.size(); ++k) {
+            const double r = m[resistances[k]];
+            c.body[k] = r < 1e-3 ? 1e3 : m[Gbmin] + 1 / r;
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/bsim4model.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct Constants {
     Junction drain, source;
     double gdrain = 0, gsource = 0; // series conductances; 0: none
     double ggate = 0; // the gate electrode's conductance; 0: none
+    // The body network's conductances: of the channel's body to the drain junction's, to the source
+    // junction's and to the bulk, and of the source's and the drain junction's bodies to the bulk.
+    std::array<double, 5> body {};
     double vcrit = 0; // the bulk junctions' limiting voltage
 };
 
@@ -69,9 +73,9 @@ struct Findings {
 
 // The constants of an instance of `m` of geometry `g` at `kelvin` (TNOM `nominal`, both K), with
 // series resistances where `drainnode` and `sourcenode` say the instance has them and a gate
-// electrode's where `gatenode` does. The checks of
+// electrode's where `gatenode` does, and a body network where `bodynetwork` does. The checks of
 // the model's values on the way land in `found`; with a fatal one the constants are not to be used.
 void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode, bool sourcenode,
-    bool gatenode, Constants& c, Findings& found);
+    bool gatenode, bool bodynetwork, Constants& c, Findings& found);
 
 } // namespace nerith::bsim4

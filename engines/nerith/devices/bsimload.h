@@ -172,7 +172,27 @@ enum : int32_t {
     StateQg,
     StateQb = StateQg + 2,
     StateQd = StateQb + 2,
-    StateCount = StateQd + 2
+    StateCount = StateQd + 2,
+    // Those of a body network's junctions: their voltages, then their charges with their currents.
+    StateVsbs = StateCount,
+    StateVdbd,
+    StateQbs,
+    StateQbd = StateQbs + 2,
+    NetworkStateCount = StateQbd + 2
+};
+
+// The pairs of nodes of a body network (BSIM4 RBODYMOD 1): five resistances joining the channel's
+// body, the drain junction's and the source junction's bodies and the bulk terminal, then the two
+// junctions between their bodies and the internal drain and source.
+enum BodyPair : std::size_t {
+    BodyDrain,
+    BodySource,
+    BodyBulk,
+    SourceBulk,
+    DrainBulk,
+    SourceJunction,
+    DrainJunction,
+    BodyPairCount
 };
 
 // The terminals the channel's stamps join, in the order of a Dual's derivatives' reference: gate,
@@ -180,7 +200,21 @@ enum : int32_t {
 enum Terminal : std::size_t { G, Dp, Sp, B };
 
 // Matrix cells: the 4 x 4 block of the internal terminals, row by row, then the series resistances.
-enum : std::size_t { Block = 16, DD = Block, DDp, DpD, SS, SSp, SpS, GG, GGp, GpG, CellCount };
+// The gate electrode's, and each body network pair's four (its nodes p and q: pp, pq, qp, qq).
+enum : std::size_t {
+    Block = 16,
+    DD = Block,
+    DDp,
+    DpD,
+    SS,
+    SSp,
+    SpS,
+    GG,
+    GGp,
+    GpG,
+    PairCells,
+    CellCount = PairCells + 4 * BodyPairCount
+};
 
 // The kT/q the junctions' limiting takes: at the reference temperature.
 inline const double LimitingVt = thermalvoltage(ReferenceTemperature);
@@ -195,6 +229,10 @@ template <class Level> struct Load {
     bool icgiven[3] {};
     int32_t d = 0, g = 0, s = 0, b = 0, dp = 0, sp = 0;
     int32_t ge = 0; // the gate's electrode: the gate itself unless a resistance parts them
+    // The bulk terminal and the junctions' bodies: the channel's body itself unless a body network
+    // parts them.
+    int32_t be = 0, db = 0, sb = 0;
+    double vsbs = 0, vdbd = 0; // the junctions' voltages of the last iterate
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
     // The last iterate, its channel and the currents into the internal drain, the bulk and the gate
@@ -228,6 +266,9 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
     bool xgwgiven = false, ngcongiven = false;
     Node* dnode = nullptr;
     Node* gnode = nullptr;
+    Node* dbnode = nullptr;
+    Node* bnode = nullptr;
+    Node* sbnode = nullptr;
     Node* snode = nullptr;
 };
 
@@ -334,6 +375,60 @@ template <class Level> double gateconductance(const Load<Level>& f)
         return 0;
 }
 
+// Whether an instance has a body network.
+template <class Level> bool network(const Load<Level>& f)
+{
+    return f.sb != f.b;
+}
+
+// The conductances of the body network's resistances in the order of `BodyPair`.
+template <class Level> std::array<double, 5> bodyconductances(const Load<Level>& f)
+{
+    if constexpr (requires { f.c.body; })
+        return f.c.body;
+    else
+        return {};
+}
+
+// The nodes of a pair of the body network.
+template <class Level> std::pair<int32_t, int32_t> pairnodes(const Load<Level>& f, std::size_t pair)
+{
+    switch (pair) {
+    case BodyDrain:
+        return { f.b, f.db };
+    case BodySource:
+        return { f.b, f.sb };
+    case BodyBulk:
+        return { f.b, f.be };
+    case SourceBulk:
+        return { f.sb, f.be };
+    case DrainBulk:
+        return { f.db, f.be };
+    case SourceJunction:
+        return { f.sb, f.sp };
+    default:
+        return { f.db, f.dp };
+    }
+}
+
+// Adds a conductance `g` between the nodes of `pair` to the matrix entries `a`.
+template <class Level> void stamppair(double* a, const Load<Level>& f, std::size_t pair, double g)
+{
+    const int32_t* cell = f.cells.data() + PairCells + 4 * pair;
+    a[cell[0]] += g;
+    a[cell[1]] -= g;
+    a[cell[2]] -= g;
+    a[cell[3]] += g;
+}
+
+// The stamps of the body network's resistances of an instance of multiplier m.
+template <class Level> void stampbodyresistances(double* a, const Load<Level>& f)
+{
+    const std::array<double, 5> g = bodyconductances(f);
+    for (std::size_t k = 0; k < g.size(); ++k)
+        stamppair(a, f, k, f.m * g[k]);
+}
+
 // The stamps of the series conductances `gd` and `gs` and of the gate's electrode of an instance of
 // multiplier m.
 template <class Level> void stampseries(double* a, const Load<Level>& f, double gd, double gs)
@@ -383,6 +478,52 @@ template <class Level> void applyac(const Load<Level>& f, double omega, double* 
     stampderivatives(real, f, conductances, f.m);
     stampseries(real, f, f.c.gdrain, f.c.gsource);
     stampderivatives(imaginary, f, f.charges, f.m * omega);
+    if (network(f)) {
+        stampbodyresistances(real, f);
+        stamppair(real, f, SourceJunction, f.m * f.bs.g);
+        stamppair(real, f, DrainJunction, f.m * f.bd.g);
+        stamppair(imaginary, f, SourceJunction, f.m * omega * f.capbs);
+        stamppair(imaginary, f, DrainJunction, f.m * omega * f.capbd);
+    }
+}
+
+// The voltages of a body network's junctions (bulk against side), `v` the channel's of the
+// iteration: as the channel's body gives them at the initial guesses, else from the solution (at a
+// new time point extrapolated), limited against the last iterate. True when limiting changed one.
+template <class Level>
+bool junctionvoltages(const Loading& in, const Load<Level>& f, const Bias& v, double& vsbs, double& vdbd)
+{
+    vsbs = v.vbs;
+    vdbd = v.vbs - v.vds;
+    if (!network(f) || (in.mode & MODE_INITJCT) || ((in.mode & MODE_INITFIX) && f.off))
+        return false;
+    const double type = f.model->polarity;
+    double oldvsbs = f.vsbs, oldvdbd = f.vdbd;
+    if (in.mode & MODE_INITPRED) {
+        vsbs = extrapolatestate(in.ckt, f.state + StateVsbs, oldvsbs);
+        vdbd = extrapolatestate(in.ckt, f.state + StateVdbd, oldvdbd);
+    } else {
+        vsbs = type * (in.x[f.sb] - in.x[f.sp]);
+        vdbd = type * (in.x[f.db] - in.x[f.dp]);
+    }
+    if ((in.mode & MODE_INITTRAN) && (in.mode & MODE_UIC))
+        return false;
+    bool source = false, drain = false;
+    vsbs = pnjlim(vsbs, oldvsbs, LimitingVt, Level::vcrit(f.c, false), source);
+    vdbd = pnjlim(vdbd, oldvdbd, LimitingVt, Level::vcrit(f.c, true), drain);
+    return source || drain;
+}
+
+// The stamps of a body network's junction `pair` carrying `i` (its current with its conductance in
+// the derivative by the junction's voltage) at `vj`.
+template <class Level>
+void stampjunction(const Loading& in, const Load<Level>& f, std::size_t pair, const Dual& i, double vj)
+{
+    const auto [p, q] = pairnodes(f, pair);
+    const double equivalent = f.m * f.model->polarity * (i.v - i.b * vj);
+    in.rhs[p] -= equivalent;
+    in.rhs[q] += equivalent;
+    stamppair(in.a, f, pair, f.m * i.b);
 }
 
 template <class Level> void loadone(const Loading& in, Load<Level>& f)
@@ -393,10 +534,15 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     const auto& c = f.c;
     f.ch = Level::channel(m, c, v, in.transient || in.linearising);
     const Channel& ch = f.ch;
-    f.bs = Level::junctioncurrent(c, false, v.vbs, in.gmin);
-    f.bd = Level::junctioncurrent(c, true, v.vbs - v.vds, in.gmin);
-    const Dual ibs { f.bs.i, 0, 0, f.bs.g };
-    const Dual ibd { f.bd.i, 0, -f.bd.g, f.bd.g };
+    double vsbs, vdbd;
+    const bool junctionlimited = junctionvoltages(in, f, v, vsbs, vdbd);
+    const bool body = network(f);
+    f.bs = Level::junctioncurrent(c, false, vsbs, in.gmin);
+    f.bd = Level::junctioncurrent(c, true, vdbd, in.gmin);
+    // The junctions join the channel's terminals, or their own bodies in a body network.
+    const Dual ibs = body ? Dual() : Dual { f.bs.i, 0, 0, f.bs.g };
+    const Dual ibd = body ? Dual() : Dual { f.bd.i, 0, -f.bd.g, f.bd.g };
+    Dual jbs { f.bs.i, 0, 0, f.bs.g }, jbd { f.bd.i, 0, 0, f.bd.g };
     // Currents into the internal terminals: the channel's, the substrate current from the channel's
     // drain to the bulk, and the junctions' from the bulk.
     Dual into[4];
@@ -419,12 +565,12 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
         const Dual qgdo = Level::overlap(m, c, true, vgd);
         const Dual qgso = Level::overlap(m, c, false, vgs);
         const Dual qgb = c.cgbo * vgb;
-        const Dual js = Level::junctioncharge(c, false, v.vbs);
-        const Dual jd = Level::junctioncharge(c, true, v.vbs - v.vds);
+        const Dual js = Level::junctioncharge(c, false, vsbs);
+        const Dual jd = Level::junctioncharge(c, true, vdbd);
         f.capbs = js.b;
         f.capbd = jd.b;
-        const Dual qbs { js.v, 0, 0, js.b };
-        const Dual qbd { jd.v, 0, -jd.b, jd.b };
+        const Dual qbs = body ? Dual() : Dual { js.v, 0, 0, js.b };
+        const Dual qbd = body ? Dual() : Dual { jd.v, 0, -jd.b, jd.b };
         const Dual qg = ch.qg + qgdo + qgso + qgb;
         const Dual qb = ch.qb + qbs + qbd - qgb;
         const Dual qd = ch.qd - qgdo - qbd;
@@ -444,16 +590,29 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
             into[B] += cb;
             into[Dp] += cd;
             into[Sp] -= cg + cb + cd;
+            if (body) {
+                now[StateVsbs] = vsbs;
+                now[StateVdbd] = vdbd;
+                jbs += flow(in, f.state + StateQbs, Dual { js.v, 0, 0, js.b });
+                jbd += flow(in, f.state + StateQbd, Dual { jd.v, 0, 0, jd.b });
+            }
         }
     }
-    if (limited)
+    if (limited || junctionlimited)
         ++in.ckt.noncon;
+    f.vsbs = vsbs;
+    f.vdbd = vdbd;
     f.vbs = v.vbs;
     f.vgs = v.vgs;
     f.vds = v.vds;
     f.von = ch.vth;
     std::copy(std::begin(into), std::end(into), std::begin(f.into));
     stamp(in, f, v, into);
+    if (body) {
+        stampbodyresistances(in.a, f);
+        stampjunction(in, f, SourceJunction, jbs, vsbs);
+        stampjunction(in, f, DrainJunction, jbd, vdbd);
+    }
 }
 
 // The change of `i` (a Dual by vgs, vds and vbs) for the changes of the voltages.
@@ -468,7 +627,7 @@ template <class Level> bool unchanged(const Loading& in, const Load<Level>& f)
 {
     const Options& o = in.ckt.options;
     const Bias v = atsolution(in.x, f);
-    if (!mos::biassettled(v, f, o))
+    if (network(f) || !mos::biassettled(v, f, o))
         return false;
     const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
     return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
@@ -507,6 +666,14 @@ template <class Level> bool settled(const IFcircuit& ckt, const Load<Level>& f, 
         const double noise = roundingcurrent(std::fabs(i.g) + std::fabs(i.d) + std::fabs(i.b), largest);
         return currentsettled(predicted, i.v, noise, ckt.options);
     };
+    if (network(f)) {
+        // The junctions of a body network, each by its own voltage.
+        const double type = f.model->polarity;
+        const double dvs = type * (x[f.sb] - x[f.sp]) - f.vsbs, dvd = type * (x[f.db] - x[f.dp]) - f.vdbd;
+        if (!currentsettled(f.bs.i + f.bs.g * dvs, f.bs.i, 0, ckt.options)
+            || !currentsettled(f.bd.i + f.bd.g * dvd, f.bd.i, 0, ckt.options))
+            return false;
+    }
     return near(f.idrain) && near(f.ibulk) && near(f.igate);
 }
 
@@ -523,6 +690,16 @@ template <class Level> void placecells(SparseMatrix& x, Load<Level>& f)
     f.cells[SS] = x.place(f.s, f.s);
     f.cells[SSp] = x.place(f.s, f.sp);
     f.cells[SpS] = x.place(f.sp, f.s);
+    if (network(f)) {
+        for (std::size_t pair = 0; pair < BodyPairCount; ++pair) {
+            const auto [p, q] = pairnodes(f, pair);
+            int32_t* cell = f.cells.data() + PairCells + 4 * pair;
+            cell[0] = x.place(p, p);
+            cell[1] = x.place(p, q);
+            cell[2] = x.place(q, p);
+            cell[3] = x.place(q, q);
+        }
+    }
     if (f.ge != f.g) {
         f.cells[GG] = x.place(f.ge, f.ge);
         f.cells[GGp] = x.place(f.ge, f.g);
@@ -734,7 +911,15 @@ template <class Level> struct Device {
             if (Level::seriesgate(m, f))
                 l.g = internalnode(ckt, f, f.gnode, "gate");
         }
-        if ((l.state = ckt.models.allocstates(StateCount)) < 0)
+        l.be = l.db = l.sb = l.b;
+        if constexpr (requires { Level::bodynetwork(m, f); }) {
+            if (Level::bodynetwork(m, f)) {
+                l.db = internalnode(ckt, f, f.dbnode, "dbody");
+                l.b = internalnode(ckt, f, f.bnode, "body");
+                l.sb = internalnode(ckt, f, f.sbnode, "sbody");
+            }
+        }
+        if ((l.state = ckt.models.allocstates(network(l) ? NetworkStateCount : StateCount)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", f.name);
         placecells(ckt.matrix, l);
         return 0;
@@ -770,8 +955,14 @@ template <class Level> struct Device {
             { "1overf", f.dp, f.sp, 0, Level::flickernoise(f) },
         };
         if constexpr (requires { Level::GateCurrents; }) {
+            const std::array<double, 5> body = bodyconductances(f);
             const NoiseGenerator all[] = { channel[0], channel[1],
-                { "rg", f.ge, f.g, thermalnoise(kelvin, f.m * gateconductance(f)), 0 }, channel[2], channel[3],
+                { "rg", f.ge, f.g, thermalnoise(kelvin, f.m * gateconductance(f)), 0 },
+                { "rbps", f.b, f.sb, thermalnoise(kelvin, f.m * body[BodySource]), 0 },
+                { "rbpd", f.b, f.db, thermalnoise(kelvin, f.m * body[BodyDrain]), 0 },
+                { "rbpb", f.b, f.be, thermalnoise(kelvin, f.m * body[BodyBulk]), 0 },
+                { "rbsb", f.be, f.sb, thermalnoise(kelvin, f.m * body[SourceBulk]), 0 },
+                { "rbdb", f.be, f.db, thermalnoise(kelvin, f.m * body[DrainBulk]), 0 }, channel[2], channel[3],
                 { "igs", f.g, f.sp, shotnoise(f.m * f.ch.igs.v), 0 },
                 { "igd", f.g, f.dp, shotnoise(f.m * f.ch.igd.v), 0 },
                 { "igb", f.g, f.b, shotnoise(f.m * f.ch.igb.v), 0 } };
@@ -806,6 +997,10 @@ template <class Level> struct Device {
             test.add(f.state + StateQb, ckt.options.abstol);
             test.add(f.state + StateQg, ckt.options.abstol);
             test.add(f.state + StateQd, ckt.options.abstol);
+            if (network(f)) {
+                test.add(f.state + StateQbs, ckt.options.abstol);
+                test.add(f.state + StateQbd, ckt.options.abstol);
+            }
         }
     }
 
@@ -814,6 +1009,12 @@ template <class Level> struct Device {
         mos::conduction(topology, l);
         if (l.ge != l.g)
             topology.conducts(l.ge, l.g);
+        if (network(l)) {
+            for (std::size_t pair = 0; pair < BodyPairCount; ++pair) {
+                const auto [p, q] = pairnodes(l, pair);
+                topology.conducts(p, q);
+            }
+        }
     }
 };
 

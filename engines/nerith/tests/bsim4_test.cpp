@@ -76,7 +76,7 @@ Constants constants(const Model& m, const Geometry& g, double kelvin = Room)
 {
     Constants c;
     Findings found;
-    prepare(m, g, Room, kelvin, false, false, false, c, found);
+    prepare(m, g, Room, kelvin, false, false, false, false, c, found);
     EXPECT_EQ(found.fatal, "");
     return c;
 }
@@ -243,7 +243,7 @@ TEST(Bsim4, ChecksNameTheFaultyParameter)
     for (const auto& f : faults) {
         Constants c;
         Findings found;
-        prepare(nchannel({ f.value }), size(50e-9, 1e-6), Room, Room, false, false, false, c, found);
+        prepare(nchannel({ f.value }), size(50e-9, 1e-6), Room, Room, false, false, false, false, c, found);
         EXPECT_EQ(found.fatal, f.fatal) << f.value.keyword;
     }
 }

@@ -86,7 +86,7 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         { "rgatemod=2", "", "BSIM4 rgateMod=2 is not supported yet" },
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
         { "rdsmod=1", "", "BSIM4 rdsMod=1 is not supported yet" },
-        { "", "rbodymod=1", "BSIM4 rbodyMod=1 is not supported yet" },
+        { "", "rbodymod=2", "BSIM4 rbodyMod=2 is not supported yet" },
         { "", "sa=1u sb=1u", "BSIM4 stress (SA and SB) is not supported yet" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
     };
