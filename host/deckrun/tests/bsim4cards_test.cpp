@@ -112,3 +112,25 @@ TEST(Bsim4Cards, WarningsComeOncePerModelAndFatalValuesNameModelAndParameter)
     EXPECT_NE(fatal.status, 0);
     EXPECT_NE(fatal.err.find("BSIM4 model n: Toxe = -2e-09 is not positive"), std::string::npos) << fatal.err;
 }
+
+TEST(Bsim4Cards, ABodyNetworkOfShortedResistancesActsAsNone)
+{
+    // Body resistances below a milliohm join the bodies by a kilosiemens each: the small-signal
+    // currents are those of the device without the network, junction capacitances included.
+    const std::string deck = "body\nvg g 0 dc 0.8 ac 1\nvd d 0 dc 0.5 ac 0.3\nvb b 0 -0.3\n"
+                             "m1 d g 0 b n l=0.1u w=2u ad=1p as=1p pd=4u ps=4u\n"
+                             ".ac dec 2 1e6 1e10\n.print ac im(vd) ip(vd) im(vb)\n";
+    const std::string card = ".model n nmos level=54 toxe=2n vth0=0.4 cjs=1e-3 jss=1e-4";
+    const Result plain = rundeck(deck + card + "\n.end\n");
+    const Result shorted
+        = rundeck(deck + card + " rbodymod=1 rbdb=1e-4 rbsb=1e-4 rbpb=1e-4 rbps=1e-4 rbpd=1e-4\n.end\n");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(shorted.status, 0) << shorted.err;
+    const auto a = plain.rows(), b = shorted.rows();
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 5u);
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        for (std::size_t j = 1; j < a[k].size(); ++j)
+            EXPECT_NEAR(b[k][j], a[k][j], 1e-4 * std::fabs(a[k][j]) + 1e-15) << "row " << k << " column " << j;
+    }
+}
