@@ -285,9 +285,10 @@ ModelCard* findbinned(std::string_view name, double l, double w)
         const std::string_view candidate = card->name;
         const ModelCard::Bin* bin = card->bin ? &*card->bin : nullptr;
         const bool binned = card->record.type == bsim3 || card->record.type == bsim4;
-        if (bin && binned && candidate.size() > name.size()
-            && candidate[name.size()] == '.' && sameletters(candidate.substr(0, name.size()), name)
-            && inbin(l * models().scale, bin->lmin, bin->lmax) && inbin(w * models().scale, bin->wmin, bin->wmax))
+        if (bin && binned && candidate.size() > name.size() && candidate[name.size()] == '.'
+            && sameletters(candidate.substr(0, name.size()), name)
+            && inbin(l * models().scale, bin->lmin, bin->lmax)
+            && inbin(w * models().scale, bin->wmin, bin->wmax))
             return card.get();
     }
     return nullptr;

@@ -8,12 +8,12 @@ namespace nerith::bsim3 {
 namespace {
 
 using bsim::Delta4;
-using bsim::onepluskept;
+using bsim::flatband;
 using bsim::oneplusbounded;
+using bsim::onepluskept;
 using bsim::Partition;
 using bsim::partition;
 using bsim::sourceshare;
-using bsim::flatband;
 
 // The short-channel factor e (1 + 2e) of e = exp(x), x cut at the threshold (a constant there).
 Dual rolloff(const Dual& x)
@@ -35,8 +35,8 @@ void capmod0(const Model& m, const Constants& c, const Intermediate& in, const D
     Channel& out)
 {
     const Dual vbseff = in.vbseff.v < 0 ? vbs : c.phi - in.phis;
-    const bsim::Charges q = bsim::longchannel(partition(m.xpart), c.cox * c.weffcv * c.leffcv, c.p[Vfbcv], c.phi,
-        c.k1ox, in.abulk0 * c.abulkcvfactor, in.vgseff, vbseff, in.sqrtphis, vds);
+    const bsim::Charges q = bsim::longchannel(partition(m.xpart), c.cox * c.weffcv * c.leffcv, c.p[Vfbcv],
+        c.phi, c.k1ox, in.abulk0 * c.abulkcvfactor, in.vgseff, vbseff, in.sqrtphis, vds);
     out.qg = q.qg;
     out.qb = q.qb;
     out.qd = q.qd;

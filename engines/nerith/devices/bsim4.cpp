@@ -88,8 +88,8 @@ void warnonce(const Model& m, const Findings& found)
         return;
     m.warned = true;
     if (!m.version.empty() && m.version.compare(0, 3, "4.8") != 0)
-        note(ERR_WARNING, "BSIM4 model %s: version %s given; the equations are those of 4.8.2", m.name.c_str(),
-            m.version.c_str());
+        note(ERR_WARNING, "BSIM4 model %s: version %s given; the equations are those of 4.8.2",
+            m.name.c_str(), m.version.c_str());
     for (const std::string& text : found.warnings)
         note(ERR_WARNING, "BSIM4 model %s: %s", m.name.c_str(), text.c_str());
 }
@@ -104,10 +104,10 @@ struct Bsim4 {
     static constexpr auto modelparameters = bsim4::modelparameters;
     // Ids of the instance's own rows (apart from the model's values of the same names).
     struct ids {
-        static constexpr int32_t Nf = 100, Min = 101, Sa = 102, Sb = 103, Sd = 104, Delvto = 105, Delvt0 = 106,
-                                 Mulu0 = 107, Geomod = 108, Rgeomod = 109, Rbodymod = 110, Rgatemod = 111,
-                                 Trnqsmod = 112, Acnqsmod = 113, Isub = 114, Igidl = 115, Igisl = 116, Igs = 117,
-                                 Igd = 118, Igb = 119, Xgw = 120, Ngcon = 121;
+        static constexpr int32_t Nf = 100, Min = 101, Sa = 102, Sb = 103, Sd = 104, Delvto = 105,
+                                 Delvt0 = 106, Mulu0 = 107, Geomod = 108, Rgeomod = 109, Rbodymod = 110,
+                                 Rgatemod = 111, Trnqsmod = 112, Acnqsmod = 113, Isub = 114, Igidl = 115,
+                                 Igisl = 116, Igs = 117, Igd = 118, Igb = 119, Xgw = 120, Ngcon = 121;
     };
     static constexpr auto instancetable()
     {
@@ -115,7 +115,8 @@ struct Bsim4 {
             field<&Instance::nf>("nf", ids::Nf, "Number of fingers").initially(1),
             field<&Instance::min>("min", ids::Min, "Whether the source diffusions are the fewer"),
             field<&Instance::sa>("sa", ids::Sa, "Distance of one side's diffusion edge to the poly").in("m"),
-            field<&Instance::sb>("sb", ids::Sb, "Distance of the other side's diffusion edge to the poly").in("m"),
+            field<&Instance::sb>("sb", ids::Sb, "Distance of the other side's diffusion edge to the poly")
+                .in("m"),
             field<&Instance::sd>("sd", ids::Sd, "Distance between the fingers' poly").in("m"),
             field<&Instance::delvto>("delvto", ids::Delvto, "Zero bias threshold voltage shift").in("V"),
             field<&Instance::delvto>("delvt0", ids::Delvt0, "Zero bias threshold voltage shift").in("V"),
@@ -123,13 +124,16 @@ struct Bsim4 {
             field<&Instance::xgw, &Instance::xgwgiven>(
                 "xgw", ids::Xgw, "Distance of the gate contact to the channel's edge")
                 .in("m"),
-            field<&Instance::ngcon, &Instance::ngcongiven>("ngcon", ids::Ngcon, "Number of gate contacts").initially(1),
-            field<&Instance::geomod, &Instance::geomodgiven>("geomod", ids::Geomod, "Source/drain layout selector"),
+            field<&Instance::ngcon, &Instance::ngcongiven>("ngcon", ids::Ngcon, "Number of gate contacts")
+                .initially(1),
+            field<&Instance::geomod, &Instance::geomodgiven>(
+                "geomod", ids::Geomod, "Source/drain layout selector"),
             field<&Instance::rgeomod, &Instance::rgeomodgiven>(
                 "rgeomod", ids::Rgeomod, "Source/drain resistance layout selector"),
             field<&Instance::rbodymod, &Instance::rbodymodgiven>(
                 "rbodymod", ids::Rbodymod, "Substrate resistance network selector"),
-            field<&Instance::rgatemod, &Instance::rgatemodgiven>("rgatemod", ids::Rgatemod, "Gate resistance model selector"),
+            field<&Instance::rgatemod, &Instance::rgatemodgiven>(
+                "rgatemod", ids::Rgatemod, "Gate resistance model selector"),
             field<&Instance::trnqsmod, &Instance::trnqsmodgiven>(
                 "trnqsmod", ids::Trnqsmod, "Transient non-quasi-static model selector"),
             field<&Instance::acnqsmod, &Instance::acnqsmodgiven>(
@@ -198,9 +202,8 @@ struct Bsim4 {
             selector(f.geomodgiven, f.geomod, m.geomod), f.min, f.xgwgiven ? f.xgw : m[Xgw],
             f.ngcongiven ? f.ngcon : m[Ngcon] };
         Findings found;
-        bsim4::prepare(
-            m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false), seriesgate(m, f),
-            bodynetwork(m, f), c, found);
+        bsim4::prepare(m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false),
+            seriesgate(m, f), bodynetwork(m, f), c, found);
         // The instance's own shift of the threshold moves its flat band with it.
         c.vth0 += f.delvto;
         c.vfb += m.polarity * f.delvto;
@@ -281,7 +284,8 @@ struct Bsim4 {
         const double t8 = noia + noib * nl + noic * nl * nl;
         const double t9 = (nl + nstar) * (nl + nstar);
         const double strong = t1 / t2 * (t3 + t4 + t5) + t6 / t7 * clm * t8 / t9;
-        const double weak = noia * Boltzmann * temp / (c.weff * c.nf * c.leff * 1e10 * nstar * nstar) * cd * cd;
+        const double weak
+            = noia * Boltzmann * temp / (c.weff * c.nf * c.leff * 1e10 * nstar * nstar) * cd * cd;
         return strong + weak > 0 ? l.m * strong * weak / (strong + weak) : 0;
     }
 };

@@ -153,7 +153,8 @@ Tunnelling gatecurrents(const Model& m, const Constants& c, const Dual& vgseff, 
 
     if (m.igcmod != 0) {
         const Dual over = vgseff - (m.igcmod == 1 ? Dual(m.polarity * c.vth0) : vth);
-        const Dual igc = tunnelling(p, Aigc, c.aechvb, c.bechvb, vgseff * softplus(over, vtm * p[Nigc]), voxdepinv);
+        const Dual igc
+            = tunnelling(p, Aigc, c.aechvb, c.bechvb, vgseff * softplus(over, vtm * p[Nigc]), voxdepinv);
         Dual pigcd = p[Pigcd];
         if (!m.given[Pigcd]) {
             const Dual t12 = vgsteff + 1e-20;
@@ -239,7 +240,8 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
 
 // The charge-thickness charges of CAPMOD 2: the inversion charge's centroid away from the
 // interface lowers the oxide capacitance.
-void chargethickness(const Model& m, const Constants& c, const Intermediate& in, const Dual& vds, Channel& out)
+void chargethickness(
+    const Model& m, const Constants& c, const Intermediate& in, const Dual& vds, Channel& out)
 {
     const double* p = c.p;
     const double vtm = c.vtm;
@@ -302,7 +304,8 @@ Dual leakage(const Model& m, const Constants& c, std::size_t k, const Dual& vsid
     const Dual& vbulk)
 {
     const double* p = c.p;
-    const double a = p[k], b = p[k + 1], cc = p[k + 2], r = p[k + 3], kb = p[k + 4], f = p[k + 5], e = p[k + 6];
+    const double a = p[k], b = p[k + 1], cc = p[k + 2], r = p[k + 3], kb = p[k + 4], f = p[k + 5],
+                 e = p[k + 6];
     const double t0 = 3 * c.toxe;
     if (m.gidlmod == 0) {
         const Dual t1 = (vside - vgate - e) / t0;
@@ -365,8 +368,8 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         eta = (2e-4 - eta) / (3 - 2e4 * eta);
     const Dual dibl = eta * c.theta0vb0 * vds;
     const double lpevb = std::sqrt(1 + p[Lpeb] / leff);
-    Dual vth = type * c.vth0 + (c.k1ox * sqrtphis - p[K1] * sqrtphi) * lpevb - c.k2ox * vbseff - deltavth - narrow
-        + (p[K3] + p[K3b] * vbseff) * width + lateral - dibl;
+    Dual vth = type * c.vth0 + (c.k1ox * sqrtphis - p[K1] * sqrtphi) * lpevb - c.k2ox * vbseff - deltavth
+        - narrow + (p[K3] + p[K3b] * vbseff) * width + lateral - dibl;
 
     // The subthreshold swing factor.
     const Dual swing = (p[Nfactor] * SiliconPermittivity / xdep
@@ -493,7 +496,8 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual vasat = (esatl + vdsat + 2 * wvcoxrds * vgsteff * share) / (2 / lambda - 1 + wvcoxrds * abulk);
 
     // The oxide capacitance the inversion charge's centroid leaves, and the linear current.
-    const Dual tcen = m[Ados] * 1.9e-9 / (1 + exp(m[Bdos] * 0.7 * log((vgsteff + c.vtfbphi2) / (2e8 * c.toxp))));
+    const Dual tcen
+        = m[Ados] * 1.9e-9 / (1 + exp(m[Bdos] * 0.7 * log((vgsteff + c.vtfbphi2) / (2e8 * c.toxp))));
     const Dual coxeff = SiliconPermittivity * c.coxp / (SiliconPermittivity + c.coxp * tcen);
     const Dual coxeffwovl = coxeff * weff / leff;
     const Dual beta = ueff * coxeffwovl;
@@ -584,8 +588,9 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Intermediate in { vbseff, vgseff, vgst, n, abulk0 };
     if (m.capmod == 0) {
         const Dual vbseffcv = vbseff.v < 0 ? vbs : phi - phis;
-        const bsim::Charges q = bsim::longchannel(bsim::partition(m[Xpart]), c.coxe * c.weffcv * c.leffcv * c.nf,
-            p[Vfbcv], phi, c.k1ox, abulk0 * c.abulkcvfactor, vgseff, vbseffcv, sqrtphis, vds);
+        const bsim::Charges q
+            = bsim::longchannel(bsim::partition(m[Xpart]), c.coxe * c.weffcv * c.leffcv * c.nf, p[Vfbcv], phi,
+                c.k1ox, abulk0 * c.abulkcvfactor, vgseff, vbseffcv, sqrtphis, vds);
         out.qg = q.qg;
         out.qb = q.qb;
         out.qd = q.qd;

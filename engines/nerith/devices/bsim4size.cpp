@@ -74,8 +74,8 @@ void binned(const Model& m, double invl, double invw, double invlw, double* p)
         fallback(source, base[drain]);
     double terms[BinnedCount][4];
     for (std::size_t k = 0; k < BinnedCount; ++k)
-        terms[k][Base] = base[k], terms[k][ByLength] = m.bin[k][ByLength], terms[k][ByWidth] = m.bin[k][ByWidth],
-        terms[k][ByArea] = m.bin[k][ByArea];
+        terms[k][Base] = base[k], terms[k][ByLength] = m.bin[k][ByLength],
+        terms[k][ByWidth] = m.bin[k][ByWidth], terms[k][ByArea] = m.bin[k][ByArea];
     // The source's and drain's tunnelling parameters: both of the shared one where it is given or
     // neither of them is, else their own.
     for (auto [shared, source, drain, nvalue, pvalue] : { std::tuple { Aigsd, Aigs, Aigd, 1.36e-2, 9.80e-3 },
@@ -83,7 +83,9 @@ void binned(const Model& m, double invl, double invw, double invlw, double* p)
         const double fallbackvalue = n ? nvalue : pvalue;
         const bool own = !m.given[shared] && (m.given[source] || m.given[drain]);
         for (std::size_t side : { std::size_t { source }, std::size_t { drain } }) {
-            terms[side][Base] = m.given[shared] ? m.bin[shared][Base] : m.given[side] ? m.bin[side][Base] : fallbackvalue;
+            terms[side][Base] = m.given[shared] ? m.bin[shared][Base]
+                : m.given[side]                 ? m.bin[side][Base]
+                                                : fallbackvalue;
             for (std::size_t t : { ByLength, ByWidth, ByArea })
                 terms[side][t] = own ? m.bin[side][t] : m.bin[shared][t];
         }
@@ -118,7 +120,8 @@ double potential(double pb, double slope, double dt, const char* name, Findings&
     const double v = pb - slope * dt;
     if (v > 0.01)
         return v;
-    found.warnings.push_back(std::string("the temperature has taken ") + name + " below 0.01 V: it is held at 0.01 V");
+    found.warnings.push_back(
+        std::string("the temperature has taken ") + name + " below 0.01 V: it is held at 0.01 V");
     return 0.01;
 }
 
@@ -129,7 +132,8 @@ double capacitance(double c, double slope, double dt, const char* name, Findings
     if (factor >= 0)
         return c * factor;
     if (c > 0)
-        found.warnings.push_back(std::string("the temperature has made ") + name + " negative: it is held at zero");
+        found.warnings.push_back(
+            std::string("the temperature has made ") + name + " negative: it is held at zero");
     return 0;
 }
 
@@ -148,8 +152,8 @@ struct Diffusion {
 };
 
 // `geo` the layout selector, 0 to 10.
-Diffusion layout(double nf, int32_t geo, int32_t minsd, double weffcj, double dmcg, double dmci, double dmdg,
-    bool drain)
+Diffusion layout(
+    double nf, int32_t geo, int32_t minsd, double weffcj, double dmcg, double dmci, double dmdg, bool drain)
 {
     // Ends and interior diffusions of the fingers: an odd count has one end on each side; an even
     // count both ends on one side, the source's or the drain's (MIN).
@@ -171,14 +175,15 @@ Diffusion layout(double nf, int32_t geo, int32_t minsd, double weffcj, double dm
     const Diffusion merged { dmdg + dmdg, dmdg * weffcj };
     // How each layout ends this side: isolated, shared with a neighbour, or merged.
     enum End { Isolated, Shared, Merged };
-    static constexpr End sourceends[] = { Isolated, Isolated, Shared, Shared, Isolated, Shared, Merged, Merged,
-        Merged };
-    static constexpr End drainends[] = { Isolated, Shared, Isolated, Shared, Merged, Merged, Isolated, Shared,
-        Merged };
+    static constexpr End sourceends[]
+        = { Isolated, Isolated, Shared, Shared, Isolated, Shared, Merged, Merged, Merged };
+    static constexpr End drainends[]
+        = { Isolated, Shared, Isolated, Shared, Merged, Merged, Isolated, Shared, Merged };
     if (geo == 9 || geo == 10) {
         const bool one = (geo == 9) != drain; // the side with one isolated end
         if (one)
-            return { isolated.perimeter + (nf - 1) * shared.perimeter, isolated.area + (nf - 1) * shared.area };
+            return { isolated.perimeter + (nf - 1) * shared.perimeter,
+                isolated.area + (nf - 1) * shared.area };
         return { nf * shared.perimeter, nf * shared.area };
     }
     const End end = (drain ? drainends : sourceends)[geo];
@@ -222,7 +227,8 @@ void diode(Junction& j, int32_t diomod, double ijthfwd, double ijthrev, Findings
         double t2 = ijthrev / is;
         if (t2 < 1) {
             t2 = 10;
-            found.warnings.push_back(std::string("ijth") + side + "rev is too small: 10 times the saturation current is used");
+            found.warnings.push_back(
+                std::string("ijth") + side + "rev is too small: 10 times the saturation current is used");
         }
         j.vjmrev = -j.bv - nv * std::log((t2 - 1) / j.xjbv);
         const double t1 = j.xjbv * std::exp(-(j.bv + j.vjmrev) / nv);
@@ -277,8 +283,8 @@ void fatalchecks(const Model& m, const Constants& c, double toxm, Findings& foun
 
 } // namespace
 
-void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode, bool sourcenode,
-    bool gatenode, bool bodynetwork, Constants& c, Findings& found)
+void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode,
+    bool sourcenode, bool gatenode, bool bodynetwork, Constants& c, Findings& found)
 {
     c = Constants {};
     const double type = m.polarity;
@@ -289,7 +295,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     double toxe = m[Toxe], toxp = m.orelse(Toxp, toxe), toxm = m.orelse(Toxm, toxe);
     const double dtox = m[Dtox];
     if (m.given[Toxe] && m.given[Toxp] && m.given[Dtox] && toxe != toxp + dtox)
-        found.warnings.push_back("toxe, toxp and dtox are all given and toxe is not toxp + dtox: dtox is left out");
+        found.warnings.push_back(
+            "toxe, toxp and dtox are all given and toxe is not toxp + dtox: dtox is left out");
     else if (m.given[Toxe] && !m.given[Toxp])
         toxp = toxe - dtox;
     else if (!m.given[Toxe] && m.given[Toxp]) {
@@ -333,14 +340,14 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     // The junctions' values of the source side, the drain's defaulting to them.
     struct Side {
         double js, jsw, jswg, n, xti, pb, pbsw, pbswg, mj, mjsw, mjswg, cj, cjsw, cjswg;
-        double ijthfwd, ijthrev, xjbv, bv, jts, jtssw, jtsswg, njts, njtssw, njtsswg, xts, xtssw, xtsswg, tnjts,
-            tnjtssw, tnjtsswg, vts, vtssw, vtsswg;
+        double ijthfwd, ijthrev, xjbv, bv, jts, jtssw, jtsswg, njts, njtssw, njtsswg, xts, xtssw, xtsswg,
+            tnjts, tnjtssw, tnjtsswg, vts, vtssw, vtsswg;
     };
     const double pbsws = m[Pbsws], mjsws = m[Mjsws], cjsws = m[Cjsws];
     const Side source { m[Jss], m[Jsws], m[Jswgs], m[Njs], m[Xtis], m[Pbs], pbsws, m.orelse(Pbswgs, pbsws),
-        m[Mjs], mjsws, m.orelse(Mjswgs, mjsws), m[Cjs], cjsws, m.orelse(Cjswgs, cjsws), m[Ijthsfwd], m[Ijthsrev],
-        m[Xjbvs], m[Bvs], m[Jtss], m[Jtssws], m[Jtsswgs], m[Njts], m[Njtssw], m[Njtsswg], m[Xtss], m[Xtssws],
-        m[Xtsswgs], m[Tnjts], m[Tnjtssw], m[Tnjtsswg], m[Vtss], m[Vtssws], m[Vtsswgs] };
+        m[Mjs], mjsws, m.orelse(Mjswgs, mjsws), m[Cjs], cjsws, m.orelse(Cjswgs, cjsws), m[Ijthsfwd],
+        m[Ijthsrev], m[Xjbvs], m[Bvs], m[Jtss], m[Jtssws], m[Jtsswgs], m[Njts], m[Njtssw], m[Njtsswg],
+        m[Xtss], m[Xtssws], m[Xtsswgs], m[Tnjts], m[Tnjtssw], m[Tnjtsswg], m[Vtss], m[Vtssws], m[Vtsswgs] };
     const Side drain { m.orelse(Jsd, source.js), m.orelse(Jswd, source.jsw), m.orelse(Jswgd, source.jswg),
         m.orelse(Njd, source.n), m.orelse(Xtid, source.xti), m.orelse(Pbd, source.pb),
         m.orelse(Pbswd, source.pbsw), m.orelse(Pbswgd, source.pbswg), m.orelse(Mjd, source.mj),
@@ -350,8 +357,9 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         m.orelse(Jtsd, source.jts), m.orelse(Jtsswd, source.jtssw), m.orelse(Jtsswgd, source.jtsswg),
         m.orelse(Njtsd, source.njts), m.orelse(Njtsswd, source.njtssw), m.orelse(Njtsswgd, source.njtsswg),
         m.orelse(Xtsd, source.xts), m.orelse(Xtsswd, source.xtssw), m.orelse(Xtsswgd, source.xtsswg),
-        m.orelse(Tnjtsd, source.tnjts), m.orelse(Tnjtsswd, source.tnjtssw), m.orelse(Tnjtsswgd, source.tnjtsswg),
-        m.orelse(Vtsd, source.vts), m.orelse(Vtsswd, source.vtssw), m.orelse(Vtsswgd, source.vtsswg) };
+        m.orelse(Tnjtsd, source.tnjts), m.orelse(Tnjtsswd, source.tnjtssw),
+        m.orelse(Tnjtsswgd, source.tnjtsswg), m.orelse(Vtsd, source.vts), m.orelse(Vtsswd, source.vtssw),
+        m.orelse(Vtsswgd, source.vtsswg) };
 
     // The instance's size: the effective length and widths and the binned parameters there.
     const double nf = c.nf = g.nf;
@@ -360,19 +368,21 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double ll = m[Ll], lw = m[Lw], lwl = m[Lwl], wl = m[Wl], ww = m[Ww], wwl = m[Wwl];
     const double t0l = std::pow(lnew, m[Lln]), t1l = std::pow(wnew, m[Lwn]);
     const double dl = lint + ll / t0l + lw / t1l + lwl / (t0l * t1l);
-    const double dlcv = dlc + m.orelse(Llc, ll) / t0l + m.orelse(Lwc, lw) / t1l + m.orelse(Lwlc, lwl) / (t0l * t1l);
+    const double dlcv
+        = dlc + m.orelse(Llc, ll) / t0l + m.orelse(Lwc, lw) / t1l + m.orelse(Lwlc, lwl) / (t0l * t1l);
     const double t2w = std::pow(lnew, m[Wln]), t3w = std::pow(wnew, m[Wwn]);
     const double dw = wint + wl / t2w + ww / t3w + wwl / (t2w * t3w);
-    const double dwtail = m.orelse(Wlc, wl) / t2w + m.orelse(Wwc, ww) / t3w + m.orelse(Wwlc, wwl) / (t2w * t3w);
+    const double dwtail
+        = m.orelse(Wlc, wl) / t2w + m.orelse(Wwc, ww) / t3w + m.orelse(Wwlc, wwl) / (t2w * t3w);
     c.leff = lnew - 2 * dl;
     c.weff = wnew - 2 * dw;
     c.leffcv = lnew - 2 * dlcv;
     c.weffcv = wnew - 2 * (dwc + dwtail);
     c.weffcj = wnew - 2 * (dwj + dwtail);
-    for (const auto& [value, text] : { std::pair { c.leff, "Effective channel length" },
-             { c.weff, "Effective channel width" }, { c.leffcv, "Effective channel length for C-V" },
-             { c.weffcv, "Effective channel width for C-V" },
-             { c.weffcj, "Effective channel width for S/D junctions" } }) {
+    for (const auto& [value, text] :
+        { std::pair { c.leff, "Effective channel length" }, { c.weff, "Effective channel width" },
+            { c.leffcv, "Effective channel length for C-V" }, { c.weffcv, "Effective channel width for C-V" },
+            { c.weffcj, "Effective channel width for S/D junctions" } }) {
         if (value <= 0) {
             found.fatal = std::string(text) + " <= 0";
             return;
@@ -391,7 +401,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double t0 = tratio - 1;
     // The mobility's, the saturation velocity's and the series resistance's temperature dependence:
     // linear offsets (TEMPMOD 0), linear factors (1 and 2) or powers of the ratio (3).
-    const std::pair<std::size_t, std::size_t> mobility[] = { { Ua, Ua1 }, { Ub, Ub1 }, { Uc, Uc1 }, { Ud, Ud1 } };
+    const std::pair<std::size_t, std::size_t> mobility[]
+        = { { Ua, Ua1 }, { Ub, Ub1 }, { Uc, Uc1 }, { Ud, Ud1 } };
     for (auto [k, slope] : mobility) {
         if (m.tempmod == 0)
             p[k] += p[slope] * t0;
@@ -426,9 +437,9 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         const double r = leff / (p[Xn] * leff + lc);
         c.tfactor = (1 - r) / (1 + r);
     }
-    const double cf = m.given[Cf] ? p[Cf]
-                                  : p[Cf] + 2 * epsrox * VacuumPermittivity / std::numbers::pi
-            * std::log(1 + 0.4e-6 / toxe);
+    const double cf = m.given[Cf]
+        ? p[Cf]
+        : p[Cf] + 2 * epsrox * VacuumPermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / toxe);
     c.cgdo = (cgdo + cf) * c.weffcv;
     c.cgso = (cgso + cf) * c.weffcv;
     c.cgbo = cgbo * c.leffcv * nf;
@@ -541,7 +552,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         return nonnegative(v, name, found);
     };
     auto area = [&](bool given, double value, bool drainside, const char* name) {
-        const double v = given ? value : layout(nf, g.geomod, g.min, c.weffcj, dmcg, dmci, dmdg, drainside).area;
+        const double v
+            = given ? value : layout(nf, g.geomod, g.min, c.weffcj, dmcg, dmci, dmdg, drainside).area;
         return nonnegative(v, name, found);
     };
     const double ps = perimeter(g.psgiven, g.ps, false, "the source perimeter");

@@ -75,7 +75,7 @@ struct Findings {
 // series resistances where `drainnode` and `sourcenode` say the instance has them and a gate
 // electrode's where `gatenode` does, and a body network where `bodynetwork` does. The checks of
 // the model's values on the way land in `found`; with a fatal one the constants are not to be used.
-void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode, bool sourcenode,
-    bool gatenode, bool bodynetwork, Constants& c, Findings& found);
+void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode,
+    bool sourcenode, bool gatenode, bool bodynetwork, Constants& c, Findings& found);
 
 } // namespace nerith::bsim4

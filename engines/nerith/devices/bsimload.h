@@ -4,8 +4,8 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/mos/mosfet.h"
-#include "engines/nerith/noise.h"
 #include "engines/nerith/devices/settled.h"
+#include "engines/nerith/noise.h"
 
 #include <algorithm>
 #include <array>
@@ -259,7 +259,8 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
     int32_t min, geomod, rgeomod, rbodymod, rgatemod, trnqsmod; // BSIM4: the instance's own selectors
     bool icvdsgiven = false, icvgsgiven = false, icvbsgiven = false, off = false, nqsgiven = false;
     bool lgiven = false, wgiven = false; // else the defaults, which SCALE leaves as they are
-    bool adgiven = false, asgiven = false, pdgiven = false, psgiven = false, nrdgiven = false, nrsgiven = false;
+    bool adgiven = false, asgiven = false, pdgiven = false, psgiven = false, nrdgiven = false,
+         nrsgiven = false;
     bool geomodgiven = false, rgeomodgiven = false, rbodymodgiven = false, rgatemodgiven = false,
          trnqsmodgiven = false, acnqsmodgiven = false;
     double xgw, ngcon; // BSIM4: the gate electrode's layout
@@ -785,8 +786,10 @@ template <class Level> constexpr auto sharedrows()
         field<&Instance::as, &Instance::asgiven>("as", ids::As, "Source area").in("m2"),
         field<&Instance::pd, &Instance::pdgiven>("pd", ids::Pd, "Drain perimeter").in("m"),
         field<&Instance::ps, &Instance::psgiven>("ps", ids::Ps, "Source perimeter").in("m"),
-        field<&Instance::nrd, &Instance::nrdgiven>("nrd", ids::Nrd, "Number of squares in the drain").initially(1),
-        field<&Instance::nrs, &Instance::nrsgiven>("nrs", ids::Nrs, "Number of squares in the source").initially(1),
+        field<&Instance::nrd, &Instance::nrdgiven>("nrd", ids::Nrd, "Number of squares in the drain")
+            .initially(1),
+        field<&Instance::nrs, &Instance::nrsgiven>("nrs", ids::Nrs, "Number of squares in the source")
+            .initially(1),
         field<&Instance::off>("off", ids::Off, "Device initially off"),
         settable<&mos::setinitialvoltages<Instance>>(
             "ic", ids::Ic, IF_REAL | IF_VECTOR, "Initial D-S, G-S and B-S voltages"),
@@ -865,8 +868,7 @@ template <class Level> constexpr auto sharedrows()
 
 // Whether an instance has a series resistance, on an internal node, at its drain or its source: the
 // level's own rule, else wherever the sheet resistance gives one.
-template <class Level>
-bool seriesnode(const typename Level::Model& m, const Instance<Level>& f, bool drain)
+template <class Level> bool seriesnode(const typename Level::Model& m, const Instance<Level>& f, bool drain)
 {
     if constexpr (requires { Level::seriesnode(m, f, drain); })
         return Level::seriesnode(m, f, drain);
@@ -962,8 +964,8 @@ template <class Level> struct Device {
                 { "rbpd", f.b, f.db, thermalnoise(kelvin, f.m * body[BodyDrain]), 0 },
                 { "rbpb", f.b, f.be, thermalnoise(kelvin, f.m * body[BodyBulk]), 0 },
                 { "rbsb", f.be, f.sb, thermalnoise(kelvin, f.m * body[SourceBulk]), 0 },
-                { "rbdb", f.be, f.db, thermalnoise(kelvin, f.m * body[DrainBulk]), 0 }, channel[2], channel[3],
-                { "igs", f.g, f.sp, shotnoise(f.m * f.ch.igs.v), 0 },
+                { "rbdb", f.be, f.db, thermalnoise(kelvin, f.m * body[DrainBulk]), 0 }, channel[2],
+                channel[3], { "igs", f.g, f.sp, shotnoise(f.m * f.ch.igs.v), 0 },
                 { "igd", f.g, f.dp, shotnoise(f.m * f.ch.igd.v), 0 },
                 { "igb", f.g, f.b, shotnoise(f.m * f.ch.igb.v), 0 } };
             sources.add(i, all);

@@ -54,12 +54,53 @@ Model model(int32_t polarity, std::initializer_list<Value> values, std::initiali
 // 45 nm style cards (the decks' bsim4_45nm.lib without its junctions).
 Model nchannel(std::initializer_list<Value> extra = {})
 {
-    return model(1, { { "toxe", 1.85e-9 }, { "toxp", 1.45e-9 }, { "toxm", 1.85e-9 }, { "dtox", 0.4e-9 }, { "epsrox", 3.9 }, { "wint", 4e-9 }, { "lint", 2.5e-9 }, { "xj", 1.8e-8 }, { "ndep", 2.8e18 }, { "nsd", 2e20 }, { "ngate", 2.5e20 }, { "vth0", 0.43 }, { "k1", 0.41 }, { "k2", 0.012 }, { "k3", 0 }, { "k3b", 0 }, { "w0", 2.5e-6 }, { "dvt0", 1.1 }, { "dvt1", 2.1 }, { "dvt2", -0.032 }, { "dvt0w", 0 }, { "dvt1w", 0 }, { "dvt2w", 0 }, { "dsub", 0.12 }, { "minv", 0.04 }, { "dvtp0", 1.2e-10 }, { "dvtp1", 0.12 }, { "lpe0", 0 }, { "lpeb", 0 }, { "cdsc", 0 }, { "cdscb", 0 }, { "cdscd", 0 }, { "cit", 0 }, { "voff", -0.12 }, { "nfactor", 1.55 }, { "eta0", 0.012 }, { "etab", 0 }, { "vfb", -0.55 }, { "u0", 0.042 }, { "ua", 6.2e-10 }, { "ub", 1.15e-18 }, { "uc", 0 }, { "vsat", 1.45e5 }, { "a0", 1.05 }, { "ags", 0.02 }, { "a1", 0 }, { "a2", 1 }, { "b0", 0 }, { "b1", 0 }, { "keta", 0.035 }, { "dwg", 0 }, { "dwb", 0 }, { "pclm", 0.025 }, { "pdiblc1", 0.0012 }, { "pdiblc2", 0.0011 }, { "pdiblcb", -0.004 }, { "drout", 0.52 }, { "pvag", 1e-20 }, { "delta", 0.01 }, { "pscbe1", 8.1e8 }, { "pscbe2", 1.1e-7 }, { "fprout", 0.18 }, { "pdits", 0.075 }, { "pditsd", 0.22 }, { "pditsl", 2.2e6 }, { "rdsw", 150 }, { "rdswmin", 0 }, { "prwg", 0 }, { "prwb", 0 }, { "wr", 1 }, { "alpha0", 0.072 }, { "alpha1", 0.0048 }, { "beta0", 29 }, { "agidl", 1.1e-4 }, { "bgidl", 2.2e9 }, { "cgidl", 2.1e-4 }, { "egidl", 0.8 }, { "cgso", 1.05e-10 }, { "cgdo", 1.05e-10 }, { "cgbo", 2.5e-11 }, { "cgdl", 2.6e-10 }, { "cgsl", 2.6e-10 }, { "ckappas", 0.03 }, { "ckappad", 0.03 }, { "acde", 1 }, { "moin", 15 }, { "noff", 0.92 }, { "voffcv", 0.021 }, { "kt1", -0.11 }, { "kt1l", 0 }, { "kt2", 0.022 }, { "ute", -1.5 }, { "ua1", 4.3e-9 }, { "ub1", 7.6e-18 }, { "uc1", -5.6e-11 }, { "prt", 0 }, { "at", 3.3e4 } }, extra);
+    return model(1,
+        { { "toxe", 1.85e-9 }, { "toxp", 1.45e-9 }, { "toxm", 1.85e-9 }, { "dtox", 0.4e-9 },
+            { "epsrox", 3.9 }, { "wint", 4e-9 }, { "lint", 2.5e-9 }, { "xj", 1.8e-8 }, { "ndep", 2.8e18 },
+            { "nsd", 2e20 }, { "ngate", 2.5e20 }, { "vth0", 0.43 }, { "k1", 0.41 }, { "k2", 0.012 },
+            { "k3", 0 }, { "k3b", 0 }, { "w0", 2.5e-6 }, { "dvt0", 1.1 }, { "dvt1", 2.1 }, { "dvt2", -0.032 },
+            { "dvt0w", 0 }, { "dvt1w", 0 }, { "dvt2w", 0 }, { "dsub", 0.12 }, { "minv", 0.04 },
+            { "dvtp0", 1.2e-10 }, { "dvtp1", 0.12 }, { "lpe0", 0 }, { "lpeb", 0 }, { "cdsc", 0 },
+            { "cdscb", 0 }, { "cdscd", 0 }, { "cit", 0 }, { "voff", -0.12 }, { "nfactor", 1.55 },
+            { "eta0", 0.012 }, { "etab", 0 }, { "vfb", -0.55 }, { "u0", 0.042 }, { "ua", 6.2e-10 },
+            { "ub", 1.15e-18 }, { "uc", 0 }, { "vsat", 1.45e5 }, { "a0", 1.05 }, { "ags", 0.02 }, { "a1", 0 },
+            { "a2", 1 }, { "b0", 0 }, { "b1", 0 }, { "keta", 0.035 }, { "dwg", 0 }, { "dwb", 0 },
+            { "pclm", 0.025 }, { "pdiblc1", 0.0012 }, { "pdiblc2", 0.0011 }, { "pdiblcb", -0.004 },
+            { "drout", 0.52 }, { "pvag", 1e-20 }, { "delta", 0.01 }, { "pscbe1", 8.1e8 },
+            { "pscbe2", 1.1e-7 }, { "fprout", 0.18 }, { "pdits", 0.075 }, { "pditsd", 0.22 },
+            { "pditsl", 2.2e6 }, { "rdsw", 150 }, { "rdswmin", 0 }, { "prwg", 0 }, { "prwb", 0 }, { "wr", 1 },
+            { "alpha0", 0.072 }, { "alpha1", 0.0048 }, { "beta0", 29 }, { "agidl", 1.1e-4 },
+            { "bgidl", 2.2e9 }, { "cgidl", 2.1e-4 }, { "egidl", 0.8 }, { "cgso", 1.05e-10 },
+            { "cgdo", 1.05e-10 }, { "cgbo", 2.5e-11 }, { "cgdl", 2.6e-10 }, { "cgsl", 2.6e-10 },
+            { "ckappas", 0.03 }, { "ckappad", 0.03 }, { "acde", 1 }, { "moin", 15 }, { "noff", 0.92 },
+            { "voffcv", 0.021 }, { "kt1", -0.11 }, { "kt1l", 0 }, { "kt2", 0.022 }, { "ute", -1.5 },
+            { "ua1", 4.3e-9 }, { "ub1", 7.6e-18 }, { "uc1", -5.6e-11 }, { "prt", 0 }, { "at", 3.3e4 } },
+        extra);
 }
 
 Model pchannel()
 {
-    return model(-1, { { "toxe", 1.95e-9 }, { "toxp", 1.45e-9 }, { "toxm", 1.95e-9 }, { "dtox", 0.5e-9 }, { "epsrox", 3.9 }, { "wint", 4e-9 }, { "lint", 2.5e-9 }, { "xj", 1.8e-8 }, { "ndep", 2.4e18 }, { "nsd", 2e20 }, { "ngate", 2.5e20 }, { "vth0", -0.41 }, { "k1", 0.40 }, { "k2", -0.012 }, { "k3", 0 }, { "k3b", 0 }, { "w0", 2.5e-6 }, { "dvt0", 1.05 }, { "dvt1", 2.0 }, { "dvt2", -0.032 }, { "dvt0w", 0 }, { "dvt1w", 0 }, { "dvt2w", 0 }, { "dsub", 0.1 }, { "minv", 0.05 }, { "dvtp0", 1e-11 }, { "dvtp1", 0.05 }, { "lpe0", 0 }, { "lpeb", 0 }, { "cdsc", 0 }, { "cdscb", 0 }, { "cdscd", 0 }, { "cit", 0 }, { "voff", -0.125 }, { "nfactor", 1.65 }, { "eta0", 0.0075 }, { "etab", 0 }, { "vfb", 0.55 }, { "u0", 0.0085 }, { "ua", 2.1e-9 }, { "ub", 5e-19 }, { "uc", 0 }, { "vsat", 7.2e4 }, { "a0", 1.0 }, { "ags", 1e-20 }, { "a1", 0 }, { "a2", 1 }, { "b0", 0 }, { "b1", 0 }, { "keta", -0.045 }, { "dwg", 0 }, { "dwb", 0 }, { "pclm", 0.13 }, { "pdiblc1", 0.0011 }, { "pdiblc2", 2.2e-5 }, { "pdiblcb", 3.3e-3 }, { "drout", 0.56 }, { "pvag", 1e-20 }, { "delta", 0.01 }, { "pscbe1", 8e8 }, { "pscbe2", 9.6e-7 }, { "fprout", 0.2 }, { "pdits", 0.08 }, { "pditsd", 0.23 }, { "pditsl", 2.3e6 }, { "rdsw", 155 }, { "rdswmin", 0 }, { "prwg", 3.2 }, { "prwb", 6.8e-3 }, { "wr", 1 }, { "alpha0", 0.074 }, { "alpha1", 0.005 }, { "beta0", 30 }, { "agidl", 1e-4 }, { "bgidl", 2.1e9 }, { "cgidl", 2.1e-4 }, { "egidl", 0.8 }, { "cgso", 1.05e-10 }, { "cgdo", 1.05e-10 }, { "cgbo", 2.5e-11 }, { "cgdl", 2.6e-10 }, { "cgsl", 2.6e-10 }, { "ckappas", 0.03 }, { "ckappad", 0.03 }, { "acde", 1 }, { "moin", 15 }, { "noff", 0.9 }, { "voffcv", 0.02 }, { "kt1", -0.11 }, { "kt1l", 0 }, { "kt2", 0.022 }, { "ute", -1.5 }, { "ua1", 4.3e-9 }, { "ub1", 7.6e-18 }, { "uc1", -5.6e-11 }, { "prt", 0 }, { "at", 3.3e4 } });
+    return model(-1,
+        { { "toxe", 1.95e-9 }, { "toxp", 1.45e-9 }, { "toxm", 1.95e-9 }, { "dtox", 0.5e-9 },
+            { "epsrox", 3.9 }, { "wint", 4e-9 }, { "lint", 2.5e-9 }, { "xj", 1.8e-8 }, { "ndep", 2.4e18 },
+            { "nsd", 2e20 }, { "ngate", 2.5e20 }, { "vth0", -0.41 }, { "k1", 0.40 }, { "k2", -0.012 },
+            { "k3", 0 }, { "k3b", 0 }, { "w0", 2.5e-6 }, { "dvt0", 1.05 }, { "dvt1", 2.0 },
+            { "dvt2", -0.032 }, { "dvt0w", 0 }, { "dvt1w", 0 }, { "dvt2w", 0 }, { "dsub", 0.1 },
+            { "minv", 0.05 }, { "dvtp0", 1e-11 }, { "dvtp1", 0.05 }, { "lpe0", 0 }, { "lpeb", 0 },
+            { "cdsc", 0 }, { "cdscb", 0 }, { "cdscd", 0 }, { "cit", 0 }, { "voff", -0.125 },
+            { "nfactor", 1.65 }, { "eta0", 0.0075 }, { "etab", 0 }, { "vfb", 0.55 }, { "u0", 0.0085 },
+            { "ua", 2.1e-9 }, { "ub", 5e-19 }, { "uc", 0 }, { "vsat", 7.2e4 }, { "a0", 1.0 },
+            { "ags", 1e-20 }, { "a1", 0 }, { "a2", 1 }, { "b0", 0 }, { "b1", 0 }, { "keta", -0.045 },
+            { "dwg", 0 }, { "dwb", 0 }, { "pclm", 0.13 }, { "pdiblc1", 0.0011 }, { "pdiblc2", 2.2e-5 },
+            { "pdiblcb", 3.3e-3 }, { "drout", 0.56 }, { "pvag", 1e-20 }, { "delta", 0.01 }, { "pscbe1", 8e8 },
+            { "pscbe2", 9.6e-7 }, { "fprout", 0.2 }, { "pdits", 0.08 }, { "pditsd", 0.23 },
+            { "pditsl", 2.3e6 }, { "rdsw", 155 }, { "rdswmin", 0 }, { "prwg", 3.2 }, { "prwb", 6.8e-3 },
+            { "wr", 1 }, { "alpha0", 0.074 }, { "alpha1", 0.005 }, { "beta0", 30 }, { "agidl", 1e-4 },
+            { "bgidl", 2.1e9 }, { "cgidl", 2.1e-4 }, { "egidl", 0.8 }, { "cgso", 1.05e-10 },
+            { "cgdo", 1.05e-10 }, { "cgbo", 2.5e-11 }, { "cgdl", 2.6e-10 }, { "cgsl", 2.6e-10 },
+            { "ckappas", 0.03 }, { "ckappad", 0.03 }, { "acde", 1 }, { "moin", 15 }, { "noff", 0.9 },
+            { "voffcv", 0.02 }, { "kt1", -0.11 }, { "kt1l", 0 }, { "kt2", 0.022 }, { "ute", -1.5 },
+            { "ua1", 4.3e-9 }, { "ub1", 7.6e-18 }, { "uc1", -5.6e-11 }, { "prt", 0 }, { "at", 3.3e4 } });
 }
 
 constexpr double Room = 300.15;
@@ -143,7 +184,8 @@ TEST(Bsim4, DerivativesMatchFiniteDifferencesInEveryVariant)
         { { { "xpart", 0.5 }, { "gidlmod", 1 }, { "agisl", 1e-3 }, { "kgidl", 0.2 }, { "dvtp2", 0.05 },
               { "dvtp3", 0.1 }, { "dvtp4", 0.5 } },
             "50/50, gidlmod 1, threshold shift" },
-        { { { "agisl", 1e-3 }, { "a1", 0.1 }, { "a2", 0.9 }, { "prwg", 1 }, { "prwb", 0.1 }, { "rdswmin", 50 } },
+        { { { "agisl", 1e-3 }, { "a1", 0.1 }, { "a2", 0.9 }, { "prwg", 1 }, { "prwb", 0.1 },
+              { "rdswmin", 50 } },
             "gidlmod 0, non-saturation, bias-dependent resistance" },
         { { { "capmod", 0 }, { "xpart", 0 } }, "capmod 0, 40/60" },
         { { { "capmod", 0 }, { "xpart", 1 } }, "capmod 0, 0/100" },
@@ -158,8 +200,8 @@ TEST(Bsim4, DerivativesMatchFiniteDifferencesInEveryVariant)
         const Model m = nchannel(v.values);
         const Constants c = constants(m, size(50e-9, 1e-6));
         for (const auto& b : biases) {
-            SCOPED_TRACE(testing::Message()
-                << v.name << " at vgs " << b[0] << " vds " << b[1] << " vbs " << b[2]);
+            SCOPED_TRACE(
+                testing::Message() << v.name << " at vgs " << b[0] << " vds " << b[1] << " vbs " << b[2]);
             bsimtest::expectderivatives(
                 [&](const Bias& at) { return channel(m, c, at, true); }, { b[0], b[1], b[2] });
         }
@@ -169,7 +211,8 @@ TEST(Bsim4, DerivativesMatchFiniteDifferencesInEveryVariant)
 TEST(Bsim4, BinnedTermsScaleWithTheEffectiveSize)
 {
     // P = P0 + PL / Leff + PW / Weff + PP / (Leff Weff), the inverses in 1/um with BINUNIT 1.
-    const Model m = nchannel({ { "lvth0", 0.002 }, { "wvth0", -0.01 }, { "pvth0", 4e-4 }, { "lu0", -0.001 } });
+    const Model m
+        = nchannel({ { "lvth0", 0.002 }, { "wvth0", -0.01 }, { "pvth0", 4e-4 }, { "lu0", -0.001 } });
     const Constants c = constants(m, size(0.1e-6, 2e-6));
     const double leff = 0.1 - 2 * 0.0025, weff = 2 - 2 * 0.004; // um
     EXPECT_NEAR(c.leff, leff * 1e-6, 1e-15);
@@ -188,9 +231,9 @@ TEST(Bsim4, BinnedTermsScaleWithTheEffectiveSize)
 TEST(Bsim4, JunctionCurrentsCarryTheirConductanceInEveryDiodeModel)
 {
     for (int diomod : { 0, 1, 2 }) {
-        const Model m = nchannel({ { "diomod", static_cast<double>(diomod) }, { "jss", 1e-4 }, { "jsws", 1e-11 },
-            { "ijthsfwd", 1e-5 }, { "ijthsrev", 1e-6 }, { "bvs", 3 }, { "jtss", 1e-6 }, { "jtssws", 1e-12 },
-            { "vtss", 5 } });
+        const Model m = nchannel({ { "diomod", static_cast<double>(diomod) }, { "jss", 1e-4 },
+            { "jsws", 1e-11 }, { "ijthsfwd", 1e-5 }, { "ijthsrev", 1e-6 }, { "bvs", 3 }, { "jtss", 1e-6 },
+            { "jtssws", 1e-12 }, { "vtss", 5 } });
         Geometry g = size(50e-9, 1e-6);
         g.as = g.ad = 1e-13;
         g.ps = g.pd = 1.2e-6;
@@ -202,7 +245,8 @@ TEST(Bsim4, JunctionCurrentsCarryTheirConductanceInEveryDiodeModel)
             const double h = 1e-7;
             const Diode at = junctioncurrent(c.source, v, 1e-12);
             const double numeric
-                = (junctioncurrent(c.source, v + h, 1e-12).i - junctioncurrent(c.source, v - h, 1e-12).i) / (2 * h);
+                = (junctioncurrent(c.source, v + h, 1e-12).i - junctioncurrent(c.source, v - h, 1e-12).i)
+                / (2 * h);
             EXPECT_NEAR(at.g, numeric, 1e-4 * std::fabs(numeric) + 1e-15);
         }
         // Linear beyond the forward corner (DIOMOD 1 and 2).

@@ -2,9 +2,9 @@
 // name of its table reads, a device takes the bin its size (in units of SCALE) falls in, a selector
 // whose equations are not built is refused by name, and a fatal value names the model and the
 // parameter.
-#include "host/deckrun/tests/rundeck.h"
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
+#include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,8 @@ TEST(Bsim4Cards, EveryParameterNameReadsAtBothLevels)
     }
     ASSERT_GT(card.size(), 5000u); // the table was found
     for (const char* level : { "14", "54" }) {
-        const Result r = rundeck("every name\nvd d 0 1\nvg g 0 1\n" + instance + "\n.model n nmos level="
-            + level + card + "\n.op\n.end\n");
+        const Result r = rundeck("every name\nvd d 0 1\nvg g 0 1\n" + instance
+            + "\n.model n nmos level=" + level + card + "\n.op\n.end\n");
         EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << level << r.err;
         EXPECT_EQ(r.err.find("level 1 used"), std::string::npos) << level << r.err;
     }
@@ -72,7 +72,8 @@ TEST(Bsim4Cards, DevicesTakeTheBinOfTheirSizeInUnitsOfScale)
         ASSERT_EQ(r.status, 0) << c.size << r.err;
         EXPECT_EQ(std::fabs(current(r)) > 1e-5, c.conducts) << c.size << " draws " << current(r);
     }
-    const Result unscaled = rundeck("bins\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n l=0.5 w=2\n" + bins + ".op\n.end\n");
+    const Result unscaled
+        = rundeck("bins\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n l=0.5 w=2\n" + bins + ".op\n.end\n");
     EXPECT_NE(unscaled.err.find("unable to find definition of model n"), std::string::npos) << unscaled.err;
 }
 
@@ -91,8 +92,8 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
     };
     for (const auto& c : cases) {
-        const Result r = rundeck(std::string("refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n l=1u w=1u ") + c.instance
-            + "\n.model n nmos level=54 " + c.model + "\n.op\n.end\n");
+        const Result r = rundeck(std::string("refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n l=1u w=1u ")
+            + c.instance + "\n.model n nmos level=54 " + c.model + "\n.op\n.end\n");
         EXPECT_NE(r.status, 0) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -131,6 +132,7 @@ TEST(Bsim4Cards, ABodyNetworkOfShortedResistancesActsAsNone)
     ASSERT_GT(a.size(), 5u);
     for (std::size_t k = 0; k < a.size(); ++k) {
         for (std::size_t j = 1; j < a[k].size(); ++j)
-            EXPECT_NEAR(b[k][j], a[k][j], 1e-4 * std::fabs(a[k][j]) + 1e-15) << "row " << k << " column " << j;
+            EXPECT_NEAR(b[k][j], a[k][j], 1e-4 * std::fabs(a[k][j]) + 1e-15)
+                << "row " << k << " column " << j;
     }
 }
