@@ -51,6 +51,8 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "LTRA", 4, { "v1", "i1", "v2", "i2", "ic" } },
         { "VDMOS", 3, { "m", "off", "ic", "icvds", "icvgs", "temp", "dtemp", "thermal" } },
         { "MESA", 3, { "l", "w", "m", "off", "ic", "icvds", "icvgs", "td", "ts", "dtemp" } },
+        { "HFET1", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
+        { "HFET2", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
         { "BSIM4", 4, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "delvto", "rgatemod" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
