@@ -447,28 +447,9 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual wvcoxrds = weff * c.vsattemp * c.coxe * rds;
     Dual esat = 2 * c.vsattemp / ueff;
     Dual esatl = esat * leff;
-    Dual lambda;
-    if (p[A1] == 0) {
-        lambda = p[A2];
-    } else if (p[A1] > 0) {
-        const double t0 = 1 - p[A2];
-        const Dual t = t0 - p[A1] * vgsteff - 0.0001;
-        lambda = p[A2] + t0 - 0.5 * (t + sqrt(t * t + 0.0004 * t0));
-    } else {
-        const Dual t = p[A2] + p[A1] * vgsteff - 0.0001;
-        lambda = 0.5 * (t + sqrt(t * t + 0.0004 * p[A2]));
-    }
+    const Dual lambda = saturationlambda(p[A1], p[A2], vgsteff);
     const Dual vgst2vtm = vgsteff + 2 * vtm;
-    Dual vdsat;
-    if (rds.v == 0 && lambda.v == 1) {
-        vdsat = esatl * vgst2vtm / (abulk * esatl + vgst2vtm);
-    } else {
-        const Dual t9 = abulk * wvcoxrds;
-        const Dual a = 2 * abulk * (t9 - 1 + 1 / lambda);
-        const Dual b = vgst2vtm * (2 / lambda - 1) + abulk * esatl + 3 * vgst2vtm * t9;
-        const Dual cc = vgst2vtm * (esatl + 2 * vgst2vtm * wvcoxrds);
-        vdsat = (b - sqrt(b * b - 2 * a * cc)) / a;
-    }
+    const Dual vdsat = saturationvoltage(lambda, vgst2vtm, abulk, esatl, wvcoxrds, rds);
     out.vdsat = vdsat.v;
 
     // The effective drain voltage, smooth through the saturation voltage.

@@ -25,6 +25,36 @@ inline Dual oneplusbounded(const Dual& x)
     return (0.8 + x) / (17 + 20 * x);
 }
 
+// The saturation voltage's factor lambda from A1 and A2, bent smoothly where the gate drive would
+// take it past its bounds.
+inline Dual saturationlambda(double a1, double a2, const Dual& vgsteff)
+{
+    if (a1 == 0)
+        return a2;
+    if (a1 > 0) {
+        const double t0 = 1 - a2;
+        const Dual t = t0 - a1 * vgsteff - 0.0001;
+        return a2 + t0 - 0.5 * (t + sqrt(t * t + 0.0004 * t0));
+    }
+    const Dual t = a2 + a1 * vgsteff - 0.0001;
+    return 0.5 * (t + sqrt(t * t + 0.0004 * a2));
+}
+
+// The saturation voltage: without source-drain resistance and at lambda 1 the velocity-saturated
+// one in closed form, else the smaller root of its quadratic. `vgst2vtm` is Vgsteff + 2 vt,
+// `esatl` the saturation field times the length, `wvcoxrds` W vsat Cox Rds.
+inline Dual saturationvoltage(const Dual& lambda, const Dual& vgst2vtm, const Dual& abulk, const Dual& esatl,
+    const Dual& wvcoxrds, const Dual& rds)
+{
+    if (rds.v == 0 && lambda.v == 1)
+        return esatl * vgst2vtm / (abulk * esatl + vgst2vtm);
+    const Dual t9 = abulk * wvcoxrds;
+    const Dual a = 2 * abulk * (t9 - 1 + 1 / lambda);
+    const Dual b = vgst2vtm * (2 / lambda - 1) + abulk * esatl + 3 * vgst2vtm * t9;
+    const Dual cc = vgst2vtm * (esatl + 2 * vgst2vtm * wvcoxrds);
+    return (b - sqrt(b * b - 2 * a * cc)) / a;
+}
+
 // The charge partition of the inversion charge to the source, for XPART above, below and at 0.5.
 enum class Partition { Zero, Forty, Fifty };
 
