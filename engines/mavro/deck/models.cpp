@@ -21,6 +21,7 @@ struct Models {
     std::vector<std::unique_ptr<ModelCard>> cards;
     std::unordered_map<std::string, ModelCard*> exact;
     std::unordered_map<std::string, ModelCard*> folded;
+    double scale = 1; // the deck's SCALE option: the unit of the lengths and widths that choose a bin
 };
 
 // The models the first pass read; they live until INPkillMods.
@@ -48,6 +49,20 @@ constexpr const char* jfets[] = { "JFET", "JFET2" };
 // heterostructure FETs.
 constexpr const char* mesfets[] = { "MES", "MESA", "MESA", "MESA", "HFET1", "HFET2" };
 constexpr int MesfetLevels = static_cast<int>(std::size(mesfets));
+// The MOSFET levels past the numbered ones that name a model of their own.
+constexpr std::pair<int, const char*> namedmosfets[] = { { 14, "BSIM4" }, { 54, "BSIM4" } };
+
+// The device type of MOSFET level `level`; null when it names none.
+const char* mosfetdevice(int level)
+{
+    if (level >= 1 && level <= 7)
+        return mosfets[level - 1];
+    for (const auto& [named, device] : namedmosfets) {
+        if (named == level)
+            return device;
+    }
+    return nullptr;
+}
 
 // The diode's level that the engine's diode reads itself.
 constexpr int DiodeGeometricLevel = 3;
@@ -182,7 +197,7 @@ int readmodel(SPICECARD* card, INPtables* table)
         level = levelfrom(reader.position(), &warning);
         if (!warning.empty())
             report.add(warning);
-        if (level < 1 || level > 7) {
+        if (!mosfetdevice(level)) {
             report.add("invalid level " + std::to_string(level) + " for MOSFET model " + model.name
                 + ": level 1 used");
             level = 1;
@@ -225,7 +240,7 @@ int readmodel(SPICECARD* card, INPtables* table)
 const char* modeldevice(std::string_view type, int level)
 {
     if (type == "nmos" || type == "pmos")
-        return level >= 1 && level <= 7 ? mosfets[level - 1] : nullptr;
+        return mosfetdevice(level);
     if (isjfet(type))
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
     if (ismesfet(type))
@@ -269,13 +284,15 @@ bool inbin(double value, double min, double max)
 
 ModelCard* findbinned(std::string_view name, double l, double w)
 {
-    const int32_t bsim3 = finddevice("BSIM3");
+    const int32_t bsim3 = finddevice("BSIM3"), bsim4 = finddevice("BSIM4");
     for (const auto& card : models().cards) {
         const std::string_view candidate = card->name;
         const ModelCard::Bin* bin = card->bin ? &*card->bin : nullptr;
-        if (bin && card->record.type == bsim3 && candidate.size() > name.size()
-            && candidate[name.size()] == '.' && sameletters(candidate.substr(0, name.size()), name)
-            && inbin(l, bin->lmin, bin->lmax) && inbin(w, bin->wmin, bin->wmax))
+        const bool binned = card->record.type == bsim3 || card->record.type == bsim4;
+        if (bin && binned && candidate.size() > name.size() && candidate[name.size()] == '.'
+            && sameletters(candidate.substr(0, name.size()), name)
+            && inbin(l * models().scale, bin->lmin, bin->lmax)
+            && inbin(w * models().scale, bin->wmin, bin->wmax))
             return card.get();
     }
     return nullptr;
@@ -285,8 +302,15 @@ int pass1(IFcircuit*, SPICECARD* deck, INPtables* table)
 {
     int failed = 0;
     for (SPICECARD* card = deck; card; card = card->next) {
-        if (classify(card) == Card::Control && iscontrol(card, ".model"))
+        if (classify(card) != Card::Control)
+            continue;
+        if (iscontrol(card, ".model"))
             failed += readmodel(card, table);
+        else if (iscontrol(card, ".options") || iscontrol(card, ".option") || iscontrol(card, ".opt")) {
+            // The unit of the instances' sizes holds for the whole deck, wherever its card stands.
+            if (const std::optional<double> scale = valuefrom(card->text, "scale"); scale && *scale > 0)
+                models().scale = *scale;
+        }
     }
     return failed;
 }

@@ -32,8 +32,8 @@ ModelCard* findmodel(std::string_view name);
 // The value of the parameter `keyword` among the tokens at the cursor, when given and a number.
 std::optional<double> valuefrom(const char* cursor, std::string_view keyword);
 
-// The BSIM3 model card of a bin of `name`: among the cards named `name`.<suffix> whose LMIN, LMAX,
-// WMIN and WMAX are all given, the one whose range holds a device of length `l` and width `w`
+// The BSIM3 or BSIM4 model card of a bin of `name`: among the cards named `name`.<suffix> whose LMIN, LMAX,
+// WMIN and WMAX are all given, the one whose range holds a device of length `l` and width `w` (in units of the deck's SCALE option)
 // (LMIN <= l < LMAX, WMIN <= w < WMAX); null when none does.
 ModelCard* findbinned(std::string_view name, double l, double w);
 

@@ -1,4 +1,5 @@
 #include "engines/nerith/devices/bsim3eval.h"
+#include "engines/nerith/devices/bsimsheet.h"
 
 #include <cmath>
 
@@ -6,24 +7,13 @@ namespace nerith::bsim3 {
 
 namespace {
 
-// The smoothing widths of the flat band, saturation and overlap corners.
-constexpr double Delta3 = 0.02, Delta4 = 0.02, Delta1 = 0.02;
-
-// 1 + x, bent away from zero below -0.5 as (1 + 3x) / (3 + 8x) so that it stays positive and smooth.
-Dual onepluskept(const Dual& x)
-{
-    if (x.v >= -0.5)
-        return 1 + x;
-    return (1 + 3 * x) / (3 + 8 * x);
-}
-
-// 1 + x kept positive below -0.9 as (0.8 + x) / (17 + 20x).
-Dual oneplusbounded(const Dual& x)
-{
-    if (x.v >= -0.9)
-        return 1 + x;
-    return (0.8 + x) / (17 + 20 * x);
-}
+using bsim::Delta4;
+using bsim::flatband;
+using bsim::oneplusbounded;
+using bsim::onepluskept;
+using bsim::Partition;
+using bsim::partition;
+using bsim::sourceshare;
 
 // The short-channel factor e (1 + 2e) of e = exp(x), x cut at the threshold (a constant there).
 Dual rolloff(const Dual& x)
@@ -40,110 +30,17 @@ struct Intermediate {
     Dual vbseff, phis, sqrtphis, vgseff, vgst, vth, n, abulk0;
 };
 
-// The charge partition of the inversion charge to the source, for XPART above, below and at 0.5.
-enum class Partition { Zero, Forty, Fifty };
-
-Partition partition(double xpart)
-{
-    return xpart > 0.5 ? Partition::Zero : xpart < 0.5 ? Partition::Forty : Partition::Fifty;
-}
-
 // The long-channel charges of CAPMOD 0.
 void capmod0(const Model& m, const Constants& c, const Intermediate& in, const Dual& vbs, const Dual& vds,
     Channel& out)
 {
-    const double* p = c.p;
     const Dual vbseff = in.vbseff.v < 0 ? vbs : c.phi - in.phis;
-    const double vfb = p[Vfbcv];
-    const Dual vth = vfb + c.phi + c.k1ox * in.sqrtphis;
-    const Dual vgst = in.vgseff - vth;
-    const double coxwl = c.cox * c.weffcv * c.leffcv;
-    const Dual arg = in.vgseff - vbseff - vfb;
-    if (arg.v <= 0) {
-        out.qg = coxwl * arg;
-        out.qb = -out.qg;
-        out.qd = 0;
-        return;
-    }
-    if (vgst.v <= 0) {
-        const double t1 = 0.5 * c.k1ox;
-        out.qg = coxwl * c.k1ox * (sqrt(t1 * t1 + arg) - t1);
-        out.qb = -out.qg;
-        out.qd = 0;
-        return;
-    }
-    const Dual abulkcv = in.abulk0 * c.abulkcvfactor;
-    const Dual vdsat = vgst / abulkcv;
-    const Partition share = partition(m.xpart);
-    if (vdsat.v <= vds.v) {
-        out.qg = coxwl * (in.vgseff - vfb - c.phi - vdsat / 3);
-        const Dual t2 = -2.0 / 3 * coxwl * vgst;
-        out.qb = -(out.qg + t2);
-        out.qd = share == Partition::Zero ? Dual() : share == Partition::Forty ? 0.4 * t2 : 0.5 * t2;
-        out.qinv = -(out.qg.v + out.qb.v);
-        return;
-    }
-    const Dual alphaz = vgst / vdsat;
-    const Dual t1 = 2 * vdsat - vds;
-    const Dual t2 = vds / (3 * t1);
-    const Dual t3 = t2 * vds;
-    const Dual t4 = 0.25 * coxwl * alphaz;
-    out.qg = coxwl * (in.vgseff - vfb - c.phi - 0.5 * (vds - t3));
-    switch (share) {
-    case Partition::Zero:
-        out.qd = t4 * (2 * vds - t1 - 3 * t3);
-        out.qb = -(out.qg + out.qd + t4 * (t3 - t1 - 2 * vds));
-        break;
-    case Partition::Forty: {
-        const Dual t6 = 8 * vdsat * vdsat - 6 * vdsat * vds + 1.2 * vds * vds;
-        out.qd = t4 * (vds - t1 - t2 / t1 * t6);
-        out.qb = -(out.qg - t4 * 2 * (t1 + t3));
-        break;
-    }
-    case Partition::Fifty:
-        out.qd = -t4 * (t1 + t3);
-        out.qb = -(out.qg + out.qd + out.qd);
-        break;
-    }
-    out.qinv = -(out.qg.v + out.qb.v);
-}
-
-// The source's share of the inversion charge of the charge-sheet models: `vg` the effective gate
-// drive, `t0` Abulk Vdseff, `t2` 12 (vg - t0 / 2); `inversion` the gate and bulk inversion charges'
-// sum for the 50/50 split.
-Dual sourceshare(
-    Partition share, const Dual& coxwl, const Dual& vg, const Dual& t0, const Dual& t2, const Dual& inversion)
-{
-    switch (share) {
-    case Partition::Zero:
-        return -coxwl * (0.5 * vg + 0.25 * t0 - 0.5 * t0 * t0 / t2);
-    case Partition::Forty: {
-        const Dual t = t2 / 12;
-        const Dual scale = 0.5 * coxwl / (t * t);
-        return -scale * (vg * (2 * t0 * t0 / 3 + vg * (vg - 4 * t0 / 3)) - 2 * t0 * t0 * t0 / 15);
-    }
-    case Partition::Fifty:
-        break;
-    }
-    return -0.5 * inversion;
-}
-
-// The flat band voltage's smooth effective value below which the gate accumulates.
-Dual flatband(double vfbzb, const Dual& vgseff, const Dual& vbseffcv)
-{
-    const Dual v3 = vfbzb - vgseff + vbseffcv - Delta3;
-    const Dual t0 = vfbzb <= 0 ? sqrt(v3 * v3 - 4 * Delta3 * vfbzb) : sqrt(v3 * v3 + 4 * Delta3 * vfbzb);
-    return vfbzb - 0.5 * (v3 + t0);
-}
-
-// The depletion charge under the gate over the oxide capacitance's `coxwl`.
-Dual depletioncharge(const Constants& c, const Dual& coxwl, const Dual& t3)
-{
-    const double t0 = 0.5 * c.k1ox;
-    if (c.k1ox == 0)
-        return 0;
-    const Dual t1 = t3.v < 0 ? t0 + t3 / c.k1ox : sqrt(t0 * t0 + t3);
-    return coxwl * c.k1ox * (t1 - t0);
+    const bsim::Charges q = bsim::longchannel(partition(m.xpart), c.cox * c.weffcv * c.leffcv, c.p[Vfbcv],
+        c.phi, c.k1ox, in.abulk0 * c.abulkcvfactor, in.vgseff, vbseff, in.sqrtphis, vds);
+    out.qg = q.qg;
+    out.qb = q.qb;
+    out.qd = q.qd;
+    out.qinv = q.qinv;
 }
 
 // The charge-sheet charges of CAPMOD 1, 2 and 3.
@@ -201,7 +98,7 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     if (m.capmod == 2) {
         const Dual vfbeff = flatband(c.vfbzb, in.vgseff, vbseffcv);
         const Dual qac0 = coxwl * (vfbeff - c.vfbzb);
-        const Dual qsub0 = depletioncharge(c, coxwl, in.vgseff - vfbeff - vbseffcv - vgsteff);
+        const Dual qsub0 = bsim::depletioncharge(c.k1ox, coxwl, in.vgseff - vfbeff - vbseffcv - vgsteff);
         const Dual vdsatcv = vgsteff / abulkcv;
         const Dual v4 = vdsatcv - vds - Delta4;
         Dual vdseffcv = vdsatcv - 0.5 * (v4 + sqrt(v4 * v4 + 4 * Delta4 * vdsatcv));
@@ -237,7 +134,7 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     Dual coxeff = cox / (cox + ccen) * ccen;
     Dual coxwlcen = coxwl * coxeff / cox;
     const Dual qac0 = coxwlcen * (vfbeff - c.vfbzb);
-    const Dual qsub0 = depletioncharge(c, coxwlcen, in.vgseff - vfbeff - vbseffcv - vgsteff);
+    const Dual qsub0 = bsim::depletioncharge(c.k1ox, coxwlcen, in.vgseff - vfbeff - vbseffcv - vgsteff);
 
     double denominator, t0phi;
     if (c.k1ox <= 0) {
@@ -396,28 +293,9 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // The saturation voltage.
     const Dual wvcoxrds = weff * c.vsattemp * c.cox * rds;
     const Dual esatl = 2 * c.vsattemp / ueff * leff;
-    Dual lambda;
-    if (p[A1] == 0) {
-        lambda = p[A2];
-    } else if (p[A1] > 0) {
-        const double t0 = 1 - p[A2];
-        const Dual t = t0 - p[A1] * vgsteff - 0.0001;
-        lambda = p[A2] + t0 - 0.5 * (t + sqrt(t * t + 0.0004 * t0));
-    } else {
-        const Dual t = p[A2] + p[A1] * vgsteff - 0.0001;
-        lambda = 0.5 * (t + sqrt(t * t + 0.0004 * p[A2]));
-    }
+    const Dual lambda = saturationlambda(p[A1], p[A2], vgsteff);
     const Dual vgst2vtm = vgsteff + 2 * vtm;
-    Dual vdsat;
-    if (rds.v == 0 && lambda.v == 1) {
-        vdsat = esatl * vgst2vtm / (abulk * esatl + vgst2vtm);
-    } else {
-        const Dual t9 = abulk * wvcoxrds;
-        const Dual a = 2 * abulk * (t9 - 1 + 1 / lambda);
-        const Dual b = vgst2vtm * (2 / lambda - 1) + abulk * esatl + 3 * vgst2vtm * t9;
-        const Dual cc = vgst2vtm * (esatl + 2 * vgst2vtm * wvcoxrds);
-        vdsat = (b - sqrt(b * b - 2 * a * cc)) / a;
-    }
+    const Dual vdsat = saturationvoltage(lambda, vgst2vtm, abulk, esatl, wvcoxrds, rds);
     out.vdsat = vdsat.v;
 
     // The effective drain voltage, smooth through the saturation voltage.
@@ -502,9 +380,7 @@ Dual overlapcharge(const Model& m, const Constants& c, double cgo, double cgl, c
             return cgo * v - side * 0.5 * kappa * (sqrt(1 - 4 * v / kappa) - 1);
         return (side + cgo) * v;
     }
-    const Dual t0 = v + Delta1;
-    const Dual t2 = 0.5 * (t0 - sqrt(t0 * t0 + 4 * Delta1));
-    return (cgo + side) * v - side * (t2 + 0.5 * kappa * (sqrt(1 - 4 * t2 / kappa) - 1));
+    return bsim::overlapcharge(cgo, side, kappa, v);
 }
 
 Dual junctioncharge(const Constants& c, const Junction& j, double v)

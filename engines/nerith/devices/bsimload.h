@@ -4,8 +4,8 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/mos/mosfet.h"
-#include "engines/nerith/noise.h"
 #include "engines/nerith/devices/settled.h"
+#include "engines/nerith/noise.h"
 
 #include <algorithm>
 #include <array>
@@ -33,9 +33,12 @@ struct Channel {
     int32_t mode = 1; // -1: the source is the channel's drain (vds < 0)
     Dual ids; // from the drain to the source
     Dual isub; // from the channel's drain (the source when mode is -1) to the bulk
+    Dual igidl, igisl; // gate-induced leakage from the drain and from the source to the bulk
+    Dual igs, igd, igb; // gate tunnelling to the source, the drain and the bulk
     Dual qg, qb, qd; // intrinsic charges of gate, bulk and drain, without overlaps and junctions
     double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, abulk = 0, rds = 0;
     double qinv = 0; // the inversion charge the thermal noise takes
+    double nstar = 0, abovvgst2vtm = 0; // BSIM4: the flicker noise's N* and Abulk / (Vgsteff + 2 vtm)
 };
 
 // The voltages a level's equations take in the channel's own frame (vds >= 0), seeded with their
@@ -169,7 +172,27 @@ enum : int32_t {
     StateQg,
     StateQb = StateQg + 2,
     StateQd = StateQb + 2,
-    StateCount = StateQd + 2
+    StateCount = StateQd + 2,
+    // Those of a body network's junctions: their voltages, then their charges with their currents.
+    StateVsbs = StateCount,
+    StateVdbd,
+    StateQbs,
+    StateQbd = StateQbs + 2,
+    NetworkStateCount = StateQbd + 2
+};
+
+// The pairs of nodes of a body network (BSIM4 RBODYMOD 1): five resistances joining the channel's
+// body, the drain junction's and the source junction's bodies and the bulk terminal, then the two
+// junctions between their bodies and the internal drain and source.
+enum BodyPair : std::size_t {
+    BodyDrain,
+    BodySource,
+    BodyBulk,
+    SourceBulk,
+    DrainBulk,
+    SourceJunction,
+    DrainJunction,
+    BodyPairCount
 };
 
 // The terminals the channel's stamps join, in the order of a Dual's derivatives' reference: gate,
@@ -177,7 +200,21 @@ enum : int32_t {
 enum Terminal : std::size_t { G, Dp, Sp, B };
 
 // Matrix cells: the 4 x 4 block of the internal terminals, row by row, then the series resistances.
-enum : std::size_t { Block = 16, DD = Block, DDp, DpD, SS, SSp, SpS, CellCount };
+// The gate electrode's, and each body network pair's four (its nodes p and q: pp, pq, qp, qq).
+enum : std::size_t {
+    Block = 16,
+    DD = Block,
+    DDp,
+    DpD,
+    SS,
+    SSp,
+    SpS,
+    GG,
+    GGp,
+    GpG,
+    PairCells,
+    CellCount = PairCells + 4 * BodyPairCount
+};
 
 // The kT/q the junctions' limiting takes: at the reference temperature.
 inline const double LimitingVt = thermalvoltage(ReferenceTemperature);
@@ -191,15 +228,20 @@ template <class Level> struct Load {
     double ic[3] {}; // vds, vgs, vbs
     bool icgiven[3] {};
     int32_t d = 0, g = 0, s = 0, b = 0, dp = 0, sp = 0;
+    int32_t ge = 0; // the gate's electrode: the gate itself unless a resistance parts them
+    // The bulk terminal and the junctions' bodies: the channel's body itself unless a body network
+    // parts them.
+    int32_t be = 0, db = 0, sb = 0;
+    double vsbs = 0, vdbd = 0; // the junctions' voltages of the last iterate
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
-    // The last iterate, its channel and the currents into the internal drain and the bulk (without
-    // the charges') with their derivatives, for the convergence test.
+    // The last iterate, its channel and the currents into the internal drain, the bulk and the gate
+    // (without the charges') with their derivatives, for the convergence test.
     double vbs = 0, vgs = 0, vds = 0;
     double von = 0;
     Channel ch;
     Diode bs, bd;
-    Dual idrain, ibulk;
+    Dual idrain, ibulk, igate;
     double capbs = 0, capbd = 0;
     // The charges of the terminals (gate, drain, source, bulk) at the last iterate of a transient, or
     // at the point linearised for AC.
@@ -211,11 +253,23 @@ template <class Level> struct Load {
 // The parameters of an instance; each level's table names the ones it takes.
 template <class Level> struct Instance : Bindable<Load<Level>> {
     double l, w, m, ad, as, pd, ps, nrd, nrs, icvds, icvgs, icvbs;
-    double delvto, mulu0; // BSIM3: threshold shift and mobility factor of this instance
+    double delvto, mulu0; // BSIM3 and BSIM4: threshold shift and mobility factor of this instance
+    double nf, sa, sb, sd; // BSIM4: fingers and the stress's layout
     int32_t nqsmod, acnqsmod, geo;
+    int32_t min, geomod, rgeomod, rbodymod, rgatemod, trnqsmod; // BSIM4: the instance's own selectors
     bool icvdsgiven = false, icvgsgiven = false, icvbsgiven = false, off = false, nqsgiven = false;
     bool lgiven = false, wgiven = false; // else the defaults, which SCALE leaves as they are
+    bool adgiven = false, asgiven = false, pdgiven = false, psgiven = false, nrdgiven = false,
+         nrsgiven = false;
+    bool geomodgiven = false, rgeomodgiven = false, rbodymodgiven = false, rgatemodgiven = false,
+         trnqsmodgiven = false, acnqsmodgiven = false;
+    double xgw, ngcon; // BSIM4: the gate electrode's layout
+    bool xgwgiven = false, ngcongiven = false;
     Node* dnode = nullptr;
+    Node* gnode = nullptr;
+    Node* dbnode = nullptr;
+    Node* bnode = nullptr;
+    Node* sbnode = nullptr;
     Node* snode = nullptr;
 };
 
@@ -313,11 +367,81 @@ void stampderivatives(double* a, const Load<Level>& f, const Dual (&rows)[4], do
     }
 }
 
-// The stamps of the series conductances `gd` and `gs` of an instance of multiplier m.
+// The conductance of the gate's electrode of a level that has one; 0: none.
+template <class Level> double gateconductance(const Load<Level>& f)
+{
+    if constexpr (requires { f.c.ggate; })
+        return f.c.ggate;
+    else
+        return 0;
+}
+
+// Whether an instance has a body network.
+template <class Level> bool network(const Load<Level>& f)
+{
+    return f.sb != f.b;
+}
+
+// The conductances of the body network's resistances in the order of `BodyPair`.
+template <class Level> std::array<double, 5> bodyconductances(const Load<Level>& f)
+{
+    if constexpr (requires { f.c.body; })
+        return f.c.body;
+    else
+        return {};
+}
+
+// The nodes of a pair of the body network.
+template <class Level> std::pair<int32_t, int32_t> pairnodes(const Load<Level>& f, std::size_t pair)
+{
+    switch (pair) {
+    case BodyDrain:
+        return { f.b, f.db };
+    case BodySource:
+        return { f.b, f.sb };
+    case BodyBulk:
+        return { f.b, f.be };
+    case SourceBulk:
+        return { f.sb, f.be };
+    case DrainBulk:
+        return { f.db, f.be };
+    case SourceJunction:
+        return { f.sb, f.sp };
+    default:
+        return { f.db, f.dp };
+    }
+}
+
+// Adds a conductance `g` between the nodes of `pair` to the matrix entries `a`.
+template <class Level> void stamppair(double* a, const Load<Level>& f, std::size_t pair, double g)
+{
+    const int32_t* cell = f.cells.data() + PairCells + 4 * pair;
+    a[cell[0]] += g;
+    a[cell[1]] -= g;
+    a[cell[2]] -= g;
+    a[cell[3]] += g;
+}
+
+// The stamps of the body network's resistances of an instance of multiplier m.
+template <class Level> void stampbodyresistances(double* a, const Load<Level>& f)
+{
+    const std::array<double, 5> g = bodyconductances(f);
+    for (std::size_t k = 0; k < g.size(); ++k)
+        stamppair(a, f, k, f.m * g[k]);
+}
+
+// The stamps of the series conductances `gd` and `gs` and of the gate's electrode of an instance of
+// multiplier m.
 template <class Level> void stampseries(double* a, const Load<Level>& f, double gd, double gs)
 {
     gd *= f.m;
     gs *= f.m;
+    if (const double gg = f.m * gateconductance(f); gg != 0) {
+        a[f.cells[GG]] += gg;
+        a[f.cells[GGp]] -= gg;
+        a[f.cells[GpG]] -= gg;
+        a[f.cells[4 * G + G]] += gg;
+    }
     if (gd != 0) {
         a[f.cells[DD]] += gd;
         a[f.cells[DDp]] -= gd;
@@ -351,10 +475,56 @@ void stamp(const Loading& in, const Load<Level>& f, const Bias& v, const Dual (&
 // capacitances times omega on the imaginary part.
 template <class Level> void applyac(const Load<Level>& f, double omega, double* real, double* imaginary)
 {
-    const Dual conductances[4] = { Dual(), f.idrain, -(f.idrain + f.ibulk), f.ibulk };
+    const Dual conductances[4] = { f.igate, f.idrain, -(f.igate + f.idrain + f.ibulk), f.ibulk };
     stampderivatives(real, f, conductances, f.m);
     stampseries(real, f, f.c.gdrain, f.c.gsource);
     stampderivatives(imaginary, f, f.charges, f.m * omega);
+    if (network(f)) {
+        stampbodyresistances(real, f);
+        stamppair(real, f, SourceJunction, f.m * f.bs.g);
+        stamppair(real, f, DrainJunction, f.m * f.bd.g);
+        stamppair(imaginary, f, SourceJunction, f.m * omega * f.capbs);
+        stamppair(imaginary, f, DrainJunction, f.m * omega * f.capbd);
+    }
+}
+
+// The voltages of a body network's junctions (bulk against side), `v` the channel's of the
+// iteration: as the channel's body gives them at the initial guesses, else from the solution (at a
+// new time point extrapolated), limited against the last iterate. True when limiting changed one.
+template <class Level>
+bool junctionvoltages(const Loading& in, const Load<Level>& f, const Bias& v, double& vsbs, double& vdbd)
+{
+    vsbs = v.vbs;
+    vdbd = v.vbs - v.vds;
+    if (!network(f) || (in.mode & MODE_INITJCT) || ((in.mode & MODE_INITFIX) && f.off))
+        return false;
+    const double type = f.model->polarity;
+    double oldvsbs = f.vsbs, oldvdbd = f.vdbd;
+    if (in.mode & MODE_INITPRED) {
+        vsbs = extrapolatestate(in.ckt, f.state + StateVsbs, oldvsbs);
+        vdbd = extrapolatestate(in.ckt, f.state + StateVdbd, oldvdbd);
+    } else {
+        vsbs = type * (in.x[f.sb] - in.x[f.sp]);
+        vdbd = type * (in.x[f.db] - in.x[f.dp]);
+    }
+    if ((in.mode & MODE_INITTRAN) && (in.mode & MODE_UIC))
+        return false;
+    bool source = false, drain = false;
+    vsbs = pnjlim(vsbs, oldvsbs, LimitingVt, Level::vcrit(f.c, false), source);
+    vdbd = pnjlim(vdbd, oldvdbd, LimitingVt, Level::vcrit(f.c, true), drain);
+    return source || drain;
+}
+
+// The stamps of a body network's junction `pair` carrying `i` (its current with its conductance in
+// the derivative by the junction's voltage) at `vj`.
+template <class Level>
+void stampjunction(const Loading& in, const Load<Level>& f, std::size_t pair, const Dual& i, double vj)
+{
+    const auto [p, q] = pairnodes(f, pair);
+    const double equivalent = f.m * f.model->polarity * (i.v - i.b * vj);
+    in.rhs[p] -= equivalent;
+    in.rhs[q] += equivalent;
+    stamppair(in.a, f, pair, f.m * i.b);
 }
 
 template <class Level> void loadone(const Loading& in, Load<Level>& f)
@@ -365,10 +535,15 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     const auto& c = f.c;
     f.ch = Level::channel(m, c, v, in.transient || in.linearising);
     const Channel& ch = f.ch;
-    f.bs = Level::junctioncurrent(c, false, v.vbs, in.gmin);
-    f.bd = Level::junctioncurrent(c, true, v.vbs - v.vds, in.gmin);
-    const Dual ibs { f.bs.i, 0, 0, f.bs.g };
-    const Dual ibd { f.bd.i, 0, -f.bd.g, f.bd.g };
+    double vsbs, vdbd;
+    const bool junctionlimited = junctionvoltages(in, f, v, vsbs, vdbd);
+    const bool body = network(f);
+    f.bs = Level::junctioncurrent(c, false, vsbs, in.gmin);
+    f.bd = Level::junctioncurrent(c, true, vdbd, in.gmin);
+    // The junctions join the channel's terminals, or their own bodies in a body network.
+    const Dual ibs = body ? Dual() : Dual { f.bs.i, 0, 0, f.bs.g };
+    const Dual ibd = body ? Dual() : Dual { f.bd.i, 0, -f.bd.g, f.bd.g };
+    Dual jbs { f.bs.i, 0, 0, f.bs.g }, jbd { f.bd.i, 0, 0, f.bd.g };
     // Currents into the internal terminals: the channel's, the substrate current from the channel's
     // drain to the bulk, and the junctions' from the bulk.
     Dual into[4];
@@ -376,6 +551,11 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     into[Sp] = -ch.ids - ibs;
     into[B] = ibs + ibd - ch.isub;
     into[ch.mode > 0 ? Dp : Sp] += ch.isub;
+    into[Dp] += ch.igidl - ch.igd;
+    into[Sp] += ch.igisl - ch.igs;
+    into[B] -= ch.igidl + ch.igisl + ch.igb;
+    into[G] = ch.igs + ch.igd + ch.igb;
+    f.igate = into[G];
     f.idrain = into[Dp];
     f.ibulk = into[B];
     if (in.transient || in.linearising) {
@@ -386,12 +566,12 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
         const Dual qgdo = Level::overlap(m, c, true, vgd);
         const Dual qgso = Level::overlap(m, c, false, vgs);
         const Dual qgb = c.cgbo * vgb;
-        const Dual js = Level::junctioncharge(c, false, v.vbs);
-        const Dual jd = Level::junctioncharge(c, true, v.vbs - v.vds);
+        const Dual js = Level::junctioncharge(c, false, vsbs);
+        const Dual jd = Level::junctioncharge(c, true, vdbd);
         f.capbs = js.b;
         f.capbd = jd.b;
-        const Dual qbs { js.v, 0, 0, js.b };
-        const Dual qbd { jd.v, 0, -jd.b, jd.b };
+        const Dual qbs = body ? Dual() : Dual { js.v, 0, 0, js.b };
+        const Dual qbd = body ? Dual() : Dual { jd.v, 0, -jd.b, jd.b };
         const Dual qg = ch.qg + qgdo + qgso + qgb;
         const Dual qb = ch.qb + qbs + qbd - qgb;
         const Dual qd = ch.qd - qgdo - qbd;
@@ -411,16 +591,29 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
             into[B] += cb;
             into[Dp] += cd;
             into[Sp] -= cg + cb + cd;
+            if (body) {
+                now[StateVsbs] = vsbs;
+                now[StateVdbd] = vdbd;
+                jbs += flow(in, f.state + StateQbs, Dual { js.v, 0, 0, js.b });
+                jbd += flow(in, f.state + StateQbd, Dual { jd.v, 0, 0, jd.b });
+            }
         }
     }
-    if (limited)
+    if (limited || junctionlimited)
         ++in.ckt.noncon;
+    f.vsbs = vsbs;
+    f.vdbd = vdbd;
     f.vbs = v.vbs;
     f.vgs = v.vgs;
     f.vds = v.vds;
     f.von = ch.vth;
     std::copy(std::begin(into), std::end(into), std::begin(f.into));
     stamp(in, f, v, into);
+    if (body) {
+        stampbodyresistances(in.a, f);
+        stampjunction(in, f, SourceJunction, jbs, vsbs);
+        stampjunction(in, f, DrainJunction, jbd, vdbd);
+    }
 }
 
 // The change of `i` (a Dual by vgs, vds and vbs) for the changes of the voltages.
@@ -435,7 +628,7 @@ template <class Level> bool unchanged(const Loading& in, const Load<Level>& f)
 {
     const Options& o = in.ckt.options;
     const Bias v = atsolution(in.x, f);
-    if (!mos::biassettled(v, f, o))
+    if (network(f) || !mos::biassettled(v, f, o))
         return false;
     const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
     return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
@@ -474,7 +667,15 @@ template <class Level> bool settled(const IFcircuit& ckt, const Load<Level>& f, 
         const double noise = roundingcurrent(std::fabs(i.g) + std::fabs(i.d) + std::fabs(i.b), largest);
         return currentsettled(predicted, i.v, noise, ckt.options);
     };
-    return near(f.idrain) && near(f.ibulk);
+    if (network(f)) {
+        // The junctions of a body network, each by its own voltage.
+        const double type = f.model->polarity;
+        const double dvs = type * (x[f.sb] - x[f.sp]) - f.vsbs, dvd = type * (x[f.db] - x[f.dp]) - f.vdbd;
+        if (!currentsettled(f.bs.i + f.bs.g * dvs, f.bs.i, 0, ckt.options)
+            || !currentsettled(f.bd.i + f.bd.g * dvd, f.bd.i, 0, ckt.options))
+            return false;
+    }
+    return near(f.idrain) && near(f.ibulk) && near(f.igate);
 }
 
 template <class Level> void placecells(SparseMatrix& x, Load<Level>& f)
@@ -490,6 +691,21 @@ template <class Level> void placecells(SparseMatrix& x, Load<Level>& f)
     f.cells[SS] = x.place(f.s, f.s);
     f.cells[SSp] = x.place(f.s, f.sp);
     f.cells[SpS] = x.place(f.sp, f.s);
+    if (network(f)) {
+        for (std::size_t pair = 0; pair < BodyPairCount; ++pair) {
+            const auto [p, q] = pairnodes(f, pair);
+            int32_t* cell = f.cells.data() + PairCells + 4 * pair;
+            cell[0] = x.place(p, p);
+            cell[1] = x.place(p, q);
+            cell[2] = x.place(q, p);
+            cell[3] = x.place(q, q);
+        }
+    }
+    if (f.ge != f.g) {
+        f.cells[GG] = x.place(f.ge, f.ge);
+        f.cells[GGp] = x.place(f.ge, f.g);
+        f.cells[GpG] = x.place(f.g, f.ge);
+    }
 }
 
 // The first value of an instance's own parameters the equations cannot take, named; null when none.
@@ -566,12 +782,14 @@ template <class Level> constexpr auto sharedrows()
         field<&Instance::l, &Instance::lgiven>("l", ids::L, "Length").in("m").initially(5e-6),
         field<&Instance::w, &Instance::wgiven>("w", ids::W, "Width").in("m").initially(5e-6),
         field<&Instance::m>("m", ids::M, "Parallel multiplier").initially(1),
-        field<&Instance::ad>("ad", ids::Ad, "Drain area").in("m2"),
-        field<&Instance::as>("as", ids::As, "Source area").in("m2"),
-        field<&Instance::pd>("pd", ids::Pd, "Drain perimeter").in("m"),
-        field<&Instance::ps>("ps", ids::Ps, "Source perimeter").in("m"),
-        field<&Instance::nrd>("nrd", ids::Nrd, "Number of squares in the drain").initially(1),
-        field<&Instance::nrs>("nrs", ids::Nrs, "Number of squares in the source").initially(1),
+        field<&Instance::ad, &Instance::adgiven>("ad", ids::Ad, "Drain area").in("m2"),
+        field<&Instance::as, &Instance::asgiven>("as", ids::As, "Source area").in("m2"),
+        field<&Instance::pd, &Instance::pdgiven>("pd", ids::Pd, "Drain perimeter").in("m"),
+        field<&Instance::ps, &Instance::psgiven>("ps", ids::Ps, "Source perimeter").in("m"),
+        field<&Instance::nrd, &Instance::nrdgiven>("nrd", ids::Nrd, "Number of squares in the drain")
+            .initially(1),
+        field<&Instance::nrs, &Instance::nrsgiven>("nrs", ids::Nrs, "Number of squares in the source")
+            .initially(1),
         field<&Instance::off>("off", ids::Off, "Device initially off"),
         settable<&mos::setinitialvoltages<Instance>>(
             "ic", ids::Ic, IF_REAL | IF_VECTOR, "Initial D-S, G-S and B-S voltages"),
@@ -648,6 +866,16 @@ template <class Level> constexpr auto sharedrows()
     };
 }
 
+// Whether an instance has a series resistance, on an internal node, at its drain or its source: the
+// level's own rule, else wherever the sheet resistance gives one.
+template <class Level> bool seriesnode(const typename Level::Model& m, const Instance<Level>& f, bool drain)
+{
+    if constexpr (requires { Level::seriesnode(m, f, drain); })
+        return Level::seriesnode(m, f, drain);
+    else
+        return m.rsh * (drain ? f.nrd : f.nrs) > 0;
+}
+
 // The device type of a BSIM level.
 template <class Level> struct Device {
     static constexpr bool Linear = false;
@@ -678,9 +906,22 @@ template <class Level> struct Device {
         if (int code = mos::bindterminals(ckt, f, l))
             return code;
         const Model& m = modelof(f);
-        l.dp = m.rsh * f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : l.d;
-        l.sp = m.rsh * f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : l.s;
-        if ((l.state = ckt.models.allocstates(StateCount)) < 0)
+        l.dp = seriesnode<Level>(m, f, true) ? internalnode(ckt, f, f.dnode, "drain") : l.d;
+        l.sp = seriesnode<Level>(m, f, false) ? internalnode(ckt, f, f.snode, "source") : l.s;
+        l.ge = l.g;
+        if constexpr (requires { Level::seriesgate(m, f); }) {
+            if (Level::seriesgate(m, f))
+                l.g = internalnode(ckt, f, f.gnode, "gate");
+        }
+        l.be = l.db = l.sb = l.b;
+        if constexpr (requires { Level::bodynetwork(m, f); }) {
+            if (Level::bodynetwork(m, f)) {
+                l.db = internalnode(ckt, f, f.dbnode, "dbody");
+                l.b = internalnode(ckt, f, f.bnode, "body");
+                l.sb = internalnode(ckt, f, f.sbnode, "sbody");
+            }
+        }
+        if ((l.state = ckt.models.allocstates(network(l) ? NetworkStateCount : StateCount)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", f.name);
         placecells(ckt.matrix, l);
         return 0;
@@ -709,13 +950,28 @@ template <class Level> struct Device {
     static void noise(IFcircuit&, const Instance& i, const Hot& f, NoiseSources& sources)
     {
         const double kelvin = Level::kelvin(f.c);
-        sources.add(i,
-            {
-                { "rd", f.d, f.dp, thermalnoise(kelvin, f.m * f.c.gdrain), 0 },
-                { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * f.c.gsource), 0 },
-                { "id", f.dp, f.sp, Level::channelnoise(f), 0 },
-                { "1overf", f.dp, f.sp, 0, Level::flickernoise(f) },
-            });
+        const NoiseGenerator channel[] = {
+            { "rd", f.d, f.dp, thermalnoise(kelvin, f.m * f.c.gdrain), 0 },
+            { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * f.c.gsource), 0 },
+            { "id", f.dp, f.sp, Level::channelnoise(f), 0 },
+            { "1overf", f.dp, f.sp, 0, Level::flickernoise(f) },
+        };
+        if constexpr (requires { Level::GateCurrents; }) {
+            const std::array<double, 5> body = bodyconductances(f);
+            const NoiseGenerator all[] = { channel[0], channel[1],
+                { "rg", f.ge, f.g, thermalnoise(kelvin, f.m * gateconductance(f)), 0 },
+                { "rbps", f.b, f.sb, thermalnoise(kelvin, f.m * body[BodySource]), 0 },
+                { "rbpd", f.b, f.db, thermalnoise(kelvin, f.m * body[BodyDrain]), 0 },
+                { "rbpb", f.b, f.be, thermalnoise(kelvin, f.m * body[BodyBulk]), 0 },
+                { "rbsb", f.be, f.sb, thermalnoise(kelvin, f.m * body[SourceBulk]), 0 },
+                { "rbdb", f.be, f.db, thermalnoise(kelvin, f.m * body[DrainBulk]), 0 }, channel[2],
+                channel[3], { "igs", f.g, f.sp, shotnoise(f.m * f.ch.igs.v), 0 },
+                { "igd", f.g, f.dp, shotnoise(f.m * f.ch.igd.v), 0 },
+                { "igb", f.g, f.b, shotnoise(f.m * f.ch.igb.v), 0 } };
+            sources.add(i, all);
+        } else {
+            sources.add(i, channel);
+        }
     }
 
     static bool converged(IFcircuit& ckt, std::span<const Hot> list)
@@ -743,10 +999,25 @@ template <class Level> struct Device {
             test.add(f.state + StateQb, ckt.options.abstol);
             test.add(f.state + StateQg, ckt.options.abstol);
             test.add(f.state + StateQd, ckt.options.abstol);
+            if (network(f)) {
+                test.add(f.state + StateQbs, ckt.options.abstol);
+                test.add(f.state + StateQbd, ckt.options.abstol);
+            }
         }
     }
 
-    static void topology(Topology& topology, const Instance&, const Hot& l) { mos::conduction(topology, l); }
+    static void topology(Topology& topology, const Instance&, const Hot& l)
+    {
+        mos::conduction(topology, l);
+        if (l.ge != l.g)
+            topology.conducts(l.ge, l.g);
+        if (network(l)) {
+            for (std::size_t pair = 0; pair < BodyPairCount; ++pair) {
+                const auto [p, q] = pairnodes(l, pair);
+                topology.conducts(p, q);
+            }
+        }
+    }
 };
 
 } // namespace nerith::bsim

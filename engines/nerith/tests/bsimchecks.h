@@ -45,8 +45,10 @@ template <class Evaluate> void expectderivatives(Evaluate evaluate, const nerith
         const struct {
             Dual Channel::*value;
             const char* name;
-        } values[] = { { &Channel::ids, "ids" }, { &Channel::isub, "isub" }, { &Channel::qg, "qg" },
-            { &Channel::qb, "qb" }, { &Channel::qd, "qd" } };
+        } values[] = { { &Channel::ids, "ids" }, { &Channel::isub, "isub" }, { &Channel::igidl, "igidl" },
+            { &Channel::igisl, "igisl" }, { &Channel::igs, "igs" }, { &Channel::igd, "igd" },
+            { &Channel::igb, "igb" }, { &Channel::qg, "qg" }, { &Channel::qb, "qb" },
+            { &Channel::qd, "qd" } };
         for (const auto& [q, name] : values) {
             const double numeric = ((hi.*q).v - (lo.*q).v) / (2 * h);
             const double exact = k == 0 ? (at.*q).g : k == 1 ? (at.*q).d : (at.*q).b;

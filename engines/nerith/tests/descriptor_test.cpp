@@ -53,6 +53,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "MESA", 3, { "l", "w", "m", "off", "ic", "icvds", "icvgs", "td", "ts", "dtemp" } },
         { "HFET1", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
         { "HFET2", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
+        { "BSIM4", 4, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "delvto", "rgatemod" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {

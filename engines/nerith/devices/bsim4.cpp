@@ -1,0 +1,303 @@
+#include "engines/nerith/devices/bsim4eval.h"
+#include "engines/nerith/devices/bsim4table.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The BSIM4 MOSFET as a device type: its equations, checks and tables on the BSIM levels' load.
+
+namespace nerith::bsim4 {
+
+namespace {
+
+struct Bsim4;
+using Load = bsim::Load<Bsim4>;
+using Instance = bsim::Instance<Bsim4>;
+
+// An instance's selector where it gives one, else its model's.
+int32_t selector(bool given, int32_t own, int32_t model)
+{
+    return given ? own : model;
+}
+
+// The first selector of the model or the instance whose equations are not built, named with its
+// value; null when none.
+std::string unbuilt(const Model& m, const Instance& f)
+{
+    const struct {
+        const char* name;
+        int32_t value;
+        bool built;
+    } selectors[] = {
+        { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
+        { "mobMod", m.mobmod, m.mobmod != 3 },
+        { "rdsMod", m.rdsmod, m.rdsmod == 0 },
+        { "wpeMod", m.wpemod, m.wpemod == 0 },
+        { "tnoiMod", m.tnoimod, m.tnoimod == 0 },
+        { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
+            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 1 },
+        { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
+            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 1 },
+        { "trnqsMod", selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod),
+            selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod) == 0 },
+        { "acnqsMod", selector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod),
+            selector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod) == 0 },
+        { "rgeoMod", selector(f.rgeomodgiven, f.rgeomod, m.rgeomod),
+            selector(f.rgeomodgiven, f.rgeomod, m.rgeomod) == 0 || m[Rsh] <= 0 },
+    };
+    for (const auto& s : selectors) {
+        if (!s.built)
+            return "BSIM4 " + std::string(s.name) + "=" + std::to_string(s.value) + " is not supported yet";
+    }
+    if (f.sa > 0 && f.sb > 0)
+        return "BSIM4 stress (SA and SB) is not supported yet";
+    return {};
+}
+
+// The model selectors the equations know; the first unknown one named.
+const char* unknownselector(const Model& m, const Instance& f)
+{
+    if (m.tempmod < 0 || m.tempmod > 3)
+        return "tempMod (0 to 3)";
+    if (m.capmod < 0 || m.capmod > 2)
+        return "capMod (0 to 2)";
+    if (m.mobmod < 0 || m.mobmod > 6)
+        return "mobMod (0 to 6)";
+    if (m.diomod < 0 || m.diomod > 2)
+        return "dioMod (0 to 2)";
+    if (m.igcmod < 0 || m.igcmod > 2)
+        return "igcMod (0 to 2)";
+    if (m.igbmod != 0 && m.igbmod != 1)
+        return "igbMod (0 or 1)";
+    if (m.fnoimod != 0 && m.fnoimod != 1)
+        return "fnoiMod (0 or 1)";
+    if (m.gidlmod != 0 && m.gidlmod != 1)
+        return "gidlMod (0 or 1)";
+    if (m.cvchargemod != 0 && m.cvchargemod != 1)
+        return "cvchargeMod (0 or 1)";
+    const int32_t geomod = selector(f.geomodgiven, f.geomod, m.geomod);
+    if (geomod < 0 || geomod > 10)
+        return "geoMod (0 to 10)";
+    return nullptr;
+}
+
+// The warnings of a model once per model, the first time one of its instances is checked.
+void warnonce(const Model& m, const Findings& found)
+{
+    if (m.warned)
+        return;
+    m.warned = true;
+    if (!m.version.empty() && m.version.compare(0, 3, "4.8") != 0)
+        note(ERR_WARNING, "BSIM4 model %s: version %s given; the equations are those of 4.8.2",
+            m.name.c_str(), m.version.c_str());
+    for (const std::string& text : found.warnings)
+        note(ERR_WARNING, "BSIM4 model %s: %s", m.name.c_str(), text.c_str());
+}
+
+// The BSIM4 equations on the BSIM levels' load.
+struct Bsim4 {
+    using Model = bsim4::Model;
+    using Constants = bsim4::Constants;
+    // The gate conducts: its currents' shot noise is the device's too.
+    static constexpr bool GateCurrents = true;
+
+    static constexpr auto modelparameters = bsim4::modelparameters;
+    // Ids of the instance's own rows (apart from the model's values of the same names).
+    struct ids {
+        static constexpr int32_t Nf = 100, Min = 101, Sa = 102, Sb = 103, Sd = 104, Delvto = 105,
+                                 Delvt0 = 106, Mulu0 = 107, Geomod = 108, Rgeomod = 109, Rbodymod = 110,
+                                 Rgatemod = 111, Trnqsmod = 112, Acnqsmod = 113, Isub = 114, Igidl = 115,
+                                 Igisl = 116, Igs = 117, Igd = 118, Igb = 119, Xgw = 120, Ngcon = 121;
+    };
+    static constexpr auto instancetable()
+    {
+        constexpr Parameter<Instance> ownrows[] = {
+            field<&Instance::nf>("nf", ids::Nf, "Number of fingers").initially(1),
+            field<&Instance::min>("min", ids::Min, "Whether the source diffusions are the fewer"),
+            field<&Instance::sa>("sa", ids::Sa, "Distance of one side's diffusion edge to the poly").in("m"),
+            field<&Instance::sb>("sb", ids::Sb, "Distance of the other side's diffusion edge to the poly")
+                .in("m"),
+            field<&Instance::sd>("sd", ids::Sd, "Distance between the fingers' poly").in("m"),
+            field<&Instance::delvto>("delvto", ids::Delvto, "Zero bias threshold voltage shift").in("V"),
+            field<&Instance::delvto>("delvt0", ids::Delvt0, "Zero bias threshold voltage shift").in("V"),
+            field<&Instance::mulu0>("mulu0", ids::Mulu0, "Low field mobility multiplier").initially(1),
+            field<&Instance::xgw, &Instance::xgwgiven>(
+                "xgw", ids::Xgw, "Distance of the gate contact to the channel's edge")
+                .in("m"),
+            field<&Instance::ngcon, &Instance::ngcongiven>("ngcon", ids::Ngcon, "Number of gate contacts")
+                .initially(1),
+            field<&Instance::geomod, &Instance::geomodgiven>(
+                "geomod", ids::Geomod, "Source/drain layout selector"),
+            field<&Instance::rgeomod, &Instance::rgeomodgiven>(
+                "rgeomod", ids::Rgeomod, "Source/drain resistance layout selector"),
+            field<&Instance::rbodymod, &Instance::rbodymodgiven>(
+                "rbodymod", ids::Rbodymod, "Substrate resistance network selector"),
+            field<&Instance::rgatemod, &Instance::rgatemodgiven>(
+                "rgatemod", ids::Rgatemod, "Gate resistance model selector"),
+            field<&Instance::trnqsmod, &Instance::trnqsmodgiven>(
+                "trnqsmod", ids::Trnqsmod, "Transient non-quasi-static model selector"),
+            field<&Instance::acnqsmod, &Instance::acnqsmodgiven>(
+                "acnqsmod", ids::Acnqsmod, "AC non-quasi-static model selector"),
+            computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.isub.v; }>>(
+                "isub", ids::Isub, "Substrate current")
+                .in("A"),
+            computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igidl.v; }>>(
+                "igidl", ids::Igidl, "Gate-induced drain leakage current")
+                .in("A"),
+            computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igisl.v; }>>(
+                "igisl", ids::Igisl, "Gate-induced source leakage current")
+                .in("A"),
+            computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igs.v; }>>(
+                "igs", ids::Igs, "Gate tunnelling current to the source")
+                .in("A"),
+            computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igd.v; }>>(
+                "igd", ids::Igd, "Gate tunnelling current to the drain")
+                .in("A"),
+            computed<&bsim::operating<Bsim4, [](const Load& l) { return l.model->polarity * l.ch.igb.v; }>>(
+                "igb", ids::Igb, "Gate tunnelling current to the bulk")
+                .in("A"),
+        };
+        return parametertable(ownrows, bsim::sharedrows<Bsim4>());
+    }
+
+    // A series resistance on an internal node where the sheet resistance and the side's given
+    // number of squares make one.
+    static bool seriesnode(const Model& m, const Instance& f, bool drain)
+    {
+        return m[Rsh] > 0 && (drain ? f.nrdgiven && f.nrd > 0 : f.nrsgiven && f.nrs > 0);
+    }
+
+    // A resistance of the gate's electrode on an internal node (RGATEMOD 1).
+    static bool seriesgate(const Model& m, const Instance& f)
+    {
+        return selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 1;
+    }
+
+    // A body network of resistances on internal nodes (RBODYMOD 1).
+    static bool bodynetwork(const Model& m, const Instance& f)
+    {
+        return selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 1;
+    }
+
+    static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
+    {
+        const char* name = f.name;
+        if (const char* wrong = unknownselector(m, f))
+            return fail(
+                E_BADDEVICE, "MOSFET %s: BSIM4 model %s has an unknown %s", name, m.name.c_str(), wrong);
+        if (const std::string missing = unbuilt(m, f); !missing.empty())
+            return fail(E_BADDEVICE, "MOSFET %s: model %s: %s", name, m.name.c_str(), missing.c_str());
+        const double nominal = nominalkelvin(ckt, m.given[Tnom], m[Tnom]);
+        const double kelvin = devicekelvin(ckt, false, 0);
+        if (nominal == 0 || kelvin == 0)
+            return fail(E_BADDEVICE, "MOSFET %s: BSIM4 model %s has a temperature below absolute zero", name,
+                m.name.c_str());
+        if (!std::isfinite(f.delvto) || !(f.mulu0 > 0) || !std::isfinite(f.mulu0) || !std::isfinite(f.nf))
+            return fail(
+                E_BADDEVICE, "MOSFET %s: DELVTO and NF must be finite and MULU0 finite and positive", name);
+        // Given lengths and widths in units of SCALE, areas in its square; the defaults as they are.
+        const double s = ckt.options.scale;
+        Geometry g { f.lgiven ? f.l * s : f.l, f.wgiven ? f.w * s : f.w, f.nf, f.ad * s * s, f.as * s * s,
+            f.pd * s, f.ps * s, f.nrd, f.nrs, f.adgiven, f.asgiven, f.pdgiven, f.psgiven,
+            selector(f.geomodgiven, f.geomod, m.geomod), f.min, f.xgwgiven ? f.xgw : m[Xgw],
+            f.ngcongiven ? f.ngcon : m[Ngcon] };
+        Findings found;
+        bsim4::prepare(m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false),
+            seriesgate(m, f), bodynetwork(m, f), c, found);
+        // The instance's own shift of the threshold moves its flat band with it.
+        c.vth0 += f.delvto;
+        c.vfb += m.polarity * f.delvto;
+        c.vfbzb += m.polarity * f.delvto;
+        c.u0temp *= f.mulu0;
+        if (!found.fatal.empty())
+            return fail(
+                E_BADDEVICE, "MOSFET %s: BSIM4 model %s: %s", name, m.name.c_str(), found.fatal.c_str());
+        warnonce(m, found);
+        return 0;
+    }
+
+    static bsim::Bias initialguess(const Model& m, const Constants& c)
+    {
+        return { m.polarity * c.vth0 + 0.1, 0.1, 0 };
+    }
+    static double vcrit(const Constants& c, bool) { return c.vcrit; }
+    static double kelvin(const Constants& c) { return c.kelvin; }
+    static Channel channel(const Model& m, const Constants& c, const bsim::Bias& v, bool charges)
+    {
+        return bsim4::channel(m, c, v, charges);
+    }
+    static Diode junctioncurrent(const Constants& c, bool drain, double v, double gmin)
+    {
+        return bsim4::junctioncurrent(drain ? c.drain : c.source, v, gmin);
+    }
+    static Dual junctioncharge(const Constants& c, bool drain, double v)
+    {
+        const Junction& j = drain ? c.drain : c.source;
+        return bsim::depletioncharge(j.zero, j.phi, j.grading, v);
+    }
+    static Dual overlap(const Model& m, const Constants& c, bool drain, const Dual& v)
+    {
+        return overlapcharge(m, c, drain, v);
+    }
+    // Noise current densities (A^2/Hz) of the operating point.
+    // The channel's thermal noise of its inversion charge (TNOIMOD 0).
+    static double channelnoise(const Load& l)
+    {
+        const Constants& c = l.c;
+        const double rds = l.ch.rds > 0 ? l.ch.rds / c.nf : 0;
+        const double q = l.ch.ueff * std::fabs(l.ch.qinv);
+        return thermalnoise(c.kelvin, q / (q * rds + c.leff * c.leff) * (*l.model)[Ntnoi] * l.m);
+    }
+
+    // The flicker noise at 1 Hz: the classic form of KF and AF (FNOIMOD 0) or the oxide trap model of
+    // NOIA, NOIB and NOIC (FNOIMOD 1), the frequency's exponent taken as 1.
+    static double flickernoise(const Load& l)
+    {
+        const Model& m = *l.model;
+        const Constants& c = l.c;
+        const Channel& ch = l.ch;
+        const double cd = std::fabs(ch.ids.v);
+        if (m.fnoimod == 0)
+            return l.m * m[Kf] * std::exp(m[Af] * std::log(std::max(cd, 1e-38))) / (c.leff * c.leff * c.coxe);
+        const bool n = m.polarity > 0;
+        const double noia = m.orelse(Noia, n ? 6.25e41 : 6.188e40);
+        const double noib = m.orelse(Noib, n ? 3.125e26 : 1.5e25);
+        const double noic = m.orelse(Noic, 8.75e9);
+        const double temp = c.kelvin;
+        const double leff = c.leff - 2 * m[Lintnoi];
+        const double esat = 2 * c.vsattemp / ch.ueff;
+        double clm = 0;
+        if (m[Em] > 0) {
+            const double t0 = ((std::fabs(l.vds) - ch.vdseff) / c.litl + m[Em]) / esat;
+            clm = std::max(c.litl * std::log(std::max(t0, 1e-38)), 0.0);
+        }
+        const double q = ElectronCharge, nstar = ch.nstar;
+        const double n0 = c.coxe * ch.vgsteff / q;
+        const double nl = c.coxe * ch.vgsteff * (1 - ch.abovvgst2vtm * ch.vdseff) / q;
+        const double t1 = q * q * Boltzmann * cd * temp * ch.ueff;
+        const double t2 = 1e10 * ch.abulk * c.coxe * leff * leff;
+        const double t3 = noia * std::log(std::max((n0 + nstar) / (nl + nstar), 1e-38));
+        const double t4 = noib * (n0 - nl);
+        const double t5 = noic * 0.5 * (n0 * n0 - nl * nl);
+        const double t6 = Boltzmann * temp * cd * cd;
+        const double t7 = 1e10 * leff * leff * c.weff * c.nf;
+        const double t8 = noia + noib * nl + noic * nl * nl;
+        const double t9 = (nl + nstar) * (nl + nstar);
+        const double strong = t1 / t2 * (t3 + t4 + t5) + t6 / t7 * clm * t8 / t9;
+        const double weak
+            = noia * Boltzmann * temp / (c.weff * c.nf * c.leff * 1e10 * nstar * nstar) * cd * cd;
+        return strong + weak > 0 ? l.m * strong * weak / (strong + weak) : 0;
+    }
+};
+
+} // namespace
+
+} // namespace nerith::bsim4
+
+namespace nerith {
+
+extern const DeviceKind bsim4kind;
+constexpr DeviceKind bsim4kind
+    = devicekind<bsim::Device<bsim4::Bsim4>>("BSIM4", "Berkeley short-channel IGFET model, version 4.8", 4);
+
+} // namespace nerith

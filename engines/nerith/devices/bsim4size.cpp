@@ -1,0 +1,633 @@
+#include "engines/nerith/devices/bsim4size.h"
+
+#include "engines/nerith/devices/junction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <tuple>
+#include <utility>
+
+namespace nerith::bsim4 {
+
+namespace {
+
+// Boltzmann's constant over the electron charge as the model's equations take it (V/K).
+constexpr double KOverQ = 8.617087e-5;
+
+std::string format(const char* text, double value)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, text, value);
+    return line;
+}
+
+// exp(x), continued linearly above the threshold and held at its floor below it.
+double boundedexp(double x)
+{
+    if (x > ExpThreshold)
+        return MaxExp * (1 + x - ExpThreshold);
+    if (x < -ExpThreshold)
+        return MinExp;
+    return std::exp(x);
+}
+
+// The short-channel factor exp(x) / ((exp(x) - 1)^2 + 2 exp(x) MinExp) of the threshold's and the
+// output resistance's roll-off at x = coefficient * length / characteristic length.
+double rolloff(double x)
+{
+    if (x >= ExpThreshold)
+        return 1 / (MaxExp - 2);
+    const double e = std::exp(x);
+    return e / ((e - 1) * (e - 1) + 2 * e * MinExp);
+}
+
+// The binned parameters' values at the instance's size, their base terms' defaults that depend on
+// other values or on the selectors worked out first.
+void binned(const Model& m, double invl, double invw, double invlw, double* p)
+{
+    const bool n = m.polarity > 0;
+    double base[BinnedCount];
+    for (std::size_t k = 0; k < BinnedCount; ++k)
+        base[k] = m[k];
+    auto fallback = [&](std::size_t k, double value) {
+        if (!m.given[k])
+            base[k] = value;
+    };
+    fallback(Dsub, m[Drout]);
+    fallback(Vth0, n ? 0.7 : -0.7);
+    fallback(Vfb, -1);
+    fallback(U0, n ? 0.067 : 0.025);
+    fallback(Eu, n ? 1.67 : 1.0);
+    fallback(Ucs, n ? 1.67 : 1.0);
+    fallback(Ua, m.mobmod == 2 || m.mobmod == 6 ? 1e-15 : 1e-9);
+    const bool coulomb = m.mobmod == 1 || m.mobmod == 5;
+    fallback(Uc, coulomb ? -0.0465 : -0.0465e-9);
+    fallback(Uc1, coulomb ? -0.056 : -0.056e-9);
+    fallback(Ckappad, base[Ckappas]);
+    fallback(Aigc, n ? 1.36e-2 : 9.80e-3);
+    fallback(Bigc, n ? 1.71e-3 : 7.59e-4);
+    fallback(Cigc, n ? 0.075 : 0.03);
+    for (auto [source, drain] : { std::pair { Agisl, Agidl }, { Bgisl, Bgidl }, { Cgisl, Cgidl },
+             { Rgisl, Rgidl }, { Kgisl, Kgidl }, { Fgisl, Fgidl }, { Egisl, Egidl } })
+        fallback(source, base[drain]);
+    double terms[BinnedCount][4];
+    for (std::size_t k = 0; k < BinnedCount; ++k)
+        terms[k][Base] = base[k], terms[k][ByLength] = m.bin[k][ByLength],
+        terms[k][ByWidth] = m.bin[k][ByWidth], terms[k][ByArea] = m.bin[k][ByArea];
+    // The source's and drain's tunnelling parameters: both of the shared one where it is given or
+    // neither of them is, else their own.
+    for (auto [shared, source, drain, nvalue, pvalue] : { std::tuple { Aigsd, Aigs, Aigd, 1.36e-2, 9.80e-3 },
+             { Bigsd, Bigs, Bigd, 1.71e-3, 7.59e-4 }, { Cigsd, Cigs, Cigd, 0.075, 0.03 } }) {
+        const double fallbackvalue = n ? nvalue : pvalue;
+        const bool own = !m.given[shared] && (m.given[source] || m.given[drain]);
+        for (std::size_t side : { std::size_t { source }, std::size_t { drain } }) {
+            terms[side][Base] = m.given[shared] ? m.bin[shared][Base]
+                : m.given[side]                 ? m.bin[side][Base]
+                                                : fallbackvalue;
+            for (std::size_t t : { ByLength, ByWidth, ByArea })
+                terms[side][t] = own ? m.bin[side][t] : m.bin[shared][t];
+        }
+    }
+    for (std::size_t k = 0; k < BinnedCount; ++k) {
+        double* t = terms[k];
+        // Doping densities given per m3 are taken per cm3: the channel's above 1e20, the source and
+        // drain's and the gate's above 1e24 (their terms above 1e23).
+        if (k == Ndep || k == Nsd || k == Ngate) {
+            for (std::size_t j = 0; j < 4; ++j) {
+                const double above = k == Ndep ? 1e20 : j == Base ? 1.000001e24 : 1e23;
+                if (t[j] > above)
+                    t[j] *= 1e-6;
+            }
+        }
+        p[k] = t[Base] + t[ByLength] * invl + t[ByWidth] * invw + t[ByArea] * invlw;
+    }
+}
+
+// A built-in potential as given, raised to 0.1 V.
+double atleast(double pb, const char* name, Findings& found)
+{
+    if (pb >= 0.1)
+        return pb;
+    found.warnings.push_back(std::string(name) + " is less than 0.1 V: 0.1 V is used");
+    return 0.1;
+}
+
+// A junction's built-in potential at the temperature step `dt`, held above 10 mV.
+double potential(double pb, double slope, double dt, const char* name, Findings& found)
+{
+    const double v = pb - slope * dt;
+    if (v > 0.01)
+        return v;
+    found.warnings.push_back(
+        std::string("the temperature has taken ") + name + " below 0.01 V: it is held at 0.01 V");
+    return 0.01;
+}
+
+// A junction capacitance per area or length at the temperature step `dt`, held at zero.
+double capacitance(double c, double slope, double dt, const char* name, Findings& found)
+{
+    const double factor = 1 + slope * dt;
+    if (factor >= 0)
+        return c * factor;
+    if (c > 0)
+        found.warnings.push_back(
+            std::string("the temperature has made ") + name + " negative: it is held at zero");
+    return 0;
+}
+
+// A value that must not be negative, else zero with a warning.
+double nonnegative(double v, const char* name, Findings& found)
+{
+    if (v >= 0)
+        return v;
+    found.warnings.push_back(format((std::string(name) + " = %g is negative: zero is used").c_str(), v));
+    return 0;
+}
+
+// The layout's diffusion perimeters and areas of one side (drain or source) of `nf` fingers.
+struct Diffusion {
+    double perimeter = 0, area = 0;
+};
+
+// `geo` the layout selector, 0 to 10.
+Diffusion layout(
+    double nf, int32_t geo, int32_t minsd, double weffcj, double dmcg, double dmci, double dmdg, bool drain)
+{
+    // Ends and interior diffusions of the fingers: an odd count has one end on each side; an even
+    // count both ends on one side, the source's or the drain's (MIN).
+    double inner = 0, ends = 0;
+    const int fingers = static_cast<int>(nf);
+    if (fingers % 2 != 0) {
+        ends = 1;
+        inner = 2 * std::max((nf - 1) / 2, 0.0);
+    } else if ((minsd == 1) == drain) {
+        ends = 2;
+        inner = 2 * std::max(nf / 2 - 1, 0.0);
+    } else {
+        ends = 0;
+        inner = nf;
+    }
+    const double t0 = dmcg + dmci;
+    const Diffusion isolated { t0 + t0 + weffcj, t0 * weffcj };
+    const Diffusion shared { dmcg + dmcg, dmcg * weffcj };
+    const Diffusion merged { dmdg + dmdg, dmdg * weffcj };
+    // How each layout ends this side: isolated, shared with a neighbour, or merged.
+    enum End { Isolated, Shared, Merged };
+    static constexpr End sourceends[]
+        = { Isolated, Isolated, Shared, Shared, Isolated, Shared, Merged, Merged, Merged };
+    static constexpr End drainends[]
+        = { Isolated, Shared, Isolated, Shared, Merged, Merged, Isolated, Shared, Merged };
+    if (geo == 9 || geo == 10) {
+        const bool one = (geo == 9) != drain; // the side with one isolated end
+        if (one)
+            return { isolated.perimeter + (nf - 1) * shared.perimeter,
+                isolated.area + (nf - 1) * shared.area };
+        return { nf * shared.perimeter, nf * shared.area };
+    }
+    const End end = (drain ? drainends : sourceends)[geo];
+    if (end == Shared)
+        return { (ends + inner) * shared.perimeter, (ends + inner) * shared.area };
+    const Diffusion& outer = end == Isolated ? isolated : merged;
+    return { ends * outer.perimeter + inner * shared.perimeter, ends * outer.area + inner * shared.area };
+}
+
+// The trap-assisted reverse current's temperature factor exp(x (T / Tnom - 1) Eg0 / vt).
+double trapfactor(double x, double scaled)
+{
+    return boundedexp(x * scaled);
+}
+
+// The junction values of one side of the diode model `diomod`.
+void diode(Junction& j, int32_t diomod, double ijthfwd, double ijthrev, Findings& found, const char* side)
+{
+    const double is = j.saturation, nv = j.nvtm;
+    if (is <= 0)
+        return;
+    // The forward corner where the current reaches ijth, the breakdown term `x` added to it.
+    auto corner = [&](double x) {
+        const double b = 1 + ijthfwd / is - x;
+        return nv * std::log(0.5 * (b + std::sqrt(b * b + 4 * x)));
+    };
+    switch (diomod) {
+    case 0:
+        j.xexpbv = j.bv / nv > ExpThreshold ? j.xjbv * MinExp : j.xjbv * std::exp(-j.bv / nv);
+        break;
+    case 1:
+        j.vjmfwd = corner(0);
+        j.ivjmfwd = is * std::exp(j.vjmfwd / nv);
+        break;
+    default: {
+        j.xexpbv = j.bv / nv > ExpThreshold ? j.xjbv * MinExp : std::exp(-j.bv / nv) * j.xjbv;
+        j.vjmfwd = corner(j.xexpbv);
+        const double t0 = std::exp(j.vjmfwd / nv);
+        j.ivjmfwd = is * (t0 - j.xexpbv / t0 + j.xexpbv - 1);
+        j.slpfwd = is * (t0 + j.xexpbv / t0) / nv;
+        double t2 = ijthrev / is;
+        if (t2 < 1) {
+            t2 = 10;
+            found.warnings.push_back(
+                std::string("ijth") + side + "rev is too small: 10 times the saturation current is used");
+        }
+        j.vjmrev = -j.bv - nv * std::log((t2 - 1) / j.xjbv);
+        const double t1 = j.xjbv * std::exp(-(j.bv + j.vjmrev) / nv);
+        j.ivjmrev = is * (1 + t1);
+        j.slprev = -is * t1 / nv;
+        break;
+    }
+    }
+}
+
+// The fatal faults of the resolved values, as the model checks them.
+void fatalchecks(const Model& m, const Constants& c, double toxm, Findings& found)
+{
+    const double* p = c.p;
+    struct Fault {
+        bool bad;
+        const char* text;
+        double value;
+    };
+    const Fault faults[] = {
+        { c.toxe <= 0, "Toxe = %g is not positive", c.toxe },
+        { c.toxp <= 0, "Toxp = %g is not positive", c.toxp },
+        { toxm <= 0, "Toxm = %g is not positive", toxm },
+        { p[Lpe0] < -c.leff, "Lpe0 = %g is less than -Leff", p[Lpe0] },
+        { p[Lpeb] < -c.leff, "Lpeb = %g is less than -Leff", p[Lpeb] },
+        { p[Ndep] <= 0, "Ndep = %g is not positive", p[Ndep] },
+        { c.phi <= 0, "Phi = %g is not positive: check Phin and Ndep", c.phi },
+        { p[Nsub] <= 0, "Nsub = %g is not positive", p[Nsub] },
+        { p[Ngate] < 0, "Ngate = %g is negative", p[Ngate] },
+        { p[Ngate] > 1e25, "Ngate = %g is too high", p[Ngate] },
+        { p[Xj] <= 0, "Xj = %g is not positive", p[Xj] },
+        { p[Dvt1] < 0, "Dvt1 = %g is negative", p[Dvt1] },
+        { p[Dvt1w] < 0, "Dvt1w = %g is negative", p[Dvt1w] },
+        { p[W0] == -c.weff, "W0 = %g makes W0 + Weff zero", p[W0] },
+        { p[Dsub] < 0, "Dsub = %g is negative", p[Dsub] },
+        { p[B1] == -c.weff, "B1 = %g makes B1 + Weff zero", p[B1] },
+        { c.u0temp <= 0, "U0 at the present temperature = %g is not positive", c.u0temp },
+        { p[Delta] < 0, "Delta = %g is negative", p[Delta] },
+        { c.vsattemp <= 0, "Vsat at the present temperature = %g is not positive", c.vsattemp },
+        { p[Pclm] <= 0, "Pclm = %g is not positive", p[Pclm] },
+        { p[Drout] < 0, "Drout = %g is negative", p[Drout] },
+        { c.nf < 1, "the number of fingers = %g is less than one", c.nf },
+        { m[Epsrox] <= 0, "Epsrox = %g is not positive", m[Epsrox] },
+    };
+    for (const Fault& f : faults) {
+        if (f.bad) {
+            found.fatal = format(f.text, f.value);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode,
+    bool sourcenode, bool gatenode, bool bodynetwork, Constants& c, Findings& found)
+{
+    c = Constants {};
+    const double type = m.polarity;
+    const double epssub = SiliconPermittivity;
+    const double epsrox = m[Epsrox];
+
+    // The oxide: the electrical and the physical thickness, one of the other and their difference.
+    double toxe = m[Toxe], toxp = m.orelse(Toxp, toxe), toxm = m.orelse(Toxm, toxe);
+    const double dtox = m[Dtox];
+    if (m.given[Toxe] && m.given[Toxp] && m.given[Dtox] && toxe != toxp + dtox)
+        found.warnings.push_back(
+            "toxe, toxp and dtox are all given and toxe is not toxp + dtox: dtox is left out");
+    else if (m.given[Toxe] && !m.given[Toxp])
+        toxp = toxe - dtox;
+    else if (!m.given[Toxe] && m.given[Toxp]) {
+        toxe = toxp + dtox;
+        toxm = m.orelse(Toxm, toxe);
+    }
+    c.toxe = toxe;
+    c.toxp = toxp;
+    c.coxe = epsrox * VacuumPermittivity / toxe;
+    c.coxp = epsrox * VacuumPermittivity / toxp;
+    const double coxe = c.coxe;
+
+    // The lengths' and widths' offsets, the C-V and junction ones defaulting to the I-V ones.
+    const double lint = m[Lint], wint = m[Wint];
+    const double dlc = m.orelse(Dlc, lint), dwc = m.orelse(Dwc, wint), dwj = m.orelse(Dwj, dwc);
+    const double cgdo = m.given[Cgdo] ? m[Cgdo]
+        : m.given[Dlc] && m[Dlc] > 0  ? m[Dlc] * coxe - m[Cgdl]
+                                      : 0.6 * m[Xj] * coxe;
+    const double cgso = m.given[Cgso] ? m[Cgso]
+        : m.given[Dlc] && m[Dlc] > 0  ? m[Dlc] * coxe - m[Cgsl]
+                                      : 0.6 * m[Xj] * coxe;
+    const double cgbo = m.orelse(Cgbo, 2 * dwc * coxe);
+
+    const double tnom = nominal, temp = kelvin;
+    const double tratio = temp / tnom;
+    const double dt = temp - tnom;
+    c.kelvin = temp;
+    c.tempratio = tratio - 1;
+    c.vcrit = criticalvoltage(thermalvoltage(ReferenceTemperature), 1e-14);
+    c.factor1 = std::sqrt(epssub / (epsrox * VacuumPermittivity) * toxe);
+    const double vtm0 = c.vtm0 = KOverQ * tnom;
+    const double eg0 = 1.16 - 7.02e-4 * tnom * tnom / (tnom + 1108);
+    const double ni
+        = 1.45e10 * (tnom / 300.15) * std::sqrt(tnom / 300.15) * std::exp(21.5565981 - eg0 / (2 * vtm0));
+    const double vtm = c.vtm = KOverQ * temp;
+    // The thermal voltage of the pocket implant's threshold shift and of the tunnelling: at the run's
+    // temperature, or at the nominal one (TEMPMOD 2 and 3).
+    c.vtmshift = m.tempmod < 2 ? vtm : vtm0;
+    const double eg = 1.16 - 7.02e-4 * temp * temp / (temp + 1108);
+
+    // The junctions' values of the source side, the drain's defaulting to them.
+    struct Side {
+        double js, jsw, jswg, n, xti, pb, pbsw, pbswg, mj, mjsw, mjswg, cj, cjsw, cjswg;
+        double ijthfwd, ijthrev, xjbv, bv, jts, jtssw, jtsswg, njts, njtssw, njtsswg, xts, xtssw, xtsswg,
+            tnjts, tnjtssw, tnjtsswg, vts, vtssw, vtsswg;
+    };
+    const double pbsws = m[Pbsws], mjsws = m[Mjsws], cjsws = m[Cjsws];
+    const Side source { m[Jss], m[Jsws], m[Jswgs], m[Njs], m[Xtis], m[Pbs], pbsws, m.orelse(Pbswgs, pbsws),
+        m[Mjs], mjsws, m.orelse(Mjswgs, mjsws), m[Cjs], cjsws, m.orelse(Cjswgs, cjsws), m[Ijthsfwd],
+        m[Ijthsrev], m[Xjbvs], m[Bvs], m[Jtss], m[Jtssws], m[Jtsswgs], m[Njts], m[Njtssw], m[Njtsswg],
+        m[Xtss], m[Xtssws], m[Xtsswgs], m[Tnjts], m[Tnjtssw], m[Tnjtsswg], m[Vtss], m[Vtssws], m[Vtsswgs] };
+    const Side drain { m.orelse(Jsd, source.js), m.orelse(Jswd, source.jsw), m.orelse(Jswgd, source.jswg),
+        m.orelse(Njd, source.n), m.orelse(Xtid, source.xti), m.orelse(Pbd, source.pb),
+        m.orelse(Pbswd, source.pbsw), m.orelse(Pbswgd, source.pbswg), m.orelse(Mjd, source.mj),
+        m.orelse(Mjswd, source.mjsw), m.orelse(Mjswgd, source.mjswg), m.orelse(Cjd, source.cj),
+        m.orelse(Cjswd, source.cjsw), m.orelse(Cjswgd, source.cjswg), m.orelse(Ijthdfwd, source.ijthfwd),
+        m.orelse(Ijthdrev, source.ijthrev), m.orelse(Xjbvd, source.xjbv), m.orelse(Bvd, source.bv),
+        m.orelse(Jtsd, source.jts), m.orelse(Jtsswd, source.jtssw), m.orelse(Jtsswgd, source.jtsswg),
+        m.orelse(Njtsd, source.njts), m.orelse(Njtsswd, source.njtssw), m.orelse(Njtsswgd, source.njtsswg),
+        m.orelse(Xtsd, source.xts), m.orelse(Xtsswd, source.xtssw), m.orelse(Xtsswgd, source.xtsswg),
+        m.orelse(Tnjtsd, source.tnjts), m.orelse(Tnjtsswd, source.tnjtssw),
+        m.orelse(Tnjtsswgd, source.tnjtsswg), m.orelse(Vtsd, source.vts), m.orelse(Vtsswd, source.vtssw),
+        m.orelse(Vtsswgd, source.vtsswg) };
+
+    // The instance's size: the effective length and widths and the binned parameters there.
+    const double nf = c.nf = g.nf;
+    const double lnew = g.l + m[Xl];
+    const double wnew = g.w / nf + m[Xw];
+    const double ll = m[Ll], lw = m[Lw], lwl = m[Lwl], wl = m[Wl], ww = m[Ww], wwl = m[Wwl];
+    const double t0l = std::pow(lnew, m[Lln]), t1l = std::pow(wnew, m[Lwn]);
+    const double dl = lint + ll / t0l + lw / t1l + lwl / (t0l * t1l);
+    const double dlcv
+        = dlc + m.orelse(Llc, ll) / t0l + m.orelse(Lwc, lw) / t1l + m.orelse(Lwlc, lwl) / (t0l * t1l);
+    const double t2w = std::pow(lnew, m[Wln]), t3w = std::pow(wnew, m[Wwn]);
+    const double dw = wint + wl / t2w + ww / t3w + wwl / (t2w * t3w);
+    const double dwtail
+        = m.orelse(Wlc, wl) / t2w + m.orelse(Wwc, ww) / t3w + m.orelse(Wwlc, wwl) / (t2w * t3w);
+    c.leff = lnew - 2 * dl;
+    c.weff = wnew - 2 * dw;
+    c.leffcv = lnew - 2 * dlcv;
+    c.weffcv = wnew - 2 * (dwc + dwtail);
+    c.weffcj = wnew - 2 * (dwj + dwtail);
+    for (const auto& [value, text] :
+        { std::pair { c.leff, "Effective channel length" }, { c.weff, "Effective channel width" },
+            { c.leffcv, "Effective channel length for C-V" }, { c.weffcv, "Effective channel width for C-V" },
+            { c.weffcj, "Effective channel width for S/D junctions" } }) {
+        if (value <= 0) {
+            found.fatal = std::string(text) + " <= 0";
+            return;
+        }
+    }
+    const double leff = c.leff, weff = c.weff;
+    // Binning in microns (BINUNIT 1) or in metres.
+    const double unit = m.binunit == 1 ? 1e-6 : 1;
+    double* p = c.p;
+    binned(m, unit / leff, unit / weff, unit * unit / (leff * weff), p);
+    const bool n = m.polarity > 0;
+
+    c.abulkcvfactor = 1 + std::pow(p[Clc] / c.leffcv, p[Cle]);
+    const double powweffwr = std::pow(c.weffcj * 1e6, p[Wr]) * nf;
+    p[Ucs] *= std::pow(tratio, p[Ucste]);
+    const double t0 = tratio - 1;
+    // The mobility's, the saturation velocity's and the series resistance's temperature dependence:
+    // linear offsets (TEMPMOD 0), linear factors (1 and 2) or powers of the ratio (3).
+    const std::pair<std::size_t, std::size_t> mobility[]
+        = { { Ua, Ua1 }, { Ub, Ub1 }, { Uc, Uc1 }, { Ud, Ud1 } };
+    for (auto [k, slope] : mobility) {
+        if (m.tempmod == 0)
+            p[k] += p[slope] * t0;
+        else if (m.tempmod == 3)
+            p[k] *= std::pow(tratio, p[slope]);
+        else
+            p[k] *= 1 + p[slope] * dt;
+    }
+    if (m.tempmod == 0) {
+        c.vsattemp = p[Vsat] - p[At] * t0;
+        const double prt = p[Prt] * t0;
+        c.rds0 = (p[Rdsw] + prt) * nf / powweffwr;
+        c.rdswmin = (m[Rdswmin] + prt) * nf / powweffwr;
+    } else {
+        c.vsattemp = p[Vsat] * (1 - p[At] * dt);
+        const double prt = 1 + p[Prt] * dt;
+        c.rds0 = p[Rdsw] * prt * nf / powweffwr;
+        c.rdswmin = m[Rdswmin] * prt * nf / powweffwr;
+    }
+    if (p[U0] > 1)
+        p[U0] /= 1e4;
+    c.u0temp = p[U0] * (1 - p[Up] * std::exp(-leff / p[Lp])) * std::pow(tratio, p[Ute]);
+    p[Eu] = nonnegative(p[Eu], "eu", found);
+    p[Ucs] = nonnegative(p[Ucs], "ucs", found);
+    p[Vfbsdoff] *= 1 + p[Tvfbsdoff] * dt;
+    p[Voff] *= 1 + p[Tvoff] * dt;
+    p[Nfactor] += p[Tnfactor] * dt / tnom;
+    p[Voffcv] *= 1 + p[Tvoffcv] * dt;
+    p[Eta0] += p[Teta0] * dt / tnom;
+    if (m.given[Vtl] && m[Vtl] > 0) {
+        const double lc = std::max(m[Lc], 0.0);
+        const double r = leff / (p[Xn] * leff + lc);
+        c.tfactor = (1 - r) / (1 + r);
+    }
+    const double cf = m.given[Cf]
+        ? p[Cf]
+        : p[Cf] + 2 * epsrox * VacuumPermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / toxe);
+    c.cgdo = (cgdo + cf) * c.weffcv;
+    c.cgso = (cgso + cf) * c.weffcv;
+    c.cgbo = cgbo * c.leffcv * nf;
+
+    if (!m.given[Ndep] && m.given[Gamma1]) {
+        const double g1 = p[Gamma1] * coxe;
+        p[Ndep] = 3.01248e22 * g1 * g1;
+    }
+    const double phi = c.phi = vtm0 * std::log(p[Ndep] / ni) + p[Phin] + 0.4;
+    const double sqrtphi = c.sqrtphi = std::sqrt(phi);
+    c.xdep0 = std::sqrt(2 * epssub / (Charge * p[Ndep] * 1e6)) * sqrtphi;
+    c.litl = std::sqrt(3 * 3.9 / epsrox * p[Xj] * toxe);
+    c.vbi = vtm0 * std::log(p[Nsd] * p[Ndep] / (ni * ni));
+    c.vfbsd = p[Ngate] > 0 ? vtm0 * std::log(p[Ngate] / p[Nsd]) : 0;
+    c.cdep0 = std::sqrt(Charge * epssub * p[Ndep] * 1e6 / 2 / phi);
+    // The gate tunnelling's coefficients of the oxide's thickness, at the channel and at the edges.
+    c.toxratio = std::exp(p[Ntox] * std::log(m[Toxref] / toxe)) / (toxe * toxe);
+    const double edge = std::exp(p[Ntox] * std::log(m[Toxref] / (toxe * p[Poxedge]))) / (toxe * toxe)
+        / (p[Poxedge] * p[Poxedge]);
+    const double aechvb = n ? 4.97232e-7 : 3.42537e-7, bechvb = n ? 7.45669e11 : 1.16645e12;
+    const double dlcig = nonnegative(m.orelse(Dlcig, lint), "dlcig", found);
+    const double dlcigd = nonnegative(m.orelse(Dlcigd, dlcig), "dlcigd", found);
+    c.aechvbedges = aechvb * weff * dlcig * edge;
+    c.aechvbedged = aechvb * weff * dlcigd * edge;
+    c.bechvbedge = -bechvb * toxe * p[Poxedge];
+    c.aechvb = aechvb * weff * leff * c.toxratio;
+    c.bechvb = -bechvb * toxe;
+    c.mstar = 0.5 + std::atan(p[Minv]) / std::numbers::pi;
+    c.mstarcv = 0.5 + std::atan(p[Minvcv]) / std::numbers::pi;
+    c.voffcbn = p[Voff] + m[Voffl] / leff;
+    c.voffcbncv = p[Voffcv] + m[Voffcvl] / leff;
+    c.ldeb = std::sqrt(epssub * vtm0 / (Charge * p[Ndep] * 1e6)) / 3;
+    p[Acde] *= std::pow(p[Ndep] / 2e16, -0.25);
+
+    // The body effect: k1 and k2 as given, or of the doping's profile.
+    if (m.given[K1] || m.given[K2]) {
+        if (!m.given[K1]) {
+            found.warnings.push_back("k1 should be given with k2: 0.53 is used");
+            p[K1] = 0.53;
+        }
+        if (!m.given[K2]) {
+            found.warnings.push_back("k2 should be given with k1: -0.0186 is used");
+            p[K2] = -0.0186;
+        }
+    } else {
+        if (!m.given[Vbx])
+            p[Vbx] = phi - 7.7348e-4 * p[Ndep] * p[Xt] * p[Xt];
+        if (p[Vbx] > 0)
+            p[Vbx] = -p[Vbx];
+        if (p[Vbm] > 0)
+            p[Vbm] = -p[Vbm];
+        if (!m.given[Gamma1])
+            p[Gamma1] = 5.753e-12 * std::sqrt(p[Ndep]) / coxe;
+        if (!m.given[Gamma2])
+            p[Gamma2] = 5.753e-12 * std::sqrt(p[Nsub]) / coxe;
+        const double t1 = std::sqrt(phi - p[Vbx]) - sqrtphi;
+        const double t2 = std::sqrt(phi * (phi - p[Vbm])) - phi;
+        p[K2] = (p[Gamma1] - p[Gamma2]) * t1 / (2 * t2 + p[Vbm]);
+        p[K1] = p[Gamma2] - 2 * p[K2] * std::sqrt(phi - p[Vbm]);
+    }
+    if (!m.given[Vfb])
+        p[Vfb] = m.given[Vth0] ? type * p[Vth0] - phi - p[K1] * sqrtphi : -1;
+    if (!m.given[Vth0])
+        p[Vth0] = type * (p[Vfb] + phi + p[K1] * sqrtphi);
+    c.k1ox = p[K1] * toxe / toxm;
+
+    // The roll-off of the threshold and of the output resistance with the length and the width.
+    const double characteristic = std::sqrt(epssub / (epsrox * VacuumPermittivity) * toxe * c.xdep0);
+    c.theta0vb0 = rolloff(p[Dsub] * leff / characteristic);
+    c.thetarout = p[Pdiblc1] * rolloff(p[Drout] * leff / characteristic) + p[Pdiblc2];
+    const double v0 = c.vbi - phi;
+    const double lt = c.factor1 * std::sqrt(c.xdep0);
+    const double narrow = p[Dvt0w] * rolloff(p[Dvt1w] * weff * leff / lt) * v0;
+    const double shortchannel = p[Dvt0] * rolloff(p[Dvt1] * leff / lt) * v0;
+    const double width = toxe * phi / (weff + p[W0]);
+    const double thermal = m.tempmod < 2 ? (p[Kt1] + p[Kt1l] / leff) * (tratio - 1) : -p[Kt1] * (tratio - 1);
+    const double lateral = c.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * sqrtphi + thermal;
+    const double vfbzbfactor = -narrow - shortchannel + p[K3] * width + lateral - phi - p[K1] * sqrtphi;
+    c.dvtp2factor = p[Dvtp5] + p[Dvtp2] * boundedexp(-p[Dvtp3] * std::log(leff));
+
+    // The instance's own values.
+    c.vth0 = p[Vth0];
+    c.vfb = p[Vfb];
+    c.eta0 = p[Eta0];
+    const double k2 = p[K2];
+    const double t3 = type * c.vth0 - c.vfb - phi;
+    c.vtfbphi1 = std::max(n ? 2 * t3 : 2.5 * t3, 0.0);
+    c.vtfbphi2 = std::max(4 * t3, 0.0);
+    if (k2 < 0) {
+        const double r = 0.5 * p[K1] / k2;
+        c.vbsc = std::clamp(0.9 * (phi - r * r), -30.0, -3.0);
+    } else {
+        c.vbsc = -30;
+    }
+    c.vbsc = std::min(c.vbsc, p[Vbm]);
+    c.k2ox = k2 * toxe / toxm;
+    c.vfbzb = vfbzbfactor + type * c.vth0;
+
+    // The junctions: their saturation currents, corners and capacitances at temperature.
+    const double dmcg = m[Dmcg] - m[Dmcgt], dmci = m.orelse(Dmci, m[Dmcg]), dmdg = m[Dmdg] - m[Dmcgt];
+    auto perimeter = [&](bool given, double value, bool drainside, const char* name) {
+        double v;
+        if (!given)
+            v = layout(nf, g.geomod, g.min, c.weffcj, dmcg, dmci, dmdg, drainside).perimeter;
+        else if (value < 0) {
+            found.warnings.push_back(std::string(name) + " is negative: zero is used");
+            v = 0;
+        } else
+            v = value == 0 || m.permod == 0 ? value : value - c.weffcj * nf;
+        return nonnegative(v, name, found);
+    };
+    auto area = [&](bool given, double value, bool drainside, const char* name) {
+        const double v
+            = given ? value : layout(nf, g.geomod, g.min, c.weffcj, dmcg, dmci, dmdg, drainside).area;
+        return nonnegative(v, name, found);
+    };
+    const double ps = perimeter(g.psgiven, g.ps, false, "the source perimeter");
+    const double pd = perimeter(g.pdgiven, g.pd, true, "the drain perimeter");
+    const double as = area(g.asgiven, g.as, false, "the source area");
+    const double ad = area(g.adgiven, g.ad, true, "the drain area");
+    c.gsource = sourcenode ? 1 / (m[Rsh] * g.nrs) : 0;
+    c.gdrain = drainnode ? 1 / (m[Rsh] * g.nrd) : 0;
+    if (gatenode) {
+        const double r = m[Rshg] * (g.xgw + c.weffcj / 3 / g.ngcon) / (g.ngcon * nf * (lnew - m[Xgl]));
+        if (r > 0) {
+            c.ggate = 1 / r;
+        } else {
+            found.warnings.push_back("the gate electrode's resistance is not positive: 1e3 S is used");
+            c.ggate = 1e3;
+        }
+    }
+    if (bodynetwork) {
+        // Each resistance with gbmin across it; one below a milliohm a kilosiemens.
+        const std::size_t resistances[] = { Rbpd, Rbps, Rbpb, Rbsb, Rbdb };
+        for (std::size_t k = 0; k < c.body.size(); ++k) {
+            const double r = m[resistances[k]];
+            c.body[k] = r < 1e-3 ? 1e3 : m[Gbmin] + 1 / r;
+        }
+    }
+
+    const double tlog = std::log(tratio);
+    const double egratio = eg0 / vtm0 - eg / vtm;
+    const double trapscale = eg0 / vtm * t0;
+    const double jtweff = nonnegative(m[Jtweff], "jtweff", found);
+    const double gateedge = c.weffcj * nf;
+    auto junction = [&](const Side& s, double a, double per, const char* name) {
+        Junction j;
+        j.diomod = m.diomod;
+        const double factor = temp != tnom ? std::exp((egratio + s.xti * tlog) / s.n) : 1;
+        const double js = std::max(s.js * factor, 0.0), jsw = std::max(s.jsw * factor, 0.0),
+                     jswg = std::max(s.jswg * factor, 0.0);
+        j.nvtm = vtm * s.n;
+        j.saturation = a <= 0 && per <= 0 ? 0 : a * js + per * jsw + gateedge * jswg;
+        j.bv = s.bv;
+        if (j.bv <= 0) {
+            found.warnings.push_back(std::string("bv") + name + " is not positive: zero is used");
+            j.bv = 0;
+        }
+        j.xjbv = s.xjbv;
+        if ((m.diomod == 2 && j.xjbv <= 0) || (m.diomod == 0 && j.xjbv < 0))
+            j.xjbv = 0;
+        diode(j, m.diomod, std::max(s.ijthfwd, 0.0), std::max(s.ijthrev, 0.0), found, name);
+        const double ideality[3] = { s.njts * (1 + s.tnjts * t0), s.njtssw * (1 + s.tnjtssw * t0),
+            s.njtsswg * (1 + s.tnjtsswg * t0) };
+        const double xts[3] = { s.xts, s.xtssw, s.xtsswg };
+        const double density[3]
+            = { a * s.jts, per * s.jtssw, gateedge * (std::sqrt(jtweff / c.weffcj) + 1) * s.jtsswg };
+        const double vts[3] = { s.vts, s.vtssw, s.vtsswg };
+        for (int k = 0; k < 3; ++k) {
+            j.trap[k] = trapfactor(xts[k], trapscale) * density[k];
+            j.vts[k] = vts[k];
+            j.nvtmtrap[k] = vtm0 * ideality[k];
+        }
+        const double cjsw = nonnegative(s.cjsw, (std::string("cjsw") + name).c_str(), found);
+        j.zero[0] = capacitance(s.cj, m[Tcj], dt, "cj", found) * a;
+        j.zero[1] = capacitance(cjsw, m[Tcjsw], dt, "cjsw", found) * per;
+        j.zero[2] = capacitance(s.cjswg, m[Tcjswg], dt, "cjswg", found) * gateedge;
+        j.phi[0] = potential(atleast(s.pb, "pb", found), m[Tpb], dt, "pb", found);
+        j.phi[1] = potential(atleast(s.pbsw, "pbsw", found), m[Tpbsw], dt, "pbsw", found);
+        j.phi[2] = potential(atleast(s.pbswg, "pbswg", found), m[Tpbswg], dt, "pbswg", found);
+        j.grading[0] = s.mj;
+        j.grading[1] = s.mjsw;
+        j.grading[2] = s.mjswg;
+        return j;
+    };
+    c.source = junction(source, as, ps, "s");
+    c.drain = junction(drain, ad, pd, "d");
+    fatalchecks(m, c, toxm, found);
+}
+
+} // namespace nerith::bsim4

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "engines/nerith/devices/bsimdual.h"
+
+// The smoothing functions and charge-sheet pieces the BSIM levels' equations share.
+
+namespace nerith::bsim {
+
+// The smoothing widths of the flat band, saturation and overlap corners.
+inline constexpr double Delta3 = 0.02, Delta4 = 0.02, Delta1 = 0.02;
+
+// 1 + x, bent away from zero below -0.5 as (1 + 3x) / (3 + 8x) so that it stays positive and smooth.
+inline Dual onepluskept(const Dual& x)
+{
+    if (x.v >= -0.5)
+        return 1 + x;
+    return (1 + 3 * x) / (3 + 8 * x);
+}
+
+// 1 + x kept positive below -0.9 as (0.8 + x) / (17 + 20x).
+inline Dual oneplusbounded(const Dual& x)
+{
+    if (x.v >= -0.9)
+        return 1 + x;
+    return (0.8 + x) / (17 + 20 * x);
+}
+
+// The saturation voltage's factor lambda from A1 and A2, bent smoothly where the gate drive would
+// take it past its bounds.
+inline Dual saturationlambda(double a1, double a2, const Dual& vgsteff)
+{
+    if (a1 == 0)
+        return a2;
+    if (a1 > 0) {
+        const double t0 = 1 - a2;
+        const Dual t = t0 - a1 * vgsteff - 0.0001;
+        return a2 + t0 - 0.5 * (t + sqrt(t * t + 0.0004 * t0));
+    }
+    const Dual t = a2 + a1 * vgsteff - 0.0001;
+    return 0.5 * (t + sqrt(t * t + 0.0004 * a2));
+}
+
+// The saturation voltage: without source-drain resistance and at lambda 1 the velocity-saturated
+// one in closed form, else the smaller root of its quadratic. `vgst2vtm` is Vgsteff + 2 vt,
+// `esatl` the saturation field times the length, `wvcoxrds` W vsat Cox Rds.
+inline Dual saturationvoltage(const Dual& lambda, const Dual& vgst2vtm, const Dual& abulk, const Dual& esatl,
+    const Dual& wvcoxrds, const Dual& rds)
+{
+    if (rds.v == 0 && lambda.v == 1)
+        return esatl * vgst2vtm / (abulk * esatl + vgst2vtm);
+    const Dual t9 = abulk * wvcoxrds;
+    const Dual a = 2 * abulk * (t9 - 1 + 1 / lambda);
+    const Dual b = vgst2vtm * (2 / lambda - 1) + abulk * esatl + 3 * vgst2vtm * t9;
+    const Dual cc = vgst2vtm * (esatl + 2 * vgst2vtm * wvcoxrds);
+    return (b - sqrt(b * b - 2 * a * cc)) / a;
+}
+
+// The charge partition of the inversion charge to the source, for XPART above, below and at 0.5.
+enum class Partition { Zero, Forty, Fifty };
+
+inline Partition partition(double xpart)
+{
+    return xpart > 0.5 ? Partition::Zero : xpart < 0.5 ? Partition::Forty : Partition::Fifty;
+}
+
+// The source's share of the inversion charge of the charge-sheet models: `vg` the effective gate
+// drive, `t0` Abulk Vdseff, `t2` 12 (vg - t0 / 2); `inversion` the gate and bulk inversion charges'
+// sum for the 50/50 split.
+inline Dual sourceshare(
+    Partition share, const Dual& coxwl, const Dual& vg, const Dual& t0, const Dual& t2, const Dual& inversion)
+{
+    switch (share) {
+    case Partition::Zero:
+        return -coxwl * (0.5 * vg + 0.25 * t0 - 0.5 * t0 * t0 / t2);
+    case Partition::Forty: {
+        const Dual t = t2 / 12;
+        const Dual scale = 0.5 * coxwl / (t * t);
+        return -scale * (vg * (2 * t0 * t0 / 3 + vg * (vg - 4 * t0 / 3)) - 2 * t0 * t0 * t0 / 15);
+    }
+    case Partition::Fifty:
+        break;
+    }
+    return -0.5 * inversion;
+}
+
+// The flat band voltage's smooth effective value below which the gate accumulates.
+inline Dual flatband(double vfbzb, const Dual& vgseff, const Dual& vbseffcv)
+{
+    const Dual v3 = vfbzb - vgseff + vbseffcv - Delta3;
+    const Dual t0 = vfbzb <= 0 ? sqrt(v3 * v3 - 4 * Delta3 * vfbzb) : sqrt(v3 * v3 + 4 * Delta3 * vfbzb);
+    return vfbzb - 0.5 * (v3 + t0);
+}
+
+// The depletion charge under the gate of body effect `k1ox` over the oxide capacitance's `coxwl`,
+// `t3` the gate drive left to the depletion.
+inline Dual depletioncharge(double k1ox, const Dual& coxwl, const Dual& t3)
+{
+    const double t0 = 0.5 * k1ox;
+    if (k1ox == 0)
+        return 0;
+    const Dual t1 = t3.v < 0 ? t0 + t3 / k1ox : sqrt(t0 * t0 + t3);
+    return coxwl * k1ox * (t1 - t0);
+}
+
+// The gate, bulk and drain charges of a channel, and the inversion charge the thermal noise takes.
+struct Charges {
+    Dual qg, qb, qd;
+    double qinv = 0;
+};
+
+// The long-channel charges (CAPMOD 0) of gate oxide `coxwl` (F), flat band `vfb`, surface potential
+// `phi` and body effect `k1ox`, of the effective gate voltage `vgseff`, the bulk's `vbseffcv` (both
+// against the source), the root of the surface potential `sqrtphis` and the drain's `vds`.
+inline Charges longchannel(Partition share, double coxwl, double vfb, double phi, double k1ox,
+    const Dual& abulkcv, const Dual& vgseff, const Dual& vbseffcv, const Dual& sqrtphis, const Dual& vds)
+{
+    Charges out;
+    const Dual vth = vfb + phi + k1ox * sqrtphis;
+    const Dual vgst = vgseff - vth;
+    const Dual arg = vgseff - vbseffcv - vfb;
+    if (arg.v <= 0) {
+        out.qg = coxwl * arg;
+        out.qb = -out.qg;
+        return out;
+    }
+    if (vgst.v <= 0) {
+        const double t1 = 0.5 * k1ox;
+        out.qg = coxwl * k1ox * (sqrt(t1 * t1 + arg) - t1);
+        out.qb = -out.qg;
+        return out;
+    }
+    const Dual vdsat = vgst / abulkcv;
+    if (vdsat.v <= vds.v) {
+        out.qg = coxwl * (vgseff - vfb - phi - vdsat / 3);
+        const Dual t2 = -2.0 / 3 * coxwl * vgst;
+        out.qb = -(out.qg + t2);
+        out.qd = share == Partition::Zero ? Dual() : share == Partition::Forty ? 0.4 * t2 : 0.5 * t2;
+        out.qinv = -(out.qg.v + out.qb.v);
+        return out;
+    }
+    const Dual alphaz = vgst / vdsat;
+    const Dual t1 = 2 * vdsat - vds;
+    const Dual t2 = vds / (3 * t1);
+    const Dual t3 = t2 * vds;
+    const Dual t4 = 0.25 * coxwl * alphaz;
+    out.qg = coxwl * (vgseff - vfb - phi - 0.5 * (vds - t3));
+    switch (share) {
+    case Partition::Zero:
+        out.qd = t4 * (2 * vds - t1 - 3 * t3);
+        out.qb = -(out.qg + out.qd + t4 * (t3 - t1 - 2 * vds));
+        break;
+    case Partition::Forty: {
+        const Dual t6 = 8 * vdsat * vdsat - 6 * vdsat * vds + 1.2 * vds * vds;
+        out.qd = t4 * (vds - t1 - t2 / t1 * t6);
+        out.qb = -(out.qg - t4 * 2 * (t1 + t3));
+        break;
+    }
+    case Partition::Fifty:
+        out.qd = -t4 * (t1 + t3);
+        out.qb = -(out.qg + out.qd + out.qd);
+        break;
+    }
+    out.qinv = -(out.qg.v + out.qb.v);
+    return out;
+}
+
+// The overlap charge of an overlap capacitance `cgo` with a lightly doped part `side` (F) whose
+// capacitance falls with the depletion below the flat band, of coefficient `kappa`, at `v`.
+inline Dual overlapcharge(double cgo, double side, double kappa, const Dual& v)
+{
+    const Dual t0 = v + Delta1;
+    const Dual t2 = 0.5 * (t0 - sqrt(t0 * t0 + 4 * Delta1));
+    return (cgo + side) * v - side * (t2 + 0.5 * kappa * (sqrt(1 - 4 * t2 / kappa) - 1));
+}
+
+} // namespace nerith::bsim

@@ -1,0 +1,138 @@
+// BSIM4 cards through the parser into the engine: LEVEL 14 and 54 name the model, every parameter
+// name of its table reads, a device takes the bin its size (in units of SCALE) falls in, a selector
+// whose equations are not built is refused by name, and a fatal value names the model and the
+// parameter.
+#include "engines/nerith/descriptor.h"
+#include "engines/nerith/nerith.h"
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+using decktest::Result;
+using decktest::rundeck;
+
+namespace {
+
+// The drain current of the operating point the deck prints last.
+double current(const Result& r)
+{
+    const auto line = r.out.find('\n');
+    return line == std::string::npos ? 0 : std::strtod(r.out.c_str() + line + 1, nullptr);
+}
+
+} // namespace
+
+TEST(Bsim4Cards, EveryParameterNameReadsAtBothLevels)
+{
+    IFfrontEnd front {};
+    IFsimulator* d = nullptr;
+    ASSERT_EQ(siminit(&front, &d), 0);
+    std::string card, instance = "m1 d g 0 0 n";
+    for (int32_t k = 0; k < d->numDevices; ++k) {
+        const IFdevice* device = d->devices[k];
+        if (std::string(device->name) != "BSIM4")
+            continue;
+        for (int32_t i = 0; i < device->numModelParms; ++i) {
+            const IFparm& p = device->modelParms[i];
+            if ((p.dataType & IF_SET) && !(p.dataType & IF_FLAG))
+                card += std::string("\n+ ") + p.keyword + (p.dataType & IF_STRING ? "=4.8.2" : "=0");
+        }
+        for (int32_t i = 0; i < device->numInstanceParms; ++i) {
+            const IFparm& p = device->instanceParms[i];
+            if ((p.dataType & IF_SET) && !(p.dataType & (IF_FLAG | IF_VECTOR)))
+                instance += std::string(" ") + p.keyword + "=1";
+        }
+    }
+    ASSERT_GT(card.size(), 5000u); // the table was found
+    for (const char* level : { "14", "54" }) {
+        const Result r = rundeck("every name\nvd d 0 1\nvg g 0 1\n" + instance
+            + "\n.model n nmos level=" + level + card + "\n.op\n.end\n");
+        EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << level << r.err;
+        EXPECT_EQ(r.err.find("level 1 used"), std::string::npos) << level << r.err;
+    }
+}
+
+TEST(Bsim4Cards, DevicesTakeTheBinOfTheirSizeInUnitsOfScale)
+{
+    // Two bins apart in threshold: below 1 um the device conducts, from 1 um on it is off; the
+    // sizes in um by the SCALE option, whose card may follow the devices.
+    const std::string bins = ".model n.1 nmos level=54 lmin=0.1u lmax=1u wmin=0.5u wmax=10u vth0=0.4\n"
+                             ".model n.2 nmos level=54 lmin=1u lmax=5u wmin=0.5u wmax=10u vth0=2.5\n";
+    const struct {
+        const char* size;
+        bool conducts;
+    } cases[] = { { "l=0.5 w=2", true }, { "l=1 w=2", false }, { "l=4 w=2", false } };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("bins\nvd d 0 1.5\nvg g 0 1.8\nm1 d g 0 0 n ") + c.size + "\n"
+            + bins + ".option scale=1e-6\n.op\n.print op i(vd)\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.size << r.err;
+        EXPECT_EQ(std::fabs(current(r)) > 1e-5, c.conducts) << c.size << " draws " << current(r);
+    }
+    const Result unscaled
+        = rundeck("bins\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n l=0.5 w=2\n" + bins + ".op\n.end\n");
+    EXPECT_NE(unscaled.err.find("unable to find definition of model n"), std::string::npos) << unscaled.err;
+}
+
+TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
+{
+    const struct {
+        const char* model;
+        const char* instance;
+        const char* message;
+    } cases[] = {
+        { "rgatemod=2", "", "BSIM4 rgateMod=2 is not supported yet" },
+        { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
+        { "rdsmod=1", "", "BSIM4 rdsMod=1 is not supported yet" },
+        { "", "rbodymod=2", "BSIM4 rbodyMod=2 is not supported yet" },
+        { "", "sa=1u sb=1u", "BSIM4 stress (SA and SB) is not supported yet" },
+        { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n l=1u w=1u ")
+            + c.instance + "\n.model n nmos level=54 " + c.model + "\n.op\n.end\n");
+        EXPECT_NE(r.status, 0) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(Bsim4Cards, WarningsComeOncePerModelAndFatalValuesNameModelAndParameter)
+{
+    const std::string devices = "vd d 0 1\nvg g 0 1\nm1 d g 0 0 n l=1u w=2u\nm2 d g 0 0 n l=2u w=2u\n";
+    const Result warned = rundeck("warnings\n" + devices + ".model n nmos level=54 k2=0.01\n.op\n.end\n");
+    EXPECT_EQ(warned.status, 0) << warned.err;
+    const std::string text = "BSIM4 model n: k1 should be given with k2: 0.53 is used";
+    const auto first = warned.err.find(text);
+    EXPECT_NE(first, std::string::npos) << warned.err;
+    EXPECT_EQ(warned.err.find(text, first + 1), std::string::npos) << warned.err;
+
+    const Result fatal = rundeck("fatal\n" + devices + ".model n nmos level=54 toxe=-2n\n.op\n.end\n");
+    EXPECT_NE(fatal.status, 0);
+    EXPECT_NE(fatal.err.find("BSIM4 model n: Toxe = -2e-09 is not positive"), std::string::npos) << fatal.err;
+}
+
+TEST(Bsim4Cards, ABodyNetworkOfShortedResistancesActsAsNone)
+{
+    // Body resistances below a milliohm join the bodies by a kilosiemens each: the small-signal
+    // currents are those of the device without the network, junction capacitances included.
+    const std::string deck = "body\nvg g 0 dc 0.8 ac 1\nvd d 0 dc 0.5 ac 0.3\nvb b 0 -0.3\n"
+                             "m1 d g 0 b n l=0.1u w=2u ad=1p as=1p pd=4u ps=4u\n"
+                             ".ac dec 2 1e6 1e10\n.print ac im(vd) ip(vd) im(vb)\n";
+    const std::string card = ".model n nmos level=54 toxe=2n vth0=0.4 cjs=1e-3 jss=1e-4";
+    const Result plain = rundeck(deck + card + "\n.end\n");
+    const Result shorted
+        = rundeck(deck + card + " rbodymod=1 rbdb=1e-4 rbsb=1e-4 rbpb=1e-4 rbps=1e-4 rbpd=1e-4\n.end\n");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(shorted.status, 0) << shorted.err;
+    const auto a = plain.rows(), b = shorted.rows();
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 5u);
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        for (std::size_t j = 1; j < a[k].size(); ++j)
+            EXPECT_NEAR(b[k][j], a[k][j], 1e-4 * std::fabs(a[k][j]) + 1e-15)
+                << "row " << k << " column " << j;
+    }
+}
