@@ -121,16 +121,7 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     const Dual vfbeff = flatband(c.vfbzb, in.vgseff, vbseffcv);
     const double cox = c.cox;
     const double tox = 1e8 * c.tox;
-    const Dual ta = (in.vgseff - vbseffcv - c.vfbzb) / tox * p[Acde];
-    Dual tcen;
-    if (ta.v > -ExpThreshold && ta.v < ExpThreshold)
-        tcen = c.ldeb * exp(ta);
-    else
-        tcen = c.ldeb * (ta.v <= -ExpThreshold ? MinExp : MaxExp);
-    const double link = 1e-3 * c.tox;
-    const Dual v3 = c.ldeb - tcen - link;
-    tcen = c.ldeb - 0.5 * (v3 + sqrt(v3 * v3 + 4 * link * c.ldeb));
-    Dual ccen = SiliconPermittivity / tcen;
+    Dual ccen = bsim::centroidcapacitance(c.ldeb, c.tox, p[Acde], in.vgseff - vbseffcv - c.vfbzb);
     Dual coxeff = cox / (cox + ccen) * ccen;
     Dual coxwlcen = coxwl * coxeff / cox;
     const Dual qac0 = coxwlcen * (vfbeff - c.vfbzb);
@@ -149,7 +140,7 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     const Dual vgdp = 0.5 * (tdp + sqrt(tdp * tdp + vgsteff * 0.004));
     const Dual t3 = 4 * (in.vth - c.vfbzb - c.phi);
     const Dual tt = t3.v >= 0 ? (vgsteff + t3) / (2 * tox) : (vgsteff + 1e-20) / (2 * tox);
-    tcen = 1.9e-9 / (1 + exp(0.7 * log(tt)));
+    const Dual tcen = 1.9e-9 / (1 + exp(0.7 * log(tt)));
     ccen = SiliconPermittivity / tcen;
     coxeff = cox / (cox + ccen) * ccen;
     coxwlcen = coxwl * coxeff / cox;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/nerith/devices/bsim3model.h"
+#include "engines/nerith/devices/bsimconstants.h"
 
 #include <string>
 #include <vector>
@@ -13,11 +14,11 @@ namespace nerith::bsim3 {
 
 // Constants of the equations (SI units), as the model defines them.
 inline constexpr double OxidePermittivity = 3.453133e-11; // F/m
-inline constexpr double SiliconPermittivity = 1.03594e-10; // F/m
-inline constexpr double Charge = 1.60219e-19; // C
-inline constexpr double ExpThreshold = 34.0;
-inline constexpr double MaxExp = 5.834617425e14;
-inline constexpr double MinExp = 1.713908431e-15;
+using bsim::Charge;
+using bsim::ExpThreshold;
+using bsim::MaxExp;
+using bsim::MinExp;
+using bsim::SiliconPermittivity;
 
 // The drawn size and the junction geometry of an instance.
 struct Geometry {

@@ -252,16 +252,7 @@ void chargethickness(
     const Dual vfbeff = bsim::flatband(c.vfbzb, in.vgseff, vbseffcv);
     const double cox = c.coxp;
     const double tox = 1e8 * c.toxp;
-    const Dual ta = (in.vgseff - vbseffcv - c.vfbzb) / tox * p[Acde];
-    Dual tcen;
-    if (ta.v > -ExpThreshold && ta.v < ExpThreshold)
-        tcen = c.ldeb * exp(ta);
-    else
-        tcen = c.ldeb * (ta.v <= -ExpThreshold ? MinExp : MaxExp);
-    const double link = 1e-3 * c.toxp;
-    const Dual v3 = c.ldeb - tcen - link;
-    tcen = c.ldeb - 0.5 * (v3 + sqrt(v3 * v3 + 4 * link * c.ldeb));
-    Dual ccen = SiliconPermittivity / tcen;
+    Dual ccen = bsim::centroidcapacitance(c.ldeb, c.toxp, p[Acde], in.vgseff - vbseffcv - c.vfbzb);
     Dual coxwlcen = coxwl * (cox / (cox + ccen) * ccen) / c.coxe;
     const Dual qac0 = coxwlcen * (vfbeff - c.vfbzb);
     const Dual qsub0 = bsim::depletioncharge(c.k1ox, coxwlcen, in.vgseff - vfbeff - vbseffcv - vgsteff);
@@ -281,7 +272,7 @@ void chargethickness(
 
     // The centroid of the inversion charge.
     const Dual tt = (vgsteff + c.vtfbphi2) / (2 * tox);
-    tcen = m[Ados] * 1.9e-9 / (1 + exp(m[Bdos] * 0.7 * log(tt)));
+    const Dual tcen = m[Ados] * 1.9e-9 / (1 + exp(m[Bdos] * 0.7 * log(tt)));
     ccen = SiliconPermittivity / tcen;
     coxwlcen = coxwl * (cox / (cox + ccen) * ccen) / c.coxe;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/nerith/devices/bsimconstants.h"
 #include "engines/nerith/devices/bsimdual.h"
 
 // The smoothing functions and charge-sheet pieces the BSIM levels' equations share.
@@ -53,6 +54,24 @@ inline Dual saturationvoltage(const Dual& lambda, const Dual& vgst2vtm, const Du
     const Dual b = vgst2vtm * (2 / lambda - 1) + abulk * esatl + 3 * vgst2vtm * t9;
     const Dual cc = vgst2vtm * (esatl + 2 * vgst2vtm * wvcoxrds);
     return (b - sqrt(b * b - 2 * a * cc)) / a;
+}
+
+// The capacitance of the layer between the interface and the charge centroid in accumulation and
+// depletion: the centroid lies LDEB times the exponential of the gate's field (ACDE) deep, kept
+// smoothly a thousandth of the oxide's thickness `tox` short of LDEB. `field` is the gate's voltage
+// above the flat band.
+inline Dual centroidcapacitance(double ldeb, double tox, double acde, const Dual& field)
+{
+    const Dual ta = field / (1e8 * tox) * acde;
+    Dual tcen;
+    if (ta.v > -ExpThreshold && ta.v < ExpThreshold)
+        tcen = ldeb * exp(ta);
+    else
+        tcen = ldeb * (ta.v <= -ExpThreshold ? MinExp : MaxExp);
+    const double link = 1e-3 * tox;
+    const Dual v3 = ldeb - tcen - link;
+    tcen = ldeb - 0.5 * (v3 + sqrt(v3 * v3 + 4 * link * ldeb));
+    return SiliconPermittivity / tcen;
 }
 
 // The charge partition of the inversion charge to the source, for XPART above, below and at 0.5.
