@@ -32,6 +32,8 @@ extern const DeviceKind bsim1kind;
 extern const DeviceKind bsim2kind;
 extern const DeviceKind bsim3kind;
 extern const DeviceKind vdmoskind;
+extern const DeviceKind txlkind;
+extern const DeviceKind cplkind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -39,7 +41,8 @@ const std::vector<const DeviceKind*>& devicekinds()
         &vsourcekind, &isourcekind, &vcvskind, &vccskind, &diodekind, &bjtkind, &jfetkind, &meskind,
         &objitfkind, &cccskind, &ccvskind, &mutualkind, &switchkind, &cswitchkind, &asrckind, &mos1kind,
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
-        &ltrakind, &jfet2kind, &vdmoskind };
+        &ltrakind, &jfet2kind, &vdmoskind,
+        &txlkind, &cplkind };
     return kinds;
 }
 
