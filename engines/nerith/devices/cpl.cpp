@@ -56,6 +56,7 @@ struct Cpl {
         std::vector<int32_t> branches; // made once: side 1's, then side 2's
         std::vector<int32_t> columns; // the equations of in1..inN, gnd1, out1..outN, gnd2, then the branches
         std::vector<int32_t> places, cells; // incidence, then each branch row over all columns
+        cpl::Square resistance; // R LEN, in DC
         cpl::Modes modes;
         std::vector<Mode> lines;
 
@@ -190,6 +191,9 @@ struct Cpl {
                 "coupled lines %s: the losses of model %s couple its modes (by %.3g of their own); the modes "
                 "keep their own losses only",
                 t.name, m.name.c_str(), t.modes.coupling);
+        t.resistance = square(m.r);
+        for (double& value : t.resistance.a)
+            value *= length;
         t.lines.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             Mode& mode = t.lines[k];
@@ -199,7 +203,7 @@ struct Cpl {
             line.r = std::max(t.modes.r[k], 0.0);
             line.l = t.modes.l[k];
             line.g = std::max(t.modes.g[k], 0.0);
-            line.c = 1;
+            line.c = t.modes.c[k];
             line.len = length;
             line.lengiven = true;
             Ltra::parameters.defaults(mode.line);
@@ -244,22 +248,39 @@ struct Cpl {
         }
     }
 
-    // Each mode's row by its line's equations: DC, I1 R LEN = V1 - V2 and I1 + I2 = 0; in a
-    // transient, I = self V - mutualv V' - mutuali I' + the past's share.
+    // DC, conductor by conductor: V1 - V2 = R LEN I1 and I1 + I2 = 0, the losses coupled or not.
+    static void stampdc(double* a, const Instance& t)
+    {
+        const std::size_t n = t.count(), w = width(t);
+        for (std::size_t k = 0; k < n; ++k) {
+            const int32_t* first = t.cells.data() + 4 * n + k * w;
+            const int32_t* second = first + n * w;
+            a[first[nodecolumn(t, 0, k)]] += 1;
+            a[first[nodecolumn(t, 0, n)]] -= 1;
+            a[first[nodecolumn(t, 1, k)]] -= 1;
+            a[first[nodecolumn(t, 1, n)]] += 1;
+            for (std::size_t j = 0; j < n; ++j)
+                a[first[branchcolumn(t, 0, j)]] -= t.resistance(k, j);
+            a[second[branchcolumn(t, 0, k)]] += 1;
+            a[second[branchcolumn(t, 1, k)]] += 1;
+        }
+    }
+
+    // Each mode's rows by its line's equations in a transient: I = self V - mutualv V' - mutuali I'
+    // + the past's share.
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
         double* a = ckt.matrix.stamps();
         for (const Hot& h : list) {
             Instance& t = *h.line;
             stampincidence(a, t);
+            if (!(ckt.mode & MODE_TRAN)) {
+                stampdc(a, t);
+                continue;
+            }
             const std::size_t n = t.count();
             for (std::size_t k = 0; k < n; ++k) {
                 Ltra::Instance& line = t.lines[k].line;
-                if (!(ckt.mode & MODE_TRAN)) {
-                    stamprow(a, t, 0, k, -line.resistance, 1, -1, 0, real);
-                    stamprow(a, t, 1, k, 1, 0, 0, 1, real);
-                    continue;
-                }
                 const Ltra::Convolution& past = Ltra::convolution(line, ckt.time);
                 for (std::size_t s = 0; s < 2; ++s) {
                     stamprow(a, t, s, k, 1, -past.self, past.mutualv, past.mutuali, real);

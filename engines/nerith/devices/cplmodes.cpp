@@ -54,14 +54,15 @@ bool definite(const std::vector<double>& values, bool strict)
         [&](double v) { return strict ? v > tolerance : v >= -tolerance; });
 }
 
-// The largest off-diagonal entry of a, relative to its largest diagonal entry; 0 for a zero matrix.
+// The largest |a(i, j)| / sqrt(a(i, i) a(j, j)) off the diagonal of a semidefinite matrix.
 double offdiagonal(const Square& a)
 {
-    double diagonal = 0, off = 0;
+    double most = 0;
     for (std::size_t i = 0; i < a.n; ++i)
         for (std::size_t j = 0; j < a.n; ++j)
-            (i == j ? diagonal : off) = std::max(i == j ? diagonal : off, std::fabs(a(i, j)));
-    return off == 0 ? 0 : off / diagonal;
+            if (i != j && a(i, j) != 0)
+                most = std::max(most, std::fabs(a(i, j)) / std::sqrt(a(i, i) * a(j, j)));
+    return most;
 }
 
 } // namespace
@@ -141,7 +142,17 @@ Modes linemodes(const Square& r, const Square& l, const Square& g, const Square&
     Modes out;
     out.tv = product(inverseroot, me.vectors);
     out.ti = product(root, me.vectors);
-    out.l = me.values;
+    for (std::size_t k = 0; k < l.n; ++k) {
+        double most = 0;
+        for (std::size_t j = 0; j < l.n; ++j)
+            most = std::max(most, std::fabs(out.tv(j, k)));
+        for (std::size_t j = 0; j < l.n; ++j) {
+            out.tv(j, k) /= most;
+            out.ti(j, k) *= most;
+        }
+        out.l.push_back(me.values[k] * most * most);
+        out.c.push_back(1 / (most * most));
+    }
     const Square rm = product(product(transposed(out.ti), r), out.ti);
     const Square gm = product(product(transposed(out.tv), g), out.tv);
     for (std::size_t k = 0; k < l.n; ++k) {

@@ -7,7 +7,9 @@
 // The modes of a uniform line of n coupled conductors over a reference, from its per-length
 // matrices. With C = C^1/2 C^1/2 and C^1/2 L C^1/2 = Q diag(l) Q^T, the voltages V = Tv v and
 // currents I = Ti i of Tv = C^-1/2 Q and Ti = C^1/2 Q turn the telegrapher's equations into n lines
-// of their own, mode k with inductance l[k] and capacitance 1 per length; Tv^-1 = Ti^T. The losses
+// of their own; Tv^-1 = Ti^T. Each mode's column of Tv is scaled to a largest entry of 1, so that a
+// mode's voltage is of the size of the conductors' (its tolerances apply alike), and Ti's column by
+// the inverse; mode k then has inductance l[k] and capacitance c[k] per length. The losses
 // in that frame, Ti^T R Ti and Tv^T G Tv, are diagonal where R and G share the modes of L and C
 // (equal lines, or losses in proportion to L and C); their diagonals are the modes' own losses.
 
@@ -41,9 +43,9 @@ Eigen symmetriceigen(Square a);
 
 struct Modes {
     Square tv, ti;
-    std::vector<double> l, r, g; // of each mode, per length
-    // The largest off-diagonal entry of the modal R and G, relative to the largest entry of the
-    // diagonal of its own matrix: what the modes' own losses leave out.
+    std::vector<double> l, c, r, g; // of each mode, per length
+    // The largest off-diagonal entry a(i, j) of the modal R and G relative to sqrt(a(i, i) a(j, j)),
+    // at most 1: what the modes' own losses leave out.
     double coupling = 0;
 };
 
