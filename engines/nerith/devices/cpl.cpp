@@ -2,6 +2,7 @@
 #include "engines/nerith/devices/ltra.h"
 
 #include <complex>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -206,6 +207,9 @@ struct Cpl {
             line.c = t.modes.c[k];
             line.len = length;
             line.lengiven = true;
+            // The modes' corners are left to the step control: a break where each arrives, through
+            // every mode at its own delay, would breed breaks without end.
+            line.absolute = std::numeric_limits<double>::infinity();
             Ltra::parameters.defaults(mode.line);
             mode.line.name = t.name;
             mode.line.model = mode.model.get();
