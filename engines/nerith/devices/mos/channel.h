@@ -93,6 +93,33 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at);
 // among those the reference's resolvent root yields, or -1 when there is none: level 2's
 // saturation voltage under velocity saturation.
 double smallestroot(double a1, double b1, double c1, double d1);
+
+// Level 2's channel at a bias up to its saturation voltage: what its current needs of the bias,
+// and under velocity saturation the quartic whose root is that voltage's. level2current is these
+// stages in turn; a batch of instances takes each stage side by side, where the processor overlaps
+// their chains of square roots and divisions (one instance's whole evaluation is too long for it).
+// Left uninitialised: a batch's are written before they are read, and every iteration takes one.
+struct LevelTwoBias {
+    double vgs, vds, vbs;
+    bool off; // at or below VBIN without fast surface states: no current, von alone
+    bool velocity; // VMAX given: the saturation voltage is the quartic's root
+    struct {
+        double a1, b1, c1, d1;
+    } quartic; // with `velocity` alone
+    double phibs, surface, surfaceslope; // phi - vbs, its root continued and the slope
+    double vbin, gamasd, dgddvb, dgdvds, von, xn;
+    double sarg3, barg, body, gdbdv;
+    double dodvbs, dodvds, dxndvb, dxndvd;
+    double ufact, ueff, invueff, dlnudvgs, dlnudvbs;
+    double gammad, vgsxbin;
+};
+void leveltwobias(const Model& m, const Scaled& at, double vgs, double vds, double vbs, LevelTwoBias& b);
+inline double leveltworoot(const LevelTwoBias& b)
+{
+    return smallestroot(b.quartic.a1, b.quartic.b1, b.quartic.c1, b.quartic.d1);
+}
+// The current from the first stage and the quartic's root (-1 for none, or without VMAX).
+DrainCurrent leveltwocurrent(const Model& m, const Scaled& at, const LevelTwoBias& b, double root);
 // Level 3: the semi-empirical short-channel model.
 DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double vds, double vbs);
 // Level 3's instance terms from the model and the rest of `at`.

@@ -167,9 +167,11 @@ double smallestroot(double a1, double b1, double c1, double d1)
     return smallest;
 }
 
-DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double vds, double vbs)
+void leveltwobias(const Model& m, const Scaled& at, double vgs, double vds, double vbs, LevelTwoBias& b)
 {
-    DrainCurrent c;
+    b.vgs = vgs;
+    b.vds = vds;
+    b.vbs = vbs;
     const LevelTwoTerms& t = at.two;
     const double phi = at.phi;
     const double vt = at.vt;
@@ -181,7 +183,6 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
 
     // Threshold: narrow-channel factor, short-channel reduction of the bulk charge at both ends.
     const double factor = t.factor;
-    const double eta = t.eta;
     const double vbin = at.vbi + factor * phibs;
     double gamasd = at.gamma;
     double dgddvb = 0;
@@ -219,10 +220,12 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
         xn = t.faststates + cdonco;
         von += vt * xn;
     } else if (vgs <= vbin) {
-        c.von = von;
-        return c;
+        b.von = von;
+        b.off = true;
+        b.velocity = false;
+        return;
     }
-    c.von = von;
+    b.off = false;
     const double vgst = vgs - von;
 
     const double sarg3 = s.value * s.value * s.value;
@@ -257,19 +260,78 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
         dlnudvbs = m.uexp * dodvbs * invvgst;
     }
 
-    // Saturation voltage by the Grove-Frohman equation, or with VMAX from scattering-limited
-    // velocity saturation.
     const double vgsx = faststates ? std::max(vgs, von) : vgs;
-    const double gammad = gamasd * t.inveta;
-    const double vgsxbin = (vgsx - vbin) * t.inveta;
-    double root = -1;
-    if (m.vmax > 0) {
-        const double v1 = vgsxbin + phibs;
+    b.gammad = gamasd * t.inveta;
+    b.vgsxbin = (vgsx - vbin) * t.inveta;
+    b.velocity = m.vmax > 0;
+    if (b.velocity) {
+        const double v1 = b.vgsxbin + phibs;
         const double xv = t.vl * invueff;
-        const double a1 = gammad * (4.0 / 3.0);
-        root = smallestroot(a1, -2 * (v1 + xv), -2 * gammad * xv,
-            2 * v1 * (phibs + xv) - phibs * phibs - 4.0 / 3.0 * gammad * sarg3);
+        const double a1 = b.gammad * (4.0 / 3.0);
+        b.quartic = { a1, -2 * (v1 + xv), -2 * b.gammad * xv,
+            2 * v1 * (phibs + xv) - phibs * phibs - 4.0 / 3.0 * b.gammad * sarg3 };
     }
+    b.phibs = phibs;
+    b.surface = s.value;
+    b.surfaceslope = s.d1;
+    b.vbin = vbin;
+    b.gamasd = gamasd;
+    b.dgddvb = dgddvb;
+    b.dgdvds = dgdvds;
+    b.von = von;
+    b.xn = xn;
+    b.sarg3 = sarg3;
+    b.barg = barg;
+    b.body = body;
+    b.gdbdv = gdbdv;
+    b.dodvbs = dodvbs;
+    b.dodvds = dodvds;
+    b.dxndvb = dxndvb;
+    b.dxndvd = dxndvd;
+    b.ufact = ufact;
+    b.ueff = ueff;
+    b.invueff = invueff;
+    b.dlnudvgs = dlnudvgs;
+    b.dlnudvbs = dlnudvbs;
+}
+
+DrainCurrent leveltwocurrent(const Model& m, const Scaled& at, const LevelTwoBias& b, double root)
+{
+    DrainCurrent c;
+    c.von = b.von;
+    if (b.off)
+        return c;
+    const LevelTwoTerms& t = at.two;
+    const double vt = at.vt;
+    const bool faststates = m.nfs != 0 && at.coxarea > 0;
+    const double vgs = b.vgs;
+    const double vds = b.vds;
+    const double vbs = b.vbs;
+    const double phibs = b.phibs;
+    const Root s { b.surface, b.surfaceslope, 0 };
+    const double factor = t.factor;
+    const double eta = t.eta;
+    const double vbin = b.vbin;
+    const double gamasd = b.gamasd;
+    const double dgddvb = b.dgddvb;
+    const double dgdvds = b.dgdvds;
+    const double von = b.von;
+    const double xn = b.xn;
+    const double sarg3 = b.sarg3;
+    double barg = b.barg;
+    double body = b.body;
+    double gdbdv = b.gdbdv;
+    const double dodvbs = b.dodvbs;
+    const double dodvds = b.dodvds;
+    const double dxndvb = b.dxndvb;
+    const double dxndvd = b.dxndvd;
+    const double ufact = b.ufact;
+    const double ueff = b.ueff;
+    const double invueff = b.invueff;
+    const double dlnudvgs = b.dlnudvgs;
+    const double dlnudvbs = b.dlnudvbs;
+    const double gammad = b.gammad;
+    const double vgsxbin = b.vgsxbin;
     // With VMAX the slopes are those of the velocity-saturated voltage (below) wherever the drain
     // is biased, so Grove-Frohman's are needed only where the quartic has no root.
     double vdsat = 0;
@@ -430,6 +492,13 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     return c;
 }
 
+DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double vds, double vbs)
+{
+    LevelTwoBias b;
+    leveltwobias(m, at, vgs, vds, vbs, b);
+    return leveltwocurrent(m, at, b, b.velocity ? leveltworoot(b) : -1);
+}
+
 namespace {
 
 struct Level2 {
@@ -467,7 +536,13 @@ struct Level2 {
         c.at.two = leveltwoterms(m, c.at);
     }
 
-    static constexpr CurrentFunction current = level2current;
+    struct Stages {
+        using Bias = LevelTwoBias;
+        static constexpr auto bias = leveltwobias;
+        static bool needsroot(const Bias& b) { return b.velocity; }
+        static constexpr auto root = leveltworoot;
+        static constexpr auto current = leveltwocurrent;
+    };
 };
 
 } // namespace

@@ -174,9 +174,16 @@ bool settled(const IFcircuit& ckt, const Load& f);
 // The first value of an instance's geometry the equations cannot take, named; null when none.
 const char* unsoundgeometry(const Geometry& g);
 
+// The bias in the channel's frame: drain and source exchanged where vds < 0.
+inline Bias channelframe(const Bias& v)
+{
+    return v.vds >= 0 ? v : Bias { v.vbs - v.vds, v.vgs - v.vds, -v.vds };
+}
+
 // One iteration of the instances of `Level`. The channels of a few instances are worked out before
 // any of them is stamped: each is a long chain of divisions and square roots, and side by side the
-// processor overlaps them. The stamps go in in the instances' order, as one by one.
+// processor overlaps them. A level whose channel comes in stages takes each stage for the batch
+// before the next. The stamps go in in the instances' order, as one by one.
 template <class Level> void loadall(const Loading& in, std::span<Load> list)
 {
     constexpr std::size_t Batch = 8;
@@ -195,10 +202,30 @@ template <class Level> void loadall(const Loading& in, std::span<Load> list)
                 continue;
             Pending& p = pending[k];
             p.limited = voltages(in, f, p.v);
-            const Model& m = *f.model;
-            const Bias& v = p.v;
-            p.ch = v.vds >= 0 ? Level::current(m, f.c.at, v.vgs, v.vds, v.vbs)
-                              : Level::current(m, f.c.at, v.vgs - v.vds, -v.vds, v.vbs - v.vds);
+            if constexpr (!requires { typename Level::Stages; }) {
+                const Bias c = channelframe(p.v);
+                p.ch = Level::current(*f.model, f.c.at, c.vgs, c.vds, c.vbs);
+            }
+        }
+        if constexpr (requires { typename Level::Stages; }) {
+            using Stages = typename Level::Stages;
+            typename Stages::Bias bias[Batch];
+            double root[Batch];
+            for (std::size_t k = 0; k < count; ++k) {
+                const Load& f = list[first + k];
+                if (!f.bypassed) {
+                    const Bias c = channelframe(pending[k].v);
+                    Stages::bias(*f.model, f.c.at, c.vgs, c.vds, c.vbs, bias[k]);
+                }
+            }
+            for (std::size_t k = 0; k < count; ++k)
+                root[k]
+                    = !list[first + k].bypassed && Stages::needsroot(bias[k]) ? Stages::root(bias[k]) : -1;
+            for (std::size_t k = 0; k < count; ++k) {
+                const Load& f = list[first + k];
+                if (!f.bypassed)
+                    pending[k].ch = Stages::current(*f.model, f.c.at, bias[k], root[k]);
+            }
         }
         for (std::size_t k = 0; k < count; ++k) {
             Load& f = list[first + k];
