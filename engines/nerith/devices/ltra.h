@@ -157,8 +157,10 @@ struct Ltra {
                     t.name, m.name.c_str());
         }
         t.len = t.lengthgiven ? t.length : m.len;
-        if (!(t.lengthgiven || m.lengiven) || !std::isfinite(t.len) || t.len <= 0)
-            return fail(E_BADDEVICE, "lossy line %s needs a length above 0 (its own or model %s's)", t.name,
+        if (t.lengthgiven && !(std::isfinite(t.len) && t.len > 0))
+            return fail(E_BADDEVICE, "lossy line %s needs a length LEN above 0", t.name);
+        if (!t.lengthgiven && (!m.lengiven || !std::isfinite(t.len) || t.len <= 0))
+            return fail(E_BADDEVICE, "lossy line %s needs a length LEN above 0 in model %s", t.name,
                 m.name.c_str());
         if (!(m.relative >= 0) || !(m.absolute >= 0))
             return fail(E_BADDEVICE, "lossy line %s: REL and ABS must not be below 0", t.name);

@@ -50,6 +50,8 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "BSIM3", 4, { "l", "w", "m", "ad", "as", "off", "ic", "nqsmod" } },
         { "LTRA", 4, { "v1", "i1", "v2", "i2", "ic" } },
         { "VDMOS", 3, { "m", "off", "ic", "icvds", "icvgs", "temp", "dtemp", "thermal" } },
+        { "TXL", 4, { "len" } },
+        { "CPL", 0, { "nodes", "len" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {

@@ -132,11 +132,12 @@ TEST(LineCards, OneLineIsTheSameLineOnEveryCard)
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(y.out, o.out) << y.err;
     ASSERT_EQ(p.status, 0) << p.err;
-    // The one mode's transform rounds, and the steps may part where a corner's test is that close.
+    // The P card's modes leave the corners of their waves to the step control rather than to
+    // break points: its steps differ, its values by less than a thousandth of the swing.
     const auto a = o.rows(), b = p.rows();
     for (double time = 0.5e-9; time < 12e-9; time += 0.25e-9)
         for (std::size_t j : { 1, 2 })
-            EXPECT_NEAR(decktest::valueat(b, time, j), decktest::valueat(a, time, j), 2e-4) << time;
+            EXPECT_NEAR(decktest::valueat(b, time, j), decktest::valueat(a, time, j), 1e-3) << time;
 }
 
 // A lossless pair driven in its odd mode into matched loads: the far ends see the step a delay
@@ -171,8 +172,9 @@ TEST(LineCards, BadLinesAreRefusedNamingTheCard)
         { "p1 a a2 0 b b2 0 m\n.model m cpl l=1e-7 0 c=1e-11 0 1e-11 length=1", "p1: L of model m has 2 values, the upper triangle of 2 lines 3" },
         { "p1 a a2 0 b b2 m\n.model m cpl l=1e-7 0 1e-7 c=1e-11 0 1e-11 length=1", "p1: in1..inN, gnd1, out1..outN and gnd2 expected, 5 nodes given" },
         { "p1 a a2 0 b b2 0 m\n.model m cpl l=1e-7 0 1e-7 c=1e-11 0 1e-11 length=0", "p1 need a length above 0" },
+        { "y1 a 0 b 0 m len=0\n.model m txl r=1 l=1e-9 c=1e-12 length=1", "y1 needs a length LEN above 0" },
         { "p1 a a2 0 b b2 0 m len=-1\n.model m cpl l=1e-7 0 1e-7 c=1e-11 0 1e-11 length=1", "p1 need a length above 0" },
-        { "y1 a 0 b 0 m\n.model m txl r=1 l=1e-9 c=1e-12", "y1 needs a length above 0" },
+        { "y1 a 0 b 0 m\n.model m txl r=1 l=1e-9 c=1e-12", "y1 needs a length LEN above 0 in model m" },
         { "y1 a 0 b m\n.model m txl r=1 l=1e-9 c=1e-12 length=1", "model name expected in \"y1 a 0 b m\"" },
     };
     for (const auto& row : rows)
