@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/cplmodes.h"
 #include "engines/nerith/devices/ltra.h"
 
+#include <algorithm>
 #include <complex>
 #include <limits>
 #include <memory>
@@ -252,10 +253,25 @@ struct Cpl {
         }
     }
 
-    // DC, conductor by conductor: V1 - V2 = R LEN I1 and I1 + I2 = 0, the losses coupled or not.
+    // DC without shunt conductance, conductor by conductor: V1 - V2 = R LEN I1 and I1 + I2 = 0, the
+    // losses coupled or not. With it, each mode's resistive two-port of its R and G.
     static void stampdc(double* a, const Instance& t)
     {
         const std::size_t n = t.count(), w = width(t);
+        if (std::any_of(t.lines.begin(), t.lines.end(), [](const Mode& mode) { return Ltra::leaks(mode.line); })) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const Ltra::Instance& line = t.lines[k].line;
+                for (std::size_t s = 0; s < 2; ++s) {
+                    if (Ltra::leaks(line))
+                        stamprow(a, t, s, k, 1, -line.rgself, line.rgmutual, 0, real);
+                    else if (s == 0)
+                        stamprow(a, t, s, k, -line.resistance, 1, -1, 0, real);
+                    else
+                        stamprow(a, t, s, k, 1, 0, 0, 1, real);
+                }
+            }
+            return;
+        }
         for (std::size_t k = 0; k < n; ++k) {
             const int32_t* first = t.cells.data() + 4 * n + k * w;
             const int32_t* second = first + n * w;

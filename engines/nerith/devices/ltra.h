@@ -43,7 +43,7 @@ enum ModelParameter : int32_t {
 };
 
 // The line's case by which of R, L, G and C it has.
-enum class Case { Rlc, Rc, Rg, Lc };
+enum class Case { Rlc, Rlgc, Rc, Rg, Lc };
 
 // The ports' voltages and currents at an accepted time point.
 struct Sample {
@@ -54,10 +54,10 @@ struct Sample {
 } // namespace ltra
 
 // The lossy transmission line between two ports (pos1, neg1) and (pos2, neg2) of length LEN, each
-// port with a branch for the current into its positive terminal. A line with R, L and C (LC
-// without loss), or with R and C, convolves the ports' past with its impulse responses; one with
-// only R and G is a resistive two-port; small-signal, any line is its exact frequency-domain
-// two-port.
+// port with a branch for the current into its positive terminal. A line with L and C, R and G or
+// not (G only with R), or with R and C, convolves the ports' past with its impulse responses; one
+// with only R and G is a resistive two-port, as a line with R and G is in DC; small-signal, any line
+// is its exact frequency-domain two-port.
 struct Ltra {
     static constexpr bool Linear = true;
     using Case = ltra::Case;
@@ -167,6 +167,8 @@ struct Ltra {
         const bool r = m.r > 0, l = m.l > 0, g = m.g > 0, c = m.c > 0;
         if (r && l && c && !g) {
             t.kind = Case::Rlc;
+        } else if (r && l && c && g) {
+            t.kind = Case::Rlgc;
         } else if (l && c && !r && !g) {
             t.kind = Case::Lc;
         } else if (r && g && !l && !c) {
@@ -175,26 +177,32 @@ struct Ltra {
             t.kind = Case::Rc;
         } else {
             return fail(E_BADDEVICE,
-                "lossy line %s: model %s has no case the line handles (RLC, RC, RG or LC, of the values "
+                "lossy line %s: model %s has no case the line handles (RLGC, RLC, RC, RG or LC, of the values "
                 "above 0 among R, L, G and C)",
                 t.name, m.name.c_str());
         }
         t.resistance = m.r * t.len;
-        if (t.kind == Case::Rg) {
+        if (leaks(t)) {
             const double z0 = std::sqrt(m.r / m.g);
             const double theta = std::sqrt(m.r * m.g) * t.len;
             t.rgself = 1 / (z0 * std::tanh(theta));
             t.rgmutual = 1 / (z0 * std::sinh(theta));
+        }
+        if (t.kind == Case::Rg) {
             t.kernels.reset();
         } else if (t.kind == Case::Rc) {
             t.rckernels.emplace(std::sqrt(m.c / m.r), t.len * std::sqrt(m.r * m.c));
         } else {
-            t.kernels.emplace(std::sqrt(m.c / m.l), m.r / (2 * m.l), t.len * std::sqrt(m.l * m.c));
+            t.kernels.emplace(std::sqrt(m.c / m.l), m.r / (2 * m.l), t.len * std::sqrt(m.l * m.c),
+                t.kind == Case::Rlgc ? m.g / m.c : 0);
         }
         return 0;
     }
 
     static void unbind(Instance& t) { t.branches[0] = t.branches[1] = 0; }
+
+    // Whether the line leaks across its ports in DC: a resistive two-port of R and G there.
+    static bool leaks(const Instance& t) { return t.kind == Case::Rg || t.kind == Case::Rlgc; }
 
     // The KCL incidence of the branches, and on each branch row its own current.
     static void stampbranches(double* a, const Hot& h)
@@ -240,7 +248,7 @@ struct Ltra {
         double* a = ckt.matrix.stamps();
         for (const Hot& h : list) {
             Instance& t = *h.line;
-            if (t.kind == Case::Rg) {
+            if (t.kind == Case::Rg || (leaks(t) && !(ckt.mode & MODE_TRAN))) {
                 stampbranches(a, h);
                 stampadmittances(a, h, t.rgself, t.rgmutual);
             } else if (!(ckt.mode & MODE_TRAN)) {
@@ -332,7 +340,7 @@ struct Ltra {
             // The tail's integral and double integral at a.
             std::array<double, 2> ya {};
             if (a > 0) {
-                ya = k.admittanceintegrals(a);
+                ya = k.admittanceintegrals(0, ya, a);
                 const double own = ya[1] / a;
                 out.self += own;
                 for (std::size_t p = 0; p < 2; ++p)
@@ -342,7 +350,7 @@ struct Ltra {
             // voltage from va at a to vb at b.
             for (std::size_t j = samples.size() - 1; j > 0; --j) {
                 const double b = time - samples[j - 1].time;
-                const std::array<double, 2> yb = k.admittanceintegrals(b);
+                const std::array<double, 2> yb = k.admittanceintegrals(a, ya, b);
                 for (std::size_t p = 0; p < 2; ++p) {
                     const double va = samples[j].v[p], vb = samples[j - 1].v[p];
                     tail[p] += vb * yb[0] - va * ya[0] - (vb - va) * (yb[1] - ya[1]) / (b - a);
@@ -594,12 +602,12 @@ struct Ltra {
         return { std::sqrt(shunt / series), std::exp(-std::sqrt(series * shunt) * t.len) };
     }
 
-    // In DC the conductors run through; an RG line also leaks across its ports.
+    // In DC the conductors run through; a line with R and G also leaks across its ports.
     static void topology(Topology& topology, const Instance& t, const Hot& h)
     {
         topology.conducts(h.ports[0], h.ports[2]);
         topology.conducts(h.ports[1], h.ports[3]);
-        if (t.kind == Case::Rg) {
+        if (leaks(t)) {
             topology.conducts(h.ports[0], h.ports[1]);
             topology.conducts(h.ports[2], h.ports[3]);
         }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -62,6 +63,7 @@ TEST(LineCards, ASingleLineInAcIsTheUniformLine)
     const Row rows[] = {
         { Line, "r=12.45 l=8.972e-9 g=0 c=0.468e-12 length=16", "", 16 },
         { Line, "r=12.45 l=8.972e-9 c=0.468e-12 length=16", "len=4", 4 },
+        { { 12.45, 8.972e-9, 1e-3, 0.468e-12 }, "r=12.45 l=8.972e-9 g=1e-3 c=0.468e-12 length=16", "", 16 },
         { { 0, 8.972e-9, 0, 0.468e-12 }, "l=8.972e-9 c=0.468e-12 length=16", "", 16 },
         { { 12.45, 0, 2e-3, 0 }, "r=12.45 g=2e-3 length=16", "", 16 },
     };
@@ -111,6 +113,13 @@ TEST(LineCards, LinesInDcAreTheirSeriesResistanceOrTheirLeakyTwoPort)
     ASSERT_EQ(rg.status, 0) << rg.err;
     EXPECT_NEAR(rg.last("v(b)"), std::abs(transfer({ 12.45, 0, 2e-3, 0 }, 16, 0, 100, 1000)), 1e-9);
 
+    for (const char* card : { "y1 a 0 b 0 m\n.model m txl", "p1 a 0 b 0 m\n.model m cpl" }) {
+        const Result rlgc = rundeck("dc\nvs s 0 1\nrs s a 100\nrl b 0 1k\n" + std::string(card)
+            + " r=12.45 l=8.972e-9 g=2e-3 c=0.468e-12 length=16\n.op\n.print dc v(b)\n.end\n");
+        ASSERT_EQ(rlgc.status, 0) << rlgc.err;
+        EXPECT_NEAR(rlgc.last("v(b)"), std::abs(transfer({ 12.45, 0, 2e-3, 0 }, 16, 0, 100, 1000)), 1e-9) << card;
+    }
+
     const Result coupled = rundeck("dc\nvs s 0 1\nrs s a1 100\nra a2 0 1k\np1 a1 a2 0 b1 b2 0 m\nrl1 b1 0 1k\n"
                                    "rl2 b2 0 1k\n.model m cpl r=0.5 0 0.7 l=2e-7 3e-8 2e-7 c=3e-11 -2e-12 3e-11 "
                                    "length=2\n.op\n.print dc v(b1) v(b2)\n.end\n");
@@ -138,6 +147,27 @@ TEST(LineCards, OneLineIsTheSameLineOnEveryCard)
     for (double time = 0.5e-9; time < 12e-9; time += 0.25e-9)
         for (std::size_t j : { 1, 2 })
             EXPECT_NEAR(decktest::valueat(b, time, j), decktest::valueat(a, time, j), 1e-3) << time;
+}
+
+// A line with shunt conductance: distortionless (R / L = G / C) into its matched load, the far end is
+// the source's half a delay later, attenuated by e^-(R / L) T; otherwise, long after a step, the
+// far end settles at the leaky line's DC division.
+TEST(LineCards, ALineWithShuntLossDelaysAttenuatesAndSettles)
+{
+    const std::string drive = "vs s 0 pulse(0 1 1n 2n 2n 1u 2u)\nrs s a 50\ny1 a 0 b 0 m\nrl b 0 50\n";
+    const Result matched = rundeck("distortionless\n" + drive
+        + ".model m txl r=10 l=2.5e-7 g=4e-3 c=1e-10 length=1\n.tran 0.1n 20n\n.print tran v(b)\n.end\n");
+    ASSERT_EQ(matched.status, 0) << matched.err;
+    const auto rows = matched.rows();
+    const double delay = 5e-9, attenuation = std::exp(-4e7 * delay);
+    for (double time : { 5.5e-9, 7e-9, 8e-9, 9e-9, 15e-9 }) {
+        const double ramp = std::clamp((time - delay - 1e-9) / 2e-9, 0.0, 1.0);
+        EXPECT_NEAR(decktest::valueat(rows, time, 1), 0.5 * attenuation * ramp, 1e-4) << time;
+    }
+    const Result leaky = rundeck("leaky\n" + drive
+        + ".model m txl r=10 l=2.5e-7 g=1e-3 c=1e-10 length=1\n.tran 1n 600n\n.print tran v(b)\n.end\n");
+    ASSERT_EQ(leaky.status, 0) << leaky.err;
+    EXPECT_NEAR(leaky.last("v(b)"), std::abs(transfer({ 10, 0, 1e-3, 0 }, 1, 0, 50, 50)), 1e-4);
 }
 
 // A lossless pair driven in its odd mode into matched loads: the far ends see the step a delay
