@@ -45,6 +45,10 @@ constexpr std::pair<std::string_view, const char*> devices[] = { { "r", "Resisto
     { "txl", "TXL" }, { "cpl", "CPL" } };
 constexpr const char* mosfets[] = { "MOS1", "MOS2", "MOS3", "BSIM1", "BSIM2", "MOS6", "BSIM3" };
 constexpr const char* jfets[] = { "JFET", "JFET2" };
+// The GaAs MESFET's levels: 1 the plain model, 2 to 4 the MESA model's, 5 and 6 the
+// heterostructure FETs.
+constexpr const char* mesfets[] = { "MES", "MESA", "MESA", "MESA", "HFET1", "HFET2" };
+constexpr int MesfetLevels = static_cast<int>(std::size(mesfets));
 
 // The diode's level that the engine's diode reads itself.
 constexpr int DiodeGeometricLevel = 3;
@@ -52,6 +56,12 @@ constexpr int DiodeGeometricLevel = 3;
 bool isjfet(std::string_view type)
 {
     return type == "njf" || type == "pjf";
+}
+
+// The model types of Z cards, whose levels all choose among the same devices.
+bool ismesfet(std::string_view type)
+{
+    return type == "nmf" || type == "pmf" || type == "nhfet" || type == "phfet";
 }
 
 // The LEVEL among the tokens at the cursor: 1 when none; a warning when it does not read.
@@ -179,12 +189,13 @@ int readmodel(SPICECARD* card, INPtables* table)
             level = 1;
         }
     } else {
-        // A JFET has levels 1 and 2, the other devices one each: a card of another (a JFET's level 3,
-        // a bipolar transistor's level 4) reads as level 1, and its results differ, which the user
-        // is told.
+        // A JFET has levels 1 and 2, a MESFET 1 to 6, the other devices one each: a card of another
+        // (a JFET's level 3, a bipolar transistor's level 4) reads as level 1, and its results
+        // differ, which the user is told.
         std::string warning;
         const int given = levelfrom(reader.position(), &warning);
-        if (isjfet(model.type) && given == 2)
+        if ((isjfet(model.type) && given == 2)
+            || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels))
             level = given;
         else if (given != 1 && warning.empty() && !(model.type == "d" && given == DiodeGeometricLevel))
             report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");
@@ -218,6 +229,8 @@ const char* modeldevice(std::string_view type, int level)
         return level >= 1 && level <= 7 ? mosfets[level - 1] : nullptr;
     if (isjfet(type))
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
+    if (ismesfet(type))
+        return level >= 1 && level <= MesfetLevels ? mesfets[level - 1] : nullptr;
     for (const auto& [word, device] : devices) {
         if (word == type)
             return device;

@@ -32,6 +32,9 @@ extern const DeviceKind bsim1kind;
 extern const DeviceKind bsim2kind;
 extern const DeviceKind bsim3kind;
 extern const DeviceKind vdmoskind;
+extern const DeviceKind mesakind;
+extern const DeviceKind hfet1kind;
+extern const DeviceKind hfet2kind;
 extern const DeviceKind txlkind;
 extern const DeviceKind cplkind;
 
@@ -41,7 +44,7 @@ const std::vector<const DeviceKind*>& devicekinds()
         &vsourcekind, &isourcekind, &vcvskind, &vccskind, &diodekind, &bjtkind, &jfetkind, &meskind,
         &objitfkind, &cccskind, &ccvskind, &mutualkind, &switchkind, &cswitchkind, &asrckind, &mos1kind,
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
-        &ltrakind, &jfet2kind, &vdmoskind,
+        &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind,
         &txlkind, &cplkind };
     return kinds;
 }

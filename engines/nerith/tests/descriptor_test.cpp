@@ -50,6 +50,9 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "BSIM3", 4, { "l", "w", "m", "ad", "as", "off", "ic", "nqsmod" } },
         { "LTRA", 4, { "v1", "i1", "v2", "i2", "ic" } },
         { "VDMOS", 3, { "m", "off", "ic", "icvds", "icvgs", "temp", "dtemp", "thermal" } },
+        { "MESA", 3, { "l", "w", "m", "off", "ic", "icvds", "icvgs", "td", "ts", "dtemp" } },
+        { "HFET1", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
+        { "HFET2", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
         { "TXL", 4, { "len" } },
         { "CPL", 0, { "nodes", "len" } },
     };
