@@ -85,7 +85,9 @@ ModelCard* usemodel(std::string_view name, const Letter& letter, const DeckState
     // A model of an unknown type is left to INPgetMod, which names its problem.
     const char* device = modeldevice(card->type, 1);
     const bool mosfet = card->type == "nmos" || card->type == "pmos" || card->type == "vdmos";
-    if (device && (letter.device ? !sameletters(device, letter.device) : !mosfet)) {
+    // A Y card's nodes are those of one coupled line: it may name a model of coupled lines.
+    const bool oneline = letter.letter == 'y' && card->type == "cpl";
+    if (device && !oneline && (letter.device ? !sameletters(device, letter.device) : !mosfet)) {
         report.add("model " + card->name + " of type " + card->type + " does not suit "
             + std::string(1, letter.letter) + " cards");
         return nullptr;
@@ -352,13 +354,13 @@ IFinstance* makeinstance(const Layout& card, DeckState& state, CardReport& repor
             nodes.push_back(ground);
     }
     // Coupled lines take their nodes, as many as they have, as one parameter.
-    if (card.letter->nodes < 0) {
+    const IFdevice* device = descriptor->devices[card.type];
+    if (const IFparm* parm = findparm(ParmTable { device->instanceParms, device->numInstanceParms }, "nodes");
+        parm && device->terminals == 0) {
         IFvalue given {};
         given.v.numValue = static_cast<int32_t>(nodes.size());
         given.v.vec.nVec = nodes.data();
-        const IFdevice* device = descriptor->devices[card.type];
-        const IFparm* parm = findparm(ParmTable { device->instanceParms, device->numInstanceParms }, "nodes");
-        if (!parm || descriptor->setInstanceParm(state.ckt, instance, parm->id, &given, nullptr))
+        if (descriptor->setInstanceParm(state.ckt, instance, parm->id, &given, nullptr))
             report.add("cannot connect the nodes of " + quoted(card.name));
         return instance;
     }

@@ -128,7 +128,8 @@ TEST(LineCards, LinesInDcAreTheirSeriesResistanceOrTheirLeakyTwoPort)
     EXPECT_NEAR(coupled.last("v(b2)"), 0, 1e-12);
 }
 
-// In a transient a Y card is the O card's line, and a P card of one line the same again.
+// In a transient a Y card is the O card's line, and a P card of one line the same again, as is a Y
+// card naming a model of coupled lines.
 TEST(LineCards, OneLineIsTheSameLineOnEveryCard)
 {
     const std::string around = "vs s 0 pulse(0 1 1n 0.2n 0.2n 5n 20n)\nrs s a 50\ncl b 0 1p\n";
@@ -138,6 +139,8 @@ TEST(LineCards, OneLineIsTheSameLineOnEveryCard)
     const Result y = rundeck("line\n" + around
         + "y1 a 0 b 0 m\n.model m txl r=12.45 l=8.972e-9 c=0.468e-12 length=2\n" + tail);
     const Result p = rundeck("line\n" + around + "p1 a 0 b 0 m\n.model m cpl r=12.45 l=8.972e-9 c=0.468e-12 length=2\n" + tail);
+    const Result ycpl = rundeck("line\n" + around + "y1 a 0 b 0 m\n.model m cpl r=12.45 l=8.972e-9 c=0.468e-12 length=2\n" + tail);
+    EXPECT_EQ(ycpl.out, p.out) << ycpl.err;
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(y.out, o.out) << y.err;
     ASSERT_EQ(p.status, 0) << p.err;
