@@ -214,6 +214,7 @@ struct Cpl {
             Ltra::parameters.defaults(mode.line);
             mode.line.name = t.name;
             mode.line.model = mode.model.get();
+            mode.line.shuntloss = true;
             Ltra::Hot unused {};
             if (int code = Ltra::check(ckt, mode.line, unused))
                 return code;

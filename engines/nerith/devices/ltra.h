@@ -54,10 +54,10 @@ struct Sample {
 } // namespace ltra
 
 // The lossy transmission line between two ports (pos1, neg1) and (pos2, neg2) of length LEN, each
-// port with a branch for the current into its positive terminal. A line with L and C, R and G or
-// not (G only with R), or with R and C, convolves the ports' past with its impulse responses; one
-// with only R and G is a resistive two-port, as a line with R and G is in DC; small-signal, any line
-// is its exact frequency-domain two-port.
+// port with a branch for the current into its positive terminal. A line with L and C, R or not (and
+// G with R, where its type takes all four), or with R and C, convolves the ports' past with its
+// impulse responses; one with only R and G is a resistive two-port, as a line with R and G is in DC;
+// small-signal, any line is its exact frequency-domain two-port.
 struct Ltra {
     static constexpr bool Linear = true;
     using Case = ltra::Case;
@@ -95,6 +95,7 @@ struct Ltra {
         double length = 0; // the card's own length, where its type takes one
         bool lengthgiven = false;
         double len = 0; // the length in use: the card's, else the model's
+        bool shuntloss = false; // its type takes R, L, G and C together (the O card's does not)
         Case kind = Case::Rlc;
         std::optional<ltra::RlcKernels> kernels;
         std::optional<ltra::RcKernels> rckernels;
@@ -167,7 +168,7 @@ struct Ltra {
         const bool r = m.r > 0, l = m.l > 0, g = m.g > 0, c = m.c > 0;
         if (r && l && c && !g) {
             t.kind = Case::Rlc;
-        } else if (r && l && c && g) {
+        } else if (r && l && c && g && t.shuntloss) {
             t.kind = Case::Rlgc;
         } else if (l && c && !r && !g) {
             t.kind = Case::Lc;
@@ -177,7 +178,7 @@ struct Ltra {
             t.kind = Case::Rc;
         } else {
             return fail(E_BADDEVICE,
-                "lossy line %s: model %s has no case the line handles (RLGC, RLC, RC, RG or LC, of the values "
+                "lossy line %s: model %s has no case the line handles (RLC, RC, RG or LC, of the values "
                 "above 0 among R, L, G and C)",
                 t.name, m.name.c_str());
         }

@@ -18,7 +18,7 @@ enum : int32_t {
 };
 
 // The single lossy line of Y cards: the O card's line under the names its model and card use, its
-// length on the card or in the model.
+// length on the card or in the model, and shunt conductance with all of R, L and C.
 struct Txl : Ltra {
     static constexpr auto parameters = parametertable<Instance>({
         field<&Instance::length, &Instance::lengthgiven>("len", TxlLength, "Length of the line, over the model's")
@@ -33,6 +33,12 @@ struct Txl : Ltra {
         field<&Model::len, &Model::lengiven>("length", TxlModelLength, "Length of the line").in("m"),
         field<&Model::flag>("txl", TxlModelFlag, "Single lossy transmission line model"),
     });
+
+    static int check(IFcircuit& ckt, Instance& t, Hot& h)
+    {
+        t.shuntloss = true;
+        return Ltra::check(ckt, t, h);
+    }
 };
 
 } // namespace
