@@ -21,7 +21,7 @@ enum class Uses { None, Optional, Required };
 struct Letter {
     char letter;
     const char* device; // the device type; null: the model's (MOSFETs by their level)
-    int nodes; // a Q card has a fourth (substrate) node when its fourth word is no model; -1: as many as given
+    int nodes; // a Q card has a fourth (substrate) node when its fourth word is no model; -1: any number
     Uses model;
     const char* positional; // the parameter a bare number sets
     bool valuerequired; // without a model, the card must give the positional value
@@ -107,8 +107,8 @@ ModelCard* usemodel(std::string_view name, const Letter& letter, const DeckState
 int linenodes(CardReader reader)
 {
     int words = 0;
-    for (std::string_view word = reader.token(); !word.empty() && !sameletters(word, "len") && !sameletters(word, "length");
-         word = reader.token())
+    for (std::string_view word = reader.token();
+         !word.empty() && !sameletters(word, "len") && !sameletters(word, "length"); word = reader.token())
         ++words;
     return words - 1;
 }

@@ -69,8 +69,8 @@ struct Cpl {
     {
         if (value.v.numValue < 1 || !value.v.vec.rVec)
             return E_BADVALUE;
-        m.*Matrix
-            = std::vector<double>(value.v.vec.rVec, value.v.vec.rVec + static_cast<std::size_t>(value.v.numValue));
+        m.*Matrix = std::vector<double>(
+            value.v.vec.rVec, value.v.vec.rVec + static_cast<std::size_t>(value.v.numValue));
         return 0;
     }
 
@@ -84,7 +84,8 @@ struct Cpl {
 
     static constexpr auto parameters = parametertable<Instance>({
         settable<&setnodes>("nodes", Nodes, IF_NODE | IF_VECTOR, "in1..inN gnd1 out1..outN gnd2"),
-        field<&Instance::length, &Instance::lengthgiven>("len", Length, "Length of the lines, over the model's")
+        field<&Instance::length, &Instance::lengthgiven>(
+            "len", Length, "Length of the lines, over the model's")
             .in("m"),
     });
 
@@ -105,7 +106,10 @@ struct Cpl {
 
     static std::size_t width(const Instance& t) { return 4 * t.count() + 2; }
     // The column of side s's node k (k = N: its reference) and of side s's branch k.
-    static std::size_t nodecolumn(const Instance& t, std::size_t s, std::size_t k) { return s * (t.count() + 1) + k; }
+    static std::size_t nodecolumn(const Instance& t, std::size_t s, std::size_t k)
+    {
+        return s * (t.count() + 1) + k;
+    }
     static std::size_t branchcolumn(const Instance& t, std::size_t s, std::size_t k)
     {
         return 2 * t.count() + 2 + s * t.count() + k;
@@ -122,7 +126,8 @@ struct Cpl {
         if (t.branches.empty()) {
             for (std::size_t s = 0; s < 2; ++s)
                 for (std::size_t k = 0; k < n; ++k)
-                    t.branches.push_back(ckt.addbranch(&t, t.name, ("i" + std::to_string(s + 1) + "_" + std::to_string(k + 1)).c_str()));
+                    t.branches.push_back(ckt.addbranch(
+                        &t, t.name, ("i" + std::to_string(s + 1) + "_" + std::to_string(k + 1)).c_str()));
         }
         t.columns.clear();
         for (const IFnode* node : t.nodes)
@@ -162,24 +167,24 @@ struct Cpl {
             const char* name;
             bool required;
         };
-        for (const Given& given : { Given { m.r, "R", false }, Given { m.l, "L", true }, Given { m.g, "G", false },
-                 Given { m.c, "C", true } }) {
+        for (const Given& given : { Given { m.r, "R", false }, Given { m.l, "L", true },
+                 Given { m.g, "G", false }, Given { m.c, "C", true } }) {
             if (given.values.empty() && !given.required)
                 continue;
             if (given.values.size() != triangle)
                 return fail(E_BADDEVICE,
-                    "coupled lines %s: %s of model %s has %zu values, the upper triangle of %zu lines %zu", t.name,
-                    given.name, m.name.c_str(), given.values.size(), n, triangle);
+                    "coupled lines %s: %s of model %s has %zu values, the upper triangle of %zu lines %zu",
+                    t.name, given.name, m.name.c_str(), given.values.size(), n, triangle);
             for (double value : given.values) {
                 if (!std::isfinite(value))
-                    return fail(E_BADDEVICE, "coupled lines %s: %s of model %s is not finite", t.name, given.name,
-                        m.name.c_str());
+                    return fail(E_BADDEVICE, "coupled lines %s: %s of model %s is not finite", t.name,
+                        given.name, m.name.c_str());
             }
         }
         const double length = t.lengthgiven ? t.length : m.length;
         if (!(t.lengthgiven || m.lengthgiven) || !std::isfinite(length) || length <= 0)
-            return fail(E_BADDEVICE, "coupled lines %s need a length above 0 (their own or model %s's)", t.name,
-                m.name.c_str());
+            return fail(E_BADDEVICE, "coupled lines %s need a length above 0 (their own or model %s's)",
+                t.name, m.name.c_str());
         auto square = [&](const std::vector<double>& values) {
             return values.empty() ? cpl::Square(n) : cpl::fromuppertriangle(values, n);
         };
@@ -187,7 +192,8 @@ struct Cpl {
         t.modes = cpl::linemodes(square(m.r), square(m.l), square(m.g), square(m.c), problem);
         if (!problem.empty())
             return fail(E_BADDEVICE, "coupled lines %s: %s of model %s is not symmetric positive %s", t.name,
-                problem.c_str(), m.name.c_str(), problem == "L" || problem == "C" ? "definite" : "semidefinite");
+                problem.c_str(), m.name.c_str(),
+                problem == "L" || problem == "C" ? "definite" : "semidefinite");
         if (t.modes.coupling > 1e-6)
             note(ERR_WARNING,
                 "coupled lines %s: the losses of model %s couple its modes (by %.3g of their own); the modes "
@@ -202,6 +208,7 @@ struct Cpl {
             mode.model = std::make_shared<Ltra::Model>();
             Ltra::Model& line = *mode.model;
             line.name = m.name;
+            // A mode without loss may come out a rounding below 0.
             line.r = std::max(t.modes.r[k], 0.0);
             line.l = t.modes.l[k];
             line.g = std::max(t.modes.g[k], 0.0);
@@ -225,14 +232,15 @@ struct Cpl {
     // Adds to `a` row (s, mode k) of coefficients on the mode's own current and voltage and on the
     // other side's voltage and current, spread over the ends by the modal transforms.
     using Complex = std::complex<double>;
-    static void stamprow(double* a, const Instance& t, std::size_t s, std::size_t k, Complex owni, Complex ownv,
-        Complex otherv, Complex otheri, double (*part)(const Complex&))
+    static void stamprow(double* a, const Instance& t, std::size_t s, std::size_t k, Complex owni,
+        Complex ownv, Complex otherv, Complex otheri, double (*part)(const Complex&))
     {
         const std::size_t n = t.count(), o = 1 - s;
         const int32_t* row = t.cells.data() + 4 * n + (s * n + k) * width(t);
         const cpl::Square &tv = t.modes.tv, &ti = t.modes.ti;
         for (std::size_t j = 0; j < n; ++j) {
-            // v_k = sum of Ti(j, k) V_j and i_k = sum of Tv(j, k) I_j, V_j the node's voltage over its reference.
+            // v_k = sum of Ti(j, k) V_j and i_k = sum of Tv(j, k) I_j, V_j the node's voltage over its
+            // reference.
             const double wv = ti(j, k), wi = tv(j, k);
             a[row[branchcolumn(t, s, j)]] += part(owni * wi);
             a[row[branchcolumn(t, o, j)]] += part(otheri * wi);
@@ -259,7 +267,8 @@ struct Cpl {
     static void stampdc(double* a, const Instance& t)
     {
         const std::size_t n = t.count(), w = width(t);
-        if (std::any_of(t.lines.begin(), t.lines.end(), [](const Mode& mode) { return Ltra::leaks(mode.line); })) {
+        if (std::any_of(
+                t.lines.begin(), t.lines.end(), [](const Mode& mode) { return Ltra::leaks(mode.line); })) {
             for (std::size_t k = 0; k < n; ++k) {
                 const Ltra::Instance& line = t.lines[k].line;
                 for (std::size_t s = 0; s < 2; ++s) {

@@ -50,8 +50,8 @@ double largestmagnitude(const std::vector<double>& values)
 bool definite(const std::vector<double>& values, bool strict)
 {
     const double tolerance = 1e-12 * largestmagnitude(values);
-    return std::all_of(values.begin(), values.end(),
-        [&](double v) { return strict ? v > tolerance : v >= -tolerance; });
+    return std::all_of(
+        values.begin(), values.end(), [&](double v) { return strict ? v > tolerance : v >= -tolerance; });
 }
 
 // The largest |a(i, j)| / sqrt(a(i, i) a(j, j)) off the diagonal of a semidefinite matrix.
@@ -96,7 +96,8 @@ Eigen symmetriceigen(Square a)
                     continue;
                 // The rotation that zeroes a(p, q), its angle's tangent the smaller root.
                 const double theta = (a(q, q) - a(p, p)) / (2 * a(p, q));
-                const double t = std::copysign(1.0, theta) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+                const double t
+                    = std::copysign(1.0, theta) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
                 const double c = 1 / std::sqrt(t * t + 1), s = t * c;
                 for (std::size_t k = 0; k < n; ++k) {
                     const double akp = a(k, p), akq = a(k, q);

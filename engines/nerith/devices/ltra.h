@@ -161,8 +161,8 @@ struct Ltra {
         if (t.lengthgiven && !(std::isfinite(t.len) && t.len > 0))
             return fail(E_BADDEVICE, "lossy line %s needs a length LEN above 0", t.name);
         if (!t.lengthgiven && (!m.lengiven || !std::isfinite(t.len) || t.len <= 0))
-            return fail(E_BADDEVICE, "lossy line %s needs a length LEN above 0 in model %s", t.name,
-                m.name.c_str());
+            return fail(
+                E_BADDEVICE, "lossy line %s needs a length LEN above 0 in model %s", t.name, m.name.c_str());
         if (!(m.relative >= 0) || !(m.absolute >= 0))
             return fail(E_BADDEVICE, "lossy line %s: REL and ABS must not be below 0", t.name);
         const bool r = m.r > 0, l = m.l > 0, g = m.g > 0, c = m.c > 0;
@@ -524,8 +524,8 @@ struct Ltra {
         const double weight = rc ? 1 : t.kernels->attenuation();
         const double from = rc ? ckt.time - step : ckt.time - td, to = rc ? ckt.time : ckt.time - td + step;
         step = std::min(step,
-            bendstep(std::span<const Sample>(t.history), from, to, weight, ckt.options.reltol, ckt.options.vntol,
-                [z0](const Sample& point) { return waves(point, z0); }));
+            bendstep(std::span<const Sample>(t.history), from, to, weight, ckt.options.reltol,
+                ckt.options.vntol, [z0](const Sample& point) { return waves(point, z0); }));
     }
 
     // An LC line reads its past only a delay back (its other kernels vanish), so what lies before
@@ -554,7 +554,7 @@ struct Ltra {
             keep(ckt, t,
                 given ? Sample { ckt.time, { t.v1, t.v2 }, { t.i1, t.i2 } }
                       : Sample { ckt.time, { x[h.ports[0]] - x[h.ports[1]], x[h.ports[2]] - x[h.ports[3]] },
-                            { x[h.branches[0]], x[h.branches[1]] } });
+                          { x[h.branches[0]], x[h.branches[1]] } });
         }
     }
 
@@ -614,6 +614,5 @@ struct Ltra {
         }
     }
 };
-
 
 } // namespace nerith

@@ -56,7 +56,8 @@ RlcKernels::RlcKernels(double y0, double alpha, double delay, double shunt)
 // y's tail is y0 alpha e^-at (I1(at) - I0(at)), the derivative of y0 e^-at I0(at); the integral of
 // e^-x I0(x) from 0 is x e^-x (I0(x) + I1(x)). With shunt conductance the tail is
 // y0 e^-sigma t (delta I1(delta t) - delta I0(delta t)), whose integral has no closed form.
-std::array<double, 2> RlcKernels::admittanceintegrals(double a, const std::array<double, 2>& at, double tau) const
+std::array<double, 2> RlcKernels::admittanceintegrals(
+    double a, const std::array<double, 2>& at, double tau) const
 {
     if (shunt == 0) {
         const ScaledBessel b = scaledbessel(alpha * tau);

@@ -21,7 +21,8 @@ enum : int32_t {
 // length on the card or in the model, and shunt conductance with all of R, L and C.
 struct Txl : Ltra {
     static constexpr auto parameters = parametertable<Instance>({
-        field<&Instance::length, &Instance::lengthgiven>("len", TxlLength, "Length of the line, over the model's")
+        field<&Instance::length, &Instance::lengthgiven>(
+            "len", TxlLength, "Length of the line, over the model's")
             .in("m"),
     });
 

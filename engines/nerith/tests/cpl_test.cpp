@@ -71,8 +71,9 @@ TEST(CoupledLineModes, OneLineIsItsOwnModeAndUnequalLossesAreMeasured)
     EXPECT_NEAR(one.r[0], 12.45, 1e-12);
     EXPECT_NEAR(one.g[0], 1e-3, 1e-15);
 
-    const Modes unequal = linemodes(fromuppertriangle({ 0.5, 0, 0.7 }, 2),
-        fromuppertriangle({ 2e-7, 3e-8, 2e-7 }, 2), Square(2), fromuppertriangle({ 3e-11, -2e-12, 3e-11 }, 2), problem);
+    const Modes unequal
+        = linemodes(fromuppertriangle({ 0.5, 0, 0.7 }, 2), fromuppertriangle({ 2e-7, 3e-8, 2e-7 }, 2),
+            Square(2), fromuppertriangle({ 3e-11, -2e-12, 3e-11 }, 2), problem);
     ASSERT_EQ(problem, "");
     EXPECT_GT(unequal.coupling, 0.1);
     EXPECT_LE(unequal.coupling, 1 + 1e-12);

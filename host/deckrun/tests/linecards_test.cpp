@@ -103,8 +103,9 @@ TEST(LineCards, CoupledLinesInAcCarryTheirEvenAndOddModes)
 // (cosh and sinh of sqrt(RG) LEN); coupled lines the same conductor by conductor.
 TEST(LineCards, LinesInDcAreTheirSeriesResistanceOrTheirLeakyTwoPort)
 {
-    const Result rlc = rundeck("dc\nvs s 0 1\nrs s a 100\ny1 a 0 b 0 m\nrl b 0 1k\n"
-                               ".model m txl r=12.45 l=8.972e-9 c=0.468e-12 length=16\n.op\n.print dc v(b)\n.end\n");
+    const Result rlc
+        = rundeck("dc\nvs s 0 1\nrs s a 100\ny1 a 0 b 0 m\nrl b 0 1k\n"
+                  ".model m txl r=12.45 l=8.972e-9 c=0.468e-12 length=16\n.op\n.print dc v(b)\n.end\n");
     ASSERT_EQ(rlc.status, 0) << rlc.err;
     EXPECT_NEAR(rlc.last("v(b)"), 1000 / (1100 + 12.45 * 16), 1e-9);
 
@@ -117,12 +118,14 @@ TEST(LineCards, LinesInDcAreTheirSeriesResistanceOrTheirLeakyTwoPort)
         const Result rlgc = rundeck("dc\nvs s 0 1\nrs s a 100\nrl b 0 1k\n" + std::string(card)
             + " r=12.45 l=8.972e-9 g=2e-3 c=0.468e-12 length=16\n.op\n.print dc v(b)\n.end\n");
         ASSERT_EQ(rlgc.status, 0) << rlgc.err;
-        EXPECT_NEAR(rlgc.last("v(b)"), std::abs(transfer({ 12.45, 0, 2e-3, 0 }, 16, 0, 100, 1000)), 1e-9) << card;
+        EXPECT_NEAR(rlgc.last("v(b)"), std::abs(transfer({ 12.45, 0, 2e-3, 0 }, 16, 0, 100, 1000)), 1e-9)
+            << card;
     }
 
-    const Result coupled = rundeck("dc\nvs s 0 1\nrs s a1 100\nra a2 0 1k\np1 a1 a2 0 b1 b2 0 m\nrl1 b1 0 1k\n"
-                                   "rl2 b2 0 1k\n.model m cpl r=0.5 0 0.7 l=2e-7 3e-8 2e-7 c=3e-11 -2e-12 3e-11 "
-                                   "length=2\n.op\n.print dc v(b1) v(b2)\n.end\n");
+    const Result coupled
+        = rundeck("dc\nvs s 0 1\nrs s a1 100\nra a2 0 1k\np1 a1 a2 0 b1 b2 0 m\nrl1 b1 0 1k\n"
+                  "rl2 b2 0 1k\n.model m cpl r=0.5 0 0.7 l=2e-7 3e-8 2e-7 c=3e-11 -2e-12 3e-11 "
+                  "length=2\n.op\n.print dc v(b1) v(b2)\n.end\n");
     ASSERT_EQ(coupled.status, 0) << coupled.err;
     EXPECT_NEAR(coupled.last("v(b1)"), 1000 / 1101.0, 1e-9);
     EXPECT_NEAR(coupled.last("v(b2)"), 0, 1e-12);
@@ -134,12 +137,14 @@ TEST(LineCards, OneLineIsTheSameLineOnEveryCard)
 {
     const std::string around = "vs s 0 pulse(0 1 1n 0.2n 0.2n 5n 20n)\nrs s a 50\ncl b 0 1p\n";
     const std::string tail = ".tran 0.1n 12n\n.print tran v(a) v(b)\n.end\n";
-    const Result o = rundeck("line\n" + around
-        + "o1 a 0 b 0 m\n.model m ltra r=12.45 l=8.972e-9 c=0.468e-12 len=2\n" + tail);
-    const Result y = rundeck("line\n" + around
-        + "y1 a 0 b 0 m\n.model m txl r=12.45 l=8.972e-9 c=0.468e-12 length=2\n" + tail);
-    const Result p = rundeck("line\n" + around + "p1 a 0 b 0 m\n.model m cpl r=12.45 l=8.972e-9 c=0.468e-12 length=2\n" + tail);
-    const Result ycpl = rundeck("line\n" + around + "y1 a 0 b 0 m\n.model m cpl r=12.45 l=8.972e-9 c=0.468e-12 length=2\n" + tail);
+    const Result o = rundeck(
+        "line\n" + around + "o1 a 0 b 0 m\n.model m ltra r=12.45 l=8.972e-9 c=0.468e-12 len=2\n" + tail);
+    const Result y = rundeck(
+        "line\n" + around + "y1 a 0 b 0 m\n.model m txl r=12.45 l=8.972e-9 c=0.468e-12 length=2\n" + tail);
+    const Result p = rundeck(
+        "line\n" + around + "p1 a 0 b 0 m\n.model m cpl r=12.45 l=8.972e-9 c=0.468e-12 length=2\n" + tail);
+    const Result ycpl = rundeck(
+        "line\n" + around + "y1 a 0 b 0 m\n.model m cpl r=12.45 l=8.972e-9 c=0.468e-12 length=2\n" + tail);
     EXPECT_EQ(ycpl.out, p.out) << ycpl.err;
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(y.out, o.out) << y.err;
@@ -180,8 +185,8 @@ TEST(LineCards, ALosslessPairDelaysItsOddModeByItsOwnDelay)
     const double l = 247.3e-9 - 31.65e-9, c = 31.4e-12 + 2.45e-12;
     const double z = std::sqrt(l / c), delay = 0.3048 * std::sqrt(l * c);
     const std::string zs = std::to_string(z);
-    const Result r = rundeck("odd\nvs s 0 pulse(0 1 0 10p 10p 10n 20n)\ne2 s2 0 s 0 -1\nrs1 s a1 " + zs + "\nrs2 s2 a2 " + zs
-        + "\np1 a1 a2 0 b1 b2 0 m\nrl1 b1 0 " + zs + "\nrl2 b2 0 " + zs
+    const Result r = rundeck("odd\nvs s 0 pulse(0 1 0 10p 10p 10n 20n)\ne2 s2 0 s 0 -1\nrs1 s a1 " + zs
+        + "\nrs2 s2 a2 " + zs + "\np1 a1 a2 0 b1 b2 0 m\nrl1 b1 0 " + zs + "\nrl2 b2 0 " + zs
         + "\n.model m cpl l=247.3e-9 31.65e-9 247.3e-9 c=31.4e-12 -2.45e-12 31.4e-12 length=0.3048\n"
           ".tran 10p 3n\n.print tran v(b1) v(b2)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -199,14 +204,21 @@ TEST(LineCards, BadLinesAreRefusedNamingTheCard)
         const char* cards;
         const char* problem;
     } rows[] = {
-        { "p1 a a2 0 b b2 0 m\n.model m cpl l=1e-7 2e-7 1e-7 c=1e-11 0 1e-11 length=1", "p1: L of model m is not symmetric positive definite" },
-        { "p1 a a2 0 b b2 0 m\n.model m cpl l=1e-7 0 1e-7 c=1e-11 0 -1e-11 length=1", "p1: C of model m is not symmetric positive definite" },
-        { "p1 a a2 0 b b2 0 m\n.model m cpl r=1 2 1 l=1e-7 0 1e-7 c=1e-11 0 1e-11 length=1", "p1: R of model m is not symmetric positive semidefinite" },
-        { "p1 a a2 0 b b2 0 m\n.model m cpl l=1e-7 0 c=1e-11 0 1e-11 length=1", "p1: L of model m has 2 values, the upper triangle of 2 lines 3" },
-        { "p1 a a2 0 b b2 m\n.model m cpl l=1e-7 0 1e-7 c=1e-11 0 1e-11 length=1", "p1: in1..inN, gnd1, out1..outN and gnd2 expected, 5 nodes given" },
-        { "p1 a a2 0 b b2 0 m\n.model m cpl l=1e-7 0 1e-7 c=1e-11 0 1e-11 length=0", "p1 need a length above 0" },
+        { "p1 a a2 0 b b2 0 m\n.model m cpl l=1e-7 2e-7 1e-7 c=1e-11 0 1e-11 length=1",
+            "p1: L of model m is not symmetric positive definite" },
+        { "p1 a a2 0 b b2 0 m\n.model m cpl l=1e-7 0 1e-7 c=1e-11 0 -1e-11 length=1",
+            "p1: C of model m is not symmetric positive definite" },
+        { "p1 a a2 0 b b2 0 m\n.model m cpl r=1 2 1 l=1e-7 0 1e-7 c=1e-11 0 1e-11 length=1",
+            "p1: R of model m is not symmetric positive semidefinite" },
+        { "p1 a a2 0 b b2 0 m\n.model m cpl l=1e-7 0 c=1e-11 0 1e-11 length=1",
+            "p1: L of model m has 2 values, the upper triangle of 2 lines 3" },
+        { "p1 a a2 0 b b2 m\n.model m cpl l=1e-7 0 1e-7 c=1e-11 0 1e-11 length=1",
+            "p1: in1..inN, gnd1, out1..outN and gnd2 expected, 5 nodes given" },
+        { "p1 a a2 0 b b2 0 m\n.model m cpl l=1e-7 0 1e-7 c=1e-11 0 1e-11 length=0",
+            "p1 need a length above 0" },
         { "y1 a 0 b 0 m len=0\n.model m txl r=1 l=1e-9 c=1e-12 length=1", "y1 needs a length LEN above 0" },
-        { "p1 a a2 0 b b2 0 m len=-1\n.model m cpl l=1e-7 0 1e-7 c=1e-11 0 1e-11 length=1", "p1 need a length above 0" },
+        { "p1 a a2 0 b b2 0 m len=-1\n.model m cpl l=1e-7 0 1e-7 c=1e-11 0 1e-11 length=1",
+            "p1 need a length above 0" },
         { "y1 a 0 b 0 m\n.model m txl r=1 l=1e-9 c=1e-12", "y1 needs a length LEN above 0 in model m" },
         { "y1 a 0 b m\n.model m txl r=1 l=1e-9 c=1e-12 length=1", "model name expected in \"y1 a 0 b m\"" },
     };
