@@ -10,11 +10,12 @@ extern const AnalysisKind dckind;
 extern const AnalysisKind tfkind;
 extern const AnalysisKind noisekind;
 extern const AnalysisKind distokind;
+extern const AnalysisKind senskind;
 
 const std::vector<const AnalysisKind*>& analysiskinds()
 {
     static const std::vector<const AnalysisKind*> kinds { &optionskind, &opkind, &trankind, &ackind, &dckind,
-        &tfkind, &noisekind, &distokind };
+        &tfkind, &noisekind, &distokind, &senskind };
     return kinds;
 }
 

@@ -70,6 +70,10 @@ public:
     // What puts the instance's parameters back as they are now (a sweep changes them for its run).
     virtual std::function<void()> preserve(IFinstance& instance) = 0;
     virtual int askmodel(IFcircuit& ckt, IFmodel& model, int32_t id, IFvalue& value) = 0;
+    // What puts the model's parameters back as they are now; empty when its type cannot keep them.
+    virtual std::function<void()> preservemodel(IFmodel& model) = 0;
+    // Calls `each` with every instance not deleted, in the order they were made.
+    virtual void visit(const std::function<void(IFinstance&)>& each) = 0;
     // Before each run: makes the equations, states and matrix places of the instances not bound
     // yet and checks every instance's values. 0, or the code of fail() naming the device.
     virtual int setup(IFcircuit& ckt) = 0;
@@ -78,6 +82,8 @@ public:
     virtual void attach(const SparseMatrix& matrix) = 0;
     // Stamps every instance for one Newton iteration.
     virtual void load(IFcircuit& ckt) = 0;
+    // Stamps that one bound instance alone, as load() stamps it.
+    virtual void load(IFcircuit& ckt, IFinstance& instance) = 0;
     // Whether the currents of the last iterate meet the tolerances (always, for linear types).
     virtual bool converged(IFcircuit& ckt) = 0;
     // Forgets every instance's equations and places: they are made again at the next set-up.
@@ -108,6 +114,8 @@ public:
     // and imaginary (imaginary()) parts of the matrix, and the sources' excitation (ckt.excitation)
     // into ckt.rhs and ckt.irhs. 0, or fail()'s code naming a device that has no small-signal model.
     virtual int acload(IFcircuit& ckt) = 0;
+    // The small-signal stamps of that one bound instance alone, as acload() stamps it.
+    virtual int acload(IFcircuit& ckt, IFinstance& instance) = 0;
     // Adds the noise generators of every instance.
     virtual void noise(IFcircuit& ckt, NoiseSources& sources) = 0;
     // Adds the distortion currents of every instance for the product `distortion` computes. 0, or

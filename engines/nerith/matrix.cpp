@@ -595,6 +595,38 @@ void SparseMatrix::solve(double* rhs)
     rhs[0] = 0;
 }
 
+void SparseMatrix::multiply(const double* x, double* y, const double* xi, double* yi) const
+{
+    const bool complex = xi && yi;
+    const bool imaginaries = complex && imag.size() == values.size();
+    const auto n = static_cast<std::size_t>(equations);
+    std::fill(y, y + n + 1, 0.0);
+    if (complex)
+        std::fill(yi, yi + n + 1, 0.0);
+    for (std::size_t c = 0; c < n; ++c) {
+        const auto end = static_cast<std::size_t>(columnStart[c + 1]);
+        for (auto k = static_cast<std::size_t>(columnStart[c]); k < end; ++k) {
+            const auto row = static_cast<std::size_t>(rowIndex[k]) + 1;
+            y[row] += values[k] * x[c + 1];
+            if (complex) {
+                yi[row] += values[k] * xi[c + 1];
+                if (imaginaries) {
+                    y[row] -= imag[k] * xi[c + 1];
+                    yi[row] += imag[k] * x[c + 1];
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < cellRows.size(); ++i) {
+        const double cell = chunks[i >> ChunkBits][i & (ChunkSize - 1)];
+        const auto row = static_cast<std::size_t>(cellRows[i]);
+        const auto column = static_cast<std::size_t>(cellColumns[i]);
+        y[row] += cell * x[column];
+        if (complex)
+            yi[row] += cell * xi[column];
+    }
+}
+
 void SparseMatrix::clearimaginary()
 {
     std::fill(imag.begin(), imag.end(), 0.0);

@@ -100,6 +100,11 @@ public:
     // a factorcomplex() that returned Ok.
     void solvecomplex(double* real, double* imag, bool transposed = false);
 
+    // y = A x over the present values, entries and cells, before any factorisation sums them:
+    // x[1..size()] in, y[1..size()] out, y[0] = 0. With `xi` and `yi` the complex product, the
+    // imaginary parts of the entries those of imaginary().
+    void multiply(const double* x, double* y, const double* xi = nullptr, double* yi = nullptr) const;
+
     // The compressed columns and the row and column orders they are factored in: the matrix as
     // KLU sees it, for measuring KLU on it alone. After a factor() that returned Ok.
     struct Compressed {

@@ -120,6 +120,18 @@ template <class Owner> struct Parameter {
         row.range.checked = true;
         return row;
     }
+    constexpr Parameter principal() const
+    {
+        Parameter row = *this;
+        row.dataType |= IF_PRINCIPAL;
+        return row;
+    }
+    constexpr Parameter smallsignal() const
+    {
+        Parameter row = *this;
+        row.dataType |= IF_SMALLSIGNAL;
+        return row;
+    }
     constexpr Parameter setonly() const
     {
         Parameter row = *this;
@@ -255,6 +267,22 @@ constexpr auto settable(const char* keyword, int32_t id, int32_t dataType, const
     Parameter<Owner> row = rows::basic<Owner>(keyword, id, dataType | IF_SET, description);
     row.set = &rows::setby<Set>;
     return row;
+}
+
+// Sets the node member of an analysis's settings (an output node).
+template <auto Member, class Owner = typename MemberOf<decltype(Member)>::Owner>
+int setnodemember(Owner& owner, const IFvalue& value)
+{
+    owner.*Member = value.nValue;
+    return 0;
+}
+
+// Sets the string member of an analysis's settings to an instance's name (none: empty).
+template <auto Member, class Owner = typename MemberOf<decltype(Member)>::Owner>
+int setnamemember(Owner& owner, const IFvalue& value)
+{
+    owner.*Member = value.uValue ? value.uValue : "";
+    return 0;
 }
 
 // Called only in a constant evaluation that must fail: two rows of one table share an id.

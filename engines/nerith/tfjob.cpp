@@ -24,25 +24,13 @@ struct TfSettings {
     std::string insrc;
 };
 
-template <IFnode* TfSettings::*Member> int setnode(TfSettings& s, const IFvalue& value)
-{
-    s.*Member = value.nValue;
-    return 0;
-}
-
-template <std::string TfSettings::*Member> int setname(TfSettings& s, const IFvalue& value)
-{
-    s.*Member = value.uValue ? value.uValue : "";
-    return 0;
-}
-
 constexpr auto parameters = parametertable<TfSettings>({
-    settable<&setnode<&TfSettings::outpos>>("outpos", OutPos, IF_NODE, "Positive output node"),
-    settable<&setnode<&TfSettings::outneg>>(
+    settable<&setnodemember<&TfSettings::outpos>>("outpos", OutPos, IF_NODE, "Positive output node"),
+    settable<&setnodemember<&TfSettings::outneg>>(
         "outneg", OutNeg, IF_NODE, "Negative output node (ground when none)"),
-    settable<&setname<&TfSettings::outsrc>>(
+    settable<&setnamemember<&TfSettings::outsrc>>(
         "outsrc", OutSrc, IF_INSTANCE, "Voltage source whose current is the output"),
-    settable<&setname<&TfSettings::insrc>>("insrc", InSrc, IF_INSTANCE, "Input source"),
+    settable<&setnamemember<&TfSettings::insrc>>("insrc", InSrc, IF_INSTANCE, "Input source"),
 });
 
 // The DC small-signal transfer function: the gain from an input source to an output voltage or

@@ -46,6 +46,12 @@ inline constexpr int32_t IF_POINTER = 0x100;
 inline constexpr int32_t IF_ASK = 0x1000; // the parameter can be asked for
 inline constexpr int32_t IF_SET = 0x2000; // the parameter can be set
 inline constexpr int32_t IF_VECTOR = 0x8000; // v: a vector of the kind in the low byte
+// The value a device's card gives by position (a resistance, a source's DC value): the sensitivity
+// analysis names it by the device alone.
+inline constexpr int32_t IF_PRINCIPAL = 0x10000;
+// A value no operating point depends on (an AC magnitude, a capacitance): the DC sensitivities
+// leave it out.
+inline constexpr int32_t IF_SMALLSIGNAL = 0x20000;
 
 // A vector value. The engine keeps vectors by reference: the caller keeps the array alive until it
 // sets the parameter again or deletes the circuit.

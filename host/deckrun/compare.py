@@ -333,10 +333,16 @@ def theirs(raw, scale, name):
             values = [FORMS[form](complex(a - b)) if isinstance(a - b, complex) or form else a - b
                       for a, b in zip(first, second)]
             return plot[None], values, place
-        key = {"onoise": "onoise_spectrum", "inoise": "inoise_spectrum"}.get(name.lower(), name.lower())
+        # A small-signal sensitivity prints as its real and imaginary parts.
+        part = re.fullmatch(r"(real|imag)\((.*)\)", name.lower())
+        key = part.group(2) if part else name.lower()
+        key = {"onoise": "onoise_spectrum", "inoise": "inoise_spectrum"}.get(key, key)
         for candidate in (key, "v(%s)" % key, "i(%s)" % key):
             if candidate in plot:
-                return plot[None], [abs(v) for v in plot[candidate]], place
+                if part:
+                    return plot[None], [getattr(complex(v), part.group(1)) for v in plot[candidate]], place
+                # A DC sensitivity has its sign; a spectrum is its magnitude.
+                return plot[None], [abs(v) if isinstance(v, complex) else v for v in plot[candidate]], place
     return None, None, None
 
 
@@ -440,11 +446,11 @@ def edge_shift(mine, mine_scale, theirs_scale, their_values):
     return max((abs(a - b) for (_, a), (_, b) in zip(ours_edges, their_edges)), default=0.0) / span
 
 
-def edge_shifts(mine, raw):
+def edge_shifts(mine, raw, optional=False):
     """The largest edge shift over every transient vector we printed; None where some vector's edges
     differ, and no value (the empty string) where no transient was printed."""
     worst = ""
-    for (scale, columns, _), name, their_scale, values in meetings(mine, raw):
+    for (scale, columns, _), name, their_scale, values in meetings(mine, raw, optional):
         if scale != "time":
             continue
         shift = edge_shift(columns[name], columns[scale], their_scale, values)
@@ -459,16 +465,19 @@ def shift_cell(shift):
     return "differ" if shift is None else "" if shift == "" else "%.4f %%" % (100 * shift)
 
 
-def meetings(mine, raw):
+def meetings(mine, raw, optional=False):
     """Each vector we printed with ngspice's run of it, as (our plot, name, their scale, their
     values). Our plots meet ngspice's in their order: each from the plot after the one the plot
-    before it met."""
+    before it met. With `optional` a vector of a plot's own name that ngspice lacks (a sensitivity
+    to a parameter only ours has) is passed over rather than failing the comparison."""
     first = 0
     for plot in mine:
         scale, _, names = plot
         met = first
         for name in names:
             their_scale, values, place = meet(raw, first, scale, name)
+            if values is None and optional and not vector_parts(name):
+                continue
             if values is None:
                 raise RuntimeError("ngspice has no vector for %s" % name)
             met = max(met, place + 1)
@@ -476,16 +485,29 @@ def meetings(mine, raw):
         first = met
 
 
-def compare(mine, raw):
-    """The largest deviation over every vector we printed, and its name."""
+def compare(mine, raw, optional=False):
+    """The largest deviation over every vector we printed, and its name (see meetings)."""
     return max((deviation(columns[name], columns[scale] if scale else None, their_scale, values, name), name)
-               for (scale, columns, _), name, their_scale, values in meetings(mine, raw))
+               for (scale, columns, _), name, their_scale, values in meetings(mine, raw, optional))
 
 
-def as_ours(raw, mine):
+# A sensitivity analysis, as a card or a command of a .control block.
+SENS = re.compile(r"(?im)^\s*\.?sens\s")
+
+
+def sensitivity_cell(mine, raw):
+    """The sensitivities we printed that ngspice does not give (parameters only ours has)."""
+    met = set(name for _, name, _, _ in meetings(mine, raw, True))
+    names = sorted(set(re.sub(r"^(real|imag)\((.*)\)$", r"\2", n)
+                       for _, _, plotted in mine for n in plotted if n not in met and not vector_parts(n)))
+    return "sensitivities ngspice does not give: " + " ".join(names) if names else ""
+
+
+def as_ours(raw, mine, optional=False):
     """ngspice's run of the vectors we printed, shaped as our plots are."""
-    shaped = {id(plot): (plot[0], {}, plot[2]) for plot in mine}
-    for plot, name, their_scale, values in meetings(mine, raw):
+    shaped = {id(plot): (plot[0], {}, [n for n in plot[2] if meet(raw, 0, plot[0], n)[1] is not None])
+              for plot in mine}
+    for plot, name, their_scale, values in meetings(mine, raw, optional):
         scale, columns, _ = shaped[id(plot)]
         columns[name] = values
         if scale:
@@ -522,14 +544,16 @@ def main():
             for _ in range(args.repeat - 1):
                 mytime = min(mytime, ours(args.runner, deck)[1])
                 theirtime = min(theirtime, ngspice(args.ngspice, deck, mine)[1])
-            worst, where = compare(mine, raw)
-            shift = shift_cell(edge_shifts(mine, raw))
+            with open(deck) as f:
+                optional = bool(SENS.search(f.read()))
+            worst, where = compare(mine, raw, optional)
+            shift = shift_cell(edge_shifts(mine, raw, optional))
             accuracy = ""
             if args.reference:
                 try:
                     exact = ngspice(args.ngspice, deck, mine, TIGHT)[0]
-                    accuracy = " %9.4f%% %9.4f%%" % (100 * compare(mine, exact)[0],
-                                                     100 * compare(as_ours(raw, mine), exact)[0])
+                    accuracy = " %9.4f%% %9.4f%%" % (100 * compare(mine, exact, optional)[0],
+                                                     100 * compare(as_ours(raw, mine, optional), exact, optional)[0])
                 except RuntimeError:
                     # Some decks stall ngspice itself at those tolerances.
                     accuracy = "  no reference: ngspice fails at the tight tolerances"
@@ -544,6 +568,9 @@ def main():
             100 * worst, where, shift, accuracy))
         if measured:
             print("%-16s %s" % ("", measured))
+        unmatched = sensitivity_cell(mine, raw) if optional else ""
+        if unmatched:
+            print("%-16s %s" % ("", unmatched))
     return 1 if failed else 0
 
 

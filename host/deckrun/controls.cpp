@@ -140,7 +140,7 @@ std::optional<Vector> readvector(const std::string& word)
 
 namespace {
 
-// A vector of a noise or transfer-function plot by its name: letters, digits and "_#.:".
+// A vector of a noise, transfer-function or sensitivity plot by its name: letters, digits and "_#.:".
 std::optional<Vector> named(const std::string& word)
 {
     if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) {
@@ -334,11 +334,31 @@ void readdisto(const std::vector<std::string>& w, Controls& controls, Reader& re
     controls.analyses.push_back(card);
 }
 
+// ".sens v(n[,m])|i(vsrc) [dc | ac dec|oct|lin n fstart fstop]"
+void readsens(const std::vector<std::string>& w, Controls& controls, Reader& reader)
+{
+    AnalysisCard card;
+    card.kind = "sens";
+    const std::optional<Vector> output = w.size() >= 2 ? readvector(w[1]) : std::nullopt;
+    const bool dc = w.size() == 2 || (w.size() == 3 && w[2] == "dc");
+    const bool ac = w.size() == 7 && w[2] == "ac";
+    if (!output || output->kind == '@' || output->form != Form::Value || (!dc && !ac)) {
+        reader.error(
+            ".sens takes an output, v(node[,node]) or i(source), then dc, or ac with dec, oct or lin, "
+            "the number of points, the start and the stop frequency");
+        return;
+    }
+    card.output = *output;
+    if (ac && !readsweep(w, 3, card.sweep, reader))
+        return;
+    controls.analyses.push_back(card);
+}
+
 // The reference's name of a branch current's vector after the device's name.
 constexpr std::string_view Branch = "#branch";
 
 // The analyses a .print card may name.
-constexpr const char* printkinds[] = { "op", "tran", "dc", "ac", "tf", "noise", "disto" };
+constexpr const char* printkinds[] = { "op", "tran", "dc", "ac", "tf", "noise", "disto", "sens" };
 
 void readprint(const std::vector<std::string>& w, Controls& controls, Reader& reader)
 {
@@ -346,9 +366,13 @@ void readprint(const std::vector<std::string>& w, Controls& controls, Reader& re
     std::string analysis;
     if (i < w.size() && std::find(std::begin(printkinds), std::end(printkinds), w[i]) != std::end(printkinds))
         analysis = w[i++];
-    // Noise and transfer-function plots hold vectors named otherwise than by nodes or devices.
-    const bool names = analysis == "noise" || analysis == "tf";
+    // Noise, transfer-function and sensitivity plots hold vectors named otherwise than by nodes or
+    // devices.
+    const bool names = analysis == "noise" || analysis == "tf" || analysis == "sens";
     for (; i < w.size(); ++i) {
+        // The reference's "all" of a plot of named vectors: what the plot prints without a card.
+        if (names && w[i] == "all")
+            continue;
         // A branch current may be named as the reference names its vector.
         const std::string word = !names && w[i].size() > Branch.size() && w[i].ends_with(Branch)
             ? "i(" + w[i].substr(0, w[i].size() - Branch.size()) + ")"
@@ -498,9 +522,10 @@ Controls readcontrols(SPICECARD* deck, std::vector<std::string>* errors)
             readmeasure(w, card, controls, reader);
         else if (w[0] == ".four")
             readfourier(w, card, controls, reader);
-        else if (w[0] == ".pz" || w[0] == ".sens")
-            controls.notes.push_back(reader.where() + "the runner has no " + (w[0] == ".pz" ? "pole-zero" : "sensitivity")
-                + " analysis; " + w[0] + " left out");
+        else if (w[0] == ".sens")
+            readsens(w, controls, reader);
+        else if (w[0] == ".pz")
+            controls.notes.push_back(reader.where() + "the runner has no pole-zero analysis; .pz left out");
     }
     unmeasured(controls);
     return controls;

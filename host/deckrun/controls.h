@@ -12,8 +12,8 @@ namespace deckrun {
 enum class Form { Value, Magnitude, Decibel, Phase, Real, Imaginary };
 
 // A vector a ".print" card names: v(node), v(node,node) or i(device), each with a form letter after
-// its own (vm, vdb, vp, vr, vi; im, idb, ip, ir, ii), or a vector of a noise or transfer-function
-// plot by its name.
+// its own (vm, vdb, vp, vr, vi; im, idb, ip, ir, ii), or a vector of a noise, transfer-function or
+// sensitivity plot by its name.
 struct Vector {
     std::string name; // as the card writes it, without blanks: "vdb(out)"
     // 'v' a node voltage, 'i' a branch current, 'n' a vector of the plot by name, '@' a device's
@@ -51,11 +51,11 @@ struct DcSweep {
 
 // An analysis card; `kind` names it as the analysis's .print cards do.
 struct AnalysisCard {
-    std::string kind; // "op", "tran", "ac", "dc", "tf", "noise", "disto"
+    std::string kind; // "op", "tran", "ac", "dc", "tf", "noise", "disto", "sens"
     TranCard tran;
-    FrequencySweep sweep; // of .ac, .noise and .disto
+    FrequencySweep sweep; // of .ac, .noise, .disto and an AC .sens (none: a DC one)
     std::vector<DcSweep> sources; // of .dc: one or two
-    Vector output; // of .tf and .noise: v(node[,node]) or, for .tf, i(source)
+    Vector output; // of .tf, .noise and .sens: v(node[,node]) or, for .tf and .sens, i(source)
     std::string input; // of .tf and .noise
     int32_t ptspersum = 0; // of .noise
     std::optional<double> f2overf1; // of .disto
@@ -107,7 +107,8 @@ struct Controls {
     // ".op", ".tran tstep tstop [tstart [tmax]] [uic]", ".ac dec|oct|lin n fstart fstop",
     // ".dc src start stop step [src2 start2 stop2 step2]", ".tf v(n[,m])|i(vsrc) src",
     // ".noise v(n[,m]) src dec|oct|lin n fstart fstop [ptspersum]",
-    // ".disto dec|oct|lin n fstart fstop [f2overf1]", in card order
+    // ".disto dec|oct|lin n fstart fstop [f2overf1]",
+    // ".sens v(n[,m])|i(vsrc) [dc | ac dec|oct|lin n fstart fstop]", in card order
     std::vector<AnalysisCard> analyses;
     std::vector<Vector> prints; // ".print [analysis] vectors...", in card order
     std::vector<std::pair<std::string, double>> ics; // ".ic v(node)=value ..."

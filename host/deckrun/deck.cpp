@@ -837,7 +837,8 @@ bool Deck::conditional(int32_t line, std::string_view text)
 // is left out with a warning.
 void Deck::control(int32_t line, std::string_view text)
 {
-    static constexpr std::string_view analyses[] = { "op", "tran", "ac", "dc", "tf", "noise", "disto" };
+    static constexpr std::string_view analyses[]
+        = { "op", "tran", "ac", "dc", "tf", "noise", "disto", "sens" };
     const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
     const std::string_view command = text.substr(first, text.find_first_of(" \t", first) - first);
     const int32_t place = includeline ? includeline : line;

@@ -12,8 +12,9 @@ namespace deckrun {
 namespace {
 
 // The engine's name of the analysis of each card.
-constexpr std::pair<const char*, const char*> engineanalyses[] = { { "op", "OP" }, { "tran", "TRAN" },
-    { "ac", "AC" }, { "dc", "DC" }, { "tf", "TF" }, { "noise", "NOISE" }, { "disto", "DISTO" } };
+constexpr std::pair<const char*, const char*> engineanalyses[]
+    = { { "op", "OP" }, { "tran", "TRAN" }, { "ac", "AC" }, { "dc", "DC" }, { "tf", "TF" },
+          { "noise", "NOISE" }, { "disto", "DISTO" }, { "sens", "SENS" } };
 
 // Sets the parameters of one job by keyword.
 class Setter {
@@ -84,7 +85,7 @@ public:
         integer("numsteps", s.points);
         integer(s.spacing.c_str(), 1);
     }
-    // The output of .tf and .noise: a node, against another or ground.
+    // The output of .tf, .noise and .sens: a node, against another or ground.
     void output(const Vector& v, const char* pos, const char* neg) const
     {
         node(pos, v.first);
@@ -169,6 +170,13 @@ void addanalysis(IFsimulator* engine, IFcircuit* ckt, IFtask* task, const Analys
         set.device("input", card.input);
         set.sweep(card.sweep, "fstart", "fstop");
         set.integer("ptspersum", card.ptspersum);
+    } else if (card.kind == "sens") {
+        if (card.output.kind == 'i')
+            set.device("outsrc", card.output.first);
+        else
+            set.output(card.output, "outpos", "outneg");
+        if (!card.sweep.spacing.empty())
+            set.sweep(card.sweep, "start", "stop");
     } else if (card.kind == "disto") {
         set.sweep(card.sweep, "start", "stop");
         if (card.f2overf1)

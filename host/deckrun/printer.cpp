@@ -113,9 +113,9 @@ void Printer::watch(std::vector<Vector> vectors, std::function<void(const Trace&
 int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* names, int32_t type)
 {
     const std::string kind = analysis ? analysis : "";
-    // Noise and transfer-function plots hold vectors of their own names, the others node voltages
-    // and branch currents.
-    const bool named = kind == "noise" || kind == "tf";
+    // Noise, transfer-function and sensitivity plots hold vectors of their own names, the others
+    // node voltages and branch currents.
+    const bool named = kind == "noise" || kind == "tf" || kind == "sens";
     sweep = reference != nullptr;
     equations = count;
     complex = type == IF_COMPLEX;
@@ -159,7 +159,11 @@ int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* 
     if (!carded) {
         for (int32_t i = 0; i < count; ++i) {
             IFnode* node = nullptr;
-            if (named)
+            // Small-signal sensitivities print whole, as real and imaginary parts.
+            if (named && complex && kind == "sens") {
+                add("real(" + std::string(names[i]) + ")", { Form::Real, i, -1 });
+                add("imag(" + std::string(names[i]) + ")", { Form::Imaginary, i, -1 });
+            } else if (named)
                 add(names[i], { Form::Value, i, -1 });
             // Devices' internal nodes are left out, as the reference leaves them unsaved.
             else if (names[i] && !std::strchr(names[i], '#') && engine->findNode(ckt, &node, names[i]) == 0

@@ -27,7 +27,8 @@ struct Trace {
 // plot has one, then a line per point, values "%.9e" separated by blanks; blocks are separated by
 // an empty line. A plot prints the vectors of the ".print" cards of its analysis and of those
 // without one; when the deck has no card for its analysis, every node voltage, or every vector of a
-// noise or transfer-function plot. Complex values print by their form (magnitude by default), the
+// noise, transfer-function or sensitivity plot (a small-signal one's as "real(name)" and
+// "imag(name)"). Complex values print by their form (magnitude by default), the
 // noise plots' squared densities and totals by their roots (V/sqrt(Hz), V).
 class Printer {
 public:

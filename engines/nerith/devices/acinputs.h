@@ -67,10 +67,12 @@ constexpr std::array<Parameter<Instance>, 4> inputrows(int32_t first, const char
     return {
         real("acmag", first, "AC magnitude", &rows::setby<&setinput<Instance, &SourceInputs::acmag>>,
             &rows::askcomputed<&askinput<Instance, &SourceInputs::acmag>>)
-            .in(unit),
+            .in(unit)
+            .smallsignal(),
         real("acphase", first + 1, "AC phase", &rows::setby<&setinput<Instance, &SourceInputs::acphase>>,
             &rows::askcomputed<&askinput<Instance, &SourceInputs::acphase>>)
-            .in("deg"),
+            .in("deg")
+            .smallsignal(),
         settable<&settone<Instance, &SourceInputs::tone1, &SourceInputs::tone1given>>(
             "distof1", first + 2, IF_REAL | IF_VECTOR, "Distortion input at F1: magnitude [phase]"),
         settable<&settone<Instance, &SourceInputs::tone2, &SourceInputs::tone2given>>(

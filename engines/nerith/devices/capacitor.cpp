@@ -95,7 +95,9 @@ struct Capacitor : LinearDevice {
     static constexpr auto parameters = parametertable<Instance>(
         {
             field<&Instance::capacitance, &Instance::given>("capacitance", Capacitance, "Capacitance")
-                .in("F"),
+                .in("F")
+                .principal()
+                .smallsignal(),
             field<&Instance::ic, &Instance::icgiven>("ic", InitialVoltage, "Initial voltage (with UIC)")
                 .in("V"),
             computed<&current>("i", Current, "Current").in("A"),

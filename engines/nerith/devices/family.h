@@ -133,6 +133,21 @@ public:
     {
         return Device::modelparameters.ask(ckt, static_cast<Model&>(model), id, value);
     }
+    std::function<void()> preservemodel(IFmodel& model) override
+    {
+        auto& kept = static_cast<Model&>(model);
+        if constexpr (std::is_copy_assignable_v<Model>)
+            return [&kept, copy = kept] { kept = copy; };
+        else
+            return {};
+    }
+    void visit(const std::function<void(IFinstance&)>& each) override
+    {
+        for (Instance& instance : instances) {
+            if (!instance.deleted)
+                each(instance);
+        }
+    }
     std::function<void()> preserve(IFinstance& instance) override
     {
         auto& kept = static_cast<Instance&>(instance);
@@ -185,6 +200,11 @@ public:
         }
     }
     void load(IFcircuit& ckt) override { Device::load(ckt, std::span<Hot>(hot)); }
+    void load(IFcircuit& ckt, IFinstance& instance) override
+    {
+        if (Hot* record = static_cast<Instance&>(instance).hot)
+            Device::load(ckt, std::span<Hot>(record, 1));
+    }
     bool converged(IFcircuit& ckt) override
     {
         if constexpr (requires { Device::converged(ckt, std::span<const Hot>(hot)); })
@@ -260,6 +280,17 @@ public:
             return 0;
         } else {
             return hot.empty() ? 0 : unmodelled(owner(0), "small-signal");
+        }
+    }
+    int acload(IFcircuit& ckt, IFinstance& instance) override
+    {
+        auto& device = static_cast<Instance&>(instance);
+        if constexpr (requires(const Instance& i, const Hot& h) { Device::acload(ckt, i, h); }) {
+            if (device.hot)
+                Device::acload(ckt, device, *device.hot);
+            return 0;
+        } else {
+            return device.hot ? unmodelled(device, "small-signal") : 0;
         }
     }
     void noise(IFcircuit& ckt, NoiseSources& sources) override

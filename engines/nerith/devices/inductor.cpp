@@ -141,7 +141,10 @@ struct Inductor : LinearDevice {
 
     static constexpr auto parameters = parametertable<Instance>(
         {
-            field<&Instance::inductance, &Instance::given>("inductance", Inductance, "Inductance").in("H"),
+            field<&Instance::inductance, &Instance::given>("inductance", Inductance, "Inductance")
+                .in("H")
+                .principal()
+                .smallsignal(),
             field<&Instance::ic, &Instance::icgiven>("ic", InitialCurrent, "Initial current (with UIC)")
                 .in("A"),
             computed<&current>("i", Current, "Current").in("A"),

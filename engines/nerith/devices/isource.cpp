@@ -52,7 +52,7 @@ struct Isource : LinearDevice {
     using Shape = Waveform::Shape;
     static constexpr auto parameters = parametertable<Instance>(
         {
-            field<&Instance::dc, &Instance::dcgiven>("dc", SourceDc, "DC value").in("A"),
+            field<&Instance::dc, &Instance::dcgiven>("dc", SourceDc, "DC value").in("A").principal(),
             field<&Instance::dc, &Instance::dcgiven>("c", SourceDcAlias, "DC value").in("A"),
             field<&Instance::multiplier>("m", SourceMultiplier, "Parallel multiplier").initially(1),
             waveform<&Instance::wave, Shape::Sine>("sine", SourceSine, "Sine source: IO IA FREQ TD THETA"),

@@ -87,12 +87,14 @@ struct Resistor : LinearDevice {
     static constexpr auto parameters = parametertable<Instance>(
         {
             field<&Instance::resistance, &Instance::given>("resistance", RES_RESISTANCE, "Resistance")
-                .in("ohm"),
+                .in("ohm")
+                .principal(),
             computed<&current>("i", ResistorCurrent, "Current").in("A"),
             computed<&power>("p", ResistorPower, "Power dissipated").in("W"),
             coefficientparts::row<Instance, &Coefficients::ac, &Coefficients::acgiven>(
                 "ac", AcResistance, "Resistance in the small-signal analyses")
-                .in("ohm"),
+                .in("ohm")
+                .smallsignal(),
             coefficientparts::row<Instance, &Coefficients::length, &Coefficients::lengthgiven>(
                 "l", Length, "Length")
                 .in("m"),

@@ -77,7 +77,7 @@ struct Vsource : LinearDevice {
     using Shape = Waveform::Shape;
     static constexpr auto parameters = parametertable<Instance>(
         {
-            field<&Instance::dc, &Instance::dcgiven>("dc", SourceDc, "DC value").in("V"),
+            field<&Instance::dc, &Instance::dcgiven>("dc", SourceDc, "DC value").in("V").principal(),
             waveform<&Instance::wave, Shape::Sine>("sine", SourceSine, "Sine source: VO VA FREQ TD THETA"),
             waveform<&Instance::wave, Shape::Pulse>(
                 "pulse", SourcePulse, "Pulse source: V1 V2 TD TR TF PW PER"),

@@ -90,6 +90,7 @@ TEST(Descriptor, OptionsCarryTheSimulatorOptionKeywords)
             { "output", "outputref", "input", "fstart", "fstop", "numsteps", "dec", "oct", "lin",
                 "ptspersum" } },
         { "DISTO", { "start", "stop", "numsteps", "dec", "oct", "lin", "f2overf1" } },
+        { "SENS", { "outpos", "outneg", "outsrc", "start", "stop", "numsteps", "dec", "oct", "lin" } },
     };
     ASSERT_EQ(s.d->numAnalyses, static_cast<int32_t>(std::size(analyses)));
     for (const auto& [name, keywords] : analyses) {
