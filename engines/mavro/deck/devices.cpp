@@ -21,7 +21,7 @@ enum class Uses { None, Optional, Required };
 struct Letter {
     char letter;
     const char* device; // the device type; null: the model's (MOSFETs by their level)
-    int nodes; // a Q card has a fourth (substrate) node when its fourth word is no model
+    int nodes; // a Q card has a fourth (substrate) node when its fourth word is no model; -1: any number
     Uses model;
     const char* positional; // the parameter a bare number sets
     bool valuerequired; // without a model, the card must give the positional value
@@ -42,6 +42,7 @@ constexpr Letter letters[] = {
     { 'l', "Inductor", 2, Uses::Optional, "inductance", true, {} },
     { 'm', nullptr, 4, Uses::Required, nullptr, false, {} },
     { 'o', "LTRA", 4, Uses::Required, nullptr, false, {} },
+    { 'p', "CPL", -1, Uses::Required, nullptr, false, {} },
     { 'q', "BJT", 3, Uses::Required, "area", false, {} },
     { 'r', "Resistor", 2, Uses::Optional, "resistance", true, {} },
     { 's', "Switch", 4, Uses::Required, nullptr, false, {} },
@@ -49,6 +50,7 @@ constexpr Letter letters[] = {
     { 'u', "URC", 3, Uses::Required, nullptr, false, {} },
     { 'v', "Vsource", 2, Uses::None, "dc", false, {} },
     { 'w', "Cswitch", 2, Uses::Required, nullptr, false, { "control" } },
+    { 'y', "TXL", 4, Uses::Required, nullptr, false, {} },
     { 'z', "MES", 3, Uses::Required, "area", false, {} },
 };
 
@@ -83,7 +85,9 @@ ModelCard* usemodel(std::string_view name, const Letter& letter, const DeckState
     // A model of an unknown type is left to INPgetMod, which names its problem.
     const char* device = modeldevice(card->type, 1);
     const bool mosfet = card->type == "nmos" || card->type == "pmos" || card->type == "vdmos";
-    if (device && (letter.device ? !sameletters(device, letter.device) : !mosfet)) {
+    // A Y card's nodes are those of one coupled line: it may name a model of coupled lines.
+    const bool oneline = letter.letter == 'y' && card->type == "cpl";
+    if (device && !oneline && (letter.device ? !sameletters(device, letter.device) : !mosfet)) {
         report.add("model " + card->name + " of type " + card->type + " does not suit "
             + std::string(1, letter.letter) + " cards");
         return nullptr;
@@ -96,6 +100,17 @@ ModelCard* usemodel(std::string_view name, const Letter& letter, const DeckState
         return nullptr;
     }
     return card;
+}
+
+// The nodes of a card of coupled lines ahead of the reader: the words before its model, the last word
+// before its length.
+int linenodes(CardReader reader)
+{
+    int words = 0;
+    for (std::string_view word = reader.token();
+         !word.empty() && !sameletters(word, "len") && !sameletters(word, "length"); word = reader.token())
+        ++words;
+    return words - 1;
 }
 
 // Whether `name` is a power MOSFET's model ("vdmos"), whose M cards have three nodes.
@@ -245,7 +260,9 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
         return false;
     }
     const bool controlled = std::string_view("efgh").find(letter->letter) != std::string_view::npos;
-    const int count = letter->letter == 'm' ? mosfetnodes(reader) : letter->nodes;
+    const int count = letter->letter == 'm' ? mosfetnodes(reader)
+        : letter->nodes < 0                 ? linenodes(reader)
+                                            : letter->nodes;
     for (int i = 0; i < count; ++i) {
         std::string_view node = reader.token();
         if (node.empty()) {
@@ -262,7 +279,7 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
     if (letter->letter == 'q' && !reader.peek().empty() && !findmodel(reader.peek()))
         card->nodes.push_back(reader.token());
     // The junction and case temperature nodes of a power MOSFET: self-heating is not modelled.
-    if (count == 5) {
+    if (letter->letter == 'm' && count == 5) {
         report.note("the thermal nodes " + quoted(card->nodes[3]) + " and " + quoted(card->nodes[4]) + " of "
             + quoted(card->name) + " are left unconnected: self-heating is not modelled");
         card->nodes.resize(3);
@@ -335,6 +352,17 @@ IFinstance* makeinstance(const Layout& card, DeckState& state, CardReport& repor
             report.add("ground node: " + std::string(errormessage(code)));
         else
             nodes.push_back(ground);
+    }
+    // Coupled lines take their nodes, as many as they have, as one parameter.
+    const IFdevice* device = descriptor->devices[card.type];
+    if (const IFparm* parm = findparm(ParmTable { device->instanceParms, device->numInstanceParms }, "nodes");
+        parm && device->terminals == 0) {
+        IFvalue given {};
+        given.v.numValue = static_cast<int32_t>(nodes.size());
+        given.v.vec.nVec = nodes.data();
+        if (descriptor->setInstanceParm(state.ckt, instance, parm->id, &given, nullptr))
+            report.add("cannot connect the nodes of " + quoted(card.name));
+        return instance;
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (int code = descriptor->bindNode(state.ckt, instance, static_cast<int32_t>(i + 1), nodes[i]))

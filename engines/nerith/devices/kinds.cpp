@@ -36,6 +36,8 @@ extern const DeviceKind mesakind;
 extern const DeviceKind hfet1kind;
 extern const DeviceKind hfet2kind;
 extern const DeviceKind bsim4kind;
+extern const DeviceKind txlkind;
+extern const DeviceKind cplkind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -43,7 +45,8 @@ const std::vector<const DeviceKind*>& devicekinds()
         &vsourcekind, &isourcekind, &vcvskind, &vccskind, &diodekind, &bjtkind, &jfetkind, &meskind,
         &objitfkind, &cccskind, &ccvskind, &mutualkind, &switchkind, &cswitchkind, &asrckind, &mos1kind,
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
-        &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind };
+        &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind,
+        &cplkind };
     return kinds;
 }
 

@@ -42,27 +42,70 @@ ScaledBessel scaledbessel(double x)
     return { polynomial(i0, inverse) / root, scaled1, scaled1 / x };
 }
 
-RlcKernels::RlcKernels(double y0, double alpha, double delay)
+RlcKernels::RlcKernels(double y0, double alpha, double delay, double shunt)
     : y0(y0)
     , alpha(alpha)
     , td(delay)
-    , through(std::exp(-alpha * delay))
+    , shunt(shunt)
+    , sigma(alpha + shunt / 2)
+    , delta(alpha - shunt / 2)
+    , through(std::exp(-sigma * delay))
 {
 }
 
 // y's tail is y0 alpha e^-at (I1(at) - I0(at)), the derivative of y0 e^-at I0(at); the integral of
-// e^-x I0(x) from 0 is x e^-x (I0(x) + I1(x)).
-std::array<double, 2> RlcKernels::admittanceintegrals(double tau) const
+// e^-x I0(x) from 0 is x e^-x (I0(x) + I1(x)). With shunt conductance the tail is
+// y0 e^-sigma t (delta I1(delta t) - delta I0(delta t)), whose integral has no closed form.
+std::array<double, 2> RlcKernels::admittanceintegrals(
+    double a, const std::array<double, 2>& at, double tau) const
 {
-    const ScaledBessel b = scaledbessel(alpha * tau);
-    return { y0 * (b.i0 - 1), y0 * tau * (b.i0 + b.i1 - 1) };
+    if (shunt == 0) {
+        const ScaledBessel b = scaledbessel(alpha * tau);
+        return { y0 * (b.i0 - 1), y0 * tau * (b.i0 + b.i1 - 1) };
+    }
+    const double h = tau - a;
+    const double ya = admittancetail(a), ym = admittancetail(a + h / 2), yb = admittancetail(tau);
+    const double integral = h / 6 * (ya + 4 * ym + yb);
+    // The double integral grows by h times the integral at a and the tail weighted by (tau - u).
+    const double weighted = h / 6 * (h * ya + 2 * h * ym);
+    return { at[0] + integral, at[1] + h * at[0] + weighted };
+}
+
+double RlcKernels::admittancetotal() const
+{
+    return shunt == 0 ? -y0 : y0 * (std::sqrt(shunt / (2 * alpha)) - 1);
+}
+
+double RlcKernels::admittancetail(double t) const
+{
+    const double magnitude = std::fabs(delta);
+    const ScaledBessel b = scaledbessel(magnitude * t);
+    return y0 * std::exp(-(sigma - magnitude) * t) * (magnitude * b.i1 - delta * b.i0);
+}
+
+std::array<double, 2> RlcKernels::propagationtotals() const
+{
+    if (shunt == 0)
+        return { 1 - through, -y0 * through };
+    const double transfer = std::exp(-td * std::sqrt(2 * alpha * shunt));
+    return { transfer - through, y0 * (std::sqrt(shunt / (2 * alpha)) * transfer - through) };
 }
 
 // With rho = sqrt(tau^2 - T^2): h2's tail alpha T e^-a tau I1(a rho) / rho, h3's
-// y0 alpha e^-a tau (tau I1(a rho) / rho - I0(a rho)).
+// y0 alpha e^-a tau (tau I1(a rho) / rho - I0(a rho)); with shunt conductance h2's
+// |delta| T e^-sigma tau I1(|delta| rho) / rho, h3's y0 e^-sigma tau (|delta| tau I1(|delta| rho) / rho
+// - delta I0(|delta| rho)).
 std::array<double, 2> RlcKernels::propagationtails(double tau) const
 {
     const double rho = std::sqrt(std::max(tau * tau - td * td, 0.0));
+    if (shunt != 0) {
+        const double magnitude = std::fabs(delta);
+        const ScaledBessel b = scaledbessel(magnitude * rho);
+        const double decay = std::exp(-(sigma * tau - magnitude * rho));
+        const double i1overrho = magnitude * b.i1overx;
+        return { magnitude * td * decay * i1overrho,
+            y0 * decay * (magnitude * tau * i1overrho - delta * b.i0) };
+    }
     const ScaledBessel b = scaledbessel(alpha * rho);
     const double decay = std::exp(-alpha * (tau - rho));
     const double i1overrho = alpha * b.i1overx;

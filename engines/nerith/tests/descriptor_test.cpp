@@ -54,6 +54,8 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "HFET1", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
         { "HFET2", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
         { "BSIM4", 4, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "delvto", "rgatemod" } },
+        { "TXL", 4, { "len" } },
+        { "CPL", 0, { "nodes", "len" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {
