@@ -126,6 +126,12 @@ template <class Owner> struct Parameter {
         row.dataType |= IF_PRINCIPAL;
         return row;
     }
+    constexpr Parameter insensitive() const
+    {
+        Parameter row = *this;
+        row.dataType |= IF_INSENSITIVE;
+        return row;
+    }
     constexpr Parameter smallsignal() const
     {
         Parameter row = *this;

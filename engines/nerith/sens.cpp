@@ -52,7 +52,7 @@ void collect(IFcircuit& ckt, IFinstance& device, bool model, const IFparm* parms
         const int32_t wanted = IF_SET | IF_ASK | IF_REAL;
         if ((parm.dataType & (IF_SET | IF_ASK | IF_VECTOR | 0xFF)) != wanted)
             continue;
-        if ((parm.dataType & IF_SMALLSIGNAL) && !smallsignal)
+        if ((parm.dataType & IF_INSENSITIVE) || ((parm.dataType & IF_SMALLSIGNAL) && !smallsignal))
             continue;
         SensitiveParameter p { &device, model, parm.id, 0, {} };
         IFvalue value {};

@@ -52,6 +52,9 @@ inline constexpr int32_t IF_PRINCIPAL = 0x10000;
 // A value no operating point depends on (an AC magnitude, a capacitance): the DC sensitivities
 // leave it out.
 inline constexpr int32_t IF_SMALLSIGNAL = 0x20000;
+// A setting the circuit's equations take nothing from directly (a model's default size, a port's
+// impedance): the sensitivity analyses leave it out.
+inline constexpr int32_t IF_INSENSITIVE = 0x40000;
 
 // A vector value. The engine keeps vectors by reference: the caller keeps the array alive until it
 // sets the parameter again or deletes the circuit.

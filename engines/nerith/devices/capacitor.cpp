@@ -44,21 +44,30 @@ struct Capacitor : LinearDevice {
             field<&Model::cj, &Model::cjgiven>("cj", AreaCapacitance, "Capacitance per area").in("F/m^2"),
             field<&Model::cj, &Model::cjgiven>("cox", AreaCapacitanceAlias, "Capacitance per area")
                 .in("F/m^2"),
-            field<&Model::cjsw, &Model::cjswgiven>("cjsw", SidewallCapacitance, "Sidewall capacitance per length")
+            field<&Model::cjsw, &Model::cjswgiven>(
+                "cjsw", SidewallCapacitance, "Sidewall capacitance per length")
                 .in("F/m"),
             field<&Model::cjsw, &Model::cjswgiven>(
                 "capsw", SidewallCapacitanceAlias, "Sidewall capacitance per length")
                 .in("F/m"),
-            field<&Model::defwidth>("defw", DefaultWidth, "Default width").in("m").initially(10e-6),
-            field<&Model::defwidth>("w", DefaultWidthAlias, "Default width").in("m").initially(10e-6),
-            field<&Model::deflength>("defl", DefaultLength, "Default length").in("m"),
-            field<&Model::deflength>("l", DefaultLengthAlias, "Default length").in("m"),
+            field<&Model::defwidth>("defw", DefaultWidth, "Default width")
+                .in("m")
+                .initially(10e-6)
+                .insensitive(),
+            field<&Model::defwidth>("w", DefaultWidthAlias, "Default width")
+                .in("m")
+                .initially(10e-6)
+                .insensitive(),
+            field<&Model::deflength>("defl", DefaultLength, "Default length").in("m").insensitive(),
+            field<&Model::deflength>("l", DefaultLengthAlias, "Default length").in("m").insensitive(),
             field<&Model::narrow, &Model::narrowgiven>("narrow", Narrowing, "Narrowing of the width").in("m"),
-            field<&Model::shorten, &Model::shortgiven>("short", Shortening, "Shortening of the length").in("m"),
+            field<&Model::shorten, &Model::shortgiven>("short", Shortening, "Shortening of the length")
+                .in("m"),
             field<&Model::del, &Model::delgiven>("del", Correction, "Narrowing and shortening of each side")
                 .in("m"),
             field<&Model::di, &Model::digiven>("di", Permittivity, "Relative permittivity of the dielectric"),
-            field<&Model::thick, &Model::thickgiven>("thick", Thickness, "Thickness of the dielectric").in("m"),
+            field<&Model::thick, &Model::thickgiven>("thick", Thickness, "Thickness of the dielectric")
+                .in("m"),
         },
         coefficientmodelrows(1));
 

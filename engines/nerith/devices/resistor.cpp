@@ -48,9 +48,18 @@ struct Resistor : LinearDevice {
             field<&Model::tce, &Model::tcegiven>(
                 "tce", ModelExponentialCoefficient, "Exponential temperature coefficient")
                 .in("%/degC"),
-            field<&Model::defwidth>("defw", DefaultWidth, "Default width").in("m").initially(DefaultSide),
-            field<&Model::defwidth>("w", DefaultWidthAlias, "Default width").in("m").initially(DefaultSide),
-            field<&Model::deflength>("l", DefaultLength, "Default length").in("m").initially(DefaultSide),
+            field<&Model::defwidth>("defw", DefaultWidth, "Default width")
+                .in("m")
+                .initially(DefaultSide)
+                .insensitive(),
+            field<&Model::defwidth>("w", DefaultWidthAlias, "Default width")
+                .in("m")
+                .initially(DefaultSide)
+                .insensitive(),
+            field<&Model::deflength>("l", DefaultLength, "Default length")
+                .in("m")
+                .initially(DefaultSide)
+                .insensitive(),
             field<&Model::value, &Model::valuegiven>("r", ModelResistance, "Default resistance").in("ohm"),
             field<&Model::value, &Model::valuegiven>("res", ModelResistanceAlias, "Default resistance")
                 .in("ohm"),

@@ -89,21 +89,24 @@ struct Vsource : LinearDevice {
                 "pwl", SourcePwl, "Piecewise linear source: T1 V1 T2 V2 ..."),
             waveform<&Instance::wave, Shape::Am>(
                 "am", SourceAm, "Amplitude modulated source: VA VO MF FC TD PHASEC PHASES"),
-            waveform<&Instance::wave, Shape::Trnoise>("trnoise", SourceTrnoise,
-                "Transient noise source: NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT"),
+            waveform<&Instance::wave, Shape::Trnoise>(
+                "trnoise", SourceTrnoise, "Transient noise source: NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT"),
             waveform<&Instance::wave, Shape::Trrandom>(
                 "trrandom", SourceTrrandom, "Random source: TYPE TS TD PARAM1 PARAM2"),
             pwldelay<&Instance::wave>(),
             pwlrepeat<&Instance::wave>(),
             field<&Instance::portnumber, &Instance::portgiven>("portnum", PortNumber, "Port index"),
-            field<&Instance::z0>("z0", PortImpedance, "Port impedance").in("ohm").initially(50),
+            field<&Instance::z0>("z0", PortImpedance, "Port impedance").in("ohm").initially(50).insensitive(),
             field<&Instance::portpower, &Instance::powergiven>("pwr", PortPower, "Port power")
                 .in("W")
-                .initially(1e-3),
-            field<&Instance::portfrequency, &Instance::frequencygiven>("freq", PortFrequency, "Port frequency")
+                .initially(1e-3)
+                .insensitive(),
+            field<&Instance::portfrequency, &Instance::frequencygiven>(
+                "freq", PortFrequency, "Port frequency")
                 .in("Hz")
-                .initially(1e9),
-            field<&Instance::portphase>("phase", PortPhase, "Port phase").in("deg"),
+                .initially(1e9)
+                .insensitive(),
+            field<&Instance::portphase>("phase", PortPhase, "Port phase").in("deg").insensitive(),
             computed<&branch>("branch", SourceBranch, "Branch equation"),
             computed<&current>("i", SourceCurrent, "Current").in("A"),
             computed<&power>("p", SourcePower, "Power delivered").in("W"),
