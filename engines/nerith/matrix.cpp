@@ -577,8 +577,10 @@ std::vector<SparseMatrix::Loaded> SparseMatrix::loaded() const
 {
     std::vector<Loaded> out(rowIndex.size());
     for (std::size_t c = 0; c + 1 < columnStart.size(); ++c) {
-        for (auto k = static_cast<std::size_t>(columnStart[c]); k < static_cast<std::size_t>(columnStart[c + 1]); ++k)
-            out[k] = { rowIndex[k] + 1, static_cast<int32_t>(c + 1), values[k], k < imag.size() ? imag[k] : 0.0 };
+        for (auto k = static_cast<std::size_t>(columnStart[c]);
+             k < static_cast<std::size_t>(columnStart[c + 1]); ++k)
+            out[k] = { rowIndex[k] + 1, static_cast<int32_t>(c + 1), values[k],
+                k < imag.size() ? imag[k] : 0.0 };
     }
     for (std::size_t i = 0; i < cellEntry.size(); ++i) {
         const auto entry = static_cast<std::size_t>(cellEntry[i]);

@@ -351,8 +351,10 @@ void readpz(const std::vector<std::string>& w, Controls& controls, Reader& reade
 {
     AnalysisCard card;
     card.kind = "pz";
-    if (w.size() != 7 || (w[5] != "vol" && w[5] != "cur") || (w[6] != "pol" && w[6] != "zer" && w[6] != "pz")) {
-        reader.error(".pz takes the input's two nodes, the output's two nodes, vol or cur, and pol, zer or pz");
+    if (w.size() != 7 || (w[5] != "vol" && w[5] != "cur")
+        || (w[6] != "pol" && w[6] != "zer" && w[6] != "pz")) {
+        reader.error(
+            ".pz takes the input's two nodes, the output's two nodes, vol or cur, and pol, zer or pz");
         return;
     }
     card.ports.assign(w.begin() + 1, w.begin() + 5);

@@ -33,8 +33,8 @@ ModelCard* findmodel(std::string_view name);
 std::optional<double> valuefrom(const char* cursor, std::string_view keyword);
 
 // The BSIM3 or BSIM4 model card of a bin of `name`: among the cards named `name`.<suffix> whose LMIN, LMAX,
-// WMIN and WMAX are all given, the one whose range holds a device of length `l` and width `w` (in units of the deck's SCALE option)
-// (LMIN <= l < LMAX, WMIN <= w < WMAX); null when none does.
+// WMIN and WMAX are all given, the one whose range holds a device of length `l` and width `w` (in units of
+// the deck's SCALE option) (LMIN <= l < LMAX, WMIN <= w < WMAX); null when none does.
 ModelCard* findbinned(std::string_view name, double l, double w);
 
 // The device type name of a model type word and, for "nmos" and "pmos", its LEVEL (1 MOS1, 2 MOS2,

@@ -111,7 +111,8 @@ struct Capacitor : LinearDevice {
                 .in("V"),
             computed<&current>("i", Current, "Current").in("A"),
             computed<&voltage>("v", Voltage, "Voltage").in("V"),
-            coefficientparts::row<Instance, &Coefficients::width, &Coefficients::widthgiven>("w", Width, "Width")
+            coefficientparts::row<Instance, &Coefficients::width, &Coefficients::widthgiven>(
+                "w", Width, "Width")
                 .in("m"),
             coefficientparts::row<Instance, &Coefficients::length, &Coefficients::lengthgiven>(
                 "l", Length, "Length")

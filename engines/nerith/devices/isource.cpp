@@ -66,8 +66,8 @@ struct Isource : LinearDevice {
                 "pwl", SourcePwl, "Piecewise linear source: T1 I1 T2 I2 ..."),
             waveform<&Instance::wave, Shape::Am>(
                 "am", SourceAm, "Amplitude modulated source: IA IO MF FC TD PHASEC PHASES"),
-            waveform<&Instance::wave, Shape::Trnoise>("trnoise", SourceTrnoise,
-                "Transient noise source: NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT"),
+            waveform<&Instance::wave, Shape::Trnoise>(
+                "trnoise", SourceTrnoise, "Transient noise source: NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT"),
             waveform<&Instance::wave, Shape::Trrandom>(
                 "trrandom", SourceTrrandom, "Random source: TYPE TS TD PARAM1 PARAM2"),
             pwldelay<&Instance::wave>(),

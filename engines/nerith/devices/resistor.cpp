@@ -107,7 +107,8 @@ struct Resistor : LinearDevice {
             coefficientparts::row<Instance, &Coefficients::length, &Coefficients::lengthgiven>(
                 "l", Length, "Length")
                 .in("m"),
-            coefficientparts::row<Instance, &Coefficients::width, &Coefficients::widthgiven>("w", Width, "Width")
+            coefficientparts::row<Instance, &Coefficients::width, &Coefficients::widthgiven>(
+                "w", Width, "Width")
                 .in("m"),
             coefficientparts::row<Instance, &Coefficients::tce, &Coefficients::tcegiven>(
                 "tce", ExponentialCoefficient, "Exponential temperature coefficient")
