@@ -93,6 +93,7 @@ TEST(Descriptor, OptionsCarryTheSimulatorOptionKeywords)
         { "DISTO", { "start", "stop", "numsteps", "dec", "oct", "lin", "f2overf1" } },
         { "SENS", { "outpos", "outneg", "outsrc", "start", "stop", "numsteps", "dec", "oct", "lin" } },
         { "PZ", { "nodei", "nodeg", "nodej", "nodek", "vol", "cur", "pol", "zer", "pz" } },
+        { "SP", { "start", "stop", "numsteps", "dec", "oct", "lin", "donoise" } },
     };
     ASSERT_EQ(s.d->numAnalyses, static_cast<int32_t>(std::size(analyses)));
     for (const auto& [name, keywords] : analyses) {
