@@ -87,8 +87,8 @@ struct SpJob final : IFjob {
                 return fail(E_BADVALUE, "%s: ports %s and %s both have number %d", name.c_str(),
                     ports[k - 1].device->name, ports[k].device->name, ports[k].number);
             if (ports[k].number < 1 || ports[k].number > count())
-                return fail(E_BADVALUE, "%s: port %s has number %d; the %d ports must be numbered 1 to %d",
-                    name.c_str(), ports[k].device->name, ports[k].number, count(), count());
+                return fail(E_BADVALUE, "%s: port %s has number %d; the ports must be numbered 1 to %d, each once",
+                    name.c_str(), ports[k].device->name, ports[k].number, count());
         }
         z0.clear();
         for (const RadioPort& p : ports)
