@@ -74,7 +74,8 @@ struct SpJob final : IFjob {
     {
         ports = radioports(ckt);
         if (ports.empty())
-            return fail(E_BADVALUE, "%s: the circuit has no port: no voltage source has a PORTNUM", name.c_str());
+            return fail(
+                E_BADVALUE, "%s: the circuit has no port: no voltage source has a PORTNUM", name.c_str());
         for (const RadioPort& p : ports) {
             if (!(p.z0 > 0) || !std::isfinite(p.z0))
                 return fail(E_BADVALUE, "%s: port %s has Z0 %g ohm; it must be above 0", name.c_str(),
@@ -87,8 +88,9 @@ struct SpJob final : IFjob {
                 return fail(E_BADVALUE, "%s: ports %s and %s both have number %d", name.c_str(),
                     ports[k - 1].device->name, ports[k].device->name, ports[k].number);
             if (ports[k].number < 1 || ports[k].number > count())
-                return fail(E_BADVALUE, "%s: port %s has number %d; the ports must be numbered 1 to %d, each once",
-                    name.c_str(), ports[k].device->name, ports[k].number, count());
+                return fail(E_BADVALUE,
+                    "%s: port %s has number %d; the ports must be numbered 1 to %d, each once", name.c_str(),
+                    ports[k].device->name, ports[k].number, count());
         }
         z0.clear();
         for (const RadioPort& p : ports)
@@ -122,7 +124,8 @@ struct SpJob final : IFjob {
         for (const std::string& text : names)
             uids.push_back(text.c_str());
         data.assign(names.size(), IFcomplex {});
-        return plot.begin(ckt, *this, "frequency", static_cast<int32_t>(uids.size()), uids.data(), IF_COMPLEX);
+        return plot.begin(
+            ckt, *this, "frequency", static_cast<int32_t>(uids.size()), uids.data(), IF_COMPLEX);
     }
 
     Complex solved(const IFcircuit& ckt, int32_t equation) const
@@ -190,7 +193,8 @@ struct SpJob final : IFjob {
             }
             for (int32_t d = 0; d < n; ++d) {
                 for (int32_t s = 0; s < n; ++s)
-                    cy(d, s) += current[static_cast<std::size_t>(d)] * std::conj(current[static_cast<std::size_t>(s)]);
+                    cy(d, s) += current[static_cast<std::size_t>(d)]
+                        * std::conj(current[static_cast<std::size_t>(s)]);
             }
         }
         return cy;
@@ -198,7 +202,8 @@ struct SpJob final : IFjob {
 
     int point(IFcircuit& ckt, double frequency)
     {
-        if (int code = factorsmallsignal(ckt, name.c_str(), 2 * std::numbers::pi * frequency, Excitation::None))
+        if (int code
+            = factorsmallsignal(ckt, name.c_str(), 2 * std::numbers::pi * frequency, Excitation::None))
             return code;
         const NetworkParameters network = networkparameters(respond(ckt), z0);
         const int32_t n = count();

@@ -275,9 +275,8 @@ void readsp(const std::vector<std::string>& w, Controls& controls, Reader& reade
     AnalysisCard card;
     card.kind = "sp";
     if (w.size() != 5 && w.size() != 6) {
-        reader.error(
-            ".sp takes dec, oct or lin, the number of points, the start and the stop frequency, and "
-            "donoise, 0 or 1");
+        reader.error(".sp takes dec, oct or lin, the number of points, the start and the stop frequency, and "
+                     "donoise, 0 or 1");
         return;
     }
     if (!readsweep(w, 1, card.sweep, reader))
@@ -419,10 +418,10 @@ void readprint(const std::vector<std::string>& w, Controls& controls, Reader& re
     std::string analysis;
     if (i < w.size() && std::find(std::begin(printkinds), std::end(printkinds), w[i]) != std::end(printkinds))
         analysis = w[i++];
-    // Noise, transfer-function, sensitivity and pole-zero plots hold vectors named otherwise than
-    // by nodes or devices.
-    const bool names
-        = analysis == "noise" || analysis == "tf" || analysis == "sens" || analysis == "pz" || analysis == "sp";
+    // Noise, transfer-function, sensitivity, pole-zero and S-parameter plots hold vectors named
+    // otherwise than by nodes or devices.
+    const bool names = analysis == "noise" || analysis == "tf" || analysis == "sens" || analysis == "pz"
+        || analysis == "sp";
     for (; i < w.size(); ++i) {
         // The reference's "all" of a plot of named vectors: what the plot prints without a card.
         if (names && w[i] == "all")

@@ -18,10 +18,10 @@ namespace {
 int32_t namedcolumn(const std::string& name, int32_t count, IFuid* names)
 {
     for (int32_t i = 0; i < count; ++i) {
-        if (names[i]
-            && std::ranges::equal(name, std::string_view(names[i]), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-               }))
+        if (names[i] && std::ranges::equal(name, std::string_view(names[i]), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a))
+                    == std::tolower(static_cast<unsigned char>(b));
+            }))
             return i;
     }
     return -1;

@@ -47,7 +47,8 @@ void expectnear(const PortMatrix& a, const PortMatrix& b, double tolerance, cons
 {
     for (int32_t i = 0; i < a.size(); ++i) {
         for (int32_t j = 0; j < a.size(); ++j)
-            EXPECT_LE(std::abs(a(i, j) - b(i, j)), tolerance * (1 + std::abs(b(i, j)))) << what << " " << i << j;
+            EXPECT_LE(std::abs(a(i, j) - b(i, j)), tolerance * (1 + std::abs(b(i, j))))
+                << what << " " << i << j;
     }
 }
 
@@ -59,7 +60,8 @@ TEST(PortNetwork, ScatteringMeetsThePowerWavesOfAnyDrive)
     const std::vector<double> z0 { 50, 75, 120 };
     PortMatrix y(3);
     const Complex entries[3][3] = { { { 0.03, 0.01 }, { -0.01, 0.002 }, { -0.004, 0 } },
-        { { 0.05, -0.02 }, { 0.02, -0.006 }, { -0.003, 0.001 } }, { { -0.004, 0 }, { -0.003, 0.001 }, { 0.009, 0.004 } } };
+        { { 0.05, -0.02 }, { 0.02, -0.006 }, { -0.003, 0.001 } },
+        { { -0.004, 0 }, { -0.003, 0.001 }, { 0.009, 0.004 } } };
     for (int32_t i = 0; i < 3; ++i) {
         for (int32_t j = 0; j < 3; ++j)
             y(i, j) = entries[i][j];

@@ -40,7 +40,8 @@ Complex rcscattering(double f, int i, int j)
         }
     }
     const Complex det = plus[0][0] * plus[1][1] - plus[0][1] * plus[1][0];
-    const Complex inverse[2][2] = { { plus[1][1] / det, -plus[0][1] / det }, { -plus[1][0] / det, plus[0][0] / det } };
+    const Complex inverse[2][2]
+        = { { plus[1][1] / det, -plus[0][1] / det }, { -plus[1][0] / det, plus[0][0] / det } };
     return minus[i][0] * inverse[0][j] + minus[i][1] * inverse[1][j];
 }
 
@@ -63,37 +64,32 @@ TEST(SpCards, SmallNetworksMeetTheirClosedForms)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         // The reference agrees on S, and on the RC section, the line and the attenuator throughout.
-        { "sp_series.cir", "S_1_1", constant(0.6) },
-        { "sp_series.cir", "S_2_2", constant(0.2) },
+        { "sp_series.cir", "S_1_1", constant(0.6) }, { "sp_series.cir", "S_2_2", constant(0.2) },
         { "sp_series.cir", "S_2_1", constant(2 * std::sqrt(50.0 * 100) / 250) },
         { "sp_series.cir", "S_1_2", constant(2 * std::sqrt(50.0 * 100) / 250) },
         // The reference takes Y from a Z-matrix that does not exist: Y 0.00488, Z 3.6e17.
-        { "sp_series.cir", "Y_1_1", constant(0.01) },
-        { "sp_series.cir", "Y_2_1", constant(0.01) },
-        { "sp_series.cir", "Z_1_1", constant(nan) },
-        { "sp_series.cir", "Z_2_1", constant(nan) },
+        { "sp_series.cir", "Y_1_1", constant(0.01) }, { "sp_series.cir", "Y_2_1", constant(0.01) },
+        { "sp_series.cir", "Z_1_1", constant(nan) }, { "sp_series.cir", "Z_2_1", constant(nan) },
         // Hence its Cy 7.96e-23, NF 19.25, NFmin 1.43, Rn 201.4.
         { "sp_series.cir", "Cy_1_1", constant(FourKT / 100) },
         { "sp_series.cir", "Cy_2_1", constant(FourKT / 100) },
-        { "sp_series.cir", "NF", constant(10 * std::log10(3.0)) },
-        { "sp_series.cir", "NFmin", constant(0) },
-        { "sp_series.cir", "Rn", constant(100) },
-        { "sp_series.cir", "SOpt", constant(1) },
+        { "sp_series.cir", "NF", constant(10 * std::log10(3.0)) }, { "sp_series.cir", "NFmin", constant(0) },
+        { "sp_series.cir", "Rn", constant(100) }, { "sp_series.cir", "SOpt", constant(1) },
         { "sp_rc.cir", "S_1_1", [](double f) { return std::abs(rcscattering(f, 0, 0)); } },
         { "sp_rc.cir", "S_2_1", [](double f) { return std::abs(rcscattering(f, 1, 0)); } },
         { "sp_rc.cir", "S_2_2", [](double f) { return std::abs(rcscattering(f, 1, 1)); } },
-        { "sp_rc.cir", "Y_2_2", [](double f) { return std::abs(Complex(0.01, 2 * std::numbers::pi * f * 10e-12)); } },
-        { "sp_rc.cir", "Z_1_1", [](double f) { return std::abs(100.0 + 1.0 / Complex(0, 2 * std::numbers::pi * f * 10e-12)); } },
+        { "sp_rc.cir", "Y_2_2",
+            [](double f) { return std::abs(Complex(0.01, 2 * std::numbers::pi * f * 10e-12)); } },
+        { "sp_rc.cir", "Z_1_1",
+            [](double f) { return std::abs(100.0 + 1.0 / Complex(0, 2 * std::numbers::pi * f * 10e-12)); } },
         // The reference's NF, NFmin and SOpt are NaN: it divides by the optimum conductance, 0 here.
         { "sp_rc.cir", "NF", constant(10 * std::log10(3.0)) },
-        { "sp_rc.cir", "Cy_2_2", constant(FourKT / 100) },
-        { "sp_line.cir", "S_1_1", constant(0) },
+        { "sp_rc.cir", "Cy_2_2", constant(FourKT / 100) }, { "sp_line.cir", "S_1_1", constant(0) },
         { "sp_line.cir", "S_2_1", constant(1) },
         { "sp_line.cir", "Z_1_1", [](double f) { return 50 / std::fabs(std::tan(linephase(f))); } },
         { "sp_line.cir", "Z_2_1", [](double f) { return 50 / std::fabs(std::sin(linephase(f))); } },
         { "sp_line.cir", "Y_1_1", [](double f) { return 1 / (50 * std::fabs(std::tan(linephase(f)))); } },
-        { "sp_attenuator.cir", "S_1_1", constant(0) },
-        { "sp_attenuator.cir", "S_2_1", constant(0.5) },
+        { "sp_attenuator.cir", "S_1_1", constant(0) }, { "sp_attenuator.cir", "S_2_1", constant(0.5) },
         { "sp_attenuator.cir", "Z_1_1", constant(250.0 / 3) },
         { "sp_attenuator.cir", "Z_2_1", constant(200.0 / 3) },
         { "sp_attenuator.cir", "NF", constant(20 * std::log10(2.0)) },
@@ -108,7 +104,8 @@ TEST(SpCards, SmallNetworksMeetTheirClosedForms)
         const Result& r = runs.at(c.deck);
         ASSERT_EQ(r.status, 0) << c.deck << r.err;
         const std::vector<std::string> names = r.names();
-        const auto column = static_cast<std::size_t>(std::find(names.begin(), names.end(), c.vector) - names.begin());
+        const auto column
+            = static_cast<std::size_t>(std::find(names.begin(), names.end(), c.vector) - names.begin());
         ASSERT_LT(column, names.size()) << c.deck << " " << c.vector << "\n" << r.out;
         ASSERT_EQ(names[0], "frequency");
         for (const std::vector<double>& row : r.rows()) {
@@ -134,8 +131,9 @@ TEST(SpCards, PrintsTheMatricesAndTheNoiseOfTwoPortsOnly)
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')),
         "frequency S_1_1 S_1_2 S_2_1 S_2_2 Y_1_1 Y_1_2 Y_2_1 Y_2_2 Z_1_1 Z_1_2 Z_2_1 Z_2_2");
-    const Result three = rundeck("three ports\nv1 a 0 portnum 1\nr1 a b 10\nv2 b 0 portnum 2 z0 75\nr2 b c 20\n"
-                                 "v3 c 0 portnum 3 z0 100\n.sp lin 1 1k 1k 1\n.end\n");
+    const Result three
+        = rundeck("three ports\nv1 a 0 portnum 1\nr1 a b 10\nv2 b 0 portnum 2 z0 75\nr2 b c 20\n"
+                  "v3 c 0 portnum 3 z0 100\n.sp lin 1 1k 1k 1\n.end\n");
     ASSERT_EQ(three.status, 0) << three.err;
     const std::vector<std::string> names = three.names();
     ASSERT_EQ(names.size(), 1 + 4 * 9u) << three.out;
@@ -149,8 +147,9 @@ TEST(SpCards, PrintsTheMatricesAndTheNoiseOfTwoPortsOnly)
 
 TEST(SpCards, RunsFromAControlBlockAndPrintsVectorsByName)
 {
-    const std::string deck = "series resistor\nv1 in 0 dc 0 ac 1 portnum 1\nr1 in out 50\nv2 out 0 portnum 2\n"
-                             ".print sp S_2_1 y_1_2\n.control\nsp lin 2 1k 2k\nplot s_1_1\n.endc\n.end\n";
+    const std::string deck
+        = "series resistor\nv1 in 0 dc 0 ac 1 portnum 1\nr1 in out 50\nv2 out 0 portnum 2\n"
+          ".print sp S_2_1 y_1_2\n.control\nsp lin 2 1k 2k\nplot s_1_1\n.endc\n.end\n";
     const Result r = rundeck(deck);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.names(), (std::vector<std::string> { "frequency", "s_2_1", "y_1_2" }));
@@ -164,10 +163,12 @@ TEST(SpCards, RefusesPortsThatAreNotSound)
     const std::string title = "ports\nr1 in out 50\n";
     const std::pair<const char*, const char*> cases[] = {
         { "v1 in 0 ac 1\nv2 out 0\n.sp lin 2 1 2\n", "sp: the circuit has no port" },
-        { "v1 in 0 portnum 1\nv2 out 0 portnum 3\n.sp lin 2 1 2\n", "port v2 has number 3; the ports must be numbered 1 to 2, each once" },
+        { "v1 in 0 portnum 1\nv2 out 0 portnum 3\n.sp lin 2 1 2\n",
+            "port v2 has number 3; the ports must be numbered 1 to 2, each once" },
         { "v1 in 0 portnum 0\n.sp lin 2 1 2\n", "port v1 has number 0; the ports must be numbered 1 to 1" },
         { "v1 in 0 portnum 1\nv2 out 0 portnum 1\n.sp lin 2 1 2\n", "ports v1 and v2 both have number 1" },
-        { "v1 in 0 portnum 1 z0=0\nv2 out 0 portnum 2\n.sp lin 2 1 2\n", "port v1 has Z0 0 ohm; it must be above 0" },
+        { "v1 in 0 portnum 1 z0=0\nv2 out 0 portnum 2\n.sp lin 2 1 2\n",
+            "port v1 has Z0 0 ohm; it must be above 0" },
         { "v1 in 0 portnum 1\nv2 out 0 portnum 2 z0=-50\n.sp lin 2 1 2\n", "port v2 has Z0 -50 ohm" },
         { "v1 in 0 portnum 1\n.sp lin 2 1 2 2\n", "line 4: donoise must be 0 or 1, not \"2\"" },
         { "v1 in 0 portnum 1\n.sp lin 2 1\n", "line 4: .sp takes dec, oct or lin" },
