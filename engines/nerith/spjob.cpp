@@ -174,13 +174,13 @@ struct SpJob final : IFjob {
             adjoints[p].resize(ckt.rhs.size());
             for (std::size_t k = 0; k < ckt.rhs.size(); ++k)
                 adjoints[p][k] = { ckt.rhs[k], ckt.irhs[k] };
-            adjoints[p][0] = 0;
         }
         PortMatrix cy(n);
         std::vector<Complex> v(ports.size());
         std::vector<Complex> current(ports.size());
         for (const NoiseGenerator& g : sources.generators()) {
-            const double root = std::sqrt(g.white + g.flicker / frequency);
+            // A sweep may start at 0 Hz, where only a generator with flicker noise has no bound.
+            const double root = std::sqrt(g.white + (g.flicker != 0 ? g.flicker / frequency : 0));
             const auto a = static_cast<std::size_t>(g.a);
             const auto b = static_cast<std::size_t>(g.b);
             for (std::size_t p = 0; p < ports.size(); ++p)

@@ -133,16 +133,23 @@ TEST(SpCards, PrintsTheMatricesAndTheNoiseOfTwoPortsOnly)
         "frequency S_1_1 S_1_2 S_2_1 S_2_2 Y_1_1 Y_1_2 Y_2_1 Y_2_2 Z_1_1 Z_1_2 Z_2_1 Z_2_2");
     const Result three
         = rundeck("three ports\nv1 a 0 portnum 1\nr1 a b 10\nv2 b 0 portnum 2 z0 75\nr2 b c 20\n"
-                  "v3 c 0 portnum 3 z0 100\n.sp lin 1 1k 1k 1\n.end\n");
+                  "v3 c 0 portnum 3 z0 100\n.sp lin 2 0 1k 1\n.end\n");
     ASSERT_EQ(three.status, 0) << three.err;
     const std::vector<std::string> names = three.names();
     ASSERT_EQ(names.size(), 1 + 4 * 9u) << three.out;
     EXPECT_EQ(names[1], "S_1_1");
+    EXPECT_EQ(names[14], "Y_2_2");
     EXPECT_EQ(names[28], "Cy_1_1");
+    EXPECT_EQ(names[32], "Cy_2_2");
     EXPECT_EQ(names.back(), "Cy_3_3");
-    // The middle port meets 10 ohm behind port 1's 50 and 20 ohm behind port 3's 100.
-    EXPECT_NEAR(three.last("Y_2_2"), 1.0 / 10 + 1.0 / 20, 1e-10);
-    EXPECT_NEAR(three.last("Cy_2_2"), FourKT * (1.0 / 10 + 1.0 / 20), 1e-9 * FourKT);
+    // The middle port meets 10 ohm behind port 1's 50 and 20 ohm behind port 3's 100, at 0 Hz too.
+    const std::vector<std::vector<double>> rows = three.rows();
+    ASSERT_EQ(rows.size(), 2u) << three.out;
+    for (const std::vector<double>& row : rows) {
+        ASSERT_EQ(row.size(), names.size()) << three.out;
+        EXPECT_NEAR(row[14], 1.0 / 10 + 1.0 / 20, 1e-10) << names[14] << " at " << row[0];
+        EXPECT_NEAR(row[32], FourKT * (1.0 / 10 + 1.0 / 20), 1e-9 * FourKT) << names[32] << " at " << row[0];
+    }
 }
 
 TEST(SpCards, RunsFromAControlBlockAndPrintsVectorsByName)
