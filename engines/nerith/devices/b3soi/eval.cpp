@@ -430,6 +430,8 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
     out.ig = 0;
     out.id = out.forward ? drain : source;
     out.is = out.forward ? source : drain;
+    out.channel = ids + ic;
+    out.cd = drain.v;
     out.ids = (ids + ic).v;
     out.ibs = ibs.v;
     out.ibd = ibd.v;

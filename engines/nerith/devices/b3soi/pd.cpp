@@ -63,8 +63,8 @@ enum : int32_t {
 // source, body, back gate and body contact.
 enum Terminal : std::size_t { D, G, S, B, E, P, Terminals };
 
-// Cells: the block's, then the series resistances'.
-enum : std::size_t { Dd = Terminals * Terminals, DDp, DpD, Ss, SSp, SpS, CellCount };
+// Cells: the block's, then the series resistances' in the order of conductanceplaces().
+enum : std::size_t { Dd = Terminals * Terminals, Ss = Dd + 4, CellCount = Ss + 4 };
 
 // States: the node voltages and the voltages of the last point, then the charge pairs of body,
 // gate, drain and back gate.
@@ -261,6 +261,11 @@ struct Pd {
         h.c.bjtoff = f.bjtoff == 1;
         if (const std::string fault = prepare(m, g, nominal, kelvin, h.c); !fault.empty())
             return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
+        if (m.ef != 1 && !m.warned) {
+            m.warned = true;
+            note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %g is not modelled", m.name.c_str(),
+                m.ef);
+        }
         h.model = &m;
         h.geometry = g;
         h.m = f.m;
@@ -309,10 +314,10 @@ struct Pd {
             for (std::size_t k = 0; k < Terminals; ++k)
                 h.cells[r * Terminals + k] = ckt.matrix.place(h.node[r], h.node[k]);
         }
-        const std::pair<int32_t, int32_t> series6[] = { { h.d, h.d }, { h.d, h.node[D] }, { h.node[D], h.d },
-            { h.s, h.s }, { h.s, h.node[S] }, { h.node[S], h.s } };
-        for (std::size_t k = 0; k < 6; ++k)
-            h.cells[Dd + k] = ckt.matrix.place(series6[k].first, series6[k].second);
+        const std::array<int32_t, 4> drain = conductanceplaces(ckt.matrix, h.d, h.node[D]);
+        const std::array<int32_t, 4> source = conductanceplaces(ckt.matrix, h.s, h.node[S]);
+        std::copy(drain.begin(), drain.end(), &h.cells[Dd]);
+        std::copy(source.begin(), source.end(), &h.cells[Ss]);
         return 0;
     }
 
@@ -532,8 +537,11 @@ struct Pd {
         const double gmin = ckt.options.gmin;
         const std::pair<Terminal, Terminal> leaks[] = { { G, D }, { B, S } };
         const double leak[] = { gmin, gmin * 1e-6 };
+        const double node[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4] };
         for (int k = 0; k < 2; ++k) {
             const auto [a, b] = leaks[k];
+            i[a] += leak[k] * (node[a] - node[b]);
+            i[b] -= leak[k] * (node[a] - node[b]);
             g[a][a] += leak[k];
             g[a][b] -= leak[k];
             g[b][a] -= leak[k];
@@ -600,6 +608,77 @@ struct Pd {
         }
         stampconductance(real, &h.cells[Dd], h.m * h.c.gdrain);
         stampconductance(real, &h.cells[Ss], h.m * h.c.gsource);
+    }
+
+    // The flicker noise at 1 Hz of the oxide trap model (NOIMOD 2 and 3) in strong inversion, with
+    // the gate drive of the point, at the drain voltage `vds` of the device's own drain.
+    static double trapnoise(const Hot& h, double vds)
+    {
+        const Model& m = *h.model;
+        const Constants& c = h.c;
+        const Evaluation& e = h.point;
+        const double n = m.polarity > 0;
+        const double noia = m.noiagiven ? m.noia : n ? 1e20 : 9.9e18;
+        const double noib = m.noibgiven ? m.noib : n ? 5e4 : 2.4e3;
+        const double noic = m.noicgiven ? m.noic : n ? -1.4e-12 : 1.4e-12;
+        const double cd = std::fabs(e.cd) * h.m;
+        double clm = 0;
+        if (m.em > 0) {
+            const double esat = 2 * c.vsattemp / e.ueff;
+            clm = c.litl * std::log(std::max(((vds - e.vdseff) / c.litl + m.em) / esat, 1e-38));
+        }
+        const double kelvin = c.kelvin;
+        const double n0 = c.cox * e.vgsteff / Charge;
+        const double nl = c.cox * e.vgsteff * (1 - e.abulk / (e.vgsteff + 2 * c.vtm) * e.vdseff) / Charge;
+        const double t1 = Charge * Charge * 8.62e-5 * cd * kelvin * e.ueff;
+        const double t2 = 1e8 * c.cox * c.leff * c.leff;
+        const double t3 = noia * std::log(std::max((n0 + 2e14) / (nl + 2e14), 1e-38));
+        const double t6 = 8.62e-5 * kelvin * cd * cd;
+        const double t7 = 1e8 * c.leff * c.leff * c.weff * h.m;
+        const double t8 = noia + noib * nl + noic * nl * nl;
+        const double t9 = (nl + 2e14) * (nl + 2e14);
+        return t1 / t2 * (t3 + noib * (n0 - nl) + noic * 0.5 * (n0 * n0 - nl * nl)) + t6 / t7 * clm * t8 / t9;
+    }
+
+    // Noise currents: the series resistances' and the channel's thermal noise, the channel's
+    // flicker noise (1/f; EF other than 1 is warned of when checked) and the floating body's shot
+    // noise at the source junction.
+    static void noise(IFcircuit&, const Instance& f, const Hot& h, NoiseSources& sources)
+    {
+        const Model& m = *h.model;
+        const Constants& c = h.c;
+        const Evaluation& e = h.point;
+        const double kelvin = c.kelvin;
+        double thermal;
+        if (m.noimod == 2 || m.noimod == 4) {
+            const double q = std::fabs(e.qinv * h.m);
+            thermal = thermalnoise(kelvin, e.ueff * q / (c.leff * c.leff + e.ueff * q * e.rds / h.m));
+        } else {
+            const Dual& ch = e.channel;
+            const double sum = e.forward ? ch.g + ch.d + ch.b : -ch.d;
+            thermal = thermalnoise(kelvin, 2.0 / 3.0 * std::fabs(h.m * sum));
+        }
+        double flicker;
+        const double cd = std::fabs(e.cd * h.m);
+        if (m.noimod == 2 || m.noimod == 3) {
+            const double vds = std::fabs(h.vds);
+            const double vgs = h.vds < 0 ? h.vgs - h.vds : h.vgs;
+            if (vgs >= e.vth + 0.1) {
+                flicker = trapnoise(h, vds);
+            } else {
+                const double weak = (m.noiagiven ? m.noia : m.polarity > 0 ? 1e20 : 9.9e18) * 8.62e-5 * kelvin
+                    / (c.weff * h.m * c.leff * 4e36) * cd * cd;
+                const double limit = trapnoise(h, vds);
+                flicker = weak + limit > 0 ? limit * weak / (weak + limit) : 0;
+            }
+        } else {
+            flicker = m.kf * std::exp(m.af * std::log(std::max(cd, 1e-38))) / (c.leff * c.leff * c.cox);
+        }
+        sources.add(f,
+            { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
+                { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
+                { "id", h.node[D], h.node[S], thermal }, { "1overf", h.node[D], h.node[S], 0, flicker },
+                { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) } });
     }
 
     // Whether the drain's and the body's currents, as the last linearisation predicts them at the
