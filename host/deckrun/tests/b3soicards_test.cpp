@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,36 @@ TEST(B3soiCards, AmplifierGainAndNoiseFollowTheReference)
         ASSERT_LT(k, rows.size()) << d[0];
         expectrow(rows[k], d, 1e-5, 0, k);
     }
+}
+
+// The same stage's poles and zeros give the gain its AC analysis has (ngspice-39's figures above).
+// ngspice-39's pole-zero analysis of this device leaves the back gate, the body's currents and
+// their charges out, and finds other roots than its own AC analysis shows.
+TEST(B3soiCards, PolesAndZerosGiveTheSmallSignalGain)
+{
+    std::string deck = deckfile("b3soi_amplifier.cir");
+    deck = deck.substr(0, deck.find(".ac")) + ".pz in 0 out 0 vol pz\n.print pz all\n.end\n";
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> names = r.names();
+    const std::vector<double> row = r.rows().front();
+    ASSERT_EQ(row.size(), names.size());
+    std::vector<std::complex<double>> poles, zeros;
+    for (std::size_t k = 0; k + 1 < names.size(); k += 2)
+        (names[k].find("pole") != std::string::npos ? poles : zeros).emplace_back(row[k], row[k + 1]);
+    ASSERT_EQ(poles.size(), 3u);
+    auto gain = [&](double frequency) {
+        const std::complex<double> s(0, 2 * std::numbers::pi * frequency);
+        std::complex<double> h = 1;
+        for (const auto& z : zeros)
+            h *= s - z;
+        for (const auto& p : poles)
+            h /= s - p;
+        return 20 * std::log10(std::abs(h));
+    };
+    const double reference = 11.191926195 - gain(1e7);
+    EXPECT_NEAR(gain(1e9) + reference, 11.177814259, 1e-4);
+    EXPECT_NEAR(gain(1e11) + reference, 3.1306405248, 1e-4);
 }
 
 // A body tied through its intrinsic and contact resistances (RBODY, RBSH times NRB) to the fifth
