@@ -1,6 +1,6 @@
 // The partially depleted SOI device as plain functions: every derivative the currents and charges
-// carry along against central differences, in both modes, weak and strong inversion and with the
-// body forward biased, and the size-dependent values a card's faults leave unusable.
+// carry along against central differences, in both modes, weak and strong inversion, with the
+// body forward biased and with the gate's tunnelling current, and the size-dependent values a card's faults leave unusable.
 #include "engines/nerith/devices/b3soi/eval.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +80,7 @@ void expectderivatives(const Model& m, const Constants& c, const Geometry& g, co
             Dual Evaluation::*value;
             const char* name;
         } values[] = { { &Evaluation::id, "id" }, { &Evaluation::is, "is" }, { &Evaluation::ib, "ib" },
+            { &Evaluation::ig, "ig" },
             { &Evaluation::qg, "qg" }, { &Evaluation::qd, "qd" }, { &Evaluation::qs, "qs" },
             { &Evaluation::qb, "qb" } };
         for (const auto& [q, name] : values) {
@@ -110,7 +111,7 @@ TEST(B3soiPd, DerivativesFollowTheEquationsInEveryRegion)
                 expectderivatives(m, c, g, b);
         }
     }
-    const Model p = card(-1, { { "mobmod", 2 } });
+    const Model p = card(-1, { { "mobmod", 2 }, { "igmod", 1 }, { "toxqm", 1.2e-9 }, { "toxref", 1.2e-9 } });
     const Constants c = constants(p, g);
     for (const Bias& b : points)
         expectderivatives(p, c, g, b);

@@ -61,6 +61,33 @@ TEST(B3soiCards, FloatingBodyCurvesFollowTheReference)
         expectrow(rows[index], values, 1e-6, 1e-15, index);
 }
 
+// The gate's tunnelling current into the body (IGMOD 1) of thin oxides, in inversion and in
+// accumulation, on the same devices.
+TEST(B3soiCards, GateCurrentFollowsTheReference)
+{
+    std::string deck = deckfile("b3soi_floating.cir");
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = deck.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        deck.replace(at, from.size(), to);
+    };
+    replace("capmod=2", "capmod=2 igmod=1 toxqm=1e-9 toxref=1e-9 vgb1=100");
+    replace("capmod=3", "capmod=3 igmod=1 toxqm=1.2e-9");
+    replace(".print dc i(vdn) i(edp)", ".print dc i(vgn) i(egp)");
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 204u);
+    // ngspice-39's values at RELTOL 1e-7.
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 60, { 0.45, -2.237287445e-08, 2.9585228847e-09 } },
+        { 150, { 2.4, -5.178629876e-06, 1.5628136890e-06 } },
+        { 199, { 2.3, -3.704693942e-05, 1.5041792652e-05 } },
+    };
+    for (const auto& [index, values] : expected)
+        expectrow(rows[index], values, 1e-6, 1e-15, index);
+}
+
 // An inverter of an N device with CAPMOD 2 and a P device with CAPMOD 3 into a load, through both
 // edges: the charges of the channel, body junctions, overlaps and back gate.
 TEST(B3soiCards, InverterSwitchesAsTheReference)
@@ -209,7 +236,7 @@ TEST(B3soiCards, EveryParameterNameReads)
 }
 
 // What the equations here lack is refused by name rather than computed otherwise: self-heating,
-// the gate current, CAPMOD 0 and 1, and the fully and dynamically depleted levels.
+// CAPMOD 0 and 1, and the fully and dynamically depleted levels.
 TEST(B3soiCards, WhatIsNotBuiltIsRefusedByName)
 {
     const std::string head = "refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n";
@@ -219,7 +246,6 @@ TEST(B3soiCards, WhatIsNotBuiltIsRefusedByName)
         const char* problem;
     } cases[] = {
         { "shmod=1 rth0=0.005", "self-heating (SHMOD 1 with RTH0)" },
-        { "igmod=1", "the gate current (IGMOD 1)" },
         { "capmod=1", "CAPMOD other than 2 and 3" },
     };
     for (const auto& c : cases)

@@ -61,6 +61,50 @@ Dual gidl(const double* p, double tox, double w, const Dual& vfield)
     return w * p[Agidl] * MinExp * t1;
 }
 
+// The gate to body tunnelling current of IGMOD 1 at the gate drive `vgseff` and body voltage `vbs`
+// (the device's own): valence band tunnelling in inversion, conduction band tunnelling in
+// accumulation, each through an oxide voltage held below VOXH.
+Dual gatecurrent(const Model& m, const Constants& c, const Geometry& g, const Dual& vgseff, const Dual& vbs,
+    const Dual& vgsteff, const Dual& vbseff, const Dual& weff)
+{
+    const double type = m.polarity;
+    const Dual vgb = vgseff - vbs;
+    const double vfb = type * c.p[Vth0] - c.phi - c.k1eff * c.sqrtphi;
+    const Dual t3 = vfb - vgseff + vbs - bsim::Delta3;
+    const Dual root = vfb <= 0 ? sqrt(t3 * t3 - 4 * bsim::Delta3 * vfb) : sqrt(t3 * t3 + 4 * bsim::Delta3 * vfb);
+    const Dual vfbeff = vfb - 0.5 * (t3 + root);
+    Dual voxacc = vfb - vfbeff;
+    if (voxacc.v < 0)
+        voxacc = 0;
+    Dual voxdepinv;
+    if (c.k1eff != 0) {
+        const Dual drive = vgseff - vgsteff - vfbeff - vbseff;
+        const double k1 = c.k1eff;
+        const Dual t1 = drive.v < 0 ? drive / k1 : k1 / 2 * (-1 + sqrt(1 + 4 * drive / k1 / k1));
+        voxdepinv = vgseff - (t1 * t1 + vbs) - vfb;
+    }
+    auto held = [&](const Dual& vox) {
+        const Dual t1 = m.voxh - vox - m.deltavox;
+        return m.voxh - 0.5 * (t1 + sqrt(t1 * t1 + 4 * m.deltavox * m.voxh));
+    };
+    auto tunnelling = [&](const Dual& vox, const Dual& barrier, double scale, double coefficient, double alpha,
+                          double beta, double vgbmax) {
+        const Dual vaux = scale * log(1 + cutexp(barrier / scale));
+        Dual t0 = vgbmax != 0 ? 1 - vox / vgbmax : Dual(1);
+        if (t0.v < 0.01)
+            t0 = 0.01;
+        const Dual t5 = cutexp(coefficient * c.toxqm * (alpha - beta * vox) / t0);
+        return vgb * vaux * t5;
+    };
+    const double area = c.leff * c.oxideratio / g.nseg;
+    if (vgb.v >= 0) {
+        const Dual vox = held(voxdepinv);
+        return area * weff * 3.7622e-7 * tunnelling(vox, vox - m.ebg, m.vevb, -3.1051e10, m.alphagb1, m.betagb1, m.vgb1);
+    }
+    const Dual vox = held(voxacc);
+    return area * weff * 4.9758e-7 * tunnelling(vox, vfb - vgb, m.vecb, -2.357e10, m.alphagb2, m.betagb2, m.vgb2);
+}
+
 // The gate-side body junction's depletion charge per capacitance at `v`, continued linearly above
 // 0.9 of its built-in potential.
 Dual sidewallcharge(double phi, double grading, const Dual& v)
@@ -423,11 +467,14 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
         iii = ratio * (ids + p[Fbjtii] * ic);
     }
 
-    // The currents from the device's own drain, source and body; IGMOD's gate current is refused.
+    // The gate's tunnelling current into the body (IGMOD 1).
+    const Dual igb = m.igmod >= 1 ? gatecurrent(m, c, g, in.vgseff, f.vbs, vgsteff, vbseff, weff) : Dual();
+
+    // The currents from the device's own drain, source and body.
     const Dual drain = ids + ic - ibd + iii + idgidl;
     const Dual source = -(ids + ic) - ibs + isgidl;
-    out.ib = ibs + ibd - iii - idgidl - isgidl;
-    out.ig = 0;
+    out.ib = ibs + ibd - iii - idgidl - isgidl - igb;
+    out.ig = igb;
     out.id = out.forward ? drain : source;
     out.is = out.forward ? source : drain;
     out.channel = ids + ic;

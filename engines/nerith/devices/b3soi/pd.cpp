@@ -99,6 +99,8 @@ struct Hot {
     Body body = Body::Floating;
     double gbody = 0; // the body contact's conductance
     double ic[5] {}; // vds, vgs, vbs, ves, vps
+    double vbsusr = 0; // the body voltage the small signal and the transient start from, when given
+    bool vbsusrgiven = false;
     int32_t node[Terminals] {}; // by Terminal
     int32_t d = 0, s = 0;
     int32_t state = 0;
@@ -236,10 +238,6 @@ struct Pd {
             return "CAPMOD other than 2 and 3";
         if (m.shmod == 1 && (f.rth0given ? f.rth0 : m.rth0) != 0)
             return "self-heating (SHMOD 1 with RTH0)";
-        if (m.igmod >= 1)
-            return "the gate current (IGMOD 1)";
-        if (f.vbsusrgiven)
-            return "the given body voltage VBSUSR";
         if (m.xpart < 0)
             return "charges left out by a negative XPART";
         return nullptr;
@@ -273,6 +271,8 @@ struct Pd {
         h.charges = f.debug >= 0;
         for (int k = 0; k < 5; ++k)
             h.ic[k] = f.ic[k];
+        h.vbsusr = f.vbsusr;
+        h.vbsusrgiven = f.vbsusrgiven;
         const double rbody = h.c.rbody;
         const double external = g.nrb * m.rbsh;
         h.gbody = rbody < 1e-30 ? (external <= 1e-30 ? IdealContact : 1 / external) : 1 / (rbody + external);
@@ -334,7 +334,7 @@ struct Pd {
         double& ves = v[3];
         double& vps = v[4];
         if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
-            vbs = h.vbs;
+            vbs = h.vbsusrgiven ? h.vbsusr : h.vbs;
             vgs = h.vgs;
             vds = h.vds;
             ves = h.ves;

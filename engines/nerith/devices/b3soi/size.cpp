@@ -124,6 +124,8 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     // Overlaps: the given per-width values, else from the lateral diffusion or the junction depth.
     const double xj = m.xjgiven ? m.xj : m.tsi;
     c.xj = xj;
+    c.toxqm = m.toxqmgiven ? m.toxqm : m.tox;
+    c.oxideratio = std::pow(m.toxref / c.toxqm, m.ntox) / c.toxqm / c.toxqm;
     const double cf = m.cfgiven ? m.cf : 2 * OxidePermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / m.tox);
     auto overlap = [&](bool given, double value, double cgl) {
         if (given)

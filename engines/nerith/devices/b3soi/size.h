@@ -50,6 +50,7 @@ struct Constants {
     double vsdfb = 0, vsdth = 0, sdt1 = 0, st2 = 0, st3 = 0, st4 = 0, dt2 = 0, dt3 = 0, dt4 = 0;
     double gdrain = 0, gsource = 0; // series conductances; 0: none
     double xj = 0; // XJ, the film's thickness when not given
+    double toxqm = 0, oxideratio = 0; // the gate current's oxide thickness and its scale
     bool bjtoff = false; // the parasitic bipolar transistor is off
 };
 
