@@ -126,7 +126,8 @@ bool listedmodel(std::string_view name)
 {
     const ModelCard* card = findmodel(name);
     const IFsimulator* descriptor = session().descriptor;
-    return card && card->record.type >= 0 && descriptor && descriptor->devices[card->record.type]->terminals == 0;
+    return card && card->record.type >= 0 && descriptor
+        && descriptor->devices[card->record.type]->terminals == 0;
 }
 
 // The nodes of an M card ahead of the reader: three before a power MOSFET's model, five where two

@@ -1,6 +1,7 @@
 // The partially depleted SOI device as plain functions: every derivative the currents and charges
 // carry along against central differences, in both modes, weak and strong inversion, with the
-// body forward biased and with the gate's tunnelling current, and the size-dependent values a card's faults leave unusable.
+// body forward biased and with the gate's tunnelling current, and the size-dependent values a card's faults
+// leave unusable.
 #include "engines/nerith/devices/b3soi/eval.h"
 
 #include <gtest/gtest.h>
@@ -80,9 +81,8 @@ void expectderivatives(const Model& m, const Constants& c, const Geometry& g, co
             Dual Evaluation::*value;
             const char* name;
         } values[] = { { &Evaluation::id, "id" }, { &Evaluation::is, "is" }, { &Evaluation::ib, "ib" },
-            { &Evaluation::ig, "ig" },
-            { &Evaluation::qg, "qg" }, { &Evaluation::qd, "qd" }, { &Evaluation::qs, "qs" },
-            { &Evaluation::qb, "qb" } };
+            { &Evaluation::ig, "ig" }, { &Evaluation::qg, "qg" }, { &Evaluation::qd, "qd" },
+            { &Evaluation::qs, "qs" }, { &Evaluation::qb, "qb" } };
         for (const auto& [q, name] : values) {
             const double numeric = ((hi.*q).v - (lo.*q).v) / (2 * h);
             const double exact = k == 0 ? (at.*q).g : k == 1 ? (at.*q).d : (at.*q).b;

@@ -118,8 +118,8 @@ TEST(B3soiCards, AmplifierGainAndNoiseFollowTheReference)
         return rows.size();
     };
     // ngspice-39's gain (dB) and phase (degrees).
-    const std::vector<double> gain[] = { { 1e3, 11.182676064, -178.2958398 }, { 1e7, 11.191926195, 179.9519136 },
-        { 1e11, 3.1306405248, 31.01234868 } };
+    const std::vector<double> gain[] = { { 1e3, 11.182676064, -178.2958398 },
+        { 1e7, 11.191926195, 179.9519136 }, { 1e11, 3.1306405248, 31.01234868 } };
     for (const std::vector<double>& g : gain) {
         const std::size_t k = find(g[0], 0);
         ASSERT_LT(k, rows.size()) << g[0];
@@ -127,9 +127,9 @@ TEST(B3soiCards, AmplifierGainAndNoiseFollowTheReference)
     }
     // Its output and input noise (V/sqrt(Hz)), after the gain's rows.
     const std::size_t noise = find(1e11, 0) + 1;
-    const std::vector<double> densities[] = { { 1e3, 1.1288840192e-05, 3.1154122400e-06 },
-        { 1e6, 4.4211009680e-08, 1.2188045140e-08 }, { 1e8, 1.5721286921e-08, 4.3340985772e-09 },
-        { 1e10, 1.2971798353e-08, 4.0929625318e-09 } };
+    const std::vector<double> densities[]
+        = { { 1e3, 1.1288840192e-05, 3.1154122400e-06 }, { 1e6, 4.4211009680e-08, 1.2188045140e-08 },
+              { 1e8, 1.5721286921e-08, 4.3340985772e-09 }, { 1e10, 1.2971798353e-08, 4.0929625318e-09 } };
     for (const std::vector<double>& d : densities) {
         const std::size_t k = find(d[0], noise);
         ASSERT_LT(k, rows.size()) << d[0];
@@ -230,8 +230,8 @@ TEST(B3soiCards, EveryParameterNameReads)
         }
     }
     ASSERT_GT(card.size(), 3000u); // the table was found
-    const Result r = rundeck("every name\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=57" + card
-        + "\n.end\n");
+    const Result r
+        = rundeck("every name\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=57" + card + "\n.end\n");
     EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << r.err;
 }
 

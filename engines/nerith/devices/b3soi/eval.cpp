@@ -71,7 +71,8 @@ Dual gatecurrent(const Model& m, const Constants& c, const Geometry& g, const Du
     const Dual vgb = vgseff - vbs;
     const double vfb = type * c.p[Vth0] - c.phi - c.k1eff * c.sqrtphi;
     const Dual t3 = vfb - vgseff + vbs - bsim::Delta3;
-    const Dual root = vfb <= 0 ? sqrt(t3 * t3 - 4 * bsim::Delta3 * vfb) : sqrt(t3 * t3 + 4 * bsim::Delta3 * vfb);
+    const Dual root
+        = vfb <= 0 ? sqrt(t3 * t3 - 4 * bsim::Delta3 * vfb) : sqrt(t3 * t3 + 4 * bsim::Delta3 * vfb);
     const Dual vfbeff = vfb - 0.5 * (t3 + root);
     Dual voxacc = vfb - vfbeff;
     if (voxacc.v < 0)
@@ -87,8 +88,8 @@ Dual gatecurrent(const Model& m, const Constants& c, const Geometry& g, const Du
         const Dual t1 = m.voxh - vox - m.deltavox;
         return m.voxh - 0.5 * (t1 + sqrt(t1 * t1 + 4 * m.deltavox * m.voxh));
     };
-    auto tunnelling = [&](const Dual& vox, const Dual& barrier, double scale, double coefficient, double alpha,
-                          double beta, double vgbmax) {
+    auto tunnelling = [&](const Dual& vox, const Dual& barrier, double scale, double coefficient,
+                          double alpha, double beta, double vgbmax) {
         const Dual vaux = scale * log(1 + cutexp(barrier / scale));
         Dual t0 = vgbmax != 0 ? 1 - vox / vgbmax : Dual(1);
         if (t0.v < 0.01)
@@ -99,10 +100,12 @@ Dual gatecurrent(const Model& m, const Constants& c, const Geometry& g, const Du
     const double area = c.leff * c.oxideratio / g.nseg;
     if (vgb.v >= 0) {
         const Dual vox = held(voxdepinv);
-        return area * weff * 3.7622e-7 * tunnelling(vox, vox - m.ebg, m.vevb, -3.1051e10, m.alphagb1, m.betagb1, m.vgb1);
+        return area * weff * 3.7622e-7
+            * tunnelling(vox, vox - m.ebg, m.vevb, -3.1051e10, m.alphagb1, m.betagb1, m.vgb1);
     }
     const Dual vox = held(voxacc);
-    return area * weff * 4.9758e-7 * tunnelling(vox, vfb - vgb, m.vecb, -2.357e10, m.alphagb2, m.betagb2, m.vgb2);
+    return area * weff * 4.9758e-7
+        * tunnelling(vox, vfb - vgb, m.vecb, -2.357e10, m.alphagb2, m.betagb2, m.vgb2);
 }
 
 // The gate-side body junction's depletion charge per capacitance at `v`, continued linearly above
@@ -364,8 +367,7 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
 
     // The Early voltages of saturation, channel length modulation and DIBL.
     const Dual tmp4 = 1 - 0.5 * abulk * vdsat / vgst2vtm;
-    const Dual vasat
-        = (esatl + vdsat + 2 * wvcoxrds * vgsteff * tmp4) / (2 / lambda - 1 + wvcoxrds * abulk);
+    const Dual vasat = (esatl + vdsat + 2 * wvcoxrds * vgsteff * tmp4) / (2 / lambda - 1 + wvcoxrds * abulk);
     Dual vaclm = MaxExp;
     if (p[Pclm] > 0 && diffvds.v > 1e-10)
         vaclm = leff * (abulk + vgsteff / esatl) / (p[Pclm] * abulk * c.litl) * diffvds;

@@ -232,8 +232,21 @@ enum : int32_t {
 struct Model : IFmodel {
     int32_t polarity = 1; // +1 N channel, -1 P channel
     int32_t capmod = 0, mobmod = 0, noimod = 0, paramchk = 0, binunit = 0, shmod = 0, ddmod = 0, igmod = 0;
-    double version = 0, tox = 0, dtoxcv = 0, at = 0, gamma1 = 0, gamma2 = 0, vbx = 0, vbm = 0, xt = 0, kt1 = 0, kt1l = 0, kt2 = 0, ua1 = 0, ub1 = 0, uc1 = 0, ute = 0, tnom = 0, cgso = 0, cgdo = 0, xpart = 0, rsh = 0, prt = 0, tbox = 0, tsi = 0, xj = 0, rth0 = 0, cth0 = 0, xbjt = 0, xdif = 0, xrec = 0, xtun = 0, pbswg = 0, mjswg = 0, cjswg = 0, lint = 0, ll = 0, llc = 0, lln = 0, lw = 0, lwc = 0, lwn = 0, lwl = 0, lwlc = 0, wint = 0, wl = 0, wlc = 0, wln = 0, ww = 0, wwc = 0, wwn = 0, wwl = 0, wwlc = 0, cgsl = 0, cgdl = 0, ckappa = 0, cf = 0, clc = 0, cle = 0, dwc = 0, dlc = 0, noia = 0, noib = 0, noic = 0, em = 0, ef = 0, af = 0, kf = 0, noif = 0, dwbc = 0, tii = 0, ln = 0, ldif0 = 0, rbody = 0, rbsh = 0, cgeo = 0, tt = 0, ndif = 0, csdmin = 0, asd = 0, csdesw = 0, ntrecf = 0, ntrecr = 0, dlcb = 0, fbody = 0, tcjswg = 0, tpbswg = 0, dlbg = 0, toxqm = 0, wth0 = 0, rhalo = 0, ntox = 0, toxref = 0, ebg = 0, vevb = 0, alphagb1 = 0, betagb1 = 0, vgb1 = 0, vecb = 0, alphagb2 = 0, betagb2 = 0, vgb2 = 0, voxh = 0, deltavox = 0;
-    bool cfgiven = false, cgdogiven = false, cgsogiven = false, csdmingiven = false, dlcgiven = false, dwcgiven = false, gamma1given = false, gamma2given = false, noiagiven = false, noibgiven = false, noicgiven = false, tnomgiven = false, toxqmgiven = false, uc1given = false, vbmgiven = false, vbxgiven = false, xdifgiven = false, xjgiven = false, xtgiven = false;
+    double version = 0, tox = 0, dtoxcv = 0, at = 0, gamma1 = 0, gamma2 = 0, vbx = 0, vbm = 0, xt = 0,
+           kt1 = 0, kt1l = 0, kt2 = 0, ua1 = 0, ub1 = 0, uc1 = 0, ute = 0, tnom = 0, cgso = 0, cgdo = 0,
+           xpart = 0, rsh = 0, prt = 0, tbox = 0, tsi = 0, xj = 0, rth0 = 0, cth0 = 0, xbjt = 0, xdif = 0,
+           xrec = 0, xtun = 0, pbswg = 0, mjswg = 0, cjswg = 0, lint = 0, ll = 0, llc = 0, lln = 0, lw = 0,
+           lwc = 0, lwn = 0, lwl = 0, lwlc = 0, wint = 0, wl = 0, wlc = 0, wln = 0, ww = 0, wwc = 0, wwn = 0,
+           wwl = 0, wwlc = 0, cgsl = 0, cgdl = 0, ckappa = 0, cf = 0, clc = 0, cle = 0, dwc = 0, dlc = 0,
+           noia = 0, noib = 0, noic = 0, em = 0, ef = 0, af = 0, kf = 0, noif = 0, dwbc = 0, tii = 0, ln = 0,
+           ldif0 = 0, rbody = 0, rbsh = 0, cgeo = 0, tt = 0, ndif = 0, csdmin = 0, asd = 0, csdesw = 0,
+           ntrecf = 0, ntrecr = 0, dlcb = 0, fbody = 0, tcjswg = 0, tpbswg = 0, dlbg = 0, toxqm = 0, wth0 = 0,
+           rhalo = 0, ntox = 0, toxref = 0, ebg = 0, vevb = 0, alphagb1 = 0, betagb1 = 0, vgb1 = 0, vecb = 0,
+           alphagb2 = 0, betagb2 = 0, vgb2 = 0, voxh = 0, deltavox = 0;
+    bool cfgiven = false, cgdogiven = false, cgsogiven = false, csdmingiven = false, dlcgiven = false,
+         dwcgiven = false, gamma1given = false, gamma2given = false, noiagiven = false, noibgiven = false,
+         noicgiven = false, tnomgiven = false, toxqmgiven = false, uc1given = false, vbmgiven = false,
+         vbxgiven = false, xdifgiven = false, xjgiven = false, xtgiven = false;
     double bin[BinnedCount][4] {};
     bool given[BinnedCount] {}; // the base term was set
     // The model's warnings were given: they are given once per model.
@@ -253,7 +266,8 @@ inline constexpr bsim::BinnedRow<4> binnedrows[BinnedCount] = {
     { { "ags", "lags", "wags", "pags" }, "Gate bias coefficient of Abulk", "", 0 },
     { { "a1", "la1", "wa1", "pa1" }, "First non-saturation factor", "", 0 },
     { { "a2", "la2", "wa2", "pa2" }, "Second non-saturation factor", "", 1.0 },
-    { { "keta", "lketa", "wketa", "pketa" }, "Body-bias coefficient of non-uniform depletion width effect", "", -0.6 },
+    { { "keta", "lketa", "wketa", "pketa" }, "Body-bias coefficient of non-uniform depletion width effect",
+        "", -0.6 },
     { { "nsub", "lnsub", "wnsub", "pnsub" }, "Substrate doping concentration", "", 6.0e16 },
     { { "nch", "lnch", "wnch", "pnch" }, "Channel doping concentration", "", 1.7e17 },
     { { "ngate", "lngate", "wngate", "pngate" }, "Poly-gate doping concentration", "", 0 },
@@ -265,11 +279,16 @@ inline constexpr bsim::BinnedRow<4> binnedrows[BinnedCount] = {
     { { "nlx", "lnlx", "wnlx", "pnlx" }, "Lateral non-uniform doping effect", "", 1.74e-7 },
     { { "dvt0", "ldvt0", "wdvt0", "pdvt0" }, "First short-channel effect coefficient", "", 2.2 },
     { { "dvt1", "ldvt1", "wdvt1", "pdvt1" }, "Second short-channel effect coefficient", "", 0.53 },
-    { { "dvt2", "ldvt2", "wdvt2", "pdvt2" }, "Body-bias coefficient of the short-channel effect", "", -0.032 },
-    { { "dvt0w", "ldvt0w", "wdvt0w", "pdvt0w" }, "First narrow width coefficient of the short-channel effect", "", 0 },
-    { { "dvt1w", "ldvt1w", "wdvt1w", "pdvt1w" }, "Second narrow width coefficient of the short-channel effect", "", 5.3e6 },
-    { { "dvt2w", "ldvt2w", "wdvt2w", "pdvt2w" }, "Body-bias coefficient of the narrow width effect", "", -0.032 },
-    { { "drout", "ldrout", "wdrout", "pdrout" }, "Length dependence of the DIBL of the output resistance", "", 0.56 },
+    { { "dvt2", "ldvt2", "wdvt2", "pdvt2" }, "Body-bias coefficient of the short-channel effect", "",
+        -0.032 },
+    { { "dvt0w", "ldvt0w", "wdvt0w", "pdvt0w" }, "First narrow width coefficient of the short-channel effect",
+        "", 0 },
+    { { "dvt1w", "ldvt1w", "wdvt1w", "pdvt1w" },
+        "Second narrow width coefficient of the short-channel effect", "", 5.3e6 },
+    { { "dvt2w", "ldvt2w", "wdvt2w", "pdvt2w" }, "Body-bias coefficient of the narrow width effect", "",
+        -0.032 },
+    { { "drout", "ldrout", "wdrout", "pdrout" }, "Length dependence of the DIBL of the output resistance", "",
+        0.56 },
     { { "dsub", "ldsub", "wdsub", "pdsub" }, "DIBL coefficient in subthreshold", "", 0 },
     { { "vth0", "lvth0", "wvth0", "pvth0" }, "Threshold voltage at zero body bias", "", 0 },
     { { "ua", "lua", "wua", "pua" }, "Linear gate dependence of mobility", "", 2.25e-9 },
@@ -284,8 +303,10 @@ inline constexpr bsim::BinnedRow<4> binnedrows[BinnedCount] = {
     { { "eta0", "leta0", "weta0", "peta0" }, "DIBL coefficient in subthreshold", "", 0.08 },
     { { "etab", "letab", "wetab", "petab" }, "Body-bias coefficient of eta0", "", -0.07 },
     { { "pclm", "lpclm", "wpclm", "ppclm" }, "Channel length modulation coefficient", "", 1.3 },
-    { { "pdiblc1", "lpdiblc1", "wpdiblc1", "ppdiblc1" }, "First output resistance DIBL coefficient", "", .39 },
-    { { "pdiblc2", "lpdiblc2", "wpdiblc2", "ppdiblc2" }, "Second output resistance DIBL coefficient", "", 0.0086 },
+    { { "pdiblc1", "lpdiblc1", "wpdiblc1", "ppdiblc1" }, "First output resistance DIBL coefficient", "",
+        .39 },
+    { { "pdiblc2", "lpdiblc2", "wpdiblc2", "ppdiblc2" }, "Second output resistance DIBL coefficient", "",
+        0.0086 },
     { { "pdiblcb", "lpdiblcb", "wpdiblcb", "ppdiblcb" }, "Body effect on the output resistance DIBL", "", 0 },
     { { "pvag", "lpvag", "wpvag", "ppvag" }, "Gate dependence of the output resistance", "", 0 },
     { { "ngidl", "lngidl", "wngidl", "pngidl" }, "GIDL voltage offset", "", 1.2 },
@@ -302,22 +323,31 @@ inline constexpr bsim::BinnedRow<4> binnedrows[BinnedCount] = {
     { { "k1w2", "lk1w2", "wk1w2", "pk1w2" }, "Second width dependence of k1", "", 0 },
     { { "ketas", "lketas", "wketas", "pketas" }, "Surface potential offset of keta", "", 0 },
     { { "beta0", "lbeta0", "wbeta0", "pbeta0" }, "Second impact ionization coefficient", "", 0 },
-    { { "beta1", "lbeta1", "wbeta1", "pbeta1" }, "First Vds coefficient of the impact ionisation exponent", "", 0 },
+    { { "beta1", "lbeta1", "wbeta1", "pbeta1" }, "First Vds coefficient of the impact ionisation exponent",
+        "", 0 },
     { { "beta2", "lbeta2", "wbeta2", "pbeta2" }, "Constant term of the impact ionisation exponent", "", 0.1 },
-    { { "vdsatii0", "lvdsatii0", "wvdsatii0", "pvdsatii0" }, "Nominal impact ionisation saturation voltage", "", 0.9 },
-    { { "lii", "llii", "wlii", "plii" }, "Length dependence of the impact ionisation saturation voltage", "", 0 },
-    { { "sii0", "lsii0", "wsii0", "psii0" }, "First Vgs dependence of the impact ionisation saturation voltage", "", 0.5 },
-    { { "sii1", "lsii1", "wsii1", "psii1" }, "Second Vgs dependence of the impact ionisation saturation voltage", "", 0.1 },
-    { { "sii2", "lsii2", "wsii2", "psii2" }, "Third Vgs dependence of the impact ionisation saturation voltage", "", 0 },
-    { { "siid", "lsiid", "wsiid", "psiid" }, "Vds dependence of the impact ionisation saturation voltage", "", 0 },
-    { { "fbjtii", "lfbjtii", "wfbjtii", "pfbjtii" }, "Share of the bipolar current in impact ionisation", "", 0 },
+    { { "vdsatii0", "lvdsatii0", "wvdsatii0", "pvdsatii0" }, "Nominal impact ionisation saturation voltage",
+        "", 0.9 },
+    { { "lii", "llii", "wlii", "plii" }, "Length dependence of the impact ionisation saturation voltage", "",
+        0 },
+    { { "sii0", "lsii0", "wsii0", "psii0" },
+        "First Vgs dependence of the impact ionisation saturation voltage", "", 0.5 },
+    { { "sii1", "lsii1", "wsii1", "psii1" },
+        "Second Vgs dependence of the impact ionisation saturation voltage", "", 0.1 },
+    { { "sii2", "lsii2", "wsii2", "psii2" },
+        "Third Vgs dependence of the impact ionisation saturation voltage", "", 0 },
+    { { "siid", "lsiid", "wsiid", "psiid" }, "Vds dependence of the impact ionisation saturation voltage", "",
+        0 },
+    { { "fbjtii", "lfbjtii", "wfbjtii", "pfbjtii" }, "Share of the bipolar current in impact ionisation", "",
+        0 },
     { { "esatii", "lesatii", "wesatii", "pesatii" }, "Saturation field of impact ionisation", "", 1e7 },
     { { "ntun", "lntun", "wntun", "pntun" }, "Reverse tunnelling ideality factor", "", 10.0 },
     { { "nrecf0", "lnrecf0", "wnrecf0", "pnrecf0" }, "Forward recombination ideality factor", "", 2.0 },
     { { "nrecr0", "lnrecr0", "wnrecr0", "pnrecr0" }, "Reverse recombination ideality factor", "", 10.0 },
     { { "isbjt", "lisbjt", "wisbjt", "pisbjt" }, "Bipolar injection saturation current", "", 1e-6 },
     { { "isdif", "lisdif", "wisdif", "pisdif" }, "Body to source/drain diffusion saturation current", "", 0 },
-    { { "isrec", "lisrec", "wisrec", "pisrec" }, "Recombination saturation current in the depletion zone", "", 1e-5 },
+    { { "isrec", "lisrec", "wisrec", "pisrec" }, "Recombination saturation current in the depletion zone", "",
+        1e-5 },
     { { "istun", "listun", "wistun", "pistun" }, "Reverse tunnelling saturation current", "", 0 },
     { { "vrec0", "lvrec0", "wvrec0", "pvrec0" }, "Voltage of the recombination current", "", 0 },
     { { "vtun0", "lvtun0", "wvtun0", "pvtun0" }, "Voltage of the tunnelling current", "", 0 },
@@ -329,7 +359,8 @@ inline constexpr bsim::BinnedRow<4> binnedrows[BinnedCount] = {
     { { "vsdfb", "lvsdfb", "wvsdfb", "pvsdfb" }, "Source/drain bottom flat band voltage", "", 0 },
     { { "vsdth", "lvsdth", "wvsdth", "pvsdth" }, "Source/drain bottom threshold voltage", "", 0 },
     { { "acde", "lacde", "wacde", "pacde" }, "Exponential coefficient of the charge centroid", "", 1.0 },
-    { { "moin", "lmoin", "wmoin", "pmoin" }, "Coefficient of the surface potential in the charges", "", 15.0 },
+    { { "moin", "lmoin", "wmoin", "pmoin" }, "Coefficient of the surface potential in the charges", "",
+        15.0 },
     { { "delvt", "ldelvt", "wdelvt", "pdelvt" }, "Threshold offset of the charges", "", 0 },
     { { "kb1", "lkb1", "wkb1", "pkb1" }, "Scale of the back gate charge", "", 1.0 },
 };
@@ -346,7 +377,8 @@ inline constexpr Parameter<Model> plainrows[] = {
     field<&Model::tox>("tox", IdTox, "Gate oxide thickness").initially(100.0e-10),
     field<&Model::dtoxcv>("dtoxcv", IdDtoxcv, "Oxide thickness offset of the charges of CAPMOD 3"),
     field<&Model::at>("at", IdAt, "Temperature coefficient of vsat").initially(3.3e4),
-    field<&Model::gamma1, &Model::gamma1given>("gamma1", IdGamma1, "Body effect coefficient near the interface"),
+    field<&Model::gamma1, &Model::gamma1given>(
+        "gamma1", IdGamma1, "Body effect coefficient near the interface"),
     field<&Model::gamma2, &Model::gamma2given>("gamma2", IdGamma2, "Body effect coefficient in the bulk"),
     field<&Model::vbx, &Model::vbxgiven>("vbx", IdVbx, "Vbs at which the depletion width equals xt"),
     field<&Model::vbm, &Model::vbmgiven>("vbm", IdVbm, "Maximum body voltage").initially(-3.0),
@@ -398,7 +430,8 @@ inline constexpr Parameter<Model> plainrows[] = {
     field<&Model::wwlc>("wwlc", IdWwlc, "Area dependence of the C-V width reduction"),
     field<&Model::cgsl>("cgsl", IdCgsl, "Gate-source overlap capacitance of the lightly doped region"),
     field<&Model::cgdl>("cgdl", IdCgdl, "Gate-drain overlap capacitance of the lightly doped region"),
-    field<&Model::ckappa>("ckappa", IdCkappa, "Coefficient of the lightly doped overlap capacitance").initially(0.6),
+    field<&Model::ckappa>("ckappa", IdCkappa, "Coefficient of the lightly doped overlap capacitance")
+        .initially(0.6),
     field<&Model::cf, &Model::cfgiven>("cf", IdCf, "Fringing field capacitance"),
     field<&Model::clc>("clc", IdClc, "Vdsat parameter of the C-V model").initially(0.1e-7),
     field<&Model::cle>("cle", IdCle, "Vdsat exponent of the C-V model"),
@@ -421,7 +454,8 @@ inline constexpr Parameter<Model> plainrows[] = {
     field<&Model::cgeo>("cgeo", IdCgeo, "Gate to substrate overlap capacitance per length"),
     field<&Model::tt>("tt", IdTt, "Diffusion capacitance transit time").initially(1e-12),
     field<&Model::ndif>("ndif", IdNdif, "Power of the diffusion current length dependence").initially(-1.0),
-    field<&Model::csdmin, &Model::csdmingiven>("csdmin", IdCsdmin, "Minimum source/drain to substrate capacitance per area"),
+    field<&Model::csdmin, &Model::csdmingiven>(
+        "csdmin", IdCsdmin, "Minimum source/drain to substrate capacitance per area"),
     field<&Model::asd>("asd", IdAsd, "Smoothing of the source/drain to substrate capacitance").initially(0.3),
     field<&Model::csdesw>("csdesw", IdCsdesw, "Source/drain sidewall fringing capacitance per length"),
     field<&Model::ntrecf>("ntrecf", IdNtrecf, "Temperature coefficient of nrecf0"),
@@ -436,21 +470,27 @@ inline constexpr Parameter<Model> plainrows[] = {
     field<&Model::wth0>("wth0", IdWth0, "Width offset of the thermal network"),
     field<&Model::rhalo>("rhalo", IdRhalo, "Body halo sheet resistance").initially(1e15),
     field<&Model::ntox>("ntox", IdNtox, "Exponent of the oxide thickness of the gate current").initially(1),
-    field<&Model::toxref>("toxref", IdToxref, "Reference oxide thickness of the gate current").initially(2.5e-9),
+    field<&Model::toxref>("toxref", IdToxref, "Reference oxide thickness of the gate current")
+        .initially(2.5e-9),
     field<&Model::ebg>("ebg", IdEbg, "Band gap of the valence band tunnelling").initially(1.2),
     field<&Model::vevb>("vevb", IdVevb, "Voltage scale of the valence band tunnelling").initially(0.075),
-    field<&Model::alphagb1>("alphagb1", IdAlphagb1, "First gate current parameter in inversion").initially(0.35),
-    field<&Model::betagb1>("betagb1", IdBetagb1, "Second gate current parameter in inversion").initially(0.03),
+    field<&Model::alphagb1>("alphagb1", IdAlphagb1, "First gate current parameter in inversion")
+        .initially(0.35),
+    field<&Model::betagb1>("betagb1", IdBetagb1, "Second gate current parameter in inversion")
+        .initially(0.03),
     field<&Model::vgb1>("vgb1", IdVgb1, "Third gate current parameter in inversion").initially(300),
     field<&Model::vecb>("vecb", IdVecb, "Voltage scale of the conduction band tunnelling").initially(0.026),
-    field<&Model::alphagb2>("alphagb2", IdAlphagb2, "First gate current parameter in accumulation").initially(0.43),
-    field<&Model::betagb2>("betagb2", IdBetagb2, "Second gate current parameter in accumulation").initially(0.05),
+    field<&Model::alphagb2>("alphagb2", IdAlphagb2, "First gate current parameter in accumulation")
+        .initially(0.43),
+    field<&Model::betagb2>("betagb2", IdBetagb2, "Second gate current parameter in accumulation")
+        .initially(0.05),
     field<&Model::vgb2>("vgb2", IdVgb2, "Third gate current parameter in accumulation").initially(17),
     field<&Model::voxh>("voxh", IdVoxh, "Limit of the oxide voltage of the gate current").initially(5.0),
     field<&Model::deltavox>("deltavox", IdDeltavox, "Smoothing of the oxide voltage limit").initially(0.005),
 };
 
-inline constexpr auto modelparameters = bsim::binnedtable<Model, plainrows, binnedrows, bsim::noextrarows<Model>>(
-    BinnedIds, std::make_index_sequence<BinnedCount> {});
+inline constexpr auto modelparameters
+    = bsim::binnedtable<Model, plainrows, binnedrows, bsim::noextrarows<Model>>(
+        BinnedIds, std::make_index_sequence<BinnedCount> {});
 
 } // namespace nerith::b3soi

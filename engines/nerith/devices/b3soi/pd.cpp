@@ -116,8 +116,8 @@ struct Hot {
 };
 
 struct Instance : Bindable<Hot> {
-    double l, w, m, ad, as, pd, ps, nrd, nrs, rth0, cth0, nrb, frbody, nbc, nseg, pdbcp, psbcp, agbcp,
-        aebcp, vbsusr;
+    double l, w, m, ad, as, pd, ps, nrd, nrs, rth0, cth0, nrb, frbody, nbc, nseg, pdbcp, psbcp, agbcp, aebcp,
+        vbsusr;
     double ic[5] {};
     bool icgiven[5] {};
     int32_t bjtoff, debug;
@@ -217,7 +217,8 @@ struct Pd {
             "gm/ids", IdGmid, "Transconductance over the drain current")
             .in("1/V"),
         computed<&operating<&drainconductance>>("gds", IdGds, "Drain conductance").in("S"),
-        computed<&operating<[](const Hot& h) { return h.point.vdsat; }>>("vdsat", IdVdsat, "Saturation voltage")
+        computed<&operating<[](const Hot& h) { return h.point.vdsat; }>>(
+            "vdsat", IdVdsat, "Saturation voltage")
             .in("V"),
         computed<&operating<[](const Hot& h) { return h.point.vth; }>>("vth", IdVth, "Threshold voltage")
             .in("V"),
@@ -225,7 +226,8 @@ struct Pd {
             .in("A"),
         computed<&operating<[](const Hot& h) { return h.vbs; }>>("vbs", IdVbs, "Body-source voltage").in("V"),
         computed<&operating<[](const Hot& h) { return h.vgs; }>>("vgs", IdVgs, "Gate-source voltage").in("V"),
-        computed<&operating<[](const Hot& h) { return h.vds; }>>("vds", IdVds, "Drain-source voltage").in("V"),
+        computed<&operating<[](const Hot& h) { return h.vds; }>>("vds", IdVds, "Drain-source voltage")
+            .in("V"),
         computed<&operating<[](const Hot& h) { return h.ves; }>>("ves", IdVes, "Substrate-source voltage")
             .in("V"),
     });
@@ -261,8 +263,8 @@ struct Pd {
             return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
         if (m.ef != 1 && !m.warned) {
             m.warned = true;
-            note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %g is not modelled", m.name.c_str(),
-                m.ef);
+            note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %g is not modelled",
+                m.name.c_str(), m.ef);
         }
         h.model = &m;
         h.geometry = g;
@@ -471,8 +473,8 @@ struct Pd {
         auto bottom = [&](Terminal side, double vside, double box, double least, double t2, double t3,
                           double t4, double fringe) {
             const double vreal = type * (vside - ves);
-            auto [charge, slope]
-                = c.csdmin != 0 ? bottomcharge(h, vreal, box, least, t2, t3, t4) : std::pair { box * vreal, box };
+            auto [charge, slope] = c.csdmin != 0 ? bottomcharge(h, vreal, box, least, t2, t3, t4)
+                                                 : std::pair { box * vreal, box };
             branch(side, E, type * (charge + fringe * vreal), slope + fringe);
         };
         bottom(S, 0, c.csbox, c.csmin, c.st2, c.st3, c.st4, c.csesw);
@@ -569,8 +571,8 @@ struct Pd {
             if (transient) {
                 const bool first = mode & MODE_INITTRAN;
                 const double slope = ckt.integration.slope();
-                const std::pair<Terminal, int32_t> integrated[] = { { B, StateQb }, { G, StateQg },
-                    { D, StateQd }, { E, StateQe } };
+                const std::pair<Terminal, int32_t> integrated[]
+                    = { { B, StateQb }, { G, StateQg }, { D, StateQd }, { E, StateQe } };
                 double flows = 0;
                 for (const auto& [row, state] : integrated) {
                     const double flow = integratestate(ckt, h.state + state, q[row], first);
@@ -666,8 +668,10 @@ struct Pd {
             if (vgs >= e.vth + 0.1) {
                 flicker = trapnoise(h, vds);
             } else {
-                const double weak = (m.noiagiven ? m.noia : m.polarity > 0 ? 1e20 : 9.9e18) * 8.62e-5 * kelvin
-                    / (c.weff * h.m * c.leff * 4e36) * cd * cd;
+                const double weak = (m.noiagiven             ? m.noia
+                                            : m.polarity > 0 ? 1e20
+                                                             : 9.9e18)
+                    * 8.62e-5 * kelvin / (c.weff * h.m * c.leff * 4e36) * cd * cd;
                 const double limit = trapnoise(h, vds);
                 flicker = weak + limit > 0 ? limit * weak / (weak + limit) : 0;
             }
@@ -691,8 +695,8 @@ struct Pd {
                 continue;
             const double type = h.model->polarity;
             const double vs = x[h.node[S]];
-            const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds, type * (x[h.node[G]] - vs) - h.vgs,
-                0, type * (x[h.node[B]] - vs) - h.vbs, 0, 0 };
+            const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds,
+                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs, 0, 0 };
             for (Terminal row : { D, B }) {
                 double change = 0;
                 for (std::size_t k = 0; k < Terminals; ++k)

@@ -61,8 +61,8 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.vtm = KOverQ * kelvin;
     const double vtm0 = KOverQ * nominal;
     const double eg = 1.16 - 7.02e-4 * kelvin * kelvin / (kelvin + 1108.0);
-    const double ni = 1.45e10 * (kelvin / 300.15) * std::sqrt(kelvin / 300.15)
-        * std::exp(21.5565981 - eg / (2 * c.vtm));
+    const double ni
+        = 1.45e10 * (kelvin / 300.15) * std::sqrt(kelvin / 300.15) * std::exp(21.5565981 - eg / (2 * c.vtm));
 
     // The effective size: the contact edges NBC take DWBC each from the width.
     const double ln = std::pow(g.l, m.lln), lw = std::pow(g.w, m.lwn);
@@ -126,7 +126,8 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.xj = xj;
     c.toxqm = m.toxqmgiven ? m.toxqm : m.tox;
     c.oxideratio = std::pow(m.toxref / c.toxqm, m.ntox) / c.toxqm / c.toxqm;
-    const double cf = m.cfgiven ? m.cf : 2 * OxidePermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / m.tox);
+    const double cf
+        = m.cfgiven ? m.cf : 2 * OxidePermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / m.tox);
     auto overlap = [&](bool given, double value, double cgl) {
         if (given)
             return value;
@@ -239,8 +240,8 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     const double narrow = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * c.leff / lt0) * v0;
     const double shortc = p[Dvt0] * rolloff(-0.5 * p[Dvt1] * c.leff / lt0) * v0;
     const double k3 = (m.tox - m.dtoxcv) * c.phi / (c.weff + p[W0]);
-    const double temp = c.k1eff * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi
-        + (m.kt1 + m.kt1l / c.leff) * t0;
+    const double temp
+        = c.k1eff * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi + (m.kt1 + m.kt1l / c.leff) * t0;
     const double vthzb = type * p[Vth0] - narrow - shortc + p[K3] * k3 + temp;
     c.vfbzb = vthzb - c.phi - c.k1eff * c.sqrtphi;
     c.ldeb = std::sqrt(SiliconPermittivity * vtm0 / (Charge * p[Npeak] * 1e6)) / 3;
