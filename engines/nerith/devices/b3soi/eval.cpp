@@ -481,7 +481,6 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
     out.is = out.forward ? source : drain;
     out.channel = ids + ic;
     out.cd = drain.v;
-    out.ids = (ids + ic).v;
     out.ibs = ibs.v;
     out.ibd = ibd.v;
     out.iii = iii.v;

@@ -25,7 +25,6 @@ struct Evaluation {
     // Values of the point, of the device's own source and drain (swapped when vds < 0).
     Dual channel; // the channel's current with the bipolar one, from the device's own drain
     double cd = 0; // the current into the device's own drain
-    double ids = 0; // the channel current (with the bipolar current)
     double vdsat = 0, vth = 0, vbseff = 0, ueff = 0, vgsteff = 0, abulk = 0, vdseff = 0, rds = 0;
     double qinv = 0; // the inversion charge
     double ibs = 0, ibd = 0, iii = 0, igidl = 0, ic = 0; // for the noise and the record

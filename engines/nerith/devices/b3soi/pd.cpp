@@ -82,6 +82,10 @@ enum : int32_t {
     StateCount = StateQe + 2
 };
 
+// How the body is connected: floating (an inner node), tied through the body resistance to the
+// contact P, or tied ideally (the body is P).
+enum class Body { Floating, Resistive, Ideal };
+
 // A node's change per iteration, and the body voltage's, is held to these (V).
 constexpr double NodeStep = 3.0;
 constexpr double BodyStep = 0.2;
@@ -157,19 +161,22 @@ template <auto Get> double operating(IFcircuit&, const Instance& f)
     return f.hot ? Get(*f.hot) : 0;
 }
 
-double drainconductance(const Hot& h)
-{
-    return h.conductance[D][D];
-}
-
+// The channel's conductances (the bipolar current's included) by the voltages of the device's own
+// source and drain, times M, as the reference reports them.
 double gm(const Hot& h)
 {
-    return h.point.forward ? h.conductance[D][G] : -h.conductance[S][G];
+    return h.m * h.point.channel.g;
 }
 
 double gmbs(const Hot& h)
 {
-    return h.point.forward ? h.conductance[D][B] : -h.conductance[S][B];
+    return h.m * h.point.channel.b;
+}
+
+double gds(const Hot& h)
+{
+    const Dual& ch = h.point.channel;
+    return h.m * (h.point.forward ? ch.d : -(ch.g + ch.d + ch.b));
 }
 
 struct Pd {
@@ -213,16 +220,16 @@ struct Pd {
         settable<&setnodes>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
         computed<&operating<&gmbs>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
-        computed<&operating<[](const Hot& h) { return h.point.ids != 0 ? gm(h) / h.point.ids : 0; }>>(
+        computed<&operating<[](const Hot& h) { return h.point.cd != 0 ? h.point.channel.g / h.point.cd : 0; }>>(
             "gm/ids", IdGmid, "Transconductance over the drain current")
             .in("1/V"),
-        computed<&operating<&drainconductance>>("gds", IdGds, "Drain conductance").in("S"),
+        computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
         computed<&operating<[](const Hot& h) { return h.point.vdsat; }>>(
             "vdsat", IdVdsat, "Saturation voltage")
             .in("V"),
         computed<&operating<[](const Hot& h) { return h.point.vth; }>>("vth", IdVth, "Threshold voltage")
             .in("V"),
-        computed<&operating<[](const Hot& h) { return h.point.ids; }>>("ids", IdIds, "Channel current")
+        computed<&operating<[](const Hot& h) { return h.m * h.point.cd; }>>("ids", IdIds, "Drain current")
             .in("A"),
         computed<&operating<[](const Hot& h) { return h.vbs; }>>("vbs", IdVbs, "Body-source voltage").in("V"),
         computed<&operating<[](const Hot& h) { return h.vgs; }>>("vgs", IdVgs, "Gate-source voltage").in("V"),

@@ -27,10 +27,6 @@ struct Geometry {
     double frbody = 1, nbc = 0, nseg = 1, pdbcp = 0, psbcp = 0, agbcp = 0, aebcp = 0;
 };
 
-// How the body is connected: floating (an inner node), tied through the body resistance to the
-// contact P, or tied ideally (the body is P).
-enum class Body { Floating, Resistive, Ideal };
-
 struct Constants {
     double p[BinnedCount] {}; // binned parameters at the instance's size and the run's temperature
     double leff = 0, weff = 0, leffcv = 0, weffcv = 0, leffcvb = 0, leffcvbg = 0;
