@@ -270,7 +270,7 @@ struct Pd {
             return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
         if (m.ef != 1 && !m.warned) {
             m.warned = true;
-            note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %g is not modelled",
+            note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %.8g is not modelled",
                 m.name.c_str(), m.ef);
         }
         h.model = &m;
