@@ -20,6 +20,8 @@ const char* unknownselector(const Model& m)
 {
     if (m.capmod < 0 || m.capmod > 3)
         return "CAPMOD (0 to 3)";
+    if (capmodof(m.capmodgiven, m.capmod, m.release) == 3 && m.release < Release::V32)
+        return "CAPMOD before version 3.2 (0 to 2)";
     if (m.mobmod < 1 || m.mobmod > 3)
         return "MOBMOD (1 to 3)";
     if (m.noimod < 1 || m.noimod > 4)
@@ -35,9 +37,9 @@ void warnonce(const Model& m, const Findings& found, const Instance& f)
     if (m.warned)
         return;
     m.warned = true;
-    if (!m.version.empty() && m.version.compare(0, 3, "3.3") != 0)
-        note(ERR_WARNING, "BSIM3 model %s: version %s given; the equations are those of 3.3", m.name.c_str(),
-            m.version.c_str());
+    if (!m.knownrelease)
+        note(ERR_WARNING, "BSIM3 model %s: version %s given; the equations are those of %s", m.name.c_str(),
+            m.version.c_str(), m.release == Release::V31 ? "3.1" : "3.3");
     if (m.nqsmod == 1 || (f.nqsgiven && f.nqsmod == 1))
         note(ERR_WARNING,
             "BSIM3 model %s: no non-quasi-static charges (NQSMOD 1): quasi-static charges are used",
