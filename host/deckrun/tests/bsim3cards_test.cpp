@@ -1,6 +1,8 @@
 // BSIM cards through the parser into the engine: every parameter name of the BSIM1, BSIM2 and BSIM3
 // models and instances reads, a device takes the bin its size falls in, the model's warnings come
-// once per model and a fatal value names the model and the parameter.
+// once per model and a fatal value names the model and the parameter; BSIM3 cards of releases 3.1
+// and 3.2 and BSIM1 away from its temperature against ngspice-39's figures on the same decks
+// (host/deckrun/decks/bsim3_v*.cir, bsim1_temperature.cir).
 #include "host/deckrun/tests/rundeck.h"
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
@@ -11,9 +13,13 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
+using decktest::deckfile;
+using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
+using decktest::valueat;
 
 namespace {
 
@@ -31,6 +37,19 @@ double current(const Result& r)
 {
     const auto line = r.out.find('\n');
     return line == std::string::npos ? 0 : std::strtod(r.out.c_str() + line + 1, nullptr);
+}
+
+// A transient's vectors at the reference's times, each within `relative` of it plus `absolute`.
+void expectattimes(const Result& r, const std::vector<std::vector<double>>& expected, double relative,
+    double absolute)
+{
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    for (const std::vector<double>& row : expected) {
+        for (std::size_t k = 1; k < row.size(); ++k)
+            EXPECT_NEAR(valueat(rows, row[0], k), row[k], relative * std::fabs(row[k]) + absolute)
+                << "at " << row[0] << " column " << k;
+    }
 }
 
 } // namespace
@@ -137,4 +156,96 @@ TEST(Bsim3Cards, KeepingTheCompanionOfAStillDeviceLeavesTheWaveformAsItIs)
     };
     for (const auto& row : reference)
         EXPECT_NEAR(at(row[0]), row[1], 1e-5 * 3.3) << "at " << row[0];
+}
+
+// A card of release 3.1: CAPMOD 2 by default, junction currents continued linearly from 0.5 V
+// forward (not at IJTH), junction capacitances and potentials that keep their values at 80 degC,
+// and the values of later releases (TOXM, XL, LLC, ALPHA1, NOFF, ...) left out of the equations.
+// With 3.3's equations the forward junction drew thousands of times ngspice's current; GMIN's share
+// of the small currents is ngspice's own.
+TEST(Bsim3Cards, ReleaseThreePointOneFollowsTheReference)
+{
+    // time, i(vn) (the channel), i(vnf) (the forward junction), i(vgc) (the ramped gate's charge)
+    expectattimes(rundeck(deckfile("bsim3_v31.cir")),
+        {
+            { 8.456e-4, 6.634620e-06, -8.85832e-11, -2.48408e-11 },
+            { 1.8456e-3, 1.454524e-04, -7.80617e-07, -6.02900e-11 },
+            { 2.6456e-3, 3.161614e-04, -3.00799e-06, -6.04427e-11 },
+            { 3e-3, 4.002677e-04, -3.99472e-06, -6.04469e-11 },
+        },
+        1e-3, 3e-13);
+}
+
+// One card as releases 3.2, 3.2.4 and 3.3. The gate current of a ramped gate with the charge
+// centroid (CAPMOD 3), where 3.3 keeps the gate drive less the surface potential's rise positive
+// and the earlier ones do not: near the threshold 3.3's exceeds the others' by 0.4 %. And pass
+// devices at zero drain voltage, whose gate follows the drain in AC through the C-V drain voltage's
+// slope by the drain, which every release keeps there (ours dropped it, 47 % off).
+TEST(Bsim3Cards, ReleasesOfThreePointTwoFollowTheReference)
+{
+    const Result charges = rundeck(deckfile("bsim3_v32_charges.cir"));
+    // time, i(vg1) (3.2.4), i(vg2) (3.2), i(vg3) (3.3)
+    const std::vector<std::vector<double>> gate = {
+        { 2.456e-7, 5.156498e-08, 5.156498e-08, 5.156498e-08 },
+        { 6.456e-7, 3.368013e-08, 3.368013e-08, 3.368030e-08 },
+        { 7.856e-7, 3.168589e-08, 3.168589e-08, 3.180834e-08 },
+        { 1.2456e-6, 7.870047e-08, 7.870047e-08, 7.869338e-08 },
+    };
+    expectattimes(charges, gate, 2e-3, 0);
+    // The releases' difference itself, free of the integration's offset both columns share.
+    const auto rows = charges.rows();
+    EXPECT_NEAR(valueat(rows, 7.856e-7, 3) - valueat(rows, 7.856e-7, 2), 1.2245e-10, 2e-12);
+
+    const Result pass = rundeck(deckfile("bsim3_v32_passgate.cir"));
+    ASSERT_EQ(pass.status, 0) << pass.err;
+    const auto table = pass.rows();
+    ASSERT_EQ(table.size(), 7u);
+    for (const auto& row : table) {
+        // ii(vg1), ii(vg2), ii(vg3) per hertz: ngspice -1.804772852e-14, the same, -1.777378632e-14
+        const double expected[] = { -1.804772852e-14, -1.804772852e-14, -1.777378632e-14 };
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(row[k + 1] / row[0], expected[k], 1e-6 * std::fabs(expected[k])) << row[0] << " " << k;
+    }
+}
+
+// VERSION picks the release as ngspice does; 3.0 runs with 3.1's equations and an unknown one with
+// 3.3's, each with a warning; a card before 3.2 has no CAPMOD 3.
+TEST(Bsim3Cards, VersionsPickTheirRelease)
+{
+    const std::string devices = "vd d 0 1.5\nvg g 0 1.2\nm1 d g 0 0 n l=1u w=2u\n";
+    const struct {
+        const char* version;
+        const char* warning; // empty: none
+    } cases[] = {
+        { "3.0", "version 3.0 given; the equations are those of 3.1" },
+        { "3.4", "version 3.4 given; the equations are those of 3.3" },
+        { "3.1", "" },
+        { "3.24", "" },
+        { "3.3.0", "" },
+    };
+    for (const auto& c : cases) {
+        const Result r
+            = rundeck("versions\n" + devices + ".model n nmos level=8 version=" + c.version + "\n.op\n.end\n");
+        EXPECT_EQ(r.status, 0) << c.version << r.err;
+        if (*c.warning)
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.version << r.err;
+        else
+            EXPECT_EQ(r.err.find("the equations are those of"), std::string::npos) << c.version << r.err;
+    }
+    expectrefused("capmod\n" + devices + ".model n nmos level=8 version=3.1 capmod=3\n.op\n.end\n",
+        "has an unknown CAPMOD before version 3.2 (0 to 2)");
+}
+
+// BSIM1 has no temperature dependence: at 120 degC a card extracted at 27 degC draws the currents
+// it draws there, in the channel, a forward junction and weak inversion alike (to GMIN's share).
+TEST(Bsim3Cards, Bsim1KeepsItsCurrentsAtAnyTemperature)
+{
+    // time, i(vn), i(vnf), i(vns): ngspice's at 120 degC, the same as at 27 degC
+    expectattimes(rundeck(deckfile("bsim1_temperature.cir")),
+        {
+            { 6.14e-4, 4.386978e-04, -1.78482e-12, 7.806429e-14 },
+            { 2.614e-3, 6.217990e-04, -1.26436e-08, -8.26447e-13 },
+            { 4.664e-3, 6.188217e-04, -1.38902e-03, -2.45958e-09 },
+        },
+        5e-3, 2e-13);
 }
