@@ -32,7 +32,7 @@ const char* unknownselector(const Model& m)
 }
 
 // The warnings of a model once per model, the first time one of its instances is checked.
-void warnonce(const Model& m, const Findings& found, const Instance& f)
+void warnonce(const Model& m, const Findings& found)
 {
     if (m.warned)
         return;
@@ -40,10 +40,6 @@ void warnonce(const Model& m, const Findings& found, const Instance& f)
     if (!m.knownrelease)
         note(ERR_WARNING, "BSIM3 model %s: version %s given; the equations are those of %s", m.name.c_str(),
             m.version.c_str(), m.release == Release::V31 ? "3.1" : "3.3");
-    if (m.nqsmod == 1 || (f.nqsgiven && f.nqsmod == 1))
-        note(ERR_WARNING,
-            "BSIM3 model %s: no non-quasi-static charges (NQSMOD 1): quasi-static charges are used",
-            m.name.c_str());
     for (const std::string& text : found.warnings)
         note(ERR_WARNING, "BSIM3 model %s: %s", m.name.c_str(), text.c_str());
 }
@@ -168,8 +164,36 @@ struct Bsim3 {
         if (!found.fatal.empty())
             return fail(
                 E_BADDEVICE, "MOSFET %s: BSIM3 model %s: %s", name, m.name.c_str(), found.fatal.c_str());
-        warnonce(m, found, f);
+        warnonce(m, found);
         return 0;
+    }
+
+    // NQSMOD 1: the channel's charge follows its quasi-static value through a charge node, at the
+    // rate of the carriers' drift and diffusion along the channel. The instance's selector when it
+    // is 0 or 1, else the model's.
+    static bool relaxed(const Model& m, const Instance& f)
+    {
+        const bool own = f.nqsgiven && (f.nqsmod == 0 || f.nqsmod == 1);
+        return (own ? f.nqsmod : m.nqsmod) == 1;
+    }
+    static bsim::Relaxation relaxation(const Model& m, const Constants& c, const Channel& ch, bool charges)
+    {
+        bsim::Relaxation r;
+        const double diffusion = 16 * c.u0temp * c.vtm / (c.leffcv * c.leffcv) * bsim::ChargeScale;
+        // The channel's drain takes the share XPART gives it where the charge is too small to part.
+        const double fixed = m.xpart < 0.5 ? 0.4 : m.xpart > 0.5 ? 0 : 0.5;
+        if (!charges) {
+            r.rate = diffusion;
+            r.share = ch.mode > 0 ? 0.4 : 0.6;
+            return r;
+        }
+        r.qcheq = -(ch.qg + ch.qb);
+        r.rate = c.tconst * bsim::ChargeScale * (r.qcheq.v > 0 ? r.qcheq : -r.qcheq) + diffusion;
+        if (std::fabs(r.qcheq.v) <= 1e-5 * c.cox * c.weffcv * c.leffcv)
+            r.share = ch.mode > 0 ? fixed : 1 - fixed;
+        else
+            r.share = ch.qd / r.qcheq;
+        return r;
     }
 
     static bsim::Bias initialguess(const Model& m, const Constants& c)
