@@ -249,3 +249,43 @@ TEST(Bsim3Cards, Bsim1KeepsItsCurrentsAtAnyTemperature)
         },
         5e-3, 2e-13);
 }
+
+// NQSMOD 1: a charge node per device whose channel charge lags its quasi-static value. N channels
+// with and without it (one in reverse) and a P channel under a gate step: while the gates ramp the
+// quasi-static channel draws its whole charge at once (-4.98 mA), the non-quasi-static ones a tenth
+// of it and the rest over nanoseconds. ngspice's figures come from the same deck with ELM times
+// sqrt(1 + NLX / Leff) / Leff^2: ngspice divides the drift's rate constant by a value left over from
+// other work in its temperature pass (sqrt(1 + NLX / Leff) here) in place of Leff^2, which takes the
+// drift out of the rate; ours keeps Leff^2.
+TEST(Bsim3Cards, NonQuasiStaticChannelsChargeThroughTheirChargeNodes)
+{
+    // time, i(v1) (N, NQSMOD 1), i(v2) (N, quasi-static), i(v3) (N in reverse), i(v4) (P)
+    expectattimes(rundeck(deckfile("bsim3_nqs.cir")),
+        {
+            { 1.609793e-10, -5.92862e-04, -4.97576e-03, -7.56523e-04, 2.999641e-04 },
+            { 4.75e-10, -4.32423e-04, 1.718105e-05, -4.89092e-04, 4.149706e-04 },
+            { 1.075e-09, -7.09223e-06, 1.718105e-05, -3.95571e-05, 1.346122e-04 },
+            { 2.275e-09, 1.711030e-05, 1.718105e-05, -1.81285e-05, 9.356131e-06 },
+        },
+        2e-5, 1e-11);
+
+    // In small signal the charge lags above the channels' transit frequency; ngspice's figures as
+    // above, per frequency: ir(v1) ii(v1) ir(vg1) ii(vg1) ir(v2) ii(v2).
+    const Result ac = rundeck(deckfile("bsim3_nqs_ac.cir"));
+    ASSERT_EQ(ac.status, 0) << ac.err;
+    const std::vector<std::vector<double>> expected = {
+        { 1e6, 6.3392664622e-05, -6.213696845e-07, 4.4641200039e-09, 1.5340128104e-06, 2.4078263614e-05,
+            -6.213367196e-07 },
+        { 1e8, 4.6940182068e-05, -5.719012027e-05, 4.0940373502e-05, 1.4109288148e-04, -5.039472348e-06,
+            -3.878708073e-05 },
+        { 1e10, -1.348460374e-04, -2.531570883e-04, 4.9324805315e-04, 5.0953250540e-04, -5.032779356e-05,
+            -2.474919515e-04 },
+    };
+    const auto rows = ac.rows();
+    ASSERT_EQ(rows.size(), 5u);
+    for (const auto& row : expected) {
+        const std::size_t at = static_cast<std::size_t>(std::lround(std::log10(row[0]))) - 6;
+        for (std::size_t k = 1; k < row.size(); ++k)
+            EXPECT_NEAR(rows[at][k], row[k], 1e-7 * std::fabs(row[k])) << row[0] << " " << k;
+    }
+}
