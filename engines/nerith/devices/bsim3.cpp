@@ -189,7 +189,10 @@ struct Bsim3 {
         }
         r.qcheq = -(ch.qg + ch.qb);
         r.rate = c.tconst * bsim::ChargeScale * (r.qcheq.v > 0 ? r.qcheq : -r.qcheq) + diffusion;
-        if (std::fabs(r.qcheq.v) <= 1e-5 * c.cox * c.weffcv * c.leffcv)
+        // Before release 3.2 the channel's drain always takes 40 %.
+        if (c.release < Release::V32)
+            r.share = ch.mode > 0 ? 0.4 : 0.6;
+        else if (std::fabs(r.qcheq.v) <= 1e-5 * c.cox * c.weffcv * c.leffcv)
             r.share = ch.mode > 0 ? fixed : 1 - fixed;
         else
             r.share = ch.qd / r.qcheq;

@@ -269,6 +269,20 @@ TEST(Bsim3Cards, NonQuasiStaticChannelsChargeThroughTheirChargeNodes)
         },
         2e-5, 1e-11);
 
+    // The same cards as release 3.1, whose ngspice model keeps Leff^2 as ours does (its figures
+    // without a change of ELM) and gives the channel's drain 40 % of the charging current whatever
+    // XPART says.
+    std::string older = deckfile("bsim3_nqs.cir");
+    for (auto at = older.find("version=3.3"); at != std::string::npos; at = older.find("version=3.3"))
+        older.replace(at, 11, "version=3.1");
+    expectattimes(rundeck(older),
+        {
+            { 1.609793e-10, -5.05480e-04, -4.97576e-03, -8.65461e-04, 2.664637e-04 },
+            { 4.75e-10, -3.47041e-04, 1.718105e-05, -5.76534e-04, 3.349406e-04 },
+            { 1.075e-09, -2.48259e-06, 1.718105e-05, -4.35435e-05, 1.078239e-04 },
+        },
+        2e-5, 1e-11);
+
     // In small signal the charge lags above the channels' transit frequency; ngspice's figures as
     // above, per frequency: ir(v1) ii(v1) ir(vg1) ii(vg1) ir(v2) ii(v2).
     const Result ac = rundeck(deckfile("bsim3_nqs_ac.cir"));
