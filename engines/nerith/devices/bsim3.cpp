@@ -58,11 +58,63 @@ struct Bsim3 {
         const double kt4 = 4 * Boltzmann * l.c.kelvin * l.m;
         const int32_t noimod = l.model->noimod;
         if (noimod == 2 || noimod == 4) {
+            // From release 3.2.4 on the series resistance shares the channel's.
             const double q = std::fabs(ch.qinv);
-            return kt4 * ch.ueff * q / (l.c.leff * l.c.leff + ch.ueff * q * ch.rds);
+            const double rds = l.c.release >= Release::V324 ? ch.rds : 0;
+            return kt4 * ch.ueff * q / (l.c.leff * l.c.leff + ch.ueff * q * rds);
         }
         const double g = std::fabs(bsim::gm(l) + bsim::gds(l) + bsim::gmbs(l));
         return kt4 * 2 * g / 3;
+    }
+
+    // The oxide trap densities A, B and C of the flicker noise, given or the type's defaults.
+    struct Traps {
+        double a, b, c;
+    };
+    static Traps traps(const Model& m)
+    {
+        const double n = m.polarity > 0;
+        return { m.noiagiven ? m.noia : n ? 1e20 : 9.9e18, m.noibgiven ? m.noib : n ? 5e4 : 2.4e3,
+            m.noicgiven ? m.noic : n ? -1.4e-12 : 1.4e-12 };
+    }
+
+    // The oxide trap model's density before release 3.2.4: its strong inversion part from the gate
+    // voltage over the threshold, joined below 0.1 V of it to the weak inversion part.
+    static double olderflicker(const Load& l)
+    {
+        const Model& m = *l.model;
+        const Constants& c = l.c;
+        const Channel& ch = l.ch;
+        const Traps n = traps(m);
+        const double cd = std::fabs(ch.ids.v);
+        const double temp = c.kelvin;
+        const double vds = std::fabs(l.vds);
+        const double vgs = l.vds < 0 ? l.vgs - l.vds : l.vgs;
+        auto strong = [&](double gate) {
+            double clm = 0;
+            if ((c.release < Release::V323 || m.em > 0) && vds > ch.vdsat) {
+                const double t0 = ((vds - ch.vdsat) / c.litl + m.em) / (2 * c.vsattemp / ch.ueff);
+                clm = c.litl * std::log(std::max(t0, 1e-38));
+            }
+            const double vgst = gate - ch.vth;
+            const double n0 = std::max(c.cox * vgst / Charge, 0.0);
+            const double nl = std::max(c.cox * (vgst - std::min(vds, ch.vdsat)) / Charge, 0.0);
+            const double t1 = Charge * Charge * 8.62e-5 * cd * temp * ch.ueff;
+            const double t2 = 1e8 * c.cox * c.leff * c.leff;
+            const double t3 = n.a * std::log(std::max((n0 + 2e14) / (nl + 2e14), 1e-38));
+            const double t4 = n.b * (n0 - nl);
+            const double t5 = n.c * 0.5 * (n0 * n0 - nl * nl);
+            const double t6 = 8.62e-5 * temp * cd * cd;
+            const double t7 = 1e8 * c.leff * c.leff * c.weff;
+            const double t8 = n.a + n.b * nl + n.c * nl * nl;
+            const double t9 = (nl + 2e14) * (nl + 2e14);
+            return t1 / t2 * (t3 + t4 + t5) + t6 / t7 * clm * t8 / t9;
+        };
+        if (vgs >= ch.vth + 0.1)
+            return l.m * strong(vgs);
+        const double weak = n.a * 8.62e-5 * temp / (c.weff * c.leff * 4e36) * cd * cd;
+        const double limit = strong(ch.vth + 0.1);
+        return weak + limit > 0 ? l.m * limit * weak / (limit + weak) : 0;
     }
 
     // The flicker noise at 1 Hz: the classic form of KF and AF (NOIMOD 1 and 4) or the oxide trap
@@ -76,17 +128,21 @@ struct Bsim3 {
         const int32_t noimod = m.noimod;
         if (noimod != 2 && noimod != 3)
             return l.m * m.kf * std::pow(std::max(cd, 1e-38), m.af) / (c.leff * c.leff * c.cox);
-        const double n = m.polarity > 0;
-        const double noia = m.noiagiven ? m.noia : n ? 1e20 : 9.9e18;
-        const double noib = m.noibgiven ? m.noib : n ? 5e4 : 2.4e3;
-        const double noic = m.noicgiven ? m.noic : n ? -1.4e-12 : 1.4e-12;
+        if (c.release < Release::V324)
+            return olderflicker(l);
+        // Release 3.3 shortens the length by LINTNOI and keeps the length modulation's term positive.
+        const bool latest = c.release >= Release::V33;
+        const Traps traps = Bsim3::traps(m);
+        const double noia = traps.a, noib = traps.b, noic = traps.c;
         const double temp = c.kelvin;
-        const double leff = c.leff - 2 * m.lintnoi;
+        const double leff = c.leff - (latest ? 2 * m.lintnoi : 0);
         const double esat = 2 * c.vsattemp / ch.ueff;
         double clm = 0;
         if (m.em > 0) {
             const double t0 = ((std::fabs(l.vds) - ch.vdseff) / c.litl + m.em) / esat;
-            clm = std::max(c.litl * std::log(std::max(t0, 1e-38)), 0.0);
+            clm = c.litl * std::log(std::max(t0, 1e-38));
+            if (latest)
+                clm = std::max(clm, 0.0);
         }
         const double n0 = c.cox * ch.vgsteff / Charge;
         const double nl = c.cox * ch.vgsteff * (1 - ch.abulk / (ch.vgsteff + 2 * c.vtm) * ch.vdseff) / Charge;

@@ -352,17 +352,20 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     }
     out.ids = out.ids * out.mode;
 
-    if (!charges || m.xpart < 0)
-        return out;
-    const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, abulk0 };
-    if (c.capmod == 0)
-        capmod0(m, c, in, vbs, vds, out);
-    else
-        chargesheet(m, c, in, vds, out);
-    if (out.mode < 0) {
-        // The drain's charge is the channel's source's.
-        out.qd = -(out.qg + out.qb + out.qd);
+    if (charges && m.xpart >= 0) {
+        const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, abulk0 };
+        if (c.capmod == 0)
+            capmod0(m, c, in, vbs, vds, out);
+        else
+            chargesheet(m, c, in, vds, out);
+        if (out.mode < 0) {
+            // The drain's charge is the channel's source's.
+            out.qd = -(out.qg + out.qb + out.qd);
+        }
     }
+    // Before release 3.2 the thermal noise takes the inversion charge of the current's equations.
+    if (c.release < Release::V32)
+        out.qinv = c.cox * weff.v * leff * fgche1.v;
     return out;
 }
 

@@ -303,3 +303,40 @@ TEST(Bsim3Cards, NonQuasiStaticChannelsChargeThroughTheirChargeNodes)
             EXPECT_NEAR(rows[at][k], row[k], 1e-7 * std::fabs(row[k])) << row[0] << " " << k;
     }
 }
+
+// The noise of a common source stage (NOIMOD 2) by release and gate bias: release 3.3 shortens the
+// noise's length by LINTNOI and keeps the length modulation's term positive, 3.2.4 neither; before
+// 3.2.4 the flicker noise is the older form of the gate voltage over the threshold, joined to the
+// weak inversion part below 0.1 V over it; before 3.2.4 the thermal noise leaves out the series
+// resistance, and before 3.2 it takes the current's inversion charge.
+TEST(Bsim3Cards, NoiseFollowsEachRelease)
+{
+    const struct {
+        const char* version;
+        const char* bias;
+        double at10, at1e4, at1e8; // ngspice's onoise (V/sqrt(Hz))
+        double tolerance;
+    } cases[] = {
+        { "3.3", "1.2", 4.5052820723e-06, 1.4313336103e-07, 1.3848594626e-08, 2e-5 },
+        { "3.2.4", "1.2", 4.0647444698e-06, 1.2927389564e-07, 1.3834958879e-08, 2e-5 },
+        { "3.2.4", "0.62", 1.4214341780e-08, 9.1245650353e-09, 9.1173547472e-09, 2e-5 },
+        { "3.2.3", "1.2", 2.1415751996e-06, 6.9152868773e-08, 1.4014292372e-08, 2e-5 },
+        { "3.2", "0.62", 1.7655049355e-08, 9.1305735803e-09, 9.1173571909e-09, 2e-5 },
+        { "3.1", "1.2", 2.1415695904e-06, 6.8977403122e-08, 1.3118939050e-08, 5e-4 },
+    };
+    const std::string deck = deckfile("bsim3_noise.cir");
+    for (const auto& c : cases) {
+        std::string text = deck;
+        text.replace(text.find("version=3.3"), 11, std::string("version=") + c.version);
+        text.replace(text.find("dc 1.2 ac"), 9, std::string("dc ") + c.bias + " ac");
+        const Result r = rundeck(text);
+        ASSERT_EQ(r.status, 0) << c.version << r.err;
+        const auto rows = r.rows();
+        ASSERT_EQ(rows.size(), 8u) << c.version;
+        const double expected[] = { c.at10, c.at1e4, c.at1e8 };
+        const std::size_t index[] = { 0, 3, 7 };
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(rows[index[k]][1], expected[k], c.tolerance * expected[k])
+                << c.version << " at " << c.bias << " V, " << rows[index[k]][0] << " Hz";
+    }
+}
