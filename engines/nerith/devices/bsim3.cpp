@@ -26,8 +26,6 @@ const char* unknownselector(const Model& m)
         return "MOBMOD (1 to 3)";
     if (m.noimod < 1 || m.noimod > 4)
         return "NOIMOD (1 to 4)";
-    if (m.binunit != 0 && m.binunit != 1)
-        return "BINUNIT (0 or 1)";
     return nullptr;
 }
 
