@@ -30,6 +30,10 @@ const char* unknownselector(const Model& m)
 }
 
 // The warnings of a model once per model, the first time one of its instances is checked.
+// ACNQSMOD 1, of the model or an instance, is read and left out.
+constexpr const char* NoAcnqsmod
+    = "no AC non-quasi-static model (ACNQSMOD 1): the small-signal analyses take the charges of NQSMOD";
+
 void warnonce(const Model& m, const Findings& found)
 {
     if (m.warned)
@@ -38,6 +42,8 @@ void warnonce(const Model& m, const Findings& found)
     if (!m.knownrelease)
         note(ERR_WARNING, "BSIM3 model %s: version %s given; the equations are those of %s", m.name.c_str(),
             m.version.c_str(), m.release == Release::V31 ? "3.1" : "3.3");
+    if (m.release == Release::V33 && m.acnqsmod == 1)
+        note(ERR_WARNING, "BSIM3 model %s: %s", m.name.c_str(), NoAcnqsmod);
     for (const std::string& text : found.warnings)
         note(ERR_WARNING, "BSIM3 model %s: %s", m.name.c_str(), text.c_str());
 }
@@ -219,6 +225,8 @@ struct Bsim3 {
             return fail(
                 E_BADDEVICE, "MOSFET %s: BSIM3 model %s: %s", name, m.name.c_str(), found.fatal.c_str());
         warnonce(m, found);
+        if (m.release == Release::V33 && f.acnqsmod == 1)
+            note(ERR_WARNING, "MOSFET %s: %s", name, NoAcnqsmod);
         return 0;
     }
 

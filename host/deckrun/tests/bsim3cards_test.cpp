@@ -209,7 +209,7 @@ TEST(Bsim3Cards, ReleasesOfThreePointTwoFollowTheReference)
 }
 
 // VERSION picks the release as ngspice does; 3.0 runs with 3.1's equations and an unknown one with
-// 3.3's, each with a warning; a card before 3.2 has no CAPMOD 3.
+// 3.3's, each with a warning; a card before 3.2 has no CAPMOD 3; ACNQSMOD 1 is left out, warned.
 TEST(Bsim3Cards, VersionsPickTheirRelease)
 {
     const std::string devices = "vd d 0 1.5\nvg g 0 1.2\nm1 d g 0 0 n l=1u w=2u\n";
@@ -234,6 +234,9 @@ TEST(Bsim3Cards, VersionsPickTheirRelease)
     }
     expectrefused("capmod\n" + devices + ".model n nmos level=8 version=3.1 capmod=3\n.op\n.end\n",
         "has an unknown CAPMOD before version 3.2 (0 to 2)");
+    const Result acnqs = rundeck("acnqs\n" + devices + ".model n nmos level=8 acnqsmod=1\n.op\n.end\n");
+    EXPECT_NE(acnqs.err.find("BSIM3 model n: no AC non-quasi-static model (ACNQSMOD 1)"), std::string::npos)
+        << acnqs.err;
 }
 
 // BSIM1 has no temperature dependence: at 120 degC a card extracted at 27 degC draws the currents
