@@ -78,8 +78,15 @@ struct Bsim3 {
     static Traps traps(const Model& m)
     {
         const double n = m.polarity > 0;
-        return { m.noiagiven ? m.noia : n ? 1e20 : 9.9e18, m.noibgiven ? m.noib : n ? 5e4 : 2.4e3,
-            m.noicgiven ? m.noic : n ? -1.4e-12 : 1.4e-12 };
+        return { m.noiagiven ? m.noia
+                : n          ? 1e20
+                             : 9.9e18,
+            m.noibgiven ? m.noib
+                : n     ? 5e4
+                        : 2.4e3,
+            m.noicgiven ? m.noic
+                : n     ? -1.4e-12
+                        : 1.4e-12 };
     }
 
     // The oxide trap model's density before release 3.2.4: its strong inversion part from the gate

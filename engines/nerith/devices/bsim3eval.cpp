@@ -154,7 +154,8 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     const Dual vdsatcv = vgdp / abulkcv;
     const Dual v4 = vdsatcv - vds - Delta4;
     const Dual root = sqrt(v4 * v4 + 4 * Delta4 * vdsatcv);
-    Dual vdseffcv = v4.v >= 0 || !kept ? vdsatcv - 0.5 * (v4 + root) : vdsatcv * (1 - 2 * Delta4 / (root - v4));
+    Dual vdseffcv
+        = v4.v >= 0 || !kept ? vdsatcv - 0.5 * (v4 + root) : vdsatcv * (1 - 2 * Delta4 / (root - v4));
     if (vds.v == 0 && heldatzero)
         vdseffcv = { 0, 0, vdseffcv.d, 0 };
     const Dual a = abulkcv * vdseffcv;

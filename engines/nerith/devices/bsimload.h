@@ -521,8 +521,8 @@ inline std::array<double, 3> chargingcolumn(const Relaxation& r)
 // Adds `scale` times the charge node's row, `row` by the terminal voltages and `self` by its own, to
 // the matrix entries `a`; `column` in its column of the terminals' rows.
 template <class Level>
-void stampchargecells(
-    double* a, const Load<Level>& f, const Dual& row, double self, const std::array<double, 3>& column, double scale)
+void stampchargecells(double* a, const Load<Level>& f, const Dual& row, double self,
+    const std::array<double, 3>& column, double scale)
 {
     a[f.cells[QG]] += scale * row.g;
     a[f.cells[QDp]] += scale * row.d;

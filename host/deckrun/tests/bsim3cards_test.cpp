@@ -40,8 +40,8 @@ double current(const Result& r)
 }
 
 // A transient's vectors at the reference's times, each within `relative` of it plus `absolute`.
-void expectattimes(const Result& r, const std::vector<std::vector<double>>& expected, double relative,
-    double absolute)
+void expectattimes(
+    const Result& r, const std::vector<std::vector<double>>& expected, double relative, double absolute)
 {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
@@ -204,7 +204,8 @@ TEST(Bsim3Cards, ReleasesOfThreePointTwoFollowTheReference)
         // ii(vg1), ii(vg2), ii(vg3) per hertz: ngspice -1.804772852e-14, the same, -1.777378632e-14
         const double expected[] = { -1.804772852e-14, -1.804772852e-14, -1.777378632e-14 };
         for (std::size_t k = 0; k < 3; ++k)
-            EXPECT_NEAR(row[k + 1] / row[0], expected[k], 1e-6 * std::fabs(expected[k])) << row[0] << " " << k;
+            EXPECT_NEAR(row[k + 1] / row[0], expected[k], 1e-6 * std::fabs(expected[k]))
+                << row[0] << " " << k;
     }
 }
 
@@ -224,8 +225,8 @@ TEST(Bsim3Cards, VersionsPickTheirRelease)
         { "3.3.0", "" },
     };
     for (const auto& c : cases) {
-        const Result r
-            = rundeck("versions\n" + devices + ".model n nmos level=8 version=" + c.version + "\n.op\n.end\n");
+        const Result r = rundeck(
+            "versions\n" + devices + ".model n nmos level=8 version=" + c.version + "\n.op\n.end\n");
         EXPECT_EQ(r.status, 0) << c.version << r.err;
         if (*c.warning)
             EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.version << r.err;
