@@ -300,6 +300,6 @@ namespace nerith {
 
 extern const DeviceKind bsim3kind;
 constexpr DeviceKind bsim3kind
-    = devicekind<bsim::Device<bsim3::Bsim3>>("BSIM3", "Berkeley short-channel IGFET model, version 3.3", 4);
+    = devicekind<bsim::Device<bsim3::Bsim3>>("BSIM3", "Berkeley short-channel IGFET model, versions 3.1 to 3.3", 4);
 
 } // namespace nerith
