@@ -299,7 +299,7 @@ struct Bsim3 {
 namespace nerith {
 
 extern const DeviceKind bsim3kind;
-constexpr DeviceKind bsim3kind
-    = devicekind<bsim::Device<bsim3::Bsim3>>("BSIM3", "Berkeley short-channel IGFET model, versions 3.1 to 3.3", 4);
+constexpr DeviceKind bsim3kind = devicekind<bsim::Device<bsim3::Bsim3>>(
+    "BSIM3", "Berkeley short-channel IGFET model, versions 3.1 to 3.3", 4);
 
 } // namespace nerith
