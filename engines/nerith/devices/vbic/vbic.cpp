@@ -476,8 +476,9 @@ struct Vbic {
     {
         const uint32_t mode = ckt.mode;
         const bool transient = mode & MODE_TRAN;
+        // The charges of a DC sweep serve the capacitances it may be asked for.
         const Pass in { ckt, ckt.options.gmin, mode, transient, (mode & MODE_INITTRAN) != 0,
-            transient || (mode & MODE_INITSMSIG), transient ? ckt.integration.slope() : 0 };
+            transient || (mode & (MODE_INITSMSIG | MODE_DCTRANCURVE)), transient ? ckt.integration.slope() : 0 };
         for (Hot& q : list) {
             evaluate(in, q);
             stamp(ckt, q, in.slope);
