@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -11,30 +12,33 @@
 namespace nerith::vbic {
 
 // The controlling voltages of the transistor, by the nodes they span; `Vrth` is the rise of the
-// thermal node.
+// thermal node. The intrinsic transistor's come first: most values depend on those alone.
 enum Variable : std::size_t {
     Vbei,
-    Vbex,
     Vbci,
+    Vrth,
+    Vbex,
     Vbcx,
+    Vrci,
     Vbep,
     Vbcp,
-    Vrcx,
-    Vrci,
-    Vrbx,
     Vrbi,
-    Vre,
     Vrbp,
+    Vrcx,
+    Vrbx,
+    Vre,
     Vrs,
-    Vrth,
     Vbe,
     Vbc,
     Variables
 };
 
+// The derivatives are held up to the last variable the value depends on (`n`), so that a value of
+// the intrinsic transistor's voltages costs three of them.
 struct Dual {
     double v = 0;
-    std::array<double, Variables> d {};
+    std::size_t n = 0; // d[k] holds for k below n; the rest are 0
+    std::array<double, Variables> d;
 
     Dual() = default;
     Dual(double value)
@@ -45,18 +49,39 @@ struct Dual {
     static Dual variable(Variable which, double value)
     {
         Dual x(value);
+        x.n = which + 1;
+        for (std::size_t k = 0; k < which; ++k)
+            x.d[k] = 0;
         x.d[which] = 1;
         return x;
     }
-    // f(x) at this x, f'(x) being `slope`.
-    Dual along(double value, double slope) const
+    // The derivative by the variable `k`.
+    double slope(std::size_t k) const { return k < n ? d[k] : 0; }
+    // f(x) at this x, f'(x) being `derivative`.
+    Dual along(double value, double derivative) const
     {
         Dual r(value);
-        for (std::size_t k = 0; k < Variables; ++k)
-            r.d[k] = slope * d[k];
+        r.n = n;
+        for (std::size_t k = 0; k < n; ++k)
+            r.d[k] = derivative * d[k];
         return r;
     }
 };
+
+// `value` with the derivatives wa a' + wb b'.
+inline Dual combine(double value, const Dual& a, double wa, const Dual& b, double wb)
+{
+    Dual r(value);
+    const std::size_t common = std::min(a.n, b.n);
+    r.n = std::max(a.n, b.n);
+    for (std::size_t k = 0; k < common; ++k)
+        r.d[k] = wa * a.d[k] + wb * b.d[k];
+    for (std::size_t k = common; k < a.n; ++k)
+        r.d[k] = wa * a.d[k];
+    for (std::size_t k = common; k < b.n; ++k)
+        r.d[k] = wb * b.d[k];
+    return r;
+}
 
 inline Dual operator-(const Dual& a)
 {
@@ -64,39 +89,24 @@ inline Dual operator-(const Dual& a)
 }
 inline Dual operator+(const Dual& a, const Dual& b)
 {
-    Dual r(a.v + b.v);
-    for (std::size_t k = 0; k < Variables; ++k)
-        r.d[k] = a.d[k] + b.d[k];
-    return r;
+    return combine(a.v + b.v, a, 1, b, 1);
 }
 inline Dual operator-(const Dual& a, const Dual& b)
 {
-    Dual r(a.v - b.v);
-    for (std::size_t k = 0; k < Variables; ++k)
-        r.d[k] = a.d[k] - b.d[k];
-    return r;
+    return combine(a.v - b.v, a, 1, b, -1);
 }
 inline Dual operator*(const Dual& a, const Dual& b)
 {
-    Dual r(a.v * b.v);
-    for (std::size_t k = 0; k < Variables; ++k)
-        r.d[k] = a.d[k] * b.v + a.v * b.d[k];
-    return r;
+    return combine(a.v * b.v, a, b.v, b, a.v);
 }
 inline Dual operator/(const Dual& a, const Dual& b)
 {
     const double q = a.v / b.v;
-    const double inverse = 1 / b.v;
-    Dual r(q);
-    for (std::size_t k = 0; k < Variables; ++k)
-        r.d[k] = (a.d[k] - q * b.d[k]) * inverse;
-    return r;
+    return combine(q, a, 1 / b.v, b, -q / b.v);
 }
 inline Dual operator+(const Dual& a, double b)
 {
-    Dual r = a;
-    r.v += b;
-    return r;
+    return a.along(a.v + b, 1);
 }
 inline Dual operator+(double a, const Dual& b)
 {
@@ -145,12 +155,7 @@ inline Dual sqrt(const Dual& a)
 inline Dual pow(const Dual& a, double p)
 {
     const double r = std::pow(a.v, p);
-    return a.along(r, p * std::pow(a.v, p - 1));
-}
-// a^p with both carried.
-inline Dual pow(const Dual& a, const Dual& p)
-{
-    return exp(p * log(a));
+    return a.n ? a.along(r, p * std::pow(a.v, p - 1)) : Dual(r);
 }
 
 } // namespace nerith::vbic

@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/vbic/equations.h"
 
 #include <cmath>
+#include <utility>
 
 namespace nerith::vbic {
 
@@ -60,6 +61,8 @@ Dual depletioncharge(const Dual& v, const Dual& p, double m, double fc, double a
 // A diode's current of saturation `is` and emission coefficient `n` at `v`.
 Dual diode(const Dual& is, double n, const Dual& v, const Dual& vtv)
 {
+    if (is.v == 0)
+        return 0; // a saturation current of 0 stays 0 at every temperature
     return is * (exp(v / (n * vtv)) - 1);
 }
 
@@ -85,8 +88,9 @@ void evaluate(const Setting& s, const std::array<Dual, Variables>& v, Branches& 
     const double sltf = m.itf > 0 ? 0 : 1;
 
     // The depletion charges, for the Early effect and the capacitances.
-    const Dual qdbe = depletioncharge(v[Vbei], t[Pe], m.me, m.fc, m.aje, 0, 0);
-    const Dual qdbc = depletioncharge(v[Vbci], t[Pc], m.mc, m.fc, m.ajc, m.vrt, m.art);
+    const Dual qdbe = s.charges || iver != 0 ? depletioncharge(v[Vbei], t[Pe], m.me, m.fc, m.aje, 0, 0) : Dual(0);
+    const Dual qdbc
+        = s.charges || ivef != 0 ? depletioncharge(v[Vbci], t[Pc], m.mc, m.fc, m.ajc, m.vrt, m.art) : Dual(0);
 
     // The intrinsic transistor's transport current and its base charge.
     const Dual ifi = t[Is] * (exp(v[Vbei] / (t[Nf] * vtv)) - 1);
@@ -155,12 +159,17 @@ void evaluate(const Setting& s, const std::array<Dual, Variables>& v, Branches& 
         i[Ibcp] = diode(t[Ibcip], m.ncip, v[Vbcp], vtv) + diode(t[Ibcnp], m.ncnp, v[Vbcp], vtv);
     i[Irs] = m.rs > 0 ? v[Vrs] / t[Rs] : Dual(0);
 
-    // The heat the branches dissipate flows into the thermal network.
+    // The heat the branches dissipate flows into the thermal network; without self-heating only the
+    // power is of use.
     const Dual vcei = v[Vbei] - v[Vbci];
     const Dual vcep = v[Vbep] - v[Vbcp];
-    i[Ith] = -(i[Ibe] * v[Vbei] + i[Ibc] * v[Vbci] + (i[Itzf] - i[Itzr]) * vcei + i[Ibex] * v[Vbex]
-        + i[Ibep] * v[Vbep] + i[Irs] * v[Vrs] + i[Ibcp] * v[Vbcp] + i[Iccp] * vcep + i[Ircx] * v[Vrcx]
-        + i[Irci] * v[Vrci] + i[Irbx] * v[Vrbx] + i[Irbi] * v[Vrbi] + i[Ire] * v[Vre] + i[Irbp] * v[Vrbp]);
+    const std::array<std::pair<Dual, Dual>, 14> dissipated { { { i[Ibe], v[Vbei] }, { i[Ibc], v[Vbci] },
+        { i[Itzf] - i[Itzr], vcei }, { i[Ibex], v[Vbex] }, { i[Ibep], v[Vbep] }, { i[Irs], v[Vrs] },
+        { i[Ibcp], v[Vbcp] }, { i[Iccp], vcep }, { i[Ircx], v[Vrcx] }, { i[Irci], v[Vrci] }, { i[Irbx], v[Vrbx] },
+        { i[Irbi], v[Vrbi] }, { i[Ire], v[Vre] }, { i[Irbp], v[Vrbp] } } };
+    i[Ith] = 0;
+    for (const auto& [current, voltage] : dissipated)
+        i[Ith] = s.selfheat ? i[Ith] - current * voltage : Dual(i[Ith].v - current.v * voltage.v);
     i[Irth] = m.rth > 0 ? v[Vrth] / m.rth : Dual(0);
 
     if (s.charges) {

@@ -42,8 +42,9 @@ struct Branches {
 };
 
 // What the evaluation takes besides the voltages: the parameters at the device's temperature,
-// the area factor times the multiplier, GMIN across the junctions, the thermal capacitance and
-// whether the charges are due.
+// the area factor times the multiplier, GMIN across the junctions, the thermal capacitance,
+// whether the charges are due and whether the device heats itself (the power's derivatives are
+// due).
 struct Setting {
     const Model& model;
     const Heated<Dual>& heated;
@@ -51,6 +52,7 @@ struct Setting {
     double gmin;
     double cth;
     bool charges;
+    bool selfheat;
 };
 
 // The branches at the voltages `v` (polarity-corrected: an NPN's).

@@ -60,10 +60,50 @@ enum Local : std::size_t { Col, Bas, Emi, Sub, Thm, Cx, Ci, Bx, Bi, Bp, Ei, Si, 
 
 using Span = std::pair<Local, Local>;
 
-// The nodes each voltage is taken between, in the order of vbic::Variable.
-constexpr std::array<Span, Variables> spans { { { Bi, Ei }, { Bx, Ei }, { Bi, Ci }, { Bi, Cx }, { Bx, Bp },
-    { Si, Bp }, { Col, Cx }, { Cx, Ci }, { Bas, Bx }, { Bx, Bi }, { Emi, Ei }, { Bp, Cx }, { Sub, Si },
-    { Thm, Gnd }, { Bas, Emi }, { Bas, Col } } };
+// The nodes a voltage is taken between.
+constexpr Span span(std::size_t variable)
+{
+    switch (variable) {
+    case vbic::Vbei:
+        return { Bi, Ei };
+    case vbic::Vbci:
+        return { Bi, Ci };
+    case vbic::Vrth:
+        return { Thm, Gnd };
+    case vbic::Vbex:
+        return { Bx, Ei };
+    case vbic::Vbcx:
+        return { Bi, Cx };
+    case vbic::Vrci:
+        return { Cx, Ci };
+    case vbic::Vbep:
+        return { Bx, Bp };
+    case vbic::Vbcp:
+        return { Si, Bp };
+    case vbic::Vrbi:
+        return { Bx, Bi };
+    case vbic::Vrbp:
+        return { Bp, Cx };
+    case vbic::Vrcx:
+        return { Col, Cx };
+    case vbic::Vrbx:
+        return { Bas, Bx };
+    case vbic::Vre:
+        return { Emi, Ei };
+    case vbic::Vrs:
+        return { Sub, Si };
+    case vbic::Vbe:
+        return { Bas, Emi };
+    default:
+        return { Bas, Col };
+    }
+}
+constexpr std::array<Span, Variables> spans = [] {
+    std::array<Span, Variables> all {};
+    for (std::size_t k = 0; k < Variables; ++k)
+        all[k] = span(k);
+    return all;
+}();
 
 // The ends of each current and charge, in the order of vbic::Current and vbic::Charge.
 constexpr std::array<Span, vbic::Currents> currentends { { { Bi, Ei }, { Bx, Ei }, { Ci, Ei }, { Ei, Ci },
@@ -180,6 +220,7 @@ struct Vbic {
         double vt, vcrit; // of the junctions' limiting
         double cth; // the thermal capacitance
         Heated<double> ambient; // the parameters at `kelvin`
+        Heated<Dual> fixed; // the same, for an evaluation without self-heating
         std::array<int32_t, Locals> eq; // the equation of each node; 0 for ground
         int32_t state;
         // The last iterate: its voltages, branches and companion (conductances, capacitances and
@@ -241,11 +282,11 @@ struct Vbic {
     // A derivative of a current or charge of the last iterate.
     template <std::size_t Which, Variable By> static double slope(IFcircuit&, const Instance& q)
     {
-        return q.bound ? q.hot->branches.i[Which].d[By] : 0;
+        return q.bound ? q.hot->branches.i[Which].slope(By) : 0;
     }
     template <std::size_t Which, Variable By> static double capacitance(IFcircuit&, const Instance& q)
     {
-        return q.bound && q.hot->charged ? q.hot->branches.q[Which].d[By] : 0;
+        return q.bound && q.hot->charged ? q.hot->branches.q[Which].slope(By) : 0;
     }
     template <std::size_t Which> static double charge(IFcircuit&, const Instance& q)
     {
@@ -318,6 +359,7 @@ struct Vbic {
         q.cth = m.rthgiven ? std::max(m.cth, LeastThermalCapacitance) : m.cth;
         q.kelvin = kelvin + m.dtemp;
         q.ambient = vbic::heat<double>(m, vbic::nominal(m), nominal, q.kelvin);
+        q.fixed = vbic::fixed(q.ambient);
         q.vt = thermalvoltage(kelvin);
         q.vcrit = q.vt * std::log(q.vt / (std::numbers::sqrt2 * m.is * scale));
         for (double value : q.ambient) {
@@ -436,7 +478,7 @@ struct Vbic {
     // turns the branch's polarity into the circuit's.
     static void addentries(const Hot& q, Span ends, const Dual& value, double type, std::array<double, Entries>& entries)
     {
-        for (std::size_t k = 0; k < Variables; ++k) {
+        for (std::size_t k = 0; k < value.n; ++k) {
             if (value.d[k] == 0)
                 continue;
             const double scaled = k == vbic::Vrth ? type * value.d[k] : type * q.model->polarity * value.d[k];
@@ -457,7 +499,7 @@ struct Vbic {
     // iterate and whose conductances are `weight` times the derivatives of `value`.
     static void addsource(Hot& q, Span ends, double flow, const Dual& value, double weight, double type)
     {
-        for (std::size_t k = 0; k < Variables; ++k)
+        for (std::size_t k = 0; k < value.n; ++k)
             flow -= weight * value.d[k] * q.at[k];
         q.sources[ends.first] -= type * flow;
         q.sources[ends.second] += type * flow;
@@ -495,10 +537,11 @@ struct Vbic {
         std::array<Dual, Variables> v;
         for (std::size_t k = 0; k < Variables; ++k)
             v[k] = Dual::variable(static_cast<Variable>(k), q.at[k]);
-        const Heated<Dual> heated = q.selfheat
-            ? vbic::heat<Dual>(m, q.ambient, q.kelvin, v[vbic::Vrth] + q.kelvin)
-            : vbic::fixed(q.ambient);
-        vbic::evaluate({ m, heated, q.scale, in.gmin, q.cth, in.charges }, v, q.branches);
+        Heated<Dual> heated;
+        if (q.selfheat)
+            heated = vbic::heat<Dual>(m, q.ambient, q.kelvin, v[vbic::Vrth] + q.kelvin);
+        vbic::evaluate(
+            { m, q.selfheat ? heated : q.fixed, q.scale, in.gmin, q.cth, in.charges, q.selfheat }, v, q.branches);
         for (std::size_t k = 0; k < statevoltages.size(); ++k)
             ckt.states[0][static_cast<std::size_t>(q.state) + k] = q.at[statevoltages[k]];
 
@@ -570,7 +613,7 @@ struct Vbic {
         const Model& m = *q.model;
         const auto& i = q.branches.i;
         const auto& eq = q.eq;
-        auto thermal = [&](std::size_t which, Variable by) { return thermalnoise(q.kelvin, i[which].d[by]); };
+        auto thermal = [&](std::size_t which, Variable by) { return thermalnoise(q.kelvin, i[which].slope(by)); };
         const double multiplier = instance.multiplier;
         auto flicker = [&](std::size_t which) {
             return multiplier * m.kfn * std::pow(std::max(std::fabs(i[which].v) / multiplier, 1e-38), m.afn);
@@ -603,7 +646,7 @@ struct Vbic {
                      vbic::Irbi, vbic::Irbp, vbic::Ibcp, vbic::Iccp }) {
                 const Dual& branch = q.branches.i[b];
                 double predicted = branch.v;
-                for (std::size_t k = 0; k < Variables; ++k)
+                for (std::size_t k = 0; k < branch.n; ++k)
                     predicted += branch.d[k] * (v[k] - q.at[k]);
                 if (!currentsettled(predicted, branch.v, 0, ckt.options))
                     return false;
