@@ -33,8 +33,8 @@ Model fullmodel(double qbm)
         { ids::Vtf, 2 }, { ids::Itf, 2e-3 }, { ids::Tr, 1e-10 }, { ids::Cbeo, 5e-15 }, { ids::Cbco, 2e-15 },
         { ids::Rth, 300 }, { ids::Cth, 1e-9 }, { ids::Tnf, 1e-4 }, { ids::Tavc, 1e-3 }, { ids::Xrbi, 1 },
         { ids::Xrci, 1.5 }, { ids::Xre, 0.5 }, { ids::Xrcx, 0.5 }, { ids::Xrbx, 0.5 }, { ids::Xrbp, 0.5 },
-        { ids::Xrs, 0.3 }, { ids::Xikf, 0.3 }, { ids::Xvo, 0.2 }, { ids::Tvbbe1, 1e-3 }, { ids::Tvbbe2, 1e-6 },
-        { ids::Tnbbe, 1e-3 }, { ids::Qbm, qbm } };
+        { ids::Xrs, 0.3 }, { ids::Xikf, 0.3 }, { ids::Xvo, 0.2 }, { ids::Tvbbe1, 1e-3 },
+        { ids::Tvbbe2, 1e-6 }, { ids::Tnbbe, 1e-3 }, { ids::Qbm, qbm } };
     for (const auto& [id, value] : values) {
         IFvalue v {};
         v.rValue = value;
@@ -71,13 +71,15 @@ void expectslopes(const Model& m, const std::array<double, Variables>& at, const
         down[k] -= h;
         const Branches above = branchesat(m, up, kelvin);
         const Branches below = branchesat(m, down, kelvin);
-        auto check = [&](const Dual& value, const Dual& plus, const Dual& minus, const char* kind, std::size_t which) {
+        auto check = [&](const Dual& value, const Dual& plus, const Dual& minus, const char* kind,
+                         std::size_t which) {
             double largest = 0;
             for (std::size_t j = 0; j < Variables; ++j)
                 largest = std::max(largest, std::fabs(value.slope(j)));
             const double difference = (plus.v - minus.v) / (2 * h);
             const double rounding = 1e-15 * std::max(std::fabs(plus.v), std::fabs(minus.v)) / h;
-            EXPECT_NEAR(value.slope(k), difference, 2e-4 * largest + 1e-6 * std::fabs(difference) + rounding + 1e-25)
+            EXPECT_NEAR(
+                value.slope(k), difference, 2e-4 * largest + 1e-6 * std::fabs(difference) + rounding + 1e-25)
                 << where << ": " << kind << " " << which << " by variable " << k;
         };
         for (std::size_t b = 0; b < Currents; ++b)
@@ -96,10 +98,16 @@ TEST(Vbic, DerivativesMatchTheValues)
         const char* where;
         std::array<double, Variables> at;
     } points[] = {
-        { "forward active", { 0.78, -1.5, 12, 0.76, -1.45, 0.05, -1.45, -2.1, 0.004, 0.01, 0.002, 0.003, 0.004, 1e-4, 0.79, -1.6 } },
-        { "saturation", { 0.85, 0.6, 30, 0.84, 0.62, 0.02, 0.62, -0.5, 0.02, -0.01, 0.01, 0.02, 0.01, 0.002, 0.88, 0.62 } },
-        { "reverse and punch-through", { -0.3, -3.2, 2, -0.3, -3.1, -0.1, -3.1, -1, -1e-4, 0.1, 0, -1e-5, 0, 0, -0.3, -3.3 } },
-        { "breakdown of the emitter", { -4.2, -0.2, 5, -4.2, -0.2, 0, -0.2, 0.1, -1e-3, 0, 0, -1e-3, -1e-4, 0, -4.2, -0.2 } },
+        { "forward active",
+            { 0.78, -1.5, 12, 0.76, -1.45, 0.05, -1.45, -2.1, 0.004, 0.01, 0.002, 0.003, 0.004, 1e-4, 0.79,
+                -1.6 } },
+        { "saturation",
+            { 0.85, 0.6, 30, 0.84, 0.62, 0.02, 0.62, -0.5, 0.02, -0.01, 0.01, 0.02, 0.01, 0.002, 0.88,
+                0.62 } },
+        { "reverse and punch-through",
+            { -0.3, -3.2, 2, -0.3, -3.1, -0.1, -3.1, -1, -1e-4, 0.1, 0, -1e-5, 0, 0, -0.3, -3.3 } },
+        { "breakdown of the emitter",
+            { -4.2, -0.2, 5, -4.2, -0.2, 0, -0.2, 0.1, -1e-3, 0, 0, -1e-3, -1e-4, 0, -4.2, -0.2 } },
     };
     for (double qbm : { 0.0, 1.0 }) {
         const Model m = fullmodel(qbm);

@@ -158,7 +158,8 @@ TEST(VbicCards, HoldsWhereTheReferenceErrs)
     ASSERT_EQ(warm.status, 0) << warm.err;
     const double vt = 1.380662e-23 / 1.602189e-19 * 373.15;
     for (const std::vector<double>& row : warm.rows())
-        EXPECT_NEAR(-row[1], 1e-16 * (std::exp(row[0] / vt) - 1), 1e-4 * 1e-16 * std::exp(row[0] / vt) + 1e-12)
+        EXPECT_NEAR(
+            -row[1], 1e-16 * (std::exp(row[0] / vt) - 1), 1e-4 * 1e-16 * std::exp(row[0] / vt) + 1e-12)
             << row[0]; // GMIN across the junctions beside it
 
     const Result overlap = rundeck(deckfile("vbic_overlap.cir"));
@@ -248,7 +249,8 @@ TEST(VbicCards, CardsReadTheirForms)
 
     const Result eight = rundeck(biased("npn level=8"));
     ASSERT_EQ(eight.status, 0) << eight.err;
-    EXPECT_NE(eight.err.find("level 8 of model nq is not built: level 1 used"), std::string::npos) << eight.err;
+    EXPECT_NE(eight.err.find("level 8 of model nq is not built: level 1 used"), std::string::npos)
+        << eight.err;
 
     expectrefused(biased(model, "q1 c b 0 0 t nq"), "node t has no DC path to ground");
     expectrefused(biased("npn level=4 nf=0"), "emission coefficient");

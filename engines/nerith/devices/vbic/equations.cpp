@@ -34,7 +34,8 @@ Dual depletioncharge(const Dual& v, const Dual& p, double m, double fc, double a
     if (vrt > 0 && art > 0) {
         // The bias normalised between punch-through and the forward limit, smoothed at both ends.
         auto limited = [&](const Dual& vn) {
-            return 2 * vn / (sqrt((vn - 1) * (vn - 1) + 4 * a * a) + sqrt((vn + 1) * (vn + 1) + 4 * art * art));
+            return 2 * vn
+                / (sqrt((vn - 1) * (vn - 1) + 4 * a * a) + sqrt((vn + 1) * (vn + 1) + 4 * art * art));
         };
         const Dual vnl0 = limited((vrt + dv0) / (vrt - dv0));
         const Dual vl0 = 0.5 * (vnl0 * (vrt - dv0) - vrt - dv0);
@@ -88,7 +89,8 @@ void evaluate(const Setting& s, const std::array<Dual, Variables>& v, Branches& 
     const double sltf = m.itf > 0 ? 0 : 1;
 
     // The depletion charges, for the Early effect and the capacitances.
-    const Dual qdbe = s.charges || iver != 0 ? depletioncharge(v[Vbei], t[Pe], m.me, m.fc, m.aje, 0, 0) : Dual(0);
+    const Dual qdbe
+        = s.charges || iver != 0 ? depletioncharge(v[Vbei], t[Pe], m.me, m.fc, m.aje, 0, 0) : Dual(0);
     const Dual qdbc
         = s.charges || ivef != 0 ? depletioncharge(v[Vbci], t[Pc], m.mc, m.fc, m.ajc, m.vrt, m.art) : Dual(0);
 
@@ -165,8 +167,8 @@ void evaluate(const Setting& s, const std::array<Dual, Variables>& v, Branches& 
     const Dual vcep = v[Vbep] - v[Vbcp];
     const std::array<std::pair<Dual, Dual>, 14> dissipated { { { i[Ibe], v[Vbei] }, { i[Ibc], v[Vbci] },
         { i[Itzf] - i[Itzr], vcei }, { i[Ibex], v[Vbex] }, { i[Ibep], v[Vbep] }, { i[Irs], v[Vrs] },
-        { i[Ibcp], v[Vbcp] }, { i[Iccp], vcep }, { i[Ircx], v[Vrcx] }, { i[Irci], v[Vrci] }, { i[Irbx], v[Vrbx] },
-        { i[Irbi], v[Vrbi] }, { i[Ire], v[Vre] }, { i[Irbp], v[Vrbp] } } };
+        { i[Ibcp], v[Vbcp] }, { i[Iccp], vcep }, { i[Ircx], v[Vrcx] }, { i[Irci], v[Vrci] },
+        { i[Irbx], v[Vrbx] }, { i[Irbi], v[Vrbi] }, { i[Ire], v[Vre] }, { i[Irbp], v[Vrbp] } } };
     i[Ith] = 0;
     for (const auto& [current, voltage] : dissipated)
         i[Ith] = s.selfheat ? i[Ith] - current * voltage : Dual(i[Ith].v - current.v * voltage.v);
@@ -181,7 +183,8 @@ void evaluate(const Setting& s, const std::array<Dual, Variables>& v, Branches& 
         const double sgif = ifi.v > 0 ? 1 : 0;
         const Dual rif = ifi * sgif * iitf;
         const Dual mif = rif / (rif + 1);
-        const Dual tff = m.tf * (1 + m.qtf * q1) * (1 + m.xtf * exp(v[Vbci] * ivtf / 1.44) * (sltf + mif * mif) * sgif);
+        const Dual tff
+            = m.tf * (1 + m.qtf * q1) * (1 + m.xtf * exp(v[Vbci] * ivtf / 1.44) * (sltf + mif * mif) * sgif);
         q[Qbe] = t[Cje] * qdbe * m.wbe + tff * ifi / qb;
         q[Qbex] = t[Cje] * qdbex * (1 - m.wbe);
         q[Qbc] = t[Cjc] * qdbc + m.tr * iri + m.qco * kbci;

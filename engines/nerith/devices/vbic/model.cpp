@@ -13,9 +13,9 @@ const char* unsound(const Model& m)
     if (negative(m.rcx) || negative(m.rci) || negative(m.rbx) || negative(m.rbi) || negative(m.re)
         || negative(m.rs) || negative(m.rbp) || negative(m.rth) || negative(m.cth))
         return "resistance (RCX, RCI, RBX, RBI, RE, RS, RBP or RTH)";
-    if (notpositive(m.nf) || notpositive(m.nr) || notpositive(m.nei) || notpositive(m.nen) || notpositive(m.nci)
-        || notpositive(m.ncn) || notpositive(m.nfp) || notpositive(m.ncip) || notpositive(m.ncnp)
-        || notpositive(m.nbbe))
+    if (notpositive(m.nf) || notpositive(m.nr) || notpositive(m.nei) || notpositive(m.nen)
+        || notpositive(m.nci) || notpositive(m.ncn) || notpositive(m.nfp) || notpositive(m.ncip)
+        || notpositive(m.ncnp) || notpositive(m.nbbe))
         return "emission coefficient";
     if (notpositive(m.pe) || notpositive(m.pc) || notpositive(m.ps))
         return "built in potential PE, PC or PS";
@@ -29,8 +29,9 @@ const char* unsound(const Model& m)
         return "saturation current";
     if (notpositive(m.nkf) || bad(m.hrcf) || negative(m.gamm) || bad(m.vo) || bad(m.wbe) || bad(m.wsp))
         return "current parameter (NKF, HRCF, GAMM, VO, WBE or WSP)";
-    if (negative(m.cje) || negative(m.cjc) || negative(m.cjep) || negative(m.cjcp) || bad(m.cbeo) || bad(m.cbco)
-        || bad(m.qco) || bad(m.ccso) || bad(m.aje) || bad(m.ajc) || bad(m.ajs) || bad(m.vrt) || bad(m.art))
+    if (negative(m.cje) || negative(m.cjc) || negative(m.cjep) || negative(m.cjcp) || bad(m.cbeo)
+        || bad(m.cbco) || bad(m.qco) || bad(m.ccso) || bad(m.aje) || bad(m.ajc) || bad(m.ajs) || bad(m.vrt)
+        || bad(m.art))
         return "capacitance parameter";
     if (bad(m.tf) || bad(m.qtf) || bad(m.xtf) || bad(m.vtf) || bad(m.itf) || bad(m.tr) || bad(m.td))
         return "transit time parameter";

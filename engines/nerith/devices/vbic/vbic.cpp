@@ -263,14 +263,15 @@ struct Vbic {
     static double base(IFcircuit&, const Instance& q)
     {
         return lastly(q, [](const Hot& h) {
-            return current(h, vbic::Ibe) + current(h, vbic::Ibc) + current(h, vbic::Ibex) + current(h, vbic::Ibep)
-                + current(h, vbic::Iccp);
+            return current(h, vbic::Ibe) + current(h, vbic::Ibc) + current(h, vbic::Ibex)
+                + current(h, vbic::Ibep) + current(h, vbic::Iccp);
         });
     }
     static double emitter(IFcircuit&, const Instance& q)
     {
         return lastly(q, [](const Hot& h) {
-            return -current(h, vbic::Ibe) - current(h, vbic::Ibex) - current(h, vbic::Itzf) + current(h, vbic::Itzr);
+            return -current(h, vbic::Ibe) - current(h, vbic::Ibex) - current(h, vbic::Itzf)
+                + current(h, vbic::Itzr);
         });
     }
     static double substrate(IFcircuit&, const Instance& q)
@@ -314,8 +315,10 @@ struct Vbic {
         computed<&emitter>("ie", EmitterCurrent, "Emitter current").in("A"),
         computed<&substrate>("is", SubstrateCurrent, "Substrate current").in("A"),
         computed<&slope<vbic::Itzf, vbic::Vbei>>("gm", Gm, "Small signal transconductance dIc/dVbe").in("S"),
-        computed<&slope<vbic::Itzf, vbic::Vbci>>("go", Go, "Small signal output conductance dIc/dVbc").in("S"),
-        computed<&slope<vbic::Ibe, vbic::Vbei>>("gpi", Gpi, "Small signal input conductance dIb/dVbe").in("S"),
+        computed<&slope<vbic::Itzf, vbic::Vbci>>("go", Go, "Small signal output conductance dIc/dVbc")
+            .in("S"),
+        computed<&slope<vbic::Ibe, vbic::Vbei>>("gpi", Gpi, "Small signal input conductance dIb/dVbe")
+            .in("S"),
         computed<&slope<vbic::Ibc, vbic::Vbci>>("gmu", Gmu, "Small signal conductance dIb/dVbc").in("S"),
         computed<&slope<vbic::Irbi, vbic::Vrbi>>("gx", Gx, "Conductance from base to internal base").in("S"),
         computed<&capacitance<vbic::Qbe, vbic::Vbei>>("cbe", Cbe, "Internal base to emitter capacitance")
@@ -328,7 +331,8 @@ struct Vbic {
             .in("F"),
         computed<&capacitance<vbic::Qbep, vbic::Vbep>>("cbep", Cbep, "Parasitic Base to emitter capacitance")
             .in("F"),
-        computed<&capacitance<vbic::Qbcp, vbic::Vbcp>>("cbcp", Cbcp, "Parasitic Base to collector capacitance")
+        computed<&capacitance<vbic::Qbcp, vbic::Vbcp>>(
+            "cbcp", Cbcp, "Parasitic Base to collector capacitance")
             .in("F"),
         computed<&power>("p", Power, "Power dissipation").in("W"),
         computed<&charge<vbic::Qbe>>("qbe", Qbe, "Charge storage B-E junction").in("C"),
@@ -343,7 +347,8 @@ struct Vbic {
         const Model& m = modelof(instance);
         const double scale = instance.area * instance.multiplier;
         const double nominal = m.tnom + KelvinOffset;
-        if (int code = junctionfault("transistor", instance.name, m.name.c_str(), nominal, vbic::unsound(m), scale))
+        if (int code
+            = junctionfault("transistor", instance.name, m.name.c_str(), nominal, vbic::unsound(m), scale))
             return code;
         if (!(std::isfinite(instance.icvbe) && std::isfinite(instance.icvce)))
             return fail(E_BADDEVICE, "transistor %s has no finite initial voltages", instance.name);
@@ -448,7 +453,8 @@ struct Vbic {
         std::array<double, Variables> old = q.at;
         if (mode & MODE_INITPRED) {
             for (std::size_t k = 0; k < statevoltages.size(); ++k)
-                v[statevoltages[k]] = extrapolatestate(ckt, q.state + static_cast<int32_t>(k), old[statevoltages[k]]);
+                v[statevoltages[k]]
+                    = extrapolatestate(ckt, q.state + static_cast<int32_t>(k), old[statevoltages[k]]);
         }
         for (Variable k : { vbic::Vbei, vbic::Vbex, vbic::Vbci, vbic::Vbcx, vbic::Vbep, vbic::Vbcp }) {
             bool changed = false;
@@ -476,7 +482,8 @@ struct Vbic {
 
     // Adds the derivatives of a branch between the nodes `ends` to the matrix `entries`; `type`
     // turns the branch's polarity into the circuit's.
-    static void addentries(const Hot& q, Span ends, const Dual& value, double type, std::array<double, Entries>& entries)
+    static void addentries(
+        const Hot& q, Span ends, const Dual& value, double type, std::array<double, Entries>& entries)
     {
         for (std::size_t k = 0; k < value.n; ++k) {
             if (value.d[k] == 0)
@@ -520,7 +527,8 @@ struct Vbic {
         const bool transient = mode & MODE_TRAN;
         // The charges of a DC sweep serve the capacitances it may be asked for.
         const Pass in { ckt, ckt.options.gmin, mode, transient, (mode & MODE_INITTRAN) != 0,
-            transient || (mode & (MODE_INITSMSIG | MODE_DCTRANCURVE)), transient ? ckt.integration.slope() : 0 };
+            transient || (mode & (MODE_INITSMSIG | MODE_DCTRANCURVE)),
+            transient ? ckt.integration.slope() : 0 };
         for (Hot& q : list) {
             evaluate(in, q);
             stamp(ckt, q, in.slope);
@@ -540,8 +548,8 @@ struct Vbic {
         Heated<Dual> heated;
         if (q.selfheat)
             heated = vbic::heat<Dual>(m, q.ambient, q.kelvin, v[vbic::Vrth] + q.kelvin);
-        vbic::evaluate(
-            { m, q.selfheat ? heated : q.fixed, q.scale, in.gmin, q.cth, in.charges, q.selfheat }, v, q.branches);
+        vbic::evaluate({ m, q.selfheat ? heated : q.fixed, q.scale, in.gmin, q.cth, in.charges, q.selfheat },
+            v, q.branches);
         for (std::size_t k = 0; k < statevoltages.size(); ++k)
             ckt.states[0][static_cast<std::size_t>(q.state) + k] = q.at[statevoltages[k]];
 
@@ -613,7 +621,8 @@ struct Vbic {
         const Model& m = *q.model;
         const auto& i = q.branches.i;
         const auto& eq = q.eq;
-        auto thermal = [&](std::size_t which, Variable by) { return thermalnoise(q.kelvin, i[which].slope(by)); };
+        auto thermal
+            = [&](std::size_t which, Variable by) { return thermalnoise(q.kelvin, i[which].slope(by)); };
         const double multiplier = instance.multiplier;
         auto flicker = [&](std::size_t which) {
             return multiplier * m.kfn * std::pow(std::max(std::fabs(i[which].v) / multiplier, 1e-38), m.afn);
@@ -642,8 +651,8 @@ struct Vbic {
             if (q.off && (ckt.mode & MODE_INITFIX))
                 continue;
             const std::array<double, Variables> v = atsolution(ckt.solution.data(), q);
-            for (std::size_t b : { vbic::Ibe, vbic::Ibex, vbic::Itzf, vbic::Itzr, vbic::Ibc, vbic::Ibep, vbic::Irci,
-                     vbic::Irbi, vbic::Irbp, vbic::Ibcp, vbic::Iccp }) {
+            for (std::size_t b : { vbic::Ibe, vbic::Ibex, vbic::Itzf, vbic::Itzr, vbic::Ibc, vbic::Ibep,
+                     vbic::Irci, vbic::Irbi, vbic::Irbp, vbic::Ibcp, vbic::Iccp }) {
                 const Dual& branch = q.branches.i[b];
                 double predicted = branch.v;
                 for (std::size_t k = 0; k < branch.n; ++k)
@@ -667,8 +676,9 @@ struct Vbic {
 
     static void topology(Topology& topology, const Instance&, const Hot& q)
     {
-        for (Span ends : { Span { Col, Cx }, Span { Cx, Ci }, Span { Bas, Bx }, Span { Bx, Bi }, Span { Emi, Ei },
-                 Span { Sub, Si }, Span { Bi, Ei }, Span { Bi, Ci }, Span { Bx, Bp }, Span { Bp, Cx } })
+        for (Span ends :
+            { Span { Col, Cx }, Span { Cx, Ci }, Span { Bas, Bx }, Span { Bx, Bi }, Span { Emi, Ei },
+                Span { Sub, Si }, Span { Bi, Ei }, Span { Bi, Ci }, Span { Bx, Bp }, Span { Bp, Cx } })
             topology.conducts(q.eq[ends.first], q.eq[ends.second]);
         if (q.selfheat)
             topology.conducts(q.eq[Thm], 0);
