@@ -2,6 +2,7 @@
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/vbic/equations.h"
+#include "engines/nerith/devices/vbic/layout.h"
 #include "engines/nerith/devices/vbic/model.h"
 #include "engines/nerith/devices/vbic/temperature.h"
 #include "engines/nerith/noise.h"
@@ -20,6 +21,7 @@ using vbic::Dual;
 using vbic::Heated;
 using vbic::Variable;
 using vbic::Variables;
+using namespace vbic::layout;
 
 // Instance parameter ids.
 enum : int32_t {
@@ -54,138 +56,6 @@ enum : int32_t {
     Qbx,
 };
 
-// The nodes of the transistor: its terminals (collector, base, emitter, substrate, thermal), the
-// ends of its series resistances inside them and ground.
-enum Local : std::size_t { Col, Bas, Emi, Sub, Thm, Cx, Ci, Bx, Bi, Bp, Ei, Si, Gnd, Locals };
-
-using Span = std::pair<Local, Local>;
-
-// The nodes a voltage is taken between.
-constexpr Span span(std::size_t variable)
-{
-    switch (variable) {
-    case vbic::Vbei:
-        return { Bi, Ei };
-    case vbic::Vbci:
-        return { Bi, Ci };
-    case vbic::Vrth:
-        return { Thm, Gnd };
-    case vbic::Vbex:
-        return { Bx, Ei };
-    case vbic::Vbcx:
-        return { Bi, Cx };
-    case vbic::Vrci:
-        return { Cx, Ci };
-    case vbic::Vbep:
-        return { Bx, Bp };
-    case vbic::Vbcp:
-        return { Si, Bp };
-    case vbic::Vrbi:
-        return { Bx, Bi };
-    case vbic::Vrbp:
-        return { Bp, Cx };
-    case vbic::Vrcx:
-        return { Col, Cx };
-    case vbic::Vrbx:
-        return { Bas, Bx };
-    case vbic::Vre:
-        return { Emi, Ei };
-    case vbic::Vrs:
-        return { Sub, Si };
-    case vbic::Vbe:
-        return { Bas, Emi };
-    default:
-        return { Bas, Col };
-    }
-}
-constexpr std::array<Span, Variables> spans = [] {
-    std::array<Span, Variables> all {};
-    for (std::size_t k = 0; k < Variables; ++k)
-        all[k] = span(k);
-    return all;
-}();
-
-// The ends of each current and charge, in the order of vbic::Current and vbic::Charge.
-constexpr std::array<Span, vbic::Currents> currentends { { { Bi, Ei }, { Bx, Ei }, { Ci, Ei }, { Ei, Ci },
-    { Bi, Ci }, { Bx, Bp }, { Col, Cx }, { Cx, Ci }, { Bas, Bx }, { Bx, Bi }, { Emi, Ei }, { Bp, Cx },
-    { Si, Bp }, { Bx, Si }, { Sub, Si }, { Thm, Gnd }, { Thm, Gnd } } };
-constexpr std::array<Span, vbic::Charges> chargeends { { { Bi, Ei }, { Bx, Ei }, { Bi, Ci }, { Bi, Cx },
-    { Bx, Bp }, { Si, Bp }, { Bas, Emi }, { Bas, Col }, { Thm, Gnd } } };
-
-constexpr uint32_t bit(Variable v)
-{
-    return 1u << v;
-}
-// The voltages each current and charge depends on besides the temperature.
-constexpr std::array<uint32_t, vbic::Currents> currentuses { bit(vbic::Vbei), bit(vbic::Vbex),
-    bit(vbic::Vbei) | bit(vbic::Vbci), bit(vbic::Vbei) | bit(vbic::Vbci), bit(vbic::Vbei) | bit(vbic::Vbci),
-    bit(vbic::Vbep), bit(vbic::Vrcx), bit(vbic::Vrci) | bit(vbic::Vbci) | bit(vbic::Vbcx), bit(vbic::Vrbx),
-    bit(vbic::Vrbi) | bit(vbic::Vbei) | bit(vbic::Vbci), bit(vbic::Vre),
-    bit(vbic::Vrbp) | bit(vbic::Vbep) | bit(vbic::Vbci), bit(vbic::Vbcp),
-    bit(vbic::Vbep) | bit(vbic::Vbci) | bit(vbic::Vbcp), bit(vbic::Vrs), 0, (1u << Variables) - 1 };
-constexpr std::array<uint32_t, vbic::Charges> chargeuses { bit(vbic::Vbei) | bit(vbic::Vbci), bit(vbic::Vbex),
-    bit(vbic::Vbci), bit(vbic::Vbcx), bit(vbic::Vbep) | bit(vbic::Vbci), bit(vbic::Vbcp), bit(vbic::Vbe),
-    bit(vbic::Vbc), 0 };
-
-// Which entries of the transistor's matrix its branches can fill: each end of a branch against each
-// node of the voltages it depends on, the temperature among them.
-using Pattern = std::array<std::array<bool, Locals>, Locals>;
-constexpr Pattern pattern()
-{
-    Pattern used {};
-    auto mark = [&](Span ends, uint32_t uses) {
-        uses |= bit(vbic::Vrth);
-        for (std::size_t k = 0; k < Variables; ++k) {
-            if (!(uses & (1u << k)))
-                continue;
-            for (Local row : { ends.first, ends.second }) {
-                for (Local column : { spans[k].first, spans[k].second }) {
-                    if (row != Gnd && column != Gnd)
-                        used[row][column] = true;
-                }
-            }
-        }
-    };
-    for (std::size_t b = 0; b < vbic::Currents; ++b)
-        mark(currentends[b], currentuses[b]);
-    for (std::size_t b = 0; b < vbic::Charges; ++b)
-        mark(chargeends[b], chargeuses[b]);
-    return used;
-}
-constexpr std::size_t countentries()
-{
-    std::size_t count = 0;
-    for (const auto& row : pattern()) {
-        for (bool used : row)
-            count += used;
-    }
-    return count;
-}
-constexpr std::size_t Entries = countentries();
-
-// The entries, each as its row and column, and the index of each (row, column) among them (Entries
-// where none is).
-struct Layout {
-    std::array<Span, Entries> entries {};
-    std::array<std::array<std::size_t, Locals>, Locals> index {};
-};
-constexpr Layout layout()
-{
-    Layout l {};
-    const Pattern used = pattern();
-    std::size_t next = 0;
-    for (std::size_t r = 0; r < Locals; ++r) {
-        for (std::size_t c = 0; c < Locals; ++c) {
-            l.index[r][c] = Entries;
-            if (used[r][c]) {
-                l.entries[next] = { static_cast<Local>(r), static_cast<Local>(c) };
-                l.index[r][c] = next++;
-            }
-        }
-    }
-    return l;
-}
-constexpr Layout entrylayout = layout();
 
 // The states of an instance: the voltages a later iteration limits against and the predictor
 // extrapolates, then a pair per charge.
