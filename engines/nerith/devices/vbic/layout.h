@@ -68,23 +68,20 @@ constexpr std::array<Span, Variables> spans = [] {
 constexpr std::array<Span, Currents> currentends { { { Bi, Ei }, { Bx, Ei }, { Ci, Ei }, { Ei, Ci },
     { Bi, Ci }, { Bx, Bp }, { Col, Cx }, { Cx, Ci }, { Bas, Bx }, { Bx, Bi }, { Emi, Ei }, { Bp, Cx },
     { Si, Bp }, { Bx, Si }, { Sub, Si }, { Thm, Gnd }, { Thm, Gnd } } };
-constexpr std::array<Span, Charges> chargeends { { { Bi, Ei }, { Bx, Ei }, { Bi, Ci }, { Bi, Cx },
-    { Bx, Bp }, { Si, Bp }, { Bas, Emi }, { Bas, Col }, { Thm, Gnd } } };
+constexpr std::array<Span, Charges> chargeends { { { Bi, Ei }, { Bx, Ei }, { Bi, Ci }, { Bi, Cx }, { Bx, Bp },
+    { Si, Bp }, { Bas, Emi }, { Bas, Col }, { Thm, Gnd } } };
 
 constexpr uint32_t bit(Variable v)
 {
     return 1u << v;
 }
 // The voltages each current and charge depends on besides the temperature.
-constexpr std::array<uint32_t, Currents> currentuses { bit(Vbei), bit(Vbex),
-    bit(Vbei) | bit(Vbci), bit(Vbei) | bit(Vbci), bit(Vbei) | bit(Vbci),
-    bit(Vbep), bit(Vrcx), bit(Vrci) | bit(Vbci) | bit(Vbcx), bit(Vrbx),
-    bit(Vrbi) | bit(Vbei) | bit(Vbci), bit(Vre),
-    bit(Vrbp) | bit(Vbep) | bit(Vbci), bit(Vbcp),
+constexpr std::array<uint32_t, Currents> currentuses { bit(Vbei), bit(Vbex), bit(Vbei) | bit(Vbci),
+    bit(Vbei) | bit(Vbci), bit(Vbei) | bit(Vbci), bit(Vbep), bit(Vrcx), bit(Vrci) | bit(Vbci) | bit(Vbcx),
+    bit(Vrbx), bit(Vrbi) | bit(Vbei) | bit(Vbci), bit(Vre), bit(Vrbp) | bit(Vbep) | bit(Vbci), bit(Vbcp),
     bit(Vbep) | bit(Vbci) | bit(Vbcp), bit(Vrs), 0, (1u << Variables) - 1 };
-constexpr std::array<uint32_t, Charges> chargeuses { bit(Vbei) | bit(Vbci), bit(Vbex),
-    bit(Vbci), bit(Vbcx), bit(Vbep) | bit(Vbci), bit(Vbcp), bit(Vbe),
-    bit(Vbc), 0 };
+constexpr std::array<uint32_t, Charges> chargeuses { bit(Vbei) | bit(Vbci), bit(Vbex), bit(Vbci), bit(Vbcx),
+    bit(Vbep) | bit(Vbci), bit(Vbcp), bit(Vbe), bit(Vbc), 0 };
 
 // Which entries of the transistor's matrix its branches can fill: each end of a branch against each
 // node of the voltages it depends on, the temperature among them.

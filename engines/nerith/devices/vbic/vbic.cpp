@@ -56,7 +56,6 @@ enum : int32_t {
     Qbx,
 };
 
-
 // The states of an instance: the voltages a later iteration limits against and the predictor
 // extrapolates, then a pair per charge.
 constexpr std::array<Variable, 10> statevoltages { vbic::Vbei, vbic::Vbex, vbic::Vbci, vbic::Vbcx, vbic::Vbep,
