@@ -140,4 +140,28 @@ TEST(Vbic, TemperatureMappingHoldsAtItsOrigin)
     EXPECT_NEAR(warm[Is], is, 1e-9 * is);
     EXPECT_LT(warm[Pe], m.pe); // built-in potentials fall as the device warms
     EXPECT_GT(warm[Cje], m.cje);
+
+    // XRB and XRC stand for the exponents of the base's and collector's resistances not given.
+    Model shared = fullmodel(0);
+    for (auto [id, value] : { std::pair { ids::Xrb, 2.0 }, std::pair { ids::Xrc, 1.2 } }) {
+        IFvalue v {};
+        v.rValue = value;
+        ASSERT_EQ(modelparameters.set(shared, id, v), 0);
+    }
+    const Heated<double> mapped = heat<double>(shared, nominal(shared), 300.15, 400.15);
+    EXPECT_NEAR(mapped[Rbi], shared.rbi * std::pow(ratio, shared.xrbi), 1e-12 * shared.rbi); // its own
+    EXPECT_NEAR(mapped[Rbx], shared.rbx * std::pow(ratio, shared.xrbx), 1e-12 * shared.rbx);
+    EXPECT_NEAR(mapped[Rci], shared.rci * std::pow(ratio, shared.xrci), 1e-12 * shared.rci);
+    Model plain;
+    modelparameters.defaults(plain);
+    plain.rbx = plain.rbi = plain.rcx = plain.rci = 10;
+    plain.xrb = 2;
+    plain.xrbgiven = true;
+    plain.xrc = 1.2;
+    plain.xrcgiven = true;
+    const Heated<double> fallen = heat<double>(plain, nominal(plain), 300.15, 400.15);
+    for (std::size_t k : { Rbx, Rbi })
+        EXPECT_NEAR(fallen[k], 10 * std::pow(ratio, 2.0), 1e-12) << k;
+    for (std::size_t k : { Rcx, Rci })
+        EXPECT_NEAR(fallen[k], 10 * std::pow(ratio, 1.2), 1e-12) << k;
 }

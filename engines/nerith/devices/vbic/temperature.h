@@ -82,12 +82,17 @@ template <class T> Heated<T> heat(const Model& m, const Heated<double>& from, do
         const T psiin = psiio * rt - 3.0 * vtv * log(rt) - ea * (rt - 1.0);
         return psiin + 2.0 * vtv * log(0.5 * (1.0 + sqrt(1.0 + 4.0 * exp(-psiin / vtv))));
     };
+    // XRC and XRB stand for both resistances of the collector and of the base where these have
+    // no exponent of their own.
+    auto exponent = [](double own, bool owngiven, double shared, bool sharedgiven) {
+        return sharedgiven && !owngiven ? shared : own;
+    };
     to[Vtv] = vtv;
     to[Ikf] = from[Ikf] * pow(rt, m.xikf);
-    to[Rcx] = from[Rcx] * pow(rt, m.xrcx);
-    to[Rci] = from[Rci] * pow(rt, m.xrci);
-    to[Rbx] = from[Rbx] * pow(rt, m.xrbx);
-    to[Rbi] = from[Rbi] * pow(rt, m.xrbi);
+    to[Rcx] = from[Rcx] * pow(rt, exponent(m.xrcx, m.xrcxgiven, m.xrc, m.xrcgiven));
+    to[Rci] = from[Rci] * pow(rt, exponent(m.xrci, m.xrcigiven, m.xrc, m.xrcgiven));
+    to[Rbx] = from[Rbx] * pow(rt, exponent(m.xrbx, m.xrbxgiven, m.xrb, m.xrbgiven));
+    to[Rbi] = from[Rbi] * pow(rt, exponent(m.xrbi, m.xrbigiven, m.xrb, m.xrbgiven));
     to[Re] = from[Re] * pow(rt, m.xre);
     to[Rs] = from[Rs] * pow(rt, m.xrs);
     to[Rbp] = from[Rbp] * pow(rt, m.xrbp);
