@@ -118,6 +118,26 @@ TEST(VbicCards, SwitchingFollowsTheReference)
     }
 }
 
+// A PNP started from its initial voltages (the card's IC, in the circuit's polarity) rather than
+// an operating point.
+TEST(VbicCards, UicStartsFromTheInitialVoltages)
+{
+    const Result r = rundeck(deckfile("vbic_uic.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    // time, v(c) and v(b) of ngspice's run; ours between its steps within 1 %.
+    const double expected[][3] = {
+        { 1e-11, -2.40607, -0.718023 },
+        { 3.503499e-11, -2.76590, -0.732250 },
+        { 7.992321e-09, -2.99958, -0.497372 },
+        { 8.799232e-08, -3.00000, -5.08196e-04 },
+    };
+    for (const auto& [time, collector, base] : expected) {
+        EXPECT_NEAR(valueat(rows, time, 1), collector, 1e-2 * std::fabs(collector)) << time;
+        EXPECT_NEAR(valueat(rows, time, 2), base, 1e-2 * std::fabs(base) + 1e-5) << time;
+    }
+}
+
 // A transistor heating itself through its thermal node, every temperature coefficient of its
 // currents, charges and resistances in play.
 TEST(VbicCards, SelfHeatingFollowsTheReference)

@@ -301,8 +301,8 @@ struct Vbic {
         const double type = q.model->polarity;
         std::array<double, Variables> v {};
         if ((mode & MODE_INITTRAN) && (mode & MODE_UIC)) {
-            v[vbic::Vbei] = v[vbic::Vbex] = v[vbic::Vbe] = q.icvbe;
-            v[vbic::Vbci] = v[vbic::Vbcx] = v[vbic::Vbc] = q.icvbe - q.icvce;
+            v[vbic::Vbei] = v[vbic::Vbex] = v[vbic::Vbe] = type * q.icvbe;
+            v[vbic::Vbci] = v[vbic::Vbcx] = v[vbic::Vbc] = type * (q.icvbe - q.icvce);
             return v;
         }
         if ((mode & MODE_INITJCT) && !q.off) {
