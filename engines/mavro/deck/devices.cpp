@@ -291,7 +291,9 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
             return false;
         }
     }
-    if (letter->letter == 'q' && !reader.peek().empty() && !findmodel(reader.peek()))
+    // A Q card's substrate and thermal nodes, where words before its model give them.
+    for (int extra = 0;
+         letter->letter == 'q' && extra < 2 && !reader.peek().empty() && !findmodel(reader.peek()); ++extra)
         card->nodes.push_back(reader.token());
     // The junction and case temperature nodes of a power MOSFET: self-heating is not modelled.
     if (letter->letter == 'm' && count == 5 && vdmosmodel(reader.peek())) {

@@ -73,6 +73,12 @@ bool isjfet(std::string_view type)
     return type == "njf" || type == "pjf";
 }
 
+// The bipolar transistor's levels that name the VBIC model.
+bool isvbic(std::string_view type, int level)
+{
+    return (type == "npn" || type == "pnp") && (level == 4 || level == 9);
+}
+
 // The model types of Z cards, whose levels all choose among the same devices.
 bool ismesfet(std::string_view type)
 {
@@ -204,13 +210,13 @@ int readmodel(SPICECARD* card, INPtables* table)
             level = 1;
         }
     } else {
-        // A JFET has levels 1 and 2, a MESFET 1 to 6, the other devices one each: a card of another
-        // (a JFET's level 3, a bipolar transistor's level 4) reads as level 1, and its results
-        // differ, which the user is told.
+        // A JFET has levels 1 and 2, a MESFET 1 to 6, a bipolar transistor 1, 4 and 9, the other
+        // devices one each: a card of another (a JFET's level 3, a bipolar transistor's level 8) reads
+        // as level 1, and its results differ, which the user is told.
         std::string warning;
         const int given = levelfrom(reader.position(), &warning);
         if ((isjfet(model.type) && given == 2)
-            || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels))
+            || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels) || isvbic(model.type, given))
             level = given;
         else if (given != 1 && warning.empty() && !(model.type == "d" && given == DiodeGeometricLevel))
             report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");
@@ -246,6 +252,8 @@ const char* modeldevice(std::string_view type, int level)
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
     if (ismesfet(type))
         return level >= 1 && level <= MesfetLevels ? mesfets[level - 1] : nullptr;
+    if (isvbic(type, level))
+        return "VBIC";
     for (const auto& [word, device] : devices) {
         if (word == type)
             return device;

@@ -57,6 +57,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "TXL", 4, { "len" } },
         { "CPL", 0, { "nodes", "len" } },
         { "B3SOIPD", 0, { "nodes", "l", "w", "m", "off", "ic", "bjtoff", "nseg", "tnodeout" } },
+        { "VBIC", 5, { "area", "off", "ic", "icvbe", "icvce", "temp", "dtemp", "m" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {
