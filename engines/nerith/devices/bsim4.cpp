@@ -31,7 +31,6 @@ std::string unbuilt(const Model& m, const Instance& f)
     } selectors[] = {
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
         { "mobMod", m.mobmod, m.mobmod != 3 },
-        { "rdsMod", m.rdsmod, m.rdsmod == 0 },
         { "wpeMod", m.wpemod, m.wpemod == 0 },
         { "tnoiMod", m.tnoimod, m.tnoimod == 0 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
@@ -160,11 +159,17 @@ struct Bsim4 {
         return parametertable(ownrows, bsim::sharedrows<Bsim4>());
     }
 
-    // A series resistance on an internal node where the sheet resistance and the side's given
-    // number of squares make one.
+    // A series resistance on an internal node where it depends on the bias (RDSMOD 1) or the sheet
+    // resistance and the side's given number of squares make one.
     static bool seriesnode(const Model& m, const Instance& f, bool drain)
     {
-        return m[Rsh] > 0 && (drain ? f.nrdgiven && f.nrd > 0 : f.nrsgiven && f.nrs > 0);
+        return biasedseries(m) || (m[Rsh] > 0 && (drain ? f.nrdgiven && f.nrd > 0 : f.nrsgiven && f.nrs > 0));
+    }
+
+    static bool biasedseries(const Model& m) { return m.rdsmod == 1; }
+    static std::pair<Dual, Dual> seriesconductances(const Constants& c, const bsim::Bias& v)
+    {
+        return bsim4::seriesconductances(c, v);
     }
 
     // A resistance of the gate's electrode on an internal node (RGATEMOD 1).
@@ -198,7 +203,7 @@ struct Bsim4 {
         // Given lengths and widths in units of SCALE, areas in its square; the defaults as they are.
         const double s = ckt.options.scale;
         Geometry g { f.lgiven ? f.l * s : f.l, f.wgiven ? f.w * s : f.w, f.nf, f.ad * s * s, f.as * s * s,
-            f.pd * s, f.ps * s, f.nrd, f.nrs, f.adgiven, f.asgiven, f.pdgiven, f.psgiven,
+            f.pd * s, f.ps * s, f.nrdgiven ? f.nrd : 0, f.nrsgiven ? f.nrs : 0, f.adgiven, f.asgiven, f.pdgiven, f.psgiven,
             selector(f.geomodgiven, f.geomod, m.geomod), f.min, f.xgwgiven ? f.xgw : m[Xgw],
             f.ngcongiven ? f.ngcon : m[Ngcon] };
         Findings found;

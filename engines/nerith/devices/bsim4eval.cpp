@@ -588,6 +588,23 @@ Dual overlapcharge(const Model& m, const Constants& c, bool drain, const Dual& v
                  : bsim::overlapcharge(c.cgso, c.weffcv * p[Cgsl], p[Ckappas], v));
 }
 
+std::pair<Dual, Dual> seriesconductances(const Constants& c, const Bias& v)
+{
+    const double* p = c.p;
+    // A side's resistance of the gate's and the bulk's voltages against it, in series with the
+    // squares' conductance `g`.
+    auto side = [&](const Dual& vg, const Dual& vb, double r0, double rmin, double g) {
+        const Dual t0 = vg - c.vfbsd;
+        const Dual vgeff = 0.5 * (t0 + sqrt(t0 * t0 + 1e-4));
+        const Dual t2 = 1 / (1 + p[Prwg] * vgeff) - p[Prwb] * vb;
+        const Dual r = rmin + (t2 + sqrt(t2 * t2 + 0.01)) * (r0 * 0.5);
+        return g / (1 + g * r);
+    };
+    const Dual vgs { v.vgs, 1, 0, 0 }, vbs { v.vbs, 0, 0, 1 };
+    const Dual vgd { v.vgs - v.vds, 1, -1, 0 }, vbd { v.vbs - v.vds, 0, -1, 1 };
+    return { side(vgd, vbd, c.rd0, c.rdwmin, c.gdrain), side(vgs, vbs, c.rs0, c.rswmin, c.gsource) };
+}
+
 Diode junctioncurrent(const Junction& j, double v, double gmin)
 {
     const Dual x { v, 0, 0, 1 };

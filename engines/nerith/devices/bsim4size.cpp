@@ -411,16 +411,18 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         else
             p[k] *= 1 + p[slope] * dt;
     }
-    if (m.tempmod == 0) {
-        c.vsattemp = p[Vsat] - p[At] * t0;
-        const double prt = p[Prt] * t0;
-        c.rds0 = (p[Rdsw] + prt) * nf / powweffwr;
-        c.rdswmin = (m[Rdswmin] + prt) * nf / powweffwr;
+    // A resistance per width at temperature.
+    auto warm = [&](double r) { return m.tempmod == 0 ? r + p[Prt] * t0 : r * (1 + p[Prt] * dt); };
+    c.vsattemp = m.tempmod == 0 ? p[Vsat] - p[At] * t0 : p[Vsat] * (1 - p[At] * dt);
+    if (m.rdsmod == 1) {
+        // The source's and the drain's resistances on their own nodes, none in the channel's.
+        c.rd0 = nonnegative(warm(p[Rdw]), "rdw at temperature", found) / powweffwr;
+        c.rdwmin = nonnegative(warm(m[Rdwmin]), "rdwmin at temperature", found) / powweffwr;
+        c.rs0 = nonnegative(warm(p[Rsw]), "rsw at temperature", found) / powweffwr;
+        c.rswmin = nonnegative(warm(m[Rswmin]), "rswmin at temperature", found) / powweffwr;
     } else {
-        c.vsattemp = p[Vsat] * (1 - p[At] * dt);
-        const double prt = 1 + p[Prt] * dt;
-        c.rds0 = p[Rdsw] * prt * nf / powweffwr;
-        c.rdswmin = m[Rdswmin] * prt * nf / powweffwr;
+        c.rds0 = warm(p[Rdsw]) * nf / powweffwr;
+        c.rdswmin = warm(m[Rdswmin]) * nf / powweffwr;
     }
     if (p[U0] > 1)
         p[U0] /= 1e4;
@@ -560,8 +562,13 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double pd = perimeter(g.pdgiven, g.pd, true, "the drain perimeter");
     const double as = area(g.asgiven, g.as, false, "the source area");
     const double ad = area(g.adgiven, g.ad, true, "the drain area");
-    c.gsource = sourcenode ? 1 / (m[Rsh] * g.nrs) : 0;
-    c.gdrain = drainnode ? 1 / (m[Rsh] * g.nrd) : 0;
+    // A side's node without a resistance of its squares takes a kilosiemens.
+    auto squares = [&](bool node, double count) {
+        const double r = m[Rsh] * count;
+        return !node ? 0 : r > 0 ? 1 / r : 1e3;
+    };
+    c.gsource = squares(sourcenode, g.nrs);
+    c.gdrain = squares(drainnode, g.nrd);
     if (gatenode) {
         const double r = m[Rshg] * (g.xgw + c.weffcj / 3 / g.ngcon) / (g.ngcon * nf * (lnew - m[Xgl]));
         if (r > 0) {

@@ -59,6 +59,8 @@ struct Constants {
     double cgso = 0, cgdo = 0, cgbo = 0; // overlap capacitances (F), the fringe's included
     Junction drain, source;
     double gdrain = 0, gsource = 0; // series conductances; 0: none
+    // RDSMOD 1: the bias-dependent resistances' of the drain and the source, per width (ohm).
+    double rd0 = 0, rdwmin = 0, rs0 = 0, rswmin = 0;
     double ggate = 0; // the gate electrode's conductance; 0: none
     // The body network's conductances: of the channel's body to the drain junction's, to the source
     // junction's and to the bulk, and of the source's and the drain junction's bodies to the bulk.

@@ -200,7 +200,8 @@ enum BodyPair : std::size_t {
 enum Terminal : std::size_t { G, Dp, Sp, B };
 
 // Matrix cells: the 4 x 4 block of the internal terminals, row by row, then the series resistances.
-// The gate electrode's, and each body network pair's four (its nodes p and q: pp, pq, qp, qq).
+// The gate electrode's, each body network pair's four (its nodes p and q: pp, pq, qp, qq), then the
+// rows of the drain and the source by the internal terminals, for bias-dependent series resistances.
 enum : std::size_t {
     Block = 16,
     DD = Block,
@@ -213,7 +214,8 @@ enum : std::size_t {
     GGp,
     GpG,
     PairCells,
-    CellCount = PairCells + 4 * BodyPairCount
+    SeriesCells = PairCells + 4 * BodyPairCount,
+    CellCount = SeriesCells + 8
 };
 
 // The kT/q the junctions' limiting takes: at the reference temperature.
@@ -233,6 +235,11 @@ template <class Level> struct Load {
     // parts them.
     int32_t be = 0, db = 0, sb = 0;
     double vsbs = 0, vdbd = 0; // the junctions' voltages of the last iterate
+    // The series conductances of the last iterate: the constants', or those that depend on the bias
+    // with the derivatives of their currents from the drain and the source by it.
+    double gdrain = 0, gsource = 0;
+    bool biasedseries = false;
+    Dual sdrain, ssource;
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
     // The last iterate, its channel and the currents into the internal drain, the bulk and the gate
@@ -352,19 +359,29 @@ inline Dual flow(const Loading& in, int32_t state, const Dual& q)
     return { i, in.slope * q.g, in.slope * q.d, in.slope * q.b };
 }
 
+// The change of `i` (a Dual by vgs, vds and vbs) for the changes of the voltages.
+inline double change(const Dual& i, double dg, double dd, double db)
+{
+    return i.g * dg + i.d * dd + i.b * db;
+}
+
+// Adds `scale` times the derivatives of `i` (a Dual by vgs, vds and vbs) to a row's entries `cell`
+// of the internal terminals.
+inline void stamprow(double* a, const int32_t* cell, const Dual& i, double scale)
+{
+    a[cell[G]] += scale * i.g;
+    a[cell[Dp]] += scale * i.d;
+    a[cell[B]] += scale * i.b;
+    a[cell[Sp]] -= scale * (i.g + i.d + i.b);
+}
+
 // Adds `scale` times the derivatives of the quantities `rows` of the internal terminals (each a
 // Dual by vgs, vds and vbs) to the matrix entries `a`.
 template <class Level>
 void stampderivatives(double* a, const Load<Level>& f, const Dual (&rows)[4], double scale)
 {
-    for (std::size_t row = 0; row < 4; ++row) {
-        const Dual& i = rows[row];
-        const int32_t* cell = f.cells.data() + 4 * row;
-        a[cell[G]] += scale * i.g;
-        a[cell[Dp]] += scale * i.d;
-        a[cell[B]] += scale * i.b;
-        a[cell[Sp]] -= scale * (i.g + i.d + i.b);
-    }
+    for (std::size_t row = 0; row < 4; ++row)
+        stamprow(a, f.cells.data() + 4 * row, rows[row], scale);
 }
 
 // The conductance of the gate's electrode of a level that has one; 0: none.
@@ -468,7 +485,22 @@ void stamp(const Loading& in, const Load<Level>& f, const Bias& v, const Dual (&
         const Dual& i = into[row];
         in.rhs[nodes[row]] -= f.m * type * (i.v - i.g * v.vgs - i.d * v.vds - i.b * v.vbs);
     }
-    stampseries(in.a, f, f.c.gdrain, f.c.gsource);
+    stampseries(in.a, f, f.gdrain, f.gsource);
+    if (f.biasedseries) {
+        // The linear part is in the series stamps: what is left is the derivatives of the
+        // conductances, each times its resistance's voltage (in the Dual's derivatives).
+        stamprow(in.a, f.cells.data() + SeriesCells, f.sdrain, f.m);
+        stamprow(in.a, f.cells.data() + 4 * Dp, f.sdrain, -f.m);
+        stamprow(in.a, f.cells.data() + SeriesCells + 4, f.ssource, f.m);
+        stamprow(in.a, f.cells.data() + 4 * Sp, f.ssource, -f.m);
+        const double scale = f.m * type;
+        const double drain = scale * change(f.sdrain, v.vgs, v.vds, v.vbs);
+        const double source = scale * change(f.ssource, v.vgs, v.vds, v.vbs);
+        in.rhs[f.d] += drain;
+        in.rhs[f.dp] -= drain;
+        in.rhs[f.s] += source;
+        in.rhs[f.sp] -= source;
+    }
 }
 
 // The small-signal stamps of an instance at the point linearised: its conductances, and its
@@ -477,7 +509,13 @@ template <class Level> void applyac(const Load<Level>& f, double omega, double* 
 {
     const Dual conductances[4] = { f.igate, f.idrain, -(f.igate + f.idrain + f.ibulk), f.ibulk };
     stampderivatives(real, f, conductances, f.m);
-    stampseries(real, f, f.c.gdrain, f.c.gsource);
+    stampseries(real, f, f.gdrain, f.gsource);
+    if (f.biasedseries) {
+        stamprow(real, f.cells.data() + SeriesCells, f.sdrain, f.m);
+        stamprow(real, f.cells.data() + 4 * Dp, f.sdrain, -f.m);
+        stamprow(real, f.cells.data() + SeriesCells + 4, f.ssource, f.m);
+        stamprow(real, f.cells.data() + 4 * Sp, f.ssource, -f.m);
+    }
     stampderivatives(imaginary, f, f.charges, f.m * omega);
     if (network(f)) {
         stampbodyresistances(real, f);
@@ -535,6 +573,16 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     const auto& c = f.c;
     f.ch = Level::channel(m, c, v, in.transient || in.linearising);
     const Channel& ch = f.ch;
+    if constexpr (requires { Level::seriesconductances(c, v); }) {
+        if (f.biasedseries) {
+            const auto [gd, gs] = Level::seriesconductances(c, v);
+            const double type = m.polarity;
+            f.gdrain = gd.v;
+            f.gsource = gs.v;
+            f.sdrain = type * (in.x[f.d] - in.x[f.dp]) * Dual { 0, gd.g, gd.d, gd.b };
+            f.ssource = type * (in.x[f.s] - in.x[f.sp]) * Dual { 0, gs.g, gs.d, gs.b };
+        }
+    }
     double vsbs, vdbd;
     const bool junctionlimited = junctionvoltages(in, f, v, vsbs, vdbd);
     const bool body = network(f);
@@ -616,19 +664,13 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     }
 }
 
-// The change of `i` (a Dual by vgs, vds and vbs) for the changes of the voltages.
-inline double change(const Dual& i, double dg, double dd, double db)
-{
-    return i.g * dg + i.d * dd + i.b * db;
-}
-
 // Whether the solution moved every voltage of the instance, and the currents its linearisation
 // predicts, by less than the tolerances since the last iterate: the companion stands.
 template <class Level> bool unchanged(const Loading& in, const Load<Level>& f)
 {
     const Options& o = in.ckt.options;
     const Bias v = atsolution(in.x, f);
-    if (network(f) || !mos::biassettled(v, f, o))
+    if (network(f) || f.biasedseries || !mos::biassettled(v, f, o))
         return false;
     const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
     return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
@@ -691,6 +733,12 @@ template <class Level> void placecells(SparseMatrix& x, Load<Level>& f)
     f.cells[SS] = x.place(f.s, f.s);
     f.cells[SSp] = x.place(f.s, f.sp);
     f.cells[SpS] = x.place(f.sp, f.s);
+    if (f.biasedseries) {
+        for (std::size_t column = 0; column < 4; ++column) {
+            f.cells[SeriesCells + column] = x.place(f.d, nodes[column]);
+            f.cells[SeriesCells + 4 + column] = x.place(f.s, nodes[column]);
+        }
+    }
     if (network(f)) {
         for (std::size_t pair = 0; pair < BodyPairCount; ++pair) {
             const auto [p, q] = pairnodes(f, pair);
@@ -760,7 +808,7 @@ template <class Level, int32_t State> double statecharge(IFcircuit& ckt, const I
 // The series resistances' thermal noise density (A^2/Hz).
 template <class Level> double resistancenoise(const Load<Level>& l)
 {
-    return thermalnoise(Level::kelvin(l.c), l.m * (l.c.gdrain + l.c.gsource));
+    return thermalnoise(Level::kelvin(l.c), l.m * (l.gdrain + l.gsource));
 }
 
 // Ids of the instance rows every level shares; each level numbers its own from 100 on.
@@ -896,6 +944,8 @@ template <class Level> struct Device {
         if (int code = Level::prepare(ckt, m, f, l.c))
             return code;
         l.model = &m;
+        l.gdrain = l.c.gdrain;
+        l.gsource = l.c.gsource;
         l.m = f.m;
         l.off = f.off;
         return mos::takeinitialvoltages(f, l);
@@ -908,6 +958,8 @@ template <class Level> struct Device {
         const Model& m = modelof(f);
         l.dp = seriesnode<Level>(m, f, true) ? internalnode(ckt, f, f.dnode, "drain") : l.d;
         l.sp = seriesnode<Level>(m, f, false) ? internalnode(ckt, f, f.snode, "source") : l.s;
+        if constexpr (requires { Level::biasedseries(m); })
+            l.biasedseries = Level::biasedseries(m);
         l.ge = l.g;
         if constexpr (requires { Level::seriesgate(m, f); }) {
             if (Level::seriesgate(m, f))
@@ -951,8 +1003,8 @@ template <class Level> struct Device {
     {
         const double kelvin = Level::kelvin(f.c);
         const NoiseGenerator channel[] = {
-            { "rd", f.d, f.dp, thermalnoise(kelvin, f.m * f.c.gdrain), 0 },
-            { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * f.c.gsource), 0 },
+            { "rd", f.d, f.dp, thermalnoise(kelvin, f.m * f.gdrain), 0 },
+            { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * f.gsource), 0 },
             { "id", f.dp, f.sp, Level::channelnoise(f), 0 },
             { "1overf", f.dp, f.sp, 0, Level::flickernoise(f) },
         };

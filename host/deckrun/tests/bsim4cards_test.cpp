@@ -86,7 +86,7 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
     } cases[] = {
         { "rgatemod=2", "", "BSIM4 rgateMod=2 is not supported yet" },
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
-        { "rdsmod=1", "", "BSIM4 rdsMod=1 is not supported yet" },
+        { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
         { "", "rbodymod=2", "BSIM4 rbodyMod=2 is not supported yet" },
         { "", "sa=1u sb=1u", "BSIM4 stress (SA and SB) is not supported yet" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
@@ -96,6 +96,30 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
             + c.instance + "\n.model n nmos level=54 " + c.model + "\n.op\n.end\n");
         EXPECT_NE(r.status, 0) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(Bsim4Cards, SelectorsDrawTheCurrentsOfNgspice)
+{
+    // One bias of an N device (ngspice's currents beside): each selector on a card of few values.
+    const struct {
+        const char* model;
+        const char* instance;
+        double current;
+    } cases[] = {
+        { "", "", -2.30143e-04 },
+        // Source and drain resistances of the gate and bulk voltages, a milliohm's squares in series
+        // or the sheet's.
+        { "rdsmod=1 rdw=120 rsw=90 prwg=0.8 prwb=0.05", "", -2.33348e-04 },
+        { "rdsmod=1 rdw=120 rsw=90 prwg=0.8 prwb=0.05 rsh=8", "nrd=2 nrs=1", -2.31199e-04 },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("built\nvd d 0 0.8\nvg g 0 0.9\nvb b 0 -0.2\n")
+            + "m1 d g 0 b n l=0.1u w=1u " + c.instance
+            + "\n.model n nmos level=54 toxe=1.8e-9 vth0=0.4 u0=0.04 " + c.model
+            + "\n.dc vd 0.8 0.8 0.1\n.print dc i(vd)\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.model << c.instance << r.err;
+        EXPECT_NEAR(r.last("i(vd)"), c.current, 2e-5 * std::fabs(c.current)) << c.model << c.instance;
     }
 }
 
