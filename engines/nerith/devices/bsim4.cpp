@@ -36,7 +36,7 @@ std::string unbuilt(const Model& m, const Instance& f)
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 1 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
-            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 1 },
+            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 2 },
         { "trnqsMod", selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod),
             selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod) == 0 },
         { "acnqsMod", selector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod),
@@ -172,10 +172,29 @@ struct Bsim4 {
         return bsim4::seriesconductances(c, v);
     }
 
-    // A resistance of the gate's electrode on an internal node (RGATEMOD 1).
+    // A resistance of the gate's electrode on an internal node (RGATEMOD 1), with the channel's own
+    // in series (2).
     static bool seriesgate(const Model& m, const Instance& f)
     {
-        return selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 1;
+        const int32_t mod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
+        return mod == 1 || mod == 2;
+    }
+    static bool biasedgate(const Model& m, const Instance& f)
+    {
+        return selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 2;
+    }
+    static Dual gateconductance(const Constants& c, const Channel& ch)
+    {
+        return c.ggate * ch.gcrg / (c.ggate + ch.gcrg);
+    }
+    // The conductance of the gate electrode's thermal noise: its own, and with the channel's in
+    // series (RGATEMOD 2) as ngspice takes it, of their series conductance.
+    static double gatenoiseconductance(const Load& l)
+    {
+        if (!l.biasedgate)
+            return l.ggate;
+        const double t0 = 1 + l.c.ggate / l.ggate;
+        return l.c.ggate / (t0 * t0);
     }
 
     // A body network of resistances on internal nodes (RBODYMOD 1).
@@ -210,6 +229,7 @@ struct Bsim4 {
         bsim4::prepare(m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false),
             seriesgate(m, f), bodynetwork(m, f), c, found);
         // The instance's own shift of the threshold moves its flat band with it.
+        c.rgatemod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
         c.vth0 += f.delvto;
         c.vfb += m.polarity * f.delvto;
         c.vfbzb += m.polarity * f.delvto;

@@ -528,7 +528,10 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
 
     // The drain current, with the substrate current's body effect and the source end's velocity
     // limit.
-    Dual ids = idsa * (1 + diffvds / vascbe) * vdseff;
+    const Dual scbe = idsa * (1 + diffvds / vascbe);
+    Dual ids = scbe * vdseff;
+    if (c.rgatemod > 1)
+        out.gcrg = c.nf * p[Xrcrg1] * (p[Xrcrg2] * vtm * beta + scbe);
     if (m.given[Vtl] && m[Vtl] > 0) {
         const Dual vs = ids / (leff * coxeffwovl * vgsteff);
         const Dual t1v = vs / (p[Vtl] * c.tfactor);

@@ -39,6 +39,7 @@ struct Channel {
     double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, abulk = 0, rds = 0;
     double qinv = 0; // the inversion charge the thermal noise takes
     double nstar = 0, abovvgst2vtm = 0; // BSIM4: the flicker noise's N* and Abulk / (Vgsteff + 2 vtm)
+    Dual gcrg; // BSIM4: the channel's own conductance seen from the gate (RGATEMOD 2 and 3)
 };
 
 // The voltages a level's equations take in the channel's own frame (vds >= 0), seeded with their
@@ -201,7 +202,8 @@ enum Terminal : std::size_t { G, Dp, Sp, B };
 
 // Matrix cells: the 4 x 4 block of the internal terminals, row by row, then the series resistances.
 // The gate electrode's, each body network pair's four (its nodes p and q: pp, pq, qp, qq), then the
-// rows of the drain and the source by the internal terminals, for bias-dependent series resistances.
+// rows of the drain, the source and the gate's electrode by the internal terminals, for series
+// resistances that depend on the bias (in the order of `Link`).
 enum : std::size_t {
     Block = 16,
     DD = Block,
@@ -215,8 +217,11 @@ enum : std::size_t {
     GpG,
     PairCells,
     SeriesCells = PairCells + 4 * BodyPairCount,
-    CellCount = SeriesCells + 8
+    CellCount = SeriesCells + 12
 };
+
+// The series resistances between a terminal and its internal node.
+enum Link : std::size_t { DrainLink, SourceLink, GateLink, LinkCount };
 
 // The kT/q the junctions' limiting takes: at the reference temperature.
 inline const double LimitingVt = thermalvoltage(ReferenceTemperature);
@@ -236,10 +241,10 @@ template <class Level> struct Load {
     int32_t be = 0, db = 0, sb = 0;
     double vsbs = 0, vdbd = 0; // the junctions' voltages of the last iterate
     // The series conductances of the last iterate: the constants', or those that depend on the bias
-    // with the derivatives of their currents from the drain and the source by it.
-    double gdrain = 0, gsource = 0;
-    bool biasedseries = false;
-    Dual sdrain, ssource;
+    // (of the drain and source, of the gate) with the derivatives of their currents by it (`Link`).
+    double gdrain = 0, gsource = 0, ggate = 0;
+    bool biasedseries = false, biasedgate = false;
+    std::array<Dual, LinkCount> slopes {};
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
     // The last iterate, its channel and the currents into the internal drain, the bulk and the gate
@@ -385,12 +390,45 @@ void stampderivatives(double* a, const Load<Level>& f, const Dual (&rows)[4], do
 }
 
 // The conductance of the gate's electrode of a level that has one; 0: none.
-template <class Level> double gateconductance(const Load<Level>& f)
+template <class Level> double gateconductance(const typename Level::Constants& c)
 {
-    if constexpr (requires { f.c.ggate; })
-        return f.c.ggate;
+    if constexpr (requires { c.ggate; })
+        return c.ggate;
     else
         return 0;
+}
+
+// Whether link `k` of an instance depends on the bias.
+template <class Level> bool biased(const Load<Level>& f, std::size_t k)
+{
+    return k == GateLink ? f.biasedgate : f.biasedseries;
+}
+
+// The outer node of link `k` and its internal terminal.
+template <class Level> std::pair<int32_t, Terminal> linknodes(const Load<Level>& f, std::size_t k)
+{
+    return k == DrainLink ? std::pair { f.d, Dp } : k == SourceLink ? std::pair { f.s, Sp } : std::pair { f.ge, G };
+}
+
+// The stamps of the links whose conductance depends on the bias beyond their linear part (in the
+// series stamps): the conductances' derivatives, each times its resistance's voltage; their
+// currents' parts in `rhs` unless null.
+template <class Level> void stampslopes(double* a, double* rhs, const Load<Level>& f, const Bias& v)
+{
+    const int32_t inner[4] = { f.g, f.dp, f.sp, f.b };
+    for (std::size_t k = 0; k < LinkCount; ++k) {
+        if (!biased(f, k))
+            continue;
+        const Dual& slope = f.slopes[k];
+        const auto [outer, terminal] = linknodes(f, k);
+        stamprow(a, f.cells.data() + SeriesCells + 4 * k, slope, f.m);
+        stamprow(a, f.cells.data() + 4 * terminal, slope, -f.m);
+        if (rhs) {
+            const double i = f.m * f.model->polarity * change(slope, v.vgs, v.vds, v.vbs);
+            rhs[outer] += i;
+            rhs[inner[terminal]] -= i;
+        }
+    }
 }
 
 // Whether an instance has a body network.
@@ -453,7 +491,7 @@ template <class Level> void stampseries(double* a, const Load<Level>& f, double 
 {
     gd *= f.m;
     gs *= f.m;
-    if (const double gg = f.m * gateconductance(f); gg != 0) {
+    if (const double gg = f.m * f.ggate; gg != 0) {
         a[f.cells[GG]] += gg;
         a[f.cells[GGp]] -= gg;
         a[f.cells[GpG]] -= gg;
@@ -486,21 +524,8 @@ void stamp(const Loading& in, const Load<Level>& f, const Bias& v, const Dual (&
         in.rhs[nodes[row]] -= f.m * type * (i.v - i.g * v.vgs - i.d * v.vds - i.b * v.vbs);
     }
     stampseries(in.a, f, f.gdrain, f.gsource);
-    if (f.biasedseries) {
-        // The linear part is in the series stamps: what is left is the derivatives of the
-        // conductances, each times its resistance's voltage (in the Dual's derivatives).
-        stamprow(in.a, f.cells.data() + SeriesCells, f.sdrain, f.m);
-        stamprow(in.a, f.cells.data() + 4 * Dp, f.sdrain, -f.m);
-        stamprow(in.a, f.cells.data() + SeriesCells + 4, f.ssource, f.m);
-        stamprow(in.a, f.cells.data() + 4 * Sp, f.ssource, -f.m);
-        const double scale = f.m * type;
-        const double drain = scale * change(f.sdrain, v.vgs, v.vds, v.vbs);
-        const double source = scale * change(f.ssource, v.vgs, v.vds, v.vbs);
-        in.rhs[f.d] += drain;
-        in.rhs[f.dp] -= drain;
-        in.rhs[f.s] += source;
-        in.rhs[f.sp] -= source;
-    }
+    if (f.biasedseries || f.biasedgate)
+        stampslopes(in.a, in.rhs, f, v);
 }
 
 // The small-signal stamps of an instance at the point linearised: its conductances, and its
@@ -510,12 +535,8 @@ template <class Level> void applyac(const Load<Level>& f, double omega, double* 
     const Dual conductances[4] = { f.igate, f.idrain, -(f.igate + f.idrain + f.ibulk), f.ibulk };
     stampderivatives(real, f, conductances, f.m);
     stampseries(real, f, f.gdrain, f.gsource);
-    if (f.biasedseries) {
-        stamprow(real, f.cells.data() + SeriesCells, f.sdrain, f.m);
-        stamprow(real, f.cells.data() + 4 * Dp, f.sdrain, -f.m);
-        stamprow(real, f.cells.data() + SeriesCells + 4, f.ssource, f.m);
-        stamprow(real, f.cells.data() + 4 * Sp, f.ssource, -f.m);
-    }
+    if (f.biasedseries || f.biasedgate)
+        stampslopes(real, nullptr, f, {});
     stampderivatives(imaginary, f, f.charges, f.m * omega);
     if (network(f)) {
         stampbodyresistances(real, f);
@@ -574,13 +595,21 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     f.ch = Level::channel(m, c, v, in.transient || in.linearising);
     const Channel& ch = f.ch;
     if constexpr (requires { Level::seriesconductances(c, v); }) {
-        if (f.biasedseries) {
-            const auto [gd, gs] = Level::seriesconductances(c, v);
-            const double type = m.polarity;
-            f.gdrain = gd.v;
-            f.gsource = gs.v;
-            f.sdrain = type * (in.x[f.d] - in.x[f.dp]) * Dual { 0, gd.g, gd.d, gd.b };
-            f.ssource = type * (in.x[f.s] - in.x[f.sp]) * Dual { 0, gs.g, gs.d, gs.b };
+        if (f.biasedseries || f.biasedgate) {
+            // Each conductance's derivatives times its resistance's voltage at the solution.
+            const auto slope = [&](std::size_t k, const Dual& g) {
+                const auto [outer, terminal] = linknodes(f, k);
+                const int32_t inner[4] = { f.g, f.dp, f.sp, f.b };
+                f.slopes[k] = m.polarity * (in.x[outer] - in.x[inner[terminal]]) * Dual { 0, g.g, g.d, g.b };
+                return g.v;
+            };
+            if (f.biasedseries) {
+                const auto [gd, gs] = Level::seriesconductances(c, v);
+                f.gdrain = slope(DrainLink, gd);
+                f.gsource = slope(SourceLink, gs);
+            }
+            if (f.biasedgate)
+                f.ggate = slope(GateLink, Level::gateconductance(c, ch));
         }
     }
     double vsbs, vdbd;
@@ -670,7 +699,7 @@ template <class Level> bool unchanged(const Loading& in, const Load<Level>& f)
 {
     const Options& o = in.ckt.options;
     const Bias v = atsolution(in.x, f);
-    if (network(f) || f.biasedseries || !mos::biassettled(v, f, o))
+    if (network(f) || f.biasedseries || f.biasedgate || !mos::biassettled(v, f, o))
         return false;
     const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
     return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
@@ -733,11 +762,12 @@ template <class Level> void placecells(SparseMatrix& x, Load<Level>& f)
     f.cells[SS] = x.place(f.s, f.s);
     f.cells[SSp] = x.place(f.s, f.sp);
     f.cells[SpS] = x.place(f.sp, f.s);
-    if (f.biasedseries) {
-        for (std::size_t column = 0; column < 4; ++column) {
-            f.cells[SeriesCells + column] = x.place(f.d, nodes[column]);
-            f.cells[SeriesCells + 4 + column] = x.place(f.s, nodes[column]);
-        }
+    for (std::size_t k = 0; k < LinkCount; ++k) {
+        if (!biased(f, k))
+            continue;
+        const int32_t outer = linknodes(f, k).first;
+        for (std::size_t column = 0; column < 4; ++column)
+            f.cells[SeriesCells + 4 * k + column] = x.place(outer, nodes[column]);
     }
     if (network(f)) {
         for (std::size_t pair = 0; pair < BodyPairCount; ++pair) {
@@ -946,6 +976,7 @@ template <class Level> struct Device {
         l.model = &m;
         l.gdrain = l.c.gdrain;
         l.gsource = l.c.gsource;
+        l.ggate = gateconductance<Level>(l.c);
         l.m = f.m;
         l.off = f.off;
         return mos::takeinitialvoltages(f, l);
@@ -958,8 +989,10 @@ template <class Level> struct Device {
         const Model& m = modelof(f);
         l.dp = seriesnode<Level>(m, f, true) ? internalnode(ckt, f, f.dnode, "drain") : l.d;
         l.sp = seriesnode<Level>(m, f, false) ? internalnode(ckt, f, f.snode, "source") : l.s;
-        if constexpr (requires { Level::biasedseries(m); })
+        if constexpr (requires { Level::biasedseries(m); }) {
             l.biasedseries = Level::biasedseries(m);
+            l.biasedgate = Level::biasedgate(m, f);
+        }
         l.ge = l.g;
         if constexpr (requires { Level::seriesgate(m, f); }) {
             if (Level::seriesgate(m, f))
@@ -1011,7 +1044,7 @@ template <class Level> struct Device {
         if constexpr (requires { Level::GateCurrents; }) {
             const std::array<double, 5> body = bodyconductances(f);
             const NoiseGenerator all[] = { channel[0], channel[1],
-                { "rg", f.ge, f.g, thermalnoise(kelvin, f.m * gateconductance(f)), 0 },
+                { "rg", f.ge, f.g, thermalnoise(kelvin, f.m * Level::gatenoiseconductance(f)), 0 },
                 { "rbps", f.b, f.sb, thermalnoise(kelvin, f.m * body[BodySource]), 0 },
                 { "rbpd", f.b, f.db, thermalnoise(kelvin, f.m * body[BodyDrain]), 0 },
                 { "rbpb", f.b, f.be, thermalnoise(kelvin, f.m * body[BodyBulk]), 0 },

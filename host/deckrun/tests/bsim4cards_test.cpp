@@ -84,7 +84,7 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         const char* instance;
         const char* message;
     } cases[] = {
-        { "rgatemod=2", "", "BSIM4 rgateMod=2 is not supported yet" },
+        { "rgatemod=3", "", "BSIM4 rgateMod=3 is not supported yet" },
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
         { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
         { "", "rbodymod=2", "BSIM4 rbodyMod=2 is not supported yet" },
@@ -112,6 +112,10 @@ TEST(Bsim4Cards, SelectorsDrawTheCurrentsOfNgspice)
         // or the sheet's.
         { "rdsmod=1 rdw=120 rsw=90 prwg=0.8 prwb=0.05", "", -2.33348e-04 },
         { "rdsmod=1 rdw=120 rsw=90 prwg=0.8 prwb=0.05 rsh=8", "nrd=2 nrs=1", -2.31199e-04 },
+        // The gate's tunnelling current through the electrode and the channel's own resistance
+        // (ngspice at RELTOL 1e-8: at its default it stops 2e-5 short).
+        { "rgatemod=2 rshg=15 igcmod=1", "nf=2", 6.380134e-04 },
+        { "igcmod=1", "nf=2", -2.25050e-04 },
     };
     for (const auto& c : cases) {
         const Result r = rundeck(std::string("built\nvd d 0 0.8\nvg g 0 0.9\nvb b 0 -0.2\n")
