@@ -34,7 +34,7 @@ std::string unbuilt(const Model& m, const Instance& f)
         { "wpeMod", m.wpemod, m.wpemod == 0 },
         { "tnoiMod", m.tnoimod, m.tnoimod == 0 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
-            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 1 },
+            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 2 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
             selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 2 },
         { "trnqsMod", selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod),
@@ -106,7 +106,8 @@ struct Bsim4 {
         static constexpr int32_t Nf = 100, Min = 101, Sa = 102, Sb = 103, Sd = 104, Delvto = 105,
                                  Delvt0 = 106, Mulu0 = 107, Geomod = 108, Rgeomod = 109, Rbodymod = 110,
                                  Rgatemod = 111, Trnqsmod = 112, Acnqsmod = 113, Isub = 114, Igidl = 115,
-                                 Igisl = 116, Igs = 117, Igd = 118, Igb = 119, Xgw = 120, Ngcon = 121;
+                                 Igisl = 116, Igs = 117, Igd = 118, Igb = 119, Xgw = 120, Ngcon = 121,
+                                 Rbdb = 122, Rbsb = 123, Rbpb = 124, Rbps = 125, Rbpd = 126;
     };
     static constexpr auto instancetable()
     {
@@ -125,6 +126,21 @@ struct Bsim4 {
                 .in("m"),
             field<&Instance::ngcon, &Instance::ngcongiven>("ngcon", ids::Ngcon, "Number of gate contacts")
                 .initially(1),
+            field<&Instance::rbdb, &Instance::rbdbgiven>(
+                "rbdb", ids::Rbdb, "Resistance between the drain junction's body and the body")
+                .in("ohm"),
+            field<&Instance::rbsb, &Instance::rbsbgiven>(
+                "rbsb", ids::Rbsb, "Resistance between the source junction's body and the body")
+                .in("ohm"),
+            field<&Instance::rbpb, &Instance::rbpbgiven>(
+                "rbpb", ids::Rbpb, "Resistance between the channel's body and the body")
+                .in("ohm"),
+            field<&Instance::rbps, &Instance::rbpsgiven>(
+                "rbps", ids::Rbps, "Resistance between the channel's body and the source junction's body")
+                .in("ohm"),
+            field<&Instance::rbpd, &Instance::rbpdgiven>(
+                "rbpd", ids::Rbpd, "Resistance between the channel's body and the drain junction's body")
+                .in("ohm"),
             field<&Instance::geomod, &Instance::geomodgiven>(
                 "geomod", ids::Geomod, "Source/drain layout selector"),
             field<&Instance::rgeomod, &Instance::rgeomodgiven>(
@@ -197,10 +213,11 @@ struct Bsim4 {
         return l.c.ggate / (t0 * t0);
     }
 
-    // A body network of resistances on internal nodes (RBODYMOD 1).
+    // A body network of resistances on internal nodes (RBODYMOD 1, or 2 of scaled resistances).
     static bool bodynetwork(const Model& m, const Instance& f)
     {
-        return selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 1;
+        const int32_t mod = selector(f.rbodymodgiven, f.rbodymod, m.rbodymod);
+        return mod == 1 || mod == 2;
     }
 
     static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
@@ -224,10 +241,13 @@ struct Bsim4 {
         Geometry g { f.lgiven ? f.l * s : f.l, f.wgiven ? f.w * s : f.w, f.nf, f.ad * s * s, f.as * s * s,
             f.pd * s, f.ps * s, f.nrdgiven ? f.nrd : 0, f.nrsgiven ? f.nrs : 0, f.adgiven, f.asgiven, f.pdgiven, f.psgiven,
             selector(f.geomodgiven, f.geomod, m.geomod), f.min, f.xgwgiven ? f.xgw : m[Xgw],
-            f.ngcongiven ? f.ngcon : m[Ngcon] };
+            f.ngcongiven ? f.ngcon : m[Ngcon],
+            { f.rbpdgiven ? f.rbpd : m[Rbpd], f.rbpsgiven ? f.rbps : m[Rbps], f.rbpbgiven ? f.rbpb : m[Rbpb],
+                f.rbsbgiven ? f.rbsb : m[Rbsb], f.rbdbgiven ? f.rbdb : m[Rbdb] } };
         Findings found;
         bsim4::prepare(m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false),
-            seriesgate(m, f), bodynetwork(m, f), c, found);
+            seriesgate(m, f), bodynetwork(m, f) ? selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) : 0, c,
+            found);
         // The instance's own shift of the threshold moves its flat band with it.
         c.rgatemod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
         c.vth0 += f.delvto;

@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/bsim4size.h"
 
+#include "engines/nerith/devices/bsimload.h"
 #include "engines/nerith/devices/junction.h"
 
 #include <algorithm>
@@ -146,6 +147,52 @@ double nonnegative(double v, const char* name, Findings& found)
     return 0;
 }
 
+// The body network's conductances and those of its thermal noise: the resistances as given
+// (RBODYMOD 1) or scaled by the size and the fingers (2), each with gbmin across it, one below a
+// milliohm a kilosiemens. Of the scaled, the junctions' bodies' (RBSB, RBDB) need their X or Y terms
+// and RBPS and RBPD their own: without them those bodies join the bulk by gbmin alone, and the
+// channel's body by a kilosiemens where RBPS0 or RBPD0 is missing; such joins are noiseless.
+void bodyresistances(const Model& m, const Geometry& g, Constants& c, int32_t rbodymod)
+{
+    using enum bsim::BodyPair;
+    auto conductance = [&](double r) { return r < 1e-3 ? 1e3 : m[Gbmin] + 1 / r; };
+    double r[5];
+    std::copy(std::begin(g.rbody), std::end(g.rbody), std::begin(r));
+    bool sides = true, pads = true; // the junctions' bodies' scaled terms, and RBPS0 and RBPD0
+    if (rbodymod == 2) {
+        const double lnl = std::log(c.leff * 1e6), lnw = std::log(c.weff * 1e6), lnnf = std::log(g.nf);
+        auto scaled = [&](std::size_t r0, std::size_t l, std::size_t w, std::size_t nf) {
+            return m[r0] * std::exp(m[l] * lnl + m[w] * lnw + m[nf] * lnnf);
+        };
+        auto parallel = [](double a, double b) { return a * b / (a + b); };
+        pads = m.given[Rbps0] && m.given[Rbpd0];
+        sides = pads && (m.given[Rbsbx0] || m.given[Rbsby0]) && (m.given[Rbdbx0] || m.given[Rbdby0]);
+        if (sides) {
+            r[SourceBulk] = parallel(scaled(Rbsbx0, Rbsdbxl, Rbsdbxw, Rbsdbxnf),
+                scaled(Rbsby0, Rbsdbyl, Rbsdbyw, Rbsdbynf));
+            r[DrainBulk] = parallel(scaled(Rbdbx0, Rbsdbxl, Rbsdbxw, Rbsdbxnf),
+                scaled(Rbdby0, Rbsdbyl, Rbsdbyw, Rbsdbynf));
+        }
+        if (pads) {
+            r[BodySource] = scaled(Rbps0, Rbpsl, Rbpsw, Rbpsnf);
+            r[BodyDrain] = scaled(Rbpd0, Rbpdl, Rbpdw, Rbpdnf);
+        }
+        r[BodyBulk] = parallel(
+            scaled(Rbpbx0, Rbpbxl, Rbpbxw, Rbpbxnf), scaled(Rbpby0, Rbpbyl, Rbpbyw, Rbpbynf));
+    }
+    for (std::size_t k = 0; k < c.body.size(); ++k) {
+        const bool side = k == SourceBulk || k == DrainBulk;
+        const bool pad = k == BodySource || k == BodyDrain;
+        if (side && !sides)
+            c.body[k] = m[Gbmin];
+        else if (pad && !pads)
+            c.body[k] = 1e3;
+        else
+            c.body[k] = conductance(r[k]);
+        c.bodynoise[k] = (side && !sides) || (pad && !pads) ? 0 : c.body[k];
+    }
+}
+
 // The layout's diffusion perimeters and areas of one side (drain or source) of `nf` fingers.
 struct Diffusion {
     double perimeter = 0, area = 0;
@@ -284,7 +331,7 @@ void fatalchecks(const Model& m, const Constants& c, double toxm, Findings& foun
 } // namespace
 
 void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode,
-    bool sourcenode, bool gatenode, bool bodynetwork, Constants& c, Findings& found)
+    bool sourcenode, bool gatenode, int32_t rbodymod, Constants& c, Findings& found)
 {
     c = Constants {};
     const double type = m.polarity;
@@ -578,14 +625,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
             c.ggate = 1e3;
         }
     }
-    if (bodynetwork) {
-        // Each resistance with gbmin across it; one below a milliohm a kilosiemens.
-        const std::size_t resistances[] = { Rbpd, Rbps, Rbpb, Rbsb, Rbdb };
-        for (std::size_t k = 0; k < c.body.size(); ++k) {
-            const double r = m[resistances[k]];
-            c.body[k] = r < 1e-3 ? 1e3 : m[Gbmin] + 1 / r;
-        }
-    }
+    if (rbodymod == 1 || rbodymod == 2)
+        bodyresistances(m, g, c, rbodymod);
 
     const double tlog = std::log(tratio);
     const double egratio = eg0 / vtm0 - eg / vtm;

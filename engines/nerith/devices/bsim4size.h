@@ -28,6 +28,7 @@ struct Geometry {
     bool adgiven = false, asgiven = false, pdgiven = false, psgiven = false;
     int32_t geomod = 0, min = 0;
     double xgw = 0, ngcon = 1; // the gate electrode's contacts
+    double rbody[5] {}; // the body network's resistances in the order of `bsim::BodyPair`
 };
 
 // A bulk junction of one side at temperature: its saturation current with the breakdown and the
@@ -66,6 +67,7 @@ struct Constants {
     // The body network's conductances: of the channel's body to the drain junction's, to the source
     // junction's and to the bulk, and of the source's and the drain junction's bodies to the bulk.
     std::array<double, 5> body {};
+    std::array<double, 5> bodynoise {}; // those whose thermal noise counts, else 0
     double vcrit = 0; // the bulk junctions' limiting voltage
 };
 
@@ -77,9 +79,9 @@ struct Findings {
 
 // The constants of an instance of `m` of geometry `g` at `kelvin` (TNOM `nominal`, both K), with
 // series resistances where `drainnode` and `sourcenode` say the instance has them and a gate
-// electrode's where `gatenode` does, and a body network where `bodynetwork` does. The checks of
+// electrode's where `gatenode` does, and a body network of RBODYMOD `rbodymod` (1 or 2). The checks of
 // the model's values on the way land in `found`; with a fatal one the constants are not to be used.
 void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode,
-    bool sourcenode, bool gatenode, bool bodynetwork, Constants& c, Findings& found);
+    bool sourcenode, bool gatenode, int32_t rbodymod, Constants& c, Findings& found);
 
 } // namespace nerith::bsim4

@@ -277,6 +277,8 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
          trnqsmodgiven = false, acnqsmodgiven = false;
     double xgw, ngcon; // BSIM4: the gate electrode's layout
     bool xgwgiven = false, ngcongiven = false;
+    double rbdb, rbsb, rbpb, rbps, rbpd; // BSIM4: the body network's own resistances
+    bool rbdbgiven = false, rbsbgiven = false, rbpbgiven = false, rbpsgiven = false, rbpdgiven = false;
     Node* dnode = nullptr;
     Node* gnode = nullptr;
     Node* dbnode = nullptr;
@@ -1042,7 +1044,7 @@ template <class Level> struct Device {
             { "1overf", f.dp, f.sp, 0, Level::flickernoise(f) },
         };
         if constexpr (requires { Level::GateCurrents; }) {
-            const std::array<double, 5> body = bodyconductances(f);
+            const std::array<double, 5>& body = f.c.bodynoise;
             const NoiseGenerator all[] = { channel[0], channel[1],
                 { "rg", f.ge, f.g, thermalnoise(kelvin, f.m * Level::gatenoiseconductance(f)), 0 },
                 { "rbps", f.b, f.sb, thermalnoise(kelvin, f.m * body[BodySource]), 0 },

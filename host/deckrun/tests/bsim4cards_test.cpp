@@ -87,7 +87,7 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         { "rgatemod=3", "", "BSIM4 rgateMod=3 is not supported yet" },
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
         { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
-        { "", "rbodymod=2", "BSIM4 rbodyMod=2 is not supported yet" },
+        { "", "rbodymod=3", "BSIM4 rbodyMod=3 is not supported yet" },
         { "", "sa=1u sb=1u", "BSIM4 stress (SA and SB) is not supported yet" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
     };
@@ -162,5 +162,39 @@ TEST(Bsim4Cards, ABodyNetworkOfShortedResistancesActsAsNone)
         for (std::size_t j = 1; j < a[k].size(); ++j)
             EXPECT_NEAR(b[k][j], a[k][j], 1e-4 * std::fabs(a[k][j]) + 1e-15)
                 << "row " << k << " column " << j;
+    }
+}
+
+TEST(Bsim4Cards, ScaledBodyResistancesActAsTheGivenOnes)
+{
+    // RBODYMOD 2 at two fingers of 1 um by 1 um (only the fingers' exponents count) against the
+    // resistances it scales to given on the instance: all of them, then without RBPS0, which leaves
+    // the junctions' bodies shorted to the channel's and on gbmin to the bulk.
+    const std::string deck = "scaled\nvg g 0 dc 0.8 ac 1\nvd d 0 dc 0.5 ac 0.3\nvb b 0 dc -0.3 ac 0.2\n"
+                             "m1 d g 0 b n l=1u w=1u nf=2 ";
+    const std::string card = "\n.model n nmos level=54 toxe=2n vth0=0.4 cjs=1e-3 jss=1e-4 gbmin=1e-10 rbodymod=";
+    const std::string analysis = "\n.ac dec 2 1e6 1e11\n.print ac im(vb) ip(vb) im(vd) ip(vd)\n.end\n";
+    const struct {
+        const char* scaled;
+        const char* given;
+    } cases[] = {
+        { "2 rbpbx0=100 rbpby0=100 rbpbxnf=1 rbps0=40 rbpsnf=1 rbpd0=60 rbsbx0=200 rbsby0=200 rbdbx0=300 "
+          "rbdby0=300 rbsdbxnf=1",
+            "rbpb=66.666666666667 rbps=80 rbpd=60 rbsb=133.33333333333 rbdb=200" },
+        { "2 rbpbx0=100 rbpby0=100 rbpd0=60 rbsbx0=200 rbdbx0=300", "rbpb=50 rbps=1e-4 rbpd=1e-4 rbsb=1e30 rbdb=1e30" },
+    };
+    for (const auto& c : cases) {
+        const Result scaled = rundeck(deck + card + c.scaled + analysis);
+        const Result given = rundeck(deck + c.given + card + "1" + analysis);
+        ASSERT_EQ(scaled.status, 0) << scaled.err;
+        ASSERT_EQ(given.status, 0) << given.err;
+        const auto a = scaled.rows(), b = given.rows();
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_GT(a.size(), 5u);
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            for (std::size_t j = 1; j < a[k].size(); ++j)
+                EXPECT_NEAR(a[k][j], b[k][j], 1e-6 * std::fabs(b[k][j]) + 1e-15)
+                    << c.scaled << " row " << k << " column " << j;
+        }
     }
 }
