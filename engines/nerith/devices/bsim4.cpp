@@ -31,7 +31,6 @@ std::string unbuilt(const Model& m, const Instance& f)
     } selectors[] = {
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
         { "mobMod", m.mobmod, m.mobmod != 3 },
-        { "wpeMod", m.wpemod, m.wpemod == 0 },
         { "tnoiMod", m.tnoimod, m.tnoimod == 0 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 2 },
@@ -48,8 +47,6 @@ std::string unbuilt(const Model& m, const Instance& f)
         if (!s.built)
             return "BSIM4 " + std::string(s.name) + "=" + std::to_string(s.value) + " is not supported yet";
     }
-    if (f.sa > 0 && f.sb > 0)
-        return "BSIM4 stress (SA and SB) is not supported yet";
     return {};
 }
 
@@ -107,7 +104,8 @@ struct Bsim4 {
                                  Delvt0 = 106, Mulu0 = 107, Geomod = 108, Rgeomod = 109, Rbodymod = 110,
                                  Rgatemod = 111, Trnqsmod = 112, Acnqsmod = 113, Isub = 114, Igidl = 115,
                                  Igisl = 116, Igs = 117, Igd = 118, Igb = 119, Xgw = 120, Ngcon = 121,
-                                 Rbdb = 122, Rbsb = 123, Rbpb = 124, Rbps = 125, Rbpd = 126;
+                                 Rbdb = 122, Rbsb = 123, Rbpb = 124, Rbps = 125, Rbpd = 126, Sca = 127,
+                                 Scb = 128, Scc = 129, Sc = 130;
     };
     static constexpr auto instancetable()
     {
@@ -126,6 +124,13 @@ struct Bsim4 {
                 .in("m"),
             field<&Instance::ngcon, &Instance::ngcongiven>("ngcon", ids::Ngcon, "Number of gate contacts")
                 .initially(1),
+            field<&Instance::sca, &Instance::scagiven>(
+                "sca", ids::Sca, "Integral of the first distribution of the well's scattered dopant"),
+            field<&Instance::scb, &Instance::scbgiven>(
+                "scb", ids::Scb, "Integral of the second distribution of the well's scattered dopant"),
+            field<&Instance::scc, &Instance::sccgiven>(
+                "scc", ids::Scc, "Integral of the third distribution of the well's scattered dopant"),
+            field<&Instance::sc, &Instance::scgiven>("sc", ids::Sc, "Distance to a single well edge").in("m"),
             field<&Instance::rbdb, &Instance::rbdbgiven>(
                 "rbdb", ids::Rbdb, "Resistance between the drain junction's body and the body")
                 .in("ohm"),
@@ -243,7 +248,8 @@ struct Bsim4 {
             selector(f.geomodgiven, f.geomod, m.geomod), f.min, f.xgwgiven ? f.xgw : m[Xgw],
             f.ngcongiven ? f.ngcon : m[Ngcon],
             { f.rbpdgiven ? f.rbpd : m[Rbpd], f.rbpsgiven ? f.rbps : m[Rbps], f.rbpbgiven ? f.rbpb : m[Rbpb],
-                f.rbsbgiven ? f.rbsb : m[Rbsb], f.rbdbgiven ? f.rbdb : m[Rbdb] } };
+                f.rbsbgiven ? f.rbsb : m[Rbsb], f.rbdbgiven ? f.rbdb : m[Rbdb] },
+            f.sa, f.sb, f.sd, f.sca, f.scb, f.scc, f.sc, f.scagiven, f.scbgiven, f.sccgiven, f.scgiven };
         Findings found;
         bsim4::prepare(m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false),
             seriesgate(m, f), bodynetwork(m, f) ? selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) : 0, c,

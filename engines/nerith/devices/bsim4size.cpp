@@ -193,6 +193,84 @@ void bodyresistances(const Model& m, const Geometry& g, Constants& c, int32_t rb
     }
 }
 
+// The stress of the diffusions' distances to the poly (SA, SB, and SD between the fingers) on the
+// mobility, the saturation velocity, the threshold, k2 and eta0, against the reference distances;
+// none unless both distances (and SD with more fingers than one) are given.
+void stress(const Model& m, const Geometry& g, double lnew, double wnew, double tratio, Constants& c,
+    double& k2, Findings& found)
+{
+    if (!(g.sa > 0 && g.sb > 0 && (g.nf == 1 || (g.nf > 1 && g.sd > 0))))
+        return;
+    const double l = g.l;
+    double wlod = m[Wlod];
+    if (wlod < 0) {
+        found.warnings.push_back(format("wlod = %g is negative: zero is used", wlod));
+        wlod = 0;
+    }
+    // The size's terms of the mobility's and the threshold's coefficients.
+    auto factor = [&](std::size_t lexp, std::size_t wexp, std::size_t kl, std::size_t kw, std::size_t kp) {
+        const double t0 = std::pow(lnew, m[lexp]), t1 = std::pow(wnew + wlod, m[wexp]);
+        return 1 + m[kl] / t0 + m[kw] / t1 + m[kp] / (t0 * t1);
+    };
+    const double ku0 = factor(Llodku0, Wlodku0, Lku0, Wku0, Pku0);
+    double kvth0 = factor(Llodvth, Wlodvth, Lkvth0, Wkvth0, Pkvth0);
+    kvth0 = std::sqrt(kvth0 * kvth0 + 1e-9);
+    const double ku0temp = ku0 * (1 + m[Tku0] * (tratio - 1)) + 1e-9;
+    const double inverseref = 1 / (m[Saref] + 0.5 * l) + 1 / (m[Sbref] + 0.5 * l);
+    const double rhoref = m[Ku0] / ku0temp * inverseref;
+    double inverse = 0;
+    for (double i = 0; i < g.nf; ++i) {
+        const double pitch = i * (g.sd + l);
+        inverse += 1 / g.nf / (g.sa + 0.5 * l + pitch) + 1 / g.nf / (g.sb + 0.5 * l + pitch);
+    }
+    double kvsat = m[Kvsat];
+    if (kvsat < -1 || kvsat > 1) {
+        found.warnings.push_back(format("kvsat = %g is out of -1 to 1: the nearer end is used", kvsat));
+        kvsat = std::clamp(kvsat, -1.0, 1.0);
+    }
+    const double rho = m[Ku0] / ku0temp * inverse;
+    c.u0temp *= (1 + rho) / (1 + rhoref);
+    c.vsattemp *= (1 + kvsat * rho) / (1 + kvsat * rhoref);
+    const double offset = inverse - inverseref;
+    c.vth0 += m[Kvth0] / kvth0 * offset;
+    k2 += m[Stk2] / std::pow(kvth0, m[Lodk2]) * offset;
+    c.eta0 += m[Steta0] / std::pow(kvth0, m[Lodeta0]) * offset;
+}
+
+// The well's proximity (WPEMOD 1) on the threshold, k2 and the mobility: of the integrals SCA, SCB
+// and SCC given, else worked out of the distance SC to a single well edge.
+void wellproximity(const Model& m, const Geometry& g, Constants& c, double& k2, Findings& found)
+{
+    const double* p = c.p;
+    double sca = g.sca, scb = g.scb, scc = g.scc, sc = g.sc;
+    if (!g.scagiven && !g.scbgiven && !g.sccgiven) {
+        if (g.scgiven && sc > 0) {
+            const double w = g.w / g.nf, t1 = sc + w, ref = m[Scref];
+            auto integral = [&](double a, double b, double k) {
+                return ((a * sc + b * ref) * std::exp(-k * sc / ref) - (a * t1 + b * ref) * std::exp(-k * t1 / ref))
+                    / w;
+            };
+            sca = ref * ref / (sc * t1);
+            scb = integral(0.1, 0.01, 10);
+            scc = integral(0.05, 0.0025, 20);
+        } else {
+            found.warnings.push_back("no well proximity: none of sca, scb, scc and a positive sc is given");
+        }
+    }
+    sca = nonnegative(sca, "sca", found);
+    scb = nonnegative(scb, "scb", found);
+    scc = nonnegative(scc, "scc", found);
+    const double effective = sca + m[Web] * scb + m[Wec] * scc;
+    c.vth0 += p[Kvth0we] * effective;
+    k2 += p[K2we] * effective;
+    double mobility = 1 + p[Ku0we] * effective;
+    if (mobility <= 0) {
+        found.warnings.push_back("ku0we makes the mobility negative: zero is used");
+        mobility = 0;
+    }
+    c.u0temp *= mobility;
+}
+
 // The layout's diffusion perimeters and areas of one side (drain or source) of `nf` fingers.
 struct Diffusion {
     double perimeter = 0, area = 0;
@@ -569,11 +647,14 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double vfbzbfactor = -narrow - shortchannel + p[K3] * width + lateral - phi - p[K1] * sqrtphi;
     c.dvtp2factor = p[Dvtp5] + p[Dvtp2] * boundedexp(-p[Dvtp3] * std::log(leff));
 
-    // The instance's own values.
+    // The instance's own values, the layout's shifts included.
     c.vth0 = p[Vth0];
     c.vfb = p[Vfb];
     c.eta0 = p[Eta0];
-    const double k2 = p[K2];
+    double k2 = p[K2];
+    stress(m, g, lnew, wnew, tratio, c, k2, found);
+    if (m.wpemod != 0)
+        wellproximity(m, g, c, k2, found);
     const double t3 = type * c.vth0 - c.vfb - phi;
     c.vtfbphi1 = std::max(n ? 2 * t3 : 2.5 * t3, 0.0);
     c.vtfbphi2 = std::max(4 * t3, 0.0);

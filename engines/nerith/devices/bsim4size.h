@@ -29,6 +29,9 @@ struct Geometry {
     int32_t geomod = 0, min = 0;
     double xgw = 0, ngcon = 1; // the gate electrode's contacts
     double rbody[5] {}; // the body network's resistances in the order of `bsim::BodyPair`
+    double sa = 0, sb = 0, sd = 0; // the diffusions' distances to the poly and between the fingers
+    double sca = 0, scb = 0, scc = 0, sc = 0; // the well's proximity: its integrals, its distance
+    bool scagiven = false, scbgiven = false, sccgiven = false, scgiven = false;
 };
 
 // A bulk junction of one side at temperature: its saturation current with the breakdown and the

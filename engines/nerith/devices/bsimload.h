@@ -278,6 +278,8 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
     double xgw, ngcon; // BSIM4: the gate electrode's layout
     bool xgwgiven = false, ngcongiven = false;
     double rbdb, rbsb, rbpb, rbps, rbpd; // BSIM4: the body network's own resistances
+    double sca, scb, scc, sc; // BSIM4: the well's proximity
+    bool scagiven = false, scbgiven = false, sccgiven = false, scgiven = false;
     bool rbdbgiven = false, rbsbgiven = false, rbpbgiven = false, rbpsgiven = false, rbpdgiven = false;
     Node* dnode = nullptr;
     Node* gnode = nullptr;

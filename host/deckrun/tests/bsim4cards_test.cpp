@@ -88,7 +88,7 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
         { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
         { "", "rbodymod=3", "BSIM4 rbodyMod=3 is not supported yet" },
-        { "", "sa=1u sb=1u", "BSIM4 stress (SA and SB) is not supported yet" },
+        { "mtrlmod=1", "", "BSIM4 mtrlMod=1 is not supported yet" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
     };
     for (const auto& c : cases) {
@@ -116,6 +116,17 @@ TEST(Bsim4Cards, SelectorsDrawTheCurrentsOfNgspice)
         // (ngspice at RELTOL 1e-8: at its default it stops 2e-5 short).
         { "rgatemod=2 rshg=15 igcmod=1", "nf=2", 6.380134e-04 },
         { "igcmod=1", "nf=2", -2.25050e-04 },
+        // The stress of the diffusions' distances on the threshold, k2 and eta0, and on the
+        // saturation velocity with the mobility, whose factor ngspice drops: MULU0 takes it out.
+        { "kvth0=2e-8 stk2=1e-8 steta0=5e-9", "sa=0.2u sb=0.4u", -1.49991e-04 },
+        { "ku0=1e-7 kvsat=0.3", "sa=0.2u sb=0.4u mulu0=0.733855186074", -2.36475e-04 },
+        // The mobility's factors of the stress (1.36266667) and of the well's proximity (1.15) are
+        // kept: the figures are ngspice's of MULU0 of the same factor.
+        { "ku0=1e-7", "sa=0.2u sb=0.4u", -2.79656e-04 },
+        { "wpemod=1 ku0we=0.05", "sca=3", -2.52253e-04 },
+        // The well's proximity of the distance to its edge, and of its integrals.
+        { "wpemod=1 kvth0we=0.02 k2we=0.01 web=6 wec=-3", "sc=0.5u", -2.04221e-04 },
+        { "wpemod=1 kvth0we=0.02 k2we=0.01 web=6 wec=-3", "sca=3 scb=0.02 scc=0.005", -1.70954e-04 },
     };
     for (const auto& c : cases) {
         const Result r = rundeck(std::string("built\nvd d 0 0.8\nvg g 0 0.9\nvb b 0 -0.2\n")
