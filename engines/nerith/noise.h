@@ -19,6 +19,7 @@ struct NoiseGenerator {
     int32_t b = 0;
     double white = 0;
     double flicker = 0; // the flicker density at 1 Hz
+    double exponent = 1; // the flicker density's falls as the frequency to this power
 };
 
 // The thermal noise density of a conductance at a temperature (4kTG) and the shot noise density

@@ -178,7 +178,8 @@ struct NoiseJob final : IFjob {
             const auto b = static_cast<std::size_t>(n.b);
             const double re = ckt.rhs[a] - ckt.rhs[b];
             const double im = ckt.irhs[a] - ckt.irhs[b];
-            now[g] = (re * re + im * im) * (n.white + n.flicker / frequency);
+            const double fall = n.exponent == 1 ? frequency : std::pow(frequency, n.exponent);
+            now[g] = (re * re + im * im) * (n.white + n.flicker / fall);
             total += now[g];
             if (k > 0) {
                 const double integral = powerintegral(points[k - 1], densities[g], frequency, now[g]);

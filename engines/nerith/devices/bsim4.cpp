@@ -31,7 +31,7 @@ std::string unbuilt(const Model& m, const Instance& f)
     } selectors[] = {
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
         { "mobMod", m.mobmod, m.mobmod != 3 },
-        { "tnoiMod", m.tnoimod, m.tnoimod == 0 },
+        { "tnoiMod", m.tnoimod, m.tnoimod == 0 || m.tnoimod == 1 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 2 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
@@ -180,11 +180,13 @@ struct Bsim4 {
         return parametertable(ownrows, bsim::sharedrows<Bsim4>());
     }
 
-    // A series resistance on an internal node where it depends on the bias (RDSMOD 1) or the sheet
-    // resistance and the side's given number of squares make one.
+    // A series resistance on an internal node where it depends on the bias (RDSMOD 1), where the
+    // channel's thermal noise has a share in it (TNOIMOD 1; a milliohm without squares), or where the
+    // sheet resistance and the side's given number of squares make one.
     static bool seriesnode(const Model& m, const Instance& f, bool drain)
     {
-        return biasedseries(m) || (m[Rsh] > 0 && (drain ? f.nrdgiven && f.nrd > 0 : f.nrsgiven && f.nrs > 0));
+        return biasedseries(m) || m.tnoimod == 1
+            || (m[Rsh] > 0 && (drain ? f.nrdgiven && f.nrd > 0 : f.nrsgiven && f.nrs > 0));
     }
 
     static bool biasedseries(const Model& m) { return m.rdsmod == 1; }
@@ -291,14 +293,49 @@ struct Bsim4 {
         return overlapcharge(m, c, drain, v);
     }
     // Noise current densities (A^2/Hz) of the operating point.
-    // The channel's thermal noise of its inversion charge (TNOIMOD 0).
+    // The channel's thermal noise: of its inversion charge (TNOIMOD 0), or of its conductances with
+    // a share at the source (1).
     static double channelnoise(const Load& l)
     {
         const Constants& c = l.c;
+        if (l.model->tnoimod == 1) {
+            const auto [beta, theta] = noisepartition(l);
+            const double g = bsim::gm(l) + bsim::gmbs(l), gds = bsim::gds(l);
+            const double drive = beta * g + gds;
+            const double source = theta * theta * (g + gds) * (g + gds);
+            return thermalnoise(c.kelvin, (drive * drive - source) / l.ch.idovvds * l.m);
+        }
         const double rds = l.ch.rds > 0 ? l.ch.rds / c.nf : 0;
         const double q = l.ch.ueff * std::fabs(l.ch.qinv);
         return thermalnoise(c.kelvin, q / (q * rds + c.leff * c.leff) * (*l.model)[Ntnoi] * l.m);
     }
+
+    // The partition of the channel's thermal noise (TNOIMOD 1) between its drain (beta) and its
+    // source (theta), by the gate drive against Esat Leff.
+    static std::pair<double, double> noisepartition(const Load& l)
+    {
+        const Model& m = *l.model;
+        const double leff = l.c.leff;
+        const double t5 = (l.ch.vgsteff / l.ch.esatl) * (l.ch.vgsteff / l.ch.esatl);
+        const double beta = m[Rnoia] * (1 + t5 * m[Tnoia] * leff);
+        const double theta = std::min({ m[Rnoib] * (1 + t5 * m[Tnoib] * leff), 0.9, 0.9 * beta });
+        return { beta, theta };
+    }
+
+    // The conductances of the drain's and the source's thermal noise: the series resistances', the
+    // source's (the drain's in reverse) raised by the channel's share there (TNOIMOD 1).
+    static std::pair<double, double> seriesnoiseconductances(const Load& l)
+    {
+        double gd = l.gdrain, gs = l.gsource;
+        if (l.model->tnoimod == 1) {
+            const double theta = noisepartition(l).second;
+            double& g = l.vds >= 0 ? gs : gd;
+            g *= 1 + theta * theta * g / l.ch.idovvds;
+        }
+        return { gd, gs };
+    }
+
+    static double flickerexponent(const Model& m) { return m[Ef]; }
 
     // The flicker noise at 1 Hz: the classic form of KF and AF (FNOIMOD 0) or the oxide trap model of
     // NOIA, NOIB and NOIC (FNOIMOD 1), the frequency's exponent taken as 1.

@@ -530,6 +530,8 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // limit.
     const Dual scbe = idsa * (1 + diffvds / vascbe);
     Dual ids = scbe * vdseff;
+    out.esatl = esatl.v;
+    out.idovvds = c.nf * std::max(scbe.v, m[Idovvds]);
     if (c.rgatemod > 1)
         out.gcrg = c.nf * p[Xrcrg1] * (p[Xrcrg2] * vtm * beta + scbe);
     if (m.given[Vtl] && m[Vtl] > 0) {

@@ -40,6 +40,7 @@ struct Channel {
     double qinv = 0; // the inversion charge the thermal noise takes
     double nstar = 0, abovvgst2vtm = 0; // BSIM4: the flicker noise's N* and Abulk / (Vgsteff + 2 vtm)
     Dual gcrg; // BSIM4: the channel's own conductance seen from the gate (RGATEMOD 2 and 3)
+    double esatl = 0, idovvds = 0; // BSIM4: Esat Leff, and the current over the drain voltage
 };
 
 // The voltages a level's equations take in the channel's own frame (vds >= 0), seeded with their
@@ -1047,14 +1048,17 @@ template <class Level> struct Device {
         };
         if constexpr (requires { Level::GateCurrents; }) {
             const std::array<double, 5>& body = f.c.bodynoise;
-            const NoiseGenerator all[] = { channel[0], channel[1],
+            const auto [gd, gs] = Level::seriesnoiseconductances(f);
+            const NoiseGenerator all[] = { { "rd", f.d, f.dp, thermalnoise(kelvin, f.m * gd), 0 },
+                { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * gs), 0 },
                 { "rg", f.ge, f.g, thermalnoise(kelvin, f.m * Level::gatenoiseconductance(f)), 0 },
                 { "rbps", f.b, f.sb, thermalnoise(kelvin, f.m * body[BodySource]), 0 },
                 { "rbpd", f.b, f.db, thermalnoise(kelvin, f.m * body[BodyDrain]), 0 },
                 { "rbpb", f.b, f.be, thermalnoise(kelvin, f.m * body[BodyBulk]), 0 },
                 { "rbsb", f.be, f.sb, thermalnoise(kelvin, f.m * body[SourceBulk]), 0 },
                 { "rbdb", f.be, f.db, thermalnoise(kelvin, f.m * body[DrainBulk]), 0 }, channel[2],
-                channel[3], { "igs", f.g, f.sp, shotnoise(f.m * f.ch.igs.v), 0 },
+                { "1overf", f.dp, f.sp, 0, Level::flickernoise(f), Level::flickerexponent(*f.model) },
+                { "igs", f.g, f.sp, shotnoise(f.m * f.ch.igs.v), 0 },
                 { "igd", f.g, f.dp, shotnoise(f.m * f.ch.igd.v), 0 },
                 { "igb", f.g, f.b, shotnoise(f.m * f.ch.igb.v), 0 } };
             sources.add(i, all);

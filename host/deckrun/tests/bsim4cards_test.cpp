@@ -89,6 +89,7 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
         { "", "rbodymod=3", "BSIM4 rbodyMod=3 is not supported yet" },
         { "mtrlmod=1", "", "BSIM4 mtrlMod=1 is not supported yet" },
+        { "tnoimod=2", "", "BSIM4 tnoiMod=2 is not supported yet" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
     };
     for (const auto& c : cases) {
@@ -207,5 +208,36 @@ TEST(Bsim4Cards, ScaledBodyResistancesActAsTheGivenOnes)
                 EXPECT_NEAR(a[k][j], b[k][j], 1e-6 * std::fabs(b[k][j]) + 1e-15)
                     << c.scaled << " row " << k << " column " << j;
         }
+    }
+}
+
+TEST(Bsim4Cards, NoiseModelsGiveTheSpectraOfNgspice)
+{
+    // A device on a choke: its output noise at 1 kHz (flicker) and 1 GHz (thermal), ngspice's
+    // beside.
+    const struct {
+        const char* model;
+        const char* instance;
+        double kilohertz, gigahertz;
+    } cases[] = {
+        { "", "", 2.194448e-05, 5.748684e-08 },
+        // The channel's thermal noise split between its conductances and its source, whose
+        // resistance is a milliohm's without squares.
+        { "tnoimod=1 rnoib=0.6", "", 2.194448e-05, 6.017172e-08 },
+        { "tnoimod=1 rnoib=0.6 rsh=20", "nrs=2", 2.172206e-05, 6.256012e-08 },
+        // Flicker noise falling faster and slower than 1/f.
+        { "ef=1.2 noia=1e42", "", 1.250796e-05, 5.373967e-08 },
+        { "fnoimod=0 kf=1e-26 ef=0.8", "", 9.855050e-05, 3.726808e-07 },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("noise\nvdd vdd 0 1.1\nvin in 0 dc 0.7 ac 1\nlb vdd out 1e6\n")
+            + "m1 out in 0 0 n l=0.1u w=1u " + c.instance
+            + "\n.model n nmos level=54 toxe=1.8e-9 vth0=0.4 u0=0.04 " + c.model
+            + "\n.noise v(out) vin dec 1 1e3 1e9\n.print noise onoise\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.model << r.err;
+        const auto rows = r.rows();
+        ASSERT_EQ(rows.size(), 7u) << r.out;
+        EXPECT_NEAR(rows.front()[1], c.kilohertz, 2e-6 * c.kilohertz) << c.model << c.instance;
+        EXPECT_NEAR(rows.back()[1], c.gigahertz, 2e-6 * c.gigahertz) << c.model << c.instance;
     }
 }
