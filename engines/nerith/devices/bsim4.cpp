@@ -35,7 +35,7 @@ std::string unbuilt(const Model& m, const Instance& f)
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 2 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
-            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 2 },
+            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 3 },
         { "trnqsMod", selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod),
             selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod) == 0 },
         { "acnqsMod", selector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod),
@@ -196,19 +196,24 @@ struct Bsim4 {
     }
 
     // A resistance of the gate's electrode on an internal node (RGATEMOD 1), with the channel's own
-    // in series (2).
+    // in series (2), or the channel's own beyond a middle node that the overlaps join (3).
     static bool seriesgate(const Model& m, const Instance& f)
     {
         const int32_t mod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
-        return mod == 1 || mod == 2;
+        return mod >= 1 && mod <= 3;
     }
     static bool biasedgate(const Model& m, const Instance& f)
     {
-        return selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 2;
+        const int32_t mod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
+        return mod == 2 || mod == 3;
+    }
+    static bool middlegate(const Model& m, const Instance& f)
+    {
+        return selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 3;
     }
     static Dual gateconductance(const Constants& c, const Channel& ch)
     {
-        return c.ggate * ch.gcrg / (c.ggate + ch.gcrg);
+        return c.rgatemod == 3 ? ch.gcrg : c.ggate * ch.gcrg / (c.ggate + ch.gcrg);
     }
     // The conductance of the gate electrode's thermal noise: its own, and with the channel's in
     // series (RGATEMOD 2) as ngspice takes it, of their series conductance.

@@ -180,7 +180,11 @@ enum : int32_t {
     StateVdbd,
     StateQbs,
     StateQbd = StateQbs + 2,
-    NetworkStateCount = StateQbd + 2
+    NetworkStateCount = StateQbd + 2,
+    // The overlaps' charge of a middle gate node with its current, after a body network's.
+    StateVgm = NetworkStateCount,
+    StateQgm,
+    MiddleStateCount = StateQgm + 2
 };
 
 // The pairs of nodes of a body network (BSIM4 RBODYMOD 1): five resistances joining the channel's
@@ -202,9 +206,11 @@ enum BodyPair : std::size_t {
 enum Terminal : std::size_t { G, Dp, Sp, B };
 
 // Matrix cells: the 4 x 4 block of the internal terminals, row by row, then the series resistances.
-// The gate electrode's, each body network pair's four (its nodes p and q: pp, pq, qp, qq), then the
-// rows of the drain, the source and the gate's electrode by the internal terminals, for series
-// resistances that depend on the bias (in the order of `Link`).
+// The gate's (between its middle node and the gate), each body network pair's four (its nodes p and
+// q: pp, pq, qp, qq), the rows of the drain, the source and the gate's middle node by the internal
+// terminals, for series resistances that depend on the bias (in the order of `Link`), then the
+// block of a middle gate node, drain, source and bulk that the overlaps join, and the electrode's
+// resistance between the gate terminal and the middle node (ee, em, me, mm).
 enum : std::size_t {
     Block = 16,
     DD = Block,
@@ -218,7 +224,9 @@ enum : std::size_t {
     GpG,
     PairCells,
     SeriesCells = PairCells + 4 * BodyPairCount,
-    CellCount = SeriesCells + 12
+    MiddleCells = SeriesCells + 12,
+    ElectrodeCells = MiddleCells + 16,
+    CellCount = ElectrodeCells + 4
 };
 
 // The series resistances between a terminal and its internal node.
@@ -237,6 +245,13 @@ template <class Level> struct Load {
     bool icgiven[3] {};
     int32_t d = 0, g = 0, s = 0, b = 0, dp = 0, sp = 0;
     int32_t ge = 0; // the gate's electrode: the gate itself unless a resistance parts them
+    // The gate's middle node: the electrode's resistance parts it from the electrode, the channel's
+    // own from the gate, and the overlaps join it (BSIM4 RGATEMOD 3); else the electrode.
+    int32_t gm = 0;
+    double gelectrode = 0; // the electrode's conductance to the middle node
+    // The overlaps' charges of the middle node, drain, source and bulk, by the middle node's voltage
+    // against the source, vds and vbs; at a transient's iterate their currents' derivatives.
+    Dual overlaps[4];
     // The bulk terminal and the junctions' bodies: the channel's body itself unless a body network
     // parts them.
     int32_t be = 0, db = 0, sb = 0;
@@ -284,6 +299,7 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
     bool rbdbgiven = false, rbsbgiven = false, rbpbgiven = false, rbpsgiven = false, rbpdgiven = false;
     Node* dnode = nullptr;
     Node* gnode = nullptr;
+    Node* gmnode = nullptr;
     Node* dbnode = nullptr;
     Node* bnode = nullptr;
     Node* sbnode = nullptr;
@@ -412,7 +428,7 @@ template <class Level> bool biased(const Load<Level>& f, std::size_t k)
 // The outer node of link `k` and its internal terminal.
 template <class Level> std::pair<int32_t, Terminal> linknodes(const Load<Level>& f, std::size_t k)
 {
-    return k == DrainLink ? std::pair { f.d, Dp } : k == SourceLink ? std::pair { f.s, Sp } : std::pair { f.ge, G };
+    return k == DrainLink ? std::pair { f.d, Dp } : k == SourceLink ? std::pair { f.s, Sp } : std::pair { f.gm, G };
 }
 
 // The stamps of the links whose conductance depends on the bias beyond their linear part (in the
@@ -434,6 +450,12 @@ template <class Level> void stampslopes(double* a, double* rhs, const Load<Level
             rhs[inner[terminal]] -= i;
         }
     }
+}
+
+// Whether an instance has a middle gate node.
+template <class Level> bool middle(const Load<Level>& f)
+{
+    return f.gm != f.ge;
 }
 
 // Whether an instance has a body network.
@@ -496,6 +518,13 @@ template <class Level> void stampseries(double* a, const Load<Level>& f, double 
 {
     gd *= f.m;
     gs *= f.m;
+    if (middle(f)) {
+        const double ge = f.m * f.gelectrode;
+        a[f.cells[ElectrodeCells]] += ge;
+        a[f.cells[ElectrodeCells + 1]] -= ge;
+        a[f.cells[ElectrodeCells + 2]] -= ge;
+        a[f.cells[ElectrodeCells + 3]] += ge;
+    }
     if (const double gg = f.m * f.ggate; gg != 0) {
         a[f.cells[GG]] += gg;
         a[f.cells[GGp]] -= gg;
@@ -533,6 +562,22 @@ void stamp(const Loading& in, const Load<Level>& f, const Bias& v, const Dual (&
         stampslopes(in.a, in.rhs, f, v);
 }
 
+// Adds `scale` times the derivatives of the quantities `rows` of the middle gate node, drain, source
+// and bulk (each a Dual by the middle node's voltage against the source, vds and vbs) to the matrix
+// entries `a`, and their currents' parts at `v` to `rhs` unless null.
+template <class Level>
+void stampmiddle(double* a, double* rhs, const Load<Level>& f, const Bias& v, const Dual (&rows)[4], double scale)
+{
+    const int32_t nodes[4] = { f.gm, f.dp, f.sp, f.b };
+    for (std::size_t row = 0; row < 4; ++row) {
+        stamprow(a, f.cells.data() + MiddleCells + 4 * row, rows[row], f.m * scale);
+        if (rhs) {
+            const Dual& i = rows[row];
+            rhs[nodes[row]] -= f.m * f.model->polarity * (i.v - i.g * v.vgs - i.d * v.vds - i.b * v.vbs);
+        }
+    }
+}
+
 // The small-signal stamps of an instance at the point linearised: its conductances, and its
 // capacitances times omega on the imaginary part.
 template <class Level> void applyac(const Load<Level>& f, double omega, double* real, double* imaginary)
@@ -543,6 +588,8 @@ template <class Level> void applyac(const Load<Level>& f, double omega, double* 
     if (f.biasedseries || f.biasedgate)
         stampslopes(real, nullptr, f, {});
     stampderivatives(imaginary, f, f.charges, f.m * omega);
+    if (middle(f))
+        stampmiddle(imaginary, nullptr, f, {}, f.overlaps, omega);
     if (network(f)) {
         stampbodyresistances(real, f);
         stamppair(real, f, SourceJunction, f.m * f.bs.g);
@@ -641,13 +688,23 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     f.idrain = into[Dp];
     f.ibulk = into[B];
     if (in.transient || in.linearising) {
-        // The overlaps, linear or the level's own, and the junctions' depletion charges.
-        const Dual vgs { v.vgs, 1, 0, 0 };
-        const Dual vgd { v.vgs - v.vds, 1, -1, 0 };
-        const Dual vgb { v.vgs - v.vbs, 1, 0, -1 };
-        const Dual qgdo = Level::overlap(m, c, true, vgd);
-        const Dual qgso = Level::overlap(m, c, false, vgs);
-        const Dual qgb = c.cgbo * vgb;
+        // The overlaps, linear or the level's own, of the gate or of its middle node (by that node's
+        // voltage in the place of the gate's), and the junctions' depletion charges.
+        const bool mid = middle(f);
+        const double vgx = mid ? v.vgs + m.polarity * (in.x[f.gm] - in.x[f.g]) : v.vgs;
+        const Dual vgs { vgx, 1, 0, 0 };
+        const Dual vgd { vgx - v.vds, 1, -1, 0 };
+        const Dual vgb { vgx - v.vbs, 1, 0, -1 };
+        Dual qgdo = Level::overlap(m, c, true, vgd);
+        Dual qgso = Level::overlap(m, c, false, vgs);
+        Dual qgb = c.cgbo * vgb;
+        if (mid) {
+            f.overlaps[G] = qgdo + qgso + qgb;
+            f.overlaps[Dp] = -qgdo;
+            f.overlaps[B] = -qgb;
+            f.overlaps[Sp] = -qgso;
+            qgdo = qgso = qgb = Dual();
+        }
         const Dual js = Level::junctioncharge(c, false, vsbs);
         const Dual jd = Level::junctioncharge(c, true, vdbd);
         f.capbs = js.b;
@@ -666,13 +723,33 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
             now[StateVbs] = v.vbs;
             now[StateVgs] = v.vgs;
             now[StateVds] = v.vds;
-            const Dual cg = flow(in, f.state + StateQg, qg);
-            const Dual cb = flow(in, f.state + StateQb, qb);
-            const Dual cd = flow(in, f.state + StateQd, qd);
-            into[G] += cg;
-            into[B] += cb;
-            into[Dp] += cd;
-            into[Sp] -= cg + cb + cd;
+            if (mid) {
+                // The bulk's and the drain's states hold their overlaps' too: the currents of the
+                // sums, their derivatives apart.
+                now[StateVgm] = vgx;
+                const Dual cm = flow(in, f.state + StateQgm, f.overlaps[G]);
+                const double ib = integratestate(in.ckt, f.state + StateQb, qb.v + f.overlaps[B].v, in.first);
+                const double id = integratestate(in.ckt, f.state + StateQd, qd.v + f.overlaps[Dp].v, in.first);
+                const Dual cg = flow(in, f.state + StateQg, qg);
+                const Dual cb { ib, in.slope * qb.g, in.slope * qb.d, in.slope * qb.b };
+                const Dual cd { id, in.slope * qd.g, in.slope * qd.d, in.slope * qd.b };
+                into[G] += cg;
+                into[B] += cb;
+                into[Dp] += cd;
+                into[Sp] -= cg + cb + cd + Dual { cm.v, 0, 0, 0 };
+                f.overlaps[G] = cm;
+                f.overlaps[Dp] = in.slope * Dual { 0, f.overlaps[Dp].g, f.overlaps[Dp].d, f.overlaps[Dp].b };
+                f.overlaps[B] = in.slope * Dual { 0, f.overlaps[B].g, f.overlaps[B].d, f.overlaps[B].b };
+                f.overlaps[Sp] = in.slope * Dual { 0, f.overlaps[Sp].g, f.overlaps[Sp].d, f.overlaps[Sp].b };
+            } else {
+                const Dual cg = flow(in, f.state + StateQg, qg);
+                const Dual cb = flow(in, f.state + StateQb, qb);
+                const Dual cd = flow(in, f.state + StateQd, qd);
+                into[G] += cg;
+                into[B] += cb;
+                into[Dp] += cd;
+                into[Sp] -= cg + cb + cd;
+            }
             if (body) {
                 now[StateVsbs] = vsbs;
                 now[StateVdbd] = vdbd;
@@ -691,6 +768,10 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     f.von = ch.vth;
     std::copy(std::begin(into), std::end(into), std::begin(f.into));
     stamp(in, f, v, into);
+    if (middle(f) && in.transient && !in.linearising) {
+        const double vgm = in.ckt.states[0][static_cast<std::size_t>(f.state + StateVgm)];
+        stampmiddle(in.a, in.rhs, f, { vgm, v.vds, v.vbs }, f.overlaps, 1);
+    }
     if (body) {
         stampbodyresistances(in.a, f);
         stampjunction(in, f, SourceJunction, jbs, vsbs);
@@ -784,10 +865,21 @@ template <class Level> void placecells(SparseMatrix& x, Load<Level>& f)
             cell[3] = x.place(q, q);
         }
     }
-    if (f.ge != f.g) {
-        f.cells[GG] = x.place(f.ge, f.ge);
-        f.cells[GGp] = x.place(f.ge, f.g);
-        f.cells[GpG] = x.place(f.g, f.ge);
+    if (middle(f)) {
+        const int32_t outer[4] = { f.gm, f.dp, f.sp, f.b };
+        for (std::size_t row = 0; row < 4; ++row) {
+            for (std::size_t column = 0; column < 4; ++column)
+                f.cells[MiddleCells + 4 * row + column] = x.place(outer[row], outer[column]);
+        }
+        f.cells[ElectrodeCells] = x.place(f.ge, f.ge);
+        f.cells[ElectrodeCells + 1] = x.place(f.ge, f.gm);
+        f.cells[ElectrodeCells + 2] = x.place(f.gm, f.ge);
+        f.cells[ElectrodeCells + 3] = x.place(f.gm, f.gm);
+    }
+    if (f.gm != f.g) {
+        f.cells[GG] = x.place(f.gm, f.gm);
+        f.cells[GGp] = x.place(f.gm, f.g);
+        f.cells[GpG] = x.place(f.g, f.gm);
     }
 }
 
@@ -981,7 +1073,7 @@ template <class Level> struct Device {
         l.model = &m;
         l.gdrain = l.c.gdrain;
         l.gsource = l.c.gsource;
-        l.ggate = gateconductance<Level>(l.c);
+        l.ggate = l.gelectrode = gateconductance<Level>(l.c);
         l.m = f.m;
         l.off = f.off;
         return mos::takeinitialvoltages(f, l);
@@ -998,10 +1090,12 @@ template <class Level> struct Device {
             l.biasedseries = Level::biasedseries(m);
             l.biasedgate = Level::biasedgate(m, f);
         }
-        l.ge = l.g;
+        l.ge = l.gm = l.g;
         if constexpr (requires { Level::seriesgate(m, f); }) {
             if (Level::seriesgate(m, f))
                 l.g = internalnode(ckt, f, f.gnode, "gate");
+            if (Level::middlegate(m, f))
+                l.gm = internalnode(ckt, f, f.gmnode, "midgate");
         }
         l.be = l.db = l.sb = l.b;
         if constexpr (requires { Level::bodynetwork(m, f); }) {
@@ -1011,7 +1105,8 @@ template <class Level> struct Device {
                 l.sb = internalnode(ckt, f, f.sbnode, "sbody");
             }
         }
-        if ((l.state = ckt.models.allocstates(network(l) ? NetworkStateCount : StateCount)) < 0)
+        const int32_t states = middle(l) ? MiddleStateCount : network(l) ? NetworkStateCount : StateCount;
+        if ((l.state = ckt.models.allocstates(states)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", f.name);
         placecells(ckt.matrix, l);
         return 0;
@@ -1051,7 +1146,9 @@ template <class Level> struct Device {
             const auto [gd, gs] = Level::seriesnoiseconductances(f);
             const NoiseGenerator all[] = { { "rd", f.d, f.dp, thermalnoise(kelvin, f.m * gd), 0 },
                 { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * gs), 0 },
-                { "rg", f.ge, f.g, thermalnoise(kelvin, f.m * Level::gatenoiseconductance(f)), 0 },
+                middle(f) ? NoiseGenerator { "rg", f.ge, f.gm, thermalnoise(kelvin, f.m * f.gelectrode), 0 }
+                          : NoiseGenerator { "rg", f.ge, f.g,
+                                thermalnoise(kelvin, f.m * Level::gatenoiseconductance(f)), 0 },
                 { "rbps", f.b, f.sb, thermalnoise(kelvin, f.m * body[BodySource]), 0 },
                 { "rbpd", f.b, f.db, thermalnoise(kelvin, f.m * body[BodyDrain]), 0 },
                 { "rbpb", f.b, f.be, thermalnoise(kelvin, f.m * body[BodyBulk]), 0 },
@@ -1096,14 +1193,18 @@ template <class Level> struct Device {
                 test.add(f.state + StateQbs, ckt.options.abstol);
                 test.add(f.state + StateQbd, ckt.options.abstol);
             }
+            if (middle(f))
+                test.add(f.state + StateQgm, ckt.options.abstol);
         }
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& l)
     {
         mos::conduction(topology, l);
-        if (l.ge != l.g)
-            topology.conducts(l.ge, l.g);
+        if (l.gm != l.g)
+            topology.conducts(l.gm, l.g);
+        if (middle(l))
+            topology.conducts(l.ge, l.gm);
         if (network(l)) {
             for (std::size_t pair = 0; pair < BodyPairCount; ++pair) {
                 const auto [p, q] = pairnodes(l, pair);

@@ -84,10 +84,10 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         const char* instance;
         const char* message;
     } cases[] = {
-        { "rgatemod=3", "", "BSIM4 rgateMod=3 is not supported yet" },
+        { "", "trnqsmod=1", "BSIM4 trnqsMod=1 is not supported yet" },
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
         { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
-        { "", "rbodymod=3", "BSIM4 rbodyMod=3 is not supported yet" },
+        { "", "acnqsmod=1", "BSIM4 acnqsMod=1 is not supported yet" },
         { "mtrlmod=1", "", "BSIM4 mtrlMod=1 is not supported yet" },
         { "tnoimod=2", "", "BSIM4 tnoiMod=2 is not supported yet" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
@@ -239,5 +239,30 @@ TEST(Bsim4Cards, NoiseModelsGiveTheSpectraOfNgspice)
         ASSERT_EQ(rows.size(), 7u) << r.out;
         EXPECT_NEAR(rows.front()[1], c.kilohertz, 2e-6 * c.kilohertz) << c.model << c.instance;
         EXPECT_NEAR(rows.back()[1], c.gigahertz, 2e-6 * c.gigahertz) << c.model << c.instance;
+    }
+}
+
+TEST(Bsim4Cards, GateNetworksGiveTheAdmittancesOfNgspice)
+{
+    // The gate's and the drain's currents at 10 GHz (ngspice's beside): the electrode's resistance
+    // alone, in series with the channel's own, and with the overlaps on a node between the two.
+    const struct {
+        const char* model;
+        double gate[2], drain[2];
+    } cases[] = {
+        { "rgatemod=1", { -1.98213e-06, -2.43844e-04 }, { -1.42077e-03, 1.032545e-04 } },
+        { "rgatemod=2", { -5.29639e-06, -2.43745e-04 }, { -1.41895e-03, 1.225382e-04 } },
+        { "rgatemod=3", { -3.45339e-06, -2.43807e-04 }, { -1.42001e-03, 1.161174e-04 } },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("gate\nvg g 0 dc 0.8 ac 1\nvd d 0 dc 0.6\n")
+            + "m1 d g 0 0 n l=0.1u w=2u nf=2\n.model n nmos level=54 toxe=1.8e-9 vth0=0.4 u0=0.04 rshg=20 "
+            + "cgso=2e-10 cgdo=2e-10 cgbo=1e-10 " + c.model
+            + "\n.ac lin 1 1e10 1e10\n.print ac ir(vg) ii(vg) ir(vd) ii(vd)\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.model << r.err;
+        const double expected[] = { c.gate[0], c.gate[1], c.drain[0], c.drain[1] };
+        const char* names[] = { "ir(vg)", "ii(vg)", "ir(vd)", "ii(vd)" };
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(r.last(names[k]), expected[k], 1e-5 * std::fabs(expected[k])) << c.model << names[k];
     }
 }
