@@ -20,6 +20,13 @@ struct NoiseGenerator {
     double white = 0;
     double flicker = 0; // the flicker density at 1 Hz
     double exponent = 1; // the flicker density's falls as the frequency to this power
+    // A second source between `c` and `d`, fully correlated with the first and a quarter period ahead
+    // of it, of density `partner` times (w sigma)^2 / (1 + (w sigma)^2) at angular frequency w; none
+    // where `partner` is 0.
+    int32_t c = 0;
+    int32_t d = 0;
+    double partner = 0;
+    double sigma = 0;
 };
 
 // The thermal noise density of a conductance at a temperature (4kTG) and the shot noise density

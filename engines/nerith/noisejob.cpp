@@ -180,6 +180,15 @@ struct NoiseJob final : IFjob {
             const double im = ckt.irhs[a] - ckt.irhs[b];
             const double fall = n.exponent == 1 ? frequency : std::pow(frequency, n.exponent);
             now[g] = (re * re + im * im) * (n.white + n.flicker / fall);
+            if (n.partner > 0) {
+                const auto c = static_cast<std::size_t>(n.c);
+                const auto d = static_cast<std::size_t>(n.d);
+                const double w = 2 * std::numbers::pi * frequency * n.sigma;
+                const double first = std::sqrt(n.white), second = std::sqrt(n.partner * w * w / (1 + w * w));
+                const double outre = first * re - second * (ckt.irhs[c] - ckt.irhs[d]);
+                const double outim = first * im + second * (ckt.rhs[c] - ckt.rhs[d]);
+                now[g] = outre * outre + outim * outim;
+            }
             total += now[g];
             if (k > 0) {
                 const double integral = powerintegral(points[k - 1], densities[g], frequency, now[g]);

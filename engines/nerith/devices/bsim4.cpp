@@ -31,7 +31,7 @@ std::string unbuilt(const Model& m, const Instance& f)
     } selectors[] = {
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
         { "mobMod", m.mobmod, m.mobmod != 3 },
-        { "tnoiMod", m.tnoimod, m.tnoimod == 0 || m.tnoimod == 1 },
+        { "tnoiMod", m.tnoimod, m.tnoimod >= 0 && m.tnoimod <= 2 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 2 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
@@ -303,6 +303,10 @@ struct Bsim4 {
     static double channelnoise(const Load& l)
     {
         const Constants& c = l.c;
+        if (l.model->tnoimod == 2) {
+            const Correlation k = correlation(l);
+            return thermalnoise(c.kelvin, k.gamma * (1 - k.c * k.c) * l.m);
+        }
         if (l.model->tnoimod == 1) {
             const auto [beta, theta] = noisepartition(l);
             const double g = bsim::gm(l) + bsim::gmbs(l), gds = bsim::gds(l);
@@ -341,6 +345,51 @@ struct Bsim4 {
     }
 
     static double flickerexponent(const Model& m) { return m[Ef]; }
+
+    // The channel's thermal noise of TNOIMOD 2: its density's conductance (gamma Gd0), the share of it
+    // correlated with the gate's induced noise, and the gate's corner's time constant.
+    struct Correlation {
+        double gamma = 0, c = 0, sigma = 0;
+    };
+    static Correlation correlation(const Load& l)
+    {
+        const Model& m = *l.model;
+        const Constants& c = l.c;
+        const Channel& ch = l.ch;
+        const double leff = c.leff;
+        const double eta = 1 - ch.vdseff * ch.abovvgst2vtm;
+        const double t0 = 1 - eta, t1 = 1 + eta;
+        const double t2 = t1 + 2 * ch.abulk * c.vtm / ch.vgsteff;
+        const double t6 = 1 / (1 + ch.vdseff / ch.esatl); // Leff over the velocity-saturated length
+        double gamma = t6 * (0.5 * t1 + t0 * t0 / (6 * t2));
+        const double t3 = t2 * t2, t4 = t0 * t0, t5 = t3 * t3;
+        double delta = (t1 / t3 - (5 * t1 + t2) * t4 / (15 * t5) + t4 * t4 / (9 * t5 * t2)) / (6 * t6 * t6 * t6);
+        const double t7 = t0 / t2;
+        const double epsilon = (t7 - t7 * t7 * t7 / 3) / (6 * t6);
+        const double t8 = (ch.vgsteff / ch.esatl) * (ch.vgsteff / ch.esatl);
+        const double part = m[Rnoic] * (1 + t8 * m[Tnoic] * leff);
+        const double share = epsilon / std::sqrt(gamma * delta) * (2.5316 * part);
+        const double beta = m[Rnoia] * (1 + t8 * m[Tnoia] * leff);
+        const double theta = m[Rnoib] * (1 + t8 * m[Tnoib] * leff);
+        gamma *= 3 * beta * beta;
+        delta *= 3.75 * theta * theta;
+        const double gate = ch.coxeff * c.weffcv * c.nf * c.leffcv;
+        return { gamma * ch.noigd0, share, gate / ch.noigd0 * std::sqrt(delta / gamma) };
+    }
+
+    // The correlated drain and induced gate noise (TNOIMOD 2), the gate's a quarter period ahead;
+    // none of the other models.
+    static NoiseGenerator correlatednoise(const Load& l)
+    {
+        if (l.model->tnoimod != 2)
+            return {};
+        const Correlation k = correlation(l);
+        const double kelvin = l.c.kelvin;
+        const bool ahead = l.ch.mode > 0;
+        const int32_t from = ahead ? l.dp : l.sp, to = ahead ? l.sp : l.dp;
+        return { "corl", from, to, thermalnoise(kelvin, k.gamma * k.c * k.c * l.m), 0, 1, l.g, to,
+            thermalnoise(kelvin, k.gamma * l.m), k.sigma };
+    }
 
     // The flicker noise at 1 Hz: the classic form of KF and AF (FNOIMOD 0) or the oxide trap model of
     // NOIA, NOIB and NOIC (FNOIMOD 1), the frequency's exponent taken as 1.

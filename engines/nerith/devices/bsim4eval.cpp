@@ -531,6 +531,10 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual scbe = idsa * (1 + diffvds / vascbe);
     Dual ids = scbe * vdseff;
     out.esatl = esatl.v;
+    if (m.tnoimod == 2) {
+        out.noigd0 = c.nf * beta.v * vgsteff.v / (1 + gche.v * rds.v);
+        out.coxeff = coxeff.v;
+    }
     out.idovvds = c.nf * std::max(scbe.v, m[Idovvds]);
     if (c.rgatemod > 1)
         out.gcrg = c.nf * p[Xrcrg1] * (p[Xrcrg2] * vtm * beta + scbe);

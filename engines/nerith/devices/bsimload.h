@@ -41,6 +41,7 @@ struct Channel {
     double nstar = 0, abovvgst2vtm = 0; // BSIM4: the flicker noise's N* and Abulk / (Vgsteff + 2 vtm)
     Dual gcrg; // BSIM4: the channel's own conductance seen from the gate (RGATEMOD 2 and 3)
     double esatl = 0, idovvds = 0; // BSIM4: Esat Leff, and the current over the drain voltage
+    double noigd0 = 0, coxeff = 0; // BSIM4: the channel's conductance at zero drain voltage, Coxeff
 };
 
 // The voltages a level's equations take in the channel's own frame (vds >= 0), seeded with their
@@ -1157,8 +1158,9 @@ template <class Level> struct Device {
                 { "1overf", f.dp, f.sp, 0, Level::flickernoise(f), Level::flickerexponent(*f.model) },
                 { "igs", f.g, f.sp, shotnoise(f.m * f.ch.igs.v), 0 },
                 { "igd", f.g, f.dp, shotnoise(f.m * f.ch.igd.v), 0 },
-                { "igb", f.g, f.b, shotnoise(f.m * f.ch.igb.v), 0 } };
-            sources.add(i, all);
+                { "igb", f.g, f.b, shotnoise(f.m * f.ch.igb.v), 0 }, Level::correlatednoise(f) };
+            // The correlated pair where the level's noise model has one.
+            sources.add(i, std::span(all, all[std::size(all) - 1].partner > 0 ? std::size(all) : std::size(all) - 1));
         } else {
             sources.add(i, channel);
         }

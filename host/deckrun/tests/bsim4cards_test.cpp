@@ -89,7 +89,6 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
         { "", "acnqsmod=1", "BSIM4 acnqsMod=1 is not supported yet" },
         { "mtrlmod=1", "", "BSIM4 mtrlMod=1 is not supported yet" },
-        { "tnoimod=2", "", "BSIM4 tnoiMod=2 is not supported yet" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
     };
     for (const auto& c : cases) {
@@ -225,6 +224,9 @@ TEST(Bsim4Cards, NoiseModelsGiveTheSpectraOfNgspice)
         // resistance is a milliohm's without squares.
         { "tnoimod=1 rnoib=0.6", "", 2.194448e-05, 6.017172e-08 },
         { "tnoimod=1 rnoib=0.6 rsh=20", "nrs=2", 2.172206e-05, 6.256012e-08 },
+        // The drain's noise of the channel's charge, correlated with the gate's it induces.
+        { "tnoimod=2", "", 2.194447e-05, 5.320456e-08 },
+        { "tnoimod=2 rsh=20", "nrd=3", 2.189138e-05, 5.319430e-08 },
         // Flicker noise falling faster and slower than 1/f.
         { "ef=1.2 noia=1e42", "", 1.250796e-05, 5.373967e-08 },
         { "fnoimod=0 kf=1e-26 ef=0.8", "", 9.855050e-05, 3.726808e-07 },
