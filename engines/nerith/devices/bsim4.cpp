@@ -251,9 +251,9 @@ struct Bsim4 {
         // Given lengths and widths in units of SCALE, areas in its square; the defaults as they are.
         const double s = ckt.options.scale;
         Geometry g { f.lgiven ? f.l * s : f.l, f.wgiven ? f.w * s : f.w, f.nf, f.ad * s * s, f.as * s * s,
-            f.pd * s, f.ps * s, f.nrdgiven ? f.nrd : 0, f.nrsgiven ? f.nrs : 0, f.adgiven, f.asgiven, f.pdgiven, f.psgiven,
-            selector(f.geomodgiven, f.geomod, m.geomod), f.min, f.xgwgiven ? f.xgw : m[Xgw],
-            f.ngcongiven ? f.ngcon : m[Ngcon],
+            f.pd * s, f.ps * s, f.nrdgiven ? f.nrd : 0, f.nrsgiven ? f.nrs : 0, f.adgiven, f.asgiven,
+            f.pdgiven, f.psgiven, selector(f.geomodgiven, f.geomod, m.geomod), f.min,
+            f.xgwgiven ? f.xgw : m[Xgw], f.ngcongiven ? f.ngcon : m[Ngcon],
             { f.rbpdgiven ? f.rbpd : m[Rbpd], f.rbpsgiven ? f.rbps : m[Rbps], f.rbpbgiven ? f.rbpb : m[Rbpb],
                 f.rbsbgiven ? f.rbsb : m[Rbsb], f.rbdbgiven ? f.rbdb : m[Rbdb] },
             f.sa, f.sb, f.sd, f.sca, f.scb, f.scc, f.sc, f.scagiven, f.scbgiven, f.sccgiven, f.scgiven };
@@ -363,7 +363,8 @@ struct Bsim4 {
         const double t6 = 1 / (1 + ch.vdseff / ch.esatl); // Leff over the velocity-saturated length
         double gamma = t6 * (0.5 * t1 + t0 * t0 / (6 * t2));
         const double t3 = t2 * t2, t4 = t0 * t0, t5 = t3 * t3;
-        double delta = (t1 / t3 - (5 * t1 + t2) * t4 / (15 * t5) + t4 * t4 / (9 * t5 * t2)) / (6 * t6 * t6 * t6);
+        double delta
+            = (t1 / t3 - (5 * t1 + t2) * t4 / (15 * t5) + t4 * t4 / (9 * t5 * t2)) / (6 * t6 * t6 * t6);
         const double t7 = t0 / t2;
         const double epsilon = (t7 - t7 * t7 * t7 / 3) / (6 * t6);
         const double t8 = (ch.vgsteff / ch.esatl) * (ch.vgsteff / ch.esatl);

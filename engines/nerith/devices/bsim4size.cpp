@@ -168,17 +168,17 @@ void bodyresistances(const Model& m, const Geometry& g, Constants& c, int32_t rb
         pads = m.given[Rbps0] && m.given[Rbpd0];
         sides = pads && (m.given[Rbsbx0] || m.given[Rbsby0]) && (m.given[Rbdbx0] || m.given[Rbdby0]);
         if (sides) {
-            r[SourceBulk] = parallel(scaled(Rbsbx0, Rbsdbxl, Rbsdbxw, Rbsdbxnf),
-                scaled(Rbsby0, Rbsdbyl, Rbsdbyw, Rbsdbynf));
-            r[DrainBulk] = parallel(scaled(Rbdbx0, Rbsdbxl, Rbsdbxw, Rbsdbxnf),
-                scaled(Rbdby0, Rbsdbyl, Rbsdbyw, Rbsdbynf));
+            r[SourceBulk] = parallel(
+                scaled(Rbsbx0, Rbsdbxl, Rbsdbxw, Rbsdbxnf), scaled(Rbsby0, Rbsdbyl, Rbsdbyw, Rbsdbynf));
+            r[DrainBulk] = parallel(
+                scaled(Rbdbx0, Rbsdbxl, Rbsdbxw, Rbsdbxnf), scaled(Rbdby0, Rbsdbyl, Rbsdbyw, Rbsdbynf));
         }
         if (pads) {
             r[BodySource] = scaled(Rbps0, Rbpsl, Rbpsw, Rbpsnf);
             r[BodyDrain] = scaled(Rbpd0, Rbpdl, Rbpdw, Rbpdnf);
         }
-        r[BodyBulk] = parallel(
-            scaled(Rbpbx0, Rbpbxl, Rbpbxw, Rbpbxnf), scaled(Rbpby0, Rbpbyl, Rbpbyw, Rbpbynf));
+        r[BodyBulk]
+            = parallel(scaled(Rbpbx0, Rbpbxl, Rbpbxw, Rbpbxnf), scaled(Rbpby0, Rbpbyl, Rbpbyw, Rbpbynf));
     }
     for (std::size_t k = 0; k < c.body.size(); ++k) {
         const bool side = k == SourceBulk || k == DrainBulk;
@@ -247,7 +247,8 @@ void wellproximity(const Model& m, const Geometry& g, Constants& c, double& k2, 
         if (g.scgiven && sc > 0) {
             const double w = g.w / g.nf, t1 = sc + w, ref = m[Scref];
             auto integral = [&](double a, double b, double k) {
-                return ((a * sc + b * ref) * std::exp(-k * sc / ref) - (a * t1 + b * ref) * std::exp(-k * t1 / ref))
+                return ((a * sc + b * ref) * std::exp(-k * sc / ref)
+                           - (a * t1 + b * ref) * std::exp(-k * t1 / ref))
                     / w;
             };
             sca = ref * ref / (sc * t1);

@@ -429,7 +429,9 @@ template <class Level> bool biased(const Load<Level>& f, std::size_t k)
 // The outer node of link `k` and its internal terminal.
 template <class Level> std::pair<int32_t, Terminal> linknodes(const Load<Level>& f, std::size_t k)
 {
-    return k == DrainLink ? std::pair { f.d, Dp } : k == SourceLink ? std::pair { f.s, Sp } : std::pair { f.gm, G };
+    return k == DrainLink ? std::pair { f.d, Dp }
+        : k == SourceLink ? std::pair { f.s, Sp }
+                          : std::pair { f.gm, G };
 }
 
 // The stamps of the links whose conductance depends on the bias beyond their linear part (in the
@@ -567,7 +569,8 @@ void stamp(const Loading& in, const Load<Level>& f, const Bias& v, const Dual (&
 // and bulk (each a Dual by the middle node's voltage against the source, vds and vbs) to the matrix
 // entries `a`, and their currents' parts at `v` to `rhs` unless null.
 template <class Level>
-void stampmiddle(double* a, double* rhs, const Load<Level>& f, const Bias& v, const Dual (&rows)[4], double scale)
+void stampmiddle(
+    double* a, double* rhs, const Load<Level>& f, const Bias& v, const Dual (&rows)[4], double scale)
 {
     const int32_t nodes[4] = { f.gm, f.dp, f.sp, f.b };
     for (std::size_t row = 0; row < 4; ++row) {
@@ -730,7 +733,8 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
                 now[StateVgm] = vgx;
                 const Dual cm = flow(in, f.state + StateQgm, f.overlaps[G]);
                 const double ib = integratestate(in.ckt, f.state + StateQb, qb.v + f.overlaps[B].v, in.first);
-                const double id = integratestate(in.ckt, f.state + StateQd, qd.v + f.overlaps[Dp].v, in.first);
+                const double id
+                    = integratestate(in.ckt, f.state + StateQd, qd.v + f.overlaps[Dp].v, in.first);
                 const Dual cg = flow(in, f.state + StateQg, qg);
                 const Dual cb { ib, in.slope * qb.g, in.slope * qb.d, in.slope * qb.b };
                 const Dual cd { id, in.slope * qd.g, in.slope * qd.d, in.slope * qd.b };
@@ -1149,7 +1153,7 @@ template <class Level> struct Device {
                 { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * gs), 0 },
                 middle(f) ? NoiseGenerator { "rg", f.ge, f.gm, thermalnoise(kelvin, f.m * f.gelectrode), 0 }
                           : NoiseGenerator { "rg", f.ge, f.g,
-                                thermalnoise(kelvin, f.m * Level::gatenoiseconductance(f)), 0 },
+                              thermalnoise(kelvin, f.m * Level::gatenoiseconductance(f)), 0 },
                 { "rbps", f.b, f.sb, thermalnoise(kelvin, f.m * body[BodySource]), 0 },
                 { "rbpd", f.b, f.db, thermalnoise(kelvin, f.m * body[BodyDrain]), 0 },
                 { "rbpb", f.b, f.be, thermalnoise(kelvin, f.m * body[BodyBulk]), 0 },
@@ -1160,7 +1164,8 @@ template <class Level> struct Device {
                 { "igd", f.g, f.dp, shotnoise(f.m * f.ch.igd.v), 0 },
                 { "igb", f.g, f.b, shotnoise(f.m * f.ch.igb.v), 0 }, Level::correlatednoise(f) };
             // The correlated pair where the level's noise model has one.
-            sources.add(i, std::span(all, all[std::size(all) - 1].partner > 0 ? std::size(all) : std::size(all) - 1));
+            sources.add(
+                i, std::span(all, all[std::size(all) - 1].partner > 0 ? std::size(all) : std::size(all) - 1));
         } else {
             sources.add(i, channel);
         }

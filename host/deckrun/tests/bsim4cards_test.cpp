@@ -183,7 +183,8 @@ TEST(Bsim4Cards, ScaledBodyResistancesActAsTheGivenOnes)
     // the junctions' bodies shorted to the channel's and on gbmin to the bulk.
     const std::string deck = "scaled\nvg g 0 dc 0.8 ac 1\nvd d 0 dc 0.5 ac 0.3\nvb b 0 dc -0.3 ac 0.2\n"
                              "m1 d g 0 b n l=1u w=1u nf=2 ";
-    const std::string card = "\n.model n nmos level=54 toxe=2n vth0=0.4 cjs=1e-3 jss=1e-4 gbmin=1e-10 rbodymod=";
+    const std::string card
+        = "\n.model n nmos level=54 toxe=2n vth0=0.4 cjs=1e-3 jss=1e-4 gbmin=1e-10 rbodymod=";
     const std::string analysis = "\n.ac dec 2 1e6 1e11\n.print ac im(vb) ip(vb) im(vd) ip(vd)\n.end\n";
     const struct {
         const char* scaled;
@@ -192,7 +193,8 @@ TEST(Bsim4Cards, ScaledBodyResistancesActAsTheGivenOnes)
         { "2 rbpbx0=100 rbpby0=100 rbpbxnf=1 rbps0=40 rbpsnf=1 rbpd0=60 rbsbx0=200 rbsby0=200 rbdbx0=300 "
           "rbdby0=300 rbsdbxnf=1",
             "rbpb=66.666666666667 rbps=80 rbpd=60 rbsb=133.33333333333 rbdb=200" },
-        { "2 rbpbx0=100 rbpby0=100 rbpd0=60 rbsbx0=200 rbdbx0=300", "rbpb=50 rbps=1e-4 rbpd=1e-4 rbsb=1e30 rbdb=1e30" },
+        { "2 rbpbx0=100 rbpby0=100 rbpd0=60 rbsbx0=200 rbdbx0=300",
+            "rbpb=50 rbps=1e-4 rbpd=1e-4 rbsb=1e30 rbdb=1e30" },
     };
     for (const auto& c : cases) {
         const Result scaled = rundeck(deck + card + c.scaled + analysis);
