@@ -530,12 +530,13 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // limit.
     const Dual scbe = idsa * (1 + diffvds / vascbe);
     Dual ids = scbe * vdseff;
-    out.esatl = esatl.v;
-    if (m.tnoimod == 2) {
+    // What the thermal noise models beyond the first take.
+    if (m.tnoimod != 0) {
+        out.esatl = esatl.v;
+        out.idovvds = c.nf * std::max(scbe.v, m[Idovvds]);
         out.noigd0 = c.nf * beta.v * vgsteff.v / (1 + gche.v * rds.v);
         out.coxeff = coxeff.v;
     }
-    out.idovvds = c.nf * std::max(scbe.v, m[Idovvds]);
     if (c.rgatemod > 1)
         out.gcrg = c.nf * p[Xrcrg1] * (p[Xrcrg2] * vtm * beta + scbe);
     if (m.given[Vtl] && m[Vtl] > 0) {
