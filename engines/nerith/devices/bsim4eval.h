@@ -28,6 +28,10 @@ Dual overlapcharge(const Model& m, const Constants& c, bool drain, const Dual& v
 // `c.gsource`.
 std::pair<Dual, Dual> seriesconductances(const Constants& c, const Bias& v);
 
+// The gate voltage `v` less what the gate's depletion of doping `ngate` and permittivity
+// `permittivity` takes above the flat band and surface potential `phi`.
+Dual polydepletion(double phi, double ngate, double coxe, double permittivity, const Dual& v);
+
 // The current of a bulk junction side at `v` (bulk against the side) with its conductance, `gmin`
 // across it.
 Diode junctioncurrent(const Junction& j, double v, double gmin);

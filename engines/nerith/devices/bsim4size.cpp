@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/bsim4size.h"
 
+#include "engines/nerith/devices/bsim4eval.h"
 #include "engines/nerith/devices/bsimload.h"
 #include "engines/nerith/devices/junction.h"
 
@@ -272,6 +273,47 @@ void wellproximity(const Model& m, const Geometry& g, Constants& c, double& k2, 
     c.u0temp *= mobility;
 }
 
+// The physical oxide thickness of the material model (MTRLMOD 1 without MTRLCOMPATMOD): the
+// equivalent one less the inversion charge's centroid at the bias, temperature and size EOT was
+// measured at (VDDEOT, TEMPEOT, LEFFEOT, WEFFEOT), in a few rounds.
+void physicaloxide(const Model& m, const Geometry& g, Constants& c, double ni, double tnom)
+{
+    const double* p = c.p;
+    const double type = m.polarity;
+    const double vtm = KOverQ * m[Tempeot];
+    const double leff = m[Leffeot], weff = m[Weffeot];
+    const double vbi = vtm * std::log(p[Nsd] * p[Ndep] / (ni * ni));
+    const double phieot = vtm * std::log(p[Ndep] / ni) + p[Phin] + 0.4;
+    const double vth0 = c.vth0 + g.delvto, vfb = c.vfb + type * g.delvto;
+    const double vdd = type * m.orelse(Vddeot, type > 0 ? 1.5 : -1.5);
+    const double vgseff = polydepletion(vfb + phieot, p[Ngate], c.coxe, c.epsgate, vdd).v;
+    // The threshold there at zero drain and bulk voltages.
+    const double v0 = vbi - phieot;
+    const double lt = c.factor1 * std::sqrt(c.xdep0);
+    const double theta0 = rolloff(p[Dvt1] * leff / lt);
+    const double shortchannel = p[Dvt0] * theta0 * v0;
+    const double narrow = p[Dvt0w] * rolloff(p[Dvt1w] * weff * leff / lt) * v0;
+    const double thermal = c.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * std::sqrt(phieot)
+        + (p[Kt1] + p[Kt1l] / leff) * (m[Tempeot] / tnom - 1);
+    double vth = type * vth0 + (c.k1ox - p[K1]) * std::sqrt(phieot) * std::sqrt(1 + p[Lpeb] / leff)
+        - shortchannel - narrow + p[K3] * c.toxe * phieot / (weff + p[W0]) + thermal;
+    const double t = (p[Nfactor] * c.epssub / c.xdep0 + p[Cdsc] * theta0 + p[Cit]) / c.coxe;
+    const double n = t >= -0.5 ? 1 + t : (1 + 3 * t) / (3 + 8 * t);
+    if (p[Dvtp0] > 0)
+        vth -= n * vtm * std::log(leff / (leff + 2 * p[Dvtp0]));
+    const double drive = vgseff - vth + std::max(4 * (type * vth0 - vfb - phieot), 0.0);
+    double toxp = c.toxe;
+    for (int round = 0; round < 5; ++round) {
+        const double before = toxp;
+        const double tcen = m[Ados] * 1.9e-9 / (1 + std::exp(m[Bdos] * 0.7 * std::log(drive / (2e8 * toxp))));
+        toxp = c.toxe - 3.9 / m[Epsrsub] * tcen;
+        if (std::fabs(toxp - before) <= 1e-12)
+            break;
+    }
+    c.toxp = toxp;
+    c.coxp = 3.9 * VacuumPermittivity / toxp;
+}
+
 // The layout's diffusion perimeters and areas of one side (drain or source) of `nf` fingers.
 struct Diffusion {
     double perimeter = 0, area = 0;
@@ -414,25 +456,46 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
 {
     c = Constants {};
     const double type = m.polarity;
-    const double epssub = SiliconPermittivity;
-    const double epsrox = m[Epsrox];
+    // The material model (MTRLMOD 1) takes the equivalent oxide thickness EOT of SiO2 and a substrate
+    // of its own permittivity; its physical oxide of EOT, or worked out with the instance (unless
+    // MTRLCOMPATMOD).
+    const bool material = m.mtrlmod != 0, physical = material && m.mtrlcompatmod == 0;
+    const double epssub = c.epssub = material ? m[Epsrsub] * VacuumPermittivity : SiliconPermittivity;
+    c.epsgate = material ? m[Epsrgate] * VacuumPermittivity : SiliconPermittivity;
+    const double epsrox = material ? 3.9 : m[Epsrox];
 
     // The oxide: the electrical and the physical thickness, one of the other and their difference.
-    double toxe = m[Toxe], toxp = m.orelse(Toxp, toxe), toxm = m.orelse(Toxm, toxe);
+    double modeltoxe = m[Toxe], toxp = m.orelse(Toxp, modeltoxe), toxm = m.orelse(Toxm, modeltoxe);
+    double eot = m[Eot];
     const double dtox = m[Dtox];
-    if (m.given[Toxe] && m.given[Toxp] && m.given[Dtox] && toxe != toxp + dtox)
-        found.warnings.push_back(
-            "toxe, toxp and dtox are all given and toxe is not toxp + dtox: dtox is left out");
-    else if (m.given[Toxe] && !m.given[Toxp])
-        toxp = toxe - dtox;
-    else if (!m.given[Toxe] && m.given[Toxp]) {
-        toxe = toxp + dtox;
-        toxm = m.orelse(Toxm, toxe);
+    if (!material) {
+        if (m.given[Toxe] && m.given[Toxp] && m.given[Dtox] && modeltoxe != toxp + dtox)
+            found.warnings.push_back(
+                "toxe, toxp and dtox are all given and toxe is not toxp + dtox: dtox is left out");
+        else if (m.given[Toxe] && !m.given[Toxp])
+            toxp = modeltoxe - dtox;
+        else if (!m.given[Toxe] && m.given[Toxp]) {
+            modeltoxe = toxp + dtox;
+            toxm = m.orelse(Toxm, modeltoxe);
+        }
+    } else if (!physical) {
+        const double ratio = m[Epsrox] / 3.9;
+        if (m.given[Eot] && m.given[Toxp] && m.given[Dtox] && std::fabs(eot * ratio - (toxp + dtox)) > 1e-20)
+            found.warnings.push_back(
+                "eot, toxp and dtox are all given and eot epsrox / 3.9 is not toxp + dtox: dtox is left out");
+        else if (m.given[Eot] && !m.given[Toxp])
+            toxp = ratio * eot - dtox;
+        else if (!m.given[Eot] && m.given[Toxp]) {
+            eot = (toxp + dtox) / ratio;
+            toxm = m.orelse(Toxm, eot);
+        }
     }
+    const double toxe = material ? eot : modeltoxe;
     c.toxe = toxe;
     c.toxp = toxp;
     c.coxe = epsrox * VacuumPermittivity / toxe;
-    c.coxp = epsrox * VacuumPermittivity / toxp;
+    c.coxp = m[Epsrox] * VacuumPermittivity / toxp;
+    c.gidlthickness = material ? m[Epsrsub] * toxe / epsrox : 3 * toxe;
     const double coxe = c.coxe;
 
     // The lengths' and widths' offsets, the C-V and junction ones defaulting to the I-V ones.
@@ -454,14 +517,20 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     c.vcrit = criticalvoltage(thermalvoltage(ReferenceTemperature), 1e-14);
     c.factor1 = std::sqrt(epssub / (epsrox * VacuumPermittivity) * toxe);
     const double vtm0 = c.vtm0 = KOverQ * tnom;
-    const double eg0 = 1.16 - 7.02e-4 * tnom * tnom / (tnom + 1108);
-    const double ni
-        = 1.45e10 * (tnom / 300.15) * std::sqrt(tnom / 300.15) * std::exp(21.5565981 - eg0 / (2 * vtm0));
+    // The band gap and the intrinsic density: silicon's, or of the material's values.
+    auto bandgap = [&](double t) {
+        return material ? m[Bg0sub] - m[Tbgasub] * t * t / (t + m[Tbgbsub]) : 1.16 - 7.02e-4 * t * t / (t + 1108);
+    };
+    const double eg0 = bandgap(tnom);
+    const double ni = material
+        ? m[Ni0sub] * (tnom / 300.15) * std::sqrt(tnom / 300.15)
+            * std::exp((bandgap(300.15) - eg0) / (2 * vtm0))
+        : 1.45e10 * (tnom / 300.15) * std::sqrt(tnom / 300.15) * std::exp(21.5565981 - eg0 / (2 * vtm0));
     const double vtm = c.vtm = KOverQ * temp;
     // The thermal voltage of the pocket implant's threshold shift and of the tunnelling: at the run's
     // temperature, or at the nominal one (TEMPMOD 2 and 3).
     c.vtmshift = m.tempmod < 2 ? vtm : vtm0;
-    const double eg = 1.16 - 7.02e-4 * temp * temp / (temp + 1108);
+    const double eg = bandgap(temp);
 
     // The junctions' values of the source side, the drain's defaulting to them.
     struct Side {
@@ -565,7 +634,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         const double r = leff / (p[Xn] * leff + lc);
         c.tfactor = (1 - r) / (1 + r);
     }
-    const double cf = m.given[Cf]
+    const double cf = m.given[Cf] || material
         ? p[Cf]
         : p[Cf] + 2 * epsrox * VacuumPermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / toxe);
     c.cgdo = (cgdo + cf) * c.weffcv;
@@ -579,9 +648,19 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double phi = c.phi = vtm0 * std::log(p[Ndep] / ni) + p[Phin] + 0.4;
     const double sqrtphi = c.sqrtphi = std::sqrt(phi);
     c.xdep0 = std::sqrt(2 * epssub / (Charge * p[Ndep] * 1e6)) * sqrtphi;
-    c.litl = std::sqrt(3 * 3.9 / epsrox * p[Xj] * toxe);
+    c.litl = std::sqrt((material ? m[Epsrsub] : 3 * 3.9) / epsrox * p[Xj] * toxe);
     c.vbi = vtm0 * std::log(p[Nsd] * p[Ndep] / (ni * ni));
-    c.vfbsd = p[Ngate] > 0 ? vtm0 * std::log(p[Ngate] / p[Nsd]) : 0;
+    // A work function's offset of a doping against the gate's: the difference of the Fermi level of
+    // `doping` (of the sign `sign` times the polarity) from the band's middle.
+    auto workfunction = [&](double doping, double sign) {
+        return m[Phig] - (m[Easub] + 0.5 * eg0 + sign * type * std::min(vtm0 * std::log(doping / ni), 0.5 * eg0));
+    };
+    if (material)
+        c.vfbsd = workfunction(p[Nsd], -1);
+    else
+        c.vfbsd = p[Ngate] > 0 ? vtm0 * std::log(p[Ngate] / p[Nsd]) : 0;
+    if (physical)
+        c.workfunction = 2 * type * (m[Phig] - m[Easub] - 0.5 * eg0 + 0.45);
     c.cdep0 = std::sqrt(Charge * epssub * p[Ndep] * 1e6 / 2 / phi);
     // The gate tunnelling's coefficients of the oxide's thickness, at the channel and at the edges.
     c.toxratio = std::exp(p[Ntox] * std::log(m[Toxref] / toxe)) / (toxe * toxe);
@@ -628,8 +707,12 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         p[K2] = (p[Gamma1] - p[Gamma2]) * t1 / (2 * t2 + p[Vbm]);
         p[K1] = p[Gamma2] - 2 * p[K2] * std::sqrt(phi - p[Vbm]);
     }
-    if (!m.given[Vfb])
-        p[Vfb] = m.given[Vth0] ? type * p[Vth0] - phi - p[K1] * sqrtphi : -1;
+    if (!m.given[Vfb]) {
+        if (m.given[Vth0])
+            p[Vfb] = type * p[Vth0] - phi - p[K1] * sqrtphi;
+        else
+            p[Vfb] = material && m.given[Phig] && m.given[Nsub] ? workfunction(p[Nsub], 1) : -1;
+    }
     if (!m.given[Vth0])
         p[Vth0] = type * (p[Vfb] + phi + p[K1] * sqrtphi);
     c.k1ox = p[K1] * toxe / toxm;
@@ -757,6 +840,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     };
     c.source = junction(source, as, ps, "s");
     c.drain = junction(drain, ad, pd, "d");
+    if (physical)
+        physicaloxide(m, g, c, ni, tnom);
     fatalchecks(m, c, toxm, found);
 }
 

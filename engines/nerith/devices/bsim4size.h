@@ -30,6 +30,7 @@ struct Geometry {
     double xgw = 0, ngcon = 1; // the gate electrode's contacts
     double rbody[5] {}; // the body network's resistances in the order of `bsim::BodyPair`
     double sa = 0, sb = 0, sd = 0; // the diffusions' distances to the poly and between the fingers
+    double delvto = 0; // the threshold's shift (the material model's physical oxide takes it)
     double sca = 0, scb = 0, scc = 0, sc = 0; // the well's proximity: its integrals, its distance
     bool scagiven = false, scbgiven = false, sccgiven = false, scgiven = false;
 };
@@ -58,6 +59,9 @@ struct Constants {
     double mstar = 0, mstarcv = 0, voffcbn = 0, voffcbncv = 0, vtfbphi1 = 0, vtfbphi2 = 0, dvtp2factor = 0;
     double tfactor = 0;
     double vfbsd = 0; // the source/drain diffusions' flat band
+    // The substrate's and the gate's permittivities (F/m), the mobility's field offset of the gate's
+    // work function and the GIDL's oxide thickness, of the material model (MTRLMOD 1) or silicon's.
+    double epssub = 0, epsgate = 0, workfunction = 0, gidlthickness = 0;
     // The gate tunnelling's coefficients: of the channel, of the source and drain edges, of the body.
     double aechvb = 0, bechvb = 0, aechvbedges = 0, aechvbedged = 0, bechvbedge = 0, toxratio = 0;
     double cgso = 0, cgdo = 0, cgbo = 0; // overlap capacitances (F), the fringe's included

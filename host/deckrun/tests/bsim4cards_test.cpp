@@ -88,7 +88,6 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
         { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
         { "", "acnqsmod=1", "BSIM4 acnqsMod=1 is not supported yet" },
-        { "mtrlmod=1", "", "BSIM4 mtrlMod=1 is not supported yet" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
     };
     for (const auto& c : cases) {
@@ -124,6 +123,14 @@ TEST(Bsim4Cards, SelectorsDrawTheCurrentsOfNgspice)
         // kept: the figures are ngspice's of MULU0 of the same factor.
         { "ku0=1e-7", "sa=0.2u sb=0.4u", -2.79656e-04 },
         { "wpemod=1 ku0we=0.05", "sca=3", -2.52253e-04 },
+        // The material model: the equivalent oxide with the physical one worked out of it, the
+        // substrate's and the gate's own values, the GIDL of the diffusions' flat band, and the
+        // thicknesses as given.
+        { "mtrlmod=1", "", -3.25981e-04 },
+        { "mtrlmod=1 eot=1.2n epsrsub=11.9 phig=4.6 easub=4.05 nsub=3e17 ngate=3e20 epsrgate=11.7", "",
+            -5.67530e-04 },
+        { "mtrlmod=1 eot=1.2n ni0sub=1.5e10 bg0sub=1.12 agidl=1e-3 bgidl=1e9 cgidl=0.1", "", -4.23107e-04 },
+        { "mtrlmod=1 mtrlcompatmod=1 eot=1.2n epsrox=20 toxp=2.5n dtox=0.3n", "", -6.88657e-04 },
         // The well's proximity of the distance to its edge, and of its integrals.
         { "wpemod=1 kvth0we=0.02 k2we=0.01 web=6 wec=-3", "sc=0.5u", -2.04221e-04 },
         { "wpemod=1 kvth0we=0.02 k2we=0.01 web=6 wec=-3", "sca=3 scb=0.02 scc=0.005", -1.70954e-04 },
