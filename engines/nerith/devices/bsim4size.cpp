@@ -519,7 +519,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double vtm0 = c.vtm0 = KOverQ * tnom;
     // The band gap and the intrinsic density: silicon's, or of the material's values.
     auto bandgap = [&](double t) {
-        return material ? m[Bg0sub] - m[Tbgasub] * t * t / (t + m[Tbgbsub]) : 1.16 - 7.02e-4 * t * t / (t + 1108);
+        return material ? m[Bg0sub] - m[Tbgasub] * t * t / (t + m[Tbgbsub])
+                        : 1.16 - 7.02e-4 * t * t / (t + 1108);
     };
     const double eg0 = bandgap(tnom);
     const double ni = material
@@ -653,7 +654,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     // A work function's offset of a doping against the gate's: the difference of the Fermi level of
     // `doping` (of the sign `sign` times the polarity) from the band's middle.
     auto workfunction = [&](double doping, double sign) {
-        return m[Phig] - (m[Easub] + 0.5 * eg0 + sign * type * std::min(vtm0 * std::log(doping / ni), 0.5 * eg0));
+        return m[Phig]
+            - (m[Easub] + 0.5 * eg0 + sign * type * std::min(vtm0 * std::log(doping / ni), 0.5 * eg0));
     };
     if (material)
         c.vfbsd = workfunction(p[Nsd], -1);
