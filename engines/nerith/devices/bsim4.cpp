@@ -255,7 +255,8 @@ struct Bsim4 {
             f.xgwgiven ? f.xgw : m[Xgw], f.ngcongiven ? f.ngcon : m[Ngcon],
             { f.rbpdgiven ? f.rbpd : m[Rbpd], f.rbpsgiven ? f.rbps : m[Rbps], f.rbpbgiven ? f.rbpb : m[Rbpb],
                 f.rbsbgiven ? f.rbsb : m[Rbsb], f.rbdbgiven ? f.rbdb : m[Rbdb] },
-            f.sa, f.sb, f.sd, f.delvto, f.sca, f.scb, f.scc, f.sc, f.scagiven, f.scbgiven, f.sccgiven, f.scgiven };
+            f.sa, f.sb, f.sd, f.delvto, f.sca, f.scb, f.scc, f.sc, f.scagiven, f.scbgiven, f.sccgiven,
+            f.scgiven };
         Findings found;
         bsim4::prepare(m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false),
             seriesgate(m, f), bodynetwork(m, f) ? selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) : 0, c,

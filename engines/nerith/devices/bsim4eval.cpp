@@ -349,8 +349,8 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         - narrow + (p[K3] + p[K3b] * vbseff) * width + lateral - dibl;
 
     // The subthreshold swing factor.
-    const Dual swing = (p[Nfactor] * c.epssub / xdep
-                           + (p[Cdsc] + p[Cdscb] * vbseff + p[Cdscd] * vds) * theta0 + p[Cit])
+    const Dual swing
+        = (p[Nfactor] * c.epssub / xdep + (p[Cdsc] + p[Cdscb] * vbseff + p[Cdscd] * vds) * theta0 + p[Cit])
         / c.coxe;
     const Dual n = onepluskept(swing);
     if (p[Dvtp0] > 0) {
