@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace nerith {
 
@@ -52,6 +53,24 @@ void NoiseSources::report(const double* pergenerator, double* perentry) const
             sum += pergenerator[spans[k].first + j];
         perentry[k] = sum;
     }
+}
+
+double noisedensity(const NoiseGenerator& n, double frequency)
+{
+    if (n.flicker == 0)
+        return n.white;
+    return n.white + n.flicker / (n.exponent == 1 ? frequency : std::pow(frequency, n.exponent));
+}
+
+std::complex<double> noiseamplitude(
+    const NoiseGenerator& n, double frequency, std::complex<double> ab, std::complex<double> cd)
+{
+    if (n.partner <= 0)
+        return std::sqrt(noisedensity(n, frequency)) * ab;
+    const double w = 2 * std::numbers::pi * frequency * n.sigma;
+    const double first = std::sqrt(n.white);
+    const double second = std::sqrt(n.partner * w * w / (1 + w * w));
+    return { first * ab.real() - second * cd.imag(), first * ab.imag() + second * cd.real() };
 }
 
 double powerintegral(double f0, double n0, double f1, double n1)

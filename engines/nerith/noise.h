@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -12,15 +13,30 @@ struct IFinstance;
 namespace nerith {
 
 // One noise current of a device between the equations `a` and `b`: its density (A^2/Hz) is
-// `white` plus `flicker` / f^`exponent`.
+// `white` plus `flicker` / f.
 struct NoiseGenerator {
     const char* suffix = ""; // the generator's name after its device's
     int32_t a = 0;
     int32_t b = 0;
     double white = 0;
     double flicker = 0; // the flicker density at 1 Hz
-    double exponent = 1; // of the frequency the flicker density falls with
+    double exponent = 1; // the flicker density's falls as the frequency to this power
+    // A second source between `c` and `d`, fully correlated with the first and a quarter period ahead
+    // of it, of density `partner` times (w sigma)^2 / (1 + (w sigma)^2) at angular frequency w; none
+    // where `partner` is 0.
+    int32_t c = 0;
+    int32_t d = 0;
+    double partner = 0;
+    double sigma = 0;
 };
+
+// A generator's density at `frequency`, its partner's aside: without flicker noise its white
+// density whatever the frequency, 0 Hz included.
+double noisedensity(const NoiseGenerator& n, double frequency);
+// The noise a generator drives to a point whose transfers from unit currents between its nodes are
+// `ab` and, for its partner, `cd`: its magnitude squared is the density there.
+std::complex<double> noiseamplitude(
+    const NoiseGenerator& n, double frequency, std::complex<double> ab, std::complex<double> cd);
 
 // The thermal noise density of a conductance at a temperature (4kTG) and the shot noise density
 // of a current (2q|I|).

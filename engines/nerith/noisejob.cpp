@@ -178,8 +178,14 @@ struct NoiseJob final : IFjob {
             const auto b = static_cast<std::size_t>(n.b);
             const double re = ckt.rhs[a] - ckt.rhs[b];
             const double im = ckt.irhs[a] - ckt.irhs[b];
-            now[g] = (re * re + im * im)
-                * (n.white + n.flicker / (n.exponent == 1 ? frequency : std::pow(frequency, n.exponent)));
+            if (n.partner > 0) {
+                const auto c = static_cast<std::size_t>(n.c);
+                const auto d = static_cast<std::size_t>(n.d);
+                const std::complex<double> cd { ckt.rhs[c] - ckt.rhs[d], ckt.irhs[c] - ckt.irhs[d] };
+                now[g] = std::norm(noiseamplitude(n, frequency, { re, im }, cd));
+            } else {
+                now[g] = (re * re + im * im) * noisedensity(n, frequency);
+            }
             total += now[g];
             if (k > 0) {
                 const double integral = powerintegral(points[k - 1], densities[g], frequency, now[g]);

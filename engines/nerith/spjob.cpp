@@ -179,12 +179,14 @@ struct SpJob final : IFjob {
         std::vector<Complex> v(ports.size());
         std::vector<Complex> current(ports.size());
         for (const NoiseGenerator& g : sources.generators()) {
-            // A sweep may start at 0 Hz, where only a generator with flicker noise has no bound.
-            const double root = std::sqrt(g.white + (g.flicker != 0 ? g.flicker / frequency : 0));
             const auto a = static_cast<std::size_t>(g.a);
             const auto b = static_cast<std::size_t>(g.b);
-            for (std::size_t p = 0; p < ports.size(); ++p)
-                v[p] = (adjoints[p][a] - adjoints[p][b]) * root;
+            const auto pa = static_cast<std::size_t>(g.c); // the partner's nodes
+            const auto pb = static_cast<std::size_t>(g.d);
+            for (std::size_t p = 0; p < ports.size(); ++p) {
+                v[p] = noiseamplitude(
+                    g, frequency, adjoints[p][a] - adjoints[p][b], adjoints[p][pa] - adjoints[p][pb]);
+            }
             for (int32_t d = 0; d < n; ++d) {
                 Complex sum = v[static_cast<std::size_t>(d)] / z0[static_cast<std::size_t>(d)];
                 for (int32_t s = 0; s < n; ++s)

@@ -29,15 +29,12 @@ std::string unbuilt(const Model& m, const Instance& f)
         int32_t value;
         bool built;
     } selectors[] = {
-        { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
         { "mobMod", m.mobmod, m.mobmod != 3 },
-        { "rdsMod", m.rdsmod, m.rdsmod == 0 },
-        { "wpeMod", m.wpemod, m.wpemod == 0 },
-        { "tnoiMod", m.tnoimod, m.tnoimod == 0 },
+        { "tnoiMod", m.tnoimod, m.tnoimod >= 0 && m.tnoimod <= 2 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
-            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 1 },
+            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 2 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
-            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 1 },
+            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 3 },
         { "trnqsMod", selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod),
             selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod) == 0 },
         { "acnqsMod", selector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod),
@@ -49,8 +46,6 @@ std::string unbuilt(const Model& m, const Instance& f)
         if (!s.built)
             return "BSIM4 " + std::string(s.name) + "=" + std::to_string(s.value) + " is not supported yet";
     }
-    if (f.sa > 0 && f.sb > 0)
-        return "BSIM4 stress (SA and SB) is not supported yet";
     return {};
 }
 
@@ -107,7 +102,9 @@ struct Bsim4 {
         static constexpr int32_t Nf = 100, Min = 101, Sa = 102, Sb = 103, Sd = 104, Delvto = 105,
                                  Delvt0 = 106, Mulu0 = 107, Geomod = 108, Rgeomod = 109, Rbodymod = 110,
                                  Rgatemod = 111, Trnqsmod = 112, Acnqsmod = 113, Isub = 114, Igidl = 115,
-                                 Igisl = 116, Igs = 117, Igd = 118, Igb = 119, Xgw = 120, Ngcon = 121;
+                                 Igisl = 116, Igs = 117, Igd = 118, Igb = 119, Xgw = 120, Ngcon = 121,
+                                 Rbdb = 122, Rbsb = 123, Rbpb = 124, Rbps = 125, Rbpd = 126, Sca = 127,
+                                 Scb = 128, Scc = 129, Sc = 130;
     };
     static constexpr auto instancetable()
     {
@@ -126,6 +123,28 @@ struct Bsim4 {
                 .in("m"),
             field<&Instance::ngcon, &Instance::ngcongiven>("ngcon", ids::Ngcon, "Number of gate contacts")
                 .initially(1),
+            field<&Instance::sca, &Instance::scagiven>(
+                "sca", ids::Sca, "Integral of the first distribution of the well's scattered dopant"),
+            field<&Instance::scb, &Instance::scbgiven>(
+                "scb", ids::Scb, "Integral of the second distribution of the well's scattered dopant"),
+            field<&Instance::scc, &Instance::sccgiven>(
+                "scc", ids::Scc, "Integral of the third distribution of the well's scattered dopant"),
+            field<&Instance::sc, &Instance::scgiven>("sc", ids::Sc, "Distance to a single well edge").in("m"),
+            field<&Instance::rbdb, &Instance::rbdbgiven>(
+                "rbdb", ids::Rbdb, "Resistance between the drain junction's body and the body")
+                .in("ohm"),
+            field<&Instance::rbsb, &Instance::rbsbgiven>(
+                "rbsb", ids::Rbsb, "Resistance between the source junction's body and the body")
+                .in("ohm"),
+            field<&Instance::rbpb, &Instance::rbpbgiven>(
+                "rbpb", ids::Rbpb, "Resistance between the channel's body and the body")
+                .in("ohm"),
+            field<&Instance::rbps, &Instance::rbpsgiven>(
+                "rbps", ids::Rbps, "Resistance between the channel's body and the source junction's body")
+                .in("ohm"),
+            field<&Instance::rbpd, &Instance::rbpdgiven>(
+                "rbpd", ids::Rbpd, "Resistance between the channel's body and the drain junction's body")
+                .in("ohm"),
             field<&Instance::geomod, &Instance::geomodgiven>(
                 "geomod", ids::Geomod, "Source/drain layout selector"),
             field<&Instance::rgeomod, &Instance::rgeomodgiven>(
@@ -160,23 +179,56 @@ struct Bsim4 {
         return parametertable(ownrows, bsim::sharedrows<Bsim4>());
     }
 
-    // A series resistance on an internal node where the sheet resistance and the side's given
-    // number of squares make one.
+    // A series resistance on an internal node where it depends on the bias (RDSMOD 1), where the
+    // channel's thermal noise has a share in it (TNOIMOD 1; a milliohm without squares), or where the
+    // sheet resistance and the side's given number of squares make one.
     static bool seriesnode(const Model& m, const Instance& f, bool drain)
     {
-        return m[Rsh] > 0 && (drain ? f.nrdgiven && f.nrd > 0 : f.nrsgiven && f.nrs > 0);
+        return biasedseries(m) || m.tnoimod == 1
+            || (m[Rsh] > 0 && (drain ? f.nrdgiven && f.nrd > 0 : f.nrsgiven && f.nrs > 0));
     }
 
-    // A resistance of the gate's electrode on an internal node (RGATEMOD 1).
+    static bool biasedseries(const Model& m) { return m.rdsmod == 1; }
+    static std::pair<Dual, Dual> seriesconductances(const Constants& c, const bsim::Bias& v)
+    {
+        return bsim4::seriesconductances(c, v);
+    }
+
+    // A resistance of the gate's electrode on an internal node (RGATEMOD 1), with the channel's own
+    // in series (2), or the channel's own beyond a middle node that the overlaps join (3).
     static bool seriesgate(const Model& m, const Instance& f)
     {
-        return selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 1;
+        const int32_t mod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
+        return mod >= 1 && mod <= 3;
+    }
+    static bool biasedgate(const Model& m, const Instance& f)
+    {
+        const int32_t mod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
+        return mod == 2 || mod == 3;
+    }
+    static bool middlegate(const Model& m, const Instance& f)
+    {
+        return selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 3;
+    }
+    static Dual gateconductance(const Constants& c, const Channel& ch)
+    {
+        return c.rgatemod == 3 ? ch.gcrg : c.ggate * ch.gcrg / (c.ggate + ch.gcrg);
+    }
+    // The conductance of the gate electrode's thermal noise: its own, and with the channel's in
+    // series (RGATEMOD 2) as ngspice takes it, of their series conductance.
+    static double gatenoiseconductance(const Load& l)
+    {
+        if (!l.biasedgate)
+            return l.ggate;
+        const double t0 = 1 + l.c.ggate / l.ggate;
+        return l.c.ggate / (t0 * t0);
     }
 
-    // A body network of resistances on internal nodes (RBODYMOD 1).
+    // A body network of resistances on internal nodes (RBODYMOD 1, or 2 of scaled resistances).
     static bool bodynetwork(const Model& m, const Instance& f)
     {
-        return selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 1;
+        const int32_t mod = selector(f.rbodymodgiven, f.rbodymod, m.rbodymod);
+        return mod == 1 || mod == 2;
     }
 
     static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
@@ -198,13 +250,19 @@ struct Bsim4 {
         // Given lengths and widths in units of SCALE, areas in its square; the defaults as they are.
         const double s = ckt.options.scale;
         Geometry g { f.lgiven ? f.l * s : f.l, f.wgiven ? f.w * s : f.w, f.nf, f.ad * s * s, f.as * s * s,
-            f.pd * s, f.ps * s, f.nrd, f.nrs, f.adgiven, f.asgiven, f.pdgiven, f.psgiven,
-            selector(f.geomodgiven, f.geomod, m.geomod), f.min, f.xgwgiven ? f.xgw : m[Xgw],
-            f.ngcongiven ? f.ngcon : m[Ngcon] };
+            f.pd * s, f.ps * s, f.nrdgiven ? f.nrd : 0, f.nrsgiven ? f.nrs : 0, f.adgiven, f.asgiven,
+            f.pdgiven, f.psgiven, selector(f.geomodgiven, f.geomod, m.geomod), f.min,
+            f.xgwgiven ? f.xgw : m[Xgw], f.ngcongiven ? f.ngcon : m[Ngcon],
+            { f.rbpdgiven ? f.rbpd : m[Rbpd], f.rbpsgiven ? f.rbps : m[Rbps], f.rbpbgiven ? f.rbpb : m[Rbpb],
+                f.rbsbgiven ? f.rbsb : m[Rbsb], f.rbdbgiven ? f.rbdb : m[Rbdb] },
+            f.sa, f.sb, f.sd, f.delvto, f.sca, f.scb, f.scc, f.sc, f.scagiven, f.scbgiven, f.sccgiven,
+            f.scgiven };
         Findings found;
         bsim4::prepare(m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false),
-            seriesgate(m, f), bodynetwork(m, f), c, found);
+            seriesgate(m, f), bodynetwork(m, f) ? selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) : 0, c,
+            found);
         // The instance's own shift of the threshold moves its flat band with it.
+        c.rgatemod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
         c.vth0 += f.delvto;
         c.vfb += m.polarity * f.delvto;
         c.vfbzb += m.polarity * f.delvto;
@@ -240,13 +298,98 @@ struct Bsim4 {
         return overlapcharge(m, c, drain, v);
     }
     // Noise current densities (A^2/Hz) of the operating point.
-    // The channel's thermal noise of its inversion charge (TNOIMOD 0).
+    // The channel's thermal noise: of its inversion charge (TNOIMOD 0), or of its conductances with
+    // a share at the source (1).
     static double channelnoise(const Load& l)
     {
         const Constants& c = l.c;
+        if (l.model->tnoimod == 2) {
+            const Correlation k = correlation(l);
+            return thermalnoise(c.kelvin, k.gamma * (1 - k.c * k.c) * l.m);
+        }
+        if (l.model->tnoimod == 1) {
+            const auto [beta, theta] = noisepartition(l);
+            const double g = bsim::gm(l) + bsim::gmbs(l), gds = bsim::gds(l);
+            const double drive = beta * g + gds;
+            const double source = theta * theta * (g + gds) * (g + gds);
+            return thermalnoise(c.kelvin, (drive * drive - source) / l.ch.idovvds * l.m);
+        }
         const double rds = l.ch.rds > 0 ? l.ch.rds / c.nf : 0;
         const double q = l.ch.ueff * std::fabs(l.ch.qinv);
         return thermalnoise(c.kelvin, q / (q * rds + c.leff * c.leff) * (*l.model)[Ntnoi] * l.m);
+    }
+
+    // The partition of the channel's thermal noise (TNOIMOD 1) between its drain (beta) and its
+    // source (theta), by the gate drive against Esat Leff.
+    static std::pair<double, double> noisepartition(const Load& l)
+    {
+        const Model& m = *l.model;
+        const double leff = l.c.leff;
+        const double t5 = (l.ch.vgsteff / l.ch.esatl) * (l.ch.vgsteff / l.ch.esatl);
+        const double beta = m[Rnoia] * (1 + t5 * m[Tnoia] * leff);
+        const double theta = std::min({ m[Rnoib] * (1 + t5 * m[Tnoib] * leff), 0.9, 0.9 * beta });
+        return { beta, theta };
+    }
+
+    // The conductances of the drain's and the source's thermal noise: the series resistances', the
+    // source's (the drain's in reverse) raised by the channel's share there (TNOIMOD 1).
+    static std::pair<double, double> seriesnoiseconductances(const Load& l)
+    {
+        double gd = l.gdrain, gs = l.gsource;
+        if (l.model->tnoimod == 1) {
+            const double theta = noisepartition(l).second;
+            double& g = l.vds >= 0 ? gs : gd;
+            g *= 1 + theta * theta * g / l.ch.idovvds;
+        }
+        return { gd, gs };
+    }
+
+    static double flickerexponent(const Model& m) { return m[Ef]; }
+
+    // The channel's thermal noise of TNOIMOD 2: its density's conductance (gamma Gd0), the share of it
+    // correlated with the gate's induced noise, and the gate's corner's time constant.
+    struct Correlation {
+        double gamma = 0, c = 0, sigma = 0;
+    };
+    static Correlation correlation(const Load& l)
+    {
+        const Model& m = *l.model;
+        const Constants& c = l.c;
+        const Channel& ch = l.ch;
+        const double leff = c.leff;
+        const double eta = 1 - ch.vdseff * ch.abovvgst2vtm;
+        const double t0 = 1 - eta, t1 = 1 + eta;
+        const double t2 = t1 + 2 * ch.abulk * c.vtm / ch.vgsteff;
+        const double t6 = 1 / (1 + ch.vdseff / ch.esatl); // Leff over the velocity-saturated length
+        double gamma = t6 * (0.5 * t1 + t0 * t0 / (6 * t2));
+        const double t3 = t2 * t2, t4 = t0 * t0, t5 = t3 * t3;
+        double delta
+            = (t1 / t3 - (5 * t1 + t2) * t4 / (15 * t5) + t4 * t4 / (9 * t5 * t2)) / (6 * t6 * t6 * t6);
+        const double t7 = t0 / t2;
+        const double epsilon = (t7 - t7 * t7 * t7 / 3) / (6 * t6);
+        const double t8 = (ch.vgsteff / ch.esatl) * (ch.vgsteff / ch.esatl);
+        const double part = m[Rnoic] * (1 + t8 * m[Tnoic] * leff);
+        const double share = epsilon / std::sqrt(gamma * delta) * (2.5316 * part);
+        const double beta = m[Rnoia] * (1 + t8 * m[Tnoia] * leff);
+        const double theta = m[Rnoib] * (1 + t8 * m[Tnoib] * leff);
+        gamma *= 3 * beta * beta;
+        delta *= 3.75 * theta * theta;
+        const double gate = ch.coxeff * c.weffcv * c.nf * c.leffcv;
+        return { gamma * ch.noigd0, share, gate / ch.noigd0 * std::sqrt(delta / gamma) };
+    }
+
+    // The correlated drain and induced gate noise (TNOIMOD 2), the gate's a quarter period ahead;
+    // none of the other models.
+    static NoiseGenerator correlatednoise(const Load& l)
+    {
+        if (l.model->tnoimod != 2)
+            return {};
+        const Correlation k = correlation(l);
+        const double kelvin = l.c.kelvin;
+        const bool ahead = l.ch.mode > 0;
+        const int32_t from = ahead ? l.dp : l.sp, to = ahead ? l.sp : l.dp;
+        return { "corl", from, to, thermalnoise(kelvin, k.gamma * k.c * k.c * l.m), 0, 1, l.g, to,
+            thermalnoise(kelvin, k.gamma * l.m), k.sigma };
     }
 
     // The flicker noise at 1 Hz: the classic form of KF and AF (FNOIMOD 0) or the oxide trap model of

@@ -38,21 +38,6 @@ Dual rolloff(const Dual& x)
     return e / ((e - 1) * (e - 1) + 2 * MinExp * e);
 }
 
-// The gate's depletion: the gate voltage `v` less what the poly-silicon of doping `ngate` takes
-// above the flat band and surface potential `phi`.
-Dual polydepletion(double phi, double ngate, double coxe, const Dual& v)
-{
-    if (!(ngate > 1e18 && ngate < 1e25 && v.v > phi))
-        return v;
-    // The depletion takes the precise electron charge, the rest of the model its rounded one.
-    const double t1 = 1e6 * ElectronCharge * SiliconPermittivity * ngate / (coxe * coxe);
-    const Dual t8 = v - phi;
-    const Dual t4 = sqrt(1 + 2 * t8 / t1);
-    const Dual t2 = 2 * t8 / (t4 + 1);
-    const Dual t7 = 1.12 - 0.5 * t2 * t2 / t1 - 0.05;
-    return v - (1.12 - 0.5 * (t7 + sqrt(t7 * t7 + 0.224)));
-}
-
 // The effective gate drive of swing factor `n` and moderate inversion factor `mstar` over the
 // threshold drive `vgst`, smooth from weak to strong inversion; `voff` its offset.
 Dual gatedrive(const Constants& c, const Dual& n, double mstar, double voff, const Dual& vgst)
@@ -252,7 +237,7 @@ void chargethickness(
     const Dual vfbeff = bsim::flatband(c.vfbzb, in.vgseff, vbseffcv);
     const double cox = c.coxp;
     const double tox = 1e8 * c.toxp;
-    Dual ccen = bsim::centroidcapacitance(c.ldeb, c.toxp, p[Acde], in.vgseff - vbseffcv - c.vfbzb);
+    Dual ccen = bsim::centroidcapacitance(c.ldeb, c.toxp, p[Acde], in.vgseff - vbseffcv - c.vfbzb, c.epssub);
     Dual coxwlcen = coxwl * (cox / (cox + ccen) * ccen) / c.coxe;
     const Dual qac0 = coxwlcen * (vfbeff - c.vfbzb);
     const Dual qsub0 = bsim::depletioncharge(c.k1ox, coxwlcen, in.vgseff - vfbeff - vbseffcv - vgsteff);
@@ -273,7 +258,7 @@ void chargethickness(
     // The centroid of the inversion charge.
     const Dual tt = (vgsteff + c.vtfbphi2) / (2 * tox);
     const Dual tcen = m[Ados] * 1.9e-9 / (1 + exp(m[Bdos] * 0.7 * log(tt)));
-    ccen = SiliconPermittivity / tcen;
+    ccen = c.epssub / tcen;
     coxwlcen = coxwl * (cox / (cox + ccen) * ccen) / c.coxe;
 
     const Dual abulkcv = in.abulk0 * c.abulkcvfactor;
@@ -297,9 +282,10 @@ Dual leakage(const Model& m, const Constants& c, std::size_t k, const Dual& vsid
     const double* p = c.p;
     const double a = p[k], b = p[k + 1], cc = p[k + 2], r = p[k + 3], kb = p[k + 4], f = p[k + 5],
                  e = p[k + 6];
-    const double t0 = 3 * c.toxe;
+    // The material model's leakage takes the diffusions' flat band.
+    const double t0 = c.gidlthickness, offset = m.mtrlmod != 0 ? c.vfbsd : 0;
     if (m.gidlmod == 0) {
-        const Dual t1 = (vside - vgate - e) / t0;
+        const Dual t1 = (vside - vgate - e + offset) / t0;
         if (a <= 0 || b <= 0 || t1.v <= 0 || cc <= 0 || vbulk.v > 0)
             return 0;
         const Dual t2 = b / t1;
@@ -307,7 +293,7 @@ Dual leakage(const Model& m, const Constants& c, std::size_t k, const Dual& vsid
         const Dual t5 = -vbulk * vbulk * vbulk;
         return i * (t5 / (cc + t5));
     }
-    const Dual t1 = (vside - r * vgate - e) / t0;
+    const Dual t1 = (vside - r * vgate - e + offset) / t0;
     if (a <= 0 || b <= 0 || t1.v <= 0 || cc < 0)
         return 0;
     const Dual t2 = b / t1;
@@ -363,8 +349,8 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         - narrow + (p[K3] + p[K3b] * vbseff) * width + lateral - dibl;
 
     // The subthreshold swing factor.
-    const Dual swing = (p[Nfactor] * SiliconPermittivity / xdep
-                           + (p[Cdsc] + p[Cdscb] * vbseff + p[Cdscd] * vds) * theta0 + p[Cit])
+    const Dual swing
+        = (p[Nfactor] * c.epssub / xdep + (p[Cdsc] + p[Cdscb] * vbseff + p[Cdscd] * vds) * theta0 + p[Cit])
         / c.coxe;
     const Dual n = onepluskept(swing);
     if (p[Dvtp0] > 0) {
@@ -381,7 +367,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // The gate's depletion, of the gate against the channel's source and, for the leakage, against
     // either side as given.
     const double vfbphi = c.vfb + phi;
-    const Dual vgseff = polydepletion(vfbphi, p[Ngate], c.coxe, f.vgs);
+    const Dual vgseff = polydepletion(vfbphi, p[Ngate], c.coxe, c.epsgate, f.vgs);
     const Dual vgst = vgseff - vth;
     const Dual vgsteff = gatedrive(c, n, c.mstar, c.voffcbn, vgst);
     out.vgsteff = vgsteff.v;
@@ -423,7 +409,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         const Dual field = pow((vgsteff + c.vtfbphi1) / c.toxe, p[Eu]);
         degradation = field * (p[Ua] + p[Uc] * vbseff) + coulomb;
     } else {
-        const Dual t3 = (flat ? vgsteff + c.vtfbphi1 : vgsteff + vth + vth) / c.toxe;
+        const Dual t3 = ((flat ? vgsteff + c.vtfbphi1 : vgsteff + vth + vth) - c.workfunction) / c.toxe;
         if (m.mobmod == 0 || m.mobmod == 4)
             degradation = t3 * (p[Ua] + p[Uc] * vbseff + p[Ub] * t3) + coulomb;
         else
@@ -470,7 +456,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // The oxide capacitance the inversion charge's centroid leaves, and the linear current.
     const Dual tcen
         = m[Ados] * 1.9e-9 / (1 + exp(m[Bdos] * 0.7 * log((vgsteff + c.vtfbphi2) / (2e8 * c.toxp))));
-    const Dual coxeff = SiliconPermittivity * c.coxp / (SiliconPermittivity + c.coxp * tcen);
+    const Dual coxeff = c.epssub * c.coxp / (c.epssub + c.coxp * tcen);
     const Dual coxeffwovl = coxeff * weff / leff;
     const Dual beta = ueff * coxeffwovl;
     const Dual fgche1 = vgsteff * (1 - 0.5 * vdseff * abulk / vgst2vtm);
@@ -478,7 +464,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual gche = beta * fgche1 / fgche2;
     const Dual idl = gche / (1 + gche * rds);
     out.abovvgst2vtm = abulk.v / vgst2vtm.v;
-    out.nstar = vtm / Charge * (c.coxe + SiliconPermittivity / xdep.v + p[Cit]);
+    out.nstar = vtm / Charge * (c.coxe + c.epssub / xdep.v + p[Cit]);
     out.qinv = inversioncharge(c, coxeff.v, abulk0.v, vgsteff.v, vds.v);
 
     // Output resistance: the pocket implant's degradation, channel length modulation, drain-induced
@@ -528,7 +514,17 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
 
     // The drain current, with the substrate current's body effect and the source end's velocity
     // limit.
-    Dual ids = idsa * (1 + diffvds / vascbe) * vdseff;
+    const Dual scbe = idsa * (1 + diffvds / vascbe);
+    Dual ids = scbe * vdseff;
+    // What the thermal noise models beyond the first take.
+    if (m.tnoimod != 0) {
+        out.esatl = esatl.v;
+        out.idovvds = c.nf * std::max(scbe.v, m[Idovvds]);
+        out.noigd0 = c.nf * beta.v * vgsteff.v / (1 + gche.v * rds.v);
+        out.coxeff = coxeff.v;
+    }
+    if (c.rgatemod > 1)
+        out.gcrg = c.nf * p[Xrcrg1] * (p[Xrcrg2] * vtm * beta + scbe);
     if (m.given[Vtl] && m[Vtl] > 0) {
         const Dual vs = ids / (leff * coxeffwovl * vgsteff);
         const Dual t1v = vs / (p[Vtl] * c.tfactor);
@@ -542,8 +538,8 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // The gate-induced leakage of either side, of the voltages as given.
     const Dual realvgs { bias.vgs, 1, 0, 0 }, realvds { bias.vds, 0, 1, 0 }, realvbs { bias.vbs, 0, 0, 1 };
     const Dual realvgd = realvgs - realvds;
-    const Dual gatesource = polydepletion(vfbphi, p[Ngate], c.coxe, realvgs);
-    const Dual gatedrain = polydepletion(vfbphi, p[Ngate], c.coxe, realvgd);
+    const Dual gatesource = polydepletion(vfbphi, p[Ngate], c.coxe, c.epsgate, realvgs);
+    const Dual gatedrain = polydepletion(vfbphi, p[Ngate], c.coxe, c.epsgate, realvgd);
     out.igidl = c.nf * leakage(m, c, Agidl, realvds, gatesource, realvbs - realvds);
     out.igisl = c.nf * leakage(m, c, Agisl, -realvds, gatedrain, realvbs);
     if (m.igcmod != 0 || m.igbmod != 0) {
@@ -578,6 +574,19 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     return out;
 }
 
+Dual polydepletion(double phi, double ngate, double coxe, double permittivity, const Dual& v)
+{
+    if (!(ngate > 1e18 && ngate < 1e25 && v.v > phi))
+        return v;
+    // The depletion takes the precise electron charge, the rest of the model its rounded one.
+    const double t1 = 1e6 * ElectronCharge * permittivity * ngate / (coxe * coxe);
+    const Dual t8 = v - phi;
+    const Dual t4 = sqrt(1 + 2 * t8 / t1);
+    const Dual t2 = 2 * t8 / (t4 + 1);
+    const Dual t7 = 1.12 - 0.5 * t2 * t2 / t1 - 0.05;
+    return v - (1.12 - 0.5 * (t7 + sqrt(t7 * t7 + 0.224)));
+}
+
 Dual overlapcharge(const Model& m, const Constants& c, bool drain, const Dual& v)
 {
     const double* p = c.p;
@@ -586,6 +595,23 @@ Dual overlapcharge(const Model& m, const Constants& c, bool drain, const Dual& v
     return c.nf
         * (drain ? bsim::overlapcharge(c.cgdo, c.weffcv * p[Cgdl], p[Ckappad], v)
                  : bsim::overlapcharge(c.cgso, c.weffcv * p[Cgsl], p[Ckappas], v));
+}
+
+std::pair<Dual, Dual> seriesconductances(const Constants& c, const Bias& v)
+{
+    const double* p = c.p;
+    // A side's resistance of the gate's and the bulk's voltages against it, in series with the
+    // squares' conductance `g`.
+    auto side = [&](const Dual& vg, const Dual& vb, double r0, double rmin, double g) {
+        const Dual t0 = vg - c.vfbsd;
+        const Dual vgeff = 0.5 * (t0 + sqrt(t0 * t0 + 1e-4));
+        const Dual t2 = 1 / (1 + p[Prwg] * vgeff) - p[Prwb] * vb;
+        const Dual r = rmin + (t2 + sqrt(t2 * t2 + 0.01)) * (r0 * 0.5);
+        return g / (1 + g * r);
+    };
+    const Dual vgs { v.vgs, 1, 0, 0 }, vbs { v.vbs, 0, 0, 1 };
+    const Dual vgd { v.vgs - v.vds, 1, -1, 0 }, vbd { v.vbs - v.vds, 0, -1, 1 };
+    return { side(vgd, vbd, c.rd0, c.rdwmin, c.gdrain), side(vgs, vbs, c.rs0, c.rswmin, c.gsource) };
 }
 
 Diode junctioncurrent(const Junction& j, double v, double gmin)

@@ -3,6 +3,8 @@
 #include "engines/nerith/devices/bsim4size.h"
 #include "engines/nerith/devices/bsimload.h"
 
+#include <utility>
+
 // The BSIM4 channel at one bias: the drain, substrate and gate-induced leakage currents and the
 // gate, bulk and drain charges with their derivatives by the terminal voltages, as plain functions
 // of the instance's constants.
@@ -20,6 +22,15 @@ Channel channel(const Model& m, const Constants& c, const Bias& v, bool charges)
 // The overlap charge of gate to drain (`drain`) or source, linear (CAPMOD 0) or with its bias
 // dependence, of the gate-drain or gate-source voltage.
 Dual overlapcharge(const Model& m, const Constants& c, bool drain, const Dual& v);
+
+// The conductances of the drain's and the source's series resistances at `v` (RDSMOD 1), by the
+// gate and bulk voltages against their own side, in series with the squares' `c.gdrain` and
+// `c.gsource`.
+std::pair<Dual, Dual> seriesconductances(const Constants& c, const Bias& v);
+
+// The gate voltage `v` less what the gate's depletion of doping `ngate` and permittivity
+// `permittivity` takes above the flat band and surface potential `phi`.
+Dual polydepletion(double phi, double ngate, double coxe, double permittivity, const Dual& v);
 
 // The current of a bulk junction side at `v` (bulk against the side) with its conductance, `gmin`
 // across it.

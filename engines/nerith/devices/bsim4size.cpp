@@ -1,5 +1,7 @@
 #include "engines/nerith/devices/bsim4size.h"
 
+#include "engines/nerith/devices/bsim4eval.h"
+#include "engines/nerith/devices/bsimload.h"
 #include "engines/nerith/devices/junction.h"
 
 #include <algorithm>
@@ -146,6 +148,172 @@ double nonnegative(double v, const char* name, Findings& found)
     return 0;
 }
 
+// The body network's conductances and those of its thermal noise: the resistances as given
+// (RBODYMOD 1) or scaled by the size and the fingers (2), each with gbmin across it, one below a
+// milliohm a kilosiemens. Of the scaled, the junctions' bodies' (RBSB, RBDB) need their X or Y terms
+// and RBPS and RBPD their own: without them those bodies join the bulk by gbmin alone, and the
+// channel's body by a kilosiemens where RBPS0 or RBPD0 is missing; such joins are noiseless.
+void bodyresistances(const Model& m, const Geometry& g, Constants& c, int32_t rbodymod)
+{
+    using enum bsim::BodyPair;
+    auto conductance = [&](double r) { return r < 1e-3 ? 1e3 : m[Gbmin] + 1 / r; };
+    double r[5];
+    std::copy(std::begin(g.rbody), std::end(g.rbody), std::begin(r));
+    bool sides = true, pads = true; // the junctions' bodies' scaled terms, and RBPS0 and RBPD0
+    if (rbodymod == 2) {
+        const double lnl = std::log(c.leff * 1e6), lnw = std::log(c.weff * 1e6), lnnf = std::log(g.nf);
+        auto scaled = [&](std::size_t r0, std::size_t l, std::size_t w, std::size_t nf) {
+            return m[r0] * std::exp(m[l] * lnl + m[w] * lnw + m[nf] * lnnf);
+        };
+        auto parallel = [](double a, double b) { return a * b / (a + b); };
+        pads = m.given[Rbps0] && m.given[Rbpd0];
+        sides = pads && (m.given[Rbsbx0] || m.given[Rbsby0]) && (m.given[Rbdbx0] || m.given[Rbdby0]);
+        if (sides) {
+            r[SourceBulk] = parallel(
+                scaled(Rbsbx0, Rbsdbxl, Rbsdbxw, Rbsdbxnf), scaled(Rbsby0, Rbsdbyl, Rbsdbyw, Rbsdbynf));
+            r[DrainBulk] = parallel(
+                scaled(Rbdbx0, Rbsdbxl, Rbsdbxw, Rbsdbxnf), scaled(Rbdby0, Rbsdbyl, Rbsdbyw, Rbsdbynf));
+        }
+        if (pads) {
+            r[BodySource] = scaled(Rbps0, Rbpsl, Rbpsw, Rbpsnf);
+            r[BodyDrain] = scaled(Rbpd0, Rbpdl, Rbpdw, Rbpdnf);
+        }
+        r[BodyBulk]
+            = parallel(scaled(Rbpbx0, Rbpbxl, Rbpbxw, Rbpbxnf), scaled(Rbpby0, Rbpbyl, Rbpbyw, Rbpbynf));
+    }
+    for (std::size_t k = 0; k < c.body.size(); ++k) {
+        const bool side = k == SourceBulk || k == DrainBulk;
+        const bool pad = k == BodySource || k == BodyDrain;
+        if (side && !sides)
+            c.body[k] = m[Gbmin];
+        else if (pad && !pads)
+            c.body[k] = 1e3;
+        else
+            c.body[k] = conductance(r[k]);
+        c.bodynoise[k] = (side && !sides) || (pad && !pads) ? 0 : c.body[k];
+    }
+}
+
+// The stress of the diffusions' distances to the poly (SA, SB, and SD between the fingers) on the
+// mobility, the saturation velocity, the threshold, k2 and eta0, against the reference distances;
+// none unless both distances (and SD with more fingers than one) are given.
+void stress(const Model& m, const Geometry& g, double lnew, double wnew, double tratio, Constants& c,
+    double& k2, Findings& found)
+{
+    if (!(g.sa > 0 && g.sb > 0 && (g.nf == 1 || (g.nf > 1 && g.sd > 0))))
+        return;
+    const double l = g.l;
+    double wlod = m[Wlod];
+    if (wlod < 0) {
+        found.warnings.push_back(format("wlod = %g is negative: zero is used", wlod));
+        wlod = 0;
+    }
+    // The size's terms of the mobility's and the threshold's coefficients.
+    auto factor = [&](std::size_t lexp, std::size_t wexp, std::size_t kl, std::size_t kw, std::size_t kp) {
+        const double t0 = std::pow(lnew, m[lexp]), t1 = std::pow(wnew + wlod, m[wexp]);
+        return 1 + m[kl] / t0 + m[kw] / t1 + m[kp] / (t0 * t1);
+    };
+    const double ku0 = factor(Llodku0, Wlodku0, Lku0, Wku0, Pku0);
+    double kvth0 = factor(Llodvth, Wlodvth, Lkvth0, Wkvth0, Pkvth0);
+    kvth0 = std::sqrt(kvth0 * kvth0 + 1e-9);
+    const double ku0temp = ku0 * (1 + m[Tku0] * (tratio - 1)) + 1e-9;
+    const double inverseref = 1 / (m[Saref] + 0.5 * l) + 1 / (m[Sbref] + 0.5 * l);
+    const double rhoref = m[Ku0] / ku0temp * inverseref;
+    double inverse = 0;
+    for (double i = 0; i < g.nf; ++i) {
+        const double pitch = i * (g.sd + l);
+        inverse += 1 / g.nf / (g.sa + 0.5 * l + pitch) + 1 / g.nf / (g.sb + 0.5 * l + pitch);
+    }
+    double kvsat = m[Kvsat];
+    if (kvsat < -1 || kvsat > 1) {
+        found.warnings.push_back(format("kvsat = %g is out of -1 to 1: the nearer end is used", kvsat));
+        kvsat = std::clamp(kvsat, -1.0, 1.0);
+    }
+    const double rho = m[Ku0] / ku0temp * inverse;
+    c.u0temp *= (1 + rho) / (1 + rhoref);
+    c.vsattemp *= (1 + kvsat * rho) / (1 + kvsat * rhoref);
+    const double offset = inverse - inverseref;
+    c.vth0 += m[Kvth0] / kvth0 * offset;
+    k2 += m[Stk2] / std::pow(kvth0, m[Lodk2]) * offset;
+    c.eta0 += m[Steta0] / std::pow(kvth0, m[Lodeta0]) * offset;
+}
+
+// The well's proximity (WPEMOD 1) on the threshold, k2 and the mobility: of the integrals SCA, SCB
+// and SCC given, else worked out of the distance SC to a single well edge.
+void wellproximity(const Model& m, const Geometry& g, Constants& c, double& k2, Findings& found)
+{
+    const double* p = c.p;
+    double sca = g.sca, scb = g.scb, scc = g.scc, sc = g.sc;
+    if (!g.scagiven && !g.scbgiven && !g.sccgiven) {
+        if (g.scgiven && sc > 0) {
+            const double w = g.w / g.nf, t1 = sc + w, ref = m[Scref];
+            auto integral = [&](double a, double b, double k) {
+                return ((a * sc + b * ref) * std::exp(-k * sc / ref)
+                           - (a * t1 + b * ref) * std::exp(-k * t1 / ref))
+                    / w;
+            };
+            sca = ref * ref / (sc * t1);
+            scb = integral(0.1, 0.01, 10);
+            scc = integral(0.05, 0.0025, 20);
+        } else {
+            found.warnings.push_back("no well proximity: none of sca, scb, scc and a positive sc is given");
+        }
+    }
+    sca = nonnegative(sca, "sca", found);
+    scb = nonnegative(scb, "scb", found);
+    scc = nonnegative(scc, "scc", found);
+    const double effective = sca + m[Web] * scb + m[Wec] * scc;
+    c.vth0 += p[Kvth0we] * effective;
+    k2 += p[K2we] * effective;
+    double mobility = 1 + p[Ku0we] * effective;
+    if (mobility <= 0) {
+        found.warnings.push_back("ku0we makes the mobility negative: zero is used");
+        mobility = 0;
+    }
+    c.u0temp *= mobility;
+}
+
+// The physical oxide thickness of the material model (MTRLMOD 1 without MTRLCOMPATMOD): the
+// equivalent one less the inversion charge's centroid at the bias, temperature and size EOT was
+// measured at (VDDEOT, TEMPEOT, LEFFEOT, WEFFEOT), in a few rounds.
+void physicaloxide(const Model& m, const Geometry& g, Constants& c, double ni, double tnom)
+{
+    const double* p = c.p;
+    const double type = m.polarity;
+    const double vtm = KOverQ * m[Tempeot];
+    const double leff = m[Leffeot], weff = m[Weffeot];
+    const double vbi = vtm * std::log(p[Nsd] * p[Ndep] / (ni * ni));
+    const double phieot = vtm * std::log(p[Ndep] / ni) + p[Phin] + 0.4;
+    const double vth0 = c.vth0 + g.delvto, vfb = c.vfb + type * g.delvto;
+    const double vdd = type * m.orelse(Vddeot, type > 0 ? 1.5 : -1.5);
+    const double vgseff = polydepletion(vfb + phieot, p[Ngate], c.coxe, c.epsgate, vdd).v;
+    // The threshold there at zero drain and bulk voltages.
+    const double v0 = vbi - phieot;
+    const double lt = c.factor1 * std::sqrt(c.xdep0);
+    const double theta0 = rolloff(p[Dvt1] * leff / lt);
+    const double shortchannel = p[Dvt0] * theta0 * v0;
+    const double narrow = p[Dvt0w] * rolloff(p[Dvt1w] * weff * leff / lt) * v0;
+    const double thermal = c.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * std::sqrt(phieot)
+        + (p[Kt1] + p[Kt1l] / leff) * (m[Tempeot] / tnom - 1);
+    double vth = type * vth0 + (c.k1ox - p[K1]) * std::sqrt(phieot) * std::sqrt(1 + p[Lpeb] / leff)
+        - shortchannel - narrow + p[K3] * c.toxe * phieot / (weff + p[W0]) + thermal;
+    const double t = (p[Nfactor] * c.epssub / c.xdep0 + p[Cdsc] * theta0 + p[Cit]) / c.coxe;
+    const double n = t >= -0.5 ? 1 + t : (1 + 3 * t) / (3 + 8 * t);
+    if (p[Dvtp0] > 0)
+        vth -= n * vtm * std::log(leff / (leff + 2 * p[Dvtp0]));
+    const double drive = vgseff - vth + std::max(4 * (type * vth0 - vfb - phieot), 0.0);
+    double toxp = c.toxe;
+    for (int round = 0; round < 5; ++round) {
+        const double before = toxp;
+        const double tcen = m[Ados] * 1.9e-9 / (1 + std::exp(m[Bdos] * 0.7 * std::log(drive / (2e8 * toxp))));
+        toxp = c.toxe - 3.9 / m[Epsrsub] * tcen;
+        if (std::fabs(toxp - before) <= 1e-12)
+            break;
+    }
+    c.toxp = toxp;
+    c.coxp = 3.9 * VacuumPermittivity / toxp;
+}
+
 // The layout's diffusion perimeters and areas of one side (drain or source) of `nf` fingers.
 struct Diffusion {
     double perimeter = 0, area = 0;
@@ -284,29 +452,50 @@ void fatalchecks(const Model& m, const Constants& c, double toxm, Findings& foun
 } // namespace
 
 void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode,
-    bool sourcenode, bool gatenode, bool bodynetwork, Constants& c, Findings& found)
+    bool sourcenode, bool gatenode, int32_t rbodymod, Constants& c, Findings& found)
 {
     c = Constants {};
     const double type = m.polarity;
-    const double epssub = SiliconPermittivity;
-    const double epsrox = m[Epsrox];
+    // The material model (MTRLMOD 1) takes the equivalent oxide thickness EOT of SiO2 and a substrate
+    // of its own permittivity; its physical oxide of EOT, or worked out with the instance (unless
+    // MTRLCOMPATMOD).
+    const bool material = m.mtrlmod != 0, physical = material && m.mtrlcompatmod == 0;
+    const double epssub = c.epssub = material ? m[Epsrsub] * VacuumPermittivity : SiliconPermittivity;
+    c.epsgate = material ? m[Epsrgate] * VacuumPermittivity : SiliconPermittivity;
+    const double epsrox = material ? 3.9 : m[Epsrox];
 
     // The oxide: the electrical and the physical thickness, one of the other and their difference.
-    double toxe = m[Toxe], toxp = m.orelse(Toxp, toxe), toxm = m.orelse(Toxm, toxe);
+    double modeltoxe = m[Toxe], toxp = m.orelse(Toxp, modeltoxe), toxm = m.orelse(Toxm, modeltoxe);
+    double eot = m[Eot];
     const double dtox = m[Dtox];
-    if (m.given[Toxe] && m.given[Toxp] && m.given[Dtox] && toxe != toxp + dtox)
-        found.warnings.push_back(
-            "toxe, toxp and dtox are all given and toxe is not toxp + dtox: dtox is left out");
-    else if (m.given[Toxe] && !m.given[Toxp])
-        toxp = toxe - dtox;
-    else if (!m.given[Toxe] && m.given[Toxp]) {
-        toxe = toxp + dtox;
-        toxm = m.orelse(Toxm, toxe);
+    if (!material) {
+        if (m.given[Toxe] && m.given[Toxp] && m.given[Dtox] && modeltoxe != toxp + dtox)
+            found.warnings.push_back(
+                "toxe, toxp and dtox are all given and toxe is not toxp + dtox: dtox is left out");
+        else if (m.given[Toxe] && !m.given[Toxp])
+            toxp = modeltoxe - dtox;
+        else if (!m.given[Toxe] && m.given[Toxp]) {
+            modeltoxe = toxp + dtox;
+            toxm = m.orelse(Toxm, modeltoxe);
+        }
+    } else if (!physical) {
+        const double ratio = m[Epsrox] / 3.9;
+        if (m.given[Eot] && m.given[Toxp] && m.given[Dtox] && std::fabs(eot * ratio - (toxp + dtox)) > 1e-20)
+            found.warnings.push_back(
+                "eot, toxp and dtox are all given and eot epsrox / 3.9 is not toxp + dtox: dtox is left out");
+        else if (m.given[Eot] && !m.given[Toxp])
+            toxp = ratio * eot - dtox;
+        else if (!m.given[Eot] && m.given[Toxp]) {
+            eot = (toxp + dtox) / ratio;
+            toxm = m.orelse(Toxm, eot);
+        }
     }
+    const double toxe = material ? eot : modeltoxe;
     c.toxe = toxe;
     c.toxp = toxp;
     c.coxe = epsrox * VacuumPermittivity / toxe;
-    c.coxp = epsrox * VacuumPermittivity / toxp;
+    c.coxp = m[Epsrox] * VacuumPermittivity / toxp;
+    c.gidlthickness = material ? m[Epsrsub] * toxe / epsrox : 3 * toxe;
     const double coxe = c.coxe;
 
     // The lengths' and widths' offsets, the C-V and junction ones defaulting to the I-V ones.
@@ -328,14 +517,21 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     c.vcrit = criticalvoltage(thermalvoltage(ReferenceTemperature), 1e-14);
     c.factor1 = std::sqrt(epssub / (epsrox * VacuumPermittivity) * toxe);
     const double vtm0 = c.vtm0 = KOverQ * tnom;
-    const double eg0 = 1.16 - 7.02e-4 * tnom * tnom / (tnom + 1108);
-    const double ni
-        = 1.45e10 * (tnom / 300.15) * std::sqrt(tnom / 300.15) * std::exp(21.5565981 - eg0 / (2 * vtm0));
+    // The band gap and the intrinsic density: silicon's, or of the material's values.
+    auto bandgap = [&](double t) {
+        return material ? m[Bg0sub] - m[Tbgasub] * t * t / (t + m[Tbgbsub])
+                        : 1.16 - 7.02e-4 * t * t / (t + 1108);
+    };
+    const double eg0 = bandgap(tnom);
+    const double ni = material
+        ? m[Ni0sub] * (tnom / 300.15) * std::sqrt(tnom / 300.15)
+            * std::exp((bandgap(300.15) - eg0) / (2 * vtm0))
+        : 1.45e10 * (tnom / 300.15) * std::sqrt(tnom / 300.15) * std::exp(21.5565981 - eg0 / (2 * vtm0));
     const double vtm = c.vtm = KOverQ * temp;
     // The thermal voltage of the pocket implant's threshold shift and of the tunnelling: at the run's
     // temperature, or at the nominal one (TEMPMOD 2 and 3).
     c.vtmshift = m.tempmod < 2 ? vtm : vtm0;
-    const double eg = 1.16 - 7.02e-4 * temp * temp / (temp + 1108);
+    const double eg = bandgap(temp);
 
     // The junctions' values of the source side, the drain's defaulting to them.
     struct Side {
@@ -411,16 +607,18 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         else
             p[k] *= 1 + p[slope] * dt;
     }
-    if (m.tempmod == 0) {
-        c.vsattemp = p[Vsat] - p[At] * t0;
-        const double prt = p[Prt] * t0;
-        c.rds0 = (p[Rdsw] + prt) * nf / powweffwr;
-        c.rdswmin = (m[Rdswmin] + prt) * nf / powweffwr;
+    // A resistance per width at temperature.
+    auto warm = [&](double r) { return m.tempmod == 0 ? r + p[Prt] * t0 : r * (1 + p[Prt] * dt); };
+    c.vsattemp = m.tempmod == 0 ? p[Vsat] - p[At] * t0 : p[Vsat] * (1 - p[At] * dt);
+    if (m.rdsmod == 1) {
+        // The source's and the drain's resistances on their own nodes, none in the channel's.
+        c.rd0 = nonnegative(warm(p[Rdw]), "rdw at temperature", found) / powweffwr;
+        c.rdwmin = nonnegative(warm(m[Rdwmin]), "rdwmin at temperature", found) / powweffwr;
+        c.rs0 = nonnegative(warm(p[Rsw]), "rsw at temperature", found) / powweffwr;
+        c.rswmin = nonnegative(warm(m[Rswmin]), "rswmin at temperature", found) / powweffwr;
     } else {
-        c.vsattemp = p[Vsat] * (1 - p[At] * dt);
-        const double prt = 1 + p[Prt] * dt;
-        c.rds0 = p[Rdsw] * prt * nf / powweffwr;
-        c.rdswmin = m[Rdswmin] * prt * nf / powweffwr;
+        c.rds0 = warm(p[Rdsw]) * nf / powweffwr;
+        c.rdswmin = warm(m[Rdswmin]) * nf / powweffwr;
     }
     if (p[U0] > 1)
         p[U0] /= 1e4;
@@ -437,7 +635,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         const double r = leff / (p[Xn] * leff + lc);
         c.tfactor = (1 - r) / (1 + r);
     }
-    const double cf = m.given[Cf]
+    const double cf = m.given[Cf] || material
         ? p[Cf]
         : p[Cf] + 2 * epsrox * VacuumPermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / toxe);
     c.cgdo = (cgdo + cf) * c.weffcv;
@@ -451,9 +649,20 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double phi = c.phi = vtm0 * std::log(p[Ndep] / ni) + p[Phin] + 0.4;
     const double sqrtphi = c.sqrtphi = std::sqrt(phi);
     c.xdep0 = std::sqrt(2 * epssub / (Charge * p[Ndep] * 1e6)) * sqrtphi;
-    c.litl = std::sqrt(3 * 3.9 / epsrox * p[Xj] * toxe);
+    c.litl = std::sqrt((material ? m[Epsrsub] : 3 * 3.9) / epsrox * p[Xj] * toxe);
     c.vbi = vtm0 * std::log(p[Nsd] * p[Ndep] / (ni * ni));
-    c.vfbsd = p[Ngate] > 0 ? vtm0 * std::log(p[Ngate] / p[Nsd]) : 0;
+    // A work function's offset of a doping against the gate's: the difference of the Fermi level of
+    // `doping` (of the sign `sign` times the polarity) from the band's middle.
+    auto workfunction = [&](double doping, double sign) {
+        return m[Phig]
+            - (m[Easub] + 0.5 * eg0 + sign * type * std::min(vtm0 * std::log(doping / ni), 0.5 * eg0));
+    };
+    if (material)
+        c.vfbsd = workfunction(p[Nsd], -1);
+    else
+        c.vfbsd = p[Ngate] > 0 ? vtm0 * std::log(p[Ngate] / p[Nsd]) : 0;
+    if (physical)
+        c.workfunction = 2 * type * (m[Phig] - m[Easub] - 0.5 * eg0 + 0.45);
     c.cdep0 = std::sqrt(Charge * epssub * p[Ndep] * 1e6 / 2 / phi);
     // The gate tunnelling's coefficients of the oxide's thickness, at the channel and at the edges.
     c.toxratio = std::exp(p[Ntox] * std::log(m[Toxref] / toxe)) / (toxe * toxe);
@@ -500,8 +709,12 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         p[K2] = (p[Gamma1] - p[Gamma2]) * t1 / (2 * t2 + p[Vbm]);
         p[K1] = p[Gamma2] - 2 * p[K2] * std::sqrt(phi - p[Vbm]);
     }
-    if (!m.given[Vfb])
-        p[Vfb] = m.given[Vth0] ? type * p[Vth0] - phi - p[K1] * sqrtphi : -1;
+    if (!m.given[Vfb]) {
+        if (m.given[Vth0])
+            p[Vfb] = type * p[Vth0] - phi - p[K1] * sqrtphi;
+        else
+            p[Vfb] = material && m.given[Phig] && m.given[Nsub] ? workfunction(p[Nsub], 1) : -1;
+    }
     if (!m.given[Vth0])
         p[Vth0] = type * (p[Vfb] + phi + p[K1] * sqrtphi);
     c.k1ox = p[K1] * toxe / toxm;
@@ -520,11 +733,14 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double vfbzbfactor = -narrow - shortchannel + p[K3] * width + lateral - phi - p[K1] * sqrtphi;
     c.dvtp2factor = p[Dvtp5] + p[Dvtp2] * boundedexp(-p[Dvtp3] * std::log(leff));
 
-    // The instance's own values.
+    // The instance's own values, the layout's shifts included.
     c.vth0 = p[Vth0];
     c.vfb = p[Vfb];
     c.eta0 = p[Eta0];
-    const double k2 = p[K2];
+    double k2 = p[K2];
+    stress(m, g, lnew, wnew, tratio, c, k2, found);
+    if (m.wpemod != 0)
+        wellproximity(m, g, c, k2, found);
     const double t3 = type * c.vth0 - c.vfb - phi;
     c.vtfbphi1 = std::max(n ? 2 * t3 : 2.5 * t3, 0.0);
     c.vtfbphi2 = std::max(4 * t3, 0.0);
@@ -560,8 +776,13 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double pd = perimeter(g.pdgiven, g.pd, true, "the drain perimeter");
     const double as = area(g.asgiven, g.as, false, "the source area");
     const double ad = area(g.adgiven, g.ad, true, "the drain area");
-    c.gsource = sourcenode ? 1 / (m[Rsh] * g.nrs) : 0;
-    c.gdrain = drainnode ? 1 / (m[Rsh] * g.nrd) : 0;
+    // A side's node without a resistance of its squares takes a kilosiemens.
+    auto squares = [&](bool node, double count) {
+        const double r = m[Rsh] * count;
+        return !node ? 0 : r > 0 ? 1 / r : 1e3;
+    };
+    c.gsource = squares(sourcenode, g.nrs);
+    c.gdrain = squares(drainnode, g.nrd);
     if (gatenode) {
         const double r = m[Rshg] * (g.xgw + c.weffcj / 3 / g.ngcon) / (g.ngcon * nf * (lnew - m[Xgl]));
         if (r > 0) {
@@ -571,14 +792,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
             c.ggate = 1e3;
         }
     }
-    if (bodynetwork) {
-        // Each resistance with gbmin across it; one below a milliohm a kilosiemens.
-        const std::size_t resistances[] = { Rbpd, Rbps, Rbpb, Rbsb, Rbdb };
-        for (std::size_t k = 0; k < c.body.size(); ++k) {
-            const double r = m[resistances[k]];
-            c.body[k] = r < 1e-3 ? 1e3 : m[Gbmin] + 1 / r;
-        }
-    }
+    if (rbodymod == 1 || rbodymod == 2)
+        bodyresistances(m, g, c, rbodymod);
 
     const double tlog = std::log(tratio);
     const double egratio = eg0 / vtm0 - eg / vtm;
@@ -627,6 +842,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     };
     c.source = junction(source, as, ps, "s");
     c.drain = junction(drain, ad, pd, "d");
+    if (physical)
+        physicaloxide(m, g, c, ni, tnom);
     fatalchecks(m, c, toxm, found);
 }
 

@@ -28,6 +28,11 @@ struct Geometry {
     bool adgiven = false, asgiven = false, pdgiven = false, psgiven = false;
     int32_t geomod = 0, min = 0;
     double xgw = 0, ngcon = 1; // the gate electrode's contacts
+    double rbody[5] {}; // the body network's resistances in the order of `bsim::BodyPair`
+    double sa = 0, sb = 0, sd = 0; // the diffusions' distances to the poly and between the fingers
+    double delvto = 0; // the threshold's shift (the material model's physical oxide takes it)
+    double sca = 0, scb = 0, scc = 0, sc = 0; // the well's proximity: its integrals, its distance
+    bool scagiven = false, scbgiven = false, sccgiven = false, scgiven = false;
 };
 
 // A bulk junction of one side at temperature: its saturation current with the breakdown and the
@@ -54,15 +59,22 @@ struct Constants {
     double mstar = 0, mstarcv = 0, voffcbn = 0, voffcbncv = 0, vtfbphi1 = 0, vtfbphi2 = 0, dvtp2factor = 0;
     double tfactor = 0;
     double vfbsd = 0; // the source/drain diffusions' flat band
+    // The substrate's and the gate's permittivities (F/m), the mobility's field offset of the gate's
+    // work function and the GIDL's oxide thickness, of the material model (MTRLMOD 1) or silicon's.
+    double epssub = 0, epsgate = 0, workfunction = 0, gidlthickness = 0;
     // The gate tunnelling's coefficients: of the channel, of the source and drain edges, of the body.
     double aechvb = 0, bechvb = 0, aechvbedges = 0, aechvbedged = 0, bechvbedge = 0, toxratio = 0;
     double cgso = 0, cgdo = 0, cgbo = 0; // overlap capacitances (F), the fringe's included
     Junction drain, source;
     double gdrain = 0, gsource = 0; // series conductances; 0: none
+    // RDSMOD 1: the bias-dependent resistances' of the drain and the source, per width (ohm).
+    double rd0 = 0, rdwmin = 0, rs0 = 0, rswmin = 0;
     double ggate = 0; // the gate electrode's conductance; 0: none
+    int32_t rgatemod = 0; // the instance's gate resistance model
     // The body network's conductances: of the channel's body to the drain junction's, to the source
     // junction's and to the bulk, and of the source's and the drain junction's bodies to the bulk.
     std::array<double, 5> body {};
+    std::array<double, 5> bodynoise {}; // those whose thermal noise counts, else 0
     double vcrit = 0; // the bulk junctions' limiting voltage
 };
 
@@ -74,9 +86,9 @@ struct Findings {
 
 // The constants of an instance of `m` of geometry `g` at `kelvin` (TNOM `nominal`, both K), with
 // series resistances where `drainnode` and `sourcenode` say the instance has them and a gate
-// electrode's where `gatenode` does, and a body network where `bodynetwork` does. The checks of
+// electrode's where `gatenode` does, and a body network of RBODYMOD `rbodymod` (1 or 2). The checks of
 // the model's values on the way land in `found`; with a fatal one the constants are not to be used.
 void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, bool drainnode,
-    bool sourcenode, bool gatenode, bool bodynetwork, Constants& c, Findings& found);
+    bool sourcenode, bool gatenode, int32_t rbodymod, Constants& c, Findings& found);
 
 } // namespace nerith::bsim4

@@ -39,6 +39,9 @@ struct Channel {
     double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, abulk = 0, rds = 0;
     double qinv = 0; // the inversion charge the thermal noise takes
     double nstar = 0, abovvgst2vtm = 0; // BSIM4: the flicker noise's N* and Abulk / (Vgsteff + 2 vtm)
+    Dual gcrg; // BSIM4: the channel's own conductance seen from the gate (RGATEMOD 2 and 3)
+    double esatl = 0, idovvds = 0; // BSIM4: Esat Leff, and the current over the drain voltage
+    double noigd0 = 0, coxeff = 0; // BSIM4: the channel's conductance at zero drain voltage, Coxeff
 };
 
 // The voltages a level's equations take in the channel's own frame (vds >= 0), seeded with their
@@ -183,7 +186,11 @@ enum : int32_t {
     // its current.
     StateQdef = NetworkStateCount,
     StateQcheq = StateQdef + 2,
-    RelaxedStateCount = StateQcheq + 2
+    RelaxedStateCount = StateQcheq + 2,
+    // The overlaps' charge of a middle gate node with its current, after those.
+    StateVgm = RelaxedStateCount,
+    StateQgm,
+    MiddleStateCount = StateQgm + 2
 };
 
 // The pairs of nodes of a body network (BSIM4 RBODYMOD 1): five resistances joining the channel's
@@ -205,7 +212,11 @@ enum BodyPair : std::size_t {
 enum Terminal : std::size_t { G, Dp, Sp, B };
 
 // Matrix cells: the 4 x 4 block of the internal terminals, row by row, then the series resistances.
-// The gate electrode's, and each body network pair's four (its nodes p and q: pp, pq, qp, qq).
+// The gate's (between its middle node and the gate), each body network pair's four (its nodes p and
+// q: pp, pq, qp, qq), the rows of the drain, the source and the gate's middle node by the internal
+// terminals, for series resistances that depend on the bias (in the order of `Link`), then the
+// block of a middle gate node, drain, source and bulk that the overlaps join, and the electrode's
+// resistance between the gate terminal and the middle node (ee, em, me, mm).
 enum : std::size_t {
     Block = 16,
     DD = Block,
@@ -218,9 +229,12 @@ enum : std::size_t {
     GGp,
     GpG,
     PairCells,
+    SeriesCells = PairCells + 4 * BodyPairCount,
+    MiddleCells = SeriesCells + 12,
+    ElectrodeCells = MiddleCells + 16,
     // A non-quasi-static channel's charge node: its row by itself, the gate, internal drain and source
     // and the bulk, then its column in the rows of the gate, internal drain and source.
-    ChargeCells = PairCells + 4 * BodyPairCount,
+    ChargeCells = ElectrodeCells + 4,
     QQ = ChargeCells,
     QG,
     QDp,
@@ -243,6 +257,9 @@ struct Relaxation {
     double deficit = 0;
 };
 
+// The series resistances between a terminal and its internal node.
+enum Link : std::size_t { DrainLink, SourceLink, GateLink, LinkCount };
+
 // The kT/q the junctions' limiting takes: at the reference temperature.
 inline const double LimitingVt = thermalvoltage(ReferenceTemperature);
 
@@ -256,10 +273,22 @@ template <class Level> struct Load {
     bool icgiven[3] {};
     int32_t d = 0, g = 0, s = 0, b = 0, dp = 0, sp = 0;
     int32_t ge = 0; // the gate's electrode: the gate itself unless a resistance parts them
+    // The gate's middle node: the electrode's resistance parts it from the electrode, the channel's
+    // own from the gate, and the overlaps join it (BSIM4 RGATEMOD 3); else the electrode.
+    int32_t gm = 0;
+    double gelectrode = 0; // the electrode's conductance to the middle node
+    // The overlaps' charges of the middle node, drain, source and bulk, by the middle node's voltage
+    // against the source, vds and vbs; at a transient's iterate their currents' derivatives.
+    Dual overlaps[4];
     // The bulk terminal and the junctions' bodies: the channel's body itself unless a body network
     // parts them.
     int32_t be = 0, db = 0, sb = 0;
     double vsbs = 0, vdbd = 0; // the junctions' voltages of the last iterate
+    // The series conductances of the last iterate: the constants', or those that depend on the bias
+    // (of the drain and source, of the gate) with the derivatives of their currents by it (`Link`).
+    double gdrain = 0, gsource = 0, ggate = 0;
+    bool biasedseries = false, biasedgate = false;
+    std::array<Dual, LinkCount> slopes {};
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
     // The last iterate, its channel and the currents into the internal drain, the bulk and the gate
@@ -294,8 +323,13 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
          trnqsmodgiven = false, acnqsmodgiven = false;
     double xgw, ngcon; // BSIM4: the gate electrode's layout
     bool xgwgiven = false, ngcongiven = false;
+    double rbdb, rbsb, rbpb, rbps, rbpd; // BSIM4: the body network's own resistances
+    double sca, scb, scc, sc; // BSIM4: the well's proximity
+    bool scagiven = false, scbgiven = false, sccgiven = false, scgiven = false;
+    bool rbdbgiven = false, rbsbgiven = false, rbpbgiven = false, rbpsgiven = false, rbpdgiven = false;
     Node* dnode = nullptr;
     Node* gnode = nullptr;
+    Node* gmnode = nullptr;
     Node* dbnode = nullptr;
     Node* bnode = nullptr;
     Node* sbnode = nullptr;
@@ -382,28 +416,79 @@ inline Dual flow(const Loading& in, int32_t state, const Dual& q)
     return { i, in.slope * q.g, in.slope * q.d, in.slope * q.b };
 }
 
+// The change of `i` (a Dual by vgs, vds and vbs) for the changes of the voltages.
+inline double change(const Dual& i, double dg, double dd, double db)
+{
+    return i.g * dg + i.d * dd + i.b * db;
+}
+
+// Adds `scale` times the derivatives of `i` (a Dual by vgs, vds and vbs) to a row's entries `cell`
+// of the internal terminals.
+inline void stamprow(double* a, const int32_t* cell, const Dual& i, double scale)
+{
+    a[cell[G]] += scale * i.g;
+    a[cell[Dp]] += scale * i.d;
+    a[cell[B]] += scale * i.b;
+    a[cell[Sp]] -= scale * (i.g + i.d + i.b);
+}
+
 // Adds `scale` times the derivatives of the quantities `rows` of the internal terminals (each a
 // Dual by vgs, vds and vbs) to the matrix entries `a`.
 template <class Level>
 void stampderivatives(double* a, const Load<Level>& f, const Dual (&rows)[4], double scale)
 {
-    for (std::size_t row = 0; row < 4; ++row) {
-        const Dual& i = rows[row];
-        const int32_t* cell = f.cells.data() + 4 * row;
-        a[cell[G]] += scale * i.g;
-        a[cell[Dp]] += scale * i.d;
-        a[cell[B]] += scale * i.b;
-        a[cell[Sp]] -= scale * (i.g + i.d + i.b);
-    }
+    for (std::size_t row = 0; row < 4; ++row)
+        stamprow(a, f.cells.data() + 4 * row, rows[row], scale);
 }
 
 // The conductance of the gate's electrode of a level that has one; 0: none.
-template <class Level> double gateconductance(const Load<Level>& f)
+template <class Level> double gateconductance(const typename Level::Constants& c)
 {
-    if constexpr (requires { f.c.ggate; })
-        return f.c.ggate;
+    if constexpr (requires { c.ggate; })
+        return c.ggate;
     else
         return 0;
+}
+
+// Whether link `k` of an instance depends on the bias.
+template <class Level> bool biased(const Load<Level>& f, std::size_t k)
+{
+    return k == GateLink ? f.biasedgate : f.biasedseries;
+}
+
+// The outer node of link `k` and its internal terminal.
+template <class Level> std::pair<int32_t, Terminal> linknodes(const Load<Level>& f, std::size_t k)
+{
+    return k == DrainLink ? std::pair { f.d, Dp }
+        : k == SourceLink ? std::pair { f.s, Sp }
+                          : std::pair { f.gm, G };
+}
+
+// The stamps of the links whose conductance depends on the bias beyond their linear part (in the
+// series stamps): the conductances' derivatives, each times its resistance's voltage; their
+// currents' parts in `rhs` unless null.
+template <class Level> void stampslopes(double* a, double* rhs, const Load<Level>& f, const Bias& v)
+{
+    const int32_t inner[4] = { f.g, f.dp, f.sp, f.b };
+    for (std::size_t k = 0; k < LinkCount; ++k) {
+        if (!biased(f, k))
+            continue;
+        const Dual& slope = f.slopes[k];
+        const auto [outer, terminal] = linknodes(f, k);
+        stamprow(a, f.cells.data() + SeriesCells + 4 * k, slope, f.m);
+        stamprow(a, f.cells.data() + 4 * terminal, slope, -f.m);
+        if (rhs) {
+            const double i = f.m * f.model->polarity * change(slope, v.vgs, v.vds, v.vbs);
+            rhs[outer] += i;
+            rhs[inner[terminal]] -= i;
+        }
+    }
+}
+
+// Whether an instance has a middle gate node.
+template <class Level> bool middle(const Load<Level>& f)
+{
+    return f.gm != f.ge;
 }
 
 // Whether an instance has a body network.
@@ -466,7 +551,14 @@ template <class Level> void stampseries(double* a, const Load<Level>& f, double 
 {
     gd *= f.m;
     gs *= f.m;
-    if (const double gg = f.m * gateconductance(f); gg != 0) {
+    if (middle(f)) {
+        const double ge = f.m * f.gelectrode;
+        a[f.cells[ElectrodeCells]] += ge;
+        a[f.cells[ElectrodeCells + 1]] -= ge;
+        a[f.cells[ElectrodeCells + 2]] -= ge;
+        a[f.cells[ElectrodeCells + 3]] += ge;
+    }
+    if (const double gg = f.m * f.ggate; gg != 0) {
         a[f.cells[GG]] += gg;
         a[f.cells[GGp]] -= gg;
         a[f.cells[GpG]] -= gg;
@@ -498,7 +590,26 @@ void stamp(const Loading& in, const Load<Level>& f, const Bias& v, const Dual (&
         const Dual& i = into[row];
         in.rhs[nodes[row]] -= f.m * type * (i.v - i.g * v.vgs - i.d * v.vds - i.b * v.vbs);
     }
-    stampseries(in.a, f, f.c.gdrain, f.c.gsource);
+    stampseries(in.a, f, f.gdrain, f.gsource);
+    if (f.biasedseries || f.biasedgate)
+        stampslopes(in.a, in.rhs, f, v);
+}
+
+// Adds `scale` times the derivatives of the quantities `rows` of the middle gate node, drain, source
+// and bulk (each a Dual by the middle node's voltage against the source, vds and vbs) to the matrix
+// entries `a`, and their currents' parts at `v` to `rhs` unless null.
+template <class Level>
+void stampmiddle(
+    double* a, double* rhs, const Load<Level>& f, const Bias& v, const Dual (&rows)[4], double scale)
+{
+    const int32_t nodes[4] = { f.gm, f.dp, f.sp, f.b };
+    for (std::size_t row = 0; row < 4; ++row) {
+        stamprow(a, f.cells.data() + MiddleCells + 4 * row, rows[row], f.m * scale);
+        if (rhs) {
+            const Dual& i = rows[row];
+            rhs[nodes[row]] -= f.m * f.model->polarity * (i.v - i.g * v.vgs - i.d * v.vds - i.b * v.vbs);
+        }
+    }
 }
 
 // The currents into the internal gate, drain and source of a non-quasi-static channel charging at
@@ -539,7 +650,9 @@ template <class Level> void applyac(const Load<Level>& f, double omega, double* 
 {
     const Dual conductances[4] = { f.igate, f.idrain, -(f.igate + f.idrain + f.ibulk), f.ibulk };
     stampderivatives(real, f, conductances, f.m);
-    stampseries(real, f, f.c.gdrain, f.c.gsource);
+    stampseries(real, f, f.gdrain, f.gsource);
+    if (f.biasedseries || f.biasedgate)
+        stampslopes(real, nullptr, f, {});
     stampderivatives(imaginary, f, f.charges, f.m * omega);
     if (f.q) {
         const Relaxation& r = f.nqs;
@@ -550,6 +663,8 @@ template <class Level> void applyac(const Load<Level>& f, double omega, double* 
         stampchargecells(real, f, charging, r.rate.v, chargingcolumn(r), f.m);
         stampchargecells(imaginary, f, -r.qcheq, ChargeScale, {}, f.m * omega);
     }
+    if (middle(f))
+        stampmiddle(imaginary, nullptr, f, {}, f.overlaps, omega);
     if (network(f)) {
         stampbodyresistances(real, f);
         stamppair(real, f, SourceJunction, f.m * f.bs.g);
@@ -623,6 +738,24 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     const auto& c = f.c;
     f.ch = Level::channel(m, c, v, in.transient || in.linearising);
     const Channel& ch = f.ch;
+    if constexpr (requires { Level::seriesconductances(c, v); }) {
+        if (f.biasedseries || f.biasedgate) {
+            // Each conductance's derivatives times its resistance's voltage at the solution.
+            const auto slope = [&](std::size_t k, const Dual& g) {
+                const auto [outer, terminal] = linknodes(f, k);
+                const int32_t inner[4] = { f.g, f.dp, f.sp, f.b };
+                f.slopes[k] = m.polarity * (in.x[outer] - in.x[inner[terminal]]) * Dual { 0, g.g, g.d, g.b };
+                return g.v;
+            };
+            if (f.biasedseries) {
+                const auto [gd, gs] = Level::seriesconductances(c, v);
+                f.gdrain = slope(DrainLink, gd);
+                f.gsource = slope(SourceLink, gs);
+            }
+            if (f.biasedgate)
+                f.ggate = slope(GateLink, Level::gateconductance(c, ch));
+        }
+    }
     double vsbs, vdbd;
     const bool junctionlimited = junctionvoltages(in, f, v, vsbs, vdbd);
     const bool body = network(f);
@@ -647,13 +780,23 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     f.idrain = into[Dp];
     f.ibulk = into[B];
     if (in.transient || in.linearising) {
-        // The overlaps, linear or the level's own, and the junctions' depletion charges.
-        const Dual vgs { v.vgs, 1, 0, 0 };
-        const Dual vgd { v.vgs - v.vds, 1, -1, 0 };
-        const Dual vgb { v.vgs - v.vbs, 1, 0, -1 };
-        const Dual qgdo = Level::overlap(m, c, true, vgd);
-        const Dual qgso = Level::overlap(m, c, false, vgs);
-        const Dual qgb = c.cgbo * vgb;
+        // The overlaps, linear or the level's own, of the gate or of its middle node (by that node's
+        // voltage in the place of the gate's), and the junctions' depletion charges.
+        const bool mid = middle(f);
+        const double vgx = mid ? v.vgs + m.polarity * (in.x[f.gm] - in.x[f.g]) : v.vgs;
+        const Dual vgs { vgx, 1, 0, 0 };
+        const Dual vgd { vgx - v.vds, 1, -1, 0 };
+        const Dual vgb { vgx - v.vbs, 1, 0, -1 };
+        Dual qgdo = Level::overlap(m, c, true, vgd);
+        Dual qgso = Level::overlap(m, c, false, vgs);
+        Dual qgb = c.cgbo * vgb;
+        if (mid) {
+            f.overlaps[G] = qgdo + qgso + qgb;
+            f.overlaps[Dp] = -qgdo;
+            f.overlaps[B] = -qgb;
+            f.overlaps[Sp] = -qgso;
+            qgdo = qgso = qgb = Dual();
+        }
         const Dual js = Level::junctioncharge(c, false, vsbs);
         const Dual jd = Level::junctioncharge(c, true, vdbd);
         f.capbs = js.b;
@@ -674,13 +817,34 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
             now[StateVbs] = v.vbs;
             now[StateVgs] = v.vgs;
             now[StateVds] = v.vds;
-            const Dual cg = flow(in, f.state + StateQg, qg);
-            const Dual cb = flow(in, f.state + StateQb, qb);
-            const Dual cd = flow(in, f.state + StateQd, qd);
-            into[G] += cg;
-            into[B] += cb;
-            into[Dp] += cd;
-            into[Sp] -= cg + cb + cd;
+            if (mid) {
+                // The bulk's and the drain's states hold their overlaps' too: the currents of the
+                // sums, their derivatives apart.
+                now[StateVgm] = vgx;
+                const Dual cm = flow(in, f.state + StateQgm, f.overlaps[G]);
+                const double ib = integratestate(in.ckt, f.state + StateQb, qb.v + f.overlaps[B].v, in.first);
+                const double id
+                    = integratestate(in.ckt, f.state + StateQd, qd.v + f.overlaps[Dp].v, in.first);
+                const Dual cg = flow(in, f.state + StateQg, qg);
+                const Dual cb { ib, in.slope * qb.g, in.slope * qb.d, in.slope * qb.b };
+                const Dual cd { id, in.slope * qd.g, in.slope * qd.d, in.slope * qd.b };
+                into[G] += cg;
+                into[B] += cb;
+                into[Dp] += cd;
+                into[Sp] -= cg + cb + cd + Dual { cm.v, 0, 0, 0 };
+                f.overlaps[G] = cm;
+                f.overlaps[Dp] = in.slope * Dual { 0, f.overlaps[Dp].g, f.overlaps[Dp].d, f.overlaps[Dp].b };
+                f.overlaps[B] = in.slope * Dual { 0, f.overlaps[B].g, f.overlaps[B].d, f.overlaps[B].b };
+                f.overlaps[Sp] = in.slope * Dual { 0, f.overlaps[Sp].g, f.overlaps[Sp].d, f.overlaps[Sp].b };
+            } else {
+                const Dual cg = flow(in, f.state + StateQg, qg);
+                const Dual cb = flow(in, f.state + StateQb, qb);
+                const Dual cd = flow(in, f.state + StateQd, qd);
+                into[G] += cg;
+                into[B] += cb;
+                into[Dp] += cd;
+                into[Sp] -= cg + cb + cd;
+            }
             if (body) {
                 now[StateVsbs] = vsbs;
                 now[StateVdbd] = vdbd;
@@ -719,17 +883,15 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     stamp(in, f, v, into);
     if (f.q)
         stampcharge(in, f, v, residual, self);
+    if (middle(f) && in.transient && !in.linearising) {
+        const double vgm = in.ckt.states[0][static_cast<std::size_t>(f.state + StateVgm)];
+        stampmiddle(in.a, in.rhs, f, { vgm, v.vds, v.vbs }, f.overlaps, 1);
+    }
     if (body) {
         stampbodyresistances(in.a, f);
         stampjunction(in, f, SourceJunction, jbs, vsbs);
         stampjunction(in, f, DrainJunction, jbd, vdbd);
     }
-}
-
-// The change of `i` (a Dual by vgs, vds and vbs) for the changes of the voltages.
-inline double change(const Dual& i, double dg, double dd, double db)
-{
-    return i.g * dg + i.d * dd + i.b * db;
 }
 
 // Whether the solution moved every voltage of the instance, and the currents its linearisation
@@ -738,7 +900,7 @@ template <class Level> bool unchanged(const Loading& in, const Load<Level>& f)
 {
     const Options& o = in.ckt.options;
     const Bias v = atsolution(in.x, f);
-    if (network(f) || f.q || !mos::biassettled(v, f, o))
+    if (network(f) || f.q || f.biasedseries || f.biasedgate || !mos::biassettled(v, f, o))
         return false;
     const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
     return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
@@ -801,6 +963,13 @@ template <class Level> void placecells(SparseMatrix& x, Load<Level>& f)
     f.cells[SS] = x.place(f.s, f.s);
     f.cells[SSp] = x.place(f.s, f.sp);
     f.cells[SpS] = x.place(f.sp, f.s);
+    for (std::size_t k = 0; k < LinkCount; ++k) {
+        if (!biased(f, k))
+            continue;
+        const int32_t outer = linknodes(f, k).first;
+        for (std::size_t column = 0; column < 4; ++column)
+            f.cells[SeriesCells + 4 * k + column] = x.place(outer, nodes[column]);
+    }
     if (network(f)) {
         for (std::size_t pair = 0; pair < BodyPairCount; ++pair) {
             const auto [p, q] = pairnodes(f, pair);
@@ -811,10 +980,21 @@ template <class Level> void placecells(SparseMatrix& x, Load<Level>& f)
             cell[3] = x.place(q, q);
         }
     }
-    if (f.ge != f.g) {
-        f.cells[GG] = x.place(f.ge, f.ge);
-        f.cells[GGp] = x.place(f.ge, f.g);
-        f.cells[GpG] = x.place(f.g, f.ge);
+    if (middle(f)) {
+        const int32_t outer[4] = { f.gm, f.dp, f.sp, f.b };
+        for (std::size_t row = 0; row < 4; ++row) {
+            for (std::size_t column = 0; column < 4; ++column)
+                f.cells[MiddleCells + 4 * row + column] = x.place(outer[row], outer[column]);
+        }
+        f.cells[ElectrodeCells] = x.place(f.ge, f.ge);
+        f.cells[ElectrodeCells + 1] = x.place(f.ge, f.gm);
+        f.cells[ElectrodeCells + 2] = x.place(f.gm, f.ge);
+        f.cells[ElectrodeCells + 3] = x.place(f.gm, f.gm);
+    }
+    if (f.gm != f.g) {
+        f.cells[GG] = x.place(f.gm, f.gm);
+        f.cells[GGp] = x.place(f.gm, f.g);
+        f.cells[GpG] = x.place(f.g, f.gm);
     }
     if (f.q) {
         for (std::size_t column = 0; column < 4; ++column)
@@ -877,7 +1057,7 @@ template <class Level, int32_t State> double statecharge(IFcircuit& ckt, const I
 // The series resistances' thermal noise density (A^2/Hz).
 template <class Level> double resistancenoise(const Load<Level>& l)
 {
-    return thermalnoise(Level::kelvin(l.c), l.m * (l.c.gdrain + l.c.gsource));
+    return thermalnoise(Level::kelvin(l.c), l.m * (l.gdrain + l.gsource));
 }
 
 // Ids of the instance rows every level shares; each level numbers its own from 100 on.
@@ -1013,6 +1193,9 @@ template <class Level> struct Device {
         if (int code = Level::prepare(ckt, m, f, l.c))
             return code;
         l.model = &m;
+        l.gdrain = l.c.gdrain;
+        l.gsource = l.c.gsource;
+        l.ggate = l.gelectrode = gateconductance<Level>(l.c);
         l.m = f.m;
         l.off = f.off;
         return mos::takeinitialvoltages(f, l);
@@ -1025,10 +1208,16 @@ template <class Level> struct Device {
         const Model& m = modelof(f);
         l.dp = seriesnode<Level>(m, f, true) ? internalnode(ckt, f, f.dnode, "drain") : l.d;
         l.sp = seriesnode<Level>(m, f, false) ? internalnode(ckt, f, f.snode, "source") : l.s;
-        l.ge = l.g;
+        if constexpr (requires { Level::biasedseries(m); }) {
+            l.biasedseries = Level::biasedseries(m);
+            l.biasedgate = Level::biasedgate(m, f);
+        }
+        l.ge = l.gm = l.g;
         if constexpr (requires { Level::seriesgate(m, f); }) {
             if (Level::seriesgate(m, f))
                 l.g = internalnode(ckt, f, f.gnode, "gate");
+            if (Level::middlegate(m, f))
+                l.gm = internalnode(ckt, f, f.gmnode, "midgate");
         }
         l.be = l.db = l.sb = l.b;
         if constexpr (requires { Level::bodynetwork(m, f); }) {
@@ -1042,7 +1231,10 @@ template <class Level> struct Device {
             if (Level::relaxed(m, f))
                 l.q = internalnode(ckt, f, f.qnode, "charge");
         }
-        const int32_t states = l.q ? RelaxedStateCount : network(l) ? NetworkStateCount : StateCount;
+        const int32_t states = middle(l) ? MiddleStateCount
+            : l.q                      ? RelaxedStateCount
+            : network(l)               ? NetworkStateCount
+                                       : StateCount;
         if ((l.state = ckt.models.allocstates(states)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", f.name);
         placecells(ckt.matrix, l);
@@ -1073,24 +1265,31 @@ template <class Level> struct Device {
     {
         const double kelvin = Level::kelvin(f.c);
         const NoiseGenerator channel[] = {
-            { "rd", f.d, f.dp, thermalnoise(kelvin, f.m * f.c.gdrain), 0 },
-            { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * f.c.gsource), 0 },
+            { "rd", f.d, f.dp, thermalnoise(kelvin, f.m * f.gdrain), 0 },
+            { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * f.gsource), 0 },
             { "id", f.dp, f.sp, Level::channelnoise(f), 0 },
             { "1overf", f.dp, f.sp, 0, Level::flickernoise(f) },
         };
         if constexpr (requires { Level::GateCurrents; }) {
-            const std::array<double, 5> body = bodyconductances(f);
-            const NoiseGenerator all[] = { channel[0], channel[1],
-                { "rg", f.ge, f.g, thermalnoise(kelvin, f.m * gateconductance(f)), 0 },
+            const std::array<double, 5>& body = f.c.bodynoise;
+            const auto [gd, gs] = Level::seriesnoiseconductances(f);
+            const NoiseGenerator all[] = { { "rd", f.d, f.dp, thermalnoise(kelvin, f.m * gd), 0 },
+                { "rs", f.s, f.sp, thermalnoise(kelvin, f.m * gs), 0 },
+                middle(f) ? NoiseGenerator { "rg", f.ge, f.gm, thermalnoise(kelvin, f.m * f.gelectrode), 0 }
+                          : NoiseGenerator { "rg", f.ge, f.g,
+                              thermalnoise(kelvin, f.m * Level::gatenoiseconductance(f)), 0 },
                 { "rbps", f.b, f.sb, thermalnoise(kelvin, f.m * body[BodySource]), 0 },
                 { "rbpd", f.b, f.db, thermalnoise(kelvin, f.m * body[BodyDrain]), 0 },
                 { "rbpb", f.b, f.be, thermalnoise(kelvin, f.m * body[BodyBulk]), 0 },
                 { "rbsb", f.be, f.sb, thermalnoise(kelvin, f.m * body[SourceBulk]), 0 },
                 { "rbdb", f.be, f.db, thermalnoise(kelvin, f.m * body[DrainBulk]), 0 }, channel[2],
-                channel[3], { "igs", f.g, f.sp, shotnoise(f.m * f.ch.igs.v), 0 },
+                { "1overf", f.dp, f.sp, 0, Level::flickernoise(f), Level::flickerexponent(*f.model) },
+                { "igs", f.g, f.sp, shotnoise(f.m * f.ch.igs.v), 0 },
                 { "igd", f.g, f.dp, shotnoise(f.m * f.ch.igd.v), 0 },
-                { "igb", f.g, f.b, shotnoise(f.m * f.ch.igb.v), 0 } };
-            sources.add(i, all);
+                { "igb", f.g, f.b, shotnoise(f.m * f.ch.igb.v), 0 }, Level::correlatednoise(f) };
+            // The correlated pair where the level's noise model has one.
+            sources.add(
+                i, std::span(all, all[std::size(all) - 1].partner > 0 ? std::size(all) : std::size(all) - 1));
         } else {
             sources.add(i, channel);
         }
@@ -1125,14 +1324,18 @@ template <class Level> struct Device {
                 test.add(f.state + StateQbs, ckt.options.abstol);
                 test.add(f.state + StateQbd, ckt.options.abstol);
             }
+            if (middle(f))
+                test.add(f.state + StateQgm, ckt.options.abstol);
         }
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& l)
     {
         mos::conduction(topology, l);
-        if (l.ge != l.g)
-            topology.conducts(l.ge, l.g);
+        if (l.gm != l.g)
+            topology.conducts(l.gm, l.g);
+        if (middle(l))
+            topology.conducts(l.ge, l.gm);
         if (l.q)
             topology.conducts(l.q, 0);
         if (network(l)) {

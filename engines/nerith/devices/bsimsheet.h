@@ -60,7 +60,8 @@ inline Dual saturationvoltage(const Dual& lambda, const Dual& vgst2vtm, const Du
 // depletion: the centroid lies LDEB times the exponential of the gate's field (ACDE) deep, kept
 // smoothly a thousandth of the oxide's thickness `tox` short of LDEB. `field` is the gate's voltage
 // above the flat band.
-inline Dual centroidcapacitance(double ldeb, double tox, double acde, const Dual& field)
+inline Dual centroidcapacitance(
+    double ldeb, double tox, double acde, const Dual& field, double permittivity = SiliconPermittivity)
 {
     const Dual ta = field / (1e8 * tox) * acde;
     Dual tcen;
@@ -71,7 +72,7 @@ inline Dual centroidcapacitance(double ldeb, double tox, double acde, const Dual
     const double link = 1e-3 * tox;
     const Dual v3 = ldeb - tcen - link;
     tcen = ldeb - 0.5 * (v3 + sqrt(v3 * v3 + 4 * link * ldeb));
-    return SiliconPermittivity / tcen;
+    return permittivity / tcen;
 }
 
 // The charge partition of the inversion charge to the source, for XPART above, below and at 0.5.

@@ -84,11 +84,10 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         const char* instance;
         const char* message;
     } cases[] = {
-        { "rgatemod=2", "", "BSIM4 rgateMod=2 is not supported yet" },
+        { "", "trnqsmod=1", "BSIM4 trnqsMod=1 is not supported yet" },
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
-        { "rdsmod=1", "", "BSIM4 rdsMod=1 is not supported yet" },
-        { "", "rbodymod=2", "BSIM4 rbodyMod=2 is not supported yet" },
-        { "", "sa=1u sb=1u", "BSIM4 stress (SA and SB) is not supported yet" },
+        { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
+        { "", "acnqsmod=1", "BSIM4 acnqsMod=1 is not supported yet" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
     };
     for (const auto& c : cases) {
@@ -96,6 +95,53 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
             + c.instance + "\n.model n nmos level=54 " + c.model + "\n.op\n.end\n");
         EXPECT_NE(r.status, 0) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(Bsim4Cards, SelectorsDrawTheCurrentsOfNgspice)
+{
+    // One bias of an N device (ngspice's currents beside): each selector on a card of few values.
+    const struct {
+        const char* model;
+        const char* instance;
+        double current;
+    } cases[] = {
+        { "", "", -2.30143e-04 },
+        // Source and drain resistances of the gate and bulk voltages, a milliohm's squares in series
+        // or the sheet's.
+        { "rdsmod=1 rdw=120 rsw=90 prwg=0.8 prwb=0.05", "", -2.33348e-04 },
+        { "rdsmod=1 rdw=120 rsw=90 prwg=0.8 prwb=0.05 rsh=8", "nrd=2 nrs=1", -2.31199e-04 },
+        // The gate's tunnelling current through the electrode and the channel's own resistance
+        // (ngspice at RELTOL 1e-8: at its default it stops 2e-5 short).
+        { "rgatemod=2 rshg=15 igcmod=1", "nf=2", 6.380134e-04 },
+        { "igcmod=1", "nf=2", -2.25050e-04 },
+        // The stress of the diffusions' distances on the threshold, k2 and eta0, and on the
+        // saturation velocity with the mobility, whose factor ngspice drops: MULU0 takes it out.
+        { "kvth0=2e-8 stk2=1e-8 steta0=5e-9", "sa=0.2u sb=0.4u", -1.49991e-04 },
+        { "ku0=1e-7 kvsat=0.3", "sa=0.2u sb=0.4u mulu0=0.733855186074", -2.36475e-04 },
+        // The mobility's factors of the stress (1.36266667) and of the well's proximity (1.15) are
+        // kept: the figures are ngspice's of MULU0 of the same factor.
+        { "ku0=1e-7", "sa=0.2u sb=0.4u", -2.79656e-04 },
+        { "wpemod=1 ku0we=0.05", "sca=3", -2.52253e-04 },
+        // The material model: the equivalent oxide with the physical one worked out of it, the
+        // substrate's and the gate's own values, the GIDL of the diffusions' flat band, and the
+        // thicknesses as given.
+        { "mtrlmod=1", "", -3.25981e-04 },
+        { "mtrlmod=1 eot=1.2n epsrsub=11.9 phig=4.6 easub=4.05 nsub=3e17 ngate=3e20 epsrgate=11.7", "",
+            -5.67530e-04 },
+        { "mtrlmod=1 eot=1.2n ni0sub=1.5e10 bg0sub=1.12 agidl=1e-3 bgidl=1e9 cgidl=0.1", "", -4.23107e-04 },
+        { "mtrlmod=1 mtrlcompatmod=1 eot=1.2n epsrox=20 toxp=2.5n dtox=0.3n", "", -6.88657e-04 },
+        // The well's proximity of the distance to its edge, and of its integrals.
+        { "wpemod=1 kvth0we=0.02 k2we=0.01 web=6 wec=-3", "sc=0.5u", -2.04221e-04 },
+        { "wpemod=1 kvth0we=0.02 k2we=0.01 web=6 wec=-3", "sca=3 scb=0.02 scc=0.005", -1.70954e-04 },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("built\nvd d 0 0.8\nvg g 0 0.9\nvb b 0 -0.2\n")
+            + "m1 d g 0 b n l=0.1u w=1u " + c.instance
+            + "\n.model n nmos level=54 toxe=1.8e-9 vth0=0.4 u0=0.04 " + c.model
+            + "\n.dc vd 0.8 0.8 0.1\n.print dc i(vd)\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.model << c.instance << r.err;
+        EXPECT_NEAR(r.last("i(vd)"), c.current, 2e-5 * std::fabs(c.current)) << c.model << c.instance;
     }
 }
 
@@ -134,5 +180,100 @@ TEST(Bsim4Cards, ABodyNetworkOfShortedResistancesActsAsNone)
         for (std::size_t j = 1; j < a[k].size(); ++j)
             EXPECT_NEAR(b[k][j], a[k][j], 1e-4 * std::fabs(a[k][j]) + 1e-15)
                 << "row " << k << " column " << j;
+    }
+}
+
+TEST(Bsim4Cards, ScaledBodyResistancesActAsTheGivenOnes)
+{
+    // RBODYMOD 2 at two fingers of 1 um by 1 um (only the fingers' exponents count) against the
+    // resistances it scales to given on the instance: all of them, then without RBPS0, which leaves
+    // the junctions' bodies shorted to the channel's and on gbmin to the bulk.
+    const std::string deck = "scaled\nvg g 0 dc 0.8 ac 1\nvd d 0 dc 0.5 ac 0.3\nvb b 0 dc -0.3 ac 0.2\n"
+                             "m1 d g 0 b n l=1u w=1u nf=2 ";
+    const std::string card
+        = "\n.model n nmos level=54 toxe=2n vth0=0.4 cjs=1e-3 jss=1e-4 gbmin=1e-10 rbodymod=";
+    const std::string analysis = "\n.ac dec 2 1e6 1e11\n.print ac im(vb) ip(vb) im(vd) ip(vd)\n.end\n";
+    const struct {
+        const char* scaled;
+        const char* given;
+    } cases[] = {
+        { "2 rbpbx0=100 rbpby0=100 rbpbxnf=1 rbps0=40 rbpsnf=1 rbpd0=60 rbsbx0=200 rbsby0=200 rbdbx0=300 "
+          "rbdby0=300 rbsdbxnf=1",
+            "rbpb=66.666666666667 rbps=80 rbpd=60 rbsb=133.33333333333 rbdb=200" },
+        { "2 rbpbx0=100 rbpby0=100 rbpd0=60 rbsbx0=200 rbdbx0=300",
+            "rbpb=50 rbps=1e-4 rbpd=1e-4 rbsb=1e30 rbdb=1e30" },
+    };
+    for (const auto& c : cases) {
+        const Result scaled = rundeck(deck + card + c.scaled + analysis);
+        const Result given = rundeck(deck + c.given + card + "1" + analysis);
+        ASSERT_EQ(scaled.status, 0) << scaled.err;
+        ASSERT_EQ(given.status, 0) << given.err;
+        const auto a = scaled.rows(), b = given.rows();
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_GT(a.size(), 5u);
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            for (std::size_t j = 1; j < a[k].size(); ++j)
+                EXPECT_NEAR(a[k][j], b[k][j], 1e-6 * std::fabs(b[k][j]) + 1e-15)
+                    << c.scaled << " row " << k << " column " << j;
+        }
+    }
+}
+
+TEST(Bsim4Cards, NoiseModelsGiveTheSpectraOfNgspice)
+{
+    // A device on a choke: its output noise at 1 kHz (flicker) and 1 GHz (thermal), ngspice's
+    // beside.
+    const struct {
+        const char* model;
+        const char* instance;
+        double kilohertz, gigahertz;
+    } cases[] = {
+        { "", "", 2.194448e-05, 5.748684e-08 },
+        // The channel's thermal noise split between its conductances and its source, whose
+        // resistance is a milliohm's without squares.
+        { "tnoimod=1 rnoib=0.6", "", 2.194448e-05, 6.017172e-08 },
+        { "tnoimod=1 rnoib=0.6 rsh=20", "nrs=2", 2.172206e-05, 6.256012e-08 },
+        // The drain's noise of the channel's charge, correlated with the gate's it induces.
+        { "tnoimod=2", "", 2.194447e-05, 5.320456e-08 },
+        { "tnoimod=2 rsh=20", "nrd=3", 2.189138e-05, 5.319430e-08 },
+        // Flicker noise falling faster and slower than 1/f.
+        { "ef=1.2 noia=1e42", "", 1.250796e-05, 5.373967e-08 },
+        { "fnoimod=0 kf=1e-26 ef=0.8", "", 9.855050e-05, 3.726808e-07 },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("noise\nvdd vdd 0 1.1\nvin in 0 dc 0.7 ac 1\nlb vdd out 1e6\n")
+            + "m1 out in 0 0 n l=0.1u w=1u " + c.instance
+            + "\n.model n nmos level=54 toxe=1.8e-9 vth0=0.4 u0=0.04 " + c.model
+            + "\n.noise v(out) vin dec 1 1e3 1e9\n.print noise onoise\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.model << r.err;
+        const auto rows = r.rows();
+        ASSERT_EQ(rows.size(), 7u) << r.out;
+        EXPECT_NEAR(rows.front()[1], c.kilohertz, 2e-6 * c.kilohertz) << c.model << c.instance;
+        EXPECT_NEAR(rows.back()[1], c.gigahertz, 2e-6 * c.gigahertz) << c.model << c.instance;
+    }
+}
+
+TEST(Bsim4Cards, GateNetworksGiveTheAdmittancesOfNgspice)
+{
+    // The gate's and the drain's currents at 10 GHz (ngspice's beside): the electrode's resistance
+    // alone, in series with the channel's own, and with the overlaps on a node between the two.
+    const struct {
+        const char* model;
+        double gate[2], drain[2];
+    } cases[] = {
+        { "rgatemod=1", { -1.98213e-06, -2.43844e-04 }, { -1.42077e-03, 1.032545e-04 } },
+        { "rgatemod=2", { -5.29639e-06, -2.43745e-04 }, { -1.41895e-03, 1.225382e-04 } },
+        { "rgatemod=3", { -3.45339e-06, -2.43807e-04 }, { -1.42001e-03, 1.161174e-04 } },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("gate\nvg g 0 dc 0.8 ac 1\nvd d 0 dc 0.6\n")
+            + "m1 d g 0 0 n l=0.1u w=2u nf=2\n.model n nmos level=54 toxe=1.8e-9 vth0=0.4 u0=0.04 rshg=20 "
+            + "cgso=2e-10 cgdo=2e-10 cgbo=1e-10 " + c.model
+            + "\n.ac lin 1 1e10 1e10\n.print ac ir(vg) ii(vg) ir(vd) ii(vd)\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.model << r.err;
+        const double expected[] = { c.gate[0], c.gate[1], c.drain[0], c.drain[1] };
+        const char* names[] = { "ir(vg)", "ii(vg)", "ir(vd)", "ii(vd)" };
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(r.last(names[k]), expected[k], 1e-5 * std::fabs(expected[k])) << c.model << names[k];
     }
 }
