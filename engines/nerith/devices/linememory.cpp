@@ -19,15 +19,24 @@ StepWeights stepweights(double rate, double h)
     const double gone = -std::expm1(-z);
     const double decay = 1 - gone;
     if (z < 0.05) {
-        const double phi1 = 1 + z * (-1 / 2.0 + z * (1 / 6.0 + z * (-1 / 24.0 + z * (1 / 120.0 + z * (-1 / 720.0 + z / 5040.0)))));
-        const double phi2 = 0.5 + z * (-1 / 3.0 + z * (1 / 8.0 + z * (-1 / 30.0 + z * (1 / 144.0 + z * (-1 / 840.0 + z / 5760.0)))));
+        const double phi1 = 1
+            + z
+                * (-1 / 2.0
+                    + z * (1 / 6.0 + z * (-1 / 24.0 + z * (1 / 120.0 + z * (-1 / 720.0 + z / 5040.0)))));
+        const double phi2 = 0.5
+            + z
+                * (-1 / 3.0
+                    + z * (1 / 8.0 + z * (-1 / 30.0 + z * (1 / 144.0 + z * (-1 / 840.0 + z / 5760.0)))));
         return { decay, h * (phi1 - phi2), h * phi2 };
     }
     const double phi2 = (gone - z * decay) / (z * z);
     return { decay, h * (gone / z - phi2), h * phi2 };
 }
 
-std::array<double, 4> values(const Sample& s) { return { s.v[0], s.v[1], s.i[0], s.i[1] }; }
+std::array<double, 4> values(const Sample& s)
+{
+    return { s.v[0], s.v[1], s.i[0], s.i[1] };
+}
 
 } // namespace
 

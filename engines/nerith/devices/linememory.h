@@ -43,8 +43,8 @@ public:
 
     // The share at `time`, not before the newest sample, the value there the unknown; h2's and h3's
     // read the past at time - td, the newest sample's values held after it.
-    TailShare share(const TailFit& fit, std::span<const Sample> samples, std::size_t first, double time,
-        double td);
+    TailShare share(
+        const TailFit& fit, std::span<const Sample> samples, std::size_t first, double time, double td);
 
 private:
     using Integrals = std::vector<std::array<double, 4>>; // per rate: v1, v2, i1, i2

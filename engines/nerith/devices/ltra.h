@@ -335,8 +335,9 @@ struct Ltra {
         const Sample delayed = at(t, samples, time - k.delay());
         for (std::size_t p = 0; p < 2; ++p) {
             const std::size_t o = 1 - p;
-            out.rhs[p] = tails.admittance[p] - k.attenuation() * (k.admittance() * delayed.v[o] + delayed.i[o])
-                - tails.h3[p] - tails.h2[p];
+            out.rhs[p] = tails.admittance[p]
+                - k.attenuation() * (k.admittance() * delayed.v[o] + delayed.i[o]) - tails.h3[p]
+                - tails.h2[p];
         }
     }
 

@@ -29,7 +29,8 @@ std::array<double, 3> nodeweights(const Cut& cut, double u, double h, double& ra
     const double lo = -spread * std::expm1(-eu), hi = spread * std::exp(-eu);
     rate = cut.pmin + lo;
     const double dp = h * eu * hi / std::numbers::pi;
-    const double admittance = 2 * cut.alpha > cut.shunt ? cut.y0 * std::sqrt(lo / hi) : -cut.y0 * std::sqrt(hi / lo);
+    const double admittance
+        = 2 * cut.alpha > cut.shunt ? cut.y0 * std::sqrt(lo / hi) : -cut.y0 * std::sqrt(hi / lo);
     const double phase = cut.delay * std::sqrt(lo * hi);
     const double decay = std::exp(-rate * cut.delay);
     return { -admittance * dp, decay * std::sin(phase) * dp, -admittance * decay * std::cos(phase) * dp };

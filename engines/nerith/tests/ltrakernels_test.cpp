@@ -28,7 +28,8 @@ std::array<double, 3> closedforms(const Line& line, double tau)
     const double t = td + tau, rho = std::sqrt(tau * (tau + 2 * td)), x = magnitude * rho;
     const double i1overrho = x > 0 ? std::cyl_bessel_i(1.0, x) / rho : magnitude / 2;
     return { y0 * std::exp(-sigma * tau)
-            * (magnitude * std::cyl_bessel_i(1.0, magnitude * tau) - delta * std::cyl_bessel_i(0.0, magnitude * tau)),
+            * (magnitude * std::cyl_bessel_i(1.0, magnitude * tau)
+                - delta * std::cyl_bessel_i(0.0, magnitude * tau)),
         magnitude * td * std::exp(-sigma * t) * i1overrho,
         y0 * std::exp(-sigma * t) * (magnitude * t * i1overrho - delta * std::cyl_bessel_i(0.0, x)) };
 }
@@ -67,12 +68,13 @@ TEST(LineTails, FitTheClosedFormsAndKeepTheDcGains)
             last = tau;
         }
         for (std::size_t k = 0; k < 3; ++k)
-            EXPECT_LT(error[k], 3e-6 * (k == 1 ? 1 : y0)) << "R " << line.r << " G " << line.g << " tail " << k;
+            EXPECT_LT(error[k], 3e-6 * (k == 1 ? 1 : y0))
+                << "R " << line.r << " G " << line.g << " tail " << k;
 
         const double admittance = y0 * std::sqrt(shunt / (2 * alpha));
         const double transfer = std::exp(-line.len * std::sqrt(line.r * line.g));
-        const std::array<double, 3> gains
-            = { admittance - y0, transfer - kernels.attenuation(), admittance * transfer - y0 * kernels.attenuation() };
+        const std::array<double, 3> gains = { admittance - y0, transfer - kernels.attenuation(),
+            admittance * transfer - y0 * kernels.attenuation() };
         for (std::size_t k = 0; k < 3; ++k) {
             double gain = 0;
             for (std::size_t m = 0; m < fit.rates.size(); ++m)
