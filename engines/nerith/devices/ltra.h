@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/linebranches.h"
+#include "engines/nerith/devices/linememory.h"
 #include "engines/nerith/devices/ltrakernels.h"
 
 #include <algorithm>
@@ -44,12 +45,6 @@ enum ModelParameter : int32_t {
 
 // The line's case by which of R, L, G and C it has.
 enum class Case { Rlc, Rlgc, Rc, Rg, Lc };
-
-// The ports' voltages and currents at an accepted time point.
-struct Sample {
-    double time;
-    std::array<double, 2> v, i;
-};
 
 } // namespace ltra
 
@@ -102,6 +97,7 @@ struct Ltra {
         double resistance = 0; // R LEN: the DC resistance of an RLC line
         double rgself = 0, rgmutual = 0; // an RG line's port conductances
         std::vector<Sample> history;
+        ltra::TailMemory memory; // of an RLC or RLGC line's tails
         std::size_t forgotten = 0; // samples dropped from the front of the history
         Convolution cached;
         int32_t branches[2] {};
@@ -306,10 +302,10 @@ struct Ltra {
     }
 
     // The past's share of the port equations at `time`, worked out once a time point:
-    //   I1 - (Y0 + own) V1 = (y's tail * V1 but the present) - e^-aT (Y0 V2 + I2)(t - T)
+    //   I1 - (Y0 + own) V1 = (y's tail * V1 but the present) - e^-sigmaT (Y0 V2 + I2)(t - T)
     //                        - h3's tail * V2 - h2's tail * I2,
-    // and port 2 alike. The ports' values are straight between the samples and, before the first,
-    // its values; y's tail is integrated exactly, those of h2 and h3 by Simpson's rule.
+    // and port 2 alike. The ports' values are straight between the samples (but for the delayed
+    // deltas, interpolated as the model asks) and, before the first, its values.
     static const Convolution& convolution(Instance& t, double time)
     {
         Convolution& out = t.cached;
@@ -327,47 +323,21 @@ struct Ltra {
         return out;
     }
 
-    static void rlcconvolution(
-        const Instance& t, std::span<const Sample> samples, double time, Convolution& out)
+    static void rlcconvolution(Instance& t, std::span<const Sample> samples, double time, Convolution& out)
     {
         const ltra::RlcKernels& k = *t.kernels;
         out.self = k.admittance();
-        std::array<double, 2> tail {}; // y's tail on each port's own voltage
-        std::array<double, 2> h2 {}, h3 {}; // h2's on the other's current, h3's on its voltage
-        const Sample& last = samples.back();
-        if (!k.lossless()) {
-            // The newest interval, from the last sample to the present, holds the unknown.
-            double a = time - last.time;
-            // The tail's integral and double integral at a.
-            std::array<double, 2> ya {};
-            if (a > 0) {
-                ya = k.admittanceintegrals(0, ya, a);
-                const double own = ya[1] / a;
-                out.self += own;
-                for (std::size_t p = 0; p < 2; ++p)
-                    tail[p] += last.v[p] * (ya[0] - own);
-            }
-            // Each older interval [a, b] of delays: the integral of the tail against the straight
-            // voltage from va at a to vb at b.
-            for (std::size_t j = samples.size() - 1; j > 0; --j) {
-                const double b = time - samples[j - 1].time;
-                const std::array<double, 2> yb = k.admittanceintegrals(a, ya, b);
-                for (std::size_t p = 0; p < 2; ++p) {
-                    const double va = samples[j].v[p], vb = samples[j - 1].v[p];
-                    tail[p] += vb * yb[0] - va * ya[0] - (vb - va) * (yb[1] - ya[1]) / (b - a);
-                }
-                a = b;
-                ya = yb;
-            }
-            for (std::size_t p = 0; p < 2; ++p)
-                tail[p] += samples.front().v[p] * (k.admittancetotal() - ya[0]);
-            propagationtails(k, samples, time, h2, h3);
+        ltra::TailShare tails;
+        if (k.hastails()) {
+            tails = t.memory.share(k.tails(), samples, t.forgotten, time, k.delay());
+            out.self += tails.self;
         }
         const Sample delayed = at(t, samples, time - k.delay());
         for (std::size_t p = 0; p < 2; ++p) {
             const std::size_t o = 1 - p;
-            out.rhs[p]
-                = tail[p] - k.attenuation() * (k.admittance() * delayed.v[o] + delayed.i[o]) - h3[p] - h2[p];
+            out.rhs[p] = tails.admittance[p]
+                - k.attenuation() * (k.admittance() * delayed.v[o] + delayed.i[o]) - tails.h3[p]
+                - tails.h2[p];
         }
     }
 
@@ -423,65 +393,6 @@ struct Ltra {
             out.rhs[p] = y[p] - h3[p] - h2[p] - samples.front().i[1 - p];
     }
 
-    // The convolutions of h2's and h3's tails, from T on, with the other port's current and
-    // voltage, for port p in h2[p] and h3[p].
-    static void propagationtails(const ltra::RlcKernels& k, std::span<const Sample> samples, double time,
-        std::array<double, 2>& h2, std::array<double, 2>& h3)
-    {
-        const double td = k.delay();
-        std::array<double, 2> integral {}; // of the tails over the delays gone through
-        std::optional<std::array<double, 2>> atb; // the tails at the last interval's far end
-        // The tails over the delays [a, b] by Simpson's rule, the values straight from `from` at a
-        // to `older` at b.
-        auto interval = [&](double a, double b, const Sample& from, const Sample& older) {
-            const std::array<double, 2> ha = atb ? *atb : k.propagationtails(a);
-            const std::array<double, 2> hm = k.propagationtails((a + b) / 2);
-            const std::array<double, 2> hb = k.propagationtails(b);
-            const double w = (b - a) / 6;
-            for (std::size_t p = 0; p < 2; ++p) {
-                const std::size_t o = 1 - p;
-                const double im = (from.i[o] + older.i[o]) / 2, vm = (from.v[o] + older.v[o]) / 2;
-                h2[p] += w * (ha[0] * from.i[o] + 4 * hm[0] * im + hb[0] * older.i[o]);
-                h3[p] += w * (ha[1] * from.v[o] + 4 * hm[1] * vm + hb[1] * older.v[o]);
-            }
-            for (std::size_t n = 0; n < 2; ++n)
-                integral[n] += w * (ha[n] + 4 * hm[n] + hb[n]);
-            atb = hb;
-        };
-        // A step longer than the delay (NOSTEPLIMIT): the values after the last sample are its own.
-        const Sample& last = samples.back();
-        if (time - last.time > td)
-            interval(td, time - last.time, last, last);
-        for (std::size_t j = samples.size() - 1; j > 0; --j) {
-            const Sample& newer = samples[j];
-            const Sample& older = samples[j - 1];
-            const double b = time - older.time;
-            if (b <= td)
-                continue;
-            const double a = time - newer.time;
-            if (a >= td) {
-                interval(a, b, newer, older);
-                continue;
-            }
-            // The interval holds the delay: its stretch from T, the values there on the straight.
-            const double share = (time - td - older.time) / (newer.time - older.time);
-            Sample from = newer;
-            for (std::size_t p = 0; p < 2; ++p) {
-                from.v[p] = older.v[p] + share * (newer.v[p] - older.v[p]);
-                from.i[p] = older.i[p] + share * (newer.i[p] - older.i[p]);
-            }
-            interval(td, b, from, older);
-        }
-        // Before the first sample the values stay those of the first, over the rest of the tails.
-        const std::array<double, 2> totals = k.propagationtotals();
-        const Sample& first = samples.front();
-        for (std::size_t p = 0; p < 2; ++p) {
-            const std::size_t o = 1 - p;
-            h2[p] += first.i[o] * (totals[0] - integral[0]);
-            h3[p] += first.v[o] * (totals[1] - integral[1]);
-        }
-    }
-
     // Before the first point the ports hold their initial values.
     static void begin(IFcircuit&, std::span<Hot> list)
     {
@@ -494,6 +405,8 @@ struct Ltra {
         t.history.clear();
         t.forgotten = 0;
         t.cached = {};
+        if (t.kernels)
+            t.memory.restart(t.kernels->tails());
     }
 
     // The waves leaving the ports at sample s: V + I / Y0.
@@ -528,8 +441,9 @@ struct Ltra {
                 ckt.options.vntol, [z0](const Sample& point) { return waves(point, z0); }));
     }
 
-    // An LC line reads its past only a delay back (its other kernels vanish), so what lies before
-    // that goes; in batches, so that the history is not moved at every point.
+    // A line with delay reads its past only a delay back, its tails' through their integrals at
+    // the lagging sample, so what lies before goes; in batches, so that the history is not moved at
+    // every point.
     static void forget(Instance& t, double keepafter)
     {
         const std::size_t stale = outdated(std::span<const Sample>(t.history), keepafter);
@@ -565,9 +479,16 @@ struct Ltra {
             t.history.back() = s;
         else
             t.history.push_back(s);
-        if (t.kind == Case::Lc)
-            forget(t, ckt.time - t.kernels->delay());
-        if (t.history.size() < 3 || t.kind == Case::Rc)
+        if (t.kind == Case::Rc)
+            return;
+        const ltra::RlcKernels& k = *t.kernels;
+        double keepafter = ckt.time - k.delay();
+        if (k.hastails()) {
+            t.memory.take(k.tails(), std::span<const Sample>(t.history), t.forgotten, k.delay());
+            keepafter = std::min(keepafter, t.history[t.memory.lagging() - t.forgotten].time);
+        }
+        forget(t, keepafter);
+        if (t.history.size() < 3)
             return;
         const Model& m = model(t);
         const double z0 = 1 / t.kernels->admittance();

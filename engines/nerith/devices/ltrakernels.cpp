@@ -3,113 +3,131 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace nerith::ltra {
 
 namespace {
 
-// A polynomial's value at x by Horner's rule, coefficients from the constant term up.
-template <std::size_t N> double polynomial(const double (&c)[N], double x)
+// A line's cut, the rates from pmin to pmax, and what its tails' spectra need.
+struct Cut {
+    double y0, alpha, delay, shunt, pmin, pmax;
+};
+
+constexpr double LowestNode = -12; // u of the lowest node kept: p - pmin = 6e-6 (pmax - pmin)
+constexpr double HighestNode = 4; // exp(-e^u) = 2e-24 at the top
+constexpr double LumpedFrom = -70;
+
+// The weights of the trapezoidal rule's node at u of step h: -Im F(-p + i0) dp/du h / pi of each
+// tail's transform F at p = pmin + lo = pmax - hi. On the cut sqrt(s + 2 alpha) sqrt(s + b) is
+// i sqrt(lo hi) and Y(s) = y0 sqrt((s + b) / (s + 2 alpha)) is i y0 sqrt(lo / hi) where
+// 2 alpha > b, -i y0 sqrt(hi / lo) where 2 alpha < b.
+std::array<double, 3> nodeweights(const Cut& cut, double u, double h, double& rate)
 {
-    double sum = 0;
-    for (std::size_t k = N; k-- > 0;)
-        sum = sum * x + c[k];
-    return sum;
+    const double spread = cut.pmax - cut.pmin;
+    const double eu = std::exp(u);
+    const double lo = -spread * std::expm1(-eu), hi = spread * std::exp(-eu);
+    rate = cut.pmin + lo;
+    const double dp = h * eu * hi / std::numbers::pi;
+    const double admittance
+        = 2 * cut.alpha > cut.shunt ? cut.y0 * std::sqrt(lo / hi) : -cut.y0 * std::sqrt(hi / lo);
+    const double phase = cut.delay * std::sqrt(lo * hi);
+    const double decay = std::exp(-rate * cut.delay);
+    return { -admittance * dp, decay * std::sin(phase) * dp, -admittance * decay * std::cos(phase) * dp };
+}
+
+// The trapezoidal rule of step h, nodes from HighestNode down to LumpedFrom.
+TailFit trapezoids(const Cut& cut, double h)
+{
+    TailFit fit;
+    for (double u = HighestNode; u >= LumpedFrom; u -= h) {
+        double rate = 0;
+        fit.weights.push_back(nodeweights(cut, u, h, rate));
+        fit.rates.push_back(rate);
+    }
+    return fit;
+}
+
+// The nodes below LowestNode, of rates within 6e-6 (pmax - pmin) of pmin, go into one exponential
+// whose rate keeps their share of y's DC gain, its weights making each tail's DC gain the exact one:
+// Y(0) - y0, H2(0) - e^-sigmaT and Y(0) H2(0) - y0 e^-sigmaT, Y(0) = y0 sqrt(b / 2 alpha) and
+// H2(0) = e^-T sqrt(2 alpha b). A line held still keeps its state so.
+void lump(const Cut& cut, TailFit& fit, double h)
+{
+    const std::size_t kept = static_cast<std::size_t>((HighestNode - LowestNode) / h) + 1;
+    std::array<double, 3> lumped {};
+    double gain = 0;
+    for (std::size_t m = kept; m < fit.rates.size(); ++m) {
+        for (std::size_t k = 0; k < 3; ++k)
+            lumped[k] += fit.weights[m][k];
+        gain += fit.weights[m][0] / fit.rates[m];
+    }
+    fit.rates.resize(kept);
+    fit.weights.resize(kept);
+    const double admittance = cut.y0 * std::sqrt(cut.shunt / (2 * cut.alpha));
+    const double transfer = std::exp(-cut.delay * std::sqrt(2 * cut.alpha * cut.shunt));
+    const double through = std::exp(-(cut.alpha + cut.shunt / 2) * cut.delay);
+    std::array<double, 3> rest
+        = { admittance - cut.y0, transfer - through, admittance * transfer - cut.y0 * through };
+    for (std::size_t m = 0; m < kept; ++m)
+        for (std::size_t k = 0; k < 3; ++k)
+            rest[k] -= fit.weights[m][k] / fit.rates[m];
+    const double rate = lumped[0] / gain;
+    fit.rates.push_back(rate);
+    fit.weights.push_back({ rest[0] * rate, rest[1] * rate, rest[2] * rate });
+}
+
+// How far two fits part: the largest difference over the delays, times the delay (or 1 / pmax
+// before it), so that it bounds what they give a slow input per decade of delays; y's and h3's
+// relative to y0.
+double parting(const Cut& cut, const TailFit& a, const TailFit& b)
+{
+    double most = 0;
+    for (int step = -9; step <= 40; ++step) {
+        const double tau = step < -8 ? 0 : std::pow(10.0, step / 4.0) / cut.pmax;
+        const double weight = std::max(tau, 1 / cut.pmax);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double scale = k == 1 ? 1 : cut.y0;
+            most = std::max(most, std::fabs(tailvalue(a, k, tau) - tailvalue(b, k, tau)) * weight / scale);
+        }
+    }
+    return most;
 }
 
 } // namespace
 
-ScaledBessel scaledbessel(double x)
+TailFit fittails(double y0, double alpha, double delay, double shunt)
 {
-    // The polynomial approximations of Abramowitz and Stegun 9.8.1 to 9.8.4.
-    if (x <= 3.75) {
-        static constexpr double i0[]
-            = { 1, 3.5156229, 3.0899424, 1.2067492, 0.2659732, 0.0360768, 0.0045813 };
-        static constexpr double i1[]
-            = { 0.5, 0.87890594, 0.51498869, 0.15084934, 0.02658733, 0.00301532, 0.00032411 };
-        const double t2 = (x / 3.75) * (x / 3.75);
-        const double decay = std::exp(-x);
-        const double i1overx = decay * polynomial(i1, t2);
-        return { decay * polynomial(i0, t2), x * i1overx, i1overx };
+    const Cut cut { y0, alpha, delay, shunt, std::min(2 * alpha, shunt), std::max(2 * alpha, shunt) };
+    if (!(cut.pmax - cut.pmin > 1e-9 * cut.pmax))
+        return {};
+    // Lossy lines many delays long make the spectra of h2 and h3 swing: smaller steps.
+    double h = 0.5;
+    TailFit fit = trapezoids(cut, h);
+    for (; h > 1.0 / 64; h /= 2) {
+        TailFit finer = trapezoids(cut, h / 2);
+        if (parting(cut, fit, finer) < 1e-7)
+            break;
+        fit = std::move(finer);
     }
-    static constexpr double i0[] = { 0.39894228, 0.01328592, 0.00225319, -0.00157565, 0.00916281, -0.02057706,
-        0.02635537, -0.01647633, 0.00392377 };
-    static constexpr double i1[] = { 0.39894228, -0.03988024, -0.00362018, 0.00163801, -0.01031555,
-        0.02282967, -0.02895312, 0.01787654, -0.00420059 };
-    const double inverse = 3.75 / x;
-    const double root = std::sqrt(x);
-    const double scaled1 = polynomial(i1, inverse) / root;
-    return { polynomial(i0, inverse) / root, scaled1, scaled1 / x };
+    lump(cut, fit, h);
+    return fit;
+}
+
+double tailvalue(const TailFit& fit, std::size_t k, double tau)
+{
+    double sum = 0;
+    for (std::size_t m = 0; m < fit.rates.size(); ++m)
+        sum += fit.weights[m][k] * std::exp(-fit.rates[m] * tau);
+    return sum;
 }
 
 RlcKernels::RlcKernels(double y0, double alpha, double delay, double shunt)
     : y0(y0)
-    , alpha(alpha)
     , td(delay)
-    , shunt(shunt)
-    , sigma(alpha + shunt / 2)
-    , delta(alpha - shunt / 2)
-    , through(std::exp(-sigma * delay))
+    , through(std::exp(-(alpha + shunt / 2) * delay))
+    , fit(fittails(y0, alpha, delay, shunt))
 {
-}
-
-// y's tail is y0 alpha e^-at (I1(at) - I0(at)), the derivative of y0 e^-at I0(at); the integral of
-// e^-x I0(x) from 0 is x e^-x (I0(x) + I1(x)). With shunt conductance the tail is
-// y0 e^-sigma t (delta I1(delta t) - delta I0(delta t)), whose integral has no closed form.
-std::array<double, 2> RlcKernels::admittanceintegrals(
-    double a, const std::array<double, 2>& at, double tau) const
-{
-    if (shunt == 0) {
-        const ScaledBessel b = scaledbessel(alpha * tau);
-        return { y0 * (b.i0 - 1), y0 * tau * (b.i0 + b.i1 - 1) };
-    }
-    const double h = tau - a;
-    const double ya = admittancetail(a), ym = admittancetail(a + h / 2), yb = admittancetail(tau);
-    const double integral = h / 6 * (ya + 4 * ym + yb);
-    // The double integral grows by h times the integral at a and the tail weighted by (tau - u).
-    const double weighted = h / 6 * (h * ya + 2 * h * ym);
-    return { at[0] + integral, at[1] + h * at[0] + weighted };
-}
-
-double RlcKernels::admittancetotal() const
-{
-    return shunt == 0 ? -y0 : y0 * (std::sqrt(shunt / (2 * alpha)) - 1);
-}
-
-double RlcKernels::admittancetail(double t) const
-{
-    const double magnitude = std::fabs(delta);
-    const ScaledBessel b = scaledbessel(magnitude * t);
-    return y0 * std::exp(-(sigma - magnitude) * t) * (magnitude * b.i1 - delta * b.i0);
-}
-
-std::array<double, 2> RlcKernels::propagationtotals() const
-{
-    if (shunt == 0)
-        return { 1 - through, -y0 * through };
-    const double transfer = std::exp(-td * std::sqrt(2 * alpha * shunt));
-    return { transfer - through, y0 * (std::sqrt(shunt / (2 * alpha)) * transfer - through) };
-}
-
-// With rho = sqrt(tau^2 - T^2): h2's tail alpha T e^-a tau I1(a rho) / rho, h3's
-// y0 alpha e^-a tau (tau I1(a rho) / rho - I0(a rho)); with shunt conductance h2's
-// |delta| T e^-sigma tau I1(|delta| rho) / rho, h3's y0 e^-sigma tau (|delta| tau I1(|delta| rho) / rho
-// - delta I0(|delta| rho)).
-std::array<double, 2> RlcKernels::propagationtails(double tau) const
-{
-    const double rho = std::sqrt(std::max(tau * tau - td * td, 0.0));
-    if (shunt != 0) {
-        const double magnitude = std::fabs(delta);
-        const ScaledBessel b = scaledbessel(magnitude * rho);
-        const double decay = std::exp(-(sigma * tau - magnitude * rho));
-        const double i1overrho = magnitude * b.i1overx;
-        return { magnitude * td * decay * i1overrho,
-            y0 * decay * (magnitude * tau * i1overrho - delta * b.i0) };
-    }
-    const ScaledBessel b = scaledbessel(alpha * rho);
-    const double decay = std::exp(-alpha * (tau - rho));
-    const double i1overrho = alpha * b.i1overx;
-    return { alpha * td * decay * i1overrho, y0 * alpha * decay * (tau * i1overrho - b.i0) };
 }
 
 RcKernels::RcKernels(double rootcr, double a)

@@ -1,23 +1,36 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 // The impulse responses of a uniform line with series resistance and inductance and shunt
 // capacitance per length, and shunt conductance or not, at delay T = LEN sqrt(L C), the attenuation
 // rate alpha = R / 2L and the shunt's rate b = G / C. A port's current is
 //   I1 = y * V1 - h3 * V2 - h2 * I2   (* convolution),
 // with y the characteristic admittance's response Y0 (delta(t) + tail), h2 the propagation's
-// e^-alphaT delta(t - T) + tail and h3 = Y0 e^-alphaT delta(t - T) + tail; the tails of h2 and h3
-// start at T. LC lines have alpha 0 and no tails. With b, sigma = alpha + b / 2 and
-// delta = alpha - b / 2 take alpha's places: e^-sigma t decays, the Bessel functions take delta t.
+// e^-sigmaT delta(t - T) + tail and h3 = Y0 e^-sigmaT delta(t - T) + tail, sigma = alpha + b / 2;
+// the tails of h2 and h3 start at T. LC lines have no tails, nor have distortionless ones (b = 2 alpha).
 
 namespace nerith::ltra {
 
-// e^-x I0(x), e^-x I1(x) and e^-x I1(x) / x of the modified Bessel functions, x >= 0, to about 2e-7.
-struct ScaledBessel {
-    double i0, i1, i1overx;
+// The tails as sums of decaying exponentials: y's tail at tau is the sum over the rates p of
+// weights[0] e^-p tau, h2's and h3's at T + tau those of weights[1] and weights[2].
+struct TailFit {
+    std::vector<double> rates;
+    std::vector<std::array<double, 3>> weights;
 };
-ScaledBessel scaledbessel(double x);
+
+// The tails' transforms are analytic but for a cut on the negative real axis between -2 alpha and
+// -b, so each tail is an integral of e^-p tau over the rates p on the cut. The fit is that
+// integral by the trapezoidal rule in u, p = pmin + (pmax - pmin)(1 - exp(-e^u)): nodes spread
+// evenly in log(p - pmin), where the slow, power-law part of the tails lies, and crowding double
+// exponentially at pmax, where the spectra may be singular. The step halves until the fit stops
+// moving by more than about 1e-7 of the kernels' size; the nodes below the lowest kept go into one
+// exponential of their weights and DC gain.
+TailFit fittails(double y0, double alpha, double delay, double shunt);
+
+// The value at tau of tail k (0: y's, 1: h2's, 2: h3's, those two from T) of a fit.
+double tailvalue(const TailFit& fit, std::size_t k, double tau);
 
 class RlcKernels {
 public:
@@ -25,25 +38,13 @@ public:
 
     double admittance() const { return y0; }
     double delay() const { return td; }
-    double attenuation() const { return through; } // e^-alphaT, the weight of the delayed deltas
-    bool lossless() const { return alpha == 0 && shunt == 0; }
-
-    // The integral of y's tail from 0 to tau, and that integral integrated again, from their
-    // values `at` a: closed forms without shunt conductance, else by Simpson's rule over [a, tau].
-    std::array<double, 2> admittanceintegrals(double a, const std::array<double, 2>& at, double tau) const;
-    // y's tail integrated from 0 to infinity: y0 + it is the admittance at DC, sqrt(G / R).
-    double admittancetotal() const;
-
-    // The tails of h2 and h3 at tau >= T.
-    std::array<double, 2> propagationtails(double tau) const;
-    // Their integrals from T to infinity: with the deltas they make the DC transfer e^-LEN sqrt(RG)
-    // and that times Y(0).
-    std::array<double, 2> propagationtotals() const;
+    double attenuation() const { return through; } // e^-sigmaT, the weight of the delayed deltas
+    bool hastails() const { return !fit.rates.empty(); }
+    const TailFit& tails() const { return fit; }
 
 private:
-    double admittancetail(double t) const;
-
-    double y0, alpha, td, shunt, sigma, delta, through;
+    double y0, td, through;
+    TailFit fit;
 };
 
 // The responses to a unit ramp of a line with only R and C per length, whose kernels are

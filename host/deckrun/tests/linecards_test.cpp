@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -224,4 +225,46 @@ TEST(LineCards, BadLinesAreRefusedNamingTheCard)
     };
     for (const auto& row : rows)
         expectrefused(head + row.cards + "\n.op\n.end\n", row.problem);
+}
+
+// Driven by a sine for a thousand delays and more, a line's far end follows the uniform line's
+// steady state in the last periods: the convolution of the whole past keeps its accuracy however
+// long the run. RLC and RLGC lines on Y and O cards, and a coupled pair driven alike (its even mode).
+TEST(LineCards, ALongSineDriveSettlesToTheUniformLinesSteadyState)
+{
+    const std::string coupled
+        = "cpl r=0.5 0.1 0.5 l=247.3e-9 31.65e-9 247.3e-9 c=31.4e-12 -2.45e-12 31.4e-12";
+    const struct {
+        const char* card;
+        std::string model;
+        Rlgc p;
+        double len, frequency, tstop;
+    } rows[] = {
+        { "y1 a 0 b 0 m", "txl r=12.45 l=8.972e-9 c=0.468e-12 length=2", Line, 2, 1e9, 200e-9 },
+        { "o1 a 0 b 0 m", "ltra r=12.45 l=8.972e-9 c=0.468e-12 len=2", Line, 2, 1e9, 200e-9 },
+        { "y1 a 0 b 0 m", "txl r=40 l=8.972e-9 g=2e-4 c=0.468e-12 length=2",
+            { 40, 8.972e-9, 2e-4, 0.468e-12 }, 2, 3e8, 300e-9 },
+        { "p1 a a2 0 b b2 0 m\ne2 s2 0 s 0 1\nrs2 s2 a2 50\nrl2 b2 0 1k", coupled + " length=0.3048",
+            { 0.6, 247.3e-9 + 31.65e-9, 0, 31.4e-12 - 2.45e-12 }, 0.3048, 2e8, 1e-6 },
+    };
+    auto number = [](double x) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", x);
+        return std::string(text);
+    };
+    for (const auto& row : rows) {
+        const Result r = rundeck("sine\nvs s 0 sin(0 1 " + number(row.frequency) + ")\nrs s a 50\n" + row.card
+            + "\nrl b 0 1k\n.model m " + row.model + "\n.tran " + number(0.02 / row.frequency) + " "
+            + number(row.tstop) + "\n.print tran v(b)\n.end\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Complex h = transfer(row.p, row.len, row.frequency, 50, 1000);
+        const double w = 2 * std::numbers::pi * row.frequency;
+        double worst = 0;
+        for (const auto& point : r.rows()) {
+            if (point[0] > row.tstop - 5 / row.frequency)
+                worst = std::max(
+                    worst, std::fabs(point[1] - std::abs(h) * std::sin(w * point[0] + std::arg(h))));
+        }
+        EXPECT_LT(worst, 5e-4 * std::abs(h)) << row.card << " " << row.model;
+    }
 }
