@@ -491,7 +491,7 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
     if (!charges)
         return out;
 
-    const Sheet s = sheetcharges(m, c, g, in, f.vds);
+    const Sheet s = m.channelcharges() ? sheetcharges(m, c, g, in, f.vds) : Sheet {};
     if (m.capmod == 3)
         out.qinv = s.qinv;
     // The gate-side body junctions with their diffusion charge.
