@@ -144,7 +144,8 @@ TEST(B3soiPd, ChannelChargesComeOnlyWithTheirSelectors)
         { 2, 0, true }, { 3, 1, true } };
     for (const auto& k : cases) {
         for (double cjswg : { 0.0, 1e-12 }) {
-            const Model m = card(1, { { "capmod", k.capmod }, { "xpart", k.xpart }, { "cjswg", cjswg }, { "tt", cjswg * 1e2 } });
+            const Model m = card(1,
+                { { "capmod", k.capmod }, { "xpart", k.xpart }, { "cjswg", cjswg }, { "tt", cjswg * 1e2 } });
             EXPECT_EQ(m.channelcharges(), k.channel) << k.capmod << " " << k.xpart;
             const Evaluation e = evaluate(m, constants(m, g), g, b, true);
             EXPECT_EQ(e.id.v, reference.id.v) << k.capmod << " " << k.xpart;

@@ -139,9 +139,10 @@ TEST(B3soiCards, ChargelessModelsSwitchAsTheReference)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 556u); // ngspice-39 takes as many steps
-    const std::vector<double> expected[] = { { 0.26e-9, 1.312813, 0.2155854 }, { 0.3e-9, 0.0387869, 0.7855961 },
-        { 0.6e-9, 0.0048301635, 0.9669511 }, { 1.45e-9, 1.783572, 0.20726295 }, { 1.5e-9, 1.783696, 0.13033525 },
-        { 4e-9, 1.783576, 0.051539745 } };
+    const std::vector<double> expected[]
+        = { { 0.26e-9, 1.312813, 0.2155854 }, { 0.3e-9, 0.0387869, 0.7855961 },
+              { 0.6e-9, 0.0048301635, 0.9669511 }, { 1.45e-9, 1.783572, 0.20726295 },
+              { 1.5e-9, 1.783696, 0.13033525 }, { 4e-9, 1.783576, 0.051539745 } };
     for (const std::vector<double>& e : expected) {
         EXPECT_NEAR(valueat(rows, e[0], 1), e[1], 2e-3) << e[0];
         EXPECT_NEAR(valueat(rows, e[0], 2), e[2], 1e-4) << e[0];
@@ -154,9 +155,10 @@ TEST(B3soiCards, ChargelessModelsSwitchAsTheReference)
 // by their order on the deck and one converges short of its solution.
 TEST(B3soiCards, ChargelessDevicesKeepTheirOwnCharges)
 {
-    const std::string model = ".model c nmos level=57 tox=5e-9 tsi=1.2e-7 tbox=1e-7 vth0=0.45 k1=0.55 nch=5e17 "
-                              "nsub=-1e15 u0=400 vsat=1.2e5 isbjt=1e-6 isdif=1e-7 isrec=1e-4 capmod=0 "
-                              "cgso=1e-10 cgdo=1e-10 cjswg=1e-12 tt=1e-10\n";
+    const std::string model
+        = ".model c nmos level=57 tox=5e-9 tsi=1.2e-7 tbox=1e-7 vth0=0.45 k1=0.55 nch=5e17 "
+          "nsub=-1e15 u0=400 vsat=1.2e5 isbjt=1e-6 isdif=1e-7 isrec=1e-4 capmod=0 "
+          "cgso=1e-10 cgdo=1e-10 cjswg=1e-12 tt=1e-10\n";
     const std::string x = "mx dd in x 0 c w=2u l=0.25u\nrx x 0 20k\ncx x 0 5f\n";
     const std::string y = "my dd in y 0 c w=3u l=0.3u\nry y 0 10k\n";
     const std::string head = "followers\nvdd dd 0 1.8\nvin in 0 pulse 0 1.8 0.2n 0.1n 0.1n 1n 2.4n\n";
