@@ -131,12 +131,16 @@ TEST(B3soiCards, InverterSwitchesAsTheReference)
         EXPECT_NEAR(valueat(rows, time, 1), value, 2e-3) << time;
 }
 
-// Models without the channel's charges (CAPMOD 1, a negative XPART) keep the junctions', overlaps'
-// and the source and drain bottoms': a follower's floating body and an inverter through both edges.
+// Models without the channel's charges (CAPMOD 1, warned of, and a negative XPART) keep the
+// junctions', overlaps' and the source and drain bottoms': a follower's floating body and an
+// inverter through both edges.
 TEST(B3soiCards, ChargelessModelsSwitchAsTheReference)
 {
     const Result r = rundeck(deckfile("b3soi_chargeless.cir"));
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("SOI model ncap1: CAPMOD 1 has no channel charges, only CAPMOD 2 and 3 do"),
+        std::string::npos)
+        << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 556u); // ngspice-39 takes as many steps
     const std::vector<double> expected[]
