@@ -130,7 +130,8 @@ TEST(B3soiPd, ChargesAreConservedAndCurrentsBalance)
 }
 
 // CAPMOD 2 and 3 with a partition put the channel's charges on the terminals; other selectors and a
-// negative XPART leave only the gate-side body junctions' charges, and the currents as they are.
+// negative XPART leave only the gate-side body junctions' charges, and the currents and the
+// noise's inversion charge as they are.
 TEST(B3soiPd, ChannelChargesComeOnlyWithTheirSelectors)
 {
     const Geometry g { 0.5e-6, 5e-6 };
@@ -151,6 +152,9 @@ TEST(B3soiPd, ChannelChargesComeOnlyWithTheirSelectors)
             EXPECT_EQ(e.id.v, reference.id.v) << k.capmod << " " << k.xpart;
             EXPECT_EQ(e.ib.v, reference.ib.v) << k.capmod << " " << k.xpart;
             EXPECT_EQ(e.qg.v != 0, k.channel) << k.capmod << " " << k.xpart;
+            if (!k.channel) { // the noise's inversion charge is the channel current's
+                EXPECT_EQ(e.qinv, reference.qinv) << k.capmod << " " << k.xpart;
+            }
             EXPECT_EQ(e.qb.v != 0, k.channel || cjswg != 0) << k.capmod << " " << k.xpart << " " << cjswg;
             EXPECT_NEAR(e.qg.v + e.qd.v + e.qs.v + e.qb.v, 0, 1e-12 * std::fabs(e.qb.v));
         }
