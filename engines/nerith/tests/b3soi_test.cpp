@@ -103,8 +103,8 @@ TEST(B3soiPd, DerivativesFollowTheEquationsInEveryRegion)
         { 1.0, -0.7, 0.3 }, // reversed: the drain is the source
         { -0.5, 1.5, 0.6 }, // accumulation with GIDL and a forward body
     };
-    for (int capmod : { 2, 3 }) {
-        for (double xpart : { 0.0, 0.4, 1.0 }) {
+    for (int capmod : { 1, 2, 3 }) {
+        for (double xpart : { -1.0, 0.0, 0.4, 1.0 }) {
             const Model m = card(1, { { "capmod", double(capmod) }, { "xpart", xpart } });
             const Constants c = constants(m, g);
             for (const Bias& b : points)
@@ -126,6 +126,38 @@ TEST(B3soiPd, ChargesAreConservedAndCurrentsBalance)
         const Evaluation e = evaluate(m, c, g, b, true);
         EXPECT_NEAR(e.qg.v + e.qd.v + e.qs.v + e.qb.v, 0, 1e-12 * std::fabs(e.qg.v));
         EXPECT_NEAR(e.id.v + e.is.v + e.ib.v + e.ig.v, 0, 1e-12 * std::fabs(e.id.v));
+    }
+}
+
+// CAPMOD 2 and 3 with a partition put the channel's charges on the terminals; other selectors and a
+// negative XPART leave only the gate-side body junctions' charges, and the currents and the
+// noise's inversion charge as they are.
+TEST(B3soiPd, ChannelChargesComeOnlyWithTheirSelectors)
+{
+    const Geometry g { 0.5e-6, 5e-6 };
+    const Bias b { 1.0, 0.8, 0.2 };
+    const Model withjunctions = card(1);
+    const Evaluation reference = evaluate(withjunctions, constants(withjunctions, g), g, b, true);
+    const struct {
+        double capmod, xpart;
+        bool channel;
+    } cases[] = { { 0, 0, false }, { 1, 0.4, false }, { 4, 0, false }, { 2, -1, false }, { 3, -0.5, false },
+        { 2, 0, true }, { 3, 1, true } };
+    for (const auto& k : cases) {
+        for (double cjswg : { 0.0, 1e-12 }) {
+            const Model m = card(1,
+                { { "capmod", k.capmod }, { "xpart", k.xpart }, { "cjswg", cjswg }, { "tt", cjswg * 1e2 } });
+            EXPECT_EQ(m.channelcharges(), k.channel) << k.capmod << " " << k.xpart;
+            const Evaluation e = evaluate(m, constants(m, g), g, b, true);
+            EXPECT_EQ(e.id.v, reference.id.v) << k.capmod << " " << k.xpart;
+            EXPECT_EQ(e.ib.v, reference.ib.v) << k.capmod << " " << k.xpart;
+            EXPECT_EQ(e.qg.v != 0, k.channel) << k.capmod << " " << k.xpart;
+            if (!k.channel) { // the noise's inversion charge is the channel current's
+                EXPECT_EQ(e.qinv, reference.qinv) << k.capmod << " " << k.xpart;
+            }
+            EXPECT_EQ(e.qb.v != 0, k.channel || cjswg != 0) << k.capmod << " " << k.xpart << " " << cjswg;
+            EXPECT_NEAR(e.qg.v + e.qd.v + e.qs.v + e.qb.v, 0, 1e-12 * std::fabs(e.qb.v));
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 // Partially depleted SOI cards (MOSFET level 57) through the parser into the engine: output curves
-// of floating-body N and P devices, an inverter's switching, a stage's gain and noise and a body
-// tied through its resistance, against ngspice-39's figures on the same decks
-// (host/deckrun/decks/b3soi_*.cir); the M card's four to seven nodes, every parameter name of the
-// table, and what is not built refused by name.
+// of floating-body N and P devices, an inverter's switching, a stage's gain and noise, a body tied
+// through its resistance and models without the channel's charges, against ngspice-39's figures on
+// the same decks (host/deckrun/decks/b3soi_*.cir); the M card's four to seven nodes, every
+// parameter name of the table, and what is not built refused by name.
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
@@ -129,6 +129,56 @@ TEST(B3soiCards, InverterSwitchesAsTheReference)
         { 1.44e-9, 1.7644384953 }, { 3.80e-9, 1.0742403808 } };
     for (const auto& [time, value] : expected)
         EXPECT_NEAR(valueat(rows, time, 1), value, 2e-3) << time;
+}
+
+// Models without the channel's charges (CAPMOD 1, warned of, and a negative XPART) keep the
+// junctions', overlaps' and the source and drain bottoms': a follower's floating body and an
+// inverter through both edges.
+TEST(B3soiCards, ChargelessModelsSwitchAsTheReference)
+{
+    const Result r = rundeck(deckfile("b3soi_chargeless.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("SOI model ncap1: CAPMOD 1 has no channel charges, only CAPMOD 2 and 3 do"),
+        std::string::npos)
+        << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 556u); // ngspice-39 takes as many steps
+    const std::vector<double> expected[]
+        = { { 0.26e-9, 1.312813, 0.2155854 }, { 0.3e-9, 0.0387869, 0.7855961 },
+              { 0.6e-9, 0.0048301635, 0.9669511 }, { 1.45e-9, 1.783572, 0.20726295 },
+              { 1.5e-9, 1.783696, 0.13033525 }, { 4e-9, 1.783576, 0.051539745 } };
+    for (const std::vector<double>& e : expected) {
+        EXPECT_NEAR(valueat(rows, e[0], 1), e[1], 2e-3) << e[0];
+        EXPECT_NEAR(valueat(rows, e[0], 2), e[2], 1e-4) << e[0];
+    }
+}
+
+// Each chargeless device has its own charges, and exact derivatives of its gate-side junctions'.
+// ngspice-39 starts a CAPMOD 0 or 1 device's charges from those of the device it loaded before,
+// and adds those junctions' derivatives to the last iteration's, so that two such followers differ
+// by their order on the deck and one converges short of its solution.
+TEST(B3soiCards, ChargelessDevicesKeepTheirOwnCharges)
+{
+    const std::string model
+        = ".model c nmos level=57 tox=5e-9 tsi=1.2e-7 tbox=1e-7 vth0=0.45 k1=0.55 nch=5e17 "
+          "nsub=-1e15 u0=400 vsat=1.2e5 isbjt=1e-6 isdif=1e-7 isrec=1e-4 capmod=0 "
+          "cgso=1e-10 cgdo=1e-10 cjswg=1e-12 tt=1e-10\n";
+    const std::string x = "mx dd in x 0 c w=2u l=0.25u\nrx x 0 20k\ncx x 0 5f\n";
+    const std::string y = "my dd in y 0 c w=3u l=0.3u\nry y 0 10k\n";
+    const std::string head = "followers\nvdd dd 0 1.8\nvin in 0 pulse 0 1.8 0.2n 0.1n 0.1n 1n 2.4n\n";
+    const std::string tail = model + ".tran 10p 3n 0 10p\n.print tran v(x) v(y)\n";
+    const Result decks[] = { rundeck(head + x + y + tail + ".end\n"), rundeck(head + y + x + tail + ".end\n"),
+        rundeck(head + x + y + tail + ".options reltol=1e-6 vntol=1e-9\n.end\n") };
+    for (const Result& r : decks)
+        ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> first = decks[0].rows();
+    for (double time : { 0.3e-9, 0.6e-9, 1.2e-9, 1.5e-9, 2.8e-9 }) {
+        for (std::size_t column : { 1u, 2u }) {
+            const double value = valueat(first, time, column);
+            EXPECT_NEAR(valueat(decks[1].rows(), time, column), value, 1e-9) << time << " " << column;
+            EXPECT_NEAR(valueat(decks[2].rows(), time, column), value, 1e-3) << time << " " << column;
+        }
+    }
 }
 
 // A common source stage's gain and phase from 1 kHz to 100 GHz and its output noise: the series
@@ -263,8 +313,8 @@ TEST(B3soiCards, EveryParameterNameReads)
     EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << r.err;
 }
 
-// What the equations here lack is refused by name rather than computed otherwise: self-heating,
-// CAPMOD 0 and 1, and the fully and dynamically depleted levels.
+// What the equations here lack is refused by name rather than computed otherwise: self-heating and
+// the fully and dynamically depleted levels.
 TEST(B3soiCards, WhatIsNotBuiltIsRefusedByName)
 {
     const std::string head = "refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n";
@@ -274,7 +324,6 @@ TEST(B3soiCards, WhatIsNotBuiltIsRefusedByName)
         const char* problem;
     } cases[] = {
         { "shmod=1 rth0=0.005", "self-heating (SHMOD 1 with RTH0)" },
-        { "capmod=1", "CAPMOD other than 2 and 3" },
     };
     for (const auto& c : cases)
         expectrefused(head + model + c.card + "\n.op\n.end\n", c.problem);

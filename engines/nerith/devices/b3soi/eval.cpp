@@ -491,8 +491,9 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
     if (!charges)
         return out;
 
-    const Sheet s = sheetcharges(m, c, g, in, f.vds);
-    if (m.capmod == 3)
+    const bool channel = m.channelcharges();
+    const Sheet s = channel ? sheetcharges(m, c, g, in, f.vds) : Sheet {};
+    if (channel && m.capmod == 3)
         out.qinv = s.qinv;
     // The gate-side body junctions with their diffusion charge.
     const double kelvin = c.kelvin;

@@ -251,6 +251,10 @@ struct Model : IFmodel {
     bool given[BinnedCount] {}; // the base term was set
     // The model's warnings were given: they are given once per model.
     mutable bool warned = false;
+
+    // The channel's charges and the back gate's over the body: CAPMOD 2 and 3, with XPART at
+    // least 0; otherwise only the junctions, overlaps and the source and drain bottoms hold charge.
+    bool channelcharges() const { return (capmod == 2 || capmod == 3) && xpart >= 0; }
 };
 
 // In the order of `Binned`. Defaults that depend on other values (vth0, u0, uc, dsub, k1, k2,

@@ -243,12 +243,8 @@ struct Pd {
     // The model's selectors the equations have, the first one they lack named.
     static const char* unbuilt(const Model& m, const Instance& f)
     {
-        if (m.capmod != 2 && m.capmod != 3)
-            return "CAPMOD other than 2 and 3";
         if (m.shmod == 1 && (f.rth0given ? f.rth0 : m.rth0) != 0)
             return "self-heating (SHMOD 1 with RTH0)";
-        if (m.xpart < 0)
-            return "charges left out by a negative XPART";
         return nullptr;
     }
 
@@ -268,10 +264,14 @@ struct Pd {
         h.c.bjtoff = f.bjtoff == 1;
         if (const std::string fault = prepare(m, g, nominal, kelvin, h.c); !fault.empty())
             return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
-        if (m.ef != 1 && !m.warned) {
+        if (!m.warned) {
             m.warned = true;
-            note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %.8g is not modelled",
-                m.name.c_str(), m.ef);
+            if (m.ef != 1)
+                note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %.8g is not modelled",
+                    m.name.c_str(), m.ef);
+            if (m.capmod != 2 && m.capmod != 3)
+                note(ERR_WARNING, "SOI model %s: CAPMOD %d has no channel charges, only CAPMOD 2 and 3 do",
+                    m.name.c_str(), m.capmod);
         }
         h.model = &m;
         h.geometry = g;
@@ -473,9 +473,11 @@ struct Pd {
         add(D, -qgd);
         add(S, -qgs);
         branch(G, E, c.cgeo * (vgs - ves), c.cgeo);
-        const double cboxwl
-            = c.p[Kb1] * m.fbody * c.cbox * (c.weffcv / h.geometry.nseg * c.leffcvbg + h.geometry.aebcp);
-        branch(E, B, cboxwl * (ves - c.vfbb - vbs), cboxwl);
+        if (m.channelcharges()) {
+            const double cboxwl
+                = c.p[Kb1] * m.fbody * c.cbox * (c.weffcv / h.geometry.nseg * c.leffcvbg + h.geometry.aebcp);
+            branch(E, B, cboxwl * (ves - c.vfbb - vbs), cboxwl);
+        }
         // The source and drain bottoms against the substrate in true polarity, and their fringe.
         auto bottom = [&](Terminal side, double vside, double box, double least, double t2, double t3,
                           double t4, double fringe) {
