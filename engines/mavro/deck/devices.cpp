@@ -120,8 +120,15 @@ bool vdmosmodel(std::string_view name)
     return card && card->type == "vdmos";
 }
 
+// Whether `name` is an SOI MOSFET's model, whose M cards have four to seven nodes.
+bool soimodel(std::string_view name)
+{
+    const ModelCard* card = findmodel(name);
+    return card && card->record.type >= 0 && card->record.type == finddevice("B4SOI");
+}
+
 // The nodes of an M card ahead of the reader: three before a power MOSFET's model, five where two
-// thermal nodes follow them, four otherwise.
+// thermal nodes follow them, four to seven before an SOI MOSFET's model, four otherwise.
 int mosfetnodes(CardReader reader)
 {
     for (int i = 0; i < 3; ++i)
@@ -129,8 +136,14 @@ int mosfetnodes(CardReader reader)
     if (vdmosmodel(reader.peek()))
         return 3;
     reader.token();
-    reader.token();
-    return vdmosmodel(reader.peek()) ? 5 : 4;
+    if (CardReader ahead = reader; ahead.token(), vdmosmodel(ahead.peek()))
+        return 5;
+    for (int count = 4; count <= 7; ++count) {
+        if (soimodel(reader.peek()))
+            return count;
+        reader.token();
+    }
+    return 4;
 }
 
 // The model of a device type for cards that name none, made once a pass. Its name holds a blank, so
@@ -279,7 +292,7 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
     if (letter->letter == 'q' && !reader.peek().empty() && !findmodel(reader.peek()))
         card->nodes.push_back(reader.token());
     // The junction and case temperature nodes of a power MOSFET: self-heating is not modelled.
-    if (letter->letter == 'm' && count == 5) {
+    if (letter->letter == 'm' && count == 5 && vdmosmodel(reader.peek())) {
         report.note("the thermal nodes " + quoted(card->nodes[3]) + " and " + quoted(card->nodes[4]) + " of "
             + quoted(card->name) + " are left unconnected: self-heating is not modelled");
         card->nodes.resize(3);
