@@ -452,7 +452,8 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
             const Dual t0 = 1 + (vbsjct + vbdjct) / s.vearly;
             const Dual t2 = (t0 + sqrt(t0 * t0 + 4 * (ehlis + ehlid))) / 2;
             const Dual factor = t2.v < 0.1 ? Dual(10) : 1 / t2;
-            ic = s.arfabjt * iens * (expvbs - expvbd) * factor;
+            // The collector current takes the drain side's saturation current, as the reference does.
+            ic = s.arfabjt * iend * (expvbs - expvbd) * factor;
         }
     }
     if (jtuns.v != 0 || jtund.v != 0) {

@@ -81,17 +81,17 @@ Card resolve(const Model& m)
         if (std::isnan(c.v[k][Base]))
             c.v[k][Base] = value;
     }
+    // The older names' terms, which lpe0's and egidl's follow where those are not given.
+    for (std::size_t k : { Nlx, Ngidl }) {
+        for (std::size_t t = ByLength; t <= ByArea; ++t) {
+            if (std::isnan(c.v[k][t]))
+                c.v[k][t] = 0;
+        }
+    }
     for (const auto& [k, from] : followers) {
         for (std::size_t t = 0; t < 4; ++t) {
             if (std::isnan(c.v[k][t]))
                 c.v[k][t] = c.v[from][t];
-        }
-    }
-    // Terms no other value gives.
-    for (std::size_t k : { Nlx, Ngidl, Lpe0, Egidl }) {
-        for (std::size_t t = ByLength; t <= ByArea; ++t) {
-            if (std::isnan(c.v[k][t]))
-                c.v[k][t] = 0;
         }
     }
     c.v[Cf][Base] = m.orelse(Cf, 2 * OxidePermittivity / Pi * std::log(1 + 0.4e-6 / c[Tox]));
