@@ -61,8 +61,7 @@ inline constexpr int32_t L = 1, W = 2, M = 3, Nf = 4, Sa = 5, Sb = 6, Sd = 7, Ad
                          Aebcp = 34, Vbsusr = 35, Tnodeout = 36, Rgatemod = 37, Rbodymod = 38;
 inline constexpr int32_t Gmbs = 50, Gm = 51, Gds = 52, Vdsat = 53, Vth = 54, Ids = 55, Vbs = 56, Vgs = 57,
                          Vds = 58, Ves = 59, Ibd = 60, Ibs = 61, Isub = 62, Igidl = 63, Igisl = 64, Igs = 65,
-                         Igd = 66, Igb = 67, Igcs = 68, Igcd = 69, Qg = 70, Qb = 71, Qd = 72, Qe = 73, Ibjt = 74,
-                         Power = 75;
+                         Igd = 66, Igb = 67, Igcs = 68, Igcd = 69, Qg = 70, Qb = 71, Qd = 72, Qe = 73;
 } // namespace ids
 
 constexpr Parameter<Instance> instancerows[] = {
@@ -142,8 +141,6 @@ constexpr Parameter<Instance> instancerows[] = {
         .in("A"),
     computed<&operating<&current<&Evaluation::igcd>>>("igcd", ids::Igcd, "Gate-channel tunnelling to the drain")
         .in("A"),
-    computed<&operating<&current<&Evaluation::ic>>>("ibjt", ids::Ibjt, "Parasitic bipolar current").in("A"),
-    computed<&operating<[](const Load& l) { return l.ev.power; }>>("power", ids::Power, "Channel's heat").in("W"),
     computed<&statecharge<StateQg>>("qg", ids::Qg, "Gate charge").in("C"),
     computed<&statecharge<StateQb>>("qb", ids::Qb, "Body charge").in("C"),
     computed<&statecharge<StateQd>>("qd", ids::Qd, "Drain charge").in("C"),
@@ -172,6 +169,11 @@ struct B4soi {
     static void acload(IFcircuit& ckt, const Instance&, const Hot& l)
     {
         b4soi::acload(l, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary());
+    }
+
+    static void noise(IFcircuit&, const Instance& f, const Hot& l, NoiseSources& sources)
+    {
+        b4soi::noise(f, l, sources);
     }
 
     static bool converged(IFcircuit& ckt, std::span<const Hot> list)

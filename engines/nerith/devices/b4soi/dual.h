@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/nerith/devices/b4soi/constants.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -144,14 +146,17 @@ inline Dual pow(const Dual& a, double n)
 
 // The exponential the reference's equations take: continued by its tangent above exp(100) and held
 // at exp(-100) below.
+inline double limitedexp(double x)
+{
+    if (x > ExpLimit)
+        return MaxExpl * (1 + x - ExpLimit);
+    return x < -ExpLimit ? MinExpl : std::exp(x);
+}
 inline Dual limitedexp(const Dual& a)
 {
-    constexpr double threshold = 100, largest = 2.688117142e+43, smallest = 3.720075976e-44;
-    if (a.v > threshold)
-        return a.along(largest * (1 + a.v - threshold), largest);
-    if (a.v < -threshold)
-        return Dual(smallest);
-    return exp(a);
+    if (a.v > ExpLimit)
+        return a.along(limitedexp(a.v), MaxExpl);
+    return a.v < -ExpLimit ? Dual(MinExpl) : exp(a);
 }
 
 } // namespace nerith::b4soi

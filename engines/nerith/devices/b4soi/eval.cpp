@@ -603,8 +603,16 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
     e.ibd = ibd.v * nf;
     e.ic = ic.v * nf;
     e.ibp = ibp.v;
-    e.power = nf * ids.v * Vds.v;
     e.qinv = -(s.cox * s.weff * nf * leff * vgsteff * (1 - 0.5 * abulk * vdseff / vgst2vtm)).v;
+    const Dual channel = nf * (ids + ic);
+    const double sign = forward ? 1 : -1;
+    e.gm = sign * channel.d[Vg];
+    e.gmbs = sign * channel.d[Vb];
+    e.gds = forward ? channel.d[Vd]
+                    : -(channel.d[Vg] + channel.d[Vd] + channel.d[Vb] + channel.d[Ve] + channel.d[Vp]);
+    e.cd = chdrain.v;
+    e.idovvds = (nf * gche / (1 + gche * rds) * (1 + diffvds / va) / set.nseg).v;
+    e.vsattemp = vsattemp.v;
     if (!charges)
         return e;
 
@@ -659,6 +667,7 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
     const Dual qbulk = coxwlb * (1 - abulkcv) * (0.5 * vdseffcv - t0c * vdseffcv / t1c);
     const Dual t2c = t0c / t1c;
     const Dual qinv = coxwl * (vgsteffcv - 0.5 * t0c + t0c * t2c);
+    e.qinv = -qinv.v;
     Dual qsrc;
     if (c[Xpart] > 0.5) {
         const Dual t1 = t1c + t1c;

@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/b4soi/size.h"
 
 #include "engines/nerith/devices/b4soi/constants.h"
+#include "engines/nerith/devices/b4soi/dual.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,16 +105,6 @@ Card resolve(const Model& m)
     overlap(Cgdo, Cgdl);
     overlap(Cgso, Cgsl);
     return c;
-}
-
-// The exponential of the size's equations, bounded as the reference bounds it.
-double boundedexp(double x)
-{
-    if (x > ExpLimit)
-        return MaxExpl * (1 + x - ExpLimit);
-    if (x < -ExpLimit)
-        return MinExpl;
-    return std::exp(x);
 }
 
 // The layout's stress: the effective inverse distances to the diffusion edges (0 when no stress is
@@ -231,7 +222,7 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
 
     // The parasitic bipolar's and the diodes' geometry.
     const double ln = std::max(c[Ln], 1e-15);
-    s.arfabjt = boundedexp(-0.5 * s.leff * s.leff / ln / ln);
+    s.arfabjt = limitedexp(-0.5 * s.leff * s.leff / ln / ln);
     const double lb = p[Lbjt0] * (1 / s.leff + 1 / ln);
     s.lratio = std::pow(lb, p[Nbjt]);
     s.lratiodif = 1 + c[Ldif0] * std::pow(lb, p[Ndif]);
@@ -264,7 +255,6 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     // Surface potential and body effect at the circuit's temperature.
     const double phi = 2 * vtm * std::log(p[Nch] / ni);
     const double sqrtphi = std::sqrt(phi);
-    s.phi0 = phi;
     s.litl = std::sqrt(3 * p[Xj] * tox);
     s.vfbsd = p[Ngate] > 0 ? vtm0 * std::log(p[Ngate] / 1e20) : 0;
     const double toxqm = c[Toxqm];

@@ -50,7 +50,6 @@ struct Size {
     double aechvb = 0, bechvb = 0, aechvbedges = 0, aechvbedged = 0, bechvbedge = 0;
     double arfabjt = 0, lratio = 0, lratiodif = 0, vearly = 0, qsi = 0;
     double gdrain = 0, gsource = 0; // the series conductances of the sheet resistance; 0: none
-    double phi0 = 0; // the surface potential at the circuit's temperature, for the initial guess
 };
 
 // What working the size out found: a fatal problem (empty when none) and warnings.
