@@ -1,6 +1,6 @@
 // SOI MOSFET cards (MOSFET levels 10 and 58) through the parser into the engine: every parameter
 // name of the tables reads, the four to seven nodes of an M card, bodies floating, tied and joined
-// through the body resistance, self-heating with its thermal node, switching and small signal against
+// through the body resistance, self-heating with its thermal node, switching, small signal and noise against
 // ngspice-39's figures on the same decks (host/deckrun/decks/b4soi_*.cir), and the selectors whose
 // equations are not built refused by name.
 #include "engines/nerith/descriptor.h"
@@ -150,6 +150,22 @@ TEST(B4soiCards, SmallSignalFollowsTheReference)
             { 35, { 1e11, -23.4515, 27.97169 } },
         },
         2e-5, 1e-4);
+}
+
+// The output noise of two stages, one with series resistances and its body joined to its contact
+// through the body resistance, one floating: flicker noise below, the channel's and the resistances'
+// thermal noise above.
+TEST(B4soiCards, NoiseFollowsTheReference)
+{
+    expectrows(rundeck(deckfile("b4soi_noise.cir")), 46,
+        {
+            { 0, { 10, 6.762107e-06 } },
+            { 8, { 3.981072e+02, 1.071800e-06 } },
+            { 23, { 3.981072e+05, 3.633755e-08 } },
+            { 38, { 3.981072e+08, 1.315016e-08 } },
+            { 45, { 1e10, 1.212387e-08 } },
+        },
+        2e-6, 1e-15);
 }
 
 // An inverter pair switching through its charges, the second's bodies floating.
