@@ -207,7 +207,7 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
     u0temp = u0temp * (1 + rho) / (1 + rhoref);
     Dual vsattemp = p[Vsat] - p[At] * rm1;
     vsattemp = vsattemp * (1 + s.kvsat * rho) / (1 + s.kvsat * rhoref);
-    const Dual rds0 = (p[Rdsw] + p[Prt] * rm1) / s.rds0denom;
+    const Dual rds0 = !selfheat && s.rdsgone ? Dual(0) : (p[Rdsw] + p[Prt] * rm1) / s.rds0denom;
     const Dual ua = p[Ua] + p[Ua1] * rm1, ub = p[Ub] + p[Ub1] * rm1, uc = p[Uc] + p[Uc1] * rm1;
 
     // The sides as the channel takes them.

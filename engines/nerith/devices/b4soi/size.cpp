@@ -203,6 +203,25 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     s.mstar = 0.5 + std::atan(p[Minv]) / Pi;
     s.mstarcv = 0.5 + std::atan(p[Minvcv]) / Pi;
     s.rds0denom = std::pow(s.weff * 1e6, p[Wr]);
+    // The reference's checks that change values: a negative RDSW, a resistance below a milliohm at
+    // the circuit's temperature, CFRCOEFF outside 1 to 2, and with PARAMCHK the saturation's
+    // factors and negative overlaps.
+    if (p[Rdsw] < 0) {
+        found.warnings.push_back("rdsw is negative: 0 taken");
+        p[Rdsw] = 0;
+        s.rdsgone = true;
+    } else if ((p[Rdsw] + p[Prt] * (kelvin / tnom - 1)) / s.rds0denom < 0.001) {
+        found.warnings.push_back("the series resistance at the circuit's temperature is below 0.001 ohm: 0 taken");
+        s.rdsgone = true;
+    }
+    if (m.paramchk == 1) {
+        if (p[A2] < 0.01) {
+            p[A2] = 0.01;
+        } else if (p[A2] > 1) {
+            p[A2] = 1;
+            p[A1] = 0;
+        }
+    }
     s.rth = f.rth0 / (s.weff + c[Wth0]) * f.nseg / f.nf;
     s.cth = f.cth0 * (s.weff + c[Wth0]) / f.nseg * f.nf;
     s.rbody = c[Rbody] == 0
@@ -211,9 +230,10 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     s.rbodyext = f.nrb * c[Rbsh];
     if (p[U0] > 1)
         p[U0] /= 1e4;
-    s.cgdo = (c[Cgdo] + c[Cf]) * s.wdiodcv;
-    s.cgso = (c[Cgso] + c[Cf]) * s.wdioscv;
-    s.cgeo = c[Cgeo] * s.leffcv * f.nf;
+    auto overlap = [&](std::size_t k) { return m.paramchk == 1 ? std::max(c[k], 0.0) : c[k]; };
+    s.cgdo = (overlap(Cgdo) + c[Cf]) * s.wdiodcv;
+    s.cgso = (overlap(Cgso) + c[Cf]) * s.wdioscv;
+    s.cgeo = overlap(Cgeo) * s.leffcv * f.nf;
     if (!m.given[Nch] && m.given[Gamma1]) {
         const double g = c[Gamma1] * s.cox;
         p[Nch] = 3.021e22 * g * g;
@@ -334,7 +354,12 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     s.cdbox = s.cbox * f.ad;
     s.cdmin = s.csdmin * f.ad;
     bottomcapacitances(m, c, s);
-    const double fringe = c[Csdesw] * std::log(c[Cfrcoeff] * (1 + c[Tsi] / c[Tbox]));
+    double cfrcoeff = c[Cfrcoeff];
+    if (cfrcoeff < 1 || cfrcoeff > 2) {
+        found.warnings.push_back("cfrcoeff is outside 1 to 2: 1 taken");
+        cfrcoeff = 1;
+    }
+    const double fringe = c[Csdesw] * std::log(cfrcoeff * (1 + c[Tsi] / c[Tbox]));
     s.csesw = f.ps - f.w > 0 ? fringe * (f.ps - f.w) : 0;
     s.cdesw = f.pd - f.w > 0 ? fringe * (f.pd - f.w) : 0;
     const double rd = c[Rsh] * f.nrd, rs = c[Rsh] * f.nrs;

@@ -50,6 +50,9 @@ struct Size {
     double aechvb = 0, bechvb = 0, aechvbedges = 0, aechvbedged = 0, bechvbedge = 0;
     double arfabjt = 0, lratio = 0, lratiodif = 0, vearly = 0, qsi = 0;
     double gdrain = 0, gsource = 0; // the series conductances of the sheet resistance; 0: none
+    // The channel's series resistance is left out at the circuit's temperature (where it is below a
+    // milliohm there); a device heating itself works it out anew.
+    bool rdsgone = false;
 };
 
 // What working the size out found: a fatal problem (empty when none) and warnings.
