@@ -191,6 +191,18 @@ TEST(B4soiCards, InvertersSwitchAsTheReference)
     }
 }
 
+// A series resistance that PRT drives below a milliohm at the circuit's temperature (here -12 ohm at
+// -50 degC) is left out with a warning, as the reference's checks do.
+TEST(B4soiCards, ASeriesResistanceBelowAMilliohmIsLeftOut)
+{
+    const Result r = rundeck("cold\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 0 n w=1u l=0.1u\n"
+                             ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.1 nch=1e17 u0=300 k1=0.3 "
+                             "k2=0 rdsw=0.7 prt=51\n.options temp=-50\n.op\n.print op i(vd)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("i(vd)"), -9.21956e-04, 1e-5 * 9.21956e-04); // ngspice: -9.21956e-04
+    EXPECT_NE(r.err.find("below 0.001 ohm"), std::string::npos) << r.err;
+}
+
 TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
 {
     const struct {
