@@ -1,5 +1,6 @@
 // The SOI MOSFET's equations as plain functions: every derivative its currents and charges carry
-// (by the five voltages and the temperature's rise, in either direction of the channel) against
+// (by the five voltages and the temperature's rise, in either direction of the channel, partially
+// and fully depleted) against
 // finite differences, and the defaults that follow other values term by term.
 #include "engines/nerith/devices/b4soi/eval.h"
 #include "engines/nerith/devices/b4soi/table.h"
@@ -80,7 +81,9 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
         { 0.5, -0.8, -0.3, 0.3, -0.5, 1 }, // the source the channel's drain
         { 0.15, 0.05, 0.55, 0, 0.2, 0 }, // weak inversion, near zero drain voltage
     };
+    for (const bool fullydepleted : { false, true })
     for (const Bias& at : points) {
+        set.fullydepleted = fullydepleted;
         const Evaluation e = evaluate(m, s, set, at, true);
         for (std::size_t k = 0; k < Variables; ++k) {
             const double h = 1e-6;
@@ -94,10 +97,10 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
             for (std::size_t t = 0; t < Terminals; ++t) {
                 const double di = (up.into[t].v - down.into[t].v) / (2 * h);
                 EXPECT_NEAR(e.into[t].d[k], di, 1e-4 * std::fabs(di) + 1e-12)
-                    << "current " << t << " by " << k << " at vds " << at.vds;
+                    << "current " << t << " by " << k << " at vds " << at.vds << " fd " << fullydepleted;
                 const double dq = (up.charge[t].v - down.charge[t].v) / (2 * h);
                 EXPECT_NEAR(e.charge[t].d[k], dq, 1e-4 * std::fabs(dq) + 1e-20)
-                    << "charge " << t << " by " << k << " at vds " << at.vds;
+                    << "charge " << t << " by " << k << " at vds " << at.vds << " fd " << fullydepleted;
             }
         }
     }

@@ -126,6 +126,22 @@ TEST(B4soiCards, AFloatingBodyBalancesItsCurrents)
         1e-4, 1e-18);
 }
 
+// Fully depleted films (SOIMOD 1, FDMOD 0 and 1) under three substrate biases: the back gate moves
+// the front threshold through the film's potential.
+TEST(B4soiCards, FullyDepletedFilmsFollowTheBackGate)
+{
+    expectrows(rundeck(deckfile("b4soi_fd.cir")), 48,
+        {
+            { 5, { 0.5, -6.22959e-04, -2.46683e-04 } },
+            { 15, { 1.5, -7.98757e-04, -2.57819e-04 } },
+            { 19, { 0.3, -5.20384e-04, -2.05925e-04 } },
+            { 26, { 1, -7.16301e-04, -2.40009e-04 } },
+            { 39, { 0.7, -7.91333e-04, -3.67931e-04 } },
+            { 47, { 1.5, -9.37032e-04, -3.96080e-04 } },
+        },
+        3e-4, 1e-15);
+}
+
 // The channel's heat through the thermal resistance: the temperature's rise on the thermal node.
 TEST(B4soiCards, TheThermalNodeRisesWithTheChannelsHeat)
 {
@@ -210,7 +226,6 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
         const char* instance;
         const char* named;
     } cases[] = {
-        { "soimod=1", "", "soiMod=1 is not supported yet" },
         { "soimod=2", "", "soiMod=2 is not supported yet" },
         { "", "soimod=2", "soiMod=2 is not supported yet" },
         { "capmod=3", "", "capMod=3 is not supported yet" },

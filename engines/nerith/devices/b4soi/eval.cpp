@@ -151,6 +151,60 @@ Dual bottomcharge(const Model& m, const Size& s, const Dual& t, bool drain)
     return high * t + x4;
 }
 
+// The body's bias the channel sees in fully depleted operation (SOIMOD 1): the film's potential
+// from the front gate's threshold at the back gate's coupling, the body's own bias limited to it.
+// `vth` gives the front threshold at a body bias.
+template <class Vth>
+Dual fullydepletedbody(const Model& m, const Size& s, const Dual& vbs, const Dual& vds,
+    const Dual& vesfb, const Dual& phi, const Dual& vbi, const Dual& vgseff, const Dual& vtm, const Vth& vth)
+{
+    const Card& c = s.card;
+    const double csi = s.csi, cbox = s.cbox, qsi = s.qsi, leff = s.leff, litl = s.litl;
+    const double half = 0.5 * qsi / csi;
+    // The body's bias at a film potential `film`, and the bias the threshold takes at it.
+    auto body = [&](const Dual& film, Dual& vbs0t) {
+        if (m.fdmod == 0) {
+            const double t0 = -c[Dvbd1] * leff / litl;
+            const Dual t2 = c[Dvbd0] * (std::exp(0.5 * t0) + 2 * std::exp(t0)) * (vbi - phi);
+            vbs0t = film - half + c[Vbsa] + t2;
+            const double t3 = -c[Dk2b] * leff / litl;
+            const double t5 = c[K2b] * (std::exp(0.5 * t3) + 2 * std::exp(t3));
+            const double t1 = (c[K1b] - t5) / (1 + csi / cbox);
+            return 1 / (1 + cbox / csi) * vbs0t + t1 * vesfb;
+        }
+        const double t0 = 1 / (csi + cbox + c[Cdsbs]);
+        const double t1 = -c[Dvbd1] * leff / litl;
+        const Dual t3 = c[Dvbd0] * (std::exp(0.5 * t1) + 2 * std::exp(t1)) * (vds + c[Vsce]);
+        vbs0t = csi * t0 * (film - half + c[Vbsa]) + c[Cdsbs] * t0 * t3;
+        return vbs0t + cbox * t0 * vesfb;
+    };
+    // The bias limited below the film's by its charge, then below phi.
+    auto limited = [&](const Dual& vbs0t, const Dual& from) {
+        const Dual t1 = vbs0t - from - 0.005;
+        const Dual t3 = 0.5 * (t1 + sqrt(t1 * t1 + 2.5e-5));
+        return from - 0.5 * t3 * (t3 * csi / qsi);
+    };
+    Dual vbs0t;
+    Dual vbs0 = body(phi, vbs0t);
+    Dual vbs0mos = limited(vbs0t, vbs0);
+    {
+        const Dual t2 = phi - 0.02 - vbs0mos - 0.005;
+        vbs0mos = phi - 0.02 - 0.5 * (t2 + sqrt(t2 * t2 + 4 * 0.005));
+    }
+    const Dual vthfd = vth(vbs0mos);
+    const double t10 = c[Nofffd];
+    const Dual nvt = t10 * vtm;
+    const Dual vtgseff = nvt * log(1 + limitedexp((vthfd - vgseff - c[Vofffd]) / nvt));
+    const Dual vgsteff = nvt * log(1 + limitedexp((vgseff - vthfd - c[Vofffd]) / nvt));
+    const Dual t2 = vgsteff + 2 * s.k1eff * sqrt(phi);
+    const Dual phion = phi + vtm * log(1 + vgsteff * t2 / (c[Moinfd] * s.k1ox * vtm * vtm));
+    const Dual phifd = phion - s.cox / (s.cox + 1 / (1 / csi + 1 / cbox)) * vtgseff;
+    vbs0 = body(phifd, vbs0t);
+    const Dual t1 = vbs - (vbs0 + 0.02) - 0.01;
+    const Dual vbsitf = vbs0 + 0.02 + 0.5 * (t1 + sqrt(t1 * t1 + 0.0001));
+    return limited(vbs0t, vbsitf);
+}
+
 } // namespace
 
 Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges)
@@ -241,50 +295,62 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
     const Dual vgseff = polydepleted(s, Vgs, onset), vgdeff = polydepleted(s, Vgd, onset);
     const double leff = s.leff;
     const Dual V0 = vbi - phi;
-    const Dual vbsmos = Vbs;
+    const Dual tempratiominus1 = temp / s.tnom - 1;
+    const Dual tmp2 = toxe * phi / (s.weff + p[W0]);
+    const double lpevb = std::sqrt(1 + p[Lpeb] / leff);
+    const Dual t0d = exp(2 * p[Dvtp4] * Vds);
+    const Dual dits2 = s.dvtp2factor * (t0d - 1) / (t0d + 1);
+    auto shortchannel = [](const Dual& x) {
+        const Dual t = x.v > -ExpLimit ? exp(x) : Dual(MinExpl);
+        return t * (1 + 2 * t);
+    };
+    // The threshold at the body bias `vb` (the depletion's surface potential phi - vb), the body
+    // effect's root taken as `root` of that potential.
+    struct Threshold {
+        Dual vth, n, xdep, sqrtphis;
+    };
+    auto threshold = [&](const Dual& vb, const auto& root) {
+        Threshold t;
+        t.sqrtphis = sqrt(phi - vb);
+        t.xdep = xdep0 * t.sqrtphis / sqrtphi;
+        const Dual sx = sqrt(t.xdep);
+        const Dual lt1 = s.factor1 * sx * positivefactor(p[Dvt2] * vb);
+        const Dual ltw = s.factor1 * sx * positivefactor(p[Dvt2w] * vb);
+        const Dual theta0 = shortchannel(-0.5 * p[Dvt1] * leff / lt1);
+        t.n = positivefactor(
+            (p[Nfactor] * SiliconPermittivity / t.xdep + (p[Cdsc] + p[Cdscb] * vb + p[Cdscd] * Vds) * theta0 + p[Cit])
+            / s.cox);
+        Dual dits = 0;
+        if (p[Dvtp0] > 0) {
+            const Dual t0 = -p[Dvtp1] * Vds;
+            const Dual t2 = t0.v < -ExpLimit ? Dual(MinExpl) : exp(t0);
+            dits = t.n * vtm * log(leff / (leff + p[Dvtp0] * (1 + t2)));
+        }
+        const Dual deltvth = p[Dvt0] * theta0 * V0;
+        const Dual deltvthw = p[Dvt0w] * shortchannel(-0.5 * p[Dvt1w] * s.weff * leff / ltw) * V0;
+        const Dual deltvthtemp = s.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * sqrtphi
+            + (p[Kt1] + p[Kt1l] / leff + p[Kt2] * vb) * tempratiominus1;
+        Dual eta = s.eta0 + p[Etab] * vb;
+        if (eta.v < 1e-4)
+            eta = (2e-4 - eta) / (3 - 2e4 * eta);
+        const Dual dibl = eta * theta0vb0 * Vds;
+        t.vth = type * s.vth0 + (s.k1ox * root(t.sqrtphis) - s.k1eff * sqrtphi) * lpevb - s.k2ox * vb - deltvth
+            - deltvthw + (p[K3] + p[K3b] * vb) * tmp2 + deltvthtemp - dibl - dits - dits2;
+        return t;
+    };
     const Dual vbp = Vbs - Vps;
+    const Dual vbsmos = set.fullydepleted ? fullydepletedbody(m, s, Vbs, Vds, vesfb, phi, vbi, vgseff, vtm,
+                                                [&](const Dual& vb) { return threshold(vb, [](const Dual& r) { return r; }).vth; })
+                                          : Vbs;
     const Dual t0h = vbsmos + 5 - 0.001;
     const Dual t2h = -5 + 0.5 * (t0h + sqrt(t0h * t0h + 0.004 * 5));
     const Dual vbsh = smoothmin(t2h, Dual(1.5), 0.002);
     const Dual vbseff = smoothmin(vbsh, 0.95 * phi, 0.002);
     e.vbseff = vbseff.v;
-    const Dual phis = phi - vbseff;
-    const Dual sqrtphis = sqrt(phis);
-    const Dual xdep = xdep0 * sqrtphis / sqrtphi;
+    const Threshold th
+        = threshold(vbseff, [&](const Dual& root) { return root - 2.2361 / sqrtphi * (vbsh - vbseff); });
+    const Dual &vth = th.vth, &n = th.n, &xdep = th.xdep, &sqrtphis = th.sqrtphis;
     e.nstar = (vtm / Charge * (s.cox + SiliconPermittivity / xdep + p[Cit])).v;
-    const Dual sx = sqrt(xdep);
-    const Dual lt1 = s.factor1 * sx * positivefactor(p[Dvt2] * vbseff);
-    const Dual ltw = s.factor1 * sx * positivefactor(p[Dvt2w] * vbseff);
-    auto shortchannel = [](const Dual& x) {
-        const Dual t = x.v > -ExpLimit ? exp(x) : Dual(MinExpl);
-        return t * (1 + 2 * t);
-    };
-    const Dual theta0 = shortchannel(-0.5 * p[Dvt1] * leff / lt1);
-    const Dual n = positivefactor(
-        (p[Nfactor] * SiliconPermittivity / xdep + (p[Cdsc] + p[Cdscb] * vbseff + p[Cdscd] * Vds) * theta0 + p[Cit])
-        / s.cox);
-    Dual dits = 0;
-    if (p[Dvtp0] > 0) {
-        const Dual t0 = -p[Dvtp1] * Vds;
-        const Dual t2 = t0.v < -ExpLimit ? Dual(MinExpl) : exp(t0);
-        dits = n * vtm * log(leff / (leff + p[Dvtp0] * (1 + t2)));
-    }
-    const Dual deltvth = p[Dvt0] * theta0 * V0;
-    const Dual deltvthw = p[Dvt0w] * shortchannel(-0.5 * p[Dvt1w] * s.weff * leff / ltw) * V0;
-    const Dual tempratiominus1 = temp / s.tnom - 1;
-    const Dual deltvthtemp = s.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * sqrtphi
-        + (p[Kt1] + p[Kt1l] / leff + p[Kt2] * vbseff) * tempratiominus1;
-    const Dual tmp2 = toxe * phi / (s.weff + p[W0]);
-    Dual eta = s.eta0 + p[Etab] * vbseff;
-    if (eta.v < 1e-4)
-        eta = (2e-4 - eta) / (3 - 2e4 * eta);
-    const Dual dibl = eta * theta0vb0 * Vds;
-    const double lpevb = std::sqrt(1 + p[Lpeb] / leff);
-    const Dual sqrtphisext = sqrtphis - 2.2361 / sqrtphi * (vbsh - vbseff);
-    const Dual t0d = exp(2 * p[Dvtp4] * Vds);
-    const Dual dits2 = s.dvtp2factor * (t0d - 1) / (t0d + 1);
-    const Dual vth = type * s.vth0 + (s.k1ox * sqrtphisext - s.k1eff * sqrtphi) * lpevb - s.k2ox * vbseff
-        - deltvth - deltvthw + (p[K3] + p[K3b] * vbseff) * tmp2 + deltvthtemp - dibl - dits - dits2;
     e.vth = vth.v;
 
     // Effective gate drive.

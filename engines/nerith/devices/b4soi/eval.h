@@ -22,6 +22,7 @@ struct Setting {
     Body body = Body::Floating;
     bool selfheat = false;
     bool bjtoff = false;
+    bool fullydepleted = false; // SOIMOD 1: the fully depleted film's module on the partially depleted body
     double nf = 1, nseg = 1, nbc = 0, agbcp = 0, agbcpd = 0, aebcp = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/b4soi/load.h"
 
+#include "engines/nerith/devices/b4soi/constants.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
 
@@ -21,16 +22,29 @@ int32_t selector(bool given, int32_t own, int32_t model)
     return given ? own : model;
 }
 
-// The first selector whose equations are not built, named with its value; empty when none.
-std::string unbuilt(const Model& m, const Instance& f, const Setting& set)
+// The instance's SOIMOD (its own or its model's), 3 choosing by the film's depletion at zero bias.
+int32_t soimodof(const Model& m, const Instance& f, double length)
 {
-    const int32_t soimod = selector(f.soimodgiven, f.soimod, m.soimod);
+    int32_t soimod = selector(f.soimodgiven, f.soimod, m.soimod);
+    if (soimod < 0 || soimod > 3)
+        soimod = m.soimod;
+    if (soimod != 3)
+        return soimod;
+    const double csi = SiliconPermittivity / m[Tsi];
+    const double charge = Charge * m[Nch] * (1 + m.orelse(Lpe0, m.orelse(Nlx, 1.74e-7)) / length) * 1e6 * m[Tsi];
+    const double vbs0t = 0.8 - 0.5 * charge / csi + m[Vbsa];
+    return vbs0t > m[Vbs0fd] ? 2 : vbs0t < m[Vbs0pd] ? 0 : 1;
+}
+
+// The first selector whose equations are not built, named with its value; empty when none.
+std::string unbuilt(const Model& m, const Instance& f, const Setting& set, int32_t soimod)
+{
     const struct {
         const char* name;
         int32_t value;
         bool built;
     } selectors[] = {
-        { "soiMod", soimod, soimod == 0 },
+        { "soiMod", soimod, soimod == 0 || soimod == 1 },
         { "capMod", m.capmod, m.capmod == 2 },
         { "mobMod", m.mobmod, m.mobmod >= 1 && m.mobmod <= 3 },
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
@@ -254,14 +268,16 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
 {
     const Model& m = static_cast<const Model&>(*f.model);
     const char* name = f.name;
-    if (const std::string missing = unbuilt(m, f, l.set); !missing.empty())
+    const double s = ckt.options.scale;
+    const int32_t soimod = soimodof(m, f, f.lgiven ? f.l * s : f.l);
+    l.set.fullydepleted = soimod == 1;
+    if (const std::string missing = unbuilt(m, f, l.set, soimod); !missing.empty())
         return fail(E_BADDEVICE, "MOSFET %s: model %s: %s", name, m.name.c_str(), missing.c_str());
     const double tnom = nominalkelvin(ckt, m.given[Tnom], m[Tnom]);
     const double kelvin = devicekelvin(ckt, false, 0);
     if (tnom == 0 || kelvin == 0)
         return fail(E_BADDEVICE, "MOSFET %s: B4SOI model %s has a temperature below absolute zero", name,
             m.name.c_str());
-    const double s = ckt.options.scale;
     Layout layout;
     layout.l = f.lgiven ? f.l * s : f.l;
     layout.w = f.wgiven ? f.w * s : f.w;
