@@ -219,6 +219,23 @@ TEST(B4soiCards, ASeriesResistanceBelowAMilliohmIsLeftOut)
     EXPECT_NE(r.err.find("below 0.001 ohm"), std::string::npos) << r.err;
 }
 
+// The mobility models 1 to 4 (MOBMOD 4 with its Coulomb scattering, UD and UCS).
+TEST(B4soiCards, MobilityModelsFollowTheReference)
+{
+    const struct {
+        const char* mobmod;
+        double current; // ngspice
+    } cases[] = { { "1", -3.95687e-04 }, { "2", -4.64735e-04 }, { "3", -3.95687e-04 }, { "4", -4.87136e-04 } };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("mobility\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 0 n w=1u l=0.1u\n"
+                                             ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.2 nch=3e17 "
+                                             "u0=300 ud=0.1 ucs=1.5 ua=1e-10 ub=1e-18 uc=-1e-11 mobmod=")
+            + c.mobmod + "\n.op\n.print op i(vd)\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.mobmod << r.err;
+        EXPECT_NEAR(r.last("i(vd)"), c.current, 1e-5 * std::fabs(c.current)) << c.mobmod;
+    }
+}
+
 TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
 {
     const struct {
@@ -229,7 +246,7 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
         { "soimod=2", "", "soiMod=2 is not supported yet" },
         { "", "soimod=2", "soiMod=2 is not supported yet" },
         { "capmod=3", "", "capMod=3 is not supported yet" },
-        { "mobmod=4", "", "mobMod=4 is not supported yet" },
+        { "mobmod=5", "", "mobMod=5 is not supported yet" },
         { "mtrlmod=1", "", "mtrlMod=1 is not supported yet" },
         { "rdsmod=1", "", "rdsMod=1 is not supported yet" },
         { "rgatemod=1", "", "rgateMod=1 is not supported yet" },

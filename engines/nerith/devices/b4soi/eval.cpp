@@ -407,9 +407,14 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
             t5 = (vgsteff + 2 * vth) / toxe * (ua + uc * vbseff + ub * (vgsteff + 2 * vth) / toxe);
         else if (m.mobmod == 2)
             t5 = vgsteff / toxe * (ua + uc * vbseff + ub * vgsteff / toxe);
-        else {
+        else if (m.mobmod == 3) {
             const Dual t3 = (vgsteff + 2 * vth) / toxe;
             t5 = t3 * (ua + ub * t3) * (1 + uc * vbseff);
+        } else {
+            const Dual t1 = exp(p[Eu] * log((vgsteff + s.vtfbphi1) * 1e-8 / toxe / 6));
+            const Dual ucs = p[Ucs] * exp(p[Ucste] * log(ratio));
+            const Dual ud = p[Ud] * exp(p[Ud1] * log(ratio));
+            t5 = t1 * (ua + uc * vbseff) + ud / exp(ucs * log(1 + vgsteff / s.vgsteffvth));
         }
         denominator = t5.v >= -0.8 ? 1 + t5 : (0.6 + t5) / (7 + 10 * t5);
     }

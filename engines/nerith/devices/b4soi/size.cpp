@@ -348,6 +348,26 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     s.k2ox = k2 * tox / c[Toxm];
     s.vth0 += f.delvto;
     s.vfb = vfb + type * f.delvto;
+    // MOBMOD 4's terms.
+    {
+        const double gap = type * s.vth0 - s.vfb - phi;
+        s.vtfbphi1 = std::max(type > 0 ? 2 * gap : 2.5 * gap, 0.0);
+        // The drive at threshold with no bias, in the reference's own forms of theta0 and n.
+        const double xdep0 = std::sqrt(2 * SiliconPermittivity / (Charge * p[Nch] * 1e6)) * sqrtphi;
+        const double cdep0 = std::sqrt(Charge * SiliconPermittivity * p[Nch] * 1e6 / 2 / phi);
+        const double arg = p[Dvt1] * s.leff / (s.factor1 * std::sqrt(xdep0));
+        double theta0 = 1 / (MaxExpl - 2);
+        if (arg < ExpLimit) {
+            const double e1 = std::exp(arg);
+            theta0 = e1 / ((e1 - 1) * (e1 - 1) + 2 * e1 * MinExpl);
+        }
+        const double x = (p[Nfactor] * SiliconPermittivity / xdep0 + p[Cdsc] * theta0 + p[Cit]) / s.cox;
+        const double n0 = x >= -0.5 ? 1 + x : (1 + 3 * x) / (3 + 8 * x);
+        const double nvt = n0 * vtm0;
+        const double ratio = p[Voff] / nvt;
+        const double e2 = ratio < -ExpLimit ? MinExpl : ratio > ExpLimit ? MaxExpl : std::exp(ratio);
+        s.vgsteffvth = nvt * std::log(2.0) / (s.mstar + e2 * s.cox / cdep0 * n0);
+    }
 
     s.csbox = s.cbox * f.as;
     s.csmin = s.csdmin * f.as;

@@ -53,6 +53,7 @@ struct Size {
     // The channel's series resistance is left out at the circuit's temperature (where it is below a
     // milliohm there); a device heating itself works it out anew.
     bool rdsgone = false;
+    double vtfbphi1 = 0, vgsteffvth = 0; // MOBMOD 4: the threshold's offset and the drive at threshold
 };
 
 // What working the size out found: a fatal problem (empty when none) and warnings.
