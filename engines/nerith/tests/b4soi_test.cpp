@@ -1,6 +1,6 @@
 // The SOI MOSFET's equations as plain functions: every derivative its currents and charges carry
 // (by the five voltages and the temperature's rise, in either direction of the channel, partially
-// and fully depleted) against
+// and fully depleted, under both charge models) against
 // finite differences, and the defaults that follow other values term by term.
 #include "engines/nerith/devices/b4soi/eval.h"
 #include "engines/nerith/devices/b4soi/table.h"
@@ -71,7 +71,9 @@ Size busysize(const Model& m)
 
 TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
 {
-    const Model m = busymodel();
+    for (const int32_t capmod : { 2, 3 }) {
+    Model m = busymodel();
+    m.capmod = capmod;
     const Size s = busysize(m);
     Setting set;
     set.selfheat = true;
@@ -100,9 +102,11 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
                     << "current " << t << " by " << k << " at vds " << at.vds << " fd " << fullydepleted;
                 const double dq = (up.charge[t].v - down.charge[t].v) / (2 * h);
                 EXPECT_NEAR(e.charge[t].d[k], dq, 1e-4 * std::fabs(dq) + 1e-20)
-                    << "charge " << t << " by " << k << " at vds " << at.vds << " fd " << fullydepleted;
+                    << "charge " << t << " by " << k << " at vds " << at.vds << " fd " << fullydepleted
+                    << " capmod " << capmod;
             }
         }
+    }
     }
 }
 

@@ -184,6 +184,18 @@ TEST(B4soiCards, NoiseFollowsTheReference)
         2e-6, 1e-15);
 }
 
+// The gate's capacitance under CAPMOD 2 and under CAPMOD 3's charge centroid, with and without
+// self-heating (each of the three charge partitions), as the imaginary part of the gate's current.
+TEST(B4soiCards, CapacitanceModelsFollowTheReference)
+{
+    expectrows(rundeck(deckfile("b4soi_capmods.cir")), 10,
+        {
+            { 0, { 1e6, -6.56210e-09, -6.57342e-09, -6.57383e-09 } },
+            { 9, { 1e9, -6.56210e-06, -6.57342e-06, -6.57368e-06 } },
+        },
+        1e-5, 1e-20);
+}
+
 // An inverter pair switching through its charges, the second's bodies floating.
 TEST(B4soiCards, InvertersSwitchAsTheReference)
 {
@@ -245,7 +257,7 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
     } cases[] = {
         { "soimod=2", "", "soiMod=2 is not supported yet" },
         { "", "soimod=2", "soiMod=2 is not supported yet" },
-        { "capmod=3", "", "capMod=3 is not supported yet" },
+        { "capmod=1", "", "capMod=1 is not supported yet" },
         { "mobmod=5", "", "mobMod=5 is not supported yet" },
         { "mtrlmod=1", "", "mtrlMod=1 is not supported yet" },
         { "rdsmod=1", "", "rdsMod=1 is not supported yet" },

@@ -338,6 +338,15 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
             - deltvthw + (p[K3] + p[K3b] * vb) * tmp2 + deltvthtemp - dibl - dits - dits2;
         return t;
     };
+    // The threshold at zero body and drain bias (CAPMOD 3's flat band of a device heating itself).
+    auto zerobiasthreshold = [&]() {
+        const Dual lt = s.factor1 * sqrt(xdep0);
+        const Dual deltvth = p[Dvt0] * shortchannel(-0.5 * p[Dvt1] * leff / lt) * V0;
+        const Dual deltvthw = p[Dvt0w] * shortchannel(-0.5 * p[Dvt1w] * s.weff * leff / lt) * V0;
+        const Dual deltvthtemp = s.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * sqrtphi
+            + (p[Kt1] + p[Kt1l] / leff) * tempratiominus1;
+        return type * s.vth0 - deltvth - deltvthw + p[K3] * tmp2 + deltvthtemp;
+    };
     const Dual vbp = Vbs - Vps;
     const Dual vbsmos = set.fullydepleted ? fullydepletedbody(m, s, Vbs, Vds, vesfb, phi, vbi, vgseff, vtm,
                                                 [&](const Dual& vb) { return threshold(vb, [](const Dual& r) { return r; }).vth; })
@@ -715,45 +724,80 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
         else
             vgsteffcv = t10 * log(1 + exp(nvtcv)) / (mcv + t10 * s.cox / (vtm * cdep0) * exp(argcv));
     }
-    const Dual vfbcv = vth - phi - s.k1eff * sqrtphis + p[Delvt];
-    const Dual v3 = vfbcv - vgseff + vbseff - 0.08;
-    const Dual t0v = sqrt(v3 * v3 + (vfbcv.v <= 0 ? -1 : 1) * 4 * 0.08 * vfbcv);
+    // CAPMOD 3 takes the charge centroid's depth: the capacitances of the oxide and of the centroid
+    // in series, the flat band at zero body bias and the surface potential's rise DeltaPhi.
+    const bool centroid = m.capmod == 3;
+    const double coxp = OxidePermittivity / s.toxp;
+    const double tox = 1e8 * s.toxp;
+    auto seriescox = [&](const Dual& tcen) { return coxp * (SiliconPermittivity / tcen) / (coxp + SiliconPermittivity / tcen); };
+    Dual vfbcv = vth - phi - s.k1eff * sqrtphis + p[Delvt];
+    double coxwlcv = coxwl, coxwlbcv = coxwlb;
+    Dual coxwlcen = coxwl, coxwlcenb = coxwlb, coxwlacc = coxwlb, deltaphi = 0;
+    if (centroid) {
+        coxwlcv = coxwl * toxe / s.toxp;
+        coxwlbcv = coxwlb * toxe / s.toxp;
+        vfbcv = selfheat ? zerobiasthreshold() - phi - s.k1eff * sqrtphi + p[Delvt] : Dual(s.vfbzb + p[Delvt]);
+    }
+    const double delta3 = centroid ? 0.02 : 0.08;
+    const Dual v3 = vfbcv - vgseff + vbseff - delta3;
+    const Dual t0v = sqrt(v3 * v3 + (vfbcv.v <= 0 ? -1 : 1) * 4 * delta3 * vfbcv);
     const Dual vfbeff = vfbcv - 0.5 * (v3 + t0v);
-    const Dual qac0 = coxwlb * (vfbeff - vfbcv);
+    if (centroid) {
+        const Dual x = (vgseff - vbseff - vfbcv) / tox * p[Acde];
+        Dual tcen = s.ldeb * (x.v <= -ExpLimit ? Dual(MinExpl) : x.v >= ExpLimit ? Dual(MaxExpl) : exp(x));
+        const double link = 1e-3 * s.toxp;
+        const Dual v = s.ldeb - tcen - link;
+        tcen = s.ldeb - 0.5 * (v + sqrt(v * v + 4 * link * s.ldeb));
+        if (tcen.v < 1e-15)
+            tcen = 1e-15;
+        coxwlacc = coxwlbcv * seriescox(tcen) / coxp;
+    }
+    const Dual qac0 = coxwlacc * (vfbeff - vfbcv);
     Dual qsub0 = 0;
     {
         const double t0 = 0.5 * s.k1ox;
         const Dual t3 = vgseff - vfbeff - vbseff - vgsteffcv;
         if (s.k1ox != 0) {
             const Dual t1 = t3.v < 0 ? t0 + t3 / s.k1ox : sqrt(t0 * t0 + t3);
-            qsub0 = coxwlb * s.k1ox * (t1 - t0);
+            qsub0 = coxwlacc * s.k1ox * (t1 - t0);
         }
     }
+    if (centroid) {
+        const double sqrtphi0 = std::sqrt(s.phi0);
+        const Dual onsetterm = s.k1ox <= 0 ? 0.25 * p[Moin] * vtm : p[Moin] * vtm * s.k1ox * s.k1ox;
+        const double t0 = s.k1ox <= 0 ? 0.5 * sqrtphi0 : s.k1ox * sqrtphi0;
+        deltaphi = vtm * log(1 + (2 * t0 + vgsteffcv) * vgsteffcv / onsetterm);
+        const Dual t3 = 4 * (vth - vfbcv - phi);
+        const Dual t4 = 0.5 * (t3 + sqrt(t3 * t3 + 0.0001));
+        const Dual tcen = 1.9e-9 / (1 + exp(0.7 * log((vgsteffcv + t4) / (2 * tox))));
+        const Dual coxeff = seriescox(tcen);
+        coxwlcen = coxwlcv * coxeff / coxp;
+        coxwlcenb = coxwlbcv * coxeff / coxp;
+    }
+    const Dual drive = vgsteffcv - deltaphi;
     const Dual abulkcv = abulk0 * s.abulkcvfactor;
-    const Dual vdsatcv = vgsteffcv / abulkcv;
+    const Dual vdsatcv = drive / abulkcv;
     const Dual v4 = vdsatcv - Vds - 0.02;
     const Dual vdseffcv = vdsatcv - 0.5 * (v4 + sqrt(v4 * v4 + 4 * 0.02 * vdsatcv));
     const Dual t0c = abulkcv * vdseffcv;
-    const Dual t1c = 12 * (vgsteffcv - 0.5 * t0c + 1e-20);
-    const Dual qbulk = coxwlb * (1 - abulkcv) * (0.5 * vdseffcv - t0c * vdseffcv / t1c);
-    const Dual t2c = t0c / t1c;
-    const Dual qinv = coxwl * (vgsteffcv - 0.5 * t0c + t0c * t2c);
+    const Dual t1c = 12 * (drive - 0.5 * t0c + 1e-20);
+    const Dual qbulk = coxwlcenb * (1 - abulkcv) * (0.5 * vdseffcv - t0c * vdseffcv / t1c);
+    const Dual qinv = coxwlcen * (drive - 0.5 * t0c + t0c * t0c / t1c);
     e.qinv = -qinv.v;
     Dual qsrc;
     if (c[Xpart] > 0.5) {
-        const Dual t1 = t1c + t1c;
-        qsrc = -coxwl * (0.5 * vgsteffcv + 0.25 * t0c - t0c * t0c / t1);
+        qsrc = -coxwlcen * (0.5 * drive + 0.25 * t0c - t0c * t0c / (2 * t1c));
     } else if (c[Xpart] < 0.5) {
         const Dual t1 = t1c / 12;
-        const Dual t2 = 0.5 * coxwl / (t1 * t1);
-        const Dual t3 = vgsteffcv * (2 * t0c * t0c / 3 + vgsteffcv * (vgsteffcv - 4 * t0c / 3)) - 2 * t0c * t0c * t0c / 15;
+        const Dual t2 = 0.5 * coxwlcen / (t1 * t1);
+        const Dual t3 = drive * (2 * t0c * t0c / 3 + drive * (drive - 4 * t0c / 3)) - 2 * t0c * t0c * t0c / 15;
         qsrc = -t2 * t3;
     } else {
-        qsrc = -0.5 * (qinv + qbulk);
+        qsrc = centroid ? -0.5 * qinv : -0.5 * (qinv + qbulk);
     }
     const double cboxwl = p[Kb1] * c[Fbody] * cbox * (s.weffcv / set.nseg * nf * s.leffcvbg + set.aebcp);
     const Dual qe1 = cboxwl * (vesfb - Vbs);
-    const Dual qgatei = qinv + qac0 + qsub0;
+    const Dual qgatei = qinv + qac0 + qsub0 - (centroid ? qbulk : Dual(0));
     const Dual qbodyi = qbulk - qac0 - qsub0 - qe1;
     const Dual qdrni = -(qgatei + qsrc + qbodyi + qe1);
 

@@ -45,7 +45,7 @@ std::string unbuilt(const Model& m, const Instance& f, const Setting& set, int32
         bool built;
     } selectors[] = {
         { "soiMod", soimod, soimod == 0 || soimod == 1 },
-        { "capMod", m.capmod, m.capmod == 2 },
+        { "capMod", m.capmod, m.capmod == 2 || m.capmod == 3 },
         { "mobMod", m.mobmod, m.mobmod >= 1 && m.mobmod <= 4 },
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
         { "rdsMod", m.rdsmod, m.rdsmod == 0 },

@@ -348,6 +348,25 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     s.k2ox = k2 * tox / c[Toxm];
     s.vth0 += f.delvto;
     s.vfb = vfb + type * f.delvto;
+    // CAPMOD 3's terms.
+    {
+        s.toxp = tox - c[Dtoxcv];
+        s.phi0 = phi;
+        const double xdep0 = std::sqrt(2 * SiliconPermittivity / (Charge * p[Nch] * 1e6)) * sqrtphi;
+        const double v0 = vtm * std::log(1e20 * p[Nch] / (ni * ni)) - phi;
+        const double lt = s.factor1 * std::sqrt(xdep0);
+        auto shortchannel = [](double x) {
+            const double e = x > -ExpLimit ? std::exp(x) : MinExpl;
+            return e * (1 + 2 * e);
+        };
+        const double width = p[Dvt0w] * shortchannel(-0.5 * p[Dvt1w] * s.weff * s.leff / lt) * v0;
+        const double length = p[Dvt0] * shortchannel(-0.5 * p[Dvt1] * s.leff / lt) * v0;
+        const double narrow = s.toxp * phi / (s.weff + p[W0]);
+        const double heat = s.k1ox * (std::sqrt(1 + p[Lpe0] / s.leff) - 1) * sqrtphi
+            + (p[Kt1] + p[Kt1l] / s.leff) * (kelvin / tnom - 1);
+        s.vfbzb = type * p[Vth0] - width - length + p[K3] * narrow + heat - phi - p[K1] * sqrtphi + type * f.delvto;
+        s.ldeb = std::sqrt(SiliconPermittivity * vtm0 / (Charge * p[Nch] * 1e6)) / 3;
+    }
     // MOBMOD 4's terms.
     {
         const double gap = type * s.vth0 - s.vfb - phi;

@@ -54,6 +54,9 @@ struct Size {
     // milliohm there); a device heating itself works it out anew.
     bool rdsgone = false;
     double vtfbphi1 = 0, vgsteffvth = 0; // MOBMOD 4: the threshold's offset and the drive at threshold
+    // CAPMOD 3: the electrical oxide thickness, the flat band at zero bias, the Debye length, and
+    // the surface potential at the circuit's temperature.
+    double toxp = 0, vfbzb = 0, ldeb = 0, phi0 = 0;
 };
 
 // What working the size out found: a fatal problem (empty when none) and warnings.
