@@ -184,6 +184,19 @@ TEST(B4soiCards, NoiseFollowsTheReference)
         2e-6, 1e-15);
 }
 
+// The gate electrode's resistance (RGATEMOD 1) delays the stage at high frequency.
+TEST(B4soiCards, TheGateElectrodesResistanceFollowsTheReference)
+{
+    expectrows(rundeck(deckfile("b4soi_gate.cir")), 36,
+        {
+            { 0, { 1e4, 4.123101, 179.9996 } },
+            { 20, { 1e8, 4.103713, 176.2863 } },
+            { 29, { 6.309573e9, -7.91754, 99.07712 } },
+            { 35, { 1e11, -23.7030, 15.25068 } },
+        },
+        2e-5, 1e-4);
+}
+
 // The gate's capacitance under CAPMOD 2 and under CAPMOD 3's charge centroid, with and without
 // self-heating (each of the three charge partitions), as the imaginary part of the gate's current.
 TEST(B4soiCards, CapacitanceModelsFollowTheReference)
@@ -261,7 +274,8 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
         { "mobmod=5", "", "mobMod=5 is not supported yet" },
         { "mtrlmod=1", "", "mtrlMod=1 is not supported yet" },
         { "rdsmod=1", "", "rdsMod=1 is not supported yet" },
-        { "rgatemod=1", "", "rgateMod=1 is not supported yet" },
+        { "rgatemod=2", "", "rgateMod=2 is not supported yet" },
+        { "", "rgatemod=3", "rgateMod=3 is not supported yet" },
         { "", "rbodymod=1", "rbodyMod=1 is not supported yet" },
     };
     for (const auto& c : cases) {

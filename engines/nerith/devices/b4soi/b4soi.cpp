@@ -199,6 +199,7 @@ struct B4soi {
     {
         topology.conducts(l.d, l.node[D]);
         topology.conducts(l.s, l.node[S]);
+        topology.conducts(l.g, l.node[G]);
         topology.conducts(l.node[D], l.node[S]);
         topology.conducts(l.node[B], l.node[S]);
         topology.conducts(l.node[B], l.node[D]);

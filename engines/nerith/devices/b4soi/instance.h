@@ -27,7 +27,7 @@ enum : int32_t {
 };
 
 // Matrix cells: the block of the internal terminals (in the order of `Terminal`), row by row, then
-// the series resistances.
+// the series resistances and the gate electrode's.
 enum : std::size_t {
     Block = Terminals * Terminals,
     DD = Block,
@@ -38,6 +38,10 @@ enum : std::size_t {
     SSp,
     SpS,
     SpSp,
+    GG, // the gate electrode's resistance (RGATEMOD 1): outer gate, then the inner
+    GGi,
+    GiG,
+    GiGi,
     CellCount
 };
 
@@ -51,7 +55,7 @@ struct Load {
     // The equations of the terminals (in the order of `Terminal`, the drain and source internal)
     // and of the outer drain and source.
     std::array<int32_t, Terminals> node {};
-    int32_t d = 0, s = 0;
+    int32_t d = 0, s = 0, g = 0; // the outer drain, source and gate
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
     // The last iterate: its node voltages (for limiting), its bias, its evaluation and the currents
@@ -75,6 +79,7 @@ struct Instance : Bindable<Load> {
     Node* snode = nullptr;
     Node* bnode = nullptr;
     Node* tnode = nullptr;
+    Node* gnode = nullptr;
 };
 
 } // namespace nerith::b4soi

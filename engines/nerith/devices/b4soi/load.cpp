@@ -50,7 +50,7 @@ std::string unbuilt(const Model& m, const Instance& f, const Setting& set, int32
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
         { "rdsMod", m.rdsmod, m.rdsmod == 0 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
-            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 0 },
+            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 1 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 0 },
     };
@@ -175,9 +175,16 @@ void stampderivatives(double* a, const Load& l, const std::array<Dual, Terminals
     }
 }
 
-// Adds the series conductances to the cells.
+// Adds the series conductances to the cells, the gate electrode's where it parts the gate.
 void stampseries(double* a, const Load& l)
 {
+    if (l.g != l.node[G]) {
+        const double gg = l.m * l.size.ggate;
+        a[l.cells[GG]] += gg;
+        a[l.cells[GGi]] -= gg;
+        a[l.cells[GiG]] -= gg;
+        a[l.cells[GiGi]] += gg;
+    }
     const double gd = l.m * l.size.gdrain, gs = l.m * l.size.gsource;
     if (gd != 0) {
         a[l.cells[DD]] += gd;
@@ -219,7 +226,9 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
         return fail(E_BADDEVICE, "%s: terminal %d is not connected", f.name, given + 1);
     const Model& m = static_cast<const Model&>(*f.model);
     l.d = numbers[0];
-    l.node[G] = numbers[1];
+    l.g = numbers[1];
+    const bool electrode = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 1;
+    l.node[G] = electrode ? internalnode(ckt, f, f.gnode, "gate") : l.g;
     l.s = numbers[2];
     l.node[E] = numbers[3];
     // The fifth to seventh terminals: the body contact, the body and the thermal node, the last
@@ -261,6 +270,10 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.cells[SSp] = x.place(l.s, l.node[S]);
     l.cells[SpS] = x.place(l.node[S], l.s);
     l.cells[SpSp] = x.place(l.node[S], l.node[S]);
+    l.cells[GG] = x.place(l.g, l.g);
+    l.cells[GGi] = x.place(l.g, l.node[G]);
+    l.cells[GiG] = x.place(l.node[G], l.g);
+    l.cells[GiGi] = x.place(l.node[G], l.node[G]);
     return 0;
 }
 

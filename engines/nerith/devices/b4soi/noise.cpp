@@ -94,6 +94,7 @@ void noise(const Instance& f, const Load& l, NoiseSources& sources)
     const NoiseGenerator all[] = {
         { "rd", n[D], l.d, thermalnoise(kelvin, m1 * gdrain), 0 },
         { "rs", n[S], l.s, thermalnoise(kelvin, m1 * gsource), 0 },
+        { "rg", n[G], l.g, thermalnoise(kelvin, l.g != n[G] ? m1 * s.ggate : 0), 0 },
         { "rbody", n[B], n[P], thermalnoise(kelvin, m1 * body), 0 },
         { "id", n[D], n[S], m1 * channel, 0 },
         { "1overf", n[D], n[S], 0, m1 * flicker },

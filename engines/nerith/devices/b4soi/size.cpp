@@ -404,6 +404,9 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     const double rd = c[Rsh] * f.nrd, rs = c[Rsh] * f.nrs;
     s.gdrain = rd > 0 ? 1 / rd : 0;
     s.gsource = rs > 0 ? 1 / rs : 0;
+    const double electrode
+        = c[Rshg] * (c[Xgw] + s.weff / f.nseg / 3 / c[Ngcon]) / (c[Ngcon] * f.nf * (f.l - c[Xgl]));
+    s.ggate = electrode > 0 ? 1 / electrode : 1e3;
     s.qsi = Charge * c[Nch] * (1 + p[Lpe0] / s.leff) * 1e6 * c[Tsi];
 }
 

@@ -53,6 +53,7 @@ struct Size {
     // The channel's series resistance is left out at the circuit's temperature (where it is below a
     // milliohm there); a device heating itself works it out anew.
     bool rdsgone = false;
+    double ggate = 0; // the gate electrode's conductance (RGATEMOD 1)
     double vtfbphi1 = 0, vgsteffvth = 0; // MOBMOD 4: the threshold's offset and the drive at threshold
     // CAPMOD 3: the electrical oxide thickness, the flat band at zero bias, the Debye length, and
     // the surface potential at the circuit's temperature.
