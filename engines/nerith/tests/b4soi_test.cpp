@@ -72,41 +72,42 @@ Size busysize(const Model& m)
 TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
 {
     for (const int32_t capmod : { 2, 3 }) {
-    Model m = busymodel();
-    m.capmod = capmod;
-    const Size s = busysize(m);
-    Setting set;
-    set.selfheat = true;
-    set.body = Body::Resistive;
-    const Bias points[] = {
-        { 0.9, 1.1, 0.35, -0.2, 0.1, 4 }, // saturation, the body forward biased, warm
-        { 0.5, -0.8, -0.3, 0.3, -0.5, 1 }, // the source the channel's drain
-        { 0.15, 0.05, 0.55, 0, 0.2, 0 }, // weak inversion, near zero drain voltage
-    };
-    for (const bool fullydepleted : { false, true })
-    for (const Bias& at : points) {
-        set.fullydepleted = fullydepleted;
-        const Evaluation e = evaluate(m, s, set, at, true);
-        for (std::size_t k = 0; k < Variables; ++k) {
-            const double h = 1e-6;
-            auto moved = [&](double step) {
-                Bias b = at;
-                double* x[] = { &b.vgs, &b.vds, &b.vbs, &b.ves, &b.vps, &b.dt };
-                *x[k] += step;
-                return evaluate(m, s, set, b, true);
-            };
-            const Evaluation up = moved(h), down = moved(-h);
-            for (std::size_t t = 0; t < Terminals; ++t) {
-                const double di = (up.into[t].v - down.into[t].v) / (2 * h);
-                EXPECT_NEAR(e.into[t].d[k], di, 1e-4 * std::fabs(di) + 1e-12)
-                    << "current " << t << " by " << k << " at vds " << at.vds << " fd " << fullydepleted;
-                const double dq = (up.charge[t].v - down.charge[t].v) / (2 * h);
-                EXPECT_NEAR(e.charge[t].d[k], dq, 1e-4 * std::fabs(dq) + 1e-20)
-                    << "charge " << t << " by " << k << " at vds " << at.vds << " fd " << fullydepleted
-                    << " capmod " << capmod;
+        Model m = busymodel();
+        m.capmod = capmod;
+        const Size s = busysize(m);
+        Setting set;
+        set.selfheat = true;
+        set.body = Body::Resistive;
+        const Bias points[] = {
+            { 0.9, 1.1, 0.35, -0.2, 0.1, 4 }, // saturation, the body forward biased, warm
+            { 0.5, -0.8, -0.3, 0.3, -0.5, 1 }, // the source the channel's drain
+            { 0.15, 0.05, 0.55, 0, 0.2, 0 }, // weak inversion, near zero drain voltage
+        };
+        for (const bool fullydepleted : { false, true })
+            for (const Bias& at : points) {
+                set.fullydepleted = fullydepleted;
+                const Evaluation e = evaluate(m, s, set, at, true);
+                for (std::size_t k = 0; k < Variables; ++k) {
+                    const double h = 1e-6;
+                    auto moved = [&](double step) {
+                        Bias b = at;
+                        double* x[] = { &b.vgs, &b.vds, &b.vbs, &b.ves, &b.vps, &b.dt };
+                        *x[k] += step;
+                        return evaluate(m, s, set, b, true);
+                    };
+                    const Evaluation up = moved(h), down = moved(-h);
+                    for (std::size_t t = 0; t < Terminals; ++t) {
+                        const double di = (up.into[t].v - down.into[t].v) / (2 * h);
+                        EXPECT_NEAR(e.into[t].d[k], di, 1e-4 * std::fabs(di) + 1e-12)
+                            << "current " << t << " by " << k << " at vds " << at.vds << " fd "
+                            << fullydepleted;
+                        const double dq = (up.charge[t].v - down.charge[t].v) / (2 * h);
+                        EXPECT_NEAR(e.charge[t].d[k], dq, 1e-4 * std::fabs(dq) + 1e-20)
+                            << "charge " << t << " by " << k << " at vds " << at.vds << " fd "
+                            << fullydepleted << " capmod " << capmod;
+                    }
+                }
             }
-        }
-    }
     }
 }
 

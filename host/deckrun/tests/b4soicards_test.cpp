@@ -25,7 +25,8 @@ using decktest::valueat;
 // Rows of a deck's table against the reference's, each value within `relative` of it plus
 // `absolute`.
 void expectrows(const Result& r, std::size_t count,
-    const std::vector<std::pair<std::size_t, std::vector<double>>>& expected, double relative, double absolute)
+    const std::vector<std::pair<std::size_t, std::vector<double>>>& expected, double relative,
+    double absolute)
 {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
@@ -61,8 +62,9 @@ TEST(B4soiCards, EveryParameterNameReadsAtBothLevels)
     }
     ASSERT_GT(card.size(), 5000u); // the table was found
     for (const char* level : { "10", "58" }) {
-        const Result r = rundeck(std::string("every name\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=") + level
-            + card + "\n.end\n");
+        const Result r
+            = rundeck(std::string("every name\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=")
+                + level + card + "\n.end\n");
         EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << level << r.err;
         EXPECT_EQ(r.err.find("level 1 used"), std::string::npos) << level << r.err;
     }
@@ -236,9 +238,10 @@ TEST(B4soiCards, InvertersSwitchAsTheReference)
 // -50 degC) is left out with a warning, as the reference's checks do.
 TEST(B4soiCards, ASeriesResistanceBelowAMilliohmIsLeftOut)
 {
-    const Result r = rundeck("cold\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 0 n w=1u l=0.1u\n"
-                             ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.1 nch=1e17 u0=300 k1=0.3 "
-                             "k2=0 rdsw=0.7 prt=51\n.options temp=-50\n.op\n.print op i(vd)\n.end\n");
+    const Result r
+        = rundeck("cold\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 0 n w=1u l=0.1u\n"
+                  ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.1 nch=1e17 u0=300 k1=0.3 "
+                  "k2=0 rdsw=0.7 prt=51\n.options temp=-50\n.op\n.print op i(vd)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(r.last("i(vd)"), -9.21956e-04, 1e-5 * 9.21956e-04); // ngspice: -9.21956e-04
     EXPECT_NE(r.err.find("below 0.001 ohm"), std::string::npos) << r.err;
@@ -250,12 +253,14 @@ TEST(B4soiCards, MobilityModelsFollowTheReference)
     const struct {
         const char* mobmod;
         double current; // ngspice
-    } cases[] = { { "1", -3.95687e-04 }, { "2", -4.64735e-04 }, { "3", -3.95687e-04 }, { "4", -4.87136e-04 } };
+    } cases[]
+        = { { "1", -3.95687e-04 }, { "2", -4.64735e-04 }, { "3", -3.95687e-04 }, { "4", -4.87136e-04 } };
     for (const auto& c : cases) {
-        const Result r = rundeck(std::string("mobility\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 0 n w=1u l=0.1u\n"
-                                             ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.2 nch=3e17 "
-                                             "u0=300 ud=0.1 ucs=1.5 ua=1e-10 ub=1e-18 uc=-1e-11 mobmod=")
-            + c.mobmod + "\n.op\n.print op i(vd)\n.end\n");
+        const Result r
+            = rundeck(std::string("mobility\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 0 n w=1u l=0.1u\n"
+                                  ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.2 nch=3e17 "
+                                  "u0=300 ud=0.1 ucs=1.5 ua=1e-10 ub=1e-18 uc=-1e-11 mobmod=")
+                + c.mobmod + "\n.op\n.print op i(vd)\n.end\n");
         ASSERT_EQ(r.status, 0) << c.mobmod << r.err;
         EXPECT_NEAR(r.last("i(vd)"), c.current, 1e-5 * std::fabs(c.current)) << c.mobmod;
     }
@@ -279,8 +284,8 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
         { "", "rbodymod=1", "rbodyMod=1 is not supported yet" },
     };
     for (const auto& c : cases) {
-        expectrefused(std::string("refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n ") + c.instance + "\n" + Card + "+ "
-                + c.model + "\n.op\n.end\n",
+        expectrefused(std::string("refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n ") + c.instance + "\n" + Card
+                + "+ " + c.model + "\n.op\n.end\n",
             c.named);
     }
 }

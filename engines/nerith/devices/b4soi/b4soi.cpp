@@ -54,11 +54,11 @@ template <int32_t State> double statecharge(IFcircuit& ckt, const Instance& f)
 }
 
 namespace ids {
-inline constexpr int32_t L = 1, W = 2, M = 3, Nf = 4, Sa = 5, Sb = 6, Sd = 7, Ad = 8, As = 9, Pd = 10, Ps = 11,
-                         Nrd = 12, Nrs = 13, Off = 14, Ic = 15, Bjtoff = 16, Debug = 17, Rth0 = 18, Cth0 = 19,
-                         Nrb = 20, Frbody = 21, Rbdb = 22, Rbsb = 23, Delvto = 24, Delvt0 = 25, Soimod = 26,
-                         Nbc = 27, Nseg = 28, Pdbcp = 29, Psbcp = 30, Agbcp = 31, Agbcp2 = 32, Agbcpd = 33,
-                         Aebcp = 34, Vbsusr = 35, Tnodeout = 36, Rgatemod = 37, Rbodymod = 38;
+inline constexpr int32_t L = 1, W = 2, M = 3, Nf = 4, Sa = 5, Sb = 6, Sd = 7, Ad = 8, As = 9, Pd = 10,
+                         Ps = 11, Nrd = 12, Nrs = 13, Off = 14, Ic = 15, Bjtoff = 16, Debug = 17, Rth0 = 18,
+                         Cth0 = 19, Nrb = 20, Frbody = 21, Rbdb = 22, Rbsb = 23, Delvto = 24, Delvt0 = 25,
+                         Soimod = 26, Nbc = 27, Nseg = 28, Pdbcp = 29, Psbcp = 30, Agbcp = 31, Agbcp2 = 32,
+                         Agbcpd = 33, Aebcp = 34, Vbsusr = 35, Tnodeout = 36, Rgatemod = 37, Rbodymod = 38;
 inline constexpr int32_t Gmbs = 50, Gm = 51, Gds = 52, Vdsat = 53, Vth = 54, Ids = 55, Vbs = 56, Vgs = 57,
                          Vds = 58, Ves = 59, Ibd = 60, Ibs = 61, Isub = 62, Igidl = 63, Igisl = 64, Igs = 65,
                          Igd = 66, Igb = 67, Igcs = 68, Igcd = 69, Qg = 70, Qb = 71, Qd = 72, Qe = 73;
@@ -79,7 +79,8 @@ constexpr Parameter<Instance> instancerows[] = {
     field<&Instance::nrd>("nrd", ids::Nrd, "Number of squares in the drain").initially(1),
     field<&Instance::nrs>("nrs", ids::Nrs, "Number of squares in the source").initially(1),
     field<&Instance::off>("off", ids::Off, "Device initially off"),
-    settable<&setinitialvoltages>("ic", ids::Ic, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
+    settable<&setinitialvoltages>(
+        "ic", ids::Ic, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
     field<&Instance::bjtoff>("bjtoff", ids::Bjtoff, "Whether the parasitic bipolar is off"),
     field<&Instance::debug>("debug", ids::Debug, "Debugging output selector"),
     field<&Instance::rth0, &Instance::rth0given>("rth0", ids::Rth0, "Thermal resistance per unit width")
@@ -87,10 +88,15 @@ constexpr Parameter<Instance> instancerows[] = {
     field<&Instance::cth0, &Instance::cth0given>("cth0", ids::Cth0, "Thermal capacitance per unit width")
         .in("W s/(K m)"),
     field<&Instance::nrb>("nrb", ids::Nrb, "Number of squares in the body").initially(1),
-    field<&Instance::frbody, &Instance::frbodygiven>("frbody", ids::Frbody, "Layout factor of the body resistance")
+    field<&Instance::frbody, &Instance::frbodygiven>(
+        "frbody", ids::Frbody, "Layout factor of the body resistance")
         .initially(1),
-    field<&Instance::rbdb>("rbdb", ids::Rbdb, "Resistance of the drain junction's body").in("ohm").initially(50),
-    field<&Instance::rbsb>("rbsb", ids::Rbsb, "Resistance of the source junction's body").in("ohm").initially(50),
+    field<&Instance::rbdb>("rbdb", ids::Rbdb, "Resistance of the drain junction's body")
+        .in("ohm")
+        .initially(50),
+    field<&Instance::rbsb>("rbsb", ids::Rbsb, "Resistance of the source junction's body")
+        .in("ohm")
+        .initially(50),
     field<&Instance::delvto>("delvto", ids::Delvto, "Zero bias threshold voltage shift").in("V"),
     field<&Instance::delvto>("delvt0", ids::Delvt0, "Zero bias threshold voltage shift").in("V"),
     field<&Instance::soimod, &Instance::soimodgiven>(
@@ -105,9 +111,11 @@ constexpr Parameter<Instance> instancerows[] = {
         "agbcpd", ids::Agbcpd, "Gate to body contact overlap area of the tunnelling")
         .in("m2"),
     field<&Instance::aebcp>("aebcp", ids::Aebcp, "Substrate to body contact overlap area").in("m2"),
-    field<&Instance::vbsusr, &Instance::vbsusrgiven>("vbsusr", ids::Vbsusr, "Body-source voltage imposed").in("V"),
+    field<&Instance::vbsusr, &Instance::vbsusrgiven>("vbsusr", ids::Vbsusr, "Body-source voltage imposed")
+        .in("V"),
     field<&Instance::tnodeout>("tnodeout", ids::Tnodeout, "Whether the last terminal is the thermal node"),
-    field<&Instance::rgatemod, &Instance::rgatemodgiven>("rgatemod", ids::Rgatemod, "Gate resistance model selector"),
+    field<&Instance::rgatemod, &Instance::rgatemodgiven>(
+        "rgatemod", ids::Rgatemod, "Gate resistance model selector"),
     field<&Instance::rbodymod, &Instance::rbodymodgiven>(
         "rbodymod", ids::Rbodymod, "Body resistance network selector"),
     computed<&operating<&conductance<Vb>>>("gmbs", ids::Gmbs, "Body-source transconductance").in("S"),
@@ -115,7 +123,8 @@ constexpr Parameter<Instance> instancerows[] = {
     computed<&operating<&conductance<Vd>>>("gds", ids::Gds, "Drain-source conductance").in("S"),
     computed<&operating<[](const Load& l) { return l.ev.vdsat; }>>("vdsat", ids::Vdsat, "Saturation voltage")
         .in("V"),
-    computed<&operating<[](const Load& l) { return l.ev.vth; }>>("vth", ids::Vth, "Threshold voltage").in("V"),
+    computed<&operating<[](const Load& l) { return l.ev.vth; }>>("vth", ids::Vth, "Threshold voltage")
+        .in("V"),
     computed<&operating<&current<&Evaluation::ids>>>("ids", ids::Ids, "Channel current").in("A"),
     computed<&operating<[](const Load& l) { return l.bias.vbs; }>>("vbs", ids::Vbs, "Body-source voltage")
         .in("V"),
@@ -123,7 +132,8 @@ constexpr Parameter<Instance> instancerows[] = {
         .in("V"),
     computed<&operating<[](const Load& l) { return l.bias.vds; }>>("vds", ids::Vds, "Drain-source voltage")
         .in("V"),
-    computed<&operating<[](const Load& l) { return l.bias.ves; }>>("ves", ids::Ves, "Substrate-source voltage")
+    computed<&operating<[](const Load& l) { return l.bias.ves; }>>(
+        "ves", ids::Ves, "Substrate-source voltage")
         .in("V"),
     computed<&operating<&current<&Evaluation::ibd>>>("ibd", ids::Ibd, "Body-drain diode current").in("A"),
     computed<&operating<&current<&Evaluation::ibs>>>("ibs", ids::Ibs, "Body-source diode current").in("A"),
@@ -137,9 +147,11 @@ constexpr Parameter<Instance> instancerows[] = {
     computed<&operating<&current<&Evaluation::igd>>>("igd", ids::Igd, "Gate tunnelling to the drain edge")
         .in("A"),
     computed<&operating<&current<&Evaluation::igb>>>("igb", ids::Igb, "Gate tunnelling to the body").in("A"),
-    computed<&operating<&current<&Evaluation::igcs>>>("igcs", ids::Igcs, "Gate-channel tunnelling to the source")
+    computed<&operating<&current<&Evaluation::igcs>>>(
+        "igcs", ids::Igcs, "Gate-channel tunnelling to the source")
         .in("A"),
-    computed<&operating<&current<&Evaluation::igcd>>>("igcd", ids::Igcd, "Gate-channel tunnelling to the drain")
+    computed<&operating<&current<&Evaluation::igcd>>>(
+        "igcd", ids::Igcd, "Gate-channel tunnelling to the drain")
         .in("A"),
     computed<&statecharge<StateQg>>("qg", ids::Qg, "Gate charge").in("C"),
     computed<&statecharge<StateQb>>("qb", ids::Qb, "Body charge").in("C"),

@@ -37,8 +37,9 @@ struct Frame {
 
 Frame frame(const Bias& b, bool selfheat, Dual& dt)
 {
-    const Dual vgs = Dual::variable(b.vgs, Vg), vds = Dual::variable(b.vds, Vd), vbs = Dual::variable(b.vbs, Vb),
-               ves = Dual::variable(b.ves, Ve), vps = Dual::variable(b.vps, Vp);
+    const Dual vgs = Dual::variable(b.vgs, Vg), vds = Dual::variable(b.vds, Vd),
+               vbs = Dual::variable(b.vbs, Vb), ves = Dual::variable(b.ves, Ve),
+               vps = Dual::variable(b.vps, Vp);
     dt = selfheat ? Dual::variable(b.dt, Vt) : Dual(0);
     if (b.vds >= 0)
         return { 1, vgs, vds, vbs, ves, vps, vgs - vds };
@@ -155,8 +156,8 @@ Dual bottomcharge(const Model& m, const Size& s, const Dual& t, bool drain)
 // from the front gate's threshold at the back gate's coupling, the body's own bias limited to it.
 // `vth` gives the front threshold at a body bias.
 template <class Vth>
-Dual fullydepletedbody(const Model& m, const Size& s, const Dual& vbs, const Dual& vds,
-    const Dual& vesfb, const Dual& phi, const Dual& vbi, const Dual& vgseff, const Dual& vtm, const Vth& vth)
+Dual fullydepletedbody(const Model& m, const Size& s, const Dual& vbs, const Dual& vds, const Dual& vesfb,
+    const Dual& phi, const Dual& vbi, const Dual& vgseff, const Dual& vtm, const Vth& vth)
 {
     const Card& c = s.card;
     const double csi = s.csi, cbox = s.cbox, qsi = s.qsi, leff = s.leff, litl = s.litl;
@@ -317,8 +318,8 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
         const Dual lt1 = s.factor1 * sx * positivefactor(p[Dvt2] * vb);
         const Dual ltw = s.factor1 * sx * positivefactor(p[Dvt2w] * vb);
         const Dual theta0 = shortchannel(-0.5 * p[Dvt1] * leff / lt1);
-        t.n = positivefactor(
-            (p[Nfactor] * SiliconPermittivity / t.xdep + (p[Cdsc] + p[Cdscb] * vb + p[Cdscd] * Vds) * theta0 + p[Cit])
+        t.n = positivefactor((p[Nfactor] * SiliconPermittivity / t.xdep
+                                 + (p[Cdsc] + p[Cdscb] * vb + p[Cdscd] * Vds) * theta0 + p[Cit])
             / s.cox);
         Dual dits = 0;
         if (p[Dvtp0] > 0) {
@@ -334,8 +335,8 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
         if (eta.v < 1e-4)
             eta = (2e-4 - eta) / (3 - 2e4 * eta);
         const Dual dibl = eta * theta0vb0 * Vds;
-        t.vth = type * s.vth0 + (s.k1ox * root(t.sqrtphis) - s.k1eff * sqrtphi) * lpevb - s.k2ox * vb - deltvth
-            - deltvthw + (p[K3] + p[K3b] * vb) * tmp2 + deltvthtemp - dibl - dits - dits2;
+        t.vth = type * s.vth0 + (s.k1ox * root(t.sqrtphis) - s.k1eff * sqrtphi) * lpevb - s.k2ox * vb
+            - deltvth - deltvthw + (p[K3] + p[K3b] * vb) * tmp2 + deltvthtemp - dibl - dits - dits2;
         return t;
     };
     // The threshold at zero body and drain bias (CAPMOD 3's flat band of a device heating itself).
@@ -348,9 +349,10 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
         return type * s.vth0 - deltvth - deltvthw + p[K3] * tmp2 + deltvthtemp;
     };
     const Dual vbp = Vbs - Vps;
-    const Dual vbsmos = set.fullydepleted ? fullydepletedbody(m, s, Vbs, Vds, vesfb, phi, vbi, vgseff, vtm,
-                                                [&](const Dual& vb) { return threshold(vb, [](const Dual& r) { return r; }).vth; })
-                                          : Vbs;
+    const Dual vbsmos = set.fullydepleted
+        ? fullydepletedbody(m, s, Vbs, Vds, vesfb, phi, vbi, vgseff, vtm,
+            [&](const Dual& vb) { return threshold(vb, [](const Dual& r) { return r; }).vth; })
+        : Vbs;
     const Dual t0h = vbsmos + 5 - 0.001;
     const Dual t2h = -5 + 0.5 * (t0h + sqrt(t0h * t0h + 0.004 * 5));
     const Dual vbsh = smoothmin(t2h, Dual(1.5), 0.002);
@@ -395,7 +397,8 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
         const Dual t10 = p[Keta] * vbsh;
         const Dual t11 = t10.v >= -0.9 ? 1 / (1 + t10) : (17 + 20 * t10) / (0.8 + t10);
         const Dual t13 = vbsh * t11 / (phi + p[Ketas]);
-        const Dual t14 = t13.v < 0.96 ? 1 / sqrt(1 - t13) : (6.0169491525 - 6.3559322034 * t13) / (1 - 1.0593220339 * t13);
+        const Dual t14 = t13.v < 0.96 ? 1 / sqrt(1 - t13)
+                                      : (6.0169491525 - 6.3559322034 * t13) / (1 - 1.0593220339 * t13);
         const Dual t1 = 0.5 * s.k1ox * lpevb / sqrt(phi + p[Ketas]) * t14;
         const Dual t9 = sqrt(p[Xj] * xdep);
         const Dual t5 = leff / (leff + 2 * t9);
@@ -519,7 +522,8 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
     if (jbjts.v != 0 || jbjtd.v != 0) {
         auto injection = [](const Dual& a, const Dual& expv) {
             const Dual eh = a * (expv - 1);
-            return eh.v < 1e-5 ? std::pair<Dual, Dual> { Dual(0), Dual(1) } : std::pair { eh, 1 / sqrt(1 + eh) };
+            return eh.v < 1e-5 ? std::pair<Dual, Dual> { Dual(0), Dual(1) }
+                               : std::pair { eh, 1 / sqrt(1 + eh) };
         };
         const auto [ehlis, fs] = injection(ahlis, expvbs);
         const auto [ehlid, fd] = injection(ahlid, expvbd);
@@ -729,14 +733,17 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
     const bool centroid = m.capmod == 3;
     const double coxp = OxidePermittivity / s.toxp;
     const double tox = 1e8 * s.toxp;
-    auto seriescox = [&](const Dual& tcen) { return coxp * (SiliconPermittivity / tcen) / (coxp + SiliconPermittivity / tcen); };
+    auto seriescox = [&](const Dual& tcen) {
+        return coxp * (SiliconPermittivity / tcen) / (coxp + SiliconPermittivity / tcen);
+    };
     Dual vfbcv = vth - phi - s.k1eff * sqrtphis + p[Delvt];
     double coxwlcv = coxwl, coxwlbcv = coxwlb;
     Dual coxwlcen = coxwl, coxwlcenb = coxwlb, coxwlacc = coxwlb, deltaphi = 0;
     if (centroid) {
         coxwlcv = coxwl * toxe / s.toxp;
         coxwlbcv = coxwlb * toxe / s.toxp;
-        vfbcv = selfheat ? zerobiasthreshold() - phi - s.k1eff * sqrtphi + p[Delvt] : Dual(s.vfbzb + p[Delvt]);
+        vfbcv
+            = selfheat ? zerobiasthreshold() - phi - s.k1eff * sqrtphi + p[Delvt] : Dual(s.vfbzb + p[Delvt]);
     }
     const double delta3 = centroid ? 0.02 : 0.08;
     const Dual v3 = vfbcv - vgseff + vbseff - delta3;
@@ -790,7 +797,8 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
     } else if (c[Xpart] < 0.5) {
         const Dual t1 = t1c / 12;
         const Dual t2 = 0.5 * coxwlcen / (t1 * t1);
-        const Dual t3 = drive * (2 * t0c * t0c / 3 + drive * (drive - 4 * t0c / 3)) - 2 * t0c * t0c * t0c / 15;
+        const Dual t3
+            = drive * (2 * t0c * t0c / 3 + drive * (drive - 4 * t0c / 3)) - 2 * t0c * t0c * t0c / 15;
         qsrc = -t2 * t3;
     } else {
         qsrc = centroid ? -0.5 * qinv : -0.5 * (qinv + qbulk);
@@ -809,17 +817,19 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
         return sidewallcharge(v, cap + cap * tc * swtemp, pb - tpb * swtemp, mj);
     };
     const Dual sourcedif = forward ? ibsdif : ibddif, draindif = forward ? ibddif : ibsdif;
-    const Dual qjs = sidewall(realvbs, c[Cjswg], c[Tcjswg], std::max(c[Pbswg], 0.1), c[Tpbswg], c[Mjswg], s.wdioscv)
+    const Dual qjs
+        = sidewall(realvbs, c[Cjswg], c[Tcjswg], std::max(c[Pbswg], 0.1), c[Tpbswg], c[Mjswg], s.wdioscv)
         + c[Tt] * sourcedif * nf;
-    const Dual qjd = sidewall(realvbd, c[Cjswgd], c[Tcjswgd], std::max(c[Pbswgd], 0.1), c[Tpbswgd], c[Mjswgd], s.wdiodcv)
+    const Dual qjd
+        = sidewall(realvbd, c[Cjswgd], c[Tcjswgd], std::max(c[Pbswgd], 0.1), c[Tpbswgd], c[Mjswgd], s.wdiodcv)
         + c[Tt] * draindif * nf;
 
     // Source/drain to substrate, the overlaps and the gate to substrate.
     const Dual realves = Dual::variable(bias.ves, Ve), realvds = Dual::variable(bias.vds, Vd);
     const Dual realvgs = Dual::variable(bias.vgs, Vg);
     const Dual qse = type * (bottomcharge(m, s, -type * realves, false) + s.csesw * (-type * realves));
-    const Dual qde
-        = type * (bottomcharge(m, s, type * (realvds - realves), true) + s.cdesw * (type * (realvds - realves)));
+    const Dual qde = type
+        * (bottomcharge(m, s, type * (realvds - realves), true) + s.cdesw * (type * (realvds - realves)));
     auto overlapcharge = [&](const Dual& v, double cgo, double light) {
         const Dual t0 = v + 0.02;
         const Dual t1 = sqrt(t0 * t0 + 4 * 0.02);

@@ -31,7 +31,8 @@ int32_t soimodof(const Model& m, const Instance& f, double length)
     if (soimod != 3)
         return soimod;
     const double csi = SiliconPermittivity / m[Tsi];
-    const double charge = Charge * m[Nch] * (1 + m.orelse(Lpe0, m.orelse(Nlx, 1.74e-7)) / length) * 1e6 * m[Tsi];
+    const double charge
+        = Charge * m[Nch] * (1 + m.orelse(Lpe0, m.orelse(Nlx, 1.74e-7)) / length) * 1e6 * m[Tsi];
     const double vbs0t = 0.8 - 0.5 * charge / csi + m[Vbsa];
     return vbs0t > m[Vbs0fd] ? 2 : vbs0t < m[Vbs0pd] ? 0 : 1;
 }
@@ -419,9 +420,8 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
         return true;
     const Bias now = atsolution(x, l);
     const Bias& was = l.bias;
-    const double dx[Variables]
-        = { now.vgs - was.vgs, now.vds - was.vds, now.vbs - was.vbs, now.ves - was.ves, now.vps - was.vps,
-              now.dt - was.dt };
+    const double dx[Variables] = { now.vgs - was.vgs, now.vds - was.vds, now.vbs - was.vbs, now.ves - was.ves,
+        now.vps - was.vps, now.dt - was.dt };
     for (Terminal t : { D, B }) {
         const Dual& i = l.ev.into[t];
         double predicted = i.v;

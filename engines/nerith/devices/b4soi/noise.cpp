@@ -25,9 +25,8 @@ double trapnoise(const Size& s, const Evaluation& e, double kelvin, double vds, 
     const Card& c = s.card;
     const double cd = std::fabs(e.cd);
     const double esat = 2 * e.vsattemp / e.ueff;
-    const double clm = c[Em] <= 0
-        ? 0
-        : s.litl * std::log(std::max(((vds - e.vdseff) / s.litl + c[Em]) / esat, LeastLog));
+    const double clm
+        = c[Em] <= 0 ? 0 : s.litl * std::log(std::max(((vds - e.vdseff) / s.litl + c[Em]) / esat, LeastLog));
     const double noia = c[Noia], noib = c[Noib], noic = c[Noic];
     const double n0 = s.cox * e.vgsteff / ElectronCharge;
     const double nl = s.cox * e.vgsteff * (1 - e.abovvgst2vtm * e.vdseff) / ElectronCharge;
@@ -38,7 +37,7 @@ double trapnoise(const Size& s, const Evaluation& e, double kelvin, double vds, 
     const double t7 = 1e10 * leff * leff * s.weff * nf;
     return t1 / t2 * (t3 + noib * (n0 - nl) + noic * 0.5 * (n0 * n0 - nl * nl))
         + Boltzmann * kelvin * cd * cd / t7 * clm * (noia + noib * nl + noic * nl * nl)
-            / ((nl + nstar) * (nl + nstar));
+        / ((nl + nstar) * (nl + nstar));
 }
 
 } // namespace
@@ -81,11 +80,12 @@ void noise(const Instance& f, const Load& l, NoiseSources& sources)
     if (m.fnoimod == 0) {
         const double w0 = c[W0flk];
         const double current = w0 > 0 ? cd / s.weff / nf * w0 : cd;
-        flicker = (w0 > 0 ? nf * s.weff / w0 : 1) * c[Kf] * std::exp(c[Af] * std::log(std::max(current, LeastLog)))
-            / (std::pow(leff, c[Bf]) * s.cox);
+        flicker = (w0 > 0 ? nf * s.weff / w0 : 1) * c[Kf]
+            * std::exp(c[Af] * std::log(std::max(current, LeastLog))) / (std::pow(leff, c[Bf]) * s.cox);
     } else {
         const double ssi = trapnoise(s, e, kelvin, std::fabs(l.bias.vds), nf);
-        const double swi = c[Noia] * Boltzmann * kelvin / (s.weff * nf * leff * 1e10 * e.nstar * e.nstar) * cd * cd;
+        const double swi
+            = c[Noia] * Boltzmann * kelvin / (s.weff * nf * leff * 1e10 * e.nstar * e.nstar) * cd * cd;
         flicker = ssi + swi > 0 ? ssi * swi / (ssi + swi) : 0;
     }
     const double m1 = l.m;

@@ -156,7 +156,8 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     const double vtm = BoltzmannOverQ * kelvin;
     const double vtm0 = BoltzmannOverQ * tnom;
     const double eg = 1.16 - 7.02e-4 * kelvin * kelvin / (kelvin + 1108);
-    const double ni = 1.45e10 * (kelvin / 300.15) * std::sqrt(kelvin / 300.15) * std::exp(21.5565981 - eg / (2 * vtm));
+    const double ni
+        = 1.45e10 * (kelvin / 300.15) * std::sqrt(kelvin / 300.15) * std::exp(21.5565981 - eg / (2 * vtm));
 
     // Effective sizes.
     const double ldrn = f.l, wdrn = f.w / f.nf;
@@ -211,7 +212,8 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
         p[Rdsw] = 0;
         s.rdsgone = true;
     } else if ((p[Rdsw] + p[Prt] * (kelvin / tnom - 1)) / s.rds0denom < 0.001) {
-        found.warnings.push_back("the series resistance at the circuit's temperature is below 0.001 ohm: 0 taken");
+        found.warnings.push_back(
+            "the series resistance at the circuit's temperature is below 0.001 ohm: 0 taken");
         s.rdsgone = true;
     }
     if (m.paramchk == 1) {
@@ -260,7 +262,8 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     const double sdgamma = sqrt2qeps * std::sqrt(std::fabs(p[Nsub])) / s.cbox;
     if (!m.given[Vsdth]) {
         const bool normal = (p[Nsub] > 0 && type > 0) || (p[Nsub] < 0 && type < 0);
-        s.vsdth = normal ? s.vsdfb + sdphi + sdgamma * std::sqrt(sdphi) : s.vsdfb - sdphi - sdgamma * std::sqrt(sdphi);
+        s.vsdth = normal ? s.vsdfb + sdphi + sdgamma * std::sqrt(sdphi)
+                         : s.vsdfb - sdphi - sdgamma * std::sqrt(sdphi);
     } else {
         s.vsdth = p[Vsdth];
     }
@@ -364,7 +367,8 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
         const double narrow = s.toxp * phi / (s.weff + p[W0]);
         const double heat = s.k1ox * (std::sqrt(1 + p[Lpe0] / s.leff) - 1) * sqrtphi
             + (p[Kt1] + p[Kt1l] / s.leff) * (kelvin / tnom - 1);
-        s.vfbzb = type * p[Vth0] - width - length + p[K3] * narrow + heat - phi - p[K1] * sqrtphi + type * f.delvto;
+        s.vfbzb = type * p[Vth0] - width - length + p[K3] * narrow + heat - phi - p[K1] * sqrtphi
+            + type * f.delvto;
         s.ldeb = std::sqrt(SiliconPermittivity * vtm0 / (Charge * p[Nch] * 1e6)) / 3;
     }
     // MOBMOD 4's terms.
