@@ -5,10 +5,11 @@
 #include <cmath>
 #include <utility>
 
-// The equations follow the reference's partially depleted body (SOIMOD 0) with its bias-dependent
-// threshold, mobility and saturation, the body's currents (diodes, the parasitic bipolar, impact
-// ionisation, gate-induced leakage, gate tunnelling) and the charges of CAPMOD 2. Each quantity is a
-// Dual, so the derivatives are exact where the reference approximates some of them.
+// The equations follow the reference's partially depleted body (SOIMOD 0), with the fully depleted
+// film's module on top of it (SOIMOD 1): the bias-dependent threshold, mobility and saturation, the
+// body's currents (diodes, the parasitic bipolar, impact ionisation, gate-induced leakage, gate
+// tunnelling) and the charges of CAPMOD 2 and 3. Each quantity is a Dual, so the derivatives are
+// exact where the reference approximates some of them.
 
 namespace nerith::b4soi {
 
@@ -357,7 +358,6 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
     const Dual t2h = -5 + 0.5 * (t0h + sqrt(t0h * t0h + 0.004 * 5));
     const Dual vbsh = smoothmin(t2h, Dual(1.5), 0.002);
     const Dual vbseff = smoothmin(vbsh, 0.95 * phi, 0.002);
-    e.vbseff = vbseff.v;
     const Threshold th
         = threshold(vbseff, [&](const Dual& root) { return root - 2.2361 / sqrtphi * (vbsh - vbseff); });
     const Dual &vth = th.vth, &n = th.n, &xdep = th.xdep, &sqrtphis = th.sqrtphis;
@@ -685,8 +685,6 @@ Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bia
     e.igcd = igcd.v * nf;
     e.ibs = ibs.v * nf;
     e.ibd = ibd.v * nf;
-    e.ic = ic.v * nf;
-    e.ibp = ibp.v;
     e.qinv = -(s.cox * s.weff * nf * leff * vgsteff * (1 - 0.5 * abulk * vdseff / vgst2vtm)).v;
     const Dual channel = nf * (ids + ic);
     const double sign = forward ? 1 : -1;

@@ -34,9 +34,9 @@ struct Evaluation {
     Dual into[Terminals]; // the currents into the terminals, without the charges'
     Dual charge[Terminals]; // the charges of the terminals (T: none; its capacitance is linear)
     // The operating point, in the channel's own frame.
-    double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, vbseff = 0, abulk = 0, rds = 0;
+    double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, abulk = 0, rds = 0;
     double ids = 0, iii = 0, igidl = 0, igisl = 0, igb = 0, igs = 0, igd = 0, igcs = 0, igcd = 0;
-    double ibs = 0, ibd = 0, ic = 0, ibp = 0;
+    double ibs = 0, ibd = 0;
     double qinv = 0, nstar = 0, abovvgst2vtm = 0;
     // For the noise: the channel's conductances in its own frame, its drain's current, the drain
     // current over Vdseff and the saturation velocity at the temperature.
