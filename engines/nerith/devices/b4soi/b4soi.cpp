@@ -197,13 +197,13 @@ struct B4soi {
         return true;
     }
 
+    // The truncation error of the gate, drain and body charges, as the reference takes it (the
+    // substrate's and the thermal node's charges are left out of it).
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
     {
         for (const Hot& l : list) {
-            for (int32_t state : { StateQg, StateQd, StateQb, StateQe })
+            for (int32_t state : { StateQg, StateQd, StateQb })
                 test.add(l.state + state, ckt.options.abstol);
-            if (l.set.selfheat)
-                test.add(l.state + StateQth, ckt.options.abstol);
         }
     }
 
