@@ -40,6 +40,7 @@ extern const DeviceKind txlkind;
 extern const DeviceKind cplkind;
 extern const DeviceKind b3soipdkind;
 extern const DeviceKind vbickind;
+extern const DeviceKind b4soikind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -49,7 +50,7 @@ const std::vector<const DeviceKind*>& devicekinds()
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
         &b3soipdkind,
-        &vbickind };
+        &vbickind, &b4soikind };
     return kinds;
 }
 
