@@ -64,6 +64,9 @@ const char* mosfetdevice(int level)
     return nullptr;
 }
 
+// The bipolar transistor's level of the HICUM level 2 model.
+constexpr int HicumLevel = 8;
+
 // The diode's level that the engine's diode reads itself.
 constexpr int DiodeGeometricLevel = 3;
 
@@ -209,7 +212,8 @@ int readmodel(SPICECARD* card, INPtables* table)
         std::string warning;
         const int given = levelfrom(reader.position(), &warning);
         if ((isjfet(model.type) && given == 2)
-            || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels))
+            || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels)
+            || ((model.type == "npn" || model.type == "pnp") && given == HicumLevel))
             level = given;
         else if (given != 1 && warning.empty() && !(model.type == "d" && given == DiodeGeometricLevel))
             report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");
@@ -245,6 +249,8 @@ const char* modeldevice(std::string_view type, int level)
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
     if (ismesfet(type))
         return level >= 1 && level <= MesfetLevels ? mesfets[level - 1] : nullptr;
+    if ((type == "npn" || type == "pnp") && level == HicumLevel)
+        return "HICUM2";
     for (const auto& [word, device] : devices) {
         if (word == type)
             return device;

@@ -56,6 +56,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "BSIM4", 4, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "delvto", "rgatemod" } },
         { "TXL", 4, { "len" } },
         { "CPL", 0, { "nodes", "len" } },
+        { "HICUM2", 5, { "area", "off", "ic", "m", "temp", "dt" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {
