@@ -531,7 +531,7 @@ Evaluation evaluate(const Setting& s, const Thermal<D>& t, const std::array<D, C
 
     // The power into the thermal network.
     D power(0);
-    if (s.selfheating && m.flsh != 0) {
+    if (s.selfheating && a.rth >= LeastResistance) {
         power = vciei * it + (t.vdci - vbici) * iavl;
         if (m.flsh == 2) {
             power += ibei * vbiei + ibci * vbici + ibep * vbpei + ijbcx * vbpci + ijsc * vsici;
@@ -589,6 +589,8 @@ Evaluation evaluate(const Setting& s, const Thermal<D>& t, const std::array<D, C
         i[Ith] = power;
         i[Irth] = v[Vrth] / t.rth;
         c[Qcth] = a.cth * v[Vrth];
+    } else if (s.thermalterminal) {
+        i[Irth] = v[Vrth];
     }
 
     // The parasitic capacitances, split between the inner and the outer nodes.

@@ -98,6 +98,7 @@ struct Setting {
     Scaled scaled;
     bool selfheating; // the thermal node is built
     bool nqs; // the excess-phase network is built
+    bool thermalterminal; // a thermal node is given without self-heating: held at no rise
 };
 
 // The equations at the controlling voltages `v` with the parameters `t` at the device temperature

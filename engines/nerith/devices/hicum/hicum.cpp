@@ -202,7 +202,8 @@ struct Hicum {
         h.kelvin = devicekelvin(ckt, q.tempgiven, q.temp, q.dtemp);
         if (h.nominal <= 0 || h.kelvin <= 0)
             return fail(E_BADDEVICE, "HICUM transistor %s has a temperature at or below absolute zero", q.name);
-        h.setting = { &m, scale(m, q.area, q.multiplier), selfheating(m), nonquasistatic(m) };
+        h.setting = { &m, scale(m, q.area, q.multiplier), selfheating(m), nonquasistatic(m), false };
+        h.setting.thermalterminal = !h.setting.selfheating && h.eq[T] != 0;
         h.type = m.polarity;
         h.fixed = thermal(m, h.setting.scaled, h.nominal, D(h.kelvin));
         h.vt = h.fixed.vt.v;
@@ -246,9 +247,12 @@ struct Hicum {
         inner(SI, S, m.rsu != 0, q.sinode, "subsSI");
         inner(BI, BP, m.rbi0 != 0, q.binode, "baseBI");
         home[T] = home[XF] = home[XF1] = home[XF2] = G;
-        if (selfheating(m)) {
-            const Node* given = ckt.terminal(q, 4);
-            eq[T] = given && !given->deleted ? given->number : internalnode(ckt, q, q.tnode, "dT");
+        const Node* given = ckt.terminal(q, 4);
+        if (given && !given->deleted) {
+            eq[T] = given->number;
+            home[T] = T;
+        } else if (selfheating(m)) {
+            eq[T] = internalnode(ckt, q, q.tnode, "dT");
             home[T] = T;
         }
         if (nonquasistatic(m)) {
@@ -312,11 +316,6 @@ struct Hicum {
         for (std::size_t k = 0; k < Controls; ++k) {
             const Across& a = controls[k];
             v[k] = (a.typed ? h.type : 1) * (x[h.eq[a.plus]] - x[h.eq[a.minus]]);
-        }
-        if (mode & MODE_INITTRAN) {
-            for (std::size_t k : { Vbiei, Vbici, Vbpei, Vbpci, Vsici, Vbpbi, Vrth })
-                v[k] = ckt.states[1][static_cast<std::size_t>(h.state) + k];
-            return false;
         }
         if (mode & MODE_INITPRED) {
             double ignored;
