@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/hicum/model.h"
 #include "engines/nerith/devices/hicum/temperature.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,7 @@ struct Hicum {
     struct Hot {
         Setting setting;
         double nominal, kelvin; // TNOM and the device temperature without self-heating (K)
+        double circuitkelvin; // of the resistors' thermal noise
         double vcrit, vt; // of the limiting
         double icvbe, icvce, icvcs;
         bool off;
@@ -200,6 +202,7 @@ struct Hicum {
             return fail(E_BADDEVICE, "HICUM transistor %s: its area and multiplier M must be positive", q.name);
         h.nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
         h.kelvin = devicekelvin(ckt, q.tempgiven, q.temp, q.dtemp);
+        h.circuitkelvin = devicekelvin(ckt, false, 0);
         if (h.nominal <= 0 || h.kelvin <= 0)
             return fail(E_BADDEVICE, "HICUM transistor %s has a temperature at or below absolute zero", q.name);
         h.setting = { &m, scale(m, q.area, q.multiplier), selfheating(m), nonquasistatic(m), false };
@@ -435,6 +438,39 @@ struct Hicum {
             stampelement(h, real, nullptr, nullptr, elements[k], e.current[k], h.x);
         for (std::size_t k = 0; k < Charges; ++k)
             stampelement(h, imaginary, nullptr, nullptr, charges[k], e.charge[k] * ckt.omega, h.x);
+    }
+
+    // Thermal noise of the series resistances and the inner base's at the circuit's temperature;
+    // shot noise of the junction, avalanche and transfer currents; flicker noise of the B-E current
+    // (at the inner or, CFBE not -1, the peripheral base) and of the emitter resistance.
+    static void noise(IFcircuit& ckt, const Instance& instance, const Hot& h, NoiseSources& sources)
+    {
+        const Model& m = *h.setting.model;
+        const Evaluation& e = h.last;
+        const Thermal<D>& t = h.fixed;
+        auto conductance = [](double r) { return r > 0 ? 1 / r : 0.0; };
+        const auto& eq = h.eq;
+        const auto& i = e.current;
+        const double kelvin = h.circuitkelvin;
+        const double ibe = std::fabs(i[Ibiei].v + i[Ibpei].v);
+        const double ieie = std::fabs(i[Ieie].v);
+        const double ibci = e.ibci + ckt.options.gmin * h.x[Vbici];
+        sources.add(instance,
+            { { "rcx", eq[CI], eq[C], thermalnoise(kelvin, h.setting.scaled.rcx > 0 ? conductance(t.rcx.v) : 0) },
+                { "rbx", eq[B], eq[BP], thermalnoise(kelvin, h.setting.scaled.rbx > 0 ? conductance(t.rbx.v) : 0) },
+                { "rbi", eq[BP], eq[BI], thermalnoise(kelvin, conductance(e.rbi)) },
+                { "re", eq[EI], eq[E], thermalnoise(kelvin, h.setting.scaled.re > 0 ? conductance(t.re.v) : 0) },
+                { "rsu", eq[SI], eq[S], thermalnoise(kelvin, conductance(h.setting.scaled.rsu)) },
+                { "iavl", eq[CI], eq[BI], shotnoise(e.iavl) },
+                { "ibci", eq[BI], eq[CI], shotnoise(ibci) },
+                { "ibep", eq[BP], eq[EI], shotnoise(i[Ibpei].v) },
+                { "ijbcx", eq[BP], eq[CI], shotnoise(i[Ibpci].v) },
+                { "ijsc", eq[SI], eq[CI], shotnoise(i[Isici].v) },
+                { "it", eq[CI], eq[EI], shotnoise(i[Iciei].v) },
+                { "ibei", eq[BI], eq[EI], shotnoise(i[Ibiei].v) },
+                { "1overfbe", m.cfbe == -1 ? eq[BI] : eq[BP], eq[EI], 0,
+                    h.setting.scaled.kf * std::pow(std::max(ibe, 1e-38), m.af) },
+                { "1overfre", eq[EI], eq[E], 0, h.setting.scaled.kfre * std::pow(std::max(ieie, 1e-38), m.afre) } });
     }
 
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
