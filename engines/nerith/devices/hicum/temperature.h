@@ -32,6 +32,7 @@ inline constexpr double KoverQ = Boltzmann / ElectronCharge;
 // The device temperature kept within the range the equations were fitted for, smoothly.
 template <class S> S cliptemperature(S t)
 {
+    using std::exp;
     constexpr double low = -100 + KelvinOffset;
     constexpr double high = 326.85 + KelvinOffset;
     if (t < low + 1)
@@ -50,6 +51,7 @@ template <class S>
 JunctionAt<S> junctionat(S vt, double vt0, S qtt0, S lnqtt0, double mg, double c0, double vd0, double z,
     double w, bool ratio, double vgeff)
 {
+    using std::exp, std::log, std::pow, std::sqrt; // for plain numbers; duals find their own
     if (c0 <= 0)
         return { S(c0), S(vd0), S(w) };
     const double vdj0 = 2 * vt0 * std::log(std::exp(vd0 * 0.5 / vt0) - std::exp(-0.5 * vd0 / vt0));
@@ -62,6 +64,7 @@ JunctionAt<S> junctionat(S vt, double vt0, S qtt0, S lnqtt0, double mg, double c
 // The parameters at `kelvin` (before clipping) with the model's TNOM `nominal` (K).
 template <class S> Thermal<S> thermal(const Model& m, const Scaled& a, double nominal, S kelvin)
 {
+    using std::exp, std::log, std::pow, std::sqrt; // for plain numbers; duals find their own
     Thermal<S> t;
     const double k10 = m.f1vg * nominal * std::log(nominal);
     const double k20 = m.f2vg * nominal;
