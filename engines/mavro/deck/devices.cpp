@@ -277,7 +277,8 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
         }
     }
     // A Q card's substrate and thermal nodes are optional.
-    while (letter->letter == 'q' && card->nodes.size() < 5 && !reader.peek().empty() && !findmodel(reader.peek()))
+    while (letter->letter == 'q' && card->nodes.size() < 5 && !reader.peek().empty()
+        && !findmodel(reader.peek()))
         card->nodes.push_back(reader.token());
     // The junction and case temperature nodes of a power MOSFET: self-heating is not modelled.
     if (letter->letter == 'm' && count == 5) {

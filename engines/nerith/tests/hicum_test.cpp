@@ -153,9 +153,11 @@ TEST(Hicum, DerivativesMatchFiniteDifferences)
         x[Vxf2] = 2e-3;
         const Evaluation e = at(s, x);
         for (std::size_t k = 0; k < Elements; ++k)
-            expectslopes(e.current[k], x, [&](const auto& y) { return at(s, y).current[k].v; }, "current");
+            expectslopes(
+                e.current[k], x, [&](const auto& y) { return at(s, y).current[k].v; }, "current");
         for (std::size_t k = 0; k < Charges; ++k)
-            expectslopes(e.charge[k], x, [&](const auto& y) { return at(s, y).charge[k].v; }, "charge");
+            expectslopes(
+                e.charge[k], x, [&](const auto& y) { return at(s, y).charge[k].v; }, "charge");
     }
 }
 

@@ -178,14 +178,5 @@ template <std::size_t N> Dual<N> pow(const Dual<N>& a, double n)
     return a.along(p, n * p / a.v);
 }
 
-// The value of a plain number or a dual.
-inline double value(double x)
-{
-    return x;
-}
-template <std::size_t N> double value(const Dual<N>& x)
-{
-    return x.v;
-}
 
 } // namespace nerith::hicum

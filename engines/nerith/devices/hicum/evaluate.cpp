@@ -274,7 +274,8 @@ public:
         const D ic = 1 - 1.0 / ratio;
         const D w = (ic + sqrt(ic * ic + m.ahc)) / (1 + std::sqrt(1 + m.ahc));
         const D dqfhc = t.thcs * itf * w * w * exp((dvc - m.vcbar) / vt);
-        const D dtfhc = dqfhc * (1.0 / itf * (1.0 + 2.0 / (ratio * sqrt(ic * ic + m.ahc))) + 1.0 / vt * dvcditf);
+        const D dtfhc
+            = dqfhc * (1.0 / itf * (1.0 + 2.0 / (ratio * sqrt(ic * ic + m.ahc))) + 1.0 / vt * dvcditf);
         D dqcfc, dtcfc, dqcfct, dtcfct;
         if (m.latb <= 0.0 && m.latl <= 0.0) {
             dqcfc = m.fthc * dqfhc;
@@ -348,7 +349,7 @@ public:
     }
 
     struct Transfer {
-        D itf, itr, qf, qr, qbf, tf, ah, qp;
+        D itf, itr, qf, qr, qbf, tf, ah;
     };
 
     // The transfer current's components and charges at the hole charge `qp`.
@@ -357,7 +358,6 @@ public:
         const D i0f = t.c10 * exp(vbiei / (m.mcf * vt));
         const D i0r = t.c10 * exp(vbici / vt);
         Transfer r;
-        r.qp = qp;
         const D itf1 = i0f / qp;
         r.ah = oich * itf1;
         r.itf = itf1 * (1.0 + r.ah);
@@ -624,16 +624,6 @@ Evaluation evaluate(const Setting& s, const Thermal<D>& t, const std::array<D, C
     e.tf = x.tf.v;
     e.ick = ick.v;
     e.power = power.v;
-    e.cjei = jei.c.v;
-    e.cjci = jci.c.v;
-    e.cjep = jep.c.v;
-    e.cdei = cdei.v;
-    e.cdci = cdci.v;
-    e.cjcxi = jcxi.c.v;
-    e.cjcxii = jcxii.c.v;
-    e.cjs = js.c.v;
-    e.cscp = jscp.c.v;
-    e.crbi = crbi.v;
     return e;
 }
 

@@ -89,7 +89,6 @@ struct Evaluation {
     std::array<D, Elements> current;
     std::array<D, Charges> charge;
     double it = 0, ibei = 0, ibci = 0, iavl = 0, rbi = 0, tf = 0, ick = 0, power = 0;
-    double cjei = 0, cjci = 0, cjep = 0, cdei = 0, cdci = 0, cjcxi = 0, cjcxii = 0, cjs = 0, cscp = 0, crbi = 0;
 };
 
 // The instance's constants for an evaluation.

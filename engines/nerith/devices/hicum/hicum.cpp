@@ -57,14 +57,14 @@ struct Across {
     uint8_t plus, minus;
     bool typed;
 };
-constexpr Across controls[Controls] = { { BI, EI, true }, { BI, CI, true }, { BP, EI, true }, { BP, CI, true },
-    { SI, CI, true }, { BP, BI, true }, { B, CI, true }, { S, C, true }, { B, E, true }, { BP, E, true },
-    { CI, C, true }, { B, BP, true }, { EI, E, true }, { SI, S, true }, { T, G, false }, { XF, G, false },
-    { XF1, G, false }, { XF2, G, false } };
-constexpr Across elements[Elements] = { { BI, EI, true }, { BP, EI, true }, { BI, CI, true }, { BP, CI, true },
-    { BP, SI, true }, { SI, CI, true }, { CI, EI, true }, { BP, BI, true }, { CI, C, true }, { B, BP, true },
-    { EI, E, true }, { SI, S, true }, { G, T, false }, { T, G, false }, { XF1, G, false }, { XF2, G, false },
-    { XF, G, false } };
+constexpr Across controls[Controls] = { { BI, EI, true }, { BI, CI, true }, { BP, EI, true },
+    { BP, CI, true }, { SI, CI, true }, { BP, BI, true }, { B, CI, true }, { S, C, true }, { B, E, true },
+    { BP, E, true }, { CI, C, true }, { B, BP, true }, { EI, E, true }, { SI, S, true }, { T, G, false },
+    { XF, G, false }, { XF1, G, false }, { XF2, G, false } };
+constexpr Across elements[Elements] = { { BI, EI, true }, { BP, EI, true }, { BI, CI, true },
+    { BP, CI, true }, { BP, SI, true }, { SI, CI, true }, { CI, EI, true }, { BP, BI, true }, { CI, C, true },
+    { B, BP, true }, { EI, E, true }, { SI, S, true }, { G, T, false }, { T, G, false }, { XF1, G, false },
+    { XF2, G, false }, { XF, G, false } };
 constexpr Across charges[Charges] = { { BP, BI, true }, { BI, EI, true }, { BI, EI, true }, { BI, CI, true },
     { BI, CI, true }, { BP, EI, true }, { B, CI, true }, { BP, CI, true }, { BP, CI, true }, { SI, CI, true },
     { S, C, true }, { B, E, true }, { BP, E, true }, { B, CI, true }, { BP, CI, true }, { SI, S, true },
@@ -172,7 +172,8 @@ struct Hicum {
         computed<&evaluated<&Evaluation::it>>("it", TransferCurrent, "Transfer current").in("A"),
         computed<&evaluated<&Evaluation::iavl>>("iavl", AvalancheCurrent, "Avalanche current").in("A"),
         computed<&evaluated<&Evaluation::ibei>>("ibei", InnerBaseEmitterCurrent, "Inner B-E current").in("A"),
-        computed<&evaluated<&Evaluation::ibci>>("ibci", InnerBaseCollectorCurrent, "Inner B-C current").in("A"),
+        computed<&evaluated<&Evaluation::ibci>>("ibci", InnerBaseCollectorCurrent, "Inner B-C current")
+            .in("A"),
         computed<&voltage<B, E>>("vbe", VbeAsked, "External B-E voltage").in("V"),
         computed<&voltage<B, C>>("vbc", VbcAsked, "External B-C voltage").in("V"),
         computed<&voltage<C, E>>("vce", VceAsked, "External C-E voltage").in("V"),
@@ -196,15 +197,17 @@ struct Hicum {
     {
         const Model& m = modelof(q);
         if (const char* problem = unsound(m))
-            return fail(E_BADDEVICE, "HICUM transistor %s: model %s has an unusable %s", q.name, m.name.c_str(),
-                problem);
+            return fail(E_BADDEVICE, "HICUM transistor %s: model %s has an unusable %s", q.name,
+                m.name.c_str(), problem);
         if (!std::isfinite(q.area) || q.area <= 0 || !std::isfinite(q.multiplier) || q.multiplier <= 0)
-            return fail(E_BADDEVICE, "HICUM transistor %s: its area and multiplier M must be positive", q.name);
+            return fail(
+                E_BADDEVICE, "HICUM transistor %s: its area and multiplier M must be positive", q.name);
         h.nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
         h.kelvin = devicekelvin(ckt, q.tempgiven, q.temp, q.dtemp);
         h.circuitkelvin = devicekelvin(ckt, false, 0);
         if (h.nominal <= 0 || h.kelvin <= 0)
-            return fail(E_BADDEVICE, "HICUM transistor %s has a temperature at or below absolute zero", q.name);
+            return fail(
+                E_BADDEVICE, "HICUM transistor %s has a temperature at or below absolute zero", q.name);
         h.setting = { &m, scale(m, q.area, q.multiplier), selfheating(m), nonquasistatic(m), false };
         h.setting.thermalterminal = !h.setting.selfheating && h.eq[T] != 0;
         h.type = m.polarity;
@@ -219,7 +222,10 @@ struct Hicum {
         return 0;
     }
 
-    static bool selfheating(const Model& m) { return (m.flsh == 1 || m.flsh == 2) && m.rthgiven && m.rth > 0; }
+    static bool selfheating(const Model& m)
+    {
+        return (m.flsh == 1 || m.flsh == 2) && m.rthgiven && m.rth > 0;
+    }
 
     static int bind(IFcircuit& ckt, Instance& q, Hot& h)
     {
@@ -366,8 +372,8 @@ struct Hicum {
     // Stamps the linearisation of the element `a` carrying `i` into `values` (and its constant
     // part into `rhs` when given) at the control voltages `x`. Its flow out of its first node adds
     // to `flow` when given.
-    static void stampelement(const Hot& h, double* values, double* rhs, double* flow, const Across& a, const D& i,
-        const std::array<double, Controls>& x)
+    static void stampelement(const Hot& h, double* values, double* rhs, double* flow, const Across& a,
+        const D& i, const std::array<double, Controls>& x)
     {
         const double pe = a.typed ? h.type : 1;
         const int32_t* row = &h.cells[a.plus * Locals];
@@ -456,13 +462,15 @@ struct Hicum {
         const double ieie = std::fabs(i[Ieie].v);
         const double ibci = e.ibci + ckt.options.gmin * h.x[Vbici];
         sources.add(instance,
-            { { "rcx", eq[CI], eq[C], thermalnoise(kelvin, h.setting.scaled.rcx > 0 ? conductance(t.rcx.v) : 0) },
-                { "rbx", eq[B], eq[BP], thermalnoise(kelvin, h.setting.scaled.rbx > 0 ? conductance(t.rbx.v) : 0) },
+            { { "rcx", eq[CI], eq[C],
+                  thermalnoise(kelvin, h.setting.scaled.rcx > 0 ? conductance(t.rcx.v) : 0) },
+                { "rbx", eq[B], eq[BP],
+                    thermalnoise(kelvin, h.setting.scaled.rbx > 0 ? conductance(t.rbx.v) : 0) },
                 { "rbi", eq[BP], eq[BI], thermalnoise(kelvin, conductance(e.rbi)) },
-                { "re", eq[EI], eq[E], thermalnoise(kelvin, h.setting.scaled.re > 0 ? conductance(t.re.v) : 0) },
+                { "re", eq[EI], eq[E],
+                    thermalnoise(kelvin, h.setting.scaled.re > 0 ? conductance(t.re.v) : 0) },
                 { "rsu", eq[SI], eq[S], thermalnoise(kelvin, conductance(h.setting.scaled.rsu)) },
-                { "iavl", eq[CI], eq[BI], shotnoise(e.iavl) },
-                { "ibci", eq[BI], eq[CI], shotnoise(ibci) },
+                { "iavl", eq[CI], eq[BI], shotnoise(e.iavl) }, { "ibci", eq[BI], eq[CI], shotnoise(ibci) },
                 { "ibep", eq[BP], eq[EI], shotnoise(i[Ibpei].v) },
                 { "ijbcx", eq[BP], eq[CI], shotnoise(i[Ibpci].v) },
                 { "ijsc", eq[SI], eq[CI], shotnoise(i[Isici].v) },
@@ -470,7 +478,8 @@ struct Hicum {
                 { "ibei", eq[BI], eq[EI], shotnoise(i[Ibiei].v) },
                 { "1overfbe", m.cfbe == -1 ? eq[BI] : eq[BP], eq[EI], 0,
                     h.setting.scaled.kf * std::pow(std::max(ibe, 1e-38), m.af) },
-                { "1overfre", eq[EI], eq[E], 0, h.setting.scaled.kfre * std::pow(std::max(ieie, 1e-38), m.afre) } });
+                { "1overfre", eq[EI], eq[E], 0,
+                    h.setting.scaled.kfre * std::pow(std::max(ieie, 1e-38), m.afre) } });
     }
 
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)

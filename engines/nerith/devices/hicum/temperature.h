@@ -13,8 +13,8 @@ namespace nerith::hicum {
 // The parameters an instance's area A and multiplier M scale: currents and charges of the inner
 // transistor by A M, of the perimeter by M, resistances by 1 / (A M).
 struct Scaled {
-    double qp0, c10, icbar, rth, cth, cjei0, ibeis, ireis, ibeps, ireps, cjep0, cbepar, ibets, ibcis, cjci0, cjcx0,
-        cbcpar, ibcxs, qavl, re, rci0, rbx, rcx, rbi0, rsu, kf, kfre;
+    double qp0, c10, icbar, rth, cth, cjei0, ibeis, ireis, ibeps, ireps, cjep0, cbepar, ibets, ibcis, cjci0,
+        cjcx0, cbcpar, ibcxs, qavl, re, rci0, rbx, rcx, rbi0, rsu, kf, kfre;
 };
 Scaled scale(const Model& m, double area, double multiplier);
 
@@ -93,7 +93,8 @@ template <class S> Thermal<S> thermal(const Model& m, const Scaled& a, double no
     const S vget = m.vge + k1 + k2;
     const S vgbet = (vgbt + vget) / 2;
 
-    const JunctionAt<S> ei = junctionat(vt, vt0, qtt0, lnqtt0, mg, a.cjei0, m.vdei, m.zei, m.ajei, true, vgbe0);
+    const JunctionAt<S> ei
+        = junctionat(vt, vt0, qtt0, lnqtt0, mg, a.cjei0, m.vdei, m.zei, m.ajei, true, vgbe0);
     t.cjei0 = ei.c0;
     t.vdei = ei.vd;
     t.ajei = ei.w;
@@ -143,7 +144,8 @@ template <class S> Thermal<S> thermal(const Model& m, const Scaled& a, double no
     t.qavl = a.qavl * exp(m.alqav * dt);
     t.kavl = m.kavl * exp(m.alkav * dt);
     t.rbi0 = a.rbi0 * exp(m.zetarbi * lnqtt0);
-    const JunctionAt<S> ep = junctionat(vt, vt0, qtt0, lnqtt0, mg, a.cjep0, m.vdep, m.zep, m.ajep, true, vgbe0);
+    const JunctionAt<S> ep
+        = junctionat(vt, vt0, qtt0, lnqtt0, mg, a.cjep0, m.vdep, m.zep, m.ajep, true, vgbe0);
     t.cjep0 = ep.c0;
     t.vdep = ep.vd;
     t.ajep = ep.w;
