@@ -105,33 +105,35 @@ Depletion collectorjunction(const D& vt, const D& c0, const D& ud, double z, con
     return depletion(vt, c0, ud, z, D(2.4), u);
 }
 
+
+
 // The collector minority charge's function of the injection width w and its slope.
-void fci(double zb, double zl, const D& w, D& f, D& df)
+template <class S> void fci(double zb, double zl, const S& w, S& f, S& df)
 {
-    const D z = zb * w;
-    const D lnzb = log(1 + zb * w);
+    const S z = zb * w;
+    const S lnzb = log(1 + zb * w);
     if (z > 1.0e-6) {
-        const D x = 1.0 + z;
-        const D a = x * x;
-        const D a2 = 0.250 * (a * (2.0 * lnzb - 1.0) + 1.0);
-        const D a3 = (a * x * (3.0 * lnzb - 1.0) + 1.0) / 9.0;
+        const S x = 1.0 + z;
+        const S a = x * x;
+        const S a2 = 0.250 * (a * (2.0 * lnzb - 1.0) + 1.0);
+        const S a3 = (a * x * (3.0 * lnzb - 1.0) + 1.0) / 9.0;
         const double r = zl / zb;
         f = ((1.0 - r) * a2 + r * a3) / zb;
         df = ((1.0 - r) * x + r * a) * lnzb;
         return;
     }
-    const D a = z * z;
-    const D a2 = 3.0 + z - 0.25 * a + 0.10 * z * a;
-    const D a3 = 2.0 * z + 0.75 * a - 0.20 * a * z;
+    const S a = z * z;
+    const S a2 = 3.0 + z - 0.25 * a + 0.10 * z * a;
+    const S a3 = 2.0 * z + 0.75 * a - 0.20 * a * z;
     f = (zb * a2 + zl * a3) * w * w / 6.0;
     df = (1 + zl * w) * (1 + z) * lnzb;
 }
 
 // The weighted (ICCR) collector minority charge's function of w and its slope.
-void fct(double z, const D& w, D& f, D& df)
+template <class S> void fct(double z, const S& w, S& f, S& df)
 {
-    const D a = z * w;
-    const D lnz = log(1 + z * w);
+    const S a = z * w;
+    const S lnz = log(1 + z * w);
     if (a > 1.0e-6) {
         f = (a - lnz) / z;
         df = a / (1.0 + a);
@@ -141,60 +143,72 @@ void fct(double z, const D& w, D& f, D& df)
     df = a;
 }
 
-// The transit times and charges of the forward transfer current.
-struct Forward {
-    D tf, qf, tft, qft, qbf;
+// The transfer current and the charges it carries, in a scalar S that holds only what they
+// depend on (the inner junction voltages and the temperature), the hole charge's iteration being
+// the device's costliest part.
+template <class S> struct Forward {
+    S tf, qf, tft, qft, qbf;
 };
 
-class Equations {
+template <class S> class TransferCharge {
 public:
-    Equations(const Setting& s, const Thermal<D>& t)
-        : m(*s.model)
-        , a(s.scaled)
-        , t(t)
-        , vt(thermalvoltage(t.kelvin))
+    // The temperature-dependent parameters it reads.
+    struct Parameters {
+        S vt, tef0, thcs, hf0, hfe, hfc, c10;
+    };
+
+    TransferCharge(const Model& m, const Scaled& a, const Parameters& p)
+        : m(m)
+        , a(a)
+        , vt(p.vt)
+        , tef0(p.tef0)
+        , thcs(p.thcs)
+        , hf0(p.hf0)
+        , hfe(p.hfe)
+        , hfc(p.hfc)
+        , c10(p.c10)
         , oich(m.ich != 0 ? 1 / m.ich : 0)
     {
     }
 
     // The collector charge with current spreading: actual and weighted hole charge and transit times.
-    void spreading(const D& ix, const D& ick, const D& fftpcs, const D& dvc, const D& dvcditf, D& qfc, D& qct,
-        D& tfc, D& tct) const
+    void spreading(const S& ix, const S& ick, const S& fftpcs, const S& dvc, const S& dvcditf, S& qfc, S& qct,
+        S& tfc, S& tct) const
     {
         const double latb = m.latb;
         const double latl = m.latl;
         qfc = fftpcs * ix;
-        const D fa = 1.0 - ick / ix;
-        const D rt = sqrt(fa * fa + m.ahc);
-        const D aick = 1.0 - (fa + rt) / (1.0 + std::sqrt(1.0 + m.ahc));
-        const D daickditf = (aick - 1.0) * (1 - fa) / (rt * ix);
-        D w, dwdaick, fcici, dfcdw, fcct, dfctditf, dfcditf, dwditf;
+        const S fa = 1.0 - ick / ix;
+        const S rt = sqrt(fa * fa + m.ahc);
+        const S aick = 1.0 - (fa + rt) / (1.0 + std::sqrt(1.0 + m.ahc));
+        const S daickditf = (aick - 1.0) * (1 - fa) / (rt * ix);
+        S w, dwdaick, fcici, dfcdw, fcct, dfctditf, dfcditf, dwditf;
         if (latb > latl) {
             const double z = latb - latl;
             const double xl = 1.0 + latl;
             const double xb = 1.0 + latb;
-            D a1, da1dw;
+            S a1, da1dw;
             if (latb > 0.01) {
                 const double ln = std::log(xb / xl);
-                const D e = exp((aick - 1.0) * ln);
-                const D da = 1.0 / (latl - e * latb);
+                const S e = exp((aick - 1.0) * ln);
+                const S da = 1.0 / (latl - e * latb);
                 w = (e - 1.0) * da;
                 dwdaick = -z * e * ln * da * da;
                 a1 = log((1.0 + latb * w) / (1.0 + latl * w));
                 da1dw = latb / (1.0 + latb * w) - latl / (1.0 + latl * w);
             } else {
-                const D f1 = 1.0 - aick;
-                const D da = 1.0 / (1.0 + aick * latb);
+                const S f1 = 1.0 - aick;
+                const S da = 1.0 / (1.0 + aick * latb);
                 w = f1 * da;
                 dwdaick = -1.0 * da * da * xb * da;
                 a1 = z * w;
-                da1dw = D(z);
+                da1dw = S(z);
             }
             const double fct2 = 2.0 / z;
-            const D w2 = w * w;
-            const D f1 = latb * latl * w * w2 / 3.0 + (latb + latl) * w2 / 2.0 + w;
-            const D df1dw = latb * latl * w2 + (latb + latl) * w + 1.0;
-            D f2, df2, f3, df3;
+            const S w2 = w * w;
+            const S f1 = latb * latl * w * w2 / 3.0 + (latb + latl) * w2 / 2.0 + w;
+            const S df1dw = latb * latl * w2 + (latb + latl) * w + 1.0;
+            S f2, df2, f3, df3;
             fci(latb, latl, w, f2, df2);
             fci(latl, latb, w, f3, df3);
             fcici = fct2 * (a1 * f1 - f2 + f3);
@@ -212,23 +226,23 @@ public:
             }
         } else {
             if (latb > 0.01) {
-                const D da = 1.0 / (1.0 + aick * latb);
+                const S da = 1.0 / (1.0 + aick * latb);
                 w = (1.0 - aick) * da;
                 dwdaick = -(1.0 + latb) * da * da;
             } else {
                 w = 1.0 - aick - aick * latb;
-                dwdaick = D(-(1.0 + latb));
+                dwdaick = S(-(1.0 + latb));
             }
-            const D w2 = w * w;
-            const D z = latb * w;
-            const D z1 = 1.0 + z;
-            const D df = 1.0 / z1;
+            const S w2 = w * w;
+            const S z = latb * w;
+            const S z1 = 1.0 + z;
+            const S df = 1.0 / z1;
             fcici = w2 * (1.0 + z / 3.0) * df;
             dfcdw = 2.0 * w * (z1 + z * z / 3.0) * df * df;
             dwditf = dwdaick * daickditf;
             dfcditf = dfcdw * dwditf;
             if (m.flcomp < 2.3) {
-                D dfctdw;
+                S dfctdw;
                 if (z > 0.001) {
                     fcct = 2.0 * (z1 * log(z1) - z) / (latb * latb * z1);
                     dfctdw = 2.0 * w * df * df;
@@ -242,7 +256,7 @@ public:
                 dfctditf = dfcditf;
             }
         }
-        const D barrier = exp((dvc - m.vcbar) / vt);
+        const S barrier = exp((dvc - m.vcbar) / vt);
         qct = qfc * fcct * barrier;
         qfc = qfc * fcici * barrier;
         tfc = fftpcs * barrier * (fcici + ix * dfcditf) + qfc / vt * dvcditf;
@@ -251,49 +265,132 @@ public:
 
     // The forward transit time and charges at the transfer current `itf`, from their low-current
     // values `tf` and `qf`.
-    Forward forward(const D& itf, const D& ick, const D& tf, const D& qf) const
+    Forward<S> forward(const S& itf, const S& ick, const S& tf, const S& qf) const
     {
-        Forward r { tf, qf, tf, qf, D(0) };
+        Forward<S> r { tf, qf, tf, qf, S(0) };
         if (itf < 1.0e-6 * ick)
             return r;
-        const D ratio = itf / ick;
-        const D dtef = t.tef0 * exp(m.gtfe * log(ratio));
-        const D dqef = dtef * itf / (1 + m.gtfe);
-        D dvc(0), dvcditf(0);
+        const S ratio = itf / ick;
+        const S dtef = tef0 * exp(m.gtfe * log(ratio));
+        const S dqef = dtef * itf / (1 + m.gtfe);
+        S dvc(0), dvcditf(0);
         if (!(a.icbar < 0.05 * (m.vlim / a.rci0))) {
-            D ib = (itf - ick) / a.icbar;
+            S ib = (itf - ick) / a.icbar;
             if (ib < -1.0e10)
-                ib = D(-1.0e10);
-            const D fcbar = (ib + sqrt(ib * ib + m.acbar)) / 2.0;
-            const D dibditf = fcbar / sqrt(ib * ib + m.acbar) / a.icbar;
+                ib = S(-1.0e10);
+            const S fcbar = (ib + sqrt(ib * ib + m.acbar)) / 2.0;
+            const S dibditf = fcbar / sqrt(ib * ib + m.acbar) / a.icbar;
             dvc = m.vcbar * exp(-1.0 / fcbar);
             dvcditf = dvc / (fcbar * fcbar) * dibditf;
         }
-        const D dqbfb = (1 - m.fthc) * t.thcs * itf * (exp(dvc / vt) - 1);
-        const D dtbfb = dqbfb / itf + (1 - m.fthc) * t.thcs * itf * exp(dvc / vt) / vt * dvcditf;
-        const D ic = 1 - 1.0 / ratio;
-        const D w = (ic + sqrt(ic * ic + m.ahc)) / (1 + std::sqrt(1 + m.ahc));
-        const D dqfhc = t.thcs * itf * w * w * exp((dvc - m.vcbar) / vt);
-        const D dtfhc
+        const S dqbfb = (1 - m.fthc) * thcs * itf * (exp(dvc / vt) - 1);
+        const S dtbfb = dqbfb / itf + (1 - m.fthc) * thcs * itf * exp(dvc / vt) / vt * dvcditf;
+        const S ic = 1 - 1.0 / ratio;
+        const S w = (ic + sqrt(ic * ic + m.ahc)) / (1 + std::sqrt(1 + m.ahc));
+        const S dqfhc = thcs * itf * w * w * exp((dvc - m.vcbar) / vt);
+        const S dtfhc
             = dqfhc * (1.0 / itf * (1.0 + 2.0 / (ratio * sqrt(ic * ic + m.ahc))) + 1.0 / vt * dvcditf);
-        D dqcfc, dtcfc, dqcfct, dtcfct;
+        S dqcfc, dtcfc, dqcfct, dtcfct;
         if (m.latb <= 0.0 && m.latl <= 0.0) {
             dqcfc = m.fthc * dqfhc;
             dtcfc = m.fthc * dtfhc;
             dqcfct = dqcfc;
             dtcfct = dtcfc;
         } else {
-            spreading(itf, ick, m.fthc * t.thcs, dvc, dvcditf, dqcfc, dqcfct, dtcfc, dtcfct);
+            spreading(itf, ick, m.fthc * thcs, dvc, dvcditf, dqcfc, dqcfct, dtcfc, dtcfct);
         }
-        const D dqbfc = (1 - m.fthc) * dqfhc;
-        const D dtbfc = (1 - m.fthc) * dtfhc;
-        r.qft = t.hf0 * qf + dqbfb + dqbfc + t.hfe * dqef + t.hfc * dqcfct;
-        r.tft = t.hf0 * tf + dtbfb + dtbfc + t.hfe * dtef + t.hfc * dtcfct;
+        const S dqbfc = (1 - m.fthc) * dqfhc;
+        const S dtbfc = (1 - m.fthc) * dtfhc;
+        r.qft = hf0 * qf + dqbfb + dqbfc + hfe * dqef + hfc * dqcfct;
+        r.tft = hf0 * tf + dtbfb + dtbfc + hfe * dtef + hfc * dtcfct;
         r.qf = qf + (dqbfb + dqbfc) + dqef + dqcfc;
         r.tf = tf + (dtbfb + dtbfc) + dtef + dtcfc;
         r.qbf = dqbfb + dqbfc;
         return r;
     }
+
+    struct Transfer {
+        S itf, itr, qf, qr, qbf, tf, ah;
+    };
+
+    // The transfer current's components and charges at the hole charge `qp`.
+    Transfer transfer(const S& vbiei, const S& vbici, const S& qp, const S& tf0, const S& ick) const
+    {
+        const S i0f = c10 * exp(vbiei / (m.mcf * vt));
+        const S i0r = c10 * exp(vbici / vt);
+        Transfer r;
+        const S itf1 = i0f / qp;
+        r.ah = oich * itf1;
+        r.itf = itf1 * (1.0 + r.ah);
+        r.itr = i0r / qp;
+        const Forward<S> f = forward(r.itf, ick, tf0, tf0 * r.itf);
+        r.tf = f.tf;
+        r.qf = f.qf;
+        r.qbf = f.qbf;
+        r.qr = m.tr * r.itr;
+        return r;
+    }
+
+    // The total hole charge: the first estimate from the low-bias charge, and where the high-current
+    // charges matter, the solution of Q_pT = Q_0 + Q_fT + Q_r by a damped Newton iteration. Its
+    // derivatives follow the iterates' to the solution.
+    Transfer holecharge(const S& vbiei, const S& vbici, const S& q0, const S& tf0, const S& ick) const
+    {
+        const S i0f = c10 * exp(vbiei / (m.mcf * vt));
+        const S i0r = c10 * exp(vbici / vt);
+        S qp = q0;
+        if (tf0 > 0.0 || m.tr > 0.0) {
+            const S half = 0.5 * q0;
+            qp = half + sqrt(half * half + tf0 * i0f + m.tr * i0r);
+        }
+        Transfer first = transfer(vbiei, vbici, qp, tf0, ick);
+        if (!(first.qf > ChargeTolerance * qp.v || first.ah > ChargeTolerance))
+            return first;
+        const Forward<S> f0 = forward(first.itf, ick, tf0, tf0 * first.itf);
+        S qpt = q0 + sqrt(tf0 * first.itf * f0.qft) + m.tr * first.itr;
+        S dq = qpt;
+        int iterations = 0;
+        int extra = 1;
+        // Five rounds past the tolerance settle the derivatives too.
+        while ((std::fabs(dq.v) >= ChargeTolerance * std::fabs(qpt.v) && iterations <= MostIterations)
+            || extra < 5) {
+            const S itf1 = i0f / qpt;
+            const S ah = oich * itf1;
+            const S itf = itf1 * (1.0 + ah);
+            const S itr = i0r / qpt;
+            const Forward<S> f = forward(itf, ick, tf0, tf0 * itf);
+            const S qr = m.tr * itr;
+            const S slope = oich == 0.0 ? 1.0 + (f.tft * itf + qr) / qpt
+                                        : 1.0 + (f.tft * itf1 * (1.0 + 2.0 * ah) + qr) / qpt;
+            dq = -(qpt - (q0 + f.qft + qr)) / slope;
+            const S most = fabs(0.3 * qpt);
+            if (std::fabs(dq.v) > most.v)
+                dq = dq.v >= 0 ? most : -most;
+            qpt += dq;
+            ++iterations;
+            if (!(std::fabs(dq.v) >= ChargeTolerance * std::fabs(qpt.v)))
+                ++extra;
+        }
+        return transfer(vbiei, vbici, qpt, tf0, ick);
+    }
+
+private:
+    const Model& m;
+    const Scaled& a;
+    S vt, tef0, thcs, hf0, hfe, hfc, c10;
+    double oich;
+};
+
+class Equations {
+public:
+    Equations(const Setting& s, const Thermal<D>& t)
+        : m(*s.model)
+        , a(s.scaled)
+        , t(t)
+        , vt(thermalvoltage(t.kelvin))
+    {
+    }
+
 
     // The weight of the B-E depletion charge in the hole charge, by VBE.
     D hjei(const D& vbiei) const
@@ -348,70 +445,6 @@ public:
         return a11 / ick1 * (1.0 + 0.5 * (icka + sqrt(icka * icka + m.aick)));
     }
 
-    struct Transfer {
-        D itf, itr, qf, qr, qbf, tf, ah;
-    };
-
-    // The transfer current's components and charges at the hole charge `qp`.
-    Transfer transfer(const D& vbiei, const D& vbici, const D& qp, const D& tf0, const D& ick) const
-    {
-        const D i0f = t.c10 * exp(vbiei / (m.mcf * vt));
-        const D i0r = t.c10 * exp(vbici / vt);
-        Transfer r;
-        const D itf1 = i0f / qp;
-        r.ah = oich * itf1;
-        r.itf = itf1 * (1.0 + r.ah);
-        r.itr = i0r / qp;
-        const Forward f = forward(r.itf, ick, tf0, tf0 * r.itf);
-        r.tf = f.tf;
-        r.qf = f.qf;
-        r.qbf = f.qbf;
-        r.qr = m.tr * r.itr;
-        return r;
-    }
-
-    // The total hole charge: the first estimate from the low-bias charge, and where the high-current
-    // charges matter, the solution of Q_pT = Q_0 + Q_fT + Q_r by a damped Newton iteration. Its
-    // derivatives follow the iterates' to the solution.
-    Transfer holecharge(const D& vbiei, const D& vbici, const D& q0, const D& tf0, const D& ick) const
-    {
-        const D i0f = t.c10 * exp(vbiei / (m.mcf * vt));
-        const D i0r = t.c10 * exp(vbici / vt);
-        D qp = q0;
-        if (tf0 > 0.0 || m.tr > 0.0) {
-            const D half = 0.5 * q0;
-            qp = half + sqrt(half * half + tf0 * i0f + m.tr * i0r);
-        }
-        Transfer first = transfer(vbiei, vbici, qp, tf0, ick);
-        if (!(first.qf > ChargeTolerance * qp.v || first.ah > ChargeTolerance))
-            return first;
-        const Forward f0 = forward(first.itf, ick, tf0, tf0 * first.itf);
-        D qpt = q0 + sqrt(tf0 * first.itf * f0.qft) + m.tr * first.itr;
-        D dq = qpt;
-        int iterations = 0;
-        int extra = 1;
-        // Five rounds past the tolerance settle the derivatives too.
-        while ((std::fabs(dq.v) >= ChargeTolerance * std::fabs(qpt.v) && iterations <= MostIterations)
-            || extra < 5) {
-            const D itf1 = i0f / qpt;
-            const D ah = oich * itf1;
-            const D itf = itf1 * (1.0 + ah);
-            const D itr = i0r / qpt;
-            const Forward f = forward(itf, ick, tf0, tf0 * itf);
-            const D qr = m.tr * itr;
-            const D slope = oich == 0.0 ? 1.0 + (f.tft * itf + qr) / qpt
-                                        : 1.0 + (f.tft * itf1 * (1.0 + 2.0 * ah) + qr) / qpt;
-            dq = -(qpt - (q0 + f.qft + qr)) / slope;
-            const D most = fabs(0.3 * qpt);
-            if (std::fabs(dq.v) > most.v)
-                dq = dq.v >= 0 ? most : -most;
-            qpt += dq;
-            ++iterations;
-            if (!(std::fabs(dq.v) >= ChargeTolerance * std::fabs(qpt.v)))
-                ++extra;
-        }
-        return transfer(vbiei, vbici, qpt, tf0, ick);
-    }
 
     // The B-E tunnelling current.
     D tunnelling(const D& vbiei, const D& vbpei, const D& cjei, const D& cjep) const
@@ -472,8 +505,26 @@ public:
     const Scaled& a;
     const Thermal<D>& t;
     D vt;
-    double oich;
 };
+
+using D3 = Dual<3>;
+
+// A value that depends on the inner junction voltages and the temperature alone, in their three
+// derivatives, and back.
+D3 project(const D& x)
+{
+    D3 r(x.v);
+    r.d = { x.d[Vbiei], x.d[Vbici], x.d[Vrth] };
+    return r;
+}
+D lift(const D3& x)
+{
+    D r(x.v);
+    r.d[Vbiei] = x.d[0];
+    r.d[Vbici] = x.d[1];
+    r.d[Vrth] = x.d[2];
+    return r;
+}
 
 } // namespace
 
@@ -499,7 +550,13 @@ Evaluation evaluate(const Setting& s, const Thermal<D>& t, const std::array<D, C
     const D q0 = q.lowcharge(jei.q, jci.q, q.hjei(vbiei));
     const D tf0 = q.lowtransit(vbici);
     const D ick = q.critical(vciei);
-    const auto x = q.holecharge(vbiei, vbici, q0, tf0, ick);
+    const TransferCharge<D3> charge(m, a,
+        { project(vt), project(t.tef0), project(t.thcs), project(t.hf0), project(t.hfe), project(t.hfc),
+            project(t.c10) });
+    const auto y = charge.holecharge(project(vbiei), project(vbici), project(q0), project(tf0), project(ick));
+    const struct {
+        D itf, itr, qf, qr, qbf, tf;
+    } x = { lift(y.itf), lift(y.itr), lift(y.qf), lift(y.qr), lift(y.qbf), lift(y.tf) };
     const D it = x.itf - x.itr;
     const D cdei = tf0 * x.itf / vt;
     const D cdci = m.tr * x.itr / vt;
