@@ -19,8 +19,8 @@ const char* unsound(const Model& m)
     if (!positive(m.zei) || m.zei >= 1 || !positive(m.zep) || m.zep >= 1 || !positive(m.zci) || m.zci >= 1
         || !positive(m.zcx) || m.zcx >= 1 || !positive(m.zs) || m.zs >= 1 || !positive(m.zsp) || m.zsp >= 1)
         return "grading coefficient (ZEI, ZEP, ZCI, ZCX, ZS or ZSP; each between 0 and 1)";
-    if (!(m.ajei > 1) || !(m.ajep > 1))
-        return "AJEI or AJEP (each above 1)";
+    if (!positive(m.ajei) || !positive(m.ajep))
+        return "AJEI or AJEP (each must be positive)";
     if (!positive(m.vptci) || !positive(m.vptcx) || !positive(m.vpts) || !positive(m.vptsp))
         return "punch-through voltage (VPTCI, VPTCX, VPTS or VPTSP)";
     if (negative(m.rbi0) || negative(m.rbx) || negative(m.re) || negative(m.rcx) || negative(m.rsu)
