@@ -178,5 +178,4 @@ template <std::size_t N> Dual<N> pow(const Dual<N>& a, double n)
     return a.along(p, n * p / a.v);
 }
 
-
 } // namespace nerith::hicum

@@ -105,8 +105,6 @@ Depletion collectorjunction(const D& vt, const D& c0, const D& ud, double z, con
     return depletion(vt, c0, ud, z, D(2.4), u);
 }
 
-
-
 // The collector minority charge's function of the injection width w and its slope.
 template <class S> void fci(double zb, double zl, const S& w, S& f, S& df)
 {
@@ -391,7 +389,6 @@ public:
     {
     }
 
-
     // The weight of the B-E depletion charge in the hole charge, by VBE.
     D hjei(const D& vbiei) const
     {
@@ -444,7 +441,6 @@ public:
         const D icka = m.vpt != 0 ? (vceff - t.vlim) / m.vpt : D(0);
         return a11 / ick1 * (1.0 + 0.5 * (icka + sqrt(icka * icka + m.aick)));
     }
-
 
     // The B-E tunnelling current.
     D tunnelling(const D& vbiei, const D& vbpei, const D& cjei, const D& cjep) const
