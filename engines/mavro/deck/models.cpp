@@ -74,10 +74,15 @@ bool isjfet(std::string_view type)
     return type == "njf" || type == "pjf";
 }
 
-// The bipolar transistor's levels that name the VBIC model.
-bool isvbic(std::string_view type, int level)
+// The device of a bipolar transistor's level past the Gummel-Poon model's: VBIC at levels 4 and 9,
+// HICUM level 2 at level 8; null at the others.
+const char* bipolardevice(std::string_view type, int level)
 {
-    return (type == "npn" || type == "pnp") && (level == 4 || level == 9);
+    if (type != "npn" && type != "pnp")
+        return nullptr;
+    if (level == 4 || level == 9)
+        return "VBIC";
+    return level == 8 ? "HICUM2" : nullptr;
 }
 
 // The model types of Z cards, whose levels all choose among the same devices.
@@ -211,13 +216,13 @@ int readmodel(SPICECARD* card, INPtables* table)
             level = 1;
         }
     } else {
-        // A JFET has levels 1 and 2, a MESFET 1 to 6, a bipolar transistor 1, 4 and 9, the other
-        // devices one each: a card of another (a JFET's level 3, a bipolar transistor's level 8) reads
+        // A JFET has levels 1 and 2, a MESFET 1 to 6, a bipolar transistor 1, 4, 8 and 9, the other
+        // devices one each: a card of another (a JFET's level 3, a bipolar transistor's level 2) reads
         // as level 1, and its results differ, which the user is told.
         std::string warning;
         const int given = levelfrom(reader.position(), &warning);
         if ((isjfet(model.type) && given == 2)
-            || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels) || isvbic(model.type, given))
+            || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels) || bipolardevice(model.type, given))
             level = given;
         else if (given != 1 && warning.empty() && !(model.type == "d" && given == DiodeGeometricLevel))
             report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");
@@ -253,8 +258,8 @@ const char* modeldevice(std::string_view type, int level)
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
     if (ismesfet(type))
         return level >= 1 && level <= MesfetLevels ? mesfets[level - 1] : nullptr;
-    if (isvbic(type, level))
-        return "VBIC";
+    if (const char* bipolar = bipolardevice(type, level))
+        return bipolar;
     for (const auto& [word, device] : devices) {
         if (word == type)
             return device;

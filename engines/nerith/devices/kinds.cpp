@@ -41,6 +41,7 @@ extern const DeviceKind cplkind;
 extern const DeviceKind b3soipdkind;
 extern const DeviceKind vbickind;
 extern const DeviceKind b4soikind;
+extern const DeviceKind hicumkind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -50,7 +51,7 @@ const std::vector<const DeviceKind*>& devicekinds()
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
         &b3soipdkind,
-        &vbickind, &b4soikind };
+        &vbickind, &b4soikind, &hicumkind };
     return kinds;
 }
 
