@@ -217,7 +217,7 @@ int readmodel(SPICECARD* card, INPtables* table)
         }
     } else {
         // A JFET has levels 1 and 2, a MESFET 1 to 6, a bipolar transistor 1, 4, 8 and 9, the other
-        // devices one each: a card of another (a JFET's level 3, a bipolar transistor's level 2) reads
+        // devices one each: a card of another (a JFET's level 3, a bipolar transistor's level 5) reads
         // as level 1, and its results differ, which the user is told.
         std::string warning;
         const int given = levelfrom(reader.position(), &warning);
