@@ -93,8 +93,9 @@ TEST(DcTransfer, ASweepEndsAtItsLastStepWithinTheStop)
         ASSERT_EQ(plot.points.size(), row.values.size()) << row.stop << " by " << row.step;
         for (std::size_t k = 0; k < row.values.size(); ++k)
             EXPECT_NEAR(plot.points[k].first, row.values[k], 1e-12) << row.stop << " by " << row.step;
-        if (row.values.back() == row.stop)
+        if (row.values.back() == row.stop) {
             EXPECT_EQ(plot.points.back().first, row.stop);
+        }
     }
 }
 
