@@ -38,6 +38,7 @@ extern const DeviceKind hfet2kind;
 extern const DeviceKind bsim4kind;
 extern const DeviceKind txlkind;
 extern const DeviceKind cplkind;
+extern const DeviceKind mos9kind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -45,8 +46,8 @@ const std::vector<const DeviceKind*>& devicekinds()
         &vsourcekind, &isourcekind, &vcvskind, &vccskind, &diodekind, &bjtkind, &jfetkind, &meskind,
         &objitfkind, &cccskind, &ccvskind, &mutualkind, &switchkind, &cswitchkind, &asrckind, &mos1kind,
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
-        &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind,
-        &cplkind };
+        &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
+        &mos9kind };
     return kinds;
 }
 

@@ -56,6 +56,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "BSIM4", 4, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "delvto", "rgatemod" } },
         { "TXL", 4, { "len" } },
         { "CPL", 0, { "nodes", "len" } },
+        { "MOS9", 4, { "l", "w", "m", "ad", "as", "off", "ic", "temp" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {
