@@ -278,12 +278,6 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
     }
     if (letter->letter == 'q' && !reader.peek().empty() && !findmodel(reader.peek()))
         card->nodes.push_back(reader.token());
-    // The junction and case temperature nodes of a power MOSFET: self-heating is not modelled.
-    if (letter->letter == 'm' && count == 5) {
-        report.note("the thermal nodes " + quoted(card->nodes[3]) + " and " + quoted(card->nodes[4]) + " of "
-            + quoted(card->name) + " are left unconnected: self-heating is not modelled");
-        card->nodes.resize(3);
-    }
     for (const char* control : letter->controls) {
         if (!control)
             continue;

@@ -49,7 +49,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "BSIM2", 4, { "l", "w", "m", "ad", "as", "off", "ic", "vds" } },
         { "BSIM3", 4, { "l", "w", "m", "ad", "as", "off", "ic", "nqsmod" } },
         { "LTRA", 4, { "v1", "i1", "v2", "i2", "ic" } },
-        { "VDMOS", 3, { "m", "off", "ic", "icvds", "icvgs", "temp", "dtemp", "thermal" } },
+        { "VDMOS", 5, { "m", "off", "ic", "icvds", "icvgs", "temp", "dtemp", "thermal" } },
         { "MESA", 3, { "l", "w", "m", "off", "ic", "icvds", "icvgs", "td", "ts", "dtemp" } },
         { "HFET1", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
         { "HFET2", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
