@@ -41,6 +41,9 @@ constexpr double FlickerOxide = 3.9 * 8.854214871e-12 / 1e-7;
 // change of the temperature rise (K) an iteration makes before further change is damped.
 constexpr double TemperatureStep = 1e-3;
 constexpr double RiseLimit = 30;
+// The change of the rise (K) within which an iteration couples the currents' change with the
+// temperature into Newton's step.
+constexpr double CouplingWindow = 1;
 
 // A vertical power MOSFET of three terminals: a square-law channel with weak inversion, mobility
 // reduction (THETA) and a triode region of its own slope (MTRIODE) between an inner drain, gate
@@ -151,6 +154,7 @@ struct Vdmos {
         double nominal, multiplier;
         double temperature, rise = 0;
         double didt = 0, didiodt = 0;
+        bool coupled = false; // whether this iteration's step takes the currents' change with the rise
         std::array<double, HeatCells> heat {};
         double heatslope = 0;
         int32_t d, g, s, dp, gp, sp, b;
@@ -478,12 +482,14 @@ struct Vdmos {
         const uint32_t mode = ckt.mode;
         double rise = 0;
         bool limited = false;
+        f.coupled = mode & MODE_INITPRED;
         if (mode & MODE_INITPRED) {
             double last;
             rise = extrapolatestate(ckt, f.state + StateRise, last);
         } else if (!(mode & MODE_INITJCT)) {
             rise = ckt.solution[static_cast<std::size_t>(f.tj)];
             const double change = rise - f.rise;
+            f.coupled = std::fabs(change) < CouplingWindow;
             if (std::fabs(change) > RiseLimit) {
                 rise = f.rise + std::copysign(RiseLimit + std::log10(std::fabs(change) / RiseLimit), change);
                 limited = true;
@@ -510,7 +516,10 @@ struct Vdmos {
     // Self-heating's stamps: the heat the channel, RD, the body diode and RB dissipate flows into
     // tj, through RTHJC to tc and through RTHCA to ground, CTHJ charging at tj; each current moves
     // with the junction's temperature by its change over a step of it. `idio` and `gdio` are the
-    // body diode's static current and conductance.
+    // body diode's static current and conductance. Far from the solution (the rise still moving by
+    // more than CouplingWindow) Newton's step leaves out how the currents and the heat grow with the
+    // rise, as one that takes a threshold falling with it may chase a runaway the circuit never
+    // settles in; near it the step takes the whole coupling. The small signal always does.
     static void heat(IFcircuit& ckt, Hot& f, const vdmos::AtTemperature& warmer, double vgs, double vds,
         double vd, const vdmos::ChannelCurrent& ch, double idio, double gdio)
     {
@@ -568,9 +577,13 @@ struct Vdmos {
         double* rhs = ckt.rhs.data();
         const auto& e = f.cells;
         const int32_t rows[] = { f.d, f.dp, f.sp, f.s, f.b, f.g, f.gp };
-        for (std::size_t k = 0; k < std::size(rows); ++k)
-            rhs[rows[k]] += h[k] * f.rise;
-        for (std::size_t k = 0; k < HeatCells; ++k)
+        if (f.coupled) {
+            for (std::size_t k = 0; k < std::size(rows); ++k)
+                rhs[rows[k]] += h[k] * f.rise;
+            for (std::size_t k = 0; k < std::size(rows); ++k)
+                a[e[DTj + k]] += h[k];
+        }
+        for (std::size_t k = std::size(rows); k < HeatCells; ++k)
             a[e[DTj + k]] += h[k];
         double gcap = 0;
         double ceq = 0;
@@ -580,8 +593,11 @@ struct Vdmos {
             gcap = ckt.integration.slope() * m.cthj;
             ceq = iq - gcap * f.rise;
         }
-        rhs[f.tj] += power - pgs * vgs - pds * vds - prd * vrd - pdio * vd - prb * vrb - pt * f.rise - ceq;
-        a[e[TjTj]] += f.heatslope + gcap;
+        // Far from the solution the heat's growth with the rise enters only where it damps.
+        const double damping = f.coupled ? f.heatslope : std::max(f.heatslope, 0.0);
+        rhs[f.tj]
+            += power - pgs * vgs - pds * vds - prd * vrd - pdio * vd - prb * vrb + damping * f.rise - ceq;
+        a[e[TjTj]] += damping + gcap;
     }
 
     // The thermal network's conductances: RTHJC between tj and tc, RTHCA from tc to ground.
