@@ -272,8 +272,8 @@ TEST(VdmosCards, UnusableValuesAreRefused)
 // Self-heating: drain curves, where the junction's temperature rise lowers the threshold (TCVTH),
 // against a heat sink on the case. ngspice-39's figures are taken with RELTOL 1e-7: at its default
 // tolerances it stops up to 0.3 % short, as its Jacobian leaves out the threshold's change with
-// the temperature; ours settle to within 2e-5 of them. Its network heats the junction by a further
-// 27 uW (the circuit's temperature over RTHCA, 1 MOhm here): 27 uK.
+// the temperature. Its network heats the junction by a further 27 uW (the circuit's temperature
+// over RTHCA, 1 MOhm here): 27 uK.
 TEST(VdmosCards, SelfHeatingFollowsTheReference)
 {
     const Result r = rundeck(deckfile("vdmos_selfheating.cir"));
@@ -289,7 +289,7 @@ TEST(VdmosCards, SelfHeatingFollowsTheReference)
         { 68, { 10, -21.76711154, 212.93422058, 106.46708367 } },
     };
     for (const auto& [index, values] : expected)
-        expectrow(rows[index], values, 5e-5, 4e-5, index);
+        expectrow(rows[index], values, 1e-5, 4e-5, index);
 }
 
 // The junction warms through CTHJ over a gate pulse and cools after it. The reference integrates

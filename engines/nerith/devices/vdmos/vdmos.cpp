@@ -43,7 +43,7 @@ constexpr double TemperatureStep = 1e-3;
 constexpr double RiseLimit = 30;
 // The change of the rise (K) within which an iteration couples the currents' change with the
 // temperature into Newton's step.
-constexpr double CouplingWindow = 1;
+constexpr double CouplingWindow = 10;
 
 // A vertical power MOSFET of three terminals: a square-law channel with weak inversion, mobility
 // reduction (THETA) and a triode region of its own slope (MTRIODE) between an inner drain, gate
