@@ -2,6 +2,7 @@
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/vdmos/channel.h"
+#include "engines/nerith/devices/vdmos/heating.h"
 #include "engines/nerith/devices/vdmos/model.h"
 #include "engines/nerith/devices/vdmos/temperature.h"
 #include "engines/nerith/noise.h"
@@ -128,6 +129,7 @@ struct Vdmos {
         CellCount
     };
     static constexpr std::size_t HeatCells = CellCount - DTj;
+    static_assert(HeatCells == std::size_t { vdmos::HeatedRows } + std::size_t { vdmos::HeatedColumns });
 
     struct Hot {
         const Model* model;
@@ -515,7 +517,7 @@ struct Vdmos {
 
     // Self-heating's stamps: the heat the channel, RD, the body diode and RB dissipate flows into
     // tj, through RTHJC to tc and through RTHCA to ground, CTHJ charging at tj; each current moves
-    // with the junction's temperature by its change over a step of it. `idio` and `gdio` are the
+    // with the junction's temperature by its change over a step of it (heating.h). `idio` and `gdio` are the
     // body diode's static current and conductance. Far from the solution (the rise still moving by
     // more than CouplingWindow) Newton's step leaves out how the currents and the heat grow with the
     // rise, as one that takes a threshold falling with it may chase a runaway the circuit never
@@ -524,67 +526,56 @@ struct Vdmos {
         double vd, const vdmos::ChannelCurrent& ch, double idio, double gdio)
     {
         const Model& m = *f.model;
-        const double type = m.polarity;
         const double* x = ckt.solution.data();
-        const double vrd = x[f.d] - x[f.dp];
-        const double vrs = x[f.s] - x[f.sp];
-        const double vrg = x[f.g] - x[f.gp];
-        const double vrb = x[f.s] - x[f.b];
+        vdmos::HeatedIterate it;
+        it.type = m.polarity;
+        it.vgs = vgs;
+        it.vds = vds;
+        it.vd = vd;
+        it.vrd = x[f.d] - x[f.dp];
+        it.vrs = x[f.s] - x[f.sp];
+        it.vrg = x[f.g] - x[f.gp];
+        it.vrb = x[f.s] - x[f.b];
+        it.channel = ch;
+        it.idio = idio;
+        it.gdio = gdio;
+        it.gdrain = f.gdrain;
+        it.gbody = f.at.gbody;
         const double onstep = 1 / TemperatureStep;
-        f.didt = (vdmos::channelcurrent(warmer.channel, vgs, vds).id - ch.id) * onstep;
+        it.didt = (vdmos::channelcurrent(warmer.channel, vgs, vds).id - ch.id) * onstep;
         double warmidio;
         double warmgdio;
         breakdowncurrent(warmer.csat, warmer.vte, warmer.breakdown, warmer.vtebrk, vd, warmidio, warmgdio);
-        f.didiodt = (warmidio + ckt.options.gmin * vd - idio) * onstep;
-        double dgdrain = 0;
+        it.didiodt = (warmidio + ckt.options.gmin * vd - idio) * onstep;
         if (f.at.rd > 0) {
-            const double vdsn = type * (x[f.d] - x[f.s]);
+            const double vdsn = it.type * (x[f.d] - x[f.s]);
             const bool forward = vds >= 0;
-            dgdrain = (1 / drainresistance(warmer, f.vq, vdsn, forward)
-                          - 1 / drainresistance(f.at, f.vq, vdsn, forward))
+            it.dgdrain = (1 / drainresistance(warmer, f.vq, vdsn, forward)
+                             - 1 / drainresistance(f.at, f.vq, vdsn, forward))
                 * onstep;
         }
-        const double dgsource = (warmer.gsource - f.at.gsource) * onstep;
-        const double dggate = (warmer.ggate - f.at.ggate) * onstep;
-        const double dgbody = (warmer.gbody - f.at.gbody) * onstep;
-
-        // The heat and its change with the folded voltages and the rise.
-        const double power = ch.id * vds + f.gdrain * vrd * vrd + idio * vd + f.at.gbody * vrb * vrb;
-        const double pgs = ch.gm * vds;
-        const double pds = ch.gds * vds + ch.id;
-        const double prd = 2 * f.gdrain * vrd;
-        const double pdio = gdio * vd + idio;
-        const double prb = 2 * f.at.gbody * vrb;
-        const double pt = f.didt * vds + dgdrain * vrd * vrd + f.didiodt * vd + dgbody * vrb * vrb;
-
-        auto& h = f.heat;
-        h[DTj - DTj] = dgdrain * vrd - type * f.didiodt;
-        h[DpTj - DTj] = -dgdrain * vrd + type * f.didt;
-        h[SpTj - DTj] = -type * f.didt - dgsource * vrs;
-        h[STj - DTj] = dgsource * vrs + dgbody * vrb;
-        h[BTj - DTj] = type * f.didiodt - dgbody * vrb;
-        h[GTj - DTj] = dggate * vrg;
-        h[GpTj - DTj] = -dggate * vrg;
-        h[TjD - DTj] = type * pdio - prd;
-        h[TjDp - DTj] = prd - type * pds;
-        h[TjSp - DTj] = type * (pgs + pds);
-        h[TjGp - DTj] = -type * pgs;
-        h[TjB - DTj] = prb - type * pdio;
-        h[TjS - DTj] = -prb;
-        f.heatslope = -pt;
+        it.dgsource = (warmer.gsource - f.at.gsource) * onstep;
+        it.dggate = (warmer.ggate - f.at.ggate) * onstep;
+        it.dgbody = (warmer.gbody - f.at.gbody) * onstep;
+        f.didt = it.didt;
+        f.didiodt = it.didiodt;
+        const vdmos::HeatCoupling c = vdmos::heatcoupling(it);
+        std::copy(c.currents.begin(), c.currents.end(), f.heat.begin());
+        std::copy(c.voltages.begin(), c.voltages.end(), f.heat.begin() + vdmos::HeatedRows);
+        f.heatslope = c.temperature;
 
         double* a = ckt.matrix.stamps();
         double* rhs = ckt.rhs.data();
         const auto& e = f.cells;
-        const int32_t rows[] = { f.d, f.dp, f.sp, f.s, f.b, f.g, f.gp };
         if (f.coupled) {
-            for (std::size_t k = 0; k < std::size(rows); ++k)
-                rhs[rows[k]] += h[k] * f.rise;
-            for (std::size_t k = 0; k < std::size(rows); ++k)
-                a[e[DTj + k]] += h[k];
+            const int32_t rows[vdmos::HeatedRows] = { f.d, f.dp, f.sp, f.s, f.b, f.g, f.gp };
+            for (std::size_t k = 0; k < vdmos::HeatedRows; ++k) {
+                rhs[rows[k]] += c.currents[k] * f.rise;
+                a[e[DTj + k]] += c.currents[k];
+            }
         }
-        for (std::size_t k = std::size(rows); k < HeatCells; ++k)
-            a[e[DTj + k]] += h[k];
+        for (std::size_t k = 0; k < vdmos::HeatedColumns; ++k)
+            a[e[TjD + k]] += c.voltages[k];
         double gcap = 0;
         double ceq = 0;
         if (ckt.mode & MODE_TRAN) {
@@ -595,8 +586,7 @@ struct Vdmos {
         }
         // Far from the solution the heat's growth with the rise enters only where it damps.
         const double damping = f.coupled ? f.heatslope : std::max(f.heatslope, 0.0);
-        rhs[f.tj]
-            += power - pgs * vgs - pds * vds - prd * vrd - pdio * vd - prb * vrb + damping * f.rise - ceq;
+        rhs[f.tj] += c.power - c.linear + damping * f.rise - ceq;
         a[e[TjTj]] += damping + gcap;
     }
 
