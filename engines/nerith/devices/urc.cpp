@@ -83,7 +83,8 @@ struct Urc {
         std::string seriesname, shotname; // "dlo1rs", "dlo1id", ...: its noises' in a report
         double area = 1;
         double gseries = 0;
-        std::array<int32_t, 4> seriesplaces {};
+        std::array<int32_t, 4> seriesplaces { SparseMatrix::Ground, SparseMatrix::Ground,
+            SparseMatrix::Ground, SparseMatrix::Ground };
         std::array<int32_t, 4> seriescells {};
         double vd = 0, id = 0, gd = 0;
     };
@@ -221,7 +222,8 @@ struct Urc {
                 c.junction = junction;
                 c.seriesname = name + "rs";
                 c.shotname = name + "id";
-                c.seriesplaces = conductanceplaces(ckt.matrix, node, junction);
+                if (series)
+                    c.seriesplaces = conductanceplaces(ckt.matrix, node, junction);
             }
             left = lo[k];
             right = hi[k];
