@@ -46,11 +46,9 @@ struct AcJob final : IFjob {
         if (finished())
             return 0;
         // A stop leaves the circuit to the caller: it is linearised afresh.
-        ckt.hertz = 0;
-        ckt.hertzread = false;
-        if (int code = linearise(ckt, name.c_str()))
+        bool byfrequency = false;
+        if (int code = lineariseforsweep(ckt, name.c_str(), &byfrequency))
             return code;
-        const bool byfrequency = ckt.hertzread;
         if (!plot.open()) {
             if (int code = plot.begin(ckt, *this, "frequency", ckt.size(), ckt.plotnames.data(), IF_COMPLEX))
                 return code;
@@ -59,13 +57,8 @@ struct AcJob final : IFjob {
         while (next < points.size()) {
             const double frequency = points[next++];
             // A behavioural source reading hertz has an operating point of its own at each frequency.
-            if (byfrequency) {
-                ckt.hertz = frequency;
-                const int code = linearise(ckt, name.c_str());
-                ckt.hertz = 0;
-                if (code)
-                    return code;
-            }
+            if (int code = linearisedat(ckt, name.c_str(), frequency, byfrequency))
+                return code;
             if (int code
                 = factorsmallsignal(ckt, name.c_str(), 2 * std::numbers::pi * frequency, Excitation::Ac))
                 return code;

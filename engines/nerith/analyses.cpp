@@ -12,11 +12,12 @@ extern const AnalysisKind noisekind;
 extern const AnalysisKind distokind;
 extern const AnalysisKind senskind;
 extern const AnalysisKind pzkind;
+extern const AnalysisKind spkind;
 
 const std::vector<const AnalysisKind*>& analysiskinds()
 {
     static const std::vector<const AnalysisKind*> kinds { &optionskind, &opkind, &trankind, &ackind, &dckind,
-        &tfkind, &noisekind, &distokind, &senskind, &pzkind };
+        &tfkind, &noisekind, &distokind, &senskind, &pzkind, &spkind };
     return kinds;
 }
 

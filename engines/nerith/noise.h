@@ -12,13 +12,14 @@ struct IFinstance;
 namespace nerith {
 
 // One noise current of a device between the equations `a` and `b`: its density (A^2/Hz) is
-// `white` plus `flicker` / f.
+// `white` plus `flicker` / f^`exponent`.
 struct NoiseGenerator {
     const char* suffix = ""; // the generator's name after its device's
     int32_t a = 0;
     int32_t b = 0;
     double white = 0;
     double flicker = 0; // the flicker density at 1 Hz
+    double exponent = 1; // of the frequency the flicker density falls with
 };
 
 // The thermal noise density of a conductance at a temperature (4kTG) and the shot noise density

@@ -178,7 +178,8 @@ struct NoiseJob final : IFjob {
             const auto b = static_cast<std::size_t>(n.b);
             const double re = ckt.rhs[a] - ckt.rhs[b];
             const double im = ckt.irhs[a] - ckt.irhs[b];
-            now[g] = (re * re + im * im) * (n.white + n.flicker / frequency);
+            now[g] = (re * re + im * im)
+                * (n.white + n.flicker / (n.exponent == 1 ? frequency : std::pow(frequency, n.exponent)));
             total += now[g];
             if (k > 0) {
                 const double integral = powerintegral(points[k - 1], densities[g], frequency, now[g]);

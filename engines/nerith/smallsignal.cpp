@@ -107,6 +107,25 @@ int linearise(IFcircuit& ckt, const char* analysis)
     return load(ckt);
 }
 
+int lineariseforsweep(IFcircuit& ckt, const char* analysis, bool* byfrequency)
+{
+    ckt.hertz = 0;
+    ckt.hertzread = false;
+    const int code = linearise(ckt, analysis);
+    *byfrequency = ckt.hertzread;
+    return code;
+}
+
+int linearisedat(IFcircuit& ckt, const char* analysis, double frequency, bool byfrequency)
+{
+    if (!byfrequency)
+        return 0;
+    ckt.hertz = frequency;
+    const int code = linearise(ckt, analysis);
+    ckt.hertz = 0;
+    return code;
+}
+
 int factorsmallsignal(IFcircuit& ckt, const char* analysis, double omega, Excitation excitation)
 {
     if (int code = order(ckt))

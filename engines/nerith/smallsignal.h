@@ -37,6 +37,12 @@ int frequencies(const char* analysis, const SweepSettings& sweep, double reltol,
 // 0, or fail()'s code.
 int linearise(IFcircuit& ckt, const char* analysis);
 
+// The operating point of a frequency sweep, linearise()d at 0 Hz; *byfrequency tells whether a
+// behavioural source read hertz, so that each point of the sweep needs its own (linearisedat()).
+int lineariseforsweep(IFcircuit& ckt, const char* analysis, bool* byfrequency);
+// Before the sweep's point at `frequency`: its own operating point where the sweep's is by frequency.
+int linearisedat(IFcircuit& ckt, const char* analysis, double frequency, bool byfrequency);
+
 // An independent source of the circuit and where a unit excitation of it enters the right-hand side.
 struct IndependentSource {
     const IFinstance* device = nullptr;

@@ -223,7 +223,11 @@ int Transient::step()
             const double target = point.plan.target;
             const double h = target - ckt.time;
             const int code = solve(target);
-            if (code == E_ITERLIM) {
+            // A nonlinear circuit's matrix can turn singular at an iterate (a device whose
+            // conductances all vanish there): the step is taken again shorter, as one that did not
+            // settle, and the diagnosis stands should the step fall below its floor.
+            const bool singular = code == E_SINGULAR && ckt.nonlinear;
+            if (code == E_ITERLIM || singular) {
                 // Settling goes on from the last iterate, as a plain Newton iteration would: a
                 // circuit whose nodes have no capacitance has no state to go back to.
                 if (settling)
@@ -236,7 +240,9 @@ int Transient::step()
                 wanted = h / NewtonCut;
                 forced = Never;
                 if (wanted < ckt.stepfloor)
-                    return stepfailure(target, true);
+                    return singular ? code : stepfailure(target, true);
+                if (singular)
+                    clearerror();
                 continue;
             }
             if (code)

@@ -269,6 +269,29 @@ void readac(const std::vector<std::string>& w, Controls& controls, Reader& reade
         controls.analyses.push_back(card);
 }
 
+// ".sp dec|oct|lin n fstart fstop [donoise]"
+void readsp(const std::vector<std::string>& w, Controls& controls, Reader& reader)
+{
+    AnalysisCard card;
+    card.kind = "sp";
+    if (w.size() != 5 && w.size() != 6) {
+        reader.error(".sp takes dec, oct or lin, the number of points, the start and the stop frequency, and "
+                     "donoise, 0 or 1");
+        return;
+    }
+    if (!readsweep(w, 1, card.sweep, reader))
+        return;
+    if (w.size() == 6) {
+        const std::optional<double> flag = number(w[5]);
+        if (!flag || (*flag != 0 && *flag != 1)) {
+            reader.error("donoise must be 0 or 1, not \"" + w[5] + "\"");
+            return;
+        }
+        card.donoise = *flag == 1;
+    }
+    controls.analyses.push_back(card);
+}
+
 void readdc(const std::vector<std::string>& w, Controls& controls, Reader& reader)
 {
     AnalysisCard card;
@@ -387,7 +410,7 @@ void readsens(const std::vector<std::string>& w, Controls& controls, Reader& rea
 constexpr std::string_view Branch = "#branch";
 
 // The analyses a .print card may name.
-constexpr const char* printkinds[] = { "op", "tran", "dc", "ac", "tf", "noise", "disto", "sens", "pz" };
+constexpr const char* printkinds[] = { "op", "tran", "dc", "ac", "tf", "noise", "disto", "sens", "pz", "sp" };
 
 void readprint(const std::vector<std::string>& w, Controls& controls, Reader& reader)
 {
@@ -395,9 +418,10 @@ void readprint(const std::vector<std::string>& w, Controls& controls, Reader& re
     std::string analysis;
     if (i < w.size() && std::find(std::begin(printkinds), std::end(printkinds), w[i]) != std::end(printkinds))
         analysis = w[i++];
-    // Noise, transfer-function, sensitivity and pole-zero plots hold vectors named otherwise than
-    // by nodes or devices.
-    const bool names = analysis == "noise" || analysis == "tf" || analysis == "sens" || analysis == "pz";
+    // Noise, transfer-function, sensitivity, pole-zero and S-parameter plots hold vectors named
+    // otherwise than by nodes or devices.
+    const bool names = analysis == "noise" || analysis == "tf" || analysis == "sens" || analysis == "pz"
+        || analysis == "sp";
     for (; i < w.size(); ++i) {
         // The reference's "all" of a plot of named vectors: what the plot prints without a card.
         if (names && w[i] == "all")
@@ -531,6 +555,8 @@ Controls readcontrols(SPICECARD* deck, std::vector<std::string>* errors)
             controls.analyses.emplace_back().kind = "op";
         else if (w[0] == ".ac")
             readac(w, controls, reader);
+        else if (w[0] == ".sp")
+            readsp(w, controls, reader);
         else if (w[0] == ".dc")
             readdc(w, controls, reader);
         else if (w[0] == ".tf")

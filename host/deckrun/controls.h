@@ -51,9 +51,9 @@ struct DcSweep {
 
 // An analysis card; `kind` names it as the analysis's .print cards do.
 struct AnalysisCard {
-    std::string kind; // "op", "tran", "ac", "dc", "tf", "noise", "disto", "sens", "pz"
+    std::string kind; // "op", "tran", "ac", "dc", "tf", "noise", "disto", "sens", "pz", "sp"
     TranCard tran;
-    FrequencySweep sweep; // of .ac, .noise, .disto and an AC .sens (none: a DC one)
+    FrequencySweep sweep; // of .ac, .noise, .disto, .sp and an AC .sens (none: a DC one)
     std::vector<DcSweep> sources; // of .dc: one or two
     Vector output; // of .tf, .noise and .sens: v(node[,node]) or, for .tf and .sens, i(source)
     std::string input; // of .tf and .noise
@@ -62,6 +62,7 @@ struct AnalysisCard {
     std::vector<std::string> ports; // of .pz: the input's nodes + and -, then the output's
     std::string transfer; // of .pz: "vol" or "cur", the input a voltage or a current
     std::string roots; // of .pz: "pol", "zer" or "pz"
+    bool donoise = false; // of .sp
 };
 
 // Which crossing of a level an event is: the n-th rise, fall or crossing, or the last one; none
@@ -112,7 +113,8 @@ struct Controls {
     // ".noise v(n[,m]) src dec|oct|lin n fstart fstop [ptspersum]",
     // ".disto dec|oct|lin n fstart fstop [f2overf1]",
     // ".sens v(n[,m])|i(vsrc) [dc | ac dec|oct|lin n fstart fstop]",
-    // ".pz in+ in- out+ out- vol|cur pol|zer|pz", in card order
+    // ".pz in+ in- out+ out- vol|cur pol|zer|pz", ".sp dec|oct|lin n fstart fstop [donoise]", in card
+    // order
     std::vector<AnalysisCard> analyses;
     std::vector<Vector> prints; // ".print [analysis] vectors...", in card order
     std::vector<std::pair<std::string, double>> ics; // ".ic v(node)=value ..."

@@ -838,7 +838,7 @@ bool Deck::conditional(int32_t line, std::string_view text)
 void Deck::control(int32_t line, std::string_view text)
 {
     static constexpr std::string_view analyses[]
-        = { "op", "tran", "ac", "dc", "tf", "noise", "disto", "sens", "pz" };
+        = { "op", "tran", "ac", "dc", "tf", "noise", "disto", "sens", "pz", "sp" };
     const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
     const std::string_view command = text.substr(first, text.find_first_of(" \t", first) - first);
     const int32_t place = includeline ? includeline : line;

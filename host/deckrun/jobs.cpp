@@ -14,7 +14,7 @@ namespace {
 // The engine's name of the analysis of each card.
 constexpr std::pair<const char*, const char*> engineanalyses[]
     = { { "op", "OP" }, { "tran", "TRAN" }, { "ac", "AC" }, { "dc", "DC" }, { "tf", "TF" },
-          { "noise", "NOISE" }, { "disto", "DISTO" }, { "sens", "SENS" }, { "pz", "PZ" } };
+          { "noise", "NOISE" }, { "disto", "DISTO" }, { "sens", "SENS" }, { "pz", "PZ" }, { "sp", "SP" } };
 
 // Sets the parameters of one job by keyword.
 class Setter {
@@ -150,6 +150,9 @@ void addanalysis(IFsimulator* engine, IFcircuit* ckt, IFtask* task, const Analys
         set.integer("uic", t.uic ? 1 : 0);
     } else if (card.kind == "ac") {
         set.sweep(card.sweep, "fstart", "fstop");
+    } else if (card.kind == "sp") {
+        set.sweep(card.sweep, "start", "stop");
+        set.integer("donoise", card.donoise ? 1 : 0);
     } else if (card.kind == "dc") {
         for (std::size_t k = 0; k < card.sources.size(); ++k) {
             const DcSweep& s = card.sources[k];

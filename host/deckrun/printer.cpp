@@ -1,20 +1,27 @@
 #include "host/deckrun/printer.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <string_view>
 
 namespace deckrun {
 
 namespace {
 
-// The entry of the vector of that name in the plot's names; -1 when absent.
+// The entry of the vector of that name in the plot's names, whatever the case ("s_2_1" is the
+// S-parameter plot's "S_2_1"); -1 when absent.
 int32_t namedcolumn(const std::string& name, int32_t count, IFuid* names)
 {
     for (int32_t i = 0; i < count; ++i) {
-        if (names[i] && name == names[i])
+        if (names[i] && std::ranges::equal(name, std::string_view(names[i]), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a))
+                    == std::tolower(static_cast<unsigned char>(b));
+            }))
             return i;
     }
     return -1;
@@ -115,7 +122,7 @@ int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* 
     const std::string kind = analysis ? analysis : "";
     // Noise, transfer-function, sensitivity and pole-zero plots hold vectors of their own names, the
     // others node voltages and branch currents.
-    const bool named = kind == "noise" || kind == "tf" || kind == "sens" || kind == "pz";
+    const bool named = kind == "noise" || kind == "tf" || kind == "sens" || kind == "pz" || kind == "sp";
     parts = kind == "pz";
     sweep = reference != nullptr;
     equations = count;

@@ -27,7 +27,7 @@ struct Trace {
 // plot has one, then a line per point, values "%.9e" separated by blanks; blocks are separated by
 // an empty line. A plot prints the vectors of the ".print" cards of its analysis and of those
 // without one; when the deck has no card for its analysis, every node voltage, or every vector of a
-// noise, transfer-function, sensitivity or pole-zero plot (a small-signal sensitivity's as
+// noise, transfer-function, sensitivity, pole-zero or S-parameter plot (a small-signal sensitivity's as
 // "real(name)" and "imag(name)", a pole-zero plot's roots by their real and imaginary parts,
 // "real(pole(1)) imag(pole(1))"). Complex values print by their form (magnitude by default), the
 // noise plots' squared densities and totals by their roots (V/sqrt(Hz), V).

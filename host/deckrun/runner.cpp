@@ -307,7 +307,8 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
     }
 
     if (controls.analyses.empty())
-        throw Failure("the deck has no analysis: .op, .tran, .ac, .dc, .tf, .noise, .disto, .sens or .pz");
+        throw Failure(
+            "the deck has no analysis: .op, .tran, .ac, .dc, .tf, .noise, .disto, .sens, .pz or .sp");
     for (const AnalysisCard& card : controls.analyses) {
         addanalysis(engine, s.ckt, s.task, card);
         // A long run shows how far it is on a terminal; a file or pipe gets the messages alone.

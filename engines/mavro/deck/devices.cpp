@@ -120,8 +120,18 @@ bool vdmosmodel(std::string_view name)
     return card && card->type == "vdmos";
 }
 
+// Whether `name` is the model of a MOSFET that takes its nodes as a list (the SOI models: four to
+// seven nodes).
+bool listedmodel(std::string_view name)
+{
+    const ModelCard* card = findmodel(name);
+    const IFsimulator* descriptor = session().descriptor;
+    return card && card->record.type >= 0 && descriptor
+        && descriptor->devices[card->record.type]->terminals == 0;
+}
+
 // The nodes of an M card ahead of the reader: three before a power MOSFET's model, five where two
-// thermal nodes follow them, four otherwise.
+// thermal nodes follow them, four to seven before the model of a listed-node MOSFET, four otherwise.
 int mosfetnodes(CardReader reader)
 {
     for (int i = 0; i < 3; ++i)
@@ -129,6 +139,11 @@ int mosfetnodes(CardReader reader)
     if (vdmosmodel(reader.peek()))
         return 3;
     reader.token();
+    CardReader ahead = reader;
+    for (int nodes = 4; nodes <= 7 && !ahead.peek().empty(); ++nodes, ahead.token()) {
+        if (listedmodel(ahead.peek()))
+            return nodes;
+    }
     reader.token();
     return vdmosmodel(reader.peek()) ? 5 : 4;
 }
@@ -276,7 +291,9 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
             return false;
         }
     }
-    if (letter->letter == 'q' && !reader.peek().empty() && !findmodel(reader.peek()))
+    // A Q card's substrate and thermal nodes, where words before its model give them.
+    for (int extra = 0;
+         letter->letter == 'q' && extra < 2 && !reader.peek().empty() && !findmodel(reader.peek()); ++extra)
         card->nodes.push_back(reader.token());
     for (const char* control : letter->controls) {
         if (!control)

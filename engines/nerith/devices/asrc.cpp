@@ -370,8 +370,15 @@ struct Asrc {
 
     static void topology(Topology& topology, const Instance& s, const Hot&)
     {
-        if (s.voltagebound)
+        if (s.voltagebound) {
             topology.fixes(s, s.pos, s.neg);
+            return;
+        }
+        // A current that follows the voltage of its own terminals is a conductance between them,
+        // though its slope may vanish at an iterate.
+        if (std::any_of(s.columns.begin(), s.columns.end(),
+                [&](int32_t column) { return column > 0 && (column == s.pos || column == s.neg); }))
+            topology.conducts(s.pos, s.neg);
     }
 };
 

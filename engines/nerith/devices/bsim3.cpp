@@ -20,28 +20,30 @@ const char* unknownselector(const Model& m)
 {
     if (m.capmod < 0 || m.capmod > 3)
         return "CAPMOD (0 to 3)";
+    if (capmodof(m.capmodgiven, m.capmod, m.release) == 3 && m.release < Release::V32)
+        return "CAPMOD before version 3.2 (0 to 2)";
     if (m.mobmod < 1 || m.mobmod > 3)
         return "MOBMOD (1 to 3)";
     if (m.noimod < 1 || m.noimod > 4)
         return "NOIMOD (1 to 4)";
-    if (m.binunit != 0 && m.binunit != 1)
-        return "BINUNIT (0 or 1)";
     return nullptr;
 }
 
 // The warnings of a model once per model, the first time one of its instances is checked.
-void warnonce(const Model& m, const Findings& found, const Instance& f)
+// ACNQSMOD 1, of the model or an instance, is read and left out.
+constexpr const char* NoAcnqsmod
+    = "no AC non-quasi-static model (ACNQSMOD 1): the small-signal analyses take the charges of NQSMOD";
+
+void warnonce(const Model& m, const Findings& found)
 {
     if (m.warned)
         return;
     m.warned = true;
-    if (!m.version.empty() && m.version.compare(0, 3, "3.3") != 0)
-        note(ERR_WARNING, "BSIM3 model %s: version %s given; the equations are those of 3.3", m.name.c_str(),
-            m.version.c_str());
-    if (m.nqsmod == 1 || (f.nqsgiven && f.nqsmod == 1))
-        note(ERR_WARNING,
-            "BSIM3 model %s: no non-quasi-static charges (NQSMOD 1): quasi-static charges are used",
-            m.name.c_str());
+    if (!m.knownrelease)
+        note(ERR_WARNING, "BSIM3 model %s: version %s given; the equations are those of %s", m.name.c_str(),
+            m.version.c_str(), m.release == Release::V31 ? "3.1" : "3.3");
+    if (m.release == Release::V33 && m.acnqsmod == 1)
+        note(ERR_WARNING, "BSIM3 model %s: %s", m.name.c_str(), NoAcnqsmod);
     for (const std::string& text : found.warnings)
         note(ERR_WARNING, "BSIM3 model %s: %s", m.name.c_str(), text.c_str());
 }
@@ -60,11 +62,70 @@ struct Bsim3 {
         const double kt4 = 4 * Boltzmann * l.c.kelvin * l.m;
         const int32_t noimod = l.model->noimod;
         if (noimod == 2 || noimod == 4) {
+            // From release 3.2.4 on the series resistance shares the channel's.
             const double q = std::fabs(ch.qinv);
-            return kt4 * ch.ueff * q / (l.c.leff * l.c.leff + ch.ueff * q * ch.rds);
+            const double rds = l.c.release >= Release::V324 ? ch.rds : 0;
+            return kt4 * ch.ueff * q / (l.c.leff * l.c.leff + ch.ueff * q * rds);
         }
         const double g = std::fabs(bsim::gm(l) + bsim::gds(l) + bsim::gmbs(l));
         return kt4 * 2 * g / 3;
+    }
+
+    // The oxide trap densities A, B and C of the flicker noise, given or the type's defaults.
+    struct Traps {
+        double a, b, c;
+    };
+    static Traps traps(const Model& m)
+    {
+        const double n = m.polarity > 0;
+        return { m.noiagiven ? m.noia
+                : n          ? 1e20
+                             : 9.9e18,
+            m.noibgiven ? m.noib
+                : n     ? 5e4
+                        : 2.4e3,
+            m.noicgiven ? m.noic
+                : n     ? -1.4e-12
+                        : 1.4e-12 };
+    }
+
+    // The oxide trap model's density before release 3.2.4: its strong inversion part from the gate
+    // voltage over the threshold, joined below 0.1 V of it to the weak inversion part.
+    static double olderflicker(const Load& l)
+    {
+        const Model& m = *l.model;
+        const Constants& c = l.c;
+        const Channel& ch = l.ch;
+        const Traps n = traps(m);
+        const double cd = std::fabs(ch.ids.v);
+        const double temp = c.kelvin;
+        const double vds = std::fabs(l.vds);
+        const double vgs = l.vds < 0 ? l.vgs - l.vds : l.vgs;
+        auto strong = [&](double gate) {
+            double clm = 0;
+            if ((c.release < Release::V323 || m.em > 0) && vds > ch.vdsat) {
+                const double t0 = ((vds - ch.vdsat) / c.litl + m.em) / (2 * c.vsattemp / ch.ueff);
+                clm = c.litl * std::log(std::max(t0, 1e-38));
+            }
+            const double vgst = gate - ch.vth;
+            const double n0 = std::max(c.cox * vgst / Charge, 0.0);
+            const double nl = std::max(c.cox * (vgst - std::min(vds, ch.vdsat)) / Charge, 0.0);
+            const double t1 = Charge * Charge * 8.62e-5 * cd * temp * ch.ueff;
+            const double t2 = 1e8 * c.cox * c.leff * c.leff;
+            const double t3 = n.a * std::log(std::max((n0 + 2e14) / (nl + 2e14), 1e-38));
+            const double t4 = n.b * (n0 - nl);
+            const double t5 = n.c * 0.5 * (n0 * n0 - nl * nl);
+            const double t6 = 8.62e-5 * temp * cd * cd;
+            const double t7 = 1e8 * c.leff * c.leff * c.weff;
+            const double t8 = n.a + n.b * nl + n.c * nl * nl;
+            const double t9 = (nl + 2e14) * (nl + 2e14);
+            return t1 / t2 * (t3 + t4 + t5) + t6 / t7 * clm * t8 / t9;
+        };
+        if (vgs >= ch.vth + 0.1)
+            return l.m * strong(vgs);
+        const double weak = n.a * 8.62e-5 * temp / (c.weff * c.leff * 4e36) * cd * cd;
+        const double limit = strong(ch.vth + 0.1);
+        return weak + limit > 0 ? l.m * limit * weak / (limit + weak) : 0;
     }
 
     // The flicker noise at 1 Hz: the classic form of KF and AF (NOIMOD 1 and 4) or the oxide trap
@@ -78,17 +139,21 @@ struct Bsim3 {
         const int32_t noimod = m.noimod;
         if (noimod != 2 && noimod != 3)
             return l.m * m.kf * std::pow(std::max(cd, 1e-38), m.af) / (c.leff * c.leff * c.cox);
-        const double n = m.polarity > 0;
-        const double noia = m.noiagiven ? m.noia : n ? 1e20 : 9.9e18;
-        const double noib = m.noibgiven ? m.noib : n ? 5e4 : 2.4e3;
-        const double noic = m.noicgiven ? m.noic : n ? -1.4e-12 : 1.4e-12;
+        if (c.release < Release::V324)
+            return olderflicker(l);
+        // Release 3.3 shortens the length by LINTNOI and keeps the length modulation's term positive.
+        const bool latest = c.release >= Release::V33;
+        const Traps traps = Bsim3::traps(m);
+        const double noia = traps.a, noib = traps.b, noic = traps.c;
         const double temp = c.kelvin;
-        const double leff = c.leff - 2 * m.lintnoi;
+        const double leff = c.leff - (latest ? 2 * m.lintnoi : 0);
         const double esat = 2 * c.vsattemp / ch.ueff;
         double clm = 0;
         if (m.em > 0) {
             const double t0 = ((std::fabs(l.vds) - ch.vdseff) / c.litl + m.em) / esat;
-            clm = std::max(c.litl * std::log(std::max(t0, 1e-38)), 0.0);
+            clm = c.litl * std::log(std::max(t0, 1e-38));
+            if (latest)
+                clm = std::max(clm, 0.0);
         }
         const double n0 = c.cox * ch.vgsteff / Charge;
         const double nl = c.cox * ch.vgsteff * (1 - ch.abulk / (ch.vgsteff + 2 * c.vtm) * ch.vdseff) / Charge;
@@ -166,8 +231,41 @@ struct Bsim3 {
         if (!found.fatal.empty())
             return fail(
                 E_BADDEVICE, "MOSFET %s: BSIM3 model %s: %s", name, m.name.c_str(), found.fatal.c_str());
-        warnonce(m, found, f);
+        warnonce(m, found);
+        if (m.release == Release::V33 && f.acnqsmod == 1)
+            note(ERR_WARNING, "MOSFET %s: %s", name, NoAcnqsmod);
         return 0;
+    }
+
+    // NQSMOD 1: the channel's charge follows its quasi-static value through a charge node, at the
+    // rate of the carriers' drift and diffusion along the channel. The instance's selector when it
+    // is 0 or 1, else the model's.
+    static bool relaxed(const Model& m, const Instance& f)
+    {
+        const bool own = f.nqsgiven && (f.nqsmod == 0 || f.nqsmod == 1);
+        return (own ? f.nqsmod : m.nqsmod) == 1;
+    }
+    static bsim::Relaxation relaxation(const Model& m, const Constants& c, const Channel& ch, bool charges)
+    {
+        bsim::Relaxation r;
+        const double diffusion = 16 * c.u0temp * c.vtm / (c.leffcv * c.leffcv) * bsim::ChargeScale;
+        // The channel's drain takes the share XPART gives it where the charge is too small to part.
+        const double fixed = m.xpart < 0.5 ? 0.4 : m.xpart > 0.5 ? 0 : 0.5;
+        if (!charges) {
+            r.rate = diffusion;
+            r.share = ch.mode > 0 ? 0.4 : 0.6;
+            return r;
+        }
+        r.qcheq = -(ch.qg + ch.qb);
+        r.rate = c.tconst * bsim::ChargeScale * (r.qcheq.v > 0 ? r.qcheq : -r.qcheq) + diffusion;
+        // Before release 3.2 the channel's drain always takes 40 %.
+        if (c.release < Release::V32)
+            r.share = ch.mode > 0 ? 0.4 : 0.6;
+        else if (std::fabs(r.qcheq.v) <= 1e-5 * c.cox * c.weffcv * c.leffcv)
+            r.share = ch.mode > 0 ? fixed : 1 - fixed;
+        else
+            r.share = ch.qd / r.qcheq;
+        return r;
     }
 
     static bsim::Bias initialguess(const Model& m, const Constants& c)
@@ -201,7 +299,7 @@ struct Bsim3 {
 namespace nerith {
 
 extern const DeviceKind bsim3kind;
-constexpr DeviceKind bsim3kind
-    = devicekind<bsim::Device<bsim3::Bsim3>>("BSIM3", "Berkeley short-channel IGFET model, version 3.3", 4);
+constexpr DeviceKind bsim3kind = devicekind<bsim::Device<bsim3::Bsim3>>(
+    "BSIM3", "Berkeley short-channel IGFET model, versions 3.1 to 3.3", 4);
 
 } // namespace nerith

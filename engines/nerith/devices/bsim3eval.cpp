@@ -49,6 +49,10 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     const double* p = c.p;
     const Dual vbseffcv = in.vbseff.v < 0 ? in.vbseff : c.phi - in.phis;
     const double coxwl = c.cox * c.weffcv * c.leffcv;
+    // Before release 3.2 the flat band of CAPMOD 1 and 2 follows the threshold with the bias.
+    const Dual vfb = c.release < Release::V32 ? in.vth - c.phi - p[K1] * in.sqrtphis : Dual(c.vfbzb);
+    // Before release 3.2.2 the C-V drain voltage is not held at zero with the drain's.
+    const bool heldatzero = c.release >= Release::V322;
     const Dual noff = in.n * p[Noff];
     const Dual t0 = c.vtm * noff;
     const Dual vgstnvt = (in.vgst - p[Voffcv]) / t0;
@@ -62,8 +66,8 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     const Dual abulkcv = in.abulk0 * c.abulkcvfactor;
     const Partition share = partition(m.xpart);
 
-    if (m.capmod == 1) {
-        const Dual arg = in.vgseff - vbseffcv - c.vfbzb - vgsteff;
+    if (c.capmod == 1) {
+        const Dual arg = in.vgseff - vbseffcv - vfb - vgsteff;
         if (arg.v <= 0) {
             out.qg = coxwl * arg;
         } else {
@@ -95,15 +99,15 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
         return;
     }
 
-    if (m.capmod == 2) {
-        const Dual vfbeff = flatband(c.vfbzb, in.vgseff, vbseffcv);
-        const Dual qac0 = coxwl * (vfbeff - c.vfbzb);
+    if (c.capmod == 2) {
+        const Dual vfbeff = flatband(vfb, in.vgseff, vbseffcv);
+        const Dual qac0 = coxwl * (vfbeff - vfb);
         const Dual qsub0 = bsim::depletioncharge(c.k1ox, coxwl, in.vgseff - vfbeff - vbseffcv - vgsteff);
         const Dual vdsatcv = vgsteff / abulkcv;
         const Dual v4 = vdsatcv - vds - Delta4;
         Dual vdseffcv = vdsatcv - 0.5 * (v4 + sqrt(v4 * v4 + 4 * Delta4 * vdsatcv));
-        if (vds.v == 0)
-            vdseffcv = 0;
+        if (vds.v == 0 && heldatzero)
+            vdseffcv = { 0, 0, vdseffcv.d, 0 };
         const Dual a = abulkcv * vdseffcv;
         const Dual t1 = 12 * (vgsteff - 0.5 * a + 1e-20);
         const Dual t3 = a * vdseffcv / t1;
@@ -136,8 +140,10 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
         t0phi = c.k1ox * c.sqrtphi;
     }
     const Dual deltaphi = c.vtm * log(1 + (2 * t0phi + vgsteff) * vgsteff / denominator);
+    // From release 3.3 the gate drive less the surface potential's rise is kept positive.
+    const bool kept = c.release >= Release::V33;
     const Dual tdp = vgsteff - deltaphi - 0.001;
-    const Dual vgdp = 0.5 * (tdp + sqrt(tdp * tdp + vgsteff * 0.004));
+    const Dual vgdp = kept ? 0.5 * (tdp + sqrt(tdp * tdp + vgsteff * 0.004)) : vgsteff - deltaphi;
     const Dual t3 = 4 * (in.vth - c.vfbzb - c.phi);
     const Dual tt = t3.v >= 0 ? (vgsteff + t3) / (2 * tox) : (vgsteff + 1e-20) / (2 * tox);
     const Dual tcen = 1.9e-9 / (1 + exp(0.7 * log(tt)));
@@ -148,9 +154,10 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     const Dual vdsatcv = vgdp / abulkcv;
     const Dual v4 = vdsatcv - vds - Delta4;
     const Dual root = sqrt(v4 * v4 + 4 * Delta4 * vdsatcv);
-    Dual vdseffcv = v4.v >= 0 ? vdsatcv - 0.5 * (v4 + root) : vdsatcv * (1 - 2 * Delta4 / (root - v4));
-    if (vds.v == 0)
-        vdseffcv = 0;
+    Dual vdseffcv
+        = v4.v >= 0 || !kept ? vdsatcv - 0.5 * (v4 + root) : vdsatcv * (1 - 2 * Delta4 / (root - v4));
+    if (vds.v == 0 && heldatzero)
+        vdseffcv = { 0, 0, vdseffcv.d, 0 };
     const Dual a = abulkcv * vdseffcv;
     const Dual t2 = 12 * (vgdp - 0.5 * a + 1e-20);
     const Dual ratio = a / t2;
@@ -292,7 +299,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // The effective drain voltage, smooth through the saturation voltage.
     const Dual dv = vdsat - vds - p[Delta];
     Dual vdseff = vdsat - 0.5 * (dv + sqrt(dv * dv + 4 * p[Delta] * vdsat));
-    if (vds.v == 0)
+    if (vds.v == 0 && c.release >= Release::V322)
         vdseff = { 0, 0, vdseff.d, 0 };
 
     // The early voltage at saturation.
@@ -346,27 +353,30 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     }
     out.ids = out.ids * out.mode;
 
-    if (!charges || m.xpart < 0)
-        return out;
-    const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, abulk0 };
-    if (m.capmod == 0)
-        capmod0(m, c, in, vbs, vds, out);
-    else
-        chargesheet(m, c, in, vds, out);
-    if (out.mode < 0) {
-        // The drain's charge is the channel's source's.
-        out.qd = -(out.qg + out.qb + out.qd);
+    if (charges && m.xpart >= 0) {
+        const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, abulk0 };
+        if (c.capmod == 0)
+            capmod0(m, c, in, vbs, vds, out);
+        else
+            chargesheet(m, c, in, vds, out);
+        if (out.mode < 0) {
+            // The drain's charge is the channel's source's.
+            out.qd = -(out.qg + out.qb + out.qd);
+        }
     }
+    // Before release 3.2 the thermal noise takes the inversion charge of the current's equations.
+    if (c.release < Release::V32)
+        out.qinv = c.cox * weff.v * leff * fgche1.v;
     return out;
 }
 
 Dual overlapcharge(const Model& m, const Constants& c, double cgo, double cgl, const Dual& v)
 {
-    if (m.capmod == 0)
+    if (c.capmod == 0)
         return cgo * v;
     const double side = c.weffcv * cgl;
     const double kappa = c.p[Ckappa];
-    if (m.capmod == 1) {
+    if (c.capmod == 1) {
         if (v.v < 0)
             return cgo * v - side * 0.5 * kappa * (sqrt(1 - 4 * v / kappa) - 1);
         return (side + cgo) * v;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-// The model card of the BSIM3 (version 3.3) MOSFET: the selectors, process and junction values,
-// and the parameters that scale with the device's size, each held with its length, width and
-// product terms (binning).
+// The model card of the BSIM3 MOSFET: the selectors, process and junction values, and the
+// parameters that scale with the device's size, each held with its length, width and product terms
+// (binning). Its VERSION picks the release whose equations the card was extracted with.
 
 namespace nerith::bsim3 {
 
@@ -100,13 +100,51 @@ enum Binned : std::size_t {
     BinnedCount
 };
 
+// The releases whose equations differ, oldest first: 3.1, 3.2 (before 3.2.2), 3.2.2, 3.2.3, 3.2.4
+// and 3.3.
+enum class Release { V31, V32, V322, V323, V324, V33 };
+
+// The release a VERSION text names, as ngspice reads it (3.2.4 also spelt 3.24, and so on); none
+// given: 3.3. `known` is false for a version of no release here: 3.0 takes 3.1's equations, any
+// other 3.3's.
+inline Release releaseof(const std::string& version, bool& known)
+{
+    auto starts = [&](const char* prefix) { return version.starts_with(prefix); };
+    known = true;
+    if (starts("3.0")) {
+        known = false;
+        return Release::V31;
+    }
+    if (starts("3.1"))
+        return Release::V31;
+    if (version == "3.2.4" || starts("3.24"))
+        return Release::V324;
+    if (version == "3.2.3" || starts("3.23"))
+        return Release::V323;
+    if (version == "3.2.2" || starts("3.22"))
+        return Release::V322;
+    if (starts("3.2"))
+        return Release::V32;
+    known = version.empty() || starts("3.3");
+    return Release::V33;
+}
+
+// The CAPMOD of a model: as given, else the default of its release.
+inline int32_t capmodof(bool given, int32_t capmod, Release release)
+{
+    return given ? capmod : release < Release::V32 ? 2 : 3;
+}
+
 // The four terms of a binned parameter: P = P0 + PL / Leff + PW / Weff + PP / (Leff Weff).
 enum Term : std::size_t { Base, ByLength, ByWidth, ByArea };
 
 struct Model : IFmodel {
     int32_t polarity = 1; // +1 N channel, -1 P channel
     int32_t capmod = 3, mobmod = 1, noimod = 1, nqsmod = 0, acnqsmod = 0, paramchk = 0, binunit = 1;
+    bool capmodgiven = false; // else CAPMOD 2 before release 3.2, 3 from it on
     std::string version; // empty: not given
+    Release release = Release::V33;
+    bool knownrelease = true; // the version names a release here
     double bin[BinnedCount][4] {};
     bool given[BinnedCount] {}; // the base term was set
     // Process and geometry.

@@ -40,17 +40,19 @@ struct Offsets {
     double dl = 0, dlc = 0, dw = 0, dwc = 0;
 };
 
+// Before release 3.2 the C-V offsets have no size terms of their own.
 Offsets offsets(const Model& m, double l, double w)
 {
     Offsets o;
+    const bool own = m.release >= Release::V32;
     const double ln = std::pow(l, m.lln), wn = std::pow(w, m.lwn);
     o.dl = m.lint + m.ll / ln + m.lw / wn + m.lwl / (ln * wn);
-    o.dlc = orelse(m.dlcgiven, m.dlc, m.lint) + orelse(m.llcgiven, m.llc, m.ll) / ln
-        + orelse(m.lwcgiven, m.lwc, m.lw) / wn + orelse(m.lwlcgiven, m.lwlc, m.lwl) / (ln * wn);
+    o.dlc = orelse(m.dlcgiven, m.dlc, m.lint) + orelse(own && m.llcgiven, m.llc, m.ll) / ln
+        + orelse(own && m.lwcgiven, m.lwc, m.lw) / wn + orelse(own && m.lwlcgiven, m.lwlc, m.lwl) / (ln * wn);
     const double lw = std::pow(l, m.wln), ww = std::pow(w, m.wwn);
     o.dw = m.wint + m.wl / lw + m.ww / ww + m.wwl / (lw * ww);
-    o.dwc = orelse(m.dwcgiven, m.dwc, m.wint) + orelse(m.wlcgiven, m.wlc, m.wl) / lw
-        + orelse(m.wwcgiven, m.wwc, m.ww) / ww + orelse(m.wwlcgiven, m.wwlc, m.wwl) / (lw * ww);
+    o.dwc = orelse(m.dwcgiven, m.dwc, m.wint) + orelse(own && m.wlcgiven, m.wlc, m.wl) / lw
+        + orelse(own && m.wwcgiven, m.wwc, m.ww) / ww + orelse(own && m.wwlcgiven, m.wwlc, m.wwl) / (lw * ww);
     return o;
 }
 
@@ -87,15 +89,21 @@ double capacitance(double c, double slope, double dt, const char* name, Findings
     return 0;
 }
 
+// Above IJTH the current goes on linearly; before release 3.2 above 0.5 V forward bias.
 Junction junction(const Model& m, const Constants& c, double area, double perimeter, double js, double jsw)
 {
     Junction j;
     j.saturation = area <= 0 && perimeter <= 0 ? 1e-14 : area * js + perimeter * jsw;
-    if (j.saturation > 0 && m.ijth > 0) {
+    if (j.saturation <= 0)
+        return j;
+    if (m.release < Release::V32) {
+        j.linear = true;
+        j.vjm = 0.5;
+    } else if (m.ijth > 0) {
         j.linear = true;
         j.vjm = c.nvtm * std::log(m.ijth / j.saturation + 1);
-        j.isevjm = j.saturation * std::exp(j.vjm / c.nvtm);
     }
+    j.isevjm = j.saturation * std::exp(j.vjm / c.nvtm);
     return j;
 }
 
@@ -224,6 +232,12 @@ void warnings(const Model& m, const Geometry& g, Constants& c, Findings& found)
 void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, Constants& c, Findings& found)
 {
     const int32_t type = m.polarity;
+    // Before release 3.2 the junctions' capacitances and potentials hold at every temperature, the
+    // oxide the parameters were extracted at is the device's, and there is no flat band parameter,
+    // masking offset or C-V subthreshold shape.
+    const bool older = m.release < Release::V32;
+    c.release = m.release;
+    c.capmod = capmodof(m.capmodgiven, m.capmod, m.release);
     c.kelvin = kelvin;
     c.tox = m.tox;
     c.cox = OxidePermittivity / m.tox;
@@ -247,7 +261,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     }
     js = std::max(js, 0.0);
     jsw = std::max(jsw, 0.0);
-    const double dt = kelvin - nominal;
+    const double dt = older ? 0 : kelvin - nominal;
     const double cj = capacitance(m.cj, m.tcj, dt, "cj", found);
     const double cjsw = capacitance(m.cjsw, m.tcjsw, dt, "cjsw", found);
     const double cjswg = capacitance(orelse(m.cjswggiven, m.cjswg, m.cjsw), m.tcjswg, dt, "cjswg", found);
@@ -262,10 +276,11 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
 
     // The effective size and the binned parameters there.
     const Offsets o = offsets(m, g.l, g.w);
-    c.leff = g.l + m.xl - 2 * o.dl;
-    c.weff = g.w + m.xw - 2 * o.dw;
-    c.leffcv = g.l + m.xl - 2 * o.dlc;
-    c.weffcv = g.w + m.xw - 2 * o.dwc;
+    const double xl = older ? 0 : m.xl, xw = older ? 0 : m.xw;
+    c.leff = g.l + xl - 2 * o.dl;
+    c.weff = g.w + xw - 2 * o.dw;
+    c.leffcv = g.l + xl - 2 * o.dlc;
+    c.weffcv = g.w + xw - 2 * o.dwc;
     if (c.leff <= 0 || c.weff <= 0 || c.leffcv <= 0 || c.weffcv <= 0) {
         found.fatal = c.leff <= 0 ? "the effective channel length is not positive"
             : c.weff <= 0         ? "the effective channel width is not positive"
@@ -288,8 +303,13 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
         p[Uc1] += m.mobmod == 3 ? -0.056 : -0.056e-9;
     if (!m.given[Dsub])
         p[Dsub] += m.bin[Drout][Base];
+    if (older) {
+        p[Noff] = 1;
+        p[Voffcv] = 0;
+        p[Alpha1] = 0;
+    }
 
-    c.abulkcvfactor = 1 + std::pow(p[Clc] / c.leffcv, p[Cle]);
+    c.abulkcvfactor = 1 + std::pow(p[Clc] / (older ? c.leff : c.leffcv), p[Cle]);
     const double t0 = c.tratio - 1;
     p[Ua] += p[Ua1] * t0;
     p[Ub] += p[Ub1] * t0;
@@ -300,7 +320,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     c.vsattemp = p[Vsat] - p[At] * t0;
     c.rds0 = (p[Rdsw] + p[Prt] * t0) / std::pow(c.weff * 1e6, p[Wr]);
 
-    const double toxm = orelse(m.toxmgiven, m.toxm, m.tox);
+    const double toxm = orelse(m.toxmgiven && !older, m.toxm, m.tox);
     fatalchecks(m, c, found);
     if (!found.fatal.empty())
         return;
@@ -387,7 +407,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
         c.vbsc = -30;
     }
     c.vbsc = std::min(c.vbsc, p[Vbm]);
-    if (!m.given[Vfb])
+    if (!m.given[Vfb] || older)
         p[Vfb] = m.given[Vth0] ? type * p[Vth0] - c.phi - p[K1] * c.sqrtphi : -1;
     if (!m.given[Vth0])
         p[Vth0] = type * (p[Vfb] + c.phi + p[K1] * c.sqrtphi);

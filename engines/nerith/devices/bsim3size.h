@@ -35,6 +35,8 @@ struct Junction {
 };
 
 struct Constants {
+    Release release = Release::V33;
+    int32_t capmod = 3;
     double p[BinnedCount] {}; // binned parameters at the instance's size and the run's temperature
     double leff = 0, weff = 0, leffcv = 0, weffcv = 0;
     double cox = 0, tox = 0, vtm = 0, factor1 = 0, tratio = 0, kelvin = 0;

@@ -202,6 +202,7 @@ inline constexpr bsim::BinnedRow<4> binnedrows[BinnedCount] = {
 inline int setversion(Model& m, const IFvalue& value)
 {
     m.version = value.sValue ? value.sValue : "";
+    m.release = releaseof(m.version, m.knownrelease);
     std::free(value.sValue);
     return 0;
 }
@@ -210,7 +211,7 @@ inline constexpr Parameter<Model> plainrows[] = {
     settable<&setpolarity<Model, 1>>("nmos", Nmos, IF_FLAG, "N type MOSfet model"),
     settable<&setpolarity<Model, -1>>("pmos", Pmos, IF_FLAG, "P type MOSfet model"),
     reading<&Model::polarity>("type", Polarity, "N (1) or P (-1) channel"),
-    field<&Model::capmod>("capmod", Capmod, "Capacitance model selector").initially(3),
+    field<&Model::capmod, &Model::capmodgiven>("capmod", Capmod, "Capacitance model selector").initially(3),
     field<&Model::mobmod>("mobmod", Mobmod, "Mobility model selector").initially(1),
     field<&Model::noimod>("noimod", Noimod, "Noise model selector").initially(1),
     field<&Model::nqsmod>("nqsmod", Nqsmod, "Non-quasi-static model selector"),

@@ -178,7 +178,12 @@ enum : int32_t {
     StateVdbd,
     StateQbs,
     StateQbd = StateQbs + 2,
-    NetworkStateCount = StateQbd + 2
+    NetworkStateCount = StateQbd + 2,
+    // Those of a non-quasi-static channel: its charge deficit and its quasi-static charge, each with
+    // its current.
+    StateQdef = NetworkStateCount,
+    StateQcheq = StateQdef + 2,
+    RelaxedStateCount = StateQcheq + 2
 };
 
 // The pairs of nodes of a body network (BSIM4 RBODYMOD 1): five resistances joining the channel's
@@ -213,7 +218,29 @@ enum : std::size_t {
     GGp,
     GpG,
     PairCells,
-    CellCount = PairCells + 4 * BodyPairCount
+    // A non-quasi-static channel's charge node: its row by itself, the gate, internal drain and source
+    // and the bulk, then its column in the rows of the gate, internal drain and source.
+    ChargeCells = PairCells + 4 * BodyPairCount,
+    QQ = ChargeCells,
+    QG,
+    QDp,
+    QSp,
+    QB,
+    GQ,
+    DpQ,
+    SpQ,
+    CellCount
+};
+
+// The scale of a non-quasi-static channel's charge node: its voltage is the charge deficit over it.
+inline constexpr double ChargeScale = 1e-9;
+
+// The relaxation of a non-quasi-static channel's charge towards its quasi-static value: the rate
+// (times ChargeScale), the internal drain's share of the charging current, the quasi-static channel
+// charge and the deficit (the charge node's voltage) of the iterate.
+struct Relaxation {
+    Dual rate, share, qcheq;
+    double deficit = 0;
 };
 
 // The kT/q the junctions' limiting takes: at the reference temperature.
@@ -246,6 +273,8 @@ template <class Level> struct Load {
     // The charges of the terminals (gate, drain, source, bulk) at the last iterate of a transient, or
     // at the point linearised for AC.
     Dual charges[4];
+    int32_t q = 0; // the charge node of a non-quasi-static channel; 0: none
+    Relaxation nqs;
     Dual into[4]; // the companion: the currents into the terminals, the charges' included
     bool bypassed = false; // the last iteration kept the companion of the one before
 };
@@ -271,6 +300,7 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
     Node* bnode = nullptr;
     Node* sbnode = nullptr;
     Node* snode = nullptr;
+    Node* qnode = nullptr;
 };
 
 // What one iteration reads of the circuit.
@@ -471,6 +501,38 @@ void stamp(const Loading& in, const Load<Level>& f, const Bias& v, const Dual (&
     stampseries(in.a, f, f.c.gdrain, f.c.gsource);
 }
 
+// The currents into the internal gate, drain and source of a non-quasi-static channel charging at
+// the rate of the relaxation `r`.
+inline void chargingcurrents(const Relaxation& r, Dual (&into)[4])
+{
+    const Dual i = r.rate * r.deficit;
+    into[G] -= i;
+    into[Dp] += r.share * i;
+    into[Sp] += (1 - r.share) * i;
+}
+
+// The derivatives of the charging currents into the gate, internal drain and source by the charge
+// node's voltage.
+inline std::array<double, 3> chargingcolumn(const Relaxation& r)
+{
+    return { -r.rate.v, r.share.v * r.rate.v, (1 - r.share.v) * r.rate.v };
+}
+
+// Adds `scale` times the charge node's row, `row` by the terminal voltages and `self` by its own, to
+// the matrix entries `a`; `column` in its column of the terminals' rows.
+template <class Level>
+void stampchargecells(double* a, const Load<Level>& f, const Dual& row, double self,
+    const std::array<double, 3>& column, double scale)
+{
+    a[f.cells[QG]] += scale * row.g;
+    a[f.cells[QDp]] += scale * row.d;
+    a[f.cells[QB]] += scale * row.b;
+    a[f.cells[QSp]] -= scale * (row.g + row.d + row.b);
+    a[f.cells[QQ]] += scale * self;
+    for (std::size_t k = 0; k < 3; ++k)
+        a[f.cells[GQ + k]] += scale * column[k];
+}
+
 // The small-signal stamps of an instance at the point linearised: its conductances, and its
 // capacitances times omega on the imaginary part.
 template <class Level> void applyac(const Load<Level>& f, double omega, double* real, double* imaginary)
@@ -479,6 +541,15 @@ template <class Level> void applyac(const Load<Level>& f, double omega, double* 
     stampderivatives(real, f, conductances, f.m);
     stampseries(real, f, f.c.gdrain, f.c.gsource);
     stampderivatives(imaginary, f, f.charges, f.m * omega);
+    if (f.q) {
+        const Relaxation& r = f.nqs;
+        const Dual charging = r.rate * r.deficit;
+        Dual into[4] {};
+        chargingcurrents(r, into);
+        stampderivatives(real, f, into, f.m);
+        stampchargecells(real, f, charging, r.rate.v, chargingcolumn(r), f.m);
+        stampchargecells(imaginary, f, -r.qcheq, ChargeScale, {}, f.m * omega);
+    }
     if (network(f)) {
         stampbodyresistances(real, f);
         stamppair(real, f, SourceJunction, f.m * f.bs.g);
@@ -527,6 +598,23 @@ void stampjunction(const Loading& in, const Load<Level>& f, std::size_t pair, co
     stamppair(in.a, f, pair, f.m * i.b);
 }
 
+// The stamps of the charge node: its row of residual `residual` (a Dual by the terminal voltages)
+// and derivative `self` by its own voltage, its column in the terminals' rows, and the equivalent
+// currents of both.
+template <class Level>
+void stampcharge(const Loading& in, const Load<Level>& f, const Bias& v, const Dual& residual, double self)
+{
+    const Relaxation& r = f.nqs;
+    const double type = f.model->polarity;
+    const std::array<double, 3> column = chargingcolumn(r);
+    stampchargecells(in.a, f, residual, self, column, f.m);
+    const int32_t nodes[3] = { f.g, f.dp, f.sp };
+    for (std::size_t k = 0; k < 3; ++k)
+        in.rhs[nodes[k]] += f.m * type * column[k] * r.deficit;
+    in.rhs[f.q] -= f.m * type
+        * (residual.v - residual.g * v.vgs - residual.d * v.vds - residual.b * v.vbs - self * r.deficit);
+}
+
 template <class Level> void loadone(const Loading& in, Load<Level>& f)
 {
     Bias v;
@@ -572,9 +660,11 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
         f.capbd = jd.b;
         const Dual qbs = body ? Dual() : Dual { js.v, 0, 0, js.b };
         const Dual qbd = body ? Dual() : Dual { jd.v, 0, -jd.b, jd.b };
-        const Dual qg = ch.qg + qgdo + qgso + qgb;
-        const Dual qb = ch.qb + qbs + qbd - qgb;
-        const Dual qd = ch.qd - qgdo - qbd;
+        // A non-quasi-static channel's charge reaches the terminals through its charge node instead.
+        const bool relaxed = f.q != 0;
+        const Dual qg = (relaxed ? Dual() : ch.qg) + qgdo + qgso + qgb;
+        const Dual qb = (relaxed ? Dual() : ch.qb) + qbs + qbd - qgb;
+        const Dual qd = (relaxed ? Dual() : ch.qd) - qgdo - qbd;
         f.charges[G] = qg;
         f.charges[Dp] = qd;
         f.charges[B] = qb;
@@ -599,6 +689,24 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
             }
         }
     }
+    // The charge node: the deficit decays at the relaxation's rate as the quasi-static charge moves.
+    Dual residual;
+    double self = 0;
+    if constexpr (requires { Level::relaxation(m, c, ch, true); }) {
+        if (f.q) {
+            Relaxation& r = f.nqs;
+            r = Level::relaxation(m, c, ch, in.transient || in.linearising);
+            r.deficit = m.polarity * in.x[f.q];
+            residual = r.rate * r.deficit;
+            self = r.rate.v;
+            if (in.transient && !in.linearising) {
+                const Dual held = flow(in, f.state + StateQdef, ChargeScale * r.deficit);
+                residual += held.v - flow(in, f.state + StateQcheq, r.qcheq);
+                self += in.slope * ChargeScale;
+            }
+            chargingcurrents(r, into);
+        }
+    }
     if (limited || junctionlimited)
         ++in.ckt.noncon;
     f.vsbs = vsbs;
@@ -609,6 +717,8 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     f.von = ch.vth;
     std::copy(std::begin(into), std::end(into), std::begin(f.into));
     stamp(in, f, v, into);
+    if (f.q)
+        stampcharge(in, f, v, residual, self);
     if (body) {
         stampbodyresistances(in.a, f);
         stampjunction(in, f, SourceJunction, jbs, vsbs);
@@ -628,7 +738,7 @@ template <class Level> bool unchanged(const Loading& in, const Load<Level>& f)
 {
     const Options& o = in.ckt.options;
     const Bias v = atsolution(in.x, f);
-    if (network(f) || !mos::biassettled(v, f, o))
+    if (network(f) || f.q || !mos::biassettled(v, f, o))
         return false;
     const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
     return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
@@ -705,6 +815,13 @@ template <class Level> void placecells(SparseMatrix& x, Load<Level>& f)
         f.cells[GG] = x.place(f.ge, f.ge);
         f.cells[GGp] = x.place(f.ge, f.g);
         f.cells[GpG] = x.place(f.g, f.ge);
+    }
+    if (f.q) {
+        for (std::size_t column = 0; column < 4; ++column)
+            f.cells[QG + column] = x.place(f.q, nodes[column]);
+        f.cells[QQ] = x.place(f.q, f.q);
+        for (std::size_t row = 0; row < 3; ++row)
+            f.cells[GQ + row] = x.place(nodes[row], f.q);
     }
 }
 
@@ -921,7 +1038,12 @@ template <class Level> struct Device {
                 l.sb = internalnode(ckt, f, f.sbnode, "sbody");
             }
         }
-        if ((l.state = ckt.models.allocstates(network(l) ? NetworkStateCount : StateCount)) < 0)
+        if constexpr (requires { Level::relaxed(m, f); }) {
+            if (Level::relaxed(m, f))
+                l.q = internalnode(ckt, f, f.qnode, "charge");
+        }
+        const int32_t states = l.q ? RelaxedStateCount : network(l) ? NetworkStateCount : StateCount;
+        if ((l.state = ckt.models.allocstates(states)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", f.name);
         placecells(ckt.matrix, l);
         return 0;
@@ -1011,6 +1133,8 @@ template <class Level> struct Device {
         mos::conduction(topology, l);
         if (l.ge != l.g)
             topology.conducts(l.ge, l.g);
+        if (l.q)
+            topology.conducts(l.q, 0);
         if (network(l)) {
             for (std::size_t pair = 0; pair < BodyPairCount; ++pair) {
                 const auto [p, q] = pairnodes(l, pair);

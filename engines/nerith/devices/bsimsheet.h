@@ -102,12 +102,13 @@ inline Dual sourceshare(
     return -0.5 * inversion;
 }
 
-// The flat band voltage's smooth effective value below which the gate accumulates.
-inline Dual flatband(double vfbzb, const Dual& vgseff, const Dual& vbseffcv)
+// The flat band voltage's smooth effective value below which the gate accumulates; the flat band
+// `vfb` a constant (double) or biased (Dual).
+template <class Voltage> Dual flatband(const Voltage& vfb, const Dual& vgseff, const Dual& vbseffcv)
 {
-    const Dual v3 = vfbzb - vgseff + vbseffcv - Delta3;
-    const Dual t0 = vfbzb <= 0 ? sqrt(v3 * v3 - 4 * Delta3 * vfbzb) : sqrt(v3 * v3 + 4 * Delta3 * vfbzb);
-    return vfbzb - 0.5 * (v3 + t0);
+    const Dual v3 = vfb - vgseff + vbseffcv - Delta3;
+    const Dual t0 = Dual(vfb).v <= 0 ? sqrt(v3 * v3 - 4 * Delta3 * vfb) : sqrt(v3 * v3 + 4 * Delta3 * vfb);
+    return vfb - 0.5 * (v3 + t0);
 }
 
 // The depletion charge under the gate of body effect `k1ox` over the oxide capacitance's `coxwl`,

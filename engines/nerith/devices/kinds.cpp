@@ -39,6 +39,8 @@ extern const DeviceKind bsim4kind;
 extern const DeviceKind txlkind;
 extern const DeviceKind cplkind;
 extern const DeviceKind mos9kind;
+extern const DeviceKind b3soipdkind;
+extern const DeviceKind vbickind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -47,7 +49,7 @@ const std::vector<const DeviceKind*>& devicekinds()
         &objitfkind, &cccskind, &ccvskind, &mutualkind, &switchkind, &cswitchkind, &asrckind, &mos1kind,
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
-        &mos9kind };
+        &mos9kind, &b3soipdkind, &vbickind };
     return kinds;
 }
 

@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/acinputs.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/ports.h"
 #include "engines/nerith/devices/waveform.h"
 
 #include <cmath>
@@ -218,5 +219,21 @@ struct Vsource : LinearDevice {
 
 extern const DeviceKind vsourcekind;
 constexpr DeviceKind vsourcekind = devicekind<Vsource>("Vsource", "Independent voltage source", 2);
+
+std::vector<RadioPort> radioports(IFcircuit& ckt)
+{
+    std::vector<RadioPort> list;
+    const std::vector<const DeviceKind*>& kinds = devicekinds();
+    for (std::size_t type = 0; type < kinds.size() && type < ckt.families.size(); ++type) {
+        if (kinds[type] != &vsourcekind)
+            continue;
+        ckt.families[type]->visit([&](IFinstance& instance) {
+            const auto& v = static_cast<const Vsource::Instance&>(instance);
+            if (v.portgiven)
+                list.push_back({ &v, v.portnumber, v.z0, v.pos, v.neg, v.branch });
+        });
+    }
+    return list;
+}
 
 } // namespace nerith

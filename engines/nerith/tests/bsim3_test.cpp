@@ -168,12 +168,14 @@ TEST(Bsim3, BinnedTermsScaleWithTheEffectiveSize)
     EXPECT_NEAR(c.leff, leff * 1e-6, 1e-15);
     EXPECT_NEAR(c.vth0, 0.54 + 0.02 / leff - 0.01 / weff + 0.004 / (leff * weff), 1e-12);
     EXPECT_NEAR(c.p[U0], (430 - 30 / leff) / 1e4, 1e-12);
-    // The same terms in meters with BINUNIT 0.
-    const Model meters = nchannel({ { "binunit", 0 }, { "lvth0", 0.02e-6 }, { "wvth0", -0.01e-6 },
-        { "pvth0", 0.004e-12 }, { "lu0", -30e-6 } });
-    const Constants cm = constants(meters, 0.5e-6, 4e-6);
-    EXPECT_NEAR(cm.vth0, c.vth0, 1e-12);
-    EXPECT_NEAR(cm.p[U0], c.p[U0], 1e-12);
+    // The same terms in meters with any other BINUNIT, as ngspice reads it.
+    for (double unit : { 0.0, 2.0 }) {
+        const Model meters = nchannel({ { "binunit", unit }, { "lvth0", 0.02e-6 }, { "wvth0", -0.01e-6 },
+            { "pvth0", 0.004e-12 }, { "lu0", -30e-6 } });
+        const Constants cm = constants(meters, 0.5e-6, 4e-6);
+        EXPECT_NEAR(cm.vth0, c.vth0, 1e-12) << unit;
+        EXPECT_NEAR(cm.p[U0], c.p[U0], 1e-12) << unit;
+    }
 }
 
 TEST(Bsim3, ChecksNameTheFaultyParameterAndWarnOfDoubtfulValues)

@@ -57,6 +57,8 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "TXL", 4, { "len" } },
         { "CPL", 0, { "nodes", "len" } },
         { "MOS9", 4, { "l", "w", "m", "ad", "as", "off", "ic", "temp" } },
+        { "B3SOIPD", 0, { "nodes", "l", "w", "m", "off", "ic", "bjtoff", "nseg", "tnodeout" } },
+        { "VBIC", 5, { "area", "off", "ic", "icvbe", "icvce", "temp", "dtemp", "m" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {
@@ -94,6 +96,7 @@ TEST(Descriptor, OptionsCarryTheSimulatorOptionKeywords)
         { "DISTO", { "start", "stop", "numsteps", "dec", "oct", "lin", "f2overf1" } },
         { "SENS", { "outpos", "outneg", "outsrc", "start", "stop", "numsteps", "dec", "oct", "lin" } },
         { "PZ", { "nodei", "nodeg", "nodej", "nodek", "vol", "cur", "pol", "zer", "pz" } },
+        { "SP", { "start", "stop", "numsteps", "dec", "oct", "lin", "donoise" } },
     };
     ASSERT_EQ(s.d->numAnalyses, static_cast<int32_t>(std::size(analyses)));
     for (const auto& [name, keywords] : analyses) {

@@ -1,6 +1,8 @@
 // BSIM cards through the parser into the engine: every parameter name of the BSIM1, BSIM2 and BSIM3
 // models and instances reads, a device takes the bin its size falls in, the model's warnings come
-// once per model and a fatal value names the model and the parameter.
+// once per model and a fatal value names the model and the parameter; BSIM3 cards of releases 3.1
+// and 3.2 and BSIM1 away from its temperature against ngspice-39's figures on the same decks
+// (host/deckrun/decks/bsim3_v*.cir, bsim1_temperature.cir).
 #include "host/deckrun/tests/rundeck.h"
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
@@ -11,9 +13,13 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
+using decktest::deckfile;
+using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
+using decktest::valueat;
 
 namespace {
 
@@ -31,6 +37,19 @@ double current(const Result& r)
 {
     const auto line = r.out.find('\n');
     return line == std::string::npos ? 0 : std::strtod(r.out.c_str() + line + 1, nullptr);
+}
+
+// A transient's vectors at the reference's times, each within `relative` of it plus `absolute`.
+void expectattimes(
+    const Result& r, const std::vector<std::vector<double>>& expected, double relative, double absolute)
+{
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    for (const std::vector<double>& row : expected) {
+        for (std::size_t k = 1; k < row.size(); ++k)
+            EXPECT_NEAR(valueat(rows, row[0], k), row[k], relative * std::fabs(row[k]) + absolute)
+                << "at " << row[0] << " column " << k;
+    }
 }
 
 } // namespace
@@ -137,4 +156,191 @@ TEST(Bsim3Cards, KeepingTheCompanionOfAStillDeviceLeavesTheWaveformAsItIs)
     };
     for (const auto& row : reference)
         EXPECT_NEAR(at(row[0]), row[1], 1e-5 * 3.3) << "at " << row[0];
+}
+
+// A card of release 3.1: CAPMOD 2 by default, junction currents continued linearly from 0.5 V
+// forward (not at IJTH), junction capacitances and potentials that keep their values at 80 degC,
+// and the values of later releases (TOXM, XL, LLC, ALPHA1, NOFF, ...) left out of the equations.
+// With 3.3's equations the forward junction drew thousands of times ngspice's current; GMIN's share
+// of the small currents is ngspice's own.
+TEST(Bsim3Cards, ReleaseThreePointOneFollowsTheReference)
+{
+    // time, i(vn) (the channel), i(vnf) (the forward junction), i(vgc) (the ramped gate's charge)
+    expectattimes(rundeck(deckfile("bsim3_v31.cir")),
+        {
+            { 8.456e-4, 6.634620e-06, -8.85832e-11, -2.48408e-11 },
+            { 1.8456e-3, 1.454524e-04, -7.80617e-07, -6.02900e-11 },
+            { 2.6456e-3, 3.161614e-04, -3.00799e-06, -6.04427e-11 },
+            { 3e-3, 4.002677e-04, -3.99472e-06, -6.04469e-11 },
+        },
+        1e-3, 3e-13);
+}
+
+// One card as releases 3.2, 3.2.4 and 3.3. The gate current of a ramped gate with the charge
+// centroid (CAPMOD 3), where 3.3 keeps the gate drive less the surface potential's rise positive
+// and the earlier ones do not: near the threshold 3.3's exceeds the others' by 0.4 %. And pass
+// devices at zero drain voltage, whose gate follows the drain in AC through the C-V drain voltage's
+// slope by the drain, which every release keeps there (ours dropped it, 47 % off).
+TEST(Bsim3Cards, ReleasesOfThreePointTwoFollowTheReference)
+{
+    const Result charges = rundeck(deckfile("bsim3_v32_charges.cir"));
+    // time, i(vg1) (3.2.4), i(vg2) (3.2), i(vg3) (3.3)
+    const std::vector<std::vector<double>> gate = {
+        { 2.456e-7, 5.156498e-08, 5.156498e-08, 5.156498e-08 },
+        { 6.456e-7, 3.368013e-08, 3.368013e-08, 3.368030e-08 },
+        { 7.856e-7, 3.168589e-08, 3.168589e-08, 3.180834e-08 },
+        { 1.2456e-6, 7.870047e-08, 7.870047e-08, 7.869338e-08 },
+    };
+    expectattimes(charges, gate, 2e-3, 0);
+    // The releases' difference itself, free of the integration's offset both columns share.
+    const auto rows = charges.rows();
+    EXPECT_NEAR(valueat(rows, 7.856e-7, 3) - valueat(rows, 7.856e-7, 2), 1.2245e-10, 2e-12);
+
+    const Result pass = rundeck(deckfile("bsim3_v32_passgate.cir"));
+    ASSERT_EQ(pass.status, 0) << pass.err;
+    const auto table = pass.rows();
+    ASSERT_EQ(table.size(), 7u);
+    for (const auto& row : table) {
+        // ii(vg1), ii(vg2), ii(vg3) per hertz: ngspice -1.804772852e-14, the same, -1.777378632e-14
+        const double expected[] = { -1.804772852e-14, -1.804772852e-14, -1.777378632e-14 };
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(row[k + 1] / row[0], expected[k], 1e-6 * std::fabs(expected[k]))
+                << row[0] << " " << k;
+    }
+}
+
+// VERSION picks the release as ngspice does; 3.0 runs with 3.1's equations and an unknown one with
+// 3.3's, each with a warning; a card before 3.2 has no CAPMOD 3; ACNQSMOD 1 is left out, warned.
+TEST(Bsim3Cards, VersionsPickTheirRelease)
+{
+    const std::string devices = "vd d 0 1.5\nvg g 0 1.2\nm1 d g 0 0 n l=1u w=2u\n";
+    const struct {
+        const char* version;
+        const char* warning; // empty: none
+    } cases[] = {
+        { "3.0", "version 3.0 given; the equations are those of 3.1" },
+        { "3.4", "version 3.4 given; the equations are those of 3.3" },
+        { "3.1", "" },
+        { "3.24", "" },
+        { "3.3.0", "" },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(
+            "versions\n" + devices + ".model n nmos level=8 version=" + c.version + "\n.op\n.end\n");
+        EXPECT_EQ(r.status, 0) << c.version << r.err;
+        if (*c.warning)
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.version << r.err;
+        else
+            EXPECT_EQ(r.err.find("the equations are those of"), std::string::npos) << c.version << r.err;
+    }
+    expectrefused("capmod\n" + devices + ".model n nmos level=8 version=3.1 capmod=3\n.op\n.end\n",
+        "has an unknown CAPMOD before version 3.2 (0 to 2)");
+    const Result acnqs = rundeck("acnqs\n" + devices + ".model n nmos level=8 acnqsmod=1\n.op\n.end\n");
+    EXPECT_NE(acnqs.err.find("BSIM3 model n: no AC non-quasi-static model (ACNQSMOD 1)"), std::string::npos)
+        << acnqs.err;
+}
+
+// BSIM1 has no temperature dependence: at 120 degC a card extracted at 27 degC draws the currents
+// it draws there, in the channel, a forward junction and weak inversion alike (to GMIN's share).
+TEST(Bsim3Cards, Bsim1KeepsItsCurrentsAtAnyTemperature)
+{
+    // time, i(vn), i(vnf), i(vns): ngspice's at 120 degC, the same as at 27 degC
+    expectattimes(rundeck(deckfile("bsim1_temperature.cir")),
+        {
+            { 6.14e-4, 4.386978e-04, -1.78482e-12, 7.806429e-14 },
+            { 2.614e-3, 6.217990e-04, -1.26436e-08, -8.26447e-13 },
+            { 4.664e-3, 6.188217e-04, -1.38902e-03, -2.45958e-09 },
+        },
+        5e-3, 2e-13);
+}
+
+// NQSMOD 1: a charge node per device whose channel charge lags its quasi-static value. N channels
+// with and without it (one in reverse) and a P channel under a gate step: while the gates ramp the
+// quasi-static channel draws its whole charge at once (-4.98 mA), the non-quasi-static ones a tenth
+// of it and the rest over nanoseconds. ngspice's figures come from the same deck with ELM times
+// sqrt(1 + NLX / Leff) / Leff^2: ngspice divides the drift's rate constant by a value left over from
+// other work in its temperature pass (sqrt(1 + NLX / Leff) here) in place of Leff^2, which takes the
+// drift out of the rate; ours keeps Leff^2.
+TEST(Bsim3Cards, NonQuasiStaticChannelsChargeThroughTheirChargeNodes)
+{
+    // time, i(v1) (N, NQSMOD 1), i(v2) (N, quasi-static), i(v3) (N in reverse), i(v4) (P)
+    expectattimes(rundeck(deckfile("bsim3_nqs.cir")),
+        {
+            { 1.609793e-10, -5.92862e-04, -4.97576e-03, -7.56523e-04, 2.999641e-04 },
+            { 4.75e-10, -4.32423e-04, 1.718105e-05, -4.89092e-04, 4.149706e-04 },
+            { 1.075e-09, -7.09223e-06, 1.718105e-05, -3.95571e-05, 1.346122e-04 },
+            { 2.275e-09, 1.711030e-05, 1.718105e-05, -1.81285e-05, 9.356131e-06 },
+        },
+        2e-5, 1e-11);
+
+    // The same cards as release 3.1, whose ngspice model keeps Leff^2 as ours does (its figures
+    // without a change of ELM) and gives the channel's drain 40 % of the charging current whatever
+    // XPART says.
+    std::string older = deckfile("bsim3_nqs.cir");
+    for (auto at = older.find("version=3.3"); at != std::string::npos; at = older.find("version=3.3"))
+        older.replace(at, 11, "version=3.1");
+    expectattimes(rundeck(older),
+        {
+            { 1.609793e-10, -5.05480e-04, -4.97576e-03, -8.65461e-04, 2.664637e-04 },
+            { 4.75e-10, -3.47041e-04, 1.718105e-05, -5.76534e-04, 3.349406e-04 },
+            { 1.075e-09, -2.48259e-06, 1.718105e-05, -4.35435e-05, 1.078239e-04 },
+        },
+        2e-5, 1e-11);
+
+    // In small signal the charge lags above the channels' transit frequency; ngspice's figures as
+    // above, per frequency: ir(v1) ii(v1) ir(vg1) ii(vg1) ir(v2) ii(v2).
+    const Result ac = rundeck(deckfile("bsim3_nqs_ac.cir"));
+    ASSERT_EQ(ac.status, 0) << ac.err;
+    const std::vector<std::vector<double>> expected = {
+        { 1e6, 6.3392664622e-05, -6.213696845e-07, 4.4641200039e-09, 1.5340128104e-06, 2.4078263614e-05,
+            -6.213367196e-07 },
+        { 1e8, 4.6940182068e-05, -5.719012027e-05, 4.0940373502e-05, 1.4109288148e-04, -5.039472348e-06,
+            -3.878708073e-05 },
+        { 1e10, -1.348460374e-04, -2.531570883e-04, 4.9324805315e-04, 5.0953250540e-04, -5.032779356e-05,
+            -2.474919515e-04 },
+    };
+    const auto rows = ac.rows();
+    ASSERT_EQ(rows.size(), 5u);
+    for (const auto& row : expected) {
+        const std::size_t at = static_cast<std::size_t>(std::lround(std::log10(row[0]))) - 6;
+        for (std::size_t k = 1; k < row.size(); ++k)
+            EXPECT_NEAR(rows[at][k], row[k], 1e-7 * std::fabs(row[k])) << row[0] << " " << k;
+    }
+}
+
+// The noise of a common source stage (NOIMOD 2) by release and gate bias: release 3.3 shortens the
+// noise's length by LINTNOI and keeps the length modulation's term positive, 3.2.4 neither; before
+// 3.2.4 the flicker noise is the older form of the gate voltage over the threshold, joined to the
+// weak inversion part below 0.1 V over it; before 3.2.4 the thermal noise leaves out the series
+// resistance, and before 3.2 it takes the current's inversion charge.
+TEST(Bsim3Cards, NoiseFollowsEachRelease)
+{
+    const struct {
+        const char* version;
+        const char* bias;
+        double at10, at1e4, at1e8; // ngspice's onoise (V/sqrt(Hz))
+        double tolerance;
+    } cases[] = {
+        { "3.3", "1.2", 4.5052820723e-06, 1.4313336103e-07, 1.3848594626e-08, 2e-5 },
+        { "3.2.4", "1.2", 4.0647444698e-06, 1.2927389564e-07, 1.3834958879e-08, 2e-5 },
+        { "3.2.4", "0.62", 1.4214341780e-08, 9.1245650353e-09, 9.1173547472e-09, 2e-5 },
+        { "3.2.3", "1.2", 2.1415751996e-06, 6.9152868773e-08, 1.4014292372e-08, 2e-5 },
+        { "3.2", "0.62", 1.7655049355e-08, 9.1305735803e-09, 9.1173571909e-09, 2e-5 },
+        { "3.1", "1.2", 2.1415695904e-06, 6.8977403122e-08, 1.3118939050e-08, 5e-4 },
+    };
+    const std::string deck = deckfile("bsim3_noise.cir");
+    for (const auto& c : cases) {
+        std::string text = deck;
+        text.replace(text.find("version=3.3"), 11, std::string("version=") + c.version);
+        text.replace(text.find("dc 1.2 ac"), 9, std::string("dc ") + c.bias + " ac");
+        const Result r = rundeck(text);
+        ASSERT_EQ(r.status, 0) << c.version << r.err;
+        const auto rows = r.rows();
+        ASSERT_EQ(rows.size(), 8u) << c.version;
+        const double expected[] = { c.at10, c.at1e4, c.at1e8 };
+        const std::size_t index[] = { 0, 3, 7 };
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(rows[index[k]][1], expected[k], c.tolerance * expected[k])
+                << c.version << " at " << c.bias << " V, " << rows[index[k]][0] << " Hz";
+    }
 }

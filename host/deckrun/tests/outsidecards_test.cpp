@@ -183,6 +183,20 @@ TEST(OutsideCards, AnAmplifierBelowItsSuppliesReachesTheReferencesOperatingPoint
     EXPECT_NEAR(start[2], -14.99994, 1e-3);
 }
 
+// A matrix that turns singular at an iterate is taken as a step that did not settle, as the reference
+// takes it: the operating point by gmin stepping, the steep fall by shorter steps (ngspice: 11 V,
+// then 1.1 V from 1.02 us on).
+TEST(OutsideCards, AMatrixSingularAtAnIterateIsSteppedPast)
+{
+    const Result r = rundeck(deckfile("singular_iterate.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = r.rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.front()[1], 11, 1e-9);
+    EXPECT_NEAR(rows.back()[0], 2e-6, 1e-15);
+    EXPECT_NEAR(rows.back()[1], 1.1, 1e-9);
+}
+
 // A CMOS inverter of level 2 cards with velocity saturation, series resistances and doping, at a
 // temperature of its own, through its switching: ngspice's values at tolerances far below the
 // defaults, so that where each program stops its Newton iteration does not count.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -41,8 +42,14 @@ struct Result {
         while (std::getline(in, line)) {
             std::istringstream numbers(line);
             std::vector<double>& row = list.emplace_back();
-            for (double value; numbers >> value;)
+            // Word by word, as a stream reads no "nan" (a network matrix that does not exist).
+            for (std::string word; numbers >> word;) {
+                char* end = nullptr;
+                const double value = std::strtod(word.c_str(), &end);
+                if (*end != '\0')
+                    break;
                 row.push_back(value);
+            }
         }
         return list;
     }

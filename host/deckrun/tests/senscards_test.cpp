@@ -80,7 +80,7 @@ TEST(SensCards, CardsAndControlCommandsRead)
         expectrefused(circuit + bad + "\n.end\n", ".sens takes an output");
     expectrefused(circuit + ".sens i(r1)\n.end\n", "r1 is no voltage source");
     expectrefused(circuit + ".sens v(2) ac dec 0 1k 1meg\n.end\n", "the number of points must be 1 or more");
-    expectrefused(circuit + ".end\n", ".disto, .sens or .pz");
+    expectrefused(circuit + ".end\n", ".disto, .sens, .pz or .sp");
 }
 
 // ngspice's tests/regression/sens decks, their circuits and the gold values their control blocks

@@ -156,7 +156,7 @@ TEST(VdmosCards, CapacitancesFollowTheReferenceOverFrequency)
 }
 
 // An M card before a vdmos model has three nodes, or five where the junction and case
-// temperature nodes follow (left unconnected, with a warning); inside a subcircuit too; a pchan
+// temperature nodes follow (a warning where the model does not heat); inside a subcircuit too; a pchan
 // model conducts the other way; other M cards keep their four nodes.
 TEST(VdmosCards, AnMCardHasThreeNodesBeforeAPowerMosfetsModel)
 {

@@ -1,0 +1,752 @@
+#include "engines/nerith/devices/b3soi/eval.h"
+#include "engines/nerith/devices/bsimsheet.h"
+#include "engines/nerith/devices/family.h"
+#include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
+#include "engines/nerith/noise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// The partially depleted SOI MOSFET as a device type: the drain, gate, source and back gate (the
+// substrate under the buried oxide), with the body floating on an inner node, tied through its
+// resistance to a contact, or tied ideally; the channel, body diodes, parasitic bipolar transistor,
+// impact ionisation and the charges of the evaluation, stamped through their derivatives.
+
+namespace nerith::b3soi {
+
+namespace {
+
+// Instance parameter ids.
+enum : int32_t {
+    IdL = 1,
+    IdW,
+    IdM,
+    IdAd,
+    IdAs,
+    IdPd,
+    IdPs,
+    IdNrd,
+    IdNrs,
+    IdOff,
+    IdIc,
+    IdBjtoff,
+    IdDebug,
+    IdRth0,
+    IdCth0,
+    IdNrb,
+    IdFrbody,
+    IdNbc,
+    IdNseg,
+    IdPdbcp,
+    IdPsbcp,
+    IdAgbcp,
+    IdAebcp,
+    IdVbsusr,
+    IdTnodeout,
+    IdNodes,
+    IdGmbs,
+    IdGm,
+    IdGmid,
+    IdGds,
+    IdVdsat,
+    IdVth,
+    IdIds,
+    IdVbs,
+    IdVgs,
+    IdVds,
+    IdVes,
+};
+
+// The equations of the device's block, in the order of its matrix cells: inner drain, gate, inner
+// source, body, back gate and body contact.
+enum Terminal : std::size_t { D, G, S, B, E, P, Terminals };
+
+// Cells: the block's, then the series resistances' in the order of conductanceplaces().
+enum : std::size_t { Dd = Terminals * Terminals, Ss = Dd + 4, CellCount = Ss + 4 };
+
+// States: the node voltages and the voltages of the last point, then the charge pairs of body,
+// gate, drain and back gate.
+enum : int32_t {
+    StateVbs,
+    StateVgs,
+    StateVds,
+    StateVes,
+    StateVps,
+    StateVe,
+    StateQb,
+    StateQg = StateQb + 2,
+    StateQd = StateQg + 2,
+    StateQe = StateQd + 2,
+    StateCount = StateQe + 2
+};
+
+// How the body is connected: floating (an inner node), tied through the body resistance to the
+// contact P, or tied ideally (the body is P).
+enum class Body { Floating, Resistive, Ideal };
+
+// A node's change per iteration, and the body voltage's, is held to these (V).
+constexpr double NodeStep = 3.0;
+constexpr double BodyStep = 0.2;
+
+// The body contact's conductance when neither body resistance is set (S).
+constexpr double IdealContact = 1e30;
+
+struct Hot {
+    const Model* model = nullptr;
+    Constants c;
+    Geometry geometry;
+    double m = 1;
+    bool off = false;
+    bool charges = true; // a negative DEBUG leaves the charges out
+    Body body = Body::Floating;
+    double gbody = 0; // the body contact's conductance
+    double ic[5] {}; // vds, vgs, vbs, ves, vps
+    double vbsusr = 0; // the body voltage the small signal and the transient start from, when given
+    bool vbsusrgiven = false;
+    int32_t node[Terminals] {}; // by Terminal
+    int32_t d = 0, s = 0;
+    int32_t state = 0;
+    std::array<int32_t, CellCount> cells {};
+    // The last iterate: node voltages for the limiting and the voltages against the inner source
+    // (polarity folded in).
+    double vg = 0, vd = 0, vs = 0, vp = 0, ve = 0;
+    double vbs = 0, vgs = 0, vds = 0, ves = 0, vps = 0;
+    Evaluation point;
+    // Its linearisation: conductances and capacitances of the block (times M).
+    double conductance[Terminals][Terminals] {};
+    double capacitance[Terminals][Terminals] {};
+};
+
+struct Instance : Bindable<Hot> {
+    double l, w, m, ad, as, pd, ps, nrd, nrs, rth0, cth0, nrb, frbody, nbc, nseg, pdbcp, psbcp, agbcp, aebcp,
+        vbsusr;
+    double ic[5] {};
+    bool icgiven[5] {};
+    int32_t bjtoff, debug;
+    bool off = false, rth0given = false, cth0given = false, vbsusrgiven = false, tnodeout = false;
+    std::vector<IFnode*> nodes;
+    Node* dnode = nullptr;
+    Node* snode = nullptr;
+    Node* bnode = nullptr;
+};
+
+const Model& modelof(const Instance& f)
+{
+    return static_cast<const Model&>(*f.model);
+}
+
+int setinitial(Instance& f, const IFvalue& v)
+{
+    if (v.v.numValue < 1 || v.v.numValue > 5 || !v.v.vec.rVec)
+        return E_BADVALUE;
+    for (int32_t k = 0; k < v.v.numValue; ++k) {
+        f.ic[k] = v.v.vec.rVec[k];
+        f.icgiven[k] = true;
+    }
+    return 0;
+}
+
+int setnodes(Instance& f, const IFvalue& v)
+{
+    if (v.v.numValue < 4 || v.v.numValue > 7 || !v.v.vec.nVec)
+        return E_BADVALUE;
+    f.nodes.assign(v.v.vec.nVec, v.v.vec.nVec + v.v.numValue);
+    return 0;
+}
+
+template <auto Get> double operating(IFcircuit&, const Instance& f)
+{
+    return f.hot ? Get(*f.hot) : 0;
+}
+
+// The channel's conductances (the bipolar current's included) by the voltages of the device's own
+// source and drain, times M, as the reference reports them.
+double gm(const Hot& h)
+{
+    return h.m * h.point.channel.g;
+}
+
+double gmbs(const Hot& h)
+{
+    return h.m * h.point.channel.b;
+}
+
+double gds(const Hot& h)
+{
+    const Dual& ch = h.point.channel;
+    return h.m * (h.point.forward ? ch.d : -(ch.g + ch.d + ch.b));
+}
+
+struct Pd {
+    static constexpr bool Linear = false;
+    using Model = b3soi::Model;
+    using Instance = b3soi::Instance;
+    using Hot = b3soi::Hot;
+
+    static constexpr auto parameters = parametertable<Instance>({
+        field<&Instance::l>("l", IdL, "Length").in("m").initially(5e-6),
+        field<&Instance::w>("w", IdW, "Width").in("m").initially(5e-6),
+        field<&Instance::m>("m", IdM, "Parallel multiplier").initially(1),
+        field<&Instance::ad>("ad", IdAd, "Drain area").in("m2"),
+        field<&Instance::as>("as", IdAs, "Source area").in("m2"),
+        field<&Instance::pd>("pd", IdPd, "Drain perimeter").in("m"),
+        field<&Instance::ps>("ps", IdPs, "Source perimeter").in("m"),
+        field<&Instance::nrd>("nrd", IdNrd, "Number of squares in the drain").initially(1),
+        field<&Instance::nrs>("nrs", IdNrs, "Number of squares in the source").initially(1),
+        field<&Instance::off>("off", IdOff, "Device initially off"),
+        settable<&setinitial>("ic", IdIc, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
+        field<&Instance::bjtoff>("bjtoff", IdBjtoff, "Parasitic bipolar transistor off"),
+        field<&Instance::debug>("debug", IdDebug, "Debugging selector: below 0 leaves the charges out"),
+        field<&Instance::rth0, &Instance::rth0given>("rth0", IdRth0, "Instance thermal resistance"),
+        field<&Instance::cth0, &Instance::cth0given>("cth0", IdCth0, "Instance thermal capacitance"),
+        field<&Instance::nrb>("nrb", IdNrb, "Number of squares in the body").initially(1),
+        field<&Instance::frbody>("frbody", IdFrbody, "Layout factor of the body resistance").initially(1),
+        field<&Instance::nbc>("nbc", IdNbc, "Number of body contact isolation edges"),
+        field<&Instance::nseg>("nseg", IdNseg, "Number of segments the width is parted in").initially(1),
+        field<&Instance::pdbcp>("pdbcp", IdPdbcp, "Drain side perimeter of the body contact parasitics")
+            .in("m"),
+        field<&Instance::psbcp>("psbcp", IdPsbcp, "Source side perimeter of the body contact parasitics")
+            .in("m"),
+        field<&Instance::agbcp>("agbcp", IdAgbcp, "Gate to body overlap area of the body contact parasitics")
+            .in("m2"),
+        field<&Instance::aebcp>(
+            "aebcp", IdAebcp, "Substrate to body overlap area of the body contact parasitics")
+            .in("m2"),
+        field<&Instance::vbsusr, &Instance::vbsusrgiven>("vbsusr", IdVbsusr, "Body-source voltage given")
+            .in("V"),
+        field<&Instance::tnodeout>("tnodeout", IdTnodeout, "The last node is the temperature node"),
+        settable<&setnodes>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
+        computed<&operating<&gmbs>>("gmbs", IdGmbs, "Body transconductance").in("S"),
+        computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
+        computed<&operating<[](const Hot& h) { return h.point.cd != 0 ? h.point.channel.g / h.point.cd : 0; }>>(
+            "gm/ids", IdGmid, "Transconductance over the drain current")
+            .in("1/V"),
+        computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
+        computed<&operating<[](const Hot& h) { return h.point.vdsat; }>>(
+            "vdsat", IdVdsat, "Saturation voltage")
+            .in("V"),
+        computed<&operating<[](const Hot& h) { return h.point.vth; }>>("vth", IdVth, "Threshold voltage")
+            .in("V"),
+        computed<&operating<[](const Hot& h) { return h.m * h.point.cd; }>>("ids", IdIds, "Drain current")
+            .in("A"),
+        computed<&operating<[](const Hot& h) { return h.vbs; }>>("vbs", IdVbs, "Body-source voltage").in("V"),
+        computed<&operating<[](const Hot& h) { return h.vgs; }>>("vgs", IdVgs, "Gate-source voltage").in("V"),
+        computed<&operating<[](const Hot& h) { return h.vds; }>>("vds", IdVds, "Drain-source voltage")
+            .in("V"),
+        computed<&operating<[](const Hot& h) { return h.ves; }>>("ves", IdVes, "Substrate-source voltage")
+            .in("V"),
+    });
+    static constexpr auto modelparameters = b3soi::modelparameters;
+
+    // The model's selectors the equations have, the first one they lack named.
+    static const char* unbuilt(const Model& m, const Instance& f)
+    {
+        if (m.capmod != 2 && m.capmod != 3)
+            return "CAPMOD other than 2 and 3";
+        if (m.shmod == 1 && (f.rth0given ? f.rth0 : m.rth0) != 0)
+            return "self-heating (SHMOD 1 with RTH0)";
+        if (m.xpart < 0)
+            return "charges left out by a negative XPART";
+        return nullptr;
+    }
+
+    static int check(IFcircuit& ckt, const Instance& f, Hot& h)
+    {
+        const Model& m = modelof(f);
+        if (const char* missing = unbuilt(m, f))
+            return fail(E_BADDEVICE, "MOSFET %s: SOI model %s uses %s, which is not modelled", f.name,
+                m.name.c_str(), missing);
+        const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
+        const double kelvin = devicekelvin(ckt, false, 0);
+        const double s = ckt.options.scale;
+        const Geometry g { f.l * s, f.w * s, f.ad * s * s, f.as * s * s, f.pd * s, f.ps * s, f.nrd, f.nrs,
+            f.nrb, f.frbody, f.nbc, f.nseg, f.pdbcp * s, f.psbcp * s, f.agbcp * s * s, f.aebcp * s * s };
+        if (!(g.l > 0) || !(g.w > 0) || !(f.nseg > 0) || !(f.m > 0))
+            return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W, NSEG and M", f.name);
+        h.c.bjtoff = f.bjtoff == 1;
+        if (const std::string fault = prepare(m, g, nominal, kelvin, h.c); !fault.empty())
+            return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
+        if (m.ef != 1 && !m.warned) {
+            m.warned = true;
+            note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %.8g is not modelled",
+                m.name.c_str(), m.ef);
+        }
+        h.model = &m;
+        h.geometry = g;
+        h.m = f.m;
+        h.off = f.off;
+        h.charges = f.debug >= 0;
+        for (int k = 0; k < 5; ++k)
+            h.ic[k] = f.ic[k];
+        h.vbsusr = f.vbsusr;
+        h.vbsusrgiven = f.vbsusrgiven;
+        const double rbody = h.c.rbody;
+        const double external = g.nrb * m.rbsh;
+        h.gbody = rbody < 1e-30 ? (external <= 1e-30 ? IdealContact : 1 / external) : 1 / (rbody + external);
+        return 0;
+    }
+
+    static int bind(IFcircuit& ckt, Instance& f, Hot& h)
+    {
+        if (f.nodes.size() < 4)
+            return fail(E_BADDEVICE, "MOSFET %s: an SOI device has at least four nodes (d g s e)", f.name);
+        int32_t given[7] {};
+        for (std::size_t k = 0; k < f.nodes.size(); ++k)
+            given[k] = f.nodes[k]->number;
+        const Model& m = modelof(f);
+        h.d = given[0];
+        h.node[G] = given[1];
+        h.s = given[2];
+        h.node[E] = given[3];
+        // A temperature node (TNODEOUT) is the last one; without self-heating it stays unconnected.
+        const std::size_t count = f.nodes.size() - (f.tnodeout ? 1 : 0);
+        const bool ideal = m.rbody == 0 && m.rbsh == 0;
+        if (count == 4) {
+            h.body = Body::Floating;
+            h.node[B] = internalnode(ckt, f, f.bnode, "body");
+        } else if (count == 5 && ideal) {
+            h.body = Body::Ideal;
+            h.node[B] = h.node[P] = given[4];
+        } else {
+            h.body = Body::Resistive;
+            h.node[P] = given[4];
+            h.node[B] = count >= 6 ? given[5] : internalnode(ckt, f, f.bnode, "body");
+        }
+        const bool series = m.rsh > 0;
+        h.node[D] = series && f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : h.d;
+        h.node[S] = series && f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : h.s;
+        if ((h.state = ckt.models.allocstates(StateCount)) < 0)
+            return fail(E_NOMEM, "out of memory for the states of %s", f.name);
+        for (std::size_t r = 0; r < Terminals; ++r) {
+            for (std::size_t k = 0; k < Terminals; ++k)
+                h.cells[r * Terminals + k] = ckt.matrix.place(h.node[r], h.node[k]);
+        }
+        const std::array<int32_t, 4> drain = conductanceplaces(ckt.matrix, h.d, h.node[D]);
+        const std::array<int32_t, 4> source = conductanceplaces(ckt.matrix, h.s, h.node[S]);
+        std::copy(drain.begin(), drain.end(), &h.cells[Dd]);
+        std::copy(source.begin(), source.end(), &h.cells[Ss]);
+        return 0;
+    }
+
+    // The voltages this iteration starts from, polarity folded in, and the node voltages the next
+    // limiting compares with; true when the limiting moved one.
+    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[5])
+    {
+        const double type = h.model->polarity;
+        const double* x = ckt.solution.data();
+        const uint32_t mode = ckt.mode;
+        double& vbs = v[0];
+        double& vgs = v[1];
+        double& vds = v[2];
+        double& ves = v[3];
+        double& vps = v[4];
+        if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
+            vbs = h.vbsusrgiven ? h.vbsusr : h.vbs;
+            vgs = h.vgs;
+            vds = h.vds;
+            ves = h.ves;
+            vps = h.vps;
+            return false;
+        }
+        if ((mode & MODE_INITJCT) && !h.off) {
+            vds = type * h.ic[0];
+            vgs = type * h.ic[1];
+            vbs = type * h.ic[2];
+            ves = type * h.ic[3];
+            vps = type * h.ic[4];
+            h.vg = h.vd = h.vs = h.vp = h.ve = 0;
+            if (vds == 0 && vgs == 0 && vbs == 0) {
+                vgs = type * 0.1 + h.c.p[Vth0];
+                vds = ves = vps = 0;
+            }
+            return false;
+        }
+        if ((mode & (MODE_INITJCT | MODE_INITFIX)) && h.off) {
+            vbs = vgs = vds = ves = vps = 0;
+            h.vg = h.vd = h.vs = h.vp = h.ve = 0;
+            return false;
+        }
+        bool limited = false;
+        if (mode & MODE_INITPRED) {
+            double last = 0;
+            vbs = extrapolatestate(ckt, h.state + StateVbs, last);
+            vgs = extrapolatestate(ckt, h.state + StateVgs, last);
+            ves = extrapolatestate(ckt, h.state + StateVes, last);
+            vps = extrapolatestate(ckt, h.state + StateVps, last);
+            vds = extrapolatestate(ckt, h.state + StateVds, last);
+            const double ve = extrapolatestate(ckt, h.state + StateVe, last);
+            h.vs = ve - type * ves;
+            h.vg = type * vgs + h.vs;
+            h.vd = type * vds + h.vs;
+            h.vp = type * vps + h.vs;
+            h.ve = ve;
+            return false;
+        }
+        auto limit = [&limited](double now, double before, double most) {
+            if (std::fabs(now - before) <= most)
+                return now;
+            limited = true;
+            return now > before ? before + most : before - most;
+        };
+        h.vg = limit(x[h.node[G]], h.vg, NodeStep);
+        h.vd = limit(x[h.node[D]], h.vd, NodeStep);
+        h.vs = limit(x[h.node[S]], h.vs, NodeStep);
+        h.vp = limit(x[h.node[P]], h.vp, NodeStep);
+        h.ve = limit(x[h.node[E]], h.ve, NodeStep);
+        vbs = type * (x[h.node[B]] - x[h.node[S]]);
+        vps = type * (h.vp - h.vs);
+        vgs = type * (h.vg - h.vs);
+        ves = type * (h.ve - h.vs);
+        vds = type * (h.vd - h.vs);
+        // The body moves by BodyStep at most, against its last voltage to the side that is the
+        // source now.
+        const double before = h.vds >= 0 ? h.vbs : h.vbs - h.vds;
+        if (vds >= 0)
+            vbs = limit(vbs, before, BodyStep);
+        else
+            vbs = limit(vbs - vds, before, BodyStep) + vds;
+        return limited;
+    }
+
+    // The source and drain bottoms' charge against the substrate at `v` (source or drain to back
+    // gate), with its capacitance: from the buried oxide's at the flat band to the depleted
+    // minimum past the threshold, along two parabolas. `box`, `least`, `t2`, `t3` and `t4` are the
+    // side's.
+    static std::pair<double, double> bottomcharge(
+        const Hot& h, double v, double box, double least, double t2, double t3, double t4)
+    {
+        const Constants& c = h.c;
+        const double type = h.model->polarity;
+        const double nsub = c.p[Nsub];
+        const bool accumulates = (nsub > 0 && type > 0) || (nsub < 0 && type < 0);
+        const double first = accumulates ? c.vsdfb : c.vsdth;
+        const double second = accumulates ? c.vsdth : c.vsdfb;
+        const double outer = accumulates ? box : least;
+        const double inner = accumulates ? least : box;
+        if (v < first)
+            return { outer * (v - first), outer };
+        if (v < c.sdt1) {
+            const double d = v - first;
+            return { d * (outer - t2 / 3 * d * d), outer - t2 * d * d };
+        }
+        if (v < second) {
+            const double d = v - second;
+            return { inner * v + t4 + t3 / 3 * d * d * d, inner + t3 * d * d };
+        }
+        return { inner * v + t4, inner };
+    }
+
+    // Adds the charge rows of the point and of the overlaps and back gate branches, folded, with
+    // their derivatives by the block's node voltages.
+    static void charges(const Hot& h, const Evaluation& e, const double (&v)[5], double (&q)[Terminals],
+        double (&cap)[Terminals][Terminals])
+    {
+        const Model& m = *h.model;
+        const Constants& c = h.c;
+        const double type = m.polarity;
+        auto add = [&](Terminal row, const Dual& x) {
+            q[row] += x.v;
+            cap[row][G] += x.g;
+            cap[row][D] += x.d;
+            cap[row][B] += x.b;
+            cap[row][S] -= x.g + x.d + x.b;
+        };
+        // A charge between a and b: +x on a, -x on b, `slope` its derivative by va - vb.
+        auto branch = [&](Terminal a, Terminal b, double x, double slope) {
+            q[a] += x;
+            q[b] -= x;
+            cap[a][a] += slope;
+            cap[a][b] -= slope;
+            cap[b][a] -= slope;
+            cap[b][b] += slope;
+        };
+        add(G, e.qg);
+        add(D, e.qd);
+        add(S, e.qs);
+        add(B, e.qb);
+        const double vbs = v[0], vgs = v[1], vds = v[2], ves = v[3];
+        const Dual qgd = bsim::overlapcharge(c.cgdo, c.wdiodcv * m.cgdl, m.ckappa, Dual(vgs - vds, 1, -1, 0));
+        const Dual qgs = bsim::overlapcharge(c.cgso, c.wdioscv * m.cgsl, m.ckappa, Dual(vgs, 1, 0, 0));
+        add(G, qgd + qgs);
+        add(D, -qgd);
+        add(S, -qgs);
+        branch(G, E, c.cgeo * (vgs - ves), c.cgeo);
+        const double cboxwl
+            = c.p[Kb1] * m.fbody * c.cbox * (c.weffcv / h.geometry.nseg * c.leffcvbg + h.geometry.aebcp);
+        branch(E, B, cboxwl * (ves - c.vfbb - vbs), cboxwl);
+        // The source and drain bottoms against the substrate in true polarity, and their fringe.
+        auto bottom = [&](Terminal side, double vside, double box, double least, double t2, double t3,
+                          double t4, double fringe) {
+            const double vreal = type * (vside - ves);
+            auto [charge, slope] = c.csdmin != 0 ? bottomcharge(h, vreal, box, least, t2, t3, t4)
+                                                 : std::pair { box * vreal, box };
+            branch(side, E, type * (charge + fringe * vreal), slope + fringe);
+        };
+        bottom(S, 0, c.csbox, c.csmin, c.st2, c.st3, c.st4, c.csesw);
+        bottom(D, vds, c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4, c.cdesw);
+    }
+
+    static void stamp(IFcircuit& ckt, Hot& h, const double (&v)[5], const double (&i)[Terminals],
+        const double (&g)[Terminals][Terminals])
+    {
+        const double type = h.model->polarity;
+        const double node[Terminals] = { type * v[2], type * v[1], 0, type * v[0], type * v[3], type * v[4] };
+        double* a = ckt.matrix.stamps();
+        double* rhs = ckt.rhs.data();
+        for (std::size_t r = 0; r < Terminals; ++r) {
+            double linear = 0;
+            for (std::size_t k = 0; k < Terminals; ++k) {
+                a[h.cells[r * Terminals + k]] += h.m * g[r][k];
+                linear += g[r][k] * node[k];
+            }
+            rhs[h.node[r]] += h.m * (linear - type * i[r]);
+        }
+        const double gd = h.m * h.c.gdrain, gs = h.m * h.c.gsource;
+        stampconductance(a, &h.cells[Dd], gd);
+        stampconductance(a, &h.cells[Ss], gs);
+    }
+
+    static void loadone(IFcircuit& ckt, Hot& h)
+    {
+        const Model& m = *h.model;
+        const uint32_t mode = ckt.mode;
+        double v[5];
+        const bool limited = voltages(ckt, h, v);
+        const bool transient = mode & MODE_TRAN;
+        const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
+        const Evaluation e = evaluate(m, h.c, h.geometry, { v[1], v[2], v[0] }, needcharges);
+        h.point = e;
+
+        // The currents out of the block's nodes into the device and their derivatives.
+        double i[Terminals] {};
+        double g[Terminals][Terminals] {};
+        auto add = [&](Terminal row, const Dual& x) {
+            i[row] += x.v;
+            g[row][G] += x.g;
+            g[row][D] += x.d;
+            g[row][B] += x.b;
+            g[row][S] -= x.g + x.d + x.b;
+        };
+        add(D, e.id);
+        add(G, e.ig);
+        add(S, e.is);
+        add(B, e.ib);
+        if (h.body == Body::Resistive) {
+            const double ibp = h.gbody * (v[0] - v[4]);
+            i[B] += ibp;
+            i[P] -= ibp;
+            g[B][B] += h.gbody;
+            g[B][P] -= h.gbody;
+            g[P][P] += h.gbody;
+            g[P][B] -= h.gbody;
+        }
+        // GMIN from the gate to the inner drain, and a millionth of it from the body to the source.
+        const double gmin = ckt.options.gmin;
+        const std::pair<Terminal, Terminal> leaks[] = { { G, D }, { B, S } };
+        const double leak[] = { gmin, gmin * 1e-6 };
+        const double node[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4] };
+        for (int k = 0; k < 2; ++k) {
+            const auto [a, b] = leaks[k];
+            i[a] += leak[k] * (node[a] - node[b]);
+            i[b] -= leak[k] * (node[a] - node[b]);
+            g[a][a] += leak[k];
+            g[a][b] -= leak[k];
+            g[b][a] -= leak[k];
+            g[b][b] += leak[k];
+        }
+        std::copy(&g[0][0], &g[0][0] + Terminals * Terminals, &h.conductance[0][0]);
+
+        double* now = ckt.states[0].data() + h.state;
+        now[StateVbs] = v[0];
+        now[StateVgs] = v[1];
+        now[StateVds] = v[2];
+        now[StateVes] = v[3];
+        now[StateVps] = v[4];
+        now[StateVe] = h.ve;
+        h.vbs = v[0];
+        h.vgs = v[1];
+        h.vds = v[2];
+        h.ves = v[3];
+        h.vps = v[4];
+
+        double cap[Terminals][Terminals] {};
+        if (needcharges) {
+            double q[Terminals] {};
+            charges(h, e, v, q, cap);
+            if (transient) {
+                const bool first = mode & MODE_INITTRAN;
+                const double slope = ckt.integration.slope();
+                const std::pair<Terminal, int32_t> integrated[]
+                    = { { B, StateQb }, { G, StateQg }, { D, StateQd }, { E, StateQe } };
+                double flows = 0;
+                for (const auto& [row, state] : integrated) {
+                    const double flow = integratestate(ckt, h.state + state, q[row], first);
+                    i[row] += flow;
+                    flows += flow;
+                }
+                i[S] -= flows;
+                for (std::size_t r = 0; r < Terminals; ++r) {
+                    for (std::size_t k = 0; k < Terminals; ++k)
+                        g[r][k] += slope * cap[r][k];
+                }
+            }
+        }
+        std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
+        if (limited)
+            ++ckt.noncon;
+        stamp(ckt, h, v, i, g);
+    }
+
+    static void load(IFcircuit& ckt, std::span<Hot> list)
+    {
+        for (Hot& h : list)
+            loadone(ckt, h);
+    }
+
+    static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
+    {
+        double* real = ckt.matrix.stamps();
+        double* imaginary = ckt.matrix.imaginary();
+        for (std::size_t r = 0; r < Terminals; ++r) {
+            for (std::size_t k = 0; k < Terminals; ++k) {
+                real[h.cells[r * Terminals + k]] += h.m * h.conductance[r][k];
+                imaginary[h.cells[r * Terminals + k]] += h.m * ckt.omega * h.capacitance[r][k];
+            }
+        }
+        stampconductance(real, &h.cells[Dd], h.m * h.c.gdrain);
+        stampconductance(real, &h.cells[Ss], h.m * h.c.gsource);
+    }
+
+    // The flicker noise at 1 Hz of the oxide trap model (NOIMOD 2 and 3) in strong inversion, with
+    // the gate drive of the point, at the drain voltage `vds` of the device's own drain.
+    static double trapnoise(const Hot& h, double vds)
+    {
+        const Model& m = *h.model;
+        const Constants& c = h.c;
+        const Evaluation& e = h.point;
+        const double n = m.polarity > 0;
+        const double noia = m.noiagiven ? m.noia : n ? 1e20 : 9.9e18;
+        const double noib = m.noibgiven ? m.noib : n ? 5e4 : 2.4e3;
+        const double noic = m.noicgiven ? m.noic : n ? -1.4e-12 : 1.4e-12;
+        const double cd = std::fabs(e.cd) * h.m;
+        double clm = 0;
+        if (m.em > 0) {
+            const double esat = 2 * c.vsattemp / e.ueff;
+            clm = c.litl * std::log(std::max(((vds - e.vdseff) / c.litl + m.em) / esat, 1e-38));
+        }
+        const double kelvin = c.kelvin;
+        const double n0 = c.cox * e.vgsteff / Charge;
+        const double nl = c.cox * e.vgsteff * (1 - e.abulk / (e.vgsteff + 2 * c.vtm) * e.vdseff) / Charge;
+        const double t1 = Charge * Charge * 8.62e-5 * cd * kelvin * e.ueff;
+        const double t2 = 1e8 * c.cox * c.leff * c.leff;
+        const double t3 = noia * std::log(std::max((n0 + 2e14) / (nl + 2e14), 1e-38));
+        const double t6 = 8.62e-5 * kelvin * cd * cd;
+        const double t7 = 1e8 * c.leff * c.leff * c.weff * h.m;
+        const double t8 = noia + noib * nl + noic * nl * nl;
+        const double t9 = (nl + 2e14) * (nl + 2e14);
+        return t1 / t2 * (t3 + noib * (n0 - nl) + noic * 0.5 * (n0 * n0 - nl * nl)) + t6 / t7 * clm * t8 / t9;
+    }
+
+    // Noise currents: the series resistances' and the channel's thermal noise, the channel's
+    // flicker noise (1/f; EF other than 1 is warned of when checked) and the floating body's shot
+    // noise at the source junction.
+    static void noise(IFcircuit&, const Instance& f, const Hot& h, NoiseSources& sources)
+    {
+        const Model& m = *h.model;
+        const Constants& c = h.c;
+        const Evaluation& e = h.point;
+        const double kelvin = c.kelvin;
+        double thermal;
+        if (m.noimod == 2 || m.noimod == 4) {
+            const double q = std::fabs(e.qinv * h.m);
+            thermal = thermalnoise(kelvin, e.ueff * q / (c.leff * c.leff + e.ueff * q * e.rds / h.m));
+        } else {
+            const Dual& ch = e.channel;
+            const double sum = e.forward ? ch.g + ch.d + ch.b : -ch.d;
+            thermal = thermalnoise(kelvin, 2.0 / 3.0 * std::fabs(h.m * sum));
+        }
+        double flicker;
+        const double cd = std::fabs(e.cd * h.m);
+        if (m.noimod == 2 || m.noimod == 3) {
+            const double vds = std::fabs(h.vds);
+            const double vgs = h.vds < 0 ? h.vgs - h.vds : h.vgs;
+            if (vgs >= e.vth + 0.1) {
+                flicker = trapnoise(h, vds);
+            } else {
+                const double weak = (m.noiagiven             ? m.noia
+                                            : m.polarity > 0 ? 1e20
+                                                             : 9.9e18)
+                    * 8.62e-5 * kelvin / (c.weff * h.m * c.leff * 4e36) * cd * cd;
+                const double limit = trapnoise(h, vds);
+                flicker = weak + limit > 0 ? limit * weak / (weak + limit) : 0;
+            }
+        } else {
+            flicker = m.kf * std::exp(m.af * std::log(std::max(cd, 1e-38))) / (c.leff * c.leff * c.cox);
+        }
+        sources.add(f,
+            { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
+                { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
+                { "id", h.node[D], h.node[S], thermal }, { "1overf", h.node[D], h.node[S], 0, flicker },
+                { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) } });
+    }
+
+    // Whether the drain's and the body's currents, as the last linearisation predicts them at the
+    // new solution, match the last ones.
+    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        const double* x = ckt.rhs.data();
+        for (const Hot& h : list) {
+            if (h.off && (ckt.mode & MODE_INITFIX))
+                continue;
+            const double type = h.model->polarity;
+            const double vs = x[h.node[S]];
+            const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds,
+                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs, 0, 0 };
+            for (Terminal row : { D, B }) {
+                double change = 0;
+                for (std::size_t k = 0; k < Terminals; ++k)
+                    change += h.conductance[row][k] * dv[k];
+                const double present = row == D ? h.point.id.v : h.point.ib.v;
+                if (!currentsettled(present + change, present, 0, ckt.options))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+    {
+        for (const Hot& h : list) {
+            if (!h.charges)
+                continue;
+            test.add(h.state + StateQb, ckt.options.abstol);
+            test.add(h.state + StateQg, ckt.options.abstol);
+            test.add(h.state + StateQd, ckt.options.abstol);
+        }
+    }
+
+    static void topology(Topology& topology, const Instance&, const Hot& h)
+    {
+        topology.conducts(h.d, h.node[D]);
+        topology.conducts(h.s, h.node[S]);
+        topology.conducts(h.node[D], h.node[S]);
+        topology.conducts(h.node[B], h.node[S]);
+        topology.conducts(h.node[G], h.node[D]);
+        if (h.body == Body::Resistive)
+            topology.conducts(h.node[B], h.node[P]);
+    }
+};
+
+} // namespace
+
+} // namespace nerith::b3soi
+
+namespace nerith {
+
+extern const DeviceKind b3soipdkind;
+constexpr DeviceKind b3soipdkind
+    = devicekind<b3soi::Pd>("B3SOIPD", "Berkeley SOI MOSFET, partially depleted, version 2.2", 0);
+
+} // namespace nerith

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engines/nerith/devices/b3soi/model.h"
+
+#include <string>
+
+// What an SOI instance's equations take at the run's temperature and the instance's size: the
+// binned parameters resolved for its effective length and width, and the values worked out of them
+// once: the body diodes' and bipolar currents' scales, the back gate's and the source and drain
+// bottoms' capacitances, the series and body resistances.
+
+namespace nerith::b3soi {
+
+// Constants of the equations (SI units), as the model defines them; the exponential's cut is its
+// own, wider than the bulk models'.
+inline constexpr double OxidePermittivity = 3.453133e-11; // F/m
+inline constexpr double SiliconPermittivity = 1.03594e-10; // F/m
+inline constexpr double Charge = 1.60219e-19; // C
+inline constexpr double KOverQ = 8.617087e-5; // V/K
+inline constexpr double ExpThreshold = 100.0;
+inline constexpr double MaxExp = 2.688117142e+43;
+inline constexpr double MinExp = 3.720075976e-44;
+
+// The drawn size and layout of an instance.
+struct Geometry {
+    double l = 5e-6, w = 5e-6, ad = 0, as = 0, pd = 0, ps = 0, nrd = 1, nrs = 1, nrb = 1;
+    double frbody = 1, nbc = 0, nseg = 1, pdbcp = 0, psbcp = 0, agbcp = 0, aebcp = 0;
+};
+
+struct Constants {
+    double p[BinnedCount] {}; // binned parameters at the instance's size and the run's temperature
+    double leff = 0, weff = 0, leffcv = 0, weffcv = 0, leffcvb = 0, leffcvbg = 0;
+    double wdiod = 0, wdios = 0, wdiodcv = 0, wdioscv = 0;
+    double cox = 0, cbox = 0, vtm = 0, factor1 = 0, tratio = 0, kelvin = 0;
+    double u0temp = 0, vsattemp = 0, rds0 = 0, abulkcvfactor = 0;
+    double phi = 0, sqrtphi = 0, xdep0 = 0, litl = 0, vbi = 0, cdep0 = 0, ldeb = 0;
+    double k1eff = 0, theta0vb0 = 0, thetarout = 0, vfb = 0, vfbb = 0, vfbzb = 0;
+    double cgso = 0, cgdo = 0, cgeo = 0; // overlap capacitances (F)
+    double jbjt = 0, jdif = 0, jrec = 0, jtun = 0, ahli = 0;
+    double arfabjt = 0, lratio = 0, lratiodif = 0, vearly = 0;
+    double rbody = 0; // the body resistance (ohm), the contact's sheet included
+    // The source and drain bottoms' capacitance to the substrate: at the flat band and at
+    // inversion of the substrate (F), and the smoothing between them.
+    double csbox = 0, csmin = 0, cdbox = 0, cdmin = 0, csesw = 0, cdesw = 0;
+    double csdmin = 0; // the depleted minimum per area; 0: the bottoms keep the buried oxide's
+    double vsdfb = 0, vsdth = 0, sdt1 = 0, st2 = 0, st3 = 0, st4 = 0, dt2 = 0, dt3 = 0, dt4 = 0;
+    double gdrain = 0, gsource = 0; // series conductances; 0: none
+    double xj = 0; // XJ, the film's thickness when not given
+    double toxqm = 0, oxideratio = 0; // the gate current's oxide thickness and its scale
+    bool bjtoff = false; // the parasitic bipolar transistor is off
+};
+
+// The constants of an instance of `m` of geometry `g` at `kelvin` (TNOM `nominal`, both K); an
+// empty text, or the fault that leaves the instance without them.
+std::string prepare(const Model& m, const Geometry& g, double nominal, double kelvin, Constants& c);
+
+} // namespace nerith::b3soi

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engines/nerith/devices/vbic/dual.h"
+#include "engines/nerith/devices/vbic/model.h"
+#include "engines/nerith/devices/vbic/temperature.h"
+
+#include <array>
+
+// The VBIC equations: the currents and charges of every branch of the transistor at one set of
+// branch voltages, each with its derivatives by all of them.
+
+namespace nerith::vbic {
+
+// The currents, each from the first node of its name to the second (Itzf collector to emitter,
+// Itzr back), and the charges, each on the first node against the second. Ith is the heat flow out
+// of the thermal node: minus the power the transistor dissipates.
+enum Current : std::size_t {
+    Ibe,
+    Ibex,
+    Itzf,
+    Itzr,
+    Ibc,
+    Ibep,
+    Ircx,
+    Irci,
+    Irbx,
+    Irbi,
+    Ire,
+    Irbp,
+    Ibcp,
+    Iccp,
+    Irs,
+    Irth,
+    Ith,
+    Currents
+};
+enum Charge : std::size_t { Qbe, Qbex, Qbc, Qbcx, Qbep, Qbcp, Qbeo, Qbco, Qcth, Charges };
+
+struct Branches {
+    std::array<Dual, Currents> i;
+    std::array<Dual, Charges> q;
+};
+
+// What the evaluation takes besides the voltages: the parameters at the device's temperature,
+// the area factor times the multiplier, GMIN across the junctions, the thermal capacitance,
+// whether the charges are due and whether the device heats itself (the power's derivatives are
+// due).
+struct Setting {
+    const Model& model;
+    const Heated<Dual>& heated;
+    double scale;
+    double gmin;
+    double cth;
+    bool charges;
+    bool selfheat;
+};
+
+// The branches at the voltages `v` (polarity-corrected: an NPN's).
+void evaluate(const Setting& s, const std::array<Dual, Variables>& v, Branches& out);
+
+} // namespace nerith::vbic

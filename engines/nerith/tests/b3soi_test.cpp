@@ -1,0 +1,142 @@
+// The partially depleted SOI device as plain functions: every derivative the currents and charges
+// carry along against central differences, in both modes, weak and strong inversion, with the
+// body forward biased and with the gate's tunnelling current, and the size-dependent values a card's faults
+// leave unusable.
+#include "engines/nerith/devices/b3soi/eval.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+using namespace nerith::b3soi;
+
+struct Value {
+    const char* keyword;
+    double value;
+};
+
+void set(Model& m, const Value& v)
+{
+    for (const auto& row : modelparameters.rows()) {
+        if (std::strcmp(row.keyword, v.keyword) == 0 && row.set) {
+            IFvalue value {};
+            if (row.dataType & IF_INTEGER)
+                value.iValue = static_cast<int32_t>(v.value);
+            else
+                value.rValue = v.value;
+            EXPECT_EQ(row.set(m, value, row), 0) << v.keyword;
+            return;
+        }
+    }
+    ADD_FAILURE() << "no parameter " << v.keyword;
+}
+
+// A card with every body current on: diffusion, recombination, bipolar, tunnelling, GIDL and impact
+// ionisation, and a source-drain resistance.
+Model card(int32_t polarity, std::initializer_list<Value> extra = {})
+{
+    Model m;
+    modelparameters.defaults(m);
+    m.polarity = polarity;
+    const Value values[] = { { "tox", 5e-9 }, { "tsi", 1.2e-7 }, { "tbox", 1e-7 }, { "vth0", 0.4 * polarity },
+        { "k1", 0.5 }, { "k2", 0.05 }, { "nch", 5e17 }, { "nsub", -1e15 }, { "ngate", 1e20 }, { "u0", 300 },
+        { "ua", 1e-11 }, { "ub", 1.5e-18 }, { "uc", -3e-10 }, { "vsat", 1.2e5 }, { "rdsw", 150 },
+        { "prwb", -0.1 }, { "keta", 0.05 }, { "ketas", 0.1 }, { "pvag", 10 }, { "pdiblc1", 0.2 },
+        { "pdiblc2", 0.005 }, { "agidl", 1e-14 }, { "bgidl", 1e9 }, { "ngidl", 1.0 }, { "isbjt", 1e-5 },
+        { "isdif", 1e-6 }, { "isrec", 1e-3 }, { "istun", 1e-5 }, { "ahli", 1e-9 }, { "vrec0", 1.0 },
+        { "vtun0", 0.5 }, { "alpha0", 1e-7 }, { "beta0", 0.01 }, { "beta1", 0.05 }, { "beta2", 0.08 },
+        { "ndif", -1 }, { "aely", 1e8 }, { "tt", 1e-10 }, { "cjswg", 1e-12 }, { "asd", 0.3 },
+        { "csdesw", 1e-12 } };
+    for (const Value& v : values)
+        set(m, v);
+    for (const Value& v : extra)
+        set(m, v);
+    return m;
+}
+
+Constants constants(const Model& m, const Geometry& g)
+{
+    Constants c;
+    EXPECT_EQ(prepare(m, g, 300.15, 300.15, c), "");
+    return c;
+}
+
+// Expects the evaluation's currents and charges at `b` to carry the derivatives their central
+// differences show.
+void expectderivatives(const Model& m, const Constants& c, const Geometry& g, const Bias& b)
+{
+    const Evaluation at = evaluate(m, c, g, b, true);
+    const double h = 1e-6;
+    for (int k = 0; k < 3; ++k) {
+        Bias up = b, down = b;
+        (k == 0 ? up.vgs : k == 1 ? up.vds : up.vbs) += h;
+        (k == 0 ? down.vgs : k == 1 ? down.vds : down.vbs) -= h;
+        const Evaluation hi = evaluate(m, c, g, up, true);
+        const Evaluation lo = evaluate(m, c, g, down, true);
+        const struct {
+            Dual Evaluation::*value;
+            const char* name;
+        } values[] = { { &Evaluation::id, "id" }, { &Evaluation::is, "is" }, { &Evaluation::ib, "ib" },
+            { &Evaluation::ig, "ig" }, { &Evaluation::qg, "qg" }, { &Evaluation::qd, "qd" },
+            { &Evaluation::qs, "qs" }, { &Evaluation::qb, "qb" } };
+        for (const auto& [q, name] : values) {
+            const double numeric = ((hi.*q).v - (lo.*q).v) / (2 * h);
+            const double exact = k == 0 ? (at.*q).g : k == 1 ? (at.*q).d : (at.*q).b;
+            const double scale = std::fabs((at.*q).g) + std::fabs((at.*q).d) + std::fabs((at.*q).b);
+            EXPECT_NEAR(exact, numeric, 1e-4 * scale + 1e-20)
+                << name << " by voltage " << k << " at " << b.vgs << ", " << b.vds << ", " << b.vbs;
+        }
+    }
+}
+
+TEST(B3soiPd, DerivativesFollowTheEquationsInEveryRegion)
+{
+    const Geometry g { 0.25e-6, 10e-6, 5e-12, 5e-12, 12e-6, 12e-6 };
+    const Bias points[] = {
+        { 1.2, 1.0, 0.1 }, // strong inversion, saturated, body forward biased
+        { 1.2, 0.05, -0.2 }, // linear
+        { 0.2, 0.8, 0.0 }, // weak inversion
+        { 1.0, -0.7, 0.3 }, // reversed: the drain is the source
+        { -0.5, 1.5, 0.6 }, // accumulation with GIDL and a forward body
+    };
+    for (int capmod : { 2, 3 }) {
+        for (double xpart : { 0.0, 0.4, 1.0 }) {
+            const Model m = card(1, { { "capmod", double(capmod) }, { "xpart", xpart } });
+            const Constants c = constants(m, g);
+            for (const Bias& b : points)
+                expectderivatives(m, c, g, b);
+        }
+    }
+    const Model p = card(-1, { { "mobmod", 2 }, { "igmod", 1 }, { "toxqm", 1.2e-9 }, { "toxref", 1.2e-9 } });
+    const Constants c = constants(p, g);
+    for (const Bias& b : points)
+        expectderivatives(p, c, g, b);
+}
+
+TEST(B3soiPd, ChargesAreConservedAndCurrentsBalance)
+{
+    const Geometry g { 0.5e-6, 5e-6 };
+    const Model m = card(1);
+    const Constants c = constants(m, g);
+    for (const Bias& b : { Bias { 1.0, 1.0, 0.2 }, Bias { 0.9, -0.4, 0.1 } }) {
+        const Evaluation e = evaluate(m, c, g, b, true);
+        EXPECT_NEAR(e.qg.v + e.qd.v + e.qs.v + e.qb.v, 0, 1e-12 * std::fabs(e.qg.v));
+        EXPECT_NEAR(e.id.v + e.is.v + e.ib.v + e.ig.v, 0, 1e-12 * std::fabs(e.id.v));
+    }
+}
+
+TEST(B3soiPd, SizesThatLeaveNoChannelAreRefused)
+{
+    const Model m = card(1, { { "lint", 0.2e-6 }, { "dlcb", 1e-6 } });
+    Constants c;
+    EXPECT_EQ(prepare(m, Geometry { 0.3e-6, 1e-6 }, 300.15, 300.15, c),
+        "the effective channel length is not positive");
+    EXPECT_EQ(prepare(m, Geometry { 0.9e-6, 1e-6 }, 300.15, 300.15, c),
+        "the effective channel length for the body charge is not positive");
+}
+
+} // namespace

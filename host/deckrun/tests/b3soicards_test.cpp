@@ -1,0 +1,285 @@
+// Partially depleted SOI cards (MOSFET level 57) through the parser into the engine: output curves
+// of floating-body N and P devices, an inverter's switching, a stage's gain and noise and a body
+// tied through its resistance, against ngspice-39's figures on the same decks
+// (host/deckrun/decks/b3soi_*.cir); the M card's four to seven nodes, every parameter name of the
+// table, and what is not built refused by name.
+#include "engines/nerith/descriptor.h"
+#include "engines/nerith/nerith.h"
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using decktest::deckfile;
+using decktest::expectrefused;
+using decktest::Result;
+using decktest::rundeck;
+using decktest::valueat;
+
+// A row's values against the reference's, each within `relative` of it plus `absolute`.
+void expectrow(const std::vector<double>& row, const std::vector<double>& expected, double relative,
+    double absolute, std::size_t index)
+{
+    ASSERT_EQ(row.size(), expected.size()) << index;
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_NEAR(row[k], expected[k], relative * std::fabs(expected[k]) + absolute) << index << " " << k;
+}
+
+// A small N card: the tests of the card's forms need a device, not its figures.
+const char* const Card = ".model n nmos level=57 tox=5e-9 tsi=1e-7 tbox=1e-7 vth0=0.4 k1=0.5 nch=5e17 "
+                         "nsub=-1e15 rbody=1\n";
+
+} // namespace
+
+// Drain currents of an N device and of a P device driven to mirror it, from the linear region
+// through impact ionisation and the parasitic bipolar transistor's onset.
+TEST(B3soiCards, FloatingBodyCurvesFollowTheReference)
+{
+    const Result r = rundeck(deckfile("b3soi_floating.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 204u);
+    // ngspice-39's values at tight tolerances (RELTOL 1e-7): at its defaults the inexact derivatives
+    // of its impact ionisation current stop its iterates up to 3e-4 short of the solution, which
+    // ours, of exact derivatives, reaches at the defaults.
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 0, { 0, 5e-13, -5e-13 } }, // GMIN from gate to drain
+        { 29, { 1.45, -5.963804262e-05, 6.3354444473e-06 } },
+        { 69, { 0.9, -4.834203114e-04, 2.4722812661e-04 } },
+        { 119, { 0.85, -1.153104404e-03, 7.3663158069e-04 } },
+        { 149, { 2.35, -1.529815201e-03, 9.8773734252e-04 } },
+        { 203, { 2.5, -2.421311919e-03, 1.7346965354e-03 } },
+    };
+    for (const auto& [index, values] : expected)
+        expectrow(rows[index], values, 1e-6, 1e-15, index);
+}
+
+// The gate's tunnelling current into the body (IGMOD 1) of thin oxides, in inversion and in
+// accumulation, on the same devices.
+TEST(B3soiCards, GateCurrentFollowsTheReference)
+{
+    std::string deck = deckfile("b3soi_floating.cir");
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = deck.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        deck.replace(at, from.size(), to);
+    };
+    replace("capmod=2", "capmod=2 igmod=1 toxqm=1e-9 toxref=1e-9 vgb1=100");
+    replace("capmod=3", "capmod=3 igmod=1 toxqm=1.2e-9");
+    replace(".print dc i(vdn) i(edp)", ".print dc i(vgn) i(egp)");
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 204u);
+    // ngspice-39's values at RELTOL 1e-7.
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 60, { 0.45, -2.237287445e-08, 2.9585228847e-09 } },
+        { 150, { 2.4, -5.178629876e-06, 1.5628136890e-06 } },
+        { 199, { 2.3, -3.704693942e-05, 1.5041792652e-05 } },
+    };
+    for (const auto& [index, values] : expected)
+        expectrow(rows[index], values, 1e-6, 1e-15, index);
+}
+
+// The operating point's values in both modes, the drain below the source in the second: each by
+// the device's own source and drain as the reference reports them (ngspice-39's figures).
+TEST(B3soiCards, OperatingPointValuesFollowTheReference)
+{
+    std::string deck = deckfile("b3soi_floating.cir");
+    const std::string model = deck.substr(deck.find(".model nsoi"), deck.find(".model psoi") - deck.find(".model nsoi"));
+    const char* const names[] = { "@m1[gm]", "@m1[gds]", "@m1[gmbs]", "@m1[ids]", "@m1[vth]", "@m1[vbs]" };
+    const struct {
+        const char* vd;
+        double expected[6];
+    } cases[] = {
+        { "1", { 1.4817611854e-03, 1.8929957855e-05, 6.6439335963e-04, 7.8296605634e-04, 3.8500695352e-01,
+                   4.7347717147e-01 } },
+        { "-0.6", { 1.1838605903e-03, 9.4851272278e-04, 6.0105703554e-04, 1.3627401079e-03, 5.1726855768e-01,
+                      -4.595066663e-01 } },
+    };
+    for (const auto& c : cases) {
+        std::string print = ".print op";
+        for (const char* name : names)
+            print += std::string(" ") + name;
+        const Result r = rundeck(std::string("op\nvd d 0 ") + c.vd + "\nvg g 0 1.2\nve e 0 0\nm1 d g 0 e nsoi w=5u l=0.3u\n"
+            + model + ".op\n" + print + "\n.end\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (std::size_t k = 0; k < std::size(names); ++k)
+            EXPECT_NEAR(r.last(names[k]), c.expected[k], 1e-6 * std::fabs(c.expected[k])) << c.vd << " " << names[k];
+    }
+}
+
+// An inverter of an N device with CAPMOD 2 and a P device with CAPMOD 3 into a load, through both
+// edges: the charges of the channel, body junctions, overlaps and back gate.
+TEST(B3soiCards, InverterSwitchesAsTheReference)
+{
+    const Result r = rundeck(deckfile("b3soi_inverter.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 532u); // ngspice-39 takes as many steps
+    const std::pair<double, double> expected[] = { { 0.24e-9, 1.8225633782 }, { 0.26e-9, 1.5133341763 },
+        { 0.28e-9, 0.76575989764 }, { 0.30e-9, 0.15283614741 }, { 1.40e-9, 1.0735713175 },
+        { 1.44e-9, 1.7644384953 }, { 3.80e-9, 1.0742403808 } };
+    for (const auto& [time, value] : expected)
+        EXPECT_NEAR(valueat(rows, time, 1), value, 2e-3) << time;
+}
+
+// A common source stage's gain and phase from 1 kHz to 100 GHz and its output noise: the series
+// resistances', the channel's thermal and flicker noise and the floating body's shot noise.
+TEST(B3soiCards, AmplifierGainAndNoiseFollowTheReference)
+{
+    const Result r = rundeck(deckfile("b3soi_amplifier.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    auto find = [&](double frequency, std::size_t from) {
+        for (std::size_t k = from; k < rows.size(); ++k) {
+            if (rows[k].size() == 3 && std::fabs(rows[k][0] / frequency - 1) < 1e-9)
+                return k;
+        }
+        return rows.size();
+    };
+    // ngspice-39's gain (dB) and phase (degrees).
+    const std::vector<double> gain[] = { { 1e3, 11.182676064, -178.2958398 },
+        { 1e7, 11.191926195, 179.9519136 }, { 1e11, 3.1306405248, 31.01234868 } };
+    for (const std::vector<double>& g : gain) {
+        const std::size_t k = find(g[0], 0);
+        ASSERT_LT(k, rows.size()) << g[0];
+        expectrow(rows[k], g, 1e-6, 1e-6, k);
+    }
+    // Its output and input noise (V/sqrt(Hz)), after the gain's rows.
+    const std::size_t noise = find(1e11, 0) + 1;
+    const std::vector<double> densities[]
+        = { { 1e3, 1.1288840192e-05, 3.1154122400e-06 }, { 1e6, 4.4211009680e-08, 1.2188045140e-08 },
+              { 1e8, 1.5721286921e-08, 4.3340985772e-09 }, { 1e10, 1.2971798353e-08, 4.0929625318e-09 } };
+    for (const std::vector<double>& d : densities) {
+        const std::size_t k = find(d[0], noise);
+        ASSERT_LT(k, rows.size()) << d[0];
+        expectrow(rows[k], d, 1e-5, 0, k);
+    }
+}
+
+// The same stage's poles and zeros give the gain its AC analysis has (ngspice-39's figures above).
+// ngspice-39's pole-zero analysis of this device leaves the back gate, the body's currents and
+// their charges out, and finds other roots than its own AC analysis shows.
+TEST(B3soiCards, PolesAndZerosGiveTheSmallSignalGain)
+{
+    std::string deck = deckfile("b3soi_amplifier.cir");
+    deck = deck.substr(0, deck.find(".ac")) + ".pz in 0 out 0 vol pz\n.print pz all\n.end\n";
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> names = r.names();
+    const std::vector<double> row = r.rows().front();
+    ASSERT_EQ(row.size(), names.size());
+    std::vector<std::complex<double>> poles, zeros;
+    for (std::size_t k = 0; k + 1 < names.size(); k += 2)
+        (names[k].find("pole") != std::string::npos ? poles : zeros).emplace_back(row[k], row[k + 1]);
+    ASSERT_EQ(poles.size(), 3u);
+    auto gain = [&](double frequency) {
+        const std::complex<double> s(0, 2 * std::numbers::pi * frequency);
+        std::complex<double> h = 1;
+        for (const auto& z : zeros)
+            h *= s - z;
+        for (const auto& p : poles)
+            h /= s - p;
+        return 20 * std::log10(std::abs(h));
+    };
+    const double reference = 11.191926195 - gain(1e7);
+    EXPECT_NEAR(gain(1e9) + reference, 11.177814259, 1e-4);
+    EXPECT_NEAR(gain(1e11) + reference, 3.1306405248, 1e-4);
+}
+
+// A body tied through its intrinsic and contact resistances (RBODY, RBSH times NRB) to the fifth
+// node. ngspice-39 binds an M card's fifth, sixth and seventh nodes to the body, temperature and
+// contact in that order and so leaves a five-node body floating (its own t4 deck's reference
+// output was made before): its figures here are of the same device written with seven nodes, the
+// contact last.
+TEST(B3soiCards, BodyTiedThroughItsResistanceFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("b3soi_tied.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 93u);
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 10, { 0.5, -2.192252704e-08, 1.3201245652e-15 } },
+        { 25, { 1.25, -1.573253721e-04, 1.3201245652e-15 } },
+        { 40, { 0.45, -1.749100825e-07, 1.1056077131e-16 } },
+        { 70, { 0.4, -1.955333891e-06, -1.628905344e-13 } },
+        { 90, { 1.4, -3.016279131e-04, -1.628905344e-13 } },
+    };
+    for (const auto& [index, values] : expected)
+        expectrow(rows[index], values, 2e-3, 1e-20, index);
+}
+
+// Four nodes float the body; a fifth ties it to the contact, through the body resistance or, with
+// RBODY and RBSH both 0, ideally; a sixth names the body; a seventh, with TNODEOUT, is the
+// temperature node, which stays unconnected without self-heating. The body's own node is printed
+// as that of the instance.
+TEST(B3soiCards, CardsOfFourToSevenNodesRead)
+{
+    const std::string head = "nodes\nvd d 0 1\nvg g 0 1\nve e 0 0\nvp p 0 0.6\nrt t 0 1\n";
+    const struct {
+        const char* device;
+        bool tied;
+    } cases[] = { { "m1 d g 0 e n w=2u l=0.5u", false }, { "m1 d g 0 e p n w=2u l=0.5u", true },
+        { "m1 d g 0 e p b n w=2u l=0.5u", true }, { "m1 d g 0 e p b t n w=2u l=0.5u tnodeout", true } };
+    for (const auto& c : cases) {
+        const Result r = rundeck(head + c.device + "\n" + Card + ".op\n.print op i(vp)\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.device << r.err;
+        EXPECT_EQ(std::fabs(r.last("i(vp)")) > 1e-14, c.tied) << c.device << " " << r.last("i(vp)");
+    }
+    const Result ideal = rundeck(head + "m1 d g 0 e p n w=2u l=0.5u\n"
+        + ".model n nmos level=57 tox=5e-9 tsi=1e-7 tbox=1e-7 vth0=0.4 k1=0.5 nch=5e17 nsub=-1e15\n"
+        + ".op\n.print op i(vp)\n.end\n");
+    ASSERT_EQ(ideal.status, 0) << ideal.err;
+    EXPECT_GT(std::fabs(ideal.last("i(vp)")), 1e-14); // the body junctions forward biased by VP
+}
+
+TEST(B3soiCards, EveryParameterNameReads)
+{
+    IFfrontEnd front {};
+    IFsimulator* d = nullptr;
+    ASSERT_EQ(siminit(&front, &d), 0);
+    std::string card;
+    for (int32_t k = 0; k < d->numDevices; ++k) {
+        const IFdevice* device = d->devices[k];
+        if (std::string(device->name) != "B3SOIPD")
+            continue;
+        for (int32_t i = 0; i < device->numModelParms; ++i) {
+            const IFparm& p = device->modelParms[i];
+            if ((p.dataType & IF_SET) && !(p.dataType & IF_FLAG))
+                card += std::string("\n+ ") + p.keyword + "=0";
+        }
+    }
+    ASSERT_GT(card.size(), 3000u); // the table was found
+    const Result r
+        = rundeck("every name\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=57" + card + "\n.end\n");
+    EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << r.err;
+}
+
+// What the equations here lack is refused by name rather than computed otherwise: self-heating,
+// CAPMOD 0 and 1, and the fully and dynamically depleted levels.
+TEST(B3soiCards, WhatIsNotBuiltIsRefusedByName)
+{
+    const std::string head = "refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n";
+    const std::string model = ".model n nmos level=57 ";
+    const struct {
+        const char* card;
+        const char* problem;
+    } cases[] = {
+        { "shmod=1 rth0=0.005", "self-heating (SHMOD 1 with RTH0)" },
+        { "capmod=1", "CAPMOD other than 2 and 3" },
+    };
+    for (const auto& c : cases)
+        expectrefused(head + model + c.card + "\n.op\n.end\n", c.problem);
+    expectrefused(head + ".model n nmos level=55\n.op\n.end\n", "no device type \"B3SOIFD\"");
+    expectrefused(head + ".model n nmos level=56\n.op\n.end\n", "no device type \"B3SOIDD\"");
+    // Without self-heating an RTH0 is of no account.
+    EXPECT_EQ(rundeck(head + model + "rth0=0.005\n.op\n.end\n").status, 0);
+}
