@@ -270,36 +270,46 @@ TEST(VdmosCards, UnusableValuesAreRefused)
 }
 
 // Self-heating: drain curves, where the junction's temperature rise lowers the threshold (TCVTH),
-// against a heat sink on the case. ngspice-39's figures are taken with RELTOL 1e-7: at its default
-// tolerances it stops up to 0.3 % short, as its Jacobian leaves out the threshold's change with
-// the temperature. Its network heats the junction by a further 27 uW (the circuit's temperature
-// over RTHCA, 1 MOhm here): 27 uK.
+// against a heat sink at the circuit's 27 degrees Celsius on the case. The reference adds the
+// whole junction's voltage to the device's temperature: its figures are of the deck with the sink
+// at 0 V, whose junction runs as hot as ours, its thermal nodes 27 below ours. They are taken with
+// RELTOL 1e-7: at its default tolerances it stops up to 0.3 % short, as its Jacobian leaves out the
+// threshold's change with the temperature.
 TEST(VdmosCards, SelfHeatingFollowsTheReference)
 {
     const Result r = rundeck(deckfile("vdmos_selfheating.cir"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::vector<std::vector<double>> rows = r.rows();
+    std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 69u);
+    // V(vd), i(vd), and the junction's and the case's rise above the sink.
     const std::pair<std::size_t, std::vector<double>> expected[] = {
-        { 0, { -1, 34.665154724, 34.271463657, 17.135727545 } },
+        { 0, { -1, 34.665154677, 34.271463517, 17.135727475 } },
         { 4, { 1, -2.274706117, 2.2229894899, 1.1114944671 } },
-        { 22, { 10, -3.170295267, 31.602454112, 15.801223105 } },
-        { 35, { 5, -6.079845244, 30.029598065, 15.014795279 } },
-        { 68, { 10, -21.76711154, 212.93422058, 106.46708367 } },
+        { 22, { 10, -3.170295192, 31.602453348, 15.801222724 } },
+        { 35, { 5, -6.079845014, 30.029596845, 15.014794669 } },
+        { 68, { 10, -21.76710667, 212.93417325, 106.46706001 } },
     };
-    for (const auto& [index, values] : expected)
-        expectrow(rows[index], values, 1e-5, 4e-5, index);
+    for (const auto& [index, values] : expected) {
+        std::vector<double>& row = rows[index];
+        ASSERT_EQ(row.size(), 4u);
+        row[2] -= 27;
+        row[3] -= 27;
+        expectrow(row, values, 1e-5, 4e-5, index);
+    }
 }
 
-// The junction warms through CTHJ over a gate pulse and cools after it. The reference integrates
-// twice CTHJ in a transient (its small signal takes CTHJ once): its figures here are of the deck
-// with CTHJ halved.
+// The junction warms through CTHJ over a gate pulse from the circuit's 27 degrees Celsius and cools
+// after it. The reference integrates twice CTHJ in a transient (its small signal takes CTHJ once):
+// its figures here are of the deck with CTHJ halved and, as above, the sink at 0 V; they give the
+// junction's and the case's rise.
 TEST(VdmosCards, SelfHeatingWarmsThroughTheThermalCapacitance)
 {
     const Result r = rundeck(deckfile("vdmos_selfheating_pulse.cir"));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_NEAR(rows.front()[2], 27, 1e-3);
+    ASSERT_NEAR(rows.front()[3], 27, 1e-3);
     const struct {
         double time, drain, junction, heatsink;
     } samples[] = {
@@ -311,16 +321,18 @@ TEST(VdmosCards, SelfHeatingWarmsThroughTheThermalCapacitance)
     };
     for (const auto& s : samples) {
         EXPECT_NEAR(valueat(rows, s.time, 1), s.drain, 3e-3 * s.drain) << s.time;
-        EXPECT_NEAR(valueat(rows, s.time, 2), s.junction, 3e-3 * s.junction) << s.time;
-        EXPECT_NEAR(valueat(rows, s.time, 3), s.heatsink, 3e-3 * s.heatsink) << s.time;
+        EXPECT_NEAR(valueat(rows, s.time, 2) - 27, s.junction, 3e-3 * s.junction) << s.time;
+        EXPECT_NEAR(valueat(rows, s.time, 3) - 27, s.heatsink, 3e-3 * s.heatsink) << s.time;
     }
 }
 
-// The thermal nodes carry the rise above the device's own temperature: a device that dissipates
-// next to nothing runs at it, its thermal nodes given or its own, TEMP and DTEMP as without
-// self-heating. (The reference ties its network to a source at the circuit's temperature in
-// degrees Celsius and adds the node's voltage to the device's temperature in kelvin: with nothing
-// on its thermal nodes its device runs 27 K above the circuit at no power.)
+// The thermal nodes carry the temperature in degrees Celsius, RTHCA's far end at the circuit's; the
+// device runs at its own temperature raised by the junction's rise above the circuit's. So a device
+// that dissipates next to nothing runs at its own temperature, its thermal nodes given or its own,
+// TEMP, DTEMP and the circuit's temperature as without self-heating, its junction's node at the
+// circuit's temperature. (The reference adds the junction's whole voltage to the device's
+// temperature in kelvin: with nothing on its thermal nodes its device runs 27 K above the circuit
+// at no power.)
 TEST(VdmosCards, SelfHeatingRisesAboveTheDevicesOwnTemperature)
 {
     const char* const model = ".model hot vdmos nchan vto=4 kp=5.9 theta=0.015 ksubthres=0.27 rd=61m rs=18m "
@@ -328,22 +340,29 @@ TEST(VdmosCards, SelfHeatingRisesAboveTheDevicesOwnTemperature)
     const struct {
         const char* heated;
         const char* plain;
+        const char* circuit; // cards setting the circuit's temperature
+        double junction; // the printed v(tj), the circuit's temperature; 0 for the device's own nodes
     } cases[] = {
-        { "m1 d g 0 tj tc hot thermal", "m1 d g 0 hot" },
-        { "m1 d g 0 hot thermal", "m1 d g 0 hot" },
-        { "m1 d g 0 tj tc hot thermal dtemp=30", "m1 d g 0 hot dtemp=30" },
-        { "m1 d g 0 tj tc hot thermal temp=80", "m1 d g 0 hot temp=80" },
+        { "m1 d g 0 tj tc hot thermal", "m1 d g 0 hot", "", 27 },
+        { "m1 d g 0 hot thermal", "m1 d g 0 hot", "", 0 },
+        { "m1 d g 0 tj tc hot thermal dtemp=30", "m1 d g 0 hot dtemp=30", "", 27 },
+        { "m1 d g 0 tj tc hot thermal temp=80", "m1 d g 0 hot temp=80", "", 27 },
+        { "m1 d g 0 tj tc hot thermal", "m1 d g 0 hot", ".options temp=60\n", 60 },
+        { "m1 d g 0 tj tc hot thermal temp=-20", "m1 d g 0 hot temp=-20", ".temp 100\n", 100 },
     };
     for (const auto& c : cases) {
-        auto current = [&](const char* device) {
+        auto run = [&](const char* device, const char* vector) {
             const Result r = rundeck(std::string("cool\nvd d 0 1m\nvg g 0 4.2\n") + device + "\n" + model
-                + ".op\n.print op i(vd)\n.end\n");
+                + c.circuit + ".op\n.print op " + vector + "\n.end\n");
             EXPECT_EQ(r.status, 0) << device << r.err;
-            return r.last("i(vd)");
+            return r.last(vector);
         };
-        const double plain = current(c.plain);
+        const double plain = run(c.plain, "i(vd)");
         // 1.5 uW through 1 kK/W: 1.5 mK, which the threshold's 6.5 mV/K turns into 1e-4 of the current.
-        EXPECT_NEAR(current(c.heated), plain, 2e-4 * std::fabs(plain)) << c.heated;
+        EXPECT_NEAR(run(c.heated, "i(vd)"), plain, 2e-4 * std::fabs(plain)) << c.heated << c.circuit;
+        if (c.junction != 0) {
+            EXPECT_NEAR(run(c.heated, "v(tj)"), c.junction, 1e-2) << c.heated << c.circuit;
+        }
     }
 }
 
@@ -352,7 +371,7 @@ TEST(VdmosCards, SelfHeatingRisesAboveTheDevicesOwnTemperature)
 TEST(VdmosCards, TheSmallSignalOfAHeatedDeviceFollowsItsThermalPole)
 {
     const std::string deck
-        = "slope\nvd d 0 5 ac 1\nvg g 0 4.5\nm1 d g 0 tj tc hot thermal\nrsink tc 0 1\n"
+        = "slope\nvd d 0 5 ac 1\nvg g 0 4.5\nm1 d g 0 tj tc hot thermal\nvsink sink 0 27\nrsink tc sink 1\n"
           ".model hot vdmos nchan vto=3 kp=5 lambda=0.01 rd=20m rs=10m tcvth=0.006 mu=-1.5 "
           "rthjc=0.5 cthj=1e-3\n";
     auto slope = [](const Result& dc) {
@@ -366,7 +385,7 @@ TEST(VdmosCards, TheSmallSignalOfAHeatedDeviceFollowsItsThermalPole)
     const std::vector<std::vector<double>> rows = ac.rows();
     EXPECT_NEAR(rows.front()[1], slope(heated), 1e-3 * std::fabs(slope(heated)));
     // The isothermal slope: the same device held at the operating point's temperature.
-    const double rise = rundeck(deck + ".op\n.print op v(tj)\n.end\n").last("v(tj)");
+    const double rise = rundeck(deck + ".op\n.print op v(tj)\n.end\n").last("v(tj)") - 27;
     const std::string held = "slope\nvd d 0 5\nvg g 0 4.5\nm1 d g 0 hot dtemp=" + std::to_string(rise)
         + "\n.model hot vdmos nchan vto=3 kp=5 lambda=0.01 rd=20m rs=10m tcvth=0.006 mu=-1.5\n"
           ".dc vd 4.999 5.001 0.002\n.print dc i(vd)\n.end\n";

@@ -52,10 +52,11 @@ constexpr double CouplingWindow = 10;
 // a constant gate-source and a nonlinear gate-drain capacitance; a shunt RDS; and the body diode
 // from the source through RB to the outer drain, with breakdown, depletion and transit charge.
 // With THERMAL and RTHJC the device heats itself: the nodes tj and tc (its fourth and fifth, or
-// internal ones) carry the junction's and the case's temperature rise above the device's own
-// temperature, as voltages; the heat it dissipates flows into tj, through RTHJC to tc and from
-// there through RTHCA to ground, CTHJ holding it at tj; every temperature-dependent value follows
-// tj. Thermal nodes without self-heating carry the network alone.
+// internal ones) carry the junction's and the case's temperature in degrees Celsius, as voltages;
+// the heat it dissipates flows into tj, through RTHJC to tc and from there through RTHCA to the
+// circuit's temperature, CTHJ holding it at tj. The device runs at its own temperature (TEMP,
+// DTEMP or the circuit's) raised by tj's rise above the circuit's, every temperature-dependent
+// value following it. Thermal nodes without self-heating carry the network alone.
 struct Vdmos {
     static constexpr bool Linear = false;
 
@@ -149,11 +150,12 @@ struct Vdmos {
         double idio = 0, gdio = 0, capdio = 0; // the body diode's, GMIN and charge included
         double gdrain = 0, gquasi = 0; // the drain resistance's conductance and its slope term
         double capgd = 0; // the gate-drain capacitance at the iterate
-        // Self-heating: the device's temperature and the junction's rise at the iterate, the
+        // Self-heating: the device's temperature and the junction's rise above the circuit's at the iterate, the
         // channel's and body diode's currents' change per kelvin there, and the Jacobian's thermal
         // entries (the cells from DTj on, and the heat's change with the rise for TjTj).
         bool heating = false;
         double nominal, multiplier;
+        double ambient; // the circuit's temperature (degrees Celsius), RTHCA's far end
         double temperature, rise = 0;
         double didt = 0, didiodt = 0;
         bool coupled = false; // whether this iteration's step takes the currents' change with the rise
@@ -233,6 +235,7 @@ struct Vdmos {
         if (!std::isfinite(f.icvds) || !std::isfinite(f.icvgs))
             return fail(E_BADDEVICE, "VDMOS %s has no finite initial voltages", f.name);
         h.kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
+        h.ambient = ckt.options.temp;
         if (h.kelvin == 0)
             return fail(E_BADDEVICE, "VDMOS %s has a temperature below absolute zero", f.name);
         const double fc = std::min(m.fc, vdmos::MostCorner);
@@ -475,9 +478,9 @@ struct Vdmos {
         gcgd = slope * dqgd;
     }
 
-    // The junction's temperature rise a self-heating device's iteration starts from: none at the
-    // first, extrapolated at a new time point, else the solution's, its change past RiseLimit damped
-    // to a logarithm. The device's values at that temperature into `f.at`, those a step warmer into
+    // The junction's temperature rise above the circuit's a self-heating device's iteration starts
+    // from: none at the first, extrapolated at a new time point, else the solution's, its change past
+    // RiseLimit damped to a logarithm. The device's values at that temperature into `f.at`, those a step warmer into
     // `warmer`. True when the damping changed the rise.
     static bool warm(IFcircuit& ckt, Hot& f, vdmos::AtTemperature& warmer)
     {
@@ -489,7 +492,7 @@ struct Vdmos {
             double last;
             rise = extrapolatestate(ckt, f.state + StateRise, last);
         } else if (!(mode & MODE_INITJCT)) {
-            rise = ckt.solution[static_cast<std::size_t>(f.tj)];
+            rise = ckt.solution[static_cast<std::size_t>(f.tj)] - f.ambient;
             const double change = rise - f.rise;
             f.coupled = std::fabs(change) < CouplingWindow;
             if (std::fabs(change) > RiseLimit) {
@@ -516,7 +519,7 @@ struct Vdmos {
     }
 
     // Self-heating's stamps: the heat the channel, RD, the body diode and RB dissipate flows into
-    // tj, through RTHJC to tc and through RTHCA to ground, CTHJ charging at tj; each current moves
+    // tj, through RTHJC to tc and through RTHCA to the circuit's temperature, CTHJ charging at tj; each current moves
     // with the junction's temperature by its change over a step of it (heating.h). `idio` and `gdio` are the
     // body diode's static current and conductance. Far from the solution (the rise still moving by
     // more than CouplingWindow) Newton's step leaves out how the currents and the heat grow with the
@@ -567,10 +570,12 @@ struct Vdmos {
         double* a = ckt.matrix.stamps();
         double* rhs = ckt.rhs.data();
         const auto& e = f.cells;
+        // tj's voltage at the iterate, about which the coupling is linearised.
+        const double junction = f.ambient + f.rise;
         if (f.coupled) {
             const int32_t rows[vdmos::HeatedRows] = { f.d, f.dp, f.sp, f.s, f.b, f.g, f.gp };
             for (std::size_t k = 0; k < vdmos::HeatedRows; ++k) {
-                rhs[rows[k]] += c.currents[k] * f.rise;
+                rhs[rows[k]] += c.currents[k] * junction;
                 a[e[DTj + k]] += c.currents[k];
             }
         }
@@ -582,15 +587,16 @@ struct Vdmos {
             ckt.states[0][static_cast<std::size_t>(f.state + StateRise)] = f.rise;
             const double iq = integratestate(ckt, f.state + Qth, m.cthj * f.rise, ckt.mode & MODE_INITTRAN);
             gcap = ckt.integration.slope() * m.cthj;
-            ceq = iq - gcap * f.rise;
+            ceq = iq - gcap * junction;
         }
         // Far from the solution the heat's growth with the rise enters only where it damps.
         const double damping = f.coupled ? f.heatslope : std::max(f.heatslope, 0.0);
-        rhs[f.tj] += c.power - c.linear + damping * f.rise - ceq;
+        rhs[f.tj] += c.power - c.linear + damping * junction - ceq;
         a[e[TjTj]] += damping + gcap;
     }
 
-    // The thermal network's conductances: RTHJC between tj and tc, RTHCA from tc to ground.
+    // The thermal network's conductances: RTHJC between tj and tc, RTHCA from tc to the circuit's
+    // temperature (its current into tc in `load`).
     static void stampnetwork(double* a, const Hot& f)
     {
         const Model& m = *f.model;
@@ -668,8 +674,10 @@ struct Vdmos {
             rhs[f.d] += diode - quasi;
             rhs[f.b] -= diode;
             stampconductances(a, f, gcgs, gcgd);
-            if (f.tj)
+            if (f.tj) {
                 stampnetwork(a, f);
+                rhs[f.tc] += f.ambient / f.model->rthca;
+            }
             if (f.heating)
                 heat(ckt, f, warmer, vgs, vds, vd, ch, staticidio, staticgdio);
         }
@@ -730,7 +738,7 @@ struct Vdmos {
             const double vgs = type * (x[f.gp] - x[f.sp]);
             const double vds = type * (x[f.dp] - x[f.sp]);
             const double vd = type * (x[f.b] - x[f.d]);
-            const double warming = f.heating ? x[f.tj] - f.rise : 0;
+            const double warming = f.heating ? x[f.tj] - f.ambient - f.rise : 0;
             const double id = f.id + f.gm * (vgs - f.vgs) + f.gds * (vds - f.vds) + f.didt * warming;
             const double idio = f.idio + f.gdio * (vd - f.vd) + f.didiodt * warming;
             if (!currentsettled(id, f.id, 0, o) || !currentsettled(idio, f.idio, 0, o))
