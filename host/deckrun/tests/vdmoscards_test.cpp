@@ -326,6 +326,23 @@ TEST(VdmosCards, SelfHeatingWarmsThroughTheThermalCapacitance)
     }
 }
 
+// At a fixed gate drive the device has two operating points: a cool one, which it reaches warming
+// from the ambient, and a second near 425 C. Newton reaches the cool one by itself, coupling the
+// currents' change with the temperature in only once the rise settles and the heat's growth with it
+// only where it damps: with the whole coupling from the first iteration it runs off to the hot one,
+// and with the currents coupled throughout it needs gmin stepping. ngspice-39's figures are of the
+// deck with MU and TEXP0 halved (it applies them twice) and the ambient at -2 V (it adds the
+// junction's voltage to the device's 27 C), at RELTOL 1e-7; its thermal nodes then read 27 below ours.
+TEST(VdmosCards, SelfHeatingSettlesAtTheOperatingPointReachedFromTheAmbient)
+{
+    const Result r = rundeck(deckfile("vdmos_selfheating_bias.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NEAR(r.last("i(vd)"), -0.5251328343, 1e-6);
+    EXPECT_NEAR(r.last("v(tj)"), 45.08876949 + 27, 1e-4);
+    EXPECT_NEAR(r.last("v(tc)"), 34.624598482 + 27, 1e-4);
+}
+
 // The thermal nodes carry the temperature in degrees Celsius, RTHCA's far end at the circuit's; the
 // device runs at its own temperature raised by the junction's rise above the circuit's. So a device
 // that dissipates next to nothing runs at its own temperature, its thermal nodes given or its own,
