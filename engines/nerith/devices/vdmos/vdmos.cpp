@@ -150,8 +150,8 @@ struct Vdmos {
         double idio = 0, gdio = 0, capdio = 0; // the body diode's, GMIN and charge included
         double gdrain = 0, gquasi = 0; // the drain resistance's conductance and its slope term
         double capgd = 0; // the gate-drain capacitance at the iterate
-        // Self-heating: the device's temperature and the junction's rise above the circuit's at the iterate, the
-        // channel's and body diode's currents' change per kelvin there, and the Jacobian's thermal
+        // Self-heating: the device's temperature and the junction's rise above the circuit's at the iterate,
+        // the channel's and body diode's currents' change per kelvin there, and the Jacobian's thermal
         // entries (the cells from DTj on, and the heat's change with the rise for TjTj).
         bool heating = false;
         double nominal, multiplier;
@@ -480,8 +480,8 @@ struct Vdmos {
 
     // The junction's temperature rise above the circuit's a self-heating device's iteration starts
     // from: none at the first, extrapolated at a new time point, else the solution's, its change past
-    // RiseLimit damped to a logarithm. The device's values at that temperature into `f.at`, those a step warmer into
-    // `warmer`. True when the damping changed the rise.
+    // RiseLimit damped to a logarithm. The device's values at that temperature into `f.at`, those a step
+    // warmer into `warmer`. True when the damping changed the rise.
     static bool warm(IFcircuit& ckt, Hot& f, vdmos::AtTemperature& warmer)
     {
         const uint32_t mode = ckt.mode;
@@ -519,12 +519,13 @@ struct Vdmos {
     }
 
     // Self-heating's stamps: the heat the channel, RD, the body diode and RB dissipate flows into
-    // tj, through RTHJC to tc and through RTHCA to the circuit's temperature, CTHJ charging at tj; each current moves
-    // with the junction's temperature by its change over a step of it (heating.h). `idio` and `gdio` are the
-    // body diode's static current and conductance. Far from the solution (the rise still moving by
-    // more than CouplingWindow) Newton's step leaves out how the currents and the heat grow with the
-    // rise, as one that takes a threshold falling with it may chase a runaway the circuit never
-    // settles in; near it the step takes the whole coupling. The small signal always does.
+    // tj, through RTHJC to tc and through RTHCA to the circuit's temperature, CTHJ charging at tj; each
+    // current moves with the junction's temperature by its change over a step of it (heating.h). `idio` and
+    // `gdio` are the body diode's static current and conductance. Far from the solution (the rise still
+    // moving by more than CouplingWindow) Newton's step leaves out how the currents and the heat grow with
+    // the rise, as one that takes a threshold falling with it may run off to a hot operating point in
+    // place of the one the circuit reaches warming up; near it the step takes the whole coupling. The
+    // small signal always does.
     static void heat(IFcircuit& ckt, Hot& f, const vdmos::AtTemperature& warmer, double vgs, double vds,
         double vd, const vdmos::ChannelCurrent& ch, double idio, double gdio)
     {
