@@ -297,12 +297,6 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
     for (int extra = 0;
          letter->letter == 'q' && extra < 2 && !reader.peek().empty() && !findmodel(reader.peek()); ++extra)
         card->nodes.push_back(reader.token());
-    // The junction and case temperature nodes of a power MOSFET: self-heating is not modelled.
-    if (letter->letter == 'm' && count == 5 && vdmosmodel(reader.peek())) {
-        report.note("the thermal nodes " + quoted(card->nodes[3]) + " and " + quoted(card->nodes[4]) + " of "
-            + quoted(card->name) + " are left unconnected: self-heating is not modelled");
-        card->nodes.resize(3);
-    }
     for (const char* control : letter->controls) {
         if (!control)
             continue;
