@@ -16,26 +16,10 @@ namespace {
 
 using decktest::deckfile;
 using decktest::expectrefused;
+using decktest::expectrows;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
-
-// Rows of a deck's table against the reference's, each value within `relative` of it plus
-// `absolute`.
-void expectrows(const Result& r, std::size_t count,
-    const std::vector<std::pair<std::size_t, std::vector<double>>>& expected, double relative,
-    double absolute)
-{
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::vector<double>> rows = r.rows();
-    ASSERT_EQ(rows.size(), count);
-    for (const auto& [index, values] : expected) {
-        ASSERT_EQ(rows[index].size(), values.size()) << index;
-        for (std::size_t k = 0; k < values.size(); ++k)
-            EXPECT_NEAR(rows[index][k], values[k], relative * std::fabs(values[k]) + absolute)
-                << index << " " << k;
-    }
-}
 
 // The depletion-loaded inverter pair of ngspice's regression deck hfet/inverter.cir.
 const char* const InverterPair

@@ -15,6 +15,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace decktest {
@@ -111,6 +112,23 @@ inline void expectrefused(const std::string& deck, const std::string& problem)
     const Result bad = rundeck(deck);
     EXPECT_EQ(bad.status, 1) << deck;
     EXPECT_NE(bad.err.find(problem), std::string::npos) << deck << "\n" << bad.err;
+}
+
+// Rows of a deck's table against the reference's, each value within `relative` of it plus
+// `absolute`.
+inline void expectrows(const Result& r, std::size_t count,
+    const std::vector<std::pair<std::size_t, std::vector<double>>>& expected, double relative,
+    double absolute)
+{
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), count);
+    for (const auto& [index, values] : expected) {
+        ASSERT_EQ(rows[index].size(), values.size()) << index;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(rows[index][k], values[k], relative * std::fabs(values[k]) + absolute)
+                << index << " " << k;
+    }
 }
 
 // A row of a table of cards: the cards run with an analysis, the vector it prints and the
