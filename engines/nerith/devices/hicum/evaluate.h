@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engines/nerith/devices/hicum/dual.h"
+#include "engines/nerith/devices/dual.h"
 #include "engines/nerith/devices/hicum/temperature.h"
 
 #include <array>

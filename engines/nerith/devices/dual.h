@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstddef>
 
-// A value carried with its derivatives by the N voltages an evaluation of the device depends on, so
-// that its currents and charges give their conductances and capacitances by the chain rule as they are
-// computed.
+// A value carried with its derivatives by the N quantities (voltages, a temperature) an evaluation of
+// a device depends on, so that its currents and charges give their conductances and capacitances by
+// the chain rule as they are computed.
 
-namespace nerith::hicum {
+namespace nerith {
 
 template <std::size_t N> struct Dual {
     double v = 0;
@@ -178,4 +178,4 @@ template <std::size_t N> Dual<N> pow(const Dual<N>& a, double n)
     return a.along(p, n * p / a.v);
 }
 
-} // namespace nerith::hicum
+} // namespace nerith
