@@ -132,6 +132,35 @@ TEST(LineCards, LinesInDcAreTheirSeriesResistanceOrTheirLeakyTwoPort)
     EXPECT_NEAR(coupled.last("v(b2)"), 0, 1e-12);
 }
 
+// A conductor that only the line holds is tied to its reference by a tenth of GMIN, as the reference
+// program does: the operating point exists (it was a singular matrix) and the transient runs from it,
+// the held conductor as before. With its references on a source, the loose conductor sits there.
+TEST(LineCards, ALooseConductorIsTiedToItsReference)
+{
+    const std::string line = "rs s a1 50\nrl1 b1 r 1k\n.model m cpl r=0.5 0 0.5 l=3e-7 6e-8 3e-7 "
+                             "c=1e-10 -1e-11 1e-10 g=0 0 0 length=0.2\n";
+    const struct {
+        const char* references;
+        double level;
+    } rows[] = { { "p1 a1 a2 0 b1 b2 0 m\nvs s 0 dc 1 pulse(1 2 1n 1n 1n 5n 20n)\nvr r 0 0\n", 0 },
+        { "p1 a1 a2 r b1 b2 r m\nvs s r dc 1 pulse(1 2 1n 1n 1n 5n 20n)\nvr r 0 0.5\n", 0.5 } };
+    for (const auto& row : rows) {
+        const Result op = rundeck("loose\n" + line + row.references + ".op\n.print dc v(a1) v(b1) v(a2) v(b2)\n.end\n");
+        ASSERT_EQ(op.status, 0) << op.err;
+        // ngspice: 0.9523855, 0.9522903, 0 and 0 with the references on ground.
+        EXPECT_NEAR(op.last("v(a1)") - row.level, 0.9523855, 1e-7) << row.references;
+        EXPECT_NEAR(op.last("v(b1)") - row.level, 0.9522903, 1e-7) << row.references;
+        EXPECT_NEAR(op.last("v(a2)"), row.level, 1e-9) << row.references;
+        EXPECT_NEAR(op.last("v(b2)"), row.level, 1e-9) << row.references;
+        EXPECT_EQ(op.err.find("transient from zero"), std::string::npos) << op.err;
+
+        const Result tran = rundeck("loose\n" + line + row.references + ".tran 0.1n 10n\n.print tran v(a2)\n.end\n");
+        ASSERT_EQ(tran.status, 0) << tran.err;
+        // The pulse's edge couples onto the loose conductor (ngspice: 0.0786 V at 2.65 ns).
+        EXPECT_NEAR(decktest::valueat(tran.rows(), 2.65e-9, 1) - row.level, 0.0786, 0.005) << row.references;
+    }
+}
+
 // In a transient a Y card is the O card's line, and a P card of one line the same again, as is a Y
 // card naming a model of coupled lines.
 TEST(LineCards, OneLineIsTheSameLineOnEveryCard)
