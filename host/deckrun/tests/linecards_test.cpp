@@ -180,16 +180,18 @@ TEST(LineCards, OneLineIsTheSameLineOnEveryCard)
     EXPECT_EQ(y.out, o.out) << y.err;
     ASSERT_EQ(p.status, 0) << p.err;
     // The P card's modes leave the corners of their waves to the step control rather than to
-    // break points: its steps differ, its values by less than a thousandth of the swing.
+    // break points, and the O card sets none where a wave ends a ramp by less than 50 RELTOL of its
+    // size: their steps differ, their values by less than 2.5 thousandths of the swing.
     const auto a = o.rows(), b = p.rows();
     for (double time = 0.5e-9; time < 12e-9; time += 0.25e-9)
         for (std::size_t j : { 1, 2 })
-            EXPECT_NEAR(decktest::valueat(b, time, j), decktest::valueat(a, time, j), 1e-3) << time;
+            EXPECT_NEAR(decktest::valueat(b, time, j), decktest::valueat(a, time, j), 2.5e-3) << time;
 }
 
 // A line with shunt conductance: distortionless (R / L = G / C) into its matched load, the far end is
 // the source's half a delay later, attenuated by e^-(R / L) T; otherwise, long after a step, the
-// far end settles at the leaky line's DC division.
+// far end settles at the leaky line's DC division. The ramp's end at the far end (8 ns) sets no break
+// (the wave moves by less than 50 RELTOL of its size over the last points), so a step crosses it.
 TEST(LineCards, ALineWithShuntLossDelaysAttenuatesAndSettles)
 {
     const std::string drive = "vs s 0 pulse(0 1 1n 2n 2n 1u 2u)\nrs s a 50\ny1 a 0 b 0 m\nrl b 0 50\n";
@@ -200,7 +202,7 @@ TEST(LineCards, ALineWithShuntLossDelaysAttenuatesAndSettles)
     const double delay = 5e-9, attenuation = std::exp(-4e7 * delay);
     for (double time : { 5.5e-9, 7e-9, 8e-9, 9e-9, 15e-9 }) {
         const double ramp = std::clamp((time - delay - 1e-9) / 2e-9, 0.0, 1.0);
-        EXPECT_NEAR(decktest::valueat(rows, time, 1), 0.5 * attenuation * ramp, 1e-4) << time;
+        EXPECT_NEAR(decktest::valueat(rows, time, 1), 0.5 * attenuation * ramp, 5e-4) << time;
     }
     const Result leaky = rundeck("leaky\n" + drive
         + ".model m txl r=10 l=2.5e-7 g=1e-3 c=1e-10 length=1\n.tran 1n 600n\n.print tran v(b)\n.end\n");
