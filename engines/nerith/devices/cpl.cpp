@@ -1,6 +1,6 @@
 #include "engines/nerith/devices/cplmodes.h"
-#include "engines/nerith/diagnose.h"
 #include "engines/nerith/devices/ltra.h"
+#include "engines/nerith/diagnose.h"
 
 #include <algorithm>
 #include <complex>
@@ -152,7 +152,8 @@ struct Cpl {
                 t.places.push_back(m.place(t.branches[row], column));
         for (std::size_t s = 0; s < 2; ++s) {
             for (std::size_t k = 0; k < n; ++k) {
-                const int32_t node = t.columns[nodecolumn(t, s, k)], reference = t.columns[nodecolumn(t, s, n)];
+                const int32_t node = t.columns[nodecolumn(t, s, k)],
+                              reference = t.columns[nodecolumn(t, s, n)];
                 for (int32_t row : { node, reference })
                     for (int32_t column : { node, reference })
                         t.places.push_back(m.place(row, column));

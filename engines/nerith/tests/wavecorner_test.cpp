@@ -37,7 +37,10 @@ TEST(WaveCorner, RippleOnASteadyWaveIsNoCornerWhereTheWaveMustMove)
     for (const auto& c : cases) {
         // The wave on the first port, the second held at 0.
         const bool corner = nerith::wavecorner(
-            std::span<const Point>(c.points), 1, 0, [](const Point& p) { return nerith::Waves { p.wave, 0 }; },
+            std::span<const Point>(c.points), 1, 0,
+            [](const Point& p) {
+                return nerith::Waves { p.wave, 0 };
+            },
             c.steadyrelative, c.steadyabsolute);
         EXPECT_EQ(corner, c.corner) << c.name;
     }

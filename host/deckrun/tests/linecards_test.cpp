@@ -145,7 +145,8 @@ TEST(LineCards, ALooseConductorIsTiedToItsReference)
     } rows[] = { { "p1 a1 a2 0 b1 b2 0 m\nvs s 0 dc 1 pulse(1 2 1n 1n 1n 5n 20n)\nvr r 0 0\n", 0 },
         { "p1 a1 a2 r b1 b2 r m\nvs s r dc 1 pulse(1 2 1n 1n 1n 5n 20n)\nvr r 0 0.5\n", 0.5 } };
     for (const auto& row : rows) {
-        const Result op = rundeck("loose\n" + line + row.references + ".op\n.print dc v(a1) v(b1) v(a2) v(b2)\n.end\n");
+        const Result op
+            = rundeck("loose\n" + line + row.references + ".op\n.print dc v(a1) v(b1) v(a2) v(b2)\n.end\n");
         ASSERT_EQ(op.status, 0) << op.err;
         // ngspice: 0.9523855, 0.9522903, 0 and 0 with the references on ground.
         EXPECT_NEAR(op.last("v(a1)") - row.level, 0.9523855, 1e-7) << row.references;
@@ -154,7 +155,8 @@ TEST(LineCards, ALooseConductorIsTiedToItsReference)
         EXPECT_NEAR(op.last("v(b2)"), row.level, 1e-9) << row.references;
         EXPECT_EQ(op.err.find("transient from zero"), std::string::npos) << op.err;
 
-        const Result tran = rundeck("loose\n" + line + row.references + ".tran 0.1n 10n\n.print tran v(a2)\n.end\n");
+        const Result tran
+            = rundeck("loose\n" + line + row.references + ".tran 0.1n 10n\n.print tran v(a2)\n.end\n");
         ASSERT_EQ(tran.status, 0) << tran.err;
         // The pulse's edge couples onto the loose conductor (ngspice: 0.0786 V at 2.65 ns).
         EXPECT_NEAR(decktest::valueat(tran.rows(), 2.65e-9, 1) - row.level, 0.0786, 0.005) << row.references;

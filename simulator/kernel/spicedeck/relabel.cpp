@@ -165,8 +165,8 @@ int nodecount(const char* text, const EXPANSIONNAMES& names)
         // Coupled lines: every word after the name up to the model name, which stands last or before len=.
         int words = 0;
         for (const char* q = p; auto token = nexttoken(q);) {
-            if (words > 0 && token->size() >= 3 && asciilower((*token)[0]) == 'l' && asciilower((*token)[1]) == 'e'
-                && asciilower((*token)[2]) == 'n')
+            if (words > 0 && token->size() >= 3 && asciilower((*token)[0]) == 'l'
+                && asciilower((*token)[1]) == 'e' && asciilower((*token)[2]) == 'n')
                 break;
             ++words;
         }
