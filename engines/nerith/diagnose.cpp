@@ -135,6 +135,12 @@ private:
     std::optional<Fixing> loop;
 };
 
+void gather(Paths& paths, const IFcircuit& ckt)
+{
+    for (const auto& family : ckt.families)
+        family->topology(paths);
+}
+
 std::string joined(const std::vector<std::string>& names)
 {
     std::string text;
@@ -157,11 +163,20 @@ int floating(IFcircuit& ckt, int32_t node, int32_t others)
 
 } // namespace
 
+std::vector<bool> dcgrounded(const IFcircuit& ckt)
+{
+    Paths paths(ckt);
+    gather(paths, ckt);
+    std::vector<bool> grounded(static_cast<std::size_t>(ckt.size()) + 1);
+    for (int32_t n = 0; n <= ckt.size(); ++n)
+        grounded[static_cast<std::size_t>(n)] = paths.grounded(n);
+    return grounded;
+}
+
 int diagnose(IFcircuit& ckt, int32_t equation)
 {
     Paths paths(ckt);
-    for (const auto& family : ckt.families)
-        family->topology(paths);
+    gather(paths, ckt);
     // Where the pivot vanished is often not where the fault is (its column's only row went to the
     // pivot of another): the equations the matrix leaves undetermined name the place.
     const std::vector<SparseMatrix::Share> loose = ckt.matrix.undetermined(ckt.options.pivtol);

@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/cplmodes.h"
 #include "engines/nerith/devices/ltra.h"
+#include "engines/nerith/diagnose.h"
 
 #include <algorithm>
 #include <complex>
@@ -57,7 +58,11 @@ struct Cpl {
         bool lengthgiven = false;
         std::vector<int32_t> branches; // made once: side 1's, then side 2's
         std::vector<int32_t> columns; // the equations of in1..inN, gnd1, out1..outN, gnd2, then the branches
-        std::vector<int32_t> places, cells; // incidence, then each branch row over all columns
+        std::vector<int32_t> places, cells; // incidence, each branch row over all columns, then the ties
+        // The conductors nothing else holds in DC, each end tied to its reference by a tenth of GMIN;
+        // found at the first load, when every device is bound.
+        std::vector<std::size_t> loose;
+        bool probed = false;
         cpl::Square resistance; // R LEN, in DC
         cpl::Modes modes;
         std::vector<Mode> lines;
@@ -145,6 +150,17 @@ struct Cpl {
         for (std::size_t row = 0; row < 2 * n; ++row)
             for (int32_t column : t.columns)
                 t.places.push_back(m.place(t.branches[row], column));
+        for (std::size_t s = 0; s < 2; ++s) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const int32_t node = t.columns[nodecolumn(t, s, k)],
+                              reference = t.columns[nodecolumn(t, s, n)];
+                for (int32_t row : { node, reference })
+                    for (int32_t column : { node, reference })
+                        t.places.push_back(m.place(row, column));
+            }
+        }
+        t.loose.clear();
+        t.probed = false;
         return 0;
     }
 
@@ -296,6 +312,35 @@ struct Cpl {
         }
     }
 
+    // A conductor that only the line holds leaves the DC matrix singular: as the reference does, each
+    // of its ends gets a tenth of GMIN to its reference, in every analysis.
+    static void probe(const IFcircuit& ckt, Instance& t)
+    {
+        const std::vector<bool> grounded = dcgrounded(ckt);
+        for (std::size_t k = 0; k < t.count(); ++k) {
+            if (!grounded[static_cast<std::size_t>(t.columns[nodecolumn(t, 0, k)])])
+                t.loose.push_back(k);
+        }
+        t.probed = true;
+    }
+
+    static void stampties(double* a, const Instance& t, double conductance)
+    {
+        const std::size_t n = t.count();
+        const int32_t* ties = t.cells.data() + 4 * n + 2 * n * width(t);
+        for (std::size_t k : t.loose) {
+            for (std::size_t s = 0; s < 2; ++s) {
+                const int32_t* cell = ties + 4 * (s * n + k);
+                a[cell[0]] += conductance;
+                a[cell[1]] -= conductance;
+                a[cell[2]] -= conductance;
+                a[cell[3]] += conductance;
+            }
+        }
+    }
+
+    static double tie(const IFcircuit& ckt) { return 0.1 * ckt.options.gmin; }
+
     // Each mode's rows by its line's equations in a transient: I = self V - mutualv V' - mutuali I'
     // + the past's share.
     static void load(IFcircuit& ckt, std::span<Hot> list)
@@ -303,7 +348,10 @@ struct Cpl {
         double* a = ckt.matrix.stamps();
         for (const Hot& h : list) {
             Instance& t = *h.line;
+            if (!t.probed)
+                probe(ckt, t);
             stampincidence(a, t);
+            stampties(a, t, tie(ckt));
             if (!(ckt.mode & MODE_TRAN)) {
                 stampdc(a, t);
                 continue;
@@ -326,6 +374,7 @@ struct Cpl {
         double* a = ckt.matrix.stamps();
         double* b = ckt.matrix.imaginary();
         stampincidence(a, t);
+        stampties(a, t, tie(ckt));
         for (std::size_t k = 0; k < t.count(); ++k) {
             const auto [yc, through] = Ltra::twoport(t.lines[k].line, ckt.omega);
             for (std::size_t s = 0; s < 2; ++s) {
@@ -370,11 +419,14 @@ struct Cpl {
         }
     }
 
-    // In DC each conductor runs through, as do the references.
+    // In DC each conductor runs through, as do the references; a tied conductor reaches its reference.
     static void topology(Topology& topology, const Instance& t, const Hot&)
     {
-        for (std::size_t k = 0; k <= t.count(); ++k)
+        const std::size_t n = t.count();
+        for (std::size_t k = 0; k <= n; ++k)
             topology.conducts(t.columns[nodecolumn(t, 0, k)], t.columns[nodecolumn(t, 1, k)]);
+        for (std::size_t k : t.loose)
+            topology.conducts(t.columns[nodecolumn(t, 0, k)], t.columns[nodecolumn(t, 0, n)]);
     }
 };
 

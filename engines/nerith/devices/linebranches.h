@@ -106,9 +106,12 @@ template <class Point> std::size_t outdated(std::span<const Point> points, doubl
 // Whether the slope of a wave changed at the point before the last of `points` (ordered by their
 // member `time`, waves by `wavesof`) by at least `relative` of the larger slope and by more than
 // `absolute`: a corner that arrives at the other port a delay later. At a `relative` of 1 a ramp's
-// start and end are corners, as is a turn.
+// start and end are corners, as is a turn. Given `steadyrelative` or `steadyabsolute`, the wave must
+// also move over the three points by |steadyrelative times their mean + steadyabsolute|, so that
+// ripple on a steady wave sets none.
 template <class Point, class WavesOf>
-bool wavecorner(std::span<const Point> points, double relative, double absolute, WavesOf wavesof)
+bool wavecorner(std::span<const Point> points, double relative, double absolute, WavesOf wavesof,
+    double steadyrelative = 0, double steadyabsolute = 0)
 {
     if (points.size() < 3)
         return false;
@@ -118,7 +121,9 @@ bool wavecorner(std::span<const Point> points, double relative, double absolute,
         const double before = (b[k] - a[k]) / (p[1].time - p[0].time);
         const double after = (c[k] - b[k]) / (p[2].time - p[1].time);
         const double change = std::fabs(after - before);
-        if (change >= relative * std::max(std::fabs(after), std::fabs(before)) && change > absolute)
+        const double moved = std::max({ a[k], b[k], c[k] }) - std::min({ a[k], b[k], c[k] });
+        if (change >= relative * std::max(std::fabs(after), std::fabs(before)) && change > absolute
+            && moved >= std::fabs(steadyrelative * (a[k] + b[k] + c[k]) / 3 + steadyabsolute))
             return true;
     }
     return false;

@@ -55,6 +55,8 @@ enum class Case { Rlc, Rlgc, Rc, Rg, Lc };
 // small-signal, any line is its exact frequency-domain two-port.
 struct Ltra {
     static constexpr bool Linear = true;
+    // How many RELTOL of its size (and ABSTOL) a wave must move over a corner's points to set a break.
+    static constexpr double Steady = 50;
     using Case = ltra::Case;
     using Sample = ltra::Sample;
     using enum ltra::InstanceParameter;
@@ -491,9 +493,16 @@ struct Ltra {
         if (t.history.size() < 3)
             return;
         const Model& m = model(t);
-        const double z0 = 1 / t.kernels->admittance();
-        if (wavecorner(std::span<const Sample>(t.history), m.relative, m.absolute,
-                [z0](const Sample& point) { return waves(point, z0); }))
+        // As the reference: the waves as they arrive, attenuated, and only where one moves by 50 RELTOL
+        // of its size (and 50 ABSTOL), numerical ripple on a steady wave being no corner.
+        const double z0 = 1 / t.kernels->admittance(), weight = t.kernels->attenuation();
+        if (wavecorner(
+                std::span<const Sample>(t.history), m.relative, m.absolute,
+                [z0, weight](const Sample& point) {
+                    const Waves w = waves(point, z0);
+                    return Waves { weight * w[0], weight * w[1] };
+                },
+                Steady * ckt.options.reltol, Steady * ckt.options.abstol))
             addbreak(ckt, t.history[t.history.size() - 2].time + t.kernels->delay());
     }
 

@@ -132,6 +132,37 @@ TEST(LineCards, LinesInDcAreTheirSeriesResistanceOrTheirLeakyTwoPort)
     EXPECT_NEAR(coupled.last("v(b2)"), 0, 1e-12);
 }
 
+// A conductor that only the line holds is tied to its reference by a tenth of GMIN, as the reference
+// program does: the operating point exists (it was a singular matrix) and the transient runs from it,
+// the held conductor as before. With its references on a source, the loose conductor sits there.
+TEST(LineCards, ALooseConductorIsTiedToItsReference)
+{
+    const std::string line = "rs s a1 50\nrl1 b1 r 1k\n.model m cpl r=0.5 0 0.5 l=3e-7 6e-8 3e-7 "
+                             "c=1e-10 -1e-11 1e-10 g=0 0 0 length=0.2\n";
+    const struct {
+        const char* references;
+        double level;
+    } rows[] = { { "p1 a1 a2 0 b1 b2 0 m\nvs s 0 dc 1 pulse(1 2 1n 1n 1n 5n 20n)\nvr r 0 0\n", 0 },
+        { "p1 a1 a2 r b1 b2 r m\nvs s r dc 1 pulse(1 2 1n 1n 1n 5n 20n)\nvr r 0 0.5\n", 0.5 } };
+    for (const auto& row : rows) {
+        const Result op
+            = rundeck("loose\n" + line + row.references + ".op\n.print dc v(a1) v(b1) v(a2) v(b2)\n.end\n");
+        ASSERT_EQ(op.status, 0) << op.err;
+        // ngspice: 0.9523855, 0.9522903, 0 and 0 with the references on ground.
+        EXPECT_NEAR(op.last("v(a1)") - row.level, 0.9523855, 1e-7) << row.references;
+        EXPECT_NEAR(op.last("v(b1)") - row.level, 0.9522903, 1e-7) << row.references;
+        EXPECT_NEAR(op.last("v(a2)"), row.level, 1e-9) << row.references;
+        EXPECT_NEAR(op.last("v(b2)"), row.level, 1e-9) << row.references;
+        EXPECT_EQ(op.err.find("transient from zero"), std::string::npos) << op.err;
+
+        const Result tran
+            = rundeck("loose\n" + line + row.references + ".tran 0.1n 10n\n.print tran v(a2)\n.end\n");
+        ASSERT_EQ(tran.status, 0) << tran.err;
+        // The pulse's edge couples onto the loose conductor (ngspice: 0.0786 V at 2.65 ns).
+        EXPECT_NEAR(decktest::valueat(tran.rows(), 2.65e-9, 1) - row.level, 0.0786, 0.005) << row.references;
+    }
+}
+
 // In a transient a Y card is the O card's line, and a P card of one line the same again, as is a Y
 // card naming a model of coupled lines.
 TEST(LineCards, OneLineIsTheSameLineOnEveryCard)
@@ -151,16 +182,18 @@ TEST(LineCards, OneLineIsTheSameLineOnEveryCard)
     EXPECT_EQ(y.out, o.out) << y.err;
     ASSERT_EQ(p.status, 0) << p.err;
     // The P card's modes leave the corners of their waves to the step control rather than to
-    // break points: its steps differ, its values by less than a thousandth of the swing.
+    // break points, and the O card sets none where a wave ends a ramp by less than 50 RELTOL of its
+    // size: their steps differ, their values by less than 2.5 thousandths of the swing.
     const auto a = o.rows(), b = p.rows();
     for (double time = 0.5e-9; time < 12e-9; time += 0.25e-9)
         for (std::size_t j : { 1, 2 })
-            EXPECT_NEAR(decktest::valueat(b, time, j), decktest::valueat(a, time, j), 1e-3) << time;
+            EXPECT_NEAR(decktest::valueat(b, time, j), decktest::valueat(a, time, j), 2.5e-3) << time;
 }
 
 // A line with shunt conductance: distortionless (R / L = G / C) into its matched load, the far end is
 // the source's half a delay later, attenuated by e^-(R / L) T; otherwise, long after a step, the
-// far end settles at the leaky line's DC division.
+// far end settles at the leaky line's DC division. The ramp's end at the far end (8 ns) sets no break
+// (the wave moves by less than 50 RELTOL of its size over the last points), so a step crosses it.
 TEST(LineCards, ALineWithShuntLossDelaysAttenuatesAndSettles)
 {
     const std::string drive = "vs s 0 pulse(0 1 1n 2n 2n 1u 2u)\nrs s a 50\ny1 a 0 b 0 m\nrl b 0 50\n";
@@ -171,7 +204,7 @@ TEST(LineCards, ALineWithShuntLossDelaysAttenuatesAndSettles)
     const double delay = 5e-9, attenuation = std::exp(-4e7 * delay);
     for (double time : { 5.5e-9, 7e-9, 8e-9, 9e-9, 15e-9 }) {
         const double ramp = std::clamp((time - delay - 1e-9) / 2e-9, 0.0, 1.0);
-        EXPECT_NEAR(decktest::valueat(rows, time, 1), 0.5 * attenuation * ramp, 1e-4) << time;
+        EXPECT_NEAR(decktest::valueat(rows, time, 1), 0.5 * attenuation * ramp, 5e-4) << time;
     }
     const Result leaky = rundeck("leaky\n" + drive
         + ".model m txl r=10 l=2.5e-7 g=1e-3 c=1e-10 length=1\n.tran 1n 600n\n.print tran v(b)\n.end\n");

@@ -159,7 +159,19 @@ int nodecount(const char* text, const EXPANSIONNAMES& names)
     case 'o':
     case 's':
     case 't':
+    case 'y':
         return 4;
+    case 'p': {
+        // Coupled lines: every word after the name up to the model name, which stands last or before len=.
+        int words = 0;
+        for (const char* q = p; auto token = nexttoken(q);) {
+            if (words > 0 && token->size() >= 3 && asciilower((*token)[0]) == 'l'
+                && asciilower((*token)[1]) == 'e' && asciilower((*token)[2]) == 'n')
+                break;
+            ++words;
+        }
+        return words > 2 ? words - 2 : 0;
+    }
     default:
         fprintf(modulestdout(), "Warning: unknown device type: %c\n", asciilower(*p));
         return 2;
