@@ -49,8 +49,7 @@ Branches branchesat(const Model& m, const std::array<double, Variables>& at, dou
 {
     const Heated<double> ambient = heat<double>(m, nominal(m), m.tnom + 273.15, kelvin);
     std::array<Dual, Variables> v;
-    for (std::size_t k = 0; k < Variables; ++k)
-        v[k] = Dual::variable(static_cast<Variable>(k), at[k]);
+    variables(at, v);
     const Heated<Dual> heated = heat<Dual>(m, ambient, kelvin, v[Vrth] + kelvin);
     Branches out;
     evaluate({ m, heated, 2, 1e-12, m.cth, true, true }, v, out);

@@ -45,18 +45,15 @@ struct Dual {
         : v(value)
     {
     }
-    // The variable `which` at `value`.
-    static Dual variable(Variable which, double value)
-    {
-        Dual x(value);
-        x.n = which + 1;
-        for (std::size_t k = 0; k < which; ++k)
-            x.d[k] = 0;
-        x.d[which] = 1;
-        return x;
-    }
     // The derivative by the variable `k`.
     double slope(std::size_t k) const { return k < n ? d[k] : 0; }
+    // Multiplies the value and its derivatives by `factor` in place.
+    void scale(double factor)
+    {
+        v *= factor;
+        for (std::size_t k = 0; k < n; ++k)
+            d[k] *= factor;
+    }
     // f(x) at this x, f'(x) being `derivative`.
     Dual along(double value, double derivative) const
     {
@@ -67,6 +64,19 @@ struct Dual {
         return r;
     }
 };
+
+// Each variable at its value in `at`, written in place.
+inline void variables(const std::array<double, Variables>& at, std::array<Dual, Variables>& v)
+{
+    for (std::size_t k = 0; k < Variables; ++k) {
+        Dual& x = v[k];
+        x.v = at[k];
+        x.n = k + 1;
+        for (std::size_t j = 0; j < k; ++j)
+            x.d[j] = 0;
+        x.d[k] = 1;
+    }
+}
 
 // `value` with the derivatives wa a' + wb b'.
 inline Dual combine(double value, const Dual& a, double wa, const Dual& b, double wb)

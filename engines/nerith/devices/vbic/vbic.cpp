@@ -412,8 +412,7 @@ struct Vbic {
         bool limited;
         q.at = startvoltages(ckt, q, limited);
         std::array<Dual, Variables> v;
-        for (std::size_t k = 0; k < Variables; ++k)
-            v[k] = Dual::variable(static_cast<Variable>(k), q.at[k]);
+        vbic::variables(q.at, v);
         Heated<Dual> heated;
         if (q.selfheat)
             heated = vbic::heat<Dual>(m, q.ambient, q.kelvin, v[vbic::Vrth] + q.kelvin);
