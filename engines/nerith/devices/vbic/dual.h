@@ -41,6 +41,23 @@ struct Dual {
     std::array<double, Variables> d;
 
     Dual() = default;
+    // Copies carry the derivatives that hold alone, element by element: a value is mostly copied
+    // just after it was computed, and a wide copy of it would wait for the narrow stores.
+    Dual(const Dual& other)
+        : v(other.v)
+        , n(other.n)
+    {
+        for (std::size_t k = 0; k < n; ++k)
+            d[k] = other.d[k];
+    }
+    Dual& operator=(const Dual& other)
+    {
+        v = other.v;
+        n = other.n;
+        for (std::size_t k = 0; k < n; ++k)
+            d[k] = other.d[k];
+        return *this;
+    }
     Dual(double value)
         : v(value)
     {
