@@ -349,24 +349,21 @@ struct Vbic {
         return proposed;
     }
 
-    // Adds the derivatives of a branch between the nodes `ends` to the matrix `entries`; `type`
-    // turns the branch's polarity into the circuit's.
+    // Adds the derivatives of a branch that reaches the matrix `entries` by `to`; `type` turns the
+    // branch's polarity into the circuit's.
     static void addentries(
-        const Hot& q, Span ends, const Dual& value, double type, std::array<double, Entries>& entries)
+        const Hot& q, const Reach& to, const Dual& value, double type, std::array<double, Entries>& entries)
     {
         for (std::size_t k = 0; k < value.n; ++k) {
             if (value.d[k] == 0)
                 continue;
             const double scaled = k == vbic::Vrth ? type * value.d[k] : type * q.model->polarity * value.d[k];
-            for (auto [row, sign] : { std::pair { ends.first, 1.0 }, std::pair { ends.second, -1.0 } }) {
-                if (row == Gnd)
-                    continue;
-                const std::size_t positive = entrylayout.index[row][spans[k].first];
-                const std::size_t negative = entrylayout.index[row][spans[k].second];
-                if (positive != Entries)
-                    entries[positive] += sign * scaled;
-                if (negative != Entries)
-                    entries[negative] -= sign * scaled;
+            const auto& cells = to[k];
+            for (std::size_t j = 0; j < cells.size(); ++j) {
+                // The first end's row takes the derivative at the variable's first node, gives it
+                // at its second; the second end's row the other way.
+                if (cells[j] != Entries)
+                    entries[cells[j]] += j == 0 || j == 3 ? scaled : -scaled;
             }
         }
     }
@@ -429,7 +426,7 @@ struct Vbic {
             if (thermal && !q.selfheat)
                 continue;
             const Dual& current = q.branches.i[b];
-            addentries(q, currentends[b], current, thermal ? 1 : type, q.g);
+            addentries(q, currentreach[b], current, thermal ? 1 : type, q.g);
             addsource(q, currentends[b], current.v, current, 1, thermal ? 1 : type);
         }
         q.charged = in.charges;
@@ -440,7 +437,7 @@ struct Vbic {
                 if (thermal && !q.selfheat)
                     continue;
                 const Dual& charge = q.branches.q[b];
-                addentries(q, chargeends[b], charge, thermal ? 1 : type, q.c);
+                addentries(q, chargereach[b], charge, thermal ? 1 : type, q.c);
                 if (!in.transient)
                     continue;
                 const int32_t pair = q.state + ChargeStates + 2 * static_cast<int32_t>(b);
