@@ -87,8 +87,9 @@ template <class T> T dissipation(const std::array<Dual, Currents>& i, const std:
     dissipate(of(i[Irs]), of(v[Vrs]));
     dissipate(of(i[Ibcp]), of(v[Vbcp]));
     dissipate(of(i[Iccp]), of(v[Vbep]) - of(v[Vbcp]));
-    for (auto [current, voltage] : { std::pair { Ircx, Vrcx }, std::pair { Irci, Vrci }, std::pair { Irbx, Vrbx },
-             std::pair { Irbi, Vrbi }, std::pair { Ire, Vre }, std::pair { Irbp, Vrbp } })
+    for (auto [current, voltage] :
+        { std::pair { Ircx, Vrcx }, std::pair { Irci, Vrci }, std::pair { Irbx, Vrbx },
+            std::pair { Irbi, Vrbi }, std::pair { Ire, Vre }, std::pair { Irbp, Vrbp } })
         dissipate(of(i[current]), of(v[voltage]));
     return heat;
 }

@@ -383,7 +383,8 @@ struct Vbic {
 
     // Adds to the companion's sources a branch between the nodes `ends` that carries `flow` at the
     // iterate and whose conductances are `weight` times the derivatives of `value` by `uses`.
-    static void addsource(Hot& q, Span ends, uint32_t uses, double flow, const Dual& value, double weight, double type)
+    static void addsource(
+        Hot& q, Span ends, uint32_t uses, double flow, const Dual& value, double weight, double type)
     {
         eachvariable(uses, value, [&](std::size_t k) { flow -= weight * value.d[k] * q.at[k]; });
         q.sources[ends.first] -= type * flow;
