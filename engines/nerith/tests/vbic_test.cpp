@@ -98,8 +98,7 @@ const struct {
         { 0.78, -1.5, 12, 0.76, -1.45, 0.05, -1.45, -2.1, 0.004, 0.01, 0.002, 0.003, 0.004, 1e-4, 0.79,
             -1.6 } },
     { "saturation",
-        { 0.85, 0.6, 30, 0.84, 0.62, 0.02, 0.62, -0.5, 0.02, -0.01, 0.01, 0.02, 0.01, 0.002, 0.88,
-            0.62 } },
+        { 0.85, 0.6, 30, 0.84, 0.62, 0.02, 0.62, -0.5, 0.02, -0.01, 0.01, 0.02, 0.01, 0.002, 0.88, 0.62 } },
     { "reverse and punch-through",
         { -0.3, -3.2, 2, -0.3, -3.1, -0.1, -3.1, -1, -1e-4, 0.1, 0, -1e-5, 0, 0, -0.3, -3.3 } },
     { "breakdown of the emitter",
@@ -183,7 +182,8 @@ TEST(Vbic, SelfHeatingAtNoRiseMatchesTheFixedDevice)
         Branches fixedbranches;
         evaluate({ m, fixed(ambient), 2, 1e-12, m.cth, true, false }, v, fixedbranches);
         auto expectalike = [&](const Dual& a, const Dual& b, const char* kind, std::size_t which) {
-            EXPECT_NEAR(a.v, b.v, 1e-9 * std::fabs(a.v) + 1e-30) << point.where << ": " << kind << " " << which;
+            EXPECT_NEAR(a.v, b.v, 1e-9 * std::fabs(a.v) + 1e-30)
+                << point.where << ": " << kind << " " << which;
             for (std::size_t k = 0; k < Variables; ++k) {
                 if (k == Vrth)
                     continue;
@@ -197,7 +197,8 @@ TEST(Vbic, SelfHeatingAtNoRiseMatchesTheFixedDevice)
         }
         for (std::size_t b = 0; b < Charges; ++b)
             expectalike(heating.q[b], fixedbranches.q[b], "charge", b);
-        EXPECT_NEAR(heating.i[Ith].v, fixedbranches.i[Ith].v, 1e-9 * std::fabs(heating.i[Ith].v)) << point.where;
+        EXPECT_NEAR(heating.i[Ith].v, fixedbranches.i[Ith].v, 1e-9 * std::fabs(heating.i[Ith].v))
+            << point.where;
         EXPECT_NE(heating.i[Ith].v, 0) << point.where;
     }
 }
