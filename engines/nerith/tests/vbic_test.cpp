@@ -49,8 +49,7 @@ Branches branchesat(const Model& m, const std::array<double, Variables>& at, dou
 {
     const Heated<double> ambient = heat<double>(m, nominal(m), m.tnom + 273.15, kelvin);
     std::array<Dual, Variables> v;
-    for (std::size_t k = 0; k < Variables; ++k)
-        v[k] = Dual::variable(static_cast<Variable>(k), at[k]);
+    variables(at, v);
     const Heated<Dual> heated = heat<Dual>(m, ambient, kelvin, v[Vrth] + kelvin);
     Branches out;
     evaluate({ m, heated, 2, 1e-12, m.cth, true, true }, v, out);
@@ -89,26 +88,27 @@ void expectslopes(const Model& m, const std::array<double, Variables>& at, const
     }
 }
 
+// Bias points of every region, by the variables in their order:
+// Vbei, Vbci, Vrth, Vbex, Vbcx, Vrci, Vbep, Vbcp, Vrbi, Vrbp, Vrcx, Vrbx, Vre, Vrs, Vbe, Vbc.
+const struct {
+    const char* where;
+    std::array<double, Variables> at;
+} points[] = {
+    { "forward active",
+        { 0.78, -1.5, 12, 0.76, -1.45, 0.05, -1.45, -2.1, 0.004, 0.01, 0.002, 0.003, 0.004, 1e-4, 0.79,
+            -1.6 } },
+    { "saturation",
+        { 0.85, 0.6, 30, 0.84, 0.62, 0.02, 0.62, -0.5, 0.02, -0.01, 0.01, 0.02, 0.01, 0.002, 0.88, 0.62 } },
+    { "reverse and punch-through",
+        { -0.3, -3.2, 2, -0.3, -3.1, -0.1, -3.1, -1, -1e-4, 0.1, 0, -1e-5, 0, 0, -0.3, -3.3 } },
+    { "breakdown of the emitter",
+        { -4.2, -0.2, 5, -4.2, -0.2, 0, -0.2, 0.1, -1e-3, 0, 0, -1e-3, -1e-4, 0, -4.2, -0.2 } },
+};
+
 } // namespace
 
 TEST(Vbic, DerivativesMatchTheValues)
 {
-    // Vbei, Vbci, Vrth, Vbex, Vbcx, Vrci, Vbep, Vbcp, Vrbi, Vrbp, Vrcx, Vrbx, Vre, Vrs, Vbe, Vbc.
-    const struct {
-        const char* where;
-        std::array<double, Variables> at;
-    } points[] = {
-        { "forward active",
-            { 0.78, -1.5, 12, 0.76, -1.45, 0.05, -1.45, -2.1, 0.004, 0.01, 0.002, 0.003, 0.004, 1e-4, 0.79,
-                -1.6 } },
-        { "saturation",
-            { 0.85, 0.6, 30, 0.84, 0.62, 0.02, 0.62, -0.5, 0.02, -0.01, 0.01, 0.02, 0.01, 0.002, 0.88,
-                0.62 } },
-        { "reverse and punch-through",
-            { -0.3, -3.2, 2, -0.3, -3.1, -0.1, -3.1, -1, -1e-4, 0.1, 0, -1e-5, 0, 0, -0.3, -3.3 } },
-        { "breakdown of the emitter",
-            { -4.2, -0.2, 5, -4.2, -0.2, 0, -0.2, 0.1, -1e-3, 0, 0, -1e-3, -1e-4, 0, -4.2, -0.2 } },
-    };
     for (double qbm : { 0.0, 1.0 }) {
         const Model m = fullmodel(qbm);
         for (const auto& point : points)
@@ -164,4 +164,41 @@ TEST(Vbic, TemperatureMappingHoldsAtItsOrigin)
         EXPECT_NEAR(fallen[k], 10 * std::pow(ratio, 2.0), 1e-12) << k;
     for (std::size_t k : { Rcx, Rci })
         EXPECT_NEAR(fallen[k], 10 * std::pow(ratio, 1.2), 1e-12) << k;
+}
+
+// A device without self-heating takes the power without its derivatives, on a path of its own: at
+// a rise of 0 both give every branch, the power among them, and every derivative by a voltage alike.
+TEST(Vbic, SelfHeatingAtNoRiseMatchesTheFixedDevice)
+{
+    const Model m = fullmodel(0);
+    const double kelvin = 320;
+    const Heated<double> ambient = heat<double>(m, nominal(m), m.tnom + 273.15, kelvin);
+    for (const auto& point : points) {
+        std::array<double, Variables> at = point.at;
+        at[Vrth] = 0;
+        const Branches heating = branchesat(m, at, kelvin);
+        std::array<Dual, Variables> v;
+        variables(at, v);
+        Branches fixedbranches;
+        evaluate({ m, fixed(ambient), 2, 1e-12, m.cth, true, false }, v, fixedbranches);
+        auto expectalike = [&](const Dual& a, const Dual& b, const char* kind, std::size_t which) {
+            EXPECT_NEAR(a.v, b.v, 1e-9 * std::fabs(a.v) + 1e-30)
+                << point.where << ": " << kind << " " << which;
+            for (std::size_t k = 0; k < Variables; ++k) {
+                if (k == Vrth)
+                    continue;
+                EXPECT_NEAR(a.slope(k), b.slope(k), 1e-9 * std::fabs(a.slope(k)) + 1e-30)
+                    << point.where << ": " << kind << " " << which << " by variable " << k;
+            }
+        };
+        for (std::size_t b = 0; b < Currents; ++b) {
+            if (b != Ith)
+                expectalike(heating.i[b], fixedbranches.i[b], "current", b);
+        }
+        for (std::size_t b = 0; b < Charges; ++b)
+            expectalike(heating.q[b], fixedbranches.q[b], "charge", b);
+        EXPECT_NEAR(heating.i[Ith].v, fixedbranches.i[Ith].v, 1e-9 * std::fabs(heating.i[Ith].v))
+            << point.where;
+        EXPECT_NE(heating.i[Ith].v, 0) << point.where;
+    }
 }

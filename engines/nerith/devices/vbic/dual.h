@@ -41,22 +41,36 @@ struct Dual {
     std::array<double, Variables> d;
 
     Dual() = default;
+    // Copies carry the derivatives that hold alone, element by element: a value is mostly copied
+    // just after it was computed, and a wide copy of it would wait for the narrow stores.
+    Dual(const Dual& other)
+        : v(other.v)
+        , n(other.n)
+    {
+        for (std::size_t k = 0; k < n; ++k)
+            d[k] = other.d[k];
+    }
+    Dual& operator=(const Dual& other)
+    {
+        v = other.v;
+        n = other.n;
+        for (std::size_t k = 0; k < n; ++k)
+            d[k] = other.d[k];
+        return *this;
+    }
     Dual(double value)
         : v(value)
     {
     }
-    // The variable `which` at `value`.
-    static Dual variable(Variable which, double value)
-    {
-        Dual x(value);
-        x.n = which + 1;
-        for (std::size_t k = 0; k < which; ++k)
-            x.d[k] = 0;
-        x.d[which] = 1;
-        return x;
-    }
     // The derivative by the variable `k`.
     double slope(std::size_t k) const { return k < n ? d[k] : 0; }
+    // Multiplies the value and its derivatives by `factor` in place.
+    void scale(double factor)
+    {
+        v *= factor;
+        for (std::size_t k = 0; k < n; ++k)
+            d[k] *= factor;
+    }
     // f(x) at this x, f'(x) being `derivative`.
     Dual along(double value, double derivative) const
     {
@@ -67,6 +81,19 @@ struct Dual {
         return r;
     }
 };
+
+// Each variable at its value in `at`, written in place.
+inline void variables(const std::array<double, Variables>& at, std::array<Dual, Variables>& v)
+{
+    for (std::size_t k = 0; k < Variables; ++k) {
+        Dual& x = v[k];
+        x.v = at[k];
+        x.n = k + 1;
+        for (std::size_t j = 0; j < k; ++j)
+            x.d[j] = 0;
+        x.d[k] = 1;
+    }
+}
 
 // `value` with the derivatives wa a' + wb b'.
 inline Dual combine(double value, const Dual& a, double wa, const Dual& b, double wb)

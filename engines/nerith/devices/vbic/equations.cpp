@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/vbic/equations.h"
 
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace nerith::vbic {
@@ -65,6 +66,32 @@ Dual diode(const Dual& is, double n, const Dual& v, const Dual& vtv)
     if (is.v == 0)
         return 0; // a saturation current of 0 stays 0 at every temperature
     return is * (exp(v / (n * vtv)) - 1);
+}
+
+// Minus the power the branches `i` dissipate at the voltages `v`: as a Dual, or as its value alone.
+template <class T> T dissipation(const std::array<Dual, Currents>& i, const std::array<Dual, Variables>& v)
+{
+    auto of = [](const Dual& x) -> T {
+        if constexpr (std::is_same_v<T, Dual>)
+            return x;
+        else
+            return x.v;
+    };
+    T heat = 0;
+    auto dissipate = [&](const T& current, const T& voltage) { heat = heat - current * voltage; };
+    dissipate(of(i[Ibe]), of(v[Vbei]));
+    dissipate(of(i[Ibc]), of(v[Vbci]));
+    dissipate(of(i[Itzf]) - of(i[Itzr]), of(v[Vbei]) - of(v[Vbci]));
+    dissipate(of(i[Ibex]), of(v[Vbex]));
+    dissipate(of(i[Ibep]), of(v[Vbep]));
+    dissipate(of(i[Irs]), of(v[Vrs]));
+    dissipate(of(i[Ibcp]), of(v[Vbcp]));
+    dissipate(of(i[Iccp]), of(v[Vbep]) - of(v[Vbcp]));
+    for (auto [current, voltage] :
+        { std::pair { Ircx, Vrcx }, std::pair { Irci, Vrci }, std::pair { Irbx, Vrbx },
+            std::pair { Irbi, Vrbi }, std::pair { Ire, Vre }, std::pair { Irbp, Vrbp } })
+        dissipate(of(i[current]), of(v[voltage]));
+    return heat;
 }
 
 } // namespace
@@ -163,15 +190,7 @@ void evaluate(const Setting& s, const std::array<Dual, Variables>& v, Branches& 
 
     // The heat the branches dissipate flows into the thermal network; without self-heating only the
     // power is of use.
-    const Dual vcei = v[Vbei] - v[Vbci];
-    const Dual vcep = v[Vbep] - v[Vbcp];
-    const std::array<std::pair<Dual, Dual>, 14> dissipated { { { i[Ibe], v[Vbei] }, { i[Ibc], v[Vbci] },
-        { i[Itzf] - i[Itzr], vcei }, { i[Ibex], v[Vbex] }, { i[Ibep], v[Vbep] }, { i[Irs], v[Vrs] },
-        { i[Ibcp], v[Vbcp] }, { i[Iccp], vcep }, { i[Ircx], v[Vrcx] }, { i[Irci], v[Vrci] },
-        { i[Irbx], v[Vrbx] }, { i[Irbi], v[Vrbi] }, { i[Ire], v[Vre] }, { i[Irbp], v[Vrbp] } } };
-    i[Ith] = 0;
-    for (const auto& [current, voltage] : dissipated)
-        i[Ith] = s.selfheat ? i[Ith] - current * voltage : Dual(i[Ith].v - current.v * voltage.v);
+    i[Ith] = s.selfheat ? dissipation<Dual>(i, v) : Dual(dissipation<double>(i, v));
     i[Irth] = m.rth > 0 ? v[Vrth] / m.rth : Dual(0);
 
     if (s.charges) {
@@ -197,10 +216,10 @@ void evaluate(const Setting& s, const std::array<Dual, Variables>& v, Branches& 
     }
 
     for (Dual& current : i)
-        current = current * s.scale;
+        current.scale(s.scale);
     if (s.charges) {
         for (Dual& charge : q)
-            charge = charge * s.scale;
+            charge.scale(s.scale);
     }
     // GMIN across the junctions, and across the intrinsic collector's three voltages.
     i[Ibe] = i[Ibe] + s.gmin * v[Vbei];

@@ -143,4 +143,30 @@ constexpr Layout layout()
 }
 constexpr Layout entrylayout = layout();
 
+// Where the derivatives of a branch between the nodes `ends` go: for each variable, the entries of
+// the first end's row at the variable's first and second node, then the second end's (Entries
+// where ground takes it).
+using Reach = std::array<std::array<std::size_t, 4>, Variables>;
+constexpr Reach reach(Span ends)
+{
+    Reach r {};
+    for (std::size_t k = 0; k < Variables; ++k) {
+        std::size_t j = 0;
+        for (Local row : { ends.first, ends.second }) {
+            for (Local column : { spans[k].first, spans[k].second })
+                r[k][j++] = row == Gnd ? Entries : entrylayout.index[row][column];
+        }
+    }
+    return r;
+}
+template <std::size_t N> constexpr std::array<Reach, N> reaches(const std::array<Span, N>& ends)
+{
+    std::array<Reach, N> all {};
+    for (std::size_t b = 0; b < N; ++b)
+        all[b] = reach(ends[b]);
+    return all;
+}
+constexpr std::array<Reach, Currents> currentreach = reaches(currentends);
+constexpr std::array<Reach, Charges> chargereach = reaches(chargeends);
+
 } // namespace nerith::vbic::layout

@@ -8,6 +8,7 @@
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -349,34 +350,43 @@ struct Vbic {
         return proposed;
     }
 
-    // Adds the derivatives of a branch between the nodes `ends` to the matrix `entries`; `type`
-    // turns the branch's polarity into the circuit's.
-    static void addentries(
-        const Hot& q, Span ends, const Dual& value, double type, std::array<double, Entries>& entries)
+    // Calls `add` with each variable of `uses` (a mask of them) that `value` has a derivative by,
+    // in their order.
+    template <class F> static void eachvariable(uint32_t uses, const Dual& value, F&& add)
     {
-        for (std::size_t k = 0; k < value.n; ++k) {
-            if (value.d[k] == 0)
-                continue;
-            const double scaled = k == vbic::Vrth ? type * value.d[k] : type * q.model->polarity * value.d[k];
-            for (auto [row, sign] : { std::pair { ends.first, 1.0 }, std::pair { ends.second, -1.0 } }) {
-                if (row == Gnd)
-                    continue;
-                const std::size_t positive = entrylayout.index[row][spans[k].first];
-                const std::size_t negative = entrylayout.index[row][spans[k].second];
-                if (positive != Entries)
-                    entries[positive] += sign * scaled;
-                if (negative != Entries)
-                    entries[negative] -= sign * scaled;
-            }
+        for (uint32_t left = uses; left != 0; left &= left - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(left));
+            if (k >= value.n)
+                return;
+            add(k);
         }
     }
 
-    // Adds to the companion's sources a branch between the nodes `ends` that carries `flow` at the
-    // iterate and whose conductances are `weight` times the derivatives of `value`.
-    static void addsource(Hot& q, Span ends, double flow, const Dual& value, double weight, double type)
+    // Adds the derivatives by `uses` of a branch that reaches the matrix `entries` by `to`; `type`
+    // turns the branch's polarity into the circuit's.
+    static void addentries(const Hot& q, const Reach& to, uint32_t uses, const Dual& value, double type,
+        std::array<double, Entries>& entries)
     {
-        for (std::size_t k = 0; k < value.n; ++k)
-            flow -= weight * value.d[k] * q.at[k];
+        eachvariable(uses, value, [&](std::size_t k) {
+            if (value.d[k] == 0)
+                return;
+            const double scaled = k == vbic::Vrth ? type * value.d[k] : type * q.model->polarity * value.d[k];
+            const auto& cells = to[k];
+            for (std::size_t j = 0; j < cells.size(); ++j) {
+                // The first end's row takes the derivative at the variable's first node, gives it
+                // at its second; the second end's row the other way.
+                if (cells[j] != Entries)
+                    entries[cells[j]] += j == 0 || j == 3 ? scaled : -scaled;
+            }
+        });
+    }
+
+    // Adds to the companion's sources a branch between the nodes `ends` that carries `flow` at the
+    // iterate and whose conductances are `weight` times the derivatives of `value` by `uses`.
+    static void addsource(
+        Hot& q, Span ends, uint32_t uses, double flow, const Dual& value, double weight, double type)
+    {
+        eachvariable(uses, value, [&](std::size_t k) { flow -= weight * value.d[k] * q.at[k]; });
         q.sources[ends.first] -= type * flow;
         q.sources[ends.second] += type * flow;
     }
@@ -412,8 +422,7 @@ struct Vbic {
         bool limited;
         q.at = startvoltages(ckt, q, limited);
         std::array<Dual, Variables> v;
-        for (std::size_t k = 0; k < Variables; ++k)
-            v[k] = Dual::variable(static_cast<Variable>(k), q.at[k]);
+        vbic::variables(q.at, v);
         Heated<Dual> heated;
         if (q.selfheat)
             heated = vbic::heat<Dual>(m, q.ambient, q.kelvin, v[vbic::Vrth] + q.kelvin);
@@ -430,8 +439,9 @@ struct Vbic {
             if (thermal && !q.selfheat)
                 continue;
             const Dual& current = q.branches.i[b];
-            addentries(q, currentends[b], current, thermal ? 1 : type, q.g);
-            addsource(q, currentends[b], current.v, current, 1, thermal ? 1 : type);
+            const uint32_t uses = currentuses[b] | bit(vbic::Vrth);
+            addentries(q, currentreach[b], uses, current, thermal ? 1 : type, q.g);
+            addsource(q, currentends[b], uses, current.v, current, 1, thermal ? 1 : type);
         }
         q.charged = in.charges;
         if (in.charges) {
@@ -441,12 +451,13 @@ struct Vbic {
                 if (thermal && !q.selfheat)
                     continue;
                 const Dual& charge = q.branches.q[b];
-                addentries(q, chargeends[b], charge, thermal ? 1 : type, q.c);
+                const uint32_t uses = chargeuses[b] | bit(vbic::Vrth);
+                addentries(q, chargereach[b], uses, charge, thermal ? 1 : type, q.c);
                 if (!in.transient)
                     continue;
                 const int32_t pair = q.state + ChargeStates + 2 * static_cast<int32_t>(b);
                 const double flow = integratestate(ckt, pair, charge.v, in.first);
-                addsource(q, chargeends[b], flow, charge, in.slope, thermal ? 1 : type);
+                addsource(q, chargeends[b], uses, flow, charge, in.slope, thermal ? 1 : type);
             }
         }
         if (limited && !((in.mode & MODE_INITFIX) && q.off))
