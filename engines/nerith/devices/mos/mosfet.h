@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/nerith/devices/family.h"
+#include "engines/nerith/devices/mos/distortion.h"
 #include "engines/nerith/devices/mos/load.h"
 #include "engines/nerith/noise.h"
 
@@ -278,6 +279,13 @@ template <class Level> struct Mosfet {
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
     {
         applyac(f, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary());
+    }
+
+    // A level the distortion analysis expands names the drain current it takes; the others refuse it.
+    static void distortion(IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products)
+        requires requires { Level::distorted; }
+    {
+        distort(f, Level::distorted, Level::CubicReverse, ckt.options.gmin, products);
     }
 
     // The series resistances' and the channel's thermal noise, and the channel's flicker noise.
