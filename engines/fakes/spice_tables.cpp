@@ -126,6 +126,7 @@ const IFdevice devicetable[] = {
     DEVICE("Cswitch", "Current controlled switch", 2, cswitch, cswitchmodel),
     DEVICE("OBJITF", "Interface of built-in and library models", 0, objitf, objitfmodel),
     DEVICE("JFET2", "Power-law junction field effect transistor", 3, fet, jfetmodel),
+    DEVICE("MOS9", "Level 9 MOSFET", 4, mos, mosmodel),
 };
 
 const IFparm options[] = { { "abstol", 1, SETREAL, "Absolute current tolerance" },

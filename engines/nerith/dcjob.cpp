@@ -93,7 +93,12 @@ struct Swept {
 
     bool active() const { return device || temperature; }
 
-    double value(int64_t k) const { return k + 1 == points ? sweep->stop : sweep->start + k * sweep->step; }
+    // The last point lies on the stop where it overshoots it by rounding alone.
+    double value(int64_t k) const
+    {
+        const double v = sweep->start + static_cast<double>(k) * sweep->step;
+        return k + 1 == points && std::fabs(v - sweep->stop) <= 1e-9 * std::fabs(sweep->step) ? sweep->stop : v;
+    }
 };
 
 // The parameter a sweep sets on a device of that type: a source's DC value or a resistance.

@@ -20,7 +20,7 @@ struct IFmodel {
 
 // The head every device type's instance derives from.
 struct IFinstance {
-    static constexpr int32_t MaxTerminals = 4;
+    static constexpr int32_t MaxTerminals = 7;
     const char* name = ""; // kept in the circuit's text arena
     IFmodel* model = nullptr;
     int32_t type = 0;

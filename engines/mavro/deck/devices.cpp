@@ -120,18 +120,20 @@ bool vdmosmodel(std::string_view name)
     return card && card->type == "vdmos";
 }
 
-// Whether `name` is the model of a MOSFET that takes its nodes as a list (the SOI models: four to
-// seven nodes).
+// Whether `name` is the model of a MOSFET whose cards take four to seven nodes (the SOI models):
+// a device type that takes its nodes as a list, or more than four of them.
 bool listedmodel(std::string_view name)
 {
     const ModelCard* card = findmodel(name);
     const IFsimulator* descriptor = session().descriptor;
-    return card && card->record.type >= 0 && descriptor
-        && descriptor->devices[card->record.type]->terminals == 0;
+    if (!card || card->record.type < 0 || !descriptor || vdmosmodel(name))
+        return false;
+    const int32_t terminals = descriptor->devices[card->record.type]->terminals;
+    return terminals == 0 || terminals > 4;
 }
 
 // The nodes of an M card ahead of the reader: three before a power MOSFET's model, five where two
-// thermal nodes follow them, four to seven before the model of a listed-node MOSFET, four otherwise.
+// thermal nodes follow them, four to seven before the model of an SOI MOSFET, four otherwise.
 int mosfetnodes(CardReader reader)
 {
     for (int i = 0; i < 3; ++i)
@@ -295,12 +297,6 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
     for (int extra = 0;
          letter->letter == 'q' && extra < 2 && !reader.peek().empty() && !findmodel(reader.peek()); ++extra)
         card->nodes.push_back(reader.token());
-    // The junction and case temperature nodes of a power MOSFET: self-heating is not modelled.
-    if (letter->letter == 'm' && count == 5 && vdmosmodel(reader.peek())) {
-        report.note("the thermal nodes " + quoted(card->nodes[3]) + " and " + quoted(card->nodes[4]) + " of "
-            + quoted(card->name) + " are left unconnected: self-heating is not modelled");
-        card->nodes.resize(3);
-    }
     for (const char* control : letter->controls) {
         if (!control)
             continue;

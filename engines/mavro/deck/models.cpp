@@ -50,8 +50,8 @@ constexpr const char* jfets[] = { "JFET", "JFET2" };
 constexpr const char* mesfets[] = { "MES", "MESA", "MESA", "MESA", "HFET1", "HFET2" };
 constexpr int MesfetLevels = static_cast<int>(std::size(mesfets));
 // The MOSFET levels past the numbered ones that name a model of their own.
-constexpr std::pair<int, const char*> namedmosfets[]
-    = { { 14, "BSIM4" }, { 54, "BSIM4" }, { 55, "B3SOIFD" }, { 56, "B3SOIDD" }, { 57, "B3SOIPD" } };
+constexpr std::pair<int, const char*> namedmosfets[] = { { 9, "MOS9" }, { 14, "BSIM4" }, { 54, "BSIM4" },
+    { 55, "B3SOIFD" }, { 56, "B3SOIDD" }, { 57, "B3SOIPD" }, { 10, "B4SOI" }, { 58, "B4SOI" } };
 
 // The device type of MOSFET level `level`; null when it names none.
 const char* mosfetdevice(int level)
@@ -73,10 +73,15 @@ bool isjfet(std::string_view type)
     return type == "njf" || type == "pjf";
 }
 
-// The bipolar transistor's levels that name the VBIC model.
-bool isvbic(std::string_view type, int level)
+// The device of a bipolar transistor's level past the Gummel-Poon model's: VBIC at levels 4 and 9,
+// HICUM level 2 at level 8; null at the others.
+const char* bipolardevice(std::string_view type, int level)
 {
-    return (type == "npn" || type == "pnp") && (level == 4 || level == 9);
+    if (type != "npn" && type != "pnp")
+        return nullptr;
+    if (level == 4 || level == 9)
+        return "VBIC";
+    return level == 8 ? "HICUM2" : nullptr;
 }
 
 // The model types of Z cards, whose levels all choose among the same devices.
@@ -210,13 +215,13 @@ int readmodel(SPICECARD* card, INPtables* table)
             level = 1;
         }
     } else {
-        // A JFET has levels 1 and 2, a MESFET 1 to 6, a bipolar transistor 1, 4 and 9, the other
-        // devices one each: a card of another (a JFET's level 3, a bipolar transistor's level 8) reads
+        // A JFET has levels 1 and 2, a MESFET 1 to 6, a bipolar transistor 1, 4, 8 and 9, the other
+        // devices one each: a card of another (a JFET's level 3, a bipolar transistor's level 5) reads
         // as level 1, and its results differ, which the user is told.
         std::string warning;
         const int given = levelfrom(reader.position(), &warning);
         if ((isjfet(model.type) && given == 2)
-            || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels) || isvbic(model.type, given))
+            || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels) || bipolardevice(model.type, given))
             level = given;
         else if (given != 1 && warning.empty() && !(model.type == "d" && given == DiodeGeometricLevel))
             report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");
@@ -252,8 +257,8 @@ const char* modeldevice(std::string_view type, int level)
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
     if (ismesfet(type))
         return level >= 1 && level <= MesfetLevels ? mesfets[level - 1] : nullptr;
-    if (isvbic(type, level))
-        return "VBIC";
+    if (const char* bipolar = bipolardevice(type, level))
+        return bipolar;
     for (const auto& [word, device] : devices) {
         if (word == type)
             return device;

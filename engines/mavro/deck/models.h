@@ -38,8 +38,8 @@ std::optional<double> valuefrom(const char* cursor, std::string_view keyword);
 ModelCard* findbinned(std::string_view name, double l, double w);
 
 // The device type name of a model type word and, for "nmos" and "pmos", its LEVEL (1 MOS1, 2 MOS2,
-// 3 MOS3, 4 BSIM1, 5 BSIM2, 6 MOS6, 7 BSIM3), for "njf" and "pjf" (1 JFET, 2 JFET2); null for a
-// word that is no model type.
+// 3 MOS3, 4 BSIM1, 5 BSIM2, 6 MOS6, 7 BSIM3, 9 MOS9, 14 and 54 BSIM4), for "njf" and "pjf" (1 JFET, 2 JFET2);
+// null for a word that is no model type.
 const char* modeldevice(std::string_view type, int level);
 
 } // namespace mavro

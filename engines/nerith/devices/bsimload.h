@@ -122,6 +122,7 @@ template <std::size_t Terms> struct BinnedRow {
     const char* description;
     const char* unit;
     double initial = 0;
+    double terms = 0; // the initial value of the length, width and product terms
 };
 
 // The row of term T of binned parameter K of `Rows` under `keyword` and `id`.
@@ -135,6 +136,8 @@ constexpr Parameter<Model> binnedrow(const char* keyword, int32_t id)
     if constexpr (T == 0) {
         row.unit = Rows[K].unit;
         row.initial = Rows[K].initial;
+    } else {
+        row.initial = Rows[K].terms;
     }
     return row;
 }

@@ -6,6 +6,7 @@
 #include "engines/nerith/report.h"
 #include "engines/nerith/store.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <memory>
@@ -240,7 +241,13 @@ public:
         }
         return false;
     }
-    bool nonlinear() const override { return !Device::Linear && live > 0; }
+    bool nonlinear() const override
+    {
+        // A linear type may hold instances that are not, as a line loaded by diodes.
+        if constexpr (requires(const Hot& h) { Device::nonlinear(h); })
+            return std::any_of(hot.begin(), hot.end(), [](const Hot& h) { return Device::nonlinear(h); });
+        return !Device::Linear && live > 0;
+    }
 
     void begin(IFcircuit& ckt) override
     {

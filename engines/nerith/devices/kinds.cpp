@@ -38,8 +38,11 @@ extern const DeviceKind hfet2kind;
 extern const DeviceKind bsim4kind;
 extern const DeviceKind txlkind;
 extern const DeviceKind cplkind;
+extern const DeviceKind mos9kind;
 extern const DeviceKind b3soipdkind;
 extern const DeviceKind vbickind;
+extern const DeviceKind b4soikind;
+extern const DeviceKind hicumkind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -48,8 +51,7 @@ const std::vector<const DeviceKind*>& devicekinds()
         &objitfkind, &cccskind, &ccvskind, &mutualkind, &switchkind, &cswitchkind, &asrckind, &mos1kind,
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
-        &b3soipdkind,
-        &vbickind };
+        &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind };
     return kinds;
 }
 

@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
@@ -17,6 +18,12 @@ enum : int32_t {
     Lumps,
 };
 
+// The loading diodes' own parameters, the diode's defaults.
+constexpr double DiodeGap = 1.11;
+constexpr double DiodeXti = 3;
+constexpr double DiodeGrading = 0.5;
+constexpr double DiodeCorner = 0.5;
+
 enum : int32_t {
     Propagation = 1,
     MaximumFrequency,
@@ -33,6 +40,9 @@ enum : int32_t {
 // Section i of N: a resistor R1 K^(i-1) on each side, each followed by a capacitance C1 K^(i-1) to
 // the reference, the two sides meeting in one node and one capacitance in the middle; R1 and C1
 // make the sections' totals the line's R L and C L.
+// With ISPERL the capacitances are diodes from the line to the reference: each a junction of
+// zero-bias capacitance C1 K^(i-1), saturation current I1 K^(i-1) (the sections' totals the line's
+// ISPERL L) and series resistance L N RSPERL / K^(i-1), otherwise of the diode's defaults.
 struct Urc {
     static constexpr bool Linear = true;
 
@@ -46,6 +56,7 @@ struct Urc {
     struct Instance;
     struct Hot {
         Instance* line;
+        bool diodes; // the capacitances are diodes
         std::array<int32_t, 0> cells;
     };
 
@@ -59,12 +70,28 @@ struct Urc {
         std::array<int32_t, 4> cells {};
     };
     struct Capacitor {
-        double capacitance;
-        double history;
-        int32_t node;
-        int32_t state; // charge; current at state + 1
-        std::array<int32_t, 4> places;
+        double capacitance = 0;
+        double history = 0;
+        int32_t node = 0;
+        int32_t state = 0; // charge; current at state + 1; a diode's voltage at state + 2
+        std::array<int32_t, 4> places {};
         std::array<int32_t, 4> cells {};
+        // A diode's: its junction's node (behind the series resistance from `node`, else `node`),
+        // the scale of its section, its series conductance, and its last voltage, current and
+        // conductance.
+        int32_t junction = 0;
+        std::string seriesname, shotname; // "dlo1rs", "dlo1id", ...: its noises' in a report
+        double area = 1;
+        double gseries = 0;
+        std::array<int32_t, 4> seriesplaces { SparseMatrix::Ground, SparseMatrix::Ground,
+            SparseMatrix::Ground, SparseMatrix::Ground };
+        std::array<int32_t, 4> seriescells {};
+        double vd = 0, id = 0, gd = 0;
+    };
+
+    // The diodes' values at the run's temperature, of a section of scale 1.
+    struct Junctions {
+        double saturation = 0, vt = 0, vcrit = 0, cj = 0, vj = 0, powered = 0;
     };
 
     struct Instance : Bindable<Hot> {
@@ -77,8 +104,10 @@ struct Urc {
         // The internal nodes lo1 .. lo(N-1) and hi1 .. hiN, kept by their names across set-ups.
         std::vector<Node*> lonodes;
         std::vector<Node*> hinodes;
+        std::vector<Node*> junctionnodes;
         std::vector<Resistor> resistors;
         std::vector<Capacitor> capacitors;
+        Junctions junctions;
     };
 
     static constexpr auto modelparameters = parametertable<Model>({
@@ -125,9 +154,10 @@ struct Urc {
     static int valid(const Instance& u)
     {
         const Model& m = model(u);
-        if (m.isgiven)
-            return fail(E_BADDEVICE, "uniform RC line %s: the diode-loaded line (ISPERL) cannot be simulated",
-                u.name);
+        if (m.isgiven
+            && (!(m.isperl > 0) || !std::isfinite(m.isperl) || m.rsperl < 0 || !std::isfinite(m.rsperl)))
+            return fail(E_BADDEVICE,
+                "uniform RC line %s: its model needs ISPERL above 0 and RSPERL not below 0", u.name);
         if (!u.lengthgiven || !(u.length > 0) || !std::isfinite(u.length))
             return fail(E_BADDEVICE, "uniform RC line %s needs a length L above 0", u.name);
         if (!(m.k > 1) || !std::isfinite(m.k) || !(m.rperl > 0) || !std::isfinite(m.rperl) || !(m.cperl > 0)
@@ -146,6 +176,7 @@ struct Urc {
         if (int code = valid(u))
             return code;
         h.line = &u;
+        h.diodes = model(u).isgiven;
         int32_t ends[3];
         if (int code = terminalnumbers(ckt, u, 3, ends))
             return code;
@@ -163,6 +194,9 @@ struct Urc {
         }
         u.resistors.clear();
         u.capacitors.clear();
+        const Model& m = model(u);
+        const bool series = h.diodes && m.rsperl > 0;
+        u.junctionnodes.resize(std::max(u.junctionnodes.size(), 2 * count), nullptr);
         int32_t left = ends[0];
         int32_t right = ends[1];
         for (int32_t i = 0; i < n; ++i) {
@@ -174,10 +208,22 @@ struct Urc {
                 { 0, conductanceplaces(ckt.matrix, hi[k], right), hi[k], right, "rhi" + number });
             // The middle node, where the two sides meet, has one capacitance.
             for (int32_t node : i + 1 < n ? std::vector { lo[k], hi[k] } : std::vector { hi[k] }) {
-                const int32_t state = ckt.models.allocstates(2);
+                const int32_t state = ckt.models.allocstates(h.diodes ? 3 : 2);
                 if (state < 0)
                     return fail(E_NOMEM, "out of memory for the states of %s", u.name);
-                u.capacitors.push_back({ 0, 0, node, state, conductanceplaces(ckt.matrix, node, ends[2]) });
+                const std::size_t index = u.capacitors.size();
+                const std::string name = (node == lo[k] && i + 1 < n ? "dlo" : "dhi") + number;
+                const int32_t junction
+                    = series ? internalnode(ckt, u, u.junctionnodes[index], name.c_str()) : node;
+                Capacitor& c = u.capacitors.emplace_back();
+                c.node = node;
+                c.state = state;
+                c.places = conductanceplaces(ckt.matrix, junction, ends[2]);
+                c.junction = junction;
+                c.seriesname = name + "rs";
+                c.shotname = name + "id";
+                if (series)
+                    c.seriesplaces = conductanceplaces(ckt.matrix, node, junction);
             }
             left = lo[k];
             right = hi[k];
@@ -186,7 +232,7 @@ struct Urc {
     }
 
     // The sections' values from the line's totals.
-    static int check(IFcircuit&, Instance& u, Hot&)
+    static int check(IFcircuit& ckt, Instance& u, Hot&)
     {
         if (int code = valid(u))
             return code;
@@ -202,6 +248,29 @@ struct Urc {
         if (!(r1 > 0) || !(c1 > 0) || !std::isfinite(r1) || !std::isfinite(c1))
             return fail(E_BADDEVICE,
                 "uniform RC line %s: its sections have no finite resistance and capacitance", u.name);
+        if (m.isgiven) {
+            // The diodes' saturation current, built-in potential and capacitance at the run's
+            // temperature, from the diode's defaults: N 1, VJ 1, M 0.5, FC 0.5, EG 1.11, XTI 3.
+            const double i1 = u.length * m.isperl * (p - 1) / (std::pow(p, n - 1) * (p + 1) - 2);
+            const double nominal = ckt.options.tnom + KelvinOffset;
+            const double kelvin = ckt.options.temp + KelvinOffset;
+            Junctions& j = u.junctions;
+            j.vt = thermalvoltage(kelvin);
+            j.saturation = saturationtemperature(i1, DiodeGap, DiodeXti, 1, nominal, kelvin);
+            j.vcrit = criticalvoltage(j.vt, j.saturation);
+            const JunctionTemperature t = junctiontemperature(1, c1, DiodeGrading, nominal, kelvin);
+            j.vj = t.potential;
+            j.cj = t.capacitance;
+            j.powered = cornerpower(DiodeGrading, DiodeCorner);
+            const double rd = u.length * n * m.rsperl;
+            double area = 1;
+            for (std::size_t k = 0; k < u.capacitors.size(); ++k) {
+                u.capacitors[k].area = area;
+                u.capacitors[k].gseries = rd > 0 ? area / rd : 0;
+                if (k % 2 == 1)
+                    area *= p;
+            }
+        }
         // The resistors come in pairs and the capacitors too but for the middle one, section by section.
         double scale = 1;
         for (std::size_t k = 0; k < u.resistors.size(); ++k) {
@@ -227,9 +296,62 @@ struct Urc {
                 r.cells[j] = matrix.entry(r.places[j]);
         }
         for (Capacitor& c : u.capacitors) {
-            for (std::size_t j = 0; j < 4; ++j)
+            for (std::size_t j = 0; j < 4; ++j) {
                 c.cells[j] = matrix.entry(c.places[j]);
+                c.seriescells[j] = matrix.entry(c.seriesplaces[j]);
+            }
         }
+    }
+
+    static bool nonlinear(const Hot& h) { return h.diodes; }
+
+    // The diode at capacitor `c`: its voltage from the solution, limited against the last (the
+    // critical voltage at the first iteration, extrapolated at a new time point), its current and
+    // conductance with GMIN, and in a transient its charge's; stamped between its junction and
+    // the reference, with its series resistance.
+    static void loaddiode(IFcircuit& ckt, const Instance& u, Capacitor& c, double* a, double* rhs)
+    {
+        const Junctions& j = u.junctions;
+        const uint32_t mode = ckt.mode;
+        const double* x = ckt.solution.data();
+        const double saturation = j.saturation * c.area;
+        const double vcrit = criticalvoltage(j.vt, saturation);
+        double vd;
+        bool limited = false;
+        if (mode & MODE_INITJCT) {
+            vd = vcrit;
+        } else if (mode & MODE_INITPRED) {
+            double last;
+            vd = extrapolatestate(ckt, c.state + 2, last);
+        } else {
+            vd = pnjlim(x[c.junction] - x[u.reference], c.vd, j.vt, vcrit, limited);
+        }
+        double id;
+        double gd;
+        breakdowncurrent(saturation, j.vt, 0, j.vt, vd, id, gd);
+        const double gmin = ckt.options.gmin;
+        id += gmin * vd;
+        gd += gmin;
+        c.vd = vd;
+        c.id = id;
+        c.gd = gd;
+        if (limited)
+            ++ckt.noncon;
+        double ieq = id - gd * vd;
+        double geq = gd;
+        if (mode & MODE_TRAN) {
+            const Depletion q = depletion(vd, j.cj * c.area, j.vj, DiodeGrading, DiodeCorner, j.powered);
+            ckt.states[0][static_cast<std::size_t>(c.state + 2)] = vd;
+            const double iq = integratestate(ckt, c.state, q.charge, mode & MODE_INITTRAN);
+            const double gq = ckt.integration.slope() * q.capacitance;
+            ieq += iq - gq * vd;
+            geq += gq;
+        }
+        stampconductance(a, c.cells.data(), geq);
+        rhs[c.junction] -= ieq;
+        rhs[u.reference] += ieq;
+        if (c.gseries > 0)
+            stampconductance(a, c.seriescells.data(), c.gseries);
     }
 
     static void load(IFcircuit& ckt, std::span<Hot> list)
@@ -243,6 +365,11 @@ struct Urc {
             Instance& u = *h.line;
             for (const Resistor& r : u.resistors)
                 stampconductance(a, r.cells.data(), r.conductance);
+            if (h.diodes) {
+                for (Capacitor& c : u.capacitors)
+                    loaddiode(ckt, u, c, a, rhs);
+                continue;
+            }
             if (!transient)
                 continue;
             const int32_t reference = u.reference;
@@ -266,6 +393,11 @@ struct Urc {
         double* state = ckt.states[0].data();
         const double slope = ckt.integration.slope();
         for (const Hot& h : list) {
+            if (h.diodes) {
+                if (test)
+                    truncation(ckt, std::span(&h, 1), *test);
+                continue;
+            }
             const int32_t reference = h.line->reference;
             for (const Capacitor& c : h.line->capacitors) {
                 const double q = c.capacitance * (x[c.node] - x[reference]);
@@ -285,27 +417,73 @@ struct Urc {
         }
     }
 
-    static void acload(IFcircuit& ckt, const Instance& u, const Hot&)
+    // Whether each diode's current, as its linearisation predicts it at the new solution, matches
+    // the last.
+    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        const double* x = ckt.solution.data();
+        for (const Hot& h : list) {
+            if (!h.diodes)
+                continue;
+            const Instance& u = *h.line;
+            for (const Capacitor& c : u.capacitors) {
+                const double predicted = c.id + c.gd * (x[c.junction] - x[u.reference] - c.vd);
+                if (!currentsettled(predicted, c.id, 0, ckt.options))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    static void acload(IFcircuit& ckt, const Instance& u, const Hot& h)
     {
         for (const Resistor& r : u.resistors)
             stampconductance(ckt.matrix.stamps(), r.cells.data(), r.conductance);
-        for (const Capacitor& c : u.capacitors)
-            stampconductance(ckt.matrix.imaginary(), c.cells.data(), ckt.omega * c.capacitance);
+        if (!h.diodes) {
+            for (const Capacitor& c : u.capacitors)
+                stampconductance(ckt.matrix.imaginary(), c.cells.data(), ckt.omega * c.capacitance);
+            return;
+        }
+        const Junctions& j = u.junctions;
+        for (const Capacitor& c : u.capacitors) {
+            const double cap
+                = depletion(c.vd, j.cj * c.area, j.vj, DiodeGrading, DiodeCorner, j.powered).capacitance;
+            stampconductance(ckt.matrix.stamps(), c.cells.data(), c.gd);
+            stampconductance(ckt.matrix.imaginary(), c.cells.data(), ckt.omega * cap);
+            if (c.gseries > 0)
+                stampconductance(ckt.matrix.stamps(), c.seriescells.data(), c.gseries);
+        }
     }
 
-    static void noise(IFcircuit& ckt, const Instance& u, const Hot&, NoiseSources& sources)
+    static void noise(IFcircuit& ckt, const Instance& u, const Hot& h, NoiseSources& sources)
     {
         const double kelvin = ckt.options.temp + KelvinOffset;
         std::vector<NoiseGenerator> generators;
         for (const Resistor& r : u.resistors)
             generators.push_back({ r.name.c_str(), r.a, r.b, thermalnoise(kelvin, r.conductance), 0 });
+        // A diode's series resistance's thermal and its junction's shot noise.
+        for (const Capacitor& c : u.capacitors) {
+            if (!h.diodes)
+                break;
+            if (c.gseries > 0)
+                generators.push_back(
+                    { c.seriesname.c_str(), c.node, c.junction, thermalnoise(kelvin, c.gseries), 0 });
+            generators.push_back(
+                { c.shotname.c_str(), c.junction, u.reference, 2 * ElectronCharge * std::fabs(c.id), 0 });
+        }
         sources.add(u, generators);
     }
 
-    static void topology(Topology& topology, const Instance& u, const Hot&)
+    static void topology(Topology& topology, const Instance& u, const Hot& h)
     {
         for (const Resistor& r : u.resistors)
             topology.conducts(r.a, r.b);
+        for (const Capacitor& c : u.capacitors) {
+            if (!h.diodes)
+                break;
+            topology.conducts(c.node, c.junction);
+            topology.conducts(c.junction, u.reference);
+        }
     }
 };
 

@@ -49,15 +49,18 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "BSIM2", 4, { "l", "w", "m", "ad", "as", "off", "ic", "vds" } },
         { "BSIM3", 4, { "l", "w", "m", "ad", "as", "off", "ic", "nqsmod" } },
         { "LTRA", 4, { "v1", "i1", "v2", "i2", "ic" } },
-        { "VDMOS", 3, { "m", "off", "ic", "icvds", "icvgs", "temp", "dtemp", "thermal" } },
+        { "VDMOS", 5, { "m", "off", "ic", "icvds", "icvgs", "temp", "dtemp", "thermal" } },
         { "MESA", 3, { "l", "w", "m", "off", "ic", "icvds", "icvgs", "td", "ts", "dtemp" } },
         { "HFET1", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
         { "HFET2", 3, { "l", "w", "m", "off", "icvds", "icvgs", "temp", "dtemp" } },
         { "BSIM4", 4, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "delvto", "rgatemod" } },
         { "TXL", 4, { "len" } },
         { "CPL", 0, { "nodes", "len" } },
+        { "MOS9", 4, { "l", "w", "m", "ad", "as", "off", "ic", "temp" } },
         { "B3SOIPD", 0, { "nodes", "l", "w", "m", "off", "ic", "bjtoff", "nseg", "tnodeout" } },
         { "VBIC", 5, { "area", "off", "ic", "icvbe", "icvce", "temp", "dtemp", "m" } },
+        { "B4SOI", 7, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "rth0", "tnodeout", "soimod" } },
+        { "HICUM2", 5, { "area", "off", "ic", "m", "temp", "dt" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {

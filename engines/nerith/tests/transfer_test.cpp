@@ -72,6 +72,33 @@ TEST(DcTransfer, DividerFollowsItsSourceAndItsResistor)
     EXPECT_NEAR(s.v("out"), 7.5, 1e-9);
 }
 
+// A step that does not divide the range ends at its last whole step short of the stop, as the
+// reference's sweep does; one that overshoots the stop by rounding alone ends on the stop.
+TEST(DcTransfer, ASweepEndsAtItsLastStepWithinTheStop)
+{
+    const struct {
+        double start, stop, step;
+        std::vector<double> values;
+    } table[] = {
+        { -1.6, 1.6, 2, { -1.6, 0.4 } },
+        { 0, 1, 0.3, { 0, 0.3, 0.6, 0.9 } },
+        { 0, 0.3, 0.1, { 0, 0.1, 0.2, 0.3 } },
+    };
+    for (const auto& row : table) {
+        Simulation s;
+        divider(s);
+        IFtask* task = sweep(s, "v1", row.start, row.stop, row.step);
+        ASSERT_EQ(s.d->doAnalyses(s.ckt, 1, task), 0) << s.message(E_BADVALUE);
+        const nerithtest::Plot& plot = frontend().plots.back();
+        ASSERT_EQ(plot.points.size(), row.values.size()) << row.stop << " by " << row.step;
+        for (std::size_t k = 0; k < row.values.size(); ++k)
+            EXPECT_NEAR(plot.points[k].first, row.values[k], 1e-12) << row.stop << " by " << row.step;
+        if (row.values.back() == row.stop) {
+            EXPECT_EQ(plot.points.back().first, row.stop);
+        }
+    }
+}
+
 TEST(DcTransfer, SecondSourceStepsAroundTheFirstInDomains)
 {
     Simulation s;

@@ -1,11 +1,13 @@
 // The power MOSFET's equations as plain functions: the channel current against its closed form in
 // each region and its conductances against the slopes of the current, in both directions and at
 // the edges of the regions; the quasi-saturation resistance and the gate-drain capacitance against
-// their limits and slopes.
+// their limits and slopes; self-heating's coupling against the slopes of the heat.
 #include "engines/nerith/devices/vdmos/channel.h"
+#include "engines/nerith/devices/vdmos/heating.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -158,4 +160,71 @@ TEST(Vdmos, GateDrainCapacitanceRunsFromItsMinimumToItsMaximum)
         EXPECT_NEAR(gatedraincapacitance(v, low, high, a).slope,
             slope([&](double x) { return gatedraincapacitance(x, low, high, a).c; }, v), 1e-6 * high)
             << v;
+}
+
+// Self-heating's heat is the channel's, RD's, the body diode's and RB's, and its change with each
+// node's voltage is the heat's slope there, for either polarity and either direction of the
+// channel. No current appears or vanishes as the temperature moves, and the heat does not move
+// with all voltages together.
+TEST(Vdmos, SelfHeatingCouplingIsTheSlopeOfTheHeat)
+{
+    // Node voltages in the order of HeatedColumn (d, dp, sp, gp, b, s), and the outer gate's.
+    struct Case {
+        double type;
+        std::array<double, 6> x;
+        double g;
+    };
+    const Case cases[] = {
+        { 1, { 12, 11.6, 0.1, 5.2, -0.3, 0 }, 5.3 },
+        { 1, { -0.7, -0.65, 0.02, 4.6, -0.05, 0 }, 4.7 },
+        { -1, { -9, -8.7, -0.05, -5.5, 0.2, 0 }, -5.6 },
+    };
+    const double gdrain = 20;
+    const double gbody = 50;
+    const double is = 1e-12;
+    const double vte = 0.03;
+    for (const Case& c : cases) {
+        auto iterate = [&](const std::array<double, 6>& x) {
+            HeatedIterate it;
+            it.type = c.type;
+            it.vgs = c.type * (x[ColumnGp] - x[ColumnSp]);
+            it.vds = c.type * (x[ColumnDp] - x[ColumnSp]);
+            it.vd = c.type * (x[ColumnB] - x[ColumnD]);
+            it.vrd = x[ColumnD] - x[ColumnDp];
+            it.vrs = x[ColumnS] - x[ColumnSp];
+            it.vrg = c.g - x[ColumnGp];
+            it.vrb = x[ColumnS] - x[ColumnB];
+            it.channel = channelcurrent(power(), it.vgs, it.vds);
+            it.idio = is * std::expm1(it.vd / vte);
+            it.gdio = is * std::exp(it.vd / vte) / vte;
+            it.gdrain = gdrain;
+            it.gbody = gbody;
+            it.didt = 0.02;
+            it.didiodt = 1e-9;
+            it.dgdrain = -0.05;
+            it.dgsource = -0.04;
+            it.dggate = -0.001;
+            it.dgbody = -0.2;
+            return it;
+        };
+        const HeatCoupling coupling = heatcoupling(iterate(c.x));
+        double currents = 0;
+        for (double k : coupling.currents)
+            currents += k;
+        EXPECT_NEAR(currents, 0, 1e-15);
+        double voltages = 0;
+        for (std::size_t k = 0; k < HeatedColumns; ++k) {
+            voltages += coupling.voltages[k];
+            const double heat = slope(
+                [&](double v) {
+                    std::array<double, 6> x = c.x;
+                    x[k] = v;
+                    return heatcoupling(iterate(x)).power;
+                },
+                c.x[k]);
+            EXPECT_NEAR(-coupling.voltages[k], heat, 1e-6 * std::fabs(heat) + 1e-9) << c.x[0] << " " << k;
+        }
+        EXPECT_NEAR(voltages, 0, 1e-9 * std::fabs(coupling.power));
+        EXPECT_GT(coupling.power, 0);
+    }
 }

@@ -165,6 +165,52 @@ TEST(SmallSignalCards, AUniformRcLineHoldsItsTotalResistanceAndCapacitance)
     EXPECT_NEAR(slope, 1e-6 / 2e-12, 1e-3 * 1e-6 / 2e-12);
 }
 
+// With ISPERL the line's capacitances are diodes to its reference, with their series resistances
+// (RSPERL): the line swept through the diodes' forward bias and its gain there, and a diffused
+// resistor in its well switching, against ngspice-39's figures (host/deckrun/decks/urc_diodes*.cir).
+TEST(SmallSignalCards, AUniformRcLineLoadedByDiodesFollowsTheReference)
+{
+    const Result bias = rundeck(decktest::deckfile("urc_diodes_bias.cir"));
+    ASSERT_EQ(bias.status, 0) << bias.err;
+    EXPECT_EQ(bias.err, "");
+    const std::vector<std::vector<double>> rows = bias.rows();
+    ASSERT_EQ(rows.size(), 74u);
+    // The DC sweep's rows, then the AC analysis's from row 43.
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 0, { -2, -1.999999986, -1.999999979, -1.419999929e-11 } },
+        { 25, { 0.5, 0.4811813702, 0.47226094883, 1.8818629802e-05 } },
+        { 30, { 1, 0.62236446878, 0.52286517781, 3.7763553122e-04 } },
+        { 40, { 2, 0.75532870406, 0.53296612759, 1.2446712959e-03 } },
+        { 43, { 1e4, -15.88429874, -0.013158978 } },
+        { 53, { 1e6, -15.88563135, -1.3158035 } },
+        { 63, { 1e8, -22.56449656, -92.752262 } },
+        { 73, { 1e10, -108.6023747, -131.55172 } },
+    };
+    for (const auto& [index, values] : expected) {
+        const std::vector<double>& row = rows.at(index);
+        ASSERT_EQ(row.size(), values.size()) << index;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(row[k], values[k], 5e-4 * std::fabs(values[k]) + 1e-15) << index << " " << k;
+    }
+
+    const Result step = rundeck(decktest::deckfile("urc_diodes.cir"));
+    ASSERT_EQ(step.status, 0) << step.err;
+    const struct {
+        double time, a, b, well;
+    } samples[] = {
+        { 6e-9, 4.934609056, 0.4441301393, 0.001285612373 },
+        { 10e-9, 4.988449138, 3.015255477, 8.02544688e-05 },
+        { 40e-9, 4.991678473, 3.327786889, 4.118897771e-08 },
+        { 70e-9, 0.004184839473, 0.4365000667, -0.0001055217928 },
+    };
+    const std::vector<std::vector<double>> wave = step.rows();
+    for (const auto& s : samples) {
+        EXPECT_NEAR(decktest::valueat(wave, s.time, 1), s.a, 1e-3 * std::fabs(s.a) + 1e-5) << s.time;
+        EXPECT_NEAR(decktest::valueat(wave, s.time, 2), s.b, 1e-3 * std::fabs(s.b) + 1e-5) << s.time;
+        EXPECT_NEAR(decktest::valueat(wave, s.time, 3), s.well, 1e-3 * std::fabs(s.well) + 1e-9) << s.time;
+    }
+}
+
 TEST(SmallSignalCards, LinesThatCannotBeSimulatedFailNamingThem)
 {
     const struct {
@@ -179,8 +225,8 @@ TEST(SmallSignalCards, LinesThatCannotBeSimulatedFailNamingThem)
         { "u1 a b 0 line l=1m\n.model line urc k=1", "its model needs K above 1" },
         { "u1 a b 0 line l=1m\n.model line urc rperl=0", "its model needs K above 1" },
         { "u1 a b 0 line l=1m n=0\n.model line urc", "N must lie from 1 to 10000" },
-        { "u1 a b 0 line l=1m\n.model line urc isperl=1f",
-            "the diode-loaded line (ISPERL) cannot be simulated" },
+        { "u1 a b 0 line l=1m\n.model line urc isperl=-1f", "its model needs ISPERL above 0" },
+        { "u1 a b 0 line l=1m\n.model line urc isperl=1f rsperl=-1", "and RSPERL not below 0" },
     };
     for (const auto& c : cases) {
         const Result r = rundeck(std::string("bad line\nvin a 0 1\nrb b 0 50\n") + c.cards + "\n.op\n");

@@ -1,7 +1,8 @@
 // Power MOSFET ("vdmos") models and their three-node M cards through the parser into the engine:
 // drain curves, body diodes, switching and small-signal capacitances against ngspice-39's figures
-// on the same decks (host/deckrun/decks/vdmos_*.cir), the card's forms, and where ours departs
-// from the reference: M parallel devices and the small signal under quasi-saturation.
+// on the same decks (host/deckrun/decks/vdmos_*.cir), the card's forms, self-heating, and where
+// ours departs from the reference: M parallel devices, the small signal under quasi-saturation and
+// the faults of its self-heating.
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST(VdmosCards, CapacitancesFollowTheReferenceOverFrequency)
 }
 
 // An M card before a vdmos model has three nodes, or five where the junction and case
-// temperature nodes follow (left unconnected, with a warning); inside a subcircuit too; a pchan
+// temperature nodes follow (a warning where the model does not heat); inside a subcircuit too; a pchan
 // model conducts the other way; other M cards keep their four nodes.
 TEST(VdmosCards, AnMCardHasThreeNodesBeforeAPowerMosfetsModel)
 {
@@ -169,8 +170,7 @@ TEST(VdmosCards, AnMCardHasThreeNodesBeforeAPowerMosfetsModel)
     const Case cases[] = {
         { "m1 d g 0 pw\n", "i(vd)", -0, "" },
         { "m1 d g 0 tj tc pw thermal\n", "i(vd)", -0,
-            "the thermal nodes \"tj\" and \"tc\" of \"m1\" are left unconnected: self-heating is not "
-            "modelled" },
+            "thermal nodes carry the thermal network alone: self-heating needs RTHJC and the THERMAL flag" },
         { "x1 d g 0 amp\n.subckt amp dd gg ss\nm1 dd gg ss pw\n.ends\n", "i(vd)", -0, "" },
         { "m1 d g 0 0 nm\n.model nm nmos level=1 vto=1 kp=1m\n", "i(vd)", -0.0125, "" },
     };
@@ -262,7 +262,152 @@ TEST(VdmosCards, UnusableValuesAreRefused)
         { "m1 d 0 0 pw\n.model pw vdmos(vto=3 ksubthres=-0.1)\n", "unusable weak inversion slope KSUBTHRES" },
         { "m1 d 0 0 pw\n.model pw vdmos(vto=3 rd=-1)\n", "unusable resistance" },
         { "m1 d 0 0 pw\n.model pw vdmos(vto=3 m=1)\n", "unusable body diode junction parameter" },
+        { "m1 d 0 0 tj tc pw thermal\n.model pw vdmos(vto=3 rthjc=0)\n", "unusable thermal network" },
+        { "m1 d 0 0 pw thermal\n.model pw vdmos(vto=3 rthjc=1 rthca=-5)\n", "unusable thermal network" },
     };
     for (const auto& [cards, problem] : cases)
         decktest::expectrefused(std::string("refused\nvd d 0 1\n") + cards + ".op\n.end\n", problem);
+}
+
+// Self-heating: drain curves, where the junction's temperature rise lowers the threshold (TCVTH),
+// against a heat sink at the circuit's 27 degrees Celsius on the case. The reference adds the
+// whole junction's voltage to the device's temperature: its figures are of the deck with the sink
+// at 0 V, whose junction runs as hot as ours, its thermal nodes 27 below ours. They are taken with
+// RELTOL 1e-7: at its default tolerances it stops up to 0.3 % short, as its Jacobian leaves out the
+// threshold's change with the temperature.
+TEST(VdmosCards, SelfHeatingFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("vdmos_selfheating.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 69u);
+    // V(vd), i(vd), and the junction's and the case's rise above the sink.
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 0, { -1, 34.665154677, 34.271463517, 17.135727475 } },
+        { 4, { 1, -2.274706117, 2.2229894899, 1.1114944671 } },
+        { 22, { 10, -3.170295192, 31.602453348, 15.801222724 } },
+        { 35, { 5, -6.079845014, 30.029596845, 15.014794669 } },
+        { 68, { 10, -21.76710667, 212.93417325, 106.46706001 } },
+    };
+    for (const auto& [index, values] : expected) {
+        std::vector<double>& row = rows[index];
+        ASSERT_EQ(row.size(), 4u);
+        row[2] -= 27;
+        row[3] -= 27;
+        expectrow(row, values, 1e-5, 4e-5, index);
+    }
+}
+
+// The junction warms through CTHJ over a gate pulse from the circuit's 27 degrees Celsius and cools
+// after it. The reference integrates twice CTHJ in a transient (its small signal takes CTHJ once):
+// its figures here are of the deck with CTHJ halved and, as above, the sink at 0 V; they give the
+// junction's and the case's rise.
+TEST(VdmosCards, SelfHeatingWarmsThroughTheThermalCapacitance)
+{
+    const Result r = rundeck(deckfile("vdmos_selfheating_pulse.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_NEAR(rows.front()[2], 27, 1e-3);
+    ASSERT_NEAR(rows.front()[3], 27, 1e-3);
+    const struct {
+        double time, drain, junction, heatsink;
+    } samples[] = {
+        { 1e-3, 1.788213318, 3.319798554, 2.655837781 },
+        { 2e-3, 1.715614738, 8.942509614, 7.154004829 },
+        { 4e-3, 1.633150802, 16.86603725, 13.4928244 },
+        { 6e-3, 9.99999901, 13.65154746, 10.9212336 },
+        { 8e-3, 9.999998982, 9.150899343, 7.320716546 },
+    };
+    for (const auto& s : samples) {
+        EXPECT_NEAR(valueat(rows, s.time, 1), s.drain, 3e-3 * s.drain) << s.time;
+        EXPECT_NEAR(valueat(rows, s.time, 2) - 27, s.junction, 3e-3 * s.junction) << s.time;
+        EXPECT_NEAR(valueat(rows, s.time, 3) - 27, s.heatsink, 3e-3 * s.heatsink) << s.time;
+    }
+}
+
+// At a fixed gate drive the device has two operating points: a cool one, which it reaches warming
+// from the ambient, and a second near 425 C. Newton reaches the cool one by itself, coupling the
+// currents' change with the temperature in only once the rise settles and the heat's growth with it
+// only where it damps: with the whole coupling from the first iteration it runs off to the hot one,
+// and with the currents coupled throughout it needs gmin stepping. ngspice-39's figures are of the
+// deck with MU and TEXP0 halved (it applies them twice) and the ambient at -2 V (it adds the
+// junction's voltage to the device's 27 C), at RELTOL 1e-7; its thermal nodes then read 27 below ours.
+TEST(VdmosCards, SelfHeatingSettlesAtTheOperatingPointReachedFromTheAmbient)
+{
+    const Result r = rundeck(deckfile("vdmos_selfheating_bias.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NEAR(r.last("i(vd)"), -0.5251328343, 1e-6);
+    EXPECT_NEAR(r.last("v(tj)"), 45.08876949 + 27, 1e-4);
+    EXPECT_NEAR(r.last("v(tc)"), 34.624598482 + 27, 1e-4);
+}
+
+// The thermal nodes carry the temperature in degrees Celsius, RTHCA's far end at the circuit's; the
+// device runs at its own temperature raised by the junction's rise above the circuit's. So a device
+// that dissipates next to nothing runs at its own temperature, its thermal nodes given or its own,
+// TEMP, DTEMP and the circuit's temperature as without self-heating, its junction's node at the
+// circuit's temperature. (The reference adds the junction's whole voltage to the device's
+// temperature in kelvin: with nothing on its thermal nodes its device runs 27 K above the circuit
+// at no power.)
+TEST(VdmosCards, SelfHeatingRisesAboveTheDevicesOwnTemperature)
+{
+    const char* const model = ".model hot vdmos nchan vto=4 kp=5.9 theta=0.015 ksubthres=0.27 rd=61m rs=18m "
+                              "is=60p n=1.1 rb=14m tcvth=0.0065 mu=-1.27 texp0=1.5 rthjc=0.02 cthj=1e-3\n";
+    const struct {
+        const char* heated;
+        const char* plain;
+        const char* circuit; // cards setting the circuit's temperature
+        double junction; // the printed v(tj), the circuit's temperature; 0 for the device's own nodes
+    } cases[] = {
+        { "m1 d g 0 tj tc hot thermal", "m1 d g 0 hot", "", 27 },
+        { "m1 d g 0 hot thermal", "m1 d g 0 hot", "", 0 },
+        { "m1 d g 0 tj tc hot thermal dtemp=30", "m1 d g 0 hot dtemp=30", "", 27 },
+        { "m1 d g 0 tj tc hot thermal temp=80", "m1 d g 0 hot temp=80", "", 27 },
+        { "m1 d g 0 tj tc hot thermal", "m1 d g 0 hot", ".options temp=60\n", 60 },
+        { "m1 d g 0 tj tc hot thermal temp=-20", "m1 d g 0 hot temp=-20", ".temp 100\n", 100 },
+    };
+    for (const auto& c : cases) {
+        auto run = [&](const char* device, const char* vector) {
+            const Result r = rundeck(std::string("cool\nvd d 0 1m\nvg g 0 4.2\n") + device + "\n" + model
+                + c.circuit + ".op\n.print op " + vector + "\n.end\n");
+            EXPECT_EQ(r.status, 0) << device << r.err;
+            return r.last(vector);
+        };
+        const double plain = run(c.plain, "i(vd)");
+        // 1.5 uW through 1 kK/W: 1.5 mK, which the threshold's 6.5 mV/K turns into 1e-4 of the current.
+        EXPECT_NEAR(run(c.heated, "i(vd)"), plain, 2e-4 * std::fabs(plain)) << c.heated << c.circuit;
+        if (c.junction != 0) {
+            EXPECT_NEAR(run(c.heated, "v(tj)"), c.junction, 1e-2) << c.heated << c.circuit;
+        }
+    }
+}
+
+// With self-heating the small signal's output conductance at low frequency is the slope of the
+// heated drain curve; far above the thermal pole, the slope at a fixed temperature.
+TEST(VdmosCards, TheSmallSignalOfAHeatedDeviceFollowsItsThermalPole)
+{
+    const std::string deck
+        = "slope\nvd d 0 5 ac 1\nvg g 0 4.5\nm1 d g 0 tj tc hot thermal\nvsink sink 0 27\nrsink tc sink 1\n"
+          ".model hot vdmos nchan vto=3 kp=5 lambda=0.01 rd=20m rs=10m tcvth=0.006 mu=-1.5 "
+          "rthjc=0.5 cthj=1e-3\n";
+    auto slope = [](const Result& dc) {
+        const std::vector<std::vector<double>> rows = dc.rows();
+        return (rows.at(1)[1] - rows.at(0)[1]) / (rows.at(1)[0] - rows.at(0)[0]);
+    };
+    const Result heated = rundeck(deck + ".dc vd 4.999 5.001 0.002\n.print dc i(vd)\n.end\n");
+    ASSERT_EQ(heated.status, 0) << heated.err;
+    const Result ac = rundeck(deck + ".ac dec 1 1m 1meg\n.print ac ir(vd)\n.end\n");
+    ASSERT_EQ(ac.status, 0) << ac.err;
+    const std::vector<std::vector<double>> rows = ac.rows();
+    EXPECT_NEAR(rows.front()[1], slope(heated), 1e-3 * std::fabs(slope(heated)));
+    // The isothermal slope: the same device held at the operating point's temperature.
+    const double rise = rundeck(deck + ".op\n.print op v(tj)\n.end\n").last("v(tj)") - 27;
+    const std::string held = "slope\nvd d 0 5\nvg g 0 4.5\nm1 d g 0 hot dtemp=" + std::to_string(rise)
+        + "\n.model hot vdmos nchan vto=3 kp=5 lambda=0.01 rd=20m rs=10m tcvth=0.006 mu=-1.5\n"
+          ".dc vd 4.999 5.001 0.002\n.print dc i(vd)\n.end\n";
+    const Result isothermal = rundeck(held);
+    ASSERT_EQ(isothermal.status, 0) << isothermal.err;
+    EXPECT_NEAR(rows.back()[1], slope(isothermal), 1e-3 * std::fabs(slope(isothermal)));
+    EXPECT_GT(std::fabs(rows.front()[1] - rows.back()[1]), 0.05 * std::fabs(slope(isothermal)));
 }

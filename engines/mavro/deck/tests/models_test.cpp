@@ -39,9 +39,10 @@ TEST_F(DeckTest, ModelsAreMadeOnTheirFirstUseOnly)
 
 TEST_F(DeckTest, MosfetLevels)
 {
-    const std::pair<const char*, const char*> cases[] = { { "", "MOS1" }, { "level=1", "MOS1" },
-        { "level=2", "MOS2" }, { "level=3", "MOS3" }, { "level=4", "BSIM1" }, { "level=5", "BSIM2" },
-        { "level=6", "MOS6" }, { "level=7", "BSIM3" }, { "(LEVEL = 6 vto=1)", "MOS6" } };
+    const std::pair<const char*, const char*> cases[]
+        = { { "", "MOS1" }, { "level=1", "MOS1" }, { "level=2", "MOS2" }, { "level=3", "MOS3" },
+              { "level=4", "BSIM1" }, { "level=5", "BSIM2" }, { "level=6", "MOS6" }, { "level=7", "BSIM3" },
+              { "level=9", "MOS9" }, { "(LEVEL = 6 vto=1)", "MOS6" } };
     for (const auto& [level, device] : cases) {
         SCOPED_TRACE(level);
         EXPECT_EQ(load({ "title", std::string(".model m nmos ") + level, "m1 d g s b m" }), 0);
@@ -52,9 +53,9 @@ TEST_F(DeckTest, MosfetLevels)
     }
     // The kernel binds MOS1 for a level it does not know; so does the deck, and says so.
     EXPECT_EQ(
-        load({ "title", ".model m nmos level=9", ".model p pmos level=x", "m1 d g s b m", "m2 d g s b p" }),
+        load({ "title", ".model m nmos level=11", ".model p pmos level=x", "m1 d g s b m", "m2 d g s b p" }),
         2);
-    EXPECT_EQ(error(2), "invalid level 9 for MOSFET model m: level 1 used");
+    EXPECT_EQ(error(2), "invalid level 11 for MOSFET model m: level 1 used");
     EXPECT_EQ(error(3), "illegal LEVEL x: level 1 assumed");
     EXPECT_EQ(calls().at(0), "newModel(MOS1, m)");
     TearDown();

@@ -365,4 +365,12 @@ extern const DeviceKind mos3kind;
 constexpr DeviceKind mos3kind
     = devicekind<mos::Mosfet<mos::Level3>>("MOS3", "Level 3 MOSFET with Meyer capacitances", 4);
 
+// Level 9 is the reference's modified level 3: the same equations, cards and charges. Where it
+// departs, it is at fault and level 3's behaviour stands: it ignores the SCALE option for the
+// instance's geometry, and it refuses a channel shorter or narrower than a micrometre as one "less
+// than zero". Its flicker noise over M parallel devices is the one level 3 has here.
+extern const DeviceKind mos9kind;
+constexpr DeviceKind mos9kind
+    = devicekind<mos::Mosfet<mos::Level3>>("MOS9", "Modified level 3 MOSFET with Meyer capacitances", 4);
+
 } // namespace nerith

@@ -81,7 +81,7 @@ struct Model : IFmodel {
     bool bvgiven = false;
     bool rdsgiven = false;
     bool rthjcgiven = false;
-    mutable bool heatingnoted = false; // that self-heating is not modelled
+    mutable bool networknoted = false; // that thermal nodes carry the network without self-heating
     mutable bool limitsnoted = false; // that EG or FC was held to its bound
 };
 

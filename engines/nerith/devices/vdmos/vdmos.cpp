@@ -2,7 +2,9 @@
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/vdmos/channel.h"
+#include "engines/nerith/devices/vdmos/heating.h"
 #include "engines/nerith/devices/vdmos/model.h"
+#include "engines/nerith/devices/vdmos/temperature.h"
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
@@ -32,20 +34,29 @@ constexpr int32_t Cgd = 16;
 constexpr int32_t Cds = 17;
 constexpr int32_t DiodeCurrent = 18;
 
-// The body diode's energy gap and depletion corner are held to these, with a warning.
-constexpr double LeastEnergyGap = 0.1;
-constexpr double MostCorner = 0.95;
 // The drain-source leakage of a model without RDS.
 constexpr double LeakageConductance = 1e-15;
 // The oxide capacitance per area the flicker noise is referred to, of a 100 nm oxide (F/m^2).
 constexpr double FlickerOxide = 3.9 * 8.854214871e-12 / 1e-7;
+// The step (K) by which the currents' change with the junction's temperature is taken, and the
+// change of the temperature rise (K) an iteration makes before further change is damped.
+constexpr double TemperatureStep = 1e-3;
+constexpr double RiseLimit = 30;
+// The change of the rise (K) within which an iteration couples the currents' change with the
+// temperature into Newton's step.
+constexpr double CouplingWindow = 10;
 
 // A vertical power MOSFET of three terminals: a square-law channel with weak inversion, mobility
 // reduction (THETA) and a triode region of its own slope (MTRIODE) between an inner drain, gate
 // and source behind RD, RG and RS; quasi-saturation raising RD with the drain voltage (RQ, VQ);
 // a constant gate-source and a nonlinear gate-drain capacitance; a shunt RDS; and the body diode
 // from the source through RB to the outer drain, with breakdown, depletion and transit charge.
-// Self-heating (THERMAL with RTHJC) is not modelled: the device runs at its own temperature.
+// With THERMAL and RTHJC the device heats itself: the nodes tj and tc (its fourth and fifth, or
+// internal ones) carry the junction's and the case's temperature in degrees Celsius, as voltages;
+// the heat it dissipates flows into tj, through RTHJC to tc and from there through RTHCA to the
+// circuit's temperature, CTHJ holding it at tj. The device runs at its own temperature (TEMP,
+// DTEMP or the circuit's) raised by tj's rise above the circuit's, every temperature-dependent
+// value following it. Thermal nodes without self-heating carry the network alone.
 struct Vdmos {
     static constexpr bool Linear = false;
 
@@ -60,7 +71,11 @@ struct Vdmos {
         Qgs = 4,
         Qgd = 6,
         Qd = 8,
-        States = 10
+        States = 10,
+        // A self-heating device's: the junction's temperature rise and the charge pair of CTHJ.
+        StateRise = 10,
+        Qth = 11,
+        HeatingStates = 13
     };
 
     // Cells, by row and column: outer drain d, gate g and source s, inner dp, gp and sp, and the
@@ -92,18 +107,38 @@ struct Vdmos {
         DB,
         BS,
         SB,
+        // The thermal network: junction tj and case tc.
+        TjTj,
+        TjTc,
+        TcTj,
+        TcTc,
+        // Self-heating: the currents' change with the junction's temperature (into the column tj),
+        // then the heat's change with the terminal voltages (the row tj), as `Hot::heat` holds them.
+        DTj,
+        DpTj,
+        SpTj,
+        STj,
+        BTj,
+        GTj,
+        GpTj,
+        TjD,
+        TjDp,
+        TjSp,
+        TjGp,
+        TjB,
+        TjS,
         CellCount
     };
+    static constexpr std::size_t HeatCells = CellCount - DTj;
+    static_assert(HeatCells == std::size_t { vdmos::HeatedRows } + std::size_t { vdmos::HeatedColumns });
 
     struct Hot {
         const Model* model;
-        // At the run's temperature, times M.
-        vdmos::ChannelParameters channel;
-        double rd; // RD, 0 without an inner drain
-        double rq; // RQ; 0 without quasi-saturation
+        // At the device's temperature, times M.
+        vdmos::AtTemperature at;
         double vq;
-        double gsource, ggate, gshunt, gbody;
-        double csat, vte, vtebrk, breakdown, vcrit, cj, vj, grading, fc, tt;
+        double gshunt;
+        double grading, fc, tt;
         double cgs, cgdmin, cgdmax, a;
         double kelvin;
         double icvds, icvgs;
@@ -115,7 +150,19 @@ struct Vdmos {
         double idio = 0, gdio = 0, capdio = 0; // the body diode's, GMIN and charge included
         double gdrain = 0, gquasi = 0; // the drain resistance's conductance and its slope term
         double capgd = 0; // the gate-drain capacitance at the iterate
+        // Self-heating: the device's temperature and the junction's rise above the circuit's at the iterate,
+        // the channel's and body diode's currents' change per kelvin there, and the Jacobian's thermal
+        // entries (the cells from DTj on, and the heat's change with the rise for TjTj).
+        bool heating = false;
+        double nominal, multiplier;
+        double ambient; // the circuit's temperature (degrees Celsius), RTHCA's far end
+        double temperature, rise = 0;
+        double didt = 0, didiodt = 0;
+        bool coupled = false; // whether this iteration's step takes the currents' change with the rise
+        std::array<double, HeatCells> heat {};
+        double heatslope = 0;
         int32_t d, g, s, dp, gp, sp, b;
+        int32_t tj = 0, tc = 0; // 0 without thermal nodes
         int32_t state;
         std::array<int32_t, CellCount> cells;
     };
@@ -131,6 +178,8 @@ struct Vdmos {
         Node* gnode = nullptr;
         Node* snode = nullptr;
         Node* bnode = nullptr;
+        Node* tjnode = nullptr;
+        Node* tcnode = nullptr;
     };
 
     static const Model& modelof(const Instance& f) { return static_cast<const Model&>(*f.model); }
@@ -174,12 +223,6 @@ struct Vdmos {
 
     static constexpr auto modelparameters = vdmos::modelparameters;
 
-    // A resistance's conductance, times M, divided by its temperature factor; 0 without it.
-    static double conductance(double r, double multiplier, double factor)
-    {
-        return r > 0 ? multiplier / r / factor : 0;
-    }
-
     static int check(IFcircuit& ckt, const Instance& f, Hot& h)
     {
         const Model& m = modelof(f);
@@ -192,19 +235,14 @@ struct Vdmos {
         if (!std::isfinite(f.icvds) || !std::isfinite(f.icvgs))
             return fail(E_BADDEVICE, "VDMOS %s has no finite initial voltages", f.name);
         h.kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
+        h.ambient = ckt.options.temp;
         if (h.kelvin == 0)
             return fail(E_BADDEVICE, "VDMOS %s has a temperature below absolute zero", f.name);
-        if (f.thermal && m.rthjcgiven && !m.heatingnoted) {
-            m.heatingnoted = true;
-            note(ERR_WARNING, "VDMOS model %s: self-heating (THERMAL with RTHJC) is not modelled",
-                m.name.c_str());
-        }
-        const double eg = std::max(m.eg, LeastEnergyGap);
-        const double fc = std::min(m.fc, MostCorner);
-        if ((eg != m.eg || fc != m.fc) && !m.limitsnoted) {
+        const double fc = std::min(m.fc, vdmos::MostCorner);
+        if ((m.eg < vdmos::LeastEnergyGap || fc != m.fc) && !m.limitsnoted) {
             m.limitsnoted = true;
             note(ERR_WARNING, "VDMOS model %s: body diode EG held to at least %g and FC to at most %g",
-                m.name.c_str(), LeastEnergyGap, MostCorner);
+                m.name.c_str(), vdmos::LeastEnergyGap, vdmos::MostCorner);
         }
         h.model = &m;
         h.off = f.off;
@@ -213,53 +251,47 @@ struct Vdmos {
         h.icvdsgiven = f.icvdsgiven;
         h.icvgsgiven = f.icvgsgiven;
 
-        const double ratio = h.kelvin / nominal;
-        const double dt = h.kelvin - nominal;
-        auto quadratic = [dt](double first, double second) { return 1 + first * dt + second * dt * dt; };
-        vdmos::ChannelParameters& c = h.channel;
-        c.beta = m.kp * mult * std::pow(ratio, m.mu);
-        c.threshold = (m.vto - m.polarity * m.tcvth * dt) * m.polarity;
-        c.slope = m.ksubthres * quadratic(m.tksubthres1, m.tksubthres2);
-        c.shift = m.subshift;
-        c.lambda = m.lambda;
-        c.theta = m.theta;
-        c.mtriode = m.mtriode;
-        h.rd = m.rd > 0 ? m.rd / mult * (m.texp0given ? std::pow(ratio, m.texp0) : quadratic(m.trd1, m.trd2))
-                        : 0;
-        const bool quasi = m.rqgiven && m.vqgiven;
-        h.rq = quasi ? m.rq / mult * std::pow(ratio, m.texp1) : 0;
+        h.nominal = nominal;
+        h.multiplier = mult;
+        h.at = vdmos::attemperature(m, mult, nominal, h.kelvin, ckt.options.reltol);
+        h.temperature = h.kelvin;
         h.vq = std::fabs(m.vq);
-        h.gsource = conductance(m.rs, mult, quadratic(m.trs1, m.trs2));
-        h.ggate = conductance(m.rg, mult, quadratic(m.trg1, m.trg2));
-        h.gbody = conductance(m.rb, mult, quadratic(m.trb1, m.trb2));
         h.gshunt = m.rdsgiven && m.rds > 0 ? mult / m.rds : LeakageConductance;
-
-        const double vt = thermalvoltage(h.kelvin);
-        h.vte = m.n * vt;
-        h.vtebrk = m.nbv * vt;
-        h.csat = saturationtemperature(m.is, eg, m.xti, m.n, nominal, h.kelvin) * mult;
-        h.vcrit = criticalvoltage(h.vte, h.csat);
         h.grading = m.mj;
         h.fc = fc;
-        const JunctionTemperature junction = junctiontemperature(m.vj, m.cjo, m.mj, nominal, h.kelvin);
-        h.vj = junction.potential;
-        h.cj = junction.capacitance * mult;
         h.tt = m.tt;
-        // M devices in parallel break down at M times the current.
-        h.breakdown = m.bvgiven
-            ? breakdownknee(std::fabs(m.bv), m.ibv * mult, h.csat, vt, h.vtebrk, ckt.options.reltol)
-            : 0;
         h.cgs = m.cgs * mult;
         h.cgdmin = m.cgdmin * mult;
         h.cgdmax = m.cgdmax * mult;
         h.a = m.a;
-        if (!std::isfinite(h.csat) || h.csat <= 0 || !std::isfinite(h.vcrit) || !std::isfinite(h.vj)
-            || h.vj <= 0 || !std::isfinite(c.beta) || !std::isfinite(h.rd) || !std::isfinite(h.rq)
-            || h.gsource < 0 || h.ggate < 0 || h.gbody < 0 || !std::isfinite(h.breakdown)
-            || !std::isfinite(c.slope) || c.slope < 0)
+        if (!vdmos::usable(h.at))
             return fail(E_BADDEVICE, "VDMOS %s: model %s gives no usable device at %g K", f.name,
                 m.name.c_str(), h.kelvin);
+        if (h.tj
+            && !(std::isfinite(m.rthjc) && m.rthjc > 0 && std::isfinite(m.rthca) && m.rthca > 0
+                && std::isfinite(m.cthj) && m.cthj >= 0))
+            return fail(E_BADDEVICE,
+                "VDMOS %s: model %s has an unusable thermal network (RTHJC and RTHCA must be positive, "
+                "CTHJ not negative)",
+                f.name, m.name.c_str());
+        if (h.tj && !h.heating && !m.networknoted) {
+            m.networknoted = true;
+            note(ERR_WARNING,
+                "VDMOS model %s: its devices' thermal nodes carry the thermal network alone: "
+                "self-heating needs RTHJC and the THERMAL flag",
+                m.name.c_str());
+        }
         return 0;
+    }
+
+    // The equation of thermal terminal `k`: the card's node, an internal one for a self-heating
+    // device without it, 0 for neither.
+    static int32_t thermalnode(
+        IFcircuit& ckt, Instance& instance, std::size_t k, Node*& own, bool heating, const char* suffix)
+    {
+        if (const Node* node = ckt.terminal(instance, k); node && !node->deleted)
+            return node->number;
+        return heating ? internalnode(ckt, instance, own, suffix) : 0;
     }
 
     static int bind(IFcircuit& ckt, Instance& instance, Hot& f)
@@ -275,13 +307,20 @@ struct Vdmos {
         f.gp = m.rg > 0 ? internalnode(ckt, instance, instance.gnode, "gate") : f.g;
         f.sp = m.rs > 0 ? internalnode(ckt, instance, instance.snode, "source") : f.s;
         f.b = m.rb > 0 ? internalnode(ckt, instance, instance.bnode, "body diode") : f.s;
-        if ((f.state = ckt.models.allocstates(States)) < 0)
+        // Self-heating makes its own thermal nodes where the card gives none.
+        f.heating = instance.thermal && m.rthjcgiven;
+        f.tj = thermalnode(ckt, instance, 3, instance.tjnode, f.heating, "tj");
+        f.tc = thermalnode(ckt, instance, 4, instance.tcnode, f.heating, "tc");
+        if ((f.state = ckt.models.allocstates(f.heating ? HeatingStates : States)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", instance.name);
         const std::pair<int32_t, int32_t> places[CellCount] = { { f.d, f.d }, { f.d, f.dp }, { f.dp, f.d },
             { f.dp, f.dp }, { f.d, f.s }, { f.dp, f.s }, { f.s, f.s }, { f.s, f.sp }, { f.sp, f.s },
             { f.sp, f.sp }, { f.g, f.g }, { f.g, f.gp }, { f.gp, f.g }, { f.gp, f.gp }, { f.s, f.d },
             { f.gp, f.dp }, { f.gp, f.sp }, { f.dp, f.gp }, { f.sp, f.gp }, { f.dp, f.sp }, { f.sp, f.dp },
-            { f.b, f.b }, { f.b, f.d }, { f.d, f.b }, { f.b, f.s }, { f.s, f.b } };
+            { f.b, f.b }, { f.b, f.d }, { f.d, f.b }, { f.b, f.s }, { f.s, f.b }, { f.tj, f.tj },
+            { f.tj, f.tc }, { f.tc, f.tj }, { f.tc, f.tc }, { f.d, f.tj }, { f.dp, f.tj }, { f.sp, f.tj },
+            { f.s, f.tj }, { f.b, f.tj }, { f.g, f.tj }, { f.gp, f.tj }, { f.tj, f.d }, { f.tj, f.dp },
+            { f.tj, f.sp }, { f.tj, f.gp }, { f.tj, f.b }, { f.tj, f.s } };
         for (std::size_t k = 0; k < CellCount; ++k)
             f.cells[k] = ckt.matrix.place(places[k].first, places[k].second);
         return 0;
@@ -304,7 +343,7 @@ struct Vdmos {
             return false;
         }
         if (mode & MODE_INITJCT) {
-            vd = f.vcrit;
+            vd = f.at.vcrit;
             vgs = vds = 0;
             if (f.off)
                 return false;
@@ -329,17 +368,17 @@ struct Vdmos {
         if ((mode & MODE_INITFIX) && f.off) {
             vgs = vds = 0;
         } else {
-            limitgatedrain(vgs, vds, oldvgs, oldvds, f.channel.threshold, !ckt.options.oldlimit);
+            limitgatedrain(vgs, vds, oldvgs, oldvds, f.at.channel.threshold, !ckt.options.oldlimit);
         }
         bool limited = false;
-        vd = breakdownlimit(vd, oldvd, f.vte, f.vtebrk, f.breakdown, f.vcrit, limited);
+        vd = breakdownlimit(vd, oldvd, f.at.vte, f.at.vtebrk, f.at.breakdown, f.at.vcrit, limited);
         return limited;
     }
 
     // The body diode's depletion and transit charge and its capacitance.
     static Depletion diodecharge(const Hot& f, double vd, double i, double g)
     {
-        Depletion q = depletion(vd, f.cj, f.vj, f.grading, f.fc);
+        Depletion q = depletion(vd, f.at.cj, f.at.vj, f.grading, f.fc);
         q.charge += f.tt * i;
         q.capacitance += f.tt * g;
         return q;
@@ -350,17 +389,18 @@ struct Vdmos {
     static void drainconductance(IFcircuit& ckt, Hot& f, bool forward)
     {
         f.gquasi = 0;
-        if (f.rd <= 0) {
+        if (f.at.rd <= 0) {
             f.gdrain = 0;
             return;
         }
-        if (f.rq <= 0 || !forward) {
-            f.gdrain = 1 / f.rd;
+        if (f.at.rq <= 0 || !forward) {
+            f.gdrain = 1 / f.at.rd;
             return;
         }
         const double* x = ckt.solution.data();
         const double type = f.model->polarity;
-        const vdmos::DrainResistance r = vdmos::quasisaturation(f.rd, f.rq, f.vq, type * (x[f.d] - x[f.s]));
+        const vdmos::DrainResistance r
+            = vdmos::quasisaturation(f.at.rd, f.at.rq, f.vq, type * (x[f.d] - x[f.s]));
         f.gdrain = 1 / r.r + ckt.options.gmin;
         // The drain current's change with the outer drain voltage through the resistance.
         f.gquasi = -type * r.slope / (r.r * r.r) * (x[f.d] - x[f.dp]);
@@ -376,14 +416,14 @@ struct Vdmos {
         a[e[DpDp]] += f.gdrain + f.gds + gcgd;
         a[e[DS]] -= f.gquasi + f.gshunt;
         a[e[DpS]] += f.gquasi;
-        a[e[Ss]] += f.gsource + f.gshunt + f.gbody;
-        a[e[SSp]] -= f.gsource;
-        a[e[SpS]] -= f.gsource;
-        a[e[SpSp]] += f.gsource + f.gds + f.gm + gcgs;
-        a[e[Gg]] += f.ggate;
-        a[e[GGp]] -= f.ggate;
-        a[e[GpG]] -= f.ggate;
-        a[e[GpGp]] += f.ggate + gcgs + gcgd;
+        a[e[Ss]] += f.at.gsource + f.gshunt + f.at.gbody;
+        a[e[SSp]] -= f.at.gsource;
+        a[e[SpS]] -= f.at.gsource;
+        a[e[SpSp]] += f.at.gsource + f.gds + f.gm + gcgs;
+        a[e[Gg]] += f.at.ggate;
+        a[e[GGp]] -= f.at.ggate;
+        a[e[GpG]] -= f.at.ggate;
+        a[e[GpGp]] += f.at.ggate + gcgs + gcgd;
         a[e[SD]] -= f.gshunt;
         a[e[GpDp]] -= gcgd;
         a[e[GpSp]] -= gcgs;
@@ -391,11 +431,11 @@ struct Vdmos {
         a[e[SpGp]] -= f.gm + gcgs;
         a[e[DpSp]] -= f.gds + f.gm;
         a[e[SpDp]] -= f.gds;
-        a[e[Bb]] += f.gdio + f.gbody;
+        a[e[Bb]] += f.gdio + f.at.gbody;
         a[e[BD]] -= f.gdio;
         a[e[DB]] -= f.gdio;
-        a[e[BS]] -= f.gbody;
-        a[e[SB]] -= f.gbody;
+        a[e[BS]] -= f.at.gbody;
+        a[e[SB]] -= f.at.gbody;
     }
 
     // The gate charges at a transient point: each grows from the last point's by the voltage step
@@ -438,6 +478,137 @@ struct Vdmos {
         gcgd = slope * dqgd;
     }
 
+    // The junction's temperature rise above the circuit's a self-heating device's iteration starts
+    // from: none at the first, extrapolated at a new time point, else the solution's, its change past
+    // RiseLimit damped to a logarithm. The device's values at that temperature into `f.at`, those a step
+    // warmer into `warmer`. True when the damping changed the rise.
+    static bool warm(IFcircuit& ckt, Hot& f, vdmos::AtTemperature& warmer)
+    {
+        const uint32_t mode = ckt.mode;
+        double rise = 0;
+        bool limited = false;
+        f.coupled = mode & MODE_INITPRED;
+        if (mode & MODE_INITPRED) {
+            double last;
+            rise = extrapolatestate(ckt, f.state + StateRise, last);
+        } else if (!(mode & MODE_INITJCT)) {
+            rise = ckt.solution[static_cast<std::size_t>(f.tj)] - f.ambient;
+            const double change = rise - f.rise;
+            f.coupled = std::fabs(change) < CouplingWindow;
+            if (std::fabs(change) > RiseLimit) {
+                rise = f.rise + std::copysign(RiseLimit + std::log10(std::fabs(change) / RiseLimit), change);
+                limited = true;
+            }
+        }
+        // The device stays above absolute zero however cold the iterate.
+        rise = std::max(rise, 1 - f.kelvin);
+        f.rise = rise;
+        f.temperature = f.kelvin + rise;
+        const double reltol = ckt.options.reltol;
+        f.at = vdmos::attemperature(*f.model, f.multiplier, f.nominal, f.temperature, reltol);
+        warmer = vdmos::attemperature(
+            *f.model, f.multiplier, f.nominal, f.temperature + TemperatureStep, reltol);
+        return limited;
+    }
+
+    // The drain resistance at outer drain-source voltage `vdsn`, under quasi-saturation in forward
+    // operation.
+    static double drainresistance(const vdmos::AtTemperature& at, double vq, double vdsn, bool forward)
+    {
+        return at.rq > 0 && forward ? vdmos::quasisaturation(at.rd, at.rq, vq, vdsn).r : at.rd;
+    }
+
+    // Self-heating's stamps: the heat the channel, RD, the body diode and RB dissipate flows into
+    // tj, through RTHJC to tc and through RTHCA to the circuit's temperature, CTHJ charging at tj; each
+    // current moves with the junction's temperature by its change over a step of it (heating.h). `idio` and
+    // `gdio` are the body diode's static current and conductance. Far from the solution (the rise still
+    // moving by more than CouplingWindow) Newton's step leaves out how the currents and the heat grow with
+    // the rise, as one that takes a threshold falling with it may run off to a hot operating point in
+    // place of the one the circuit reaches warming up; near it the step takes the whole coupling. The
+    // small signal always does.
+    static void heat(IFcircuit& ckt, Hot& f, const vdmos::AtTemperature& warmer, double vgs, double vds,
+        double vd, const vdmos::ChannelCurrent& ch, double idio, double gdio)
+    {
+        const Model& m = *f.model;
+        const double* x = ckt.solution.data();
+        vdmos::HeatedIterate it;
+        it.type = m.polarity;
+        it.vgs = vgs;
+        it.vds = vds;
+        it.vd = vd;
+        it.vrd = x[f.d] - x[f.dp];
+        it.vrs = x[f.s] - x[f.sp];
+        it.vrg = x[f.g] - x[f.gp];
+        it.vrb = x[f.s] - x[f.b];
+        it.channel = ch;
+        it.idio = idio;
+        it.gdio = gdio;
+        it.gdrain = f.gdrain;
+        it.gbody = f.at.gbody;
+        const double onstep = 1 / TemperatureStep;
+        it.didt = (vdmos::channelcurrent(warmer.channel, vgs, vds).id - ch.id) * onstep;
+        double warmidio;
+        double warmgdio;
+        breakdowncurrent(warmer.csat, warmer.vte, warmer.breakdown, warmer.vtebrk, vd, warmidio, warmgdio);
+        it.didiodt = (warmidio + ckt.options.gmin * vd - idio) * onstep;
+        if (f.at.rd > 0) {
+            const double vdsn = it.type * (x[f.d] - x[f.s]);
+            const bool forward = vds >= 0;
+            it.dgdrain = (1 / drainresistance(warmer, f.vq, vdsn, forward)
+                             - 1 / drainresistance(f.at, f.vq, vdsn, forward))
+                * onstep;
+        }
+        it.dgsource = (warmer.gsource - f.at.gsource) * onstep;
+        it.dggate = (warmer.ggate - f.at.ggate) * onstep;
+        it.dgbody = (warmer.gbody - f.at.gbody) * onstep;
+        f.didt = it.didt;
+        f.didiodt = it.didiodt;
+        const vdmos::HeatCoupling c = vdmos::heatcoupling(it);
+        std::copy(c.currents.begin(), c.currents.end(), f.heat.begin());
+        std::copy(c.voltages.begin(), c.voltages.end(), f.heat.begin() + vdmos::HeatedRows);
+        f.heatslope = c.temperature;
+
+        double* a = ckt.matrix.stamps();
+        double* rhs = ckt.rhs.data();
+        const auto& e = f.cells;
+        // tj's voltage at the iterate, about which the coupling is linearised.
+        const double junction = f.ambient + f.rise;
+        if (f.coupled) {
+            const int32_t rows[vdmos::HeatedRows] = { f.d, f.dp, f.sp, f.s, f.b, f.g, f.gp };
+            for (std::size_t k = 0; k < vdmos::HeatedRows; ++k) {
+                rhs[rows[k]] += c.currents[k] * junction;
+                a[e[DTj + k]] += c.currents[k];
+            }
+        }
+        for (std::size_t k = 0; k < vdmos::HeatedColumns; ++k)
+            a[e[TjD + k]] += c.voltages[k];
+        double gcap = 0;
+        double ceq = 0;
+        if (ckt.mode & MODE_TRAN) {
+            ckt.states[0][static_cast<std::size_t>(f.state + StateRise)] = f.rise;
+            const double iq = integratestate(ckt, f.state + Qth, m.cthj * f.rise, ckt.mode & MODE_INITTRAN);
+            gcap = ckt.integration.slope() * m.cthj;
+            ceq = iq - gcap * junction;
+        }
+        // Far from the solution the heat's growth with the rise enters only where it damps.
+        const double damping = f.coupled ? f.heatslope : std::max(f.heatslope, 0.0);
+        rhs[f.tj] += c.power - c.linear + damping * junction - ceq;
+        a[e[TjTj]] += damping + gcap;
+    }
+
+    // The thermal network's conductances: RTHJC between tj and tc, RTHCA from tc to the circuit's
+    // temperature (its current into tc in `load`).
+    static void stampnetwork(double* a, const Hot& f)
+    {
+        const Model& m = *f.model;
+        const auto& e = f.cells;
+        const double gjc = 1 / m.rthjc;
+        a[e[TjTj]] += gjc;
+        a[e[TjTc]] -= gjc;
+        a[e[TcTj]] -= gjc;
+        a[e[TcTc]] += gjc + 1 / m.rthca;
+    }
+
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
         const double gmin = ckt.options.gmin;
@@ -450,17 +621,21 @@ struct Vdmos {
             double vgs;
             double vds;
             double vd;
-            const bool limited = voltages(ckt, f, vgs, vds, vd);
-            const vdmos::ChannelCurrent ch = vdmos::channelcurrent(f.channel, vgs, vds);
+            vdmos::AtTemperature warmer;
+            const bool cooled = f.heating && warm(ckt, f, warmer);
+            const bool limited = voltages(ckt, f, vgs, vds, vd) || cooled;
+            const vdmos::ChannelCurrent ch = vdmos::channelcurrent(f.at.channel, vgs, vds);
             drainconductance(ckt, f, vds >= 0);
 
             double idio;
             double gdio;
-            breakdowncurrent(f.csat, f.vte, f.breakdown, f.vtebrk, vd, idio, gdio);
+            breakdowncurrent(f.at.csat, f.at.vte, f.at.breakdown, f.at.vtebrk, vd, idio, gdio);
             const Depletion stored = diodecharge(f, vd, idio, gdio);
             f.capdio = stored.capacitance;
             idio += gmin * vd;
             gdio += gmin;
+            const double staticidio = idio;
+            const double staticgdio = gdio;
 
             double cqgs = 0;
             double cqgd = 0;
@@ -500,6 +675,12 @@ struct Vdmos {
             rhs[f.d] += diode - quasi;
             rhs[f.b] -= diode;
             stampconductances(a, f, gcgs, gcgd);
+            if (f.tj) {
+                stampnetwork(a, f);
+                rhs[f.tc] += f.ambient / f.model->rthca;
+            }
+            if (f.heating)
+                heat(ckt, f, warmer, vgs, vds, vd, ch, staticidio, staticgdio);
         }
     }
 
@@ -522,6 +703,15 @@ struct Vdmos {
         x[e[Bb]] += xd;
         x[e[BD]] -= xd;
         x[e[DB]] -= xd;
+        if (f.tj)
+            stampnetwork(ckt.matrix.stamps(), f);
+        if (!f.heating)
+            return;
+        double* a = ckt.matrix.stamps();
+        for (std::size_t k = 0; k < HeatCells; ++k)
+            a[e[DTj + k]] += f.heat[k];
+        a[e[TjTj]] += f.heatslope;
+        x[e[TjTj]] += ckt.omega * f.model->cthj;
     }
 
     // Noise currents: the drain and source resistances' thermal noise, the channel's (that of a
@@ -532,9 +722,9 @@ struct Vdmos {
         const double flicker
             = m.kf * std::pow(std::fabs(f.id), m.af) / (instance.multiplier * FlickerOxide * FlickerOxide);
         sources.add(instance,
-            { { "rd", f.dp, f.d, thermalnoise(f.kelvin, f.gdrain) },
-                { "rs", f.sp, f.s, thermalnoise(f.kelvin, f.gsource) },
-                { "id", f.dp, f.sp, thermalnoise(f.kelvin, 2.0 / 3.0 * std::fabs(f.gm)) },
+            { { "rd", f.dp, f.d, thermalnoise(f.temperature, f.gdrain) },
+                { "rs", f.sp, f.s, thermalnoise(f.temperature, f.at.gsource) },
+                { "id", f.dp, f.sp, thermalnoise(f.temperature, 2.0 / 3.0 * std::fabs(f.gm)) },
                 { "1overf", f.dp, f.sp, 0, flicker } });
     }
 
@@ -549,8 +739,9 @@ struct Vdmos {
             const double vgs = type * (x[f.gp] - x[f.sp]);
             const double vds = type * (x[f.dp] - x[f.sp]);
             const double vd = type * (x[f.b] - x[f.d]);
-            const double id = f.id + f.gm * (vgs - f.vgs) + f.gds * (vds - f.vds);
-            const double idio = f.idio + f.gdio * (vd - f.vd);
+            const double warming = f.heating ? x[f.tj] - f.ambient - f.rise : 0;
+            const double id = f.id + f.gm * (vgs - f.vgs) + f.gds * (vds - f.vds) + f.didt * warming;
+            const double idio = f.idio + f.gdio * (vd - f.vd) + f.didiodt * warming;
             if (!currentsettled(id, f.id, 0, o) || !currentsettled(idio, f.idio, 0, o))
                 return false;
         }
@@ -563,6 +754,8 @@ struct Vdmos {
             test.add(f.state + Qgs, ckt.options.abstol);
             test.add(f.state + Qgd, ckt.options.abstol);
             test.add(f.state + Qd, ckt.options.abstol);
+            if (f.heating)
+                test.add(f.state + Qth, ckt.options.abstol);
         }
     }
 
@@ -575,12 +768,16 @@ struct Vdmos {
         topology.conducts(f.d, f.s);
         topology.conducts(f.s, f.b);
         topology.conducts(f.b, f.d);
+        if (f.tj) {
+            topology.conducts(f.tj, f.tc);
+            topology.conducts(f.tc, 0);
+        }
     }
 };
 
 } // namespace
 
 extern const DeviceKind vdmoskind;
-constexpr DeviceKind vdmoskind = devicekind<Vdmos>("VDMOS", "DMOS power MOSFET model", 3);
+constexpr DeviceKind vdmoskind = devicekind<Vdmos>("VDMOS", "DMOS power MOSFET model", 5);
 
 } // namespace nerith

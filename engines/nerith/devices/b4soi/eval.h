@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engines/nerith/devices/b4soi/dual.h"
+#include "engines/nerith/devices/b4soi/size.h"
+
+// The SOI MOSFET's equations at a bias: the currents into its terminals and their charges, each a
+// Dual by the bias as given (the channel's drain may be either side).
+
+namespace nerith::b4soi {
+
+// How the body is joined: floating, by a resistance to the body contact, or tied to it directly.
+enum class Body { Floating, Resistive, Tied };
+
+// The voltages of an evaluation against the internal source, multiplied by the polarity, and the
+// rise of the temperature over the circuit's.
+struct Bias {
+    double vgs = 0, vds = 0, vbs = 0, ves = 0, vps = 0, dt = 0;
+};
+
+// What of an instance beside its size the equations take.
+struct Setting {
+    Body body = Body::Floating;
+    bool selfheat = false;
+    bool bjtoff = false;
+    bool fullydepleted = false; // SOIMOD 1: the fully depleted film's module on the partially depleted body
+    double nf = 1, nseg = 1, nbc = 0, agbcp = 0, agbcpd = 0, aebcp = 0;
+};
+
+// The terminals, in the order of the currents and charges of an evaluation.
+enum Terminal : std::size_t { G, D, S, E, B, P, T, Terminals };
+
+struct Evaluation {
+    int32_t mode = 1; // -1: the source is the channel's drain (vds < 0)
+    Dual into[Terminals]; // the currents into the terminals, without the charges'
+    Dual charge[Terminals]; // the charges of the terminals (T: none; its capacitance is linear)
+    // The operating point, in the channel's own frame.
+    double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, abulk = 0, rds = 0;
+    double ids = 0, iii = 0, igidl = 0, igisl = 0, igb = 0, igs = 0, igd = 0, igcs = 0, igcd = 0;
+    double ibs = 0, ibd = 0;
+    double qinv = 0, nstar = 0, abovvgst2vtm = 0;
+    // For the noise: the channel's conductances in its own frame, its drain's current, the drain
+    // current over Vdseff and the saturation velocity at the temperature.
+    double gm = 0, gds = 0, gmbs = 0, cd = 0, idovvds = 0, vsattemp = 0;
+};
+
+// The evaluation of the model `m` with the size `s` at `bias`; the charges only when `charges`.
+Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges);
+
+} // namespace nerith::b4soi

@@ -1,0 +1,436 @@
+#include "engines/nerith/devices/b4soi/load.h"
+
+#include "engines/nerith/devices/b4soi/constants.h"
+#include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace nerith::b4soi {
+
+namespace {
+
+// The column of the terminal each of a Dual's derivatives is taken by (the source's is minus the
+// sum of the voltages').
+constexpr Terminal columnof[Variables] = { G, D, B, E, P, T };
+
+// The selector of the instance where it gives one, else the model's.
+int32_t selector(bool given, int32_t own, int32_t model)
+{
+    return given ? own : model;
+}
+
+// The instance's SOIMOD (its own or its model's), 3 choosing by the film's depletion at zero bias.
+int32_t soimodof(const Model& m, const Instance& f, double length)
+{
+    int32_t soimod = selector(f.soimodgiven, f.soimod, m.soimod);
+    if (soimod < 0 || soimod > 3)
+        soimod = m.soimod;
+    if (soimod != 3)
+        return soimod;
+    const double csi = SiliconPermittivity / m[Tsi];
+    const double charge
+        = Charge * m[Nch] * (1 + m.orelse(Lpe0, m.orelse(Nlx, 1.74e-7)) / length) * 1e6 * m[Tsi];
+    const double vbs0t = 0.8 - 0.5 * charge / csi + m[Vbsa];
+    return vbs0t > m[Vbs0fd] ? 2 : vbs0t < m[Vbs0pd] ? 0 : 1;
+}
+
+// The first selector whose equations are not built, named with its value; empty when none.
+std::string unbuilt(const Model& m, const Instance& f, const Setting& set, int32_t soimod)
+{
+    const struct {
+        const char* name;
+        int32_t value;
+        bool built;
+    } selectors[] = {
+        { "soiMod", soimod, soimod == 0 || soimod == 1 },
+        { "capMod", m.capmod, m.capmod == 2 || m.capmod == 3 },
+        { "mobMod", m.mobmod, m.mobmod >= 1 && m.mobmod <= 4 },
+        { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
+        { "rdsMod", m.rdsmod, m.rdsmod == 0 },
+        { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
+            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 1 },
+        { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
+            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 0 },
+    };
+    for (const auto& s : selectors) {
+        if (!s.built)
+            return "B4SOI " + std::string(s.name) + "=" + std::to_string(s.value) + " is not supported yet";
+    }
+    if (f.agbcp2 > 0 && set.body != Body::Floating)
+        return "B4SOI agbcp2 (the parasitic gate-body overlap of a body contact) is not supported yet";
+    if (f.vbsusrgiven)
+        return "B4SOI vbsusr is not supported yet";
+    return {};
+}
+
+// The warnings of a model once per model, the first time one of its instances is checked.
+void warnonce(const Model& m, const Findings& found)
+{
+    if (m.warned)
+        return;
+    m.warned = true;
+    for (const std::string& text : found.warnings)
+        note(ERR_WARNING, "B4SOI model %s: %s", m.name.c_str(), text.c_str());
+}
+
+// A node's voltage moved by at most `limit` from `old`.
+double limited(double proposed, double old, double limit, bool& changed)
+{
+    if (std::fabs(proposed - old) <= limit)
+        return proposed;
+    changed = true;
+    return proposed > old ? old + limit : old - limit;
+}
+
+// The bias of the iteration: the initial guesses, the initial conditions, the extrapolation at a
+// new time point, or the solution limited against the last iterate. True when limiting changed it.
+bool voltages(const bsim::Loading& in, Load& l, Bias& v)
+{
+    const double type = l.model->polarity;
+    const double* x = in.x;
+    const auto& n = l.node;
+    if ((in.mode & MODE_INITJCT) && !l.off) {
+        v = { type * l.ic[1], type * l.ic[0], type * l.ic[2], type * l.ic[3], type * l.ic[4], 0 };
+        if (v.vds == 0 && v.vgs == 0 && v.vbs == 0)
+            v = { type * l.size.vth0 + 0.1, 0, 0, 0, 0, 0 };
+        l.vg = l.vd = l.vs = l.vp = l.ve = 0;
+        return false;
+    }
+    if ((in.mode & (MODE_INITJCT | MODE_INITFIX)) && l.off) {
+        v = {};
+        l.vg = l.vd = l.vs = l.vp = l.ve = 0;
+        return false;
+    }
+    if (in.mode & MODE_INITPRED) {
+        const int32_t s = l.state;
+        double last = 0;
+        v.vgs = extrapolatestate(in.ckt, s + StateVgs, last);
+        v.vds = extrapolatestate(in.ckt, s + StateVds, last);
+        v.vbs = extrapolatestate(in.ckt, s + StateVbs, last);
+        v.ves = extrapolatestate(in.ckt, s + StateVes, last);
+        v.vps = extrapolatestate(in.ckt, s + StateVps, last);
+        v.dt = extrapolatestate(in.ckt, s + StateDt, last);
+        return false;
+    }
+    bool changed = false;
+    const double vg = limited(x[n[G]], l.vg, 3, changed);
+    const double vd = limited(x[n[D]], l.vd, 3, changed);
+    const double vs = limited(x[n[S]], l.vs, 3, changed);
+    const double vp = limited(x[n[P]], l.vp, 3, changed);
+    const double ve = limited(x[n[E]], l.ve, 3, changed);
+    l.vg = vg, l.vd = vd, l.vs = vs, l.vp = vp, l.ve = ve;
+    v.vgs = type * (vg - vs);
+    v.vds = type * (vd - vs);
+    v.ves = type * (ve - vs);
+    v.vps = type * (vp - vs);
+    v.vbs = type * (x[n[B]] - x[n[S]]);
+    v.dt = x[n[T]];
+    if ((in.mode & MODE_INITTRAN) && (in.mode & MODE_UIC))
+        return false;
+    const Bias& old = l.bias;
+    if (old.vds >= 0) {
+        v.vbs = limited(v.vbs, old.vbs, 0.2, changed);
+    } else {
+        const double vbd = limited(v.vbs - v.vds, old.vbs - old.vds, 0.2, changed);
+        v.vbs = vbd + v.vds;
+    }
+    if (l.set.selfheat)
+        v.dt = limited(v.dt, old.dt, 5, changed);
+    else
+        v.dt = 0;
+    return changed;
+}
+
+// The value of `q` (its derivative by the variables) integrated in the state pair `state`.
+Dual flow(const bsim::Loading& in, int32_t state, const Dual& q)
+{
+    return q.along(integratestate(in.ckt, state, q.v, in.first), in.slope);
+}
+
+// The sum of the derivatives by the voltages (not the temperature) of `i`: minus its derivative by
+// the source.
+double voltagederivatives(const Dual& i)
+{
+    double sum = 0;
+    for (std::size_t k = 0; k < Vt; ++k)
+        sum += i.d[k];
+    return sum;
+}
+
+// Adds `scale` times the derivatives of the quantities `rows` (into each terminal) to the cells
+// `a`, in the circuit's frame: a voltage's derivative and the currents of the electrical terminals
+// carry the polarity.
+void stampderivatives(double* a, const Load& l, const std::array<Dual, Terminals>& rows, double scale)
+{
+    const double type = l.model->polarity;
+    for (std::size_t row = 0; row < Terminals; ++row) {
+        const Dual& i = rows[row];
+        const double sign = row == T ? 1 : type;
+        const int32_t* cell = l.cells.data() + Terminals * row;
+        for (std::size_t k = 0; k < Variables; ++k)
+            a[cell[columnof[k]]] += scale * sign * (k == Vt ? 1 : type) * i.d[k];
+        a[cell[S]] -= scale * sign * type * voltagederivatives(i);
+    }
+}
+
+// Adds the series conductances to the cells, the gate electrode's where it parts the gate.
+void stampseries(double* a, const Load& l)
+{
+    if (l.g != l.node[G]) {
+        const double gg = l.m * l.size.ggate;
+        a[l.cells[GG]] += gg;
+        a[l.cells[GGi]] -= gg;
+        a[l.cells[GiG]] -= gg;
+        a[l.cells[GiGi]] += gg;
+    }
+    const double gd = l.m * l.size.gdrain, gs = l.m * l.size.gsource;
+    if (gd != 0) {
+        a[l.cells[DD]] += gd;
+        a[l.cells[DDp]] -= gd;
+        a[l.cells[DpD]] -= gd;
+        a[l.cells[DpDp]] += gd;
+    }
+    if (gs != 0) {
+        a[l.cells[SS]] += gs;
+        a[l.cells[SSp]] -= gs;
+        a[l.cells[SpS]] -= gs;
+        a[l.cells[SpSp]] += gs;
+    }
+}
+
+// The bias seen at the solution `x`.
+Bias atsolution(const double* x, const Load& l)
+{
+    const double type = l.model->polarity;
+    const auto& n = l.node;
+    const double vs = x[n[S]];
+    return { type * (x[n[G]] - vs), type * (x[n[D]] - vs), type * (x[n[B]] - vs), type * (x[n[E]] - vs),
+        type * (x[n[P]] - vs), l.set.selfheat ? x[n[T]] : 0 };
+}
+
+} // namespace
+
+int bind(IFcircuit& ckt, Instance& f, Load& l)
+{
+    int32_t given = 0;
+    int32_t numbers[7] {};
+    for (; given < 7; ++given) {
+        const Node* node = ckt.terminal(f, static_cast<std::size_t>(given));
+        if (!node || node->deleted)
+            break;
+        numbers[given] = node->number;
+    }
+    if (given < 4)
+        return fail(E_BADDEVICE, "%s: terminal %d is not connected", f.name, given + 1);
+    const Model& m = static_cast<const Model&>(*f.model);
+    l.d = numbers[0];
+    l.g = numbers[1];
+    const bool electrode = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 1;
+    l.node[G] = electrode ? internalnode(ckt, f, f.gnode, "gate") : l.g;
+    l.s = numbers[2];
+    l.node[E] = numbers[3];
+    // The fifth to seventh terminals: the body contact, the body and the thermal node, the last
+    // given being the thermal node where TNODEOUT says so.
+    const int32_t electrical = f.tnodeout ? given - 1 : given;
+    const int32_t thermal = f.tnodeout ? numbers[given - 1] : given == 7 ? numbers[6] : -1;
+    const bool ideal = m[Rbody] == 0 && m[Rbsh] == 0;
+    if (electrical == 4) {
+        l.set.body = Body::Floating;
+        l.node[P] = 0;
+        l.node[B] = internalnode(ckt, f, f.bnode, "body");
+    } else if (electrical == 5) {
+        l.node[P] = numbers[4];
+        l.set.body = ideal ? Body::Tied : Body::Resistive;
+        l.node[B] = ideal ? l.node[P] : internalnode(ckt, f, f.bnode, "body");
+    } else {
+        l.node[P] = numbers[4];
+        l.node[B] = numbers[5];
+        l.set.body = Body::Resistive;
+    }
+    const bool selfheat = m.shmod == 1 && (f.rth0given ? f.rth0 : m[Rth0]) != 0;
+    l.set.selfheat = selfheat;
+    l.node[T] = !selfheat ? 0 : thermal >= 0 ? thermal : internalnode(ckt, f, f.tnode, "temp");
+    const bool series = m[Rsh] > 0;
+    l.node[D] = series && f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : l.d;
+    l.node[S] = series && f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : l.s;
+    if ((l.state = ckt.models.allocstates(StateCount)) < 0)
+        return fail(E_NOMEM, "out of memory for the states of %s", f.name);
+    SparseMatrix& x = ckt.matrix;
+    for (std::size_t row = 0; row < Terminals; ++row) {
+        for (std::size_t column = 0; column < Terminals; ++column)
+            l.cells[Terminals * row + column] = x.place(l.node[row], l.node[column]);
+    }
+    l.cells[DD] = x.place(l.d, l.d);
+    l.cells[DDp] = x.place(l.d, l.node[D]);
+    l.cells[DpD] = x.place(l.node[D], l.d);
+    l.cells[DpDp] = x.place(l.node[D], l.node[D]);
+    l.cells[SS] = x.place(l.s, l.s);
+    l.cells[SSp] = x.place(l.s, l.node[S]);
+    l.cells[SpS] = x.place(l.node[S], l.s);
+    l.cells[SpSp] = x.place(l.node[S], l.node[S]);
+    l.cells[GG] = x.place(l.g, l.g);
+    l.cells[GGi] = x.place(l.g, l.node[G]);
+    l.cells[GiG] = x.place(l.node[G], l.g);
+    l.cells[GiGi] = x.place(l.node[G], l.node[G]);
+    return 0;
+}
+
+int check(IFcircuit& ckt, const Instance& f, Load& l)
+{
+    const Model& m = static_cast<const Model&>(*f.model);
+    const char* name = f.name;
+    const double s = ckt.options.scale;
+    const int32_t soimod = soimodof(m, f, f.lgiven ? f.l * s : f.l);
+    l.set.fullydepleted = soimod == 1;
+    if (const std::string missing = unbuilt(m, f, l.set, soimod); !missing.empty())
+        return fail(E_BADDEVICE, "MOSFET %s: model %s: %s", name, m.name.c_str(), missing.c_str());
+    const double tnom = nominalkelvin(ckt, m.given[Tnom], m[Tnom]);
+    const double kelvin = devicekelvin(ckt, false, 0);
+    if (tnom == 0 || kelvin == 0)
+        return fail(E_BADDEVICE, "MOSFET %s: B4SOI model %s has a temperature below absolute zero", name,
+            m.name.c_str());
+    Layout layout;
+    layout.l = f.lgiven ? f.l * s : f.l;
+    layout.w = f.wgiven ? f.w * s : f.w;
+    layout.nf = f.nf;
+    layout.nbc = f.nbc;
+    layout.nseg = f.nseg;
+    layout.pdbcp = f.pdbcp;
+    layout.psbcp = f.psbcp;
+    layout.agbcp = f.agbcp;
+    layout.agbcp2 = f.agbcp2;
+    layout.agbcpd = f.agbcpdgiven ? f.agbcpd : f.agbcp;
+    layout.aebcp = f.aebcp;
+    layout.ad = f.ad * s * s;
+    layout.as = f.as * s * s;
+    layout.pd = f.pd * s;
+    layout.ps = f.ps * s;
+    layout.nrd = f.nrd;
+    layout.nrs = f.nrs;
+    layout.nrb = f.nrb;
+    layout.rth0 = f.rth0given ? f.rth0 : m[Rth0];
+    layout.cth0 = f.cth0given ? f.cth0 : m[Cth0];
+    layout.frbody = f.frbodygiven ? f.frbody : m[Frbody];
+    layout.sa = f.sa;
+    layout.sb = f.sb;
+    layout.sd = f.sd;
+    layout.delvto = f.delvto;
+    for (double v : { layout.l, layout.w, layout.nf, layout.nseg, f.m, f.delvto }) {
+        if (!std::isfinite(v))
+            return fail(E_BADDEVICE, "MOSFET %s has a size or multiplier that is no finite number", name);
+    }
+    Findings found;
+    prepare(m, layout, tnom, kelvin, l.size, found);
+    if (!found.fatal.empty())
+        return fail(E_BADDEVICE, "B4SOI: mosfet %s, model %s: %s", name, m.name.c_str(), found.fatal.c_str());
+    // A body terminal beside the contact with no body resistance: the reference takes one ohm.
+    if (l.set.body == Body::Resistive && m[Rbody] == 0 && m[Rbsh] == 0) {
+        found.warnings.push_back("rbody=0 with a body terminal: 1 ohm taken");
+        const Size& z = l.size;
+        l.size.rbody = layout.frbody * m[Rhalo] / (2 + m[Rhalo] * z.leff) * z.weff / layout.nseg / layout.nf;
+    }
+    warnonce(m, found);
+    l.model = &m;
+    l.m = f.m;
+    l.off = f.off;
+    std::copy(std::begin(f.ic), std::end(f.ic), std::begin(l.ic));
+    l.set.bjtoff = f.bjtoff == 1;
+    l.set.nf = layout.nf;
+    l.set.nseg = layout.nseg;
+    l.set.nbc = layout.nbc;
+    l.set.agbcp = layout.agbcp;
+    l.set.agbcpd = layout.agbcpd;
+    l.set.aebcp = layout.aebcp;
+    return 0;
+}
+
+void loadone(const bsim::Loading& in, Load& l)
+{
+    Bias v;
+    const bool changed = voltages(in, l, v);
+    const bool charges = in.transient || in.linearising;
+    l.ev = evaluate(*l.model, l.size, l.set, v, charges);
+    Evaluation& ev = l.ev;
+    const Size& s = l.size;
+    // The thermal node: its resistance to the ambient and its capacitance.
+    if (l.set.selfheat) {
+        const Dual dt = Dual::variable(v.dt, Vt);
+        ev.into[T] += dt / s.rth;
+        ev.charge[T] = s.cth * dt;
+    } else {
+        ev.into[T] = 0;
+    }
+    l.into = { ev.into[G], ev.into[D], ev.into[S], ev.into[E], ev.into[B], ev.into[P], ev.into[T] };
+    if (charges && !in.linearising) {
+        double* now = in.ckt.states[0].data() + l.state;
+        now[StateVgs] = v.vgs;
+        now[StateVds] = v.vds;
+        now[StateVbs] = v.vbs;
+        now[StateVes] = v.ves;
+        now[StateVps] = v.vps;
+        now[StateDt] = v.dt;
+        const Dual cg = flow(in, l.state + StateQg, ev.charge[G]);
+        const Dual cd = flow(in, l.state + StateQd, ev.charge[D]);
+        const Dual cb = flow(in, l.state + StateQb, ev.charge[B]);
+        const Dual ce = flow(in, l.state + StateQe, ev.charge[E]);
+        l.into[G] += cg;
+        l.into[D] += cd;
+        l.into[B] += cb;
+        l.into[E] += ce;
+        l.into[S] -= cg + cd + cb + ce;
+        if (l.set.selfheat)
+            l.into[T] += flow(in, l.state + StateQth, ev.charge[T]);
+    }
+    if (changed)
+        ++in.ckt.noncon;
+    l.bias = v;
+
+    const double type = l.model->polarity;
+    stampderivatives(in.a, l, l.into, l.m);
+    for (std::size_t row = 0; row < Terminals; ++row) {
+        const Dual& i = l.into[row];
+        const double x[Variables] = { v.vgs, v.vds, v.vbs, v.ves, v.vps, v.dt };
+        double linear = i.v;
+        for (std::size_t k = 0; k < Variables; ++k)
+            linear -= i.d[k] * x[k];
+        in.rhs[l.node[row]] -= l.m * (row == T ? 1 : type) * linear;
+    }
+    stampseries(in.a, l);
+}
+
+void acload(const Load& l, double omega, double* real, double* imaginary)
+{
+    std::array<Dual, Terminals> conductances {}, capacitances {};
+    for (std::size_t k = 0; k < Terminals; ++k) {
+        conductances[k] = l.ev.into[k];
+        capacitances[k] = l.ev.charge[k];
+    }
+    capacitances[S] = -(l.ev.charge[G] + l.ev.charge[D] + l.ev.charge[B] + l.ev.charge[E]);
+    stampderivatives(real, l, conductances, l.m);
+    stampderivatives(imaginary, l, capacitances, l.m * omega);
+    stampseries(real, l);
+}
+
+bool settled(const IFcircuit& ckt, const Load& l, const double* x)
+{
+    if (l.off && (ckt.mode & MODE_INITFIX))
+        return true;
+    const Bias now = atsolution(x, l);
+    const Bias& was = l.bias;
+    const double dx[Variables] = { now.vgs - was.vgs, now.vds - was.vds, now.vbs - was.vbs, now.ves - was.ves,
+        now.vps - was.vps, now.dt - was.dt };
+    for (Terminal t : { D, B }) {
+        const Dual& i = l.ev.into[t];
+        double predicted = i.v;
+        for (std::size_t k = 0; k < Variables; ++k)
+            predicted += i.d[k] * dx[k];
+        if (!currentsettled(predicted, i.v, 0, ckt.options))
+            return false;
+    }
+    return true;
+}
+
+} // namespace nerith::b4soi

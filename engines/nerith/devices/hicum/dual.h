@@ -1,0 +1,181 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+// A value carried with its derivatives by the N voltages an evaluation of the device depends on, so
+// that its currents and charges give their conductances and capacitances by the chain rule as they are
+// computed.
+
+namespace nerith::hicum {
+
+template <std::size_t N> struct Dual {
+    double v = 0;
+    std::array<double, N> d {};
+
+    constexpr Dual() = default;
+    constexpr Dual(double value)
+        : v(value)
+    {
+    }
+
+    // The variable `k` of value `value`.
+    static constexpr Dual variable(double value, std::size_t k)
+    {
+        Dual x(value);
+        x.d[k] = 1;
+        return x;
+    }
+
+    // f(x) at this x, f(x) being `value` and f'(x) `slope`.
+    constexpr Dual along(double value, double slope) const
+    {
+        Dual r(value);
+        for (std::size_t k = 0; k < N; ++k)
+            r.d[k] = slope * d[k];
+        return r;
+    }
+
+    Dual& operator+=(const Dual& b)
+    {
+        v += b.v;
+        for (std::size_t k = 0; k < N; ++k)
+            d[k] += b.d[k];
+        return *this;
+    }
+    Dual& operator-=(const Dual& b)
+    {
+        v -= b.v;
+        for (std::size_t k = 0; k < N; ++k)
+            d[k] -= b.d[k];
+        return *this;
+    }
+    Dual& operator*=(const Dual& b)
+    {
+        for (std::size_t k = 0; k < N; ++k)
+            d[k] = d[k] * b.v + v * b.d[k];
+        v *= b.v;
+        return *this;
+    }
+    Dual& operator*=(double b)
+    {
+        v *= b;
+        for (double& x : d)
+            x *= b;
+        return *this;
+    }
+};
+
+template <std::size_t N> Dual<N> operator-(Dual<N> a)
+{
+    return a *= -1.0;
+}
+template <std::size_t N> Dual<N> operator+(Dual<N> a, const Dual<N>& b)
+{
+    return a += b;
+}
+template <std::size_t N> Dual<N> operator-(Dual<N> a, const Dual<N>& b)
+{
+    return a -= b;
+}
+template <std::size_t N> Dual<N> operator*(Dual<N> a, const Dual<N>& b)
+{
+    return a *= b;
+}
+template <std::size_t N> Dual<N> operator/(const Dual<N>& a, const Dual<N>& b)
+{
+    const double q = a.v / b.v;
+    Dual<N> r(q);
+    for (std::size_t k = 0; k < N; ++k)
+        r.d[k] = (a.d[k] - q * b.d[k]) / b.v;
+    return r;
+}
+template <std::size_t N> Dual<N> operator+(Dual<N> a, double b)
+{
+    a.v += b;
+    return a;
+}
+template <std::size_t N> Dual<N> operator+(double a, Dual<N> b)
+{
+    b.v += a;
+    return b;
+}
+template <std::size_t N> Dual<N> operator-(Dual<N> a, double b)
+{
+    a.v -= b;
+    return a;
+}
+template <std::size_t N> Dual<N> operator-(double a, const Dual<N>& b)
+{
+    return -b + a;
+}
+template <std::size_t N> Dual<N> operator*(Dual<N> a, double b)
+{
+    return a *= b;
+}
+template <std::size_t N> Dual<N> operator*(double a, Dual<N> b)
+{
+    return b *= a;
+}
+template <std::size_t N> Dual<N> operator/(Dual<N> a, double b)
+{
+    return a *= 1 / b;
+}
+template <std::size_t N> Dual<N> operator/(double a, const Dual<N>& b)
+{
+    const double q = a / b.v;
+    return b.along(q, -q / b.v);
+}
+
+// Comparisons look at the value only, as the equations' branches do.
+template <std::size_t N> bool operator<(const Dual<N>& a, double b)
+{
+    return a.v < b;
+}
+template <std::size_t N> bool operator>(const Dual<N>& a, double b)
+{
+    return a.v > b;
+}
+template <std::size_t N> bool operator<=(const Dual<N>& a, double b)
+{
+    return a.v <= b;
+}
+template <std::size_t N> bool operator>=(const Dual<N>& a, double b)
+{
+    return a.v >= b;
+}
+template <std::size_t N> bool operator<(const Dual<N>& a, const Dual<N>& b)
+{
+    return a.v < b.v;
+}
+template <std::size_t N> bool operator>(const Dual<N>& a, const Dual<N>& b)
+{
+    return a.v > b.v;
+}
+
+template <std::size_t N> Dual<N> sqrt(const Dual<N>& a)
+{
+    const double r = std::sqrt(a.v);
+    return a.along(r, 0.5 / r);
+}
+template <std::size_t N> Dual<N> exp(const Dual<N>& a)
+{
+    const double e = std::exp(a.v);
+    return a.along(e, e);
+}
+template <std::size_t N> Dual<N> log(const Dual<N>& a)
+{
+    return a.along(std::log(a.v), 1 / a.v);
+}
+template <std::size_t N> Dual<N> fabs(const Dual<N>& a)
+{
+    return a.v < 0 ? -a : a;
+}
+template <std::size_t N> Dual<N> pow(const Dual<N>& a, double n)
+{
+    const double p = std::pow(a.v, n);
+    return a.along(p, n * p / a.v);
+}
+
+} // namespace nerith::hicum

@@ -1,0 +1,129 @@
+// The SOI MOSFET's equations as plain functions: every derivative its currents and charges carry
+// (by the five voltages and the temperature's rise, in either direction of the channel, partially
+// and fully depleted, under both charge models) against
+// finite differences, and the defaults that follow other values term by term.
+#include "engines/nerith/devices/b4soi/eval.h"
+#include "engines/nerith/devices/b4soi/table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using namespace nerith::b4soi;
+
+// Sets a value through the model's table, as a card would.
+void set(Model& m, const char* keyword, double v)
+{
+    for (const auto& row : modelparameters.rows()) {
+        if (std::strcmp(row.keyword, keyword) == 0 && row.set) {
+            IFvalue value {};
+            if (row.dataType & IF_INTEGER)
+                value.iValue = static_cast<int32_t>(v);
+            else
+                value.rValue = v;
+            EXPECT_EQ(row.set(m, value, row), 0) << keyword;
+            return;
+        }
+    }
+    ADD_FAILURE() << "no parameter " << keyword;
+}
+
+// A model with every body current and the gate's tunnelling at work.
+Model busymodel()
+{
+    Model m;
+    modelparameters.defaults(m);
+    const struct {
+        const char* keyword;
+        double value;
+    } values[] = { { "shmod", 1 }, { "igbmod", 1 }, { "igcmod", 1 }, { "tox", 2.5e-9 }, { "tsi", 5e-8 },
+        { "tbox", 1.5e-7 }, { "vth0", 0.3 }, { "nch", 5e17 }, { "u0", 300 }, { "alpha0", 2e-8 },
+        { "beta1", 0.05 }, { "beta2", 0.08 }, { "isbjt", 1e-3 }, { "idbjt", 1e-4 }, { "isdif", 1e-6 },
+        { "iddif", 1e-6 }, { "istun", 1e-5 }, { "ahli", 1e-10 }, { "agidl", 1e-10 }, { "cgidl", 0.3 },
+        { "rth0", 0.008 }, { "cjswg", 4e-10 }, { "tt", 1e-10 }, { "ngate", 5e19 }, { "csdesw", 1e-11 },
+        { "a1", 0.05 }, { "ags", 0.2 }, { "keta", 0.1 }, { "prwg", 0.1 }, { "dvtp0", 1e-8 }, { "pdits", 0.1 },
+        { "rbody", 1e3 } };
+    for (const auto& v : values)
+        set(m, v.keyword, v.value);
+    return m;
+}
+
+Size busysize(const Model& m)
+{
+    Layout layout;
+    layout.l = 0.2e-6;
+    layout.w = 2e-6;
+    layout.ad = layout.as = 1e-12;
+    layout.pd = layout.ps = 4e-6;
+    layout.rth0 = 0.008;
+    layout.cth0 = 1e-5;
+    Size s;
+    Findings found;
+    prepare(m, layout, 300.15, 310.15, s, found);
+    EXPECT_TRUE(found.fatal.empty()) << found.fatal;
+    return s;
+}
+
+} // namespace
+
+TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
+{
+    for (const int32_t capmod : { 2, 3 }) {
+        Model m = busymodel();
+        m.capmod = capmod;
+        const Size s = busysize(m);
+        Setting set;
+        set.selfheat = true;
+        set.body = Body::Resistive;
+        const Bias points[] = {
+            { 0.9, 1.1, 0.35, -0.2, 0.1, 4 }, // saturation, the body forward biased, warm
+            { 0.5, -0.8, -0.3, 0.3, -0.5, 1 }, // the source the channel's drain
+            { 0.15, 0.05, 0.55, 0, 0.2, 0 }, // weak inversion, near zero drain voltage
+        };
+        for (const bool fullydepleted : { false, true })
+            for (const Bias& at : points) {
+                set.fullydepleted = fullydepleted;
+                const Evaluation e = evaluate(m, s, set, at, true);
+                for (std::size_t k = 0; k < Variables; ++k) {
+                    const double h = 1e-6;
+                    auto moved = [&](double step) {
+                        Bias b = at;
+                        double* x[] = { &b.vgs, &b.vds, &b.vbs, &b.ves, &b.vps, &b.dt };
+                        *x[k] += step;
+                        return evaluate(m, s, set, b, true);
+                    };
+                    const Evaluation up = moved(h), down = moved(-h);
+                    for (std::size_t t = 0; t < Terminals; ++t) {
+                        const double di = (up.into[t].v - down.into[t].v) / (2 * h);
+                        EXPECT_NEAR(e.into[t].d[k], di, 1e-4 * std::fabs(di) + 1e-12)
+                            << "current " << t << " by " << k << " at vds " << at.vds << " fd "
+                            << fullydepleted;
+                        const double dq = (up.charge[t].v - down.charge[t].v) / (2 * h);
+                        EXPECT_NEAR(e.charge[t].d[k], dq, 1e-4 * std::fabs(dq) + 1e-20)
+                            << "charge " << t << " by " << k << " at vds " << at.vds << " fd "
+                            << fullydepleted << " capmod " << capmod;
+                    }
+                }
+            }
+    }
+}
+
+// The drain side's diode values follow the source side's, each term its own, where not given:
+// a length term of xdif moves xdifd's with it, and the given base of idbjt stands.
+TEST(B4soi, DefaultsFollowOtherValuesTermByTerm)
+{
+    Model plain = busymodel();
+    Model moved = busymodel();
+    set(moved, "lxdif", 2e-6);
+    set(moved, "lisdif", 1e-12);
+    const Size a = busysize(plain), b = busysize(moved);
+    EXPECT_EQ(a.p[Xdifd], a.p[Xdif]);
+    EXPECT_NE(b.p[Xdifd], a.p[Xdifd]);
+    EXPECT_EQ(b.p[Xdifd], b.p[Xdif]);
+    EXPECT_EQ(b.p[Iddif], b.p[Isdif]);
+    EXPECT_DOUBLE_EQ(b.p[Idbjt], 1e-4);
+    EXPECT_DOUBLE_EQ(b.p[Egisl], b.p[Egidl]);
+}

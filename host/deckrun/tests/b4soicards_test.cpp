@@ -1,0 +1,291 @@
+// SOI MOSFET cards (MOSFET levels 10 and 58) through the parser into the engine: every parameter
+// name of the tables reads, the four to seven nodes of an M card, bodies floating, tied and joined
+// through the body resistance, self-heating with its thermal node, switching, small signal and noise against
+// ngspice-39's figures on the same decks (host/deckrun/decks/b4soi_*.cir), and the selectors whose
+// equations are not built refused by name.
+#include "engines/nerith/descriptor.h"
+#include "engines/nerith/nerith.h"
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using decktest::deckfile;
+using decktest::expectrefused;
+using decktest::Result;
+using decktest::rundeck;
+using decktest::valueat;
+
+// Rows of a deck's table against the reference's, each value within `relative` of it plus
+// `absolute`.
+void expectrows(const Result& r, std::size_t count,
+    const std::vector<std::pair<std::size_t, std::vector<double>>>& expected, double relative,
+    double absolute)
+{
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), count);
+    for (const auto& [index, values] : expected) {
+        ASSERT_EQ(rows[index].size(), values.size()) << index;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(rows[index][k], values[k], relative * std::fabs(values[k]) + absolute)
+                << index << " " << k;
+    }
+}
+
+// A small N channel card of the partially depleted body.
+const char* const Card = ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.3 nch=5e17 u0=300\n";
+
+} // namespace
+
+TEST(B4soiCards, EveryParameterNameReadsAtBothLevels)
+{
+    IFfrontEnd front {};
+    IFsimulator* d = nullptr;
+    ASSERT_EQ(siminit(&front, &d), 0);
+    std::string card;
+    for (int32_t k = 0; k < d->numDevices; ++k) {
+        const IFdevice* device = d->devices[k];
+        if (std::string(device->name) != "B4SOI")
+            continue;
+        for (int32_t i = 0; i < device->numModelParms; ++i) {
+            const IFparm& p = device->modelParms[i];
+            if ((p.dataType & IF_SET) && !(p.dataType & IF_FLAG))
+                card += std::string("\n+ ") + p.keyword + "=0";
+        }
+    }
+    ASSERT_GT(card.size(), 5000u); // the table was found
+    for (const char* level : { "10", "58" }) {
+        const Result r
+            = rundeck(std::string("every name\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=")
+                + level + card + "\n.end\n");
+        EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << level << r.err;
+        EXPECT_EQ(r.err.find("level 1 used"), std::string::npos) << level << r.err;
+    }
+}
+
+// Four nodes float the body; a fifth is the body contact (tied without resistance here), a sixth the
+// body itself, and with TNODEOUT the last is the thermal node. The current of a body contact and
+// the node count the card reads show which.
+TEST(B4soiCards, TheNodesOfAnMCardAreFourToSeven)
+{
+    const struct {
+        const char* device;
+        bool contact; // the body contact carries the body's current
+    } cases[] = {
+        { "m1 d g 0 0 n w=2u l=0.2u", false },
+        { "m1 d g 0 0 p n w=2u l=0.2u", true },
+        { "m1 d g 0 0 p b n w=2u l=0.2u", true },
+        { "m1 d g 0 0 p b t n w=2u l=0.2u", true },
+        { "m1 d g 0 0 t n w=2u l=0.2u tnodeout", false },
+        { "m1 d g 0 0 p t n w=2u l=0.2u tnodeout", true },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("nodes\nvd d 0 1\nvg g 0 1\nvp p 0 0.4\nrb b 0 1g\nrt t 0 1g\n")
+            + c.device + "\n" + Card + ".op\n.print op i(vd) i(vp)\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.device << "\n" << r.err;
+        EXPECT_LT(r.last("i(vd)"), -1e-5) << c.device;
+        EXPECT_EQ(std::fabs(r.last("i(vp)")) > 1e-17, c.contact) << c.device << " " << r.last("i(vp)");
+    }
+    expectrefused("few\nvd d 0 1\nm1 d 0 0 n\n" + std::string(Card) + ".op\n.end\n", "model name expected");
+}
+
+// Bodies tied to their contacts: N and P channel curves, the body contact's current of impact
+// ionisation and gate tunnelling included.
+TEST(B4soiCards, TiedBodiesFollowTheReference)
+{
+    expectrows(rundeck(deckfile("b4soi_idvd.cir")), 21,
+        {
+            { 5, { 1, -7.69674e-07, 1.372851e-12, 1.462266e-07 } },
+            { 8, { 0.2, -1.31974e-04, 9.368673e-18, 4.405410e-05 } },
+            { 13, { 1.2, -1.83156e-04, 1.426342e-10, 5.869392e-05 } },
+            { 19, { 1, -5.56236e-04, 4.774093e-12, 2.038081e-04 } },
+            { 20, { 1.2, -5.66402e-04, 5.565271e-11, 2.069849e-04 } },
+        },
+        2e-5, 1e-20);
+}
+
+// A floating body's potential balances its diodes against impact ionisation, the parasitic bipolar,
+// gate-induced leakage and the gate's tunnelling to the body: the kink of the drain curves.
+TEST(B4soiCards, AFloatingBodyBalancesItsCurrents)
+{
+    expectrows(rundeck(deckfile("b4soi_float.cir")), 42,
+        {
+            { 5, { 0.5, -7.81429e-05 } },
+            { 8, { 0.8, -1.09345e-04 } },
+            { 13, { 1.3, -1.54938e-04 } },
+            { 20, { 2, -2.14489e-04 } },
+            { 29, { 0.8, -6.32981e-04 } },
+            { 35, { 1.4, -7.31230e-04 } },
+            { 41, { 2, -7.97653e-04 } },
+        },
+        1e-4, 1e-18);
+}
+
+// Fully depleted films (SOIMOD 1, FDMOD 0 and 1) under three substrate biases: the back gate moves
+// the front threshold through the film's potential.
+TEST(B4soiCards, FullyDepletedFilmsFollowTheBackGate)
+{
+    expectrows(rundeck(deckfile("b4soi_fd.cir")), 48,
+        {
+            { 5, { 0.5, -6.22959e-04, -2.46683e-04 } },
+            { 15, { 1.5, -7.98757e-04, -2.57819e-04 } },
+            { 19, { 0.3, -5.20384e-04, -2.05925e-04 } },
+            { 26, { 1, -7.16301e-04, -2.40009e-04 } },
+            { 39, { 0.7, -7.91333e-04, -3.67931e-04 } },
+            { 47, { 1.5, -9.37032e-04, -3.96080e-04 } },
+        },
+        3e-4, 1e-15);
+}
+
+// The channel's heat through the thermal resistance: the temperature's rise on the thermal node.
+TEST(B4soiCards, TheThermalNodeRisesWithTheChannelsHeat)
+{
+    expectrows(rundeck(deckfile("b4soi_heat.cir")), 9,
+        {
+            { 5, { 1.25, -7.11556e-04, 3.557774 } },
+            { 8, { 2, -7.97721e-04, 6.380365 } },
+        },
+        3e-4, 1e-12);
+}
+
+// The small-signal gain of a stage whose body reaches its contact through the body resistance (the
+// reference's phase, printed in radians, in degrees).
+TEST(B4soiCards, SmallSignalFollowsTheReference)
+{
+    expectrows(rundeck(deckfile("b4soi_ac.cir")), 36,
+        {
+            { 0, { 1e4, 4.123101, 179.9996 } },
+            { 13, { 3.981072e6, 4.121576, 179.8477 } },
+            { 20, { 1e8, 4.103744, 176.3037 } },
+            { 29, { 6.309573e9, -7.90503, 99.97483 } },
+            { 35, { 1e11, -23.4515, 27.97169 } },
+        },
+        2e-5, 1e-4);
+}
+
+// The output noise of two stages, one with series resistances and its body joined to its contact
+// through the body resistance, one floating: flicker noise below, the channel's and the resistances'
+// thermal noise above.
+TEST(B4soiCards, NoiseFollowsTheReference)
+{
+    expectrows(rundeck(deckfile("b4soi_noise.cir")), 46,
+        {
+            { 0, { 10, 6.762107e-06 } },
+            { 8, { 3.981072e+02, 1.071800e-06 } },
+            { 23, { 3.981072e+05, 3.633755e-08 } },
+            { 38, { 3.981072e+08, 1.315016e-08 } },
+            { 45, { 1e10, 1.212387e-08 } },
+        },
+        2e-6, 1e-15);
+}
+
+// The gate electrode's resistance (RGATEMOD 1) delays the stage at high frequency.
+TEST(B4soiCards, TheGateElectrodesResistanceFollowsTheReference)
+{
+    expectrows(rundeck(deckfile("b4soi_gate.cir")), 36,
+        {
+            { 0, { 1e4, 4.123101, 179.9996 } },
+            { 20, { 1e8, 4.103713, 176.2863 } },
+            { 29, { 6.309573e9, -7.91754, 99.07712 } },
+            { 35, { 1e11, -23.7030, 15.25068 } },
+        },
+        2e-5, 1e-4);
+}
+
+// The gate's capacitance under CAPMOD 2 and under CAPMOD 3's charge centroid, with and without
+// self-heating (each of the three charge partitions), as the imaginary part of the gate's current.
+TEST(B4soiCards, CapacitanceModelsFollowTheReference)
+{
+    expectrows(rundeck(deckfile("b4soi_capmods.cir")), 10,
+        {
+            { 0, { 1e6, -6.56210e-09, -6.57342e-09, -6.57383e-09 } },
+            { 9, { 1e9, -6.56210e-06, -6.57342e-06, -6.57368e-06 } },
+        },
+        1e-5, 1e-20);
+}
+
+// An inverter pair switching through its charges, the second's bodies floating.
+TEST(B4soiCards, InvertersSwitchAsTheReference)
+{
+    const Result r = rundeck(deckfile("b4soi_inverter.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    const struct {
+        double time, mid, out;
+    } cases[] = {
+        { 0, 8.277307e-01, 3.136379e-08 },
+        { 5.5e-11, 2.417772e-01, -2.06748e-01 },
+        { 1.35e-10, 1.897399e-03, -1.96741e-01 },
+        { 2.03e-10, -2.31896e-01, -1.00479e-01 },
+        { 2.77e-10, -1.02242e-01, 1.459668e-01 },
+        { 4.19e-10, -2.56683e-01, 2.939454e-01 },
+        { 4.99e-10, -2.11733e-01, 5.193949e-01 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(valueat(rows, c.time, 1), c.mid, 3e-3) << c.time;
+        EXPECT_NEAR(valueat(rows, c.time, 2), c.out, 3e-3) << c.time;
+    }
+}
+
+// A series resistance that PRT drives below a milliohm at the circuit's temperature (here -12 ohm at
+// -50 degC) is left out with a warning, as the reference's checks do.
+TEST(B4soiCards, ASeriesResistanceBelowAMilliohmIsLeftOut)
+{
+    const Result r
+        = rundeck("cold\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 0 n w=1u l=0.1u\n"
+                  ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.1 nch=1e17 u0=300 k1=0.3 "
+                  "k2=0 rdsw=0.7 prt=51\n.options temp=-50\n.op\n.print op i(vd)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("i(vd)"), -9.21956e-04, 1e-5 * 9.21956e-04); // ngspice: -9.21956e-04
+    EXPECT_NE(r.err.find("below 0.001 ohm"), std::string::npos) << r.err;
+}
+
+// The mobility models 1 to 4 (MOBMOD 4 with its Coulomb scattering, UD and UCS).
+TEST(B4soiCards, MobilityModelsFollowTheReference)
+{
+    const struct {
+        const char* mobmod;
+        double current; // ngspice
+    } cases[]
+        = { { "1", -3.95687e-04 }, { "2", -4.64735e-04 }, { "3", -3.95687e-04 }, { "4", -4.87136e-04 } };
+    for (const auto& c : cases) {
+        const Result r
+            = rundeck(std::string("mobility\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 0 n w=1u l=0.1u\n"
+                                  ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.2 nch=3e17 "
+                                  "u0=300 ud=0.1 ucs=1.5 ua=1e-10 ub=1e-18 uc=-1e-11 mobmod=")
+                + c.mobmod + "\n.op\n.print op i(vd)\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.mobmod << r.err;
+        EXPECT_NEAR(r.last("i(vd)"), c.current, 1e-5 * std::fabs(c.current)) << c.mobmod;
+    }
+}
+
+TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
+{
+    const struct {
+        const char* model;
+        const char* instance;
+        const char* named;
+    } cases[] = {
+        { "soimod=2", "", "soiMod=2 is not supported yet" },
+        { "", "soimod=2", "soiMod=2 is not supported yet" },
+        { "capmod=1", "", "capMod=1 is not supported yet" },
+        { "mobmod=5", "", "mobMod=5 is not supported yet" },
+        { "mtrlmod=1", "", "mtrlMod=1 is not supported yet" },
+        { "rdsmod=1", "", "rdsMod=1 is not supported yet" },
+        { "rgatemod=2", "", "rgateMod=2 is not supported yet" },
+        { "", "rgatemod=3", "rgateMod=3 is not supported yet" },
+        { "", "rbodymod=1", "rbodyMod=1 is not supported yet" },
+    };
+    for (const auto& c : cases) {
+        expectrefused(std::string("refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n ") + c.instance + "\n" + Card
+                + "+ " + c.model + "\n.op\n.end\n",
+            c.named);
+    }
+}
