@@ -28,7 +28,9 @@ std::complex<double> part(int order, const Point& p, const Taylor::Phasors& u)
 
 TEST(MosExpansion, DifferencesMeetTheClosedFormPartsOfEachOrder)
 {
-    auto f = [](const Point& p) { return std::exp(p[0]) * p[1] * p[1] + p[0] * p[1] * p[2] + p[2] * p[2] * p[2]; };
+    auto f = [](const Point& p) {
+        return std::exp(p[0]) * p[1] * p[1] + p[0] * p[1] * p[2] + p[2] * p[2] * p[2];
+    };
     const Taylor::Phasors u { std::complex<double>(0.3, -0.2), std::complex<double>(-0.7, 0.1), 0.5 };
     // Each stencil, the backward one on a variable whose function is the same on both sides.
     for (const auto& stencils : { std::array { Stencil::Central, Stencil::Central, Stencil::Central },
@@ -47,9 +49,8 @@ TEST(MosExpansion, DifferencesMeetTheClosedFormPartsOfEachOrder)
 // at 0 it is the polynomial of the side below, where central differences would mix the two.
 TEST(MosExpansion, BackwardDifferencesKeepToTheSideBelow)
 {
-    auto kinked = [](const std::array<double, 1>& p) {
-        return p[0] <= 0 ? std::sqrt(1 - p[0]) : 1 - p[0] / 2;
-    };
+    auto kinked
+        = [](const std::array<double, 1>& p) { return p[0] <= 0 ? std::sqrt(1 - p[0]) : 1 - p[0] / 2; };
     const Taylor below = expansion<1>(kinked, { 0.0 }, { Stencil::Backward }, 2e-3);
     const Taylor::Phasors u { 1, 0, 0 };
     // sqrt(1 - x) = 1 - x/2 - x^2/8 - x^3/16 - ...

@@ -73,7 +73,8 @@ TEST(DistoCards, MosfetStagesMeetTheReferenceAtLowFrequency)
         for (std::size_t k = 0; k < list.size(); ++k) {
             ASSERT_FALSE(list[k].empty()) << c.deck;
             EXPECT_DOUBLE_EQ(list[k][0][0], 1e3) << c.deck;
-            EXPECT_NEAR(list[k][0][1], c.magnitudes[k], c.tolerance * c.magnitudes[k]) << c.deck << " table " << k;
+            EXPECT_NEAR(list[k][0][1], c.magnitudes[k], c.tolerance * c.magnitudes[k])
+                << c.deck << " table " << k;
         }
     }
 }
@@ -82,8 +83,8 @@ TEST(DistoCards, MosfetStagesMeetTheReferenceAtLowFrequency)
 // curvature raises the drain current, lowering the drain); the P channel's are in phase.
 TEST(DistoCards, SecondOrderProductsHaveTheTransfersSign)
 {
-    for (const auto& [deck, phase] : { std::pair { "disto_mos1_stage.cir", 180.0 }, { "disto_mos2_stage.cir", 180.0 },
-             { "disto_mos3_stage.cir", 0.0 } }) {
+    for (const auto& [deck, phase] : { std::pair { "disto_mos1_stage.cir", 180.0 },
+             { "disto_mos2_stage.cir", 180.0 }, { "disto_mos3_stage.cir", 0.0 } }) {
         const Result r = rundeck(deckfile(deck));
         ASSERT_EQ(r.status, 0) << deck << "\n" << r.err;
         EXPECT_NEAR(tables(r)[0][0][2], phase, 1e-3) << deck;

@@ -13,7 +13,8 @@ constexpr double Step = 2e-3;
 // A function of one voltage about `v`.
 template <class F> Taylor single(F f, double v)
 {
-    return expansion<1>([&](const std::array<double, 1>& p) { return f(p[0]); }, { v }, { Stencil::Central }, Step);
+    return expansion<1>(
+        [&](const std::array<double, 1>& p) { return f(p[0]); }, { v }, { Stencil::Central }, Step);
 }
 
 } // namespace
@@ -36,17 +37,16 @@ void distort(const Load& f, CurrentFunction current, bool cubic, double gmin, Di
     const Taylor channel = expansion<3>(
         [&](const std::array<double, 3>& p) { return current(m, c.at, p[0], p[2], p[1]).cdrain; },
         { v.vgs, v.vbs, v.vds }, { Stencil::Central, bulk, Stencil::Central }, Step);
-    products.current(
-        channel, { { f.g, source, type }, { f.b, source, type }, { drain, source, type } }, drain, source, type);
+    products.current(channel, { { f.g, source, type }, { f.b, source, type }, { drain, source, type } },
+        drain, source, type);
 
     // The bulk junctions, to the internal source and drain.
     auto junction = [&](double vb, double isat, const BulkJunction& j, int32_t node) {
         const Distortion::Control control { f.b, node, type };
-        products.current(
-            single([&](double u) { return bulkcurrent(u, isat, c.at.vt, gmin, cubic).i; }, vb), { control }, f.b,
-            node, type);
-        products.charge(
-            single([&](double u) { return bulkdepletion(u, j, c.grading).charge; }, vb), { control }, f.b, node, type);
+        products.current(single([&](double u) { return bulkcurrent(u, isat, c.at.vt, gmin, cubic).i; }, vb),
+            { control }, f.b, node, type);
+        products.charge(single([&](double u) { return bulkdepletion(u, j, c.grading).charge; }, vb),
+            { control }, f.b, node, type);
     };
     junction(f.vbs, c.sourcesat, c.source, f.sp);
     junction(f.vbs - f.vds, c.drainsat, c.drain, f.dp);

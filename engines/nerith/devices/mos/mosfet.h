@@ -80,6 +80,10 @@ template <class Instance, class Hot> int bindterminals(IFcircuit& ckt, const Ins
     return 0;
 }
 
+// A level whose drain current the distortion analysis expands.
+template <class Level>
+concept Distorting = requires { Level::distorted; };
+
 template <class Level> struct Mosfet {
     static constexpr bool Linear = false;
     using Model = mos::Model;
@@ -283,7 +287,7 @@ template <class Level> struct Mosfet {
 
     // A level the distortion analysis expands names the drain current it takes; the others refuse it.
     static void distortion(IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products)
-        requires requires { Level::distorted; }
+        requires Distorting<Level>
     {
         distort(f, Level::distorted, Level::CubicReverse, ckt.options.gmin, products);
     }
