@@ -44,6 +44,9 @@ struct Products {
     const char* deck;
     std::vector<double> magnitudes;
     double tolerance;
+    // An edit of the deck's text: `from` replaced by `to`.
+    const char* from = nullptr;
+    const char* to = nullptr;
 };
 
 TEST(DistoCards, MosfetStagesMeetTheReferenceAtLowFrequency)
@@ -64,9 +67,17 @@ TEST(DistoCards, MosfetStagesMeetTheReferenceAtLowFrequency)
         { "disto_mos3_stage.cir", { 2.77178e-04, 2.50792e-06 }, 5e-3 },
         // ngspice .disto: 4.964291e-04, 4.964291e-04, 5.023649e-04.
         { "disto_mos3_intermodulation.cir", { 2 * 2.77178e-04, 2 * 2.77178e-04, 3 * 2.50792e-06 }, 5e-3 },
+        // Level 2 under velocity saturation, its saturation voltage a quartic's root: the DC
+        // transfer's 7.05312e-04 and 3.53126e-06.
+        { "disto_mos2_stage.cir", { 7.05312e-04, 3.53126e-06 }, 1e-3, "level=2 ", "level=2 vmax=5e4 " },
+        // Level 9 is level 3 (ngspice .disto: level 3's 2.482146e-04, 2.012794e-06).
+        { "disto_mos3_stage.cir", { 2.77178e-04, 2.50792e-06 }, 5e-3, "level=3", "level=9" },
     };
     for (const Products& c : cases) {
-        const Result r = rundeck(deckfile(c.deck));
+        std::string text = deckfile(c.deck);
+        if (c.from)
+            text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        const Result r = rundeck(text);
         ASSERT_EQ(r.status, 0) << c.deck << "\n" << r.err;
         const auto list = tables(r);
         ASSERT_EQ(list.size(), c.magnitudes.size()) << c.deck;
