@@ -82,7 +82,10 @@ template <class Instance, class Hot> int bindterminals(IFcircuit& ckt, const Ins
 
 // A level whose drain current the distortion analysis expands.
 template <class Level>
-concept Distorting = requires { Level::distorted; };
+concept Distorting = requires
+{
+    Level::distorted;
+};
 
 template <class Level> struct Mosfet {
     static constexpr bool Linear = false;
@@ -286,8 +289,8 @@ template <class Level> struct Mosfet {
     }
 
     // A level the distortion analysis expands names the drain current it takes; the others refuse it.
-    static void distortion(IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products)
-        requires Distorting<Level>
+    static void distortion(
+        IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products) requires Distorting<Level>
     {
         distort(f, Level::distorted, Level::CubicReverse, ckt.options.gmin, products);
     }
