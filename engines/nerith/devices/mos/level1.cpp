@@ -53,6 +53,7 @@ struct Level1 {
     }
 
     static constexpr CurrentFunction current = level1current;
+    static constexpr CurrentFunction distorted = level1current;
 };
 
 } // namespace

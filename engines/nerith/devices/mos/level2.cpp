@@ -543,6 +543,8 @@ struct Level2 {
         static constexpr auto root = leveltworoot;
         static constexpr auto current = leveltwocurrent;
     };
+    // The stages in turn, for the distortion analysis.
+    static constexpr CurrentFunction distorted = level2current;
 };
 
 } // namespace

@@ -352,6 +352,7 @@ struct Level3 {
     }
 
     static constexpr CurrentFunction current = level3current;
+    static constexpr CurrentFunction distorted = level3current;
 };
 
 } // namespace

@@ -31,17 +31,6 @@ Prediction predictat(const Load& f, const Bias& v)
     return p;
 }
 
-// The halves of Meyer's capacitances at the iterate: the channel's source side is the drain's when
-// the direction is reversed.
-MeyerHalves halves(const Bias& v, const DrainCurrent& ch, const Scaled& at)
-{
-    const double vgd = v.vgs - v.vds;
-    if (v.vds >= 0)
-        return meyer(v.vgs, vgd, ch.von, ch.vdsat, at.phi, at.cox);
-    const MeyerHalves r = meyer(vgd, v.vgs, ch.von, ch.vdsat, at.phi, at.cox);
-    return { r.gd, r.gs, r.gb };
-}
-
 // The conductance and equivalent current of each gate charge.
 struct GateCompanions {
     double gcgs = 0, gcgd = 0, gcgb = 0;

@@ -180,6 +180,17 @@ inline Bias channelframe(const Bias& v)
     return v.vds >= 0 ? v : Bias { v.vbs - v.vds, v.vgs - v.vds, -v.vds };
 }
 
+// The halves of Meyer's capacitances at the bias `v` whose channel gave `ch`: the channel's source
+// side is the drain's when the direction is reversed.
+inline MeyerHalves halves(const Bias& v, const DrainCurrent& ch, const Scaled& at)
+{
+    const double vgd = v.vgs - v.vds;
+    if (v.vds >= 0)
+        return meyer(v.vgs, vgd, ch.von, ch.vdsat, at.phi, at.cox);
+    const MeyerHalves r = meyer(vgd, v.vgs, ch.von, ch.vdsat, at.phi, at.cox);
+    return { r.gd, r.gs, r.gb };
+}
+
 // One iteration of the instances of `Level`. The channels of a few instances are worked out before
 // any of them is stamped: each is a long chain of divisions and square roots, and side by side the
 // processor overlaps them. A level whose channel comes in stages takes each stage for the batch

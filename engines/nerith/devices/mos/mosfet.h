@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/nerith/devices/family.h"
+#include "engines/nerith/devices/mos/distortion.h"
 #include "engines/nerith/devices/mos/load.h"
 #include "engines/nerith/noise.h"
 
@@ -78,6 +79,13 @@ template <class Instance, class Hot> int bindterminals(IFcircuit& ckt, const Ins
     l.b = nodes[3];
     return 0;
 }
+
+// A level whose drain current the distortion analysis expands.
+template <class Level>
+concept Distorting = requires
+{
+    Level::distorted;
+};
 
 template <class Level> struct Mosfet {
     static constexpr bool Linear = false;
@@ -278,6 +286,13 @@ template <class Level> struct Mosfet {
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
     {
         applyac(f, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary());
+    }
+
+    // A level the distortion analysis expands names the drain current it takes; the others refuse it.
+    static void distortion(
+        IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products) requires Distorting<Level>
+    {
+        distort(f, Level::distorted, Level::CubicReverse, ckt.options.gmin, products);
     }
 
     // The series resistances' and the channel's thermal noise, and the channel's flicker noise.

@@ -1,0 +1,150 @@
+// The distortion products of MOSFETs through the deck runner: common-source stages of the levels 1,
+// 2 and 3 (host/deckrun/decks/disto_mos*.cir) against ngspice. Level 1 meets ngspice's .disto;
+// ngspice's levels 2 and 3 differ from the Taylor series of their own drain currents (level 2's
+// second harmonic even in sign), so those decks meet the coefficients of ngspice's DC transfer of
+// the same stage instead, taken by differences of a sweep of the input at tight tolerances. Every
+// level's 2F1 - F2 meets three times the third harmonic: ngspice's takes the response at F1 in place
+// of the one at 2F1 and prints about the size of the second-order products.
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using decktest::deckfile;
+using decktest::expectrefused;
+using decktest::Result;
+using decktest::rundeck;
+
+namespace {
+
+// The printed tables of a .disto, in the order printed, each of rows frequency, vm, vp.
+std::vector<std::vector<std::vector<double>>> tables(const Result& r)
+{
+    std::vector<std::vector<std::vector<double>>> list;
+    bool header = true; // a line of names, or the first
+    for (const std::vector<double>& row : r.rows()) {
+        if (row.empty()) {
+            header = true;
+            continue;
+        }
+        if (header)
+            list.emplace_back();
+        header = false;
+        list.back().push_back(row);
+    }
+    return list;
+}
+
+// One deck's products at its first frequency, 1 kHz, in the order printed (the second and third
+// harmonics, or F1 + F2, F1 - F2 and 2F1 - F2), and the relative tolerance they meet.
+struct Products {
+    const char* deck;
+    std::vector<double> magnitudes;
+    double tolerance;
+    // An edit of the deck's text: `from` replaced by `to`.
+    const char* from = nullptr;
+    const char* to = nullptr;
+};
+
+TEST(DistoCards, MosfetStagesMeetTheReferenceAtLowFrequency)
+{
+    const Products cases[] = {
+        // ngspice .disto: 1.596204e-03, 2.829741e-06.
+        { "disto_mos1_stage.cir", { 1.596204e-03, 2.829741e-06 }, 1e-5 },
+        // ngspice .disto: 3.192408e-03, 3.192408e-03, 3.185298e-03 (2F1 - F2: 3 x 2.829741e-06).
+        { "disto_mos1_intermodulation.cir", { 3.192408e-03, 3.192408e-03, 8.489223e-06 }, 1e-5 },
+        // The DC transfer's 7.99347e-04 and 1.9027e-06 (ngspice .disto: 4.850387e-04 at 0 degrees,
+        // 2.564703e-07).
+        { "disto_mos2_stage.cir", { 7.99347e-04, 1.9027e-06 }, 1e-3 },
+        // ngspice .disto: 9.700774e-04, 9.700774e-04, 9.448450e-04.
+        { "disto_mos2_intermodulation.cir", { 2 * 7.99347e-04, 2 * 7.99347e-04, 3 * 1.9027e-06 }, 1e-3 },
+        // The DC transfer's 2.77178e-04 and 2.50792e-06 (ngspice .disto: 2.482146e-04, 2.012794e-06).
+        // Level 3's drain conductance is not quite the derivative of its current, which the
+        // small-signal responses carry.
+        { "disto_mos3_stage.cir", { 2.77178e-04, 2.50792e-06 }, 5e-3 },
+        // ngspice .disto: 4.964291e-04, 4.964291e-04, 5.023649e-04.
+        { "disto_mos3_intermodulation.cir", { 2 * 2.77178e-04, 2 * 2.77178e-04, 3 * 2.50792e-06 }, 5e-3 },
+        // Level 2 under velocity saturation, its saturation voltage a quartic's root: the DC
+        // transfer's 7.05312e-04 and 3.53126e-06.
+        { "disto_mos2_stage.cir", { 7.05312e-04, 3.53126e-06 }, 1e-3, "level=2 ", "level=2 vmax=5e4 " },
+        // Level 9 is level 3 (ngspice .disto: level 3's 2.482146e-04, 2.012794e-06).
+        { "disto_mos3_stage.cir", { 2.77178e-04, 2.50792e-06 }, 5e-3, "level=3", "level=9" },
+    };
+    for (const Products& c : cases) {
+        std::string text = deckfile(c.deck);
+        if (c.from)
+            text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        const Result r = rundeck(text);
+        ASSERT_EQ(r.status, 0) << c.deck << "\n" << r.err;
+        const auto list = tables(r);
+        ASSERT_EQ(list.size(), c.magnitudes.size()) << c.deck;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            ASSERT_FALSE(list[k].empty()) << c.deck;
+            EXPECT_DOUBLE_EQ(list[k][0][0], 1e3) << c.deck;
+            EXPECT_NEAR(list[k][0][1], c.magnitudes[k], c.tolerance * c.magnitudes[k])
+                << c.deck << " table " << k;
+        }
+    }
+}
+
+// The N channel stages' second-order products are in antiphase with the input (the current's
+// curvature raises the drain current, lowering the drain); the P channel's are in phase.
+TEST(DistoCards, SecondOrderProductsHaveTheTransfersSign)
+{
+    for (const auto& [deck, phase] : { std::pair { "disto_mos1_stage.cir", 180.0 },
+             { "disto_mos2_stage.cir", 180.0 }, { "disto_mos3_stage.cir", 0.0 } }) {
+        const Result r = rundeck(deckfile(deck));
+        ASSERT_EQ(r.status, 0) << deck << "\n" << r.err;
+        EXPECT_NEAR(tables(r)[0][0][2], phase, 1e-3) << deck;
+    }
+}
+
+// ngspice's figures over the whole sweep, where the gate and junction charges shape the products.
+TEST(DistoCards, LevelOneMeetsTheReferenceAt100MHz)
+{
+    const Result stage = rundeck(deckfile("disto_mos1_stage.cir"));
+    ASSERT_EQ(stage.status, 0) << stage.err;
+    const auto harmonics = tables(stage);
+    // ngspice: 1.591105e-03 at 3.063543 rad, 2.907297e-06 at 3.787262e-02 rad.
+    const double degrees = 180 / 3.14159265358979;
+    EXPECT_NEAR(harmonics[0].back()[1], 1.591105e-03, 1e-5 * 1.591105e-03);
+    EXPECT_NEAR(harmonics[0].back()[2], 3.063543 * degrees, 1e-3);
+    EXPECT_NEAR(harmonics[1].back()[1], 2.907297e-06, 1e-5 * 2.907297e-06);
+    EXPECT_NEAR(harmonics[1].back()[2], 3.787262e-02 * degrees, 1e-3);
+}
+
+// A MOSFET placed with drain and source exchanged runs in reverse and gives the same products (to
+// the operating point, which Newton settles as closely either way).
+TEST(DistoCards, ExchangedDrainAndSourceGiveTheSameProducts)
+{
+    for (const auto& [deck, normal, exchanged] :
+        { std::tuple { "disto_mos1_stage.cir", "m1 d g 0 0 nch", "m1 0 g d 0 nch" },
+            { "disto_mos2_intermodulation.cir", "m1 d g 0 bulk nch", "m1 0 g d bulk nch" },
+            { "disto_mos3_stage.cir", "m1 d g vdd vdd pch", "m1 vdd g d vdd pch" } }) {
+        std::string text = deckfile(deck);
+        const Result forward = rundeck(text);
+        text.replace(text.find(normal), std::string(normal).size(), exchanged);
+        const Result reverse = rundeck(text);
+        ASSERT_EQ(reverse.status, 0) << deck << "\n" << reverse.err;
+        const auto a = tables(forward);
+        const auto b = tables(reverse);
+        ASSERT_EQ(a.size(), b.size()) << deck;
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            for (std::size_t row = 0; row < a[k].size(); ++row)
+                EXPECT_NEAR(b[k][row][1], a[k][row][1], 1e-4 * a[k][row][1]) << deck << " " << a[k][row][0];
+        }
+    }
+}
+
+// Level 6 has no distortion model here, nor in ngspice (which prints zeros).
+TEST(DistoCards, LevelSixIsRefusedNamingTheDevice)
+{
+    std::string text = deckfile("disto_mos1_stage.cir");
+    text.replace(text.find("level=1 vto=0.8 kp=50u"), 22, "level=6 vto=0.8");
+    expectrefused(text, "m1: devices of type MOS6 have no distortion model");
+}
+
+} // namespace
