@@ -523,7 +523,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         out.noigd0 = c.nf * beta.v * vgsteff.v / (1 + gche.v * rds.v);
         out.coxeff = coxeff.v;
     }
-    if (c.rgatemod > 1)
+    if (c.gatechannel)
         out.gcrg = c.nf * p[Xrcrg1] * (p[Xrcrg2] * vtm * beta + scbe);
     if (m.given[Vtl] && m[Vtl] > 0) {
         const Dual vs = ids / (leff * coxeffwovl * vgsteff);

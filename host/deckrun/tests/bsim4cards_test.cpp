@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+using decktest::deckfile;
+using decktest::expectattimes;
 using decktest::Result;
 using decktest::rundeck;
 
@@ -84,7 +86,6 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         const char* instance;
         const char* message;
     } cases[] = {
-        { "", "trnqsmod=1", "BSIM4 trnqsMod=1 is not supported yet" },
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
         { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
         { "", "acnqsmod=1", "BSIM4 acnqsMod=1 is not supported yet" },
@@ -276,4 +277,34 @@ TEST(Bsim4Cards, GateNetworksGiveTheAdmittancesOfNgspice)
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(r.last(names[k]), expected[k], 1e-5 * std::fabs(expected[k])) << c.model << names[k];
     }
+}
+
+// trnqsMod 1: a charge node per device whose channel charge lags its quasi-static value at the rate
+// of the channel's conductance seen from the gate (XRCRG1, XRCRG2) over its oxide's capacitance. N
+// channels with and without it (one in reverse, one of two fingers by its own selector) and a P
+// channel under a gate step: the quasi-static channel draws its whole charge while the gate ramps,
+// the others over the next nanosecond.
+TEST(Bsim4Cards, NonQuasiStaticChannelsChargeThroughTheirChargeNodes)
+{
+    // time, i(v1) (N), i(v2) (N, quasi-static), i(v3) (N in reverse), i(v4) (P), i(v5) (N, two
+    // fingers): ngspice's
+    expectattimes(rundeck(deckfile("bsim4_nqs.cir")),
+        {
+            { 1.274270e-10, -4.00795e-04, -5.13406e-03, -5.13674e-04, 3.127716e-04, -3.87883e-04 },
+            { 2.025000e-10, -8.86606e-04, 2.034892e-05, -1.05039e-03, 3.990428e-04, -8.67966e-04 },
+            { 4.025000e-10, -1.32193e-04, 2.034892e-05, -1.76044e-04, 2.306994e-04, -1.33660e-04 },
+            { 8.025000e-10, 1.603374e-05, 2.034892e-05, -2.51971e-05, 7.478336e-05, 1.540789e-05 },
+            { 1.502500e-09, 2.034050e-05, 2.034892e-05, -2.17286e-05, 6.221688e-06, 2.000019e-05 },
+        },
+        2e-5, 1e-11);
+
+    // A selector other than 0 or 1 gives way, the instance's to the model's and the model's to 0:
+    // the P channel and the fingered N one draw their whole charge at once.
+    std::string fallback = deckfile("bsim4_nqs.cir");
+    fallback.replace(fallback.find("nf=2 trnqsmod=1"), 15, "nf=2 trnqsmod=2");
+    fallback.replace(fallback.find("pmos level=54 trnqsmod=1"), 24, "pmos level=54 trnqsmod=5");
+    expectattimes(rundeck(fallback),
+        { { 1.274270e-10, -4.00796e-04, -5.13406e-03, -5.13675e-04, 5.138439e-03, -5.30125e-03 },
+            { 4.025000e-10, -1.32193e-04, 2.034892e-05, -1.76044e-04, -6.13284e-06, 2.001011e-05 } },
+        2e-5, 1e-11);
 }
