@@ -43,8 +43,6 @@ std::string unbuilt(const Model& m, const Instance& f)
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 2 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
             selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 3 },
-        { "acnqsMod", selector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod),
-            selector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod) == 0 },
         { "rgeoMod", selector(f.rgeomodgiven, f.rgeomod, m.rgeomod),
             selector(f.rgeomodgiven, f.rgeomod, m.rgeomod) == 0 || m[Rsh] <= 0 },
     };
@@ -239,11 +237,18 @@ struct Bsim4 {
     {
         return nqsselector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod) == 1;
     }
+    // The channel's conductance seen from the gate, in series with the electrode's (RGATEMOD 2),
+    // over the oxide's capacitance: the non-quasi-static models' rate.
+    static Dual chargingrate(const Constants& c, const Channel& ch)
+    {
+        const double coxwl = c.coxe * c.weffcv * c.nf * c.leffcv;
+        return (c.rgatemod == 2 ? gateconductance(c, ch) : ch.gcrg) / coxwl;
+    }
     static bsim::Relaxation relaxation(const Model& m, const Constants& c, const Channel& ch, bool charges)
     {
         bsim::Relaxation r;
         const double coxwl = c.coxe * c.weffcv * c.nf * c.leffcv;
-        r.rate = (c.rgatemod == 2 ? gateconductance(c, ch) : ch.gcrg) * (bsim::ChargeScale / coxwl);
+        r.rate = bsim::ChargeScale * chargingrate(c, ch);
         if (!charges) {
             r.share = ch.mode > 0 ? 0.4 : 0.6;
             return r;
@@ -251,6 +256,13 @@ struct Bsim4 {
         r.qcheq = -(ch.qg + ch.qb);
         r.share = bsim::drainshare(ch, r.qcheq, m[Xpart], 1e-5 * coxwl);
         return r;
+    }
+
+    // acnqsMod 1: in small signal the channel's current and charges lag their quasi-static values
+    // by this time constant (0: none).
+    static double lagtime(const Constants& c, const Channel& ch)
+    {
+        return c.acnqsmod ? 1 / chargingrate(c, ch).v : 0;
     }
 
     // A body network of resistances on internal nodes (RBODYMOD 1, or 2 of scaled resistances).
@@ -292,7 +304,8 @@ struct Bsim4 {
             found);
         // The instance's own shift of the threshold moves its flat band with it.
         c.rgatemod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
-        c.gatechannel = c.rgatemod > 1 || relaxed(m, f);
+        c.acnqsmod = nqsselector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod) == 1;
+        c.gatechannel = c.rgatemod > 1 || relaxed(m, f) || c.acnqsmod;
         c.vth0 += f.delvto;
         c.vfb += m.polarity * f.delvto;
         c.vfbzb += m.polarity * f.delvto;
@@ -301,9 +314,9 @@ struct Bsim4 {
             return fail(
                 E_BADDEVICE, "MOSFET %s: BSIM4 model %s: %s", name, m.name.c_str(), found.fatal.c_str());
         warnonce(m, found);
-        if (c.rgatemod > 1 && relaxed(m, f))
+        if (c.rgatemod > 1 && (relaxed(m, f) || c.acnqsmod))
             note(ERR_WARNING, "MOSFET %s: both the channel's gate resistance (rgateMod %d) and its charge "
-                "deficit (trnqsMod 1) selected; select one only", name, c.rgatemod);
+                "deficit (trnqsMod or acnqsMod 1) selected; select one only", name, c.rgatemod);
         return 0;
     }
 

@@ -74,6 +74,7 @@ struct Constants {
     // The channel's conductance seen from the gate is wanted: by RGATEMOD 2 and 3, or as the time
     // constant of a non-quasi-static channel.
     bool gatechannel = false;
+    bool acnqsmod = false; // the small signal's channel lags (acnqsMod 1)
     // The body network's conductances: of the channel's body to the drain junction's, to the source
     // junction's and to the bulk, and of the source's and the drain junction's bodies to the bulk.
     std::array<double, 5> body {};

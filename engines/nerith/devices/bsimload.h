@@ -680,6 +680,21 @@ template <class Level> void applyac(const Load<Level>& f, double omega, double* 
         stampchargecells(real, f, charging, r.rate.v, chargingcolumn(r), f.m);
         stampchargecells(imaginary, f, -r.qcheq, ChargeScale, {}, f.m * omega);
     }
+    if constexpr (requires { Level::lagtime(f.c, f.ch); }) {
+        if (const double tau = Level::lagtime(f.c, f.ch); tau > 0) {
+            // The channel's current and its drain's and source's charges lag by 1 / (1 + j omega
+            // tau); the gate's charge keeps the channel's sum.
+            const Channel& ch = f.ch;
+            const double wt = omega * tau, t2 = 1 / (1 + wt * wt), t3 = wt * t2;
+            const Dual qd = ch.qd, qs = -(ch.qg + ch.qb + ch.qd);
+            const Dual re[4] = { -omega * t3 * (qd + qs), (t2 - 1) * ch.ids + omega * t3 * qd,
+                (1 - t2) * ch.ids + omega * t3 * qs, {} };
+            const Dual im[4] = { -omega * (t2 - 1) * (qd + qs), -t3 * ch.ids + omega * (t2 - 1) * qd,
+                t3 * ch.ids + omega * (t2 - 1) * qs, {} };
+            stampderivatives(real, f, re, f.m);
+            stampderivatives(imaginary, f, im, f.m);
+        }
+    }
     if (middle(f))
         stampmiddle(imaginary, nullptr, f, {}, f.overlaps, omega);
     if (network(f)) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using decktest::deckfile;
 using decktest::expectattimes;
@@ -86,9 +87,8 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         const char* instance;
         const char* message;
     } cases[] = {
+        { "mobmod=3", "", "BSIM4 mobMod=3 is not supported yet" },
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
-        { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
-        { "", "acnqsmod=1", "BSIM4 acnqsMod=1 is not supported yet" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
     };
     for (const auto& c : cases) {
@@ -307,4 +307,31 @@ TEST(Bsim4Cards, NonQuasiStaticChannelsChargeThroughTheirChargeNodes)
         { { 1.274270e-10, -4.00796e-04, -5.13406e-03, -5.13675e-04, 5.138439e-03, -5.30125e-03 },
             { 4.025000e-10, -1.32193e-04, 2.034892e-05, -1.76044e-04, -6.13284e-06, 2.001011e-05 } },
         2e-5, 1e-11);
+}
+
+// In small signal trnqsMod's charge node stands alone (the channel quasi-static), while acnqsMod 1
+// lags the channel's current and its drain's and source's charges by the same time constant, with
+// the gate's keeping their sum.
+TEST(Bsim4Cards, NonQuasiStaticSmallSignalLagsAsNgspice)
+{
+    const Result r = rundeck(deckfile("bsim4_nqs_ac.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // frequency, then the real and imaginary currents of v1 (trnqsMod alone), v2 (acnqsMod), v3 (in
+    // reverse, two fingers), v4 (rgateMod 2), v5 (rgateMod 3) and vg: ngspice's
+    const std::vector<std::vector<double>> expected = {
+        { 1e8, 5.662511e-04, -3.57923e-05, 5.647346e-04, -5.25157e-05, -1.06490e-04, -4.16805e-05, 5.627858e-04,
+            -6.61016e-05, 5.630744e-04, -6.44571e-05, -1.31064e-05, -4.91789e-04 },
+        { 1e10, 5.662511e-04, -3.57923e-03, -9.87427e-04, -6.55181e-04, -2.14860e-03, -1.62481e-03, -6.62167e-04,
+            -1.91647e-04, -6.71447e-04, -2.76172e-04, -1.07136e-02, -1.80757e-02 },
+        { 1e11, 5.662511e-04, -3.57923e-02, -1.16263e-03, -1.36356e-03, -3.44403e-03, -1.14770e-04, -5.13517e-04,
+            8.869779e-05, -3.14312e-04, -8.91310e-04, -1.78370e-02, -1.23997e-01 },
+    };
+    const auto rows = r.rows();
+    ASSERT_EQ(rows.size(), 11u);
+    for (const auto& row : expected) {
+        const std::size_t at = static_cast<std::size_t>(std::lround(2 * std::log10(row[0]))) - 12;
+        for (std::size_t k = 1; k < row.size(); ++k)
+            EXPECT_NEAR(rows[at][k], row[k], 1e-5 * std::fabs(row[k])) << row[0] << " " << k;
+    }
+    EXPECT_NE(r.err.find("MOSFET m4: both the channel's gate resistance (rgateMod 2)"), std::string::npos) << r.err;
 }
