@@ -86,9 +86,12 @@ void warnonce(const Model& m, const Findings& found)
     if (m.warned)
         return;
     m.warned = true;
-    if (!m.version.empty() && m.version.compare(0, 3, "4.8") != 0)
-        note(ERR_WARNING, "BSIM4 model %s: version %s given; the equations are those of 4.8.2",
+    if (!m.knownrelease)
+        note(ERR_WARNING, "BSIM4 model %s: version %s given; the equations are those of 4.7",
             m.name.c_str(), m.version.c_str());
+    if (mobilitymodel(m) != m.mobmod)
+        note(ERR_WARNING, "BSIM4 model %s: mobMod %d is not of version %s: 0 is used", m.name.c_str(), m.mobmod,
+            m.version.c_str());
     for (const std::string& text : found.warnings)
         note(ERR_WARNING, "BSIM4 model %s: %s", m.name.c_str(), text.c_str());
 }

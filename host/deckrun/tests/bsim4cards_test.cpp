@@ -335,3 +335,55 @@ TEST(Bsim4Cards, NonQuasiStaticSmallSignalLagsAsNgspice)
     }
     EXPECT_NE(r.err.find("MOSFET m4: both the channel's gate resistance (rgateMod 2)"), std::string::npos) << r.err;
 }
+
+// VERSION selects the equations of 4.7, of 4.8.0 or of 4.8.1 on: before 4.8 the GIDL's body bias
+// is not clamped and its offset is 0 by default, a MOBMOD past 3 is taken for 0 and the fringe is
+// of the card's own TOXE; before 4.8.1 a negative overlap length of the tunnelling's edges stands.
+TEST(Bsim4Cards, EachReleaseRunsItsOwnEquations)
+{
+    // The deck with one analysis: the lines of the other left out.
+    const std::string deck = deckfile("bsim4_releases.cir");
+    auto without = [&](const std::string& analysis) {
+        std::string text = deck;
+        for (const std::string& card : { "." + analysis + " ", ".print " + analysis + " " }) {
+            const auto at = text.find(card);
+            text.erase(at, text.find('\n', at) - at);
+        }
+        return rundeck(text);
+    };
+    const Result dc = without("ac"), ac = without("dc");
+    ASSERT_EQ(dc.status, 0) << dc.err;
+    ASSERT_EQ(ac.status, 0) << ac.err;
+    // ngspice's: the drain currents of the GIDL (4.7, 4.8.0, 4.8.2), those of the mobility, the gate
+    // currents of the tunnelling, then the gate's admittance at 1 GHz.
+    const struct {
+        const Result& run;
+        const char* vector;
+        double expected;
+    } cases[] = {
+        { dc, "i(v1)", 1.646984e-06 },
+        { dc, "i(v2)", 1.721272e-06 },
+        { dc, "i(v3)", 2.155587e-06 },
+        { dc, "i(v4)", 5.216504e-04 },
+        { dc, "i(v5)", 5.682275e-04 },
+        { dc, "i(v6)", 5.682275e-04 },
+        { dc, "i(vg4)", 1.475965e-11 },
+        { dc, "i(vg5)", 1.475528e-11 },
+        { dc, "i(vg6)", -1.00050e-13 },
+        { ac, "vi(x4)", -3.21576e-05 },
+        { ac, "vi(x5)", -3.22830e-05 },
+        { ac, "vi(x6)", -3.22830e-05 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.run.last(c.vector), c.expected, 1e-5 * std::fabs(c.expected)) << c.vector;
+    EXPECT_NE(dc.err.find("BSIM4 model m47: mobMod 5 is not of version 4.7: 0 is used"), std::string::npos)
+        << dc.err;
+    EXPECT_EQ(dc.err.find("model m480: dlcig"), std::string::npos) << dc.err;
+
+    // A card of a release before 4.7 runs 4.7's equations, and says so.
+    const Result older = rundeck(
+        "older\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=54 version=4.5\n.op\n.end\n");
+    EXPECT_EQ(older.status, 0) << older.err;
+    EXPECT_NE(older.err.find("BSIM4 model n: version 4.5 given; the equations are those of 4.7"), std::string::npos)
+        << older.err;
+}
