@@ -660,8 +660,10 @@ void stampchargecells(double* a, const Load<Level>& f, const Dual& row, double s
 template <class Level> constexpr bool staticsmallsignal = requires { Level::StaticSmallSignal; };
 
 // The small-signal stamps of an instance at the point linearised: its conductances, and its
-// capacitances times omega on the imaginary part.
-template <class Level> void applyac(const Load<Level>& f, double omega, double* real, double* imaginary)
+// capacitances times omega on the imaginary part; a lagging channel's lag unless `quasistatic` (the
+// pole-zero analysis's 0 Hz).
+template <class Level>
+void applyac(const Load<Level>& f, double omega, double* real, double* imaginary, bool quasistatic)
 {
     const Dual conductances[4] = { f.igate, f.idrain, -(f.igate + f.idrain + f.ibulk), f.ibulk };
     stampderivatives(real, f, conductances, f.m);
@@ -681,7 +683,7 @@ template <class Level> void applyac(const Load<Level>& f, double omega, double* 
         stampchargecells(imaginary, f, -r.qcheq, ChargeScale, {}, f.m * omega);
     }
     if constexpr (requires { Level::lagtime(f.c, f.ch); }) {
-        if (const double tau = Level::lagtime(f.c, f.ch); tau > 0) {
+        if (const double tau = quasistatic ? 0 : Level::lagtime(f.c, f.ch); tau > 0) {
             // The channel's current and its drain's and source's charges lag by 1 / (1 + j omega
             // tau); the gate's charge keeps the channel's sum.
             const Channel& ch = f.ch;
@@ -1288,7 +1290,7 @@ template <class Level> struct Device {
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
     {
-        applyac(f, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary());
+        applyac(f, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary(), ckt.lowfrequency);
     }
 
     // The series resistances' and the channel's thermal noise and the channel's flicker noise, as

@@ -387,3 +387,18 @@ TEST(Bsim4Cards, EachReleaseRunsItsOwnEquations)
     EXPECT_NE(older.err.find("BSIM4 model n: version 4.5 given; the equations are those of 4.7"), std::string::npos)
         << older.err;
 }
+
+// The pole-zero analysis takes an acnqsMod 1 channel at 0 Hz, quasi-static, with a warning: the poles
+// and zeros of the stage without it.
+TEST(Bsim4Cards, PoleZeroTakesTheLaggingChannelAtZeroHertz)
+{
+    const std::string stage = "stage\nvdd vdd 0 1.2\nvin in 0 dc 0.8 ac 1\nrl vdd out 5k\ncl out 0 10f\n"
+                              ".model nq nmos level=54 toxe=3e-9 vth0=0.4 u0=0.04 xrcrg1=12 xrcrg2=1\n"
+                              ".pz in 0 out 0 vol pz\n";
+    const Result lagging = rundeck(stage + "m1 out in 0 0 nq l=2u w=10u acnqsmod=1\n.end\n");
+    const Result plain = rundeck(stage + "m1 out in 0 0 nq l=2u w=10u\n.end\n");
+    ASSERT_EQ(lagging.status, 0) << lagging.err;
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(lagging.out, plain.out);
+    EXPECT_NE(lagging.err.find("it is taken as at 0 Hz"), std::string::npos) << lagging.err;
+}
