@@ -257,8 +257,9 @@ struct Bsim3 {
         r.qcheq = -(ch.qg + ch.qb);
         r.rate = c.tconst * bsim::ChargeScale * (r.qcheq.v > 0 ? r.qcheq : -r.qcheq) + diffusion;
         // Before release 3.2 the channel's drain always takes 40 %.
-        r.share = c.release < Release::V32 ? Dual(ch.mode > 0 ? 0.4 : 0.6)
-                                           : bsim::drainshare(ch, r.qcheq, m.xpart, 1e-5 * c.cox * c.weffcv * c.leffcv);
+        r.share = c.release < Release::V32
+            ? Dual(ch.mode > 0 ? 0.4 : 0.6)
+            : bsim::drainshare(ch, r.qcheq, m.xpart, 1e-5 * c.cox * c.weffcv * c.leffcv);
         return r;
     }
 

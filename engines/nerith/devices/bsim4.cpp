@@ -87,11 +87,11 @@ void warnonce(const Model& m, const Findings& found)
         return;
     m.warned = true;
     if (!m.knownrelease)
-        note(ERR_WARNING, "BSIM4 model %s: version %s given; the equations are those of 4.7",
-            m.name.c_str(), m.version.c_str());
-    if (mobilitymodel(m) != m.mobmod)
-        note(ERR_WARNING, "BSIM4 model %s: mobMod %d is not of version %s: 0 is used", m.name.c_str(), m.mobmod,
+        note(ERR_WARNING, "BSIM4 model %s: version %s given; the equations are those of 4.7", m.name.c_str(),
             m.version.c_str());
+    if (mobilitymodel(m) != m.mobmod)
+        note(ERR_WARNING, "BSIM4 model %s: mobMod %d is not of version %s: 0 is used", m.name.c_str(),
+            m.mobmod, m.version.c_str());
     for (const std::string& text : found.warnings)
         note(ERR_WARNING, "BSIM4 model %s: %s", m.name.c_str(), text.c_str());
 }
@@ -318,8 +318,10 @@ struct Bsim4 {
                 E_BADDEVICE, "MOSFET %s: BSIM4 model %s: %s", name, m.name.c_str(), found.fatal.c_str());
         warnonce(m, found);
         if (c.rgatemod > 1 && (relaxed(m, f) || c.acnqsmod))
-            note(ERR_WARNING, "MOSFET %s: both the channel's gate resistance (rgateMod %d) and its charge "
-                "deficit (trnqsMod or acnqsMod 1) selected; select one only", name, c.rgatemod);
+            note(ERR_WARNING,
+                "MOSFET %s: both the channel's gate resistance (rgateMod %d) and its charge "
+                "deficit (trnqsMod or acnqsMod 1) selected; select one only",
+                name, c.rgatemod);
         return 0;
     }
 

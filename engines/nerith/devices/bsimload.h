@@ -657,7 +657,10 @@ void stampchargecells(double* a, const Load<Level>& f, const Dual& row, double s
 
 // Whether a level's small signal leaves its non-quasi-static channel's charge node out: the
 // channel's charges are then the quasi-static ones and the node stands alone.
-template <class Level> constexpr bool staticsmallsignal = requires { Level::StaticSmallSignal; };
+template <class Level> constexpr bool staticsmallsignal = requires
+{
+    Level::StaticSmallSignal;
+};
 
 // The small-signal stamps of an instance at the point linearised: its conductances, and its
 // capacitances times omega on the imaginary part; a lagging channel's lag unless `quasistatic` (the

@@ -319,12 +319,12 @@ TEST(Bsim4Cards, NonQuasiStaticSmallSignalLagsAsNgspice)
     // frequency, then the real and imaginary currents of v1 (trnqsMod alone), v2 (acnqsMod), v3 (in
     // reverse, two fingers), v4 (rgateMod 2), v5 (rgateMod 3) and vg: ngspice's
     const std::vector<std::vector<double>> expected = {
-        { 1e8, 5.662511e-04, -3.57923e-05, 5.647346e-04, -5.25157e-05, -1.06490e-04, -4.16805e-05, 5.627858e-04,
-            -6.61016e-05, 5.630744e-04, -6.44571e-05, -1.31064e-05, -4.91789e-04 },
-        { 1e10, 5.662511e-04, -3.57923e-03, -9.87427e-04, -6.55181e-04, -2.14860e-03, -1.62481e-03, -6.62167e-04,
-            -1.91647e-04, -6.71447e-04, -2.76172e-04, -1.07136e-02, -1.80757e-02 },
-        { 1e11, 5.662511e-04, -3.57923e-02, -1.16263e-03, -1.36356e-03, -3.44403e-03, -1.14770e-04, -5.13517e-04,
-            8.869779e-05, -3.14312e-04, -8.91310e-04, -1.78370e-02, -1.23997e-01 },
+        { 1e8, 5.662511e-04, -3.57923e-05, 5.647346e-04, -5.25157e-05, -1.06490e-04, -4.16805e-05,
+            5.627858e-04, -6.61016e-05, 5.630744e-04, -6.44571e-05, -1.31064e-05, -4.91789e-04 },
+        { 1e10, 5.662511e-04, -3.57923e-03, -9.87427e-04, -6.55181e-04, -2.14860e-03, -1.62481e-03,
+            -6.62167e-04, -1.91647e-04, -6.71447e-04, -2.76172e-04, -1.07136e-02, -1.80757e-02 },
+        { 1e11, 5.662511e-04, -3.57923e-02, -1.16263e-03, -1.36356e-03, -3.44403e-03, -1.14770e-04,
+            -5.13517e-04, 8.869779e-05, -3.14312e-04, -8.91310e-04, -1.78370e-02, -1.23997e-01 },
     };
     const auto rows = r.rows();
     ASSERT_EQ(rows.size(), 11u);
@@ -333,7 +333,8 @@ TEST(Bsim4Cards, NonQuasiStaticSmallSignalLagsAsNgspice)
         for (std::size_t k = 1; k < row.size(); ++k)
             EXPECT_NEAR(rows[at][k], row[k], 1e-5 * std::fabs(row[k])) << row[0] << " " << k;
     }
-    EXPECT_NE(r.err.find("MOSFET m4: both the channel's gate resistance (rgateMod 2)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("MOSFET m4: both the channel's gate resistance (rgateMod 2)"), std::string::npos)
+        << r.err;
 }
 
 // VERSION selects the equations of 4.7, of 4.8.0 or of 4.8.1 on: before 4.8 the GIDL's body bias
@@ -381,10 +382,11 @@ TEST(Bsim4Cards, EachReleaseRunsItsOwnEquations)
     EXPECT_EQ(dc.err.find("model m480: dlcig"), std::string::npos) << dc.err;
 
     // A card of a release before 4.7 runs 4.7's equations, and says so.
-    const Result older = rundeck(
-        "older\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=54 version=4.5\n.op\n.end\n");
+    const Result older
+        = rundeck("older\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=54 version=4.5\n.op\n.end\n");
     EXPECT_EQ(older.status, 0) << older.err;
-    EXPECT_NE(older.err.find("BSIM4 model n: version 4.5 given; the equations are those of 4.7"), std::string::npos)
+    EXPECT_NE(
+        older.err.find("BSIM4 model n: version 4.5 given; the equations are those of 4.7"), std::string::npos)
         << older.err;
 }
 
