@@ -249,8 +249,6 @@ struct Bsim3 {
     {
         bsim::Relaxation r;
         const double diffusion = 16 * c.u0temp * c.vtm / (c.leffcv * c.leffcv) * bsim::ChargeScale;
-        // The channel's drain takes the share XPART gives it where the charge is too small to part.
-        const double fixed = m.xpart < 0.5 ? 0.4 : m.xpart > 0.5 ? 0 : 0.5;
         if (!charges) {
             r.rate = diffusion;
             r.share = ch.mode > 0 ? 0.4 : 0.6;
@@ -259,12 +257,9 @@ struct Bsim3 {
         r.qcheq = -(ch.qg + ch.qb);
         r.rate = c.tconst * bsim::ChargeScale * (r.qcheq.v > 0 ? r.qcheq : -r.qcheq) + diffusion;
         // Before release 3.2 the channel's drain always takes 40 %.
-        if (c.release < Release::V32)
-            r.share = ch.mode > 0 ? 0.4 : 0.6;
-        else if (std::fabs(r.qcheq.v) <= 1e-5 * c.cox * c.weffcv * c.leffcv)
-            r.share = ch.mode > 0 ? fixed : 1 - fixed;
-        else
-            r.share = ch.qd / r.qcheq;
+        r.share = c.release < Release::V32
+            ? Dual(ch.mode > 0 ? 0.4 : 0.6)
+            : bsim::drainshare(ch, r.qcheq, m.xpart, 1e-5 * c.cox * c.weffcv * c.leffcv);
         return r;
     }
 

@@ -20,6 +20,14 @@ int32_t selector(bool given, int32_t own, int32_t model)
     return given ? own : model;
 }
 
+// A non-quasi-static selector: the instance's where it gives 0 or 1, else the model's where that is
+// 0 or 1, else 0.
+int32_t nqsselector(bool given, int32_t own, int32_t model)
+{
+    const auto valid = [](int32_t v) { return v == 0 || v == 1; };
+    return given && valid(own) ? own : valid(model) ? model : 0;
+}
+
 // The first selector of the model or the instance whose equations are not built, named with its
 // value; null when none.
 std::string unbuilt(const Model& m, const Instance& f)
@@ -35,10 +43,6 @@ std::string unbuilt(const Model& m, const Instance& f)
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 2 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
             selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 3 },
-        { "trnqsMod", selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod),
-            selector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod) == 0 },
-        { "acnqsMod", selector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod),
-            selector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod) == 0 },
         { "rgeoMod", selector(f.rgeomodgiven, f.rgeomod, m.rgeomod),
             selector(f.rgeomodgiven, f.rgeomod, m.rgeomod) == 0 || m[Rsh] <= 0 },
     };
@@ -82,9 +86,12 @@ void warnonce(const Model& m, const Findings& found)
     if (m.warned)
         return;
     m.warned = true;
-    if (!m.version.empty() && m.version.compare(0, 3, "4.8") != 0)
-        note(ERR_WARNING, "BSIM4 model %s: version %s given; the equations are those of 4.8.2",
-            m.name.c_str(), m.version.c_str());
+    if (!m.knownrelease)
+        note(ERR_WARNING, "BSIM4 model %s: version %s given; the equations are those of 4.7", m.name.c_str(),
+            m.version.c_str());
+    if (mobilitymodel(m) != m.mobmod)
+        note(ERR_WARNING, "BSIM4 model %s: mobMod %d is not of version %s: 0 is used", m.name.c_str(),
+            m.mobmod, m.version.c_str());
     for (const std::string& text : found.warnings)
         note(ERR_WARNING, "BSIM4 model %s: %s", m.name.c_str(), text.c_str());
 }
@@ -224,6 +231,43 @@ struct Bsim4 {
         return l.c.ggate / (t0 * t0);
     }
 
+    // trnqsMod 1: the channel's charge follows its quasi-static value through a charge node, at the
+    // rate of the channel's own conductance seen from the gate over its oxide's capacitance. The
+    // small signal stays quasi-static, its charge node standing alone.
+    static constexpr bool DeficitTruncates = true;
+    static constexpr bool StaticSmallSignal = true;
+    static bool relaxed(const Model& m, const Instance& f)
+    {
+        return nqsselector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod) == 1;
+    }
+    // The channel's conductance seen from the gate, in series with the electrode's (RGATEMOD 2),
+    // over the oxide's capacitance: the non-quasi-static models' rate.
+    static Dual chargingrate(const Constants& c, const Channel& ch)
+    {
+        const double coxwl = c.coxe * c.weffcv * c.nf * c.leffcv;
+        return (c.rgatemod == 2 ? gateconductance(c, ch) : ch.gcrg) / coxwl;
+    }
+    static bsim::Relaxation relaxation(const Model& m, const Constants& c, const Channel& ch, bool charges)
+    {
+        bsim::Relaxation r;
+        const double coxwl = c.coxe * c.weffcv * c.nf * c.leffcv;
+        r.rate = bsim::ChargeScale * chargingrate(c, ch);
+        if (!charges) {
+            r.share = ch.mode > 0 ? 0.4 : 0.6;
+            return r;
+        }
+        r.qcheq = -(ch.qg + ch.qb);
+        r.share = bsim::drainshare(ch, r.qcheq, m[Xpart], 1e-5 * coxwl);
+        return r;
+    }
+
+    // acnqsMod 1: in small signal the channel's current and charges lag their quasi-static values
+    // by this time constant (0: none).
+    static double lagtime(const Constants& c, const Channel& ch)
+    {
+        return c.acnqsmod ? 1 / chargingrate(c, ch).v : 0;
+    }
+
     // A body network of resistances on internal nodes (RBODYMOD 1, or 2 of scaled resistances).
     static bool bodynetwork(const Model& m, const Instance& f)
     {
@@ -263,6 +307,8 @@ struct Bsim4 {
             found);
         // The instance's own shift of the threshold moves its flat band with it.
         c.rgatemod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
+        c.acnqsmod = nqsselector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod) == 1;
+        c.gatechannel = c.rgatemod > 1 || relaxed(m, f) || c.acnqsmod;
         c.vth0 += f.delvto;
         c.vfb += m.polarity * f.delvto;
         c.vfbzb += m.polarity * f.delvto;
@@ -271,6 +317,11 @@ struct Bsim4 {
             return fail(
                 E_BADDEVICE, "MOSFET %s: BSIM4 model %s: %s", name, m.name.c_str(), found.fatal.c_str());
         warnonce(m, found);
+        if (c.rgatemod > 1 && (relaxed(m, f) || c.acnqsmod))
+            note(ERR_WARNING,
+                "MOSFET %s: both the channel's gate resistance (rgateMod %d) and its charge "
+                "deficit (trnqsMod or acnqsMod 1) selected; select one only",
+                name, c.rgatemod);
         return 0;
     }
 

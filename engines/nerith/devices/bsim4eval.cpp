@@ -299,7 +299,8 @@ Dual leakage(const Model& m, const Constants& c, std::size_t k, const Dual& vsid
     const Dual t2 = b / t1;
     const Dual i = t2.v < LeakageThreshold ? c.weffcj * a * t1 * exp(-t2) : c.weffcj * a * LeakageMinExp * t1;
     Dual t4 = vbulk - f;
-    if (t4.v > m[Gidlclamp])
+    // Its body bias is clamped from 4.8 on.
+    if (m.release >= Release::V480 && t4.v > m[Gidlclamp])
         t4 = m[Gidlclamp];
     const Dual t5 = t4.v == 0 ? Dual(LeakageThreshold) : kb / t4;
     return i * (t5.v < LeakageThreshold ? exp(t5) : Dual(LeakageMaxExp));
@@ -399,18 +400,18 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
 
     // The mobility: the threshold's or the flat band's field (MOBMOD 0 and 1, 4 and 5) or the
     // universal law (MOBMOD 2 and 6), with Coulomb scattering.
-    const bool flat = m.mobmod >= 4;
+    const bool flat = c.mobmod >= 4;
     const Dual vfield = flat ? Dual(c.vtfbphi1) : vth;
     const Dual t12 = sqrt(vfield * vfield + 0.0001);
     const Dual t10 = c.toxe / (vgsteff + 2 * t12);
     const Dual coulomb = p[Ud] * t10 * t10 * vfield * vfield;
     Dual degradation;
-    if (m.mobmod == 2 || m.mobmod == 6) {
+    if (c.mobmod == 2 || c.mobmod == 6) {
         const Dual field = pow((vgsteff + c.vtfbphi1) / c.toxe, p[Eu]);
         degradation = field * (p[Ua] + p[Uc] * vbseff) + coulomb;
     } else {
         const Dual t3 = ((flat ? vgsteff + c.vtfbphi1 : vgsteff + vth + vth) - c.workfunction) / c.toxe;
-        if (m.mobmod == 0 || m.mobmod == 4)
+        if (c.mobmod == 0 || c.mobmod == 4)
             degradation = t3 * (p[Ua] + p[Uc] * vbseff + p[Ub] * t3) + coulomb;
         else
             degradation = t3 * (p[Ua] + p[Ub] * t3) * (1 + p[Uc] * vbseff) + coulomb;
@@ -523,7 +524,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         out.noigd0 = c.nf * beta.v * vgsteff.v / (1 + gche.v * rds.v);
         out.coxeff = coxeff.v;
     }
-    if (c.rgatemod > 1)
+    if (c.gatechannel)
         out.gcrg = c.nf * p[Xrcrg1] * (p[Xrcrg2] * vtm * beta + scbe);
     if (m.given[Vtl] && m[Vtl] > 0) {
         const Dual vs = ids / (leff * coxeffwovl * vgsteff);

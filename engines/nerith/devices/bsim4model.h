@@ -408,6 +408,29 @@ enum Plain : std::size_t {
     ParameterCount
 };
 
+// The releases whose equations differ here, oldest first: 4.0 to 4.7, 4.8.0, then 4.8.1 and
+// 4.8.2.
+enum class Release { V47, V480, V481 };
+
+// The release a VERSION text names, as ngspice reads it (4.8.1 also spelt 4.81, and so on); none
+// given: 4.8.2. `known` is false for a version before 4.7, whose equations differ further.
+inline Release releaseof(const std::string& version, bool& known)
+{
+    auto starts = [&](const char* prefix) { return version.starts_with(prefix); };
+    known = true;
+    for (const char* older : { "4.0", "4.1", "4.2", "4.3", "4.4", "4.5", "4.6" }) {
+        if (starts(older)) {
+            known = false;
+            return Release::V47;
+        }
+    }
+    if (starts("4.7"))
+        return Release::V47;
+    if (version.empty() || version == "4.8.1" || starts("4.81") || version == "4.8.2" || starts("4.82"))
+        return Release::V481;
+    return Release::V480;
+}
+
 // The four terms of a binned parameter: P = P0 + PL / Leff + PW / Weff + PP / (Leff Weff).
 enum Term : std::size_t { Base, ByLength, ByWidth, ByArea };
 
@@ -418,6 +441,8 @@ struct Model : IFmodel {
             mtrlcompatmod = 0, igcmod = 0, igbmod = 0, tempmod = 0, gidlmod = 0, cvchargemod = 0,
             paramchk = 0, binunit = 1, wpemod = 0;
     std::string version; // empty: not given
+    Release release = Release::V481;
+    bool knownrelease = true; // false: a release before 4.7, run with 4.7's equations
     double bin[ParameterCount][4] {};
     bool given[ParameterCount] {}; // the base term was set
 
@@ -427,5 +452,11 @@ struct Model : IFmodel {
     // The model's warnings were given: they are given once per model.
     mutable bool warned = false;
 };
+
+// The mobility model a card runs: before 4.8 one past MOBMOD 3 is unknown and 0 is taken.
+inline int32_t mobilitymodel(const Model& m)
+{
+    return m.release < Release::V480 && m.mobmod > 3 ? 0 : m.mobmod;
+}
 
 } // namespace nerith::bsim4

@@ -63,14 +63,20 @@ void binned(const Model& m, double invl, double invw, double invlw, double* p)
     fallback(U0, n ? 0.067 : 0.025);
     fallback(Eu, n ? 1.67 : 1.0);
     fallback(Ucs, n ? 1.67 : 1.0);
-    fallback(Ua, m.mobmod == 2 || m.mobmod == 6 ? 1e-15 : 1e-9);
-    const bool coulomb = m.mobmod == 1 || m.mobmod == 5;
+    // Before 4.8.1 MOBMOD 5 and 6 take the defaults of MOBMOD 0.
+    const bool newer = m.release >= Release::V481;
+    const int32_t mobmod = mobilitymodel(m);
+    fallback(Ua, mobmod == 2 || (newer && mobmod == 6) ? 1e-15 : 1e-9);
+    const bool coulomb = mobmod == 1 || (newer && mobmod == 5);
     fallback(Uc, coulomb ? -0.0465 : -0.0465e-9);
     fallback(Uc1, coulomb ? -0.056 : -0.056e-9);
     fallback(Ckappad, base[Ckappas]);
     fallback(Aigc, n ? 1.36e-2 : 9.80e-3);
     fallback(Bigc, n ? 1.71e-3 : 7.59e-4);
     fallback(Cigc, n ? 0.075 : 0.03);
+    // The GIDL's body bias offset is 0 by default before 4.8.
+    if (m.release < Release::V480)
+        fallback(Fgidl, 0);
     for (auto [source, drain] : { std::pair { Agisl, Agidl }, { Bgisl, Bgidl }, { Cgisl, Cgidl },
              { Rgisl, Rgidl }, { Kgisl, Kgidl }, { Fgisl, Fgidl }, { Egisl, Egidl } })
         fallback(source, base[drain]);
@@ -455,6 +461,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     bool sourcenode, bool gatenode, int32_t rbodymod, Constants& c, Findings& found)
 {
     c = Constants {};
+    c.mobmod = mobilitymodel(m);
     const double type = m.polarity;
     // The material model (MTRLMOD 1) takes the equivalent oxide thickness EOT of SiO2 and a substrate
     // of its own permittivity; its physical oxide of EOT, or worked out with the instance (unless
@@ -635,9 +642,11 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         const double r = leff / (p[Xn] * leff + lc);
         c.tfactor = (1 - r) / (1 + r);
     }
+    // The fringe's default: of the card's TOXE before 4.8, of the one TOXP and DTOX make after.
+    const double fringetoxe = m.release < Release::V480 ? m[Toxe] : toxe;
     const double cf = m.given[Cf] || material
         ? p[Cf]
-        : p[Cf] + 2 * epsrox * VacuumPermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / toxe);
+        : p[Cf] + 2 * epsrox * VacuumPermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / fringetoxe);
     c.cgdo = (cgdo + cf) * c.weffcv;
     c.cgso = (cgso + cf) * c.weffcv;
     c.cgbo = cgbo * c.leffcv * nf;
@@ -669,8 +678,11 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double edge = std::exp(p[Ntox] * std::log(m[Toxref] / (toxe * p[Poxedge]))) / (toxe * toxe)
         / (p[Poxedge] * p[Poxedge]);
     const double aechvb = n ? 4.97232e-7 : 3.42537e-7, bechvb = n ? 7.45669e11 : 1.16645e12;
-    const double dlcig = nonnegative(m.orelse(Dlcig, lint), "dlcig", found);
-    const double dlcigd = nonnegative(m.orelse(Dlcigd, dlcig), "dlcigd", found);
+    // The edges' overlap lengths are held at zero from 4.8.1 on, negative before.
+    const bool held = m.release >= Release::V481;
+    const double dlcig = held ? nonnegative(m.orelse(Dlcig, lint), "dlcig", found) : m.orelse(Dlcig, lint);
+    const double dlcigd
+        = held ? nonnegative(m.orelse(Dlcigd, dlcig), "dlcigd", found) : m.orelse(Dlcigd, dlcig);
     c.aechvbedges = aechvb * weff * dlcig * edge;
     c.aechvbedged = aechvb * weff * dlcigd * edge;
     c.bechvbedge = -bechvb * toxe * p[Poxedge];

@@ -71,6 +71,11 @@ struct Constants {
     double rd0 = 0, rdwmin = 0, rs0 = 0, rswmin = 0;
     double ggate = 0; // the gate electrode's conductance; 0: none
     int32_t rgatemod = 0; // the instance's gate resistance model
+    int32_t mobmod = 0; // the mobility model the card's release runs
+    // The channel's conductance seen from the gate is wanted: by RGATEMOD 2 and 3, or as the time
+    // constant of a non-quasi-static channel.
+    bool gatechannel = false;
+    bool acnqsmod = false; // the small signal's channel lags (acnqsMod 1)
     // The body network's conductances: of the channel's body to the drain junction's, to the source
     // junction's and to the bulk, and of the source's and the drain junction's bodies to the bulk.
     std::array<double, 5> body {};

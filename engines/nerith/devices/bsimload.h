@@ -39,7 +39,7 @@ struct Channel {
     double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, abulk = 0, rds = 0;
     double qinv = 0; // the inversion charge the thermal noise takes
     double nstar = 0, abovvgst2vtm = 0; // BSIM4: the flicker noise's N* and Abulk / (Vgsteff + 2 vtm)
-    Dual gcrg; // BSIM4: the channel's own conductance seen from the gate (RGATEMOD 2 and 3)
+    Dual gcrg; // BSIM4: the channel's own conductance seen from the gate (RGATEMOD 2 and 3, trnqsMod 1)
     double esatl = 0, idovvds = 0; // BSIM4: Esat Leff, and the current over the drain voltage
     double noigd0 = 0, coxeff = 0; // BSIM4: the channel's conductance at zero drain voltage, Coxeff
 };
@@ -259,6 +259,17 @@ struct Relaxation {
     Dual rate, share, qcheq;
     double deficit = 0;
 };
+
+// The internal drain's share of a non-quasi-static channel's charging current: the channel's drain
+// charge over its quasi-static charge `qcheq`, or where that charge is too small to part (below
+// `smallest`) the share XPART gives.
+inline Dual drainshare(const Channel& ch, const Dual& qcheq, double xpart, double smallest)
+{
+    if (std::fabs(qcheq.v) > smallest)
+        return ch.qd / qcheq;
+    const double fixed = xpart < 0.5 ? 0.4 : xpart > 0.5 ? 0 : 0.5;
+    return ch.mode > 0 ? fixed : 1 - fixed;
+}
 
 // The series resistances between a terminal and its internal node.
 enum Link : std::size_t { DrainLink, SourceLink, GateLink, LinkCount };
@@ -647,9 +658,18 @@ void stampchargecells(double* a, const Load<Level>& f, const Dual& row, double s
         a[f.cells[GQ + k]] += scale * column[k];
 }
 
+// Whether a level's small signal leaves its non-quasi-static channel's charge node out: the
+// channel's charges are then the quasi-static ones and the node stands alone.
+template <class Level> constexpr bool staticsmallsignal = requires
+{
+    Level::StaticSmallSignal;
+};
+
 // The small-signal stamps of an instance at the point linearised: its conductances, and its
-// capacitances times omega on the imaginary part.
-template <class Level> void applyac(const Load<Level>& f, double omega, double* real, double* imaginary)
+// capacitances times omega on the imaginary part; a lagging channel's lag unless `quasistatic` (the
+// pole-zero analysis's 0 Hz).
+template <class Level>
+void applyac(const Load<Level>& f, double omega, double* real, double* imaginary, bool quasistatic)
 {
     const Dual conductances[4] = { f.igate, f.idrain, -(f.igate + f.idrain + f.ibulk), f.ibulk };
     stampderivatives(real, f, conductances, f.m);
@@ -657,7 +677,9 @@ template <class Level> void applyac(const Load<Level>& f, double omega, double* 
     if (f.biasedseries || f.biasedgate)
         stampslopes(real, nullptr, f, {});
     stampderivatives(imaginary, f, f.charges, f.m * omega);
-    if (f.q) {
+    if (f.q && staticsmallsignal<Level>) {
+        real[f.cells[QQ]] += f.m;
+    } else if (f.q) {
         const Relaxation& r = f.nqs;
         const Dual charging = r.rate * r.deficit;
         Dual into[4] {};
@@ -665,6 +687,21 @@ template <class Level> void applyac(const Load<Level>& f, double omega, double* 
         stampderivatives(real, f, into, f.m);
         stampchargecells(real, f, charging, r.rate.v, chargingcolumn(r), f.m);
         stampchargecells(imaginary, f, -r.qcheq, ChargeScale, {}, f.m * omega);
+    }
+    if constexpr (requires { Level::lagtime(f.c, f.ch); }) {
+        if (const double tau = quasistatic ? 0 : Level::lagtime(f.c, f.ch); tau > 0) {
+            // The channel's current and its drain's and source's charges lag by 1 / (1 + j omega
+            // tau); the gate's charge keeps the channel's sum.
+            const Channel& ch = f.ch;
+            const double wt = omega * tau, t2 = 1 / (1 + wt * wt), t3 = wt * t2;
+            const Dual qd = ch.qd, qs = -(ch.qg + ch.qb + ch.qd);
+            const Dual re[4] = { -omega * t3 * (qd + qs), (t2 - 1) * ch.ids + omega * t3 * qd,
+                (1 - t2) * ch.ids + omega * t3 * qs, {} };
+            const Dual im[4] = { -omega * (t2 - 1) * (qd + qs), -t3 * ch.ids + omega * (t2 - 1) * qd,
+                t3 * ch.ids + omega * (t2 - 1) * qs, {} };
+            stampderivatives(real, f, re, f.m);
+            stampderivatives(imaginary, f, im, f.m);
+        }
     }
     if (middle(f))
         stampmiddle(imaginary, nullptr, f, {}, f.overlaps, omega);
@@ -807,7 +844,7 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
         const Dual qbs = body ? Dual() : Dual { js.v, 0, 0, js.b };
         const Dual qbd = body ? Dual() : Dual { jd.v, 0, -jd.b, jd.b };
         // A non-quasi-static channel's charge reaches the terminals through its charge node instead.
-        const bool relaxed = f.q != 0;
+        const bool relaxed = f.q != 0 && !(in.linearising && staticsmallsignal<Level>);
         const Dual qg = (relaxed ? Dual() : ch.qg) + qgdo + qgso + qgb;
         const Dual qb = (relaxed ? Dual() : ch.qb) + qbs + qbd - qgb;
         const Dual qd = (relaxed ? Dual() : ch.qd) - qgdo - qbd;
@@ -1259,7 +1296,7 @@ template <class Level> struct Device {
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
     {
-        applyac(f, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary());
+        applyac(f, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary(), ckt.lowfrequency);
     }
 
     // The series resistances' and the channel's thermal noise and the channel's flicker noise, as
@@ -1329,6 +1366,10 @@ template <class Level> struct Device {
             }
             if (middle(f))
                 test.add(f.state + StateQgm, ckt.options.abstol);
+            if constexpr (requires { Level::DeficitTruncates; }) {
+                if (f.q)
+                    test.add(f.state + StateQdef, ckt.options.abstol);
+            }
         }
     }
 

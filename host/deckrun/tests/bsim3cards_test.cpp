@@ -16,6 +16,7 @@
 #include <vector>
 
 using decktest::deckfile;
+using decktest::expectattimes;
 using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
@@ -37,19 +38,6 @@ double current(const Result& r)
 {
     const auto line = r.out.find('\n');
     return line == std::string::npos ? 0 : std::strtod(r.out.c_str() + line + 1, nullptr);
-}
-
-// A transient's vectors at the reference's times, each within `relative` of it plus `absolute`.
-void expectattimes(
-    const Result& r, const std::vector<std::vector<double>>& expected, double relative, double absolute)
-{
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::vector<double>> rows = r.rows();
-    for (const std::vector<double>& row : expected) {
-        for (std::size_t k = 1; k < row.size(); ++k)
-            EXPECT_NEAR(valueat(rows, row[0], k), row[k], relative * std::fabs(row[k]) + absolute)
-                << "at " << row[0] << " column " << k;
-    }
 }
 
 } // namespace

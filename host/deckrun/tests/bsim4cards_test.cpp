@@ -11,7 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+using decktest::deckfile;
+using decktest::expectattimes;
 using decktest::Result;
 using decktest::rundeck;
 
@@ -84,10 +87,8 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         const char* instance;
         const char* message;
     } cases[] = {
-        { "", "trnqsmod=1", "BSIM4 trnqsMod=1 is not supported yet" },
+        { "mobmod=3", "", "BSIM4 mobMod=3 is not supported yet" },
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
-        { "acnqsmod=1", "", "BSIM4 acnqsMod=1 is not supported yet" },
-        { "", "acnqsmod=1", "BSIM4 acnqsMod=1 is not supported yet" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
     };
     for (const auto& c : cases) {
@@ -276,4 +277,130 @@ TEST(Bsim4Cards, GateNetworksGiveTheAdmittancesOfNgspice)
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(r.last(names[k]), expected[k], 1e-5 * std::fabs(expected[k])) << c.model << names[k];
     }
+}
+
+// trnqsMod 1: a charge node per device whose channel charge lags its quasi-static value at the rate
+// of the channel's conductance seen from the gate (XRCRG1, XRCRG2) over its oxide's capacitance. N
+// channels with and without it (one in reverse, one of two fingers by its own selector) and a P
+// channel under a gate step: the quasi-static channel draws its whole charge while the gate ramps,
+// the others over the next nanosecond.
+TEST(Bsim4Cards, NonQuasiStaticChannelsChargeThroughTheirChargeNodes)
+{
+    // time, i(v1) (N), i(v2) (N, quasi-static), i(v3) (N in reverse), i(v4) (P), i(v5) (N, two
+    // fingers): ngspice's
+    expectattimes(rundeck(deckfile("bsim4_nqs.cir")),
+        {
+            { 1.274270e-10, -4.00795e-04, -5.13406e-03, -5.13674e-04, 3.127716e-04, -3.87883e-04 },
+            { 2.025000e-10, -8.86606e-04, 2.034892e-05, -1.05039e-03, 3.990428e-04, -8.67966e-04 },
+            { 4.025000e-10, -1.32193e-04, 2.034892e-05, -1.76044e-04, 2.306994e-04, -1.33660e-04 },
+            { 8.025000e-10, 1.603374e-05, 2.034892e-05, -2.51971e-05, 7.478336e-05, 1.540789e-05 },
+            { 1.502500e-09, 2.034050e-05, 2.034892e-05, -2.17286e-05, 6.221688e-06, 2.000019e-05 },
+        },
+        2e-5, 1e-11);
+
+    // A selector other than 0 or 1 gives way, the instance's to the model's and the model's to 0:
+    // the P channel and the fingered N one draw their whole charge at once.
+    std::string fallback = deckfile("bsim4_nqs.cir");
+    fallback.replace(fallback.find("nf=2 trnqsmod=1"), 15, "nf=2 trnqsmod=2");
+    fallback.replace(fallback.find("pmos level=54 trnqsmod=1"), 24, "pmos level=54 trnqsmod=5");
+    expectattimes(rundeck(fallback),
+        { { 1.274270e-10, -4.00796e-04, -5.13406e-03, -5.13675e-04, 5.138439e-03, -5.30125e-03 },
+            { 4.025000e-10, -1.32193e-04, 2.034892e-05, -1.76044e-04, -6.13284e-06, 2.001011e-05 } },
+        2e-5, 1e-11);
+}
+
+// In small signal trnqsMod's charge node stands alone (the channel quasi-static), while acnqsMod 1
+// lags the channel's current and its drain's and source's charges by the same time constant, with
+// the gate's keeping their sum.
+TEST(Bsim4Cards, NonQuasiStaticSmallSignalLagsAsNgspice)
+{
+    const Result r = rundeck(deckfile("bsim4_nqs_ac.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // frequency, then the real and imaginary currents of v1 (trnqsMod alone), v2 (acnqsMod), v3 (in
+    // reverse, two fingers), v4 (rgateMod 2), v5 (rgateMod 3) and vg: ngspice's
+    const std::vector<std::vector<double>> expected = {
+        { 1e8, 5.662511e-04, -3.57923e-05, 5.647346e-04, -5.25157e-05, -1.06490e-04, -4.16805e-05,
+            5.627858e-04, -6.61016e-05, 5.630744e-04, -6.44571e-05, -1.31064e-05, -4.91789e-04 },
+        { 1e10, 5.662511e-04, -3.57923e-03, -9.87427e-04, -6.55181e-04, -2.14860e-03, -1.62481e-03,
+            -6.62167e-04, -1.91647e-04, -6.71447e-04, -2.76172e-04, -1.07136e-02, -1.80757e-02 },
+        { 1e11, 5.662511e-04, -3.57923e-02, -1.16263e-03, -1.36356e-03, -3.44403e-03, -1.14770e-04,
+            -5.13517e-04, 8.869779e-05, -3.14312e-04, -8.91310e-04, -1.78370e-02, -1.23997e-01 },
+    };
+    const auto rows = r.rows();
+    ASSERT_EQ(rows.size(), 11u);
+    for (const auto& row : expected) {
+        const std::size_t at = static_cast<std::size_t>(std::lround(2 * std::log10(row[0]))) - 12;
+        for (std::size_t k = 1; k < row.size(); ++k)
+            EXPECT_NEAR(rows[at][k], row[k], 1e-5 * std::fabs(row[k])) << row[0] << " " << k;
+    }
+    EXPECT_NE(r.err.find("MOSFET m4: both the channel's gate resistance (rgateMod 2)"), std::string::npos)
+        << r.err;
+}
+
+// VERSION selects the equations of 4.7, of 4.8.0 or of 4.8.1 on: before 4.8 the GIDL's body bias
+// is not clamped and its offset is 0 by default, a MOBMOD past 3 is taken for 0 and the fringe is
+// of the card's own TOXE; before 4.8.1 a negative overlap length of the tunnelling's edges stands.
+TEST(Bsim4Cards, EachReleaseRunsItsOwnEquations)
+{
+    // The deck with one analysis: the lines of the other left out.
+    const std::string deck = deckfile("bsim4_releases.cir");
+    auto without = [&](const std::string& analysis) {
+        std::string text = deck;
+        for (const std::string& card : { "." + analysis + " ", ".print " + analysis + " " }) {
+            const auto at = text.find(card);
+            text.erase(at, text.find('\n', at) - at);
+        }
+        return rundeck(text);
+    };
+    const Result dc = without("ac"), ac = without("dc");
+    ASSERT_EQ(dc.status, 0) << dc.err;
+    ASSERT_EQ(ac.status, 0) << ac.err;
+    // ngspice's: the drain currents of the GIDL (4.7, 4.8.0, 4.8.2), those of the mobility, the gate
+    // currents of the tunnelling, then the gate's admittance at 1 GHz.
+    const struct {
+        const Result& run;
+        const char* vector;
+        double expected;
+    } cases[] = {
+        { dc, "i(v1)", 1.646984e-06 },
+        { dc, "i(v2)", 1.721272e-06 },
+        { dc, "i(v3)", 2.155587e-06 },
+        { dc, "i(v4)", 5.216504e-04 },
+        { dc, "i(v5)", 5.682275e-04 },
+        { dc, "i(v6)", 5.682275e-04 },
+        { dc, "i(vg4)", 1.475965e-11 },
+        { dc, "i(vg5)", 1.475528e-11 },
+        { dc, "i(vg6)", -1.00050e-13 },
+        { ac, "vi(x4)", -3.21576e-05 },
+        { ac, "vi(x5)", -3.22830e-05 },
+        { ac, "vi(x6)", -3.22830e-05 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.run.last(c.vector), c.expected, 1e-5 * std::fabs(c.expected)) << c.vector;
+    EXPECT_NE(dc.err.find("BSIM4 model m47: mobMod 5 is not of version 4.7: 0 is used"), std::string::npos)
+        << dc.err;
+    EXPECT_EQ(dc.err.find("model m480: dlcig"), std::string::npos) << dc.err;
+
+    // A card of a release before 4.7 runs 4.7's equations, and says so.
+    const Result older
+        = rundeck("older\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=54 version=4.5\n.op\n.end\n");
+    EXPECT_EQ(older.status, 0) << older.err;
+    EXPECT_NE(
+        older.err.find("BSIM4 model n: version 4.5 given; the equations are those of 4.7"), std::string::npos)
+        << older.err;
+}
+
+// The pole-zero analysis takes an acnqsMod 1 channel at 0 Hz, quasi-static, with a warning: the poles
+// and zeros of the stage without it.
+TEST(Bsim4Cards, PoleZeroTakesTheLaggingChannelAtZeroHertz)
+{
+    const std::string stage = "stage\nvdd vdd 0 1.2\nvin in 0 dc 0.8 ac 1\nrl vdd out 5k\ncl out 0 10f\n"
+                              ".model nq nmos level=54 toxe=3e-9 vth0=0.4 u0=0.04 xrcrg1=12 xrcrg2=1\n"
+                              ".pz in 0 out 0 vol pz\n";
+    const Result lagging = rundeck(stage + "m1 out in 0 0 nq l=2u w=10u acnqsmod=1\n.end\n");
+    const Result plain = rundeck(stage + "m1 out in 0 0 nq l=2u w=10u\n.end\n");
+    ASSERT_EQ(lagging.status, 0) << lagging.err;
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(lagging.out, plain.out);
+    EXPECT_NE(lagging.err.find("it is taken as at 0 Hz"), std::string::npos) << lagging.err;
 }

@@ -106,6 +106,19 @@ inline double valueat(const std::vector<std::vector<double>>& rows, double time,
     return a[column] + (b[column] - a[column]) * (time - a[0]) / (b[0] - a[0]);
 }
 
+// A transient's vectors at the reference's times, each within `relative` of it plus `absolute`.
+inline void expectattimes(
+    const Result& r, const std::vector<std::vector<double>>& expected, double relative, double absolute)
+{
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    for (const std::vector<double>& row : expected) {
+        for (std::size_t k = 1; k < row.size(); ++k)
+            EXPECT_NEAR(valueat(rows, row[0], k), row[k], relative * std::fabs(row[k]) + absolute)
+                << "at " << row[0] << " column " << k;
+    }
+}
+
 // Runs a deck that must fail, and checks that its error says `problem`.
 inline void expectrefused(const std::string& deck, const std::string& problem)
 {
