@@ -97,7 +97,8 @@ struct Swept {
     double value(int64_t k) const
     {
         const double v = sweep->start + static_cast<double>(k) * sweep->step;
-        return k + 1 == points && std::fabs(v - sweep->stop) <= 1e-9 * std::fabs(sweep->step) ? sweep->stop : v;
+        return k + 1 == points && std::fabs(v - sweep->stop) <= 1e-9 * std::fabs(sweep->step) ? sweep->stop
+                                                                                              : v;
     }
 };
 

@@ -221,7 +221,8 @@ int readmodel(SPICECARD* card, INPtables* table)
         std::string warning;
         const int given = levelfrom(reader.position(), &warning);
         if ((isjfet(model.type) && given == 2)
-            || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels) || bipolardevice(model.type, given))
+            || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels)
+            || bipolardevice(model.type, given))
             level = given;
         else if (given != 1 && warning.empty() && !(model.type == "d" && given == DiodeGeometricLevel))
             report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");

@@ -1272,9 +1272,9 @@ template <class Level> struct Device {
                 l.q = internalnode(ckt, f, f.qnode, "charge");
         }
         const int32_t states = middle(l) ? MiddleStateCount
-            : l.q                      ? RelaxedStateCount
-            : network(l)               ? NetworkStateCount
-                                       : StateCount;
+            : l.q                        ? RelaxedStateCount
+            : network(l)                 ? NetworkStateCount
+                                         : StateCount;
         if ((l.state = ckt.models.allocstates(states)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", f.name);
         placecells(ckt.matrix, l);

@@ -93,26 +93,30 @@ TEST(B3soiCards, GateCurrentFollowsTheReference)
 TEST(B3soiCards, OperatingPointValuesFollowTheReference)
 {
     std::string deck = deckfile("b3soi_floating.cir");
-    const std::string model = deck.substr(deck.find(".model nsoi"), deck.find(".model psoi") - deck.find(".model nsoi"));
+    const std::string model
+        = deck.substr(deck.find(".model nsoi"), deck.find(".model psoi") - deck.find(".model nsoi"));
     const char* const names[] = { "@m1[gm]", "@m1[gds]", "@m1[gmbs]", "@m1[ids]", "@m1[vth]", "@m1[vbs]" };
     const struct {
         const char* vd;
         double expected[6];
     } cases[] = {
-        { "1", { 1.4817611854e-03, 1.8929957855e-05, 6.6439335963e-04, 7.8296605634e-04, 3.8500695352e-01,
-                   4.7347717147e-01 } },
-        { "-0.6", { 1.1838605903e-03, 9.4851272278e-04, 6.0105703554e-04, 1.3627401079e-03, 5.1726855768e-01,
-                      -4.595066663e-01 } },
+        { "1",
+            { 1.4817611854e-03, 1.8929957855e-05, 6.6439335963e-04, 7.8296605634e-04, 3.8500695352e-01,
+                4.7347717147e-01 } },
+        { "-0.6",
+            { 1.1838605903e-03, 9.4851272278e-04, 6.0105703554e-04, 1.3627401079e-03, 5.1726855768e-01,
+                -4.595066663e-01 } },
     };
     for (const auto& c : cases) {
         std::string print = ".print op";
         for (const char* name : names)
             print += std::string(" ") + name;
-        const Result r = rundeck(std::string("op\nvd d 0 ") + c.vd + "\nvg g 0 1.2\nve e 0 0\nm1 d g 0 e nsoi w=5u l=0.3u\n"
-            + model + ".op\n" + print + "\n.end\n");
+        const Result r = rundeck(std::string("op\nvd d 0 ") + c.vd
+            + "\nvg g 0 1.2\nve e 0 0\nm1 d g 0 e nsoi w=5u l=0.3u\n" + model + ".op\n" + print + "\n.end\n");
         ASSERT_EQ(r.status, 0) << r.err;
         for (std::size_t k = 0; k < std::size(names); ++k)
-            EXPECT_NEAR(r.last(names[k]), c.expected[k], 1e-6 * std::fabs(c.expected[k])) << c.vd << " " << names[k];
+            EXPECT_NEAR(r.last(names[k]), c.expected[k], 1e-6 * std::fabs(c.expected[k]))
+                << c.vd << " " << names[k];
     }
 }
 

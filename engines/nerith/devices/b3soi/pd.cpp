@@ -220,7 +220,8 @@ struct Pd {
         settable<&setnodes>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
         computed<&operating<&gmbs>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
-        computed<&operating<[](const Hot& h) { return h.point.cd != 0 ? h.point.channel.g / h.point.cd : 0; }>>(
+        computed<
+            &operating<[](const Hot& h) { return h.point.cd != 0 ? h.point.channel.g / h.point.cd : 0; }>>(
             "gm/ids", IdGmid, "Transconductance over the drain current")
             .in("1/V"),
         computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
