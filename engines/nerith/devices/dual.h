@@ -36,96 +36,94 @@ template <std::size_t N> struct Dual {
             r.d[k] = slope * d[k];
         return r;
     }
-
-    Dual& operator+=(const Dual& b)
-    {
-        v += b.v;
-        for (std::size_t k = 0; k < N; ++k)
-            d[k] += b.d[k];
-        return *this;
-    }
-    Dual& operator-=(const Dual& b)
-    {
-        v -= b.v;
-        for (std::size_t k = 0; k < N; ++k)
-            d[k] -= b.d[k];
-        return *this;
-    }
-    Dual& operator*=(const Dual& b)
-    {
-        for (std::size_t k = 0; k < N; ++k)
-            d[k] = d[k] * b.v + v * b.d[k];
-        v *= b.v;
-        return *this;
-    }
-    Dual& operator*=(double b)
-    {
-        v *= b;
-        for (double& x : d)
-            x *= b;
-        return *this;
-    }
 };
 
-template <std::size_t N> Dual<N> operator-(Dual<N> a)
+// The operators build their result in place rather than through copies of their operands: the
+// evaluations are long chains of them, and the copies cost more than the arithmetic.
+template <std::size_t N> constexpr Dual<N> operator-(const Dual<N>& a)
 {
-    return a *= -1.0;
+    return a.along(-a.v, -1);
 }
-template <std::size_t N> Dual<N> operator+(Dual<N> a, const Dual<N>& b)
+template <std::size_t N> constexpr Dual<N> operator+(const Dual<N>& a, const Dual<N>& b)
 {
-    return a += b;
-}
-template <std::size_t N> Dual<N> operator-(Dual<N> a, const Dual<N>& b)
-{
-    return a -= b;
-}
-template <std::size_t N> Dual<N> operator*(Dual<N> a, const Dual<N>& b)
-{
-    return a *= b;
-}
-template <std::size_t N> Dual<N> operator/(const Dual<N>& a, const Dual<N>& b)
-{
-    const double q = a.v / b.v;
-    Dual<N> r(q);
+    Dual<N> r(a.v + b.v);
     for (std::size_t k = 0; k < N; ++k)
-        r.d[k] = (a.d[k] - q * b.d[k]) / b.v;
+        r.d[k] = a.d[k] + b.d[k];
     return r;
 }
-template <std::size_t N> Dual<N> operator+(Dual<N> a, double b)
+template <std::size_t N> constexpr Dual<N> operator-(const Dual<N>& a, const Dual<N>& b)
 {
-    a.v += b;
-    return a;
+    Dual<N> r(a.v - b.v);
+    for (std::size_t k = 0; k < N; ++k)
+        r.d[k] = a.d[k] - b.d[k];
+    return r;
 }
-template <std::size_t N> Dual<N> operator+(double a, Dual<N> b)
+template <std::size_t N> constexpr Dual<N> operator*(const Dual<N>& a, const Dual<N>& b)
 {
-    b.v += a;
-    return b;
+    Dual<N> r(a.v * b.v);
+    for (std::size_t k = 0; k < N; ++k)
+        r.d[k] = a.d[k] * b.v + a.v * b.d[k];
+    return r;
 }
-template <std::size_t N> Dual<N> operator-(Dual<N> a, double b)
+template <std::size_t N> constexpr Dual<N> operator/(const Dual<N>& a, const Dual<N>& b)
 {
-    a.v -= b;
-    return a;
+    const double q = a.v / b.v;
+    const double inverse = 1 / b.v;
+    Dual<N> r(q);
+    for (std::size_t k = 0; k < N; ++k)
+        r.d[k] = (a.d[k] - q * b.d[k]) * inverse;
+    return r;
 }
-template <std::size_t N> Dual<N> operator-(double a, const Dual<N>& b)
+template <std::size_t N> constexpr Dual<N> operator+(const Dual<N>& a, double b)
 {
-    return -b + a;
+    Dual<N> r = a;
+    r.v += b;
+    return r;
 }
-template <std::size_t N> Dual<N> operator*(Dual<N> a, double b)
+template <std::size_t N> constexpr Dual<N> operator+(double a, const Dual<N>& b)
 {
-    return a *= b;
+    return b + a;
 }
-template <std::size_t N> Dual<N> operator*(double a, Dual<N> b)
+template <std::size_t N> constexpr Dual<N> operator-(const Dual<N>& a, double b)
 {
-    return b *= a;
+    return a + -b;
 }
-template <std::size_t N> Dual<N> operator/(Dual<N> a, double b)
+template <std::size_t N> constexpr Dual<N> operator-(double a, const Dual<N>& b)
 {
-    return a *= 1 / b;
+    return b.along(a - b.v, -1);
 }
-template <std::size_t N> Dual<N> operator/(double a, const Dual<N>& b)
+template <std::size_t N> constexpr Dual<N> operator*(const Dual<N>& a, double b)
+{
+    return a.along(a.v * b, b);
+}
+template <std::size_t N> constexpr Dual<N> operator*(double a, const Dual<N>& b)
+{
+    return b * a;
+}
+template <std::size_t N> constexpr Dual<N> operator/(const Dual<N>& a, double b)
+{
+    return a * (1 / b);
+}
+template <std::size_t N> constexpr Dual<N> operator/(double a, const Dual<N>& b)
 {
     const double q = a / b.v;
     return b.along(q, -q / b.v);
+}
+template <std::size_t N> constexpr Dual<N>& operator+=(Dual<N>& a, const Dual<N>& b)
+{
+    return a = a + b;
+}
+template <std::size_t N> constexpr Dual<N>& operator-=(Dual<N>& a, const Dual<N>& b)
+{
+    return a = a - b;
+}
+template <std::size_t N> constexpr Dual<N>& operator*=(Dual<N>& a, const Dual<N>& b)
+{
+    return a = a * b;
+}
+template <std::size_t N> constexpr Dual<N>& operator*=(Dual<N>& a, double b)
+{
+    return a = a * b;
 }
 
 // Comparisons look at the value only, as the equations' branches do.
