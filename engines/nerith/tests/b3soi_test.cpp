@@ -3,36 +3,22 @@
 // body forward biased and with the gate's tunnelling current, and the size-dependent values a card's faults
 // leave unusable.
 #include "engines/nerith/devices/b3soi/eval.h"
+#include "engines/nerith/tests/bsimchecks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 
 namespace {
 
 using namespace nerith::b3soi;
 
-struct Value {
-    const char* keyword;
-    double value;
-};
+using bsimtest::Value;
 
 void set(Model& m, const Value& v)
 {
-    for (const auto& row : modelparameters.rows()) {
-        if (std::strcmp(row.keyword, v.keyword) == 0 && row.set) {
-            IFvalue value {};
-            if (row.dataType & IF_INTEGER)
-                value.iValue = static_cast<int32_t>(v.value);
-            else
-                value.rValue = v.value;
-            EXPECT_EQ(row.set(m, value, row), 0) << v.keyword;
-            return;
-        }
-    }
-    ADD_FAILURE() << "no parameter " << v.keyword;
+    bsimtest::set(modelparameters, m, v);
 }
 
 // A card with every body current on: diffusion, recombination, bipolar, tunnelling, GIDL and impact

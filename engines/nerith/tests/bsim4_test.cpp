@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -16,26 +15,11 @@ namespace {
 
 using namespace nerith::bsim4;
 
-struct Value {
-    const char* keyword;
-    double value;
-};
+using bsimtest::Value;
 
-// Sets a value through the model's table, as a card would.
 void set(Model& m, const Value& v)
 {
-    for (const auto& row : modelparameters.rows()) {
-        if (std::strcmp(row.keyword, v.keyword) == 0 && row.set) {
-            IFvalue value {};
-            if (row.dataType & IF_INTEGER)
-                value.iValue = static_cast<int32_t>(v.value);
-            else
-                value.rValue = v.value;
-            EXPECT_EQ(row.set(m, value, row), 0) << v.keyword;
-            return;
-        }
-    }
-    ADD_FAILURE() << "no parameter " << v.keyword;
+    bsimtest::set(modelparameters, m, v);
 }
 
 // A model of the given polarity with its defaults and the values set.

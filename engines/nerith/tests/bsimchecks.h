@@ -7,8 +7,32 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace bsimtest {
+
+// A model parameter's value by its keyword.
+struct Value {
+    const char* keyword;
+    double value;
+};
+
+// Sets a value through the model's table `table`, as a card would.
+template <class Table, class Model> void set(const Table& table, Model& m, const Value& v)
+{
+    for (const auto& row : table.rows()) {
+        if (std::strcmp(row.keyword, v.keyword) == 0 && row.set) {
+            IFvalue value {};
+            if (row.dataType & IF_INTEGER)
+                value.iValue = static_cast<int32_t>(v.value);
+            else
+                value.rValue = v.value;
+            EXPECT_EQ(row.set(m, value, row), 0) << v.keyword;
+            return;
+        }
+    }
+    ADD_FAILURE() << "no parameter " << v.keyword;
+}
 
 // A bias point with a reference's drain current and its derivatives by vgs, vds and vbs.
 struct Reference {
