@@ -314,9 +314,8 @@ struct Cpl {
 
     // A conductor that only the line holds leaves the DC matrix singular: as the reference does, each
     // of its ends gets a tenth of GMIN to its reference, in every analysis.
-    static void probe(const IFcircuit& ckt, Instance& t)
+    static void probe(const std::vector<bool>& grounded, Instance& t)
     {
-        const std::vector<bool> grounded = dcgrounded(ckt);
         for (std::size_t k = 0; k < t.count(); ++k) {
             if (!grounded[static_cast<std::size_t>(t.columns[nodecolumn(t, 0, k)])])
                 t.loose.push_back(k);
@@ -346,10 +345,14 @@ struct Cpl {
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
         double* a = ckt.matrix.stamps();
+        std::vector<bool> grounded; // the circuit's DC paths, walked once for all the lines
         for (const Hot& h : list) {
             Instance& t = *h.line;
-            if (!t.probed)
-                probe(ckt, t);
+            if (!t.probed) {
+                if (grounded.empty())
+                    grounded = dcgrounded(ckt);
+                probe(grounded, t);
+            }
             stampincidence(a, t);
             stampties(a, t, tie(ckt));
             if (!(ckt.mode & MODE_TRAN)) {
