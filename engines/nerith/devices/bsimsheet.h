@@ -3,7 +3,10 @@
 #include "engines/nerith/devices/bsimconstants.h"
 #include "engines/nerith/devices/bsimdual.h"
 
-// The smoothing functions and charge-sheet pieces the BSIM levels' equations share.
+#include <type_traits>
+
+// The smoothing functions and charge-sheet pieces the BSIM levels' equations share; the templates
+// take the BSIM levels' Dual or a wider one.
 
 namespace nerith::bsim {
 
@@ -11,7 +14,7 @@ namespace nerith::bsim {
 inline constexpr double Delta3 = 0.02, Delta4 = 0.02, Delta1 = 0.02;
 
 // 1 + x, bent away from zero below -0.5 as (1 + 3x) / (3 + 8x) so that it stays positive and smooth.
-inline Dual onepluskept(const Dual& x)
+template <class D> D onepluskept(const D& x)
 {
     if (x.v >= -0.5)
         return 1 + x;
@@ -19,7 +22,7 @@ inline Dual onepluskept(const Dual& x)
 }
 
 // 1 + x kept positive below -0.9 as (0.8 + x) / (17 + 20x).
-inline Dual oneplusbounded(const Dual& x)
+template <class D> D oneplusbounded(const D& x)
 {
     if (x.v >= -0.9)
         return 1 + x;
@@ -28,31 +31,31 @@ inline Dual oneplusbounded(const Dual& x)
 
 // The saturation voltage's factor lambda from A1 and A2, bent smoothly where the gate drive would
 // take it past its bounds.
-inline Dual saturationlambda(double a1, double a2, const Dual& vgsteff)
+template <class D> D saturationlambda(double a1, double a2, const D& vgsteff)
 {
     if (a1 == 0)
         return a2;
     if (a1 > 0) {
         const double t0 = 1 - a2;
-        const Dual t = t0 - a1 * vgsteff - 0.0001;
+        const D t = t0 - a1 * vgsteff - 0.0001;
         return a2 + t0 - 0.5 * (t + sqrt(t * t + 0.0004 * t0));
     }
-    const Dual t = a2 + a1 * vgsteff - 0.0001;
+    const D t = a2 + a1 * vgsteff - 0.0001;
     return 0.5 * (t + sqrt(t * t + 0.0004 * a2));
 }
 
 // The saturation voltage: without source-drain resistance and at lambda 1 the velocity-saturated
 // one in closed form, else the smaller root of its quadratic. `vgst2vtm` is Vgsteff + 2 vt,
 // `esatl` the saturation field times the length, `wvcoxrds` W vsat Cox Rds.
-inline Dual saturationvoltage(const Dual& lambda, const Dual& vgst2vtm, const Dual& abulk, const Dual& esatl,
-    const Dual& wvcoxrds, const Dual& rds)
+template <class D>
+D saturationvoltage(const D& lambda, const D& vgst2vtm, const D& abulk, const D& esatl, const D& wvcoxrds, const D& rds)
 {
     if (rds.v == 0 && lambda.v == 1)
         return esatl * vgst2vtm / (abulk * esatl + vgst2vtm);
-    const Dual t9 = abulk * wvcoxrds;
-    const Dual a = 2 * abulk * (t9 - 1 + 1 / lambda);
-    const Dual b = vgst2vtm * (2 / lambda - 1) + abulk * esatl + 3 * vgst2vtm * t9;
-    const Dual cc = vgst2vtm * (esatl + 2 * vgst2vtm * wvcoxrds);
+    const D t9 = abulk * wvcoxrds;
+    const D a = 2 * abulk * (t9 - 1 + 1 / lambda);
+    const D b = vgst2vtm * (2 / lambda - 1) + abulk * esatl + 3 * vgst2vtm * t9;
+    const D cc = vgst2vtm * (esatl + 2 * vgst2vtm * wvcoxrds);
     return (b - sqrt(b * b - 2 * a * cc)) / a;
 }
 
@@ -86,15 +89,16 @@ inline Partition partition(double xpart)
 // The source's share of the inversion charge of the charge-sheet models: `vg` the effective gate
 // drive, `t0` Abulk Vdseff, `t2` 12 (vg - t0 / 2); `inversion` the gate and bulk inversion charges'
 // sum for the 50/50 split.
-inline Dual sourceshare(
-    Partition share, const Dual& coxwl, const Dual& vg, const Dual& t0, const Dual& t2, const Dual& inversion)
+template <class D>
+D sourceshare(Partition share, const std::type_identity_t<D>& coxwl, const D& vg, const std::type_identity_t<D>& t0,
+    const std::type_identity_t<D>& t2, const std::type_identity_t<D>& inversion)
 {
     switch (share) {
     case Partition::Zero:
         return -coxwl * (0.5 * vg + 0.25 * t0 - 0.5 * t0 * t0 / t2);
     case Partition::Forty: {
-        const Dual t = t2 / 12;
-        const Dual scale = 0.5 * coxwl / (t * t);
+        const D t = t2 / 12;
+        const D scale = 0.5 * coxwl / (t * t);
         return -scale * (vg * (2 * t0 * t0 / 3 + vg * (vg - 4 * t0 / 3)) - 2 * t0 * t0 * t0 / 15);
     }
     case Partition::Fifty:
@@ -105,21 +109,21 @@ inline Dual sourceshare(
 
 // The flat band voltage's smooth effective value below which the gate accumulates; the flat band
 // `vfb` a constant (double) or biased (Dual).
-template <class Voltage> Dual flatband(const Voltage& vfb, const Dual& vgseff, const Dual& vbseffcv)
+template <class Voltage, class D> D flatband(const Voltage& vfb, const D& vgseff, const D& vbseffcv)
 {
-    const Dual v3 = vfb - vgseff + vbseffcv - Delta3;
-    const Dual t0 = Dual(vfb).v <= 0 ? sqrt(v3 * v3 - 4 * Delta3 * vfb) : sqrt(v3 * v3 + 4 * Delta3 * vfb);
+    const D v3 = vfb - vgseff + vbseffcv - Delta3;
+    const D t0 = D(vfb).v <= 0 ? sqrt(v3 * v3 - 4 * Delta3 * vfb) : sqrt(v3 * v3 + 4 * Delta3 * vfb);
     return vfb - 0.5 * (v3 + t0);
 }
 
 // The depletion charge under the gate of body effect `k1ox` over the oxide capacitance's `coxwl`,
 // `t3` the gate drive left to the depletion.
-inline Dual depletioncharge(double k1ox, const Dual& coxwl, const Dual& t3)
+template <class D> D depletioncharge(double k1ox, const std::type_identity_t<D>& coxwl, const D& t3)
 {
     const double t0 = 0.5 * k1ox;
     if (k1ox == 0)
         return 0;
-    const Dual t1 = t3.v < 0 ? t0 + t3 / k1ox : sqrt(t0 * t0 + t3);
+    const D t1 = t3.v < 0 ? t0 + t3 / k1ox : sqrt(t0 * t0 + t3);
     return coxwl * k1ox * (t1 - t0);
 }
 
@@ -187,10 +191,10 @@ inline Charges longchannel(Partition share, double coxwl, double vfb, double phi
 
 // The overlap charge of an overlap capacitance `cgo` with a lightly doped part `side` (F) whose
 // capacitance falls with the depletion below the flat band, of coefficient `kappa`, at `v`.
-inline Dual overlapcharge(double cgo, double side, double kappa, const Dual& v)
+template <class D> D overlapcharge(double cgo, double side, double kappa, const D& v)
 {
-    const Dual t0 = v + Delta1;
-    const Dual t2 = 0.5 * (t0 - sqrt(t0 * t0 + 4 * Delta1));
+    const D t0 = v + Delta1;
+    const D t2 = 0.5 * (t0 - sqrt(t0 * t0 + 4 * Delta1));
     return (cgo + side) * v - side * (t2 + 0.5 * kappa * (sqrt(1 - 4 * t2 / kappa) - 1));
 }
 

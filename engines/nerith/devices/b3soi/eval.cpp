@@ -16,16 +16,6 @@ using bsim::onepluskept;
 constexpr double FlatBandSmoothing = 0.08;
 constexpr double SaturationSmoothing = 0.02;
 
-// e^x continued linearly above the cut and held at its floor below.
-Dual cutexp(const Dual& x)
-{
-    if (x.v > ExpThreshold)
-        return x.along(MaxExp * (1 + x.v - ExpThreshold), MaxExp);
-    if (x.v < -ExpThreshold)
-        return MinExp;
-    return exp(x);
-}
-
 // The short-channel roll-off e (1 + 2 e) of exponent x, e held at its floor below the cut.
 Dual rolloff(const Dual& x)
 {
@@ -41,7 +31,7 @@ Dual abovehundredth(const Dual& x)
 
 // The reverse biased recombination or tunnelling exponent -v vr / (n (vr - v)), taken at a fixed
 // 1e3 / V slope within 1 mV of vr.
-Dual reverseexponent(const Dual& v, double vr, double nv)
+Dual reverseexponent(const Dual& v, double vr, const Dual& nv)
 {
     if (vr - v.v < 1e-3)
         return -v / nv * vr * 1e3;
@@ -109,16 +99,17 @@ Dual gatecurrent(const Model& m, const Constants& c, const Geometry& g, const Du
 }
 
 // The gate-side body junction's depletion charge per capacitance at `v`, continued linearly above
-// 0.9 of its built-in potential.
-Dual sidewallcharge(double phi, double grading, const Dual& v)
+// 0.9 of its built-in potential `phi`, which follows the temperature.
+Dual sidewallcharge(const Dual& phi, double grading, const Dual& v)
 {
-    const double most = 0.9 * phi;
-    const double arg = 1 - std::min(v.v, most) / phi;
+    const double most = 0.9 * phi.v;
+    const double arg = 1 - std::min(v.v, most) / phi.v;
     const double slope = grading == 0.5 ? 1 / std::sqrt(arg) : std::exp(-grading * std::log(arg));
-    double q = (1 - arg * slope) * phi / (1 - grading);
+    double q = (1 - arg * slope) * phi.v / (1 - grading);
     if (v.v > most)
         q += slope * (v.v - most);
-    return v.along(q, slope);
+    const double byphi = (1 - arg * slope) / (1 - grading) - slope * (1 - arg);
+    return v.along(q, slope) + phi.along(0, byphi);
 }
 
 struct Frame {
@@ -130,7 +121,7 @@ struct Frame {
 // swapped when the drain lies below the source.
 Frame frame(const Constants& c, const Bias& v)
 {
-    const Dual vgs(v.vgs, 1, 0, 0), vds(v.vds, 0, 1, 0), vbs(v.vbs, 0, 0, 1);
+    const Dual vgs = Dual::variable(v.vgs, Vg), vds = Dual::variable(v.vds, Vd), vbs = Dual::variable(v.vbs, Vb);
     if (v.vds >= 0)
         return { vgs, vds, vbs, vbs - vds, c.wdios, c.wdiod, c.wdioscv, c.wdiodcv };
     return { vgs - vds, -vds, vbs - vds, vbs, c.wdiod, c.wdios, c.wdiodcv, c.wdioscv };
@@ -147,12 +138,14 @@ struct Inner {
     Dual n;
     Dual expvgst;
     double vgstnvt = 0;
+    Dual vtm; // at the device's temperature
+    Dual vfbzb; // the flat band at zero body bias of CAPMOD 3
 };
 
 Sheet sheetcharges(const Model& m, const Constants& c, const Geometry& g, const Inner& in, const Dual& vds)
 {
     const double* p = c.p;
-    const double vtm = c.vtm;
+    const Dual& vtm = in.vtm;
     double coxwl = c.cox * (c.weffcv / g.nseg * c.leffcv + g.agbcp);
     double coxwlb = m.fbody * c.cox * (c.weffcv / g.nseg * c.leffcvb + g.agbcp);
     // The effective gate drive of the charges, moved by DELVT in moderate inversion.
@@ -190,7 +183,7 @@ Sheet sheetcharges(const Model& m, const Constants& c, const Geometry& g, const 
         const double cox = OxidePermittivity / toxcv;
         coxwl *= m.tox / toxcv;
         coxwlb *= m.tox / toxcv;
-        const double vfbzb = c.vfbzb + p[Delvt];
+        const Dual vfbzb = in.vfbzb + p[Delvt];
         const Dual vfbeff = bsim::flatband(vfbzb, in.vgseff, in.vbseff);
         // The accumulation and depletion charges' centroid.
         const Dual arg = (in.vgseff - in.vbseff - vfbzb) / (1e8 * toxcv) * p[Acde];
@@ -207,7 +200,7 @@ Sheet sheetcharges(const Model& m, const Constants& c, const Geometry& g, const 
         const Dual qsub0
             = bsim::depletioncharge(c.k1eff, coxwlcenb, in.vgseff - vfbeff - in.vbseff - vgsteff);
         // The inversion charge's centroid and the surface potential's rise in inversion.
-        const double denomi = c.k1eff <= 0 ? 0.25 * p[Moin] * vtm : p[Moin] * vtm * c.k1eff * c.k1eff;
+        const Dual denomi = c.k1eff <= 0 ? 0.25 * p[Moin] * vtm : p[Moin] * vtm * c.k1eff * c.k1eff;
         const double tphi = c.k1eff <= 0 ? 0.5 * c.sqrtphi : c.k1eff * c.sqrtphi;
         const Dual deltaphi = vtm * log(1 + (2 * tphi + vgsteff) * vgsteff / denomi);
         Dual field = (vgsteff + 4 * (in.vth - vfbzb - c.phi)) / (2e8 * toxcv);
@@ -233,18 +226,49 @@ Sheet sheetcharges(const Model& m, const Constants& c, const Geometry& g, const 
     return s;
 }
 
+// The values at the run's temperature, as Duals of no temperature dependence.
+Heated<Dual> fixed(const Heated<double>& a)
+{
+    return { a.kelvin, a.vtm, a.tratio1, a.ni, a.vbi, a.vfbb, a.jbjt, a.jdif, a.jrec, a.jtun, a.ahli, a.u0temp,
+        a.vsattemp, a.rds0, a.ua, a.ub, a.uc };
+}
+
+// The flat band at zero body bias that CAPMOD 3 takes, at the device's temperature `t`.
+Dual zerobiasflatband(const Model& m, const Constants& c, const Heated<Dual>& t)
+{
+    const double* p = c.p;
+    const double phi = c.phi;
+    const double lt = c.factor1 * std::sqrt(c.xdep0);
+    const Dual v0 = t.vbi - phi;
+    const Dual shortc = p[Dvt0] * rolloff(-0.5 * p[Dvt1] * c.leff / lt) * v0;
+    const Dual narrow = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * c.leff / lt) * v0;
+    const Dual temp = c.k1eff * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi
+        + (m.kt1 + m.kt1l / c.leff) * t.tratio1;
+    const Dual vthzb
+        = m.polarity * p[Vth0] - shortc - narrow + p[K3] * m.tox * phi / (c.weff + p[W0]) + temp;
+    return vthzb - phi - c.k1eff * c.sqrtphi;
+}
+
 } // namespace
 
-Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const Bias& v, bool charges)
+Evaluation evaluate(
+    const Model& m, const Constants& c, const Geometry& g, const Bias& v, const Heating& heat, bool charges)
 {
     const double* p = c.p;
     const double type = m.polarity;
-    const double vtm = c.vtm, phi = c.phi, sqrtphi = c.sqrtphi, leff = c.leff;
-    const double tratio1 = c.tratio - 1;
+    const double leff = c.leff;
+    // The values that follow the temperature. The surface potential, like the threshold's other
+    // terms worked out of the doping, stays at the run's temperature.
+    const Heated<Dual> t = heat.on ? heated(m, c, Dual::variable(c.at.kelvin + heat.rise, Vt)) : fixed(c.at);
+    const double phi = c.phi, sqrtphi = c.sqrtphi;
+    const Dual& vtm = t.vtm;
+    const Dual& tratio1 = t.tratio1;
     const Frame f = frame(c, v);
     Evaluation out;
     out.forward = v.vds >= 0;
+    out.vfbb = t.vfbb;
     Inner in;
+    in.vtm = vtm;
 
     // Poly depletion of the gate.
     in.vgseff = f.vgs;
@@ -267,7 +291,7 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
     out.vbseff = f.vbs.v;
 
     // The threshold.
-    const double v0 = c.vbi - phi;
+    const Dual v0 = t.vbi - phi;
     in.sqrtphis = sqrt(phi - vbseff);
     const Dual xdep = c.xdep0 * in.sqrtphis / sqrtphi;
     const Dual sqrtxdep = sqrt(xdep);
@@ -315,7 +339,7 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
     Dual weff = c.weff - (2 - g.nbc) * (p[Dwg] * vgsteff + p[Dwb] * dsqrtphis);
     if (weff.v < 2e-8)
         weff = 2e-8 * (4e-8 - weff) / (6e-8 - 2 * weff);
-    const Dual rds = c.rds0 * oneplusbounded(p[Prwg] * vgsteff + p[Prwb] * dsqrtphis);
+    const Dual rds = t.rds0 * oneplusbounded(p[Prwg] * vgsteff + p[Prwb] * dsqrtphis);
 
     // The bulk charge factor.
     Dual abulk0 = 1, abulk = 1;
@@ -335,7 +359,7 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
     out.abulk = abulk.v;
 
     // The mobility: MOBMOD 1 and 2, and every other value as 3.
-    const double ua = p[Ua], ub = p[Ub], uc = p[Uc];
+    const Dual &ua = t.ua, &ub = t.ub, &uc = t.uc;
     Dual t5;
     if (m.mobmod == 1) {
         const Dual t3 = (vgsteff + vth + vth) / m.tox;
@@ -347,13 +371,13 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
         t5 = t3 * (ua + ub * t3) * (1 + uc * vbseff);
     }
     const Dual denomi = t5.v >= -0.8 ? 1 + t5 : (0.6 + t5) / (7 + 10 * t5);
-    const Dual ueff = c.u0temp / denomi;
+    const Dual ueff = t.u0temp / denomi;
     out.ueff = ueff.v;
 
     // Saturation.
-    const Dual wvcox = weff * c.vsattemp * c.cox;
+    const Dual wvcox = weff * t.vsattemp * c.cox;
     const Dual wvcoxrds = wvcox * rds;
-    const Dual esatl = 2 * c.vsattemp / ueff * leff;
+    const Dual esatl = 2 * t.vsattemp / ueff * leff;
     const Dual lambda = bsim::saturationlambda(p[A1], p[A2], vgsteff);
     const Dual vdsat = bsim::saturationvoltage(lambda, vgst2vtm, abulk, esatl, wvcoxrds, rds);
     out.vdsat = vdsat.v;
@@ -397,36 +421,36 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
 
     // The body diodes: diffusion, recombination, bipolar injection and tunnelling.
     const double wstsi = f.wdios * m.tsi, wdtsi = f.wdiod * m.tsi;
-    const double nvtm1 = vtm * p[Ndiode];
+    const Dual nvtm1 = vtm * p[Ndiode];
     const Dual expvbs = cutexp(f.vbs / nvtm1);
     const Dual expvbd = cutexp(f.vbd / nvtm1);
-    Dual ibs = c.jdif == 0 ? Dual() : wstsi * c.jdif * (expvbs - 1);
-    Dual ibd = c.jdif == 0 ? Dual() : wdtsi * c.jdif * (expvbd - 1);
-    if (c.jrec != 0) {
-        const double nvtmf = 0.026 * p[Nrecf0] * (1 + m.ntrecf * tratio1);
-        const double nvtmr = 0.026 * p[Nrecr0] * (1 + m.ntrecr * tratio1);
+    Dual ibs = t.jdif.v == 0 ? Dual() : wstsi * t.jdif * (expvbs - 1);
+    Dual ibd = t.jdif.v == 0 ? Dual() : wdtsi * t.jdif * (expvbd - 1);
+    if (t.jrec.v != 0) {
+        const Dual nvtmf = 0.026 * p[Nrecf0] * (1 + m.ntrecf * tratio1);
+        const Dual nvtmr = 0.026 * p[Nrecr0] * (1 + m.ntrecr * tratio1);
         auto recombination = [&](const Dual& vb) {
             const Dual rev = reverseexponent(vb, p[Vrec0], nvtmr);
             const Dual back = p[Vrec0] - vb.v < 1e-3 ? exp(rev) : cutexp(rev);
             return cutexp(vb / nvtmf) - back;
         };
-        ibs += wstsi * c.jrec * recombination(f.vbs);
-        ibd += wdtsi * c.jrec * recombination(f.vbd);
+        ibs += wstsi * t.jrec * recombination(f.vbs);
+        ibd += wdtsi * t.jrec * recombination(f.vbd);
     }
     const double wtsi = c.weff / g.nseg * m.tsi;
     Dual ic, ibsdif, ibddif;
-    if (c.jbjt != 0) {
-        const double ien = wtsi * c.jbjt * c.lratio;
-        const Dual ehlis = c.ahli * (expvbs - 1);
-        const Dual ehlid = c.ahli * (expvbd - 1);
+    if (t.jbjt.v != 0) {
+        const Dual ien = wtsi * t.jbjt * c.lratio;
+        const Dual ehlis = t.ahli * (expvbs - 1);
+        const Dual ehlid = t.ahli * (expvbd - 1);
         const Dual fs = ehlis.v < 1e-5 ? Dual(1) : 1 / sqrt(1 + ehlis);
         const Dual fd = ehlid.v < 1e-5 ? Dual(1) : 1 / sqrt(1 + ehlid);
         if (1 - c.arfabjt >= 1e-2) {
-            const double t = (1 - c.arfabjt) * ien;
-            ibs += t * (expvbs - 1) * fs;
-            ibd += t * (expvbd - 1) * fd;
+            const Dual share = (1 - c.arfabjt) * ien;
+            ibs += share * (expvbs - 1) * fs;
+            ibd += share * (expvbd - 1) * fd;
         }
-        const double iendif = wtsi * c.jbjt * c.lratiodif;
+        const Dual iendif = wtsi * t.jbjt * c.lratiodif;
         ibsdif = iendif * (expvbs - 1) * fs;
         ibddif = iendif * (expvbd - 1) * fd;
         if (!c.bjtoff && f.vds.v != 0) {
@@ -436,20 +460,20 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
             ic = c.arfabjt * ien * (expvbs - expvbd) * second;
         }
     }
-    if (c.jtun != 0) {
+    if (t.jtun.v != 0) {
         const double nvtm2 = 0.026 * p[Ntun];
         auto tunnelling = [&](const Dual& vb) {
             const Dual rev = reverseexponent(vb, p[Vtun0], nvtm2);
             return 1 - (p[Vtun0] - vb.v < 1e-3 ? exp(rev) : cutexp(rev));
         };
-        ibs += wstsi * c.jtun * tunnelling(f.vbs);
-        ibd += wdtsi * c.jtun * tunnelling(f.vbd);
+        ibs += wstsi * t.jtun * tunnelling(f.vbs);
+        ibd += wdtsi * t.jtun * tunnelling(f.vbd);
     }
 
     // Impact ionisation.
     Dual iii;
     if (p[Alpha0] > 0) {
-        const double vdsatii0 = p[Vdsatii0] * (1 + m.tii * tratio1) - p[Lii] / leff;
+        const Dual vdsatii0 = p[Vdsatii0] * (1 + m.tii * tratio1) - p[Lii] / leff;
         const double t0 = p[Esatii] * leff;
         const double t1 = p[Sii0] * t0 / (1 + t0);
         const Dual step = t1 * vgst * (1 / (1 + p[Sii1] * vgsteff) + p[Sii2]) / (1 + p[Siid] * f.vds);
@@ -480,6 +504,7 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
     out.id = out.forward ? drain : source;
     out.is = out.forward ? source : drain;
     out.channel = ids + ic;
+    out.power = ids * f.vds;
     out.cd = drain.v;
     out.ibs = ibs.v;
     out.ibd = ibd.v;
@@ -491,15 +516,16 @@ Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const
     if (!charges)
         return out;
 
+    if (m.capmod == 3)
+        in.vfbzb = heat.on ? zerobiasflatband(m, c, t) : Dual(c.vfbzb);
     const bool channel = m.channelcharges();
     const Sheet s = channel ? sheetcharges(m, c, g, in, f.vds) : Sheet {};
     if (channel && m.capmod == 3)
         out.qinv = s.qinv;
     // The gate-side body junctions with their diffusion charge.
-    const double kelvin = c.kelvin;
-    const double nominal = c.kelvin / c.tratio;
-    const double pbswg = std::max(m.pbswg, 0.1) - m.tpbswg * (kelvin - nominal);
-    const double cjswg = m.cjswg * m.tsi / 1e-7 * (1 + m.tcjswg * (kelvin - nominal));
+    const Dual rise = t.kelvin - c.nominal;
+    const Dual pbswg = std::max(m.pbswg, 0.1) - m.tpbswg * rise;
+    const Dual cjswg = m.cjswg * m.tsi / 1e-7 * (1 + m.tcjswg * rise);
     const Dual qjs = cjswg * f.wdioscv * sidewallcharge(pbswg, m.mjswg, f.vbs) + m.tt * ibsdif;
     const Dual qjd = cjswg * f.wdiodcv * sidewallcharge(pbswg, m.mjswg, f.vbd) + m.tt * ibddif;
     out.qg = s.qg;

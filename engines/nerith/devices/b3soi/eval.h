@@ -1,20 +1,24 @@
 #pragma once
 
+#include "engines/nerith/devices/b3soi/heat.h"
 #include "engines/nerith/devices/b3soi/size.h"
-#include "engines/nerith/devices/bsimdual.h"
 
 // The partially depleted SOI channel and body at one bias: the currents into the inner drain,
 // gate, source and body and the charges on them, each with its derivatives by the gate, drain and
-// body voltages against the inner source. The polarity is folded in: a P device's voltages and
-// results are those of the N device it mirrors.
+// body voltages against the inner source and by the device's temperature. The polarity is folded
+// in: a P device's voltages and results are those of the N device it mirrors.
 
 namespace nerith::b3soi {
-
-using bsim::Dual;
 
 // The voltages of a bias against the inner source.
 struct Bias {
     double vgs = 0, vds = 0, vbs = 0;
+};
+
+// A device heating itself, and its temperature's rise over the run's (K).
+struct Heating {
+    bool on = false;
+    double rise = 0;
 };
 
 struct Evaluation {
@@ -22,6 +26,8 @@ struct Evaluation {
     Dual id, ig, is, ib;
     // The intrinsic and body junction charges on the terminals, none on the back gate.
     Dual qg, qd, qs, qb;
+    Dual power; // the channel's dissipation (W), which heats the device
+    Dual vfbb; // the flat band of the back gate against the body
     // Values of the point, of the device's own source and drain (swapped when vds < 0).
     Dual channel; // the channel's current with the bipolar one, from the device's own drain
     double cd = 0; // the current into the device's own drain
@@ -31,7 +37,8 @@ struct Evaluation {
     bool forward = true;
 };
 
-// The instance's device at `v`; the charges only when `charges` is set.
-Evaluation evaluate(const Model& m, const Constants& c, const Geometry& g, const Bias& v, bool charges);
+// The instance's device at `v`, heated by `heat`; the charges only when `charges` is set.
+Evaluation evaluate(
+    const Model& m, const Constants& c, const Geometry& g, const Bias& v, const Heating& heat, bool charges);
 
 } // namespace nerith::b3soi

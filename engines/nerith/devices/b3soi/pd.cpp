@@ -12,7 +12,9 @@
 // The partially depleted SOI MOSFET as a device type: the drain, gate, source and back gate (the
 // substrate under the buried oxide), with the body floating on an inner node, tied through its
 // resistance to a contact, or tied ideally; the channel, body diodes, parasitic bipolar transistor,
-// impact ionisation and the charges of the evaluation, stamped through their derivatives.
+// impact ionisation and the charges of the evaluation, stamped through their derivatives. A device
+// that heats itself (SHMOD 1 with RTH0) has a temperature node, whose voltage is its temperature's
+// rise: the channel's dissipation flows into it, through RTH0 and CTH0 to the ambient.
 
 namespace nerith::b3soi {
 
@@ -60,14 +62,14 @@ enum : int32_t {
 };
 
 // The equations of the device's block, in the order of its matrix cells: inner drain, gate, inner
-// source, body, back gate and body contact.
-enum Terminal : std::size_t { D, G, S, B, E, P, Terminals };
+// source, body, back gate, body contact and temperature.
+enum Terminal : std::size_t { D, G, S, B, E, P, T, Terminals };
 
 // Cells: the block's, then the series resistances' in the order of conductanceplaces().
 enum : std::size_t { Dd = Terminals * Terminals, Ss = Dd + 4, CellCount = Ss + 4 };
 
-// States: the node voltages and the voltages of the last point, then the charge pairs of body,
-// gate, drain and back gate.
+// States: the voltages of the last point and the temperature's rise, then the charge pairs of body,
+// gate, drain, back gate and the thermal capacitance.
 enum : int32_t {
     StateVbs,
     StateVgs,
@@ -75,20 +77,24 @@ enum : int32_t {
     StateVes,
     StateVps,
     StateVe,
+    StateRise,
     StateQb,
     StateQg = StateQb + 2,
     StateQd = StateQg + 2,
     StateQe = StateQd + 2,
-    StateCount = StateQe + 2
+    StateQth = StateQe + 2,
+    StateCount = StateQth + 2
 };
 
 // How the body is connected: floating (an inner node), tied through the body resistance to the
 // contact P, or tied ideally (the body is P).
 enum class Body { Floating, Resistive, Ideal };
 
-// A node's change per iteration, and the body voltage's, is held to these (V).
+// A node's change per iteration, and the body voltage's, is held to these (V), the temperature's
+// to TemperatureStep (K).
 constexpr double NodeStep = 3.0;
 constexpr double BodyStep = 0.2;
+constexpr double TemperatureStep = 5.0;
 
 // The body contact's conductance when neither body resistance is set (S).
 constexpr double IdealContact = 1e30;
@@ -100,6 +106,7 @@ struct Hot {
     double m = 1;
     bool off = false;
     bool charges = true; // a negative DEBUG leaves the charges out
+    bool selfheat = false;
     Body body = Body::Floating;
     double gbody = 0; // the body contact's conductance
     double ic[5] {}; // vds, vgs, vbs, ves, vps
@@ -113,6 +120,7 @@ struct Hot {
     // (polarity folded in).
     double vg = 0, vd = 0, vs = 0, vp = 0, ve = 0;
     double vbs = 0, vgs = 0, vds = 0, ves = 0, vps = 0;
+    double rise = 0; // the temperature's rise over the run's (K)
     Evaluation point;
     // Its linearisation: conductances and capacitances of the block (times M).
     double conductance[Terminals][Terminals] {};
@@ -130,11 +138,41 @@ struct Instance : Bindable<Hot> {
     Node* dnode = nullptr;
     Node* snode = nullptr;
     Node* bnode = nullptr;
+    Node* tnode = nullptr;
 };
 
 const Model& modelof(const Instance& f)
 {
     return static_cast<const Model&>(*f.model);
+}
+
+double rth0of(const Model& m, const Instance& f)
+{
+    return f.rth0given ? f.rth0 : m.rth0;
+}
+
+bool heatsitself(const Model& m, const Instance& f)
+{
+    return m.shmod == 1 && rth0of(m, f) != 0;
+}
+
+// Adds `x` to a row's value and its derivatives to the row's columns: those by the gate, drain,
+// body and temperature, and at the source minus those by the voltages.
+void accumulate(double& value, double (&row)[Terminals], const Dual& x)
+{
+    value += x.v;
+    row[G] += x.d[Vg];
+    row[D] += x.d[Vd];
+    row[B] += x.d[Vb];
+    row[S] -= x.d[Vg] + x.d[Vd] + x.d[Vb];
+    row[T] += x.d[Vt];
+}
+
+// The sign of a terminal's voltage and current in the folded equations: the polarity for the
+// electrical ones, none for the temperature.
+double foldof(const Model& m, std::size_t terminal)
+{
+    return terminal == T ? 1.0 : m.polarity;
 }
 
 int setinitial(Instance& f, const IFvalue& v)
@@ -165,18 +203,18 @@ template <auto Get> double operating(IFcircuit&, const Instance& f)
 // source and drain, times M, as the reference reports them.
 double gm(const Hot& h)
 {
-    return h.m * h.point.channel.g;
+    return h.m * h.point.channel.d[Vg];
 }
 
 double gmbs(const Hot& h)
 {
-    return h.m * h.point.channel.b;
+    return h.m * h.point.channel.d[Vb];
 }
 
 double gds(const Hot& h)
 {
     const Dual& ch = h.point.channel;
-    return h.m * (h.point.forward ? ch.d : -(ch.g + ch.d + ch.b));
+    return h.m * (h.point.forward ? ch.d[Vd] : -(ch.d[Vg] + ch.d[Vd] + ch.d[Vb]));
 }
 
 struct Pd {
@@ -221,7 +259,7 @@ struct Pd {
         computed<&operating<&gmbs>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
         computed<
-            &operating<[](const Hot& h) { return h.point.cd != 0 ? h.point.channel.g / h.point.cd : 0; }>>(
+            &operating<[](const Hot& h) { return h.point.cd != 0 ? h.point.channel.d[Vg] / h.point.cd : 0; }>>(
             "gm/ids", IdGmid, "Transconductance over the drain current")
             .in("1/V"),
         computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
@@ -241,25 +279,15 @@ struct Pd {
     });
     static constexpr auto modelparameters = b3soi::modelparameters;
 
-    // The model's selectors the equations have, the first one they lack named.
-    static const char* unbuilt(const Model& m, const Instance& f)
-    {
-        if (m.shmod == 1 && (f.rth0given ? f.rth0 : m.rth0) != 0)
-            return "self-heating (SHMOD 1 with RTH0)";
-        return nullptr;
-    }
-
     static int check(IFcircuit& ckt, const Instance& f, Hot& h)
     {
         const Model& m = modelof(f);
-        if (const char* missing = unbuilt(m, f))
-            return fail(E_BADDEVICE, "MOSFET %s: SOI model %s uses %s, which is not modelled", f.name,
-                m.name.c_str(), missing);
         const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
         const double kelvin = devicekelvin(ckt, false, 0);
         const double s = ckt.options.scale;
         const Geometry g { f.l * s, f.w * s, f.ad * s * s, f.as * s * s, f.pd * s, f.ps * s, f.nrd, f.nrs,
-            f.nrb, f.frbody, f.nbc, f.nseg, f.pdbcp * s, f.psbcp * s, f.agbcp * s * s, f.aebcp * s * s };
+            f.nrb, f.frbody, f.nbc, f.nseg, f.pdbcp * s, f.psbcp * s, f.agbcp * s * s, f.aebcp * s * s,
+            rth0of(m, f), f.cth0given ? f.cth0 : m.cth0 };
         if (!(g.l > 0) || !(g.w > 0) || !(f.nseg > 0) || !(f.m > 0))
             return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W, NSEG and M", f.name);
         h.c.bjtoff = f.bjtoff == 1;
@@ -279,6 +307,7 @@ struct Pd {
         h.m = f.m;
         h.off = f.off;
         h.charges = f.debug >= 0;
+        h.selfheat = heatsitself(m, f);
         for (int k = 0; k < 5; ++k)
             h.ic[k] = f.ic[k];
         h.vbsusr = f.vbsusr;
@@ -303,6 +332,9 @@ struct Pd {
         h.node[E] = given[3];
         // A temperature node (TNODEOUT) is the last one; without self-heating it stays unconnected.
         const std::size_t count = f.nodes.size() - (f.tnodeout ? 1 : 0);
+        h.node[T] = !heatsitself(m, f) ? 0
+            : f.tnodeout             ? given[count]
+                                     : internalnode(ckt, f, f.tnode, "temp");
         const bool ideal = m.rbody == 0 && m.rbsh == 0;
         if (count == 4) {
             h.body = Body::Floating;
@@ -331,9 +363,9 @@ struct Pd {
         return 0;
     }
 
-    // The voltages this iteration starts from, polarity folded in, and the node voltages the next
-    // limiting compares with; true when the limiting moved one.
-    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[5])
+    // The voltages this iteration starts from, polarity folded in, and the temperature's rise; the
+    // node voltages the next limiting compares with; true when the limiting moved one.
+    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[6])
     {
         const double type = h.model->polarity;
         const double* x = ckt.solution.data();
@@ -343,6 +375,8 @@ struct Pd {
         double& vds = v[2];
         double& ves = v[3];
         double& vps = v[4];
+        double& rise = v[5];
+        rise = h.rise;
         if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
             vbs = h.vbsusrgiven ? h.vbsusr : h.vbs;
             vgs = h.vgs;
@@ -351,6 +385,8 @@ struct Pd {
             vps = h.vps;
             return false;
         }
+        if (mode & MODE_INITJCT)
+            rise = 0;
         if ((mode & MODE_INITJCT) && !h.off) {
             vds = type * h.ic[0];
             vgs = type * h.ic[1];
@@ -365,7 +401,7 @@ struct Pd {
             return false;
         }
         if ((mode & (MODE_INITJCT | MODE_INITFIX)) && h.off) {
-            vbs = vgs = vds = ves = vps = 0;
+            vbs = vgs = vds = ves = vps = rise = 0;
             h.vg = h.vd = h.vs = h.vp = h.ve = 0;
             return false;
         }
@@ -378,6 +414,7 @@ struct Pd {
             vps = extrapolatestate(ckt, h.state + StateVps, last);
             vds = extrapolatestate(ckt, h.state + StateVds, last);
             const double ve = extrapolatestate(ckt, h.state + StateVe, last);
+            rise = extrapolatestate(ckt, h.state + StateRise, last);
             h.vs = ve - type * ves;
             h.vg = type * vgs + h.vs;
             h.vd = type * vds + h.vs;
@@ -396,6 +433,8 @@ struct Pd {
         h.vs = limit(x[h.node[S]], h.vs, NodeStep);
         h.vp = limit(x[h.node[P]], h.vp, NodeStep);
         h.ve = limit(x[h.node[E]], h.ve, NodeStep);
+        if (h.selfheat)
+            rise = limit(x[h.node[T]], h.rise, TemperatureStep);
         vbs = type * (x[h.node[B]] - x[h.node[S]]);
         vps = type * (h.vp - h.vs);
         vgs = type * (h.vg - h.vs);
@@ -441,19 +480,13 @@ struct Pd {
 
     // Adds the charge rows of the point and of the overlaps and back gate branches, folded, with
     // their derivatives by the block's node voltages.
-    static void charges(const Hot& h, const Evaluation& e, const double (&v)[5], double (&q)[Terminals],
+    static void charges(const Hot& h, const Evaluation& e, const double (&v)[6], double (&q)[Terminals],
         double (&cap)[Terminals][Terminals])
     {
         const Model& m = *h.model;
         const Constants& c = h.c;
         const double type = m.polarity;
-        auto add = [&](Terminal row, const Dual& x) {
-            q[row] += x.v;
-            cap[row][G] += x.g;
-            cap[row][D] += x.d;
-            cap[row][B] += x.b;
-            cap[row][S] -= x.g + x.d + x.b;
-        };
+        auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
         // A charge between a and b: +x on a, -x on b, `slope` its derivative by va - vb.
         auto branch = [&](Terminal a, Terminal b, double x, double slope) {
             q[a] += x;
@@ -468,8 +501,9 @@ struct Pd {
         add(S, e.qs);
         add(B, e.qb);
         const double vbs = v[0], vgs = v[1], vds = v[2], ves = v[3];
-        const Dual qgd = bsim::overlapcharge(c.cgdo, c.wdiodcv * m.cgdl, m.ckappa, Dual(vgs - vds, 1, -1, 0));
-        const Dual qgs = bsim::overlapcharge(c.cgso, c.wdioscv * m.cgsl, m.ckappa, Dual(vgs, 1, 0, 0));
+        const Dual gate = Dual::variable(vgs, Vg);
+        const Dual qgd = bsim::overlapcharge(c.cgdo, c.wdiodcv * m.cgdl, m.ckappa, gate - Dual::variable(vds, Vd));
+        const Dual qgs = bsim::overlapcharge(c.cgso, c.wdioscv * m.cgsl, m.ckappa, gate);
         add(G, qgd + qgs);
         add(D, -qgd);
         add(S, -qgs);
@@ -477,7 +511,9 @@ struct Pd {
         if (m.channelcharges()) {
             const double cboxwl
                 = c.p[Kb1] * m.fbody * c.cbox * (c.weffcv / h.geometry.nseg * c.leffcvbg + h.geometry.aebcp);
-            branch(E, B, cboxwl * (ves - c.vfbb - vbs), cboxwl);
+            branch(E, B, cboxwl * (ves - e.vfbb.v - vbs), cboxwl);
+            cap[E][T] -= cboxwl * e.vfbb.d[Vt];
+            cap[B][T] += cboxwl * e.vfbb.d[Vt];
         }
         // The source and drain bottoms against the substrate in true polarity, and their fringe.
         auto bottom = [&](Terminal side, double vside, double box, double least, double t2, double t3,
@@ -491,20 +527,23 @@ struct Pd {
         bottom(D, vds, c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4, c.cdesw);
     }
 
-    static void stamp(IFcircuit& ckt, Hot& h, const double (&v)[5], const double (&i)[Terminals],
+    // The stamps of the block's folded currents `i` and their derivatives `g` at `v`: each row and
+    // column takes its terminal's sign.
+    static void stamp(IFcircuit& ckt, Hot& h, const double (&v)[6], const double (&i)[Terminals],
         const double (&g)[Terminals][Terminals])
     {
-        const double type = h.model->polarity;
-        const double node[Terminals] = { type * v[2], type * v[1], 0, type * v[0], type * v[3], type * v[4] };
+        const Model& m = *h.model;
+        const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4], v[5] };
         double* a = ckt.matrix.stamps();
         double* rhs = ckt.rhs.data();
         for (std::size_t r = 0; r < Terminals; ++r) {
+            const double sign = foldof(m, r);
             double linear = 0;
             for (std::size_t k = 0; k < Terminals; ++k) {
-                a[h.cells[r * Terminals + k]] += h.m * g[r][k];
-                linear += g[r][k] * node[k];
+                a[h.cells[r * Terminals + k]] += h.m * sign * foldof(m, k) * g[r][k];
+                linear += g[r][k] * folded[k];
             }
-            rhs[h.node[r]] += h.m * (linear - type * i[r]);
+            rhs[h.node[r]] += h.m * sign * (linear - i[r]);
         }
         const double gd = h.m * h.c.gdrain, gs = h.m * h.c.gsource;
         stampconductance(a, &h.cells[Dd], gd);
@@ -515,23 +554,18 @@ struct Pd {
     {
         const Model& m = *h.model;
         const uint32_t mode = ckt.mode;
-        double v[5];
+        double v[6];
         const bool limited = voltages(ckt, h, v);
         const bool transient = mode & MODE_TRAN;
         const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
-        const Evaluation e = evaluate(m, h.c, h.geometry, { v[1], v[2], v[0] }, needcharges);
+        const Evaluation e
+            = evaluate(m, h.c, h.geometry, { v[1], v[2], v[0] }, { h.selfheat, v[5] }, needcharges);
         h.point = e;
 
         // The currents out of the block's nodes into the device and their derivatives.
         double i[Terminals] {};
         double g[Terminals][Terminals] {};
-        auto add = [&](Terminal row, const Dual& x) {
-            i[row] += x.v;
-            g[row][G] += x.g;
-            g[row][D] += x.d;
-            g[row][B] += x.b;
-            g[row][S] -= x.g + x.d + x.b;
-        };
+        auto add = [&](Terminal row, const Dual& x) { accumulate(i[row], g[row], x); };
         add(D, e.id);
         add(G, e.ig);
         add(S, e.is);
@@ -545,11 +579,17 @@ struct Pd {
             g[P][P] += h.gbody;
             g[P][B] -= h.gbody;
         }
+        // The dissipation flows into the temperature node, out of it through the thermal resistance.
+        if (h.selfheat) {
+            add(T, -e.power);
+            i[T] += v[5] / h.c.rth;
+            g[T][T] += 1 / h.c.rth;
+        }
         // GMIN from the gate to the inner drain, and a millionth of it from the body to the source.
         const double gmin = ckt.options.gmin;
         const std::pair<Terminal, Terminal> leaks[] = { { G, D }, { B, S } };
         const double leak[] = { gmin, gmin * 1e-6 };
-        const double node[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4] };
+        const double node[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4], v[5] };
         for (int k = 0; k < 2; ++k) {
             const auto [a, b] = leaks[k];
             i[a] += leak[k] * (node[a] - node[b]);
@@ -568,16 +608,22 @@ struct Pd {
         now[StateVes] = v[3];
         now[StateVps] = v[4];
         now[StateVe] = h.ve;
+        now[StateRise] = v[5];
         h.vbs = v[0];
         h.vgs = v[1];
         h.vds = v[2];
         h.ves = v[3];
         h.vps = v[4];
+        h.rise = v[5];
 
         double cap[Terminals][Terminals] {};
         if (needcharges) {
             double q[Terminals] {};
             charges(h, e, v, q, cap);
+            if (h.selfheat) {
+                q[T] = h.c.cth * v[5];
+                cap[T][T] = h.c.cth;
+            }
             if (transient) {
                 const bool first = mode & MODE_INITTRAN;
                 const double slope = ckt.integration.slope();
@@ -590,6 +636,8 @@ struct Pd {
                     flows += flow;
                 }
                 i[S] -= flows;
+                if (h.selfheat)
+                    i[T] += integratestate(ckt, h.state + StateQth, q[T], first);
                 for (std::size_t r = 0; r < Terminals; ++r) {
                     for (std::size_t k = 0; k < Terminals; ++k)
                         g[r][k] += slope * cap[r][k];
@@ -610,12 +658,14 @@ struct Pd {
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
+        const Model& m = *h.model;
         double* real = ckt.matrix.stamps();
         double* imaginary = ckt.matrix.imaginary();
         for (std::size_t r = 0; r < Terminals; ++r) {
             for (std::size_t k = 0; k < Terminals; ++k) {
-                real[h.cells[r * Terminals + k]] += h.m * h.conductance[r][k];
-                imaginary[h.cells[r * Terminals + k]] += h.m * ckt.omega * h.capacitance[r][k];
+                const double scale = h.m * foldof(m, r) * foldof(m, k);
+                real[h.cells[r * Terminals + k]] += scale * h.conductance[r][k];
+                imaginary[h.cells[r * Terminals + k]] += scale * ckt.omega * h.capacitance[r][k];
             }
         }
         stampconductance(real, &h.cells[Dd], h.m * h.c.gdrain);
@@ -636,12 +686,12 @@ struct Pd {
         const double cd = std::fabs(e.cd) * h.m;
         double clm = 0;
         if (m.em > 0) {
-            const double esat = 2 * c.vsattemp / e.ueff;
+            const double esat = 2 * c.at.vsattemp / e.ueff;
             clm = c.litl * std::log(std::max(((vds - e.vdseff) / c.litl + m.em) / esat, 1e-38));
         }
-        const double kelvin = c.kelvin;
+        const double kelvin = c.at.kelvin;
         const double n0 = c.cox * e.vgsteff / Charge;
-        const double nl = c.cox * e.vgsteff * (1 - e.abulk / (e.vgsteff + 2 * c.vtm) * e.vdseff) / Charge;
+        const double nl = c.cox * e.vgsteff * (1 - e.abulk / (e.vgsteff + 2 * c.at.vtm) * e.vdseff) / Charge;
         const double t1 = Charge * Charge * 8.62e-5 * cd * kelvin * e.ueff;
         const double t2 = 1e8 * c.cox * c.leff * c.leff;
         const double t3 = noia * std::log(std::max((n0 + 2e14) / (nl + 2e14), 1e-38));
@@ -660,14 +710,14 @@ struct Pd {
         const Model& m = *h.model;
         const Constants& c = h.c;
         const Evaluation& e = h.point;
-        const double kelvin = c.kelvin;
+        const double kelvin = c.at.kelvin;
         double thermal;
         if (m.noimod == 2 || m.noimod == 4) {
             const double q = std::fabs(e.qinv * h.m);
             thermal = thermalnoise(kelvin, e.ueff * q / (c.leff * c.leff + e.ueff * q * e.rds / h.m));
         } else {
             const Dual& ch = e.channel;
-            const double sum = e.forward ? ch.g + ch.d + ch.b : -ch.d;
+            const double sum = e.forward ? ch.d[Vg] + ch.d[Vd] + ch.d[Vb] : -ch.d[Vd];
             thermal = thermalnoise(kelvin, 2.0 / 3.0 * std::fabs(h.m * sum));
         }
         double flicker;
@@ -706,7 +756,8 @@ struct Pd {
             const double type = h.model->polarity;
             const double vs = x[h.node[S]];
             const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds,
-                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs, 0, 0 };
+                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs, 0, 0,
+                h.selfheat ? x[h.node[T]] - h.rise : 0 };
             for (Terminal row : { D, B }) {
                 double change = 0;
                 for (std::size_t k = 0; k < Terminals; ++k)
@@ -739,6 +790,8 @@ struct Pd {
         topology.conducts(h.node[G], h.node[D]);
         if (h.body == Body::Resistive)
             topology.conducts(h.node[B], h.node[P]);
+        if (h.selfheat)
+            topology.conducts(h.node[T], 0);
     }
 };
 

@@ -11,15 +11,6 @@ namespace {
 // The energy gap at 300 K the diodes' temperature scaling takes (eV).
 constexpr double Gap300 = 1.115;
 
-double cutexp(double x)
-{
-    if (x > ExpThreshold)
-        return MaxExp * (1 + x - ExpThreshold);
-    if (x < -ExpThreshold)
-        return MinExp;
-    return std::exp(x);
-}
-
 // The short-channel roll-off e (1 + 2 e) of exponent x, e cut below.
 double rolloff(double x)
 {
@@ -50,19 +41,56 @@ void bottomsmoothing(const Model& m, Constants& c, bool accumulates)
 
 } // namespace
 
+template <class Number> Heated<Number> heated(const Model& m, const Constants& c, const Number& kelvin)
+{
+    using std::exp;
+    using std::log;
+    using std::pow;
+    using std::sqrt;
+    const double* p = c.p;
+    Heated<Number> t;
+    t.kelvin = kelvin;
+    t.vtm = KOverQ * kelvin;
+    const Number tratio = kelvin / c.nominal;
+    t.tratio1 = tratio - 1;
+    const Number eg = 1.16 - 7.02e-4 * kelvin * kelvin / (kelvin + 1108.0);
+    t.ni = 1.45e10 * (kelvin / 300.15) * sqrt(kelvin / 300.15) * exp(21.5565981 - eg / (2 * t.vtm));
+    t.vbi = t.vtm * log(1e20 * p[Npeak] / (t.ni * t.ni));
+    const double nsub = p[Nsub];
+    t.vfbb = -m.polarity * t.vtm
+        * (nsub > 0 ? Number(std::log(p[Npeak] / nsub)) : log(-p[Npeak] * nsub / t.ni / t.ni));
+
+    t.ua = p[Ua] + m.ua1 * t.tratio1;
+    t.ub = p[Ub] + m.ub1 * t.tratio1;
+    t.uc = p[Uc] + c.uc1 * t.tratio1;
+    t.u0temp = p[U0] * pow(tratio, m.ute);
+    t.vsattemp = p[Vsat] - m.at * t.tratio1;
+    t.rds0 = (p[Rdsw] + m.prt * t.tratio1) / c.rds0denom;
+
+    // The body diodes' and the bipolar current's scales.
+    const Number t4 = Gap300 / t.vtm * t.tratio1;
+    const double xdif = m.xdifgiven ? m.xdif : m.xbjt;
+    const Number ebjt = cutexp(m.xbjt * t4 / p[Ndiode]);
+    t.ahli = p[Ahli] * ebjt;
+    t.jbjt = p[Isbjt] * ebjt;
+    t.jdif = p[Isdif] * cutexp(xdif * t4 / p[Ndiode]);
+    t.jrec = p[Isrec] * cutexp(m.xrec * t4 / p[Nrecf0]);
+    t.jtun = p[Istun] * cutexp(m.xtun * t.tratio1);
+    return t;
+}
+
+template Heated<double> heated(const Model& m, const Constants& c, const double& kelvin);
+template Heated<Dual> heated(const Model& m, const Constants& c, const Dual& kelvin);
+
 std::string prepare(const Model& m, const Geometry& g, double nominal, double kelvin, Constants& c)
 {
     const double type = m.polarity;
-    c.kelvin = kelvin;
-    c.tratio = kelvin / nominal;
+    c.nominal = nominal;
     c.cox = OxidePermittivity / m.tox;
     c.cbox = OxidePermittivity / m.tbox;
     c.factor1 = std::sqrt(SiliconPermittivity / OxidePermittivity * m.tox);
-    c.vtm = KOverQ * kelvin;
+    const double vtm = KOverQ * kelvin;
     const double vtm0 = KOverQ * nominal;
-    const double eg = 1.16 - 7.02e-4 * kelvin * kelvin / (kelvin + 1108.0);
-    const double ni
-        = 1.45e10 * (kelvin / 300.15) * std::sqrt(kelvin / 300.15) * std::exp(21.5565981 - eg / (2 * c.vtm));
 
     // The effective size: the contact edges NBC take DWBC each from the width.
     const double ln = std::pow(g.l, m.lln), lw = std::pow(g.w, m.lwn);
@@ -108,17 +136,12 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
         p[Uc] += m.mobmod == 3 ? -0.0465 : -0.0465e-9;
     if (!m.given[Dsub])
         p[Dsub] += m.bin[Drout][Base];
-    const double uc1 = m.uc1given ? m.uc1 : m.mobmod == 3 ? -0.056 : -0.056e-9;
-
-    const double t0 = c.tratio - 1;
-    p[Ua] += m.ua1 * t0;
-    p[Ub] += m.ub1 * t0;
-    p[Uc] += uc1 * t0;
+    c.uc1 = m.uc1given ? m.uc1 : m.mobmod == 3 ? -0.056 : -0.056e-9;
     if (p[U0] > 1)
         p[U0] /= 1e4; // given in cm2/Vs
-    c.u0temp = p[U0] * std::pow(c.tratio, m.ute);
-    c.vsattemp = p[Vsat] - m.at * t0;
-    c.rds0 = (p[Rdsw] + m.prt * t0) / std::pow(c.weff * 1e6, p[Wr]);
+    c.rds0denom = std::pow(c.weff * 1e6, p[Wr]);
+    c.rth = g.rth0 / (c.weff + m.wth0) * g.nseg;
+    c.cth = g.cth0 * (c.weff + m.wth0) / g.nseg;
     c.rbody = g.frbody * m.rbody * m.rhalo / (2 * m.rbody + m.rhalo * c.leff) * c.weff / g.nseg;
 
     // Overlaps: the given per-width values, else from the lateral diffusion or the junction depth.
@@ -141,27 +164,19 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
         const double t = m.gamma1 * c.cox;
         p[Npeak] = 3.021e22 * t * t;
     }
-    // The body diodes' and the bipolar current's scales at the temperature.
-    const double t4 = Gap300 / c.vtm * t0;
-    const double xdif = m.xdifgiven ? m.xdif : m.xbjt;
-    const double ebjt = cutexp(m.xbjt * t4 / p[Ndiode]);
-    c.ahli = p[Ahli] * ebjt;
-    c.jbjt = p[Isbjt] * ebjt;
-    c.jdif = p[Isdif] * cutexp(xdif * t4 / p[Ndiode]);
-    c.jrec = p[Isrec] * cutexp(m.xrec * t4 / p[Nrecf0]);
-    c.jtun = p[Istun] * cutexp(m.xtun * t0);
+    c.at = heated(m, c, kelvin);
+    const double ni = c.at.ni;
 
     const double nsub = p[Nsub];
-    c.vfbb = -type * c.vtm * std::log(nsub > 0 ? p[Npeak] / nsub : -p[Npeak] * nsub / ni / ni);
     c.vsdfb = p[Vsdfb];
     if (!m.given[Vsdfb]) {
         if (nsub > 0)
-            c.vsdfb = -type * (c.vtm * std::log(1e20 * nsub / ni / ni) - 0.3);
+            c.vsdfb = -type * (vtm * std::log(1e20 * nsub / ni / ni) - 0.3);
         else if (nsub < 0)
-            c.vsdfb = -type * (c.vtm * std::log(-1e20 / nsub) + 0.3);
+            c.vsdfb = -type * (vtm * std::log(-1e20 / nsub) + 0.3);
     }
     // The substrate under the source and drain: its surface potential and body factor.
-    const double sdphi = 2 * c.vtm * std::log(std::fabs(nsub) / ni);
+    const double sdphi = 2 * vtm * std::log(std::fabs(nsub) / ni);
     const double sdgamma = 5.753e-12 * std::sqrt(std::fabs(nsub)) / c.cbox;
     const bool accumulates = (nsub > 0 && type > 0) || (nsub < 0 && type < 0);
     c.vsdth = p[Vsdth];
@@ -176,11 +191,10 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
         csdmin = depletion * c.cbox / (depletion + c.cbox);
     }
 
-    c.phi = 2 * c.vtm * std::log(p[Npeak] / ni);
+    c.phi = 2 * vtm * std::log(p[Npeak] / ni);
     c.sqrtphi = std::sqrt(c.phi);
     c.xdep0 = std::sqrt(2 * SiliconPermittivity / (Charge * p[Npeak] * 1e6)) * c.sqrtphi;
     c.litl = std::sqrt(3 * xj * m.tox);
-    c.vbi = c.vtm * std::log(1e20 * p[Npeak] / (ni * ni));
     c.cdep0 = std::sqrt(Charge * SiliconPermittivity * p[Npeak] * 1e6 / 2 / c.phi);
 
     // K1 and K2 given, or worked out of the doping profile.
@@ -235,13 +249,13 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
 
     // The flat band at zero body bias that CAPMOD 3 takes.
     const double sqrtxdep0 = std::sqrt(c.xdep0);
-    const double v0 = c.vbi - c.phi;
+    const double v0 = c.at.vbi - c.phi;
     const double lt0 = c.factor1 * sqrtxdep0;
     const double narrow = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * c.leff / lt0) * v0;
     const double shortc = p[Dvt0] * rolloff(-0.5 * p[Dvt1] * c.leff / lt0) * v0;
     const double k3 = (m.tox - m.dtoxcv) * c.phi / (c.weff + p[W0]);
     const double temp
-        = c.k1eff * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi + (m.kt1 + m.kt1l / c.leff) * t0;
+        = c.k1eff * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi + (m.kt1 + m.kt1l / c.leff) * c.at.tratio1;
     const double vthzb = type * p[Vth0] - narrow - shortc + p[K3] * k3 + temp;
     c.vfbzb = vthzb - c.phi - c.k1eff * c.sqrtphi;
     c.ldeb = std::sqrt(SiliconPermittivity * vtm0 / (Charge * p[Npeak] * 1e6)) / 3;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/nerith/devices/b3soi/heat.h"
 #include "engines/nerith/devices/b3soi/model.h"
 
 #include <string>
@@ -11,32 +12,31 @@
 
 namespace nerith::b3soi {
 
-// Constants of the equations (SI units), as the model defines them; the exponential's cut is its
-// own, wider than the bulk models'.
+// Constants of the equations (SI units), as the model defines them.
 inline constexpr double OxidePermittivity = 3.453133e-11; // F/m
 inline constexpr double SiliconPermittivity = 1.03594e-10; // F/m
 inline constexpr double Charge = 1.60219e-19; // C
 inline constexpr double KOverQ = 8.617087e-5; // V/K
-inline constexpr double ExpThreshold = 100.0;
-inline constexpr double MaxExp = 2.688117142e+43;
-inline constexpr double MinExp = 3.720075976e-44;
 
 // The drawn size and layout of an instance.
 struct Geometry {
     double l = 5e-6, w = 5e-6, ad = 0, as = 0, pd = 0, ps = 0, nrd = 1, nrs = 1, nrb = 1;
     double frbody = 1, nbc = 0, nseg = 1, pdbcp = 0, psbcp = 0, agbcp = 0, aebcp = 0;
+    double rth0 = 0, cth0 = 0; // the thermal resistance and capacitance per width
 };
 
 struct Constants {
-    double p[BinnedCount] {}; // binned parameters at the instance's size and the run's temperature
+    double p[BinnedCount] {}; // binned parameters at the instance's size, before their temperature terms
+    Heated<double> at; // the values at the run's temperature
+    double nominal = 0; // TNOM (K)
+    double uc1 = 0, rds0denom = 0; // UC1 with its default; the width's factor of the series resistance
+    double rth = 0, cth = 0; // the thermal resistance and capacitance of a device heating itself
     double leff = 0, weff = 0, leffcv = 0, weffcv = 0, leffcvb = 0, leffcvbg = 0;
     double wdiod = 0, wdios = 0, wdiodcv = 0, wdioscv = 0;
-    double cox = 0, cbox = 0, vtm = 0, factor1 = 0, tratio = 0, kelvin = 0;
-    double u0temp = 0, vsattemp = 0, rds0 = 0, abulkcvfactor = 0;
+    double cox = 0, cbox = 0, factor1 = 0, abulkcvfactor = 0;
     double phi = 0, sqrtphi = 0, xdep0 = 0, litl = 0, vbi = 0, cdep0 = 0, ldeb = 0;
-    double k1eff = 0, theta0vb0 = 0, thetarout = 0, vfb = 0, vfbb = 0, vfbzb = 0;
+    double k1eff = 0, theta0vb0 = 0, thetarout = 0, vfb = 0, vfbzb = 0;
     double cgso = 0, cgdo = 0, cgeo = 0; // overlap capacitances (F)
-    double jbjt = 0, jdif = 0, jrec = 0, jtun = 0, ahli = 0;
     double arfabjt = 0, lratio = 0, lratiodif = 0, vearly = 0;
     double rbody = 0; // the body resistance (ohm), the contact's sheet included
     // The source and drain bottoms' capacitance to the substrate: at the flat band and at
@@ -49,6 +49,9 @@ struct Constants {
     double toxqm = 0, oxideratio = 0; // the gate current's oxide thickness and its scale
     bool bjtoff = false; // the parasitic bipolar transistor is off
 };
+
+// The values of `c`'s device that follow its temperature, at `kelvin`.
+template <class Number> Heated<Number> heated(const Model& m, const Constants& c, const Number& kelvin);
 
 // The constants of an instance of `m` of geometry `g` at `kelvin` (TNOM `nominal`, both K); an
 // empty text, or the fault that leaves the instance without them.
