@@ -54,12 +54,12 @@ Dual gidl(const double* p, double tox, double w, const Dual& vfield)
 // The gate to body tunnelling current of IGMOD 1 at the gate drive `vgseff` and body voltage `vbs`
 // (the device's own): valence band tunnelling in inversion, conduction band tunnelling in
 // accumulation, each through an oxide voltage held below VOXH.
-Dual gatecurrent(const Model& m, const Constants& c, const Geometry& g, const Dual& vgseff, const Dual& vbs,
-    const Dual& vgsteff, const Dual& vbseff, const Dual& weff)
+Dual gatecurrent(const Model& m, const Constants& c, const Geometry& g, double phi, const Dual& vgseff,
+    const Dual& vbs, const Dual& vgsteff, const Dual& vbseff, const Dual& weff)
 {
     const double type = m.polarity;
     const Dual vgb = vgseff - vbs;
-    const double vfb = type * c.p[Vth0] - c.phi - c.k1eff * c.sqrtphi;
+    const double vfb = type * c.p[Vth0] - phi - c.k1eff * std::sqrt(phi);
     const Dual t3 = vfb - vgseff + vbs - bsim::Delta3;
     const Dual root
         = vfb <= 0 ? sqrt(t3 * t3 - 4 * bsim::Delta3 * vfb) : sqrt(t3 * t3 + 4 * bsim::Delta3 * vfb);
@@ -139,6 +139,7 @@ struct Inner {
     Dual expvgst;
     double vgstnvt = 0;
     Dual vtm; // at the device's temperature
+    double phi = 0; // the surface potential the equations take
     Dual vfbzb; // the flat band at zero body bias of CAPMOD 3
 };
 
@@ -162,7 +163,7 @@ Sheet sheetcharges(const Model& m, const Constants& c, const Geometry& g, const 
     };
     Sheet s;
     if (m.capmod == 2) {
-        const Dual vfb = in.vth - c.phi - c.k1eff * in.sqrtphis + p[Delvt];
+        const Dual vfb = in.vth - in.phi - c.k1eff * in.sqrtphis + p[Delvt];
         const Dual v3 = vfb - in.vgseff + in.vbseff - FlatBandSmoothing;
         const Dual root = vfb.v <= 0 ? sqrt(v3 * v3 - 4 * FlatBandSmoothing * vfb)
                                      : sqrt(v3 * v3 + 4 * FlatBandSmoothing * vfb);
@@ -203,7 +204,7 @@ Sheet sheetcharges(const Model& m, const Constants& c, const Geometry& g, const 
         const Dual denomi = c.k1eff <= 0 ? 0.25 * p[Moin] * vtm : p[Moin] * vtm * c.k1eff * c.k1eff;
         const double tphi = c.k1eff <= 0 ? 0.5 * c.sqrtphi : c.k1eff * c.sqrtphi;
         const Dual deltaphi = vtm * log(1 + (2 * tphi + vgsteff) * vgsteff / denomi);
-        Dual field = (vgsteff + 4 * (in.vth - vfbzb - c.phi)) / (2e8 * toxcv);
+        Dual field = (vgsteff + 4 * (in.vth - vfbzb - in.phi)) / (2e8 * toxcv);
         if (field.v <= 1e-20)
             field = 1e-20;
         tcen = 1.9e-9 / (1 + exp(0.7 * log(field)));
@@ -233,20 +234,20 @@ Heated<Dual> fixed(const Heated<double>& a)
         a.vsattemp, a.rds0, a.ua, a.ub, a.uc };
 }
 
-// The flat band at zero body bias that CAPMOD 3 takes, at the device's temperature `t`.
-Dual zerobiasflatband(const Model& m, const Constants& c, const Heated<Dual>& t)
+// The flat band at zero body bias that CAPMOD 3 takes, at the device's temperature `t` and the
+// surface potential `phi` of its heating (whose depletion width is `xdep0`).
+Dual zerobiasflatband(const Model& m, const Constants& c, const Heated<Dual>& t, double phi, double xdep0)
 {
     const double* p = c.p;
-    const double phi = c.phi;
-    const double lt = c.factor1 * std::sqrt(c.xdep0);
+    const double lt = c.factor1 * std::sqrt(xdep0);
     const Dual v0 = t.vbi - phi;
     const Dual shortc = p[Dvt0] * rolloff(-0.5 * p[Dvt1] * c.leff / lt) * v0;
     const Dual narrow = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * c.leff / lt) * v0;
-    const Dual temp = c.k1eff * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi
+    const Dual temp = c.k1eff * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * std::sqrt(phi)
         + (m.kt1 + m.kt1l / c.leff) * t.tratio1;
     const Dual vthzb
         = m.polarity * p[Vth0] - shortc - narrow + p[K3] * m.tox * phi / (c.weff + p[W0]) + temp;
-    return vthzb - phi - c.k1eff * c.sqrtphi;
+    return vthzb - phi - c.k1eff * std::sqrt(phi);
 }
 
 } // namespace
@@ -257,18 +258,22 @@ Evaluation evaluate(
     const double* p = c.p;
     const double type = m.polarity;
     const double leff = c.leff;
-    // The values that follow the temperature. The surface potential, like the threshold's other
-    // terms worked out of the doping, stays at the run's temperature.
+    // The values that follow the temperature, and the surface potential with the depletion width.
     const Heated<Dual> t = heat.on ? heated(m, c, Dual::variable(c.at.kelvin + heat.rise, Vt)) : fixed(c.at);
-    const double phi = c.phi, sqrtphi = c.sqrtphi;
+    const double phi = heat.on ? heat.phi : c.phi;
+    const double sqrtphi = heat.on ? std::sqrt(phi) : c.sqrtphi;
+    const double xdep0
+        = heat.on ? std::sqrt(2 * SiliconPermittivity / (Charge * p[Npeak] * 1e6)) * sqrtphi : c.xdep0;
     const Dual& vtm = t.vtm;
     const Dual& tratio1 = t.tratio1;
     const Frame f = frame(c, v);
     Evaluation out;
     out.forward = v.vds >= 0;
     out.vfbb = t.vfbb;
+    out.ni = t.ni.v;
     Inner in;
     in.vtm = vtm;
+    in.phi = phi;
 
     // Poly depletion of the gate.
     in.vgseff = f.vgs;
@@ -293,7 +298,7 @@ Evaluation evaluate(
     // The threshold.
     const Dual v0 = t.vbi - phi;
     in.sqrtphis = sqrt(phi - vbseff);
-    const Dual xdep = c.xdep0 * in.sqrtphis / sqrtphi;
+    const Dual xdep = xdep0 * in.sqrtphis / sqrtphi;
     const Dual sqrtxdep = sqrt(xdep);
     const Dual lt1 = c.factor1 * sqrtxdep * onepluskept(p[Dvt2] * vbseff);
     const Dual ltw = c.factor1 * sqrtxdep * onepluskept(p[Dvt2w] * vbseff);
@@ -346,9 +351,9 @@ Evaluation evaluate(
     if (p[A0] != 0) {
         const Dual keta = p[Keta] * vbsh;
         const Dual t11 = keta.v >= -0.9 ? 1 / (1 + keta) : (17 + 20 * keta) / (0.8 + keta);
-        const Dual t13 = vbsh * t11 / (phi + p[Ketas]);
+        const Dual t13 = vbsh * t11 / (c.phi + p[Ketas]);
         const Dual t14 = t13.v < 0.96 ? 1 / sqrt(1 - t13) : (6.00167 - 6.26044 * t13) / (1 - 1.043406 * t13);
-        const Dual t1 = 0.5 * c.k1eff / std::sqrt(phi + p[Ketas]) * t14;
+        const Dual t1 = 0.5 * c.k1eff / std::sqrt(c.phi + p[Ketas]) * t14;
         const Dual t5 = leff / (leff + 2 * sqrt(c.xj * xdep));
         const Dual t2 = p[A0] * t5 + p[B0] / (c.weff + p[B1]);
         abulk0 = 1 + t1 * t2;
@@ -494,7 +499,7 @@ Evaluation evaluate(
     }
 
     // The gate's tunnelling current into the body (IGMOD 1).
-    const Dual igb = m.igmod >= 1 ? gatecurrent(m, c, g, in.vgseff, f.vbs, vgsteff, vbseff, weff) : Dual();
+    const Dual igb = m.igmod >= 1 ? gatecurrent(m, c, g, phi, in.vgseff, f.vbs, vgsteff, vbseff, weff) : Dual();
 
     // The currents from the device's own drain, source and body.
     const Dual drain = ids + ic - ibd + iii + idgidl;
@@ -517,7 +522,7 @@ Evaluation evaluate(
         return out;
 
     if (m.capmod == 3)
-        in.vfbzb = heat.on ? zerobiasflatband(m, c, t) : Dual(c.vfbzb);
+        in.vfbzb = heat.on ? zerobiasflatband(m, c, t, phi, xdep0) : Dual(c.vfbzb);
     const bool channel = m.channelcharges();
     const Sheet s = channel ? sheetcharges(m, c, g, in, f.vds) : Sheet {};
     if (channel && m.capmod == 3)

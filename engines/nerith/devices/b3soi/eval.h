@@ -15,10 +15,12 @@ struct Bias {
     double vgs = 0, vds = 0, vbs = 0;
 };
 
-// A device heating itself, and its temperature's rise over the run's (K).
+// A device heating itself: its temperature's rise over the run's (K), and the surface potential its
+// equations take, which follows the temperature of the transient's point before (that of the run in
+// the operating point and DC sweeps).
 struct Heating {
     bool on = false;
-    double rise = 0;
+    double rise = 0, phi = 0;
 };
 
 struct Evaluation {
@@ -28,6 +30,7 @@ struct Evaluation {
     Dual qg, qd, qs, qb;
     Dual power; // the channel's dissipation (W), which heats the device
     Dual vfbb; // the flat band of the back gate against the body
+    double ni = 0; // the intrinsic carrier density at the device's temperature (1/cm3)
     // Values of the point, of the device's own source and drain (swapped when vds < 0).
     Dual channel; // the channel's current with the bipolar one, from the device's own drain
     double cd = 0; // the current into the device's own drain

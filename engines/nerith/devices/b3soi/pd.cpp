@@ -121,6 +121,7 @@ struct Hot {
     double vg = 0, vd = 0, vs = 0, vp = 0, ve = 0;
     double vbs = 0, vgs = 0, vds = 0, ves = 0, vps = 0;
     double rise = 0; // the temperature's rise over the run's (K)
+    double phi = 0; // the surface potential of a device heating itself
     Evaluation point;
     // Its linearisation: conductances and capacitances of the block (times M).
     double conductance[Terminals][Terminals] {};
@@ -308,6 +309,7 @@ struct Pd {
         h.off = f.off;
         h.charges = f.debug >= 0;
         h.selfheat = heatsitself(m, f);
+        h.phi = h.c.phi;
         for (int k = 0; k < 5; ++k)
             h.ic[k] = f.ic[k];
         h.vbsusr = f.vbsusr;
@@ -385,8 +387,10 @@ struct Pd {
             vps = h.vps;
             return false;
         }
-        if (mode & MODE_INITJCT)
+        if (mode & MODE_INITJCT) {
             rise = 0;
+            h.phi = h.c.phi;
+        }
         if ((mode & MODE_INITJCT) && !h.off) {
             vds = type * h.ic[0];
             vgs = type * h.ic[1];
@@ -415,6 +419,9 @@ struct Pd {
             vds = extrapolatestate(ckt, h.state + StateVds, last);
             const double ve = extrapolatestate(ckt, h.state + StateVe, last);
             rise = extrapolatestate(ckt, h.state + StateRise, last);
+            // The surface potential follows the temperature of the point before.
+            if (h.selfheat)
+                h.phi = 2 * KOverQ * (h.c.at.kelvin + h.rise) * std::log(h.c.p[Npeak] / h.point.ni);
             h.vs = ve - type * ves;
             h.vg = type * vgs + h.vs;
             h.vd = type * vds + h.vs;
@@ -559,7 +566,7 @@ struct Pd {
         const bool transient = mode & MODE_TRAN;
         const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
         const Evaluation e
-            = evaluate(m, h.c, h.geometry, { v[1], v[2], v[0] }, { h.selfheat, v[5] }, needcharges);
+            = evaluate(m, h.c, h.geometry, { v[1], v[2], v[0] }, { h.selfheat, v[5], h.phi }, needcharges);
         h.point = e;
 
         // The currents out of the block's nodes into the device and their derivatives.
