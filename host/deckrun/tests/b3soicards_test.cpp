@@ -1,8 +1,8 @@
 // Partially depleted SOI cards (MOSFET level 57) through the parser into the engine: output curves
 // of floating-body N and P devices, an inverter's switching, a stage's gain and noise, a body tied
-// through its resistance and models without the channel's charges, against ngspice-39's figures on
-// the same decks (host/deckrun/decks/b3soi_*.cir); the M card's four to seven nodes, every
-// parameter name of the table, and what is not built refused by name.
+// through its resistance, models without the channel's charges and devices heating themselves,
+// against ngspice-39's figures on the same decks (host/deckrun/decks/b3soi_*.cir); the M card's four
+// to seven nodes, every parameter name of the table, and what is not built refused by name.
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
@@ -295,6 +295,86 @@ TEST(B3soiCards, CardsOfFourToSevenNodesRead)
     EXPECT_GT(std::fabs(ideal.last("i(vp)")), 1e-14); // the body junctions forward biased by VP
 }
 
+// The heated N device's model of the switching deck (RTH0 0.1, CTH0 1e-7).
+std::string heatedmodel()
+{
+    const std::string deck = deckfile("b3soi_selfheat.cir");
+    return deck.substr(deck.find(".model nsoi"), deck.find(".model psoi") - deck.find(".model nsoi"));
+}
+
+// A device heating itself at its operating point: the values ngspice-39 reports, and its
+// temperature node (TNODEOUT) risen by the channel's dissipation times the thermal resistance,
+// RTH0 over the effective width.
+TEST(B3soiCards, HeatedOperatingPointFollowsTheReference)
+{
+    const Result r = rundeck("heated\nvd d 0 2\nvg g 0 1.5\nve e 0 0\nm1 d g 0 e t nsoi w=5u l=0.3u tnodeout\n"
+        + heatedmodel() + ".op\n.print op @m1[ids] @m1[vbs] @m1[gm] @m1[gds] @m1[vth] v(t)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // ngspice-39's figures, of the same device with its temperature node inside.
+    const std::pair<const char*, double> expected[] = { { "@m1[ids]", 1.1950401016e-03 },
+        { "@m1[vbs]", 6.4360509308e-01 }, { "@m1[gm]", 1.4602609541e-03 }, { "@m1[gds]", 9.6936884127e-06 },
+        { "@m1[vth]", 2.6804949213e-01 } };
+    for (const auto& [name, value] : expected)
+        EXPECT_NEAR(r.last(name), value, 1e-7 * std::fabs(value)) << name;
+    // The drain's current holds the body's besides the channel's, which alone dissipates.
+    EXPECT_NEAR(r.last("v(t)"), r.last("@m1[ids]") * 2 * 0.1 / 5e-6, 1e-4 * r.last("v(t)"));
+}
+
+// A DC sweep of a heated device gives at each bias its operating point there. ngspice-39 works the
+// surface potential out of the temperature of the sweep's point before, so that its sweep (of 0.05 V
+// steps, -1.80012e-3 A at the last point) departs from its own operating point at the same bias.
+TEST(B3soiCards, HeatedSweepGivesTheOperatingPoints)
+{
+    const std::string head = "heated\nvd d 0 2.5\nvg g 0 2\nve e 0 0\nm1 d g 0 e nsoi w=5u l=0.3u\n" + heatedmodel();
+    const Result sweep = rundeck(head + ".dc vd 0 2.5 0.05 vg 1 2 0.5\n.print dc i(vd)\n.end\n");
+    const Result op = rundeck(head + ".op\n.print op i(vd)\n.end\n");
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    ASSERT_EQ(op.status, 0) << op.err;
+    EXPECT_NEAR(sweep.rows().back()[1], op.last("i(vd)"), 1e-9 * std::fabs(op.last("i(vd)")));
+    EXPECT_NEAR(op.last("i(vd)"), -1.7528786003e-03, 1e-9); // ngspice-39's operating point
+}
+
+// A gate pulse heats N and P floating body devices, whose current falls as their temperature rises
+// over its 10 ns, and which cool after it. The P device's figures are its own: ngspice-39 gives the
+// temperature's terms of a P device's charges the wrong sign on the right-hand side, so that its
+// figures for it depend on the time step (1.0611 V at 60 ns, 1.0720 V at steps of 0.1 ns at most).
+TEST(B3soiCards, HeatedDevicesSwitchAsTheReference)
+{
+    const std::string deck = deckfile("b3soi_selfheat.cir");
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    const std::pair<double, double> expected[] = { { 6.0613535432e-09, 1.2004655122 },
+        { 1.7544338264e-08, 1.3236465072 }, { 3.0044338264e-08, 1.3522013316 },
+        { 5.5044338264e-08, 1.3675590218 }, { 1.0e-7, 2.0 } };
+    for (const auto& [time, value] : expected)
+        EXPECT_NEAR(valueat(rows, time, 1), value, 2e-4) << time;
+    // The P device's output at finer steps stays where it was.
+    std::string fine = deck;
+    fine.replace(fine.find(".tran 0.5n 150n"), 15, ".tran 0.5n 150n 0 0.1n");
+    const Result f = rundeck(fine);
+    ASSERT_EQ(f.status, 0) << f.err;
+    for (double time : { 20e-9, 40e-9, 60e-9, 80e-9 })
+        EXPECT_NEAR(valueat(f.rows(), time, 2), valueat(rows, time, 2), 1e-3) << time;
+    EXPECT_LT(valueat(rows, 60e-9, 2), valueat(rows, 10e-9, 2) - 0.02); // heated, it conducts less
+}
+
+// The gain of a heated stage falls past its thermal pole (1/(2 pi RTH CTH), 318 kHz): below it the
+// temperature follows the signal and lowers the current it raises.
+TEST(B3soiCards, HeatedGainFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("b3soi_heatedgain.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 81u);
+    // ngspice-39's gain (dB) and phase (degrees).
+    const std::pair<std::size_t, std::vector<double>> expected[] = { { 0, { 1e3, 4.6706076101, -178.99160467 } },
+        { 30, { 1e6, 8.1581407758, -179.41534535 } }, { 40, { 1e7, 8.1630329191, -179.97688547 } },
+        { 60, { 1e9, 8.1601921980, 176.36314341 } }, { 80, { 1e11, 5.5357726604, 35.794007479 } } };
+    for (const auto& [index, values] : expected)
+        expectrow(rows[index], values, 1e-6, 2e-3, index);
+}
+
 TEST(B3soiCards, EveryParameterNameReads)
 {
     IFfrontEnd front {};
@@ -317,20 +397,12 @@ TEST(B3soiCards, EveryParameterNameReads)
     EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << r.err;
 }
 
-// What the equations here lack is refused by name rather than computed otherwise: self-heating and
-// the fully and dynamically depleted levels.
+// What the equations here lack is refused by name rather than computed otherwise: the fully and
+// dynamically depleted levels.
 TEST(B3soiCards, WhatIsNotBuiltIsRefusedByName)
 {
     const std::string head = "refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n";
     const std::string model = ".model n nmos level=57 ";
-    const struct {
-        const char* card;
-        const char* problem;
-    } cases[] = {
-        { "shmod=1 rth0=0.005", "self-heating (SHMOD 1 with RTH0)" },
-    };
-    for (const auto& c : cases)
-        expectrefused(head + model + c.card + "\n.op\n.end\n", c.problem);
     expectrefused(head + ".model n nmos level=55\n.op\n.end\n", "no device type \"B3SOIFD\"");
     expectrefused(head + ".model n nmos level=56\n.op\n.end\n", "no device type \"B3SOIDD\"");
     // Without self-heating an RTH0 is of no account.
