@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace nerith::b3soi {
 
@@ -16,22 +17,35 @@ using bsim::onepluskept;
 constexpr double FlatBandSmoothing = 0.08;
 constexpr double SaturationSmoothing = 0.02;
 
+// The equations at one bias, of numbers carrying the derivatives `Dual` holds: by the three voltages
+// of a device at the run's temperature (the BSIM levels' Dual, the quicker), and by its temperature
+// too for one heating itself.
+template <class Dual> struct Equations {
+// The variable `k` of value `value`.
+static Dual variable(double value, Variable k)
+{
+    if constexpr (std::is_same_v<Dual, bsim::Dual>)
+        return { value, k == Vg ? 1.0 : 0.0, k == Vd ? 1.0 : 0.0, k == Vb ? 1.0 : 0.0 };
+    else
+        return Dual::variable(value, k);
+}
+
 // The short-channel roll-off e (1 + 2 e) of exponent x, e held at its floor below the cut.
-Dual rolloff(const Dual& x)
+static Dual rolloff(const Dual& x)
 {
     const Dual e = x.v > -ExpThreshold ? exp(x) : Dual(MinExp);
     return e * (1 + 2 * e);
 }
 
 // x kept above 0.01 by (0.02 - x) / (3 - 200 x) below it.
-Dual abovehundredth(const Dual& x)
+static Dual abovehundredth(const Dual& x)
 {
     return x.v < 0.01 ? (0.02 - x) / (3 - 200 * x) : x;
 }
 
 // The reverse biased recombination or tunnelling exponent -v vr / (n (vr - v)), taken at a fixed
 // 1e3 / V slope within 1 mV of vr.
-Dual reverseexponent(const Dual& v, double vr, const Dual& nv)
+static Dual reverseexponent(const Dual& v, double vr, const Dual& nv)
 {
     if (vr - v.v < 1e-3)
         return -v / nv * vr * 1e3;
@@ -40,7 +54,7 @@ Dual reverseexponent(const Dual& v, double vr, const Dual& nv)
 
 // The gate-induced drain (or source) leakage of overlap width `w` at the field voltage `vfield`
 // (drain to gate for the drain, minus the gate for the source).
-Dual gidl(const double* p, double tox, double w, const Dual& vfield)
+static Dual gidl(const double* p, double tox, double w, const Dual& vfield)
 {
     const Dual t1 = (vfield - p[Ngidl]) / (3 * tox);
     if (p[Agidl] <= 0 || p[Bgidl] <= 0 || t1.v <= 0)
@@ -54,7 +68,7 @@ Dual gidl(const double* p, double tox, double w, const Dual& vfield)
 // The gate to body tunnelling current of IGMOD 1 at the gate drive `vgseff` and body voltage `vbs`
 // (the device's own): valence band tunnelling in inversion, conduction band tunnelling in
 // accumulation, each through an oxide voltage held below VOXH.
-Dual gatecurrent(const Model& m, const Constants& c, const Geometry& g, double phi, const Dual& vgseff,
+static Dual gatecurrent(const Model& m, const Constants& c, const Geometry& g, double phi, const Dual& vgseff,
     const Dual& vbs, const Dual& vgsteff, const Dual& vbseff, const Dual& weff)
 {
     const double type = m.polarity;
@@ -100,7 +114,7 @@ Dual gatecurrent(const Model& m, const Constants& c, const Geometry& g, double p
 
 // The gate-side body junction's depletion charge per capacitance at `v`, continued linearly above
 // 0.9 of its built-in potential `phi`, which follows the temperature.
-Dual sidewallcharge(const Dual& phi, double grading, const Dual& v)
+static Dual sidewallcharge(const Dual& phi, double grading, const Dual& v)
 {
     const double most = 0.9 * phi.v;
     const double arg = 1 - std::min(v.v, most) / phi.v;
@@ -119,9 +133,9 @@ struct Frame {
 
 // The voltages and the source and drain widths as the device's own source and drain see them:
 // swapped when the drain lies below the source.
-Frame frame(const Constants& c, const Bias& v)
+static Frame frame(const Constants& c, const Bias& v)
 {
-    const Dual vgs = Dual::variable(v.vgs, Vg), vds = Dual::variable(v.vds, Vd), vbs = Dual::variable(v.vbs, Vb);
+    const Dual vgs = variable(v.vgs, Vg), vds = variable(v.vds, Vd), vbs = variable(v.vbs, Vb);
     if (v.vds >= 0)
         return { vgs, vds, vbs, vbs - vds, c.wdios, c.wdiod, c.wdioscv, c.wdiodcv };
     return { vgs - vds, -vds, vbs - vds, vbs, c.wdiod, c.wdios, c.wdiodcv, c.wdioscv };
@@ -143,7 +157,7 @@ struct Inner {
     Dual vfbzb; // the flat band at zero body bias of CAPMOD 3
 };
 
-Sheet sheetcharges(const Model& m, const Constants& c, const Geometry& g, const Inner& in, const Dual& vds)
+static Sheet sheetcharges(const Model& m, const Constants& c, const Geometry& g, const Inner& in, const Dual& vds)
 {
     const double* p = c.p;
     const Dual& vtm = in.vtm;
@@ -228,7 +242,7 @@ Sheet sheetcharges(const Model& m, const Constants& c, const Geometry& g, const 
 }
 
 // The values at the run's temperature, as Duals of no temperature dependence.
-Heated<Dual> fixed(const Heated<double>& a)
+static Heated<Dual> fixed(const Heated<double>& a)
 {
     return { a.kelvin, a.vtm, a.tratio1, a.ni, a.vbi, a.vfbb, a.jbjt, a.jdif, a.jrec, a.jtun, a.ahli, a.u0temp,
         a.vsattemp, a.rds0, a.ua, a.ub, a.uc };
@@ -236,7 +250,7 @@ Heated<Dual> fixed(const Heated<double>& a)
 
 // The flat band at zero body bias that CAPMOD 3 takes, at the device's temperature `t` and the
 // surface potential `phi` of its heating (whose depletion width is `xdep0`).
-Dual zerobiasflatband(const Model& m, const Constants& c, const Heated<Dual>& t, double phi, double xdep0)
+static Dual zerobiasflatband(const Model& m, const Constants& c, const Heated<Dual>& t, double phi, double xdep0)
 {
     const double* p = c.p;
     const double lt = c.factor1 * std::sqrt(xdep0);
@@ -250,16 +264,36 @@ Dual zerobiasflatband(const Model& m, const Constants& c, const Heated<Dual>& t,
     return vthzb - phi - c.k1eff * std::sqrt(phi);
 }
 
-} // namespace
+// The values that follow the temperature: as Duals of it for a device heating itself.
+static Heated<Dual> temperatures(const Model& m, const Constants& c, const Heating& heat)
+{
+    if constexpr (std::is_same_v<Dual, b3soi::Dual>) {
+        if (heat.on)
+            return heated(m, c, Dual::variable(c.at.kelvin + heat.rise, Vt));
+    }
+    return fixed(c.at);
+}
 
-Evaluation evaluate(
+// `x` among the evaluation's results.
+static b3soi::Dual wide(const Dual& x)
+{
+    if constexpr (std::is_same_v<Dual, b3soi::Dual>) {
+        return x;
+    } else {
+        b3soi::Dual r(x.v);
+        r.d = { x.g, x.d, x.b, 0 };
+        return r;
+    }
+}
+
+static Evaluation evaluate(
     const Model& m, const Constants& c, const Geometry& g, const Bias& v, const Heating& heat, bool charges)
 {
     const double* p = c.p;
     const double type = m.polarity;
     const double leff = c.leff;
     // The values that follow the temperature, and the surface potential with the depletion width.
-    const Heated<Dual> t = heat.on ? heated(m, c, Dual::variable(c.at.kelvin + heat.rise, Vt)) : fixed(c.at);
+    const Heated<Dual> t = temperatures(m, c, heat);
     const double phi = heat.on ? heat.phi : c.phi;
     const double sqrtphi = heat.on ? std::sqrt(phi) : c.sqrtphi;
     const double xdep0
@@ -269,7 +303,7 @@ Evaluation evaluate(
     const Frame f = frame(c, v);
     Evaluation out;
     out.forward = v.vds >= 0;
-    out.vfbb = t.vfbb;
+    out.vfbb = wide(t.vfbb);
     out.ni = t.ni.v;
     Inner in;
     in.vtm = vtm;
@@ -504,12 +538,12 @@ Evaluation evaluate(
     // The currents from the device's own drain, source and body.
     const Dual drain = ids + ic - ibd + iii + idgidl;
     const Dual source = -(ids + ic) - ibs + isgidl;
-    out.ib = ibs + ibd - iii - idgidl - isgidl - igb;
-    out.ig = igb;
-    out.id = out.forward ? drain : source;
-    out.is = out.forward ? source : drain;
-    out.channel = ids + ic;
-    out.power = ids * f.vds;
+    out.ib = wide(ibs + ibd - iii - idgidl - isgidl - igb);
+    out.ig = wide(igb);
+    out.id = wide(out.forward ? drain : source);
+    out.is = wide(out.forward ? source : drain);
+    out.channel = wide(ids + ic);
+    out.power = wide(ids * f.vds);
     out.cd = drain.v;
     out.ibs = ibs.v;
     out.ibd = ibd.v;
@@ -533,13 +567,24 @@ Evaluation evaluate(
     const Dual cjswg = m.cjswg * m.tsi / 1e-7 * (1 + m.tcjswg * rise);
     const Dual qjs = cjswg * f.wdioscv * sidewallcharge(pbswg, m.mjswg, f.vbs) + m.tt * ibsdif;
     const Dual qjd = cjswg * f.wdiodcv * sidewallcharge(pbswg, m.mjswg, f.vbd) + m.tt * ibddif;
-    out.qg = s.qg;
-    out.qb = s.qb + qjs + qjd;
+    out.qg = wide(s.qg);
+    out.qb = wide(s.qb + qjs + qjd);
     const Dual qdrain = s.qd - qjd;
     const Dual qsource = s.qs - qjs;
-    out.qd = out.forward ? qdrain : qsource;
-    out.qs = out.forward ? qsource : qdrain;
+    out.qd = wide(out.forward ? qdrain : qsource);
+    out.qs = wide(out.forward ? qsource : qdrain);
     return out;
+}
+};
+
+} // namespace
+
+Evaluation evaluate(
+    const Model& m, const Constants& c, const Geometry& g, const Bias& v, const Heating& heat, bool charges)
+{
+    if (heat.on)
+        return Equations<Dual>::evaluate(m, c, g, v, heat, charges);
+    return Equations<bsim::Dual>::evaluate(m, c, g, v, heat, charges);
 }
 
 } // namespace nerith::b3soi

@@ -31,7 +31,7 @@ inline double cutexp(double x)
         return MinExp;
     return std::exp(x);
 }
-inline Dual cutexp(const Dual& x)
+template <class D> D cutexp(const D& x)
 {
     if (x.v > ExpThreshold)
         return x.along(MaxExp * (1 + x.v - ExpThreshold), MaxExp);
