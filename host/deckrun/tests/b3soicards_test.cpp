@@ -318,6 +318,21 @@ TEST(B3soiCards, HeatedOperatingPointFollowsTheReference)
         EXPECT_NEAR(r.last(name), value, 1e-7 * std::fabs(value)) << name;
     // The drain's current holds the body's besides the channel's, which alone dissipates.
     EXPECT_NEAR(r.last("v(t)"), r.last("@m1[ids]") * 2 * 0.1 / 5e-6, 1e-4 * r.last("v(t)"));
+    // An instance's RTH0 and CTH0 take the model's place; an RTH0 of 0 leaves it at the run's
+    // temperature, its node held by a resistor.
+    const struct {
+        const char* instance;
+        double rth0;
+    } cases[] = { { "rth0=0.05 cth0=1e-6", 0.05 }, { "rth0=0", 0 } };
+    for (const auto& c : cases) {
+        const Result k = rundeck(std::string("heated\nvd d 0 2\nvg g 0 1.5\nve e 0 0\nrt t 0 1\n")
+            + "m1 d g 0 e t nsoi w=5u l=0.3u tnodeout " + c.instance + "\n" + heatedmodel()
+            + ".op\n.print op @m1[ids] v(t)\n.end\n");
+        ASSERT_EQ(k.status, 0) << k.err;
+        const double rise = k.last("@m1[ids]") * 2 * c.rth0 / 5e-6;
+        EXPECT_NEAR(k.last("v(t)"), rise / (1 + c.rth0 / 5e-6), 1e-4 * rise + 1e-12) << c.instance;
+        EXPECT_GT(k.last("@m1[ids]"), r.last("@m1[ids]")) << c.instance; // cooler than at RTH0 0.1
+    }
 }
 
 // A DC sweep of a heated device gives at each bias its operating point there. ngspice-39 works the
