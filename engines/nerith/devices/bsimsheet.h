@@ -48,7 +48,8 @@ template <class D> D saturationlambda(double a1, double a2, const D& vgsteff)
 // one in closed form, else the smaller root of its quadratic. `vgst2vtm` is Vgsteff + 2 vt,
 // `esatl` the saturation field times the length, `wvcoxrds` W vsat Cox Rds.
 template <class D>
-D saturationvoltage(const D& lambda, const D& vgst2vtm, const D& abulk, const D& esatl, const D& wvcoxrds, const D& rds)
+D saturationvoltage(
+    const D& lambda, const D& vgst2vtm, const D& abulk, const D& esatl, const D& wvcoxrds, const D& rds)
 {
     if (rds.v == 0 && lambda.v == 1)
         return esatl * vgst2vtm / (abulk * esatl + vgst2vtm);
@@ -90,8 +91,9 @@ inline Partition partition(double xpart)
 // drive, `t0` Abulk Vdseff, `t2` 12 (vg - t0 / 2); `inversion` the gate and bulk inversion charges'
 // sum for the 50/50 split.
 template <class D>
-D sourceshare(Partition share, const std::type_identity_t<D>& coxwl, const D& vg, const std::type_identity_t<D>& t0,
-    const std::type_identity_t<D>& t2, const std::type_identity_t<D>& inversion)
+D sourceshare(Partition share, const std::type_identity_t<D>& coxwl, const D& vg,
+    const std::type_identity_t<D>& t0, const std::type_identity_t<D>& t2,
+    const std::type_identity_t<D>& inversion)
 {
     switch (share) {
     case Partition::Zero:

@@ -53,7 +53,8 @@ Constants constants(const Model& m, const Geometry& g)
 
 // Expects the evaluation's currents and charges at `b` to carry the derivatives their central
 // differences show: by the voltages, and by the temperature when `heat` is on.
-void expectderivatives(const Model& m, const Constants& c, const Geometry& g, const Bias& b, Heating heat = {})
+void expectderivatives(
+    const Model& m, const Constants& c, const Geometry& g, const Bias& b, Heating heat = {})
 {
     const Evaluation at = evaluate(m, c, g, b, heat, true);
     const std::size_t count = heat.on ? Variables : Vt;
@@ -79,7 +80,8 @@ void expectderivatives(const Model& m, const Constants& c, const Geometry& g, co
             for (double d : (at.*q).d)
                 scale += std::fabs(d);
             EXPECT_NEAR(exact, numeric, 1e-4 * scale + 1e-20)
-                << name << " by " << k << " at " << b.vgs << ", " << b.vds << ", " << b.vbs << ", " << heat.rise;
+                << name << " by " << k << " at " << b.vgs << ", " << b.vds << ", " << b.vbs << ", "
+                << heat.rise;
         }
     }
 }
@@ -114,8 +116,8 @@ TEST(B3soiPd, HeatedDerivativesFollowTheTemperature)
     const Geometry g { 0.25e-6, 10e-6, 5e-12, 5e-12, 12e-6, 12e-6 };
     const std::initializer_list<Value> heating = { { "kt1", -0.2 }, { "kt2", 0.02 }, { "ute", -1.5 },
         { "at", 3e4 }, { "prt", 100 }, { "ua1", 4e-9 }, { "ub1", -7e-18 }, { "uc1", -5.6e-11 }, { "xbjt", 1 },
-        { "xdif", 1.2 }, { "xrec", 1 }, { "xtun", 0.1 }, { "ntrecf", 0.1 }, { "ntrecr", 0.2 }, { "tii", -0.5 },
-        { "tcjswg", 1e-3 }, { "tpbswg", 1e-3 }, { "vdsatii0", 0.8 } };
+        { "xdif", 1.2 }, { "xrec", 1 }, { "xtun", 0.1 }, { "ntrecf", 0.1 }, { "ntrecr", 0.2 },
+        { "tii", -0.5 }, { "tcjswg", 1e-3 }, { "tpbswg", 1e-3 }, { "vdsatii0", 0.8 } };
     const Bias points[] = { { 1.2, 1.0, 0.1 }, { 0.2, 0.8, 0.0 }, { 1.0, -0.7, 0.3 }, { -0.5, 1.5, 0.6 } };
     for (int capmod : { 2, 3 }) {
         Model m = card(capmod == 2 ? 1 : -1, heating);

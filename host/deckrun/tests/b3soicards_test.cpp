@@ -307,8 +307,9 @@ std::string heatedmodel()
 // RTH0 over the effective width.
 TEST(B3soiCards, HeatedOperatingPointFollowsTheReference)
 {
-    const Result r = rundeck("heated\nvd d 0 2\nvg g 0 1.5\nve e 0 0\nm1 d g 0 e t nsoi w=5u l=0.3u tnodeout\n"
-        + heatedmodel() + ".op\n.print op @m1[ids] @m1[vbs] @m1[gm] @m1[gds] @m1[vth] v(t)\n.end\n");
+    const Result r
+        = rundeck("heated\nvd d 0 2\nvg g 0 1.5\nve e 0 0\nm1 d g 0 e t nsoi w=5u l=0.3u tnodeout\n"
+            + heatedmodel() + ".op\n.print op @m1[ids] @m1[vbs] @m1[gm] @m1[gds] @m1[vth] v(t)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // ngspice-39's figures, of the same device with its temperature node inside.
     const std::pair<const char*, double> expected[] = { { "@m1[ids]", 1.1950401016e-03 },
@@ -340,7 +341,8 @@ TEST(B3soiCards, HeatedOperatingPointFollowsTheReference)
 // steps, -1.80012e-3 A at the last point) departs from its own operating point at the same bias.
 TEST(B3soiCards, HeatedSweepGivesTheOperatingPoints)
 {
-    const std::string head = "heated\nvd d 0 2.5\nvg g 0 2\nve e 0 0\nm1 d g 0 e nsoi w=5u l=0.3u\n" + heatedmodel();
+    const std::string head
+        = "heated\nvd d 0 2.5\nvg g 0 2\nve e 0 0\nm1 d g 0 e nsoi w=5u l=0.3u\n" + heatedmodel();
     const Result sweep = rundeck(head + ".dc vd 0 2.5 0.05 vg 1 2 0.5\n.print dc i(vd)\n.end\n");
     const Result op = rundeck(head + ".op\n.print op i(vd)\n.end\n");
     ASSERT_EQ(sweep.status, 0) << sweep.err;
@@ -359,9 +361,9 @@ TEST(B3soiCards, HeatedDevicesSwitchAsTheReference)
     const Result r = rundeck(deck);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
-    const std::pair<double, double> expected[] = { { 6.0613535432e-09, 1.2004655122 },
-        { 1.7544338264e-08, 1.3236465072 }, { 3.0044338264e-08, 1.3522013316 },
-        { 5.5044338264e-08, 1.3675590218 }, { 1.0e-7, 2.0 } };
+    const std::pair<double, double> expected[]
+        = { { 6.0613535432e-09, 1.2004655122 }, { 1.7544338264e-08, 1.3236465072 },
+              { 3.0044338264e-08, 1.3522013316 }, { 5.5044338264e-08, 1.3675590218 }, { 1.0e-7, 2.0 } };
     for (const auto& [time, value] : expected)
         EXPECT_NEAR(valueat(rows, time, 1), value, 2e-4) << time;
     // The P device's output at finer steps stays where it was.
@@ -383,9 +385,10 @@ TEST(B3soiCards, HeatedGainFollowsTheReference)
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 81u);
     // ngspice-39's gain (dB) and phase (degrees).
-    const std::pair<std::size_t, std::vector<double>> expected[] = { { 0, { 1e3, 4.6706076101, -178.99160467 } },
-        { 30, { 1e6, 8.1581407758, -179.41534535 } }, { 40, { 1e7, 8.1630329191, -179.97688547 } },
-        { 60, { 1e9, 8.1601921980, 176.36314341 } }, { 80, { 1e11, 5.5357726604, 35.794007479 } } };
+    const std::pair<std::size_t, std::vector<double>> expected[]
+        = { { 0, { 1e3, 4.6706076101, -178.99160467 } }, { 30, { 1e6, 8.1581407758, -179.41534535 } },
+              { 40, { 1e7, 8.1630329191, -179.97688547 } }, { 60, { 1e9, 8.1601921980, 176.36314341 } },
+              { 80, { 1e11, 5.5357726604, 35.794007479 } } };
     for (const auto& [index, values] : expected)
         expectrow(rows[index], values, 1e-6, 2e-3, index);
 }

@@ -42,7 +42,8 @@ template <class D> D cutexp(const D& x)
 
 // The values that follow the device's temperature `kelvin` (K).
 template <class Number> struct Heated {
-    Number kelvin, vtm, tratio1, ni, vbi, vfbb, jbjt, jdif, jrec, jtun, ahli, u0temp, vsattemp, rds0, ua, ub, uc;
+    Number kelvin, vtm, tratio1, ni, vbi, vfbb, jbjt, jdif, jrec, jtun, ahli, u0temp, vsattemp, rds0, ua, ub,
+        uc;
 };
 
 } // namespace nerith::b3soi

@@ -259,9 +259,9 @@ struct Pd {
         settable<&setnodes>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
         computed<&operating<&gmbs>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
-        computed<
-            &operating<[](const Hot& h) { return h.point.cd != 0 ? h.point.channel.d[Vg] / h.point.cd : 0; }>>(
-            "gm/ids", IdGmid, "Transconductance over the drain current")
+        computed<&operating<[](const Hot& h) {
+            return h.point.cd != 0 ? h.point.channel.d[Vg] / h.point.cd : 0;
+        }>>("gm/ids", IdGmid, "Transconductance over the drain current")
             .in("1/V"),
         computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
         computed<&operating<[](const Hot& h) { return h.point.vdsat; }>>(
@@ -335,8 +335,8 @@ struct Pd {
         // A temperature node (TNODEOUT) is the last one; without self-heating it stays unconnected.
         const std::size_t count = f.nodes.size() - (f.tnodeout ? 1 : 0);
         h.node[T] = !heatsitself(m, f) ? 0
-            : f.tnodeout             ? given[count]
-                                     : internalnode(ckt, f, f.tnode, "temp");
+            : f.tnodeout               ? given[count]
+                                       : internalnode(ckt, f, f.tnode, "temp");
         const bool ideal = m.rbody == 0 && m.rbsh == 0;
         if (count == 4) {
             h.body = Body::Floating;
@@ -509,7 +509,8 @@ struct Pd {
         add(B, e.qb);
         const double vbs = v[0], vgs = v[1], vds = v[2], ves = v[3];
         const Dual gate = Dual::variable(vgs, Vg);
-        const Dual qgd = bsim::overlapcharge(c.cgdo, c.wdiodcv * m.cgdl, m.ckappa, gate - Dual::variable(vds, Vd));
+        const Dual qgd
+            = bsim::overlapcharge(c.cgdo, c.wdiodcv * m.cgdl, m.ckappa, gate - Dual::variable(vds, Vd));
         const Dual qgs = bsim::overlapcharge(c.cgso, c.wdioscv * m.cgsl, m.ckappa, gate);
         add(G, qgd + qgs);
         add(D, -qgd);
@@ -762,9 +763,9 @@ struct Pd {
                 continue;
             const double type = h.model->polarity;
             const double vs = x[h.node[S]];
-            const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds,
-                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs, 0, 0,
-                h.selfheat ? x[h.node[T]] - h.rise : 0 };
+            const double dv[Terminals]
+                = { type * (x[h.node[D]] - vs) - h.vds, type * (x[h.node[G]] - vs) - h.vgs, 0,
+                      type * (x[h.node[B]] - vs) - h.vbs, 0, 0, h.selfheat ? x[h.node[T]] - h.rise : 0 };
             for (Terminal row : { D, B }) {
                 double change = 0;
                 for (std::size_t k = 0; k < Terminals; ++k)

@@ -254,8 +254,8 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     const double narrow = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * c.leff / lt0) * v0;
     const double shortc = p[Dvt0] * rolloff(-0.5 * p[Dvt1] * c.leff / lt0) * v0;
     const double k3 = (m.tox - m.dtoxcv) * c.phi / (c.weff + p[W0]);
-    const double temp
-        = c.k1eff * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi + (m.kt1 + m.kt1l / c.leff) * c.at.tratio1;
+    const double temp = c.k1eff * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi
+        + (m.kt1 + m.kt1l / c.leff) * c.at.tratio1;
     const double vthzb = type * p[Vth0] - narrow - shortc + p[K3] * k3 + temp;
     c.vfbzb = vthzb - c.phi - c.k1eff * c.sqrtphi;
     c.ldeb = std::sqrt(SiliconPermittivity * vtm0 / (Charge * p[Npeak] * 1e6)) / 3;
