@@ -121,7 +121,7 @@ struct Hot {
     double vg = 0, vd = 0, vs = 0, vp = 0, ve = 0;
     double vbs = 0, vgs = 0, vds = 0, ves = 0, vps = 0;
     double rise = 0; // the temperature's rise over the run's (K)
-    double phi = 0; // the surface potential of a device heating itself
+    double phi = 0; // a heated device's surface potential, of the transient's point before
     Evaluation point;
     // Its linearisation: conductances and capacitances of the block (times M).
     double conductance[Terminals][Terminals] {};
