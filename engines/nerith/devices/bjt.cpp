@@ -990,8 +990,7 @@ struct Bjt {
         products.charge(depletioncharge(vbx, q.bccap * (1 - m.xcjc), q.bcpot, q.mjc, m.fc),
             { { q.b, q.cp, type } }, q.b, q.cp, type);
         const Taylor vcs = Taylor::variable(0, x[q.s] - x[q.sc]);
-        products.charge(
-            depletioncharge(vcs, q.cscap, q.cspot, q.mjs, 0), { { q.s, q.sc, 1 } }, q.s, q.sc, 1);
+        products.charge(depletioncharge(vcs, q.cscap, q.cspot, q.mjs, 0), { { q.s, q.sc, 1 } }, q.s, q.sc, 1);
     }
 
     // The substrate junction's charge: depletion in reverse, a linear capacitance rise forward.

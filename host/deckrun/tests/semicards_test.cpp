@@ -117,7 +117,8 @@ TEST(SemiCards, GminLiesAcrossTheTransistorsJunctionsAndItsSubstrate)
         { "vb b 0 0.3\nvc c 0 1\nq1 c b 0 qm\n.options gmin=1e-9", ".op", "i(vb)", 3.9989109246e-10 },
         { "vb b 0 -0.09\nq1 0 b 0 qr\n.options gmin=1e-15", ".op", "i(vb)", 9.7777410366e-10 },
         { "vb b 0 -0.5\nvc c 0 -3\nvs s 0 -10\nq1 c b 0 s qp\n.options gmin=1e-9", ".op", "i(vs)", 9.5e-09 },
-        { "vb b 0 -0.5\nvc c 0 -3\nvs s 0 -10\nq1 c b 0 s qp\n.options gmin=1e-9", ".op", "i(vb)", -1.125143765e-08 },
+        { "vb b 0 -0.5\nvc c 0 -3\nvs s 0 -10\nq1 c b 0 s qp\n.options gmin=1e-9", ".op", "i(vb)",
+            -1.125143765e-08 },
         { "vb b 0 0.5\nvc c 0 3\nvs s 0 -10\nq1 c b 0 s qm\n.options gmin=1e-9", ".op", "i(vs)", 1.3e-08 },
     };
     expectcases(models, std::begin(cases), std::end(cases), 1e-6);
