@@ -128,8 +128,8 @@ struct Bjt {
     // The states of an instance: charge pairs, then the delayed current of excess phase.
     enum : int32_t { Qbe = 0, Qbc = 2, Qbx = 4, Qcs = 6, Excess = 8, StateCount = 9 };
 
-    // Cells, by row and column: collector c, base b, emitter e, substrate s and the internal
-    // collector cp, base bp and emitter ep.
+    // Cells, by row and column: collector c, base b, emitter e, substrate s, the internal
+    // collector cp, base bp and emitter ep, and sc, the internal node the substrate junction faces.
     enum : std::size_t {
         Cc,
         Bb,
@@ -150,10 +150,11 @@ struct Bjt {
         EpCp,
         EpBp,
         Ss,
-        SCp,
-        CpS,
+        SSc,
+        ScS,
         BCp,
-        CpB
+        CpB,
+        ScSc
     };
 
     struct Hot {
@@ -177,11 +178,14 @@ struct Bjt {
         // and the currents into the outer base, the internal collector, base and emitter and the
         // substrate.
         double geqbx, gccs;
-        double sources[5];
+        double sources[6];
         bool bypassed; // the last iteration kept the companion of the one before
         int32_t c, b, e, s, cp, bp, ep;
+        // The substrate junction lies under the collector of a vertical transistor (NPN) and under
+        // the base of a lateral one (PNP), forward where the substrate is above it either way.
+        int32_t sc;
         int32_t state;
-        std::array<int32_t, 23> cells;
+        std::array<int32_t, 24> cells;
     };
 
     struct Instance : Bindable<Hot> {
@@ -467,6 +471,7 @@ struct Bjt {
         q.cp = m.rc > 0 ? internalnode(ckt, instance, instance.cnode, "collector") : q.c;
         q.bp = m.rb > 0 ? internalnode(ckt, instance, instance.bnode, "base") : q.b;
         q.ep = m.re > 0 ? internalnode(ckt, instance, instance.enode, "emitter") : q.e;
+        q.sc = m.polarity > 0 ? q.cp : q.bp;
         if ((q.state = ckt.models.allocstates(StateCount)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", instance.name);
         SparseMatrix& x = ckt.matrix;
@@ -474,8 +479,8 @@ struct Bjt {
             x.place(q.cp, q.cp), x.place(q.ep, q.ep), x.place(q.c, q.cp), x.place(q.b, q.bp),
             x.place(q.e, q.ep), x.place(q.cp, q.c), x.place(q.cp, q.bp), x.place(q.cp, q.ep),
             x.place(q.bp, q.b), x.place(q.bp, q.cp), x.place(q.bp, q.ep), x.place(q.ep, q.e),
-            x.place(q.ep, q.cp), x.place(q.ep, q.bp), x.place(q.s, q.s), x.place(q.s, q.cp),
-            x.place(q.cp, q.s), x.place(q.b, q.cp), x.place(q.cp, q.b) };
+            x.place(q.ep, q.cp), x.place(q.ep, q.bp), x.place(q.s, q.s), x.place(q.s, q.sc),
+            x.place(q.sc, q.s), x.place(q.b, q.cp), x.place(q.cp, q.b), x.place(q.sc, q.sc) };
         return 0;
     }
 
@@ -510,29 +515,32 @@ struct Bjt {
         limited = first || second;
     }
 
-    // A junction's ideal current and the leakage beside it, with their conductances.
+    // A diode's current and conductance: exponential down to three emission voltages in reverse,
+    // beyond that a cubic approach to the saturation current.
+    struct Diode {
+        double i = 0, g = 0;
+    };
+    static Diode diode(double v, double csat, double vtn)
+    {
+        if (v >= -3 * vtn) {
+            const double e = std::exp(v / vtn);
+            return { csat * (e - 1), csat * e / vtn };
+        }
+        double arg = 3 * vtn / (v * std::numbers::e);
+        arg = arg * arg * arg;
+        return { -csat * (1 + arg), csat * 3 * arg / v };
+    }
+
+    // A junction's ideal current and the leakage beside it, with their conductances. GMIN lies
+    // across the junction with the leakage, a base current the transistor does not amplify.
     struct Junction {
         double i = 0, g = 0, leak = 0, gleak = 0;
     };
     static Junction junction(double v, double csat, double vtn, double leaksat, double vtl, double gmin)
     {
-        Junction j;
-        if (v > -5 * vtn) {
-            const double e = std::exp(v / vtn);
-            j.i = csat * (e - 1) + gmin * v;
-            j.g = csat * e / vtn + gmin;
-            if (leaksat != 0) {
-                const double el = std::exp(v / vtl);
-                j.leak = leaksat * (el - 1);
-                j.gleak = leaksat * el / vtl;
-            }
-        } else {
-            j.g = -csat / v + gmin;
-            j.i = j.g * v;
-            j.gleak = -leaksat / v;
-            j.leak = j.gleak * v;
-        }
-        return j;
+        const Diode ideal = diode(v, csat, vtn);
+        const Diode leak = leaksat != 0 ? diode(v, leaksat, vtl) : Diode {};
+        return { ideal.i, ideal.g, leak.i + gmin * v, leak.g + gmin };
     }
 
     // Integrates the charge pair at `index` of the instance: the current into it and its
@@ -578,7 +586,7 @@ struct Bjt {
         bool limited;
         junctionvoltages(ckt, q, vbe, vbc, limited);
         const double vbx = type * (x[q.b] - x[q.cp]);
-        const double vcs = type * (x[q.s] - x[q.cp]);
+        const double vcs = x[q.s] - x[q.sc];
 
         const Junction fe = junction(vbe, q.csat, m.nf * q.vt, q.c2, m.ne * q.vt, gmin);
         const Junction re = junction(vbc, q.csatbc, m.nr * q.vt, q.c4, m.nc * q.vt, gmin);
@@ -718,17 +726,19 @@ struct Bjt {
         q.go = go;
         q.geqcb = geqcb;
         q.geqbx = geqbx;
-        q.gccs = gccs;
+        // GMIN across the substrate junction, which carries no current of its own.
+        q.gccs = gccs + gmin;
 
-        const double ceqcs = type * (cqcs - vcs * gccs);
+        const double ceqcs = cqcs - vcs * gccs;
         const double ceqbx = type * (cqbx - vbx * geqbx);
         const double ceqbe = type * (cc + cb - vbe * (gm + go + gpi) + vbc * (go - geqcb));
         const double ceqbc = type * (-cc + vbe * (gm + go) - vbc * (gmu + go));
         q.sources[0] = -ceqbx;
-        q.sources[1] = ceqcs + ceqbx + ceqbc;
+        q.sources[1] = ceqbx + ceqbc;
         q.sources[2] = -ceqbe - ceqbc;
         q.sources[3] = ceqbe;
         q.sources[4] = -ceqcs;
+        q.sources[5] = ceqcs;
     }
 
     // Stamps the companion of the last iterate.
@@ -740,6 +750,7 @@ struct Bjt {
         const double geqbx = q.geqbx, gccs = q.gccs;
         rhs[q.b] += q.sources[0];
         rhs[q.cp] += q.sources[1];
+        rhs[q.sc] += q.sources[5];
         rhs[q.bp] += q.sources[2];
         rhs[q.ep] += q.sources[3];
         rhs[q.s] += q.sources[4];
@@ -748,7 +759,7 @@ struct Bjt {
         a[q.cells[Bb]] += gx + geqbx;
         a[q.cells[Ee]] += q.gepr;
         a[q.cells[BpBp]] += gx + gpi + gmu + geqcb;
-        a[q.cells[CpCp]] += gmu + go + q.gcpr + gccs + geqbx;
+        a[q.cells[CpCp]] += gmu + go + q.gcpr + geqbx;
         a[q.cells[EpEp]] += gpi + q.gepr + gm + go;
         a[q.cells[CCp]] -= q.gcpr;
         a[q.cells[BBp]] -= gx;
@@ -763,10 +774,11 @@ struct Bjt {
         a[q.cells[EpCp]] += geqcb - go;
         a[q.cells[EpBp]] -= gpi + gm + geqcb;
         a[q.cells[Ss]] += gccs;
-        a[q.cells[SCp]] -= gccs;
-        a[q.cells[CpS]] -= gccs;
+        a[q.cells[SSc]] -= gccs;
+        a[q.cells[ScS]] -= gccs;
         a[q.cells[BCp]] -= geqbx;
         a[q.cells[CpB]] -= geqbx;
+        a[q.cells[ScSc]] += gccs;
     }
 
     // The instance's voltages at the solution.
@@ -777,7 +789,7 @@ struct Bjt {
     {
         const int32_t type = q.model->polarity;
         return { type * (x[q.bp] - x[q.ep]), type * (x[q.bp] - x[q.cp]), type * (x[q.b] - x[q.cp]),
-            type * (x[q.s] - x[q.cp]) };
+            x[q.s] - x[q.sc] };
     }
 
     // The currents into the collector and base the linearisation of the last iterate predicts at
@@ -862,7 +874,7 @@ struct Bjt {
         a[q.cells[BpBp]] += gx + gpi + gmu;
         x[q.cells[BpBp]] += xcpi + xcmu + xcmcb;
         a[q.cells[CpCp]] += gmu + go + q.gcpr;
-        x[q.cells[CpCp]] += xcmu + xccs + xcbx;
+        x[q.cells[CpCp]] += xcmu + xcbx;
         a[q.cells[EpEp]] += gpi + q.gepr + gm + go;
         x[q.cells[EpEp]] += xcpi + xgm;
         a[q.cells[CCp]] -= q.gcpr;
@@ -884,10 +896,11 @@ struct Bjt {
         a[q.cells[EpBp]] -= gpi + gm;
         x[q.cells[EpBp]] -= xcpi + xgm + xcmcb;
         x[q.cells[Ss]] += xccs;
-        x[q.cells[SCp]] -= xccs;
-        x[q.cells[CpS]] -= xccs;
+        x[q.cells[SSc]] -= xccs;
+        x[q.cells[ScS]] -= xccs;
         x[q.cells[BCp]] -= xcbx;
         x[q.cells[CpB]] -= xcbx;
+        x[q.cells[ScSc]] += xccs;
     }
 
     // Noise currents: the series resistances' thermal noise, the shot noise of the collector and
@@ -903,13 +916,13 @@ struct Bjt {
                 { "1overf", q.bp, q.ep, 0, flicker(ckt, instance) } });
     }
 
-    // A junction's current of junction() (with GMIN) or its leakage beside it (`gmin` 0) as a
-    // polynomial of its voltage; reverse-biased, both are linear.
-    static Taylor junctioncurrent(const Taylor& v, double csat, double vtn, double gmin)
+    // A current of diode() as a polynomial of its voltage.
+    static Taylor diodecurrent(const Taylor& v, double csat, double vtn)
     {
-        if (v.value() > -5 * vtn)
-            return csat * (exp(v * (1 / vtn)) - 1) + gmin * v;
-        return gmin * v - csat;
+        if (v.value() >= -3 * vtn)
+            return csat * (exp(v * (1 / vtn)) - 1);
+        const Taylor arg = 3 * vtn / std::numbers::e * v.reciprocal();
+        return -csat * (1 + arg * arg * arg);
     }
 
     // The distortion of the transport current, the junctions' currents, the base resistance and
@@ -922,10 +935,10 @@ struct Bjt {
         const double gmin = ckt.options.gmin;
         const Taylor vbe = Taylor::variable(0, q.vbe);
         const Taylor vbc = Taylor::variable(1, q.vbc);
-        const Taylor fe = junctioncurrent(vbe, q.csat, m.nf * q.vt, gmin);
-        const Taylor re = junctioncurrent(vbc, q.csatbc, m.nr * q.vt, gmin);
-        const Taylor feleak = junctioncurrent(vbe, q.c2, m.ne * q.vt, 0);
-        const Taylor releak = junctioncurrent(vbc, q.c4, m.nc * q.vt, 0);
+        const Taylor fe = diodecurrent(vbe, q.csat, m.nf * q.vt);
+        const Taylor re = diodecurrent(vbc, q.csatbc, m.nr * q.vt);
+        const Taylor feleak = diodecurrent(vbe, q.c2, m.ne * q.vt) + gmin * vbe;
+        const Taylor releak = diodecurrent(vbc, q.c4, m.nc * q.vt) + gmin * vbc;
         const double invvaf = m.vaf > 0 ? 1 / m.vaf : 0;
         const double invvar = m.var > 0 ? 1 / m.var : 0;
         const double oik = m.ikf > 0 ? 1 / (m.ikf * q.area) : 0;
@@ -976,9 +989,8 @@ struct Bjt {
         const Taylor vbx = Taylor::variable(0, type * (x[q.b] - x[q.cp]));
         products.charge(depletioncharge(vbx, q.bccap * (1 - m.xcjc), q.bcpot, q.mjc, m.fc),
             { { q.b, q.cp, type } }, q.b, q.cp, type);
-        const Taylor vcs = Taylor::variable(0, type * (x[q.s] - x[q.cp]));
-        products.charge(
-            depletioncharge(vcs, q.cscap, q.cspot, q.mjs, 0), { { q.s, q.cp, type } }, q.s, q.cp, type);
+        const Taylor vcs = Taylor::variable(0, x[q.s] - x[q.sc]);
+        products.charge(depletioncharge(vcs, q.cscap, q.cspot, q.mjs, 0), { { q.s, q.sc, 1 } }, q.s, q.sc, 1);
     }
 
     // The substrate junction's charge: depletion in reverse, a linear capacitance rise forward.

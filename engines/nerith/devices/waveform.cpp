@@ -268,8 +268,6 @@ double Waveform::nextbreak(double time) const
         return std::min(earliestafter(time, delay + cycle * period, corners),
             earliestafter(time, delay + (cycle + 1) * period, corners));
     }
-    case Shape::Sine:
-        return p[3] > time ? p[3] : Never;
     case Shape::Trnoise:
     case Shape::Trrandom:
         return random_.nextbreak(time);
@@ -291,6 +289,8 @@ double Waveform::nextbreak(double time) const
         const int32_t again = firstpointafter(repeat_);
         return base + (end - repeat_) + values_[2 * again];
     }
+    // A sine's start at its delay is no break point, as the reference makes none: the truncation
+    // error finds the corner, and the steps stay the reference's.
     default:
         return Never;
     }

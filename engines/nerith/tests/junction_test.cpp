@@ -290,20 +290,21 @@ TEST(Bjt, TerminalCurrentsMatchTheGummelPoonClosedForm)
         const double csat = is * std::exp(logfactor);
         const double leak = ise * std::exp(logfactor / ne);
         const double vbc = c.vbe - c.vce;
-        const double ibe = csat * (std::exp(c.vbe / t) - 1) + Gmin * c.vbe;
-        const double ibc = csat * (std::exp(vbc / t) - 1) + Gmin * vbc;
-        const double ileak = leak * (std::exp(c.vbe / (ne * t)) - 1);
+        // GMIN lies across each junction beside its leakage.
+        const double ibe = csat * (std::exp(c.vbe / t) - 1);
+        const double ibc = csat * (std::exp(vbc / t) - 1);
+        const double ileak = leak * (std::exp(c.vbe / (ne * t)) - 1) + Gmin * c.vbe;
         const double q1 = 1 / (1 - vbc / vaf - c.vbe / var);
         const double qb = c.highinjection ? q1 * (1 + std::sqrt(1 + 4 * ibe / ikf)) / 2 : q1;
-        const double ic = (ibe - ibc) / qb - ibc / br;
-        const double ib = ibe / bf + ileak + ibc / br;
+        const double ic = (ibe - ibc) / qb - ibc / br - Gmin * vbc;
+        const double ib = ibe / bf + ileak + ibc / br + Gmin * vbc;
         EXPECT_NEAR(s.ask(q, "ic"), c.polarity * ic, 1e-9 * std::fabs(ic))
             << c.vbe << " " << c.vce << " " << c.celsius;
         EXPECT_NEAR(s.ask(q, "ib"), c.polarity * ib, 1e-9 * std::fabs(ib))
             << c.vbe << " " << c.vce << " " << c.celsius;
         EXPECT_NEAR(s.ask(q, "ie"), -c.polarity * (ic + ib), 1e-9 * std::fabs(ic + ib));
         EXPECT_NEAR(s.ask(q, "gpi"),
-            csat * std::exp(c.vbe / t) / t / bf + Gmin / bf + leak * std::exp(c.vbe / (ne * t)) / (ne * t),
+            csat * std::exp(c.vbe / t) / t / bf + Gmin + leak * std::exp(c.vbe / (ne * t)) / (ne * t),
             1e-6 * s.ask(q, "gpi"));
     }
 }

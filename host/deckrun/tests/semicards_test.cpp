@@ -102,6 +102,28 @@ TEST(SemiCards, BaseAndCollectorAreasScaleTheirJunctions)
     expectcases(models, std::begin(cases), std::end(cases), 1e-6);
 }
 
+TEST(SemiCards, GminLiesAcrossTheTransistorsJunctionsAndItsSubstrate)
+{
+    // GMIN (raised to show) is a base current the transistor does not amplify, and lies across the
+    // substrate junction too, which faces the collector of an NPN and the base of a (lateral) PNP.
+    // Far in reverse a junction's current approaches its saturation current as a cubic. In the
+    // round before GMIN flowed with the transport current and the substrate took none: the first
+    // row was -1.3609e-09 and the substrate currents 0.
+    constexpr const char* models = ".model qm npn is=1e-16 bf=100 br=2 cjs=1p\n"
+                                   ".model qp pnp is=1e-16 bf=100 br=2 cjs=1p\n"
+                                   ".model qr npn is=1e-9 bf=100 br=1\n";
+    const Case cases[] = {
+        { "vb b 0 0.3\nvc c 0 1\nq1 c b 0 qm\n.options gmin=1e-9", ".op", "i(vc)", -1.710895904e-09 },
+        { "vb b 0 0.3\nvc c 0 1\nq1 c b 0 qm\n.options gmin=1e-9", ".op", "i(vb)", 3.9989109246e-10 },
+        { "vb b 0 -0.09\nq1 0 b 0 qr\n.options gmin=1e-15", ".op", "i(vb)", 9.7777410366e-10 },
+        { "vb b 0 -0.5\nvc c 0 -3\nvs s 0 -10\nq1 c b 0 s qp\n.options gmin=1e-9", ".op", "i(vs)", 9.5e-09 },
+        { "vb b 0 -0.5\nvc c 0 -3\nvs s 0 -10\nq1 c b 0 s qp\n.options gmin=1e-9", ".op", "i(vb)",
+            -1.125143765e-08 },
+        { "vb b 0 0.5\nvc c 0 3\nvs s 0 -10\nq1 c b 0 s qm\n.options gmin=1e-9", ".op", "i(vs)", 1.3e-08 },
+    };
+    expectcases(models, std::begin(cases), std::end(cases), 1e-6);
+}
+
 TEST(SemiCards, Bsim3TakesAThresholdShiftAndAMobilityFactor)
 {
     constexpr const char* common = ".model b3 nmos level=8 version=3.3.0\n.model b3p pmos level=8 version=3.3.0\n";

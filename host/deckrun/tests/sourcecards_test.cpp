@@ -1,6 +1,7 @@
 // Independent source cards through the parser into the engine: the current source's multiplier and
-// its "c" spelling of the DC value, amplitude modulation, the radio-frequency port and the random
-// sources. The deterministic figures are ngspice-39's on the same deck (batch mode, numdgt=10).
+// its "c" spelling of the DC value, amplitude modulation, the radio-frequency port, the random
+// sources and a sine's delay. The deterministic figures are ngspice-39's on the same deck (batch
+// mode, numdgt=10).
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,21 @@ TEST(SourceCards, AmplitudeModulationMatchesTheReferencePointwise)
     };
     for (const Case& c : cases)
         expectlast(c, 1e-8);
+}
+
+TEST(SourceCards, ASinesDelayIsNoBreakPoint)
+{
+    // The steps pass over the sine's start as ngspice's do, so its values at ngspice's times are
+    // its printed ones; with a break point at the delay the run took 67 points to its 59 and stood
+    // 0.15 % of the range off it just after the start.
+    const Result r = rundeck("sine delay\nv1 in 0 sin(0 1 1meg 0.25u)\nr1 in out 1k\nc1 out 0 100p\n"
+                             ".tran 0.1u 1u\n.print tran v(out)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.rows().size(), 59u);
+    decktest::expectattimes(r,
+        { { 2.456e-7, 0 }, { 2.656e-7, 8.8964378063e-03 }, { 2.856e-7, 3.6340868925e-02 },
+            { 4.256e-7, 5.1423222172e-01 } },
+        1e-8, 1e-15);
 }
 
 TEST(SourceCards, APortIsItsSourceBehindZ0)
