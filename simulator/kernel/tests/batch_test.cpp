@@ -20,7 +20,8 @@ protected:
     void SetUp() override
     {
         KernelTest::SetUp();
-        setenv("RESULTS", vkt::test::tempFolder().c_str(), 1);
+        // Each test starts with no results: the process's tests share one temporary folder.
+        setenv("RESULTS", vkt::test::makeTempSubfolder("results").c_str(), 1);
     }
 
     // Runs a netlist of these properties (NAME=VALUE lines) and sections through simulate; the log
@@ -40,7 +41,7 @@ protected:
     // The file of the partition of that name.
     static std::string results(const char* name)
     {
-        return (vkt::test::tempFolder() / name).string() + ".PDF";
+        return (vkt::test::tempFolder() / "results" / name).string() + ".PDF";
     }
 
     // The runs of the partition file of that name.
@@ -63,7 +64,7 @@ TEST_F(BatchTest, MissingNetlistFailsToStart)
     EXPECT_NE(log().find("\n#F:Cannot open '/no/such/file.net'.\n"), std::string::npos) << log();
     EXPECT_EQ(simulate("", fileno(output), nullptr), 3);
     EXPECT_NE(log().find("\n#F:No filename specified.\n"), std::string::npos) << log();
-    EXPECT_FALSE(std::filesystem::exists(vkt::test::tempFolder() / "RUN.PDF"));
+    EXPECT_FALSE(std::filesystem::exists(results("RUN")));
 }
 
 TEST_F(BatchTest, CompleteRunSucceedsAndReportsItsStatistics)

@@ -36,6 +36,7 @@ protected:
         if (task)
             spicesimulator->deleteTask(circuit->spice, task);
         task = nullptr;
+        INPkillMods();
         delete circuit;
         circuit = nullptr;
         loadnetlist(path.c_str(), &circuit, &table, &task, &options);

@@ -61,6 +61,8 @@ protected:
     {
         if (task)
             spicesimulator->deleteTask(circuit->spice, task);
+        // As a run's teardown: the parser's models name this circuit's engine models.
+        INPkillMods();
         INPtabEnd(table);
         delete circuit;
         fclose(output);
