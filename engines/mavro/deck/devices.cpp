@@ -1,5 +1,6 @@
 #include "engines/mavro/deck/devices.h"
 
+#include "engines/mavro/deck/codemodelcards.h"
 #include "engines/mavro/deck/models.h"
 #include "engines/mavro/deck/values.h"
 #include "engines/mavro/parser.h"
@@ -393,6 +394,11 @@ void readdevice(SPICECARD* card, DeckState& state, CardReport& report)
     if (!descriptor || !descriptor->newInstance || !descriptor->bindNode || !descriptor->setInstanceParm
         || !descriptor->newModel) {
         report.add("no engine to take the card");
+        return;
+    }
+    // A cards lay out their nodes by the code model their model names.
+    if (card->text && lower(card->text[0]) == 'a') {
+        readcodemodelcard(card, state, report);
         return;
     }
     CardReader reader(card->text);
