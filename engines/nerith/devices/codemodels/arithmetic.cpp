@@ -185,36 +185,6 @@ double pwlinput(const Table& t, double input, double& last, Call& call)
     return input;
 }
 
-Sloped pwlvalue(const Table& t, double input, double domain, bool fraction)
-{
-    const std::span<double> x = t.x;
-    const std::span<double> y = t.y;
-    const std::size_t size = x.size();
-    if (input <= (x[0] + x[1]) / 2) {
-        const double slope = (y[1] - y[0]) / (x[1] - x[0]);
-        return { y[0] + (input - x[0]) * slope, slope };
-    }
-    if (input >= (x[size - 2] + x[size - 1]) / 2) {
-        const double slope = (y[size - 1] - y[size - 2]) / (x[size - 1] - x[size - 2]);
-        return { y[size - 1] + (input - x[size - 1]) * slope, slope };
-    }
-    for (std::size_t i = 1; i + 1 < size; ++i) {
-        if (input >= (x[i] + x[i + 1]) / 2)
-            continue;
-        const double lower = x[i] - x[i - 1];
-        const double upper = x[i + 1] - x[i];
-        const double half = fraction ? domain * std::min(lower, upper) : domain;
-        const double lowerslope = (y[i] - y[i - 1]) / lower;
-        const double upperslope = (y[i + 1] - y[i]) / upper;
-        if (input < x[i] - half)
-            return { y[i] + (input - x[i]) * lowerslope, lowerslope };
-        if (input < x[i] + half)
-            return smoothcorner(input, x[i], y[i], half, lowerslope, upperslope);
-        return { y[i] + (input - x[i]) * upperslope, upperslope };
-    }
-    return { 0, 0 };
-}
-
 void pwl(Call& call)
 {
     const Table t = pwltable(call);
@@ -224,7 +194,7 @@ void pwl(Call& call)
         last = input;
     input = pwlinput(t, input, last, call);
     call.setinput(In, 0, input);
-    const Sloped out = pwlvalue(t, input, call.real(InputDomain), call.flag(PwlFraction));
+    const Sloped out = tablevalue(t.x, t.y, input, call.real(InputDomain), call.flag(PwlFraction));
     if (call.analysis != Analysis::Ac)
         call.output(Out, out.value);
     drive(call, Out, In, 0, out.slope);

@@ -98,6 +98,8 @@ public:
     void gain(int32_t out, int32_t outk, int32_t in, int32_t ink, std::complex<double> value);
     void gain(int32_t out, int32_t in, std::complex<double> value) { gain(out, 0, in, 0, value); }
     PortType type(int32_t connection, int32_t k = 0) const { return port(connection, k).type; }
+    // The equation of the positive node of a connection's first port.
+    int32_t node(int32_t connection) const { return port(connection, 0).pos; }
 
     const Values& values() const { return *parameters; }
     double real(int32_t p, int32_t k = 0) const { return parameters->real(p, k); }

@@ -3,6 +3,8 @@
 // The smoothing the code models round their corners and steps with: quadratics that join straight
 // pieces with a continuous slope, so that Newton never meets a kink.
 
+#include <span>
+
 namespace nerith::codemodels {
 
 struct Sloped {
@@ -20,5 +22,23 @@ Sloped smoothstep(double input, double xlow, double ylow, double xhigh, double y
 // The output bounded to [lower, upper], its corners rounded over `range`; the slope is that against
 // the output.
 Sloped softlimit(double out, double lower, double upper, double range);
+
+// Through the points of a table (x ascending), straight between them and beyond the ends, the
+// corners rounded over `domain` either side (with `fraction`, that share of the shorter segment).
+Sloped tablevalue(std::span<const double> x, std::span<const double> y, double input, double domain, bool fraction);
+
+// A hysteresis loop: rising, the output climbs from `lower` to `upper` between `low` and `high`
+// moved up by `width`; falling, between them moved down by it. Its corners are rounded over `domain`.
+struct Loop {
+    double low, high, width, lower, upper, domain;
+};
+inline constexpr double Rising = 1;
+inline constexpr double Falling = 0;
+
+// The loop's branch a first call starts on.
+double startingbranch(const Loop& loop, double input);
+
+// The output on the branch `before`; *after the branch the input leaves it on.
+Sloped hysteresis(const Loop& loop, double input, double before, double* after);
 
 } // namespace nerith::codemodels
