@@ -4,6 +4,7 @@
 #include "engines/nerith/devices/family.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nerith::codemodels {
 
@@ -62,12 +63,21 @@ void Call::notconverged()
 
 void Call::breakpoint(double at)
 {
-    if (at > time) {
-        addbreak(*ckt, at);
+    const double spacing = ckt->options.minbreak;
+    if (analysis != Analysis::Transient || at < lasttime + spacing || std::fabs(at - time) < spacing)
         return;
-    }
-    if (at > lasttime && at < *pendingbreak)
-        *pendingbreak = at;
+    double& kept = at < time ? *pendingbreak : *nextbreak;
+    kept = std::min(kept, at);
+}
+
+void Call::permanentbreak(double at)
+{
+    if (analysis != Analysis::Transient)
+        return;
+    if (at < time + ckt->options.minbreak)
+        breakpoint(at);
+    else
+        addbreak(*ckt, at);
 }
 
 namespace {

@@ -115,8 +115,13 @@ public:
     double integrate(int32_t slot, double integrand, double* partial);
     // The iteration has not converged yet.
     void notconverged();
-    // A break point the transient lands on; one before the present time limits the next step.
+    // A break point for the next step only: one within the step being solved has the step taken
+    // again to end there, a later one has the next step end there at the latest. Requests too close
+    // to the last point or to the present one are passed over.
     void breakpoint(double at);
+    // A break point the transient keeps until it lands on it; one within the step being solved is
+    // taken as breakpoint() takes it.
+    void permanentbreak(double at);
     // The capacitance or inductance the circuit connects to a node, by its equation.
     double capacitance(int32_t node) const;
     double inductance(int32_t node) const;
@@ -132,6 +137,7 @@ public:
     std::span<double> statics;
     std::vector<int32_t>* integrals = nullptr; // the slots integrate() was called for
     double* pendingbreak = nullptr; // the earliest break asked for within the step being solved
+    double* nextbreak = nullptr; // the earliest asked for after it
 
 private:
     Port& port(int32_t connection, int32_t k) const

@@ -134,6 +134,8 @@ struct CodeModelDevice {
         int32_t inputs = 0;
         int32_t states = 0;
         double pendingbreak = Never;
+        double nextbreak = Never; // asked for while solving the present point
+        double plannedbreak = Never; // asked for at the last accepted point: where the next step ends
         bool init = true;
     };
 
@@ -405,6 +407,7 @@ struct CodeModelDevice {
         call.statics = a.statics;
         call.integrals = &a.integrals;
         call.pendingbreak = &a.pendingbreak;
+        call.nextbreak = &a.nextbreak;
         call.init = a.init;
         call.temperature = ckt.options.temp;
         std::fill(a.partials.begin(), a.partials.end(), 0.0);
@@ -436,6 +439,9 @@ struct CodeModelDevice {
         call.lasttime = transient ? ckt.integration.times[1] : 0;
         for (Hot& h : list) {
             Instance& a = *h.self;
+            // A point solved anew asks for its breaks anew.
+            if (mode & (MODE_INITTRAN | MODE_INITPRED))
+                a.pendingbreak = a.nextbreak = Never;
             if (transient && call.starting) {
                 for (int32_t k = 0; k < a.states; ++k)
                     ckt.states[0][static_cast<std::size_t>(a.state + k)]
@@ -521,9 +527,18 @@ struct CodeModelDevice {
     {
         for (const Hot& h : list) {
             Instance& a = *h.self;
-            a.pendingbreak = Never;
+            a.plannedbreak = a.nextbreak;
+            a.pendingbreak = a.nextbreak = Never;
             const auto from = ckt.states[0].begin() + a.state;
             std::copy(from, from + a.states, ckt.states[1].begin() + a.state);
+        }
+    }
+
+    static void limitstep(IFcircuit& ckt, std::span<const Hot> list, double& step)
+    {
+        for (const Hot& h : list) {
+            if (h.self->plannedbreak > ckt.time)
+                step = std::min(step, h.self->plannedbreak - ckt.time);
         }
     }
 
