@@ -203,6 +203,9 @@ bool sourceword(std::string_view keyword, CardReader& reader, ParmTable parms, c
             setreal("acphase", *phase);
         return true;
     }
+    // "dc" without a value before a waveform ("dc pwl(...)") is no value: the waveform's start is.
+    if (sameletters(keyword, "dc") && reader.next() != '=' && !tokenvalue(reader.peek()))
+        return true;
     if (sameletters(keyword, "distof1") || sameletters(keyword, "distof2")) {
         const IFparm* parm = findparm(parms, keyword);
         if (!parm || !(parm->dataType & IF_VECTOR) || reader.next() == '(' || reader.next() == '='
