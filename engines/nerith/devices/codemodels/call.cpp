@@ -82,10 +82,14 @@ void Call::permanentbreak(double at)
 
 namespace {
 
-// The sum of a value of the instances of device type `device` with a terminal on `node`.
-double connected(IFcircuit& ckt, int32_t node, std::string_view device, std::string_view keyword)
+// The value of the instances of device type `device` with a terminal on `node`, combined from
+// `start` by `combine`.
+template <class Combine>
+double connected(IFcircuit& ckt, int32_t node, std::string_view device, std::string_view keyword, double start,
+    Combine combine)
 {
     const auto& kinds = devicekinds();
+    double result = start;
     for (std::size_t type = 0; type < kinds.size() && type < ckt.families.size(); ++type) {
         const IFdevice& d = kinds[type]->description;
         if (d.name != device)
@@ -95,7 +99,6 @@ double connected(IFcircuit& ckt, int32_t node, std::string_view device, std::str
             if (d.instanceParms[k].keyword == keyword)
                 id = d.instanceParms[k].id;
         }
-        double sum = 0;
         DeviceFamily& family = *ckt.families[type];
         family.visit([&](IFinstance& instance) {
             const Node* a = ckt.terminal(instance, 0);
@@ -104,23 +107,26 @@ double connected(IFcircuit& ckt, int32_t node, std::string_view device, std::str
                 return;
             IFvalue value {};
             if (family.askinstance(ckt, instance, id, value) == 0)
-                sum += value.rValue;
+                result = combine(result, value.rValue);
         });
-        return sum;
     }
-    return 0;
+    return result;
 }
+
+// The inductance the meter starts from, as the reference's: a node without inductors reads it.
+constexpr double NoInductance = 1.0e12;
 
 } // namespace
 
 double Call::capacitance(int32_t node) const
 {
-    return connected(*ckt, node, "Capacitor", "capacitance");
+    return connected(*ckt, node, "Capacitor", "capacitance", 0.0, [](double sum, double c) { return sum + c; });
 }
 
 double Call::inductance(int32_t node) const
 {
-    return connected(*ckt, node, "Inductor", "inductance");
+    return connected(*ckt, node, "Inductor", "inductance", NoInductance,
+        [](double parallel, double l) { return 1 / (1 / parallel + 1 / l); });
 }
 
 } // namespace nerith::codemodels

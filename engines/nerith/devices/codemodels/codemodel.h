@@ -122,7 +122,8 @@ public:
     // A break point the transient keeps until it lands on it; one within the step being solved is
     // taken as breakpoint() takes it.
     void permanentbreak(double at);
-    // The capacitance or inductance the circuit connects to a node, by its equation.
+    // The capacitance the circuit's capacitors connect to a node (their sum), by its equation, and
+    // the inductance of its inductors (in parallel).
     double capacitance(int32_t node) const;
     double inductance(int32_t node) const;
 

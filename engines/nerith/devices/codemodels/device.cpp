@@ -188,9 +188,12 @@ struct CodeModelDevice {
             if (!row.array && count != 1)
                 return fail(E_BADDEVICE, "model %s: %.*s takes one value, not %d", m.name.c_str(),
                     static_cast<int>(row.name.size()), row.name.data(), count);
-            if (row.array && (count < row.least || (row.sizedby >= 0 && count < size)))
-                return fail(E_BADDEVICE, "model %s of %s: %.*s has %d values, too few", m.name.c_str(), a.name,
-                    static_cast<int>(row.name.size()), row.name.data(), count);
+            if (row.array && count < row.least)
+                return fail(E_BADDEVICE, "model %s: %.*s has %d values, at least %d wanted", m.name.c_str(),
+                    static_cast<int>(row.name.size()), row.name.data(), count, row.least);
+            if (row.sizedby >= 0 && count != size)
+                return fail(E_BADDEVICE, "model %s of %s: %.*s has %d values for %d ports", m.name.c_str(), a.name,
+                    static_cast<int>(row.name.size()), row.name.data(), count, size);
             for (double v : value) {
                 if (v < row.lowest || v > row.highest || !std::isfinite(v))
                     return fail(E_BADDEVICE, "model %s: %.*s = %g is out of its range", m.name.c_str(),

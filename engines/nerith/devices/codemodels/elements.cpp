@@ -33,9 +33,11 @@ void aswitch(Call& call)
     else
         r = std::max(r, 1.0e-9);
     bycontrol = logarithmic ? rate * across / r : -rate * across / (r * r);
+    // About its operating point the switch is its conductance and its pull by the control; the
+    // reference negates both in its small-signal gains, which leaves a negative resistance.
     if (call.analysis == Analysis::Ac) {
-        call.gain(Out, Out, -1 / r);
-        call.gain(Out, Control, -bycontrol);
+        call.gain(Out, Out, 1 / r);
+        call.gain(Out, Control, bycontrol);
         return;
     }
     call.output(Out, across / r);
