@@ -13,6 +13,8 @@
 namespace {
 
 using decktest::Case;
+using decktest::deckfile;
+using decktest::expectattimes;
 using decktest::expectcase;
 using decktest::expectrefused;
 using decktest::Result;
@@ -136,6 +138,40 @@ TEST(CodeModelCards, TransientsAndSmallSignalsFollowTheReference)
     };
     for (const Case& c : cases)
         expectcase(Title, c, 1e-4);
+}
+
+// A deck of blocks, oscillators and magnetics over 4 ms (host/deckrun/decks/codemodels_tran.cir):
+// hysteresis, limit, transfer function, integrator into its limits, zener clamp, winding on a core,
+// and the swept sine, at ngspice-39's time points.
+TEST(CodeModelCards, TransientDeckFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("codemodels_tran.cir"));
+    expectattimes(r,
+        {
+            { 3.416729e-04, 1.0, 2.0, 1.237784, 0.247719, 1.198891, 1.392907, -0.371874 },
+            { 1.230184e-03, 1.0, 2.0, 3.424286, 0.1417693, 1.210908, 1.895373, 1.491757 },
+            { 2.003409e-03, -0.457167, 0.1284982, 0.2612085, -1.568e-04, 0.04282918, 0.1826681, 0.4754904 },
+            { 2.818929e-03, -1.0, -2.0, -3.52797, 0.08992349, -0.603663, -1.74616, -0.281852 },
+            { 3.630049e-03, -0.958354, -2.0, -2.99572, 0.2659702, -0.594855, -1.59656, -0.14107 },
+        },
+        2e-3, 5e-5);
+}
+
+// The small-signal gains of the blocks about their operating point
+// (host/deckrun/decks/codemodels_ac.cir) from 10 Hz to 100 kHz, against ngspice-39's.
+TEST(CodeModelCards, SmallSignalDeckFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("codemodels_ac.cir"));
+    // Frequency, then the magnitudes and the phase in degrees (ngspice prints radians).
+    decktest::expectrows(r, 81,
+        {
+            { 0, { 10, 1.0, 179.95989, 15.91549, 6.283185e-03, 0.1000268 } },
+            { 20, { 100, 0.999953, 179.59888, 1.591549, 0.06283185, 0.7089766 } },
+            { 40, { 1e3, 0.7071927, 175.95539, 0.1591549, 0.6283185, 0.9950891 } },
+            { 60, { 1e4, 9.99894e-03, 89.99517, 0.01591549, 6.283185, 0.9999505 } },
+            { 80, { 1e5, 9.99941e-05, 4.044364, 1.591549e-03, 62.83185, 0.9999995 } },
+        },
+        1e-5, 0);
 }
 
 // The reference negates the switch's small-signal gains: a switch of 1k (its control at 0.5 of its

@@ -128,6 +128,7 @@ struct CodeModelDevice {
         std::vector<std::complex<double>> gains;
         std::vector<double> statics;
         std::vector<int32_t> integrals;
+        std::vector<double> iterated; // by integral: its value at the iteration before
         std::vector<int32_t> places;
         std::vector<int32_t> entries;
         int32_t state = 0; // the inputs' past values, then the model's states
@@ -361,6 +362,7 @@ struct CodeModelDevice {
         a.gains.assign(count * count, 0);
                 a.integrals.clear();
         a.integrals.reserve(8);
+        a.iterated.assign(8, 0);
         a.statics.clear();
         a.places.clear();
         Sink sink { ckt, a, true };
@@ -508,6 +510,25 @@ struct CodeModelDevice {
         modelof(a).behaviour->evaluate(call);
         Sink sink { ckt, a, false, true };
         stamps(a, sink);
+    }
+
+    // An integral settles as a node voltage does, from one iteration to the next.
+    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        bool settled = true;
+        for (const Hot& h : list) {
+            Instance& a = *h.self;
+            a.iterated.resize(std::max(a.iterated.size(), a.integrals.size()));
+            for (std::size_t k = 0; k < a.integrals.size(); ++k) {
+                const double value = ckt.states[0][static_cast<std::size_t>(a.state + a.inputs + a.integrals[k])];
+                const double last = a.iterated[k];
+                a.iterated[k] = value;
+                if (std::fabs(value - last)
+                    > ckt.options.reltol * std::max(std::fabs(value), std::fabs(last)) + ckt.options.abstol)
+                    settled = false;
+            }
+        }
+        return settled;
     }
 
     // The integrals' truncation errors, and a break a model asked for within the step just
