@@ -129,7 +129,8 @@ bool readtype(Words& words, const Connection& connection, PortType* type, CardRe
 }
 
 // One port of the type: its node, or its two nodes for a differential type.
-bool readport(Words& words, PortType type, const Connection& connection, Connections* made, CardReport& report)
+bool readport(
+    Words& words, PortType type, const Connection& connection, Connections* made, CardReport& report)
 {
     const std::string_view pos = words.next();
     if (pos.empty() || std::strchr("[]%~<>", pos.front())) {
@@ -202,8 +203,8 @@ bool readconnection(Words& words, const Connection& connection, Connections* mad
     }
     words.next();
     if (made->layout[count] < connection.least) {
-        report.add("connection " + named(connection.name) + " takes at least " + std::to_string(connection.least)
-            + " ports");
+        report.add("connection " + named(connection.name) + " takes at least "
+            + std::to_string(connection.least) + " ports");
         return false;
     }
     return true;
@@ -219,7 +220,8 @@ std::string_view lastword(const char* text)
     return last;
 }
 
-template <class T> int setvector(DeckState& state, IFinstance* instance, const char* keyword, std::vector<T> values)
+template <class T>
+int setvector(DeckState& state, IFinstance* instance, const char* keyword, std::vector<T> values)
 {
     IFsimulator* descriptor = session().descriptor;
     const IFdevice* device = descriptor->devices[finddevice(CodeModelDevice)];

@@ -261,7 +261,8 @@ int readmodel(SPICECARD* card, INPtables* table)
     if (lmin && lmax && wmin && wmax)
         model.bin = ModelCard::Bin { *lmin, *lmax, *wmin, *wmax };
     const char* device = modeldevice(model.type, level);
-    const nerith::codemodels::CodeModel* codemodel = device ? nullptr : nerith::codemodels::findcodemodel(model.type);
+    const nerith::codemodels::CodeModel* codemodel
+        = device ? nullptr : nerith::codemodels::findcodemodel(model.type);
     if (codemodel)
         device = CodeModelDevice.data();
     if (codemodel && !codemodel->built)

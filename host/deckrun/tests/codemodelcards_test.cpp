@@ -29,27 +29,33 @@ const char* const Title = "code model case\n";
 TEST(CodeModelCards, OperatingPointsFollowTheReference)
 {
     const Case cases[] = {
-        { "v1 1 0 2\nr1 1 2 1k\na1 %i 2 3 g\n.model g gain(gain=1k in_offset=1m)\nr3 3 0 1k", ".op", "v(3)", 3.0 },
+        { "v1 1 0 2\nr1 1 2 1k\na1 %i 2 3 g\n.model g gain(gain=1k in_offset=1m)\nr3 3 0 1k", ".op", "v(3)",
+            3.0 },
         { "v1 1 0 2\nr1 1 0 1k\na1 1 %id(3 0) g\n.model g gain(gain=1m)\nr3 3 0 1k", ".op", "v(3)", -2.0 },
-        { "v1 1 0 2\nv2 2 0 0.5\na1 %vd(1 2) %vd(3 4) g\n.model g gain(gain=3 out_offset=0.25)\nr3 3 0 1k\nr4 4 0 2k",
+        { "v1 1 0 2\nv2 2 0 0.5\na1 %vd(1 2) %vd(3 4) g\n.model g gain(gain=3 out_offset=0.25)\nr3 3 0 "
+          "1k\nr4 4 0 2k",
             ".op", "v(3)", 1.583333 },
         { "v1 1 0 2\nv2 2 0 0.5\na1 [1 %vd 2 1] 3 s\n"
           ".model s summer(in_offset=[0.1 0.2] in_gain=[1 -2] out_gain=0.5 out_offset=1)\nr3 3 0 1k",
             ".op", "v(3)", 3.35 },
-        { "v1 1 0 2\nv2 2 0 -0.5\na1 [1 2 1] 3 m\n.model m mult(in_offset=[0 1 0] in_gain=[1 2 3] out_gain=0.5)\n"
+        { "v1 1 0 2\nv2 2 0 -0.5\na1 [1 2 1] 3 m\n.model m mult(in_offset=[0 1 0] in_gain=[1 2 3] "
+          "out_gain=0.5)\n"
           "r3 3 0 1k",
             ".op", "v(3)", 6.0 },
         // A denominator below its lower limit divides by the limit.
-        { "v1 1 0 2\nv2 2 0 1e-3\na1 1 2 3 d\n.model d divide(den_lower_limit=0.01 den_domain=0.1 fraction=true)\n"
+        { "v1 1 0 2\nv2 2 0 1e-3\na1 1 2 3 d\n.model d divide(den_lower_limit=0.01 den_domain=0.1 "
+          "fraction=true)\n"
           "r3 3 0 1k",
             ".op", "v(3)", 200.0 },
-        { "v1 1 0 7\na1 1 3 p\n.model p pwl(x_array=[0 1 2 4] y_array=[0 1 3 4] limit=true)\nr3 3 0 1k", ".op",
-            "v(3)", 4.0 },
+        { "v1 1 0 7\na1 1 3 p\n.model p pwl(x_array=[0 1 2 4] y_array=[0 1 3 4] limit=true)\nr3 3 0 1k",
+            ".op", "v(3)", 4.0 },
         // Within the rounded corner of a table.
-        { "v1 1 0 1.02\na1 1 3 p\n.model p pwl(x_array=[0 1 2 4] y_array=[0 1 3 4] input_domain=0.1)\nr3 3 0 1k",
+        { "v1 1 0 1.02\na1 1 3 p\n.model p pwl(x_array=[0 1 2 4] y_array=[0 1 3 4] input_domain=0.1)\nr3 3 0 "
+          "1k",
             ".op", "v(3)", 1.056 },
         { "v1 1 0 0.45\na1 1 3 l\n"
-          ".model l limit(gain=2 out_lower_limit=-1 out_upper_limit=1 limit_range=0.2 fraction=true)\nr3 3 0 1k",
+          ".model l limit(gain=2 out_lower_limit=-1 out_upper_limit=1 limit_range=0.2 fraction=true)\nr3 3 0 "
+          "1k",
             ".op", "v(3)", 0.84375 },
         { "v1 1 0 3\nv2 2 0 2.5\nv4 4 0 -1\na1 1 2 4 3 c\n"
           ".model c climit(gain=1 upper_delta=0.1 lower_delta=0.1 limit_range=0.2)\nr3 3 0 1k",
@@ -57,29 +63,35 @@ TEST(CodeModelCards, OperatingPointsFollowTheReference)
         // The stage sources its current limit into a load that asks for more, and sinks through its
         // own resistance.
         { "v1 1 0 3\nvp p 0 5\nvn n 0 -5\na1 1 p n 3 il\n"
-          ".model il ilimit(gain=1 r_out_source=10 r_out_sink=10 i_limit_source=50m i_limit_sink=50m)\nr3 3 0 20",
+          ".model il ilimit(gain=1 r_out_source=10 r_out_sink=10 i_limit_source=50m i_limit_sink=50m)\nr3 3 "
+          "0 20",
             ".op", "v(3)", 1.0 },
         { "v1 1 0 -3\nvp p 0 5\nvn n 0 -5\na1 1 p n 3 il\n"
-          ".model il ilimit(gain=1 r_out_source=10 r_out_sink=20 i_limit_source=50m i_limit_sink=100m)\nr3 3 0 1k",
+          ".model il ilimit(gain=1 r_out_source=10 r_out_sink=20 i_limit_source=50m i_limit_sink=100m)\nr3 3 "
+          "0 1k",
             ".op", "v(3)", -2.941176 },
-        { "v1 1 0 0.5\na1 1 3 h\n.model h hyst(in_low=0 in_high=1 hyst=0.2 out_lower_limit=-2 out_upper_limit=2)\n"
+        { "v1 1 0 0.5\na1 1 3 h\n.model h hyst(in_low=0 in_high=1 hyst=0.2 out_lower_limit=-2 "
+          "out_upper_limit=2)\n"
           "r3 3 0 1k",
             ".op", "v(3)", -0.8 },
-        { "v1 1 0 0.7\nv2 2 0 1\na1 1 (2 3) sw\n.model sw aswitch(cntl_off=0 cntl_on=1 log=false r_off=10k r_on=100)\n"
+        { "v1 1 0 0.7\nv2 2 0 1\na1 1 (2 3) sw\n.model sw aswitch(cntl_off=0 cntl_on=1 log=false r_off=10k "
+          "r_on=100)\n"
           "r3 3 0 1k",
             ".op", "v(3)", 0.2457002 },
         // A zener in breakdown and forward. In breakdown ngspice stops at 5.093071, within its RELTOL
         // of the solution of the model's equations, 5.0925973, which is ours.
-        { "v1 1 0 12\nr1 1 2 1k\na1 (0 2) z\n.model z zener(v_breakdown=5.1 i_breakdown=10m r_breakdown=2)", ".op",
-            "v(2)", 5.0925973 },
-        { "v1 1 0 3\nr1 1 2 1k\na1 (2 0) z\n.model z zener(v_breakdown=5.1 n_forward=1.5)", ".op", "v(2)", 0.8382699 },
+        { "v1 1 0 12\nr1 1 2 1k\na1 (0 2) z\n.model z zener(v_breakdown=5.1 i_breakdown=10m r_breakdown=2)",
+            ".op", "v(2)", 5.0925973 },
+        { "v1 1 0 3\nr1 1 2 1k\na1 (2 0) z\n.model z zener(v_breakdown=5.1 n_forward=1.5)", ".op", "v(2)",
+            0.8382699 },
         // The meters: capacitors at the node add, inductors combine in parallel.
-        { "c1 1 0 2u\nc2 1 5 3u\nr1 1 0 1k\na1 1 3 cm\n.model cm cmeter(gain=1e6)\nr3 3 0 1k", ".op", "v(3)", 5.0 },
-        { "l1 1 0 2m\nl2 1 2 5m\nr2 2 0 1\nr1 1 0 1k\na1 1 3 lm\n.model lm lmeter(gain=1e3)\nr3 3 0 1k", ".op", "v(3)",
-            1.428571 },
+        { "c1 1 0 2u\nc2 1 5 3u\nr1 1 0 1k\na1 1 3 cm\n.model cm cmeter(gain=1e6)\nr3 3 0 1k", ".op", "v(3)",
+            5.0 },
+        { "l1 1 0 2m\nl2 1 2 5m\nr2 2 0 1\nr1 1 0 1k\na1 1 3 lm\n.model lm lmeter(gain=1e3)\nr3 3 0 1k",
+            ".op", "v(3)", 1.428571 },
         // A transfer function holds its initial values at the operating point.
-        { "v1 1 0 1\na1 1 3 f\n.model f s_xfer(num_coeff=[1 2] den_coeff=[1 3] int_ic=[0.5])\nr3 3 0 1k", ".op",
-            "v(3)", 0.5 },
+        { "v1 1 0 1\na1 1 3 f\n.model f s_xfer(num_coeff=[1 2] den_coeff=[1 3] int_ic=[0.5])\nr3 3 0 1k",
+            ".op", "v(3)", 0.5 },
         { "v1 1 0 1\nr1 1 2 100\na1 (2 0) (3 0) lc\n.model lc lcouple(num_turns=10)\na2 (3 0) cr\n"
           ".model cr core(h_array=[-2 -1 1 2] b_array=[-2 -1 1 2] area=1 length=1)",
             ".op", "v(3)", 0.1 },
@@ -94,27 +106,34 @@ TEST(CodeModelCards, TransientsAndSmallSignalsFollowTheReference)
 {
     const Case cases[] = {
         { "v1 1 0 1\na1 1 3 i1\n"
-          ".model i1 int(gain=2 out_ic=0.3 out_lower_limit=-10 out_upper_limit=1.5 limit_range=0.1)\nr3 3 0 1k",
+          ".model i1 int(gain=2 out_ic=0.3 out_lower_limit=-10 out_upper_limit=1.5 limit_range=0.1)\nr3 3 0 "
+          "1k",
             ".tran 10u 0.4m", "v(3)", 0.3008 },
         // Into the rounded upper limit.
         { "v1 1 0 1\na1 1 3 i1\n"
-          ".model i1 int(gain=2e3 out_ic=0.3 out_lower_limit=-10 out_upper_limit=1.5 limit_range=0.1)\nr3 3 0 1k",
+          ".model i1 int(gain=2e3 out_ic=0.3 out_lower_limit=-10 out_upper_limit=1.5 limit_range=0.1)\nr3 3 "
+          "0 1k",
             ".tran 10u 1m", "v(3)", 1.466269 },
         { "v1 1 0 pwl(0 0 1m 2 2m 2)\na1 1 3 dd\n"
           ".model dd d_dt(gain=1m out_offset=0.5 out_lower_limit=-10 out_upper_limit=10)\nr3 3 0 1k",
             ".tran 10u 0.5m", "v(3)", 2.5 },
         { "v1 1 0 pwl(0 0 1u 1)\na1 1 3 f\n"
-          ".model f s_xfer(num_coeff=[1] den_coeff=[1 1.414214 1] int_ic=[0 0] denormalized_freq=6283.2)\nr3 3 0 1k",
+          ".model f s_xfer(num_coeff=[1] den_coeff=[1 1.414214 1] int_ic=[0 0] denormalized_freq=6283.2)\nr3 "
+          "3 0 1k",
             ".tran 5u 0.3m", "v(3)", 0.6895981 },
         { "v1 1 0 pwl(0 0 1u 1)\na1 1 3 f\n"
-          ".model f s_xfer(gain=2 num_coeff=[1 0] den_coeff=[1 1 4] int_ic=[0 0] denormalized_freq=1e4)\nr3 3 0 1k",
+          ".model f s_xfer(gain=2 num_coeff=[1 0] den_coeff=[1 1 4] int_ic=[0 0] denormalized_freq=1e4)\nr3 "
+          "3 0 1k",
             ".tran 2u 0.4m", "v(3)", 0.1377204 },
-        { "v1 1 0 pwl(0 0 10u 2 0.5m 2 0.51m 0)\na1 1 3 sl\n.model sl slew(rise_slope=1e4 fall_slope=5e3)\nr3 3 0 1k",
+        { "v1 1 0 pwl(0 0 10u 2 0.5m 2 0.51m 0)\na1 1 3 sl\n.model sl slew(rise_slope=1e4 "
+          "fall_slope=5e3)\nr3 3 0 1k",
             ".tran 10u 0.6m", "v(3)", 1.5 },
-        { "v1 1 0 1\na1 1 3 si\n.model si sine(cntl_array=[0 2] freq_array=[1k 3k] out_low=-1 out_high=2)\nr3 3 0 1k",
+        { "v1 1 0 1\na1 1 3 si\n.model si sine(cntl_array=[0 2] freq_array=[1k 3k] out_low=-1 "
+          "out_high=2)\nr3 3 0 1k",
             ".tran 5u 0.37m", "v(3)", -0.99704 },
         { "v1 1 0 1\na1 1 3 tr\n"
-          ".model tr triangle(cntl_array=[0 2] freq_array=[1k 3k] out_low=-1 out_high=2 duty_cycle=0.3)\nr3 3 0 1k",
+          ".model tr triangle(cntl_array=[0 2] freq_array=[1k 3k] out_low=-1 out_high=2 duty_cycle=0.3)\nr3 "
+          "3 0 1k",
             ".tran 5u 0.61m", "v(3)", 1.2 },
         // Midway down the falling edge.
         { "v1 1 0 1\na1 1 3 sq\n.model sq square(cntl_array=[0 2] freq_array=[1k 3k] out_low=-1 out_high=2 "
@@ -205,12 +224,13 @@ TEST(CodeModelCards, SlopesLeadNewtonToTheReferencePoint)
 // type and differential pair are read through the expansion.
 TEST(CodeModelCards, SubcircuitsRelabelTheirPorts)
 {
-    const Result r = rundeck("code models in subcircuits\n"
-                             ".subckt amp in out\na1 %vd(in 0) out g2\n.model g2 gain(gain=3)\n.ends\n"
-                             ".subckt lim in out\na1 in out lm\n.model lm limit(out_lower_limit=-1 out_upper_limit=1)\n"
-                             ".ends\n"
-                             "v1 1 0 0.5\nx1 1 2 amp\nx2 2 3 lim\nx3 1 4 amp\nr2 2 0 1k\nr3 3 0 1k\nr4 4 0 1k\n"
-                             ".op\n.print op v(2) v(3) v(4)\n.end\n");
+    const Result r
+        = rundeck("code models in subcircuits\n"
+                  ".subckt amp in out\na1 %vd(in 0) out g2\n.model g2 gain(gain=3)\n.ends\n"
+                  ".subckt lim in out\na1 in out lm\n.model lm limit(out_lower_limit=-1 out_upper_limit=1)\n"
+                  ".ends\n"
+                  "v1 1 0 0.5\nx1 1 2 amp\nx2 2 3 lim\nx3 1 4 amp\nr2 2 0 1k\nr3 3 0 1k\nr4 4 0 1k\n"
+                  ".op\n.print op v(2) v(3) v(4)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(r.last("v(2)"), 1.5, 1e-9); // ngspice: 1.5
     EXPECT_NEAR(r.last("v(3)"), 1.0, 1e-6); // ngspice: 1.0
@@ -233,7 +253,8 @@ TEST(CodeModelCards, BadCardsAreRefusedByName)
         { "a1 1 2 i1\n.model i1 int(gain=2)", "out_lower_limit has no default and is not given" },
         { "a1 1 2 p\n.model p pwl(x_array=[0] y_array=[0 1])", "x_array has 1 values, at least 2 wanted" },
         { "a1 (1 2) z\n.model z zener(v_breakdown=1e7)", "v_breakdown = 1e+07 is out of its range" },
-        { "a1 1 2 o\n.model o d_osc(cntl_array=[0 1] freq_array=[1 2])", "the code model d_osc is not built" },
+        { "a1 1 2 o\n.model o d_osc(cntl_array=[0 1] freq_array=[1 2])",
+            "the code model d_osc is not built" },
         { "a1 [1] [2] b\n.model b adc_bridge", "the code model adc_bridge is not built" },
         { "a1 1 2 nomodel", "unable to find definition of model nomodel" },
     };

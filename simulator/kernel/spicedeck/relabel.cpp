@@ -58,13 +58,16 @@ MODELPOSITION modelposition(char letter)
 }
 
 // A code model's card (A) names its model last.
-void relabelcodemodelref(SPICECARD* card, std::string_view label, const std::unordered_set<std::string>& locals)
+void relabelcodemodelref(
+    SPICECARD* card, std::string_view label, const std::unordered_set<std::string>& locals)
 {
     std::string_view model = lastword(card->text);
     if (model.empty() || !locals.count(namekey(model)))
         return;
     const std::string_view text(card->text);
-    settext(card, std::string(text.substr(0, static_cast<std::size_t>(model.data() - card->text))) + labelname(model, label));
+    settext(card,
+        std::string(text.substr(0, static_cast<std::size_t>(model.data() - card->text)))
+            + labelname(model, label));
 }
 
 void relabelmodelrefs(SPICECARD* card, std::string_view label, const std::unordered_set<std::string>& locals)

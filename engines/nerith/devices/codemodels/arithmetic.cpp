@@ -2,8 +2,8 @@
 #include "engines/nerith/devices/codemodels/codemodel.h"
 #include "engines/nerith/devices/codemodels/smooth.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace nerith::codemodels {
 
@@ -31,8 +31,9 @@ void gain(Call& call)
 
 void summer(Call& call)
 {
-    constexpr int32_t InOffset = parameterof("summer", "in_offset"), InGain = parameterof("summer", "in_gain"),
-                      OutGain = parameterof("summer", "out_gain"), OutOffset = parameterof("summer", "out_offset");
+    constexpr int32_t InOffset = parameterof("summer", "in_offset"),
+                      InGain = parameterof("summer", "in_gain"), OutGain = parameterof("summer", "out_gain"),
+                      OutOffset = parameterof("summer", "out_offset");
     const double outgain = call.real(OutGain);
     double sum = 0;
     for (int32_t k = 0; k < call.size(In); ++k) {
@@ -45,7 +46,8 @@ void summer(Call& call)
 void mult(Call& call)
 {
     constexpr int32_t InOffset = parameterof("mult", "in_offset"), InGain = parameterof("mult", "in_gain"),
-                      OutGain = parameterof("mult", "out_gain"), OutOffset = parameterof("mult", "out_offset");
+                      OutGain = parameterof("mult", "out_gain"),
+                      OutOffset = parameterof("mult", "out_offset");
     const int32_t size = call.size(In);
     double gains = 1, product = 1;
     for (int32_t k = 0; k < size; ++k) {
@@ -68,11 +70,12 @@ void mult(Call& call)
 void divide(Call& call)
 {
     constexpr int32_t Num = 0, Den = 1, Quotient = 2;
-    constexpr int32_t NumOffset = parameterof("divide", "num_offset"), NumGain = parameterof("divide", "num_gain"),
-                      DenOffset = parameterof("divide", "den_offset"), DenGain = parameterof("divide", "den_gain"),
-                      LowerLimit = parameterof("divide", "den_lower_limit"),
-                      Domain = parameterof("divide", "den_domain"), Fraction = parameterof("divide", "fraction"),
-                      OutGain = parameterof("divide", "out_gain"), OutOffset = parameterof("divide", "out_offset");
+    constexpr int32_t NumOffset
+        = parameterof("divide", "num_offset"),
+        NumGain = parameterof("divide", "num_gain"), DenOffset = parameterof("divide", "den_offset"),
+        DenGain = parameterof("divide", "den_gain"), LowerLimit = parameterof("divide", "den_lower_limit"),
+        Domain = parameterof("divide", "den_domain"), Fraction = parameterof("divide", "fraction"),
+        OutGain = parameterof("divide", "out_gain"), OutOffset = parameterof("divide", "out_offset");
     const double limit = call.real(LowerLimit);
     const double domain = call.flag(Fraction) ? call.real(Domain) * limit : call.real(Domain);
     const double numerator = (call.input(Num) + call.real(NumOffset)) * call.real(NumGain);
@@ -94,8 +97,8 @@ void divide(Call& call)
 }
 
 constexpr int32_t XArray = parameterof("pwl", "x_array"), YArray = parameterof("pwl", "y_array"),
-                  InputDomain = parameterof("pwl", "input_domain"), PwlFraction = parameterof("pwl", "fraction"),
-                  Limited = parameterof("pwl", "limit");
+                  InputDomain = parameterof("pwl", "input_domain"),
+                  PwlFraction = parameterof("pwl", "fraction"), Limited = parameterof("pwl", "limit");
 
 // The table of a pwl block: its points with one more at each end, on the lines of the end segments
 // (or level with the ends when limited). Kept after the last input: its abscissas, then ordinates.

@@ -85,8 +85,8 @@ namespace {
 // The value of the instances of device type `device` with a terminal on `node`, combined from
 // `start` by `combine`.
 template <class Combine>
-double connected(IFcircuit& ckt, int32_t node, std::string_view device, std::string_view keyword, double start,
-    Combine combine)
+double connected(IFcircuit& ckt, int32_t node, std::string_view device, std::string_view keyword,
+    double start, Combine combine)
 {
     const auto& kinds = devicekinds();
     double result = start;
@@ -120,7 +120,8 @@ constexpr double NoInductance = 1.0e12;
 
 double Call::capacitance(int32_t node) const
 {
-    return connected(*ckt, node, "Capacitor", "capacitance", 0.0, [](double sum, double c) { return sum + c; });
+    return connected(
+        *ckt, node, "Capacitor", "capacitance", 0.0, [](double sum, double c) { return sum + c; });
 }
 
 double Call::inductance(int32_t node) const

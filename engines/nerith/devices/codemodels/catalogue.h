@@ -65,7 +65,8 @@ struct CodeModel {
 
 namespace table {
 
-inline constexpr uint16_t Sensed = bit(PortType::V) | bit(PortType::Vd) | bit(PortType::I) | bit(PortType::Id);
+inline constexpr uint16_t Sensed
+    = bit(PortType::V) | bit(PortType::Vd) | bit(PortType::I) | bit(PortType::Id);
 inline constexpr uint16_t Driven = Sensed;
 inline constexpr Connection in { "in", Direction::In, PortType::V, Sensed };
 inline constexpr Connection out { "out", Direction::Out, PortType::V, Driven };
@@ -99,36 +100,41 @@ constexpr Parameter array(Parameter p, int32_t least, int32_t sizedby = -1)
 }
 
 inline constexpr Connection gainports[] = { in, out };
-inline constexpr Parameter gainparameters[] = { real("in_offset", 0), real("gain", 1), real("out_offset", 0) };
+inline constexpr Parameter gainparameters[]
+    = { real("in_offset", 0), real("gain", 1), real("out_offset", 0) };
 
 inline constexpr Connection sumports[] = { inarray, out };
-inline constexpr Parameter sumparameters[] = { array(real("in_offset", 0), 0, 0), array(real("in_gain", 1), 0, 0),
-    real("out_gain", 1), real("out_offset", 0) };
+inline constexpr Parameter sumparameters[] = { array(real("in_offset", 0), 0, 0),
+    array(real("in_gain", 1), 0, 0), real("out_gain", 1), real("out_offset", 0) };
 
-inline constexpr Connection divideports[] = { { "num", Direction::In, PortType::V, Sensed },
-    { "den", Direction::In, PortType::V, Sensed }, out };
+inline constexpr Connection divideports[]
+    = { { "num", Direction::In, PortType::V, Sensed }, { "den", Direction::In, PortType::V, Sensed }, out };
 inline constexpr Parameter divideparameters[] = { real("num_offset", 0), real("num_gain", 1),
     real("den_offset", 0), real("den_gain", 1), between(real("den_lower_limit", 1e-10), 1e-10, Unbounded),
     real("den_domain", 1e-16), boolean("fraction", false), real("out_gain", 1), real("out_offset", 0) };
 
-inline constexpr Parameter limitparameters[] = { real("in_offset", 0), real("gain", 1), given("out_lower_limit"),
-    given("out_upper_limit"), real("limit_range", 1e-6), boolean("fraction", false) };
+inline constexpr Parameter limitparameters[]
+    = { real("in_offset", 0), real("gain", 1), given("out_lower_limit"), given("out_upper_limit"),
+          real("limit_range", 1e-6), boolean("fraction", false) };
 
 inline constexpr Connection climitports[] = { in, { "cntl_upper", Direction::In, PortType::V, Sensed },
     { "cntl_lower", Direction::In, PortType::V, Sensed }, out };
-inline constexpr Parameter climitparameters[] = { real("in_offset", 0), real("gain", 1), real("upper_delta", 0),
-    real("lower_delta", 0), real("limit_range", 1e-6), boolean("fraction", false) };
+inline constexpr Parameter climitparameters[] = { real("in_offset", 0), real("gain", 1),
+    real("upper_delta", 0), real("lower_delta", 0), real("limit_range", 1e-6), boolean("fraction", false) };
 
 inline constexpr uint16_t Conducting = bit(PortType::G) | bit(PortType::Gd);
-inline constexpr Connection ilimitports[] = { in,
-    { "pos_pwr", Direction::InOut, PortType::G, Conducting, false, 1, true },
-    { "neg_pwr", Direction::InOut, PortType::G, Conducting, false, 1, true },
-    { "out", Direction::InOut, PortType::G, Conducting } };
-inline constexpr Parameter ilimitparameters[] = { real("in_offset", 0), real("gain", 1),
-    between(real("r_out_source", 1), 1e-9, 1e9), between(real("r_out_sink", 1), 1e-9, 1e9),
-    between(real("i_limit_source", 10e-3), 1e-12, Unbounded), between(real("i_limit_sink", 10e-3), 1e-12, Unbounded),
-    between(real("v_pwr_range", 1e-6), 1e-15, Unbounded), between(real("i_source_range", 1e-9), 1e-15, Unbounded),
-    between(real("i_sink_range", 1e-9), 1e-15, Unbounded), between(real("r_out_domain", 1e-9), 1e-15, Unbounded) };
+inline constexpr Connection ilimitports[]
+    = { in, { "pos_pwr", Direction::InOut, PortType::G, Conducting, false, 1, true },
+          { "neg_pwr", Direction::InOut, PortType::G, Conducting, false, 1, true },
+          { "out", Direction::InOut, PortType::G, Conducting } };
+inline constexpr Parameter ilimitparameters[]
+    = { real("in_offset", 0), real("gain", 1), between(real("r_out_source", 1), 1e-9, 1e9),
+          between(real("r_out_sink", 1), 1e-9, 1e9), between(real("i_limit_source", 10e-3), 1e-12, Unbounded),
+          between(real("i_limit_sink", 10e-3), 1e-12, Unbounded),
+          between(real("v_pwr_range", 1e-6), 1e-15, Unbounded),
+          between(real("i_source_range", 1e-9), 1e-15, Unbounded),
+          between(real("i_sink_range", 1e-9), 1e-15, Unbounded),
+          between(real("r_out_domain", 1e-9), 1e-15, Unbounded) };
 
 inline constexpr Parameter pwlparameters[] = { array(given("x_array"), 2), array(given("y_array"), 2),
     between(real("input_domain", 0.01), 1e-12, 0.5), boolean("fraction", true), boolean("limit", false) };
@@ -137,24 +143,24 @@ inline constexpr Parameter hystparameters[] = { real("in_low", 0), real("in_high
     between(real("hyst", 0.1), 0, Unbounded), real("out_lower_limit", 0), real("out_upper_limit", 1),
     real("input_domain", 0.01), boolean("fraction", true) };
 
-inline constexpr Parameter intparameters[] = { real("in_offset", 0), real("gain", 1), given("out_lower_limit"),
-    given("out_upper_limit"), real("limit_range", 1e-6), real("out_ic", 0) };
+inline constexpr Parameter intparameters[] = { real("in_offset", 0), real("gain", 1),
+    given("out_lower_limit"), given("out_upper_limit"), real("limit_range", 1e-6), real("out_ic", 0) };
 
-inline constexpr Parameter ddtparameters[] = { real("out_offset", 0), real("gain", 1), given("out_lower_limit"),
-    given("out_upper_limit"), real("limit_range", 1e-6) };
+inline constexpr Parameter ddtparameters[] = { real("out_offset", 0), real("gain", 1),
+    given("out_lower_limit"), given("out_upper_limit"), real("limit_range", 1e-6) };
 
-inline constexpr Parameter xferparameters[] = { real("in_offset", 0), real("gain", 1),
-    array(given("num_coeff"), 1), array(given("den_coeff"), 1), array(real("int_ic", 0), 0),
-    real("denormalized_freq", 1) };
+inline constexpr Parameter xferparameters[]
+    = { real("in_offset", 0), real("gain", 1), array(given("num_coeff"), 1), array(given("den_coeff"), 1),
+          array(real("int_ic", 0), 0), real("denormalized_freq", 1) };
 
 inline constexpr Parameter slewparameters[] = { real("rise_slope", 1e-9), real("fall_slope", 1e-9) };
 
 inline constexpr Connection oscillatorports[] = { control, out };
 inline constexpr Parameter sineparameters[] = { array(real("cntl_array", 0), 2),
     array(between(real("freq_array", 1e3), 0, Unbounded), 2), real("out_low", -1), real("out_high", 1) };
-inline constexpr Parameter triangleparameters[] = { array(real("cntl_array", 0), 2),
-    array(between(real("freq_array", 1e3), 0, Unbounded), 2), real("out_low", -1), real("out_high", 1),
-    between(real("duty_cycle", 0.5), 1e-6, 0.999999) };
+inline constexpr Parameter triangleparameters[]
+    = { array(real("cntl_array", 0), 2), array(between(real("freq_array", 1e3), 0, Unbounded), 2),
+          real("out_low", -1), real("out_high", 1), between(real("duty_cycle", 0.5), 1e-6, 0.999999) };
 inline constexpr Parameter squareparameters[] = { array(real("cntl_array", 0), 2),
     array(between(real("freq_array", 1e3), 0, Unbounded), 2), real("out_low", -1), real("out_high", 1),
     between(real("duty_cycle", 0.5), 1e-6, 0.999999), real("rise_time", 1e-9), real("fall_time", 1e-9) };
@@ -163,13 +169,14 @@ inline constexpr Connection oneshotports[] = { { "clk", Direction::In, PortType:
     { "cntl_in", Direction::In, PortType::V, Sensed, false, 1, true },
     { "clear", Direction::In, PortType::V, Sensed, false, 1, true }, out };
 inline constexpr Parameter oneshotparameters[] = { array(real("cntl_array", 0), 2),
-    array(between(real("pw_array", 1e-6), 0, Unbounded), 2), real("clk_trig", 0.5), boolean("pos_edge_trig", true),
-    real("out_low", 0), real("out_high", 1), real("rise_time", 1e-9), real("rise_delay", 1e-9),
-    real("fall_delay", 1e-9), real("fall_time", 1e-9), boolean("retrig", false) };
+    array(between(real("pw_array", 1e-6), 0, Unbounded), 2), real("clk_trig", 0.5),
+    boolean("pos_edge_trig", true), real("out_low", 0), real("out_high", 1), real("rise_time", 1e-9),
+    real("rise_delay", 1e-9), real("fall_delay", 1e-9), real("fall_time", 1e-9), boolean("retrig", false) };
 
-inline constexpr Connection switchports[] = { control, { "out", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
-inline constexpr Parameter switchparameters[] = { real("cntl_off", 0), real("cntl_on", 1), boolean("log", true),
-    real("r_off", 1e12), real("r_on", 1), boolean("limit", false) };
+inline constexpr Connection switchports[]
+    = { control, { "out", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
+inline constexpr Parameter switchparameters[] = { real("cntl_off", 0), real("cntl_on", 1),
+    boolean("log", true), real("r_off", 1e12), real("r_on", 1), boolean("limit", false) };
 
 inline constexpr Connection zenerports[] = { { "z", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
 inline constexpr Parameter zenerparameters[] = { between(given("v_breakdown"), 1e-6, 1e6),
@@ -177,20 +184,21 @@ inline constexpr Parameter zenerparameters[] = { between(given("v_breakdown"), 1
     between(real("i_rev", 1e-6), 1e-9, Unbounded), between(real("i_sat", 1e-12), 1e-15, Unbounded),
     between(real("n_forward", 1), 0.1, 10), boolean("limit_switch", false) };
 
-inline constexpr Connection meterports[] = { { "in", Direction::In, PortType::V, bit(PortType::V) | bit(PortType::Vd) },
-    out };
+inline constexpr Connection meterports[]
+    = { { "in", Direction::In, PortType::V, bit(PortType::V) | bit(PortType::Vd) }, out };
 inline constexpr Parameter meterparameters[] = { real("gain", 1) };
 
-inline constexpr Connection coupleports[] = {
-    { "l", Direction::InOut, PortType::Hd, bit(PortType::H) | bit(PortType::Hd) },
-    { "mmf_out", Direction::InOut, PortType::Hd, bit(PortType::Hd) } };
+inline constexpr Connection coupleports[]
+    = { { "l", Direction::InOut, PortType::Hd, bit(PortType::H) | bit(PortType::Hd) },
+          { "mmf_out", Direction::InOut, PortType::Hd, bit(PortType::Hd) } };
 inline constexpr Parameter coupleparameters[] = { real("num_turns", 1) };
 
 inline constexpr Connection coreports[] = { { "mc", Direction::InOut, PortType::Gd, Conducting } };
-inline constexpr Parameter coreparameters[] = { array(given("h_array"), 2), array(given("b_array"), 2),
-    given("area"), given("length"), between(real("input_domain", 0.01), 1e-12, 0.5), boolean("fraction", true),
-    between(Parameter { "mode", Kind::Integer, false, 1 }, 1, 2), real("in_low", 0), real("in_high", 1),
-    between(real("hyst", 0.1), 0, Unbounded), real("out_lower_limit", 0), real("out_upper_limit", 1) };
+inline constexpr Parameter coreparameters[]
+    = { array(given("h_array"), 2), array(given("b_array"), 2), given("area"), given("length"),
+          between(real("input_domain", 0.01), 1e-12, 0.5), boolean("fraction", true),
+          between(Parameter { "mode", Kind::Integer, false, 1 }, 1, 2), real("in_low", 0), real("in_high", 1),
+          between(real("hyst", 0.1), 0, Unbounded), real("out_lower_limit", 0), real("out_upper_limit", 1) };
 
 constexpr CodeModel refused(std::string_view name)
 {
@@ -221,16 +229,52 @@ inline constexpr CodeModel models[] = {
     { "lmeter", meterports, meterparameters },
     { "lcouple", coupleports, coupleparameters },
     { "core", coreports, coreparameters },
-    refused("multi_input_pwl"), refused("file_source"), refused("delay"), refused("pwlts"),
-    refused("adc_bridge"), refused("dac_bridge"), refused("bidi_bridge"), refused("d_and"), refused("d_buffer"),
-    refused("d_dff"), refused("d_dlatch"), refused("d_fdiv"), refused("d_genlut"), refused("d_inverter"),
-    refused("d_jkff"), refused("d_lut"), refused("d_nand"), refused("d_nor"), refused("d_open_c"),
-    refused("d_open_e"), refused("d_or"), refused("d_osc"), refused("d_pulldown"), refused("d_pullup"),
-    refused("d_pwm"), refused("d_ram"), refused("d_source"), refused("d_srff"), refused("d_srlatch"),
-    refused("d_state"), refused("d_tff"), refused("d_tristate"), refused("d_xnor"), refused("d_xor"),
-    refused("table2d"), refused("table3d"), refused("capacitor"), refused("inductor"),
-    refused("potentiometer"), refused("memristor"), refused("sidiode"), refused("pswitch"),
-    refused("d_to_real"), refused("real_delay"), refused("real_gain"), refused("real_to_v"),
+    refused("multi_input_pwl"),
+    refused("file_source"),
+    refused("delay"),
+    refused("pwlts"),
+    refused("adc_bridge"),
+    refused("dac_bridge"),
+    refused("bidi_bridge"),
+    refused("d_and"),
+    refused("d_buffer"),
+    refused("d_dff"),
+    refused("d_dlatch"),
+    refused("d_fdiv"),
+    refused("d_genlut"),
+    refused("d_inverter"),
+    refused("d_jkff"),
+    refused("d_lut"),
+    refused("d_nand"),
+    refused("d_nor"),
+    refused("d_open_c"),
+    refused("d_open_e"),
+    refused("d_or"),
+    refused("d_osc"),
+    refused("d_pulldown"),
+    refused("d_pullup"),
+    refused("d_pwm"),
+    refused("d_ram"),
+    refused("d_source"),
+    refused("d_srff"),
+    refused("d_srlatch"),
+    refused("d_state"),
+    refused("d_tff"),
+    refused("d_tristate"),
+    refused("d_xnor"),
+    refused("d_xor"),
+    refused("table2d"),
+    refused("table3d"),
+    refused("capacitor"),
+    refused("inductor"),
+    refused("potentiometer"),
+    refused("memristor"),
+    refused("sidiode"),
+    refused("pswitch"),
+    refused("d_to_real"),
+    refused("real_delay"),
+    refused("real_gain"),
+    refused("real_to_v"),
 };
 
 } // namespace table

@@ -36,7 +36,10 @@ constexpr int32_t connectionof(std::string_view model, std::string_view name)
 struct Values {
     std::vector<std::vector<double>> of;
 
-    double real(int32_t p, int32_t k = 0) const { return of[static_cast<std::size_t>(p)][static_cast<std::size_t>(k)]; }
+    double real(int32_t p, int32_t k = 0) const
+    {
+        return of[static_cast<std::size_t>(p)][static_cast<std::size_t>(k)];
+    }
     bool flag(int32_t p) const { return real(p) != 0; }
     int32_t count(int32_t p) const { return static_cast<int32_t>(of[static_cast<std::size_t>(p)].size()); }
     std::span<const double> array(int32_t p) const { return of[static_cast<std::size_t>(p)]; }

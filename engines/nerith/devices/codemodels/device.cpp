@@ -73,7 +73,6 @@ struct CodeModelCard : IFmodel {
     codemodels::Values values; // the given ones over the defaults, made by check()
 };
 
-
 int setname(CodeModelCard& m, const IFvalue& value)
 {
     const std::string name = value.sValue ? value.sValue : "";
@@ -101,9 +100,10 @@ template <std::size_t... Slot> constexpr auto slotrows(std::index_sequence<Slot.
     constexpr const char* names[] = { "p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10",
         "p11", "p12", "p13", "p14", "p15" };
     static_assert(std::size(names) == codemodels::MaxParameters);
-    return std::array<Parameter<CodeModelCard>, sizeof...(Slot)> { settable<&setslot<static_cast<int32_t>(Slot)>>(
-        names[Slot], FirstSlot + static_cast<int32_t>(Slot), IF_REAL | IF_VECTOR,
-        "A parameter of the code model, by its place in the model's list")... };
+    return std::array<Parameter<CodeModelCard>, sizeof...(Slot)> {
+        settable<&setslot<static_cast<int32_t>(Slot)>>(names[Slot], FirstSlot + static_cast<int32_t>(Slot),
+            IF_REAL | IF_VECTOR, "A parameter of the code model, by its place in the model's list")...
+    };
 }
 
 struct CodeModelDevice {
@@ -181,9 +181,10 @@ struct CodeModelDevice {
                                                   : 1;
             if (value.empty()) {
                 if (row.required)
-                    return fail(E_BADDEVICE, "model %s of %s: %.*s has no default and is not given", m.name.c_str(),
-                        a.name, static_cast<int>(row.name.size()), row.name.data());
-                value.assign(static_cast<std::size_t>(std::max(size, row.array ? row.least : 1)), row.initial);
+                    return fail(E_BADDEVICE, "model %s of %s: %.*s has no default and is not given",
+                        m.name.c_str(), a.name, static_cast<int>(row.name.size()), row.name.data());
+                value.assign(
+                    static_cast<std::size_t>(std::max(size, row.array ? row.least : 1)), row.initial);
             }
             const auto count = static_cast<int32_t>(value.size());
             if (!row.array && count != 1)
@@ -193,8 +194,8 @@ struct CodeModelDevice {
                 return fail(E_BADDEVICE, "model %s: %.*s has %d values, at least %d wanted", m.name.c_str(),
                     static_cast<int>(row.name.size()), row.name.data(), count, row.least);
             if (row.sizedby >= 0 && count != size)
-                return fail(E_BADDEVICE, "model %s of %s: %.*s has %d values for %d ports", m.name.c_str(), a.name,
-                    static_cast<int>(row.name.size()), row.name.data(), count, size);
+                return fail(E_BADDEVICE, "model %s of %s: %.*s has %d values for %d ports", m.name.c_str(),
+                    a.name, static_cast<int>(row.name.size()), row.name.data(), count, size);
             for (double v : value) {
                 if (v < row.lowest || v > row.highest || !std::isfinite(v))
                     return fail(E_BADDEVICE, "model %s: %.*s = %g is out of its range", m.name.c_str(),
@@ -341,7 +342,8 @@ struct CodeModelDevice {
         std::size_t made = 0;
         auto branch = [&](std::size_t c, std::size_t k, const char* kind) {
             if (made == a.branches.size()) {
-                const std::string suffix = std::string(kind) + "_" + std::to_string(c) + "_" + std::to_string(k);
+                const std::string suffix
+                    = std::string(kind) + "_" + std::to_string(c) + "_" + std::to_string(k);
                 a.branches.push_back(ckt.addbranch(&a, a.name, suffix.c_str()));
             }
             return a.branches[made++];
@@ -360,7 +362,7 @@ struct CodeModelDevice {
         const std::size_t count = a.ports.size();
         a.partials.assign(count * count, 0);
         a.gains.assign(count * count, 0);
-                a.integrals.clear();
+        a.integrals.clear();
         a.integrals.reserve(8);
         a.iterated.assign(8, 0);
         a.statics.clear();
@@ -385,7 +387,8 @@ struct CodeModelDevice {
             return code;
         // States are made once the model's values give their number.
         const int32_t states = a.inputs + (m.behaviour->states ? m.behaviour->states(m.values) : 0);
-        const auto statics = static_cast<std::size_t>(m.behaviour->statics ? m.behaviour->statics(m.values) : 0);
+        const auto statics
+            = static_cast<std::size_t>(m.behaviour->statics ? m.behaviour->statics(m.values) : 0);
         if (a.statics.size() != statics) {
             a.statics.assign(statics, 0);
             a.init = true;
@@ -520,7 +523,8 @@ struct CodeModelDevice {
             Instance& a = *h.self;
             a.iterated.resize(std::max(a.iterated.size(), a.integrals.size()));
             for (std::size_t k = 0; k < a.integrals.size(); ++k) {
-                const double value = ckt.states[0][static_cast<std::size_t>(a.state + a.inputs + a.integrals[k])];
+                const double value
+                    = ckt.states[0][static_cast<std::size_t>(a.state + a.inputs + a.integrals[k])];
                 const double last = a.iterated[k];
                 a.iterated[k] = value;
                 if (std::fabs(value - last)

@@ -20,7 +20,8 @@ int32_t pair(const Values&)
 void integrator(Call& call)
 {
     constexpr int32_t InOffset = parameterof("int", "in_offset"), Gain = parameterof("int", "gain"),
-                      Lower = parameterof("int", "out_lower_limit"), Upper = parameterof("int", "out_upper_limit"),
+                      Lower = parameterof("int", "out_lower_limit"),
+                      Upper = parameterof("int", "out_upper_limit"),
                       Range = parameterof("int", "limit_range"), Initial = parameterof("int", "out_ic");
     const double gain = call.real(Gain);
     if (call.analysis == Analysis::Ac) {
@@ -51,7 +52,8 @@ int32_t one(const Values&)
 void differentiator(Call& call)
 {
     constexpr int32_t OutOffset = parameterof("d_dt", "out_offset"), Gain = parameterof("d_dt", "gain"),
-                      Lower = parameterof("d_dt", "out_lower_limit"), Upper = parameterof("d_dt", "out_upper_limit"),
+                      Lower = parameterof("d_dt", "out_lower_limit"),
+                      Upper = parameterof("d_dt", "out_upper_limit"),
                       Range = parameterof("d_dt", "limit_range");
     const double gain = call.real(Gain);
     if (call.analysis == Analysis::Ac) {
@@ -73,8 +75,10 @@ void differentiator(Call& call)
 }
 
 constexpr int32_t InOffset = parameterof("s_xfer", "in_offset"), XferGain = parameterof("s_xfer", "gain"),
-                  Numerator = parameterof("s_xfer", "num_coeff"), Denominator = parameterof("s_xfer", "den_coeff"),
-                  Initials = parameterof("s_xfer", "int_ic"), Frequency = parameterof("s_xfer", "denormalized_freq");
+                  Numerator = parameterof("s_xfer", "num_coeff"),
+                  Denominator = parameterof("s_xfer", "den_coeff"),
+                  Initials = parameterof("s_xfer", "int_ic"),
+                  Frequency = parameterof("s_xfer", "denormalized_freq");
 
 // A chain of integrators, one a power of s of the denominator: integrator k holds the k-th
 // integral of the top one.
@@ -98,14 +102,16 @@ void xfer(Call& call)
     if (numsize > densize)
         return;
     const std::span<double> num = call.statics.subspan(0, static_cast<std::size_t>(numsize));
-    const std::span<double> den = call.statics.subspan(static_cast<std::size_t>(numsize), static_cast<std::size_t>(densize));
+    const std::span<double> den
+        = call.statics.subspan(static_cast<std::size_t>(numsize), static_cast<std::size_t>(densize));
     double& gain = call.statics[static_cast<std::size_t>(numsize + densize)];
     if (call.init) {
         const double frequency = call.real(Frequency);
         for (int32_t i = 0; i < numsize; ++i)
             num[static_cast<std::size_t>(i)] = call.real(Numerator, numsize - 1 - i) / std::pow(frequency, i);
         for (int32_t i = 0; i < densize; ++i)
-            den[static_cast<std::size_t>(i)] = call.real(Denominator, densize - 1 - i) / std::pow(frequency, i);
+            den[static_cast<std::size_t>(i)]
+                = call.real(Denominator, densize - 1 - i) / std::pow(frequency, i);
         const double factor = den[static_cast<std::size_t>(densize - 1)];
         for (double& d : den)
             d /= factor;

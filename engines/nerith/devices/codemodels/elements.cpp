@@ -50,11 +50,13 @@ constexpr double ThermalVoltage = 0.026;
 void zener(Call& call)
 {
     constexpr int32_t Z = 0;
-    constexpr int32_t Breakdown = parameterof("zener", "v_breakdown"), IBreakdown = parameterof("zener", "i_breakdown"),
+    constexpr int32_t Breakdown = parameterof("zener", "v_breakdown"),
+                      IBreakdown = parameterof("zener", "i_breakdown"),
                       RBreakdown = parameterof("zener", "r_breakdown"), IRev = parameterof("zener", "i_rev"),
                       ISat = parameterof("zener", "i_sat"), N = parameterof("zener", "n_forward"),
                       Limiting = parameterof("zener", "limit_switch");
-    const double vbreak = call.real(Breakdown), ibreak = call.real(IBreakdown), rbreak = call.real(RBreakdown);
+    const double vbreak = call.real(Breakdown), ibreak = call.real(IBreakdown),
+                 rbreak = call.real(RBreakdown);
     const double isat = call.real(ISat), n = call.real(N);
     double& previous = call.kept(0);
     if (call.init)
@@ -170,10 +172,11 @@ void core(Call& call)
     constexpr int32_t Mc = 0;
     constexpr int32_t H = parameterof("core", "h_array"), B = parameterof("core", "b_array"),
                       Area = parameterof("core", "area"), Length = parameterof("core", "length"),
-                      Domain = parameterof("core", "input_domain"), Fraction = parameterof("core", "fraction"),
-                      Mode = parameterof("core", "mode"), InLow = parameterof("core", "in_low"),
-                      InHigh = parameterof("core", "in_high"), Hyst = parameterof("core", "hyst"),
-                      Lower = parameterof("core", "out_lower_limit"), Upper = parameterof("core", "out_upper_limit");
+                      Domain = parameterof("core", "input_domain"),
+                      Fraction = parameterof("core", "fraction"), Mode = parameterof("core", "mode"),
+                      InLow = parameterof("core", "in_low"), InHigh = parameterof("core", "in_high"),
+                      Hyst = parameterof("core", "hyst"), Lower = parameterof("core", "out_lower_limit"),
+                      Upper = parameterof("core", "out_upper_limit");
     constexpr double Hysteresis = 2;
     Sloped out;
     if (call.real(Mode) != Hysteresis) {

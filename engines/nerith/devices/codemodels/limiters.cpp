@@ -19,8 +19,10 @@ void limit(Call& call)
 {
     constexpr int32_t In = 0, Out = 1;
     constexpr int32_t InOffset = parameterof("limit", "in_offset"), Gain = parameterof("limit", "gain"),
-                      Lower = parameterof("limit", "out_lower_limit"), Upper = parameterof("limit", "out_upper_limit"),
-                      Range = parameterof("limit", "limit_range"), Fraction = parameterof("limit", "fraction");
+                      Lower = parameterof("limit", "out_lower_limit"),
+                      Upper = parameterof("limit", "out_upper_limit"),
+                      Range = parameterof("limit", "limit_range"),
+                      Fraction = parameterof("limit", "fraction");
     const double lower = call.real(Lower), upper = call.real(Upper);
     const double range = call.flag(Fraction) ? call.real(Range) * (upper - lower) : call.real(Range);
     const double gain = call.real(Gain);
@@ -45,14 +47,16 @@ Bounded boundedby(double in, double offset, double gain, double upperbound, doub
     if (out < thresholdlower) {
         if (out > lowerbound - range) {
             const Sloped corner = smoothcorner(out, lowerbound, lowerbound, range, 0, 1);
-            b = { corner.value, gain * corner.slope, smoothstep(out, lowerbound, 1, thresholdlower, 0).value, 0 };
+            b = { corner.value, gain * corner.slope, smoothstep(out, lowerbound, 1, thresholdlower, 0).value,
+                0 };
         } else {
             b = { lowerbound, 0, 1, 0 };
         }
     } else if (out > thresholdupper) {
         if (out < upperbound + range) {
             const Sloped corner = smoothcorner(out, upperbound, upperbound, range, 1, 0);
-            b = { corner.value, gain * corner.slope, 0, smoothstep(out, thresholdupper, 0, upperbound, 1).value };
+            b = { corner.value, gain * corner.slope, 0,
+                smoothstep(out, thresholdupper, 0, upperbound, 1).value };
         } else {
             b = { upperbound, 0, 0, 1 };
         }
@@ -67,7 +71,8 @@ void climit(Call& call)
     constexpr int32_t In = 0, CntlUpper = 1, CntlLower = 2, Out = 3;
     constexpr int32_t InOffset = parameterof("climit", "in_offset"), Gain = parameterof("climit", "gain"),
                       UpperDelta = parameterof("climit", "upper_delta"),
-                      LowerDelta = parameterof("climit", "lower_delta"), Range = parameterof("climit", "limit_range"),
+                      LowerDelta = parameterof("climit", "lower_delta"),
+                      Range = parameterof("climit", "limit_range"),
                       Fraction = parameterof("climit", "fraction");
     const double lower = call.input(CntlLower) + call.real(LowerDelta);
     const double upper = call.input(CntlUpper) - call.real(UpperDelta);
@@ -85,25 +90,26 @@ void climit(Call& call)
 void ilimit(Call& call)
 {
     constexpr int32_t In = 0, PosPwr = 1, NegPwr = 2, Out = 3;
-    constexpr int32_t InOffset = parameterof("ilimit", "in_offset"), Gain = parameterof("ilimit", "gain"),
-                      RSource = parameterof("ilimit", "r_out_source"), RSink = parameterof("ilimit", "r_out_sink"),
-                      ISource = parameterof("ilimit", "i_limit_source"),
-                      ISink = parameterof("ilimit", "i_limit_sink"), VRange = parameterof("ilimit", "v_pwr_range"),
-                      SourceRange = parameterof("ilimit", "i_source_range"),
-                      SinkRange = parameterof("ilimit", "i_sink_range"),
-                      RDomain = parameterof("ilimit", "r_out_domain");
+    constexpr int32_t InOffset
+        = parameterof("ilimit", "in_offset"),
+        Gain = parameterof("ilimit", "gain"), RSource = parameterof("ilimit", "r_out_source"),
+        RSink = parameterof("ilimit", "r_out_sink"), ISource = parameterof("ilimit", "i_limit_source"),
+        ISink = parameterof("ilimit", "i_limit_sink"), VRange = parameterof("ilimit", "v_pwr_range"),
+        SourceRange = parameterof("ilimit", "i_source_range"),
+        SinkRange = parameterof("ilimit", "i_sink_range"), RDomain = parameterof("ilimit", "r_out_domain");
     const double isource = call.real(ISource), isink = call.real(ISink);
     const double sourcerange = call.real(SourceRange), sinkrange = call.real(SinkRange);
     const double vout = call.input(Out);
     const double pos = call.null(PosPwr) ? 1.0e6 : call.input(PosPwr);
     const double neg = call.null(NegPwr) ? -1.0e6 : call.input(NegPwr);
     // The open-circuit voltage of the stage; its first call starts it midway between the supplies.
-    const Bounded veq = call.init ? Bounded { (pos - neg) / 2, 0, 0, 0 }
-                                  : boundedby(call.input(In), call.real(InOffset), call.real(Gain), pos, neg,
-                                        call.real(VRange));
+    const Bounded veq = call.init
+        ? Bounded { (pos - neg) / 2, 0, 0, 0 }
+        : boundedby(call.input(In), call.real(InOffset), call.real(Gain), pos, neg, call.real(VRange));
     Sloped r { call.real(RSource), 0 };
     if (call.real(RSource) != call.real(RSink))
-        r = smoothstep(veq.value - vout, -call.real(RDomain), call.real(RSink), call.real(RDomain), call.real(RSource));
+        r = smoothstep(
+            veq.value - vout, -call.real(RDomain), call.real(RSink), call.real(RDomain), call.real(RSource));
     const double rr = r.value * r.value;
     double iout = (veq.value - vout) / r.value;
     double din = veq.input / r.value - veq.value * r.slope * veq.input / rr;
@@ -196,7 +202,8 @@ void hyst(Call& call)
     constexpr int32_t In = 0, Out = 1;
     constexpr int32_t InLow = parameterof("hyst", "in_low"), InHigh = parameterof("hyst", "in_high"),
                       Hyst = parameterof("hyst", "hyst"), Lower = parameterof("hyst", "out_lower_limit"),
-                      Upper = parameterof("hyst", "out_upper_limit"), Domain = parameterof("hyst", "input_domain"),
+                      Upper = parameterof("hyst", "out_upper_limit"),
+                      Domain = parameterof("hyst", "input_domain"),
                       Fraction = parameterof("hyst", "fraction");
     const double low = call.real(InLow), high = call.real(InHigh);
     const Loop loop { low, high, call.real(Hyst), call.real(Lower), call.real(Upper),

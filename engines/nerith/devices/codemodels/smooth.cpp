@@ -48,7 +48,8 @@ Sloped softlimit(double out, double lower, double upper, double range)
     return { out, 1 };
 }
 
-Sloped tablevalue(std::span<const double> x, std::span<const double> y, double input, double domain, bool fraction)
+Sloped tablevalue(
+    std::span<const double> x, std::span<const double> y, double input, double domain, bool fraction)
 {
     const std::size_t size = x.size();
     if (input <= (x[0] + x[1]) / 2) {

@@ -25,7 +25,8 @@ Sloped softlimit(double out, double lower, double upper, double range);
 
 // Through the points of a table (x ascending), straight between them and beyond the ends, the
 // corners rounded over `domain` either side (with `fraction`, that share of the shorter segment).
-Sloped tablevalue(std::span<const double> x, std::span<const double> y, double input, double domain, bool fraction);
+Sloped tablevalue(
+    std::span<const double> x, std::span<const double> y, double input, double domain, bool fraction);
 
 // A hysteresis loop: rising, the output climbs from `lower` to `upper` between `low` and `high`
 // moved up by `width`; falling, between them moved down by it. Its corners are rounded over `domain`.

@@ -214,13 +214,13 @@ int32_t oneshotslots(const Values&)
 void oneshot(Call& call)
 {
     constexpr int32_t Clk = 0, CntlIn = 1, Clear = 2, Pulse = 3;
-    constexpr int32_t Widths = parameterof("oneshot", "pw_array"), Controls = parameterof("oneshot", "cntl_array"),
-                      Trigger = parameterof("oneshot", "clk_trig"), PosEdge = parameterof("oneshot", "pos_edge_trig"),
-                      OutLow = parameterof("oneshot", "out_low"), OutHigh = parameterof("oneshot", "out_high"),
-                      RiseTime = parameterof("oneshot", "rise_time"),
-                      RiseDelay = parameterof("oneshot", "rise_delay"),
-                      FallDelay = parameterof("oneshot", "fall_delay"), FallTime = parameterof("oneshot", "fall_time"),
-                      Retrig = parameterof("oneshot", "retrig");
+    constexpr int32_t Widths
+        = parameterof("oneshot", "pw_array"),
+        Controls = parameterof("oneshot", "cntl_array"), Trigger = parameterof("oneshot", "clk_trig"),
+        PosEdge = parameterof("oneshot", "pos_edge_trig"), OutLow = parameterof("oneshot", "out_low"),
+        OutHigh = parameterof("oneshot", "out_high"), RiseTime = parameterof("oneshot", "rise_time"),
+        RiseDelay = parameterof("oneshot", "rise_delay"), FallDelay = parameterof("oneshot", "fall_delay"),
+        FallTime = parameterof("oneshot", "fall_time"), Retrig = parameterof("oneshot", "retrig");
     const std::span<const double> x = call.values().array(Controls), y = call.values().array(Widths);
     if (x.size() != y.size())
         return;
@@ -241,7 +241,8 @@ void oneshot(Call& call)
     }
     double t1 = call.state(Start, 1), t2 = call.state(Risen, 1), t3 = call.state(Falling, 1),
            t4 = call.state(Ended, 1);
-    bool set = call.state(Set, 1) != 0, waiting = call.state(Waiting, 1) != 0, locked = call.state(Locked, 1) != 0;
+    bool set = call.state(Set, 1) != 0, waiting = call.state(Waiting, 1) != 0,
+         locked = call.state(Locked, 1) != 0;
     const bool retrig = call.flag(Retrig);
     const double now = call.time;
     double out = low;
