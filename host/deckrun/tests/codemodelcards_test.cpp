@@ -38,6 +38,9 @@ TEST(CodeModelCards, OperatingPointsFollowTheReference)
         { "v1 1 0 2\nv2 2 0 0.5\na1 [1 %vd 2 1] 3 s\n"
           ".model s summer(in_offset=[0.1 0.2] in_gain=[1 -2] out_gain=0.5 out_offset=1)\nr3 3 0 1k",
             ".op", "v(3)", 3.35 },
+        // One model for vectors of two lengths: each instance's defaults follow its own ports.
+        { "v1 1 0 1\nv2 2 0 2\na1 [1 2 2] 3 s\na2 [1 2] 4 s\n.model s summer(out_gain=2)\nr3 3 0 1k\nr4 4 0 1k",
+            ".op", "v(3)", 10.0 },
         { "v1 1 0 2\nv2 2 0 -0.5\na1 [1 2 1] 3 m\n.model m mult(in_offset=[0 1 0] in_gain=[1 2 3] "
           "out_gain=0.5)\n"
           "r3 3 0 1k",

@@ -70,7 +70,6 @@ struct CodeModelCard : IFmodel {
     const CodeModel* spec = nullptr;
     const Behaviour* behaviour = nullptr;
     std::array<std::vector<double>, codemodels::MaxParameters> given; // empty: not given
-    codemodels::Values values; // the given ones over the defaults, made by check()
 };
 
 int setname(CodeModelCard& m, const IFvalue& value)
@@ -120,6 +119,8 @@ struct CodeModelDevice {
 
     struct Instance : Bindable<Hot> {
         std::vector<int32_t> layout; // by connection: its port count (0 null), then each port's type
+        // The model's values over its defaults, made by check(): arrays follow this instance's ports.
+        codemodels::Values values;
         std::vector<IFnode*> nodes; // two a port: positive and negative
         std::vector<Port> ports;
         std::vector<int32_t> first; // by connection, into ports; the port count last
@@ -168,13 +169,13 @@ struct CodeModelDevice {
     static const Model& modelof(const Instance& a) { return static_cast<const Model&>(*a.model); }
 
     // The model's values: the given ones checked against its table, the others its defaults.
-    static int values(const Instance& a, Model& m)
+    static int values(Instance& a, const Model& m)
     {
         const CodeModel& spec = *m.spec;
-        m.values.of.assign(spec.parameters.size(), {});
+        a.values.of.assign(spec.parameters.size(), {});
         for (std::size_t p = 0; p < spec.parameters.size(); ++p) {
             const codemodels::Parameter& row = spec.parameters[p];
-            std::vector<double>& value = m.values.of[p];
+            std::vector<double>& value = a.values.of[p];
             value = m.given[p];
             const int32_t size = row.sizedby >= 0 ? a.first[static_cast<std::size_t>(row.sizedby) + 1]
                     - a.first[static_cast<std::size_t>(row.sizedby)]
@@ -382,13 +383,13 @@ struct CodeModelDevice {
 
     static int check(IFcircuit& ckt, Instance& a, Hot&)
     {
-        auto& m = const_cast<Model&>(modelof(a));
+        const Model& m = modelof(a);
         if (int code = values(a, m))
             return code;
         // States are made once the model's values give their number.
-        const int32_t states = a.inputs + (m.behaviour->states ? m.behaviour->states(m.values) : 0);
+        const int32_t states = a.inputs + (m.behaviour->states ? m.behaviour->states(a.values) : 0);
         const auto statics
-            = static_cast<std::size_t>(m.behaviour->statics ? m.behaviour->statics(m.values) : 0);
+            = static_cast<std::size_t>(m.behaviour->statics ? m.behaviour->statics(a.values) : 0);
         if (a.statics.size() != statics) {
             a.statics.assign(statics, 0);
             a.init = true;
@@ -406,7 +407,7 @@ struct CodeModelDevice {
     static void prepare(IFcircuit& ckt, Instance& a, Call& call)
     {
         call.ckt = &ckt;
-        call.parameters = &modelof(a).values;
+        call.parameters = &a.values;
         call.ports = a.ports;
         call.first = a.first;
         call.partials = a.partials;
