@@ -240,7 +240,8 @@ TEST(CodeModelCards, SubcircuitsRelabelTheirPorts)
     EXPECT_NEAR(r.last("v(4)"), 1.5, 1e-9);
 }
 
-// What the reference refuses, and the models not built, named.
+// What the reference refuses, tables whose coordinates differ in length, and the models not built,
+// named.
 TEST(CodeModelCards, BadCardsAreRefusedByName)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -256,6 +257,13 @@ TEST(CodeModelCards, BadCardsAreRefusedByName)
         { "a1 1 2 i1\n.model i1 int(gain=2)", "out_lower_limit has no default and is not given" },
         { "a1 1 2 p\n.model p pwl(x_array=[0] y_array=[0 1])", "x_array has 1 values, at least 2 wanted" },
         { "a1 (1 2) z\n.model z zener(v_breakdown=1e7)", "v_breakdown = 1e+07 is out of its range" },
+        { "a1 1 2 g\n.model g gain(gain=[1 2])", "gain takes one value, not 2" },
+        { "a1 1 2 g\n.model g gain(gain=two)", "bad value for gain of code model gain" },
+        // The reference reads past the shorter coordinate of a table (pwl, core) or drives nothing
+        // (the oscillators).
+        { "a1 1 2 p\n.model p pwl(x_array=[0 1 2 4] y_array=[0 1 3])", "x_array and y_array differ in length" },
+        { "a1 1 2 s\n.model s sine(cntl_array=[0 1 2] freq_array=[1 2])",
+            "cntl_array and freq_array differ in length" },
         { "a1 1 2 o\n.model o d_osc(cntl_array=[0 1] freq_array=[1 2])",
             "the code model d_osc is not built" },
         { "a1 [1] [2] b\n.model b adc_bridge", "the code model adc_bridge is not built" },

@@ -52,6 +52,7 @@ struct Parameter {
     bool array = false;
     int32_t least = 1; // the fewest elements of an array
     int32_t sizedby = -1; // the connection whose port count an array's length follows; -1 none
+    int32_t pairedwith = -1; // the parameter whose length an array's must equal (a table's); -1 none
     double lowest = -Unbounded;
     double highest = Unbounded;
 };
@@ -89,6 +90,12 @@ constexpr Parameter between(Parameter p, double lowest, double highest)
 {
     p.lowest = lowest;
     p.highest = highest;
+    return p;
+}
+// An array as long as the parameter at `index`: the other coordinate of a table.
+constexpr Parameter pairedwith(Parameter p, int32_t index)
+{
+    p.pairedwith = index;
     return p;
 }
 constexpr Parameter array(Parameter p, int32_t least, int32_t sizedby = -1)
@@ -136,7 +143,7 @@ inline constexpr Parameter ilimitparameters[]
           between(real("i_sink_range", 1e-9), 1e-15, Unbounded),
           between(real("r_out_domain", 1e-9), 1e-15, Unbounded) };
 
-inline constexpr Parameter pwlparameters[] = { array(given("x_array"), 2), array(given("y_array"), 2),
+inline constexpr Parameter pwlparameters[] = { array(given("x_array"), 2), pairedwith(array(given("y_array"), 2), 0),
     between(real("input_domain", 0.01), 1e-12, 0.5), boolean("fraction", true), boolean("limit", false) };
 
 inline constexpr Parameter hystparameters[] = { real("in_low", 0), real("in_high", 1),
@@ -157,19 +164,19 @@ inline constexpr Parameter slewparameters[] = { real("rise_slope", 1e-9), real("
 
 inline constexpr Connection oscillatorports[] = { control, out };
 inline constexpr Parameter sineparameters[] = { array(real("cntl_array", 0), 2),
-    array(between(real("freq_array", 1e3), 0, Unbounded), 2), real("out_low", -1), real("out_high", 1) };
+    pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0), real("out_low", -1), real("out_high", 1) };
 inline constexpr Parameter triangleparameters[]
-    = { array(real("cntl_array", 0), 2), array(between(real("freq_array", 1e3), 0, Unbounded), 2),
+    = { array(real("cntl_array", 0), 2), pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0),
           real("out_low", -1), real("out_high", 1), between(real("duty_cycle", 0.5), 1e-6, 0.999999) };
 inline constexpr Parameter squareparameters[] = { array(real("cntl_array", 0), 2),
-    array(between(real("freq_array", 1e3), 0, Unbounded), 2), real("out_low", -1), real("out_high", 1),
+    pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0), real("out_low", -1), real("out_high", 1),
     between(real("duty_cycle", 0.5), 1e-6, 0.999999), real("rise_time", 1e-9), real("fall_time", 1e-9) };
 
 inline constexpr Connection oneshotports[] = { { "clk", Direction::In, PortType::V, Sensed },
     { "cntl_in", Direction::In, PortType::V, Sensed, false, 1, true },
     { "clear", Direction::In, PortType::V, Sensed, false, 1, true }, out };
 inline constexpr Parameter oneshotparameters[] = { array(real("cntl_array", 0), 2),
-    array(between(real("pw_array", 1e-6), 0, Unbounded), 2), real("clk_trig", 0.5),
+    pairedwith(array(between(real("pw_array", 1e-6), 0, Unbounded), 2), 0), real("clk_trig", 0.5),
     boolean("pos_edge_trig", true), real("out_low", 0), real("out_high", 1), real("rise_time", 1e-9),
     real("rise_delay", 1e-9), real("fall_delay", 1e-9), real("fall_time", 1e-9), boolean("retrig", false) };
 
@@ -195,7 +202,7 @@ inline constexpr Parameter coupleparameters[] = { real("num_turns", 1) };
 
 inline constexpr Connection coreports[] = { { "mc", Direction::InOut, PortType::Gd, Conducting } };
 inline constexpr Parameter coreparameters[]
-    = { array(given("h_array"), 2), array(given("b_array"), 2), given("area"), given("length"),
+    = { array(given("h_array"), 2), pairedwith(array(given("b_array"), 2), 0), given("area"), given("length"),
           between(real("input_domain", 0.01), 1e-12, 0.5), boolean("fraction", true),
           between(Parameter { "mode", Kind::Integer, false, 1 }, 1, 2), real("in_low", 0), real("in_high", 1),
           between(real("hyst", 0.1), 0, Unbounded), real("out_lower_limit", 0), real("out_upper_limit", 1) };

@@ -40,14 +40,10 @@ constexpr int32_t Cntl = parameterof("square", "cntl_array"), Freq = parameterof
 static_assert(Cntl == parameterof("sine", "cntl_array") && Freq == parameterof("triangle", "freq_array")
     && High == parameterof("sine", "out_high") && Duty == parameterof("triangle", "duty_cycle"));
 
-// The frequency the control sets; false when the tables differ in length (the block drives nothing).
-bool frequency(const Call& call, double* hertz)
+// The frequency the control sets.
+double frequency(const Call& call)
 {
-    const std::span<const double> x = call.values().array(Cntl), y = call.values().array(Freq);
-    if (x.size() != y.size())
-        return false;
-    *hertz = lookup(x, y, call.input(Control), LowestFrequency);
-    return true;
+    return lookup(call.values().array(Cntl), call.values().array(Freq), call.input(Control), LowestFrequency);
 }
 
 int32_t phaseonly(const Values&)
@@ -58,15 +54,14 @@ int32_t phaseonly(const Values&)
 void sine(Call& call)
 {
     const double low = call.real(Low), high = call.real(High);
-    double hertz = 0;
-    if (!frequency(call, &hertz) || call.analysis == Analysis::Ac)
+    if (call.analysis == Analysis::Ac)
         return;
     if (call.analysis == Analysis::Dc) {
         call.output(Out, (high + low) / 2);
         call.state(0) = 0;
         return;
     }
-    const double phase = call.state(0) = call.state(0, 1) + hertz * (call.time - call.lasttime);
+    const double phase = call.state(0) = call.state(0, 1) + frequency(call) * (call.time - call.lasttime);
     call.output(Out, (high - low) / 2 * std::sin(phase * 2.0 * std::numbers::pi) + (high + low) / 2);
 }
 
@@ -95,9 +90,6 @@ int32_t triangleslots(const Values&)
 void triangle(Call& call)
 {
     const double low = call.real(Low), high = call.real(High), duty = call.real(Duty);
-    double hertz = 0;
-    if (!frequency(call, &hertz))
-        return;
     startphase(call);
     if (call.analysis == Analysis::Ac)
         return;
@@ -110,6 +102,7 @@ void triangle(Call& call)
     // Slots: the phase in cycles, the start and end of the falling ramp, the start of the rising one.
     double fallstart = call.state(1, 1), fallend = call.state(2, 1), risestart = call.state(3, 1);
     const double last = call.lasttime, now = call.time;
+    const double hertz = frequency(call);
     const double lastphase = call.state(0, 1);
     call.state(0) = lastphase + hertz * (now - last);
     double cycle = lastphase - static_cast<int>(lastphase);
@@ -142,9 +135,6 @@ int32_t squareslots(const Values&)
 void square(Call& call)
 {
     const double low = call.real(Low), high = call.real(High), duty = call.real(Duty);
-    double hertz = 0;
-    if (!frequency(call, &hertz))
-        return;
     startphase(call);
     if (call.analysis == Analysis::Ac)
         return;
@@ -157,6 +147,7 @@ void square(Call& call)
     // Slots: the phase in cycles, then the rising edge's start and end and the falling edge's.
     double t1 = call.state(1, 1), t2 = call.state(2, 1), t3 = call.state(3, 1), t4 = call.state(4, 1);
     const double last = call.lasttime, now = call.time;
+    const double hertz = frequency(call);
     const double lastphase = call.state(0, 1);
     call.state(0) = lastphase + hertz * (now - last);
     double cycle = lastphase - static_cast<int>(lastphase);
@@ -222,8 +213,6 @@ void oneshot(Call& call)
         RiseDelay = parameterof("oneshot", "rise_delay"), FallDelay = parameterof("oneshot", "fall_delay"),
         FallTime = parameterof("oneshot", "fall_time"), Retrig = parameterof("oneshot", "retrig");
     const std::span<const double> x = call.values().array(Controls), y = call.values().array(Widths);
-    if (x.size() != y.size())
-        return;
     const double low = call.real(OutLow), high = call.real(OutHigh), trigger = call.real(Trigger);
     const double rise = std::max(call.real(RiseTime), 1e-12), fall = std::max(call.real(FallTime), 1e-12);
     double& started = call.kept(0);
