@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace mavro {
@@ -104,11 +105,12 @@ void readcodemodelparameters(const char* text, const CodeModel& model, CardRepor
 
 namespace {
 
-// What an A card connects: by connection its port count (0 null) and the ports' types, and two
-// nodes a port.
+// What an A card connects: by connection its port count (0 null) and the ports' types, two nodes a
+// port (ground twice for a named source's port) and the names of the sources such ports read.
 struct Connections {
     std::vector<int32_t> layout;
     std::vector<std::string_view> nodes;
+    std::vector<std::string_view> sources;
 };
 
 // The type after a '%'; false (reported) when the connection does not take it.
@@ -140,6 +142,12 @@ bool readport(
     if (sameletters(pos, "null")) {
         report.add("a null port is not allowed within connection " + named(connection.name));
         return false;
+    }
+    if (type == PortType::Vnam) {
+        made->sources.push_back(pos);
+        made->nodes.insert(made->nodes.end(), { "0", "0" });
+        made->layout.push_back(static_cast<int32_t>(type));
+        return true;
     }
     made->nodes.push_back(pos);
     if (!nerith::codemodels::differential(type)) {
@@ -233,6 +241,8 @@ int setvector(DeckState& state, IFinstance* instance, const char* keyword, std::
     T* kept = state.table->keep(std::move(values));
     if constexpr (std::is_same_v<T, int32_t>)
         value.v.vec.iVec = kept;
+    else if constexpr (std::is_same_v<T, IFuid>)
+        value.v.vec.uVec = kept;
     else
         value.v.vec.nVec = kept;
     return descriptor->setInstanceParm(state.ckt, instance, parm->id, &value, nullptr);
@@ -300,6 +310,11 @@ void readcodemodelcard(SPICECARD* card, DeckState& state, CardReport& report)
         report.add("cannot lay out the ports of " + quoted(name) + ": " + errormessage(code));
     if (int code = setvector(state, instance, "nodes", std::move(nodes)))
         report.add("cannot connect the nodes of " + quoted(name) + ": " + errormessage(code));
+    std::vector<IFuid> sources;
+    for (std::string_view source : made.sources)
+        sources.push_back(state.table->enter(source)->name);
+    if (int code = setvector(state, instance, "sources", std::move(sources)))
+        report.add("cannot name the sources of " + quoted(name) + ": " + errormessage(code));
 }
 
 } // namespace mavro

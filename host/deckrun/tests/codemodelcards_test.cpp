@@ -24,14 +24,20 @@ const char* const Title = "code model case\n";
 
 } // namespace
 
-// The port types: a sensed current (%i), a driven current (%id, drawn from its positive node), a
-// differential voltage in and out, vectors with a type changed midway, and conductance ports.
+// The port types: a sensed current (%i), a driven current (%id, drawn from its positive node), the
+// current of named sources (%vnam), a differential voltage in and out, vectors with a type changed
+// midway, and conductance ports.
 TEST(CodeModelCards, OperatingPointsFollowTheReference)
 {
     const Case cases[] = {
         { "v1 1 0 2\nr1 1 2 1k\na1 %i 2 3 g\n.model g gain(gain=1k in_offset=1m)\nr3 3 0 1k", ".op", "v(3)",
             3.0 },
         { "v1 1 0 2\nr1 1 0 1k\na1 1 %id(3 0) g\n.model g gain(gain=1m)\nr3 3 0 1k", ".op", "v(3)", -2.0 },
+        // The current through a named source, and through each of a vector of them.
+        { "v1 1 0 2\nr1 1 0 1k\na1 %vnam v1 3 g\n.model g gain(gain=-1k)\nr3 3 0 1k", ".op", "v(3)", 2.0 },
+        { "v1 1 0 2\nr1 1 0 1k\nv2 2 0 1\nr2 2 0 500\na1 %vnam [v1 v2] 3 s\n.model s summer(in_gain=[1k 2k])\n"
+          "r3 3 0 1k",
+            ".op", "v(3)", -6.0 },
         { "v1 1 0 2\nv2 2 0 0.5\na1 %vd(1 2) %vd(3 4) g\n.model g gain(gain=3 out_offset=0.25)\nr3 3 0 "
           "1k\nr4 4 0 2k",
             ".op", "v(3)", 1.583333 },
@@ -248,6 +254,9 @@ TEST(CodeModelCards, BadCardsAreRefusedByName)
         { "a1 1 2 g\n.model g gain(gian=2)", "code model gain has no parameter \"gian\"" },
         { "a1 %g 1 2 g\n.model g gain", "port type %g is not allowed on connection in" },
         { "a1 %d 1 2 g\n.model g gain", "port type \"d\" of connection in is not built" },
+        { "a1 1 %vnam v1 g\n.model g gain", "port type %vnam is not allowed on connection out" },
+        { "a1 %vnam r1 2 g\n.model g gain", "its controlling device r1 is no voltage source" },
+        { "a1 [1 2 3 s\n.model s summer", "']' expected after connection in" },
         { "a1 null 2 g\n.model g gain", "connection in cannot be null" },
         { "a1 1 g\n.model g gain", "too few connections for code model gain" },
         { "a1 1 2 3 g\n.model g gain", "too many connections for code model gain" },

@@ -197,7 +197,7 @@ int nodecount(const char* text, const EXPANSIONNAMES& names)
 
 // The ports of a code model's card (A) after its name, its nodes relabelled: every word before the
 // model, which stands last, but the brackets of a vector, the port type after a '%', "null" and
-// '~'. Parentheses and commas only part words.
+// '~'; a named source's port is a device's name. Parentheses and commas only part words.
 std::string relabelports(std::string_view rest, std::string_view label, const BINDINGS& bindings)
 {
     constexpr std::string_view parting = " \t\r\n(),";
@@ -217,14 +217,26 @@ std::string relabelports(std::string_view rest, std::string_view label, const BI
         words.push_back(rest.substr(at, end - at));
         at = end;
     }
+    // A named source's port ("%vnam v1", or every port of "%vnam [v1 v2]") names a device.
     std::string out;
+    bool named = false;
+    bool vector = false;
     for (std::size_t k = 0; k < words.size(); ++k) {
         const std::string_view word = words[k];
         const bool typed = k > 0 && words[k - 1] == "%";
-        const bool node = k + 1 < words.size() && !typed && single.find(word[0]) == std::string_view::npos
+        const bool port = k + 1 < words.size() && !typed && single.find(word[0]) == std::string_view::npos
             && namekey(word) != "null";
-        out.append(node ? labelnode(word, label, bindings) : std::string(word));
+        if (typed)
+            named = namekey(word) == "vnam";
+        vector = word == "[" || (vector && word != "]");
+        if (!port)
+            out.append(word);
+        else if (named)
+            out.append(labeldevice(word, label));
+        else
+            out.append(labelnode(word, label, bindings));
         out += word == "%" ? "" : " ";
+        named = named && (vector || !port) && word != "]";
     }
     return out;
 }

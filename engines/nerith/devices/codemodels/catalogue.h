@@ -14,10 +14,10 @@ namespace nerith::codemodels {
 
 // How a port meets the circuit: a voltage or current sensed or driven, single-ended (to ground) or
 // across two nodes; a conductance port senses a voltage and drives a current, a resistance port the
-// reverse.
-enum class PortType : uint8_t { V, Vd, I, Id, G, Gd, H, Hd };
+// reverse; a named source's port senses the current through that voltage source.
+enum class PortType : uint8_t { V, Vd, I, Id, G, Gd, H, Hd, Vnam };
 
-inline constexpr std::string_view porttypenames[] = { "v", "vd", "i", "id", "g", "gd", "h", "hd" };
+inline constexpr std::string_view porttypenames[] = { "v", "vd", "i", "id", "g", "gd", "h", "hd", "vnam" };
 
 constexpr uint16_t bit(PortType type)
 {
@@ -66,9 +66,9 @@ struct CodeModel {
 
 namespace table {
 
-inline constexpr uint16_t Sensed
+inline constexpr uint16_t Driven
     = bit(PortType::V) | bit(PortType::Vd) | bit(PortType::I) | bit(PortType::Id);
-inline constexpr uint16_t Driven = Sensed;
+inline constexpr uint16_t Sensed = Driven | bit(PortType::Vnam);
 inline constexpr Connection in { "in", Direction::In, PortType::V, Sensed };
 inline constexpr Connection out { "out", Direction::Out, PortType::V, Driven };
 inline constexpr Connection inarray { "in", Direction::In, PortType::V, Sensed, true, 2 };
@@ -156,6 +156,7 @@ inline constexpr Parameter intparameters[] = { real("in_offset", 0), real("gain"
 inline constexpr Parameter ddtparameters[] = { real("out_offset", 0), real("gain", 1),
     given("out_lower_limit"), given("out_upper_limit"), real("limit_range", 1e-6) };
 
+inline constexpr Connection xferports[] = { { "in", Direction::In, PortType::V, Driven }, out };
 inline constexpr Parameter xferparameters[]
     = { real("in_offset", 0), real("gain", 1), array(given("num_coeff"), 1), array(given("den_coeff"), 1),
           array(real("int_ic", 0), 0), real("denormalized_freq", 1) };
@@ -224,7 +225,7 @@ inline constexpr CodeModel models[] = {
     { "hyst", gainports, hystparameters },
     { "int", gainports, intparameters },
     { "d_dt", gainports, ddtparameters },
-    { "s_xfer", gainports, xferparameters },
+    { "s_xfer", xferports, xferparameters },
     { "slew", gainports, slewparameters },
     { "sine", oscillatorports, sineparameters },
     { "triangle", oscillatorports, triangleparameters },

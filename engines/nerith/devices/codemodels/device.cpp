@@ -1,6 +1,7 @@
 // The device that runs code models: an instance's ports become the equations of sensed and driven
 // voltages and currents, and each load linearises the model's outputs about its inputs.
 #include "engines/nerith/devices/codemodels/codemodel.h"
+#include "engines/nerith/devices/control.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/nerith.h"
 
@@ -27,6 +28,7 @@ constexpr int32_t CodeModelName = 1;
 constexpr int32_t FirstSlot = 2;
 constexpr int32_t Layout = 1;
 constexpr int32_t Nodes = 2;
+constexpr int32_t Sources = 3;
 
 // An input moves by at most this share of its last value per iteration, and at least by the step
 // below: the code models' tables and corners converge from far only in such steps.
@@ -122,6 +124,7 @@ struct CodeModelDevice {
         // The model's values over its defaults, made by check(): arrays follow this instance's ports.
         codemodels::Values values;
         std::vector<IFnode*> nodes; // two a port: positive and negative
+        std::vector<std::string> sources; // the voltage sources of the named sources' ports, in order
         std::vector<Port> ports;
         std::vector<int32_t> first; // by connection, into ports; the port count last
         std::vector<int32_t> branches; // the equations made for the ports, kept over set-ups
@@ -160,10 +163,20 @@ struct CodeModelDevice {
         return 0;
     }
 
+    static int setsources(Instance& a, const IFvalue& value)
+    {
+        if (value.v.numValue < 0 || (value.v.numValue > 0 && !value.v.vec.uVec))
+            return E_BADVALUE;
+        a.sources.assign(value.v.vec.uVec, value.v.vec.uVec + value.v.numValue);
+        return 0;
+    }
+
     static constexpr auto parameters = parametertable<Instance>({
         settable<&setlayout>("ports", Layout, IF_INTEGER | IF_VECTOR,
             "By connection: its port count (0 null), then the type of each port"),
         settable<&setnodes>("nodes", Nodes, IF_NODE | IF_VECTOR, "Two nodes a port: positive, negative"),
+        settable<&setsources>(
+            "sources", Sources, IF_INSTANCE | IF_VECTOR, "The voltage sources whose currents ports sense"),
     });
 
     static const Model& modelof(const Instance& a) { return static_cast<const Model&>(*a.model); }
@@ -242,7 +255,7 @@ struct CodeModelDevice {
                 if (at >= a.layout.size())
                     return fail(E_BADDEVICE, "%s: the types of its ports are missing", a.name);
                 const int32_t type = a.layout[at++];
-                if (type < 0 || type > static_cast<int32_t>(PortType::Hd)
+                if (type < 0 || type > static_cast<int32_t>(PortType::Vnam)
                     || !(connection.allowed & codemodels::bit(static_cast<PortType>(type))))
                     return fail(E_BADDEVICE, "%s: connection %.*s does not take that port type", a.name,
                         static_cast<int>(connection.name.size()), connection.name.data());
@@ -359,6 +372,7 @@ struct CodeModelDevice {
             return a.branches[made++];
         };
         a.inputs = 0;
+        std::size_t named = 0;
         for (std::size_t k = 0; k < a.ports.size(); ++k) {
             Port& p = a.ports[k];
             const auto c = static_cast<std::size_t>(p.connection);
@@ -367,6 +381,12 @@ struct CodeModelDevice {
                 p.branch = p.sense = branch(c, index, "branch");
             if (sensescurrent(p))
                 p.sense = branch(c, index, "ibranch");
+            if (p.type == PortType::Vnam) {
+                const std::string source = named < a.sources.size() ? a.sources[named] : "";
+                ++named;
+                if (int code = controlbranch(ckt, "code model", a, source, &p.sense))
+                    return code;
+            }
             a.inputs += p.input;
         }
         const std::size_t count = a.ports.size();
