@@ -35,7 +35,8 @@ TEST(CodeModelCards, OperatingPointsFollowTheReference)
         { "v1 1 0 2\nr1 1 0 1k\na1 1 %id(3 0) g\n.model g gain(gain=1m)\nr3 3 0 1k", ".op", "v(3)", -2.0 },
         // The current through a named source, and through each of a vector of them.
         { "v1 1 0 2\nr1 1 0 1k\na1 %vnam v1 3 g\n.model g gain(gain=-1k)\nr3 3 0 1k", ".op", "v(3)", 2.0 },
-        { "v1 1 0 2\nr1 1 0 1k\nv2 2 0 1\nr2 2 0 500\na1 %vnam [v1 v2] 3 s\n.model s summer(in_gain=[1k 2k])\n"
+        { "v1 1 0 2\nr1 1 0 1k\nv2 2 0 1\nr2 2 0 500\na1 %vnam [v1 v2] 3 s\n.model s summer(in_gain=[1k "
+          "2k])\n"
           "r3 3 0 1k",
             ".op", "v(3)", -6.0 },
         { "v1 1 0 2\nv2 2 0 0.5\na1 %vd(1 2) %vd(3 4) g\n.model g gain(gain=3 out_offset=0.25)\nr3 3 0 "
@@ -45,7 +46,8 @@ TEST(CodeModelCards, OperatingPointsFollowTheReference)
           ".model s summer(in_offset=[0.1 0.2] in_gain=[1 -2] out_gain=0.5 out_offset=1)\nr3 3 0 1k",
             ".op", "v(3)", 3.35 },
         // One model for vectors of two lengths: each instance's defaults follow its own ports.
-        { "v1 1 0 1\nv2 2 0 2\na1 [1 2 2] 3 s\na2 [1 2] 4 s\n.model s summer(out_gain=2)\nr3 3 0 1k\nr4 4 0 1k",
+        { "v1 1 0 1\nv2 2 0 2\na1 [1 2 2] 3 s\na2 [1 2] 4 s\n.model s summer(out_gain=2)\nr3 3 0 1k\nr4 4 0 "
+          "1k",
             ".op", "v(3)", 10.0 },
         { "v1 1 0 2\nv2 2 0 -0.5\na1 [1 2 1] 3 m\n.model m mult(in_offset=[0 1 0] in_gain=[1 2 3] "
           "out_gain=0.5)\n"
@@ -270,7 +272,8 @@ TEST(CodeModelCards, BadCardsAreRefusedByName)
         { "a1 1 2 g\n.model g gain(gain=two)", "bad value for gain of code model gain" },
         // The reference reads past the shorter coordinate of a table (pwl, core) or drives nothing
         // (the oscillators).
-        { "a1 1 2 p\n.model p pwl(x_array=[0 1 2 4] y_array=[0 1 3])", "x_array and y_array differ in length" },
+        { "a1 1 2 p\n.model p pwl(x_array=[0 1 2 4] y_array=[0 1 3])",
+            "x_array and y_array differ in length" },
         { "a1 1 2 s\n.model s sine(cntl_array=[0 1 2] freq_array=[1 2])",
             "cntl_array and freq_array differ in length" },
         { "a1 1 2 o\n.model o d_osc(cntl_array=[0 1] freq_array=[1 2])",

@@ -143,8 +143,9 @@ inline constexpr Parameter ilimitparameters[]
           between(real("i_sink_range", 1e-9), 1e-15, Unbounded),
           between(real("r_out_domain", 1e-9), 1e-15, Unbounded) };
 
-inline constexpr Parameter pwlparameters[] = { array(given("x_array"), 2), pairedwith(array(given("y_array"), 2), 0),
-    between(real("input_domain", 0.01), 1e-12, 0.5), boolean("fraction", true), boolean("limit", false) };
+inline constexpr Parameter pwlparameters[] = { array(given("x_array"), 2),
+    pairedwith(array(given("y_array"), 2), 0), between(real("input_domain", 0.01), 1e-12, 0.5),
+    boolean("fraction", true), boolean("limit", false) };
 
 inline constexpr Parameter hystparameters[] = { real("in_low", 0), real("in_high", 1),
     between(real("hyst", 0.1), 0, Unbounded), real("out_lower_limit", 0), real("out_upper_limit", 1),
@@ -165,13 +166,15 @@ inline constexpr Parameter slewparameters[] = { real("rise_slope", 1e-9), real("
 
 inline constexpr Connection oscillatorports[] = { control, out };
 inline constexpr Parameter sineparameters[] = { array(real("cntl_array", 0), 2),
-    pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0), real("out_low", -1), real("out_high", 1) };
-inline constexpr Parameter triangleparameters[]
-    = { array(real("cntl_array", 0), 2), pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0),
-          real("out_low", -1), real("out_high", 1), between(real("duty_cycle", 0.5), 1e-6, 0.999999) };
+    pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0), real("out_low", -1),
+    real("out_high", 1) };
+inline constexpr Parameter triangleparameters[] = { array(real("cntl_array", 0), 2),
+    pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0), real("out_low", -1),
+    real("out_high", 1), between(real("duty_cycle", 0.5), 1e-6, 0.999999) };
 inline constexpr Parameter squareparameters[] = { array(real("cntl_array", 0), 2),
-    pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0), real("out_low", -1), real("out_high", 1),
-    between(real("duty_cycle", 0.5), 1e-6, 0.999999), real("rise_time", 1e-9), real("fall_time", 1e-9) };
+    pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0), real("out_low", -1),
+    real("out_high", 1), between(real("duty_cycle", 0.5), 1e-6, 0.999999), real("rise_time", 1e-9),
+    real("fall_time", 1e-9) };
 
 inline constexpr Connection oneshotports[] = { { "clk", Direction::In, PortType::V, Sensed },
     { "cntl_in", Direction::In, PortType::V, Sensed, false, 1, true },

@@ -219,10 +219,12 @@ struct CodeModelDevice {
         // A table's coordinates come in pairs.
         for (std::size_t p = 0; p < spec.parameters.size(); ++p) {
             const codemodels::Parameter& row = spec.parameters[p];
-            if (row.pairedwith >= 0 && a.values.count(static_cast<int32_t>(p)) != a.values.count(row.pairedwith)) {
+            if (row.pairedwith >= 0
+                && a.values.count(static_cast<int32_t>(p)) != a.values.count(row.pairedwith)) {
                 const std::string_view other = spec.parameters[static_cast<std::size_t>(row.pairedwith)].name;
                 return fail(E_BADDEVICE, "model %s: %.*s and %.*s differ in length", m.name.c_str(),
-                    static_cast<int>(other.size()), other.data(), static_cast<int>(row.name.size()), row.name.data());
+                    static_cast<int>(other.size()), other.data(), static_cast<int>(row.name.size()),
+                    row.name.data());
             }
         }
         return 0;
