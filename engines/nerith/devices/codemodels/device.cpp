@@ -1,6 +1,7 @@
 // The device that runs code models: an instance's ports become the equations of sensed and driven
 // voltages and currents, and each load linearises the model's outputs about its inputs.
 #include "engines/nerith/devices/codemodels/codemodel.h"
+#include "engines/nerith/devices/codemodels/layout.h"
 #include "engines/nerith/devices/control.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/nerith.h"
@@ -71,7 +72,7 @@ const Behaviour* findbehaviour(std::string_view name)
 struct CodeModelCard : IFmodel {
     const CodeModel* spec = nullptr;
     const Behaviour* behaviour = nullptr;
-    std::array<std::vector<double>, codemodels::MaxParameters> given; // empty: not given
+    codemodels::Given given;
 };
 
 int setname(CodeModelCard& m, const IFvalue& value)
@@ -181,108 +182,6 @@ struct CodeModelDevice {
 
     static const Model& modelof(const Instance& a) { return static_cast<const Model&>(*a.model); }
 
-    // The model's values: the given ones checked against its table, the others its defaults.
-    static int values(Instance& a, const Model& m)
-    {
-        const CodeModel& spec = *m.spec;
-        a.values.of.assign(spec.parameters.size(), {});
-        for (std::size_t p = 0; p < spec.parameters.size(); ++p) {
-            const codemodels::Parameter& row = spec.parameters[p];
-            std::vector<double>& value = a.values.of[p];
-            value = m.given[p];
-            const int32_t size = row.sizedby >= 0 ? a.first[static_cast<std::size_t>(row.sizedby) + 1]
-                    - a.first[static_cast<std::size_t>(row.sizedby)]
-                                                  : 1;
-            if (value.empty()) {
-                if (row.required)
-                    return fail(E_BADDEVICE, "model %s of %s: %.*s has no default and is not given",
-                        m.name.c_str(), a.name, static_cast<int>(row.name.size()), row.name.data());
-                value.assign(
-                    static_cast<std::size_t>(std::max(size, row.array ? row.least : 1)), row.initial);
-            }
-            const auto count = static_cast<int32_t>(value.size());
-            if (!row.array && count != 1)
-                return fail(E_BADDEVICE, "model %s: %.*s takes one value, not %d", m.name.c_str(),
-                    static_cast<int>(row.name.size()), row.name.data(), count);
-            if (row.array && count < row.least)
-                return fail(E_BADDEVICE, "model %s: %.*s has %d values, at least %d wanted", m.name.c_str(),
-                    static_cast<int>(row.name.size()), row.name.data(), count, row.least);
-            if (row.sizedby >= 0 && count != size)
-                return fail(E_BADDEVICE, "model %s of %s: %.*s has %d values for %d ports", m.name.c_str(),
-                    a.name, static_cast<int>(row.name.size()), row.name.data(), count, size);
-            for (double v : value) {
-                if (v < row.lowest || v > row.highest || !std::isfinite(v))
-                    return fail(E_BADDEVICE, "model %s: %.*s = %g is out of its range", m.name.c_str(),
-                        static_cast<int>(row.name.size()), row.name.data(), v);
-            }
-        }
-        // A table's coordinates come in pairs.
-        for (std::size_t p = 0; p < spec.parameters.size(); ++p) {
-            const codemodels::Parameter& row = spec.parameters[p];
-            if (row.pairedwith >= 0
-                && a.values.count(static_cast<int32_t>(p)) != a.values.count(row.pairedwith)) {
-                const std::string_view other = spec.parameters[static_cast<std::size_t>(row.pairedwith)].name;
-                return fail(E_BADDEVICE, "model %s: %.*s and %.*s differ in length", m.name.c_str(),
-                    static_cast<int>(other.size()), other.data(), static_cast<int>(row.name.size()),
-                    row.name.data());
-            }
-        }
-        return 0;
-    }
-
-    // The ports of the layout, against the model's connections.
-    static int portsof(Instance& a)
-    {
-        const CodeModel& spec = *modelof(a).spec;
-        a.ports.clear();
-        a.first.clear();
-        std::size_t at = 0;
-        for (std::size_t c = 0; c < spec.connections.size(); ++c) {
-            const codemodels::Connection& connection = spec.connections[c];
-            a.first.push_back(static_cast<int32_t>(a.ports.size()));
-            if (at >= a.layout.size())
-                return fail(E_BADDEVICE, "%s has %zu connections, its code model %.*s %zu", a.name, c,
-                    static_cast<int>(spec.name.size()), spec.name.data(), spec.connections.size());
-            const int32_t count = a.layout[at++];
-            if (count == 0 && !connection.nullable)
-                return fail(E_BADDEVICE, "%s: connection %.*s cannot be null", a.name,
-                    static_cast<int>(connection.name.size()), connection.name.data());
-            if (count > 1 && !connection.array)
-                return fail(E_BADDEVICE, "%s: connection %.*s takes one port", a.name,
-                    static_cast<int>(connection.name.size()), connection.name.data());
-            if (count > 0 && count < connection.least)
-                return fail(E_BADDEVICE, "%s: connection %.*s takes at least %d ports", a.name,
-                    static_cast<int>(connection.name.size()), connection.name.data(), connection.least);
-            for (int32_t k = 0; k < count; ++k) {
-                if (at >= a.layout.size())
-                    return fail(E_BADDEVICE, "%s: the types of its ports are missing", a.name);
-                const int32_t type = a.layout[at++];
-                if (type < 0 || type > static_cast<int32_t>(PortType::Vnam)
-                    || !(connection.allowed & codemodels::bit(static_cast<PortType>(type))))
-                    return fail(E_BADDEVICE, "%s: connection %.*s does not take that port type", a.name,
-                        static_cast<int>(connection.name.size()), connection.name.data());
-                Port& p = a.ports.emplace_back();
-                p.connection = static_cast<int32_t>(c);
-                p.type = static_cast<PortType>(type);
-                p.input = connection.direction != Direction::Out;
-                p.output = connection.direction != Direction::In;
-            }
-        }
-        a.first.push_back(static_cast<int32_t>(a.ports.size()));
-        if (at != a.layout.size())
-            return fail(E_BADDEVICE, "%s has more connections than its code model %.*s", a.name,
-                static_cast<int>(spec.name.size()), spec.name.data());
-        if (a.nodes.size() != 2 * a.ports.size())
-            return fail(E_BADDEVICE, "%s: %zu nodes for %zu ports", a.name, a.nodes.size(), a.ports.size());
-        for (std::size_t k = 0; k < a.ports.size(); ++k) {
-            const IFnode* pos = a.nodes[2 * k];
-            const IFnode* neg = a.nodes[2 * k + 1];
-            a.ports[k].pos = pos ? pos->number : 0;
-            a.ports[k].neg = neg ? neg->number : 0;
-        }
-        return 0;
-    }
-
     // Where the stamps go: places while binding, values while loading.
     struct Sink {
         IFcircuit& ckt;
@@ -361,7 +260,7 @@ struct CodeModelDevice {
         if (!m.behaviour)
             return fail(E_NOTBUILT, "the code model %.*s is not built", static_cast<int>(m.spec->name.size()),
                 m.spec->name.data());
-        if (int code = portsof(a))
+        if (int code = codemodels::layoutports(*m.spec, a.layout, a.nodes, a.name, &a.ports, &a.first))
             return code;
         // Branches are made once: a set-up again keeps their equations.
         std::size_t made = 0;
@@ -415,7 +314,7 @@ struct CodeModelDevice {
     static int check(IFcircuit& ckt, Instance& a, Hot&)
     {
         const Model& m = modelof(a);
-        if (int code = values(a, m))
+        if (int code = codemodels::modelvalues(*m.spec, m.given, a.first, m.name.c_str(), a.name, &a.values))
             return code;
         // States are made once the model's values give their number.
         const int32_t states = a.inputs + (m.behaviour->states ? m.behaviour->states(a.values) : 0);
