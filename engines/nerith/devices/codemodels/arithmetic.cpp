@@ -2,7 +2,6 @@
 #include "engines/nerith/devices/codemodels/codemodel.h"
 #include "engines/nerith/devices/codemodels/smooth.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace nerith::codemodels {
@@ -12,21 +11,12 @@ namespace {
 constexpr int32_t In = 0;
 constexpr int32_t Out = 1;
 
-// The output's slope against each input serves the small-signal analyses as their gain.
-void drive(Call& call, int32_t out, int32_t in, int32_t ink, double slope)
-{
-    if (call.analysis == Analysis::Ac)
-        call.gain(out, 0, in, ink, slope);
-    else
-        call.partial(out, 0, in, ink, slope);
-}
-
 void gain(Call& call)
 {
     constexpr int32_t InOffset = parameterof("gain", "in_offset"), Gain = parameterof("gain", "gain"),
                       OutOffset = parameterof("gain", "out_offset");
     call.output(Out, call.real(OutOffset) + call.real(Gain) * (call.input(In) + call.real(InOffset)));
-    drive(call, Out, In, 0, call.real(Gain));
+    call.slope(Out, 0, In, 0, call.real(Gain));
 }
 
 void summer(Call& call)
@@ -38,7 +28,7 @@ void summer(Call& call)
     double sum = 0;
     for (int32_t k = 0; k < call.size(In); ++k) {
         sum += call.real(InGain, k) * (call.input(In, k) + call.real(InOffset, k));
-        drive(call, Out, In, k, call.real(InGain, k) * outgain);
+        call.slope(Out, 0, In, k, call.real(InGain, k) * outgain);
     }
     call.output(Out, sum * outgain + call.real(OutOffset));
 }
@@ -62,7 +52,7 @@ void mult(Call& call)
             if (j != k)
                 others *= call.input(In, j) + call.real(InOffset, j);
         }
-        drive(call, Out, In, k, others * gains * outgain);
+        call.slope(Out, 0, In, k, others * gains * outgain);
     }
     call.output(Out, product * gains * outgain + call.real(OutOffset));
 }
@@ -91,8 +81,8 @@ void divide(Call& call)
     }
     const double outgain = call.real(OutGain);
     call.output(Quotient, call.real(OutOffset) + outgain * numerator / limited.value);
-    drive(call, Quotient, Num, 0, outgain * call.real(NumGain) / limited.value);
-    drive(call, Quotient, Den, 0,
+    call.slope(Quotient, 0, Num, 0, outgain * call.real(NumGain) / limited.value);
+    call.slope(Quotient, 0, Den, 0,
         -outgain * numerator * call.real(DenGain) * limited.slope / (limited.value * limited.value));
 }
 
@@ -200,7 +190,7 @@ void pwl(Call& call)
     const Sloped out = tablevalue(t.x, t.y, input, call.real(InputDomain), call.flag(PwlFraction));
     if (call.analysis != Analysis::Ac)
         call.output(Out, out.value);
-    drive(call, Out, In, 0, out.slope);
+    call.slope(Out, 0, In, 0, out.slope);
 }
 
 constexpr Behaviour behaviours[] = {

@@ -100,6 +100,16 @@ public:
     void partial(int32_t out, int32_t in, double value) { partial(out, 0, in, 0, value); }
     void gain(int32_t out, int32_t outk, int32_t in, int32_t ink, std::complex<double> value);
     void gain(int32_t out, int32_t in, std::complex<double> value) { gain(out, 0, in, 0, value); }
+    // A real slope of an output against an input: its partial, or in the small-signal analysis its
+    // gain.
+    void slope(int32_t out, int32_t outk, int32_t in, int32_t ink, double value)
+    {
+        if (analysis == Analysis::Ac)
+            gain(out, outk, in, ink, value);
+        else
+            partial(out, outk, in, ink, value);
+    }
+    void slope(int32_t out, int32_t in, double value) { slope(out, 0, in, 0, value); }
     PortType type(int32_t connection, int32_t k = 0) const { return port(connection, k).type; }
     // The equation of the positive node of a connection's first port.
     int32_t node(int32_t connection) const { return port(connection, 0).pos; }

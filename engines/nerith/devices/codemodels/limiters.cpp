@@ -7,14 +7,6 @@ namespace nerith::codemodels {
 
 namespace {
 
-void drive(Call& call, int32_t out, int32_t in, double slope)
-{
-    if (call.analysis == Analysis::Ac)
-        call.gain(out, in, slope);
-    else
-        call.partial(out, in, slope);
-}
-
 void limit(Call& call)
 {
     constexpr int32_t In = 0, Out = 1;
@@ -28,7 +20,7 @@ void limit(Call& call)
     const double gain = call.real(Gain);
     const Sloped out = softlimit(gain * (call.real(InOffset) + call.input(In)), lower, upper, range);
     call.output(Out, out.value);
-    drive(call, Out, In, gain * out.slope);
+    call.slope(Out, In, gain * out.slope);
 }
 
 // The output of climit and of ilimit's stage, and its slopes against the input and the two bounds.
@@ -82,9 +74,9 @@ void climit(Call& call)
         return;
     const Bounded b = boundedby(call.input(In), call.real(InOffset), call.real(Gain), upper, lower, range);
     call.output(Out, b.value);
-    drive(call, Out, In, b.input);
-    drive(call, Out, CntlLower, b.lower);
-    drive(call, Out, CntlUpper, b.upper);
+    call.slope(Out, In, b.input);
+    call.slope(Out, CntlLower, b.lower);
+    call.slope(Out, CntlUpper, b.upper);
 }
 
 void ilimit(Call& call)
@@ -170,25 +162,25 @@ void ilimit(Call& call)
         source.current = -iout;
     }
     call.output(Out, -iout);
-    drive(call, Out, In, -din);
-    drive(call, Out, Out, -dout);
+    call.slope(Out, In, -din);
+    call.slope(Out, Out, -dout);
     if (!call.null(NegPwr)) {
         call.output(NegPwr, -sink.current);
-        drive(call, NegPwr, In, -sink.in);
-        drive(call, NegPwr, Out, -sink.out);
+        call.slope(NegPwr, In, -sink.in);
+        call.slope(NegPwr, Out, -sink.out);
         if (!call.null(PosPwr))
-            drive(call, NegPwr, PosPwr, -sink.pos);
-        drive(call, NegPwr, NegPwr, -sink.neg);
-        drive(call, Out, NegPwr, -dneg);
+            call.slope(NegPwr, PosPwr, -sink.pos);
+        call.slope(NegPwr, NegPwr, -sink.neg);
+        call.slope(Out, NegPwr, -dneg);
     }
     if (!call.null(PosPwr)) {
         call.output(PosPwr, -source.current);
-        drive(call, PosPwr, In, -source.in);
-        drive(call, PosPwr, Out, -source.out);
-        drive(call, PosPwr, PosPwr, -source.pos);
+        call.slope(PosPwr, In, -source.in);
+        call.slope(PosPwr, Out, -source.out);
+        call.slope(PosPwr, PosPwr, -source.pos);
         if (!call.null(NegPwr))
-            drive(call, PosPwr, NegPwr, -source.neg);
-        drive(call, Out, PosPwr, -dpos);
+            call.slope(PosPwr, NegPwr, -source.neg);
+        call.slope(Out, PosPwr, -dpos);
     }
 }
 
@@ -213,7 +205,7 @@ void hyst(Call& call)
         call.state(0, 1) = startingbranch(loop, in);
     const Sloped out = hysteresis(loop, in, call.state(0, 1), &call.state(0));
     call.output(Out, out.value);
-    drive(call, Out, In, out.slope);
+    call.slope(Out, In, out.slope);
 }
 
 constexpr Behaviour behaviours[] = {
