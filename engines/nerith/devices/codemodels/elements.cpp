@@ -35,14 +35,9 @@ void aswitch(Call& call)
     bycontrol = logarithmic ? rate * across / r : -rate * across / (r * r);
     // About its operating point the switch is its conductance and its pull by the control; the
     // reference negates both in its small-signal gains, which leaves a negative resistance.
-    if (call.analysis == Analysis::Ac) {
-        call.gain(Out, Out, 1 / r);
-        call.gain(Out, Control, bycontrol);
-        return;
-    }
     call.output(Out, across / r);
-    call.partial(Out, Out, 1 / r);
-    call.partial(Out, Control, bycontrol);
+    call.slope(Out, Out, 1 / r);
+    call.slope(Out, Control, bycontrol);
 }
 
 constexpr double ThermalVoltage = 0.026;
@@ -120,12 +115,8 @@ void zener(Call& call)
     const double leakage = call.real(IRev) / vbreak;
     current += leakage * v;
     slope += leakage;
-    if (call.analysis == Analysis::Ac) {
-        call.gain(Z, Z, slope);
-        return;
-    }
     call.output(Z, current);
-    call.partial(Z, Z, slope);
+    call.slope(Z, Z, slope);
 }
 
 int32_t onevalue(const Values&)
@@ -201,12 +192,8 @@ void core(Call& call)
             call.state(0, 1) = startingbranch(loop, in);
         out = hysteresis(loop, in, call.state(0, 1), &call.state(0));
     }
-    if (call.analysis == Analysis::Ac) {
-        call.gain(Mc, Mc, out.slope);
-        return;
-    }
     call.output(Mc, out.value);
-    call.partial(Mc, Mc, out.slope);
+    call.slope(Mc, Mc, out.slope);
 }
 
 constexpr Behaviour behaviours[] = {
