@@ -66,7 +66,7 @@ std::string named(std::string_view name)
 
 } // namespace
 
-void readcodemodelparameters(const char* text, const CodeModel& model, CardReport& report,
+void readcodemodelparameters(const char* text, const CodeModel& model, INPtables* table, CardReport& report,
     const std::function<int(std::string_view slot, IFvalue*)>& set)
 {
     Words words(text);
@@ -96,7 +96,7 @@ void readcodemodelparameters(const char* text, const CodeModel& model, CardRepor
         }
         IFvalue value {};
         value.v.numValue = static_cast<int32_t>(values.size());
-        value.v.vec.rVec = values.data();
+        value.v.vec.rVec = table ? table->keep(std::move(values)) : values.data();
         const std::string slot = "p" + std::to_string(index);
         if (int code = set(slot, &value))
             report.add("cannot set " + named(keyword) + ": " + errormessage(code));

@@ -13,10 +13,10 @@ inline constexpr std::string_view CodeModelDevice = "CodeModel";
 
 // Reads the parameters of a code model's ".model" card at the reader (after its type word):
 // "name=value", "name=[v v ...]", TRUE and FALSE for flags. Each goes to `set` as the real vector of
-// the engine's parameter slot "p<index>"; a name the model lacks, or a value that does not read,
-// is reported.
-void readcodemodelparameters(const char* text, const nerith::codemodels::CodeModel& model, CardReport& report,
-    const std::function<int(std::string_view slot, IFvalue*)>& set);
+// the engine's parameter slot "p<index>", the vector kept by `table` (when there is one); a name the
+// model lacks, or a value that does not read, is reported.
+void readcodemodelparameters(const char* text, const nerith::codemodels::CodeModel& model, INPtables* table,
+    CardReport& report, const std::function<int(std::string_view slot, IFvalue*)>& set);
 
 // Reads an A card: its connections as the code model its model names lays them out
 // ("a1 [1 2] %vd(3 4) null out model"), into an instance of the engine's code model device.

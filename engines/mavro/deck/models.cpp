@@ -109,7 +109,7 @@ int levelfrom(const char* cursor, std::string* warning)
 }
 
 // Names the code model of a model of the engine's code model device and sets the card's parameters.
-bool setcodemodel(IFcircuit* ckt, ModelCard& card, IFmodel* made)
+bool setcodemodel(IFcircuit* ckt, ModelCard& card, IFmodel* made, INPtables* table)
 {
     IFsimulator* descriptor = session().descriptor;
     const IFdevice* device = descriptor->devices[card.record.type];
@@ -128,7 +128,7 @@ bool setcodemodel(IFcircuit* ckt, ModelCard& card, IFmodel* made)
     CardReader reader(card.record.card->text);
     for (int i = 0; i < 3; ++i)
         reader.token();
-    readcodemodelparameters(reader.position(), *nerith::codemodels::findcodemodel(card.type), report, set);
+    readcodemodelparameters(reader.position(), *nerith::codemodels::findcodemodel(card.type), table, report, set);
     report.finish();
     return true;
 }
@@ -153,7 +153,7 @@ bool create(IFcircuit* ckt, ModelCard& card, INPtables* table)
     }
     card.record.model = made;
     if (sameletters(device->name, CodeModelDevice))
-        return setcodemodel(ckt, card, made);
+        return setcodemodel(ckt, card, made, table);
 
     ParmTable parms { device->modelParms, device->numModelParms };
     auto set = [&](const IFparm& parm, IFvalue* value) {
