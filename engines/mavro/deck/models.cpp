@@ -128,7 +128,8 @@ bool setcodemodel(IFcircuit* ckt, ModelCard& card, IFmodel* made, INPtables* tab
     CardReader reader(card.record.card->text);
     for (int i = 0; i < 3; ++i)
         reader.token();
-    readcodemodelparameters(reader.position(), *nerith::codemodels::findcodemodel(card.type), table, report, set);
+    readcodemodelparameters(
+        reader.position(), *nerith::codemodels::findcodemodel(card.type), table, report, set);
     report.finish();
     return true;
 }
