@@ -1,5 +1,6 @@
 #include "engines/mavro/deck/devices.h"
 
+#include "engines/mavro/deck/codemodelcards.h"
 #include "engines/mavro/deck/models.h"
 #include "engines/mavro/deck/values.h"
 #include "engines/mavro/parser.h"
@@ -202,6 +203,9 @@ bool sourceword(std::string_view keyword, CardReader& reader, ParmTable parms, c
             setreal("acphase", *phase);
         return true;
     }
+    // "dc" without a value before a waveform ("dc pwl(...)") is no value: the waveform's start is.
+    if (sameletters(keyword, "dc") && reader.next() != '=' && !tokenvalue(reader.peek()))
+        return true;
     if (sameletters(keyword, "distof1") || sameletters(keyword, "distof2")) {
         const IFparm* parm = findparm(parms, keyword);
         if (!parm || !(parm->dataType & IF_VECTOR) || reader.next() == '(' || reader.next() == '='
@@ -393,6 +397,11 @@ void readdevice(SPICECARD* card, DeckState& state, CardReport& report)
     if (!descriptor || !descriptor->newInstance || !descriptor->bindNode || !descriptor->setInstanceParm
         || !descriptor->newModel) {
         report.add("no engine to take the card");
+        return;
+    }
+    // A cards lay out their nodes by the code model their model names.
+    if (card->text && lower(card->text[0]) == 'a') {
+        readcodemodelcard(card, state, report);
         return;
     }
     CardReader reader(card->text);

@@ -2,6 +2,7 @@
 #include "engines/mavro/deck/models.h"
 
 #include "engines/mavro/deck/cards.h"
+#include "engines/mavro/deck/codemodelcards.h"
 #include "engines/mavro/deck/values.h"
 #include "engines/mavro/parser.h"
 #include "engines/mavro/symtab.h"
@@ -107,6 +108,32 @@ int levelfrom(const char* cursor, std::string* warning)
     return 1;
 }
 
+// Names the code model of a model of the engine's code model device and sets the card's parameters.
+bool setcodemodel(IFcircuit* ckt, ModelCard& card, IFmodel* made, INPtables* table)
+{
+    IFsimulator* descriptor = session().descriptor;
+    const IFdevice* device = descriptor->devices[card.record.type];
+    const ParmTable parms { device->modelParms, device->numModelParms };
+    CardReport report(card.record.card);
+    auto set = [&](std::string_view keyword, IFvalue* value) {
+        const IFparm* parm = findparm(parms, keyword);
+        return parm ? descriptor->setModelParm(ckt, made, parm->id, value, nullptr) : E_BADPARM;
+    };
+    IFvalue name {};
+    name.sValue = heapcopy(card.type);
+    if (int code = set("codemodel", &name)) {
+        card.problem = "cannot make model " + card.name + ": " + errormessage(code);
+        return false;
+    }
+    CardReader reader(card.record.card->text);
+    for (int i = 0; i < 3; ++i)
+        reader.token();
+    readcodemodelparameters(
+        reader.position(), *nerith::codemodels::findcodemodel(card.type), table, report, set);
+    report.finish();
+    return true;
+}
+
 // Makes the engine model and sets the card's parameters; the card's complaints about them are
 // reported on it. False with the model's problem set when the engine refuses the model.
 bool create(IFcircuit* ckt, ModelCard& card, INPtables* table)
@@ -126,6 +153,8 @@ bool create(IFcircuit* ckt, ModelCard& card, INPtables* table)
         return false;
     }
     card.record.model = made;
+    if (sameletters(device->name, CodeModelDevice))
+        return setcodemodel(ckt, card, made, table);
 
     ParmTable parms { device->modelParms, device->numModelParms };
     auto set = [&](const IFparm& parm, IFvalue* value) {
@@ -233,7 +262,13 @@ int readmodel(SPICECARD* card, INPtables* table)
     if (lmin && lmax && wmin && wmax)
         model.bin = ModelCard::Bin { *lmin, *lmax, *wmin, *wmax };
     const char* device = modeldevice(model.type, level);
-    if (!device)
+    const nerith::codemodels::CodeModel* codemodel
+        = device ? nullptr : nerith::codemodels::findcodemodel(model.type);
+    if (codemodel)
+        device = CodeModelDevice.data();
+    if (codemodel && !codemodel->built)
+        model.problem = "the code model " + model.type + " is not built";
+    else if (!device)
         model.problem = "model " + model.name + " has the unknown type " + quoted(typeword);
     else if ((model.record.type = finddevice(device)) < 0)
         model.problem

@@ -57,8 +57,25 @@ MODELPOSITION modelposition(char letter)
     }
 }
 
+// A code model's card (A) names its model last.
+void relabelcodemodelref(
+    SPICECARD* card, std::string_view label, const std::unordered_set<std::string>& locals)
+{
+    std::string_view model = lastword(card->text);
+    if (model.empty() || !locals.count(namekey(model)))
+        return;
+    const std::string_view text(card->text);
+    settext(card,
+        std::string(text.substr(0, static_cast<std::size_t>(model.data() - card->text)))
+            + labelname(model, label));
+}
+
 void relabelmodelrefs(SPICECARD* card, std::string_view label, const std::unordered_set<std::string>& locals)
 {
+    if (asciilower(card->text[0]) == 'a') {
+        relabelcodemodelref(card, label, locals);
+        return;
+    }
     MODELPOSITION position = modelposition(card->text[0]);
     if (position.lookups == 0)
         return;
@@ -176,6 +193,52 @@ int nodecount(const char* text, const EXPANSIONNAMES& names)
         fprintf(modulestdout(), "Warning: unknown device type: %c\n", asciilower(*p));
         return 2;
     }
+}
+
+// The ports of a code model's card (A) after its name, its nodes relabelled: every word before the
+// model, which stands last, but the brackets of a vector, the port type after a '%', "null" and
+// '~'; a named source's port is a device's name. Parentheses and commas only part words.
+std::string relabelports(std::string_view rest, std::string_view label, const BINDINGS& bindings)
+{
+    constexpr std::string_view parting = " \t\r\n(),";
+    constexpr std::string_view single = "[]%~<>";
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < rest.size();) {
+        if (parting.find(rest[at]) != std::string_view::npos) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at + 1;
+        if (single.find(rest[at]) == std::string_view::npos) {
+            while (end < rest.size() && parting.find(rest[end]) == std::string_view::npos
+                && single.find(rest[end]) == std::string_view::npos)
+                ++end;
+        }
+        words.push_back(rest.substr(at, end - at));
+        at = end;
+    }
+    // A named source's port ("%vnam v1", or every port of "%vnam [v1 v2]") names a device.
+    std::string out;
+    bool named = false;
+    bool vector = false;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const std::string_view word = words[k];
+        const bool typed = k > 0 && words[k - 1] == "%";
+        const bool port = k + 1 < words.size() && !typed && single.find(word[0]) == std::string_view::npos
+            && namekey(word) != "null";
+        if (typed)
+            named = namekey(word) == "vnam";
+        vector = word == "[" || (vector && word != "]");
+        if (!port)
+            out.append(word);
+        else if (named)
+            out.append(labeldevice(word, label));
+        else
+            out.append(labelnode(word, label, bindings));
+        out += word == "%" ? "" : " ";
+        named = named && (vector || !port) && word != "]";
+    }
+    return out;
 }
 
 // The number of controlling device names after the nodes.
@@ -332,9 +395,13 @@ bool relabelcard(
     auto device = nexttoken(p);
     if (!device)
         return true;
-    int nodes = nodecount(text, names);
     std::string out = labeldevice(*device, label);
     out += ' ';
+    if (asciilower((*device)[0]) == 'a') {
+        settext(card, out + relabelports(p, label, bindings));
+        return true;
+    }
+    int nodes = nodecount(text, names);
     for (int i = 0; i < nodes; ++i) {
         auto node = nexttoken(p);
         if (!node) {

@@ -118,6 +118,14 @@ TEST(SubcktExpand, Decks)
         { "global nodes keep their names in every copy",
             ".GLOBAL vdd Gnd\n.subckt inv a\nR1 a VDD 1k\nR2 a gnd 1k\nR3 a mid 1k\n.ends\nX1 n inv",
             ".GLOBAL vdd Gnd\nR:1:1 n vdd 1k\nR:1:2 n Gnd 1k\nR:1:3 n 1:mid 1k" },
+        { "a code model card relabels its nodes and local model, not its brackets, port types or null",
+            ".model H gain\n.subckt s p q\n.model G gain\nA1 [p %vd(q m)] %id(0 n) null G\nA2 (p,0) ~ "
+            "H\n.ends\n"
+            "X1 a b s",
+            ".model H gain\n.model 1:G gain\nA:1:1 [ a %vd b 1:m ] %id 0 1:n null 1:G \nA:1:2 a 0 ~ H " },
+        { "the named sources of a code model card take the label as device names",
+            ".subckt s p\nA1 %vnam [VA vb] %vnam vc p m\nA2 %vnam VD %v p m\n.ends\nX1 n s",
+            "A:1:1 %vnam [ V:1:A v:1:b ] %vnam v:1:c n m \nA:1:2 %vnam V:1:D %v n m " },
         { "an .ends after a complete definition is misplaced",
             ".subckt s p\n.subckt t q\n.ends\n.ends\n.ends\nX1 a s", nullptr,
             "Error: misplaced .ends line: .ends\n" },

@@ -1,0 +1,329 @@
+#pragma once
+
+// The code models an A card may name: each one's connections and parameters, as the deck reader
+// parses cards by them and the engine checks and evaluates instances by them. Header only: the deck
+// reader uses it without the engine.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string_view>
+
+namespace nerith::codemodels {
+
+// How a port meets the circuit: a voltage or current sensed or driven, single-ended (to ground) or
+// across two nodes; a conductance port senses a voltage and drives a current, a resistance port the
+// reverse; a named source's port senses the current through that voltage source.
+enum class PortType : uint8_t { V, Vd, I, Id, G, Gd, H, Hd, Vnam };
+
+inline constexpr std::string_view porttypenames[] = { "v", "vd", "i", "id", "g", "gd", "h", "hd", "vnam" };
+
+constexpr uint16_t bit(PortType type)
+{
+    return static_cast<uint16_t>(1u << static_cast<unsigned>(type));
+}
+constexpr bool differential(PortType type)
+{
+    return type == PortType::Vd || type == PortType::Id || type == PortType::Gd || type == PortType::Hd;
+}
+
+enum class Direction : uint8_t { In, Out, InOut };
+
+struct Connection {
+    std::string_view name;
+    Direction direction;
+    PortType initial; // the type of its ports when the card gives none
+    uint16_t allowed; // bit() of each type it takes
+    bool array = false; // a vector of ports in brackets
+    int32_t least = 1; // the fewest ports of a vector
+    bool nullable = false;
+};
+
+enum class Kind : uint8_t { Real, Integer, Boolean };
+
+inline constexpr double Unbounded = std::numeric_limits<double>::infinity();
+
+struct Parameter {
+    std::string_view name;
+    Kind kind = Kind::Real;
+    bool required = false; // no default: the model card must give it
+    double initial = 0; // the default of every element
+    bool array = false;
+    int32_t least = 1; // the fewest elements of an array
+    int32_t sizedby = -1; // the connection whose port count an array's length follows; -1 none
+    int32_t pairedwith = -1; // the parameter whose length an array's must equal (a table's); -1 none
+    double lowest = -Unbounded;
+    double highest = Unbounded;
+};
+
+struct CodeModel {
+    std::string_view name;
+    std::span<const Connection> connections;
+    std::span<const Parameter> parameters;
+    bool built = true; // false: known by name, refused as not built
+};
+
+namespace table {
+
+inline constexpr uint16_t Driven
+    = bit(PortType::V) | bit(PortType::Vd) | bit(PortType::I) | bit(PortType::Id);
+inline constexpr uint16_t Sensed = Driven | bit(PortType::Vnam);
+inline constexpr Connection in { "in", Direction::In, PortType::V, Sensed };
+inline constexpr Connection out { "out", Direction::Out, PortType::V, Driven };
+inline constexpr Connection inarray { "in", Direction::In, PortType::V, Sensed, true, 2 };
+inline constexpr Connection control { "cntl_in", Direction::In, PortType::V, Sensed };
+
+constexpr Parameter real(std::string_view name, double initial)
+{
+    return { name, Kind::Real, false, initial };
+}
+constexpr Parameter given(std::string_view name)
+{
+    return { name, Kind::Real, true };
+}
+constexpr Parameter boolean(std::string_view name, bool initial)
+{
+    return { name, Kind::Boolean, false, initial ? 1.0 : 0.0 };
+}
+constexpr Parameter between(Parameter p, double lowest, double highest)
+{
+    p.lowest = lowest;
+    p.highest = highest;
+    return p;
+}
+// An array as long as the parameter at `index`: the other coordinate of a table.
+constexpr Parameter pairedwith(Parameter p, int32_t index)
+{
+    p.pairedwith = index;
+    return p;
+}
+constexpr Parameter array(Parameter p, int32_t least, int32_t sizedby = -1)
+{
+    p.array = true;
+    p.least = least;
+    p.sizedby = sizedby;
+    return p;
+}
+
+inline constexpr Connection gainports[] = { in, out };
+inline constexpr Parameter gainparameters[]
+    = { real("in_offset", 0), real("gain", 1), real("out_offset", 0) };
+
+inline constexpr Connection sumports[] = { inarray, out };
+inline constexpr Parameter sumparameters[] = { array(real("in_offset", 0), 0, 0),
+    array(real("in_gain", 1), 0, 0), real("out_gain", 1), real("out_offset", 0) };
+
+inline constexpr Connection divideports[]
+    = { { "num", Direction::In, PortType::V, Sensed }, { "den", Direction::In, PortType::V, Sensed }, out };
+inline constexpr Parameter divideparameters[] = { real("num_offset", 0), real("num_gain", 1),
+    real("den_offset", 0), real("den_gain", 1), between(real("den_lower_limit", 1e-10), 1e-10, Unbounded),
+    real("den_domain", 1e-16), boolean("fraction", false), real("out_gain", 1), real("out_offset", 0) };
+
+inline constexpr Parameter limitparameters[]
+    = { real("in_offset", 0), real("gain", 1), given("out_lower_limit"), given("out_upper_limit"),
+          real("limit_range", 1e-6), boolean("fraction", false) };
+
+inline constexpr Connection climitports[] = { in, { "cntl_upper", Direction::In, PortType::V, Sensed },
+    { "cntl_lower", Direction::In, PortType::V, Sensed }, out };
+inline constexpr Parameter climitparameters[] = { real("in_offset", 0), real("gain", 1),
+    real("upper_delta", 0), real("lower_delta", 0), real("limit_range", 1e-6), boolean("fraction", false) };
+
+inline constexpr uint16_t Conducting = bit(PortType::G) | bit(PortType::Gd);
+inline constexpr Connection ilimitports[]
+    = { in, { "pos_pwr", Direction::InOut, PortType::G, Conducting, false, 1, true },
+          { "neg_pwr", Direction::InOut, PortType::G, Conducting, false, 1, true },
+          { "out", Direction::InOut, PortType::G, Conducting } };
+inline constexpr Parameter ilimitparameters[]
+    = { real("in_offset", 0), real("gain", 1), between(real("r_out_source", 1), 1e-9, 1e9),
+          between(real("r_out_sink", 1), 1e-9, 1e9), between(real("i_limit_source", 10e-3), 1e-12, Unbounded),
+          between(real("i_limit_sink", 10e-3), 1e-12, Unbounded),
+          between(real("v_pwr_range", 1e-6), 1e-15, Unbounded),
+          between(real("i_source_range", 1e-9), 1e-15, Unbounded),
+          between(real("i_sink_range", 1e-9), 1e-15, Unbounded),
+          between(real("r_out_domain", 1e-9), 1e-15, Unbounded) };
+
+inline constexpr Parameter pwlparameters[] = { array(given("x_array"), 2),
+    pairedwith(array(given("y_array"), 2), 0), between(real("input_domain", 0.01), 1e-12, 0.5),
+    boolean("fraction", true), boolean("limit", false) };
+
+inline constexpr Parameter hystparameters[] = { real("in_low", 0), real("in_high", 1),
+    between(real("hyst", 0.1), 0, Unbounded), real("out_lower_limit", 0), real("out_upper_limit", 1),
+    real("input_domain", 0.01), boolean("fraction", true) };
+
+inline constexpr Parameter intparameters[] = { real("in_offset", 0), real("gain", 1),
+    given("out_lower_limit"), given("out_upper_limit"), real("limit_range", 1e-6), real("out_ic", 0) };
+
+inline constexpr Parameter ddtparameters[] = { real("out_offset", 0), real("gain", 1),
+    given("out_lower_limit"), given("out_upper_limit"), real("limit_range", 1e-6) };
+
+inline constexpr Connection xferports[] = { { "in", Direction::In, PortType::V, Driven }, out };
+inline constexpr Parameter xferparameters[]
+    = { real("in_offset", 0), real("gain", 1), array(given("num_coeff"), 1), array(given("den_coeff"), 1),
+          array(real("int_ic", 0), 0), real("denormalized_freq", 1) };
+
+inline constexpr Parameter slewparameters[] = { real("rise_slope", 1e-9), real("fall_slope", 1e-9) };
+
+inline constexpr Connection oscillatorports[] = { control, out };
+inline constexpr Parameter sineparameters[] = { array(real("cntl_array", 0), 2),
+    pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0), real("out_low", -1),
+    real("out_high", 1) };
+inline constexpr Parameter triangleparameters[] = { array(real("cntl_array", 0), 2),
+    pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0), real("out_low", -1),
+    real("out_high", 1), between(real("duty_cycle", 0.5), 1e-6, 0.999999) };
+inline constexpr Parameter squareparameters[] = { array(real("cntl_array", 0), 2),
+    pairedwith(array(between(real("freq_array", 1e3), 0, Unbounded), 2), 0), real("out_low", -1),
+    real("out_high", 1), between(real("duty_cycle", 0.5), 1e-6, 0.999999), real("rise_time", 1e-9),
+    real("fall_time", 1e-9) };
+
+inline constexpr Connection oneshotports[] = { { "clk", Direction::In, PortType::V, Sensed },
+    { "cntl_in", Direction::In, PortType::V, Sensed, false, 1, true },
+    { "clear", Direction::In, PortType::V, Sensed, false, 1, true }, out };
+inline constexpr Parameter oneshotparameters[] = { array(real("cntl_array", 0), 2),
+    pairedwith(array(between(real("pw_array", 1e-6), 0, Unbounded), 2), 0), real("clk_trig", 0.5),
+    boolean("pos_edge_trig", true), real("out_low", 0), real("out_high", 1), real("rise_time", 1e-9),
+    real("rise_delay", 1e-9), real("fall_delay", 1e-9), real("fall_time", 1e-9), boolean("retrig", false) };
+
+inline constexpr Connection switchports[]
+    = { control, { "out", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
+inline constexpr Parameter switchparameters[] = { real("cntl_off", 0), real("cntl_on", 1),
+    boolean("log", true), real("r_off", 1e12), real("r_on", 1), boolean("limit", false) };
+
+inline constexpr Connection zenerports[] = { { "z", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
+inline constexpr Parameter zenerparameters[] = { between(given("v_breakdown"), 1e-6, 1e6),
+    between(real("i_breakdown", 2e-2), 1e-9, Unbounded), between(real("r_breakdown", 1), 1e-12, Unbounded),
+    between(real("i_rev", 1e-6), 1e-9, Unbounded), between(real("i_sat", 1e-12), 1e-15, Unbounded),
+    between(real("n_forward", 1), 0.1, 10), boolean("limit_switch", false) };
+
+inline constexpr Connection meterports[]
+    = { { "in", Direction::In, PortType::V, bit(PortType::V) | bit(PortType::Vd) }, out };
+inline constexpr Parameter meterparameters[] = { real("gain", 1) };
+
+inline constexpr Connection coupleports[]
+    = { { "l", Direction::InOut, PortType::Hd, bit(PortType::H) | bit(PortType::Hd) },
+          { "mmf_out", Direction::InOut, PortType::Hd, bit(PortType::Hd) } };
+inline constexpr Parameter coupleparameters[] = { real("num_turns", 1) };
+
+inline constexpr Connection coreports[] = { { "mc", Direction::InOut, PortType::Gd, Conducting } };
+inline constexpr Parameter coreparameters[]
+    = { array(given("h_array"), 2), pairedwith(array(given("b_array"), 2), 0), given("area"), given("length"),
+          between(real("input_domain", 0.01), 1e-12, 0.5), boolean("fraction", true),
+          between(Parameter { "mode", Kind::Integer, false, 1 }, 1, 2), real("in_low", 0), real("in_high", 1),
+          between(real("hyst", 0.1), 0, Unbounded), real("out_lower_limit", 0), real("out_upper_limit", 1) };
+
+constexpr CodeModel refused(std::string_view name)
+{
+    return { name, {}, {}, false };
+}
+
+inline constexpr CodeModel models[] = {
+    { "gain", gainports, gainparameters },
+    { "summer", sumports, sumparameters },
+    { "mult", sumports, sumparameters },
+    { "divide", divideports, divideparameters },
+    { "limit", gainports, limitparameters },
+    { "climit", climitports, climitparameters },
+    { "ilimit", ilimitports, ilimitparameters },
+    { "pwl", gainports, pwlparameters },
+    { "hyst", gainports, hystparameters },
+    { "int", gainports, intparameters },
+    { "d_dt", gainports, ddtparameters },
+    { "s_xfer", xferports, xferparameters },
+    { "slew", gainports, slewparameters },
+    { "sine", oscillatorports, sineparameters },
+    { "triangle", oscillatorports, triangleparameters },
+    { "square", oscillatorports, squareparameters },
+    { "oneshot", oneshotports, oneshotparameters },
+    { "aswitch", switchports, switchparameters },
+    { "zener", zenerports, zenerparameters },
+    { "cmeter", meterports, meterparameters },
+    { "lmeter", meterports, meterparameters },
+    { "lcouple", coupleports, coupleparameters },
+    { "core", coreports, coreparameters },
+    refused("multi_input_pwl"),
+    refused("file_source"),
+    refused("delay"),
+    refused("pwlts"),
+    refused("adc_bridge"),
+    refused("dac_bridge"),
+    refused("bidi_bridge"),
+    refused("d_and"),
+    refused("d_buffer"),
+    refused("d_dff"),
+    refused("d_dlatch"),
+    refused("d_fdiv"),
+    refused("d_genlut"),
+    refused("d_inverter"),
+    refused("d_jkff"),
+    refused("d_lut"),
+    refused("d_nand"),
+    refused("d_nor"),
+    refused("d_open_c"),
+    refused("d_open_e"),
+    refused("d_or"),
+    refused("d_osc"),
+    refused("d_pulldown"),
+    refused("d_pullup"),
+    refused("d_pwm"),
+    refused("d_ram"),
+    refused("d_source"),
+    refused("d_srff"),
+    refused("d_srlatch"),
+    refused("d_state"),
+    refused("d_tff"),
+    refused("d_tristate"),
+    refused("d_xnor"),
+    refused("d_xor"),
+    refused("table2d"),
+    refused("table3d"),
+    refused("capacitor"),
+    refused("inductor"),
+    refused("potentiometer"),
+    refused("memristor"),
+    refused("sidiode"),
+    refused("pswitch"),
+    refused("d_to_real"),
+    refused("real_delay"),
+    refused("real_gain"),
+    refused("real_to_v"),
+};
+
+} // namespace table
+
+// The most parameters any code model has.
+inline constexpr int32_t MaxParameters = 16;
+
+// Names compared without case.
+constexpr bool samename(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The code model of that name; null when there is none.
+constexpr const CodeModel* findcodemodel(std::string_view name)
+{
+    for (const CodeModel& model : table::models) {
+        if (samename(model.name, name))
+            return &model;
+    }
+    return nullptr;
+}
+
+// The index of a model's parameter of that name; -1 when it has none.
+constexpr int32_t findparameter(const CodeModel& model, std::string_view name)
+{
+    for (std::size_t i = 0; i < model.parameters.size(); ++i) {
+        if (samename(model.parameters[i].name, name))
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+} // namespace nerith::codemodels

@@ -1,0 +1,167 @@
+#pragma once
+
+// What a code model's evaluation sees of its instance: the values at its input ports, the outputs
+// and their partial derivatives (or small-signal gains) it gives back, its parameters, its states
+// over the time points and the requests it makes of the analysis.
+
+#include "engines/nerith/devices/codemodels/catalogue.h"
+
+#include <complex>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct IFcircuit;
+
+namespace nerith::codemodels {
+
+enum class Analysis : uint8_t { Dc, Transient, Ac };
+
+// The index of a parameter or connection of a catalogued model, found while compiling.
+constexpr int32_t parameterof(std::string_view model, std::string_view name)
+{
+    return findparameter(*findcodemodel(model), name);
+}
+constexpr int32_t connectionof(std::string_view model, std::string_view name)
+{
+    const CodeModel& m = *findcodemodel(model);
+    for (std::size_t i = 0; i < m.connections.size(); ++i) {
+        if (m.connections[i].name == name)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+// A model's parameter values, defaults filled in: each a vector, a scalar's of one element.
+struct Values {
+    std::vector<std::vector<double>> of;
+
+    double real(int32_t p, int32_t k = 0) const
+    {
+        return of[static_cast<std::size_t>(p)][static_cast<std::size_t>(k)];
+    }
+    bool flag(int32_t p) const { return real(p) != 0; }
+    int32_t count(int32_t p) const { return static_cast<int32_t>(of[static_cast<std::size_t>(p)].size()); }
+    std::span<const double> array(int32_t p) const { return of[static_cast<std::size_t>(p)]; }
+};
+
+class Call;
+
+// How a code model behaves: its evaluation, the states it keeps over time points (pairs of a
+// quantity and its slope where it integrates), and the values it keeps between calls.
+struct Behaviour {
+    std::string_view name;
+    void (*evaluate)(Call& call);
+    int32_t (*states)(const Values& values) = nullptr; // null: none
+    int32_t (*statics)(const Values& values) = nullptr; // null: none
+};
+
+// The behaviours of each group of models.
+std::span<const Behaviour> arithmeticbehaviours();
+std::span<const Behaviour> limiterbehaviours();
+std::span<const Behaviour> dynamicbehaviours();
+std::span<const Behaviour> sourcebehaviours();
+std::span<const Behaviour> devicebehaviours();
+
+// One port of an instance: the connection it belongs to, its type and its equations.
+struct Port {
+    int32_t connection = 0;
+    PortType type = PortType::V;
+    bool input = false;
+    bool output = false;
+    int32_t pos = 0;
+    int32_t neg = 0;
+    int32_t branch = 0; // of a driven voltage or a resistance port
+    int32_t sense = 0; // the current equation a current input or a resistance port reads
+    double value = 0; // at the input, this iteration
+    double out = 0; // what the evaluation drives
+};
+
+// The interface of one evaluation. Outputs, partials and gains start at zero on each call.
+class Call {
+public:
+    Analysis analysis = Analysis::Dc;
+    bool init = false; // the instance's first call in the run
+    bool starting = false; // the first iteration of an analysis or of a time point
+    double time = 0; // of the point being solved; 0 outside a transient
+    double lasttime = 0; // of the last accepted point
+    double omega = 0; // AC: the angular frequency
+    double temperature = 27; // degC
+
+    // Ports by connection and index within it.
+    int32_t size(int32_t connection) const;
+    bool null(int32_t connection) const { return size(connection) == 0; }
+    double input(int32_t connection, int32_t k = 0) const { return port(connection, k).value; }
+    // A model may move an input (a limit of its step); the linearisation is about the moved value.
+    void setinput(int32_t connection, int32_t k, double value) { port(connection, k).value = value; }
+    void output(int32_t connection, int32_t k, double value) { port(connection, k).out = value; }
+    void output(int32_t connection, double value) { output(connection, 0, value); }
+    void partial(int32_t out, int32_t outk, int32_t in, int32_t ink, double value);
+    void partial(int32_t out, int32_t in, double value) { partial(out, 0, in, 0, value); }
+    void gain(int32_t out, int32_t outk, int32_t in, int32_t ink, std::complex<double> value);
+    void gain(int32_t out, int32_t in, std::complex<double> value) { gain(out, 0, in, 0, value); }
+    // A real slope of an output against an input: its partial, or in the small-signal analysis its
+    // gain.
+    void slope(int32_t out, int32_t outk, int32_t in, int32_t ink, double value)
+    {
+        if (analysis == Analysis::Ac)
+            gain(out, outk, in, ink, value);
+        else
+            partial(out, outk, in, ink, value);
+    }
+    void slope(int32_t out, int32_t in, double value) { slope(out, 0, in, 0, value); }
+    PortType type(int32_t connection, int32_t k = 0) const { return port(connection, k).type; }
+    // The equation of the positive node of a connection's first port.
+    int32_t node(int32_t connection) const { return port(connection, 0).pos; }
+
+    const Values& values() const { return *parameters; }
+    double real(int32_t p, int32_t k = 0) const { return parameters->real(p, k); }
+    bool flag(int32_t p) const { return parameters->flag(p); }
+
+    // State `slot` at the point being solved (0) or the last accepted one (1).
+    double& state(int32_t slot, int32_t point = 0);
+    // A value kept from call to call, whatever the point.
+    double& kept(int32_t slot) { return statics[static_cast<std::size_t>(slot)]; }
+    // Integrates `integrand` into the state pair at `slot` (the integral; its slope beside it),
+    // whose truncation error then limits the step; the integral, and its slope against the
+    // integrand into *partial. Outside a transient: the integral held, no slope.
+    double integrate(int32_t slot, double integrand, double* partial);
+    // The iteration has not converged yet.
+    void notconverged();
+    // A break point for the next step only: one within the step being solved has the step taken
+    // again to end there, a later one has the next step end there at the latest. Requests too close
+    // to the last point or to the present one are passed over.
+    void breakpoint(double at);
+    // A break point the transient keeps until it lands on it; one within the step being solved is
+    // taken as breakpoint() takes it.
+    void permanentbreak(double at);
+    // The capacitance the circuit's capacitors connect to a node (their sum), by its equation, and
+    // the inductance of its inductors (in parallel).
+    double capacitance(int32_t node) const;
+    double inductance(int32_t node) const;
+
+    // Set by the device before each evaluation.
+    IFcircuit* ckt = nullptr;
+    const Values* parameters = nullptr;
+    std::span<Port> ports;
+    std::span<const int32_t> first; // by connection: its first port; one past the end last
+    std::span<double> partials; // by output port, then input port
+    std::span<std::complex<double>> gains;
+    int32_t statebase = 0;
+    std::span<double> statics;
+    std::vector<int32_t>* integrals = nullptr; // the slots integrate() was called for
+    double* pendingbreak = nullptr; // the earliest break asked for within the step being solved
+    double* nextbreak = nullptr; // the earliest asked for after it
+
+private:
+    Port& port(int32_t connection, int32_t k) const
+    {
+        return ports[static_cast<std::size_t>(first[static_cast<std::size_t>(connection)] + k)];
+    }
+    std::size_t index(int32_t connection, int32_t k) const
+    {
+        return static_cast<std::size_t>(first[static_cast<std::size_t>(connection)] + k);
+    }
+};
+
+} // namespace nerith::codemodels

@@ -1,0 +1,521 @@
+// The device that runs code models: an instance's ports become the equations of sensed and driven
+// voltages and currents, and each load linearises the model's outputs about its inputs.
+#include "engines/nerith/devices/codemodels/codemodel.h"
+#include "engines/nerith/devices/codemodels/layout.h"
+#include "engines/nerith/devices/control.h"
+#include "engines/nerith/devices/family.h"
+#include "engines/nerith/nerith.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace nerith {
+
+namespace {
+
+using codemodels::Analysis;
+using codemodels::Behaviour;
+using codemodels::Call;
+using codemodels::CodeModel;
+using codemodels::Direction;
+using codemodels::Port;
+using codemodels::PortType;
+
+constexpr int32_t CodeModelName = 1;
+constexpr int32_t FirstSlot = 2;
+constexpr int32_t Layout = 1;
+constexpr int32_t Nodes = 2;
+constexpr int32_t Sources = 3;
+
+// An input moves by at most this share of its last value per iteration, and at least by the step
+// below: the code models' tables and corners converge from far only in such steps.
+constexpr double InputStepShare = 0.25;
+constexpr double InputStep = 0.1;
+
+constexpr double Never = std::numeric_limits<double>::infinity();
+
+bool voltageinput(PortType type)
+{
+    return type == PortType::V || type == PortType::Vd || type == PortType::G || type == PortType::Gd;
+}
+bool drivesvoltage(const Port& p)
+{
+    return (p.output && (p.type == PortType::V || p.type == PortType::Vd)) || p.type == PortType::H
+        || p.type == PortType::Hd;
+}
+bool drivescurrent(const Port& p)
+{
+    return (p.output && (p.type == PortType::I || p.type == PortType::Id)) || p.type == PortType::G
+        || p.type == PortType::Gd;
+}
+bool sensescurrent(const Port& p)
+{
+    return p.input && (p.type == PortType::I || p.type == PortType::Id);
+}
+
+const Behaviour* findbehaviour(std::string_view name)
+{
+    for (auto group : { codemodels::arithmeticbehaviours, codemodels::limiterbehaviours,
+             codemodels::dynamicbehaviours, codemodels::sourcebehaviours, codemodels::devicebehaviours }) {
+        for (const Behaviour& behaviour : group()) {
+            if (behaviour.name == name)
+                return &behaviour;
+        }
+    }
+    return nullptr;
+}
+
+struct CodeModelCard : IFmodel {
+    const CodeModel* spec = nullptr;
+    const Behaviour* behaviour = nullptr;
+    codemodels::Given given;
+};
+
+int setname(CodeModelCard& m, const IFvalue& value)
+{
+    const std::string name = value.sValue ? value.sValue : "";
+    std::free(value.sValue);
+    const CodeModel* spec = codemodels::findcodemodel(name);
+    if (!spec)
+        return fail(E_NOTFOUND, "there is no code model %s", name.c_str());
+    if (!spec->built)
+        return fail(E_NOTBUILT, "the code model %s is not built", name.c_str());
+    m.spec = spec;
+    m.behaviour = findbehaviour(spec->name);
+    return 0;
+}
+
+template <int32_t Slot> int setslot(CodeModelCard& m, const IFvalue& value)
+{
+    if (value.v.numValue < 1 || !value.v.vec.rVec)
+        return E_BADVALUE;
+    m.given[Slot].assign(value.v.vec.rVec, value.v.vec.rVec + value.v.numValue);
+    return 0;
+}
+
+template <std::size_t... Slot> constexpr auto slotrows(std::index_sequence<Slot...>)
+{
+    constexpr const char* names[] = { "p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10",
+        "p11", "p12", "p13", "p14", "p15" };
+    static_assert(std::size(names) == codemodels::MaxParameters);
+    return std::array<Parameter<CodeModelCard>, sizeof...(Slot)> {
+        settable<&setslot<static_cast<int32_t>(Slot)>>(names[Slot], FirstSlot + static_cast<int32_t>(Slot),
+            IF_REAL | IF_VECTOR, "A parameter of the code model, by its place in the model's list")...
+    };
+}
+
+struct CodeModelDevice {
+    static constexpr bool Linear = false;
+
+    using Model = CodeModelCard;
+
+    // The ports vary in number: the instance holds them and the entries of its stamps.
+    struct Instance;
+    struct Hot {
+        Instance* self;
+        std::array<int32_t, 0> cells;
+    };
+
+    struct Instance : Bindable<Hot> {
+        std::vector<int32_t> layout; // by connection: its port count (0 null), then each port's type
+        // The model's values over its defaults, made by check(): arrays follow this instance's ports.
+        codemodels::Values values;
+        std::vector<IFnode*> nodes; // two a port: positive and negative
+        std::vector<std::string> sources; // the voltage sources of the named sources' ports, in order
+        std::vector<Port> ports;
+        std::vector<int32_t> first; // by connection, into ports; the port count last
+        std::vector<int32_t> branches; // the equations made for the ports, kept over set-ups
+        std::vector<double> partials;
+        std::vector<std::complex<double>> gains;
+        std::vector<double> statics;
+        std::vector<int32_t> integrals;
+        std::vector<double> iterated; // by integral: its value at the iteration before
+        std::vector<int32_t> places;
+        std::vector<int32_t> entries;
+        int32_t state = 0; // the inputs' past values, then the model's states
+        int32_t inputs = 0;
+        int32_t states = 0;
+        double pendingbreak = Never;
+        double nextbreak = Never; // asked for while solving the present point
+        double plannedbreak = Never; // asked for at the last accepted point: where the next step ends
+        bool init = true;
+    };
+
+    static constexpr auto modelparameters = parametertable<Model>(
+        { settable<&setname>("codemodel", CodeModelName, IF_STRING, "The code model") },
+        slotrows(std::make_index_sequence<codemodels::MaxParameters>()));
+
+    static int setlayout(Instance& a, const IFvalue& value)
+    {
+        if (value.v.numValue < 1 || !value.v.vec.iVec)
+            return E_BADVALUE;
+        a.layout.assign(value.v.vec.iVec, value.v.vec.iVec + value.v.numValue);
+        return 0;
+    }
+    static int setnodes(Instance& a, const IFvalue& value)
+    {
+        if (value.v.numValue < 0 || (value.v.numValue > 0 && !value.v.vec.nVec))
+            return E_BADVALUE;
+        a.nodes.assign(value.v.vec.nVec, value.v.vec.nVec + value.v.numValue);
+        return 0;
+    }
+
+    static int setsources(Instance& a, const IFvalue& value)
+    {
+        if (value.v.numValue < 0 || (value.v.numValue > 0 && !value.v.vec.uVec))
+            return E_BADVALUE;
+        a.sources.assign(value.v.vec.uVec, value.v.vec.uVec + value.v.numValue);
+        return 0;
+    }
+
+    static constexpr auto parameters = parametertable<Instance>({
+        settable<&setlayout>("ports", Layout, IF_INTEGER | IF_VECTOR,
+            "By connection: its port count (0 null), then the type of each port"),
+        settable<&setnodes>("nodes", Nodes, IF_NODE | IF_VECTOR, "Two nodes a port: positive, negative"),
+        settable<&setsources>(
+            "sources", Sources, IF_INSTANCE | IF_VECTOR, "The voltage sources whose currents ports sense"),
+    });
+
+    static const Model& modelof(const Instance& a) { return static_cast<const Model&>(*a.model); }
+
+    // Where the stamps go: places while binding, values while loading.
+    struct Sink {
+        IFcircuit& ckt;
+        Instance& a;
+        bool binding;
+        bool ac = false;
+        std::size_t next = 0;
+
+        void add(int32_t row, int32_t column, double real, double imaginary = 0)
+        {
+            if (binding) {
+                a.places.push_back(ckt.matrix.place(row, column));
+                return;
+            }
+            const auto entry = static_cast<std::size_t>(a.entries[next++]);
+            ckt.matrix.stamps()[entry] += real;
+            if (ac)
+                ckt.matrix.imaginary()[entry] += imaginary;
+        }
+    };
+
+    // Every stamp of the instance, in one order for binding and loading: the branches of sensed
+    // currents and driven voltages, then each output's dependence on each input.
+    static void stamps(Instance& a, Sink& sink)
+    {
+        const std::size_t count = a.ports.size();
+        for (const Port& p : a.ports) {
+            if (sensescurrent(p)) {
+                sink.add(p.pos, p.sense, 1);
+                sink.add(p.neg, p.sense, -1);
+                sink.add(p.sense, p.pos, 1);
+                sink.add(p.sense, p.neg, -1);
+            }
+            if (drivesvoltage(p)) {
+                sink.add(p.pos, p.branch, 1);
+                sink.add(p.neg, p.branch, -1);
+                sink.add(p.branch, p.pos, 1);
+                sink.add(p.branch, p.neg, -1);
+            }
+        }
+        for (std::size_t o = 0; o < count; ++o) {
+            const Port& out = a.ports[o];
+            if (!out.output)
+                continue;
+            for (std::size_t i = 0; i < count; ++i) {
+                const Port& in = a.ports[i];
+                if (!in.input)
+                    continue;
+                const std::complex<double> g = sink.ac ? a.gains[o * count + i] : a.partials[o * count + i];
+                const double re = g.real(), im = g.imag();
+                const bool voltagein = voltageinput(in.type);
+                if (drivesvoltage(out) && voltagein) {
+                    sink.add(out.branch, in.pos, -re, -im);
+                    sink.add(out.branch, in.neg, re, im);
+                } else if (drivesvoltage(out)) {
+                    sink.add(out.branch, in.sense, -re, -im);
+                } else if (voltagein) {
+                    sink.add(out.pos, in.pos, re, im);
+                    sink.add(out.pos, in.neg, -re, -im);
+                    sink.add(out.neg, in.pos, -re, -im);
+                    sink.add(out.neg, in.neg, re, im);
+                } else {
+                    sink.add(out.pos, in.sense, re, im);
+                    sink.add(out.neg, in.sense, -re, -im);
+                }
+            }
+        }
+    }
+
+    static int bind(IFcircuit& ckt, Instance& a, Hot& h)
+    {
+        h.self = &a;
+        const Model& m = modelof(a);
+        if (!m.spec)
+            return fail(E_BADDEVICE, "model %s of %s names no code model", m.name.c_str(), a.name);
+        if (!m.behaviour)
+            return fail(E_NOTBUILT, "the code model %.*s is not built", static_cast<int>(m.spec->name.size()),
+                m.spec->name.data());
+        if (int code = codemodels::layoutports(*m.spec, a.layout, a.nodes, a.name, &a.ports, &a.first))
+            return code;
+        // Branches are made once: a set-up again keeps their equations.
+        std::size_t made = 0;
+        auto branch = [&](std::size_t c, std::size_t k, const char* kind) {
+            if (made == a.branches.size()) {
+                const std::string suffix
+                    = std::string(kind) + "_" + std::to_string(c) + "_" + std::to_string(k);
+                a.branches.push_back(ckt.addbranch(&a, a.name, suffix.c_str()));
+            }
+            return a.branches[made++];
+        };
+        a.inputs = 0;
+        std::size_t named = 0;
+        for (std::size_t k = 0; k < a.ports.size(); ++k) {
+            Port& p = a.ports[k];
+            const auto c = static_cast<std::size_t>(p.connection);
+            const std::size_t index = k - static_cast<std::size_t>(a.first[c]);
+            if (drivesvoltage(p))
+                p.branch = p.sense = branch(c, index, "branch");
+            if (sensescurrent(p))
+                p.sense = branch(c, index, "ibranch");
+            if (p.type == PortType::Vnam) {
+                const std::string source = named < a.sources.size() ? a.sources[named] : "";
+                ++named;
+                if (int code = controlbranch(ckt, "code model", a, source, &p.sense))
+                    return code;
+            }
+            a.inputs += p.input;
+        }
+        const std::size_t count = a.ports.size();
+        a.partials.assign(count * count, 0);
+        a.gains.assign(count * count, 0);
+        a.integrals.clear();
+        a.integrals.reserve(8);
+        a.iterated.assign(8, 0);
+        a.statics.clear();
+        a.places.clear();
+        Sink sink { ckt, a, true };
+        stamps(a, sink);
+        a.init = true;
+        return 0;
+    }
+
+    static void attach(Instance& a, const SparseMatrix& matrix)
+    {
+        a.entries.resize(a.places.size());
+        for (std::size_t j = 0; j < a.places.size(); ++j)
+            a.entries[j] = matrix.entry(a.places[j], j);
+    }
+
+    static int check(IFcircuit& ckt, Instance& a, Hot&)
+    {
+        const Model& m = modelof(a);
+        if (int code = codemodels::modelvalues(*m.spec, m.given, a.first, m.name.c_str(), a.name, &a.values))
+            return code;
+        // States are made once the model's values give their number.
+        const int32_t states = a.inputs + (m.behaviour->states ? m.behaviour->states(a.values) : 0);
+        const auto statics
+            = static_cast<std::size_t>(m.behaviour->statics ? m.behaviour->statics(a.values) : 0);
+        if (a.statics.size() != statics) {
+            a.statics.assign(statics, 0);
+            a.init = true;
+        }
+        if (states != a.states || a.state == 0) {
+            a.states = states;
+            if ((a.state = ckt.models.allocstates(std::max(states, 1))) < 0)
+                return fail(E_NOMEM, "out of memory for the states of %s", a.name);
+        }
+        // The reference lowers the truncation tolerance wherever code models run.
+        ckt.options.trtol = std::min(ckt.options.trtol, 1.0);
+        return 0;
+    }
+
+    static void prepare(IFcircuit& ckt, Instance& a, Call& call)
+    {
+        call.ckt = &ckt;
+        call.parameters = &a.values;
+        call.ports = a.ports;
+        call.first = a.first;
+        call.partials = a.partials;
+        call.gains = a.gains;
+        call.statebase = a.state + a.inputs;
+        call.statics = a.statics;
+        call.integrals = &a.integrals;
+        call.pendingbreak = &a.pendingbreak;
+        call.nextbreak = &a.nextbreak;
+        call.init = a.init;
+        call.temperature = ckt.options.temp;
+        std::fill(a.partials.begin(), a.partials.end(), 0.0);
+        std::fill(a.gains.begin(), a.gains.end(), std::complex<double>());
+        for (Port& p : a.ports)
+            p.out = 0;
+    }
+
+    // The present value at an input port from the last iterate, its step limited.
+    static double sensed(IFcircuit& ckt, const Port& p)
+    {
+        const double* x = ckt.solution.data();
+        const double present = voltageinput(p.type) ? x[p.pos] - x[p.neg] : x[p.sense];
+        const double limit = std::max(std::fabs(p.value) * InputStepShare, InputStep);
+        if (std::fabs(present - p.value) <= limit)
+            return present;
+        ++ckt.noncon;
+        return present > p.value ? p.value + limit : p.value - limit;
+    }
+
+    static void load(IFcircuit& ckt, std::span<Hot> list)
+    {
+        const uint32_t mode = ckt.mode;
+        const bool transient = mode & MODE_TRAN;
+        Call call;
+        call.analysis = transient ? Analysis::Transient : Analysis::Dc;
+        call.starting = !(mode & MODE_INITFLOAT);
+        call.time = transient ? ckt.time : 0;
+        call.lasttime = transient ? ckt.integration.times[1] : 0;
+        for (Hot& h : list) {
+            Instance& a = *h.self;
+            // A point solved anew asks for its breaks anew.
+            if (mode & (MODE_INITTRAN | MODE_INITPRED))
+                a.pendingbreak = a.nextbreak = Never;
+            if (transient && call.starting) {
+                for (int32_t k = 0; k < a.states; ++k)
+                    ckt.states[0][static_cast<std::size_t>(a.state + k)]
+                        = ckt.states[1][static_cast<std::size_t>(a.state + k)];
+            }
+            int32_t history = a.state;
+            for (Port& p : a.ports) {
+                if (!p.input)
+                    continue;
+                if (mode & MODE_INITJCT)
+                    p.value = 0;
+                else if (mode & (MODE_INITTRAN | MODE_INITPRED))
+                    p.value = ckt.states[1][static_cast<std::size_t>(history)];
+                else
+                    p.value = sensed(ckt, p);
+                ckt.states[0][static_cast<std::size_t>(history++)] = p.value;
+            }
+            prepare(ckt, a, call);
+            modelof(a).behaviour->evaluate(call);
+            double* rhs = ckt.rhs.data();
+            for (const Port& p : a.ports) {
+                if (drivesvoltage(p))
+                    rhs[p.branch] += p.out;
+                if (drivescurrent(p)) {
+                    rhs[p.pos] -= p.out;
+                    rhs[p.neg] += p.out;
+                }
+            }
+            // The linearisation about the inputs the model saw.
+            const std::size_t count = a.ports.size();
+            for (std::size_t o = 0; o < count; ++o) {
+                const Port& out = a.ports[o];
+                if (!out.output)
+                    continue;
+                for (std::size_t i = 0; i < count; ++i) {
+                    const Port& in = a.ports[i];
+                    if (!in.input)
+                        continue;
+                    const double term = a.partials[o * count + i] * in.value;
+                    if (drivesvoltage(out))
+                        rhs[out.branch] -= term;
+                    else {
+                        rhs[out.pos] += term;
+                        rhs[out.neg] -= term;
+                    }
+                }
+            }
+            Sink sink { ckt, a, false };
+            stamps(a, sink);
+            a.init = false;
+        }
+    }
+
+    static void acload(IFcircuit& ckt, const Instance& instance, const Hot&)
+    {
+        auto& a = const_cast<Instance&>(instance);
+        Call call;
+        call.analysis = Analysis::Ac;
+        call.omega = ckt.omega;
+        prepare(ckt, a, call);
+        modelof(a).behaviour->evaluate(call);
+        Sink sink { ckt, a, false, true };
+        stamps(a, sink);
+    }
+
+    // An integral settles as a node voltage does, from one iteration to the next.
+    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        bool settled = true;
+        for (const Hot& h : list) {
+            Instance& a = *h.self;
+            a.iterated.resize(std::max(a.iterated.size(), a.integrals.size()));
+            for (std::size_t k = 0; k < a.integrals.size(); ++k) {
+                const double value
+                    = ckt.states[0][static_cast<std::size_t>(a.state + a.inputs + a.integrals[k])];
+                const double last = a.iterated[k];
+                a.iterated[k] = value;
+                if (std::fabs(value - last)
+                    > ckt.options.reltol * std::max(std::fabs(value), std::fabs(last)) + ckt.options.abstol)
+                    settled = false;
+            }
+        }
+        return settled;
+    }
+
+    // The integrals' truncation errors, and a break a model asked for within the step just
+    // solved: the step is taken again to end there.
+    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+    {
+        const double last = ckt.integration.times[1];
+        for (const Hot& h : list) {
+            const Instance& a = *h.self;
+            for (int32_t slot : a.integrals)
+                test.add(a.state + a.inputs + slot, ckt.options.abstol);
+            if (a.pendingbreak > last && a.pendingbreak < ckt.time)
+                test.limit(a.pendingbreak - last);
+        }
+    }
+
+    // The accepted states become the past of the next point (the operating point's too, which the
+    // first point starts from).
+    static void accept(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        for (const Hot& h : list) {
+            Instance& a = *h.self;
+            a.plannedbreak = a.nextbreak;
+            a.pendingbreak = a.nextbreak = Never;
+            const auto from = ckt.states[0].begin() + a.state;
+            std::copy(from, from + a.states, ckt.states[1].begin() + a.state);
+        }
+    }
+
+    static void limitstep(IFcircuit& ckt, std::span<const Hot> list, double& step)
+    {
+        for (const Hot& h : list) {
+            if (h.self->plannedbreak > ckt.time)
+                step = std::min(step, h.self->plannedbreak - ckt.time);
+        }
+    }
+
+    static void topology(Topology& topology, const Instance& a, const Hot&)
+    {
+        for (const Port& p : a.ports) {
+            if (sensescurrent(p) || drivesvoltage(p))
+                topology.fixes(a, p.pos, p.neg);
+            else if (p.type == PortType::G || p.type == PortType::Gd)
+                topology.conducts(p.pos, p.neg);
+        }
+    }
+};
+
+} // namespace
+
+extern const DeviceKind codemodelkind;
+constexpr DeviceKind codemodelkind
+    = devicekind<CodeModelDevice>("CodeModel", "Code model of the mixed-signal extension", 0);
+
+} // namespace nerith
