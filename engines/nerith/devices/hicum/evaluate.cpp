@@ -1,4 +1,5 @@
 #include "engines/nerith/devices/hicum/evaluate.h"
+#include "engines/nerith/devices/hicum/lanes.h"
 
 #include <cmath>
 
@@ -13,17 +14,12 @@ constexpr double ChargeTolerance = 1e-5; // of the iteration for the hole charge
 constexpr int MostIterations = 100;
 constexpr double LeastResistance = 1e-3;
 
-D thermalvoltage(const D& kelvin)
-{
-    return kelvin * KoverQ;
-}
-
 // An ideal diode of saturation current `is` and ideality `n`.
-D diode(const D& vt, const D& is, double n, const D& u)
+template <class S> S diode(const S& vt, const S& is, double n, const S& u)
 {
     if (!(is > 0))
-        return D(0);
-    const D y = u / (n * vt);
+        return S(0);
+    const S y = u / (n * vt);
     if (y > ExpLimit)
         return is * ((1 + (y - ExpLimit)) * std::exp(ExpLimit) - 1);
     if (y <= -14)
@@ -31,78 +27,82 @@ D diode(const D& vt, const D& is, double n, const D& u)
     return is * (exp(y) - 1);
 }
 
-struct Depletion {
-    D c, q;
+template <class S> struct Depletion {
+    S c, q;
 };
 
 // A depletion charge without punch-through, its capacitance capped at `aj` times c0 in forward bias.
-Depletion depletion(const D& vt, const D& c0, const D& ud, double z, const D& aj, const D& u)
+template <class S>
+Depletion<S> depletion(const S& vt, const S& c0, const S& ud, double z, const S& aj, const S& u)
 {
     if (!(c0 > 0))
-        return { D(0), D(0) };
-    const D vf = ud * (1.0 - exp(-log(aj) / z));
-    const D ve = (vf - u) / vt;
-    const D sq = sqrt(ve * ve + Smoothing);
-    const D sq2 = (ve + sq) * 0.5;
-    const D vj = vf - vt * sq2;
-    const D dvj = sq2 / sq;
-    const D b = log(1.0 - vj / ud);
-    const D c = c0 * exp(-z * b) * dvj + aj * c0 * (1.0 - dvj);
-    const D q = c0 * ud * (1.0 - exp(b * (1.0 - z))) / (1.0 - z) + aj * c0 * (u - vj);
+        return { S(0), S(0) };
+    const S vf = ud * (1.0 - exp(-log(aj) / z));
+    const S ve = (vf - u) / vt;
+    const S sq = sqrt(ve * ve + Smoothing);
+    const S sq2 = (ve + sq) * 0.5;
+    const S vj = vf - vt * sq2;
+    const S dvj = sq2 / sq;
+    const S b = log(1.0 - vj / ud);
+    const S c = c0 * exp(-z * b) * dvj + aj * c0 * (1.0 - dvj);
+    const S q = c0 * ud * (1.0 - exp(b * (1.0 - z))) / (1.0 - z) + aj * c0 * (u - vj);
     return { c, q };
 }
 
 // A depletion charge that punches through at `vpt` in reverse bias, its capacitance capped at `aj`
 // times c0 in forward bias.
-Depletion punchthrough(const D& vt, const D& c0, const D& ud, double z, double aj, const D& vpt, const D& u)
+template <class S>
+Depletion<S> punchthrough(
+    const S& vt, const S& c0, const S& ud, double z, double aj, const S& vpt, const S& u)
 {
     if (!(c0 > 0))
-        return { D(0), D(0) };
+        return { S(0), S(0) };
     constexpr double Limit = 80.0;
     const double zr = z / 4.0;
-    const D vp = vpt - ud;
-    const D vf = ud * (1.0 - std::exp(-std::log(aj) / z));
-    const D cmax = aj * c0;
-    const D cc = c0 * exp((zr - z) * log(vpt / ud));
-    const D ve = (vf - u) / vt;
-    D e1, vj1;
+    const S vp = vpt - ud;
+    const S vf = ud * (1.0 - std::exp(-std::log(aj) / z));
+    const S cmax = aj * c0;
+    const S cc = c0 * exp((zr - z) * log(vpt / ud));
+    const S ve = (vf - u) / vt;
+    S e1, vj1;
     if (ve < Limit) {
-        const D e = exp(ve);
+        const S e = exp(ve);
         e1 = e / (1.0 + e);
         vj1 = vf - vt * log(1.0 + e);
     } else {
-        e1 = D(1);
+        e1 = S(1);
         vj1 = u;
     }
-    const D da = 0.1 * vp + 4.0 * vt;
-    const D vr = (vp + vj1) / da;
-    D e2, vj2;
+    const S da = 0.1 * vp + 4.0 * vt;
+    const S vr = (vp + vj1) / da;
+    S e2, vj2;
     if (vr < Limit) {
-        const D e = exp(vr);
+        const S e = exp(vr);
         e2 = e / (1.0 + e);
         vj2 = -vp + da * (log(1.0 + e) - exp(-(vp + vf) / da));
     } else {
-        e2 = D(1);
+        e2 = S(1);
         vj2 = vj1;
     }
-    const D vj4 = u - vj1;
-    const D ln1 = log(1.0 - vj1 / ud);
-    const D ln2 = log(1.0 - vj2 / ud);
+    const S vj4 = u - vj1;
+    const S ln1 = log(1.0 - vj1 / ud);
+    const S ln2 = log(1.0 - vj2 / ud);
     const double z1 = 1.0 - z;
     const double zr1 = 1.0 - zr;
-    const D c = c0 * exp(ln2 * (-z)) * e1 * e2 + cc * exp(ln1 * (-zr)) * (1.0 - e2) + cmax * (1.0 - e1);
-    const D q1 = c0 * (1.0 - exp(ln2 * z1)) / z1;
-    const D q2 = cc * (1.0 - exp(ln1 * zr1)) / zr1;
-    const D q3 = cc * (1.0 - exp(ln2 * zr1)) / zr1;
+    const S c = c0 * exp(ln2 * (-z)) * e1 * e2 + cc * exp(ln1 * (-zr)) * (1.0 - e2) + cmax * (1.0 - e1);
+    const S q1 = c0 * (1.0 - exp(ln2 * z1)) / z1;
+    const S q2 = cc * (1.0 - exp(ln1 * zr1)) / zr1;
+    const S q3 = cc * (1.0 - exp(ln2 * zr1)) / zr1;
     return { c, (q1 + q2 - q3) * ud + cmax * vj4 };
 }
 
 // A collector-side junction: with punch-through where its voltage is below the limit.
-Depletion collectorjunction(const D& vt, const D& c0, const D& ud, double z, const D& vpt, const D& u)
+template <class S>
+Depletion<S> collectorjunction(const S& vt, const S& c0, const S& ud, double z, const S& vpt, const S& u)
 {
     if (vpt.v < PunchThroughLimit)
         return punchthrough(vt, c0, ud, z, 2.4, vpt, u);
-    return depletion(vt, c0, ud, z, D(2.4), u);
+    return depletion(vt, c0, ud, z, S(2.4), u);
 }
 
 // The collector minority charge's function of the injection width w and its slope.
@@ -379,117 +379,161 @@ private:
     double oich;
 };
 
-class Equations {
+// The equations at one point, each value carried over the lanes of what it depends on: the
+// junction voltages it reads and, where the device heats itself, the rise.
+template <bool Heated> class Equations {
 public:
-    Equations(const Setting& s, const Thermal<D>& t)
+    template <class L> using V = typename L::Value;
+    using Be = Local<Heated, Vbiei>; // the inner B-E junction
+    using Bc = Local<Heated, Vbici>; // the inner B-C junction
+    using Inner = Local<Heated, Vbiei, Vbici>; // the transfer current and the inner charges
+    using Pe = Local<Heated, Vbpei>;
+    using Pc = Local<Heated, Vbpci>;
+    using Xc = Local<Heated, Vbci>;
+    using Si = Local<Heated, Vsici>;
+    using Sc = Local<Heated, Vsc>;
+    using Tunnel = Local<Heated, Vbiei, Vbpei>;
+    using Substrate = Local<Heated, Vbpci, Vsici>;
+    using Rb = Local<Heated, Vbiei, Vbici, Vbpbi>; // the inner base resistance's branch
+
+    Equations(const Setting& s, const Thermal<Rise>& t, const std::array<double, Controls>& x)
         : m(*s.model)
+        , s(s)
         , a(s.scaled)
         , t(t)
-        , vt(thermalvoltage(t.kelvin))
+        , x(x)
+        , vt(t.kelvin * KoverQ)
     {
+    }
+
+    Evaluation evaluate(double gmin) const;
+
+private:
+    template <class L> V<L> at(Control k) const { return variable<L>(x[k], k); }
+    template <class L> V<L> p(const Rise& r) const { return parameter<L>(r); }
+
+    // The current of a resistance `r` across the control K.
+    template <Control K> D ohmic(const Rise& r) const
+    {
+        using L = Local<Heated, K>;
+        return widen<All, L>(at<L>(K) / p<L>(r));
     }
 
     // The weight of the B-E depletion charge in the hole charge, by VBE.
-    D hjei(const D& vbiei) const
+    V<Be> hjei() const
     {
         if (m.ahjei == 0.0)
-            return D(m.hjei);
-        D vj = (t.vdei - vbiei) / (m.rhjei * vt);
-        vj = t.vdei - m.rhjei * vt * (vj + sqrt(vj * vj + Smoothing)) * 0.5;
+            return V<Be>(m.hjei);
+        const V<Be> vbiei = at<Be>(Vbiei);
+        const V<Be> vt = p<Be>(this->vt);
+        const V<Be> vdei = p<Be>(t.vdei);
+        V<Be> vj = (vdei - vbiei) / (m.rhjei * vt);
+        vj = vdei - m.rhjei * vt * (vj + sqrt(vj * vj + Smoothing)) * 0.5;
         vj = (vj - vt) / vt;
         vj = vt * (1.0 + (vj + sqrt(vj * vj + Smoothing)) * 0.5);
-        const D vjz = (1.0 - exp(m.zei * log(1.0 - vj / t.vdei))) * t.ahjei;
-        return t.hjei0 * (exp(vjz) - 1.0) / vjz;
+        const V<Be> vjz = (1.0 - exp(m.zei * log(1.0 - vj / vdei))) * p<Be>(t.ahjei);
+        return p<Be>(t.hjei0) * (exp(vjz) - 1.0) / vjz;
     }
 
     // The hole charge at low bias.
-    D lowcharge(const D& qjei, const D& qjci, const D& h) const
+    V<Inner> lowcharge(const V<Inner>& qjei, const V<Inner>& qjci, const V<Inner>& h) const
     {
-        const D q0 = t.qp0 + h * qjei + m.hjci * qjci;
-        const D qbpt = 0.05 * t.qp0;
-        const D b = q0 / qbpt - 1;
+        const V<Inner> qp0 = p<Inner>(t.qp0);
+        const V<Inner> q0 = qp0 + h * qjei + m.hjci * qjci;
+        const V<Inner> qbpt = 0.05 * qp0;
+        const V<Inner> b = q0 / qbpt - 1;
         return qbpt * (1 + (b + sqrt(b * b + Smoothing)) / 2);
     }
 
     // The forward transit time at low current density.
-    D lowtransit(const D& vbici) const
+    V<Bc> lowtransit() const
     {
-        D cjcit(0);
+        const V<Bc> cjci0 = p<Bc>(t.cjci0);
+        V<Bc> cjcit(0);
         if (t.cjci0 > 0.0) {
-            const D vf = t.vdci * (1.0 - std::exp(-std::log(2.4) / m.zci));
-            const D ve = (vf - vbici) / vt;
-            const D sq = sqrt(ve * ve + Smoothing);
-            const D sq2 = (ve + sq) * 0.5;
-            const D vj = vf - vt * sq2;
-            const D dvj = sq2 / sq;
-            cjcit = t.cjci0 * exp(-m.zci * log(1.0 - vj / t.vdci)) * dvj + 2.4 * t.cjci0 * (1.0 - dvj);
+            const V<Bc> vt = p<Bc>(this->vt);
+            const V<Bc> vdci = p<Bc>(t.vdci);
+            const V<Bc> vf = vdci * (1.0 - std::exp(-std::log(2.4) / m.zci));
+            const V<Bc> ve = (vf - at<Bc>(Vbici)) / vt;
+            const V<Bc> sq = sqrt(ve * ve + Smoothing);
+            const V<Bc> sq2 = (ve + sq) * 0.5;
+            const V<Bc> vj = vf - vt * sq2;
+            const V<Bc> dvj = sq2 / sq;
+            cjcit = cjci0 * exp(-m.zci * log(1.0 - vj / vdci)) * dvj + 2.4 * cjci0 * (1.0 - dvj);
         }
-        const D cc = cjcit > 0.0 ? t.cjci0 / cjcit : D(1);
-        return t.t0 + m.dt0h * (cc - 1.0) + m.tbvl * (1 / cc - 1.0);
+        const V<Bc> cc = cjcit > 0.0 ? cjci0 / cjcit : V<Bc>(1);
+        return p<Bc>(t.t0) + m.dt0h * (cc - 1.0) + m.tbvl * (1 / cc - 1.0);
     }
 
     // The critical current of the onset of high-current effects.
-    D critical(const D& vciei) const
+    V<Inner> critical(const V<Inner>& vciei) const
     {
-        const D vc = vciei - t.vces;
-        const D d1 = vc / vt - 1;
-        const D vceff = (1.0 + ((d1 + sqrt(d1 * d1 + Smoothing)) / 2)) * vt;
-        const D a1 = vceff / t.vlim;
-        const D a11 = vceff / t.rci0;
-        const D ick1 = exp((1 / m.delck) * log(1 + exp(m.delck * log(a1))));
+        const V<Inner> vt = p<Inner>(this->vt);
+        const V<Inner> vlim = p<Inner>(t.vlim);
+        const V<Inner> vc = vciei - p<Inner>(t.vces);
+        const V<Inner> d1 = vc / vt - 1;
+        const V<Inner> vceff = (1.0 + ((d1 + sqrt(d1 * d1 + Smoothing)) / 2)) * vt;
+        const V<Inner> a1 = vceff / vlim;
+        const V<Inner> a11 = vceff / p<Inner>(t.rci0);
+        const V<Inner> ick1 = exp((1 / m.delck) * log(1 + exp(m.delck * log(a1))));
         // VPT 0 stands for no punch-through.
-        const D icka = m.vpt != 0 ? (vceff - t.vlim) / m.vpt : D(0);
+        const V<Inner> icka = m.vpt != 0 ? (vceff - vlim) / m.vpt : V<Inner>(0);
         return a11 / ick1 * (1.0 + 0.5 * (icka + sqrt(icka * icka + m.aick)));
     }
 
     // The B-E tunnelling current.
-    D tunnelling(const D& vbiei, const D& vbpei, const D& cjei, const D& cjep) const
+    V<Tunnel> tunnelling(const V<Be>& cjei, const V<Pe>& cjep) const
     {
-        if (!(a.ibets > 0 && (vbpei < 0.0 || vbiei < 0.0)))
-            return D(0);
+        if (!(a.ibets > 0 && (x[Vbpei] < 0.0 || x[Vbiei] < 0.0)))
+            return V<Tunnel>(0);
+        const V<Tunnel> ibets = p<Tunnel>(t.ibets);
+        const V<Tunnel> abet = p<Tunnel>(t.abet);
         if (m.tunode == 1 && t.cjep0 > 0.0 && t.vdep > 0.0) {
-            const D pocce = exp((1 - 1 / m.zep) * log(cjep / t.cjep0));
-            return -(vbpei / t.vdep) * t.ibets * pocce * exp(-t.abet / pocce);
+            const V<Tunnel> pocce = exp((1 - 1 / m.zep) * log(widen<Tunnel, Pe>(cjep) / p<Tunnel>(t.cjep0)));
+            return -(at<Tunnel>(Vbpei) / p<Tunnel>(t.vdep)) * ibets * pocce * exp(-abet / pocce);
         }
         if (m.tunode == 0 && t.cjei0 > 0.0 && t.vdei > 0.0) {
-            const D pocce = exp((1 - 1 / m.zei) * log(cjei / t.cjei0));
-            return -(vbiei / t.vdei) * t.ibets * pocce * exp(-t.abet / pocce);
+            const V<Tunnel> pocce = exp((1 - 1 / m.zei) * log(widen<Tunnel, Be>(cjei) / p<Tunnel>(t.cjei0)));
+            return -(at<Tunnel>(Vbiei) / p<Tunnel>(t.vdei)) * ibets * pocce * exp(-abet / pocce);
         }
-        return D(0);
+        return V<Tunnel>(0);
     }
 
     // The avalanche current at the internal B-C junction.
-    D avalanche(const D& vbici, const D& cjci, const D& itf) const
+    V<Inner> avalanche(const V<Bc>& cjci, const V<Inner>& itf) const
     {
         if (!(m.favl > 0.0 && m.cjci0 > 0.0))
-            return D(0);
-        const D border = t.vdci - vbici;
+            return V<Inner>(0);
+        const V<Bc> border = p<Bc>(t.vdci) - at<Bc>(Vbici);
         if (!(border > 0))
-            return D(0);
-        const D vq = t.qavl / cjci;
-        const D u0 = t.qavl / t.cjci0;
-        D avl;
+            return V<Inner>(0);
+        const V<Bc> qavl = p<Bc>(t.qavl);
+        const V<Bc> favl = p<Bc>(t.favl);
+        const V<Bc> vq = qavl / cjci;
+        const V<Bc> u0 = qavl / p<Bc>(t.cjci0);
+        V<Bc> avl;
         if (border > u0)
-            avl = t.favl * exp(-vq / u0) * (u0 + (1.0 + vq / u0) * (border - u0));
+            avl = favl * exp(-vq / u0) * (u0 + (1.0 + vq / u0) * (border - u0));
         else
-            avl = t.favl * border * exp(-vq / border);
+            avl = favl * border * exp(-vq / border);
         if (!(m.kavl > 0))
-            return itf * avl;
-        const D denom = 1 - t.kavl * avl;
-        const D hl = 0.5 * (denom + sqrt(denom * denom + 0.01));
-        return itf * avl / hl;
+            return itf * widen<Inner, Bc>(avl);
+        const V<Bc> denom = 1 - p<Bc>(t.kavl) * avl;
+        const V<Bc> hl = 0.5 * (denom + sqrt(denom * denom + 0.01));
+        return itf * widen<Inner, Bc>(avl) / widen<Inner, Bc>(hl);
     }
 
     // The internal base resistance: modulated by the charges, shrunk by emitter current crowding.
-    D baseresistance(const D& qjei, const D& qjci, const D& qf, const D& ibei) const
+    V<Inner> baseresistance(
+        const V<Inner>& qjei, const V<Inner>& qjci, const V<Inner>& qf, const V<Be>& ibei) const
     {
         if (!(t.rbi0 > 0.0))
-            return D(0);
-        const D fqr = (1 + m.fdqr0) * t.qp0;
-        const D qznom = 1 + (qjei + qjci + qf) / fqr;
-        D rbi = t.rbi0 / (0.5 * (qznom + sqrt(qznom * qznom + 0.01)));
+            return V<Inner>(0);
+        const V<Inner> fqr = (1 + m.fdqr0) * p<Inner>(t.qp0);
+        const V<Inner> qznom = 1 + (qjei + qjci + qf) / fqr;
+        V<Inner> rbi = p<Inner>(t.rbi0) / (0.5 * (qznom + sqrt(qznom * qznom + 0.01)));
         if (ibei > 0.0) {
-            const D eta = rbi * ibei * m.fgeo / vt;
+            const V<Inner> eta = rbi * widen<Inner, Be>(ibei) * m.fgeo / p<Inner>(vt);
             rbi = eta < 1.0e-6 ? rbi * (1.0 - 0.5 * eta) : rbi * log(1.0 + eta) / eta;
         }
         if (qf > 0.0)
@@ -498,152 +542,150 @@ public:
     }
 
     const Model& m;
+    const Setting& s;
     const Scaled& a;
-    const Thermal<D>& t;
-    D vt;
+    const Thermal<Rise>& t;
+    const std::array<double, Controls>& x;
+    Rise vt;
 };
 
-using D3 = Dual<3>;
-
-// A value that depends on the inner junction voltages and the temperature alone, in their three
-// derivatives, and back.
-D3 project(const D& x)
+template <bool Heated> Evaluation Equations<Heated>::evaluate(double gmin) const
 {
-    D3 r(x.v);
-    r.d = { x.d[Vbiei], x.d[Vbici], x.d[Vrth] };
-    return r;
-}
-D lift(const D3& x)
-{
-    D r(x.v);
-    r.d[Vbiei] = x.d[0];
-    r.d[Vbici] = x.d[1];
-    r.d[Vrth] = x.d[2];
-    return r;
-}
+    const V<Be> vbiei = at<Be>(Vbiei);
+    const V<Be> vtbe = p<Be>(vt);
+    const V<Be> ibei = diode(vtbe, p<Be>(t.ibeis), m.mbei, vbiei);
+    const V<Be> irei = diode(vtbe, p<Be>(t.ireis), m.mrei, vbiei);
+    const Depletion<V<Be>> jei = depletion(vtbe, p<Be>(t.cjei0), p<Be>(t.vdei), m.zei, p<Be>(t.ajei), vbiei);
+    const V<Bc> vbici = at<Bc>(Vbici);
+    const V<Bc> vtbc = p<Bc>(vt);
+    const Depletion<V<Bc>> jci
+        = collectorjunction(vtbc, p<Bc>(t.cjci0), p<Bc>(t.vdci), m.zci, p<Bc>(t.vptci), vbici);
+    const V<Inner> qjei = widen<Inner, Be>(jei.q);
+    const V<Inner> qjci = widen<Inner, Bc>(jci.q);
+    const V<Inner> q0 = lowcharge(qjei, qjci, widen<Inner, Be>(hjei()));
+    const V<Inner> tf0 = widen<Inner, Bc>(lowtransit());
+    const V<Inner> vciei = at<Inner>(Vbiei) - at<Inner>(Vbici);
+    const V<Inner> ick = critical(vciei);
+    const V<Inner> vti = p<Inner>(vt);
+    const TransferCharge<V<Inner>> charge(m, a,
+        { vti, p<Inner>(t.tef0), p<Inner>(t.thcs), p<Inner>(t.hf0), p<Inner>(t.hfe), p<Inner>(t.hfc),
+            p<Inner>(t.c10) });
+    const auto y = charge.holecharge(at<Inner>(Vbiei), at<Inner>(Vbici), q0, tf0, ick);
+    const V<Inner> it = y.itf - y.itr;
+    const V<Inner> cdei = tf0 * y.itf / vti;
+    const V<Inner> cdci = m.tr * y.itr / vti;
+    const V<Inner> crbi = m.fcrbi * (widen<Inner, Be>(jei.c) + widen<Inner, Bc>(jci.c) + cdei + cdci);
 
-} // namespace
-
-Evaluation evaluate(const Setting& s, const Thermal<D>& t, const std::array<D, Controls>& v, double gmin)
-{
-    const Model& m = *s.model;
-    const Scaled& a = s.scaled;
-    const Equations q(s, t);
-    const D& vt = q.vt;
-    const D& vbiei = v[Vbiei];
-    const D& vbici = v[Vbici];
-    const D& vbpei = v[Vbpei];
-    const D& vbpci = v[Vbpci];
-    const D& vsici = v[Vsici];
-    const D& vbpbi = v[Vbpbi];
-    const D vciei = vbiei - vbici;
-    Evaluation e;
-
-    const D ibei = diode(vt, t.ibeis, m.mbei, vbiei);
-    const D irei = diode(vt, t.ireis, m.mrei, vbiei);
-    const Depletion jei = depletion(vt, t.cjei0, t.vdei, m.zei, t.ajei, vbiei);
-    const Depletion jci = collectorjunction(vt, t.cjci0, t.vdci, m.zci, t.vptci, vbici);
-    const D q0 = q.lowcharge(jei.q, jci.q, q.hjei(vbiei));
-    const D tf0 = q.lowtransit(vbici);
-    const D ick = q.critical(vciei);
-    const TransferCharge<D3> charge(m, a,
-        { project(vt), project(t.tef0), project(t.thcs), project(t.hf0), project(t.hfe), project(t.hfc),
-            project(t.c10) });
-    const auto y = charge.holecharge(project(vbiei), project(vbici), project(q0), project(tf0), project(ick));
-    const struct {
-        D itf, itr, qf, qr, qbf, tf;
-    } x = { lift(y.itf), lift(y.itr), lift(y.qf), lift(y.qr), lift(y.qbf), lift(y.tf) };
-    const D it = x.itf - x.itr;
-    const D cdei = tf0 * x.itf / vt;
-    const D cdci = m.tr * x.itr / vt;
-    const D crbi = m.fcrbi * (jei.c + jci.c + cdei + cdci);
-
-    const D ibci = diode(vt, t.ibcis, m.mbci, vbici);
-    const D iavl = q.avalanche(vbici, jci.c, x.itf);
-    const D ibhrec = m.tbhrec != 0 ? x.qbf / m.tbhrec : D(0);
-    const D rbi = q.baseresistance(jei.q, jci.q, x.qf, ibei);
-    const D ibep = diode(vt, t.ibeps, m.mbep, vbpei);
-    const D irep = diode(vt, t.ireps, m.mrep, vbpei);
-    const Depletion jep = depletion(vt, t.cjep0, t.vdep, m.zep, t.ajep, vbpei);
-    const D ibet = q.tunnelling(vbiei, vbpei, jei.c, jep.c);
-    const D ijbcx = diode(vt, t.ibcxs, m.mbcx, vbpci);
-    const Depletion jcxi = collectorjunction(vt, t.cjcx01, t.vdcx, m.zcx, t.vptcx, v[Vbci]);
-    const Depletion jcxii = collectorjunction(vt, t.cjcx02, t.vdcx, m.zcx, t.vptcx, vbpci);
-    const Depletion js = collectorjunction(vt, t.cjs0, t.vds, m.zs, t.vpts, vsici);
-    const Depletion jscp = m.vdsp > 0 ? collectorjunction(vt, t.cscp0, t.vdsp, m.zsp, t.vptsp, v[Vsc])
-                                      : Depletion { D(m.cscp0), m.cscp0 * v[Vsc] };
-    D itss(0), qdsu(0);
+    const V<Bc> ibci = diode(vtbc, p<Bc>(t.ibcis), m.mbci, vbici);
+    const V<Inner> iavl = avalanche(jci.c, y.itf);
+    const V<Inner> ibhrec = m.tbhrec != 0 ? y.qbf / m.tbhrec : V<Inner>(0);
+    const V<Inner> rbi = baseresistance(qjei, qjci, y.qf, ibei);
+    const V<Pe> vbpei = at<Pe>(Vbpei);
+    const V<Pe> vtpe = p<Pe>(vt);
+    const V<Pe> ibep = diode(vtpe, p<Pe>(t.ibeps), m.mbep, vbpei);
+    const V<Pe> irep = diode(vtpe, p<Pe>(t.ireps), m.mrep, vbpei);
+    const Depletion<V<Pe>> jep = depletion(vtpe, p<Pe>(t.cjep0), p<Pe>(t.vdep), m.zep, p<Pe>(t.ajep), vbpei);
+    const V<Tunnel> ibet = tunnelling(jei.c, jep.c);
+    const V<Pc> vbpci = at<Pc>(Vbpci);
+    const V<Pc> vtpc = p<Pc>(vt);
+    const V<Pc> ijbcx = diode(vtpc, p<Pc>(t.ibcxs), m.mbcx, vbpci);
+    const Depletion<V<Xc>> jcxi
+        = collectorjunction(p<Xc>(vt), p<Xc>(t.cjcx01), p<Xc>(t.vdcx), m.zcx, p<Xc>(t.vptcx), at<Xc>(Vbci));
+    const Depletion<V<Pc>> jcxii
+        = collectorjunction(vtpc, p<Pc>(t.cjcx02), p<Pc>(t.vdcx), m.zcx, p<Pc>(t.vptcx), vbpci);
+    const V<Si> vsici = at<Si>(Vsici);
+    const V<Si> vtsi = p<Si>(vt);
+    const Depletion<V<Si>> js
+        = collectorjunction(vtsi, p<Si>(t.cjs0), p<Si>(t.vds), m.zs, p<Si>(t.vpts), vsici);
+    const Depletion<V<Sc>> jscp = m.vdsp > 0
+        ? collectorjunction(p<Sc>(vt), p<Sc>(t.cscp0), p<Sc>(t.vdsp), m.zsp, p<Sc>(t.vptsp), at<Sc>(Vsc))
+        : Depletion<V<Sc>> { V<Sc>(m.cscp0), m.cscp0 * at<Sc>(Vsc) };
+    V<Substrate> itss(0), qdsu(0);
     if (m.itss > 0.0) {
-        const D hsum = m.msf * vt;
-        const D ha = exp(vbpci / hsum);
-        itss = t.itss * (ha - exp(vsici / hsum));
+        const V<Substrate> hsum = m.msf * p<Substrate>(vt);
+        const V<Substrate> ha = exp(at<Substrate>(Vbpci) / hsum);
+        const V<Substrate> itss0 = p<Substrate>(t.itss);
+        itss = itss0 * (ha - exp(at<Substrate>(Vsici) / hsum));
         if (m.tsf > 0.0)
-            qdsu = t.tsf * t.itss * ha;
+            qdsu = p<Substrate>(t.tsf) * itss0 * ha;
     }
-    const D ijsc = diode(vt, t.iscs, m.msc, vsici);
+    const V<Si> ijsc = diode(vtsi, p<Si>(t.iscs), m.msc, vsici);
+    const D vbpbi = variable<All>(x[Vbpbi], Vbpbi);
 
     // The power into the thermal network.
     D power(0);
-    if (s.selfheating && a.rth >= LeastResistance) {
-        power = vciei * it + (t.vdci - vbici) * iavl;
+    if (Heated && a.rth >= LeastResistance) {
+        power = widen<All, Inner>(vciei * it + (p<Inner>(t.vdci) - widen<Inner, Bc>(vbici)) * iavl);
         if (m.flsh == 2) {
-            power += ibei * vbiei + ibci * vbici + ibep * vbpei + ijbcx * vbpci + ijsc * vsici;
+            power += widen<All, Be>(ibei * vbiei) + widen<All, Bc>(ibci * vbici)
+                + widen<All, Pe>(ibep * vbpei) + widen<All, Pc>(ijbcx * vbpci) + widen<All, Si>(ijsc * vsici);
             if (rbi > 0.0)
-                power += vbpbi * vbpbi / rbi;
+                power += vbpbi * vbpbi / widen<All, Inner>(rbi);
+            auto ohmicpower = [&](Control k, const Rise& r) {
+                const D u = variable<All>(x[k], k);
+                power += u * u / parameter<All>(r);
+            };
             if (t.re >= LeastResistance)
-                power += v[Veie] * v[Veie] / t.re;
+                ohmicpower(Veie, t.re);
             if (t.rcx >= LeastResistance)
-                power += v[Vcic] * v[Vcic] / t.rcx;
+                ohmicpower(Vcic, t.rcx);
             if (t.rbx >= LeastResistance)
-                power += v[Vbbp] * v[Vbbp] / t.rbx;
+                ohmicpower(Vbbp, t.rbx);
         }
     }
 
     // The excess phase: the transfer current delayed through xf1 and xf2, the minority charge
     // through xf.
-    D itxf = x.itf;
-    D qdeix = x.qf;
+    Evaluation e;
+    const D itf = widen<All, Inner>(y.itf);
+    D itxf = itf;
+    D qdeix = widen<All, Inner>(y.qf);
     auto& i = e.current;
     auto& c = e.charge;
     if (s.nqs) {
         const double t0 = m.t0;
-        i[Ixf1] = (v[Vxf2] - x.itf) / x.tf * t0;
-        i[Ixf2] = (v[Vxf2] - v[Vxf1]) / x.tf * t0;
-        c[Qxf1] = m.alit * t0 * v[Vxf1];
-        c[Qxf2] = m.alit * t0 * v[Vxf2] / 3;
-        itxf = v[Vxf2];
-        i[Ixf] = (v[Vxf] - x.qf) * t0 / x.tf;
-        c[Qxf] = m.alqf * t0 * v[Vxf];
-        qdeix = v[Vxf];
+        const D tf = widen<All, Inner>(y.tf);
+        const D vxf = variable<All>(x[Vxf], Vxf);
+        const D vxf1 = variable<All>(x[Vxf1], Vxf1);
+        const D vxf2 = variable<All>(x[Vxf2], Vxf2);
+        i[Ixf1] = (vxf2 - itf) / tf * t0;
+        i[Ixf2] = (vxf2 - vxf1) / tf * t0;
+        c[Qxf1] = m.alit * t0 * vxf1;
+        c[Qxf2] = m.alit * t0 * vxf2 / 3;
+        itxf = vxf2;
+        i[Ixf] = (vxf - qdeix) * t0 / tf;
+        c[Qxf] = m.alqf * t0 * vxf;
+        qdeix = vxf;
     }
 
-    i[Ibiei] = ibei + irei + ibhrec + gmin * vbiei;
-    i[Ibpei] = ibep + irep + gmin * vbpei;
+    i[Ibiei] = widen<All, Inner>(widen<Inner, Be>(ibei + irei) + ibhrec + gmin * at<Inner>(Vbiei));
+    i[Ibpei] = widen<All, Pe>(ibep + irep + gmin * vbpei);
     if (m.tunode == 1)
-        i[Ibpei] -= ibet;
+        i[Ibpei] -= widen<All, Tunnel>(ibet);
     else
-        i[Ibiei] -= ibet;
-    i[Ibici] = ibci - iavl + gmin * vbici;
-    i[Ibpci] = ijbcx + gmin * vbpci;
-    i[Ibpsi] = itss;
-    i[Isici] = ijsc + gmin * vsici;
-    i[Iciei] = itxf - x.itr;
+        i[Ibiei] -= widen<All, Tunnel>(ibet);
+    i[Ibici] = widen<All, Inner>(widen<Inner, Bc>(ibci) - iavl + widen<Inner, Bc>(gmin * vbici));
+    i[Ibpci] = widen<All, Pc>(ijbcx + gmin * vbpci);
+    i[Ibpsi] = widen<All, Substrate>(itss);
+    i[Isici] = widen<All, Si>(ijsc + gmin * vsici);
+    i[Iciei] = itxf - widen<All, Inner>(y.itr);
     if (rbi > 0.0)
-        i[Ibpbi] = vbpbi / rbi;
+        i[Ibpbi] = widen<All, Rb>(at<Rb>(Vbpbi) / widen<Rb, Inner>(rbi));
     if (a.rcx > 0)
-        i[Icic] = v[Vcic] / t.rcx;
+        i[Icic] = ohmic<Vcic>(t.rcx);
     if (a.rbx > 0)
-        i[Ibbp] = v[Vbbp] / t.rbx;
+        i[Ibbp] = ohmic<Vbbp>(t.rbx);
     if (a.re > 0)
-        i[Ieie] = v[Veie] / t.re;
+        i[Ieie] = ohmic<Veie>(t.re);
     if (a.rsu > 0)
-        i[Isis] = v[Vsis] / a.rsu;
+        i[Isis] = variable<All>(x[Vsis], Vsis) / a.rsu;
     if (s.selfheating) {
+        using Thermal = Over<Vrth>;
         i[Ith] = power;
-        i[Irth] = v[Vrth] / t.rth;
-        c[Qcth] = a.cth * v[Vrth];
+        i[Irth] = widen<All, Thermal>(variable<Thermal>(x[Vrth], Vrth) / parameter<Thermal>(t.rth));
+        c[Qcth] = a.cth * variable<All>(x[Vrth], Vrth);
     } else if (s.thermalterminal) {
-        i[Irth] = v[Vrth];
+        i[Irth] = variable<All>(x[Vrth], Vrth);
     }
 
     // The parasitic capacitances, split between the inner and the outer nodes.
@@ -652,32 +694,42 @@ Evaluation evaluate(const Setting& s, const Thermal<D>& t, const std::array<D, C
     const double cbcpar2 = a.cbcpar - cbcpar1;
     const double cbepar2 = m.fbepar * a.cbepar;
     const double cbepar1 = a.cbepar - cbepar2;
-    c[Qrbi] = crbi * vbpbi;
-    c[Qjei] = jei.q;
+    c[Qrbi] = widen<All, Rb>(widen<Rb, Inner>(crbi) * at<Rb>(Vbpbi));
+    c[Qjei] = widen<All, Be>(jei.q);
     c[Qf] = qdeix;
-    c[Qr] = x.qr;
-    c[Qjci] = jci.q;
-    c[Qjep] = jep.q;
-    c[Qjcxi] = jcxi.q;
-    c[Qjcxii] = jcxii.q;
-    c[Qdsu] = qdsu;
-    c[Qjs] = js.q;
-    c[Qscp] = jscp.q;
-    c[Qbepar1] = cbepar1 * v[Vbe];
-    c[Qbepar2] = cbepar2 * v[Vbpe];
-    c[Qbcpar1] = cbcpar1 * v[Vbci];
-    c[Qbcpar2] = cbcpar2 * vbpci;
-    c[Qsu] = m.csu * v[Vsis];
+    c[Qr] = widen<All, Inner>(y.qr);
+    c[Qjci] = widen<All, Bc>(jci.q);
+    c[Qjep] = widen<All, Pe>(jep.q);
+    c[Qjcxi] = widen<All, Xc>(jcxi.q);
+    c[Qjcxii] = widen<All, Pc>(jcxii.q);
+    c[Qdsu] = widen<All, Substrate>(qdsu);
+    c[Qjs] = widen<All, Si>(js.q);
+    c[Qscp] = widen<All, Sc>(jscp.q);
+    c[Qbepar1] = cbepar1 * variable<All>(x[Vbe], Vbe);
+    c[Qbepar2] = cbepar2 * variable<All>(x[Vbpe], Vbpe);
+    c[Qbcpar1] = cbcpar1 * variable<All>(x[Vbci], Vbci);
+    c[Qbcpar2] = cbcpar2 * variable<All>(x[Vbpci], Vbpci);
+    c[Qsu] = m.csu * variable<All>(x[Vsis], Vsis);
 
     e.it = it.v;
     e.ibei = ibei.v;
     e.ibci = ibci.v;
     e.iavl = iavl.v;
     e.rbi = rbi.v;
-    e.tf = x.tf.v;
+    e.tf = y.tf.v;
     e.ick = ick.v;
     e.power = power.v;
     return e;
+}
+
+} // namespace
+
+Evaluation evaluate(
+    const Setting& s, const Thermal<Rise>& t, const std::array<double, Controls>& x, double gmin)
+{
+    if (s.selfheating)
+        return Equations<true>(s, t, x).evaluate(gmin);
+    return Equations<false>(s, t, x).evaluate(gmin);
 }
 
 } // namespace nerith::hicum

@@ -36,6 +36,9 @@ enum Control : std::size_t {
 };
 using D = Dual<Controls>;
 
+// A value carried with its slope by the thermal node's rise.
+using Rise = Dual<1>;
+
 // The elements that carry a current, each from one node to another.
 enum Element : std::size_t {
     Ibiei,
@@ -100,8 +103,9 @@ struct Setting {
     bool thermalterminal; // a thermal node is given without self-heating: held at no rise
 };
 
-// The equations at the controlling voltages `v` with the parameters `t` at the device temperature
-// (carrying its derivative by Vrth where the device heats itself), gmin across the junctions.
-Evaluation evaluate(const Setting& s, const Thermal<D>& t, const std::array<D, Controls>& v, double gmin);
+// The equations at the controlling voltages `x` with the parameters `t` at the device temperature
+// (their slopes by the rise count where the device heats itself), gmin across the junctions.
+Evaluation evaluate(
+    const Setting& s, const Thermal<Rise>& t, const std::array<double, Controls>& x, double gmin);
 
 } // namespace nerith::hicum

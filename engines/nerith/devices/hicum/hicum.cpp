@@ -97,7 +97,7 @@ struct Hicum {
         std::array<uint8_t, Locals> home; // the node a collapsed node stands for
         int32_t state;
         std::array<double, Controls> x {}; // the last iterate's control voltages
-        Thermal<D> fixed; // the parameters at the device temperature, without self-heating
+        Thermal<Rise> fixed; // the parameters at the device temperature, without self-heating
         // What the last iterate gave: the currents into the terminals, the values reported.
         std::array<double, Locals> flow {};
         Evaluation last;
@@ -211,7 +211,7 @@ struct Hicum {
         h.setting = { &m, scale(m, q.area, q.multiplier), selfheating(m), nonquasistatic(m), false };
         h.setting.thermalterminal = !h.setting.selfheating && h.eq[T] != 0;
         h.type = m.polarity;
-        h.fixed = thermal(m, h.setting.scaled, h.nominal, D(h.kelvin));
+        h.fixed = thermal(m, h.setting.scaled, h.nominal, Rise(h.kelvin));
         h.vt = h.fixed.vt.v;
         h.vcrit = h.vt * std::log(h.vt / (std::numbers::sqrt2 * h.setting.scaled.ibeis));
         h.tk = h.fixed.kelvin.v;
@@ -350,23 +350,20 @@ struct Hicum {
 
     // The parameters at the device temperature: with self-heating, at the rise `rise` and carrying
     // its derivative.
-    static Thermal<D> heated(const Hot& h, double rise)
+    static Thermal<Rise> heated(const Hot& h, double rise)
     {
-        return thermal(*h.setting.model, h.setting.scaled, h.nominal, D::variable(h.kelvin + rise, Vrth));
+        return thermal(*h.setting.model, h.setting.scaled, h.nominal, Rise::variable(h.kelvin + rise, 0));
     }
 
     static Evaluation evaluation(const Hot& h, const std::array<double, Controls>& x, double gmin, double& tk)
     {
-        std::array<D, Controls> v;
-        for (std::size_t k = 0; k < Controls; ++k)
-            v[k] = D::variable(x[k], k);
         if (!h.setting.selfheating) {
             tk = h.fixed.kelvin.v;
-            return evaluate(h.setting, h.fixed, v, gmin);
+            return evaluate(h.setting, h.fixed, x, gmin);
         }
-        const Thermal<D> t = heated(h, x[Vrth]);
+        const Thermal<Rise> t = heated(h, x[Vrth]);
         tk = t.kelvin.v;
-        return evaluate(h.setting, t, v, gmin);
+        return evaluate(h.setting, t, x, gmin);
     }
 
     // Stamps the linearisation of the element `a` carrying `i` into `values` (and its constant
@@ -453,7 +450,7 @@ struct Hicum {
     {
         const Model& m = *h.setting.model;
         const Evaluation& e = h.last;
-        const Thermal<D>& t = h.fixed;
+        const Thermal<Rise>& t = h.fixed;
         auto conductance = [](double r) { return r > 0 ? 1 / r : 0.0; };
         const auto& eq = h.eq;
         const auto& i = e.current;
