@@ -96,7 +96,9 @@ constexpr double Nominal = 300.15;
 Evaluation at(const Setting& s, const std::array<double, Controls>& x)
 {
     const Rise kelvin = s.selfheating ? Rise::variable(Nominal + x[Vrth], 0) : Rise(Nominal);
-    return evaluate(s, thermal(*s.model, s.scaled, Nominal, kelvin), x, 1e-12);
+    Evaluation e;
+    evaluate(s, thermal(*s.model, s.scaled, Nominal, kelvin), x, 1e-12, e);
+    return e;
 }
 
 // The slopes of `value` against central differences of `f`, each within 1e-4 of the largest.

@@ -271,23 +271,26 @@ public:
         const S ratio = itf / ick;
         const S dtef = tef0 * exp(m.gtfe * log(ratio));
         const S dqef = dtef * itf / (1 + m.gtfe);
-        S dvc(0), dvcditf(0);
+        // The barrier's voltage dvc, 0 without it, and exp(dvc / vt).
+        S dvc(0), dvcditf(0), raised(1);
         if (!(a.icbar < 0.05 * (m.vlim / a.rci0))) {
             S ib = (itf - ick) / a.icbar;
             if (ib < -1.0e10)
                 ib = S(-1.0e10);
-            const S fcbar = (ib + sqrt(ib * ib + m.acbar)) / 2.0;
-            const S dibditf = fcbar / sqrt(ib * ib + m.acbar) / a.icbar;
+            const S root = sqrt(ib * ib + m.acbar);
+            const S fcbar = (ib + root) / 2.0;
+            const S dibditf = fcbar / root / a.icbar;
             dvc = m.vcbar * exp(-1.0 / fcbar);
             dvcditf = dvc / (fcbar * fcbar) * dibditf;
+            raised = exp(dvc / vt);
         }
-        const S dqbfb = (1 - m.fthc) * thcs * itf * (exp(dvc / vt) - 1);
-        const S dtbfb = dqbfb / itf + (1 - m.fthc) * thcs * itf * exp(dvc / vt) / vt * dvcditf;
+        const S dqbfb = (1 - m.fthc) * thcs * itf * (raised - 1);
+        const S dtbfb = dqbfb / itf + (1 - m.fthc) * thcs * itf * raised / vt * dvcditf;
         const S ic = 1 - 1.0 / ratio;
-        const S w = (ic + sqrt(ic * ic + m.ahc)) / (1 + std::sqrt(1 + m.ahc));
+        const S root = sqrt(ic * ic + m.ahc);
+        const S w = (ic + root) / (1 + std::sqrt(1 + m.ahc));
         const S dqfhc = thcs * itf * w * w * exp((dvc - m.vcbar) / vt);
-        const S dtfhc
-            = dqfhc * (1.0 / itf * (1.0 + 2.0 / (ratio * sqrt(ic * ic + m.ahc))) + 1.0 / vt * dvcditf);
+        const S dtfhc = dqfhc * (1.0 / itf * (1.0 + 2.0 / (ratio * root)) + 1.0 / vt * dvcditf);
         S dqcfc, dtcfc, dqcfct, dtcfct;
         if (m.latb <= 0.0 && m.latl <= 0.0) {
             dqcfc = m.fthc * dqfhc;
@@ -308,23 +311,24 @@ public:
     }
 
     struct Transfer {
-        S itf, itr, qf, qr, qbf, tf, ah;
+        S itf1, itf, itr, qf, qr, qbf, tf, ah, qft, tft;
     };
 
-    // The transfer current's components and charges at the hole charge `qp`.
-    Transfer transfer(const S& vbiei, const S& vbici, const S& qp, const S& tf0, const S& ick) const
+    // The transfer current's components and charges at the hole charge `qp`, the forward and reverse
+    // ideal currents being `i0f` and `i0r`.
+    Transfer transfer(const S& i0f, const S& i0r, const S& qp, const S& tf0, const S& ick) const
     {
-        const S i0f = c10 * exp(vbiei / (m.mcf * vt));
-        const S i0r = c10 * exp(vbici / vt);
         Transfer r;
-        const S itf1 = i0f / qp;
-        r.ah = oich * itf1;
-        r.itf = itf1 * (1.0 + r.ah);
+        r.itf1 = i0f / qp;
+        r.ah = oich * r.itf1;
+        r.itf = r.itf1 * (1.0 + r.ah);
         r.itr = i0r / qp;
         const Forward<S> f = forward(r.itf, ick, tf0, tf0 * r.itf);
         r.tf = f.tf;
         r.qf = f.qf;
         r.qbf = f.qbf;
+        r.qft = f.qft;
+        r.tft = f.tft;
         r.qr = m.tr * r.itr;
         return r;
     }
@@ -341,26 +345,20 @@ public:
             const S half = 0.5 * q0;
             qp = half + sqrt(half * half + tf0 * i0f + m.tr * i0r);
         }
-        Transfer first = transfer(vbiei, vbici, qp, tf0, ick);
+        const Transfer first = transfer(i0f, i0r, qp, tf0, ick);
         if (!(first.qf > ChargeTolerance * qp.v || first.ah > ChargeTolerance))
             return first;
-        const Forward<S> f0 = forward(first.itf, ick, tf0, tf0 * first.itf);
-        S qpt = q0 + sqrt(tf0 * first.itf * f0.qft) + m.tr * first.itr;
+        S qpt = q0 + sqrt(tf0 * first.itf * first.qft) + m.tr * first.itr;
         S dq = qpt;
         int iterations = 0;
         int extra = 1;
         // Five rounds past the tolerance settle the derivatives too.
         while ((std::fabs(dq.v) >= ChargeTolerance * std::fabs(qpt.v) && iterations <= MostIterations)
             || extra < 5) {
-            const S itf1 = i0f / qpt;
-            const S ah = oich * itf1;
-            const S itf = itf1 * (1.0 + ah);
-            const S itr = i0r / qpt;
-            const Forward<S> f = forward(itf, ick, tf0, tf0 * itf);
-            const S qr = m.tr * itr;
-            const S slope = oich == 0.0 ? 1.0 + (f.tft * itf + qr) / qpt
-                                        : 1.0 + (f.tft * itf1 * (1.0 + 2.0 * ah) + qr) / qpt;
-            dq = -(qpt - (q0 + f.qft + qr)) / slope;
+            const Transfer r = transfer(i0f, i0r, qpt, tf0, ick);
+            const S slope = oich == 0.0 ? 1.0 + (r.tft * r.itf + r.qr) / qpt
+                                        : 1.0 + (r.tft * r.itf1 * (1.0 + 2.0 * r.ah) + r.qr) / qpt;
+            dq = -(qpt - (q0 + r.qft + r.qr)) / slope;
             const S most = fabs(0.3 * qpt);
             if (std::fabs(dq.v) > most.v)
                 dq = dq.v >= 0 ? most : -most;
@@ -369,7 +367,7 @@ public:
             if (!(std::fabs(dq.v) >= ChargeTolerance * std::fabs(qpt.v)))
                 ++extra;
         }
-        return transfer(vbiei, vbici, qpt, tf0, ick);
+        return transfer(i0f, i0r, qpt, tf0, ick);
     }
 
 private:
@@ -406,7 +404,7 @@ public:
     {
     }
 
-    Evaluation evaluate(double gmin) const;
+    void evaluate(double gmin, Evaluation& e) const;
 
 private:
     template <class L> V<L> at(Control k) const { return variable<L>(x[k], k); }
@@ -549,7 +547,7 @@ private:
     Rise vt;
 };
 
-template <bool Heated> Evaluation Equations<Heated>::evaluate(double gmin) const
+template <bool Heated> void Equations<Heated>::evaluate(double gmin, Evaluation& e) const
 {
     const V<Be> vbiei = at<Be>(Vbiei);
     const V<Be> vtbe = p<Be>(vt);
@@ -636,7 +634,8 @@ template <bool Heated> Evaluation Equations<Heated>::evaluate(double gmin) const
 
     // The excess phase: the transfer current delayed through xf1 and xf2, the minority charge
     // through xf.
-    Evaluation e;
+    e.current.fill(D(0));
+    e.charge.fill(D(0));
     const D itf = widen<All, Inner>(y.itf);
     D itxf = itf;
     D qdeix = widen<All, Inner>(y.qf);
@@ -719,17 +718,16 @@ template <bool Heated> Evaluation Equations<Heated>::evaluate(double gmin) const
     e.tf = y.tf.v;
     e.ick = ick.v;
     e.power = power.v;
-    return e;
 }
 
 } // namespace
 
-Evaluation evaluate(
-    const Setting& s, const Thermal<Rise>& t, const std::array<double, Controls>& x, double gmin)
+void evaluate(const Setting& s, const Thermal<Rise>& t, const std::array<double, Controls>& x, double gmin,
+    Evaluation& e)
 {
     if (s.selfheating)
-        return Equations<true>(s, t, x).evaluate(gmin);
-    return Equations<false>(s, t, x).evaluate(gmin);
+        return Equations<true>(s, t, x).evaluate(gmin, e);
+    Equations<false>(s, t, x).evaluate(gmin, e);
 }
 
 } // namespace nerith::hicum

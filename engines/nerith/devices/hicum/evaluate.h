@@ -104,8 +104,8 @@ struct Setting {
 };
 
 // The equations at the controlling voltages `x` with the parameters `t` at the device temperature
-// (their slopes by the rise count where the device heats itself), gmin across the junctions.
-Evaluation evaluate(
-    const Setting& s, const Thermal<Rise>& t, const std::array<double, Controls>& x, double gmin);
+// (their slopes by the rise count where the device heats itself), gmin across the junctions, into `e`.
+void evaluate(const Setting& s, const Thermal<Rise>& t, const std::array<double, Controls>& x, double gmin,
+    Evaluation& e);
 
 } // namespace nerith::hicum

@@ -355,29 +355,30 @@ struct Hicum {
         return thermal(*h.setting.model, h.setting.scaled, h.nominal, Rise::variable(h.kelvin + rise, 0));
     }
 
-    static Evaluation evaluation(const Hot& h, const std::array<double, Controls>& x, double gmin, double& tk)
+    static void evaluation(
+        const Hot& h, const std::array<double, Controls>& x, double gmin, double& tk, Evaluation& e)
     {
         if (!h.setting.selfheating) {
             tk = h.fixed.kelvin.v;
-            return evaluate(h.setting, h.fixed, x, gmin);
+            return evaluate(h.setting, h.fixed, x, gmin, e);
         }
         const Thermal<Rise> t = heated(h, x[Vrth]);
         tk = t.kelvin.v;
-        return evaluate(h.setting, t, x, gmin);
+        evaluate(h.setting, t, x, gmin, e);
     }
 
-    // Stamps the linearisation of the element `a` carrying `i` into `values` (and its constant
-    // part into `rhs` when given) at the control voltages `x`. Its flow out of its first node adds
-    // to `flow` when given.
+    // Stamps the linearisation of the element `a` carrying `value`, its slopes those of `i` times
+    // `scale`, into `values` (and its constant part into `rhs` when given) at the control voltages
+    // `x`. Its flow out of its first node adds to `flow` when given.
     static void stampelement(const Hot& h, double* values, double* rhs, double* flow, const Across& a,
-        const D& i, const std::array<double, Controls>& x)
+        double value, const D& i, double scale, const std::array<double, Controls>& x)
     {
         const double pe = a.typed ? h.type : 1;
         const int32_t* row = &h.cells[a.plus * Locals];
         const int32_t* col = &h.cells[a.minus * Locals];
-        double linear = i.v;
+        double linear = value;
         for (std::size_t k = 0; k < Controls; ++k) {
-            const double d = i.d[k];
+            const double d = scale * i.d[k];
             if (d == 0)
                 continue;
             const Across& c = controls[k];
@@ -393,8 +394,8 @@ struct Hicum {
             rhs[h.eq[a.minus]] += pe * linear;
         }
         if (flow) {
-            flow[h.home[a.plus]] += pe * i.v;
-            flow[h.home[a.minus]] -= pe * i.v;
+            flow[h.home[a.plus]] += pe * value;
+            flow[h.home[a.minus]] -= pe * value;
         }
     }
 
@@ -409,19 +410,20 @@ struct Hicum {
         for (Hot& h : list) {
             std::array<double, Controls> x;
             const bool limited = controlvoltages(ckt, h, x);
-            h.last = evaluation(h, x, gmin, h.tk);
+            evaluation(h, x, gmin, h.tk, h.last);
             h.vt = h.tk * KoverQ;
             h.flow.fill(0);
-            for (std::size_t k = 0; k < Elements; ++k)
-                stampelement(h, values, rhs, h.flow.data(), elements[k], h.last.current[k], x);
+            for (std::size_t k = 0; k < Elements; ++k) {
+                const D& i = h.last.current[k];
+                stampelement(h, values, rhs, h.flow.data(), elements[k], i.v, i, 1, x);
+            }
             if (transient) {
                 const double slope = ckt.integration.slope();
                 for (std::size_t k = 0; k < Charges; ++k) {
                     const D& charge = h.last.charge[k];
                     const int32_t at = h.state + Controls + 2 * static_cast<int32_t>(k);
-                    D flow = charge * slope;
-                    flow.v = integratestate(ckt, at, charge.v, first);
-                    stampelement(h, values, rhs, h.flow.data(), charges[k], flow, x);
+                    const double flow = integratestate(ckt, at, charge.v, first);
+                    stampelement(h, values, rhs, h.flow.data(), charges[k], flow, charge, slope, x);
                 }
             }
             std::copy(x.begin(), x.end(), ckt.states[0].begin() + h.state);
@@ -434,13 +436,17 @@ struct Hicum {
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
         double tk;
-        const Evaluation e = evaluation(h, h.x, ckt.options.gmin, tk);
+        Evaluation e;
+        evaluation(h, h.x, ckt.options.gmin, tk, e);
         double* real = ckt.matrix.stamps();
         double* imaginary = ckt.matrix.imaginary();
         for (std::size_t k = 0; k < Elements; ++k)
-            stampelement(h, real, nullptr, nullptr, elements[k], e.current[k], h.x);
-        for (std::size_t k = 0; k < Charges; ++k)
-            stampelement(h, imaginary, nullptr, nullptr, charges[k], e.charge[k] * ckt.omega, h.x);
+            stampelement(h, real, nullptr, nullptr, elements[k], e.current[k].v, e.current[k], 1, h.x);
+        for (std::size_t k = 0; k < Charges; ++k) {
+            const D& charge = e.charge[k];
+            stampelement(
+                h, imaginary, nullptr, nullptr, charges[k], charge.v * ckt.omega, charge, ckt.omega, h.x);
+        }
     }
 
     // Thermal noise of the series resistances and the inner base's at the circuit's temperature;
