@@ -156,10 +156,12 @@ TEST(Hicum, DerivativesMatchFiniteDifferences)
             const Evaluation e = at(s, x);
             for (std::size_t k = 0; k < Elements; ++k)
                 expectslopes(
-                    e.current[k], x, [&](const auto& y) { return at(s, y).current[k].v; }, "current");
+                    dense(e.current[k], layout.current[k]), x,
+                    [&](const auto& y) { return at(s, y).current[k].v; }, "current");
             for (std::size_t k = 0; k < Charges; ++k)
                 expectslopes(
-                    e.charge[k], x, [&](const auto& y) { return at(s, y).charge[k].v; }, "charge");
+                    dense(e.charge[k], layout.charge[k]), x,
+                    [&](const auto& y) { return at(s, y).charge[k].v; }, "charge");
         }
     }
 }

@@ -2,6 +2,8 @@
 #include "engines/nerith/devices/hicum/lanes.h"
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace nerith::hicum {
 
@@ -379,6 +381,56 @@ private:
 
 // The equations at one point, each value carried over the lanes of what it depends on: the
 // junction voltages it reads and, where the device heats itself, the rise.
+// The controls each element's current depends on in any setting, in increasing order.
+using ElementTable = std::tuple<Over<Vbiei, Vbici, Vbpei, Vrth>, // Ibiei
+    Over<Vbiei, Vbpei, Vrth>, // Ibpei
+    Over<Vbiei, Vbici, Vrth>, // Ibici
+    Over<Vbpci, Vrth>, // Ibpci
+    Over<Vbpci, Vsici, Vrth>, // Ibpsi
+    Over<Vsici, Vrth>, // Isici
+    Over<Vbiei, Vbici, Vrth, Vxf2>, // Iciei
+    Over<Vbiei, Vbici, Vbpbi, Vrth>, // Ibpbi
+    Over<Vcic, Vrth>, // Icic
+    Over<Vbbp, Vrth>, // Ibbp
+    Over<Veie, Vrth>, // Ieie
+    Over<Vsis>, // Isis
+    Over<Vbiei, Vbici, Vbpei, Vbpci, Vsici, Vbpbi, Vcic, Vbbp, Veie, Vrth>, // Ith
+    Over<Vrth>, // Irth
+    Over<Vbiei, Vbici, Vrth, Vxf2>, // Ixf1
+    Over<Vbiei, Vbici, Vrth, Vxf1, Vxf2>, // Ixf2
+    Over<Vbiei, Vbici, Vrth, Vxf>>; // Ixf
+static_assert(std::tuple_size_v<ElementTable> == Elements);
+template <Element K> using ElementLanes = std::tuple_element_t<K, ElementTable>;
+
+// The controls each charge depends on in any setting, in increasing order.
+using ChargeTable = std::tuple<Over<Vbiei, Vbici, Vbpbi, Vrth>, // Qrbi
+    Over<Vbiei, Vrth>, // Qjei
+    Over<Vbiei, Vbici, Vrth, Vxf>, // Qf
+    Over<Vbiei, Vbici, Vrth>, // Qr
+    Over<Vbici, Vrth>, // Qjci
+    Over<Vbpei, Vrth>, // Qjep
+    Over<Vbci, Vrth>, // Qjcxi
+    Over<Vbpci, Vrth>, // Qjcxii
+    Over<Vbpci, Vsici, Vrth>, // Qdsu
+    Over<Vsici, Vrth>, // Qjs
+    Over<Vsc, Vrth>, // Qscp
+    Over<Vbe>, // Qbepar1
+    Over<Vbpe>, // Qbepar2
+    Over<Vbci>, // Qbcpar1
+    Over<Vbpci>, // Qbcpar2
+    Over<Vsis>, // Qsu
+    Over<Vrth>, // Qcth
+    Over<Vxf1>, // Qxf1
+    Over<Vxf2>, // Qxf2
+    Over<Vxf>>; // Qxf
+static_assert(std::tuple_size_v<ChargeTable> == Charges);
+template <Charge K> using ChargeLanes = std::tuple_element_t<K, ChargeTable>;
+
+template <class Table, std::size_t... K> constexpr auto lanelists(std::index_sequence<K...>)
+{
+    return std::array<LaneList, sizeof...(K)> { lanelist<std::tuple_element_t<K, Table>>()... };
+}
+
 template <bool Heated> class Equations {
 public:
     template <class L> using V = typename L::Value;
@@ -410,11 +462,18 @@ private:
     template <class L> V<L> at(Control k) const { return variable<L>(x[k], k); }
     template <class L> V<L> p(const Rise& r) const { return parameter<L>(r); }
 
-    // The current of a resistance `r` across the control K.
-    template <Control K> D ohmic(const Rise& r) const
+    // The current of the element E, a resistance `r` (none where null) across the control K.
+    template <Element E, Control K> void ohmic(std::array<Entry, Elements>& i, const Rise* r) const
     {
         using L = Local<Heated, K>;
-        return widen<All, L>(at<L>(K) / p<L>(r));
+        store<ElementLanes<E>, L>(i[E], r ? at<L>(K) / p<L>(*r) : V<L>(0));
+    }
+
+    // The charge Q of a constant capacitance `c` across the control K.
+    template <Charge Q, Control K> void linearcharge(std::array<Entry, Charges>& q, double c) const
+    {
+        using L = Over<K>;
+        store<ChargeLanes<Q>, L>(q[Q], c * at<L>(K));
     }
 
     // The weight of the B-E depletion charge in the hole charge, by VBE.
@@ -608,20 +667,23 @@ template <bool Heated> void Equations<Heated>::evaluate(double gmin, Evaluation&
             qdsu = p<Substrate>(t.tsf) * itss0 * ha;
     }
     const V<Si> ijsc = diode(vtsi, p<Si>(t.iscs), m.msc, vsici);
-    const D vbpbi = variable<All>(x[Vbpbi], Vbpbi);
 
     // The power into the thermal network.
-    D power(0);
+    using Power = ElementLanes<Ith>;
+    V<Power> power(0);
     if (Heated && a.rth >= LeastResistance) {
-        power = widen<All, Inner>(vciei * it + (p<Inner>(t.vdci) - widen<Inner, Bc>(vbici)) * iavl);
+        power = widen<Power, Inner>(vciei * it + (p<Inner>(t.vdci) - widen<Inner, Bc>(vbici)) * iavl);
         if (m.flsh == 2) {
-            power += widen<All, Be>(ibei * vbiei) + widen<All, Bc>(ibci * vbici)
-                + widen<All, Pe>(ibep * vbpei) + widen<All, Pc>(ijbcx * vbpci) + widen<All, Si>(ijsc * vsici);
-            if (rbi > 0.0)
-                power += vbpbi * vbpbi / widen<All, Inner>(rbi);
+            power += widen<Power, Be>(ibei * vbiei) + widen<Power, Bc>(ibci * vbici)
+                + widen<Power, Pe>(ibep * vbpei) + widen<Power, Pc>(ijbcx * vbpci)
+                + widen<Power, Si>(ijsc * vsici);
+            if (rbi > 0.0) {
+                const V<Power> vbpbi = at<Power>(Vbpbi);
+                power += vbpbi * vbpbi / widen<Power, Inner>(rbi);
+            }
             auto ohmicpower = [&](Control k, const Rise& r) {
-                const D u = variable<All>(x[k], k);
-                power += u * u / parameter<All>(r);
+                const V<Power> u = at<Power>(k);
+                power += u * u / p<Power>(r);
             };
             if (t.re >= LeastResistance)
                 ohmicpower(Veie, t.re);
@@ -634,58 +696,75 @@ template <bool Heated> void Equations<Heated>::evaluate(double gmin, Evaluation&
 
     // The excess phase: the transfer current delayed through xf1 and xf2, the minority charge
     // through xf.
-    e.current.fill(D(0));
-    e.charge.fill(D(0));
-    const D itf = widen<All, Inner>(y.itf);
-    D itxf = itf;
-    D qdeix = widen<All, Inner>(y.qf);
     auto& i = e.current;
     auto& c = e.charge;
-    if (s.nqs) {
-        const double t0 = m.t0;
-        const D tf = widen<All, Inner>(y.tf);
-        const D vxf = variable<All>(x[Vxf], Vxf);
-        const D vxf1 = variable<All>(x[Vxf1], Vxf1);
-        const D vxf2 = variable<All>(x[Vxf2], Vxf2);
-        i[Ixf1] = (vxf2 - itf) / tf * t0;
-        i[Ixf2] = (vxf2 - vxf1) / tf * t0;
-        c[Qxf1] = m.alit * t0 * vxf1;
-        c[Qxf2] = m.alit * t0 * vxf2 / 3;
-        itxf = vxf2;
-        i[Ixf] = (vxf - qdeix) * t0 / tf;
-        c[Qxf] = m.alqf * t0 * vxf;
-        qdeix = vxf;
+    using Transfer = ElementLanes<Iciei>;
+    using Minority = ChargeLanes<Qf>;
+    V<Transfer> itxf = widen<Transfer, Inner>(y.itf);
+    V<Minority> qdeix = widen<Minority, Inner>(y.qf);
+    {
+        using Xf1 = ElementLanes<Ixf1>;
+        using Xf2 = ElementLanes<Ixf2>;
+        using Xf = ElementLanes<Ixf>;
+        V<Xf1> ixf1(0);
+        V<Xf2> ixf2(0);
+        V<Xf> ixf(0);
+        V<ChargeLanes<Qxf1>> qxf1(0);
+        V<ChargeLanes<Qxf2>> qxf2(0);
+        V<ChargeLanes<Qxf>> qxf(0);
+        if (s.nqs) {
+            const double t0 = m.t0;
+            ixf1 = (at<Xf1>(Vxf2) - widen<Xf1, Inner>(y.itf)) / widen<Xf1, Inner>(y.tf) * t0;
+            ixf2 = (at<Xf2>(Vxf2) - at<Xf2>(Vxf1)) / widen<Xf2, Inner>(y.tf) * t0;
+            qxf1 = m.alit * t0 * at<ChargeLanes<Qxf1>>(Vxf1);
+            qxf2 = m.alit * t0 * at<ChargeLanes<Qxf2>>(Vxf2) / 3;
+            itxf = at<Transfer>(Vxf2);
+            ixf = (at<Xf>(Vxf) - widen<Xf, Minority>(qdeix)) * t0 / widen<Xf, Inner>(y.tf);
+            qxf = m.alqf * t0 * at<ChargeLanes<Qxf>>(Vxf);
+            qdeix = at<Minority>(Vxf);
+        }
+        store<Xf1, Xf1>(i[Ixf1], ixf1);
+        store<Xf2, Xf2>(i[Ixf2], ixf2);
+        store<Xf, Xf>(i[Ixf], ixf);
+        store<ChargeLanes<Qxf1>, ChargeLanes<Qxf1>>(c[Qxf1], qxf1);
+        store<ChargeLanes<Qxf2>, ChargeLanes<Qxf2>>(c[Qxf2], qxf2);
+        store<ChargeLanes<Qxf>, ChargeLanes<Qxf>>(c[Qxf], qxf);
     }
 
-    i[Ibiei] = widen<All, Inner>(widen<Inner, Be>(ibei + irei) + ibhrec + gmin * at<Inner>(Vbiei));
-    i[Ibpei] = widen<All, Pe>(ibep + irep + gmin * vbpei);
+    using InnerBE = ElementLanes<Ibiei>;
+    using PeripheralBE = ElementLanes<Ibpei>;
+    V<InnerBE> ibiei
+        = widen<InnerBE, Inner>(widen<Inner, Be>(ibei + irei) + ibhrec + gmin * at<Inner>(Vbiei));
+    V<PeripheralBE> ibpei = widen<PeripheralBE, Pe>(ibep + irep + gmin * vbpei);
     if (m.tunode == 1)
-        i[Ibpei] -= widen<All, Tunnel>(ibet);
+        ibpei -= widen<PeripheralBE, Tunnel>(ibet);
     else
-        i[Ibiei] -= widen<All, Tunnel>(ibet);
-    i[Ibici] = widen<All, Inner>(widen<Inner, Bc>(ibci) - iavl + widen<Inner, Bc>(gmin * vbici));
-    i[Ibpci] = widen<All, Pc>(ijbcx + gmin * vbpci);
-    i[Ibpsi] = widen<All, Substrate>(itss);
-    i[Isici] = widen<All, Si>(ijsc + gmin * vsici);
-    i[Iciei] = itxf - widen<All, Inner>(y.itr);
-    if (rbi > 0.0)
-        i[Ibpbi] = widen<All, Rb>(at<Rb>(Vbpbi) / widen<Rb, Inner>(rbi));
-    if (a.rcx > 0)
-        i[Icic] = ohmic<Vcic>(t.rcx);
-    if (a.rbx > 0)
-        i[Ibbp] = ohmic<Vbbp>(t.rbx);
-    if (a.re > 0)
-        i[Ieie] = ohmic<Veie>(t.re);
-    if (a.rsu > 0)
-        i[Isis] = variable<All>(x[Vsis], Vsis) / a.rsu;
+        ibiei -= widen<InnerBE, Tunnel>(ibet);
+    store<InnerBE, InnerBE>(i[Ibiei], ibiei);
+    store<PeripheralBE, PeripheralBE>(i[Ibpei], ibpei);
+    store<ElementLanes<Ibici>, Inner>(
+        i[Ibici], widen<Inner, Bc>(ibci) - iavl + widen<Inner, Bc>(gmin * vbici));
+    store<ElementLanes<Ibpci>, Pc>(i[Ibpci], ijbcx + gmin * vbpci);
+    store<ElementLanes<Ibpsi>, Substrate>(i[Ibpsi], itss);
+    store<ElementLanes<Isici>, Si>(i[Isici], ijsc + gmin * vsici);
+    store<Transfer, Transfer>(i[Iciei], itxf - widen<Transfer, Inner>(y.itr));
+    store<ElementLanes<Ibpbi>, Rb>(i[Ibpbi], rbi > 0.0 ? at<Rb>(Vbpbi) / widen<Rb, Inner>(rbi) : V<Rb>(0));
+    ohmic<Icic, Vcic>(i, a.rcx > 0 ? &t.rcx : nullptr);
+    ohmic<Ibbp, Vbbp>(i, a.rbx > 0 ? &t.rbx : nullptr);
+    ohmic<Ieie, Veie>(i, a.re > 0 ? &t.re : nullptr);
+    using Subs = ElementLanes<Isis>;
+    store<Subs, Subs>(i[Isis], a.rsu > 0 ? at<Subs>(Vsis) / a.rsu : V<Subs>(0));
+    using Heat = ElementLanes<Irth>;
+    V<Heat> irth(0), qcth(0);
     if (s.selfheating) {
-        using Thermal = Over<Vrth>;
-        i[Ith] = power;
-        i[Irth] = widen<All, Thermal>(variable<Thermal>(x[Vrth], Vrth) / parameter<Thermal>(t.rth));
-        c[Qcth] = a.cth * variable<All>(x[Vrth], Vrth);
+        irth = at<Heat>(Vrth) / p<Heat>(t.rth);
+        qcth = a.cth * at<Heat>(Vrth);
     } else if (s.thermalterminal) {
-        i[Irth] = variable<All>(x[Vrth], Vrth);
+        irth = at<Heat>(Vrth);
     }
+    store<Power, Power>(i[Ith], power);
+    store<Heat, Heat>(i[Irth], irth);
+    store<ChargeLanes<Qcth>, Heat>(c[Qcth], qcth);
 
     // The parasitic capacitances, split between the inner and the outer nodes.
     const double c1 = (1.0 - m.fbcpar) * (a.cjcx0 + a.cbcpar);
@@ -693,22 +772,22 @@ template <bool Heated> void Equations<Heated>::evaluate(double gmin, Evaluation&
     const double cbcpar2 = a.cbcpar - cbcpar1;
     const double cbepar2 = m.fbepar * a.cbepar;
     const double cbepar1 = a.cbepar - cbepar2;
-    c[Qrbi] = widen<All, Rb>(widen<Rb, Inner>(crbi) * at<Rb>(Vbpbi));
-    c[Qjei] = widen<All, Be>(jei.q);
-    c[Qf] = qdeix;
-    c[Qr] = widen<All, Inner>(y.qr);
-    c[Qjci] = widen<All, Bc>(jci.q);
-    c[Qjep] = widen<All, Pe>(jep.q);
-    c[Qjcxi] = widen<All, Xc>(jcxi.q);
-    c[Qjcxii] = widen<All, Pc>(jcxii.q);
-    c[Qdsu] = widen<All, Substrate>(qdsu);
-    c[Qjs] = widen<All, Si>(js.q);
-    c[Qscp] = widen<All, Sc>(jscp.q);
-    c[Qbepar1] = cbepar1 * variable<All>(x[Vbe], Vbe);
-    c[Qbepar2] = cbepar2 * variable<All>(x[Vbpe], Vbpe);
-    c[Qbcpar1] = cbcpar1 * variable<All>(x[Vbci], Vbci);
-    c[Qbcpar2] = cbcpar2 * variable<All>(x[Vbpci], Vbpci);
-    c[Qsu] = m.csu * variable<All>(x[Vsis], Vsis);
+    store<ChargeLanes<Qrbi>, Rb>(c[Qrbi], widen<Rb, Inner>(crbi) * at<Rb>(Vbpbi));
+    store<ChargeLanes<Qjei>, Be>(c[Qjei], jei.q);
+    store<Minority, Minority>(c[Qf], qdeix);
+    store<ChargeLanes<Qr>, Inner>(c[Qr], y.qr);
+    store<ChargeLanes<Qjci>, Bc>(c[Qjci], jci.q);
+    store<ChargeLanes<Qjep>, Pe>(c[Qjep], jep.q);
+    store<ChargeLanes<Qjcxi>, Xc>(c[Qjcxi], jcxi.q);
+    store<ChargeLanes<Qjcxii>, Pc>(c[Qjcxii], jcxii.q);
+    store<ChargeLanes<Qdsu>, Substrate>(c[Qdsu], qdsu);
+    store<ChargeLanes<Qjs>, Si>(c[Qjs], js.q);
+    store<ChargeLanes<Qscp>, Sc>(c[Qscp], jscp.q);
+    linearcharge<Qbepar1, Vbe>(c, cbepar1);
+    linearcharge<Qbepar2, Vbpe>(c, cbepar2);
+    linearcharge<Qbcpar1, Vbci>(c, cbcpar1);
+    linearcharge<Qbcpar2, Vbpci>(c, cbcpar2);
+    linearcharge<Qsu, Vsis>(c, m.csu);
 
     e.it = it.v;
     e.ibei = ibei.v;
@@ -721,6 +800,9 @@ template <bool Heated> void Equations<Heated>::evaluate(double gmin, Evaluation&
 }
 
 } // namespace
+
+constexpr Layout layout = { lanelists<ElementTable>(std::make_index_sequence<Elements>()),
+    lanelists<ChargeTable>(std::make_index_sequence<Charges>()) };
 
 void evaluate(const Setting& s, const Thermal<Rise>& t, const std::array<double, Controls>& x, double gmin,
     Evaluation& e)

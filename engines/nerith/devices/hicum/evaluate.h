@@ -7,7 +7,7 @@
 #include <cstddef>
 
 // The currents and charges of the HICUM/L2 equivalent circuit as functions of its controlling
-// voltages, each with its derivatives by all of them.
+// voltages, each with its derivatives by those it depends on.
 
 namespace nerith::hicum {
 
@@ -86,11 +86,43 @@ enum Charge : std::size_t {
     Charges
 };
 
+// The most controls a current or charge depends on (the power of self-heating).
+inline constexpr std::size_t MostLanes = 10;
+
+// A current or charge with its derivatives by the controls it depends on, in the lanes its
+// LaneList names.
+struct Entry {
+    double v = 0;
+    std::array<double, MostLanes> d {};
+};
+
+// The controls an entry's lanes stand for, in increasing order.
+struct LaneList {
+    std::size_t count = 0;
+    std::array<Control, MostLanes> controls {};
+};
+
+// The lanes of each element's current and of each charge, the same in every setting.
+struct Layout {
+    std::array<LaneList, Elements> current;
+    std::array<LaneList, Charges> charge;
+};
+extern const Layout layout;
+
+// `x` with its derivatives by all the controls.
+inline D dense(const Entry& x, const LaneList& lanes)
+{
+    D r(x.v);
+    for (std::size_t k = 0; k < lanes.count; ++k)
+        r.d[lanes.controls[k]] = x.d[k];
+    return r;
+}
+
 // What the equations give at one point: the elements' currents and the charges (type-corrected),
-// and the values the operating point reports.
+// in the lanes of the layout, and the values the operating point reports.
 struct Evaluation {
-    std::array<D, Elements> current;
-    std::array<D, Charges> charge;
+    std::array<Entry, Elements> current;
+    std::array<Entry, Charges> charge;
     double it = 0, ibei = 0, ibci = 0, iavl = 0, rbi = 0, tf = 0, ick = 0, power = 0;
 };
 

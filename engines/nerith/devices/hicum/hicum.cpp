@@ -367,20 +367,22 @@ struct Hicum {
         evaluate(h.setting, t, x, gmin, e);
     }
 
-    // Stamps the linearisation of the element `a` carrying `value`, its slopes those of `i` times
-    // `scale`, into `values` (and its constant part into `rhs` when given) at the control voltages
-    // `x`. Its flow out of its first node adds to `flow` when given.
+    // Stamps the linearisation of the element `a` carrying `value`, its slopes those of `i` (in the
+    // lanes `lanes`) times `scale`, into `values` (and its constant part into `rhs` when given) at
+    // the control voltages `x`. Its flow out of its first node adds to `flow` when given.
     static void stampelement(const Hot& h, double* values, double* rhs, double* flow, const Across& a,
-        double value, const D& i, double scale, const std::array<double, Controls>& x)
+        double value, const Entry& i, const LaneList& lanes, double scale,
+        const std::array<double, Controls>& x)
     {
         const double pe = a.typed ? h.type : 1;
         const int32_t* row = &h.cells[a.plus * Locals];
         const int32_t* col = &h.cells[a.minus * Locals];
         double linear = value;
-        for (std::size_t k = 0; k < Controls; ++k) {
-            const double d = scale * i.d[k];
+        for (std::size_t n = 0; n < lanes.count; ++n) {
+            const double d = scale * i.d[n];
             if (d == 0)
                 continue;
+            const std::size_t k = lanes.controls[n];
             const Across& c = controls[k];
             const double g = pe * (c.typed ? h.type : 1) * d;
             linear -= d * x[k];
@@ -414,16 +416,17 @@ struct Hicum {
             h.vt = h.tk * KoverQ;
             h.flow.fill(0);
             for (std::size_t k = 0; k < Elements; ++k) {
-                const D& i = h.last.current[k];
-                stampelement(h, values, rhs, h.flow.data(), elements[k], i.v, i, 1, x);
+                const Entry& i = h.last.current[k];
+                stampelement(h, values, rhs, h.flow.data(), elements[k], i.v, i, layout.current[k], 1, x);
             }
             if (transient) {
                 const double slope = ckt.integration.slope();
                 for (std::size_t k = 0; k < Charges; ++k) {
-                    const D& charge = h.last.charge[k];
+                    const Entry& charge = h.last.charge[k];
                     const int32_t at = h.state + Controls + 2 * static_cast<int32_t>(k);
                     const double flow = integratestate(ckt, at, charge.v, first);
-                    stampelement(h, values, rhs, h.flow.data(), charges[k], flow, charge, slope, x);
+                    stampelement(
+                        h, values, rhs, h.flow.data(), charges[k], flow, charge, layout.charge[k], slope, x);
                 }
             }
             std::copy(x.begin(), x.end(), ckt.states[0].begin() + h.state);
@@ -440,12 +443,14 @@ struct Hicum {
         evaluation(h, h.x, ckt.options.gmin, tk, e);
         double* real = ckt.matrix.stamps();
         double* imaginary = ckt.matrix.imaginary();
-        for (std::size_t k = 0; k < Elements; ++k)
-            stampelement(h, real, nullptr, nullptr, elements[k], e.current[k].v, e.current[k], 1, h.x);
+        for (std::size_t k = 0; k < Elements; ++k) {
+            const Entry& i = e.current[k];
+            stampelement(h, real, nullptr, nullptr, elements[k], i.v, i, layout.current[k], 1, h.x);
+        }
         for (std::size_t k = 0; k < Charges; ++k) {
-            const D& charge = e.charge[k];
-            stampelement(
-                h, imaginary, nullptr, nullptr, charges[k], charge.v * ckt.omega, charge, ckt.omega, h.x);
+            const Entry& charge = e.charge[k];
+            stampelement(h, imaginary, nullptr, nullptr, charges[k], charge.v * ckt.omega, charge,
+                layout.charge[k], ckt.omega, h.x);
         }
     }
 

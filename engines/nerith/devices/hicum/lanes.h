@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/hicum/evaluate.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <type_traits>
@@ -75,6 +76,24 @@ template <class To, class From> typename To::Value widen(const typename From::Va
     for (std::size_t k = 0; k < From::Width; ++k)
         r.d[places[k]] = x.d[k];
     return r;
+}
+
+// The list of the lanes of L, which an entry takes: in increasing order, as the stamps visit them.
+template <class L> constexpr LaneList lanelist()
+{
+    static_assert(L::Width <= MostLanes && std::ranges::is_sorted(L::controls));
+    LaneList r;
+    r.count = L::Width;
+    std::copy(L::controls.begin(), L::controls.end(), r.controls.begin());
+    return r;
+}
+
+// `x`, over the lanes of From, into an entry over the lanes of To.
+template <class To, class From> void store(Entry& entry, const typename From::Value& x)
+{
+    const typename To::Value r = widen<To, From>(x);
+    entry.v = r.v;
+    std::copy(r.d.begin(), r.d.end(), entry.d.begin());
 }
 
 } // namespace nerith::hicum
