@@ -168,19 +168,23 @@ public:
         , hfc(p.hfc)
         , c10(p.c10)
         , oich(m.ich != 0 ? 1 / m.ich : 0)
+        , barrier(!(a.icbar < 0.05 * (m.vlim / a.rci0)))
+        , flat(exp((S(0) - m.vcbar) / vt))
+        , hcnorm(1 + std::sqrt(1 + m.ahc))
     {
     }
 
     // The collector charge with current spreading: actual and weighted hole charge and transit times.
-    void spreading(const S& ix, const S& ick, const S& fftpcs, const S& dvc, const S& dvcditf, S& qfc, S& qct,
-        S& tfc, S& tct) const
+    // `lowered` is exp((dvc - VCBAR) / vt) of the barrier's voltage dvc.
+    void spreading(const S& ix, const S& ick, const S& fftpcs, const S& lowered, const S& dvcditf, S& qfc,
+        S& qct, S& tfc, S& tct) const
     {
         const double latb = m.latb;
         const double latl = m.latl;
         qfc = fftpcs * ix;
         const S fa = 1.0 - ick / ix;
         const S rt = sqrt(fa * fa + m.ahc);
-        const S aick = 1.0 - (fa + rt) / (1.0 + std::sqrt(1.0 + m.ahc));
+        const S aick = 1.0 - (fa + rt) / hcnorm;
         const S daickditf = (aick - 1.0) * (1 - fa) / (rt * ix);
         S w, dwdaick, fcici, dfcdw, fcct, dfctditf, dfcditf, dwditf;
         if (latb > latl) {
@@ -256,11 +260,10 @@ public:
                 dfctditf = dfcditf;
             }
         }
-        const S barrier = exp((dvc - m.vcbar) / vt);
-        qct = qfc * fcct * barrier;
-        qfc = qfc * fcici * barrier;
-        tfc = fftpcs * barrier * (fcici + ix * dfcditf) + qfc / vt * dvcditf;
-        tct = fftpcs * barrier * (fcct + ix * dfctditf) + qct / vt * dvcditf;
+        qct = qfc * fcct * lowered;
+        qfc = qfc * fcici * lowered;
+        tfc = fftpcs * lowered * (fcici + ix * dfcditf) + qfc / vt * dvcditf;
+        tct = fftpcs * lowered * (fcct + ix * dfctditf) + qct / vt * dvcditf;
     }
 
     // The forward transit time and charges at the transfer current `itf`, from their low-current
@@ -273,9 +276,9 @@ public:
         const S ratio = itf / ick;
         const S dtef = tef0 * exp(m.gtfe * log(ratio));
         const S dqef = dtef * itf / (1 + m.gtfe);
-        // The barrier's voltage dvc, 0 without it, and exp(dvc / vt).
-        S dvc(0), dvcditf(0), raised(1);
-        if (!(a.icbar < 0.05 * (m.vlim / a.rci0))) {
+        // The barrier's voltage dvc, 0 without it; exp(dvc / vt) and exp((dvc - VCBAR) / vt).
+        S dvc(0), dvcditf(0), raised(1), lowered = flat;
+        if (barrier) {
             S ib = (itf - ick) / a.icbar;
             if (ib < -1.0e10)
                 ib = S(-1.0e10);
@@ -285,13 +288,14 @@ public:
             dvc = m.vcbar * exp(-1.0 / fcbar);
             dvcditf = dvc / (fcbar * fcbar) * dibditf;
             raised = exp(dvc / vt);
+            lowered = exp((dvc - m.vcbar) / vt);
         }
         const S dqbfb = (1 - m.fthc) * thcs * itf * (raised - 1);
         const S dtbfb = dqbfb / itf + (1 - m.fthc) * thcs * itf * raised / vt * dvcditf;
         const S ic = 1 - 1.0 / ratio;
         const S root = sqrt(ic * ic + m.ahc);
-        const S w = (ic + root) / (1 + std::sqrt(1 + m.ahc));
-        const S dqfhc = thcs * itf * w * w * exp((dvc - m.vcbar) / vt);
+        const S w = (ic + root) / hcnorm;
+        const S dqfhc = thcs * itf * w * w * lowered;
         const S dtfhc = dqfhc * (1.0 / itf * (1.0 + 2.0 / (ratio * root)) + 1.0 / vt * dvcditf);
         S dqcfc, dtcfc, dqcfct, dtcfct;
         if (m.latb <= 0.0 && m.latl <= 0.0) {
@@ -300,7 +304,7 @@ public:
             dqcfct = dqcfc;
             dtcfct = dtcfc;
         } else {
-            spreading(itf, ick, m.fthc * thcs, dvc, dvcditf, dqcfc, dqcfct, dtcfc, dtcfct);
+            spreading(itf, ick, m.fthc * thcs, lowered, dvcditf, dqcfc, dqcfct, dtcfc, dtcfct);
         }
         const S dqbfc = (1 - m.fthc) * dqfhc;
         const S dtbfc = (1 - m.fthc) * dtfhc;
@@ -377,6 +381,9 @@ private:
     const Scaled& a;
     S vt, tef0, thcs, hf0, hfe, hfc, c10;
     double oich;
+    bool barrier; // the B-C barrier (ICBAR) is modelled
+    S flat; // exp(-VCBAR / vt): exp((dvc - VCBAR) / vt) without the barrier
+    double hcnorm; // of the high-current weight's normalisation
 };
 
 // The equations at one point, each value carried over the lanes of what it depends on: the
