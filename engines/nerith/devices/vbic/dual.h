@@ -164,17 +164,21 @@ template <Variable... K> Dual spread(const Part<K...>& x)
     return r;
 }
 
-// Each variable at its value in `at`, written in place.
+// The variable `k` at `value`.
+inline Dual variable(double value, Variable k)
+{
+    Dual x(value);
+    x.n = k + 1;
+    std::fill(x.d.begin(), x.d.begin() + k, 0.0);
+    x.d[k] = 1;
+    return x;
+}
+
+// Each variable at its value in `at`.
 inline void variables(const std::array<double, Variables>& at, std::array<Dual, Variables>& v)
 {
-    for (std::size_t k = 0; k < Variables; ++k) {
-        Dual& x = v[k];
-        x.v = at[k];
-        x.n = k + 1;
-        for (std::size_t j = 0; j < k; ++j)
-            x.d[j] = 0;
-        x.d[k] = 1;
-    }
+    for (std::size_t k = 0; k < Variables; ++k)
+        v[k] = variable(at[k], static_cast<Variable>(k));
 }
 
 // `value` with the derivatives wa a' + wb b'.

@@ -72,28 +72,22 @@ template <class S> S diode(const S& is, double n, const S& v, const S& vtv)
 }
 
 // Minus the power the branches `i` dissipate at the voltages `v`: as a Dual, or as its value alone.
-template <class T> T dissipation(const std::array<Dual, Currents>& i, const std::array<Dual, Variables>& v)
+template <class T> T dissipation(const std::array<T, Currents>& i, const std::array<T, Variables>& v)
 {
-    auto of = [](const Dual& x) -> T {
-        if constexpr (std::is_same_v<T, Dual>)
-            return x;
-        else
-            return x.v;
-    };
     T heat = 0;
     auto dissipate = [&](const T& current, const T& voltage) { heat = heat - current * voltage; };
-    dissipate(of(i[Ibe]), of(v[Vbei]));
-    dissipate(of(i[Ibc]), of(v[Vbci]));
-    dissipate(of(i[Itzf]) - of(i[Itzr]), of(v[Vbei]) - of(v[Vbci]));
-    dissipate(of(i[Ibex]), of(v[Vbex]));
-    dissipate(of(i[Ibep]), of(v[Vbep]));
-    dissipate(of(i[Irs]), of(v[Vrs]));
-    dissipate(of(i[Ibcp]), of(v[Vbcp]));
-    dissipate(of(i[Iccp]), of(v[Vbep]) - of(v[Vbcp]));
+    dissipate(i[Ibe], v[Vbei]);
+    dissipate(i[Ibc], v[Vbci]);
+    dissipate(i[Itzf] - i[Itzr], v[Vbei] - v[Vbci]);
+    dissipate(i[Ibex], v[Vbex]);
+    dissipate(i[Ibep], v[Vbep]);
+    dissipate(i[Irs], v[Vrs]);
+    dissipate(i[Ibcp], v[Vbcp]);
+    dissipate(i[Iccp], v[Vbep] - v[Vbcp]);
     for (auto [current, voltage] :
         { std::pair { Ircx, Vrcx }, std::pair { Irci, Vrci }, std::pair { Irbx, Vrbx },
             std::pair { Irbi, Vrbi }, std::pair { Ire, Vre }, std::pair { Irbp, Vrbp } })
-        dissipate(of(i[current]), of(v[voltage]));
+        dissipate(i[current], v[voltage]);
     return heat;
 }
 
@@ -113,11 +107,11 @@ public:
     using Injection = L<Vbep, Vbci>; // of the parasitic transistor
     using Parasitic = L<Vbep, Vbci, Vbcp>;
 
-    Equations(const Setting& s, const std::array<Dual, Variables>& v)
+    Equations(const Setting& s, const std::array<double, Variables>& x)
         : s(s)
         , m(s.model)
         , t(s.heated)
-        , v(v)
+        , x(x)
     {
     }
 
@@ -133,12 +127,12 @@ private:
         return r;
     }
     // The voltage `k` over the lanes of S.
-    template <class S> S voltage(Variable k) const { return S::variable(v[k].v, k); }
+    template <class S> S voltage(Variable k) const { return S::variable(x[k], k); }
     // The current of a resistance across the voltage K, `resistance` at the device's temperature.
-    template <Variable K> Dual ohmic(bool present, Heat resistance) const
+    template <Variable K> L<K> ohmic(bool present, Heat resistance) const
     {
         using S = L<K>;
-        return spread(present ? voltage<S>(K) / at<S>(resistance) : S(0));
+        return present ? voltage<S>(K) / at<S>(resistance) : S(0);
     }
     // A diode over the lanes of S, of saturation current `is` and emission coefficient `n`.
     template <class S> S diodeof(Heat is, double n, const S& u) const
@@ -149,7 +143,7 @@ private:
     const Setting& s;
     const Model& m;
     const Heated<Dual>& t;
-    const std::array<Dual, Variables>& v;
+    const std::array<double, Variables>& x;
 };
 
 template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
@@ -255,26 +249,40 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
     if (m.ibcip > 0 || m.ibcnp > 0)
         ibcp = diodeof(Ibcip, m.ncip, voltage<Bcp>(Vbcp)) + diodeof(Ibcnp, m.ncnp, voltage<Bcp>(Vbcp));
 
-    i[Itzr] = spread(itzr);
-    i[Itzf] = spread(itzf);
-    i[Iccp] = spread(iccp);
-    i[Ibe] = spread(ibe);
-    i[Ibex] = spread(ibex);
-    i[Ibep] = spread(ibep);
-    i[Ibc] = spread(ibc);
-    i[Ircx] = ohmic<Vrcx>(m.rcx > 0, Rcx);
-    i[Irci] = spread(irci);
-    i[Irbx] = ohmic<Vrbx>(m.rbx > 0, Rbx);
-    i[Irbi] = spread(irbi);
-    i[Ire] = ohmic<Vre>(m.re > 0, Re);
-    i[Irbp] = spread(irbp);
-    i[Ibcp] = spread(ibcp);
-    i[Irs] = ohmic<Vrs>(m.rs > 0, Rs);
+    L<Vrcx> ircx = ohmic<Vrcx>(m.rcx > 0, Rcx);
+    L<Vrbx> irbx = ohmic<Vrbx>(m.rbx > 0, Rbx);
+    L<Vre> ire = ohmic<Vre>(m.re > 0, Re);
+    L<Vrs> irs = ohmic<Vrs>(m.rs > 0, Rs);
 
     // The heat the branches dissipate flows into the thermal network; without self-heating only the
     // power is of use.
-    i[Ith] = s.selfheat ? dissipation<Dual>(i, v) : Dual(dissipation<double>(i, v));
-    i[Irth] = m.rth > 0 ? v[Vrth] / m.rth : Dual(0);
+    auto currents = [&](auto of) {
+        std::array<decltype(of(ibe)), Currents> all {};
+        all[Itzr] = of(itzr);
+        all[Itzf] = of(itzf);
+        all[Iccp] = of(iccp);
+        all[Ibe] = of(ibe);
+        all[Ibex] = of(ibex);
+        all[Ibep] = of(ibep);
+        all[Ibc] = of(ibc);
+        all[Ircx] = of(ircx);
+        all[Irci] = of(irci);
+        all[Irbx] = of(irbx);
+        all[Irbi] = of(irbi);
+        all[Ire] = of(ire);
+        all[Irbp] = of(irbp);
+        all[Ibcp] = of(ibcp);
+        all[Irs] = of(irs);
+        return all;
+    };
+    if (s.selfheat) {
+        std::array<Dual, Variables> v;
+        variables(x, v);
+        i[Ith] = dissipation(currents([](const auto& c) { return spread(c); }), v);
+    } else {
+        i[Ith] = dissipation(currents([](const auto& c) { return c.v; }), x);
+    }
+    Part<Vrth> irth = m.rth > 0 ? Part<Vrth>::variable(x[Vrth], Vrth) / m.rth : Part<Vrth>(0);
 
     if (s.charges) {
         const Bex qdbex = depletioncharge(vbex, at<T>(Pe), m.me, m.fc, m.aje, 0, 0);
@@ -290,39 +298,57 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
             * (1
                 + widen<Intrinsic>(m.xtf * exp(vbci * ivtf / 1.44)) * widen<Intrinsic>(sltf + mif * mif)
                     * sgif);
-        q[Qbe] = spread(widen<Intrinsic>(at<Be>(Cje) * qdbe * m.wbe) + tff * widen<Intrinsic>(ifi) / qb);
-        q[Qbex] = spread(at<Bex>(Cje) * qdbex * (1 - m.wbe));
-        q[Qbc] = spread(at<Bc>(Cjc) * qdbc + m.tr * iri + m.qco * kbci);
-        q[Qbcx] = spread(m.qco * kbcx);
-        q[Qbep] = spread(widen<Injection>(at<Bep>(Cjep) * qdbep) + m.tr * ifp);
-        q[Qbcp] = spread(at<Bcp>(Cjcp) * qdbcp + m.ccso * voltage<Bcp>(Vbcp));
-        q[Qbeo] = v[Vbe] * m.cbeo;
-        q[Qbco] = v[Vbc] * m.cbco;
-        q[Qcth] = v[Vrth] * s.cth;
+        auto charge = [&](Charge which, auto value) {
+            value.scale(s.scale);
+            q[which] = spread(value);
+        };
+        charge(Qbe, widen<Intrinsic>(at<Be>(Cje) * qdbe * m.wbe) + tff * widen<Intrinsic>(ifi) / qb);
+        charge(Qbex, at<Bex>(Cje) * qdbex * (1 - m.wbe));
+        charge(Qbc, at<Bc>(Cjc) * qdbc + m.tr * iri + m.qco * kbci);
+        charge(Qbcx, m.qco * kbcx);
+        charge(Qbep, widen<Injection>(at<Bep>(Cjep) * qdbep) + m.tr * ifp);
+        charge(Qbcp, at<Bcp>(Cjcp) * qdbcp + m.ccso * voltage<Bcp>(Vbcp));
+        charge(Qbeo, Part<Vbe>::variable(x[Vbe], Vbe) * m.cbeo);
+        charge(Qbco, Part<Vbc>::variable(x[Vbc], Vbc) * m.cbco);
+        charge(Qcth, Part<Vrth>::variable(x[Vrth], Vrth) * s.cth);
     }
 
-    for (Dual& current : i)
-        current.scale(s.scale);
-    if (s.charges) {
-        for (Dual& charge : q)
-            charge.scale(s.scale);
-    }
-    // GMIN across the junctions, and across the intrinsic collector's three voltages.
-    i[Ibe] = i[Ibe] + s.gmin * v[Vbei];
-    i[Ibex] = i[Ibex] + s.gmin * v[Vbex];
-    i[Ibc] = i[Ibc] + s.gmin * v[Vbci];
-    i[Ibep] = i[Ibep] + s.gmin * v[Vbep];
-    i[Irci] = i[Irci] + s.gmin * (v[Vrci] + v[Vbci] + v[Vbcx]);
-    i[Ibcp] = i[Ibcp] + s.gmin * v[Vbcp];
+    // The currents scaled, with GMIN across the junctions and across the intrinsic collector's three
+    // voltages.
+    auto current = [&](Current which, auto value, auto gmin) {
+        value.scale(s.scale);
+        i[which] = spread(value + s.gmin * gmin);
+    };
+    auto scaled = [&](Current which, auto value) {
+        value.scale(s.scale);
+        i[which] = spread(value);
+    };
+    i[Ith].scale(s.scale);
+    scaled(Itzr, itzr);
+    scaled(Itzf, itzf);
+    scaled(Iccp, iccp);
+    current(Ibe, ibe, vbei);
+    current(Ibex, ibex, vbex);
+    current(Ibep, ibep, vbep);
+    current(Ibc, ibc, widen<Intrinsic>(vbci));
+    scaled(Ircx, ircx);
+    current(Irci, irci, voltage<Collector>(Vrci) + voltage<Collector>(Vbci) + voltage<Collector>(Vbcx));
+    scaled(Irbx, irbx);
+    scaled(Irbi, irbi);
+    scaled(Ire, ire);
+    scaled(Irbp, irbp);
+    current(Ibcp, ibcp, voltage<Bcp>(Vbcp));
+    scaled(Irs, irs);
+    scaled(Irth, irth);
 }
 
 } // namespace
 
-void evaluate(const Setting& s, const std::array<Dual, Variables>& v, Branches& out)
+void evaluate(const Setting& s, const std::array<double, Variables>& at, Branches& out)
 {
     if (s.selfheat)
-        return Equations<true>(s, v).evaluate(out);
-    Equations<false>(s, v).evaluate(out);
+        return Equations<true>(s, at).evaluate(out);
+    Equations<false>(s, at).evaluate(out);
 }
 
 } // namespace nerith::vbic
