@@ -152,15 +152,20 @@ template <class To, class From> To widen(const From& x)
     return r;
 }
 
-// `x` over a prefix of the variables, reaching the last of its lanes.
-template <Variable... K> Dual spread(const Part<K...>& x)
+// `x` over a prefix of the variables, reaching the last of its lanes, written into `into`.
+template <Variable... K> void spread(const Part<K...>& x, Dual& into)
 {
     constexpr std::size_t n = std::max({ std::size_t(K)... }) + 1;
-    Dual r(x.v);
-    r.n = n;
-    std::fill(r.d.begin(), r.d.begin() + n, 0.0);
+    into.v = x.v;
+    into.n = n;
+    std::fill(into.d.begin(), into.d.begin() + n, 0.0);
     for (std::size_t j = 0; j < sizeof...(K); ++j)
-        r.d[Part<K...>::lanes[j]] = x.d[j];
+        into.d[Part<K...>::lanes[j]] = x.d[j];
+}
+template <Variable... K> Dual spread(const Part<K...>& x)
+{
+    Dual r;
+    spread(x, r);
     return r;
 }
 

@@ -300,7 +300,7 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
                     * sgif);
         auto charge = [&](Charge which, auto value) {
             value.scale(s.scale);
-            q[which] = spread(value);
+            spread(value, q[which]);
         };
         charge(Qbe, widen<Intrinsic>(at<Be>(Cje) * qdbe * m.wbe) + tff * widen<Intrinsic>(ifi) / qb);
         charge(Qbex, at<Bex>(Cje) * qdbex * (1 - m.wbe));
@@ -317,11 +317,11 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
     // voltages.
     auto current = [&](Current which, auto value, auto gmin) {
         value.scale(s.scale);
-        i[which] = spread(value + s.gmin * gmin);
+        spread(value + s.gmin * gmin, i[which]);
     };
     auto scaled = [&](Current which, auto value) {
         value.scale(s.scale);
-        i[which] = spread(value);
+        spread(value, i[which]);
     };
     i[Ith].scale(s.scale);
     scaled(Itzr, itzr);
