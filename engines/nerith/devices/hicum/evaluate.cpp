@@ -11,7 +11,6 @@ namespace {
 
 constexpr double ExpLimit = 80.0; // the diode's exponential is continued linearly beyond
 constexpr double Smoothing = 1.921812; // of the hyperbolic smoothing of the junction voltage
-constexpr double PunchThroughLimit = 100.0; // a punch-through voltage from which none is modelled
 constexpr double ChargeTolerance = 1e-5; // of the iteration for the hole charge
 constexpr int MostIterations = 100;
 constexpr double LeastResistance = 1e-3;
@@ -33,13 +32,13 @@ template <class S> struct Depletion {
     S c, q;
 };
 
-// A depletion charge without punch-through, its capacitance capped at `aj` times c0 in forward bias.
+// A depletion charge without punch-through, its capacitance capped at `aj` times c0 in forward bias
+// from `vf` on.
 template <class S>
-Depletion<S> depletion(const S& vt, const S& c0, const S& ud, double z, const S& aj, const S& u)
+Depletion<S> depletion(const S& vt, const S& c0, const S& ud, double z, const S& aj, const S& vf, const S& u)
 {
     if (!(c0 > 0))
         return { S(0), S(0) };
-    const S vf = ud * (1.0 - exp(-log(aj) / z));
     const S ve = (vf - u) / vt;
     const S sq = sqrt(ve * ve + Smoothing);
     const S sq2 = (ve + sq) * 0.5;
@@ -52,19 +51,19 @@ Depletion<S> depletion(const S& vt, const S& c0, const S& ud, double z, const S&
 }
 
 // A depletion charge that punches through at `vpt` in reverse bias, its capacitance capped at `aj`
-// times c0 in forward bias.
+// times c0 in forward bias from `onset.vf` on.
 template <class S>
-Depletion<S> punchthrough(
-    const S& vt, const S& c0, const S& ud, double z, double aj, const S& vpt, const S& u)
+Depletion<S> punchthrough(const S& vt, const S& c0, const S& ud, double z, double aj, const S& vpt,
+    const Onset<S>& onset, const S& u)
 {
     if (!(c0 > 0))
         return { S(0), S(0) };
     constexpr double Limit = 80.0;
     const double zr = z / 4.0;
     const S vp = vpt - ud;
-    const S vf = ud * (1.0 - std::exp(-std::log(aj) / z));
+    const S& vf = onset.vf;
     const S cmax = aj * c0;
-    const S cc = c0 * exp((zr - z) * log(vpt / ud));
+    const S cc = c0 * onset.punch;
     const S ve = (vf - u) / vt;
     S e1, vj1;
     if (ve < Limit) {
@@ -100,11 +99,12 @@ Depletion<S> punchthrough(
 
 // A collector-side junction: with punch-through where its voltage is below the limit.
 template <class S>
-Depletion<S> collectorjunction(const S& vt, const S& c0, const S& ud, double z, const S& vpt, const S& u)
+Depletion<S> collectorjunction(
+    const S& vt, const S& c0, const S& ud, double z, const S& vpt, const Onset<S>& onset, const S& u)
 {
     if (vpt.v < PunchThroughLimit)
-        return punchthrough(vt, c0, ud, z, 2.4, vpt, u);
-    return depletion(vt, c0, ud, z, S(2.4), u);
+        return punchthrough(vt, c0, ud, z, 2.4, vpt, onset, u);
+    return depletion(vt, c0, ud, z, S(2.4), onset.vf, u);
 }
 
 // The collector minority charge's function of the injection width w and its slope.
@@ -468,6 +468,7 @@ public:
 private:
     template <class L> V<L> at(Control k) const { return variable<L>(x[k], k); }
     template <class L> V<L> p(const Rise& r) const { return parameter<L>(r); }
+    template <class L> Onset<V<L>> onset(const Onset<Rise>& o) const { return { p<L>(o.vf), p<L>(o.punch) }; }
 
     // The current of the element E, a resistance `r` (none where null) across the control K.
     template <Element E, Control K> void ohmic(std::array<Entry, Elements>& i, const Rise* r) const
@@ -619,11 +620,12 @@ template <bool Heated> void Equations<Heated>::evaluate(double gmin, Evaluation&
     const V<Be> vtbe = p<Be>(vt);
     const V<Be> ibei = diode(vtbe, p<Be>(t.ibeis), m.mbei, vbiei);
     const V<Be> irei = diode(vtbe, p<Be>(t.ireis), m.mrei, vbiei);
-    const Depletion<V<Be>> jei = depletion(vtbe, p<Be>(t.cjei0), p<Be>(t.vdei), m.zei, p<Be>(t.ajei), vbiei);
+    const Depletion<V<Be>> jei
+        = depletion(vtbe, p<Be>(t.cjei0), p<Be>(t.vdei), m.zei, p<Be>(t.ajei), p<Be>(t.ei.vf), vbiei);
     const V<Bc> vbici = at<Bc>(Vbici);
     const V<Bc> vtbc = p<Bc>(vt);
-    const Depletion<V<Bc>> jci
-        = collectorjunction(vtbc, p<Bc>(t.cjci0), p<Bc>(t.vdci), m.zci, p<Bc>(t.vptci), vbici);
+    const Depletion<V<Bc>> jci = collectorjunction(
+        vtbc, p<Bc>(t.cjci0), p<Bc>(t.vdci), m.zci, p<Bc>(t.vptci), onset<Bc>(t.ci), vbici);
     const V<Inner> qjei = widen<Inner, Be>(jei.q);
     const V<Inner> qjci = widen<Inner, Bc>(jci.q);
     const V<Inner> q0 = lowcharge(qjei, qjci, widen<Inner, Be>(hjei()));
@@ -648,22 +650,23 @@ template <bool Heated> void Equations<Heated>::evaluate(double gmin, Evaluation&
     const V<Pe> vtpe = p<Pe>(vt);
     const V<Pe> ibep = diode(vtpe, p<Pe>(t.ibeps), m.mbep, vbpei);
     const V<Pe> irep = diode(vtpe, p<Pe>(t.ireps), m.mrep, vbpei);
-    const Depletion<V<Pe>> jep = depletion(vtpe, p<Pe>(t.cjep0), p<Pe>(t.vdep), m.zep, p<Pe>(t.ajep), vbpei);
+    const Depletion<V<Pe>> jep
+        = depletion(vtpe, p<Pe>(t.cjep0), p<Pe>(t.vdep), m.zep, p<Pe>(t.ajep), p<Pe>(t.ep.vf), vbpei);
     const V<Tunnel> ibet = tunnelling(jei.c, jep.c);
     const V<Pc> vbpci = at<Pc>(Vbpci);
     const V<Pc> vtpc = p<Pc>(vt);
     const V<Pc> ijbcx = diode(vtpc, p<Pc>(t.ibcxs), m.mbcx, vbpci);
-    const Depletion<V<Xc>> jcxi
-        = collectorjunction(p<Xc>(vt), p<Xc>(t.cjcx01), p<Xc>(t.vdcx), m.zcx, p<Xc>(t.vptcx), at<Xc>(Vbci));
-    const Depletion<V<Pc>> jcxii
-        = collectorjunction(vtpc, p<Pc>(t.cjcx02), p<Pc>(t.vdcx), m.zcx, p<Pc>(t.vptcx), vbpci);
+    const Depletion<V<Xc>> jcxi = collectorjunction(
+        p<Xc>(vt), p<Xc>(t.cjcx01), p<Xc>(t.vdcx), m.zcx, p<Xc>(t.vptcx), onset<Xc>(t.cx), at<Xc>(Vbci));
+    const Depletion<V<Pc>> jcxii = collectorjunction(
+        vtpc, p<Pc>(t.cjcx02), p<Pc>(t.vdcx), m.zcx, p<Pc>(t.vptcx), onset<Pc>(t.cx), vbpci);
     const V<Si> vsici = at<Si>(Vsici);
     const V<Si> vtsi = p<Si>(vt);
     const Depletion<V<Si>> js
-        = collectorjunction(vtsi, p<Si>(t.cjs0), p<Si>(t.vds), m.zs, p<Si>(t.vpts), vsici);
-    const Depletion<V<Sc>> jscp = m.vdsp > 0
-        ? collectorjunction(p<Sc>(vt), p<Sc>(t.cscp0), p<Sc>(t.vdsp), m.zsp, p<Sc>(t.vptsp), at<Sc>(Vsc))
-        : Depletion<V<Sc>> { V<Sc>(m.cscp0), m.cscp0 * at<Sc>(Vsc) };
+        = collectorjunction(vtsi, p<Si>(t.cjs0), p<Si>(t.vds), m.zs, p<Si>(t.vpts), onset<Si>(t.s), vsici);
+    const Depletion<V<Sc>> jscp = m.vdsp > 0 ? collectorjunction(p<Sc>(vt), p<Sc>(t.cscp0), p<Sc>(t.vdsp),
+                                      m.zsp, p<Sc>(t.vptsp), onset<Sc>(t.sp), at<Sc>(Vsc))
+                                             : Depletion<V<Sc>> { V<Sc>(m.cscp0), m.cscp0 * at<Sc>(Vsc) };
     V<Substrate> itss(0), qdsu(0);
     if (m.itss > 0.0) {
         const V<Substrate> hsum = m.msf * p<Substrate>(vt);
