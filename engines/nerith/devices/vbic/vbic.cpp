@@ -8,7 +8,6 @@
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
 #include <utility>
