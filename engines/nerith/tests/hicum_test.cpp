@@ -92,14 +92,13 @@ Model card()
 
 constexpr double Nominal = 300.15;
 
-// The currents and charges at `x`, the device heating itself by x[Vrth].
+// The currents and charges at `x`, the device heating itself by x[Vrth] where the setting says so.
 Evaluation at(const Setting& s, const std::array<double, Controls>& x)
 {
-    std::array<D, Controls> v;
-    for (std::size_t k = 0; k < Controls; ++k)
-        v[k] = D::variable(x[k], k);
-    const Thermal<D> t = thermal(*s.model, s.scaled, Nominal, D::variable(Nominal + x[Vrth], Vrth));
-    return evaluate(s, t, v, 1e-12);
+    const Rise kelvin = s.selfheating ? Rise::variable(Nominal + x[Vrth], 0) : Rise(Nominal);
+    Evaluation e;
+    evaluate(s, thermal(*s.model, s.scaled, Nominal, kelvin), x, 1e-12, e);
+    return e;
 }
 
 // The slopes of `value` against central differences of `f`, each within 1e-4 of the largest.
@@ -124,40 +123,46 @@ void expectslopes(const D& value, const std::array<double, Controls>& x, auto f,
 TEST(Hicum, DerivativesMatchFiniteDifferences)
 {
     const Model m = card();
-    const Setting s { &m, scale(m, 1.5, 2), true, true, false };
+    // Self-heating and the excess phase each on and off, a thermal terminal held without heating.
+    const Setting settings[] = { { &m, scale(m, 1.5, 2), true, true, false },
+        { &m, scale(m, 1.5, 2), false, false, false }, { &m, scale(m, 1, 1), false, true, true } };
     // Forward active, high injection with quasi-saturation, reverse, deep reverse with avalanche
     // and tunnelling; the thermal node and excess-phase nodes away from 0.
     struct Bias {
         double vbiei, vbici, rise;
     };
     const Bias biases[] = { { 0.75, -1.0, 2 }, { 0.95, 0.3, 15 }, { -0.4, 0.6, 1 }, { -0.8, -2.5, 0.5 } };
-    for (const Bias& b : biases) {
-        std::array<double, Controls> x {};
-        x[Vbiei] = b.vbiei;
-        x[Vbici] = b.vbici;
-        x[Vbpei] = b.vbiei + 0.01;
-        x[Vbpci] = b.vbici + 0.01;
-        x[Vsici] = -1.2;
-        x[Vbpbi] = 0.01;
-        x[Vbci] = b.vbici + 0.02;
-        x[Vsc] = -1.3;
-        x[Vbe] = b.vbiei + 0.03;
-        x[Vbpe] = b.vbiei + 0.02;
-        x[Vcic] = 0.005;
-        x[Vbbp] = 0.004;
-        x[Veie] = 0.003;
-        x[Vsis] = 0.001;
-        x[Vrth] = b.rise;
-        x[Vxf] = 1e-15;
-        x[Vxf1] = 1e-3;
-        x[Vxf2] = 2e-3;
-        const Evaluation e = at(s, x);
-        for (std::size_t k = 0; k < Elements; ++k)
-            expectslopes(
-                e.current[k], x, [&](const auto& y) { return at(s, y).current[k].v; }, "current");
-        for (std::size_t k = 0; k < Charges; ++k)
-            expectslopes(
-                e.charge[k], x, [&](const auto& y) { return at(s, y).charge[k].v; }, "charge");
+    for (const Setting& s : settings) {
+        for (const Bias& b : biases) {
+            std::array<double, Controls> x {};
+            x[Vbiei] = b.vbiei;
+            x[Vbici] = b.vbici;
+            x[Vbpei] = b.vbiei + 0.01;
+            x[Vbpci] = b.vbici + 0.01;
+            x[Vsici] = -1.2;
+            x[Vbpbi] = 0.01;
+            x[Vbci] = b.vbici + 0.02;
+            x[Vsc] = -1.3;
+            x[Vbe] = b.vbiei + 0.03;
+            x[Vbpe] = b.vbiei + 0.02;
+            x[Vcic] = 0.005;
+            x[Vbbp] = 0.004;
+            x[Veie] = 0.003;
+            x[Vsis] = 0.001;
+            x[Vrth] = b.rise;
+            x[Vxf] = 1e-15;
+            x[Vxf1] = 1e-3;
+            x[Vxf2] = 2e-3;
+            const Evaluation e = at(s, x);
+            for (std::size_t k = 0; k < Elements; ++k)
+                expectslopes(
+                    dense(e.current[k], layout.current[k]), x,
+                    [&](const auto& y) { return at(s, y).current[k].v; }, "current");
+            for (std::size_t k = 0; k < Charges; ++k)
+                expectslopes(
+                    dense(e.charge[k], layout.charge[k]), x,
+                    [&](const auto& y) { return at(s, y).charge[k].v; }, "charge");
+        }
     }
 }
 

@@ -48,11 +48,9 @@ Model fullmodel(double qbm)
 Branches branchesat(const Model& m, const std::array<double, Variables>& at, double kelvin)
 {
     const Heated<double> ambient = heat<double>(m, nominal(m), m.tnom + 273.15, kelvin);
-    std::array<Dual, Variables> v;
-    variables(at, v);
-    const Heated<Dual> heated = heat<Dual>(m, ambient, kelvin, v[Vrth] + kelvin);
+    const Heated<Dual> heated = heat<Dual>(m, ambient, kelvin, variable(at[Vrth], Vrth) + kelvin);
     Branches out;
-    evaluate({ m, heated, 2, 1e-12, m.cth, true, true }, v, out);
+    evaluate({ m, heated, 2, 1e-12, m.cth, true, true }, at, out);
     return out;
 }
 
@@ -177,10 +175,8 @@ TEST(Vbic, SelfHeatingAtNoRiseMatchesTheFixedDevice)
         std::array<double, Variables> at = point.at;
         at[Vrth] = 0;
         const Branches heating = branchesat(m, at, kelvin);
-        std::array<Dual, Variables> v;
-        variables(at, v);
         Branches fixedbranches;
-        evaluate({ m, fixed(ambient), 2, 1e-12, m.cth, true, false }, v, fixedbranches);
+        evaluate({ m, fixed(ambient), 2, 1e-12, m.cth, true, false }, at, fixedbranches);
         auto expectalike = [&](const Dual& a, const Dual& b, const char* kind, std::size_t which) {
             EXPECT_NEAR(a.v, b.v, 1e-9 * std::fabs(a.v) + 1e-30)
                 << point.where << ": " << kind << " " << which;

@@ -1,6 +1,9 @@
 #include "engines/nerith/devices/hicum/evaluate.h"
+#include "engines/nerith/devices/hicum/lanes.h"
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace nerith::hicum {
 
@@ -8,22 +11,16 @@ namespace {
 
 constexpr double ExpLimit = 80.0; // the diode's exponential is continued linearly beyond
 constexpr double Smoothing = 1.921812; // of the hyperbolic smoothing of the junction voltage
-constexpr double PunchThroughLimit = 100.0; // a punch-through voltage from which none is modelled
 constexpr double ChargeTolerance = 1e-5; // of the iteration for the hole charge
 constexpr int MostIterations = 100;
 constexpr double LeastResistance = 1e-3;
 
-D thermalvoltage(const D& kelvin)
-{
-    return kelvin * KoverQ;
-}
-
 // An ideal diode of saturation current `is` and ideality `n`.
-D diode(const D& vt, const D& is, double n, const D& u)
+template <class S> S diode(const S& vt, const S& is, double n, const S& u)
 {
     if (!(is > 0))
-        return D(0);
-    const D y = u / (n * vt);
+        return S(0);
+    const S y = u / (n * vt);
     if (y > ExpLimit)
         return is * ((1 + (y - ExpLimit)) * std::exp(ExpLimit) - 1);
     if (y <= -14)
@@ -31,78 +28,83 @@ D diode(const D& vt, const D& is, double n, const D& u)
     return is * (exp(y) - 1);
 }
 
-struct Depletion {
-    D c, q;
+template <class S> struct Depletion {
+    S c, q;
 };
 
-// A depletion charge without punch-through, its capacitance capped at `aj` times c0 in forward bias.
-Depletion depletion(const D& vt, const D& c0, const D& ud, double z, const D& aj, const D& u)
+// A depletion charge without punch-through, its capacitance capped at `aj` times c0 in forward bias
+// from `vf` on.
+template <class S>
+Depletion<S> depletion(const S& vt, const S& c0, const S& ud, double z, const S& aj, const S& vf, const S& u)
 {
     if (!(c0 > 0))
-        return { D(0), D(0) };
-    const D vf = ud * (1.0 - exp(-log(aj) / z));
-    const D ve = (vf - u) / vt;
-    const D sq = sqrt(ve * ve + Smoothing);
-    const D sq2 = (ve + sq) * 0.5;
-    const D vj = vf - vt * sq2;
-    const D dvj = sq2 / sq;
-    const D b = log(1.0 - vj / ud);
-    const D c = c0 * exp(-z * b) * dvj + aj * c0 * (1.0 - dvj);
-    const D q = c0 * ud * (1.0 - exp(b * (1.0 - z))) / (1.0 - z) + aj * c0 * (u - vj);
+        return { S(0), S(0) };
+    const S ve = (vf - u) / vt;
+    const S sq = sqrt(ve * ve + Smoothing);
+    const S sq2 = (ve + sq) * 0.5;
+    const S vj = vf - vt * sq2;
+    const S dvj = sq2 / sq;
+    const S b = log(1.0 - vj / ud);
+    const S c = c0 * exp(-z * b) * dvj + aj * c0 * (1.0 - dvj);
+    const S q = c0 * ud * (1.0 - exp(b * (1.0 - z))) / (1.0 - z) + aj * c0 * (u - vj);
     return { c, q };
 }
 
 // A depletion charge that punches through at `vpt` in reverse bias, its capacitance capped at `aj`
-// times c0 in forward bias.
-Depletion punchthrough(const D& vt, const D& c0, const D& ud, double z, double aj, const D& vpt, const D& u)
+// times c0 in forward bias from `onset.vf` on.
+template <class S>
+Depletion<S> punchthrough(const S& vt, const S& c0, const S& ud, double z, double aj, const S& vpt,
+    const Onset<S>& onset, const S& u)
 {
     if (!(c0 > 0))
-        return { D(0), D(0) };
+        return { S(0), S(0) };
     constexpr double Limit = 80.0;
     const double zr = z / 4.0;
-    const D vp = vpt - ud;
-    const D vf = ud * (1.0 - std::exp(-std::log(aj) / z));
-    const D cmax = aj * c0;
-    const D cc = c0 * exp((zr - z) * log(vpt / ud));
-    const D ve = (vf - u) / vt;
-    D e1, vj1;
+    const S vp = vpt - ud;
+    const S& vf = onset.vf;
+    const S cmax = aj * c0;
+    const S cc = c0 * onset.punch;
+    const S ve = (vf - u) / vt;
+    S e1, vj1;
     if (ve < Limit) {
-        const D e = exp(ve);
+        const S e = exp(ve);
         e1 = e / (1.0 + e);
         vj1 = vf - vt * log(1.0 + e);
     } else {
-        e1 = D(1);
+        e1 = S(1);
         vj1 = u;
     }
-    const D da = 0.1 * vp + 4.0 * vt;
-    const D vr = (vp + vj1) / da;
-    D e2, vj2;
+    const S da = 0.1 * vp + 4.0 * vt;
+    const S vr = (vp + vj1) / da;
+    S e2, vj2;
     if (vr < Limit) {
-        const D e = exp(vr);
+        const S e = exp(vr);
         e2 = e / (1.0 + e);
         vj2 = -vp + da * (log(1.0 + e) - exp(-(vp + vf) / da));
     } else {
-        e2 = D(1);
+        e2 = S(1);
         vj2 = vj1;
     }
-    const D vj4 = u - vj1;
-    const D ln1 = log(1.0 - vj1 / ud);
-    const D ln2 = log(1.0 - vj2 / ud);
+    const S vj4 = u - vj1;
+    const S ln1 = log(1.0 - vj1 / ud);
+    const S ln2 = log(1.0 - vj2 / ud);
     const double z1 = 1.0 - z;
     const double zr1 = 1.0 - zr;
-    const D c = c0 * exp(ln2 * (-z)) * e1 * e2 + cc * exp(ln1 * (-zr)) * (1.0 - e2) + cmax * (1.0 - e1);
-    const D q1 = c0 * (1.0 - exp(ln2 * z1)) / z1;
-    const D q2 = cc * (1.0 - exp(ln1 * zr1)) / zr1;
-    const D q3 = cc * (1.0 - exp(ln2 * zr1)) / zr1;
+    const S c = c0 * exp(ln2 * (-z)) * e1 * e2 + cc * exp(ln1 * (-zr)) * (1.0 - e2) + cmax * (1.0 - e1);
+    const S q1 = c0 * (1.0 - exp(ln2 * z1)) / z1;
+    const S q2 = cc * (1.0 - exp(ln1 * zr1)) / zr1;
+    const S q3 = cc * (1.0 - exp(ln2 * zr1)) / zr1;
     return { c, (q1 + q2 - q3) * ud + cmax * vj4 };
 }
 
 // A collector-side junction: with punch-through where its voltage is below the limit.
-Depletion collectorjunction(const D& vt, const D& c0, const D& ud, double z, const D& vpt, const D& u)
+template <class S>
+Depletion<S> collectorjunction(
+    const S& vt, const S& c0, const S& ud, double z, const S& vpt, const Onset<S>& onset, const S& u)
 {
     if (vpt.v < PunchThroughLimit)
-        return punchthrough(vt, c0, ud, z, 2.4, vpt, u);
-    return depletion(vt, c0, ud, z, D(2.4), u);
+        return punchthrough(vt, c0, ud, z, 2.4, vpt, onset, u);
+    return depletion(vt, c0, ud, z, S(2.4), onset.vf, u);
 }
 
 // The collector minority charge's function of the injection width w and its slope.
@@ -166,19 +168,23 @@ public:
         , hfc(p.hfc)
         , c10(p.c10)
         , oich(m.ich != 0 ? 1 / m.ich : 0)
+        , barrier(!(a.icbar < 0.05 * (m.vlim / a.rci0)))
+        , flat(exp((S(0) - m.vcbar) / vt))
+        , hcnorm(1 + std::sqrt(1 + m.ahc))
     {
     }
 
     // The collector charge with current spreading: actual and weighted hole charge and transit times.
-    void spreading(const S& ix, const S& ick, const S& fftpcs, const S& dvc, const S& dvcditf, S& qfc, S& qct,
-        S& tfc, S& tct) const
+    // `lowered` is exp((dvc - VCBAR) / vt) of the barrier's voltage dvc.
+    void spreading(const S& ix, const S& ick, const S& fftpcs, const S& lowered, const S& dvcditf, S& qfc,
+        S& qct, S& tfc, S& tct) const
     {
         const double latb = m.latb;
         const double latl = m.latl;
         qfc = fftpcs * ix;
         const S fa = 1.0 - ick / ix;
         const S rt = sqrt(fa * fa + m.ahc);
-        const S aick = 1.0 - (fa + rt) / (1.0 + std::sqrt(1.0 + m.ahc));
+        const S aick = 1.0 - (fa + rt) / hcnorm;
         const S daickditf = (aick - 1.0) * (1 - fa) / (rt * ix);
         S w, dwdaick, fcici, dfcdw, fcct, dfctditf, dfcditf, dwditf;
         if (latb > latl) {
@@ -254,11 +260,10 @@ public:
                 dfctditf = dfcditf;
             }
         }
-        const S barrier = exp((dvc - m.vcbar) / vt);
-        qct = qfc * fcct * barrier;
-        qfc = qfc * fcici * barrier;
-        tfc = fftpcs * barrier * (fcici + ix * dfcditf) + qfc / vt * dvcditf;
-        tct = fftpcs * barrier * (fcct + ix * dfctditf) + qct / vt * dvcditf;
+        qct = qfc * fcct * lowered;
+        qfc = qfc * fcici * lowered;
+        tfc = fftpcs * lowered * (fcici + ix * dfcditf) + qfc / vt * dvcditf;
+        tct = fftpcs * lowered * (fcct + ix * dfctditf) + qct / vt * dvcditf;
     }
 
     // The forward transit time and charges at the transfer current `itf`, from their low-current
@@ -271,23 +276,27 @@ public:
         const S ratio = itf / ick;
         const S dtef = tef0 * exp(m.gtfe * log(ratio));
         const S dqef = dtef * itf / (1 + m.gtfe);
-        S dvc(0), dvcditf(0);
-        if (!(a.icbar < 0.05 * (m.vlim / a.rci0))) {
+        // The barrier's voltage dvc, 0 without it; exp(dvc / vt) and exp((dvc - VCBAR) / vt).
+        S dvc(0), dvcditf(0), raised(1), lowered = flat;
+        if (barrier) {
             S ib = (itf - ick) / a.icbar;
             if (ib < -1.0e10)
                 ib = S(-1.0e10);
-            const S fcbar = (ib + sqrt(ib * ib + m.acbar)) / 2.0;
-            const S dibditf = fcbar / sqrt(ib * ib + m.acbar) / a.icbar;
+            const S root = sqrt(ib * ib + m.acbar);
+            const S fcbar = (ib + root) / 2.0;
+            const S dibditf = fcbar / root / a.icbar;
             dvc = m.vcbar * exp(-1.0 / fcbar);
             dvcditf = dvc / (fcbar * fcbar) * dibditf;
+            raised = exp(dvc / vt);
+            lowered = exp((dvc - m.vcbar) / vt);
         }
-        const S dqbfb = (1 - m.fthc) * thcs * itf * (exp(dvc / vt) - 1);
-        const S dtbfb = dqbfb / itf + (1 - m.fthc) * thcs * itf * exp(dvc / vt) / vt * dvcditf;
+        const S dqbfb = (1 - m.fthc) * thcs * itf * (raised - 1);
+        const S dtbfb = dqbfb / itf + (1 - m.fthc) * thcs * itf * raised / vt * dvcditf;
         const S ic = 1 - 1.0 / ratio;
-        const S w = (ic + sqrt(ic * ic + m.ahc)) / (1 + std::sqrt(1 + m.ahc));
-        const S dqfhc = thcs * itf * w * w * exp((dvc - m.vcbar) / vt);
-        const S dtfhc
-            = dqfhc * (1.0 / itf * (1.0 + 2.0 / (ratio * sqrt(ic * ic + m.ahc))) + 1.0 / vt * dvcditf);
+        const S root = sqrt(ic * ic + m.ahc);
+        const S w = (ic + root) / hcnorm;
+        const S dqfhc = thcs * itf * w * w * lowered;
+        const S dtfhc = dqfhc * (1.0 / itf * (1.0 + 2.0 / (ratio * root)) + 1.0 / vt * dvcditf);
         S dqcfc, dtcfc, dqcfct, dtcfct;
         if (m.latb <= 0.0 && m.latl <= 0.0) {
             dqcfc = m.fthc * dqfhc;
@@ -295,7 +304,7 @@ public:
             dqcfct = dqcfc;
             dtcfct = dtcfc;
         } else {
-            spreading(itf, ick, m.fthc * thcs, dvc, dvcditf, dqcfc, dqcfct, dtcfc, dtcfct);
+            spreading(itf, ick, m.fthc * thcs, lowered, dvcditf, dqcfc, dqcfct, dtcfc, dtcfct);
         }
         const S dqbfc = (1 - m.fthc) * dqfhc;
         const S dtbfc = (1 - m.fthc) * dtfhc;
@@ -308,23 +317,24 @@ public:
     }
 
     struct Transfer {
-        S itf, itr, qf, qr, qbf, tf, ah;
+        S itf1, itf, itr, qf, qr, qbf, tf, ah, qft, tft;
     };
 
-    // The transfer current's components and charges at the hole charge `qp`.
-    Transfer transfer(const S& vbiei, const S& vbici, const S& qp, const S& tf0, const S& ick) const
+    // The transfer current's components and charges at the hole charge `qp`, the forward and reverse
+    // ideal currents being `i0f` and `i0r`.
+    Transfer transfer(const S& i0f, const S& i0r, const S& qp, const S& tf0, const S& ick) const
     {
-        const S i0f = c10 * exp(vbiei / (m.mcf * vt));
-        const S i0r = c10 * exp(vbici / vt);
         Transfer r;
-        const S itf1 = i0f / qp;
-        r.ah = oich * itf1;
-        r.itf = itf1 * (1.0 + r.ah);
+        r.itf1 = i0f / qp;
+        r.ah = oich * r.itf1;
+        r.itf = r.itf1 * (1.0 + r.ah);
         r.itr = i0r / qp;
         const Forward<S> f = forward(r.itf, ick, tf0, tf0 * r.itf);
         r.tf = f.tf;
         r.qf = f.qf;
         r.qbf = f.qbf;
+        r.qft = f.qft;
+        r.tft = f.tft;
         r.qr = m.tr * r.itr;
         return r;
     }
@@ -341,26 +351,20 @@ public:
             const S half = 0.5 * q0;
             qp = half + sqrt(half * half + tf0 * i0f + m.tr * i0r);
         }
-        Transfer first = transfer(vbiei, vbici, qp, tf0, ick);
+        const Transfer first = transfer(i0f, i0r, qp, tf0, ick);
         if (!(first.qf > ChargeTolerance * qp.v || first.ah > ChargeTolerance))
             return first;
-        const Forward<S> f0 = forward(first.itf, ick, tf0, tf0 * first.itf);
-        S qpt = q0 + sqrt(tf0 * first.itf * f0.qft) + m.tr * first.itr;
+        S qpt = q0 + sqrt(tf0 * first.itf * first.qft) + m.tr * first.itr;
         S dq = qpt;
         int iterations = 0;
         int extra = 1;
         // Five rounds past the tolerance settle the derivatives too.
         while ((std::fabs(dq.v) >= ChargeTolerance * std::fabs(qpt.v) && iterations <= MostIterations)
             || extra < 5) {
-            const S itf1 = i0f / qpt;
-            const S ah = oich * itf1;
-            const S itf = itf1 * (1.0 + ah);
-            const S itr = i0r / qpt;
-            const Forward<S> f = forward(itf, ick, tf0, tf0 * itf);
-            const S qr = m.tr * itr;
-            const S slope = oich == 0.0 ? 1.0 + (f.tft * itf + qr) / qpt
-                                        : 1.0 + (f.tft * itf1 * (1.0 + 2.0 * ah) + qr) / qpt;
-            dq = -(qpt - (q0 + f.qft + qr)) / slope;
+            const Transfer r = transfer(i0f, i0r, qpt, tf0, ick);
+            const S slope = oich == 0.0 ? 1.0 + (r.tft * r.itf + r.qr) / qpt
+                                        : 1.0 + (r.tft * r.itf1 * (1.0 + 2.0 * r.ah) + r.qr) / qpt;
+            dq = -(qpt - (q0 + r.qft + r.qr)) / slope;
             const S most = fabs(0.3 * qpt);
             if (std::fabs(dq.v) > most.v)
                 dq = dq.v >= 0 ? most : -most;
@@ -369,7 +373,7 @@ public:
             if (!(std::fabs(dq.v) >= ChargeTolerance * std::fabs(qpt.v)))
                 ++extra;
         }
-        return transfer(vbiei, vbici, qpt, tf0, ick);
+        return transfer(i0f, i0r, qpt, tf0, ick);
     }
 
 private:
@@ -377,119 +381,224 @@ private:
     const Scaled& a;
     S vt, tef0, thcs, hf0, hfe, hfc, c10;
     double oich;
+    bool barrier; // the B-C barrier (ICBAR) is modelled
+    S flat; // exp(-VCBAR / vt): exp((dvc - VCBAR) / vt) without the barrier
+    double hcnorm; // of the high-current weight's normalisation
 };
 
-class Equations {
+// The equations at one point, each value carried over the lanes of what it depends on: the
+// junction voltages it reads and, where the device heats itself, the rise.
+// The controls each element's current depends on in any setting, in increasing order.
+using ElementTable = std::tuple<Over<Vbiei, Vbici, Vbpei, Vrth>, // Ibiei
+    Over<Vbiei, Vbpei, Vrth>, // Ibpei
+    Over<Vbiei, Vbici, Vrth>, // Ibici
+    Over<Vbpci, Vrth>, // Ibpci
+    Over<Vbpci, Vsici, Vrth>, // Ibpsi
+    Over<Vsici, Vrth>, // Isici
+    Over<Vbiei, Vbici, Vrth, Vxf2>, // Iciei
+    Over<Vbiei, Vbici, Vbpbi, Vrth>, // Ibpbi
+    Over<Vcic, Vrth>, // Icic
+    Over<Vbbp, Vrth>, // Ibbp
+    Over<Veie, Vrth>, // Ieie
+    Over<Vsis>, // Isis
+    Over<Vbiei, Vbici, Vbpei, Vbpci, Vsici, Vbpbi, Vcic, Vbbp, Veie, Vrth>, // Ith
+    Over<Vrth>, // Irth
+    Over<Vbiei, Vbici, Vrth, Vxf2>, // Ixf1
+    Over<Vbiei, Vbici, Vrth, Vxf1, Vxf2>, // Ixf2
+    Over<Vbiei, Vbici, Vrth, Vxf>>; // Ixf
+static_assert(std::tuple_size_v<ElementTable> == Elements);
+template <Element K> using ElementLanes = std::tuple_element_t<K, ElementTable>;
+
+// The controls each charge depends on in any setting, in increasing order.
+using ChargeTable = std::tuple<Over<Vbiei, Vbici, Vbpbi, Vrth>, // Qrbi
+    Over<Vbiei, Vrth>, // Qjei
+    Over<Vbiei, Vbici, Vrth, Vxf>, // Qf
+    Over<Vbiei, Vbici, Vrth>, // Qr
+    Over<Vbici, Vrth>, // Qjci
+    Over<Vbpei, Vrth>, // Qjep
+    Over<Vbci, Vrth>, // Qjcxi
+    Over<Vbpci, Vrth>, // Qjcxii
+    Over<Vbpci, Vsici, Vrth>, // Qdsu
+    Over<Vsici, Vrth>, // Qjs
+    Over<Vsc, Vrth>, // Qscp
+    Over<Vbe>, // Qbepar1
+    Over<Vbpe>, // Qbepar2
+    Over<Vbci>, // Qbcpar1
+    Over<Vbpci>, // Qbcpar2
+    Over<Vsis>, // Qsu
+    Over<Vrth>, // Qcth
+    Over<Vxf1>, // Qxf1
+    Over<Vxf2>, // Qxf2
+    Over<Vxf>>; // Qxf
+static_assert(std::tuple_size_v<ChargeTable> == Charges);
+template <Charge K> using ChargeLanes = std::tuple_element_t<K, ChargeTable>;
+
+template <class Table, std::size_t... K> constexpr auto lanelists(std::index_sequence<K...>)
+{
+    return std::array<LaneList, sizeof...(K)> { lanelist<std::tuple_element_t<K, Table>>()... };
+}
+
+template <bool Heated> class Equations {
 public:
-    Equations(const Setting& s, const Thermal<D>& t)
+    template <class L> using V = typename L::Value;
+    using Be = Local<Heated, Vbiei>; // the inner B-E junction
+    using Bc = Local<Heated, Vbici>; // the inner B-C junction
+    using Inner = Local<Heated, Vbiei, Vbici>; // the transfer current and the inner charges
+    using Pe = Local<Heated, Vbpei>;
+    using Pc = Local<Heated, Vbpci>;
+    using Xc = Local<Heated, Vbci>;
+    using Si = Local<Heated, Vsici>;
+    using Sc = Local<Heated, Vsc>;
+    using Tunnel = Local<Heated, Vbiei, Vbpei>;
+    using Substrate = Local<Heated, Vbpci, Vsici>;
+    using Rb = Local<Heated, Vbiei, Vbici, Vbpbi>; // the inner base resistance's branch
+
+    Equations(const Setting& s, const Thermal<Rise>& t, const std::array<double, Controls>& x)
         : m(*s.model)
+        , s(s)
         , a(s.scaled)
         , t(t)
-        , vt(thermalvoltage(t.kelvin))
+        , x(x)
+        , vt(t.kelvin * KoverQ)
     {
+    }
+
+    void evaluate(double gmin, Evaluation& e) const;
+
+private:
+    template <class L> V<L> at(Control k) const { return variable<L>(x[k], k); }
+    template <class L> V<L> p(const Rise& r) const { return parameter<L>(r); }
+    template <class L> Onset<V<L>> onset(const Onset<Rise>& o) const { return { p<L>(o.vf), p<L>(o.punch) }; }
+
+    // The current of the element E, a resistance `r` (none where null) across the control K.
+    template <Element E, Control K> void ohmic(std::array<Entry, Elements>& i, const Rise* r) const
+    {
+        using L = Local<Heated, K>;
+        store<ElementLanes<E>, L>(i[E], r ? at<L>(K) / p<L>(*r) : V<L>(0));
+    }
+
+    // The charge Q of a constant capacitance `c` across the control K.
+    template <Charge Q, Control K> void linearcharge(std::array<Entry, Charges>& q, double c) const
+    {
+        using L = Over<K>;
+        store<ChargeLanes<Q>, L>(q[Q], c * at<L>(K));
     }
 
     // The weight of the B-E depletion charge in the hole charge, by VBE.
-    D hjei(const D& vbiei) const
+    V<Be> hjei() const
     {
         if (m.ahjei == 0.0)
-            return D(m.hjei);
-        D vj = (t.vdei - vbiei) / (m.rhjei * vt);
-        vj = t.vdei - m.rhjei * vt * (vj + sqrt(vj * vj + Smoothing)) * 0.5;
+            return V<Be>(m.hjei);
+        const V<Be> vbiei = at<Be>(Vbiei);
+        const V<Be> vt = p<Be>(this->vt);
+        const V<Be> vdei = p<Be>(t.vdei);
+        V<Be> vj = (vdei - vbiei) / (m.rhjei * vt);
+        vj = vdei - m.rhjei * vt * (vj + sqrt(vj * vj + Smoothing)) * 0.5;
         vj = (vj - vt) / vt;
         vj = vt * (1.0 + (vj + sqrt(vj * vj + Smoothing)) * 0.5);
-        const D vjz = (1.0 - exp(m.zei * log(1.0 - vj / t.vdei))) * t.ahjei;
-        return t.hjei0 * (exp(vjz) - 1.0) / vjz;
+        const V<Be> vjz = (1.0 - exp(m.zei * log(1.0 - vj / vdei))) * p<Be>(t.ahjei);
+        return p<Be>(t.hjei0) * (exp(vjz) - 1.0) / vjz;
     }
 
     // The hole charge at low bias.
-    D lowcharge(const D& qjei, const D& qjci, const D& h) const
+    V<Inner> lowcharge(const V<Inner>& qjei, const V<Inner>& qjci, const V<Inner>& h) const
     {
-        const D q0 = t.qp0 + h * qjei + m.hjci * qjci;
-        const D qbpt = 0.05 * t.qp0;
-        const D b = q0 / qbpt - 1;
+        const V<Inner> qp0 = p<Inner>(t.qp0);
+        const V<Inner> q0 = qp0 + h * qjei + m.hjci * qjci;
+        const V<Inner> qbpt = 0.05 * qp0;
+        const V<Inner> b = q0 / qbpt - 1;
         return qbpt * (1 + (b + sqrt(b * b + Smoothing)) / 2);
     }
 
     // The forward transit time at low current density.
-    D lowtransit(const D& vbici) const
+    V<Bc> lowtransit() const
     {
-        D cjcit(0);
+        const V<Bc> cjci0 = p<Bc>(t.cjci0);
+        V<Bc> cjcit(0);
         if (t.cjci0 > 0.0) {
-            const D vf = t.vdci * (1.0 - std::exp(-std::log(2.4) / m.zci));
-            const D ve = (vf - vbici) / vt;
-            const D sq = sqrt(ve * ve + Smoothing);
-            const D sq2 = (ve + sq) * 0.5;
-            const D vj = vf - vt * sq2;
-            const D dvj = sq2 / sq;
-            cjcit = t.cjci0 * exp(-m.zci * log(1.0 - vj / t.vdci)) * dvj + 2.4 * t.cjci0 * (1.0 - dvj);
+            const V<Bc> vt = p<Bc>(this->vt);
+            const V<Bc> vdci = p<Bc>(t.vdci);
+            const V<Bc> vf = vdci * (1.0 - std::exp(-std::log(2.4) / m.zci));
+            const V<Bc> ve = (vf - at<Bc>(Vbici)) / vt;
+            const V<Bc> sq = sqrt(ve * ve + Smoothing);
+            const V<Bc> sq2 = (ve + sq) * 0.5;
+            const V<Bc> vj = vf - vt * sq2;
+            const V<Bc> dvj = sq2 / sq;
+            cjcit = cjci0 * exp(-m.zci * log(1.0 - vj / vdci)) * dvj + 2.4 * cjci0 * (1.0 - dvj);
         }
-        const D cc = cjcit > 0.0 ? t.cjci0 / cjcit : D(1);
-        return t.t0 + m.dt0h * (cc - 1.0) + m.tbvl * (1 / cc - 1.0);
+        const V<Bc> cc = cjcit > 0.0 ? cjci0 / cjcit : V<Bc>(1);
+        return p<Bc>(t.t0) + m.dt0h * (cc - 1.0) + m.tbvl * (1 / cc - 1.0);
     }
 
     // The critical current of the onset of high-current effects.
-    D critical(const D& vciei) const
+    V<Inner> critical(const V<Inner>& vciei) const
     {
-        const D vc = vciei - t.vces;
-        const D d1 = vc / vt - 1;
-        const D vceff = (1.0 + ((d1 + sqrt(d1 * d1 + Smoothing)) / 2)) * vt;
-        const D a1 = vceff / t.vlim;
-        const D a11 = vceff / t.rci0;
-        const D ick1 = exp((1 / m.delck) * log(1 + exp(m.delck * log(a1))));
+        const V<Inner> vt = p<Inner>(this->vt);
+        const V<Inner> vlim = p<Inner>(t.vlim);
+        const V<Inner> vc = vciei - p<Inner>(t.vces);
+        const V<Inner> d1 = vc / vt - 1;
+        const V<Inner> vceff = (1.0 + ((d1 + sqrt(d1 * d1 + Smoothing)) / 2)) * vt;
+        const V<Inner> a1 = vceff / vlim;
+        const V<Inner> a11 = vceff / p<Inner>(t.rci0);
+        const V<Inner> ick1 = exp((1 / m.delck) * log(1 + exp(m.delck * log(a1))));
         // VPT 0 stands for no punch-through.
-        const D icka = m.vpt != 0 ? (vceff - t.vlim) / m.vpt : D(0);
+        const V<Inner> icka = m.vpt != 0 ? (vceff - vlim) / m.vpt : V<Inner>(0);
         return a11 / ick1 * (1.0 + 0.5 * (icka + sqrt(icka * icka + m.aick)));
     }
 
     // The B-E tunnelling current.
-    D tunnelling(const D& vbiei, const D& vbpei, const D& cjei, const D& cjep) const
+    V<Tunnel> tunnelling(const V<Be>& cjei, const V<Pe>& cjep) const
     {
-        if (!(a.ibets > 0 && (vbpei < 0.0 || vbiei < 0.0)))
-            return D(0);
+        if (!(a.ibets > 0 && (x[Vbpei] < 0.0 || x[Vbiei] < 0.0)))
+            return V<Tunnel>(0);
+        const V<Tunnel> ibets = p<Tunnel>(t.ibets);
+        const V<Tunnel> abet = p<Tunnel>(t.abet);
         if (m.tunode == 1 && t.cjep0 > 0.0 && t.vdep > 0.0) {
-            const D pocce = exp((1 - 1 / m.zep) * log(cjep / t.cjep0));
-            return -(vbpei / t.vdep) * t.ibets * pocce * exp(-t.abet / pocce);
+            const V<Tunnel> pocce = exp((1 - 1 / m.zep) * log(widen<Tunnel, Pe>(cjep) / p<Tunnel>(t.cjep0)));
+            return -(at<Tunnel>(Vbpei) / p<Tunnel>(t.vdep)) * ibets * pocce * exp(-abet / pocce);
         }
         if (m.tunode == 0 && t.cjei0 > 0.0 && t.vdei > 0.0) {
-            const D pocce = exp((1 - 1 / m.zei) * log(cjei / t.cjei0));
-            return -(vbiei / t.vdei) * t.ibets * pocce * exp(-t.abet / pocce);
+            const V<Tunnel> pocce = exp((1 - 1 / m.zei) * log(widen<Tunnel, Be>(cjei) / p<Tunnel>(t.cjei0)));
+            return -(at<Tunnel>(Vbiei) / p<Tunnel>(t.vdei)) * ibets * pocce * exp(-abet / pocce);
         }
-        return D(0);
+        return V<Tunnel>(0);
     }
 
     // The avalanche current at the internal B-C junction.
-    D avalanche(const D& vbici, const D& cjci, const D& itf) const
+    V<Inner> avalanche(const V<Bc>& cjci, const V<Inner>& itf) const
     {
         if (!(m.favl > 0.0 && m.cjci0 > 0.0))
-            return D(0);
-        const D border = t.vdci - vbici;
+            return V<Inner>(0);
+        const V<Bc> border = p<Bc>(t.vdci) - at<Bc>(Vbici);
         if (!(border > 0))
-            return D(0);
-        const D vq = t.qavl / cjci;
-        const D u0 = t.qavl / t.cjci0;
-        D avl;
+            return V<Inner>(0);
+        const V<Bc> qavl = p<Bc>(t.qavl);
+        const V<Bc> favl = p<Bc>(t.favl);
+        const V<Bc> vq = qavl / cjci;
+        const V<Bc> u0 = qavl / p<Bc>(t.cjci0);
+        V<Bc> avl;
         if (border > u0)
-            avl = t.favl * exp(-vq / u0) * (u0 + (1.0 + vq / u0) * (border - u0));
+            avl = favl * exp(-vq / u0) * (u0 + (1.0 + vq / u0) * (border - u0));
         else
-            avl = t.favl * border * exp(-vq / border);
+            avl = favl * border * exp(-vq / border);
         if (!(m.kavl > 0))
-            return itf * avl;
-        const D denom = 1 - t.kavl * avl;
-        const D hl = 0.5 * (denom + sqrt(denom * denom + 0.01));
-        return itf * avl / hl;
+            return itf * widen<Inner, Bc>(avl);
+        const V<Bc> denom = 1 - p<Bc>(t.kavl) * avl;
+        const V<Bc> hl = 0.5 * (denom + sqrt(denom * denom + 0.01));
+        return itf * widen<Inner, Bc>(avl) / widen<Inner, Bc>(hl);
     }
 
     // The internal base resistance: modulated by the charges, shrunk by emitter current crowding.
-    D baseresistance(const D& qjei, const D& qjci, const D& qf, const D& ibei) const
+    V<Inner> baseresistance(
+        const V<Inner>& qjei, const V<Inner>& qjci, const V<Inner>& qf, const V<Be>& ibei) const
     {
         if (!(t.rbi0 > 0.0))
-            return D(0);
-        const D fqr = (1 + m.fdqr0) * t.qp0;
-        const D qznom = 1 + (qjei + qjci + qf) / fqr;
-        D rbi = t.rbi0 / (0.5 * (qznom + sqrt(qznom * qznom + 0.01)));
+            return V<Inner>(0);
+        const V<Inner> fqr = (1 + m.fdqr0) * p<Inner>(t.qp0);
+        const V<Inner> qznom = 1 + (qjei + qjci + qf) / fqr;
+        V<Inner> rbi = p<Inner>(t.rbi0) / (0.5 * (qznom + sqrt(qznom * qznom + 0.01)));
         if (ibei > 0.0) {
-            const D eta = rbi * ibei * m.fgeo / vt;
+            const V<Inner> eta = rbi * widen<Inner, Be>(ibei) * m.fgeo / p<Inner>(vt);
             rbi = eta < 1.0e-6 ? rbi * (1.0 - 0.5 * eta) : rbi * log(1.0 + eta) / eta;
         }
         if (qf > 0.0)
@@ -498,153 +607,174 @@ public:
     }
 
     const Model& m;
+    const Setting& s;
     const Scaled& a;
-    const Thermal<D>& t;
-    D vt;
+    const Thermal<Rise>& t;
+    const std::array<double, Controls>& x;
+    Rise vt;
 };
 
-using D3 = Dual<3>;
-
-// A value that depends on the inner junction voltages and the temperature alone, in their three
-// derivatives, and back.
-D3 project(const D& x)
+template <bool Heated> void Equations<Heated>::evaluate(double gmin, Evaluation& e) const
 {
-    D3 r(x.v);
-    r.d = { x.d[Vbiei], x.d[Vbici], x.d[Vrth] };
-    return r;
-}
-D lift(const D3& x)
-{
-    D r(x.v);
-    r.d[Vbiei] = x.d[0];
-    r.d[Vbici] = x.d[1];
-    r.d[Vrth] = x.d[2];
-    return r;
-}
+    const V<Be> vbiei = at<Be>(Vbiei);
+    const V<Be> vtbe = p<Be>(vt);
+    const V<Be> ibei = diode(vtbe, p<Be>(t.ibeis), m.mbei, vbiei);
+    const V<Be> irei = diode(vtbe, p<Be>(t.ireis), m.mrei, vbiei);
+    const Depletion<V<Be>> jei
+        = depletion(vtbe, p<Be>(t.cjei0), p<Be>(t.vdei), m.zei, p<Be>(t.ajei), p<Be>(t.ei.vf), vbiei);
+    const V<Bc> vbici = at<Bc>(Vbici);
+    const V<Bc> vtbc = p<Bc>(vt);
+    const Depletion<V<Bc>> jci = collectorjunction(
+        vtbc, p<Bc>(t.cjci0), p<Bc>(t.vdci), m.zci, p<Bc>(t.vptci), onset<Bc>(t.ci), vbici);
+    const V<Inner> qjei = widen<Inner, Be>(jei.q);
+    const V<Inner> qjci = widen<Inner, Bc>(jci.q);
+    const V<Inner> q0 = lowcharge(qjei, qjci, widen<Inner, Be>(hjei()));
+    const V<Inner> tf0 = widen<Inner, Bc>(lowtransit());
+    const V<Inner> vciei = at<Inner>(Vbiei) - at<Inner>(Vbici);
+    const V<Inner> ick = critical(vciei);
+    const V<Inner> vti = p<Inner>(vt);
+    const TransferCharge<V<Inner>> charge(m, a,
+        { vti, p<Inner>(t.tef0), p<Inner>(t.thcs), p<Inner>(t.hf0), p<Inner>(t.hfe), p<Inner>(t.hfc),
+            p<Inner>(t.c10) });
+    const auto y = charge.holecharge(at<Inner>(Vbiei), at<Inner>(Vbici), q0, tf0, ick);
+    const V<Inner> it = y.itf - y.itr;
+    const V<Inner> cdei = tf0 * y.itf / vti;
+    const V<Inner> cdci = m.tr * y.itr / vti;
+    const V<Inner> crbi = m.fcrbi * (widen<Inner, Be>(jei.c) + widen<Inner, Bc>(jci.c) + cdei + cdci);
 
-} // namespace
-
-Evaluation evaluate(const Setting& s, const Thermal<D>& t, const std::array<D, Controls>& v, double gmin)
-{
-    const Model& m = *s.model;
-    const Scaled& a = s.scaled;
-    const Equations q(s, t);
-    const D& vt = q.vt;
-    const D& vbiei = v[Vbiei];
-    const D& vbici = v[Vbici];
-    const D& vbpei = v[Vbpei];
-    const D& vbpci = v[Vbpci];
-    const D& vsici = v[Vsici];
-    const D& vbpbi = v[Vbpbi];
-    const D vciei = vbiei - vbici;
-    Evaluation e;
-
-    const D ibei = diode(vt, t.ibeis, m.mbei, vbiei);
-    const D irei = diode(vt, t.ireis, m.mrei, vbiei);
-    const Depletion jei = depletion(vt, t.cjei0, t.vdei, m.zei, t.ajei, vbiei);
-    const Depletion jci = collectorjunction(vt, t.cjci0, t.vdci, m.zci, t.vptci, vbici);
-    const D q0 = q.lowcharge(jei.q, jci.q, q.hjei(vbiei));
-    const D tf0 = q.lowtransit(vbici);
-    const D ick = q.critical(vciei);
-    const TransferCharge<D3> charge(m, a,
-        { project(vt), project(t.tef0), project(t.thcs), project(t.hf0), project(t.hfe), project(t.hfc),
-            project(t.c10) });
-    const auto y = charge.holecharge(project(vbiei), project(vbici), project(q0), project(tf0), project(ick));
-    const struct {
-        D itf, itr, qf, qr, qbf, tf;
-    } x = { lift(y.itf), lift(y.itr), lift(y.qf), lift(y.qr), lift(y.qbf), lift(y.tf) };
-    const D it = x.itf - x.itr;
-    const D cdei = tf0 * x.itf / vt;
-    const D cdci = m.tr * x.itr / vt;
-    const D crbi = m.fcrbi * (jei.c + jci.c + cdei + cdci);
-
-    const D ibci = diode(vt, t.ibcis, m.mbci, vbici);
-    const D iavl = q.avalanche(vbici, jci.c, x.itf);
-    const D ibhrec = m.tbhrec != 0 ? x.qbf / m.tbhrec : D(0);
-    const D rbi = q.baseresistance(jei.q, jci.q, x.qf, ibei);
-    const D ibep = diode(vt, t.ibeps, m.mbep, vbpei);
-    const D irep = diode(vt, t.ireps, m.mrep, vbpei);
-    const Depletion jep = depletion(vt, t.cjep0, t.vdep, m.zep, t.ajep, vbpei);
-    const D ibet = q.tunnelling(vbiei, vbpei, jei.c, jep.c);
-    const D ijbcx = diode(vt, t.ibcxs, m.mbcx, vbpci);
-    const Depletion jcxi = collectorjunction(vt, t.cjcx01, t.vdcx, m.zcx, t.vptcx, v[Vbci]);
-    const Depletion jcxii = collectorjunction(vt, t.cjcx02, t.vdcx, m.zcx, t.vptcx, vbpci);
-    const Depletion js = collectorjunction(vt, t.cjs0, t.vds, m.zs, t.vpts, vsici);
-    const Depletion jscp = m.vdsp > 0 ? collectorjunction(vt, t.cscp0, t.vdsp, m.zsp, t.vptsp, v[Vsc])
-                                      : Depletion { D(m.cscp0), m.cscp0 * v[Vsc] };
-    D itss(0), qdsu(0);
+    const V<Bc> ibci = diode(vtbc, p<Bc>(t.ibcis), m.mbci, vbici);
+    const V<Inner> iavl = avalanche(jci.c, y.itf);
+    const V<Inner> ibhrec = m.tbhrec != 0 ? y.qbf / m.tbhrec : V<Inner>(0);
+    const V<Inner> rbi = baseresistance(qjei, qjci, y.qf, ibei);
+    const V<Pe> vbpei = at<Pe>(Vbpei);
+    const V<Pe> vtpe = p<Pe>(vt);
+    const V<Pe> ibep = diode(vtpe, p<Pe>(t.ibeps), m.mbep, vbpei);
+    const V<Pe> irep = diode(vtpe, p<Pe>(t.ireps), m.mrep, vbpei);
+    const Depletion<V<Pe>> jep
+        = depletion(vtpe, p<Pe>(t.cjep0), p<Pe>(t.vdep), m.zep, p<Pe>(t.ajep), p<Pe>(t.ep.vf), vbpei);
+    const V<Tunnel> ibet = tunnelling(jei.c, jep.c);
+    const V<Pc> vbpci = at<Pc>(Vbpci);
+    const V<Pc> vtpc = p<Pc>(vt);
+    const V<Pc> ijbcx = diode(vtpc, p<Pc>(t.ibcxs), m.mbcx, vbpci);
+    const Depletion<V<Xc>> jcxi = collectorjunction(
+        p<Xc>(vt), p<Xc>(t.cjcx01), p<Xc>(t.vdcx), m.zcx, p<Xc>(t.vptcx), onset<Xc>(t.cx), at<Xc>(Vbci));
+    const Depletion<V<Pc>> jcxii = collectorjunction(
+        vtpc, p<Pc>(t.cjcx02), p<Pc>(t.vdcx), m.zcx, p<Pc>(t.vptcx), onset<Pc>(t.cx), vbpci);
+    const V<Si> vsici = at<Si>(Vsici);
+    const V<Si> vtsi = p<Si>(vt);
+    const Depletion<V<Si>> js
+        = collectorjunction(vtsi, p<Si>(t.cjs0), p<Si>(t.vds), m.zs, p<Si>(t.vpts), onset<Si>(t.s), vsici);
+    const Depletion<V<Sc>> jscp = m.vdsp > 0 ? collectorjunction(p<Sc>(vt), p<Sc>(t.cscp0), p<Sc>(t.vdsp),
+                                      m.zsp, p<Sc>(t.vptsp), onset<Sc>(t.sp), at<Sc>(Vsc))
+                                             : Depletion<V<Sc>> { V<Sc>(m.cscp0), m.cscp0 * at<Sc>(Vsc) };
+    V<Substrate> itss(0), qdsu(0);
     if (m.itss > 0.0) {
-        const D hsum = m.msf * vt;
-        const D ha = exp(vbpci / hsum);
-        itss = t.itss * (ha - exp(vsici / hsum));
+        const V<Substrate> hsum = m.msf * p<Substrate>(vt);
+        const V<Substrate> ha = exp(at<Substrate>(Vbpci) / hsum);
+        const V<Substrate> itss0 = p<Substrate>(t.itss);
+        itss = itss0 * (ha - exp(at<Substrate>(Vsici) / hsum));
         if (m.tsf > 0.0)
-            qdsu = t.tsf * t.itss * ha;
+            qdsu = p<Substrate>(t.tsf) * itss0 * ha;
     }
-    const D ijsc = diode(vt, t.iscs, m.msc, vsici);
+    const V<Si> ijsc = diode(vtsi, p<Si>(t.iscs), m.msc, vsici);
 
     // The power into the thermal network.
-    D power(0);
-    if (s.selfheating && a.rth >= LeastResistance) {
-        power = vciei * it + (t.vdci - vbici) * iavl;
+    using Power = ElementLanes<Ith>;
+    V<Power> power(0);
+    if (Heated && a.rth >= LeastResistance) {
+        power = widen<Power, Inner>(vciei * it + (p<Inner>(t.vdci) - widen<Inner, Bc>(vbici)) * iavl);
         if (m.flsh == 2) {
-            power += ibei * vbiei + ibci * vbici + ibep * vbpei + ijbcx * vbpci + ijsc * vsici;
-            if (rbi > 0.0)
-                power += vbpbi * vbpbi / rbi;
+            power += widen<Power, Be>(ibei * vbiei) + widen<Power, Bc>(ibci * vbici)
+                + widen<Power, Pe>(ibep * vbpei) + widen<Power, Pc>(ijbcx * vbpci)
+                + widen<Power, Si>(ijsc * vsici);
+            if (rbi > 0.0) {
+                const V<Power> vbpbi = at<Power>(Vbpbi);
+                power += vbpbi * vbpbi / widen<Power, Inner>(rbi);
+            }
+            auto ohmicpower = [&](Control k, const Rise& r) {
+                const V<Power> u = at<Power>(k);
+                power += u * u / p<Power>(r);
+            };
             if (t.re >= LeastResistance)
-                power += v[Veie] * v[Veie] / t.re;
+                ohmicpower(Veie, t.re);
             if (t.rcx >= LeastResistance)
-                power += v[Vcic] * v[Vcic] / t.rcx;
+                ohmicpower(Vcic, t.rcx);
             if (t.rbx >= LeastResistance)
-                power += v[Vbbp] * v[Vbbp] / t.rbx;
+                ohmicpower(Vbbp, t.rbx);
         }
     }
 
     // The excess phase: the transfer current delayed through xf1 and xf2, the minority charge
     // through xf.
-    D itxf = x.itf;
-    D qdeix = x.qf;
     auto& i = e.current;
     auto& c = e.charge;
-    if (s.nqs) {
-        const double t0 = m.t0;
-        i[Ixf1] = (v[Vxf2] - x.itf) / x.tf * t0;
-        i[Ixf2] = (v[Vxf2] - v[Vxf1]) / x.tf * t0;
-        c[Qxf1] = m.alit * t0 * v[Vxf1];
-        c[Qxf2] = m.alit * t0 * v[Vxf2] / 3;
-        itxf = v[Vxf2];
-        i[Ixf] = (v[Vxf] - x.qf) * t0 / x.tf;
-        c[Qxf] = m.alqf * t0 * v[Vxf];
-        qdeix = v[Vxf];
+    using Transfer = ElementLanes<Iciei>;
+    using Minority = ChargeLanes<Qf>;
+    V<Transfer> itxf = widen<Transfer, Inner>(y.itf);
+    V<Minority> qdeix = widen<Minority, Inner>(y.qf);
+    {
+        using Xf1 = ElementLanes<Ixf1>;
+        using Xf2 = ElementLanes<Ixf2>;
+        using Xf = ElementLanes<Ixf>;
+        V<Xf1> ixf1(0);
+        V<Xf2> ixf2(0);
+        V<Xf> ixf(0);
+        V<ChargeLanes<Qxf1>> qxf1(0);
+        V<ChargeLanes<Qxf2>> qxf2(0);
+        V<ChargeLanes<Qxf>> qxf(0);
+        if (s.nqs) {
+            const double t0 = m.t0;
+            ixf1 = (at<Xf1>(Vxf2) - widen<Xf1, Inner>(y.itf)) / widen<Xf1, Inner>(y.tf) * t0;
+            ixf2 = (at<Xf2>(Vxf2) - at<Xf2>(Vxf1)) / widen<Xf2, Inner>(y.tf) * t0;
+            qxf1 = m.alit * t0 * at<ChargeLanes<Qxf1>>(Vxf1);
+            qxf2 = m.alit * t0 * at<ChargeLanes<Qxf2>>(Vxf2) / 3;
+            itxf = at<Transfer>(Vxf2);
+            ixf = (at<Xf>(Vxf) - widen<Xf, Minority>(qdeix)) * t0 / widen<Xf, Inner>(y.tf);
+            qxf = m.alqf * t0 * at<ChargeLanes<Qxf>>(Vxf);
+            qdeix = at<Minority>(Vxf);
+        }
+        store<Xf1, Xf1>(i[Ixf1], ixf1);
+        store<Xf2, Xf2>(i[Ixf2], ixf2);
+        store<Xf, Xf>(i[Ixf], ixf);
+        store<ChargeLanes<Qxf1>, ChargeLanes<Qxf1>>(c[Qxf1], qxf1);
+        store<ChargeLanes<Qxf2>, ChargeLanes<Qxf2>>(c[Qxf2], qxf2);
+        store<ChargeLanes<Qxf>, ChargeLanes<Qxf>>(c[Qxf], qxf);
     }
 
-    i[Ibiei] = ibei + irei + ibhrec + gmin * vbiei;
-    i[Ibpei] = ibep + irep + gmin * vbpei;
+    using InnerBE = ElementLanes<Ibiei>;
+    using PeripheralBE = ElementLanes<Ibpei>;
+    V<InnerBE> ibiei
+        = widen<InnerBE, Inner>(widen<Inner, Be>(ibei + irei) + ibhrec + gmin * at<Inner>(Vbiei));
+    V<PeripheralBE> ibpei = widen<PeripheralBE, Pe>(ibep + irep + gmin * vbpei);
     if (m.tunode == 1)
-        i[Ibpei] -= ibet;
+        ibpei -= widen<PeripheralBE, Tunnel>(ibet);
     else
-        i[Ibiei] -= ibet;
-    i[Ibici] = ibci - iavl + gmin * vbici;
-    i[Ibpci] = ijbcx + gmin * vbpci;
-    i[Ibpsi] = itss;
-    i[Isici] = ijsc + gmin * vsici;
-    i[Iciei] = itxf - x.itr;
-    if (rbi > 0.0)
-        i[Ibpbi] = vbpbi / rbi;
-    if (a.rcx > 0)
-        i[Icic] = v[Vcic] / t.rcx;
-    if (a.rbx > 0)
-        i[Ibbp] = v[Vbbp] / t.rbx;
-    if (a.re > 0)
-        i[Ieie] = v[Veie] / t.re;
-    if (a.rsu > 0)
-        i[Isis] = v[Vsis] / a.rsu;
+        ibiei -= widen<InnerBE, Tunnel>(ibet);
+    store<InnerBE, InnerBE>(i[Ibiei], ibiei);
+    store<PeripheralBE, PeripheralBE>(i[Ibpei], ibpei);
+    store<ElementLanes<Ibici>, Inner>(
+        i[Ibici], widen<Inner, Bc>(ibci) - iavl + widen<Inner, Bc>(gmin * vbici));
+    store<ElementLanes<Ibpci>, Pc>(i[Ibpci], ijbcx + gmin * vbpci);
+    store<ElementLanes<Ibpsi>, Substrate>(i[Ibpsi], itss);
+    store<ElementLanes<Isici>, Si>(i[Isici], ijsc + gmin * vsici);
+    store<Transfer, Transfer>(i[Iciei], itxf - widen<Transfer, Inner>(y.itr));
+    store<ElementLanes<Ibpbi>, Rb>(i[Ibpbi], rbi > 0.0 ? at<Rb>(Vbpbi) / widen<Rb, Inner>(rbi) : V<Rb>(0));
+    ohmic<Icic, Vcic>(i, a.rcx > 0 ? &t.rcx : nullptr);
+    ohmic<Ibbp, Vbbp>(i, a.rbx > 0 ? &t.rbx : nullptr);
+    ohmic<Ieie, Veie>(i, a.re > 0 ? &t.re : nullptr);
+    using Subs = ElementLanes<Isis>;
+    store<Subs, Subs>(i[Isis], a.rsu > 0 ? at<Subs>(Vsis) / a.rsu : V<Subs>(0));
+    using Heat = ElementLanes<Irth>;
+    V<Heat> irth(0), qcth(0);
     if (s.selfheating) {
-        i[Ith] = power;
-        i[Irth] = v[Vrth] / t.rth;
-        c[Qcth] = a.cth * v[Vrth];
+        irth = at<Heat>(Vrth) / p<Heat>(t.rth);
+        qcth = a.cth * at<Heat>(Vrth);
     } else if (s.thermalterminal) {
-        i[Irth] = v[Vrth];
+        irth = at<Heat>(Vrth);
     }
+    store<Power, Power>(i[Ith], power);
+    store<Heat, Heat>(i[Irth], irth);
+    store<ChargeLanes<Qcth>, Heat>(c[Qcth], qcth);
 
     // The parasitic capacitances, split between the inner and the outer nodes.
     const double c1 = (1.0 - m.fbcpar) * (a.cjcx0 + a.cbcpar);
@@ -652,32 +782,44 @@ Evaluation evaluate(const Setting& s, const Thermal<D>& t, const std::array<D, C
     const double cbcpar2 = a.cbcpar - cbcpar1;
     const double cbepar2 = m.fbepar * a.cbepar;
     const double cbepar1 = a.cbepar - cbepar2;
-    c[Qrbi] = crbi * vbpbi;
-    c[Qjei] = jei.q;
-    c[Qf] = qdeix;
-    c[Qr] = x.qr;
-    c[Qjci] = jci.q;
-    c[Qjep] = jep.q;
-    c[Qjcxi] = jcxi.q;
-    c[Qjcxii] = jcxii.q;
-    c[Qdsu] = qdsu;
-    c[Qjs] = js.q;
-    c[Qscp] = jscp.q;
-    c[Qbepar1] = cbepar1 * v[Vbe];
-    c[Qbepar2] = cbepar2 * v[Vbpe];
-    c[Qbcpar1] = cbcpar1 * v[Vbci];
-    c[Qbcpar2] = cbcpar2 * vbpci;
-    c[Qsu] = m.csu * v[Vsis];
+    store<ChargeLanes<Qrbi>, Rb>(c[Qrbi], widen<Rb, Inner>(crbi) * at<Rb>(Vbpbi));
+    store<ChargeLanes<Qjei>, Be>(c[Qjei], jei.q);
+    store<Minority, Minority>(c[Qf], qdeix);
+    store<ChargeLanes<Qr>, Inner>(c[Qr], y.qr);
+    store<ChargeLanes<Qjci>, Bc>(c[Qjci], jci.q);
+    store<ChargeLanes<Qjep>, Pe>(c[Qjep], jep.q);
+    store<ChargeLanes<Qjcxi>, Xc>(c[Qjcxi], jcxi.q);
+    store<ChargeLanes<Qjcxii>, Pc>(c[Qjcxii], jcxii.q);
+    store<ChargeLanes<Qdsu>, Substrate>(c[Qdsu], qdsu);
+    store<ChargeLanes<Qjs>, Si>(c[Qjs], js.q);
+    store<ChargeLanes<Qscp>, Sc>(c[Qscp], jscp.q);
+    linearcharge<Qbepar1, Vbe>(c, cbepar1);
+    linearcharge<Qbepar2, Vbpe>(c, cbepar2);
+    linearcharge<Qbcpar1, Vbci>(c, cbcpar1);
+    linearcharge<Qbcpar2, Vbpci>(c, cbcpar2);
+    linearcharge<Qsu, Vsis>(c, m.csu);
 
     e.it = it.v;
     e.ibei = ibei.v;
     e.ibci = ibci.v;
     e.iavl = iavl.v;
     e.rbi = rbi.v;
-    e.tf = x.tf.v;
+    e.tf = y.tf.v;
     e.ick = ick.v;
     e.power = power.v;
-    return e;
+}
+
+} // namespace
+
+constexpr Layout layout = { lanelists<ElementTable>(std::make_index_sequence<Elements>()),
+    lanelists<ChargeTable>(std::make_index_sequence<Charges>()) };
+
+void evaluate(const Setting& s, const Thermal<Rise>& t, const std::array<double, Controls>& x, double gmin,
+    Evaluation& e)
+{
+    if (s.selfheating)
+        return Equations<true>(s, t, x).evaluate(gmin, e);
+    Equations<false>(s, t, x).evaluate(gmin, e);
 }
 
 } // namespace nerith::hicum

@@ -97,7 +97,7 @@ struct Hicum {
         std::array<uint8_t, Locals> home; // the node a collapsed node stands for
         int32_t state;
         std::array<double, Controls> x {}; // the last iterate's control voltages
-        Thermal<D> fixed; // the parameters at the device temperature, without self-heating
+        Thermal<Rise> fixed; // the parameters at the device temperature, without self-heating
         // What the last iterate gave: the currents into the terminals, the values reported.
         std::array<double, Locals> flow {};
         Evaluation last;
@@ -211,7 +211,7 @@ struct Hicum {
         h.setting = { &m, scale(m, q.area, q.multiplier), selfheating(m), nonquasistatic(m), false };
         h.setting.thermalterminal = !h.setting.selfheating && h.eq[T] != 0;
         h.type = m.polarity;
-        h.fixed = thermal(m, h.setting.scaled, h.nominal, D(h.kelvin));
+        h.fixed = thermal(m, h.setting.scaled, h.nominal, Rise(h.kelvin));
         h.vt = h.fixed.vt.v;
         h.vcrit = h.vt * std::log(h.vt / (std::numbers::sqrt2 * h.setting.scaled.ibeis));
         h.tk = h.fixed.kelvin.v;
@@ -350,39 +350,39 @@ struct Hicum {
 
     // The parameters at the device temperature: with self-heating, at the rise `rise` and carrying
     // its derivative.
-    static Thermal<D> heated(const Hot& h, double rise)
+    static Thermal<Rise> heated(const Hot& h, double rise)
     {
-        return thermal(*h.setting.model, h.setting.scaled, h.nominal, D::variable(h.kelvin + rise, Vrth));
+        return thermal(*h.setting.model, h.setting.scaled, h.nominal, Rise::variable(h.kelvin + rise, 0));
     }
 
-    static Evaluation evaluation(const Hot& h, const std::array<double, Controls>& x, double gmin, double& tk)
+    static void evaluation(
+        const Hot& h, const std::array<double, Controls>& x, double gmin, double& tk, Evaluation& e)
     {
-        std::array<D, Controls> v;
-        for (std::size_t k = 0; k < Controls; ++k)
-            v[k] = D::variable(x[k], k);
         if (!h.setting.selfheating) {
             tk = h.fixed.kelvin.v;
-            return evaluate(h.setting, h.fixed, v, gmin);
+            return evaluate(h.setting, h.fixed, x, gmin, e);
         }
-        const Thermal<D> t = heated(h, x[Vrth]);
+        const Thermal<Rise> t = heated(h, x[Vrth]);
         tk = t.kelvin.v;
-        return evaluate(h.setting, t, v, gmin);
+        evaluate(h.setting, t, x, gmin, e);
     }
 
-    // Stamps the linearisation of the element `a` carrying `i` into `values` (and its constant
-    // part into `rhs` when given) at the control voltages `x`. Its flow out of its first node adds
-    // to `flow` when given.
+    // Stamps the linearisation of the element `a` carrying `value`, its slopes those of `i` (in the
+    // lanes `lanes`) times `scale`, into `values` (and its constant part into `rhs` when given) at
+    // the control voltages `x`. Its flow out of its first node adds to `flow` when given.
     static void stampelement(const Hot& h, double* values, double* rhs, double* flow, const Across& a,
-        const D& i, const std::array<double, Controls>& x)
+        double value, const Entry& i, const LaneList& lanes, double scale,
+        const std::array<double, Controls>& x)
     {
         const double pe = a.typed ? h.type : 1;
         const int32_t* row = &h.cells[a.plus * Locals];
         const int32_t* col = &h.cells[a.minus * Locals];
-        double linear = i.v;
-        for (std::size_t k = 0; k < Controls; ++k) {
-            const double d = i.d[k];
+        double linear = value;
+        for (std::size_t n = 0; n < lanes.count; ++n) {
+            const double d = scale * i.d[n];
             if (d == 0)
                 continue;
+            const std::size_t k = lanes.controls[n];
             const Across& c = controls[k];
             const double g = pe * (c.typed ? h.type : 1) * d;
             linear -= d * x[k];
@@ -396,8 +396,8 @@ struct Hicum {
             rhs[h.eq[a.minus]] += pe * linear;
         }
         if (flow) {
-            flow[h.home[a.plus]] += pe * i.v;
-            flow[h.home[a.minus]] -= pe * i.v;
+            flow[h.home[a.plus]] += pe * value;
+            flow[h.home[a.minus]] -= pe * value;
         }
     }
 
@@ -412,19 +412,21 @@ struct Hicum {
         for (Hot& h : list) {
             std::array<double, Controls> x;
             const bool limited = controlvoltages(ckt, h, x);
-            h.last = evaluation(h, x, gmin, h.tk);
+            evaluation(h, x, gmin, h.tk, h.last);
             h.vt = h.tk * KoverQ;
             h.flow.fill(0);
-            for (std::size_t k = 0; k < Elements; ++k)
-                stampelement(h, values, rhs, h.flow.data(), elements[k], h.last.current[k], x);
+            for (std::size_t k = 0; k < Elements; ++k) {
+                const Entry& i = h.last.current[k];
+                stampelement(h, values, rhs, h.flow.data(), elements[k], i.v, i, layout.current[k], 1, x);
+            }
             if (transient) {
                 const double slope = ckt.integration.slope();
                 for (std::size_t k = 0; k < Charges; ++k) {
-                    const D& charge = h.last.charge[k];
+                    const Entry& charge = h.last.charge[k];
                     const int32_t at = h.state + Controls + 2 * static_cast<int32_t>(k);
-                    D flow = charge * slope;
-                    flow.v = integratestate(ckt, at, charge.v, first);
-                    stampelement(h, values, rhs, h.flow.data(), charges[k], flow, x);
+                    const double flow = integratestate(ckt, at, charge.v, first);
+                    stampelement(
+                        h, values, rhs, h.flow.data(), charges[k], flow, charge, layout.charge[k], slope, x);
                 }
             }
             std::copy(x.begin(), x.end(), ckt.states[0].begin() + h.state);
@@ -437,13 +439,19 @@ struct Hicum {
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
         double tk;
-        const Evaluation e = evaluation(h, h.x, ckt.options.gmin, tk);
+        Evaluation e;
+        evaluation(h, h.x, ckt.options.gmin, tk, e);
         double* real = ckt.matrix.stamps();
         double* imaginary = ckt.matrix.imaginary();
-        for (std::size_t k = 0; k < Elements; ++k)
-            stampelement(h, real, nullptr, nullptr, elements[k], e.current[k], h.x);
-        for (std::size_t k = 0; k < Charges; ++k)
-            stampelement(h, imaginary, nullptr, nullptr, charges[k], e.charge[k] * ckt.omega, h.x);
+        for (std::size_t k = 0; k < Elements; ++k) {
+            const Entry& i = e.current[k];
+            stampelement(h, real, nullptr, nullptr, elements[k], i.v, i, layout.current[k], 1, h.x);
+        }
+        for (std::size_t k = 0; k < Charges; ++k) {
+            const Entry& charge = e.charge[k];
+            stampelement(h, imaginary, nullptr, nullptr, charges[k], charge.v * ckt.omega, charge,
+                layout.charge[k], ckt.omega, h.x);
+        }
     }
 
     // Thermal noise of the series resistances and the inner base's at the circuit's temperature;
@@ -453,7 +461,7 @@ struct Hicum {
     {
         const Model& m = *h.setting.model;
         const Evaluation& e = h.last;
-        const Thermal<D>& t = h.fixed;
+        const Thermal<Rise>& t = h.fixed;
         auto conductance = [](double r) { return r > 0 ? 1 / r : 0.0; };
         const auto& eq = h.eq;
         const auto& i = e.current;

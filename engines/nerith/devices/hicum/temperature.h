@@ -18,6 +18,32 @@ struct Scaled {
 };
 Scaled scale(const Model& m, double area, double multiplier);
 
+// Of a depletion charge: the voltage from which its capacitance is capped in forward bias, and for
+// a collector-side junction that punches through, the factor of its punch-through capacitance.
+template <class S> struct Onset {
+    S vf, punch;
+};
+
+inline constexpr double PunchThroughLimit = 100.0; // a punch-through voltage from which none is modelled
+
+// A junction whose capacitance is capped at `aj` times its zero-bias value.
+template <class S> Onset<S> cappedonset(const S& ud, double z, const S& aj)
+{
+    using std::exp, std::log; // for plain numbers; duals find their own
+    return { ud * (1.0 - exp(-log(aj) / z)), S(0) };
+}
+
+// A collector-side junction, capped at 2.4 times its zero-bias capacitance: it punches through at
+// `vpt` below the limit.
+template <class S> Onset<S> collectoronset(const S& ud, double z, const S& vpt)
+{
+    using std::exp, std::log;
+    if (!(vpt < PunchThroughLimit))
+        return cappedonset(ud, z, S(2.4));
+    const double zr = z / 4.0;
+    return { ud * (1.0 - std::exp(-std::log(2.4) / z)), exp((zr - z) * log(vpt / ud)) };
+}
+
 // The parameters at the device temperature.
 template <class S> struct Thermal {
     S kelvin, vt;
@@ -25,6 +51,7 @@ template <class S> struct Thermal {
     S cjei0, vdei, ajei, cjci0, vdci, vptci, cjep0, vdep, ajep, cjcx01, cjcx02, vdcx, vptcx, cjs0, vds, vpts;
     S cscp0, vdsp, vptsp;
     S t0, thcs, favl, qavl, kavl, rbi0, ibets, abet, rcx, rbx, re, tsf, ahjei, hjei0, hf0, hfe, hfc, rth;
+    Onset<S> ei, ep, ci, cx, s, sp;
 };
 
 inline constexpr double KoverQ = Boltzmann / ElectronCharge;
@@ -206,6 +233,13 @@ template <class S> Thermal<S> thermal(const Model& m, const Scaled& a, double no
         t.hfc = S(m.hfc);
     }
     t.rth = a.rth * exp(m.zetarth * lnqtt0) * (1 + m.alrth * dt);
+    t.ei = cappedonset(t.vdei, m.zei, t.ajei);
+    t.ep = cappedonset(t.vdep, m.zep, t.ajep);
+    t.ci = collectoronset(t.vdci, m.zci, t.vptci);
+    t.cx = collectoronset(t.vdcx, m.zcx, t.vptcx);
+    t.s = collectoronset(t.vds, m.zs, t.vpts);
+    if (m.vdsp > 0)
+        t.sp = collectoronset(t.vdsp, m.zsp, t.vptsp);
     return t;
 }
 

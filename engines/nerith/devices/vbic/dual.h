@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 
 // A value carried with its derivatives by every branch voltage of the transistor (and its
@@ -82,17 +83,107 @@ struct Dual {
     }
 };
 
-// Each variable at its value in `at`, written in place.
+// A value carried with its derivatives by the variables K alone, in that order: most of the
+// equations depend on one or two junction voltages and the temperature, and their arithmetic
+// over those lanes costs a fraction of the arithmetic over a prefix of all the variables.
+template <Variable... K> struct Part {
+    static constexpr std::size_t Width = sizeof...(K);
+    static constexpr std::array<Variable, Width> lanes { K... };
+
+    double v = 0;
+    std::array<double, Width> d {};
+
+    Part() = default;
+    Part(double value)
+        : v(value)
+    {
+    }
+    // The lane of the variable `k`; Width where there is none.
+    static constexpr std::size_t lane(Variable k)
+    {
+        for (std::size_t j = 0; j < Width; ++j) {
+            if (lanes[j] == k)
+                return j;
+        }
+        return Width;
+    }
+    // The variable `k` at `value`.
+    static Part variable(double value, Variable k)
+    {
+        Part r(value);
+        r.d[lane(k)] = 1;
+        return r;
+    }
+    void scale(double factor)
+    {
+        v *= factor;
+        for (double& x : d)
+            x *= factor;
+    }
+    Part along(double value, double derivative) const
+    {
+        Part r(value);
+        for (std::size_t k = 0; k < Width; ++k)
+            r.d[k] = derivative * d[k];
+        return r;
+    }
+};
+
+template <class T> inline constexpr bool ispart = false;
+template <Variable... K> inline constexpr bool ispart<Part<K...>> = true;
+
+// The values the arithmetic below takes: over a prefix of the variables, or over a few of them.
+template <class T>
+concept Carried = std::same_as<T, Dual> || ispart<T>;
+
+// `x`, over the lanes of From, over the lanes of To, which holds all of them.
+template <class To, class From> To widen(const From& x)
+{
+    static_assert([] {
+        for (Variable k : From::lanes) {
+            if (To::lane(k) == To::Width)
+                return false;
+        }
+        return true;
+    }());
+    To r(x.v);
+    for (std::size_t j = 0; j < From::Width; ++j)
+        r.d[To::lane(From::lanes[j])] = x.d[j];
+    return r;
+}
+
+// `x` over a prefix of the variables, reaching the last of its lanes, written into `into`.
+template <Variable... K> void spread(const Part<K...>& x, Dual& into)
+{
+    constexpr std::size_t n = std::max({ std::size_t(K)... }) + 1;
+    into.v = x.v;
+    into.n = n;
+    std::fill(into.d.begin(), into.d.begin() + n, 0.0);
+    for (std::size_t j = 0; j < sizeof...(K); ++j)
+        into.d[Part<K...>::lanes[j]] = x.d[j];
+}
+template <Variable... K> Dual spread(const Part<K...>& x)
+{
+    Dual r;
+    spread(x, r);
+    return r;
+}
+
+// The variable `k` at `value`.
+inline Dual variable(double value, Variable k)
+{
+    Dual x(value);
+    x.n = k + 1;
+    std::fill(x.d.begin(), x.d.begin() + k, 0.0);
+    x.d[k] = 1;
+    return x;
+}
+
+// Each variable at its value in `at`.
 inline void variables(const std::array<double, Variables>& at, std::array<Dual, Variables>& v)
 {
-    for (std::size_t k = 0; k < Variables; ++k) {
-        Dual& x = v[k];
-        x.v = at[k];
-        x.n = k + 1;
-        for (std::size_t j = 0; j < k; ++j)
-            x.d[j] = 0;
-        x.d[k] = 1;
-    }
+    for (std::size_t k = 0; k < Variables; ++k)
+        v[k] = variable(at[k], static_cast<Variable>(k));
 }
 
 // `value` with the derivatives wa a' + wb b'.
@@ -110,79 +201,99 @@ inline Dual combine(double value, const Dual& a, double wa, const Dual& b, doubl
     return r;
 }
 
-inline Dual operator-(const Dual& a)
+// `value` with the derivatives wa a' + wb b', over the same lanes.
+template <Variable... K>
+Part<K...> combine(double value, const Part<K...>& a, double wa, const Part<K...>& b, double wb)
+{
+    Part<K...> r(value);
+    for (std::size_t k = 0; k < sizeof...(K); ++k)
+        r.d[k] = wa * a.d[k] + wb * b.d[k];
+    return r;
+}
+
+// Whether `a` carries no derivatives at all.
+inline bool constant(const Dual& a)
+{
+    return a.n == 0;
+}
+template <Variable... K> bool constant(const Part<K...>&)
+{
+    return sizeof...(K) == 0;
+}
+
+template <Carried T> T operator-(const T& a)
 {
     return a.along(-a.v, -1);
 }
-inline Dual operator+(const Dual& a, const Dual& b)
+template <Carried T> T operator+(const T& a, const T& b)
 {
     return combine(a.v + b.v, a, 1, b, 1);
 }
-inline Dual operator-(const Dual& a, const Dual& b)
+template <Carried T> T operator-(const T& a, const T& b)
 {
     return combine(a.v - b.v, a, 1, b, -1);
 }
-inline Dual operator*(const Dual& a, const Dual& b)
+template <Carried T> T operator*(const T& a, const T& b)
 {
     return combine(a.v * b.v, a, b.v, b, a.v);
 }
-inline Dual operator/(const Dual& a, const Dual& b)
+template <Carried T> T operator/(const T& a, const T& b)
 {
     const double q = a.v / b.v;
     return combine(q, a, 1 / b.v, b, -q / b.v);
 }
-inline Dual operator+(const Dual& a, double b)
+template <Carried T> T operator+(const T& a, double b)
 {
     return a.along(a.v + b, 1);
 }
-inline Dual operator+(double a, const Dual& b)
+template <Carried T> T operator+(double a, const T& b)
 {
     return b + a;
 }
-inline Dual operator-(const Dual& a, double b)
+template <Carried T> T operator-(const T& a, double b)
 {
     return a + -b;
 }
-inline Dual operator-(double a, const Dual& b)
+template <Carried T> T operator-(double a, const T& b)
 {
     return b.along(a - b.v, -1);
 }
-inline Dual operator*(const Dual& a, double b)
+template <Carried T> T operator*(const T& a, double b)
 {
     return a.along(a.v * b, b);
 }
-inline Dual operator*(double a, const Dual& b)
+template <Carried T> T operator*(double a, const T& b)
 {
     return b.along(a * b.v, a);
 }
-inline Dual operator/(const Dual& a, double b)
+template <Carried T> T operator/(const T& a, double b)
 {
     return a.along(a.v / b, 1 / b);
 }
-inline Dual operator/(double a, const Dual& b)
+template <Carried T> T operator/(double a, const T& b)
 {
     const double q = a / b.v;
     return b.along(q, -q / b.v);
 }
 
-inline Dual exp(const Dual& a)
+template <Carried T> T exp(const T& a)
 {
     const double e = std::exp(a.v);
     return a.along(e, e);
 }
-inline Dual log(const Dual& a)
+template <Carried T> T log(const T& a)
 {
     return a.along(std::log(a.v), 1 / a.v);
 }
-inline Dual sqrt(const Dual& a)
+template <Carried T> T sqrt(const T& a)
 {
     const double s = std::sqrt(a.v);
     return a.along(s, 0.5 / s);
 }
-inline Dual pow(const Dual& a, double p)
+template <Carried T> T pow(const T& a, double p)
 {
     const double r = std::pow(a.v, p);
-    return a.n ? a.along(r, p * std::pow(a.v, p - 1)) : Dual(r);
+    return constant(a) ? T(r) : a.along(r, p * std::pow(a.v, p - 1));
 }
 
 } // namespace nerith::vbic

@@ -55,7 +55,7 @@ struct Setting {
     bool selfheat;
 };
 
-// The branches at the voltages `v` (polarity-corrected: an NPN's).
-void evaluate(const Setting& s, const std::array<Dual, Variables>& v, Branches& out);
+// The branches at the voltages `at` (polarity-corrected: an NPN's).
+void evaluate(const Setting& s, const std::array<double, Variables>& at, Branches& out);
 
 } // namespace nerith::vbic

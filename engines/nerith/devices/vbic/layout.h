@@ -4,6 +4,7 @@
 #include "engines/nerith/devices/vbic/equations.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -168,5 +169,23 @@ template <std::size_t N> constexpr std::array<Reach, N> reaches(const std::array
 }
 constexpr std::array<Reach, Currents> currentreach = reaches(currentends);
 constexpr std::array<Reach, Charges> chargereach = reaches(chargeends);
+
+// A branch as the companion sees it: a current (or a charge where IsCharge) by its index, its ends,
+// where its derivatives go and the variables it depends on, the temperature among them, in their
+// order.
+template <bool IsCharge, std::size_t B> struct Branch {
+    static constexpr Span ends = IsCharge ? chargeends[B] : currentends[B];
+    static constexpr const Reach& to = IsCharge ? chargereach[B] : currentreach[B];
+    static constexpr uint32_t uses = (IsCharge ? chargeuses[B] : currentuses[B]) | bit(Vrth);
+    static constexpr auto variables = [] {
+        std::array<Variable, std::popcount(uses)> all {};
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < Variables; ++k) {
+            if (uses & (1u << k))
+                all[next++] = static_cast<Variable>(k);
+        }
+        return all;
+    }();
+};
 
 } // namespace nerith::vbic::layout

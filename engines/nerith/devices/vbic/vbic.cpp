@@ -8,7 +8,6 @@
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -350,45 +349,48 @@ struct Vbic {
         return proposed;
     }
 
-    // Calls `add` with each variable of `uses` (a mask of them) that `value` has a derivative by,
-    // in their order.
-    template <class F> static void eachvariable(uint32_t uses, const Dual& value, F&& add)
+    // Calls `add` with each variable of the branch B that `value` has a derivative by, in their
+    // order, the loop written out at compile time.
+    template <class B, class F> static void eachvariable(const Dual& value, F&& add)
     {
-        for (uint32_t left = uses; left != 0; left &= left - 1) {
-            const auto k = static_cast<std::size_t>(std::countr_zero(left));
-            if (k >= value.n)
-                return;
-            add(k);
+        [&]<std::size_t... J>(std::index_sequence<J...>)
+        {
+            (void)((B::variables[J] < value.n && (add.template operator()<B::variables[J]>(), true)) && ...);
         }
+        (std::make_index_sequence<B::variables.size()>());
     }
 
-    // Adds the derivatives by `uses` of a branch that reaches the matrix `entries` by `to`; `type`
-    // turns the branch's polarity into the circuit's.
-    static void addentries(const Hot& q, const Reach& to, uint32_t uses, const Dual& value, double type,
-        std::array<double, Entries>& entries)
+    // Adds the derivatives of the branch B carrying `value` to `entries`; `type` turns the branch's
+    // polarity into the circuit's.
+    template <class B>
+    static void addentries(const Hot& q, const Dual& value, double type, std::array<double, Entries>& entries)
     {
-        eachvariable(uses, value, [&](std::size_t k) {
-            if (value.d[k] == 0)
+        eachvariable<B>(value, [&]<Variable K>() {
+            if (value.d[K] == 0)
                 return;
-            const double scaled = k == vbic::Vrth ? type * value.d[k] : type * q.model->polarity * value.d[k];
-            const auto& cells = to[k];
-            for (std::size_t j = 0; j < cells.size(); ++j) {
-                // The first end's row takes the derivative at the variable's first node, gives it
-                // at its second; the second end's row the other way.
-                if (cells[j] != Entries)
-                    entries[cells[j]] += j == 0 || j == 3 ? scaled : -scaled;
-            }
+            const double scaled = K == vbic::Vrth ? type * value.d[K] : type * q.model->polarity * value.d[K];
+            // The first end's row takes the derivative at the variable's first node, gives it at
+            // its second; the second end's row the other way.
+            constexpr const auto& cells = B::to[K];
+            if constexpr (cells[0] != Entries)
+                entries[cells[0]] += scaled;
+            if constexpr (cells[1] != Entries)
+                entries[cells[1]] += -scaled;
+            if constexpr (cells[2] != Entries)
+                entries[cells[2]] += -scaled;
+            if constexpr (cells[3] != Entries)
+                entries[cells[3]] += scaled;
         });
     }
 
-    // Adds to the companion's sources a branch between the nodes `ends` that carries `flow` at the
-    // iterate and whose conductances are `weight` times the derivatives of `value` by `uses`.
-    static void addsource(
-        Hot& q, Span ends, uint32_t uses, double flow, const Dual& value, double weight, double type)
+    // Adds to the companion's sources the branch B that carries `flow` at the iterate and whose
+    // conductances are `weight` times the derivatives of `value`.
+    template <class B>
+    static void addsource(Hot& q, double flow, const Dual& value, double weight, double type)
     {
-        eachvariable(uses, value, [&](std::size_t k) { flow -= weight * value.d[k] * q.at[k]; });
-        q.sources[ends.first] -= type * flow;
-        q.sources[ends.second] += type * flow;
+        eachvariable<B>(value, [&]<Variable K>() { flow -= weight * value.d[K] * q.at[K]; });
+        q.sources[B::ends.first] -= type * flow;
+        q.sources[B::ends.second] += type * flow;
     }
 
     // What every instance's load reads of the circuit in one iteration.
@@ -421,47 +423,60 @@ struct Vbic {
         const Model& m = *q.model;
         bool limited;
         q.at = startvoltages(ckt, q, limited);
-        std::array<Dual, Variables> v;
-        vbic::variables(q.at, v);
         Heated<Dual> heated;
         if (q.selfheat)
-            heated = vbic::heat<Dual>(m, q.ambient, q.kelvin, v[vbic::Vrth] + q.kelvin);
+            heated = vbic::heat<Dual>(
+                m, q.ambient, q.kelvin, vbic::variable(q.at[vbic::Vrth], vbic::Vrth) + q.kelvin);
         vbic::evaluate({ m, q.selfheat ? heated : q.fixed, q.scale, in.gmin, q.cth, in.charges, q.selfheat },
-            v, q.branches);
+            q.at, q.branches);
         for (std::size_t k = 0; k < statevoltages.size(); ++k)
             ckt.states[0][static_cast<std::size_t>(q.state) + k] = q.at[statevoltages[k]];
 
         q.g.fill(0);
         q.sources.fill(0);
         const double type = m.polarity;
-        for (std::size_t b = 0; b < vbic::Currents; ++b) {
-            const bool thermal = b == vbic::Irth || b == vbic::Ith;
-            if (thermal && !q.selfheat)
-                continue;
-            const Dual& current = q.branches.i[b];
-            const uint32_t uses = currentuses[b] | bit(vbic::Vrth);
-            addentries(q, currentreach[b], uses, current, thermal ? 1 : type, q.g);
-            addsource(q, currentends[b], uses, current.v, current, 1, thermal ? 1 : type);
+        [&]<std::size_t... B>(std::index_sequence<B...>)
+        {
+            (addcurrent<Branch<false, B>>(q, q.branches.i[B], B == vbic::Irth || B == vbic::Ith, type), ...);
         }
+        (std::make_index_sequence<vbic::Currents>());
         q.charged = in.charges;
         if (in.charges) {
             q.c.fill(0);
-            for (std::size_t b = 0; b < vbic::Charges; ++b) {
-                const bool thermal = b == vbic::Qcth;
-                if (thermal && !q.selfheat)
-                    continue;
-                const Dual& charge = q.branches.q[b];
-                const uint32_t uses = chargeuses[b] | bit(vbic::Vrth);
-                addentries(q, chargereach[b], uses, charge, thermal ? 1 : type, q.c);
-                if (!in.transient)
-                    continue;
-                const int32_t pair = q.state + ChargeStates + 2 * static_cast<int32_t>(b);
-                const double flow = integratestate(ckt, pair, charge.v, in.first);
-                addsource(q, chargeends[b], uses, flow, charge, in.slope, thermal ? 1 : type);
+            [&]<std::size_t... B>(std::index_sequence<B...>)
+            {
+                (addcharge<Branch<true, B>>(in, q, B, q.branches.q[B], B == vbic::Qcth, type), ...);
             }
+            (std::make_index_sequence<vbic::Charges>());
         }
         if (limited && !((in.mode & MODE_INITFIX) && q.off))
             ++ckt.noncon;
+    }
+
+    // The conductances of the current B and its share of the sources; the thermal branches only
+    // with self-heating.
+    template <class B> static void addcurrent(Hot& q, const Dual& current, bool thermal, double type)
+    {
+        if (thermal && !q.selfheat)
+            return;
+        addentries<B>(q, current, thermal ? 1 : type, q.g);
+        addsource<B>(q, current.v, current, 1, thermal ? 1 : type);
+    }
+
+    // The capacitances of the charge B (number `b`) and, in a transient, its companion's share of
+    // the sources.
+    template <class B>
+    static void addcharge(
+        const Pass& in, Hot& q, std::size_t b, const Dual& charge, bool thermal, double type)
+    {
+        if (thermal && !q.selfheat)
+            return;
+        addentries<B>(q, charge, thermal ? 1 : type, q.c);
+        if (!in.transient)
+            return;
+        const int32_t pair = q.state + ChargeStates + 2 * static_cast<int32_t>(b);
+        const double flow = integratestate(in.ckt, pair, charge.v, in.first);
+        addsource<B>(q, flow, charge, in.slope, thermal ? 1 : type);
     }
 
     // Stamps the companion of the last iterate; the capacitances by `slope` in a transient.
