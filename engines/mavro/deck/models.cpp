@@ -84,6 +84,20 @@ const char* bipolardevice(std::string_view type, int level)
     return level == 8 ? "HICUM2" : nullptr;
 }
 
+// The numerical devices: a diode and a bipolar transistor in one dimension (level 1). Their
+// two-dimensional levels and the numerical MOSFET are not built.
+bool isnumerical(std::string_view type)
+{
+    return type == "numd" || type == "nbjt" || type == "numos";
+}
+
+const char* numericaldevice(std::string_view type, int level)
+{
+    if (level != 1)
+        return nullptr;
+    return type == "numd" ? "NUMD" : type == "nbjt" ? "NBJT" : nullptr;
+}
+
 // The model types of Z cards, whose levels all choose among the same devices.
 bool ismesfet(std::string_view type)
 {
@@ -144,6 +158,16 @@ bool create(IFcircuit* ckt, ModelCard& card, INPtables* table)
     reader.token();
     reader.token();
     reader.token();
+    // A numerical device reads the rest of its card itself: a description of cards of its own.
+    if (const IFparm* whole = findparm(parms, "description");
+        whole && (whole->dataType & 0xFF) == IF_STRING && isnumerical(card.type)) {
+        IFvalue value {};
+        value.sValue = heapcopy(reader.position());
+        if (int refused = set(*whole, &value))
+            report.add("cannot read the description of model " + card.name + ": " + errormessage(refused));
+        report.finish();
+        return true;
+    }
     // LEVEL chose the device type in the first pass; it is no parameter of the engine's unless the
     // device reads levels of its own (the diode's geometric level 3). An instance parameter (but M)
     // is a default of the model's instances, as the reference takes it. Model cards carry
@@ -214,6 +238,11 @@ int readmodel(SPICECARD* card, INPtables* table)
                 + ": level 1 used");
             level = 1;
         }
+    } else if (isnumerical(model.type)) {
+        std::string warning;
+        level = levelfrom(reader.position(), &warning);
+        if (!warning.empty())
+            report.add(warning);
     } else {
         // A JFET has levels 1 and 2, a MESFET 1 to 6, a bipolar transistor 1, 4, 8 and 9, the other
         // devices one each: a card of another (a JFET's level 3, a bipolar transistor's level 5) reads
@@ -233,7 +262,10 @@ int readmodel(SPICECARD* card, INPtables* table)
     if (lmin && lmax && wmin && wmax)
         model.bin = ModelCard::Bin { *lmin, *lmax, *wmin, *wmax };
     const char* device = modeldevice(model.type, level);
-    if (!device)
+    if (!device && isnumerical(model.type))
+        model.problem = "model " + model.name + ": two-dimensional numerical devices (" + model.type + " level "
+            + std::to_string(level) + ") are not built";
+    else if (!device)
         model.problem = "model " + model.name + " has the unknown type " + quoted(typeword);
     else if ((model.record.type = finddevice(device)) < 0)
         model.problem
@@ -256,6 +288,8 @@ const char* modeldevice(std::string_view type, int level)
         return mosfetdevice(level);
     if (isjfet(type))
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
+    if (isnumerical(type))
+        return numericaldevice(type, level);
     if (ismesfet(type))
         return level >= 1 && level <= MesfetLevels ? mesfets[level - 1] : nullptr;
     if (const char* bipolar = bipolardevice(type, level))
