@@ -263,14 +263,19 @@ int readmodel(SPICECARD* card, INPtables* table)
         model.bin = ModelCard::Bin { *lmin, *lmax, *wmin, *wmax };
     const char* device = modeldevice(model.type, level);
     if (!device && isnumerical(model.type))
-        model.problem = "model " + model.name + ": two-dimensional numerical devices (" + model.type + " level "
-            + std::to_string(level) + ") are not built";
+        model.problem = "model " + model.name + ": two-dimensional numerical devices ("
+            + (model.type == "numos" ? std::string("numos") : model.type + " level " + std::to_string(level))
+            + ") are not built";
     else if (!device)
         model.problem = "model " + model.name + " has the unknown type " + quoted(typeword);
     else if ((model.record.type = finddevice(device)) < 0)
         model.problem
             = "the engine has no device type \"" + std::string(device) + "\" for model " + model.name;
-    if (!model.problem.empty())
+    // A library may hold numerical models of levels not built beside those a deck uses: the problem
+    // is an error only where an instance uses the model.
+    if (!model.problem.empty() && isnumerical(model.type))
+        report.note(model.problem);
+    else if (!model.problem.empty())
         report.add(model.problem);
 
     Models& list = models();

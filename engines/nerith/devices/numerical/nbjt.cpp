@@ -16,7 +16,7 @@ using numerical::OneDevice;
 using numerical::Transient;
 
 // Instance parameter ids.
-enum : int32_t { Area = 1, Off, Temperature, Vbe = 10, Vce, CollectorCurrent, EmitterCurrent };
+enum : int32_t { Area = 1, Off, Temperature, Save, Print, Vbe = 10, Vce, CollectorCurrent, EmitterCurrent };
 // Model parameter ids.
 enum : int32_t { Description = 101 };
 
@@ -62,6 +62,8 @@ struct NumericalBipolar {
         double temp = 0;
         bool tempgiven = false;
         bool off = false;
+        bool save = false; // the reference's solution files, which are not written
+        int32_t print = 0;
     };
 
     static double basevoltage(IFcircuit&, const Instance& d) { return d.hot ? d.hot->vbe : 0; }
@@ -72,6 +74,8 @@ struct NumericalBipolar {
     static constexpr auto parameters = parametertable<Instance>({
         field<&Instance::area>("area", Area, "Area factor").initially(1),
         field<&Instance::off>("off", Off, "Device initially off"),
+        field<&Instance::save>("save", Save, "Save solutions (no files are written)"),
+        field<&Instance::print>("print", Print, "Print solutions (no files are written)"),
         field<&Instance::temp, &Instance::tempgiven>("temp", Temperature, "Instance temperature").in("degC"),
         computed<&basevoltage>("vbe", Vbe, "Base-emitter voltage").in("V"),
         computed<&collectorvoltage>("vce", Vce, "Collector-emitter voltage").in("V"),

@@ -17,7 +17,7 @@ using numerical::OneDevice;
 using numerical::Transient;
 
 // Instance parameter ids.
-enum : int32_t { Area = 1, Off, Temperature, Voltage = 10, Current, Conductance };
+enum : int32_t { Area = 1, Off, Temperature, Save, Print, Voltage = 10, Current, Conductance };
 // Model parameter ids.
 enum : int32_t { Description = 101 };
 
@@ -58,6 +58,8 @@ struct NumericalDiode {
         double temp = 0;
         bool tempgiven = false;
         bool off = false;
+        bool save = false; // the reference's solution files, which are not written
+        int32_t print = 0;
     };
 
     static double voltage(IFcircuit&, const Instance& d) { return d.hot ? d.hot->vd : 0; }
@@ -67,6 +69,8 @@ struct NumericalDiode {
     static constexpr auto parameters = parametertable<Instance>({
         field<&Instance::area>("area", Area, "Area factor").initially(1),
         field<&Instance::off>("off", Off, "Device initially off"),
+        field<&Instance::save>("save", Save, "Save solutions (no files are written)"),
+        field<&Instance::print>("print", Print, "Print solutions (no files are written)"),
         field<&Instance::temp, &Instance::tempgiven>("temp", Temperature, "Instance temperature").in("degC"),
         computed<&voltage>("vd", Voltage, "Voltage").in("V"),
         computed<&current>("id", Current, "Current").in("A"),
