@@ -56,19 +56,19 @@ public:
             pivots[static_cast<std::size_t>(k)] = pivot;
             if (largest == 0.0)
                 return false;
-            const int32_t right = std::min(n - 1, k + reach);
-            if (pivot != k) {
-                for (int32_t j = k; j <= right; ++j)
-                    std::swap(at(k, j), at(pivot, j));
-            }
-            const T inverse = T(1) / at(k, k);
+            const int32_t span = std::min(n - 1, k + reach) - k; // columns right of the pivot
+            T* top = &at(k, k);
+            if (pivot != k)
+                std::swap_ranges(top, top + span + 1, &at(pivot, k));
+            const T inverse = T(1) / *top;
             for (int32_t i = k + 1; i <= last; ++i) {
-                const T factor = at(i, k) * inverse;
-                at(i, k) = factor;
+                T* row = &at(i, k);
+                const T factor = *row * inverse;
+                *row = factor;
                 if (factor == T {})
                     continue;
-                for (int32_t j = k + 1; j <= right; ++j)
-                    at(i, j) -= factor * at(k, j);
+                for (int32_t j = 1; j <= span; ++j)
+                    row[j] -= factor * top[j];
             }
         }
         return true;
@@ -77,20 +77,25 @@ public:
     void solve(std::vector<T>& b) const
     {
         const int32_t reach = width - kl - 1;
+        T* x = b.data();
         for (int32_t k = 0; k < n; ++k) {
             const int32_t pivot = pivots[static_cast<std::size_t>(k)];
             if (pivot != k)
-                std::swap(b[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(pivot)]);
+                std::swap(x[k], x[pivot]);
+            const T xk = x[k];
+            if (xk == T {})
+                continue;
             const int32_t last = std::min(n - 1, k + kl);
             for (int32_t i = k + 1; i <= last; ++i)
-                b[static_cast<std::size_t>(i)] -= at(i, k) * b[static_cast<std::size_t>(k)];
+                x[i] -= at(i, k) * xk;
         }
         for (int32_t k = n - 1; k >= 0; --k) {
-            T sum = b[static_cast<std::size_t>(k)];
-            const int32_t right = std::min(n - 1, k + reach);
-            for (int32_t j = k + 1; j <= right; ++j)
-                sum -= at(k, j) * b[static_cast<std::size_t>(j)];
-            b[static_cast<std::size_t>(k)] = sum / at(k, k);
+            const T* row = &at(k, k);
+            const int32_t span = std::min(n - 1, k + reach) - k;
+            T sum = x[k];
+            for (int32_t j = 1; j <= span; ++j)
+                sum -= row[j] * x[k + j];
+            x[k] = sum / row[0];
         }
     }
 

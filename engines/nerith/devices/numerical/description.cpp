@@ -94,8 +94,6 @@ void readmethod(const Card& card, Structure& s)
             s.reltol = setting.value;
         else if (setting.keyword == IterationLimit)
             s.iterations = static_cast<int32_t>(setting.value);
-        else if (setting.keyword == VoltagePrediction)
-            s.voltageprediction = setting.on;
     }
 }
 

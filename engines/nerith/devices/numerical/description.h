@@ -78,7 +78,6 @@ struct Structure {
     double abstol = 1e-12;
     double reltol = 0; // 0: the circuit's RELTOL
     int32_t iterations = 20;
-    bool voltageprediction = false;
     std::vector<std::string> warnings; // what the cards left out
 
     // The index of the node nearest `x` (cm), as the mesh cards place one.

@@ -37,6 +37,8 @@ struct NumericalBipolar {
     struct Hot {
         std::unique_ptr<OneDevice> device;
         const numerical::Structure* structure = nullptr;
+        double kelvin = 0; // what the device was built for
+        double area = 0;
         int32_t collector = 0;
         int32_t base = 0;
         int32_t emitter = 0;
@@ -46,6 +48,7 @@ struct NumericalBipolar {
         bool off = false;
         bool started = false;
         bool transientstarted = false;
+        bool settled = false; // the last solve of the device converged
         double vbe = 0;
         double vce = 0;
         double ic = 0;
@@ -148,10 +151,16 @@ struct NumericalBipolar {
     static int check(IFcircuit& ckt, const Instance& d, Hot& h)
     {
         Model& m = modelof(d);
-        h.device = numerical::makedevice(ckt, m, d.name, devicekelvin(ckt, d.tempgiven, d.temp), d.area);
+        const double kelvin = devicekelvin(ckt, d.tempgiven, d.temp);
+        // A set-up that changes none of them keeps the device and its solution.
+        if (h.device && h.structure == m.structure.get() && h.kelvin == kelvin && h.area == d.area)
+            return 0;
+        h.device = numerical::makedevice(ckt, m, d.name, kelvin, d.area);
         if (!h.device)
             return E_BADPARM;
         h.structure = m.structure.get();
+        h.kelvin = kelvin;
+        h.area = d.area;
         h.type = h.device->ntypestart() ? 1.0 : -1.0;
         h.off = d.off;
         h.started = false;
@@ -280,6 +289,8 @@ struct NumericalBipolar {
                 device.predict(step);
             } else {
                 const double* x = ckt.solution.data();
+                if (maybypass(ckt.options, mode) && h.settled && standsstill(ckt, h))
+                    return;
                 bool limitedce = false;
                 vbe = h.type * numerical::limitbaseemitter(h.type * (x[h.base] - x[h.emitter]), h.type * h.vbe, limited);
                 vce = h.type
@@ -304,6 +315,7 @@ struct NumericalBipolar {
             settled = device.finite() && device.transientconverged();
             terminals(ckt, h, &step, vce, vbe);
         }
+        h.settled = settled;
         if ((limited || !settled) && !((mode & MODE_INITFIX) && h.off))
             ++ckt.noncon;
         h.vbe = vbe;
@@ -342,15 +354,29 @@ struct NumericalBipolar {
         a[c[EE]] += ieVbe + ieVce;
     }
 
-    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    // Whether the currents the linearisation predicts at the present solution match the last ones.
+    static bool currentssettled(const IFcircuit& ckt, const Hot& h)
     {
         const double* x = ckt.solution.data();
+        const double dvbe = x[h.base] - x[h.emitter] - h.vbe;
+        const double dvce = x[h.collector] - x[h.emitter] - h.vce;
+        const double ic = h.ic + h.dIcDVbe * dvbe + h.dIcDVce * dvce;
+        const double ie = h.ie + h.dIeDVbe * dvbe + h.dIeDVce * dvce;
+        return currentsettled(ic, h.ic, 0, ckt.options) && currentsettled(ie, h.ie, 0, ckt.options);
+    }
+
+    // Whether the voltages and currents stand still, so that the last solution stands.
+    static bool standsstill(const IFcircuit& ckt, const Hot& h)
+    {
+        const double* x = ckt.solution.data();
+        return voltagesettled(x[h.base] - x[h.emitter], h.vbe, ckt.options)
+            && voltagesettled(x[h.collector] - x[h.emitter], h.vce, ckt.options) && currentssettled(ckt, h);
+    }
+
+    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    {
         for (const Hot& h : list) {
-            const double dvbe = x[h.base] - x[h.emitter] - h.vbe;
-            const double dvce = x[h.collector] - x[h.emitter] - h.vce;
-            const double ic = h.ic + h.dIcDVbe * dvbe + h.dIcDVce * dvce;
-            const double ie = h.ie + h.dIeDVbe * dvbe + h.dIeDVce * dvce;
-            if (!currentsettled(ic, h.ic, 0, ckt.options) || !currentsettled(ie, h.ie, 0, ckt.options))
+            if (!currentssettled(ckt, h))
                 return false;
         }
         return true;

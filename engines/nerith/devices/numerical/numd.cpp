@@ -38,7 +38,8 @@ struct NumericalDiode {
     struct Hot {
         std::unique_ptr<OneDevice> device;
         const numerical::Structure* structure = nullptr;
-        const char* name = nullptr;
+        double kelvin = 0; // what the device was built for
+        double area = 0;
         int32_t anode = 0;
         int32_t cathode = 0;
         int32_t state = 0; // the device's states; the terminal states follow them
@@ -46,6 +47,7 @@ struct NumericalDiode {
         double polarity = 1; // +1 when the first contact is p-type
         bool off = false;
         bool started = false; // equilibrium and a first bias were solved
+        bool settled = false; // the last solve of the device converged
         bool transientstarted = false;
         double vd = 0;
         double id = 0;
@@ -108,11 +110,15 @@ struct NumericalDiode {
     {
         Model& m = modelof(d);
         const double kelvin = devicekelvin(ckt, d.tempgiven, d.temp);
+        // A set-up that changes none of them keeps the device and its solution.
+        if (h.device && h.structure == m.structure.get() && h.kelvin == kelvin && h.area == d.area)
+            return 0;
         h.device = numerical::makedevice(ckt, m, d.name, kelvin, d.area);
         if (!h.device)
             return E_BADPARM;
         h.structure = m.structure.get();
-        h.name = d.name;
+        h.kelvin = kelvin;
+        h.area = d.area;
         h.off = d.off;
         h.polarity = h.device->ntypestart() ? -1.0 : 1.0;
         h.started = false;
@@ -231,7 +237,12 @@ struct NumericalDiode {
                 device.predict(step);
             } else {
                 const double* x = ckt.solution.data();
-                vd = limit(h, x[h.anode] - x[h.cathode], limited);
+                const double applied = x[h.anode] - x[h.cathode];
+                // A settled device whose voltage and current stand still keeps its last solution.
+                if (maybypass(ckt.options, mode) && h.settled && voltagesettled(applied, h.vd, ckt.options)
+                    && currentsettled(h.id + h.gd * (applied - h.vd), h.id, 0, ckt.options))
+                    return;
+                vd = limit(h, applied, limited);
             }
             change = vd - h.vd;
         }
@@ -251,6 +262,8 @@ struct NumericalDiode {
             h.id = device.diodecurrent(&step);
             h.gd = device.diodeconductance(&step);
         }
+        h.settled = settled;
+
         if ((limited || !settled) && !((mode & MODE_INITFIX) && h.off))
             ++ckt.noncon;
         h.vd = vd;

@@ -177,7 +177,7 @@ void OneDevice::build(const Structure& s, double nominal)
     complexrhs.assign(static_cast<std::size_t>(equations), 0.0);
     poisson = BandMatrix<double>(count - 2, 1, 1);
     solution.assign(static_cast<std::size_t>(equations), 0.0);
-    delta = copied = rhs = incbase = solution;
+    delta = copied = rhs = solution;
 }
 
 void OneDevice::neutralguess()

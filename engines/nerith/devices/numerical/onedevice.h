@@ -46,10 +46,8 @@ public:
     // The solution under the present contact conditions from the present guess: Newton with at
     // most `limit` iterations (one for a transient point); whether it converged and stayed finite.
     bool bias(int32_t limit, const Transient* step);
-    bool converged() const { return solved; }
+    // Whether the last solve's residual stayed finite.
     bool finite() const { return std::isfinite(residual); }
-    // The matrix turned singular in the last solve.
-    bool singular() const { return broken; }
 
     // The next solve starts from the nodes' values; restart() also makes the Jacobian theirs, for
     // the projections that follow.
@@ -208,7 +206,6 @@ private:
     std::vector<double> delta;
     std::vector<double> copied;
     std::vector<double> rhs;
-    std::vector<double> incbase; // the derivative by the base voltage
     double residual = 0;
     bool solved = false;
     bool broken = false;
