@@ -271,10 +271,6 @@ struct NumericalBipolar {
             limited = true;
             if (mode & MODE_INITTRAN)
                 starttransient(h, step);
-        } else if (mode & MODE_INITSMSIG) {
-            vbe = h.vbe;
-            vce = h.vce;
-            device.setbipolar(vce, vbe);
         } else if (mode & MODE_INITTRAN) {
             vbe = h.vbe;
             vce = h.vce;

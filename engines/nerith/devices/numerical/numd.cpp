@@ -213,9 +213,6 @@ struct NumericalDiode {
             limited = true;
             if (mode & MODE_INITTRAN)
                 starttransient(h, step);
-        } else if (mode & MODE_INITSMSIG) {
-            vd = h.vd;
-            device.setdiode(vd);
         } else if (mode & MODE_INITTRAN) {
             vd = h.vd;
             starttransient(h, step);
