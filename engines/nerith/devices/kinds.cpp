@@ -53,8 +53,7 @@ const std::vector<const DeviceKind*>& devicekinds()
         &objitfkind, &cccskind, &ccvskind, &mutualkind, &switchkind, &cswitchkind, &asrckind, &mos1kind,
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
-        &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind,
-        &numdkind, &nbjtkind };
+        &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind, &numdkind, &nbjtkind };
     return kinds;
 }
 

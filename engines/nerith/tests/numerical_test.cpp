@@ -71,11 +71,12 @@ TEST(NumericalDescription, WarnsOfKeywordsItLeavesOut)
 TEST(NumericalDescription, GradesSpansBetweenTheirSpacings)
 {
     std::string error;
-    const auto s = readdescription("x.mesh loc=-0.2 n=1 x.mesh loc=0.0 n=51"
-                                   " x.mesh wid=0.15 h.e=0.0001 h.m=.004 r=1.2"
-                                   " x.mesh wid=1.15 h.s=0.0001 h.m=.004 r=1.2"
-                                   " domain num=1 material=1 material num=1 silicon doping unif n.type conc=1e16",
-        error);
+    const auto s
+        = readdescription("x.mesh loc=-0.2 n=1 x.mesh loc=0.0 n=51"
+                          " x.mesh wid=0.15 h.e=0.0001 h.m=.004 r=1.2"
+                          " x.mesh wid=1.15 h.s=0.0001 h.m=.004 r=1.2"
+                          " domain num=1 material=1 material num=1 silicon doping unif n.type conc=1e16",
+            error);
     ASSERT_TRUE(s) << error;
     const std::vector<double>& x = s->positions;
     EXPECT_EQ(s->locate(0.15e-4), 103);

@@ -31,7 +31,8 @@ const std::string DiodeDescription = "+ options defa=1p\n"
 // The diode at 0.7 V forward, with `models` (model cards) and `instance` its card.
 std::string forward(const std::string& models, const std::string& instance = "d1 1 0 mpn area=100")
 {
-    return "numerical diode\nv1 1 0 0.7\n" + instance + "\n" + models + ".dc v1 0.7 0.7 1\n.print dc i(v1)\n.end\n";
+    return "numerical diode\nv1 1 0 0.7\n" + instance + "\n" + models
+        + ".dc v1 0.7 0.7 1\n.print dc i(v1)\n.end\n";
 }
 
 } // namespace
@@ -130,7 +131,8 @@ TEST(NumericalCards, DescriptionsOfOneDeviceInTheirFormsAgree)
         EXPECT_NEAR(r.last("i(v1)"), current, 1e-9 * std::fabs(current)) << models;
     }
     // Twice the area, twice the current.
-    const Result doubled = rundeck(forward(".model mpn numd level=1\n" + DiodeDescription, "d1 1 0 mpn area=200"));
+    const Result doubled
+        = rundeck(forward(".model mpn numd level=1\n" + DiodeDescription, "d1 1 0 mpn area=200"));
     ASSERT_EQ(doubled.status, 0) << doubled.err;
     EXPECT_NEAR(doubled.last("i(v1)"), 2 * current, 1e-6 * std::fabs(current));
 }

@@ -73,7 +73,8 @@ void OneDevice::bipolaradmittances(std::complex<double> s, std::complex<double> 
     y[1] = lastadmittance(s, true);
     std::fill(complexrhs.begin(), complexrhs.end(), 0.0);
     const Node& b = node[static_cast<std::size_t>(baseindex)];
-    complexrhs[static_cast<std::size_t>(eq(baseindex, b.basetype > 0 ? 1 : 2))] = (b.basetype > 0 ? b.n : b.p) * b.eg;
+    complexrhs[static_cast<std::size_t>(eq(baseindex, b.basetype > 0 ? 1 : 2))]
+        = (b.basetype > 0 ? b.n : b.p) * b.eg;
     complexjacobian.solve(complexrhs);
     y[2] = firstadmittance(s);
     y[3] = lastadmittance(s, false);

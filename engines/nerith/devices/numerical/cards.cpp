@@ -22,9 +22,9 @@ constexpr ValueKind N = ValueKind::Number;
 constexpr ValueKind W = ValueKind::Word;
 
 constexpr Entry MeshEntries[] = { { "location", MeshLocation, N }, { "width", MeshWidth, N },
-    { "number", MeshNumber, N }, { "node", MeshNumber, N }, { "ratio", MeshRatio, N }, { "h.start", MeshHStart, N },
-    { "h1", MeshHStart, N }, { "h.end", MeshHEnd, N }, { "h2", MeshHEnd, N }, { "h.max", MeshHMax, N },
-    { "h3", MeshHMax, N } };
+    { "number", MeshNumber, N }, { "node", MeshNumber, N }, { "ratio", MeshRatio, N },
+    { "h.start", MeshHStart, N }, { "h1", MeshHStart, N }, { "h.end", MeshHEnd, N }, { "h2", MeshHEnd, N },
+    { "h.max", MeshHMax, N }, { "h3", MeshHMax, N } };
 
 constexpr Entry DomainEntries[] = { { "x.low", XLow, N }, { "x.high", XHigh, N }, { "y.low", YLow, N },
     { "y.high", YHigh, N }, { "ix.low", IxLow, N }, { "ix.high", IxHigh, N }, { "iy.low", IyLow, N },
@@ -34,34 +34,37 @@ constexpr Entry ElectrodeEntries[] = { { "x.low", XLow, N }, { "x.high", XHigh, 
     { "y.high", YHigh, N }, { "ix.low", IxLow, N }, { "ix.high", IxHigh, N }, { "iy.low", IyLow, N },
     { "iy.high", IyHigh, N }, { "number", Number, N } };
 
-constexpr Entry BoundaryEntries[] = { { "domain", Number, N }, { "neighbor", Neighbor, N }, { "x.low", XLow, N },
-    { "x.high", XHigh, N }, { "y.low", YLow, N }, { "y.high", YHigh, N }, { "ix.low", IxLow, N },
-    { "ix.high", IxHigh, N }, { "iy.low", IyLow, N }, { "iy.high", IyHigh, N }, { "nss", FixedCharge, N },
-    { "qss", FixedCharge, N }, { "qf", FixedCharge, N }, { "sn", ElectronVelocity, N }, { "srvn", ElectronVelocity, N },
-    { "vsrfn", ElectronVelocity, N }, { "sp", HoleVelocity, N }, { "srvp", HoleVelocity, N },
-    { "vsrfp", HoleVelocity, N }, { "layer.width", LayerWidth, N } };
+constexpr Entry BoundaryEntries[]
+    = { { "domain", Number, N }, { "neighbor", Neighbor, N }, { "x.low", XLow, N }, { "x.high", XHigh, N },
+          { "y.low", YLow, N }, { "y.high", YHigh, N }, { "ix.low", IxLow, N }, { "ix.high", IxHigh, N },
+          { "iy.low", IyLow, N }, { "iy.high", IyHigh, N }, { "nss", FixedCharge, N },
+          { "qss", FixedCharge, N }, { "qf", FixedCharge, N }, { "sn", ElectronVelocity, N },
+          { "srvn", ElectronVelocity, N }, { "vsrfn", ElectronVelocity, N }, { "sp", HoleVelocity, N },
+          { "srvp", HoleVelocity, N }, { "vsrfp", HoleVelocity, N }, { "layer.width", LayerWidth, N } };
 
-constexpr Entry MaterialEntries[] = { { "number", Number, N }, { "insulator", Insulator, F }, { "oxide", Oxide, F },
-    { "sio2", Oxide, F }, { "nitride", Nitride, F }, { "si3n4", Nitride, F }, { "semiconductor", Semiconductor, F },
-    { "silicon", Silicon, F }, { "polysilicon", Polysilicon, F }, { "gaas", Gaas, F }, { "nc", Nc, N },
-    { "nc0", Nc, N }, { "nc300", Nc, N }, { "nv", Nv, N }, { "nv0", Nv, N }, { "nv300", Nv, N }, { "eg", Gap, N },
-    { "eg0", Gap, N }, { "eg300", Gap, N }, { "deg.dt", GapSlope, N }, { "egalpha", GapSlope, N },
-    { "eg.tref", GapReference, N }, { "egbeta", GapReference, N }, { "deg.dc", NarrowingBoth, N },
-    { "eg.cref", NarrowingReferenceBoth, N }, { "nbgn", NarrowingReferenceBoth, N }, { "deg.dn", NarrowingN, N },
-    { "eg.nref", NarrowingReferenceN, N }, { "nbgnn", NarrowingReferenceN, N }, { "deg.dp", NarrowingP, N },
-    { "eg.pref", NarrowingReferenceP, N }, { "nbgnp", NarrowingReferenceP, N }, { "affinity", Affinity, N },
-    { "permittivity", Permittivity, N }, { "epsilon", Permittivity, N }, { "tn", LifetimeN, N },
-    { "tn0", LifetimeN, N }, { "taun0", LifetimeN, N }, { "tp", LifetimeP, N }, { "tp0", LifetimeP, N },
-    { "taup0", LifetimeP, N }, { "nsrhn", LifetimeReferenceN, N }, { "srh.nref", LifetimeReferenceN, N },
+constexpr Entry MaterialEntries[] = { { "number", Number, N }, { "insulator", Insulator, F },
+    { "oxide", Oxide, F }, { "sio2", Oxide, F }, { "nitride", Nitride, F }, { "si3n4", Nitride, F },
+    { "semiconductor", Semiconductor, F }, { "silicon", Silicon, F }, { "polysilicon", Polysilicon, F },
+    { "gaas", Gaas, F }, { "nc", Nc, N }, { "nc0", Nc, N }, { "nc300", Nc, N }, { "nv", Nv, N },
+    { "nv0", Nv, N }, { "nv300", Nv, N }, { "eg", Gap, N }, { "eg0", Gap, N }, { "eg300", Gap, N },
+    { "deg.dt", GapSlope, N }, { "egalpha", GapSlope, N }, { "eg.tref", GapReference, N },
+    { "egbeta", GapReference, N }, { "deg.dc", NarrowingBoth, N }, { "eg.cref", NarrowingReferenceBoth, N },
+    { "nbgn", NarrowingReferenceBoth, N }, { "deg.dn", NarrowingN, N }, { "eg.nref", NarrowingReferenceN, N },
+    { "nbgnn", NarrowingReferenceN, N }, { "deg.dp", NarrowingP, N }, { "eg.pref", NarrowingReferenceP, N },
+    { "nbgnp", NarrowingReferenceP, N }, { "affinity", Affinity, N }, { "permittivity", Permittivity, N },
+    { "epsilon", Permittivity, N }, { "tn", LifetimeN, N }, { "tn0", LifetimeN, N },
+    { "taun0", LifetimeN, N }, { "tp", LifetimeP, N }, { "tp0", LifetimeP, N }, { "taup0", LifetimeP, N },
+    { "nsrhn", LifetimeReferenceN, N }, { "srh.nref", LifetimeReferenceN, N },
     { "nsrhp", LifetimeReferenceP, N }, { "srh.pref", LifetimeReferenceP, N }, { "cn", AugerN, N },
-    { "cnaug", AugerN, N }, { "augn", AugerN, N }, { "cp", AugerP, N }, { "cpaug", AugerP, N }, { "augp", AugerP, N },
-    { "arichn", RichardsonN, N }, { "arichp", RichardsonP, N } };
+    { "cnaug", AugerN, N }, { "augn", AugerN, N }, { "cp", AugerP, N }, { "cpaug", AugerP, N },
+    { "augp", AugerP, N }, { "arichn", RichardsonN, N }, { "arichp", RichardsonP, N } };
 
 constexpr Entry MobilityEntries[] = { { "material", MaterialNumber, N }, { "electron", ElectronFlag, F },
-    { "hole", HoleFlag, F }, { "majority", MajorityFlag, F }, { "minority", MinorityFlag, F }, { "mumax", MuMax, N },
-    { "mumin", MuMin, N }, { "ntref", NtRef, N }, { "ntexp", NtExp, N }, { "vsat", VSat, N }, { "vwarm", VWarm, N },
-    { "mus", SurfaceMobility, N }, { "ec.a", CriticalFieldA, N }, { "ec.b", CriticalFieldB, N },
-    { "concmodel", ConcentrationModel, W }, { "fieldmodel", FieldModel, W }, { "init", Init, F } };
+    { "hole", HoleFlag, F }, { "majority", MajorityFlag, F }, { "minority", MinorityFlag, F },
+    { "mumax", MuMax, N }, { "mumin", MuMin, N }, { "ntref", NtRef, N }, { "ntexp", NtExp, N },
+    { "vsat", VSat, N }, { "vwarm", VWarm, N }, { "mus", SurfaceMobility, N }, { "ec.a", CriticalFieldA, N },
+    { "ec.b", CriticalFieldB, N }, { "concmodel", ConcentrationModel, W }, { "fieldmodel", FieldModel, W },
+    { "init", Init, F } };
 
 constexpr Entry DopingEntries[] = { { "domains", Domains, ValueKind::Numbers }, { "uniform", Uniform, F },
     { "linear", Linear, F }, { "gaussian", Gaussian, F }, { "gdiff", Gaussian, F }, { "gimp", Gaussian, F },
@@ -69,19 +72,21 @@ constexpr Entry DopingEntries[] = { { "domains", Domains, ValueKind::Numbers }, 
     { "ascii", Ascii, F }, { "infile", InFile, W }, { "lat.rotate", LateralRotate, F },
     { "lat.unif", LateralProfile, F }, { "lat.linf", LateralProfile, F }, { "lat.gauss", LateralProfile, F },
     { "lat.erfc", LateralProfile, F }, { "lat.exp", LateralProfile, F }, { "boron", Boron, F },
-    { "phosphorus", Phosphorus, F }, { "arsenic", Arsenic, F }, { "antimony", Antimony, F }, { "p.type", PType, F },
-    { "acceptor", PType, F }, { "n.type", NType, F }, { "donor", NType, F }, { "x.axis", XAxis, F },
-    { "y.axis", YAxis, F }, { "x.low", XLow, N }, { "x.high", XHigh, N }, { "y.low", YLow, N }, { "y.high", YHigh, N },
-    { "conc", Concentration, N }, { "peak.conc", Concentration, N }, { "location", PeakLocation, N },
-    { "range", PeakLocation, N }, { "char.length", CharacteristicLength, N }, { "ratio.lat", LateralRatio, N } };
+    { "phosphorus", Phosphorus, F }, { "arsenic", Arsenic, F }, { "antimony", Antimony, F },
+    { "p.type", PType, F }, { "acceptor", PType, F }, { "n.type", NType, F }, { "donor", NType, F },
+    { "x.axis", XAxis, F }, { "y.axis", YAxis, F }, { "x.low", XLow, N }, { "x.high", XHigh, N },
+    { "y.low", YLow, N }, { "y.high", YHigh, N }, { "conc", Concentration, N },
+    { "peak.conc", Concentration, N }, { "location", PeakLocation, N }, { "range", PeakLocation, N },
+    { "char.length", CharacteristicLength, N }, { "ratio.lat", LateralRatio, N } };
 
 constexpr Entry ModelsEntries[] = { { "bgn", BandGapNarrowing, F }, { "bgnw", BandGapNarrowing, F },
     { "tmpmob", TemperatureMobility, F }, { "tempmob", TemperatureMobility, F },
-    { "conmob", ConcentrationMobility, F }, { "concmob", ConcentrationMobility, F }, { "fldmob", FieldMobility, F },
-    { "fieldmob", FieldMobility, F }, { "trfmob", TransverseMobility, F }, { "transmob", TransverseMobility, F },
-    { "srfmob", SurfaceMobilityModel, F }, { "surfmob", SurfaceMobilityModel, F },
-    { "matchmob", MatchingMobility, F }, { "srh", Srh, F }, { "consrh", ConcentrationLifetime, F },
-    { "conctau", ConcentrationLifetime, F }, { "auger", Auger, F }, { "avalanche", Avalanche, F } };
+    { "conmob", ConcentrationMobility, F }, { "concmob", ConcentrationMobility, F },
+    { "fldmob", FieldMobility, F }, { "fieldmob", FieldMobility, F }, { "trfmob", TransverseMobility, F },
+    { "transmob", TransverseMobility, F }, { "srfmob", SurfaceMobilityModel, F },
+    { "surfmob", SurfaceMobilityModel, F }, { "matchmob", MatchingMobility, F }, { "srh", Srh, F },
+    { "consrh", ConcentrationLifetime, F }, { "conctau", ConcentrationLifetime, F }, { "auger", Auger, F },
+    { "avalanche", Avalanche, F } };
 
 constexpr Entry MethodEntries[] = { { "devtol", AbsoluteTolerance, N }, { "dabstol", AbsoluteTolerance, N },
     { "dreltol", RelativeTolerance, N }, { "onecarrier", OneCarrier, F }, { "ac.analysis", AcAnalysis, W },
@@ -91,29 +96,31 @@ constexpr Entry MethodEntries[] = { { "devtol", AbsoluteTolerance, N }, { "dabst
 constexpr Entry OptionsEntries[] = { { "resistor", ResistorKind, F }, { "capacitor", CapacitorKind, F },
     { "diode", DiodeKind, F }, { "bipolar", BipolarKind, F }, { "bjt", BipolarKind, F },
     { "soibjt", BipolarKind, F }, { "moscap", MosCapacitorKind, F }, { "mosfet", MosfetKind, F },
-    { "soimos", MosfetKind, F }, { "jfet", JfetKind, F }, { "mesfet", JfetKind, F }, { "defa", DefaultArea, N },
-    { "defw", DefaultWidth, N }, { "defl", DefaultLength, N }, { "base.area", BaseArea, N },
-    { "base.length", BaseLength, N }, { "base.depth", BaseDepth, N }, { "tnom", NominalTemperature, N },
-    { "ic.file", IcFile, W }, { "unique", Unique, F } };
+    { "soimos", MosfetKind, F }, { "jfet", JfetKind, F }, { "mesfet", JfetKind, F },
+    { "defa", DefaultArea, N }, { "defw", DefaultWidth, N }, { "defl", DefaultLength, N },
+    { "base.area", BaseArea, N }, { "base.length", BaseLength, N }, { "base.depth", BaseDepth, N },
+    { "tnom", NominalTemperature, N }, { "ic.file", IcFile, W }, { "unique", Unique, F } };
 
 constexpr Entry OutputEntries[] = { { "all.debug", OutputFlag, F }, { "op.debug", OutputFlag, F },
     { "dc.debug", OutputFlag, F }, { "tran.debug", OutputFlag, F }, { "ac.debug", OutputFlag, F },
     { "pz.debug", OutputFlag, F }, { "geometry", OutputFlag, F }, { "mesh", OutputFlag, F },
     { "material", OutputFlag, F }, { "globals", OutputFlag, F }, { "statistics", OutputFlag, F },
     { "resources", OutputFlag, F }, { "rootfile", RootFile, W }, { "rawfile", OutputFlag, F },
-    { "hdf", OutputFlag, F }, { "doping", OutputFlag, F }, { "psi", OutputFlag, F }, { "equ.psi", OutputFlag, F },
-    { "vac.psi", OutputFlag, F }, { "n.conc", OutputFlag, F }, { "electrons", OutputFlag, F },
-    { "p.conc", OutputFlag, F }, { "holes", OutputFlag, F }, { "phin", OutputFlag, F }, { "qfn", OutputFlag, F },
-    { "phip", OutputFlag, F }, { "qfp", OutputFlag, F }, { "phic", OutputFlag, F }, { "band.con", OutputFlag, F },
-    { "phiv", OutputFlag, F }, { "band.val", OutputFlag, F }, { "e.field", OutputFlag, F }, { "jc", OutputFlag, F },
-    { "j.conduc", OutputFlag, F }, { "jd", OutputFlag, F }, { "j.disp", OutputFlag, F }, { "jn", OutputFlag, F },
-    { "j.electr", OutputFlag, F }, { "jp", OutputFlag, F }, { "j.hole", OutputFlag, F }, { "jt", OutputFlag, F },
-    { "j.total", OutputFlag, F }, { "unet", OutputFlag, F }, { "recomb", OutputFlag, F }, { "mun", OutputFlag, F },
+    { "hdf", OutputFlag, F }, { "doping", OutputFlag, F }, { "psi", OutputFlag, F },
+    { "equ.psi", OutputFlag, F }, { "vac.psi", OutputFlag, F }, { "n.conc", OutputFlag, F },
+    { "electrons", OutputFlag, F }, { "p.conc", OutputFlag, F }, { "holes", OutputFlag, F },
+    { "phin", OutputFlag, F }, { "qfn", OutputFlag, F }, { "phip", OutputFlag, F }, { "qfp", OutputFlag, F },
+    { "phic", OutputFlag, F }, { "band.con", OutputFlag, F }, { "phiv", OutputFlag, F },
+    { "band.val", OutputFlag, F }, { "e.field", OutputFlag, F }, { "jc", OutputFlag, F },
+    { "j.conduc", OutputFlag, F }, { "jd", OutputFlag, F }, { "j.disp", OutputFlag, F },
+    { "jn", OutputFlag, F }, { "j.electr", OutputFlag, F }, { "jp", OutputFlag, F },
+    { "j.hole", OutputFlag, F }, { "jt", OutputFlag, F }, { "j.total", OutputFlag, F },
+    { "unet", OutputFlag, F }, { "recomb", OutputFlag, F }, { "mun", OutputFlag, F },
     { "mob.elec", OutputFlag, F }, { "mup", OutputFlag, F }, { "mob.hole", OutputFlag, F } };
 
-constexpr Entry ContactEntries[] = { { "neutral", ContactFlag, F }, { "aluminum", ContactFlag, F },
-    { "p.polysilicon", ContactFlag, F }, { "n.polysilicon", ContactFlag, F }, { "workfunction", WorkFunction, N },
-    { "number", Number, N } };
+constexpr Entry ContactEntries[]
+    = { { "neutral", ContactFlag, F }, { "aluminum", ContactFlag, F }, { "p.polysilicon", ContactFlag, F },
+          { "n.polysilicon", ContactFlag, F }, { "workfunction", WorkFunction, N }, { "number", Number, N } };
 
 struct CardName {
     const char* name;
@@ -128,16 +135,17 @@ constexpr CardName CardNames[] = { { "x.mesh", CardType::XMesh, MeshEntries },
     { "doping", CardType::Doping, DopingEntries }, { "models", CardType::Models, ModelsEntries },
     { "method", CardType::Method, MethodEntries }, { "options", CardType::Options, OptionsEntries },
     { "output", CardType::Output, OutputEntries }, { "contact", CardType::Contact, ContactEntries },
-    { "electrode", CardType::Electrode, ElectrodeEntries }, { "boundary", CardType::Boundary, BoundaryEntries },
-    { "interface", CardType::Boundary, BoundaryEntries }, { "title", std::nullopt, {} },
-    { "comment", std::nullopt, {} }, { "end", std::nullopt, {} } };
+    { "electrode", CardType::Electrode, ElectrodeEntries },
+    { "boundary", CardType::Boundary, BoundaryEntries }, { "interface", CardType::Boundary, BoundaryEntries },
+    { "title", std::nullopt, {} }, { "comment", std::nullopt, {} }, { "end", std::nullopt, {} } };
 
 // The number of leading characters two words share, case aside.
 std::size_t sharedprefix(std::string_view word, std::string_view name)
 {
     std::size_t k = 0;
     while (k < word.size() && k < name.size()
-        && std::tolower(static_cast<unsigned char>(word[k])) == std::tolower(static_cast<unsigned char>(name[k])))
+        && std::tolower(static_cast<unsigned char>(word[k]))
+            == std::tolower(static_cast<unsigned char>(name[k])))
         ++k;
     return k;
 }
@@ -218,7 +226,9 @@ std::vector<Token> tokens(std::string_view text)
 std::optional<double> number(std::string_view word)
 {
     std::size_t k = 0;
-    auto digit = [&](std::size_t at) { return at < word.size() && std::isdigit(static_cast<unsigned char>(word[at])); };
+    auto digit = [&](std::size_t at) {
+        return at < word.size() && std::isdigit(static_cast<unsigned char>(word[at]));
+    };
     if (k < word.size() && (word[k] == '+' || word[k] == '-'))
         ++k;
     const std::size_t mantissa = k;
@@ -321,8 +331,8 @@ std::vector<Card> readcards(std::string_view text, std::vector<std::string>& war
         if (!current)
             continue; // the text of a title, a comment or what precedes the first card
         if (!entry) {
-            warnings.push_back((ambiguous ? "ambiguous keyword " : "unknown keyword ") + lowered(word) + " on a "
-                + current->name + " card left out");
+            warnings.push_back((ambiguous ? "ambiguous keyword " : "unknown keyword ") + lowered(word)
+                + " on a " + current->name + " card left out");
             if (assigned)
                 ++k;
             continue;
@@ -340,7 +350,8 @@ std::vector<Card> readcards(std::string_view text, std::vector<std::string>& war
         case ValueKind::Number: {
             const std::optional<double> value = k + 1 < list.size() ? number(list[k + 1].text) : std::nullopt;
             if (!value) {
-                warnings.push_back("keyword " + lowered(word) + " on a " + current->name + " card has no number");
+                warnings.push_back(
+                    "keyword " + lowered(word) + " on a " + current->name + " card has no number");
                 continue;
             }
             setting.value = *value;
@@ -349,7 +360,8 @@ std::vector<Card> readcards(std::string_view text, std::vector<std::string>& war
         }
         case ValueKind::Word:
             if (k + 1 >= list.size()) {
-                warnings.push_back("keyword " + lowered(word) + " on a " + current->name + " card has no value");
+                warnings.push_back(
+                    "keyword " + lowered(word) + " on a " + current->name + " card has no value");
                 continue;
             }
             setting.text = lowered(list[++k].text);

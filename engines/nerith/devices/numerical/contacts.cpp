@@ -32,8 +32,7 @@ double positiveconcentration(double density, double delta)
 }
 
 // The current into the first contact, normalised, with the last Newton step's correction.
-double firstedgecurrent(
-    const auto& el, const std::vector<double>& step, std::size_t at, double pertime)
+double firstedgecurrent(const auto& el, const std::vector<double>& step, std::size_t at, double pertime)
 {
     const double dpsi = step[at];
     return el.jn + el.jp + el.eps * el.jd + el.dJnDpsiP1 * dpsi + el.dJnDnP1 * step[at + 1]
@@ -41,8 +40,7 @@ double firstedgecurrent(
 }
 
 // The current into the second contact, normalised, with the last Newton step's correction.
-double lastedgecurrent(
-    const auto& el, const std::vector<double>& step, std::size_t at, double pertime)
+double lastedgecurrent(const auto& el, const std::vector<double>& step, std::size_t at, double pertime)
 {
     const double dpsi = step[at];
     return el.jn + el.jp + el.eps * el.jd - el.dJnDpsiP1 * dpsi + el.dJnDn * step[at + 1]
@@ -142,7 +140,9 @@ bool OneDevice::junctions(int32_t& first, int32_t& second) const
 int32_t OneDevice::densestbase(int32_t emitterjunction, int32_t collectorjunction) const
 {
     const bool ptype = node[static_cast<std::size_t>(baseindex)].basetype < 0;
-    auto density = [&](int32_t k) { return ptype ? node[static_cast<std::size_t>(k)].p : node[static_cast<std::size_t>(k)].n; };
+    auto density = [&](int32_t k) {
+        return ptype ? node[static_cast<std::size_t>(k)].p : node[static_cast<std::size_t>(k)].n;
+    };
     const int32_t middle = (emitterjunction + collectorjunction) / 2;
     int32_t densest = middle;
     double largest = density(middle);
@@ -209,8 +209,10 @@ void OneDevice::bipolarcurrents(const Transient* step, double& ie, double& ic) c
 {
     const double pertime = step ? timeslope(*step) : 0.0;
     const double scaleby = -scale.currentdensity * area;
-    ie = firstedgecurrent(element_.front(), delta, static_cast<std::size_t>(psiequation(1)), pertime) * scaleby;
-    ic = lastedgecurrent(element_.back(), delta, static_cast<std::size_t>(psiequation(last - 1)), pertime) * scaleby;
+    ie = firstedgecurrent(element_.front(), delta, static_cast<std::size_t>(psiequation(1)), pertime)
+        * scaleby;
+    ic = lastedgecurrent(element_.back(), delta, static_cast<std::size_t>(psiequation(last - 1)), pertime)
+        * scaleby;
 }
 
 void OneDevice::bipolarconductances(
@@ -225,8 +227,8 @@ void OneDevice::bipolarconductances(
     const auto at = static_cast<std::size_t>(psiequation(1));
     const auto end = static_cast<std::size_t>(psiequation(last - 1));
     auto emitter = [&](const std::vector<double>& x) {
-        return first.dJnDpsiP1 * x[at] + first.dJnDnP1 * x[at + 1] + first.dJpDpsiP1 * x[at] + first.dJpDpP1 * x[at + 2]
-            - pertime * first.eps * x[at] * first.rdx;
+        return first.dJnDpsiP1 * x[at] + first.dJnDnP1 * x[at + 1] + first.dJpDpsiP1 * x[at]
+            + first.dJpDpP1 * x[at + 2] - pertime * first.eps * x[at] * first.rdx;
     };
     auto collector = [&](const std::vector<double>& x) {
         return -final.dJnDpsiP1 * x[end] + final.dJnDn * x[end + 1] - final.dJpDpsiP1 * x[end]
@@ -236,7 +238,8 @@ void OneDevice::bipolarconductances(
     dIeDVce = emitter(delta) * scaleby;
     dIeDVbe = emitter(copied) * scaleby;
     // Vce moves the collector contact itself as well.
-    dIcDVce = (collector(delta) + final.dJnDpsiP1 + final.dJpDpsiP1 - pertime * final.eps * final.rdx) * scaleby;
+    dIcDVce
+        = (collector(delta) + final.dJnDpsiP1 + final.dJpDpsiP1 - pertime * final.eps * final.rdx) * scaleby;
     dIcDVbe = collector(copied) * scaleby;
 }
 

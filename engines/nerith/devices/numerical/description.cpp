@@ -55,13 +55,13 @@ void readoptions(const Card& card, Structure& s)
             if (!setting.on)
                 break;
             s.kindgiven = true;
-            s.kind = setting.keyword == ResistorKind ? DeviceType::Resistor
-                : setting.keyword == CapacitorKind   ? DeviceType::Capacitor
-                : setting.keyword == DiodeKind       ? DeviceType::Diode
-                : setting.keyword == BipolarKind     ? DeviceType::Bipolar
+            s.kind = setting.keyword == ResistorKind  ? DeviceType::Resistor
+                : setting.keyword == CapacitorKind    ? DeviceType::Capacitor
+                : setting.keyword == DiodeKind        ? DeviceType::Diode
+                : setting.keyword == BipolarKind      ? DeviceType::Bipolar
                 : setting.keyword == MosCapacitorKind ? DeviceType::MosCapacitor
-                : setting.keyword == MosfetKind      ? DeviceType::Mosfet
-                                                     : DeviceType::Jfet;
+                : setting.keyword == MosfetKind       ? DeviceType::Mosfet
+                                                      : DeviceType::Jfet;
             break;
         case DefaultArea:
             s.area = v > 0 ? v * SquareMetreToCm : 1.0e4;
@@ -166,7 +166,8 @@ bool readmaterial(const Card& card, Structure& s, std::string& error)
         }
     }
     if (!id || !kind) {
-        error = !id ? "a material card has no number" : "material " + std::to_string(*id) + " names no material";
+        error = !id ? "a material card has no number"
+                    : "material " + std::to_string(*id) + " names no material";
         return false;
     }
     Material m = defaultmaterial(*id, *kind);
@@ -246,7 +247,8 @@ bool readmaterial(const Card& card, Structure& s, std::string& error)
 
 Material* findmaterial(Structure& s, int id)
 {
-    auto it = std::find_if(s.materials.begin(), s.materials.end(), [&](const Material& m) { return m.id == id; });
+    auto it
+        = std::find_if(s.materials.begin(), s.materials.end(), [&](const Material& m) { return m.id == id; });
     return it == s.materials.end() ? nullptr : &*it;
 }
 
@@ -310,7 +312,7 @@ bool readdomain(const Card& card, Structure& s, std::string& error)
     const std::optional<int> id = integerof(card, Number);
     const std::optional<int> material = integerof(card, MaterialNumber);
     if (!id || !material || !findmaterial(s, *material)) {
-        error = !id ? "a domain card has no number"
+        error = !id     ? "a domain card has no number"
             : !material ? "domain " + std::to_string(*id) + " has no material"
                         : "domain " + std::to_string(*id) + " names material " + std::to_string(*material)
                 + ", which is not described";

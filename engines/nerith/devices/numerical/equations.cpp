@@ -10,7 +10,8 @@ namespace nerith::numerical {
 
 const Material& OneDevice::materialof(int32_t k) const
 {
-    return materials[static_cast<std::size_t>(element_[static_cast<std::size_t>(std::max(k - 1, 0))].material)];
+    return materials[static_cast<std::size_t>(
+        element_[static_cast<std::size_t>(std::max(k - 1, 0))].material)];
 }
 
 void OneDevice::commonterms(const Transient* step)
@@ -28,8 +29,8 @@ void OneDevice::commonterms(const Transient* step)
             double cp = solution[at + 2];
             if (models.srh) {
                 const Material& m = materialof(k);
-                const Recombination r
-                    = recombination(cn, cp, n.tn, n.tp, m.auger[Electron], m.auger[Hole], n.nie, models.auger);
+                const Recombination r = recombination(
+                    cn, cp, n.tn, n.tp, m.auger[Electron], m.auger[Hole], n.nie, models.auger);
                 n.unet = r.rate;
                 n.dudn = r.dn;
                 n.dudp = r.dp;
@@ -266,8 +267,12 @@ double OneDevice::avalanche(int32_t k, bool withjacobian)
         both(eq(k + 1, 2), sp * ap * halfleft * right.dJpDpP1);
     }
     both(psi,
-        sn * (an * (-halfleft * right.dJnDpsiP1 + halfright * left.dJnDpsiP1) + (halfleft * right.jn + halfright * left.jn) * danHere)
-            + sp * (ap * (-halfleft * right.dJpDpsiP1 + halfright * left.dJpDpsiP1) + (halfleft * right.jp + halfright * left.jp) * dapHere));
+        sn
+                * (an * (-halfleft * right.dJnDpsiP1 + halfright * left.dJnDpsiP1)
+                    + (halfleft * right.jn + halfright * left.jn) * danHere)
+            + sp
+                * (ap * (-halfleft * right.dJpDpsiP1 + halfright * left.dJpDpsiP1)
+                    + (halfleft * right.jp + halfright * left.jp) * dapHere));
     both(en, sn * an * (halfleft * right.dJnDn + halfright * left.dJnDnP1));
     both(ep, sp * ap * (halfleft * right.dJpDp + halfright * left.dJpDpP1));
     return generation;

@@ -7,8 +7,8 @@ namespace {
 // A junction's voltage: forward it may rise by `rise` and fall by `fall`, and is stopped at 0
 // when it would swing through it from just above; reverse biased it may fall by `reversefall`
 // and climb back by a volt, reaching at most 0 in one move.
-double junctionstep(double vnew, double vold, double rise, double fall, double reversefall, double reverserise,
-    bool& limited)
+double junctionstep(
+    double vnew, double vold, double rise, double fall, double reversefall, double reverserise, bool& limited)
 {
     limited = false;
     if (vold >= 0.0) {

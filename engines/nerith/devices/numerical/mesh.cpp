@@ -177,7 +177,8 @@ bool twosidespacing(double width, double hstart, double hend, double wanted, Spa
     if (std::fabs(wanted - 1.0) < 1.0e-4) {
         startspaces = (width - difference * hend) / (hstart + hend);
     } else {
-        const double t = (hstart + hend - width + width * wanted) / (hstart + hend * std::pow(wanted, difference));
+        const double t
+            = (hstart + hend - width + width * wanted) / (hstart + hend * std::pow(wanted, difference));
         startspaces = std::log(t) / std::log(wanted);
     }
     const double total = 2 * startspaces + difference;
@@ -235,7 +236,8 @@ bool twosidespacing(double width, double hstart, double hend, double wanted, Spa
 
 // A span graded from `h` at one end up to `hmax`, then flat; `ratio` and `graded` are of the
 // graded part, `flat` the spaces at `hmax`.
-bool maxlimitedspacing(double width, double h, double hmax, double wanted, double& ratio, int& graded, int& flat)
+bool maxlimitedspacing(
+    double width, double h, double hmax, double wanted, double& ratio, int& graded, int& flat)
 {
     const double exact = width > hmax ? 1.0 + (hmax - h) / (width - hmax) : 1.0e6;
     double gradedspaces;
@@ -352,7 +354,8 @@ std::vector<double> meshpositions(const std::vector<MeshLine>& lines, std::strin
         double ratio = line.ratio ? *line.ratio : 1.0;
         if (ratio < 1.0 || ratio > 10.0)
             ratio = 1.0;
-        if ((line.hstart && *line.hstart <= 0) || (line.hend && *line.hend <= 0) || (line.hmax && *line.hmax <= 0)) {
+        if ((line.hstart && *line.hstart <= 0) || (line.hend && *line.hend <= 0)
+            || (line.hmax && *line.hmax <= 0)) {
             error = which + " has a spacing that is not positive";
             return {};
         }
@@ -360,7 +363,8 @@ std::vector<double> meshpositions(const std::vector<MeshLine>& lines, std::strin
             error = which + " needs one of h.start or h.end with h.max";
             return {};
         }
-        if (line.hmax && ((line.hstart && *line.hstart > *line.hmax) || (line.hend && *line.hend > *line.hmax))) {
+        if (line.hmax
+            && ((line.hstart && *line.hstart > *line.hmax) || (line.hend && *line.hend > *line.hmax))) {
             error = which + " has a spacing above its h.max";
             return {};
         }

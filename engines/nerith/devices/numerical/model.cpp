@@ -34,7 +34,8 @@ std::unique_ptr<OneDevice> makedevice(
     }
     const double nominal = s.nominal > 0 ? s.nominal : nominalkelvin(ckt, false, 0.0);
     const double area = (areafactor > 0 ? areafactor : 1.0) * s.area;
-    auto device = std::make_unique<OneDevice>(s, kelvin, nominal, area, s.reltol > 0 ? s.reltol : ckt.options.reltol);
+    auto device
+        = std::make_unique<OneDevice>(s, kelvin, nominal, area, s.reltol > 0 ? s.reltol : ckt.options.reltol);
     if (!device->error().empty()) {
         fail(E_BADPARM, "numerical device %s of model %s: %s", name, m.name.c_str(), device->error().c_str());
         return nullptr;

@@ -21,7 +21,17 @@ enum : int32_t { Area = 1, Off, Temperature, Save, Print, Vbe = 10, Vce, Collect
 enum : int32_t { Description = 101 };
 
 // The terminal states after the device's: Vbe, Vce, Ic, Ie and the four derivatives.
-enum : int32_t { StateVbe, StateVce, StateIc, StateIe, StateIeVce, StateIeVbe, StateIcVce, StateIcVbe, TerminalStates };
+enum : int32_t {
+    StateVbe,
+    StateVce,
+    StateIc,
+    StateIe,
+    StateIeVce,
+    StateIeVbe,
+    StateIcVce,
+    StateIcVbe,
+    TerminalStates
+};
 constexpr int32_t MostHalvings = 10;
 
 // Matrix cells, by row and column among collector, base and emitter.
@@ -134,7 +144,8 @@ struct NumericalBipolar {
             base = (first + second) / 2;
         }
         if (base <= 0 || base >= device.nodes() - 1)
-            return fail(E_BADPARM, "numerical transistor %s: its base contact falls on an outer contact", d.name);
+            return fail(
+                E_BADPARM, "numerical transistor %s: its base contact falls on an outer contact", d.name);
         device.setbase(base, npn, 0.0);
         if (!s.basedepthgiven) {
             device.equilibrium(s.iterations);
@@ -142,8 +153,8 @@ struct NumericalBipolar {
             if (base <= 0)
                 base = (first + second) / 2;
         }
-        const double reciprocal = s.baselength > 0 ? device.scales().length / s.baselength
-                                                   : device.reciprocalspacing(base - 1);
+        const double reciprocal
+            = s.baselength > 0 ? device.scales().length / s.baselength : device.reciprocalspacing(base - 1);
         device.setbase(base, npn, reciprocal * s.basearea);
         return 0;
     }
@@ -288,9 +299,12 @@ struct NumericalBipolar {
                 if (maybypass(ckt.options, mode) && h.settled && standsstill(ckt, h))
                     return;
                 bool limitedce = false;
-                vbe = h.type * numerical::limitbaseemitter(h.type * (x[h.base] - x[h.emitter]), h.type * h.vbe, limited);
+                vbe = h.type
+                    * numerical::limitbaseemitter(
+                        h.type * (x[h.base] - x[h.emitter]), h.type * h.vbe, limited);
                 vce = h.type
-                    * numerical::limitcollectoremitter(h.type * (x[h.collector] - x[h.emitter]), h.type * h.vce, limitedce);
+                    * numerical::limitcollectoremitter(
+                        h.type * (x[h.collector] - x[h.emitter]), h.type * h.vce, limitedce);
                 limited = limited || limitedce;
             }
             dvbe = vbe - h.vbe;

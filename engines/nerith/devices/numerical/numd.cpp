@@ -309,13 +309,15 @@ struct NumericalDiode {
         stampconductance(ckt.matrix.imaginary(), h.cells.data(), y.imag());
     }
 
-    static void topology(Topology& topology, const Instance&, const Hot& h) { topology.conducts(h.anode, h.cathode); }
+    static void topology(Topology& topology, const Instance&, const Hot& h)
+    {
+        topology.conducts(h.anode, h.cathode);
+    }
 };
 
 } // namespace
 
 extern const DeviceKind numdkind;
-constexpr DeviceKind numdkind
-    = devicekind<NumericalDiode>("NUMD", "One-dimensional numerical diode", 2);
+constexpr DeviceKind numdkind = devicekind<NumericalDiode>("NUMD", "One-dimensional numerical diode", 2);
 
 } // namespace nerith

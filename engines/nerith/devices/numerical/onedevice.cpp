@@ -71,7 +71,8 @@ void OneDevice::build(const Structure& s, double nominal)
         Node& n = node[static_cast<std::size_t>(k)];
         const Domain& domain = s.domains[static_cast<std::size_t>(domainof[owner(k)])];
         for (const Doping& d : s.dopings) {
-            if (!d.domains.empty() && std::find(d.domains.begin(), d.domains.end(), domain.id) == d.domains.end())
+            if (!d.domains.empty()
+                && std::find(d.domains.begin(), d.domains.end(), domain.id) == d.domains.end())
                 continue;
             double distance = 0.0;
             if (d.low > n.x)
@@ -132,12 +133,14 @@ void OneDevice::build(const Structure& s, double nominal)
         const Node& left = node[e];
         const Node& right = node[e + 1];
         // The band edges step where the nodes' materials differ.
-        const double band = materials[static_cast<std::size_t>(element_[owner(static_cast<int32_t>(e))].material)].refpsi
+        const double band
+            = materials[static_cast<std::size_t>(element_[owner(static_cast<int32_t>(e))].material)].refpsi
             - materials[static_cast<std::size_t>(element_[e].material)].refpsi;
         const double nie = std::log(right.nie / left.nie);
         el.dcband = band + nie;
         el.dvband = -band + nie;
-        concentrationmobility(m, 0.5 * (left.total + right.total), models.concentrationmobility, el.mun, el.mup);
+        concentrationmobility(
+            m, 0.5 * (left.total + right.total), models.concentrationmobility, el.mun, el.mup);
         el.dx = (right.x - left.x) / scale.length;
         el.rdx = 1.0 / el.dx;
         el.eps = m.permittivity / scale.permittivity;
@@ -167,7 +170,8 @@ void OneDevice::neutralguess()
         double pi = n.nie;
         if (c != 0.0) {
             const double magnitude = std::fabs(c);
-            psi = (c > 0 ? 1.0 : -1.0) * std::log(0.5 * magnitude + std::sqrt(1.0 + 0.25 * magnitude * magnitude));
+            psi = (c > 0 ? 1.0 : -1.0)
+                * std::log(0.5 * magnitude + std::sqrt(1.0 + 0.25 * magnitude * magnitude));
             ni = n.nie * std::exp(psi);
             pi = n.nie * std::exp(-psi);
         }

@@ -76,13 +76,17 @@ public:
     bool junctions(int32_t& first, int32_t& second) const;
     int32_t base() const { return baseindex; }
     // The spacing right of node k, normalised.
-    double reciprocalspacing(int32_t element) const { return element_[static_cast<std::size_t>(element)].rdx; }
+    double reciprocalspacing(int32_t element) const
+    {
+        return element_[static_cast<std::size_t>(element)].rdx;
+    }
     void setbipolar(double vce, double vbe);
     void projectbipolar(double dvce, double dvbe, double vbe);
     void updatebipolar(double dvce, double dvbe, double vbe);
     // Emitter and collector currents (A) and their derivatives by Vce and Vbe.
     void bipolarcurrents(const Transient* step, double& ie, double& ic) const;
-    void bipolarconductances(const Transient* step, double& dIeDVce, double& dIcDVce, double& dIeDVbe, double& dIcDVbe);
+    void bipolarconductances(
+        const Transient* step, double& dIeDVce, double& dIcDVce, double& dIeDVbe, double& dIcDVbe);
 
     // The state of the first transient point: the operating point as the history.
     void starttransient(const Transient& step);

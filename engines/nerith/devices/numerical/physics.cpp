@@ -221,8 +221,8 @@ Material defaultmaterial(int32_t id, MaterialKind kind)
     return m;
 }
 
-void mobilitydefaults(Material& m, Carrier carrier, Population population, MobilityModel concentration,
-    MobilityModel field)
+void mobilitydefaults(
+    Material& m, Carrier carrier, Population population, MobilityModel concentration, MobilityModel field)
 {
     m.concentrationmodel = concentration;
     setfit(m, carrier, population, fitof(concentration, carrier), 1);
@@ -265,7 +265,8 @@ void attemperature(Material& m, double nominal, const Scales& s, bool temperatur
         - m.gapslope * t * t / (t + m.gapreference);
     const double electronmass = m.nc0 > 0 ? std::pow(m.nc0 / NominalStates / thermal, 2.0 / 3.0)
                                           : 1.039 + 5.477e-4 * t - 2.326e-7 * t * t;
-    const double holemass = m.nv0 > 0 ? std::pow(m.nv0 / NominalStates / thermal, 2.0 / 3.0) : 0.262 * std::log(0.259 * t);
+    const double holemass
+        = m.nv0 > 0 ? std::pow(m.nv0 / NominalStates / thermal, 2.0 / 3.0) : 0.262 * std::log(0.259 * t);
     m.nc0 = NominalStates * std::pow(electronmass, 1.5) * thermal;
     m.nv0 = NominalStates * std::pow(holemass, 1.5) * thermal;
     m.refpsi = -(m.affinity + 0.5 * (m.gap + s.vt * std::log(m.nc0 / m.nv0))) / s.vt;
@@ -281,7 +282,8 @@ void attemperature(Material& m, double nominal, const Scales& s, bool temperatur
         for (Carrier c : { Electron, Hole }) {
             for (Population p : { Majority, Minority }) {
                 const double mumin = m.mumin[c][p] * std::pow(mobilitytemperature, MuminExponent[c]);
-                const double rise = (m.mumax[c][p] - m.mumin[c][p]) * std::pow(mobilitytemperature, MumaxExponent[c]);
+                const double rise
+                    = (m.mumax[c][p] - m.mumin[c][p]) * std::pow(mobilitytemperature, MumaxExponent[c]);
                 m.mumin[c][p] = mumin;
                 m.mumax[c][p] = rise + mumin;
                 m.ntref[c][p] *= std::pow(mobilitytemperature, NtrefExponent[c]);
@@ -357,7 +359,8 @@ void fieldmobility(const Material& m, Carrier carrier, double field, double& mu,
     }
 }
 
-Recombination recombination(double n, double p, double tn, double tp, double cn, double cp, double nie, bool auger)
+Recombination recombination(
+    double n, double p, double tn, double tp, double cn, double cp, double nie, bool auger)
 {
     const double excess = n * p - nie * nie;
     const double denominator = tp * (n + nie) + tn * (p + nie);

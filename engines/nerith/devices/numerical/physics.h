@@ -21,7 +21,15 @@ enum Population : int32_t { Majority = 0, Minority = 1 };
 // carrier fit, Scharfetter-Gummel and the GaAs model.
 enum class MobilityModel : int32_t { CaugheyThomas, Arora, Minority, ScharfetterGummel, GalliumArsenide };
 
-enum class MaterialKind : int32_t { Semiconductor, Silicon, Polysilicon, GalliumArsenide, Insulator, Oxide, Nitride };
+enum class MaterialKind : int32_t {
+    Semiconductor,
+    Silicon,
+    Polysilicon,
+    GalliumArsenide,
+    Insulator,
+    Oxide,
+    Nitride
+};
 
 // The scales the equations are normalised by at one temperature: the thermal voltage, the
 // intrinsic-ish density sqrt(Nc Nv), the Debye length and what follows from them.
@@ -92,7 +100,8 @@ struct Recombination {
     double dp = 0;
 };
 // SRH recombination (with Auger where asked and the pn product exceeds equilibrium), normalised.
-Recombination recombination(double n, double p, double tn, double tp, double cn, double cp, double nie, bool auger);
+Recombination recombination(
+    double n, double p, double tn, double tp, double cn, double cp, double nie, bool auger);
 
 // The Bernoulli function B(x) = x / (exp(x) - 1), B(-x) and their derivatives.
 struct Bernoulli {
