@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <string>
 
@@ -107,6 +108,31 @@ TEST(NumericalCards, SmallSignalFollowsTheReference)
             { 16, { 1e11, 2.989978e-01, -5.25463e-01 * degrees, 1.635462e-02, -9.10678e-02 * degrees } },
         },
         1e-4, 1e-5);
+}
+
+// A uniformly doped silicon bar conducts as Ohm's law gives at low field: I = q N mu(N) A V / L,
+// the mobility the Arora fit's at the doping N.
+TEST(NumericalCards, ASiliconBarConductsAsItsMobilityGives)
+{
+    struct Row {
+        double doping; // cm^-3
+        double length; // um
+    };
+    const Row rows[] = { { 1e15, 1.0 }, { 1e16, 2.0 }, { 1e17, 0.5 }, { 1e18, 3.0 } };
+    const double charge = 1.602191770e-19;
+    const double area = 1e-8; // cm^2: DEFA of 1 pm^2
+    for (const Row& row : rows) {
+        const double mobility = 88.0 + (1340.0 - 88.0) / (1.0 + std::pow(row.doping / 1.26e17, 0.88));
+        const double expected = charge * row.doping * mobility * area * 0.1 / (row.length * 1e-4);
+        const std::string deck = "silicon bar\nv1 1 0 0.1\nd1 1 0 bar\n.model bar numd level=1\n"
+                                 "+ options resistor defa=1p\n+ x.mesh loc=0 n=1\n+ x.mesh loc="
+            + std::to_string(row.length) + " n=21\n+ domain num=1 material=1\n+ material num=1 silicon\n"
+            + "+ doping unif n.type conc=" + std::to_string(row.doping) + "\n+ models concmob\n"
+            + ".dc v1 0.1 0.1 1\n.print dc i(v1)\n.end\n";
+        const Result r = rundeck(deck);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NEAR(-r.last("i(v1)"), expected, 1e-6 * expected) << row.doping << " " << row.length;
+    }
 }
 
 // The ways a description is written give one device: keywords and card names in any unique prefix
