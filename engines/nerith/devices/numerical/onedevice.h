@@ -61,7 +61,7 @@ public:
     void setdiode(double vpn);
     // Moves the second contact by -delta volts, the solution along the last Jacobian's derivative.
     void projectdiode(double delta);
-    // The same from the derivative the last conductance() found, for a transient iteration.
+    // The same from the derivative the last diodeconductance() found, for a transient iteration.
     void updatediode(double delta);
     // The diode's current (A) and its conductance (S) at the last solution.
     double diodecurrent(const Transient* step) const;
@@ -74,12 +74,13 @@ public:
     int32_t densestbase(int32_t emitterjunction, int32_t collectorjunction) const;
     // The element indices where the doping changes sign first and second; false when fewer.
     bool junctions(int32_t& first, int32_t& second) const;
-    int32_t base() const { return baseindex; }
-    // The spacing right of node k, normalised.
+    // The reciprocal length of an element (between nodes element and element + 1), normalised.
     double reciprocalspacing(int32_t element) const
     {
         return element_[static_cast<std::size_t>(element)].rdx;
     }
+    // The transistor's counterparts of the diode's: the collector contact moved by Vce, the base
+    // contact's quasi-Fermi level at Vbe, both from the emitter.
     void setbipolar(double vce, double vbe);
     void projectbipolar(double dvce, double dvbe, double vbe);
     void updatebipolar(double dvce, double dvbe, double vbe);
