@@ -85,6 +85,20 @@ const char* bipolardevice(std::string_view type, int level)
     return level == 8 ? "HICUM2" : nullptr;
 }
 
+// The numerical devices: a diode and a bipolar transistor in one dimension (level 1). Their
+// two-dimensional levels and the numerical MOSFET are not built.
+bool isnumerical(std::string_view type)
+{
+    return type == "numd" || type == "nbjt" || type == "numos";
+}
+
+const char* numericaldevice(std::string_view type, int level)
+{
+    if (level != 1)
+        return nullptr;
+    return type == "numd" ? "NUMD" : type == "nbjt" ? "NBJT" : nullptr;
+}
+
 // The model types of Z cards, whose levels all choose among the same devices.
 bool ismesfet(std::string_view type)
 {
@@ -173,6 +187,16 @@ bool create(IFcircuit* ckt, ModelCard& card, INPtables* table)
     reader.token();
     reader.token();
     reader.token();
+    // A numerical device reads the rest of its card itself: a description of cards of its own.
+    if (const IFparm* whole = findparm(parms, "description");
+        whole && (whole->dataType & 0xFF) == IF_STRING && isnumerical(card.type)) {
+        IFvalue value {};
+        value.sValue = heapcopy(reader.position());
+        if (int refused = set(*whole, &value))
+            report.add("cannot read the description of model " + card.name + ": " + errormessage(refused));
+        report.finish();
+        return true;
+    }
     // LEVEL chose the device type in the first pass; it is no parameter of the engine's unless the
     // device reads levels of its own (the diode's geometric level 3). An instance parameter (but M)
     // is a default of the model's instances, as the reference takes it. Model cards carry
@@ -243,6 +267,11 @@ int readmodel(SPICECARD* card, INPtables* table)
                 + ": level 1 used");
             level = 1;
         }
+    } else if (isnumerical(model.type)) {
+        std::string warning;
+        level = levelfrom(reader.position(), &warning);
+        if (!warning.empty())
+            report.add(warning);
     } else {
         // A JFET has levels 1 and 2, a MESFET 1 to 6, a bipolar transistor 1, 4, 8 and 9, the other
         // devices one each: a card of another (a JFET's level 3, a bipolar transistor's level 5) reads
@@ -268,12 +297,20 @@ int readmodel(SPICECARD* card, INPtables* table)
         device = CodeModelDevice.data();
     if (codemodel && !codemodel->built)
         model.problem = "the code model " + model.type + " is not built";
+    else if (!device && isnumerical(model.type))
+        model.problem = "model " + model.name + ": two-dimensional numerical devices ("
+            + (model.type == "numos" ? std::string("numos") : model.type + " level " + std::to_string(level))
+            + ") are not built";
     else if (!device)
         model.problem = "model " + model.name + " has the unknown type " + quoted(typeword);
     else if ((model.record.type = finddevice(device)) < 0)
         model.problem
             = "the engine has no device type \"" + std::string(device) + "\" for model " + model.name;
-    if (!model.problem.empty())
+    // A library may hold numerical models of levels not built beside those a deck uses: the problem
+    // is an error only where an instance uses the model.
+    if (!model.problem.empty() && isnumerical(model.type))
+        report.note(model.problem);
+    else if (!model.problem.empty())
         report.add(model.problem);
 
     Models& list = models();
@@ -291,6 +328,8 @@ const char* modeldevice(std::string_view type, int level)
         return mosfetdevice(level);
     if (isjfet(type))
         return level >= 1 && level <= 2 ? jfets[level - 1] : nullptr;
+    if (isnumerical(type))
+        return numericaldevice(type, level);
     if (ismesfet(type))
         return level >= 1 && level <= MesfetLevels ? mesfets[level - 1] : nullptr;
     if (const char* bipolar = bipolardevice(type, level))

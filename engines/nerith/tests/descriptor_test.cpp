@@ -62,6 +62,8 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "B4SOI", 7, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "rth0", "tnodeout", "soimod" } },
         { "HICUM2", 5, { "area", "off", "ic", "m", "temp", "dt" } },
         { "CodeModel", 0, { "ports", "nodes" } },
+        { "NUMD", 2, { "area", "off", "temp" } },
+        { "NBJT", 3, { "area", "off", "temp" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {

@@ -1,0 +1,516 @@
+#include "engines/nerith/devices/numerical/description.h"
+
+#include "engines/nerith/devices/numerical/cards.h"
+#include "engines/nerith/devices/numerical/mesh.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace nerith::numerical {
+
+namespace {
+
+constexpr double SquareMetreToCm = 1.0e4;
+
+std::optional<double> numberof(const Card& card, Keyword keyword)
+{
+    const Setting* s = card.find(keyword);
+    return s ? std::optional<double>(s->value) : std::nullopt;
+}
+
+std::optional<int> integerof(const Card& card, Keyword keyword)
+{
+    const Setting* s = card.find(keyword);
+    return s ? std::optional<int>(static_cast<int>(s->value)) : std::nullopt;
+}
+
+// The mobility model a word names by its first letters.
+std::optional<MobilityModel> mobilitymodel(const std::string& word)
+{
+    if (word.rfind('c', 0) == 0)
+        return MobilityModel::CaugheyThomas;
+    if (word.rfind('a', 0) == 0)
+        return MobilityModel::Arora;
+    if (word.rfind('u', 0) == 0)
+        return MobilityModel::Minority;
+    if (word.rfind('s', 0) == 0)
+        return MobilityModel::ScharfetterGummel;
+    if (word.rfind('g', 0) == 0)
+        return MobilityModel::GalliumArsenide;
+    return std::nullopt;
+}
+
+void readoptions(const Card& card, Structure& s)
+{
+    for (const Setting& setting : card.settings) {
+        const double v = setting.value;
+        switch (setting.keyword) {
+        case ResistorKind:
+        case CapacitorKind:
+        case DiodeKind:
+        case BipolarKind:
+        case MosCapacitorKind:
+        case MosfetKind:
+        case JfetKind:
+            if (!setting.on)
+                break;
+            s.kindgiven = true;
+            s.kind = setting.keyword == ResistorKind  ? DeviceType::Resistor
+                : setting.keyword == CapacitorKind    ? DeviceType::Capacitor
+                : setting.keyword == DiodeKind        ? DeviceType::Diode
+                : setting.keyword == BipolarKind      ? DeviceType::Bipolar
+                : setting.keyword == MosCapacitorKind ? DeviceType::MosCapacitor
+                : setting.keyword == MosfetKind       ? DeviceType::Mosfet
+                                                      : DeviceType::Jfet;
+            break;
+        case DefaultArea:
+            s.area = v > 0 ? v * SquareMetreToCm : 1.0e4;
+            break;
+        case BaseArea:
+            s.basearea = v;
+            break;
+        case BaseLength:
+            s.baselength = v * MicronToCm;
+            break;
+        case BaseDepth:
+            s.basedepth = v * MicronToCm;
+            s.basedepthgiven = true;
+            break;
+        case NominalTemperature:
+            s.nominal = v;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void readmethod(const Card& card, Structure& s)
+{
+    for (const Setting& setting : card.settings) {
+        if (setting.keyword == AbsoluteTolerance)
+            s.abstol = setting.value;
+        else if (setting.keyword == RelativeTolerance)
+            s.reltol = setting.value;
+        else if (setting.keyword == IterationLimit)
+            s.iterations = static_cast<int32_t>(setting.value);
+    }
+}
+
+void readmodels(const Card& card, Models& m)
+{
+    for (const Setting& setting : card.settings) {
+        const bool on = setting.on;
+        switch (setting.keyword) {
+        case BandGapNarrowing:
+            m.bandgapnarrowing = on;
+            break;
+        case TemperatureMobility:
+            m.temperaturemobility = on;
+            break;
+        case ConcentrationMobility:
+            m.concentrationmobility = on;
+            break;
+        case FieldMobility:
+            m.fieldmobility = on;
+            break;
+        case Srh:
+            m.srh = on;
+            break;
+        case ConcentrationLifetime:
+            m.concentrationlifetime = on;
+            break;
+        case Auger:
+            m.auger = on;
+            break;
+        case Avalanche:
+            m.avalanche = on;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool readmaterial(const Card& card, Structure& s, std::string& error)
+{
+    const std::optional<int> id = integerof(card, Number);
+    std::optional<MaterialKind> kind;
+    for (const Setting& setting : card.settings) {
+        if (!setting.on)
+            continue;
+        switch (setting.keyword) {
+        case Insulator:
+            kind = MaterialKind::Insulator;
+            break;
+        case Oxide:
+            kind = MaterialKind::Oxide;
+            break;
+        case Nitride:
+            kind = MaterialKind::Nitride;
+            break;
+        case Semiconductor:
+            kind = MaterialKind::Semiconductor;
+            break;
+        case Silicon:
+            kind = MaterialKind::Silicon;
+            break;
+        case Polysilicon:
+            kind = MaterialKind::Polysilicon;
+            break;
+        case Gaas:
+            kind = MaterialKind::GalliumArsenide;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!id || !kind) {
+        error = !id ? "a material card has no number"
+                    : "material " + std::to_string(*id) + " names no material";
+        return false;
+    }
+    Material m = defaultmaterial(*id, *kind);
+    for (const Setting& setting : card.settings) {
+        const double v = setting.value;
+        switch (setting.keyword) {
+        case Permittivity:
+            m.permittivity = v > 0.1 ? v * VacuumPermittivity : v;
+            break;
+        case Affinity:
+            m.affinity = v;
+            break;
+        case Nc:
+            m.nc0 = v;
+            break;
+        case Nv:
+            m.nv0 = v;
+            break;
+        case Gap:
+            m.gap = v;
+            break;
+        case GapSlope:
+            m.gapslope = v;
+            break;
+        case GapReference:
+            m.gapreference = v;
+            break;
+        case NarrowingBoth:
+            m.narrowing[Electron] = m.narrowing[Hole] = v;
+            break;
+        case NarrowingReferenceBoth:
+            m.narrowingreference[Electron] = m.narrowingreference[Hole] = v;
+            break;
+        case NarrowingN:
+            m.narrowing[Electron] = v;
+            break;
+        case NarrowingReferenceN:
+            m.narrowingreference[Electron] = v;
+            break;
+        case NarrowingP:
+            m.narrowing[Hole] = v;
+            break;
+        case NarrowingReferenceP:
+            m.narrowingreference[Hole] = v;
+            break;
+        case LifetimeN:
+            m.lifetime[Electron] = v;
+            break;
+        case LifetimeP:
+            m.lifetime[Hole] = v;
+            break;
+        case LifetimeReferenceN:
+            m.lifetimereference[Electron] = v;
+            break;
+        case LifetimeReferenceP:
+            m.lifetimereference[Hole] = v;
+            break;
+        case AugerN:
+            m.auger[Electron] = v;
+            break;
+        case AugerP:
+            m.auger[Hole] = v;
+            break;
+        case RichardsonN:
+            m.richardson[Electron] = v;
+            break;
+        case RichardsonP:
+            m.richardson[Hole] = v;
+            break;
+        default:
+            break;
+        }
+    }
+    s.materials.push_back(m);
+    return true;
+}
+
+Material* findmaterial(Structure& s, int id)
+{
+    auto it
+        = std::find_if(s.materials.begin(), s.materials.end(), [&](const Material& m) { return m.id == id; });
+    return it == s.materials.end() ? nullptr : &*it;
+}
+
+bool readmobility(const Card& card, Structure& s, std::string& error)
+{
+    const std::optional<int> id = integerof(card, MaterialNumber);
+    Material* m = id ? findmaterial(s, *id) : nullptr;
+    if (!m) {
+        error = id ? "a mobility card names material " + std::to_string(*id) + ", which is not described"
+                   : "a mobility card has no material";
+        return false;
+    }
+    Carrier carrier = Electron;
+    Population population = Majority;
+    bool init = false;
+    std::optional<MobilityModel> concentration;
+    std::optional<MobilityModel> field;
+    for (const Setting& setting : card.settings) {
+        if (setting.keyword == ElectronFlag && setting.on)
+            carrier = Electron;
+        else if (setting.keyword == HoleFlag && setting.on)
+            carrier = Hole;
+        else if (setting.keyword == MajorityFlag && setting.on)
+            population = Majority;
+        else if (setting.keyword == MinorityFlag && setting.on)
+            population = Minority;
+        else if (setting.keyword == Init)
+            init = setting.on;
+        else if (setting.keyword == ConcentrationModel && mobilitymodel(setting.text))
+            concentration = mobilitymodel(setting.text);
+        else if (setting.keyword == FieldModel && mobilitymodel(setting.text))
+            field = mobilitymodel(setting.text);
+    }
+    if (init)
+        mobilitydefaults(*m, carrier, population, concentration.value_or(m->concentrationmodel),
+            field.value_or(m->fieldmodel));
+    if (concentration)
+        m->concentrationmodel = *concentration;
+    if (field)
+        m->fieldmodel = *field;
+    for (const Setting& setting : card.settings) {
+        const double v = setting.value;
+        if (setting.keyword == MuMax)
+            m->mumax[carrier][population] = v;
+        else if (setting.keyword == MuMin)
+            m->mumin[carrier][population] = v;
+        else if (setting.keyword == NtRef)
+            m->ntref[carrier][population] = v;
+        else if (setting.keyword == NtExp)
+            m->ntexp[carrier][population] = v;
+        else if (setting.keyword == VSat)
+            m->vsat[carrier] = v;
+        else if (setting.keyword == VWarm)
+            m->vwarm[carrier] = v;
+    }
+    return true;
+}
+
+bool readdomain(const Card& card, Structure& s, std::string& error)
+{
+    const std::optional<int> id = integerof(card, Number);
+    const std::optional<int> material = integerof(card, MaterialNumber);
+    if (!id || !material || !findmaterial(s, *material)) {
+        error = !id     ? "a domain card has no number"
+            : !material ? "domain " + std::to_string(*id) + " has no material"
+                        : "domain " + std::to_string(*id) + " names material " + std::to_string(*material)
+                + ", which is not described";
+        return false;
+    }
+    const int32_t last = static_cast<int32_t>(s.positions.size()) - 1;
+    Domain d;
+    d.id = *id;
+    d.material = *material;
+    if (const std::optional<int> ix = integerof(card, IxLow))
+        d.first = std::max(*ix - 1, 0);
+    else if (const std::optional<double> x = numberof(card, XLow))
+        d.first = s.locate(*x * MicronToCm);
+    else
+        d.first = 0;
+    if (const std::optional<int> ix = integerof(card, IxHigh))
+        d.last = std::min(*ix - 1, last);
+    else if (const std::optional<double> x = numberof(card, XHigh))
+        d.last = s.locate(*x * MicronToCm);
+    else
+        d.last = last;
+    if (d.first > d.last) {
+        error = "domain " + std::to_string(d.id) + " ends before it starts";
+        return false;
+    }
+    s.domains.push_back(d);
+    return true;
+}
+
+bool readdoping(const Card& card, Structure& s, std::string& error)
+{
+    std::optional<Profile> profile;
+    double sign = 1.0;
+    bool xaxis = true;
+    for (const Setting& setting : card.settings) {
+        if (!setting.on)
+            continue;
+        switch (setting.keyword) {
+        case Uniform:
+            profile = Profile::Uniform;
+            break;
+        case Linear:
+            profile = Profile::Linear;
+            break;
+        case Gaussian:
+            profile = Profile::Gaussian;
+            break;
+        case Erfc:
+            profile = Profile::Erfc;
+            break;
+        case Exponential:
+            profile = Profile::Exponential;
+            break;
+        case Suprem3:
+        case Ascii:
+            error = "doping read from a file is not built";
+            return false;
+        case PType:
+        case Boron:
+            sign = -1.0;
+            break;
+        case NType:
+        case Phosphorus:
+        case Arsenic:
+        case Antimony:
+            sign = 1.0;
+            break;
+        case XAxis:
+            xaxis = true;
+            break;
+        case YAxis:
+            xaxis = false;
+            break;
+        default:
+            break;
+        }
+    }
+    const std::optional<double> concentration = numberof(card, Concentration);
+    if (!profile || !concentration) {
+        error = !profile ? "a doping card has no profile" : "a doping card has no concentration";
+        return false;
+    }
+    Doping d;
+    d.profile = *profile;
+    d.concentration = sign * *concentration;
+    d.location = numberof(card, PeakLocation).value_or(0.0) * MicronToCm;
+    d.length = numberof(card, CharacteristicLength).value_or(1.0) * MicronToCm;
+    if (const Setting* domains = card.find(Domains))
+        d.domains = domains->list;
+    // A profile along y is uniform along x in one dimension.
+    const bool flat = !xaxis || d.profile == Profile::Uniform;
+    const double xmin = s.positions.front();
+    const double xmax = s.positions.back();
+    const std::optional<double> low = numberof(card, XLow);
+    const std::optional<double> high = numberof(card, XHigh);
+    if (low && high) {
+        d.low = *low * MicronToCm;
+        d.high = *high * MicronToCm;
+    } else if (low) {
+        d.low = *low * MicronToCm;
+        d.high = flat ? xmax : d.low;
+    } else if (high) {
+        d.high = *high * MicronToCm;
+        d.low = flat ? xmin : d.high;
+    } else {
+        d.low = flat ? xmin : 0.5 * (xmin + xmax);
+        d.high = flat ? xmax : 0.5 * (xmin + xmax);
+    }
+    if (!xaxis) {
+        d.profile = Profile::Uniform;
+        d.location = 0;
+    }
+    s.dopings.push_back(std::move(d));
+    return true;
+}
+
+MeshLine meshline(const Card& card)
+{
+    MeshLine line;
+    line.location = numberof(card, MeshLocation);
+    line.width = numberof(card, MeshWidth);
+    line.number = integerof(card, MeshNumber);
+    line.ratio = numberof(card, MeshRatio);
+    line.hstart = numberof(card, MeshHStart);
+    line.hend = numberof(card, MeshHEnd);
+    line.hmax = numberof(card, MeshHMax);
+    return line;
+}
+
+} // namespace
+
+int32_t Structure::locate(double x) const
+{
+    const auto above = std::upper_bound(positions.begin(), positions.end(), x);
+    if (above == positions.begin())
+        return 0;
+    if (above == positions.end())
+        return static_cast<int32_t>(positions.size()) - 1;
+    const auto below = above - 1;
+    const auto index = static_cast<int32_t>(below - positions.begin());
+    return x <= (*below + *above) / 2.0 ? index : index + 1;
+}
+
+std::shared_ptr<const Structure> readdescription(std::string_view text, std::string& error)
+{
+    auto s = std::make_shared<Structure>();
+    const std::vector<Card> cards = readcards(text, s->warnings);
+    std::vector<MeshLine> lines;
+    for (const Card& card : cards) {
+        switch (card.type) {
+        case CardType::XMesh:
+            lines.push_back(meshline(card));
+            break;
+        case CardType::Options:
+            readoptions(card, *s);
+            break;
+        case CardType::Method:
+            readmethod(card, *s);
+            break;
+        case CardType::Models:
+            readmodels(card, s->models);
+            break;
+        case CardType::Material:
+            if (!readmaterial(card, *s, error))
+                return nullptr;
+            break;
+        case CardType::Boundary:
+            error = "boundary and interface cards are not built";
+            return nullptr;
+        default:
+            break;
+        }
+    }
+    s->positions = meshpositions(lines, error);
+    if (s->positions.empty())
+        return nullptr;
+    for (const Card& card : cards) {
+        bool read = true;
+        if (card.type == CardType::Mobility)
+            read = readmobility(card, *s, error);
+        else if (card.type == CardType::Domain)
+            read = readdomain(card, *s, error);
+        else if (card.type == CardType::Doping)
+            read = readdoping(card, *s, error);
+        if (!read)
+            return nullptr;
+    }
+    if (s->domains.empty()) {
+        error = "the description has no domain";
+        return nullptr;
+    }
+    for (const Domain& d : s->domains) {
+        if (findmaterial(*s, d.material)->insulator) {
+            error = "insulating domains are not built in one dimension";
+            return nullptr;
+        }
+    }
+    return s;
+}
+
+} // namespace nerith::numerical

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engines/nerith/devices/numerical/physics.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The device description a numerical model card carries in its continuation lines, read into the
+// structure every instance of the model is built from:
+//
+//     .model qmod nbjt level=1
+//     + x.mesh node=1 loc=0.0
+//     + x.mesh node=61 loc=3.0
+//     + region num=1 material=1
+//     + material num=1 silicon
+//     + doping unif n.type conc=1e17 x.l=0.0 x.h=1.0
+//     + models bgn srh auger conctau concmob fieldmob
+//     + options base.length=1.0 base.depth=1.25
+//
+// Each line is a card: its name (any unique prefix), then keywords, values after '=' and flags
+// ('^' turns a flag off). The lines arrive joined into one text, so a new card is known by its name
+// where that is no keyword of the card before it. Lines starting with '*' and the text of "title"
+// and "comment" cards are left out up to the next card.
+
+namespace nerith::numerical {
+
+enum class DeviceType : int32_t { Resistor, Capacitor, Diode, Bipolar, MosCapacitor, Mosfet, Jfet };
+
+enum class Profile : int32_t { Uniform, Linear, Gaussian, Erfc, Exponential };
+
+struct Doping {
+    Profile profile = Profile::Uniform;
+    double concentration = 0; // cm^-3, negative for acceptors
+    double low = 0; // cm
+    double high = 0;
+    double location = 0;
+    double length = 1e-4;
+    std::vector<int32_t> domains; // empty: every domain
+};
+
+struct Domain {
+    int32_t id = 0;
+    int32_t material = 0;
+    int32_t first = 0; // node indices from 0, inclusive
+    int32_t last = 0;
+};
+
+// Which physical models the equations include.
+struct Models {
+    bool bandgapnarrowing = false;
+    bool temperaturemobility = false;
+    bool concentrationmobility = false;
+    bool fieldmobility = false;
+    bool srh = false;
+    bool concentrationlifetime = false;
+    bool auger = false;
+    bool avalanche = false;
+};
+
+// The description set up: the mesh, domains, materials and doping, and the options and methods.
+struct Structure {
+    std::vector<double> positions; // of the mesh nodes, cm
+    std::vector<Domain> domains;
+    std::vector<Material> materials;
+    std::vector<Doping> dopings;
+    Models models;
+    DeviceType kind = DeviceType::Diode;
+    bool kindgiven = false;
+    double area = 1.0e4; // default area, cm^2
+    double basearea = 1.0;
+    double baselength = 0; // cm; 0: the mesh spacing at the base contact
+    double basedepth = 0;
+    bool basedepthgiven = false;
+    double nominal = 0; // K; 0: the circuit's
+    double abstol = 1e-12;
+    double reltol = 0; // 0: the circuit's RELTOL
+    int32_t iterations = 20;
+    std::vector<std::string> warnings; // what the cards left out
+
+    // The index of the node nearest `x` (cm), as the mesh cards place one.
+    int32_t locate(double x) const;
+};
+
+// The structure of a description, or null with `error` saying why it cannot be built.
+std::shared_ptr<const Structure> readdescription(std::string_view text, std::string& error);
+
+} // namespace nerith::numerical

@@ -1,0 +1,323 @@
+#include "engines/nerith/devices/family.h"
+#include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/numerical/limits.h"
+#include "engines/nerith/devices/numerical/model.h"
+#include "engines/nerith/devices/settled.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+namespace nerith {
+
+namespace {
+
+using numerical::DeviceType;
+using numerical::OneDevice;
+using numerical::Transient;
+
+// Instance parameter ids.
+enum : int32_t { Area = 1, Off, Temperature, Save, Print, Voltage = 10, Current, Conductance };
+// Model parameter ids.
+enum : int32_t { Description = 101 };
+
+// A device beyond its state count in the circuit's states: the voltage, current and conductance
+// of the last iterate, kept through the transient's history.
+constexpr int32_t TerminalStates = 3;
+// Voltage steps a failed device solve is halved through before the iteration gives up on it.
+constexpr int32_t MostHalvings = 10;
+
+// The numerical diode of level 1: a one-dimensional device between its two contacts, the anode at
+// the first node of the mesh. Each load solves the device at the new voltage (from the last
+// solution moved along its derivative) for its current and conductance; a transient point takes
+// one Newton step of the device per circuit iteration, its densities integrated in the states.
+struct NumericalDiode {
+    static constexpr bool Linear = false;
+    using Model = numerical::Model;
+
+    struct Hot {
+        std::unique_ptr<OneDevice> device;
+        const numerical::Structure* structure = nullptr;
+        double kelvin = 0; // what the device was built for
+        double area = 0;
+        int32_t anode = 0;
+        int32_t cathode = 0;
+        int32_t state = 0; // the device's states; the terminal states follow them
+        int32_t terminal = 0;
+        double polarity = 1; // +1 when the first contact is p-type
+        bool off = false;
+        bool started = false; // equilibrium and a first bias were solved
+        bool settled = false; // the last solve of the device converged
+        bool transientstarted = false;
+        double vd = 0;
+        double id = 0;
+        double gd = 0;
+        std::array<int32_t, 4> cells;
+    };
+
+    struct Instance : Bindable<Hot> {
+        double area = 1;
+        double temp = 0;
+        bool tempgiven = false;
+        bool off = false;
+        bool save = false; // the reference's solution files, which are not written
+        int32_t print = 0;
+    };
+
+    static double voltage(IFcircuit&, const Instance& d) { return d.hot ? d.hot->vd : 0; }
+    static double current(IFcircuit&, const Instance& d) { return d.hot ? d.hot->id : 0; }
+    static double conductance(IFcircuit&, const Instance& d) { return d.hot ? d.hot->gd : 0; }
+
+    static constexpr auto parameters = parametertable<Instance>({
+        field<&Instance::area>("area", Area, "Area factor").initially(1),
+        field<&Instance::off>("off", Off, "Device initially off"),
+        field<&Instance::save>("save", Save, "Save solutions (no files are written)"),
+        field<&Instance::print>("print", Print, "Print solutions (no files are written)"),
+        field<&Instance::temp, &Instance::tempgiven>("temp", Temperature, "Instance temperature").in("degC"),
+        computed<&voltage>("vd", Voltage, "Voltage").in("V"),
+        computed<&current>("id", Current, "Current").in("A"),
+        computed<&conductance>("g11", Conductance, "Conductance").in("S"),
+    });
+
+    static constexpr auto modelparameters = parametertable<Model>({
+        settable<&numerical::setdescription>("description", Description, IF_STRING, "Device description"),
+    });
+
+    static Model& modelof(const Instance& d) { return static_cast<Model&>(*d.model); }
+
+    static int bind(IFcircuit& ckt, Instance& d, Hot& h)
+    {
+        int32_t nodes[2];
+        if (int code = terminalnumbers(ckt, d, 2, nodes))
+            return code;
+        h.anode = nodes[0];
+        h.cathode = nodes[1];
+        const int32_t states = numerical::devicestates(modelof(d));
+        if (states < 0) {
+            const Model& m = modelof(d);
+            return fail(E_BADPARM, "numerical model %s: %s", m.name.c_str(),
+                m.problem.empty() ? "no device description" : m.problem.c_str());
+        }
+        if ((h.state = ckt.models.allocstates(states + TerminalStates)) < 0)
+            return fail(E_NOMEM, "out of memory for the states of %s", d.name);
+        h.terminal = h.state + states;
+        const auto places = conductanceplaces(ckt.matrix, h.anode, h.cathode);
+        std::copy(places.begin(), places.end(), h.cells.begin());
+        return 0;
+    }
+
+    static int check(IFcircuit& ckt, const Instance& d, Hot& h)
+    {
+        Model& m = modelof(d);
+        const double kelvin = devicekelvin(ckt, d.tempgiven, d.temp);
+        // A set-up that changes none of them keeps the device and its solution.
+        if (h.device && h.structure == m.structure.get() && h.kelvin == kelvin && h.area == d.area)
+            return 0;
+        h.device = numerical::makedevice(ckt, m, d.name, kelvin, d.area);
+        if (!h.device)
+            return E_BADPARM;
+        h.structure = m.structure.get();
+        h.kelvin = kelvin;
+        h.area = d.area;
+        h.off = d.off;
+        h.polarity = h.device->ntypestart() ? -1.0 : 1.0;
+        h.started = false;
+        h.vd = h.id = h.gd = 0;
+        return 0;
+    }
+
+    static void begin(IFcircuit&, std::span<Hot> list)
+    {
+        for (Hot& h : list)
+            h.transientstarted = false;
+    }
+
+    // The first point of a transient starts from the operating point, also when it is taken again.
+    static void starttransient(Hot& h, const Transient& step)
+    {
+        if (h.transientstarted)
+            h.device->restorestart();
+        else
+            h.device->keepstart();
+        h.transientstarted = true;
+        h.device->starttransient(step);
+    }
+
+    // The voltage the junction starts from when the circuit starts from scratch.
+    static double startvoltage(const Hot& h)
+    {
+        if (h.off)
+            return 0.0;
+        switch (h.structure->kindgiven ? h.structure->kind : DeviceType::Diode) {
+        case DeviceType::Diode:
+            return h.polarity * 0.5;
+        case DeviceType::MosCapacitor:
+            return h.polarity * 0.8;
+        default:
+            return 0.0;
+        }
+    }
+
+    static double limit(const Hot& h, double vd, bool& limited)
+    {
+        const double p = h.polarity;
+        switch (h.structure->kindgiven ? h.structure->kind : DeviceType::Diode) {
+        case DeviceType::Diode:
+            return p * numerical::limitjunction(p * vd, p * h.vd, limited);
+        case DeviceType::MosCapacitor:
+            return p * numerical::limitgate(p * vd, p * h.vd, limited);
+        default:
+            return p * numerical::limitresistor(p * vd, p * h.vd, limited);
+        }
+    }
+
+    // Solves the device at the operating point for voltage `vd`, `change` from the last solution,
+    // halving the change while the device does not settle; false when it never did.
+    static bool solveoperating(Hot& h, double& vd, double& change)
+    {
+        OneDevice& device = *h.device;
+        const int32_t iterations = h.structure->iterations;
+        for (int32_t halvings = 0;; ++halvings) {
+            device.projectdiode(change);
+            if (device.bias(iterations, nullptr)) {
+                h.id = device.diodecurrent(nullptr);
+                h.gd = device.diodeconductance(nullptr);
+                return true;
+            }
+            if (halvings >= MostHalvings)
+                return false;
+            // Back to the last solution, then half the way.
+            device.setdiode(vd - change);
+            device.restart();
+            change *= 0.5;
+            vd = change + h.vd;
+        }
+    }
+
+    static void loadone(IFcircuit& ckt, Hot& h)
+    {
+        OneDevice& device = *h.device;
+        const uint32_t mode = ckt.mode;
+        const Transient step { &ckt, h.state };
+        const bool transient = mode & MODE_TRAN;
+        bool limited = false;
+        bool settled = true;
+        double vd = 0;
+        double change = 0;
+        if (!h.started) {
+            device.equilibrium(h.structure->iterations);
+            device.bias(h.structure->iterations, nullptr);
+            h.started = true;
+            h.vd = 0;
+            vd = change = (mode & MODE_INITJCT) && !(mode & MODE_UIC) ? startvoltage(h) : 0.0;
+            limited = true;
+            if (mode & MODE_INITTRAN)
+                starttransient(h, step);
+        } else if (mode & MODE_INITTRAN) {
+            vd = h.vd;
+            starttransient(h, step);
+        } else if (mode & MODE_INITJCT) {
+            device.equilibrium(h.structure->iterations);
+            device.bias(h.structure->iterations, nullptr);
+            h.vd = 0;
+            vd = change = (mode & MODE_UIC) ? 0.0 : startvoltage(h);
+            limited = true;
+        } else if ((mode & MODE_INITFIX) && h.off) {
+            vd = 0;
+        } else {
+            if (mode & MODE_INITPRED) {
+                const auto t = static_cast<std::size_t>(h.terminal);
+                h.vd = ckt.states[1][t];
+                h.id = ckt.states[1][t + 1];
+                h.gd = ckt.states[1][t + 2];
+                vd = h.vd;
+                device.predict(step);
+            } else {
+                const double* x = ckt.solution.data();
+                const double applied = x[h.anode] - x[h.cathode];
+                // A settled device whose voltage and current stand still keeps its last solution.
+                if (maybypass(ckt.options, mode) && h.settled && voltagesettled(applied, h.vd, ckt.options)
+                    && currentsettled(h.id + h.gd * (applied - h.vd), h.id, 0, ckt.options))
+                    return;
+                vd = limit(h, applied, limited);
+            }
+            change = vd - h.vd;
+        }
+
+        if (!transient) {
+            settled = solveoperating(h, vd, change);
+            limited = limited || !settled;
+        } else {
+            if (mode & MODE_INITPRED) {
+                device.setdiode(vd);
+                device.startfromnodes();
+            } else {
+                device.updatediode(change);
+            }
+            device.bias(0, &step);
+            settled = device.finite() && device.transientconverged();
+            h.id = device.diodecurrent(&step);
+            h.gd = device.diodeconductance(&step);
+        }
+        h.settled = settled;
+
+        if ((limited || !settled) && !((mode & MODE_INITFIX) && h.off))
+            ++ckt.noncon;
+        h.vd = vd;
+        if (transient) {
+            const auto t = static_cast<std::size_t>(h.terminal);
+            ckt.states[0][t] = h.vd;
+            ckt.states[0][t + 1] = h.id;
+            ckt.states[0][t + 2] = h.gd;
+        }
+    }
+
+    static void load(IFcircuit& ckt, std::span<Hot> list)
+    {
+        double* rhs = ckt.rhs.data();
+        double* a = ckt.matrix.stamps();
+        for (Hot& h : list) {
+            loadone(ckt, h);
+            const double equivalent = h.id - h.gd * h.vd;
+            rhs[h.cathode] += equivalent;
+            rhs[h.anode] -= equivalent;
+            stampconductance(a, h.cells.data(), h.gd);
+        }
+    }
+
+    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        const double* x = ckt.solution.data();
+        for (const Hot& h : list) {
+            const double predicted = h.id + h.gd * (x[h.anode] - x[h.cathode] - h.vd);
+            if (!currentsettled(predicted, h.id, 0, ckt.options))
+                return false;
+        }
+        return true;
+    }
+
+    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+    {
+        for (const Hot& h : list)
+            test.limit(h.device->truncationstep(Transient { &ckt, h.state }));
+    }
+
+    static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
+    {
+        const std::complex<double> y = h.device->diodeadmittance({ 0.0, ckt.omega });
+        stampconductance(ckt.matrix.stamps(), h.cells.data(), y.real());
+        stampconductance(ckt.matrix.imaginary(), h.cells.data(), y.imag());
+    }
+
+    static void topology(Topology& topology, const Instance&, const Hot& h)
+    {
+        topology.conducts(h.anode, h.cathode);
+    }
+};
+
+} // namespace
+
+extern const DeviceKind numdkind;
+constexpr DeviceKind numdkind = devicekind<NumericalDiode>("NUMD", "One-dimensional numerical diode", 2);
+
+} // namespace nerith

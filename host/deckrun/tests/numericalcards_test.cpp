@@ -1,0 +1,181 @@
+// Numerical diodes and bipolar transistors of one dimension (NUMD and NBJT at level 1) through the
+// parser into the engine: DC sweeps, transients and small signal against ngspice-39's figures on
+// the same decks (host/deckrun/decks/numd_*.cir, nbjt_*.cir, numerical_ac.cir, batch mode), the
+// forms their descriptions are written in and what is not built.
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+
+using decktest::deckfile;
+using decktest::expectattimes;
+using decktest::expectrefused;
+using decktest::expectrows;
+using decktest::Result;
+using decktest::rundeck;
+
+// The cards of a p+ n diode's description on a coarse mesh, after the model's first line.
+const std::string DiodeDescription = "+ options defa=1p\n"
+                                     "+ x.mesh loc=0.0 n=1\n"
+                                     "+ x.mesh loc=1.3 n=21\n"
+                                     "+ domain num=1 material=1\n"
+                                     "+ material num=1 silicon\n"
+                                     "+ doping gauss p.type conc=3e20 x.l=0.0 x.h=0.0 char.l=0.100\n"
+                                     "+ doping unif n.type conc=1e16 x.l=0.0 x.h=1.3\n"
+                                     "+ models bgn srh auger conctau concmob fieldmob\n";
+
+// The diode at 0.7 V forward, with `models` (model cards) and `instance` its card.
+std::string forward(const std::string& models, const std::string& instance = "d1 1 0 mpn area=100")
+{
+    return "numerical diode\nv1 1 0 0.7\n" + instance + "\n" + models
+        + ".dc v1 0.7 0.7 1\n.print dc i(v1)\n.end\n";
+}
+
+} // namespace
+
+// Reverse leakage into avalanche multiplication and forward conduction up to high injection.
+TEST(NumericalCards, DiodeSweepFollowsTheReference)
+{
+    expectrows(rundeck(deckfile("numd_sweep.cir")), 150,
+        {
+            { 0, { -14, 5.192693e-14 } },
+            { 20, { -12, 1.191844e-14 } },
+            { 144, { 0.4, -4.00835e-11 } },
+            { 148, { 0.8, -1.96911e-04 } },
+        },
+        1e-4, 3e-16);
+}
+
+// Reverse recovery: the forward current, the reverse current the stored charge holds and its
+// decay once the charge is swept out.
+TEST(NumericalCards, DiodeRecoveryFollowsTheReference)
+{
+    expectattimes(rundeck(deckfile("numd_recovery.cir")),
+        {
+            { 0.05e-9, -2.13603e-3 },
+            { 0.15e-9, 6.83335e-3 },
+            { 0.3e-9, 6.78579e-3 },
+            { 0.45e-9, 6.04558e-3 },
+            { 0.6e-9, 3.05101e-6 },
+        },
+        5e-3, 1e-9);
+}
+
+// Output curves of an n-p-n whose base contact sits where its holes are densest, beside a p-n-p
+// of a polysilicon emitter on a graded mesh, its base at BASE.DEPTH.
+TEST(NumericalCards, TransistorOutputCurvesFollowTheReference)
+{
+    expectrows(rundeck(deckfile("nbjt_output.cir")), 39,
+        {
+            { 0, { 0, 3.126296e-04, -3.53532e-04, -1.43178e-04, 1.707207e-04 } },
+            { 4, { 1, -1.65426e-03, -6.02024e-05, -1.43178e-04, 1.707207e-04 } },
+            { 17, { 1, -1.65426e-03, -6.02024e-05, 2.029448e-03, 3.661539e-05 } },
+            { 38, { 3, -2.25624e-03, -5.32126e-05, 2.141442e-03, 3.659143e-05 } },
+        },
+        1e-4, 1e-12);
+}
+
+// An inverter switching a transistor into saturation and out: the base's charge through the
+// transient.
+TEST(NumericalCards, TransistorSwitchingFollowsTheReference)
+{
+    expectattimes(rundeck(deckfile("nbjt_inverter.cir")),
+        {
+            { 0.5e-9, 2.742506, 0.78731 },
+            { 1.0e-9, 1.964885, 0.806196 },
+            { 1.7e-9, 1.719162, 0.812901 },
+            { 2.2e-9, 1.946398, 0.771419 },
+            { 3.0e-9, 3.244445, 0.717312 },
+        },
+        1e-3, 1e-4);
+}
+
+// The small-signal admittances of both devices from their low-frequency conductances past the
+// corners of their stored charges.
+TEST(NumericalCards, SmallSignalFollowsTheReference)
+{
+    const double degrees = 180 / std::numbers::pi;
+    expectrows(rundeck(deckfile("numerical_ac.cir")), 17,
+        {
+            { 0, { 1e3, 9.996445e-01, -9.48178e-08 * degrees, 1.164911e+01, 3.141589 * degrees } },
+            { 10, { 1e8, 9.993805e-01, -9.46583e-03 * degrees, 1.098476e+01, 2.803191 * degrees } },
+            { 13, { 3.162278e9, 9.280554e-01, -2.05197e-01 * degrees, 1.149124, 1.550335 * degrees } },
+            { 16, { 1e11, 2.989978e-01, -5.25463e-01 * degrees, 1.635462e-02, -9.10678e-02 * degrees } },
+        },
+        1e-4, 1e-5);
+}
+
+// A uniformly doped silicon bar conducts as Ohm's law gives at low field: I = q N mu(N) A V / L,
+// the mobility the Arora fit's at the doping N.
+TEST(NumericalCards, ASiliconBarConductsAsItsMobilityGives)
+{
+    struct Row {
+        double doping; // cm^-3
+        double length; // um
+    };
+    const Row rows[] = { { 1e15, 1.0 }, { 1e16, 2.0 }, { 1e17, 0.5 }, { 1e18, 3.0 } };
+    const double charge = 1.602191770e-19;
+    const double area = 1e-8; // cm^2: DEFA of 1 pm^2
+    for (const Row& row : rows) {
+        const double mobility = 88.0 + (1340.0 - 88.0) / (1.0 + std::pow(row.doping / 1.26e17, 0.88));
+        const double expected = charge * row.doping * mobility * area * 0.1 / (row.length * 1e-4);
+        const std::string deck = "silicon bar\nv1 1 0 0.1\nd1 1 0 bar\n.model bar numd level=1\n"
+                                 "+ options resistor defa=1p\n+ x.mesh loc=0 n=1\n+ x.mesh loc="
+            + std::to_string(row.length) + " n=21\n+ domain num=1 material=1\n+ material num=1 silicon\n"
+            + "+ doping unif n.type conc=" + std::to_string(row.doping) + "\n+ models concmob\n"
+            + ".dc v1 0.1 0.1 1\n.print dc i(v1)\n.end\n";
+        const Result r = rundeck(deck);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NEAR(-r.last("i(v1)"), expected, 1e-6 * expected) << row.doping << " " << row.length;
+    }
+}
+
+// The ways a description is written give one device: keywords and card names in any unique prefix
+// and case, comment lines and titles among the cards, the model's parameters of other devices
+// aside, and an unused model of a level that is not built beside it.
+TEST(NumericalCards, DescriptionsOfOneDeviceInTheirFormsAgree)
+{
+    const Result plain = rundeck(forward(".model mpn numd level=1\n" + DiodeDescription));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const double current = plain.last("i(v1)");
+    EXPECT_NEAR(current, -1.29159e-04, 1e-4 * 1.29159e-04);
+    const std::string forms[] = {
+        ".MODEL MPN NUMD LEVEL=1\n+ *** a p+ n diode ***\n+ TITLE diode of a coarse mesh\n+ OPTIONS DEFA=1P\n"
+        "+ X.M LOC=0 N=1\n+ X.M LOC=1.3 N=21\n+ REGION NUM=1 MAT=1\n+ MATERIAL NUM=1 SILICON\n"
+        "+ DOP GAUSS P.TYPE CONC=3E20 X.L=0 X.H=0 CHAR.L=0.1\n+ DOP UNIF N.TYPE CONC=1E16 X.L=0 X.H=1.3\n"
+        "+ MODELS BGN SRH AUGER CONCTAU CONCMOB FIELDMOB ^AVAL\n",
+        ".model mpn numd level=1\n" + DiodeDescription + ".model m2d numd level=2\n+ x.mesh loc=0 n=1\n",
+    };
+    for (const std::string& models : forms) {
+        const Result r = rundeck(forward(models));
+        ASSERT_EQ(r.status, 0) << models << r.err;
+        EXPECT_NEAR(r.last("i(v1)"), current, 1e-9 * std::fabs(current)) << models;
+    }
+    // Twice the area, twice the current.
+    const Result doubled
+        = rundeck(forward(".model mpn numd level=1\n" + DiodeDescription, "d1 1 0 mpn area=200"));
+    ASSERT_EQ(doubled.status, 0) << doubled.err;
+    EXPECT_NEAR(doubled.last("i(v1)"), 2 * current, 1e-6 * std::fabs(current));
+}
+
+// What is not built is refused by name: the two-dimensional devices, a description that does not
+// build, and the pole-zero analysis, whose device admittances would have to be G + sC.
+TEST(NumericalCards, RefusesWhatIsNotBuilt)
+{
+    expectrefused(forward(".model mpn numd level=2\n" + DiodeDescription),
+        "two-dimensional numerical devices (numd level 2) are not built");
+    expectrefused("numos\nvd d 0 1\nm1 d d 0 0 mm\n.model mm numos\n+ x.mesh loc=0 n=1\n.op\n.end\n",
+        "two-dimensional numerical devices (numos) are not built");
+    expectrefused(forward(".model mpn numd level=1\n+ options defa=1p\n+ domain num=1 material=1\n"),
+        "numerical model mpn: the description has no x.mesh card");
+    expectrefused(forward(".model mpn numd level=1\n" + DiodeDescription + "+ domain num=2 material=3\n"),
+        "names material 3");
+    expectrefused("numerical pz\nv1 1 0 0.6 ac 1\nr1 1 2 100\nd1 2 0 mpn area=100\n.model mpn numd level=1\n"
+            + DiodeDescription + ".pz 1 0 2 0 vol pz\n.end\n",
+        "has no admittance G + sC");
+}
