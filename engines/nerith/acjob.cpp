@@ -67,11 +67,7 @@ struct AcJob final : IFjob {
                 data[k] = { ckt.rhs[k + 1], ckt.irhs[k + 1] };
             if (int code = plot.add(frequency, ckt.size(), data.data()))
                 return code;
-            if (next == points.size()) {
-                if (int code = plot.end())
-                    return code;
-            }
-            if (int code = pointdone(ckt))
+            if (int code = pointdone(ckt, plot, next == points.size()))
                 return code;
         }
         return 0;

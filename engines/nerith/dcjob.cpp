@@ -245,11 +245,7 @@ struct DcJob final : IFjob {
                     if (int code = plot.enddomain())
                         return code;
                 }
-                if (inner == in.points && outer + 1 == out.points) {
-                    if (int code = plot.end())
-                        return code;
-                }
-                if (int code = pointdone(ckt))
+                if (int code = pointdone(ckt, plot, inner == in.points && outer + 1 == out.points))
                     return code;
             }
         }

@@ -157,11 +157,7 @@ struct DistoJob final : IFjob {
                     data[k] = { 2 * x[k + 1].real(), 2 * x[k + 1].imag() };
                 if (int code = plot.add(points[pointnext++], ckt.size(), data.data()))
                     return code;
-                if (pointnext == list.size()) {
-                    if (int code = plot.end())
-                        return code;
-                }
-                if (int code = pointdone(ckt))
+                if (int code = pointdone(ckt, plot, pointnext == list.size()))
                     return code;
             }
         }

@@ -87,6 +87,15 @@ int pointdone(IFcircuit& ckt)
     return 0;
 }
 
+int pointdone(IFcircuit& ckt, Plot& plot, bool last)
+{
+    if (last) {
+        if (int code = plot.end())
+            return code;
+    }
+    return pointdone(ckt);
+}
+
 int solveoperatingpoint(IFcircuit& ckt, const char* analysis, uint32_t dcmode)
 {
     ckt.time = 0;

@@ -37,6 +37,9 @@ int plotpoint(IFcircuit& ckt, IFjob& job, double reference);
 // end's pause test says so, else 0.
 int pointdone(IFcircuit& ckt);
 
+// After a sweep's output point: ends the plot at the sweep's last point, then as pointdone().
+int pointdone(IFcircuit& ckt, Plot& plot, bool last);
+
 // The operating point of an analysis named `analysis` (mode MODE_DCOP or MODE_DCTRANCURVE) with
 // the digital side set up for it and settled. 0, or fail()'s code.
 int solveoperatingpoint(IFcircuit& ckt, const char* analysis, uint32_t dcmode);

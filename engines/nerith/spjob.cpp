@@ -273,11 +273,7 @@ struct SpJob final : IFjob {
                 gathernoise(ckt);
             if (int code = point(ckt, frequency))
                 return code;
-            if (next == points.size()) {
-                if (int code = plot.end())
-                    return code;
-            }
-            if (int code = pointdone(ckt))
+            if (int code = pointdone(ckt, plot, next == points.size()))
                 return code;
         }
         return 0;
