@@ -171,10 +171,15 @@ void PlannedFactors::plansolve(const klu_symbolic& symbolic, const klu_numeric& 
                     upper[static_cast<std::size_t>(u.rows[p])].push_back({ u.values + p, kk });
             }
         }
-        for (int32_t kk = k1; kk < k2; ++kk)
-            add(kk, offterms[static_cast<std::size_t>(kk)], lower[static_cast<std::size_t>(kk - k1)], false);
-        for (int32_t kk = k2 - 1; kk >= k1; --kk)
-            add(kk, none, upper[static_cast<std::size_t>(kk - k1)], true);
+        if (k2 - k1 == 1) {
+            // A block of one equation in one step: its value less its terms, over its pivot.
+            add(k1, offterms[static_cast<std::size_t>(k1)], upper[0], true);
+        } else {
+            for (int32_t kk = k1; kk < k2; ++kk)
+                add(kk, offterms[static_cast<std::size_t>(kk)], lower[static_cast<std::size_t>(kk - k1)], false);
+            for (int32_t kk = k2 - 1; kk >= k1; --kk)
+                add(kk, none, upper[static_cast<std::size_t>(kk - k1)], true);
+        }
         for (int32_t kk = k1; kk < k2; ++kk) {
             for (int32_t p = numeric.Offp[kk]; p < numeric.Offp[kk + 1]; ++p)
                 offterms[static_cast<std::size_t>(numeric.Offi[p])].push_back({ off + p, kk });
