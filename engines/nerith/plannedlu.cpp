@@ -176,7 +176,8 @@ void PlannedFactors::plansolve(const klu_symbolic& symbolic, const klu_numeric& 
             add(k1, offterms[static_cast<std::size_t>(k1)], upper[0], true);
         } else {
             for (int32_t kk = k1; kk < k2; ++kk)
-                add(kk, offterms[static_cast<std::size_t>(kk)], lower[static_cast<std::size_t>(kk - k1)], false);
+                add(kk, offterms[static_cast<std::size_t>(kk)], lower[static_cast<std::size_t>(kk - k1)],
+                    false);
             for (int32_t kk = k2 - 1; kk >= k1; --kk)
                 add(kk, none, upper[static_cast<std::size_t>(kk - k1)], true);
         }

@@ -61,7 +61,7 @@ private:
     // L entries. A block of one equation has none of these when its pivot, its value, is a copy.
     struct Column {
         int32_t pivot; // the pivot's entry; U's come before it, L's after it up to the next column's first
-        bool single; // a block of one equation: its pivot is its value less its products, 0 or not
+        bool single; // a block of one equation: its pivot is its value, 0 or not
     };
     bool refactorPlanned = false;
     std::vector<Copy> copies;

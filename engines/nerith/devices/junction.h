@@ -108,7 +108,8 @@ inline double limvds(double proposed, double old)
 // Newton limiting of a MOSFET's gate-source and drain-source voltages against the last iterate's:
 // the gate against the end that acts as the source, the drain by limvds. With `limitreversed`
 // false a reversed device's drain goes unlimited (the older limiting, option OLDLIMIT).
-inline void limitgatedrain(double& vgs, double& vds, double oldvgs, double oldvds, double von, bool limitreversed)
+inline void limitgatedrain(
+    double& vgs, double& vds, double oldvgs, double oldvds, double von, bool limitreversed)
 {
     const double vgd = vgs - vds;
     if (oldvds >= 0) {
