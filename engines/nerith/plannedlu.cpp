@@ -27,6 +27,7 @@ void PlannedFactors::planrefactor(
     const int32_t* start, const int32_t* index, const klu_symbolic& symbolic, klu_numeric& numeric)
 {
     auto* diagonal = static_cast<double*>(numeric.Udiag);
+    copies.clear();
     entries.clear();
     products.clear();
     columns.clear();
@@ -68,9 +69,22 @@ void PlannedFactors::planrefactor(
                 subtracted[row].clear();
                 value[row] = -1;
             };
+            // A matrix value with nothing subtracted is copied ahead of the columns; the pivot of a
+            // larger block stays in its column, which divides by it.
+            auto copied = [&](std::size_t row, double* out) {
+                if (!subtracted[row].empty() || value[row] < 0)
+                    return false;
+                copies.push_back({ out, value[row] });
+                value[row] = -1;
+                return true;
+            };
+            if (single && copied(k, diagonal + kk))
+                continue;
             columnStart.push_back(static_cast<int32_t>(entries.size()));
-            for (int32_t up = 0; up < u.length; ++up)
-                add(static_cast<std::size_t>(u.rows[up]), u.values + up);
+            for (int32_t up = 0; up < u.length; ++up) {
+                if (!copied(static_cast<std::size_t>(u.rows[up]), u.values + up))
+                    add(static_cast<std::size_t>(u.rows[up]), u.values + up);
+            }
             columns.push_back({ static_cast<int32_t>(entries.size()), single });
             add(k, diagonal + kk);
             for (int32_t p = 0; p < l.length; ++p)
@@ -92,6 +106,8 @@ bool PlannedFactors::refactor(const int32_t* start, const int32_t* index, const 
     auto* off = static_cast<double*>(numeric.Offx);
     for (const auto& [p, o] : offdiagonal)
         off[o] = values[p];
+    for (const Copy& c : copies)
+        *c.out = values[c.value];
     const Entry* entry = entries.data();
     const Product* product = products.data();
     auto make = [&](const Entry& e) {
@@ -130,6 +146,9 @@ void PlannedFactors::plansolve(const klu_symbolic& symbolic, const klu_numeric& 
     std::vector<std::vector<Term>> lower(static_cast<std::size_t>(symbolic.maxblock));
     std::vector<std::vector<Term>> upper(static_cast<std::size_t>(symbolic.maxblock));
     auto add = [&](int32_t kk, const std::vector<Term>& first, std::vector<Term>& then, bool back) {
+        // A forward equation with nothing to subtract keeps its value: no step of the solve.
+        if (!back && first.empty() && then.empty())
+            return;
         terms.insert(terms.end(), first.begin(), first.end());
         terms.insert(terms.end(), then.begin(), then.end());
         then.clear();
@@ -152,10 +171,16 @@ void PlannedFactors::plansolve(const klu_symbolic& symbolic, const klu_numeric& 
                     upper[static_cast<std::size_t>(u.rows[p])].push_back({ u.values + p, kk });
             }
         }
-        for (int32_t kk = k1; kk < k2; ++kk)
-            add(kk, offterms[static_cast<std::size_t>(kk)], lower[static_cast<std::size_t>(kk - k1)], false);
-        for (int32_t kk = k2 - 1; kk >= k1; --kk)
-            add(kk, none, upper[static_cast<std::size_t>(kk - k1)], true);
+        if (k2 - k1 == 1) {
+            // A block of one equation in one step: its value less its terms, over its pivot.
+            add(k1, offterms[static_cast<std::size_t>(k1)], upper[0], true);
+        } else {
+            for (int32_t kk = k1; kk < k2; ++kk)
+                add(kk, offterms[static_cast<std::size_t>(kk)], lower[static_cast<std::size_t>(kk - k1)],
+                    false);
+            for (int32_t kk = k2 - 1; kk >= k1; --kk)
+                add(kk, none, upper[static_cast<std::size_t>(kk - k1)], true);
+        }
         for (int32_t kk = k1; kk < k2; ++kk) {
             for (int32_t p = numeric.Offp[kk]; p < numeric.Offp[kk + 1]; ++p)
                 offterms[static_cast<std::size_t>(numeric.Offi[p])].push_back({ off + p, kk });

@@ -47,16 +47,24 @@ private:
         int32_t value; // the matrix entry, or -1 for a fill-in
         int32_t productsEnd; // its products end here in `products`
     };
+    // An entry of U (or a block's single pivot) without products: the matrix's value itself. Such
+    // entries wait on nothing, so they are copied first, in one loop of their own.
+    struct Copy {
+        double* out;
+        int32_t value;
+    };
     struct Product {
         const double* lower;
         const double* upper;
     };
-    // A column of the factors in pivot order: its U entries, then its pivot, then its L entries.
+    // A column of the factors in pivot order: its U entries with products, then its pivot, then its
+    // L entries. A block of one equation has none of these when its pivot, its value, is a copy.
     struct Column {
         int32_t pivot; // the pivot's entry; U's come before it, L's after it up to the next column's first
         bool single; // a block of one equation: its pivot is its value, 0 or not
     };
     bool refactorPlanned = false;
+    std::vector<Copy> copies;
     std::vector<Entry> entries;
     std::vector<Product> products;
     std::vector<Column> columns;

@@ -14,91 +14,9 @@ double thermalvoltage(double kelvin)
     return Boltzmann * kelvin / ElectronCharge;
 }
 
-double pnjlim(double proposed, double old, double vt, double critical, bool& limited)
-{
-    limited = false;
-    if (proposed > critical && std::fabs(proposed - old) > 2 * vt) {
-        limited = true;
-        if (old <= 0)
-            return vt * std::log(proposed / vt);
-        // Two thermal voltages and the logarithm of the rest of the step, either way: the
-        // reference's step, so that Newton paths through limited junctions follow its own.
-        const double arg = (proposed - old) / vt;
-        return arg > 0 ? old + vt * (2 + std::log(arg - 2)) : old - vt * (2 + std::log(2 - arg));
-    }
-    if (proposed >= 0)
-        return proposed;
-    // A reverse step at most doubles the reverse voltage (plus a volt), so breakdown is approached
-    // gradually.
-    const double floor = old > 0 ? -old - 1 : 2 * old - 1;
-    if (proposed < floor) {
-        limited = true;
-        return floor;
-    }
-    return proposed;
-}
-
 double criticalvoltage(double vt, double is)
 {
     return vt * std::log(vt / (std::numbers::sqrt2 * is));
-}
-
-double fetlim(double proposed, double old, double vto)
-{
-    const double high = std::fabs(2 * (old - vto)) + 2;
-    const double low = std::fabs(old - vto) + 1;
-    const double wellon = vto + 3.5;
-    const double step = proposed - old;
-    if (old >= vto) {
-        if (old >= wellon) {
-            if (step <= 0) {
-                if (proposed >= wellon)
-                    return -step > low ? old - low : proposed;
-                return std::max(proposed, vto + 2);
-            }
-            return step >= high ? old + high : proposed;
-        }
-        return step <= 0 ? std::max(proposed, vto - 0.5) : std::min(proposed, vto + 4);
-    }
-    if (step <= 0)
-        return -step > high ? old - high : proposed;
-    const double turnon = vto + 0.5;
-    if (proposed > turnon)
-        return turnon;
-    return step > low ? old + low : proposed;
-}
-
-double limvds(double proposed, double old)
-{
-    if (old >= 3.5) {
-        if (proposed > old)
-            return std::min(proposed, 3 * old + 2);
-        return proposed < 3.5 ? std::max(proposed, 2.0) : proposed;
-    }
-    return proposed > old ? std::min(proposed, 4.0) : std::max(proposed, -0.5);
-}
-
-void limitgatedrain(double& vgs, double& vds, double oldvgs, double oldvds, double von, bool limitreversed)
-{
-    const double vgd = vgs - vds;
-    if (oldvds >= 0) {
-        vgs = fetlim(vgs, oldvgs, von);
-        vds = limvds(vgs - vgd, oldvds);
-        return;
-    }
-    const double limited = fetlim(vgd, oldvgs - oldvds, von);
-    vds = vgs - limited;
-    if (limitreversed)
-        vds = -limvds(-vds, -oldvds);
-    vgs = limited + vds;
-}
-
-double limitbulk(double vbs, double vbd, double vds, double oldvbs, double oldvds, double vt,
-    double sourcevcrit, double drainvcrit, bool& limited)
-{
-    if (vds >= 0)
-        return pnjlim(vbs, oldvbs, vt, sourcevcrit, limited);
-    return pnjlim(vbd, oldvbs - oldvds, vt, drainvcrit, limited) + vds;
 }
 
 double cornerpower(double m, double fc)

@@ -2,6 +2,7 @@
 
 #include "engines/nerith/parameters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -23,7 +24,29 @@ double thermalvoltage(double kelvin);
 // exponential within a few thermal voltages, so the current cannot overflow. `vt` is the junction's
 // n kT/q and `critical` the voltage above which the step is limited. Sets `limited` when it changed
 // the value.
-double pnjlim(double proposed, double old, double vt, double critical, bool& limited);
+inline double pnjlim(double proposed, double old, double vt, double critical, bool& limited)
+{
+    limited = false;
+    if (proposed > critical && std::fabs(proposed - old) > 2 * vt) {
+        limited = true;
+        if (old <= 0)
+            return vt * std::log(proposed / vt);
+        // Two thermal voltages and the logarithm of the rest of the step, either way: the
+        // reference's step, so that Newton paths through limited junctions follow its own.
+        const double arg = (proposed - old) / vt;
+        return arg > 0 ? old + vt * (2 + std::log(arg - 2)) : old - vt * (2 + std::log(2 - arg));
+    }
+    if (proposed >= 0)
+        return proposed;
+    // A reverse step at most doubles the reverse voltage (plus a volt), so breakdown is approached
+    // gradually.
+    const double floor = old > 0 ? -old - 1 : 2 * old - 1;
+    if (proposed < floor) {
+        limited = true;
+        return floor;
+    }
+    return proposed;
+}
 
 // The voltage above which a junction of saturation current `is` needs limiting.
 double criticalvoltage(double vt, double is);
@@ -46,22 +69,72 @@ void breakdowncurrent(
 double breakdownknee(double bv, double current, double csat, double vt, double vtebrk, double reltol);
 
 // Newton limiting of a field-effect gate voltage around the threshold `vto`.
-double fetlim(double proposed, double old, double vto);
+inline double fetlim(double proposed, double old, double vto)
+{
+    const double high = std::fabs(2 * (old - vto)) + 2;
+    const double low = std::fabs(old - vto) + 1;
+    const double wellon = vto + 3.5;
+    const double step = proposed - old;
+    if (old >= vto) {
+        if (old >= wellon) {
+            if (step <= 0) {
+                if (proposed >= wellon)
+                    return -step > low ? old - low : proposed;
+                return std::max(proposed, vto + 2);
+            }
+            return step >= high ? old + high : proposed;
+        }
+        return step <= 0 ? std::max(proposed, vto - 0.5) : std::min(proposed, vto + 4);
+    }
+    if (step <= 0)
+        return -step > high ? old - high : proposed;
+    const double turnon = vto + 0.5;
+    if (proposed > turnon)
+        return turnon;
+    return step > low ? old + low : proposed;
+}
 
 // Newton limiting of a field-effect drain-source voltage.
-double limvds(double proposed, double old);
+inline double limvds(double proposed, double old)
+{
+    if (old >= 3.5) {
+        if (proposed > old)
+            return std::min(proposed, 3 * old + 2);
+        return proposed < 3.5 ? std::max(proposed, 2.0) : proposed;
+    }
+    return proposed > old ? std::min(proposed, 4.0) : std::max(proposed, -0.5);
+}
 
 // Newton limiting of a MOSFET's gate-source and drain-source voltages against the last iterate's:
 // the gate against the end that acts as the source, the drain by limvds. With `limitreversed`
 // false a reversed device's drain goes unlimited (the older limiting, option OLDLIMIT).
-void limitgatedrain(double& vgs, double& vds, double oldvgs, double oldvds, double von, bool limitreversed);
+inline void limitgatedrain(
+    double& vgs, double& vds, double oldvgs, double oldvds, double von, bool limitreversed)
+{
+    const double vgd = vgs - vds;
+    if (oldvds >= 0) {
+        vgs = fetlim(vgs, oldvgs, von);
+        vds = limvds(vgs - vgd, oldvds);
+        return;
+    }
+    const double limited = fetlim(vgd, oldvgs - oldvds, von);
+    vds = vgs - limited;
+    if (limitreversed)
+        vds = -limvds(-vds, -oldvds);
+    vgs = limited + vds;
+}
 
 // Newton limiting of a MOSFET's bulk-source voltage as the junction that leads: the source's, or
 // the drain's when the limited `vds` is below 0. `vbs` and `vbd` are the iterate's own, before its
 // gate and drain were limited: a reversed device limits its bulk-drain step as proposed and keeps
 // the limited drain-source voltage between the ends. Sets `limited` when it changed the value.
-double limitbulk(double vbs, double vbd, double vds, double oldvbs, double oldvds, double vt,
-    double sourcevcrit, double drainvcrit, bool& limited);
+inline double limitbulk(double vbs, double vbd, double vds, double oldvbs, double oldvds, double vt,
+    double sourcevcrit, double drainvcrit, bool& limited)
+{
+    if (vds >= 0)
+        return pnjlim(vbs, oldvbs, vt, sourcevcrit, limited);
+    return pnjlim(vbd, oldvbs - oldvds, vt, drainvcrit, limited) + vds;
+}
 
 // The charge and small-signal capacitance of a depletion layer of zero-bias capacitance `cj0`,
 // built-in potential `vj` and grading `m`, continued linearly in capacitance above `fc` * vj.

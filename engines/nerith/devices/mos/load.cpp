@@ -9,7 +9,8 @@ namespace nerith::mos {
 
 namespace {
 
-Bias atsolution(const double* x, const Load& f)
+// Inline: every iteration asks it of every instance, and a call returns the bias through memory.
+[[gnu::always_inline]] inline Bias atsolution(const double* x, const Load& f)
 {
     const double type = f.model->polarity;
     return { type * (x[f.b] - x[f.sp]), type * (x[f.g] - x[f.sp]), type * (x[f.dp] - x[f.sp]) };
