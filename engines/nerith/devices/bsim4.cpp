@@ -233,9 +233,11 @@ struct Bsim4 {
     // series (RGATEMOD 2) as ngspice takes it, of their series conductance.
     static double gatenoiseconductance(const Load& l)
     {
-        // Before 4.6 rgateMod 2 takes the electrode's own.
-        if (!l.biasedgate || (l.c.rgatemod == 2 && l.model->release < Release::V46))
+        if (!l.biasedgate)
             return l.ggate;
+        // Before 4.6 rgateMod 2 takes the electrode's own.
+        if (l.c.rgatemod == 2 && l.model->release < Release::V46)
+            return l.c.ggate;
         const double t0 = 1 + l.c.ggate / l.ggate;
         return l.c.ggate / (t0 * t0);
     }
@@ -372,7 +374,9 @@ struct Bsim4 {
             const double g = bsim::gm(l) + bsim::gmbs(l), gds = bsim::gds(l);
             const double drive = beta * g + gds;
             const double source = theta * theta * (g + gds) * (g + gds);
-            return thermalnoise(c.kelvin, (drive * drive - source) / l.ch.idovvds * l.m);
+            // A share at the source above the drive's (of 4.5's unheld theta) leaves no density, not
+            // a negative one.
+            return thermalnoise(c.kelvin, std::max(drive * drive - source, 0.0) / l.ch.idovvds * l.m);
         }
         const double rds = l.ch.rds > 0 ? l.ch.rds / c.nf : 0;
         const double q = l.ch.ueff * std::fabs(l.ch.qinv);
