@@ -97,8 +97,8 @@ void warnonce(const Model& m, const Findings& found)
         { "mtrlCompatMod", m.mtrlcompatmod, run.mtrlcompatmod } };
     for (const auto& s : selectors) {
         if (s.given != s.taken)
-            note(ERR_WARNING, "BSIM4 model %s: %s %d is not of version %s: %d is used", m.name.c_str(), s.name,
-                s.given, m.version.c_str(), s.taken);
+            note(ERR_WARNING, "BSIM4 model %s: %s %d is not of version %s: %d is used", m.name.c_str(),
+                s.name, s.given, m.version.c_str(), s.taken);
     }
     for (const std::string& text : found.warnings)
         note(ERR_WARNING, "BSIM4 model %s: %s", m.name.c_str(), text.c_str());

@@ -453,7 +453,8 @@ struct Model : IFmodel {
 
 // The selectors as the card's release runs them: one it does not know is taken for its default.
 struct Selectors {
-    int32_t mobmod = 0, tempmod = 0, tnoimod = 0, gidlmod = 0, cvchargemod = 0, mtrlmod = 0, mtrlcompatmod = 0;
+    int32_t mobmod = 0, tempmod = 0, tnoimod = 0, gidlmod = 0, cvchargemod = 0, mtrlmod = 0,
+            mtrlcompatmod = 0;
 };
 
 inline Selectors selectorsof(const Model& m)

@@ -107,9 +107,9 @@ void binned(const Model& m, double invl, double invw, double invlw, double* p)
         const double fallbackvalue = n ? nvalue : pvalue;
         const bool own = !sharedonly && !m.given[shared] && (m.given[source] || m.given[drain]);
         for (std::size_t side : { std::size_t { source }, std::size_t { drain } }) {
-            terms[side][Base] = m.given[shared]      ? m.bin[shared][Base]
-                : m.given[side] && !sharedonly ? m.bin[side][Base]
-                                               : fallbackvalue;
+            terms[side][Base] = m.given[shared] ? m.bin[shared][Base]
+                : m.given[side] && !sharedonly  ? m.bin[side][Base]
+                                                : fallbackvalue;
             for (std::size_t t : { ByLength, ByWidth, ByArea })
                 terms[side][t] = own ? m.bin[side][t] : m.bin[shared][t];
         }
@@ -680,7 +680,9 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double sqrtphi = c.sqrtphi = std::sqrt(phi);
     c.xdep0 = std::sqrt(2 * epssub / (Charge * p[Ndep] * 1e6)) * sqrtphi;
     // Before 4.6 of the oxide's thickness alone, whatever its permittivity.
-    const double litlfactor = material ? m[Epsrsub] / epsrox : m.release < Release::V46 ? 3 : 3 * 3.9 / epsrox;
+    const double litlfactor = material ? m[Epsrsub] / epsrox
+        : m.release < Release::V46     ? 3
+                                       : 3 * 3.9 / epsrox;
     c.litl = std::sqrt(litlfactor * p[Xj] * toxe);
     c.vbi = vtm0 * std::log(p[Nsd] * p[Ndep] / (ni * ni));
     // A work function's offset of a doping against the gate's: the difference of the Fermi level of
@@ -769,7 +771,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double narrow = p[Dvt0w] * rolloff(p[Dvt1w] * weff * leff / lt) * v0;
     const double shortchannel = p[Dvt0] * rolloff(p[Dvt1] * leff / lt) * v0;
     const double width = toxe * phi / (weff + p[W0]);
-    const double thermal = run.tempmod < 2 ? (p[Kt1] + p[Kt1l] / leff) * (tratio - 1) : -p[Kt1] * (tratio - 1);
+    const double thermal
+        = run.tempmod < 2 ? (p[Kt1] + p[Kt1l] / leff) * (tratio - 1) : -p[Kt1] * (tratio - 1);
     const double lateral = c.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * sqrtphi + thermal;
     const double vfbzbfactor = -narrow - shortchannel + p[K3] * width + lateral - phi - p[K1] * sqrtphi;
     c.dvtp2factor = p[Dvtp5] + p[Dvtp2] * boundedexp(-p[Dvtp3] * std::log(leff));

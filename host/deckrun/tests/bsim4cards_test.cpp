@@ -417,7 +417,8 @@ TEST(Bsim4Cards, ReleasesBeforeFourSevenRunTheirOwnEquations)
         { 5, 8, 2.344695e-09 },
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(rows[c.row][c.column], c.expected, 1e-5 * std::fabs(c.expected)) << c.row << " " << c.column;
+        EXPECT_NEAR(rows[c.row][c.column], c.expected, 1e-5 * std::fabs(c.expected))
+            << c.row << " " << c.column;
     EXPECT_EQ(r.err.find("version"), std::string::npos) << r.err;
 }
 
