@@ -843,7 +843,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double egratio = eg0 / vtm0 - eg / vtm;
     const double trapscale = eg0 / vtm * t0;
     const bool older = m.release < Release::V46;
-    const double jtweff = m.release < Release::V46 ? 0 : nonnegative(m[Jtweff], "jtweff", found);
+    const double jtweff = older ? 0 : nonnegative(m[Jtweff], "jtweff", found);
     const double gateedge = c.weffcj * nf;
     auto junction = [&](const Side& s, double a, double per, const char* name) {
         Junction j;
