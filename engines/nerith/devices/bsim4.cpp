@@ -37,7 +37,7 @@ std::string unbuilt(const Model& m, const Instance& f)
         int32_t value;
         bool built;
     } selectors[] = {
-        { "mobMod", m.mobmod, m.mobmod != 3 },
+        { "mobMod", m.mobmod, selectorsof(m).mobmod != 3 },
         { "tnoiMod", m.tnoimod, m.tnoimod >= 0 && m.tnoimod <= 2 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 2 },
@@ -86,12 +86,20 @@ void warnonce(const Model& m, const Findings& found)
     if (m.warned)
         return;
     m.warned = true;
-    if (!m.knownrelease)
-        note(ERR_WARNING, "BSIM4 model %s: version %s given; the equations are those of 4.7", m.name.c_str(),
-            m.version.c_str());
-    if (mobilitymodel(m) != m.mobmod)
-        note(ERR_WARNING, "BSIM4 model %s: mobMod %d is not of version %s: 0 is used", m.name.c_str(),
-            m.mobmod, m.version.c_str());
+    // The selectors the card's release does not know, each with the value it runs.
+    const Selectors run = selectorsof(m);
+    const struct {
+        const char* name;
+        int32_t given, taken;
+    } selectors[] = { { "mobMod", m.mobmod, run.mobmod }, { "tempMod", m.tempmod, run.tempmod },
+        { "tnoiMod", m.tnoimod, run.tnoimod }, { "gidlMod", m.gidlmod, run.gidlmod },
+        { "cvchargeMod", m.cvchargemod, run.cvchargemod }, { "mtrlMod", m.mtrlmod, run.mtrlmod },
+        { "mtrlCompatMod", m.mtrlcompatmod, run.mtrlcompatmod } };
+    for (const auto& s : selectors) {
+        if (s.given != s.taken)
+            note(ERR_WARNING, "BSIM4 model %s: %s %d is not of version %s: %d is used", m.name.c_str(),
+                s.name, s.given, m.version.c_str(), s.taken);
+    }
     for (const std::string& text : found.warnings)
         note(ERR_WARNING, "BSIM4 model %s: %s", m.name.c_str(), text.c_str());
 }
@@ -191,7 +199,7 @@ struct Bsim4 {
     // sheet resistance and the side's given number of squares make one.
     static bool seriesnode(const Model& m, const Instance& f, bool drain)
     {
-        return biasedseries(m) || m.tnoimod == 1
+        return biasedseries(m) || selectorsof(m).tnoimod == 1
             || (m[Rsh] > 0 && (drain ? f.nrdgiven && f.nrd > 0 : f.nrsgiven && f.nrs > 0));
     }
 
@@ -227,6 +235,9 @@ struct Bsim4 {
     {
         if (!l.biasedgate)
             return l.ggate;
+        // Before 4.6 rgateMod 2 takes the electrode's own.
+        if (l.c.rgatemod == 2 && l.model->release < Release::V46)
+            return l.c.ggate;
         const double t0 = 1 + l.c.ggate / l.ggate;
         return l.c.ggate / (t0 * t0);
     }
@@ -354,16 +365,18 @@ struct Bsim4 {
     static double channelnoise(const Load& l)
     {
         const Constants& c = l.c;
-        if (l.model->tnoimod == 2) {
+        if (l.c.selectors.tnoimod == 2) {
             const Correlation k = correlation(l);
             return thermalnoise(c.kelvin, k.gamma * (1 - k.c * k.c) * l.m);
         }
-        if (l.model->tnoimod == 1) {
+        if (l.c.selectors.tnoimod == 1) {
             const auto [beta, theta] = noisepartition(l);
             const double g = bsim::gm(l) + bsim::gmbs(l), gds = bsim::gds(l);
             const double drive = beta * g + gds;
             const double source = theta * theta * (g + gds) * (g + gds);
-            return thermalnoise(c.kelvin, (drive * drive - source) / l.ch.idovvds * l.m);
+            // A share at the source above the drive's (of 4.5's unheld theta) leaves no density, not
+            // a negative one.
+            return thermalnoise(c.kelvin, std::max(drive * drive - source, 0.0) / l.ch.idovvds * l.m);
         }
         const double rds = l.ch.rds > 0 ? l.ch.rds / c.nf : 0;
         const double q = l.ch.ueff * std::fabs(l.ch.qinv);
@@ -378,8 +391,11 @@ struct Bsim4 {
         const double leff = l.c.leff;
         const double t5 = (l.ch.vgsteff / l.ch.esatl) * (l.ch.vgsteff / l.ch.esatl);
         const double beta = m[Rnoia] * (1 + t5 * m[Tnoia] * leff);
-        const double theta = std::min({ m[Rnoib] * (1 + t5 * m[Tnoib] * leff), 0.9, 0.9 * beta });
-        return { beta, theta };
+        const double theta = m[Rnoib] * (1 + t5 * m[Tnoib] * leff);
+        // Held below 0.9 and 0.9 beta from 4.6 on.
+        if (m.release < Release::V46)
+            return { beta, theta };
+        return { beta, std::min({ theta, 0.9, 0.9 * beta }) };
     }
 
     // The conductances of the drain's and the source's thermal noise: the series resistances', the
@@ -387,10 +403,12 @@ struct Bsim4 {
     static std::pair<double, double> seriesnoiseconductances(const Load& l)
     {
         double gd = l.gdrain, gs = l.gsource;
-        if (l.model->tnoimod == 1) {
+        if (l.c.selectors.tnoimod == 1) {
             const double theta = noisepartition(l).second;
             double& g = l.vds >= 0 ? gs : gd;
-            g *= 1 + theta * theta * g / l.ch.idovvds;
+            // Before 4.6 the share lowers the conductance instead.
+            const double share = 1 + theta * theta * g / l.ch.idovvds;
+            g = l.model->release < Release::V46 ? g / share : g * share;
         }
         return { gd, gs };
     }
@@ -433,7 +451,7 @@ struct Bsim4 {
     // none of the other models.
     static NoiseGenerator correlatednoise(const Load& l)
     {
-        if (l.model->tnoimod != 2)
+        if (l.c.selectors.tnoimod != 2)
             return {};
         const Correlation k = correlation(l);
         const double kelvin = l.c.kelvin;

@@ -142,8 +142,10 @@ Tunnelling gatecurrents(const Model& m, const Constants& c, const Dual& vgseff, 
             = tunnelling(p, Aigc, c.aechvb, c.bechvb, vgseff * softplus(over, vtm * p[Nigc]), voxdepinv);
         Dual pigcd = p[Pigcd];
         if (!m.given[Pigcd]) {
+            // Before 4.7 of the exponent's coefficient times the oxide's thickness once more.
+            const double b = m.release < Release::V47 ? c.bechvb * c.toxe : -c.bechvb;
             const Dual t12 = vgsteff + 1e-20;
-            pigcd = -c.bechvb / (t12 * t12) * (1 - 0.5 * vdseff / t12);
+            pigcd = b / (t12 * t12) * (1 - 0.5 * vdseff / t12);
         }
         const Dual t7 = -pigcd * vdseff;
         const Dual t8 = t7 * t7 + 2e-4;
@@ -179,7 +181,7 @@ struct Intermediate {
 Dual chargedrive(const Model& m, const Constants& c, const Intermediate& in)
 {
     const double* p = c.p;
-    if (m.cvchargemod != 0)
+    if (c.selectors.cvchargemod != 0)
         return gatedrive(c, in.n, c.mstarcv, c.voffcbncv, in.vgst);
     const Dual t0 = c.vtm * (in.n * p[Noff]);
     const Dual vgstnvt = (in.vgst - p[Voffcv]) / t0;
@@ -257,7 +259,7 @@ void chargethickness(
 
     // The centroid of the inversion charge.
     const Dual tt = (vgsteff + c.vtfbphi2) / (2 * tox);
-    const Dual tcen = m[Ados] * 1.9e-9 / (1 + exp(m[Bdos] * 0.7 * log(tt)));
+    const Dual tcen = c.ados * 1.9e-9 / (1 + exp(c.bdos * 0.7 * log(tt)));
     ccen = c.epssub / tcen;
     coxwlcen = coxwl * (cox / (cox + ccen) * ccen) / c.coxe;
 
@@ -283,8 +285,8 @@ Dual leakage(const Model& m, const Constants& c, std::size_t k, const Dual& vsid
     const double a = p[k], b = p[k + 1], cc = p[k + 2], r = p[k + 3], kb = p[k + 4], f = p[k + 5],
                  e = p[k + 6];
     // The material model's leakage takes the diffusions' flat band.
-    const double t0 = c.gidlthickness, offset = m.mtrlmod != 0 ? c.vfbsd : 0;
-    if (m.gidlmod == 0) {
+    const double t0 = c.gidlthickness, offset = c.selectors.mtrlmod != 0 ? c.vfbsd : 0;
+    if (c.selectors.gidlmod == 0) {
         const Dual t1 = (vside - vgate - e + offset) / t0;
         if (a <= 0 || b <= 0 || t1.v <= 0 || cc <= 0 || vbulk.v > 0)
             return 0;
@@ -400,18 +402,26 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
 
     // The mobility: the threshold's or the flat band's field (MOBMOD 0 and 1, 4 and 5) or the
     // universal law (MOBMOD 2 and 6), with Coulomb scattering.
-    const bool flat = c.mobmod >= 4;
+    const int32_t mobmod = c.selectors.mobmod;
+    const bool flat = mobmod >= 4;
     const Dual vfield = flat ? Dual(c.vtfbphi1) : vth;
-    const Dual t12 = sqrt(vfield * vfield + 0.0001);
-    const Dual t10 = c.toxe / (vgsteff + 2 * t12);
+    // Before 4.6 the Coulomb term's drive takes the threshold as it is, and under MOBMOD 2 the
+    // universal law's drive over the oxide's thickness squared.
+    Dual t10;
+    if (m.release >= Release::V46)
+        t10 = c.toxe / (vgsteff + 2 * sqrt(vfield * vfield + 0.0001));
+    else if (mobmod == 2)
+        t10 = c.toxe * c.toxe / (vgsteff + c.vtfbphi1);
+    else
+        t10 = c.toxe / (vgsteff + 2 * vth);
     const Dual coulomb = p[Ud] * t10 * t10 * vfield * vfield;
     Dual degradation;
-    if (c.mobmod == 2 || c.mobmod == 6) {
+    if (mobmod == 2 || mobmod == 6) {
         const Dual field = pow((vgsteff + c.vtfbphi1) / c.toxe, p[Eu]);
         degradation = field * (p[Ua] + p[Uc] * vbseff) + coulomb;
     } else {
         const Dual t3 = ((flat ? vgsteff + c.vtfbphi1 : vgsteff + vth + vth) - c.workfunction) / c.toxe;
-        if (c.mobmod == 0 || c.mobmod == 4)
+        if (mobmod == 0 || mobmod == 4)
             degradation = t3 * (p[Ua] + p[Uc] * vbseff + p[Ub] * t3) + coulomb;
         else
             degradation = t3 * (p[Ua] + p[Ub] * t3) * (1 + p[Uc] * vbseff) + coulomb;
@@ -447,7 +457,9 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         const Dual t6 = 1 + diffvds / (esat * c.litl);
         const Dual t8 = 1 - 2 / (t6 * t6 + 1);
         esatl *= 1 + t2v * t8;
-        esat = esatl / leff;
+        // Before 4.6 the length modulation keeps the field of the velocity alone.
+        if (m.release >= Release::V46)
+            esat = esatl / leff;
     }
 
     // The early voltage at saturation.
@@ -456,7 +468,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
 
     // The oxide capacitance the inversion charge's centroid leaves, and the linear current.
     const Dual tcen
-        = m[Ados] * 1.9e-9 / (1 + exp(m[Bdos] * 0.7 * log((vgsteff + c.vtfbphi2) / (2e8 * c.toxp))));
+        = c.ados * 1.9e-9 / (1 + exp(c.bdos * 0.7 * log((vgsteff + c.vtfbphi2) / (2e8 * c.toxp))));
     const Dual coxeff = c.epssub * c.coxp / (c.epssub + c.coxp * tcen);
     const Dual coxeffwovl = coxeff * weff / leff;
     const Dual beta = ueff * coxeffwovl;
@@ -494,7 +506,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         vadits = (1 + (1 + m[Pditsl] * leff) * e) / p[Pdits] * pocket;
     }
     Dual vascbe = MaxExp;
-    if (p[Pscbe2] > 0 && p[Pscbe1] >= 0) {
+    if (p[Pscbe2] > 0 && (p[Pscbe1] >= 0 || m.release < Release::V46)) {
         if (diffvds.v > p[Pscbe1] * c.litl / ExpThreshold)
             vascbe = leff * exp(p[Pscbe1] * c.litl / diffvds) / p[Pscbe2];
         else
@@ -518,9 +530,9 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual scbe = idsa * (1 + diffvds / vascbe);
     Dual ids = scbe * vdseff;
     // What the thermal noise models beyond the first take.
-    if (m.tnoimod != 0) {
+    if (c.selectors.tnoimod != 0) {
         out.esatl = esatl.v;
-        out.idovvds = c.nf * std::max(scbe.v, m[Idovvds]);
+        out.idovvds = c.nf * std::max(scbe.v, m.release < Release::V480 ? 1e-9 : m[Idovvds]);
         out.noigd0 = c.nf * beta.v * vgsteff.v / (1 + gche.v * rds.v);
         out.coxeff = coxeff.v;
     }

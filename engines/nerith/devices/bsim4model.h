@@ -408,22 +408,21 @@ enum Plain : std::size_t {
     ParameterCount
 };
 
-// The releases whose equations differ here, oldest first: 4.0 to 4.7, 4.8.0, then 4.8.1 and
-// 4.8.2.
-enum class Release { V47, V480, V481 };
+// The releases whose equations differ here, oldest first: 4.0 to 4.5 (ngspice runs all of them
+// with 4.5's code), 4.6, 4.7, 4.8.0, then 4.8.1 and 4.8.2.
+enum class Release { V45, V46, V47, V480, V481 };
 
 // The release a VERSION text names, as ngspice reads it (4.8.1 also spelt 4.81, and so on); none
-// given: 4.8.2. `known` is false for a version before 4.7, whose equations differ further.
-inline Release releaseof(const std::string& version, bool& known)
+// given: 4.8.2.
+inline Release releaseof(const std::string& version)
 {
     auto starts = [&](const char* prefix) { return version.starts_with(prefix); };
-    known = true;
-    for (const char* older : { "4.0", "4.1", "4.2", "4.3", "4.4", "4.5", "4.6" }) {
-        if (starts(older)) {
-            known = false;
-            return Release::V47;
-        }
+    for (const char* older : { "4.0", "4.1", "4.2", "4.3", "4.4", "4.5" }) {
+        if (starts(older))
+            return Release::V45;
     }
+    if (starts("4.6"))
+        return Release::V46;
     if (starts("4.7"))
         return Release::V47;
     if (version.empty() || version == "4.8.1" || starts("4.81") || version == "4.8.2" || starts("4.82"))
@@ -442,7 +441,6 @@ struct Model : IFmodel {
             paramchk = 0, binunit = 1, wpemod = 0;
     std::string version; // empty: not given
     Release release = Release::V481;
-    bool knownrelease = true; // false: a release before 4.7, run with 4.7's equations
     double bin[ParameterCount][4] {};
     bool given[ParameterCount] {}; // the base term was set
 
@@ -453,10 +451,32 @@ struct Model : IFmodel {
     mutable bool warned = false;
 };
 
-// The mobility model a card runs: before 4.8 one past MOBMOD 3 is unknown and 0 is taken.
-inline int32_t mobilitymodel(const Model& m)
+// The selectors as the card's release runs them: one it does not know is taken for its default.
+struct Selectors {
+    int32_t mobmod = 0, tempmod = 0, tnoimod = 0, gidlmod = 0, cvchargemod = 0, mtrlmod = 0,
+            mtrlcompatmod = 0;
+};
+
+inline Selectors selectorsof(const Model& m)
 {
-    return m.release < Release::V480 && m.mobmod > 3 ? 0 : m.mobmod;
+    const Release r = m.release;
+    Selectors s { m.mobmod, m.tempmod, m.tnoimod, m.gidlmod, m.cvchargemod, m.mtrlmod, m.mtrlcompatmod };
+    // Mobility models past 2 came with 4.6 (3) and 4.8 (4 to 6).
+    if ((r < Release::V46 && s.mobmod > 2) || (r < Release::V480 && s.mobmod > 3))
+        s.mobmod = 0;
+    if (r < Release::V46) {
+        if (s.tempmod == 3)
+            s.tempmod = 0;
+        s.cvchargemod = 0;
+        s.mtrlmod = 0;
+    }
+    if (r < Release::V47) {
+        if (s.tnoimod == 2)
+            s.tnoimod = 0;
+        s.gidlmod = 0;
+        s.mtrlcompatmod = 0;
+    }
+    return s;
 }
 
 } // namespace nerith::bsim4

@@ -65,7 +65,7 @@ void binned(const Model& m, double invl, double invw, double invlw, double* p)
     fallback(Ucs, n ? 1.67 : 1.0);
     // Before 4.8.1 MOBMOD 5 and 6 take the defaults of MOBMOD 0.
     const bool newer = m.release >= Release::V481;
-    const int32_t mobmod = mobilitymodel(m);
+    const int32_t mobmod = selectorsof(m).mobmod;
     fallback(Ua, mobmod == 2 || (newer && mobmod == 6) ? 1e-15 : 1e-9);
     const bool coulomb = mobmod == 1 || (newer && mobmod == 5);
     fallback(Uc, coulomb ? -0.0465 : -0.0465e-9);
@@ -77,22 +77,38 @@ void binned(const Model& m, double invl, double invw, double invlw, double* p)
     // The GIDL's body bias offset is 0 by default before 4.8.
     if (m.release < Release::V480)
         fallback(Fgidl, 0);
-    for (auto [source, drain] : { std::pair { Agisl, Agidl }, { Bgisl, Bgidl }, { Cgisl, Cgidl },
-             { Rgisl, Rgidl }, { Kgisl, Kgidl }, { Fgisl, Fgidl }, { Egisl, Egidl } })
+    // The Coulomb scattering's default before 4.6.
+    if (m.release < Release::V46)
+        fallback(Ud, 1e14);
+    const std::pair<std::size_t, std::size_t> gisl[] = { { Agisl, Agidl }, { Bgisl, Bgidl }, { Cgisl, Cgidl },
+        { Rgisl, Rgidl }, { Kgisl, Kgidl }, { Fgisl, Fgidl }, { Egisl, Egidl } };
+    for (auto [source, drain] : gisl)
         fallback(source, base[drain]);
     double terms[BinnedCount][4];
     for (std::size_t k = 0; k < BinnedCount; ++k)
         terms[k][Base] = base[k], terms[k][ByLength] = m.bin[k][ByLength],
         terms[k][ByWidth] = m.bin[k][ByWidth], terms[k][ByArea] = m.bin[k][ByArea];
+    // Before 4.6 the source's leakage has the drain's parameters.
+    if (m.release < Release::V46) {
+        for (auto [source, drain] : gisl)
+            std::copy(std::begin(terms[drain]), std::end(terms[drain]), std::begin(terms[source]));
+    }
+    // The parameters of later releases are left out of earlier ones: 4.7's threshold shift of the
+    // drain bias and temperature dependences of the leakage.
+    if (m.release < Release::V47) {
+        for (std::size_t k : { Dvtp2, Dvtp3, Dvtp4, Dvtp5, Tnfactor, Teta0, Tvoffcv })
+            std::fill(std::begin(terms[k]), std::end(terms[k]), 0.0);
+    }
     // The source's and drain's tunnelling parameters: both of the shared one where it is given or
-    // neither of them is, else their own.
+    // neither of them is (or before 4.6, which has the shared one only), else their own.
+    const bool sharedonly = m.release < Release::V46;
     for (auto [shared, source, drain, nvalue, pvalue] : { std::tuple { Aigsd, Aigs, Aigd, 1.36e-2, 9.80e-3 },
              { Bigsd, Bigs, Bigd, 1.71e-3, 7.59e-4 }, { Cigsd, Cigs, Cigd, 0.075, 0.03 } }) {
         const double fallbackvalue = n ? nvalue : pvalue;
-        const bool own = !m.given[shared] && (m.given[source] || m.given[drain]);
+        const bool own = !sharedonly && !m.given[shared] && (m.given[source] || m.given[drain]);
         for (std::size_t side : { std::size_t { source }, std::size_t { drain } }) {
             terms[side][Base] = m.given[shared] ? m.bin[shared][Base]
-                : m.given[side]                 ? m.bin[side][Base]
+                : m.given[side] && !sharedonly  ? m.bin[side][Base]
                                                 : fallbackvalue;
             for (std::size_t t : { ByLength, ByWidth, ByArea })
                 terms[side][t] = own ? m.bin[side][t] : m.bin[shared][t];
@@ -461,12 +477,12 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     bool sourcenode, bool gatenode, int32_t rbodymod, Constants& c, Findings& found)
 {
     c = Constants {};
-    c.mobmod = mobilitymodel(m);
+    const Selectors& run = c.selectors = selectorsof(m);
     const double type = m.polarity;
     // The material model (MTRLMOD 1) takes the equivalent oxide thickness EOT of SiO2 and a substrate
     // of its own permittivity; its physical oxide of EOT, or worked out with the instance (unless
     // MTRLCOMPATMOD).
-    const bool material = m.mtrlmod != 0, physical = material && m.mtrlcompatmod == 0;
+    const bool material = run.mtrlmod != 0, physical = material && run.mtrlcompatmod == 0;
     const double epssub = c.epssub = material ? m[Epsrsub] * VacuumPermittivity : SiliconPermittivity;
     c.epsgate = material ? m[Epsrgate] * VacuumPermittivity : SiliconPermittivity;
     const double epsrox = material ? 3.9 : m[Epsrox];
@@ -483,7 +499,9 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
             toxp = modeltoxe - dtox;
         else if (!m.given[Toxe] && m.given[Toxp]) {
             modeltoxe = toxp + dtox;
-            toxm = m.orelse(Toxm, modeltoxe);
+            // Before 4.7 TOXM defaults to the card's TOXE all the same.
+            if (m.release >= Release::V47)
+                toxm = m.orelse(Toxm, modeltoxe);
         }
     } else if (!physical) {
         const double ratio = m[Epsrox] / 3.9;
@@ -537,7 +555,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double vtm = c.vtm = KOverQ * temp;
     // The thermal voltage of the pocket implant's threshold shift and of the tunnelling: at the run's
     // temperature, or at the nominal one (TEMPMOD 2 and 3).
-    c.vtmshift = m.tempmod < 2 ? vtm : vtm0;
+    c.vtmshift = run.tempmod < 2 ? vtm : vtm0;
     const double eg = bandgap(temp);
 
     // The junctions' values of the source side, the drain's defaulting to them.
@@ -547,6 +565,10 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
             tnjts, tnjtssw, tnjtsswg, vts, vtssw, vtsswg;
     };
     const double pbsws = m[Pbsws], mjsws = m[Mjsws], cjsws = m[Cjsws];
+    // The trap-assisted currents' ideality of the drain's own came with 4.6.
+    auto ownside = [&](std::size_t k, double sourcevalue) {
+        return m.release < Release::V46 ? sourcevalue : m.orelse(k, sourcevalue);
+    };
     const Side source { m[Jss], m[Jsws], m[Jswgs], m[Njs], m[Xtis], m[Pbs], pbsws, m.orelse(Pbswgs, pbsws),
         m[Mjs], mjsws, m.orelse(Mjswgs, mjsws), m[Cjs], cjsws, m.orelse(Cjswgs, cjsws), m[Ijthsfwd],
         m[Ijthsrev], m[Xjbvs], m[Bvs], m[Jtss], m[Jtssws], m[Jtsswgs], m[Njts], m[Njtssw], m[Njtsswg],
@@ -558,11 +580,10 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         m.orelse(Cjswd, source.cjsw), m.orelse(Cjswgd, source.cjswg), m.orelse(Ijthdfwd, source.ijthfwd),
         m.orelse(Ijthdrev, source.ijthrev), m.orelse(Xjbvd, source.xjbv), m.orelse(Bvd, source.bv),
         m.orelse(Jtsd, source.jts), m.orelse(Jtsswd, source.jtssw), m.orelse(Jtsswgd, source.jtsswg),
-        m.orelse(Njtsd, source.njts), m.orelse(Njtsswd, source.njtssw), m.orelse(Njtsswgd, source.njtsswg),
+        ownside(Njtsd, source.njts), ownside(Njtsswd, source.njtssw), ownside(Njtsswgd, source.njtsswg),
         m.orelse(Xtsd, source.xts), m.orelse(Xtsswd, source.xtssw), m.orelse(Xtsswgd, source.xtsswg),
-        m.orelse(Tnjtsd, source.tnjts), m.orelse(Tnjtsswd, source.tnjtssw),
-        m.orelse(Tnjtsswgd, source.tnjtsswg), m.orelse(Vtsd, source.vts), m.orelse(Vtsswd, source.vtssw),
-        m.orelse(Vtsswgd, source.vtsswg) };
+        ownside(Tnjtsd, source.tnjts), ownside(Tnjtsswd, source.tnjtssw), ownside(Tnjtsswgd, source.tnjtsswg),
+        m.orelse(Vtsd, source.vts), m.orelse(Vtsswd, source.vtssw), m.orelse(Vtsswgd, source.vtsswg) };
 
     // The instance's size: the effective length and widths and the binned parameters there.
     const double nf = c.nf = g.nf;
@@ -607,16 +628,16 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const std::pair<std::size_t, std::size_t> mobility[]
         = { { Ua, Ua1 }, { Ub, Ub1 }, { Uc, Uc1 }, { Ud, Ud1 } };
     for (auto [k, slope] : mobility) {
-        if (m.tempmod == 0)
+        if (run.tempmod == 0)
             p[k] += p[slope] * t0;
-        else if (m.tempmod == 3)
+        else if (run.tempmod == 3)
             p[k] *= std::pow(tratio, p[slope]);
         else
             p[k] *= 1 + p[slope] * dt;
     }
     // A resistance per width at temperature.
-    auto warm = [&](double r) { return m.tempmod == 0 ? r + p[Prt] * t0 : r * (1 + p[Prt] * dt); };
-    c.vsattemp = m.tempmod == 0 ? p[Vsat] - p[At] * t0 : p[Vsat] * (1 - p[At] * dt);
+    auto warm = [&](double r) { return run.tempmod == 0 ? r + p[Prt] * t0 : r * (1 + p[Prt] * dt); };
+    c.vsattemp = run.tempmod == 0 ? p[Vsat] - p[At] * t0 : p[Vsat] * (1 - p[At] * dt);
     if (m.rdsmod == 1) {
         // The source's and the drain's resistances on their own nodes, none in the channel's.
         c.rd0 = nonnegative(warm(p[Rdw]), "rdw at temperature", found) / powweffwr;
@@ -658,7 +679,11 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double phi = c.phi = vtm0 * std::log(p[Ndep] / ni) + p[Phin] + 0.4;
     const double sqrtphi = c.sqrtphi = std::sqrt(phi);
     c.xdep0 = std::sqrt(2 * epssub / (Charge * p[Ndep] * 1e6)) * sqrtphi;
-    c.litl = std::sqrt((material ? m[Epsrsub] : 3 * 3.9) / epsrox * p[Xj] * toxe);
+    // Before 4.6 of the oxide's thickness alone, whatever its permittivity.
+    const double litlfactor = material ? m[Epsrsub] / epsrox
+        : m.release < Release::V46     ? 3
+                                       : 3 * 3.9 / epsrox;
+    c.litl = std::sqrt(litlfactor * p[Xj] * toxe);
     c.vbi = vtm0 * std::log(p[Nsd] * p[Ndep] / (ni * ni));
     // A work function's offset of a doping against the gate's: the difference of the Fermi level of
     // `doping` (of the sign `sign` times the polarity) from the band's middle.
@@ -681,14 +706,20 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     // The edges' overlap lengths are held at zero from 4.8.1 on, negative before.
     const bool held = m.release >= Release::V481;
     const double dlcig = held ? nonnegative(m.orelse(Dlcig, lint), "dlcig", found) : m.orelse(Dlcig, lint);
-    const double dlcigd
-        = held ? nonnegative(m.orelse(Dlcigd, dlcig), "dlcigd", found) : m.orelse(Dlcigd, dlcig);
+    // The drain's own came with 4.6.
+    const double dlcigd = m.release < Release::V46 ? dlcig
+        : held                                     ? nonnegative(m.orelse(Dlcigd, dlcig), "dlcigd", found)
+                                                   : m.orelse(Dlcigd, dlcig);
     c.aechvbedges = aechvb * weff * dlcig * edge;
     c.aechvbedged = aechvb * weff * dlcigd * edge;
     c.bechvbedge = -bechvb * toxe * p[Poxedge];
     c.aechvb = aechvb * weff * leff * c.toxratio;
     c.bechvb = -bechvb * toxe;
     c.mstar = 0.5 + std::atan(p[Minv]) / std::numbers::pi;
+    if (m.release >= Release::V46) {
+        c.ados = m[Ados];
+        c.bdos = m[Bdos];
+    }
     c.mstarcv = 0.5 + std::atan(p[Minvcv]) / std::numbers::pi;
     c.voffcbn = p[Voff] + m[Voffl] / leff;
     c.voffcbncv = p[Voffcv] + m[Voffcvl] / leff;
@@ -740,7 +771,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double narrow = p[Dvt0w] * rolloff(p[Dvt1w] * weff * leff / lt) * v0;
     const double shortchannel = p[Dvt0] * rolloff(p[Dvt1] * leff / lt) * v0;
     const double width = toxe * phi / (weff + p[W0]);
-    const double thermal = m.tempmod < 2 ? (p[Kt1] + p[Kt1l] / leff) * (tratio - 1) : -p[Kt1] * (tratio - 1);
+    const double thermal
+        = run.tempmod < 2 ? (p[Kt1] + p[Kt1l] / leff) * (tratio - 1) : -p[Kt1] * (tratio - 1);
     const double lateral = c.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * sqrtphi + thermal;
     const double vfbzbfactor = -narrow - shortchannel + p[K3] * width + lateral - phi - p[K1] * sqrtphi;
     c.dvtp2factor = p[Dvtp5] + p[Dvtp2] * boundedexp(-p[Dvtp3] * std::log(leff));
@@ -810,7 +842,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double tlog = std::log(tratio);
     const double egratio = eg0 / vtm0 - eg / vtm;
     const double trapscale = eg0 / vtm * t0;
-    const double jtweff = nonnegative(m[Jtweff], "jtweff", found);
+    const bool older = m.release < Release::V46;
+    const double jtweff = older ? 0 : nonnegative(m[Jtweff], "jtweff", found);
     const double gateedge = c.weffcj * nf;
     auto junction = [&](const Side& s, double a, double per, const char* name) {
         Junction j;
@@ -819,16 +852,22 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
         const double js = std::max(s.js * factor, 0.0), jsw = std::max(s.jsw * factor, 0.0),
                      jswg = std::max(s.jswg * factor, 0.0);
         j.nvtm = vtm * s.n;
-        j.saturation = a <= 0 && per <= 0 ? 0 : a * js + per * jsw + gateedge * jswg;
+        // Before 4.6 a side without area and perimeter has a current of its own.
+        const double bare = older ? 1e-14 : 0;
+        j.saturation = a <= 0 && per <= 0 ? bare : a * js + per * jsw + gateedge * jswg;
+        // A breakdown voltage, its factor and the corners' currents out of range take zero, or
+        // before 4.6 10 V, 1 and 0.1 A.
         j.bv = s.bv;
         if (j.bv <= 0) {
-            found.warnings.push_back(std::string("bv") + name + " is not positive: zero is used");
-            j.bv = 0;
+            j.bv = older ? 10 : 0;
+            found.warnings.push_back(
+                std::string("bv") + name + " is not positive: " + (older ? "10 V" : "zero") + " is used");
         }
         j.xjbv = s.xjbv;
         if ((m.diomod == 2 && j.xjbv <= 0) || (m.diomod == 0 && j.xjbv < 0))
-            j.xjbv = 0;
-        diode(j, m.diomod, std::max(s.ijthfwd, 0.0), std::max(s.ijthrev, 0.0), found, name);
+            j.xjbv = older ? 1 : 0;
+        auto corner = [&](double ijth) { return ijth > 0 ? ijth : older ? 0.1 : 0; };
+        diode(j, m.diomod, corner(s.ijthfwd), corner(s.ijthrev), found, name);
         const double ideality[3] = { s.njts * (1 + s.tnjts * t0), s.njtssw * (1 + s.tnjtssw * t0),
             s.njtsswg * (1 + s.tnjtsswg * t0) };
         const double xts[3] = { s.xts, s.xtssw, s.xtsswg };

@@ -58,6 +58,7 @@ struct Constants {
     double k1ox = 0, k2ox = 0, theta0vb0 = 0, thetarout = 0, vbsc = 0, vfbzb = 0, vth0 = 0, vfb = 0, eta0 = 0;
     double mstar = 0, mstarcv = 0, voffcbn = 0, voffcbncv = 0, vtfbphi1 = 0, vtfbphi2 = 0, dvtp2factor = 0;
     double tfactor = 0;
+    double ados = 1, bdos = 1; // the inversion charge centroid's factors (given from 4.6 on)
     double vfbsd = 0; // the source/drain diffusions' flat band
     // The substrate's and the gate's permittivities (F/m), the mobility's field offset of the gate's
     // work function and the GIDL's oxide thickness, of the material model (MTRLMOD 1) or silicon's.
@@ -71,7 +72,7 @@ struct Constants {
     double rd0 = 0, rdwmin = 0, rs0 = 0, rswmin = 0;
     double ggate = 0; // the gate electrode's conductance; 0: none
     int32_t rgatemod = 0; // the instance's gate resistance model
-    int32_t mobmod = 0; // the mobility model the card's release runs
+    Selectors selectors; // as the card's release runs them
     // The channel's conductance seen from the gate is wanted: by RGATEMOD 2 and 3, or as the time
     // constant of a non-quasi-static channel.
     bool gatechannel = false;

@@ -499,7 +499,7 @@ inline int setversion(Model& m, const IFvalue& value)
 {
     m.version = value.sValue ? value.sValue : "";
     std::free(value.sValue);
-    m.release = releaseof(m.version, m.knownrelease);
+    m.release = releaseof(m.version);
     return 0;
 }
 

@@ -275,3 +275,60 @@ TEST(Bsim4, ChecksNameTheFaultyParameter)
         EXPECT_EQ(found.fatal, f.fatal) << f.value.keyword;
     }
 }
+
+// A VERSION names its release by its prefix, as ngspice reads it: 4.0 to 4.5 all run 4.5's code; a
+// selector the release does not know runs its default.
+TEST(Bsim4, VersionsNameTheirReleasesAndItsSelectors)
+{
+    const struct {
+        const char* version;
+        Release release;
+    } versions[] = {
+        { "4.0", Release::V45 },
+        { "4.3.0", Release::V45 },
+        { "4.5", Release::V45 },
+        { "4.6.5", Release::V46 },
+        { "4.7.0", Release::V47 },
+        { "4.8", Release::V480 },
+        { "4.80", Release::V480 },
+        { "4.8.1", Release::V481 },
+        { "4.82", Release::V481 },
+        { "", Release::V481 },
+    };
+    for (const auto& v : versions)
+        EXPECT_EQ(releaseof(v.version), v.release) << v.version;
+
+    // A card of every selector past its first release's.
+    Model m;
+    m.mobmod = 3;
+    m.tempmod = 3;
+    m.tnoimod = 2;
+    m.gidlmod = 1;
+    m.cvchargemod = 1;
+    m.mtrlmod = 1;
+    m.mtrlcompatmod = 1;
+    const struct {
+        Release release;
+        int32_t mobmod, tempmod, tnoimod, gidlmod, cvchargemod, mtrlmod, mtrlcompatmod;
+    } runs[] = {
+        { Release::V45, 0, 0, 0, 0, 0, 0, 0 },
+        { Release::V46, 3, 3, 0, 0, 1, 1, 0 },
+        { Release::V47, 3, 3, 2, 1, 1, 1, 1 },
+    };
+    for (const auto& r : runs) {
+        m.release = r.release;
+        const Selectors s = selectorsof(m);
+        const int release = static_cast<int>(r.release);
+        EXPECT_EQ(s.mobmod, r.mobmod) << release;
+        EXPECT_EQ(s.tempmod, r.tempmod) << release;
+        EXPECT_EQ(s.tnoimod, r.tnoimod) << release;
+        EXPECT_EQ(s.gidlmod, r.gidlmod) << release;
+        EXPECT_EQ(s.cvchargemod, r.cvchargemod) << release;
+        EXPECT_EQ(s.mtrlmod, r.mtrlmod) << release;
+        EXPECT_EQ(s.mtrlcompatmod, r.mtrlcompatmod) << release;
+    }
+    // The mobility models of 4.8 are unknown to 4.7.
+    m.release = Release::V47;
+    m.mobmod = 5;
+    EXPECT_EQ(selectorsof(m).mobmod, 0);
+}

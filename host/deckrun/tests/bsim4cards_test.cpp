@@ -381,13 +381,78 @@ TEST(Bsim4Cards, EachReleaseRunsItsOwnEquations)
         << dc.err;
     EXPECT_EQ(dc.err.find("model m480: dlcig"), std::string::npos) << dc.err;
 
-    // A card of a release before 4.7 runs 4.7's equations, and says so.
-    const Result older
-        = rundeck("older\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=54 version=4.5\n.op\n.end\n");
+    // A selector of a later release gives way to its default, and says so.
+    const Result older = rundeck(
+        "older\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=54 version=4.6 tnoimod=2\n.op\n.end\n");
     EXPECT_EQ(older.status, 0) << older.err;
-    EXPECT_NE(
-        older.err.find("BSIM4 model n: version 4.5 given; the equations are those of 4.7"), std::string::npos)
+    EXPECT_NE(older.err.find("BSIM4 model n: tnoiMod 2 is not of version 4.6: 0 is used"), std::string::npos)
         << older.err;
+}
+
+// Cards of 4.0 to 4.5 run 4.5's equations and 4.6 cards 4.6's, each without the parameters of later
+// releases; one card as 4.5, 4.6 and 4.7 meets ngspice's figures for each.
+TEST(Bsim4Cards, ReleasesBeforeFourSevenRunTheirOwnEquations)
+{
+    const Result r = rundeck(deckfile("bsim4_older.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = r.rows();
+    ASSERT_EQ(rows.size(), 7u);
+    // ngspice's: the drain currents of the three releases at 1 V (the 4.5 one's own gate tunnelling
+    // and Coulomb term, 4.7's DITS shift), those without junction areas at 0 V and 1 V, the gates'.
+    const struct {
+        std::size_t row, column;
+        double expected;
+    } cases[] = {
+        { 5, 1, 7.270206e-04 },
+        { 5, 2, 6.907625e-04 },
+        { 5, 3, 7.762565e-04 },
+        { 0, 4, 1.238976e-11 },
+        { 0, 5, 5.044929e-11 },
+        { 0, 6, 5.044929e-11 },
+        { 5, 4, 5.020657e-06 },
+        { 5, 5, 5.021829e-06 },
+        { 0, 7, -1.40335e-09 },
+        { 5, 7, -7.01984e-10 },
+        { 0, 8, 7.613741e-11 },
+        { 5, 8, 2.344695e-09 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(rows[c.row][c.column], c.expected, 1e-5 * std::fabs(c.expected))
+            << c.row << " " << c.column;
+    EXPECT_EQ(r.err.find("version"), std::string::npos) << r.err;
+}
+
+// 4.5's noise: the channel's share at the source lowers the series resistance's conductance
+// (tnoiMod 1) and the gate electrode's is its own (rgateMod 2); 4.6's, the same card's.
+TEST(Bsim4Cards, ReleaseFourFiveHasItsOwnNoise)
+{
+    const struct {
+        const char* version;
+        double at1e3, at1e6, at1e9; // ngspice's output noise (V/sqrt(Hz))
+    } cases[] = {
+        { "4.5.0", 2.698790e-06, 8.561913e-08, 7.368622e-09 },
+        { "4.6.5", 2.698803e-06, 8.564744e-08, 7.684744e-09 },
+    };
+    const std::string deck = deckfile("bsim4_older_noise.cir");
+    for (const auto& c : cases) {
+        std::string text = deck;
+        text.replace(text.find("version=4.5.0"), 13, std::string("version=") + c.version);
+        const Result r = rundeck(text);
+        ASSERT_EQ(r.status, 0) << c.version << r.err;
+        const auto rows = r.rows();
+        ASSERT_EQ(rows.size(), 7u) << c.version;
+        EXPECT_NEAR(rows[0][1], c.at1e3, 1e-5 * c.at1e3) << c.version;
+        EXPECT_NEAR(rows[3][1], c.at1e6, 1e-5 * c.at1e6) << c.version;
+        EXPECT_NEAR(rows[6][1], c.at1e9, 1e-5 * c.at1e9) << c.version;
+    }
+    // A share at the source beyond the drive's, which 4.5 does not hold, leaves no channel noise
+    // where ngspice's density turns negative (its noise at 1 GHz not a number).
+    std::string text = deck;
+    text.replace(text.find("xrcrg1=12"), 9, "xrcrg1=12 rnoib=1.2");
+    const Result r = rundeck(text);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& row : r.rows())
+        EXPECT_TRUE(std::isfinite(row[1]) && row[1] > 0) << row[0];
 }
 
 // The pole-zero analysis takes an acnqsMod 1 channel at 0 Hz, quasi-static, with a warning: the poles
