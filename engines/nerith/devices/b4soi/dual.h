@@ -25,15 +25,33 @@ using Dual = nerith::Dual<Variables>;
 // and temperature's derivatives only, a third less arithmetic in every step.
 using Narrow = nerith::Dual<4>;
 
-// `value` as the variable `k` in a value of type D, a constant where D does not carry `k`.
-template <class D> D seed(double value, Variable k)
+// The values of the temperature alone carry its derivative only.
+using Thermal = nerith::Dual<1>;
+
+// The place of the variable `k` among the derivatives a value of type Num carries; -1 for none.
+template <class Num> constexpr int slotof(Variable k)
 {
-    if constexpr (std::is_same_v<D, Narrow>) {
+    if constexpr (std::is_same_v<Num, Narrow>) {
         constexpr int slot[Variables] = { 0, 1, 2, -1, -1, 3 };
-        return slot[k] < 0 ? D(value) : D::variable(value, static_cast<std::size_t>(slot[k]));
+        return slot[k];
     } else {
-        return D::variable(value, k);
+        return static_cast<int>(k);
     }
+}
+
+// `value` as the variable `k` in a value of type Num, a constant where Num does not carry `k`.
+template <class Num> Num seed(double value, Variable k)
+{
+    const int place = slotof<Num>(k);
+    return place < 0 ? Num(value) : Num::variable(value, static_cast<std::size_t>(place));
+}
+
+// A value of the temperature alone as a value of type Num.
+template <class Num> Num heated(const Thermal& a)
+{
+    Num r(a.v);
+    r.d[slotof<Num>(Vt)] = a.d[0];
+    return r;
 }
 
 // A value's derivatives in their places among the six.

@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/b4soi/eval.h"
 
 #include "engines/nerith/devices/b4soi/constants.h"
+#include "engines/nerith/devices/b4soi/heat.h"
 
 #include <cmath>
 #include <utility>
@@ -39,12 +40,11 @@ template <class Num> struct Frame {
 };
 
 template <class Num>
-Frame<Num> frame(const Bias& b, bool selfheat, Num& dt)
+Frame<Num> frame(const Bias& b)
 {
     const Num vgs = seed<Num>(b.vgs, Vg), vds = seed<Num>(b.vds, Vd),
                vbs = seed<Num>(b.vbs, Vb), ves = seed<Num>(b.ves, Ve),
                vps = seed<Num>(b.vps, Vp);
-    dt = selfheat ? seed<Num>(b.dt, Vt) : Num(0);
     if (b.vds >= 0)
         return { 1, vgs, vds, vbs, ves, vps, vgs - vds };
     return { -1, vgs - vds, -vds, vbs - vds, ves - vds, vps - vds, vgs };
@@ -224,55 +224,24 @@ Evaluation evaluatewith(const Model& m, const Size& s, const Setting& set, const
     const double type = m.polarity;
     const bool selfheat = set.selfheat;
     Evaluation e;
-    Num dt;
-    const Frame f = frame(bias, selfheat, dt);
+    const Frame f = frame<Num>(bias);
     e.mode = f.mode;
     const bool forward = f.mode > 0;
     const Num &Vgs = f.vgs, &Vds = f.vds, &Vbs = f.vbs, &Vgd = f.vgd;
     const Num Vbd = Vbs - Vds;
 
-    // Temperature.
-    const Num temp = s.kelvin + dt;
-    const Num ratio = temp / s.tnom;
-    const Num vtm = BoltzmannOverQ * temp;
-    const Num eg = 1.16 - 7.02e-4 * temp * temp / (1108 + temp);
-    const Num ni = 1.45e10 * temp * sqrt(temp) * 1.9230584e-4 * exp(21.5565981 - eg / (2 * vtm));
-    const double npeak = p[Nch];
-    const Num vbi = vtm * log(1e20 * npeak / (ni * ni));
-    const Num vfbb = p[Nsub] > 0 ? -type * vtm * std::log(npeak / p[Nsub])
-                                  : -type * vtm * log(-npeak * p[Nsub] / ni / ni);
-    const Num phi = 2 * vtm * log(npeak / ni);
-    const Num sqrtphi = sqrt(phi);
-    const Num xdep0 = std::sqrt(2 * SiliconPermittivity / (Charge * npeak * 1e6)) * sqrtphi;
-    const Num cdep0 = std::sqrt(Charge * SiliconPermittivity * npeak * 1e6 / 2) / sqrtphi;
+    const Heat hot = heat(m, s, bias.dt, selfheat);
+    const Num temp = heated<Num>(hot.temp), ratio = heated<Num>(hot.ratio), vtm = heated<Num>(hot.vtm);
+    const Num vbi = heated<Num>(hot.vbi), vfbb = heated<Num>(hot.vfbb), phi = heated<Num>(hot.phi);
+    const Num sqrtphi = heated<Num>(hot.sqrtphi), xdep0 = heated<Num>(hot.xdep0), cdep0 = heated<Num>(hot.cdep0);
+    const Num theta0vb0 = heated<Num>(hot.theta0vb0), thetarout = heated<Num>(hot.thetarout);
+    const Num rm1 = heated<Num>(hot.rm1), u0temp = heated<Num>(hot.u0temp), vsattemp = heated<Num>(hot.vsattemp);
+    const Num rds0 = heated<Num>(hot.rds0), ua = heated<Num>(hot.ua), ub = heated<Num>(hot.ub), uc = heated<Num>(hot.uc);
+    Num ahlis = heated<Num>(hot.ahlis), jbjts = heated<Num>(hot.jbjts), jdifs = heated<Num>(hot.jdifs);
+    Num jrecs = heated<Num>(hot.jrecs), jtuns = heated<Num>(hot.jtuns), ahlid = heated<Num>(hot.ahlid);
+    Num jbjtd = heated<Num>(hot.jbjtd), jdifd = heated<Num>(hot.jdifd), jrecd = heated<Num>(hot.jrecd);
+    Num jtund = heated<Num>(hot.jtund);
     const double epsrox = c[Epsrox], toxe = c[Tox];
-    const Num lt0 = sqrt(SiliconPermittivity / (epsrox * VacuumPermittivity) * toxe * xdep0);
-    const Num th0 = exp(-0.5 * p[Dsub] * s.leff / lt0);
-    const Num theta0vb0 = th0 + 2 * th0 * th0;
-    const Num tr0 = exp(-0.5 * p[Drout] * s.leff / lt0);
-    const Num thetarout = p[Pdiblc1] * (tr0 + 2 * tr0 * tr0) + p[Pdiblc2];
-    const Num rm1 = ratio - 1;
-    const Num gapterm = GapAt300 / vtm * rm1;
-    // Saturation currents of the source and drain sides (channel frame after the swap below).
-    auto scaled = [&](double x, double n) { return limitedexp(x * gapterm / n); };
-    const Num bjts = scaled(p[Xbjt], p[Ndiode]), bjtd = scaled(p[Xbjt], p[Ndioded]);
-    Num ahlis = p[Ahli] * bjts, jbjts = p[Isbjt] * bjts;
-    Num jdifs = p[Isdif] * (p[Xbjt] == p[Xdif] ? bjts : scaled(p[Xdif], p[Ndiode]));
-    Num jrecs = p[Isrec] * scaled(p[Xrec], p[Nrecf0]);
-    Num jtuns = p[Istun] * limitedexp(p[Xtun] * rm1);
-    Num ahlid = p[Ahlid] * bjtd, jbjtd = p[Idbjt] * bjtd;
-    Num jdifd = p[Iddif] * (p[Xbjt] == p[Xdifd] ? bjtd : scaled(p[Xdifd], p[Ndioded]));
-    Num jrecd = p[Idrec] * scaled(p[Xrecd], p[Nrecf0d]);
-    Num jtund = p[Idtun] * limitedexp(p[Xtund] * rm1);
-    Num u0temp = p[U0] * exp(p[Ute] * log(ratio));
-    const Num ku0temp = s.ku0 * (1 + c[Tku0] * rm1) + 1e-9;
-    const Num rhoref = c[Ku0] * s.inverseodref / ku0temp;
-    const Num rho = c[Ku0] * s.inverseod / ku0temp;
-    u0temp = u0temp * (1 + rho) / (1 + rhoref);
-    Num vsattemp = p[Vsat] - p[At] * rm1;
-    vsattemp = vsattemp * (1 + s.kvsat * rho) / (1 + s.kvsat * rhoref);
-    const Num rds0 = !selfheat && s.rdsgone ? Num(0) : (p[Rdsw] + p[Prt] * rm1) / s.rds0denom;
-    const Num ua = p[Ua] + p[Ua1] * rm1, ub = p[Ub] + p[Ub1] * rm1, uc = p[Uc] + p[Uc1] * rm1;
 
     // The sides as the channel takes them.
     double wdios = s.wdios, wdiod = s.wdiod, ndiode = p[Ndiode], ndioded = p[Ndioded];
@@ -307,8 +276,11 @@ Evaluation evaluatewith(const Model& m, const Size& s, const Setting& set, const
     const Num tempratiominus1 = temp / s.tnom - 1;
     const Num tmp2 = toxe * phi / (s.weff + p[W0]);
     const double lpevb = std::sqrt(1 + p[Lpeb] / leff);
-    const Num t0d = exp(2 * p[Dvtp4] * Vds);
-    const Num dits2 = s.dvtp2factor * (t0d - 1) / (t0d + 1);
+    Num dits2 = 0;
+    if (s.dvtp2factor != 0) {
+        const Num t0d = exp(2 * p[Dvtp4] * Vds);
+        dits2 = s.dvtp2factor * (t0d - 1) / (t0d + 1);
+    }
     auto shortchannel = [](const Num& x) {
         const Num t = x.v > -ExpLimit ? exp(x) : Num(MinExpl);
         return t * (1 + 2 * t);
@@ -378,13 +350,16 @@ Evaluation evaluatewith(const Model& m, const Size& s, const Setting& set, const
     const double mstar = s.mstar;
     const Num vgstnvt = mstar * vgst / nvt;
     const Num exparg = (p[Voff] - (1 - mstar) * vgst) / nvt;
-    Num vgsteff;
+    // The exponential of the weak inversion, of the form the drive takes (the charges take it again).
+    Num vgsteff, weak;
     if (vgstnvt.v > ExpLimit) {
         vgsteff = vgst;
     } else if (exparg.v > ExpLimit) {
-        vgsteff = vtm * cdep0 / s.cox * exp((vgst - p[Voff]) / nvt);
+        weak = exp((vgst - p[Voff]) / nvt);
+        vgsteff = vtm * cdep0 / s.cox * weak;
     } else {
-        const Num t1 = nvt * log(1 + exp(vgstnvt));
+        weak = exp(vgstnvt);
+        const Num t1 = nvt * log(1 + weak);
         const Num t2 = mstar + nvt * s.cox / (vtm * cdep0) * exp(exparg);
         vgsteff = t1 / t2;
     }
@@ -665,8 +640,7 @@ Evaluation evaluatewith(const Model& m, const Size& s, const Setting& set, const
 
     // The body contact's resistance.
     Dual ibp = 0;
-    Dual fulldt;
-    const Frame<Dual> full = frame<Dual>(bias, selfheat, fulldt);
+    const Frame<Dual> full = frame<Dual>(bias);
     if (set.body == Body::Resistive) {
         const double g = s.rbody < 1e-3 ? 1 / std::max(s.rbodyext, 1e-3) : 1 / (s.rbody + s.rbodyext);
         ibp = g * (full.vbs - full.vps);
@@ -716,9 +690,7 @@ Evaluation evaluatewith(const Model& m, const Size& s, const Setting& set, const
     if (m.vgstcvmod == 0) {
         vgsteffcv = vgsteff;
         if (vgstnvt.v > -ExpLimit && vgstnvt.v < ExpLimit) {
-            // The drain current's exponential: of its weak inversion where that took the other form.
-            const Num ev = exparg.v > ExpLimit ? exp((vgst - p[Voff]) / nvt) : exp(vgstnvt);
-            vgsteffcv = noff * vtm * log(1 + ev * ev * exp(-(p[Delvt] / (noff * vtm))));
+            vgsteffcv = noff * vtm * log(1 + weak * weak * exp(-(p[Delvt] / (noff * vtm))));
         }
     } else if (m.vgstcvmod == 1) {
         const Num ev = exp(vgstnvt / (mstar * p[Noff])) * exp(-(p[Delvt] / (noff * vtm)));
