@@ -296,7 +296,6 @@ Evaluation evaluatewith(const Model& m, const Size& s, const Setting& set, const
         t.xdep = xdep0 * t.sqrtphis / sqrtphi;
         const Num sx = sqrt(t.xdep);
         const Num lt1 = s.factor1 * sx * positivefactor(p[Dvt2] * vb);
-        const Num ltw = s.factor1 * sx * positivefactor(p[Dvt2w] * vb);
         const Num theta0 = shortchannel(-0.5 * p[Dvt1] * leff / lt1);
         t.n = positivefactor((p[Nfactor] * SiliconPermittivity / t.xdep
                                  + (p[Cdsc] + p[Cdscb] * vb + p[Cdscd] * Vds) * theta0 + p[Cit])
@@ -308,7 +307,12 @@ Evaluation evaluatewith(const Model& m, const Size& s, const Setting& set, const
             dits = t.n * vtm * log(leff / (leff + p[Dvtp0] * (1 + t2)));
         }
         const Num deltvth = p[Dvt0] * theta0 * V0;
-        const Num deltvthw = p[Dvt0w] * shortchannel(-0.5 * p[Dvt1w] * s.weff * leff / ltw) * V0;
+        // The narrow width's term, mostly absent.
+        Num deltvthw = 0;
+        if (p[Dvt0w] != 0) {
+            const Num ltw = s.factor1 * sx * positivefactor(p[Dvt2w] * vb);
+            deltvthw = p[Dvt0w] * shortchannel(-0.5 * p[Dvt1w] * s.weff * leff / ltw) * V0;
+        }
         const Num deltvthtemp = s.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * sqrtphi
             + (p[Kt1] + p[Kt1l] / leff + p[Kt2] * vb) * tempratiominus1;
         Num eta = s.eta0 + p[Etab] * vb;
