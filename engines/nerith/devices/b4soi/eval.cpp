@@ -480,6 +480,12 @@ Evaluation evaluatewith(const Model& m, const Size& s, const Setting& set, const
     const Num idl = gche * vdseff / (1 + gche * rds);
     const Num ids = idl * (1 + diffvds / va) / set.nseg;
     e.ids = ids.v;
+    if (set.gatecontact) {
+        const Num idovvds = gche / (1 + gche * rds) * (1 + diffvds / va) / set.nseg;
+        const double vtm0 = BoltzmannOverQ * s.kelvin;
+        const Num input = p[Xrcrg1] * (p[Xrcrg2] * vtm0 * beta + idovvds) * set.nf;
+        e.gatecontact = widened(s.ggate * input / (s.ggate + input));
+    }
 
     // The body's currents.
     Num igidl = 0, igisl = 0, ibs = 0, ibd = 0, ic = 0, iii = 0, ibsdif = 0, ibddif = 0;
