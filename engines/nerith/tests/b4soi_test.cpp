@@ -87,14 +87,17 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
         for (const bool fullydepleted : { false, true })
             for (const Bias& at : points) {
                 set.fullydepleted = fullydepleted;
-                const Evaluation e = evaluate(m, s, set, at, true);
+                Evaluation e;
+                evaluate(m, s, set, at, true, e);
                 for (std::size_t k = 0; k < Variables; ++k) {
                     const double h = 1e-6;
                     auto moved = [&](double step) {
                         Bias b = at;
                         double* x[] = { &b.vgs, &b.vds, &b.vbs, &b.ves, &b.vps, &b.dt };
                         *x[k] += step;
-                        return evaluate(m, s, set, b, true);
+                        Evaluation r;
+                        evaluate(m, s, set, b, true, r);
+                        return r;
                     };
                     const Evaluation up = moved(h), down = moved(-h);
                     const double dg = (up.gatecontact.v - down.gatecontact.v) / (2 * h);

@@ -216,14 +216,23 @@ Num fullydepletedbody(const Model& m, const Size& s, const Num& vbs, const Num& 
     return limited(vbs0t, vbsitf);
 }
 
+// Where the processor has them, the evaluation runs on 256-bit vectors, a value's four derivatives
+// in one operation. Lane by lane the arithmetic is the same, so are the results (the file is built
+// without fused multiply-adds).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define B4SOI_WIDE_VECTORS __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define B4SOI_WIDE_VECTORS
+#endif
+
 template <class Num>
-Evaluation evaluatewith(const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges)
+B4SOI_WIDE_VECTORS void evaluatewith(
+    const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e)
 {
     const double* p = s.p;
     const Card& c = s.card;
     const double type = m.polarity;
     const bool selfheat = set.selfheat;
-    Evaluation e;
     const Frame f = frame<Num>(bias);
     e.mode = f.mode;
     const bool forward = f.mode > 0;
@@ -690,7 +699,7 @@ Evaluation evaluatewith(const Model& m, const Size& s, const Setting& set, const
     e.idovvds = (nf * gche / (1 + gche * rds) * (1 + diffvds / va) / set.nseg).v;
     e.vsattemp = vsattemp.v;
     if (!charges)
-        return e;
+        return;
 
     // Intrinsic charges (CAPMOD 2).
     const double coxwl = s.cox * (s.weffcv / set.nseg * nf * s.leffcv + set.agbcp);
@@ -840,15 +849,16 @@ Evaluation evaluatewith(const Model& m, const Size& s, const Setting& set, const
     const Dual other = -(e.charge[G] + e.charge[E] + e.charge[B] + channeldrain);
     e.charge[D] = forward ? channeldrain : other;
     e.charge[S] = forward ? other : channeldrain;
-    return e;
 }
 
 } // namespace
 
-Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges)
+void evaluate(const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e)
 {
-    return set.fullydepleted ? evaluatewith<Dual>(m, s, set, bias, charges)
-                             : evaluatewith<Narrow>(m, s, set, bias, charges);
+    if (set.fullydepleted)
+        evaluatewith<Dual>(m, s, set, bias, charges, e);
+    else
+        evaluatewith<Narrow>(m, s, set, bias, charges, e);
 }
 
 } // namespace nerith::b4soi

@@ -47,7 +47,8 @@ struct Evaluation {
     double gm = 0, gds = 0, gmbs = 0, cd = 0, idovvds = 0, vsattemp = 0;
 };
 
-// The evaluation of the model `m` with the size `s` at `bias`; the charges only when `charges`.
-Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges);
+// The evaluation of the model `m` with the size `s` at `bias` into `e`, which the load keeps from one
+// iteration to the next: the charges only when `charges` (else they stay as they were).
+void evaluate(const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e);
 
 } // namespace nerith::b4soi

@@ -395,7 +395,7 @@ void loadone(const bsim::Loading& in, Load& l)
     Bias v;
     const bool changed = voltages(in, l, v);
     const bool charges = in.transient || in.linearising;
-    l.ev = evaluate(*l.model, l.size, l.set, v, charges);
+    evaluate(*l.model, l.size, l.set, v, charges, l.ev);
     Evaluation& ev = l.ev;
     const Size& s = l.size;
     // The thermal node: its resistance to the ambient and its capacitance.
