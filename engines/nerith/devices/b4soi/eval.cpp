@@ -17,16 +17,14 @@ namespace nerith::b4soi {
 namespace {
 
 // Smoothed min(x, limit): limit - (limit - x - delta + sqrt((limit - x - delta)^2 + 4 delta limit)) / 2.
-template <class Num>
-Num smoothmin(const Num& x, const Num& limit, double delta)
+template <class Num> Num smoothmin(const Num& x, const Num& limit, double delta)
 {
     const Num t = limit - x - delta;
     return limit - 0.5 * (t + sqrt(t * t + 4 * delta * limit));
 }
 
 // 1 + x, kept above zero the way the reference keeps its factors (x below -0.5).
-template <class Num>
-Num positivefactor(const Num& x)
+template <class Num> Num positivefactor(const Num& x)
 {
     if (x.v >= -0.5)
         return 1 + x;
@@ -39,20 +37,17 @@ template <class Num> struct Frame {
     Num vgs, vds, vbs, ves, vps, vgd;
 };
 
-template <class Num>
-Frame<Num> frame(const Bias& b)
+template <class Num> Frame<Num> frame(const Bias& b)
 {
-    const Num vgs = seed<Num>(b.vgs, Vg), vds = seed<Num>(b.vds, Vd),
-               vbs = seed<Num>(b.vbs, Vb), ves = seed<Num>(b.ves, Ve),
-               vps = seed<Num>(b.vps, Vp);
+    const Num vgs = seed<Num>(b.vgs, Vg), vds = seed<Num>(b.vds, Vd), vbs = seed<Num>(b.vbs, Vb),
+              ves = seed<Num>(b.ves, Ve), vps = seed<Num>(b.vps, Vp);
     if (b.vds >= 0)
         return { 1, vgs, vds, vbs, ves, vps, vgs - vds };
     return { -1, vgs - vds, -vds, vbs - vds, ves - vds, vps - vds, vgs };
 }
 
 // The gate's voltage less its poly depletion.
-template <class Num>
-Num polydepleted(const Size& s, const Num& vg, const Num& onset)
+template <class Num> Num polydepleted(const Size& s, const Num& vg, const Num& onset)
 {
     const double ngate = s.p[Ngate];
     if (!(ngate > 1e18 && ngate < 1e25) || vg.v <= onset.v)
@@ -95,8 +90,7 @@ Num gateinduced(const Model& m, const Num& vds, const Num& vg, const Num& vbx, d
 }
 
 // The exponential held at exp(+-100), with no slope beyond (the tunnelling's bounds).
-template <class Num>
-Num clampedexp(const Num& x)
+template <class Num> Num clampedexp(const Num& x)
 {
     if (x.v > ExpLimit)
         return Num(MaxExpl);
@@ -107,8 +101,7 @@ Num clampedexp(const Num& x)
 
 // The recombination current of a side: `v` the junction's voltage, `nf`/`nr` the ideality factors
 // forward and reverse at the temperature, `v0` the reverse's voltage dependence.
-template <class Num>
-Num recombination(const Num& v, const Num& nvtf, const Num& nvtr, double v0)
+template <class Num> Num recombination(const Num& v, const Num& nvtf, const Num& nvtr, double v0)
 {
     const Num forward = limitedexp(v / nvtf);
     if (v0 - v.v < 1e-3)
@@ -117,8 +110,7 @@ Num recombination(const Num& v, const Num& nvtf, const Num& nvtr, double v0)
 }
 
 // The reverse tunnelling of a side, `nvt` its thermal voltage times its factor.
-template <class Num>
-Num tunnelling(const Num& v, double nvt, double v0)
+template <class Num> Num tunnelling(const Num& v, double nvt, double v0)
 {
     if (v0 - v.v < 1e-3)
         return 1 - exp(-v / nvt * v0 * 1e3);
@@ -127,8 +119,7 @@ Num tunnelling(const Num& v, double nvt, double v0)
 
 // The charge of a gate-edge sidewall junction of zero-bias capacitance `c`, potential `phi` and
 // grading `mj` at `v`, continued linearly above 0.9 phi.
-template <class Num>
-Num sidewallcharge(const Num& v, const Num& c, const Num& phi, double mj)
+template <class Num> Num sidewallcharge(const Num& v, const Num& c, const Num& phi, double mj)
 {
     const Num diomax = 0.9 * phi;
     const Num arg = 1 - (v.v > diomax.v ? diomax : v) / phi;
@@ -242,10 +233,13 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const Heat hot = heat(m, s, bias.dt, selfheat);
     const Num temp = heated<Num>(hot.temp), ratio = heated<Num>(hot.ratio), vtm = heated<Num>(hot.vtm);
     const Num vbi = heated<Num>(hot.vbi), vfbb = heated<Num>(hot.vfbb), phi = heated<Num>(hot.phi);
-    const Num sqrtphi = heated<Num>(hot.sqrtphi), xdep0 = heated<Num>(hot.xdep0), cdep0 = heated<Num>(hot.cdep0);
+    const Num sqrtphi = heated<Num>(hot.sqrtphi), xdep0 = heated<Num>(hot.xdep0),
+              cdep0 = heated<Num>(hot.cdep0);
     const Num theta0vb0 = heated<Num>(hot.theta0vb0), thetarout = heated<Num>(hot.thetarout);
-    const Num rm1 = heated<Num>(hot.rm1), u0temp = heated<Num>(hot.u0temp), vsattemp = heated<Num>(hot.vsattemp);
-    const Num rds0 = heated<Num>(hot.rds0), ua = heated<Num>(hot.ua), ub = heated<Num>(hot.ub), uc = heated<Num>(hot.uc);
+    const Num rm1 = heated<Num>(hot.rm1), u0temp = heated<Num>(hot.u0temp),
+              vsattemp = heated<Num>(hot.vsattemp);
+    const Num rds0 = heated<Num>(hot.rds0), ua = heated<Num>(hot.ua), ub = heated<Num>(hot.ub),
+              uc = heated<Num>(hot.uc);
     Num ahlis = heated<Num>(hot.ahlis), jbjts = heated<Num>(hot.jbjts), jdifs = heated<Num>(hot.jdifs);
     Num jrecs = heated<Num>(hot.jrecs), jtuns = heated<Num>(hot.jtuns), ahlid = heated<Num>(hot.ahlid);
     Num jbjtd = heated<Num>(hot.jbjtd), jdifd = heated<Num>(hot.jdifd), jrecd = heated<Num>(hot.jrecd);
@@ -394,7 +388,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         const Num t11 = t10.v >= -0.9 ? 1 / (1 + t10) : (17 + 20 * t10) / (0.8 + t10);
         const Num t13 = vbsh * t11 / (phi + p[Ketas]);
         const Num t14 = t13.v < 0.96 ? 1 / sqrt(1 - t13)
-                                      : (6.0169491525 - 6.3559322034 * t13) / (1 - 1.0593220339 * t13);
+                                     : (6.0169491525 - 6.3559322034 * t13) / (1 - 1.0593220339 * t13);
         const Num t1 = 0.5 * s.k1ox * lpevb / sqrt(phi + p[Ketas]) * t14;
         const Num t9 = sqrt(p[Xj] * xdep);
         const Num t5 = leff / (leff + 2 * t9);
@@ -524,8 +518,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     if (jbjts.v != 0 || jbjtd.v != 0) {
         auto injection = [](const Num& a, const Num& expv) {
             const Num eh = a * (expv - 1);
-            return eh.v < 1e-5 ? std::pair<Num, Num> { Num(0), Num(1) }
-                               : std::pair { eh, 1 / sqrt(1 + eh) };
+            return eh.v < 1e-5 ? std::pair<Num, Num> { Num(0), Num(1) } : std::pair { eh, 1 / sqrt(1 + eh) };
         };
         const auto [ehlis, fs] = injection(ahlis, expvbs);
         const auto [ehlid, fd] = injection(ahlid, expvbd);
@@ -571,8 +564,8 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         const Num t0 = vtm * p[Nigc];
         const Num vx = (vgseff - type * s.vth0) / t0;
         const Num vaux = vx.v > ExpLimit ? vgseff - type * s.vth0
-            : vx.v < -ExpLimit            ? t0 * std::log(1 + MinExpl)
-                                          : t0 * log(1 + exp(vx));
+            : vx.v < -ExpLimit           ? t0 * std::log(1 + MinExpl)
+                                         : t0 * log(1 + exp(vx));
         const double t3 = p[Aigc] * p[Cigc] - p[Bigc], t4 = p[Bigc] * p[Cigc];
         const Num igc = s.aechvb * vgseff * vaux
             * clampedexp(s.bechvb * (p[Aigc] + t3 * voxdepinv - t4 * voxdepinv * voxdepinv));
@@ -741,8 +734,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     if (centroid) {
         coxwlcv = coxwl * toxe / s.toxp;
         coxwlbcv = coxwlb * toxe / s.toxp;
-        vfbcv
-            = selfheat ? zerobiasthreshold() - phi - s.k1eff * sqrtphi + p[Delvt] : Num(s.vfbzb + p[Delvt]);
+        vfbcv = selfheat ? zerobiasthreshold() - phi - s.k1eff * sqrtphi + p[Delvt] : Num(s.vfbzb + p[Delvt]);
     }
     const double delta3 = centroid ? 0.02 : 0.08;
     const Num v3 = vfbcv - vgseff + vbseff - delta3;
@@ -796,8 +788,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     } else if (c[Xpart] < 0.5) {
         const Num t1 = t1c / 12;
         const Num t2 = 0.5 * coxwlcen / (t1 * t1);
-        const Num t3
-            = drive * (2 * t0c * t0c / 3 + drive * (drive - 4 * t0c / 3)) - 2 * t0c * t0c * t0c / 15;
+        const Num t3 = drive * (2 * t0c * t0c / 3 + drive * (drive - 4 * t0c / 3)) - 2 * t0c * t0c * t0c / 15;
         qsrc = -t2 * t3;
     } else {
         qsrc = centroid ? -0.5 * qinv : -0.5 * (qinv + qbulk);
@@ -818,11 +809,11 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         return sidewallcharge(v, cap + cap * tc * swtemp, pb - tpb * swtemp, mj);
     };
     const Num sourcedif = forward ? ibsdif : ibddif, draindif = forward ? ibddif : ibsdif;
-    const Dual qjs
-        = widened(sidewall(realvbs, c[Cjswg], c[Tcjswg], std::max(c[Pbswg], 0.1), c[Tpbswg], c[Mjswg], s.wdioscv)
+    const Dual qjs = widened(
+        sidewall(realvbs, c[Cjswg], c[Tcjswg], std::max(c[Pbswg], 0.1), c[Tpbswg], c[Mjswg], s.wdioscv)
         + c[Tt] * sourcedif * nf);
-    const Dual qjd
-        = widened(sidewall(realvbd, c[Cjswgd], c[Tcjswgd], std::max(c[Pbswgd], 0.1), c[Tpbswgd], c[Mjswgd], s.wdiodcv)
+    const Dual qjd = widened(
+        sidewall(realvbd, c[Cjswgd], c[Tcjswgd], std::max(c[Pbswgd], 0.1), c[Tpbswgd], c[Mjswgd], s.wdiodcv)
         + c[Tt] * draindif * nf);
 
     // Source/drain to substrate, the overlaps and the gate to substrate.
@@ -853,7 +844,8 @@ B4SOI_WIDE_VECTORS void evaluatewith(
 
 } // namespace
 
-void evaluate(const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e)
+void evaluate(
+    const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e)
 {
     if (set.fullydepleted)
         evaluatewith<Dual>(m, s, set, bias, charges, e);

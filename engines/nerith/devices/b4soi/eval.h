@@ -49,6 +49,7 @@ struct Evaluation {
 
 // The evaluation of the model `m` with the size `s` at `bias` into `e`, which the load keeps from one
 // iteration to the next: the charges only when `charges` (else they stay as they were).
-void evaluate(const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e);
+void evaluate(
+    const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e);
 
 } // namespace nerith::b4soi

@@ -24,7 +24,8 @@ Heat heat(const Model& m, const Size& s, double dt, bool selfheat)
     h.ratio = ratio;
     h.vtm = vtm;
     h.vbi = vtm * log(1e20 * npeak / (ni * ni));
-    h.vfbb = p[Nsub] > 0 ? -type * vtm * std::log(npeak / p[Nsub]) : -type * vtm * log(-npeak * p[Nsub] / ni / ni);
+    h.vfbb = p[Nsub] > 0 ? -type * vtm * std::log(npeak / p[Nsub])
+                         : -type * vtm * log(-npeak * p[Nsub] / ni / ni);
     h.phi = 2 * vtm * log(npeak / ni);
     h.sqrtphi = sqrt(h.phi);
     h.xdep0 = std::sqrt(2 * SiliconPermittivity / (Charge * npeak * 1e6)) * h.sqrtphi;
