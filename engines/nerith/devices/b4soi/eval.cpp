@@ -9,8 +9,9 @@
 // The equations follow the reference's partially depleted body (SOIMOD 0), with the fully depleted
 // film's module on top of it (SOIMOD 1): the bias-dependent threshold, mobility and saturation, the
 // body's currents (diodes, the parasitic bipolar, impact ionisation, gate-induced leakage, gate
-// tunnelling) and the charges of CAPMOD 2 and 3. Each quantity is a Dual, so the derivatives are
-// exact where the reference approximates some of them.
+// tunnelling) and the charges of CAPMOD 2 and 3. Each quantity carries its derivatives (a Narrow for
+// the partially depleted film, a Dual for the fully depleted), so they are exact where the reference
+// approximates some of them.
 
 namespace nerith::b4soi {
 
