@@ -78,6 +78,7 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
         Setting set;
         set.selfheat = true;
         set.body = Body::Resistive;
+        set.gatecontact = true;
         const Bias points[] = {
             { 0.9, 1.1, 0.35, -0.2, 0.1, 4 }, // saturation, the body forward biased, warm
             { 0.5, -0.8, -0.3, 0.3, -0.5, 1 }, // the source the channel's drain
@@ -86,16 +87,23 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
         for (const bool fullydepleted : { false, true })
             for (const Bias& at : points) {
                 set.fullydepleted = fullydepleted;
-                const Evaluation e = evaluate(m, s, set, at, true);
+                Evaluation e;
+                evaluate(m, s, set, at, true, e);
                 for (std::size_t k = 0; k < Variables; ++k) {
                     const double h = 1e-6;
                     auto moved = [&](double step) {
                         Bias b = at;
                         double* x[] = { &b.vgs, &b.vds, &b.vbs, &b.ves, &b.vps, &b.dt };
                         *x[k] += step;
-                        return evaluate(m, s, set, b, true);
+                        Evaluation r;
+                        evaluate(m, s, set, b, true, r);
+                        return r;
                     };
                     const Evaluation up = moved(h), down = moved(-h);
+                    const double dg = (up.gatecontact.v - down.gatecontact.v) / (2 * h);
+                    // The difference's rounding is a part in 1e10 of the conductance itself.
+                    EXPECT_NEAR(e.gatecontact.d[k], dg, 1e-4 * std::fabs(dg) + 1e-8 * e.gatecontact.v)
+                        << "gate contact by " << k << " at vds " << at.vds << " fd " << fullydepleted;
                     for (std::size_t t = 0; t < Terminals; ++t) {
                         const double di = (up.into[t].v - down.into[t].v) / (2 * h);
                         EXPECT_NEAR(e.into[t].d[k], di, 1e-4 * std::fabs(di) + 1e-12)

@@ -183,6 +183,46 @@ TEST(B4soiCards, TheGateElectrodesResistanceFollowsTheReference)
         2e-5, 1e-4);
 }
 
+// The gate reaching the channel through the contact's bias-dependent conductance (RGATEMOD 2): the
+// stage's gain falls further at high frequency than behind the electrode alone, and an inverter pair
+// switches through it (its times and voltages ngspice's).
+TEST(B4soiCards, TheGateContactFollowsTheReference)
+{
+    expectrows(rundeck(deckfile("b4soi_contact.cir")), 36,
+        {
+            { 0, { 1e4, 4.123101, 179.9996 } },
+            { 29, { 6.309573e9, -7.96737, 96.41404 } },
+            { 35, { 1e11, -26.1226, -13.66963 } },
+        },
+        2e-5, 1e-4);
+    const Result r = rundeck(deckfile("b4soi_contacttran.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    const struct {
+        double time, mid, out;
+    } cases[] = {
+        { 7.5e-11, 4.564268e-02, -2.49691e-01 },
+        { 1.63e-10, -1.77502e-01, -1.98825e-01 },
+        { 2.63e-10, -1.88245e-01, 5.740889e-02 },
+        { 3.51e-10, 5.567246e-03, 2.590099e-01 },
+        { 4.39e-10, -1.97671e-01, 3.350759e-01 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(valueat(rows, c.time, 1), c.mid, 3e-3) << c.time;
+        EXPECT_NEAR(valueat(rows, c.time, 2), c.out, 3e-3) << c.time;
+    }
+    // The contact's thermal noise (the electrode's share of it) adds to the output's: without the
+    // contact the deck gives 1.311e-08 at 1 GHz.
+    expectrows(rundeck(deckfile("b4soi_contactnoise.cir")), 46,
+        {
+            { 0, { 10, 6.762108e-06 } },
+            { 23, { 3.981072e+05, 3.647425e-08 } },
+            { 38, { 3.981072e+08, 1.352215e-08 } },
+            { 45, { 1e10, 1.199591e-08 } },
+        },
+        2e-6, 1e-15);
+}
+
 // The gate's capacitance under CAPMOD 2 and under CAPMOD 3's charge centroid, with and without
 // self-heating (each of the three charge partitions), as the imaginary part of the gate's current.
 TEST(B4soiCards, CapacitanceModelsFollowTheReference)
@@ -263,7 +303,7 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
         { "mobmod=5", "", "mobMod=5 is not supported yet" },
         { "mtrlmod=1", "", "mtrlMod=1 is not supported yet" },
         { "rdsmod=1", "", "rdsMod=1 is not supported yet" },
-        { "rgatemod=2", "", "rgateMod=2 is not supported yet" },
+        { "rgatemod=3", "", "rgateMod=3 is not supported yet" },
         { "", "rgatemod=3", "rgateMod=3 is not supported yet" },
         { "", "rbodymod=1", "rbodyMod=1 is not supported yet" },
     };

@@ -23,6 +23,7 @@ struct Setting {
     bool selfheat = false;
     bool bjtoff = false;
     bool fullydepleted = false; // SOIMOD 1: the fully depleted film's module on the partially depleted body
+    bool gatecontact = false; // RGATEMOD 2: the gate reaches the channel through a bias-dependent conductance
     double nf = 1, nseg = 1, nbc = 0, agbcp = 0, agbcpd = 0, aebcp = 0;
 };
 
@@ -33,6 +34,9 @@ struct Evaluation {
     int32_t mode = 1; // -1: the source is the channel's drain (vds < 0)
     Dual into[Terminals]; // the currents into the terminals, without the charges'
     Dual charge[Terminals]; // the charges of the terminals (T: none; its capacitance is linear)
+    // RGATEMOD 2: the conductance from the outer gate to the inner, the electrode's in series with the
+    // channel's input conductance.
+    Dual gatecontact;
     // The operating point, in the channel's own frame.
     double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, abulk = 0, rds = 0;
     double ids = 0, iii = 0, igidl = 0, igisl = 0, igb = 0, igs = 0, igd = 0, igcs = 0, igcd = 0;
@@ -43,7 +47,9 @@ struct Evaluation {
     double gm = 0, gds = 0, gmbs = 0, cd = 0, idovvds = 0, vsattemp = 0;
 };
 
-// The evaluation of the model `m` with the size `s` at `bias`; the charges only when `charges`.
-Evaluation evaluate(const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges);
+// The evaluation of the model `m` with the size `s` at `bias` into `e`, which the load keeps from one
+// iteration to the next: the charges only when `charges` (else they stay as they were).
+void evaluate(
+    const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e);
 
 } // namespace nerith::b4soi

@@ -27,7 +27,8 @@ enum : int32_t {
 };
 
 // Matrix cells: the block of the internal terminals (in the order of `Terminal`), row by row, then
-// the series resistances and the gate electrode's.
+// the series resistances, the gate electrode's, and the outer gate's row against the internal
+// terminals (RGATEMOD 2, whose contact depends on the bias).
 enum : std::size_t {
     Block = Terminals * Terminals,
     DD = Block,
@@ -38,11 +39,12 @@ enum : std::size_t {
     SSp,
     SpS,
     SpSp,
-    GG, // the gate electrode's resistance (RGATEMOD 1): outer gate, then the inner
+    GG, // the gate electrode's resistance (RGATEMOD 1 and 2): outer gate, then the inner
     GGi,
     GiG,
     GiGi,
-    CellCount
+    GateRow,
+    CellCount = GateRow + Terminals
 };
 
 struct Load {
@@ -62,6 +64,7 @@ struct Load {
     // into the terminals with their derivatives, the charges' included.
     double vg = 0, vd = 0, vs = 0, vp = 0, ve = 0;
     Bias bias;
+    double vges = 0; // RGATEMOD 2: the outer gate's voltage against the internal source
     Evaluation ev;
     std::array<Dual, Terminals> into {};
 };

@@ -51,7 +51,7 @@ std::string unbuilt(const Model& m, const Instance& f, const Setting& set, int32
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
         { "rdsMod", m.rdsmod, m.rdsmod == 0 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
-            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 1 },
+            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 2 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 0 },
     };
@@ -160,26 +160,64 @@ double voltagederivatives(const Dual& i)
     return sum;
 }
 
+// Adds `scale` times the derivatives of the current `i` to the row of cells `cell` (one for each
+// terminal's column), in the circuit's frame: a voltage's derivative carries the polarity, and so
+// does the current where `sign` is the polarity.
+void stamprow(double* a, const int32_t* cell, const Dual& i, double type, double sign, double scale)
+{
+    for (std::size_t k = 0; k < Variables; ++k)
+        a[cell[columnof[k]]] += scale * sign * (k == Vt ? 1 : type) * i.d[k];
+    a[cell[S]] -= scale * sign * type * voltagederivatives(i);
+}
+
 // Adds `scale` times the derivatives of the quantities `rows` (into each terminal) to the cells
-// `a`, in the circuit's frame: a voltage's derivative and the currents of the electrical terminals
-// carry the polarity.
+// `a`; the currents of the electrical terminals carry the polarity.
 void stampderivatives(double* a, const Load& l, const std::array<Dual, Terminals>& rows, double scale)
 {
     const double type = l.model->polarity;
-    for (std::size_t row = 0; row < Terminals; ++row) {
-        const Dual& i = rows[row];
-        const double sign = row == T ? 1 : type;
-        const int32_t* cell = l.cells.data() + Terminals * row;
-        for (std::size_t k = 0; k < Variables; ++k)
-            a[cell[columnof[k]]] += scale * sign * (k == Vt ? 1 : type) * i.d[k];
-        a[cell[S]] -= scale * sign * type * voltagederivatives(i);
-    }
+    for (std::size_t row = 0; row < Terminals; ++row)
+        stamprow(a, l.cells.data() + Terminals * row, rows[row], type, row == T ? 1 : type, scale);
 }
 
-// Adds the series conductances to the cells, the gate electrode's where it parts the gate.
+// The gate contact's current (RGATEMOD 2) from the outer gate to the inner, in the channel's
+// polarity, by the internal variables; its derivative by the outer gate's voltage is the contact's
+// conductance.
+Dual contactcurrent(const Load& l)
+{
+    return l.ev.gatecontact * (l.vges - Dual::variable(l.bias.vgs, Vg));
+}
+
+// Adds `scale` times the gate contact's linearisation to the cells `a`: its current leaves the
+// outer gate and enters the inner.
+void stampcontact(double* a, const Load& l, double scale)
+{
+    const double type = l.model->polarity;
+    const double g = scale * l.ev.gatecontact.v;
+    const Dual current = contactcurrent(l);
+    const int32_t* outer = l.cells.data() + GateRow;
+    const int32_t* inner = l.cells.data() + Terminals * G;
+    stamprow(a, outer, current, type, type, scale);
+    stamprow(a, inner, current, type, type, -scale);
+    a[l.cells[GG]] += g;
+    a[outer[S]] -= g;
+    a[l.cells[GiG]] -= g;
+    a[inner[S]] += g;
+}
+
+// What of the current `i` its linearisation at the bias `v` leaves as a source: i - di/dx x.
+double offset(const Dual& i, const Bias& v)
+{
+    const double x[Variables] = { v.vgs, v.vds, v.vbs, v.ves, v.vps, v.dt };
+    double linear = i.v;
+    for (std::size_t k = 0; k < Variables; ++k)
+        linear -= i.d[k] * x[k];
+    return linear;
+}
+
+// Adds the series conductances to the cells, the gate electrode's where it parts the gate alone.
 void stampseries(double* a, const Load& l)
 {
-    if (l.g != l.node[G]) {
+    if (l.g != l.node[G] && !l.set.gatecontact) {
         const double gg = l.m * l.size.ggate;
         a[l.cells[GG]] += gg;
         a[l.cells[GGi]] -= gg;
@@ -228,8 +266,9 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     const Model& m = static_cast<const Model&>(*f.model);
     l.d = numbers[0];
     l.g = numbers[1];
-    const bool electrode = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) == 1;
-    l.node[G] = electrode ? internalnode(ckt, f, f.gnode, "gate") : l.g;
+    const int32_t rgatemod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
+    l.set.gatecontact = rgatemod == 2;
+    l.node[G] = rgatemod == 1 || rgatemod == 2 ? internalnode(ckt, f, f.gnode, "gate") : l.g;
     l.s = numbers[2];
     l.node[E] = numbers[3];
     // The fifth to seventh terminals: the body contact, the body and the thermal node, the last
@@ -275,6 +314,10 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.cells[GGi] = x.place(l.g, l.node[G]);
     l.cells[GiG] = x.place(l.node[G], l.g);
     l.cells[GiGi] = x.place(l.node[G], l.node[G]);
+    if (l.set.gatecontact) {
+        for (std::size_t column = 0; column < Terminals; ++column)
+            l.cells[GateRow + column] = x.place(l.g, l.node[column]);
+    }
     return 0;
 }
 
@@ -352,7 +395,7 @@ void loadone(const bsim::Loading& in, Load& l)
     Bias v;
     const bool changed = voltages(in, l, v);
     const bool charges = in.transient || in.linearising;
-    l.ev = evaluate(*l.model, l.size, l.set, v, charges);
+    evaluate(*l.model, l.size, l.set, v, charges, l.ev);
     Evaluation& ev = l.ev;
     const Size& s = l.size;
     // The thermal node: its resistance to the ambient and its capacitance.
@@ -387,18 +430,20 @@ void loadone(const bsim::Loading& in, Load& l)
     if (changed)
         ++in.ckt.noncon;
     l.bias = v;
-
     const double type = l.model->polarity;
     stampderivatives(in.a, l, l.into, l.m);
-    for (std::size_t row = 0; row < Terminals; ++row) {
-        const Dual& i = l.into[row];
-        const double x[Variables] = { v.vgs, v.vds, v.vbs, v.ves, v.vps, v.dt };
-        double linear = i.v;
-        for (std::size_t k = 0; k < Variables; ++k)
-            linear -= i.d[k] * x[k];
-        in.rhs[l.node[row]] -= l.m * (row == T ? 1 : type) * linear;
-    }
+    for (std::size_t row = 0; row < Terminals; ++row)
+        in.rhs[l.node[row]] -= l.m * (row == T ? 1 : type) * offset(l.into[row], v);
     stampseries(in.a, l);
+    if (l.set.gatecontact) {
+        // The outer gate follows the inner until the iterations give it a voltage of its own.
+        const bool guessed = in.mode & (MODE_INITJCT | MODE_INITFIX | MODE_INITPRED);
+        l.vges = guessed ? v.vgs : type * (in.x[l.g] - in.x[l.node[S]]);
+        stampcontact(in.a, l, l.m);
+        const double linear = offset(contactcurrent(l), v) - l.ev.gatecontact.v * l.vges;
+        in.rhs[l.g] -= l.m * type * linear;
+        in.rhs[l.node[G]] += l.m * type * linear;
+    }
 }
 
 void acload(const Load& l, double omega, double* real, double* imaginary)
@@ -412,6 +457,8 @@ void acload(const Load& l, double omega, double* real, double* imaginary)
     stampderivatives(real, l, conductances, l.m);
     stampderivatives(imaginary, l, capacitances, l.m * omega);
     stampseries(real, l);
+    if (l.set.gatecontact)
+        stampcontact(real, l, l.m);
 }
 
 bool settled(const IFcircuit& ckt, const Load& l, const double* x)
