@@ -573,11 +573,12 @@ struct Bjt {
         // Other selectors leave the reference simulator's temperature values unset.
         if ((m.tlev != 0 && m.tlev != 1 && m.tlev != 3) || (m.tlevc != 0 && m.tlevc != 1))
             return "temperature selector TLEV or TLEVC";
-        const double coefficients[] = { m.tbf1, m.tbf2, m.tbr1, m.tbr2, m.tikf1, m.tikf2, m.tikr1, m.tikr2, m.tirb1,
-            m.tirb2, m.tnc1, m.tnc2, m.tne1, m.tne2, m.tnf1, m.tnf2, m.tnr1, m.tnr2, m.trb1, m.trb2, m.trc1, m.trc2,
-            m.tre1, m.tre2, m.trm1, m.trm2, m.tvaf1, m.tvaf2, m.tvar1, m.tvar2, m.ctc, m.cte, m.cts, m.tvjc, m.tvje,
-            m.tvjs, m.titf1, m.titf2, m.ttf1, m.ttf2, m.ttr1, m.ttr2, m.tmje1, m.tmje2, m.tmjc1, m.tmjc2, m.tmjs1,
-            m.tmjs2, m.tns1, m.tns2, m.tis1, m.tis2, m.tise1, m.tise2, m.tisc1, m.tisc2, m.tiss1, m.tiss2 };
+        const double coefficients[] = { m.tbf1, m.tbf2, m.tbr1, m.tbr2, m.tikf1, m.tikf2, m.tikr1, m.tikr2,
+            m.tirb1, m.tirb2, m.tnc1, m.tnc2, m.tne1, m.tne2, m.tnf1, m.tnf2, m.tnr1, m.tnr2, m.trb1, m.trb2,
+            m.trc1, m.trc2, m.tre1, m.tre2, m.trm1, m.trm2, m.tvaf1, m.tvaf2, m.tvar1, m.tvar2, m.ctc, m.cte,
+            m.cts, m.tvjc, m.tvje, m.tvjs, m.titf1, m.titf2, m.ttf1, m.ttf2, m.ttr1, m.ttr2, m.tmje1, m.tmje2,
+            m.tmjc1, m.tmjc2, m.tmjs1, m.tmjs2, m.tns1, m.tns2, m.tis1, m.tis2, m.tise1, m.tise2, m.tisc1,
+            m.tisc2, m.tiss1, m.tiss2 };
         if (std::any_of(std::begin(coefficients), std::end(coefficients), bad))
             return "temperature coefficient";
         return nullptr;
@@ -643,7 +644,8 @@ struct Bjt {
             q.vcrit = criticalvoltage(q.vt, q.csat);
             if (split)
                 q.csat = m.ibe * std::exp(logfactor / m.nf) * area;
-            q.csatbc = split ? m.ibc * std::exp(logfactor / m.nr) * bcarea : m.is * std::exp(logfactor) * bcarea;
+            q.csatbc
+                = split ? m.ibc * std::exp(logfactor / m.nr) * bcarea : m.is * std::exp(logfactor) * bcarea;
             q.c2 = ise * std::exp(logfactor / m.ne) / betafactor * area;
             q.c4 = isc * std::exp(logfactor / m.nc) / betafactor * bcarea;
             substrate = m.iss * std::exp(split ? logfactor / m.nr : logfactor);
@@ -699,10 +701,10 @@ struct Bjt {
         q.rbpr = (m.rbmgiven ? m.rbm : m.rb) * quadratic(dt, m.trm1, m.trm2) / area;
         q.rbpi = m.rb * quadratic(dt, m.trb1, m.trb2) / area - q.rbpr;
         const bool emission = q.nf > 0 && q.nr > 0 && q.ne > 0 && q.nc > 0 && q.subvtn > 0;
-        if (!emission || !(q.betaf > 0) || !(q.betar > 0) || !(q.gcpr >= 0) || !(q.gepr >= 0) || !(q.rbpr >= 0)
-            || !(q.rbpi + q.rbpr >= 0) || !(q.cscap >= 0) || !(q.becap >= 0) || !(q.bccap >= 0)
-            || !std::isfinite(q.subsat) || !std::isfinite(q.csatbc) || !(q.invvaf >= 0) || !(q.invvar >= 0)
-            || !(q.oik >= 0) || !(q.oikr >= 0))
+        if (!emission || !(q.betaf > 0) || !(q.betar > 0) || !(q.gcpr >= 0) || !(q.gepr >= 0)
+            || !(q.rbpr >= 0) || !(q.rbpi + q.rbpr >= 0) || !(q.cscap >= 0) || !(q.becap >= 0)
+            || !(q.bccap >= 0) || !std::isfinite(q.subsat) || !std::isfinite(q.csatbc) || !(q.invvaf >= 0)
+            || !(q.invvar >= 0) || !(q.oik >= 0) || !(q.oikr >= 0))
             return fail(E_BADDEVICE, "transistor %s: model %s gives no usable parameters at %g K",
                 instance.name, m.name.c_str(), q.kelvin);
         if (!std::isfinite(q.csat) || q.csat <= 0 || !std::isfinite(q.vcrit) || !(q.bepot > 0)
@@ -852,7 +854,8 @@ struct Bjt {
         const Junction fe = junction(vbe, q.csat, q.nf * q.vt, q.c2, q.ne * q.vt, gmin);
         const Junction re = junction(vbc, q.csatbc, q.nr * q.vt, q.c4, q.nc * q.vt, gmin);
         // The substrate diode's exponent is capped where a double would overflow, as the reference does.
-        const Diode sub = q.subsat > 0 ? diode(std::min(vcs, MostExponent * q.subvtn), q.subsat, q.subvtn) : Diode {};
+        const Diode sub
+            = q.subsat > 0 ? diode(std::min(vcs, MostExponent * q.subvtn), q.subsat, q.subvtn) : Diode {};
 
         // The base charge: Early effect and high injection, its root's exponent NKF where given.
         const double invvaf = q.invvaf;
@@ -1002,7 +1005,8 @@ struct Bjt {
         q.gccs = gccs + sub.g + gmin;
         q.gsub = sub.g;
 
-        const double ceqcs = q.subsat > 0 ? q.subtype * (cqcs + sub.i - vcs * (gccs + sub.g)) : cqcs - vcs * gccs;
+        const double ceqcs
+            = q.subsat > 0 ? q.subtype * (cqcs + sub.i - vcs * (gccs + sub.g)) : cqcs - vcs * gccs;
         const double ceqbx = type * (cqbx - vbx * geqbx);
         const double ceqbe = type * (cc + cb - vbe * (gm + go + gpi) + vbc * (go - geqcb));
         const double ceqbc = type * (-cc + vbe * (gm + go) - vbc * (gmu + go));

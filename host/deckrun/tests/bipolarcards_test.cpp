@@ -53,9 +53,10 @@ TEST(BipolarCards, RollOffExponentAndSeparateSaturationCurrents)
 {
     // NKF replaces the square root of the high-injection charge; IBE and IBC replace IS in the
     // junctions only when both are given, and IBC then scales with AREAB alone.
-    constexpr const char* models = ".model qk npn is=1e-15 bf=100 br=2 ikf=1m ikr=2m nkf=0.35 vaf=50 rb=20 irb=1m rbm=5\n"
-                                   ".model qs npn is=1e-15 bf=100 br=2 ibe=2e-15 ibc=5e-15 ise=1e-14 isc=1e-14\n"
-                                   ".model qi npn is=1e-15 bf=100 br=2 ibe=2e-15\n";
+    constexpr const char* models
+        = ".model qk npn is=1e-15 bf=100 br=2 ikf=1m ikr=2m nkf=0.35 vaf=50 rb=20 irb=1m rbm=5\n"
+          ".model qs npn is=1e-15 bf=100 br=2 ibe=2e-15 ibc=5e-15 ise=1e-14 isc=1e-14\n"
+          ".model qi npn is=1e-15 bf=100 br=2 ibe=2e-15\n";
     const Case cases[] = {
         { "vb b 0 0.8\nvc c 0 2\nq1 c b 0 qk", ".op", "i(vc)", -8.10926234107e-03 },
         { "vb b 0 0.8\nvc c 0 2\nq1 c b 0 qk", ".op", "i(vb)", -2.34295515518e-04 },
@@ -75,13 +76,15 @@ TEST(BipolarCards, TemperatureLevelsAndCoefficients)
     // TBF2; TLEV 3's powers of the saturation currents; the instance's DTEMP on top.
     constexpr const char* models
         = ".temp 100\n"
-          ".model t0 npn is=1e-15 bf=100 br=2 xtb=1.5 ise=1e-14 isc=1e-14 vaf=40 ikf=5m rb=50 rc=10 re=2 tnf1=1e-4"
+          ".model t0 npn is=1e-15 bf=100 br=2 xtb=1.5 ise=1e-14 isc=1e-14 vaf=40 ikf=5m rb=50 rc=10 re=2 "
+          "tnf1=1e-4"
           " tne2=1e-6 tvaf1=2e-3 tikf1=-3e-3 trb1=4e-3 trc=5e-3 tre2=1e-5 tbr1=1e-3 tnr1=2e-4 tnc1=1e-3\n"
           ".model t1 npn tlev=1 is=1e-15 bf=100 br=2 xtb=1.5 ise=1e-14 isc=1e-14 vaf=40 tbf1=2e-3 tbf2=1e-5"
           " tikr1=1e-3 ikr=1m\n"
           ".model t3 npn tlev=3 is=1e-15 bf=100 br=2 xtb=1.5 ise=1e-14 isc=1e-14 tis1=-1e-3 tise1=-2e-3"
           " tisc2=-1e-5 iss=1e-15 tiss1=-2e-3 ibe=2e-15 ibc=3e-15\n"
-          ".model t1b npn tlev=1 is=1e-15 bf=100 xtb=1.5 ise=1e-14 irb=1m rb=100 rbm=10 tirb1=1e-2 trm1=1e-2\n";
+          ".model t1b npn tlev=1 is=1e-15 bf=100 xtb=1.5 ise=1e-14 irb=1m rb=100 rbm=10 tirb1=1e-2 "
+          "trm1=1e-2\n";
     const Case cases[] = {
         { "vb b 0 0.7\nvc c 0 2\nq1 c b 0 t0", ".op", "i(vc)", -5.39271532114e-03 },
         { "vb b 0 0.7\nvc c 0 2\nq1 c b 0 t0", ".op", "i(vb)", -9.27905582327e-05 },
@@ -104,25 +107,31 @@ TEST(BipolarCards, TheChargesFollowTheirTemperatureCoefficients)
     // transit times' coefficients at either level, and the resistances' thermal noise.
     constexpr const char* models
         = ".temp 80\n"
-          ".model c1 npn tlevc=1 is=1e-15 bf=100 cje=1p vje=0.8 mje=0.4 cte=2e-3 tvje=1e-3 cjc=0.5p vjc=0.7 ctc=3e-3"
-          " tvjc=2e-3 cjs=2p vjs=0.6 mjs=0.3 cts=1e-3 tvjs=1e-3 tmjs1=1e-3 tf=1n ttf1=2e-3 ttf2=1e-6 xtf=2 itf=1m"
+          ".model c1 npn tlevc=1 is=1e-15 bf=100 cje=1p vje=0.8 mje=0.4 cte=2e-3 tvje=1e-3 cjc=0.5p vjc=0.7 "
+          "ctc=3e-3"
+          " tvjc=2e-3 cjs=2p vjs=0.6 mjs=0.3 cts=1e-3 tvjs=1e-3 tmjs1=1e-3 tf=1n ttf1=2e-3 ttf2=1e-6 xtf=2 "
+          "itf=1m"
           " titf1=5e-3 tr=10n ttr1=-1e-3\n"
           ".model c0 npn is=1e-15 bf=100 cje=1p vje=0.8 mje=0.4 tmje1=2e-3 cjc=0.5p mjc=0.5 tmjc2=1e-5 cjs=2p"
           " mjs=0.3 tmjs1=1e-3 tf=1n ttf1=2e-3\n"
           ".model n1 npn is=1e-15 bf=100 rb=100 rc=50 re=5 trc1=5e-3 trb2=1e-5 tre=2e-3 tnf1=1e-4 kf=1e-15\n"
           ".model n2 npn is=1e-15 bf=100 iss=1e-14 rc=20\n";
     const Case cases[] = {
-        { "vb b 0 dc 0.65 ac 1\nvc c 0 2\nq1 c b 0 c1", ".ac lin 1 10meg 10meg", "ii(vb)", -1.03258155673e-02 },
-        { "vb b 0 dc 0 ac 1\nvc c 0 -0.5\nq1 c b 0 c1", ".ac lin 1 10meg 10meg", "ii(vb)", -3.98267797850e-04 },
+        { "vb b 0 dc 0.65 ac 1\nvc c 0 2\nq1 c b 0 c1", ".ac lin 1 10meg 10meg", "ii(vb)",
+            -1.03258155673e-02 },
+        { "vb b 0 dc 0 ac 1\nvc c 0 -0.5\nq1 c b 0 c1", ".ac lin 1 10meg 10meg", "ii(vb)",
+            -3.98267797850e-04 },
         { "vs s 0 dc -1 ac 1\nq1 0 0 0 s c1", ".ac lin 1 10meg 10meg", "ii(vs)", -9.52814683959e-05 },
-        { "vb b 0 dc 0.7 ac 1\nvc c 0 0.2\nq1 c b 0 c1", ".ac lin 1 10meg 10meg", "ii(vb)", -6.73122377170e-02 },
-        { "vb b 0 dc 0.65 ac 1\nvc c 0 2\nq1 c b 0 c0", ".ac lin 1 10meg 10meg", "ii(vb)", -4.54447987263e-03 },
+        { "vb b 0 dc 0.7 ac 1\nvc c 0 0.2\nq1 c b 0 c1", ".ac lin 1 10meg 10meg", "ii(vb)",
+            -6.73122377170e-02 },
+        { "vb b 0 dc 0.65 ac 1\nvc c 0 2\nq1 c b 0 c0", ".ac lin 1 10meg 10meg", "ii(vb)",
+            -4.54447987263e-03 },
         { "vb b 0 dc -1 ac 1\nvc c 0 2\nq1 c b 0 c0", ".ac lin 1 10meg 10meg", "ii(vb)", -5.90445067690e-05 },
         { "vs s 0 dc -1 ac 1\nq1 0 0 0 s c0", ".ac lin 1 10meg 10meg", "ii(vs)", -9.81377507358e-05 },
         { "vb b 0 dc 0.65 ac 1\nvc cc 0 5\nrl cc c 10k\nq1 c b 0 n1", ".noise v(c) vb dec 1 1k 1k", "onoise",
             1.865032640650e-09 },
-        { "vb b 0 dc 0.65 ac 1\nvc cc 0 5\nrl cc c 10k\nvs s 0 -1\nq1 c b 0 s n2", ".noise v(c) vb dec 1 1k 1k",
-            "onoise", 6.792248635348e-10 },
+        { "vb b 0 dc 0.65 ac 1\nvc cc 0 5\nrl cc c 10k\nvs s 0 -1\nq1 c b 0 s n2",
+            ".noise v(c) vb dec 1 1k 1k", "onoise", 6.792248635348e-10 },
     };
     expectcases(models, std::begin(cases), std::end(cases), 1e-7);
 }
