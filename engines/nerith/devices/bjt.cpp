@@ -194,11 +194,12 @@ double quadratic(double dt, double a, double b)
     return 1 + a * dt + b * dt * dt;
 }
 
-// Gummel-Poon bipolar transistor, NPN or PNP: transport currents with Early effect and high
-// injection through the base charge, base-emitter and base-collector leakage, current-dependent
-// base resistance, depletion and transit-time charges (the collector junction's split by XCJC),
-// substrate capacitance, excess phase and temperature. Terminals: collector, base, emitter, substrate
-// (ground when not connected).
+// Gummel-Poon bipolar transistor, NPN or PNP, vertical or lateral: transport currents with Early
+// effect and high injection through the base charge, base-emitter and base-collector leakage,
+// current-dependent base resistance, depletion and transit-time charges (the collector junction's
+// split by XCJC), the substrate junction's capacitance and diode, excess phase and temperature (the
+// levels TLEV and TLEVC and the parameters' own coefficients). Terminals: collector, base, emitter,
+// substrate (ground when not connected).
 struct Bjt {
     static constexpr bool Linear = false;
 
