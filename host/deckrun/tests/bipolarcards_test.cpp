@@ -145,16 +145,18 @@ TEST(BipolarCards, APnpTakesTheSameParametersWithItsSigns)
         = ".temp 70\n"
           ".model pk pnp is=1e-15 bf=80 br=3 ikf=2m nkf=0.6 vaf=30 tlev=1 xtb=1 tbr1=2e-3 ibe=3e-15 ibc=2e-15"
           " iss=1e-14 ns=1.1 tiss1=1e-3 tns1=1e-3 cjs=1p rc=5 trc2=1e-5\n"
-          ".model pv pnp is=1e-15 bf=80 tlev=3 tis1=-1e-3 iss=1e-14 tiss1=-1e-3 subs=1 cjs=1p tlevc=1 cts=1e-3"
+          ".model pv pnp is=1e-15 bf=80 tlev=3 tis1=-1e-3 iss=1e-14 tiss1=-1e-3 subs=1 cjs=1p tlevc=1 "
+          "cts=1e-3"
           " tvjs=1e-3\n";
     const Case cases[] = {
         { "vb b 0 -0.75\nvc c 0 -2\nvs s 0 -3\nq1 c b 0 s pk", ".op", "i(vc)", 8.308431472243e-03 },
         { "vb b 0 -0.75\nvc c 0 -2\nvs s 0 -3\nq1 c b 0 s pk", ".op", "i(vb)", 2.855153423983e-05 },
         { "vb b 0 -0.7\nvc c 0 -2\nvs s 0 0\nq1 c b 0 s pk", ".op", "i(vs)", -2.95650693459e-03 },
         { "vb b 0 -0.6\nvc c 0 -2\nvs s 0 0\nq1 c b 0 s pk", ".op", "i(vb)", 1.552958343304e-04 },
-        { "vb b 0 -0.7\nvc c 0 -1\nvs s 0 -1.4\nq1 c b 0 s pv 2 areac=3", ".op", "i(vs)", 5.994563038595e-08 },
-        { "vb b 0 -0.7\nvc c 0 -1\nvs s 0 dc 1 ac 1\nq1 c b 0 s pv 2 areac=3", ".ac lin 1 1meg 1meg", "ii(vs)",
-            -1.96600868262e-05 },
+        { "vb b 0 -0.7\nvc c 0 -1\nvs s 0 -1.4\nq1 c b 0 s pv 2 areac=3", ".op", "i(vs)",
+            5.994563038595e-08 },
+        { "vb b 0 -0.7\nvc c 0 -1\nvs s 0 dc 1 ac 1\nq1 c b 0 s pv 2 areac=3", ".ac lin 1 1meg 1meg",
+            "ii(vs)", -1.96600868262e-05 },
     };
     expectcases(models, std::begin(cases), std::end(cases), 1e-8);
 }
