@@ -15,6 +15,9 @@ namespace {
 // A grading coefficient above this is limited to it, with a warning, as the reference simulator does.
 constexpr double MostGrading = 0.999;
 
+// The largest argument of exp() that a double holds.
+constexpr double MostExponent = 709;
+
 // Instance parameter ids.
 constexpr int32_t Area = 1;
 constexpr int32_t Off = 2;
@@ -106,13 +109,97 @@ enum : int32_t {
     C2,
     C4,
     Polarity,
+    Subs,
+    Tref,
+    Ibe,
+    Ibc,
+    CjsSubAlias,
+    MjsSubAlias,
+    Iss,
+    Ns,
+    Nkf,
+    NkfAlias,
+    Tlev,
+    Tlevc,
+    Tbf1,
+    Tbf2,
+    Tbr1,
+    Tbr2,
+    Tikf1,
+    Tikf2,
+    Tikr1,
+    Tikr2,
+    Tirb1,
+    Tirb2,
+    Tnc1,
+    Tnc2,
+    Tne1,
+    Tne2,
+    Tnf1,
+    Tnf2,
+    Tnr1,
+    Tnr2,
+    Trb1,
+    Trb1Alias,
+    Trb2,
+    Trc1,
+    Trc1Alias,
+    Trc2,
+    Tre1,
+    Tre1Alias,
+    Tre2,
+    Trm1,
+    Trm2,
+    Tvaf1,
+    Tvaf2,
+    Tvar1,
+    Tvar2,
+    Ctc,
+    Cte,
+    Cts,
+    Tvjc,
+    Tvje,
+    Tvjs,
+    Titf1,
+    Titf2,
+    Ttf1,
+    Ttf2,
+    Ttr1,
+    Ttr2,
+    Tmje1,
+    Tmje2,
+    Tmjc1,
+    Tmjc2,
+    Tmjs1,
+    Tmjs2,
+    Tns1,
+    Tns2,
+    Tis1,
+    Tis2,
+    Tise1,
+    Tise2,
+    Tisc1,
+    Tisc2,
+    Tiss1,
+    Tiss2,
 };
 
-// Gummel-Poon bipolar transistor, NPN or PNP: transport currents with Early effect and high
-// injection through the base charge, base-emitter and base-collector leakage, current-dependent
-// base resistance, depletion and transit-time charges (the collector junction's split by XCJC),
-// substrate capacitance, excess phase and temperature. Terminals: collector, base, emitter, substrate
-// (ground when not connected).
+// The geometries SUBS selects: the substrate junction under the collector or under the base.
+constexpr int32_t Vertical = 1;
+constexpr int32_t Lateral = -1;
+
+// 1 + a dt + b dt^2: the quadratic temperature factor of a parameter with coefficients a and b.
+double quadratic(double dt, double a, double b)
+{
+    return 1 + a * dt + b * dt * dt;
+}
+
+// Gummel-Poon bipolar transistor, NPN or PNP, vertical or lateral: transport currents with Early
+// effect and high injection through the base charge, base-emitter and base-collector leakage,
+// current-dependent base resistance, depletion and transit-time charges (the collector junction's
+// split by XCJC), the substrate junction's capacitance and diode, excess phase and temperature (the
+// levels TLEV and TLEVC and the parameters' own coefficients). Terminals: collector, base, emitter,
+// substrate (ground when not connected).
 struct Bjt {
     static constexpr bool Linear = false;
 
@@ -121,7 +208,24 @@ struct Bjt {
         double is, bf, nf, vaf, ikf, ise, ne, br, nr, var, ikr, isc, nc, rb, irb, rbm, re, rc;
         double cje, vje, mje, tf, xtf, vtf, itf, ptf, cjc, vjc, mjc, xcjc, tr, cjs, vjs, mjs;
         double xtb, eg, xti, kf, af, fc, tnom, c2, c4;
+        double ibe, ibc, iss, ns, nkf;
+        int32_t subs = 0, tlev = 0, tlevc = 0;
+        // Temperature coefficients, first and second order in the rise above TNOM.
+        double tbf1, tbf2, tbr1, tbr2, tikf1, tikf2, tikr1, tikr2, tirb1, tirb2, tnc1, tnc2, tne1, tne2;
+        double tnf1, tnf2, tnr1, tnr2, trb1, trb2, trc1, trc2, tre1, tre2, trm1, trm2, tvaf1, tvaf2;
+        double tvar1, tvar2, ctc, cte, cts, tvjc, tvje, tvjs, titf1, titf2, ttf1, ttf2, ttr1, ttr2;
+        double tmje1, tmje2, tmjc1, tmjc2, tmjs1, tmjs2, tns1, tns2, tis1, tis2, tise1, tise2;
+        double tisc1, tisc2, tiss1, tiss2;
         bool rbmgiven = false, tnomgiven = false, isegiven = false, iscgiven = false;
+        bool subsgiven = false, ibegiven = false, ibcgiven = false, issgiven = false, nkfgiven = false;
+        bool tbfgiven = false, tbrgiven = false;
+        // The substrate junction's geometry: SUBS where it names one, else by polarity.
+        int32_t geometry() const
+        {
+            if (subsgiven && (subs == Vertical || subs == Lateral))
+                return subs;
+            return polarity > 0 ? Vertical : Lateral;
+        }
         mutable bool gradingnoted = false; // the limiting of a grading coefficient was reported
     };
 
@@ -170,6 +274,13 @@ struct Bjt {
         double bepot, becap, bcpot, bccap, cspot, cscap;
         double vcrit;
         double gcpr, gepr, rbpr, rbpi;
+        double nf, nr, ne, nc, tf, tr, itf, irb; // itf and irb scaled by area
+        double invvaf, invvar, oik, oikr; // 0 where the model has no such limit
+        // The substrate junction's diode (ISS; subsat 0 without one): saturation current, emission
+        // voltage, critical voltage, and its conductance at the last iterate.
+        double subsat, subvtn, subvcrit, gsub;
+        // The sign of the substrate junction's voltage: the polarity times the geometry's.
+        int32_t subtype;
         // The last iterate.
         double vbe, vbc, vbx, vcs, cc, cb;
         double gm, gpi, gmu, gx, go, geqcb;
@@ -181,8 +292,9 @@ struct Bjt {
         double sources[6];
         bool bypassed; // the last iteration kept the companion of the one before
         int32_t c, b, e, s, cp, bp, ep;
-        // The substrate junction lies under the collector of a vertical transistor (NPN) and under
-        // the base of a lateral one (PNP), forward where the substrate is above it either way.
+        // The substrate junction lies under the collector of a vertical transistor and under the
+        // base of a lateral one, forward where the substrate is above it in an NPN vertical or a PNP
+        // lateral one (subtype).
         int32_t sc;
         int32_t state;
         std::array<int32_t, 24> cells;
@@ -344,6 +456,79 @@ struct Bjt {
         field<&Model::af>("af", Af, "Flicker noise exponent").initially(1),
         field<&Model::fc>("fc", Fc, "Forward bias junction fit parameter").initially(0.5),
         field<&Model::tnom, &Model::tnomgiven>("tnom", Tnom, "Parameter measurement temperature").in("degC"),
+        field<&Model::tnom, &Model::tnomgiven>("tref", Tref, "Parameter measurement temperature").in("degC"),
+        field<&Model::subs, &Model::subsgiven>("subs", Subs, "Vertical (1) or lateral (-1) geometry"),
+        field<&Model::ibe, &Model::ibegiven>("ibe", Ibe, "B-E saturation current, with IBC").in("A"),
+        field<&Model::ibc, &Model::ibcgiven>("ibc", Ibc, "B-C saturation current, with IBE").in("A"),
+        field<&Model::cjs>("csub", CjsSubAlias, "Zero bias C-S capacitance").in("F"),
+        field<&Model::mjs>("ms", MjsSubAlias, "Substrate junction grading coefficient"),
+        field<&Model::iss, &Model::issgiven>("iss", Iss, "Substrate junction saturation current").in("A"),
+        field<&Model::ns>("ns", Ns, "Substrate junction emission coefficient").initially(1),
+        field<&Model::nkf, &Model::nkfgiven>("nkf", Nkf, "High current beta roll-off exponent"),
+        field<&Model::nkf, &Model::nkfgiven>("nk", NkfAlias, "High current beta roll-off exponent"),
+        field<&Model::tlev>("tlev", Tlev, "Temperature equation selector (0, 1, 3)"),
+        field<&Model::tlevc>("tlevc", Tlevc, "Capacitance temperature equation selector (0, 1)"),
+        field<&Model::tbf1, &Model::tbfgiven>("tbf1", Tbf1, "BF 1. temperature coefficient").in("1/K"),
+        field<&Model::tbf2, &Model::tbfgiven>("tbf2", Tbf2, "BF 2. temperature coefficient").in("1/K2"),
+        field<&Model::tbr1, &Model::tbrgiven>("tbr1", Tbr1, "BR 1. temperature coefficient").in("1/K"),
+        field<&Model::tbr2, &Model::tbrgiven>("tbr2", Tbr2, "BR 2. temperature coefficient").in("1/K2"),
+        field<&Model::tikf1>("tikf1", Tikf1, "IKF 1. temperature coefficient").in("1/K"),
+        field<&Model::tikf2>("tikf2", Tikf2, "IKF 2. temperature coefficient").in("1/K2"),
+        field<&Model::tikr1>("tikr1", Tikr1, "IKR 1. temperature coefficient").in("1/K"),
+        field<&Model::tikr2>("tikr2", Tikr2, "IKR 2. temperature coefficient").in("1/K2"),
+        field<&Model::tirb1>("tirb1", Tirb1, "IRB 1. temperature coefficient").in("1/K"),
+        field<&Model::tirb2>("tirb2", Tirb2, "IRB 2. temperature coefficient").in("1/K2"),
+        field<&Model::tnc1>("tnc1", Tnc1, "NC 1. temperature coefficient").in("1/K"),
+        field<&Model::tnc2>("tnc2", Tnc2, "NC 2. temperature coefficient").in("1/K2"),
+        field<&Model::tne1>("tne1", Tne1, "NE 1. temperature coefficient").in("1/K"),
+        field<&Model::tne2>("tne2", Tne2, "NE 2. temperature coefficient").in("1/K2"),
+        field<&Model::tnf1>("tnf1", Tnf1, "NF 1. temperature coefficient").in("1/K"),
+        field<&Model::tnf2>("tnf2", Tnf2, "NF 2. temperature coefficient").in("1/K2"),
+        field<&Model::tnr1>("tnr1", Tnr1, "NR 1. temperature coefficient").in("1/K"),
+        field<&Model::tnr2>("tnr2", Tnr2, "NR 2. temperature coefficient").in("1/K2"),
+        field<&Model::trb1>("trb1", Trb1, "RB 1. temperature coefficient").in("1/K"),
+        field<&Model::trb1>("trb", Trb1Alias, "RB 1. temperature coefficient").in("1/K"),
+        field<&Model::trb2>("trb2", Trb2, "RB 2. temperature coefficient").in("1/K2"),
+        field<&Model::trc1>("trc1", Trc1, "RC 1. temperature coefficient").in("1/K"),
+        field<&Model::trc1>("trc", Trc1Alias, "RC 1. temperature coefficient").in("1/K"),
+        field<&Model::trc2>("trc2", Trc2, "RC 2. temperature coefficient").in("1/K2"),
+        field<&Model::tre1>("tre1", Tre1, "RE 1. temperature coefficient").in("1/K"),
+        field<&Model::tre1>("tre", Tre1Alias, "RE 1. temperature coefficient").in("1/K"),
+        field<&Model::tre2>("tre2", Tre2, "RE 2. temperature coefficient").in("1/K2"),
+        field<&Model::trm1>("trm1", Trm1, "RBM 1. temperature coefficient").in("1/K"),
+        field<&Model::trm2>("trm2", Trm2, "RBM 2. temperature coefficient").in("1/K2"),
+        field<&Model::tvaf1>("tvaf1", Tvaf1, "VAF 1. temperature coefficient").in("1/K"),
+        field<&Model::tvaf2>("tvaf2", Tvaf2, "VAF 2. temperature coefficient").in("1/K2"),
+        field<&Model::tvar1>("tvar1", Tvar1, "VAR 1. temperature coefficient").in("1/K"),
+        field<&Model::tvar2>("tvar2", Tvar2, "VAR 2. temperature coefficient").in("1/K2"),
+        field<&Model::ctc>("ctc", Ctc, "CJC temperature coefficient (TLEVC 1)").in("1/K"),
+        field<&Model::cte>("cte", Cte, "CJE temperature coefficient (TLEVC 1)").in("1/K"),
+        field<&Model::cts>("cts", Cts, "CJS temperature coefficient (TLEVC 1)").in("1/K"),
+        field<&Model::tvjc>("tvjc", Tvjc, "VJC temperature coefficient (TLEVC 1)").in("V/K"),
+        field<&Model::tvje>("tvje", Tvje, "VJE temperature coefficient (TLEVC 1)").in("V/K"),
+        field<&Model::tvjs>("tvjs", Tvjs, "VJS temperature coefficient (TLEVC 1)").in("V/K"),
+        field<&Model::titf1>("titf1", Titf1, "ITF 1. temperature coefficient").in("1/K"),
+        field<&Model::titf2>("titf2", Titf2, "ITF 2. temperature coefficient").in("1/K2"),
+        field<&Model::ttf1>("ttf1", Ttf1, "TF 1. temperature coefficient").in("1/K"),
+        field<&Model::ttf2>("ttf2", Ttf2, "TF 2. temperature coefficient").in("1/K2"),
+        field<&Model::ttr1>("ttr1", Ttr1, "TR 1. temperature coefficient").in("1/K"),
+        field<&Model::ttr2>("ttr2", Ttr2, "TR 2. temperature coefficient").in("1/K2"),
+        field<&Model::tmje1>("tmje1", Tmje1, "MJE 1. temperature coefficient").in("1/K"),
+        field<&Model::tmje2>("tmje2", Tmje2, "MJE 2. temperature coefficient").in("1/K2"),
+        field<&Model::tmjc1>("tmjc1", Tmjc1, "MJC 1. temperature coefficient").in("1/K"),
+        field<&Model::tmjc2>("tmjc2", Tmjc2, "MJC 2. temperature coefficient").in("1/K2"),
+        field<&Model::tmjs1>("tmjs1", Tmjs1, "MJS 1. temperature coefficient").in("1/K"),
+        field<&Model::tmjs2>("tmjs2", Tmjs2, "MJS 2. temperature coefficient").in("1/K2"),
+        field<&Model::tns1>("tns1", Tns1, "NS 1. temperature coefficient").in("1/K"),
+        field<&Model::tns2>("tns2", Tns2, "NS 2. temperature coefficient").in("1/K2"),
+        field<&Model::tis1>("tis1", Tis1, "IS 1. temperature coefficient (TLEV 3)").in("1/K"),
+        field<&Model::tis2>("tis2", Tis2, "IS 2. temperature coefficient (TLEV 3)").in("1/K2"),
+        field<&Model::tise1>("tise1", Tise1, "ISE 1. temperature coefficient (TLEV 3)").in("1/K"),
+        field<&Model::tise2>("tise2", Tise2, "ISE 2. temperature coefficient (TLEV 3)").in("1/K2"),
+        field<&Model::tisc1>("tisc1", Tisc1, "ISC 1. temperature coefficient (TLEV 3)").in("1/K"),
+        field<&Model::tisc2>("tisc2", Tisc2, "ISC 2. temperature coefficient (TLEV 3)").in("1/K2"),
+        field<&Model::tiss1>("tiss1", Tiss1, "ISS 1. temperature coefficient (TLEV 3)").in("1/K"),
+        field<&Model::tiss2>("tiss2", Tiss2, "ISS 2. temperature coefficient (TLEV 3)").in("1/K2"),
     });
 
     static const char* unsound(const Model& m)
@@ -380,6 +565,23 @@ struct Bjt {
             return "XCJC";
         if (bad(m.xtb) || notpositive(m.eg) || bad(m.xti) || negative(m.kf) || notpositive(m.af))
             return "temperature or noise coefficient";
+        if (negative(m.iss) || notpositive(m.ns))
+            return "substrate junction ISS or NS";
+        if (m.ibegiven && m.ibcgiven && (notpositive(m.ibe) || notpositive(m.ibc)))
+            return "saturation current IBE or IBC";
+        if (m.nkfgiven && notpositive(m.nkf))
+            return "roll-off exponent NKF";
+        // Other selectors leave the reference simulator's temperature values unset.
+        if ((m.tlev != 0 && m.tlev != 1 && m.tlev != 3) || (m.tlevc != 0 && m.tlevc != 1))
+            return "temperature selector TLEV or TLEVC";
+        const double coefficients[] = { m.tbf1, m.tbf2, m.tbr1, m.tbr2, m.tikf1, m.tikf2, m.tikr1, m.tikr2,
+            m.tirb1, m.tirb2, m.tnc1, m.tnc2, m.tne1, m.tne2, m.tnf1, m.tnf2, m.tnr1, m.tnr2, m.trb1, m.trb2,
+            m.trc1, m.trc2, m.tre1, m.tre2, m.trm1, m.trm2, m.tvaf1, m.tvaf2, m.tvar1, m.tvar2, m.ctc, m.cte,
+            m.cts, m.tvjc, m.tvje, m.tvjs, m.titf1, m.titf2, m.ttf1, m.ttf2, m.ttr1, m.ttr2, m.tmje1, m.tmje2,
+            m.tmjc1, m.tmjc2, m.tmjs1, m.tmjs2, m.tns1, m.tns2, m.tis1, m.tis2, m.tise1, m.tise2, m.tisc1,
+            m.tisc2, m.tiss1, m.tiss2 };
+        if (std::any_of(std::begin(coefficients), std::end(coefficients), bad))
+            return "temperature coefficient";
         return nullptr;
     }
 
@@ -404,51 +606,108 @@ struct Bjt {
             return fail(
                 E_BADDEVICE, "transistor %s has a temperature below absolute zero", instance.name);
         q.vt = thermalvoltage(q.kelvin);
+        const double dt = q.kelvin - nominal;
         const double ratio = q.kelvin / nominal;
         const double logfactor = (ratio - 1) * m.eg / q.vt + m.xti * std::log(ratio);
-        const double betafactor = std::exp(m.xtb * std::log(ratio));
-        // The base-collector junction's own area: the base's in a vertical transistor (NPN), the
-        // collector's in a lateral one (PNP); the substrate junction takes the other. Both default
-        // to the area.
+        // TLEV 3 raises the saturation currents to a power; it has no beta exponent.
+        double betafactor = 1;
+        if (m.tlev == 0)
+            betafactor = std::exp(m.xtb * std::log(ratio));
+        else if (m.tlev == 1)
+            betafactor = 1 + m.xtb * dt;
+        // The base-collector junction's own area: the base's in a vertical transistor, the
+        // collector's in a lateral one; the substrate junction takes the other. Both default to the
+        // area.
         const double areab = (instance.areabgiven ? instance.areab : instance.area) * instance.multiplier;
         const double areac = (instance.areacgiven ? instance.areac : instance.area) * instance.multiplier;
-        const bool vertical = m.polarity > 0;
+        const int32_t geometry = m.geometry();
+        const bool vertical = geometry == Vertical;
         const double bcarea = vertical ? areab : areac;
         const double csarea = vertical ? areac : areab;
         if (!(bcarea > 0) || !(csarea > 0) || !std::isfinite(bcarea * csarea))
             return fail(E_BADDEVICE, "transistor %s has no positive finite AREAB or AREAC", instance.name);
-        q.csat = m.is * std::exp(logfactor) * area;
-        q.csatbc = m.is * std::exp(logfactor) * bcarea;
-        q.betaf = m.bf * betafactor;
-        q.betar = m.br * betafactor;
         const double ise = m.isegiven ? m.ise : m.c2 * m.is;
         const double isc = m.iscgiven ? m.isc : m.c4 * m.is;
-        q.c2 = ise * std::exp(logfactor / m.ne) / betafactor * area;
-        q.c4 = isc * std::exp(logfactor / m.nc) / betafactor * bcarea;
-        q.mje = std::min(m.mje, MostGrading);
-        q.mjc = std::min(m.mjc, MostGrading);
-        q.mjs = std::min(m.mjs, MostGrading);
+        // IBE and IBC, given together, replace IS in the junctions; IS still sets the limiting.
+        const bool split = m.ibegiven && m.ibcgiven;
+        double substrate = 0;
+        if (m.tlev == 3) {
+            const double raise = quadratic(dt, m.tis1, m.tis2);
+            const double is = std::pow(m.is, raise) * area;
+            q.vcrit = criticalvoltage(q.vt, is);
+            q.csat = split ? std::pow(m.ibe, raise) * area : is;
+            q.csatbc = std::pow(split ? m.ibc : m.is, raise) * bcarea;
+            q.c2 = std::pow(ise, quadratic(dt, m.tise1, m.tise2)) * area;
+            q.c4 = std::pow(isc, quadratic(dt, m.tisc1, m.tisc2)) * bcarea;
+            substrate = std::pow(m.iss, quadratic(dt, m.tiss1, m.tiss2));
+        } else {
+            q.csat = m.is * std::exp(logfactor) * area;
+            q.vcrit = criticalvoltage(q.vt, q.csat);
+            if (split)
+                q.csat = m.ibe * std::exp(logfactor / m.nf) * area;
+            q.csatbc
+                = split ? m.ibc * std::exp(logfactor / m.nr) * bcarea : m.is * std::exp(logfactor) * bcarea;
+            q.c2 = ise * std::exp(logfactor / m.ne) / betafactor * area;
+            q.c4 = isc * std::exp(logfactor / m.nc) / betafactor * bcarea;
+            substrate = m.iss * std::exp(split ? logfactor / m.nr : logfactor);
+        }
+        q.subsat = m.issgiven ? substrate * (split ? csarea : area) : 0;
+        q.betaf = m.bf * (m.tbfgiven ? quadratic(dt, m.tbf1, m.tbf2) : betafactor);
+        q.betar = m.br * (m.tbrgiven ? quadratic(dt, m.tbr1, m.tbr2) : betafactor);
+        q.nf = m.nf * quadratic(dt, m.tnf1, m.tnf2);
+        q.nr = m.nr * quadratic(dt, m.tnr1, m.tnr2);
+        q.ne = m.ne * quadratic(dt, m.tne1, m.tne2);
+        q.nc = m.nc * quadratic(dt, m.tnc1, m.tnc2);
+        q.subvtn = m.ns * quadratic(dt, m.tns1, m.tns2) * q.vt;
+        q.subvcrit = q.subsat > 0 ? criticalvoltage(q.vt, q.subsat) : 0;
+        q.subtype = m.polarity * geometry;
+        q.tf = m.tf * quadratic(dt, m.ttf1, m.ttf2);
+        q.tr = m.tr * quadratic(dt, m.ttr1, m.ttr2);
+        q.itf = m.itf * quadratic(dt, m.titf1, m.titf2) * area;
+        q.irb = m.irb * quadratic(dt, m.tirb1, m.tirb2) * area;
+        q.invvaf = m.vaf > 0 ? 1 / (m.vaf * quadratic(dt, m.tvaf1, m.tvaf2)) : 0;
+        q.invvar = m.var > 0 ? 1 / (m.var * quadratic(dt, m.tvar1, m.tvar2)) : 0;
+        q.oik = m.ikf > 0 ? 1 / (m.ikf * quadratic(dt, m.tikf1, m.tikf2) * area) : 0;
+        q.oikr = m.ikr > 0 ? 1 / (m.ikr * quadratic(dt, m.tikr1, m.tikr2) * area) : 0;
+        const double mje = m.mje * quadratic(dt, m.tmje1, m.tmje2);
+        const double mjc = m.mjc * quadratic(dt, m.tmjc1, m.tmjc2);
+        const double mjs = m.mjs * quadratic(dt, m.tmjs1, m.tmjs2);
+        q.mje = std::min(mje, MostGrading);
+        q.mjc = std::min(mjc, MostGrading);
+        q.mjs = std::min(mjs, MostGrading);
         q.becorner = cornerpower(q.mje, m.fc);
         q.bccorner = cornerpower(q.mjc, m.fc);
-        if (std::max({ m.mje, m.mjc, m.mjs }) > MostGrading && !m.gradingnoted) {
+        if (std::max({ mje, mjc, mjs }) > MostGrading && !m.gradingnoted) {
             m.gradingnoted = true;
             note(ERR_WARNING, "BJT model %s: grading coefficient MJE, MJC or MJS above %g limited to it",
                 m.name.c_str(), MostGrading);
         }
-        const JunctionTemperature be = junctiontemperature(m.vje, m.cje, q.mje, nominal, q.kelvin);
-        const JunctionTemperature bc = junctiontemperature(m.vjc, m.cjc, q.mjc, nominal, q.kelvin);
-        const JunctionTemperature cs = junctiontemperature(m.vjs, m.cjs, q.mjs, nominal, q.kelvin);
+        // TLEVC 1 moves the capacitances and potentials linearly with the temperature.
+        auto capacitance = [&](double vj, double cj0, double grading, double ct, double tvj) {
+            if (m.tlevc == 1)
+                return JunctionTemperature { vj - tvj * dt, cj0 * (1 + ct * dt) };
+            return junctiontemperature(vj, cj0, grading, nominal, q.kelvin);
+        };
+        const JunctionTemperature be = capacitance(m.vje, m.cje, q.mje, m.cte, m.tvje);
+        const JunctionTemperature bc = capacitance(m.vjc, m.cjc, q.mjc, m.ctc, m.tvjc);
+        const JunctionTemperature cs = capacitance(m.vjs, m.cjs, q.mjs, m.cts, m.tvjs);
         q.bepot = be.potential;
         q.becap = be.capacitance * area;
         q.bcpot = bc.potential;
         q.bccap = bc.capacitance * bcarea;
         q.cspot = cs.potential;
         q.cscap = cs.capacitance * csarea;
-        q.vcrit = criticalvoltage(q.vt, q.csat);
-        q.gcpr = m.rc > 0 ? area / m.rc : 0;
-        q.gepr = m.re > 0 ? area / m.re : 0;
-        q.rbpr = (m.rbmgiven ? m.rbm : m.rb) / area;
-        q.rbpi = m.rb / area - q.rbpr;
+        q.gcpr = m.rc > 0 ? area / (m.rc * quadratic(dt, m.trc1, m.trc2)) : 0;
+        q.gepr = m.re > 0 ? area / (m.re * quadratic(dt, m.tre1, m.tre2)) : 0;
+        q.rbpr = (m.rbmgiven ? m.rbm : m.rb) * quadratic(dt, m.trm1, m.trm2) / area;
+        q.rbpi = m.rb * quadratic(dt, m.trb1, m.trb2) / area - q.rbpr;
+        const bool emission = q.nf > 0 && q.nr > 0 && q.ne > 0 && q.nc > 0 && q.subvtn > 0;
+        if (!emission || !(q.betaf > 0) || !(q.betar > 0) || !(q.gcpr >= 0) || !(q.gepr >= 0)
+            || !(q.rbpr >= 0) || !(q.rbpi + q.rbpr >= 0) || !(q.cscap >= 0) || !(q.becap >= 0)
+            || !(q.bccap >= 0) || !std::isfinite(q.subsat) || !std::isfinite(q.csatbc) || !(q.invvaf >= 0)
+            || !(q.invvar >= 0) || !(q.oik >= 0) || !(q.oikr >= 0))
+            return fail(E_BADDEVICE, "transistor %s: model %s gives no usable parameters at %g K",
+                instance.name, m.name.c_str(), q.kelvin);
         if (!std::isfinite(q.csat) || q.csat <= 0 || !std::isfinite(q.vcrit) || !(q.bepot > 0)
             || !(q.bcpot > 0) || !(q.cspot > 0) || !std::isfinite(q.c2) || !std::isfinite(q.c4)
             || !std::isfinite(q.betaf))
@@ -471,7 +730,7 @@ struct Bjt {
         q.cp = m.rc > 0 ? internalnode(ckt, instance, instance.cnode, "collector") : q.c;
         q.bp = m.rb > 0 ? internalnode(ckt, instance, instance.bnode, "base") : q.b;
         q.ep = m.re > 0 ? internalnode(ckt, instance, instance.enode, "emitter") : q.e;
-        q.sc = m.polarity > 0 ? q.cp : q.bp;
+        q.sc = m.geometry() == Vertical ? q.cp : q.bp;
         if ((q.state = ckt.models.allocstates(StateCount)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", instance.name);
         SparseMatrix& x = ckt.matrix;
@@ -486,9 +745,10 @@ struct Bjt {
 
     // The junction voltages this iteration starts from (type-corrected): the initial-junction
     // guesses, the initial voltages at the first point of a transient with UIC (which solves no
-    // operating point), or the solution limited against the last iterate. `limited` when limiting
-    // changed one.
-    static void junctionvoltages(IFcircuit& ckt, const Hot& q, double& vbe, double& vbc, bool& limited)
+    // operating point), or the solution limited against the last iterate. The substrate junction's
+    // `vcs`, the solution's, is limited only where it has a diode. `limited` when limiting changed one.
+    static void junctionvoltages(
+        IFcircuit& ckt, const Hot& q, double& vbe, double& vbc, double& vcs, bool& limited)
     {
         limited = false;
         const uint32_t mode = ckt.mode;
@@ -513,6 +773,10 @@ struct Bjt {
         vbe = pnjlim(type * (x[q.bp] - x[q.ep]), q.vbe, q.vt, q.vcrit, first);
         vbc = pnjlim(type * (x[q.bp] - x[q.cp]), q.vbc, q.vt, q.vcrit, second);
         limited = first || second;
+        if (q.subsat > 0) {
+            vcs = pnjlim(vcs, q.vcs, q.vt, q.subvcrit, first);
+            limited = limited || first;
+        }
     }
 
     // A diode's current and conductance: exponential down to three emission voltages in reverse,
@@ -583,19 +847,22 @@ struct Bjt {
         const int32_t type = m.polarity;
         double vbe;
         double vbc;
+        double vcs = q.subtype * (x[q.s] - x[q.sc]);
         bool limited;
-        junctionvoltages(ckt, q, vbe, vbc, limited);
+        junctionvoltages(ckt, q, vbe, vbc, vcs, limited);
         const double vbx = type * (x[q.b] - x[q.cp]);
-        const double vcs = x[q.s] - x[q.sc];
 
-        const Junction fe = junction(vbe, q.csat, m.nf * q.vt, q.c2, m.ne * q.vt, gmin);
-        const Junction re = junction(vbc, q.csatbc, m.nr * q.vt, q.c4, m.nc * q.vt, gmin);
+        const Junction fe = junction(vbe, q.csat, q.nf * q.vt, q.c2, q.ne * q.vt, gmin);
+        const Junction re = junction(vbc, q.csatbc, q.nr * q.vt, q.c4, q.nc * q.vt, gmin);
+        // The substrate diode's exponent is capped where a double would overflow, as the reference does.
+        const Diode sub
+            = q.subsat > 0 ? diode(std::min(vcs, MostExponent * q.subvtn), q.subsat, q.subvtn) : Diode {};
 
-        // The base charge: Early effect and high injection.
-        const double invvaf = m.vaf > 0 ? 1 / m.vaf : 0;
-        const double invvar = m.var > 0 ? 1 / m.var : 0;
-        const double oik = m.ikf > 0 ? 1 / (m.ikf * q.area) : 0;
-        const double oikr = m.ikr > 0 ? 1 / (m.ikr * q.area) : 0;
+        // The base charge: Early effect and high injection, its root's exponent NKF where given.
+        const double invvaf = q.invvaf;
+        const double invvar = q.invvar;
+        const double oik = q.oik;
+        const double oikr = q.oikr;
         const double q1 = 1 / (1 - invvaf * vbc - invvar * vbe);
         double qb;
         double dqbdve;
@@ -604,13 +871,22 @@ struct Bjt {
             qb = q1;
             dqbdve = q1 * qb * invvar;
             dqbdvc = q1 * qb * invvaf;
-        } else {
+        } else if (!m.nkfgiven) {
             const double q2 = oik * fe.i + oikr * re.i;
             const double arg = std::max(0.0, 1 + 4 * q2);
             const double root = arg != 0 ? std::sqrt(arg) : 1;
             qb = q1 * (1 + root) / 2;
             dqbdve = q1 * (qb * invvar + oik * fe.g / root);
             dqbdvc = q1 * (qb * invvaf + oikr * re.g / root);
+        } else {
+            const double q2 = oik * fe.i + oikr * re.i;
+            const double arg = std::max(0.0, 1 + 4 * q2);
+            const double power = arg != 0 ? std::pow(arg, m.nkf) : 1;
+            // d(power)/d(q2) / 2, none where the argument has run out.
+            const double rise = arg != 0 ? 2 * m.nkf * power / arg : 0;
+            qb = q1 * (1 + power) / 2;
+            dqbdve = q1 * (qb * invvar + oik * fe.g * rise);
+            dqbdvc = q1 * (qb * invvaf + oikr * re.g * rise);
         }
 
         // Excess phase: the forward current delayed through a second-order filter.
@@ -645,8 +921,8 @@ struct Bjt {
 
         // Base resistance, lowered by the current where IRB is given.
         double gx = q.rbpr + q.rbpi / qb;
-        if (m.irb > 0) {
-            const double a1 = std::max(cb / (m.irb * q.area), 1e-9);
+        if (q.irb > 0) {
+            const double a1 = std::max(cb / q.irb, 1e-9);
             const double a2 = (-1 + std::sqrt(1 + 14.59025 * a1)) / 2.4317 / std::sqrt(a1);
             const double t = std::tan(a2);
             gx = q.rbpr + 3 * q.rbpi * (t - a2) / a2 / t / t;
@@ -667,7 +943,7 @@ struct Bjt {
             // Forward transit time, raised by XTF with VBC and the current.
             double cbe = fe.i;
             double gbe = fe.g;
-            if (m.tf != 0 && vbe > 0) {
+            if (q.tf != 0 && vbe > 0) {
                 double argtf = 0;
                 double arg2 = 0;
                 double arg3 = 0;
@@ -677,8 +953,8 @@ struct Bjt {
                     if (ovtf != 0)
                         argtf *= std::exp(vbc * ovtf);
                     arg2 = argtf;
-                    if (m.itf != 0) {
-                        const double share = cbe / (cbe + m.itf * q.area);
+                    if (q.itf != 0) {
+                        const double share = cbe / (cbe + q.itf);
                         argtf *= share * share;
                         arg2 = argtf * (3 - 2 * share);
                     }
@@ -686,19 +962,19 @@ struct Bjt {
                 }
                 cbe = cbe * (1 + argtf) / qb;
                 gbe = (gbe * (1 + arg2) - cbe * dqbdve) / qb;
-                geqcb = m.tf * (arg3 - cbe * dqbdvc) / qb;
+                geqcb = q.tf * (arg3 - cbe * dqbdvc) / qb;
             }
             const Depletion be = depletion(vbe, q.becap, q.bepot, q.mje, m.fc, q.becorner);
             const Depletion bc = depletion(vbc, q.bccap * m.xcjc, q.bcpot, q.mjc, m.fc, q.bccorner);
             const Depletion bx = depletion(vbx, q.bccap * (1 - m.xcjc), q.bcpot, q.mjc, m.fc, q.bccorner);
             const Depletion cs = substrate(vcs, q.cscap, q.cspot, q.mjs);
-            q.cpi = m.tf * gbe + be.capacitance;
-            q.cmu = m.tr * re.g + bc.capacitance;
+            q.cpi = q.tf * gbe + be.capacitance;
+            q.cmu = q.tr * re.g + bc.capacitance;
             q.cbx = bx.capacitance;
             q.ccs = cs.capacitance;
             if (transient) {
-                const double cqbe = integratestate(ckt, q.state + Qbe, m.tf * cbe + be.charge, first);
-                const double cqbc = integratestate(ckt, q.state + Qbc, m.tr * re.i + bc.charge, first);
+                const double cqbe = integratestate(ckt, q.state + Qbe, q.tf * cbe + be.charge, first);
+                const double cqbc = integratestate(ckt, q.state + Qbc, q.tr * re.i + bc.charge, first);
                 cqbx = integratestate(ckt, q.state + Qbx, bx.charge, first);
                 cqcs = integratestate(ckt, q.state + Qcs, cs.charge, first);
                 geqcb *= slope;
@@ -726,10 +1002,12 @@ struct Bjt {
         q.go = go;
         q.geqcb = geqcb;
         q.geqbx = geqbx;
-        // GMIN across the substrate junction, which carries no current of its own.
-        q.gccs = gccs + gmin;
+        // GMIN across the substrate junction, beside its diode's current where ISS gives one.
+        q.gccs = gccs + sub.g + gmin;
+        q.gsub = sub.g;
 
-        const double ceqcs = cqcs - vcs * gccs;
+        const double ceqcs
+            = q.subsat > 0 ? q.subtype * (cqcs + sub.i - vcs * (gccs + sub.g)) : cqcs - vcs * gccs;
         const double ceqbx = type * (cqbx - vbx * geqbx);
         const double ceqbe = type * (cc + cb - vbe * (gm + go + gpi) + vbc * (go - geqcb));
         const double ceqbc = type * (-cc + vbe * (gm + go) - vbc * (gmu + go));
@@ -789,7 +1067,7 @@ struct Bjt {
     {
         const int32_t type = q.model->polarity;
         return { type * (x[q.bp] - x[q.ep]), type * (x[q.bp] - x[q.cp]), type * (x[q.b] - x[q.cp]),
-            x[q.s] - x[q.sc] };
+            q.subtype * (x[q.s] - x[q.sc]) };
     }
 
     // The currents into the collector and base the linearisation of the last iterate predicts at
@@ -901,6 +1179,12 @@ struct Bjt {
         x[q.cells[BCp]] -= xcbx;
         x[q.cells[CpB]] -= xcbx;
         x[q.cells[ScSc]] += xccs;
+        if (q.gsub != 0) {
+            a[q.cells[Ss]] += q.gsub;
+            a[q.cells[SSc]] -= q.gsub;
+            a[q.cells[ScS]] -= q.gsub;
+            a[q.cells[ScSc]] += q.gsub;
+        }
     }
 
     // Noise currents: the series resistances' thermal noise, the shot noise of the collector and
@@ -935,19 +1219,18 @@ struct Bjt {
         const double gmin = ckt.options.gmin;
         const Taylor vbe = Taylor::variable(0, q.vbe);
         const Taylor vbc = Taylor::variable(1, q.vbc);
-        const Taylor fe = diodecurrent(vbe, q.csat, m.nf * q.vt);
-        const Taylor re = diodecurrent(vbc, q.csatbc, m.nr * q.vt);
-        const Taylor feleak = diodecurrent(vbe, q.c2, m.ne * q.vt) + gmin * vbe;
-        const Taylor releak = diodecurrent(vbc, q.c4, m.nc * q.vt) + gmin * vbc;
-        const double invvaf = m.vaf > 0 ? 1 / m.vaf : 0;
-        const double invvar = m.var > 0 ? 1 / m.var : 0;
-        const double oik = m.ikf > 0 ? 1 / (m.ikf * q.area) : 0;
-        const double oikr = m.ikr > 0 ? 1 / (m.ikr * q.area) : 0;
-        const Taylor q1 = (1 - invvaf * vbc - invvar * vbe).reciprocal();
+        const Taylor fe = diodecurrent(vbe, q.csat, q.nf * q.vt);
+        const Taylor re = diodecurrent(vbc, q.csatbc, q.nr * q.vt);
+        const Taylor feleak = diodecurrent(vbe, q.c2, q.ne * q.vt) + gmin * vbe;
+        const Taylor releak = diodecurrent(vbc, q.c4, q.nc * q.vt) + gmin * vbc;
+        const Taylor q1 = (1 - q.invvaf * vbc - q.invvar * vbe).reciprocal();
         Taylor qb = q1;
-        if (oik != 0 || oikr != 0) {
-            const Taylor arg = 1 + 4 * (oik * fe + oikr * re);
-            qb = q1 * (1 + (arg.value() > 0 ? sqrt(arg) : Taylor(1))) * 0.5;
+        if (q.oik != 0 || q.oikr != 0) {
+            const Taylor arg = 1 + 4 * (q.oik * fe + q.oikr * re);
+            Taylor root = 1;
+            if (arg.value() > 0)
+                root = m.nkfgiven ? pow(arg, m.nkf) : sqrt(arg);
+            qb = q1 * (1 + root) * 0.5;
         }
         const Distortion::Control be { q.bp, q.ep, type };
         const Distortion::Control bc { q.bp, q.cp, type };
@@ -959,8 +1242,8 @@ struct Bjt {
         const double* x = ckt.solution.data();
         if (q.gx != 0) {
             Taylor rbb = q.rbpr + q.rbpi * qb.reciprocal();
-            if (m.irb > 0) {
-                const Taylor scaled = base * (1 / (m.irb * q.area));
+            if (q.irb > 0) {
+                const Taylor scaled = base * (1 / q.irb);
                 const Taylor a1 = scaled.value() > 1e-9 ? scaled : Taylor(1e-9);
                 const Taylor a2 = (sqrt(1 + 14.59025 * a1) - 1) * (1 / 2.4317) / sqrt(a1);
                 const Taylor t = tan(a2);
@@ -971,26 +1254,30 @@ struct Bjt {
         }
 
         Taylor transit = fe;
-        if (m.tf != 0 && q.vbe > 0) {
+        if (q.tf != 0 && q.vbe > 0) {
             Taylor argtf = 0;
             if (m.xtf != 0) {
                 argtf = m.xtf * (m.vtf > 0 ? exp(vbc * (1 / (1.44 * m.vtf))) : Taylor(1));
-                if (m.itf != 0) {
-                    const Taylor share = fe / (fe + m.itf * q.area);
+                if (q.itf != 0) {
+                    const Taylor share = fe / (fe + q.itf);
                     argtf = argtf * share * share;
                 }
             }
             transit = fe * (1 + argtf) / qb;
         }
-        products.charge(m.tf * transit + depletioncharge(vbe, q.becap, q.bepot, q.mje, m.fc), { be, bc },
+        products.charge(q.tf * transit + depletioncharge(vbe, q.becap, q.bepot, q.mje, m.fc), { be, bc },
             q.bp, q.ep, type);
-        products.charge(m.tr * re + depletioncharge(vbc, q.bccap * m.xcjc, q.bcpot, q.mjc, m.fc), { be, bc },
+        products.charge(q.tr * re + depletioncharge(vbc, q.bccap * m.xcjc, q.bcpot, q.mjc, m.fc), { be, bc },
             q.bp, q.cp, type);
         const Taylor vbx = Taylor::variable(0, type * (x[q.b] - x[q.cp]));
         products.charge(depletioncharge(vbx, q.bccap * (1 - m.xcjc), q.bcpot, q.mjc, m.fc),
             { { q.b, q.cp, type } }, q.b, q.cp, type);
-        const Taylor vcs = Taylor::variable(0, x[q.s] - x[q.sc]);
-        products.charge(depletioncharge(vcs, q.cscap, q.cspot, q.mjs, 0), { { q.s, q.sc, 1 } }, q.s, q.sc, 1);
+        const double subtype = q.subtype;
+        const Taylor vcs = Taylor::variable(0, subtype * (x[q.s] - x[q.sc]));
+        const Distortion::Control cs { q.s, q.sc, subtype };
+        products.charge(depletioncharge(vcs, q.cscap, q.cspot, q.mjs, 0), { cs }, q.s, q.sc, subtype);
+        if (q.subsat > 0)
+            products.current(diodecurrent(vcs, q.subsat, q.subvtn), { cs }, q.s, q.sc, subtype);
     }
 
     // The substrate junction's charge: depletion in reverse, a linear capacitance rise forward.
