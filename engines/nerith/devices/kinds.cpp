@@ -43,6 +43,7 @@ extern const DeviceKind b3soipdkind;
 extern const DeviceKind vbickind;
 extern const DeviceKind b4soikind;
 extern const DeviceKind hicumkind;
+extern const DeviceKind b3soifdkind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -51,7 +52,7 @@ const std::vector<const DeviceKind*>& devicekinds()
         &objitfkind, &cccskind, &ccvskind, &mutualkind, &switchkind, &cswitchkind, &asrckind, &mos1kind,
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
-        &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind };
+        &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind, &b3soifdkind };
     return kinds;
 }
 

@@ -61,6 +61,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "VBIC", 5, { "area", "off", "ic", "icvbe", "icvce", "temp", "dtemp", "m" } },
         { "B4SOI", 7, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "rth0", "tnodeout", "soimod" } },
         { "HICUM2", 5, { "area", "off", "ic", "m", "temp", "dt" } },
+        { "B3SOIFD", 0, { "nodes", "l", "w", "m", "off", "ic", "debug" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {
