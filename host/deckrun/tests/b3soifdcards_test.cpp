@@ -1,0 +1,148 @@
+// Fully depleted SOI cards (MOSFET level 55) through the parser into the engine: output curves of
+// N and P devices on a biased back gate, two inverters switching, a stage's operating point and
+// small signal, against ngspice-39's figures on the same decks (host/deckrun/decks/b3soifd_*.cir);
+// the bottoms' capacitance in the small signal, where the reference leaves it out; what is not
+// built refused by name.
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using decktest::deckfile;
+using decktest::expectrefused;
+using decktest::Result;
+using decktest::rundeck;
+using decktest::valueat;
+
+// The deck's text with `from` replaced by `to`.
+std::string edited(std::string deck, const std::string& from, const std::string& to)
+{
+    const std::size_t at = deck.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        deck.replace(at, from.size(), to);
+    return deck;
+}
+
+} // namespace
+
+// Drain currents of an N device and of a P device driven to mirror it (the P card with CAPMOD 2,
+// MOBMOD 2 and a negative LINT), the back gate at 0.5 V: weak, moderate and strong inversion.
+TEST(B3soifdCards, OutputCurvesFollowTheReference)
+{
+    const Result r = rundeck(deckfile("b3soifd_curves.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 123u);
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 0, { 0, 3.999999e-13, -4.0e-13 } }, // GMIN from gate to drain
+        { 9, { 0.45, -5.03725e-06, 6.923582e-08 } },
+        { 29, { 1.45, -7.49149e-06, 1.012716e-07 } },
+        { 59, { 0.9, -7.27906e-04, 2.941181e-04 } },
+        { 81, { 2.0, -7.72898e-04, 3.333751e-04 } },
+        { 99, { 0.85, -1.79025e-03, 9.617421e-04 } },
+        { 122, { 2.0, -1.99903e-03, 1.156173e-03 } },
+    };
+    for (const auto& [index, values] : expected) {
+        ASSERT_EQ(rows[index].size(), values.size()) << index;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(rows[index][k], values[k], 1e-5 * std::fabs(values[k]) + 1e-15) << index << " " << k;
+    }
+}
+
+// Two inverters switching with their source and drain bottoms on a biased back gate: the nodes
+// and the supply's current through the edge and after it.
+TEST(B3soifdCards, InvertersSwitchAsTheReference)
+{
+    const Result r = rundeck(deckfile("b3soifd_inverter.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_GT(rows.size(), 100u);
+    // time, v(mid), v(out), i(vdd)
+    const double expected[][4] = {
+        { 1.525e-10, 2.026076, -7.08885e-04, 1.453162e-04 },
+        { 2.025e-10, 1.740529, -1.84891e-02, -2.46111e-04 },
+        { 2.525e-10, 5.652274e-01, 3.776680e-01, -1.39803e-03 },
+        { 3.3475e-9, 1.999783, 1.986268e-04, -7.35546e-07 },
+    };
+    for (const auto& e : expected) {
+        EXPECT_NEAR(valueat(rows, e[0], 1), e[1], 2e-4) << e[0];
+        EXPECT_NEAR(valueat(rows, e[0], 2), e[2], 2e-4) << e[0];
+        EXPECT_NEAR(valueat(rows, e[0], 3), e[3], 2e-6) << e[0];
+    }
+}
+
+// A common-source stage: the device's operating values and the small signal's gain, phase and
+// back gate current up to where the capacitances take over.
+TEST(B3soifdCards, StageFollowsTheReference)
+{
+    const std::string deck = deckfile("b3soifd_ac.cir");
+    const Result op = rundeck(edited(deck.substr(0, deck.find(".ac")),
+        ".op\n", ".op\n.print op v(out) @m1[gm] @m1[gds] @m1[ids] @m1[vth] @m1[vdsat]\n.end\n"));
+    ASSERT_EQ(op.status, 0) << op.err;
+    const std::pair<const char*, double> values[] = { { "v(out)", 2.241218e-01 }, { "@m1[gm]", 1.295143e-03 },
+        { "@m1[gds]", 1.052619e-03 }, { "@m1[ids]", 3.551756e-04 }, { "@m1[vth]", 4.516748e-01 },
+        { "@m1[vdsat]", 3.063683e-01 } };
+    for (const auto& [name, value] : values)
+        EXPECT_NEAR(op.last(name), value, 1e-6 * value) << name;
+
+    const Result r = rundeck(edited(deck, ".op\n", ""));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 31u);
+    // index, vdb(out), vp(out) in radians, |i(ve)| from ngspice's real and imaginary parts
+    const double expected[][4] = {
+        { 0, 1.006221e-01, 3.141424, std::hypot(-5.54470e-13, -8.96042e-10) },
+        { 15, 8.015141e-02, 2.973261, 0 },
+        { 23, -2.68021, 5.124832e-01, 0 },
+        { 24, 0, 0, std::hypot(-3.26219e-04, 2.952093e-04) },
+        { 30, 0, 0, std::hypot(-8.37806e-03, 2.730474e-02) },
+    };
+    for (const auto& e : expected) {
+        const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
+        if (e[1] != 0) {
+            EXPECT_NEAR(row[1], e[1], 1e-5) << e[0];
+            EXPECT_NEAR(row[2], e[2] * 180 / std::numbers::pi, 1e-4) << e[0];
+        }
+        // The reference's hand-written capacitances of the back gate's charge approximate its
+        // derivatives, ours are exact: the back gate's current differs by up to 0.7% at low frequency.
+        if (e[3] != 0) {
+            EXPECT_NEAR(row[3], e[3], 1e-2 * e[3]) << e[0];
+        }
+    }
+}
+
+// The drain's bottom against the back gate is in the small signal as in the transient: AD adds
+// its capacitance, the depleted minimum past the substrate's threshold, to the drain's admittance.
+// The reference leaves the bottoms out of its small signal (the drain's admittance stays
+// 1.87755e-05 S imaginary at 1 GHz with AD or without).
+TEST(B3soifdCards, BottomCapacitanceIsInTheSmallSignal)
+{
+    const std::string deck = "* drain admittance\nvd d 0 dc 1 ac 1\nvg g 0 dc 0.8\nve e 0 dc -2\n"
+                             "m1 d g 0 e nfd w=10u l=0.25u ad=10p\n"
+                             ".model nfd nmos level=55 tox=5e-9 tsi=5e-8 tbox=1e-7 vth0=0.45 k1=0.4 nch=3e17 "
+                             "nsub=1e15 csdmin=1e-4 capmod=3\n"
+                             ".ac lin 1 1e9 1e9\n.print ac ir(vd) ii(vd)\n.end\n";
+    const Result with = rundeck(deck);
+    const Result without = rundeck(edited(deck, " ad=10p", ""));
+    ASSERT_EQ(with.status, 0) << with.err;
+    ASSERT_EQ(without.status, 0) << without.err;
+    EXPECT_NEAR(without.last("ii(vd)"), -1.87755e-05, 1e-9); // ngspice, with AD or without
+    EXPECT_NEAR(with.last("ir(vd)"), without.last("ir(vd)"), 1e-12);
+    const double bottom = 1e-4 * 10e-12; // CSDMIN times AD (F)
+    EXPECT_NEAR(without.last("ii(vd)") - with.last("ii(vd)"), 2 * std::numbers::pi * 1e9 * bottom, 1e-12);
+}
+
+// What the level does not build is refused by name.
+TEST(B3soifdCards, UnbuiltIsRefusedByName)
+{
+    const std::string head = "* refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n w=1u l=1u\n";
+    expectrefused(head + ".model n nmos level=55 shmod=1 rth0=0.01\n.op\n.end\n",
+        "self-heating of the fully depleted SOI model");
+}
