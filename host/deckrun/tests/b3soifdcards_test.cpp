@@ -1,6 +1,6 @@
 // Fully depleted SOI cards (MOSFET level 55) through the parser into the engine: output curves of
-// N and P devices on a biased back gate, two inverters switching, a stage's operating point and
-// small signal, against ngspice-39's figures on the same decks (host/deckrun/decks/b3soifd_*.cir);
+// N and P devices on a biased back gate, two inverters switching, a stage's operating point, small
+// signal and noise, against ngspice-39's figures on the same decks (host/deckrun/decks/b3soifd_*.cir);
 // the bottoms' capacitance in the small signal, where the reference leaves it out; what is not
 // built refused by name.
 #include "host/deckrun/tests/rundeck.h"
@@ -114,6 +114,32 @@ TEST(B3soifdCards, StageFollowsTheReference)
         // derivatives, ours are exact: the back gate's current differs by up to 0.7% at low frequency.
         if (e[3] != 0) {
             EXPECT_NEAR(row[3], e[3], 1e-2 * e[3]) << e[0];
+        }
+    }
+}
+
+// A stage's output and input noise: the N device's channel and series resistances with KF and AF
+// (NOIMOD 1), then the P device's with the oxide trap model (NOIMOD 3), from flicker to thermal.
+TEST(B3soifdCards, NoiseFollowsTheReference)
+{
+    const std::string deck = deckfile("b3soifd_noise.cir");
+    const std::pair<std::string, std::vector<std::vector<double>>> runs[] = {
+        { deck,
+            { { 0, 8.856223e-06, 2.670793e-06 }, { 10, 8.856930e-07, 2.671006e-07 },
+                { 20, 8.927395e-08, 2.692256e-08 }, { 30, 1.429676e-08, 4.314494e-09 } } },
+        { edited(deck, "v(out) vin", "v(out2) vin2"),
+            { { 0, 6.003124e-07, 1.702808e-07 }, { 10, 6.187220e-08, 1.755027e-08 },
+                { 20, 1.620806e-08, 4.597474e-09 }, { 30, 1.502116e-08, 4.265095e-09 } } },
+    };
+    for (const auto& [text, expected] : runs) {
+        const Result r = rundeck(text);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::vector<double>> rows = r.rows();
+        ASSERT_EQ(rows.size(), 31u);
+        for (const std::vector<double>& e : expected) {
+            const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
+            EXPECT_NEAR(row[1], e[1], 1e-5 * e[1]) << e[0];
+            EXPECT_NEAR(row[2], e[2], 1e-5 * e[2]) << e[0];
         }
     }
 }

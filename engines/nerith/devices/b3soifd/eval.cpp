@@ -250,6 +250,7 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
     // The drain current.
     const Dual beta = ueff * c.cox * weff / c.leff;
     const Dual fgche1 = vgsteff * (1 - 0.5 * abeff * vdseff / vgst2vtm);
+    e.qinv = -c.cox * c.weff * c.leff * fgche1.v;
     const Dual fgche2 = 1 + vdseff / esatl;
     const Dual gche = beta * fgche1 / fgche2;
     const Dual idl = gche * vdseff / (1 + gche * rds);

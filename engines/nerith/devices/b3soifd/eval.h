@@ -29,6 +29,7 @@ struct Evaluation {
     Dual qg, qd, qe, qb;
     // Values of the point, of the device's own source and drain (swapped when vds < 0).
     double vdsat = 0, vth = 0, vbseff = 0, vbs0eff = 0, ueff = 0, vgsteff = 0, abeff = 0, vdseff = 0;
+    double qinv = 0; // the inversion charge the thermal noise takes
     bool forward = true;
 };
 

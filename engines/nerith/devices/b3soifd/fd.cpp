@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
+#include "engines/nerith/noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,6 +216,11 @@ struct Fd {
             return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W and M", f.name);
         if (const std::string fault = prepare(m, g, nominal, kelvin, h.c); !fault.empty())
             return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
+        if (!m.warned && m.ef != 1) {
+            m.warned = true;
+            note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %.8g is not modelled",
+                m.name.c_str(), m.ef);
+        }
         h.model = &m;
         h.m = f.m;
         h.off = f.off;
@@ -468,6 +474,38 @@ struct Fd {
         }
         stampconductance(real, &h.cells[Dd], h.m * h.c.gdrain);
         stampconductance(real, &h.cells[Ss], h.m * h.c.gsource);
+    }
+
+    // Noise currents: the series resistances' and the channel's thermal noise and its flicker noise
+    // (KF and AF for NOIMOD 1 and 4, the oxide trap model for 2 and 3). The floating body's shot
+    // noise is nil: no current crosses its junctions.
+    static void noise(IFcircuit&, const Instance& f, const Hot& h, NoiseSources& sources)
+    {
+        const Model& m = *h.model;
+        const Constants& c = h.c;
+        const Evaluation& e = h.point;
+        const double kelvin = c.kelvin;
+        const double cd = std::fabs(e.ids.v);
+        double thermal;
+        if (m.noimod == 2 || m.noimod == 4)
+            thermal = thermalnoise(kelvin, e.ueff * std::fabs(e.qinv * h.m) / (c.leff * c.leff));
+        else
+            thermal = thermalnoise(kelvin, 2.0 / 3.0 * std::fabs(gm(h) + gds(h)));
+        double flicker;
+        if (m.noimod == 2 || m.noimod == 3) {
+            const bool n = m.polarity > 0;
+            const bsim::TrapNoise traps { m.noiagiven ? m.noia : n ? 1e20 : 9.9e18,
+                m.noibgiven ? m.noib : n ? 5e4 : 2.4e3, m.noicgiven ? m.noic : n ? -1.4e-12 : 1.4e-12, c.cox,
+                c.leff, c.weff, c.litl, m.em, c.vsattemp, kelvin, true };
+            const double vgs = h.vds < 0 ? h.vgs - h.vds : h.vgs;
+            flicker = h.m * bsim::olderflicker(traps, cd, e.ueff, e.vth, e.vdsat, vgs, std::fabs(h.vds));
+        } else {
+            flicker = h.m * m.kf * std::pow(std::max(cd, 1e-38), m.af) / (c.leff * c.leff * c.cox);
+        }
+        sources.add(f,
+            { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
+                { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
+                { "id", h.node[D], h.node[S], thermal }, { "1overf", h.node[D], h.node[S], 0, flicker } });
     }
 
     // Whether the drain's current, as the last linearisation predicts it at the new solution,

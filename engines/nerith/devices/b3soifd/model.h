@@ -189,10 +189,12 @@ struct Model : IFmodel {
            wwn = 0, wwl = 0, cgsl = 0, cgdl = 0, ckappa = 0, cf = 0, clc = 0, cle = 0, dwc = 0, dlc = 0,
            noia = 0, noib = 0, noic = 0, em = 0, ef = 0, af = 0, kf = 0, noif = 0;
     bool cfgiven = false, cgdogiven = false, cgsogiven = false, csdmingiven = false, dlcgiven = false,
-         dwcgiven = false, gamma1given = false, gamma2given = false, tnomgiven = false, uc1given = false,
+         dwcgiven = false, gamma1given = false, gamma2given = false, noiagiven = false, noibgiven = false,
+         noicgiven = false, tnomgiven = false, uc1given = false,
          vbmgiven = false, vbxgiven = false, xjgiven = false, xtgiven = false;
     double bin[BinnedCount][4] {};
     bool given[BinnedCount] {}; // the base term was set
+    mutable bool warned = false; // the model's warnings were given: they are given once per model
 };
 
 // The partially depleted model's row of parameter `k`.
@@ -361,9 +363,9 @@ inline constexpr Parameter<Model> plainrows[] = {
     field<&Model::cle>("cle", IdCle, "Vdsat exponent of the C-V model"),
     field<&Model::dwc, &Model::dwcgiven>("dwc", IdDwc, "Width reduction of the C-V model"),
     field<&Model::dlc, &Model::dlcgiven>("dlc", IdDlc, "Length reduction of the C-V model"),
-    field<&Model::noia>("noia", IdNoia, "First flicker noise parameter"),
-    field<&Model::noib>("noib", IdNoib, "Second flicker noise parameter"),
-    field<&Model::noic>("noic", IdNoic, "Third flicker noise parameter"),
+    field<&Model::noia, &Model::noiagiven>("noia", IdNoia, "First flicker noise parameter"),
+    field<&Model::noib, &Model::noibgiven>("noib", IdNoib, "Second flicker noise parameter"),
+    field<&Model::noic, &Model::noicgiven>("noic", IdNoic, "Third flicker noise parameter"),
     field<&Model::em>("em", IdEm, "Saturation field of the flicker noise").initially(4.1e7),
     field<&Model::ef>("ef", IdEf, "Frequency exponent of the flicker noise").initially(1.0),
     field<&Model::af>("af", IdAf, "Current exponent of the flicker noise").initially(1.0),
