@@ -97,11 +97,12 @@ struct Bsim3 {
         const Constants& c = l.c;
         const Channel& ch = l.ch;
         const Traps n = traps(m);
-        const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp, c.kelvin,
-            c.release < Release::V323 || m.em > 0 };
+        const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp,
+            c.kelvin, c.release < Release::V323 || m.em > 0 };
         const double vgs = l.vds < 0 ? l.vgs - l.vds : l.vgs;
         return l.m
-            * bsim::olderflicker(traps, std::fabs(ch.ids.v), ch.ueff, ch.vth, ch.vdsat, vgs, std::fabs(l.vds));
+            * bsim::olderflicker(
+                traps, std::fabs(ch.ids.v), ch.ueff, ch.vth, ch.vdsat, vgs, std::fabs(l.vds));
     }
 
     // The flicker noise at 1 Hz: the classic form of KF and AF (NOIMOD 1 and 4) or the oxide trap

@@ -214,7 +214,8 @@ struct TrapNoise {
 // drain current `cd`, mobility `ueff`, threshold `vth` and saturation voltage `vdsat` at `vgs` and
 // `vds` of the device's own source: its strong inversion part from the gate voltage over the
 // threshold, joined below 0.1 V of it to the weak inversion part.
-inline double olderflicker(const TrapNoise& n, double cd, double ueff, double vth, double vdsat, double vgs, double vds)
+inline double olderflicker(
+    const TrapNoise& n, double cd, double ueff, double vth, double vdsat, double vgs, double vds)
 {
     auto strong = [&](double gate) {
         double clm = 0;

@@ -83,12 +83,12 @@ TEST(B3soifdCards, InvertersSwitchAsTheReference)
 TEST(B3soifdCards, StageFollowsTheReference)
 {
     const std::string deck = deckfile("b3soifd_ac.cir");
-    const Result op = rundeck(edited(deck.substr(0, deck.find(".ac")),
-        ".op\n", ".op\n.print op v(out) @m1[gm] @m1[gds] @m1[ids] @m1[vth] @m1[vdsat]\n.end\n"));
+    const Result op = rundeck(edited(deck.substr(0, deck.find(".ac")), ".op\n",
+        ".op\n.print op v(out) @m1[gm] @m1[gds] @m1[ids] @m1[vth] @m1[vdsat]\n.end\n"));
     ASSERT_EQ(op.status, 0) << op.err;
-    const std::pair<const char*, double> values[] = { { "v(out)", 2.241218e-01 }, { "@m1[gm]", 1.295143e-03 },
-        { "@m1[gds]", 1.052619e-03 }, { "@m1[ids]", 3.551756e-04 }, { "@m1[vth]", 4.516748e-01 },
-        { "@m1[vdsat]", 3.063683e-01 } };
+    const std::pair<const char*, double> values[]
+        = { { "v(out)", 2.241218e-01 }, { "@m1[gm]", 1.295143e-03 }, { "@m1[gds]", 1.052619e-03 },
+              { "@m1[ids]", 3.551756e-04 }, { "@m1[vth]", 4.516748e-01 }, { "@m1[vdsat]", 3.063683e-01 } };
     for (const auto& [name, value] : values)
         EXPECT_NEAR(op.last(name), value, 1e-6 * value) << name;
 

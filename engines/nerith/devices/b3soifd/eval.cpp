@@ -72,10 +72,10 @@ Dual belowphi(double top, const Dual& v, double delta, double width)
     return top - 0.5 * (t2 + sqrt(t2 * t2 + 4 * delta * width));
 }
 
-// The source and drain bottoms' charge against the substrate at `v`: the buried oxide's capacitance `box` at the flat band, the depleted `least` past the
-// threshold, joined by two parabolas of `t2`, `t3` and `t4`.
-std::pair<double, double> bottomcharge(const Model& m, const Constants& c, double v, double box, double least,
-    double t2, double t3, double t4)
+// The source and drain bottoms' charge against the substrate at `v`: the buried oxide's capacitance `box` at
+// the flat band, the depleted `least` past the threshold, joined by two parabolas of `t2`, `t3` and `t4`.
+std::pair<double, double> bottomcharge(
+    const Model& m, const Constants& c, double v, double box, double least, double t2, double t3, double t4)
 {
     const double nsub = c.p[Nsub];
     const bool accumulates = (nsub > 0 && m.polarity > 0) || (nsub < 0 && m.polarity < 0);
@@ -157,7 +157,8 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
 
     // The subthreshold swing and the effective gate drive.
     const Dual t3 = p[Cdsc] + p[Cdscb] * vbseff + p[Cdscd] * vds;
-    const Dual n = onepluskept((p[Nfactor] * SiliconPermittivity / th.xdep + t3 * th.theta0 + p[Cit]) / c.cox);
+    const Dual n
+        = onepluskept((p[Nfactor] * SiliconPermittivity / th.xdep + t3 * th.theta0 + p[Cit]) / c.cox);
     const Dual vgst = vgseff - vth;
     const Dual t10 = 2 * n * vtm;
     const Dual vgstnvt = vgst / t10;
@@ -243,7 +244,8 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
     Dual vadibl = MaxExp;
     if (c.thetarout > 0) {
         const Dual t8 = abeff * vdsat;
-        vadibl = (vgst2vtm - vgst2vtm * t8 / (vgst2vtm + t8)) / c.thetarout / oneplusbounded(p[Pdiblcb] * vbseff);
+        vadibl = (vgst2vtm - vgst2vtm * t8 / (vgst2vtm + t8)) / c.thetarout
+            / oneplusbounded(p[Pdiblcb] * vbseff);
     }
     const Dual va = vasat + oneplusbounded(p[Pvag] / esatl * vgsteff) * vaclm * vadibl / (vaclm + vadibl);
 
@@ -274,8 +276,8 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
         // The drain voltage the back gate's charge sees.
         Dual vdscv = vdseffcv;
         if (m.capmod == 3) {
-            const Dual satcv
-                = vgcv + k1 * th.sqrtphis + 0.5 * k1 * k1 - k1 * sqrt(vgcv + k1 * th.sqrtphis + th.phis + 0.25 * k1 * k1);
+            const Dual satcv = vgcv + k1 * th.sqrtphis + 0.5 * k1 * k1
+                - k1 * sqrt(vgcv + k1 * th.sqrtphis + th.phis + 0.25 * k1 * k1);
             const Dual t1c = satcv - vdsat;
             if (t1c.v == 0) {
                 vdscv = vdseff;

@@ -494,9 +494,16 @@ struct Fd {
         double flicker;
         if (m.noimod == 2 || m.noimod == 3) {
             const bool n = m.polarity > 0;
-            const bsim::TrapNoise traps { m.noiagiven ? m.noia : n ? 1e20 : 9.9e18,
-                m.noibgiven ? m.noib : n ? 5e4 : 2.4e3, m.noicgiven ? m.noic : n ? -1.4e-12 : 1.4e-12, c.cox,
-                c.leff, c.weff, c.litl, m.em, c.vsattemp, kelvin, true };
+            const bsim::TrapNoise traps { m.noiagiven ? m.noia
+                    : n                               ? 1e20
+                                                      : 9.9e18,
+                m.noibgiven ? m.noib
+                    : n     ? 5e4
+                            : 2.4e3,
+                m.noicgiven ? m.noic
+                    : n     ? -1.4e-12
+                            : 1.4e-12,
+                c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp, kelvin, true };
             const double vgs = h.vds < 0 ? h.vgs - h.vds : h.vgs;
             flicker = h.m * bsim::olderflicker(traps, cd, e.ueff, e.vth, e.vdsat, vgs, std::fabs(h.vds));
         } else {
@@ -518,8 +525,8 @@ struct Fd {
                 continue;
             const double type = h.model->polarity;
             const double vs = x[h.node[S]];
-            const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds, type * (x[h.node[G]] - vs) - h.vgs,
-                0, type * (x[h.node[E]] - vs) - h.ves };
+            const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds,
+                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[E]] - vs) - h.ves };
             double change = 0;
             for (std::size_t k = 0; k < Terminals; ++k)
                 change += h.conductance[D][k] * dv[k];

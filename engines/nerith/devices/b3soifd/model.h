@@ -190,8 +190,8 @@ struct Model : IFmodel {
            noia = 0, noib = 0, noic = 0, em = 0, ef = 0, af = 0, kf = 0, noif = 0;
     bool cfgiven = false, cgdogiven = false, cgsogiven = false, csdmingiven = false, dlcgiven = false,
          dwcgiven = false, gamma1given = false, gamma2given = false, noiagiven = false, noibgiven = false,
-         noicgiven = false, tnomgiven = false, uc1given = false,
-         vbmgiven = false, vbxgiven = false, xjgiven = false, xtgiven = false;
+         noicgiven = false, tnomgiven = false, uc1given = false, vbmgiven = false, vbxgiven = false,
+         xjgiven = false, xtgiven = false;
     double bin[BinnedCount][4] {};
     bool given[BinnedCount] {}; // the base term was set
     mutable bool warned = false; // the model's warnings were given: they are given once per model

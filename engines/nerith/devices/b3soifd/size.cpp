@@ -132,7 +132,8 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.vsattemp = p[Vsat] - m.at * c.tratio1;
     c.rds0 = (p[Rdsw] + m.prt * c.tratio1) / std::pow(c.weff * 1e6, p[Wr]);
 
-    const double cf = m.cfgiven ? m.cf : 2 * OxidePermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / m.tox);
+    const double cf
+        = m.cfgiven ? m.cf : 2 * OxidePermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / m.tox);
     auto overlap = [&](bool given, double value, double cgl) {
         if (given)
             return value;
@@ -147,7 +148,8 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
         p[Npeak] = 3.021e22 * t * t;
     }
     const double nsub = p[Nsub];
-    c.vfbb = -m.polarity * c.vtm * (nsub > 0 ? std::log(p[Npeak] / nsub) : std::log(-p[Npeak] * nsub / ni / ni));
+    c.vfbb
+        = -m.polarity * c.vtm * (nsub > 0 ? std::log(p[Npeak] / nsub) : std::log(-p[Npeak] * nsub / ni / ni));
     c.vsdfb = p[Vsdfb];
     if (!m.given[Vsdfb]) {
         if (nsub > 0)
