@@ -25,50 +25,50 @@ constexpr double DeltaVbseff = 0.005;
 constexpr double DeltaXcsat = 0.2;
 
 // The short-channel roll-off e (1 + 2 e) of e = exp(x), held at its floor far below.
-Dual rolloff(const Dual& x)
+template <class D> D rolloff(const D& x)
 {
     if (x.v > -ExpThreshold) {
-        const Dual e = exp(x);
+        const D e = exp(x);
         return e * (1 + 2 * e);
     }
     return MinExp * (1 + 2 * MinExp);
 }
 
-// The threshold voltage's dependence on the body voltage `vbs`, Vds `vds` and the temperature.
-struct Threshold {
-    Dual vth, theta0, phis, sqrtphis, xdep;
+// The threshold voltage at the body voltage `vbs` and the temperature, short of the drain's DIBL
+// shift, which is eta theta0vb0 Vds; with the values of the body voltage the current takes.
+template <class D> struct Threshold {
+    D vth, eta, theta0, phis, sqrtphis, xdep;
 };
 
-Threshold threshold(const Model& m, const Constants& c, const Dual& vbs, const Dual& vds)
+template <class D> Threshold<D> threshold(const Model& m, const Constants& c, const D& vbs)
 {
     const double* p = c.p;
-    Threshold t;
+    Threshold<D> t;
     t.phis = c.phi - vbs;
     t.sqrtphis = sqrt(t.phis);
     t.xdep = c.xdep0 * t.sqrtphis / c.sqrtphi;
-    const Dual sqrtxdep = sqrt(t.xdep);
-    const Dual lt1 = c.factor1 * sqrtxdep * onepluskept(p[Dvt2] * vbs);
-    const Dual ltw = c.factor1 * sqrtxdep * onepluskept(p[Dvt2w] * vbs);
+    const D sqrtxdep = sqrt(t.xdep);
+    const D lt1 = c.factor1 * sqrtxdep * onepluskept(p[Dvt2] * vbs);
+    const D ltw = c.factor1 * sqrtxdep * onepluskept(p[Dvt2w] * vbs);
     t.theta0 = rolloff(-0.5 * p[Dvt1] * c.leff / lt1);
     const double v0 = c.vbi - c.phi;
-    const Dual deltvth = p[Dvt0] * t.theta0 * v0;
-    const Dual deltvthw = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * c.leff / ltw) * v0;
-    const Dual deltvthtemp = p[K1] * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi
+    const D deltvth = p[Dvt0] * t.theta0 * v0;
+    const D deltvthw = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * c.leff / ltw) * v0;
+    const D deltvthtemp = p[K1] * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi
         + (m.kt1 + m.kt1l / c.leff + m.kt2 * vbs) * c.tratio1;
     const double tmp2 = m.tox * c.phi / (c.weff + p[W0]);
-    Dual eta = p[Eta0] + p[Etab] * vbs;
-    if (eta.v < 1e-4)
-        eta = (2e-4 - eta) / (3 - 2e4 * eta);
-    const Dual diblsft = eta * c.theta0vb0 * vds;
+    t.eta = p[Eta0] + p[Etab] * vbs;
+    if (t.eta.v < 1e-4)
+        t.eta = (2e-4 - t.eta) / (3 - 2e4 * t.eta);
     t.vth = m.polarity * p[Vth0] + p[K1] * (t.sqrtphis - c.sqrtphi) - p[K2] * vbs - deltvth - deltvthw
-        + (p[K3] + p[K3b] * vbs) * tmp2 + deltvthtemp - diblsft;
+        + (p[K3] + p[K3b] * vbs) * tmp2 + deltvthtemp;
     return t;
 }
 
 // The body voltage kept below the surface potential less `margin` (V), smoothed by `delta`.
-Dual belowphi(double top, const Dual& v, double delta, double width)
+template <class D> D belowphi(double top, const D& v, double delta, double width)
 {
-    const Dual t2 = top - v - delta;
+    const D t2 = top - v - delta;
     return top - 0.5 * (t2 + sqrt(t2 * t2 + 4 * delta * width));
 }
 
@@ -96,9 +96,35 @@ std::pair<double, double> bottomcharge(
     return { inner * v + t4, inner };
 }
 
+// The body voltage `vb` lowered by the depletion charge the film holds beyond `top`.
+template <class D> D mosbody(const D& top, const D& vb, const Constants& c)
+{
+    const D t1 = top - vb - DeltaVbsmos;
+    const D t3 = 0.5 * (t1 + sqrt(t1 * t1 + DeltaVbsmos * DeltaVbsmos));
+    return vb - 0.5 * t3 * t3 * c.csieff / c.qsieff;
+}
+
 } // namespace
 
-Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges)
+BackGate backgate(const Model& m, const Constants& c, double ves)
+{
+    const double* p = c.p;
+    BackGate b;
+    b.ves = ves;
+    b.vbs0t = c.phi - 0.5 * c.qsi / c.csi + p[Vbsa]
+        + p[Dvbd0] * (std::exp(-0.5 * p[Dvbd1] * c.leff / c.litl) + 2 * std::exp(-p[Dvbd1] * c.leff / c.litl))
+            * (c.vbi - c.phi);
+    const Single vesfb = Single::variable(ves, 0) - c.vfbb;
+    const double coupling = p[Kb1] / (1 + c.csieff / c.cbox);
+    b.vbs0 = belowphi(c.phi - p[Delp], b.vbs0t - coupling * (b.vbs0t - vesfb), DeltaVbseff, 1);
+    b.vbs0mos = mosbody(Single(b.vbs0t), b.vbs0, c);
+    const Threshold<Single> fd = threshold(m, c, b.vbs0mos);
+    b.vth = fd.vth;
+    b.eta = fd.eta;
+    return b;
+}
+
+Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges, BackGate& last)
 {
     const double* p = c.p;
     Evaluation e;
@@ -127,18 +153,13 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
 
     // The body potential of the depleted film: set by the back gate through the buried oxide,
     // below the surface potential, then lowered by the front gate's pull above its threshold.
-    const double vbs0t = c.phi - 0.5 * c.qsi / c.csi + p[Vbsa]
-        + p[Dvbd0] * (std::exp(-0.5 * p[Dvbd1] * c.leff / c.litl) + 2 * std::exp(-p[Dvbd1] * c.leff / c.litl))
-            * (c.vbi - c.phi);
-    const double coupling = p[Kb1] / (1 + c.csieff / c.cbox);
-    const Dual vbs0 = belowphi(c.phi - p[Delp], vbs0t - coupling * (vbs0t - vesfb), DeltaVbseff, 1);
-    auto mosbody = [&](const Dual& top, const Dual& vb) {
-        const Dual t1 = top - vb - DeltaVbsmos;
-        const Dual t3 = 0.5 * (t1 + sqrt(t1 * t1 + DeltaVbsmos * DeltaVbsmos));
-        return vb - 0.5 * t3 * t3 * c.csieff / c.qsieff;
-    };
-    const Dual vbs0mos = mosbody(Dual(vbs0t), vbs0);
-    const Dual vthfd = threshold(m, c, vbs0mos, vds).vth;
+    if (last.ves != ves.v)
+        last = backgate(m, c, ves.v);
+    auto along = [&ves](const Single& x) { return ves.along(x.v, x.d[0]); };
+    const double vbs0t = last.vbs0t;
+    const Dual vbs0 = along(last.vbs0);
+    const Dual vbs0mos = along(last.vbs0mos);
+    const Dual vthfd = along(last.vth) - along(last.eta) * c.theta0vb0 * vds;
     const Dual t1 = vthfd - vgseff - DeltaVbs0eff;
     const Dual smooth = 0.5 * (t1 + sqrt(t1 * t1 + DeltaVbs0eff * DeltaVbs0eff));
     const Dual vbs0teff = vbs0t - smooth;
@@ -146,13 +167,13 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
     const Dual nfb
         = 1 / (1 + p[Kb3] * c.cbox / c.cox * sqrt(1 + 4 / (k1 * k1) * (c.phi + k1 * root - vbs0mos)));
     const Dual vbs0eff = vbs0 - nfb * smooth;
-    const Dual vbsmos = mosbody(vbs0teff, vbs0eff);
+    const Dual vbsmos = mosbody(vbs0teff, vbs0eff, c);
     const Dual vbseff = belowphi(c.phi - p[Delp], vbsmos, DeltaVbseff, c.phi - p[Delp]);
     e.vbs0eff = vbs0eff.v;
     e.vbseff = vbseff.v;
 
-    const Threshold th = threshold(m, c, vbseff, vds);
-    const Dual& vth = th.vth;
+    const Threshold<Dual> th = threshold(m, c, vbseff);
+    const Dual vth = th.vth - th.eta * c.theta0vb0 * vds;
     e.vth = vth.v;
 
     // The subthreshold swing and the effective gate drive.

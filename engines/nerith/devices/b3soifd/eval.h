@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/b3soifd/size.h"
 #include "engines/nerith/devices/dual.h"
 
+#include <cmath>
 #include <utility>
 
 // The fully depleted SOI channel at one bias. The body floats with the film fully depleted: its
@@ -22,6 +23,20 @@ struct Bias {
     double vgs = 0, vds = 0, ves = 0;
 };
 
+// The body's potential as the back gate sets it, before the front gate's pull, at Ves `ves` of the
+// device's own source; its values with their derivatives by Ves. It is kept between evaluations,
+// since the back gate seldom moves against the source.
+using Single = nerith::Dual<1>;
+struct BackGate {
+    double ves = std::nan("");
+    double vbs0t = 0; // the body voltage of the depleted film
+    Single vbs0, vbs0mos; // the back gate's, and that which the threshold takes
+    Single vth, eta; // the threshold there short of the DIBL shift, and the DIBL's coefficient
+};
+
+// The back gate's share of the body potential at `ves`.
+BackGate backgate(const Model& m, const Constants& c, double ves);
+
 struct Evaluation {
     Dual ids; // the channel's current from the drain to the source (of the terminals as given)
     // The intrinsic charges on the gate, drain, back gate and body (of the terminals as given); the
@@ -33,8 +48,9 @@ struct Evaluation {
     bool forward = true;
 };
 
-// The instance's channel at `v`; its charges only when `charges` is set.
-Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges);
+// The instance's channel at `v`; its charges only when `charges` is set. `last` is the back gate's
+// share of the body potential of the last evaluation, worked out again when Ves has moved.
+Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges, BackGate& last);
 
 // The charge of the source's and of the drain's bottom and sidewall against the substrate at `v`
 // (true polarity, side against back gate) with its capacitance: the buried oxide's at the flat

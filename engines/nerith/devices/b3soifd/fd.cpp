@@ -91,6 +91,7 @@ struct Hot {
     double vg = 0, vd = 0, vs = 0, ve = 0;
     double vbs = 0, vgs = 0, vds = 0, ves = 0;
     Evaluation point;
+    BackGate backgate; // of the last evaluation
     // Its linearisation: conductances and capacitances of the block (times M).
     double conductance[Terminals][Terminals] {};
     double capacitance[Terminals][Terminals] {};
@@ -395,7 +396,7 @@ struct Fd {
         const bool limited = voltages(ckt, h, v);
         const bool transient = mode & MODE_TRAN;
         const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
-        const Evaluation e = evaluate(m, h.c, { v[1], v[2], v[3] }, needcharges);
+        const Evaluation e = evaluate(m, h.c, { v[1], v[2], v[3] }, needcharges, h.backgate);
         h.point = e;
 
         // The currents out of the block's nodes into the device and their derivatives.
