@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -116,6 +117,35 @@ TEST(B3soifdCards, StageFollowsTheReference)
             EXPECT_NEAR(row[3], e[3], 1e-2 * e[3]) << e[0];
         }
     }
+}
+
+// The same stage's poles and zeros give the gain of its AC analysis (ngspice-39's figures above).
+// ngspice-39's pole-zero analysis of this device ends in a segmentation fault.
+TEST(B3soifdCards, PolesAndZerosGiveTheSmallSignalGain)
+{
+    std::string deck = deckfile("b3soifd_ac.cir");
+    deck = edited(deck.substr(0, deck.find(".ac")), ".op\n", "") + ".pz in 0 out 0 vol pz\n.print pz all\n.end\n";
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> names = r.names();
+    const std::vector<double> row = r.rows().front();
+    ASSERT_EQ(row.size(), names.size());
+    std::vector<std::complex<double>> poles, zeros;
+    for (std::size_t k = 0; k + 1 < names.size(); k += 2)
+        (names[k].find("pole") != std::string::npos ? poles : zeros).emplace_back(row[k], row[k + 1]);
+    ASSERT_EQ(poles.size(), 3u);
+    auto gain = [&](double frequency) {
+        const std::complex<double> s(0, 2 * std::numbers::pi * frequency);
+        std::complex<double> h = 1;
+        for (const auto& z : zeros)
+            h *= s - z;
+        for (const auto& p : poles)
+            h /= s - p;
+        return 20 * std::log10(std::abs(h));
+    };
+    const double reference = 1.006221e-01 - gain(1e6);
+    EXPECT_NEAR(gain(1e9) + reference, 8.015141e-02, 1e-4);
+    EXPECT_NEAR(gain(3.981072e10) + reference, -2.68021, 1e-4);
 }
 
 // A stage's output and input noise: the N device's channel and series resistances with KF and AF
