@@ -195,6 +195,25 @@ TEST(B3soifdCards, BottomCapacitanceIsInTheSmallSignal)
     EXPECT_NEAR(without.last("ii(vd)") - with.last("ii(vd)"), 2 * std::numbers::pi * 1e9 * bottom, 1e-12);
 }
 
+// SCALE shrinks the drawn sizes as for the other MOSFETs: twice the sizes at SCALE 0.5 give the
+// curves of the sizes as drawn. ngspice-39 leaves SCALE out for this level.
+TEST(B3soifdCards, ScaleShrinksTheDrawnSizes)
+{
+    const std::string deck = deckfile("b3soifd_curves.cir");
+    const Result drawn = rundeck(deck);
+    const Result scaled = rundeck(edited(edited(edited(deck, "w=6u l=0.35u", "w=12u l=0.7u"), "w=9u l=0.35u",
+                                             "w=18u l=0.7u"),
+        ".dc", ".options scale=0.5\n.dc"));
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    ASSERT_EQ(scaled.status, 0) << scaled.err;
+    const std::vector<std::vector<double>> a = drawn.rows(), b = scaled.rows();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        for (std::size_t j = 1; j < a[k].size(); ++j)
+            EXPECT_NEAR(b[k][j], a[k][j], 1e-9 * std::fabs(a[k][j]) + 1e-18) << k << " " << j;
+    }
+}
+
 // What the level does not build is refused by name.
 TEST(B3soifdCards, UnbuiltIsRefusedByName)
 {
