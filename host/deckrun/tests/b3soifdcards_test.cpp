@@ -124,7 +124,8 @@ TEST(B3soifdCards, StageFollowsTheReference)
 TEST(B3soifdCards, PolesAndZerosGiveTheSmallSignalGain)
 {
     std::string deck = deckfile("b3soifd_ac.cir");
-    deck = edited(deck.substr(0, deck.find(".ac")), ".op\n", "") + ".pz in 0 out 0 vol pz\n.print pz all\n.end\n";
+    deck = edited(deck.substr(0, deck.find(".ac")), ".op\n", "")
+        + ".pz in 0 out 0 vol pz\n.print pz all\n.end\n";
     const Result r = rundeck(deck);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> names = r.names();
@@ -201,9 +202,9 @@ TEST(B3soifdCards, ScaleShrinksTheDrawnSizes)
 {
     const std::string deck = deckfile("b3soifd_curves.cir");
     const Result drawn = rundeck(deck);
-    const Result scaled = rundeck(edited(edited(edited(deck, "w=6u l=0.35u", "w=12u l=0.7u"), "w=9u l=0.35u",
-                                             "w=18u l=0.7u"),
-        ".dc", ".options scale=0.5\n.dc"));
+    const Result scaled
+        = rundeck(edited(edited(edited(deck, "w=6u l=0.35u", "w=12u l=0.7u"), "w=9u l=0.35u", "w=18u l=0.7u"),
+            ".dc", ".options scale=0.5\n.dc"));
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     ASSERT_EQ(scaled.status, 0) << scaled.err;
     const std::vector<std::vector<double>> a = drawn.rows(), b = scaled.rows();
