@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/bsim3eval.h"
 #include "engines/nerith/devices/bsim3table.h"
+#include "engines/nerith/devices/bsimsheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,43 +90,19 @@ struct Bsim3 {
                         : 1.4e-12 };
     }
 
-    // The oxide trap model's density before release 3.2.4: its strong inversion part from the gate
-    // voltage over the threshold, joined below 0.1 V of it to the weak inversion part.
+    // The oxide trap model's density before release 3.2.4.
     static double olderflicker(const Load& l)
     {
         const Model& m = *l.model;
         const Constants& c = l.c;
         const Channel& ch = l.ch;
         const Traps n = traps(m);
-        const double cd = std::fabs(ch.ids.v);
-        const double temp = c.kelvin;
-        const double vds = std::fabs(l.vds);
+        const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp,
+            c.kelvin, c.release < Release::V323 || m.em > 0 };
         const double vgs = l.vds < 0 ? l.vgs - l.vds : l.vgs;
-        auto strong = [&](double gate) {
-            double clm = 0;
-            if ((c.release < Release::V323 || m.em > 0) && vds > ch.vdsat) {
-                const double t0 = ((vds - ch.vdsat) / c.litl + m.em) / (2 * c.vsattemp / ch.ueff);
-                clm = c.litl * std::log(std::max(t0, 1e-38));
-            }
-            const double vgst = gate - ch.vth;
-            const double n0 = std::max(c.cox * vgst / Charge, 0.0);
-            const double nl = std::max(c.cox * (vgst - std::min(vds, ch.vdsat)) / Charge, 0.0);
-            const double t1 = Charge * Charge * 8.62e-5 * cd * temp * ch.ueff;
-            const double t2 = 1e8 * c.cox * c.leff * c.leff;
-            const double t3 = n.a * std::log(std::max((n0 + 2e14) / (nl + 2e14), 1e-38));
-            const double t4 = n.b * (n0 - nl);
-            const double t5 = n.c * 0.5 * (n0 * n0 - nl * nl);
-            const double t6 = 8.62e-5 * temp * cd * cd;
-            const double t7 = 1e8 * c.leff * c.leff * c.weff;
-            const double t8 = n.a + n.b * nl + n.c * nl * nl;
-            const double t9 = (nl + 2e14) * (nl + 2e14);
-            return t1 / t2 * (t3 + t4 + t5) + t6 / t7 * clm * t8 / t9;
-        };
-        if (vgs >= ch.vth + 0.1)
-            return l.m * strong(vgs);
-        const double weak = n.a * 8.62e-5 * temp / (c.weff * c.leff * 4e36) * cd * cd;
-        const double limit = strong(ch.vth + 0.1);
-        return weak + limit > 0 ? l.m * limit * weak / (limit + weak) : 0;
+        return l.m
+            * bsim::olderflicker(
+                traps, std::fabs(ch.ids.v), ch.ueff, ch.vth, ch.vdsat, vgs, std::fabs(l.vds));
     }
 
     // The flicker noise at 1 Hz: the classic form of KF and AF (NOIMOD 1 and 4) or the oxide trap

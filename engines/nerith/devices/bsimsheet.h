@@ -3,6 +3,8 @@
 #include "engines/nerith/devices/bsimconstants.h"
 #include "engines/nerith/devices/bsimdual.h"
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 // The smoothing functions and charge-sheet pieces the BSIM levels' equations share; the templates
@@ -198,6 +200,48 @@ template <class D> D overlapcharge(double cgo, double side, double kappa, const 
     const D t0 = v + Delta1;
     const D t2 = 0.5 * (t0 - sqrt(t0 * t0 + 4 * Delta1));
     return (cgo + side) * v - side * (t2 + 0.5 * kappa * (sqrt(1 - 4 * t2 / kappa) - 1));
+}
+
+// What the oxide trap model of the flicker noise takes of a device: the trap densities NOIA, NOIB
+// and NOIC, its oxide capacitance per area, effective length and width, LITL, EM, saturation
+// velocity and temperature (K); `modulated` when the channel length modulation's term counts.
+struct TrapNoise {
+    double a, b, c, cox, leff, weff, litl, em, vsattemp, kelvin;
+    bool modulated;
+};
+
+// The oxide trap model's flicker noise density at 1 Hz as BSIM3 had it before release 3.2.4, for
+// drain current `cd`, mobility `ueff`, threshold `vth` and saturation voltage `vdsat` at `vgs` and
+// `vds` of the device's own source: its strong inversion part from the gate voltage over the
+// threshold, joined below 0.1 V of it to the weak inversion part.
+inline double olderflicker(
+    const TrapNoise& n, double cd, double ueff, double vth, double vdsat, double vgs, double vds)
+{
+    auto strong = [&](double gate) {
+        double clm = 0;
+        if (n.modulated && vds > vdsat) {
+            const double t0 = ((vds - vdsat) / n.litl + n.em) / (2 * n.vsattemp / ueff);
+            clm = n.litl * std::log(std::max(t0, 1e-38));
+        }
+        const double vgst = gate - vth;
+        const double n0 = std::max(n.cox * vgst / Charge, 0.0);
+        const double nl = std::max(n.cox * (vgst - std::min(vds, vdsat)) / Charge, 0.0);
+        const double t1 = Charge * Charge * 8.62e-5 * cd * n.kelvin * ueff;
+        const double t2 = 1e8 * n.cox * n.leff * n.leff;
+        const double t3 = n.a * std::log(std::max((n0 + 2e14) / (nl + 2e14), 1e-38));
+        const double t4 = n.b * (n0 - nl);
+        const double t5 = n.c * 0.5 * (n0 * n0 - nl * nl);
+        const double t6 = 8.62e-5 * n.kelvin * cd * cd;
+        const double t7 = 1e8 * n.leff * n.leff * n.weff;
+        const double t8 = n.a + n.b * nl + n.c * nl * nl;
+        const double t9 = (nl + 2e14) * (nl + 2e14);
+        return t1 / t2 * (t3 + t4 + t5) + t6 / t7 * clm * t8 / t9;
+    };
+    if (vgs >= vth + 0.1)
+        return strong(vgs);
+    const double weak = n.a * 8.62e-5 * n.kelvin / (n.weff * n.leff * 4e36) * cd * cd;
+    const double limit = strong(vth + 0.1);
+    return weak + limit > 0 ? limit * weak / (limit + weak) : 0;
 }
 
 } // namespace nerith::bsim

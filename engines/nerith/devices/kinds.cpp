@@ -46,6 +46,7 @@ extern const DeviceKind hicumkind;
 extern const DeviceKind codemodelkind;
 extern const DeviceKind numdkind;
 extern const DeviceKind nbjtkind;
+extern const DeviceKind b3soifdkind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -54,7 +55,8 @@ const std::vector<const DeviceKind*>& devicekinds()
         &objitfkind, &cccskind, &ccvskind, &mutualkind, &switchkind, &cswitchkind, &asrckind, &mos1kind,
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
-        &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind, &codemodelkind, &numdkind, &nbjtkind };
+        &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind, &codemodelkind, &numdkind, &nbjtkind,
+        &b3soifdkind };
     return kinds;
 }
 

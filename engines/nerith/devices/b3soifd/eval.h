@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engines/nerith/devices/b3soifd/size.h"
+#include "engines/nerith/devices/dual.h"
+
+#include <cmath>
+#include <utility>
+
+// The fully depleted SOI channel at one bias. The body floats with the film fully depleted: its
+// potential follows the gate, drain and back gate, so that the channel's current and charges
+// depend on those three voltages against the source and on no body node. The polarity is folded
+// in: a P device's voltages and results are those of the N device it mirrors.
+
+namespace nerith::b3soifd {
+
+// The quantities of an evaluation, in the order of a Dual's derivatives.
+enum Variable : std::size_t { Vg, Vd, Ve, Variables };
+
+using Dual = nerith::Dual<Variables>;
+
+// The voltages of a bias against the source.
+struct Bias {
+    double vgs = 0, vds = 0, ves = 0;
+};
+
+// The body's potential as the back gate sets it, before the front gate's pull, at Ves `ves` of the
+// device's own source; its values with their derivatives by Ves. It is kept between evaluations,
+// since the back gate seldom moves against the source.
+using Single = nerith::Dual<1>;
+struct BackGate {
+    double ves = std::nan("");
+    double vbs0t = 0; // the body voltage of the depleted film
+    Single vbs0, vbs0mos; // the back gate's, and that which the threshold takes
+    Single vth, eta; // the threshold there short of the DIBL shift, and the DIBL's coefficient
+};
+
+// The back gate's share of the body potential at `ves`.
+BackGate backgate(const Model& m, const Constants& c, double ves);
+
+struct Evaluation {
+    Dual ids; // the channel's current from the drain to the source (of the terminals as given)
+    // The intrinsic charges on the gate, drain, back gate and body (of the terminals as given); the
+    // source holds what balances them.
+    Dual qg, qd, qe, qb;
+    // Values of the point, of the device's own source and drain (swapped when vds < 0).
+    double vdsat = 0, vth = 0, vbseff = 0, vbs0eff = 0, ueff = 0, vgsteff = 0, abeff = 0, vdseff = 0;
+    double qinv = 0; // the inversion charge the thermal noise takes
+    bool forward = true;
+};
+
+// The instance's channel at `v`; its charges only when `charges` is set. `last` is the back gate's
+// share of the body potential of the last evaluation, worked out again when Ves has moved.
+Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges, BackGate& last);
+
+// The charge of the source's and of the drain's bottom and sidewall against the substrate at `v`
+// (true polarity, side against back gate) with its capacitance: the buried oxide's at the flat
+// band, the depleted one past the substrate's threshold.
+std::pair<double, double> sourcebottom(const Model& m, const Constants& c, double v);
+std::pair<double, double> drainbottom(const Model& m, const Constants& c, double v);
+
+} // namespace nerith::b3soifd

@@ -1,0 +1,571 @@
+#include "engines/nerith/devices/b3soifd/eval.h"
+#include "engines/nerith/devices/bsimsheet.h"
+#include "engines/nerith/devices/family.h"
+#include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
+#include "engines/nerith/noise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// The fully depleted SOI MOSFET as a device type: the drain, gate, source and back gate (the
+// substrate under the buried oxide). Its film is fully depleted, so that the body's potential
+// follows the other terminals and no body node takes part: a body or contact node given on the
+// card stays unconnected. The channel and the charges of the evaluation are stamped through their
+// derivatives; the body's own charge flows from the source to nowhere, as the reference's model
+// has it, and each side gives the body a small fixed current.
+
+namespace nerith::b3soifd {
+
+namespace {
+
+// Instance parameter ids.
+enum : int32_t {
+    IdL = 1,
+    IdW,
+    IdM,
+    IdAd,
+    IdAs,
+    IdPd,
+    IdPs,
+    IdNrd,
+    IdNrs,
+    IdOff,
+    IdIc,
+    IdBjtoff,
+    IdDebug,
+    IdRth0,
+    IdCth0,
+    IdNrb,
+    IdNodes,
+    IdGmbs,
+    IdGm,
+    IdGds,
+    IdVdsat,
+    IdVth,
+    IdIds,
+    IdVbs,
+    IdVgs,
+    IdVds,
+    IdVes,
+};
+
+// The equations of the device's block, in the order of its matrix cells: inner drain, gate, inner
+// source and back gate.
+enum Terminal : std::size_t { D, G, S, E, Terminals };
+
+// Cells: the block's, then the series resistances' in the order of conductanceplaces().
+enum : std::size_t { Dd = Terminals * Terminals, Ss = Dd + 4, CellCount = Ss + 4 };
+
+// States: the voltages of the last point, then the charge pairs of body, gate, drain and back gate.
+enum : int32_t {
+    StateVbs,
+    StateVgs,
+    StateVds,
+    StateVes,
+    StateVe,
+    StateQb,
+    StateQg = StateQb + 2,
+    StateQd = StateQg + 2,
+    StateQe = StateQd + 2,
+    StateCount = StateQe + 2
+};
+
+// A node's change per iteration is held to this (V).
+constexpr double NodeStep = 3.0;
+
+struct Hot {
+    const Model* model = nullptr;
+    Constants c;
+    double m = 1;
+    bool off = false;
+    bool charges = true; // DEBUG -1 leaves the charges out
+    double ic[4] {}; // vds, vgs, vbs, ves
+    int32_t node[Terminals] {}; // by Terminal
+    int32_t d = 0, s = 0, b = 0; // b: the body node as given, else ground
+    int32_t state = 0;
+    std::array<int32_t, CellCount> cells {};
+    // The last iterate: node voltages for the limiting and the voltages against the inner source
+    // (polarity folded in).
+    double vg = 0, vd = 0, vs = 0, ve = 0;
+    double vbs = 0, vgs = 0, vds = 0, ves = 0;
+    Evaluation point;
+    BackGate backgate; // of the last evaluation
+    // Its linearisation: conductances and capacitances of the block (times M).
+    double conductance[Terminals][Terminals] {};
+    double capacitance[Terminals][Terminals] {};
+};
+
+struct Instance : Bindable<Hot> {
+    double l, w, m, ad, as, pd, ps, nrd, nrs, rth0, cth0, nrb;
+    double ic[5] {};
+    int32_t bjtoff, debug;
+    bool off = false, rth0given = false;
+    std::vector<IFnode*> nodes;
+    Node* dnode = nullptr;
+    Node* snode = nullptr;
+};
+
+const Model& modelof(const Instance& f)
+{
+    return static_cast<const Model&>(*f.model);
+}
+
+// Adds `x` to a row's value and its derivatives to the row's columns: those by the gate, drain
+// and back gate, and at the source minus their sum.
+void accumulate(double& value, double (&row)[Terminals], const Dual& x)
+{
+    value += x.v;
+    row[G] += x.d[Vg];
+    row[D] += x.d[Vd];
+    row[E] += x.d[Ve];
+    row[S] -= x.d[Vg] + x.d[Vd] + x.d[Ve];
+}
+
+int setinitial(Instance& f, const IFvalue& v)
+{
+    if (v.v.numValue < 1 || v.v.numValue > 5 || !v.v.vec.rVec)
+        return E_BADVALUE;
+    for (int32_t k = 0; k < v.v.numValue; ++k)
+        f.ic[k] = v.v.vec.rVec[k];
+    return 0;
+}
+
+int setnodes(Instance& f, const IFvalue& v)
+{
+    if (v.v.numValue < 4 || v.v.numValue > 7 || !v.v.vec.nVec)
+        return E_BADVALUE;
+    f.nodes.assign(v.v.vec.nVec, v.v.vec.nVec + v.v.numValue);
+    return 0;
+}
+
+template <auto Get> double operating(IFcircuit&, const Instance& f)
+{
+    return f.hot ? Get(*f.hot) : 0;
+}
+
+// The channel's conductances by the voltages of the device's own source and drain, times M, as
+// the reference reports them.
+double gm(const Hot& h)
+{
+    const Dual& i = h.point.ids;
+    return h.m * (h.point.forward ? i.d[Vg] : -i.d[Vg]);
+}
+
+double gds(const Hot& h)
+{
+    const Dual& i = h.point.ids;
+    return h.m * (h.point.forward ? i.d[Vd] : i.d[Vg] + i.d[Vd] + i.d[Ve]);
+}
+
+struct Fd {
+    static constexpr bool Linear = false;
+    using Model = b3soifd::Model;
+    using Instance = b3soifd::Instance;
+    using Hot = b3soifd::Hot;
+
+    static constexpr auto parameters = parametertable<Instance>({
+        field<&Instance::l>("l", IdL, "Length").in("m").initially(5e-6),
+        field<&Instance::w>("w", IdW, "Width").in("m").initially(5e-6),
+        field<&Instance::m>("m", IdM, "Parallel multiplier").initially(1),
+        field<&Instance::ad>("ad", IdAd, "Drain area").in("m2"),
+        field<&Instance::as>("as", IdAs, "Source area").in("m2"),
+        field<&Instance::pd>("pd", IdPd, "Drain perimeter").in("m"),
+        field<&Instance::ps>("ps", IdPs, "Source perimeter").in("m"),
+        field<&Instance::nrd>("nrd", IdNrd, "Number of squares in the drain").initially(1),
+        field<&Instance::nrs>("nrs", IdNrs, "Number of squares in the source").initially(1),
+        field<&Instance::off>("off", IdOff, "Device initially off"),
+        settable<&setinitial>("ic", IdIc, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
+        field<&Instance::bjtoff>("bjtoff", IdBjtoff, "Parasitic bipolar transistor off"),
+        field<&Instance::debug>("debug", IdDebug, "Debugging selector: -1 leaves the charges out"),
+        field<&Instance::rth0, &Instance::rth0given>("rth0", IdRth0, "Instance thermal resistance"),
+        field<&Instance::cth0>("cth0", IdCth0, "Instance thermal capacitance"),
+        field<&Instance::nrb>("nrb", IdNrb, "Number of squares in the body").initially(1),
+        settable<&setnodes>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
+        computed<&operating<[](const Hot&) { return 0.0; }>>("gmbs", IdGmbs, "Body transconductance").in("S"),
+        computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
+        computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
+        computed<&operating<[](const Hot& h) { return h.point.vdsat; }>>(
+            "vdsat", IdVdsat, "Saturation voltage")
+            .in("V"),
+        computed<&operating<[](const Hot& h) { return h.point.vth; }>>("vth", IdVth, "Threshold voltage")
+            .in("V"),
+        computed<&operating<[](const Hot& h) { return h.m * std::fabs(h.point.ids.v); }>>(
+            "ids", IdIds, "Drain current")
+            .in("A"),
+        computed<&operating<[](const Hot& h) { return h.vbs; }>>("vbs", IdVbs, "Body-source voltage").in("V"),
+        computed<&operating<[](const Hot& h) { return h.vgs; }>>("vgs", IdVgs, "Gate-source voltage").in("V"),
+        computed<&operating<[](const Hot& h) { return h.vds; }>>("vds", IdVds, "Drain-source voltage")
+            .in("V"),
+        computed<&operating<[](const Hot& h) { return h.ves; }>>("ves", IdVes, "Substrate-source voltage")
+            .in("V"),
+    });
+    static constexpr auto modelparameters = b3soifd::modelparameters;
+
+    static int check(IFcircuit& ckt, const Instance& f, Hot& h)
+    {
+        const Model& m = modelof(f);
+        if (m.shmod == 1 && (f.rth0given ? f.rth0 : m.rth0) != 0)
+            return fail(E_BADDEVICE,
+                "MOSFET %s: self-heating of the fully depleted SOI model (SHMOD 1) is not built", f.name);
+        const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
+        const double kelvin = devicekelvin(ckt, false, 0);
+        const double s = ckt.options.scale;
+        const Geometry g { f.l * s, f.w * s, f.ad * s * s, f.as * s * s, f.pd * s, f.ps * s, f.nrd, f.nrs };
+        if (!(g.l > 0) || !(g.w > 0) || !(f.m > 0))
+            return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W and M", f.name);
+        if (const std::string fault = prepare(m, g, nominal, kelvin, h.c); !fault.empty())
+            return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
+        if (!m.warned && m.ef != 1) {
+            m.warned = true;
+            note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %.8g is not modelled",
+                m.name.c_str(), m.ef);
+        }
+        h.model = &m;
+        h.m = f.m;
+        h.off = f.off;
+        h.charges = f.debug != -1;
+        // IC gives vds, vgs, vbs, ves and vps; the body's and the contact's take no part.
+        h.ic[0] = f.ic[0];
+        h.ic[1] = f.ic[1];
+        h.ic[2] = f.ic[2];
+        h.ic[3] = f.ic[3];
+        return 0;
+    }
+
+    static int bind(IFcircuit& ckt, Instance& f, Hot& h)
+    {
+        if (f.nodes.size() < 4)
+            return fail(E_BADDEVICE, "MOSFET %s: an SOI device has at least four nodes (d g s e)", f.name);
+        const Model& m = modelof(f);
+        h.d = f.nodes[0]->number;
+        h.node[G] = f.nodes[1]->number;
+        h.s = f.nodes[2]->number;
+        h.node[E] = f.nodes[3]->number;
+        h.b = f.nodes.size() > 4 ? f.nodes[4]->number : 0;
+        const bool series = m.rsh > 0;
+        h.node[D] = series && f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : h.d;
+        h.node[S] = series && f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : h.s;
+        if ((h.state = ckt.models.allocstates(StateCount)) < 0)
+            return fail(E_NOMEM, "out of memory for the states of %s", f.name);
+        for (std::size_t r = 0; r < Terminals; ++r) {
+            for (std::size_t k = 0; k < Terminals; ++k)
+                h.cells[r * Terminals + k] = ckt.matrix.place(h.node[r], h.node[k]);
+        }
+        const std::array<int32_t, 4> drain = conductanceplaces(ckt.matrix, h.d, h.node[D]);
+        const std::array<int32_t, 4> source = conductanceplaces(ckt.matrix, h.s, h.node[S]);
+        std::copy(drain.begin(), drain.end(), &h.cells[Dd]);
+        std::copy(source.begin(), source.end(), &h.cells[Ss]);
+        return 0;
+    }
+
+    // The voltages this iteration starts from, polarity folded in: vbs, vgs, vds, ves; true when
+    // the limiting moved one.
+    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[4])
+    {
+        const double type = h.model->polarity;
+        const double* x = ckt.solution.data();
+        const uint32_t mode = ckt.mode;
+        double& vbs = v[0];
+        double& vgs = v[1];
+        double& vds = v[2];
+        double& ves = v[3];
+        if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
+            vbs = h.vbs;
+            vgs = h.vgs;
+            vds = h.vds;
+            ves = h.ves;
+            return false;
+        }
+        if ((mode & MODE_INITJCT) && !h.off) {
+            vds = type * h.ic[0];
+            vgs = type * h.ic[1];
+            vbs = type * h.ic[2];
+            ves = type * h.ic[3];
+            h.vg = h.vd = h.vs = h.ve = 0;
+            if (vds == 0 && vgs == 0 && vbs == 0) {
+                vgs = type * 0.1 + h.c.p[Vth0];
+                vds = ves = 0;
+            }
+            return false;
+        }
+        if ((mode & (MODE_INITJCT | MODE_INITFIX)) && h.off) {
+            vbs = vgs = vds = ves = 0;
+            h.vg = h.vd = h.vs = h.ve = 0;
+            return false;
+        }
+        if (mode & MODE_INITPRED) {
+            double last = 0;
+            vbs = extrapolatestate(ckt, h.state + StateVbs, last);
+            vgs = extrapolatestate(ckt, h.state + StateVgs, last);
+            ves = extrapolatestate(ckt, h.state + StateVes, last);
+            vds = extrapolatestate(ckt, h.state + StateVds, last);
+            const double ve = extrapolatestate(ckt, h.state + StateVe, last);
+            h.vs = ve - type * ves;
+            h.vg = type * vgs + h.vs;
+            h.vd = type * vds + h.vs;
+            h.ve = ve;
+            return false;
+        }
+        bool limited = false;
+        auto limit = [&limited](double now, double before) {
+            if (std::fabs(now - before) <= NodeStep)
+                return now;
+            limited = true;
+            return now > before ? before + NodeStep : before - NodeStep;
+        };
+        h.vg = limit(x[h.node[G]], h.vg);
+        h.vd = limit(x[h.node[D]], h.vd);
+        h.vs = limit(x[h.node[S]], h.vs);
+        h.ve = limit(x[h.node[E]], h.ve);
+        vbs = type * (x[h.b] - x[h.node[S]]);
+        vgs = type * (h.vg - h.vs);
+        ves = type * (h.ve - h.vs);
+        vds = type * (h.vd - h.vs);
+        return limited;
+    }
+
+    // Adds the charge rows of the point, the overlaps and the bottoms, folded, with their
+    // derivatives by the block's node voltages; the body's charge, which the source balances
+    // alone, in `body`.
+    static void charges(const Hot& h, const Evaluation& e, const double (&v)[4], double (&q)[Terminals],
+        double (&cap)[Terminals][Terminals], double& body, double (&bodycap)[Terminals])
+    {
+        const Model& m = *h.model;
+        const Constants& c = h.c;
+        const double type = m.polarity;
+        auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
+        // A charge between a and b: +x on a, -x on b, `slope` its derivative by va - vb.
+        auto branch = [&](Terminal a, Terminal b, double x, double slope) {
+            q[a] += x;
+            q[b] -= x;
+            cap[a][a] += slope;
+            cap[a][b] -= slope;
+            cap[b][a] -= slope;
+            cap[b][b] += slope;
+        };
+        add(G, e.qg);
+        add(D, e.qd);
+        add(E, e.qe);
+        add(S, -(e.qg + e.qd + e.qe));
+        accumulate(body, bodycap, e.qb);
+        add(S, -e.qb);
+        const double vgs = v[1], vds = v[2], ves = v[3];
+        const Dual gate = Dual::variable(vgs, Vg);
+        const Dual qgd
+            = bsim::overlapcharge(c.cgdo, c.weffcv * m.cgdl, m.ckappa, gate - Dual::variable(vds, Vd));
+        const Dual qgs = bsim::overlapcharge(c.cgso, c.weffcv * m.cgsl, m.ckappa, gate);
+        add(G, qgd + qgs);
+        add(D, -qgd);
+        add(S, -qgs);
+        branch(G, E, c.cgeo * (vgs - ves), c.cgeo);
+        // The bottoms against the substrate are worked out in true polarity.
+        const auto [qse, cse] = sourcebottom(m, c, -type * ves);
+        const auto [qde, cde] = drainbottom(m, c, type * (vds - ves));
+        branch(S, E, type * qse, cse);
+        branch(D, E, type * qde, cde);
+    }
+
+    // The stamps of the block's folded currents `i` and their derivatives `g` at `v`: each row and
+    // column takes the polarity.
+    static void stamp(IFcircuit& ckt, Hot& h, const double (&v)[4], const double (&i)[Terminals],
+        const double (&g)[Terminals][Terminals])
+    {
+        const double type = h.model->polarity;
+        const double folded[Terminals] = { v[2], v[1], 0, v[3] };
+        double* a = ckt.matrix.stamps();
+        double* rhs = ckt.rhs.data();
+        for (std::size_t r = 0; r < Terminals; ++r) {
+            double linear = 0;
+            for (std::size_t k = 0; k < Terminals; ++k) {
+                a[h.cells[r * Terminals + k]] += h.m * g[r][k];
+                linear += g[r][k] * folded[k];
+            }
+            rhs[h.node[r]] += h.m * type * (linear - i[r]);
+        }
+        stampconductance(a, &h.cells[Dd], h.m * h.c.gdrain);
+        stampconductance(a, &h.cells[Ss], h.m * h.c.gsource);
+    }
+
+    static void loadone(IFcircuit& ckt, Hot& h)
+    {
+        const Model& m = *h.model;
+        const uint32_t mode = ckt.mode;
+        double v[4];
+        const bool limited = voltages(ckt, h, v);
+        const bool transient = mode & MODE_TRAN;
+        const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
+        const Evaluation e = evaluate(m, h.c, { v[1], v[2], v[3] }, needcharges, h.backgate);
+        h.point = e;
+
+        // The currents out of the block's nodes into the device and their derivatives.
+        double i[Terminals] {};
+        double g[Terminals][Terminals] {};
+        accumulate(i[D], g[D], e.ids);
+        accumulate(i[S], g[S], -e.ids);
+        i[D] += 0.5 * h.c.minisub;
+        i[S] += 0.5 * h.c.minisub;
+        // GMIN from the gate to the inner drain.
+        const double gmin = ckt.options.gmin;
+        const double vgd = v[1] - v[2];
+        i[G] += gmin * vgd;
+        i[D] -= gmin * vgd;
+        g[G][G] += gmin;
+        g[G][D] -= gmin;
+        g[D][G] -= gmin;
+        g[D][D] += gmin;
+        std::copy(&g[0][0], &g[0][0] + Terminals * Terminals, &h.conductance[0][0]);
+
+        double* now = ckt.states[0].data() + h.state;
+        now[StateVbs] = v[0];
+        now[StateVgs] = v[1];
+        now[StateVds] = v[2];
+        now[StateVes] = v[3];
+        now[StateVe] = h.ve;
+        h.vbs = v[0];
+        h.vgs = v[1];
+        h.vds = v[2];
+        h.ves = v[3];
+
+        double cap[Terminals][Terminals] {};
+        if (needcharges) {
+            double q[Terminals] {};
+            double body = 0, bodycap[Terminals] {};
+            charges(h, e, v, q, cap, body, bodycap);
+            if (transient) {
+                const bool first = mode & MODE_INITTRAN;
+                const double slope = ckt.integration.slope();
+                const std::pair<Terminal, int32_t> integrated[]
+                    = { { G, StateQg }, { D, StateQd }, { E, StateQe } };
+                double flows = integratestate(ckt, h.state + StateQb, body, first);
+                for (const auto& [row, state] : integrated) {
+                    const double flow = integratestate(ckt, h.state + state, q[row], first);
+                    i[row] += flow;
+                    flows += flow;
+                }
+                i[S] -= flows;
+                for (std::size_t r = 0; r < Terminals; ++r) {
+                    for (std::size_t k = 0; k < Terminals; ++k)
+                        g[r][k] += slope * cap[r][k];
+                }
+            }
+        }
+        std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
+        if (limited)
+            ++ckt.noncon;
+        stamp(ckt, h, v, i, g);
+    }
+
+    static void load(IFcircuit& ckt, std::span<Hot> list)
+    {
+        for (Hot& h : list)
+            loadone(ckt, h);
+    }
+
+    static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
+    {
+        double* real = ckt.matrix.stamps();
+        double* imaginary = ckt.matrix.imaginary();
+        for (std::size_t r = 0; r < Terminals; ++r) {
+            for (std::size_t k = 0; k < Terminals; ++k) {
+                real[h.cells[r * Terminals + k]] += h.m * h.conductance[r][k];
+                imaginary[h.cells[r * Terminals + k]] += h.m * ckt.omega * h.capacitance[r][k];
+            }
+        }
+        stampconductance(real, &h.cells[Dd], h.m * h.c.gdrain);
+        stampconductance(real, &h.cells[Ss], h.m * h.c.gsource);
+    }
+
+    // Noise currents: the series resistances' and the channel's thermal noise and its flicker noise
+    // (KF and AF for NOIMOD 1 and 4, the oxide trap model for 2 and 3). The floating body's shot
+    // noise is nil: no current crosses its junctions.
+    static void noise(IFcircuit&, const Instance& f, const Hot& h, NoiseSources& sources)
+    {
+        const Model& m = *h.model;
+        const Constants& c = h.c;
+        const Evaluation& e = h.point;
+        const double kelvin = c.kelvin;
+        const double cd = std::fabs(e.ids.v);
+        double thermal;
+        if (m.noimod == 2 || m.noimod == 4)
+            thermal = thermalnoise(kelvin, e.ueff * std::fabs(e.qinv * h.m) / (c.leff * c.leff));
+        else
+            thermal = thermalnoise(kelvin, 2.0 / 3.0 * std::fabs(gm(h) + gds(h)));
+        double flicker;
+        if (m.noimod == 2 || m.noimod == 3) {
+            const bool n = m.polarity > 0;
+            const bsim::TrapNoise traps { m.noiagiven ? m.noia
+                    : n                               ? 1e20
+                                                      : 9.9e18,
+                m.noibgiven ? m.noib
+                    : n     ? 5e4
+                            : 2.4e3,
+                m.noicgiven ? m.noic
+                    : n     ? -1.4e-12
+                            : 1.4e-12,
+                c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp, kelvin, true };
+            const double vgs = h.vds < 0 ? h.vgs - h.vds : h.vgs;
+            flicker = h.m * bsim::olderflicker(traps, cd, e.ueff, e.vth, e.vdsat, vgs, std::fabs(h.vds));
+        } else {
+            flicker = h.m * m.kf * std::pow(std::max(cd, 1e-38), m.af) / (c.leff * c.leff * c.cox);
+        }
+        sources.add(f,
+            { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
+                { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
+                { "id", h.node[D], h.node[S], thermal }, { "1overf", h.node[D], h.node[S], 0, flicker } });
+    }
+
+    // Whether the drain's current, as the last linearisation predicts it at the new solution,
+    // matches the last one.
+    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        const double* x = ckt.rhs.data();
+        for (const Hot& h : list) {
+            if (h.off && (ckt.mode & MODE_INITFIX))
+                continue;
+            const double type = h.model->polarity;
+            const double vs = x[h.node[S]];
+            const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds,
+                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[E]] - vs) - h.ves };
+            double change = 0;
+            for (std::size_t k = 0; k < Terminals; ++k)
+                change += h.conductance[D][k] * dv[k];
+            const double present = h.point.ids.v;
+            if (!currentsettled(present + change, present, 0, ckt.options))
+                return false;
+        }
+        return true;
+    }
+
+    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+    {
+        for (const Hot& h : list) {
+            if (!h.charges)
+                continue;
+            test.add(h.state + StateQb, ckt.options.abstol);
+            test.add(h.state + StateQg, ckt.options.abstol);
+            test.add(h.state + StateQd, ckt.options.abstol);
+        }
+    }
+
+    static void topology(Topology& topology, const Instance&, const Hot& h)
+    {
+        topology.conducts(h.d, h.node[D]);
+        topology.conducts(h.s, h.node[S]);
+        topology.conducts(h.node[D], h.node[S]);
+        topology.conducts(h.node[G], h.node[D]);
+    }
+};
+
+} // namespace
+
+} // namespace nerith::b3soifd
+
+namespace nerith {
+
+extern const DeviceKind b3soifdkind;
+constexpr DeviceKind b3soifdkind
+    = devicekind<b3soifd::Fd>("B3SOIFD", "Berkeley SOI MOSFET, fully depleted, version 2.0", 0);
+
+} // namespace nerith

@@ -1,0 +1,224 @@
+// Fully depleted SOI cards (MOSFET level 55) through the parser into the engine: output curves of
+// N and P devices on a biased back gate, two inverters switching, a stage's operating point, small
+// signal and noise, against ngspice-39's figures on the same decks (host/deckrun/decks/b3soifd_*.cir);
+// the bottoms' capacitance in the small signal, where the reference leaves it out; what is not
+// built refused by name.
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using decktest::deckfile;
+using decktest::expectrefused;
+using decktest::Result;
+using decktest::rundeck;
+using decktest::valueat;
+
+// The deck's text with `from` replaced by `to`.
+std::string edited(std::string deck, const std::string& from, const std::string& to)
+{
+    const std::size_t at = deck.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        deck.replace(at, from.size(), to);
+    return deck;
+}
+
+} // namespace
+
+// Drain currents of an N device and of a P device driven to mirror it (the P card with CAPMOD 2,
+// MOBMOD 2 and a negative LINT), the back gate at 0.5 V: weak, moderate and strong inversion.
+TEST(B3soifdCards, OutputCurvesFollowTheReference)
+{
+    const Result r = rundeck(deckfile("b3soifd_curves.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 123u);
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 0, { 0, 3.999999e-13, -4.0e-13 } }, // GMIN from gate to drain
+        { 9, { 0.45, -5.03725e-06, 6.923582e-08 } },
+        { 29, { 1.45, -7.49149e-06, 1.012716e-07 } },
+        { 59, { 0.9, -7.27906e-04, 2.941181e-04 } },
+        { 81, { 2.0, -7.72898e-04, 3.333751e-04 } },
+        { 99, { 0.85, -1.79025e-03, 9.617421e-04 } },
+        { 122, { 2.0, -1.99903e-03, 1.156173e-03 } },
+    };
+    for (const auto& [index, values] : expected) {
+        ASSERT_EQ(rows[index].size(), values.size()) << index;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(rows[index][k], values[k], 1e-5 * std::fabs(values[k]) + 1e-15) << index << " " << k;
+    }
+}
+
+// Two inverters switching with their source and drain bottoms on a biased back gate: the nodes
+// and the supply's current through the edge and after it.
+TEST(B3soifdCards, InvertersSwitchAsTheReference)
+{
+    const Result r = rundeck(deckfile("b3soifd_inverter.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_GT(rows.size(), 100u);
+    // time, v(mid), v(out), i(vdd)
+    const double expected[][4] = {
+        { 1.525e-10, 2.026076, -7.08885e-04, 1.453162e-04 },
+        { 2.025e-10, 1.740529, -1.84891e-02, -2.46111e-04 },
+        { 2.525e-10, 5.652274e-01, 3.776680e-01, -1.39803e-03 },
+        { 3.3475e-9, 1.999783, 1.986268e-04, -7.35546e-07 },
+    };
+    for (const auto& e : expected) {
+        EXPECT_NEAR(valueat(rows, e[0], 1), e[1], 2e-4) << e[0];
+        EXPECT_NEAR(valueat(rows, e[0], 2), e[2], 2e-4) << e[0];
+        EXPECT_NEAR(valueat(rows, e[0], 3), e[3], 2e-6) << e[0];
+    }
+}
+
+// A common-source stage: the device's operating values and the small signal's gain, phase and
+// back gate current up to where the capacitances take over.
+TEST(B3soifdCards, StageFollowsTheReference)
+{
+    const std::string deck = deckfile("b3soifd_ac.cir");
+    const Result op = rundeck(edited(deck.substr(0, deck.find(".ac")), ".op\n",
+        ".op\n.print op v(out) @m1[gm] @m1[gds] @m1[ids] @m1[vth] @m1[vdsat]\n.end\n"));
+    ASSERT_EQ(op.status, 0) << op.err;
+    const std::pair<const char*, double> values[]
+        = { { "v(out)", 2.241218e-01 }, { "@m1[gm]", 1.295143e-03 }, { "@m1[gds]", 1.052619e-03 },
+              { "@m1[ids]", 3.551756e-04 }, { "@m1[vth]", 4.516748e-01 }, { "@m1[vdsat]", 3.063683e-01 } };
+    for (const auto& [name, value] : values)
+        EXPECT_NEAR(op.last(name), value, 1e-6 * value) << name;
+
+    const Result r = rundeck(edited(deck, ".op\n", ""));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 31u);
+    // index, vdb(out), vp(out) in radians, |i(ve)| from ngspice's real and imaginary parts
+    const double expected[][4] = {
+        { 0, 1.006221e-01, 3.141424, std::hypot(-5.54470e-13, -8.96042e-10) },
+        { 15, 8.015141e-02, 2.973261, 0 },
+        { 23, -2.68021, 5.124832e-01, 0 },
+        { 24, 0, 0, std::hypot(-3.26219e-04, 2.952093e-04) },
+        { 30, 0, 0, std::hypot(-8.37806e-03, 2.730474e-02) },
+    };
+    for (const auto& e : expected) {
+        const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
+        if (e[1] != 0) {
+            EXPECT_NEAR(row[1], e[1], 1e-5) << e[0];
+            EXPECT_NEAR(row[2], e[2] * 180 / std::numbers::pi, 1e-4) << e[0];
+        }
+        // The reference's hand-written capacitances of the back gate's charge approximate its
+        // derivatives, ours are exact: the back gate's current differs by up to 0.7% at low frequency.
+        if (e[3] != 0) {
+            EXPECT_NEAR(row[3], e[3], 1e-2 * e[3]) << e[0];
+        }
+    }
+}
+
+// The same stage's poles and zeros give the gain of its AC analysis (ngspice-39's figures above).
+// ngspice-39's pole-zero analysis of this device ends in a segmentation fault.
+TEST(B3soifdCards, PolesAndZerosGiveTheSmallSignalGain)
+{
+    std::string deck = deckfile("b3soifd_ac.cir");
+    deck = edited(deck.substr(0, deck.find(".ac")), ".op\n", "")
+        + ".pz in 0 out 0 vol pz\n.print pz all\n.end\n";
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> names = r.names();
+    const std::vector<double> row = r.rows().front();
+    ASSERT_EQ(row.size(), names.size());
+    std::vector<std::complex<double>> poles, zeros;
+    for (std::size_t k = 0; k + 1 < names.size(); k += 2)
+        (names[k].find("pole") != std::string::npos ? poles : zeros).emplace_back(row[k], row[k + 1]);
+    ASSERT_EQ(poles.size(), 3u);
+    auto gain = [&](double frequency) {
+        const std::complex<double> s(0, 2 * std::numbers::pi * frequency);
+        std::complex<double> h = 1;
+        for (const auto& z : zeros)
+            h *= s - z;
+        for (const auto& p : poles)
+            h /= s - p;
+        return 20 * std::log10(std::abs(h));
+    };
+    const double reference = 1.006221e-01 - gain(1e6);
+    EXPECT_NEAR(gain(1e9) + reference, 8.015141e-02, 1e-4);
+    EXPECT_NEAR(gain(3.981072e10) + reference, -2.68021, 1e-4);
+}
+
+// A stage's output and input noise: the N device's channel and series resistances with KF and AF
+// (NOIMOD 1), then the P device's with the oxide trap model (NOIMOD 3), from flicker to thermal.
+TEST(B3soifdCards, NoiseFollowsTheReference)
+{
+    const std::string deck = deckfile("b3soifd_noise.cir");
+    const std::pair<std::string, std::vector<std::vector<double>>> runs[] = {
+        { deck,
+            { { 0, 8.856223e-06, 2.670793e-06 }, { 10, 8.856930e-07, 2.671006e-07 },
+                { 20, 8.927395e-08, 2.692256e-08 }, { 30, 1.429676e-08, 4.314494e-09 } } },
+        { edited(deck, "v(out) vin", "v(out2) vin2"),
+            { { 0, 6.003124e-07, 1.702808e-07 }, { 10, 6.187220e-08, 1.755027e-08 },
+                { 20, 1.620806e-08, 4.597474e-09 }, { 30, 1.502116e-08, 4.265095e-09 } } },
+    };
+    for (const auto& [text, expected] : runs) {
+        const Result r = rundeck(text);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::vector<double>> rows = r.rows();
+        ASSERT_EQ(rows.size(), 31u);
+        for (const std::vector<double>& e : expected) {
+            const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
+            EXPECT_NEAR(row[1], e[1], 1e-5 * e[1]) << e[0];
+            EXPECT_NEAR(row[2], e[2], 1e-5 * e[2]) << e[0];
+        }
+    }
+}
+
+// The drain's bottom against the back gate is in the small signal as in the transient: AD adds
+// its capacitance, the depleted minimum past the substrate's threshold, to the drain's admittance.
+// The reference leaves the bottoms out of its small signal (the drain's admittance stays
+// 1.87755e-05 S imaginary at 1 GHz with AD or without).
+TEST(B3soifdCards, BottomCapacitanceIsInTheSmallSignal)
+{
+    const std::string deck = "* drain admittance\nvd d 0 dc 1 ac 1\nvg g 0 dc 0.8\nve e 0 dc -2\n"
+                             "m1 d g 0 e nfd w=10u l=0.25u ad=10p\n"
+                             ".model nfd nmos level=55 tox=5e-9 tsi=5e-8 tbox=1e-7 vth0=0.45 k1=0.4 nch=3e17 "
+                             "nsub=1e15 csdmin=1e-4 capmod=3\n"
+                             ".ac lin 1 1e9 1e9\n.print ac ir(vd) ii(vd)\n.end\n";
+    const Result with = rundeck(deck);
+    const Result without = rundeck(edited(deck, " ad=10p", ""));
+    ASSERT_EQ(with.status, 0) << with.err;
+    ASSERT_EQ(without.status, 0) << without.err;
+    EXPECT_NEAR(without.last("ii(vd)"), -1.87755e-05, 1e-9); // ngspice, with AD or without
+    EXPECT_NEAR(with.last("ir(vd)"), without.last("ir(vd)"), 1e-12);
+    const double bottom = 1e-4 * 10e-12; // CSDMIN times AD (F)
+    EXPECT_NEAR(without.last("ii(vd)") - with.last("ii(vd)"), 2 * std::numbers::pi * 1e9 * bottom, 1e-12);
+}
+
+// SCALE shrinks the drawn sizes as for the other MOSFETs: twice the sizes at SCALE 0.5 give the
+// curves of the sizes as drawn. ngspice-39 leaves SCALE out for this level.
+TEST(B3soifdCards, ScaleShrinksTheDrawnSizes)
+{
+    const std::string deck = deckfile("b3soifd_curves.cir");
+    const Result drawn = rundeck(deck);
+    const Result scaled
+        = rundeck(edited(edited(edited(deck, "w=6u l=0.35u", "w=12u l=0.7u"), "w=9u l=0.35u", "w=18u l=0.7u"),
+            ".dc", ".options scale=0.5\n.dc"));
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    ASSERT_EQ(scaled.status, 0) << scaled.err;
+    const std::vector<std::vector<double>> a = drawn.rows(), b = scaled.rows();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        for (std::size_t j = 1; j < a[k].size(); ++j)
+            EXPECT_NEAR(b[k][j], a[k][j], 1e-9 * std::fabs(a[k][j]) + 1e-18) << k << " " << j;
+    }
+}
+
+// What the level does not build is refused by name.
+TEST(B3soifdCards, UnbuiltIsRefusedByName)
+{
+    const std::string head = "* refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n w=1u l=1u\n";
+    expectrefused(head + ".model n nmos level=55 shmod=1 rth0=0.01\n.op\n.end\n",
+        "self-heating of the fully depleted SOI model");
+}
