@@ -290,10 +290,18 @@ template <Carried T> T sqrt(const T& a)
     const double s = std::sqrt(a.v);
     return a.along(s, 0.5 / s);
 }
+// The exponents the model's defaults give (a square, a root) take no power; elsewhere the
+// derivative comes from the power's value, which costs one power rather than two.
 template <Carried T> T pow(const T& a, double p)
 {
+    if (p == 2)
+        return a * a;
+    if (p == 0.5)
+        return sqrt(a);
     const double r = std::pow(a.v, p);
-    return constant(a) ? T(r) : a.along(r, p * std::pow(a.v, p - 1));
+    if (constant(a))
+        return T(r);
+    return a.along(r, a.v != 0 ? p * r / a.v : p * std::pow(a.v, p - 1));
 }
 
 } // namespace nerith::vbic
