@@ -187,7 +187,8 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
     Parasitic iccp(0);
     if (m.isp > 0) {
         const Bep forward = m.wsp * exp(voltage<Bep>(Vbep) / (m.nfp * at<Bep>(Vtv)));
-        const Bc reverse = (1 - m.wsp) * exp(vbci / (m.nfp * at<Bc>(Vtv)));
+        // WSP of 1 (the default) leaves the reverse injection out.
+        const Bc reverse = m.wsp == 1 ? Bc(0) : (1 - m.wsp) * exp(vbci / (m.nfp * at<Bc>(Vtv)));
         ifp = at<Injection>(Isp) * (widen<Injection>(forward) + widen<Injection>(reverse) - 1);
         qbp = 0.5 * (1 + sqrt(1 + 4 * ifp * iikp));
         const Bcp irp = at<Bcp>(Isp) * (exp(voltage<Bcp>(Vbcp) / (m.nfp * at<Bcp>(Vtv))) - 1);
@@ -285,7 +286,8 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
     Part<Vrth> irth = m.rth > 0 ? Part<Vrth>::variable(x[Vrth], Vrth) / m.rth : Part<Vrth>(0);
 
     if (s.charges) {
-        const Bex qdbex = depletioncharge(vbex, at<T>(Pe), m.me, m.fc, m.aje, 0, 0);
+        // WBE of 1 (the default) leaves the extrinsic junction without charge.
+        const Bex qdbex = m.wbe == 1 ? Bex(0) : depletioncharge(vbex, at<T>(Pe), m.me, m.fc, m.aje, 0, 0);
         const Bep qdbep = depletioncharge(vbep, at<T>(Pc), m.mc, m.fc, m.ajc, m.vrt, m.art);
         const Bcp qdbcp
             = m.cjcp > 0 ? depletioncharge(voltage<Bcp>(Vbcp), at<T>(Ps), m.ms, m.fc, m.ajs, 0, 0) : Bcp(0);
