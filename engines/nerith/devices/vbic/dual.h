@@ -5,6 +5,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstddef>
+#include <type_traits>
 
 // A value carried with its derivatives by every branch voltage of the transistor (and its
 // temperature rise), so that each current and charge gives its conductances and capacitances by
@@ -152,6 +153,18 @@ template <class To, class From> To widen(const From& x)
     return r;
 }
 
+// `x`, a value of fewer variables than S's, over the lanes of S; a value without derivatives stays a
+// plain number, so that the arithmetic with it takes none of S's lanes.
+template <class S, class P> auto lift(const P& x)
+{
+    if constexpr (std::is_arithmetic_v<P>)
+        return x;
+    else if constexpr (P::Width == 0)
+        return x.v;
+    else
+        return widen<S>(x);
+}
+
 // `x` over a prefix of the variables, reaching the last of its lanes, written into `into`.
 template <Variable... K> void spread(const Part<K...>& x, Dual& into)
 {
@@ -275,6 +288,12 @@ template <Carried T> T operator/(double a, const T& b)
     const double q = a / b.v;
     return b.along(q, -q / b.v);
 }
+
+// The functions below serve plain numbers too.
+using std::exp;
+using std::log;
+using std::pow;
+using std::sqrt;
 
 template <Carried T> T exp(const T& a)
 {

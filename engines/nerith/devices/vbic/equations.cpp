@@ -20,7 +20,7 @@ double inverse(double value)
 template <class S, class P>
 S depletioncharge(const S& v, const P& p, double m, double fc, double a, double vrt, double art)
 {
-    auto up = [](const P& x) { return widen<S>(x); };
+    auto up = [](const auto& x) { return lift<S>(x); };
     const P dv0 = -p * fc;
     const double grade = 1 - m;
     if (a <= 0) {
@@ -61,14 +61,6 @@ S depletioncharge(const S& v, const P& p, double m, double fc, double a, double 
     const S vl = 0.5 * (dv - mv) - up(dv0);
     const S qlo = -up(p) * pow(1 - vl / up(p), grade) / grade;
     return qlo + std::pow(1 - fc, -m) * (v - vl + up(vl0)) - up(q0);
-}
-
-// A diode's current of saturation `is` and emission coefficient `n` at `v`.
-template <class S> S diode(const S& is, double n, const S& v, const S& vtv)
-{
-    if (is.v == 0)
-        return S(0); // a saturation current of 0 stays 0 at every temperature
-    return is * (exp(v / (n * vtv)) - 1);
 }
 
 // Minus the power the branches `i` dissipate at the voltages `v`: as a Dual, or as its value alone.
@@ -118,13 +110,17 @@ public:
     void evaluate(Branches& out) const;
 
 private:
-    // A parameter at the device's temperature over the lanes of S.
-    template <class S> S at(Heat which) const
+    // A parameter at the device's temperature over the lanes of S; without self-heating a plain
+    // number, which takes no arithmetic over the lanes.
+    template <class S> auto at(Heat which) const
     {
-        S r(t[which].v);
-        if constexpr (Heating)
+        if constexpr (Heating) {
+            S r(t[which].v);
             r.d[S::lane(Vrth)] = t[which].slope(Vrth);
-        return r;
+            return r;
+        } else {
+            return t[which].v;
+        }
     }
     // The voltage `k` over the lanes of S.
     template <class S> S voltage(Variable k) const { return S::variable(x[k], k); }
@@ -137,7 +133,9 @@ private:
     // A diode over the lanes of S, of saturation current `is` and emission coefficient `n`.
     template <class S> S diodeof(Heat is, double n, const S& u) const
     {
-        return diode(at<S>(is), n, u, at<S>(Vtv));
+        if (t[is].v == 0)
+            return S(0); // a saturation current of 0 stays 0 at every temperature
+        return at<S>(is) * (exp(u / (n * at<S>(Vtv))) - 1);
     }
 
     const Setting& s;
@@ -175,7 +173,7 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
     const Bc iri = at<Bc>(Is) * at<Bc>(Isrr) * (exp(vbci / (at<Bc>(Nr) * at<Bc>(Vtv))) - 1);
     const Intrinsic q1z = 1 + widen<Intrinsic>(qdbe * iver) + widen<Intrinsic>(qdbc * ivef);
     const Intrinsic q1 = 0.5 * (sqrt((q1z - 1e-4) * (q1z - 1e-4) + 1e-8) + q1z - 1e-4) + 1e-4;
-    const Intrinsic q2 = widen<Intrinsic>(ifi * widen<Be>(iikf)) + widen<Intrinsic>(iri * iikr);
+    const Intrinsic q2 = widen<Intrinsic>(ifi * lift<Be>(iikf)) + widen<Intrinsic>(iri * iikr);
     const Intrinsic qb = m.qbm < 0.5 ? 0.5 * (q1 + pow(pow(q1, 1 / m.nkf) + 4 * q2, m.nkf))
                                      : 0.5 * q1 * (1 + pow(1 + 4 * q2, m.nkf));
     const Intrinsic itzr = widen<Intrinsic>(iri) / qb;
@@ -233,8 +231,8 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
         const Collector vrci = voltage<Collector>(Vrci);
         const Collector bci = widen<Collector>(kbci);
         const Collector bcx = widen<Collector>(kbcx);
-        const Collector rci = at<Collector>(Rci);
-        const Collector vo = widen<Collector>(ivo);
+        const auto rci = at<Collector>(Rci);
+        const auto vo = lift<Collector>(ivo);
         const Collector iohm = (vrci + at<Collector>(Vtv) * (bci - bcx - log((bci + 1) / (bcx + 1)))) / rci;
         const Collector derf = vo * rci * iohm / (1 + 0.5 * vo * ihrcf * sqrt(vrci * vrci + 0.01));
         irci = iohm / sqrt(1 + derf * derf);
