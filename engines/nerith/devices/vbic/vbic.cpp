@@ -299,21 +299,22 @@ struct Vbic {
         limited = false;
         const uint32_t mode = ckt.mode;
         const double type = q.model->polarity;
-        std::array<double, Variables> v {};
         if ((mode & MODE_INITTRAN) && (mode & MODE_UIC)) {
+            std::array<double, Variables> v {};
             v[vbic::Vbei] = v[vbic::Vbex] = v[vbic::Vbe] = type * q.icvbe;
             v[vbic::Vbci] = v[vbic::Vbcx] = v[vbic::Vbc] = type * (q.icvbe - q.icvce);
             return v;
         }
         if ((mode & MODE_INITJCT) && !q.off) {
             // The guess is the polarity's, as the reference simulator takes it.
+            std::array<double, Variables> v {};
             v[vbic::Vbei] = v[vbic::Vbex] = v[vbic::Vbe] = type * q.vcrit;
             v[vbic::Vbcp] = -type * q.vcrit;
             return v;
         }
         if ((mode & MODE_INITJCT) || ((mode & MODE_INITFIX) && q.off))
-            return v;
-        v = atsolution(ckt.solution.data(), q);
+            return {};
+        std::array<double, Variables> v = atsolution(ckt.solution.data(), q);
         if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
             for (Variable k : statevoltages)
                 v[k] = q.at[k];
@@ -423,12 +424,17 @@ struct Vbic {
         const Model& m = *q.model;
         bool limited;
         q.at = startvoltages(ckt, q, limited);
-        Heated<Dual> heated;
+        // The parameters follow the thermal node only where the device heats itself; the others'
+        // stay at their ambient values, built once.
+        auto branches = [&](const Heated<Dual>& heated) {
+            vbic::evaluate(
+                { m, heated, q.scale, in.gmin, q.cth, in.charges, q.selfheat }, q.at, q.branches);
+        };
         if (q.selfheat)
-            heated = vbic::heat<Dual>(
-                m, q.ambient, q.kelvin, vbic::variable(q.at[vbic::Vrth], vbic::Vrth) + q.kelvin);
-        vbic::evaluate({ m, q.selfheat ? heated : q.fixed, q.scale, in.gmin, q.cth, in.charges, q.selfheat },
-            q.at, q.branches);
+            branches(vbic::heat<Dual>(
+                m, q.ambient, q.kelvin, vbic::variable(q.at[vbic::Vrth], vbic::Vrth) + q.kelvin));
+        else
+            branches(q.fixed);
         for (std::size_t k = 0; k < statevoltages.size(); ++k)
             ckt.states[0][static_cast<std::size_t>(q.state) + k] = q.at[statevoltages[k]];
 
