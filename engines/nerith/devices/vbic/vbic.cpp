@@ -367,8 +367,6 @@ struct Vbic {
     static void addentries(const Hot& q, const Dual& value, double type, std::array<double, Entries>& entries)
     {
         eachvariable<B>(value, [&]<Variable K>() {
-            if (value.d[K] == 0)
-                return;
             const double scaled = K == vbic::Vrth ? type * value.d[K] : type * q.model->polarity * value.d[K];
             // The first end's row takes the derivative at the variable's first node, gives it at
             // its second; the second end's row the other way.
