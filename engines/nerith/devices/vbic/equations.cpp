@@ -13,20 +13,23 @@ double inverse(double value)
     return value > 0 ? 1 / value : 0;
 }
 
-// The charge of a depletion layer of potential `p` and grading `m` at the voltage `v`: linear in
-// capacitance above fc * p, or smoothed there by `a` when it is positive. A collector junction's
-// punch-through at `vrt` (0: none) caps its charge, smoothed by `art` where `a` smooths too. What
+// The charge of a depletion layer of potential `p` and grading `g` at the voltage `v`: linear in
+// capacitance above fc * p, or smoothed there by its A when that is positive. A collector
+// junction's punch-through at VRT caps its charge, smoothed by ART where A smooths too. What
 // depends on the potential alone is carried over its lanes (P), the rest over the voltage's (S).
-template <class S, class P>
-S depletioncharge(const S& v, const P& p, double m, double fc, double a, double vrt, double art)
+template <class S, class P> S depletioncharge(const S& v, const P& p, const Grading& g, double fc)
 {
     auto up = [](const auto& x) { return lift<S>(x); };
+    const double m = g.m;
+    const double a = g.a;
+    const double vrt = g.vrt;
+    const double art = g.art;
     const P dv0 = -p * fc;
     const double grade = 1 - m;
     if (a <= 0) {
         const S dvh = v + up(dv0);
         if (dvh.v > 0) {
-            const double pwq = std::pow(1 - fc, -1 - m);
+            const double pwq = g.linear;
             const P qlo = p * (1 - pwq * (1 - fc) * (1 - fc)) / grade;
             const S qhi = dvh * (1 - fc + 0.5 * m * dvh / up(p)) * pwq;
             return up(qlo) + qhi;
@@ -60,7 +63,7 @@ S depletioncharge(const S& v, const P& p, double m, double fc, double a, double 
     const S mv = sqrt(dv * dv + 4 * a * a);
     const S vl = 0.5 * (dv - mv) - up(dv0);
     const S qlo = -up(p) * pow(1 - vl / up(p), grade) / grade;
-    return qlo + std::pow(1 - fc, -m) * (v - vl + up(vl0)) - up(q0);
+    return qlo + g.smooth * (v - vl + up(vl0)) - up(q0);
 }
 
 // Minus the power the branches `i` dissipate at the voltages `v`: as a Dual, or as its value alone.
@@ -149,24 +152,25 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
     auto& i = out.i;
     auto& q = out.q;
 
-    const double ivef = inverse(m.vef);
-    const double iver = inverse(m.ver);
+    const Constants& k = s.constants;
+    const double ivef = k.ivef;
+    const double iver = k.iver;
     const T iikf = m.ikf > 0 ? 1 / at<T>(Ikf) : T(0);
-    const double iikr = inverse(m.ikr);
-    const double iikp = inverse(m.ikp);
+    const double iikr = k.iikr;
+    const double iikp = k.iikp;
     const T ivo = m.vo > 0 ? 1 / at<T>(Vo) : T(0);
-    const double ihrcf = inverse(m.hrcf);
-    const double ivtf = inverse(m.vtf);
-    const double iitf = inverse(m.itf);
+    const double ihrcf = k.ihrcf;
+    const double ivtf = k.ivtf;
+    const double iitf = k.iitf;
     const double sltf = m.itf > 0 ? 0 : 1;
     const Be vbei = voltage<Be>(Vbei);
     const Bc vbci = voltage<Bc>(Vbci);
 
     // The depletion charges, for the Early effect and the capacitances.
     const Be qdbe
-        = s.charges || iver != 0 ? depletioncharge(vbei, at<T>(Pe), m.me, m.fc, m.aje, 0, 0) : Be(0);
+        = s.charges || iver != 0 ? depletioncharge(vbei, at<T>(Pe), k.emitter, m.fc) : Be(0);
     const Bc qdbc
-        = s.charges || ivef != 0 ? depletioncharge(vbci, at<T>(Pc), m.mc, m.fc, m.ajc, m.vrt, m.art) : Bc(0);
+        = s.charges || ivef != 0 ? depletioncharge(vbci, at<T>(Pc), k.collector, m.fc) : Bc(0);
 
     // The intrinsic transistor's transport current and its base charge.
     const Be ifi = at<Be>(Is) * (exp(vbei / (at<Be>(Nf) * at<Be>(Vtv))) - 1);
@@ -285,10 +289,10 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
 
     if (s.charges) {
         // WBE of 1 (the default) leaves the extrinsic junction without charge.
-        const Bex qdbex = m.wbe == 1 ? Bex(0) : depletioncharge(vbex, at<T>(Pe), m.me, m.fc, m.aje, 0, 0);
-        const Bep qdbep = depletioncharge(vbep, at<T>(Pc), m.mc, m.fc, m.ajc, m.vrt, m.art);
+        const Bex qdbex = m.wbe == 1 ? Bex(0) : depletioncharge(vbex, at<T>(Pe), k.emitter, m.fc);
+        const Bep qdbep = depletioncharge(vbep, at<T>(Pc), k.collector, m.fc);
         const Bcp qdbcp
-            = m.cjcp > 0 ? depletioncharge(voltage<Bcp>(Vbcp), at<T>(Ps), m.ms, m.fc, m.ajs, 0, 0) : Bcp(0);
+            = m.cjcp > 0 ? depletioncharge(voltage<Bcp>(Vbcp), at<T>(Ps), k.substrate, m.fc) : Bcp(0);
         // The forward transit time, raised by the base width (QTF), the collector voltage and the
         // current (XTF).
         const double sgif = ifi.v > 0 ? 1 : 0;
@@ -343,6 +347,16 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
 }
 
 } // namespace
+
+Constants constants(const Model& m)
+{
+    auto grading = [&](double grade, double a, double vrt, double art) {
+        return Grading { grade, a, vrt, art, std::pow(1 - m.fc, -1 - grade), std::pow(1 - m.fc, -grade) };
+    };
+    return { grading(m.me, m.aje, 0, 0), grading(m.mc, m.ajc, m.vrt, m.art), grading(m.ms, m.ajs, 0, 0),
+        inverse(m.vef), inverse(m.ver), inverse(m.ikr), inverse(m.ikp), inverse(m.hrcf), inverse(m.vtf),
+        inverse(m.itf) };
+}
 
 void evaluate(const Setting& s, const std::array<double, Variables>& at, Branches& out)
 {

@@ -90,6 +90,7 @@ struct Vbic {
         double cth; // the thermal capacitance
         Heated<double> ambient; // the parameters at `kelvin`
         Heated<Dual> fixed; // the same, for an evaluation without self-heating
+        vbic::Constants constants;
         std::array<int32_t, Locals> eq; // the equation of each node; 0 for ground
         int32_t state;
         // The last iterate: its voltages, branches and companion (conductances, capacitances and
@@ -234,6 +235,7 @@ struct Vbic {
         q.kelvin = kelvin + m.dtemp;
         q.ambient = vbic::heat<double>(m, vbic::nominal(m), nominal, q.kelvin);
         q.fixed = vbic::fixed(q.ambient);
+        q.constants = vbic::constants(m);
         q.vt = thermalvoltage(kelvin);
         q.vcrit = q.vt * std::log(q.vt / (std::numbers::sqrt2 * m.is * scale));
         for (double value : q.ambient) {
@@ -426,7 +428,7 @@ struct Vbic {
         // stay at their ambient values, built once.
         auto branches = [&](const Heated<Dual>& heated) {
             vbic::evaluate(
-                { m, heated, q.scale, in.gmin, q.cth, in.charges, q.selfheat }, q.at, q.branches);
+                { m, heated, q.constants, q.scale, in.gmin, q.cth, in.charges, q.selfheat }, q.at, q.branches);
         };
         if (q.selfheat)
             branches(vbic::heat<Dual>(
