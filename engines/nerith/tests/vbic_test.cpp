@@ -50,7 +50,8 @@ Branches branchesat(const Model& m, const std::array<double, Variables>& at, dou
     const Heated<double> ambient = heat<double>(m, nominal(m), m.tnom + 273.15, kelvin);
     const Heated<Dual> heated = heat<Dual>(m, ambient, kelvin, variable(at[Vrth], Vrth) + kelvin);
     Branches out;
-    evaluate({ m, heated, 2, 1e-12, m.cth, true, true }, at, out);
+    const Constants k = constants(m);
+    evaluate({ m, k, ambient, &heated, 2, 1e-12, m.cth, true }, at, out);
     return out;
 }
 
@@ -176,7 +177,7 @@ TEST(Vbic, SelfHeatingAtNoRiseMatchesTheFixedDevice)
         at[Vrth] = 0;
         const Branches heating = branchesat(m, at, kelvin);
         Branches fixedbranches;
-        evaluate({ m, fixed(ambient), 2, 1e-12, m.cth, true, false }, at, fixedbranches);
+        evaluate({ m, constants(m), ambient, nullptr, 2, 1e-12, m.cth, true }, at, fixedbranches);
         auto expectalike = [&](const Dual& a, const Dual& b, const char* kind, std::size_t which) {
             EXPECT_NEAR(a.v, b.v, 1e-9 * std::fabs(a.v) + 1e-30)
                 << point.where << ": " << kind << " " << which;

@@ -106,6 +106,7 @@ public:
         : s(s)
         , m(s.model)
         , t(s.heated)
+        , ambient(s.ambient)
         , x(x)
     {
     }
@@ -118,11 +119,11 @@ private:
     template <class S> auto at(Heat which) const
     {
         if constexpr (Heating) {
-            S r(t[which].v);
-            r.d[S::lane(Vrth)] = t[which].slope(Vrth);
+            S r((*t)[which].v);
+            r.d[S::lane(Vrth)] = (*t)[which].slope(Vrth);
             return r;
         } else {
-            return t[which].v;
+            return ambient[which];
         }
     }
     // The voltage `k` over the lanes of S.
@@ -136,14 +137,15 @@ private:
     // A diode over the lanes of S, of saturation current `is` and emission coefficient `n`.
     template <class S> S diodeof(Heat is, double n, const S& u) const
     {
-        if (t[is].v == 0)
+        if (ambient[is] == 0)
             return S(0); // a saturation current of 0 stays 0 at every temperature
         return at<S>(is) * (exp(u / (n * at<S>(Vtv))) - 1);
     }
 
     const Setting& s;
     const Model& m;
-    const Heated<Dual>& t;
+    const Heated<Dual>* t;
+    const Heated<double>& ambient;
     const std::array<double, Variables>& x;
 };
 
@@ -278,7 +280,7 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
         all[Irs] = of(irs);
         return all;
     };
-    if (s.selfheat) {
+    if constexpr (Heating) {
         std::array<Dual, Variables> v;
         variables(x, v);
         i[Ith] = dissipation(currents([](const auto& c) { return spread(c); }), v);
@@ -360,7 +362,7 @@ Constants constants(const Model& m)
 
 void evaluate(const Setting& s, const std::array<double, Variables>& at, Branches& out)
 {
-    if (s.selfheat)
+    if (s.heated)
         return Equations<true>(s, at).evaluate(out);
     Equations<false>(s, at).evaluate(out);
 }

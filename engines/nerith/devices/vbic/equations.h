@@ -60,19 +60,19 @@ struct Constants {
 
 Constants constants(const Model& m);
 
-// What the evaluation takes besides the voltages: the parameters at the device's temperature,
-// the model's constants, the area factor times the multiplier, GMIN across the junctions, the thermal capacitance,
-// whether the charges are due and whether the device heats itself (the power's derivatives are
-// due).
+// What the evaluation takes besides the voltages: the model and its constants, the parameters at
+// the device's surroundings and, where the device heats itself, at the thermal node's rise with
+// their derivatives by it (the power's derivatives are then due too), the area factor times the
+// multiplier, GMIN across the junctions, the thermal capacitance and whether the charges are due.
 struct Setting {
     const Model& model;
-    const Heated<Dual>& heated;
     const Constants& constants;
+    const Heated<double>& ambient;
+    const Heated<Dual>* heated; // null without self-heating
     double scale;
     double gmin;
     double cth;
     bool charges;
-    bool selfheat;
 };
 
 // The branches at the voltages `at` (polarity-corrected: an NPN's).

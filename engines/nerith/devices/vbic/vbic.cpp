@@ -89,7 +89,6 @@ struct Vbic {
         double vt, vcrit; // of the junctions' limiting
         double cth; // the thermal capacitance
         Heated<double> ambient; // the parameters at `kelvin`
-        Heated<Dual> fixed; // the same, for an evaluation without self-heating
         vbic::Constants constants;
         std::array<int32_t, Locals> eq; // the equation of each node; 0 for ground
         int32_t state;
@@ -234,7 +233,6 @@ struct Vbic {
         q.cth = m.rthgiven ? std::max(m.cth, LeastThermalCapacitance) : m.cth;
         q.kelvin = kelvin + m.dtemp;
         q.ambient = vbic::heat<double>(m, vbic::nominal(m), nominal, q.kelvin);
-        q.fixed = vbic::fixed(q.ambient);
         q.constants = vbic::constants(m);
         q.vt = thermalvoltage(kelvin);
         q.vcrit = q.vt * std::log(q.vt / (std::numbers::sqrt2 * m.is * scale));
@@ -424,17 +422,18 @@ struct Vbic {
         const Model& m = *q.model;
         bool limited;
         q.at = startvoltages(ckt, q, limited);
-        // The parameters follow the thermal node only where the device heats itself; the others'
-        // stay at their ambient values, built once.
-        auto branches = [&](const Heated<Dual>& heated) {
-            vbic::evaluate(
-                { m, heated, q.constants, q.scale, in.gmin, q.cth, in.charges, q.selfheat }, q.at, q.branches);
+        // The parameters follow the thermal node only where the device heats itself.
+        auto branches = [&](const Heated<Dual>* heated) {
+            vbic::evaluate({ m, q.constants, q.ambient, heated, q.scale, in.gmin, q.cth, in.charges }, q.at,
+                q.branches);
         };
-        if (q.selfheat)
-            branches(vbic::heat<Dual>(
-                m, q.ambient, q.kelvin, vbic::variable(q.at[vbic::Vrth], vbic::Vrth) + q.kelvin));
-        else
-            branches(q.fixed);
+        if (q.selfheat) {
+            const Heated<Dual> heated = vbic::heat<Dual>(
+                m, q.ambient, q.kelvin, vbic::variable(q.at[vbic::Vrth], vbic::Vrth) + q.kelvin);
+            branches(&heated);
+        } else {
+            branches(nullptr);
+        }
         for (std::size_t k = 0; k < statevoltages.size(); ++k)
             ckt.states[0][static_cast<std::size_t>(q.state) + k] = q.at[statevoltages[k]];
 
