@@ -99,6 +99,9 @@ struct Vbic {
         std::array<double, Entries> g, c;
         std::array<double, Locals> sources;
         bool charged; // the capacitances are of the last iterate
+        // The charges the model lets be other than 0 (the thermal one only with self-heating);
+        // the others take no companion and no truncation test.
+        std::array<bool, vbic::Charges> held;
         std::array<int32_t, Entries> cells;
     };
 
@@ -234,6 +237,12 @@ struct Vbic {
         q.kelvin = kelvin + m.dtemp;
         q.ambient = vbic::heat<double>(m, vbic::nominal(m), nominal, q.kelvin);
         q.constants = vbic::constants(m);
+        q.held.fill(true);
+        q.held[vbic::Qbex] = m.wbe != 1 && m.cje != 0;
+        q.held[vbic::Qbcx] = m.qco != 0;
+        q.held[vbic::Qbeo] = m.cbeo != 0;
+        q.held[vbic::Qbco] = m.cbco != 0;
+        q.held[vbic::Qcth] = q.selfheat;
         q.vt = thermalvoltage(kelvin);
         q.vcrit = q.vt * std::log(q.vt / (std::numbers::sqrt2 * m.is * scale));
         for (double value : q.ambient) {
@@ -474,7 +483,7 @@ struct Vbic {
     static void addcharge(
         const Pass& in, Hot& q, std::size_t b, const Dual& charge, bool thermal, double type)
     {
-        if (thermal && !q.selfheat)
+        if (!q.held[b])
             return;
         addentries<B>(q, charge, thermal ? 1 : type, q.c);
         if (!in.transient)
@@ -568,7 +577,7 @@ struct Vbic {
     {
         for (const Hot& q : list) {
             for (std::size_t b = 0; b < vbic::Charges; ++b) {
-                if (b != vbic::Qcth || q.selfheat)
+                if (q.held[b])
                     test.add(q.state + ChargeStates + 2 * static_cast<int32_t>(b), ckt.options.abstol);
             }
         }
