@@ -199,3 +199,22 @@ TEST(Vbic, SelfHeatingAtNoRiseMatchesTheFixedDevice)
         EXPECT_NE(heating.i[Ith].v, 0) << point.where;
     }
 }
+
+// A power of a carried value: the exponents taken without std::pow and the derivative taken from
+// the value agree with std::pow to rounding, and a base of 0 keeps the derivative of its limit.
+TEST(Vbic, PowerMatchesTheLibrary)
+{
+    struct Case {
+        double base, exponent;
+    };
+    for (const Case c : { Case { 0.7, 2 }, Case { 1.3, 0.5 }, Case { 0.45, 0.67 }, Case { 2.5, -0.33 },
+             Case { 0.8, -1.5 }, Case { 0, 2 }, Case { 0, 1.5 } }) {
+        const Part<Vbei, Vbci> x = Part<Vbei, Vbci>::variable(c.base, Vbei) * 3.0;
+        const Part<Vbei, Vbci> r = pow(x, c.exponent);
+        const double value = std::pow(3 * c.base, c.exponent);
+        const double slope = 3 * c.exponent * std::pow(3 * c.base, c.exponent - 1);
+        EXPECT_NEAR(r.v, value, 1e-15 * std::fabs(value)) << c.base << "^" << c.exponent;
+        EXPECT_NEAR(r.d[0], slope, 1e-15 * std::fabs(slope)) << c.base << "^" << c.exponent;
+        EXPECT_EQ(r.d[1], 0) << c.base << "^" << c.exponent;
+    }
+}
