@@ -169,10 +169,8 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
     const Bc vbci = voltage<Bc>(Vbci);
 
     // The depletion charges, for the Early effect and the capacitances.
-    const Be qdbe
-        = s.charges || iver != 0 ? depletioncharge(vbei, at<T>(Pe), k.emitter, m.fc) : Be(0);
-    const Bc qdbc
-        = s.charges || ivef != 0 ? depletioncharge(vbci, at<T>(Pc), k.collector, m.fc) : Bc(0);
+    const Be qdbe = s.charges || iver != 0 ? depletioncharge(vbei, at<T>(Pe), k.emitter, m.fc) : Be(0);
+    const Bc qdbc = s.charges || ivef != 0 ? depletioncharge(vbci, at<T>(Pc), k.collector, m.fc) : Bc(0);
 
     // The intrinsic transistor's transport current and its base charge.
     const Be ifi = at<Be>(Is) * (exp(vbei / (at<Be>(Nf) * at<Be>(Vtv))) - 1);

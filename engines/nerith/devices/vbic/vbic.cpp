@@ -433,8 +433,8 @@ struct Vbic {
         q.at = startvoltages(ckt, q, limited);
         // The parameters follow the thermal node only where the device heats itself.
         auto branches = [&](const Heated<Dual>* heated) {
-            vbic::evaluate({ m, q.constants, q.ambient, heated, q.scale, in.gmin, q.cth, in.charges }, q.at,
-                q.branches);
+            vbic::evaluate(
+                { m, q.constants, q.ambient, heated, q.scale, in.gmin, q.cth, in.charges }, q.at, q.branches);
         };
         if (q.selfheat) {
             const Heated<Dual> heated = vbic::heat<Dual>(
