@@ -50,7 +50,8 @@ Branches branchesat(const Model& m, const std::array<double, Variables>& at, dou
     const Heated<double> ambient = heat<double>(m, nominal(m), m.tnom + 273.15, kelvin);
     const Heated<Dual> heated = heat<Dual>(m, ambient, kelvin, variable(at[Vrth], Vrth) + kelvin);
     Branches out;
-    evaluate({ m, heated, 2, 1e-12, m.cth, true, true }, at, out);
+    const Constants k = constants(m);
+    evaluate({ m, k, ambient, &heated, 2, 1e-12, m.cth, true }, at, out);
     return out;
 }
 
@@ -176,7 +177,7 @@ TEST(Vbic, SelfHeatingAtNoRiseMatchesTheFixedDevice)
         at[Vrth] = 0;
         const Branches heating = branchesat(m, at, kelvin);
         Branches fixedbranches;
-        evaluate({ m, fixed(ambient), 2, 1e-12, m.cth, true, false }, at, fixedbranches);
+        evaluate({ m, constants(m), ambient, nullptr, 2, 1e-12, m.cth, true }, at, fixedbranches);
         auto expectalike = [&](const Dual& a, const Dual& b, const char* kind, std::size_t which) {
             EXPECT_NEAR(a.v, b.v, 1e-9 * std::fabs(a.v) + 1e-30)
                 << point.where << ": " << kind << " " << which;
@@ -196,5 +197,24 @@ TEST(Vbic, SelfHeatingAtNoRiseMatchesTheFixedDevice)
         EXPECT_NEAR(heating.i[Ith].v, fixedbranches.i[Ith].v, 1e-9 * std::fabs(heating.i[Ith].v))
             << point.where;
         EXPECT_NE(heating.i[Ith].v, 0) << point.where;
+    }
+}
+
+// A power of a carried value: the exponents taken without std::pow and the derivative taken from
+// the value agree with std::pow to rounding, and a base of 0 keeps the derivative of its limit.
+TEST(Vbic, PowerMatchesTheLibrary)
+{
+    struct Case {
+        double base, exponent;
+    };
+    for (const Case c : { Case { 0.7, 2 }, Case { 1.3, 0.5 }, Case { 0.45, 0.67 }, Case { 2.5, -0.33 },
+             Case { 0.8, -1.5 }, Case { 0, 2 }, Case { 0, 1.5 } }) {
+        const Part<Vbei, Vbci> x = Part<Vbei, Vbci>::variable(c.base, Vbei) * 3.0;
+        const Part<Vbei, Vbci> r = pow(x, c.exponent);
+        const double value = std::pow(3 * c.base, c.exponent);
+        const double slope = 3 * c.exponent * std::pow(3 * c.base, c.exponent - 1);
+        EXPECT_NEAR(r.v, value, 1e-15 * std::fabs(value)) << c.base << "^" << c.exponent;
+        EXPECT_NEAR(r.d[0], slope, 1e-15 * std::fabs(slope)) << c.base << "^" << c.exponent;
+        EXPECT_EQ(r.d[1], 0) << c.base << "^" << c.exponent;
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstddef>
+#include <type_traits>
 
 // A value carried with its derivatives by every branch voltage of the transistor (and its
 // temperature rise), so that each current and charge gives its conductances and capacitances by
@@ -152,6 +153,18 @@ template <class To, class From> To widen(const From& x)
     return r;
 }
 
+// `x`, a value of fewer variables than S's, over the lanes of S; a value without derivatives stays a
+// plain number, so that the arithmetic with it takes none of S's lanes.
+template <class S, class P> auto lift(const P& x)
+{
+    if constexpr (std::is_arithmetic_v<P>)
+        return x;
+    else if constexpr (P::Width == 0)
+        return x.v;
+    else
+        return widen<S>(x);
+}
+
 // `x` over a prefix of the variables, reaching the last of its lanes, written into `into`.
 template <Variable... K> void spread(const Part<K...>& x, Dual& into)
 {
@@ -276,6 +289,12 @@ template <Carried T> T operator/(double a, const T& b)
     return b.along(q, -q / b.v);
 }
 
+// The functions below serve plain numbers too.
+using std::exp;
+using std::log;
+using std::pow;
+using std::sqrt;
+
 template <Carried T> T exp(const T& a)
 {
     const double e = std::exp(a.v);
@@ -290,10 +309,18 @@ template <Carried T> T sqrt(const T& a)
     const double s = std::sqrt(a.v);
     return a.along(s, 0.5 / s);
 }
+// The exponents the model's defaults give (a square, a root) take no power; elsewhere the
+// derivative comes from the power's value, which costs one power rather than two.
 template <Carried T> T pow(const T& a, double p)
 {
+    if (p == 2)
+        return a * a;
+    if (p == 0.5)
+        return sqrt(a);
     const double r = std::pow(a.v, p);
-    return constant(a) ? T(r) : a.along(r, p * std::pow(a.v, p - 1));
+    if (constant(a))
+        return T(r);
+    return a.along(r, a.v != 0 ? p * r / a.v : p * std::pow(a.v, p - 1));
 }
 
 } // namespace nerith::vbic

@@ -13,20 +13,23 @@ double inverse(double value)
     return value > 0 ? 1 / value : 0;
 }
 
-// The charge of a depletion layer of potential `p` and grading `m` at the voltage `v`: linear in
-// capacitance above fc * p, or smoothed there by `a` when it is positive. A collector junction's
-// punch-through at `vrt` (0: none) caps its charge, smoothed by `art` where `a` smooths too. What
+// The charge of a depletion layer of potential `p` and grading `g` at the voltage `v`: linear in
+// capacitance above fc * p, or smoothed there by its A when that is positive. A collector
+// junction's punch-through at VRT caps its charge, smoothed by ART where A smooths too. What
 // depends on the potential alone is carried over its lanes (P), the rest over the voltage's (S).
-template <class S, class P>
-S depletioncharge(const S& v, const P& p, double m, double fc, double a, double vrt, double art)
+template <class S, class P> S depletioncharge(const S& v, const P& p, const Grading& g, double fc)
 {
-    auto up = [](const P& x) { return widen<S>(x); };
+    auto up = [](const auto& x) { return lift<S>(x); };
+    const double m = g.m;
+    const double a = g.a;
+    const double vrt = g.vrt;
+    const double art = g.art;
     const P dv0 = -p * fc;
     const double grade = 1 - m;
     if (a <= 0) {
         const S dvh = v + up(dv0);
         if (dvh.v > 0) {
-            const double pwq = std::pow(1 - fc, -1 - m);
+            const double pwq = g.linear;
             const P qlo = p * (1 - pwq * (1 - fc) * (1 - fc)) / grade;
             const S qhi = dvh * (1 - fc + 0.5 * m * dvh / up(p)) * pwq;
             return up(qlo) + qhi;
@@ -60,15 +63,7 @@ S depletioncharge(const S& v, const P& p, double m, double fc, double a, double 
     const S mv = sqrt(dv * dv + 4 * a * a);
     const S vl = 0.5 * (dv - mv) - up(dv0);
     const S qlo = -up(p) * pow(1 - vl / up(p), grade) / grade;
-    return qlo + std::pow(1 - fc, -m) * (v - vl + up(vl0)) - up(q0);
-}
-
-// A diode's current of saturation `is` and emission coefficient `n` at `v`.
-template <class S> S diode(const S& is, double n, const S& v, const S& vtv)
-{
-    if (is.v == 0)
-        return S(0); // a saturation current of 0 stays 0 at every temperature
-    return is * (exp(v / (n * vtv)) - 1);
+    return qlo + g.smooth * (v - vl + up(vl0)) - up(q0);
 }
 
 // Minus the power the branches `i` dissipate at the voltages `v`: as a Dual, or as its value alone.
@@ -111,6 +106,7 @@ public:
         : s(s)
         , m(s.model)
         , t(s.heated)
+        , ambient(s.ambient)
         , x(x)
     {
     }
@@ -118,13 +114,17 @@ public:
     void evaluate(Branches& out) const;
 
 private:
-    // A parameter at the device's temperature over the lanes of S.
-    template <class S> S at(Heat which) const
+    // A parameter at the device's temperature over the lanes of S; without self-heating a plain
+    // number, which takes no arithmetic over the lanes.
+    template <class S> auto at(Heat which) const
     {
-        S r(t[which].v);
-        if constexpr (Heating)
-            r.d[S::lane(Vrth)] = t[which].slope(Vrth);
-        return r;
+        if constexpr (Heating) {
+            S r((*t)[which].v);
+            r.d[S::lane(Vrth)] = (*t)[which].slope(Vrth);
+            return r;
+        } else {
+            return ambient[which];
+        }
     }
     // The voltage `k` over the lanes of S.
     template <class S> S voltage(Variable k) const { return S::variable(x[k], k); }
@@ -137,12 +137,15 @@ private:
     // A diode over the lanes of S, of saturation current `is` and emission coefficient `n`.
     template <class S> S diodeof(Heat is, double n, const S& u) const
     {
-        return diode(at<S>(is), n, u, at<S>(Vtv));
+        if (ambient[is] == 0)
+            return S(0); // a saturation current of 0 stays 0 at every temperature
+        return at<S>(is) * (exp(u / (n * at<S>(Vtv))) - 1);
     }
 
     const Setting& s;
     const Model& m;
-    const Heated<Dual>& t;
+    const Heated<Dual>* t;
+    const Heated<double>& ambient;
     const std::array<double, Variables>& x;
 };
 
@@ -151,31 +154,30 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
     auto& i = out.i;
     auto& q = out.q;
 
-    const double ivef = inverse(m.vef);
-    const double iver = inverse(m.ver);
+    const Constants& k = s.constants;
+    const double ivef = k.ivef;
+    const double iver = k.iver;
     const T iikf = m.ikf > 0 ? 1 / at<T>(Ikf) : T(0);
-    const double iikr = inverse(m.ikr);
-    const double iikp = inverse(m.ikp);
+    const double iikr = k.iikr;
+    const double iikp = k.iikp;
     const T ivo = m.vo > 0 ? 1 / at<T>(Vo) : T(0);
-    const double ihrcf = inverse(m.hrcf);
-    const double ivtf = inverse(m.vtf);
-    const double iitf = inverse(m.itf);
+    const double ihrcf = k.ihrcf;
+    const double ivtf = k.ivtf;
+    const double iitf = k.iitf;
     const double sltf = m.itf > 0 ? 0 : 1;
     const Be vbei = voltage<Be>(Vbei);
     const Bc vbci = voltage<Bc>(Vbci);
 
     // The depletion charges, for the Early effect and the capacitances.
-    const Be qdbe
-        = s.charges || iver != 0 ? depletioncharge(vbei, at<T>(Pe), m.me, m.fc, m.aje, 0, 0) : Be(0);
-    const Bc qdbc
-        = s.charges || ivef != 0 ? depletioncharge(vbci, at<T>(Pc), m.mc, m.fc, m.ajc, m.vrt, m.art) : Bc(0);
+    const Be qdbe = s.charges || iver != 0 ? depletioncharge(vbei, at<T>(Pe), k.emitter, m.fc) : Be(0);
+    const Bc qdbc = s.charges || ivef != 0 ? depletioncharge(vbci, at<T>(Pc), k.collector, m.fc) : Bc(0);
 
     // The intrinsic transistor's transport current and its base charge.
     const Be ifi = at<Be>(Is) * (exp(vbei / (at<Be>(Nf) * at<Be>(Vtv))) - 1);
     const Bc iri = at<Bc>(Is) * at<Bc>(Isrr) * (exp(vbci / (at<Bc>(Nr) * at<Bc>(Vtv))) - 1);
     const Intrinsic q1z = 1 + widen<Intrinsic>(qdbe * iver) + widen<Intrinsic>(qdbc * ivef);
     const Intrinsic q1 = 0.5 * (sqrt((q1z - 1e-4) * (q1z - 1e-4) + 1e-8) + q1z - 1e-4) + 1e-4;
-    const Intrinsic q2 = widen<Intrinsic>(ifi * widen<Be>(iikf)) + widen<Intrinsic>(iri * iikr);
+    const Intrinsic q2 = widen<Intrinsic>(ifi * lift<Be>(iikf)) + widen<Intrinsic>(iri * iikr);
     const Intrinsic qb = m.qbm < 0.5 ? 0.5 * (q1 + pow(pow(q1, 1 / m.nkf) + 4 * q2, m.nkf))
                                      : 0.5 * q1 * (1 + pow(1 + 4 * q2, m.nkf));
     const Intrinsic itzr = widen<Intrinsic>(iri) / qb;
@@ -187,7 +189,8 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
     Parasitic iccp(0);
     if (m.isp > 0) {
         const Bep forward = m.wsp * exp(voltage<Bep>(Vbep) / (m.nfp * at<Bep>(Vtv)));
-        const Bc reverse = (1 - m.wsp) * exp(vbci / (m.nfp * at<Bc>(Vtv)));
+        // WSP of 1 (the default) leaves the reverse injection out.
+        const Bc reverse = m.wsp == 1 ? Bc(0) : (1 - m.wsp) * exp(vbci / (m.nfp * at<Bc>(Vtv)));
         ifp = at<Injection>(Isp) * (widen<Injection>(forward) + widen<Injection>(reverse) - 1);
         qbp = 0.5 * (1 + sqrt(1 + 4 * ifp * iikp));
         const Bcp irp = at<Bcp>(Isp) * (exp(voltage<Bcp>(Vbcp) / (m.nfp * at<Bcp>(Vtv))) - 1);
@@ -232,8 +235,8 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
         const Collector vrci = voltage<Collector>(Vrci);
         const Collector bci = widen<Collector>(kbci);
         const Collector bcx = widen<Collector>(kbcx);
-        const Collector rci = at<Collector>(Rci);
-        const Collector vo = widen<Collector>(ivo);
+        const auto rci = at<Collector>(Rci);
+        const auto vo = lift<Collector>(ivo);
         const Collector iohm = (vrci + at<Collector>(Vtv) * (bci - bcx - log((bci + 1) / (bcx + 1)))) / rci;
         const Collector derf = vo * rci * iohm / (1 + 0.5 * vo * ihrcf * sqrt(vrci * vrci + 0.01));
         irci = iohm / sqrt(1 + derf * derf);
@@ -275,7 +278,7 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
         all[Irs] = of(irs);
         return all;
     };
-    if (s.selfheat) {
+    if constexpr (Heating) {
         std::array<Dual, Variables> v;
         variables(x, v);
         i[Ith] = dissipation(currents([](const auto& c) { return spread(c); }), v);
@@ -285,10 +288,11 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
     Part<Vrth> irth = m.rth > 0 ? Part<Vrth>::variable(x[Vrth], Vrth) / m.rth : Part<Vrth>(0);
 
     if (s.charges) {
-        const Bex qdbex = depletioncharge(vbex, at<T>(Pe), m.me, m.fc, m.aje, 0, 0);
-        const Bep qdbep = depletioncharge(vbep, at<T>(Pc), m.mc, m.fc, m.ajc, m.vrt, m.art);
+        // WBE of 1 (the default) leaves the extrinsic junction without charge.
+        const Bex qdbex = m.wbe == 1 ? Bex(0) : depletioncharge(vbex, at<T>(Pe), k.emitter, m.fc);
+        const Bep qdbep = depletioncharge(vbep, at<T>(Pc), k.collector, m.fc);
         const Bcp qdbcp
-            = m.cjcp > 0 ? depletioncharge(voltage<Bcp>(Vbcp), at<T>(Ps), m.ms, m.fc, m.ajs, 0, 0) : Bcp(0);
+            = m.cjcp > 0 ? depletioncharge(voltage<Bcp>(Vbcp), at<T>(Ps), k.substrate, m.fc) : Bcp(0);
         // The forward transit time, raised by the base width (QTF), the collector voltage and the
         // current (XTF).
         const double sgif = ifi.v > 0 ? 1 : 0;
@@ -344,9 +348,19 @@ template <bool Heating> void Equations<Heating>::evaluate(Branches& out) const
 
 } // namespace
 
+Constants constants(const Model& m)
+{
+    auto grading = [&](double grade, double a, double vrt, double art) {
+        return Grading { grade, a, vrt, art, std::pow(1 - m.fc, -1 - grade), std::pow(1 - m.fc, -grade) };
+    };
+    return { grading(m.me, m.aje, 0, 0), grading(m.mc, m.ajc, m.vrt, m.art), grading(m.ms, m.ajs, 0, 0),
+        inverse(m.vef), inverse(m.ver), inverse(m.ikr), inverse(m.ikp), inverse(m.hrcf), inverse(m.vtf),
+        inverse(m.itf) };
+}
+
 void evaluate(const Setting& s, const std::array<double, Variables>& at, Branches& out)
 {
-    if (s.selfheat)
+    if (s.heated)
         return Equations<true>(s, at).evaluate(out);
     Equations<false>(s, at).evaluate(out);
 }

@@ -41,18 +41,38 @@ struct Branches {
     std::array<Dual, Charges> q;
 };
 
-// What the evaluation takes besides the voltages: the parameters at the device's temperature,
-// the area factor times the multiplier, GMIN across the junctions, the thermal capacitance,
-// whether the charges are due and whether the device heats itself (the power's derivatives are
-// due).
+// A junction's depletion charge as the model grades it: the grading M, the smoothing A (0 or below:
+// none), the collector's punch-through VRT and its smoothing ART (0: none), and the powers of
+// 1 - FC the charge takes above FC.
+struct Grading {
+    double m, a, vrt, art;
+    double linear; // (1 - FC)^(-1 - M)
+    double smooth; // (1 - FC)^-M
+};
+
+// What the equations take of the model alone, worked out once for a device rather than at each
+// evaluation: the junctions' gradings and the inverses of the Early voltages, knee currents and
+// transit time parameters (0 where a parameter is not positive).
+struct Constants {
+    Grading emitter, collector, substrate;
+    double ivef, iver, iikr, iikp, ihrcf, ivtf, iitf;
+};
+
+Constants constants(const Model& m);
+
+// What the evaluation takes besides the voltages: the model and its constants, the parameters at
+// the device's surroundings and, where the device heats itself, at the thermal node's rise with
+// their derivatives by it (the power's derivatives are then due too), the area factor times the
+// multiplier, GMIN across the junctions, the thermal capacitance and whether the charges are due.
 struct Setting {
     const Model& model;
-    const Heated<Dual>& heated;
+    const Constants& constants;
+    const Heated<double>& ambient;
+    const Heated<Dual>* heated; // null without self-heating
     double scale;
     double gmin;
     double cth;
     bool charges;
-    bool selfheat;
 };
 
 // The branches at the voltages `at` (polarity-corrected: an NPN's).

@@ -125,13 +125,4 @@ template <class T> Heated<T> heat(const Model& m, const Heated<double>& from, do
     return to;
 }
 
-// Values that hold at every temperature the evaluation sees.
-inline Heated<Dual> fixed(const Heated<double>& values)
-{
-    Heated<Dual> to;
-    for (std::size_t k = 0; k < Heats; ++k)
-        to[k] = values[k];
-    return to;
-}
-
 } // namespace nerith::vbic

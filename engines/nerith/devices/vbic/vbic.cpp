@@ -89,7 +89,7 @@ struct Vbic {
         double vt, vcrit; // of the junctions' limiting
         double cth; // the thermal capacitance
         Heated<double> ambient; // the parameters at `kelvin`
-        Heated<Dual> fixed; // the same, for an evaluation without self-heating
+        vbic::Constants constants;
         std::array<int32_t, Locals> eq; // the equation of each node; 0 for ground
         int32_t state;
         // The last iterate: its voltages, branches and companion (conductances, capacitances and
@@ -99,6 +99,9 @@ struct Vbic {
         std::array<double, Entries> g, c;
         std::array<double, Locals> sources;
         bool charged; // the capacitances are of the last iterate
+        // The charges the model lets be other than 0 (the thermal one only with self-heating);
+        // the others take no companion and no truncation test.
+        std::array<bool, vbic::Charges> held;
         std::array<int32_t, Entries> cells;
     };
 
@@ -233,7 +236,13 @@ struct Vbic {
         q.cth = m.rthgiven ? std::max(m.cth, LeastThermalCapacitance) : m.cth;
         q.kelvin = kelvin + m.dtemp;
         q.ambient = vbic::heat<double>(m, vbic::nominal(m), nominal, q.kelvin);
-        q.fixed = vbic::fixed(q.ambient);
+        q.constants = vbic::constants(m);
+        q.held.fill(true);
+        q.held[vbic::Qbex] = m.wbe != 1 && m.cje != 0;
+        q.held[vbic::Qbcx] = m.qco != 0;
+        q.held[vbic::Qbeo] = m.cbeo != 0;
+        q.held[vbic::Qbco] = m.cbco != 0;
+        q.held[vbic::Qcth] = q.selfheat;
         q.vt = thermalvoltage(kelvin);
         q.vcrit = q.vt * std::log(q.vt / (std::numbers::sqrt2 * m.is * scale));
         for (double value : q.ambient) {
@@ -299,21 +308,22 @@ struct Vbic {
         limited = false;
         const uint32_t mode = ckt.mode;
         const double type = q.model->polarity;
-        std::array<double, Variables> v {};
         if ((mode & MODE_INITTRAN) && (mode & MODE_UIC)) {
+            std::array<double, Variables> v {};
             v[vbic::Vbei] = v[vbic::Vbex] = v[vbic::Vbe] = type * q.icvbe;
             v[vbic::Vbci] = v[vbic::Vbcx] = v[vbic::Vbc] = type * (q.icvbe - q.icvce);
             return v;
         }
         if ((mode & MODE_INITJCT) && !q.off) {
             // The guess is the polarity's, as the reference simulator takes it.
+            std::array<double, Variables> v {};
             v[vbic::Vbei] = v[vbic::Vbex] = v[vbic::Vbe] = type * q.vcrit;
             v[vbic::Vbcp] = -type * q.vcrit;
             return v;
         }
         if ((mode & MODE_INITJCT) || ((mode & MODE_INITFIX) && q.off))
-            return v;
-        v = atsolution(ckt.solution.data(), q);
+            return {};
+        std::array<double, Variables> v = atsolution(ckt.solution.data(), q);
         if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
             for (Variable k : statevoltages)
                 v[k] = q.at[k];
@@ -366,8 +376,6 @@ struct Vbic {
     static void addentries(const Hot& q, const Dual& value, double type, std::array<double, Entries>& entries)
     {
         eachvariable<B>(value, [&]<Variable K>() {
-            if (value.d[K] == 0)
-                return;
             const double scaled = K == vbic::Vrth ? type * value.d[K] : type * q.model->polarity * value.d[K];
             // The first end's row takes the derivative at the variable's first node, gives it at
             // its second; the second end's row the other way.
@@ -423,12 +431,18 @@ struct Vbic {
         const Model& m = *q.model;
         bool limited;
         q.at = startvoltages(ckt, q, limited);
-        Heated<Dual> heated;
-        if (q.selfheat)
-            heated = vbic::heat<Dual>(
+        // The parameters follow the thermal node only where the device heats itself.
+        auto branches = [&](const Heated<Dual>* heated) {
+            vbic::evaluate(
+                { m, q.constants, q.ambient, heated, q.scale, in.gmin, q.cth, in.charges }, q.at, q.branches);
+        };
+        if (q.selfheat) {
+            const Heated<Dual> heated = vbic::heat<Dual>(
                 m, q.ambient, q.kelvin, vbic::variable(q.at[vbic::Vrth], vbic::Vrth) + q.kelvin);
-        vbic::evaluate({ m, q.selfheat ? heated : q.fixed, q.scale, in.gmin, q.cth, in.charges, q.selfheat },
-            q.at, q.branches);
+            branches(&heated);
+        } else {
+            branches(nullptr);
+        }
         for (std::size_t k = 0; k < statevoltages.size(); ++k)
             ckt.states[0][static_cast<std::size_t>(q.state) + k] = q.at[statevoltages[k]];
 
@@ -469,7 +483,7 @@ struct Vbic {
     static void addcharge(
         const Pass& in, Hot& q, std::size_t b, const Dual& charge, bool thermal, double type)
     {
-        if (thermal && !q.selfheat)
+        if (!q.held[b])
             return;
         addentries<B>(q, charge, thermal ? 1 : type, q.c);
         if (!in.transient)
@@ -563,7 +577,7 @@ struct Vbic {
     {
         for (const Hot& q : list) {
             for (std::size_t b = 0; b < vbic::Charges; ++b) {
-                if (b != vbic::Qcth || q.selfheat)
+                if (q.held[b])
                     test.add(q.state + ChargeStates + 2 * static_cast<int32_t>(b), ckt.options.abstol);
             }
         }
