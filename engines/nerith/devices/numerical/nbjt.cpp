@@ -55,17 +55,12 @@ struct NumericalBipolar : numerical::Family {
 
     using Instance = numerical::Instance<Hot>;
 
-    static double basevoltage(IFcircuit&, const Instance& d) { return d.hot ? d.hot->vbe : 0; }
-    static double collectorvoltage(IFcircuit&, const Instance& d) { return d.hot ? d.hot->vce : 0; }
-    static double collectorcurrent(IFcircuit&, const Instance& d) { return d.hot ? d.hot->ic : 0; }
-    static double emittercurrent(IFcircuit&, const Instance& d) { return d.hot ? d.hot->ie : 0; }
-
     static constexpr auto parameters = parametertable<Instance>(numerical::instancerows<Instance>(),
         {
-            computed<&basevoltage>("vbe", Vbe, "Base-emitter voltage").in("V"),
-            computed<&collectorvoltage>("vce", Vce, "Collector-emitter voltage").in("V"),
-            computed<&collectorcurrent>("ic", CollectorCurrent, "Collector current").in("A"),
-            computed<&emittercurrent>("ie", EmitterCurrent, "Emitter current").in("A"),
+            recorded<Instance, &Hot::vbe>("vbe", Vbe, "Base-emitter voltage").in("V"),
+            recorded<Instance, &Hot::vce>("vce", Vce, "Collector-emitter voltage").in("V"),
+            recorded<Instance, &Hot::ic>("ic", CollectorCurrent, "Collector current").in("A"),
+            recorded<Instance, &Hot::ie>("ie", EmitterCurrent, "Emitter current").in("A"),
         });
 
     static int bind(IFcircuit& ckt, Instance& d, Hot& h)

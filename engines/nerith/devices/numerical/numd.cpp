@@ -40,15 +40,11 @@ struct NumericalDiode : numerical::Family {
 
     using Instance = numerical::Instance<Hot>;
 
-    static double voltage(IFcircuit&, const Instance& d) { return d.hot ? d.hot->vd : 0; }
-    static double current(IFcircuit&, const Instance& d) { return d.hot ? d.hot->id : 0; }
-    static double conductance(IFcircuit&, const Instance& d) { return d.hot ? d.hot->gd : 0; }
-
     static constexpr auto parameters = parametertable<Instance>(numerical::instancerows<Instance>(),
         {
-            computed<&voltage>("vd", Voltage, "Voltage").in("V"),
-            computed<&current>("id", Current, "Current").in("A"),
-            computed<&conductance>("g11", Conductance, "Conductance").in("S"),
+            recorded<Instance, &Hot::vd>("vd", Voltage, "Voltage").in("V"),
+            recorded<Instance, &Hot::id>("id", Current, "Current").in("A"),
+            recorded<Instance, &Hot::gd>("g11", Conductance, "Conductance").in("S"),
         });
 
     static int bind(IFcircuit& ckt, Instance& d, Hot& h)
