@@ -181,11 +181,6 @@ void ilimit(Call& call)
     }
 }
 
-int32_t hyststates(const Values&)
-{
-    return 1;
-}
-
 void hyst(Call& call)
 {
     constexpr int32_t In = 0, Out = 1;
@@ -209,7 +204,7 @@ constexpr Behaviour behaviours[] = {
     { "limit", limit },
     { "climit", climit },
     { "ilimit", ilimit },
-    { "hyst", hyst, hyststates },
+    { "hyst", hyst, fixedcount<1> },
 };
 
 } // namespace
