@@ -25,11 +25,6 @@ bool isdigit(char c)
     return c >= '0' && c <= '9';
 }
 
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool startswith(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && sameletters(text.substr(0, prefix.size()), prefix);
@@ -45,7 +40,7 @@ double scale(std::string_view rest)
         return 25.4e-6;
     if (rest.empty())
         return 1;
-    switch (lower(rest[0])) {
+    switch (nerith::asciilower(rest[0])) {
     case 't':
         return 1e12;
     case 'g':
@@ -173,17 +168,6 @@ char* heapcopy(std::string_view text)
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     return copy;
-}
-
-bool sameletters(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 }  // namespace mavro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/nerith/letters.h"
+
 #include <optional>
 #include <string_view>
 
@@ -17,7 +19,6 @@ std::optional<double> tokenvalue(std::string_view token);
 // A C heap copy of the text, for texts handed to callers (INPfree frees them); null when out of memory.
 char* heapcopy(std::string_view text);
 
-// Whether two names are equal without regard to ASCII case.
-bool sameletters(std::string_view a, std::string_view b);
+using nerith::sameletters;
 
 }  // namespace mavro

@@ -4,34 +4,18 @@ namespace nerith {
 
 namespace {
 
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // FNV-1a, over the bytes or over the bytes in lower case.
 uint64_t hashof(std::string_view name, bool fold)
 {
     uint64_t hash = 14695981039346656037ull;
     for (char c : name) {
-        hash ^= static_cast<unsigned char>(fold ? lower(c) : c);
+        hash ^= static_cast<unsigned char>(fold ? asciilower(c) : c);
         hash *= 1099511628211ull;
     }
     return hash;
 }
 
 } // namespace
-
-bool sameletters(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // The slots in use stay below three quarters of the table.
 const NameTable::Slot* NameTable::lookup(std::string_view name, bool exact) const

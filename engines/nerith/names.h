@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/nerith/largepages.h"
+#include "engines/nerith/letters.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +10,6 @@
 #include <vector>
 
 namespace nerith {
-
-// Whether two names are equal without regard to ASCII case.
-bool sameletters(std::string_view a, std::string_view b);
 
 // The untyped core of NameIndex: one open-addressing table of items, placed by the hash of their
 // name without case, so that every spelling of a name probes the same slots; items are read

@@ -4,6 +4,8 @@
 // parses cards by them and the engine checks and evaluates instances by them. Header only: the deck
 // reader uses it without the engine.
 
+#include "engines/nerith/letters.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -293,24 +295,11 @@ inline constexpr CodeModel models[] = {
 // The most parameters any code model has.
 inline constexpr int32_t MaxParameters = 16;
 
-// Names compared without case.
-constexpr bool samename(std::string_view a, std::string_view b)
-{
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The code model of that name; null when there is none.
 constexpr const CodeModel* findcodemodel(std::string_view name)
 {
     for (const CodeModel& model : table::models) {
-        if (samename(model.name, name))
+        if (sameletters(model.name, name))
             return &model;
     }
     return nullptr;
@@ -320,7 +309,7 @@ constexpr const CodeModel* findcodemodel(std::string_view name)
 constexpr int32_t findparameter(const CodeModel& model, std::string_view name)
 {
     for (std::size_t i = 0; i < model.parameters.size(); ++i) {
-        if (samename(model.parameters[i].name, name))
+        if (sameletters(model.parameters[i].name, name))
             return static_cast<int32_t>(i);
     }
     return -1;

@@ -56,6 +56,12 @@ struct Behaviour {
     int32_t (*statics)(const Values& values) = nullptr; // null: none
 };
 
+// A count of states or values that does not hang on the parameters.
+template <int32_t N> int32_t fixedcount(const Values&)
+{
+    return N;
+}
+
 // The behaviours of each group of models.
 std::span<const Behaviour> arithmeticbehaviours();
 std::span<const Behaviour> limiterbehaviours();

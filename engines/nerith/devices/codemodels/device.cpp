@@ -203,11 +203,27 @@ struct CodeModelDevice {
         }
     };
 
+    // Calls `visit(out, in, at)` for each output with each input, `at` their place in the gains
+    // and partials.
+    template <class Visit> static void eachpair(const Instance& a, Visit visit)
+    {
+        const std::size_t count = a.ports.size();
+        for (std::size_t o = 0; o < count; ++o) {
+            const Port& out = a.ports[o];
+            if (!out.output)
+                continue;
+            for (std::size_t i = 0; i < count; ++i) {
+                const Port& in = a.ports[i];
+                if (in.input)
+                    visit(out, in, o * count + i);
+            }
+        }
+    }
+
     // Every stamp of the instance, in one order for binding and loading: the branches of sensed
     // currents and driven voltages, then each output's dependence on each input.
     static void stamps(Instance& a, Sink& sink)
     {
-        const std::size_t count = a.ports.size();
         for (const Port& p : a.ports) {
             if (sensescurrent(p)) {
                 sink.add(p.pos, p.sense, 1);
@@ -222,33 +238,25 @@ struct CodeModelDevice {
                 sink.add(p.branch, p.neg, -1);
             }
         }
-        for (std::size_t o = 0; o < count; ++o) {
-            const Port& out = a.ports[o];
-            if (!out.output)
-                continue;
-            for (std::size_t i = 0; i < count; ++i) {
-                const Port& in = a.ports[i];
-                if (!in.input)
-                    continue;
-                const std::complex<double> g = sink.ac ? a.gains[o * count + i] : a.partials[o * count + i];
-                const double re = g.real(), im = g.imag();
-                const bool voltagein = voltageinput(in.type);
-                if (drivesvoltage(out) && voltagein) {
-                    sink.add(out.branch, in.pos, -re, -im);
-                    sink.add(out.branch, in.neg, re, im);
-                } else if (drivesvoltage(out)) {
-                    sink.add(out.branch, in.sense, -re, -im);
-                } else if (voltagein) {
-                    sink.add(out.pos, in.pos, re, im);
-                    sink.add(out.pos, in.neg, -re, -im);
-                    sink.add(out.neg, in.pos, -re, -im);
-                    sink.add(out.neg, in.neg, re, im);
-                } else {
-                    sink.add(out.pos, in.sense, re, im);
-                    sink.add(out.neg, in.sense, -re, -im);
-                }
+        eachpair(a, [&](const Port& out, const Port& in, std::size_t at) {
+            const std::complex<double> g = sink.ac ? a.gains[at] : a.partials[at];
+            const double re = g.real(), im = g.imag();
+            const bool voltagein = voltageinput(in.type);
+            if (drivesvoltage(out) && voltagein) {
+                sink.add(out.branch, in.pos, -re, -im);
+                sink.add(out.branch, in.neg, re, im);
+            } else if (drivesvoltage(out)) {
+                sink.add(out.branch, in.sense, -re, -im);
+            } else if (voltagein) {
+                sink.add(out.pos, in.pos, re, im);
+                sink.add(out.pos, in.neg, -re, -im);
+                sink.add(out.neg, in.pos, -re, -im);
+                sink.add(out.neg, in.neg, re, im);
+            } else {
+                sink.add(out.pos, in.sense, re, im);
+                sink.add(out.neg, in.sense, -re, -im);
             }
-        }
+        });
     }
 
     static int bind(IFcircuit& ckt, Instance& a, Hot& h)
@@ -410,24 +418,15 @@ struct CodeModelDevice {
                 }
             }
             // The linearisation about the inputs the model saw.
-            const std::size_t count = a.ports.size();
-            for (std::size_t o = 0; o < count; ++o) {
-                const Port& out = a.ports[o];
-                if (!out.output)
-                    continue;
-                for (std::size_t i = 0; i < count; ++i) {
-                    const Port& in = a.ports[i];
-                    if (!in.input)
-                        continue;
-                    const double term = a.partials[o * count + i] * in.value;
-                    if (drivesvoltage(out))
-                        rhs[out.branch] -= term;
-                    else {
-                        rhs[out.pos] += term;
-                        rhs[out.neg] -= term;
-                    }
+            eachpair(a, [&](const Port& out, const Port& in, std::size_t at) {
+                const double term = a.partials[at] * in.value;
+                if (drivesvoltage(out))
+                    rhs[out.branch] -= term;
+                else {
+                    rhs[out.pos] += term;
+                    rhs[out.neg] -= term;
                 }
-            }
+            });
             Sink sink { ckt, a, false };
             stamps(a, sink);
             a.init = false;

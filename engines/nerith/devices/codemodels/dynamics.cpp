@@ -12,11 +12,6 @@ namespace {
 constexpr int32_t In = 0;
 constexpr int32_t Out = 1;
 
-int32_t pair(const Values&)
-{
-    return 2;
-}
-
 void integrator(Call& call)
 {
     constexpr int32_t InOffset = parameterof("int", "in_offset"), Gain = parameterof("int", "gain"),
@@ -42,11 +37,6 @@ void integrator(Call& call)
     call.output(Out, out.value);
     // The slope against the input itself: the reference leaves the gain out of it.
     call.partial(Out, In, slope * out.slope * gain);
-}
-
-int32_t one(const Values&)
-{
-    return 1;
 }
 
 void differentiator(Call& call)
@@ -204,10 +194,10 @@ void slew(Call& call)
 }
 
 constexpr Behaviour behaviours[] = {
-    { "int", integrator, pair },
-    { "d_dt", differentiator, one },
+    { "int", integrator, fixedcount<2> },
+    { "d_dt", differentiator, fixedcount<1> },
     { "s_xfer", xfer, xferstates, xferstatics },
-    { "slew", slew, pair },
+    { "slew", slew, fixedcount<2> },
 };
 
 } // namespace

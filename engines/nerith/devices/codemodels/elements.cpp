@@ -119,11 +119,6 @@ void zener(Call& call)
     call.slope(Z, Z, slope);
 }
 
-int32_t onevalue(const Values&)
-{
-    return 1;
-}
-
 // The meters read the circuit once: the capacitance or inductance at their input node.
 template <double (Call::*Measure)(int32_t) const> void meter(Call& call)
 {
@@ -198,11 +193,11 @@ void core(Call& call)
 
 constexpr Behaviour behaviours[] = {
     { "aswitch", aswitch },
-    { "zener", zener, nullptr, onevalue },
-    { "cmeter", meter<&Call::capacitance>, nullptr, onevalue },
-    { "lmeter", meter<&Call::inductance>, nullptr, onevalue },
-    { "lcouple", lcouple, onevalue },
-    { "core", core, onevalue },
+    { "zener", zener, nullptr, fixedcount<1> },
+    { "cmeter", meter<&Call::capacitance>, nullptr, fixedcount<1> },
+    { "lmeter", meter<&Call::inductance>, nullptr, fixedcount<1> },
+    { "lcouple", lcouple, fixedcount<1> },
+    { "core", core, fixedcount<1> },
 };
 
 } // namespace

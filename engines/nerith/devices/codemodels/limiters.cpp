@@ -115,19 +115,22 @@ void ilimit(Call& call)
     auto follow = [&](Supply& s, double share) {
         s = { 0, -din * share, -dout * share, -dpos * share, -dneg * share };
     };
+    // Rounds the current through a limit's corner `c`, its slopes with it, drawn wholly from `s`.
+    auto round = [&](const Sloped& c, Supply& s) {
+        iout = c.value;
+        din *= c.slope;
+        dout *= c.slope;
+        dpos *= c.slope;
+        dneg *= c.slope;
+        follow(s, 1);
+    };
     if (iout < 0) {
         if (iout < -isink + sinkrange) {
             if (iout < -isink - sinkrange) {
                 iout = -isink;
                 din = dout = dpos = dneg = 0;
             } else {
-                const Sloped c = smoothcorner(iout, -isink, -isink, sinkrange, 0, 1);
-                iout = c.value;
-                din *= c.slope;
-                dout *= c.slope;
-                dpos *= c.slope;
-                dneg *= c.slope;
-                follow(sink, 1);
+                round(smoothcorner(iout, -isink, -isink, sinkrange, 0, 1), sink);
             }
             sink.current = -iout;
         } else if (iout > -2 * sinkrange) {
@@ -144,13 +147,7 @@ void ilimit(Call& call)
             din = dout = dpos = dneg = 0;
         } else {
             // The reference rounds the source limit over the sink's range.
-            const Sloped c = smoothcorner(iout, isource, isource, sinkrange, 1, 0);
-            iout = c.value;
-            din *= c.slope;
-            dout *= c.slope;
-            dpos *= c.slope;
-            dneg *= c.slope;
-            follow(source, 1);
+            round(smoothcorner(iout, isource, isource, sinkrange, 1, 0), source);
         }
         source.current = -iout;
     } else if (iout < 2 * sourcerange) {
@@ -184,11 +181,6 @@ void ilimit(Call& call)
     }
 }
 
-int32_t hyststates(const Values&)
-{
-    return 1;
-}
-
 void hyst(Call& call)
 {
     constexpr int32_t In = 0, Out = 1;
@@ -212,7 +204,7 @@ constexpr Behaviour behaviours[] = {
     { "limit", limit },
     { "climit", climit },
     { "ilimit", ilimit },
-    { "hyst", hyst, hyststates },
+    { "hyst", hyst, fixedcount<1> },
 };
 
 } // namespace

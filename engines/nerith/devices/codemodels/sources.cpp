@@ -46,11 +46,6 @@ double frequency(const Call& call)
     return lookup(call.values().array(Cntl), call.values().array(Freq), call.input(Control), LowestFrequency);
 }
 
-int32_t phaseonly(const Values&)
-{
-    return 1;
-}
-
 void sine(Call& call)
 {
     const double low = call.real(Low), high = call.real(High);
@@ -75,16 +70,6 @@ void startphase(Call& call)
         call.state(0, 1) = 0;
         started = 1;
     }
-}
-
-int32_t one(const Values&)
-{
-    return 1;
-}
-
-int32_t triangleslots(const Values&)
-{
-    return 4;
 }
 
 void triangle(Call& call)
@@ -125,11 +110,6 @@ void triangle(Call& call)
     call.state(1) = fallstart;
     call.state(2) = fallend;
     call.state(3) = risestart;
-}
-
-int32_t squareslots(const Values&)
-{
-    return 5;
 }
 
 void square(Call& call)
@@ -196,11 +176,6 @@ void square(Call& call)
 // not yet returned, a trigger waiting, the clock's value, the lock against retriggering and the
 // last output.
 enum Slot : int32_t { Start, Risen, Falling, Ended, Set, Waiting, Clock, Locked, LastOutput, Slots };
-
-int32_t oneshotslots(const Values&)
-{
-    return Slots;
-}
 
 void oneshot(Call& call)
 {
@@ -299,10 +274,10 @@ void oneshot(Call& call)
 }
 
 constexpr Behaviour behaviours[] = {
-    { "sine", sine, phaseonly },
-    { "triangle", triangle, triangleslots, one },
-    { "square", square, squareslots, one },
-    { "oneshot", oneshot, oneshotslots, one },
+    { "sine", sine, fixedcount<1> },
+    { "triangle", triangle, fixedcount<4>, fixedcount<1> },
+    { "square", square, fixedcount<5>, fixedcount<1> },
+    { "oneshot", oneshot, fixedcount<Slots>, fixedcount<1> },
 };
 
 } // namespace

@@ -173,13 +173,19 @@ void OneDevice::setbipolar(double vce, double vbe)
     node.back().psi = vce / scale.vt + node.back().psi0;
 }
 
+OneDevice::Node& OneDevice::movebipolar(double dvce, double vbe)
+{
+    node.back().psi += dvce;
+    Node& b = node[static_cast<std::size_t>(baseindex)];
+    b.vbe = vbe / scale.vt + b.refpsi;
+    return b;
+}
+
 void OneDevice::projectbipolar(double dvce, double dvbe, double vbe)
 {
     dvce /= scale.vt;
     dvbe /= scale.vt;
-    node.back().psi += dvce;
-    Node& b = node[static_cast<std::size_t>(baseindex)];
-    b.vbe = vbe / scale.vt + b.refpsi;
+    const Node& b = movebipolar(dvce, vbe);
     const double density = b.basetype > 0 ? b.n : b.p;
     if (std::fabs(dvce) > LeastProjection) {
         collectorderivative(delta);
@@ -197,9 +203,7 @@ void OneDevice::updatebipolar(double dvce, double dvbe, double vbe)
 {
     dvce /= scale.vt;
     dvbe /= scale.vt;
-    node.back().psi += dvce;
-    Node& b = node[static_cast<std::size_t>(baseindex)];
-    b.vbe = vbe / scale.vt + b.refpsi;
+    movebipolar(dvce, vbe);
     follow(delta, dvce, false, false);
     for (std::size_t i = 0; i < solution.size(); ++i)
         solution[i] += copied[i] * dvbe;

@@ -43,32 +43,38 @@ double stepsinspan(double width, double spacing, double ratio)
     return std::log(1.0 - width * (1.0 - ratio) / spacing) / std::log(ratio);
 }
 
-// The ratio r with h (1 - r^n) / (1 - r) = w near `guess`, by bisection; 0 when there is none.
-double onesideratio(double w, double h, double guess, int n)
+// The root of `f`, rising from below zero at 0, by bisection from above `guess`; 0 when the
+// bisection does not settle.
+template <class Function> double bisectratio(const Function& f, double guess)
 {
-    const double count = n;
     double low = 0.0;
-    double lowvalue = h - w;
-    if (lowvalue > 0.0 || (lowvalue < 0.0 && n <= 1))
-        return 0.0;
     double high = guess;
     do {
         high += 0.2;
-    } while (h * geometricsum(high, count) - w < 0.0);
+    } while (f(high) < 0.0);
     double ratio = guess;
     int i = 0;
     for (; i < RatioBisections; ++i) {
         ratio = low + 0.5 * (high - low);
-        const double value = h * geometricsum(ratio, count) - w;
+        const double value = f(ratio);
         if (value == 0.0 || high - low < RatioTolerance)
             break;
-        lowvalue = h * geometricsum(low, count) - w;
-        if (lowvalue * value > 0.0)
+        if (f(low) * value > 0.0)
             low = ratio;
         else
             high = ratio;
     }
     return i == RatioBisections ? 0.0 : ratio;
+}
+
+// The ratio r with h (1 - r^n) / (1 - r) = w near `guess`, by bisection; 0 when there is none.
+double onesideratio(double w, double h, double guess, int n)
+{
+    const double count = n;
+    const double lowvalue = h - w;
+    if (lowvalue > 0.0 || (lowvalue < 0.0 && n <= 1))
+        return 0.0;
+    return bisectratio([&](double r) { return h * geometricsum(r, count) - w; }, guess);
 }
 
 // The spaces and ratio of a span graded from `spacing` at one end; false when none fits.
@@ -101,29 +107,11 @@ bool onesidespacing(double width, double spacing, double wanted, double& ratio, 
 // The ratio r with hs S(r, ns) + he S(r, ne) = w; 0 when there is none.
 double twosideratio(double w, double hs, double he, double guess, int ns, int ne)
 {
-    double low = 0.0;
-    double lowvalue = hs + he - w;
+    const double lowvalue = hs + he - w;
     if (lowvalue > 0.0 || (lowvalue < 0.0 && std::max(ns, ne) <= 1))
         return 0.0;
-    auto f = [&](double r) { return hs * geometricsum(r, ns) + he * geometricsum(r, ne) - w; };
-    double high = guess;
-    do {
-        high += 0.2;
-    } while (f(high) < 0.0);
-    double ratio = guess;
-    int i = 0;
-    for (; i < RatioBisections; ++i) {
-        ratio = low + 0.5 * (high - low);
-        const double value = f(ratio);
-        if (value == 0.0 || high - low < RatioTolerance)
-            break;
-        lowvalue = f(low);
-        if (lowvalue * value > 0.0)
-            low = ratio;
-        else
-            high = ratio;
-    }
-    return i == RatioBisections ? 0.0 : ratio;
+    return bisectratio(
+        [&](double r) { return hs * geometricsum(r, ns) + he * geometricsum(r, ne) - w; }, guess);
 }
 
 // The roots of a x^2 + b x + c; false when they are complex.

@@ -1,12 +1,10 @@
 #include "engines/nerith/devices/family.h"
-#include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/numerical/family.h"
 #include "engines/nerith/devices/numerical/limits.h"
-#include "engines/nerith/devices/numerical/model.h"
 #include "engines/nerith/devices/settled.h"
 
-#include <cmath>
-#include <initializer_list>
-#include <memory>
+#include <array>
+#include <complex>
 
 namespace nerith {
 
@@ -15,10 +13,8 @@ namespace {
 using numerical::OneDevice;
 using numerical::Transient;
 
-// Instance parameter ids.
-enum : int32_t { Area = 1, Off, Temperature, Save, Print, Vbe = 10, Vce, CollectorCurrent, EmitterCurrent };
-// Model parameter ids.
-enum : int32_t { Description = 101 };
+// Instance parameter ids beyond the shared ones.
+enum : int32_t { Vbe = 10, Vce, CollectorCurrent, EmitterCurrent };
 
 // The terminal states after the device's: Vbe, Vce, Ic, Ie and the four derivatives.
 enum : int32_t {
@@ -40,25 +36,12 @@ enum : int32_t { CC, CB, CE, BC, BB, BE, EC, EB, EE, Cells };
 // The numerical bipolar transistor of level 1: a one-dimensional device from the emitter contact
 // (the first node) to the collector contact (the last), its base an ideal contact to the majority
 // carriers at one node between the junctions. Loaded as the numerical diode is, with two voltages.
-struct NumericalBipolar {
-    static constexpr bool Linear = false;
-    using Model = numerical::Model;
-
-    struct Hot {
-        std::unique_ptr<OneDevice> device;
-        const numerical::Structure* structure = nullptr;
-        double kelvin = 0; // what the device was built for
-        double area = 0;
+struct NumericalBipolar : numerical::Family {
+    struct Hot : numerical::Held {
         int32_t collector = 0;
         int32_t base = 0;
         int32_t emitter = 0;
-        int32_t state = 0;
-        int32_t terminal = 0;
         double type = 1; // +1 n-p-n, -1 p-n-p
-        bool off = false;
-        bool started = false;
-        bool transientstarted = false;
-        bool settled = false; // the last solve of the device converged
         double vbe = 0;
         double vce = 0;
         double ic = 0;
@@ -70,37 +53,15 @@ struct NumericalBipolar {
         std::array<int32_t, Cells> cells;
     };
 
-    struct Instance : Bindable<Hot> {
-        double area = 1;
-        double temp = 0;
-        bool tempgiven = false;
-        bool off = false;
-        bool save = false; // the reference's solution files, which are not written
-        int32_t print = 0;
-    };
+    using Instance = numerical::Instance<Hot>;
 
-    static double basevoltage(IFcircuit&, const Instance& d) { return d.hot ? d.hot->vbe : 0; }
-    static double collectorvoltage(IFcircuit&, const Instance& d) { return d.hot ? d.hot->vce : 0; }
-    static double collectorcurrent(IFcircuit&, const Instance& d) { return d.hot ? d.hot->ic : 0; }
-    static double emittercurrent(IFcircuit&, const Instance& d) { return d.hot ? d.hot->ie : 0; }
-
-    static constexpr auto parameters = parametertable<Instance>({
-        field<&Instance::area>("area", Area, "Area factor").initially(1),
-        field<&Instance::off>("off", Off, "Device initially off"),
-        field<&Instance::save>("save", Save, "Save solutions (no files are written)"),
-        field<&Instance::print>("print", Print, "Print solutions (no files are written)"),
-        field<&Instance::temp, &Instance::tempgiven>("temp", Temperature, "Instance temperature").in("degC"),
-        computed<&basevoltage>("vbe", Vbe, "Base-emitter voltage").in("V"),
-        computed<&collectorvoltage>("vce", Vce, "Collector-emitter voltage").in("V"),
-        computed<&collectorcurrent>("ic", CollectorCurrent, "Collector current").in("A"),
-        computed<&emittercurrent>("ie", EmitterCurrent, "Emitter current").in("A"),
-    });
-
-    static constexpr auto modelparameters = parametertable<Model>({
-        settable<&numerical::setdescription>("description", Description, IF_STRING, "Device description"),
-    });
-
-    static Model& modelof(const Instance& d) { return static_cast<Model&>(*d.model); }
+    static constexpr auto parameters = parametertable<Instance>(numerical::instancerows<Instance>(),
+        {
+            recorded<Instance, &Hot::vbe>("vbe", Vbe, "Base-emitter voltage").in("V"),
+            recorded<Instance, &Hot::vce>("vce", Vce, "Collector-emitter voltage").in("V"),
+            recorded<Instance, &Hot::ic>("ic", CollectorCurrent, "Collector current").in("A"),
+            recorded<Instance, &Hot::ie>("ie", EmitterCurrent, "Emitter current").in("A"),
+        });
 
     static int bind(IFcircuit& ckt, Instance& d, Hot& h)
     {
@@ -110,14 +71,8 @@ struct NumericalBipolar {
         h.collector = nodes[0];
         h.base = nodes[1];
         h.emitter = nodes[2];
-        const Model& m = modelof(d);
-        const int32_t states = numerical::devicestates(m);
-        if (states < 0)
-            return fail(E_BADPARM, "numerical model %s: %s", m.name.c_str(),
-                m.problem.empty() ? "no device description" : m.problem.c_str());
-        if ((h.state = ckt.models.allocstates(states + TerminalStates)) < 0)
-            return fail(E_NOMEM, "out of memory for the states of %s", d.name);
-        h.terminal = h.state + states;
+        if (int code = numerical::allocatestates(ckt, modelof(d), d.name, h, TerminalStates))
+            return code;
         const int32_t rows[3] = { h.collector, h.base, h.emitter };
         for (int32_t r = 0; r < 3; ++r) {
             for (int32_t c = 0; c < 3; ++c)
@@ -161,40 +116,12 @@ struct NumericalBipolar {
 
     static int check(IFcircuit& ckt, const Instance& d, Hot& h)
     {
-        Model& m = modelof(d);
-        const double kelvin = devicekelvin(ckt, d.tempgiven, d.temp);
-        // A set-up that changes none of them keeps the device and its solution.
-        if (h.device && h.structure == m.structure.get() && h.kelvin == kelvin && h.area == d.area)
-            return 0;
-        h.device = numerical::makedevice(ckt, m, d.name, kelvin, d.area);
-        if (!h.device)
-            return E_BADPARM;
-        h.structure = m.structure.get();
-        h.kelvin = kelvin;
-        h.area = d.area;
-        h.type = h.device->ntypestart() ? 1.0 : -1.0;
-        h.off = d.off;
-        h.started = false;
-        h.vbe = h.vce = h.ic = h.ie = 0;
-        h.dIeDVce = h.dIeDVbe = h.dIcDVce = h.dIcDVbe = 0;
-        return placebase(d, h);
-    }
-
-    static void begin(IFcircuit&, std::span<Hot> list)
-    {
-        for (Hot& h : list)
-            h.transientstarted = false;
-    }
-
-    // The first point of a transient starts from the operating point, also when it is taken again.
-    static void starttransient(Hot& h, const Transient& step)
-    {
-        if (h.transientstarted)
-            h.device->restorestart();
-        else
-            h.device->keepstart();
-        h.transientstarted = true;
-        h.device->starttransient(step);
+        return numerical::rebuildwhenchanged(ckt, d, h, [&d, &h] {
+            h.type = h.device->ntypestart() ? 1.0 : -1.0;
+            h.vbe = h.vce = h.ic = h.ie = 0;
+            h.dIeDVce = h.dIeDVbe = h.dIcDVce = h.dIcDVbe = 0;
+            return placebase(d, h);
+        });
     }
 
     static void restoreterminals(IFcircuit& ckt, Hot& h)
@@ -272,8 +199,7 @@ struct NumericalBipolar {
         double dvce = 0;
         const bool fresh = !h.started || ((mode & MODE_INITJCT) && !(mode & MODE_INITTRAN));
         if (fresh) {
-            device.equilibrium(h.structure->iterations);
-            device.bias(h.structure->iterations, nullptr);
+            numerical::startfromequilibrium(h);
             h.started = true;
             h.vbe = h.vce = 0;
             const bool biased = (mode & MODE_INITJCT) && !(mode & MODE_UIC) && !h.off;
@@ -281,11 +207,11 @@ struct NumericalBipolar {
             vce = dvce = biased ? h.type * 1.0 : 0.0;
             limited = true;
             if (mode & MODE_INITTRAN)
-                starttransient(h, step);
+                numerical::starttransient(h, step);
         } else if (mode & MODE_INITTRAN) {
             vbe = h.vbe;
             vce = h.vce;
-            starttransient(h, step);
+            numerical::starttransient(h, step);
         } else if ((mode & MODE_INITFIX) && h.off) {
             vbe = vce = 0;
         } else {
@@ -321,13 +247,11 @@ struct NumericalBipolar {
             } else {
                 device.updatebipolar(dvce, dvbe, vbe);
             }
-            device.bias(0, &step);
-            settled = device.finite() && device.transientconverged();
+            settled = numerical::transientstep(h, step);
             terminals(ckt, h, &step, vce, vbe);
         }
         h.settled = settled;
-        if ((limited || !settled) && !((mode & MODE_INITFIX) && h.off))
-            ++ckt.noncon;
+        numerical::countnonconvergence(ckt, h, limited);
         h.vbe = vbe;
         h.vce = vce;
         if (transient)
@@ -390,12 +314,6 @@ struct NumericalBipolar {
                 return false;
         }
         return true;
-    }
-
-    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
-    {
-        for (const Hot& h : list)
-            test.limit(h.device->truncationstep(Transient { &ckt, h.state }));
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)

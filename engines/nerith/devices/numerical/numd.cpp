@@ -1,12 +1,10 @@
 #include "engines/nerith/devices/family.h"
-#include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/numerical/family.h"
 #include "engines/nerith/devices/numerical/limits.h"
-#include "engines/nerith/devices/numerical/model.h"
 #include "engines/nerith/devices/settled.h"
 
-#include <cmath>
-#include <initializer_list>
-#include <memory>
+#include <array>
+#include <complex>
 
 namespace nerith {
 
@@ -16,10 +14,8 @@ using numerical::DeviceType;
 using numerical::OneDevice;
 using numerical::Transient;
 
-// Instance parameter ids.
-enum : int32_t { Area = 1, Off, Temperature, Save, Print, Voltage = 10, Current, Conductance };
-// Model parameter ids.
-enum : int32_t { Description = 101 };
+// Instance parameter ids beyond the shared ones.
+enum : int32_t { Voltage = 10, Current, Conductance };
 
 // A device beyond its state count in the circuit's states: the voltage, current and conductance
 // of the last iterate, kept through the transient's history.
@@ -31,59 +27,25 @@ constexpr int32_t MostHalvings = 10;
 // the first node of the mesh. Each load solves the device at the new voltage (from the last
 // solution moved along its derivative) for its current and conductance; a transient point takes
 // one Newton step of the device per circuit iteration, its densities integrated in the states.
-struct NumericalDiode {
-    static constexpr bool Linear = false;
-    using Model = numerical::Model;
-
-    struct Hot {
-        std::unique_ptr<OneDevice> device;
-        const numerical::Structure* structure = nullptr;
-        double kelvin = 0; // what the device was built for
-        double area = 0;
+struct NumericalDiode : numerical::Family {
+    struct Hot : numerical::Held {
         int32_t anode = 0;
         int32_t cathode = 0;
-        int32_t state = 0; // the device's states; the terminal states follow them
-        int32_t terminal = 0;
         double polarity = 1; // +1 when the first contact is p-type
-        bool off = false;
-        bool started = false; // equilibrium and a first bias were solved
-        bool settled = false; // the last solve of the device converged
-        bool transientstarted = false;
         double vd = 0;
         double id = 0;
         double gd = 0;
         std::array<int32_t, 4> cells;
     };
 
-    struct Instance : Bindable<Hot> {
-        double area = 1;
-        double temp = 0;
-        bool tempgiven = false;
-        bool off = false;
-        bool save = false; // the reference's solution files, which are not written
-        int32_t print = 0;
-    };
+    using Instance = numerical::Instance<Hot>;
 
-    static double voltage(IFcircuit&, const Instance& d) { return d.hot ? d.hot->vd : 0; }
-    static double current(IFcircuit&, const Instance& d) { return d.hot ? d.hot->id : 0; }
-    static double conductance(IFcircuit&, const Instance& d) { return d.hot ? d.hot->gd : 0; }
-
-    static constexpr auto parameters = parametertable<Instance>({
-        field<&Instance::area>("area", Area, "Area factor").initially(1),
-        field<&Instance::off>("off", Off, "Device initially off"),
-        field<&Instance::save>("save", Save, "Save solutions (no files are written)"),
-        field<&Instance::print>("print", Print, "Print solutions (no files are written)"),
-        field<&Instance::temp, &Instance::tempgiven>("temp", Temperature, "Instance temperature").in("degC"),
-        computed<&voltage>("vd", Voltage, "Voltage").in("V"),
-        computed<&current>("id", Current, "Current").in("A"),
-        computed<&conductance>("g11", Conductance, "Conductance").in("S"),
-    });
-
-    static constexpr auto modelparameters = parametertable<Model>({
-        settable<&numerical::setdescription>("description", Description, IF_STRING, "Device description"),
-    });
-
-    static Model& modelof(const Instance& d) { return static_cast<Model&>(*d.model); }
+    static constexpr auto parameters = parametertable<Instance>(numerical::instancerows<Instance>(),
+        {
+            recorded<Instance, &Hot::vd>("vd", Voltage, "Voltage").in("V"),
+            recorded<Instance, &Hot::id>("id", Current, "Current").in("A"),
+            recorded<Instance, &Hot::gd>("g11", Conductance, "Conductance").in("S"),
+        });
 
     static int bind(IFcircuit& ckt, Instance& d, Hot& h)
     {
@@ -92,15 +54,8 @@ struct NumericalDiode {
             return code;
         h.anode = nodes[0];
         h.cathode = nodes[1];
-        const int32_t states = numerical::devicestates(modelof(d));
-        if (states < 0) {
-            const Model& m = modelof(d);
-            return fail(E_BADPARM, "numerical model %s: %s", m.name.c_str(),
-                m.problem.empty() ? "no device description" : m.problem.c_str());
-        }
-        if ((h.state = ckt.models.allocstates(states + TerminalStates)) < 0)
-            return fail(E_NOMEM, "out of memory for the states of %s", d.name);
-        h.terminal = h.state + states;
+        if (int code = numerical::allocatestates(ckt, modelof(d), d.name, h, TerminalStates))
+            return code;
         const auto places = conductanceplaces(ckt.matrix, h.anode, h.cathode);
         std::copy(places.begin(), places.end(), h.cells.begin());
         return 0;
@@ -108,39 +63,11 @@ struct NumericalDiode {
 
     static int check(IFcircuit& ckt, const Instance& d, Hot& h)
     {
-        Model& m = modelof(d);
-        const double kelvin = devicekelvin(ckt, d.tempgiven, d.temp);
-        // A set-up that changes none of them keeps the device and its solution.
-        if (h.device && h.structure == m.structure.get() && h.kelvin == kelvin && h.area == d.area)
+        return numerical::rebuildwhenchanged(ckt, d, h, [&h] {
+            h.polarity = h.device->ntypestart() ? -1.0 : 1.0;
+            h.vd = h.id = h.gd = 0;
             return 0;
-        h.device = numerical::makedevice(ckt, m, d.name, kelvin, d.area);
-        if (!h.device)
-            return E_BADPARM;
-        h.structure = m.structure.get();
-        h.kelvin = kelvin;
-        h.area = d.area;
-        h.off = d.off;
-        h.polarity = h.device->ntypestart() ? -1.0 : 1.0;
-        h.started = false;
-        h.vd = h.id = h.gd = 0;
-        return 0;
-    }
-
-    static void begin(IFcircuit&, std::span<Hot> list)
-    {
-        for (Hot& h : list)
-            h.transientstarted = false;
-    }
-
-    // The first point of a transient starts from the operating point, also when it is taken again.
-    static void starttransient(Hot& h, const Transient& step)
-    {
-        if (h.transientstarted)
-            h.device->restorestart();
-        else
-            h.device->keepstart();
-        h.transientstarted = true;
-        h.device->starttransient(step);
+        });
     }
 
     // The voltage the junction starts from when the circuit starts from scratch.
@@ -205,20 +132,18 @@ struct NumericalDiode {
         double vd = 0;
         double change = 0;
         if (!h.started) {
-            device.equilibrium(h.structure->iterations);
-            device.bias(h.structure->iterations, nullptr);
+            numerical::startfromequilibrium(h);
             h.started = true;
             h.vd = 0;
             vd = change = (mode & MODE_INITJCT) && !(mode & MODE_UIC) ? startvoltage(h) : 0.0;
             limited = true;
             if (mode & MODE_INITTRAN)
-                starttransient(h, step);
+                numerical::starttransient(h, step);
         } else if (mode & MODE_INITTRAN) {
             vd = h.vd;
-            starttransient(h, step);
+            numerical::starttransient(h, step);
         } else if (mode & MODE_INITJCT) {
-            device.equilibrium(h.structure->iterations);
-            device.bias(h.structure->iterations, nullptr);
+            numerical::startfromequilibrium(h);
             h.vd = 0;
             vd = change = (mode & MODE_UIC) ? 0.0 : startvoltage(h);
             limited = true;
@@ -254,15 +179,12 @@ struct NumericalDiode {
             } else {
                 device.updatediode(change);
             }
-            device.bias(0, &step);
-            settled = device.finite() && device.transientconverged();
+            settled = numerical::transientstep(h, step);
             h.id = device.diodecurrent(&step);
             h.gd = device.diodeconductance(&step);
         }
         h.settled = settled;
-
-        if ((limited || !settled) && !((mode & MODE_INITFIX) && h.off))
-            ++ckt.noncon;
+        numerical::countnonconvergence(ckt, h, limited);
         h.vd = vd;
         if (transient) {
             const auto t = static_cast<std::size_t>(h.terminal);
@@ -294,12 +216,6 @@ struct NumericalDiode {
                 return false;
         }
         return true;
-    }
-
-    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
-    {
-        for (const Hot& h : list)
-            test.limit(h.device->truncationstep(Transient { &ckt, h.state }));
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)

@@ -165,6 +165,9 @@ private:
     void equilibriumterms();
     void equilibriumload(bool jacobian);
     void initialguess();
+    // Moves the second contact's potential by the normalised `dvce` and sets the base contact to
+    // `vbe`; the base's node.
+    Node& movebipolar(double dvce, double vbe);
     void commonterms(const Transient* step);
     void load(bool jacobian, const Transient* step);
     double avalanche(int32_t k, bool jacobian);

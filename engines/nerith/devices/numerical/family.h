@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engines/nerith/devices/family.h"
+#include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/numerical/model.h"
+
+#include <array>
+#include <memory>
+#include <span>
+
+// What the numerical diode and bipolar transistor families share: the instance and its first
+// parameters, the model's table, the device in the load record and its rebuilding, states and
+// transient start.
+
+namespace nerith::numerical {
+
+// Instance parameter ids of both; each family's own values are numbered from 10 on.
+enum : int32_t { AreaId = 1, OffId, TemperatureId, SaveId, PrintId };
+// Model parameter ids.
+enum : int32_t { DescriptionId = 101 };
+
+// The part of the load record both keep beside their terminals.
+struct Held {
+    std::unique_ptr<OneDevice> device;
+    const Structure* structure = nullptr;
+    double kelvin = 0; // what the device was built for
+    double area = 0;
+    int32_t state = 0; // the device's states; the terminal states follow them
+    int32_t terminal = 0;
+    bool off = false;
+    bool started = false; // equilibrium and a first bias were solved
+    bool settled = false; // the last solve of the device converged
+    bool transientstarted = false;
+};
+
+template <class Hot> struct Instance : Bindable<Hot> {
+    double area = 1;
+    double temp = 0;
+    bool tempgiven = false;
+    bool off = false;
+    bool save = false; // the reference's solution files, which are not written
+    int32_t print = 0;
+};
+
+// The instance rows both families begin their tables with.
+template <class Owner> constexpr std::array<Parameter<Owner>, 5> instancerows()
+{
+    return {
+        field<&Owner::area>("area", AreaId, "Area factor").initially(1),
+        field<&Owner::off>("off", OffId, "Device initially off"),
+        field<&Owner::save>("save", SaveId, "Save solutions (no files are written)"),
+        field<&Owner::print>("print", PrintId, "Print solutions (no files are written)"),
+        field<&Owner::temp, &Owner::tempgiven>("temp", TemperatureId, "Instance temperature").in("degC"),
+    };
+}
+
+// Allocates the device's states and `terminals` more after them; a failure code with its message
+// when the model has no device or the states do not fit.
+int allocatestates(IFcircuit& ckt, const Model& m, const char* name, Held& h, int32_t terminals);
+
+// Builds the device afresh when the structure, temperature or area changed since it was built, then
+// lets `reset` set up the family's own part and answer; a set-up that changes none of them keeps the
+// device and its solution.
+template <class Hot, class Reset>
+int rebuildwhenchanged(IFcircuit& ckt, const Instance<Hot>& d, Held& h, Reset reset)
+{
+    Model& m = static_cast<Model&>(*d.model);
+    const double kelvin = devicekelvin(ckt, d.tempgiven, d.temp);
+    if (h.device && h.structure == m.structure.get() && h.kelvin == kelvin && h.area == d.area)
+        return 0;
+    h.device = makedevice(ckt, m, d.name, kelvin, d.area);
+    if (!h.device)
+        return E_BADPARM;
+    h.structure = m.structure.get();
+    h.kelvin = kelvin;
+    h.area = d.area;
+    h.off = d.off;
+    h.started = false;
+    return reset();
+}
+
+// The first point of a transient starts from the operating point, also when it is taken again.
+void starttransient(Held& h, const Transient& step);
+
+// Solves equilibrium and the zero bias the device starts from.
+void startfromequilibrium(Held& h);
+
+// One Newton step of the device at a transient point; true when it converged.
+bool transientstep(Held& h, const Transient& step);
+
+// Counts a limited or unsettled iterate as not converged, but for a device held off in INITFIX.
+void countnonconvergence(IFcircuit& ckt, const Held& h, bool limited);
+
+// The hooks both families take unchanged.
+struct Family {
+    static constexpr bool Linear = false;
+    using Model = numerical::Model;
+
+    static constexpr auto modelparameters = parametertable<Model>({
+        settable<&setdescription>("description", DescriptionId, IF_STRING, "Device description"),
+    });
+
+    template <class Hot> static Model& modelof(const Instance<Hot>& d)
+    {
+        return static_cast<Model&>(*d.model);
+    }
+
+    template <class Hot> static void begin(IFcircuit&, std::span<Hot> list)
+    {
+        for (Held& h : list)
+            h.transientstarted = false;
+    }
+
+    template <class Hot>
+    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+    {
+        for (const Held& h : list)
+            test.limit(h.device->truncationstep(Transient { &ckt, h.state }));
+    }
+};
+
+} // namespace nerith::numerical
