@@ -34,16 +34,21 @@ const char* unknownselector(const Model& m)
 constexpr const char* NoAcnqsmod
     = "no AC non-quasi-static model (ACNQSMOD 1): the small-signal analyses take the charges of NQSMOD";
 
+// What of release 3.0 is left out: its cards take 3.1's equations there.
+constexpr const char* NotOf30 = "version 3.0: the charges, small-signal and noise equations are those of 3.1";
+
 void warnonce(const Model& m, const Findings& found)
 {
     if (m.warned)
         return;
     m.warned = true;
     if (!m.knownrelease)
-        note(ERR_WARNING, "BSIM3 model %s: version %s given; the equations are those of %s", m.name.c_str(),
-            m.version.c_str(), m.release == Release::V31 ? "3.1" : "3.3");
+        note(ERR_WARNING, "BSIM3 model %s: version %s given; the equations are those of 3.3", m.name.c_str(),
+            m.version.c_str());
     if (m.release == Release::V33 && m.acnqsmod == 1)
         note(ERR_WARNING, "BSIM3 model %s: %s", m.name.c_str(), NoAcnqsmod);
+    if (m.release == Release::V30)
+        note(ERR_WARNING, "BSIM3 model %s: %s", m.name.c_str(), NotOf30);
     for (const std::string& text : found.warnings)
         note(ERR_WARNING, "BSIM3 model %s: %s", m.name.c_str(), text.c_str());
 }

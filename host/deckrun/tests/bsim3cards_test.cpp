@@ -164,6 +164,34 @@ TEST(Bsim3Cards, ReleaseThreePointOneFollowsTheReference)
         1e-3, 3e-13);
 }
 
+// A card of release 3.0 over drain and gate sweeps: its hard cuts (of lambda, n, Abulk, the bulk
+// voltage's floor at -10 V from a negative K2), its poly depletion with the flat band at 0 where no
+// VTH0 is given, and a junction whose current holds beyond 0.5 V forward (3.1 continues it linearly,
+// ngspice 3.1 draws 19 % more there at 0.7 V). Its currents differ from 3.1's by up to 0.6 %.
+TEST(Bsim3Cards, ReleaseThreePointZeroFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("bsim3_v30_dc.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = r.rows();
+    ASSERT_EQ(rows.size(), 72u);
+    // row, i(vd), i(vpd), i(vf) from ngspice
+    const struct {
+        std::size_t row;
+        double id, ip, ij;
+    } cases[] = {
+        { 15, -1.05333e-08, -2.52092e-08, -1.41040e-12 },
+        { 27, -4.88323e-05, -3.72990e-05, -1.41040e-12 },
+        { 59, -4.18448e-04, -3.33596e-04, 2.585052e-06 },
+        { 70, -6.02062e-04, -5.19675e-04, 2.585051e-06 },
+    };
+    for (const auto& c : cases) {
+        const double expected[] = { c.id, c.ip, c.ij };
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(rows[c.row][k + 1], expected[k], 2e-5 * std::fabs(expected[k]) + 3e-12)
+                << "row " << c.row << " column " << k;
+    }
+}
+
 // One card as releases 3.2, 3.2.4 and 3.3. The gate current of a ramped gate with the charge
 // centroid (CAPMOD 3), where 3.3 keeps the gate drive less the surface potential's rise positive
 // and the earlier ones do not: near the threshold 3.3's exceeds the others' by 0.4 %. And pass
@@ -197,8 +225,8 @@ TEST(Bsim3Cards, ReleasesOfThreePointTwoFollowTheReference)
     }
 }
 
-// VERSION picks the release as ngspice does; 3.0 runs with 3.1's equations and an unknown one with
-// 3.3's, each with a warning; a card before 3.2 has no CAPMOD 3; ACNQSMOD 1 is left out, warned.
+// VERSION picks the release as ngspice does; 3.0 warns of what it takes from 3.1 and an unknown one
+// runs with 3.3's equations, warned; a card before 3.2 has no CAPMOD 3; ACNQSMOD 1 is left out, warned.
 TEST(Bsim3Cards, VersionsPickTheirRelease)
 {
     const std::string devices = "vd d 0 1.5\nvg g 0 1.2\nm1 d g 0 0 n l=1u w=2u\n";
@@ -206,7 +234,7 @@ TEST(Bsim3Cards, VersionsPickTheirRelease)
         const char* version;
         const char* warning; // empty: none
     } cases[] = {
-        { "3.0", "version 3.0 given; the equations are those of 3.1" },
+        { "3.0", "version 3.0: the charges, small-signal and noise equations are those of 3.1" },
         { "3.4", "version 3.4 given; the equations are those of 3.3" },
         { "3.1", "" },
         { "3.24", "" },
