@@ -35,7 +35,7 @@ constexpr const char* NoAcnqsmod
     = "no AC non-quasi-static model (ACNQSMOD 1): the small-signal analyses take the charges of NQSMOD";
 
 // What of release 3.0 is left out: its cards take 3.1's equations there.
-constexpr const char* NotOf30 = "version 3.0: the charges, small-signal and noise equations are those of 3.1";
+constexpr const char* NotOf30 = "version 3.0: the noise equations are those of 3.1";
 
 void warnonce(const Model& m, const Findings& found)
 {

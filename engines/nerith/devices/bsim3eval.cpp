@@ -57,6 +57,17 @@ Dual gatedrive30(const Constants& c, const Dual& vgst, const Dual& t10, const Du
     return drive / weak;
 }
 
+// The bulk's depletion charge of the charge-sheet models at gate drive above the flat band `t3`.
+// Release 3.0 takes the root's form wherever the root is real, not only from zero up (below, 3.0
+// takes the root of a negative number; the line of 3.1 on continues it there).
+Dual depletion(const Constants& c, double coxwl, const Dual& t3)
+{
+    const double t0 = 0.5 * c.k1ox;
+    if (c.release == Release::V30 && c.k1ox != 0 && t3.v < 0 && t0 * t0 + t3.v > 0)
+        return coxwl * c.k1ox * (sqrt(t0 * t0 + t3) - t0);
+    return bsim::depletioncharge(c.k1ox, coxwl, t3);
+}
+
 // What the current's evaluation leaves for the charges.
 struct Intermediate {
     Dual vbseff, phis, sqrtphis, vgseff, vgst, vth, n, abulk0;
@@ -98,18 +109,16 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     const Dual abulkcv = in.abulk0 * c.abulkcvfactor;
     const Partition share = partition(m.xpart);
 
+    // Release 3.0 parts the depletion charge's two forms where the gate is at the flat band, not
+    // where it is at the flat band plus the gate drive, and saturates where Vdsat meets Vds.
+    const bool first = c.release == Release::V30;
     if (c.capmod == 1) {
         const Dual arg = in.vgseff - vbseffcv - vfb - vgsteff;
-        if (arg.v <= 0) {
-            out.qg = coxwl * arg;
-        } else {
-            const double t = 0.5 * c.k1ox;
-            out.qg = coxwl * c.k1ox * (sqrt(t * t + arg) - t);
-        }
+        out.qg = (first ? arg.v + vgsteff.v <= 0 : arg.v <= 0) ? coxwl * arg : depletion(c, coxwl, arg);
         out.qb = -out.qg;
         const Dual vdsatcv = vgsteff / abulkcv;
         Dual qs;
-        if (vdsatcv.v < vds.v) {
+        if (vdsatcv.v < vds.v || (first && vdsatcv.v == vds.v)) {
             out.qg += coxwl * (vgsteff - vdsatcv / 3);
             out.qb += coxwl / 3 * (vdsatcv - vgsteff);
             const double f = share == Partition::Zero ? -2.0 / 3
@@ -118,7 +127,7 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
             qs = f * coxwl * vgsteff;
         } else {
             const Dual a = abulkcv * vds;
-            const Dual t1 = 12 * (vgsteff - 0.5 * a + 1e-20);
+            const Dual t1 = 12 * (vgsteff - 0.5 * a + (first ? 0 : 1e-20));
             const Dual t3 = a * vds / t1;
             const Dual qgi = coxwl * (vgsteff - 0.5 * vds + t3);
             const Dual qbi = coxwl * (1 - abulkcv) * (0.5 * vds - t3);
@@ -134,7 +143,7 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     if (c.capmod == 2) {
         const Dual vfbeff = flatband(vfb, in.vgseff, vbseffcv);
         const Dual qac0 = coxwl * (vfbeff - vfb);
-        const Dual qsub0 = bsim::depletioncharge(c.k1ox, coxwl, in.vgseff - vfbeff - vbseffcv - vgsteff);
+        const Dual qsub0 = depletion(c, coxwl, in.vgseff - vfbeff - vbseffcv - vgsteff);
         const Dual vdsatcv = vgsteff / abulkcv;
         const Dual v4 = vdsatcv - vds - Delta4;
         Dual vdseffcv = vdsatcv - 0.5 * (v4 + sqrt(v4 * v4 + 4 * Delta4 * vdsatcv));

@@ -192,6 +192,22 @@ TEST(Bsim3Cards, ReleaseThreePointZeroFollowsTheReference)
     }
 }
 
+// Release 3.0's charges under a ramped gate and drain: CAPMOD 1 by default, whose depletion charge
+// takes its root's form from the flat band up (3.1's gate current is 10 % off there), CAPMOD 2, and
+// CAPMOD 0, which 3.0 takes as 2 (3.1's own CAPMOD 0 differs in sign at times); a drain junction's
+// sidewall along its whole perimeter.
+TEST(Bsim3Cards, ReleaseThreePointZeroChargesFollowTheReference)
+{
+    // time, i(vg1), i(vg2), i(vg3), i(vd3) from ngspice
+    expectattimes(rundeck(deckfile("bsim3_v30_charges.cir")),
+        {
+            { 3.028e-7, 6.834175e-08, 3.627172e-08, 1.799569e-07, 0 },
+            { 7.75e-7, 1.038080e-07, 6.064450e-08, 2.852849e-07, 2.217973e-08 },
+            { 1.245e-6, -1.29311e-07, -6.94390e-08, -2.84352e-07, 1.879731e-08 },
+        },
+        1e-3, 3e-13);
+}
+
 // One card as releases 3.2, 3.2.4 and 3.3. The gate current of a ramped gate with the charge
 // centroid (CAPMOD 3), where 3.3 keeps the gate drive less the surface potential's rise positive
 // and the earlier ones do not: near the threshold 3.3's exceeds the others' by 0.4 %. And pass
@@ -234,7 +250,7 @@ TEST(Bsim3Cards, VersionsPickTheirRelease)
         const char* version;
         const char* warning; // empty: none
     } cases[] = {
-        { "3.0", "version 3.0: the charges, small-signal and noise equations are those of 3.1" },
+        { "3.0", "version 3.0: the noise equations are those of 3.1" },
         { "3.4", "version 3.4 given; the equations are those of 3.3" },
         { "3.1", "" },
         { "3.24", "" },
