@@ -1,7 +1,7 @@
 // BSIM cards through the parser into the engine: every parameter name of the BSIM1, BSIM2 and BSIM3
 // models and instances reads, a device takes the bin its size falls in, the model's warnings come
-// once per model and a fatal value names the model and the parameter; BSIM3 cards of releases 3.1
-// and 3.2 and BSIM1 away from its temperature against ngspice-39's figures on the same decks
+// once per model and a fatal value names the model and the parameter; BSIM3 cards of releases 3.0,
+// 3.1 and 3.2 and BSIM1 away from its temperature against ngspice-39's figures on the same decks
 // (host/deckrun/decks/bsim3_v*.cir, bsim1_temperature.cir).
 #include "host/deckrun/tests/rundeck.h"
 #include "engines/nerith/descriptor.h"
@@ -241,8 +241,8 @@ TEST(Bsim3Cards, ReleasesOfThreePointTwoFollowTheReference)
     }
 }
 
-// VERSION picks the release as ngspice does; 3.0 warns of what it takes from 3.1 and an unknown one
-// runs with 3.3's equations, warned; a card before 3.2 has no CAPMOD 3; ACNQSMOD 1 is left out, warned.
+// VERSION picks the release as ngspice does; an unknown one runs with 3.3's equations, warned; a
+// card of 3.1 or 3.2 has no CAPMOD 3; ACNQSMOD 1 is left out, warned.
 TEST(Bsim3Cards, VersionsPickTheirRelease)
 {
     const std::string devices = "vd d 0 1.5\nvg g 0 1.2\nm1 d g 0 0 n l=1u w=2u\n";
@@ -250,7 +250,7 @@ TEST(Bsim3Cards, VersionsPickTheirRelease)
         const char* version;
         const char* warning; // empty: none
     } cases[] = {
-        { "3.0", "version 3.0: the noise equations are those of 3.1" },
+        { "3.0", "" },
         { "3.4", "version 3.4 given; the equations are those of 3.3" },
         { "3.1", "" },
         { "3.24", "" },
@@ -374,5 +374,40 @@ TEST(Bsim3Cards, NoiseFollowsEachRelease)
         for (std::size_t k = 0; k < 3; ++k)
             EXPECT_NEAR(rows[index[k]][1], expected[k], c.tolerance * expected[k])
                 << c.version << " at " << c.bias << " V, " << rows[index[k]][0] << " Hz";
+    }
+}
+
+// Release 3.0's noise: NOIMOD 2 alone is the BSIM form, any other the classic one, whose thermal
+// noise leaves out the bulk's transconductance (3.1's NOIMOD 3 is the oxide trap model's flicker
+// noise). ngspice's release 3.0 takes the circuit's temperature for degrees Celsius in the oxide trap
+// model, 573 K at 27 C; ours takes it as kelvin, so its flicker noise's density is ngspice's times
+// 300.15 / 573.3 (at 10 Hz the flicker noise is all but the whole).
+TEST(Bsim3Cards, ReleaseThreePointZeroNoise)
+{
+    const struct {
+        const char* bias;
+        const char* noimod;
+        double at10, at1e8; // onoise (V/sqrt(Hz))
+        double tolerance;
+    } cases[] = {
+        { "1.2", "3", 8.446384e-06, 1.303854e-08, 2e-6 },
+        { "0.62", "1", 2.187442e-07, 9.143788e-09, 2e-5 },
+        // ngspice 3.660463e-06 at 10 Hz; at 100 MHz the thermal noise, its inversion charge that of
+        // the current's equations.
+        { "1.2", "2", 3.660463e-06 * std::sqrt(300.15 / 573.3), 1.335313e-08, 1e-4 },
+    };
+    std::string deck = deckfile("bsim3_noise.cir");
+    deck.replace(deck.find("version=3.3"), 11, "version=3.0");
+    deck.replace(deck.find("noimod=2"), 8, "kf=3e-27 af=1.1 noimod=");
+    for (const auto& c : cases) {
+        std::string text = deck;
+        text.replace(text.find("dc 1.2 ac"), 9, std::string("dc ") + c.bias + " ac");
+        text.insert(text.find("noimod=") + 7, c.noimod);
+        const Result r = rundeck(text);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto rows = r.rows();
+        ASSERT_EQ(rows.size(), 8u);
+        EXPECT_NEAR(rows[0][1], c.at10, c.tolerance * c.at10) << c.noimod << " at " << c.bias << " V";
+        EXPECT_NEAR(rows[7][1], c.at1e8, c.tolerance * c.at1e8) << c.noimod << " at " << c.bias << " V";
     }
 }
