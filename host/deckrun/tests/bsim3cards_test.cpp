@@ -192,6 +192,34 @@ TEST(Bsim3Cards, ReleaseThreePointZeroFollowsTheReference)
     }
 }
 
+// Release 3.0's cuts where 3.1 on bends smoothly, driven past their corners: the body's floor from
+// a positive K2 under forward bias, lambda held at 1, Abulk at 0.01, the gate-narrowed width, the
+// resistance at zero, PVAG and PDIBLCB below their knees, a poly drop reaching 1.12 V, n held at 1
+// in reverse mode. ngspice's release 3.1 draws up to four times these currents.
+TEST(Bsim3Cards, ReleaseThreePointZeroCutsFollowTheReference)
+{
+    const Result r = rundeck(deckfile("bsim3_v30_corners.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = r.rows();
+    ASSERT_EQ(rows.size(), 78u);
+    // row, i(vd), i(vr) from ngspice
+    const struct {
+        std::size_t row;
+        double forward, reverse;
+    } cases[] = {
+        { 20, -2.12190e-08, -2.09192e-04 },
+        { 33, -7.52162e-06, -3.37483e-04 },
+        { 45, -1.82329e-04, -4.35405e-04 },
+        { 51, -4.92980e-04, -5.82826e-04 },
+        { 64, -2.94374e-04, -7.04301e-04 },
+        { 76, -7.00513e-04, -8.11379e-04 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(rows[c.row][1], c.forward, 2e-5 * std::fabs(c.forward) + 3e-12) << "row " << c.row;
+        EXPECT_NEAR(rows[c.row][2], c.reverse, 2e-5 * std::fabs(c.reverse)) << "row " << c.row;
+    }
+}
+
 // Release 3.0's charges under a ramped gate and drain: CAPMOD 1 by default, whose depletion charge
 // takes its root's form from the flat band up (3.1's gate current is 10 % off there), CAPMOD 2, and
 // CAPMOD 0, which 3.0 takes as 2 (3.1's own CAPMOD 0 differs in sign at times); a drain junction's
