@@ -63,8 +63,8 @@ struct Bsim3 {
         const int32_t noimod = l.model->noimod;
         // Release 3.0 knows NOIMOD 2 alone and takes any other as 1, without the bulk's
         // transconductance.
-        const bool first = l.c.release == Release::V30;
-        if (first && noimod != 2)
+        const bool oldest = l.c.release == Release::V30;
+        if (oldest && noimod != 2)
             return kt4 * 2 * std::fabs(bsim::gm(l) + bsim::gds(l)) / 3;
         if (noimod == 2 || noimod == 4) {
             // From release 3.2.4 on the series resistance shares the channel's.

@@ -111,14 +111,14 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
 
     // Release 3.0 parts the depletion charge's two forms where the gate is at the flat band, not
     // where it is at the flat band plus the gate drive, and saturates where Vdsat meets Vds.
-    const bool first = c.release == Release::V30;
+    const bool oldest = c.release == Release::V30;
     if (c.capmod == 1) {
         const Dual arg = in.vgseff - vbseffcv - vfb - vgsteff;
-        out.qg = (first ? arg.v + vgsteff.v <= 0 : arg.v <= 0) ? coxwl * arg : depletion(c, coxwl, arg);
+        out.qg = (oldest ? arg.v + vgsteff.v <= 0 : arg.v <= 0) ? coxwl * arg : depletion(c, coxwl, arg);
         out.qb = -out.qg;
         const Dual vdsatcv = vgsteff / abulkcv;
         Dual qs;
-        if (vdsatcv.v < vds.v || (first && vdsatcv.v == vds.v)) {
+        if (vdsatcv.v < vds.v || (oldest && vdsatcv.v == vds.v)) {
             out.qg += coxwl * (vgsteff - vdsatcv / 3);
             out.qb += coxwl / 3 * (vdsatcv - vgsteff);
             const double f = share == Partition::Zero ? -2.0 / 3
@@ -127,7 +127,7 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
             qs = f * coxwl * vgsteff;
         } else {
             const Dual a = abulkcv * vds;
-            const Dual t1 = 12 * (vgsteff - 0.5 * a + (first ? 0 : 1e-20));
+            const Dual t1 = 12 * (vgsteff - 0.5 * a + (oldest ? 0 : 1e-20));
             const Dual t3 = a * vds / t1;
             const Dual qgi = coxwl * (vgsteff - 0.5 * vds + t3);
             const Dual qbi = coxwl * (1 - abulkcv) * (0.5 * vds - t3);
@@ -225,8 +225,8 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual tv = vbs - c.vbsc - 0.001;
     Dual vbseff = c.vbsc + 0.5 * (tv + sqrt(tv * tv - 0.004 * c.vbsc));
     // Release 3.0 cuts where 3.1 on bends smoothly, and lets rounding take vbseff below vbs.
-    const bool first = c.release == Release::V30;
-    if (vbseff.v < vbs.v && !first)
+    const bool oldest = c.release == Release::V30;
+    if (vbseff.v < vbs.v && !oldest)
         vbseff = vbs;
     Dual phis, sqrtphis;
     if (vbseff.v > 0) {
@@ -244,8 +244,8 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // narrow width and drain-induced barrier lowering.
     const Dual rootxdep = sqrt(xdep);
     const double v0 = c.vbi - c.phi;
-    const Dual lt1 = c.factor1 * rootxdep * (first ? atleast(1 + p[Dvt2] * vbseff, 1e-10) : onepluskept(p[Dvt2] * vbseff));
-    const Dual ltw = c.factor1 * rootxdep * (first ? atleast(1 + p[Dvt2w] * vbseff, 1e-10) : onepluskept(p[Dvt2w] * vbseff));
+    const Dual lt1 = c.factor1 * rootxdep * (oldest ? atleast(1 + p[Dvt2] * vbseff, 1e-10) : onepluskept(p[Dvt2] * vbseff));
+    const Dual ltw = c.factor1 * rootxdep * (oldest ? atleast(1 + p[Dvt2w] * vbseff, 1e-10) : onepluskept(p[Dvt2w] * vbseff));
     const Dual theta0 = rolloff(-0.5 * p[Dvt1] * leff / lt1);
     const Dual deltavth = p[Dvt0] * theta0 * v0;
     const Dual narrow = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * leff / ltw) * v0;
@@ -254,7 +254,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         + (p[Kt1] + p[Kt1l] / leff + p[Kt2] * vbseff) * tempratio;
     const double width = c.tox * c.phi / (c.weff + p[W0]);
     Dual eta = p[Eta0] + p[Etab] * vbseff;
-    if (eta.v < 1e-4 && !first)
+    if (eta.v < 1e-4 && !oldest)
         eta = (2e-4 - eta) / (3 - 2e4 * eta);
     const Dual dibl = eta * c.theta0vb0 * vds;
     const Dual vth = m.polarity * c.vth0 - p[K1] * c.sqrtphi + c.k1ox * sqrtphis - c.k2ox * vbseff - deltavth
@@ -265,12 +265,12 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual swing = (p[Nfactor] * SiliconPermittivity / xdep
                            + (p[Cdsc] + p[Cdscb] * vbseff + p[Cdscd] * vds) * theta0 + p[Cit])
         / c.cox;
-    const Dual n = first ? atleast(1 + swing, 1) : onepluskept(swing);
+    const Dual n = oldest ? atleast(1 + swing, 1) : onepluskept(swing);
 
     // Poly-silicon gate depletion.
     Dual vgseff = vgs;
     const double vfbphi = c.vfb + c.phi;
-    if (first) {
+    if (oldest) {
         // Release 3.0 takes any positive NGATE and cuts the poly's drop at 1.12 V.
         if (p[Ngate] > 0 && vgs.v > vfbphi) {
             const double t1 = 1e6 * Charge * SiliconPermittivity * p[Ngate] / (c.cox * c.cox);
@@ -290,7 +290,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual vgstnvt = vgst / t10;
     const Dual exparg = (2 * p[Voff] - vgst) / t10;
     Dual vgsteff;
-    if (first)
+    if (oldest)
         vgsteff = gatedrive30(c, vgst, t10, vgstnvt, exparg, n);
     else if (vgstnvt.v > ExpThreshold)
         vgsteff = vgst;
@@ -303,12 +303,12 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // The effective width and the source-drain resistance.
     const Dual rootdiff = sqrtphis - c.sqrtphi;
     Dual weff = c.weff - 2 * (p[Dwg] * vgsteff + p[Dwb] * rootdiff);
-    if (first)
+    if (oldest)
         weff = atleast(weff, 1e-8);
     else if (weff.v < 2e-8)
         weff = 2e-8 * (4e-8 - weff) / (6e-8 - 2 * weff);
     const Dual rdsterm = p[Prwg] * vgsteff + p[Prwb] * rootdiff;
-    const Dual rds = first ? atleast(c.rds0 * (1 + rdsterm), 0) : c.rds0 * oneplusbounded(rdsterm);
+    const Dual rds = oldest ? atleast(c.rds0 * (1 + rdsterm), 0) : c.rds0 * oneplusbounded(rdsterm);
     out.rds = rds.v;
 
     // The bulk charge factor.
@@ -318,7 +318,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual ketaterm = p[Keta] * vbseff;
     Dual abulk0 = 1 + t1 * t2;
     Dual abulk;
-    if (first) {
+    if (oldest) {
         // Release 3.0 applies KETA first and cuts both factors at 0.01.
         const Dual keta = 1 / (1 + ketaterm);
         abulk0 = atleast(keta * abulk0, 0.01);
@@ -347,7 +347,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         const Dual t3 = (vgsteff + vth + vth) / c.tox;
         degradation = t3 * (p[Ua] + p[Ub] * t3) * (1 + p[Uc] * vbseff);
     }
-    const Dual denominator = degradation.v >= -0.8 || first ? 1 + degradation
+    const Dual denominator = degradation.v >= -0.8 || oldest ? 1 + degradation
                                                              : (0.6 + degradation) / (7 + 10 * degradation);
     const Dual ueff = c.u0temp / denominator;
     out.ueff = ueff.v;
@@ -356,7 +356,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual wvcoxrds = weff * c.vsattemp * c.cox * rds;
     const Dual esatl = 2 * c.vsattemp / ueff * leff;
     // Release 3.0 cuts lambda at 1 where 3.1 on bends it.
-    const Dual lambda = first ? atmost(p[A1] * vgsteff + p[A2], 1) : saturationlambda(p[A1], p[A2], vgsteff);
+    const Dual lambda = oldest ? atmost(p[A1] * vgsteff + p[A2], 1) : saturationlambda(p[A1], p[A2], vgsteff);
     const Dual vgst2vtm = vgsteff + 2 * vtm;
     const Dual vdsat = saturationvoltage(lambda, vgst2vtm, abulk, esatl, wvcoxrds, rds);
     out.vdsat = vdsat.v;
@@ -370,7 +370,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // The early voltage at saturation.
     const Dual share = 1 - 0.5 * abulk * vdsat / vgst2vtm;
     const Dual vasat = (esatl + vdsat + 2 * wvcoxrds * vgsteff * share) / (2 / lambda - 1 + wvcoxrds * abulk);
-    if (vdseff.v > vds.v && !first)
+    if (vdseff.v > vds.v && !oldest)
         vdseff.v = vds.v;
     const Dual diffvds = vds - vdseff;
     out.vdseff = vdseff.v;
@@ -378,17 +378,17 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // Channel length modulation, drain-induced barrier lowering of the output resistance, and the
     // gate dependence of the early voltage.
     Dual vaclm = MaxExp;
-    if (p[Pclm] > 0 && (diffvds.v > 1e-10 || first))
+    if (p[Pclm] > 0 && (diffvds.v > 1e-10 || oldest))
         vaclm = leff * (abulk + vgsteff / esatl) / (p[Pclm] * abulk * c.litl) * diffvds;
     Dual vadibl = MaxExp;
     if (c.thetarout > 0) {
         const Dual t8 = abulk * vdsat;
         vadibl = (vgst2vtm - vgst2vtm * t8 / (vgst2vtm + t8)) / c.thetarout;
         const Dual t7 = p[Pdiblb] * vbseff;
-        vadibl = t7.v >= -0.9 || first ? vadibl / (1 + t7) : vadibl * (17 + 20 * t7) / (0.8 + t7);
+        vadibl = t7.v >= -0.9 || oldest ? vadibl / (1 + t7) : vadibl * (17 + 20 * t7) / (0.8 + t7);
     }
     const Dual pvagterm = p[Pvag] / esatl * vgsteff;
-    const Dual gatefactor = first ? 1 + pvagterm : oneplusbounded(pvagterm);
+    const Dual gatefactor = oldest ? 1 + pvagterm : oneplusbounded(pvagterm);
     const Dual va = vasat + gatefactor * vaclm * vadibl / (vaclm + vadibl);
 
     // Substrate current induced body effect on the output resistance.
@@ -412,7 +412,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // The substrate current.
     const double alpha = p[Alpha0] + p[Alpha1] * leff;
     // Release 3.0 draws none where rounding takes the drain voltage below its effective value.
-    if (alpha > 0 && p[Beta0] > 0 && !(first && diffvds.v < 0)) {
+    if (alpha > 0 && p[Beta0] > 0 && !(oldest && diffvds.v < 0)) {
         const double t2s = alpha / leff;
         const Dual t1s = diffvds.v > p[Beta0] / ExpThreshold ? t2s * diffvds * exp(-p[Beta0] / diffvds)
                                                              : t2s * MinExp * diffvds;

@@ -268,10 +268,10 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
 
     // The junctions at temperature; release 3.0's current keeps its value and the thermal voltage of
     // 27 C.
-    const bool first = m.release == Release::V30;
+    const bool oldest = m.release == Release::V30;
     double js = m.js;
     double jsw = m.jsw;
-    if (kelvin != nominal && !first) {
+    if (kelvin != nominal && !oldest) {
         const double t = std::exp((eg0 / vtm0 - eg / c.vtm + m.xti * std::log(kelvin / nominal)) / m.nj);
         js *= t;
         jsw *= t;
@@ -289,7 +289,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     c.mj = m.mj;
     c.mjsw = m.mjsw;
     c.mjswg = orelse(m.mjswggiven, m.mjswg, m.mjsw);
-    c.nvtm = first ? thermalvoltage(ReferenceTemperature) : c.vtm * m.nj;
+    c.nvtm = oldest ? thermalvoltage(ReferenceTemperature) : c.vtm * m.nj;
 
     // The effective size and the binned parameters there.
     const Offsets o = offsets(m, g.l, g.w);
@@ -320,7 +320,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
         p[Uc1] += m.mobmod == 3 ? -0.056 : -0.056e-9;
     if (!m.given[Dsub])
         p[Dsub] += m.bin[Drout][Base];
-    if (first && !m.given[Vbm])
+    if (oldest && !m.given[Vbm])
         p[Vbm] += Vbm30 - m.bin[Vbm][Base];
     if (older) {
         p[Noff] = 1;
@@ -356,11 +356,11 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
             return value;
         if (!m.dlcgiven || dlc <= 0)
             return 0.6 * p[Xj] * c.cox;
-        return first ? std::max(dlc * c.cox - cgl, 0.0) : dlc * c.cox - cgl;
+        return oldest ? std::max(dlc * c.cox - cgl, 0.0) : dlc * c.cox - cgl;
     };
     double cgdo = overlap(m.cgdogiven, m.cgdo, p[Cgdl]);
     double cgso = overlap(m.cgsogiven, m.cgso, p[Cgsl]);
-    double cgbo = m.cgbogiven ? m.cgbo : first ? 0 : 2 * orelse(m.dwcgiven, m.dwc, m.wint) * c.cox;
+    double cgbo = m.cgbogiven ? m.cgbo : oldest ? 0 : 2 * orelse(m.dwcgiven, m.dwc, m.wint) * c.cox;
     if (m.paramchk == 1) {
         double* values[] = { &cgdo, &cgso, &cgbo };
         const char* names[] = { "cgdo = %g is negative: zero is used", "cgso = %g is negative: zero is used",
@@ -425,20 +425,20 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     }
     // The bulk voltage's floor; release 3.0 takes it from a positive K2 (else -10 V) and does not
     // bound it by VBM.
-    if (first ? p[K2] > 0 : p[K2] < 0) {
+    if (oldest ? p[K2] > 0 : p[K2] < 0) {
         const double t = 0.5 * p[K1] / p[K2];
         c.vbsc = std::clamp(0.9 * (c.phi - t * t), -30.0, -3.0);
     } else {
-        c.vbsc = first ? -10 : -30;
+        c.vbsc = oldest ? -10 : -30;
     }
-    if (!first)
+    if (!oldest)
         c.vbsc = std::min(c.vbsc, p[Vbm]);
     if (!m.given[Vfb] || older)
         p[Vfb] = m.given[Vth0] ? type * p[Vth0] - c.phi - p[K1] * c.sqrtphi : -1;
     if (!m.given[Vth0])
         p[Vth0] = type * (p[Vfb] + c.phi + p[K1] * c.sqrtphi);
     // Release 3.0 leaves the flat band at zero where it derives the threshold.
-    if (first && !m.given[Vth0])
+    if (oldest && !m.given[Vth0])
         p[Vfb] = 0;
     c.vth0 = p[Vth0];
     c.vfb = p[Vfb];
