@@ -39,8 +39,8 @@ Dual atmost(const Dual& x, double ceiling)
 // Release 3.0's effective gate drive: the strong inversion drive over the weak inversion
 // denominator, each cut at the exponent's threshold. `t10` is 2 n vt, `vgstnvt` Vgst / t10 and
 // `exparg` (2 Voff - Vgst) / t10.
-Dual gatedrive30(const Constants& c, const Dual& vgst, const Dual& t10, const Dual& vgstnvt, const Dual& exparg,
-    const Dual& n)
+Dual gatedrive30(const Constants& c, const Dual& vgst, const Dual& t10, const Dual& vgstnvt,
+    const Dual& exparg, const Dual& n)
 {
     Dual drive;
     if (vgstnvt.v < -ExpThreshold)
@@ -244,8 +244,10 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // narrow width and drain-induced barrier lowering.
     const Dual rootxdep = sqrt(xdep);
     const double v0 = c.vbi - c.phi;
-    const Dual lt1 = c.factor1 * rootxdep * (oldest ? atleast(1 + p[Dvt2] * vbseff, 1e-10) : onepluskept(p[Dvt2] * vbseff));
-    const Dual ltw = c.factor1 * rootxdep * (oldest ? atleast(1 + p[Dvt2w] * vbseff, 1e-10) : onepluskept(p[Dvt2w] * vbseff));
+    const Dual lt1 = c.factor1 * rootxdep
+        * (oldest ? atleast(1 + p[Dvt2] * vbseff, 1e-10) : onepluskept(p[Dvt2] * vbseff));
+    const Dual ltw = c.factor1 * rootxdep
+        * (oldest ? atleast(1 + p[Dvt2w] * vbseff, 1e-10) : onepluskept(p[Dvt2w] * vbseff));
     const Dual theta0 = rolloff(-0.5 * p[Dvt1] * leff / lt1);
     const Dual deltavth = p[Dvt0] * theta0 * v0;
     const Dual narrow = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * leff / ltw) * v0;
@@ -329,8 +331,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
             abulk0 = (0.2 - abulk0) / (3 - 20 * abulk0);
         if (abulk.v < 0.1)
             abulk = (0.2 - abulk) / (3 - 20 * abulk);
-        const Dual keta
-            = ketaterm.v >= -0.9 ? 1 / (1 + ketaterm) : (17 + 20 * ketaterm) / (0.8 + ketaterm);
+        const Dual keta = ketaterm.v >= -0.9 ? 1 / (1 + ketaterm) : (17 + 20 * ketaterm) / (0.8 + ketaterm);
         abulk *= keta;
         abulk0 *= keta;
     }
@@ -347,8 +348,8 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         const Dual t3 = (vgsteff + vth + vth) / c.tox;
         degradation = t3 * (p[Ua] + p[Ub] * t3) * (1 + p[Uc] * vbseff);
     }
-    const Dual denominator = degradation.v >= -0.8 || oldest ? 1 + degradation
-                                                             : (0.6 + degradation) / (7 + 10 * degradation);
+    const Dual denominator
+        = degradation.v >= -0.8 || oldest ? 1 + degradation : (0.6 + degradation) / (7 + 10 * degradation);
     const Dual ueff = c.u0temp / denominator;
     out.ueff = ueff.v;
 
