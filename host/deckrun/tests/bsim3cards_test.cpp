@@ -195,7 +195,8 @@ TEST(Bsim3Cards, ReleaseThreePointZeroFollowsTheReference)
 // Release 3.0's cuts where 3.1 on bends smoothly, driven past their corners: the body's floor from
 // a positive K2 under forward bias, lambda held at 1, Abulk at 0.01, the gate-narrowed width, the
 // resistance at zero, PVAG and PDIBLCB below their knees, a poly drop reaching 1.12 V, n held at 1
-// in reverse mode. ngspice's release 3.1 draws up to four times these currents.
+// in reverse mode. ngspice's release 3.1 draws 2.4 times these currents in strong inversion and
+// hundreds of times in weak.
 TEST(Bsim3Cards, ReleaseThreePointZeroCutsFollowTheReference)
 {
     const Result r = rundeck(deckfile("bsim3_v30_corners.cir"));
