@@ -272,18 +272,17 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // Poly-silicon gate depletion.
     Dual vgseff = vgs;
     const double vfbphi = c.vfb + c.phi;
-    if (oldest) {
-        // Release 3.0 takes any positive NGATE and cuts the poly's drop at 1.12 V.
-        if (p[Ngate] > 0 && vgs.v > vfbphi) {
-            const double t1 = 1e6 * Charge * SiliconPermittivity * p[Ngate] / (c.cox * c.cox);
-            const Dual t2 = t1 * (sqrt(1 + 2 * (vgs - vfbphi) / t1) - 1);
-            vgseff = 0.5 * t2.v * t2.v / t1 < 1.12 ? vfbphi + t2 : vgs - 1.12;
-        }
-    } else if (p[Ngate] > 1e18 && p[Ngate] < 1e25 && vgs.v > vfbphi) {
+    // Release 3.0 takes any positive NGATE and cuts the poly's drop at 1.12 V where 3.1 on bends it.
+    const bool doped = oldest ? p[Ngate] > 0 : p[Ngate] > 1e18 && p[Ngate] < 1e25;
+    if (doped && vgs.v > vfbphi) {
         const double t1 = 1e6 * Charge * SiliconPermittivity * p[Ngate] / (c.cox * c.cox);
         const Dual t2 = t1 * (sqrt(1 + 2 * (vgs - vfbphi) / t1) - 1);
-        const Dual t7 = 1.12 - 0.5 * t2 * t2 / t1 - 0.05;
-        vgseff = vgs - (1.12 - 0.5 * (t7 + sqrt(t7 * t7 + 0.224)));
+        if (oldest) {
+            vgseff = 0.5 * t2.v * t2.v / t1 < 1.12 ? vfbphi + t2 : vgs - 1.12;
+        } else {
+            const Dual t7 = 1.12 - 0.5 * t2 * t2 / t1 - 0.05;
+            vgseff = vgs - (1.12 - 0.5 * (t7 + sqrt(t7 * t7 + 0.224)));
+        }
     }
     const Dual vgst = vgseff - vth;
 
