@@ -41,8 +41,8 @@ void warnonce(const Model& m, const Findings& found)
         return;
     m.warned = true;
     if (!m.knownrelease)
-        note(ERR_WARNING, "BSIM3 model %s: version %s given; the equations are those of %s", m.name.c_str(),
-            m.version.c_str(), m.release == Release::V31 ? "3.1" : "3.3");
+        note(ERR_WARNING, "BSIM3 model %s: version %s given; the equations are those of 3.3", m.name.c_str(),
+            m.version.c_str());
     if (m.release == Release::V33 && m.acnqsmod == 1)
         note(ERR_WARNING, "BSIM3 model %s: %s", m.name.c_str(), NoAcnqsmod);
     for (const std::string& text : found.warnings)
@@ -62,6 +62,11 @@ struct Bsim3 {
         const Channel& ch = l.ch;
         const double kt4 = 4 * Boltzmann * l.c.kelvin * l.m;
         const int32_t noimod = l.model->noimod;
+        // Release 3.0 knows NOIMOD 2 alone and takes any other as 1, without the bulk's
+        // transconductance.
+        const bool oldest = l.c.release == Release::V30;
+        if (oldest && noimod != 2)
+            return kt4 * 2 * std::fabs(bsim::gm(l) + bsim::gds(l)) / 3;
         if (noimod == 2 || noimod == 4) {
             // From release 3.2.4 on the series resistance shares the channel's.
             const double q = std::fabs(ch.qinv);
@@ -106,7 +111,7 @@ struct Bsim3 {
     }
 
     // The flicker noise at 1 Hz: the classic form of KF and AF (NOIMOD 1 and 4) or the oxide trap
-    // model of NOIA, NOIB and NOIC (NOIMOD 2 and 3).
+    // model of NOIA, NOIB and NOIC (NOIMOD 2 and 3; 2 alone in release 3.0).
     static double flickernoise(const Load& l)
     {
         const Model& m = *l.model;
@@ -114,7 +119,7 @@ struct Bsim3 {
         const Channel& ch = l.ch;
         const double cd = std::fabs(ch.ids.v);
         const int32_t noimod = m.noimod;
-        if (noimod != 2 && noimod != 3)
+        if (noimod != 2 && (noimod != 3 || c.release == Release::V30))
             return l.m * m.kf * std::pow(std::max(cd, 1e-38), m.af) / (c.leff * c.leff * c.cox);
         if (c.release < Release::V324)
             return olderflicker(l);

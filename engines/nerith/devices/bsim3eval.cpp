@@ -25,6 +25,49 @@ Dual rolloff(const Dual& x)
     return MinExp * (1 + 2 * MinExp);
 }
 
+// x cut at a floor or a ceiling, held constant beyond it (release 3.0's bounds).
+Dual atleast(const Dual& x, double floor)
+{
+    return x.v < floor ? Dual(floor) : x;
+}
+
+Dual atmost(const Dual& x, double ceiling)
+{
+    return x.v > ceiling ? Dual(ceiling) : x;
+}
+
+// Release 3.0's effective gate drive: the strong inversion drive over the weak inversion
+// denominator, each cut at the exponent's threshold. `t10` is 2 n vt, `vgstnvt` Vgst / t10 and
+// `exparg` (2 Voff - Vgst) / t10.
+Dual gatedrive30(const Constants& c, const Dual& vgst, const Dual& t10, const Dual& vgstnvt,
+    const Dual& exparg, const Dual& n)
+{
+    Dual drive;
+    if (vgstnvt.v < -ExpThreshold)
+        drive = t10.v * MinExp;
+    else if (vgstnvt.v > ExpThreshold)
+        drive = vgst;
+    else
+        drive = t10 * log(1 + exp(vgstnvt));
+    Dual weak = 1;
+    if (exparg.v > ExpThreshold)
+        weak = 1 + 2 * n.v * c.cox / c.cdep0 * MaxExp;
+    else if (exparg.v >= -ExpThreshold)
+        weak = 1 + t10 * c.cox / (c.vtm * c.cdep0) * exp(exparg);
+    return drive / weak;
+}
+
+// The bulk's depletion charge of the charge-sheet models at gate drive above the flat band `t3`.
+// Release 3.0 takes the root's form wherever the root is real, not only from zero up (below, 3.0
+// takes the root of a negative number; the line of 3.1 on continues it there).
+Dual depletion(const Constants& c, double coxwl, const Dual& t3)
+{
+    const double t0 = 0.5 * c.k1ox;
+    if (c.release == Release::V30 && c.k1ox != 0 && t3.v < 0 && t0 * t0 + t3.v > 0)
+        return coxwl * c.k1ox * (sqrt(t0 * t0 + t3) - t0);
+    return bsim::depletioncharge(c.k1ox, coxwl, t3);
+}
+
 // What the current's evaluation leaves for the charges.
 struct Intermediate {
     Dual vbseff, phis, sqrtphis, vgseff, vgst, vth, n, abulk0;
@@ -66,18 +109,16 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     const Dual abulkcv = in.abulk0 * c.abulkcvfactor;
     const Partition share = partition(m.xpart);
 
+    // Release 3.0 parts the depletion charge's two forms where the gate is at the flat band, not
+    // where it is at the flat band plus the gate drive, and saturates where Vdsat meets Vds.
+    const bool oldest = c.release == Release::V30;
     if (c.capmod == 1) {
         const Dual arg = in.vgseff - vbseffcv - vfb - vgsteff;
-        if (arg.v <= 0) {
-            out.qg = coxwl * arg;
-        } else {
-            const double t = 0.5 * c.k1ox;
-            out.qg = coxwl * c.k1ox * (sqrt(t * t + arg) - t);
-        }
+        out.qg = (oldest ? arg.v + vgsteff.v <= 0 : arg.v <= 0) ? coxwl * arg : depletion(c, coxwl, arg);
         out.qb = -out.qg;
         const Dual vdsatcv = vgsteff / abulkcv;
         Dual qs;
-        if (vdsatcv.v < vds.v) {
+        if (vdsatcv.v < vds.v || (oldest && vdsatcv.v == vds.v)) {
             out.qg += coxwl * (vgsteff - vdsatcv / 3);
             out.qb += coxwl / 3 * (vdsatcv - vgsteff);
             const double f = share == Partition::Zero ? -2.0 / 3
@@ -86,7 +127,7 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
             qs = f * coxwl * vgsteff;
         } else {
             const Dual a = abulkcv * vds;
-            const Dual t1 = 12 * (vgsteff - 0.5 * a + 1e-20);
+            const Dual t1 = 12 * (vgsteff - 0.5 * a + (oldest ? 0 : 1e-20));
             const Dual t3 = a * vds / t1;
             const Dual qgi = coxwl * (vgsteff - 0.5 * vds + t3);
             const Dual qbi = coxwl * (1 - abulkcv) * (0.5 * vds - t3);
@@ -102,7 +143,7 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     if (c.capmod == 2) {
         const Dual vfbeff = flatband(vfb, in.vgseff, vbseffcv);
         const Dual qac0 = coxwl * (vfbeff - vfb);
-        const Dual qsub0 = bsim::depletioncharge(c.k1ox, coxwl, in.vgseff - vfbeff - vbseffcv - vgsteff);
+        const Dual qsub0 = depletion(c, coxwl, in.vgseff - vfbeff - vbseffcv - vgsteff);
         const Dual vdsatcv = vgsteff / abulkcv;
         const Dual v4 = vdsatcv - vds - Delta4;
         Dual vdseffcv = vdsatcv - 0.5 * (v4 + sqrt(v4 * v4 + 4 * Delta4 * vdsatcv));
@@ -183,7 +224,9 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // The effective bulk voltage, kept above vbsc, and the surface potential.
     const Dual tv = vbs - c.vbsc - 0.001;
     Dual vbseff = c.vbsc + 0.5 * (tv + sqrt(tv * tv - 0.004 * c.vbsc));
-    if (vbseff.v < vbs.v)
+    // Release 3.0 cuts where 3.1 on bends smoothly, and lets rounding take vbseff below vbs.
+    const bool oldest = c.release == Release::V30;
+    if (vbseff.v < vbs.v && !oldest)
         vbseff = vbs;
     Dual phis, sqrtphis;
     if (vbseff.v > 0) {
@@ -201,8 +244,10 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // narrow width and drain-induced barrier lowering.
     const Dual rootxdep = sqrt(xdep);
     const double v0 = c.vbi - c.phi;
-    const Dual lt1 = c.factor1 * rootxdep * onepluskept(p[Dvt2] * vbseff);
-    const Dual ltw = c.factor1 * rootxdep * onepluskept(p[Dvt2w] * vbseff);
+    const Dual lt1 = c.factor1 * rootxdep
+        * (oldest ? atleast(1 + p[Dvt2] * vbseff, 1e-10) : onepluskept(p[Dvt2] * vbseff));
+    const Dual ltw = c.factor1 * rootxdep
+        * (oldest ? atleast(1 + p[Dvt2w] * vbseff, 1e-10) : onepluskept(p[Dvt2w] * vbseff));
     const Dual theta0 = rolloff(-0.5 * p[Dvt1] * leff / lt1);
     const Dual deltavth = p[Dvt0] * theta0 * v0;
     const Dual narrow = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * leff / ltw) * v0;
@@ -211,7 +256,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         + (p[Kt1] + p[Kt1l] / leff + p[Kt2] * vbseff) * tempratio;
     const double width = c.tox * c.phi / (c.weff + p[W0]);
     Dual eta = p[Eta0] + p[Etab] * vbseff;
-    if (eta.v < 1e-4)
+    if (eta.v < 1e-4 && !oldest)
         eta = (2e-4 - eta) / (3 - 2e4 * eta);
     const Dual dibl = eta * c.theta0vb0 * vds;
     const Dual vth = m.polarity * c.vth0 - p[K1] * c.sqrtphi + c.k1ox * sqrtphis - c.k2ox * vbseff - deltavth
@@ -222,16 +267,22 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual swing = (p[Nfactor] * SiliconPermittivity / xdep
                            + (p[Cdsc] + p[Cdscb] * vbseff + p[Cdscd] * vds) * theta0 + p[Cit])
         / c.cox;
-    const Dual n = onepluskept(swing);
+    const Dual n = oldest ? atleast(1 + swing, 1) : onepluskept(swing);
 
     // Poly-silicon gate depletion.
     Dual vgseff = vgs;
     const double vfbphi = c.vfb + c.phi;
-    if (p[Ngate] > 1e18 && p[Ngate] < 1e25 && vgs.v > vfbphi) {
+    // Release 3.0 takes any positive NGATE and cuts the poly's drop at 1.12 V where 3.1 on bends it.
+    const bool doped = oldest ? p[Ngate] > 0 : p[Ngate] > 1e18 && p[Ngate] < 1e25;
+    if (doped && vgs.v > vfbphi) {
         const double t1 = 1e6 * Charge * SiliconPermittivity * p[Ngate] / (c.cox * c.cox);
         const Dual t2 = t1 * (sqrt(1 + 2 * (vgs - vfbphi) / t1) - 1);
-        const Dual t7 = 1.12 - 0.5 * t2 * t2 / t1 - 0.05;
-        vgseff = vgs - (1.12 - 0.5 * (t7 + sqrt(t7 * t7 + 0.224)));
+        if (oldest) {
+            vgseff = 0.5 * t2.v * t2.v / t1 < 1.12 ? vfbphi + t2 : vgs - 1.12;
+        } else {
+            const Dual t7 = 1.12 - 0.5 * t2 * t2 / t1 - 0.05;
+            vgseff = vgs - (1.12 - 0.5 * (t7 + sqrt(t7 * t7 + 0.224)));
+        }
     }
     const Dual vgst = vgseff - vth;
 
@@ -240,7 +291,9 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     const Dual vgstnvt = vgst / t10;
     const Dual exparg = (2 * p[Voff] - vgst) / t10;
     Dual vgsteff;
-    if (vgstnvt.v > ExpThreshold)
+    if (oldest)
+        vgsteff = gatedrive30(c, vgst, t10, vgstnvt, exparg, n);
+    else if (vgstnvt.v > ExpThreshold)
         vgsteff = vgst;
     else if (exparg.v > ExpThreshold)
         vgsteff = vtm * c.cdep0 / c.cox * exp((vgst - p[Voff]) / (n * vtm));
@@ -251,25 +304,36 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // The effective width and the source-drain resistance.
     const Dual rootdiff = sqrtphis - c.sqrtphi;
     Dual weff = c.weff - 2 * (p[Dwg] * vgsteff + p[Dwb] * rootdiff);
-    if (weff.v < 2e-8)
+    if (oldest)
+        weff = atleast(weff, 1e-8);
+    else if (weff.v < 2e-8)
         weff = 2e-8 * (4e-8 - weff) / (6e-8 - 2 * weff);
-    const Dual rds = c.rds0 * oneplusbounded(p[Prwg] * vgsteff + p[Prwb] * rootdiff);
+    const Dual rdsterm = p[Prwg] * vgsteff + p[Prwb] * rootdiff;
+    const Dual rds = oldest ? atleast(c.rds0 * (1 + rdsterm), 0) : c.rds0 * oneplusbounded(rdsterm);
     out.rds = rds.v;
 
     // The bulk charge factor.
     const Dual t1 = 0.5 * c.k1ox / sqrtphis;
     const Dual t5 = leff / (leff + 2 * sqrt(p[Xj] * xdep));
     const Dual t2 = p[A0] * t5 + p[B0] / (c.weff + p[B1]);
-    Dual abulk0 = 1 + t1 * t2;
-    Dual abulk = abulk0 - t1 * p[Ags] * p[A0] * t5 * t5 * t5 * vgsteff;
-    if (abulk0.v < 0.1)
-        abulk0 = (0.2 - abulk0) / (3 - 20 * abulk0);
-    if (abulk.v < 0.1)
-        abulk = (0.2 - abulk) / (3 - 20 * abulk);
     const Dual ketaterm = p[Keta] * vbseff;
-    const Dual keta = ketaterm.v >= -0.9 ? 1 / (1 + ketaterm) : (17 + 20 * ketaterm) / (0.8 + ketaterm);
-    abulk *= keta;
-    abulk0 *= keta;
+    Dual abulk0 = 1 + t1 * t2;
+    Dual abulk;
+    if (oldest) {
+        // Release 3.0 applies KETA first and cuts both factors at 0.01.
+        const Dual keta = 1 / (1 + ketaterm);
+        abulk0 = atleast(keta * abulk0, 0.01);
+        abulk = atleast(abulk0 - keta * t1 * p[Ags] * p[A0] * t5 * t5 * t5 * vgsteff, 0.01);
+    } else {
+        abulk = abulk0 - t1 * p[Ags] * p[A0] * t5 * t5 * t5 * vgsteff;
+        if (abulk0.v < 0.1)
+            abulk0 = (0.2 - abulk0) / (3 - 20 * abulk0);
+        if (abulk.v < 0.1)
+            abulk = (0.2 - abulk) / (3 - 20 * abulk);
+        const Dual keta = ketaterm.v >= -0.9 ? 1 / (1 + ketaterm) : (17 + 20 * ketaterm) / (0.8 + ketaterm);
+        abulk *= keta;
+        abulk0 *= keta;
+    }
     out.abulk = abulk.v;
 
     // The mobility.
@@ -284,14 +348,15 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         degradation = t3 * (p[Ua] + p[Ub] * t3) * (1 + p[Uc] * vbseff);
     }
     const Dual denominator
-        = degradation.v >= -0.8 ? 1 + degradation : (0.6 + degradation) / (7 + 10 * degradation);
+        = degradation.v >= -0.8 || oldest ? 1 + degradation : (0.6 + degradation) / (7 + 10 * degradation);
     const Dual ueff = c.u0temp / denominator;
     out.ueff = ueff.v;
 
     // The saturation voltage.
     const Dual wvcoxrds = weff * c.vsattemp * c.cox * rds;
     const Dual esatl = 2 * c.vsattemp / ueff * leff;
-    const Dual lambda = saturationlambda(p[A1], p[A2], vgsteff);
+    // Release 3.0 cuts lambda at 1 where 3.1 on bends it.
+    const Dual lambda = oldest ? atmost(p[A1] * vgsteff + p[A2], 1) : saturationlambda(p[A1], p[A2], vgsteff);
     const Dual vgst2vtm = vgsteff + 2 * vtm;
     const Dual vdsat = saturationvoltage(lambda, vgst2vtm, abulk, esatl, wvcoxrds, rds);
     out.vdsat = vdsat.v;
@@ -305,7 +370,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // The early voltage at saturation.
     const Dual share = 1 - 0.5 * abulk * vdsat / vgst2vtm;
     const Dual vasat = (esatl + vdsat + 2 * wvcoxrds * vgsteff * share) / (2 / lambda - 1 + wvcoxrds * abulk);
-    if (vdseff.v > vds.v)
+    if (vdseff.v > vds.v && !oldest)
         vdseff.v = vds.v;
     const Dual diffvds = vds - vdseff;
     out.vdseff = vdseff.v;
@@ -313,16 +378,17 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     // Channel length modulation, drain-induced barrier lowering of the output resistance, and the
     // gate dependence of the early voltage.
     Dual vaclm = MaxExp;
-    if (p[Pclm] > 0 && diffvds.v > 1e-10)
+    if (p[Pclm] > 0 && (diffvds.v > 1e-10 || oldest))
         vaclm = leff * (abulk + vgsteff / esatl) / (p[Pclm] * abulk * c.litl) * diffvds;
     Dual vadibl = MaxExp;
     if (c.thetarout > 0) {
         const Dual t8 = abulk * vdsat;
         vadibl = (vgst2vtm - vgst2vtm * t8 / (vgst2vtm + t8)) / c.thetarout;
         const Dual t7 = p[Pdiblb] * vbseff;
-        vadibl = t7.v >= -0.9 ? vadibl / (1 + t7) : vadibl * (17 + 20 * t7) / (0.8 + t7);
+        vadibl = t7.v >= -0.9 || oldest ? vadibl / (1 + t7) : vadibl * (17 + 20 * t7) / (0.8 + t7);
     }
-    const Dual gatefactor = oneplusbounded(p[Pvag] / esatl * vgsteff);
+    const Dual pvagterm = p[Pvag] / esatl * vgsteff;
+    const Dual gatefactor = oldest ? 1 + pvagterm : oneplusbounded(pvagterm);
     const Dual va = vasat + gatefactor * vaclm * vadibl / (vaclm + vadibl);
 
     // Substrate current induced body effect on the output resistance.
@@ -345,7 +411,8 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
 
     // The substrate current.
     const double alpha = p[Alpha0] + p[Alpha1] * leff;
-    if (alpha > 0 && p[Beta0] > 0) {
+    // Release 3.0 draws none where rounding takes the drain voltage below its effective value.
+    if (alpha > 0 && p[Beta0] > 0 && !(oldest && diffvds.v < 0)) {
         const double t2s = alpha / leff;
         const Dual t1s = diffvds.v > p[Beta0] / ExpThreshold ? t2s * diffvds * exp(-p[Beta0] / diffvds)
                                                              : t2s * MinExp * diffvds;
@@ -398,6 +465,16 @@ Diode junctioncurrent(const Junction& j, double nvtm, double v, double gmin)
     if (j.saturation <= 0) {
         d.g = gmin;
         d.i = gmin * v;
+        return d;
+    }
+    if (j.held && v <= -j.vjm) {
+        d.g = gmin;
+        d.i = -j.saturation + gmin * v;
+        return d;
+    }
+    if (j.held && v >= j.vjm) {
+        d.g = gmin;
+        d.i = j.isevjm - j.saturation + gmin * v;
         return d;
     }
     if (!j.linear || v < j.vjm) {

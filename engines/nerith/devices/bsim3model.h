@@ -100,21 +100,18 @@ enum Binned : std::size_t {
     BinnedCount
 };
 
-// The releases whose equations differ, oldest first: 3.1, 3.2 (before 3.2.2), 3.2.2, 3.2.3, 3.2.4
-// and 3.3.
-enum class Release { V31, V32, V322, V323, V324, V33 };
+// The releases whose equations differ, oldest first: 3.0, 3.1, 3.2 (before 3.2.2), 3.2.2, 3.2.3,
+// 3.2.4 and 3.3.
+enum class Release { V30, V31, V32, V322, V323, V324, V33 };
 
 // The release a VERSION text names, as ngspice reads it (3.2.4 also spelt 3.24, and so on); none
-// given: 3.3. `known` is false for a version of no release here: 3.0 takes 3.1's equations, any
-// other 3.3's.
+// given: 3.3. `known` is false for a version of no release here, which takes 3.3's equations.
 inline Release releaseof(const std::string& version, bool& known)
 {
     auto starts = [&](const char* prefix) { return version.starts_with(prefix); };
     known = true;
-    if (starts("3.0")) {
-        known = false;
-        return Release::V31;
-    }
+    if (starts("3.0"))
+        return Release::V30;
     if (starts("3.1"))
         return Release::V31;
     if (version == "3.2.4" || starts("3.24"))
@@ -129,9 +126,12 @@ inline Release releaseof(const std::string& version, bool& known)
     return Release::V33;
 }
 
-// The CAPMOD of a model: as given, else the default of its release.
+// The CAPMOD of a model: as given, else the default of its release. Release 3.0 knows CAPMOD 1 and
+// takes 2's equations for any other.
 inline int32_t capmodof(bool given, int32_t capmod, Release release)
 {
+    if (release == Release::V30)
+        return !given || capmod == 1 ? 1 : 2;
     return given ? capmod : release < Release::V32 ? 2 : 3;
 }
 
@@ -141,7 +141,7 @@ enum Term : std::size_t { Base, ByLength, ByWidth, ByArea };
 struct Model : IFmodel {
     int32_t polarity = 1; // +1 N channel, -1 P channel
     int32_t capmod = 3, mobmod = 1, noimod = 1, nqsmod = 0, acnqsmod = 0, paramchk = 0, binunit = 1;
-    bool capmodgiven = false; // else CAPMOD 2 before release 3.2, 3 from it on
+    bool capmodgiven = false; // else CAPMOD 1 in release 3.0, 2 in 3.1, 3 from 3.2 on
     std::string version; // empty: not given
     Release release = Release::V33;
     bool knownrelease = true; // the version names a release here

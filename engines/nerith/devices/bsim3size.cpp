@@ -14,6 +14,9 @@ namespace {
 // Boltzmann's constant over the electron charge as the model's equations take it (V/K).
 constexpr double KOverQ = 8.617087e-5;
 
+// Release 3.0's default of VBM (V).
+constexpr double Vbm30 = -5;
+
 std::string format(const char* text, double value)
 {
     char line[160];
@@ -89,10 +92,18 @@ double capacitance(double c, double slope, double dt, const char* name, Findings
     return 0;
 }
 
-// Above IJTH the current goes on linearly; before release 3.2 above 0.5 V forward bias.
+// Above IJTH the current goes on linearly; before release 3.2 above 0.5 V forward bias. Release 3.0
+// draws no current through the perimeter and holds the current beyond 0.5 V either way.
 Junction junction(const Model& m, const Constants& c, double area, double perimeter, double js, double jsw)
 {
     Junction j;
+    if (m.release == Release::V30) {
+        j.saturation = area <= 0 ? 1e-14 : area * js;
+        j.held = j.saturation > 0;
+        j.vjm = 0.5;
+        j.isevjm = j.saturation * std::exp(j.vjm / c.nvtm);
+        return j;
+    }
     j.saturation = area <= 0 && perimeter <= 0 ? 1e-14 : area * js + perimeter * jsw;
     if (j.saturation <= 0)
         return j;
@@ -108,12 +119,16 @@ Junction junction(const Model& m, const Constants& c, double area, double perime
 }
 
 // The zero-bias capacitances of a side: its bottom, its sidewall along the field oxide and along the
-// gate (the part of the perimeter the channel's width takes).
-void junctioncapacitances(
-    Junction& j, double area, double perimeter, double weff, double cj, double cjsw, double cjswg)
+// gate (the part of the perimeter the channel's width takes). Release 3.0 takes the whole perimeter
+// for the field side.
+void junctioncapacitances(Junction& j, Release release, double area, double perimeter, double weff, double cj,
+    double cjsw, double cjswg)
 {
     j.bottom = cj * area;
-    if (perimeter < weff) {
+    if (release == Release::V30) {
+        j.sidewall = cjsw * perimeter;
+        j.gateside = 0;
+    } else if (perimeter < weff) {
         j.sidewall = 0;
         j.gateside = cjswg * perimeter;
     } else {
@@ -251,10 +266,12 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     const double eg = 1.16 - 7.02e-4 * kelvin * kelvin / (kelvin + 1108);
     c.vcrit = criticalvoltage(thermalvoltage(ReferenceTemperature), 1e-14);
 
-    // The junctions at temperature.
+    // The junctions at temperature; release 3.0's current keeps its value and the thermal voltage of
+    // 27 C.
+    const bool oldest = m.release == Release::V30;
     double js = m.js;
     double jsw = m.jsw;
-    if (kelvin != nominal) {
+    if (kelvin != nominal && !oldest) {
         const double t = std::exp((eg0 / vtm0 - eg / c.vtm + m.xti * std::log(kelvin / nominal)) / m.nj);
         js *= t;
         jsw *= t;
@@ -272,7 +289,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     c.mj = m.mj;
     c.mjsw = m.mjsw;
     c.mjswg = orelse(m.mjswggiven, m.mjswg, m.mjsw);
-    c.nvtm = c.vtm * m.nj;
+    c.nvtm = oldest ? thermalvoltage(ReferenceTemperature) : c.vtm * m.nj;
 
     // The effective size and the binned parameters there.
     const Offsets o = offsets(m, g.l, g.w);
@@ -303,6 +320,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
         p[Uc1] += m.mobmod == 3 ? -0.056 : -0.056e-9;
     if (!m.given[Dsub])
         p[Dsub] += m.bin[Drout][Base];
+    if (oldest && !m.given[Vbm])
+        p[Vbm] += Vbm30 - m.bin[Vbm][Base];
     if (older) {
         p[Noff] = 1;
         p[Voffcv] = 0;
@@ -330,14 +349,18 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     const double cf
         = m.given[Cf] ? p[Cf] : 2 * OxidePermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / m.tox);
     const double dlc = orelse(m.dlcgiven, m.dlc, m.lint);
+    // Release 3.0 keeps the overlaps from the lateral diffusion at zero or above and has no gate-bulk
+    // overlap unless given.
     auto overlap = [&](bool given, double value, double cgl) {
         if (given)
             return value;
-        return m.dlcgiven && dlc > 0 ? dlc * c.cox - cgl : 0.6 * p[Xj] * c.cox;
+        if (!m.dlcgiven || dlc <= 0)
+            return 0.6 * p[Xj] * c.cox;
+        return oldest ? std::max(dlc * c.cox - cgl, 0.0) : dlc * c.cox - cgl;
     };
     double cgdo = overlap(m.cgdogiven, m.cgdo, p[Cgdl]);
     double cgso = overlap(m.cgsogiven, m.cgso, p[Cgsl]);
-    double cgbo = m.cgbogiven ? m.cgbo : 2 * orelse(m.dwcgiven, m.dwc, m.wint) * c.cox;
+    double cgbo = m.cgbogiven ? m.cgbo : oldest ? 0 : 2 * orelse(m.dwcgiven, m.dwc, m.wint) * c.cox;
     if (m.paramchk == 1) {
         double* values[] = { &cgdo, &cgso, &cgbo };
         const char* names[] = { "cgdo = %g is negative: zero is used", "cgso = %g is negative: zero is used",
@@ -400,17 +423,23 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
         p[K2] = (p[Gamma1] - p[Gamma2]) * t1 / (2 * t2 + p[Vbm]);
         p[K1] = p[Gamma2] - 2 * p[K2] * std::sqrt(c.phi - p[Vbm]);
     }
-    if (p[K2] < 0) {
+    // The bulk voltage's floor; release 3.0 takes it from a positive K2 (else -10 V) and does not
+    // bound it by VBM.
+    if (oldest ? p[K2] > 0 : p[K2] < 0) {
         const double t = 0.5 * p[K1] / p[K2];
         c.vbsc = std::clamp(0.9 * (c.phi - t * t), -30.0, -3.0);
     } else {
-        c.vbsc = -30;
+        c.vbsc = oldest ? -10 : -30;
     }
-    c.vbsc = std::min(c.vbsc, p[Vbm]);
+    if (!oldest)
+        c.vbsc = std::min(c.vbsc, p[Vbm]);
     if (!m.given[Vfb] || older)
         p[Vfb] = m.given[Vth0] ? type * p[Vth0] - c.phi - p[K1] * c.sqrtphi : -1;
     if (!m.given[Vth0])
         p[Vth0] = type * (p[Vfb] + c.phi + p[K1] * c.sqrtphi);
+    // Release 3.0 leaves the flat band at zero where it derives the threshold.
+    if (oldest && !m.given[Vth0])
+        p[Vfb] = 0;
     c.vth0 = p[Vth0];
     c.vfb = p[Vfb];
     c.k1ox = p[K1] * m.tox / toxm;
@@ -436,8 +465,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     c.gsource = m.rsh * g.nrs > 0 ? 1 / (m.rsh * g.nrs) : 0;
     c.drain = junction(m, c, g.ad, g.pd, js, jsw);
     c.source = junction(m, c, g.as, g.ps, js, jsw);
-    junctioncapacitances(c.drain, g.ad, g.pd, c.weff, cj, cjsw, cjswg);
-    junctioncapacitances(c.source, g.as, g.ps, c.weff, cj, cjsw, cjswg);
+    junctioncapacitances(c.drain, m.release, g.ad, g.pd, c.weff, cj, cjsw, cjswg);
+    junctioncapacitances(c.source, m.release, g.as, g.ps, c.weff, cj, cjsw, cjswg);
 }
 
 } // namespace nerith::bsim3

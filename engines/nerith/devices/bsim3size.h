@@ -26,11 +26,12 @@ struct Geometry {
 };
 
 // A bulk junction of one side at temperature: its saturation current, the voltage above which its
-// current is continued linearly (none when ijth is 0) and its zero-bias capacitances.
+// current is continued linearly (none when ijth is 0) and its zero-bias capacitances. Release 3.0's
+// current is held beyond 0.5 V either way instead.
 struct Junction {
     double saturation = 0;
     double vjm = 0, isevjm = 0; // the corner and the current there
-    bool linear = false;
+    bool linear = false, held = false;
     double bottom = 0, sidewall = 0, gateside = 0; // F
 };
 

@@ -1,7 +1,7 @@
 // BSIM cards through the parser into the engine: every parameter name of the BSIM1, BSIM2 and BSIM3
 // models and instances reads, a device takes the bin its size falls in, the model's warnings come
-// once per model and a fatal value names the model and the parameter; BSIM3 cards of releases 3.1
-// and 3.2 and BSIM1 away from its temperature against ngspice-39's figures on the same decks
+// once per model and a fatal value names the model and the parameter; BSIM3 cards of releases 3.0,
+// 3.1 and 3.2 and BSIM1 away from its temperature against ngspice-39's figures on the same decks
 // (host/deckrun/decks/bsim3_v*.cir, bsim1_temperature.cir).
 #include "host/deckrun/tests/rundeck.h"
 #include "engines/nerith/descriptor.h"
@@ -164,6 +164,79 @@ TEST(Bsim3Cards, ReleaseThreePointOneFollowsTheReference)
         1e-3, 3e-13);
 }
 
+// A card of release 3.0 over drain and gate sweeps: its hard cuts (of lambda, n, Abulk, the bulk
+// voltage's floor at -10 V from a negative K2), its poly depletion with the flat band at 0 where no
+// VTH0 is given, and a junction whose current holds beyond 0.5 V forward (3.1 continues it linearly,
+// ngspice 3.1 draws 19 % more there at 0.7 V). Its currents differ from 3.1's by up to 0.6 %.
+TEST(Bsim3Cards, ReleaseThreePointZeroFollowsTheReference)
+{
+    const Result r = rundeck(deckfile("bsim3_v30_dc.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = r.rows();
+    ASSERT_EQ(rows.size(), 72u);
+    // row, i(vd), i(vpd), i(vf) from ngspice
+    const struct {
+        std::size_t row;
+        double id, ip, ij;
+    } cases[] = {
+        { 15, -1.05333e-08, -2.52092e-08, -1.41040e-12 },
+        { 27, -4.88323e-05, -3.72990e-05, -1.41040e-12 },
+        { 59, -4.18448e-04, -3.33596e-04, 2.585052e-06 },
+        { 70, -6.02062e-04, -5.19675e-04, 2.585051e-06 },
+    };
+    for (const auto& c : cases) {
+        const double expected[] = { c.id, c.ip, c.ij };
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(rows[c.row][k + 1], expected[k], 2e-5 * std::fabs(expected[k]) + 3e-12)
+                << "row " << c.row << " column " << k;
+    }
+}
+
+// Release 3.0's cuts where 3.1 on bends smoothly, driven past their corners: the body's floor from
+// a positive K2 under forward bias, lambda held at 1, Abulk at 0.01, the gate-narrowed width, the
+// resistance at zero, PVAG and PDIBLCB below their knees, a poly drop reaching 1.12 V, n held at 1
+// in reverse mode. ngspice's release 3.1 draws 2.4 times these currents in strong inversion and
+// hundreds of times in weak.
+TEST(Bsim3Cards, ReleaseThreePointZeroCutsFollowTheReference)
+{
+    const Result r = rundeck(deckfile("bsim3_v30_corners.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = r.rows();
+    ASSERT_EQ(rows.size(), 78u);
+    // row, i(vd), i(vr) from ngspice
+    const struct {
+        std::size_t row;
+        double forward, reverse;
+    } cases[] = {
+        { 20, -2.12190e-08, -2.09192e-04 },
+        { 33, -7.52162e-06, -3.37483e-04 },
+        { 45, -1.82329e-04, -4.35405e-04 },
+        { 51, -4.92980e-04, -5.82826e-04 },
+        { 64, -2.94374e-04, -7.04301e-04 },
+        { 76, -7.00513e-04, -8.11379e-04 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(rows[c.row][1], c.forward, 2e-5 * std::fabs(c.forward) + 3e-12) << "row " << c.row;
+        EXPECT_NEAR(rows[c.row][2], c.reverse, 2e-5 * std::fabs(c.reverse)) << "row " << c.row;
+    }
+}
+
+// Release 3.0's charges under a ramped gate and drain: CAPMOD 1 by default, whose depletion charge
+// takes its root's form from the flat band up (3.1's gate current is 10 % off there), CAPMOD 2, and
+// CAPMOD 0, which 3.0 takes as 2 (3.1's own CAPMOD 0 differs in sign at times); a drain junction's
+// sidewall along its whole perimeter.
+TEST(Bsim3Cards, ReleaseThreePointZeroChargesFollowTheReference)
+{
+    // time, i(vg1), i(vg2), i(vg3), i(vd3) from ngspice
+    expectattimes(rundeck(deckfile("bsim3_v30_charges.cir")),
+        {
+            { 3.028e-7, 6.834175e-08, 3.627172e-08, 1.799569e-07, 0 },
+            { 7.75e-7, 1.038080e-07, 6.064450e-08, 2.852849e-07, 2.217973e-08 },
+            { 1.245e-6, -1.29311e-07, -6.94390e-08, -2.84352e-07, 1.879731e-08 },
+        },
+        1e-3, 3e-13);
+}
+
 // One card as releases 3.2, 3.2.4 and 3.3. The gate current of a ramped gate with the charge
 // centroid (CAPMOD 3), where 3.3 keeps the gate drive less the surface potential's rise positive
 // and the earlier ones do not: near the threshold 3.3's exceeds the others' by 0.4 %. And pass
@@ -197,8 +270,8 @@ TEST(Bsim3Cards, ReleasesOfThreePointTwoFollowTheReference)
     }
 }
 
-// VERSION picks the release as ngspice does; 3.0 runs with 3.1's equations and an unknown one with
-// 3.3's, each with a warning; a card before 3.2 has no CAPMOD 3; ACNQSMOD 1 is left out, warned.
+// VERSION picks the release as ngspice does; an unknown one runs with 3.3's equations, warned; a
+// card of 3.1 or 3.2 has no CAPMOD 3; ACNQSMOD 1 is left out, warned.
 TEST(Bsim3Cards, VersionsPickTheirRelease)
 {
     const std::string devices = "vd d 0 1.5\nvg g 0 1.2\nm1 d g 0 0 n l=1u w=2u\n";
@@ -206,7 +279,7 @@ TEST(Bsim3Cards, VersionsPickTheirRelease)
         const char* version;
         const char* warning; // empty: none
     } cases[] = {
-        { "3.0", "version 3.0 given; the equations are those of 3.1" },
+        { "3.0", "" },
         { "3.4", "version 3.4 given; the equations are those of 3.3" },
         { "3.1", "" },
         { "3.24", "" },
@@ -330,5 +403,40 @@ TEST(Bsim3Cards, NoiseFollowsEachRelease)
         for (std::size_t k = 0; k < 3; ++k)
             EXPECT_NEAR(rows[index[k]][1], expected[k], c.tolerance * expected[k])
                 << c.version << " at " << c.bias << " V, " << rows[index[k]][0] << " Hz";
+    }
+}
+
+// Release 3.0's noise: NOIMOD 2 alone is the BSIM form, any other the classic one, whose thermal
+// noise leaves out the bulk's transconductance (3.1's NOIMOD 3 is the oxide trap model's flicker
+// noise). ngspice's release 3.0 takes the circuit's temperature for degrees Celsius in the oxide trap
+// model, 573 K at 27 C; ours takes it as kelvin, so its flicker noise's density is ngspice's times
+// 300.15 / 573.3 (at 10 Hz the flicker noise is all but the whole).
+TEST(Bsim3Cards, ReleaseThreePointZeroNoise)
+{
+    const struct {
+        const char* bias;
+        const char* noimod;
+        double at10, at1e8; // onoise (V/sqrt(Hz))
+        double tolerance;
+    } cases[] = {
+        { "1.2", "3", 8.446384e-06, 1.303854e-08, 2e-6 },
+        { "0.62", "1", 2.187442e-07, 9.143788e-09, 2e-5 },
+        // ngspice 3.660463e-06 at 10 Hz; at 100 MHz the thermal noise, its inversion charge that of
+        // the current's equations.
+        { "1.2", "2", 3.660463e-06 * std::sqrt(300.15 / 573.3), 1.335313e-08, 1e-4 },
+    };
+    std::string deck = deckfile("bsim3_noise.cir");
+    deck.replace(deck.find("version=3.3"), 11, "version=3.0");
+    deck.replace(deck.find("noimod=2"), 8, "kf=3e-27 af=1.1 noimod=");
+    for (const auto& c : cases) {
+        std::string text = deck;
+        text.replace(text.find("dc 1.2 ac"), 9, std::string("dc ") + c.bias + " ac");
+        text.insert(text.find("noimod=") + 7, c.noimod);
+        const Result r = rundeck(text);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto rows = r.rows();
+        ASSERT_EQ(rows.size(), 8u);
+        EXPECT_NEAR(rows[0][1], c.at10, c.tolerance * c.at10) << c.noimod << " at " << c.bias << " V";
+        EXPECT_NEAR(rows[7][1], c.at1e8, c.tolerance * c.at1e8) << c.noimod << " at " << c.bias << " V";
     }
 }
