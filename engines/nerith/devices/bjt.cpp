@@ -228,7 +228,7 @@ struct Bjt {
         // doping and charge, and with QUASIMOD 1 their temperature exponents and energy gap.
         double rco, vo, gamma, qco, vg, cn, d;
         int32_t quasimod = 0;
-        bool rcogiven = false, cngiven = false, dgiven = false;
+        bool rcogiven = false, vogiven = false, gammagiven = false, vggiven = false, cngiven = false, dgiven = false;
         bool rbmgiven = false, tnomgiven = false, isegiven = false, iscgiven = false;
         bool subsgiven = false, ibegiven = false, ibcgiven = false, issgiven = false, nkfgiven = false;
         bool tbfgiven = false, tbrgiven = false;
@@ -564,11 +564,12 @@ struct Bjt {
         field<&Model::tiss1>("tiss1", Tiss1, "ISS 1. temperature coefficient (TLEV 3)").in("1/K"),
         field<&Model::tiss2>("tiss2", Tiss2, "ISS 2. temperature coefficient (TLEV 3)").in("1/K2"),
         field<&Model::rco, &Model::rcogiven>("rco", Rco, "Epi region resistance (quasi-saturation)").in("ohm"),
-        field<&Model::vo>("vo", Vo, "Epi drift saturation voltage").in("V").initially(10),
-        field<&Model::gamma>("gamma", Gamma, "Epi doping parameter").initially(1e-11),
+        field<&Model::vo, &Model::vogiven>("vo", Vo, "Epi drift saturation voltage (default 10)").in("V"),
+        field<&Model::gamma, &Model::gammagiven>("gamma", Gamma, "Epi doping parameter (default 1e-11)"),
         field<&Model::qco>("qco", Qco, "Epi charge parameter").in("C"),
         field<&Model::quasimod>("quasimod", Quasimod, "Quasi-saturation temperature selector (0, 1)"),
-        field<&Model::vg>("vg", Vg, "Energy gap for the epi's temperature dependence").in("eV").initially(1.206),
+        field<&Model::vg, &Model::vggiven>("vg", Vg, "Energy gap for the epi's temperature dependence (default 1.206)")
+            .in("eV"),
         field<&Model::cn, &Model::cngiven>("cn", Cn, "Temperature exponent of RCO"),
         field<&Model::d, &Model::dgiven>("d", D, "Temperature exponent of VO"),
     });
@@ -625,7 +626,7 @@ struct Bjt {
         if (std::any_of(std::begin(coefficients), std::end(coefficients), bad))
             return "temperature coefficient";
         if (m.rcogiven
-            && (bad(m.rco) || notpositive(m.vo) || negative(m.gamma) || negative(m.qco) || bad(m.vg)
+            && (bad(m.rco) || (m.vogiven && notpositive(m.vo)) || negative(m.gamma) || negative(m.qco) || bad(m.vg)
                 || bad(m.cn) || bad(m.d)))
             return "quasi-saturation parameter RCO, VO, GAMMA, QCO, VG, CN or D";
         return nullptr;
@@ -771,13 +772,14 @@ struct Bjt {
         q.parallel = parallel;
         // The smallest epi resistance the reference takes.
         double rci = std::max(m.rco, 0.01);
-        double vo = m.vo;
-        double gamma = m.gamma;
+        // Defaults applied here rather than in the table, which would list them as the model's values.
+        double vo = m.vogiven ? m.vo : 10;
+        double gamma = m.gammagiven ? m.gamma : 1e-11;
         if (m.quasimod == 1) {
             const bool npn = m.polarity > 0;
             rci *= std::pow(ratio, m.cngiven ? m.cn : npn ? 2.42 : 2.2);
             vo *= std::pow(ratio, m.dgiven ? m.d : npn ? 0.87 : 0.52);
-            gamma *= std::pow(ratio, m.xti) * std::exp(-m.vg * (1 - ratio) / q.vt);
+            gamma *= std::pow(ratio, m.xti) * std::exp(-(m.vggiven ? m.vg : 1.206) * (1 - ratio) / q.vt);
         }
         q.rci = rci;
         q.vo = vo;
