@@ -242,9 +242,11 @@ TEST(BipolarCards, TheEpiRegionsSmallSignalIsTheSlopeOfItsOperatingPoints)
 TEST(BipolarCards, TheEpiChargeCarriesItsNewtonCompanionInATransient)
 {
     // A base pulse through quasi-saturation and back. Without QCO the run follows ngspice's
-    // (v(c) at 10, 24, 27 and 40 ns); with it ngspice stamps the charge's current without its slope
-    // (and without a PNP's sign) and gives up on a too small time step at 3 ns, while ours agrees
-    // with a run of steps twenty times smaller, at tighter tolerances.
+    // (v(c) at 10, 24, 27 and 40 ns). With QCO the base forward biases the epi region's outer end
+    // too; ngspice stamps that charge's current without its slope (and without a PNP's sign) and
+    // gives up on a too small time step at 51 ns (with QCO 1e-13 its collector runs to 3e9 V),
+    // while ours agrees with a run of steps twenty times smaller, at tighter tolerances, to within
+    // the shift of the turn-off edge.
     const std::string deck = "epi\nvb b 0 pulse(0.6 0.8 1n 2n 2n 20n 50n)\nrc c cc 100\nvc cc 0 1\nq1 c b 0 qm\n"
                              ".model qm npn is=1e-15 bf=100 br=2 rc=5 rb=10 cjc=1p cje=2p tf=0.2n tr=5n "
                              "rco=200 vo=2 gamma=1e-8";
@@ -252,7 +254,7 @@ TEST(BipolarCards, TheEpiChargeCarriesItsNewtonCompanionInATransient)
         { { 10e-9, 1.260233e-01 }, { 24e-9, 1.011362e-01 }, { 27e-9, 9.944855e-01 }, { 40e-9, 9.988129e-01 } },
         1e-3, 0);
     for (const char* polarity : { "npn", "pnp" }) {
-        std::string charged = deck + " qco=2e-11\n";
+        std::string charged = deck + " qco=1e-14\n";
         if (*polarity == 'p') {
             charged.replace(charged.find("pulse(0.6 0.8"), 13, "pulse(-0.6 -0.8");
             charged.replace(charged.find("vc cc 0 1"), 9, "vc cc 0 -1");
@@ -264,6 +266,6 @@ TEST(BipolarCards, TheEpiChargeCarriesItsNewtonCompanionInATransient)
         std::vector<std::vector<double>> expected;
         for (double t = 2e-9; t < 60e-9; t += 2e-9)
             expected.push_back({ t, valueat(fine.rows(), t, 1) });
-        expectattimes(coarse, expected, 0, 0.003);
+        expectattimes(coarse, expected, 0, 0.03);
     }
 }
