@@ -228,7 +228,8 @@ struct Bjt {
         // doping and charge, and with QUASIMOD 1 their temperature exponents and energy gap.
         double rco, vo, gamma, qco, vg, cn, d;
         int32_t quasimod = 0;
-        bool rcogiven = false, vogiven = false, gammagiven = false, vggiven = false, cngiven = false, dgiven = false;
+        bool rcogiven = false, vogiven = false, gammagiven = false, vggiven = false, cngiven = false,
+             dgiven = false;
         bool rbmgiven = false, tnomgiven = false, isegiven = false, iscgiven = false;
         bool subsgiven = false, ibegiven = false, ibcgiven = false, issgiven = false, nkfgiven = false;
         bool tbfgiven = false, tbrgiven = false;
@@ -244,7 +245,16 @@ struct Bjt {
 
     // The states of an instance: charge pairs, then the delayed current of excess phase; the epi
     // region's charge pair follows where the instance has one.
-    enum : int32_t { Qbe = 0, Qbc = 2, Qbx = 4, Qcs = 6, Excess = 8, StateCount = 9, Qbcx = 9, EpiStateCount = 11 };
+    enum : int32_t {
+        Qbe = 0,
+        Qbc = 2,
+        Qbx = 4,
+        Qcs = 6,
+        Excess = 8,
+        StateCount = 9,
+        Qbcx = 9,
+        EpiStateCount = 11
+    };
 
     // Cells, by row and column: collector c, base b, emitter e, substrate s, the internal
     // collector cp, base bp and emitter ep, sc, the internal node the substrate junction faces, and
@@ -563,12 +573,14 @@ struct Bjt {
         field<&Model::tisc2>("tisc2", Tisc2, "ISC 2. temperature coefficient (TLEV 3)").in("1/K2"),
         field<&Model::tiss1>("tiss1", Tiss1, "ISS 1. temperature coefficient (TLEV 3)").in("1/K"),
         field<&Model::tiss2>("tiss2", Tiss2, "ISS 2. temperature coefficient (TLEV 3)").in("1/K2"),
-        field<&Model::rco, &Model::rcogiven>("rco", Rco, "Epi region resistance (quasi-saturation)").in("ohm"),
+        field<&Model::rco, &Model::rcogiven>("rco", Rco, "Epi region resistance (quasi-saturation)")
+            .in("ohm"),
         field<&Model::vo, &Model::vogiven>("vo", Vo, "Epi drift saturation voltage (default 10)").in("V"),
         field<&Model::gamma, &Model::gammagiven>("gamma", Gamma, "Epi doping parameter (default 1e-11)"),
         field<&Model::qco>("qco", Qco, "Epi charge parameter").in("C"),
         field<&Model::quasimod>("quasimod", Quasimod, "Quasi-saturation temperature selector (0, 1)"),
-        field<&Model::vg, &Model::vggiven>("vg", Vg, "Energy gap for the epi's temperature dependence (default 1.206)")
+        field<&Model::vg, &Model::vggiven>(
+            "vg", Vg, "Energy gap for the epi's temperature dependence (default 1.206)")
             .in("eV"),
         field<&Model::cn, &Model::cngiven>("cn", Cn, "Temperature exponent of RCO"),
         field<&Model::d, &Model::dgiven>("d", D, "Temperature exponent of VO"),
@@ -626,8 +638,8 @@ struct Bjt {
         if (std::any_of(std::begin(coefficients), std::end(coefficients), bad))
             return "temperature coefficient";
         if (m.rcogiven
-            && (bad(m.rco) || (m.vogiven && notpositive(m.vo)) || negative(m.gamma) || negative(m.qco) || bad(m.vg)
-                || bad(m.cn) || bad(m.d)))
+            && (bad(m.rco) || (m.vogiven && notpositive(m.vo)) || negative(m.gamma) || negative(m.qco)
+                || bad(m.vg) || bad(m.cn) || bad(m.d)))
             return "quasi-saturation parameter RCO, VO, GAMMA, QCO, VG, CN or D";
         return nullptr;
     }
@@ -816,8 +828,8 @@ struct Bjt {
             x.place(q.ep, q.cp), x.place(q.ep, q.bp), x.place(q.s, q.s), x.place(q.s, q.sc),
             x.place(q.sc, q.s), x.place(q.b, q.cp), x.place(q.cp, q.b), x.place(q.sc, q.sc) };
         if (m.rcogiven)
-            instance.epiplaces = { x.place(q.cx, q.cx), x.place(q.cx, q.cp), x.place(q.cx, q.bp), x.place(q.cp, q.cx),
-                x.place(q.bp, q.cx) };
+            instance.epiplaces = { x.place(q.cx, q.cx), x.place(q.cx, q.cp), x.place(q.cx, q.bp),
+                x.place(q.cp, q.cx), x.place(q.bp, q.cx) };
         return 0;
     }
 
@@ -1263,7 +1275,8 @@ struct Bjt {
         if (!voltagesettled(v.vbe, q.vbe, o) || !voltagesettled(v.vbc, q.vbc, o) || !voltagesettled(v.vbx, q.vbx, o)
             || !voltagesettled(v.vcs, q.vcs, o))
             return false;
-        if (q.epi && !voltagesettled(q.model->polarity * (ckt.solution[q.bp] - ckt.solution[q.cx]), q.vbcx, o))
+        if (q.epi
+            && !voltagesettled(q.model->polarity * (ckt.solution[q.bp] - ckt.solution[q.cx]), q.vbcx, o))
             return false;
         const Prediction p = predict(q, v);
         return currentsettled(p.cc, q.cc, 0, o) && currentsettled(p.cb, q.cb, 0, o);
@@ -1290,7 +1303,8 @@ struct Bjt {
             move(Qbx, q.cbx * (v.vbx - q.vbx));
             move(Qcs, q.ccs * (v.vcs - q.vcs));
             if (q.epi)
-                move(Qbcx, q.capbcx * (q.model->polarity * (ckt.solution[q.bp] - ckt.solution[q.cx]) - q.vbcx));
+                move(Qbcx,
+                    q.capbcx * (q.model->polarity * (ckt.solution[q.bp] - ckt.solution[q.cx]) - q.vbcx));
         }
         if (test)
             truncation(ckt, list, *test);

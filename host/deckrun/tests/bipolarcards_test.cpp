@@ -215,8 +215,8 @@ TEST(BipolarCards, TheEpiRegionLimitsTheCollectorCurrentInQuasiSaturation)
             2.625277060579e-04 },
     };
     expectcases(EpiModels, std::begin(cases), std::end(cases), 1e-8);
-    expectrefused("epi\n.model qz npn rco=10 vo=0\nvb b 0 0.7\nq1 0 b 0 qz\n.op\n.print op i(vb)\n.end\n",
-        "qz");
+    expectrefused(
+        "epi\n.model qz npn rco=10 vo=0\nvb b 0 0.7\nq1 0 b 0 qz\n.op\n.print op i(vb)\n.end\n", "qz");
 }
 
 TEST(BipolarCards, TheEpiRegionsSmallSignalIsTheSlopeOfItsOperatingPoints)
@@ -225,7 +225,8 @@ TEST(BipolarCards, TheEpiRegionsSmallSignalIsTheSlopeOfItsOperatingPoints)
     // quotient. ngspice's slope of the epi current by the internal junction voltage is wrong
     // where GAMMA matters: -0.19428 S here for the NPN, against the difference quotient's -0.19156.
     for (const char* polarity : { "", "-" }) {
-        const std::string cards = std::string("vc c 0 ") + polarity + "0.4\nq1 c b 0 q" + (*polarity ? "p" : "n");
+        const std::string cards
+            = std::string("vc c 0 ") + polarity + "0.4\nq1 c b 0 q" + (*polarity ? "p" : "n");
         auto collector = [&](const char* base) {
             return rundeck(std::string("epi\n") + EpiModels + cards + "\nvb b 0 " + polarity + base
                 + "\n.op\n.print op i(vc)\n.end\n")
@@ -247,11 +248,13 @@ TEST(BipolarCards, TheEpiChargeCarriesItsNewtonCompanionInATransient)
     // gives up on a too small time step at 51 ns (with QCO 1e-13 its collector runs to 3e9 V),
     // while ours agrees with a run of steps twenty times smaller, at tighter tolerances, to within
     // the shift of the turn-off edge.
-    const std::string deck = "epi\nvb b 0 pulse(0.6 0.8 1n 2n 2n 20n 50n)\nrc c cc 100\nvc cc 0 1\nq1 c b 0 qm\n"
-                             ".model qm npn is=1e-15 bf=100 br=2 rc=5 rb=10 cjc=1p cje=2p tf=0.2n tr=5n "
-                             "rco=200 vo=2 gamma=1e-8";
+    const std::string deck
+        = "epi\nvb b 0 pulse(0.6 0.8 1n 2n 2n 20n 50n)\nrc c cc 100\nvc cc 0 1\nq1 c b 0 qm\n"
+          ".model qm npn is=1e-15 bf=100 br=2 rc=5 rb=10 cjc=1p cje=2p tf=0.2n tr=5n "
+          "rco=200 vo=2 gamma=1e-8";
     expectattimes(rundeck(deck + "\n.tran 0.1n 60n\n.print tran v(c)\n.end\n"),
-        { { 10e-9, 1.260233e-01 }, { 24e-9, 1.011362e-01 }, { 27e-9, 9.944855e-01 }, { 40e-9, 9.988129e-01 } },
+        { { 10e-9, 1.260233e-01 }, { 24e-9, 1.011362e-01 }, { 27e-9, 9.944855e-01 },
+            { 40e-9, 9.988129e-01 } },
         1e-3, 0);
     for (const char* polarity : { "npn", "pnp" }) {
         std::string charged = deck + " qco=1e-14\n";
@@ -261,7 +264,8 @@ TEST(BipolarCards, TheEpiChargeCarriesItsNewtonCompanionInATransient)
             charged.replace(charged.find("npn"), 3, "pnp");
         }
         const Result coarse = rundeck(charged + ".tran 0.1n 60n\n.print tran v(c)\n.end\n");
-        const Result fine = rundeck(charged + ".options reltol=1e-6\n.tran 0.1n 60n 0 5p\n.print tran v(c)\n.end\n");
+        const Result fine
+            = rundeck(charged + ".options reltol=1e-6\n.tran 0.1n 60n 0 5p\n.print tran v(c)\n.end\n");
         ASSERT_EQ(fine.status, 0) << fine.err;
         std::vector<std::vector<double>> expected;
         for (double t = 2e-9; t < 60e-9; t += 2e-9)
