@@ -215,6 +215,10 @@ TEST(BipolarCards, TheEpiRegionLimitsTheCollectorCurrentInQuasiSaturation)
             2.625277060579e-04 },
     };
     expectcases(EpiModels, std::begin(cases), std::end(cases), 1e-8);
+    // The collector resistance's noise comes from its own two ends; the epi region is noiseless.
+    const Case noise { "vb b 0 dc 0.78 ac 1\nrs b bb 1k\nvc cc 0 0.4\nrl cc c 100\nq1 c bb 0 qs",
+        ".noise v(c) vb dec 1 1meg 1meg", "onoise", 1.623063943027e-09 };
+    expectcases(EpiModels, &noise, &noise + 1, 1e-7);
     expectrefused(
         "epi\n.model qz npn rco=10 vo=0\nvb b 0 0.7\nq1 0 b 0 qz\n.op\n.print op i(vb)\n.end\n", "qz");
 }
