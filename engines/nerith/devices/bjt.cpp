@@ -182,6 +182,14 @@ enum : int32_t {
     Tisc2,
     Tiss1,
     Tiss2,
+    Rco,
+    Vo,
+    Gamma,
+    Qco,
+    Quasimod,
+    Vg,
+    Cn,
+    D,
 };
 
 // The geometries SUBS selects: the substrate junction under the collector or under the base.
@@ -216,6 +224,12 @@ struct Bjt {
         double tvar1, tvar2, ctc, cte, cts, tvjc, tvje, tvjs, titf1, titf2, ttf1, ttf2, ttr1, ttr2;
         double tmje1, tmje2, tmjc1, tmjc2, tmjs1, tmjs2, tns1, tns2, tis1, tis2, tise1, tise2;
         double tisc1, tisc2, tiss1, tiss2;
+        // Quasi-saturation, where RCO is given: the epi region's resistance, drift saturation voltage,
+        // doping and charge, and with QUASIMOD 1 their temperature exponents and energy gap.
+        double rco, vo, gamma, qco, vg, cn, d;
+        int32_t quasimod = 0;
+        bool rcogiven = false, vogiven = false, gammagiven = false, vggiven = false, cngiven = false,
+             dgiven = false;
         bool rbmgiven = false, tnomgiven = false, isegiven = false, iscgiven = false;
         bool subsgiven = false, ibegiven = false, ibcgiven = false, issgiven = false, nkfgiven = false;
         bool tbfgiven = false, tbrgiven = false;
@@ -229,11 +243,22 @@ struct Bjt {
         mutable bool gradingnoted = false; // the limiting of a grading coefficient was reported
     };
 
-    // The states of an instance: charge pairs, then the delayed current of excess phase.
-    enum : int32_t { Qbe = 0, Qbc = 2, Qbx = 4, Qcs = 6, Excess = 8, StateCount = 9 };
+    // The states of an instance: charge pairs, then the delayed current of excess phase; the epi
+    // region's charge pair follows where the instance has one.
+    enum : int32_t {
+        Qbe = 0,
+        Qbc = 2,
+        Qbx = 4,
+        Qcs = 6,
+        Excess = 8,
+        StateCount = 9,
+        Qbcx = 9,
+        EpiStateCount = 11
+    };
 
     // Cells, by row and column: collector c, base b, emitter e, substrate s, the internal
-    // collector cp, base bp and emitter ep, and sc, the internal node the substrate junction faces.
+    // collector cp, base bp and emitter ep, sc, the internal node the substrate junction faces, and
+    // cx, the collector resistance's inner end (cp but for an epi region).
     enum : std::size_t {
         Cc,
         Bb,
@@ -241,10 +266,10 @@ struct Bjt {
         BpBp,
         CpCp,
         EpEp,
-        CCp,
+        CCx,
         BBp,
         EEp,
-        CpC,
+        CxC,
         CpBp,
         CpEp,
         BpB,
@@ -258,8 +283,13 @@ struct Bjt {
         ScS,
         BCp,
         CpB,
-        ScSc
+        ScSc,
+        CellCount
     };
+
+    // The epi region's cells: its outer node cx (the collector resistance's inner end) against
+    // itself, the intrinsic collector cp and the internal base bp, and theirs against it.
+    enum : std::size_t { CxCx, CxCp, CxBp, CpCx, BpCx, EpiCellCount };
 
     struct Hot {
         const Model* model;
@@ -297,7 +327,19 @@ struct Bjt {
         // lateral one (subtype).
         int32_t sc;
         int32_t state;
-        std::array<int32_t, 24> cells;
+        std::array<int32_t, CellCount> cells;
+        // Quasi-saturation (RCO given): the epi region between cx and cp carries Kull's current,
+        // and its charge lies between bp and cx. At the run's temperature, the parallel multiplier
+        // folded into rci and qco.
+        bool epi;
+        double parallel, rci, vo, gamma, qco;
+        int32_t cx;
+        // The last iterate: the voltage across the epi's outer end, the current's slopes by the
+        // epi voltage vrci = vbc - vbcx, by vbc and by vbcx, the charge's capacitance and the
+        // companion's conductance and currents into cx and bp.
+        double vbcx, girci, gibc, gibcx, capbcx, gbcx;
+        double episources[3];
+        std::array<int32_t, EpiCellCount> epicells;
     };
 
     struct Instance : Bindable<Hot> {
@@ -307,6 +349,8 @@ struct Bjt {
         bool off = false;
         bool tempgiven = false;
         Node* cnode = nullptr;
+        Node* epinode = nullptr;
+        std::array<int32_t, EpiCellCount> epiplaces {}; // the epi region's places, where it has one
         Node* bnode = nullptr;
         Node* enode = nullptr;
     };
@@ -529,6 +573,17 @@ struct Bjt {
         field<&Model::tisc2>("tisc2", Tisc2, "ISC 2. temperature coefficient (TLEV 3)").in("1/K2"),
         field<&Model::tiss1>("tiss1", Tiss1, "ISS 1. temperature coefficient (TLEV 3)").in("1/K"),
         field<&Model::tiss2>("tiss2", Tiss2, "ISS 2. temperature coefficient (TLEV 3)").in("1/K2"),
+        field<&Model::rco, &Model::rcogiven>("rco", Rco, "Epi region resistance (quasi-saturation)")
+            .in("ohm"),
+        field<&Model::vo, &Model::vogiven>("vo", Vo, "Epi drift saturation voltage (default 10)").in("V"),
+        field<&Model::gamma, &Model::gammagiven>("gamma", Gamma, "Epi doping parameter (default 1e-11)"),
+        field<&Model::qco>("qco", Qco, "Epi charge parameter").in("C"),
+        field<&Model::quasimod>("quasimod", Quasimod, "Quasi-saturation temperature selector (0, 1)"),
+        field<&Model::vg, &Model::vggiven>(
+            "vg", Vg, "Energy gap for the epi's temperature dependence (default 1.206)")
+            .in("eV"),
+        field<&Model::cn, &Model::cngiven>("cn", Cn, "Temperature exponent of RCO"),
+        field<&Model::d, &Model::dgiven>("d", D, "Temperature exponent of VO"),
     });
 
     static const char* unsound(const Model& m)
@@ -582,6 +637,10 @@ struct Bjt {
             m.tisc2, m.tiss1, m.tiss2 };
         if (std::any_of(std::begin(coefficients), std::end(coefficients), bad))
             return "temperature coefficient";
+        if (m.rcogiven
+            && (bad(m.rco) || (m.vogiven && notpositive(m.vo)) || negative(m.gamma) || negative(m.qco)
+                || bad(m.vg) || bad(m.cn) || bad(m.d)))
+            return "quasi-saturation parameter RCO, VO, GAMMA, QCO, VG, CN or D";
         return nullptr;
     }
 
@@ -701,6 +760,7 @@ struct Bjt {
         q.gepr = m.re > 0 ? area / (m.re * quadratic(dt, m.tre1, m.tre2)) : 0;
         q.rbpr = (m.rbmgiven ? m.rbm : m.rb) * quadratic(dt, m.trm1, m.trm2) / area;
         q.rbpi = m.rb * quadratic(dt, m.trb1, m.trb2) / area - q.rbpr;
+        quasisaturation(m, instance.multiplier, ratio, q);
         const bool emission = q.nf > 0 && q.nr > 0 && q.ne > 0 && q.nc > 0 && q.subvtn > 0;
         if (!emission || !(q.betaf > 0) || !(q.betar > 0) || !(q.gcpr >= 0) || !(q.gepr >= 0)
             || !(q.rbpr >= 0) || !(q.rbpi + q.rbpr >= 0) || !(q.cscap >= 0) || !(q.becap >= 0)
@@ -716,6 +776,29 @@ struct Bjt {
         return 0;
     }
 
+    // The epi region's values at the run's temperature. Unlike the other parameters they scale with
+    // the parallel multiplier alone, not the area.
+    static void quasisaturation(const Model& m, double parallel, double ratio, Hot& q)
+    {
+        q.epi = m.rcogiven;
+        q.parallel = parallel;
+        // The smallest epi resistance the reference takes.
+        double rci = std::max(m.rco, 0.01);
+        // Defaults applied here rather than in the table, which would list them as the model's values.
+        double vo = m.vogiven ? m.vo : 10;
+        double gamma = m.gammagiven ? m.gamma : 1e-11;
+        if (m.quasimod == 1) {
+            const bool npn = m.polarity > 0;
+            rci *= std::pow(ratio, m.cngiven ? m.cn : npn ? 2.42 : 2.2);
+            vo *= std::pow(ratio, m.dgiven ? m.d : npn ? 0.87 : 0.52);
+            gamma *= std::pow(ratio, m.xti) * std::exp(-(m.vggiven ? m.vg : 1.206) * (1 - ratio) / q.vt);
+        }
+        q.rci = rci;
+        q.vo = vo;
+        q.gamma = gamma;
+        q.qco = m.qco * parallel;
+    }
+
     static int bind(IFcircuit& ckt, Instance& instance, Hot& q)
     {
         int32_t nodes[3];
@@ -727,47 +810,65 @@ struct Bjt {
         const Node* substrate = ckt.terminal(instance, 3);
         q.s = substrate && !substrate->deleted ? substrate->number : 0;
         const Model& m = modelof(instance);
-        q.cp = m.rc > 0 ? internalnode(ckt, instance, instance.cnode, "collector") : q.c;
+        // With an epi region the intrinsic collector is the "collector" node, the collector
+        // resistance's inner end "collCX".
+        const char* outer = m.rcogiven ? "collCX" : "collector";
+        q.cx = m.rc > 0 ? internalnode(ckt, instance, instance.cnode, outer) : q.c;
+        q.cp = m.rcogiven ? internalnode(ckt, instance, instance.epinode, "collector") : q.cx;
         q.bp = m.rb > 0 ? internalnode(ckt, instance, instance.bnode, "base") : q.b;
         q.ep = m.re > 0 ? internalnode(ckt, instance, instance.enode, "emitter") : q.e;
         q.sc = m.geometry() == Vertical ? q.cp : q.bp;
-        if ((q.state = ckt.models.allocstates(StateCount)) < 0)
+        if ((q.state = ckt.models.allocstates(m.rcogiven ? EpiStateCount : StateCount)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", instance.name);
         SparseMatrix& x = ckt.matrix;
         q.cells = { x.place(q.c, q.c), x.place(q.b, q.b), x.place(q.e, q.e), x.place(q.bp, q.bp),
-            x.place(q.cp, q.cp), x.place(q.ep, q.ep), x.place(q.c, q.cp), x.place(q.b, q.bp),
-            x.place(q.e, q.ep), x.place(q.cp, q.c), x.place(q.cp, q.bp), x.place(q.cp, q.ep),
+            x.place(q.cp, q.cp), x.place(q.ep, q.ep), x.place(q.c, q.cx), x.place(q.b, q.bp),
+            x.place(q.e, q.ep), x.place(q.cx, q.c), x.place(q.cp, q.bp), x.place(q.cp, q.ep),
             x.place(q.bp, q.b), x.place(q.bp, q.cp), x.place(q.bp, q.ep), x.place(q.ep, q.e),
             x.place(q.ep, q.cp), x.place(q.ep, q.bp), x.place(q.s, q.s), x.place(q.s, q.sc),
             x.place(q.sc, q.s), x.place(q.b, q.cp), x.place(q.cp, q.b), x.place(q.sc, q.sc) };
+        if (m.rcogiven)
+            instance.epiplaces = { x.place(q.cx, q.cx), x.place(q.cx, q.cp), x.place(q.cx, q.bp),
+                x.place(q.cp, q.cx), x.place(q.bp, q.cx) };
         return 0;
+    }
+
+    static void attach(Instance& instance, const SparseMatrix& matrix)
+    {
+        if (!modelof(instance).rcogiven)
+            return;
+        for (std::size_t j = 0; j < EpiCellCount; ++j)
+            instance.hot->epicells[j] = matrix.entry(instance.epiplaces[j]);
     }
 
     // The junction voltages this iteration starts from (type-corrected): the initial-junction
     // guesses, the initial voltages at the first point of a transient with UIC (which solves no
     // operating point), or the solution limited against the last iterate. The substrate junction's
     // `vcs`, the solution's, is limited only where it has a diode. `limited` when limiting changed one.
+    // `vbcx`, the base's voltage over the epi region's outer end, is not limited; a guess puts no
+    // voltage across the epi region.
     static void junctionvoltages(
-        IFcircuit& ckt, const Hot& q, double& vbe, double& vbc, double& vcs, bool& limited)
+        IFcircuit& ckt, const Hot& q, double& vbe, double& vbc, double& vcs, double& vbcx, bool& limited)
     {
         limited = false;
         const uint32_t mode = ckt.mode;
         if ((mode & MODE_INITTRAN) && (mode & MODE_UIC)) {
             vbe = q.icvbe;
-            vbc = q.icvbe - q.icvce;
+            vbc = vbcx = q.icvbe - q.icvce;
             return;
         }
         if (mode & MODE_INITJCT) {
             vbe = q.off ? 0 : q.vcrit;
-            vbc = 0;
+            vbc = vbcx = 0;
             return;
         }
         if ((mode & MODE_INITFIX) && q.off) {
-            vbe = vbc = 0;
+            vbe = vbc = vbcx = 0;
             return;
         }
         const double* x = ckt.solution.data();
         const int32_t type = q.model->polarity;
+        vbcx = type * (x[q.bp] - x[q.cx]);
         bool first = false;
         bool second = false;
         vbe = pnjlim(type * (x[q.bp] - x[q.ep]), q.vbe, q.vt, q.vcrit, first);
@@ -807,8 +908,43 @@ struct Bjt {
         return { ideal.i, ideal.g, leak.i + gmin * v, leak.g + gmin };
     }
 
-    // Integrates the charge pair at `index` of the instance: the current into it and its
-    // conductance from the capacitance.
+    // Kull's epi region: the current from its outer end to the intrinsic collector and the charges
+    // at its two ends, with their slopes. At or below zero epi voltage it is a plain resistance.
+    struct Epi {
+        double i = 0, gr = 0, gi = 0, gx = 0; // slopes by vrci, vbc and vbcx
+        double qbci = 0, cbci = 0, qbcx = 0, cbcx = 0;
+    };
+    static Epi epiregion(const Hot& q, double vrci, double vbc, double vbcx, double gmin)
+    {
+        Epi e;
+        const double m = q.parallel;
+        const double vt = q.vt;
+        const double ei = q.gamma * std::exp(vbc / vt);
+        const double ex = q.gamma * std::exp(vbcx / vt);
+        const double ki = std::sqrt(1 + ei);
+        const double kx = std::sqrt(1 + ex);
+        const double dki = ei / (2 * vt * ki);
+        const double dkx = ex / (2 * vt * kx);
+        e.qbci = q.qco * ki;
+        e.cbci = q.qco * dki;
+        e.qbcx = q.qco * kx;
+        e.cbcx = q.qco * dkx;
+        if (!(vrci > 0)) {
+            e.gr = (1 / q.rci + gmin) * m;
+            e.i = e.gr * vrci;
+            return e;
+        }
+        // The voltage the carriers injected at either end add to the ohmic drop.
+        const double vcorr = vt * (ki - kx - std::log((1 + ki) / (1 + kx)));
+        const double quot = 1 + vrci / q.vo;
+        const double iohm = (vrci + vcorr) / q.rci;
+        e.i = (iohm / quot + gmin * vrci) * m;
+        e.gr = (1 / (q.rci * quot) - iohm / (q.vo * quot * quot) + gmin) * m;
+        e.gi = vt * dki * ki / (1 + ki) / (q.rci * quot) * m;
+        e.gx = -vt * dkx * kx / (1 + kx) / (q.rci * quot) * m;
+        return e;
+    }
+
     // What every instance's load reads of the circuit in one iteration.
     struct Pass {
         IFcircuit& ckt;
@@ -848,9 +984,11 @@ struct Bjt {
         double vbe;
         double vbc;
         double vcs = q.subtype * (x[q.s] - x[q.sc]);
+        double vbcx;
         bool limited;
-        junctionvoltages(ckt, q, vbe, vbc, vcs, limited);
+        junctionvoltages(ckt, q, vbe, vbc, vcs, vbcx, limited);
         const double vbx = type * (x[q.b] - x[q.cp]);
+        const Epi epi = q.epi ? epiregion(q, vbc - vbcx, vbc, vbcx, gmin) : Epi {};
 
         const Junction fe = junction(vbe, q.csat, q.nf * q.vt, q.c2, q.ne * q.vt, gmin);
         const Junction re = junction(vbc, q.csatbc, q.nr * q.vt, q.c4, q.nc * q.vt, gmin);
@@ -939,6 +1077,8 @@ struct Bjt {
         double geqbx = 0;
         double cqbx = 0;
         double cqcs = 0;
+        double cqbcx = 0;
+        double gbcx = 0;
         if (in.charges) {
             // Forward transit time, raised by XTF with VBC and the current.
             double cbe = fe.i;
@@ -969,12 +1109,13 @@ struct Bjt {
             const Depletion bx = depletion(vbx, q.bccap * (1 - m.xcjc), q.bcpot, q.mjc, m.fc, q.bccorner);
             const Depletion cs = substrate(vcs, q.cscap, q.cspot, q.mjs);
             q.cpi = q.tf * gbe + be.capacitance;
-            q.cmu = q.tr * re.g + bc.capacitance;
+            q.cmu = q.tr * re.g + bc.capacitance + epi.cbci;
             q.cbx = bx.capacitance;
             q.ccs = cs.capacitance;
             if (transient) {
                 const double cqbe = integratestate(ckt, q.state + Qbe, q.tf * cbe + be.charge, first);
-                const double cqbc = integratestate(ckt, q.state + Qbc, q.tr * re.i + bc.charge, first);
+                const double cqbc
+                    = integratestate(ckt, q.state + Qbc, q.tr * re.i + bc.charge + epi.qbci, first);
                 cqbx = integratestate(ckt, q.state + Qbx, bx.charge, first);
                 cqcs = integratestate(ckt, q.state + Qcs, cs.charge, first);
                 geqcb *= slope;
@@ -984,6 +1125,9 @@ struct Bjt {
                 gccs = slope * q.ccs;
                 cb += cqbe + cqbc;
                 cc -= cqbc;
+                if (q.epi)
+                    cqbcx = integratestate(ckt, q.state + Qbcx, epi.qbcx, first);
+                gbcx = slope * epi.cbcx;
             }
         }
 
@@ -1017,6 +1161,38 @@ struct Bjt {
         q.sources[3] = ceqbe;
         q.sources[4] = -ceqcs;
         q.sources[5] = ceqcs;
+        if (q.epi) {
+            const double vrci = vbc - vbcx;
+            q.vbcx = vbcx;
+            q.girci = epi.gr;
+            q.gibc = epi.gi;
+            q.gibcx = epi.gx;
+            q.capbcx = epi.cbcx;
+            q.gbcx = gbcx;
+            // The epi charge's current with its Newton companion, in the transistor's polarity.
+            const double ceqbcx = type * (cqbcx - gbcx * vbcx);
+            const double ceqrci = type * (epi.i - epi.gr * vrci - epi.gi * vbc - epi.gx * vbcx);
+            q.episources[0] = ceqbcx - ceqrci;
+            q.episources[1] = ceqrci;
+            q.episources[2] = -ceqbcx;
+        }
+    }
+
+    // The epi region's conductances: its current's slopes from cx to cp, and the charge between
+    // bp and cx with conductance `gbcx`, real or imaginary.
+    static void stampepi(const Hot& q, double* a, double* x, double gbcx)
+    {
+        const double gr = q.girci, gi = q.gibc, gx = q.gibcx;
+        a[q.epicells[CxCx]] += q.gcpr + gr - gx;
+        a[q.epicells[CxCp]] -= gr + gi;
+        a[q.epicells[CxBp]] += gi + gx;
+        a[q.epicells[CpCx]] += gx - gr;
+        a[q.cells[CpCp]] += gr + gi;
+        a[q.cells[CpBp]] -= gi + gx;
+        x[q.epicells[CxCx]] += gbcx;
+        x[q.epicells[CxBp]] -= gbcx;
+        x[q.cells[BpBp]] += gbcx;
+        x[q.epicells[BpCx]] -= gbcx;
     }
 
     // Stamps the companion of the last iterate.
@@ -1037,12 +1213,14 @@ struct Bjt {
         a[q.cells[Bb]] += gx + geqbx;
         a[q.cells[Ee]] += q.gepr;
         a[q.cells[BpBp]] += gx + gpi + gmu + geqcb;
-        a[q.cells[CpCp]] += gmu + go + q.gcpr + geqbx;
+        // With an epi region the collector resistance ends at cx, not cp.
+        const double gcpr = q.epi ? 0 : q.gcpr;
+        a[q.cells[CpCp]] += gmu + go + gcpr + geqbx;
         a[q.cells[EpEp]] += gpi + q.gepr + gm + go;
-        a[q.cells[CCp]] -= q.gcpr;
+        a[q.cells[CCx]] -= q.gcpr;
         a[q.cells[BBp]] -= gx;
         a[q.cells[EEp]] -= q.gepr;
-        a[q.cells[CpC]] -= q.gcpr;
+        a[q.cells[CxC]] -= q.gcpr;
         a[q.cells[CpBp]] += gm - gmu;
         a[q.cells[CpEp]] -= gm + go;
         a[q.cells[BpB]] -= gx;
@@ -1057,6 +1235,12 @@ struct Bjt {
         a[q.cells[BCp]] -= geqbx;
         a[q.cells[CpB]] -= geqbx;
         a[q.cells[ScSc]] += gccs;
+        if (q.epi) {
+            rhs[q.cx] += q.episources[0];
+            rhs[q.cp] += q.episources[1];
+            rhs[q.bp] += q.episources[2];
+            stampepi(q, a, a, q.gbcx);
+        }
     }
 
     // The instance's voltages at the solution.
@@ -1091,6 +1275,9 @@ struct Bjt {
         if (!voltagesettled(v.vbe, q.vbe, o) || !voltagesettled(v.vbc, q.vbc, o) || !voltagesettled(v.vbx, q.vbx, o)
             || !voltagesettled(v.vcs, q.vcs, o))
             return false;
+        if (q.epi
+            && !voltagesettled(q.model->polarity * (ckt.solution[q.bp] - ckt.solution[q.cx]), q.vbcx, o))
+            return false;
         const Prediction p = predict(q, v);
         return currentsettled(p.cc, q.cc, 0, o) && currentsettled(p.cb, q.cb, 0, o);
     }
@@ -1115,6 +1302,9 @@ struct Bjt {
             move(Qbc, q.cmu * dbc);
             move(Qbx, q.cbx * (v.vbx - q.vbx));
             move(Qcs, q.ccs * (v.vcs - q.vcs));
+            if (q.epi)
+                move(Qbcx,
+                    q.capbcx * (q.model->polarity * (ckt.solution[q.bp] - ckt.solution[q.cx]) - q.vbcx));
         }
         if (test)
             truncation(ckt, list, *test);
@@ -1151,14 +1341,15 @@ struct Bjt {
         a[q.cells[Ee]] += q.gepr;
         a[q.cells[BpBp]] += gx + gpi + gmu;
         x[q.cells[BpBp]] += xcpi + xcmu + xcmcb;
-        a[q.cells[CpCp]] += gmu + go + q.gcpr;
+        const double gcpr = q.epi ? 0 : q.gcpr;
+        a[q.cells[CpCp]] += gmu + go + gcpr;
         x[q.cells[CpCp]] += xcmu + xcbx;
         a[q.cells[EpEp]] += gpi + q.gepr + gm + go;
         x[q.cells[EpEp]] += xcpi + xgm;
-        a[q.cells[CCp]] -= q.gcpr;
+        a[q.cells[CCx]] -= q.gcpr;
         a[q.cells[BBp]] -= gx;
         a[q.cells[EEp]] -= q.gepr;
-        a[q.cells[CpC]] -= q.gcpr;
+        a[q.cells[CxC]] -= q.gcpr;
         a[q.cells[CpBp]] += gm - gmu;
         x[q.cells[CpBp]] += xgm - xcmu;
         a[q.cells[CpEp]] -= gm + go;
@@ -1179,6 +1370,8 @@ struct Bjt {
         x[q.cells[BCp]] -= xcbx;
         x[q.cells[CpB]] -= xcbx;
         x[q.cells[ScSc]] += xccs;
+        if (q.epi)
+            stampepi(q, a, x, omega * q.capbcx);
         if (q.gsub != 0) {
             a[q.cells[Ss]] += q.gsub;
             a[q.cells[SSc]] -= q.gsub;
@@ -1192,7 +1385,7 @@ struct Bjt {
     static void noise(IFcircuit& ckt, const Instance& instance, const Hot& q, NoiseSources& sources)
     {
         sources.add(instance,
-            { { "rc", q.cp, q.c, thermalnoise(q.kelvin, q.gcpr) },
+            { { "rc", q.cx, q.c, thermalnoise(q.kelvin, q.gcpr) },
                 { "rb", q.bp, q.b, thermalnoise(q.kelvin, q.gx) },
                 { "re", q.ep, q.e, thermalnoise(q.kelvin, q.gepr) },
                 { "ic", q.cp, q.ep, shotcollector(ckt, instance) },
@@ -1313,12 +1506,16 @@ struct Bjt {
         for (const Hot& q : list) {
             for (int32_t pair : { Qbe, Qbc, Qcs })
                 test.add(q.state + pair, ckt.options.abstol);
+            if (q.epi)
+                test.add(q.state + Qbcx, ckt.options.abstol);
         }
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& q)
     {
-        topology.conducts(q.c, q.cp);
+        topology.conducts(q.c, q.cx);
+        if (q.epi)
+            topology.conducts(q.cx, q.cp);
         topology.conducts(q.b, q.bp);
         topology.conducts(q.e, q.ep);
         topology.conducts(q.bp, q.ep);

@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 using decktest::Case;
+using decktest::expectattimes;
 using decktest::expectcase;
+using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
+using decktest::valueat;
 
 void expectcases(const char* common, const Case* begin, const Case* end, double tolerance)
 {
@@ -172,5 +177,103 @@ TEST(BipolarCards, TemperatureSelectorsWithoutEquationsAreRefused)
             + "\nvb b 0 0.7\nq1 0 b 0 q2\n.op\n.print op i(vb)\n.end\n");
         EXPECT_NE(r.status, 0) << model;
         EXPECT_NE(r.err.find("q2"), std::string::npos) << model << r.err;
+    }
+}
+
+namespace {
+
+// Transistors with an epi region (quasi-saturation), at tolerances tight enough that ngspice's
+// answer is its model's, not where its Newton iteration stopped.
+constexpr const char* EpiModels
+    = ".options reltol=1e-9 abstol=1e-18 vntol=1e-15\n"
+      ".model qn npn is=1e-15 bf=100 br=2 rc=5 rco=100 vo=2 gamma=1e-9 qco=1e-12\n"
+      ".model qp pnp is=1e-15 bf=100 br=2 rc=5 rco=100 vo=2 gamma=1e-9 qco=1e-12\n"
+      ".model qt npn is=1e-15 bf=100 br=2 rco=100 quasimod=1\n"
+      ".model pt pnp is=1e-15 bf=80 br=3 rb=20 rco=50 vo=1 gamma=1e-10 quasimod=1 cn=2 d=0.7 vg=1.1\n"
+      ".model qs npn is=1e-15 bf=100 br=2 rc=5 rb=10 cjc=1p cje=2p tf=1n tr=5n rco=100 vo=2 gamma=1e-20 "
+      "qco=1e-10\n";
+
+} // namespace
+
+TEST(BipolarCards, TheEpiRegionLimitsTheCollectorCurrentInQuasiSaturation)
+{
+    // Kull's epi current in both polarities, reversed (the epi a plain resistance), in parallel,
+    // with QUASIMOD 1's temperature exponents (defaults by polarity, or CN, D and VG); the small
+    // signal with the epi charge where GAMMA is too small for ngspice's slope fault to show.
+    const Case cases[] = {
+        { "vb b 0 0.75\nvc c 0 0.25\nq1 c b 0 qn", ".op", "i(vc)", -3.68251832250e-03 },
+        { "vb b 0 0.75\nvc c 0 0.25\nq1 c b 0 qn", ".op", "i(vb)", -1.17948758456e-04 },
+        { "vb b 0 -0.75\nvc c 0 -0.25\nq1 c b 0 qp", ".op", "i(vc)", 3.682518322426e-03 },
+        { "vb b 0 0.75\nvc c 0 -0.3\nq1 c b 0 qn", ".op", "i(vc)", 2.823363233054e-03 },
+        { "vb b 0 0.75\nvc c 0 0.25\nq1 c b 0 qn m=2", ".op", "i(vc)", -7.36503664500e-03 },
+        { "vb b 0 0.8\nvc c 0 0.5\nq1 c b 0 qt\n.temp 80", ".op", "i(vc)", -1.29982532610e-02 },
+        { "vb b 0 -0.8\nvc c 0 -1\nq1 c b 0 pt\n.temp 60", ".op", "i(vc)", 1.352590488918e-02 },
+        { "vb b 0 -0.8\nvc c 0 -1\nq1 c b 0 pt\n.temp 60", ".op", "i(vb)", 2.440166772569e-03 },
+        { "vb b 0 dc 0.78 ac 1\nvc c 0 0.4\nq1 c b 0 qs", ".ac lin 1 100meg 100meg", "ir(vc)",
+            1.507226809307e-03 },
+        { "vb b 0 dc 0.78 ac 1\nvc c 0 0.4\nq1 c b 0 qs", ".ac lin 1 100meg 100meg", "ii(vc)",
+            2.625277060579e-04 },
+    };
+    expectcases(EpiModels, std::begin(cases), std::end(cases), 1e-8);
+    // The collector resistance's noise comes from its own two ends; the epi region is noiseless.
+    const Case noise { "vb b 0 dc 0.78 ac 1\nrs b bb 1k\nvc cc 0 0.4\nrl cc c 100\nq1 c bb 0 qs",
+        ".noise v(c) vb dec 1 1meg 1meg", "onoise", 1.623063943027e-09 };
+    expectcases(EpiModels, &noise, &noise + 1, 1e-7);
+    expectrefused(
+        "epi\n.model qz npn rco=10 vo=0\nvb b 0 0.7\nq1 0 b 0 qz\n.op\n.print op i(vb)\n.end\n", "qz");
+}
+
+TEST(BipolarCards, TheEpiRegionsSmallSignalIsTheSlopeOfItsOperatingPoints)
+{
+    // At 1 kHz the collector's admittance to the base is the operating points' difference
+    // quotient. ngspice's slope of the epi current by the internal junction voltage is wrong
+    // where GAMMA matters: -0.19428 S here for the NPN, against the difference quotient's -0.19156.
+    for (const char* polarity : { "", "-" }) {
+        const std::string cards
+            = std::string("vc c 0 ") + polarity + "0.4\nq1 c b 0 q" + (*polarity ? "p" : "n");
+        auto collector = [&](const char* base) {
+            return rundeck(std::string("epi\n") + EpiModels + cards + "\nvb b 0 " + polarity + base
+                + "\n.op\n.print op i(vc)\n.end\n")
+                .last("i(vc)");
+        };
+        const double slope = (collector("0.78001") - collector("0.77999")) / (*polarity ? -2e-5 : 2e-5);
+        const Result ac = rundeck(std::string("epi\n") + EpiModels + cards + "\nvb b 0 dc " + polarity
+            + "0.78 ac 1\n.ac lin 1 1k 1k\n.print ac ir(vc)\n.end\n");
+        ASSERT_EQ(ac.status, 0) << ac.err;
+        EXPECT_NEAR(ac.last("ir(vc)"), slope, 1e-4 * std::fabs(slope)) << polarity;
+    }
+}
+
+TEST(BipolarCards, TheEpiChargeCarriesItsNewtonCompanionInATransient)
+{
+    // A base pulse through quasi-saturation and back. Without QCO the run follows ngspice's
+    // (v(c) at 10, 24, 27 and 40 ns). With QCO the base forward biases the epi region's outer end
+    // too; ngspice stamps that charge's current without its slope (and without a PNP's sign) and
+    // gives up on a too small time step at 51 ns (with QCO 1e-13 its collector runs to 3e9 V),
+    // while ours agrees with a run of steps twenty times smaller, at tighter tolerances, to within
+    // the shift of the turn-off edge.
+    const std::string deck
+        = "epi\nvb b 0 pulse(0.6 0.8 1n 2n 2n 20n 50n)\nrc c cc 100\nvc cc 0 1\nq1 c b 0 qm\n"
+          ".model qm npn is=1e-15 bf=100 br=2 rc=5 rb=10 cjc=1p cje=2p tf=0.2n tr=5n "
+          "rco=200 vo=2 gamma=1e-8";
+    expectattimes(rundeck(deck + "\n.tran 0.1n 60n\n.print tran v(c)\n.end\n"),
+        { { 10e-9, 1.260233e-01 }, { 24e-9, 1.011362e-01 }, { 27e-9, 9.944855e-01 },
+            { 40e-9, 9.988129e-01 } },
+        1e-3, 0);
+    for (const char* polarity : { "npn", "pnp" }) {
+        std::string charged = deck + " qco=1e-14\n";
+        if (*polarity == 'p') {
+            charged.replace(charged.find("pulse(0.6 0.8"), 13, "pulse(-0.6 -0.8");
+            charged.replace(charged.find("vc cc 0 1"), 9, "vc cc 0 -1");
+            charged.replace(charged.find("npn"), 3, "pnp");
+        }
+        const Result coarse = rundeck(charged + ".tran 0.1n 60n\n.print tran v(c)\n.end\n");
+        const Result fine
+            = rundeck(charged + ".options reltol=1e-6\n.tran 0.1n 60n 0 5p\n.print tran v(c)\n.end\n");
+        ASSERT_EQ(fine.status, 0) << fine.err;
+        std::vector<std::vector<double>> expected;
+        for (double t = 2e-9; t < 60e-9; t += 2e-9)
+            expected.push_back({ t, valueat(fine.rows(), t, 1) });
+        expectattimes(coarse, expected, 0, 0.03);
     }
 }
