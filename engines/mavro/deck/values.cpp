@@ -37,7 +37,8 @@ std::optional<int32_t> wholenumber(double value)
     return static_cast<int32_t>(rounded);
 }
 
-// The numbers of a vector: "(v v ...)" up to its ')', or the numbers that follow.
+// The numbers of a vector: "(v v ...)" up to its ')', each further group that follows at once
+// ("pwl (0 5) (1n 0)"), or the numbers that follow.
 bool readnumbers(CardReader& reader, const IFparm& parm, std::vector<double>* numbers, std::string* message)
 {
     if (reader.next() == '=')
@@ -49,24 +50,26 @@ bool readnumbers(CardReader& reader, const IFparm& parm, std::vector<double>* nu
             return fail(message, reader, parm);
         return true;
     }
-    reader.skipnext();
-    const char* close = std::strchr(reader.position(), ')');
-    if (!close) {
-        reader.moveto(reader.position() + std::strlen(reader.position()));
-        *message = "')' expected after the values of " + std::string(parm.keyword);
-        return false;
-    }
-    for (std::string_view token = reader.tokenbefore(close); !token.empty();
-         token = reader.tokenbefore(close)) {
-        std::optional<double> number = tokenvalue(token);
-        if (!number) {
-            reader.moveto(close + 1);
-            *message = "bad value " + quoted(token) + " for " + parm.keyword;
+    while (reader.next() == '(') {
+        reader.skipnext();
+        const char* close = std::strchr(reader.position(), ')');
+        if (!close) {
+            reader.moveto(reader.position() + std::strlen(reader.position()));
+            *message = "')' expected after the values of " + std::string(parm.keyword);
             return false;
         }
-        numbers->push_back(*number);
+        for (std::string_view token = reader.tokenbefore(close); !token.empty();
+             token = reader.tokenbefore(close)) {
+            std::optional<double> number = tokenvalue(token);
+            if (!number) {
+                reader.moveto(close + 1);
+                *message = "bad value " + quoted(token) + " for " + parm.keyword;
+                return false;
+            }
+            numbers->push_back(*number);
+        }
+        reader.moveto(close + 1);
     }
-    reader.moveto(close + 1);
     if (numbers->empty()) {
         *message = "values expected for " + std::string(parm.keyword);
         return false;

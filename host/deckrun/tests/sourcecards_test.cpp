@@ -1,7 +1,7 @@
 // Independent source cards through the parser into the engine: the current source's multiplier and
 // its "c" spelling of the DC value, amplitude modulation, the radio-frequency port, the random
-// sources and a sine's delay. The deterministic figures are ngspice-39's on the same deck (batch
-// mode, numdgt=10).
+// sources, a sine's delay and the piecewise linear wave's pairs in parentheses. The deterministic
+// figures are ngspice-39's on the same deck (batch mode, numdgt=10).
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +53,18 @@ TEST(SourceCards, CurrentSourcesTakeAMultiplierAndTheDcValueAsC)
         { "vin x 0 1\nr1 x a 1k\ni2 0 a dc 1m c=1", ".op", "v(a)", 1001.0 },
         // The multiplier scales the AC value too.
         { "vin x 0 1\nr1 x a 1k\ni2 0 a dc 1m ac 1m m=3", ".ac lin 1 1k 1k", "vm(a)", 3.0 },
+    };
+    for (const Case& c : cases)
+        expectlast(c, 1e-9);
+}
+
+TEST(SourceCards, EachPairOfAPiecewiseLinearWaveMayStandInItsOwnParentheses)
+{
+    // ngspice reads "pwl (t v) (t v) ..." as the plain list, across continuation lines too.
+    const Case cases[] = {
+        { "ry y 0 1k\nv2 y 0 0 pwl (0 5) (1n 0) (10n 0)\n+ (11n 5) (20n 5)", ".tran 0.1n 10.5n", "v(y)",
+            2.5 },
+        { "ry y 0 1k\nv2 y 0 0 pwl (0 5) (1n 0) (10n 0) (11n 5) (20n 5)", ".tran 0.1n 15n", "v(y)", 5.0 },
     };
     for (const Case& c : cases)
         expectlast(c, 1e-9);
