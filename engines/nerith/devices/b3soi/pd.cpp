@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
+#include "engines/nerith/devices/soishared.h"
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
@@ -349,20 +350,7 @@ struct Pd {
             h.node[P] = given[4];
             h.node[B] = count >= 6 ? given[5] : internalnode(ckt, f, f.bnode, "body");
         }
-        const bool series = m.rsh > 0;
-        h.node[D] = series && f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : h.d;
-        h.node[S] = series && f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : h.s;
-        if ((h.state = ckt.models.allocstates(StateCount)) < 0)
-            return fail(E_NOMEM, "out of memory for the states of %s", f.name);
-        for (std::size_t r = 0; r < Terminals; ++r) {
-            for (std::size_t k = 0; k < Terminals; ++k)
-                h.cells[r * Terminals + k] = ckt.matrix.place(h.node[r], h.node[k]);
-        }
-        const std::array<int32_t, 4> drain = conductanceplaces(ckt.matrix, h.d, h.node[D]);
-        const std::array<int32_t, 4> source = conductanceplaces(ckt.matrix, h.s, h.node[S]);
-        std::copy(drain.begin(), drain.end(), &h.cells[Dd]);
-        std::copy(source.begin(), source.end(), &h.cells[Ss]);
-        return 0;
+        return soi::placeblock<Terminals, D, S>(ckt, f, h, m.rsh, StateCount, Dd);
     }
 
     // The voltages this iteration starts from, polarity folded in, and the temperature's rise; the
@@ -457,34 +445,6 @@ struct Pd {
         return limited;
     }
 
-    // The source and drain bottoms' charge against the substrate at `v` (source or drain to back
-    // gate), with its capacitance: from the buried oxide's at the flat band to the depleted
-    // minimum past the threshold, along two parabolas. `box`, `least`, `t2`, `t3` and `t4` are the
-    // side's.
-    static std::pair<double, double> bottomcharge(
-        const Hot& h, double v, double box, double least, double t2, double t3, double t4)
-    {
-        const Constants& c = h.c;
-        const double type = h.model->polarity;
-        const double nsub = c.p[Nsub];
-        const bool accumulates = (nsub > 0 && type > 0) || (nsub < 0 && type < 0);
-        const double first = accumulates ? c.vsdfb : c.vsdth;
-        const double second = accumulates ? c.vsdth : c.vsdfb;
-        const double outer = accumulates ? box : least;
-        const double inner = accumulates ? least : box;
-        if (v < first)
-            return { outer * (v - first), outer };
-        if (v < c.sdt1) {
-            const double d = v - first;
-            return { d * (outer - t2 / 3 * d * d), outer - t2 * d * d };
-        }
-        if (v < second) {
-            const double d = v - second;
-            return { inner * v + t4 + t3 / 3 * d * d * d, inner + t3 * d * d };
-        }
-        return { inner * v + t4, inner };
-    }
-
     // Adds the charge rows of the point and of the overlaps and back gate branches, folded, with
     // their derivatives by the block's node voltages.
     static void charges(const Hot& h, const Evaluation& e, const double (&v)[6], double (&q)[Terminals],
@@ -527,7 +487,7 @@ struct Pd {
         auto bottom = [&](Terminal side, double vside, double box, double least, double t2, double t3,
                           double t4, double fringe) {
             const double vreal = type * (vside - ves);
-            auto [charge, slope] = c.csdmin != 0 ? bottomcharge(h, vreal, box, least, t2, t3, t4)
+            auto [charge, slope] = c.csdmin != 0 ? soi::bottomcharge(type, c.p[Nsub], c, vreal, box, least, t2, t3, t4)
                                                  : std::pair { box * vreal, box };
             branch(side, E, type * (charge + fringe * vreal), slope + fringe);
         };

@@ -1,4 +1,5 @@
 #include "engines/nerith/devices/b3soi/size.h"
+#include "engines/nerith/devices/soishared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,27 +17,6 @@ double rolloff(double x)
 {
     const double e = x > -ExpThreshold ? std::exp(x) : MinExp;
     return e * (1 + 2 * e);
-}
-
-// The source and drain bottoms' capacitance to the substrate: between the flat band VSDFB and the
-// substrate's threshold VSDTH it moves from the buried oxide's (`box`) to the depleted minimum
-// (`least`) along two parabolas joined at sdt1, ASD of the way.
-void bottomsmoothing(const Model& m, Constants& c, bool accumulates)
-{
-    const double from = accumulates ? c.vsdfb : c.vsdth;
-    const double to = accumulates ? c.vsdth : c.vsdfb;
-    const double span = to - from;
-    c.sdt1 = from + m.asd * span;
-    auto side = [&](double box, double least, double& t2, double& t3, double& t4) {
-        const double start = accumulates ? box : least;
-        const double end = accumulates ? least : box;
-        const double fall = (start - end) / span / span;
-        t2 = fall / m.asd;
-        t3 = fall / (1 - m.asd);
-        t4 = span * (start - end) * (1 + m.asd) / 3 - end * from;
-    };
-    side(c.csbox, c.csmin, c.st2, c.st3, c.st4);
-    side(c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4);
 }
 
 } // namespace
@@ -231,7 +211,7 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.csmin = csdmin * g.as;
     c.cdbox = c.cbox * g.ad;
     c.cdmin = csdmin * g.ad;
-    bottomsmoothing(m, c, accumulates);
+    soi::bottomsmoothing(m.asd, c, accumulates);
     const double fringe = m.csdesw * std::log(1 + m.tsi / m.tbox);
     c.csesw = g.ps > g.w ? fringe * (g.ps - g.w) : 0;
     c.cdesw = g.pd > g.w ? fringe * (g.pd - g.w) : 0;

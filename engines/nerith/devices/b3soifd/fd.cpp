@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
+#include "engines/nerith/devices/soishared.h"
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
@@ -244,20 +245,7 @@ struct Fd {
         h.s = f.nodes[2]->number;
         h.node[E] = f.nodes[3]->number;
         h.b = f.nodes.size() > 4 ? f.nodes[4]->number : 0;
-        const bool series = m.rsh > 0;
-        h.node[D] = series && f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : h.d;
-        h.node[S] = series && f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : h.s;
-        if ((h.state = ckt.models.allocstates(StateCount)) < 0)
-            return fail(E_NOMEM, "out of memory for the states of %s", f.name);
-        for (std::size_t r = 0; r < Terminals; ++r) {
-            for (std::size_t k = 0; k < Terminals; ++k)
-                h.cells[r * Terminals + k] = ckt.matrix.place(h.node[r], h.node[k]);
-        }
-        const std::array<int32_t, 4> drain = conductanceplaces(ckt.matrix, h.d, h.node[D]);
-        const std::array<int32_t, 4> source = conductanceplaces(ckt.matrix, h.s, h.node[S]);
-        std::copy(drain.begin(), drain.end(), &h.cells[Dd]);
-        std::copy(source.begin(), source.end(), &h.cells[Ss]);
-        return 0;
+        return soi::placeblock<Terminals, D, S>(ckt, f, h, m.rsh, StateCount, Dd);
     }
 
     // The voltages this iteration starts from, polarity folded in: vbs, vgs, vds, ves; true when

@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/b3soi/size.h"
 #include "engines/nerith/devices/b3soifd/size.h"
+#include "engines/nerith/devices/soishared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,24 +44,6 @@ void bodycoefficients(const Model& m, Constants& c)
     const double t2 = std::sqrt(c.phi * (c.phi - vbm)) - c.phi;
     p[K2] = (gamma1 - gamma2) * t1 / (2 * t2 + vbm);
     p[K1] = gamma2 - 2 * p[K2] * std::sqrt(c.phi - vbm);
-}
-
-// The source and drain bottoms' smoothing between the flat band and the substrate's threshold.
-void bottomsmoothing(const Model& m, Constants& c, bool accumulates)
-{
-    const double from = accumulates ? c.vsdfb : c.vsdth;
-    const double span = (accumulates ? c.vsdth : c.vsdfb) - from;
-    c.sdt1 = from + m.asd * span;
-    auto side = [&](double box, double least, double& t2, double& t3, double& t4) {
-        const double start = accumulates ? box : least;
-        const double end = accumulates ? least : box;
-        const double fall = (start - end) / span / span;
-        t2 = fall / m.asd;
-        t3 = fall / (1 - m.asd);
-        t4 = span * (start - end) * (1 + m.asd) / 3 - end * from;
-    };
-    side(c.csbox, c.csmin, c.st2, c.st3, c.st4);
-    side(c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4);
 }
 
 } // namespace
@@ -196,7 +179,7 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.csmin = csdmin * g.as;
     c.cdbox = c.cbox * g.ad;
     c.cdmin = csdmin * g.ad;
-    bottomsmoothing(m, c, accumulates);
+    soi::bottomsmoothing(m.asd, c, accumulates);
     c.gdrain = m.rsh * g.nrd > 0 ? 1 / (m.rsh * g.nrd) : 0;
     c.gsource = m.rsh * g.nrs > 0 ? 1 / (m.rsh * g.nrs) : 0;
     return {};
