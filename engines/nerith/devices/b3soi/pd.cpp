@@ -2,6 +2,7 @@
 #include "engines/nerith/devices/bsimsheet.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/oxidetraps.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/soishared.h"
 #include "engines/nerith/noise.h"
@@ -647,10 +648,7 @@ struct Pd {
         const Model& m = *h.model;
         const Constants& c = h.c;
         const Evaluation& e = h.point;
-        const double n = m.polarity > 0;
-        const double noia = m.noiagiven ? m.noia : n ? 1e20 : 9.9e18;
-        const double noib = m.noibgiven ? m.noib : n ? 5e4 : 2.4e3;
-        const double noic = m.noicgiven ? m.noic : n ? -1.4e-12 : 1.4e-12;
+        const auto [noia, noib, noic] = bsim::trapdensities(m);
         const double cd = std::fabs(e.cd) * h.m;
         double clm = 0;
         if (m.em > 0) {
@@ -696,10 +694,7 @@ struct Pd {
             if (vgs >= e.vth + 0.1) {
                 flicker = trapnoise(h, vds);
             } else {
-                const double weak = (m.noiagiven             ? m.noia
-                                            : m.polarity > 0 ? 1e20
-                                                             : 9.9e18)
-                    * 8.62e-5 * kelvin / (c.weff * h.m * c.leff * 4e36) * cd * cd;
+                const double weak = bsim::trapdensities(m).a * 8.62e-5 * kelvin / (c.weff * h.m * c.leff * 4e36) * cd * cd;
                 const double limit = trapnoise(h, vds);
                 flicker = weak + limit > 0 ? limit * weak / (weak + limit) : 0;
             }

@@ -2,6 +2,7 @@
 #include "engines/nerith/devices/bsimsheet.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/oxidetraps.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/soishared.h"
 #include "engines/nerith/noise.h"
@@ -482,17 +483,8 @@ struct Fd {
             thermal = thermalnoise(kelvin, 2.0 / 3.0 * std::fabs(gm(h) + gds(h)));
         double flicker;
         if (m.noimod == 2 || m.noimod == 3) {
-            const bool n = m.polarity > 0;
-            const bsim::TrapNoise traps { m.noiagiven ? m.noia
-                    : n                               ? 1e20
-                                                      : 9.9e18,
-                m.noibgiven ? m.noib
-                    : n     ? 5e4
-                            : 2.4e3,
-                m.noicgiven ? m.noic
-                    : n     ? -1.4e-12
-                            : 1.4e-12,
-                c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp, kelvin, true };
+            const bsim::TrapDensities n = bsim::trapdensities(m);
+            const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp, kelvin, true };
             const double vgs = h.vds < 0 ? h.vgs - h.vds : h.vgs;
             flicker = h.m * bsim::olderflicker(traps, cd, e.ueff, e.vth, e.vdsat, vgs, std::fabs(h.vds));
         } else {
