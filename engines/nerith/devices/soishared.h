@@ -7,11 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 // Pieces the partially and the fully depleted SOI models share: the source and drain bottoms'
-// capacitance to the substrate and the node set-up of a device block with series resistances.
-// `Constants` is either model's size-dependent set: its vsdfb, vsdth, sdt1 and the sides' box,
+// capacitance to the substrate, the node set-up of a device block with series resistances and
+// its time step's test. `Constants` is either model's size-dependent set: its vsdfb, vsdth, sdt1 and the sides' box,
 // minimum and parabola terms.
 
 namespace nerith::soi {
@@ -83,6 +84,28 @@ int placeblock(IFcircuit& ckt, Instance& f, Hot& h, double rsh, int32_t states, 
     std::copy(drain.begin(), drain.end(), &h.cells[series]);
     std::copy(source.begin(), source.end(), &h.cells[series + 4]);
     return 0;
+}
+
+// The node list of a card, "d g s e [p] [b] [t]".
+template <class Instance> int setnodes(Instance& f, const IFvalue& v)
+{
+    if (v.v.numValue < 4 || v.v.numValue > 7 || !v.v.vec.nVec)
+        return E_BADVALUE;
+    f.nodes.assign(v.v.vec.nVec, v.v.vec.nVec + v.v.numValue);
+    return 0;
+}
+
+// The time step is held by the body's, the gate's and the drain's charges, where kept.
+template <int32_t Body, int32_t Gate, int32_t Drain, class Hot>
+void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+{
+    for (const Hot& h : list) {
+        if (!h.charges)
+            continue;
+        test.add(h.state + Body, ckt.options.abstol);
+        test.add(h.state + Gate, ckt.options.abstol);
+        test.add(h.state + Drain, ckt.options.abstol);
+    }
 }
 
 } // namespace nerith::soi

@@ -189,14 +189,6 @@ int setinitial(Instance& f, const IFvalue& v)
     return 0;
 }
 
-int setnodes(Instance& f, const IFvalue& v)
-{
-    if (v.v.numValue < 4 || v.v.numValue > 7 || !v.v.vec.nVec)
-        return E_BADVALUE;
-    f.nodes.assign(v.v.vec.nVec, v.v.vec.nVec + v.v.numValue);
-    return 0;
-}
-
 template <auto Get> double operating(IFcircuit&, const Instance& f)
 {
     return f.hot ? Get(*f.hot) : 0;
@@ -258,7 +250,7 @@ struct Pd {
         field<&Instance::vbsusr, &Instance::vbsusrgiven>("vbsusr", IdVbsusr, "Body-source voltage given")
             .in("V"),
         field<&Instance::tnodeout>("tnodeout", IdTnodeout, "The last node is the temperature node"),
-        settable<&setnodes>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
+        settable<&soi::setnodes<Instance>>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
         computed<&operating<&gmbs>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
         computed<&operating<[](const Hot& h) {
@@ -735,13 +727,7 @@ struct Pd {
 
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
     {
-        for (const Hot& h : list) {
-            if (!h.charges)
-                continue;
-            test.add(h.state + StateQb, ckt.options.abstol);
-            test.add(h.state + StateQg, ckt.options.abstol);
-            test.add(h.state + StateQd, ckt.options.abstol);
-        }
+        soi::truncation<StateQb, StateQg, StateQd>(ckt, list, test);
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& h)

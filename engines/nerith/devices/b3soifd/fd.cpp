@@ -134,14 +134,6 @@ int setinitial(Instance& f, const IFvalue& v)
     return 0;
 }
 
-int setnodes(Instance& f, const IFvalue& v)
-{
-    if (v.v.numValue < 4 || v.v.numValue > 7 || !v.v.vec.nVec)
-        return E_BADVALUE;
-    f.nodes.assign(v.v.vec.nVec, v.v.vec.nVec + v.v.numValue);
-    return 0;
-}
-
 template <auto Get> double operating(IFcircuit&, const Instance& f)
 {
     return f.hot ? Get(*f.hot) : 0;
@@ -184,7 +176,7 @@ struct Fd {
         field<&Instance::rth0, &Instance::rth0given>("rth0", IdRth0, "Instance thermal resistance"),
         field<&Instance::cth0>("cth0", IdCth0, "Instance thermal capacitance"),
         field<&Instance::nrb>("nrb", IdNrb, "Number of squares in the body").initially(1),
-        settable<&setnodes>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
+        settable<&soi::setnodes<Instance>>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
         computed<&operating<[](const Hot&) { return 0.0; }>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
         computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
@@ -520,13 +512,7 @@ struct Fd {
 
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
     {
-        for (const Hot& h : list) {
-            if (!h.charges)
-                continue;
-            test.add(h.state + StateQb, ckt.options.abstol);
-            test.add(h.state + StateQg, ckt.options.abstol);
-            test.add(h.state + StateQd, ckt.options.abstol);
-        }
+        soi::truncation<StateQb, StateQg, StateQd>(ckt, list, test);
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& h)
