@@ -63,6 +63,21 @@ std::pair<double, double> bottomcharge(double polarity, double nsub, const Const
     return { inner * v + t4, inner };
 }
 
+// Adds a two-terminal branch to a block's rows: `x` flows from a to b (+x on row a, -x on row b),
+// `slope` its derivative by va - vb. Serves for currents and their conductances as for charges and
+// their capacitances.
+template <std::size_t Terminals>
+void stampbranch(double (&x)[Terminals], double (&slopes)[Terminals][Terminals], std::size_t a, std::size_t b,
+    double value, double slope)
+{
+    x[a] += value;
+    x[b] -= value;
+    slopes[a][a] += slope;
+    slopes[a][b] -= slope;
+    slopes[b][a] -= slope;
+    slopes[b][b] += slope;
+}
+
 // The rest of a device's binding once its outer nodes and the block's nodes but the inner drain
 // and source are set: those two (inner nodes where the sheet resistance and the squares call for
 // them), the states, the block's cells and, from `series` on, the drain's and the source's
@@ -84,6 +99,24 @@ int placeblock(IFcircuit& ckt, Instance& f, Hot& h, double rsh, int32_t states, 
     std::copy(drain.begin(), drain.end(), &h.cells[series]);
     std::copy(source.begin(), source.end(), &h.cells[series + 4]);
     return 0;
+}
+
+// The small signal's stamps of a block's last linearisation, each cell's by the signs `fold` gives
+// its row and column, and of the series resistances' cells from `series` on.
+template <std::size_t Terminals, std::size_t Series, class Hot, class Fold>
+void acstamp(IFcircuit& ckt, const Hot& h, Fold fold)
+{
+    double* real = ckt.matrix.stamps();
+    double* imaginary = ckt.matrix.imaginary();
+    for (std::size_t r = 0; r < Terminals; ++r) {
+        for (std::size_t k = 0; k < Terminals; ++k) {
+            const double scale = h.m * fold(r) * fold(k);
+            real[h.cells[r * Terminals + k]] += scale * h.conductance[r][k];
+            imaginary[h.cells[r * Terminals + k]] += scale * ckt.omega * h.capacitance[r][k];
+        }
+    }
+    stampconductance(real, &h.cells[Series], h.m * h.c.gdrain);
+    stampconductance(real, &h.cells[Series + 4], h.m * h.c.gsource);
 }
 
 // The node list of a card, "d g s e [p] [b] [t]".

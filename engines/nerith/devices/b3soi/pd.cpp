@@ -449,12 +449,7 @@ struct Pd {
         auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
         // A charge between a and b: +x on a, -x on b, `slope` its derivative by va - vb.
         auto branch = [&](Terminal a, Terminal b, double x, double slope) {
-            q[a] += x;
-            q[b] -= x;
-            cap[a][a] += slope;
-            cap[a][b] -= slope;
-            cap[b][a] -= slope;
-            cap[b][b] += slope;
+            soi::stampbranch(q, cap, a, b, x, slope);
         };
         add(G, e.qg);
         add(D, e.qd);
@@ -531,15 +526,8 @@ struct Pd {
         add(G, e.ig);
         add(S, e.is);
         add(B, e.ib);
-        if (h.body == Body::Resistive) {
-            const double ibp = h.gbody * (v[0] - v[4]);
-            i[B] += ibp;
-            i[P] -= ibp;
-            g[B][B] += h.gbody;
-            g[B][P] -= h.gbody;
-            g[P][P] += h.gbody;
-            g[P][B] -= h.gbody;
-        }
+        if (h.body == Body::Resistive)
+            soi::stampbranch(i, g, B, P, h.gbody * (v[0] - v[4]), h.gbody);
         // The dissipation flows into the temperature node, out of it through the thermal resistance.
         if (h.selfheat) {
             add(T, -e.power);
@@ -553,12 +541,7 @@ struct Pd {
         const double node[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4], v[5] };
         for (int k = 0; k < 2; ++k) {
             const auto [a, b] = leaks[k];
-            i[a] += leak[k] * (node[a] - node[b]);
-            i[b] -= leak[k] * (node[a] - node[b]);
-            g[a][a] += leak[k];
-            g[a][b] -= leak[k];
-            g[b][a] -= leak[k];
-            g[b][b] += leak[k];
+            soi::stampbranch(i, g, a, b, leak[k] * (node[a] - node[b]), leak[k]);
         }
         std::copy(&g[0][0], &g[0][0] + Terminals * Terminals, &h.conductance[0][0]);
 
@@ -619,18 +602,7 @@ struct Pd {
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
-        const Model& m = *h.model;
-        double* real = ckt.matrix.stamps();
-        double* imaginary = ckt.matrix.imaginary();
-        for (std::size_t r = 0; r < Terminals; ++r) {
-            for (std::size_t k = 0; k < Terminals; ++k) {
-                const double scale = h.m * foldof(m, r) * foldof(m, k);
-                real[h.cells[r * Terminals + k]] += scale * h.conductance[r][k];
-                imaginary[h.cells[r * Terminals + k]] += scale * ckt.omega * h.capacitance[r][k];
-            }
-        }
-        stampconductance(real, &h.cells[Dd], h.m * h.c.gdrain);
-        stampconductance(real, &h.cells[Ss], h.m * h.c.gsource);
+        soi::acstamp<Terminals, Dd>(ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); });
     }
 
     // The flicker noise at 1 Hz of the oxide trap model (NOIMOD 2 and 3) in strong inversion, with

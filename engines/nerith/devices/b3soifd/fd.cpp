@@ -319,12 +319,7 @@ struct Fd {
         auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
         // A charge between a and b: +x on a, -x on b, `slope` its derivative by va - vb.
         auto branch = [&](Terminal a, Terminal b, double x, double slope) {
-            q[a] += x;
-            q[b] -= x;
-            cap[a][a] += slope;
-            cap[a][b] -= slope;
-            cap[b][a] -= slope;
-            cap[b][b] += slope;
+            soi::stampbranch(q, cap, a, b, x, slope);
         };
         add(G, e.qg);
         add(D, e.qd);
@@ -389,13 +384,7 @@ struct Fd {
         i[S] += 0.5 * h.c.minisub;
         // GMIN from the gate to the inner drain.
         const double gmin = ckt.options.gmin;
-        const double vgd = v[1] - v[2];
-        i[G] += gmin * vgd;
-        i[D] -= gmin * vgd;
-        g[G][G] += gmin;
-        g[G][D] -= gmin;
-        g[D][G] -= gmin;
-        g[D][D] += gmin;
+        soi::stampbranch(i, g, G, D, gmin * (v[1] - v[2]), gmin);
         std::copy(&g[0][0], &g[0][0] + Terminals * Terminals, &h.conductance[0][0]);
 
         double* now = ckt.states[0].data() + h.state;
@@ -446,16 +435,8 @@ struct Fd {
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
-        double* real = ckt.matrix.stamps();
-        double* imaginary = ckt.matrix.imaginary();
-        for (std::size_t r = 0; r < Terminals; ++r) {
-            for (std::size_t k = 0; k < Terminals; ++k) {
-                real[h.cells[r * Terminals + k]] += h.m * h.conductance[r][k];
-                imaginary[h.cells[r * Terminals + k]] += h.m * ckt.omega * h.capacitance[r][k];
-            }
-        }
-        stampconductance(real, &h.cells[Dd], h.m * h.c.gdrain);
-        stampconductance(real, &h.cells[Ss], h.m * h.c.gsource);
+        // The folded rows and columns take the polarity twice: the stamps are the block's own.
+        soi::acstamp<Terminals, Dd>(ckt, h, [](std::size_t) { return 1.0; });
     }
 
     // Noise currents: the series resistances' and the channel's thermal noise and its flicker noise
