@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -61,6 +62,15 @@ std::pair<double, double> bottomcharge(double polarity, double nsub, const Const
         return { inner * v + t4 + t3 / 3 * d * d * d, inner + t3 * d * d };
     }
     return { inner * v + t4, inner };
+}
+
+// `now` held within `most` of the last iterate `before`; `limited` set when it had to be.
+inline double limitstep(double now, double before, double most, bool& limited)
+{
+    if (std::fabs(now - before) <= most)
+        return now;
+    limited = true;
+    return now > before ? before + most : before - most;
 }
 
 // Adds a two-terminal branch to a block's rows: `x` flows from a to b (+x on row a, -x on row b),

@@ -411,10 +411,7 @@ struct Pd {
             return false;
         }
         auto limit = [&limited](double now, double before, double most) {
-            if (std::fabs(now - before) <= most)
-                return now;
-            limited = true;
-            return now > before ? before + most : before - most;
+            return soi::limitstep(now, before, most, limited);
         };
         h.vg = limit(x[h.node[G]], h.vg, NodeStep);
         h.vd = limit(x[h.node[D]], h.vd, NodeStep);

@@ -291,10 +291,7 @@ struct Fd {
         }
         bool limited = false;
         auto limit = [&limited](double now, double before) {
-            if (std::fabs(now - before) <= NodeStep)
-                return now;
-            limited = true;
-            return now > before ? before + NodeStep : before - NodeStep;
+            return soi::limitstep(now, before, NodeStep, limited);
         };
         h.vg = limit(x[h.node[G]], h.vg);
         h.vd = limit(x[h.node[D]], h.vd);
