@@ -12,9 +12,10 @@
 #include <utility>
 
 // Pieces the partially and the fully depleted SOI models share: the source and drain bottoms'
-// capacitance to the substrate, the node set-up of a device block with series resistances and
-// its time step's test. `Constants` is either model's size-dependent set: its vsdfb, vsdth, sdt1 and the sides' box,
-// minimum and parabola terms.
+// capacitance to the substrate, the node set-up of a device block with series resistances, the
+// node step limiter, the stamps of a branch and of the small signal, the node list and the time
+// step's test. `Constants` is either model's size-dependent set: its vsdfb, vsdth, sdt1 and the
+// sides' box, minimum and parabola terms. `Hot` is either device's state of an instance.
 
 namespace nerith::soi {
 

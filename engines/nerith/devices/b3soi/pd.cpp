@@ -472,8 +472,9 @@ struct Pd {
         auto bottom = [&](Terminal side, double vside, double box, double least, double t2, double t3,
                           double t4, double fringe) {
             const double vreal = type * (vside - ves);
-            auto [charge, slope] = c.csdmin != 0 ? soi::bottomcharge(type, c.p[Nsub], c, vreal, box, least, t2, t3, t4)
-                                                 : std::pair { box * vreal, box };
+            auto [charge, slope] = c.csdmin != 0
+                ? soi::bottomcharge(type, c.p[Nsub], c, vreal, box, least, t2, t3, t4)
+                : std::pair { box * vreal, box };
             branch(side, E, type * (charge + fringe * vreal), slope + fringe);
         };
         bottom(S, 0, c.csbox, c.csmin, c.st2, c.st3, c.st4, c.csesw);
@@ -599,7 +600,8 @@ struct Pd {
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
-        soi::acstamp<Terminals, Dd>(ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); });
+        soi::acstamp<Terminals, Dd>(
+            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); });
     }
 
     // The flicker noise at 1 Hz of the oxide trap model (NOIMOD 2 and 3) in strong inversion, with
@@ -655,7 +657,8 @@ struct Pd {
             if (vgs >= e.vth + 0.1) {
                 flicker = trapnoise(h, vds);
             } else {
-                const double weak = bsim::trapdensities(m).a * 8.62e-5 * kelvin / (c.weff * h.m * c.leff * 4e36) * cd * cd;
+                const double weak
+                    = bsim::trapdensities(m).a * 8.62e-5 * kelvin / (c.weff * h.m * c.leff * 4e36) * cd * cd;
                 const double limit = trapnoise(h, vds);
                 flicker = weak + limit > 0 ? limit * weak / (weak + limit) : 0;
             }

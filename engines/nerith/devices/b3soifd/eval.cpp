@@ -313,13 +313,15 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
 
 std::pair<double, double> sourcebottom(const Model& m, const Constants& c, double v)
 {
-    const auto [q, slope] = soi::bottomcharge(m.polarity, c.p[Nsub], c, v, c.csbox, c.csmin, c.st2, c.st3, c.st4);
+    const auto [q, slope]
+        = soi::bottomcharge(m.polarity, c.p[Nsub], c, v, c.csbox, c.csmin, c.st2, c.st3, c.st4);
     return { q + c.csesw * v, slope + c.csesw };
 }
 
 std::pair<double, double> drainbottom(const Model& m, const Constants& c, double v)
 {
-    const auto [q, slope] = soi::bottomcharge(m.polarity, c.p[Nsub], c, v, c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4);
+    const auto [q, slope]
+        = soi::bottomcharge(m.polarity, c.p[Nsub], c, v, c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4);
     return { q + c.cdesw * v, slope + c.cdesw };
 }
 

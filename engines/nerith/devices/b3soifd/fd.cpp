@@ -454,7 +454,8 @@ struct Fd {
         double flicker;
         if (m.noimod == 2 || m.noimod == 3) {
             const bsim::TrapDensities n = bsim::trapdensities(m);
-            const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp, kelvin, true };
+            const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp,
+                kelvin, true };
             const double vgs = h.vds < 0 ? h.vgs - h.vds : h.vgs;
             flicker = h.m * bsim::olderflicker(traps, cd, e.ueff, e.vth, e.vdsat, vgs, std::fabs(h.vds));
         } else {
