@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace nerith::b3soi {
 
@@ -129,15 +128,9 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.xj = xj;
     c.toxqm = m.toxqmgiven ? m.toxqm : m.tox;
     c.oxideratio = std::pow(m.toxref / c.toxqm, m.ntox) / c.toxqm / c.toxqm;
-    const double cf
-        = m.cfgiven ? m.cf : 2 * OxidePermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / m.tox);
-    auto overlap = [&](bool given, double value, double cgl) {
-        if (given)
-            return value;
-        return m.dlcgiven && m.dlc > 0 ? m.dlc * c.cox - cgl : 0.6 * xj * c.cox;
-    };
-    c.cgdo = (overlap(m.cgdogiven, m.cgdo, m.cgdl) + cf) * c.wdiodcv;
-    c.cgso = (overlap(m.cgsogiven, m.cgso, m.cgsl) + cf) * c.wdioscv;
+    const auto [cgdo, cgso] = overlapsperwidth(m, c.cox, xj);
+    c.cgdo = cgdo * c.wdiodcv;
+    c.cgso = cgso * c.wdioscv;
     c.cgeo = m.cgeo * c.leffcv;
 
     if (!m.given[Npeak] && m.gamma1given) {

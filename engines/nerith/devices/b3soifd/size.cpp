@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace nerith::b3soifd {
 
@@ -115,15 +114,9 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.vsattemp = p[Vsat] - m.at * c.tratio1;
     c.rds0 = (p[Rdsw] + m.prt * c.tratio1) / std::pow(c.weff * 1e6, p[Wr]);
 
-    const double cf
-        = m.cfgiven ? m.cf : 2 * OxidePermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / m.tox);
-    auto overlap = [&](bool given, double value, double cgl) {
-        if (given)
-            return value;
-        return m.dlcgiven && m.dlc > 0 ? m.dlc * c.cox - cgl : 0.6 * c.xj * c.cox;
-    };
-    c.cgdo = (overlap(m.cgdogiven, m.cgdo, m.cgdl) + cf) * c.weffcv;
-    c.cgso = (overlap(m.cgsogiven, m.cgso, m.cgsl) + cf) * c.weffcv;
+    const auto [cgdo, cgso] = b3soi::overlapsperwidth(m, c.cox, c.xj);
+    c.cgdo = cgdo * c.weffcv;
+    c.cgso = cgso * c.weffcv;
     c.cgeo = m.cgeo * c.leffcv;
 
     if (!m.given[Npeak] && m.gamma1given) {
