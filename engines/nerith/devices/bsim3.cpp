@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/bsim3eval.h"
 #include "engines/nerith/devices/bsim3table.h"
 #include "engines/nerith/devices/bsimsheet.h"
+#include "engines/nerith/devices/oxidetraps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,31 +78,13 @@ struct Bsim3 {
         return kt4 * 2 * g / 3;
     }
 
-    // The oxide trap densities A, B and C of the flicker noise, given or the type's defaults.
-    struct Traps {
-        double a, b, c;
-    };
-    static Traps traps(const Model& m)
-    {
-        const double n = m.polarity > 0;
-        return { m.noiagiven ? m.noia
-                : n          ? 1e20
-                             : 9.9e18,
-            m.noibgiven ? m.noib
-                : n     ? 5e4
-                        : 2.4e3,
-            m.noicgiven ? m.noic
-                : n     ? -1.4e-12
-                        : 1.4e-12 };
-    }
-
     // The oxide trap model's density before release 3.2.4.
     static double olderflicker(const Load& l)
     {
         const Model& m = *l.model;
         const Constants& c = l.c;
         const Channel& ch = l.ch;
-        const Traps n = traps(m);
+        const bsim::TrapDensities n = bsim::trapdensities(m);
         const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp,
             c.kelvin, c.release < Release::V323 || m.em > 0 };
         const double vgs = l.vds < 0 ? l.vgs - l.vds : l.vgs;
@@ -125,7 +108,7 @@ struct Bsim3 {
             return olderflicker(l);
         // Release 3.3 shortens the length by LINTNOI and keeps the length modulation's term positive.
         const bool latest = c.release >= Release::V33;
-        const Traps traps = Bsim3::traps(m);
+        const bsim::TrapDensities traps = bsim::trapdensities(m);
         const double noia = traps.a, noib = traps.b, noic = traps.c;
         const double temp = c.kelvin;
         const double leff = c.leff - (latest ? 2 * m.lintnoi : 0);

@@ -6,6 +6,7 @@
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/soicards.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,8 @@ using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
-
-// A row's values against the reference's, each within `relative` of it plus `absolute`.
-void expectrow(const std::vector<double>& row, const std::vector<double>& expected, double relative,
-    double absolute, std::size_t index)
-{
-    ASSERT_EQ(row.size(), expected.size()) << index;
-    for (std::size_t k = 0; k < expected.size(); ++k)
-        EXPECT_NEAR(row[k], expected[k], relative * std::fabs(expected[k]) + absolute) << index << " " << k;
-}
+using soitest::edited;
+using soitest::expectrow;
 
 // A small N card: the tests of the card's forms need a device, not its figures.
 const char* const Card = ".model n nmos level=57 tox=5e-9 tsi=1e-7 tbox=1e-7 vth0=0.4 k1=0.5 nch=5e17 "
@@ -66,14 +60,9 @@ TEST(B3soiCards, FloatingBodyCurvesFollowTheReference)
 TEST(B3soiCards, GateCurrentFollowsTheReference)
 {
     std::string deck = deckfile("b3soi_floating.cir");
-    auto replace = [&](const std::string& from, const std::string& to) {
-        const std::size_t at = deck.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        deck.replace(at, from.size(), to);
-    };
-    replace("capmod=2", "capmod=2 igmod=1 toxqm=1e-9 toxref=1e-9 vgb1=100");
-    replace("capmod=3", "capmod=3 igmod=1 toxqm=1.2e-9");
-    replace(".print dc i(vdn) i(edp)", ".print dc i(vgn) i(egp)");
+    deck = edited(deck, "capmod=2", "capmod=2 igmod=1 toxqm=1e-9 toxref=1e-9 vgb1=100");
+    deck = edited(deck, "capmod=3", "capmod=3 igmod=1 toxqm=1.2e-9");
+    deck = edited(deck, ".print dc i(vdn) i(edp)", ".print dc i(vgn) i(egp)");
     const Result r = rundeck(deck);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
@@ -367,9 +356,7 @@ TEST(B3soiCards, HeatedDevicesSwitchAsTheReference)
     for (const auto& [time, value] : expected)
         EXPECT_NEAR(valueat(rows, time, 1), value, 2e-4) << time;
     // The P device's output at finer steps stays where it was.
-    std::string fine = deck;
-    fine.replace(fine.find(".tran 0.5n 150n"), 15, ".tran 0.5n 150n 0 0.1n");
-    const Result f = rundeck(fine);
+    const Result f = rundeck(edited(deck, ".tran 0.5n 150n", ".tran 0.5n 150n 0 0.1n"));
     ASSERT_EQ(f.status, 0) << f.err;
     for (double time : { 20e-9, 40e-9, 60e-9, 80e-9 })
         EXPECT_NEAR(valueat(f.rows(), time, 2), valueat(rows, time, 2), 1e-3) << time;

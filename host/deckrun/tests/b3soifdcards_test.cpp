@@ -4,6 +4,7 @@
 // the bottoms' capacitance in the small signal, where the reference leaves it out; what is not
 // built refused by name.
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/soicards.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,8 @@ using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
-
-// The deck's text with `from` replaced by `to`.
-std::string edited(std::string deck, const std::string& from, const std::string& to)
-{
-    const std::size_t at = deck.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        deck.replace(at, from.size(), to);
-    return deck;
-}
+using soitest::edited;
+using soitest::expectrow;
 
 } // namespace
 
@@ -50,11 +43,8 @@ TEST(B3soifdCards, OutputCurvesFollowTheReference)
         { 99, { 0.85, -1.79025e-03, 9.617421e-04 } },
         { 122, { 2.0, -1.99903e-03, 1.156173e-03 } },
     };
-    for (const auto& [index, values] : expected) {
-        ASSERT_EQ(rows[index].size(), values.size()) << index;
-        for (std::size_t k = 0; k < values.size(); ++k)
-            EXPECT_NEAR(rows[index][k], values[k], 1e-5 * std::fabs(values[k]) + 1e-15) << index << " " << k;
-    }
+    for (const auto& [index, values] : expected)
+        expectrow(rows[index], values, 1e-5, 1e-15, index);
 }
 
 // Two inverters switching with their source and drain bottoms on a biased back gate: the nodes

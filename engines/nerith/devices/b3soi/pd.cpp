@@ -2,7 +2,9 @@
 #include "engines/nerith/devices/bsimsheet.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/oxidetraps.h"
 #include "engines/nerith/devices/settled.h"
+#include "engines/nerith/devices/soishared.h"
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
@@ -187,14 +189,6 @@ int setinitial(Instance& f, const IFvalue& v)
     return 0;
 }
 
-int setnodes(Instance& f, const IFvalue& v)
-{
-    if (v.v.numValue < 4 || v.v.numValue > 7 || !v.v.vec.nVec)
-        return E_BADVALUE;
-    f.nodes.assign(v.v.vec.nVec, v.v.vec.nVec + v.v.numValue);
-    return 0;
-}
-
 template <auto Get> double operating(IFcircuit&, const Instance& f)
 {
     return f.hot ? Get(*f.hot) : 0;
@@ -256,7 +250,7 @@ struct Pd {
         field<&Instance::vbsusr, &Instance::vbsusrgiven>("vbsusr", IdVbsusr, "Body-source voltage given")
             .in("V"),
         field<&Instance::tnodeout>("tnodeout", IdTnodeout, "The last node is the temperature node"),
-        settable<&setnodes>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
+        settable<&soi::setnodes<Instance>>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
         computed<&operating<&gmbs>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
         computed<&operating<[](const Hot& h) {
@@ -349,20 +343,7 @@ struct Pd {
             h.node[P] = given[4];
             h.node[B] = count >= 6 ? given[5] : internalnode(ckt, f, f.bnode, "body");
         }
-        const bool series = m.rsh > 0;
-        h.node[D] = series && f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : h.d;
-        h.node[S] = series && f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : h.s;
-        if ((h.state = ckt.models.allocstates(StateCount)) < 0)
-            return fail(E_NOMEM, "out of memory for the states of %s", f.name);
-        for (std::size_t r = 0; r < Terminals; ++r) {
-            for (std::size_t k = 0; k < Terminals; ++k)
-                h.cells[r * Terminals + k] = ckt.matrix.place(h.node[r], h.node[k]);
-        }
-        const std::array<int32_t, 4> drain = conductanceplaces(ckt.matrix, h.d, h.node[D]);
-        const std::array<int32_t, 4> source = conductanceplaces(ckt.matrix, h.s, h.node[S]);
-        std::copy(drain.begin(), drain.end(), &h.cells[Dd]);
-        std::copy(source.begin(), source.end(), &h.cells[Ss]);
-        return 0;
+        return soi::placeblock<Terminals, D, S>(ckt, f, h, m.rsh, StateCount, Dd);
     }
 
     // The voltages this iteration starts from, polarity folded in, and the temperature's rise; the
@@ -430,10 +411,7 @@ struct Pd {
             return false;
         }
         auto limit = [&limited](double now, double before, double most) {
-            if (std::fabs(now - before) <= most)
-                return now;
-            limited = true;
-            return now > before ? before + most : before - most;
+            return soi::limitstep(now, before, most, limited);
         };
         h.vg = limit(x[h.node[G]], h.vg, NodeStep);
         h.vd = limit(x[h.node[D]], h.vd, NodeStep);
@@ -457,34 +435,6 @@ struct Pd {
         return limited;
     }
 
-    // The source and drain bottoms' charge against the substrate at `v` (source or drain to back
-    // gate), with its capacitance: from the buried oxide's at the flat band to the depleted
-    // minimum past the threshold, along two parabolas. `box`, `least`, `t2`, `t3` and `t4` are the
-    // side's.
-    static std::pair<double, double> bottomcharge(
-        const Hot& h, double v, double box, double least, double t2, double t3, double t4)
-    {
-        const Constants& c = h.c;
-        const double type = h.model->polarity;
-        const double nsub = c.p[Nsub];
-        const bool accumulates = (nsub > 0 && type > 0) || (nsub < 0 && type < 0);
-        const double first = accumulates ? c.vsdfb : c.vsdth;
-        const double second = accumulates ? c.vsdth : c.vsdfb;
-        const double outer = accumulates ? box : least;
-        const double inner = accumulates ? least : box;
-        if (v < first)
-            return { outer * (v - first), outer };
-        if (v < c.sdt1) {
-            const double d = v - first;
-            return { d * (outer - t2 / 3 * d * d), outer - t2 * d * d };
-        }
-        if (v < second) {
-            const double d = v - second;
-            return { inner * v + t4 + t3 / 3 * d * d * d, inner + t3 * d * d };
-        }
-        return { inner * v + t4, inner };
-    }
-
     // Adds the charge rows of the point and of the overlaps and back gate branches, folded, with
     // their derivatives by the block's node voltages.
     static void charges(const Hot& h, const Evaluation& e, const double (&v)[6], double (&q)[Terminals],
@@ -496,12 +446,7 @@ struct Pd {
         auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
         // A charge between a and b: +x on a, -x on b, `slope` its derivative by va - vb.
         auto branch = [&](Terminal a, Terminal b, double x, double slope) {
-            q[a] += x;
-            q[b] -= x;
-            cap[a][a] += slope;
-            cap[a][b] -= slope;
-            cap[b][a] -= slope;
-            cap[b][b] += slope;
+            soi::stampbranch(q, cap, a, b, x, slope);
         };
         add(G, e.qg);
         add(D, e.qd);
@@ -527,8 +472,9 @@ struct Pd {
         auto bottom = [&](Terminal side, double vside, double box, double least, double t2, double t3,
                           double t4, double fringe) {
             const double vreal = type * (vside - ves);
-            auto [charge, slope] = c.csdmin != 0 ? bottomcharge(h, vreal, box, least, t2, t3, t4)
-                                                 : std::pair { box * vreal, box };
+            auto [charge, slope] = c.csdmin != 0
+                ? soi::bottomcharge(type, c.p[Nsub], c, vreal, box, least, t2, t3, t4)
+                : std::pair { box * vreal, box };
             branch(side, E, type * (charge + fringe * vreal), slope + fringe);
         };
         bottom(S, 0, c.csbox, c.csmin, c.st2, c.st3, c.st4, c.csesw);
@@ -578,15 +524,8 @@ struct Pd {
         add(G, e.ig);
         add(S, e.is);
         add(B, e.ib);
-        if (h.body == Body::Resistive) {
-            const double ibp = h.gbody * (v[0] - v[4]);
-            i[B] += ibp;
-            i[P] -= ibp;
-            g[B][B] += h.gbody;
-            g[B][P] -= h.gbody;
-            g[P][P] += h.gbody;
-            g[P][B] -= h.gbody;
-        }
+        if (h.body == Body::Resistive)
+            soi::stampbranch(i, g, B, P, h.gbody * (v[0] - v[4]), h.gbody);
         // The dissipation flows into the temperature node, out of it through the thermal resistance.
         if (h.selfheat) {
             add(T, -e.power);
@@ -600,12 +539,7 @@ struct Pd {
         const double node[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4], v[5] };
         for (int k = 0; k < 2; ++k) {
             const auto [a, b] = leaks[k];
-            i[a] += leak[k] * (node[a] - node[b]);
-            i[b] -= leak[k] * (node[a] - node[b]);
-            g[a][a] += leak[k];
-            g[a][b] -= leak[k];
-            g[b][a] -= leak[k];
-            g[b][b] += leak[k];
+            soi::stampbranch(i, g, a, b, leak[k] * (node[a] - node[b]), leak[k]);
         }
         std::copy(&g[0][0], &g[0][0] + Terminals * Terminals, &h.conductance[0][0]);
 
@@ -666,18 +600,8 @@ struct Pd {
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
-        const Model& m = *h.model;
-        double* real = ckt.matrix.stamps();
-        double* imaginary = ckt.matrix.imaginary();
-        for (std::size_t r = 0; r < Terminals; ++r) {
-            for (std::size_t k = 0; k < Terminals; ++k) {
-                const double scale = h.m * foldof(m, r) * foldof(m, k);
-                real[h.cells[r * Terminals + k]] += scale * h.conductance[r][k];
-                imaginary[h.cells[r * Terminals + k]] += scale * ckt.omega * h.capacitance[r][k];
-            }
-        }
-        stampconductance(real, &h.cells[Dd], h.m * h.c.gdrain);
-        stampconductance(real, &h.cells[Ss], h.m * h.c.gsource);
+        soi::acstamp<Terminals, Dd>(
+            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); });
     }
 
     // The flicker noise at 1 Hz of the oxide trap model (NOIMOD 2 and 3) in strong inversion, with
@@ -687,10 +611,7 @@ struct Pd {
         const Model& m = *h.model;
         const Constants& c = h.c;
         const Evaluation& e = h.point;
-        const double n = m.polarity > 0;
-        const double noia = m.noiagiven ? m.noia : n ? 1e20 : 9.9e18;
-        const double noib = m.noibgiven ? m.noib : n ? 5e4 : 2.4e3;
-        const double noic = m.noicgiven ? m.noic : n ? -1.4e-12 : 1.4e-12;
+        const auto [noia, noib, noic] = bsim::trapdensities(m);
         const double cd = std::fabs(e.cd) * h.m;
         double clm = 0;
         if (m.em > 0) {
@@ -736,10 +657,8 @@ struct Pd {
             if (vgs >= e.vth + 0.1) {
                 flicker = trapnoise(h, vds);
             } else {
-                const double weak = (m.noiagiven             ? m.noia
-                                            : m.polarity > 0 ? 1e20
-                                                             : 9.9e18)
-                    * 8.62e-5 * kelvin / (c.weff * h.m * c.leff * 4e36) * cd * cd;
+                const double weak
+                    = bsim::trapdensities(m).a * 8.62e-5 * kelvin / (c.weff * h.m * c.leff * 4e36) * cd * cd;
                 const double limit = trapnoise(h, vds);
                 flicker = weak + limit > 0 ? limit * weak / (weak + limit) : 0;
             }
@@ -780,13 +699,7 @@ struct Pd {
 
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
     {
-        for (const Hot& h : list) {
-            if (!h.charges)
-                continue;
-            test.add(h.state + StateQb, ckt.options.abstol);
-            test.add(h.state + StateQg, ckt.options.abstol);
-            test.add(h.state + StateQd, ckt.options.abstol);
-        }
+        soi::truncation<StateQb, StateQg, StateQd>(ckt, list, test);
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& h)

@@ -1,8 +1,8 @@
 #include "engines/nerith/devices/b3soi/size.h"
+#include "engines/nerith/devices/soishared.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace nerith::b3soi {
 
@@ -16,27 +16,6 @@ double rolloff(double x)
 {
     const double e = x > -ExpThreshold ? std::exp(x) : MinExp;
     return e * (1 + 2 * e);
-}
-
-// The source and drain bottoms' capacitance to the substrate: between the flat band VSDFB and the
-// substrate's threshold VSDTH it moves from the buried oxide's (`box`) to the depleted minimum
-// (`least`) along two parabolas joined at sdt1, ASD of the way.
-void bottomsmoothing(const Model& m, Constants& c, bool accumulates)
-{
-    const double from = accumulates ? c.vsdfb : c.vsdth;
-    const double to = accumulates ? c.vsdth : c.vsdfb;
-    const double span = to - from;
-    c.sdt1 = from + m.asd * span;
-    auto side = [&](double box, double least, double& t2, double& t3, double& t4) {
-        const double start = accumulates ? box : least;
-        const double end = accumulates ? least : box;
-        const double fall = (start - end) / span / span;
-        t2 = fall / m.asd;
-        t3 = fall / (1 - m.asd);
-        t4 = span * (start - end) * (1 + m.asd) / 3 - end * from;
-    };
-    side(c.csbox, c.csmin, c.st2, c.st3, c.st4);
-    side(c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4);
 }
 
 } // namespace
@@ -149,15 +128,9 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.xj = xj;
     c.toxqm = m.toxqmgiven ? m.toxqm : m.tox;
     c.oxideratio = std::pow(m.toxref / c.toxqm, m.ntox) / c.toxqm / c.toxqm;
-    const double cf
-        = m.cfgiven ? m.cf : 2 * OxidePermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / m.tox);
-    auto overlap = [&](bool given, double value, double cgl) {
-        if (given)
-            return value;
-        return m.dlcgiven && m.dlc > 0 ? m.dlc * c.cox - cgl : 0.6 * xj * c.cox;
-    };
-    c.cgdo = (overlap(m.cgdogiven, m.cgdo, m.cgdl) + cf) * c.wdiodcv;
-    c.cgso = (overlap(m.cgsogiven, m.cgso, m.cgsl) + cf) * c.wdioscv;
+    const auto [cgdo, cgso] = overlapsperwidth(m, c.cox, xj);
+    c.cgdo = cgdo * c.wdiodcv;
+    c.cgso = cgso * c.wdioscv;
     c.cgeo = m.cgeo * c.leffcv;
 
     if (!m.given[Npeak] && m.gamma1given) {
@@ -231,7 +204,7 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.csmin = csdmin * g.as;
     c.cdbox = c.cbox * g.ad;
     c.cdmin = csdmin * g.ad;
-    bottomsmoothing(m, c, accumulates);
+    soi::bottomsmoothing(m.asd, c, accumulates);
     const double fringe = m.csdesw * std::log(1 + m.tsi / m.tbox);
     c.csesw = g.ps > g.w ? fringe * (g.ps - g.w) : 0;
     c.cdesw = g.pd > g.w ? fringe * (g.pd - g.w) : 0;

@@ -3,7 +3,10 @@
 #include "engines/nerith/devices/b3soi/heat.h"
 #include "engines/nerith/devices/b3soi/model.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
+#include <utility>
 
 // What an SOI instance's equations take at the run's temperature and the instance's size: the
 // binned parameters resolved for its effective length and width, and the values worked out of them
@@ -17,6 +20,21 @@ inline constexpr double OxidePermittivity = 3.453133e-11; // F/m
 inline constexpr double SiliconPermittivity = 1.03594e-10; // F/m
 inline constexpr double Charge = 1.60219e-19; // C
 inline constexpr double KOverQ = 8.617087e-5; // V/K
+
+// The gate's overlap capacitances per width on the drain and the source side, with the fringe CF:
+// CGDO and CGSO as given, else from the lateral diffusion DLC or the junction depth `xj`. Serves the
+// fully depleted model's card as well.
+template <class Card> std::pair<double, double> overlapsperwidth(const Card& m, double cox, double xj)
+{
+    const double cf
+        = m.cfgiven ? m.cf : 2 * OxidePermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / m.tox);
+    auto overlap = [&](bool given, double value, double cgl) {
+        if (given)
+            return value;
+        return m.dlcgiven && m.dlc > 0 ? m.dlc * cox - cgl : 0.6 * xj * cox;
+    };
+    return { overlap(m.cgdogiven, m.cgdo, m.cgdl) + cf, overlap(m.cgsogiven, m.cgso, m.cgsl) + cf };
+}
 
 // The drawn size and layout of an instance.
 struct Geometry {

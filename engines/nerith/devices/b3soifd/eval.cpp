@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/b3soifd/eval.h"
 #include "engines/nerith/devices/bsimconstants.h"
 #include "engines/nerith/devices/bsimsheet.h"
+#include "engines/nerith/devices/soishared.h"
 
 #include <cmath>
 #include <utility>
@@ -70,30 +71,6 @@ template <class D> D belowphi(double top, const D& v, double delta, double width
 {
     const D t2 = top - v - delta;
     return top - 0.5 * (t2 + sqrt(t2 * t2 + 4 * delta * width));
-}
-
-// The source and drain bottoms' charge against the substrate at `v`: the buried oxide's capacitance `box` at
-// the flat band, the depleted `least` past the threshold, joined by two parabolas of `t2`, `t3` and `t4`.
-std::pair<double, double> bottomcharge(
-    const Model& m, const Constants& c, double v, double box, double least, double t2, double t3, double t4)
-{
-    const double nsub = c.p[Nsub];
-    const bool accumulates = (nsub > 0 && m.polarity > 0) || (nsub < 0 && m.polarity < 0);
-    const double first = accumulates ? c.vsdfb : c.vsdth;
-    const double second = accumulates ? c.vsdth : c.vsdfb;
-    const double outer = accumulates ? box : least;
-    const double inner = accumulates ? least : box;
-    if (v < first)
-        return { outer * (v - first), outer };
-    if (v < c.sdt1) {
-        const double d = v - first;
-        return { d * (outer - t2 / 3 * d * d), outer - t2 * d * d };
-    }
-    if (v < second) {
-        const double d = v - second;
-        return { inner * v + t4 + t3 / 3 * d * d * d, inner + t3 * d * d };
-    }
-    return { inner * v + t4, inner };
 }
 
 // The body voltage `vb` lowered by the depletion charge the film holds beyond `top`.
@@ -336,13 +313,15 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
 
 std::pair<double, double> sourcebottom(const Model& m, const Constants& c, double v)
 {
-    const auto [q, slope] = bottomcharge(m, c, v, c.csbox, c.csmin, c.st2, c.st3, c.st4);
+    const auto [q, slope]
+        = soi::bottomcharge(m.polarity, c.p[Nsub], c, v, c.csbox, c.csmin, c.st2, c.st3, c.st4);
     return { q + c.csesw * v, slope + c.csesw };
 }
 
 std::pair<double, double> drainbottom(const Model& m, const Constants& c, double v)
 {
-    const auto [q, slope] = bottomcharge(m, c, v, c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4);
+    const auto [q, slope]
+        = soi::bottomcharge(m.polarity, c.p[Nsub], c, v, c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4);
     return { q + c.cdesw * v, slope + c.cdesw };
 }
 

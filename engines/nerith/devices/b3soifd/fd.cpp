@@ -2,7 +2,9 @@
 #include "engines/nerith/devices/bsimsheet.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/oxidetraps.h"
 #include "engines/nerith/devices/settled.h"
+#include "engines/nerith/devices/soishared.h"
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
@@ -132,14 +134,6 @@ int setinitial(Instance& f, const IFvalue& v)
     return 0;
 }
 
-int setnodes(Instance& f, const IFvalue& v)
-{
-    if (v.v.numValue < 4 || v.v.numValue > 7 || !v.v.vec.nVec)
-        return E_BADVALUE;
-    f.nodes.assign(v.v.vec.nVec, v.v.vec.nVec + v.v.numValue);
-    return 0;
-}
-
 template <auto Get> double operating(IFcircuit&, const Instance& f)
 {
     return f.hot ? Get(*f.hot) : 0;
@@ -182,7 +176,7 @@ struct Fd {
         field<&Instance::rth0, &Instance::rth0given>("rth0", IdRth0, "Instance thermal resistance"),
         field<&Instance::cth0>("cth0", IdCth0, "Instance thermal capacitance"),
         field<&Instance::nrb>("nrb", IdNrb, "Number of squares in the body").initially(1),
-        settable<&setnodes>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
+        settable<&soi::setnodes<Instance>>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
         computed<&operating<[](const Hot&) { return 0.0; }>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
         computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
@@ -244,20 +238,7 @@ struct Fd {
         h.s = f.nodes[2]->number;
         h.node[E] = f.nodes[3]->number;
         h.b = f.nodes.size() > 4 ? f.nodes[4]->number : 0;
-        const bool series = m.rsh > 0;
-        h.node[D] = series && f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : h.d;
-        h.node[S] = series && f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : h.s;
-        if ((h.state = ckt.models.allocstates(StateCount)) < 0)
-            return fail(E_NOMEM, "out of memory for the states of %s", f.name);
-        for (std::size_t r = 0; r < Terminals; ++r) {
-            for (std::size_t k = 0; k < Terminals; ++k)
-                h.cells[r * Terminals + k] = ckt.matrix.place(h.node[r], h.node[k]);
-        }
-        const std::array<int32_t, 4> drain = conductanceplaces(ckt.matrix, h.d, h.node[D]);
-        const std::array<int32_t, 4> source = conductanceplaces(ckt.matrix, h.s, h.node[S]);
-        std::copy(drain.begin(), drain.end(), &h.cells[Dd]);
-        std::copy(source.begin(), source.end(), &h.cells[Ss]);
-        return 0;
+        return soi::placeblock<Terminals, D, S>(ckt, f, h, m.rsh, StateCount, Dd);
     }
 
     // The voltages this iteration starts from, polarity folded in: vbs, vgs, vds, ves; true when
@@ -310,10 +291,7 @@ struct Fd {
         }
         bool limited = false;
         auto limit = [&limited](double now, double before) {
-            if (std::fabs(now - before) <= NodeStep)
-                return now;
-            limited = true;
-            return now > before ? before + NodeStep : before - NodeStep;
+            return soi::limitstep(now, before, NodeStep, limited);
         };
         h.vg = limit(x[h.node[G]], h.vg);
         h.vd = limit(x[h.node[D]], h.vd);
@@ -338,12 +316,7 @@ struct Fd {
         auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
         // A charge between a and b: +x on a, -x on b, `slope` its derivative by va - vb.
         auto branch = [&](Terminal a, Terminal b, double x, double slope) {
-            q[a] += x;
-            q[b] -= x;
-            cap[a][a] += slope;
-            cap[a][b] -= slope;
-            cap[b][a] -= slope;
-            cap[b][b] += slope;
+            soi::stampbranch(q, cap, a, b, x, slope);
         };
         add(G, e.qg);
         add(D, e.qd);
@@ -408,13 +381,7 @@ struct Fd {
         i[S] += 0.5 * h.c.minisub;
         // GMIN from the gate to the inner drain.
         const double gmin = ckt.options.gmin;
-        const double vgd = v[1] - v[2];
-        i[G] += gmin * vgd;
-        i[D] -= gmin * vgd;
-        g[G][G] += gmin;
-        g[G][D] -= gmin;
-        g[D][G] -= gmin;
-        g[D][D] += gmin;
+        soi::stampbranch(i, g, G, D, gmin * (v[1] - v[2]), gmin);
         std::copy(&g[0][0], &g[0][0] + Terminals * Terminals, &h.conductance[0][0]);
 
         double* now = ckt.states[0].data() + h.state;
@@ -465,16 +432,8 @@ struct Fd {
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
-        double* real = ckt.matrix.stamps();
-        double* imaginary = ckt.matrix.imaginary();
-        for (std::size_t r = 0; r < Terminals; ++r) {
-            for (std::size_t k = 0; k < Terminals; ++k) {
-                real[h.cells[r * Terminals + k]] += h.m * h.conductance[r][k];
-                imaginary[h.cells[r * Terminals + k]] += h.m * ckt.omega * h.capacitance[r][k];
-            }
-        }
-        stampconductance(real, &h.cells[Dd], h.m * h.c.gdrain);
-        stampconductance(real, &h.cells[Ss], h.m * h.c.gsource);
+        // The folded rows and columns take the polarity twice: the stamps are the block's own.
+        soi::acstamp<Terminals, Dd>(ckt, h, [](std::size_t) { return 1.0; });
     }
 
     // Noise currents: the series resistances' and the channel's thermal noise and its flicker noise
@@ -494,17 +453,9 @@ struct Fd {
             thermal = thermalnoise(kelvin, 2.0 / 3.0 * std::fabs(gm(h) + gds(h)));
         double flicker;
         if (m.noimod == 2 || m.noimod == 3) {
-            const bool n = m.polarity > 0;
-            const bsim::TrapNoise traps { m.noiagiven ? m.noia
-                    : n                               ? 1e20
-                                                      : 9.9e18,
-                m.noibgiven ? m.noib
-                    : n     ? 5e4
-                            : 2.4e3,
-                m.noicgiven ? m.noic
-                    : n     ? -1.4e-12
-                            : 1.4e-12,
-                c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp, kelvin, true };
+            const bsim::TrapDensities n = bsim::trapdensities(m);
+            const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp,
+                kelvin, true };
             const double vgs = h.vds < 0 ? h.vgs - h.vds : h.vgs;
             flicker = h.m * bsim::olderflicker(traps, cd, e.ueff, e.vth, e.vdsat, vgs, std::fabs(h.vds));
         } else {
@@ -540,13 +491,7 @@ struct Fd {
 
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
     {
-        for (const Hot& h : list) {
-            if (!h.charges)
-                continue;
-            test.add(h.state + StateQb, ckt.options.abstol);
-            test.add(h.state + StateQg, ckt.options.abstol);
-            test.add(h.state + StateQd, ckt.options.abstol);
-        }
+        soi::truncation<StateQb, StateQg, StateQd>(ckt, list, test);
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& h)

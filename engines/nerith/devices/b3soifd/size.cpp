@@ -1,9 +1,9 @@
 #include "engines/nerith/devices/b3soi/size.h"
 #include "engines/nerith/devices/b3soifd/size.h"
+#include "engines/nerith/devices/soishared.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace nerith::b3soifd {
 
@@ -43,24 +43,6 @@ void bodycoefficients(const Model& m, Constants& c)
     const double t2 = std::sqrt(c.phi * (c.phi - vbm)) - c.phi;
     p[K2] = (gamma1 - gamma2) * t1 / (2 * t2 + vbm);
     p[K1] = gamma2 - 2 * p[K2] * std::sqrt(c.phi - vbm);
-}
-
-// The source and drain bottoms' smoothing between the flat band and the substrate's threshold.
-void bottomsmoothing(const Model& m, Constants& c, bool accumulates)
-{
-    const double from = accumulates ? c.vsdfb : c.vsdth;
-    const double span = (accumulates ? c.vsdth : c.vsdfb) - from;
-    c.sdt1 = from + m.asd * span;
-    auto side = [&](double box, double least, double& t2, double& t3, double& t4) {
-        const double start = accumulates ? box : least;
-        const double end = accumulates ? least : box;
-        const double fall = (start - end) / span / span;
-        t2 = fall / m.asd;
-        t3 = fall / (1 - m.asd);
-        t4 = span * (start - end) * (1 + m.asd) / 3 - end * from;
-    };
-    side(c.csbox, c.csmin, c.st2, c.st3, c.st4);
-    side(c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4);
 }
 
 } // namespace
@@ -132,15 +114,9 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.vsattemp = p[Vsat] - m.at * c.tratio1;
     c.rds0 = (p[Rdsw] + m.prt * c.tratio1) / std::pow(c.weff * 1e6, p[Wr]);
 
-    const double cf
-        = m.cfgiven ? m.cf : 2 * OxidePermittivity / std::numbers::pi * std::log(1 + 0.4e-6 / m.tox);
-    auto overlap = [&](bool given, double value, double cgl) {
-        if (given)
-            return value;
-        return m.dlcgiven && m.dlc > 0 ? m.dlc * c.cox - cgl : 0.6 * c.xj * c.cox;
-    };
-    c.cgdo = (overlap(m.cgdogiven, m.cgdo, m.cgdl) + cf) * c.weffcv;
-    c.cgso = (overlap(m.cgsogiven, m.cgso, m.cgsl) + cf) * c.weffcv;
+    const auto [cgdo, cgso] = b3soi::overlapsperwidth(m, c.cox, c.xj);
+    c.cgdo = cgdo * c.weffcv;
+    c.cgso = cgso * c.weffcv;
     c.cgeo = m.cgeo * c.leffcv;
 
     if (!m.given[Npeak] && m.gamma1given) {
@@ -196,7 +172,7 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.csmin = csdmin * g.as;
     c.cdbox = c.cbox * g.ad;
     c.cdmin = csdmin * g.ad;
-    bottomsmoothing(m, c, accumulates);
+    soi::bottomsmoothing(m.asd, c, accumulates);
     c.gdrain = m.rsh * g.nrd > 0 ? 1 / (m.rsh * g.nrd) : 0;
     c.gsource = m.rsh * g.nrs > 0 ? 1 / (m.rsh * g.nrs) : 0;
     return {};

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "engines/nerith/devices/family.h"
+#include "engines/nerith/devices/junction.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+// Pieces the partially and the fully depleted SOI models share: the source and drain bottoms'
+// capacitance to the substrate, the node set-up of a device block with series resistances, the
+// node step limiter, the stamps of a branch and of the small signal, the node list and the time
+// step's test. `Constants` is either model's size-dependent set: its vsdfb, vsdth, sdt1 and the
+// sides' box, minimum and parabola terms. `Hot` is either device's state of an instance.
+
+namespace nerith::soi {
+
+// The bottoms' smoothing between the flat band VSDFB and the substrate's threshold VSDTH: the
+// capacitance moves from the buried oxide's (`box`) to the depleted minimum (`least`) along two
+// parabolas joined at sdt1, `asd` of the way.
+template <class Constants> void bottomsmoothing(double asd, Constants& c, bool accumulates)
+{
+    const double from = accumulates ? c.vsdfb : c.vsdth;
+    const double to = accumulates ? c.vsdth : c.vsdfb;
+    const double span = to - from;
+    c.sdt1 = from + asd * span;
+    auto side = [&](double box, double least, double& t2, double& t3, double& t4) {
+        const double start = accumulates ? box : least;
+        const double end = accumulates ? least : box;
+        const double fall = (start - end) / span / span;
+        t2 = fall / asd;
+        t3 = fall / (1 - asd);
+        t4 = span * (start - end) * (1 + asd) / 3 - end * from;
+    };
+    side(c.csbox, c.csmin, c.st2, c.st3, c.st4);
+    side(c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4);
+}
+
+// A bottom's charge and capacitance at `v` (true polarity) along bottomsmoothing()'s curve;
+// `box`, `least`, `t2`, `t3` and `t4` are the side's. The film's doping `nsub` and the polarity
+// tell whether the flat band comes first.
+template <class Constants>
+std::pair<double, double> bottomcharge(double polarity, double nsub, const Constants& c, double v, double box,
+    double least, double t2, double t3, double t4)
+{
+    const bool accumulates = (nsub > 0 && polarity > 0) || (nsub < 0 && polarity < 0);
+    const double first = accumulates ? c.vsdfb : c.vsdth;
+    const double second = accumulates ? c.vsdth : c.vsdfb;
+    const double outer = accumulates ? box : least;
+    const double inner = accumulates ? least : box;
+    if (v < first)
+        return { outer * (v - first), outer };
+    if (v < c.sdt1) {
+        const double d = v - first;
+        return { d * (outer - t2 / 3 * d * d), outer - t2 * d * d };
+    }
+    if (v < second) {
+        const double d = v - second;
+        return { inner * v + t4 + t3 / 3 * d * d * d, inner + t3 * d * d };
+    }
+    return { inner * v + t4, inner };
+}
+
+// `now` held within `most` of the last iterate `before`; `limited` set when it had to be.
+inline double limitstep(double now, double before, double most, bool& limited)
+{
+    if (std::fabs(now - before) <= most)
+        return now;
+    limited = true;
+    return now > before ? before + most : before - most;
+}
+
+// Adds a two-terminal branch to a block's rows: `x` flows from a to b (+x on row a, -x on row b),
+// `slope` its derivative by va - vb. Serves for currents and their conductances as for charges and
+// their capacitances.
+template <std::size_t Terminals>
+void stampbranch(double (&x)[Terminals], double (&slopes)[Terminals][Terminals], std::size_t a, std::size_t b,
+    double value, double slope)
+{
+    x[a] += value;
+    x[b] -= value;
+    slopes[a][a] += slope;
+    slopes[a][b] -= slope;
+    slopes[b][a] -= slope;
+    slopes[b][b] += slope;
+}
+
+// The rest of a device's binding once its outer nodes and the block's nodes but the inner drain
+// and source are set: those two (inner nodes where the sheet resistance and the squares call for
+// them), the states, the block's cells and, from `series` on, the drain's and the source's
+// series conductances.
+template <std::size_t Terminals, std::size_t Drain, std::size_t Source, class Hot, class Instance>
+int placeblock(IFcircuit& ckt, Instance& f, Hot& h, double rsh, int32_t states, std::size_t series)
+{
+    const bool resistive = rsh > 0;
+    h.node[Drain] = resistive && f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : h.d;
+    h.node[Source] = resistive && f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : h.s;
+    if ((h.state = ckt.models.allocstates(states)) < 0)
+        return fail(E_NOMEM, "out of memory for the states of %s", f.name);
+    for (std::size_t r = 0; r < Terminals; ++r) {
+        for (std::size_t k = 0; k < Terminals; ++k)
+            h.cells[r * Terminals + k] = ckt.matrix.place(h.node[r], h.node[k]);
+    }
+    const std::array<int32_t, 4> drain = conductanceplaces(ckt.matrix, h.d, h.node[Drain]);
+    const std::array<int32_t, 4> source = conductanceplaces(ckt.matrix, h.s, h.node[Source]);
+    std::copy(drain.begin(), drain.end(), &h.cells[series]);
+    std::copy(source.begin(), source.end(), &h.cells[series + 4]);
+    return 0;
+}
+
+// The small signal's stamps of a block's last linearisation, each cell's by the signs `fold` gives
+// its row and column, and of the series resistances' cells from `series` on.
+template <std::size_t Terminals, std::size_t Series, class Hot, class Fold>
+void acstamp(IFcircuit& ckt, const Hot& h, Fold fold)
+{
+    double* real = ckt.matrix.stamps();
+    double* imaginary = ckt.matrix.imaginary();
+    for (std::size_t r = 0; r < Terminals; ++r) {
+        for (std::size_t k = 0; k < Terminals; ++k) {
+            const double scale = h.m * fold(r) * fold(k);
+            real[h.cells[r * Terminals + k]] += scale * h.conductance[r][k];
+            imaginary[h.cells[r * Terminals + k]] += scale * ckt.omega * h.capacitance[r][k];
+        }
+    }
+    stampconductance(real, &h.cells[Series], h.m * h.c.gdrain);
+    stampconductance(real, &h.cells[Series + 4], h.m * h.c.gsource);
+}
+
+// The node list of a card, "d g s e [p] [b] [t]".
+template <class Instance> int setnodes(Instance& f, const IFvalue& v)
+{
+    if (v.v.numValue < 4 || v.v.numValue > 7 || !v.v.vec.nVec)
+        return E_BADVALUE;
+    f.nodes.assign(v.v.vec.nVec, v.v.vec.nVec + v.v.numValue);
+    return 0;
+}
+
+// The time step is held by the body's, the gate's and the drain's charges, where kept.
+template <int32_t Body, int32_t Gate, int32_t Drain, class Hot>
+void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+{
+    for (const Hot& h : list) {
+        if (!h.charges)
+            continue;
+        test.add(h.state + Body, ckt.options.abstol);
+        test.add(h.state + Gate, ckt.options.abstol);
+        test.add(h.state + Drain, ckt.options.abstol);
+    }
+}
+
+} // namespace nerith::soi
