@@ -86,8 +86,9 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
             bad = !value;
             values.push_back(value.value_or(0));
         }
+        // As any model's: a parameter the model does not know is warned of and left out.
         if (index < 0) {
-            report.add("code model " + named(model.name) + " has no parameter " + quoted(keyword));
+            report.note("code model " + named(model.name) + " has no parameter " + quoted(keyword));
             continue;
         }
         if (bad || values.empty()) {

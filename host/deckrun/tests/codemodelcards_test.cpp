@@ -248,12 +248,22 @@ TEST(CodeModelCards, SubcircuitsRelabelTheirPorts)
     EXPECT_NEAR(r.last("v(4)"), 1.5, 1e-9);
 }
 
+// A parameter the model does not know is a warning naming it, the others taken (ngspice: "unrecognized
+// parameter (gian) - ignored", v(2) 1.5).
+TEST(CodeModelCards, AnUnknownParameterIsAWarningNamingIt)
+{
+    const Result r = rundeck("unknown parameter\nv1 1 0 0.5\na1 1 2 g\nr2 2 0 1k\n"
+                             ".model g gain(gian=2 gain=3)\n.op\n.print op v(2)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("code model gain has no parameter \"gian\""), std::string::npos) << r.err;
+    EXPECT_NEAR(r.last("v(2)"), 1.5, 1e-9);
+}
+
 // What the reference refuses, tables whose coordinates differ in length, and the models not built,
 // named.
 TEST(CodeModelCards, BadCardsAreRefusedByName)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "a1 1 2 g\n.model g gain(gian=2)", "code model gain has no parameter \"gian\"" },
         { "a1 %g 1 2 g\n.model g gain", "port type %g is not allowed on connection in" },
         { "a1 %d 1 2 g\n.model g gain", "port type \"d\" of connection in is not built" },
         { "a1 1 %vnam v1 g\n.model g gain", "port type %vnam is not allowed on connection out" },
