@@ -178,6 +178,23 @@ void fatalchecks(const Model& m, const Constants& c, Findings& found)
     }
 }
 
+bool sidewalls(const Model& m)
+{
+    return m.cjsw > 0 || orelse(m.cjswggiven, m.cjswg, m.cjsw) > 0;
+}
+
+// Release 3.1 raises a perimeter it warns of to the channel's width, so that a side without area
+// or perimeter has no saturation current rather than the 1e-14 A floor; later releases only warn.
+Geometry checkedperimeters(const Model& m, const Geometry& g, double weff)
+{
+    Geometry checked = g;
+    if (m.release == Release::V31 && sidewalls(m)) {
+        checked.pd = std::max(g.pd, weff);
+        checked.ps = std::max(g.ps, weff);
+    }
+    return checked;
+}
+
 // The warnings of the resolved values; some adjust the value they warn of.
 void warnings(const Model& m, const Geometry& g, Constants& c, Findings& found)
 {
@@ -187,7 +204,7 @@ void warnings(const Model& m, const Geometry& g, Constants& c, Findings& found)
             found.warnings.push_back(format(text, value));
     };
     warn(p[Pscbe2] <= 0, "Pscbe2 = %g is not positive", p[Pscbe2]);
-    if (m.cjsw > 0 || orelse(m.cjswggiven, m.cjswg, m.cjsw) > 0) {
+    if (sidewalls(m)) {
         warn(g.pd < c.weff, "Pd = %g is less than W", g.pd);
         warn(g.ps < c.weff, "Ps = %g is less than W", g.ps);
     }
@@ -463,10 +480,11 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     // Series resistances and the junctions.
     c.gdrain = m.rsh * g.nrd > 0 ? 1 / (m.rsh * g.nrd) : 0;
     c.gsource = m.rsh * g.nrs > 0 ? 1 / (m.rsh * g.nrs) : 0;
-    c.drain = junction(m, c, g.ad, g.pd, js, jsw);
-    c.source = junction(m, c, g.as, g.ps, js, jsw);
-    junctioncapacitances(c.drain, m.release, g.ad, g.pd, c.weff, cj, cjsw, cjswg);
-    junctioncapacitances(c.source, m.release, g.as, g.ps, c.weff, cj, cjsw, cjswg);
+    const Geometry j = checkedperimeters(m, g, c.weff);
+    c.drain = junction(m, c, j.ad, j.pd, js, jsw);
+    c.source = junction(m, c, j.as, j.ps, js, jsw);
+    junctioncapacitances(c.drain, m.release, j.ad, j.pd, c.weff, cj, cjsw, cjswg);
+    junctioncapacitances(c.source, m.release, j.as, j.ps, c.weff, cj, cjsw, cjswg);
 }
 
 } // namespace nerith::bsim3

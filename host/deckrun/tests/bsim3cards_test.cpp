@@ -164,6 +164,23 @@ TEST(Bsim3Cards, ReleaseThreePointOneFollowsTheReference)
         1e-3, 3e-13);
 }
 
+// Release 3.1 raises a perimeter below the channel's width to the width, so a side given neither
+// area nor perimeter draws no saturation current (later releases put 1e-14 A there). The bulk is
+// forward biased into a drain of 4 um^2 and a source of none; ngspice's figures carry GMIN twice.
+TEST(Bsim3Cards, ReleaseThreePointOneSideWithoutGeometryDrawsNoCurrent)
+{
+    const Result r = rundeck("zero source\n"
+                             ".model n nmos level=8 version=3.1 tox=8e-9 nch=2.2e17 js=1e-4 cj=9e-4 cjsw=2.6e-10\n"
+                             "vb b 0 0\nm1 0 0 0 b n l=0.5u w=2u ad=4p as=0 pd=8u ps=0\n"
+                             ".dc vb 0.3 0.5 0.1\n.print dc i(vb)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = r.rows();
+    ASSERT_EQ(rows.size(), 3u);
+    const double ngspice[] = { -4.47973e-11, -2.08416e-09, -9.94813e-08 };
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(rows[k][1], ngspice[k], 2e-3 * std::fabs(ngspice[k]) + 1e-12) << "row " << k;
+}
+
 // A card of release 3.0 over drain and gate sweeps: its hard cuts (of lambda, n, Abulk, the bulk
 // voltage's floor at -10 V from a negative K2), its poly depletion with the flat band at 0 where no
 // VTH0 is given, and a junction whose current holds beyond 0.5 V forward (3.1 continues it linearly,
