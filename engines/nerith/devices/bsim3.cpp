@@ -32,10 +32,6 @@ const char* unknownselector(const Model& m)
 }
 
 // The warnings of a model once per model, the first time one of its instances is checked.
-// ACNQSMOD 1, of the model or an instance, is read and left out.
-constexpr const char* NoAcnqsmod
-    = "no AC non-quasi-static model (ACNQSMOD 1): the small-signal analyses take the charges of NQSMOD";
-
 void warnonce(const Model& m, const Findings& found)
 {
     if (m.warned)
@@ -44,8 +40,6 @@ void warnonce(const Model& m, const Findings& found)
     if (!m.knownrelease)
         note(ERR_WARNING, "BSIM3 model %s: version %s given; the equations are those of 3.3", m.name.c_str(),
             m.version.c_str());
-    if (m.release == Release::V33 && m.acnqsmod == 1)
-        note(ERR_WARNING, "BSIM3 model %s: %s", m.name.c_str(), NoAcnqsmod);
     for (const std::string& text : found.warnings)
         note(ERR_WARNING, "BSIM3 model %s: %s", m.name.c_str(), text.c_str());
 }
@@ -144,7 +138,8 @@ struct Bsim3 {
         constexpr Parameter<Instance> ownrows[] = {
             field<&Instance::nqsmod, &Instance::nqsgiven>(
                 "nqsmod", Nqsmod, "Non-quasi-static model selector"),
-            field<&Instance::acnqsmod>("acnqsmod", Acnqsmod, "AC non-quasi-static model selector"),
+            field<&Instance::acnqsmod, &Instance::acnqsmodgiven>(
+                "acnqsmod", Acnqsmod, "AC non-quasi-static model selector"),
             field<&Instance::icvds, &Instance::icvdsgiven>("icvds", IcVds, "Initial D-S voltage").in("V"),
             field<&Instance::icvgs, &Instance::icvgsgiven>("icvgs", IcVgs, "Initial G-S voltage").in("V"),
             field<&Instance::icvbs, &Instance::icvbsgiven>("icvbs", IcVbs, "Initial B-S voltage").in("V"),
@@ -197,8 +192,8 @@ struct Bsim3 {
             return fail(
                 E_BADDEVICE, "MOSFET %s: BSIM3 model %s: %s", name, m.name.c_str(), found.fatal.c_str());
         warnonce(m, found);
-        if (m.release == Release::V33 && f.acnqsmod == 1)
-            note(ERR_WARNING, "MOSFET %s: %s", name, NoAcnqsmod);
+        c.acnqsmod
+            = m.release == Release::V33 && bsim::nqsselector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod) == 1;
         return 0;
     }
 
@@ -227,6 +222,17 @@ struct Bsim3 {
             : bsim::drainshare(ch, r.qcheq, m.xpart, 1e-5 * c.cox * c.weffcv * c.leffcv);
         return r;
     }
+
+    // ACNQSMOD 1: in small signal the channel's current and charges lag their quasi-static values
+    // by the inverse of NQSMOD's rate (0: none); its charge node, if any, then stands alone.
+    static double lagtime(const Constants& c, const Channel& ch)
+    {
+        if (!c.acnqsmod)
+            return 0;
+        const double qcheq = std::fabs(ch.qg.v + ch.qb.v);
+        return 1 / (c.tconst * qcheq + 16 * c.u0temp * c.vtm / (c.leffcv * c.leffcv));
+    }
+    static bool staticsmallsignal(const Constants& c) { return c.acnqsmod; }
 
     static bsim::Bias initialguess(const Model& m, const Constants& c)
     {

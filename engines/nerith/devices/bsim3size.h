@@ -46,6 +46,7 @@ struct Constants {
     double k1ox = 0, k2ox = 0, theta0vb0 = 0, thetarout = 0, vbsc = 0, vfbzb = 0, vth0 = 0, vfb = 0;
     double cgso = 0, cgdo = 0, cgbo = 0; // overlap capacitances (F)
     double tconst = 0;
+    bool acnqsmod = false; // the small signal's channel lags (ACNQSMOD 1, release 3.3)
     double nvtm = 0; // the junctions' emission coefficient times kT/q
     double phib = 0, phibsw = 0, phibswg = 0, mj = 0, mjsw = 0, mjswg = 0;
     Junction drain, source;

@@ -20,14 +20,6 @@ int32_t selector(bool given, int32_t own, int32_t model)
     return given ? own : model;
 }
 
-// A non-quasi-static selector: the instance's where it gives 0 or 1, else the model's where that is
-// 0 or 1, else 0.
-int32_t nqsselector(bool given, int32_t own, int32_t model)
-{
-    const auto valid = [](int32_t v) { return v == 0 || v == 1; };
-    return given && valid(own) ? own : valid(model) ? model : 0;
-}
-
 // The first selector of the model or the instance whose equations are not built, named with its
 // value; null when none.
 std::string unbuilt(const Model& m, const Instance& f)
@@ -249,7 +241,7 @@ struct Bsim4 {
     static constexpr bool StaticSmallSignal = true;
     static bool relaxed(const Model& m, const Instance& f)
     {
-        return nqsselector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod) == 1;
+        return bsim::nqsselector(f.trnqsmodgiven, f.trnqsmod, m.trnqsmod) == 1;
     }
     // The channel's conductance seen from the gate, in series with the electrode's (RGATEMOD 2),
     // over the oxide's capacitance: the non-quasi-static models' rate.
@@ -318,7 +310,7 @@ struct Bsim4 {
             found);
         // The instance's own shift of the threshold moves its flat band with it.
         c.rgatemod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
-        c.acnqsmod = nqsselector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod) == 1;
+        c.acnqsmod = bsim::nqsselector(f.acnqsmodgiven, f.acnqsmod, m.acnqsmod) == 1;
         c.gatechannel = c.rgatemod > 1 || relaxed(m, f) || c.acnqsmod;
         c.vth0 += f.delvto;
         c.vfb += m.polarity * f.delvto;

@@ -249,6 +249,14 @@ enum : std::size_t {
     CellCount
 };
 
+// A non-quasi-static selector: the instance's where it gives 0 or 1, else the model's where that is
+// 0 or 1, else 0.
+inline int32_t nqsselector(bool given, int32_t own, int32_t model)
+{
+    const auto valid = [](int32_t v) { return v == 0 || v == 1; };
+    return given && valid(own) ? own : valid(model) ? model : 0;
+}
+
 // The scale of a non-quasi-static channel's charge node: its voltage is the charge deficit over it.
 inline constexpr double ChargeScale = 1e-9;
 
@@ -658,12 +666,18 @@ void stampchargecells(double* a, const Load<Level>& f, const Dual& row, double s
         a[f.cells[GQ + k]] += scale * column[k];
 }
 
-// Whether a level's small signal leaves its non-quasi-static channel's charge node out: the
-// channel's charges are then the quasi-static ones and the node stands alone.
-template <class Level> constexpr bool staticsmallsignal = requires
+// Whether an instance's small signal leaves its non-quasi-static channel's charge node out: the
+// channel's charges are then the quasi-static ones and the node stands alone. A level says so for
+// all its instances or for those whose constants ask for it.
+template <class Level> bool staticsmallsignal(const Load<Level>& f)
 {
-    Level::StaticSmallSignal;
-};
+    if constexpr (requires { Level::StaticSmallSignal; })
+        return true;
+    else if constexpr (requires { Level::staticsmallsignal(f.c); })
+        return Level::staticsmallsignal(f.c);
+    else
+        return false;
+}
 
 // The small-signal stamps of an instance at the point linearised: its conductances, and its
 // capacitances times omega on the imaginary part; a lagging channel's lag unless `quasistatic` (the
@@ -677,7 +691,7 @@ void applyac(const Load<Level>& f, double omega, double* real, double* imaginary
     if (f.biasedseries || f.biasedgate)
         stampslopes(real, nullptr, f, {});
     stampderivatives(imaginary, f, f.charges, f.m * omega);
-    if (f.q && staticsmallsignal<Level>) {
+    if (f.q && staticsmallsignal(f)) {
         real[f.cells[QQ]] += f.m;
     } else if (f.q) {
         const Relaxation& r = f.nqs;
@@ -844,7 +858,7 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
         const Dual qbs = body ? Dual() : Dual { js.v, 0, 0, js.b };
         const Dual qbd = body ? Dual() : Dual { jd.v, 0, -jd.b, jd.b };
         // A non-quasi-static channel's charge reaches the terminals through its charge node instead.
-        const bool relaxed = f.q != 0 && !(in.linearising && staticsmallsignal<Level>);
+        const bool relaxed = f.q != 0 && !(in.linearising && staticsmallsignal(f));
         const Dual qg = (relaxed ? Dual() : ch.qg) + qgdo + qgso + qgb;
         const Dual qb = (relaxed ? Dual() : ch.qb) + qbs + qbd - qgb;
         const Dual qd = (relaxed ? Dual() : ch.qd) - qgdo - qbd;

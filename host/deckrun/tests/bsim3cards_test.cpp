@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -288,7 +290,7 @@ TEST(Bsim3Cards, ReleasesOfThreePointTwoFollowTheReference)
 }
 
 // VERSION picks the release as ngspice does; an unknown one runs with 3.3's equations, warned; a
-// card of 3.1 or 3.2 has no CAPMOD 3; ACNQSMOD 1 is left out, warned.
+// card of 3.1 or 3.2 has no CAPMOD 3.
 TEST(Bsim3Cards, VersionsPickTheirRelease)
 {
     const std::string devices = "vd d 0 1.5\nvg g 0 1.2\nm1 d g 0 0 n l=1u w=2u\n";
@@ -313,9 +315,37 @@ TEST(Bsim3Cards, VersionsPickTheirRelease)
     }
     expectrefused("capmod\n" + devices + ".model n nmos level=8 version=3.1 capmod=3\n.op\n.end\n",
         "has an unknown CAPMOD before version 3.2 (0 to 2)");
-    const Result acnqs = rundeck("acnqs\n" + devices + ".model n nmos level=8 acnqsmod=1\n.op\n.end\n");
-    EXPECT_NE(acnqs.err.find("BSIM3 model n: no AC non-quasi-static model (ACNQSMOD 1)"), std::string::npos)
-        << acnqs.err;
+}
+
+// ACNQSMOD 1: in small signal the channel's current and charges lag by the charge's relaxation time,
+// alone or with NQSMOD 1's charge node (which then stands aside). ngspice's figures are of the
+// same deck with ELM scaled as its rate constant takes it (see NQSMOD above): 1.30323e12.
+TEST(Bsim3Cards, AcNonQuasiStaticChannelLags)
+{
+    const std::string deck
+        = "amplifier\nvdd dd 0 1.8\nvg g 0 0.9 ac 1\nrd dd d 2k\nm1 d g 0 0 n l=2u w=10u\n"
+          ".ac dec 1 1e6 1e11\n.print ac vr(d) vi(d)\n"
+          ".model n nmos level=8 version=3.3.0 tox=4e-9 nch=3e17 u0=400 vth0=0.4 acnqsmod=1";
+    // frequency, vr(d), vi(d)
+    const std::vector<std::array<double, 3>> ngspice = {
+        { 1e6, -4.90579e-01, 8.771197e-04 },
+        { 1e9, -1.76385e-01, 7.578033e-01 },
+        { 1e10, 1.387239e+00, 6.436233e-02 },
+        { 1e11, 1.008390e+00, -3.98616e-02 },
+    };
+    for (const char* more : { "", " nqsmod=1" }) {
+        const Result r = rundeck(deck + more + "\n.end\n");
+        ASSERT_EQ(r.status, 0) << more << r.err;
+        const auto rows = r.rows();
+        ASSERT_EQ(rows.size(), 6u) << more;
+        for (const auto& row : ngspice) {
+            const auto at = std::find_if(rows.begin(), rows.end(),
+                [&](const std::vector<double>& ours) { return std::fabs(ours[0] / row[0] - 1) < 1e-9; });
+            ASSERT_NE(at, rows.end()) << row[0];
+            for (std::size_t k = 1; k < 3; ++k)
+                EXPECT_NEAR((*at)[k], row[k], 5e-5 * std::fabs(row[k]) + 1e-7) << more << " at " << row[0];
+        }
+    }
 }
 
 // BSIM1 has no temperature dependence: at 120 degC a card extracted at 27 degC draws the currents
