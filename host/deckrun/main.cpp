@@ -10,10 +10,12 @@ int main(int argc, char** argv)
 {
     static const char usage[]
         = "usage: deckrun [-h] [--statistics] DECK\n"
-          "Runs the SPICE deck's .tran or .op analysis and prints the vectors of its .print\n"
-          "cards on standard output; messages go to standard error. --statistics ends with the\n"
-          "processor time and peak memory of reading, building and running the deck on standard\n"
-          "error. Exit status: 0 done, 1 the run failed, 2 a usage error.\n"
+          "Runs the SPICE deck's analyses (.op, .dc, .tran, .ac, .noise, .tf, .pz, .sens, .disto,\n"
+          ".sp, with .four and .meas; or those its .control block runs) and prints the vectors of\n"
+          "its .print cards on standard output; messages go to standard error. --statistics ends\n"
+          "with the processor time and peak memory of reading, building and running the deck on\n"
+          "standard error. Exit status: 0 done, 1 the run failed, 2 a usage error.\n"
+
           "example: deckrun engines/nerith/bench/rlc_tank.cir\n";
     COMMANDLINE line;
     if (int code = readcommandline(argc, argv, "deckrun", usage, { "--statistics" }, 1, 1, &line); code >= 0)
