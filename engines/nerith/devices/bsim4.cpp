@@ -29,14 +29,11 @@ std::string unbuilt(const Model& m, const Instance& f)
         int32_t value;
         bool built;
     } selectors[] = {
-        { "mobMod", m.mobmod, selectorsof(m).mobmod != 3 },
         { "tnoiMod", m.tnoimod, m.tnoimod >= 0 && m.tnoimod <= 2 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 2 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
             selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 3 },
-        { "rgeoMod", selector(f.rgeomodgiven, f.rgeomod, m.rgeomod),
-            selector(f.rgeomodgiven, f.rgeomod, m.rgeomod) == 0 || m[Rsh] <= 0 },
     };
     for (const auto& s : selectors) {
         if (!s.built)
@@ -188,11 +185,19 @@ struct Bsim4 {
 
     // A series resistance on an internal node where it depends on the bias (RDSMOD 1), where the
     // channel's thermal noise has a share in it (TNOIMOD 1; a milliohm without squares), or where the
-    // sheet resistance and the side's given number of squares make one.
+    // sheet resistance and the side's given number of squares, else its layout (RGEOMOD 1), make one.
     static bool seriesnode(const Model& m, const Instance& f, bool drain)
     {
-        return biasedseries(m) || selectorsof(m).tnoimod == 1
-            || (m[Rsh] > 0 && (drain ? f.nrdgiven && f.nrd > 0 : f.nrsgiven && f.nrs > 0));
+        if (biasedseries(m) || selectorsof(m).tnoimod == 1)
+            return true;
+        if (m[Rsh] <= 0)
+            return false;
+        if (drain ? f.nrdgiven : f.nrsgiven)
+            return (drain ? f.nrd : f.nrs) > 0;
+        return selector(f.rgeomodgiven, f.rgeomod, m.rgeomod) != 0
+            && diffusionresistance(f.nf * f.m, selector(f.geomodgiven, f.geomod, m.geomod), f.min, f.w,
+                   m[Rsh], m[Dmcg] - m[Dmcgt], m[Dmdg] - m[Dmcgt], drain)
+            > 0;
     }
 
     static bool biasedseries(const Model& m) { return m.rdsmod == 1; }
@@ -304,6 +309,9 @@ struct Bsim4 {
                 f.rbsbgiven ? f.rbsb : m[Rbsb], f.rbdbgiven ? f.rbdb : m[Rbdb] },
             f.sa, f.sb, f.sd, f.delvto, f.sca, f.scb, f.scc, f.sc, f.scagiven, f.scbgiven, f.sccgiven,
             f.scgiven };
+        g.nrdgiven = f.nrdgiven;
+        g.nrsgiven = f.nrsgiven;
+        g.rgeomod = selector(f.rgeomodgiven, f.rgeomod, m.rgeomod);
         Findings found;
         bsim4::prepare(m, g, nominal, kelvin, seriesnode(m, f, true), seriesnode(m, f, false),
             seriesgate(m, f), bodynetwork(m, f) ? selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) : 0, c,

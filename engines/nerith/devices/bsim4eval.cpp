@@ -38,33 +38,6 @@ Dual rolloff(const Dual& x)
     return e / ((e - 1) * (e - 1) + 2 * MinExp * e);
 }
 
-// The effective gate drive of swing factor `n` and moderate inversion factor `mstar` over the
-// threshold drive `vgst`, smooth from weak to strong inversion; `voff` its offset.
-Dual gatedrive(const Constants& c, const Dual& n, double mstar, double voff, const Dual& vgst)
-{
-    const double vtm = c.vtm;
-    const Dual t0 = n * vtm;
-    const Dual t1 = mstar * vgst;
-    const Dual t2 = t1 / t0;
-    Dual numerator;
-    if (t2.v > ExpThreshold)
-        numerator = t1;
-    else if (t2.v < -ExpThreshold)
-        numerator = vtm * std::log(1 + MinExp) * n;
-    else
-        numerator = n * (vtm * log(1 + exp(t2)));
-    const Dual t3 = (voff - (1 - mstar) * vgst) / t0;
-    const double ratio = c.coxe / c.cdep0;
-    Dual denominator;
-    if (t3.v < -ExpThreshold)
-        denominator = mstar + ratio * MinExp * n;
-    else if (t3.v > ExpThreshold)
-        denominator = mstar + ratio * MaxExp * n;
-    else
-        denominator = mstar + n * (ratio * exp(t3));
-    return numerator / denominator;
-}
-
 // The inversion charge the channel's thermal noise takes, of the charges' saturation voltage.
 double inversioncharge(const Constants& c, double coxeff, double abulk0, double vgsteff, double vds)
 {
@@ -310,6 +283,31 @@ Dual leakage(const Model& m, const Constants& c, std::size_t k, const Dual& vsid
 
 } // namespace
 
+Dual gatedrive(const Constants& c, const Dual& n, double mstar, double voff, const Dual& vgst)
+{
+    const double vtm = c.vtm;
+    const Dual t0 = n * vtm;
+    const Dual t1 = mstar * vgst;
+    const Dual t2 = t1 / t0;
+    Dual numerator;
+    if (t2.v > ExpThreshold)
+        numerator = t1;
+    else if (t2.v < -ExpThreshold)
+        numerator = vtm * std::log(1 + MinExp) * n;
+    else
+        numerator = n * (vtm * log(1 + exp(t2)));
+    const Dual t3 = (voff - (1 - mstar) * vgst) / t0;
+    const double ratio = c.coxe / c.cdep0;
+    Dual denominator;
+    if (t3.v < -ExpThreshold)
+        denominator = mstar + ratio * MinExp * n;
+    else if (t3.v > ExpThreshold)
+        denominator = mstar + ratio * MaxExp * n;
+    else
+        denominator = mstar + n * (ratio * exp(t3));
+    return numerator / denominator;
+}
+
 Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charges)
 {
     const double* p = c.p;
@@ -401,7 +399,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     abulk0 *= keta;
 
     // The mobility: the threshold's or the flat band's field (MOBMOD 0 and 1, 4 and 5) or the
-    // universal law (MOBMOD 2 and 6), with Coulomb scattering.
+    // universal law (MOBMOD 2, 3 and 6), with Coulomb scattering.
     const int32_t mobmod = c.selectors.mobmod;
     const bool flat = mobmod >= 4;
     const Dual vfield = flat ? Dual(c.vtfbphi1) : vth;
@@ -416,7 +414,13 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         t10 = c.toxe / (vgsteff + 2 * vth);
     const Dual coulomb = p[Ud] * t10 * t10 * vfield * vfield;
     Dual degradation;
-    if (mobmod == 2 || mobmod == 6) {
+    if (mobmod == 3) {
+        // The high-k form: the universal law of the field in MV/cm, and Coulomb scattering falling
+        // with the drive over its value at threshold.
+        const Dual field = pow((vgsteff + c.vtfbphi1) * (1e-8 / 6) / c.toxe, p[Eu]);
+        const Dual screening = pow(0.5 + 0.5 * vgsteff / c.vgsteffvth, p[Ucs]);
+        degradation = field * (p[Ua] + p[Uc] * vbseff) + p[Ud] / screening;
+    } else if (mobmod == 2 || mobmod == 6) {
         const Dual field = pow((vgsteff + c.vtfbphi1) / c.toxe, p[Eu]);
         degradation = field * (p[Ua] + p[Uc] * vbseff) + coulomb;
     } else {

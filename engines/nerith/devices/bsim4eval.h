@@ -32,6 +32,10 @@ std::pair<Dual, Dual> seriesconductances(const Constants& c, const Bias& v);
 // `permittivity` takes above the flat band and surface potential `phi`.
 Dual polydepletion(double phi, double ngate, double coxe, double permittivity, const Dual& v);
 
+// The effective gate drive of swing factor `n` and moderate inversion factor `mstar` over the
+// threshold drive `vgst`, smooth from weak to strong inversion; `voff` its offset.
+Dual gatedrive(const Constants& c, const Dual& n, double mstar, double voff, const Dual& vgst);
+
 // The current of a bulk junction side at `v` (bulk against the side) with its conductance, `gmin`
 // across it.
 Diode junctioncurrent(const Junction& j, double v, double gmin);

@@ -45,6 +45,14 @@ double rolloff(double x)
     return e / ((e - 1) * (e - 1) + 2 * e * MinExp);
 }
 
+// The subthreshold swing factor at zero drain and bulk voltages of the short-channel roll-off
+// `theta0`.
+double zerobiasswing(const double* p, const Constants& c, double theta0)
+{
+    const double t = (p[Nfactor] * c.epssub / c.xdep0 + p[Cdsc] * theta0 + p[Cit]) / c.coxe;
+    return t >= -0.5 ? 1 + t : (1 + 3 * t) / (3 + 8 * t);
+}
+
 // The binned parameters' values at the instance's size, their base terms' defaults that depend on
 // other values or on the selectors worked out first.
 void binned(const Model& m, double invl, double invw, double invlw, double* p)
@@ -319,8 +327,7 @@ void physicaloxide(const Model& m, const Geometry& g, Constants& c, double ni, d
         + (p[Kt1] + p[Kt1l] / leff) * (m[Tempeot] / tnom - 1);
     double vth = type * vth0 + (c.k1ox - p[K1]) * std::sqrt(phieot) * std::sqrt(1 + p[Lpeb] / leff)
         - shortchannel - narrow + p[K3] * c.toxe * phieot / (weff + p[W0]) + thermal;
-    const double t = (p[Nfactor] * c.epssub / c.xdep0 + p[Cdsc] * theta0 + p[Cit]) / c.coxe;
-    const double n = t >= -0.5 ? 1 + t : (1 + 3 * t) / (3 + 8 * t);
+    const double n = zerobiasswing(p, c, theta0);
     if (p[Dvtp0] > 0)
         vth -= n * vtm * std::log(leff / (leff + 2 * p[Dvtp0]));
     const double drive = vgseff - vth + std::max(4 * (type * vth0 - vfb - phieot), 0.0);
@@ -341,34 +348,36 @@ struct Diffusion {
     double perimeter = 0, area = 0;
 };
 
+// The interior and end diffusions of one side of `nf` fingers: an odd count has one end on each
+// side; an even count both ends on one side, the source's or the drain's (MIN).
+struct Fingers {
+    double inner = 0, ends = 0;
+};
+
+Fingers fingerdiffusions(double nf, int32_t minsd, bool drain)
+{
+    if (static_cast<int>(nf) % 2 != 0)
+        return { 2 * std::max((nf - 1) / 2, 0.0), 1 };
+    if ((minsd == 1) == drain)
+        return { 2 * std::max(nf / 2 - 1, 0.0), 2 };
+    return { nf, 0 };
+}
+
+// How each layout (`geo` 0 to 8) ends the source's and the drain's diffusions: isolated, shared
+// with a neighbour, or merged.
+enum End { Isolated, Shared, Merged };
+constexpr End sourceends[] = { Isolated, Isolated, Shared, Shared, Isolated, Shared, Merged, Merged, Merged };
+constexpr End drainends[] = { Isolated, Shared, Isolated, Shared, Merged, Merged, Isolated, Shared, Merged };
+
 // `geo` the layout selector, 0 to 10.
 Diffusion layout(
     double nf, int32_t geo, int32_t minsd, double weffcj, double dmcg, double dmci, double dmdg, bool drain)
 {
-    // Ends and interior diffusions of the fingers: an odd count has one end on each side; an even
-    // count both ends on one side, the source's or the drain's (MIN).
-    double inner = 0, ends = 0;
-    const int fingers = static_cast<int>(nf);
-    if (fingers % 2 != 0) {
-        ends = 1;
-        inner = 2 * std::max((nf - 1) / 2, 0.0);
-    } else if ((minsd == 1) == drain) {
-        ends = 2;
-        inner = 2 * std::max(nf / 2 - 1, 0.0);
-    } else {
-        ends = 0;
-        inner = nf;
-    }
+    const auto [inner, ends] = fingerdiffusions(nf, minsd, drain);
     const double t0 = dmcg + dmci;
     const Diffusion isolated { t0 + t0 + weffcj, t0 * weffcj };
     const Diffusion shared { dmcg + dmcg, dmcg * weffcj };
     const Diffusion merged { dmdg + dmdg, dmdg * weffcj };
-    // How each layout ends this side: isolated, shared with a neighbour, or merged.
-    enum End { Isolated, Shared, Merged };
-    static constexpr End sourceends[]
-        = { Isolated, Isolated, Shared, Shared, Isolated, Shared, Merged, Merged, Merged };
-    static constexpr End drainends[]
-        = { Isolated, Shared, Isolated, Shared, Merged, Merged, Isolated, Shared, Merged };
     if (geo == 9 || geo == 10) {
         const bool one = (geo == 9) != drain; // the side with one isolated end
         if (one)
@@ -382,6 +391,42 @@ Diffusion layout(
     const Diffusion& outer = end == Isolated ? isolated : merged;
     return { ends * outer.perimeter + inner * shared.perimeter, ends * outer.area + inner * shared.area };
 }
+
+} // namespace
+
+double diffusionresistance(
+    double nf, int32_t geo, int32_t minsd, double weffcj, double rsh, double dmcg, double dmdg, bool drain)
+{
+    // A side's contacts each take the sheet across the contacted gate distance; a count of none
+    // adds none.
+    auto contacted = [&](double count) { return count > 0 ? rsh * dmcg / (weffcj * count) : 0; };
+    double inner = 0, end = 0;
+    if (geo == 9 || geo == 10) {
+        // Wide contacts throughout: the side with the isolated end has half a contact there.
+        if ((geo == 9) != drain) {
+            end = 0.5 * rsh * dmcg / weffcj;
+            inner = nf == 2 ? 0 : contacted(nf - 2);
+        } else {
+            inner = contacted(nf);
+        }
+    } else if (geo >= 0 && geo <= 8) {
+        const Fingers f = fingerdiffusions(nf, minsd, drain);
+        inner = contacted(f.inner);
+        if ((drain ? drainends : sourceends)[geo] != Merged)
+            end = contacted(f.ends);
+        else if (geo == 5 || geo == 7) // merged beside a shared side: per end
+            end = f.ends > 0 ? rsh * dmdg / (weffcj * f.ends) : 0;
+        else
+            end = rsh * dmdg / weffcj;
+    }
+    if (inner <= 0)
+        return end;
+    if (end <= 0)
+        return inner;
+    return inner * end / (inner + end);
+}
+
+namespace {
 
 // The trap-assisted reverse current's temperature factor exp(x (T / Tnom - 1) Eg0 / vt).
 double trapfactor(double x, double scaled)
@@ -723,6 +768,10 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     c.mstarcv = 0.5 + std::atan(p[Minvcv]) / std::numbers::pi;
     c.voffcbn = p[Voff] + m[Voffl] / leff;
     c.voffcbncv = p[Voffcv] + m[Voffcvl] / leff;
+    if (c.selectors.mobmod == 3) {
+        const double theta0 = rolloff(p[Dvt1] * leff / (c.factor1 * std::sqrt(c.xdep0)));
+        c.vgsteffvth = gatedrive(c, zerobiasswing(p, c, theta0), c.mstar, c.voffcbn, bsim::Dual()).v;
+    }
     c.ldeb = std::sqrt(epssub * vtm0 / (Charge * p[Ndep] * 1e6)) / 3;
     p[Acde] *= std::pow(p[Ndep] / 2e16, -0.25);
 
@@ -820,13 +869,17 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, b
     const double pd = perimeter(g.pdgiven, g.pd, true, "the drain perimeter");
     const double as = area(g.asgiven, g.as, false, "the source area");
     const double ad = area(g.adgiven, g.ad, true, "the drain area");
-    // A side's node without a resistance of its squares takes a kilosiemens.
-    auto squares = [&](bool node, double count) {
-        const double r = m[Rsh] * count;
+    // A side's node takes the resistance of its squares, else of the layout (RGEOMOD 1), else a
+    // kilosiemens.
+    auto series = [&](bool node, bool given, double count, bool drainside) {
+        const double r = given ? m[Rsh] * count
+            : g.rgeomod != 0
+            ? diffusionresistance(nf, g.geomod, g.min, c.weffcj, m[Rsh], dmcg, dmdg, drainside)
+            : 0;
         return !node ? 0 : r > 0 ? 1 / r : 1e3;
     };
-    c.gsource = squares(sourcenode, g.nrs);
-    c.gdrain = squares(drainnode, g.nrd);
+    c.gsource = series(sourcenode, g.nrsgiven, g.nrs, false);
+    c.gdrain = series(drainnode, g.nrdgiven, g.nrd, true);
     if (gatenode) {
         const double r = m[Rshg] * (g.xgw + c.weffcj / 3 / g.ngcon) / (g.ngcon * nf * (lnew - m[Xgl]));
         if (r > 0) {

@@ -33,7 +33,15 @@ struct Geometry {
     double delvto = 0; // the threshold's shift (the material model's physical oxide takes it)
     double sca = 0, scb = 0, scc = 0, sc = 0; // the well's proximity: its integrals, its distance
     bool scagiven = false, scbgiven = false, sccgiven = false, scgiven = false;
+    bool nrdgiven = false, nrsgiven = false;
+    int32_t rgeomod = 0; // the diffusions' resistances from the layout where no squares are given
 };
+
+// The series resistance of one side's diffusion (the drain's or the source's) of `nf` fingers from
+// the sheet resistance `rsh` and the layout `geo` (RGEOMOD 1): its interior contacts in parallel with
+// its ends; 0 where it has none.
+double diffusionresistance(
+    double nf, int32_t geo, int32_t minsd, double weffcj, double rsh, double dmcg, double dmdg, bool drain);
 
 // A bulk junction of one side at temperature: its saturation current with the breakdown and the
 // corners its current is continued linearly beyond (DIOMOD), its trap-assisted reverse currents,
@@ -57,6 +65,7 @@ struct Constants {
     double phi = 0, sqrtphi = 0, xdep0 = 0, litl = 0, vbi = 0, cdep0 = 0, ldeb = 0;
     double k1ox = 0, k2ox = 0, theta0vb0 = 0, thetarout = 0, vbsc = 0, vfbzb = 0, vth0 = 0, vfb = 0, eta0 = 0;
     double mstar = 0, mstarcv = 0, voffcbn = 0, voffcbncv = 0, vtfbphi1 = 0, vtfbphi2 = 0, dvtp2factor = 0;
+    double vgsteffvth = 0; // the gate drive at threshold at zero drain and bulk voltages (MOBMOD 3)
     double tfactor = 0;
     double ados = 1, bdos = 1; // the inversion charge centroid's factors (given from 4.6 on)
     double vfbsd = 0; // the source/drain diffusions' flat band

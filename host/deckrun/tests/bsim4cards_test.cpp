@@ -87,7 +87,6 @@ TEST(Bsim4Cards, SelectorsNotBuiltAreRefusedByName)
         const char* instance;
         const char* message;
     } cases[] = {
-        { "mobmod=3", "", "BSIM4 mobMod=3 is not supported yet" },
         { "capmod=3", "", "BSIM4 model n has an unknown capMod (0 to 2)" },
         { "mobmod=7", "", "BSIM4 model n has an unknown mobMod (0 to 6)" },
     };
@@ -132,6 +131,11 @@ TEST(Bsim4Cards, SelectorsDrawTheCurrentsOfNgspice)
             -5.67530e-04 },
         { "mtrlmod=1 eot=1.2n ni0sub=1.5e10 bg0sub=1.12 agidl=1e-3 bgidl=1e9 cgidl=0.1", "", -4.23107e-04 },
         { "mtrlmod=1 mtrlcompatmod=1 eot=1.2n epsrox=20 toxp=2.5n dtox=0.3n", "", -6.88657e-04 },
+        // The high-k mobility (MOBMOD 3): the universal law and Coulomb scattering screened by the
+        // drive over its value at threshold, of 4.8 and of 4.6.5.
+        { "mobmod=3", "", -3.30445e-04 },
+        { "mobmod=3 eu=1.5 ua=2e-10 uc=1e-11 ud=0.2 ucs=1.2", "", -3.29058e-04 },
+        { "version=4.6.5 mobmod=3 ud=0.1 ucs=2", "", -3.30358e-04 },
         // The well's proximity of the distance to its edge, and of its integrals.
         { "wpemod=1 kvth0we=0.02 k2we=0.01 web=6 wec=-3", "sc=0.5u", -2.04221e-04 },
         { "wpemod=1 kvth0we=0.02 k2we=0.01 web=6 wec=-3", "sca=3 scb=0.02 scc=0.005", -1.70954e-04 },
@@ -143,6 +147,33 @@ TEST(Bsim4Cards, SelectorsDrawTheCurrentsOfNgspice)
             + "\n.dc vd 0.8 0.8 0.1\n.print dc i(vd)\n.end\n");
         ASSERT_EQ(r.status, 0) << c.model << c.instance << r.err;
         EXPECT_NEAR(r.last("i(vd)"), c.current, 2e-5 * std::fabs(c.current)) << c.model << c.instance;
+    }
+}
+
+// RGEOMOD 1: where no squares are given, the diffusions' resistances come from the sheet resistance
+// and the layout of the fingers (interior contacts in parallel with the ends, each layout's ends
+// isolated, shared or merged). ngspice divides by a count of no ends where a merged side lies beside
+// a shared one (GEOMOD 5 and 7 with even fingers), which drops that side's resistance altogether;
+// here its interior contacts keep theirs (-2.22342e-04 A, the figure of the same side in GEOMOD 10).
+TEST(Bsim4Cards, LayoutGivesTheDiffusionsResistances)
+{
+    const struct {
+        const char* layout;
+        double current; // ngspice's
+    } cases[] = {
+        { "nf=1 geomod=0", -2.27355e-04 }, { "nf=4 min=1 geomod=3", -2.19166e-04 },
+        { "nf=3 geomod=4", -2.20322e-04 }, { "nf=2 geomod=8", -2.21649e-04 },
+        { "nf=4 geomod=9", -2.19166e-04 }, { "nf=2 min=1 geomod=10", -2.22342e-04 },
+        { "nf=2 geomod=5", -2.22342e-04 }, // ngspice: -2.22598e-04, the drain without resistance
+        { "nf=2 geomod=5 nrd=0.6", -2.22086e-04 }, // given squares take precedence
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("rgeo\nvd d 0 0.8\nvg g 0 0.9\nvb b 0 -0.2\n")
+            + "m1 d g 0 b n l=0.1u w=1u rgeomod=1 " + c.layout
+            + "\n.model n nmos level=54 toxe=1.8e-9 vth0=0.4 u0=0.04 rsh=40 dmcg=0.3u dmdg=0.2u dmci=0.25u"
+              "\n.dc vd 0.8 0.8 0.1\n.print dc i(vd)\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.layout << r.err;
+        EXPECT_NEAR(r.last("i(vd)"), c.current, 2e-5 * std::fabs(c.current)) << c.layout;
     }
 }
 
