@@ -566,7 +566,7 @@ SPICECARD* Deck::expanded()
         if (depth == 0 && Params::isdefinition(text))
             deck.define(text);
     }
-    cards = plainsubckts(unnestedsubckts(std::move(cards)), deck, problems);
+    cards = plainsubckts(unnestedsubckts(std::move(cards)), deck, problems, notes);
     // The deck's parameters hold from its first card, as the reference takes them: a card may use
     // one defined below it (as the decks without subcircuits read, their devices after the rest).
     params = deck;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <numbers>
 #include <string_view>
+#include <vector>
 
 namespace deckrun {
 
@@ -25,6 +26,35 @@ int32_t namedcolumn(const std::string& name, int32_t count, IFuid* names)
             return i;
     }
     return -1;
+}
+
+// The name the subcircuit expansion gives a node or device that the reference names by its path
+// of instances: node "x1.x2.q" is "1:2:q", device "r.x1.r3" is "r:1:3". Empty when `name` is no
+// such path.
+std::string expandedname(std::string_view name, bool device)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = name.find('.', start);
+        parts.push_back(name.substr(start, dot == std::string_view::npos ? dot : dot - start));
+        if (dot == std::string_view::npos)
+            break;
+        start = dot + 1;
+    }
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    const std::size_t first = device ? 1 : 0;
+    if (parts.size() < first + 2 || (device && parts[0].size() != 1))
+        return {};
+    std::string made = device ? std::string(1, lower(parts[0][0])) + ":" : "";
+    for (std::size_t k = first; k + 1 < parts.size(); ++k) {
+        if (parts[k].size() < 2 || lower(parts[k][0]) != 'x')
+            return {};
+        made += std::string(parts[k].substr(1)) + ":";
+    }
+    const std::string_view last = parts.back();
+    if (last.empty() || (device && (last.size() < 2 || lower(last[0]) != made[0])))
+        return {};
+    return made + std::string(device ? last.substr(1) : last);
 }
 
 } // namespace
@@ -64,8 +94,12 @@ int32_t Printer::nodecolumn(const std::string& name, int32_t count, IFuid* names
     if (name == "0")
         return -1;
     IFnode* node = nullptr;
-    if (engine->findNode(ckt, &node, name.c_str()) != 0 || node->number == 0)
-        return node && node->number == 0 ? -1 : -2;
+    const std::string path = expandedname(name, false);
+    if (engine->findNode(ckt, &node, name.c_str()) != 0
+        && (path.empty() || engine->findNode(ckt, &node, path.c_str()) != 0))
+        return -2;
+    if (node->number == 0)
+        return -1;
     for (int32_t i = 0; i < count; ++i) {
         if (names[i] == node->name)
             return i;
@@ -86,7 +120,10 @@ Printer::Column Printer::column(const Vector& v, int32_t count, IFuid* names) co
     if (v.kind == '@') {
         int32_t type = -1;
         found.plus = -2;
-        if (engine->findInstance(ckt, &type, &found.device, v.first.c_str()) != 0 || !found.device)
+        const std::string path = expandedname(v.first, true);
+        if ((engine->findInstance(ckt, &type, &found.device, v.first.c_str()) != 0
+                && (path.empty() || engine->findInstance(ckt, &type, &found.device, path.c_str()) != 0))
+            || !found.device)
             return found;
         const IFdevice& device = *engine->devices[type];
         for (int32_t k = 0; k < device.numInstanceParms; ++k) {
@@ -101,7 +138,9 @@ Printer::Column Printer::column(const Vector& v, int32_t count, IFuid* names) co
         return found;
     }
     if (v.kind == 'i') {
-        const int32_t branch = namedcolumn(v.first + "#branch", count, names);
+        int32_t branch = namedcolumn(v.first + "#branch", count, names);
+        if (const std::string path = expandedname(v.first, true); branch < 0 && !path.empty())
+            branch = namedcolumn(path + "#branch", count, names);
         found.plus = branch < 0 ? -2 : branch;
     } else {
         found.plus = nodecolumn(v.first, count, names);
@@ -155,12 +194,14 @@ int Printer::begin(const char* analysis, IFuid reference, int32_t count, IFuid* 
         // A plot of several holds some of its analysis's vectors.
         if (v.kind == 'n' && found.plus < 0)
             continue;
+        // A vector the circuit has not is left out, as the reference leaves out what it cannot
+        // parse: the run goes on.
         if (found.plus == -2 || found.minus == -2) {
-            std::fprintf(err, "error: %s: %s\n", v.name.c_str(),
+            std::fprintf(err, "warning: %s: %s; left out\n", v.name.c_str(),
                 v.kind == 'i'       ? "no device of that name with a branch current"
                     : v.kind == '@' ? "no device of that name with a parameter of that name to ask"
                                     : "no node of that name");
-            return E_NOTFOUND;
+            continue;
         }
         printed[k] = true;
         add(v.name, found);

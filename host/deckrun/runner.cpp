@@ -299,13 +299,6 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         setcount(engine, s.ckt, s.options, "itl4", LeastTransientIterations);
     setnodes(s, engine, controls.ics, "ic");
     setnodes(s, engine, controls.nodesets, "nodeset");
-    for (const Vector& v : controls.prints) {
-        int32_t type = 0;
-        IFinstance* instance = nullptr;
-        if (v.kind == 'i' && engine->findInstance(s.ckt, &type, &instance, v.first.c_str()) != 0)
-            throw Failure(v.name + ": no device " + v.first);
-    }
-
     if (controls.analyses.empty())
         throw Failure(
             "the deck has no analysis: .op, .tran, .ac, .dc, .tf, .noise, .disto, .sens, .pz or .sp");

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -150,9 +151,10 @@ std::string instanced(std::string_view card)
 
 class Plainer {
 public:
-    Plainer(const Params& deck, std::vector<std::string>& problems)
+    Plainer(const Params& deck, std::vector<std::string>& problems, std::vector<std::string>& warnings)
         : deck(deck)
         , problems(problems)
+        , warnings(warnings)
     {
     }
 
@@ -228,12 +230,32 @@ private:
             std::snprintf(text, sizeof text, " %.17g", *value);
             key += text;
         }
+        // A value for one of the body's own parameters stands in for its definition there, as the
+        // reference takes it; one for a name the definition does not have is left out.
+        std::vector<std::pair<std::string, double>> overrides;
         for (const Assignment& a : given) {
             bool known = false;
             for (const Assignment& parameter : d.defaults)
                 known = known || parameter.name == a.name;
-            if (!known)
-                report(line, "subcircuit " + d.name + " has no parameter " + a.name);
+            if (known)
+                continue;
+            if (!definesinbody(d, a.name)) {
+                warnings.push_back("line " + std::to_string(line) + ": subcircuit " + d.name
+                    + " has no parameter " + a.name + "; left out");
+                continue;
+            }
+            std::string problem;
+            const std::optional<double> value
+                = caller.evaluate(a.value, &problem, instancecard.text + " " + a.name);
+            if (!value) {
+                report(line, a.name + ": " + problem);
+                valued = false;
+                continue;
+            }
+            overrides.emplace_back(a.name, *value);
+            char text[48];
+            std::snprintf(text, sizeof text, " %s=%.17g", a.name.c_str(), *value);
+            key += text;
         }
         if (!valued)
             return d.name;
@@ -246,6 +268,8 @@ private:
             if (Params::isdefinition(card.text)) {
                 if (std::optional<std::string> problem = scope.define(card.text))
                     report(card.line, *problem);
+                for (const auto& [overridden, value] : overrides)
+                    scope.set(overridden, value);
             }
         }
         std::vector<LineText> body;
@@ -262,8 +286,23 @@ private:
         return name;
     }
 
+    // Whether a ".param" card of the body of `d` defines `name`.
+    static bool definesinbody(const Definition& d, const std::string& name)
+    {
+        for (const LineText& card : d.body) {
+            if (!Params::isdefinition(card.text))
+                continue;
+            const Split s = split(card.text);
+            for (const Assignment& a : s.assignments)
+                if (a.name == name)
+                    return true;
+        }
+        return false;
+    }
+
     const Params& deck;
     std::vector<std::string>& problems;
+    std::vector<std::string>& warnings;
     std::unordered_map<std::string, std::string> copies; // by name and values
     std::unordered_map<std::string, int> counts;
 };
@@ -397,8 +436,18 @@ std::vector<LineText> unnestedsubckts(std::vector<LineText> cards)
     return flat;
 }
 
-std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& deck, std::vector<std::string>& problems)
+std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& deck,
+    std::vector<std::string>& problems, std::vector<std::string>& warnings)
 {
+    // The definitions some instance gives values: those without parameters of their own too.
+    std::set<std::string> valued;
+    for (const LineText& card : cards) {
+        if (!instance(card.text))
+            continue;
+        const Split s = split(card.text);
+        if (!s.words.empty() && !s.assignments.empty())
+            valued.insert(s.words.back());
+    }
     // The cards outside definitions, in order, each definition standing as its .subckt card with
     // its index in `found`.
     std::vector<std::pair<LineText, std::size_t>> outside;
@@ -417,7 +466,8 @@ std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& de
             continue;
         }
         Definition d { s.words[1], { s.words.begin() + 2, s.words.end() }, s.assignments, {} };
-        d.parameterised = !s.assignments.empty() || cards[k].text.find("params:") != std::string::npos;
+        d.parameterised = !s.assignments.empty() || cards[k].text.find("params:") != std::string::npos
+            || valued.count(d.name) > 0;
         if (d.parameterised && !s.problem.empty())
             problems.push_back("line " + std::to_string(cards[k].line) + ": " + s.problem);
         outside.emplace_back(std::move(cards[k]), found.size());
@@ -444,7 +494,7 @@ std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& de
                 changed = d.draws = draws[d.name] = true;
         }
     }
-    Plainer plainer(deck, problems);
+    Plainer plainer(deck, problems, warnings);
     std::vector<LineText> rest;
     for (auto& [card, index] : outside) {
         if (index == None) {

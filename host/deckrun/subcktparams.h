@@ -29,7 +29,10 @@ std::vector<LineText> unnestedsubckts(std::vector<LineText> cards);
 // or the definitions it instantiates), parameterised or not, has a copy for each instance, which
 // draws its own. Cards (lower case, the title first) with no such definition come back as they
 // are.
+// An instance's value for a name the definition has no parameter of is taken for the body's own
+// ".param" of that name, as the reference takes it, else left out with a warning in `warnings`.
 // What does not read goes to `problems` ("line %d: ...").
-std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& deck, std::vector<std::string>& problems);
+std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& deck,
+    std::vector<std::string>& problems, std::vector<std::string>& warnings);
 
 } // namespace deckrun

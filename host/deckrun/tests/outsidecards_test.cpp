@@ -489,13 +489,34 @@ TEST(OutsideCards, ParameterisedSubcircuitsTakeTheirInstancesValues)
         EXPECT_NEAR(r.last(name), value, 1e-6) << name;
 
     for (const auto& [card, problem] :
-        { std::pair { "x9 in o9 divider rc=1", "line 5: subcircuit divider has no parameter rc" },
-            { "x9 in o9 divider ra={1+", "line 5: the value of ra is not closed" },
+        { std::pair { "x9 in o9 divider ra={1+", "line 5: the value of ra is not closed" },
             { "x9 in o9 divider ra={1+q}", "line 5: ra: \"1+q\" does not evaluate" } }) {
         decktest::expectrefused(std::string("bad instances\n.subckt divider in out params: ra=1k\nr1 in out {ra}\n")
                 + ".ends\n" + card + "\nv1 in 0 1\nr9 o9 0 1k\n.op\n.end\n",
             problem);
     }
+}
+
+// An instance's value for a name the subcircuit has no parameter of stands in for the body's own
+// .param of that name, else is left out with a warning, as ngspice takes them (its figures: 0.909091
+// with rvalue=1 given to one divider leg, 0.6 with bogus=2 and 3 scaling the legs).
+TEST(OutsideCards, InstanceValuesStandInForTheBodysParameters)
+{
+    const std::string head = "body params\nx1 1 2 leg bogus=2 rvalue=1\nx3 2 0 leg bogus=3\nv1 1 0 1\n"
+                             ".subckt leg a b\n.param rvalue=10 bogus=1\n";
+    const Result r = rundeck(head + "r a b {rvalue}\n.ends\n.op\n.print op v(2)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(2)"), 0.909091, 1e-6);
+    const Result scaled = rundeck(head + "r a b {10*bogus}\n.ends\n.op\n.print op v(2)\n.end\n");
+    ASSERT_EQ(scaled.status, 0) << scaled.err;
+    EXPECT_NEAR(scaled.last("v(2)"), 0.6, 1e-6);
+    const Result unknown
+        = rundeck("unknown\n.subckt divider in out params: ra=1k\nr1 in out {ra}\n.ends\n"
+                  "x9 in o9 divider rc=1\nv1 in 0 1\nr9 o9 0 1k\n.op\n.print op v(o9)\n.end\n");
+    ASSERT_EQ(unknown.status, 0) << unknown.err;
+    EXPECT_NEAR(unknown.last("v(o9)"), 0.5, 1e-9);
+    EXPECT_NE(unknown.err.find("line 5: subcircuit divider has no parameter rc; left out"), std::string::npos)
+        << unknown.err;
 }
 
 // ngspice's values at one of the points both take: every coefficient, TNOM and multiplier counts.

@@ -86,12 +86,10 @@ TEST(DeckRunner, ReportsWhatItCannotRun)
         { "an unknown device letter", "t\ny1 a 0 1\nv1 a 0 1\n.op\n", "line 2" },
         { "cards that do not read, the first named in the error",
             "t\nv1 a 0 1\nd1 a 0 nomod\nd2 a 0 nomod\n.op\n",
-            "error: the deck's cards did not read: line 3: unable to find definition of model nomod (and 1 more cards)" },
+            "error: the deck's cards did not read: line 3: unable to find definition of model nomod (and 1 "
+            "more cards)" },
         { "a bad .tran card", "t\nv1 a 0 1\nr1 a 0 1\n.tran 1m\n", ".tran needs a step and a stop time" },
         { "no analysis", "t\nv1 a 0 1\nr1 a 0 1\n", "no analysis" },
-        { "a vector of no node", "t\nv1 a 0 1\nr1 a 0 1\n.print v(b)\n.op\n", "v(b)" },
-        { "a current of no device", "t\nv1 a 0 1\nr1 a 0 1\n.print i(v2)\n.op\n", "i(v2)" },
-        { "a current of a device without a branch", "t\nv1 a 0 1\nr1 a 0 1\n.print i(r1)\n.op\n", "i(r1)" },
         { "a floating node", "t\nv1 a 0 1\nc1 a b 1n\n.tran 1u 1m\n", "node b" },
         { "an include that is not there", "t\n.include nothere.inc\n.op\n", "nothere.inc" },
         { "an include of a device", "t\n.include /dev/zero\n.op\n", "/dev/zero: not a regular file" },
@@ -264,7 +262,8 @@ TEST(DeckRunner, LeavesOutPrintItemsItCannotPrintWithAWarning)
 }
 
 // "@device[parameter]" prints what the engine says of the device at each point (ngspice: gm
-// 1.43 mS, gds 16.9 uS, id 929.5 uA); a parameter it cannot ask fails the run naming it.
+// 1.43 mS, gds 16.9 uS, id 929.5 uA); a parameter it cannot ask, or a node or device the circuit
+// has not, is left out with a warning naming it, the rest printed (ngspice leaves out the card).
 TEST(DeckRunner, PrintsTheParametersOfDevices)
 {
     const std::string deck = "t\nvd d 0 dc 5\nvg g 0 dc 2\nm1 d g 0 0 nm l=2u w=20u\n"
@@ -274,11 +273,15 @@ TEST(DeckRunner, PrintsTheParametersOfDevices)
     EXPECT_NEAR(r.last("@m1[gm]"), 1.43e-3, 1e-12);
     EXPECT_NEAR(r.last("@m1[gds]"), 16.9e-6, 1e-14);
     EXPECT_NEAR(r.last("@m1[id]"), 929.5e-6, 1e-11);
-    const Result bad = rundeck(deck + ".print op @m1[nothing]\n.end\n");
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("@m1[nothing]: no device of that name with a parameter of that name to ask"),
-        std::string::npos)
-        << bad.err;
+    const Result bad = rundeck(deck + ".print op @m1[nothing] v(d) v(x9) i(vx) i(m1)\n.end\n");
+    ASSERT_EQ(bad.status, 0) << bad.err;
+    EXPECT_NEAR(bad.last("v(d)"), 5, 1e-12);
+    for (const char* text :
+        { "@m1[nothing]: no device of that name with a parameter of that name to ask; left out",
+            "v(x9): no node of that name; left out",
+            "i(vx): no device of that name with a branch current; left out",
+            "i(m1): no device of that name with a branch current; left out" })
+        EXPECT_NE(bad.err.find(text), std::string::npos) << bad.err;
 }
 
 // par('expression') on .print and .meas cards is the voltage of a node a behavioural source gives
@@ -359,4 +362,18 @@ TEST(DeckRunner, TakesAtLeastAHundredNewtonIterationsAtATimePointAsTheReference)
         EXPECT_EQ(limited.out, plain.out) << options;
         EXPECT_EQ(counts(limited), counts(plain)) << options;
     }
+}
+
+// Nodes and devices inside subcircuits print by the reference's paths ("x1.x2.q", "r.x1.x2.r1") as
+// well as by the expansion's own names ("1:m"); ngspice's values beside.
+TEST(DeckRunner, PrintsSubcircuitVectorsByTheirPaths)
+{
+    const Result r = rundeck("paths\n.subckt div a b\nr1 a m 1k\nvs m m2 0\nr2 m2 b 1k\nx2 m b half\n.ends\n"
+                             ".subckt half a b\nr1 a q 1k\nr2 q b 1k\n.ends\nv1 1 0 1\nx1 1 0 div\n.op\n"
+                             ".print op v(x1.m) v(1:m) v(x1.x2.q) @r.x1.x2.r1[i] i(v.x1.vs)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const auto& [name, value] : { std::pair { "v(x1.m)", 0.4 }, { "v(1:m)", 0.4 }, { "v(x1.x2.q)", 0.2 },
+             { "@r.x1.x2.r1[i]", 2e-4 }, { "i(v.x1.vs)", 4e-4 } })
+        EXPECT_NEAR(r.last(name), value, 1e-12) << name;
 }
