@@ -4,6 +4,7 @@
 #include "engines/nerith/denselu.h"
 #include "engines/nerith/device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -13,7 +14,10 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr int MostSteps = 50;
+constexpr int MostSteps = 20;
+// The shares of D(s) the roots are followed in: the first, and the least before giving up.
+constexpr double FirstShare = 0.25;
+constexpr double LeastShare = 1.0 / 256;
 // The last Newton step within this share of the root: settled.
 constexpr double SettledStep = 1e-10;
 // The derivative of D(s) by a difference over this share of |s|: D is analytic, so any direction.
@@ -38,10 +42,10 @@ void adddispersion(
     }
 }
 
-// Newton's method on det(G + sC + D(s)) from `s`: its logarithmic derivative is the trace of
-// (G + sC + D)^-1 (C + D'). The root once the steps have shrunk below SettledStep of it.
+// Newton's method on det(G + sC + share D(s)) from `s`: its logarithmic derivative is the trace of
+// (G + sC + share D)^-1 (C + share D'). The root once the steps have shrunk below SettledStep of it.
 std::optional<Complex> newton(IFcircuit& ckt, const std::vector<Dispersive>& dispersive, const DenseMatrix& g,
-    const DenseMatrix& c, Complex s, bool real)
+    const DenseMatrix& c, Complex s, double share, bool real)
 {
     const int32_t n = g.size;
     const std::size_t cells = g.a.size();
@@ -55,8 +59,8 @@ std::optional<Complex> newton(IFcircuit& ckt, const std::vector<Dispersive>& dis
         adddispersion(ckt, dispersive, s + h, n, slope);
         adddispersion(ckt, dispersive, s, n, m);
         for (std::size_t i = 0; i < cells; ++i) {
-            slope[i] = c.a[i] + (slope[i] - m[i]) / h;
-            m[i] += g.a[i] + s * c.a[i];
+            slope[i] = c.a[i] + share * (slope[i] - m[i]) / h;
+            m[i] = g.a[i] + s * c.a[i] + share * m[i];
         }
         const DenseLu<Complex> lu(m, n);
         if (lu.leastpivot() == 0)
@@ -80,6 +84,25 @@ std::optional<Complex> newton(IFcircuit& ckt, const std::vector<Dispersive>& dis
     return std::nullopt;
 }
 
+// The root from the pencil's root `s` followed as D(s) is brought in by shares, a share halved
+// while Newton's method does not settle from the root of the last: each step starts near its root.
+std::optional<Complex> follow(IFcircuit& ckt, const std::vector<Dispersive>& dispersive, const DenseMatrix& g,
+    const DenseMatrix& c, Complex s, bool real)
+{
+    double done = 0;
+    double share = FirstShare;
+    while (done < 1) {
+        const double next = std::min(1.0, done + share);
+        if (const std::optional<Complex> root = newton(ckt, dispersive, g, c, s, next, real)) {
+            s = *root;
+            done = next;
+        } else if ((share *= 0.5) < LeastShare) {
+            return std::nullopt;
+        }
+    }
+    return s;
+}
+
 } // namespace
 
 int32_t correctroots(IFcircuit& ckt, const std::vector<Dispersive>& dispersive, const DenseMatrix& g,
@@ -92,7 +115,7 @@ int32_t correctroots(IFcircuit& ckt, const std::vector<Dispersive>& dispersive, 
         // A conjugate follows its root, which was corrected; 0 stays where D(0) vanishes.
         if (root.imag() < 0 || root == Complex(0))
             continue;
-        const std::optional<Complex> corrected = newton(ckt, dispersive, g, c, root, root.imag() == 0);
+        const std::optional<Complex> corrected = follow(ckt, dispersive, g, c, root, root.imag() == 0);
         if (!corrected) {
             ++unsettled;
             continue;
