@@ -18,8 +18,9 @@ constexpr int MostSteps = 20;
 // The shares of D(s) the roots are followed in: the first, and the least before giving up.
 constexpr double FirstShare = 0.25;
 constexpr double LeastShare = 1.0 / 256;
-// The last Newton step within this share of the root: settled.
-constexpr double SettledStep = 1e-10;
+// The last Newton step within this share of the root: settled. The devices' solutions and the
+// difference for the derivative leave the steps wandering about 1e-9 of the root once it is found.
+constexpr double SettledStep = 1e-8;
 // The derivative of D(s) by a difference over this share of |s|: D is analytic, so any direction.
 constexpr double Difference = 1e-7;
 
