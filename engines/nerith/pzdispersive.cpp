@@ -25,8 +25,8 @@ constexpr double SettledStep = 1e-8;
 constexpr double Difference = 1e-7;
 
 // Adds D(s) to `m`, a matrix of `size` columns by rows.
-void adddispersion(
-    IFcircuit& ckt, const std::vector<Dispersive>& dispersive, Complex s, int32_t size, std::vector<Complex>& m)
+void adddispersion(IFcircuit& ckt, const std::vector<Dispersive>& dispersive, Complex s, int32_t size,
+    std::vector<Complex>& m)
 {
     auto at = [size](int32_t row, int32_t column) {
         return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size)
