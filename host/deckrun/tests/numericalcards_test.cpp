@@ -177,10 +177,11 @@ TEST(NumericalCards, RefusesWhatIsNotBuilt)
         "names material 3");
 }
 
-// Poles and zeros with the devices solved at complex frequencies: a diode's single pole, and a
-// common-emitter stage's two poles and its zero in the right half plane. Beside the transistor's
-// faster pole ngspice finds another root of the determinant, -7.14049e9: the device's own modes
-// give it many there, and the one followed from the quasi-static pole is this one.
+// Poles and zeros with the devices solved at complex frequencies: a diode's single pole, its complex
+// pair with a series inductor, and a common-emitter stage's two poles and its zero in the right half
+// plane. ngspice finds other roots of the determinant beside ours (-8.14224e9 with the inductor, and
+// -7.14049e9 in place of the transistor's faster pole): the devices' own modes give many there, and
+// ours are those followed from the quasi-static roots.
 TEST(NumericalCards, PolesAndZerosFollowTheReference)
 {
     struct Row {
@@ -190,6 +191,9 @@ TEST(NumericalCards, PolesAndZerosFollowTheReference)
     };
     const Row rows[] = {
         { "numd_pz.cir", "real(pole(1))", -5.15747e+09 },
+        { "numd_pzlc.cir", "real(pole(1))", -6.40739e+09 },
+        { "numd_pzlc.cir", "imag(pole(1))", 6.97054e+09 },
+        { "numd_pzlc.cir", "imag(pole(2))", -6.97054e+09 },
         { "nbjt_pz.cir", "real(pole(1))", -1.356411e+10 },
         { "nbjt_pz.cir", "real(pole(2))", -1.65887e+09 },
         { "nbjt_pz.cir", "real(zero(1))", 3.266524e+11 },
