@@ -4,6 +4,7 @@
 #include "engines/nerith/nodes.h"
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,6 +117,10 @@ public:
     virtual int acload(IFcircuit& ckt) = 0;
     // The small-signal stamps of that one bound instance alone, as acload() stamps it.
     virtual int acload(IFcircuit& ckt, IFinstance& instance) = 0;
+    // For a family whose admittance is no G + sC (it solves a linearised system of its own): stamps
+    // every instance's admittance at the complex frequency `s` (1/s) as acload() stamps it at jw,
+    // and answers true; false, stamping nothing, for any other family.
+    virtual bool pzload(IFcircuit&, std::complex<double>) { return false; }
     // Adds the noise generators of every instance.
     virtual void noise(IFcircuit& ckt, NoiseSources& sources) = 0;
     // Adds the distortion currents of every instance for the product `distortion` computes. 0, or

@@ -1,6 +1,7 @@
 #include "engines/nerith/ckt.h"
 #include "engines/nerith/output.h"
 #include "engines/nerith/parameters.h"
+#include "engines/nerith/pzdispersive.h"
 #include "engines/nerith/pzpencil.h"
 #include "engines/nerith/pzroots.h"
 #include "engines/nerith/report.h"
@@ -146,7 +147,8 @@ struct PzJob final : IFjob {
                 analysis, ckt.size(), MostEquations);
         DenseMatrix g;
         DenseMatrix c;
-        if (int code = loadpencil(ckt, analysis, node[0], node[1], &g, &c))
+        std::vector<Dispersive> dispersive;
+        if (int code = loadpencil(ckt, analysis, node[0], node[1], &g, &c, &dispersive))
             return code;
 
         std::vector<std::complex<double>> poles;
@@ -158,11 +160,13 @@ struct PzJob final : IFjob {
                 border(pg, pc, node[0], node[1], node[0], node[1]);
             if (int code = roots(analysis, pg, pc, false, &poles))
                 return code;
+            correct(ckt, analysis, dispersive, pg, pc, "poles", &poles);
         }
         if (settings.wanted & ZeroRoots) {
             border(g, c, node[0], node[1], node[2], node[3]);
             if (int code = roots(analysis, g, c, true, &zeros))
                 return code;
+            correct(ckt, analysis, dispersive, g, c, "zeros", &zeros);
         }
         // An empty plot prints nothing: the note says why.
         if ((settings.wanted & PoleRoots) && poles.empty())
@@ -195,6 +199,20 @@ struct PzJob final : IFjob {
         }
         return fail(E_ITERLIM, "%s: the eigenvalue iteration for the %s did not converge", analysis,
             zeros ? "zeros" : "poles");
+    }
+
+    // The roots of the quasi-static pencil moved to those of the devices' admittances at complex
+    // frequencies, with a warning for any that did not settle.
+    static void correct(IFcircuit& ckt, const char* analysis, const std::vector<Dispersive>& dispersive,
+        const DenseMatrix& g, const DenseMatrix& c, const char* kind, std::vector<std::complex<double>>* out)
+    {
+        if (dispersive.empty())
+            return;
+        if (const int32_t unsettled = correctroots(ckt, dispersive, g, c, out))
+            note(ERR_WARNING,
+                "%s: %d of the %s did not settle with the admittance of devices solved at a complex "
+                "frequency: they are given as their quasi-static admittance puts them",
+                analysis, unsettled, kind);
     }
 
     // One plot of one point: pole(1).. then zero(1).., complex.

@@ -15,7 +15,7 @@ namespace {
 
 // The angular frequencies (rad/s) each family is loaded at: the first gives G and C, the others
 // must agree with them, which a delay or a line of any length in use fails at one of them.
-constexpr double Probes[] = { 1.0, 1e3, 1e6, 1e9, 1e12 };
+constexpr double Probes[] = { FirstProbe, 1e3, 1e6, 1e9, 1e12 };
 // How far, relative to the entry, a probe may stray from G + jwC.
 constexpr double Affine = 1e-9;
 
@@ -67,6 +67,17 @@ int affineload(IFcircuit& ckt, DeviceFamily& family, std::vector<SparseMatrix::L
     return code;
 }
 
+// Whether the family loads its admittance at a complex frequency; the matrix is left cleared.
+bool dispersiveload(IFcircuit& ckt, DeviceFamily& family)
+{
+    ckt.matrix.clear();
+    ckt.matrix.clearimaginary();
+    const bool loads = family.pzload(ckt, 0.0);
+    ckt.matrix.clear();
+    ckt.matrix.clearimaginary();
+    return loads;
+}
+
 // "the BJT device q1", or "a BJT device at node c" for a device known only by its nodes.
 std::string named(const IFcircuit& ckt, std::size_t type, const SparseMatrix::Loaded& entry)
 {
@@ -91,9 +102,10 @@ bool acrossinput(const IFcircuit& ckt, const IFinstance& owner, int32_t inpos, i
 
 } // namespace
 
-int loadpencil(
-    IFcircuit& ckt, const char* analysis, int32_t inpos, int32_t inneg, DenseMatrix* g, DenseMatrix* c)
+int loadpencil(IFcircuit& ckt, const char* analysis, int32_t inpos, int32_t inneg, DenseMatrix* g,
+    DenseMatrix* c, std::vector<Dispersive>* dispersive)
 {
+    dispersive->clear();
     if (int code = order(ckt))
         return code;
     const int32_t n = ckt.size();
@@ -110,7 +122,9 @@ int loadpencil(
             return code;
         const std::string device
             = stray < 0 ? std::string() : named(ckt, type, first[static_cast<std::size_t>(stray)]);
-        if (stray >= 0) {
+        if (stray >= 0 && dispersiveload(ckt, family)) {
+            dispersive->push_back({ &family, first });
+        } else if (stray >= 0) {
             // Its dependence on frequency taken at 0 Hz may leave an admittance G + sC, as the
             // reference takes it.
             ckt.lowfrequency = true;

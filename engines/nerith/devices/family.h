@@ -300,6 +300,16 @@ public:
             return device.hot ? unmodelled(device, "small-signal") : 0;
         }
     }
+    bool pzload(IFcircuit& ckt, std::complex<double> s) override
+    {
+        if constexpr (requires(const Hot& h) { Device::pzload(ckt, h, s); }) {
+            for (const Hot& h : hot)
+                Device::pzload(ckt, h, s);
+            return true;
+        } else {
+            return false;
+        }
+    }
     void noise(IFcircuit& ckt, NoiseSources& sources) override
     {
         if constexpr (requires(const Instance& i, const Hot& h) { Device::noise(ckt, i, h, sources); }) {

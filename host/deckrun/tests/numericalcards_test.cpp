@@ -163,8 +163,8 @@ TEST(NumericalCards, DescriptionsOfOneDeviceInTheirFormsAgree)
     EXPECT_NEAR(doubled.last("i(v1)"), 2 * current, 1e-6 * std::fabs(current));
 }
 
-// What is not built is refused by name: the two-dimensional devices, a description that does not
-// build, and the pole-zero analysis, whose device admittances would have to be G + sC.
+// What is not built is refused by name: the two-dimensional devices and a description that does not
+// build.
 TEST(NumericalCards, RefusesWhatIsNotBuilt)
 {
     expectrefused(forward(".model mpn numd level=2\n" + DiodeDescription),
@@ -175,7 +175,34 @@ TEST(NumericalCards, RefusesWhatIsNotBuilt)
         "numerical model mpn: the description has no x.mesh card");
     expectrefused(forward(".model mpn numd level=1\n" + DiodeDescription + "+ domain num=2 material=3\n"),
         "names material 3");
-    expectrefused("numerical pz\nv1 1 0 0.6 ac 1\nr1 1 2 100\nd1 2 0 mpn area=100\n.model mpn numd level=1\n"
-            + DiodeDescription + ".pz 1 0 2 0 vol pz\n.end\n",
-        "has no admittance G + sC");
+}
+
+// Poles and zeros with the devices solved at complex frequencies: a diode's single pole, its complex
+// pair with a series inductor, and a common-emitter stage's two poles and its zero in the right half
+// plane. ngspice finds other roots of the determinant beside ours (-8.14224e9 with the inductor, and
+// -7.14049e9 in place of the transistor's faster pole): the devices' own modes give many there, and
+// ours are those followed from the quasi-static roots.
+TEST(NumericalCards, PolesAndZerosFollowTheReference)
+{
+    struct Row {
+        const char* deck;
+        const char* root;
+        double value;
+    };
+    const Row rows[] = {
+        { "numd_pz.cir", "real(pole(1))", -5.15747e+09 },
+        { "numd_pzlc.cir", "real(pole(1))", -6.40739e+09 },
+        { "numd_pzlc.cir", "imag(pole(1))", 6.97054e+09 },
+        { "numd_pzlc.cir", "imag(pole(2))", -6.97054e+09 },
+        { "nbjt_pz.cir", "real(pole(1))", -1.356411e+10 },
+        { "nbjt_pz.cir", "real(pole(2))", -1.65887e+09 },
+        { "nbjt_pz.cir", "real(zero(1))", 3.266524e+11 },
+    };
+    for (const Row& row : rows) {
+        const Result r = rundeck(deckfile(row.deck));
+        ASSERT_EQ(r.status, 0) << row.deck << r.err;
+        EXPECT_NEAR(r.last(row.root), row.value, 1e-5 * std::fabs(row.value)) << row.deck << " " << row.root;
+    }
+    const Result diode = rundeck(deckfile("numd_pz.cir"));
+    EXPECT_NE(diode.err.find("no finite zeros"), std::string::npos) << diode.err;
 }

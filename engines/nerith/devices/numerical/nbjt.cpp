@@ -316,10 +316,12 @@ struct NumericalBipolar : numerical::Family {
         return true;
     }
 
-    static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
+    static void acload(IFcircuit& ckt, const Instance&, const Hot& h) { pzload(ckt, h, { 0.0, ckt.omega }); }
+
+    static void pzload(IFcircuit& ckt, const Hot& h, std::complex<double> s)
     {
         std::complex<double> y[4];
-        h.device->bipolaradmittances({ 0.0, ckt.omega }, y);
+        h.device->bipolaradmittances(s, y);
         stamp(ckt.matrix.stamps(), h, y[0].real(), y[1].real(), y[2].real(), y[3].real());
         stamp(ckt.matrix.imaginary(), h, y[0].imag(), y[1].imag(), y[2].imag(), y[3].imag());
     }

@@ -218,9 +218,11 @@ struct NumericalDiode : numerical::Family {
         return true;
     }
 
-    static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
+    static void acload(IFcircuit& ckt, const Instance&, const Hot& h) { pzload(ckt, h, { 0.0, ckt.omega }); }
+
+    static void pzload(IFcircuit& ckt, const Hot& h, std::complex<double> s)
     {
-        const std::complex<double> y = h.device->diodeadmittance({ 0.0, ckt.omega });
+        const std::complex<double> y = h.device->diodeadmittance(s);
         stampconductance(ckt.matrix.stamps(), h.cells.data(), y.real());
         stampconductance(ckt.matrix.imaginary(), h.cells.data(), y.imag());
     }
