@@ -142,6 +142,42 @@ struct Definition {
     bool draws = false;
 };
 
+// Whether a card of a subcircuit's body takes its instance's multiplier M, as the reference gives it:
+// devices and instances, but not behavioural or independent voltage sources, voltage-controlled
+// voltage sources, couplings, lines, switches and the like.
+bool multipliable(std::string_view card)
+{
+    const std::string_view text = trimmed(card);
+    return !text.empty() && std::string_view("*.bvehaknopstuwy").find(text.front()) == std::string_view::npos;
+}
+
+// The card with its own M times `factor`, or M `factor` where it gives none: devices in parallel
+// within parallel instances multiply.
+std::string multiplied(const std::string& card, double factor)
+{
+    char scale[40];
+    std::snprintf(scale, sizeof scale, "%.17g", factor);
+    for (std::size_t at = card.find("m="); at != std::string::npos; at = card.find("m=", at + 1)) {
+        if (at == 0 || !blank(card[at - 1]))
+            continue;
+        std::size_t start = at + 2, end = start;
+        std::string value;
+        if (start < card.size() && (card[start] == '{' || card[start] == '\'')) {
+            end = card.find(card[start] == '{' ? '}' : '\'', start + 1);
+            if (end == std::string::npos)
+                return card;
+            value = card.substr(start + 1, end - start - 1);
+            ++end;
+        } else {
+            while (end < card.size() && !blank(card[end]))
+                ++end;
+            value = card.substr(start, end - start);
+        }
+        return card.substr(0, start) + "{(" + value + ")*" + scale + "}" + card.substr(end);
+    }
+    return card + " m=" + scale;
+}
+
 // The name of the subcircuit an instance card names.
 std::string instanced(std::string_view card)
 {
@@ -231,15 +267,31 @@ private:
             key += text;
         }
         // A value for one of the body's own parameters stands in for its definition there, as the
-        // reference takes it; one for a name the definition does not have is left out.
+        // reference takes it; M where the definition has no such parameter multiplies its devices;
+        // one for a name the definition does not have is left out.
         std::vector<std::pair<std::string, double>> overrides;
+        std::optional<double> multiplier;
         for (const Assignment& a : given) {
             bool known = false;
             for (const Assignment& parameter : d.defaults)
                 known = known || parameter.name == a.name;
             if (known)
                 continue;
-            if (!definesinbody(d, a.name)) {
+            const bool body = definesinbody(d, a.name);
+            if (!body && a.name == "m") {
+                std::string problem;
+                multiplier = caller.evaluate(a.value, &problem, instancecard.text + " m");
+                if (!multiplier) {
+                    report(line, "m: " + problem);
+                    valued = false;
+                    continue;
+                }
+                char text[40];
+                std::snprintf(text, sizeof text, " *%.17g", *multiplier);
+                key += text;
+                continue;
+            }
+            if (!body) {
                 warnings.push_back("line " + std::to_string(line) + ": subcircuit " + d.name
                     + " has no parameter " + a.name + "; left out");
                 continue;
@@ -278,7 +330,12 @@ private:
             ports += " " + port;
         body.push_back({ line, ".subckt " + name + ports });
         for (const LineText& card : d.body) {
-            if (!Params::isdefinition(card.text))
+            if (Params::isdefinition(card.text))
+                continue;
+            if (multiplier && multipliable(card.text))
+                body.push_back({ card.line,
+                    plain({ card.line, multiplied(card.text, *multiplier) }, scope, true, depth) });
+            else
                 body.push_back({ card.line, plain(card, scope, true, depth) });
         }
         body.push_back({ line, ".ends " + name });
@@ -484,6 +541,23 @@ std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& de
             problems.push_back("line " + std::to_string(line) + ": subcircuit " + d.name + " has no .ends card");
         closings.push_back(k < cards.size() ? std::optional<LineText>(std::move(cards[k])) : std::nullopt);
         found.push_back(std::move(d));
+    }
+    // An instance's values reach the definitions its definition instantiates (a multiplier M, or
+    // copies of their own): those are copied too, settled when no more turn.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Definition& d : found) {
+            if (!d.parameterised)
+                continue;
+            for (const LineText& card : d.body) {
+                if (!instance(card.text))
+                    continue;
+                for (Definition& inner : found) {
+                    if (!inner.parameterised && inner.name == instanced(card.text))
+                        changed = inner.parameterised = true;
+                }
+            }
+        }
     }
     // A definition draws when it instantiates one that draws: settled when no more turn.
     std::map<std::string, bool> draws;

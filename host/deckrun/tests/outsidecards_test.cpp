@@ -497,6 +497,21 @@ TEST(OutsideCards, ParameterisedSubcircuitsTakeTheirInstancesValues)
     }
 }
 
+// M on an instance multiplies the devices in its subcircuit, their own M and those of the instances
+// in it (as ngspice's manual has it; ngspice-39 replaces a device's own M instead: 0.333333 here).
+// Each leg: a 0.5 ohm resistor of M 2.5 in a subcircuit of M 2, 0.1 ohm.
+TEST(OutsideCards, InstanceMultiplierMultipliesTheSubcircuitsDevices)
+{
+    const Result r
+        = rundeck("multiplier\nvin 1 0 1\nrin 1 2 1\nx1 2 3 leg\nx2 3 0 leg\n"
+                  ".subckt leg a b\nx a b unit m=2\n.ends\n.subckt unit a b\nr1 a b 0.5 m=2.5\n.ends\n"
+                  "x3 4 0 unit m={1+1}\nv4 4 0 1\n.op\n.print op v(2) v(3) i(v4)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(2)"), 0.2 / 1.2, 1e-9);
+    EXPECT_NEAR(r.last("v(3)"), 0.1 / 1.2, 1e-9);
+    EXPECT_NEAR(r.last("i(v4)"), -10, 1e-9);
+}
+
 // An instance's value for a name the subcircuit has no parameter of stands in for the body's own
 // .param of that name, else is left out with a warning, as ngspice takes them (its figures: 0.909091
 // with rvalue=1 given to one divider leg, 0.6 with bogus=2 and 3 scaling the legs).
