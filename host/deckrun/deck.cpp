@@ -2,6 +2,7 @@
 
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/cardwords.h"
+#include "host/deckrun/digital/udevices.h"
 #include "host/deckrun/params.h"
 #include "host/deckrun/parvectors.h"
 #include "host/deckrun/rkm.h"
@@ -482,6 +483,7 @@ void Deck::release()
 bool Deck::read(const std::string& path, std::string* error)
 {
     Source deck;
+    behaviour = digital::deckbehaviour(path);
     if (readfile(path, Source {}, &deck)) {
         settle();
         if (!branches.empty())
@@ -555,6 +557,8 @@ SPICECARD* Deck::expanded()
             offset += card.length;
         }
     }
+    if (behaviour.translatesudevices())
+        cards = digital::translatedigital(std::move(cards), problems, notes);
     // The deck's parameters as its instances of parameterised subcircuits see them; the cards'
     // own reading defines them again, in order, and reports what does not read.
     Params deck = params;

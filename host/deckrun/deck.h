@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/mavro/mavro.h"
+#include "host/deckrun/digital/behaviour.h"
 #include "host/deckrun/params.h"
 #include "simulator/kernel/spicedeck/deckread.h"
 
@@ -27,6 +28,10 @@ namespace deckrun {
 // The POLY and VALUE forms of E, F, G and H cards become behavioural (B) cards as the simulator
 // translates them (simulator/kernel/spicedeck/sourcetranslate.h) when a card is handed out; E
 // cards' "vol=" and G cards' "cur=" are the VALUE form.
+//
+// With the compatibility modes "ps" and "a" set by a .spiceinit file in the deck's folder, the
+// subcircuits of digital U cards are translated into code-model cards before they are expanded
+// (host/deckrun/digital/udevices.h).
 //
 // The deck keeps its cards as text and hands them out as the parser's card lists: a deck with
 // subcircuits as one list to expand, other decks as the list of every card but the device cards,
@@ -162,6 +167,7 @@ private:
     std::vector<std::string> problems;
     std::vector<std::string> notes;
     int parnodes = 0; // the par() nodes made so far, pa_00 on
+    digital::Behaviour behaviour; // the compatibility modes of the deck's folder
     SPICECARD* owned = nullptr; // the list handed out last
 };
 
