@@ -2,6 +2,7 @@
 
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/cardwords.h"
+#include "host/deckrun/digital/optionalpins.h"
 #include "host/deckrun/digital/udevices.h"
 #include "host/deckrun/params.h"
 #include "host/deckrun/parvectors.h"
@@ -484,6 +485,7 @@ bool Deck::read(const std::string& path, std::string* error)
 {
     Source deck;
     behaviour = digital::deckbehaviour(path);
+    DECKREADER::reading.dollarcomments = !behaviour.ps;
     if (readfile(path, Source {}, &deck)) {
         settle();
         if (!branches.empty())
@@ -558,7 +560,7 @@ SPICECARD* Deck::expanded()
         }
     }
     if (behaviour.translatesudevices())
-        cards = digital::translatedigital(std::move(cards), problems, notes);
+        cards = digital::optionalpins(digital::translatedigital(std::move(cards), problems, notes));
     // The deck's parameters as its instances of parameterised subcircuits see them; the cards'
     // own reading defines them again, in order, and reports what does not read.
     Params deck = params;

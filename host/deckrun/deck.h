@@ -31,7 +31,8 @@ namespace deckrun {
 //
 // With the compatibility modes "ps" and "a" set by a .spiceinit file in the deck's folder, the
 // subcircuits of digital U cards are translated into code-model cards before they are expanded
-// (host/deckrun/digital/udevices.h).
+// (host/deckrun/digital/udevices.h), and the "optional:" pins of the other .subckt cards read
+// (host/deckrun/digital/optionalpins.h).
 //
 // The deck keeps its cards as text and hands them out as the parser's card lists: a deck with
 // subcircuits as one list to expand, other decks as the list of every card but the device cards,

@@ -5,6 +5,7 @@
 #include "host/deckrun/digital/behaviour.h"
 #include "host/deckrun/digital/timing.h"
 #include "host/deckrun/digital/udevices.h"
+#include "host/deckrun/tests/rundeck.h"
 #include "simulator/kernel/spicedeck/spicedeck.h"
 #include "testsupport/temp_folder.h"
 
@@ -327,6 +328,24 @@ TEST(UDevices, DeckTranslatesWhenItsFolderAsks)
         EXPECT_EQ(cards.find("d_au1_inv d_inverter") != std::string::npos, std::string(modes).find("psa") != std::string::npos)
             << modes << cards;
     }
+}
+
+// In the same modes the other .subckt cards' optional pins take their defaults where an instance
+// leaves them out, a global node's among them ('$' then starts no comment). The reference stops at
+// such an instance; the values are those of the dividers.
+TEST(UDevices, ConnectsOptionalPinsToTheirDefaults)
+{
+    std::filesystem::create_directories(vkt::test::tempFolder() / "optional");
+    std::ofstream(vkt::test::tempFolder() / "optional" / ".spiceinit") << "set ngbehavior=psa\n";
+    const decktest::Result r = decktest::rundeck("optional pins\n"
+                                                 ".subckt load a\n+ optional: pwr = $g_dpwr low=0\n"
+                                                 "r1 a pwr 1k\nr2 a low 1k\n.ends load\n"
+                                                 "v1 $g_dpwr 0 3\nv3 3 0 6\nx1 1 load\nx2 2 3 load\n"
+                                                 ".op\n.print op v(1) v(2)\n.end\n",
+        "optional/deck.cir");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(1)"), 1.5, 1e-9);
+    EXPECT_NEAR(r.last("v(2)"), 3.0, 1e-9);
 }
 
 } // namespace
