@@ -559,8 +559,11 @@ SPICECARD* Deck::expanded()
             offset += card.length;
         }
     }
-    if (behaviour.translatesudevices())
-        cards = digital::optionalpins(digital::translatedigital(std::move(cards), problems, notes));
+    // In mode "ps" alone the reference translates the subcircuits of included files only.
+    if (behaviour.ps) {
+        cards = digital::optionalpins(
+            digital::translatedigital(std::move(cards), problems, notes, behaviour.all ? nullptr : &includelines));
+    }
     // The deck's parameters as its instances of parameterised subcircuits see them; the cards'
     // own reading defines them again, in order, and reports what does not read.
     Params deck = params;
@@ -765,8 +768,10 @@ bool Deck::librarycall(int32_t line, std::string_view text)
     source.wanted = arguments(text)[1];
     const std::string name = includedname(words[0]);
     const int32_t outer = includeline;
-    if (files.size() == 1)
+    if (files.size() == 1) {
         includeline = line;
+        includelines.insert(line);
+    }
     Source after;
     if (!readfile(includepath(name, files.back()), source, &after))
         stop();
@@ -895,8 +900,10 @@ void Deck::include(int32_t line, const std::string& name)
         return;
     }
     const int32_t outer = includeline;
-    if (files.size() == 1)
+    if (files.size() == 1) {
         includeline = line;
+        includelines.insert(line);
+    }
     if (!readfile(includepath(name, files.back()), Source {}, nullptr))
         stop();
     includeline = outer;

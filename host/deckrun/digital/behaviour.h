@@ -7,13 +7,11 @@ namespace deckrun::digital {
 
 // The compatibility modes the reference takes from "set ngbehavior=..." in a .spiceinit file: each
 // mode is a run of letters anywhere in the value ("ltpsa" is lt, ps and a). The digital U cards of
-// another simulator's libraries are translated in mode "ps" together with "a" (the whole deck, not
-// only its library files).
+// another simulator's libraries are translated in mode "ps": with "a" in the whole deck, else in the
+// files it includes.
 struct Behaviour {
     bool ps = false;
     bool all = false; // "a"
-
-    bool translatesudevices() const { return ps && all; }
 };
 
 // The modes of a .spiceinit file's text: its last "set ngbehavior=value" line counts; none without one.

@@ -162,8 +162,8 @@ bool digitaltype(std::string_view type)
     return !primitivemodel(type).empty() || type == "logicexp" || type == "pindly" || type == "constraint";
 }
 
-std::vector<LineText> translatedigital(
-    std::vector<LineText> cards, std::vector<std::string>& problems, std::vector<std::string>& warnings)
+std::vector<LineText> translatedigital(std::vector<LineText> cards, std::vector<std::string>& problems,
+    std::vector<std::string>& warnings, const std::set<int32_t>* only)
 {
     auto opens = [](const std::string& text) { return firstword(text) == ".subckt"; };
     auto closes = [](const std::string& text) { return firstword(text) == ".ends"; };
@@ -180,7 +180,7 @@ std::vector<LineText> translatedigital(
         std::size_t close = k + 1;
         while (close < cards.size() && !opens(cards[close].text) && !closes(cards[close].text))
             ++close;
-        if (close < cards.size() && closes(cards[close].text)
+        if (close < cards.size() && closes(cards[close].text) && (!only || only->contains(cards[k].line))
             && translatesubckt(cards, k, close, counters, made, problems, warnings)) {
             k = close + 1;
             continue;

@@ -2,6 +2,8 @@
 
 #include "host/deckrun/subcktparams.h"
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,9 @@ namespace deckrun::digital {
 // power and ground pins left off its .subckt card. A U card of no digital primitive stays what it
 // is, a distributed RC line. Cards (lower case, the title first) with no such subcircuit come back
 // as they are. What does not translate goes to `problems` ("line %d: ..."); a subcircuit of digital
-// U cards left as it is for the other cards it holds, to `warnings`.
-std::vector<LineText> translatedigital(
-    std::vector<LineText> cards, std::vector<std::string>& problems, std::vector<std::string>& warnings);
+// U cards left as it is for the other cards it holds, to `warnings`. With `only`, the subcircuits
+// whose .subckt card's line is not among those are left as they are.
+std::vector<LineText> translatedigital(std::vector<LineText> cards, std::vector<std::string>& problems,
+    std::vector<std::string>& warnings, const std::set<int32_t>* only = nullptr);
 
 } // namespace deckrun::digital

@@ -309,24 +309,34 @@ TEST(UDevices, ReadsTheCompatibilityModesOfSpiceinit)
     }
 }
 
-// The deck reader translates the subcircuits when the deck's folder sets the modes, and only then.
+// The deck reader translates the subcircuits when the deck's folder sets the modes: with "a" the
+// deck's own, else only those of the files it includes.
 TEST(UDevices, DeckTranslatesWhenItsFolderAsks)
 {
     const std::string deck = "digital\n.subckt g a y\n+ optional: dpwr=$g_dpwr dgnd=$g_dgnd\n"
-                             "U1 INV DPWR DGND A Y D0_GATE IO\n.ends g\nx1 1 2 g\n.tran 1n 10n\n.end\n";
-    for (const char* modes : { "set ngbehavior=psa\n", "set ngbehavior=ps\n", "" }) {
+                             "U1 INV DPWR DGND A Y D0_GATE IO\n.ends g\n.include lib.inc\nx1 1 2 g\nx2 1 3 h\n"
+                             ".tran 1n 10n\n.end\n";
+    const std::string library = ".subckt h a y\nu1 buf $g_dpwr $g_dgnd a y d0_gate io\n.ends h\n";
+    struct Case {
+        const char* modes;
+        bool own;
+        bool included;
+    };
+    const Case cases[] = { { "set ngbehavior=psa\n", true, true }, { "set ngbehavior=ps\n", false, true }, { "", false, false } };
+    for (const Case& c : cases) {
         const std::filesystem::path folder = vkt::test::makeTempSubfolder("udevices");
-        if (*modes)
-            std::ofstream(folder / ".spiceinit") << modes;
+        if (*c.modes)
+            std::ofstream(folder / ".spiceinit") << c.modes;
         std::ofstream(folder / "deck.cir") << deck;
+        std::ofstream(folder / "lib.inc") << library;
         deckrun::Deck reader;
         std::string error;
         ASSERT_TRUE(reader.read((folder / "deck.cir").string(), &error)) << error;
         std::string cards;
         for (const SPICECARD* card = reader.expanded(); card; card = card->next)
             cards += std::string(card->text) + "\n";
-        EXPECT_EQ(cards.find("d_au1_inv d_inverter") != std::string::npos, std::string(modes).find("psa") != std::string::npos)
-            << modes << cards;
+        EXPECT_EQ(cards.find("d_au1_inv d_inverter") != std::string::npos, c.own) << c.modes << cards;
+        EXPECT_EQ(cards.find("d_au1_buf d_buffer") != std::string::npos, c.included) << c.modes << cards;
     }
 }
 
