@@ -252,6 +252,29 @@ TEST(UDevices, TranslatesOnlySubcircuitsOfDigitalCards)
                              "neither a digital U card nor a timing model");
 }
 
+// Where the reference's translation fails or writes what does not read, ours translates.
+TEST(UDevices, TranslatesWhatTheReferenceRefuses)
+{
+    struct Case {
+        const char* what;
+        std::string cards;
+        std::vector<std::string> made;
+    };
+    const std::vector<Case> cases = {
+        { "a flip-flop whose preset and clear share a node: one inverter (the reference leaves the subcircuit)",
+            "u1 dff(1) dpwr dgnd r r ck d q $d_nc d0_eff\n",
+            { "au1_r r not_au1_r d_zero_inv99", "au1_0 d ck not_au1_r not_au1_r q null d_au1_dff",
+                ".model d_au1_dff d_dff", ".model d_zero_inv99 d_inverter(rise_delay=1.0e-12 fall_delay=1.0e-12)" } },
+        { "a gate array of one gate (the reference refuses it)", "u1 nanda(2,1) dpwr dgnd a b y d0_gate\n",
+            { "au1_0 [ a b ] y d_au1_nanda", ".model d_au1_nanda d_nand(rise_delay=1.0e-12 fall_delay=1.0e-12)" } },
+        { "a BOOLEAN section after a PINDLY one and global power pins (the reference refuses both)",
+            "u1 pindly(1,0,1) $g_dpwr $g_dgnd a c y pindly: y = {delay(1ns,2ns,3ns)} boolean: x = {changed(c,0)}\n",
+            { "a_1 a y d_pindly_buf_a_1", ".model d_pindly_buf_a_1 d_buffer(rise_delay=2ns fall_delay=2ns)" } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(body(c.cards), c.made) << c.what;
+}
+
 TEST(UDevices, ReportsCardsThatDoNotTranslate)
 {
     struct Case {
