@@ -561,8 +561,8 @@ SPICECARD* Deck::expanded()
     }
     // In mode "ps" alone the reference translates the subcircuits of included files only.
     if (behaviour.ps) {
-        cards = digital::optionalpins(
-            digital::translatedigital(std::move(cards), problems, notes, behaviour.all ? nullptr : &includelines));
+        cards = digital::optionalpins(digital::translatedigital(
+            std::move(cards), problems, notes, behaviour.all ? nullptr : &includelines));
     }
     // The deck's parameters as its instances of parameterised subcircuits see them; the cards'
     // own reading defines them again, in order, and reports what does not read.

@@ -164,7 +164,8 @@ void Block::gate(const std::string& inputs, bool vector, const std::string& outp
     (delayed ? timed : used).insert(function);
     const std::string model
         = delayed ? "dxspice_dly_" + std::string(function) : "d__" + std::string(function) + "__1";
-    made.cards.push_back(made.instance() + " " + (vector ? "[ " + inputs + " ]" : inputs) + " " + output + " " + model);
+    made.cards.push_back(
+        made.instance() + " " + (vector ? "[ " + inputs + " ]" : inputs) + " " + output + " " + model);
 }
 
 std::optional<std::string> Block::statement(Lexer& lexer)
@@ -185,7 +186,8 @@ std::optional<std::string> Block::statement(Lexer& lexer)
     // A statement of one operand names the node of the term that operand stands for; an input
     // alone (perhaps inverted) is buffered.
     outermost = 0;
-    const Operand whole = terms.front().operands.size() == 1 ? resolved(terms.front().operands.front()) : Operand { "", false, 0 };
+    const Operand whole = terms.front().operands.size() == 1 ? resolved(terms.front().operands.front())
+                                                             : Operand { "", false, 0 };
     if (whole.term < 0) {
         gate(input(whole), false, statementnode, "buffer");
         return std::nullopt;
@@ -229,8 +231,8 @@ std::optional<std::string> Block::translate()
     std::vector<std::string> words;
     for (int k = 0; k < pins; ++k, lexer.next()) {
         if (!lexer.name())
-            return name + ": LOGICEXP needs " + std::to_string(counts[0]) + " inputs, " + std::to_string(counts[1])
-                + " outputs and a timing model after its power and ground pins";
+            return name + ": LOGICEXP needs " + std::to_string(counts[0]) + " inputs, "
+                + std::to_string(counts[1]) + " outputs and a timing model after its power and ground pins";
         words.push_back(lexer.word());
     }
     outputs.insert(words.begin() + counts[0], words.end() - 1);

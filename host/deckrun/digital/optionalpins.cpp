@@ -112,7 +112,8 @@ std::vector<LineText> optionalpins(std::vector<LineText> cards)
         std::string global = ".global";
         for (const std::string& node : globals)
             global += " " + node;
-        cards.insert(cards.begin() + (cards.empty() ? 0 : 1), { cards.empty() ? 0 : cards.front().line, global });
+        cards.insert(
+            cards.begin() + (cards.empty() ? 0 : 1), { cards.empty() ? 0 : cards.front().line, global });
     }
     return cards;
 }

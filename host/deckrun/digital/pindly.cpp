@@ -123,14 +123,14 @@ std::optional<std::string> Delays::translate()
     std::vector<std::string> words;
     for (int k = 0; k < pins; ++k, lexer.next()) {
         if (!lexer.name())
-            return name + ": PINDLY needs " + std::to_string(counts[0]) + " inputs, " + std::to_string(counts[1])
-                + " enables, " + std::to_string(counts[2]) + " references and " + std::to_string(counts[0])
-                + " outputs after its power and ground pins";
+            return name + ": PINDLY needs " + std::to_string(counts[0]) + " inputs, "
+                + std::to_string(counts[1]) + " enables, " + std::to_string(counts[2]) + " references and "
+                + std::to_string(counts[0]) + " outputs after its power and ground pins";
         words.push_back(lexer.word());
     }
     for (int k = 0; k < counts[0]; ++k) {
-        drivers.push_back(
-            { words[static_cast<std::size_t>(k)], words[static_cast<std::size_t>(pins - counts[0] + k)], {}, {} });
+        drivers.push_back({ words[static_cast<std::size_t>(k)],
+            words[static_cast<std::size_t>(pins - counts[0] + k)], {}, {} });
     }
 
     enum class Section { Other, Delays, Tristate } section = Section::Other;

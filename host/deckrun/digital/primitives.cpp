@@ -57,7 +57,8 @@ constexpr std::array<GateType, 32> Gates { {
 
 const GateType* gatetype(std::string_view type)
 {
-    const auto found = std::find_if(Gates.begin(), Gates.end(), [&](const GateType& g) { return g.name == type; });
+    const auto found
+        = std::find_if(Gates.begin(), Gates.end(), [&](const GateType& g) { return g.name == type; });
     return found == Gates.end() ? nullptr : &*found;
 }
 
@@ -78,8 +79,8 @@ constexpr std::array<CompoundType, 4> Compounds { {
 
 const CompoundType* compoundtype(std::string_view type)
 {
-    const auto found
-        = std::find_if(Compounds.begin(), Compounds.end(), [&](const CompoundType& c) { return c.name == type; });
+    const auto found = std::find_if(
+        Compounds.begin(), Compounds.end(), [&](const CompoundType& c) { return c.name == type; });
     return found == Compounds.end() ? nullptr : &*found;
 }
 
@@ -109,8 +110,8 @@ private:
 
 std::string fewpins(const UCard& card, std::size_t count)
 {
-    return card.name + ": " + card.type + " needs " + std::to_string(count) + " pins after its power and ground"
-        + " pins and a timing model";
+    return card.name + ": " + card.type + " needs " + std::to_string(count)
+        + " pins after its power and ground" + " pins and a timing model";
 }
 
 std::string notiming(const UCard& card, const std::string& model, Timed kind)
@@ -136,10 +137,11 @@ std::optional<std::string> translategate(const UCard& card, const GateType& gate
 {
     const bool counted = gate.inputs == Inputs::Counted;
     const std::size_t needed = (counted ? 1 : 0) + (gate.array ? 1 : 0);
-    if (card.counts.size() < needed || std::any_of(card.counts.begin(), card.counts.end(), [](int n) { return n < 1; }))
-        return card.name + ": " + card.type + " needs " + (needed == 2 ? "its input and gate counts, as "
-                                                                  : "its count, as ")
-            + card.type + (needed == 2 ? "(2,4)" : "(2)");
+    if (card.counts.size() < needed
+        || std::any_of(card.counts.begin(), card.counts.end(), [](int n) { return n < 1; }))
+        return card.name + ": " + card.type + " needs "
+            + (needed == 2 ? "its input and gate counts, as " : "its count, as ") + card.type
+            + (needed == 2 ? "(2,4)" : "(2)");
     const int width = counted ? card.counts[0] : gate.inputs == Inputs::One ? 1 : 2;
     const int count = !gate.array ? 1 : counted ? card.counts[1] : card.counts[0];
     const std::size_t pins = static_cast<std::size_t>(width * count + (gate.tristate ? 1 : 0) + count + 1);
@@ -168,7 +170,8 @@ std::optional<std::string> translategate(const UCard& card, const GateType& gate
         const std::vector<std::string> in(inputs.begin() + k * width, inputs.begin() + (k + 1) * width);
         const std::string& out = outputs[static_cast<std::size_t>(k)];
         if (!driver) {
-            made.cards.push_back(name + " " + inputlist(in, vector) + (direct ? " " + enable : "") + " " + out + " " + model);
+            made.cards.push_back(
+                name + " " + inputlist(in, vector) + (direct ? " " + enable : "") + " " + out + " " + model);
             if (k == 0)
                 made.cards.push_back(".model " + model + " " + std::string(gate.model) + *delays);
             continue;
@@ -184,7 +187,8 @@ std::optional<std::string> translategate(const UCard& card, const GateType& gate
     return std::nullopt;
 }
 
-std::optional<std::string> translatecompound(const UCard& card, const CompoundType& compound, Translation& made)
+std::optional<std::string> translatecompound(
+    const UCard& card, const CompoundType& compound, Translation& made)
 {
     if (card.counts.size() < 2 || card.counts[0] < 1 || card.counts[1] < 1)
         return card.name + ": " + card.type + " needs its input and gate counts, as " + card.type + "(2,3)";
@@ -221,7 +225,8 @@ std::optional<std::string> translatecompound(const UCard& card, const CompoundTy
                 + connectors.back() + " " + model);
     }
     made.cards.push_back(".model " + model + " " + std::string(compound.inner) + std::string(ZeroDelays));
-    made.cards.push_back("a" + card.name + "_out " + inputlist(connectors, true) + " " + output + " " + model + "_out");
+    made.cards.push_back(
+        "a" + card.name + "_out " + inputlist(connectors, true) + " " + output + " " + model + "_out");
     made.cards.push_back(".model " + model + "_out " + std::string(compound.outer) + *delays);
     return std::nullopt;
 }
@@ -293,7 +298,8 @@ std::optional<std::string> translatestorage(const UCard& card, const StorageType
     auto inverse = [&](const std::string& node) {
         auto [at, added] = inverters.emplace(node, "not_a" + card.name + "_" + node);
         if (added) {
-            made.cards.push_back("a" + card.name + "_" + node + " " + node + " " + at->second + " d_zero_inv99");
+            made.cards.push_back(
+                "a" + card.name + "_" + node + " " + node + " " + at->second + " d_zero_inv99");
             made.zeroinverter = true;
         }
         return at->second;
@@ -330,11 +336,14 @@ std::optional<std::string> translatepull(const UCard& card, Translation& made)
         return card.name + ": " + card.type + " needs its count, as " + card.type + "(1)";
     const std::size_t count = static_cast<std::size_t>(card.counts[0]);
     if (card.words.size() < 2 + count)
-        return card.name + ": " + card.type + " needs " + std::to_string(count) + " pins after its power and ground pins";
+        return card.name + ": " + card.type + " needs " + std::to_string(count)
+            + " pins after its power and ground pins";
     const std::string model = "d_" + card.name + "_" + card.type;
     for (std::size_t k = 0; k < count; ++k)
-        made.cards.push_back("a" + card.name + "_" + std::to_string(k) + " " + card.words[2 + k] + " " + model);
-    made.cards.push_back(".model " + model + " " + (card.type == "pullup" ? "d_pullup" : "d_pulldown") + "(load=1pf)");
+        made.cards.push_back(
+            "a" + card.name + "_" + std::to_string(k) + " " + card.words[2 + k] + " " + model);
+    made.cards.push_back(
+        ".model " + model + " " + (card.type == "pullup" ? "d_pullup" : "d_pulldown") + "(load=1pf)");
     return std::nullopt;
 }
 

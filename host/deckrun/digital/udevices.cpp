@@ -64,8 +64,9 @@ struct Counters {
 
 // The translation of the subcircuit of cards [open, close], its .ends card at `close`; false
 // when it is no subcircuit of digital U cards.
-bool translatesubckt(const std::vector<LineText>& cards, std::size_t open, std::size_t close, Counters& counters,
-    std::vector<LineText>& into, std::vector<std::string>& problems, std::vector<std::string>& warnings)
+bool translatesubckt(const std::vector<LineText>& cards, std::size_t open, std::size_t close,
+    Counters& counters, std::vector<LineText>& into, std::vector<std::string>& problems,
+    std::vector<std::string>& warnings)
 {
     TimingModels models;
     const LineText* digital = nullptr;
@@ -85,10 +86,11 @@ bool translatesubckt(const std::vector<LineText>& cards, std::size_t open, std::
     if (!digital)
         return false;
     if (other) {
-        warnings.push_back("line " + std::to_string(digital->line) + ": " + std::string(firstword(digital->text))
-            + ": the digital U cards of subcircuit " + std::string(firstword(cards[open].text.substr(7)))
-            + " are not translated: it holds " + std::string(firstword(other->text)) + " (line "
-            + std::to_string(other->line) + "), neither a digital U card nor a timing model");
+        warnings.push_back("line " + std::to_string(digital->line) + ": "
+            + std::string(firstword(digital->text)) + ": the digital U cards of subcircuit "
+            + std::string(firstword(cards[open].text.substr(7))) + " are not translated: it holds "
+            + std::string(firstword(other->text)) + " (line " + std::to_string(other->line)
+            + "), neither a digital U card nor a timing model");
         return false;
     }
 
@@ -139,7 +141,8 @@ std::optional<UCard> ucardof(std::string_view card)
             const std::size_t first = part.find_first_not_of(" \t");
             const std::size_t last = part.find_last_not_of(" \t");
             if (first == std::string_view::npos || last - first >= 6
-                || part.substr(first, last + 1 - first).find_first_not_of("0123456789") != std::string_view::npos)
+                || part.substr(first, last + 1 - first).find_first_not_of("0123456789")
+                    != std::string_view::npos)
                 return std::nullopt;
             made.counts.push_back(std::stoi(std::string(part.substr(first, last + 1 - first))));
             counts = counts.substr(std::min(comma + 1, counts.size()));
