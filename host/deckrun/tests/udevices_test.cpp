@@ -370,7 +370,7 @@ TEST(UDevices, DeckTranslatesWhenItsFolderAsks)
         = "digital\n.subckt g a y\n+ optional: dpwr=$g_dpwr dgnd=$g_dgnd\n"
           "U1 INV DPWR DGND A Y D0_GATE IO\n.ends g\n.include lib.inc\nx1 1 2 g\nx2 1 3 h\n"
           ".tran 1n 10n\n.end\n";
-    const std::string library = ".subckt h a y\nu1 buf $g_dpwr $g_dgnd a y d0_gate io\n.ends h\n";
+    const std::string library = ".subckt h a y\nu1 buf dpwr dgnd a y d0_gate io\n.ends h\n";
     struct Case {
         const char* modes;
         bool own;
