@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 
 namespace deckrun::digital {
@@ -84,8 +85,7 @@ const CompoundType* compoundtype(std::string_view type)
     return found == Compounds.end() ? nullptr : &*found;
 }
 
-// The pins of a card in order after its power and ground pins; a problem when there are fewer
-// than `count`.
+// The pins of a card in order after its power and ground pins, taken once enough() holds.
 class Pins {
 public:
     explicit Pins(const UCard& card)
@@ -111,7 +111,7 @@ private:
 std::string fewpins(const UCard& card, std::size_t count)
 {
     return card.name + ": " + card.type + " needs " + std::to_string(count)
-        + " pins after its power and ground" + " pins and a timing model";
+        + " pins after its power and ground pins and a timing model";
 }
 
 std::string notiming(const UCard& card, const std::string& model, Timed kind)
@@ -133,6 +133,16 @@ std::string inputlist(const std::vector<std::string>& inputs, bool vector)
     return list + " ]";
 }
 
+// An input tied high or low drives from the nodes the translation adds for them.
+std::string tied(const std::string& input, Translation& made)
+{
+    if (input == "$d_hi" || input == "$d_lo") {
+        made.hilo = true;
+        return input == "$d_hi" ? "hilo_drive___1" : "hilo_drive___0";
+    }
+    return input;
+}
+
 std::optional<std::string> translategate(const UCard& card, const GateType& gate, Translation& made)
 {
     const bool counted = gate.inputs == Inputs::Counted;
@@ -144,7 +154,8 @@ std::optional<std::string> translategate(const UCard& card, const GateType& gate
             + (needed == 2 ? "(2,4)" : "(2)");
     const int width = counted ? card.counts[0] : gate.inputs == Inputs::One ? 1 : 2;
     const int count = !gate.array ? 1 : counted ? card.counts[1] : card.counts[0];
-    const std::size_t pins = static_cast<std::size_t>(width * count + (gate.tristate ? 1 : 0) + count + 1);
+    const std::size_t pins = static_cast<std::size_t>(width) * static_cast<std::size_t>(count)
+        + (gate.tristate ? 1 : 0) + static_cast<std::size_t>(count) + 1;
     Pins pin(card);
     if (!pin.enough(pins))
         return fewpins(card, pins - 1);
@@ -194,7 +205,7 @@ std::optional<std::string> translatecompound(
         return card.name + ": " + card.type + " needs its input and gate counts, as " + card.type + "(2,3)";
     const int width = card.counts[0];
     const int count = card.counts[1];
-    const std::size_t pins = static_cast<std::size_t>(width * count + 2);
+    const std::size_t pins = static_cast<std::size_t>(width) * static_cast<std::size_t>(count) + 2;
     Pins pin(card);
     if (!pin.enough(pins))
         return fewpins(card, pins - 1);
@@ -205,7 +216,8 @@ std::optional<std::string> translatecompound(
     if (!delays)
         return notiming(card, timing, Timed::Gate);
 
-    // Each inner gate drives a connector; one left with a single input is that input.
+    // Each inner gate drives a connector; one left with a single input is that input, one left
+    // with none the level of the inputs left out.
     const std::string model = "d_" + card.name + "_" + card.type;
     std::vector<std::string> connectors;
     for (int k = 0; k < count; ++k) {
@@ -215,13 +227,12 @@ std::optional<std::string> translatecompound(
             if (input != compound.neutral)
                 kept.push_back(input);
         }
-        if (kept.size() == 1) {
-            connectors.push_back(kept.front());
+        if (kept.size() < 2) {
+            connectors.push_back(kept.empty() ? tied(std::string(compound.neutral), made) : kept.front());
             continue;
         }
         connectors.push_back("con_" + card.name + "_" + std::to_string(k));
-        if (kept.size() >= 2)
-            made.cards.push_back("a" + card.name + "_" + std::to_string(k) + " " + inputlist(kept, true) + " "
+        made.cards.push_back("a" + card.name + "_" + std::to_string(k) + " " + inputlist(kept, true) + " "
                 + connectors.back() + " " + model);
     }
     made.cards.push_back(".model " + model + " " + std::string(compound.inner) + std::string(ZeroDelays));
@@ -247,22 +258,12 @@ constexpr std::array<StorageType, 4> Storages { {
     { "srff", "d_srlatch", 2, Timed::SRLatch },
 } };
 
-// An input tied high or low drives from the nodes the translation adds for them.
-std::string tied(const std::string& input, Translation& made)
-{
-    if (input == "$d_hi" || input == "$d_lo") {
-        made.hilo = true;
-        return input == "$d_hi" ? "hilo_drive___1" : "hilo_drive___0";
-    }
-    return input;
-}
-
 std::optional<std::string> translatestorage(const UCard& card, const StorageType& storage, Translation& made)
 {
     if (card.counts.empty() || card.counts[0] < 1)
         return card.name + ": " + card.type + " needs its count of bits, as " + card.type + "(1)";
     const int bits = card.counts[0];
-    const std::size_t pins = static_cast<std::size_t>(3 + bits * (storage.inputs + 2) + 1);
+    const std::size_t pins = 3 + static_cast<std::size_t>(bits) * static_cast<std::size_t>(storage.inputs + 2) + 1;
     Pins pin(card);
     if (!pin.enough(pins))
         return fewpins(card, pins - 1);

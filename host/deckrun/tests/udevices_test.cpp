@@ -271,8 +271,9 @@ TEST(UDevices, TranslatesOnlySubcircuitsOfDigitalCards)
         "neither a digital U card nor a timing model");
 }
 
-// Where the reference's translation fails or writes what does not read, ours translates.
-TEST(UDevices, TranslatesWhatTheReferenceRefuses)
+// Where the reference's translation fails, writes what does not read or leaves a node undriven,
+// ours translates.
+TEST(UDevices, MendsTheReferencesFaults)
 {
     struct Case {
         const char* what;
@@ -286,6 +287,15 @@ TEST(UDevices, TranslatesWhatTheReferenceRefuses)
             { "au1_r r not_au1_r d_zero_inv99", "au1_0 d ck not_au1_r not_au1_r q null d_au1_dff",
                 ".model d_au1_dff d_dff",
                 ".model d_zero_inv99 d_inverter(rise_delay=1.0e-12 fall_delay=1.0e-12)" } },
+        { "a compound gate's inner gate of tied inputs only: the tie's level (the reference leaves the node undriven)",
+            "u1 ao(2,2) dpwr dgnd a b $d_hi $d_hi y d0_gate\n",
+            { "au1_0 [ a b ] con_u1_0 d_u1_ao", ".model d_u1_ao d_and(rise_delay=1.0e-12 fall_delay=1.0e-12)",
+                "au1_out [ con_u1_0 hilo_drive___1 ] y d_u1_ao_out",
+                ".model d_u1_ao_out d_or(rise_delay=1.0e-12 fall_delay=1.0e-12)", ".subckt hilo_dollar___lo drive___0",
+                "a1 0 drive___0 dbuf1", ".model dbuf1 d_buffer(rise_delay=1.0e-12 fall_delay=1.0e-12)",
+                ".ends hilo_dollar___lo", ".subckt hilo_dollar___hi drive___1", "a2 0 drive___1 dinv1",
+                ".model dinv1 d_inverter(rise_delay=1.0e-12 fall_delay=1.0e-12)", ".ends hilo_dollar___hi",
+                "x8100000 hilo_drive___1 hilo_dollar___hi", "x8100001 hilo_drive___0 hilo_dollar___lo" } },
         { "a gate array of one gate (the reference refuses it)", "u1 nanda(2,1) dpwr dgnd a b y d0_gate\n",
             { "au1_0 [ a b ] y d_au1_nanda",
                 ".model d_au1_nanda d_nand(rise_delay=1.0e-12 fall_delay=1.0e-12)" } },
