@@ -233,7 +233,7 @@ std::optional<std::string> translatecompound(
         }
         connectors.push_back("con_" + card.name + "_" + std::to_string(k));
         made.cards.push_back("a" + card.name + "_" + std::to_string(k) + " " + inputlist(kept, true) + " "
-                + connectors.back() + " " + model);
+            + connectors.back() + " " + model);
     }
     made.cards.push_back(".model " + model + " " + std::string(compound.inner) + std::string(ZeroDelays));
     made.cards.push_back(
@@ -263,7 +263,8 @@ std::optional<std::string> translatestorage(const UCard& card, const StorageType
     if (card.counts.empty() || card.counts[0] < 1)
         return card.name + ": " + card.type + " needs its count of bits, as " + card.type + "(1)";
     const int bits = card.counts[0];
-    const std::size_t pins = 3 + static_cast<std::size_t>(bits) * static_cast<std::size_t>(storage.inputs + 2) + 1;
+    const std::size_t pins
+        = 3 + static_cast<std::size_t>(bits) * static_cast<std::size_t>(storage.inputs + 2) + 1;
     Pins pin(card);
     if (!pin.enough(pins))
         return fewpins(card, pins - 1);
