@@ -5,6 +5,7 @@
 #include "host/deckrun/digital/primitives.h"
 #include "host/deckrun/digital/translation.h"
 
+#include <algorithm>
 
 namespace deckrun::digital {
 namespace {
