@@ -1,5 +1,6 @@
 #include "host/deckrun/digital/behaviour.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>

@@ -1,5 +1,6 @@
 #include "host/deckrun/digital/optionalpins.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>

@@ -1,5 +1,6 @@
 #include "host/deckrun/digital/timing.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 
 #include "host/deckrun/digital/primitives.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace deckrun::digital {
