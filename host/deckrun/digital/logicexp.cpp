@@ -17,7 +17,7 @@ struct Operand {
     int term = -1;
 };
 
-// A term: a statement's expression or a parenthesised part of it.
+// A term: a statement's expression or a parenthesised expression within it.
 struct Term {
     bool inverted = false; // '~' before its parentheses
     char op = 0; // '&', '|' or '^'; none for one operand

@@ -20,15 +20,15 @@ struct Driver {
 // The typical delay of "(min,typ,max)"; empty when it gives none.
 std::string typical(const std::string& delays)
 {
-    std::vector<std::string> parts(1);
+    std::vector<std::string> fields(1);
     for (const char c : delays.substr(1, delays.size() - 2)) {
         if (c == ',')
-            parts.emplace_back();
+            fields.emplace_back();
         else
-            parts.back() += c;
+            fields.back() += c;
     }
-    parts.resize(std::max<std::size_t>(parts.size(), 3));
-    return typicaldelay(parts[0], parts[1], parts[2]);
+    fields.resize(std::max<std::size_t>(fields.size(), 3));
+    return typicaldelay(fields[0], fields[1], fields[2]);
 }
 
 class Delays {

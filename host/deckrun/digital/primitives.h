@@ -14,7 +14,7 @@ namespace deckrun::digital {
 // delays of its timing model, a tristate gate followed by a d_tristate driver, active-low set,
 // reset and clock pins through zero-delay inverters. The problem, naming the card, when the card
 // does not translate (missing pins or counts, a pin tied where the code model has no such pin,
-// no timing model of the kind the part needs).
+// no timing model of the kind the device needs).
 std::optional<std::string> translateprimitive(const UCard& card, Translation& made);
 
 // The code model a primitive's gate is made of ("d_and", ...); empty for a type that is no

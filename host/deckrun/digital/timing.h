@@ -8,11 +8,11 @@
 
 namespace deckrun::digital {
 
-// The one delay the translation takes of a part's minimum, typical and maximum (each empty, or
-// starting with '-' when the part leaves it out): the typical; else the mean of minimum and
+// The one delay the translation takes of a device's minimum, typical and maximum (each empty, or
+// starting with '-' when the device leaves it out): the typical; else the mean of minimum and
 // maximum, with two decimals and the maximum's unit ("4.7ns" and "16.5ns" give "10.60ns"); else the
 // maximum; else the minimum. Empty when none is given. MNTYMXDLY does not choose among them: the
-// reference translates every part at its typical delay.
+// reference translates every device at its typical delay.
 std::string typicaldelay(std::string_view min, std::string_view typ, std::string_view max);
 
 // The longer of two delays written with the same unit ("7ns", "12.5ns"); the first on a tie.
@@ -42,7 +42,7 @@ private:
 // The type of timing model that times `kind` ("ugate", ...).
 std::string_view timingtype(Timed kind);
 
-// The zero delays of the gates the translation adds around a part.
+// The zero delays of the gates the translation adds around a device.
 inline constexpr std::string_view ZeroDelays = "(rise_delay=1.0e-12 fall_delay=1.0e-12)";
 
 } // namespace deckrun::digital

@@ -24,14 +24,14 @@ std::optional<UCard> ucardof(std::string_view card)
         std::string_view counts = card.substr(open + 1, close - open - 1);
         while (!counts.empty()) {
             const std::size_t comma = std::min(counts.find(','), counts.size());
-            const std::string_view part = counts.substr(0, comma);
-            const std::size_t first = part.find_first_not_of(" \t");
-            const std::size_t last = part.find_last_not_of(" \t");
+            const std::string_view count = counts.substr(0, comma);
+            const std::size_t first = count.find_first_not_of(" \t");
+            const std::size_t last = count.find_last_not_of(" \t");
             if (first == std::string_view::npos || last - first >= 6
-                || part.substr(first, last + 1 - first).find_first_not_of("0123456789")
+                || count.substr(first, last + 1 - first).find_first_not_of("0123456789")
                     != std::string_view::npos)
                 return std::nullopt;
-            made.counts.push_back(std::stoi(std::string(part.substr(first, last + 1 - first))));
+            made.counts.push_back(std::stoi(std::string(count.substr(first, last + 1 - first))));
             counts = counts.substr(std::min(comma + 1, counts.size()));
         }
         at = close + 1;
