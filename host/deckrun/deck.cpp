@@ -2,6 +2,8 @@
 
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/cardwords.h"
+#include "host/deckrun/digital/optionalpins.h"
+#include "host/deckrun/digital/udevices.h"
 #include "host/deckrun/params.h"
 #include "host/deckrun/parvectors.h"
 #include "host/deckrun/rkm.h"
@@ -482,6 +484,8 @@ void Deck::release()
 bool Deck::read(const std::string& path, std::string* error)
 {
     Source deck;
+    behaviour = digital::deckbehaviour(path);
+    DECKREADER::reading.dollarcomments = !behaviour.ps;
     if (readfile(path, Source {}, &deck)) {
         settle();
         if (!branches.empty())
@@ -554,6 +558,11 @@ SPICECARD* Deck::expanded()
                 std::string(text.substr(std::min(text.find_first_not_of(" \t"), text.size()))) });
             offset += card.length;
         }
+    }
+    // In mode "ps" alone the reference translates the subcircuits of included files only.
+    if (behaviour.ps) {
+        cards = digital::optionalpins(digital::translatedigital(
+            std::move(cards), problems, notes, behaviour.all ? nullptr : &includelines));
     }
     // The deck's parameters as its instances of parameterised subcircuits see them; the cards'
     // own reading defines them again, in order, and reports what does not read.
@@ -759,8 +768,10 @@ bool Deck::librarycall(int32_t line, std::string_view text)
     source.wanted = arguments(text)[1];
     const std::string name = includedname(words[0]);
     const int32_t outer = includeline;
-    if (files.size() == 1)
+    if (files.size() == 1) {
         includeline = line;
+        includelines.insert(line);
+    }
     Source after;
     if (!readfile(includepath(name, files.back()), source, &after))
         stop();
@@ -889,8 +900,10 @@ void Deck::include(int32_t line, const std::string& name)
         return;
     }
     const int32_t outer = includeline;
-    if (files.size() == 1)
+    if (files.size() == 1) {
         includeline = line;
+        includelines.insert(line);
+    }
     if (!readfile(includepath(name, files.back()), Source {}, nullptr))
         stop();
     includeline = outer;

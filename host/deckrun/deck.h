@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engines/mavro/mavro.h"
+#include "host/deckrun/digital/behaviour.h"
 #include "host/deckrun/params.h"
 #include "simulator/kernel/spicedeck/deckread.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,12 @@ namespace deckrun {
 // The POLY and VALUE forms of E, F, G and H cards become behavioural (B) cards as the simulator
 // translates them (simulator/kernel/spicedeck/sourcetranslate.h) when a card is handed out; E
 // cards' "vol=" and G cards' "cur=" are the VALUE form.
+//
+// With the compatibility mode "ps" set by a .spiceinit file in the deck's folder, the subcircuits of
+// digital U cards (with "a" too, the deck's own; else those of the files it includes) are
+// translated into code-model cards before they are expanded (host/deckrun/digital/udevices.h),
+// the "optional:" pins of the other .subckt cards are read (host/deckrun/digital/optionalpins.h),
+// and a '$' starts no comment outside control blocks.
 //
 // The deck keeps its cards as text and hands them out as the parser's card lists: a deck with
 // subcircuits as one list to expand, other decks as the list of every card but the device cards,
@@ -162,6 +170,8 @@ private:
     std::vector<std::string> problems;
     std::vector<std::string> notes;
     int parnodes = 0; // the par() nodes made so far, pa_00 on
+    digital::Behaviour behaviour; // the compatibility modes of the deck's folder
+    std::set<int32_t> includelines; // the deck's lines of the files it includes (their cards' lines)
     SPICECARD* owned = nullptr; // the list handed out last
 };
 

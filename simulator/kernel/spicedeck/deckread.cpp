@@ -48,8 +48,9 @@ std::string_view unled(std::string_view text)
 }
 
 // Where a line's end-of-line comment starts (its length when it has none): a ';', and with
-// `others` "//" or a '$' after a blank, a tab or a comma (in a control block, a '$' before a blank).
-std::size_t commentstart(std::string_view line, bool others, bool control)
+// `others` "//" or a '$' after a blank, a tab or a comma (in a control block, a '$' before a blank;
+// outside them only with `dollars`).
+std::size_t commentstart(std::string_view line, bool others, bool control, bool dollars)
 {
     for (std::size_t at = 0; at < line.size(); ++at) {
         const char c = line[at];
@@ -59,7 +60,7 @@ std::size_t commentstart(std::string_view line, bool others, bool control)
             continue;
         if (c == '/' && at + 1 < line.size() && line[at + 1] == '/')
             return at;
-        if (c != '$')
+        if (c != '$' || (!control && !dollars))
             continue;
         if (control ? at + 1 < line.size() && line[at + 1] == ' '
                     : at > 0 && (line[at - 1] == ' ' || line[at - 1] == '\t' || line[at - 1] == ','))
@@ -211,7 +212,7 @@ void DECKREADER::read(std::string_view text, bool included)
             }
         }
         if (reading.semicolons) {
-            const std::size_t cut = commentstart(line, reading.endcomments, control);
+            const std::size_t cut = commentstart(line, reading.endcomments, control, reading.dollarcomments);
             line.resize(cut);
             written.resize(cut);
         }

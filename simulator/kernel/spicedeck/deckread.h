@@ -25,6 +25,9 @@ struct DECKREADING {
     // So is text from "//", and from a '$' after a blank, a tab or a comma (in a control block, from
     // a '$' before a blank).
     bool endcomments = false;
+    // Outside control blocks that '$' starts a comment; not so in another simulator's decks, whose
+    // global nodes are named "$g_...".
+    bool dollarcomments = true;
     // A carriage return ending a line is left out.
     bool carriagereturns = false;
     // ".control" ... ".endc" blocks are no cards: their commands are handed out as CONTROL lines.
@@ -75,7 +78,8 @@ protected:
     // The line card() is being handed, as written: in its own case (a file name's).
     std::string_view written() const { return aswritten; }
 
-    const DECKREADING reading;
+    // Set before read().
+    DECKREADING reading;
 
 private:
     bool finished = false;
