@@ -3,6 +3,7 @@
 // and fully depleted, under both charge models) against
 // finite differences, and the defaults that follow other values term by term.
 #include "engines/nerith/devices/b4soi/eval.h"
+#include "engines/nerith/devices/b4soi/series.h"
 #include "engines/nerith/devices/b4soi/table.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,45 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
                     }
                 }
             }
+    }
+}
+
+// RDSMOD 1: the series conductances by the gate, drain and body voltages and the temperature, on
+// both sides of a channel in either direction.
+TEST(B4soi, SeriesConductancesDerivativesMatchFiniteDifferences)
+{
+    Model m = busymodel();
+    const struct {
+        const char* keyword;
+        double value;
+    } values[] = { { "rdsmod", 1 }, { "rsh", 20 }, { "rsw", 120 }, { "rdw", 180 }, { "rswmin", 20 },
+        { "rdwmin", 30 }, { "prwg", 0.8 }, { "prwb", 0.2 }, { "prt", 40 } };
+    for (const auto& v : values)
+        set(m, v.keyword, v.value);
+    const Size s = busysize(m);
+    Setting set;
+    set.selfheat = true;
+    set.nf = 2;
+    const Bias points[] = { { 0.9, 1.1, 0.35, -0.2, 0.1, 4 }, { 0.5, -0.8, -0.3, 0.3, -0.5, 1 },
+        { -0.4, 0.05, 0.55, 0, 0.2, 0 } };
+    for (const bool drain : { false, true }) {
+        for (const Bias& at : points) {
+            const Dual g = seriesconductance(m, s, set, at, drain);
+            ASSERT_GT(g.v, 0);
+            ASSERT_LT(g.v, 1.0 / 20);
+            for (std::size_t k = 0; k < Variables; ++k) {
+                const double h = 1e-6;
+                auto moved = [&](double step) {
+                    Bias b = at;
+                    double* x[] = { &b.vgs, &b.vds, &b.vbs, &b.ves, &b.vps, &b.dt };
+                    *x[k] += step;
+                    return seriesconductance(m, s, set, b, drain).v;
+                };
+                const double dg = (moved(h) - moved(-h)) / (2 * h);
+                EXPECT_NEAR(g.d[k], dg, 1e-4 * std::fabs(dg) + 1e-12)
+                    << "by " << k << " at vds " << at.vds << " drain " << drain;
+            }
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/soicards.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,13 @@ using decktest::expectrows;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
+using soitest::edited;
+
+// The N channel card of the stage, inverter and noise decks, and what a mode adds to it.
+const char* const StageCard
+    = ".model soin nmos level=10 soimod=0 shmod=1 capmod=2 mobmod=2 igbmod=1 igcmod=1";
+const std::string SeriesCard = std::string(StageCard)
+    + " rdsmod=1 rsh=20 rsw=120 rdw=180 rswmin=20 rdwmin=30 prwg=0.8 prwb=0.05 ngate=3e20";
 
 // A small N channel card of the partially depleted body.
 const char* const Card = ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.3 nch=5e17 u0=300\n";
@@ -302,7 +310,6 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
         { "capmod=1", "", "capMod=1 is not supported yet" },
         { "mobmod=5", "", "mobMod=5 is not supported yet" },
         { "mtrlmod=1", "", "mtrlMod=1 is not supported yet" },
-        { "rdsmod=1", "", "rdsMod=1 is not supported yet" },
         { "rgatemod=3", "", "rgateMod=3 is not supported yet" },
         { "", "rgatemod=3", "rgateMod=3 is not supported yet" },
         { "", "rbodymod=1", "rbodyMod=1 is not supported yet" },
@@ -311,5 +318,82 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
         expectrefused(std::string("refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n ") + c.instance + "\n" + Card
                 + "+ " + c.model + "\n.op\n.end\n",
             c.named);
+    }
+}
+
+// The selectors beyond the partially depleted body's defaults, each through our decks edited into
+// that mode: DC sweeps, small signal (the phase in degrees), noise and switching against ngspice's
+// figures on the same decks.
+TEST(B4soiCards, ModesFollowTheReference)
+{
+    using Edits = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* mode;
+        const char* deck;
+        Edits edits;
+        std::size_t count;
+        std::vector<std::pair<std::size_t, std::vector<double>>> rows;
+        double relative, absolute;
+    } sweeps[] = {
+        { "rdsMod 1: N and P drain curves", "b4soi_series.cir", {}, 27,
+            {
+                { 1, { -0.2, 4.677237e-05, -1.25076e-15, -1.86154e-05 } },
+                { 9, { -0.4, 4.962457e-04, -5.63404e-13, -2.01973e-04 } },
+                { 13, { 0.4, -1.37056e-04, 1.021473e-17, 5.253946e-05 } },
+                { 26, { 1.2, -5.15440e-04, 7.641135e-12, 2.028046e-04 } },
+            },
+            1e-5, 1e-15 },
+        { "rdsMod 1: a stage's gain", "b4soi_ac.cir",
+            { { StageCard, SeriesCard }, { "nrb=2", "nrb=2 nrd=2 nrs=1.5" } }, 36,
+            {
+                { 0, { 1e4, 2.690932, 179.9996 } },
+                { 13, { 3.981072e6, 2.689581, 179.8461 } },
+                { 20, { 1e8, 2.671576, 176.2478 } },
+                { 29, { 6.309573e9, -9.35753, 97.86176 } },
+                { 35, { 1e11, -23.6582, 16.4174 } },
+            },
+            2e-5, 1e-4 },
+        { "rdsMod 1: a stage's noise", "b4soi_noise.cir", { { StageCard, SeriesCard } }, 46,
+            {
+                { 0, { 10, 5.656601e-06 } },
+                { 8, { 3.981072e+02, 8.965987e-07 } },
+                { 23, { 3.981072e+05, 3.106858e-08 } },
+                { 38, { 3.981072e+08, 1.273900e-08 } },
+                { 45, { 1e10, 1.178717e-08 } },
+            },
+            2e-6, 1e-15 },
+    };
+    for (const auto& c : sweeps) {
+        SCOPED_TRACE(c.mode);
+        std::string deck = deckfile(c.deck);
+        for (const auto& [from, to] : c.edits)
+            deck = edited(deck, from, to);
+        expectrows(rundeck(deck), c.count, c.rows, c.relative, c.absolute);
+    }
+    // An inverter pair switching (the second's bodies floating): time, v(mid), v(out).
+    const struct {
+        const char* mode;
+        Edits edits;
+        std::vector<std::vector<double>> times;
+    } switching[] = {
+        { "rdsMod 1",
+            { { StageCard, SeriesCard },
+                { "mn1 mid in 0 0 0 soin w=1u l=0.2u", "mn1 mid in 0 0 0 soin w=1u l=0.2u nrd=2 nrs=2" },
+                { "mn2 out mid 0 0 soin w=1u l=0.2u", "mn2 out mid 0 0 soin w=1u l=0.2u nrd=2 nrs=2" } },
+            {
+                { 5.5e-11, 2.909542e-01, -1.86553e-01 },
+                { 1.35e-10, 2.209320e-03, -2.01711e-01 },
+                { 2.03e-10, -2.33388e-01, -1.07957e-01 },
+                { 2.77e-10, -1.07907e-01, 1.353785e-01 },
+                { 3.51e-10, 2.053104e-03, 2.647869e-01 },
+                { 4.99e-10, -2.13303e-01, 5.063057e-01 },
+            } },
+    };
+    for (const auto& c : switching) {
+        SCOPED_TRACE(c.mode);
+        std::string deck = deckfile("b4soi_inverter.cir");
+        for (const auto& [from, to] : c.edits)
+            deck = edited(deck, from, to);
+        decktest::expectattimes(rundeck(deck), c.times, 0, 3e-3);
     }
 }

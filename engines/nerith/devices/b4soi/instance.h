@@ -27,8 +27,8 @@ enum : int32_t {
 };
 
 // Matrix cells: the block of the internal terminals (in the order of `Terminal`), row by row, then
-// the series resistances, the gate electrode's, and the outer gate's row against the internal
-// terminals (RGATEMOD 2, whose contact depends on the bias).
+// the series resistances, the gate electrode's, and the rows of the outer gate (RGATEMOD 2, whose
+// contact depends on the bias), drain and source (RDSMOD 1) against the internal terminals.
 enum : std::size_t {
     Block = Terminals * Terminals,
     DD = Block,
@@ -44,7 +44,9 @@ enum : std::size_t {
     GiG,
     GiGi,
     GateRow,
-    CellCount = GateRow + Terminals
+    DrainRow = GateRow + Terminals,
+    SourceRow = DrainRow + Terminals,
+    CellCount = SourceRow + Terminals
 };
 
 struct Load {
@@ -65,6 +67,10 @@ struct Load {
     double vg = 0, vd = 0, vs = 0, vp = 0, ve = 0;
     Bias bias;
     double vges = 0; // RGATEMOD 2: the outer gate's voltage against the internal source
+    // RDSMOD 1: the outer drain's and source's voltages against the internal source, and the series
+    // conductances from them to the inner.
+    double vdes = 0, vses = 0;
+    Dual gdrain, gsource;
     Evaluation ev;
     std::array<Dual, Terminals> into {};
 };

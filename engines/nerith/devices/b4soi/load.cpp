@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/b4soi/load.h"
 
 #include "engines/nerith/devices/b4soi/constants.h"
+#include "engines/nerith/devices/b4soi/series.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
 
@@ -49,7 +50,7 @@ std::string unbuilt(const Model& m, const Instance& f, const Setting& set, int32
         { "capMod", m.capmod, m.capmod == 2 || m.capmod == 3 },
         { "mobMod", m.mobmod, m.mobmod >= 1 && m.mobmod <= 4 },
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
-        { "rdsMod", m.rdsmod, m.rdsmod == 0 },
+        { "rdsMod", m.rdsmod, m.rdsmod == 0 || m.rdsmod == 1 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
             selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 2 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
@@ -144,6 +145,35 @@ bool voltages(const bsim::Loading& in, Load& l, Bias& v)
     return changed;
 }
 
+// RDSMOD 1: the outer drain's and source's voltages against the internal source at the iterate of
+// bias `l.bias`. The first guesses put a hundredth of a volt across each resistance along the drain's
+// bias, as the reference starts them; a new time point keeps the drops of the last.
+void outerseries(const bsim::Loading& in, Load& l)
+{
+    const double type = l.model->polarity;
+    const double* x = in.x;
+    const Bias& v = l.bias;
+    const int32_t dp = l.node[D], sp = l.node[S];
+    if ((in.mode & MODE_INITJCT) && !l.off) {
+        const bool guessed = l.ic[0] == 0 && l.ic[1] == 0 && l.ic[2] == 0;
+        const double drop = v.vds > 0 || guessed ? 0.01 : v.vds < 0 ? -0.01 : 0;
+        l.vdes = v.vds + drop;
+        l.vses = -drop;
+        return;
+    }
+    if ((in.mode & (MODE_INITJCT | MODE_INITFIX)) && l.off) {
+        l.vdes = l.vses = 0;
+        return;
+    }
+    if (in.mode & MODE_INITPRED) {
+        l.vdes = v.vds + type * (x[l.d] - x[dp]);
+        l.vses = type * (x[l.s] - x[sp]);
+        return;
+    }
+    l.vdes = type * (x[l.d] - x[sp]);
+    l.vses = type * (x[l.s] - x[sp]);
+}
+
 // The value of `q` (its derivative by the variables) integrated in the state pair `state`.
 Dual flow(const bsim::Loading& in, int32_t state, const Dual& q)
 {
@@ -179,31 +209,6 @@ void stampderivatives(double* a, const Load& l, const std::array<Dual, Terminals
         stamprow(a, l.cells.data() + Terminals * row, rows[row], type, row == T ? 1 : type, scale);
 }
 
-// The gate contact's current (RGATEMOD 2) from the outer gate to the inner, in the channel's
-// polarity, by the internal variables; its derivative by the outer gate's voltage is the contact's
-// conductance.
-Dual contactcurrent(const Load& l)
-{
-    return l.ev.gatecontact * (l.vges - Dual::variable(l.bias.vgs, Vg));
-}
-
-// Adds `scale` times the gate contact's linearisation to the cells `a`: its current leaves the
-// outer gate and enters the inner.
-void stampcontact(double* a, const Load& l, double scale)
-{
-    const double type = l.model->polarity;
-    const double g = scale * l.ev.gatecontact.v;
-    const Dual current = contactcurrent(l);
-    const int32_t* outer = l.cells.data() + GateRow;
-    const int32_t* inner = l.cells.data() + Terminals * G;
-    stamprow(a, outer, current, type, type, scale);
-    stamprow(a, inner, current, type, type, -scale);
-    a[l.cells[GG]] += g;
-    a[outer[S]] -= g;
-    a[l.cells[GiG]] -= g;
-    a[inner[S]] += g;
-}
-
 // What of the current `i` its linearisation at the bias `v` leaves as a source: i - di/dx x.
 double offset(const Dual& i, const Bias& v)
 {
@@ -212,6 +217,56 @@ double offset(const Dual& i, const Bias& v)
     for (std::size_t k = 0; k < Variables; ++k)
         linear -= i.d[k] * x[k];
     return linear;
+}
+
+// A bias-dependent conductance from an outer node into an internal terminal: the gate contact
+// (RGATEMOD 2) and the series resistances of RDSMOD 1, with their rows of cells.
+struct Link {
+    Terminal inner;
+    std::size_t row, outer, innerouter; // the outer node's row, its own cell, the inner's cell in its column
+};
+constexpr Link GateLink { G, GateRow, GG, GiG };
+constexpr Link DrainLink { D, DrainRow, DD, DpD };
+constexpr Link SourceLink { S, SourceRow, SS, SpS };
+
+// The current of the conductance `g` from the outer node at `outer` (against the internal source, in
+// the channel's polarity) into the terminal `inner`, by the internal variables; its derivative by the
+// outer node's voltage is `g` itself.
+Dual linkcurrent(const Dual& g, double outer, Terminal inner, const Bias& v)
+{
+    if (inner == G)
+        return g * (outer - Dual::variable(v.vgs, Vg));
+    if (inner == D)
+        return g * (outer - Dual::variable(v.vds, Vd));
+    return g * outer;
+}
+
+// Adds `scale` times the linearisation of a link's current to the cells `a`: it leaves the outer node
+// and enters the inner terminal.
+void stamplink(double* a, const Load& l, const Link& link, const Dual& g, double outer, double scale)
+{
+    const double type = l.model->polarity;
+    const double conductance = scale * g.v;
+    const Dual current = linkcurrent(g, outer, link.inner, l.bias);
+    const int32_t* outerrow = l.cells.data() + link.row;
+    const int32_t* innerrow = l.cells.data() + Terminals * link.inner;
+    stamprow(a, outerrow, current, type, type, scale);
+    stamprow(a, innerrow, current, type, type, -scale);
+    a[l.cells[link.outer]] += conductance;
+    a[outerrow[S]] -= conductance;
+    a[l.cells[link.innerouter]] -= conductance;
+    a[innerrow[S]] += conductance;
+}
+
+// Adds a link's linearisation at the iterate to the cells and what it leaves as a source to `rhs`.
+void loadlink(
+    const bsim::Loading& in, const Load& l, const Link& link, int32_t node, const Dual& g, double outer)
+{
+    const double type = l.model->polarity;
+    stamplink(in.a, l, link, g, outer, l.m);
+    const double linear = offset(linkcurrent(g, outer, link.inner, l.bias), l.bias) - g.v * outer;
+    in.rhs[node] -= l.m * type * linear;
+    in.rhs[l.node[link.inner]] += l.m * type * linear;
 }
 
 // Adds the series conductances to the cells, the gate electrode's where it parts the gate alone.
@@ -224,6 +279,8 @@ void stampseries(double* a, const Load& l)
         a[l.cells[GiG]] -= gg;
         a[l.cells[GiGi]] += gg;
     }
+    if (l.set.biasedseries)
+        return;
     const double gd = l.m * l.size.gdrain, gs = l.m * l.size.gsource;
     if (gd != 0) {
         a[l.cells[DD]] += gd;
@@ -295,6 +352,7 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     const bool series = m[Rsh] > 0;
     l.node[D] = series && f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : l.d;
     l.node[S] = series && f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : l.s;
+    l.set.biasedseries = m.rdsmod == 1 && (l.node[D] != l.d || l.node[S] != l.s);
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;
@@ -317,6 +375,12 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     if (l.set.gatecontact) {
         for (std::size_t column = 0; column < Terminals; ++column)
             l.cells[GateRow + column] = x.place(l.g, l.node[column]);
+    }
+    if (l.set.biasedseries) {
+        for (std::size_t column = 0; column < Terminals; ++column) {
+            l.cells[DrainRow + column] = x.place(l.d, l.node[column]);
+            l.cells[SourceRow + column] = x.place(l.s, l.node[column]);
+        }
     }
     return 0;
 }
@@ -439,10 +503,14 @@ void loadone(const bsim::Loading& in, Load& l)
         // The outer gate follows the inner until the iterations give it a voltage of its own.
         const bool guessed = in.mode & (MODE_INITJCT | MODE_INITFIX | MODE_INITPRED);
         l.vges = guessed ? v.vgs : type * (in.x[l.g] - in.x[l.node[S]]);
-        stampcontact(in.a, l, l.m);
-        const double linear = offset(contactcurrent(l), v) - l.ev.gatecontact.v * l.vges;
-        in.rhs[l.g] -= l.m * type * linear;
-        in.rhs[l.node[G]] += l.m * type * linear;
+        loadlink(in, l, GateLink, l.g, l.ev.gatecontact, l.vges);
+    }
+    if (l.set.biasedseries) {
+        outerseries(in, l);
+        l.gdrain = seriesconductance(*l.model, s, l.set, v, true);
+        l.gsource = seriesconductance(*l.model, s, l.set, v, false);
+        loadlink(in, l, DrainLink, l.d, l.gdrain, l.vdes);
+        loadlink(in, l, SourceLink, l.s, l.gsource, l.vses);
     }
 }
 
@@ -458,7 +526,11 @@ void acload(const Load& l, double omega, double* real, double* imaginary)
     stampderivatives(imaginary, l, capacitances, l.m * omega);
     stampseries(real, l);
     if (l.set.gatecontact)
-        stampcontact(real, l, l.m);
+        stamplink(real, l, GateLink, l.ev.gatecontact, l.vges, l.m);
+    if (l.set.biasedseries) {
+        stamplink(real, l, DrainLink, l.gdrain, l.vdes, l.m);
+        stamplink(real, l, SourceLink, l.gsource, l.vses, l.m);
+    }
 }
 
 bool settled(const IFcircuit& ckt, const Load& l, const double* x)
@@ -472,6 +544,26 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
     for (Terminal t : { D, B }) {
         const Dual& i = l.ev.into[t];
         double predicted = i.v;
+        for (std::size_t k = 0; k < Variables; ++k)
+            predicted += i.d[k] * dx[k];
+        if (!currentsettled(predicted, i.v, 0, ckt.options))
+            return false;
+    }
+    if (!l.set.biasedseries)
+        return true;
+    // RDSMOD 1: the outer drain's and source's voltages and the series currents.
+    const double type = l.model->polarity;
+    const double vdes = type * (x[l.d] - x[l.node[S]]), vses = type * (x[l.s] - x[l.node[S]]);
+    const struct {
+        const Link& link;
+        const Dual& g;
+        double was, now;
+    } sides[] = { { DrainLink, l.gdrain, l.vdes, vdes }, { SourceLink, l.gsource, l.vses, vses } };
+    for (const auto& side : sides) {
+        if (!voltagesettled(side.now, side.was, ckt.options))
+            return false;
+        const Dual i = linkcurrent(side.g, side.was, side.link.inner, was);
+        double predicted = i.v + side.g.v * (side.now - side.was);
         for (std::size_t k = 0; k < Variables; ++k)
             predicted += i.d[k] * dx[k];
         if (!currentsettled(predicted, i.v, 0, ckt.options))

@@ -57,7 +57,8 @@ void noise(const Instance& f, const Load& l, NoiseSources& sources)
     const double t5 = e.vgsteff / esat / leff * (e.vgsteff / esat / leff);
     const double beta = c[Rnoia] * (1 + t5 * c[Tnoia] * leff);
     const double theta = c[Rnoib] * (1 + t5 * c[Tnoib] * leff);
-    double gdrain = s.gdrain, gsource = s.gsource;
+    double gdrain = l.set.biasedseries ? l.gdrain.v : s.gdrain;
+    double gsource = l.set.biasedseries ? l.gsource.v : s.gsource;
     if (m.tnoimod == 1) {
         // The induced gate noise's share of the series resistances' noise.
         const double part = std::min({ theta, 0.9, 0.9 * beta });

@@ -216,6 +216,20 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
             "the series resistance at the circuit's temperature is below 0.001 ohm: 0 taken");
         s.rdsgone = true;
     }
+    // RDSMOD 1: a negative resistance per width at the circuit's temperature is taken as 0.
+    if (m.rdsmod == 1) {
+        const double shift = p[Prt] * (kelvin / tnom - 1);
+        const struct {
+            const char* name;
+            double value;
+        } widths[]
+            = { { "rdw", p[Rdw] }, { "rdwmin", c[Rdwmin] }, { "rsw", p[Rsw] }, { "rswmin", c[Rswmin] } };
+        for (const auto& w : widths) {
+            if (w.value + shift < 0)
+                found.warnings.push_back(
+                    std::string(w.name) + " at the circuit's temperature is negative: 0 taken");
+        }
+    }
     if (m.paramchk == 1) {
         if (p[A2] < 0.01) {
             p[A2] = 0.01;
