@@ -1,6 +1,6 @@
 // The SOI MOSFET's equations as plain functions: every derivative its currents and charges carry
 // (by the five voltages and the temperature's rise, in either direction of the channel, partially
-// and fully depleted, under both charge models) against
+// depleted, fully depleted and the ideal film, under both charge models) against
 // finite differences, and the defaults that follow other values term by term.
 #include "engines/nerith/devices/b4soi/eval.h"
 #include "engines/nerith/devices/b4soi/series.h"
@@ -85,9 +85,10 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
             { 0.5, -0.8, -0.3, 0.3, -0.5, 1 }, // the source the channel's drain
             { 0.15, 0.05, 0.55, 0, 0.2, 0 }, // weak inversion, near zero drain voltage
         };
-        for (const bool fullydepleted : { false, true })
+        for (const int32_t soimod : { 0, 1, 2 })
             for (const Bias& at : points) {
-                set.fullydepleted = fullydepleted;
+                set.fullydepleted = soimod != 0;
+                set.ideal = soimod == 2;
                 Evaluation e;
                 evaluate(m, s, set, at, true, e);
                 for (std::size_t k = 0; k < Variables; ++k) {
@@ -104,16 +105,16 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
                     const double dg = (up.gatecontact.v - down.gatecontact.v) / (2 * h);
                     // The difference's rounding is a part in 1e10 of the conductance itself.
                     EXPECT_NEAR(e.gatecontact.d[k], dg, 1e-4 * std::fabs(dg) + 1e-8 * e.gatecontact.v)
-                        << "gate contact by " << k << " at vds " << at.vds << " fd " << fullydepleted;
+                        << "gate contact by " << k << " at vds " << at.vds << " soimod " << soimod;
                     for (std::size_t t = 0; t < Terminals; ++t) {
                         const double di = (up.into[t].v - down.into[t].v) / (2 * h);
                         EXPECT_NEAR(e.into[t].d[k], di, 1e-4 * std::fabs(di) + 1e-12)
-                            << "current " << t << " by " << k << " at vds " << at.vds << " fd "
-                            << fullydepleted;
+                            << "current " << t << " by " << k << " at vds " << at.vds << " soimod "
+                            << soimod;
                         const double dq = (up.charge[t].v - down.charge[t].v) / (2 * h);
                         EXPECT_NEAR(e.charge[t].d[k], dq, 1e-4 * std::fabs(dq) + 1e-20)
-                            << "charge " << t << " by " << k << " at vds " << at.vds << " fd "
-                            << fullydepleted << " capmod " << capmod;
+                            << "charge " << t << " by " << k << " at vds " << at.vds << " soimod "
+                            << soimod << " capmod " << capmod;
                     }
                 }
             }

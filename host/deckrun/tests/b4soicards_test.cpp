@@ -30,6 +30,7 @@ const char* const StageCard
     = ".model soin nmos level=10 soimod=0 shmod=1 capmod=2 mobmod=2 igbmod=1 igcmod=1";
 const std::string SeriesCard = std::string(StageCard)
     + " rdsmod=1 rsh=20 rsw=120 rdw=180 rswmin=20 rdwmin=30 prwg=0.8 prwb=0.05 ngate=3e20";
+const std::string IdealCard = edited(StageCard, "soimod=0", "soimod=2");
 
 // A small N channel card of the partially depleted body.
 const char* const Card = ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.3 nch=5e17 u0=300\n";
@@ -305,8 +306,6 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
         const char* instance;
         const char* named;
     } cases[] = {
-        { "soimod=2", "", "soiMod=2 is not supported yet" },
-        { "", "soimod=2", "soiMod=2 is not supported yet" },
         { "capmod=1", "", "capMod=1 is not supported yet" },
         { "mobmod=5", "", "mobMod=5 is not supported yet" },
         { "mtrlmod=1", "", "mtrlMod=1 is not supported yet" },
@@ -362,6 +361,42 @@ TEST(B4soiCards, ModesFollowTheReference)
                 { 45, { 1e10, 1.178717e-08 } },
             },
             2e-6, 1e-15 },
+        { "soiMod 2: drain curves under three substrate biases", "b4soi_ideal.cir", {}, 48,
+            {
+                { 5, { 0.5, -4.13655e-04, -2.46681e-04 } },
+                { 15, { 1.5, -4.86625e-04, -2.84353e-04 } },
+                { 24, { 0.8, -4.43372e-04, -2.34745e-04 } },
+                { 40, { 0.8, -6.13515e-04, -3.72120e-04 } },
+                { 47, { 1.5, -6.63217e-04, -3.96007e-04 } },
+            },
+            1e-5, 1e-15 },
+        { "soiMod 2: a stage's gain, its body contact left unconnected", "b4soi_ac.cir",
+            { { StageCard, IdealCard } }, 36,
+            {
+                { 0, { 1e4, -27.6324, 179.9993 } },
+                { 20, { 1e8, -27.6372, 173.0671 } },
+                { 29, { 6.309573e9, -28.8253, 29.46564 } },
+                { 35, { 1e11, -28.9073, 1.901728 } },
+            },
+            2e-5, 1e-4 },
+        { "soiMod 2: a stage's noise", "b4soi_noise.cir", { { StageCard, IdealCard } }, 46,
+            {
+                { 0, { 10, 9.626090e-08 } },
+                { 8, { 3.981072e+02, 1.771831e-08 } },
+                { 23, { 3.981072e+05, 9.138126e-09 } },
+                { 45, { 1e10, 8.902923e-09 } },
+            },
+            2e-6, 1e-15 },
+        { "soiMod 2: gate capacitances of CAPMOD 2 and 3", "b4soi_capmods.cir",
+            { { "level=10 capmod=2", "level=10 soimod=2 capmod=2" },
+                { "c3 nmos level=10 capmod=3", "c3 nmos level=10 soimod=2 capmod=3" },
+                { "c3h nmos level=10 capmod=3", "c3h nmos level=10 soimod=2 capmod=3" } },
+            10,
+            {
+                { 0, { 1e6, -3.106129e-09, -2.982031e-09, -2.982053e-09 } },
+                { 9, { 1e9, -3.106129e-06, -2.982031e-06, -2.982043e-06 } },
+            },
+            1e-5, 1e-20 },
     };
     for (const auto& c : sweeps) {
         SCOPED_TRACE(c.mode);
@@ -387,6 +422,15 @@ TEST(B4soiCards, ModesFollowTheReference)
                 { 2.77e-10, -1.07907e-01, 1.353785e-01 },
                 { 3.51e-10, 2.053104e-03, 2.647869e-01 },
                 { 4.99e-10, -2.13303e-01, 5.063057e-01 },
+            } },
+        { "soiMod 2", { { StageCard, IdealCard } },
+            {
+                { 5.5e-11, 8.512297e-01, -9.73689e-02 },
+                { 1.35e-10, 1.910592e-03, -2.71699e-01 },
+                { 2.03e-10, -2.64149e-01, -1.90747e-01 },
+                { 2.77e-10, -1.41394e-01, 5.594920e-02 },
+                { 4.19e-10, -2.87453e-01, 1.790881e-01 },
+                { 4.99e-10, -2.38297e-01, 4.219501e-01 },
             } },
     };
     for (const auto& c : switching) {

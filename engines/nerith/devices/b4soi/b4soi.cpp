@@ -213,8 +213,11 @@ struct B4soi {
         topology.conducts(l.s, l.node[S]);
         topology.conducts(l.g, l.node[G]);
         topology.conducts(l.node[D], l.node[S]);
-        topology.conducts(l.node[B], l.node[S]);
-        topology.conducts(l.node[B], l.node[D]);
+        // The ideal fully depleted film (SOIMOD 2) has no body node.
+        if (!l.set.ideal) {
+            topology.conducts(l.node[B], l.node[S]);
+            topology.conducts(l.node[B], l.node[D]);
+        }
         if (l.set.body != Body::Floating)
             topology.conducts(l.node[B], l.node[P]);
         if (l.set.selfheat)

@@ -154,12 +154,17 @@ Dual bottomcharge(const Model& m, const Size& s, const Dual& t, bool drain)
     return high * t + x4;
 }
 
-// The body's bias the channel sees in fully depleted operation (SOIMOD 1): the film's potential
-// from the front gate's threshold at the back gate's coupling, the body's own bias limited to it.
+// The body's bias at the back interface and the bias the channel sees in fully depleted operation:
+// the film's potential from the front gate's threshold at the back gate's coupling, the body's own
+// bias limited to it (SOIMOD 1) or pinned there (SOIMOD 2, the ideal film with no body node).
+template <class Num> struct FilmBody {
+    Num backinterface, channel;
+};
+
 // `vth` gives the front threshold at a body bias.
 template <class Num, class Vth>
-Num fullydepletedbody(const Model& m, const Size& s, const Num& vbs, const Num& vds, const Num& vesfb,
-    const Num& phi, const Num& vbi, const Num& vgseff, const Num& vtm, const Vth& vth)
+FilmBody<Num> fullydepletedbody(const Model& m, const Size& s, const Num& vbs, const Num& vds, const Num& vesfb,
+    const Num& phi, const Num& vbi, const Num& vgseff, const Num& vtm, bool ideal, const Vth& vth)
 {
     const Card& c = s.card;
     const double csi = s.csi, cbox = s.cbox, qsi = s.qsi, leff = s.leff, litl = s.litl;
@@ -203,9 +208,13 @@ Num fullydepletedbody(const Model& m, const Size& s, const Num& vbs, const Num& 
     const Num phion = phi + vtm * log(1 + vgsteff * t2 / (c[Moinfd] * s.k1ox * vtm * vtm));
     const Num phifd = phion - s.cox / (s.cox + 1 / (1 / csi + 1 / cbox)) * vtgseff;
     vbs0 = body(phifd, vbs0t);
+    if (ideal) {
+        const Num vbsitf = vbs0 + 0.02;
+        return { vbsitf, limited(vbs0t, vbsitf) };
+    }
     const Num t1 = vbs - (vbs0 + 0.02) - 0.01;
     const Num vbsitf = vbs0 + 0.02 + 0.5 * (t1 + sqrt(t1 * t1 + 0.0001));
-    return limited(vbs0t, vbsitf);
+    return { vbsitf, limited(vbs0t, vbsitf) };
 }
 
 // Where the processor has them, the evaluation runs on 256-bit vectors, a value's four derivatives
@@ -336,11 +345,18 @@ B4SOI_WIDE_VECTORS void evaluatewith(
             + (p[Kt1] + p[Kt1l] / leff) * tempratiominus1;
         return type * s.vth0 - deltvth - deltvthw + p[K3] * tmp2 + deltvthtemp;
     };
-    Num vbsmos = Vbs;
+    // The ideal film (SOIMOD 2) has no body node: its body's bias is the back interface's
+    // wherever the equations take it, and it carries no body currents or charges.
+    const bool ideal = set.ideal;
+    Num vbsmos = Vbs, vbsbody = Vbs;
     if constexpr (std::is_same_v<Num, Dual>) {
-        if (set.fullydepleted)
-            vbsmos = fullydepletedbody(m, s, Vbs, Vds, f.ves - vfbb, phi, vbi, vgseff, vtm,
-                [&](const Num& vb) { return threshold(vb, [](const Num& r) { return r; }).vth; });
+        if (set.fullydepleted) {
+            const FilmBody<Num> film = fullydepletedbody(m, s, Vbs, Vds, f.ves - vfbb, phi, vbi, vgseff, vtm,
+                ideal, [&](const Num& vb) { return threshold(vb, [](const Num& r) { return r; }).vth; });
+            vbsmos = film.channel;
+            if (ideal)
+                vbsbody = film.backinterface;
+        }
     }
     const Num t0h = vbsmos + 5 - 0.001;
     const Num t2h = -5 + 0.5 * (t0h + sqrt(t0h * t0h + 0.004 * 5));
@@ -494,12 +510,16 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     // The body's currents.
     Num igidl = 0, igisl = 0, ibs = 0, ibd = 0, ic = 0, iii = 0, ibsdif = 0, ibddif = 0;
     const double thick = 3 * 3.9 / epsrox * toxe;
-    igisl = gateinduced(m, -Vds, vgdeff, Vbs, wdios, thick, gisl);
-    igidl = gateinduced(m, Vds, vgseff, Vbd, wdiod, thick, gidl);
+    if (!ideal) {
+        igisl = gateinduced(m, -Vds, vgdeff, Vbs, wdios, thick, gisl);
+        igidl = gateinduced(m, Vds, vgseff, Vbd, wdiod, thick, gidl);
+    }
     const double wstsi = wdios * c[Tsi], wdtsi = wdiod * c[Tsi];
     const Num expvbs = limitedexp(vbsjct / (vtm * ndiode));
     const Num expvbd = limitedexp(vbdjct / (vtm * ndioded));
     Num ibs1 = 0, ibd1 = 0, ibs2 = 0, ibd2 = 0, ibs3 = 0, ibd3 = 0, ibs4 = 0, ibd4 = 0;
+    if (ideal)
+        jdifs = jdifd = jrecs = jrecd = jbjts = jbjtd = jtuns = jtund = 0;
     if (jdifs.v != 0)
         ibs1 = wstsi * jdifs * (expvbs - 1);
     if (jdifd.v != 0)
@@ -545,10 +565,10 @@ B4SOI_WIDE_VECTORS void evaluatewith(
 
     // Gate tunnelling.
     Num voxacc = 0, voxdepinv = 0;
-    const Num vgb = vgseff - Vbs;
+    const Num vgb = vgseff - vbsbody;
     const Num vfbig = type * s.vth0 - phi - s.k1eff * sqrtphi;
     if (m.igbmod != 0 || m.igcmod != 0) {
-        const Num t3 = vfbig - vgseff + Vbs - 0.02;
+        const Num t3 = vfbig - vgseff + vbsbody - 0.02;
         const Num t0 = sqrt(t3 * t3 + (vfbig.v <= 0 ? -1 : 1) * 4 * 0.02 * vfbig);
         const Num vfbeff = vfbig - 0.5 * (t3 + t0);
         voxacc = vfbig - vfbeff;
@@ -557,7 +577,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         const Num t = vgseff - vgsteff - vfbeff - vbseff;
         if (s.k1ox != 0) {
             const Num t1 = t.v < 0 ? t / s.k1ox : s.k1ox / 2 * (-1 + sqrt(1 + 4 * t / s.k1ox / s.k1ox));
-            voxdepinv = vgseff - (t1 * t1 + Vbs) - vfbig;
+            voxdepinv = vgseff - (t1 * t1 + vbsbody) - vfbig;
         }
     }
     Num igcs = 0, igcd = 0, igs = 0, igd = 0;
@@ -587,7 +607,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         igd = edge(realvgd, s.aechvbedged);
     }
     Num igb = 0;
-    if (m.igbmod != 0) {
+    if (m.igbmod != 0 && !ideal) {
         auto limitvox = [&](const Num& vox) {
             const double h = c[Voxh], d = c[Deltavox];
             const Num t1 = h - vox - d;
@@ -616,7 +636,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     }
 
     // Impact ionisation.
-    if (p[Alpha0] > 0) {
+    if (!ideal && p[Alpha0] > 0) {
         const Num vdsatii0 = p[Vdsatii0] * (1 + c[Tii] * rm1) - p[Lii] / leff;
         const double t0e = p[Esatii] * leff;
         const double t1 = p[Sii0] * t0e / (1 + t0e);
@@ -643,7 +663,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
             const Num t3 = t1b.v <= 0 ? Num(0) : -p[Abjtii] * pow(t1b, p[Mbjtii] - 1);
             iii = ratio2 * ids + t0b * ic * t1b * clampedexp(t3);
         }
-    } else if (m.iiimod != 0) {
+    } else if (!ideal && m.iiimod != 0) {
         const double t0b = (p[Cbjtii] + p[Ebjtii] * leff) / leff;
         const Num vbci = p[Vbci] * (1 + c[Tvbci] * rm1);
         const Num t1b = vbci - (vbsjct - Vds);
@@ -735,7 +755,9 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     if (centroid) {
         coxwlcv = coxwl * toxe / s.toxp;
         coxwlbcv = coxwlb * toxe / s.toxp;
-        vfbcv = selfheat ? zerobiasthreshold() - phi - s.k1eff * sqrtphi + p[Delvt] : Num(s.vfbzb + p[Delvt]);
+        vfbcv = ideal ? Num(0)
+            : selfheat ? zerobiasthreshold() - phi - s.k1eff * sqrtphi + p[Delvt]
+                       : Num(s.vfbzb + p[Delvt]);
     }
     const double delta3 = centroid ? 0.02 : 0.08;
     const Num v3 = vfbcv - vgseff + vbseff - delta3;
@@ -751,9 +773,9 @@ B4SOI_WIDE_VECTORS void evaluatewith(
             tcen = 1e-15;
         coxwlacc = coxwlbcv * seriescox(tcen) / coxp;
     }
-    const Num qac0 = coxwlacc * (vfbeff - vfbcv);
+    const Num qac0 = ideal ? Num(0) : coxwlacc * (vfbeff - vfbcv);
     Num qsub0 = 0;
-    {
+    if (!ideal) {
         const double t0 = 0.5 * s.k1ox;
         const Num t3 = vgseff - vfbeff - vbseff - vgsteffcv;
         if (s.k1ox != 0) {
@@ -780,7 +802,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const Num vdseffcv = vdsatcv - 0.5 * (v4 + sqrt(v4 * v4 + 4 * 0.02 * vdsatcv));
     const Num t0c = abulkcv * vdseffcv;
     const Num t1c = 12 * (drive - 0.5 * t0c + 1e-20);
-    const Num qbulk = coxwlcenb * (1 - abulkcv) * (0.5 * vdseffcv - t0c * vdseffcv / t1c);
+    const Num qbulk = ideal ? Num(0) : coxwlcenb * (1 - abulkcv) * (0.5 * vdseffcv - t0c * vdseffcv / t1c);
     const Num qinv = coxwlcen * (drive - 0.5 * t0c + t0c * t0c / t1c);
     e.qinv = -qinv.v;
     Num qsrc;
@@ -796,7 +818,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     }
     const double cboxwl = p[Kb1] * c[Fbody] * cbox * (s.weffcv / set.nseg * nf * s.leffcvbg + set.aebcp);
     // The substrate's voltage enters here: the rest of the charges carry all six derivatives.
-    const Dual qe1 = cboxwl * (full.ves - widened(vfbb) - full.vbs);
+    const Dual qe1 = ideal ? Dual(0) : cboxwl * (full.ves - widened(vfbb) - full.vbs);
     const Dual qgatei
         = widened(qinv) + widened(qac0) + widened(qsub0) - (centroid ? widened(qbulk) : Dual(0));
     const Dual qbodyi = widened(qbulk) - widened(qac0) - widened(qsub0) - qe1;
@@ -810,10 +832,10 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         return sidewallcharge(v, cap + cap * tc * swtemp, pb - tpb * swtemp, mj);
     };
     const Num sourcedif = forward ? ibsdif : ibddif, draindif = forward ? ibddif : ibsdif;
-    const Dual qjs = widened(
+    const Dual qjs = ideal ? Dual(0) : widened(
         sidewall(realvbs, c[Cjswg], c[Tcjswg], std::max(c[Pbswg], 0.1), c[Tpbswg], c[Mjswg], s.wdioscv)
         + c[Tt] * sourcedif * nf);
-    const Dual qjd = widened(
+    const Dual qjd = ideal ? Dual(0) : widened(
         sidewall(realvbd, c[Cjswgd], c[Tcjswgd], std::max(c[Pbswgd], 0.1), c[Tpbswgd], c[Mjswgd], s.wdiodcv)
         + c[Tt] * draindif * nf);
 

@@ -23,6 +23,7 @@ struct Setting {
     bool selfheat = false;
     bool bjtoff = false;
     bool fullydepleted = false; // SOIMOD 1: the fully depleted film's module on the partially depleted body
+    bool ideal = false; // SOIMOD 2: the fully depleted film with no body node
     bool gatecontact = false; // RGATEMOD 2: the gate reaches the channel through a bias-dependent conductance
     bool biasedseries = false; // RDSMOD 1: the series resistances depend on the bias
     double nf = 1, nseg = 1, nbc = 0, agbcp = 0, agbcpd = 0, aebcp = 0;

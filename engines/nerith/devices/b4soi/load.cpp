@@ -46,7 +46,7 @@ std::string unbuilt(const Model& m, const Instance& f, const Setting& set, int32
         int32_t value;
         bool built;
     } selectors[] = {
-        { "soiMod", soimod, soimod == 0 || soimod == 1 },
+        { "soiMod", soimod, soimod >= 0 && soimod <= 2 },
         { "capMod", m.capmod, m.capmod == 2 || m.capmod == 3 },
         { "mobMod", m.mobmod, m.mobmod >= 1 && m.mobmod <= 4 },
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
@@ -332,15 +332,20 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     // given being the thermal node where TNODEOUT says so.
     const int32_t electrical = f.tnodeout ? given - 1 : given;
     const int32_t thermal = f.tnodeout ? numbers[given - 1] : given == 7 ? numbers[6] : -1;
-    const bool ideal = m[Rbody] == 0 && m[Rbsh] == 0;
-    if (electrical == 4) {
+    const bool tie = m[Rbody] == 0 && m[Rbsh] == 0;
+    // The ideal fully depleted film (SOIMOD 2) has no body: a body contact given is left unconnected.
+    const double length = f.lgiven ? f.l * ckt.options.scale : f.l;
+    if (soimodof(m, f, length) == 2) {
+        l.set.body = Body::Floating;
+        l.node[P] = l.node[B] = 0;
+    } else if (electrical == 4) {
         l.set.body = Body::Floating;
         l.node[P] = 0;
         l.node[B] = internalnode(ckt, f, f.bnode, "body");
     } else if (electrical == 5) {
         l.node[P] = numbers[4];
-        l.set.body = ideal ? Body::Tied : Body::Resistive;
-        l.node[B] = ideal ? l.node[P] : internalnode(ckt, f, f.bnode, "body");
+        l.set.body = tie ? Body::Tied : Body::Resistive;
+        l.node[B] = tie ? l.node[P] : internalnode(ckt, f, f.bnode, "body");
     } else {
         l.node[P] = numbers[4];
         l.node[B] = numbers[5];
@@ -391,7 +396,8 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
     const char* name = f.name;
     const double s = ckt.options.scale;
     const int32_t soimod = soimodof(m, f, f.lgiven ? f.l * s : f.l);
-    l.set.fullydepleted = soimod == 1;
+    l.set.fullydepleted = soimod == 1 || soimod == 2;
+    l.set.ideal = soimod == 2;
     if (const std::string missing = unbuilt(m, f, l.set, soimod); !missing.empty())
         return fail(E_BADDEVICE, "MOSFET %s: model %s: %s", name, m.name.c_str(), missing.c_str());
     const double tnom = nominalkelvin(ckt, m.given[Tnom], m[Tnom]);
