@@ -109,12 +109,11 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
                     for (std::size_t t = 0; t < Terminals; ++t) {
                         const double di = (up.into[t].v - down.into[t].v) / (2 * h);
                         EXPECT_NEAR(e.into[t].d[k], di, 1e-4 * std::fabs(di) + 1e-12)
-                            << "current " << t << " by " << k << " at vds " << at.vds << " soimod "
-                            << soimod;
+                            << "current " << t << " by " << k << " at vds " << at.vds << " soimod " << soimod;
                         const double dq = (up.charge[t].v - down.charge[t].v) / (2 * h);
                         EXPECT_NEAR(e.charge[t].d[k], dq, 1e-4 * std::fabs(dq) + 1e-20)
-                            << "charge " << t << " by " << k << " at vds " << at.vds << " soimod "
-                            << soimod << " capmod " << capmod;
+                            << "charge " << t << " by " << k << " at vds " << at.vds << " soimod " << soimod
+                            << " capmod " << capmod;
                     }
                 }
             }

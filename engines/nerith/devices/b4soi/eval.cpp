@@ -163,8 +163,9 @@ template <class Num> struct FilmBody {
 
 // `vth` gives the front threshold at a body bias.
 template <class Num, class Vth>
-FilmBody<Num> fullydepletedbody(const Model& m, const Size& s, const Num& vbs, const Num& vds, const Num& vesfb,
-    const Num& phi, const Num& vbi, const Num& vgseff, const Num& vtm, bool ideal, const Vth& vth)
+FilmBody<Num> fullydepletedbody(const Model& m, const Size& s, const Num& vbs, const Num& vds,
+    const Num& vesfb, const Num& phi, const Num& vbi, const Num& vgseff, const Num& vtm, bool ideal,
+    const Vth& vth)
 {
     const Card& c = s.card;
     const double csi = s.csi, cbox = s.cbox, qsi = s.qsi, leff = s.leff, litl = s.litl;
@@ -755,7 +756,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     if (centroid) {
         coxwlcv = coxwl * toxe / s.toxp;
         coxwlbcv = coxwlb * toxe / s.toxp;
-        vfbcv = ideal ? Num(0)
+        vfbcv = ideal  ? Num(0)
             : selfheat ? zerobiasthreshold() - phi - s.k1eff * sqrtphi + p[Delvt]
                        : Num(s.vfbzb + p[Delvt]);
     }
@@ -832,12 +833,14 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         return sidewallcharge(v, cap + cap * tc * swtemp, pb - tpb * swtemp, mj);
     };
     const Num sourcedif = forward ? ibsdif : ibddif, draindif = forward ? ibddif : ibsdif;
-    const Dual qjs = ideal ? Dual(0) : widened(
-        sidewall(realvbs, c[Cjswg], c[Tcjswg], std::max(c[Pbswg], 0.1), c[Tpbswg], c[Mjswg], s.wdioscv)
-        + c[Tt] * sourcedif * nf);
-    const Dual qjd = ideal ? Dual(0) : widened(
-        sidewall(realvbd, c[Cjswgd], c[Tcjswgd], std::max(c[Pbswgd], 0.1), c[Tpbswgd], c[Mjswgd], s.wdiodcv)
-        + c[Tt] * draindif * nf);
+    const Dual qjs = ideal ? Dual(0)
+                           : widened(sidewall(realvbs, c[Cjswg], c[Tcjswg], std::max(c[Pbswg], 0.1),
+                                         c[Tpbswg], c[Mjswg], s.wdioscv)
+                               + c[Tt] * sourcedif * nf);
+    const Dual qjd = ideal ? Dual(0)
+                           : widened(sidewall(realvbd, c[Cjswgd], c[Tcjswgd], std::max(c[Pbswgd], 0.1),
+                                         c[Tpbswgd], c[Mjswgd], s.wdiodcv)
+                               + c[Tt] * draindif * nf);
 
     // Source/drain to substrate, the overlaps and the gate to substrate.
     const Dual realves = Dual::variable(bias.ves, Ve), realvds = Dual::variable(bias.vds, Vd);

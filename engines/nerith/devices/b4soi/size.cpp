@@ -152,7 +152,8 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
         const double most = (1.12 - 0.1) / Charge * 2e-6 * SiliconPermittivity / (c[Tsi] * c[Tsi]);
         if (c[Nch] > most) {
             char text[96];
-            std::snprintf(text, sizeof text, "soiMod=2 cannot take nch=%g with tsi=%g: nch=%g taken", c[Nch], c[Tsi], most);
+            std::snprintf(text, sizeof text, "soiMod=2 cannot take nch=%g with tsi=%g: nch=%g taken", c[Nch],
+                c[Tsi], most);
             found.warnings.push_back(text);
             s.card.v[Nch][Base] = most;
         }
