@@ -309,8 +309,7 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
         { "capmod=1", "", "capMod=1 is not supported yet" },
         { "mobmod=5", "", "mobMod=5 is not supported yet" },
         { "mtrlmod=1", "", "mtrlMod=1 is not supported yet" },
-        { "rgatemod=3", "", "rgateMod=3 is not supported yet" },
-        { "", "rgatemod=3", "rgateMod=3 is not supported yet" },
+        { "rgatemod=4", "", "rgateMod=4 is not supported yet" },
         { "", "rbodymod=1", "rbodyMod=1 is not supported yet" },
     };
     for (const auto& c : cases) {
@@ -397,6 +396,24 @@ TEST(B4soiCards, ModesFollowTheReference)
                 { 9, { 1e9, -3.106129e-06, -2.982031e-06, -2.982043e-06 } },
             },
             1e-5, 1e-20 },
+        { "rgateMod 3: a stage's gain behind the mid gate", "b4soi_contact.cir",
+            { { "rgatemod=2", "rgatemod=3" } }, 36,
+            {
+                { 0, { 1e4, 4.123101, 179.9996 } },
+                { 20, { 1e8, 4.103719, 176.2569 } },
+                { 29, { 6.309573e9, -7.91357, 97.23363 } },
+                { 35, { 1e11, -23.9457, 3.505889 } },
+            },
+            2e-5, 1e-4 },
+        { "rgateMod 3: the stage's noise with the electrode's", "b4soi_contactnoise.cir",
+            { { "rgatemod=2", "rgatemod=3" } }, 46,
+            {
+                { 0, { 10, 6.762109e-06 } },
+                { 23, { 3.981072e+05, 3.676369e-08 } },
+                { 38, { 3.981072e+08, 1.428430e-08 } },
+                { 45, { 1e10, 1.287088e-08 } },
+            },
+            2e-6, 1e-15 },
     };
     for (const auto& c : sweeps) {
         SCOPED_TRACE(c.mode);
@@ -410,6 +427,7 @@ TEST(B4soiCards, ModesFollowTheReference)
         const char* mode;
         Edits edits;
         std::vector<std::vector<double>> times;
+        const char* deck;
     } switching[] = {
         { "rdsMod 1",
             { { StageCard, SeriesCard },
@@ -422,7 +440,8 @@ TEST(B4soiCards, ModesFollowTheReference)
                 { 2.77e-10, -1.07907e-01, 1.353785e-01 },
                 { 3.51e-10, 2.053104e-03, 2.647869e-01 },
                 { 4.99e-10, -2.13303e-01, 5.063057e-01 },
-            } },
+            },
+            "b4soi_inverter.cir" },
         { "soiMod 2", { { StageCard, IdealCard } },
             {
                 { 5.5e-11, 8.512297e-01, -9.73689e-02 },
@@ -431,11 +450,28 @@ TEST(B4soiCards, ModesFollowTheReference)
                 { 2.77e-10, -1.41394e-01, 5.594920e-02 },
                 { 4.19e-10, -2.87453e-01, 1.790881e-01 },
                 { 4.99e-10, -2.38297e-01, 4.219501e-01 },
-            } },
+            },
+            "b4soi_inverter.cir" },
+        { "rgateMod 3",
+            { { "mn1 mid in 0 0 0 soin w=1u l=0.2u rgatemod=2",
+                  "mn1 mid in 0 0 0 soin w=1u l=0.2u rgatemod=3" },
+                { "mp1 mid in vdd 0 vdd soip w=2u l=0.2u rgatemod=2",
+                    "mp1 mid in vdd 0 vdd soip w=2u l=0.2u rgatemod=3" },
+                { "mn2 out mid 0 0 soin w=1u l=0.2u rgatemod=2",
+                    "mn2 out mid 0 0 soin w=1u l=0.2u rgatemod=3" } },
+            {
+                { 5.5e-11, 2.857018e-01, -1.78887e-01 },
+                { 1.35e-10, 2.001483e-03, -1.94559e-01 },
+                { 2.03e-10, -2.25296e-01, -1.00872e-01 },
+                { 2.77e-10, -1.13557e-01, 1.358099e-01 },
+                { 4.19e-10, -2.48488e-01, 2.893323e-01 },
+                { 4.99e-10, -2.05976e-01, 5.105588e-01 },
+            },
+            "b4soi_contacttran.cir" },
     };
     for (const auto& c : switching) {
         SCOPED_TRACE(c.mode);
-        std::string deck = deckfile("b4soi_inverter.cir");
+        std::string deck = deckfile(c.deck);
         for (const auto& [from, to] : c.edits)
             deck = edited(deck, from, to);
         decktest::expectattimes(rundeck(deck), c.times, 0, 3e-3);

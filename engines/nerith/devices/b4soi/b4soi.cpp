@@ -212,6 +212,8 @@ struct B4soi {
         topology.conducts(l.d, l.node[D]);
         topology.conducts(l.s, l.node[S]);
         topology.conducts(l.g, l.node[G]);
+        if (l.set.midgate)
+            topology.conducts(l.g, l.gm);
         topology.conducts(l.node[D], l.node[S]);
         // The ideal fully depleted film (SOIMOD 2) has no body node.
         if (!l.set.ideal) {

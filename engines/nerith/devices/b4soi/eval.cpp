@@ -501,7 +501,11 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const Num idl = gche * vdseff / (1 + gche * rds);
     const Num ids = idl * (1 + diffvds / va) / set.nseg;
     e.ids = ids.v;
-    if (set.gatecontact) {
+    if (set.gatecontact && set.midgate) {
+        const Num idovvds = gche / (1 + gche * rds) * (1 + diffvds / va) / set.nseg;
+        const double vtm0 = BoltzmannOverQ * s.kelvin;
+        e.gatecontact = widened(p[Xrcrg1] * (p[Xrcrg2] * vtm0 * beta + idovvds) * set.nf);
+    } else if (set.gatecontact) {
         const Num idovvds = gche / (1 + gche * rds) * (1 + diffvds / va) / set.nseg;
         const double vtm0 = BoltzmannOverQ * s.kelvin;
         const Num input = p[Xrcrg1] * (p[Xrcrg2] * vtm0 * beta + idovvds) * set.nf;
@@ -848,27 +852,33 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const Dual qse = type * (bottomcharge(m, s, -type * realves, false) + s.csesw * (-type * realves));
     const Dual qde = type
         * (bottomcharge(m, s, type * (realvds - realves), true) + s.cdesw * (type * (realvds - realves)));
-    auto overlapcharge = [&](const Dual& v, double cgo, double light) {
-        const Dual t0 = v + 0.02;
-        const Dual t1 = sqrt(t0 * t0 + 4 * 0.02);
-        const Dual t2 = 0.5 * (t0 - t1);
-        const Dual t4 = sqrt(1 - 4 * t2 / p[Ckappa]);
-        return nf * ((cgo + light) * v - light * (t2 + 0.5 * p[Ckappa] * (t4 - 1)));
-    };
-    const Dual qgdo = overlapcharge(realvgs - realvds, s.cgdo, s.wdiodcv * p[Cgdl]);
-    const Dual qgso = overlapcharge(realvgs, s.cgso, s.wdioscv * p[Cgsl]);
-    const Dual qge = s.cgeo * (realvgs - realves);
+    // The mid gate (RGATEMOD 3) carries the overlaps itself.
+    const Overlaps o = set.midgate ? Overlaps {} : overlaps(s, nf, realvgs, realvds, realves);
 
-    e.charge[G] = qgatei + qgdo + qgso + qge;
-    e.charge[E] = qe1 - qge - qse - qde;
+    e.charge[G] = qgatei + o.drain + o.source + o.substrate;
+    e.charge[E] = qe1 - o.substrate - qse - qde;
     e.charge[B] = qbodyi + qjs + qjd;
-    const Dual channeldrain = forward ? qdrni + qde - qgdo - qjd : qdrni + qse - qgso - qjs;
+    const Dual channeldrain = forward ? qdrni + qde - o.drain - qjd : qdrni + qse - o.source - qjs;
     const Dual other = -(e.charge[G] + e.charge[E] + e.charge[B] + channeldrain);
     e.charge[D] = forward ? channeldrain : other;
     e.charge[S] = forward ? other : channeldrain;
 }
 
 } // namespace
+
+Overlaps overlaps(const Size& s, double nf, const Dual& vgs, const Dual& vds, const Dual& ves)
+{
+    const double kappa = s.p[Ckappa];
+    auto overlapcharge = [&](const Dual& v, double cgo, double light) {
+        const Dual t0 = v + 0.02;
+        const Dual t1 = sqrt(t0 * t0 + 4 * 0.02);
+        const Dual t2 = 0.5 * (t0 - t1);
+        const Dual t4 = sqrt(1 - 4 * t2 / kappa);
+        return nf * ((cgo + light) * v - light * (t2 + 0.5 * kappa * (t4 - 1)));
+    };
+    return { overlapcharge(vgs - vds, s.cgdo, s.wdiodcv * s.p[Cgdl]),
+        overlapcharge(vgs, s.cgso, s.wdioscv * s.p[Cgsl]), s.cgeo * (vgs - ves) };
+}
 
 void evaluate(
     const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e)

@@ -24,7 +24,9 @@ struct Setting {
     bool bjtoff = false;
     bool fullydepleted = false; // SOIMOD 1: the fully depleted film's module on the partially depleted body
     bool ideal = false; // SOIMOD 2: the fully depleted film with no body node
-    bool gatecontact = false; // RGATEMOD 2: the gate reaches the channel through a bias-dependent conductance
+    bool gatecontact
+        = false; // RGATEMOD 2 and 3: the gate reaches the channel through a bias-dependent conductance
+    bool midgate = false; // RGATEMOD 3: the overlaps sit on a mid gate between the electrode and the contact
     bool biasedseries = false; // RDSMOD 1: the series resistances depend on the bias
     double nf = 1, nseg = 1, nbc = 0, agbcp = 0, agbcpd = 0, aebcp = 0;
 };
@@ -37,7 +39,7 @@ struct Evaluation {
     Dual into[Terminals]; // the currents into the terminals, without the charges'
     Dual charge[Terminals]; // the charges of the terminals (T: none; its capacitance is linear)
     // RGATEMOD 2: the conductance from the outer gate to the inner, the electrode's in series with the
-    // channel's input conductance.
+    // channel's input conductance; RGATEMOD 3: the input conductance from the mid gate.
     Dual gatecontact;
     // The operating point, in the channel's own frame.
     double vth = 0, vdsat = 0, vgsteff = 0, vdseff = 0, ueff = 0, abulk = 0, rds = 0;
@@ -48,6 +50,13 @@ struct Evaluation {
     // current over Vdseff and the saturation velocity at the temperature.
     double gm = 0, gds = 0, gmbs = 0, cd = 0, idovvds = 0, vsattemp = 0;
 };
+
+// The gate's overlap charges over the drain and the source, with their bias-dependent fringes, and
+// over the substrate, at the gate's, drain's and substrate's voltages against the source.
+struct Overlaps {
+    Dual drain, source, substrate;
+};
+Overlaps overlaps(const Size& s, double nf, const Dual& vgs, const Dual& vds, const Dual& ves);
 
 // The evaluation of the model `m` with the size `s` at `bias` into `e`, which the load keeps from one
 // iteration to the next: the charges only when `charges` (else they stay as they were).

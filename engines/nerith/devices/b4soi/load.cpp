@@ -52,7 +52,7 @@ std::string unbuilt(const Model& m, const Instance& f, const Setting& set, int32
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
         { "rdsMod", m.rdsmod, m.rdsmod == 0 || m.rdsmod == 1 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
-            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 2 },
+            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 3 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
             selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 0 },
     };
@@ -226,6 +226,7 @@ struct Link {
     std::size_t row, outer, innerouter; // the outer node's row, its own cell, the inner's cell in its column
 };
 constexpr Link GateLink { G, GateRow, GG, GiG };
+constexpr Link MidLink { G, GateRow, GiGi, GiMid };
 constexpr Link DrainLink { D, DrainRow, DD, DpD };
 constexpr Link SourceLink { S, SourceRow, SS, SpS };
 
@@ -258,6 +259,37 @@ void stamplink(double* a, const Load& l, const Link& link, const Dual& g, double
     a[innerrow[S]] += conductance;
 }
 
+// The gate contact's link: from the outer gate (RGATEMOD 2) or the mid gate (RGATEMOD 3).
+const Link& contactlink(const Load& l)
+{
+    return l.set.midgate ? MidLink : GateLink;
+}
+
+// The mid gate's overlap charges (RGATEMOD 3) at the point linearised, their derivatives by the mid
+// gate in the inner gate's place.
+Overlaps midoverlaps(const Load& l)
+{
+    const Bias& v = l.bias;
+    return overlaps(
+        l.size, l.set.nf, Dual::variable(l.vges, Vg), Dual::variable(v.vds, Vd), Dual::variable(v.ves, Ve));
+}
+
+// The quantities of the overlaps over the drain, source and substrate as they enter the mid gate,
+// drain, source and substrate.
+std::array<Dual, 4> overlaprows(const Dual& drain, const Dual& source, const Dual& substrate)
+{
+    return { drain + source + substrate, -drain, -source, -substrate };
+}
+
+// Adds `scale` times the derivatives of the quantities `rows` entering the mid gate, drain, source
+// and substrate (in the order of `Overlap`) to the cells `a`.
+void stampoverlaps(double* a, const Load& l, const std::array<Dual, 4>& rows, double scale)
+{
+    const double type = l.model->polarity;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        stamprow(a, l.cells.data() + OverlapRows + Terminals * row, rows[row], type, type, scale);
+}
+
 // Adds a link's linearisation at the iterate to the cells and what it leaves as a source to `rhs`.
 void loadlink(
     const bsim::Loading& in, const Load& l, const Link& link, int32_t node, const Dual& g, double outer)
@@ -269,10 +301,26 @@ void loadlink(
     in.rhs[l.node[link.inner]] += l.m * type * linear;
 }
 
+// Adds the currents of the mid gate's overlap charges (RGATEMOD 3) at the iterate to the cells and
+// what their linearisation leaves as sources to `rhs`.
+void loadoverlaps(const bsim::Loading& in, Load& l)
+{
+    const Overlaps o = midoverlaps(l);
+    const std::array<Dual, 4> currents = overlaprows(flow(in, l.state + StateQmd, o.drain),
+        flow(in, l.state + StateQms, o.source), flow(in, l.state + StateQme, o.substrate));
+    stampoverlaps(in.a, l, currents, l.m);
+    Bias at = l.bias;
+    at.vgs = l.vges;
+    const double type = l.model->polarity;
+    const int32_t nodes[] = { l.gm, l.node[D], l.node[S], l.node[E] };
+    for (std::size_t row = 0; row < currents.size(); ++row)
+        in.rhs[nodes[row]] -= l.m * type * offset(currents[row], at);
+}
+
 // Adds the series conductances to the cells, the gate electrode's where it parts the gate alone.
 void stampseries(double* a, const Load& l)
 {
-    if (l.g != l.node[G] && !l.set.gatecontact) {
+    if (l.g != l.node[G] && (!l.set.gatecontact || l.set.midgate)) {
         const double gg = l.m * l.size.ggate;
         a[l.cells[GG]] += gg;
         a[l.cells[GGi]] -= gg;
@@ -324,8 +372,10 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.d = numbers[0];
     l.g = numbers[1];
     const int32_t rgatemod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
-    l.set.gatecontact = rgatemod == 2;
-    l.node[G] = rgatemod == 1 || rgatemod == 2 ? internalnode(ckt, f, f.gnode, "gate") : l.g;
+    l.set.gatecontact = rgatemod == 2 || rgatemod == 3;
+    l.set.midgate = rgatemod == 3;
+    l.node[G] = rgatemod >= 1 && rgatemod <= 3 ? internalnode(ckt, f, f.gnode, "gate") : l.g;
+    l.gm = l.set.midgate ? internalnode(ckt, f, f.midnode, "midgate") : l.g;
     l.s = numbers[2];
     l.node[E] = numbers[3];
     // The fifth to seventh terminals: the body contact, the body and the thermal node, the last
@@ -373,13 +423,24 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.cells[SSp] = x.place(l.s, l.node[S]);
     l.cells[SpS] = x.place(l.node[S], l.s);
     l.cells[SpSp] = x.place(l.node[S], l.node[S]);
+    // The electrode runs from the outer gate to the inner, or to the mid gate.
+    const int32_t electrode = l.set.midgate ? l.gm : l.node[G];
     l.cells[GG] = x.place(l.g, l.g);
-    l.cells[GGi] = x.place(l.g, l.node[G]);
-    l.cells[GiG] = x.place(l.node[G], l.g);
-    l.cells[GiGi] = x.place(l.node[G], l.node[G]);
+    l.cells[GGi] = x.place(l.g, electrode);
+    l.cells[GiG] = x.place(electrode, l.g);
+    l.cells[GiGi] = x.place(electrode, electrode);
     if (l.set.gatecontact) {
         for (std::size_t column = 0; column < Terminals; ++column)
-            l.cells[GateRow + column] = x.place(l.g, l.node[column]);
+            l.cells[GateRow + column] = x.place(l.gm, l.node[column]);
+    }
+    if (l.set.midgate) {
+        l.cells[GiMid] = x.place(l.node[G], l.gm);
+        const int32_t rows[] = { l.gm, l.node[D], l.node[S], l.node[E] };
+        for (std::size_t row = 0; row < 4; ++row) {
+            for (std::size_t column = 0; column < Terminals; ++column)
+                l.cells[OverlapRows + Terminals * row + column]
+                    = x.place(rows[row], column == G ? l.gm : l.node[column]);
+        }
     }
     if (l.set.biasedseries) {
         for (std::size_t column = 0; column < Terminals; ++column) {
@@ -508,9 +569,11 @@ void loadone(const bsim::Loading& in, Load& l)
     if (l.set.gatecontact) {
         // The outer gate follows the inner until the iterations give it a voltage of its own.
         const bool guessed = in.mode & (MODE_INITJCT | MODE_INITFIX | MODE_INITPRED);
-        l.vges = guessed ? v.vgs : type * (in.x[l.g] - in.x[l.node[S]]);
-        loadlink(in, l, GateLink, l.g, l.ev.gatecontact, l.vges);
+        l.vges = guessed ? v.vgs : type * (in.x[l.gm] - in.x[l.node[S]]);
+        loadlink(in, l, contactlink(l), l.gm, l.ev.gatecontact, l.vges);
     }
+    if (l.set.midgate && charges && !in.linearising)
+        loadoverlaps(in, l);
     if (l.set.biasedseries) {
         outerseries(in, l);
         l.gdrain = seriesconductance(*l.model, s, l.set, v, true);
@@ -532,7 +595,11 @@ void acload(const Load& l, double omega, double* real, double* imaginary)
     stampderivatives(imaginary, l, capacitances, l.m * omega);
     stampseries(real, l);
     if (l.set.gatecontact)
-        stamplink(real, l, GateLink, l.ev.gatecontact, l.vges, l.m);
+        stamplink(real, l, contactlink(l), l.ev.gatecontact, l.vges, l.m);
+    if (l.set.midgate) {
+        const Overlaps o = midoverlaps(l);
+        stampoverlaps(imaginary, l, overlaprows(o.drain, o.source, o.substrate), l.m * omega);
+    }
     if (l.set.biasedseries) {
         stamplink(real, l, DrainLink, l.gdrain, l.vdes, l.m);
         stamplink(real, l, SourceLink, l.gsource, l.vses, l.m);

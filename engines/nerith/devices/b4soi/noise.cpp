@@ -92,16 +92,17 @@ void noise(const Instance& f, const Load& l, NoiseSources& sources)
     const double m1 = l.m;
     const auto& n = l.node;
     const double body = l.set.body == Body::Resistive ? 1 / (s.rbodyext + s.rbody) : 0;
-    // The gate's resistance: the electrode's, or of the contact (RGATEMOD 2) the electrode's share.
+    // The gate's resistance: the electrode's (to the mid gate in RGATEMOD 3), or of the contact
+    // (RGATEMOD 2) the electrode's share.
     double ggate = l.g != n[G] ? s.ggate : 0;
-    if (l.set.gatecontact) {
+    if (l.set.gatecontact && !l.set.midgate) {
         const double t = 1 + s.ggate / e.gatecontact.v;
         ggate = s.ggate / (t * t);
     }
     const NoiseGenerator all[] = {
         { "rd", n[D], l.d, thermalnoise(kelvin, m1 * gdrain), 0 },
         { "rs", n[S], l.s, thermalnoise(kelvin, m1 * gsource), 0 },
-        { "rg", n[G], l.g, thermalnoise(kelvin, m1 * ggate), 0 },
+        { "rg", l.set.midgate ? l.gm : n[G], l.g, thermalnoise(kelvin, m1 * ggate), 0 },
         { "rbody", n[B], n[P], thermalnoise(kelvin, m1 * body), 0 },
         { "id", n[D], n[S], m1 * channel, 0 },
         { "1overf", n[D], n[S], 0, m1 * flicker },
