@@ -369,6 +369,15 @@ TEST(B4soiCards, ModesFollowTheReference)
                 { 47, { 1.5, -6.63217e-04, -3.96007e-04 } },
             },
             1e-5, 1e-15 },
+        { "soiMod 3 choosing the ideal film", "b4soi_ideal.cir",
+            { { "soimod=2 k1b", "soimod=3 vbs0fd=-1.5 vbs0pd=-2 k1b" },
+                { "soimod=2 fdmod=1", "soimod=3 vbs0fd=-1.5 vbs0pd=-2 fdmod=1" } },
+            48,
+            {
+                { 5, { 0.5, -4.13655e-04, -2.46681e-04 } },
+                { 47, { 1.5, -6.63217e-04, -3.96007e-04 } },
+            },
+            1e-5, 1e-15 },
         { "soiMod 2: a stage's gain, its body contact left unconnected", "b4soi_ac.cir",
             { { StageCard, IdealCard } }, 36,
             {

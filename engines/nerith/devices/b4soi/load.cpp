@@ -220,7 +220,7 @@ double offset(const Dual& i, const Bias& v)
 }
 
 // A bias-dependent conductance from an outer node into an internal terminal: the gate contact
-// (RGATEMOD 2) and the series resistances of RDSMOD 1, with their rows of cells.
+// (RGATEMOD 2 and 3) and the series resistances of RDSMOD 1, with their rows of cells.
 struct Link {
     Terminal inner;
     std::size_t row, outer, innerouter; // the outer node's row, its own cell, the inner's cell in its column
@@ -282,7 +282,7 @@ std::array<Dual, 4> overlaprows(const Dual& drain, const Dual& source, const Dua
 }
 
 // Adds `scale` times the derivatives of the quantities `rows` entering the mid gate, drain, source
-// and substrate (in the order of `Overlap`) to the cells `a`.
+// and substrate to the cells `a`.
 void stampoverlaps(double* a, const Load& l, const std::array<Dual, 4>& rows, double scale)
 {
     const double type = l.model->polarity;
