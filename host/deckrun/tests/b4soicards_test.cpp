@@ -280,6 +280,18 @@ TEST(B4soiCards, ASeriesResistanceBelowAMilliohmIsLeftOut)
     EXPECT_NE(r.err.find("below 0.001 ohm"), std::string::npos) << r.err;
 }
 
+// A model of the ideal film (soiMod 2) whose doping would bend the film's bands beyond the gap less
+// 0.1 V takes the most it can, with a warning, as the reference does.
+TEST(B4soiCards, AnIdealFilmHoldsItsDoping)
+{
+    const Result r = rundeck("doped\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 n w=1u l=0.1u\n"
+                             ".model n nmos level=10 soimod=2 tox=2.5n tsi=50n tbox=150n vth0=0.3 nch=1e18 "
+                             "u0=300\n.op\n.print op i(vd)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("i(vd)"), -8.64089e-13, 1e-5 * 8.64089e-13); // ngspice: -8.64089e-13
+    EXPECT_NE(r.err.find("nch=5.27607e+17 taken"), std::string::npos) << r.err;
+}
+
 // The mobility models 1 to 4 (MOBMOD 4 with its Coulomb scattering, UD and UCS).
 TEST(B4soiCards, MobilityModelsFollowTheReference)
 {
