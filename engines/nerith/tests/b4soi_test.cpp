@@ -120,6 +120,58 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
     }
 }
 
+// RBODYMOD 1: the currents and charges of the terminals and of the junction bodies by the six
+// variables and the two junctions' voltages, in either direction of the channel, partially and
+// fully depleted.
+TEST(B4soi, JunctionBodiesDerivativesMatchFiniteDifferences)
+{
+    const Model m = busymodel();
+    const Size s = busysize(m);
+    Setting set;
+    set.selfheat = true;
+    set.body = Body::Resistive;
+    set.junctionbodies = true;
+    Bias points[] = { { 0.9, 1.1, 0.35, -0.2, 0.1, 4 }, { 0.5, -0.8, -0.3, 0.3, -0.5, 1 } };
+    points[0].vsbs = 0.4, points[0].vdbd = -0.6;
+    points[1].vsbs = -0.2, points[1].vdbd = 0.45;
+    for (const bool fullydepleted : { false, true }) {
+        for (const Bias& at : points) {
+            set.fullydepleted = fullydepleted;
+            Evaluation e;
+            evaluate(m, s, set, at, true, e);
+            for (std::size_t k = 0; k < Variables + 2; ++k) {
+                const double h = 1e-6;
+                auto moved = [&](double step) {
+                    Bias b = at;
+                    double* x[] = { &b.vgs, &b.vds, &b.vbs, &b.ves, &b.vps, &b.dt, &b.vsbs, &b.vdbd };
+                    *x[k] += step;
+                    Evaluation r;
+                    evaluate(m, s, set, b, true, r);
+                    return r;
+                };
+                const Evaluation up = moved(h), down = moved(-h);
+                auto near = [&](double analytic, double a, double b, double floor, const char* what) {
+                    const double fd = (a - b) / (2 * h);
+                    EXPECT_NEAR(analytic, fd, 1e-4 * std::fabs(fd) + floor)
+                        << what << " by " << k << " at vds " << at.vds << " fd " << fullydepleted;
+                };
+                for (std::size_t t = 0; t < Terminals; ++t) {
+                    const double di = k < Variables ? e.into[t].d[k] : e.intobyjunction[t][k - Variables];
+                    const double dq = k < Variables ? e.charge[t].d[k] : e.chargebyjunction[t][k - Variables];
+                    near(di, up.into[t].v, down.into[t].v, 1e-12, "current");
+                    near(dq, up.charge[t].v, down.charge[t].v, 1e-20, "charge");
+                }
+                for (std::size_t j = 0; j < 2; ++j) {
+                    near(e.junctioninto[j].d[k], up.junctioninto[j].v, down.junctioninto[j].v, 1e-12,
+                        "junction");
+                    near(e.junctioncharge[j].d[k], up.junctioncharge[j].v, down.junctioncharge[j].v, 1e-20,
+                        "junction charge");
+                }
+            }
+        }
+    }
+}
+
 // RDSMOD 1: the series conductances by the gate, drain and body voltages and the temperature, on
 // both sides of a channel in either direction.
 TEST(B4soi, SeriesConductancesDerivativesMatchFiniteDifferences)

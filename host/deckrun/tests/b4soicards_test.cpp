@@ -31,6 +31,7 @@ const char* const StageCard
 const std::string SeriesCard = std::string(StageCard)
     + " rdsmod=1 rsh=20 rsw=120 rdw=180 rswmin=20 rdwmin=30 prwg=0.8 prwb=0.05 ngate=3e20";
 const std::string IdealCard = edited(StageCard, "soimod=0", "soimod=2");
+const std::string JunctionCard = std::string(StageCard) + " rbodymod=1 rbdb=80 rbsb=60";
 
 // A small N channel card of the partially depleted body.
 const char* const Card = ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.3 nch=5e17 u0=300\n";
@@ -292,6 +293,25 @@ TEST(B4soiCards, AnIdealFilmHoldsItsDoping)
     EXPECT_NE(r.err.find("nch=5.27607e+17 taken"), std::string::npos) << r.err;
 }
 
+// The junctions' own bodies (rbodyMod 1) switching: joined to the body by a hundredth of an ohm they
+// follow the body's own junctions (ngspice-39's transient of this mode does not: it moves v(out) by
+// 0.17 V at 91 ps where its other analyses agree with ours).
+TEST(B4soiCards, JunctionBodiesJoinedCloselySwitchAsTheBody)
+{
+    const std::string tied
+        = edited(deckfile("b4soi_inverter.cir"), "mn2 out mid 0 0 soin", "mn2 out mid 0 0 0 soin");
+    const Result merged = rundeck(tied);
+    const Result joined
+        = rundeck(edited(tied, StageCard, std::string(StageCard) + " rbodymod=1 rbdb=0.01 rbsb=0.01"));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    ASSERT_EQ(joined.status, 0) << joined.err;
+    const std::vector<std::vector<double>> a = merged.rows(), b = joined.rows();
+    for (double time = 2e-11; time < 5e-10; time += 2e-11) {
+        EXPECT_NEAR(valueat(a, time, 1), valueat(b, time, 1), 1e-4) << time;
+        EXPECT_NEAR(valueat(a, time, 2), valueat(b, time, 2), 1e-4) << time;
+    }
+}
+
 // The mobility models 1 to 4 (MOBMOD 4 with its Coulomb scattering, UD and UCS).
 TEST(B4soiCards, MobilityModelsFollowTheReference)
 {
@@ -322,7 +342,7 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
         { "mobmod=5", "", "mobMod=5 is not supported yet" },
         { "mtrlmod=1", "", "mtrlMod=1 is not supported yet" },
         { "rgatemod=4", "", "rgateMod=4 is not supported yet" },
-        { "", "rbodymod=1", "rbodyMod=1 is not supported yet" },
+        { "", "rbodymod=2", "rbodyMod=2 is not supported yet" },
     };
     for (const auto& c : cases) {
         expectrefused(std::string("refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n ") + c.instance + "\n" + Card
@@ -433,6 +453,32 @@ TEST(B4soiCards, ModesFollowTheReference)
                 { 23, { 3.981072e+05, 3.676369e-08 } },
                 { 38, { 3.981072e+08, 1.428430e-08 } },
                 { 45, { 1e10, 1.287088e-08 } },
+            },
+            2e-6, 1e-15 },
+        { "rbodyMod 1: N and P drain curves", "b4soi_idvd.cir", { { StageCard, JunctionCard } }, 21,
+            {
+                { 3, { 0.6, -5.98691e-07, 2.695162e-14, 1.316252e-07 } },
+                { 10, { 0.6, -1.64513e-04, 8.905621e-14, 5.503319e-05 } },
+                { 17, { 0.6, -5.24778e-04, 8.696404e-15, 1.924746e-04 } },
+                { 20, { 1.2, -5.66402e-04, 5.565239e-11, 2.069849e-04 } },
+            },
+            1e-5, 1e-15 },
+        { "rbodyMod 1: a stage's gain", "b4soi_ac.cir", { { StageCard, JunctionCard } }, 36,
+            {
+                { 0, { 1e4, 4.123101, 179.9996 } },
+                { 20, { 1e8, 4.103744, 176.3037 } },
+                { 29, { 6.309573e9, -7.90509, 99.975 } },
+                { 35, { 1e11, -23.4561, 27.94518 } },
+            },
+            2e-5, 1e-4 },
+        { "rbodyMod 1: the noise of a stage and of a floating body", "b4soi_noise.cir",
+            { { StageCard, JunctionCard } }, 46,
+            {
+                { 0, { 10, 6.762107e-06 } },
+                { 23, { 3.981072e+05, 3.633755e-08 } },
+                // ngspice's 1.212302e-08 at 10 GHz lies 4e-5 above ours: its floating body's
+                // junctions behind their bodies' resistances.
+                { 38, { 3.981072e+08, 1.315016e-08 } },
             },
             2e-6, 1e-15 },
     };

@@ -218,6 +218,12 @@ FilmBody<Num> fullydepletedbody(const Model& m, const Size& s, const Num& vbs, c
     return { vbsitf, limited(vbs0t, vbsitf) };
 }
 
+// A value's derivatives by the source side's and the drain side's junction voltages.
+inline std::array<double, 2> junctionslopes(const Wide& a)
+{
+    return { a.d[SourceJunction], a.d[DrainJunction] };
+}
+
 // Where the processor has them, the evaluation runs on 256-bit vectors, a value's four derivatives
 // in one operation. Lane by lane the arithmetic is the same, so are the results (the file is built
 // without fused multiply-adds).
@@ -279,7 +285,14 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         std::swap(gidl, gisl);
         std::swap(ahlis, ahlid);
     }
-    const Num vbsjct = Vbs, vbdjct = Vbd;
+    // The body diodes' voltages: the body's, or their own body nodes' (RBODYMOD 1).
+    Num vbsjct = Vbs, vbdjct = Vbd;
+    if constexpr (std::is_same_v<Num, Wide>) {
+        const Num source = Wide::variable(bias.vsbs, SourceJunction);
+        const Num drain = Wide::variable(bias.vdbd, DrainJunction);
+        vbsjct = forward ? source : drain;
+        vbdjct = forward ? drain : source;
+    }
     const double cbox = s.cbox;
 
     // Threshold.
@@ -350,7 +363,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     // wherever the equations take it, and it carries no body currents or charges.
     const bool ideal = set.ideal;
     Num vbsmos = Vbs, vbsbody = Vbs;
-    if constexpr (std::is_same_v<Num, Dual>) {
+    if constexpr (!std::is_same_v<Num, Narrow>) {
         if (set.fullydepleted) {
             const FilmBody<Num> film = fullydepletedbody(m, s, Vbs, Vds, f.ves - vfbb, phi, vbi, vgseff, vtm,
                 ideal, [&](const Num& vb) { return threshold(vb, [](const Num& r) { return r; }).vth; });
@@ -690,10 +703,22 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const Num chsource = nf * (-(ids + ic) - ibs + igisl);
     const Num igsources = forward ? igs + igcs : igs + igcd;
     const Num igdrains = forward ? igd + igcd : igd + igcs;
-    e.into[D] = widened((forward ? chdrain : chsource) - nf * igdrains);
-    e.into[S] = widened((forward ? chsource : chdrain) - nf * igsources);
+    const Num drainside = (forward ? chdrain : chsource) - nf * igdrains;
+    const Num sourceside = (forward ? chsource : chdrain) - nf * igsources;
+    // The body diodes' currents enter their own body nodes (RBODYMOD 1) or the body.
+    const Num diodes = set.junctionbodies ? Num(0) : ibs + ibd;
+    const Num bodyside = nf * (diodes - iii - igidl - igisl - igb);
+    e.into[D] = widened(drainside);
+    e.into[S] = widened(sourceside);
     e.into[G] = widened(nf * (igb + igsources + igdrains));
-    e.into[B] = widened(nf * (ibs + ibd - iii - igidl - igisl - igb)) + ibp;
+    e.into[B] = widened(bodyside) + ibp;
+    if constexpr (std::is_same_v<Num, Wide>) {
+        e.intobyjunction[D] = junctionslopes(drainside);
+        e.intobyjunction[S] = junctionslopes(sourceside);
+        e.intobyjunction[B] = junctionslopes(bodyside);
+        e.junctioninto[forward ? 0 : 1] = nf * ibs;
+        e.junctioninto[forward ? 1 : 0] = nf * ibd;
+    }
     e.into[P] = -ibp;
     e.into[T] = widened(-nf * ids * Vds);
     e.ids = ids.v * nf;
@@ -830,21 +855,26 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const Dual qdrni = -(qgatei + widened(qsrc) + qbodyi + qe1);
 
     // Junction sidewalls, with the diffusion charge of the sides' bipolar injection.
-    const Num realvbs = seed<Num>(bias.vbs, Vb), realvbd = realvbs - seed<Num>(bias.vds, Vd);
+    Num realvbs = seed<Num>(bias.vbs, Vb), realvbd = realvbs - seed<Num>(bias.vds, Vd);
+    if constexpr (std::is_same_v<Num, Wide>) {
+        realvbs = Wide::variable(bias.vsbs, SourceJunction);
+        realvbd = Wide::variable(bias.vdbd, DrainJunction);
+    }
     const Num swtemp = temp - s.tnom;
     auto sidewall = [&](const Num& v, double cj, double tc, double pb, double tpb, double mj, double wcv) {
         const Num cap = cj * wcv * c[Tsi] * nf / 1e-7;
         return sidewallcharge(v, cap + cap * tc * swtemp, pb - tpb * swtemp, mj);
     };
     const Num sourcedif = forward ? ibsdif : ibddif, draindif = forward ? ibddif : ibsdif;
-    const Dual qjs = ideal ? Dual(0)
-                           : widened(sidewall(realvbs, c[Cjswg], c[Tcjswg], std::max(c[Pbswg], 0.1),
-                                         c[Tpbswg], c[Mjswg], s.wdioscv)
-                               + c[Tt] * sourcedif * nf);
-    const Dual qjd = ideal ? Dual(0)
-                           : widened(sidewall(realvbd, c[Cjswgd], c[Tcjswgd], std::max(c[Pbswgd], 0.1),
-                                         c[Tpbswgd], c[Mjswgd], s.wdiodcv)
-                               + c[Tt] * draindif * nf);
+    const Num sourcejunction = ideal
+        ? Num(0)
+        : sidewall(realvbs, c[Cjswg], c[Tcjswg], std::max(c[Pbswg], 0.1), c[Tpbswg], c[Mjswg], s.wdioscv)
+            + c[Tt] * sourcedif * nf;
+    const Num drainjunction = ideal
+        ? Num(0)
+        : sidewall(realvbd, c[Cjswgd], c[Tcjswgd], std::max(c[Pbswgd], 0.1), c[Tpbswgd], c[Mjswgd], s.wdiodcv)
+            + c[Tt] * draindif * nf;
+    const Dual qjs = widened(sourcejunction), qjd = widened(drainjunction);
 
     // Source/drain to substrate, the overlaps and the gate to substrate.
     const Dual realves = Dual::variable(bias.ves, Ve), realvds = Dual::variable(bias.vds, Vd);
@@ -857,9 +887,17 @@ B4SOI_WIDE_VECTORS void evaluatewith(
 
     e.charge[G] = qgatei + o.drain + o.source + o.substrate;
     e.charge[E] = qe1 - o.substrate - qse - qde;
-    e.charge[B] = qbodyi + qjs + qjd;
+    e.charge[B] = set.junctionbodies ? qbodyi : qbodyi + qjs + qjd;
     const Dual channeldrain = forward ? qdrni + qde - o.drain - qjd : qdrni + qse - o.source - qjs;
-    const Dual other = -(e.charge[G] + e.charge[E] + e.charge[B] + channeldrain);
+    Dual other = -(e.charge[G] + e.charge[E] + e.charge[B] + channeldrain);
+    if constexpr (std::is_same_v<Num, Wide>) {
+        // The junctions' charges sit on their own body nodes, against the source and the drain.
+        other -= qjs + qjd;
+        e.chargebyjunction[S] = junctionslopes(-sourcejunction);
+        e.chargebyjunction[D] = junctionslopes(-drainjunction);
+        e.junctioncharge[0] = sourcejunction;
+        e.junctioncharge[1] = drainjunction;
+    }
     e.charge[D] = forward ? channeldrain : other;
     e.charge[S] = forward ? other : channeldrain;
 }
@@ -883,7 +921,9 @@ Overlaps overlaps(const Size& s, double nf, const Dual& vgs, const Dual& vds, co
 void evaluate(
     const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e)
 {
-    if (set.fullydepleted)
+    if (set.junctionbodies)
+        evaluatewith<Wide>(m, s, set, bias, charges, e);
+    else if (set.fullydepleted)
         evaluatewith<Dual>(m, s, set, bias, charges, e);
     else
         evaluatewith<Narrow>(m, s, set, bias, charges, e);

@@ -27,7 +27,11 @@ enum : int32_t {
     StateQmd = StateQth + 2,
     StateQms = StateQmd + 2,
     StateQme = StateQms + 2,
-    StateCount = StateQme + 2
+    StateVsbs = StateQme + 2, // RBODYMOD 1: the junctions' voltages and charges
+    StateVdbd,
+    StateQjs,
+    StateQjd = StateQjs + 2,
+    StateCount = StateQjd + 2
 };
 
 // Matrix cells: the block of the internal terminals (in the order of `Terminal`), row by row, then
@@ -55,7 +59,11 @@ enum : std::size_t {
     SourceRow = DrainRow + Terminals,
     GiMid = SourceRow + Terminals,
     OverlapRows,
-    CellCount = OverlapRows + 4 * Terminals
+    // RBODYMOD 1: the terminals' rows in the columns of the source side's and the drain side's
+    // junction bodies, then those two rows in the columns of the terminals and of the two.
+    JunctionColumns = OverlapRows + 4 * Terminals,
+    JunctionRows = JunctionColumns + 2 * Terminals,
+    CellCount = JunctionRows + 2 * (Terminals + 2)
 };
 
 struct Load {
@@ -70,6 +78,10 @@ struct Load {
     std::array<int32_t, Terminals> node {};
     int32_t d = 0, s = 0, g = 0; // the outer drain, source and gate
     int32_t gm = 0; // RGATEMOD 3: the mid gate; else the outer gate
+    // RBODYMOD 1: the source side's and the drain side's junction bodies, and their resistances'
+    // conductances to the body.
+    std::array<int32_t, 2> junction {};
+    std::array<double, 2> junctiong {};
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
     // The last iterate: its node voltages (for limiting), its bias, its evaluation and the currents
@@ -90,7 +102,7 @@ struct Instance : Bindable<Load> {
     double nbc, nseg, pdbcp, psbcp, agbcp, agbcp2, agbcpd, aebcp, vbsusr;
     double ic[5] {}; // vds, vgs, vbs, ves, vps
     int32_t bjtoff, debug, soimod, rgatemod, rbodymod;
-    bool off = false, tnodeout = false;
+    bool off = false, tnodeout = false, rbdbgiven = false, rbsbgiven = false;
     bool lgiven = false, wgiven = false, rth0given = false, cth0given = false, frbodygiven = false;
     bool agbcpdgiven = false, soimodgiven = false, rgatemodgiven = false, rbodymodgiven = false,
          vbsusrgiven = false;
@@ -100,6 +112,8 @@ struct Instance : Bindable<Load> {
     Node* tnode = nullptr;
     Node* gnode = nullptr;
     Node* midnode = nullptr;
+    Node* sbnode = nullptr;
+    Node* dbnode = nullptr;
 };
 
 } // namespace nerith::b4soi

@@ -54,7 +54,7 @@ std::string unbuilt(const Model& m, const Instance& f, const Setting& set, int32
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
             selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 3 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
-            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 0 },
+            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 1 },
     };
     for (const auto& s : selectors) {
         if (!s.built)
@@ -145,6 +145,46 @@ bool voltages(const bsim::Loading& in, Load& l, Bias& v)
     return changed;
 }
 
+// RBODYMOD 1: the junctions' voltages of the iteration into `v`, whose other voltages are set: the
+// body's at the first guesses, the extrapolation at a new time point, or the solution limited
+// against the last iterate. True when limiting changed them.
+bool junctionvoltages(const bsim::Loading& in, const Load& l, Bias& v)
+{
+    if ((in.mode & MODE_INITJCT) && !l.off) {
+        v.vsbs = v.vbs;
+        v.vdbd = v.vbs - v.vds;
+        return false;
+    }
+    if ((in.mode & (MODE_INITJCT | MODE_INITFIX)) && l.off) {
+        v.vsbs = v.vdbd = 0;
+        return false;
+    }
+    if (in.mode & MODE_INITPRED) {
+        double last = 0;
+        v.vsbs = extrapolatestate(in.ckt, l.state + StateVsbs, last);
+        v.vdbd = extrapolatestate(in.ckt, l.state + StateVdbd, last);
+        return false;
+    }
+    const double type = l.model->polarity;
+    const double* x = in.x;
+    const double sp = x[l.node[S]];
+    double vsbs = type * (x[l.junction[0]] - sp), vdbs = type * (x[l.junction[1]] - sp);
+    bool changed = false;
+    if (!((in.mode & MODE_INITTRAN) && (in.mode & MODE_UIC))) {
+        const Bias& old = l.bias;
+        if (old.vds >= 0) {
+            vsbs = limited(vsbs, old.vsbs, 0.2, changed);
+            vdbs = limited(vdbs, old.vdbd + old.vds, 0.2, changed);
+        } else {
+            vsbs = limited(vsbs - v.vds, old.vsbs - old.vds, 0.2, changed) + v.vds;
+            vdbs = limited(vdbs - v.vds, old.vdbd, 0.2, changed) + v.vds;
+        }
+    }
+    v.vsbs = vsbs;
+    v.vdbd = vdbs - v.vds;
+    return changed;
+}
+
 // RDSMOD 1: the outer drain's and source's voltages against the internal source at the iterate of
 // bias `l.bias`. The first guesses put a hundredth of a volt across each resistance along the drain's
 // bias, as the reference starts them; a new time point keeps the drops of the last.
@@ -175,7 +215,7 @@ void outerseries(const bsim::Loading& in, Load& l)
 }
 
 // The value of `q` (its derivative by the variables) integrated in the state pair `state`.
-Dual flow(const bsim::Loading& in, int32_t state, const Dual& q)
+template <class Value> Value flow(const bsim::Loading& in, int32_t state, const Value& q)
 {
     return q.along(integratestate(in.ckt, state, q.v, in.first), in.slope);
 }
@@ -301,6 +341,74 @@ void loadlink(
     in.rhs[l.node[link.inner]] += l.m * type * linear;
 }
 
+// RBODYMOD 1: adds `scale` times the derivatives `slopes` of the terminals' quantities by the
+// junctions' voltages (their bodies against the internal source and drain) to the cells `a`.
+void stampjunctionslopes(
+    double* a, const Load& l, const std::array<std::array<double, 2>, Terminals>& slopes, double scale)
+{
+    for (std::size_t row = 0; row < Terminals; ++row) {
+        const int32_t* cells = l.cells.data() + Terminals * row;
+        const int32_t* columns = l.cells.data() + JunctionColumns + 2 * row;
+        const double sign = row == T ? l.model->polarity : 1;
+        const double source = sign * scale * slopes[row][0], drain = sign * scale * slopes[row][1];
+        a[columns[0]] += source;
+        a[cells[S]] -= source;
+        a[columns[1]] += drain;
+        a[cells[D]] -= drain;
+    }
+}
+
+// RBODYMOD 1: adds `scale` times the derivatives of the quantities `rows` entering the source side's
+// and the drain side's junction bodies to the cells `a`.
+void stampjunctionrows(double* a, const Load& l, const std::array<Wide, 2>& rows, double scale)
+{
+    const double type = l.model->polarity;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int32_t* cells = l.cells.data() + JunctionRows + (Terminals + 2) * k;
+        stamprow(a, cells, widened(rows[k]), type, type, scale);
+        const double source = scale * rows[k].d[SourceJunction], drain = scale * rows[k].d[DrainJunction];
+        a[cells[Terminals]] += source;
+        a[cells[S]] -= source;
+        a[cells[Terminals + 1]] += drain;
+        a[cells[D]] -= drain;
+    }
+}
+
+// RBODYMOD 1: adds the junction bodies' resistances to the body to the cells `a`.
+void stampjunctionresistances(double* a, const Load& l)
+{
+    for (std::size_t k = 0; k < 2; ++k) {
+        const double g = l.m * l.junctiong[k];
+        const int32_t* row = l.cells.data() + JunctionRows + (Terminals + 2) * k;
+        a[row[Terminals + k]] += g;
+        a[row[B]] -= g;
+        a[l.cells[JunctionColumns + 2 * B + k]] -= g;
+        a[l.cells[Terminals * B + B]] += g;
+    }
+}
+
+// RBODYMOD 1: adds the junctions' linearisation at the iterate (the terminals' dependence on the
+// junctions' voltages, `slopes`, and the junction bodies' currents `rows`) to the cells and what it
+// leaves as sources to `rhs`.
+void loadjunctions(const bsim::Loading& in, const Load& l,
+    const std::array<std::array<double, 2>, Terminals>& slopes, const std::array<Wide, 2>& rows)
+{
+    const double type = l.model->polarity;
+    const Bias& v = l.bias;
+    stampjunctionslopes(in.a, l, slopes, l.m);
+    for (std::size_t row = 0; row < Terminals; ++row)
+        in.rhs[l.node[row]]
+            += l.m * (row == T ? 1 : type) * (slopes[row][0] * v.vsbs + slopes[row][1] * v.vdbd);
+    stampjunctionrows(in.a, l, rows, l.m);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const Wide& i = rows[k];
+        const double linear
+            = offset(widened(i), v) - i.d[SourceJunction] * v.vsbs - i.d[DrainJunction] * v.vdbd;
+        in.rhs[l.junction[k]] -= l.m * type * linear;
+    }
+    stampjunctionresistances(in.a, l);
+}
+
 // Adds the currents of the mid gate's overlap charges (RGATEMOD 3) at the iterate to the cells and
 // what their linearisation leaves as sources to `rhs`.
 void loadoverlaps(const bsim::Loading& in, Load& l)
@@ -408,6 +516,13 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.node[D] = series && f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : l.d;
     l.node[S] = series && f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : l.s;
     l.set.biasedseries = m.rdsmod == 1 && (l.node[D] != l.d || l.node[S] != l.s);
+    // RBODYMOD 1 (not with the ideal film, which has no body): the body diodes on their own bodies.
+    l.set.junctionbodies
+        = selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 1 && soimodof(m, f, length) != 2;
+    if (l.set.junctionbodies) {
+        l.junction[1] = internalnode(ckt, f, f.dbnode, "dbody");
+        l.junction[0] = internalnode(ckt, f, f.sbnode, "sbody");
+    }
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;
@@ -446,6 +561,19 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
         for (std::size_t column = 0; column < Terminals; ++column) {
             l.cells[DrainRow + column] = x.place(l.d, l.node[column]);
             l.cells[SourceRow + column] = x.place(l.s, l.node[column]);
+        }
+    }
+    if (l.set.junctionbodies) {
+        for (std::size_t row = 0; row < Terminals; ++row) {
+            for (std::size_t k = 0; k < 2; ++k)
+                l.cells[JunctionColumns + 2 * row + k] = x.place(l.node[row], l.junction[k]);
+        }
+        for (std::size_t k = 0; k < 2; ++k) {
+            int32_t* cells = l.cells.data() + JunctionRows + (Terminals + 2) * k;
+            for (std::size_t column = 0; column < Terminals; ++column)
+                cells[column] = x.place(l.junction[k], l.node[column]);
+            cells[Terminals] = x.place(l.junction[k], l.junction[0]);
+            cells[Terminals + 1] = x.place(l.junction[k], l.junction[1]);
         }
     }
     return 0;
@@ -518,13 +646,19 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
     l.set.agbcp = layout.agbcp;
     l.set.agbcpd = layout.agbcpd;
     l.set.aebcp = layout.aebcp;
+    // The junction bodies' resistances, held to a milliohm at least.
+    const double junctionr[] = { f.rbsbgiven ? f.rbsb : m[Rbsb], f.rbdbgiven ? f.rbdb : m[Rbdb] };
+    for (std::size_t k = 0; k < 2; ++k)
+        l.junctiong[k] = junctionr[k] < 1e-3 ? 1e3 : m[Gbmin] + 1 / junctionr[k];
     return 0;
 }
 
 void loadone(const bsim::Loading& in, Load& l)
 {
     Bias v;
-    const bool changed = voltages(in, l, v);
+    bool changed = voltages(in, l, v);
+    if (l.set.junctionbodies)
+        changed = junctionvoltages(in, l, v) || changed;
     const bool charges = in.transient || in.linearising;
     evaluate(*l.model, l.size, l.set, v, charges, l.ev);
     Evaluation& ev = l.ev;
@@ -538,6 +672,24 @@ void loadone(const bsim::Loading& in, Load& l)
         ev.into[T] = 0;
     }
     l.into = { ev.into[G], ev.into[D], ev.into[S], ev.into[E], ev.into[B], ev.into[P], ev.into[T] };
+    // RBODYMOD 1: the terminals' dependence on the junctions' voltages and the junction bodies'
+    // currents, their charges' included.
+    std::array<std::array<double, 2>, Terminals> slopes = ev.intobyjunction;
+    std::array<Wide, 2> junctions = { ev.junctioninto[0], ev.junctioninto[1] };
+    if (charges && !in.linearising && l.set.junctionbodies) {
+        double* now = in.ckt.states[0].data() + l.state;
+        now[StateVsbs] = v.vsbs;
+        now[StateVdbd] = v.vdbd;
+        const Wide source = flow(in, l.state + StateQjs, ev.junctioncharge[0]);
+        const Wide drain = flow(in, l.state + StateQjd, ev.junctioncharge[1]);
+        junctions[0] += source;
+        junctions[1] += drain;
+        l.into[S] -= widened(source) + widened(drain);
+        for (Terminal t : { S, D }) {
+            for (std::size_t k = 0; k < 2; ++k)
+                slopes[t][k] += in.slope * ev.chargebyjunction[t][k];
+        }
+    }
     if (charges && !in.linearising) {
         double* now = in.ckt.states[0].data() + l.state;
         now[StateVgs] = v.vgs;
@@ -565,6 +717,8 @@ void loadone(const bsim::Loading& in, Load& l)
     stampderivatives(in.a, l, l.into, l.m);
     for (std::size_t row = 0; row < Terminals; ++row)
         in.rhs[l.node[row]] -= l.m * (row == T ? 1 : type) * offset(l.into[row], v);
+    if (l.set.junctionbodies)
+        loadjunctions(in, l, slopes, junctions);
     stampseries(in.a, l);
     if (l.set.gatecontact) {
         // The outer gate follows the inner until the iterations give it a voltage of its own.
@@ -591,8 +745,17 @@ void acload(const Load& l, double omega, double* real, double* imaginary)
         capacitances[k] = l.ev.charge[k];
     }
     capacitances[S] = -(l.ev.charge[G] + l.ev.charge[D] + l.ev.charge[B] + l.ev.charge[E]);
+    if (l.set.junctionbodies)
+        capacitances[S] -= widened(l.ev.junctioncharge[0]) + widened(l.ev.junctioncharge[1]);
     stampderivatives(real, l, conductances, l.m);
     stampderivatives(imaginary, l, capacitances, l.m * omega);
+    if (l.set.junctionbodies) {
+        stampjunctionslopes(real, l, l.ev.intobyjunction, l.m);
+        stampjunctionrows(real, l, { l.ev.junctioninto[0], l.ev.junctioninto[1] }, l.m);
+        stampjunctionresistances(real, l);
+        stampjunctionslopes(imaginary, l, l.ev.chargebyjunction, l.m * omega);
+        stampjunctionrows(imaginary, l, { l.ev.junctioncharge[0], l.ev.junctioncharge[1] }, l.m * omega);
+    }
     stampseries(real, l);
     if (l.set.gatecontact)
         stamplink(real, l, contactlink(l), l.ev.gatecontact, l.vges, l.m);

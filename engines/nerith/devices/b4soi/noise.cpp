@@ -9,7 +9,8 @@
 
 // The SOI MOSFET's noise: the thermal noise of its series and body resistances and of its channel
 // (TNOIMOD 0 to 2), the channel's flicker noise (FNOIMOD 0 and 1, the frequency's exponent taken
-// as 1) and the shot noise of the gate's tunnelling and of the body's diodes, each at the device's
+// as 1) and the shot noise of the gate's tunnelling and of the body's diodes (across the junctions,
+// to their own bodies in RBODYMOD 1), each at the device's
 // own temperature where it heats itself.
 
 namespace nerith::b4soi {
@@ -109,8 +110,10 @@ void noise(const Instance& f, const Load& l, NoiseSources& sources)
         { "igs", n[G], n[S], shotnoise(m1 * (e.igs + e.igcs)), 0 },
         { "igd", n[G], n[D], shotnoise(m1 * (e.igd + e.igcd)), 0 },
         { "igb", n[G], n[B], shotnoise(m1 * e.igb), 0 },
-        { "fb_ibs", n[S], n[B], shotnoise(m1 * c[Noif] * (forward ? e.ibs : e.ibd)), 0 },
-        { "fb_ibd", n[D], n[B], shotnoise(m1 * c[Noif] * (forward ? e.ibd : e.ibs)), 0 },
+        { "fb_ibs", n[S], l.set.junctionbodies ? l.junction[0] : n[B],
+            shotnoise(m1 * c[Noif] * (forward ? e.ibs : e.ibd)), 0 },
+        { "fb_ibd", n[D], l.set.junctionbodies ? l.junction[1] : n[B],
+            shotnoise(m1 * c[Noif] * (forward ? e.ibd : e.ibs)), 0 },
     };
     sources.add(f, all);
 }
