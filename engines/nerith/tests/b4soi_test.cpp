@@ -1,8 +1,9 @@
 // The SOI MOSFET's equations as plain functions: every derivative its currents and charges carry
 // (by the five voltages and the temperature's rise, in either direction of the channel, partially
-// and fully depleted, under both charge models) against
+// depleted, fully depleted and the ideal film, under both charge models) against
 // finite differences, and the defaults that follow other values term by term.
 #include "engines/nerith/devices/b4soi/eval.h"
+#include "engines/nerith/devices/b4soi/series.h"
 #include "engines/nerith/devices/b4soi/table.h"
 
 #include <gtest/gtest.h>
@@ -84,9 +85,10 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
             { 0.5, -0.8, -0.3, 0.3, -0.5, 1 }, // the source the channel's drain
             { 0.15, 0.05, 0.55, 0, 0.2, 0 }, // weak inversion, near zero drain voltage
         };
-        for (const bool fullydepleted : { false, true })
+        for (const int32_t soimod : { 0, 1, 2 })
             for (const Bias& at : points) {
-                set.fullydepleted = fullydepleted;
+                set.fullydepleted = soimod != 0;
+                set.ideal = soimod == 2;
                 Evaluation e;
                 evaluate(m, s, set, at, true, e);
                 for (std::size_t k = 0; k < Variables; ++k) {
@@ -103,19 +105,109 @@ TEST(B4soi, EveryDerivativeMatchesFiniteDifferences)
                     const double dg = (up.gatecontact.v - down.gatecontact.v) / (2 * h);
                     // The difference's rounding is a part in 1e10 of the conductance itself.
                     EXPECT_NEAR(e.gatecontact.d[k], dg, 1e-4 * std::fabs(dg) + 1e-8 * e.gatecontact.v)
-                        << "gate contact by " << k << " at vds " << at.vds << " fd " << fullydepleted;
+                        << "gate contact by " << k << " at vds " << at.vds << " soimod " << soimod;
                     for (std::size_t t = 0; t < Terminals; ++t) {
                         const double di = (up.into[t].v - down.into[t].v) / (2 * h);
                         EXPECT_NEAR(e.into[t].d[k], di, 1e-4 * std::fabs(di) + 1e-12)
-                            << "current " << t << " by " << k << " at vds " << at.vds << " fd "
-                            << fullydepleted;
+                            << "current " << t << " by " << k << " at vds " << at.vds << " soimod " << soimod;
                         const double dq = (up.charge[t].v - down.charge[t].v) / (2 * h);
                         EXPECT_NEAR(e.charge[t].d[k], dq, 1e-4 * std::fabs(dq) + 1e-20)
-                            << "charge " << t << " by " << k << " at vds " << at.vds << " fd "
-                            << fullydepleted << " capmod " << capmod;
+                            << "charge " << t << " by " << k << " at vds " << at.vds << " soimod " << soimod
+                            << " capmod " << capmod;
                     }
                 }
             }
+    }
+}
+
+// RBODYMOD 1: the currents and charges of the terminals and of the junction bodies by the six
+// variables and the two junctions' voltages, in either direction of the channel, partially and
+// fully depleted.
+TEST(B4soi, JunctionBodiesDerivativesMatchFiniteDifferences)
+{
+    const Model m = busymodel();
+    const Size s = busysize(m);
+    Setting set;
+    set.selfheat = true;
+    set.body = Body::Resistive;
+    set.junctionbodies = true;
+    Bias points[] = { { 0.9, 1.1, 0.35, -0.2, 0.1, 4 }, { 0.5, -0.8, -0.3, 0.3, -0.5, 1 } };
+    points[0].vsbs = 0.4, points[0].vdbd = -0.6;
+    points[1].vsbs = -0.2, points[1].vdbd = 0.45;
+    for (const bool fullydepleted : { false, true }) {
+        for (const Bias& at : points) {
+            set.fullydepleted = fullydepleted;
+            Evaluation e;
+            evaluate(m, s, set, at, true, e);
+            for (std::size_t k = 0; k < Variables + 2; ++k) {
+                const double h = 1e-6;
+                auto moved = [&](double step) {
+                    Bias b = at;
+                    double* x[] = { &b.vgs, &b.vds, &b.vbs, &b.ves, &b.vps, &b.dt, &b.vsbs, &b.vdbd };
+                    *x[k] += step;
+                    Evaluation r;
+                    evaluate(m, s, set, b, true, r);
+                    return r;
+                };
+                const Evaluation up = moved(h), down = moved(-h);
+                auto near = [&](double analytic, double a, double b, double floor, const char* what) {
+                    const double fd = (a - b) / (2 * h);
+                    EXPECT_NEAR(analytic, fd, 1e-4 * std::fabs(fd) + floor)
+                        << what << " by " << k << " at vds " << at.vds << " fd " << fullydepleted;
+                };
+                for (std::size_t t = 0; t < Terminals; ++t) {
+                    const double di = k < Variables ? e.into[t].d[k] : e.intobyjunction[t][k - Variables];
+                    const double dq = k < Variables ? e.charge[t].d[k] : e.chargebyjunction[t][k - Variables];
+                    near(di, up.into[t].v, down.into[t].v, 1e-12, "current");
+                    near(dq, up.charge[t].v, down.charge[t].v, 1e-20, "charge");
+                }
+                for (std::size_t j = 0; j < 2; ++j) {
+                    near(e.junctioninto[j].d[k], up.junctioninto[j].v, down.junctioninto[j].v, 1e-12,
+                        "junction");
+                    near(e.junctioncharge[j].d[k], up.junctioncharge[j].v, down.junctioncharge[j].v, 1e-20,
+                        "junction charge");
+                }
+            }
+        }
+    }
+}
+
+// RDSMOD 1: the series conductances by the gate, drain and body voltages and the temperature, on
+// both sides of a channel in either direction.
+TEST(B4soi, SeriesConductancesDerivativesMatchFiniteDifferences)
+{
+    Model m = busymodel();
+    const struct {
+        const char* keyword;
+        double value;
+    } values[] = { { "rdsmod", 1 }, { "rsh", 20 }, { "rsw", 120 }, { "rdw", 180 }, { "rswmin", 20 },
+        { "rdwmin", 30 }, { "prwg", 0.8 }, { "prwb", 0.2 }, { "prt", 40 } };
+    for (const auto& v : values)
+        set(m, v.keyword, v.value);
+    const Size s = busysize(m);
+    Setting set;
+    set.selfheat = true;
+    set.nf = 2;
+    const Bias points[] = { { 0.9, 1.1, 0.35, -0.2, 0.1, 4 }, { 0.5, -0.8, -0.3, 0.3, -0.5, 1 },
+        { -0.4, 0.05, 0.55, 0, 0.2, 0 } };
+    for (const bool drain : { false, true }) {
+        for (const Bias& at : points) {
+            const Dual g = seriesconductance(m, s, set, at, drain);
+            ASSERT_GT(g.v, 0);
+            ASSERT_LT(g.v, 1.0 / 20);
+            for (std::size_t k = 0; k < Variables; ++k) {
+                const double h = 1e-6;
+                auto moved = [&](double step) {
+                    Bias b = at;
+                    double* x[] = { &b.vgs, &b.vds, &b.vbs, &b.ves, &b.vps, &b.dt };
+                    *x[k] += step;
+                    return seriesconductance(m, s, set, b, drain).v;
+                };
+                const double dg = (moved(h) - moved(-h)) / (2 * h);
+                EXPECT_NEAR(g.d[k], dg, 1e-4 * std::fabs(dg) + 1e-12)
+                    << "by " << k << " at vds " << at.vds << " drain " << drain;
+            }
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/soicards.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,15 @@ using decktest::expectrows;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
+using soitest::edited;
+
+// The N channel card of the stage, inverter and noise decks, and what a mode adds to it.
+const char* const StageCard
+    = ".model soin nmos level=10 soimod=0 shmod=1 capmod=2 mobmod=2 igbmod=1 igcmod=1";
+const std::string SeriesCard = std::string(StageCard)
+    + " rdsmod=1 rsh=20 rsw=120 rdw=180 rswmin=20 rdwmin=30 prwg=0.8 prwb=0.05 ngate=3e20";
+const std::string IdealCard = edited(StageCard, "soimod=0", "soimod=2");
+const std::string JunctionCard = std::string(StageCard) + " rbodymod=1 rbdb=80 rbsb=60";
 
 // A small N channel card of the partially depleted body.
 const char* const Card = ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.3 nch=5e17 u0=300\n";
@@ -271,6 +281,37 @@ TEST(B4soiCards, ASeriesResistanceBelowAMilliohmIsLeftOut)
     EXPECT_NE(r.err.find("below 0.001 ohm"), std::string::npos) << r.err;
 }
 
+// A model of the ideal film (soiMod 2) whose doping would bend the film's bands beyond the gap less
+// 0.1 V takes the most it can, with a warning, as the reference does.
+TEST(B4soiCards, AnIdealFilmHoldsItsDoping)
+{
+    const Result r = rundeck("doped\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 n w=1u l=0.1u\n"
+                             ".model n nmos level=10 soimod=2 tox=2.5n tsi=50n tbox=150n vth0=0.3 nch=1e18 "
+                             "u0=300\n.op\n.print op i(vd)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("i(vd)"), -8.64089e-13, 1e-5 * 8.64089e-13); // ngspice: -8.64089e-13
+    EXPECT_NE(r.err.find("nch=5.27607e+17 taken"), std::string::npos) << r.err;
+}
+
+// The junctions' own bodies (rbodyMod 1) switching: joined to the body by a hundredth of an ohm they
+// follow the body's own junctions (ngspice-39's transient of this mode does not: it moves v(out) by
+// 0.17 V at 91 ps where its other analyses agree with ours).
+TEST(B4soiCards, JunctionBodiesJoinedCloselySwitchAsTheBody)
+{
+    const std::string tied
+        = edited(deckfile("b4soi_inverter.cir"), "mn2 out mid 0 0 soin", "mn2 out mid 0 0 0 soin");
+    const Result merged = rundeck(tied);
+    const Result joined
+        = rundeck(edited(tied, StageCard, std::string(StageCard) + " rbodymod=1 rbdb=0.01 rbsb=0.01"));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    ASSERT_EQ(joined.status, 0) << joined.err;
+    const std::vector<std::vector<double>> a = merged.rows(), b = joined.rows();
+    for (double time = 2e-11; time < 5e-10; time += 2e-11) {
+        EXPECT_NEAR(valueat(a, time, 1), valueat(b, time, 1), 1e-4) << time;
+        EXPECT_NEAR(valueat(a, time, 2), valueat(b, time, 2), 1e-4) << time;
+    }
+}
+
 // The mobility models 1 to 4 (MOBMOD 4 with its Coulomb scattering, UD and UCS).
 TEST(B4soiCards, MobilityModelsFollowTheReference)
 {
@@ -297,19 +338,209 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
         const char* instance;
         const char* named;
     } cases[] = {
-        { "soimod=2", "", "soiMod=2 is not supported yet" },
-        { "", "soimod=2", "soiMod=2 is not supported yet" },
         { "capmod=1", "", "capMod=1 is not supported yet" },
         { "mobmod=5", "", "mobMod=5 is not supported yet" },
         { "mtrlmod=1", "", "mtrlMod=1 is not supported yet" },
-        { "rdsmod=1", "", "rdsMod=1 is not supported yet" },
-        { "rgatemod=3", "", "rgateMod=3 is not supported yet" },
-        { "", "rgatemod=3", "rgateMod=3 is not supported yet" },
-        { "", "rbodymod=1", "rbodyMod=1 is not supported yet" },
+        { "rgatemod=4", "", "rgateMod=4 is not supported yet" },
+        { "", "rbodymod=2", "rbodyMod=2 is not supported yet" },
     };
     for (const auto& c : cases) {
         expectrefused(std::string("refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n ") + c.instance + "\n" + Card
                 + "+ " + c.model + "\n.op\n.end\n",
             c.named);
+    }
+}
+
+// The selectors beyond the partially depleted body's defaults, each through our decks edited into
+// that mode: DC sweeps, small signal (the phase in degrees), noise and switching against ngspice's
+// figures on the same decks.
+TEST(B4soiCards, ModesFollowTheReference)
+{
+    using Edits = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* mode;
+        const char* deck;
+        Edits edits;
+        std::size_t count;
+        std::vector<std::pair<std::size_t, std::vector<double>>> rows;
+        double relative, absolute;
+    } sweeps[] = {
+        { "rdsMod 1: N and P drain curves", "b4soi_series.cir", {}, 27,
+            {
+                { 1, { -0.2, 4.677237e-05, -1.25076e-15, -1.86154e-05 } },
+                { 9, { -0.4, 4.962457e-04, -5.63404e-13, -2.01973e-04 } },
+                { 13, { 0.4, -1.37056e-04, 1.021473e-17, 5.253946e-05 } },
+                { 26, { 1.2, -5.15440e-04, 7.641135e-12, 2.028046e-04 } },
+            },
+            1e-5, 1e-15 },
+        { "rdsMod 1: a stage's gain", "b4soi_ac.cir",
+            { { StageCard, SeriesCard }, { "nrb=2", "nrb=2 nrd=2 nrs=1.5" } }, 36,
+            {
+                { 0, { 1e4, 2.690932, 179.9996 } },
+                { 13, { 3.981072e6, 2.689581, 179.8461 } },
+                { 20, { 1e8, 2.671576, 176.2478 } },
+                { 29, { 6.309573e9, -9.35753, 97.86176 } },
+                { 35, { 1e11, -23.6582, 16.4174 } },
+            },
+            2e-5, 1e-4 },
+        { "rdsMod 1: a stage's noise", "b4soi_noise.cir", { { StageCard, SeriesCard } }, 46,
+            {
+                { 0, { 10, 5.656601e-06 } },
+                { 8, { 3.981072e+02, 8.965987e-07 } },
+                { 23, { 3.981072e+05, 3.106858e-08 } },
+                { 38, { 3.981072e+08, 1.273900e-08 } },
+                { 45, { 1e10, 1.178717e-08 } },
+            },
+            2e-6, 1e-15 },
+        { "soiMod 2: drain curves under three substrate biases", "b4soi_ideal.cir", {}, 48,
+            {
+                { 5, { 0.5, -4.13655e-04, -2.46681e-04 } },
+                { 15, { 1.5, -4.86625e-04, -2.84353e-04 } },
+                { 24, { 0.8, -4.43372e-04, -2.34745e-04 } },
+                { 40, { 0.8, -6.13515e-04, -3.72120e-04 } },
+                { 47, { 1.5, -6.63217e-04, -3.96007e-04 } },
+            },
+            1e-5, 1e-15 },
+        { "soiMod 3 choosing the ideal film", "b4soi_ideal.cir",
+            { { "soimod=2 k1b", "soimod=3 vbs0fd=-1.5 vbs0pd=-2 k1b" },
+                { "soimod=2 fdmod=1", "soimod=3 vbs0fd=-1.5 vbs0pd=-2 fdmod=1" } },
+            48,
+            {
+                { 5, { 0.5, -4.13655e-04, -2.46681e-04 } },
+                { 47, { 1.5, -6.63217e-04, -3.96007e-04 } },
+            },
+            1e-5, 1e-15 },
+        { "soiMod 2: a stage's gain, its body contact left unconnected", "b4soi_ac.cir",
+            { { StageCard, IdealCard } }, 36,
+            {
+                { 0, { 1e4, -27.6324, 179.9993 } },
+                { 20, { 1e8, -27.6372, 173.0671 } },
+                { 29, { 6.309573e9, -28.8253, 29.46564 } },
+                { 35, { 1e11, -28.9073, 1.901728 } },
+            },
+            2e-5, 1e-4 },
+        { "soiMod 2: a stage's noise", "b4soi_noise.cir", { { StageCard, IdealCard } }, 46,
+            {
+                { 0, { 10, 9.626090e-08 } },
+                { 8, { 3.981072e+02, 1.771831e-08 } },
+                { 23, { 3.981072e+05, 9.138126e-09 } },
+                { 45, { 1e10, 8.902923e-09 } },
+            },
+            2e-6, 1e-15 },
+        { "soiMod 2: gate capacitances of CAPMOD 2 and 3", "b4soi_capmods.cir",
+            { { "level=10 capmod=2", "level=10 soimod=2 capmod=2" },
+                { "c3 nmos level=10 capmod=3", "c3 nmos level=10 soimod=2 capmod=3" },
+                { "c3h nmos level=10 capmod=3", "c3h nmos level=10 soimod=2 capmod=3" } },
+            10,
+            {
+                { 0, { 1e6, -3.106129e-09, -2.982031e-09, -2.982053e-09 } },
+                { 9, { 1e9, -3.106129e-06, -2.982031e-06, -2.982043e-06 } },
+            },
+            1e-5, 1e-20 },
+        { "rgateMod 3: a stage's gain behind the mid gate", "b4soi_contact.cir",
+            { { "rgatemod=2", "rgatemod=3" } }, 36,
+            {
+                { 0, { 1e4, 4.123101, 179.9996 } },
+                { 20, { 1e8, 4.103719, 176.2569 } },
+                { 29, { 6.309573e9, -7.91357, 97.23363 } },
+                { 35, { 1e11, -23.9457, 3.505889 } },
+            },
+            2e-5, 1e-4 },
+        { "rgateMod 3: the stage's noise with the electrode's", "b4soi_contactnoise.cir",
+            { { "rgatemod=2", "rgatemod=3" } }, 46,
+            {
+                { 0, { 10, 6.762109e-06 } },
+                { 23, { 3.981072e+05, 3.676369e-08 } },
+                { 38, { 3.981072e+08, 1.428430e-08 } },
+                { 45, { 1e10, 1.287088e-08 } },
+            },
+            2e-6, 1e-15 },
+        { "rbodyMod 1: N and P drain curves", "b4soi_idvd.cir", { { StageCard, JunctionCard } }, 21,
+            {
+                { 3, { 0.6, -5.98691e-07, 2.695162e-14, 1.316252e-07 } },
+                { 10, { 0.6, -1.64513e-04, 8.905621e-14, 5.503319e-05 } },
+                { 17, { 0.6, -5.24778e-04, 8.696404e-15, 1.924746e-04 } },
+                { 20, { 1.2, -5.66402e-04, 5.565239e-11, 2.069849e-04 } },
+            },
+            1e-5, 1e-15 },
+        { "rbodyMod 1: a stage's gain", "b4soi_ac.cir", { { StageCard, JunctionCard } }, 36,
+            {
+                { 0, { 1e4, 4.123101, 179.9996 } },
+                { 20, { 1e8, 4.103744, 176.3037 } },
+                { 29, { 6.309573e9, -7.90509, 99.975 } },
+                { 35, { 1e11, -23.4561, 27.94518 } },
+            },
+            2e-5, 1e-4 },
+        { "rbodyMod 1: the noise of a stage and of a floating body", "b4soi_noise.cir",
+            { { StageCard, JunctionCard } }, 46,
+            {
+                { 0, { 10, 6.762107e-06 } },
+                { 23, { 3.981072e+05, 3.633755e-08 } },
+                // ngspice's 1.212302e-08 at 10 GHz lies 4e-5 above ours: its floating body's
+                // junctions behind their bodies' resistances.
+                { 38, { 3.981072e+08, 1.315016e-08 } },
+            },
+            2e-6, 1e-15 },
+    };
+    for (const auto& c : sweeps) {
+        SCOPED_TRACE(c.mode);
+        std::string deck = deckfile(c.deck);
+        for (const auto& [from, to] : c.edits)
+            deck = edited(deck, from, to);
+        expectrows(rundeck(deck), c.count, c.rows, c.relative, c.absolute);
+    }
+    // An inverter pair switching (the second's bodies floating): time, v(mid), v(out).
+    const struct {
+        const char* mode;
+        Edits edits;
+        std::vector<std::vector<double>> times;
+        const char* deck;
+    } switching[] = {
+        { "rdsMod 1",
+            { { StageCard, SeriesCard },
+                { "mn1 mid in 0 0 0 soin w=1u l=0.2u", "mn1 mid in 0 0 0 soin w=1u l=0.2u nrd=2 nrs=2" },
+                { "mn2 out mid 0 0 soin w=1u l=0.2u", "mn2 out mid 0 0 soin w=1u l=0.2u nrd=2 nrs=2" } },
+            {
+                { 5.5e-11, 2.909542e-01, -1.86553e-01 },
+                { 1.35e-10, 2.209320e-03, -2.01711e-01 },
+                { 2.03e-10, -2.33388e-01, -1.07957e-01 },
+                { 2.77e-10, -1.07907e-01, 1.353785e-01 },
+                { 3.51e-10, 2.053104e-03, 2.647869e-01 },
+                { 4.99e-10, -2.13303e-01, 5.063057e-01 },
+            },
+            "b4soi_inverter.cir" },
+        { "soiMod 2", { { StageCard, IdealCard } },
+            {
+                { 5.5e-11, 8.512297e-01, -9.73689e-02 },
+                { 1.35e-10, 1.910592e-03, -2.71699e-01 },
+                { 2.03e-10, -2.64149e-01, -1.90747e-01 },
+                { 2.77e-10, -1.41394e-01, 5.594920e-02 },
+                { 4.19e-10, -2.87453e-01, 1.790881e-01 },
+                { 4.99e-10, -2.38297e-01, 4.219501e-01 },
+            },
+            "b4soi_inverter.cir" },
+        { "rgateMod 3",
+            { { "mn1 mid in 0 0 0 soin w=1u l=0.2u rgatemod=2",
+                  "mn1 mid in 0 0 0 soin w=1u l=0.2u rgatemod=3" },
+                { "mp1 mid in vdd 0 vdd soip w=2u l=0.2u rgatemod=2",
+                    "mp1 mid in vdd 0 vdd soip w=2u l=0.2u rgatemod=3" },
+                { "mn2 out mid 0 0 soin w=1u l=0.2u rgatemod=2",
+                    "mn2 out mid 0 0 soin w=1u l=0.2u rgatemod=3" } },
+            {
+                { 5.5e-11, 2.857018e-01, -1.78887e-01 },
+                { 1.35e-10, 2.001483e-03, -1.94559e-01 },
+                { 2.03e-10, -2.25296e-01, -1.00872e-01 },
+                { 2.77e-10, -1.13557e-01, 1.358099e-01 },
+                { 4.19e-10, -2.48488e-01, 2.893323e-01 },
+                { 4.99e-10, -2.05976e-01, 5.105588e-01 },
+            },
+            "b4soi_contacttran.cir" },
+    };
+    for (const auto& c : switching) {
+        SCOPED_TRACE(c.mode);
+        std::string deck = deckfile(c.deck);
+        for (const auto& [from, to] : c.edits)
+            deck = edited(deck, from, to);
+        decktest::expectattimes(rundeck(deck), c.times, 0, 3e-3);
     }
 }

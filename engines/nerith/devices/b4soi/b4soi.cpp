@@ -91,10 +91,11 @@ constexpr Parameter<Instance> instancerows[] = {
     field<&Instance::frbody, &Instance::frbodygiven>(
         "frbody", ids::Frbody, "Layout factor of the body resistance")
         .initially(1),
-    field<&Instance::rbdb>("rbdb", ids::Rbdb, "Resistance of the drain junction's body")
+    field<&Instance::rbdb, &Instance::rbdbgiven>("rbdb", ids::Rbdb, "Resistance of the drain junction's body")
         .in("ohm")
         .initially(50),
-    field<&Instance::rbsb>("rbsb", ids::Rbsb, "Resistance of the source junction's body")
+    field<&Instance::rbsb, &Instance::rbsbgiven>(
+        "rbsb", ids::Rbsb, "Resistance of the source junction's body")
         .in("ohm")
         .initially(50),
     field<&Instance::delvto>("delvto", ids::Delvto, "Zero bias threshold voltage shift").in("V"),
@@ -212,9 +213,18 @@ struct B4soi {
         topology.conducts(l.d, l.node[D]);
         topology.conducts(l.s, l.node[S]);
         topology.conducts(l.g, l.node[G]);
+        if (l.set.midgate)
+            topology.conducts(l.g, l.gm);
+        if (l.set.junctionbodies) {
+            topology.conducts(l.junction[0], l.node[B]);
+            topology.conducts(l.junction[1], l.node[B]);
+        }
         topology.conducts(l.node[D], l.node[S]);
-        topology.conducts(l.node[B], l.node[S]);
-        topology.conducts(l.node[B], l.node[D]);
+        // The ideal fully depleted film (SOIMOD 2) has no body node.
+        if (!l.set.ideal) {
+            topology.conducts(l.node[B], l.node[S]);
+            topology.conducts(l.node[B], l.node[D]);
+        }
         if (l.set.body != Body::Floating)
             topology.conducts(l.node[B], l.node[P]);
         if (l.set.selfheat)

@@ -25,6 +25,12 @@ using Dual = nerith::Dual<Variables>;
 // and temperature's derivatives only, a third less arithmetic in every step.
 using Narrow = nerith::Dual<4>;
 
+// With the junctions' own body nodes (RBODYMOD 1) the body diodes take the voltages of those nodes:
+// the equations run on values carrying, beside the six, the derivatives by the source side's and the
+// drain side's junction voltages (their body nodes against the internal source and drain).
+using Wide = nerith::Dual<8>;
+inline constexpr std::size_t SourceJunction = 6, DrainJunction = 7;
+
 // The values of the temperature alone carry its derivative only.
 using Thermal = nerith::Dual<1>;
 
@@ -67,6 +73,13 @@ inline Dual widened(const Narrow& a)
 inline const Dual& widened(const Dual& a)
 {
     return a;
+}
+inline Dual widened(const Wide& a)
+{
+    Dual r(a.v);
+    for (std::size_t k = 0; k < Variables; ++k)
+        r.d[k] = a.d[k];
+    return r;
 }
 
 // The exponential the reference's equations take: continued by its tangent above exp(100) and held

@@ -154,12 +154,18 @@ Dual bottomcharge(const Model& m, const Size& s, const Dual& t, bool drain)
     return high * t + x4;
 }
 
-// The body's bias the channel sees in fully depleted operation (SOIMOD 1): the film's potential
-// from the front gate's threshold at the back gate's coupling, the body's own bias limited to it.
+// The body's bias at the back interface and the bias the channel sees in fully depleted operation:
+// the film's potential from the front gate's threshold at the back gate's coupling, the body's own
+// bias limited to it (SOIMOD 1) or pinned there (SOIMOD 2, the ideal film with no body node).
+template <class Num> struct FilmBody {
+    Num backinterface, channel;
+};
+
 // `vth` gives the front threshold at a body bias.
 template <class Num, class Vth>
-Num fullydepletedbody(const Model& m, const Size& s, const Num& vbs, const Num& vds, const Num& vesfb,
-    const Num& phi, const Num& vbi, const Num& vgseff, const Num& vtm, const Vth& vth)
+FilmBody<Num> fullydepletedbody(const Model& m, const Size& s, const Num& vbs, const Num& vds,
+    const Num& vesfb, const Num& phi, const Num& vbi, const Num& vgseff, const Num& vtm, bool ideal,
+    const Vth& vth)
 {
     const Card& c = s.card;
     const double csi = s.csi, cbox = s.cbox, qsi = s.qsi, leff = s.leff, litl = s.litl;
@@ -203,9 +209,19 @@ Num fullydepletedbody(const Model& m, const Size& s, const Num& vbs, const Num& 
     const Num phion = phi + vtm * log(1 + vgsteff * t2 / (c[Moinfd] * s.k1ox * vtm * vtm));
     const Num phifd = phion - s.cox / (s.cox + 1 / (1 / csi + 1 / cbox)) * vtgseff;
     vbs0 = body(phifd, vbs0t);
+    if (ideal) {
+        const Num vbsitf = vbs0 + 0.02;
+        return { vbsitf, limited(vbs0t, vbsitf) };
+    }
     const Num t1 = vbs - (vbs0 + 0.02) - 0.01;
     const Num vbsitf = vbs0 + 0.02 + 0.5 * (t1 + sqrt(t1 * t1 + 0.0001));
-    return limited(vbs0t, vbsitf);
+    return { vbsitf, limited(vbs0t, vbsitf) };
+}
+
+// A value's derivatives by the source side's and the drain side's junction voltages.
+inline std::array<double, 2> junctionslopes(const Wide& a)
+{
+    return { a.d[SourceJunction], a.d[DrainJunction] };
 }
 
 // Where the processor has them, the evaluation runs on 256-bit vectors, a value's four derivatives
@@ -269,7 +285,14 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         std::swap(gidl, gisl);
         std::swap(ahlis, ahlid);
     }
-    const Num vbsjct = Vbs, vbdjct = Vbd;
+    // The body diodes' voltages: the body's, or their own body nodes' (RBODYMOD 1).
+    Num vbsjct = Vbs, vbdjct = Vbd;
+    if constexpr (std::is_same_v<Num, Wide>) {
+        const Num source = Wide::variable(bias.vsbs, SourceJunction);
+        const Num drain = Wide::variable(bias.vdbd, DrainJunction);
+        vbsjct = forward ? source : drain;
+        vbdjct = forward ? drain : source;
+    }
     const double cbox = s.cbox;
 
     // Threshold.
@@ -336,11 +359,18 @@ B4SOI_WIDE_VECTORS void evaluatewith(
             + (p[Kt1] + p[Kt1l] / leff) * tempratiominus1;
         return type * s.vth0 - deltvth - deltvthw + p[K3] * tmp2 + deltvthtemp;
     };
-    Num vbsmos = Vbs;
-    if constexpr (std::is_same_v<Num, Dual>) {
-        if (set.fullydepleted)
-            vbsmos = fullydepletedbody(m, s, Vbs, Vds, f.ves - vfbb, phi, vbi, vgseff, vtm,
-                [&](const Num& vb) { return threshold(vb, [](const Num& r) { return r; }).vth; });
+    // The ideal film (SOIMOD 2) has no body node: its body's bias is the back interface's
+    // wherever the equations take it, and it carries no body currents or charges.
+    const bool ideal = set.ideal;
+    Num vbsmos = Vbs, vbsbody = Vbs;
+    if constexpr (!std::is_same_v<Num, Narrow>) {
+        if (set.fullydepleted) {
+            const FilmBody<Num> film = fullydepletedbody(m, s, Vbs, Vds, f.ves - vfbb, phi, vbi, vgseff, vtm,
+                ideal, [&](const Num& vb) { return threshold(vb, [](const Num& r) { return r; }).vth; });
+            vbsmos = film.channel;
+            if (ideal)
+                vbsbody = film.backinterface;
+        }
     }
     const Num t0h = vbsmos + 5 - 0.001;
     const Num t2h = -5 + 0.5 * (t0h + sqrt(t0h * t0h + 0.004 * 5));
@@ -484,7 +514,11 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const Num idl = gche * vdseff / (1 + gche * rds);
     const Num ids = idl * (1 + diffvds / va) / set.nseg;
     e.ids = ids.v;
-    if (set.gatecontact) {
+    if (set.gatecontact && set.midgate) {
+        const Num idovvds = gche / (1 + gche * rds) * (1 + diffvds / va) / set.nseg;
+        const double vtm0 = BoltzmannOverQ * s.kelvin;
+        e.gatecontact = widened(p[Xrcrg1] * (p[Xrcrg2] * vtm0 * beta + idovvds) * set.nf);
+    } else if (set.gatecontact) {
         const Num idovvds = gche / (1 + gche * rds) * (1 + diffvds / va) / set.nseg;
         const double vtm0 = BoltzmannOverQ * s.kelvin;
         const Num input = p[Xrcrg1] * (p[Xrcrg2] * vtm0 * beta + idovvds) * set.nf;
@@ -494,12 +528,16 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     // The body's currents.
     Num igidl = 0, igisl = 0, ibs = 0, ibd = 0, ic = 0, iii = 0, ibsdif = 0, ibddif = 0;
     const double thick = 3 * 3.9 / epsrox * toxe;
-    igisl = gateinduced(m, -Vds, vgdeff, Vbs, wdios, thick, gisl);
-    igidl = gateinduced(m, Vds, vgseff, Vbd, wdiod, thick, gidl);
+    if (!ideal) {
+        igisl = gateinduced(m, -Vds, vgdeff, Vbs, wdios, thick, gisl);
+        igidl = gateinduced(m, Vds, vgseff, Vbd, wdiod, thick, gidl);
+    }
     const double wstsi = wdios * c[Tsi], wdtsi = wdiod * c[Tsi];
     const Num expvbs = limitedexp(vbsjct / (vtm * ndiode));
     const Num expvbd = limitedexp(vbdjct / (vtm * ndioded));
     Num ibs1 = 0, ibd1 = 0, ibs2 = 0, ibd2 = 0, ibs3 = 0, ibd3 = 0, ibs4 = 0, ibd4 = 0;
+    if (ideal)
+        jdifs = jdifd = jrecs = jrecd = jbjts = jbjtd = jtuns = jtund = 0;
     if (jdifs.v != 0)
         ibs1 = wstsi * jdifs * (expvbs - 1);
     if (jdifd.v != 0)
@@ -545,10 +583,10 @@ B4SOI_WIDE_VECTORS void evaluatewith(
 
     // Gate tunnelling.
     Num voxacc = 0, voxdepinv = 0;
-    const Num vgb = vgseff - Vbs;
+    const Num vgb = vgseff - vbsbody;
     const Num vfbig = type * s.vth0 - phi - s.k1eff * sqrtphi;
     if (m.igbmod != 0 || m.igcmod != 0) {
-        const Num t3 = vfbig - vgseff + Vbs - 0.02;
+        const Num t3 = vfbig - vgseff + vbsbody - 0.02;
         const Num t0 = sqrt(t3 * t3 + (vfbig.v <= 0 ? -1 : 1) * 4 * 0.02 * vfbig);
         const Num vfbeff = vfbig - 0.5 * (t3 + t0);
         voxacc = vfbig - vfbeff;
@@ -557,7 +595,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         const Num t = vgseff - vgsteff - vfbeff - vbseff;
         if (s.k1ox != 0) {
             const Num t1 = t.v < 0 ? t / s.k1ox : s.k1ox / 2 * (-1 + sqrt(1 + 4 * t / s.k1ox / s.k1ox));
-            voxdepinv = vgseff - (t1 * t1 + Vbs) - vfbig;
+            voxdepinv = vgseff - (t1 * t1 + vbsbody) - vfbig;
         }
     }
     Num igcs = 0, igcd = 0, igs = 0, igd = 0;
@@ -587,7 +625,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         igd = edge(realvgd, s.aechvbedged);
     }
     Num igb = 0;
-    if (m.igbmod != 0) {
+    if (m.igbmod != 0 && !ideal) {
         auto limitvox = [&](const Num& vox) {
             const double h = c[Voxh], d = c[Deltavox];
             const Num t1 = h - vox - d;
@@ -616,7 +654,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     }
 
     // Impact ionisation.
-    if (p[Alpha0] > 0) {
+    if (!ideal && p[Alpha0] > 0) {
         const Num vdsatii0 = p[Vdsatii0] * (1 + c[Tii] * rm1) - p[Lii] / leff;
         const double t0e = p[Esatii] * leff;
         const double t1 = p[Sii0] * t0e / (1 + t0e);
@@ -643,7 +681,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
             const Num t3 = t1b.v <= 0 ? Num(0) : -p[Abjtii] * pow(t1b, p[Mbjtii] - 1);
             iii = ratio2 * ids + t0b * ic * t1b * clampedexp(t3);
         }
-    } else if (m.iiimod != 0) {
+    } else if (!ideal && m.iiimod != 0) {
         const double t0b = (p[Cbjtii] + p[Ebjtii] * leff) / leff;
         const Num vbci = p[Vbci] * (1 + c[Tvbci] * rm1);
         const Num t1b = vbci - (vbsjct - Vds);
@@ -665,10 +703,22 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const Num chsource = nf * (-(ids + ic) - ibs + igisl);
     const Num igsources = forward ? igs + igcs : igs + igcd;
     const Num igdrains = forward ? igd + igcd : igd + igcs;
-    e.into[D] = widened((forward ? chdrain : chsource) - nf * igdrains);
-    e.into[S] = widened((forward ? chsource : chdrain) - nf * igsources);
+    const Num drainside = (forward ? chdrain : chsource) - nf * igdrains;
+    const Num sourceside = (forward ? chsource : chdrain) - nf * igsources;
+    // The body diodes' currents enter their own body nodes (RBODYMOD 1) or the body.
+    const Num diodes = set.junctionbodies ? Num(0) : ibs + ibd;
+    const Num bodyside = nf * (diodes - iii - igidl - igisl - igb);
+    e.into[D] = widened(drainside);
+    e.into[S] = widened(sourceside);
     e.into[G] = widened(nf * (igb + igsources + igdrains));
-    e.into[B] = widened(nf * (ibs + ibd - iii - igidl - igisl - igb)) + ibp;
+    e.into[B] = widened(bodyside) + ibp;
+    if constexpr (std::is_same_v<Num, Wide>) {
+        e.intobyjunction[D] = junctionslopes(drainside);
+        e.intobyjunction[S] = junctionslopes(sourceside);
+        e.intobyjunction[B] = junctionslopes(bodyside);
+        e.junctioninto[forward ? 0 : 1] = nf * ibs;
+        e.junctioninto[forward ? 1 : 0] = nf * ibd;
+    }
     e.into[P] = -ibp;
     e.into[T] = widened(-nf * ids * Vds);
     e.ids = ids.v * nf;
@@ -735,7 +785,9 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     if (centroid) {
         coxwlcv = coxwl * toxe / s.toxp;
         coxwlbcv = coxwlb * toxe / s.toxp;
-        vfbcv = selfheat ? zerobiasthreshold() - phi - s.k1eff * sqrtphi + p[Delvt] : Num(s.vfbzb + p[Delvt]);
+        vfbcv = ideal  ? Num(0)
+            : selfheat ? zerobiasthreshold() - phi - s.k1eff * sqrtphi + p[Delvt]
+                       : Num(s.vfbzb + p[Delvt]);
     }
     const double delta3 = centroid ? 0.02 : 0.08;
     const Num v3 = vfbcv - vgseff + vbseff - delta3;
@@ -751,9 +803,9 @@ B4SOI_WIDE_VECTORS void evaluatewith(
             tcen = 1e-15;
         coxwlacc = coxwlbcv * seriescox(tcen) / coxp;
     }
-    const Num qac0 = coxwlacc * (vfbeff - vfbcv);
+    const Num qac0 = ideal ? Num(0) : coxwlacc * (vfbeff - vfbcv);
     Num qsub0 = 0;
-    {
+    if (!ideal) {
         const double t0 = 0.5 * s.k1ox;
         const Num t3 = vgseff - vfbeff - vbseff - vgsteffcv;
         if (s.k1ox != 0) {
@@ -780,7 +832,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const Num vdseffcv = vdsatcv - 0.5 * (v4 + sqrt(v4 * v4 + 4 * 0.02 * vdsatcv));
     const Num t0c = abulkcv * vdseffcv;
     const Num t1c = 12 * (drive - 0.5 * t0c + 1e-20);
-    const Num qbulk = coxwlcenb * (1 - abulkcv) * (0.5 * vdseffcv - t0c * vdseffcv / t1c);
+    const Num qbulk = ideal ? Num(0) : coxwlcenb * (1 - abulkcv) * (0.5 * vdseffcv - t0c * vdseffcv / t1c);
     const Num qinv = coxwlcen * (drive - 0.5 * t0c + t0c * t0c / t1c);
     e.qinv = -qinv.v;
     Num qsrc;
@@ -796,26 +848,33 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     }
     const double cboxwl = p[Kb1] * c[Fbody] * cbox * (s.weffcv / set.nseg * nf * s.leffcvbg + set.aebcp);
     // The substrate's voltage enters here: the rest of the charges carry all six derivatives.
-    const Dual qe1 = cboxwl * (full.ves - widened(vfbb) - full.vbs);
+    const Dual qe1 = ideal ? Dual(0) : cboxwl * (full.ves - widened(vfbb) - full.vbs);
     const Dual qgatei
         = widened(qinv) + widened(qac0) + widened(qsub0) - (centroid ? widened(qbulk) : Dual(0));
     const Dual qbodyi = widened(qbulk) - widened(qac0) - widened(qsub0) - qe1;
     const Dual qdrni = -(qgatei + widened(qsrc) + qbodyi + qe1);
 
     // Junction sidewalls, with the diffusion charge of the sides' bipolar injection.
-    const Num realvbs = seed<Num>(bias.vbs, Vb), realvbd = realvbs - seed<Num>(bias.vds, Vd);
+    Num realvbs = seed<Num>(bias.vbs, Vb), realvbd = realvbs - seed<Num>(bias.vds, Vd);
+    if constexpr (std::is_same_v<Num, Wide>) {
+        realvbs = Wide::variable(bias.vsbs, SourceJunction);
+        realvbd = Wide::variable(bias.vdbd, DrainJunction);
+    }
     const Num swtemp = temp - s.tnom;
     auto sidewall = [&](const Num& v, double cj, double tc, double pb, double tpb, double mj, double wcv) {
         const Num cap = cj * wcv * c[Tsi] * nf / 1e-7;
         return sidewallcharge(v, cap + cap * tc * swtemp, pb - tpb * swtemp, mj);
     };
     const Num sourcedif = forward ? ibsdif : ibddif, draindif = forward ? ibddif : ibsdif;
-    const Dual qjs = widened(
-        sidewall(realvbs, c[Cjswg], c[Tcjswg], std::max(c[Pbswg], 0.1), c[Tpbswg], c[Mjswg], s.wdioscv)
-        + c[Tt] * sourcedif * nf);
-    const Dual qjd = widened(
-        sidewall(realvbd, c[Cjswgd], c[Tcjswgd], std::max(c[Pbswgd], 0.1), c[Tpbswgd], c[Mjswgd], s.wdiodcv)
-        + c[Tt] * draindif * nf);
+    const Num sourcejunction = ideal
+        ? Num(0)
+        : sidewall(realvbs, c[Cjswg], c[Tcjswg], std::max(c[Pbswg], 0.1), c[Tpbswg], c[Mjswg], s.wdioscv)
+            + c[Tt] * sourcedif * nf;
+    const Num drainjunction = ideal
+        ? Num(0)
+        : sidewall(realvbd, c[Cjswgd], c[Tcjswgd], std::max(c[Pbswgd], 0.1), c[Tpbswgd], c[Mjswgd], s.wdiodcv)
+            + c[Tt] * draindif * nf;
+    const Dual qjs = widened(sourcejunction), qjd = widened(drainjunction);
 
     // Source/drain to substrate, the overlaps and the gate to substrate.
     const Dual realves = Dual::variable(bias.ves, Ve), realvds = Dual::variable(bias.vds, Vd);
@@ -823,32 +882,48 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const Dual qse = type * (bottomcharge(m, s, -type * realves, false) + s.csesw * (-type * realves));
     const Dual qde = type
         * (bottomcharge(m, s, type * (realvds - realves), true) + s.cdesw * (type * (realvds - realves)));
-    auto overlapcharge = [&](const Dual& v, double cgo, double light) {
-        const Dual t0 = v + 0.02;
-        const Dual t1 = sqrt(t0 * t0 + 4 * 0.02);
-        const Dual t2 = 0.5 * (t0 - t1);
-        const Dual t4 = sqrt(1 - 4 * t2 / p[Ckappa]);
-        return nf * ((cgo + light) * v - light * (t2 + 0.5 * p[Ckappa] * (t4 - 1)));
-    };
-    const Dual qgdo = overlapcharge(realvgs - realvds, s.cgdo, s.wdiodcv * p[Cgdl]);
-    const Dual qgso = overlapcharge(realvgs, s.cgso, s.wdioscv * p[Cgsl]);
-    const Dual qge = s.cgeo * (realvgs - realves);
+    // The mid gate (RGATEMOD 3) carries the overlaps itself.
+    const Overlaps o = set.midgate ? Overlaps {} : overlaps(s, nf, realvgs, realvds, realves);
 
-    e.charge[G] = qgatei + qgdo + qgso + qge;
-    e.charge[E] = qe1 - qge - qse - qde;
-    e.charge[B] = qbodyi + qjs + qjd;
-    const Dual channeldrain = forward ? qdrni + qde - qgdo - qjd : qdrni + qse - qgso - qjs;
-    const Dual other = -(e.charge[G] + e.charge[E] + e.charge[B] + channeldrain);
+    e.charge[G] = qgatei + o.drain + o.source + o.substrate;
+    e.charge[E] = qe1 - o.substrate - qse - qde;
+    e.charge[B] = set.junctionbodies ? qbodyi : qbodyi + qjs + qjd;
+    const Dual channeldrain = forward ? qdrni + qde - o.drain - qjd : qdrni + qse - o.source - qjs;
+    Dual other = -(e.charge[G] + e.charge[E] + e.charge[B] + channeldrain);
+    if constexpr (std::is_same_v<Num, Wide>) {
+        // The junctions' charges sit on their own body nodes, against the source and the drain.
+        other -= qjs + qjd;
+        e.chargebyjunction[S] = junctionslopes(-sourcejunction);
+        e.chargebyjunction[D] = junctionslopes(-drainjunction);
+        e.junctioncharge[0] = sourcejunction;
+        e.junctioncharge[1] = drainjunction;
+    }
     e.charge[D] = forward ? channeldrain : other;
     e.charge[S] = forward ? other : channeldrain;
 }
 
 } // namespace
 
+Overlaps overlaps(const Size& s, double nf, const Dual& vgs, const Dual& vds, const Dual& ves)
+{
+    const double kappa = s.p[Ckappa];
+    auto overlapcharge = [&](const Dual& v, double cgo, double light) {
+        const Dual t0 = v + 0.02;
+        const Dual t1 = sqrt(t0 * t0 + 4 * 0.02);
+        const Dual t2 = 0.5 * (t0 - t1);
+        const Dual t4 = sqrt(1 - 4 * t2 / kappa);
+        return nf * ((cgo + light) * v - light * (t2 + 0.5 * kappa * (t4 - 1)));
+    };
+    return { overlapcharge(vgs - vds, s.cgdo, s.wdiodcv * s.p[Cgdl]),
+        overlapcharge(vgs, s.cgso, s.wdioscv * s.p[Cgsl]), s.cgeo * (vgs - ves) };
+}
+
 void evaluate(
     const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e)
 {
-    if (set.fullydepleted)
+    if (set.junctionbodies)
+        evaluatewith<Wide>(m, s, set, bias, charges, e);
+    else if (set.fullydepleted)
         evaluatewith<Dual>(m, s, set, bias, charges, e);
     else
         evaluatewith<Narrow>(m, s, set, bias, charges, e);

@@ -72,7 +72,8 @@ Heat heat(const Model& m, const Size& s, double dt, bool selfheat)
     const Thermal rho = c[Ku0] * s.inverseod / ku0temp;
     h.u0temp = p[U0] * exp(p[Ute] * log(ratio)) * (1 + rho) / (1 + rhoref);
     h.vsattemp = (p[Vsat] - p[At] * rm1) * (1 + s.kvsat * rho) / (1 + s.kvsat * rhoref);
-    h.rds0 = !selfheat && s.rdsgone ? Thermal(0) : (p[Rdsw] + p[Prt] * rm1) / s.rds0denom;
+    // RDSMOD 1 takes the series resistances out of the channel.
+    h.rds0 = m.rdsmod == 1 || (!selfheat && s.rdsgone) ? Thermal(0) : (p[Rdsw] + p[Prt] * rm1) / s.rds0denom;
     h.ua = p[Ua] + p[Ua1] * rm1;
     h.ub = p[Ub] + p[Ub1] * rm1;
     h.uc = p[Uc] + p[Uc1] * rm1;

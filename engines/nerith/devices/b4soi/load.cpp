@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/b4soi/load.h"
 
 #include "engines/nerith/devices/b4soi/constants.h"
+#include "engines/nerith/devices/b4soi/series.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
 
@@ -45,15 +46,15 @@ std::string unbuilt(const Model& m, const Instance& f, const Setting& set, int32
         int32_t value;
         bool built;
     } selectors[] = {
-        { "soiMod", soimod, soimod == 0 || soimod == 1 },
+        { "soiMod", soimod, soimod >= 0 && soimod <= 2 },
         { "capMod", m.capmod, m.capmod == 2 || m.capmod == 3 },
         { "mobMod", m.mobmod, m.mobmod >= 1 && m.mobmod <= 4 },
         { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
-        { "rdsMod", m.rdsmod, m.rdsmod == 0 },
+        { "rdsMod", m.rdsmod, m.rdsmod == 0 || m.rdsmod == 1 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
-            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 2 },
+            selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 3 },
         { "rbodyMod", selector(f.rbodymodgiven, f.rbodymod, m.rbodymod),
-            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 0 },
+            selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) <= 1 },
     };
     for (const auto& s : selectors) {
         if (!s.built)
@@ -144,8 +145,77 @@ bool voltages(const bsim::Loading& in, Load& l, Bias& v)
     return changed;
 }
 
+// RBODYMOD 1: the junctions' voltages of the iteration into `v`, whose other voltages are set: the
+// body's at the first guesses, the extrapolation at a new time point, or the solution limited
+// against the last iterate. True when limiting changed them.
+bool junctionvoltages(const bsim::Loading& in, const Load& l, Bias& v)
+{
+    if ((in.mode & MODE_INITJCT) && !l.off) {
+        v.vsbs = v.vbs;
+        v.vdbd = v.vbs - v.vds;
+        return false;
+    }
+    if ((in.mode & (MODE_INITJCT | MODE_INITFIX)) && l.off) {
+        v.vsbs = v.vdbd = 0;
+        return false;
+    }
+    if (in.mode & MODE_INITPRED) {
+        double last = 0;
+        v.vsbs = extrapolatestate(in.ckt, l.state + StateVsbs, last);
+        v.vdbd = extrapolatestate(in.ckt, l.state + StateVdbd, last);
+        return false;
+    }
+    const double type = l.model->polarity;
+    const double* x = in.x;
+    const double sp = x[l.node[S]];
+    double vsbs = type * (x[l.junction[0]] - sp), vdbs = type * (x[l.junction[1]] - sp);
+    bool changed = false;
+    if (!((in.mode & MODE_INITTRAN) && (in.mode & MODE_UIC))) {
+        const Bias& old = l.bias;
+        if (old.vds >= 0) {
+            vsbs = limited(vsbs, old.vsbs, 0.2, changed);
+            vdbs = limited(vdbs, old.vdbd + old.vds, 0.2, changed);
+        } else {
+            vsbs = limited(vsbs - v.vds, old.vsbs - old.vds, 0.2, changed) + v.vds;
+            vdbs = limited(vdbs - v.vds, old.vdbd, 0.2, changed) + v.vds;
+        }
+    }
+    v.vsbs = vsbs;
+    v.vdbd = vdbs - v.vds;
+    return changed;
+}
+
+// RDSMOD 1: the outer drain's and source's voltages against the internal source at the iterate of
+// bias `l.bias`. The first guesses put a hundredth of a volt across each resistance along the drain's
+// bias, as the reference starts them; a new time point keeps the drops of the last.
+void outerseries(const bsim::Loading& in, Load& l)
+{
+    const double type = l.model->polarity;
+    const double* x = in.x;
+    const Bias& v = l.bias;
+    const int32_t dp = l.node[D], sp = l.node[S];
+    if ((in.mode & MODE_INITJCT) && !l.off) {
+        const bool guessed = l.ic[0] == 0 && l.ic[1] == 0 && l.ic[2] == 0;
+        const double drop = v.vds > 0 || guessed ? 0.01 : v.vds < 0 ? -0.01 : 0;
+        l.vdes = v.vds + drop;
+        l.vses = -drop;
+        return;
+    }
+    if ((in.mode & (MODE_INITJCT | MODE_INITFIX)) && l.off) {
+        l.vdes = l.vses = 0;
+        return;
+    }
+    if (in.mode & MODE_INITPRED) {
+        l.vdes = v.vds + type * (x[l.d] - x[dp]);
+        l.vses = type * (x[l.s] - x[sp]);
+        return;
+    }
+    l.vdes = type * (x[l.d] - x[sp]);
+    l.vses = type * (x[l.s] - x[sp]);
+}
+
 // The value of `q` (its derivative by the variables) integrated in the state pair `state`.
-Dual flow(const bsim::Loading& in, int32_t state, const Dual& q)
+template <class Value> Value flow(const bsim::Loading& in, int32_t state, const Value& q)
 {
     return q.along(integratestate(in.ckt, state, q.v, in.first), in.slope);
 }
@@ -179,31 +249,6 @@ void stampderivatives(double* a, const Load& l, const std::array<Dual, Terminals
         stamprow(a, l.cells.data() + Terminals * row, rows[row], type, row == T ? 1 : type, scale);
 }
 
-// The gate contact's current (RGATEMOD 2) from the outer gate to the inner, in the channel's
-// polarity, by the internal variables; its derivative by the outer gate's voltage is the contact's
-// conductance.
-Dual contactcurrent(const Load& l)
-{
-    return l.ev.gatecontact * (l.vges - Dual::variable(l.bias.vgs, Vg));
-}
-
-// Adds `scale` times the gate contact's linearisation to the cells `a`: its current leaves the
-// outer gate and enters the inner.
-void stampcontact(double* a, const Load& l, double scale)
-{
-    const double type = l.model->polarity;
-    const double g = scale * l.ev.gatecontact.v;
-    const Dual current = contactcurrent(l);
-    const int32_t* outer = l.cells.data() + GateRow;
-    const int32_t* inner = l.cells.data() + Terminals * G;
-    stamprow(a, outer, current, type, type, scale);
-    stamprow(a, inner, current, type, type, -scale);
-    a[l.cells[GG]] += g;
-    a[outer[S]] -= g;
-    a[l.cells[GiG]] -= g;
-    a[inner[S]] += g;
-}
-
 // What of the current `i` its linearisation at the bias `v` leaves as a source: i - di/dx x.
 double offset(const Dual& i, const Bias& v)
 {
@@ -214,16 +259,184 @@ double offset(const Dual& i, const Bias& v)
     return linear;
 }
 
+// A bias-dependent conductance from an outer node into an internal terminal: the gate contact
+// (RGATEMOD 2 and 3) and the series resistances of RDSMOD 1, with their rows of cells.
+struct Link {
+    Terminal inner;
+    std::size_t row, outer, innerouter; // the outer node's row, its own cell, the inner's cell in its column
+};
+constexpr Link GateLink { G, GateRow, GG, GiG };
+constexpr Link MidLink { G, GateRow, GiGi, GiMid };
+constexpr Link DrainLink { D, DrainRow, DD, DpD };
+constexpr Link SourceLink { S, SourceRow, SS, SpS };
+
+// The current of the conductance `g` from the outer node at `outer` (against the internal source, in
+// the channel's polarity) into the terminal `inner`, by the internal variables; its derivative by the
+// outer node's voltage is `g` itself.
+Dual linkcurrent(const Dual& g, double outer, Terminal inner, const Bias& v)
+{
+    if (inner == G)
+        return g * (outer - Dual::variable(v.vgs, Vg));
+    if (inner == D)
+        return g * (outer - Dual::variable(v.vds, Vd));
+    return g * outer;
+}
+
+// Adds `scale` times the linearisation of a link's current to the cells `a`: it leaves the outer node
+// and enters the inner terminal.
+void stamplink(double* a, const Load& l, const Link& link, const Dual& g, double outer, double scale)
+{
+    const double type = l.model->polarity;
+    const double conductance = scale * g.v;
+    const Dual current = linkcurrent(g, outer, link.inner, l.bias);
+    const int32_t* outerrow = l.cells.data() + link.row;
+    const int32_t* innerrow = l.cells.data() + Terminals * link.inner;
+    stamprow(a, outerrow, current, type, type, scale);
+    stamprow(a, innerrow, current, type, type, -scale);
+    a[l.cells[link.outer]] += conductance;
+    a[outerrow[S]] -= conductance;
+    a[l.cells[link.innerouter]] -= conductance;
+    a[innerrow[S]] += conductance;
+}
+
+// The gate contact's link: from the outer gate (RGATEMOD 2) or the mid gate (RGATEMOD 3).
+const Link& contactlink(const Load& l)
+{
+    return l.set.midgate ? MidLink : GateLink;
+}
+
+// The mid gate's overlap charges (RGATEMOD 3) at the point linearised, their derivatives by the mid
+// gate in the inner gate's place.
+Overlaps midoverlaps(const Load& l)
+{
+    const Bias& v = l.bias;
+    return overlaps(
+        l.size, l.set.nf, Dual::variable(l.vges, Vg), Dual::variable(v.vds, Vd), Dual::variable(v.ves, Ve));
+}
+
+// The quantities of the overlaps over the drain, source and substrate as they enter the mid gate,
+// drain, source and substrate.
+std::array<Dual, 4> overlaprows(const Dual& drain, const Dual& source, const Dual& substrate)
+{
+    return { drain + source + substrate, -drain, -source, -substrate };
+}
+
+// Adds `scale` times the derivatives of the quantities `rows` entering the mid gate, drain, source
+// and substrate to the cells `a`.
+void stampoverlaps(double* a, const Load& l, const std::array<Dual, 4>& rows, double scale)
+{
+    const double type = l.model->polarity;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        stamprow(a, l.cells.data() + OverlapRows + Terminals * row, rows[row], type, type, scale);
+}
+
+// Adds a link's linearisation at the iterate to the cells and what it leaves as a source to `rhs`.
+void loadlink(
+    const bsim::Loading& in, const Load& l, const Link& link, int32_t node, const Dual& g, double outer)
+{
+    const double type = l.model->polarity;
+    stamplink(in.a, l, link, g, outer, l.m);
+    const double linear = offset(linkcurrent(g, outer, link.inner, l.bias), l.bias) - g.v * outer;
+    in.rhs[node] -= l.m * type * linear;
+    in.rhs[l.node[link.inner]] += l.m * type * linear;
+}
+
+// RBODYMOD 1: adds `scale` times the derivatives `slopes` of the terminals' quantities by the
+// junctions' voltages (their bodies against the internal source and drain) to the cells `a`.
+void stampjunctionslopes(
+    double* a, const Load& l, const std::array<std::array<double, 2>, Terminals>& slopes, double scale)
+{
+    for (std::size_t row = 0; row < Terminals; ++row) {
+        const int32_t* cells = l.cells.data() + Terminals * row;
+        const int32_t* columns = l.cells.data() + JunctionColumns + 2 * row;
+        const double sign = row == T ? l.model->polarity : 1;
+        const double source = sign * scale * slopes[row][0], drain = sign * scale * slopes[row][1];
+        a[columns[0]] += source;
+        a[cells[S]] -= source;
+        a[columns[1]] += drain;
+        a[cells[D]] -= drain;
+    }
+}
+
+// RBODYMOD 1: adds `scale` times the derivatives of the quantities `rows` entering the source side's
+// and the drain side's junction bodies to the cells `a`.
+void stampjunctionrows(double* a, const Load& l, const std::array<Wide, 2>& rows, double scale)
+{
+    const double type = l.model->polarity;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int32_t* cells = l.cells.data() + JunctionRows + (Terminals + 2) * k;
+        stamprow(a, cells, widened(rows[k]), type, type, scale);
+        const double source = scale * rows[k].d[SourceJunction], drain = scale * rows[k].d[DrainJunction];
+        a[cells[Terminals]] += source;
+        a[cells[S]] -= source;
+        a[cells[Terminals + 1]] += drain;
+        a[cells[D]] -= drain;
+    }
+}
+
+// RBODYMOD 1: adds the junction bodies' resistances to the body to the cells `a`.
+void stampjunctionresistances(double* a, const Load& l)
+{
+    for (std::size_t k = 0; k < 2; ++k) {
+        const double g = l.m * l.junctiong[k];
+        const int32_t* row = l.cells.data() + JunctionRows + (Terminals + 2) * k;
+        a[row[Terminals + k]] += g;
+        a[row[B]] -= g;
+        a[l.cells[JunctionColumns + 2 * B + k]] -= g;
+        a[l.cells[Terminals * B + B]] += g;
+    }
+}
+
+// RBODYMOD 1: adds the junctions' linearisation at the iterate (the terminals' dependence on the
+// junctions' voltages, `slopes`, and the junction bodies' currents `rows`) to the cells and what it
+// leaves as sources to `rhs`.
+void loadjunctions(const bsim::Loading& in, const Load& l,
+    const std::array<std::array<double, 2>, Terminals>& slopes, const std::array<Wide, 2>& rows)
+{
+    const double type = l.model->polarity;
+    const Bias& v = l.bias;
+    stampjunctionslopes(in.a, l, slopes, l.m);
+    for (std::size_t row = 0; row < Terminals; ++row)
+        in.rhs[l.node[row]]
+            += l.m * (row == T ? 1 : type) * (slopes[row][0] * v.vsbs + slopes[row][1] * v.vdbd);
+    stampjunctionrows(in.a, l, rows, l.m);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const Wide& i = rows[k];
+        const double linear
+            = offset(widened(i), v) - i.d[SourceJunction] * v.vsbs - i.d[DrainJunction] * v.vdbd;
+        in.rhs[l.junction[k]] -= l.m * type * linear;
+    }
+    stampjunctionresistances(in.a, l);
+}
+
+// Adds the currents of the mid gate's overlap charges (RGATEMOD 3) at the iterate to the cells and
+// what their linearisation leaves as sources to `rhs`.
+void loadoverlaps(const bsim::Loading& in, Load& l)
+{
+    const Overlaps o = midoverlaps(l);
+    const std::array<Dual, 4> currents = overlaprows(flow(in, l.state + StateQmd, o.drain),
+        flow(in, l.state + StateQms, o.source), flow(in, l.state + StateQme, o.substrate));
+    stampoverlaps(in.a, l, currents, l.m);
+    Bias at = l.bias;
+    at.vgs = l.vges;
+    const double type = l.model->polarity;
+    const int32_t nodes[] = { l.gm, l.node[D], l.node[S], l.node[E] };
+    for (std::size_t row = 0; row < currents.size(); ++row)
+        in.rhs[nodes[row]] -= l.m * type * offset(currents[row], at);
+}
+
 // Adds the series conductances to the cells, the gate electrode's where it parts the gate alone.
 void stampseries(double* a, const Load& l)
 {
-    if (l.g != l.node[G] && !l.set.gatecontact) {
+    if (l.g != l.node[G] && (!l.set.gatecontact || l.set.midgate)) {
         const double gg = l.m * l.size.ggate;
         a[l.cells[GG]] += gg;
         a[l.cells[GGi]] -= gg;
         a[l.cells[GiG]] -= gg;
         a[l.cells[GiGi]] += gg;
     }
+    if (l.set.biasedseries)
+        return;
     const double gd = l.m * l.size.gdrain, gs = l.m * l.size.gsource;
     if (gd != 0) {
         a[l.cells[DD]] += gd;
@@ -267,23 +480,30 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.d = numbers[0];
     l.g = numbers[1];
     const int32_t rgatemod = selector(f.rgatemodgiven, f.rgatemod, m.rgatemod);
-    l.set.gatecontact = rgatemod == 2;
-    l.node[G] = rgatemod == 1 || rgatemod == 2 ? internalnode(ckt, f, f.gnode, "gate") : l.g;
+    l.set.gatecontact = rgatemod == 2 || rgatemod == 3;
+    l.set.midgate = rgatemod == 3;
+    l.node[G] = rgatemod >= 1 && rgatemod <= 3 ? internalnode(ckt, f, f.gnode, "gate") : l.g;
+    l.gm = l.set.midgate ? internalnode(ckt, f, f.midnode, "midgate") : l.g;
     l.s = numbers[2];
     l.node[E] = numbers[3];
     // The fifth to seventh terminals: the body contact, the body and the thermal node, the last
     // given being the thermal node where TNODEOUT says so.
     const int32_t electrical = f.tnodeout ? given - 1 : given;
     const int32_t thermal = f.tnodeout ? numbers[given - 1] : given == 7 ? numbers[6] : -1;
-    const bool ideal = m[Rbody] == 0 && m[Rbsh] == 0;
-    if (electrical == 4) {
+    const bool tie = m[Rbody] == 0 && m[Rbsh] == 0;
+    // The ideal fully depleted film (SOIMOD 2) has no body: a body contact given is left unconnected.
+    const double length = f.lgiven ? f.l * ckt.options.scale : f.l;
+    if (soimodof(m, f, length) == 2) {
+        l.set.body = Body::Floating;
+        l.node[P] = l.node[B] = 0;
+    } else if (electrical == 4) {
         l.set.body = Body::Floating;
         l.node[P] = 0;
         l.node[B] = internalnode(ckt, f, f.bnode, "body");
     } else if (electrical == 5) {
         l.node[P] = numbers[4];
-        l.set.body = ideal ? Body::Tied : Body::Resistive;
-        l.node[B] = ideal ? l.node[P] : internalnode(ckt, f, f.bnode, "body");
+        l.set.body = tie ? Body::Tied : Body::Resistive;
+        l.node[B] = tie ? l.node[P] : internalnode(ckt, f, f.bnode, "body");
     } else {
         l.node[P] = numbers[4];
         l.node[B] = numbers[5];
@@ -295,6 +515,14 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     const bool series = m[Rsh] > 0;
     l.node[D] = series && f.nrd > 0 ? internalnode(ckt, f, f.dnode, "drain") : l.d;
     l.node[S] = series && f.nrs > 0 ? internalnode(ckt, f, f.snode, "source") : l.s;
+    l.set.biasedseries = m.rdsmod == 1 && (l.node[D] != l.d || l.node[S] != l.s);
+    // RBODYMOD 1 (not with the ideal film, which has no body): the body diodes on their own bodies.
+    l.set.junctionbodies
+        = selector(f.rbodymodgiven, f.rbodymod, m.rbodymod) == 1 && soimodof(m, f, length) != 2;
+    if (l.set.junctionbodies) {
+        l.junction[1] = internalnode(ckt, f, f.dbnode, "dbody");
+        l.junction[0] = internalnode(ckt, f, f.sbnode, "sbody");
+    }
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;
@@ -310,13 +538,43 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.cells[SSp] = x.place(l.s, l.node[S]);
     l.cells[SpS] = x.place(l.node[S], l.s);
     l.cells[SpSp] = x.place(l.node[S], l.node[S]);
+    // The electrode runs from the outer gate to the inner, or to the mid gate.
+    const int32_t electrode = l.set.midgate ? l.gm : l.node[G];
     l.cells[GG] = x.place(l.g, l.g);
-    l.cells[GGi] = x.place(l.g, l.node[G]);
-    l.cells[GiG] = x.place(l.node[G], l.g);
-    l.cells[GiGi] = x.place(l.node[G], l.node[G]);
+    l.cells[GGi] = x.place(l.g, electrode);
+    l.cells[GiG] = x.place(electrode, l.g);
+    l.cells[GiGi] = x.place(electrode, electrode);
     if (l.set.gatecontact) {
         for (std::size_t column = 0; column < Terminals; ++column)
-            l.cells[GateRow + column] = x.place(l.g, l.node[column]);
+            l.cells[GateRow + column] = x.place(l.gm, l.node[column]);
+    }
+    if (l.set.midgate) {
+        l.cells[GiMid] = x.place(l.node[G], l.gm);
+        const int32_t rows[] = { l.gm, l.node[D], l.node[S], l.node[E] };
+        for (std::size_t row = 0; row < 4; ++row) {
+            for (std::size_t column = 0; column < Terminals; ++column)
+                l.cells[OverlapRows + Terminals * row + column]
+                    = x.place(rows[row], column == G ? l.gm : l.node[column]);
+        }
+    }
+    if (l.set.biasedseries) {
+        for (std::size_t column = 0; column < Terminals; ++column) {
+            l.cells[DrainRow + column] = x.place(l.d, l.node[column]);
+            l.cells[SourceRow + column] = x.place(l.s, l.node[column]);
+        }
+    }
+    if (l.set.junctionbodies) {
+        for (std::size_t row = 0; row < Terminals; ++row) {
+            for (std::size_t k = 0; k < 2; ++k)
+                l.cells[JunctionColumns + 2 * row + k] = x.place(l.node[row], l.junction[k]);
+        }
+        for (std::size_t k = 0; k < 2; ++k) {
+            int32_t* cells = l.cells.data() + JunctionRows + (Terminals + 2) * k;
+            for (std::size_t column = 0; column < Terminals; ++column)
+                cells[column] = x.place(l.junction[k], l.node[column]);
+            cells[Terminals] = x.place(l.junction[k], l.junction[0]);
+            cells[Terminals + 1] = x.place(l.junction[k], l.junction[1]);
+        }
     }
     return 0;
 }
@@ -327,7 +585,8 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
     const char* name = f.name;
     const double s = ckt.options.scale;
     const int32_t soimod = soimodof(m, f, f.lgiven ? f.l * s : f.l);
-    l.set.fullydepleted = soimod == 1;
+    l.set.fullydepleted = soimod == 1 || soimod == 2;
+    l.set.ideal = soimod == 2;
     if (const std::string missing = unbuilt(m, f, l.set, soimod); !missing.empty())
         return fail(E_BADDEVICE, "MOSFET %s: model %s: %s", name, m.name.c_str(), missing.c_str());
     const double tnom = nominalkelvin(ckt, m.given[Tnom], m[Tnom]);
@@ -387,13 +646,19 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
     l.set.agbcp = layout.agbcp;
     l.set.agbcpd = layout.agbcpd;
     l.set.aebcp = layout.aebcp;
+    // The junction bodies' resistances, held to a milliohm at least.
+    const double junctionr[] = { f.rbsbgiven ? f.rbsb : m[Rbsb], f.rbdbgiven ? f.rbdb : m[Rbdb] };
+    for (std::size_t k = 0; k < 2; ++k)
+        l.junctiong[k] = junctionr[k] < 1e-3 ? 1e3 : m[Gbmin] + 1 / junctionr[k];
     return 0;
 }
 
 void loadone(const bsim::Loading& in, Load& l)
 {
     Bias v;
-    const bool changed = voltages(in, l, v);
+    bool changed = voltages(in, l, v);
+    if (l.set.junctionbodies)
+        changed = junctionvoltages(in, l, v) || changed;
     const bool charges = in.transient || in.linearising;
     evaluate(*l.model, l.size, l.set, v, charges, l.ev);
     Evaluation& ev = l.ev;
@@ -407,6 +672,24 @@ void loadone(const bsim::Loading& in, Load& l)
         ev.into[T] = 0;
     }
     l.into = { ev.into[G], ev.into[D], ev.into[S], ev.into[E], ev.into[B], ev.into[P], ev.into[T] };
+    // RBODYMOD 1: the terminals' dependence on the junctions' voltages and the junction bodies'
+    // currents, their charges' included.
+    std::array<std::array<double, 2>, Terminals> slopes = ev.intobyjunction;
+    std::array<Wide, 2> junctions = { ev.junctioninto[0], ev.junctioninto[1] };
+    if (charges && !in.linearising && l.set.junctionbodies) {
+        double* now = in.ckt.states[0].data() + l.state;
+        now[StateVsbs] = v.vsbs;
+        now[StateVdbd] = v.vdbd;
+        const Wide source = flow(in, l.state + StateQjs, ev.junctioncharge[0]);
+        const Wide drain = flow(in, l.state + StateQjd, ev.junctioncharge[1]);
+        junctions[0] += source;
+        junctions[1] += drain;
+        l.into[S] -= widened(source) + widened(drain);
+        for (Terminal t : { S, D }) {
+            for (std::size_t k = 0; k < 2; ++k)
+                slopes[t][k] += in.slope * ev.chargebyjunction[t][k];
+        }
+    }
     if (charges && !in.linearising) {
         double* now = in.ckt.states[0].data() + l.state;
         now[StateVgs] = v.vgs;
@@ -434,15 +717,23 @@ void loadone(const bsim::Loading& in, Load& l)
     stampderivatives(in.a, l, l.into, l.m);
     for (std::size_t row = 0; row < Terminals; ++row)
         in.rhs[l.node[row]] -= l.m * (row == T ? 1 : type) * offset(l.into[row], v);
+    if (l.set.junctionbodies)
+        loadjunctions(in, l, slopes, junctions);
     stampseries(in.a, l);
     if (l.set.gatecontact) {
         // The outer gate follows the inner until the iterations give it a voltage of its own.
         const bool guessed = in.mode & (MODE_INITJCT | MODE_INITFIX | MODE_INITPRED);
-        l.vges = guessed ? v.vgs : type * (in.x[l.g] - in.x[l.node[S]]);
-        stampcontact(in.a, l, l.m);
-        const double linear = offset(contactcurrent(l), v) - l.ev.gatecontact.v * l.vges;
-        in.rhs[l.g] -= l.m * type * linear;
-        in.rhs[l.node[G]] += l.m * type * linear;
+        l.vges = guessed ? v.vgs : type * (in.x[l.gm] - in.x[l.node[S]]);
+        loadlink(in, l, contactlink(l), l.gm, l.ev.gatecontact, l.vges);
+    }
+    if (l.set.midgate && charges && !in.linearising)
+        loadoverlaps(in, l);
+    if (l.set.biasedseries) {
+        outerseries(in, l);
+        l.gdrain = seriesconductance(*l.model, s, l.set, v, true);
+        l.gsource = seriesconductance(*l.model, s, l.set, v, false);
+        loadlink(in, l, DrainLink, l.d, l.gdrain, l.vdes);
+        loadlink(in, l, SourceLink, l.s, l.gsource, l.vses);
     }
 }
 
@@ -454,11 +745,28 @@ void acload(const Load& l, double omega, double* real, double* imaginary)
         capacitances[k] = l.ev.charge[k];
     }
     capacitances[S] = -(l.ev.charge[G] + l.ev.charge[D] + l.ev.charge[B] + l.ev.charge[E]);
+    if (l.set.junctionbodies)
+        capacitances[S] -= widened(l.ev.junctioncharge[0]) + widened(l.ev.junctioncharge[1]);
     stampderivatives(real, l, conductances, l.m);
     stampderivatives(imaginary, l, capacitances, l.m * omega);
+    if (l.set.junctionbodies) {
+        stampjunctionslopes(real, l, l.ev.intobyjunction, l.m);
+        stampjunctionrows(real, l, { l.ev.junctioninto[0], l.ev.junctioninto[1] }, l.m);
+        stampjunctionresistances(real, l);
+        stampjunctionslopes(imaginary, l, l.ev.chargebyjunction, l.m * omega);
+        stampjunctionrows(imaginary, l, { l.ev.junctioncharge[0], l.ev.junctioncharge[1] }, l.m * omega);
+    }
     stampseries(real, l);
     if (l.set.gatecontact)
-        stampcontact(real, l, l.m);
+        stamplink(real, l, contactlink(l), l.ev.gatecontact, l.vges, l.m);
+    if (l.set.midgate) {
+        const Overlaps o = midoverlaps(l);
+        stampoverlaps(imaginary, l, overlaprows(o.drain, o.source, o.substrate), l.m * omega);
+    }
+    if (l.set.biasedseries) {
+        stamplink(real, l, DrainLink, l.gdrain, l.vdes, l.m);
+        stamplink(real, l, SourceLink, l.gsource, l.vses, l.m);
+    }
 }
 
 bool settled(const IFcircuit& ckt, const Load& l, const double* x)
@@ -472,6 +780,26 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
     for (Terminal t : { D, B }) {
         const Dual& i = l.ev.into[t];
         double predicted = i.v;
+        for (std::size_t k = 0; k < Variables; ++k)
+            predicted += i.d[k] * dx[k];
+        if (!currentsettled(predicted, i.v, 0, ckt.options))
+            return false;
+    }
+    if (!l.set.biasedseries)
+        return true;
+    // RDSMOD 1: the outer drain's and source's voltages and the series currents.
+    const double type = l.model->polarity;
+    const double vdes = type * (x[l.d] - x[l.node[S]]), vses = type * (x[l.s] - x[l.node[S]]);
+    const struct {
+        const Link& link;
+        const Dual& g;
+        double was, now;
+    } sides[] = { { DrainLink, l.gdrain, l.vdes, vdes }, { SourceLink, l.gsource, l.vses, vses } };
+    for (const auto& side : sides) {
+        if (!voltagesettled(side.now, side.was, ckt.options))
+            return false;
+        const Dual i = linkcurrent(side.g, side.was, side.link.inner, was);
+        double predicted = i.v + side.g.v * (side.now - side.was);
         for (std::size_t k = 0; k < Variables; ++k)
             predicted += i.d[k] * dx[k];
         if (!currentsettled(predicted, i.v, 0, ckt.options))

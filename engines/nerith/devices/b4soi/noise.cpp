@@ -9,7 +9,8 @@
 
 // The SOI MOSFET's noise: the thermal noise of its series and body resistances and of its channel
 // (TNOIMOD 0 to 2), the channel's flicker noise (FNOIMOD 0 and 1, the frequency's exponent taken
-// as 1) and the shot noise of the gate's tunnelling and of the body's diodes, each at the device's
+// as 1) and the shot noise of the gate's tunnelling and of the body's diodes (across the junctions,
+// to their own bodies in RBODYMOD 1), each at the device's
 // own temperature where it heats itself.
 
 namespace nerith::b4soi {
@@ -57,7 +58,8 @@ void noise(const Instance& f, const Load& l, NoiseSources& sources)
     const double t5 = e.vgsteff / esat / leff * (e.vgsteff / esat / leff);
     const double beta = c[Rnoia] * (1 + t5 * c[Tnoia] * leff);
     const double theta = c[Rnoib] * (1 + t5 * c[Tnoib] * leff);
-    double gdrain = s.gdrain, gsource = s.gsource;
+    double gdrain = l.set.biasedseries ? l.gdrain.v : s.gdrain;
+    double gsource = l.set.biasedseries ? l.gsource.v : s.gsource;
     if (m.tnoimod == 1) {
         // The induced gate noise's share of the series resistances' noise.
         const double part = std::min({ theta, 0.9, 0.9 * beta });
@@ -91,24 +93,27 @@ void noise(const Instance& f, const Load& l, NoiseSources& sources)
     const double m1 = l.m;
     const auto& n = l.node;
     const double body = l.set.body == Body::Resistive ? 1 / (s.rbodyext + s.rbody) : 0;
-    // The gate's resistance: the electrode's, or of the contact (RGATEMOD 2) the electrode's share.
+    // The gate's resistance: the electrode's (to the mid gate in RGATEMOD 3), or of the contact
+    // (RGATEMOD 2) the electrode's share.
     double ggate = l.g != n[G] ? s.ggate : 0;
-    if (l.set.gatecontact) {
+    if (l.set.gatecontact && !l.set.midgate) {
         const double t = 1 + s.ggate / e.gatecontact.v;
         ggate = s.ggate / (t * t);
     }
     const NoiseGenerator all[] = {
         { "rd", n[D], l.d, thermalnoise(kelvin, m1 * gdrain), 0 },
         { "rs", n[S], l.s, thermalnoise(kelvin, m1 * gsource), 0 },
-        { "rg", n[G], l.g, thermalnoise(kelvin, m1 * ggate), 0 },
+        { "rg", l.set.midgate ? l.gm : n[G], l.g, thermalnoise(kelvin, m1 * ggate), 0 },
         { "rbody", n[B], n[P], thermalnoise(kelvin, m1 * body), 0 },
         { "id", n[D], n[S], m1 * channel, 0 },
         { "1overf", n[D], n[S], 0, m1 * flicker },
         { "igs", n[G], n[S], shotnoise(m1 * (e.igs + e.igcs)), 0 },
         { "igd", n[G], n[D], shotnoise(m1 * (e.igd + e.igcd)), 0 },
         { "igb", n[G], n[B], shotnoise(m1 * e.igb), 0 },
-        { "fb_ibs", n[S], n[B], shotnoise(m1 * c[Noif] * (forward ? e.ibs : e.ibd)), 0 },
-        { "fb_ibd", n[D], n[B], shotnoise(m1 * c[Noif] * (forward ? e.ibd : e.ibs)), 0 },
+        { "fb_ibs", n[S], l.set.junctionbodies ? l.junction[0] : n[B],
+            shotnoise(m1 * c[Noif] * (forward ? e.ibs : e.ibd)), 0 },
+        { "fb_ibd", n[D], l.set.junctionbodies ? l.junction[1] : n[B],
+            shotnoise(m1 * c[Noif] * (forward ? e.ibd : e.ibs)), 0 },
     };
     sources.add(f, all);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace nerith::b4soi {
@@ -145,6 +146,18 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
 {
     s.card = resolve(m);
     const Card& c = s.card;
+    // A model of the ideal fully depleted film (SOIMOD 2) holds the channel's doping to what bends
+    // the film's bands by at most the gap less 0.1 V.
+    if (m.soimod == 2) {
+        const double most = (1.12 - 0.1) / Charge * 2e-6 * SiliconPermittivity / (c[Tsi] * c[Tsi]);
+        if (c[Nch] > most) {
+            char text[96];
+            std::snprintf(text, sizeof text, "soiMod=2 cannot take nch=%g with tsi=%g: nch=%g taken", c[Nch],
+                c[Tsi], most);
+            found.warnings.push_back(text);
+            s.card.v[Nch][Base] = most;
+        }
+    }
     s.tnom = tnom;
     s.kelvin = kelvin;
     const double type = m.polarity;
@@ -215,6 +228,20 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
         found.warnings.push_back(
             "the series resistance at the circuit's temperature is below 0.001 ohm: 0 taken");
         s.rdsgone = true;
+    }
+    // RDSMOD 1: a negative resistance per width at the circuit's temperature is taken as 0.
+    if (m.rdsmod == 1) {
+        const double shift = p[Prt] * (kelvin / tnom - 1);
+        const struct {
+            const char* name;
+            double value;
+        } widths[]
+            = { { "rdw", p[Rdw] }, { "rdwmin", c[Rdwmin] }, { "rsw", p[Rsw] }, { "rswmin", c[Rswmin] } };
+        for (const auto& w : widths) {
+            if (w.value + shift < 0)
+                found.warnings.push_back(
+                    std::string(w.name) + " at the circuit's temperature is negative: 0 taken");
+        }
     }
     if (m.paramchk == 1) {
         if (p[A2] < 0.01) {
