@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engines/nerith/devices/b3soifd/size.h"
+#include "engines/nerith/devices/b3soifd/channel.h"
 #include "engines/nerith/devices/dual.h"
 
 #include <cmath>
@@ -22,20 +22,6 @@ using Dual = nerith::Dual<Variables>;
 struct Bias {
     double vgs = 0, vds = 0, ves = 0;
 };
-
-// The body's potential as the back gate sets it, before the front gate's pull, at Ves `ves` of the
-// device's own source; its values with their derivatives by Ves. It is kept between evaluations,
-// since the back gate seldom moves against the source.
-using Single = nerith::Dual<1>;
-struct BackGate {
-    double ves = std::nan("");
-    double vbs0t = 0; // the body voltage of the depleted film
-    Single vbs0, vbs0mos; // the back gate's, and that which the threshold takes
-    Single vth, eta; // the threshold there short of the DIBL shift, and the DIBL's coefficient
-};
-
-// The back gate's share of the body potential at `ves`.
-BackGate backgate(const Model& m, const Constants& c, double ves);
 
 struct Evaluation {
     Dual ids; // the channel's current from the drain to the source (of the terminals as given)
