@@ -107,7 +107,8 @@ template <class D> D mosbody(const D& top, const D& vb, const Constants& c)
 template <class D> struct Channel {
     D vgs, vds, ves; // against the device's own source
     D vgseff; // past the gate's poly depletion
-    D vbs0eff, vbseff, vcs; // the body potentials, and the body charge's share Vcs
+    D vbs0, vbs0mos; // the back gate's share of the body potential
+    D vbs0eff, vbsdio, vbseff, vcs; // the body potentials, and the body charge's share Vcs
     D vth, n, vgsteff, expvgst;
     double vgstnvt = 0;
     D phis, sqrtphis;
@@ -163,7 +164,10 @@ Channel<D> channel(const Model& m, const Constants& c, const D& vgs, const D& vd
     const D vbsdio = body(vbs0eff);
     const D vbsmos = mosbody(vbs0teff, vbsdio, c);
     const D vbseff = belowphi(c.phi - p[Delp], vbsmos, DeltaVbseff, c.phi - p[Delp]);
+    e.vbs0 = vbs0;
+    e.vbs0mos = vbs0mos;
     e.vbs0eff = vbs0eff;
+    e.vbsdio = vbsdio;
     e.vbseff = vbseff;
     e.vcs = vbsdio - vbs0eff;
 
@@ -279,6 +283,56 @@ Channel<D> channel(const Model& m, const Constants& c, const D& vgs, const D& vd
     const D idl = gche * vdseff / (1 + gche * rds);
     e.ids = idl * (1 + diffvds / va);
     return e;
+}
+
+// The channel's inversion charge of CAPMOD 2 and 3 and the source's share of it, with the gate
+// drive and drain voltages the charges take.
+template <class D> struct Inversion {
+    D vgcv, abulkcv, vdsatcv, vdseffcv, qinv, qsrc;
+};
+
+template <class D> Inversion<D> inversion(const Model& m, const Constants& c, const Channel<D>& ch)
+{
+    Inversion<D> q;
+    const double coxwl = c.cox * c.weffcv * c.leffcv;
+    q.vgcv = ch.vgsteff;
+    if (ch.vgstnvt > -film::ExpThreshold && ch.vgstnvt < film::ExpThreshold)
+        q.vgcv = ch.n * c.vtm * log(1 + ch.expvgst * ch.expvgst);
+    q.vgcv = q.vgcv + 1e-4; // the charges behave badly at no gate drive
+    q.abulkcv = ch.abulk0 * c.abulkcvfactor;
+    q.vdsatcv = q.vgcv / q.abulkcv + 1e-5;
+    const D v4 = q.vdsatcv - ch.vds - bsim::Delta4;
+    q.vdseffcv = q.vdsatcv - 0.5 * (v4 + sqrt(v4 * v4 + 4 * bsim::Delta4 * q.vdsatcv));
+    const D t0 = q.abulkcv * q.vdseffcv;
+    const D t12 = 12 * (q.vgcv - 0.5 * t0 + 1e-20);
+    q.qinv = coxwl * (q.vgcv - 0.5 * q.vdseffcv + t0 * q.vdseffcv / t12);
+    q.qsrc = bsim::sourceshare<D>(bsim::partition(m.xpart), coxwl, q.vgcv, t0, t12, q.qinv);
+    return q;
+}
+
+// CAPMOD 3's drain voltage of the body charges at the gate drive `vgcv`, below the saturation
+// voltage `satcv` of the depletion charge, which it sets.
+template <class D> D depletiondrain(const Channel<D>& ch, double k1, const D& vgcv, D& satcv)
+{
+    satcv = vgcv + k1 * ch.sqrtphis + 0.5 * k1 * k1 - k1 * sqrt(vgcv + k1 * ch.sqrtphis + ch.phis + 0.25 * k1 * k1);
+    const D t1 = satcv - ch.vdsat;
+    D vdscv = ch.vdseff;
+    if (t1.v != 0) {
+        const D top = -0.5 * ch.vdsat / t1;
+        const D t2 = top * ch.vdsat;
+        if (ch.vdseff.v > t2.v && t1.v < 0) {
+            vdscv = t2 + t1 * top * top;
+        } else {
+            const D r = ch.vdseff / ch.vdsat;
+            vdscv = ch.vdseff + t1 * r * r;
+        }
+    }
+    if (vdscv.v < 0)
+        vdscv = 0;
+    vdscv = vdscv + 1e-4;
+    if (vdscv.v > satcv.v - 1e-7)
+        vdscv = satcv - 1e-7;
+    return vdscv;
 }
 
 } // namespace nerith::b3soifd

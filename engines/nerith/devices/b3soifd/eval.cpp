@@ -53,54 +53,19 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
     if (!charges)
         return e;
 
-    const Dual& vgsteff = ch.vgsteff;
-    const Dual& vds = ch.vds;
-    const Dual& vdsat = ch.vdsat;
-    const Dual& vdseff = ch.vdseff;
     const Dual vesfb = ch.ves - c.vfbb;
     const double k1 = p[K1];
     // The channel's charges (CAPMOD 2 and 3 with XPART at least 0).
     Dual qinv, qsrc, qe1;
     if ((m.capmod == 2 || m.capmod == 3) && m.xpart >= 0) {
-        const double coxwl = c.cox * c.weffcv * c.leffcv;
-        Dual vgcv = vgsteff;
-        if (ch.vgstnvt > -ExpThreshold && ch.vgstnvt < ExpThreshold)
-            vgcv = ch.n * c.vtm * log(1 + ch.expvgst * ch.expvgst);
-        vgcv = vgcv + 1e-4; // the charges behave badly at no gate drive
-        const Dual abulkcv = ch.abulk0 * c.abulkcvfactor;
-        const Dual vdsatcv = vgcv / abulkcv + 1e-5;
-        const Dual v4 = vdsatcv - vds - bsim::Delta4;
-        const Dual vdseffcv = vdsatcv - 0.5 * (v4 + sqrt(v4 * v4 + 4 * bsim::Delta4 * vdsatcv));
+        const Inversion<Dual> inv = inversion(m, c, ch);
+        qinv = inv.qinv;
+        qsrc = inv.qsrc;
         // The drain voltage the back gate's charge sees.
-        Dual vdscv = vdseffcv;
-        if (m.capmod == 3) {
-            const Dual satcv = vgcv + k1 * ch.sqrtphis + 0.5 * k1 * k1
-                - k1 * sqrt(vgcv + k1 * ch.sqrtphis + ch.phis + 0.25 * k1 * k1);
-            const Dual t1c = satcv - vdsat;
-            if (t1c.v == 0) {
-                vdscv = vdseff;
-            } else {
-                const Dual top = -0.5 * vdsat / t1c;
-                const Dual t2c = top * vdsat;
-                if (vdseff.v > t2c.v && t1c.v < 0) {
-                    vdscv = t2c + t1c * top * top;
-                } else {
-                    const Dual r = vdseff / vdsat;
-                    vdscv = vdseff + t1c * r * r;
-                }
-            }
-            if (vdscv.v < 0)
-                vdscv = 0;
-            vdscv = vdscv + 1e-4;
-            if (vdscv.v > satcv.v - 1e-7)
-                vdscv = satcv - 1e-7;
-        }
+        Dual satcv;
+        const Dual vdscv = m.capmod == 3 ? depletiondrain(ch, k1, inv.vgcv, satcv) : inv.vdseffcv;
         const double cboxwl = p[Kb3] * c.cbox * c.weffcv * c.leffcv;
         qe1 = -0.5 * c.cboxt * c.weffcv * c.leffcv * vdscv - cboxwl * (ch.vbs0eff - vesfb);
-        const Dual t0 = abulkcv * vdseffcv;
-        const Dual t12 = 12 * (vgcv - 0.5 * t0 + 1e-20);
-        qinv = coxwl * (vgcv - 0.5 * vdseffcv + t0 * vdseffcv / t12);
-        qsrc = bsim::sourceshare<Dual>(bsim::partition(m.xpart), coxwl, vgcv, t0, t12, qinv);
     }
     // The drain's and source's shares go to the terminals as given.
     const Dual qdrn = -(qinv + qsrc);
