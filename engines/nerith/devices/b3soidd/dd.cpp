@@ -1,4 +1,5 @@
 #include "engines/nerith/devices/b3soidd/eval.h"
+#include "engines/nerith/devices/b3soifd/eval.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/soishared.h"
@@ -10,7 +11,7 @@
 // The dynamically depleted SOI MOSFET as a device type: the drain, gate, source and back gate (the
 // substrate under the buried oxide), with the body floating on an inner node or tied ideally to a
 // fifth node. The channel, body diodes, parasitic bipolar transistor, impact ionisation and GIDL
-// of the evaluation are stamped through their derivatives.
+// of the evaluation are stamped through their derivatives, and so are its charges.
 
 namespace nerith::b3soidd {
 
@@ -79,6 +80,7 @@ struct Hot {
     Constants c;
     double m = 1;
     bool off = false, bjtoff = false;
+    bool charges = true; // DEBUG -1 leaves the charges out
     bool floating = true; // the body is an inner node
     double ic[4] {}; // vds, vgs, vbs, ves
     int32_t node[Terminals] {}; // by Terminal
@@ -221,6 +223,7 @@ struct DynamicallyDepleted {
         h.m = f.m;
         h.off = f.off;
         h.bjtoff = f.bjtoff == 1;
+        h.charges = f.debug != -1;
         for (int k = 0; k < 4; ++k)
             h.ic[k] = f.ic[k];
         return 0;
@@ -315,6 +318,25 @@ struct DynamicallyDepleted {
         return limited;
     }
 
+    // Adds the charge rows of the point, the overlaps and the bottoms, folded, with their
+    // derivatives by the block's node voltages.
+    static void charges(const Hot& h, const Evaluation& e, const double (&v)[4], double (&q)[Terminals],
+        double (&cap)[Terminals][Terminals])
+    {
+        auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
+        add(G, e.qg);
+        add(D, e.qd);
+        add(E, e.qe);
+        add(B, e.qb);
+        add(S, -(e.qg + e.qd + e.qe + e.qb));
+        constexpr Terminal terminal[] = { D, G, S, E };
+        b3soifd::extrinsiccharges<Dual>(
+            *h.model, h.c, v[1], v[2], v[3], [&](b3soifd::Side side, const Dual& x) { add(terminal[int(side)], x); },
+            [&](b3soifd::Side a, b3soifd::Side b, double x, double slope) {
+                soi::stampbranch(q, cap, terminal[int(a)], terminal[int(b)], x, slope);
+            });
+    }
+
     // The stamps of the block's folded currents `i` and their derivatives `g` at `v`: each row and
     // column takes the polarity.
     static void stamp(IFcircuit& ckt, Hot& h, const double (&v)[4], const double (&i)[Terminals],
@@ -339,9 +361,11 @@ struct DynamicallyDepleted {
     static void loadone(IFcircuit& ckt, Hot& h)
     {
         const Model& m = *h.model;
+        const uint32_t mode = ckt.mode;
         double v[4];
         const bool limited = voltages(ckt, h, v);
-        const Evaluation e = evaluate(m, h.c, { v[1], v[2], v[3], v[0] }, h.bjtoff, h.backgate);
+        const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
+        const Evaluation e = evaluate(m, h.c, { v[1], v[2], v[3], v[0] }, needcharges, h.bjtoff, h.backgate);
         h.point = e;
 
         // The currents out of the block's nodes into the device and their derivatives.
@@ -366,6 +390,30 @@ struct DynamicallyDepleted {
         h.vgs = v[1];
         h.vds = v[2];
         h.ves = v[3];
+
+        double cap[Terminals][Terminals] {};
+        if (needcharges) {
+            double q[Terminals] {};
+            charges(h, e, v, q, cap);
+            if (mode & MODE_TRAN) {
+                const bool first = mode & MODE_INITTRAN;
+                const double slope = ckt.integration.slope();
+                const std::pair<Terminal, int32_t> integrated[]
+                    = { { B, StateQb }, { G, StateQg }, { D, StateQd }, { E, StateQe } };
+                double flows = 0;
+                for (const auto& [row, state] : integrated) {
+                    const double flow = integratestate(ckt, h.state + state, q[row], first);
+                    i[row] += flow;
+                    flows += flow;
+                }
+                i[S] -= flows;
+                for (std::size_t r = 0; r < Terminals; ++r) {
+                    for (std::size_t k = 0; k < Terminals; ++k)
+                        g[r][k] += slope * cap[r][k];
+                }
+            }
+        }
+        std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
         if (limited)
             ++ckt.noncon;
         stamp(ckt, h, v, i, g);
@@ -375,6 +423,12 @@ struct DynamicallyDepleted {
     {
         for (Hot& h : list)
             loadone(ckt, h);
+    }
+
+    static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
+    {
+        // The folded rows and columns take the polarity twice: the stamps are the block's own.
+        soi::acstamp<Terminals, Dd>(ckt, h, [](std::size_t) { return 1.0; });
     }
 
     // Whether the drain's and the body's currents, as the last linearisation predicts them at the
@@ -400,6 +454,11 @@ struct DynamicallyDepleted {
             }
         }
         return true;
+    }
+
+    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+    {
+        soi::truncation<StateQb, StateQg, StateQd>(ckt, list, test);
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& h)

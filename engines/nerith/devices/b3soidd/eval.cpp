@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/b3soidd/eval.h"
 #include "engines/nerith/devices/bsimconstants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nerith::b3soidd {
@@ -65,9 +66,120 @@ Dual impactionisation(const Constants& c, const b3soifd::Channel<Dual>& ch, cons
     return scale * MinExp * diff * ids;
 }
 
+// The charges' smoothing widths.
+constexpr double Delta3 = 0.02;
+constexpr double DeltaVcscv = 0.0004;
+
+// The factor of the charge the body holds above the film's body potential.
+constexpr double ExcessFactor = 20;
+
+// The gate-side body junction's depletion charge per capacitance at `v`.
+Dual sidewallcharge(double phi, double grading, const Dual& v)
+{
+    if (v.v >= 0)
+        return v * (1 + 0.5 * grading * v / phi);
+    const Dual arg = 1 - v / phi;
+    const Dual slope = grading == 0.5 ? 1 / sqrt(arg) : exp(-grading * log(arg));
+    return (1 - arg * slope) * phi / (1 - grading);
+}
+
+// The body charge's share Vcs as the charges take it, below `vdscv`; held within 0 and `vdscv`
+// when `held`.
+Dual bodyshare(const Dual& vcs, const Dual& vdscv, bool held)
+{
+    const Dual t1 = vdscv - vcs - vdscv * vdscv * DeltaVcscv;
+    Dual vcscv = vcs + 0.5 * (t1 - sqrt(t1 * t1 + 2 * DeltaVcscv * vdscv * vdscv));
+    if (held && vcscv.v < 0)
+        vcscv = 0;
+    else if (held && vcscv.v > vdscv.v)
+        vcscv = vdscv;
+    return vcscv;
+}
+
+// The intrinsic charges of CAPMOD 2 and 3 in the device's own frame: on the gate, body, back gate
+// and own drain.
+struct Intrinsic {
+    Dual gate, body, substrate, drain;
+};
+
+Intrinsic intrinsic(const Model& m, const Constants& c, const b3soifd::Channel<Dual>& ch, const BackGate& last,
+    const Dual& vbs)
+{
+    using namespace b3soifd;
+    const double* p = c.p;
+    const double k1 = p[K1];
+    const double coxwl = c.cox * c.weffcv * c.leffcv;
+    const Inversion<Dual> inv = inversion(m, c, ch);
+    const Dual& vgcv = inv.vgcv;
+
+    // Accumulation and depletion below the flat band.
+    const Dual vfb = ch.vth - c.phi - k1 * ch.sqrtphis;
+    const Dual v3 = vfb - ch.vgseff + ch.vbseff - Delta3;
+    const Dual root = vfb.v <= 0 ? sqrt(v3 * v3 - 4 * Delta3 * vfb) : sqrt(v3 * v3 + 4 * Delta3 * vfb);
+    const Dual vfbeff = vfb - 0.5 * (v3 + root);
+    const Dual qac0 = -coxwl * (vfbeff - vfb);
+    const double half = 0.5 * k1;
+    const Dual t3 = ch.vgseff - vfbeff - ch.vbseff - vgcv;
+    Dual t1;
+    if (k1 != 0)
+        t1 = t3.v < 0 ? half + t3 / k1 : sqrt(half * half + t3);
+    const Dual qsub0 = coxwl * k1 * (half - t1);
+
+    // The body charge's share over the channel, Xc of it where the body potential stands above
+    // the film's.
+    Dual vdscv, vcscv, xc, qbf;
+    if (m.capmod == 2) {
+        vdscv = inv.vdseffcv + 1e-5;
+        if (vdscv.v > inv.vdsatcv.v - 1e-7)
+            vdscv = inv.vdsatcv - 1e-7;
+        vcscv = bodyshare(ch.vcs, vdscv, true);
+        xc = (2 * inv.vdsatcv - vcscv) * vcscv / ((2 * inv.vdsatcv - vdscv) * vdscv);
+        const Dual t0 = inv.abulkcv * vcscv;
+        const Dual t12 = 12 * (vgcv - 0.5 * t0 + 1e-20);
+        const Dual qsubs1 = coxwl * xc * (1 - inv.abulkcv) * (0.5 * vcscv - t0 * vcscv / t12);
+        const Dual qsubs2 = -coxwl * (1 - xc) * (inv.abulkcv - 1) * ch.vcs;
+        qbf = qac0 + qsub0 + qsubs1 + qsubs2;
+    } else {
+        Dual satcv;
+        vdscv = depletiondrain(ch, k1, vgcv, satcv);
+        vcscv = bodyshare(ch.vcs, vdscv, false);
+        const Dual phisd = ch.phis + vdscv;
+        const Dual phisc = ch.phis + vcscv;
+        const Dual cube = ch.phis * ch.sqrtphis;
+        const Dual cubed = phisd * sqrt(phisd);
+        const Dual cubec = phisc * sqrt(phisc);
+        const Dual drive = vgcv + k1 * ch.sqrtphis;
+        const Dual denomi = (drive - 0.5 * vdscv) * vdscv - 2.0 / 3.0 * k1 * (cubed - cube);
+        xc = ((drive - 0.5 * vcscv) * vcscv - 2.0 / 3.0 * k1 * (cubec - cube)) / denomi;
+        const Dual nomi = k1
+            * (2.0 / 3.0 * (drive + ch.phis) * (cubec - cube) - 0.4 * (phisc * cubec - ch.phis * cube)
+                - k1 * vcscv * (ch.phis + 0.5 * vcscv));
+        const Dual qsubs1 = -coxwl / denomi * nomi;
+        const Dual qsubs2 = -k1 * coxwl * sqrt(1e-4 + c.phi - ch.vbs0eff) * (1 - xc);
+        qbf = qac0 + qsub0 + qsubs1 + qsubs2 + coxwl * k1 * ch.sqrtphis;
+    }
+
+    // The back gate's charges: over the film's depletion and the body's share, and under the
+    // channel.
+    auto depletion = [&](const Dual& vbody) {
+        const Dual t4 = sqrt(half * half + c.phi + k1 * sqrt(c.phi - vbody) - vbody);
+        return k1 * coxwl * (half - t4);
+    };
+    const double cboxwl = p[Kb3] * c.cbox * c.weffcv * c.leffcv;
+    const Dual qe1 = -depletion(Dual(last.vbs0t)) + depletion(ch.vbs0mos) - cboxwl * (ch.vbsdio - ch.vbs0) * xc;
+    const Dual qe2 = -c.cboxt * c.weffcv * c.leffcv * 0.5 * (1 - xc) * (vdscv - vcscv);
+    const Dual qex = ExcessFactor * k1 * coxwl * (vbs - ch.vbsdio);
+    Intrinsic q;
+    q.gate = inv.qinv - (qbf + qe2);
+    q.body = qbf - qe1 + qex;
+    q.substrate = qe1 + qe2 - qex;
+    q.drain = -(inv.qinv + inv.qsrc);
+    return q;
+}
+
 } // namespace
 
-Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool bjtoff, BackGate& last)
+Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges, bool bjtoff, BackGate& last)
 {
     using namespace b3soifd;
     const double* p = c.p;
@@ -109,10 +221,12 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool bjto
     const double nvtm2 = c.vtm * p[Ntun];
     const Dual expvbs1 = diodeexp(vbs / nvtm1);
     const Dual expvbd1 = diodeexp(vbd / nvtm1);
-    Dual ibs, ibd;
+    Dual ibs, ibd, ibs1, ibd1;
     if (c.jdif != 0) {
-        ibs = ibs + wtsi * c.jdif * (expvbs1 - 1);
-        ibd = ibd + wtsi * c.jdif * (expvbd1 - 1);
+        ibs1 = wtsi * c.jdif * (expvbs1 - 1);
+        ibd1 = wtsi * c.jdif * (expvbd1 - 1);
+        ibs = ibs1;
+        ibd = ibd1;
     }
     if (c.jrec != 0) {
         ibs = ibs + wtsi * c.jrec * (sqrt(expvbs1) - 1);
@@ -147,6 +261,23 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool bjto
     e.ib = ibs + ibd - iii - idgidl - isgidl - c.minisub;
     e.id = e.forward ? owndrain : ownsource;
     e.is = e.forward ? ownsource : owndrain;
+    if (!charges)
+        return e;
+
+    // The charges: the intrinsic ones where CAPMOD 2 or 3 and XPART at least 0 give them, and the
+    // gate-side body junctions' depletion and diffusion charges.
+    Intrinsic q;
+    if ((m.capmod == 2 || m.capmod == 3) && m.xpart >= 0)
+        q = intrinsic(m, c, ch, last, vbs);
+    const double phiswg = std::max(m.pbswg, 0.1);
+    const double cjsbs = m.cjswg * c.weff * m.tsi / 1e-7;
+    const Dual qjs = cjsbs * sidewallcharge(phiswg, m.mjswg, vbs) + m.tt * ibs1;
+    const Dual qjd = cjsbs * sidewallcharge(phiswg, m.mjswg, vbd) + m.tt * ibd1;
+    const Dual qdrn = q.drain - qjd;
+    e.qg = q.gate;
+    e.qb = q.body + qjs + qjd;
+    e.qe = q.substrate;
+    e.qd = e.forward ? qdrn : -(e.qg + e.qb + e.qe + qdrn);
     return e;
 }
 

@@ -28,6 +28,9 @@ struct Bias {
 struct Evaluation {
     // The currents from the drain, source and body into the device (of the terminals as given).
     Dual id, is, ib;
+    // The charges on the gate, drain, back gate and body (of the terminals as given): intrinsic,
+    // and the body junctions' at the gate's side; the source holds what balances them.
+    Dual qg, qd, qe, qb;
     // Values of the point, of the device's own source and drain (swapped when vds < 0).
     Dual channel; // the channel's current with the bipolar one, from the device's own drain
     double vdsat = 0, vth = 0, vbseff = 0, vbs0eff = 0, ueff = 0, vgsteff = 0, abeff = 0, vdseff = 0;
@@ -36,8 +39,9 @@ struct Evaluation {
     bool forward = true;
 };
 
-// The instance's device at `v`; `bjtoff` turns the parasitic bipolar transistor off. `last` is
-// the back gate's share of the body potential of the last evaluation.
-Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool bjtoff, BackGate& last);
+// The instance's device at `v`, its charges only when `charges` is set; `bjtoff` turns the
+// parasitic bipolar transistor off. `last` is the back gate's share of the body potential of the
+// last evaluation.
+Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges, bool bjtoff, BackGate& last);
 
 } // namespace nerith::b3soidd

@@ -312,7 +312,6 @@ struct Fd {
     {
         const Model& m = *h.model;
         const Constants& c = h.c;
-        const double type = m.polarity;
         auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
         // A charge between a and b: +x on a, -x on b, `slope` its derivative by va - vb.
         auto branch = [&](Terminal a, Terminal b, double x, double slope) {
@@ -324,20 +323,10 @@ struct Fd {
         add(S, -(e.qg + e.qd + e.qe));
         accumulate(body, bodycap, e.qb);
         add(S, -e.qb);
-        const double vgs = v[1], vds = v[2], ves = v[3];
-        const Dual gate = Dual::variable(vgs, Vg);
-        const Dual qgd
-            = bsim::overlapcharge(c.cgdo, c.weffcv * m.cgdl, m.ckappa, gate - Dual::variable(vds, Vd));
-        const Dual qgs = bsim::overlapcharge(c.cgso, c.weffcv * m.cgsl, m.ckappa, gate);
-        add(G, qgd + qgs);
-        add(D, -qgd);
-        add(S, -qgs);
-        branch(G, E, c.cgeo * (vgs - ves), c.cgeo);
-        // The bottoms against the substrate are worked out in true polarity.
-        const auto [qse, cse] = sourcebottom(m, c, -type * ves);
-        const auto [qde, cde] = drainbottom(m, c, type * (vds - ves));
-        branch(S, E, type * qse, cse);
-        branch(D, E, type * qde, cde);
+        constexpr Terminal terminal[] = { D, G, S, E };
+        extrinsiccharges<Dual>(
+            m, c, v[1], v[2], v[3], [&](Side side, const Dual& x) { add(terminal[int(side)], x); },
+            [&](Side a, Side b, double x, double slope) { branch(terminal[int(a)], terminal[int(b)], x, slope); });
     }
 
     // The stamps of the block's folded currents `i` and their derivatives `g` at `v`: each row and
