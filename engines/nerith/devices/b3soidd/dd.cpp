@@ -1,8 +1,10 @@
 #include "engines/nerith/devices/b3soidd/eval.h"
 #include "engines/nerith/devices/b3soifd/eval.h"
+#include "engines/nerith/devices/b3soifd/noise.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/soishared.h"
+#include "engines/nerith/noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -429,6 +431,24 @@ struct DynamicallyDepleted {
     {
         // The folded rows and columns take the polarity twice: the stamps are the block's own.
         soi::acstamp<Terminals, Dd>(ckt, h, [](std::size_t) { return 1.0; });
+    }
+
+    // Noise currents: the series resistances' and the channel's thermal noise, its flicker noise
+    // and the floating body's shot noise at the source junction.
+    static void noise(IFcircuit&, const Instance& f, const Hot& h, NoiseSources& sources)
+    {
+        const Model& m = *h.model;
+        const Constants& c = h.c;
+        const Evaluation& e = h.point;
+        const double kelvin = c.kelvin;
+        const double thermal = b3soifd::channelthermal(m, c, h.m, e.ueff, e.qinv, gm(h) + gds(h) + gmbs(h));
+        const double flicker
+            = b3soifd::channelflicker(m, c, h.m, std::fabs(e.cd), e.ueff, e.vth, e.vdsat, h.vgs, h.vds);
+        sources.add(f,
+            { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
+                { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
+                { "id", h.node[D], h.node[S], thermal }, { "1overf", h.node[D], h.node[S], 0, flicker },
+                { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) } });
     }
 
     // Whether the drain's and the body's currents, as the last linearisation predicts them at the

@@ -257,6 +257,7 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
 
     // The currents into the device's own drain, source and body.
     const Dual owndrain = e.channel - ibd + iii + idgidl + 0.5 * c.minisub;
+    e.cd = owndrain.v - 0.5 * c.minisub;
     const Dual ownsource = -e.channel - ibs + isgidl + 0.5 * c.minisub;
     e.ib = ibs + ibd - iii - idgidl - isgidl - c.minisub;
     e.id = e.forward ? owndrain : ownsource;

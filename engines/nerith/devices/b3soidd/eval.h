@@ -33,6 +33,7 @@ struct Evaluation {
     Dual qg, qd, qe, qb;
     // Values of the point, of the device's own source and drain (swapped when vds < 0).
     Dual channel; // the channel's current with the bipolar one, from the device's own drain
+    double cd = 0; // the current into the device's own drain
     double vdsat = 0, vth = 0, vbseff = 0, vbs0eff = 0, ueff = 0, vgsteff = 0, abeff = 0, vdseff = 0;
     double qinv = 0; // the inversion charge the thermal noise takes
     double ibs = 0, ibd = 0; // the body diodes' currents, for the shot noise

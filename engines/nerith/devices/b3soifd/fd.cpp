@@ -1,8 +1,8 @@
 #include "engines/nerith/devices/b3soifd/eval.h"
+#include "engines/nerith/devices/b3soifd/noise.h"
 #include "engines/nerith/devices/bsimsheet.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
-#include "engines/nerith/devices/oxidetraps.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/soishared.h"
 #include "engines/nerith/noise.h"
@@ -435,21 +435,8 @@ struct Fd {
         const Evaluation& e = h.point;
         const double kelvin = c.kelvin;
         const double cd = std::fabs(e.ids.v);
-        double thermal;
-        if (m.noimod == 2 || m.noimod == 4)
-            thermal = thermalnoise(kelvin, e.ueff * std::fabs(e.qinv * h.m) / (c.leff * c.leff));
-        else
-            thermal = thermalnoise(kelvin, 2.0 / 3.0 * std::fabs(gm(h) + gds(h)));
-        double flicker;
-        if (m.noimod == 2 || m.noimod == 3) {
-            const bsim::TrapDensities n = bsim::trapdensities(m);
-            const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp,
-                kelvin, true };
-            const double vgs = h.vds < 0 ? h.vgs - h.vds : h.vgs;
-            flicker = h.m * bsim::olderflicker(traps, cd, e.ueff, e.vth, e.vdsat, vgs, std::fabs(h.vds));
-        } else {
-            flicker = h.m * m.kf * std::pow(std::max(cd, 1e-38), m.af) / (c.leff * c.leff * c.cox);
-        }
+        const double thermal = channelthermal(m, c, h.m, e.ueff, e.qinv, gm(h) + gds(h));
+        const double flicker = channelflicker(m, c, h.m, cd, e.ueff, e.vth, e.vdsat, h.vgs, h.vds);
         sources.add(f,
             { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
                 { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
