@@ -1,11 +1,15 @@
 // Dynamically depleted SOI cards (MOSFET level 56) through the parser into the engine: floating
-// and tied bodies of N and P devices, a gate ramp's body voltage, against ngspice-39's figures on
-// the same decks (host/deckrun/decks/b3soidd_*.cir); what is not built refused by name.
+// and tied bodies of N and P devices, a gate ramp's body voltage, two inverters switching, a
+// stage's small signal, poles and zeros and noise, against ngspice-39's figures on the same decks
+// (host/deckrun/decks/b3soidd_*.cir); what is not built refused by name.
 #include "host/deckrun/tests/rundeck.h"
 #include "host/deckrun/tests/soicards.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,105 @@ TEST(B3soiddCards, RampedGateMovesTheFloatingBody)
         { 4.225e-10, 6.678812e-01 }, { 6e-10, 2.474221e-01 } };
     for (const auto& e : expected)
         EXPECT_NEAR(valueat(rows, e[0], 1), e[1], 1e-6) << e[0];
+}
+
+// Two inverters switching, their bodies floating (CAPMOD 2 with XPART 0.4 and 0.5, the gate-side
+// body junctions with their diffusion charge): the nodes through the edges and the supply's
+// current at the falling one. Both programs' supply current rings between the edges (the
+// trapezoidal rule on the floating bodies), so that it is compared on the edge only.
+TEST(B3soiddCards, InvertersSwitchAsTheReference)
+{
+    const Result r = rundeck(deckfile("b3soidd_inverter.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_GT(rows.size(), 400u); // ngspice-39: 425
+    // time, v(mid), v(out)
+    const double expected[][3] = {
+        { 1.525e-10, 2.056462, -9.97149e-03 },
+        { 2.525e-10, 1.155069e-01, 1.882690 },
+        { 1.3e-9, 1.215781, 2.115762 },
+        { 1.4025e-9, 1.997852, 1.708176e-03 },
+    };
+    for (const auto& e : expected) {
+        EXPECT_NEAR(valueat(rows, e[0], 1), e[1], 2e-4) << e[0];
+        EXPECT_NEAR(valueat(rows, e[0], 2), e[2], 2e-4) << e[0];
+    }
+    EXPECT_NEAR(valueat(rows, 1.3e-9, 3), -1.82402e-03, 1e-6);
+}
+
+// A stage on a biased back gate: the small signal's gain and phase from the body's pole to where
+// the capacitances take over; its poles and zeros give the same gain. ngspice-39's pole-zero
+// analysis of the level ends with status 1 and no result.
+TEST(B3soiddCards, SmallSignalFollowsTheReference)
+{
+    const std::string deck = deckfile("b3soidd_ac.cir");
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 31u);
+    // index, vdb(out), vp(out) in radians
+    const double expected[][3] = {
+        { 0, 7.802331, -3.14140 },
+        { 15, 7.802788, 3.091781 },
+        { 23, 8.165283, 1.579991 },
+        { 30, 8.533788, 8.038552e-02 },
+    };
+    for (const auto& e : expected) {
+        const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
+        EXPECT_NEAR(row[1], e[1], 1e-5) << e[0];
+        EXPECT_NEAR(row[2], e[2] * 180 / std::numbers::pi, 1e-4) << e[0];
+    }
+
+    const Result pz = rundeck(soitest::edited(soitest::edited(deck, ".ac dec 5 1e6 1e12", ".pz in 0 out 0 vol pz"),
+        ".print ac vdb(out) vp(out)", ".print pz all"));
+    ASSERT_EQ(pz.status, 0) << pz.err;
+    const std::vector<std::string> names = pz.names();
+    const std::vector<double> row = pz.rows().front();
+    ASSERT_EQ(row.size(), names.size());
+    std::vector<std::complex<double>> poles, zeros;
+    for (std::size_t k = 0; k + 1 < names.size(); k += 2)
+        (names[k].find("pole") != std::string::npos ? poles : zeros).emplace_back(row[k], row[k + 1]);
+    auto gain = [&](double frequency) {
+        const std::complex<double> s(0, 2 * std::numbers::pi * frequency);
+        std::complex<double> h = 1;
+        for (const auto& z : zeros)
+            h *= s - z;
+        for (const auto& p : poles)
+            h /= s - p;
+        return 20 * std::log10(std::abs(h));
+    };
+    const double reference = 7.802331 - gain(1e6);
+    EXPECT_NEAR(gain(1e9) + reference, 7.802788, 1e-4);
+    EXPECT_NEAR(gain(3.981072e10) + reference, 8.165283, 1e-4);
+    EXPECT_NEAR(gain(1e12) + reference, 8.533788, 1e-4);
+}
+
+// An N stage's output and input noise with KF and AF (NOIMOD 1) and its floating body's shot noise
+// (NOIF), then a P stage's with the oxide trap model (NOIMOD 3), from flicker to thermal.
+TEST(B3soiddCards, NoiseFollowsTheReference)
+{
+    const std::string deck = deckfile("b3soidd_noise.cir");
+    const std::pair<std::string, std::vector<std::vector<double>>> runs[] = {
+        { deck,
+            { { 0, 4.466726e-05, 2.913213e-05 }, { 10, 4.770354e-06, 3.111224e-06 },
+                { 20, 1.561915e-06, 9.785179e-07 }, { 30, 6.024354e-08, 3.328918e-08 },
+                { 45, 8.760530e-09, 4.838238e-09 } } },
+        { soitest::edited(deck, "v(out) vin", "v(out2) vin2"),
+            { { 0, 3.571878e-06, 5.391420e-05 }, { 10, 3.571946e-07, 5.391522e-06 },
+                { 20, 3.578719e-08, 5.401745e-07 }, { 30, 4.201224e-09, 6.341358e-08 },
+                { 45, 2.213787e-09, 2.869633e-08 } } },
+    };
+    for (const auto& [text, expected] : runs) {
+        const Result r = rundeck(text);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::vector<double>> rows = r.rows();
+        ASSERT_EQ(rows.size(), 46u);
+        for (const std::vector<double>& e : expected) {
+            const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
+            EXPECT_NEAR(row[1], e[1], 1e-5 * e[1]) << e[0];
+            EXPECT_NEAR(row[2], e[2], 1e-5 * e[2]) << e[0];
+        }
+    }
 }
 
 // What the level does not build is refused by name.
