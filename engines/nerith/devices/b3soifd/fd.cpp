@@ -22,36 +22,8 @@ namespace nerith::b3soifd {
 
 namespace {
 
-// Instance parameter ids.
-enum : int32_t {
-    IdL = 1,
-    IdW,
-    IdM,
-    IdAd,
-    IdAs,
-    IdPd,
-    IdPs,
-    IdNrd,
-    IdNrs,
-    IdOff,
-    IdIc,
-    IdBjtoff,
-    IdDebug,
-    IdRth0,
-    IdCth0,
-    IdNrb,
-    IdNodes,
-    IdGmbs,
-    IdGm,
-    IdGds,
-    IdVdsat,
-    IdVth,
-    IdIds,
-    IdVbs,
-    IdVgs,
-    IdVds,
-    IdVes,
-};
+// Ids of the instance rows of this level's own.
+enum : int32_t { IdIc = soi::OwnRows, IdCth0, IdGmbs, IdGm, IdGds, IdVdsat, IdVth, IdIds };
 
 // The equations of the device's block, in the order of its matrix cells: inner drain, gate, inner
 // source and back gate.
@@ -134,9 +106,9 @@ int setinitial(Instance& f, const IFvalue& v)
     return 0;
 }
 
-template <auto Get> double operating(IFcircuit&, const Instance& f)
+template <auto Get> double operating(IFcircuit& ckt, const Instance& f)
 {
-    return f.hot ? Get(*f.hot) : 0;
+    return soi::operating<Instance, Get>(ckt, f);
 }
 
 // The channel's conductances by the voltages of the device's own source and drain, times M, as
@@ -159,24 +131,9 @@ struct Fd {
     using Instance = b3soifd::Instance;
     using Hot = b3soifd::Hot;
 
-    static constexpr auto parameters = parametertable<Instance>({
-        field<&Instance::l>("l", IdL, "Length").in("m").initially(5e-6),
-        field<&Instance::w>("w", IdW, "Width").in("m").initially(5e-6),
-        field<&Instance::m>("m", IdM, "Parallel multiplier").initially(1),
-        field<&Instance::ad>("ad", IdAd, "Drain area").in("m2"),
-        field<&Instance::as>("as", IdAs, "Source area").in("m2"),
-        field<&Instance::pd>("pd", IdPd, "Drain perimeter").in("m"),
-        field<&Instance::ps>("ps", IdPs, "Source perimeter").in("m"),
-        field<&Instance::nrd>("nrd", IdNrd, "Number of squares in the drain").initially(1),
-        field<&Instance::nrs>("nrs", IdNrs, "Number of squares in the source").initially(1),
-        field<&Instance::off>("off", IdOff, "Device initially off"),
+    static constexpr Parameter<Instance> ownrows[] = {
         settable<&setinitial>("ic", IdIc, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
-        field<&Instance::bjtoff>("bjtoff", IdBjtoff, "Parasitic bipolar transistor off"),
-        field<&Instance::debug>("debug", IdDebug, "Debugging selector: -1 leaves the charges out"),
-        field<&Instance::rth0, &Instance::rth0given>("rth0", IdRth0, "Instance thermal resistance"),
         field<&Instance::cth0>("cth0", IdCth0, "Instance thermal capacitance"),
-        field<&Instance::nrb>("nrb", IdNrb, "Number of squares in the body").initially(1),
-        settable<&soi::setnodes<Instance>>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
         computed<&operating<[](const Hot&) { return 0.0; }>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
         computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
@@ -188,13 +145,8 @@ struct Fd {
         computed<&operating<[](const Hot& h) { return h.m * std::fabs(h.point.ids.v); }>>(
             "ids", IdIds, "Drain current")
             .in("A"),
-        computed<&operating<[](const Hot& h) { return h.vbs; }>>("vbs", IdVbs, "Body-source voltage").in("V"),
-        computed<&operating<[](const Hot& h) { return h.vgs; }>>("vgs", IdVgs, "Gate-source voltage").in("V"),
-        computed<&operating<[](const Hot& h) { return h.vds; }>>("vds", IdVds, "Drain-source voltage")
-            .in("V"),
-        computed<&operating<[](const Hot& h) { return h.ves; }>>("ves", IdVes, "Substrate-source voltage")
-            .in("V"),
-    });
+    };
+    static constexpr auto parameters = parametertable(soi::instancerows<Instance>(), ownrows);
     static constexpr auto modelparameters = b3soifd::modelparameters;
 
     static int check(IFcircuit& ckt, const Instance& f, Hot& h)
