@@ -173,6 +173,7 @@ struct DynamicallyDepleted {
             return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W and M", f.name);
         if (const std::string fault = b3soifd::prepare(m, g, nominal, kelvin, h.c); !fault.empty())
             return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
+        b3soifd::warnflickerslope(m);
         h.model = &m;
         h.m = f.m;
         h.off = f.off;

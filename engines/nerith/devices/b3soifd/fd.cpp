@@ -163,11 +163,7 @@ struct Fd {
             return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W and M", f.name);
         if (const std::string fault = prepare(m, g, nominal, kelvin, h.c); !fault.empty())
             return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
-        if (!m.warned && m.ef != 1) {
-            m.warned = true;
-            note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %.8g is not modelled",
-                m.name.c_str(), m.ef);
-        }
+        warnflickerslope(m);
         h.model = &m;
         h.m = f.m;
         h.off = f.off;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/nerith/devices/b3soifd/size.h"
+#include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/bsimsheet.h"
 #include "engines/nerith/devices/oxidetraps.h"
 #include "engines/nerith/noise.h"
@@ -36,6 +37,16 @@ inline double channelflicker(const Model& m, const Constants& c, double multipli
         return multiplier * bsim::olderflicker(traps, cd, ueff, vth, vdsat, own, std::fabs(vds));
     }
     return multiplier * m.kf * std::pow(std::max(cd, 1e-38), m.af) / (c.leff * c.leff * c.cox);
+}
+
+// Warns once per model that the flicker noise falls as 1/f whatever its EF.
+inline void warnflickerslope(const Model& m)
+{
+    if (!m.warned && m.ef != 1) {
+        m.warned = true;
+        note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %.8g is not modelled", m.name.c_str(),
+            m.ef);
+    }
 }
 
 } // namespace nerith::b3soifd
