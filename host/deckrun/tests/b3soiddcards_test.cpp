@@ -1,5 +1,6 @@
 // Dynamically depleted SOI cards (MOSFET level 56) through the parser into the engine: floating
-// and tied bodies of N and P devices, a gate ramp's body voltage, two inverters switching, a
+// and tied bodies of N and P devices, bodies tied through their resistance, a gate ramp's body
+// voltage, two inverters switching, a
 // stage's small signal, poles and zeros and noise, against ngspice-39's figures on the same decks
 // (host/deckrun/decks/b3soidd_*.cir); what is not built refused by name.
 #include "host/deckrun/tests/rundeck.h"
@@ -45,6 +46,27 @@ TEST(B3soiddCards, BodiesFollowTheReference)
         { 110, { 1.7, -3.57783e-03, 1.320193e-03, 1.413171e-10 } },
         { 140, { 1.6, -6.03955e-03, 2.416905e-03, 1.448324e-12 } },
         { 154, { 3.0, -6.40712e-03, 2.826969e-03, 1.265456e-06 } },
+    };
+    for (const auto& [index, values] : expected)
+        expectrow(rows[index], values, 1e-5, 1e-17, index);
+}
+
+// Bodies tied to a contact through RBODY with RBSH times NRB, and through RBSH alone: the contact's
+// current follows the body charge's share, the contact above the film's body potential (below it
+// the tie pulls the body up and neither program finds an operating point).
+TEST(B3soiddCards, ResistiveTiesFollowTheReference)
+{
+    const Result r = rundeck(deckfile("b3soidd_tied.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 78u);
+    // vd, i(vdn), i(vdp), i(vb); the reference's at RELTOL 1e-8 (see above)
+    const std::pair<std::size_t, std::vector<double>> expected[] = {
+        { 5, { 0.5, -4.33736e-04, -4.67121e-04, -1.84257e-13 } },
+        { 25, { 2.5, -5.77875e-04, -4.67121e-04, 1.575397e-07 } },
+        { 40, { 1.4, -5.69254e-04, -5.39838e-04, -4.06536e-10 } },
+        { 60, { 0.8, -6.08182e-04, -6.42915e-04, -6.54697e-07 } },
+        { 77, { 2.5, -7.27456e-04, -6.42915e-04, -5.70033e-07 } },
     };
     for (const auto& [index, values] : expected)
         expectrow(rows[index], values, 1e-5, 1e-17, index);
@@ -170,6 +192,4 @@ TEST(B3soiddCards, UnbuiltIsRefusedByName)
     const std::string head = "* refused\nvd d 0 1\nvg g 0 1\nvb b 0 0\n";
     expectrefused(head + "m1 d g 0 0 n w=1u l=1u\n.model n nmos level=56 shmod=1 rth0=0.01\n.op\n.end\n",
         "self-heating of the dynamically depleted SOI model");
-    expectrefused(head + "m1 d g 0 0 b n w=1u l=1u\n.model n nmos level=56 rbody=100\n.op\n.end\n",
-        "tied through RBODY or RBSH");
 }

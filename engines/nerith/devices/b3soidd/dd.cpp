@@ -11,8 +11,8 @@
 #include <vector>
 
 // The dynamically depleted SOI MOSFET as a device type: the drain, gate, source and back gate (the
-// substrate under the buried oxide), with the body floating on an inner node or tied ideally to a
-// fifth node. The channel, body diodes, parasitic bipolar transistor, impact ionisation and GIDL
+// substrate under the buried oxide), with the body floating on an inner node, tied ideally to a
+// fifth node, or tied to it as a contact through the body's resistance. The channel, body diodes, parasitic bipolar transistor, impact ionisation and GIDL
 // of the evaluation are stamped through their derivatives, and so are its charges.
 
 namespace nerith::b3soidd {
@@ -25,8 +25,8 @@ using b3soifd::Vth0;
 enum : int32_t { IdIc = soi::OwnRows, IdCth0, IdGmbs, IdGm, IdGds, IdVdsat, IdVth, IdIds };
 
 // The equations of the device's block, in the order of its matrix cells: inner drain, gate, inner
-// source, body and back gate.
-enum Terminal : std::size_t { D, G, S, B, E, Terminals };
+// source, body, back gate and body contact.
+enum Terminal : std::size_t { D, G, S, B, E, P, Terminals };
 
 // Cells: the block's, then the series resistances' in the order of conductanceplaces().
 enum : std::size_t { Dd = Terminals * Terminals, Ss = Dd + 4, CellCount = Ss + 4 };
@@ -37,6 +37,7 @@ enum : int32_t {
     StateVgs,
     StateVds,
     StateVes,
+    StateVps,
     StateVe,
     StateQb,
     StateQg = StateQb + 2,
@@ -56,15 +57,16 @@ struct Hot {
     bool off = false, bjtoff = false;
     bool charges = true; // DEBUG -1 leaves the charges out
     bool floating = true; // the body is an inner node
-    double ic[4] {}; // vds, vgs, vbs, ves
+    Tie tie; // the body's resistive tie to its contact, when it has one
+    double ic[5] {}; // vds, vgs, vbs, ves, vps
     int32_t node[Terminals] {}; // by Terminal
     int32_t d = 0, s = 0;
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
     // The last iterate: node voltages for the limiting and the voltages against the inner source
     // (polarity folded in).
-    double vg = 0, vd = 0, vs = 0, ve = 0;
-    double vbs = 0, vgs = 0, vds = 0, ves = 0;
+    double vg = 0, vd = 0, vs = 0, ve = 0, vp = 0;
+    double vbs = 0, vgs = 0, vds = 0, ves = 0, vps = 0;
     Evaluation point;
     BackGate backgate; // of the last evaluation
     // Its linearisation: conductances and capacitances of the block (times M).
@@ -179,8 +181,10 @@ struct DynamicallyDepleted {
         h.off = f.off;
         h.bjtoff = f.bjtoff == 1;
         h.charges = f.debug != -1;
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < 5; ++k)
             h.ic[k] = f.ic[k];
+        h.tie.rbody = m.rbody * h.c.weff / h.c.leff;
+        h.tie.external = f.nrb * m.rbsh;
         return 0;
     }
 
@@ -194,17 +198,17 @@ struct DynamicallyDepleted {
         h.s = f.nodes[2]->number;
         h.node[E] = f.nodes[3]->number;
         h.floating = f.nodes.size() == 4;
-        if (!h.floating && (m.rbody != 0 || m.rbsh != 0))
-            return fail(E_BADDEVICE,
-                "MOSFET %s: a body of the dynamically depleted SOI model tied through RBODY or RBSH is not built",
-                f.name);
-        h.node[B] = h.floating ? internalnode(ckt, f, f.bnode, "body") : f.nodes[4]->number;
+        h.tie.on = !h.floating && (m.rbody != 0 || m.rbsh != 0);
+        // A tie through the body's resistance makes the fifth node the contact and the body an
+        // inner node; an ideal tie makes it the body.
+        h.node[P] = h.tie.on ? f.nodes[4]->number : 0;
+        h.node[B] = h.floating || h.tie.on ? internalnode(ckt, f, f.bnode, "body") : f.nodes[4]->number;
         return soi::placeblock<Terminals, D, S>(ckt, f, h, m.rsh, StateCount, Dd);
     }
 
-    // The voltages this iteration starts from, polarity folded in: vbs, vgs, vds, ves; true when
-    // the limiting moved one.
-    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[4])
+    // The voltages this iteration starts from, polarity folded in: vbs, vgs, vds, ves, vps; true
+    // when the limiting moved one.
+    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[5])
     {
         const double type = h.model->polarity;
         const double* x = ckt.solution.data();
@@ -213,11 +217,13 @@ struct DynamicallyDepleted {
         double& vgs = v[1];
         double& vds = v[2];
         double& ves = v[3];
+        double& vps = v[4];
         if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
             vbs = h.vbs;
             vgs = h.vgs;
             vds = h.vds;
             ves = h.ves;
+            vps = h.vps;
             return false;
         }
         if ((mode & MODE_INITJCT) && !h.off) {
@@ -225,16 +231,17 @@ struct DynamicallyDepleted {
             vgs = type * h.ic[1];
             vbs = type * h.ic[2];
             ves = type * h.ic[3];
-            h.vg = h.vd = h.vs = h.ve = 0;
+            vps = type * h.ic[4];
+            h.vg = h.vd = h.vs = h.ve = h.vp = 0;
             if (vds == 0 && vgs == 0 && vbs == 0) {
                 vgs = type * 0.1 + h.c.p[Vth0];
-                vds = ves = 0;
+                vds = ves = vps = 0;
             }
             return false;
         }
         if ((mode & (MODE_INITJCT | MODE_INITFIX)) && h.off) {
-            vbs = vgs = vds = ves = 0;
-            h.vg = h.vd = h.vs = h.ve = 0;
+            vbs = vgs = vds = ves = vps = 0;
+            h.vg = h.vd = h.vs = h.ve = h.vp = 0;
             return false;
         }
         if (mode & MODE_INITPRED) {
@@ -242,11 +249,13 @@ struct DynamicallyDepleted {
             vbs = extrapolatestate(ckt, h.state + StateVbs, last);
             vgs = extrapolatestate(ckt, h.state + StateVgs, last);
             ves = extrapolatestate(ckt, h.state + StateVes, last);
+            vps = extrapolatestate(ckt, h.state + StateVps, last);
             vds = extrapolatestate(ckt, h.state + StateVds, last);
             const double ve = extrapolatestate(ckt, h.state + StateVe, last);
             h.vs = ve - type * ves;
             h.vg = type * vgs + h.vs;
             h.vd = type * vds + h.vs;
+            h.vp = type * vps + h.vs;
             h.ve = ve;
             return false;
         }
@@ -258,7 +267,9 @@ struct DynamicallyDepleted {
         h.vd = limit(x[h.node[D]], h.vd, NodeStep);
         h.vs = limit(x[h.node[S]], h.vs, NodeStep);
         h.ve = limit(x[h.node[E]], h.ve, NodeStep);
+        h.vp = limit(x[h.node[P]], h.vp, NodeStep);
         vbs = type * (x[h.node[B]] - x[h.node[S]]);
+        vps = type * (h.vp - h.vs);
         vgs = type * (h.vg - h.vs);
         ves = type * (h.ve - h.vs);
         vds = type * (h.vd - h.vs);
@@ -275,7 +286,7 @@ struct DynamicallyDepleted {
 
     // Adds the charge rows of the point, the overlaps and the bottoms, folded, with their
     // derivatives by the block's node voltages.
-    static void charges(const Hot& h, const Evaluation& e, const double (&v)[4], double (&q)[Terminals],
+    static void charges(const Hot& h, const Evaluation& e, const double (&v)[5], double (&q)[Terminals],
         double (&cap)[Terminals][Terminals])
     {
         auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
@@ -294,11 +305,11 @@ struct DynamicallyDepleted {
 
     // The stamps of the block's folded currents `i` and their derivatives `g` at `v`: each row and
     // column takes the polarity.
-    static void stamp(IFcircuit& ckt, Hot& h, const double (&v)[4], const double (&i)[Terminals],
+    static void stamp(IFcircuit& ckt, Hot& h, const double (&v)[5], const double (&i)[Terminals],
         const double (&g)[Terminals][Terminals])
     {
         const double type = h.model->polarity;
-        const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3] };
+        const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4] };
         double* a = ckt.matrix.stamps();
         double* rhs = ckt.rhs.data();
         for (std::size_t r = 0; r < Terminals; ++r) {
@@ -317,10 +328,11 @@ struct DynamicallyDepleted {
     {
         const Model& m = *h.model;
         const uint32_t mode = ckt.mode;
-        double v[4];
+        double v[5];
         const bool limited = voltages(ckt, h, v);
         const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
-        const Evaluation e = evaluate(m, h.c, { v[1], v[2], v[3], v[0] }, needcharges, h.bjtoff, h.backgate);
+        const Evaluation e
+            = evaluate(m, h.c, { v[1], v[2], v[3], v[0], v[4] }, h.tie, needcharges, h.bjtoff, h.backgate);
         h.point = e;
 
         // The currents out of the block's nodes into the device and their derivatives.
@@ -329,6 +341,15 @@ struct DynamicallyDepleted {
         accumulate(i[D], g[D], e.id);
         accumulate(i[S], g[S], e.is);
         accumulate(i[B], g[B], e.ib);
+        if (h.tie.on) {
+            accumulate(i[B], g[B], e.ibp);
+            accumulate(i[P], g[P], -e.ibp);
+            const std::pair<Terminal, double> contact[] = { { B, e.ibpbyvp }, { P, -e.ibpbyvp } };
+            for (const auto& [row, slope] : contact) {
+                g[row][P] += slope;
+                g[row][S] -= slope;
+            }
+        }
         // GMIN from the gate to the inner drain, and a millionth of it from the body to the source.
         const double gmin = ckt.options.gmin;
         soi::stampbranch(i, g, G, D, gmin * (v[1] - v[2]), gmin);
@@ -340,11 +361,13 @@ struct DynamicallyDepleted {
         now[StateVgs] = v[1];
         now[StateVds] = v[2];
         now[StateVes] = v[3];
+        now[StateVps] = v[4];
         now[StateVe] = h.ve;
         h.vbs = v[0];
         h.vgs = v[1];
         h.vds = v[2];
         h.ves = v[3];
+        h.vps = v[4];
 
         double cap[Terminals][Terminals] {};
         if (needcharges) {
@@ -416,7 +439,7 @@ struct DynamicallyDepleted {
             const double vs = x[h.node[S]];
             const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds,
                 type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs,
-                type * (x[h.node[E]] - vs) - h.ves };
+                type * (x[h.node[E]] - vs) - h.ves, type * (x[h.node[P]] - vs) - h.vps };
             for (Terminal row : { D, B }) {
                 double change = 0;
                 for (std::size_t k = 0; k < Terminals; ++k)
@@ -441,6 +464,8 @@ struct DynamicallyDepleted {
         topology.conducts(h.node[D], h.node[S]);
         topology.conducts(h.node[B], h.node[S]);
         topology.conducts(h.node[G], h.node[D]);
+        if (h.tie.on)
+            topology.conducts(h.node[B], h.node[P]);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nerith::b3soidd {
 
@@ -177,9 +178,43 @@ Intrinsic intrinsic(const Model& m, const Constants& c, const b3soifd::Channel<D
     return q;
 }
 
+// The contact's voltage as the body sees it is held just above the film's body potential.
+constexpr double DeltaVpsdio = 1e-7;
+
+// The current from the body to its contact at the contact's voltage `vps` of the device's own
+// source, with its derivative by vps.
+std::pair<Dual, double> bodytie(const Tie& tie, const b3soifd::Channel<Dual>& ch, const Dual& vps)
+{
+    const Dual t1 = vps - ch.vbs0eff + DeltaVpsdio;
+    const Dual t2 = sqrt(t1 * t1 + DeltaVpsdio * DeltaVpsdio);
+    const Dual vpsdio = ch.vbs0eff + 0.5 * (t1 + t2);
+    const double pull = 0.5 * (1 + t1.v / t2.v); // dVpsdio/dVps
+    const Dual vbp = ch.vbsdio - vpsdio;
+    if (tie.rbody < 1e-30) {
+        const double g = 1 / (tie.external <= 1e-30 ? 1e-30 : tie.external);
+        return { vbp * g, -g * pull };
+    }
+    // The body's conductance of a share `u` of the body charge, and its derivative.
+    const double g0 = 1 / tie.rbody;
+    auto conductance = [&](const Dual& u) {
+        const Dual t3 = sqrt(u) * g0;
+        return t3 / (1 + tie.external * t3);
+    };
+    if (vbp.v >= 0) {
+        const Dual g = conductance(ch.vcs);
+        return { vbp * g, -g.v * pull };
+    }
+    const Dual u = vpsdio - ch.vbs0eff;
+    const Dual g = conductance(u);
+    const double root = std::sqrt(u.v);
+    const double byu = 0.5 * g0 / root / ((1 + tie.external * g0 * root) * (1 + tie.external * g0 * root));
+    return { vbp * g, -g.v * pull + vbp.v * byu * pull };
+}
+
 } // namespace
 
-Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges, bool bjtoff, BackGate& last)
+Evaluation evaluate(
+    const Model& m, const Constants& c, const Bias& v, const Tie& tie, bool charges, bool bjtoff, BackGate& last)
 {
     using namespace b3soifd;
     const double* p = c.p;
@@ -262,6 +297,11 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
     e.ib = ibs + ibd - iii - idgidl - isgidl - c.minisub;
     e.id = e.forward ? owndrain : ownsource;
     e.is = e.forward ? ownsource : owndrain;
+    if (tie.on) {
+        const auto [ibp, byvp] = bodytie(tie, ch, e.forward ? Dual(v.vps) : v.vps - drain);
+        e.ibp = ibp;
+        e.ibpbyvp = byvp;
+    }
     if (!charges)
         return e;
 

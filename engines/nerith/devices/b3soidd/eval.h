@@ -20,9 +20,16 @@ enum Variable : std::size_t { Vg, Vd, Ve, Vb, Variables };
 
 using Dual = nerith::Dual<Variables>;
 
-// The voltages of a bias against the inner source.
+// The voltages of a bias against the inner source; vps that of the body contact.
 struct Bias {
-    double vgs = 0, vds = 0, ves = 0, vbs = 0;
+    double vgs = 0, vds = 0, ves = 0, vbs = 0, vps = 0;
+};
+
+// A body tied to its contact through the body's resistance `rbody` (ohm, 0: none) and the
+// contact's sheet `external` (ohm): its conductance follows the body charge's share.
+struct Tie {
+    bool on = false;
+    double rbody = 0, external = 0;
 };
 
 struct Evaluation {
@@ -31,6 +38,10 @@ struct Evaluation {
     // The charges on the gate, drain, back gate and body (of the terminals as given): intrinsic,
     // and the body junctions' at the gate's side; the source holds what balances them.
     Dual qg, qd, qe, qb;
+    // The current from the body to its contact through a resistive tie, with its derivative by the
+    // contact's voltage.
+    Dual ibp;
+    double ibpbyvp = 0;
     // Values of the point, of the device's own source and drain (swapped when vds < 0).
     Dual channel; // the channel's current with the bipolar one, from the device's own drain
     double cd = 0; // the current into the device's own drain
@@ -40,9 +51,11 @@ struct Evaluation {
     bool forward = true;
 };
 
-// The instance's device at `v`, its charges only when `charges` is set; `bjtoff` turns the
+// The instance's device at `v` with its body tied by `tie`, its charges only when `charges` is set;
+// `bjtoff` turns the
 // parasitic bipolar transistor off. `last` is the back gate's share of the body potential of the
 // last evaluation.
-Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges, bool bjtoff, BackGate& last);
+Evaluation evaluate(
+    const Model& m, const Constants& c, const Bias& v, const Tie& tie, bool charges, bool bjtoff, BackGate& last);
 
 } // namespace nerith::b3soidd
