@@ -405,6 +405,7 @@ TEST(B3soiCards, EveryParameterNameReads)
 // Without self-heating an RTH0 is of no account.
 TEST(B3soiCards, ThermalResistanceWithoutSelfHeatingIsOfNoAccount)
 {
-    const std::string deck = "unheated\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=57 rth0=0.005\n";
+    const std::string deck
+        = "unheated\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=57 rth0=0.005\n";
     EXPECT_EQ(rundeck(deck + ".op\n.end\n").status, 0);
 }

@@ -81,8 +81,8 @@ TEST(B3soiddCards, RampedGateMovesTheFloatingBody)
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 140u);
     // time, @m1[vbs]
-    const double expected[][2] = { { 0, 2.474221e-01 }, { 1.025e-10, 6.756591e-01 }, { 2.375e-10, 5.304000e-01 },
-        { 4.225e-10, 6.678812e-01 }, { 6e-10, 2.474221e-01 } };
+    const double expected[][2] = { { 0, 2.474221e-01 }, { 1.025e-10, 6.756591e-01 },
+        { 2.375e-10, 5.304000e-01 }, { 4.225e-10, 6.678812e-01 }, { 6e-10, 2.474221e-01 } };
     for (const auto& e : expected)
         EXPECT_NEAR(valueat(rows, e[0], 1), e[1], 1e-6) << e[0];
 }
@@ -134,8 +134,9 @@ TEST(B3soiddCards, SmallSignalFollowsTheReference)
         EXPECT_NEAR(row[2], e[2] * 180 / std::numbers::pi, 1e-4) << e[0];
     }
 
-    const Result pz = rundeck(soitest::edited(soitest::edited(deck, ".ac dec 5 1e6 1e12", ".pz in 0 out 0 vol pz"),
-        ".print ac vdb(out) vp(out)", ".print pz all"));
+    const Result pz
+        = rundeck(soitest::edited(soitest::edited(deck, ".ac dec 5 1e6 1e12", ".pz in 0 out 0 vol pz"),
+            ".print ac vdb(out) vp(out)", ".print pz all"));
     ASSERT_EQ(pz.status, 0) << pz.err;
     const std::vector<std::string> names = pz.names();
     const std::vector<double> row = pz.rows().front();

@@ -12,8 +12,9 @@
 
 // The dynamically depleted SOI MOSFET as a device type: the drain, gate, source and back gate (the
 // substrate under the buried oxide), with the body floating on an inner node, tied ideally to a
-// fifth node, or tied to it as a contact through the body's resistance. The channel, body diodes, parasitic bipolar transistor, impact ionisation and GIDL
-// of the evaluation are stamped through their derivatives, and so are its charges.
+// fifth node, or tied to it as a contact through the body's resistance. The channel, body diodes, parasitic
+// bipolar transistor, impact ionisation and GIDL of the evaluation are stamped through their derivatives, and
+// so are its charges.
 
 namespace nerith::b3soidd {
 
@@ -153,8 +154,7 @@ struct DynamicallyDepleted {
             .in("V"),
         computed<&operating<[](const Hot& h) { return h.point.vth; }>>("vth", IdVth, "Threshold voltage")
             .in("V"),
-        computed<&operating<[](const Hot& h) { return h.m * h.point.cd; }>>(
-            "ids", IdIds, "Drain current")
+        computed<&operating<[](const Hot& h) { return h.m * h.point.cd; }>>("ids", IdIds, "Drain current")
             .in("A"),
     };
     static constexpr auto parameters = parametertable(soi::instancerows<Instance>(), ownrows);
@@ -165,7 +165,8 @@ struct DynamicallyDepleted {
         const Model& m = modelof(f);
         if (m.shmod == 1 && (f.rth0given ? f.rth0 : m.rth0) != 0)
             return fail(E_BADDEVICE,
-                "MOSFET %s: self-heating of the dynamically depleted SOI model (SHMOD 1) is not built", f.name);
+                "MOSFET %s: self-heating of the dynamically depleted SOI model (SHMOD 1) is not built",
+                f.name);
         const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
         const double kelvin = devicekelvin(ckt, false, 0);
         const double s = ckt.options.scale;
@@ -297,7 +298,8 @@ struct DynamicallyDepleted {
         add(S, -(e.qg + e.qd + e.qe + e.qb));
         constexpr Terminal terminal[] = { D, G, S, E };
         b3soifd::extrinsiccharges<Dual>(
-            *h.model, h.c, v[1], v[2], v[3], [&](b3soifd::Side side, const Dual& x) { add(terminal[int(side)], x); },
+            *h.model, h.c, v[1], v[2], v[3],
+            [&](b3soifd::Side side, const Dual& x) { add(terminal[int(side)], x); },
             [&](b3soifd::Side a, b3soifd::Side b, double x, double slope) {
                 soi::stampbranch(q, cap, terminal[int(a)], terminal[int(b)], x, slope);
             });
@@ -476,7 +478,7 @@ struct DynamicallyDepleted {
 namespace nerith {
 
 extern const DeviceKind b3soiddkind;
-constexpr DeviceKind b3soiddkind
-    = devicekind<b3soidd::DynamicallyDepleted>("B3SOIDD", "Berkeley SOI MOSFET, dynamically depleted, version 2.1", 0);
+constexpr DeviceKind b3soiddkind = devicekind<b3soidd::DynamicallyDepleted>(
+    "B3SOIDD", "Berkeley SOI MOSFET, dynamically depleted, version 2.1", 0);
 
 } // namespace nerith

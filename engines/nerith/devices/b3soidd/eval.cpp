@@ -103,8 +103,8 @@ struct Intrinsic {
     Dual gate, body, substrate, drain;
 };
 
-Intrinsic intrinsic(const Model& m, const Constants& c, const b3soifd::Channel<Dual>& ch, const BackGate& last,
-    const Dual& vbs)
+Intrinsic intrinsic(const Model& m, const Constants& c, const b3soifd::Channel<Dual>& ch,
+    const BackGate& last, const Dual& vbs)
 {
     using namespace b3soifd;
     const double* p = c.p;
@@ -167,7 +167,8 @@ Intrinsic intrinsic(const Model& m, const Constants& c, const b3soifd::Channel<D
         return k1 * coxwl * (half - t4);
     };
     const double cboxwl = p[Kb3] * c.cbox * c.weffcv * c.leffcv;
-    const Dual qe1 = -depletion(Dual(last.vbs0t)) + depletion(ch.vbs0mos) - cboxwl * (ch.vbsdio - ch.vbs0) * xc;
+    const Dual qe1
+        = -depletion(Dual(last.vbs0t)) + depletion(ch.vbs0mos) - cboxwl * (ch.vbsdio - ch.vbs0) * xc;
     const Dual qe2 = -c.cboxt * c.weffcv * c.leffcv * 0.5 * (1 - xc) * (vdscv - vcscv);
     const Dual qex = ExcessFactor * k1 * coxwl * (vbs - ch.vbsdio);
     Intrinsic q;
@@ -213,8 +214,8 @@ std::pair<Dual, double> bodytie(const Tie& tie, const b3soifd::Channel<Dual>& ch
 
 } // namespace
 
-Evaluation evaluate(
-    const Model& m, const Constants& c, const Bias& v, const Tie& tie, bool charges, bool bjtoff, BackGate& last)
+Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, const Tie& tie, bool charges,
+    bool bjtoff, BackGate& last)
 {
     using namespace b3soifd;
     const double* p = c.p;
@@ -233,8 +234,8 @@ Evaluation evaluate(
         const Dual t1 = vbs - (vbs0eff + OffVbsdio) - DeltaVbsdio;
         return vbs0eff + OffVbsdio + 0.5 * (t1 + sqrt(t1 * t1 + DeltaVbsdio * DeltaVbsdio));
     };
-    const Channel<Dual> ch = channel(m, c, e.forward ? gate : gate - drain, vds,
-        e.forward ? substrate : substrate - drain, last, dio);
+    const Channel<Dual> ch = channel(
+        m, c, e.forward ? gate : gate - drain, vds, e.forward ? substrate : substrate - drain, last, dio);
     e.vdsat = ch.vdsat.v;
     e.vth = ch.vth.v;
     e.vbseff = ch.vbseff.v;

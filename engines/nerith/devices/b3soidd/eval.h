@@ -55,7 +55,7 @@ struct Evaluation {
 // `bjtoff` turns the
 // parasitic bipolar transistor off. `last` is the back gate's share of the body potential of the
 // last evaluation.
-Evaluation evaluate(
-    const Model& m, const Constants& c, const Bias& v, const Tie& tie, bool charges, bool bjtoff, BackGate& last);
+Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, const Tie& tie, bool charges,
+    bool bjtoff, BackGate& last);
 
 } // namespace nerith::b3soidd

@@ -121,8 +121,8 @@ template <class D> struct Channel {
 // back gate's share of the body potential of the last evaluation, worked out again when Ves has
 // moved; `body` gives the body voltage the channel sees from the back gate's Vbs0eff.
 template <class D, class Body>
-Channel<D> channel(const Model& m, const Constants& c, const D& vgs, const D& vds, const D& ves, BackGate& last,
-    Body body)
+Channel<D> channel(
+    const Model& m, const Constants& c, const D& vgs, const D& vds, const D& ves, BackGate& last, Body body)
 {
     using namespace film;
     const double* p = c.p;
@@ -158,8 +158,7 @@ Channel<D> channel(const Model& m, const Constants& c, const D& vgs, const D& vd
     const D smooth = 0.5 * (t1 + sqrt(t1 * t1 + DeltaVbs0eff * DeltaVbs0eff));
     const D vbs0teff = vbs0t - smooth;
     const D root = sqrt(c.phi - vbs0mos);
-    const D nfb
-        = 1 / (1 + p[Kb3] * c.cbox / c.cox * sqrt(1 + 4 / (k1 * k1) * (c.phi + k1 * root - vbs0mos)));
+    const D nfb = 1 / (1 + p[Kb3] * c.cbox / c.cox * sqrt(1 + 4 / (k1 * k1) * (c.phi + k1 * root - vbs0mos)));
     const D vbs0eff = vbs0 - nfb * smooth;
     const D vbsdio = body(vbs0eff);
     const D vbsmos = mosbody(vbs0teff, vbsdio, c);
@@ -270,7 +269,8 @@ Channel<D> channel(const Model& m, const Constants& c, const D& vgs, const D& vd
     D vadibl = MaxExp;
     if (c.thetarout > 0) {
         const D t8 = abeff * vdsat;
-        vadibl = (vgst2vtm - vgst2vtm * t8 / (vgst2vtm + t8)) / c.thetarout / oneplusbounded(p[Pdiblcb] * vbseff);
+        vadibl = (vgst2vtm - vgst2vtm * t8 / (vgst2vtm + t8)) / c.thetarout
+            / oneplusbounded(p[Pdiblcb] * vbseff);
     }
     const D va = vasat + oneplusbounded(p[Pvag] / esatl * vgsteff) * vaclm * vadibl / (vaclm + vadibl);
 
@@ -314,7 +314,8 @@ template <class D> Inversion<D> inversion(const Model& m, const Constants& c, co
 // voltage `satcv` of the depletion charge, which it sets.
 template <class D> D depletiondrain(const Channel<D>& ch, double k1, const D& vgcv, D& satcv)
 {
-    satcv = vgcv + k1 * ch.sqrtphis + 0.5 * k1 * k1 - k1 * sqrt(vgcv + k1 * ch.sqrtphis + ch.phis + 0.25 * k1 * k1);
+    satcv = vgcv + k1 * ch.sqrtphis + 0.5 * k1 * k1
+        - k1 * sqrt(vgcv + k1 * ch.sqrtphis + ch.phis + 0.25 * k1 * k1);
     const D t1 = satcv - ch.vdsat;
     D vdscv = ch.vdseff;
     if (t1.v != 0) {

@@ -46,7 +46,8 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
 enum class Side { Drain, Gate, Source, Substrate };
 
 template <class D, class Add, class Branch>
-void extrinsiccharges(const Model& m, const Constants& c, double vgs, double vds, double ves, Add add, Branch branch);
+void extrinsiccharges(
+    const Model& m, const Constants& c, double vgs, double vds, double ves, Add add, Branch branch);
 
 // The charge of the source's and of the drain's bottom and sidewall against the substrate at `v`
 // (true polarity, side against back gate) with its capacitance: the buried oxide's at the flat
@@ -55,7 +56,8 @@ std::pair<double, double> sourcebottom(const Model& m, const Constants& c, doubl
 std::pair<double, double> drainbottom(const Model& m, const Constants& c, double v);
 
 template <class D, class Add, class Branch>
-void extrinsiccharges(const Model& m, const Constants& c, double vgs, double vds, double ves, Add add, Branch branch)
+void extrinsiccharges(
+    const Model& m, const Constants& c, double vgs, double vds, double ves, Add add, Branch branch)
 {
     const double type = m.polarity;
     const D gate = D::variable(vgs, 0);

@@ -274,7 +274,9 @@ struct Fd {
         constexpr Terminal terminal[] = { D, G, S, E };
         extrinsiccharges<Dual>(
             m, c, v[1], v[2], v[3], [&](Side side, const Dual& x) { add(terminal[int(side)], x); },
-            [&](Side a, Side b, double x, double slope) { branch(terminal[int(a)], terminal[int(b)], x, slope); });
+            [&](Side a, Side b, double x, double slope) {
+                branch(terminal[int(a)], terminal[int(b)], x, slope);
+            });
     }
 
     // The stamps of the block's folded currents `i` and their derivatives `g` at `v`: each row and

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engines/nerith/devices/b3soifd/size.h"
-#include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/bsimsheet.h"
+#include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/oxidetraps.h"
 #include "engines/nerith/noise.h"
 
@@ -15,8 +15,8 @@ namespace nerith::b3soifd {
 
 // The channel's thermal noise: of the inversion charge `qinv` at mobility `ueff` for NOIMOD 2
 // and 4, else of the sum of its conductances `conductances` (times M).
-inline double channelthermal(const Model& m, const Constants& c, double multiplier, double ueff, double qinv,
-    double conductances)
+inline double channelthermal(
+    const Model& m, const Constants& c, double multiplier, double ueff, double qinv, double conductances)
 {
     if (m.noimod == 2 || m.noimod == 4)
         return thermalnoise(c.kelvin, ueff * std::fabs(qinv * multiplier) / (c.leff * c.leff));
@@ -31,8 +31,8 @@ inline double channelflicker(const Model& m, const Constants& c, double multipli
 {
     if (m.noimod == 2 || m.noimod == 3) {
         const bsim::TrapDensities n = bsim::trapdensities(m);
-        const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp, c.kelvin,
-            true };
+        const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp,
+            c.kelvin, true };
         const double own = vds < 0 ? vgs - vds : vgs;
         return multiplier * bsim::olderflicker(traps, cd, ueff, vth, vdsat, own, std::fabs(vds));
     }
@@ -44,8 +44,8 @@ inline void warnflickerslope(const Model& m)
 {
     if (!m.warned && m.ef != 1) {
         m.warned = true;
-        note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %.8g is not modelled", m.name.c_str(),
-            m.ef);
+        note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %.8g is not modelled",
+            m.name.c_str(), m.ef);
     }
 }
 
