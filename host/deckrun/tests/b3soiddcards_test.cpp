@@ -187,6 +187,25 @@ TEST(B3soiddCards, NoiseFollowsTheReference)
     }
 }
 
+// A model card of type B3SOIDD reads as a MOSFET card of level 56, N type unless it says PMOS, as
+// the reference reads it.
+TEST(B3soiddCards, TypeNameReadsAsTheLevel)
+{
+    const std::string deck = deckfile("b3soidd_floating.cir");
+    const std::pair<std::string, std::string> cards[] = {
+        { ".model ndd nmos level=56", ".model ndd b3soidd" },
+        { ".model pdd pmos level=56", ".model pdd b3soidd pmos" },
+    };
+    const Result levelled = rundeck(deck);
+    ASSERT_EQ(levelled.status, 0) << levelled.err;
+    std::string named = deck;
+    for (const auto& [level, type] : cards)
+        named = soitest::edited(named, level, type);
+    const Result typed = rundeck(named);
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    EXPECT_EQ(typed.out, levelled.out);
+}
+
 // What the level does not build is refused by name.
 TEST(B3soiddCards, UnbuiltIsRefusedByName)
 {
