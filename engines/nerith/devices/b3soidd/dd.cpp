@@ -12,9 +12,9 @@
 
 // The dynamically depleted SOI MOSFET as a device type: the drain, gate, source and back gate (the
 // substrate under the buried oxide), with the body floating on an inner node, tied ideally to a
-// fifth node, or tied to it as a contact through the body's resistance. The channel, body diodes, parasitic
-// bipolar transistor, impact ionisation and GIDL of the evaluation are stamped through their derivatives, and
-// so are its charges.
+// fifth node, or tied to it as a contact through the body's resistance. The channel, body diodes,
+// parasitic bipolar transistor, impact ionisation and GIDL of the evaluation are stamped through
+// their derivatives, and so are its charges.
 
 namespace nerith::b3soidd {
 
