@@ -85,7 +85,8 @@ ModelCard* usemodel(std::string_view name, const Letter& letter, const DeckState
     }
     // A model of an unknown type is left to INPgetMod, which names its problem.
     const char* device = modeldevice(card->type, 1);
-    const bool mosfet = card->type == "nmos" || card->type == "pmos" || card->type == "vdmos";
+    const bool mosfet
+        = card->type == "nmos" || card->type == "pmos" || card->type == "vdmos" || card->type == "b3soidd";
     // A Y card's nodes are those of one coupled line: it may name a model of coupled lines.
     const bool oneline = letter.letter == 'y' && card->type == "cpl";
     // A numerical model suits the cards of the device it simulates.

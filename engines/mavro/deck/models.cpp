@@ -43,7 +43,7 @@ std::string lowercase(std::string_view text)
 constexpr std::pair<std::string_view, const char*> devices[] = { { "r", "Resistor" }, { "res", "Resistor" },
     { "c", "Capacitor" }, { "l", "Inductor" }, { "d", "Diode" }, { "npn", "BJT" }, { "pnp", "BJT" },
     { "nmf", "MES" }, { "pmf", "MES" }, { "sw", "Switch" }, { "csw", "Cswitch" }, { "urc", "URC" },
-    { "ltra", "LTRA" }, { "vdmos", "VDMOS" }, { "txl", "TXL" }, { "cpl", "CPL" } };
+    { "ltra", "LTRA" }, { "vdmos", "VDMOS" }, { "txl", "TXL" }, { "cpl", "CPL" }, { "b3soidd", "B3SOIDD" } };
 constexpr const char* mosfets[] = { "MOS1", "MOS2", "MOS3", "BSIM1", "BSIM2", "MOS6", "BSIM3" };
 constexpr const char* jfets[] = { "JFET", "JFET2" };
 // The GaAs MESFET's levels: 1 the plain model, 2 to 4 the MESA model's, 5 and 6 the

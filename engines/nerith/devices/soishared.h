@@ -130,6 +130,73 @@ void acstamp(IFcircuit& ckt, const Hot& h, Fold fold)
     stampconductance(real, &h.cells[Series + 4], h.m * h.c.gsource);
 }
 
+// Ids of the instance rows the SOI levels share; a level's own rows take ids from OwnRows on.
+enum InstanceId : int32_t {
+    IdL = 1,
+    IdW,
+    IdM,
+    IdAd,
+    IdAs,
+    IdPd,
+    IdPs,
+    IdNrd,
+    IdNrs,
+    IdOff,
+    IdBjtoff,
+    IdDebug,
+    IdRth0,
+    IdNrb,
+    IdNodes,
+    IdVbs,
+    IdVgs,
+    IdVds,
+    IdVes,
+    OwnRows
+};
+
+// A value of the last load of a bound instance: 0 while it is not bound.
+template <class Instance, auto Get> double operating(IFcircuit&, const Instance& f)
+{
+    return f.hot ? Get(*f.hot) : 0;
+}
+
+template <class Instance> int setnodes(Instance& f, const IFvalue& v);
+
+// The size, layout, body and node rows and the operating point's voltages the SOI levels answer
+// alike: their instances have these fields, their load records the voltages of the point.
+template <class Instance> constexpr auto instancerows()
+{
+    return std::array {
+        field<&Instance::l>("l", IdL, "Length").in("m").initially(5e-6),
+        field<&Instance::w>("w", IdW, "Width").in("m").initially(5e-6),
+        field<&Instance::m>("m", IdM, "Parallel multiplier").initially(1),
+        field<&Instance::ad>("ad", IdAd, "Drain area").in("m2"),
+        field<&Instance::as>("as", IdAs, "Source area").in("m2"),
+        field<&Instance::pd>("pd", IdPd, "Drain perimeter").in("m"),
+        field<&Instance::ps>("ps", IdPs, "Source perimeter").in("m"),
+        field<&Instance::nrd>("nrd", IdNrd, "Number of squares in the drain").initially(1),
+        field<&Instance::nrs>("nrs", IdNrs, "Number of squares in the source").initially(1),
+        field<&Instance::off>("off", IdOff, "Device initially off"),
+        field<&Instance::bjtoff>("bjtoff", IdBjtoff, "Parasitic bipolar transistor off"),
+        field<&Instance::debug>("debug", IdDebug, "Debugging selector, which can leave the charges out"),
+        field<&Instance::rth0, &Instance::rth0given>("rth0", IdRth0, "Instance thermal resistance"),
+        field<&Instance::nrb>("nrb", IdNrb, "Number of squares in the body").initially(1),
+        settable<&setnodes<Instance>>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
+        computed<&operating<Instance, [](const auto& h) { return h.vbs; }>>(
+            "vbs", IdVbs, "Body-source voltage")
+            .in("V"),
+        computed<&operating<Instance, [](const auto& h) { return h.vgs; }>>(
+            "vgs", IdVgs, "Gate-source voltage")
+            .in("V"),
+        computed<&operating<Instance, [](const auto& h) { return h.vds; }>>(
+            "vds", IdVds, "Drain-source voltage")
+            .in("V"),
+        computed<&operating<Instance, [](const auto& h) { return h.ves; }>>(
+            "ves", IdVes, "Substrate-source voltage")
+            .in("V"),
+    };
+}
+
 // The node list of a card, "d g s e [p] [b] [t]".
 template <class Instance> int setnodes(Instance& f, const IFvalue& v)
 {

@@ -402,13 +402,10 @@ TEST(B3soiCards, EveryParameterNameReads)
     EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << r.err;
 }
 
-// What the equations here lack is refused by name rather than computed otherwise: the dynamically
-// depleted level.
-TEST(B3soiCards, WhatIsNotBuiltIsRefusedByName)
+// Without self-heating an RTH0 is of no account.
+TEST(B3soiCards, ThermalResistanceWithoutSelfHeatingIsOfNoAccount)
 {
-    const std::string head = "refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n";
-    const std::string model = ".model n nmos level=57 ";
-    expectrefused(head + ".model n nmos level=56\n.op\n.end\n", "no device type \"B3SOIDD\"");
-    // Without self-heating an RTH0 is of no account.
-    EXPECT_EQ(rundeck(head + model + "rth0=0.005\n.op\n.end\n").status, 0);
+    const std::string deck
+        = "unheated\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=57 rth0=0.005\n";
+    EXPECT_EQ(rundeck(deck + ".op\n.end\n").status, 0);
 }

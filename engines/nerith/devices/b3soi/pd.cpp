@@ -22,24 +22,10 @@ namespace nerith::b3soi {
 
 namespace {
 
-// Instance parameter ids.
+// Ids of the instance rows of this level's own.
 enum : int32_t {
-    IdL = 1,
-    IdW,
-    IdM,
-    IdAd,
-    IdAs,
-    IdPd,
-    IdPs,
-    IdNrd,
-    IdNrs,
-    IdOff,
-    IdIc,
-    IdBjtoff,
-    IdDebug,
-    IdRth0,
+    IdIc = soi::OwnRows,
     IdCth0,
-    IdNrb,
     IdFrbody,
     IdNbc,
     IdNseg,
@@ -49,7 +35,6 @@ enum : int32_t {
     IdAebcp,
     IdVbsusr,
     IdTnodeout,
-    IdNodes,
     IdGmbs,
     IdGm,
     IdGmid,
@@ -57,10 +42,6 @@ enum : int32_t {
     IdVdsat,
     IdVth,
     IdIds,
-    IdVbs,
-    IdVgs,
-    IdVds,
-    IdVes,
 };
 
 // The equations of the device's block, in the order of its matrix cells: inner drain, gate, inner
@@ -189,9 +170,9 @@ int setinitial(Instance& f, const IFvalue& v)
     return 0;
 }
 
-template <auto Get> double operating(IFcircuit&, const Instance& f)
+template <auto Get> double operating(IFcircuit& ckt, const Instance& f)
 {
-    return f.hot ? Get(*f.hot) : 0;
+    return soi::operating<Instance, Get>(ckt, f);
 }
 
 // The channel's conductances (the bipolar current's included) by the voltages of the device's own
@@ -218,23 +199,9 @@ struct Pd {
     using Instance = b3soi::Instance;
     using Hot = b3soi::Hot;
 
-    static constexpr auto parameters = parametertable<Instance>({
-        field<&Instance::l>("l", IdL, "Length").in("m").initially(5e-6),
-        field<&Instance::w>("w", IdW, "Width").in("m").initially(5e-6),
-        field<&Instance::m>("m", IdM, "Parallel multiplier").initially(1),
-        field<&Instance::ad>("ad", IdAd, "Drain area").in("m2"),
-        field<&Instance::as>("as", IdAs, "Source area").in("m2"),
-        field<&Instance::pd>("pd", IdPd, "Drain perimeter").in("m"),
-        field<&Instance::ps>("ps", IdPs, "Source perimeter").in("m"),
-        field<&Instance::nrd>("nrd", IdNrd, "Number of squares in the drain").initially(1),
-        field<&Instance::nrs>("nrs", IdNrs, "Number of squares in the source").initially(1),
-        field<&Instance::off>("off", IdOff, "Device initially off"),
+    static constexpr Parameter<Instance> ownrows[] = {
         settable<&setinitial>("ic", IdIc, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
-        field<&Instance::bjtoff>("bjtoff", IdBjtoff, "Parasitic bipolar transistor off"),
-        field<&Instance::debug>("debug", IdDebug, "Debugging selector: below 0 leaves the charges out"),
-        field<&Instance::rth0, &Instance::rth0given>("rth0", IdRth0, "Instance thermal resistance"),
         field<&Instance::cth0, &Instance::cth0given>("cth0", IdCth0, "Instance thermal capacitance"),
-        field<&Instance::nrb>("nrb", IdNrb, "Number of squares in the body").initially(1),
         field<&Instance::frbody>("frbody", IdFrbody, "Layout factor of the body resistance").initially(1),
         field<&Instance::nbc>("nbc", IdNbc, "Number of body contact isolation edges"),
         field<&Instance::nseg>("nseg", IdNseg, "Number of segments the width is parted in").initially(1),
@@ -250,7 +217,6 @@ struct Pd {
         field<&Instance::vbsusr, &Instance::vbsusrgiven>("vbsusr", IdVbsusr, "Body-source voltage given")
             .in("V"),
         field<&Instance::tnodeout>("tnodeout", IdTnodeout, "The last node is the temperature node"),
-        settable<&soi::setnodes<Instance>>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
         computed<&operating<&gmbs>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
         computed<&operating<[](const Hot& h) {
@@ -265,13 +231,8 @@ struct Pd {
             .in("V"),
         computed<&operating<[](const Hot& h) { return h.m * h.point.cd; }>>("ids", IdIds, "Drain current")
             .in("A"),
-        computed<&operating<[](const Hot& h) { return h.vbs; }>>("vbs", IdVbs, "Body-source voltage").in("V"),
-        computed<&operating<[](const Hot& h) { return h.vgs; }>>("vgs", IdVgs, "Gate-source voltage").in("V"),
-        computed<&operating<[](const Hot& h) { return h.vds; }>>("vds", IdVds, "Drain-source voltage")
-            .in("V"),
-        computed<&operating<[](const Hot& h) { return h.ves; }>>("ves", IdVes, "Substrate-source voltage")
-            .in("V"),
-    });
+    };
+    static constexpr auto parameters = parametertable(soi::instancerows<Instance>(), ownrows);
     static constexpr auto modelparameters = b3soi::modelparameters;
 
     static int check(IFcircuit& ckt, const Instance& f, Hot& h)

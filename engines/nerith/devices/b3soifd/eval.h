@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engines/nerith/devices/b3soifd/size.h"
+#include "engines/nerith/devices/b3soifd/channel.h"
+#include "engines/nerith/devices/bsimsheet.h"
 #include "engines/nerith/devices/dual.h"
 
 #include <cmath>
@@ -23,20 +24,6 @@ struct Bias {
     double vgs = 0, vds = 0, ves = 0;
 };
 
-// The body's potential as the back gate sets it, before the front gate's pull, at Ves `ves` of the
-// device's own source; its values with their derivatives by Ves. It is kept between evaluations,
-// since the back gate seldom moves against the source.
-using Single = nerith::Dual<1>;
-struct BackGate {
-    double ves = std::nan("");
-    double vbs0t = 0; // the body voltage of the depleted film
-    Single vbs0, vbs0mos; // the back gate's, and that which the threshold takes
-    Single vth, eta; // the threshold there short of the DIBL shift, and the DIBL's coefficient
-};
-
-// The back gate's share of the body potential at `ves`.
-BackGate backgate(const Model& m, const Constants& c, double ves);
-
 struct Evaluation {
     Dual ids; // the channel's current from the drain to the source (of the terminals as given)
     // The intrinsic charges on the gate, drain, back gate and body (of the terminals as given); the
@@ -52,10 +39,39 @@ struct Evaluation {
 // share of the body potential of the last evaluation, worked out again when Ves has moved.
 Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges, BackGate& last);
 
+// The charges outside the channel at `vgs`, `vds` and `ves` (folded), of a Dual `D` whose first two
+// derivatives are those by Vgs and Vds: the gate's overlaps over the drain and the source, given
+// to `add(side, charge)`, and the gate's over the back gate and the source and drain bottoms
+// against it, given to `branch(a, b, charge, capacitance)` as charges between two sides.
+enum class Side { Drain, Gate, Source, Substrate };
+
+template <class D, class Add, class Branch>
+void extrinsiccharges(
+    const Model& m, const Constants& c, double vgs, double vds, double ves, Add add, Branch branch);
+
 // The charge of the source's and of the drain's bottom and sidewall against the substrate at `v`
 // (true polarity, side against back gate) with its capacitance: the buried oxide's at the flat
 // band, the depleted one past the substrate's threshold.
 std::pair<double, double> sourcebottom(const Model& m, const Constants& c, double v);
 std::pair<double, double> drainbottom(const Model& m, const Constants& c, double v);
+
+template <class D, class Add, class Branch>
+void extrinsiccharges(
+    const Model& m, const Constants& c, double vgs, double vds, double ves, Add add, Branch branch)
+{
+    const double type = m.polarity;
+    const D gate = D::variable(vgs, 0);
+    const D qgd = bsim::overlapcharge(c.cgdo, c.weffcv * m.cgdl, m.ckappa, gate - D::variable(vds, 1));
+    const D qgs = bsim::overlapcharge(c.cgso, c.weffcv * m.cgsl, m.ckappa, gate);
+    add(Side::Gate, qgd + qgs);
+    add(Side::Drain, -qgd);
+    add(Side::Source, -qgs);
+    branch(Side::Gate, Side::Substrate, c.cgeo * (vgs - ves), c.cgeo);
+    // The bottoms against the substrate are worked out in true polarity.
+    const auto [qse, cse] = sourcebottom(m, c, -type * ves);
+    const auto [qde, cde] = drainbottom(m, c, type * (vds - ves));
+    branch(Side::Source, Side::Substrate, type * qse, cse);
+    branch(Side::Drain, Side::Substrate, type * qde, cde);
+}
 
 } // namespace nerith::b3soifd

@@ -1,8 +1,8 @@
 #include "engines/nerith/devices/b3soifd/eval.h"
+#include "engines/nerith/devices/b3soifd/noise.h"
 #include "engines/nerith/devices/bsimsheet.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
-#include "engines/nerith/devices/oxidetraps.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/soishared.h"
 #include "engines/nerith/noise.h"
@@ -22,36 +22,8 @@ namespace nerith::b3soifd {
 
 namespace {
 
-// Instance parameter ids.
-enum : int32_t {
-    IdL = 1,
-    IdW,
-    IdM,
-    IdAd,
-    IdAs,
-    IdPd,
-    IdPs,
-    IdNrd,
-    IdNrs,
-    IdOff,
-    IdIc,
-    IdBjtoff,
-    IdDebug,
-    IdRth0,
-    IdCth0,
-    IdNrb,
-    IdNodes,
-    IdGmbs,
-    IdGm,
-    IdGds,
-    IdVdsat,
-    IdVth,
-    IdIds,
-    IdVbs,
-    IdVgs,
-    IdVds,
-    IdVes,
-};
+// Ids of the instance rows of this level's own.
+enum : int32_t { IdIc = soi::OwnRows, IdCth0, IdGmbs, IdGm, IdGds, IdVdsat, IdVth, IdIds };
 
 // The equations of the device's block, in the order of its matrix cells: inner drain, gate, inner
 // source and back gate.
@@ -134,9 +106,9 @@ int setinitial(Instance& f, const IFvalue& v)
     return 0;
 }
 
-template <auto Get> double operating(IFcircuit&, const Instance& f)
+template <auto Get> double operating(IFcircuit& ckt, const Instance& f)
 {
-    return f.hot ? Get(*f.hot) : 0;
+    return soi::operating<Instance, Get>(ckt, f);
 }
 
 // The channel's conductances by the voltages of the device's own source and drain, times M, as
@@ -159,24 +131,9 @@ struct Fd {
     using Instance = b3soifd::Instance;
     using Hot = b3soifd::Hot;
 
-    static constexpr auto parameters = parametertable<Instance>({
-        field<&Instance::l>("l", IdL, "Length").in("m").initially(5e-6),
-        field<&Instance::w>("w", IdW, "Width").in("m").initially(5e-6),
-        field<&Instance::m>("m", IdM, "Parallel multiplier").initially(1),
-        field<&Instance::ad>("ad", IdAd, "Drain area").in("m2"),
-        field<&Instance::as>("as", IdAs, "Source area").in("m2"),
-        field<&Instance::pd>("pd", IdPd, "Drain perimeter").in("m"),
-        field<&Instance::ps>("ps", IdPs, "Source perimeter").in("m"),
-        field<&Instance::nrd>("nrd", IdNrd, "Number of squares in the drain").initially(1),
-        field<&Instance::nrs>("nrs", IdNrs, "Number of squares in the source").initially(1),
-        field<&Instance::off>("off", IdOff, "Device initially off"),
+    static constexpr Parameter<Instance> ownrows[] = {
         settable<&setinitial>("ic", IdIc, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
-        field<&Instance::bjtoff>("bjtoff", IdBjtoff, "Parasitic bipolar transistor off"),
-        field<&Instance::debug>("debug", IdDebug, "Debugging selector: -1 leaves the charges out"),
-        field<&Instance::rth0, &Instance::rth0given>("rth0", IdRth0, "Instance thermal resistance"),
         field<&Instance::cth0>("cth0", IdCth0, "Instance thermal capacitance"),
-        field<&Instance::nrb>("nrb", IdNrb, "Number of squares in the body").initially(1),
-        settable<&soi::setnodes<Instance>>("nodes", IdNodes, IF_NODE | IF_VECTOR, "d g s e [p] [b] [t]"),
         computed<&operating<[](const Hot&) { return 0.0; }>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
         computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
@@ -188,13 +145,8 @@ struct Fd {
         computed<&operating<[](const Hot& h) { return h.m * std::fabs(h.point.ids.v); }>>(
             "ids", IdIds, "Drain current")
             .in("A"),
-        computed<&operating<[](const Hot& h) { return h.vbs; }>>("vbs", IdVbs, "Body-source voltage").in("V"),
-        computed<&operating<[](const Hot& h) { return h.vgs; }>>("vgs", IdVgs, "Gate-source voltage").in("V"),
-        computed<&operating<[](const Hot& h) { return h.vds; }>>("vds", IdVds, "Drain-source voltage")
-            .in("V"),
-        computed<&operating<[](const Hot& h) { return h.ves; }>>("ves", IdVes, "Substrate-source voltage")
-            .in("V"),
-    });
+    };
+    static constexpr auto parameters = parametertable(soi::instancerows<Instance>(), ownrows);
     static constexpr auto modelparameters = b3soifd::modelparameters;
 
     static int check(IFcircuit& ckt, const Instance& f, Hot& h)
@@ -211,11 +163,7 @@ struct Fd {
             return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W and M", f.name);
         if (const std::string fault = prepare(m, g, nominal, kelvin, h.c); !fault.empty())
             return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
-        if (!m.warned && m.ef != 1) {
-            m.warned = true;
-            note(ERR_WARNING, "SOI model %s: the flicker noise falls as 1/f: EF %.8g is not modelled",
-                m.name.c_str(), m.ef);
-        }
+        warnflickerslope(m);
         h.model = &m;
         h.m = f.m;
         h.off = f.off;
@@ -312,7 +260,6 @@ struct Fd {
     {
         const Model& m = *h.model;
         const Constants& c = h.c;
-        const double type = m.polarity;
         auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
         // A charge between a and b: +x on a, -x on b, `slope` its derivative by va - vb.
         auto branch = [&](Terminal a, Terminal b, double x, double slope) {
@@ -324,20 +271,12 @@ struct Fd {
         add(S, -(e.qg + e.qd + e.qe));
         accumulate(body, bodycap, e.qb);
         add(S, -e.qb);
-        const double vgs = v[1], vds = v[2], ves = v[3];
-        const Dual gate = Dual::variable(vgs, Vg);
-        const Dual qgd
-            = bsim::overlapcharge(c.cgdo, c.weffcv * m.cgdl, m.ckappa, gate - Dual::variable(vds, Vd));
-        const Dual qgs = bsim::overlapcharge(c.cgso, c.weffcv * m.cgsl, m.ckappa, gate);
-        add(G, qgd + qgs);
-        add(D, -qgd);
-        add(S, -qgs);
-        branch(G, E, c.cgeo * (vgs - ves), c.cgeo);
-        // The bottoms against the substrate are worked out in true polarity.
-        const auto [qse, cse] = sourcebottom(m, c, -type * ves);
-        const auto [qde, cde] = drainbottom(m, c, type * (vds - ves));
-        branch(S, E, type * qse, cse);
-        branch(D, E, type * qde, cde);
+        constexpr Terminal terminal[] = { D, G, S, E };
+        extrinsiccharges<Dual>(
+            m, c, v[1], v[2], v[3], [&](Side side, const Dual& x) { add(terminal[int(side)], x); },
+            [&](Side a, Side b, double x, double slope) {
+                branch(terminal[int(a)], terminal[int(b)], x, slope);
+            });
     }
 
     // The stamps of the block's folded currents `i` and their derivatives `g` at `v`: each row and
@@ -446,21 +385,8 @@ struct Fd {
         const Evaluation& e = h.point;
         const double kelvin = c.kelvin;
         const double cd = std::fabs(e.ids.v);
-        double thermal;
-        if (m.noimod == 2 || m.noimod == 4)
-            thermal = thermalnoise(kelvin, e.ueff * std::fabs(e.qinv * h.m) / (c.leff * c.leff));
-        else
-            thermal = thermalnoise(kelvin, 2.0 / 3.0 * std::fabs(gm(h) + gds(h)));
-        double flicker;
-        if (m.noimod == 2 || m.noimod == 3) {
-            const bsim::TrapDensities n = bsim::trapdensities(m);
-            const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp,
-                kelvin, true };
-            const double vgs = h.vds < 0 ? h.vgs - h.vds : h.vgs;
-            flicker = h.m * bsim::olderflicker(traps, cd, e.ueff, e.vth, e.vdsat, vgs, std::fabs(h.vds));
-        } else {
-            flicker = h.m * m.kf * std::pow(std::max(cd, 1e-38), m.af) / (c.leff * c.leff * c.cox);
-        }
+        const double thermal = channelthermal(m, c, h.m, e.ueff, e.qinv, gm(h) + gds(h));
+        const double flicker = channelflicker(m, c, h.m, cd, e.ueff, e.vth, e.vdsat, h.vgs, h.vds);
         sources.add(f,
             { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
                 { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },

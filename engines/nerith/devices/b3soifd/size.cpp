@@ -166,6 +166,13 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     const double lt = std::sqrt(SiliconPermittivity / OxidePermittivity * m.tox * c.xdep0);
     c.theta0vb0 = rolloff(-0.5 * p[Dsub] * c.leff / lt);
     c.thetarout = p[Pdiblc1] * rolloff(-0.5 * p[Drout] * c.leff / lt) + p[Pdiblc2];
+    const double ratio = kelvin / nominal;
+    const double eg0 = 1.16 - 7.02e-4 * nominal * nominal / (nominal + 1108.0);
+    const double gap = std::exp(-eg0 / p[Ndiode] / c.vtm * (1 - ratio));
+    c.jbjt = p[Isbjt] * std::pow(ratio, m.xbjt / p[Ndiode]) * gap;
+    c.jdif = p[Isdif] * std::pow(ratio, m.xdif / p[Ndiode]) * gap;
+    c.jrec = p[Isrec] * std::pow(ratio, m.xrec / p[Ndiode] / 2) * std::sqrt(gap);
+    c.jtun = p[Istun] * std::pow(ratio, m.xtun / p[Ntun]);
     c.minisub = 5e-2 * c.weff * m.tsi * std::max(p[Isdif], p[Isrec]);
 
     c.csbox = c.cbox * g.as;

@@ -28,6 +28,9 @@ struct Constants {
     double xj = 0;
     // A little current the source and drain each give the body, whatever the bias (A).
     double minisub = 0;
+    // The body diodes' saturation currents per area at the temperature: the bipolar transistor's,
+    // diffusion, recombination and tunnelling (A/m2); the dynamically depleted model takes them.
+    double jbjt = 0, jdif = 0, jrec = 0, jtun = 0;
     // The source and drain bottoms' capacitance to the substrate: at the flat band and at
     // inversion of the substrate (F), their smoothing, and the sidewalls' fringe.
     double csbox = 0, csmin = 0, cdbox = 0, cdmin = 0, csesw = 0, cdesw = 0;

@@ -1,0 +1,484 @@
+#include "engines/nerith/devices/b3soidd/eval.h"
+#include "engines/nerith/devices/b3soifd/eval.h"
+#include "engines/nerith/devices/b3soifd/noise.h"
+#include "engines/nerith/devices/family.h"
+#include "engines/nerith/devices/settled.h"
+#include "engines/nerith/devices/soishared.h"
+#include "engines/nerith/noise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// The dynamically depleted SOI MOSFET as a device type: the drain, gate, source and back gate (the
+// substrate under the buried oxide), with the body floating on an inner node, tied ideally to a
+// fifth node, or tied to it as a contact through the body's resistance. The channel, body diodes,
+// parasitic bipolar transistor, impact ionisation and GIDL of the evaluation are stamped through
+// their derivatives, and so are its charges.
+
+namespace nerith::b3soidd {
+
+namespace {
+
+using b3soifd::Vth0;
+
+// Ids of the instance rows of this level's own.
+enum : int32_t { IdIc = soi::OwnRows, IdCth0, IdGmbs, IdGm, IdGds, IdVdsat, IdVth, IdIds };
+
+// The equations of the device's block, in the order of its matrix cells: inner drain, gate, inner
+// source, body, back gate and body contact.
+enum Terminal : std::size_t { D, G, S, B, E, P, Terminals };
+
+// Cells: the block's, then the series resistances' in the order of conductanceplaces().
+enum : std::size_t { Dd = Terminals * Terminals, Ss = Dd + 4, CellCount = Ss + 4 };
+
+// States: the voltages of the last point, then the charge pairs of body, gate, drain and back gate.
+enum : int32_t {
+    StateVbs,
+    StateVgs,
+    StateVds,
+    StateVes,
+    StateVps,
+    StateVe,
+    StateQb,
+    StateQg = StateQb + 2,
+    StateQd = StateQg + 2,
+    StateQe = StateQd + 2,
+    StateCount = StateQe + 2
+};
+
+// A node's change per iteration, and the body voltage's, is held to these (V).
+constexpr double NodeStep = 3.0;
+constexpr double BodyStep = 0.2;
+
+struct Hot {
+    const Model* model = nullptr;
+    Constants c;
+    double m = 1;
+    bool off = false, bjtoff = false;
+    bool charges = true; // DEBUG -1 leaves the charges out
+    bool floating = true; // the body is an inner node
+    Tie tie; // the body's resistive tie to its contact, when it has one
+    double ic[5] {}; // vds, vgs, vbs, ves, vps
+    int32_t node[Terminals] {}; // by Terminal
+    int32_t d = 0, s = 0;
+    int32_t state = 0;
+    std::array<int32_t, CellCount> cells {};
+    // The last iterate: node voltages for the limiting and the voltages against the inner source
+    // (polarity folded in).
+    double vg = 0, vd = 0, vs = 0, ve = 0, vp = 0;
+    double vbs = 0, vgs = 0, vds = 0, ves = 0, vps = 0;
+    Evaluation point;
+    BackGate backgate; // of the last evaluation
+    // Its linearisation: conductances and capacitances of the block (times M).
+    double conductance[Terminals][Terminals] {};
+    double capacitance[Terminals][Terminals] {};
+};
+
+struct Instance : Bindable<Hot> {
+    double l, w, m, ad, as, pd, ps, nrd, nrs, rth0, cth0, nrb;
+    double ic[5] {};
+    int32_t bjtoff, debug;
+    bool off = false, rth0given = false;
+    std::vector<IFnode*> nodes;
+    Node* dnode = nullptr;
+    Node* snode = nullptr;
+    Node* bnode = nullptr;
+};
+
+const Model& modelof(const Instance& f)
+{
+    return static_cast<const Model&>(*f.model);
+}
+
+// Adds `x` to a row's value and its derivatives to the row's columns: those by the gate, drain,
+// back gate and body, and at the source minus their sum.
+void accumulate(double& value, double (&row)[Terminals], const Dual& x)
+{
+    value += x.v;
+    row[G] += x.d[Vg];
+    row[D] += x.d[Vd];
+    row[E] += x.d[Ve];
+    row[B] += x.d[Vb];
+    row[S] -= x.d[Vg] + x.d[Vd] + x.d[Ve] + x.d[Vb];
+}
+
+int setinitial(Instance& f, const IFvalue& v)
+{
+    if (v.v.numValue < 1 || v.v.numValue > 5 || !v.v.vec.rVec)
+        return E_BADVALUE;
+    for (int32_t k = 0; k < v.v.numValue; ++k)
+        f.ic[k] = v.v.vec.rVec[k];
+    return 0;
+}
+
+template <auto Get> double operating(IFcircuit& ckt, const Instance& f)
+{
+    return soi::operating<Instance, Get>(ckt, f);
+}
+
+// The channel's conductances (the bipolar current's included) by the voltages of the device's own
+// source and drain, times M, as the reference reports them.
+double gm(const Hot& h)
+{
+    const Dual& i = h.point.channel;
+    return h.m * i.d[Vg];
+}
+
+double gmbs(const Hot& h)
+{
+    const Dual& i = h.point.channel;
+    return h.m * i.d[Vb];
+}
+
+double gds(const Hot& h)
+{
+    const Dual& i = h.point.channel;
+    return h.m * (h.point.forward ? i.d[Vd] : -(i.d[Vg] + i.d[Vd] + i.d[Ve] + i.d[Vb]));
+}
+
+struct DynamicallyDepleted {
+    static constexpr bool Linear = false;
+    using Model = b3soidd::Model;
+    using Instance = b3soidd::Instance;
+    using Hot = b3soidd::Hot;
+
+    static constexpr Parameter<Instance> ownrows[] = {
+        settable<&setinitial>("ic", IdIc, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
+        field<&Instance::cth0>("cth0", IdCth0, "Instance thermal capacitance"),
+        computed<&operating<&gmbs>>("gmbs", IdGmbs, "Body transconductance").in("S"),
+        computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
+        computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
+        computed<&operating<[](const Hot& h) { return h.point.vdsat; }>>(
+            "vdsat", IdVdsat, "Saturation voltage")
+            .in("V"),
+        computed<&operating<[](const Hot& h) { return h.point.vth; }>>("vth", IdVth, "Threshold voltage")
+            .in("V"),
+        computed<&operating<[](const Hot& h) { return h.m * h.point.cd; }>>("ids", IdIds, "Drain current")
+            .in("A"),
+    };
+    static constexpr auto parameters = parametertable(soi::instancerows<Instance>(), ownrows);
+    static constexpr auto modelparameters = b3soifd::modelparameters;
+
+    static int check(IFcircuit& ckt, const Instance& f, Hot& h)
+    {
+        const Model& m = modelof(f);
+        if (m.shmod == 1 && (f.rth0given ? f.rth0 : m.rth0) != 0)
+            return fail(E_BADDEVICE,
+                "MOSFET %s: self-heating of the dynamically depleted SOI model (SHMOD 1) is not built",
+                f.name);
+        const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
+        const double kelvin = devicekelvin(ckt, false, 0);
+        const double s = ckt.options.scale;
+        const b3soifd::Geometry g { f.l * s, f.w * s, f.ad * s * s, f.as * s * s, f.pd * s, f.ps * s, f.nrd,
+            f.nrs };
+        if (!(g.l > 0) || !(g.w > 0) || !(f.m > 0))
+            return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W and M", f.name);
+        if (const std::string fault = b3soifd::prepare(m, g, nominal, kelvin, h.c); !fault.empty())
+            return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
+        b3soifd::warnflickerslope(m);
+        h.model = &m;
+        h.m = f.m;
+        h.off = f.off;
+        h.bjtoff = f.bjtoff == 1;
+        h.charges = f.debug != -1;
+        for (int k = 0; k < 5; ++k)
+            h.ic[k] = f.ic[k];
+        h.tie.rbody = m.rbody * h.c.weff / h.c.leff;
+        h.tie.external = f.nrb * m.rbsh;
+        return 0;
+    }
+
+    static int bind(IFcircuit& ckt, Instance& f, Hot& h)
+    {
+        if (f.nodes.size() < 4)
+            return fail(E_BADDEVICE, "MOSFET %s: an SOI device has at least four nodes (d g s e)", f.name);
+        const Model& m = modelof(f);
+        h.d = f.nodes[0]->number;
+        h.node[G] = f.nodes[1]->number;
+        h.s = f.nodes[2]->number;
+        h.node[E] = f.nodes[3]->number;
+        h.floating = f.nodes.size() == 4;
+        h.tie.on = !h.floating && (m.rbody != 0 || m.rbsh != 0);
+        // A tie through the body's resistance makes the fifth node the contact and the body an
+        // inner node; an ideal tie makes it the body.
+        h.node[P] = h.tie.on ? f.nodes[4]->number : 0;
+        h.node[B] = h.floating || h.tie.on ? internalnode(ckt, f, f.bnode, "body") : f.nodes[4]->number;
+        return soi::placeblock<Terminals, D, S>(ckt, f, h, m.rsh, StateCount, Dd);
+    }
+
+    // The voltages this iteration starts from, polarity folded in: vbs, vgs, vds, ves, vps; true
+    // when the limiting moved one.
+    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[5])
+    {
+        const double type = h.model->polarity;
+        const double* x = ckt.solution.data();
+        const uint32_t mode = ckt.mode;
+        double& vbs = v[0];
+        double& vgs = v[1];
+        double& vds = v[2];
+        double& ves = v[3];
+        double& vps = v[4];
+        if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
+            vbs = h.vbs;
+            vgs = h.vgs;
+            vds = h.vds;
+            ves = h.ves;
+            vps = h.vps;
+            return false;
+        }
+        if ((mode & MODE_INITJCT) && !h.off) {
+            vds = type * h.ic[0];
+            vgs = type * h.ic[1];
+            vbs = type * h.ic[2];
+            ves = type * h.ic[3];
+            vps = type * h.ic[4];
+            h.vg = h.vd = h.vs = h.ve = h.vp = 0;
+            if (vds == 0 && vgs == 0 && vbs == 0) {
+                vgs = type * 0.1 + h.c.p[Vth0];
+                vds = ves = vps = 0;
+            }
+            return false;
+        }
+        if ((mode & (MODE_INITJCT | MODE_INITFIX)) && h.off) {
+            vbs = vgs = vds = ves = vps = 0;
+            h.vg = h.vd = h.vs = h.ve = h.vp = 0;
+            return false;
+        }
+        if (mode & MODE_INITPRED) {
+            double last = 0;
+            vbs = extrapolatestate(ckt, h.state + StateVbs, last);
+            vgs = extrapolatestate(ckt, h.state + StateVgs, last);
+            ves = extrapolatestate(ckt, h.state + StateVes, last);
+            vps = extrapolatestate(ckt, h.state + StateVps, last);
+            vds = extrapolatestate(ckt, h.state + StateVds, last);
+            const double ve = extrapolatestate(ckt, h.state + StateVe, last);
+            h.vs = ve - type * ves;
+            h.vg = type * vgs + h.vs;
+            h.vd = type * vds + h.vs;
+            h.vp = type * vps + h.vs;
+            h.ve = ve;
+            return false;
+        }
+        bool limited = false;
+        auto limit = [&limited](double now, double before, double most) {
+            return soi::limitstep(now, before, most, limited);
+        };
+        h.vg = limit(x[h.node[G]], h.vg, NodeStep);
+        h.vd = limit(x[h.node[D]], h.vd, NodeStep);
+        h.vs = limit(x[h.node[S]], h.vs, NodeStep);
+        h.ve = limit(x[h.node[E]], h.ve, NodeStep);
+        h.vp = limit(x[h.node[P]], h.vp, NodeStep);
+        vbs = type * (x[h.node[B]] - x[h.node[S]]);
+        vps = type * (h.vp - h.vs);
+        vgs = type * (h.vg - h.vs);
+        ves = type * (h.ve - h.vs);
+        vds = type * (h.vd - h.vs);
+        // The body moves by BodyStep at most, against its last voltage to the side that is the
+        // source now; a floating body stays above that side in the operating point and DC sweeps.
+        const double before = h.vds >= 0 ? h.vbs : h.vbs - h.vds;
+        const double side = vds >= 0 ? 0 : vds;
+        double own = limit(vbs - side, before, BodyStep);
+        if (h.floating && (mode & (MODE_DCOP | MODE_TRANOP | MODE_DCTRANCURVE)))
+            own = std::max(own, 0.0);
+        vbs = own + side;
+        return limited;
+    }
+
+    // Adds the charge rows of the point, the overlaps and the bottoms, folded, with their
+    // derivatives by the block's node voltages.
+    static void charges(const Hot& h, const Evaluation& e, const double (&v)[5], double (&q)[Terminals],
+        double (&cap)[Terminals][Terminals])
+    {
+        auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
+        add(G, e.qg);
+        add(D, e.qd);
+        add(E, e.qe);
+        add(B, e.qb);
+        add(S, -(e.qg + e.qd + e.qe + e.qb));
+        constexpr Terminal terminal[] = { D, G, S, E };
+        b3soifd::extrinsiccharges<Dual>(
+            *h.model, h.c, v[1], v[2], v[3],
+            [&](b3soifd::Side side, const Dual& x) { add(terminal[int(side)], x); },
+            [&](b3soifd::Side a, b3soifd::Side b, double x, double slope) {
+                soi::stampbranch(q, cap, terminal[int(a)], terminal[int(b)], x, slope);
+            });
+    }
+
+    // The stamps of the block's folded currents `i` and their derivatives `g` at `v`: each row and
+    // column takes the polarity.
+    static void stamp(IFcircuit& ckt, Hot& h, const double (&v)[5], const double (&i)[Terminals],
+        const double (&g)[Terminals][Terminals])
+    {
+        const double type = h.model->polarity;
+        const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4] };
+        double* a = ckt.matrix.stamps();
+        double* rhs = ckt.rhs.data();
+        for (std::size_t r = 0; r < Terminals; ++r) {
+            double linear = 0;
+            for (std::size_t k = 0; k < Terminals; ++k) {
+                a[h.cells[r * Terminals + k]] += h.m * g[r][k];
+                linear += g[r][k] * folded[k];
+            }
+            rhs[h.node[r]] += h.m * type * (linear - i[r]);
+        }
+        stampconductance(a, &h.cells[Dd], h.m * h.c.gdrain);
+        stampconductance(a, &h.cells[Ss], h.m * h.c.gsource);
+    }
+
+    static void loadone(IFcircuit& ckt, Hot& h)
+    {
+        const Model& m = *h.model;
+        const uint32_t mode = ckt.mode;
+        double v[5];
+        const bool limited = voltages(ckt, h, v);
+        const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
+        const Evaluation e
+            = evaluate(m, h.c, { v[1], v[2], v[3], v[0], v[4] }, h.tie, needcharges, h.bjtoff, h.backgate);
+        h.point = e;
+
+        // The currents out of the block's nodes into the device and their derivatives.
+        double i[Terminals] {};
+        double g[Terminals][Terminals] {};
+        accumulate(i[D], g[D], e.id);
+        accumulate(i[S], g[S], e.is);
+        accumulate(i[B], g[B], e.ib);
+        if (h.tie.on) {
+            accumulate(i[B], g[B], e.ibp);
+            accumulate(i[P], g[P], -e.ibp);
+            const std::pair<Terminal, double> contact[] = { { B, e.ibpbyvp }, { P, -e.ibpbyvp } };
+            for (const auto& [row, slope] : contact) {
+                g[row][P] += slope;
+                g[row][S] -= slope;
+            }
+        }
+        // GMIN from the gate to the inner drain, and a millionth of it from the body to the source.
+        const double gmin = ckt.options.gmin;
+        soi::stampbranch(i, g, G, D, gmin * (v[1] - v[2]), gmin);
+        soi::stampbranch(i, g, B, S, 1e-6 * gmin * v[0], 1e-6 * gmin);
+        std::copy(&g[0][0], &g[0][0] + Terminals * Terminals, &h.conductance[0][0]);
+
+        double* now = ckt.states[0].data() + h.state;
+        now[StateVbs] = v[0];
+        now[StateVgs] = v[1];
+        now[StateVds] = v[2];
+        now[StateVes] = v[3];
+        now[StateVps] = v[4];
+        now[StateVe] = h.ve;
+        h.vbs = v[0];
+        h.vgs = v[1];
+        h.vds = v[2];
+        h.ves = v[3];
+        h.vps = v[4];
+
+        double cap[Terminals][Terminals] {};
+        if (needcharges) {
+            double q[Terminals] {};
+            charges(h, e, v, q, cap);
+            if (mode & MODE_TRAN) {
+                const bool first = mode & MODE_INITTRAN;
+                const double slope = ckt.integration.slope();
+                const std::pair<Terminal, int32_t> integrated[]
+                    = { { B, StateQb }, { G, StateQg }, { D, StateQd }, { E, StateQe } };
+                double flows = 0;
+                for (const auto& [row, state] : integrated) {
+                    const double flow = integratestate(ckt, h.state + state, q[row], first);
+                    i[row] += flow;
+                    flows += flow;
+                }
+                i[S] -= flows;
+                for (std::size_t r = 0; r < Terminals; ++r) {
+                    for (std::size_t k = 0; k < Terminals; ++k)
+                        g[r][k] += slope * cap[r][k];
+                }
+            }
+        }
+        std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
+        if (limited)
+            ++ckt.noncon;
+        stamp(ckt, h, v, i, g);
+    }
+
+    static void load(IFcircuit& ckt, std::span<Hot> list)
+    {
+        for (Hot& h : list)
+            loadone(ckt, h);
+    }
+
+    static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
+    {
+        // The folded rows and columns take the polarity twice: the stamps are the block's own.
+        soi::acstamp<Terminals, Dd>(ckt, h, [](std::size_t) { return 1.0; });
+    }
+
+    // Noise currents: the series resistances' and the channel's thermal noise, its flicker noise
+    // and the floating body's shot noise at the source junction.
+    static void noise(IFcircuit&, const Instance& f, const Hot& h, NoiseSources& sources)
+    {
+        const Model& m = *h.model;
+        const Constants& c = h.c;
+        const Evaluation& e = h.point;
+        const double kelvin = c.kelvin;
+        const double thermal = b3soifd::channelthermal(m, c, h.m, e.ueff, e.qinv, gm(h) + gds(h) + gmbs(h));
+        const double flicker
+            = b3soifd::channelflicker(m, c, h.m, std::fabs(e.cd), e.ueff, e.vth, e.vdsat, h.vgs, h.vds);
+        sources.add(f,
+            { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
+                { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
+                { "id", h.node[D], h.node[S], thermal }, { "1overf", h.node[D], h.node[S], 0, flicker },
+                { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) } });
+    }
+
+    // Whether the drain's and the body's currents, as the last linearisation predicts them at the
+    // new solution, match the last ones.
+    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        const double* x = ckt.rhs.data();
+        for (const Hot& h : list) {
+            if (h.off && (ckt.mode & MODE_INITFIX))
+                continue;
+            const double type = h.model->polarity;
+            const double vs = x[h.node[S]];
+            const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds,
+                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs,
+                type * (x[h.node[E]] - vs) - h.ves, type * (x[h.node[P]] - vs) - h.vps };
+            for (Terminal row : { D, B }) {
+                double change = 0;
+                for (std::size_t k = 0; k < Terminals; ++k)
+                    change += h.conductance[row][k] * dv[k];
+                const double present = row == D ? h.point.id.v : h.point.ib.v;
+                if (!currentsettled(present + change, present, 0, ckt.options))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+    {
+        soi::truncation<StateQb, StateQg, StateQd>(ckt, list, test);
+    }
+
+    static void topology(Topology& topology, const Instance&, const Hot& h)
+    {
+        topology.conducts(h.d, h.node[D]);
+        topology.conducts(h.s, h.node[S]);
+        topology.conducts(h.node[D], h.node[S]);
+        topology.conducts(h.node[B], h.node[S]);
+        topology.conducts(h.node[G], h.node[D]);
+        if (h.tie.on)
+            topology.conducts(h.node[B], h.node[P]);
+    }
+};
+
+} // namespace
+
+} // namespace nerith::b3soidd
+
+namespace nerith {
+
+extern const DeviceKind b3soiddkind;
+constexpr DeviceKind b3soiddkind = devicekind<b3soidd::DynamicallyDepleted>(
+    "B3SOIDD", "Berkeley SOI MOSFET, dynamically depleted, version 2.1", 0);
+
+} // namespace nerith
