@@ -384,7 +384,7 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
     if (c.thetarout > 0) {
         const Dual t8 = abulk * vdsat;
         vadibl = (vgst2vtm - vgst2vtm * t8 / (vgst2vtm + t8)) / c.thetarout;
-        const Dual t7 = p[Pdiblb] * vbseff;
+        const Dual t7 = p[Pdiblcb] * vbseff;
         vadibl = t7.v >= -0.9 || oldest ? vadibl / (1 + t7) : vadibl * (17 + 20 * t7) / (0.8 + t7);
     }
     const Dual pvagterm = p[Pvag] / esatl * vgsteff;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/nerith/device.h"
+#include "engines/nerith/devices/bsimrows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,49 +15,12 @@ namespace nerith::bsim3 {
 
 // The size-dependent parameters, in the order of their rows.
 enum Binned : std::size_t {
-    Cdsc,
-    Cdscb,
-    Cdscd,
-    Cit,
-    Nfactor,
-    Xj,
-    Vsat,
-    At,
-    A0,
-    Ags,
-    A1,
-    A2,
-    Keta,
-    Nsub,
+    BSIM_ROWS_CHANNEL(BSIM_NAME) // cdsc to nsub
     Npeak,
-    Ngate,
-    Gamma1,
-    Gamma2,
-    Vbx,
-    Vbm,
-    Xt,
-    K1,
-    Kt1,
-    Kt1l,
-    Kt2,
-    K2,
-    K3,
-    K3b,
-    W0,
+    BSIM_ROWS_BODYEFFECT(BSIM_NAME) // ngate to w0
     Nlx,
-    Dvt0,
-    Dvt1,
-    Dvt2,
-    Dvt0w,
-    Dvt1w,
-    Dvt2w,
-    Drout,
-    Dsub,
-    Vth0,
-    Ua,
-    Ua1,
-    Ub,
-    Ub1,
+    BSIM_ROWS_THRESHOLD(BSIM_NAME) // dvt0 to vth0
+    BSIM_ROWS_MOBILITY(BSIM_NAME) // ua to ub1
     Uc,
     Uc1,
     U0,
@@ -66,37 +30,13 @@ enum Binned : std::size_t {
     Delta,
     Rdsw,
     Prwg,
-    Prwb,
-    Prt,
-    Eta0,
-    Etab,
-    Pclm,
-    Pdibl1,
-    Pdibl2,
-    Pdiblb,
-    Pscbe1,
-    Pscbe2,
-    Pvag,
-    Wr,
-    Dwg,
-    Dwb,
-    B0,
-    B1,
-    Cgsl,
-    Cgdl,
+    BSIM_ROWS_RESISTANCEDIBL(BSIM_NAME) // prwb to pdiblcb
+    BSIM_ROWS_SUBSTRATECURRENT(BSIM_NAME) // pscbe1 to pvag
+    BSIM_ROWS_WIDTHOVERLAP(BSIM_NAME) // wr to cgdl
     Ckappa,
-    Cf,
-    Clc,
-    Cle,
-    Alpha0,
-    Alpha1,
+    BSIM_ROWS_FRINGEIMPACT(BSIM_NAME) // cf to alpha1
     Beta0,
-    Vfbcv,
-    Vfb,
-    Acde,
-    Moin,
-    Noff,
-    Voffcv,
+    BSIM_ROWS_CVFLATBAND(BSIM_NAME) // vfbcv to voffcv
     BinnedCount
 };
 

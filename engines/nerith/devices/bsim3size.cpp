@@ -255,8 +255,8 @@ void warnings(const Model& m, const Geometry& g, Constants& c, Findings& found)
         c.rds0 = 0;
     }
     warn(c.vsattemp < 1e3, "Vsat at the present temperature = %g may be too small", c.vsattemp);
-    warn(p[Pdibl1] < 0, "Pdiblc1 = %g is negative", p[Pdibl1]);
-    warn(p[Pdibl2] < 0, "Pdiblc2 = %g is negative", p[Pdibl2]);
+    warn(p[Pdiblc1] < 0, "Pdiblc1 = %g is negative", p[Pdiblc1]);
+    warn(p[Pdiblc2] < 0, "Pdiblc2 = %g is negative", p[Pdiblc2]);
 }
 
 } // namespace
@@ -466,7 +466,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     // at zero bias.
     const double lt = std::sqrt(SiliconPermittivity / OxidePermittivity * m.tox * c.xdep0);
     c.theta0vb0 = rolloff(-0.5 * p[Dsub] * c.leff / lt);
-    c.thetarout = p[Pdibl1] * rolloff(-0.5 * p[Drout] * c.leff / lt) + p[Pdibl2];
+    c.thetarout = p[Pdiblc1] * rolloff(-0.5 * p[Drout] * c.leff / lt) + p[Pdiblc2];
     const double lt0 = c.factor1 * std::sqrt(c.xdep0);
     const double v0 = c.vbi - c.phi;
     const double narrow = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * c.leff / lt0) * v0;

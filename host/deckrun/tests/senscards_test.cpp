@@ -1,17 +1,20 @@
 // The sensitivity analysis of outside decks: its cards and control commands, ngspice's regression
 // decks with their gold values, the decks of host/deckrun/decks beside ngspice's figures (ngspice -b,
 // full precision from its raw file), and a bipolar stage, which ngspice cannot run, and a level 2
-// MOSFET stage, which it gets wrong, against operating points solved again.
+// MOSFET stage, which it gets wrong, against operating points solved again; two model parameters of
+// one value keep an entry each.
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <numbers>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -248,4 +251,18 @@ TEST(SensCards, AParameterThatCannotBeVariedIsNamedInAWarning)
         << r.err;
     EXPECT_TRUE(std::isnan(r.last("v1")));
     EXPECT_NEAR(r.last("r1"), -0.25e-3, 1e-12);
+}
+
+TEST(SensCards, ModelParametersOfOneValueAreEachListed)
+{
+    // dsub and eta0 are two parameters given one value: each has its own entry (ngspice-39 lists
+    // both for BSIM3); only a second keyword of one parameter is left out.
+    for (const char* level : { "8 version=3.3.0", "57" }) {
+        const Result r = rundeck(std::string("dibl\nvd d 0 1.2\nvg g 0 1\nm1 d g 0 0 n1 l=1u w=10u\n")
+            + ".model n1 nmos level=" + level + " tox=10n dsub=0.3 eta0=0.3\n.sens i(vd)\n.end\n");
+        ASSERT_EQ(r.status, 0) << level << "\n" << r.err;
+        const std::vector<std::string> names = r.names();
+        for (const char* name : { "m1:dsub", "m1:eta0" })
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << level << " " << name;
+    }
 }
