@@ -247,24 +247,33 @@ private:
         scope.drawfor(caller, instancecard.text);
         std::string key = d.name;
         bool valued = true;
+        // A value of `text` in `where`, written into the copy's key after `tag`; none, reported,
+        // when it does not evaluate.
+        auto evaluated = [&](const Params& where, const std::string& text, const std::string& name,
+                             const std::string& site, const std::string& tag) {
+            std::string problem;
+            const std::optional<double> v = where.evaluate(text, &problem, site);
+            if (!v) {
+                report(line, name + ": " + problem);
+                valued = false;
+                return v;
+            }
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%.17g", *v);
+            key += " " + tag + digits;
+            return v;
+        };
         for (const Assignment& parameter : d.defaults) {
             const Assignment* instead = nullptr;
             for (const Assignment& a : given)
                 instead = a.name == parameter.name ? &a : instead;
-            std::string problem;
             // Each value draws where it is given: on the instance card, or as the default.
-            const std::optional<double> value = instead
-                ? caller.evaluate(instead->value, &problem, instancecard.text + " " + parameter.name)
-                : scope.evaluate(parameter.value, &problem, parameter.name);
-            if (!value) {
-                report(line, parameter.name + ": " + problem);
-                valued = false;
-                continue;
-            }
-            scope.set(parameter.name, *value);
-            char text[32];
-            std::snprintf(text, sizeof text, " %.17g", *value);
-            key += text;
+            const std::optional<double> v = instead
+                ? evaluated(
+                    caller, instead->value, parameter.name, instancecard.text + " " + parameter.name, "")
+                : evaluated(scope, parameter.value, parameter.name, parameter.name, "");
+            if (v)
+                scope.set(parameter.name, *v);
         }
         // A value for one of the body's own parameters stands in for its definition there, as the
         // reference takes it; M where the definition has no such parameter multiplies its devices;
@@ -279,35 +288,14 @@ private:
                 continue;
             const bool body = definesinbody(d, a.name);
             if (!body && a.name == "m") {
-                std::string problem;
-                multiplier = caller.evaluate(a.value, &problem, instancecard.text + " m");
-                if (!multiplier) {
-                    report(line, "m: " + problem);
-                    valued = false;
-                    continue;
-                }
-                char text[40];
-                std::snprintf(text, sizeof text, " *%.17g", *multiplier);
-                key += text;
-                continue;
-            }
-            if (!body) {
+                multiplier = evaluated(caller, a.value, "m", instancecard.text + " m", "*");
+            } else if (!body) {
                 warnings.push_back("line " + std::to_string(line) + ": subcircuit " + d.name
                     + " has no parameter " + a.name + "; left out");
-                continue;
+            } else if (const std::optional<double> v
+                = evaluated(caller, a.value, a.name, instancecard.text + " " + a.name, a.name + "=")) {
+                overrides.emplace_back(a.name, *v);
             }
-            std::string problem;
-            const std::optional<double> value
-                = caller.evaluate(a.value, &problem, instancecard.text + " " + a.name);
-            if (!value) {
-                report(line, a.name + ": " + problem);
-                valued = false;
-                continue;
-            }
-            overrides.emplace_back(a.name, *value);
-            char text[48];
-            std::snprintf(text, sizeof text, " %s=%.17g", a.name.c_str(), *value);
-            key += text;
         }
         if (!valued)
             return d.name;
