@@ -341,6 +341,8 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
     double sca, scb, scc, sc; // BSIM4: the well's proximity
     bool scagiven = false, scbgiven = false, sccgiven = false, scgiven = false;
     bool rbdbgiven = false, rbsbgiven = false, rbpbgiven = false, rbpsgiven = false, rbpdgiven = false;
+    double temp, dtemp; // HiSIM2: the instance's own temperature (Celsius) and its rise
+    bool tempgiven = false;
     Node* dnode = nullptr;
     Node* gnode = nullptr;
     Node* gmnode = nullptr;

@@ -65,6 +65,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "NUMD", 2, { "area", "off", "temp" } },
         { "NBJT", 3, { "area", "off", "temp" } },
         { "B3SOIFD", 0, { "nodes", "l", "w", "m", "off", "ic", "debug" } },
+        { "HiSIM2", 4, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "temp", "dtemp" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {

@@ -1,0 +1,174 @@
+#include "engines/nerith/devices/hisim2/channel.h"
+#include "engines/nerith/devices/hisim2/table.h"
+
+#include <cmath>
+
+// The HiSIM2 surface-potential MOSFET as a device type: its equations on the BSIM levels' load.
+
+namespace nerith::hisim2 {
+
+namespace {
+
+using bsim::Channel;
+using bsim::Diode;
+using bsim::Dual;
+
+struct Hisim2;
+using Load = bsim::Load<Hisim2>;
+using Instance = bsim::Instance<Hisim2>;
+
+constexpr double ExpThreshold = 34;
+
+// The model's selectors the equations here do not have yet, named; null when none.
+const char* unbuilt(const Model& m)
+{
+    if (m.codep != 0)
+        return "the depletion-mode device (CODEP 1)";
+    if (m.corecip == 0)
+        return "the short-channel terms of CORECIP 0";
+    if (m.corsrd == 1 || m.corsrd == 2 || m.corsrd == 3)
+        return "the internal series resistances (CORSRD 1 to 3)";
+    if (m.coisti != 0)
+        return "the STI leakage (COISTI 1)";
+    if (m.coisub != 0)
+        return "the substrate current (COISUB 1)";
+    if (m.coiigs != 0)
+        return "the gate currents (COIIGS 1)";
+    if (m.cogidl != 0)
+        return "the gate-induced leakage (COGIDL 1)";
+    if (m.conqs != 0)
+        return "the non-quasi-static charges (CONQS 1)";
+    if (m.corbnet != 0)
+        return "the substrate resistance network (CORBNET 1)";
+    if (m.corg != 0)
+        return "the gate resistance (CORG 1)";
+    return nullptr;
+}
+
+// exp(x), 0 below -ExpThreshold as the junction's equations take it.
+double cutexp(double x)
+{
+    return x < -ExpThreshold ? 0 : std::exp(x);
+}
+
+struct Hisim2 {
+    using Model = hisim2::Model;
+    using Constants = hisim2::Constants;
+
+    static constexpr auto modelparameters = hisim2::modelparameters;
+    static constexpr int32_t Temp = 100, Dtemp = 101, Nf = 102, Sa = 103, Sb = 104, Sd = 105, Sca = 106,
+                             Scb = 107, Scc = 108;
+    static constexpr auto instancetable()
+    {
+        constexpr Parameter<Instance> ownrows[] = {
+            field<&Instance::temp, &Instance::tempgiven>("temp", Temp, "Instance temperature").in("C"),
+            field<&Instance::dtemp>("dtemp", Dtemp, "Instance temperature rise").in("C"),
+            field<&Instance::nf>("nf", Nf, "Number of fingers").initially(1),
+            field<&Instance::sa>("sa", Sa, "Distance of one side's diffusion edge to the poly").in("m"),
+            field<&Instance::sb>("sb", Sb, "Distance of the other side's diffusion edge to the poly").in("m"),
+            field<&Instance::sd>("sd", Sd, "Distance between the fingers' poly").in("m"),
+            field<&Instance::sca>("sca", Sca, "Integral of the first distribution of the well's scattered dopant"),
+            field<&Instance::scb>("scb", Scb, "Integral of the second distribution of the well's scattered dopant"),
+            field<&Instance::scc>("scc", Scc, "Integral of the third distribution of the well's scattered dopant"),
+        };
+        return parametertable(ownrows, bsim::sharedrows<Hisim2>());
+    }
+
+    static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
+    {
+        const char* name = f.name;
+        if (const char* missing = unbuilt(m))
+            return fail(E_BADDEVICE, "MOSFET %s: HiSIM2 model %s: %s is not built", name, m.name.c_str(), missing);
+        const double nominal = nominalkelvin(ckt, m.given[Tnom], m[Tnom]);
+        const double kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
+        if (nominal == 0 || kelvin == 0)
+            return fail(E_BADDEVICE, "MOSFET %s: HiSIM2 model %s has a temperature below absolute zero", name,
+                m.name.c_str());
+        if (!(f.nf >= 1) || !std::isfinite(f.nf))
+            return fail(E_BADDEVICE, "MOSFET %s: NF must be finite and at least 1", name);
+        // Given lengths and widths in units of SCALE, areas in its square; the defaults as they are.
+        const double s = ckt.options.scale;
+        Geometry g;
+        g.l = f.lgiven ? f.l * s : f.l;
+        g.w = f.wgiven ? f.w * s : f.w;
+        g.nf = f.nf;
+        g.ad = f.ad * s * s;
+        g.as = f.as * s * s;
+        g.pd = f.pd * s;
+        g.ps = f.ps * s;
+        g.nrd = f.nrdgiven ? f.nrd : 0;
+        g.nrs = f.nrsgiven ? f.nrs : 0;
+        g.sa = f.sa;
+        g.sb = f.sb;
+        g.sd = f.sd;
+        g.sca = f.sca;
+        g.scb = f.scb;
+        g.scc = f.scc;
+        std::string fatal;
+        hisim2::prepare(m, g, nominal, kelvin, c, fatal);
+        if (!fatal.empty())
+            return fail(E_BADDEVICE, "MOSFET %s: HiSIM2 model %s: %s", name, m.name.c_str(), fatal.c_str());
+        return 0;
+    }
+
+    // The series resistances are nodes of their own where CORSRD is negative and one is given.
+    static bool seriesnode(const Model& m, const Instance&, bool drain)
+    {
+        return m.corsrd < 0 && (m[Rsh] > 0 || m[drain ? Rd : Rs] > 0);
+    }
+
+    static bsim::Bias initialguess(const Model&, const Constants&) { return { 0, 0, 0 }; }
+    static double vcrit(const Constants&, bool)
+    {
+        return bsim::LimitingVt * std::log(bsim::LimitingVt / (std::sqrt(2.0) * 1e-14));
+    }
+    static double kelvin(const Constants& c) { return c.kelvin; }
+    static Channel channel(const Model& m, const Constants& c, const bsim::Bias& v, bool charges)
+    {
+        return hisim2::channel(m, c, v, charges);
+    }
+
+    // A bulk junction's current: the diffusion's, linear past its corner, the recombination's of
+    // CISB and CVB and the breakdown's of CISBK and CVBK, and DIVX's leakage.
+    static Diode junctioncurrent(const Constants& c, bool drain, double v, double gmin)
+    {
+        const Junction& j = drain ? c.drain : c.source;
+        const double recombination = j.saturation2 * c.cisb * c.exptemp;
+        const double cvb = c.cvb * c.nvtminverse, cvbk = c.cvbk * c.nvtminverse;
+        const double e2 = cutexp(-v * cvb), e3 = cutexp(-v * cvbk);
+        double i = recombination * (e2 - 1) + c.p[Cisbk] * (e3 - 1);
+        double g = -recombination * cvb * e2 - c.p[Cisbk] * cvbk * e3;
+        if (v < j.linear) {
+            const double e1 = cutexp(v * c.nvtminverse);
+            i += j.saturation * (e1 - 1);
+            g += j.saturation * c.nvtminverse * e1;
+        } else {
+            const double slope = j.saturation * c.nvtminverse * j.linearexp;
+            i += j.saturation * (j.linearexp - 1) + slope * (v - j.linear);
+            g += slope;
+        }
+        const double leak = c.divx * j.saturation2;
+        return { i + (leak + gmin) * v, g + leak + gmin };
+    }
+    static Dual junctioncharge(const Constants& c, bool drain, double v)
+    {
+        const Junction& j = drain ? c.drain : c.source;
+        return bsim::depletioncharge(j.zero, j.phi, j.grading, v);
+    }
+    static Dual overlap(const Model&, const Constants&, bool, const Dual&) { return {}; }
+
+    static double channelnoise(const Load&) { return 0; }
+    static double flickernoise(const Load&) { return 0; }
+};
+
+} // namespace
+
+} // namespace nerith::hisim2
+
+namespace nerith {
+
+extern const DeviceKind hisim2kind;
+constexpr DeviceKind hisim2kind = devicekind<bsim::Device<hisim2::Hisim2>>(
+    "HiSIM2", "HiSIM2 surface-potential MOSFET, version 2.8", 4);
+
+} // namespace nerith
