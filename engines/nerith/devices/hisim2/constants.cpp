@@ -185,6 +185,17 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     c.pt40 = m[Pt4] * std::pow(lg, -m[Pt4p]);
     c.gdl0 = m[Gdl] * std::pow(lg + gdld, -m[Gdlp]);
 
+    // The substrate current's dependences on the size; the lengths of the model's terms in cm.
+    {
+        const double w = std::pow(c.weff, m[Svgswp]);
+        c.vg2const = p[Svgs] * (1 + m[Svgsl] / std::pow(PerCm * c.lgate, m[Svgslp]))
+            * (w / (w + m[Svgsw] / std::pow(PerCm, m[Svgswp])));
+        c.xvbs = p[Svbs] * (1 + m[Svbsl] / std::pow(PerCm * c.lgate, m[Svbslp]));
+        c.xgate = m[Slg] / PerCm * (1 + m[Slgl] / std::pow(PerCm * c.lgate, m[Slglp]));
+        c.xsub1 = p[Sub1] * (1 + m[Sub1l] / std::pow(PerCm * c.lgate, m[Sub1lp]));
+        c.xsub2 = p[Sub2] * (1 + m[Sub2l] / PerCm / c.lgate);
+    }
+
     // At the temperature.
     c.kelvin = kelvin;
     const double beta = c.beta = ElementaryCharge / (BoltzmannConstant * kelvin);
@@ -193,6 +204,12 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     const double tratio = c.tratio = kelvin / ktnom;
     c.eg = c.egtnom - p[Bgtmp1] * (kelvin - ktnom) - p[Bgtmp2] * (kelvin * kelvin - ktnom * ktnom);
     c.nin = IntrinsicDensity300 * std::pow(tratio, 1.5) * std::exp(-c.eg / 2 * beta + c.egtnom / 2 * betatnom);
+    {
+        const double t1 = 1 / kelvin, t2 = 1 / ktnom;
+        const double gap = c.egtnom + m[Egig] + m[Igtemp2] * (t1 - t2) + m[Igtemp3] * (t1 * t1 - t2 * t2);
+        c.egp12 = std::sqrt(gap);
+        c.egp32 = gap * c.egp12;
+    }
     c.mphn0 = std::pow(tratio, p[Muetmp]) / c.mueph;
     c.mphn1 = c.mphn0 * m[Mueph0];
     c.ptovr = ptovr0 / beta;

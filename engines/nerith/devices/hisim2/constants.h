@@ -46,6 +46,8 @@ struct Constants {
     double clmmod = 0, ddlt = 0, ndepoesi = 0, ninvoesi = 0, ninvd = 0;
     double muecb0 = 0, muecb1 = 0, mueph = 0, muesr = 0, mphn0 = 0, mphn1 = 0;
     double ptl0 = 0, pt40 = 0, gdl0 = 0;
+    double vg2const = 0, xvbs = 0, xgate = 0, xsub1 = 0, xsub2 = 0; // of the substrate current
+    double egp12 = 0, egp32 = 0; // the tunnelling's band gap, its square root and its power 3/2
     double eg = 0, egtnom = 0, tratio = 0;
     bool qme = false; // the quantum-mechanical widening of the oxide
     double vgsmin = 0; // times the polarity

@@ -30,12 +30,6 @@ const char* unbuilt(const Model& m)
         return "the internal series resistances (CORSRD 1 to 3)";
     if (m.coisti != 0)
         return "the STI leakage (COISTI 1)";
-    if (m.coisub != 0)
-        return "the substrate current (COISUB 1)";
-    if (m.coiigs != 0)
-        return "the gate currents (COIIGS 1)";
-    if (m.cogidl != 0)
-        return "the gate-induced leakage (COGIDL 1)";
     if (m.conqs != 0)
         return "the non-quasi-static charges (CONQS 1)";
     if (m.corbnet != 0)
