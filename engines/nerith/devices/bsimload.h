@@ -342,7 +342,8 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
     bool scagiven = false, scbgiven = false, sccgiven = false, scgiven = false;
     bool rbdbgiven = false, rbsbgiven = false, rbpbgiven = false, rbpsgiven = false, rbpdgiven = false;
     double temp, dtemp; // HiSIM2: the instance's own temperature (Celsius) and its rise
-    bool tempgiven = false;
+    double nsubcdfm, mphdfm; // HiSIM2: the channel's doping and the mobility's shift by it
+    bool tempgiven = false, nsubcdfmgiven = false, mphdfmgiven = false;
     Node* dnode = nullptr;
     Node* gnode = nullptr;
     Node* gmnode = nullptr;

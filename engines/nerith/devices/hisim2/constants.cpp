@@ -134,6 +134,7 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
         fatal = "the effective channel width is not positive";
         return;
     }
+    c.nf = g.nf;
     c.weffnf = c.weff * g.nf;
 
     // The pocket's doping by the gate length, and the channel's mean doping.

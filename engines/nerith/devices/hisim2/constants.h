@@ -38,7 +38,7 @@ struct Junction {
 struct Constants {
     double p[BinnedCount] {}; // the size-dependent values at the instance's size
     double lgate = 0, wgate = 0, lg = 0, wg = 0; // the gate's length and width (m, and um)
-    double leff = 0, weff = 0, weffnf = 0;
+    double leff = 0, weff = 0, weffnf = 0, nf = 1;
     double kelvin = 0, beta = 0, betainverse = 0, cecox = 0;
     double nsub = 0, nsubc = 0, nsubp = 0, qnsub = 0, qnsubesi = 0, nin = 0;
     double pb2 = 0, pb20 = 0, pb2c = 0, cnst0 = 0, cnst1 = 0, wdpl = 0, wdplp = 0;

@@ -28,8 +28,6 @@ const char* unbuilt(const Model& m)
         return "the short-channel terms of CORECIP 0";
     if (m.corsrd == 1 || m.corsrd == 2 || m.corsrd == 3)
         return "the internal series resistances (CORSRD 1 to 3)";
-    if (m.coisti != 0)
-        return "the STI leakage (COISTI 1)";
     if (m.conqs != 0)
         return "the non-quasi-static charges (CONQS 1)";
     if (m.corbnet != 0)
@@ -51,7 +49,7 @@ struct Hisim2 {
 
     static constexpr auto modelparameters = hisim2::modelparameters;
     static constexpr int32_t Temp = 100, Dtemp = 101, Nf = 102, Sa = 103, Sb = 104, Sd = 105, Sca = 106,
-                             Scb = 107, Scc = 108;
+                             Scb = 107, Scc = 108, Nsubcdfm = 109, Mphdfm = 110;
     static constexpr auto instancetable()
     {
         constexpr Parameter<Instance> ownrows[] = {
@@ -64,6 +62,11 @@ struct Hisim2 {
             field<&Instance::sca>("sca", Sca, "Integral of the first distribution of the well's scattered dopant"),
             field<&Instance::scb>("scb", Scb, "Integral of the second distribution of the well's scattered dopant"),
             field<&Instance::scc>("scc", Scc, "Integral of the third distribution of the well's scattered dopant"),
+            field<&Instance::nsubcdfm, &Instance::nsubcdfmgiven>(
+                "nsubcdfm", Nsubcdfm, "Channel doping of the design for manufacturing (CODFM 1)")
+                .in("1/cm3"),
+            field<&Instance::mphdfm, &Instance::mphdfmgiven>(
+                "mphdfm", Mphdfm, "Phonon mobility's change by the logarithm of NSUBCDFM"),
         };
         return parametertable(ownrows, bsim::sharedrows<Hisim2>());
     }
@@ -98,6 +101,9 @@ struct Hisim2 {
         g.sca = f.sca;
         g.scb = f.scb;
         g.scc = f.scc;
+        g.nsubcdfm = f.nsubcdfm;
+        g.nsubcdfmgiven = f.nsubcdfmgiven;
+        g.mphdfm = f.mphdfmgiven ? f.mphdfm : m[hisim2::Mphdfm];
         std::string fatal;
         hisim2::prepare(m, g, nominal, kelvin, c, fatal);
         if (!fatal.empty())

@@ -123,6 +123,51 @@ D inversionguess(const D& weak, const D& vg, double cnst1, const D& cnstcoxi, do
     return smoothupper(weak, strong, 8e-4);
 }
 
+// The bias of the shallow trench isolation's parasitic channel.
+struct IsolationBias {
+    D vgsz, vds, vdsz, vbsz, cox, mu, lch;
+};
+
+// The current of the parasitic channel along the isolation's edges (COISTI 1), of its own
+// threshold and doping, in weak inversion.
+D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
+{
+    using std::exp;
+    using std::log;
+    const double* p = c.p;
+    const double beta = c.beta, betainverse = c.betainverse, vfb = p[Vfbc];
+    const D coxinverse = 1 / b.cox;
+    const double t0 = 0.95;
+    const D t1 = t0 * c.pb20 - b.vbsz - 1e-3;
+    const D pbsum = c.pb20 - (t0 * c.pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * c.pb20 * 1e-3)));
+    const double t3 = c.lgatesm - m[Parl2];
+    const D dvth0 = 2 * (m[Vbi] - c.pb20) * SiliconPermittivity * coxinverse * c.wdpl / (t3 * t3) * squareroot(pbsum);
+    const D dvthsti = dvth0 * (p[Scsti1] + p[Scsti2] * b.vdsz);
+    const D vgssti = b.vgsz - vfb + p[Vthsti] - m[Vdsti] * b.vds + dvthsti;
+    const double costi0 = std::sqrt(2 * ElementaryCharge * p[Nsti] * SiliconPermittivity) * std::sqrt(betainverse);
+    const double costi1 = c.nin * c.nin / (p[Nsti] * p[Nsti]);
+    const D costi3 = costi0 * costi0 * coxinverse * coxinverse;
+    const D costi4 = costi3 * beta * 0.5;
+    const D costi5 = costi4 * beta * 2;
+    // The surface potential of weak inversion, bounded by that of strong inversion.
+    constexpr double delta = 5e-3;
+    const D t10 = betainverse - costi3 * beta * 0.25 + vfb - p[Vthsti] - dvthsti + 1e-50;
+    const D ta = b.vgsz - t10 - delta;
+    const double sign = t10.v >= 0 ? 1 : -1;
+    const D t3b = t10 + 0.5 * (ta + squareroot(ta * ta + sign * 4 * t10 * delta)) - vfb + p[Vthsti] + dvthsti - b.vbsz;
+    const D costi6 = squareroot(smoothzero(1 + (beta * t3b - 1) * 4 / costi5, 1e-2) + 1e-50);
+    const D psasti = vgssti + costi4 * (1 - costi6);
+    const D psbsti = log(1 / costi1 / costi3 * (vgssti * vgssti)) / (beta + 2 / (vgssti + 1e-50));
+    const D psab = psbsti - psasti - 2e-3;
+    const D psti = psbsti - 0.5 * (psab + squareroot(psab * psab + 4 * 2e-3 * psbsti));
+    const D sq1 = squareroot(smoothzero(beta * (psti - b.vbsz) - 1 + costi1 * exp(beta * psti), 1e-2) + Epsilon);
+    const D sq2 = squareroot(smoothzero(beta * (psti - b.vbsz) - 1, 1e-2) + Epsilon);
+    const D qn0sti = costi0 * (sq1 - sq2);
+    const D ty = ceiling(b.vds / (smoothzero(psasti - psti, 1e-1) + Epsilon));
+    const double costi7 = 2 * c.wsti * c.nf * betainverse;
+    return costi7 * b.mu * qn0sti * ty / b.lch;
+}
+
 } // namespace
 
 Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
@@ -443,6 +488,8 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
             extra = extra + cox * beta * c.gdl0 * vdsz;
         if (extra.v > 0)
             ids = ids + betawl * pds * extra * mu;
+        if (m.coisti != 0)
+            ids = ids + isolationcurrent(m, c, { vgsz, vds, vdsz, vbsz, cox, mu, lch });
     }
     Solution out;
     out.mode = fr.mode;
