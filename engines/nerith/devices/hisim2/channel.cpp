@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/hisim2/channel.h"
 
 #include "engines/nerith/devices/hisim2/leakage.h"
+#include "engines/nerith/devices/hisim2/overlap.h"
 
 namespace nerith::hisim2 {
 
@@ -23,13 +24,17 @@ bsim::Channel channel(const Model& m, const Constants& c, const bsim::Bias& bias
     ch.igb = plain(-l.igb);
     ch.vth = s.dvth.v;
     if (charges) {
+        // The intrinsic charges, with the overlaps' and the fringe's where COADOV adds them.
         const double area = -c.weffnf * c.leff;
         const D qb = area * s.qbu;
         const D qi = area * s.qiu;
-        const D qd = qi * s.qdrat;
-        ch.qb = plain(qb);
-        ch.qg = plain(-(qb + qi));
-        ch.qd = plain(ahead ? qd : qi - qd);
+        const Overlaps o = m.coadov == 1 ? overlaps(m, c, s) : Overlaps {};
+        const D qg = -(qb + qi) + o.gate;
+        const D qd = qi * s.qdrat + o.drain;
+        const D qs = qi * (1 - s.qdrat) + o.source;
+        ch.qg = plain(qg);
+        ch.qb = plain(-(qg + qd + qs));
+        ch.qd = plain(ahead ? qd : qs);
     }
     return ch;
 }

@@ -218,6 +218,11 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     c.cnst0 = std::sqrt(2 * SiliconPermittivity * ElementaryCharge * nsub / beta);
     c.cnst1 = (c.nin / nsub) * (c.nin / nsub);
     c.pb2 = 2 / beta * std::log(nsub / c.nin);
+    if (p[Nover] != 0) {
+        c.pb2over = 2 / beta * std::log(p[Nover] / c.nin);
+        c.cnst0over = std::sqrt(2 * SiliconPermittivity * ElementaryCharge * p[Nover] / beta);
+    }
+    c.cfrng = OxidePermittivity / (std::acos(-1.0) / 2) * c.weffnf * std::log(1 + m[Tpoly] / m[Tox]);
     c.wdpl = std::sqrt(2 * SiliconPermittivity / ElementaryCharge / nsub);
     c.wdplp = std::sqrt(2 * SiliconPermittivity / ElementaryCharge / c.nsubp);
 

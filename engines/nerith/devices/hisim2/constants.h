@@ -47,6 +47,7 @@ struct Constants {
     double muecb0 = 0, muecb1 = 0, mueph = 0, muesr = 0, mphn0 = 0, mphn1 = 0;
     double ptl0 = 0, pt40 = 0, gdl0 = 0;
     double vg2const = 0, xvbs = 0, xgate = 0, xsub1 = 0, xsub2 = 0; // of the substrate current
+    double cnst0over = 0, pb2over = 0, cfrng = 0; // of the overlaps: their doping's terms, the fringe
     double egp12 = 0, egp32 = 0; // the tunnelling's band gap, its square root and its power 3/2
     double eg = 0, egtnom = 0, tratio = 0;
     bool qme = false; // the quantum-mechanical widening of the oxide

@@ -1,6 +1,6 @@
 #include "engines/nerith/devices/hisim2/leakage.h"
 
-#include "engines/nerith/devices/hisim2/smoothing.h"
+#include "engines/nerith/devices/hisim2/poisson.h"
 
 #include <cmath>
 
@@ -8,7 +8,6 @@ namespace nerith::hisim2 {
 
 namespace {
 
-constexpr double Epsilon = 10 * 2.2204460492503131e-16;
 constexpr double Small = 1e-50;
 constexpr double ExpThreshold = 34;
 constexpr double VgVtSmall = 1e-12;

@@ -82,6 +82,12 @@ template <class T> T limitedexp(const T& x)
     return 1 + x * (1 + x * (1.0 / 3 + x * (0.0402052934513951 + x * 0.148148111111111)));
 }
 
+// The larger of a and b.
+template <class T> T maximum(const T& a, double b)
+{
+    return value(a) >= b ? a : T(b);
+}
+
 // x^y, 0 at x = 0.
 template <class T> T power(const T& x, double y)
 {

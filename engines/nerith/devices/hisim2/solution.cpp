@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/hisim2/solution.h"
 
+#include "engines/nerith/devices/hisim2/poisson.h"
 #include "engines/nerith/devices/hisim2/smoothing.h"
 
 #include <algorithm>
@@ -9,18 +10,9 @@ namespace nerith::hisim2 {
 
 namespace {
 
-
-constexpr double Epsilon = 10 * 2.2204460492503131e-16;
 constexpr double Small = 1e-50;
-constexpr double PotentialTolerance = 5e-13;
-constexpr double ResidualTolerance = 1e-8;
-constexpr double StepLimit = 0.1;
 constexpr double Cube2 = 1.259921049894873; // 2^(1/3)
 
-// The 5th order series of the depletion charge's root and the inversion term below Chi = 5.
-constexpr double Nc[] = { 0.707106781186548, -0.117851130197758, 0.0178800506338833, -0.00163730162779191,
-    6.36964918866352e-5 };
-constexpr double Im[] = { 2.9693154855770998e-1, -7.0536542840097616e-2, 6.1152888951331797e-3 };
 constexpr double Nc3 = 1.414213562373095 / 108;
 
 D seeded(const bsim::Dual& x)
@@ -28,74 +20,6 @@ D seeded(const bsim::Dual& x)
     D r(x.v);
     r.d = { x.g, x.d, x.b, 0 };
     return r;
-}
-
-template <class T> T maximum(const T& a, double b)
-{
-    return value(a) >= b ? a : T(b);
-}
-
-// Poisson's equation at a surface potential `p` of the channel at the gate voltage `vgp`, the
-// quasi-Fermi level of its carriers at `shift` against the source: its residual and the depletion
-// term Xi with its powers.
-template <class T> struct Surface {
-    T residual, inversion, root, xi, xi12, xi32;
-};
-
-struct PoissonTerms {
-    double beta, cnst1;
-};
-
-template <class T>
-Surface<T> poisson(const PoissonTerms& k, const T& p, const T& vgp, const T& vbs, const T& shift, const T& fac1)
-{
-    using std::exp;
-    const T chi = k.beta * (p - vbs);
-    const T carriers = exp(k.beta * (vbs - shift));
-    Surface<T> s;
-    if (value(chi) < 5) {
-        const T fi = chi * chi * chi * (Im[0] + chi * (Im[1] + chi * Im[2]));
-        const T fb = chi * (Nc[0] + chi * (Nc[1] + chi * (Nc[2] + chi * (Nc[3] + chi * Nc[4]))));
-        s.inversion = k.cnst1 * carriers * fi * fi;
-        s.root = squareroot(fb * fb + s.inversion);
-        s.xi = fb * fb + Epsilon;
-        s.xi12 = fb + Epsilon;
-        s.xi32 = fb * fb * fb + Epsilon;
-    } else {
-        s.inversion = k.cnst1 * (exp(k.beta * (p - shift)) - carriers);
-        s.xi = chi - 1;
-        s.root = squareroot(s.xi + s.inversion);
-        s.xi12 = squareroot(s.xi);
-        s.xi32 = s.xi * s.xi12;
-    }
-    s.residual = vgp - p - fac1 * s.root;
-    return s;
-}
-
-// The surface potential that solves Poisson's equation, by Newton's method from `start` with
-// limited steps, and its derivatives by the implicit function.
-D solvepotential(const PoissonTerms& k, double start, const D& vgp, const D& vbs, const D& shift, const D& fac1)
-{
-    using S = Dual<1>;
-    const S gate(vgp.v), body(vbs.v), level(shift.v), factor(fac1.v);
-    const double floor = vbs.v + PotentialTolerance / 2;
-    double p = start;
-    bool converged = false;
-    for (int iteration = 0; iteration <= 20 && !converged; ++iteration) {
-        const Surface<S> s = poisson(k, S::variable(p, 0), gate, body, level, factor);
-        double step = -s.residual.v / s.residual.d[0];
-        const double limit = 0.5 * StepLimit * (1 + std::max(1.0, std::fabs(p)));
-        if (std::fabs(step) > limit)
-            step = std::copysign(limit, step);
-        p = std::max(p + step, floor);
-        converged = std::fabs(step) <= PotentialTolerance && std::fabs(s.residual.v) <= ResidualTolerance;
-    }
-    const Surface<S> at = poisson(k, S::variable(p, 0), gate, body, level, factor);
-    const Surface<D> explicitly = poisson(k, D(p), vgp, vbs, shift, fac1);
-    D solved(p);
-    for (std::size_t j = 0; j < 4; ++j)
-        solved.d[j] = -explicitly.residual.d[j] / at.residual.d[0];
-    return solved;
 }
 
 // The analytic first guess of the surface potential in depletion (Chi < 3): Qs = Qb with the
@@ -323,7 +247,7 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
                 start = inversionguess(weak, vgp, c.cnst1, cnstcoxi, beta);
             }
             const double first = std::max(start.v, vbs.v + PotentialTolerance / 2);
-            ps0 = solvepotential(terms, round == 0 ? first : ps0.v, vgp, vbs, D(0), fac1);
+            ps0 = solvepotential(terms, round == 0 ? first : ps0.v, vgp, vbs, D(0), fac1, 21);
             const Surface<D> s0 = poisson(terms, ps0, vgp, vbs, D(0), fac1);
             xi0 = s0.xi;
             xi012 = s0.xi12;
@@ -362,7 +286,7 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
                     guess = std::clamp(guess, 0.0, vdseff.v);
                     psl = D(std::max(ps0.v + guess, vbs.v + PotentialTolerance / 2));
                 }
-                psl = solvepotential(terms, std::max(psl.v, vbs.v + PotentialTolerance / 2), vgp, vbs, vdseff, fac1);
+                psl = solvepotential(terms, std::max(psl.v, vbs.v + PotentialTolerance / 2), vgp, vbs, vdseff, fac1, 21);
             }
             const Surface<D> sl = poisson(terms, psl, vgp, vbs, vdseff, fac1);
             xil = sl.xi;
@@ -496,6 +420,9 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
     out.vgs = vgs;
     out.vds = vds;
     out.vbs = vbs;
+    out.vbse = seeded(fr.vbs);
+    out.vbsbend = vbsbend;
+    out.vbsmax = vbsmax;
     out.vgsz = vgsz;
     out.vdsz = vdsz;
     out.vbsz = vbsz;
