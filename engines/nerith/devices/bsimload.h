@@ -42,6 +42,7 @@ struct Channel {
     Dual gcrg; // BSIM4: the channel's own conductance seen from the gate (RGATEMOD 2 and 3, trnqsMod 1)
     double esatl = 0, idovvds = 0; // BSIM4: Esat Leff, and the current over the drain voltage
     double noigd0 = 0, coxeff = 0; // BSIM4: the channel's conductance at zero drain voltage, Coxeff
+    double thermalnoise = 0, flickernoise = 0; // HiSIM2: the channel's noise conductance and flicker
 };
 
 // The voltages a level's equations take in the channel's own frame (vds >= 0), seeded with their

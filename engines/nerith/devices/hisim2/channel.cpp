@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/hisim2/channel.h"
 
 #include "engines/nerith/devices/hisim2/leakage.h"
+#include "engines/nerith/devices/hisim2/noise.h"
 #include "engines/nerith/devices/hisim2/overlap.h"
 
 namespace nerith::hisim2 {
@@ -35,6 +36,9 @@ bsim::Channel channel(const Model& m, const Constants& c, const bsim::Bias& bias
         ch.qg = plain(qg);
         ch.qb = plain(-(qg + qd + qs));
         ch.qd = plain(ahead ? qd : qs);
+        const ChannelNoise n = channelnoise(m, c, s);
+        ch.thermalnoise = n.thermal;
+        ch.flickernoise = n.flicker;
     }
     return ch;
 }

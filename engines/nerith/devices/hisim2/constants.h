@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/hisim2/model.h"
 
+#include <array>
 #include <string>
 
 // What a HiSIM2 instance's equations take at the run's temperature and the instance's size: the
@@ -54,7 +55,8 @@ struct Constants {
     double vgsmin = 0; // times the polarity
     Junction source, drain;
     double nvtminverse = 0, exptemp = 0, cisb = 0, cvb = 0, cvbk = 0, divx = 0;
-    double gdrain = 0, gsource = 0, cgbo = 0; // the series conductances (times the multiplier)
+    double gdrain = 0, gsource = 0, cgbo = 0; // the series conductances; no bulk overlap of its own
+    std::array<double, 5> bodynoise {}; // no body network
 };
 
 // The constants of an instance of model `m` and size `g` at `kelvin`; the first reason the values

@@ -157,8 +157,15 @@ struct Hisim2 {
     }
     static Dual overlap(const Model&, const Constants&, bool, const Dual&) { return {}; }
 
-    static double channelnoise(const Load&) { return 0; }
-    static double flickernoise(const Load&) { return 0; }
+    // The noise: the channel's thermal and flicker noise, the series resistances' and the gate
+    // currents' shot noise; no body network or gate resistance.
+    static constexpr bool GateCurrents = true;
+    static double channelnoise(const Load& l) { return thermalnoise(l.c.kelvin, l.m * l.ch.thermalnoise); }
+    static double flickernoise(const Load& l) { return l.m * l.ch.flickernoise; }
+    static double flickerexponent(const Model& m) { return m[Falph]; }
+    static std::pair<double, double> seriesnoiseconductances(const Load& l) { return { l.gdrain, l.gsource }; }
+    static double gatenoiseconductance(const Load&) { return 0; }
+    static NoiseGenerator correlatednoise(const Load&) { return {}; }
 };
 
 } // namespace

@@ -314,7 +314,7 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
             break;
     }
 
-    D ids, ey, mu, betawl;
+    D ids, ey, mu, betawl, psdl, alpha, lch, muun;
     if (!accumulation) {
         // The drift-diffusion current's integral along the channel.
         const D eta = beta / xi0 * pds;
@@ -334,7 +334,7 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
             if (!(p[Clm2] < Epsilon && p[Clm3] < Epsilon)) {
                 const D wd = c.wdpl * squareroot(psl - vbs);
                 const D t4 = SiliconPermittivity / (p[Clm2] * c.qnsub + p[Clm3] * qn0 / wd);
-                D psdl = p[Clm1] * (vds + ps0) + (1 - p[Clm1]) * psl;
+                psdl = p[Clm1] * (vds + ps0) + (1 - p[Clm1]) * psl;
                 if (psdl.v > (ps0 + vds).v - Epsilon)
                     psdl = ps0 + vds - Epsilon;
                 const D t6 = psdl - psl;
@@ -346,6 +346,7 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
                 lred = fmdvds * 0.5 * (-t7 + squareroot(t7 * t7 + t8));
             } else {
                 lred = D();
+                psdl = psl.v > (ps0 + vds).v - Epsilon ? ps0 + vds - Epsilon : psl;
             }
             lred = lred * c.clmmod;
 
@@ -353,7 +354,7 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
             const D qbnm = c.cnst0 * (c.cnst0 * (1.5 - (xi0 + 1) - 0.5 * beta * pds) + cox * ((vgp + betainverse) * f10 - f11));
             qbu = beta * qbnm / fdd;
             const D achi = pds + 2 * fac1 * (f10 - xi012);
-            const D alpha = 1 - ceiling(achi / vgvt);
+            alpha = 1 - ceiling(achi / vgvt);
             const D qinm = 1 + alpha * (1 + alpha);
             const D qidn = maximum(1 + alpha, Epsilon);
             qiu = 2.0 / 3 * vgvt * qinm / qidn * cox;
@@ -374,7 +375,7 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
 
         // The mobility: Coulomb, phonon and surface roughness scattering at the effective field,
         // then the velocity's saturation.
-        D lch = c.leff - lred;
+        lch = c.leff - lred;
         if (lch.v < 1e-9)
             lch = D(1e-9);
         const D pdsz = squareroot(pds * pds + m[Vzadd0]) - std::sqrt(m[Vzadd0]);
@@ -382,7 +383,7 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
         const D rns = qiu / (ElementaryCharge * 1e4);
         const D scattering = 1 / (c.muecb0 + c.muecb1 * rns / 1e11) + c.mphn0 * power(eeff, m[Mueph0])
             + power(eeff, c.muesr) / p[Muesr1];
-        const D muun = 1 / scattering / 1e4;
+        muun = 1 / scattering / 1e4;
         const D ty = idd / (beta * (qn0 + Small) * lch);
         const D t2 = 0.2 * c.vmax / muun;
         ey = squareroot(ty * ty + t2 * t2);
@@ -449,6 +450,11 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
     out.mu = mu;
     out.betawl = betawl;
     out.ids = ids;
+    out.qn0 = qn0;
+    out.psdl = psdl;
+    out.muun = muun;
+    out.alpha = alpha;
+    out.lch = lch;
     out.noqi = accumulation || zone == 1;
     return out;
 }
