@@ -344,6 +344,7 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
     bool rbdbgiven = false, rbsbgiven = false, rbpbgiven = false, rbpsgiven = false, rbpdgiven = false;
     double temp, dtemp; // HiSIM2: the instance's own temperature (Celsius) and its rise
     double nsubcdfm, mphdfm; // HiSIM2: the channel's doping and the mobility's shift by it
+    double xgl, rshg; // HiSIM2: the gate's length offset and sheet resistance of its electrode
     bool tempgiven = false, nsubcdfmgiven = false, mphdfmgiven = false;
     Node* dnode = nullptr;
     Node* gnode = nullptr;

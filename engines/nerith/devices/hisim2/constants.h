@@ -56,7 +56,9 @@ struct Constants {
     Junction source, drain;
     double nvtminverse = 0, exptemp = 0, cisb = 0, cvb = 0, cvbk = 0, divx = 0;
     double gdrain = 0, gsource = 0, cgbo = 0; // the series conductances; no bulk overlap of its own
-    std::array<double, 5> bodynoise {}; // no body network
+    double ggate = 0; // the gate electrode's conductance (CORG 1)
+    std::array<double, 5> body {}; // the body network's conductances (CORBNET 1), in `bsim::BodyPair`'s order
+    std::array<double, 5> bodynoise {}; // the network's resistances are noiseless
 };
 
 // The constants of an instance of model `m` and size `g` at `kelvin`; the first reason the values

@@ -30,10 +30,6 @@ const char* unbuilt(const Model& m)
         return "the internal series resistances (CORSRD 1 to 3)";
     if (m.conqs != 0)
         return "the non-quasi-static charges (CONQS 1)";
-    if (m.corbnet != 0)
-        return "the substrate resistance network (CORBNET 1)";
-    if (m.corg != 0)
-        return "the gate resistance (CORG 1)";
     return nullptr;
 }
 
@@ -49,7 +45,9 @@ struct Hisim2 {
 
     static constexpr auto modelparameters = hisim2::modelparameters;
     static constexpr int32_t Temp = 100, Dtemp = 101, Nf = 102, Sa = 103, Sb = 104, Sd = 105, Sca = 106,
-                             Scb = 107, Scc = 108, Nsubcdfm = 109, Mphdfm = 110;
+                             Scb = 107, Scc = 108, Nsubcdfm = 109, Mphdfm = 110, Corbnet = 111, Rbpb = 112,
+                             Rbpd = 113, Rbps = 114, Rbdb = 115, Rbsb = 116, Corg = 117, Rshg = 118,
+                             Ngcon = 119, Xgw = 120, Xgl = 121;
     static constexpr auto instancetable()
     {
         constexpr Parameter<Instance> ownrows[] = {
@@ -67,6 +65,29 @@ struct Hisim2 {
                 .in("1/cm3"),
             field<&Instance::mphdfm, &Instance::mphdfmgiven>(
                 "mphdfm", Mphdfm, "Phonon mobility's change by the logarithm of NSUBCDFM"),
+            field<&Instance::rbodymod, &Instance::rbodymodgiven>(
+                "corbnet", Corbnet, "Substrate resistance network selector"),
+            field<&Instance::rbpb, &Instance::rbpbgiven>(
+                "rbpb", Rbpb, "Resistance between the channel's body and the bulk")
+                .in("ohm"),
+            field<&Instance::rbpd, &Instance::rbpdgiven>(
+                "rbpd", Rbpd, "Resistance between the channel's body and the drain junction's body")
+                .in("ohm"),
+            field<&Instance::rbps, &Instance::rbpsgiven>(
+                "rbps", Rbps, "Resistance between the channel's body and the source junction's body")
+                .in("ohm"),
+            field<&Instance::rbdb, &Instance::rbdbgiven>(
+                "rbdb", Rbdb, "Resistance between the drain junction's body and the bulk")
+                .in("ohm"),
+            field<&Instance::rbsb, &Instance::rbsbgiven>(
+                "rbsb", Rbsb, "Resistance between the source junction's body and the bulk")
+                .in("ohm"),
+            field<&Instance::rgatemod, &Instance::rgatemodgiven>("corg", Corg, "Gate resistance selector"),
+            field<&Instance::rshg>("rshg", Rshg, "Gate electrode's sheet resistance (read; the model's is taken)")
+                .in("ohm"),
+            field<&Instance::ngcon>("ngcon", Ngcon, "Number of gate contacts").initially(1),
+            field<&Instance::xgw>("xgw", Xgw, "Distance of the gate contact to the channel's edge").in("m"),
+            field<&Instance::xgl>("xgl", Xgl, "Offset of the gate's length").in("m"),
         };
         return parametertable(ownrows, bsim::sharedrows<Hisim2>());
     }
@@ -108,7 +129,38 @@ struct Hisim2 {
         hisim2::prepare(m, g, nominal, kelvin, c, fatal);
         if (!fatal.empty())
             return fail(E_BADDEVICE, "MOSFET %s: HiSIM2 model %s: %s", name, m.name.c_str(), fatal.c_str());
+        if (seriesgate(m, f)) {
+            const double r = m[hisim2::Rshg] * (f.xgw + c.weff / (3 * f.ngcon))
+                / (f.ngcon * (c.lgate - f.xgl) * f.nf);
+            c.ggate = r > 1e-3 ? 1 / r : 1e3;
+        }
+        if (bodynetwork(m, f)) {
+            // The network's resistances: the instance's, else the model's; below 1 mohm 1 kS.
+            const auto conductance = [&](bool given, double own, std::size_t value) {
+                const double r = given ? own : m[value];
+                return r < 1e-3 ? 1e3 : m[Gbmin] + 1 / r;
+            };
+            c.body = { conductance(f.rbpdgiven, f.rbpd, hisim2::Rbpd), conductance(f.rbpsgiven, f.rbps, hisim2::Rbps),
+                conductance(f.rbpbgiven, f.rbpb, hisim2::Rbpb), conductance(f.rbsbgiven, f.rbsb, hisim2::Rbsb),
+                conductance(f.rbdbgiven, f.rbdb, hisim2::Rbdb) };
+        }
         return 0;
+    }
+
+    // The instance's selectors of the gate resistance and of the body network where they are 0 or
+    // 1, else the model's.
+    static int32_t ownselector(bool given, int32_t own, int32_t model)
+    {
+        return given && (own == 0 || own == 1) ? own : model;
+    }
+    static bool seriesgate(const Model& m, const Instance& f)
+    {
+        return ownselector(f.rgatemodgiven, f.rgatemod, m.corg) == 1 && m[hisim2::Rshg] > 0;
+    }
+    static bool middlegate(const Model&, const Instance&) { return false; }
+    static bool bodynetwork(const Model& m, const Instance& f)
+    {
+        return ownselector(f.rbodymodgiven, f.rbodymod, m.corbnet) == 1;
     }
 
     // The series resistances are nodes of their own where CORSRD is negative and one is given.
