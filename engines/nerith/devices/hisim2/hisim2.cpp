@@ -96,7 +96,12 @@ struct Hisim2 {
     {
         const char* name = f.name;
         if (const char* missing = unbuilt(m))
-            return fail(E_BADDEVICE, "MOSFET %s: HiSIM2 model %s: %s is not built", name, m.name.c_str(), missing);
+            return fail(E_BADDEVICE, "MOSFET %s: HiSIM2 model %s: not built: %s", name, m.name.c_str(), missing);
+        if (m.coign != 0 && m.cothrml != 0 && !m.warned) {
+            m.warned = true;
+            note(ERR_WARNING, "HiSIM2 model %s: the induced gate noise (COIGN 1) is not built: left out",
+                m.name.c_str());
+        }
         const double nominal = nominalkelvin(ckt, m.given[Tnom], m[Tnom]);
         const double kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
         if (nominal == 0 || kelvin == 0)
