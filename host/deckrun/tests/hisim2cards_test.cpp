@@ -53,8 +53,8 @@ TEST(Hisim2Cards, EveryParameterNameReads)
         }
     }
     ASSERT_GT(card.size(), 3000u); // the table was found
-    const Result r = rundeck("every name\nvd d 0 1\nvg g 0 1\n" + instance + "\n.model n nmos level=68" + card
-        + "\n.end\n");
+    const Result r = rundeck(
+        "every name\nvd d 0 1\nvg g 0 1\n" + instance + "\n.model n nmos level=68" + card + "\n.end\n");
     EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("level 1 used"), std::string::npos) << r.err;
 }
@@ -73,13 +73,13 @@ TEST(Hisim2Cards, DecksGiveNgspiceResults)
     } cases[] = {
         // Output curves: forward, reverse, with body bias, and the p channel.
         { "hisim2_iv.cir", 75,
-            { { 20, 1, -7.34619e-05 }, { 20, 2, 1.191608e-03 }, { 44, 3, -5.54719e-04 }, { 74, 4, 1.377806e-04 },
-                { 74, 1, -1.30060e-03 } } },
+            { { 20, 1, -7.34619e-05 }, { 20, 2, 1.191608e-03 }, { 44, 3, -5.54719e-04 },
+                { 74, 4, 1.377806e-04 }, { 74, 1, -1.30060e-03 } } },
         // The substrate current (with the bulk potential it raises), the gate's tunnelling, the
         // gate-induced leakage and the isolation's channel.
         { "hisim2_leakage.cir", 13,
-            { { 12, 1, 3.126386e-04 }, { 4, 1, 6.080830e-05 }, { 12, 2, -1.40919e-08 }, { 12, 3, 5.659331e-09 },
-                { 12, 4, -1.09701e-03 } } },
+            { { 12, 1, 3.126386e-04 }, { 4, 1, 6.080830e-05 }, { 12, 2, -1.40919e-08 },
+                { 12, 3, 5.659331e-09 }, { 12, 4, -1.09701e-03 } } },
         // From -55 to 150 C, and a device at its own temperature.
         { "hisim2_temp.cir", 14,
             { { 0, 1, -9.66997e-04 }, { 0, 2, 1.958765e-07 }, { 0, 3, -8.85101e-04 }, { 13, 1, -9.96997e-04 },
@@ -87,11 +87,13 @@ TEST(Hisim2Cards, DecksGiveNgspiceResults)
         // The gate's admittance, and the drain's of the plain device, with a gate resistance, with
         // a body network and without the overlaps, at 100 MHz and 100 GHz.
         { "hisim2_ac.cir", 26,
-            { { 10, 2, -7.70672e-06 }, { 25, 1, -5.66797e-04 }, { 25, 2, -7.54836e-03 }, { 10, 4, 9.718070e-07 },
-                { 25, 5, -1.23410e-03 }, { 25, 6, 1.316688e-03 }, { 25, 7, -1.60214e-03 }, { 10, 10, 4.258266e-07 } } },
+            { { 10, 2, -7.70672e-06 }, { 25, 1, -5.66797e-04 }, { 25, 2, -7.54836e-03 },
+                { 10, 4, 9.718070e-07 }, { 25, 5, -1.23410e-03 }, { 25, 6, 1.316688e-03 },
+                { 25, 7, -1.60214e-03 }, { 10, 10, 4.258266e-07 } } },
         // Output noise at 10 Hz (flicker), 1 MHz and 100 GHz, and the input noise at 1 MHz.
         { "hisim2_noise.cir", 101,
-            { { 0, 1, 4.039119e+01 }, { 50, 1, 9.578260e-02 }, { 100, 1, 9.886607e-06 }, { 50, 2, 1.359083e-03 } } },
+            { { 0, 1, 4.039119e+01 }, { 50, 1, 9.578260e-02 }, { 100, 1, 9.886607e-06 },
+                { 50, 2, 1.359083e-03 } } },
     };
     for (const auto& c : cases) {
         const Result r = rundeck(withlibrary(c.deck));
@@ -128,16 +130,17 @@ TEST(Hisim2Cards, UnbuiltSelectorsAreRefusedByName)
         { "corecip=0", "model n: not built: the short-channel terms of CORECIP 0" },
     };
     for (const auto& c : cases)
-        expectrefused(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 ") + c.selector
-                + "\n.op\n.end\n",
+        expectrefused(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 ")
+                + c.selector + "\n.op\n.end\n",
             c.problem);
 }
 
 // The induced gate noise is left out with a warning naming the model.
 TEST(Hisim2Cards, InducedGateNoiseIsLeftOutWithAWarning)
 {
-    const Result r = rundeck("ign\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 cothrml=1 coign=1\n"
-                             ".op\n.end\n");
+    const Result r
+        = rundeck("ign\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 cothrml=1 coign=1\n"
+                  ".op\n.end\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("HiSIM2 model n: the induced gate noise (COIGN 1) is not built"), std::string::npos)
         << r.err;

@@ -36,7 +36,8 @@ double stressfactor(double first, double second, double exponent, double lod, do
 
 } // namespace
 
-void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, Constants& c, std::string& fatal)
+void prepare(
+    const Model& m, const Geometry& g, double nominal, double kelvin, Constants& c, std::string& fatal)
 {
     c.lgate = g.l + m[Xl];
     c.wgate = g.w / g.nf + m[Xw];
@@ -106,7 +107,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
         * (1 + m[Muephl] / std::pow(lg + muepld, m[Mueplp])) * (1 + m[Muephw2] / std::pow(wg, m[Muepwp2]))
         * (1 + m[Muephl2] / std::pow(lg, m[Mueplp2])) * (1 + m[Muephs] / std::pow(wl, m[Muepsp]));
     c.mueph = mueph * stressfactor(p[Muesti1], p[Muesti2], p[Muesti3], lod, lodref);
-    c.muesr = m[Muesr0] * (1 + m[Muesrl] / std::pow(lg, m[Mueslp])) * (1 + m[Muesrw] / std::pow(wg, m[Mueswp]));
+    c.muesr
+        = m[Muesr0] * (1 + m[Muesrl] / std::pow(lg, m[Mueslp])) * (1 + m[Muesrw] / std::pow(wg, m[Mueswp]));
 
     {
         const double t1 = std::pow(lg, m[Ndeplp]);
@@ -147,7 +149,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     const double nsubpp = c.nsubp * (1 + m[Nsubpw] / std::pow(wg, m[Nsubpwp]));
     const double nsubps = nsubpp * stressfactor(p[Nsubpsti1], p[Nsubpsti2], p[Nsubpsti3], lod, lodref);
     {
-        const double t2 = (1 + m[Nsubcw] / std::pow(wg, m[Nsubcwp])) * (1 + m[Nsubcw2] / std::pow(wg, m[Nsubcwp2]));
+        const double t2
+            = (1 + m[Nsubcw] / std::pow(wg, m[Nsubcwp])) * (1 + m[Nsubcw2] / std::pow(wg, m[Nsubcwp2]));
         const double t3 = m[Nsubcmax] * PerCm3 / c.nsubc;
         c.nsubc *= smoothupper(t2, t3, 0.01);
     }
@@ -168,7 +171,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     const double ptovr0 = c.lgate <= 2 * lp
         ? std::log((2 * nsubps - (nsubps - c.nsubc) * c.lgate / lp - c.nsubc) / c.nsubc)
         : 0;
-    const double vmax0 = (1 + m[Vover] / std::pow(lg, m[Voverp])) * (1 + m[Vovers] / std::pow(wl, m[Voversp]));
+    const double vmax0
+        = (1 + m[Vover] / std::pow(lg, m[Voverp])) * (1 + m[Vovers] / std::pow(wl, m[Voversp]));
     c.pb20 = 2 / Beta300 * std::log(nsub / IntrinsicDensity300);
     c.pb2c = 2 / Beta300 * std::log(c.nsubc / IntrinsicDensity300);
     c.cnstpgd = std::pow(1 + 1 / lg, m[Pgd4]) * p[Pgd1];
@@ -204,7 +208,8 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     const double betatnom = ElementaryCharge / (BoltzmannConstant * ktnom);
     const double tratio = c.tratio = kelvin / ktnom;
     c.eg = c.egtnom - p[Bgtmp1] * (kelvin - ktnom) - p[Bgtmp2] * (kelvin * kelvin - ktnom * ktnom);
-    c.nin = IntrinsicDensity300 * std::pow(tratio, 1.5) * std::exp(-c.eg / 2 * beta + c.egtnom / 2 * betatnom);
+    c.nin
+        = IntrinsicDensity300 * std::pow(tratio, 1.5) * std::exp(-c.eg / 2 * beta + c.egtnom / 2 * betatnom);
     {
         const double t1 = 1 / kelvin, t2 = 1 / ktnom;
         const double gap = c.egtnom + m[Egig] + m[Igtemp2] * (t1 - t2) + m[Igtemp3] * (t1 * t1 - t2 * t2);

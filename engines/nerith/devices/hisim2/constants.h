@@ -63,6 +63,7 @@ struct Constants {
 
 // The constants of an instance of model `m` and size `g` at `kelvin`; the first reason the values
 // are unusable in `fatal` (empty when none).
-void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, Constants& c, std::string& fatal);
+void prepare(
+    const Model& m, const Geometry& g, double nominal, double kelvin, Constants& c, std::string& fatal);
 
 } // namespace nerith::hisim2

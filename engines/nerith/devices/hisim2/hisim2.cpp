@@ -57,9 +57,12 @@ struct Hisim2 {
             field<&Instance::sa>("sa", Sa, "Distance of one side's diffusion edge to the poly").in("m"),
             field<&Instance::sb>("sb", Sb, "Distance of the other side's diffusion edge to the poly").in("m"),
             field<&Instance::sd>("sd", Sd, "Distance between the fingers' poly").in("m"),
-            field<&Instance::sca>("sca", Sca, "Integral of the first distribution of the well's scattered dopant"),
-            field<&Instance::scb>("scb", Scb, "Integral of the second distribution of the well's scattered dopant"),
-            field<&Instance::scc>("scc", Scc, "Integral of the third distribution of the well's scattered dopant"),
+            field<&Instance::sca>(
+                "sca", Sca, "Integral of the first distribution of the well's scattered dopant"),
+            field<&Instance::scb>(
+                "scb", Scb, "Integral of the second distribution of the well's scattered dopant"),
+            field<&Instance::scc>(
+                "scc", Scc, "Integral of the third distribution of the well's scattered dopant"),
             field<&Instance::nsubcdfm, &Instance::nsubcdfmgiven>(
                 "nsubcdfm", Nsubcdfm, "Channel doping of the design for manufacturing (CODFM 1)")
                 .in("1/cm3"),
@@ -83,7 +86,8 @@ struct Hisim2 {
                 "rbsb", Rbsb, "Resistance between the source junction's body and the bulk")
                 .in("ohm"),
             field<&Instance::rgatemod, &Instance::rgatemodgiven>("corg", Corg, "Gate resistance selector"),
-            field<&Instance::rshg>("rshg", Rshg, "Gate electrode's sheet resistance (read; the model's is taken)")
+            field<&Instance::rshg>(
+                "rshg", Rshg, "Gate electrode's sheet resistance (read; the model's is taken)")
                 .in("ohm"),
             field<&Instance::ngcon>("ngcon", Ngcon, "Number of gate contacts").initially(1),
             field<&Instance::xgw>("xgw", Xgw, "Distance of the gate contact to the channel's edge").in("m"),
@@ -96,7 +100,8 @@ struct Hisim2 {
     {
         const char* name = f.name;
         if (const char* missing = unbuilt(m))
-            return fail(E_BADDEVICE, "MOSFET %s: HiSIM2 model %s: not built: %s", name, m.name.c_str(), missing);
+            return fail(
+                E_BADDEVICE, "MOSFET %s: HiSIM2 model %s: not built: %s", name, m.name.c_str(), missing);
         if (m.coign != 0 && m.cothrml != 0 && !m.warned) {
             m.warned = true;
             note(ERR_WARNING, "HiSIM2 model %s: the induced gate noise (COIGN 1) is not built: left out",
@@ -135,8 +140,8 @@ struct Hisim2 {
         if (!fatal.empty())
             return fail(E_BADDEVICE, "MOSFET %s: HiSIM2 model %s: %s", name, m.name.c_str(), fatal.c_str());
         if (seriesgate(m, f)) {
-            const double r = m[hisim2::Rshg] * (f.xgw + c.weff / (3 * f.ngcon))
-                / (f.ngcon * (c.lgate - f.xgl) * f.nf);
+            const double r
+                = m[hisim2::Rshg] * (f.xgw + c.weff / (3 * f.ngcon)) / (f.ngcon * (c.lgate - f.xgl) * f.nf);
             c.ggate = r > 1e-3 ? 1 / r : 1e3;
         }
         if (bodynetwork(m, f)) {
@@ -145,8 +150,10 @@ struct Hisim2 {
                 const double r = given ? own : m[value];
                 return r < 1e-3 ? 1e3 : m[Gbmin] + 1 / r;
             };
-            c.body = { conductance(f.rbpdgiven, f.rbpd, hisim2::Rbpd), conductance(f.rbpsgiven, f.rbps, hisim2::Rbps),
-                conductance(f.rbpbgiven, f.rbpb, hisim2::Rbpb), conductance(f.rbsbgiven, f.rbsb, hisim2::Rbsb),
+            c.body = { conductance(f.rbpdgiven, f.rbpd, hisim2::Rbpd),
+                conductance(f.rbpsgiven, f.rbps, hisim2::Rbps),
+                conductance(f.rbpbgiven, f.rbpb, hisim2::Rbpb),
+                conductance(f.rbsbgiven, f.rbsb, hisim2::Rbsb),
                 conductance(f.rbdbgiven, f.rbdb, hisim2::Rbdb) };
         }
         return 0;
@@ -220,7 +227,10 @@ struct Hisim2 {
     static double channelnoise(const Load& l) { return thermalnoise(l.c.kelvin, l.m * l.ch.thermalnoise); }
     static double flickernoise(const Load& l) { return l.m * l.ch.flickernoise; }
     static double flickerexponent(const Model& m) { return m[Falph]; }
-    static std::pair<double, double> seriesnoiseconductances(const Load& l) { return { l.gdrain, l.gsource }; }
+    static std::pair<double, double> seriesnoiseconductances(const Load& l)
+    {
+        return { l.gdrain, l.gsource };
+    }
     static double gatenoiseconductance(const Load&) { return 0; }
     static NoiseGenerator correlatednoise(const Load&) { return {}; }
 };
@@ -232,7 +242,7 @@ struct Hisim2 {
 namespace nerith {
 
 extern const DeviceKind hisim2kind;
-constexpr DeviceKind hisim2kind = devicekind<bsim::Device<hisim2::Hisim2>>(
-    "HiSIM2", "HiSIM2 surface-potential MOSFET, version 2.8", 4);
+constexpr DeviceKind hisim2kind
+    = devicekind<bsim::Device<hisim2::Hisim2>>("HiSIM2", "HiSIM2 surface-potential MOSFET, version 2.8", 4);
 
 } // namespace nerith

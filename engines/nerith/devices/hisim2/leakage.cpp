@@ -24,10 +24,11 @@ D substrate(const Model& m, const Constants& c, const Solution& s, const D& ps0z
     const double cox0 = c.cecox / m[Tox];
     const double t3 = c.qnsubesi / (cox0 * cox0);
     const D t1 = c.vg2const * s.vgp;
-    const D t6 = squareroot(smoothzero(1 + 2 / c.qnsubesi * cox0 * cox0 * (t1 - c.betainverse - c.xvbs * s.vbsz), 1e-3)
-        + Small);
+    const D t6 = squareroot(
+        smoothzero(1 + 2 / c.qnsubesi * cox0 * cox0 * (t1 - c.betainverse - c.xvbs * s.vbsz), 1e-3) + Small);
     const D saturation = t1 + t3 * (1 - t6);
-    const D drop = smoothzero(p[Svds] * s.vdsz + ps0z - c.lgate / (c.xgate + c.lgate) * saturation, 1e-3) + Small;
+    const D drop
+        = smoothzero(p[Svds] * s.vdsz + ps0z - c.lgate / (c.xgate + c.lgate) * saturation, 1e-3) + Small;
     using std::exp;
     return c.xsub1 * drop * s.ids * exp(-c.xsub2 / drop);
 }
@@ -52,7 +53,8 @@ D edge(const Model& m, const Constants& c, const D& v)
     using std::exp;
     const double* p = c.p;
     const double tox = m[Tox];
-    const D i = p[Glksd1] / 1e6 * c.weffnf * exp(tox * (-p[Glksd2] * v + m[Glksd3] * PerCm)) * v * v / (tox * tox);
+    const D i
+        = p[Glksd1] / 1e6 * c.weffnf * exp(tox * (-p[Glksd2] * v + m[Glksd3] * PerCm)) * v * v / (tox * tox);
     return v.v >= 0 ? -i : i;
 }
 
@@ -75,7 +77,8 @@ Leakage leakage(const Model& m, const Constants& c, const Solution& s)
         const D shift = p[Ibpc1] * (1 + p[Ibpc2] * s.dvth) * out.isub;
         const D t1 = c.beta * shift / s.xi0;
         const D t2 = c.beta * shift / s.xil;
-        const D didd = c.cnst0 * (s.xil32 * t2 - s.xi032 * t1) + c.cnst0 * 0.5 * (-s.xil12 * t2 + s.xi012 * t1);
+        const D didd
+            = c.cnst0 * (s.xil32 * t2 - s.xi032 * t1) + c.cnst0 * 0.5 * (-s.xil12 * t2 + s.xi012 * t1);
         out.idsibpc = s.betawl * didd * s.mu;
     }
 
@@ -85,7 +88,8 @@ Leakage leakage(const Model& m, const Constants& c, const Solution& s)
         // and the bulk's.
         if (!s.noqi) {
             const D psdlz = ps0z + s.vdsz - Epsilon;
-            const D t1 = s.vgsz - p[Vfbc] + m[Gleak4] * PerCm * (s.dvth - s.dppg) * c.leff - psdlz * p[Gleak3];
+            const D t1
+                = s.vgsz - p[Vfbc] + m[Gleak4] * PerCm * (s.dvth - s.dppg) * c.leff - psdlz * p[Gleak3];
             const D ey = s.vgvt.v <= VgVtSmall ? D() : s.ey;
             D field = smoothzero(t1 / tox * (1 + ey / (m[Gleak5] * PerCm)), FieldDelta);
             const D tx = (smoothzero(s.vgsz, 1e-3) - m[Vzadd0]) / 0.1;

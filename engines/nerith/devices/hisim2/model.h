@@ -330,7 +330,9 @@ enum Term : std::size_t { Base, ByLength, ByWidth, ByArea };
 
 struct Model : IFmodel {
     int32_t polarity = 1; // +1 N channel, -1 P channel
-    int32_t corsrd = 0, corg = 0, coiprv = 1, copprv = 1, coadov = 1, coisub = 0, coiigs = 0, cogidl = 0, coovlp = 1, coflick = 0, coisti = 0, conqs = 0, corbnet = 0, cothrml = 0, coign = 0, codfm = 0, corecip = 1, coqy = 0, coqovsm = 1, coerrrep = 1, codep = 0, coddlt = 1;
+    int32_t corsrd = 0, corg = 0, coiprv = 1, copprv = 1, coadov = 1, coisub = 0, coiigs = 0, cogidl = 0,
+            coovlp = 1, coflick = 0, coisti = 0, conqs = 0, corbnet = 0, cothrml = 0, coign = 0, codfm = 0,
+            corecip = 1, coqy = 0, coqovsm = 1, coerrrep = 1, codep = 0, coddlt = 1;
     int32_t version = 280, info = 0, noise = 1, show = 0;
     bool polaritygiven = false;
     double bin[ValueCount][4] {};

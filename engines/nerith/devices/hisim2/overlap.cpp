@@ -74,7 +74,8 @@ SideCharges dopedside(const Model& m, const Constants& c, const Solution& s, con
         const D gamma = cnst1 * (exp(-beta * vxbcl) + 1e-50);
         const double t0 = beta * beta * fac1p2;
         D psi = beta * (vgp + vxbcl + 0.1);
-        const D chi1 = smoothupper(log(gamma * t0 + psi * psi) - std::log(cnst1 * t0) + beta * vxbcl, psi, 1.0);
+        const D chi1
+            = smoothupper(log(gamma * t0 + psi * psi) - std::log(cnst1 * t0) + beta * vxbcl, psi, 1.0);
         psi = psi - chi1 + beta * 0.1;
         const D chib = log(gamma * t0 + psi * psi) - std::log(cnst1 * t0) + beta * vxbcl;
         chi = smoothupper(chi, chib, 8e-4 * 75);
@@ -109,7 +110,8 @@ Overlaps overlaps(const Model& m, const Constants& c, const Solution& s)
             const double slope = m[Ovslp] / PerCm, magnitude = m[Ovmag];
             const double linear = p[Lover] * wcox;
             qgos = s.vgs * linear - (1.2 - s.ps0) * slope * wcox * (magnitude + s.vgs);
-            qgod = (s.vgs - s.vds) * linear - slope * wcox * (magnitude + s.vgs - s.vds) * (1.2 - (s.psl - s.vds));
+            qgod = (s.vgs - s.vds) * linear
+                - slope * wcox * (magnitude + s.vgs - s.vds) * (1.2 - (s.psl - s.vds));
         } else {
             const double area = c.weffnf * p[Lover];
             const D vgb = s.vgs - s.vbse;

@@ -11,8 +11,8 @@ constexpr double StepLimit = 0.1;
 
 } // namespace
 
-D solvepotential(
-    const PoissonTerms& k, double start, const D& vgp, const D& vbs, const D& shift, const D& fac1, int iterations)
+D solvepotential(const PoissonTerms& k, double start, const D& vgp, const D& vbs, const D& shift,
+    const D& fac1, int iterations)
 {
     using S = Dual<1>;
     const S gate(vgp.v), body(vbs.v), level(shift.v), factor(fac1.v);

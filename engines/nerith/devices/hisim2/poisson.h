@@ -15,8 +15,8 @@ inline constexpr double Epsilon = 10 * 2.2204460492503131e-16;
 inline constexpr double PotentialTolerance = 5e-13;
 
 // The series of the depletion charge's root and of the inversion term below Chi = 5.
-inline constexpr double Nc[] = { 0.707106781186548, -0.117851130197758, 0.0178800506338833, -0.00163730162779191,
-    6.36964918866352e-5 };
+inline constexpr double Nc[] = { 0.707106781186548, -0.117851130197758, 0.0178800506338833,
+    -0.00163730162779191, 6.36964918866352e-5 };
 inline constexpr double Im[] = { 2.9693154855770998e-1, -7.0536542840097616e-2, 6.1152888951331797e-3 };
 
 // Poisson's equation at a surface potential `p` of the channel at the gate voltage `vgp`, the
@@ -31,7 +31,8 @@ struct PoissonTerms {
 };
 
 template <class T>
-Surface<T> poisson(const PoissonTerms& k, const T& p, const T& vgp, const T& vbs, const T& shift, const T& fac1)
+Surface<T> poisson(
+    const PoissonTerms& k, const T& p, const T& vgp, const T& vbs, const T& shift, const T& fac1)
 {
     using std::exp;
     const T chi = k.beta * (p - vbs);
@@ -58,7 +59,7 @@ Surface<T> poisson(const PoissonTerms& k, const T& p, const T& vgp, const T& vbs
 
 // The surface potential that solves Poisson's equation, by Newton's method from `start` with
 // limited steps in at most `iterations`, and its derivatives by the implicit function.
-D solvepotential(
-    const PoissonTerms& k, double start, const D& vgp, const D& vbs, const D& shift, const D& fac1, int iterations);
+D solvepotential(const PoissonTerms& k, double start, const D& vgp, const D& vbs, const D& shift,
+    const D& fac1, int iterations);
 
 } // namespace nerith::hisim2

@@ -68,7 +68,9 @@ template <class T> T symmetryterm(const T& x, double add0)
 {
     const T t = 2 * x / add0;
     const T series = 1
-        + t * (1.0 / 2 + t * (1.0 / 6 + t * (1.0 / 24 + t * (1.0 / 120 + t * (1.0 / 720 + t * (1.0 / 5040))))));
+        + t
+            * (1.0 / 2
+                + t * (1.0 / 6 + t * (1.0 / 24 + t * (1.0 / 120 + t * (1.0 / 720 + t * (1.0 / 5040))))));
     return add0 / series;
 }
 

@@ -65,10 +65,12 @@ D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
     const D t1 = t0 * c.pb20 - b.vbsz - 1e-3;
     const D pbsum = c.pb20 - (t0 * c.pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * c.pb20 * 1e-3)));
     const double t3 = c.lgatesm - m[Parl2];
-    const D dvth0 = 2 * (m[Vbi] - c.pb20) * SiliconPermittivity * coxinverse * c.wdpl / (t3 * t3) * squareroot(pbsum);
+    const D dvth0
+        = 2 * (m[Vbi] - c.pb20) * SiliconPermittivity * coxinverse * c.wdpl / (t3 * t3) * squareroot(pbsum);
     const D dvthsti = dvth0 * (p[Scsti1] + p[Scsti2] * b.vdsz);
     const D vgssti = b.vgsz - vfb + p[Vthsti] - m[Vdsti] * b.vds + dvthsti;
-    const double costi0 = std::sqrt(2 * ElementaryCharge * p[Nsti] * SiliconPermittivity) * std::sqrt(betainverse);
+    const double costi0
+        = std::sqrt(2 * ElementaryCharge * p[Nsti] * SiliconPermittivity) * std::sqrt(betainverse);
     const double costi1 = c.nin * c.nin / (p[Nsti] * p[Nsti]);
     const D costi3 = costi0 * costi0 * coxinverse * coxinverse;
     const D costi4 = costi3 * beta * 0.5;
@@ -78,13 +80,15 @@ D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
     const D t10 = betainverse - costi3 * beta * 0.25 + vfb - p[Vthsti] - dvthsti + 1e-50;
     const D ta = b.vgsz - t10 - delta;
     const double sign = t10.v >= 0 ? 1 : -1;
-    const D t3b = t10 + 0.5 * (ta + squareroot(ta * ta + sign * 4 * t10 * delta)) - vfb + p[Vthsti] + dvthsti - b.vbsz;
+    const D t3b = t10 + 0.5 * (ta + squareroot(ta * ta + sign * 4 * t10 * delta)) - vfb + p[Vthsti] + dvthsti
+        - b.vbsz;
     const D costi6 = squareroot(smoothzero(1 + (beta * t3b - 1) * 4 / costi5, 1e-2) + 1e-50);
     const D psasti = vgssti + costi4 * (1 - costi6);
     const D psbsti = log(1 / costi1 / costi3 * (vgssti * vgssti)) / (beta + 2 / (vgssti + 1e-50));
     const D psab = psbsti - psasti - 2e-3;
     const D psti = psbsti - 0.5 * (psab + squareroot(psab * psab + 4 * 2e-3 * psbsti));
-    const D sq1 = squareroot(smoothzero(beta * (psti - b.vbsz) - 1 + costi1 * exp(beta * psti), 1e-2) + Epsilon);
+    const D sq1
+        = squareroot(smoothzero(beta * (psti - b.vbsz) - 1 + costi1 * exp(beta * psti), 1e-2) + Epsilon);
     const D sq2 = squareroot(smoothzero(beta * (psti - b.vbsz) - 1, 1e-2) + Epsilon);
     const D qn0sti = costi0 * (sq1 - sq2);
     const D ty = ceiling(b.vds / (smoothzero(psasti - psti, 1e-1) + Epsilon));
@@ -178,7 +182,8 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
         const D vthp = ps0z + vfb + qb0 * coxinverse + c.ptovr;
         dvthlp = D();
         if (m[Lp] != 0) {
-            const D vth0 = ps0z + vfb + std::sqrt(2 * ElementaryCharge * c.nsubc * SiliconPermittivity) * coxinverse;
+            const D vth0
+                = ps0z + vfb + std::sqrt(2 * ElementaryCharge * c.nsubc * SiliconPermittivity) * coxinverse;
             const D t5 = SiliconPermittivity * coxinverse * 2 * (m[Vbi] - c.pb20) * c.wdplp / (m[Lp] * m[Lp]);
             const D dvth0 = t5 * squareroot(smoothzero(ps0z - vbsz, 1e-2));
             const D t3 = p[Scp1] + p[Scp3] * (ps0z - vbsz) / m[Lp];
@@ -286,7 +291,8 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
                     guess = std::clamp(guess, 0.0, vdseff.v);
                     psl = D(std::max(ps0.v + guess, vbs.v + PotentialTolerance / 2));
                 }
-                psl = solvepotential(terms, std::max(psl.v, vbs.v + PotentialTolerance / 2), vgp, vbs, vdseff, fac1, 21);
+                psl = solvepotential(
+                    terms, std::max(psl.v, vbs.v + PotentialTolerance / 2), vgp, vbs, vdseff, fac1, 21);
             }
             const Surface<D> sl = poisson(terms, psl, vgp, vbs, vdseff, fac1);
             xil = sl.xi;
@@ -324,7 +330,8 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
         const D eta1p52 = eta1p32 * eta1;
         const D f00 = 1 / (eta1p12 + 1) / xi012;
         const D f10 = 2.0 / 3 * xi012 / (eta1p32 + 1) * (3 + eta * (3 + eta));
-        const D f30 = 4 / (15 * beta) * xi032 / (eta1p52 + 1) * (5 + eta * (10 + eta * (10 + eta * (5 + eta))));
+        const D f30
+            = 4 / (15 * beta) * xi032 / (eta1p52 + 1) * (5 + eta * (10 + eta * (10 + eta * (5 + eta))));
         const D f11 = ps0 * f10 + 2.0 / 3 * betainverse * xil32 - f30;
         const D fdd = beta * cox * (vgp + betainverse - 0.5 * (2 * ps0 + pds)) + beta * c.cnst0 * (f00 - f10);
         idd = pds * fdd;
@@ -351,7 +358,8 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
             lred = lred * c.clmmod;
 
             // The bulk and inversion charges per area, and the drain's share.
-            const D qbnm = c.cnst0 * (c.cnst0 * (1.5 - (xi0 + 1) - 0.5 * beta * pds) + cox * ((vgp + betainverse) * f10 - f11));
+            const D qbnm = c.cnst0
+                * (c.cnst0 * (1.5 - (xi0 + 1) - 0.5 * beta * pds) + cox * ((vgp + betainverse) * f10 - f11));
             qbu = beta * qbnm / fdd;
             const D achi = pds + 2 * fac1 * (f10 - xi012);
             alpha = 1 - ceiling(achi / vgvt);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engines/nerith/devices/bsimload.h"
-#include "engines/nerith/devices/hisim2/constants.h"
 #include "engines/nerith/devices/dual.h"
+#include "engines/nerith/devices/hisim2/constants.h"
 
 // The HiSIM2 channel solved at a bias: the surface potentials at its source and drain ends from
 // Poisson's equation, the threshold's shifts, and of them the drain current and the charges per
