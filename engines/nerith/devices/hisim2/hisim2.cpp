@@ -181,7 +181,8 @@ struct Hisim2 {
         return m.corsrd < 0 && (m[Rsh] > 0 || m[drain ? Rd : Rs] > 0);
     }
 
-    static bsim::Bias initialguess(const Model&, const Constants&) { return { 0, 0, 0 }; }
+    // The first iterate: the channel just open, whatever the threshold.
+    static bsim::Bias initialguess(const Model&, const Constants&) { return { 0.1, 0.1, 0 }; }
     static double vcrit(const Constants&, bool)
     {
         return bsim::LimitingVt * std::log(bsim::LimitingVt / (std::sqrt(2.0) * 1e-14));
