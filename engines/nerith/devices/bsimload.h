@@ -42,6 +42,7 @@ struct Channel {
     Dual gcrg; // BSIM4: the channel's own conductance seen from the gate (RGATEMOD 2 and 3, trnqsMod 1)
     double esatl = 0, idovvds = 0; // BSIM4: Esat Leff, and the current over the drain voltage
     double noigd0 = 0, coxeff = 0; // BSIM4: the channel's conductance at zero drain voltage, Coxeff
+    double thermalnoise = 0, flickernoise = 0; // HiSIM2: the channel's noise conductance and flicker
 };
 
 // The voltages a level's equations take in the channel's own frame (vds >= 0), seeded with their
@@ -349,6 +350,10 @@ template <class Level> struct Instance : Bindable<Load<Level>> {
     double sca, scb, scc, sc; // BSIM4: the well's proximity
     bool scagiven = false, scbgiven = false, sccgiven = false, scgiven = false;
     bool rbdbgiven = false, rbsbgiven = false, rbpbgiven = false, rbpsgiven = false, rbpdgiven = false;
+    double temp, dtemp; // HiSIM2: the instance's own temperature (Celsius) and its rise
+    double nsubcdfm, mphdfm; // HiSIM2: the channel's doping and the mobility's shift by it
+    double xgl, rshg; // HiSIM2: the gate's length offset and sheet resistance of its electrode
+    bool tempgiven = false, nsubcdfmgiven = false, mphdfmgiven = false;
     Node* dnode = nullptr;
     Node* gnode = nullptr;
     Node* gmnode = nullptr;

@@ -66,6 +66,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "NBJT", 3, { "area", "off", "temp" } },
         { "B3SOIFD", 0, { "nodes", "l", "w", "m", "off", "ic", "debug" } },
         { "B3SOIDD", 0, { "nodes", "l", "w", "m", "off", "ic", "bjtoff", "debug" } },
+        { "HiSIM2", 4, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "temp", "dtemp" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {

@@ -1,0 +1,46 @@
+#include "engines/nerith/devices/hisim2/channel.h"
+
+#include "engines/nerith/devices/hisim2/leakage.h"
+#include "engines/nerith/devices/hisim2/noise.h"
+#include "engines/nerith/devices/hisim2/overlap.h"
+
+namespace nerith::hisim2 {
+
+bsim::Channel channel(const Model& m, const Constants& c, const bsim::Bias& bias, bool charges)
+{
+    const Solution s = solve(m, c, bias);
+    const Leakage l = leakage(m, c, s);
+    const bool ahead = s.mode > 0;
+    bsim::Channel ch;
+    ch.mode = s.mode;
+    ch.ids = static_cast<double>(s.mode) * plain(s.ids + l.idsibpc);
+    ch.isub = plain(l.isub);
+    ch.igidl = plain(ahead ? l.igidl : l.igisl);
+    ch.igisl = plain(ahead ? l.igisl : l.igidl);
+    // The channel's tunnelling goes to its drain by the share, the rest to its source.
+    const D todrain = l.share * l.igate - l.igd;
+    const D tosource = (1 - l.share) * l.igate - l.igs;
+    ch.igd = plain(ahead ? todrain : tosource);
+    ch.igs = plain(ahead ? tosource : todrain);
+    ch.igb = plain(-l.igb);
+    ch.vth = s.dvth.v;
+    if (charges) {
+        // The intrinsic charges, with the overlaps' and the fringe's where COADOV adds them.
+        const double area = -c.weffnf * c.leff;
+        const D qb = area * s.qbu;
+        const D qi = area * s.qiu;
+        const Overlaps o = m.coadov == 1 ? overlaps(m, c, s) : Overlaps {};
+        const D qg = -(qb + qi) + o.gate;
+        const D qd = qi * s.qdrat + o.drain;
+        const D qs = qi * (1 - s.qdrat) + o.source;
+        ch.qg = plain(qg);
+        ch.qb = plain(-(qg + qd + qs));
+        ch.qd = plain(ahead ? qd : qs);
+        const ChannelNoise n = channelnoise(m, c, s);
+        ch.thermalnoise = n.thermal;
+        ch.flickernoise = n.flicker;
+    }
+    return ch;
+}
+
+} // namespace nerith::hisim2

@@ -1,0 +1,470 @@
+#include "engines/nerith/devices/hisim2/solution.h"
+
+#include "engines/nerith/devices/hisim2/poisson.h"
+#include "engines/nerith/devices/hisim2/smoothing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nerith::hisim2 {
+
+namespace {
+
+constexpr double Small = 1e-50;
+constexpr double Cube2 = 1.259921049894873; // 2^(1/3)
+
+constexpr double Nc3 = 1.414213562373095 / 108;
+
+D seeded(const bsim::Dual& x)
+{
+    D r(x.v);
+    r.d = { x.g, x.d, x.b, 0 };
+    return r;
+}
+
+// The analytic first guess of the surface potential in depletion (Chi < 3): Qs = Qb with the
+// depletion charge taken to the third order.
+D depletionguess(const D& vg, const D& vbs, const D& fac1, double beta, bool squared)
+{
+    const D ty = beta * (vg - vbs);
+    const D t1 = 1 / (Nc3 * beta * fac1);
+    const D t2 = 81.0 + 3.0 * t1;
+    const D t3 = -2916.0 - 81.0 * t1 + 27.0 * t1 * ty;
+    // The first guess of the short-channel potential takes t3 as the discriminant's term; the
+    // surface potential's its own form of it.
+    const D t4 = squared ? 1458.0 - 81.0 * (54.0 + t1) + 27.0 * t1 * ty : t3;
+    const D t5 = power(t3 + squareroot(4 * t2 * t2 * t2 + t4 * t4), 1.0 / 3);
+    const D tx = 3.0 - (Cube2 * t2) / (3.0 * t5) + 1 / (3.0 * Cube2) * t5;
+    return tx / beta + vbs;
+}
+
+// The first guess in strong inversion, bounded by the weak-inversion one `weak`.
+D inversionguess(const D& weak, const D& vg, double cnst1, const D& cnstcoxi, double beta)
+{
+    using std::log;
+    const D t2 = 1 / cnst1 / cnstcoxi * vg * vg;
+    const D strong = log(t2 + Small) / (beta + 2 / vg);
+    return smoothupper(weak, strong, 8e-4);
+}
+
+// The bias of the shallow trench isolation's parasitic channel.
+struct IsolationBias {
+    D vgsz, vds, vdsz, vbsz, cox, mu, lch;
+};
+
+// The current of the parasitic channel along the isolation's edges (COISTI 1), of its own
+// threshold and doping, in weak inversion.
+D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
+{
+    using std::exp;
+    using std::log;
+    const double* p = c.p;
+    const double beta = c.beta, betainverse = c.betainverse, vfb = p[Vfbc];
+    const D coxinverse = 1 / b.cox;
+    const double t0 = 0.95;
+    const D t1 = t0 * c.pb20 - b.vbsz - 1e-3;
+    const D pbsum = c.pb20 - (t0 * c.pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * c.pb20 * 1e-3)));
+    const double t3 = c.lgatesm - m[Parl2];
+    const D dvth0
+        = 2 * (m[Vbi] - c.pb20) * SiliconPermittivity * coxinverse * c.wdpl / (t3 * t3) * squareroot(pbsum);
+    const D dvthsti = dvth0 * (p[Scsti1] + p[Scsti2] * b.vdsz);
+    const D vgssti = b.vgsz - vfb + p[Vthsti] - m[Vdsti] * b.vds + dvthsti;
+    const double costi0
+        = std::sqrt(2 * ElementaryCharge * p[Nsti] * SiliconPermittivity) * std::sqrt(betainverse);
+    const double costi1 = c.nin * c.nin / (p[Nsti] * p[Nsti]);
+    const D costi3 = costi0 * costi0 * coxinverse * coxinverse;
+    const D costi4 = costi3 * beta * 0.5;
+    const D costi5 = costi4 * beta * 2;
+    // The surface potential of weak inversion, bounded by that of strong inversion.
+    constexpr double delta = 5e-3;
+    const D t10 = betainverse - costi3 * beta * 0.25 + vfb - p[Vthsti] - dvthsti + 1e-50;
+    const D ta = b.vgsz - t10 - delta;
+    const double sign = t10.v >= 0 ? 1 : -1;
+    const D t3b = t10 + 0.5 * (ta + squareroot(ta * ta + sign * 4 * t10 * delta)) - vfb + p[Vthsti] + dvthsti
+        - b.vbsz;
+    const D costi6 = squareroot(smoothzero(1 + (beta * t3b - 1) * 4 / costi5, 1e-2) + 1e-50);
+    const D psasti = vgssti + costi4 * (1 - costi6);
+    const D psbsti = log(1 / costi1 / costi3 * (vgssti * vgssti)) / (beta + 2 / (vgssti + 1e-50));
+    const D psab = psbsti - psasti - 2e-3;
+    const D psti = psbsti - 0.5 * (psab + squareroot(psab * psab + 4 * 2e-3 * psbsti));
+    const D sq1
+        = squareroot(smoothzero(beta * (psti - b.vbsz) - 1 + costi1 * exp(beta * psti), 1e-2) + Epsilon);
+    const D sq2 = squareroot(smoothzero(beta * (psti - b.vbsz) - 1, 1e-2) + Epsilon);
+    const D qn0sti = costi0 * (sq1 - sq2);
+    const D ty = ceiling(b.vds / (smoothzero(psasti - psti, 1e-1) + Epsilon));
+    const double costi7 = 2 * c.wsti * c.nf * betainverse;
+    return costi7 * b.mu * qn0sti * ty / b.lch;
+}
+
+} // namespace
+
+Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
+{
+    using std::exp;
+    using std::log;
+    const bsim::Frame fr = bsim::frame(bias);
+    const double* p = c.p;
+    const double beta = c.beta, betainverse = c.betainverse;
+    const PoissonTerms terms { beta, c.cnst1 };
+    const D vgs = seeded(fr.vgs), vds = seeded(fr.vds);
+    const double vfb = p[Vfbc];
+
+    // The body bias bent below the potential at which the channel's equations hold.
+    const double vbsmax = std::min({ 0.8, c.pb2 - m[Vzadd0], c.pb20 - m[Vzadd0], c.pb2c - m[Vzadd0] });
+    const double vbsbend = std::min(0.4, 0.5 * vbsmax);
+    D vbs = seeded(fr.vbs);
+    double bentslope = 1;
+    if (vbs.v > vbsbend) {
+        const double span = vbsmax - vbsbend;
+        const double r = (vbs.v - vbsbend) / span;
+        const double den = 1 + r + r * r + r * r * r + r * r * r * r;
+        bentslope = (1 + 2 * r + 3 * r * r + 4 * r * r * r) / (den * den);
+        vbs = vbsbend + polynomialupper(vbs - vbsbend, span);
+    } else if (vbs.v < -10.5) {
+        vbs = D(-10.5);
+    }
+
+    D vzadd = symmetryterm(bentslope * vds / 2, m[Vzadd0]);
+    if (vzadd.v < PotentialTolerance)
+        vzadd = D(PotentialTolerance);
+    const D vbsz = vbs + vzadd, vdsz = vds + 2 * vzadd, vgsz = vgs + vzadd;
+
+    const double cox0 = c.cecox / m[Tox];
+    // The drain voltage against that of saturation, for the channel length modulation.
+    D fmdvds;
+    {
+        const double t1 = c.qnsubesi / (cox0 * cox0);
+        const D t2 = vgs - vfb;
+        const D tx = squareroot(smoothzero(1 + 2 / t1 * (t2 - betainverse - vbs), 1e-3));
+        const D vdsats = smoothlower(t2 + t1 * (1 - tx) - c.pb2, 0.1, 5e-2);
+        const D tu = polynomialupper(vds / vdsats, 1.0);
+        fmdvds = tu * tu;
+    }
+
+    // The oxide widened by the carriers' distance from the interface.
+    D cox = cox0;
+    if (c.qme) {
+        const double vthq = c.pb20 + vfb + std::sqrt(2 * c.qnsubesi * c.pb20) / cox0;
+        const D t2 = smoothzero(vgs - vbs - vthq + m[Qme2], 1e-4) + Small;
+        const double t4 = std::max(2 * std::fabs(vthq), vfb - vthq + m[Qme2]);
+        const D dtox = m[Qme1] * smoothupper(1 / t2, 1 / t4, 1e-4) + m[Qme3];
+        if (dtox.v * 1e12 >= m[Tox])
+            cox = c.cecox / (m[Tox] + dtox);
+    }
+    const D coxinverse = 1 / cox;
+    const D cnstcoxi = c.cnst0 * c.cnst0 * coxinverse * coxinverse;
+    const D fac1 = c.cnst0 * coxinverse;
+    const D fac1p2 = fac1 * fac1;
+    const D ps0min = 2 * betainverse * log(-c.vgsmin / fac1);
+
+    // The first guess of the surface potential the short-channel terms take.
+    D ps0z;
+    {
+        const D vthq = c.pb20 + vfb + squareroot(2 * c.qnsubesi * (c.pb20 - vbsz)) / cox0;
+        const D tx = 4 * (beta * (vgs - vbs) - 1) / (fac1p2 * beta * beta) + 1;
+        const D weak = vgs + fac1p2 * beta * 0.5 * (1 - squareroot(tx.v > Epsilon ? tx : D(Epsilon)));
+        if (beta * (weak.v - vbs.v) < 3)
+            ps0z = depletionguess(vgs, vbs, fac1, beta, false);
+        else if (vgs.v <= vthq.v)
+            ps0z = weak;
+        else
+            ps0z = inversionguess(weak, vgs - vfb, c.cnst1, cnstcoxi, beta);
+    }
+    ps0z.d[Sce] = 1;
+
+    D vgp, ps0, psl, pds, qbu, qiu, qdrat, lred, vgvt, qn0, xi0, xi012, xi032, xil, xil12, xil32, idd, fd2;
+    D dvth, dvthsc, dvthlp, dppg;
+    int zone = 0;
+    bool accumulation = false;
+    for (int round = 0; round < 5; ++round) {
+        // The threshold's shifts by the short channel, the pocket and the narrow width.
+        const double qb0 = std::sqrt(2 * c.qnsubesi);
+        const D vthp = ps0z + vfb + qb0 * coxinverse + c.ptovr;
+        dvthlp = D();
+        if (m[Lp] != 0) {
+            const D vth0
+                = ps0z + vfb + std::sqrt(2 * ElementaryCharge * c.nsubc * SiliconPermittivity) * coxinverse;
+            const D t5 = SiliconPermittivity * coxinverse * 2 * (m[Vbi] - c.pb20) * c.wdplp / (m[Lp] * m[Lp]);
+            const D dvth0 = t5 * squareroot(smoothzero(ps0z - vbsz, 1e-2));
+            const D t3 = p[Scp1] + p[Scp3] * (ps0z - vbsz) / m[Lp];
+            const D vdx = m[Scp21] + vdsz;
+            dvthlp = (vthp - vth0) * dvth0 * t3 - c.msc / (vdx * vdx + Small);
+        }
+        {
+            const double t3 = c.lgate - m[Parl2];
+            const double t0 = SiliconPermittivity * c.wdpl * 2 * (m[Vbi] - c.pb20) / (t3 * t3);
+            const D a = t0 * coxinverse * (p[Sc1] + p[Sc3] / c.lgate * (ps0z - vbsz));
+            const D t9 = ps0z - vbsz + ps0min;
+            constexpr double arg0 = 0.01;
+            const D t8 = t9.v > arg0 ? squareroot(t9) : std::sqrt(arg0) + 0.5 / std::sqrt(arg0) * (t9 - arg0);
+            dvthsc = a * t8;
+        }
+        const D dvthw = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
+        dvth = dvthsc + dvthlp + dvthw + c.dvthsm;
+        const D vth = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * c.pb2) / cox0 - dvth;
+
+        // The poly gate's depletion.
+        dppg = D();
+        if (p[Pgd1] != 0) {
+            dppg = smoothzero(limitedexp(vgsz - m[Pgd2]) - 1, 0.1) * c.cnstpgd;
+            dppg = smoothupper(dppg, 1.0, 5e-2);
+        }
+        vgp = vgs - vfb + dvth - dppg;
+        const D vgsfb = vfb - dvth + dppg + vbs;
+
+        D pzadd;
+        if (vgs.v < vgsfb.v) {
+            // Accumulation: the analytic surface potential, no inversion charge.
+            accumulation = true;
+            const D tx = beta * (vgp - vbs);
+            const D ty = cox / (beta * c.cnst0);
+            const D ac41 = 2 + 3 * std::sqrt(2.0) * ty;
+            const D ac4 = 8 * ac41 * ac41 * ac41;
+            const D t5 = 9 * ty * (tx - 2);
+            const D ac31 = 7 * std::sqrt(2.0) - t5;
+            const D ac2 = squareroot(ac4 + ac31 * ac31);
+            const D acd = power(-7 * std::sqrt(2.0) + ac2 + t5, 1.0 / 3);
+            const D acn = -4 * std::sqrt(2.0) - 12 * ty + 2 * acd + std::sqrt(2.0) * acd * acd;
+            const D t1 = acn / acd / beta;
+            const D t2 = t1 / ps0min;
+            ps0 = t1 / squareroot(1 + t2 * t2) + vbs;
+            psl = ps0;
+            pds = D();
+            qbu = cox * (vgp - ps0);
+            qiu = D();
+            qdrat = D(0.5);
+            lred = D();
+            vgvt = D();
+            zone = -1;
+            pzadd = symmetryterm(vds * 0.5, m[Pzadd0]);
+        } else {
+            accumulation = false;
+            // The first guess from the weak-inversion solution.
+            const D tx = 1 + 4 * (beta * (vgp - vbs) - 1) / (fac1p2 * beta * beta);
+            D weak = vgp + fac1p2 * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
+            D start;
+            if (beta * (weak.v - vbs.v) < 3) {
+                weak = depletionguess(vgp, vbs, fac1, beta, true);
+                start = weak;
+            } else if (vgs.v <= vth.v) {
+                start = weak;
+            } else {
+                start = inversionguess(weak, vgp, c.cnst1, cnstcoxi, beta);
+            }
+            const double first = std::max(start.v, vbs.v + PotentialTolerance / 2);
+            ps0 = solvepotential(terms, round == 0 ? first : ps0.v, vgp, vbs, D(0), fac1, 21);
+            const Surface<D> s0 = poisson(terms, ps0, vgp, vbs, D(0), fac1);
+            xi0 = s0.xi;
+            xi012 = s0.xi12;
+            xi032 = s0.xi32;
+            const D chi = beta * (ps0 - vbs);
+            const D qb0s = c.cnst0 * xi012;
+            qn0 = c.cnst0 * s0.inversion / (s0.root + xi012);
+            zone = chi.v < 3 ? 1 : chi.v < 5 ? 2 : 3;
+            if (zone == 1) {
+                qiu = qn0;
+                qbu = qb0s;
+                qdrat = D(0.5);
+                lred = D();
+            } else if (zone == 2) {
+                const D t = (chi - 3) / 2;
+                fd2 = t * t * t * (10 + t * (-15 + t * 6));
+            }
+            vgvt = qn0 * coxinverse;
+
+            // The effective drain voltage, and the surface potential at the drain end.
+            D vdseff;
+            {
+                const D t2 = c.qnsubesi / (cox * cox);
+                const D vgpz = vgsz - vfb + dvth - dppg;
+                const D t1 = smoothzero(1 + 2 / t2 * (vgpz - betainverse - vbsz), 0.05) + Small;
+                const D t10 = smoothzero(vgpz + t2 * (1 - squareroot(t1)), 0.01) + Epsilon;
+                const D t7 = power(vds / t10, c.ddlt);
+                vdseff = vds / power(1 + t7, 1 / c.ddlt);
+            }
+            if (vdseff.v <= 0) {
+                psl = ps0;
+            } else {
+                if (round == 0) {
+                    const double most = std::max(weak.v - ps0.v, 0.0);
+                    double guess = std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most);
+                    guess = std::clamp(guess, 0.0, vdseff.v);
+                    psl = D(std::max(ps0.v + guess, vbs.v + PotentialTolerance / 2));
+                }
+                psl = solvepotential(
+                    terms, std::max(psl.v, vbs.v + PotentialTolerance / 2), vgp, vbs, vdseff, fac1, 21);
+            }
+            const Surface<D> sl = poisson(terms, psl, vgp, vbs, vdseff, fac1);
+            xil = sl.xi;
+            xil12 = sl.xi12;
+            xil32 = sl.xi32;
+            pds = psl - ps0;
+            if (pds.v < 0) {
+                pds = D();
+                psl = ps0;
+            }
+            pzadd = symmetryterm((vds - pds) / 2, m[Pzadd0]);
+        }
+        // The short-channel potential moves to the solved one.
+        if (pzadd.v < Epsilon)
+            pzadd = D(Epsilon);
+        const D target = ps0 + pzadd;
+        const D step = -(ps0z - target) / (1 - target.d[Sce]);
+        bool settled = std::fabs(step.v) <= 4e-7;
+        for (std::size_t j = 0; j < Sce; ++j)
+            settled = settled && std::fabs(target.d[j] - ps0z.d[j]) <= 1e-8;
+        ps0z.v += step.v;
+        for (std::size_t j = 0; j < Sce; ++j)
+            ps0z.d[j] = target.d[j];
+        if (settled || m.corecip == 0)
+            break;
+    }
+
+    D ids, ey, mu, betawl, psdl, alpha, lch, muun;
+    if (!accumulation) {
+        // The drift-diffusion current's integral along the channel.
+        const D eta = beta / xi0 * pds;
+        const D eta1 = eta + 1;
+        const D eta1p12 = squareroot(eta1);
+        const D eta1p32 = eta1p12 * eta1;
+        const D eta1p52 = eta1p32 * eta1;
+        const D f00 = 1 / (eta1p12 + 1) / xi012;
+        const D f10 = 2.0 / 3 * xi012 / (eta1p32 + 1) * (3 + eta * (3 + eta));
+        const D f30
+            = 4 / (15 * beta) * xi032 / (eta1p52 + 1) * (5 + eta * (10 + eta * (10 + eta * (5 + eta))));
+        const D f11 = ps0 * f10 + 2.0 / 3 * betainverse * xil32 - f30;
+        const D fdd = beta * cox * (vgp + betainverse - 0.5 * (2 * ps0 + pds)) + beta * c.cnst0 * (f00 - f10);
+        idd = pds * fdd;
+
+        if (zone != 1) {
+            // The channel length modulation.
+            if (!(p[Clm2] < Epsilon && p[Clm3] < Epsilon)) {
+                const D wd = c.wdpl * squareroot(psl - vbs);
+                const D t4 = SiliconPermittivity / (p[Clm2] * c.qnsub + p[Clm3] * qn0 / wd);
+                psdl = p[Clm1] * (vds + ps0) + (1 - p[Clm1]) * psl;
+                if (psdl.v > (ps0 + vds).v - Epsilon)
+                    psdl = ps0 + vds - Epsilon;
+                const D t6 = psdl - psl;
+                const D t5 = idd / (beta * qn0);
+                const double t10 = c.qnsub / SiliconPermittivity;
+                constexpr double E0Squared = 1e9;
+                const D t7 = (2 * t5 + 2 * t10 * t6 * t4 + E0Squared * t4) / c.leff * t4;
+                const D t8 = 4 * (2 * t10 * t6 + E0Squared) * t4 * t4;
+                lred = fmdvds * 0.5 * (-t7 + squareroot(t7 * t7 + t8));
+            } else {
+                lred = D();
+                psdl = psl.v > (ps0 + vds).v - Epsilon ? ps0 + vds - Epsilon : psl;
+            }
+            lred = lred * c.clmmod;
+
+            // The bulk and inversion charges per area, and the drain's share.
+            const D qbnm = c.cnst0
+                * (c.cnst0 * (1.5 - (xi0 + 1) - 0.5 * beta * pds) + cox * ((vgp + betainverse) * f10 - f11));
+            qbu = beta * qbnm / fdd;
+            const D achi = pds + 2 * fac1 * (f10 - xi012);
+            alpha = 1 - ceiling(achi / vgvt);
+            const D qinm = 1 + alpha * (1 + alpha);
+            const D qidn = maximum(1 + alpha, Epsilon);
+            qiu = 2.0 / 3 * vgvt * qinm / qidn * cox;
+            qdrat = 0.6 - 0.4 * (0.5 + alpha) / (qidn * qinm);
+            if (qdrat.v > 0.5)
+                qdrat = D(0.5);
+            if (zone == 2) {
+                qbu = fd2 * qbu + (1 - fd2) * c.cnst0 * xi012;
+                if (qbu.v < 0)
+                    qbu = D();
+                qiu = fd2 * qiu + (1 - fd2) * qn0;
+                if (qiu.v < 0)
+                    qiu = D();
+                qdrat = fd2 * qdrat + (1 - fd2) * 0.5;
+                lred = fd2 * lred;
+            }
+        }
+
+        // The mobility: Coulomb, phonon and surface roughness scattering at the effective field,
+        // then the velocity's saturation.
+        lch = c.leff - lred;
+        if (lch.v < 1e-9)
+            lch = D(1e-9);
+        const D pdsz = squareroot(pds * pds + m[Vzadd0]) - std::sqrt(m[Vzadd0]);
+        const D eeff = (c.ndepoesi / 1e2 * qbu + c.ninvoesi / 1e2 * qiu) / (1 + pdsz * c.ninvd);
+        const D rns = qiu / (ElementaryCharge * 1e4);
+        const D scattering = 1 / (c.muecb0 + c.muecb1 * rns / 1e11) + c.mphn0 * power(eeff, m[Mueph0])
+            + power(eeff, c.muesr) / p[Muesr1];
+        muun = 1 / scattering / 1e4;
+        const D ty = idd / (beta * (qn0 + Small) * lch);
+        const D t2 = 0.2 * c.vmax / muun;
+        ey = squareroot(ty * ty + t2 * t2);
+        const D ratio = muun * ey / c.vmax;
+        const double bb = m.orelse(Bb, m.polarity > 0 ? 2 : 1);
+        if (std::fabs(bb - 1) <= Epsilon)
+            mu = muun / (1 + ratio);
+        else if (std::fabs(bb - 2) <= Epsilon)
+            mu = muun / squareroot(1 + ratio * ratio);
+        else
+            mu = muun * power(1 + power(ratio, bb), -1 / bb);
+
+        betawl = c.weffnf * betainverse / lch;
+        ids = betawl * idd * mu;
+
+        // The pocket's and the gate's extra conduction at short lengths.
+        D extra;
+        if (m[Ptl] != 0) {
+            const D t6 = symmetryterm(0.5 * (vds - pds), 0.01);
+            const D t2p = smoothzero(1.1 - (ps0 + t6), 0.05) + Small;
+            const D t4 = 1 + vdsz * m[Pt2] + vdsz * c.pt40 * (ps0 + t6 - vbsz);
+            extra = cox * beta * c.ptl0 * std::pow(t2p.v, m[Ptp]) * t4;
+            if (t2p.v > 0)
+                extra = cox * beta * c.ptl0 * power(t2p, m[Ptp]) * t4;
+        }
+        if (m[Gdl] != 0)
+            extra = extra + cox * beta * c.gdl0 * vdsz;
+        if (extra.v > 0)
+            ids = ids + betawl * pds * extra * mu;
+        if (m.coisti != 0)
+            ids = ids + isolationcurrent(m, c, { vgsz, vds, vdsz, vbsz, cox, mu, lch });
+    }
+    Solution out;
+    out.mode = fr.mode;
+    out.vgs = vgs;
+    out.vds = vds;
+    out.vbs = vbs;
+    out.vbse = seeded(fr.vbs);
+    out.vbsbend = vbsbend;
+    out.vbsmax = vbsmax;
+    out.vgsz = vgsz;
+    out.vdsz = vdsz;
+    out.vbsz = vbsz;
+    out.vgp = vgp;
+    out.dvth = dvth;
+    out.dvthsc = dvthsc;
+    out.dvthlp = dvthlp;
+    out.dppg = dppg;
+    out.cox = cox;
+    out.ps0 = ps0;
+    out.psl = psl;
+    out.pds = pds;
+    out.qbu = qbu;
+    out.qiu = qiu;
+    out.qdrat = qdrat;
+    out.vgvt = vgvt;
+    out.xi0 = xi0;
+    out.xi012 = xi012;
+    out.xi032 = xi032;
+    out.xil = xil;
+    out.xil12 = xil12;
+    out.xil32 = xil32;
+    out.ey = ey;
+    out.mu = mu;
+    out.betawl = betawl;
+    out.ids = ids;
+    out.qn0 = qn0;
+    out.psdl = psdl;
+    out.muun = muun;
+    out.alpha = alpha;
+    out.lch = lch;
+    out.noqi = accumulation || zone == 1;
+    return out;
+}
+
+} // namespace nerith::hisim2

@@ -1,0 +1,147 @@
+// HiSIM2 cards through the parser into the engine: LEVEL 68 names the model, every parameter name
+// of its tables reads, our decks of each behaviour give ngspice's results, and a selector whose
+// equations are not built is refused by name.
+#include "engines/nerith/descriptor.h"
+#include "engines/nerith/nerith.h"
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using decktest::deckfile;
+using decktest::expectattimes;
+using decktest::expectrefused;
+using decktest::Result;
+using decktest::rundeck;
+
+namespace {
+
+// The cards of a deck of host/deckrun/decks with its model library in place of the include.
+std::string withlibrary(const char* name)
+{
+    std::string deck = deckfile(name);
+    const std::string include = ".include hisim2.lib\n";
+    const auto at = deck.find(include);
+    return at == std::string::npos ? deck : deck.replace(at, include.size(), deckfile("hisim2.lib"));
+}
+
+} // namespace
+
+TEST(Hisim2Cards, EveryParameterNameReads)
+{
+    IFfrontEnd front {};
+    IFsimulator* d = nullptr;
+    ASSERT_EQ(siminit(&front, &d), 0);
+    std::string card, instance = "m1 d g 0 0 n";
+    for (int32_t k = 0; k < d->numDevices; ++k) {
+        const IFdevice* device = d->devices[k];
+        if (std::string(device->name) != "HiSIM2")
+            continue;
+        for (int32_t i = 0; i < device->numModelParms; ++i) {
+            const IFparm& p = device->modelParms[i];
+            // The selectors at their defaults; every value at 0 but the few a channel needs.
+            if ((p.dataType & IF_SET) && (p.dataType & IF_REAL))
+                card += std::string("\n+ ") + p.keyword + "=0";
+        }
+        for (int32_t i = 0; i < device->numInstanceParms; ++i) {
+            const IFparm& p = device->instanceParms[i];
+            if ((p.dataType & IF_SET) && !(p.dataType & (IF_FLAG | IF_VECTOR)))
+                instance += std::string(" ") + p.keyword + "=1";
+        }
+    }
+    ASSERT_GT(card.size(), 3000u); // the table was found
+    const Result r = rundeck(
+        "every name\nvd d 0 1\nvg g 0 1\n" + instance + "\n.model n nmos level=68" + card + "\n.end\n");
+    EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("level 1 used"), std::string::npos) << r.err;
+}
+
+// Each deck's vectors at a few of its rows against ngspice's.
+TEST(Hisim2Cards, DecksGiveNgspiceResults)
+{
+    struct Value {
+        std::size_t row, column; // the column after the sweep's
+        double expected;
+    };
+    const struct {
+        const char* deck;
+        std::size_t rows;
+        std::vector<Value> values;
+    } cases[] = {
+        // Output curves: forward, reverse, with body bias, and the p channel.
+        { "hisim2_iv.cir", 75,
+            { { 20, 1, -7.34619e-05 }, { 20, 2, 1.191608e-03 }, { 44, 3, -5.54719e-04 },
+                { 74, 4, 1.377806e-04 }, { 74, 1, -1.30060e-03 } } },
+        // The substrate current (with the bulk potential it raises), the gate's tunnelling, the
+        // gate-induced leakage and the isolation's channel.
+        { "hisim2_leakage.cir", 13,
+            { { 12, 1, 3.126386e-04 }, { 4, 1, 6.080830e-05 }, { 12, 2, -1.40919e-08 },
+                { 12, 3, 5.659331e-09 }, { 12, 4, -1.09701e-03 } } },
+        // From -55 to 150 C, and a device at its own temperature.
+        { "hisim2_temp.cir", 14,
+            { { 0, 1, -9.66997e-04 }, { 0, 2, 1.958765e-07 }, { 0, 3, -8.85101e-04 }, { 13, 1, -9.96997e-04 },
+                { 13, 2, 6.212749e-05 }, { 13, 3, -8.34482e-04 } } },
+        // The gate's admittance, and the drain's of the plain device, with a gate resistance, with
+        // a body network and without the overlaps, at 100 MHz and 100 GHz.
+        { "hisim2_ac.cir", 26,
+            { { 10, 2, -7.70672e-06 }, { 25, 1, -5.66797e-04 }, { 25, 2, -7.54836e-03 },
+                { 10, 4, 9.718070e-07 }, { 25, 5, -1.23410e-03 }, { 25, 6, 1.316688e-03 },
+                { 25, 7, -1.60214e-03 }, { 10, 10, 4.258266e-07 } } },
+        // Output noise at 10 Hz (flicker), 1 MHz and 100 GHz, and the input noise at 1 MHz.
+        { "hisim2_noise.cir", 101,
+            { { 0, 1, 4.039119e+01 }, { 50, 1, 9.578260e-02 }, { 100, 1, 9.886607e-06 },
+                { 50, 2, 1.359083e-03 } } },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(withlibrary(c.deck));
+        ASSERT_EQ(r.status, 0) << c.deck << r.err;
+        const std::vector<std::vector<double>> rows = r.rows();
+        ASSERT_EQ(rows.size(), c.rows) << c.deck;
+        for (const Value& v : c.values)
+            EXPECT_NEAR(rows[v.row][v.column], v.expected, 2e-5 * std::fabs(v.expected))
+                << c.deck << " row " << v.row << " column " << v.column;
+    }
+}
+
+// Eleven inverters oscillate with ngspice's period and levels.
+TEST(Hisim2Cards, RingOscillatesAsNgspice)
+{
+    // time, v(n1), v(n6): ngspice's
+    expectattimes(rundeck(withlibrary("hisim2_ring.cir")),
+        { { 1.8656e-10, 1.192591, 1.198751 }, { 5.8656e-10, 1.230663, 6.751517e-07 },
+            { 9.8656e-10, 1.132960e-06, 0.5901262 }, { 1.38656e-09, 0.9066961, 1.200006 } },
+        2e-3, 2e-3);
+}
+
+// The selectors whose equations are not built are refused by name.
+TEST(Hisim2Cards, UnbuiltSelectorsAreRefusedByName)
+{
+    const struct {
+        const char* selector;
+        const char* problem;
+    } cases[] = {
+        { "conqs=1", "model n: not built: the non-quasi-static charges (CONQS 1)" },
+        { "corsrd=1 rs=1", "model n: not built: the internal series resistances (CORSRD 1 to 3)" },
+        { "corsrd=3", "model n: not built: the internal series resistances (CORSRD 1 to 3)" },
+        { "codep=1", "model n: not built: the depletion-mode device (CODEP 1)" },
+        { "corecip=0", "model n: not built: the short-channel terms of CORECIP 0" },
+    };
+    for (const auto& c : cases)
+        expectrefused(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 ")
+                + c.selector + "\n.op\n.end\n",
+            c.problem);
+}
+
+// The induced gate noise is left out with a warning naming the model.
+TEST(Hisim2Cards, InducedGateNoiseIsLeftOutWithAWarning)
+{
+    const Result r
+        = rundeck("ign\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 cothrml=1 coign=1\n"
+                  ".op\n.end\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("HiSIM2 model n: the induced gate noise (COIGN 1) is not built"), std::string::npos)
+        << r.err;
+}
