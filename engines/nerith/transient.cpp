@@ -159,6 +159,8 @@ int Transient::initialsolution()
         ckt.solution[static_cast<std::size_t>(number)] = value;
     consistentstart();
     ckt.mode = MODE_TRAN | MODE_UIC;
+    if (int code = settleevents(ckt, MODE_TRANOP, false))
+        return code;
     // Without an operating point only the digital events due at 0 run.
     if (frontend && frontend->digitalBootStep) {
         int changes = 0;

@@ -7,6 +7,7 @@
 #include "host/deckrun/fourier.h"
 #include "host/deckrun/jobs.h"
 #include "host/deckrun/measure.h"
+#include "host/deckrun/eventprint.h"
 #include "host/deckrun/printer.h"
 #include "simulator/kernel/spicedeck/spicedeck.h"
 
@@ -315,10 +316,13 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         if (card.kind == "tran" && isatty(fileno(run.err)))
             run.printer->stop = card.tran.tstop;
     }
+    const std::vector<std::vector<std::string>> eventprints = deck.eventprints();
     deck.release();
     phases.built = Phase::now();
     check(engine->doAnalyses(s.ckt, 1, s.task), "the analysis failed");
     phases.done = Phase::now();
+    for (const std::vector<std::string>& nodes : eventprints)
+        printevents(*s.ckt, nodes, run.out, run.err);
     run.iterations = askcount(engine, s.ckt, s.options, "iterations");
     run.rejected = askcount(engine, s.ckt, s.options, "badsteps");
     for (const AnalysisCard& card : controls.analyses) {

@@ -112,6 +112,7 @@ struct Connections {
     std::vector<int32_t> layout;
     std::vector<std::string_view> nodes;
     std::vector<std::string_view> sources;
+    std::vector<std::string_view> events; // the event-driven nodes of the digital ports, in order
 };
 
 // The type after a '%'; false (reported) when the connection does not take it.
@@ -144,8 +145,8 @@ bool readport(
         report.add("a null port is not allowed within connection " + named(connection.name));
         return false;
     }
-    if (type == PortType::Vnam) {
-        made->sources.push_back(pos);
+    if (type == PortType::Vnam || type == PortType::D) {
+        (type == PortType::D ? made->events : made->sources).push_back(pos);
         made->nodes.insert(made->nodes.end(), { "0", "0" });
         made->layout.push_back(static_cast<int32_t>(type));
         return true;
@@ -316,6 +317,13 @@ void readcodemodelcard(SPICECARD* card, DeckState& state, CardReport& report)
         sources.push_back(state.table->enter(source)->name);
     if (int code = setvector(state, instance, "sources", std::move(sources)))
         report.add("cannot name the sources of " + quoted(name) + ": " + errormessage(code));
+    if (made.events.empty())
+        return;
+    std::vector<IFuid> events;
+    for (std::string_view node : made.events)
+        events.push_back(state.table->enter(node)->name);
+    if (int code = setvector(state, instance, "events", std::move(events)))
+        report.add("cannot name the event-driven nodes of " + quoted(name) + ": " + errormessage(code));
 }
 
 } // namespace mavro

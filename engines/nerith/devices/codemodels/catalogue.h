@@ -16,10 +16,12 @@ namespace nerith::codemodels {
 
 // How a port meets the circuit: a voltage or current sensed or driven, single-ended (to ground) or
 // across two nodes; a conductance port senses a voltage and drives a current, a resistance port the
-// reverse; a named source's port senses the current through that voltage source.
-enum class PortType : uint8_t { V, Vd, I, Id, G, Gd, H, Hd, Vnam };
+// reverse; a named source's port senses the current through that voltage source. A digital port
+// reads or drives an event-driven node.
+enum class PortType : uint8_t { V, Vd, I, Id, G, Gd, H, Hd, Vnam, D };
 
-inline constexpr std::string_view porttypenames[] = { "v", "vd", "i", "id", "g", "gd", "h", "hd", "vnam" };
+inline constexpr std::string_view porttypenames[]
+    = { "v", "vd", "i", "id", "g", "gd", "h", "hd", "vnam", "d" };
 
 constexpr uint16_t bit(PortType type)
 {
@@ -213,6 +215,29 @@ inline constexpr Parameter coreparameters[]
           between(Parameter { "mode", Kind::Integer, false, 1 }, 1, 2), real("in_low", 0), real("in_high", 1),
           between(real("hyst", 0.1), 0, Unbounded), real("out_lower_limit", 0), real("out_upper_limit", 1) };
 
+inline constexpr uint16_t Digital = bit(PortType::D);
+inline constexpr Connection digitalin { "in", Direction::In, PortType::D, Digital };
+inline constexpr Connection digitalout { "out", Direction::Out, PortType::D, Digital };
+inline constexpr Connection digitalinarray { "in", Direction::In, PortType::D, Digital, true, 2 };
+inline constexpr Parameter delay(std::string_view name)
+{
+    return between(real(name, 1e-9), 1e-12, Unbounded);
+}
+
+inline constexpr Connection bufferports[] = { digitalin, digitalout };
+inline constexpr Connection gateports[] = { digitalinarray, digitalout };
+inline constexpr Parameter gateparameters[]
+    = { delay("rise_delay"), delay("fall_delay"), real("input_load", 1e-12) };
+
+inline constexpr Connection adcports[] = { { "in", Direction::In, PortType::V, Sensed, true, 1 },
+    { "out", Direction::Out, PortType::D, Digital, true, 1 } };
+inline constexpr Parameter adcparameters[]
+    = { real("in_low", 0.1), real("in_high", 0.9), delay("rise_delay"), delay("fall_delay") };
+inline constexpr Connection dacports[] = { { "in", Direction::In, PortType::D, Digital, true, 1 },
+    { "out", Direction::Out, PortType::V, Driven, true, 1 } };
+inline constexpr Parameter dacparameters[] = { real("out_low", 0), real("out_high", 1), real("out_undef", 0.5),
+    real("input_load", 1e-12), delay("t_rise"), delay("t_fall") };
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -246,23 +271,23 @@ inline constexpr CodeModel models[] = {
     refused("file_source"),
     refused("delay"),
     refused("pwlts"),
-    refused("adc_bridge"),
-    refused("dac_bridge"),
+    { "adc_bridge", adcports, adcparameters },
+    { "dac_bridge", dacports, dacparameters },
     refused("bidi_bridge"),
-    refused("d_and"),
-    refused("d_buffer"),
+    { "d_and", gateports, gateparameters },
+    { "d_buffer", bufferports, gateparameters },
     refused("d_dff"),
     refused("d_dlatch"),
     refused("d_fdiv"),
     refused("d_genlut"),
-    refused("d_inverter"),
+    { "d_inverter", bufferports, gateparameters },
     refused("d_jkff"),
     refused("d_lut"),
-    refused("d_nand"),
-    refused("d_nor"),
+    { "d_nand", gateports, gateparameters },
+    { "d_nor", gateports, gateparameters },
     refused("d_open_c"),
     refused("d_open_e"),
-    refused("d_or"),
+    { "d_or", gateports, gateparameters },
     refused("d_osc"),
     refused("d_pulldown"),
     refused("d_pullup"),
@@ -274,8 +299,8 @@ inline constexpr CodeModel models[] = {
     refused("d_state"),
     refused("d_tff"),
     refused("d_tristate"),
-    refused("d_xnor"),
-    refused("d_xor"),
+    { "d_xnor", gateports, gateparameters },
+    { "d_xor", gateports, gateparameters },
     refused("table2d"),
     refused("table3d"),
     refused("capacitor"),
