@@ -1,0 +1,107 @@
+// Event-driven nodes of the digital code models through the deck runner: gates behind an
+// analog-to-digital bridge, their delays and unknown states as eprint prints them, and an
+// operating point's event values. Expected rows are ngspice-39's on the same decks.
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using decktest::rundeck;
+
+// The inputs switch in a picosecond right at break points: each bridge reads them at a time both
+// simulators land on, and every later event follows from the delays alone.
+const char* const Gates = "gates behind a bridge\n"
+                          "v1 a 0 pulse(0 1 1n 1p 1p 4n 10n)\n"
+                          "v2 b 0 pulse(0 1 3n 1p 1p 6n 14n)\n"
+                          "aadc [a b] [da db] adc1\n"
+                          ".model adc1 adc_bridge (in_low=0.3 in_high=0.7 rise_delay=1n fall_delay=2n)\n"
+                          "aand [da db] y1 and1\n"
+                          ".model and1 d_and (rise_delay=0.5n fall_delay=0.7n)\n"
+                          "aor [da db] y2 or1\n"
+                          ".model or1 d_or\n"
+                          "axor [da db] y3 xor1\n"
+                          ".model xor1 d_xor (rise_delay=2n fall_delay=1n)\n"
+                          "ainv y1 y4 inv1\n"
+                          ".model inv1 d_inverter\n"
+                          "anand [da db] y5 nand1\n"
+                          ".model nand1 d_nand\n"
+                          "anor [da db] y6 nor1\n"
+                          ".model nor1 d_nor\n"
+                          "axnor [da db] y7 xnor1\n"
+                          ".model xnor1 d_xnor\n"
+                          "abuf y3 y8 buf1\n"
+                          ".model buf1 d_buffer(rise_delay=3n)\n"
+                          "adac [y1 y3] [o1 o2] dac1\n"
+                          ".model dac1 dac_bridge (out_low=0 out_high=5 t_rise=2n t_fall=1n)\n"
+                          "r1 o1 0 1k\n"
+                          "r2 o2 0 1k\n"
+                          ".control\n"
+                          "tran 0.1n 6.5n\n"
+                          "eprint da db y1 y2 y3 y4 y5 y6 y7 y8\n"
+                          ".endc\n"
+                          ".end\n";
+
+} // namespace
+
+TEST(EventCards, GatesFollowTheReferenceEventByEvent)
+{
+    const decktest::Result r = rundeck(Gates);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // ngspice-39, eprint of the same deck.
+    const char* const expected = "\n**** Results Data ****\n\n"
+                                 "Time or Step\nda\ndb\ny1\ny2\ny3\ny4\ny5\ny6\ny7\ny8\n\n\n"
+                                 "0.000000000e+00    0s    0s    0s    0s    0s    1s    1s    1s    1s    0s\n"
+                                 "2.000300000e-09    Us    0s    0s    0s    0s    1s    1s    1s    1s    0s\n"
+                                 "2.000700000e-09    1s    0s    0s    0s    0s    1s    1s    1s    1s    0s\n"
+                                 "3.000300000e-09    1s    0s    0s    Us    0s    1s    1s    Us    Us    0s\n"
+                                 "3.000700000e-09    1s    0s    0s    1s    0s    1s    1s    0s    0s    0s\n"
+                                 "4.000300000e-09    1s    Us    0s    1s    Us    1s    1s    0s    0s    0s\n"
+                                 "4.000700000e-09    1s    1s    0s    1s    1s    1s    1s    0s    0s    0s\n"
+                                 "4.500300000e-09    1s    1s    Us    1s    1s    1s    1s    0s    0s    0s\n"
+                                 "4.500700000e-09    1s    1s    1s    1s    1s    1s    1s    0s    0s    0s\n"
+                                 "5.000300000e-09    1s    1s    1s    1s    Us    1s    Us    0s    Us    0s\n"
+                                 "5.000700000e-09    1s    1s    1s    1s    0s    1s    0s    0s    1s    0s\n"
+                                 "5.500300000e-09    1s    1s    1s    1s    0s    Us    0s    0s    1s    0s\n"
+                                 "5.500700000e-09    1s    1s    1s    1s    0s    0s    0s    0s    1s    0s\n"
+                                 "6.000300000e-09    1s    1s    1s    1s    0s    0s    0s    0s    1s    Us\n"
+                                 "6.000700000e-09    1s    1s    1s    1s    0s    0s    0s    0s    1s    0s\n";
+    const std::size_t at = r.out.find("\n**** Results Data");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at, std::string(expected).size()), expected);
+}
+
+// At the operating point the gates take their inputs without delays. 0.8 V lies between the
+// bridge's thresholds: unknown, which the digital-to-analog bridge drives half way between the
+// levels it was given.
+TEST(EventCards, OperatingPointSettlesThroughTheBridges)
+{
+    const decktest::Result r = rundeck("operating point\n"
+                                       "v1 a 0 0.8\n"
+                                       "aadc [a] [d] adc1\n"
+                                       ".model adc1 adc_bridge\n"
+                                       "ainv d e inv1\n"
+                                       ".model inv1 d_inverter\n"
+                                       "adac [e d] [o1 o2] dac1\n"
+                                       ".model dac1 dac_bridge (out_low=0 out_high=3)\n"
+                                       "r1 o1 0 1k\n"
+                                       "r2 o2 0 1k\n"
+                                       ".control\nop\nprint v(o1) v(o2)\neprint d e\n.endc\n.print op v(o1) v(o2)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The table of v(a), v(o1) and v(o2) comes first, the event nodes after it.
+    const std::vector<double> row = r.rows().front();
+    ASSERT_EQ(row.size(), 3u) << r.out;
+    EXPECT_NEAR(row[1], 1.5, 1e-12); // ngspice: 1.5
+    EXPECT_NEAR(row[2], 1.5, 1e-12); // ngspice: 1.5
+    EXPECT_NE(r.out.find("DCOP                Us    Us\n"), std::string::npos) << r.out;
+}
+
+TEST(EventCards, AnUnknownEventNodeIsNamed)
+{
+    const decktest::Result r = rundeck("unknown node\nv1 a 0 1\naadc [a] [d] adc1\n.model adc1 adc_bridge\n"
+                                       "r1 a 0 1k\n.control\nop\neprint q\n.endc\n.end\n");
+    EXPECT_NE(r.err.find("ERROR - Node q is not an event node."), std::string::npos) << r.err;
+}
