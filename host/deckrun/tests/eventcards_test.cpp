@@ -91,11 +91,11 @@ TEST(EventCards, OperatingPointSettlesThroughTheBridges)
                                        "r2 o2 0 1k\n"
                                        ".control\nop\nprint v(o1) v(o2)\neprint d e\n.endc\n.print op v(o1) v(o2)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    // The table of v(a), v(o1) and v(o2) comes first, the event nodes after it.
+    // The table of v(o1) and v(o2) comes first, the event nodes after it.
     const std::vector<double> row = r.rows().front();
-    ASSERT_EQ(row.size(), 3u) << r.out;
+    ASSERT_EQ(row.size(), 2u) << r.out;
+    EXPECT_NEAR(row[0], 1.5, 1e-12); // ngspice: 1.5
     EXPECT_NEAR(row[1], 1.5, 1e-12); // ngspice: 1.5
-    EXPECT_NEAR(row[2], 1.5, 1e-12); // ngspice: 1.5
     EXPECT_NE(r.out.find("DCOP                Us    Us\n"), std::string::npos) << r.out;
 }
 
