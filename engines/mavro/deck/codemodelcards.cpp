@@ -112,7 +112,8 @@ struct Connections {
     std::vector<int32_t> layout;
     std::vector<std::string_view> nodes;
     std::vector<std::string_view> sources;
-    std::vector<std::string_view> events; // the event-driven nodes of the digital ports, in order
+    // The event-driven nodes of the digital ports, in order; "~" before the name of an inverted one.
+    std::vector<std::string> events;
 };
 
 // The type after a '%'; false (reported) when the connection does not take it.
@@ -136,6 +137,13 @@ bool readtype(Words& words, const Connection& connection, PortType* type, CardRe
 bool readport(
     Words& words, PortType type, const Connection& connection, Connections* made, CardReport& report)
 {
+    const bool inverted = words.peek() == "~";
+    if (inverted && type != PortType::D) {
+        report.add("only a digital port may be inverted, not one on connection " + named(connection.name));
+        return false;
+    }
+    if (inverted)
+        words.next();
     const std::string_view pos = words.next();
     if (pos.empty() || std::strchr("[]%~<>", pos.front())) {
         report.add("node expected on connection " + named(connection.name));
@@ -146,7 +154,10 @@ bool readport(
         return false;
     }
     if (type == PortType::Vnam || type == PortType::D) {
-        (type == PortType::D ? made->events : made->sources).push_back(pos);
+        if (type == PortType::D)
+            made->events.push_back((inverted ? "~" : "") + std::string(pos));
+        else
+            made->sources.push_back(pos);
         made->nodes.insert(made->nodes.end(), { "0", "0" });
         made->layout.push_back(static_cast<int32_t>(type));
         return true;
@@ -320,7 +331,7 @@ void readcodemodelcard(SPICECARD* card, DeckState& state, CardReport& report)
     if (made.events.empty())
         return;
     std::vector<IFuid> events;
-    for (std::string_view node : made.events)
+    for (const std::string& node : made.events)
         events.push_back(state.table->enter(node)->name);
     if (int code = setvector(state, instance, "events", std::move(events)))
         report.add("cannot name the event-driven nodes of " + quoted(name) + ": " + errormessage(code));

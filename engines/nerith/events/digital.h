@@ -35,6 +35,14 @@ constexpr Digital resolve(Digital a, Digital b)
     return a.strength < b.strength ? a : b;
 }
 
+// The other state at the same strength; unknown stays unknown.
+constexpr Digital complement(Digital v)
+{
+    if (v.state != State::Unknown)
+        v.state = v.state == State::One ? State::Zero : State::One;
+    return v;
+}
+
 // The printed form: the state (0, 1, U) and the strength (s, r, z, u).
 constexpr std::string_view text(Digital v)
 {

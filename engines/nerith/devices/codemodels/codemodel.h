@@ -88,6 +88,7 @@ struct Port {
     double value = 0; // at the input, this iteration
     double out = 0; // what the evaluation drives
     int32_t event = -1; // a digital port's node (input) or output on the event-driven side
+    bool inverted = false; // a digital port that reads or drives the complement
 };
 
 // The interface of one evaluation. Outputs, partials and gains start at zero on each call.
@@ -154,15 +155,18 @@ public:
     // A digital input's value.
     events::Digital digital(int32_t connection, int32_t k = 0) const
     {
-        return side->value(port(connection, k).event);
+        const Port& p = port(connection, k);
+        const events::Digital value = side->value(p.event);
+        return p.inverted ? events::complement(value) : value;
     }
     events::State level(int32_t connection, int32_t k = 0) const { return digital(connection, k).state; }
     // A digital output's new value after `delay`; outputs not driven keep theirs. Ignored outside
     // an event call.
     void drive(int32_t connection, int32_t k, events::Digital value, double delay)
     {
+        const Port& p = port(connection, k);
         if (event)
-            side->post(port(connection, k).event, value, delay);
+            side->post(p.event, p.inverted ? events::complement(value) : value, delay);
     }
     // Values kept over event calls: as this call leaves them, and as the call before left them.
     double& eventkept(int32_t slot) { return side->kept(eventinstance)[static_cast<std::size_t>(slot)]; }

@@ -386,7 +386,10 @@ struct CodeModelDevice {
         for (Port& p : a.ports) {
             if (analogport(p))
                 continue;
-            const std::string& node = a.events[named++];
+            std::string_view node = a.events[named++];
+            p.inverted = node.starts_with('~');
+            if (p.inverted)
+                node.remove_prefix(1);
             p.event = p.input ? side.input(a.eventinstance, node) : side.output(a.eventinstance, node);
         }
         return 0;

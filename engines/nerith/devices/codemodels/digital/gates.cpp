@@ -20,7 +20,7 @@ constexpr int32_t Fall = 1;
 
 State invert(State s)
 {
-    return s == State::Unknown ? s : (s == State::One ? State::Zero : State::One);
+    return events::complement({ s, Strength::Strong }).state;
 }
 
 double delayto(const Call& call, State to, State from)
