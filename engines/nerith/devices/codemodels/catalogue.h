@@ -7,6 +7,7 @@
 #include "engines/nerith/letters.h"
 
 #include <cmath>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -238,6 +239,33 @@ inline constexpr Connection dacports[] = { { "in", Direction::In, PortType::D, D
 inline constexpr Parameter dacparameters[] = { real("out_low", 0), real("out_high", 1), real("out_undef", 0.5),
     real("input_load", 1e-12), delay("t_rise"), delay("t_fall") };
 
+constexpr Connection digital(std::string_view name, Direction direction, bool nullable = false)
+{
+    return { name, direction, PortType::D, Digital, false, 1, nullable };
+}
+inline constexpr Connection clock = digital("clk", Direction::In);
+inline constexpr Connection set = digital("set", Direction::In, true);
+inline constexpr Connection reset = digital("reset", Direction::In, true);
+inline constexpr Connection qout = digital("out", Direction::Out, true);
+inline constexpr Connection nout = digital("Nout", Direction::Out, true);
+inline constexpr Connection dffports[] = { digital("data", Direction::In), clock, set, reset, qout, nout };
+inline constexpr Connection tffports[] = { digital("t", Direction::In), clock, set, reset, qout, nout };
+inline constexpr Connection jkffports[]
+    = { digital("j", Direction::In), digital("k", Direction::In), clock, set, reset, qout, nout };
+inline constexpr Connection srffports[]
+    = { digital("s", Direction::In), digital("r", Direction::In), clock, set, reset, qout, nout };
+// The same order for every flip-flop: the device reads them by place.
+constexpr std::array<Parameter, 10> flipflopparameters(std::string_view dataload)
+{
+    return { delay("clk_delay"), delay("set_delay"), delay("reset_delay"),
+        between(Parameter { "ic", Kind::Integer, false, 0 }, 0, 2), delay("rise_delay"), delay("fall_delay"),
+        real(dataload, 1e-12), real("clk_load", 1e-12), real("set_load", 1e-12), real("reset_load", 1e-12) };
+}
+inline constexpr auto dffparameters = flipflopparameters("data_load");
+inline constexpr auto tffparameters = flipflopparameters("t_load");
+inline constexpr auto jkffparameters = flipflopparameters("jk_load");
+inline constexpr auto srffparameters = flipflopparameters("sr_load");
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -276,12 +304,12 @@ inline constexpr CodeModel models[] = {
     refused("bidi_bridge"),
     { "d_and", gateports, gateparameters },
     { "d_buffer", bufferports, gateparameters },
-    refused("d_dff"),
+    { "d_dff", dffports, dffparameters },
     refused("d_dlatch"),
     refused("d_fdiv"),
     refused("d_genlut"),
     { "d_inverter", bufferports, gateparameters },
-    refused("d_jkff"),
+    { "d_jkff", jkffports, jkffparameters },
     refused("d_lut"),
     { "d_nand", gateports, gateparameters },
     { "d_nor", gateports, gateparameters },
@@ -294,10 +322,10 @@ inline constexpr CodeModel models[] = {
     refused("d_pwm"),
     refused("d_ram"),
     refused("d_source"),
-    refused("d_srff"),
+    { "d_srff", srffports, srffparameters },
     refused("d_srlatch"),
     refused("d_state"),
-    refused("d_tff"),
+    { "d_tff", tffports, tffparameters },
     refused("d_tristate"),
     { "d_xnor", gateports, gateparameters },
     { "d_xor", gateports, gateparameters },

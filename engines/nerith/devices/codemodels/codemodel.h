@@ -74,6 +74,7 @@ std::span<const Behaviour> sourcebehaviours();
 std::span<const Behaviour> devicebehaviours();
 std::span<const Behaviour> gatebehaviours();
 std::span<const Behaviour> bridgebehaviours();
+std::span<const Behaviour> flipflopbehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {
