@@ -266,6 +266,17 @@ inline constexpr auto tffparameters = flipflopparameters("t_load");
 inline constexpr auto jkffparameters = flipflopparameters("jk_load");
 inline constexpr auto srffparameters = flipflopparameters("sr_load");
 
+inline constexpr Connection tristateports[]
+    = { digital("in", Direction::In), digital("enable", Direction::In), digital("out", Direction::Out) };
+inline constexpr Parameter tristateparameters[]
+    = { delay("delay"), real("input_load", 1e-12), real("enable_load", 1e-12) };
+inline constexpr Parameter opencparameters[]
+    = { delay("open_delay"), delay("fall_delay"), real("input_load", 1e-12) };
+inline constexpr Parameter openeparameters[]
+    = { delay("rise_delay"), delay("open_delay"), real("input_load", 1e-12) };
+inline constexpr Connection pullports[] = { digital("out", Direction::Out) };
+inline constexpr Parameter pullparameters[] = { real("load", 1e-12) };
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -313,12 +324,12 @@ inline constexpr CodeModel models[] = {
     refused("d_lut"),
     { "d_nand", gateports, gateparameters },
     { "d_nor", gateports, gateparameters },
-    refused("d_open_c"),
-    refused("d_open_e"),
+    { "d_open_c", bufferports, opencparameters },
+    { "d_open_e", bufferports, openeparameters },
     { "d_or", gateports, gateparameters },
     refused("d_osc"),
-    refused("d_pulldown"),
-    refused("d_pullup"),
+    { "d_pulldown", pullports, pullparameters },
+    { "d_pullup", pullports, pullparameters },
     refused("d_pwm"),
     refused("d_ram"),
     refused("d_source"),
@@ -326,7 +337,7 @@ inline constexpr CodeModel models[] = {
     refused("d_srlatch"),
     refused("d_state"),
     { "d_tff", tffports, tffparameters },
-    refused("d_tristate"),
+    { "d_tristate", tristateports, tristateparameters },
     { "d_xnor", gateports, gateparameters },
     { "d_xor", gateports, gateparameters },
     refused("table2d"),

@@ -75,6 +75,7 @@ std::span<const Behaviour> devicebehaviours();
 std::span<const Behaviour> gatebehaviours();
 std::span<const Behaviour> bridgebehaviours();
 std::span<const Behaviour> flipflopbehaviours();
+std::span<const Behaviour> driverbehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {

@@ -66,7 +66,8 @@ const Behaviour* findbehaviour(std::string_view name)
 {
     for (auto group : { codemodels::arithmeticbehaviours, codemodels::limiterbehaviours,
              codemodels::dynamicbehaviours, codemodels::sourcebehaviours, codemodels::devicebehaviours,
-             codemodels::gatebehaviours, codemodels::bridgebehaviours, codemodels::flipflopbehaviours }) {
+             codemodels::gatebehaviours, codemodels::bridgebehaviours, codemodels::flipflopbehaviours,
+             codemodels::driverbehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
