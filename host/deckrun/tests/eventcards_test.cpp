@@ -99,6 +99,62 @@ TEST(EventCards, OperatingPointSettlesThroughTheBridges)
     EXPECT_NE(r.out.find("DCOP                Us    Us\n"), std::string::npos) << r.out;
 }
 
+// Drivers of several strengths on shared nodes resolve: a tristate buffer under a pull-up, open
+// outputs under a pull-down, and a flip-flop whose reset and complement are inverted ports.
+TEST(EventCards, StrengthsResolveOnSharedNodes)
+{
+    const decktest::Result r = rundeck(
+                                "tristate, open outputs and pull-ups sharing nodes\n"
+                                "v1 a 0 pulse(0 1 1n 1p 1p 4n 10n)\n"
+                                "v2 b 0 pulse(0 1 3n 1p 1p 6n 14n)\n"
+                                "aadc [a b] [da db] adc1\n"
+                                ".model adc1 adc_bridge (in_low=0.3 in_high=0.7 rise_delay=1n fall_delay=2n)\n"
+                                "atri da db bus tri1\n"
+                                ".model tri1 d_tristate(delay=0.5n)\n"
+                                "apu bus pu1\n"
+                                ".model pu1 d_pullup\n"
+                                "aoc da wired oc1\n"
+                                ".model oc1 d_open_c(open_delay=0.3n fall_delay=0.6n)\n"
+                                "aoe db wired oe1\n"
+                                ".model oe1 d_open_e(rise_delay=0.4n open_delay=0.8n)\n"
+                                "apd wired pd1\n"
+                                ".model pd1 d_pulldown\n"
+                                "adff da db null ~bus q ~nq dff1\n"
+                                ".model dff1 d_dff(ic=1)\n"
+                                "r1 a 0 1k\n"
+                                ".control\n"
+                                "tran 0.1n 10n\n"
+                                "eprint da db bus wired q nq\n"
+                                ".endc\n"
+                                ".end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // ngspice-39, eprint of the same deck.
+    const char* const expected =
+                                 "0.000000000e+00    0s    0s    1r    0s    1s    1s\n"
+                                 "2.000300000e-09    Us    0s    1r    0s    1s    1s\n"
+                                 "2.000700000e-09    1s    0s    1r    0s    1s    1s\n"
+                                 "2.300300000e-09    1s    0s    1r    Uu    1s    1s\n"
+                                 "2.300700000e-09    1s    0s    1r    0r    1s    1s\n"
+                                 "2.500300000e-09    1s    0s    1r    0r    1s    1s\n"
+                                 "2.500700000e-09    1s    0s    1r    0r    1s    1s\n"
+                                 "4.000300000e-09    1s    Us    1r    0r    1s    1s\n"
+                                 "4.000700000e-09    1s    1s    1r    0r    1s    1s\n"
+                                 "4.400300000e-09    1s    1s    1r    Uu    1s    1s\n"
+                                 "4.400700000e-09    1s    1s    1r    1s    1s    1s\n"
+                                 "4.500300000e-09    1s    1s    1u    1s    1s    1s\n"
+                                 "4.500700000e-09    1s    1s    1s    1s    1s    1s\n"
+                                 "7.001700000e-09    Us    1s    1s    1s    1s    1s\n"
+                                 "7.002000000e-09    0s    1s    1s    1s    1s    1s\n"
+                                 "7.501700000e-09    0s    1s    Us    1s    1s    1s\n"
+                                 "7.502000000e-09    0s    1s    0s    1s    1s    1s\n"
+                                 "7.601700000e-09    0s    1s    0s    Us    1s    1s\n"
+                                 "7.602000000e-09    0s    1s    0s    Us    1s    1s\n"
+                                 "9.502000000e-09    0s    1s    0s    Us    0s    0s\n";
+    const std::size_t at = r.out.find("\n\n0.0");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size()), expected);
+}
+
 TEST(EventCards, AnUnknownEventNodeIsNamed)
 {
     const decktest::Result r = rundeck("unknown node\nv1 a 0 1\naadc [a] [d] adc1\n.model adc1 adc_bridge\n"
