@@ -16,7 +16,8 @@ TEST(CodeModels, CatalogueAndBehavioursAgree)
 {
     std::vector<const Behaviour*> all;
     for (auto group :
-        { arithmeticbehaviours, limiterbehaviours, dynamicbehaviours, sourcebehaviours, devicebehaviours }) {
+        { arithmeticbehaviours, limiterbehaviours, dynamicbehaviours, sourcebehaviours, devicebehaviours,
+            gatebehaviours, bridgebehaviours, flipflopbehaviours, driverbehaviours }) {
         for (const Behaviour& b : group())
             all.push_back(&b);
     }
