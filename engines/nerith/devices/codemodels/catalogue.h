@@ -265,6 +265,19 @@ inline constexpr auto dffparameters = flipflopparameters("data_load");
 inline constexpr auto tffparameters = flipflopparameters("t_load");
 inline constexpr auto jkffparameters = flipflopparameters("jk_load");
 inline constexpr auto srffparameters = flipflopparameters("sr_load");
+inline constexpr Connection enable = digital("enable", Direction::In);
+inline constexpr Connection dlatchports[] = { digital("data", Direction::In), enable, set, reset, qout, nout };
+inline constexpr Connection srlatchports[]
+    = { digital("s", Direction::In), digital("r", Direction::In), enable, set, reset, qout, nout };
+// A flip-flop's with the delay of the data inputs first and the enable in the clock's place.
+constexpr std::array<Parameter, 11> latchparameters(std::string_view datadelay, std::string_view dataload)
+{
+    return { delay(datadelay), delay("enable_delay"), delay("set_delay"), delay("reset_delay"),
+        between(Parameter { "ic", Kind::Integer, false, 0 }, 0, 2), delay("rise_delay"), delay("fall_delay"),
+        real(dataload, 1e-12), real("enable_load", 1e-12), real("set_load", 1e-12), real("reset_load", 1e-12) };
+}
+inline constexpr auto dlatchparameters = latchparameters("data_delay", "data_load");
+inline constexpr auto srlatchparameters = latchparameters("sr_delay", "sr_load");
 
 inline constexpr Connection tristateports[]
     = { digital("in", Direction::In), digital("enable", Direction::In), digital("out", Direction::Out) };
@@ -316,7 +329,7 @@ inline constexpr CodeModel models[] = {
     { "d_and", gateports, gateparameters },
     { "d_buffer", bufferports, gateparameters },
     { "d_dff", dffports, dffparameters },
-    refused("d_dlatch"),
+    { "d_dlatch", dlatchports, dlatchparameters },
     refused("d_fdiv"),
     refused("d_genlut"),
     { "d_inverter", bufferports, gateparameters },
@@ -334,7 +347,7 @@ inline constexpr CodeModel models[] = {
     refused("d_ram"),
     refused("d_source"),
     { "d_srff", srffports, srffparameters },
-    refused("d_srlatch"),
+    { "d_srlatch", srlatchports, srlatchparameters },
     refused("d_state"),
     { "d_tff", tffports, tffparameters },
     { "d_tristate", tristateports, tristateparameters },
