@@ -155,6 +155,81 @@ TEST(EventCards, StrengthsResolveOnSharedNodes)
     EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size()), expected);
 }
 
+// Every flip-flop and latch on shared clocks, with set and reset, null ports and each kind of delay.
+TEST(EventCards, FlipFlopsAndLatchesFollowTheReference)
+{
+    const decktest::Result r = rundeck(
+                                "flip-flops and latches\n"
+                                "vd d 0 pulse(0 1 3n 1p 1p 7n 16n)\n"
+                                "vk k 0 pulse(0 1 9n 1p 1p 9n 20n)\n"
+                                "vc c 0 pulse(0 1 2n 1p 1p 2n 5n)\n"
+                                "vs s 0 pulse(0 1 31n 1p 1p 3n 100n)\n"
+                                "vr r 0 pulse(0 1 24n 1p 1p 2n 100n)\n"
+                                "aadc [d k c s r] [dd dk dc ds dr] adc1\n"
+                                ".model adc1 adc_bridge (rise_delay=0.1n fall_delay=0.1n)\n"
+                                "adff dd dc ds dr q1 n1 dff1\n"
+                                ".model dff1 d_dff(clk_delay=0.2n rise_delay=0.3n fall_delay=0.4n)\n"
+                                "ajk dd dk dc null dr q2 n2 jk1\n"
+                                ".model jk1 d_jkff(ic=1 clk_delay=0.2n)\n"
+                                "at dk dc ds null q3 null t1\n"
+                                ".model t1 d_tff(set_delay=0.5n)\n"
+                                "asr dd dk dc ds dr q4 n4 sr1\n"
+                                ".model sr1 d_srff(reset_delay=0.6n)\n"
+                                "adl dd dk ds dr q5 n5 dl1\n"
+                                ".model dl1 d_dlatch(data_delay=0.3n enable_delay=0.4n)\n"
+                                "asl dd dk dc null null q6 n6 sl1\n"
+                                ".model sl1 d_srlatch(sr_delay=0.2n)\n"
+                                ".tran 0.1n 40n\n"
+                                ".control\n"
+                                "run\n"
+                                "eprint q1 n1 q2 n2 q3 q4 n4 q5 n5 q6 n6\n"
+                                ".endc\n"
+                                ".end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // ngspice-39, eprint of the same deck.
+    const char* const expected =
+                                 "0.000000000e+00    0s    1s    1s    0s    0s    0s    1s    0s    1s    0s    1s\n"
+                                 "4.300100000e-09    0s    1s    1s    0s    0s    0s    1s    0s    1s    Us    Us\n"
+                                 "4.301000000e-09    0s    1s    1s    0s    0s    0s    1s    0s    1s    1s    0s\n"
+                                 "7.601000000e-09    1s    1s    1s    0s    0s    0s    1s    0s    1s    1s    0s\n"
+                                 "7.701000000e-09    1s    0s    1s    0s    0s    0s    1s    0s    1s    1s    0s\n"
+                                 "9.101000000e-09    1s    0s    1s    0s    0s    1s    0s    0s    1s    1s    0s\n"
+                                 "1.030010000e-08    1s    0s    1s    0s    0s    1s    0s    0s    1s    Us    Us\n"
+                                 "1.050100000e-08    1s    0s    1s    0s    0s    1s    0s    1s    0s    Us    Us\n"
+                                 "1.140110000e-08    1s    0s    1s    0s    0s    1s    0s    Us    Us    Us    Us\n"
+                                 "1.140200000e-08    1s    0s    1s    0s    0s    1s    0s    0s    1s    Us    Us\n"
+                                 "1.260100000e-08    1s    1s    1s    0s    0s    1s    0s    0s    1s    Us    Us\n"
+                                 "1.270100000e-08    0s    1s    1s    0s    0s    1s    0s    0s    1s    Us    Us\n"
+                                 "1.330100000e-08    0s    1s    0s    1s    0s    1s    0s    0s    1s    Us    Us\n"
+                                 "1.410100000e-08    0s    1s    0s    1s    1s    0s    1s    0s    1s    0s    1s\n"
+                                 "1.910100000e-08    0s    1s    0s    1s    0s    0s    1s    0s    1s    0s    1s\n"
+                                 "1.930110000e-08    0s    1s    0s    1s    0s    0s    1s    0s    1s    Us    Us\n"
+                                 "2.030100000e-08    0s    1s    0s    1s    0s    0s    1s    0s    1s    1s    0s\n"
+                                 "2.260100000e-08    1s    1s    0s    1s    0s    0s    1s    0s    1s    1s    0s\n"
+                                 "2.270100000e-08    1s    0s    0s    1s    0s    0s    1s    0s    1s    1s    0s\n"
+                                 "2.330100000e-08    1s    0s    1s    0s    0s    0s    1s    0s    1s    1s    0s\n"
+                                 "2.410100000e-08    1s    0s    1s    0s    0s    1s    0s    0s    1s    1s    0s\n"
+                                 "2.540100000e-08    1s    1s    1s    0s    0s    1s    0s    0s    1s    1s    0s\n"
+                                 "2.550100000e-08    0s    1s    1s    0s    0s    1s    0s    0s    1s    1s    0s\n"
+                                 "2.570100000e-08    0s    1s    1s    0s    0s    0s    1s    0s    1s    1s    0s\n"
+                                 "2.610100000e-08    0s    1s    0s    1s    0s    0s    1s    0s    1s    1s    0s\n"
+                                 "3.030030000e-08    0s    1s    0s    1s    0s    0s    1s    0s    1s    Us    Us\n"
+                                 "3.030100000e-08    0s    1s    0s    1s    0s    0s    1s    0s    1s    0s    1s\n"
+                                 "3.240100000e-08    1s    1s    0s    1s    0s    0s    1s    0s    1s    0s    1s\n"
+                                 "3.250100000e-08    1s    0s    0s    1s    0s    0s    1s    0s    1s    0s    1s\n"
+                                 "3.260100000e-08    1s    0s    0s    1s    1s    0s    1s    0s    1s    0s    1s\n"
+                                 "3.310100000e-08    1s    0s    0s    1s    1s    1s    0s    1s    0s    0s    1s\n"
+                                 "3.610110000e-08    1s    0s    0s    1s    1s    1s    0s    0s    1s    0s    1s\n"
+                                 "3.640030000e-08    1s    0s    0s    1s    1s    1s    0s    Us    Us    0s    1s\n"
+                                 "3.640100000e-08    1s    0s    0s    1s    1s    1s    0s    1s    0s    0s    1s\n"
+                                 "3.830100000e-08    1s    0s    1s    0s    1s    1s    0s    1s    0s    0s    1s\n"
+                                 "3.910100000e-08    1s    0s    1s    0s    0s    Us    Us    1s    0s    Us    Us\n"
+                                 "3.930200000e-08    1s    0s    1s    0s    0s    Us    Us    1s    0s    1s    0s\n";
+    const std::size_t at = r.out.find("\n\n0.0");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size()), expected);
+}
+
 TEST(EventCards, AnUnknownEventNodeIsNamed)
 {
     const decktest::Result r = rundeck("unknown node\nv1 a 0 1\naadc [a] [d] adc1\n.model adc1 adc_bridge\n"
