@@ -91,6 +91,14 @@ public:
     // The side has moved past the last accepted point.
     bool moved() const { return advanced; }
     bool empty() const { return instances.empty(); }
+    bool hashybrids() const
+    {
+        for (const Instance& i : instances) {
+            if (i.hybrid)
+                return true;
+        }
+        return false;
+    }
     Statistics statistics;
 
 private:

@@ -21,7 +21,10 @@ int settleevents(IFcircuit& ckt, uint32_t dcmode, bool solve)
         if (!settled || !side->settle(0))
             return fail(E_ITERLIM, "no convergence in the operating point: the event-driven nodes keep changing");
         ++side->statistics.alternations;
-        if (!solve || !side->hybridinputchanged())
+        // The analog side solves once more after the start: the calls its instances asked for in
+        // the first solution went with the side's start.
+        const bool first = round == 0 && side->hashybrids();
+        if (!solve || (!side->hybridinputchanged() && !first))
             break;
         if (round >= ckt.options.itl1) {
             ckt.nonconvergence = "the event-driven nodes";

@@ -290,6 +290,13 @@ inline constexpr Parameter openeparameters[]
 inline constexpr Connection pullports[] = { digital("out", Direction::Out) };
 inline constexpr Parameter pullparameters[] = { real("load", 1e-12) };
 
+inline constexpr Connection doscports[]
+    = { { "cntl_in", Direction::In, PortType::V, Driven }, digital("out", Direction::Out) };
+inline constexpr Parameter doscparameters[] = { array(given("cntl_array"), 2),
+    pairedwith(array(between(given("freq_array"), 0, Unbounded), 2), 0), between(real("duty_cycle", 0.5), 1e-6, 0.999999),
+    between(real("init_phase", 0), -180, 360), between(real("rise_delay", 1e-9), 0, Unbounded),
+    between(real("fall_delay", 1e-9), 0, Unbounded) };
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -340,7 +347,7 @@ inline constexpr CodeModel models[] = {
     { "d_open_c", bufferports, opencparameters },
     { "d_open_e", bufferports, openeparameters },
     { "d_or", gateports, gateparameters },
-    refused("d_osc"),
+    { "d_osc", doscports, doscparameters },
     { "d_pulldown", pullports, pullparameters },
     { "d_pullup", pullports, pullparameters },
     refused("d_pwm"),

@@ -76,6 +76,7 @@ std::span<const Behaviour> gatebehaviours();
 std::span<const Behaviour> bridgebehaviours();
 std::span<const Behaviour> flipflopbehaviours();
 std::span<const Behaviour> driverbehaviours();
+std::span<const Behaviour> oscillatorbehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {
@@ -106,6 +107,9 @@ public:
     // Called by the event-driven side (a node the instance reads changed, or it asked for the
     // call), not by an analog load: only then do digital outputs change.
     bool event = false;
+    // The point whose states an event call sees: 0 right after an analog solution, else the last
+    // accepted one (1).
+    int32_t statepoint = 0;
 
     // Ports by connection and index within it.
     int32_t size(int32_t connection) const;

@@ -67,7 +67,7 @@ const Behaviour* findbehaviour(std::string_view name)
     for (auto group : { codemodels::arithmeticbehaviours, codemodels::limiterbehaviours,
              codemodels::dynamicbehaviours, codemodels::sourcebehaviours, codemodels::devicebehaviours,
              codemodels::gatebehaviours, codemodels::bridgebehaviours, codemodels::flipflopbehaviours,
-             codemodels::driverbehaviours }) {
+             codemodels::driverbehaviours, codemodels::oscillatorbehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
@@ -406,6 +406,7 @@ struct CodeModelDevice {
         call.event = true;
         call.time = time;
         call.lasttime = dc ? 0 : ckt.integration.times[1];
+        call.statepoint = !dc && ckt.time <= ckt.integration.times[1] ? 1 : 0;
         const double* x = ckt.solution.data();
         for (Port& p : a.ports) {
             if (p.input && analogport(p))
