@@ -230,6 +230,52 @@ TEST(EventCards, FlipFlopsAndLatchesFollowTheReference)
     EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size()), expected);
 }
 
+// At a constant control the oscillator's edges fall where its frequency, duty cycle and initial
+// phase put them, whatever the analog steps; an inverter and a bridge load it.
+TEST(EventCards, OscillatorEdgesFollowTheReference)
+{
+    const decktest::Result r = rundeck(
+                                "controlled oscillator at a constant control\n"
+                                "v1 1 0 dc 0.5\n"
+                                "r1 1 0 1k\n"
+                                "a1 1 clk osc1\n"
+                                ".model osc1 d_osc(cntl_array=[0 1] freq_array=[1e6 3e6] duty_cycle=0.3 init_phase=90 rise_delay=10n fall_delay=20n)\n"
+                                "a2 clk q inv1\n"
+                                ".model inv1 d_inverter(rise_delay=5n fall_delay=5n)\n"
+                                "a3 [q] [o] dac1\n"
+                                ".model dac1 dac_bridge(out_high=2)\n"
+                                "r2 o 0 1k\n"
+                                ".tran 10n 2u\n"
+                                ".control\n"
+                                "run\n"
+                                "eprint clk q\n"
+                                ".endc\n"
+                                ".end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // ngspice-39, eprint of the same deck.
+    const char* const expected =
+                                 "0.000000000e+00    0s    1s\n"
+                                 "2.350000000e-07    1s    1s\n"
+                                 "2.400000000e-07    1s    0s\n"
+                                 "3.950000000e-07    0s    0s\n"
+                                 "4.000000000e-07    0s    1s\n"
+                                 "7.350000000e-07    1s    1s\n"
+                                 "7.400000000e-07    1s    0s\n"
+                                 "8.950000000e-07    0s    0s\n"
+                                 "9.000000000e-07    0s    1s\n"
+                                 "1.235000000e-06    1s    1s\n"
+                                 "1.240000000e-06    1s    0s\n"
+                                 "1.395000000e-06    0s    0s\n"
+                                 "1.400000000e-06    0s    1s\n"
+                                 "1.735000000e-06    1s    1s\n"
+                                 "1.740000000e-06    1s    0s\n"
+                                 "1.895000000e-06    0s    0s\n"
+                                 "1.900000000e-06    0s    1s\n";
+    const std::size_t at = r.out.find("\n\n0.0");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size()), expected);
+}
+
 TEST(EventCards, AnUnknownEventNodeIsNamed)
 {
     const decktest::Result r = rundeck("unknown node\nv1 a 0 1\naadc [a] [d] adc1\n.model adc1 adc_bridge\n"
