@@ -4,10 +4,10 @@
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/controls.h"
 #include "host/deckrun/deck.h"
+#include "host/deckrun/eventprint.h"
 #include "host/deckrun/fourier.h"
 #include "host/deckrun/jobs.h"
 #include "host/deckrun/measure.h"
-#include "host/deckrun/eventprint.h"
 #include "host/deckrun/printer.h"
 #include "simulator/kernel/spicedeck/spicedeck.h"
 

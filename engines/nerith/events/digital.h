@@ -46,8 +46,8 @@ constexpr Digital complement(Digital v)
 // The printed form: the state (0, 1, U) and the strength (s, r, z, u).
 constexpr std::string_view text(Digital v)
 {
-    constexpr std::string_view names[] = { "0s", "1s", "Us", "0r", "1r", "Ur", "0z", "1z", "Uz", "0u", "1u",
-        "Uu" };
+    constexpr std::string_view names[]
+        = { "0s", "1s", "Us", "0r", "1r", "Ur", "0z", "1z", "Uz", "0u", "1u", "Uu" };
     return names[static_cast<int>(v.strength) * 3 + static_cast<int>(v.state)];
 }
 

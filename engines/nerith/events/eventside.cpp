@@ -16,7 +16,8 @@ constexpr int32_t MostPasses = 200;
 int32_t EventSide::enrol(void* instance, Evaluate evaluate, bool hybrid, int32_t statics)
 {
     // A set-up binds every instance again: the side is made afresh from the first one.
-    if (std::any_of(instances.begin(), instances.end(), [&](const Instance& i) { return i.self == instance; }))
+    if (std::any_of(
+            instances.begin(), instances.end(), [&](const Instance& i) { return i.self == instance; }))
         *this = EventSide();
     instances.push_back({ instance, evaluate, hybrid, statics });
     tocall.push_back(0);
@@ -149,7 +150,8 @@ void EventSide::evaluatenode(int32_t node, double time)
 {
     const auto n = static_cast<std::size_t>(node);
     const Node& info = nodes[n];
-    Digital value = info.outputs.empty() ? present.nodes[n] : present.outputs[static_cast<std::size_t>(info.outputs[0])];
+    Digital value = info.outputs.empty() ? present.nodes[n]
+                                         : present.outputs[static_cast<std::size_t>(info.outputs[0])];
     for (std::size_t k = 1; k < info.outputs.size(); ++k)
         value = resolve(value, present.outputs[static_cast<std::size_t>(info.outputs[k])]);
     // A node with one driver changed with it; several drivers may resolve to the old value.

@@ -1,7 +1,7 @@
 #include "engines/nerith/ckt.h"
 #include "engines/nerith/events/eventside.h"
-#include "engines/nerith/newton.h"
 #include "engines/nerith/nerith.h"
+#include "engines/nerith/newton.h"
 #include "engines/nerith/output.h"
 #include "engines/nerith/report.h"
 
@@ -19,7 +19,8 @@ int settleevents(IFcircuit& ckt, uint32_t dcmode, bool solve)
         const bool settled = side->settle(0);
         side->callhybrids(0);
         if (!settled || !side->settle(0))
-            return fail(E_ITERLIM, "no convergence in the operating point: the event-driven nodes keep changing");
+            return fail(
+                E_ITERLIM, "no convergence in the operating point: the event-driven nodes keep changing");
         ++side->statistics.alternations;
         // The analog side solves once more after the start: the calls its instances asked for in
         // the first solution went with the side's start.
@@ -29,7 +30,8 @@ int settleevents(IFcircuit& ckt, uint32_t dcmode, bool solve)
         if (round >= ckt.options.itl1) {
             ckt.nonconvergence = "the event-driven nodes";
             return fail(E_ITERLIM,
-                "no convergence in the operating point: the event-driven nodes still changed after %d solutions",
+                "no convergence in the operating point: the event-driven nodes still changed after %d "
+                "solutions",
                 ckt.options.itl1);
         }
         ckt.mode = dcmode | MODE_INITFLOAT;

@@ -6,8 +6,8 @@
 
 #include "engines/nerith/letters.h"
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -236,8 +236,8 @@ inline constexpr Parameter adcparameters[]
     = { real("in_low", 0.1), real("in_high", 0.9), delay("rise_delay"), delay("fall_delay") };
 inline constexpr Connection dacports[] = { { "in", Direction::In, PortType::D, Digital, true, 1 },
     { "out", Direction::Out, PortType::V, Driven, true, 1 } };
-inline constexpr Parameter dacparameters[] = { real("out_low", 0), real("out_high", 1), real("out_undef", 0.5),
-    real("input_load", 1e-12), delay("t_rise"), delay("t_fall") };
+inline constexpr Parameter dacparameters[] = { real("out_low", 0), real("out_high", 1),
+    real("out_undef", 0.5), real("input_load", 1e-12), delay("t_rise"), delay("t_fall") };
 
 constexpr Connection digital(std::string_view name, Direction direction, bool nullable = false)
 {
@@ -266,7 +266,8 @@ inline constexpr auto tffparameters = flipflopparameters("t_load");
 inline constexpr auto jkffparameters = flipflopparameters("jk_load");
 inline constexpr auto srffparameters = flipflopparameters("sr_load");
 inline constexpr Connection enable = digital("enable", Direction::In);
-inline constexpr Connection dlatchports[] = { digital("data", Direction::In), enable, set, reset, qout, nout };
+inline constexpr Connection dlatchports[]
+    = { digital("data", Direction::In), enable, set, reset, qout, nout };
 inline constexpr Connection srlatchports[]
     = { digital("s", Direction::In), digital("r", Direction::In), enable, set, reset, qout, nout };
 // A flip-flop's with the delay of the data inputs first and the enable in the clock's place.
@@ -274,7 +275,8 @@ constexpr std::array<Parameter, 11> latchparameters(std::string_view datadelay, 
 {
     return { delay(datadelay), delay("enable_delay"), delay("set_delay"), delay("reset_delay"),
         between(Parameter { "ic", Kind::Integer, false, 0 }, 0, 2), delay("rise_delay"), delay("fall_delay"),
-        real(dataload, 1e-12), real("enable_load", 1e-12), real("set_load", 1e-12), real("reset_load", 1e-12) };
+        real(dataload, 1e-12), real("enable_load", 1e-12), real("set_load", 1e-12),
+        real("reset_load", 1e-12) };
 }
 inline constexpr auto dlatchparameters = latchparameters("data_delay", "data_load");
 inline constexpr auto srlatchparameters = latchparameters("sr_delay", "sr_load");
@@ -292,10 +294,10 @@ inline constexpr Parameter pullparameters[] = { real("load", 1e-12) };
 
 inline constexpr Connection doscports[]
     = { { "cntl_in", Direction::In, PortType::V, Driven }, digital("out", Direction::Out) };
-inline constexpr Parameter doscparameters[] = { array(given("cntl_array"), 2),
-    pairedwith(array(between(given("freq_array"), 0, Unbounded), 2), 0), between(real("duty_cycle", 0.5), 1e-6, 0.999999),
-    between(real("init_phase", 0), -180, 360), between(real("rise_delay", 1e-9), 0, Unbounded),
-    between(real("fall_delay", 1e-9), 0, Unbounded) };
+inline constexpr Parameter doscparameters[]
+    = { array(given("cntl_array"), 2), pairedwith(array(between(given("freq_array"), 0, Unbounded), 2), 0),
+          between(real("duty_cycle", 0.5), 1e-6, 0.999999), between(real("init_phase", 0), -180, 360),
+          between(real("rise_delay", 1e-9), 0, Unbounded), between(real("fall_delay", 1e-9), 0, Unbounded) };
 
 constexpr CodeModel refused(std::string_view name)
 {

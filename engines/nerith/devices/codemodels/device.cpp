@@ -374,8 +374,8 @@ struct CodeModelDevice {
         if (digital == 0)
             return 0;
         if (a.events.size() != digital)
-            return fail(E_BADDEVICE, "%s: %zu event-driven nodes for %zu digital ports", a.name, a.events.size(),
-                digital);
+            return fail(E_BADDEVICE, "%s: %zu event-driven nodes for %zu digital ports", a.name,
+                a.events.size(), digital);
         if (!ckt.events)
             ckt.events = std::make_shared<events::EventSide>();
         events::EventSide& side = *ckt.events;

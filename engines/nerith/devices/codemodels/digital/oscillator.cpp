@@ -41,7 +41,8 @@ void analog(Call& call)
         startphase(call, 0);
         call.state(Phase, 1) = call.state(Phase, 0);
     }
-    double frequency = lookup(call.values().array(Cntl), call.values().array(Freq), call.input(Control), LowestFrequency);
+    double frequency
+        = lookup(call.values().array(Cntl), call.values().array(Freq), call.input(Control), LowestFrequency);
     if (frequency < 0)
         frequency = LowestFrequency;
     const double before = call.state(Phase, 1);
