@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/deckrun/eventprint.h"
 #include "engines/mavro/mavro.h"
 #include "host/deckrun/params.h"
 #include "simulator/kernel/spicedeck/deckread.h"
@@ -62,8 +63,8 @@ public:
     const std::vector<std::string>& unread() const { return problems; }
     // Warnings of the reading ("line %d: ..."): the control commands left out.
     const std::vector<std::string>& warnings() const { return notes; }
-    // The event-driven nodes of each "eprint" command of the control block, in order.
-    const std::vector<std::vector<std::string>>& eventprints() const { return eprints; }
+    // The control block's commands over event-driven nodes, in order.
+    const std::vector<EventCommand>& eventcommands() const { return eprints; }
     // The deck's parameters outside its subcircuits.
     const Params& parameters() const { return params; }
 
@@ -163,7 +164,7 @@ private:
     int depth = 0; // of .subckt cards where the reading stands
     std::vector<std::string> problems;
     std::vector<std::string> notes;
-    std::vector<std::vector<std::string>> eprints;
+    std::vector<EventCommand> eprints;
     int parnodes = 0; // the par() nodes made so far, pa_00 on
     SPICECARD* owned = nullptr; // the list handed out last
 };

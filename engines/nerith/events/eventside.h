@@ -87,6 +87,7 @@ public:
     int32_t findnode(std::string_view name) const;
     std::span<const Entry> history(int32_t node) const { return histories[static_cast<std::size_t>(node)]; }
     std::string_view nodename(int32_t node) const { return nodes[static_cast<std::size_t>(node)].name; }
+    int32_t nodecount() const { return static_cast<int32_t>(nodes.size()); }
     bool transient() const { return intransient; }
     // The side has moved past the last accepted point.
     bool moved() const { return advanced; }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -273,6 +276,40 @@ TEST(EventCards, OscillatorEdgesFollowTheReference)
     const std::size_t at = r.out.find("\n\n0.0");
     ASSERT_NE(at, std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size()), expected);
+}
+
+// eprvcd writes the nodes' changes as a VCD file, in the unit the transient's step sets; its ticks
+// are rounded (the reference truncates, and prints 2.35e-7 s as 234999 ps). edisplay lists the
+// nodes with their counts of entries.
+TEST(EventCards, VcdFileAndNodeListFollowTheReference)
+{
+    const std::filesystem::path vcd = std::filesystem::temp_directory_path() / "eventcards_test.vcd";
+    std::filesystem::remove(vcd);
+    const decktest::Result r = rundeck("vcd file\n"
+                                       "v1 1 0 dc 0.5\n"
+                                       "r1 1 0 1k\n"
+                                       "a1 1 clk osc1\n"
+                                       ".model osc1 d_osc(cntl_array=[0 1] freq_array=[1e6 3e6] duty_cycle=0.3 "
+                                       "init_phase=90 rise_delay=10n fall_delay=20n)\n"
+                                       "a2 clk q inv1\n"
+                                       ".model inv1 d_inverter(rise_delay=5n fall_delay=5n)\n"
+                                       ".tran 10n 1u\n"
+                                       ".control\nrun\neprvcd clk q > "
+        + vcd.string() + "\nedisplay\n.endc\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(vcd);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t from = text.find("$timescale");
+    ASSERT_NE(from, std::string::npos) << text;
+    // ngspice-39's file of the same deck but for its truncated ticks (and its date and name).
+    EXPECT_EQ(text.substr(from),
+        "$timescale 1 ps $end\n$var wire 1 ! clk $end\n$var wire 1 \" q $end\n$enddefinitions $end\n"
+        "#0\n$dumpvars\n0!\n1\"\n$end\n#235000\n1!\n#240000\n0\"\n#395000\n0!\n#400000\n1\"\n"
+        "#735000\n1!\n#740000\n0\"\n#895000\n0!\n#900000\n1\"\n\n\n");
+    EXPECT_NE(r.out.find("    clk                 : d    ,     5\n    q                   : d    ,     5\n"),
+        std::string::npos)
+        << r.out;
+    std::filesystem::remove(vcd);
 }
 
 TEST(EventCards, AnUnknownEventNodeIsNamed)
