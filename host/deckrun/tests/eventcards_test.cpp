@@ -278,6 +278,61 @@ TEST(EventCards, OscillatorEdgesFollowTheReference)
     EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size()), expected);
 }
 
+// Dividers started within their high count, outside their cycle (taken as zero) and behind an
+// inverted input, clocked by an oscillator whose edges the analog steps do not move.
+TEST(EventCards, DividersFollowTheReference)
+{
+    const decktest::Result r = rundeck(
+                                "frequency dividers\n"
+                                "v1 1 0 dc 0\n"
+                                "r1 1 0 1k\n"
+                                "a1 1 dc osc1\n"
+                                ".model osc1 d_osc(cntl_array=[0 1] freq_array=[250e6 500e6])\n"
+                                "ad1 dc o1 div1\n"
+                                ".model div1 d_fdiv(div_factor=3 high_cycles=2 i_count=1)\n"
+                                "ad2 dc o2 div2\n"
+                                ".model div2 d_fdiv(div_factor=4 i_count=7 rise_delay=0.5n fall_delay=0.7n)\n"
+                                "ad3 ~o1 o3 div3\n"
+                                ".model div3 d_fdiv\n"
+                                ".tran 0.1n 30n\n"
+                                ".control\n"
+                                "run\n"
+                                "eprint dc o1 o2 o3\n"
+                                ".endc\n"
+                                ".end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // ngspice-39, eprint of the same deck.
+    const char* const expected =
+                                 "0.000000000e+00    0s    1s    0s    0s\n"
+                                 "3.000000000e-09    1s    1s    0s    0s\n"
+                                 "3.500000000e-09    1s    1s    1s    0s\n"
+                                 "5.000000000e-09    0s    1s    1s    0s\n"
+                                 "7.000000000e-09    1s    1s    1s    0s\n"
+                                 "7.700000000e-09    1s    1s    0s    0s\n"
+                                 "8.000000000e-09    1s    0s    0s    0s\n"
+                                 "9.000000000e-09    1s    0s    0s    1s\n"
+                                 "9.000000000e-09    0s    0s    0s    1s\n"
+                                 "1.100000000e-08    1s    0s    0s    1s\n"
+                                 "1.200000000e-08    1s    1s    0s    1s\n"
+                                 "1.300000000e-08    0s    1s    0s    1s\n"
+                                 "1.500000000e-08    1s    1s    0s    1s\n"
+                                 "1.700000000e-08    0s    1s    0s    1s\n"
+                                 "1.900000000e-08    1s    1s    0s    1s\n"
+                                 "1.950000000e-08    1s    1s    1s    1s\n"
+                                 "2.000000000e-08    1s    0s    1s    1s\n"
+                                 "2.100000000e-08    0s    0s    1s    1s\n"
+                                 "2.100000000e-08    0s    0s    1s    0s\n"
+                                 "2.300000000e-08    1s    0s    1s    0s\n"
+                                 "2.370000000e-08    1s    0s    0s    0s\n"
+                                 "2.400000000e-08    1s    1s    0s    0s\n"
+                                 "2.500000000e-08    0s    1s    0s    0s\n"
+                                 "2.700000000e-08    1s    1s    0s    0s\n"
+                                 "2.900000000e-08    0s    1s    0s    0s\n";
+    const std::size_t at = r.out.find("\n\n0.0");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size()), expected);
+}
+
 // eprvcd writes the nodes' changes as a VCD file, in the unit the transient's step sets; its ticks
 // are rounded (the reference truncates, and prints 2.35e-7 s as 234999 ps). edisplay lists the
 // nodes with their counts of entries.

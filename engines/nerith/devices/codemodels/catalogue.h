@@ -299,6 +299,12 @@ inline constexpr Parameter doscparameters[]
           between(real("duty_cycle", 0.5), 1e-6, 0.999999), between(real("init_phase", 0), -180, 360),
           between(real("rise_delay", 1e-9), 0, Unbounded), between(real("fall_delay", 1e-9), 0, Unbounded) };
 
+inline constexpr Connection fdivports[] = { digital("freq_in", Direction::In), digital("freq_out", Direction::Out) };
+inline constexpr Parameter fdivparameters[] = { between(Parameter { "div_factor", Kind::Integer, false, 2 }, 1, Unbounded),
+    between(Parameter { "high_cycles", Kind::Integer, false, 1 }, 1, Unbounded),
+    between(Parameter { "i_count", Kind::Integer, false, 0 }, 0, Unbounded), delay("rise_delay"), delay("fall_delay"),
+    real("freq_in_load", 1e-12) };
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -339,7 +345,7 @@ inline constexpr CodeModel models[] = {
     { "d_buffer", bufferports, gateparameters },
     { "d_dff", dffports, dffparameters },
     { "d_dlatch", dlatchports, dlatchparameters },
-    refused("d_fdiv"),
+    { "d_fdiv", fdivports, fdivparameters },
     refused("d_genlut"),
     { "d_inverter", bufferports, gateparameters },
     { "d_jkff", jkffports, jkffparameters },

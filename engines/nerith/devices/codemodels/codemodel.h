@@ -77,6 +77,7 @@ std::span<const Behaviour> bridgebehaviours();
 std::span<const Behaviour> flipflopbehaviours();
 std::span<const Behaviour> driverbehaviours();
 std::span<const Behaviour> oscillatorbehaviours();
+std::span<const Behaviour> dividerbehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {

@@ -67,7 +67,8 @@ const Behaviour* findbehaviour(std::string_view name)
     for (auto group : { codemodels::arithmeticbehaviours, codemodels::limiterbehaviours,
              codemodels::dynamicbehaviours, codemodels::sourcebehaviours, codemodels::devicebehaviours,
              codemodels::gatebehaviours, codemodels::bridgebehaviours, codemodels::flipflopbehaviours,
-             codemodels::driverbehaviours, codemodels::oscillatorbehaviours }) {
+             codemodels::driverbehaviours, codemodels::oscillatorbehaviours,
+             codemodels::dividerbehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
