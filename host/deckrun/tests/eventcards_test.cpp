@@ -278,6 +278,47 @@ TEST(EventCards, OscillatorEdgesFollowTheReference)
     EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size()), expected);
 }
 
+// The modulator's duty cycle from its table at a constant control, beside an oscillator; no event
+// past the run's end.
+TEST(EventCards, ModulatorEdgesFollowTheReference)
+{
+    const decktest::Result r = rundeck(
+                                "pulse-width modulator\n"
+                                "v1 1 0 dc 0.25\n"
+                                "r1 1 0 1k\n"
+                                "a1 1 p pwm1\n"
+                                ".model pwm1 d_pwm(cntl_array=[0 1] dc_array=[0.1 0.9] frequency=1e6 init_phase=45 rise_delay=10n fall_delay=20n)\n"
+                                "a2 1 q osc1\n"
+                                ".model osc1 d_osc(cntl_array=[0 1] freq_array=[1e6 3e6])\n"
+                                ".tran 10n 3u\n"
+                                ".control\n"
+                                "run\n"
+                                "eprint p q\n"
+                                ".endc\n"
+                                ".end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // ngspice-39, eprint of the same deck.
+    const char* const expected =
+                                 "0.000000000e+00    0s    0s\n"
+                                 "3.343333333e-07    0s    1s\n"
+                                 "5.850000000e-07    1s    1s\n"
+                                 "6.676666667e-07    1s    0s\n"
+                                 "8.950000000e-07    0s    0s\n"
+                                 "1.001000000e-06    0s    1s\n"
+                                 "1.334333333e-06    0s    0s\n"
+                                 "1.585000000e-06    1s    0s\n"
+                                 "1.667666667e-06    1s    1s\n"
+                                 "1.895000000e-06    0s    1s\n"
+                                 "2.001000000e-06    0s    0s\n"
+                                 "2.334333333e-06    0s    1s\n"
+                                 "2.585000000e-06    1s    1s\n"
+                                 "2.667666667e-06    1s    0s\n"
+                                 "2.895000000e-06    0s    0s\n";
+    const std::size_t at = r.out.find("\n\n0.0");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size() + 1), std::string(expected) + "\n");
+}
+
 // Dividers started within their high count, outside their cycle (taken as zero) and behind an
 // inverted input, clocked by an oscillator whose edges the analog steps do not move.
 TEST(EventCards, DividersFollowTheReference)

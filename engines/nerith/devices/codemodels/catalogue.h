@@ -305,6 +305,11 @@ inline constexpr Parameter fdivparameters[] = { between(Parameter { "div_factor"
     between(Parameter { "i_count", Kind::Integer, false, 0 }, 0, Unbounded), delay("rise_delay"), delay("fall_delay"),
     real("freq_in_load", 1e-12) };
 
+inline constexpr Parameter pwmparameters[] = { array(given("cntl_array"), 2),
+    pairedwith(array(between(given("dc_array"), 0, 1), 2), 0), between(real("frequency", 1e6), 1e-6, Unbounded),
+    between(real("init_phase", 0), -180, 360), between(real("rise_delay", 1e-9), 0, Unbounded),
+    between(real("fall_delay", 1e-9), 0, Unbounded) };
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -358,7 +363,7 @@ inline constexpr CodeModel models[] = {
     { "d_osc", doscports, doscparameters },
     { "d_pulldown", pullports, pullparameters },
     { "d_pullup", pullports, pullparameters },
-    refused("d_pwm"),
+    { "d_pwm", doscports, pwmparameters },
     refused("d_ram"),
     refused("d_source"),
     { "d_srff", srffports, srffparameters },

@@ -594,7 +594,7 @@ struct CodeModelDevice {
             events::EventSide& side = *ckt.events;
             if (side.moved())
                 side.backup();
-            double until = ckt.time + step;
+            double until = std::min(ckt.time + step, ckt.sourcestop);
             const auto& breaks = ckt.breaks;
             if (auto after = std::upper_bound(breaks.begin(), breaks.end(), ckt.time); after != breaks.end())
                 until = std::min(until, *after);
