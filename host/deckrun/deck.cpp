@@ -834,7 +834,8 @@ bool Deck::conditional(int32_t line, std::string_view text)
 
 // A command of a .control block, as the reference's batch mode runs it: an analysis command is the
 // analysis card of its name; "run" runs the deck's own analyses, which run anyway; "eprint",
-// "eprvcd" and "edisplay" print event-driven nodes once the analyses ran; any other command is left out with a warning.
+// "eprvcd" and "edisplay" print event-driven nodes once the analyses ran; any other command is left out with
+// a warning.
 void Deck::control(int32_t line, std::string_view text)
 {
     static constexpr std::string_view analyses[]

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/deckrun/eventprint.h"
 #include "engines/mavro/mavro.h"
+#include "host/deckrun/eventprint.h"
 #include "host/deckrun/params.h"
 #include "simulator/kernel/spicedeck/deckread.h"
 

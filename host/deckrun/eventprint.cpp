@@ -161,7 +161,8 @@ void edisplay(const EventSide* side, std::FILE* out)
         std::fprintf(out, "No event node available!\n");
         return;
     }
-    std::fprintf(out, "\nList of event nodes\n    %-20s: %-5s, %s\n\n", "node name", "type", "number of events");
+    std::fprintf(
+        out, "\nList of event nodes\n    %-20s: %-5s, %s\n\n", "node name", "type", "number of events");
     for (int32_t node = 0; node < side->nodecount(); ++node) {
         const std::string name(side->nodename(node));
         std::fprintf(out, "    %-20s: %-5s, %5zu\n", name.c_str(), "d", side->history(node).size());
@@ -170,7 +171,8 @@ void edisplay(const EventSide* side, std::FILE* out)
 
 } // namespace
 
-bool runeventcommand(const IFcircuit& ckt, const EventCommand& command, double tstep, std::FILE* out, std::FILE* err)
+bool runeventcommand(
+    const IFcircuit& ckt, const EventCommand& command, double tstep, std::FILE* out, std::FILE* err)
 {
     const EventSide* side = ckt.events.get();
     if (command.verb == "eprvcd")

@@ -19,7 +19,8 @@ struct EventCommand {
 // Runs the command on the circuit's event-driven nodes once the analyses ran; `tstep` (the
 // transient's printing step) sets the VCD file's time unit. false (told on `err`) when a name is no
 // event-driven node or the file cannot be written.
-bool runeventcommand(const IFcircuit& ckt, const EventCommand& command, double tstep, std::FILE* out, std::FILE* err);
+bool runeventcommand(
+    const IFcircuit& ckt, const EventCommand& command, double tstep, std::FILE* out, std::FILE* err);
 
 // Prints the history of event-driven nodes as the reference's "eprint" does: a row at the operating
 // point and at each time any of them was evaluated, then the run's event statistics. false (told on

@@ -282,24 +282,23 @@ TEST(EventCards, OscillatorEdgesFollowTheReference)
 // past the run's end.
 TEST(EventCards, ModulatorEdgesFollowTheReference)
 {
-    const decktest::Result r = rundeck(
-                                "pulse-width modulator\n"
-                                "v1 1 0 dc 0.25\n"
-                                "r1 1 0 1k\n"
-                                "a1 1 p pwm1\n"
-                                ".model pwm1 d_pwm(cntl_array=[0 1] dc_array=[0.1 0.9] frequency=1e6 init_phase=45 rise_delay=10n fall_delay=20n)\n"
-                                "a2 1 q osc1\n"
-                                ".model osc1 d_osc(cntl_array=[0 1] freq_array=[1e6 3e6])\n"
-                                ".tran 10n 3u\n"
-                                ".control\n"
-                                "run\n"
-                                "eprint p q\n"
-                                ".endc\n"
-                                ".end\n");
+    const decktest::Result r = rundeck("pulse-width modulator\n"
+                                       "v1 1 0 dc 0.25\n"
+                                       "r1 1 0 1k\n"
+                                       "a1 1 p pwm1\n"
+                                       ".model pwm1 d_pwm(cntl_array=[0 1] dc_array=[0.1 0.9] frequency=1e6 "
+                                       "init_phase=45 rise_delay=10n fall_delay=20n)\n"
+                                       "a2 1 q osc1\n"
+                                       ".model osc1 d_osc(cntl_array=[0 1] freq_array=[1e6 3e6])\n"
+                                       ".tran 10n 3u\n"
+                                       ".control\n"
+                                       "run\n"
+                                       "eprint p q\n"
+                                       ".endc\n"
+                                       ".end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // ngspice-39, eprint of the same deck.
-    const char* const expected =
-                                 "0.000000000e+00    0s    0s\n"
+    const char* const expected = "0.000000000e+00    0s    0s\n"
                                  "3.343333333e-07    0s    1s\n"
                                  "5.850000000e-07    1s    1s\n"
                                  "6.676666667e-07    1s    0s\n"
@@ -323,28 +322,27 @@ TEST(EventCards, ModulatorEdgesFollowTheReference)
 // inverted input, clocked by an oscillator whose edges the analog steps do not move.
 TEST(EventCards, DividersFollowTheReference)
 {
-    const decktest::Result r = rundeck(
-                                "frequency dividers\n"
-                                "v1 1 0 dc 0\n"
-                                "r1 1 0 1k\n"
-                                "a1 1 dc osc1\n"
-                                ".model osc1 d_osc(cntl_array=[0 1] freq_array=[250e6 500e6])\n"
-                                "ad1 dc o1 div1\n"
-                                ".model div1 d_fdiv(div_factor=3 high_cycles=2 i_count=1)\n"
-                                "ad2 dc o2 div2\n"
-                                ".model div2 d_fdiv(div_factor=4 i_count=7 rise_delay=0.5n fall_delay=0.7n)\n"
-                                "ad3 ~o1 o3 div3\n"
-                                ".model div3 d_fdiv\n"
-                                ".tran 0.1n 30n\n"
-                                ".control\n"
-                                "run\n"
-                                "eprint dc o1 o2 o3\n"
-                                ".endc\n"
-                                ".end\n");
+    const decktest::Result r
+        = rundeck("frequency dividers\n"
+                  "v1 1 0 dc 0\n"
+                  "r1 1 0 1k\n"
+                  "a1 1 dc osc1\n"
+                  ".model osc1 d_osc(cntl_array=[0 1] freq_array=[250e6 500e6])\n"
+                  "ad1 dc o1 div1\n"
+                  ".model div1 d_fdiv(div_factor=3 high_cycles=2 i_count=1)\n"
+                  "ad2 dc o2 div2\n"
+                  ".model div2 d_fdiv(div_factor=4 i_count=7 rise_delay=0.5n fall_delay=0.7n)\n"
+                  "ad3 ~o1 o3 div3\n"
+                  ".model div3 d_fdiv\n"
+                  ".tran 0.1n 30n\n"
+                  ".control\n"
+                  "run\n"
+                  "eprint dc o1 o2 o3\n"
+                  ".endc\n"
+                  ".end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // ngspice-39, eprint of the same deck.
-    const char* const expected =
-                                 "0.000000000e+00    0s    1s    0s    0s\n"
+    const char* const expected = "0.000000000e+00    0s    1s    0s    0s\n"
                                  "3.000000000e-09    1s    1s    0s    0s\n"
                                  "3.500000000e-09    1s    1s    1s    0s\n"
                                  "5.000000000e-09    0s    1s    1s    0s\n"
@@ -381,17 +379,18 @@ TEST(EventCards, VcdFileAndNodeListFollowTheReference)
 {
     const std::filesystem::path vcd = std::filesystem::temp_directory_path() / "eventcards_test.vcd";
     std::filesystem::remove(vcd);
-    const decktest::Result r = rundeck("vcd file\n"
-                                       "v1 1 0 dc 0.5\n"
-                                       "r1 1 0 1k\n"
-                                       "a1 1 clk osc1\n"
-                                       ".model osc1 d_osc(cntl_array=[0 1] freq_array=[1e6 3e6] duty_cycle=0.3 "
-                                       "init_phase=90 rise_delay=10n fall_delay=20n)\n"
-                                       "a2 clk q inv1\n"
-                                       ".model inv1 d_inverter(rise_delay=5n fall_delay=5n)\n"
-                                       ".tran 10n 1u\n"
-                                       ".control\nrun\neprvcd clk q > "
-        + vcd.string() + "\nedisplay\n.endc\n.end\n");
+    const decktest::Result r
+        = rundeck("vcd file\n"
+                  "v1 1 0 dc 0.5\n"
+                  "r1 1 0 1k\n"
+                  "a1 1 clk osc1\n"
+                  ".model osc1 d_osc(cntl_array=[0 1] freq_array=[1e6 3e6] duty_cycle=0.3 "
+                  "init_phase=90 rise_delay=10n fall_delay=20n)\n"
+                  "a2 clk q inv1\n"
+                  ".model inv1 d_inverter(rise_delay=5n fall_delay=5n)\n"
+                  ".tran 10n 1u\n"
+                  ".control\nrun\neprvcd clk q > "
+            + vcd.string() + "\nedisplay\n.endc\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream in(vcd);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -299,16 +299,18 @@ inline constexpr Parameter doscparameters[]
           between(real("duty_cycle", 0.5), 1e-6, 0.999999), between(real("init_phase", 0), -180, 360),
           between(real("rise_delay", 1e-9), 0, Unbounded), between(real("fall_delay", 1e-9), 0, Unbounded) };
 
-inline constexpr Connection fdivports[] = { digital("freq_in", Direction::In), digital("freq_out", Direction::Out) };
-inline constexpr Parameter fdivparameters[] = { between(Parameter { "div_factor", Kind::Integer, false, 2 }, 1, Unbounded),
-    between(Parameter { "high_cycles", Kind::Integer, false, 1 }, 1, Unbounded),
-    between(Parameter { "i_count", Kind::Integer, false, 0 }, 0, Unbounded), delay("rise_delay"), delay("fall_delay"),
-    real("freq_in_load", 1e-12) };
+inline constexpr Connection fdivports[]
+    = { digital("freq_in", Direction::In), digital("freq_out", Direction::Out) };
+inline constexpr Parameter fdivparameters[]
+    = { between(Parameter { "div_factor", Kind::Integer, false, 2 }, 1, Unbounded),
+          between(Parameter { "high_cycles", Kind::Integer, false, 1 }, 1, Unbounded),
+          between(Parameter { "i_count", Kind::Integer, false, 0 }, 0, Unbounded), delay("rise_delay"),
+          delay("fall_delay"), real("freq_in_load", 1e-12) };
 
-inline constexpr Parameter pwmparameters[] = { array(given("cntl_array"), 2),
-    pairedwith(array(between(given("dc_array"), 0, 1), 2), 0), between(real("frequency", 1e6), 1e-6, Unbounded),
-    between(real("init_phase", 0), -180, 360), between(real("rise_delay", 1e-9), 0, Unbounded),
-    between(real("fall_delay", 1e-9), 0, Unbounded) };
+inline constexpr Parameter pwmparameters[]
+    = { array(given("cntl_array"), 2), pairedwith(array(between(given("dc_array"), 0, 1), 2), 0),
+          between(real("frequency", 1e6), 1e-6, Unbounded), between(real("init_phase", 0), -180, 360),
+          between(real("rise_delay", 1e-9), 0, Unbounded), between(real("fall_delay", 1e-9), 0, Unbounded) };
 
 constexpr CodeModel refused(std::string_view name)
 {
