@@ -21,6 +21,10 @@
 class CIRCUIT;
 class ISIMLOG;
 
+namespace nerith::events {
+class EventSide;
+}
+
 namespace nerith {
 
 // The sources a small-signal load excites.
@@ -150,6 +154,9 @@ struct IFcircuit {
     std::vector<double> solutions[nerith::HistoryPoints]; // accepted solutions by point (from 1)
 
     IFtask* present = nullptr; // the task doAnalyses ran last: DCtran goes on with it
+
+    // The event-driven nodes of the code models; null without any.
+    std::shared_ptr<nerith::events::EventSide> events;
 };
 
 namespace nerith {

@@ -110,6 +110,8 @@ int solveoperatingpoint(IFcircuit& ckt, const char* analysis, uint32_t dcmode)
 
 int settledigital(IFcircuit& ckt, uint32_t dcmode, bool first)
 {
+    if (int code = settleevents(ckt, dcmode))
+        return code;
     IFfrontEnd* frontend = session().frontend;
     if (!frontend || !frontend->digitalBootStep)
         return 0;

@@ -50,4 +50,9 @@ int solveoperatingpoint(IFcircuit& ckt, const char* analysis, uint32_t dcmode);
 // engine.
 int settledigital(IFcircuit& ckt, uint32_t dcmode, bool first = true);
 
+// The event-driven nodes settled with the operating point in mode `dcmode`, solved again while a
+// node an analog-driving instance reads changes (unless `solve` is false: the start of a transient
+// from initial conditions). 0, or fail()'s code.
+int settleevents(IFcircuit& ckt, uint32_t dcmode, bool solve = true);
+
 } // namespace nerith

@@ -1,5 +1,7 @@
 #include "engines/nerith/transient.h"
 
+#include "engines/nerith/events/eventside.h"
+
 #include "engines/nerith/ckt.h"
 #include "engines/nerith/newton.h"
 #include "engines/nerith/output.h"
@@ -16,6 +18,9 @@ namespace {
 constexpr double Never = std::numeric_limits<double>::infinity();
 // Without a MINBREAK option, break points closer than this share of TMAX merge.
 constexpr double MinbreakShare = 5e-5;
+// With event-driven nodes the reference spaces break points by ten of its smallest steps only: the
+// corners of a steep edge stay apart, as the bridges must see them.
+constexpr double EventMinbreakShare = 1e-10;
 // The transient gives up below this share of TMAX (or TMIN, when larger).
 constexpr double FloorShare = 1e-9;
 // The first step is this share of the smallest of TSTEP (or TMAX), a hundredth of TSTOP and the
@@ -76,7 +81,9 @@ int Transient::start()
             s.tstart, s.tstop);
     const double span = s.tstop - s.tstart;
     tmax = s.tmax > 0 ? s.tmax : std::min(s.tstep > 0 ? s.tstep : Never, span / 50);
-    minbreak = ckt.options.minbreak > 0 ? ckt.options.minbreak : MinbreakShare * tmax;
+    const bool events = ckt.events && !ckt.events->empty();
+    minbreak = ckt.options.minbreak > 0 ? ckt.options.minbreak
+                                        : (events ? EventMinbreakShare : MinbreakShare) * tmax;
     ckt.options.minbreak = minbreak;
     ckt.stepfloor = std::max(ckt.options.tmin, FloorShare * tmax);
     ckt.sourcestep = s.tstep > 0 ? s.tstep : tmax;
@@ -159,6 +166,8 @@ int Transient::initialsolution()
         ckt.solution[static_cast<std::size_t>(number)] = value;
     consistentstart();
     ckt.mode = MODE_TRAN | MODE_UIC;
+    if (int code = settleevents(ckt, MODE_TRANOP, false))
+        return code;
     // Without an operating point only the digital events due at 0 run.
     if (frontend && frontend->digitalBootStep) {
         int changes = 0;

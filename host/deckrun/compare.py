@@ -10,7 +10,8 @@ vector's passages through the middle half of ngspice's range, their times where 
 middle, the largest shift relative to the span of the run; "differ" where the runs switch a
 different number of times or ways. A deck's .meas results are set beside ngspice's (which takes them
 in a run without a raw file): the largest relative difference, and the measures one program alone
-took.
+took. A deck whose control block prints event-driven nodes (eprint) has both tables set side by
+side: their rows (time and values) equal, or the first row where they part.
 
 usage: compare.py [--runner PATH] [--ngspice PATH] [--repeat N] [--reference] [deck.cir ...]
 With --reference it also runs ngspice with tight tolerances (TIGHT below) and prints the deviation
@@ -72,12 +73,38 @@ def timed(command, **kwargs):
 
 
 def ours(runner, deck):
-    """The runner's plots (see printed_plots), its processor time and its measures (see
-    printed_measures)."""
+    """The runner's plots (see printed_plots), its processor time, its measures (see
+    printed_measures) and its event tables (see event_rows)."""
     done, seconds = timed([runner, deck])
     if done.returncode != 0:
         raise RuntimeError("deckrun failed on %s:\n%s" % (deck, done.stderr))
-    return printed_plots(done.stdout), seconds, printed_measures(done.stdout)
+    return printed_plots(done.stdout), seconds, printed_measures(done.stdout), event_rows(done.stdout)
+
+
+def event_rows(output):
+    """The rows of the eprint tables in a run's output: a time (or DCOP) and the values, as words."""
+    rows, inside = [], False
+    for line in output.splitlines():
+        if line.startswith("**** Results Data ****"):
+            inside = True
+        elif line.startswith("**** Messages ****"):
+            inside = False
+        elif inside and line.split() and (line.startswith("DCOP") or is_number(line.split()[0])):
+            rows.append(line.split())
+    return rows
+
+
+def event_cell(program, deck, mine):
+    """Our eprint rows beside those of ngspice's own batch run of the deck."""
+    done, _ = timed([program, "-b", os.path.basename(deck)], cwd=os.path.dirname(os.path.abspath(deck)))
+    theirs = event_rows(done.stdout)
+    for k, (a, b) in enumerate(zip(mine, theirs)):
+        if a != b:
+            return "events: %d / %d rows, the same up to row %d (ours %s, ngspice %s)" % (
+                len(mine), len(theirs), k, " ".join(a), " ".join(b))
+    if len(mine) != len(theirs):
+        return "events: %d / %d rows, one table ends early" % (len(mine), len(theirs))
+    return "events: %d rows, the same" % len(mine)
 
 
 # A measure's line: "name = value" and fields "key= value" ("name = failed" when it could not be taken).
@@ -594,9 +621,10 @@ def main():
     failed = False
     for deck in decks:
         try:
-            mine, mytime, measures = ours(args.runner, deck)
+            mine, mytime, measures, events = ours(args.runner, deck)
             raw, theirtime = ngspice(args.ngspice, deck, mine)
             measured = measure_cell(measures, ngspice_measures(args.ngspice, deck, mine)) if measures else ""
+            evented = event_cell(args.ngspice, deck, events) if events else ""
             for _ in range(args.repeat - 1):
                 mytime = min(mytime, ours(args.runner, deck)[1])
                 theirtime = min(theirtime, ngspice(args.ngspice, deck, mine)[1])
@@ -624,6 +652,8 @@ def main():
             100 * worst, where, shift, accuracy))
         if measured:
             print("%-16s %s" % ("", measured))
+        if evented:
+            print("%-16s %s" % ("", evented))
         unmatched = sensitivity_cell(mine, raw) if optional else ""
         if unmatched:
             print("%-16s %s" % ("", unmatched))

@@ -844,8 +844,9 @@ bool Deck::conditional(int32_t line, std::string_view text)
 }
 
 // A command of a .control block, as the reference's batch mode runs it: an analysis command is the
-// analysis card of its name; "run" runs the deck's own analyses, which run anyway; any other command
-// is left out with a warning.
+// analysis card of its name; "run" runs the deck's own analyses, which run anyway; "eprint",
+// "eprvcd" and "edisplay" print event-driven nodes once the analyses ran; any other command is left out with
+// a warning.
 void Deck::control(int32_t line, std::string_view text)
 {
     static constexpr std::string_view analyses[]
@@ -857,6 +858,28 @@ void Deck::control(int32_t line, std::string_view text)
         store(line, "." + std::string(text.substr(first)));
         joinable = false;
         noting = true;
+    } else if (command == "eprint" || command == "eprvcd" || command == "edisplay") {
+        EventCommand& made = eprints.emplace_back();
+        made.verb = command;
+        bool tofile = false;
+        for (std::size_t at = first + command.size(); at < text.size();) {
+            const std::size_t start = text.find_first_not_of(" \t", at);
+            if (start == std::string_view::npos)
+                break;
+            const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+            std::string_view word = text.substr(start, end - start);
+            at = end;
+            if (word.starts_with('>')) {
+                tofile = true;
+                word.remove_prefix(1);
+            }
+            if (word.empty())
+                continue;
+            if (tofile)
+                made.file = word;
+            else
+                made.nodes.emplace_back(word);
+        }
     } else if (command != "run") {
         notes.push_back("line " + std::to_string(place) + ": control command \"" + std::string(command) + "\" left out");
     }

@@ -2,6 +2,7 @@
 
 #include "engines/mavro/mavro.h"
 #include "host/deckrun/digital/behaviour.h"
+#include "host/deckrun/eventprint.h"
 #include "host/deckrun/params.h"
 #include "simulator/kernel/spicedeck/deckread.h"
 
@@ -70,6 +71,8 @@ public:
     const std::vector<std::string>& unread() const { return problems; }
     // Warnings of the reading ("line %d: ..."): the control commands left out.
     const std::vector<std::string>& warnings() const { return notes; }
+    // The control block's commands over event-driven nodes, in order.
+    const std::vector<EventCommand>& eventcommands() const { return eprints; }
     // The deck's parameters outside its subcircuits.
     const Params& parameters() const { return params; }
 
@@ -169,6 +172,7 @@ private:
     int depth = 0; // of .subckt cards where the reading stands
     std::vector<std::string> problems;
     std::vector<std::string> notes;
+    std::vector<EventCommand> eprints;
     int parnodes = 0; // the par() nodes made so far, pa_00 on
     digital::Behaviour behaviour; // the compatibility modes of the deck's folder
     std::set<int32_t> includelines; // the deck's lines of the files it includes (their cards' lines)

@@ -4,6 +4,7 @@
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/controls.h"
 #include "host/deckrun/deck.h"
+#include "host/deckrun/eventprint.h"
 #include "host/deckrun/fourier.h"
 #include "host/deckrun/jobs.h"
 #include "host/deckrun/measure.h"
@@ -308,10 +309,18 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         if (card.kind == "tran" && isatty(fileno(run.err)))
             run.printer->stop = card.tran.tstop;
     }
+    const std::vector<EventCommand> eventcommands = deck.eventcommands();
     deck.release();
     phases.built = Phase::now();
     check(engine->doAnalyses(s.ckt, 1, s.task), "the analysis failed");
     phases.done = Phase::now();
+    double tstep = 0;
+    for (const AnalysisCard& card : controls.analyses) {
+        if (card.kind == "tran")
+            tstep = card.tran.tstep;
+    }
+    for (const EventCommand& command : eventcommands)
+        runeventcommand(*s.ckt, command, tstep, run.out, run.err);
     run.iterations = askcount(engine, s.ckt, s.options, "iterations");
     run.rejected = askcount(engine, s.ckt, s.options, "badsteps");
     for (const AnalysisCard& card : controls.analyses) {

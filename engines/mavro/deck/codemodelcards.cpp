@@ -112,6 +112,8 @@ struct Connections {
     std::vector<int32_t> layout;
     std::vector<std::string_view> nodes;
     std::vector<std::string_view> sources;
+    // The event-driven nodes of the digital ports, in order; "~" before the name of an inverted one.
+    std::vector<std::string> events;
 };
 
 // The type after a '%'; false (reported) when the connection does not take it.
@@ -135,6 +137,13 @@ bool readtype(Words& words, const Connection& connection, PortType* type, CardRe
 bool readport(
     Words& words, PortType type, const Connection& connection, Connections* made, CardReport& report)
 {
+    const bool inverted = words.peek() == "~";
+    if (inverted && type != PortType::D) {
+        report.add("only a digital port may be inverted, not one on connection " + named(connection.name));
+        return false;
+    }
+    if (inverted)
+        words.next();
     const std::string_view pos = words.next();
     if (pos.empty() || std::strchr("[]%~<>", pos.front())) {
         report.add("node expected on connection " + named(connection.name));
@@ -144,8 +153,11 @@ bool readport(
         report.add("a null port is not allowed within connection " + named(connection.name));
         return false;
     }
-    if (type == PortType::Vnam) {
-        made->sources.push_back(pos);
+    if (type == PortType::Vnam || type == PortType::D) {
+        if (type == PortType::D)
+            made->events.push_back((inverted ? "~" : "") + std::string(pos));
+        else
+            made->sources.push_back(pos);
         made->nodes.insert(made->nodes.end(), { "0", "0" });
         made->layout.push_back(static_cast<int32_t>(type));
         return true;
@@ -316,6 +328,13 @@ void readcodemodelcard(SPICECARD* card, DeckState& state, CardReport& report)
         sources.push_back(state.table->enter(source)->name);
     if (int code = setvector(state, instance, "sources", std::move(sources)))
         report.add("cannot name the sources of " + quoted(name) + ": " + errormessage(code));
+    if (made.events.empty())
+        return;
+    std::vector<IFuid> events;
+    for (const std::string& node : made.events)
+        events.push_back(state.table->enter(node)->name);
+    if (int code = setvector(state, instance, "events", std::move(events)))
+        report.add("cannot name the event-driven nodes of " + quoted(name) + ": " + errormessage(code));
 }
 
 } // namespace mavro

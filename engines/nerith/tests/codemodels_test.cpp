@@ -15,8 +15,9 @@ using namespace nerith::codemodels;
 TEST(CodeModels, CatalogueAndBehavioursAgree)
 {
     std::vector<const Behaviour*> all;
-    for (auto group :
-        { arithmeticbehaviours, limiterbehaviours, dynamicbehaviours, sourcebehaviours, devicebehaviours }) {
+    for (auto group : { arithmeticbehaviours, limiterbehaviours, dynamicbehaviours, sourcebehaviours,
+             devicebehaviours, gatebehaviours, bridgebehaviours, flipflopbehaviours, driverbehaviours,
+             oscillatorbehaviours, dividerbehaviours }) {
         for (const Behaviour& b : group())
             all.push_back(&b);
     }

@@ -265,7 +265,7 @@ TEST(CodeModelCards, BadCardsAreRefusedByName)
 {
     const std::pair<const char*, const char*> cases[] = {
         { "a1 %g 1 2 g\n.model g gain", "port type %g is not allowed on connection in" },
-        { "a1 %d 1 2 g\n.model g gain", "port type \"d\" of connection in is not built" },
+        { "a1 %d 1 2 g\n.model g gain", "port type %d is not allowed on connection in" },
         { "a1 1 %vnam v1 g\n.model g gain", "port type %vnam is not allowed on connection out" },
         { "a1 %vnam r1 2 g\n.model g gain", "its controlling device r1 is no voltage source" },
         { "a1 [1 2 3 s\n.model s summer", "']' expected after connection in" },
@@ -286,9 +286,9 @@ TEST(CodeModelCards, BadCardsAreRefusedByName)
             "x_array and y_array differ in length" },
         { "a1 1 2 s\n.model s sine(cntl_array=[0 1 2] freq_array=[1 2])",
             "cntl_array and freq_array differ in length" },
-        { "a1 1 2 o\n.model o d_osc(cntl_array=[0 1] freq_array=[1 2])",
-            "the code model d_osc is not built" },
-        { "a1 [1] [2] b\n.model b adc_bridge", "the code model adc_bridge is not built" },
+        { "a1 1 2 o\n.model o d_osc(cntl_array=[0 1 2] freq_array=[1 2])",
+            "cntl_array and freq_array differ in length" },
+        { "a1 1 2 b\n.model b d_ram", "the code model d_ram is not built" },
         { "a1 1 2 nomodel", "unable to find definition of model nomodel" },
     };
     for (const auto& [cards, problem] : cases)

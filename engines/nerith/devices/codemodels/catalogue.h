@@ -6,6 +6,7 @@
 
 #include "engines/nerith/letters.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -16,10 +17,12 @@ namespace nerith::codemodels {
 
 // How a port meets the circuit: a voltage or current sensed or driven, single-ended (to ground) or
 // across two nodes; a conductance port senses a voltage and drives a current, a resistance port the
-// reverse; a named source's port senses the current through that voltage source.
-enum class PortType : uint8_t { V, Vd, I, Id, G, Gd, H, Hd, Vnam };
+// reverse; a named source's port senses the current through that voltage source. A digital port
+// reads or drives an event-driven node.
+enum class PortType : uint8_t { V, Vd, I, Id, G, Gd, H, Hd, Vnam, D };
 
-inline constexpr std::string_view porttypenames[] = { "v", "vd", "i", "id", "g", "gd", "h", "hd", "vnam" };
+inline constexpr std::string_view porttypenames[]
+    = { "v", "vd", "i", "id", "g", "gd", "h", "hd", "vnam", "d" };
 
 constexpr uint16_t bit(PortType type)
 {
@@ -213,6 +216,102 @@ inline constexpr Parameter coreparameters[]
           between(Parameter { "mode", Kind::Integer, false, 1 }, 1, 2), real("in_low", 0), real("in_high", 1),
           between(real("hyst", 0.1), 0, Unbounded), real("out_lower_limit", 0), real("out_upper_limit", 1) };
 
+inline constexpr uint16_t Digital = bit(PortType::D);
+inline constexpr Connection digitalin { "in", Direction::In, PortType::D, Digital };
+inline constexpr Connection digitalout { "out", Direction::Out, PortType::D, Digital };
+inline constexpr Connection digitalinarray { "in", Direction::In, PortType::D, Digital, true, 2 };
+inline constexpr Parameter delay(std::string_view name)
+{
+    return between(real(name, 1e-9), 1e-12, Unbounded);
+}
+
+inline constexpr Connection bufferports[] = { digitalin, digitalout };
+inline constexpr Connection gateports[] = { digitalinarray, digitalout };
+inline constexpr Parameter gateparameters[]
+    = { delay("rise_delay"), delay("fall_delay"), real("input_load", 1e-12) };
+
+inline constexpr Connection adcports[] = { { "in", Direction::In, PortType::V, Sensed, true, 1 },
+    { "out", Direction::Out, PortType::D, Digital, true, 1 } };
+inline constexpr Parameter adcparameters[]
+    = { real("in_low", 0.1), real("in_high", 0.9), delay("rise_delay"), delay("fall_delay") };
+inline constexpr Connection dacports[] = { { "in", Direction::In, PortType::D, Digital, true, 1 },
+    { "out", Direction::Out, PortType::V, Driven, true, 1 } };
+inline constexpr Parameter dacparameters[] = { real("out_low", 0), real("out_high", 1),
+    real("out_undef", 0.5), real("input_load", 1e-12), delay("t_rise"), delay("t_fall") };
+
+constexpr Connection digital(std::string_view name, Direction direction, bool nullable = false)
+{
+    return { name, direction, PortType::D, Digital, false, 1, nullable };
+}
+inline constexpr Connection clock = digital("clk", Direction::In);
+inline constexpr Connection set = digital("set", Direction::In, true);
+inline constexpr Connection reset = digital("reset", Direction::In, true);
+inline constexpr Connection qout = digital("out", Direction::Out, true);
+inline constexpr Connection nout = digital("Nout", Direction::Out, true);
+inline constexpr Connection dffports[] = { digital("data", Direction::In), clock, set, reset, qout, nout };
+inline constexpr Connection tffports[] = { digital("t", Direction::In), clock, set, reset, qout, nout };
+inline constexpr Connection jkffports[]
+    = { digital("j", Direction::In), digital("k", Direction::In), clock, set, reset, qout, nout };
+inline constexpr Connection srffports[]
+    = { digital("s", Direction::In), digital("r", Direction::In), clock, set, reset, qout, nout };
+// The same order for every flip-flop: the device reads them by place.
+constexpr std::array<Parameter, 10> flipflopparameters(std::string_view dataload)
+{
+    return { delay("clk_delay"), delay("set_delay"), delay("reset_delay"),
+        between(Parameter { "ic", Kind::Integer, false, 0 }, 0, 2), delay("rise_delay"), delay("fall_delay"),
+        real(dataload, 1e-12), real("clk_load", 1e-12), real("set_load", 1e-12), real("reset_load", 1e-12) };
+}
+inline constexpr auto dffparameters = flipflopparameters("data_load");
+inline constexpr auto tffparameters = flipflopparameters("t_load");
+inline constexpr auto jkffparameters = flipflopparameters("jk_load");
+inline constexpr auto srffparameters = flipflopparameters("sr_load");
+inline constexpr Connection enable = digital("enable", Direction::In);
+inline constexpr Connection dlatchports[]
+    = { digital("data", Direction::In), enable, set, reset, qout, nout };
+inline constexpr Connection srlatchports[]
+    = { digital("s", Direction::In), digital("r", Direction::In), enable, set, reset, qout, nout };
+// A flip-flop's with the delay of the data inputs first and the enable in the clock's place.
+constexpr std::array<Parameter, 11> latchparameters(std::string_view datadelay, std::string_view dataload)
+{
+    return { delay(datadelay), delay("enable_delay"), delay("set_delay"), delay("reset_delay"),
+        between(Parameter { "ic", Kind::Integer, false, 0 }, 0, 2), delay("rise_delay"), delay("fall_delay"),
+        real(dataload, 1e-12), real("enable_load", 1e-12), real("set_load", 1e-12),
+        real("reset_load", 1e-12) };
+}
+inline constexpr auto dlatchparameters = latchparameters("data_delay", "data_load");
+inline constexpr auto srlatchparameters = latchparameters("sr_delay", "sr_load");
+
+inline constexpr Connection tristateports[]
+    = { digital("in", Direction::In), digital("enable", Direction::In), digital("out", Direction::Out) };
+inline constexpr Parameter tristateparameters[]
+    = { delay("delay"), real("input_load", 1e-12), real("enable_load", 1e-12) };
+inline constexpr Parameter opencparameters[]
+    = { delay("open_delay"), delay("fall_delay"), real("input_load", 1e-12) };
+inline constexpr Parameter openeparameters[]
+    = { delay("rise_delay"), delay("open_delay"), real("input_load", 1e-12) };
+inline constexpr Connection pullports[] = { digital("out", Direction::Out) };
+inline constexpr Parameter pullparameters[] = { real("load", 1e-12) };
+
+inline constexpr Connection doscports[]
+    = { { "cntl_in", Direction::In, PortType::V, Driven }, digital("out", Direction::Out) };
+inline constexpr Parameter doscparameters[]
+    = { array(given("cntl_array"), 2), pairedwith(array(between(given("freq_array"), 0, Unbounded), 2), 0),
+          between(real("duty_cycle", 0.5), 1e-6, 0.999999), between(real("init_phase", 0), -180, 360),
+          between(real("rise_delay", 1e-9), 0, Unbounded), between(real("fall_delay", 1e-9), 0, Unbounded) };
+
+inline constexpr Connection fdivports[]
+    = { digital("freq_in", Direction::In), digital("freq_out", Direction::Out) };
+inline constexpr Parameter fdivparameters[]
+    = { between(Parameter { "div_factor", Kind::Integer, false, 2 }, 1, Unbounded),
+          between(Parameter { "high_cycles", Kind::Integer, false, 1 }, 1, Unbounded),
+          between(Parameter { "i_count", Kind::Integer, false, 0 }, 0, Unbounded), delay("rise_delay"),
+          delay("fall_delay"), real("freq_in_load", 1e-12) };
+
+inline constexpr Parameter pwmparameters[]
+    = { array(given("cntl_array"), 2), pairedwith(array(between(given("dc_array"), 0, 1), 2), 0),
+          between(real("frequency", 1e6), 1e-6, Unbounded), between(real("init_phase", 0), -180, 360),
+          between(real("rise_delay", 1e-9), 0, Unbounded), between(real("fall_delay", 1e-9), 0, Unbounded) };
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -246,36 +345,36 @@ inline constexpr CodeModel models[] = {
     refused("file_source"),
     refused("delay"),
     refused("pwlts"),
-    refused("adc_bridge"),
-    refused("dac_bridge"),
+    { "adc_bridge", adcports, adcparameters },
+    { "dac_bridge", dacports, dacparameters },
     refused("bidi_bridge"),
-    refused("d_and"),
-    refused("d_buffer"),
-    refused("d_dff"),
-    refused("d_dlatch"),
-    refused("d_fdiv"),
+    { "d_and", gateports, gateparameters },
+    { "d_buffer", bufferports, gateparameters },
+    { "d_dff", dffports, dffparameters },
+    { "d_dlatch", dlatchports, dlatchparameters },
+    { "d_fdiv", fdivports, fdivparameters },
     refused("d_genlut"),
-    refused("d_inverter"),
-    refused("d_jkff"),
+    { "d_inverter", bufferports, gateparameters },
+    { "d_jkff", jkffports, jkffparameters },
     refused("d_lut"),
-    refused("d_nand"),
-    refused("d_nor"),
-    refused("d_open_c"),
-    refused("d_open_e"),
-    refused("d_or"),
-    refused("d_osc"),
-    refused("d_pulldown"),
-    refused("d_pullup"),
-    refused("d_pwm"),
+    { "d_nand", gateports, gateparameters },
+    { "d_nor", gateports, gateparameters },
+    { "d_open_c", bufferports, opencparameters },
+    { "d_open_e", bufferports, openeparameters },
+    { "d_or", gateports, gateparameters },
+    { "d_osc", doscports, doscparameters },
+    { "d_pulldown", pullports, pullparameters },
+    { "d_pullup", pullports, pullparameters },
+    { "d_pwm", doscports, pwmparameters },
     refused("d_ram"),
     refused("d_source"),
-    refused("d_srff"),
-    refused("d_srlatch"),
+    { "d_srff", srffports, srffparameters },
+    { "d_srlatch", srlatchports, srlatchparameters },
     refused("d_state"),
-    refused("d_tff"),
-    refused("d_tristate"),
-    refused("d_xnor"),
-    refused("d_xor"),
+    { "d_tff", tffports, tffparameters },
+    { "d_tristate", tristateports, tristateparameters },
+    { "d_xnor", gateports, gateparameters },
+    { "d_xor", gateports, gateparameters },
     refused("table2d"),
     refused("table3d"),
     refused("capacitor"),

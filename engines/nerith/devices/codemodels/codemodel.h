@@ -5,6 +5,7 @@
 // over the time points and the requests it makes of the analysis.
 
 #include "engines/nerith/devices/codemodels/catalogue.h"
+#include "engines/nerith/events/eventside.h"
 
 #include <complex>
 #include <cstdint>
@@ -35,12 +36,14 @@ constexpr int32_t connectionof(std::string_view model, std::string_view name)
 // A model's parameter values, defaults filled in: each a vector, a scalar's of one element.
 struct Values {
     std::vector<std::vector<double>> of;
+    std::vector<uint8_t> given; // by parameter: 1 where the model card gave it
 
     double real(int32_t p, int32_t k = 0) const
     {
         return of[static_cast<std::size_t>(p)][static_cast<std::size_t>(k)];
     }
     bool flag(int32_t p) const { return real(p) != 0; }
+    bool isgiven(int32_t p) const { return given[static_cast<std::size_t>(p)] != 0; }
     int32_t count(int32_t p) const { return static_cast<int32_t>(of[static_cast<std::size_t>(p)].size()); }
     std::span<const double> array(int32_t p) const { return of[static_cast<std::size_t>(p)]; }
 };
@@ -54,6 +57,7 @@ struct Behaviour {
     void (*evaluate)(Call& call);
     int32_t (*states)(const Values& values) = nullptr; // null: none
     int32_t (*statics)(const Values& values) = nullptr; // null: none
+    int32_t (*eventstatics)(const Values& values) = nullptr; // kept over event calls; null: none
 };
 
 // A count of states or values that does not hang on the parameters.
@@ -68,6 +72,12 @@ std::span<const Behaviour> limiterbehaviours();
 std::span<const Behaviour> dynamicbehaviours();
 std::span<const Behaviour> sourcebehaviours();
 std::span<const Behaviour> devicebehaviours();
+std::span<const Behaviour> gatebehaviours();
+std::span<const Behaviour> bridgebehaviours();
+std::span<const Behaviour> flipflopbehaviours();
+std::span<const Behaviour> driverbehaviours();
+std::span<const Behaviour> oscillatorbehaviours();
+std::span<const Behaviour> dividerbehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {
@@ -81,6 +91,8 @@ struct Port {
     int32_t sense = 0; // the current equation a current input or a resistance port reads
     double value = 0; // at the input, this iteration
     double out = 0; // what the evaluation drives
+    int32_t event = -1; // a digital port's node (input) or output on the event-driven side
+    bool inverted = false; // a digital port that reads or drives the complement
 };
 
 // The interface of one evaluation. Outputs, partials and gains start at zero on each call.
@@ -93,6 +105,12 @@ public:
     double lasttime = 0; // of the last accepted point
     double omega = 0; // AC: the angular frequency
     double temperature = 27; // degC
+    // Called by the event-driven side (a node the instance reads changed, or it asked for the
+    // call), not by an analog load: only then do digital outputs change.
+    bool event = false;
+    // The point whose states an event call sees: 0 right after an analog solution, else the last
+    // accepted one (1).
+    int32_t statepoint = 0;
 
     // Ports by connection and index within it.
     int32_t size(int32_t connection) const;
@@ -141,6 +159,32 @@ public:
     // A break point the transient keeps until it lands on it; one within the step being solved is
     // taken as breakpoint() takes it.
     void permanentbreak(double at);
+    // A digital input's value.
+    events::Digital digital(int32_t connection, int32_t k = 0) const
+    {
+        const Port& p = port(connection, k);
+        const events::Digital value = side->value(p.event);
+        return p.inverted ? events::complement(value) : value;
+    }
+    events::State level(int32_t connection, int32_t k = 0) const { return digital(connection, k).state; }
+    // A digital output's new value after `delay`; outputs not driven keep theirs. Ignored outside
+    // an event call.
+    void drive(int32_t connection, int32_t k, events::Digital value, double delay)
+    {
+        const Port& p = port(connection, k);
+        if (event)
+            side->post(p.event, p.inverted ? events::complement(value) : value, delay);
+    }
+    // Values kept over event calls: as this call leaves them, and as the call before left them.
+    double& eventkept(int32_t slot) { return side->kept(eventinstance)[static_cast<std::size_t>(slot)]; }
+    double eventbefore(int32_t slot) const
+    {
+        return side->before(eventinstance)[static_cast<std::size_t>(slot)];
+    }
+    // An event call of this instance at `at`.
+    void callat(double at) { side->callat(eventinstance, at); }
+    // An analog break point asked from an event call.
+    void eventbreak(double at) { side->breakat(at); }
     // The capacitance the circuit's capacitors connect to a node (their sum), by its equation, and
     // the inductance of its inductors (in parallel).
     double capacitance(int32_t node) const;
@@ -158,6 +202,8 @@ public:
     std::vector<int32_t>* integrals = nullptr; // the slots integrate() was called for
     double* pendingbreak = nullptr; // the earliest break asked for within the step being solved
     double* nextbreak = nullptr; // the earliest asked for after it
+    events::EventSide* side = nullptr; // borrowed from the circuit
+    int32_t eventinstance = -1;
 
 private:
     Port& port(int32_t connection, int32_t k) const

@@ -30,6 +30,7 @@ constexpr int32_t FirstSlot = 2;
 constexpr int32_t Layout = 1;
 constexpr int32_t Nodes = 2;
 constexpr int32_t Sources = 3;
+constexpr int32_t Events = 4;
 
 // An input moves by at most this share of its last value per iteration, and at least by the step
 // below: the code models' tables and corners converge from far only in such steps.
@@ -56,11 +57,18 @@ bool sensescurrent(const Port& p)
 {
     return p.input && (p.type == PortType::I || p.type == PortType::Id);
 }
+bool analogport(const Port& p)
+{
+    return p.type != PortType::D;
+}
 
 const Behaviour* findbehaviour(std::string_view name)
 {
-    for (auto group : { codemodels::arithmeticbehaviours, codemodels::limiterbehaviours,
-             codemodels::dynamicbehaviours, codemodels::sourcebehaviours, codemodels::devicebehaviours }) {
+    for (auto group :
+        { codemodels::arithmeticbehaviours, codemodels::limiterbehaviours, codemodels::dynamicbehaviours,
+            codemodels::sourcebehaviours, codemodels::devicebehaviours, codemodels::gatebehaviours,
+            codemodels::bridgebehaviours, codemodels::flipflopbehaviours, codemodels::driverbehaviours,
+            codemodels::oscillatorbehaviours, codemodels::dividerbehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
@@ -126,6 +134,7 @@ struct CodeModelDevice {
         codemodels::Values values;
         std::vector<IFnode*> nodes; // two a port: positive and negative
         std::vector<std::string> sources; // the voltage sources of the named sources' ports, in order
+        std::vector<std::string> events; // the event-driven nodes of the digital ports, in order
         std::vector<Port> ports;
         std::vector<int32_t> first; // by connection, into ports; the port count last
         std::vector<int32_t> branches; // the equations made for the ports, kept over set-ups
@@ -143,6 +152,9 @@ struct CodeModelDevice {
         double nextbreak = Never; // asked for while solving the present point
         double plannedbreak = Never; // asked for at the last accepted point: where the next step ends
         bool init = true;
+        bool analog = true; // has analog ports: loaded with the analog circuit
+        IFcircuit* circuit = nullptr; // borrowed: the circuit the event side calls the instance in
+        int32_t eventinstance = -1;
     };
 
     static constexpr auto modelparameters = parametertable<Model>(
@@ -172,12 +184,22 @@ struct CodeModelDevice {
         return 0;
     }
 
+    static int setevents(Instance& a, const IFvalue& value)
+    {
+        if (value.v.numValue < 0 || (value.v.numValue > 0 && !value.v.vec.uVec))
+            return E_BADVALUE;
+        a.events.assign(value.v.vec.uVec, value.v.vec.uVec + value.v.numValue);
+        return 0;
+    }
+
     static constexpr auto parameters = parametertable<Instance>({
         settable<&setlayout>("ports", Layout, IF_INTEGER | IF_VECTOR,
             "By connection: its port count (0 null), then the type of each port"),
         settable<&setnodes>("nodes", Nodes, IF_NODE | IF_VECTOR, "Two nodes a port: positive, negative"),
         settable<&setsources>(
             "sources", Sources, IF_INSTANCE | IF_VECTOR, "The voltage sources whose currents ports sense"),
+        settable<&setevents>(
+            "events", Events, IF_INSTANCE | IF_VECTOR, "The event-driven nodes of the digital ports"),
     });
 
     static const Model& modelof(const Instance& a) { return static_cast<const Model&>(*a.model); }
@@ -210,11 +232,11 @@ struct CodeModelDevice {
         const std::size_t count = a.ports.size();
         for (std::size_t o = 0; o < count; ++o) {
             const Port& out = a.ports[o];
-            if (!out.output)
+            if (!out.output || !analogport(out))
                 continue;
             for (std::size_t i = 0; i < count; ++i) {
                 const Port& in = a.ports[i];
-                if (in.input)
+                if (in.input && analogport(in))
                     visit(out, in, o * count + i);
             }
         }
@@ -296,8 +318,9 @@ struct CodeModelDevice {
                 if (int code = controlbranch(ckt, "code model", a, source, &p.sense))
                     return code;
             }
-            a.inputs += p.input;
+            a.inputs += p.input && analogport(p);
         }
+        a.analog = std::any_of(a.ports.begin(), a.ports.end(), analogport);
         const std::size_t count = a.ports.size();
         a.partials.assign(count * count, 0);
         a.gains.assign(count * count, 0);
@@ -337,13 +360,68 @@ struct CodeModelDevice {
             if ((a.state = ckt.models.allocstates(std::max(states, 1))) < 0)
                 return fail(E_NOMEM, "out of memory for the states of %s", a.name);
         }
+        if (int code = enrolevents(ckt, a))
+            return code;
         // The reference lowers the truncation tolerance wherever code models run.
         ckt.options.trtol = std::min(ckt.options.trtol, 1.0);
         return 0;
     }
 
+    // An instance with digital ports joins the circuit's event-driven side.
+    static int enrolevents(IFcircuit& ckt, Instance& a)
+    {
+        const auto digital = static_cast<std::size_t>(
+            std::count_if(a.ports.begin(), a.ports.end(), [](const Port& p) { return !analogport(p); }));
+        if (digital == 0)
+            return 0;
+        if (a.events.size() != digital)
+            return fail(E_BADDEVICE, "%s: %zu event-driven nodes for %zu digital ports", a.name,
+                a.events.size(), digital);
+        if (!ckt.events)
+            ckt.events = std::make_shared<events::EventSide>();
+        events::EventSide& side = *ckt.events;
+        const Behaviour& behaviour = *modelof(a).behaviour;
+        const int32_t statics = behaviour.eventstatics ? behaviour.eventstatics(a.values) : 0;
+        a.circuit = &ckt;
+        a.eventinstance = side.enrol(&a, &eventcall, a.analog, statics);
+        std::size_t named = 0;
+        for (Port& p : a.ports) {
+            if (analogport(p))
+                continue;
+            std::string_view node = a.events[named++];
+            p.inverted = node.starts_with('~');
+            if (p.inverted)
+                node.remove_prefix(1);
+            p.event = p.input ? side.input(a.eventinstance, node) : side.output(a.eventinstance, node);
+        }
+        return 0;
+    }
+
+    // The event-driven side's call of an instance: analog inputs read from the present solution.
+    static void eventcall(void* self, bool dc, double time)
+    {
+        Instance& a = *static_cast<Instance*>(self);
+        IFcircuit& ckt = *a.circuit;
+        Call call;
+        call.analysis = dc ? Analysis::Dc : Analysis::Transient;
+        call.event = true;
+        call.time = time;
+        call.lasttime = dc ? 0 : ckt.integration.times[1];
+        call.statepoint = !dc && ckt.time <= ckt.integration.times[1] ? 1 : 0;
+        const double* x = ckt.solution.data();
+        for (Port& p : a.ports) {
+            if (p.input && analogport(p))
+                p.value = voltageinput(p.type) ? x[p.pos] - x[p.neg] : x[p.sense];
+        }
+        prepare(ckt, a, call);
+        modelof(a).behaviour->evaluate(call);
+        a.init = false;
+    }
+
     static void prepare(IFcircuit& ckt, Instance& a, Call& call)
     {
+        call.side = ckt.events.get();
+        call.eventinstance = a.eventinstance;
         call.ckt = &ckt;
         call.parameters = &a.values;
         call.ports = a.ports;
@@ -386,6 +464,8 @@ struct CodeModelDevice {
         call.lasttime = transient ? ckt.integration.times[1] : 0;
         for (Hot& h : list) {
             Instance& a = *h.self;
+            if (!a.analog)
+                continue;
             // A point solved anew asks for its breaks anew.
             if (mode & (MODE_INITTRAN | MODE_INITPRED))
                 a.pendingbreak = a.nextbreak = Never;
@@ -396,7 +476,7 @@ struct CodeModelDevice {
             }
             int32_t history = a.state;
             for (Port& p : a.ports) {
-                if (!p.input)
+                if (!p.input || !analogport(p))
                     continue;
                 if (mode & MODE_INITJCT)
                     p.value = 0;
@@ -479,10 +559,24 @@ struct CodeModelDevice {
         }
     }
 
+    // A solved step: the instances that read the analog solution and drive event-driven nodes see
+    // it (a rejected step takes back what they posted), then the truncation errors.
+    static void settle(IFcircuit& ckt, std::span<Hot> list, TruncationTest* test)
+    {
+        if (ckt.events && !ckt.events->empty()) {
+            ckt.events->callhybrids(ckt.time);
+            ckt.events->settle(ckt.time);
+        }
+        if (test)
+            truncation(ckt, list, *test);
+    }
+
     // The accepted states become the past of the next point (the operating point's too, which the
     // first point starts from).
     static void accept(IFcircuit& ckt, std::span<const Hot> list)
     {
+        if (ckt.events)
+            ckt.events->accept();
         for (const Hot& h : list) {
             Instance& a = *h.self;
             a.plannedbreak = a.nextbreak;
@@ -492,8 +586,22 @@ struct CodeModelDevice {
         }
     }
 
+    // The event-driven side runs ahead to the end of the step, from the last accepted point again
+    // when a step was rejected; a break point its instances ask for ends the step sooner.
     static void limitstep(IFcircuit& ckt, std::span<const Hot> list, double& step)
     {
+        if (ckt.events && !ckt.events->empty()) {
+            events::EventSide& side = *ckt.events;
+            if (side.moved())
+                side.backup();
+            double until = std::min(ckt.time + step, ckt.sourcestop);
+            const auto& breaks = ckt.breaks;
+            if (auto after = std::upper_bound(breaks.begin(), breaks.end(), ckt.time); after != breaks.end())
+                until = std::min(until, *after);
+            const double asked = side.advance(until);
+            if (asked > ckt.time && asked < ckt.time + step)
+                step = asked - ckt.time;
+        }
         for (const Hot& h : list) {
             if (h.self->plannedbreak > ckt.time)
                 step = std::min(step, h.self->plannedbreak - ckt.time);

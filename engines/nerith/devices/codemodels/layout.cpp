@@ -12,10 +12,12 @@ int modelvalues(const CodeModel& spec, const Given& given, std::span<const int32
     const char* instance, Values* values)
 {
     values->of.assign(spec.parameters.size(), {});
+    values->given.assign(spec.parameters.size(), 0);
     for (std::size_t p = 0; p < spec.parameters.size(); ++p) {
         const Parameter& row = spec.parameters[p];
         std::vector<double>& value = values->of[p];
         value = given[p];
+        values->given[p] = !value.empty();
         const int32_t size = row.sizedby >= 0
             ? first[static_cast<std::size_t>(row.sizedby) + 1] - first[static_cast<std::size_t>(row.sizedby)]
             : 1;
@@ -80,7 +82,7 @@ int layoutports(const CodeModel& spec, std::span<const int32_t> layout, std::spa
             if (at >= layout.size())
                 return fail(E_BADDEVICE, "%s: the types of its ports are missing", instance);
             const int32_t type = layout[at++];
-            if (type < 0 || type > static_cast<int32_t>(PortType::Vnam)
+            if (type < 0 || type > static_cast<int32_t>(PortType::D)
                 || !(connection.allowed & bit(static_cast<PortType>(type))))
                 return fail(E_BADDEVICE, "%s: connection %.*s does not take that port type", instance,
                     static_cast<int>(connection.name.size()), connection.name.data());

@@ -113,4 +113,21 @@ Sloped hysteresis(const Loop& loop, double input, double before, double* after)
     return { loop.lower, 0 };
 }
 
+double lookup(std::span<const double> x, std::span<const double> y, double control, double floor)
+{
+    const std::size_t n = x.size();
+    if (control <= x[0]) {
+        const double value = y[0] + (control - x[0]) * (y[1] - y[0]) / (x[1] - x[0]);
+        return value <= 0 ? floor : value;
+    }
+    if (control >= x[n - 1])
+        return y[n - 1] + (control - x[n - 1]) * (y[n - 1] - y[n - 2]) / (x[n - 1] - x[n - 2]);
+    double value = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (control < x[i + 1] && control >= x[i])
+            value = (control - x[i]) / (x[i + 1] - x[i]) * (y[i + 1] - y[i]) + y[i];
+    }
+    return value;
+}
+
 } // namespace nerith::codemodels

@@ -42,4 +42,8 @@ double startingbranch(const Loop& loop, double input);
 // The output on the branch `before`; *after the branch the input leaves it on.
 Sloped hysteresis(const Loop& loop, double input, double before, double* after);
 
+// A control table's value at `control`: straight between its points and beyond its ends; below
+// the first point at least `floor` (where the extrapolation falls to zero or under).
+double lookup(std::span<const double> x, std::span<const double> y, double control, double floor);
+
 } // namespace nerith::codemodels

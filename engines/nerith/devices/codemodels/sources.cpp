@@ -1,6 +1,7 @@
 // Controlled oscillators and the one-shot: sine, triangle and square waves whose frequency a control
 // input sets through a table, and a pulse of a width the control sets, fired by a clock edge.
 #include "engines/nerith/devices/codemodels/codemodel.h"
+#include "engines/nerith/devices/codemodels/smooth.h"
 
 #include <cmath>
 #include <numbers>
@@ -12,25 +13,6 @@ namespace {
 constexpr int32_t Control = 0;
 constexpr int32_t Out = 1;
 constexpr double LowestFrequency = 1e-16;
-
-// The table's value at the control: straight between its points and beyond its ends; below the
-// first point at least `floor` (where the extrapolation falls to zero or under).
-double lookup(std::span<const double> x, std::span<const double> y, double control, double floor)
-{
-    const std::size_t n = x.size();
-    if (control <= x[0]) {
-        const double value = y[0] + (control - x[0]) * (y[1] - y[0]) / (x[1] - x[0]);
-        return value <= 0 ? floor : value;
-    }
-    if (control >= x[n - 1])
-        return y[n - 1] + (control - x[n - 1]) * (y[n - 1] - y[n - 2]) / (x[n - 1] - x[n - 2]);
-    double value = 0;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        if (control < x[i + 1] && control >= x[i])
-            value = (control - x[i]) / (x[i + 1] - x[i]) * (y[i + 1] - y[i]) + y[i];
-    }
-    return value;
-}
 
 // The oscillators share their parameters' order: control and frequency tables, output levels.
 constexpr int32_t Cntl = parameterof("square", "cntl_array"), Freq = parameterof("square", "freq_array"),
