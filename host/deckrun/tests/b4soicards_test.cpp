@@ -288,12 +288,25 @@ TEST(B4soiCards, ASeriesResistanceBelowAMilliohmIsLeftOut)
 // 0.1 V takes the most it can, with a warning, as the reference does.
 TEST(B4soiCards, AnIdealFilmHoldsItsDoping)
 {
-    const Result r = rundeck("doped\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 n w=1u l=0.1u\n"
-                             ".model n nmos level=10 soimod=2 tox=2.5n tsi=50n tbox=150n vth0=0.3 nch=1e18 "
-                             "u0=300\n.op\n.print op i(vd)\n.end\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NEAR(r.last("i(vd)"), -8.64089e-13, 1e-5 * 8.64089e-13); // ngspice: -8.64089e-13
-    EXPECT_NE(r.err.find("nch=5.27607e+17 taken"), std::string::npos) << r.err;
+    // The film's limit of silicon, then of the material model's gap and effective thickness.
+    const struct {
+        const char* material;
+        double current;
+        const char* taken;
+    } cases[] = {
+        { "", -8.64089e-13, "nch=5.27607e+17 taken" }, // ngspice: -8.64089e-13
+        { " mtrlmod=1 eot=2n bg0sub=1.3 etsi=60n epsrsub=12.5", -3.63452e-05,
+            "etsi=6e-08: nch=4.60525e+17 taken" }, // ngspice: -3.63452e-05
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("doped\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 n w=1u l=0.1u\n"
+                                             ".model n nmos level=10 soimod=2 tox=2.5n tsi=50n tbox=150n "
+                                             "vth0=0.3 nch=1e18 u0=300")
+            + c.material + "\n.op\n.print op i(vd)\n.end\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NEAR(r.last("i(vd)"), c.current, 1e-5 * std::fabs(c.current)) << c.material;
+        EXPECT_NE(r.err.find(c.taken), std::string::npos) << r.err;
+    }
 }
 
 // The junctions' own bodies (rbodyMod 1) switching: joined to the body by a hundredth of an ohm they

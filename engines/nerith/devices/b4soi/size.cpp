@@ -524,7 +524,7 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     const double electrode
         = c[Rshg] * (c[Xgw] + s.weff / f.nseg / 3 / c[Ngcon]) / (c[Ngcon] * f.nf * (f.l - c[Xgl]));
     s.ggate = electrode > 0 ? 1 / electrode : 1e3;
-    s.qsi = Charge * c[Nch] * (1 + p[Lpe0] / s.leff) * 1e6 * s.film;
+    s.qsi = Charge * c[Nch] * (1 + p[Lpe0] / s.leff) * 1e6 * c[Tsi];
 }
 
 } // namespace nerith::b4soi

@@ -40,7 +40,7 @@ struct Size {
     // band gap and permittivity under an oxide of equivalent thickness EOT and a gate of work
     // function PHIG. `epsrox` is the relative permittivity the oxide's equations take, `toxe` the
     // electrical oxide thickness, `toxemob` the thickness of the mobility's field, `film` the
-    // film's thickness of the body's depletion and `eg0` the gap at the measurement temperature.
+    // film's thickness of its capacitance and `eg0` the gap at the measurement temperature.
     bool material = false;
     double epssub = 0, epsrox = 0, toxe = 0, toxemob = 0, film = 0, epsgate = 0, eg0 = 0;
     double cox = 0, cbox = 0, csi = 0, factor1 = 0, csdmin = 0;
