@@ -311,8 +311,8 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         const Num sx = sqrt(t.xdep);
         const Num lt1 = s.factor1 * sx * positivefactor(p[Dvt2] * vb);
         const Num theta0 = shortchannel(-0.5 * p[Dvt1] * leff / lt1);
-        t.n = positivefactor((p[Nfactor] * epssub / t.xdep
-                                 + (p[Cdsc] + p[Cdscb] * vb + p[Cdscd] * Vds) * theta0 + p[Cit])
+        t.n = positivefactor(
+            (p[Nfactor] * epssub / t.xdep + (p[Cdsc] + p[Cdscb] * vb + p[Cdscd] * Vds) * theta0 + p[Cit])
             / s.cox);
         Num dits = 0;
         if (p[Dvtp0] > 0) {
@@ -771,9 +771,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const bool centroid = m.capmod == 3;
     const double coxp = s.material ? 3.9 * VacuumPermittivity / s.toxp : OxidePermittivity / s.toxp;
     const double tox = 1e8 * s.toxp;
-    auto seriescox = [&](const Num& tcen) {
-        return coxp * (epssub / tcen) / (coxp + epssub / tcen);
-    };
+    auto seriescox = [&](const Num& tcen) { return coxp * (epssub / tcen) / (coxp + epssub / tcen); };
     Num vfbcv = vth - phi - s.k1eff * sqrtphis + p[Delvt];
     double coxwlcv = coxwl, coxwlbcv = coxwlb;
     Num coxwlcen = coxwl, coxwlcenb = coxwlb, coxwlacc = coxwlb, deltaphi = 0;

@@ -24,7 +24,8 @@ template <class T> T intrinsic(const Card& c, double tnom, double eg0, const T& 
     using std::sqrt;
     const double vtm0 = BoltzmannOverQ * tnom;
     const T vtm = BoltzmannOverQ * temp;
-    return c[Ni0sub] * temp * sqrt(temp) / std::sqrt(tnom * tnom * tnom) * exp(eg0 / (2 * vtm0) - eg / (2 * vtm));
+    return c[Ni0sub] * temp * sqrt(temp) / std::sqrt(tnom * tnom * tnom)
+        * exp(eg0 / (2 * vtm0) - eg / (2 * vtm));
 }
 
 } // namespace nerith::b4soi
