@@ -32,6 +32,9 @@ const std::string SeriesCard = std::string(StageCard)
     + " rdsmod=1 rsh=20 rsw=120 rdw=180 rswmin=20 rdwmin=30 prwg=0.8 prwb=0.05 ngate=3e20";
 const std::string IdealCard = edited(StageCard, "soimod=0", "soimod=2");
 const std::string JunctionCard = std::string(StageCard) + " rbodymod=1 rbdb=80 rbsb=60";
+const std::string MaterialCard = std::string(StageCard)
+    + " mtrlmod=1 eot=1.8n epsrsub=12.5 bg0sub=1.1 tbgasub=6e-4 tbgbsub=700 ni0sub=2e10 phig=4.45 easub=4.0"
+      " etsi=45n";
 
 // A small N channel card of the partially depleted body.
 const char* const Card = ".model n nmos level=10 tox=2.5n tsi=50n tbox=150n vth0=0.3 nch=5e17 u0=300\n";
@@ -285,12 +288,25 @@ TEST(B4soiCards, ASeriesResistanceBelowAMilliohmIsLeftOut)
 // 0.1 V takes the most it can, with a warning, as the reference does.
 TEST(B4soiCards, AnIdealFilmHoldsItsDoping)
 {
-    const Result r = rundeck("doped\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 n w=1u l=0.1u\n"
-                             ".model n nmos level=10 soimod=2 tox=2.5n tsi=50n tbox=150n vth0=0.3 nch=1e18 "
-                             "u0=300\n.op\n.print op i(vd)\n.end\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NEAR(r.last("i(vd)"), -8.64089e-13, 1e-5 * 8.64089e-13); // ngspice: -8.64089e-13
-    EXPECT_NE(r.err.find("nch=5.27607e+17 taken"), std::string::npos) << r.err;
+    // The film's limit of silicon, then of the material model's gap and effective thickness.
+    const struct {
+        const char* material;
+        double current;
+        const char* taken;
+    } cases[] = {
+        { "", -8.64089e-13, "nch=5.27607e+17 taken" }, // ngspice: -8.64089e-13
+        { " mtrlmod=1 eot=2n bg0sub=1.3 etsi=60n epsrsub=12.5", -3.63452e-05,
+            "etsi=6e-08: nch=4.60525e+17 taken" }, // ngspice: -3.63452e-05
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(std::string("doped\nvd d 0 1\nvg g 0 1.2\nm1 d g 0 0 n w=1u l=0.1u\n"
+                                             ".model n nmos level=10 soimod=2 tox=2.5n tsi=50n tbox=150n "
+                                             "vth0=0.3 nch=1e18 u0=300")
+            + c.material + "\n.op\n.print op i(vd)\n.end\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NEAR(r.last("i(vd)"), c.current, 1e-5 * std::fabs(c.current)) << c.material;
+        EXPECT_NE(r.err.find(c.taken), std::string::npos) << r.err;
+    }
 }
 
 // The junctions' own bodies (rbodyMod 1) switching: joined to the body by a hundredth of an ohm they
@@ -340,7 +356,6 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
     } cases[] = {
         { "capmod=1", "", "capMod=1 is not supported yet" },
         { "mobmod=5", "", "mobMod=5 is not supported yet" },
-        { "mtrlmod=1", "", "mtrlMod=1 is not supported yet" },
         { "rgatemod=4", "", "rgateMod=4 is not supported yet" },
         { "", "rbodymod=2", "rbodyMod=2 is not supported yet" },
     };
@@ -357,6 +372,13 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
 TEST(B4soiCards, ModesFollowTheReference)
 {
     using Edits = std::vector<std::pair<std::string, std::string>>;
+    // The capacitance deck's three models in the material model, CAPMOD 3's given `more`.
+    auto materialcapacitors = [](const std::string& more) {
+        const std::string material = " mtrlmod=1 eot=2.2n epsrsub=12.5 phig=4.4 easub=4.05";
+        return Edits { { "c2 nmos level=10 capmod=2", "c2 nmos level=10 capmod=2" + material },
+            { "c3 nmos level=10 capmod=3", "c3 nmos level=10 capmod=3" + more + material },
+            { "c3h nmos level=10 capmod=3", "c3h nmos level=10 capmod=3" + material } };
+    };
     const struct {
         const char* mode;
         const char* deck;
@@ -481,6 +503,49 @@ TEST(B4soiCards, ModesFollowTheReference)
                 { 38, { 3.981072e+08, 1.315016e-08 } },
             },
             2e-6, 1e-15 },
+        { "mtrlMod 1: N and P drain curves, heating and GIDL, mobMod 1 and 3", "b4soi_material.cir", {}, 27,
+            {
+                { 1, { -0.2, 2.815044e-05, -1.52819e-15, -2.23666e-05 } },
+                { 9, { -0.4, 7.302927e-04, -3.76153e-12, -2.80908e-04 } },
+                { 13, { 0.4, -1.29765e-04, 3.492329e-17, 6.798283e-05 } },
+                { 21, { 0.2, -3.96483e-04, 1.674869e-18, 1.416635e-04 } },
+                { 26, { 1.2, -6.63020e-04, 4.258943e-11, 2.883232e-04 } },
+            },
+            1e-5, 1e-15 },
+        { "mtrlMod 1: a stage's gain", "b4soi_ac.cir", { { StageCard, MaterialCard } }, 36,
+            {
+                { 0, { 1e4, 4.364730, 179.99939 } },
+                { 13, { 3.981072e6, 4.359153, 179.83490 } },
+                { 20, { 1e8, 4.339989, 176.27780 } },
+                { 29, { 6.309573e9, -7.59934, 99.99110 } },
+                { 35, { 1e11, -22.5012, 25.78599 } },
+            },
+            2e-5, 1e-4 },
+        { "mtrlMod 1: a stage's noise", "b4soi_noise.cir", { { StageCard, MaterialCard } }, 46,
+            {
+                { 0, { 10, 4.751541e-06 } },
+                { 8, { 3.981072e+02, 7.531814e-07 } },
+                { 23, { 3.981072e+05, 2.723290e-08 } },
+                { 38, { 3.981072e+08, 1.322954e-08 } },
+                { 45, { 1e10, 1.214033e-08 } },
+            },
+            2e-6, 1e-15 },
+        { "mtrlMod 1: gate capacitances, CAPMOD 3's physical oxide from EOT", "b4soi_capmods.cir",
+            materialcapacitors(""), 10,
+            {
+                { 0, { 1e6, -8.36017e-09, -8.86397e-09, -8.83009e-09 } },
+                { 9, { 1e9, -8.36017e-06, -8.86397e-06, -8.82760e-06 } },
+            },
+            1e-5, 1e-20 },
+        // ngspice's -5.17390e-09 for ii(vg3) lies 3.4e-4 below ours: working out the physical oxide,
+        // its poly depletion sets in at 0 V and takes the substrate's permittivity for the gate's.
+        { "mtrlMod 1: the physical oxide under a depleted poly gate", "b4soi_capmods.cir",
+            materialcapacitors(" ngate=5e19"), 10,
+            {
+                { 0, { 1e6, -8.36017e-09, -5.175654e-09, -8.83009e-09 } },
+                { 9, { 1e9, -8.36017e-06, -5.175654e-06, -8.82760e-06 } },
+            },
+            1e-5, 1e-20 },
     };
     for (const auto& c : sweeps) {
         SCOPED_TRACE(c.mode);
@@ -535,6 +600,16 @@ TEST(B4soiCards, ModesFollowTheReference)
                 { 4.99e-10, -2.05976e-01, 5.105588e-01 },
             },
             "b4soi_contacttran.cir" },
+        { "mtrlMod 1", { { StageCard, MaterialCard } },
+            {
+                { 5.5e-11, 2.712081e-01, -2.28193e-01 },
+                { 1.35e-10, 9.182918e-04, -2.75051e-01 },
+                { 2.03e-10, -2.54601e-01, -2.02937e-01 },
+                { 2.77e-10, -1.15857e-01, 4.153603e-02 },
+                { 4.19e-10, -2.77698e-01, 1.452847e-01 },
+                { 4.99e-10, -2.30353e-01, 3.781217e-01 },
+            },
+            "b4soi_inverter.cir" },
     };
     for (const auto& c : switching) {
         SCOPED_TRACE(c.mode);

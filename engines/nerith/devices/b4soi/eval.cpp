@@ -47,21 +47,6 @@ template <class Num> Frame<Num> frame(const Bias& b)
     return { -1, vgs - vds, -vds, vbs - vds, ves - vds, vps - vds, vgs };
 }
 
-// The gate's voltage less its poly depletion.
-template <class Num> Num polydepleted(const Size& s, const Num& vg, const Num& onset)
-{
-    const double ngate = s.p[Ngate];
-    if (!(ngate > 1e18 && ngate < 1e25) || vg.v <= onset.v)
-        return vg;
-    const double t1 = 1e6 * Charge * SiliconPermittivity * ngate / (s.cox * s.cox);
-    const Num t4 = sqrt(1 + 2 * (vg - onset) / t1);
-    const Num t2 = t1 * (t4 - 1);
-    const Num t3 = 0.5 * t2 * t2 / t1;
-    const Num t7 = 1.12 - t3 - 0.05;
-    const Num t6 = sqrt(t7 * t7 + 0.224);
-    return vg - (1.12 - 0.5 * (t7 + t6));
-}
-
 // The gate-induced leakage of one side: `v` the side's voltage over the gate's, `vbx` the body's
 // against the side, the side's width `w` and coefficients a, b, c, e, r, k, f.
 struct Leakage {
@@ -261,15 +246,17 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     Num jrecs = heated<Num>(hot.jrecs), jtuns = heated<Num>(hot.jtuns), ahlid = heated<Num>(hot.ahlid);
     Num jbjtd = heated<Num>(hot.jbjtd), jdifd = heated<Num>(hot.jdifd), jrecd = heated<Num>(hot.jrecd);
     Num jtund = heated<Num>(hot.jtund);
-    const double epsrox = c[Epsrox], toxe = c[Tox];
+    const double toxe = s.toxe, epssub = s.epssub;
 
     // The sides as the channel takes them.
     double wdios = s.wdios, wdiod = s.wdiod, ndiode = p[Ndiode], ndioded = p[Ndioded];
     double nrecf0s = p[Nrecf0], nrecf0d = p[Nrecf0d], nrecr0s = p[Nrecr0], nrecr0d = p[Nrecr0d];
     double vrec0s = p[Vrec0], vrec0d = p[Vrec0d], ntuns = p[Ntun], ntund = p[Ntund];
     double vtun0s = p[Vtun0], vtun0d = p[Vtun0d];
-    Leakage gidl { p[Agidl], p[Bgidl], p[Cgidl], p[Egidl], p[Rgidl], p[Kgidl], p[Fgidl] };
-    Leakage gisl { p[Agisl], p[Bgisl], p[Cgisl], p[Egisl], p[Rgisl], p[Kgisl], p[Fgisl] };
+    // The material model moves the leakages' onsets by the source/drain's flat band.
+    const double shift = s.material ? s.vfbsd : 0;
+    Leakage gidl { p[Agidl], p[Bgidl], p[Cgidl], p[Egidl] - shift, p[Rgidl], p[Kgidl], p[Fgidl] };
+    Leakage gisl { p[Agisl], p[Bgisl], p[Cgisl], p[Egisl] - shift, p[Rgisl], p[Kgisl], p[Fgisl] };
     if (!forward) {
         std::swap(wdios, wdiod);
         std::swap(ndiode, ndioded);
@@ -324,8 +311,8 @@ B4SOI_WIDE_VECTORS void evaluatewith(
         const Num sx = sqrt(t.xdep);
         const Num lt1 = s.factor1 * sx * positivefactor(p[Dvt2] * vb);
         const Num theta0 = shortchannel(-0.5 * p[Dvt1] * leff / lt1);
-        t.n = positivefactor((p[Nfactor] * SiliconPermittivity / t.xdep
-                                 + (p[Cdsc] + p[Cdscb] * vb + p[Cdscd] * Vds) * theta0 + p[Cit])
+        t.n = positivefactor(
+            (p[Nfactor] * epssub / t.xdep + (p[Cdsc] + p[Cdscb] * vb + p[Cdscd] * Vds) * theta0 + p[Cit])
             / s.cox);
         Num dits = 0;
         if (p[Dvtp0] > 0) {
@@ -379,7 +366,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     const Threshold th
         = threshold(vbseff, [&](const Num& root) { return root - 2.2361 / sqrtphi * (vbsh - vbseff); });
     const Num &vth = th.vth, &n = th.n, &xdep = th.xdep, &sqrtphis = th.sqrtphis;
-    e.nstar = (vtm / Charge * (s.cox + SiliconPermittivity / xdep + p[Cit])).v;
+    e.nstar = (vtm / Charge * (s.cox + epssub / xdep + p[Cit])).v;
     e.vth = vth.v;
 
     // Effective gate drive.
@@ -435,13 +422,21 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     // Mobility.
     Num denominator;
     {
+        // The material model's field counts the gate's work function against the channel's band.
+        Num field = vgsteff + 2 * vth, drive = vgsteff;
+        if (s.material) {
+            const Num offset = 2 * type * (c[Phig] - c[Easub] - 0.5 * heated<Num>(hot.eg) + 0.45);
+            field = field - offset;
+            drive = drive - offset;
+        }
+        const double toxemob = s.toxemob;
         Num t5;
         if (m.mobmod == 1)
-            t5 = (vgsteff + 2 * vth) / toxe * (ua + uc * vbseff + ub * (vgsteff + 2 * vth) / toxe);
+            t5 = field / toxemob * (ua + uc * vbseff + ub * field / toxemob);
         else if (m.mobmod == 2)
-            t5 = vgsteff / toxe * (ua + uc * vbseff + ub * vgsteff / toxe);
+            t5 = drive / toxe * (ua + uc * vbseff + ub * drive / toxe);
         else if (m.mobmod == 3) {
-            const Num t3 = (vgsteff + 2 * vth) / toxe;
+            const Num t3 = field / toxemob;
             t5 = t3 * (ua + ub * t3) * (1 + uc * vbseff);
         } else {
             const Num t1 = exp(p[Eu] * log((vgsteff + s.vtfbphi1) * 1e-8 / toxe / 6));
@@ -527,7 +522,7 @@ B4SOI_WIDE_VECTORS void evaluatewith(
 
     // The body's currents.
     Num igidl = 0, igisl = 0, ibs = 0, ibd = 0, ic = 0, iii = 0, ibsdif = 0, ibddif = 0;
-    const double thick = 3 * 3.9 / epsrox * toxe;
+    const double thick = s.material ? c[Epsrsub] * toxe / s.epsrox : 3 * 3.9 / s.epsrox * toxe;
     if (!ideal) {
         igisl = gateinduced(m, -Vds, vgdeff, Vbs, wdios, thick, gisl);
         igidl = gateinduced(m, Vds, vgseff, Vbd, wdiod, thick, gidl);
@@ -774,17 +769,15 @@ B4SOI_WIDE_VECTORS void evaluatewith(
     // CAPMOD 3 takes the charge centroid's depth: the capacitances of the oxide and of the centroid
     // in series, the flat band at zero body bias and the surface potential's rise DeltaPhi.
     const bool centroid = m.capmod == 3;
-    const double coxp = OxidePermittivity / s.toxp;
+    const double coxp = s.material ? 3.9 * VacuumPermittivity / s.toxp : OxidePermittivity / s.toxp;
     const double tox = 1e8 * s.toxp;
-    auto seriescox = [&](const Num& tcen) {
-        return coxp * (SiliconPermittivity / tcen) / (coxp + SiliconPermittivity / tcen);
-    };
+    auto seriescox = [&](const Num& tcen) { return coxp * (epssub / tcen) / (coxp + epssub / tcen); };
     Num vfbcv = vth - phi - s.k1eff * sqrtphis + p[Delvt];
     double coxwlcv = coxwl, coxwlbcv = coxwlb;
     Num coxwlcen = coxwl, coxwlcenb = coxwlb, coxwlacc = coxwlb, deltaphi = 0;
     if (centroid) {
         coxwlcv = coxwl * toxe / s.toxp;
-        coxwlbcv = coxwlb * toxe / s.toxp;
+        coxwlbcv = coxwlb * c[Tox] / s.toxp;
         vfbcv = ideal  ? Num(0)
             : selfheat ? zerobiasthreshold() - phi - s.k1eff * sqrtphi + p[Delvt]
                        : Num(s.vfbzb + p[Delvt]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/nerith/devices/b4soi/constants.h"
 #include "engines/nerith/devices/b4soi/dual.h"
 #include "engines/nerith/devices/b4soi/size.h"
 
@@ -66,6 +67,21 @@ struct Overlaps {
     Dual drain, source, substrate;
 };
 Overlaps overlaps(const Size& s, double nf, const Dual& vgs, const Dual& vds, const Dual& ves);
+
+// The gate's voltage `vg` less its poly depletion, which sets in above `onset`.
+template <class Num> Num polydepleted(const Size& s, const Num& vg, const Num& onset)
+{
+    const double ngate = s.p[Ngate];
+    if (!(ngate > 1e18 && ngate < 1e25) || vg.v <= onset.v || s.epsgate == 0)
+        return vg;
+    const double t1 = 1e6 * Charge * s.epsgate * ngate / (s.cox * s.cox);
+    const Num t4 = sqrt(1 + 2 * (vg - onset) / t1);
+    const Num t2 = t1 * (t4 - 1);
+    const Num t3 = 0.5 * t2 * t2 / t1;
+    const Num t7 = 1.12 - t3 - 0.05;
+    const Num t6 = sqrt(t7 * t7 + 0.224);
+    return vg - (1.12 - 0.5 * (t7 + t6));
+}
 
 // The evaluation of the model `m` with the size `s` at `bias` into `e`, which the load keeps from one
 // iteration to the next: the charges only when `charges` (else they stay as they were).

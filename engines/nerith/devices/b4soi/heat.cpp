@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/b4soi/heat.h"
 
 #include "engines/nerith/devices/b4soi/constants.h"
+#include "engines/nerith/devices/b4soi/material.h"
 
 #include <array>
 #include <cmath>
@@ -17,20 +18,30 @@ Heat heat(const Model& m, const Size& s, double dt, bool selfheat)
     const Thermal temp = s.kelvin + (selfheat ? Thermal::variable(dt, 0) : Thermal(0));
     const Thermal ratio = temp / s.tnom;
     const Thermal vtm = BoltzmannOverQ * temp;
-    const Thermal eg = 1.16 - 7.02e-4 * temp * temp / (1108 + temp);
-    const Thermal ni = 1.45e10 * temp * sqrt(temp) * 1.9230584e-4 * exp(21.5565981 - eg / (2 * vtm));
+    Thermal eg, ni;
+    if (s.material) {
+        eg = bandgap(c, temp);
+        ni = intrinsic(c, s.tnom, s.eg0, temp, eg);
+    } else {
+        eg = 1.16 - 7.02e-4 * temp * temp / (1108 + temp);
+        ni = 1.45e10 * temp * sqrt(temp) * 1.9230584e-4 * exp(21.5565981 - eg / (2 * vtm));
+    }
     const double npeak = p[Nch];
     h.temp = temp;
     h.ratio = ratio;
     h.vtm = vtm;
+    h.eg = eg;
     h.vbi = vtm * log(1e20 * npeak / (ni * ni));
     h.vfbb = p[Nsub] > 0 ? -type * vtm * std::log(npeak / p[Nsub])
                          : -type * vtm * log(-npeak * p[Nsub] / ni / ni);
     h.phi = 2 * vtm * log(npeak / ni);
     h.sqrtphi = sqrt(h.phi);
-    h.xdep0 = std::sqrt(2 * SiliconPermittivity / (Charge * npeak * 1e6)) * h.sqrtphi;
-    h.cdep0 = std::sqrt(Charge * SiliconPermittivity * npeak * 1e6 / 2) / h.sqrtphi;
-    const Thermal lt0 = sqrt(SiliconPermittivity / (c[Epsrox] * VacuumPermittivity) * c[Tox] * h.xdep0);
+    h.xdep0 = std::sqrt(2 * s.epssub / (Charge * npeak * 1e6)) * h.sqrtphi;
+    h.cdep0 = std::sqrt(Charge * s.epssub * npeak * 1e6 / 2) / h.sqrtphi;
+    // The material model takes EOT here where the device heats itself, TOX where it does not, as
+    // the reference does.
+    const double thickness = s.material && selfheat ? s.toxe : c[Tox];
+    const Thermal lt0 = sqrt(s.epssub / (s.epsrox * VacuumPermittivity) * thickness * h.xdep0);
     const Thermal th0 = exp(-0.5 * p[Dsub] * s.leff / lt0);
     h.theta0vb0 = th0 + 2 * th0 * th0;
     const Thermal tr0 = exp(-0.5 * p[Drout] * s.leff / lt0);

@@ -10,7 +10,7 @@
 namespace nerith::b4soi {
 
 struct Heat {
-    Thermal temp, ratio, vtm, vbi, vfbb, phi, sqrtphi, xdep0, cdep0, theta0vb0, thetarout, rm1;
+    Thermal temp, ratio, vtm, eg, vbi, vfbb, phi, sqrtphi, xdep0, cdep0, theta0vb0, thetarout, rm1;
     // The high injection and the saturation currents (bipolar, diffusion, recombination,
     // tunnelling) of the source's side, then of the drain's.
     Thermal ahlis, jbjts, jdifs, jrecs, jtuns, ahlid, jbjtd, jdifd, jrecd, jtund;

@@ -31,9 +31,10 @@ int32_t soimodof(const Model& m, const Instance& f, double length)
         soimod = m.soimod;
     if (soimod != 3)
         return soimod;
-    const double csi = SiliconPermittivity / m[Tsi];
+    const double film = m.mtrlmod != 0 ? m[Etsi] : m[Tsi];
+    const double csi = SiliconPermittivity / film;
     const double charge
-        = Charge * m[Nch] * (1 + m.orelse(Lpe0, m.orelse(Nlx, 1.74e-7)) / length) * 1e6 * m[Tsi];
+        = Charge * m[Nch] * (1 + m.orelse(Lpe0, m.orelse(Nlx, 1.74e-7)) / length) * 1e6 * film;
     const double vbs0t = 0.8 - 0.5 * charge / csi + m[Vbsa];
     return vbs0t > m[Vbs0fd] ? 2 : vbs0t < m[Vbs0pd] ? 0 : 1;
 }
@@ -49,7 +50,6 @@ std::string unbuilt(const Model& m, const Instance& f, const Setting& set, int32
         { "soiMod", soimod, soimod >= 0 && soimod <= 2 },
         { "capMod", m.capmod, m.capmod == 2 || m.capmod == 3 },
         { "mobMod", m.mobmod, m.mobmod >= 1 && m.mobmod <= 4 },
-        { "mtrlMod", m.mtrlmod, m.mtrlmod == 0 },
         { "rdsMod", m.rdsmod, m.rdsmod == 0 || m.rdsmod == 1 },
         { "rgateMod", selector(f.rgatemodgiven, f.rgatemod, m.rgatemod),
             selector(f.rgatemodgiven, f.rgatemod, m.rgatemod) <= 3 },

@@ -2,6 +2,8 @@
 
 #include "engines/nerith/devices/b4soi/constants.h"
 #include "engines/nerith/devices/b4soi/dual.h"
+#include "engines/nerith/devices/b4soi/eval.h"
+#include "engines/nerith/devices/b4soi/material.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +55,12 @@ constexpr std::pair<std::size_t, std::size_t> followers[] = {
     { Dlcig, Lint },
 };
 
+// The gate oxide's capacitance per area: of TOX, or with MTRLMOD 1 of SiO2 at EOT.
+double gatecapacitance(const Model& m, const Card& c)
+{
+    return m.mtrlmod != 0 ? 3.9 * VacuumPermittivity / c[Eot] : OxidePermittivity / c[Tox];
+}
+
 // The values of model `m` with the defaults that follow others, the polarity or the selectors.
 Card resolve(const Model& m)
 {
@@ -97,7 +105,7 @@ Card resolve(const Model& m)
         }
     }
     c.v[Cf][Base] = m.orelse(Cf, 2 * OxidePermittivity / Pi * std::log(1 + 0.4e-6 / c[Tox]));
-    const double cox = OxidePermittivity / c[Tox];
+    const double cox = gatecapacitance(m, c);
     auto overlap = [&](std::size_t k, std::size_t light) {
         if (!std::isnan(c.v[k][Base]))
             return;
@@ -140,20 +148,87 @@ void bottomcapacitances(const Model& m, const Card& c, Size& s)
     s.dt4 = third * drain - (normal ? s.cdmin * s.vsdfb : s.cdbox * s.vsdth);
 }
 
+// The short channel's factor exp(x) (1 + 2 exp(x)), its exponential held above MinExpl.
+double shortchannel(double x)
+{
+    const double e = x > -ExpLimit ? std::exp(x) : MinExpl;
+    return e * (1 + 2 * e);
+}
+
+// The physical oxide thickness of the material model (MTRLMOD 1): EOT less the inversion charge's
+// centroid at the bias, temperature and size EOT was measured at (VDDEOT, TEMPEOT, LEFFEOT,
+// WEFFEOT), in a few rounds. `ni` is the intrinsic density and `xdep0` and `cdep0` the depletion's
+// depth and capacitance at the circuit's temperature.
+double physicaloxide(const Model& m, const Size& s, double ni, double xdep0, double cdep0)
+{
+    const Card& c = s.card;
+    const double* p = s.p;
+    const double type = m.polarity;
+    const double vtm = BoltzmannOverQ * c[Tempeot];
+    const double leff = c[Leffeot], weff = c[Weffeot];
+    const double phi = 2 * vtm * std::log(p[Nch] / ni);
+    const double sqrtphi = std::sqrt(phi);
+    const double v0 = vtm * std::log(1e20 * p[Nch] / (ni * ni)) - phi;
+    const double vgseff = polydepleted(s, Thermal(type * c[Vddeot]), Thermal(s.vfb + phi)).v;
+    const double lt = s.factor1 * std::sqrt(xdep0);
+    const double theta0 = shortchannel(-0.5 * p[Dvt1] * leff / lt);
+    const double x = (p[Nfactor] * s.epssub / xdep0 + p[Cdsc] * theta0 + p[Cit]) / s.cox;
+    const double n = x >= -0.5 ? 1 + x : (1 + 3 * x) / (3 + 8 * x);
+    const double dits = p[Dvtp0] > 0 ? n * vtm * std::log(leff / (leff + 2 * p[Dvtp0])) : 0;
+    const double length = p[Dvt0] * theta0 * v0;
+    const double width = p[Dvt0w] * shortchannel(-0.5 * p[Dvt1w] * weff * leff / lt) * v0;
+    const double thermal = s.k1ox * (std::sqrt(1 + p[Lpe0] / leff) - 1) * sqrtphi
+        + (p[Kt1] + p[Kt1l] / leff) * (c[Tempeot] / s.tnom - 1);
+    const double vth = type * s.vth0 + (s.k1ox - s.k1eff) * sqrtphi * std::sqrt(1 + p[Lpeb] / leff) - length
+        - width + p[K3] * s.toxe * phi / (weff + p[W0]) + thermal - dits;
+    const double vgst = vgseff - vth;
+    const double nvt = n * vtm;
+    const double mstar = s.mstar;
+    const double arg = (p[Voff] - (1 - mstar) * vgst) / nvt;
+    double vgsteff = vgst;
+    if (mstar * vgst / nvt <= ExpLimit) {
+        if (arg > ExpLimit)
+            vgsteff = vtm * cdep0 / s.cox * std::exp((vgst - p[Voff]) / nvt);
+        else
+            vgsteff = nvt * std::log(1 + std::exp(mstar * vgst / nvt))
+                / (mstar + nvt * s.cox / (vtm * cdep0) * std::exp(arg));
+    }
+    const double drive = vgsteff + std::max(4 * (type * s.vth0 - s.vfb - phi), 0.0);
+    double toxp = s.toxe;
+    for (int round = 0; round < 5; ++round) {
+        const double previous = toxp;
+        const double tcen = c[Ados] * 1.9e-9 / (1 + std::exp(c[Bdos] * 0.7 * std::log(drive / (2e8 * toxp))));
+        toxp = s.toxe - 3.9 / c[Epsrsub] * tcen;
+        if (std::fabs(toxp - previous) <= 1e-12)
+            break;
+    }
+    return toxp;
+}
+
 } // namespace
 
 void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& s, Findings& found)
 {
     s.card = resolve(m);
     const Card& c = s.card;
+    const bool material = s.material = m.mtrlmod != 0;
+    const double tox = c[Tox];
+    s.epssub = material ? c[Epsrsub] * VacuumPermittivity : SiliconPermittivity;
+    s.epsrox = material ? 3.9 : c[Epsrox];
+    s.toxe = material ? c[Eot] : tox;
+    s.toxemob = material ? c[Eot] * c[Epsrsub] / 3.9 : tox;
+    s.film = material ? c[Etsi] : c[Tsi];
+    s.epsgate = material ? c[Epsrgate] * VacuumPermittivity : SiliconPermittivity;
+    const double epssub = s.epssub;
     // A model of the ideal fully depleted film (SOIMOD 2) holds the channel's doping to what bends
     // the film's bands by at most the gap less 0.1 V.
     if (m.soimod == 2) {
-        const double most = (1.12 - 0.1) / Charge * 2e-6 * SiliconPermittivity / (c[Tsi] * c[Tsi]);
+        const double gap = material ? c[Bg0sub] : 1.12;
+        const double most = (gap - 0.1) / Charge * 2e-6 * epssub / (s.film * s.film);
         if (c[Nch] > most) {
             char text[96];
-            std::snprintf(text, sizeof text, "soiMod=2 cannot take nch=%g with tsi=%g: nch=%g taken", c[Nch],
-                c[Tsi], most);
+            std::snprintf(text, sizeof text, "soiMod=2 cannot take nch=%g with %s=%g: nch=%g taken", c[Nch],
+                material ? "etsi" : "tsi", s.film, most);
             found.warnings.push_back(text);
             s.card.v[Nch][Base] = most;
         }
@@ -161,16 +236,22 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     s.tnom = tnom;
     s.kelvin = kelvin;
     const double type = m.polarity;
-    const double tox = c[Tox];
-    s.cox = OxidePermittivity / tox;
+    s.cox = gatecapacitance(m, c);
     s.cbox = OxidePermittivity / c[Tbox];
-    s.csi = SiliconPermittivity / c[Tsi];
-    s.factor1 = std::sqrt(SiliconPermittivity / OxidePermittivity * tox);
+    s.csi = SiliconPermittivity / s.film;
+    s.factor1 = material ? std::sqrt(epssub / (3.9 * VacuumPermittivity) * s.toxe)
+                         : std::sqrt(SiliconPermittivity / OxidePermittivity * tox);
     const double vtm = BoltzmannOverQ * kelvin;
     const double vtm0 = BoltzmannOverQ * tnom;
-    const double eg = 1.16 - 7.02e-4 * kelvin * kelvin / (kelvin + 1108);
-    const double ni
-        = 1.45e10 * (kelvin / 300.15) * std::sqrt(kelvin / 300.15) * std::exp(21.5565981 - eg / (2 * vtm));
+    double ni = 0;
+    if (material) {
+        s.eg0 = bandgap(c, tnom);
+        ni = intrinsic(c, tnom, s.eg0, kelvin, bandgap(c, kelvin));
+    } else {
+        s.eg0 = 1.16 - 7.02e-4 * tnom * tnom / (tnom + 1108);
+        const double eg = 1.16 - 7.02e-4 * kelvin * kelvin / (kelvin + 1108);
+        ni = 1.45e10 * (kelvin / 300.15) * std::sqrt(kelvin / 300.15) * std::exp(21.5565981 - eg / (2 * vtm));
+    }
 
     // Effective sizes.
     const double ldrn = f.l, wdrn = f.w / f.nf;
@@ -267,7 +348,7 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
         const double g = c[Gamma1] * s.cox;
         p[Nch] = 3.021e22 * g * g;
     }
-    const double sqrt2qeps = 5.753e-12;
+    const double sqrt2qeps = material ? std::sqrt(2e6 * Charge * epssub) : 5.753e-12;
 
     // The parasitic bipolar's and the diodes' geometry.
     const double ln = std::max(c[Ln], 1e-15);
@@ -295,8 +376,8 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
         s.vsdth = p[Vsdth];
     }
     if (!m.given[Csdmin]) {
-        const double depth = std::sqrt(2 * SiliconPermittivity * sdphi / (Charge * std::fabs(p[Nsub]) * 1e6));
-        const double cdep = SiliconPermittivity / depth;
+        const double depth = std::sqrt(2 * epssub * sdphi / (Charge * std::fabs(p[Nsub]) * 1e6));
+        const double cdep = epssub / depth;
         s.csdmin = cdep * s.cbox / (cdep + s.cbox);
     } else {
         s.csdmin = c[Csdmin];
@@ -305,8 +386,15 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     // Surface potential and body effect at the circuit's temperature.
     const double phi = 2 * vtm * std::log(p[Nch] / ni);
     const double sqrtphi = std::sqrt(phi);
-    s.litl = std::sqrt(3 * p[Xj] * tox);
-    s.vfbsd = p[Ngate] > 0 ? vtm0 * std::log(p[Ngate] / 1e20) : 0;
+    s.litl = material ? std::sqrt(epssub * p[Xj] * s.toxe / (3.9 * VacuumPermittivity))
+                      : std::sqrt(3 * p[Xj] * tox);
+    if (material) {
+        // The source/drain's flat band: the gate's work function against the doped side's Fermi level.
+        const double half = 0.5 * s.eg0;
+        s.vfbsd = c[Phig] - (c[Easub] + half - type * std::min(vtm0 * std::log(p[Nsd] / ni), half));
+    } else {
+        s.vfbsd = p[Ngate] > 0 ? vtm0 * std::log(p[Ngate] / 1e20) : 0;
+    }
     const double toxqm = c[Toxqm];
     s.oxideratio = std::exp(c[Ntox] * std::log(c[Toxref] / toxqm)) / toxqm / toxqm;
     s.oxideratioedge = std::exp(c[Ntox] * std::log(c[Toxref] / (toxqm * p[Poxedge]))) / toxqm / toxqm
@@ -329,7 +417,8 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
             p[K2] = -0.0186;
         }
     } else {
-        double vbx = m.given[Vbx] ? c[Vbx] : phi - 7.7348e-4 * p[Nch] * c[Xt] * c[Xt];
+        const double bending = material ? Charge / 2 / epssub * 1e6 : 7.7348e-4;
+        double vbx = m.given[Vbx] ? c[Vbx] : phi - bending * p[Nch] * c[Xt] * c[Xt];
         vbx = -std::fabs(vbx);
         const double vbm = -std::fabs(c[Vbm]);
         const double gamma1 = m.given[Gamma1] ? c[Gamma1] : sqrt2qeps * std::sqrt(p[Nch]) / s.cox;
@@ -380,15 +469,12 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
     s.vfb = vfb + type * f.delvto;
     // CAPMOD 3's terms.
     {
-        s.toxp = tox - c[Dtoxcv];
+        const double xdep0 = std::sqrt(2 * epssub / (Charge * p[Nch] * 1e6)) * sqrtphi;
+        const double cdep0 = std::sqrt(Charge * epssub * p[Nch] * 1e6 / 2 / phi);
+        s.toxp = material ? physicaloxide(m, s, ni, xdep0, cdep0) : tox - c[Dtoxcv];
         s.phi0 = phi;
-        const double xdep0 = std::sqrt(2 * SiliconPermittivity / (Charge * p[Nch] * 1e6)) * sqrtphi;
         const double v0 = vtm * std::log(1e20 * p[Nch] / (ni * ni)) - phi;
         const double lt = s.factor1 * std::sqrt(xdep0);
-        auto shortchannel = [](double x) {
-            const double e = x > -ExpLimit ? std::exp(x) : MinExpl;
-            return e * (1 + 2 * e);
-        };
         const double width = p[Dvt0w] * shortchannel(-0.5 * p[Dvt1w] * s.weff * s.leff / lt) * v0;
         const double length = p[Dvt0] * shortchannel(-0.5 * p[Dvt1] * s.leff / lt) * v0;
         const double narrow = s.toxp * phi / (s.weff + p[W0]);
@@ -396,22 +482,22 @@ void prepare(const Model& m, const Layout& f, double tnom, double kelvin, Size& 
             + (p[Kt1] + p[Kt1l] / s.leff) * (kelvin / tnom - 1);
         s.vfbzb = type * p[Vth0] - width - length + p[K3] * narrow + heat - phi - p[K1] * sqrtphi
             + type * f.delvto;
-        s.ldeb = std::sqrt(SiliconPermittivity * vtm0 / (Charge * p[Nch] * 1e6)) / 3;
+        s.ldeb = std::sqrt(epssub * vtm0 / (Charge * p[Nch] * 1e6)) / 3;
     }
     // MOBMOD 4's terms.
     {
         const double gap = type * s.vth0 - s.vfb - phi;
         s.vtfbphi1 = std::max(type > 0 ? 2 * gap : 2.5 * gap, 0.0);
         // The drive at threshold with no bias, in the reference's own forms of theta0 and n.
-        const double xdep0 = std::sqrt(2 * SiliconPermittivity / (Charge * p[Nch] * 1e6)) * sqrtphi;
-        const double cdep0 = std::sqrt(Charge * SiliconPermittivity * p[Nch] * 1e6 / 2 / phi);
+        const double xdep0 = std::sqrt(2 * epssub / (Charge * p[Nch] * 1e6)) * sqrtphi;
+        const double cdep0 = std::sqrt(Charge * epssub * p[Nch] * 1e6 / 2 / phi);
         const double arg = p[Dvt1] * s.leff / (s.factor1 * std::sqrt(xdep0));
         double theta0 = 1 / (MaxExpl - 2);
         if (arg < ExpLimit) {
             const double e1 = std::exp(arg);
             theta0 = e1 / ((e1 - 1) * (e1 - 1) + 2 * e1 * MinExpl);
         }
-        const double x = (p[Nfactor] * SiliconPermittivity / xdep0 + p[Cdsc] * theta0 + p[Cit]) / s.cox;
+        const double x = (p[Nfactor] * epssub / xdep0 + p[Cdsc] * theta0 + p[Cit]) / s.cox;
         const double n0 = x >= -0.5 ? 1 + x : (1 + 3 * x) / (3 + 8 * x);
         const double nvt = n0 * vtm0;
         const double ratio = p[Voff] / nvt;

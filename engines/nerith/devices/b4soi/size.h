@@ -36,6 +36,13 @@ struct Size {
     Card card;
     double p[BinnedCount]; // the binned values at the instance's size, adjusted as the reference does
     double tnom = 0, kelvin = 0; // the measurement and the circuit's temperature (K)
+    // The channel's material: silicon under SiO2 of TOX, or with MTRLMOD 1 a substrate of its own
+    // band gap and permittivity under an oxide of equivalent thickness EOT and a gate of work
+    // function PHIG. `epsrox` is the relative permittivity the oxide's equations take, `toxe` the
+    // electrical oxide thickness, `toxemob` the thickness of the mobility's field, `film` the
+    // film's thickness of its capacitance and `eg0` the gap at the measurement temperature.
+    bool material = false;
+    double epssub = 0, epsrox = 0, toxe = 0, toxemob = 0, film = 0, epsgate = 0, eg0 = 0;
     double cox = 0, cbox = 0, csi = 0, factor1 = 0, csdmin = 0;
     double leff = 0, weff = 0, leffcv = 0, weffcv = 0, leffcvb = 0, leffcvbg = 0, dlcig = 0;
     double wdiod = 0, wdios = 0, wdiodcv = 0, wdioscv = 0;
