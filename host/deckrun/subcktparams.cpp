@@ -245,6 +245,11 @@ private:
         }
         Params scope = deck;
         scope.drawfor(caller, instancecard.text);
+        // The instance's values, taken in the definition's order, read its parameters valued so
+        // far over the caller's, as the reference reads them: "b='a+1'" is the instance's a.
+        Params instancescope = caller;
+        // The instance's values stand over the body's own ".param" cards.
+        std::vector<std::pair<std::string, double>> overrides;
         std::string key = d.name;
         bool valued = true;
         for (const Assignment& parameter : d.defaults) {
@@ -254,7 +259,7 @@ private:
             std::string problem;
             // Each value draws where it is given: on the instance card, or as the default.
             const std::optional<double> value = instead
-                ? caller.evaluate(instead->value, &problem, instancecard.text + " " + parameter.name)
+                ? instancescope.evaluate(instead->value, &problem, instancecard.text + " " + parameter.name)
                 : scope.evaluate(parameter.value, &problem, parameter.name);
             if (!value) {
                 report(line, parameter.name + ": " + problem);
@@ -262,14 +267,15 @@ private:
                 continue;
             }
             scope.set(parameter.name, *value);
+            instancescope.set(parameter.name, *value);
+            if (instead)
+                overrides.emplace_back(parameter.name, *value);
             char text[32];
             std::snprintf(text, sizeof text, " %.17g", *value);
             key += text;
         }
-        // A value for one of the body's own parameters stands in for its definition there, as the
-        // reference takes it; M where the definition has no such parameter multiplies its devices;
+        // A value for one of the body's own parameters stands in for its definition there too; M where the definition has no such parameter multiplies its devices;
         // one for a name the definition does not have is left out.
-        std::vector<std::pair<std::string, double>> overrides;
         std::optional<double> multiplier;
         for (const Assignment& a : given) {
             bool known = false;
