@@ -45,6 +45,7 @@ DECKREADING outsidedecks()
     reading.controlblocks = true;
     reading.endcard = true;
     reading.shortinclude = true;
+    reading.blanktitle = true;
     return reading;
 }
 
