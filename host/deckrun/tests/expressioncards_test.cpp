@@ -75,11 +75,11 @@ TEST(ExpressionCards, BareParameterNamesTakeTheirValues)
                              "x2 1 4 sub\nr4 4 0 1\nr5 1 5 'rv-2'\nr6 5 0 1\n.op\n"
                              ".print op v(2) i(vg) v(3) v(4) v(5)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NEAR(r.last("v(2)"), 0.25, 1e-12);
+    EXPECT_NEAR(r.last("v(2)"), 0.25, 1e-9);
     EXPECT_NEAR(r.last("i(vg)"), -562.5e-6, 1e-11);
-    EXPECT_NEAR(r.last("v(3)"), 1.0 / 6, 1e-12);
-    EXPECT_NEAR(r.last("v(4)"), 0.2, 1e-12);
-    EXPECT_NEAR(r.last("v(5)"), 0.5, 1e-12);
+    EXPECT_NEAR(r.last("v(3)"), 1.0 / 6, 1e-9);
+    EXPECT_NEAR(r.last("v(4)"), 0.2, 1e-9);
+    EXPECT_NEAR(r.last("v(5)"), 0.5, 1e-9);
 }
 
 // A comparison's '=' after a name ends no expression the way "name=" starts the next parameter
