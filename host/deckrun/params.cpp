@@ -332,6 +332,10 @@ std::optional<std::string> Params::define(std::string_view card)
     if (startswith(card, ".func"))
         return definefunction(card);
     std::size_t at = card.find(".param") + 6;
+    // ".param name(arguments) = expression" defines a function, as the reference reads it.
+    const std::size_t first = card.find_first_not_of(" \t", at);
+    if (first != std::string_view::npos && card.find('(', first) < card.find('=', first))
+        return definefunction(".func " + std::string(card.substr(first)));
     Site here = site(card);
     while (at < card.size()) {
         const std::size_t name = card.find_first_not_of(" \t,", at);

@@ -82,6 +82,15 @@ TEST(ExpressionCards, BareParameterNamesTakeTheirValues)
     EXPECT_NEAR(r.last("v(5)"), 0.5, 1e-9);
 }
 
+// ".param name(arguments) = expression" defines a function as .func does (ngspice: 1/6).
+TEST(ExpressionCards, AParamCardDefinesAFunction)
+{
+    const Result r = rundeck("t\n.param a=1\n.param ftest(x)={2*x}\nv1 1 0 1\nr1 1 2 {ftest(2)+a}\nr2 2 0 1\n.op\n"
+                             ".print op v(2)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(2)"), 1.0 / 6, 1e-9);
+}
+
 // A comparison's '=' after a name ends no expression the way "name=" starts the next parameter
 // (ngspice: 2, 4, 5).
 TEST(ExpressionCards, ComparisonsAfterANameStayInTheExpression)
