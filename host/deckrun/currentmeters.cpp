@@ -31,7 +31,9 @@ template <typename Found> void eachread(std::string_view card, Found found)
         return;
     for (std::size_t at = card.find("i(", 1); at != std::string_view::npos; at = card.find("i(", at + 1)) {
         const char before = card[at - 1];
-        if (before == '%' || !(blank(before) || std::string_view("+-*/^(,{=<>!&|?:").find(before) != std::string_view::npos))
+        if (before == '%'
+            || !(
+                blank(before) || std::string_view("+-*/^(,{=<>!&|?:").find(before) != std::string_view::npos))
             continue;
         std::size_t start = at + 2;
         while (start < card.size() && blank(card[start]))

@@ -274,8 +274,9 @@ private:
             std::snprintf(text, sizeof text, " %.17g", *value);
             key += text;
         }
-        // A value for one of the body's own parameters stands in for its definition there too; M where the definition has no such parameter multiplies its devices;
-        // one for a name the definition does not have is left out.
+        // A value for one of the body's own parameters stands in for its definition there too; M where the
+        // definition has no such parameter multiplies its devices; one for a name the definition does not
+        // have is left out.
         std::optional<double> multiplier;
         for (const Assignment& a : given) {
             bool known = false;

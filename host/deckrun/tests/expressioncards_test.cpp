@@ -85,8 +85,9 @@ TEST(ExpressionCards, BareParameterNamesTakeTheirValues)
 // ".param name(arguments) = expression" defines a function as .func does (ngspice: 1/6).
 TEST(ExpressionCards, AParamCardDefinesAFunction)
 {
-    const Result r = rundeck("t\n.param a=1\n.param ftest(x)={2*x}\nv1 1 0 1\nr1 1 2 {ftest(2)+a}\nr2 2 0 1\n.op\n"
-                             ".print op v(2)\n.end\n");
+    const Result r
+        = rundeck("t\n.param a=1\n.param ftest(x)={2*x}\nv1 1 0 1\nr1 1 2 {ftest(2)+a}\nr2 2 0 1\n.op\n"
+                  ".print op v(2)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(r.last("v(2)"), 1.0 / 6, 1e-9);
 }

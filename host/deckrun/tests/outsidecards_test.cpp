@@ -544,8 +544,9 @@ TEST(OutsideCards, InstanceValuesReadTheSubcircuitsParameters)
         const char* body;
         double resistance;
     };
-    for (const Case& c : { Case { "a=2 b=3 c='a+b'", ".param c=100\n", 5 }, { "b='a' a=5", "", 50 },
-             { "c='a*10' a=5", "", 50 }, { "a='f' b='g+a'", "", 88 }, { "a=2 b=3", ".param c=100\n", 100 } }) {
+    for (const Case& c :
+        { Case { "a=2 b=3 c='a+b'", ".param c=100\n", 5 }, { "b='a' a=5", "", 50 },
+            { "c='a*10' a=5", "", 50 }, { "a='f' b='g+a'", "", 88 }, { "a=2 b=3", ".param c=100\n", 100 } }) {
         const Result r = rundeck(std::string("t\n.subckt sub in out params: a=2 b=2 c='a*b*2'\n") + c.body
             + "rin in out 'c'\n.ends\n.param a=7 f=2 g=10\n.param g=20\nv1 1 0 1\nr1 1 2 1\nxt 2 0 sub "
             + c.instance + "\n.op\n.print op v(2)\n.end\n");

@@ -157,7 +157,8 @@ TEST(PassiveCards, TheNominalTemperatureAndDefaultLengthAreTheDecks)
 TEST(PassiveCards, AZeroResistanceIsAMilliohm)
 {
     for (const char* card : { "rd a b 0", "rd a b rm 0\n.model rm r(r=0.1)" }) {
-        const Result r = rundeck(std::string("t\nvn a 0 1\nro b 0 1\n") + card + "\n.op\n.print op v(b)\n.end\n");
+        const Result r
+            = rundeck(std::string("t\nvn a 0 1\nro b 0 1\n") + card + "\n.op\n.print op v(b)\n.end\n");
         ASSERT_EQ(r.status, 0) << card << r.err;
         EXPECT_NEAR(r.last("v(b)"), 1 / 1.001, 1e-9) << card;
     }

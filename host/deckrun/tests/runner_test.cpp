@@ -382,7 +382,8 @@ TEST(DeckRunner, PrintsSubcircuitVectorsByTheirPaths)
 // (ngspice: -1 mA through the subcircuit defined there).
 TEST(DeckRunner, ABlankFirstLineIsTheTitle)
 {
-    const Result r = rundeck("\n.subckt a 1 2\nr1 1 2 1k\n.ends\nv1 1 0 1\nx1 1 0 a\n.op\n.print op i(v1)\n.end\n");
+    const Result r
+        = rundeck("\n.subckt a 1 2\nr1 1 2 1k\n.ends\nv1 1 0 1\nx1 1 0 a\n.op\n.print op i(v1)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(r.last("i(v1)"), -1e-3, 1e-15);
 }
