@@ -2,6 +2,7 @@
 
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/cardwords.h"
+#include "host/deckrun/currentmeters.h"
 #include "host/deckrun/digital/optionalpins.h"
 #include "host/deckrun/digital/udevices.h"
 #include "host/deckrun/params.h"
@@ -45,6 +46,7 @@ DECKREADING outsidedecks()
     reading.controlblocks = true;
     reading.endcard = true;
     reading.shortinclude = true;
+    reading.blanktitle = true;
     return reading;
 }
 
@@ -575,7 +577,7 @@ SPICECARD* Deck::expanded()
         if (depth == 0 && Params::isdefinition(text))
             deck.define(text);
     }
-    cards = plainsubckts(unnestedsubckts(std::move(cards)), deck, problems, notes);
+    cards = plainsubckts(currentmeters(unnestedsubckts(std::move(cards))), deck, problems, notes);
     // The deck's parameters hold from its first card, as the reference takes them: a card may use
     // one defined below it (as the decks without subcircuits read, their devices after the rest).
     params = deck;
@@ -708,7 +710,7 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     const std::size_t first = text.find_first_not_of(" \t");
     const bool subckt = kind == DECKLINE::CARD && text.compare(first, 7, ".subckt") == 0
         && (text.size() == first + 7 || text[first + 7] == ' ' || text[first + 7] == '\t');
-    subcircuits = subcircuits || subckt;
+    subcircuits = subcircuits || subckt || (kind == DECKLINE::CARD && readsdevicecurrents(text));
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     noting = kind == DECKLINE::CARD;

@@ -51,7 +51,8 @@ public:
     // Reads the file; false with *error when it (or a file it includes) cannot be read or is refused
     // by the bounds of platform/win/boundedread.h.
     bool read(const std::string& path, std::string* error);
-    // Whether the deck defines subcircuits: its cards are then read as one expanded list.
+    // Whether the deck defines subcircuits or reads a device's current through a meter: its cards
+    // are then read as one expanded list.
     bool hierarchical() const { return subcircuits; }
     // Every card as one list, its subcircuits expanded as the simulator does
     // (simulator/kernel/spicedeck/subcktexpand.h); null when the deck is empty or the expansion failed,
@@ -149,7 +150,7 @@ private:
     std::size_t handed = 0; // the stretch where the device cards handed out end
     std::size_t handedcards = 0; // cards of that stretch handed out
     std::size_t handedbytes = 0; // and their text
-    bool subcircuits = false;
+    bool subcircuits = false; // or a device current metered: the deck is read whole
     bool titled = false; // the first card is the title
     bool joinable = false; // the last card kept is the one continuation lines join
     std::vector<std::string> files; // the deck and the files being read inside it, outermost first

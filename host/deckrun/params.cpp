@@ -332,6 +332,10 @@ std::optional<std::string> Params::define(std::string_view card)
     if (startswith(card, ".func"))
         return definefunction(card);
     std::size_t at = card.find(".param") + 6;
+    // ".param name(arguments) = expression" defines a function, as the reference reads it.
+    const std::size_t first = card.find_first_not_of(" \t", at);
+    if (first != std::string_view::npos && card.find('(', first) < card.find('=', first))
+        return definefunction(".func " + std::string(card.substr(first)));
     Site here = site(card);
     while (at < card.size()) {
         const std::size_t name = card.find_first_not_of(" \t,", at);
@@ -365,8 +369,52 @@ std::optional<std::string> Params::define(std::string_view card)
     return std::nullopt;
 }
 
+// Braces the bare words of a device or .model card that name a parameter, as the reference reads
+// them: a value after '=' ("l=lnmos", "vto=vt") and a resistor's, capacitor's or inductor's value
+// ("r1 a b rv"). A behavioural source's expression takes them by itself.
+void Params::braceparameters(std::string& card) const
+{
+    const std::size_t first = card.find_first_not_of(" \t");
+    if (first == std::string::npos || values.empty() || card[first] == 'b')
+        return;
+    if (card[first] == '.' ? !startswith(card, ".model") : !letter(card[first]))
+        return;
+    const bool passive = card[first] == 'r' || card[first] == 'c' || card[first] == 'l';
+    char enclosing = 0; // the quote or brace the scan is in
+    int word = 0;
+    for (std::size_t k = first; k < card.size(); ++k) {
+        const char c = card[k];
+        if (enclosing) {
+            enclosing = c == enclosing ? 0 : enclosing;
+            continue;
+        }
+        if (c == '\'' || c == '{') {
+            enclosing = c == '{' ? '}' : '\'';
+            continue;
+        }
+        const bool blankbefore = k > first && (card[k - 1] == ' ' || card[k - 1] == '\t');
+        word += blankbefore && c != ' ' && c != '\t' ? 1 : 0;
+        if (k == first || !letter(c) || (!blankbefore && card[k - 1] != '='))
+            continue;
+        std::size_t end = k;
+        while (end < card.size() && (letter(card[end]) || digit(card[end])))
+            ++end;
+        const std::size_t before = card.find_last_not_of(" \t", k - 1);
+        const bool value = (before != std::string::npos && card[before] == '=') || (passive && word == 3);
+        const bool whole = end == card.size() || card[end] == ' ' || card[end] == '\t' || card[end] == ','
+            || card[end] == ')';
+        if (value && whole && values.count(card.substr(k, end - k)) != 0) {
+            card.insert(end, "}");
+            card.insert(k, "{");
+            end += 2;
+        }
+        k = end - 1;
+    }
+}
+
 std::optional<std::string> Params::substitute(std::string& card) const
 {
+    braceparameters(card);
     // Quotes hold expressions on device and .model cards; on the other dot cards they hold file
     // names and other words.
     const std::size_t first = std::min(card.find_first_not_of(" \t"), card.size());

@@ -86,6 +86,7 @@ private:
     using Bound = std::unordered_map<std::string, std::string>;
 
     std::optional<std::string> definefunction(std::string_view card);
+    void braceparameters(std::string& card) const;
     std::string withvalues(
         std::string_view expression, const Bound& bound, int depth, std::string* problem, Site& site) const;
     std::string called(const std::string& name, const Function& f, std::string_view arguments,

@@ -245,6 +245,11 @@ private:
         }
         Params scope = deck;
         scope.drawfor(caller, instancecard.text);
+        // The instance's values, taken in the definition's order, read its parameters valued so
+        // far over the caller's, as the reference reads them: "b='a+1'" is the instance's a.
+        Params instancescope = caller;
+        // The instance's values stand over the body's own ".param" cards.
+        std::vector<std::pair<std::string, double>> overrides;
         std::string key = d.name;
         bool valued = true;
         // A value of `text` in `where`, written into the copy's key after `tag`; none, reported,
@@ -269,16 +274,19 @@ private:
                 instead = a.name == parameter.name ? &a : instead;
             // Each value draws where it is given: on the instance card, or as the default.
             const std::optional<double> v = instead
-                ? evaluated(
-                    caller, instead->value, parameter.name, instancecard.text + " " + parameter.name, "")
+                ? evaluated(instancescope, instead->value, parameter.name,
+                    instancecard.text + " " + parameter.name, "")
                 : evaluated(scope, parameter.value, parameter.name, parameter.name, "");
-            if (v)
-                scope.set(parameter.name, *v);
+            if (!v)
+                continue;
+            scope.set(parameter.name, *v);
+            instancescope.set(parameter.name, *v);
+            if (instead)
+                overrides.emplace_back(parameter.name, *v);
         }
-        // A value for one of the body's own parameters stands in for its definition there, as the
-        // reference takes it; M where the definition has no such parameter multiplies its devices;
-        // one for a name the definition does not have is left out.
-        std::vector<std::pair<std::string, double>> overrides;
+        // A value for one of the body's own parameters stands in for its definition there too; M where the
+        // definition has no such parameter multiplies its devices; one for a name the definition does not
+        // have is left out.
         std::optional<double> multiplier;
         for (const Assignment& a : given) {
             bool known = false;
@@ -288,12 +296,12 @@ private:
                 continue;
             const bool body = definesinbody(d, a.name);
             if (!body && a.name == "m") {
-                multiplier = evaluated(caller, a.value, "m", instancecard.text + " m", "*");
+                multiplier = evaluated(instancescope, a.value, "m", instancecard.text + " m", "*");
             } else if (!body) {
                 warnings.push_back("line " + std::to_string(line) + ": subcircuit " + d.name
                     + " has no parameter " + a.name + "; left out");
             } else if (const std::optional<double> v
-                = evaluated(caller, a.value, a.name, instancecard.text + " " + a.name, a.name + "=")) {
+                = evaluated(instancescope, a.value, a.name, instancecard.text + " " + a.name, a.name + "=")) {
                 overrides.emplace_back(a.name, *v);
             }
         }

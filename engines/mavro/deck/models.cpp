@@ -245,8 +245,9 @@ int readmodel(SPICECARD* card, INPtables* table)
         report.add(name.empty() ? "model name expected" : "model type expected for " + std::string(name));
         return report.finish();
     }
+    // As the reference takes it, a second definition is left out with a warning, not the deck.
     if (findmodel(name)) {
-        report.add("model " + std::string(name) + " is defined twice: the first definition is used");
+        report.note("model " + std::string(name) + " is defined twice: the first definition is used");
         return report.finish();
     }
     auto entry = std::make_unique<ModelCard>();

@@ -122,7 +122,8 @@ struct Resistor : LinearDevice {
     static int nominal(const Instance& r, double unit, double* nominal)
     {
         if (r.given) {
-            *nominal = r.resistance;
+            // A resistance given as zero is a milliohm, as the reference takes it.
+            *nominal = r.resistance == 0 ? 1e-3 : r.resistance;
             return 0;
         }
         const auto& m = static_cast<const Model&>(*r.model);

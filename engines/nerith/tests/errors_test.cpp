@@ -123,9 +123,9 @@ TEST(Errors, AShuntResistanceTiesFloatingNodesDown)
 TEST(Errors, DevicesThatCannotBeSimulated)
 {
     const BadCircuit table[] = {
-        { "zero resistance",
+        { "zero AC resistance",
             [](Simulation& s) {
-                s.add("Resistor", "r1", { "a", "0" }, { { "resistance", 0 } });
+                s.add("Resistor", "r1", { "a", "0" }, { { "resistance", 1 }, { "ac", 0 } });
             },
             E_PRIVATE, { "r1", "resistance" } },
         { "vanishing resistance",
@@ -192,7 +192,7 @@ TEST(Errors, IterationLimitHolds)
 TEST(Errors, LastErrorTextBelongsToItsCode)
 {
     Simulation s;
-    s.add("Resistor", "r1", { "a", "0" }, { { "resistance", 0 } });
+    s.add("Resistor", "r1", { "a", "0" }, { { "resistance", 1e-320 } });
     ASSERT_EQ(s.run(), E_PRIVATE);
     EXPECT_NE(simerrmsg(E_PRIVATE), nullptr);
     EXPECT_EQ(simerrmsg(E_SINGULAR), nullptr);

@@ -72,13 +72,29 @@ TEST(ControlledCards, AControlThatIsNoSourceFailsTheRunNamingIt)
         { "f1 0 a vnone 2", "its controlling source vnone does not exist" },
         { "h1 a 0 rx 2", "its controlling device rx is no voltage source" },
         { "w1 a 0 rx wmod", "its controlling device rx is no voltage source" },
-        { "b1 a 0 v=i(ra)", "its controlling device ra is no voltage source" },
+        { "b1 a 0 v=i(rnone)", "rnone" },
     };
     for (const auto& c : cases) {
         const Result r = rundeck(std::string(Sensing) + c.card + "\nra a 0 1k\n.model wmod csw\n.op\n");
         EXPECT_EQ(r.status, 1) << c.card;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// An expression reads the current of a device that is no voltage source through a zero volt meter
+// put in series at its first node, in its own scope; a linear controlled voltage source has a
+// current of its own (ngspice: 3.5, 1.375, -2, and its meter "v_r1" beside r1 from node 1 to
+// "1_vmeas_0").
+TEST(ControlledCards, AnExpressionReadsADevicesCurrentThroughAMeter)
+{
+    const Result r = rundeck("t\nv1 1 0 1\nr1 1 0 2\nb2 2 0 v={i(r1)+3}\nr2 2 0 1k\n.subckt s a b\nra a m 4\n"
+                             "rb m b 4\nb1 o b v = 10*i(ra) + i( rb )\nro o b 1k\n.ends\nx1 1 0 s\n"
+                             "e1 3 0 1 0 2\nr3 3 0 1k\nb3 0 4 i=i(e1)*1k\nr4 4 0 1\n.op\n"
+                             ".print op v(2) v(x1.o) v(4) i(v1) i(v_r1) v(1_vmeas_0)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& [name, value] : { std::pair { "v(2)", 3.5 }, { "v(x1.o)", 1.375 }, { "v(4)", -2.0 },
+             { "i(v1)", -0.625 }, { "i(v_r1)", 0.5 }, { "v(1_vmeas_0)", 1.0 } })
+        EXPECT_NEAR(r.last(name), value, 1e-9) << name;
 }
 
 TEST(ControlledCards, BehaviouralSourcesSolveTheirExpressions)

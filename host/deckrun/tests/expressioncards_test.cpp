@@ -64,6 +64,34 @@ TEST(ExpressionCards, ExpressionsThatDoNotReadAreReported)
     }
 }
 
+// A parameter's bare name stands for its value where a value goes: after '=' on device and .model
+// cards and as a resistor's value, the deck's and a subcircuit's (ngspice: 0.25, -562.5 uA, 1/6,
+// 0.2; 0.5 where the name is inside a quoted expression).
+TEST(ExpressionCards, BareParameterNamesTakeTheirValues)
+{
+    const Result r = rundeck("t\n.param rv=3 vt=0.5 lx=2u\nv1 1 0 1\nr1 1 2 rv\nr2 2 0 1\nvg g 0 2\n"
+                             "m1 g g 0 0 nm l=lx w=10u\n.model nm nmos level=1 vto = vt kp=1e-4\n"
+                             ".subckt sub a b params: rs=4\nr1 a b rs\n.ends\nx1 1 3 sub rs=5\nr3 3 0 1\n"
+                             "x2 1 4 sub\nr4 4 0 1\nr5 1 5 'rv-2'\nr6 5 0 1\n.op\n"
+                             ".print op v(2) i(vg) v(3) v(4) v(5)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(2)"), 0.25, 1e-9);
+    EXPECT_NEAR(r.last("i(vg)"), -562.5e-6, 1e-11);
+    EXPECT_NEAR(r.last("v(3)"), 1.0 / 6, 1e-9);
+    EXPECT_NEAR(r.last("v(4)"), 0.2, 1e-9);
+    EXPECT_NEAR(r.last("v(5)"), 0.5, 1e-9);
+}
+
+// ".param name(arguments) = expression" defines a function as .func does (ngspice: 1/6).
+TEST(ExpressionCards, AParamCardDefinesAFunction)
+{
+    const Result r
+        = rundeck("t\n.param a=1\n.param ftest(x)={2*x}\nv1 1 0 1\nr1 1 2 {ftest(2)+a}\nr2 2 0 1\n.op\n"
+                  ".print op v(2)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(2)"), 1.0 / 6, 1e-9);
+}
+
 // A comparison's '=' after a name ends no expression the way "name=" starts the next parameter
 // (ngspice: 2, 4, 5).
 TEST(ExpressionCards, ComparisonsAfterANameStayInTheExpression)

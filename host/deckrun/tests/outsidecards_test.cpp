@@ -534,6 +534,27 @@ TEST(OutsideCards, InstanceValuesStandInForTheBodysParameters)
         << unknown.err;
 }
 
+// An instance's values are taken in the definition's order and read its parameters valued so far,
+// ahead of the caller's of the same name, and stand over the body's own .param of that name
+// (ngspice: c 5, 50, 50, 88, and 100 where the instance gives no c).
+TEST(OutsideCards, InstanceValuesReadTheSubcircuitsParameters)
+{
+    struct Case {
+        const char* instance;
+        const char* body;
+        double resistance;
+    };
+    for (const Case& c :
+        { Case { "a=2 b=3 c='a+b'", ".param c=100\n", 5 }, { "b='a' a=5", "", 50 },
+            { "c='a*10' a=5", "", 50 }, { "a='f' b='g+a'", "", 88 }, { "a=2 b=3", ".param c=100\n", 100 } }) {
+        const Result r = rundeck(std::string("t\n.subckt sub in out params: a=2 b=2 c='a*b*2'\n") + c.body
+            + "rin in out 'c'\n.ends\n.param a=7 f=2 g=10\n.param g=20\nv1 1 0 1\nr1 1 2 1\nxt 2 0 sub "
+            + c.instance + "\n.op\n.print op v(2)\n.end\n");
+        ASSERT_EQ(r.status, 0) << c.instance << r.err;
+        EXPECT_NEAR(r.last("v(2)"), c.resistance / (1 + c.resistance), 1e-9) << c.instance;
+    }
+}
+
 // ngspice's values at one of the points both take: every coefficient, TNOM and multiplier counts.
 TEST(OutsideCards, ModelTemperatureCoefficientsAndMultipliersTakeTheReferencesValues)
 {

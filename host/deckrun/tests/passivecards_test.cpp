@@ -153,6 +153,17 @@ TEST(PassiveCards, TheNominalTemperatureAndDefaultLengthAreTheDecks)
     EXPECT_NEAR(plate.last("vm(a)"), 1 / std::sqrt(1 + wrc * wrc), 1e-9);
 }
 
+// A resistance given as zero, on its own or over its model's, is a milliohm (ngspice: 0.999001).
+TEST(PassiveCards, AZeroResistanceIsAMilliohm)
+{
+    for (const char* card : { "rd a b 0", "rd a b rm 0\n.model rm r(r=0.1)" }) {
+        const Result r
+            = rundeck(std::string("t\nvn a 0 1\nro b 0 1\n") + card + "\n.op\n.print op v(b)\n.end\n");
+        ASSERT_EQ(r.status, 0) << card << r.err;
+        EXPECT_NEAR(r.last("v(b)"), 1 / 1.001, 1e-9) << card;
+    }
+}
+
 // Values no circuit can have fail the run naming the device: a sheet narrowed or plates shortened
 // away, a zero AC resistance, a reciprocal of a vanishing temperature factor, a card and model that
 // give no value.

@@ -377,3 +377,13 @@ TEST(DeckRunner, PrintsSubcircuitVectorsByTheirPaths)
              { "@r.x1.x2.r1[i]", 2e-4 }, { "i(v.x1.vs)", 4e-4 } })
         EXPECT_NEAR(r.last(name), value, 1e-12) << name;
 }
+
+// A blank first line is the deck's title, as ngspice takes it: the card after it is read as one
+// (ngspice: -1 mA through the subcircuit defined there).
+TEST(DeckRunner, ABlankFirstLineIsTheTitle)
+{
+    const Result r
+        = rundeck("\n.subckt a 1 2\nr1 1 2 1k\n.ends\nv1 1 0 1\nx1 1 0 a\n.op\n.print op i(v1)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("i(v1)"), -1e-3, 1e-15);
+}

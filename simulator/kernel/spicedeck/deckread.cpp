@@ -194,7 +194,7 @@ void DECKREADER::read(std::string_view text, bool included)
         const std::string_view raw = text.substr(at, feed - at);
         at = feed + 1;
         ++number;
-        if (raw.empty())
+        if (raw.empty() && (titled || !reading.blanktitle))
             continue;
         // A NUL would end the card's text early: it is left out.
         written.clear();

@@ -36,6 +36,8 @@ struct DECKREADING {
     bool endcard = false;
     // ".inc" names a file as ".include" does.
     bool shortinclude = false;
+    // A blank first line is the title too; else blank lines before the title are passed over.
+    bool blanktitle = false;
 };
 
 // What a line of a source is, as the reader hands it out.

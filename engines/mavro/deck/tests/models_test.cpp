@@ -84,17 +84,24 @@ TEST_F(DeckTest, JfetLevels)
     }
 }
 
+// A second definition of a model is left out with a warning, as in ngspice, which takes the first.
 TEST_F(DeckTest, ModelCardsThatDoNotRead)
 {
     EXPECT_EQ(
         load({ "title", ".model", ".model lonely", ".model odd xyz a=1", ".model d1 d", ".model D1 d rs=1",
             ".model d2 d bogus=1 rs=2 is", "d1 a 0 odd", "d2 a 0 d2", "d3 a 0 d2" }),
-        5);
+        4);
     EXPECT_EQ(error(2), "model name expected");
     EXPECT_EQ(error(3), "model type expected for lonely");
     EXPECT_EQ(error(4), "model odd has the unknown type \"xyz\"");
     EXPECT_EQ(error(5), "");
-    EXPECT_EQ(error(6), "model D1 is defined twice: the first definition is used");
+    EXPECT_EQ(error(6), "");
+    EXPECT_NE(std::find_if(messages().begin(), messages().end(),
+                  [](const std::string& m) {
+                      return m.find("line 6: model D1 is defined twice: the first definition is used")
+                          != std::string::npos;
+                  }),
+        messages().end());
     // Parameters are read when the model is made: its card gets the complaints, the devices do not;
     // one the device does not know is left out with a warning alone.
     EXPECT_EQ(error(7), "value expected for is");
