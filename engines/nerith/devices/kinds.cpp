@@ -47,6 +47,7 @@ extern const DeviceKind codemodelkind;
 extern const DeviceKind numdkind;
 extern const DeviceKind nbjtkind;
 extern const DeviceKind b3soifdkind;
+extern const DeviceKind numd2kind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -56,7 +57,7 @@ const std::vector<const DeviceKind*>& devicekinds()
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
         &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind, &codemodelkind, &numdkind, &nbjtkind,
-        &b3soifdkind };
+        &b3soifdkind, &numd2kind };
     return kinds;
 }
 

@@ -65,6 +65,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "NUMD", 2, { "area", "off", "temp" } },
         { "NBJT", 3, { "area", "off", "temp" } },
         { "B3SOIFD", 0, { "nodes", "l", "w", "m", "off", "ic", "debug" } },
+        { "NUMD2", 2, { "area", "w", "off", "temp" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {

@@ -1,0 +1,163 @@
+#include "engines/nerith/devices/numerical/planedevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nerith::numerical {
+
+namespace {
+
+// Below this change of a contact potential (normalised) the solution is not projected.
+constexpr double LeastProjection = 1e-3;
+
+} // namespace
+
+void PlaneDevice::movecontact(int32_t c, double dv)
+{
+    for (Node& n : node) {
+        if (n.contact == c)
+            n.psi += dv;
+    }
+}
+
+template <class T> void PlaneDevice::contactexcitation(int32_t c, std::vector<T>& into) const
+{
+    std::fill(into.begin(), into.end(), T {});
+    for (int32_t index : contactedges[static_cast<std::size_t>(c)]) {
+        const Edge& e = edge[static_cast<std::size_t>(index)];
+        const bool first = node[static_cast<std::size_t>(e.from)].contact == c;
+        const Node& other = node[static_cast<std::size_t>(first ? e.to : e.from)];
+        if (other.equation < 0)
+            continue;
+        const auto at = static_cast<std::size_t>(other.equation);
+        into[at] += e.poisson;
+        if (e.width > 0.0) {
+            into[at + 1] -= e.width * e.dJnDpsiP1;
+            into[at + 2] -= e.width * e.dJpDpsiP1;
+        }
+    }
+}
+
+void PlaneDevice::contactderivative(int32_t c, std::vector<double>& into)
+{
+    contactexcitation(c, into);
+    jacobian.solve(into);
+}
+
+double PlaneDevice::contactcurrent(int32_t c, bool transient) const
+{
+    double total = 0.0;
+    for (int32_t index : contactedges[static_cast<std::size_t>(c)]) {
+        const Edge& e = edge[static_cast<std::size_t>(index)];
+        const double sign = (node[static_cast<std::size_t>(e.from)].contact == c ? 1.0 : 0.0)
+            - (node[static_cast<std::size_t>(e.to)].contact == c ? 1.0 : 0.0);
+        total += sign * (e.width * (e.jn + e.jp) + (transient ? e.poisson * e.jd : 0.0));
+    }
+    return total;
+}
+
+template <class T> T PlaneDevice::contactchange(int32_t c, const std::vector<T>& dx, T s, bool moved) const
+{
+    T total {};
+    for (int32_t index : contactedges[static_cast<std::size_t>(c)]) {
+        const Edge& e = edge[static_cast<std::size_t>(index)];
+        const bool first = node[static_cast<std::size_t>(e.from)].contact == c;
+        const Node& other = node[static_cast<std::size_t>(first ? e.to : e.from)];
+        if (other.equation < 0)
+            continue;
+        const auto at = static_cast<std::size_t>(other.equation);
+        const double slope = e.width * (e.dJnDpsiP1 + e.dJpDpsiP1);
+        total += (slope - s * e.poisson) * dx[at];
+        if (e.width > 0.0) {
+            total += first ? e.width * (e.dJnDnP1 * dx[at + 1] + e.dJpDpP1 * dx[at + 2])
+                           : -e.width * (e.dJnDn * dx[at + 1] + e.dJpDp * dx[at + 2]);
+        }
+        if (moved)
+            total += s * e.poisson - slope;
+    }
+    return total;
+}
+
+void PlaneDevice::follow(const std::vector<double>& direction, double amount, bool guarded)
+{
+    for (const Node& n : node) {
+        if (n.equation < 0)
+            continue;
+        const auto at = static_cast<std::size_t>(n.equation);
+        solution[at] = n.psi + direction[at] * amount;
+        if (!n.semiconductor)
+            continue;
+        for (std::size_t offset : { 1, 2 }) {
+            const double from = offset == 1 ? n.n : n.p;
+            const double change = direction[at + offset] * amount;
+            const double moved = from + change;
+            solution[at + offset] = guarded && moved <= 0.0 ? positiveconcentration(from, change) : moved;
+        }
+    }
+}
+
+void PlaneDevice::setdiode(double vpn)
+{
+    const auto last = static_cast<int32_t>(contactedges.size()) - 1;
+    for (Node& n : node) {
+        if (n.contact == last)
+            n.psi = n.psi0 - vpn / scale.vt;
+    }
+}
+
+void PlaneDevice::projectdiode(double change)
+{
+    const double dv = -change / scale.vt;
+    const auto last = static_cast<int32_t>(contactedges.size()) - 1;
+    movecontact(last, dv);
+    if (std::fabs(dv) < LeastProjection) {
+        initialguess();
+        return;
+    }
+    contactderivative(last, delta);
+    follow(delta, dv, true);
+}
+
+void PlaneDevice::updatediode(double change)
+{
+    const double dv = -change / scale.vt;
+    movecontact(static_cast<int32_t>(contactedges.size()) - 1, dv);
+    follow(delta, dv, false);
+}
+
+double PlaneDevice::diodecurrent(const Transient* step) const
+{
+    const double pertime = step ? timeslope(*step) : 0.0;
+    return (contactcurrent(0, step != nullptr) + contactchange(0, delta, pertime, false)) * amperes();
+}
+
+double PlaneDevice::diodeconductance(const Transient* step)
+{
+    contactderivative(static_cast<int32_t>(contactedges.size()) - 1, delta);
+    const double pertime = step ? timeslope(*step) : 0.0;
+    return -contactchange(0, delta, pertime, false) * siemens();
+}
+
+void PlaneDevice::admittancesystem(std::complex<double> s)
+{
+    load(true, nullptr);
+    complexjacobian.assign(jacobian);
+    for (const Node& n : node) {
+        if (n.equation < 0 || !n.semiconductor)
+            continue;
+        complexjacobian.add(n.equation + 1, n.equation + 1, -n.area * s);
+        complexjacobian.add(n.equation + 2, n.equation + 2, n.area * s);
+    }
+    broken = !complexjacobian.factor() || !jacobian.factor();
+}
+
+std::complex<double> PlaneDevice::diodeadmittance(std::complex<double> s)
+{
+    s *= scale.time;
+    admittancesystem(s);
+    contactexcitation(static_cast<int32_t>(contactedges.size()) - 1, complexrhs);
+    complexjacobian.solve(complexrhs);
+    return -contactchange(0, complexrhs, s, false) * siemens();
+}
+
+} // namespace nerith::numerical
