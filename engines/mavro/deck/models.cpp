@@ -85,8 +85,8 @@ const char* bipolardevice(std::string_view type, int level)
     return level == 8 ? "HICUM2" : nullptr;
 }
 
-// The numerical devices: a diode and a bipolar transistor in one dimension (level 1), the diode in
-// two (level 2).
+// The numerical devices: a diode and a bipolar transistor in one dimension (level 1) and in two
+// (level 2).
 bool isnumerical(std::string_view type)
 {
     return type == "numd" || type == "nbjt" || type == "numos";
@@ -94,8 +94,8 @@ bool isnumerical(std::string_view type)
 
 const char* numericaldevice(std::string_view type, int level)
 {
-    if (level == 2 && type == "numd")
-        return "NUMD2";
+    if (level == 2)
+        return type == "numd" ? "NUMD2" : type == "nbjt" ? "NBJT2" : nullptr;
     if (level != 1)
         return nullptr;
     return type == "numd" ? "NUMD" : type == "nbjt" ? "NBJT" : nullptr;

@@ -48,6 +48,7 @@ extern const DeviceKind numdkind;
 extern const DeviceKind nbjtkind;
 extern const DeviceKind b3soifdkind;
 extern const DeviceKind numd2kind;
+extern const DeviceKind nbjt2kind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -57,7 +58,7 @@ const std::vector<const DeviceKind*>& devicekinds()
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
         &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind, &codemodelkind, &numdkind, &nbjtkind,
-        &b3soifdkind, &numd2kind };
+        &b3soifdkind, &numd2kind, &nbjt2kind };
     return kinds;
 }
 

@@ -78,17 +78,17 @@ template <class T> T PlaneDevice::contactchange(int32_t c, const std::vector<T>&
     return total;
 }
 
-void PlaneDevice::follow(const std::vector<double>& direction, double amount, bool guarded)
+void PlaneDevice::follow(const std::vector<double>& direction, double amount, bool guarded, bool accumulate)
 {
     for (const Node& n : node) {
         if (n.equation < 0)
             continue;
         const auto at = static_cast<std::size_t>(n.equation);
-        solution[at] = n.psi + direction[at] * amount;
+        solution[at] = (accumulate ? solution[at] : n.psi) + direction[at] * amount;
         if (!n.semiconductor)
             continue;
         for (std::size_t offset : { 1, 2 }) {
-            const double from = offset == 1 ? n.n : n.p;
+            const double from = accumulate ? solution[at + offset] : (offset == 1 ? n.n : n.p);
             const double change = direction[at + offset] * amount;
             const double moved = from + change;
             solution[at + offset] = guarded && moved <= 0.0 ? positiveconcentration(from, change) : moved;
@@ -98,7 +98,7 @@ void PlaneDevice::follow(const std::vector<double>& direction, double amount, bo
 
 void PlaneDevice::setdiode(double vpn)
 {
-    const auto last = static_cast<int32_t>(contactedges.size()) - 1;
+    const int32_t last = lastcontact();
     for (Node& n : node) {
         if (n.contact == last)
             n.psi = n.psi0 - vpn / scale.vt;
@@ -108,7 +108,7 @@ void PlaneDevice::setdiode(double vpn)
 void PlaneDevice::projectdiode(double change)
 {
     const double dv = -change / scale.vt;
-    const auto last = static_cast<int32_t>(contactedges.size()) - 1;
+    const int32_t last = lastcontact();
     movecontact(last, dv);
     if (std::fabs(dv) < LeastProjection) {
         initialguess();
@@ -121,7 +121,7 @@ void PlaneDevice::projectdiode(double change)
 void PlaneDevice::updatediode(double change)
 {
     const double dv = -change / scale.vt;
-    movecontact(static_cast<int32_t>(contactedges.size()) - 1, dv);
+    movecontact(lastcontact(), dv);
     follow(delta, dv, false);
 }
 
@@ -133,9 +133,81 @@ double PlaneDevice::diodecurrent(const Transient* step) const
 
 double PlaneDevice::diodeconductance(const Transient* step)
 {
-    contactderivative(static_cast<int32_t>(contactedges.size()) - 1, delta);
+    contactderivative(lastcontact(), delta);
     const double pertime = step ? timeslope(*step) : 0.0;
     return -contactchange(0, delta, pertime, false) * siemens();
+}
+
+void PlaneDevice::setbipolar(double vce, double vbe)
+{
+    for (Node& n : node) {
+        if (n.contact == 0)
+            n.psi = n.psi0 + vce / scale.vt;
+        else if (n.contact == 1)
+            n.psi = n.psi0 + vbe / scale.vt;
+    }
+}
+
+void PlaneDevice::projectbipolar(double dvce, double dvbe, double)
+{
+    const double ce = dvce / scale.vt;
+    const double be = dvbe / scale.vt;
+    movecontact(0, ce);
+    movecontact(1, be);
+    if (std::fabs(ce) > LeastProjection) {
+        contactderivative(0, delta);
+        follow(delta, ce, true);
+    } else {
+        initialguess();
+    }
+    if (std::fabs(be) > LeastProjection) {
+        contactderivative(1, basedelta);
+        follow(basedelta, be, true, true);
+    }
+}
+
+void PlaneDevice::updatebipolar(double dvce, double dvbe, double)
+{
+    const double ce = dvce / scale.vt;
+    const double be = dvbe / scale.vt;
+    movecontact(0, ce);
+    movecontact(1, be);
+    follow(delta, ce, false);
+    follow(basedelta, be, false, true);
+}
+
+void PlaneDevice::bipolarcurrents(const Transient* step, double& ie, double& ic) const
+{
+    const double pertime = step ? timeslope(*step) : 0.0;
+    const bool transient = step != nullptr;
+    ie = -(contactcurrent(lastcontact(), transient) + contactchange(lastcontact(), delta, pertime, false)) * amperes();
+    ic = (contactcurrent(0, transient) + contactchange(0, delta, pertime, false)) * amperes();
+}
+
+void PlaneDevice::bipolarconductances(
+    const Transient* step, double& dIeDVce, double& dIcDVce, double& dIeDVbe, double& dIcDVbe)
+{
+    const double pertime = step ? timeslope(*step) : 0.0;
+    contactderivative(0, delta);
+    contactderivative(1, basedelta);
+    dIeDVce = -contactchange(lastcontact(), delta, pertime, false) * siemens();
+    dIeDVbe = -contactchange(lastcontact(), basedelta, pertime, false) * siemens();
+    dIcDVce = contactchange(0, delta, pertime, true) * siemens();
+    dIcDVbe = contactchange(0, basedelta, pertime, false) * siemens();
+}
+
+void PlaneDevice::bipolaradmittances(std::complex<double> s, std::complex<double> y[4])
+{
+    s *= scale.time;
+    admittancesystem(s);
+    contactexcitation(0, complexrhs);
+    complexjacobian.solve(complexrhs);
+    y[0] = -contactchange(lastcontact(), complexrhs, s, false) * siemens();
+    y[1] = contactchange(0, complexrhs, s, true) * siemens();
+    contactexcitation(1, complexrhs);
+    complexjacobian.solve(complexrhs);
+    y[2] = -contactchange(lastcontact(), complexrhs, s, false) * siemens();
+    y[3] = contactchange(0, complexrhs, s, false) * siemens();
 }
 
 void PlaneDevice::admittancesystem(std::complex<double> s)
@@ -155,7 +227,7 @@ std::complex<double> PlaneDevice::diodeadmittance(std::complex<double> s)
 {
     s *= scale.time;
     admittancesystem(s);
-    contactexcitation(static_cast<int32_t>(contactedges.size()) - 1, complexrhs);
+    contactexcitation(lastcontact(), complexrhs);
     complexjacobian.solve(complexrhs);
     return -contactchange(0, complexrhs, s, false) * siemens();
 }

@@ -349,7 +349,7 @@ void PlaneDevice::number()
     complexrhs.assign(static_cast<std::size_t>(equations), 0.0);
     poisson = BandMatrix<double>(potentials, poissonband, poissonband);
     solution.assign(static_cast<std::size_t>(equations), 0.0);
-    delta = copied = rhs = solution;
+    delta = basedelta = copied = rhs = solution;
 }
 
 void PlaneDevice::neutralguess()

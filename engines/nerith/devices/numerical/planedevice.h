@@ -48,6 +48,17 @@ public:
     double diodecurrent(const Transient* step) const;
     double diodeconductance(const Transient* step);
 
+    // The bipolar transistor: collector, base and emitter the first, second and last contacts, the
+    // collector and base moved by Vce and Vbe from the emitter. The collector current flows into
+    // the device, the emitter current out of it, as the one-dimensional device gives them.
+    void setbipolar(double vce, double vbe);
+    void projectbipolar(double dvce, double dvbe, double vbe);
+    void updatebipolar(double dvce, double dvbe, double vbe);
+    void bipolarcurrents(const Transient* step, double& ie, double& ic) const;
+    void bipolarconductances(
+        const Transient* step, double& dIeDVce, double& dIcDVce, double& dIeDVbe, double& dIcDVbe);
+    void bipolaradmittances(std::complex<double> s, std::complex<double> y[4]);
+
     void starttransient(const Transient& step);
     void predict(const Transient& step);
     bool transientconverged();
@@ -148,7 +159,10 @@ private:
     template <class T> T contactchange(int32_t c, const std::vector<T>& dx, T s, bool moved) const;
     // The Jacobian with the densities' time derivatives at `s` (normalised), factored.
     void admittancesystem(std::complex<double> s);
-    void follow(const std::vector<double>& direction, double amount, bool guarded);
+    // Moves the solution along `direction` by `amount`, from the node values, or from the present
+    // solution when `accumulate`; negative densities are pulled back when `guarded`.
+    void follow(const std::vector<double>& direction, double amount, bool guarded, bool accumulate = false);
+    int32_t lastcontact() const { return static_cast<int32_t>(contactedges.size()) - 1; }
     // From normalised currents and conductances per unit width to amperes and siemens.
     double amperes() const { return scale.currentdensity * scale.length * width; }
     double siemens() const { return scale.conductance * scale.length * width; }
@@ -171,6 +185,7 @@ private:
     BandMatrix<double> jacobian;
     std::vector<double> solution;
     std::vector<double> delta;
+    std::vector<double> basedelta; // the derivative by the second contact's potential
     std::vector<double> copied;
     std::vector<double> rhs;
     double residual = 0;
