@@ -113,6 +113,8 @@ void readmethod(const Card& card, Structure& s, bool& iterationsgiven)
             s.abstol = setting.value;
         } else if (setting.keyword == RelativeTolerance) {
             s.reltol = setting.value;
+        } else if (setting.keyword == OneCarrier) {
+            s.onecarrier = setting.on;
         } else if (setting.keyword == IterationLimit) {
             s.iterations = static_cast<int32_t>(setting.value);
             iterationsgiven = true;

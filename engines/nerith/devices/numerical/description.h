@@ -100,6 +100,7 @@ struct Structure {
     double abstol = 1e-12;
     double reltol = 0; // 0: the circuit's RELTOL
     int32_t iterations = 20;
+    bool onecarrier = false; // solve the majority carriers of the first contact only (two dimensions)
     std::vector<std::string> warnings; // what the cards left out
 
     bool planar() const { return !ypositions.empty(); }

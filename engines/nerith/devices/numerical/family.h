@@ -5,6 +5,7 @@
 #include "engines/nerith/devices/numerical/model.h"
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <span>
 
@@ -15,7 +16,7 @@
 namespace nerith::numerical {
 
 // Instance parameter ids of both; each family's own values are numbered from 10 on.
-enum : int32_t { AreaId = 1, OffId, TemperatureId, SaveId, PrintId, WidthId };
+enum : int32_t { AreaId = 1, OffId, TemperatureId, SaveId, PrintId, WidthId, StateFileId };
 // Model parameter ids.
 enum : int32_t { DescriptionId = 101 };
 
@@ -48,18 +49,29 @@ template <class Hot> struct Instance : Bindable<Hot> {
     int32_t print = 0;
 };
 
-// The instance rows both families begin their tables with; a two-dimensional device's add its width.
+// "ic.file": the reference's state file to start from, which is not read (the device starts from
+// its own operating point).
+template <class Owner> int takestatefile(Owner&, const IFvalue& value)
+{
+    std::free(value.sValue);
+    return 0;
+}
+
+// The instance rows both families begin their tables with; a two-dimensional device's add its width
+// and its state file.
 template <class Owner, bool Planar = false> constexpr auto instancerows()
 {
-    std::array<Parameter<Owner>, Planar ? 6 : 5> rows {
+    std::array<Parameter<Owner>, Planar ? 7 : 5> rows {
         field<&Owner::area>("area", AreaId, "Area factor").initially(1),
         field<&Owner::off>("off", OffId, "Device initially off"),
         field<&Owner::save>("save", SaveId, "Save solutions (no files are written)"),
         field<&Owner::print>("print", PrintId, "Print solutions (no files are written)"),
         field<&Owner::temp, &Owner::tempgiven>("temp", TemperatureId, "Instance temperature").in("degC"),
     };
-    if constexpr (Planar)
+    if constexpr (Planar) {
         rows[5] = field<&Owner::width>("w", WidthId, "Width factor").initially(1);
+        rows[6] = settable<&takestatefile<Owner>>("ic.file", StateFileId, IF_STRING, "Initial state file (not read)");
+    }
     return rows;
 }
 

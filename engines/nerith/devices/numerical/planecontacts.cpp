@@ -29,12 +29,11 @@ template <class T> void PlaneDevice::contactexcitation(int32_t c, std::vector<T>
         const Node& other = node[static_cast<std::size_t>(first ? e.to : e.from)];
         if (other.equation < 0)
             continue;
-        const auto at = static_cast<std::size_t>(other.equation);
-        into[at] += e.poisson;
-        if (e.width > 0.0) {
-            into[at + 1] -= e.width * e.dJnDpsiP1;
-            into[at + 2] -= e.width * e.dJpDpsiP1;
-        }
+        into[static_cast<std::size_t>(other.equation)] += e.poisson;
+        if (electrons(other) >= 0)
+            into[static_cast<std::size_t>(electrons(other))] -= e.width * e.dJnDpsiP1;
+        if (holes(other) >= 0)
+            into[static_cast<std::size_t>(holes(other))] -= e.width * e.dJpDpsiP1;
     }
 }
 
@@ -65,13 +64,12 @@ template <class T> T PlaneDevice::contactchange(int32_t c, const std::vector<T>&
         const Node& other = node[static_cast<std::size_t>(first ? e.to : e.from)];
         if (other.equation < 0)
             continue;
-        const auto at = static_cast<std::size_t>(other.equation);
         const double slope = e.width * (e.dJnDpsiP1 + e.dJpDpsiP1);
-        total += (slope - s * e.poisson) * dx[at];
-        if (e.width > 0.0) {
-            total += first ? e.width * (e.dJnDnP1 * dx[at + 1] + e.dJpDpP1 * dx[at + 2])
-                           : -e.width * (e.dJnDn * dx[at + 1] + e.dJpDp * dx[at + 2]);
-        }
+        total += (slope - s * e.poisson) * dx[static_cast<std::size_t>(other.equation)];
+        if (electrons(other) >= 0)
+            total += e.width * (first ? e.dJnDnP1 : -e.dJnDn) * dx[static_cast<std::size_t>(electrons(other))];
+        if (holes(other) >= 0)
+            total += e.width * (first ? e.dJpDpP1 : -e.dJpDp) * dx[static_cast<std::size_t>(holes(other))];
         if (moved)
             total += s * e.poisson - slope;
     }
@@ -85,13 +83,14 @@ void PlaneDevice::follow(const std::vector<double>& direction, double amount, bo
             continue;
         const auto at = static_cast<std::size_t>(n.equation);
         solution[at] = (accumulate ? solution[at] : n.psi) + direction[at] * amount;
-        if (!n.semiconductor)
-            continue;
-        for (std::size_t offset : { 1, 2 }) {
-            const double from = accumulate ? solution[at + offset] : (offset == 1 ? n.n : n.p);
-            const double change = direction[at + offset] * amount;
+        for (int32_t unknown : { electrons(n), holes(n) }) {
+            if (unknown < 0)
+                continue;
+            const auto i = static_cast<std::size_t>(unknown);
+            const double from = accumulate ? solution[i] : (unknown == electrons(n) ? n.n : n.p);
+            const double change = direction[i] * amount;
             const double moved = from + change;
-            solution[at + offset] = guarded && moved <= 0.0 ? positiveconcentration(from, change) : moved;
+            solution[i] = guarded && moved <= 0.0 ? positiveconcentration(from, change) : moved;
         }
     }
 }
@@ -217,8 +216,8 @@ void PlaneDevice::admittancesystem(std::complex<double> s)
     for (const Node& n : node) {
         if (n.equation < 0 || !n.semiconductor)
             continue;
-        complexjacobian.add(n.equation + 1, n.equation + 1, -n.area * s);
-        complexjacobian.add(n.equation + 2, n.equation + 2, n.area * s);
+        complexjacobian.add(electrons(n), electrons(n), -n.area * s);
+        complexjacobian.add(holes(n), holes(n), n.area * s);
     }
     broken = !complexjacobian.factor() || !jacobian.factor();
 }

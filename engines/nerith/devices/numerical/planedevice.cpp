@@ -251,6 +251,8 @@ void PlaneDevice::build(const Structure& s, double nominal)
             contactedges[static_cast<std::size_t>(b)].push_back(static_cast<int32_t>(e));
     }
 
+    if (s.onecarrier)
+        carriers = node[static_cast<std::size_t>(firstnode.front())].netconc < 0.0 ? Carriers::Holes : Carriers::Electrons;
     for (Node& n : node) {
         n.netconc /= scale.density;
         n.nd /= scale.density;
@@ -329,7 +331,7 @@ void PlaneDevice::number()
             if (n.material < 0 || n.contact >= 0)
                 continue;
             n.equation = equations;
-            equations += n.semiconductor ? 3 : 1;
+            equations += !n.semiconductor ? 1 : (carriers == Carriers::Both ? 3 : 2);
             poissonrow[static_cast<std::size_t>(k)] = potentials++;
         }
     }
@@ -478,12 +480,11 @@ void PlaneDevice::initialguess()
     for (const Node& n : node) {
         if (n.equation < 0)
             continue;
-        const auto at = static_cast<std::size_t>(n.equation);
-        solution[at] = n.psi;
-        if (n.semiconductor) {
-            solution[at + 1] = n.n;
-            solution[at + 2] = n.p;
-        }
+        solution[static_cast<std::size_t>(n.equation)] = n.psi;
+        if (electrons(n) >= 0)
+            solution[static_cast<std::size_t>(electrons(n))] = n.n;
+        if (holes(n) >= 0)
+            solution[static_cast<std::size_t>(holes(n))] = n.p;
     }
 }
 
@@ -578,10 +579,10 @@ void PlaneDevice::solveequations(int32_t limit, const Transient* step)
         if (!solved)
             continue;
         for (const Node& n : node) {
-            if (n.equation < 0 || !n.semiconductor)
-                continue;
-            for (int32_t offset : { 1, 2 }) {
-                double& density = solution[static_cast<std::size_t>(n.equation + offset)];
+            for (int32_t unknown : { electrons(n), holes(n) }) {
+                if (unknown < 0)
+                    continue;
+                double& density = solution[static_cast<std::size_t>(unknown)];
                 if (density >= 0.0)
                     continue;
                 solved = false;
@@ -612,11 +613,10 @@ bool PlaneDevice::bias(int32_t limit, const Transient* step)
     for (Node& n : node) {
         if (n.equation < 0)
             continue;
-        const auto at = static_cast<std::size_t>(n.equation);
-        n.psi = solution[at];
+        n.psi = solution[static_cast<std::size_t>(n.equation)];
         if (n.semiconductor) {
-            n.n = solution[at + 1];
-            n.p = solution[at + 2];
+            n.n = electrons(n) >= 0 ? solution[static_cast<std::size_t>(electrons(n))] : equilibriumelectrons(n);
+            n.p = holes(n) >= 0 ? solution[static_cast<std::size_t>(holes(n))] : equilibriumholes(n);
         }
     }
     if (solved) {

@@ -5,6 +5,7 @@
 #include "engines/nerith/devices/numerical/onedevice.h"
 #include "engines/nerith/devices/numerical/physics.h"
 
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <string>
@@ -127,6 +128,25 @@ private:
         double dJpDpP1 = 0;
     };
 
+    // Which carriers the continuity equations solve; with one, the other follows the potential
+    // at equilibrium.
+    enum class Carriers : int32_t { Both, Electrons, Holes };
+    // The unknowns of a node's electrons and holes; -1 where they are not solved.
+    int32_t electrons(const Node& n) const
+    {
+        return n.equation < 0 || !n.semiconductor || carriers == Carriers::Holes ? -1 : n.equation + 1;
+    }
+    int32_t holes(const Node& n) const
+    {
+        if (n.equation < 0 || !n.semiconductor || carriers == Carriers::Electrons)
+            return -1;
+        return n.equation + (carriers == Carriers::Holes ? 1 : 2);
+    }
+
+    // A node's densities in equilibrium with its potential.
+    static double equilibriumelectrons(const Node& n) { return n.nie * std::exp(n.psi - n.refpsi); }
+    static double equilibriumholes(const Node& n) { return n.nie * std::exp(n.refpsi - n.psi); }
+
     void build(const Structure& structure, double nominal);
     void dope(const Structure& structure, const std::vector<int32_t>& domainof);
     void number();
@@ -175,6 +195,7 @@ private:
     std::vector<std::vector<int32_t>> contactedges; // per contact, the edges leaving its nodes
     std::vector<int32_t> firstnode; // per contact
     std::vector<Node> kept;
+    Carriers carriers = Carriers::Both;
     double width = 0; // cm
     double abstol = 0;
     double reltol = 0;

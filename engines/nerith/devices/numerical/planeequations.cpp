@@ -18,11 +18,12 @@ void PlaneDevice::commonterms(const Transient* step)
             n.cn = n.n;
             n.cp = n.p;
         } else {
-            const auto at = static_cast<std::size_t>(n.equation);
-            n.cpsi = solution[at];
+            n.cpsi = solution[static_cast<std::size_t>(n.equation)];
             if (n.semiconductor) {
-                n.cn = solution[at + 1];
-                n.cp = solution[at + 2];
+                n.cn = electrons(n) >= 0 ? solution[static_cast<std::size_t>(electrons(n))]
+                                         : n.nie * std::exp(n.cpsi - n.refpsi);
+                n.cp = holes(n) >= 0 ? solution[static_cast<std::size_t>(holes(n))]
+                                     : n.nie * std::exp(n.refpsi - n.cpsi);
                 if (models.srh) {
                     const Material& m = materials[static_cast<std::size_t>(n.material)];
                     const Recombination r = recombination(
@@ -39,10 +40,10 @@ void PlaneDevice::commonterms(const Transient* step)
             now[s] = n.cpsi;
             now[s + 1] = n.cn;
             now[s + 3] = n.cp;
-            if (n.equation >= 0 && n.semiconductor) {
+            if (electrons(n) >= 0)
                 n.dndt = integrate(*step, static_cast<int32_t>(s) + 1);
+            if (holes(n) >= 0)
                 n.dpdt = integrate(*step, static_cast<int32_t>(s) + 3);
-            }
         }
     }
     for (std::size_t i = 0; i < edge.size(); ++i) {
@@ -96,6 +97,11 @@ void PlaneDevice::commonterms(const Transient* step)
         e.dJpDpsiP1 = dmup * jp + mup * (bp.derivative * from.cp - bp.mirroredderivative * to.cp);
         e.dJpDp = mup * bp.value;
         e.dJpDpP1 = -mup * bp.mirrored;
+        // A carrier at equilibrium carries no current.
+        if (carriers == Carriers::Holes)
+            e.jn = e.dJnDpsiP1 = e.dJnDn = e.dJnDnP1 = 0.0;
+        else if (carriers == Carriers::Electrons)
+            e.jp = e.dJpDpsiP1 = e.dJpDp = e.dJpDpP1 = 0.0;
     }
 }
 
@@ -114,21 +120,25 @@ void PlaneDevice::load(bool withjacobian, const Transient* step)
         if (row >= 0)
             rhs[static_cast<std::size_t>(row)] += value;
     };
-    // The equation (and unknown) of a node's potential (0), electrons (1) or holes (2); -1 at a
-    // contact or for the densities of an insulator node.
-    auto eq = [&](const Node& n, int32_t offset) {
-        return n.equation < 0 || (offset > 0 && !n.semiconductor) ? -1 : n.equation + offset;
-    };
     for (const Node& n : node) {
         if (n.equation < 0 || !n.semiconductor)
             continue;
         const double a = n.area;
-        const int32_t psi = eq(n, 0);
-        const int32_t en = eq(n, 1);
-        const int32_t ep = eq(n, 2);
+        const int32_t psi = n.equation;
+        const int32_t en = electrons(n);
+        const int32_t ep = holes(n);
         J(psi, en, a);
         J(psi, ep, -a);
         R(psi, a * (n.netconc + n.cp - n.cn));
+        // A carrier at equilibrium follows the potential.
+        if (en < 0) {
+            J(psi, psi, a * n.cn);
+            J(ep, psi, a * n.dudn * n.cn);
+        }
+        if (ep < 0) {
+            J(psi, psi, a * n.cp);
+            J(en, psi, a * n.dudp * n.cp);
+        }
         J(en, en, -a * n.dudn);
         J(en, ep, -a * n.dudp);
         J(ep, ep, a * n.dudp);
@@ -148,41 +158,41 @@ void PlaneDevice::load(bool withjacobian, const Transient* step)
         const double c = e.poisson;
         const double w = e.width;
         if (a.equation >= 0) {
-            R(eq(a, 0), c * e.dpsi);
-            J(eq(a, 0), eq(a, 0), c);
-            J(eq(a, 0), eq(b, 0), -c);
+            R(a.equation, c * e.dpsi);
+            J(a.equation, a.equation, c);
+            J(a.equation, b.equation, -c);
             if (w > 0.0) {
-                const int32_t en = eq(a, 1);
-                const int32_t ep = eq(a, 2);
+                const int32_t en = electrons(a);
+                const int32_t ep = holes(a);
                 R(en, -w * e.jn);
                 R(ep, -w * e.jp);
-                J(en, eq(a, 0), -w * e.dJnDpsiP1);
-                J(ep, eq(a, 0), -w * e.dJpDpsiP1);
+                J(en, a.equation, -w * e.dJnDpsiP1);
+                J(ep, a.equation, -w * e.dJpDpsiP1);
                 J(en, en, w * e.dJnDn);
                 J(ep, ep, w * e.dJpDp);
-                J(en, eq(b, 0), w * e.dJnDpsiP1);
-                J(en, eq(b, 1), w * e.dJnDnP1);
-                J(ep, eq(b, 0), w * e.dJpDpsiP1);
-                J(ep, eq(b, 2), w * e.dJpDpP1);
+                J(en, b.equation, w * e.dJnDpsiP1);
+                J(en, electrons(b), w * e.dJnDnP1);
+                J(ep, b.equation, w * e.dJpDpsiP1);
+                J(ep, holes(b), w * e.dJpDpP1);
             }
         }
         if (b.equation >= 0) {
-            R(eq(b, 0), -c * e.dpsi);
-            J(eq(b, 0), eq(b, 0), c);
-            J(eq(b, 0), eq(a, 0), -c);
+            R(b.equation, -c * e.dpsi);
+            J(b.equation, b.equation, c);
+            J(b.equation, a.equation, -c);
             if (w > 0.0) {
-                const int32_t en = eq(b, 1);
-                const int32_t ep = eq(b, 2);
+                const int32_t en = electrons(b);
+                const int32_t ep = holes(b);
                 R(en, w * e.jn);
                 R(ep, w * e.jp);
-                J(en, eq(b, 0), -w * e.dJnDpsiP1);
-                J(ep, eq(b, 0), -w * e.dJpDpsiP1);
+                J(en, b.equation, -w * e.dJnDpsiP1);
+                J(ep, b.equation, -w * e.dJpDpsiP1);
                 J(en, en, -w * e.dJnDnP1);
                 J(ep, ep, -w * e.dJpDpP1);
-                J(en, eq(a, 0), w * e.dJnDpsiP1);
-                J(en, eq(a, 1), -w * e.dJnDn);
-                J(ep, eq(a, 0), w * e.dJpDpsiP1);
-                J(ep, eq(a, 2), -w * e.dJpDp);
+                J(en, a.equation, w * e.dJnDpsiP1);
+                J(en, electrons(a), -w * e.dJnDn);
+                J(ep, a.equation, w * e.dJpDpsiP1);
+                J(ep, holes(a), -w * e.dJpDp);
             }
         }
     }

@@ -55,10 +55,14 @@ void PlaneDevice::predict(const Transient& step)
         Node& n = node[k];
         const int32_t s = nodestate(step, static_cast<int32_t>(k));
         n.psi = previous[static_cast<std::size_t>(s)];
-        if (n.equation < 0 || !n.semiconductor)
-            continue;
-        n.n = predictedstate(*step.ckt, s + 1, coefficients);
-        n.p = predictedstate(*step.ckt, s + 3, coefficients);
+        if (electrons(n) >= 0)
+            n.n = predictedstate(*step.ckt, s + 1, coefficients);
+        else if (n.equation >= 0 && n.semiconductor)
+            n.n = previous[static_cast<std::size_t>(s + 1)];
+        if (holes(n) >= 0)
+            n.p = predictedstate(*step.ckt, s + 3, coefficients);
+        else if (n.equation >= 0 && n.semiconductor)
+            n.p = previous[static_cast<std::size_t>(s + 3)];
     }
 }
 
@@ -71,16 +75,13 @@ bool PlaneDevice::transientconverged()
     }
     bool settled = true;
     for (Node& n : node) {
-        if (n.equation < 0 || !n.semiconductor)
-            continue;
-        const auto at = static_cast<std::size_t>(n.equation);
-        if (solution[at + 1] < 0.0) {
+        if (electrons(n) >= 0 && solution[static_cast<std::size_t>(electrons(n))] < 0.0) {
             settled = false;
-            solution[at + 1] = n.n = 0.0;
+            solution[static_cast<std::size_t>(electrons(n))] = n.n = 0.0;
         }
-        if (solution[at + 2] < 0.0) {
+        if (holes(n) >= 0 && solution[static_cast<std::size_t>(holes(n))] < 0.0) {
             settled = false;
-            solution[at + 2] = n.p = 0.0;
+            solution[static_cast<std::size_t>(holes(n))] = n.p = 0.0;
         }
     }
     return settled;
@@ -97,12 +98,17 @@ double PlaneDevice::truncationstep(const Transient& step) const
     double error = 0.0;
     for (std::size_t k = 0; k < node.size(); ++k) {
         const Node& n = node[k];
-        if (n.equation < 0 || !n.semiconductor)
-            continue;
         const int32_t s = nodestate(step, static_cast<int32_t>(k));
-        const double en = share * (n.n - predictedstate(ckt, s + 1, coefficients)) / (abstol + relative * std::fabs(n.n));
-        const double ep = share * (n.p - predictedstate(ckt, s + 3, coefficients)) / (abstol + relative * std::fabs(n.p));
-        error += en * en + ep * ep;
+        if (electrons(n) >= 0) {
+            const double en
+                = share * (n.n - predictedstate(ckt, s + 1, coefficients)) / (abstol + relative * std::fabs(n.n));
+            error += en * en;
+        }
+        if (holes(n) >= 0) {
+            const double ep
+                = share * (n.p - predictedstate(ckt, s + 3, coefficients)) / (abstol + relative * std::fabs(n.p));
+            error += ep * ep;
+        }
     }
     error = std::sqrt(std::max(abstol, error) / equations);
     const double* t = ckt.integration.times;
