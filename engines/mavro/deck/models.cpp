@@ -86,7 +86,7 @@ const char* bipolardevice(std::string_view type, int level)
 }
 
 // The numerical devices: a diode and a bipolar transistor in one dimension (level 1) and in two
-// (level 2).
+// (level 2), and the MOSFET (two dimensions, any level).
 bool isnumerical(std::string_view type)
 {
     return type == "numd" || type == "nbjt" || type == "numos";
@@ -94,6 +94,8 @@ bool isnumerical(std::string_view type)
 
 const char* numericaldevice(std::string_view type, int level)
 {
+    if (type == "numos")
+        return "NUMOS";
     if (level == 2)
         return type == "numd" ? "NUMD2" : type == "nbjt" ? "NBJT2" : nullptr;
     if (level != 1)

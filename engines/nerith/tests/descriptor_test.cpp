@@ -67,6 +67,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "B3SOIFD", 0, { "nodes", "l", "w", "m", "off", "ic", "debug" } },
         { "NUMD2", 2, { "area", "w", "off", "temp" } },
         { "NBJT2", 3, { "area", "w", "off", "temp" } },
+        { "NUMOS", 4, { "area", "w", "l", "off", "temp" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {

@@ -633,6 +633,17 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
         if (!read)
             return nullptr;
     }
+    // A contact card gives the work function of the electrodes of its number.
+    for (const Card& card : cards) {
+        const std::optional<int> id = integerof(card, Number);
+        const std::optional<double> work = numberof(card, WorkFunction);
+        if (card.type != CardType::Contact || !id || !work)
+            continue;
+        for (Electrode& e : s->electrodes) {
+            if (e.id == *id)
+                e.workfunction = *work;
+        }
+    }
     if (s->domains.empty()) {
         error = "the description has no domain";
         return nullptr;

@@ -65,6 +65,7 @@ struct Electrode {
     int32_t xlast = 0;
     int32_t yfirst = 0;
     int32_t ylast = 0;
+    double workfunction = 4.10; // eV, where the electrode meets an insulator
 };
 
 // Which physical models the equations include.

@@ -104,17 +104,22 @@ void PlaneDevice::setdiode(double vpn)
     }
 }
 
+void PlaneDevice::project(int32_t c, double dv, std::vector<double>& into, bool accumulate)
+{
+    if (std::fabs(dv) < LeastProjection) {
+        if (!accumulate)
+            initialguess();
+        return;
+    }
+    contactderivative(c, into);
+    follow(into, dv, true, accumulate);
+}
+
 void PlaneDevice::projectdiode(double change)
 {
     const double dv = -change / scale.vt;
-    const int32_t last = lastcontact();
-    movecontact(last, dv);
-    if (std::fabs(dv) < LeastProjection) {
-        initialguess();
-        return;
-    }
-    contactderivative(last, delta);
-    follow(delta, dv, true);
+    movecontact(lastcontact(), dv);
+    project(lastcontact(), dv, delta, false);
 }
 
 void PlaneDevice::updatediode(double change)
@@ -153,16 +158,8 @@ void PlaneDevice::projectbipolar(double dvce, double dvbe, double)
     const double be = dvbe / scale.vt;
     movecontact(0, ce);
     movecontact(1, be);
-    if (std::fabs(ce) > LeastProjection) {
-        contactderivative(0, delta);
-        follow(delta, ce, true);
-    } else {
-        initialguess();
-    }
-    if (std::fabs(be) > LeastProjection) {
-        contactderivative(1, basedelta);
-        follow(basedelta, be, true, true);
-    }
+    project(0, ce, delta, false);
+    project(1, be, basedelta, true);
 }
 
 void PlaneDevice::updatebipolar(double dvce, double dvbe, double)
@@ -230,5 +227,10 @@ std::complex<double> PlaneDevice::diodeadmittance(std::complex<double> s)
     complexjacobian.solve(complexrhs);
     return -contactchange(0, complexrhs, s, false) * siemens();
 }
+
+template void PlaneDevice::contactexcitation(int32_t, std::vector<std::complex<double>>&) const;
+template std::complex<double> PlaneDevice::contactchange(
+    int32_t, const std::vector<std::complex<double>>&, std::complex<double>, bool) const;
+template double PlaneDevice::contactchange(int32_t, const std::vector<double>&, double, bool) const;
 
 } // namespace nerith::numerical

@@ -225,6 +225,8 @@ void PlaneDevice::build(const Structure& s, double nominal)
     // The electrodes in number order; a node two of them cover stays with the first.
     contactedges.resize(s.electrodes.size());
     firstnode.assign(s.electrodes.size(), -1);
+    for (const Electrode& el : s.electrodes)
+        workfunction.push_back(el.workfunction / scale.vt);
     for (std::size_t c = 0; c < s.electrodes.size(); ++c) {
         const Electrode& el = s.electrodes[c];
         for (int32_t j = el.yfirst; j <= el.ylast; ++j) {
@@ -351,14 +353,15 @@ void PlaneDevice::number()
     complexrhs.assign(static_cast<std::size_t>(equations), 0.0);
     poisson = BandMatrix<double>(potentials, poissonband, poissonband);
     solution.assign(static_cast<std::size_t>(equations), 0.0);
-    delta = basedelta = copied = rhs = solution;
+    delta = basedelta = gatedelta = copied = rhs = solution;
 }
 
 void PlaneDevice::neutralguess()
 {
     for (Node& n : node) {
+        // An insulator's contact stands at its metal's work function below the reference.
         if (!n.semiconductor) {
-            n.psi = n.psi0 = n.refpsi;
+            n.psi = n.psi0 = n.contact >= 0 ? -workfunction[static_cast<std::size_t>(n.contact)] : n.refpsi;
             n.n = n.p = 0.0;
             continue;
         }

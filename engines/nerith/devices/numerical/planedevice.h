@@ -31,6 +31,7 @@ public:
     const Scales& scales() const { return scale; }
     // The number of states a device of the structure keeps per time point.
     static int32_t statecount(const Structure& structure);
+    int32_t contacts() const { return static_cast<int32_t>(contactedges.size()); }
     // Whether the doping at the first contact is n-type.
     bool ntypestart() const;
 
@@ -59,6 +60,16 @@ public:
     void bipolarconductances(
         const Transient* step, double& dIeDVce, double& dIcDVce, double& dIeDVbe, double& dIcDVbe);
     void bipolaradmittances(std::complex<double> s, std::complex<double> y[4]);
+
+    // The MOSFET: drain, gate, source and bulk the first to fourth contacts, the drain, source and
+    // gate moved by Vdb, Vsb and Vgb from the bulk; its voltages and currents in that order.
+    void setmos(const double v[3]);
+    void projectmos(const double dv[3]);
+    void updatemos(const double dv[3]);
+    // The drain, source and gate currents into the device, and their derivatives [current][voltage].
+    void moscurrents(const Transient* step, double current[3]) const;
+    void mosconductances(const Transient* step, double g[3][3]);
+    void mosadmittances(std::complex<double> s, std::complex<double> y[3][3]);
 
     void starttransient(const Transient& step);
     void predict(const Transient& step);
@@ -172,6 +183,10 @@ private:
     template <class T> void contactexcitation(int32_t c, std::vector<T>& into) const;
     // The derivative of the solution by contact c's normalised potential.
     void contactderivative(int32_t c, std::vector<double>& into);
+    // Moves the solution along that derivative (solved into `into`) for contact c's move `dv`, from
+    // the node values or, when `accumulate`, from the present solution; a move too small to
+    // project starts from the node values.
+    void project(int32_t c, double dv, std::vector<double>& into, bool accumulate);
     // The normalised current out of contact c into the device.
     double contactcurrent(int32_t c, bool transient) const;
     // Its change for the change `dx` of the unknowns (time derivatives at `s`), and for a unit move
@@ -194,6 +209,7 @@ private:
     std::vector<Edge> edge;
     std::vector<std::vector<int32_t>> contactedges; // per contact, the edges leaving its nodes
     std::vector<int32_t> firstnode; // per contact
+    std::vector<double> workfunction; // per contact, normalised
     std::vector<Node> kept;
     Carriers carriers = Carriers::Both;
     double width = 0; // cm
@@ -206,7 +222,8 @@ private:
     BandMatrix<double> jacobian;
     std::vector<double> solution;
     std::vector<double> delta;
-    std::vector<double> basedelta; // the derivative by the second contact's potential
+    std::vector<double> basedelta; // the derivative by the base's or source's potential
+    std::vector<double> gatedelta; // by the gate's
     std::vector<double> copied;
     std::vector<double> rhs;
     double residual = 0;
