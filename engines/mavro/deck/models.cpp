@@ -302,9 +302,7 @@ int readmodel(SPICECARD* card, INPtables* table)
     if (codemodel && !codemodel->built)
         model.problem = "the code model " + model.type + " is not built";
     else if (!device && isnumerical(model.type))
-        model.problem = "model " + model.name + ": two-dimensional numerical devices ("
-            + (model.type == "numos" ? std::string("numos") : model.type + " level " + std::to_string(level))
-            + ") are not built";
+        model.problem = "model " + model.name + ": " + model.type + " has no level " + std::to_string(level);
     else if (!device)
         model.problem = "model " + model.name + " has the unknown type " + quoted(typeword);
     else if ((model.record.type = finddevice(device)) < 0)
