@@ -140,10 +140,12 @@ TEST(PlaneCards, MosfetInverterFollowsTheReference)
         5e-3, 1e-3);
 }
 
-// What a two-dimensional device needs: y.mesh cards and its electrodes.
+// What a two-dimensional device needs: y.mesh cards and its electrodes; avalanche generation is not
+// built there.
 TEST(PlaneCards, RefusesAnIncompleteDescription)
 {
     const std::string deck = deckfile("numd2_sweep.cir");
+    expectrefused(replaced(deck, "fieldmob\n", "fieldmob aval\n"), "avalanche generation is not built");
     expectrefused(replaced(deck, "+ electrode num=2 y.l=3 y.h=3\n", ""), "the device needs two electrodes");
     expectrefused(replaced(deck, "+ electrode num=2 y.l=3 y.h=3\n", "+ electrode num=2 y.l=3 y.h=1\n"),
         "electrode 2 ends before it starts");

@@ -68,6 +68,10 @@ void PlaneDevice::build(const Structure& s, double nominal)
         fault = "the device needs two electrodes";
         return;
     }
+    if (models.avalanche) {
+        fault = "avalanche generation is not built in two dimensions";
+        return;
+    }
     for (Material& m : materials)
         attemperature(m, nominal, scale, models.temperaturemobility);
     auto materialindex = [&](int32_t id) {
