@@ -397,7 +397,8 @@ std::vector<LineText> unnestedsubckts(std::vector<LineText> cards)
     return flat;
 }
 
-std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& deck, std::vector<std::string>& problems)
+std::vector<LineText> plainsubckts(
+    std::vector<LineText> cards, const Params& deck, std::vector<std::string>& problems)
 {
     // The cards outside definitions, in order, each definition standing as its .subckt card with
     // its index in `found`.

@@ -30,6 +30,7 @@ std::vector<LineText> unnestedsubckts(std::vector<LineText> cards);
 // draws its own. Cards (lower case, the title first) with no such definition come back as they
 // are.
 // What does not read goes to `problems` ("line %d: ...").
-std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& deck, std::vector<std::string>& problems);
+std::vector<LineText> plainsubckts(
+    std::vector<LineText> cards, const Params& deck, std::vector<std::string>& problems);
 
 } // namespace deckrun

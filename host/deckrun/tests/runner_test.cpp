@@ -86,7 +86,8 @@ TEST(DeckRunner, ReportsWhatItCannotRun)
         { "an unknown device letter", "t\ny1 a 0 1\nv1 a 0 1\n.op\n", "line 2" },
         { "cards that do not read, the first named in the error",
             "t\nv1 a 0 1\nd1 a 0 nomod\nd2 a 0 nomod\n.op\n",
-            "error: the deck's cards did not read: line 3: unable to find definition of model nomod (and 1 more cards)" },
+            "error: the deck's cards did not read: line 3: unable to find definition of model nomod (and 1 "
+            "more cards)" },
         { "a bad .tran card", "t\nv1 a 0 1\nr1 a 0 1\n.tran 1m\n", ".tran needs a step and a stop time" },
         { "no analysis", "t\nv1 a 0 1\nr1 a 0 1\n", "no analysis" },
         { "a vector of no node", "t\nv1 a 0 1\nr1 a 0 1\n.print v(b)\n.op\n", "v(b)" },

@@ -512,8 +512,8 @@ bool readdoping(const Card& card, Structure& s, std::string& error)
         const bool principal = d.profile == Profile::Uniform;
         const bool across = d.lateral == Profile::Uniform;
         std::tie(d.low, d.high) = dopingspan(card, XLow, XHigh, d.yaxis ? across : principal, xmin, xmax);
-        std::tie(d.ylow, d.yhigh) = dopingspan(card, YLow, YHigh, d.yaxis ? principal : across,
-            s.ypositions.front(), s.ypositions.back());
+        std::tie(d.ylow, d.yhigh) = dopingspan(
+            card, YLow, YHigh, d.yaxis ? principal : across, s.ypositions.front(), s.ypositions.back());
         s.dopings.push_back(std::move(d));
         return true;
     }

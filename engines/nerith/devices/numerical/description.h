@@ -116,6 +116,7 @@ double profileshare(Profile profile, double argument);
 
 // The structure of a description, in two dimensions where `planar` (y.mesh and electrode cards
 // read, which one dimension leaves out), or null with `error` saying why it cannot be built.
-std::shared_ptr<const Structure> readdescription(std::string_view text, std::string& error, bool planar = false);
+std::shared_ptr<const Structure> readdescription(
+    std::string_view text, std::string& error, bool planar = false);
 
 } // namespace nerith::numerical

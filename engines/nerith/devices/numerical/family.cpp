@@ -2,7 +2,8 @@
 
 namespace nerith::numerical {
 
-int allocatestates(IFcircuit& ckt, const Model& m, const char* name, HeldBase& h, int32_t terminals, bool planar)
+int allocatestates(
+    IFcircuit& ckt, const Model& m, const char* name, HeldBase& h, int32_t terminals, bool planar)
 {
     const int32_t states = devicestates(m, planar);
     if (states < 0)

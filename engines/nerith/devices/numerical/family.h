@@ -70,14 +70,16 @@ template <class Owner, bool Planar = false> constexpr auto instancerows()
     };
     if constexpr (Planar) {
         rows[5] = field<&Owner::width>("w", WidthId, "Width factor").initially(1);
-        rows[6] = settable<&takestatefile<Owner>>("ic.file", StateFileId, IF_STRING, "Initial state file (not read)");
+        rows[6] = settable<&takestatefile<Owner>>(
+            "ic.file", StateFileId, IF_STRING, "Initial state file (not read)");
     }
     return rows;
 }
 
 // Allocates the device's states and `terminals` more after them; a failure code with its message
 // when the model has no device or the states do not fit.
-int allocatestates(IFcircuit& ckt, const Model& m, const char* name, HeldBase& h, int32_t terminals, bool planar);
+int allocatestates(
+    IFcircuit& ckt, const Model& m, const char* name, HeldBase& h, int32_t terminals, bool planar);
 template <class Device>
 int allocatestates(IFcircuit& ckt, const Model& m, const char* name, HeldDevice<Device>& h, int32_t terminals)
 {

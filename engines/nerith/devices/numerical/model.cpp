@@ -33,7 +33,8 @@ int setdescription(Model& m, const IFvalue& value)
 }
 
 template <class Device>
-std::unique_ptr<Device> makedevice(const IFcircuit& ckt, Model& m, const char* name, double kelvin, double factor)
+std::unique_ptr<Device> makedevice(
+    const IFcircuit& ckt, Model& m, const char* name, double kelvin, double factor)
 {
     const Structure* s = structureof(m, isplanar<Device>);
     if (!s) {
@@ -47,7 +48,8 @@ std::unique_ptr<Device> makedevice(const IFcircuit& ckt, Model& m, const char* n
     }
     const double nominal = s->nominal > 0 ? s->nominal : nominalkelvin(ckt, false, 0.0);
     const double size = (factor > 0 ? factor : 1.0) * (isplanar<Device> ? s->width : s->area);
-    auto device = std::make_unique<Device>(*s, kelvin, nominal, size, s->reltol > 0 ? s->reltol : ckt.options.reltol);
+    auto device
+        = std::make_unique<Device>(*s, kelvin, nominal, size, s->reltol > 0 ? s->reltol : ckt.options.reltol);
     if (!device->error().empty()) {
         fail(E_BADPARM, "numerical device %s of model %s: %s", name, m.name.c_str(), device->error().c_str());
         return nullptr;
@@ -55,15 +57,18 @@ std::unique_ptr<Device> makedevice(const IFcircuit& ckt, Model& m, const char* n
     return device;
 }
 
-template std::unique_ptr<OneDevice> makedevice<OneDevice>(const IFcircuit&, Model&, const char*, double, double);
-template std::unique_ptr<PlaneDevice> makedevice<PlaneDevice>(const IFcircuit&, Model&, const char*, double, double);
+template std::unique_ptr<OneDevice> makedevice<OneDevice>(
+    const IFcircuit&, Model&, const char*, double, double);
+template std::unique_ptr<PlaneDevice> makedevice<PlaneDevice>(
+    const IFcircuit&, Model&, const char*, double, double);
 
 int32_t devicestates(const Model& m, bool planar)
 {
     const Structure* s = structureof(m, planar);
     if (!s)
         return -1;
-    return planar ? PlaneDevice::statecount(*s) : OneDevice::statecount(static_cast<int32_t>(s->positions.size()));
+    return planar ? PlaneDevice::statecount(*s)
+                  : OneDevice::statecount(static_cast<int32_t>(s->positions.size()));
 }
 
 } // namespace nerith::numerical

@@ -44,7 +44,8 @@ int setdescription(Model& m, const IFvalue& value);
 // the model's times `factor`; null with fail()'s message when the model has no structure or the
 // mesh builds no device.
 template <class Device>
-std::unique_ptr<Device> makedevice(const IFcircuit& ckt, Model& m, const char* name, double kelvin, double factor);
+std::unique_ptr<Device> makedevice(
+    const IFcircuit& ckt, Model& m, const char* name, double kelvin, double factor);
 
 // The number of states an instance of the model keeps beyond its own: its device's; -1 without a
 // structure.

@@ -60,13 +60,14 @@ template <class Device> struct NumericalBipolar : numerical::Family {
 
     using Instance = numerical::Instance<Hot>;
 
-    static constexpr auto parameters = parametertable<Instance>(numerical::instancerows<Instance, isplanar<Device>>(),
-        {
-            recorded<Instance, &Hot::vbe>("vbe", Vbe, "Base-emitter voltage").in("V"),
-            recorded<Instance, &Hot::vce>("vce", Vce, "Collector-emitter voltage").in("V"),
-            recorded<Instance, &Hot::ic>("ic", CollectorCurrent, "Collector current").in("A"),
-            recorded<Instance, &Hot::ie>("ie", EmitterCurrent, "Emitter current").in("A"),
-        });
+    static constexpr auto parameters
+        = parametertable<Instance>(numerical::instancerows<Instance, isplanar<Device>>(),
+            {
+                recorded<Instance, &Hot::vbe>("vbe", Vbe, "Base-emitter voltage").in("V"),
+                recorded<Instance, &Hot::vce>("vce", Vce, "Collector-emitter voltage").in("V"),
+                recorded<Instance, &Hot::ic>("ic", CollectorCurrent, "Collector current").in("A"),
+                recorded<Instance, &Hot::ie>("ie", EmitterCurrent, "Emitter current").in("A"),
+            });
 
     static int bind(IFcircuit& ckt, Instance& d, Hot& h)
     {

@@ -43,12 +43,13 @@ template <class Device> struct NumericalDiode : numerical::Family {
 
     using Instance = numerical::Instance<Hot>;
 
-    static constexpr auto parameters = parametertable<Instance>(numerical::instancerows<Instance, isplanar<Device>>(),
-        {
-            recorded<Instance, &Hot::vd>("vd", Voltage, "Voltage").in("V"),
-            recorded<Instance, &Hot::id>("id", Current, "Current").in("A"),
-            recorded<Instance, &Hot::gd>("g11", Conductance, "Conductance").in("S"),
-        });
+    static constexpr auto parameters
+        = parametertable<Instance>(numerical::instancerows<Instance, isplanar<Device>>(),
+            {
+                recorded<Instance, &Hot::vd>("vd", Voltage, "Voltage").in("V"),
+                recorded<Instance, &Hot::id>("id", Current, "Current").in("A"),
+                recorded<Instance, &Hot::gd>("g11", Conductance, "Conductance").in("S"),
+            });
 
     static int bind(IFcircuit& ckt, Instance& d, Hot& h)
     {
@@ -237,7 +238,8 @@ template <class Device> struct NumericalDiode : numerical::Family {
 } // namespace
 
 extern const DeviceKind numdkind;
-constexpr DeviceKind numdkind = devicekind<NumericalDiode<OneDevice>>("NUMD", "One-dimensional numerical diode", 2);
+constexpr DeviceKind numdkind
+    = devicekind<NumericalDiode<OneDevice>>("NUMD", "One-dimensional numerical diode", 2);
 extern const DeviceKind numd2kind;
 constexpr DeviceKind numd2kind
     = devicekind<NumericalDiode<PlaneDevice>>("NUMD2", "Two-dimensional numerical diode", 2);

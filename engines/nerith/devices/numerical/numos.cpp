@@ -61,8 +61,8 @@ struct NumericalMosfet : numerical::Family {
             return code;
         for (int32_t r = 0; r < Terminals; ++r) {
             for (int32_t c = 0; c < Terminals; ++c)
-                h.cells[static_cast<std::size_t>(Terminals * r + c)]
-                    = ckt.matrix.place(h.terminal[static_cast<std::size_t>(r)], h.terminal[static_cast<std::size_t>(c)]);
+                h.cells[static_cast<std::size_t>(Terminals * r + c)] = ckt.matrix.place(
+                    h.terminal[static_cast<std::size_t>(r)], h.terminal[static_cast<std::size_t>(c)]);
         }
         return 0;
     }
@@ -71,7 +71,8 @@ struct NumericalMosfet : numerical::Family {
     {
         return numerical::rebuildwhenchanged(ckt, d, h, [&d, &h] {
             if (h.device->contacts() < Terminals)
-                return fail(E_BADPARM, "numerical MOSFET %s: its model has fewer than four electrodes", d.name);
+                return fail(
+                    E_BADPARM, "numerical MOSFET %s: its model has fewer than four electrodes", d.name);
             h.type = h.device->ntypestart() ? 1.0 : -1.0;
             std::fill(h.v, h.v + 3, 0.0);
             std::fill(h.current, h.current + 3, 0.0);

@@ -67,7 +67,8 @@ template <class T> T PlaneDevice::contactchange(int32_t c, const std::vector<T>&
         const double slope = e.width * (e.dJnDpsiP1 + e.dJpDpsiP1);
         total += (slope - s * e.poisson) * dx[static_cast<std::size_t>(other.equation)];
         if (electrons(other) >= 0)
-            total += e.width * (first ? e.dJnDnP1 : -e.dJnDn) * dx[static_cast<std::size_t>(electrons(other))];
+            total
+                += e.width * (first ? e.dJnDnP1 : -e.dJnDn) * dx[static_cast<std::size_t>(electrons(other))];
         if (holes(other) >= 0)
             total += e.width * (first ? e.dJpDpP1 : -e.dJpDp) * dx[static_cast<std::size_t>(holes(other))];
         if (moved)
@@ -176,7 +177,8 @@ void PlaneDevice::bipolarcurrents(const Transient* step, double& ie, double& ic)
 {
     const double pertime = step ? timeslope(*step) : 0.0;
     const bool transient = step != nullptr;
-    ie = -(contactcurrent(lastcontact(), transient) + contactchange(lastcontact(), delta, pertime, false)) * amperes();
+    ie = -(contactcurrent(lastcontact(), transient) + contactchange(lastcontact(), delta, pertime, false))
+        * amperes();
     ic = (contactcurrent(0, transient) + contactchange(0, delta, pertime, false)) * amperes();
 }
 

@@ -34,7 +34,8 @@ struct Grid {
 
 } // namespace
 
-PlaneDevice::PlaneDevice(const Structure& s, double kelvin, double nominal, double devicewidth, double relative)
+PlaneDevice::PlaneDevice(
+    const Structure& s, double kelvin, double nominal, double devicewidth, double relative)
     : scale(scalesat(kelvin))
     , models(s.models)
     , materials(s.materials)
@@ -75,9 +76,9 @@ void PlaneDevice::build(const Structure& s, double nominal)
     for (Material& m : materials)
         attemperature(m, nominal, scale, models.temperaturemobility);
     auto materialindex = [&](int32_t id) {
-        return static_cast<int32_t>(
-            std::find_if(materials.begin(), materials.end(), [&](const Material& m) { return m.id == id; })
-            - materials.begin());
+        return static_cast<int32_t>(std::find_if(materials.begin(), materials.end(), [&](const Material& m) {
+            return m.id == id;
+        }) - materials.begin());
     };
     // A rectangle takes the last domain over it; without one it is no part of the device.
     std::vector<int32_t> domainof(static_cast<std::size_t>((grid.columns - 1) * (grid.rows - 1)), -1);
@@ -94,7 +95,8 @@ void PlaneDevice::build(const Structure& s, double nominal)
         const int32_t d = domainof[static_cast<std::size_t>(grid.rectangleat(i, j))];
         return d < 0 ? -1 : materialindex(s.domains[static_cast<std::size_t>(d)].material);
     };
-    auto issemiconductor = [&](int32_t m) { return m >= 0 && !materials[static_cast<std::size_t>(m)].insulator; };
+    auto issemiconductor
+        = [&](int32_t m) { return m >= 0 && !materials[static_cast<std::size_t>(m)].insulator; };
 
     node.resize(static_cast<std::size_t>(grid.columns * grid.rows));
     for (int32_t j = 0; j < grid.rows; ++j) {
@@ -108,8 +110,9 @@ void PlaneDevice::build(const Structure& s, double nominal)
                     const int32_t m = rectanglematerial(i + di, j + dj);
                     if (m < 0)
                         continue;
-                    const double quarter = 0.25 * (s.positions[static_cast<std::size_t>(i + di + 1)]
-                                                      - s.positions[static_cast<std::size_t>(i + di)])
+                    const double quarter = 0.25
+                        * (s.positions[static_cast<std::size_t>(i + di + 1)]
+                            - s.positions[static_cast<std::size_t>(i + di)])
                         * (s.ypositions[static_cast<std::size_t>(j + dj + 1)]
                             - s.ypositions[static_cast<std::size_t>(j + dj)]);
                     if (issemiconductor(m)) {
@@ -173,7 +176,8 @@ void PlaneDevice::build(const Structure& s, double nominal)
             if (m < 0)
                 continue;
             const double half = 0.5 * spans[side] / scale.length;
-            e.poisson += materials[static_cast<std::size_t>(m)].permittivity / scale.permittivity * half * e.rdx;
+            e.poisson
+                += materials[static_cast<std::size_t>(m)].permittivity / scale.permittivity * half * e.rdx;
             if (!issemiconductor(m))
                 continue;
             Side& sd = e.sides[e.sidecount++];
@@ -201,28 +205,28 @@ void PlaneDevice::build(const Structure& s, double nominal)
         for (int32_t i = 0; i + 1 < grid.columns; ++i) {
             int32_t across[2][2] = { { i, j - 1 }, { i, j } };
             double spans[2] = { j > 0 ? s.ypositions[static_cast<std::size_t>(j)]
-                                     - s.ypositions[static_cast<std::size_t>(j - 1)]
+                        - s.ypositions[static_cast<std::size_t>(j - 1)]
                                       : 0.0,
-                j + 1 < grid.rows
-                    ? s.ypositions[static_cast<std::size_t>(j + 1)] - s.ypositions[static_cast<std::size_t>(j)]
-                    : 0.0 };
+                j + 1 < grid.rows ? s.ypositions[static_cast<std::size_t>(j + 1)]
+                        - s.ypositions[static_cast<std::size_t>(j)]
+                                  : 0.0 };
             addedge(grid.nodeat(i, j), grid.nodeat(i + 1, j),
-                s.positions[static_cast<std::size_t>(i + 1)] - s.positions[static_cast<std::size_t>(i)], across,
-                spans);
+                s.positions[static_cast<std::size_t>(i + 1)] - s.positions[static_cast<std::size_t>(i)],
+                across, spans);
         }
     }
     for (int32_t i = 0; i < grid.columns; ++i) {
         for (int32_t j = 0; j + 1 < grid.rows; ++j) {
             int32_t across[2][2] = { { i - 1, j }, { i, j } };
-            double spans[2] = { i > 0 ? s.positions[static_cast<std::size_t>(i)]
-                                     - s.positions[static_cast<std::size_t>(i - 1)]
-                                      : 0.0,
+            double spans[2] = { i > 0
+                    ? s.positions[static_cast<std::size_t>(i)] - s.positions[static_cast<std::size_t>(i - 1)]
+                    : 0.0,
                 i + 1 < grid.columns
                     ? s.positions[static_cast<std::size_t>(i + 1)] - s.positions[static_cast<std::size_t>(i)]
                     : 0.0 };
             addedge(grid.nodeat(i, j), grid.nodeat(i, j + 1),
-                s.ypositions[static_cast<std::size_t>(j + 1)] - s.ypositions[static_cast<std::size_t>(j)], across,
-                spans);
+                s.ypositions[static_cast<std::size_t>(j + 1)] - s.ypositions[static_cast<std::size_t>(j)],
+                across, spans);
         }
     }
 
@@ -258,7 +262,8 @@ void PlaneDevice::build(const Structure& s, double nominal)
     }
 
     if (s.onecarrier)
-        carriers = node[static_cast<std::size_t>(firstnode.front())].netconc < 0.0 ? Carriers::Holes : Carriers::Electrons;
+        carriers = node[static_cast<std::size_t>(firstnode.front())].netconc < 0.0 ? Carriers::Holes
+                                                                                   : Carriers::Electrons;
     for (Node& n : node) {
         n.netconc /= scale.density;
         n.nd /= scale.density;
@@ -285,7 +290,8 @@ void PlaneDevice::dope(const Structure& s, const std::vector<int32_t>& domainof)
             for (int32_t dj = -1; dj <= 0 && domain < 0; ++dj) {
                 const int32_t ri = i + di;
                 const int32_t rj = j + dj;
-                if (ri < 0 || rj < 0 || ri >= columns - 1 || rj >= static_cast<int32_t>(s.ypositions.size()) - 1)
+                if (ri < 0 || rj < 0 || ri >= columns - 1
+                    || rj >= static_cast<int32_t>(s.ypositions.size()) - 1)
                     continue;
                 const int32_t d = domainof[static_cast<std::size_t>(rj * (columns - 1) + ri)];
                 if (d >= 0 && !materials[static_cast<std::size_t>(n.material)].insulator
@@ -295,7 +301,8 @@ void PlaneDevice::dope(const Structure& s, const std::vector<int32_t>& domainof)
             }
         }
         for (const Doping& d : s.dopings) {
-            if (!d.domains.empty() && std::find(d.domains.begin(), d.domains.end(), domain) == d.domains.end())
+            if (!d.domains.empty()
+                && std::find(d.domains.begin(), d.domains.end(), domain) == d.domains.end())
                 continue;
             auto outside = [](double at, double low, double high) {
                 return at < low ? low - at : (at > high ? at - high : 0.0);
@@ -350,7 +357,8 @@ void PlaneDevice::number()
             continue;
         band = std::max(band, std::abs(a.equation - b.equation) + 2);
         poissonband = std::max(poissonband,
-            std::abs(poissonrow[static_cast<std::size_t>(e.from)] - poissonrow[static_cast<std::size_t>(e.to)]));
+            std::abs(
+                poissonrow[static_cast<std::size_t>(e.from)] - poissonrow[static_cast<std::size_t>(e.to)]));
     }
     jacobian = BandMatrix<double>(equations, band, band);
     complexjacobian = BandMatrix<std::complex<double>>(equations, band, band);
@@ -375,7 +383,8 @@ void PlaneDevice::neutralguess()
         double pi = n.nie;
         if (c != 0.0) {
             const double magnitude = std::fabs(c);
-            psi = (c > 0 ? 1.0 : -1.0) * std::log(0.5 * magnitude + std::sqrt(1.0 + 0.25 * magnitude * magnitude));
+            psi = (c > 0 ? 1.0 : -1.0)
+                * std::log(0.5 * magnitude + std::sqrt(1.0 + 0.25 * magnitude * magnitude));
             ni = n.nie * std::exp(psi);
             pi = n.nie * std::exp(-psi);
         }
@@ -568,7 +577,8 @@ void PlaneDevice::solveequations(int32_t limit, const Transient* step)
             solved = true;
             for (std::size_t i = 0; i < solution.size() && solved; ++i) {
                 const double x = solution[i];
-                solved = std::fabs(delta[i]) <= abstol + reltol * std::max(std::fabs(x), std::fabs(x + delta[i]));
+                solved = std::fabs(delta[i])
+                    <= abstol + reltol * std::max(std::fabs(x), std::fabs(x + delta[i]));
             }
         }
         if (solved && !step) {
@@ -622,7 +632,8 @@ bool PlaneDevice::bias(int32_t limit, const Transient* step)
             continue;
         n.psi = solution[static_cast<std::size_t>(n.equation)];
         if (n.semiconductor) {
-            n.n = electrons(n) >= 0 ? solution[static_cast<std::size_t>(electrons(n))] : equilibriumelectrons(n);
+            n.n = electrons(n) >= 0 ? solution[static_cast<std::size_t>(electrons(n))]
+                                    : equilibriumelectrons(n);
             n.p = holes(n) >= 0 ? solution[static_cast<std::size_t>(holes(n))] : equilibriumholes(n);
         }
     }

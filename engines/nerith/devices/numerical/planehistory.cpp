@@ -40,7 +40,8 @@ void PlaneDevice::starttransient(const Transient& step)
         const auto s = static_cast<std::size_t>(edgestate(step, static_cast<int32_t>(e)));
         for (std::size_t j : { 0, 1 }) {
             std::vector<double>& x = step.ckt->states[j];
-            x[s] = node[static_cast<std::size_t>(edge[e].to)].psi - node[static_cast<std::size_t>(edge[e].from)].psi;
+            x[s] = node[static_cast<std::size_t>(edge[e].to)].psi
+                - node[static_cast<std::size_t>(edge[e].from)].psi;
             x[s + 1] = 0.0;
         }
     }
@@ -100,13 +101,13 @@ double PlaneDevice::truncationstep(const Transient& step) const
         const Node& n = node[k];
         const int32_t s = nodestate(step, static_cast<int32_t>(k));
         if (electrons(n) >= 0) {
-            const double en
-                = share * (n.n - predictedstate(ckt, s + 1, coefficients)) / (abstol + relative * std::fabs(n.n));
+            const double en = share * (n.n - predictedstate(ckt, s + 1, coefficients))
+                / (abstol + relative * std::fabs(n.n));
             error += en * en;
         }
         if (holes(n) >= 0) {
-            const double ep
-                = share * (n.p - predictedstate(ckt, s + 3, coefficients)) / (abstol + relative * std::fabs(n.p));
+            const double ep = share * (n.p - predictedstate(ckt, s + 3, coefficients))
+                / (abstol + relative * std::fabs(n.p));
             error += ep * ep;
         }
     }

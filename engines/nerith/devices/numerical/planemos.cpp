@@ -44,7 +44,8 @@ void PlaneDevice::moscurrents(const Transient* step, double current[3]) const
     const double pertime = step ? timeslope(*step) : 0.0;
     for (std::size_t k = 0; k < MosContacts.size(); ++k) {
         const int32_t c = MosContacts[k];
-        current[k] = (contactcurrent(c, step != nullptr) + contactchange(c, delta, pertime, false)) * amperes();
+        current[k]
+            = (contactcurrent(c, step != nullptr) + contactchange(c, delta, pertime, false)) * amperes();
     }
 }
 
