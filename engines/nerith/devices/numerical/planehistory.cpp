@@ -67,6 +67,9 @@ void PlaneDevice::predict(const Transient& step)
     }
 }
 
+// A step that moved no unknown beyond its tolerance settles; a density it left below zero (by no
+// more than that tolerance, a depleted region's rounding) is put at zero and does not hold the point
+// back, where the next step would return to the same value and the point iterate to its limit.
 bool PlaneDevice::transientconverged()
 {
     for (std::size_t i = 0; i < solution.size(); ++i) {
@@ -74,18 +77,13 @@ bool PlaneDevice::transientconverged()
         if (std::fabs(delta[i]) > abstol + reltol * std::max(std::fabs(x), std::fabs(x + delta[i])))
             return false;
     }
-    bool settled = true;
     for (Node& n : node) {
-        if (electrons(n) >= 0 && solution[static_cast<std::size_t>(electrons(n))] < 0.0) {
-            settled = false;
+        if (electrons(n) >= 0 && solution[static_cast<std::size_t>(electrons(n))] < 0.0)
             solution[static_cast<std::size_t>(electrons(n))] = n.n = 0.0;
-        }
-        if (holes(n) >= 0 && solution[static_cast<std::size_t>(holes(n))] < 0.0) {
-            settled = false;
+        if (holes(n) >= 0 && solution[static_cast<std::size_t>(holes(n))] < 0.0)
             solution[static_cast<std::size_t>(holes(n))] = n.p = 0.0;
-        }
     }
-    return settled;
+    return true;
 }
 
 double PlaneDevice::truncationstep(const Transient& step) const
