@@ -90,8 +90,8 @@ ModelCard* usemodel(std::string_view name, const Letter& letter, const DeckState
     // A Y card's nodes are those of one coupled line: it may name a model of coupled lines.
     const bool oneline = letter.letter == 'y' && card->type == "cpl";
     // A numerical model suits the cards of the device it simulates.
-    const bool numerical
-        = (letter.letter == 'd' && card->type == "numd") || (letter.letter == 'q' && card->type == "nbjt");
+    const bool numerical = (letter.letter == 'd' && card->type == "numd")
+        || (letter.letter == 'q' && card->type == "nbjt") || (letter.letter == 'm' && card->type == "numos");
     if (device && !oneline && !numerical && (letter.device ? !sameletters(device, letter.device) : !mosfet)) {
         report.add("model " + card->name + " of type " + card->type + " does not suit "
             + std::string(1, letter.letter) + " cards");

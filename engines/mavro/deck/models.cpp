@@ -86,8 +86,8 @@ const char* bipolardevice(std::string_view type, int level)
     return level == 8 ? "HICUM2" : nullptr;
 }
 
-// The numerical devices: a diode and a bipolar transistor in one dimension (level 1). Their
-// two-dimensional levels and the numerical MOSFET are not built.
+// The numerical devices: a diode and a bipolar transistor in one dimension (level 1) and in two
+// (level 2), and the MOSFET (two dimensions, any level).
 bool isnumerical(std::string_view type)
 {
     return type == "numd" || type == "nbjt" || type == "numos";
@@ -95,6 +95,10 @@ bool isnumerical(std::string_view type)
 
 const char* numericaldevice(std::string_view type, int level)
 {
+    if (type == "numos")
+        return "NUMOS";
+    if (level == 2)
+        return type == "numd" ? "NUMD2" : type == "nbjt" ? "NBJT2" : nullptr;
     if (level != 1)
         return nullptr;
     return type == "numd" ? "NUMD" : type == "nbjt" ? "NBJT" : nullptr;
@@ -300,9 +304,7 @@ int readmodel(SPICECARD* card, INPtables* table)
     if (codemodel && !codemodel->built)
         model.problem = "the code model " + model.type + " is not built";
     else if (!device && isnumerical(model.type))
-        model.problem = "model " + model.name + ": two-dimensional numerical devices ("
-            + (model.type == "numos" ? std::string("numos") : model.type + " level " + std::to_string(level))
-            + ") are not built";
+        model.problem = "model " + model.name + ": " + model.type + " has no level " + std::to_string(level);
     else if (!device)
         model.problem = "model " + model.name + " has the unknown type " + quoted(typeword);
     else if ((model.record.type = finddevice(device)) < 0)

@@ -49,6 +49,9 @@ extern const DeviceKind nbjtkind;
 extern const DeviceKind b3soifdkind;
 extern const DeviceKind b3soiddkind;
 extern const DeviceKind hisim2kind;
+extern const DeviceKind numd2kind;
+extern const DeviceKind nbjt2kind;
+extern const DeviceKind numoskind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -58,7 +61,8 @@ const std::vector<const DeviceKind*>& devicekinds()
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
         &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind, &codemodelkind, &numdkind, &nbjtkind,
-        &b3soifdkind, &b3soiddkind, &hisim2kind };
+        &b3soifdkind, &b3soiddkind, &hisim2kind, &numd2kind, &nbjt2kind,
+        &numoskind };
     return kinds;
 }
 

@@ -67,6 +67,9 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "B3SOIFD", 0, { "nodes", "l", "w", "m", "off", "ic", "debug" } },
         { "B3SOIDD", 0, { "nodes", "l", "w", "m", "off", "ic", "bjtoff", "debug" } },
         { "HiSIM2", 4, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "temp", "dtemp" } },
+        { "NUMD2", 2, { "area", "w", "off", "temp" } },
+        { "NBJT2", 3, { "area", "w", "off", "temp" } },
+        { "NUMOS", 4, { "area", "w", "l", "off", "temp" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {

@@ -137,7 +137,7 @@ TEST(NumericalCards, ASiliconBarConductsAsItsMobilityGives)
 
 // The ways a description is written give one device: keywords and card names in any unique prefix
 // and case, comment lines and titles among the cards, the model's parameters of other devices
-// aside, and an unused model of a level that is not built beside it.
+// aside, and an unused model whose description does not build beside it.
 TEST(NumericalCards, DescriptionsOfOneDeviceInTheirFormsAgree)
 {
     const Result plain = rundeck(forward(".model mpn numd level=1\n" + DiodeDescription));
@@ -163,14 +163,16 @@ TEST(NumericalCards, DescriptionsOfOneDeviceInTheirFormsAgree)
     EXPECT_NEAR(doubled.last("i(v1)"), 2 * current, 1e-6 * std::fabs(current));
 }
 
-// What is not built is refused by name: the two-dimensional devices and a description that does not
-// build.
+// What is not built is refused by name: a level the device does not have, and a description that
+// does not build (a one-dimensional one for a two-dimensional device).
 TEST(NumericalCards, RefusesWhatIsNotBuilt)
 {
+    expectrefused(forward(".model mpn numd level=3\n" + DiodeDescription), "numd has no level 3");
     expectrefused(forward(".model mpn numd level=2\n" + DiodeDescription),
-        "two-dimensional numerical devices (numd level 2) are not built");
-    expectrefused("numos\nvd d 0 1\nm1 d d 0 0 mm\n.model mm numos\n+ x.mesh loc=0 n=1\n.op\n.end\n",
-        "two-dimensional numerical devices (numos) are not built");
+        "a two-dimensional description needs y.mesh cards");
+    expectrefused("numos\nvd d 0 1\nm1 d d 0 0 mm\n.model mm numos\n+ x.mesh loc=0 n=1\n+ x.mesh loc=1 n=5\n"
+                  ".op\n.end\n",
+        "a two-dimensional description needs y.mesh cards");
     expectrefused(forward(".model mpn numd level=1\n+ options defa=1p\n+ domain num=1 material=1\n"),
         "numerical model mpn: the description has no x.mesh card");
     expectrefused(forward(".model mpn numd level=1\n" + DiodeDescription + "+ domain num=2 material=3\n"),

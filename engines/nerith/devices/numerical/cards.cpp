@@ -1,7 +1,7 @@
 #include "engines/nerith/devices/numerical/cards.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <cmath>
 #include <optional>
 #include <span>
 
@@ -70,8 +70,8 @@ constexpr Entry DopingEntries[] = { { "domains", Domains, ValueKind::Numbers }, 
     { "linear", Linear, F }, { "gaussian", Gaussian, F }, { "gdiff", Gaussian, F }, { "gimp", Gaussian, F },
     { "erfc", Erfc, F }, { "errfc", Erfc, F }, { "exponential", Exponential, F }, { "suprem3", Suprem3, F },
     { "ascii", Ascii, F }, { "infile", InFile, W }, { "lat.rotate", LateralRotate, F },
-    { "lat.unif", LateralProfile, F }, { "lat.linf", LateralProfile, F }, { "lat.gauss", LateralProfile, F },
-    { "lat.erfc", LateralProfile, F }, { "lat.exp", LateralProfile, F }, { "boron", Boron, F },
+    { "lat.unif", LateralUniform, F }, { "lat.linf", LateralLinear, F }, { "lat.gauss", LateralGaussian, F },
+    { "lat.erfc", LateralErfc, F }, { "lat.exp", LateralExponential, F }, { "boron", Boron, F },
     { "phosphorus", Phosphorus, F }, { "arsenic", Arsenic, F }, { "antimony", Antimony, F },
     { "p.type", PType, F }, { "acceptor", PType, F }, { "n.type", NType, F }, { "donor", NType, F },
     { "x.axis", XAxis, F }, { "y.axis", YAxis, F }, { "x.low", XLow, N }, { "x.high", XHigh, N },
@@ -222,63 +222,82 @@ std::vector<Token> tokens(std::string_view text)
     return list;
 }
 
-// A number as SPICE writes it, with its scale suffix; none when the word is no number.
+// A number as SPICE writes it, with its scale suffix; none when the word is no number. Its digits
+// make a whole mantissa scaled by a power of ten, suffix and exponent together, as the reference
+// reads them: a coordinate then falls on the same side of a mesh line as there.
 std::optional<double> number(std::string_view word)
 {
     std::size_t k = 0;
     auto digit = [&](std::size_t at) {
         return at < word.size() && std::isdigit(static_cast<unsigned char>(word[at]));
     };
+    double sign = 1.0;
     if (k < word.size() && (word[k] == '+' || word[k] == '-'))
-        ++k;
-    const std::size_t mantissa = k;
-    while (digit(k))
-        ++k;
-    if (k < word.size() && word[k] == '.')
-        ++k;
-    while (digit(k))
-        ++k;
-    if (k == mantissa || (k == mantissa + 1 && word[mantissa] == '.'))
+        sign = word[k++] == '-' ? -1.0 : 1.0;
+    const std::size_t start = k;
+    double mantissa = 0.0;
+    int exponent = 0;
+    for (; digit(k); ++k)
+        mantissa = 10.0 * mantissa + (word[k] - '0');
+    if (k < word.size() && word[k] == '.') {
+        for (++k; digit(k); ++k) {
+            mantissa = 10.0 * mantissa + (word[k] - '0');
+            --exponent;
+        }
+    }
+    if (k == start || (k == start + 1 && word[start] == '.'))
         return std::nullopt;
     if (k < word.size() && (word[k] == 'e' || word[k] == 'E')) {
         std::size_t e = k + 1;
+        int written = 1;
         if (e < word.size() && (word[e] == '+' || word[e] == '-'))
-            ++e;
+            written = word[e++] == '-' ? -1 : 1;
         if (digit(e)) {
-            while (digit(e))
-                ++e;
+            int power = 0;
+            for (; digit(e); ++e)
+                power = 10 * power + (word[e] - '0');
+            exponent += written * power;
             k = e;
         }
     }
-    const double value = std::strtod(std::string(word.substr(0, k)).c_str(), nullptr);
     const std::string_view suffix = word.substr(k);
     auto starts = [&](std::string_view s) { return sharedprefix(suffix, s) == s.size(); };
-    if (starts("meg"))
-        return value * 1e6;
-    if (starts("mil"))
-        return value * 25.4e-6;
-    if (suffix.empty())
-        return value;
-    switch (std::tolower(static_cast<unsigned char>(suffix[0]))) {
-    case 't':
-        return value * 1e12;
-    case 'g':
-        return value * 1e9;
-    case 'k':
-        return value * 1e3;
-    case 'm':
-        return value * 1e-3;
-    case 'u':
-        return value * 1e-6;
-    case 'n':
-        return value * 1e-9;
-    case 'p':
-        return value * 1e-12;
-    case 'f':
-        return value * 1e-15;
-    default:
-        return value;
+    if (starts("meg")) {
+        exponent += 6;
+    } else if (starts("mil")) {
+        mantissa *= 25.4;
+        exponent -= 6;
+    } else if (!suffix.empty()) {
+        switch (std::tolower(static_cast<unsigned char>(suffix[0]))) {
+        case 't':
+            exponent += 12;
+            break;
+        case 'g':
+            exponent += 9;
+            break;
+        case 'k':
+            exponent += 3;
+            break;
+        case 'm':
+            exponent -= 3;
+            break;
+        case 'u':
+            exponent -= 6;
+            break;
+        case 'n':
+            exponent -= 9;
+            break;
+        case 'p':
+            exponent -= 12;
+            break;
+        case 'f':
+            exponent -= 15;
+            break;
+        default:
+            break;
+        }
     }
+    return sign * mantissa * std::pow(10.0, exponent);
 }
 
 std::string lowered(std::string_view word)

@@ -11,26 +11,6 @@ namespace {
 // Below this change of a contact potential (normalised) the solution is not projected.
 constexpr double LeastProjection = 1e-3;
 
-// A fraction of `delta` that keeps a density positive, shrinking by Fibonacci ratios; the old
-// density when none does.
-double positiveconcentration(double density, double delta)
-{
-    double lambda = 1.0;
-    double next = 1.0;
-    double previous = 1.0;
-    for (;;) {
-        const double older = previous;
-        previous = next;
-        next += older;
-        lambda *= previous / next;
-        const double guess = density + delta * lambda;
-        if (guess > 0.0)
-            return guess;
-        if (previous > 1e6 || next > 1e6)
-            return density;
-    }
-}
-
 // The current into the first contact, normalised, with the last Newton step's correction.
 double firstedgecurrent(const auto& el, const std::vector<double>& step, std::size_t at, double pertime)
 {

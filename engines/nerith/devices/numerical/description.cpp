@@ -4,13 +4,27 @@
 #include "engines/nerith/devices/numerical/mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace nerith::numerical {
 
 namespace {
 
 constexpr double SquareMetreToCm = 1.0e4;
+constexpr double MetreToCm = 1.0e2;
+constexpr double DefaultMaskLength = 1.0e2; // cm
+// Newton's iterations of a two-dimensional device unless the method card sets them.
+constexpr int32_t PlanarIterations = 50;
+
+// The mask area (cm^2), width and length (cm) the options card gives.
+struct Mask {
+    bool area = false;
+    std::optional<double> width;
+    std::optional<double> length;
+};
 
 std::optional<double> numberof(const Card& card, Keyword keyword)
 {
@@ -40,7 +54,7 @@ std::optional<MobilityModel> mobilitymodel(const std::string& word)
     return std::nullopt;
 }
 
-void readoptions(const Card& card, Structure& s)
+void readoptions(const Card& card, Structure& s, Mask& mask)
 {
     for (const Setting& setting : card.settings) {
         const double v = setting.value;
@@ -65,6 +79,13 @@ void readoptions(const Card& card, Structure& s)
             break;
         case DefaultArea:
             s.area = v > 0 ? v * SquareMetreToCm : 1.0e4;
+            mask.area = v > 0;
+            break;
+        case DefaultWidth:
+            mask.width = v > 0 ? std::optional<double>(v * MetreToCm) : std::nullopt;
+            break;
+        case DefaultLength:
+            mask.length = v > 0 ? std::optional<double>(v * MetreToCm) : std::nullopt;
             break;
         case BaseArea:
             s.basearea = v;
@@ -85,15 +106,19 @@ void readoptions(const Card& card, Structure& s)
     }
 }
 
-void readmethod(const Card& card, Structure& s)
+void readmethod(const Card& card, Structure& s, bool& iterationsgiven)
 {
     for (const Setting& setting : card.settings) {
-        if (setting.keyword == AbsoluteTolerance)
+        if (setting.keyword == AbsoluteTolerance) {
             s.abstol = setting.value;
-        else if (setting.keyword == RelativeTolerance)
+        } else if (setting.keyword == RelativeTolerance) {
             s.reltol = setting.value;
-        else if (setting.keyword == IterationLimit)
+        } else if (setting.keyword == OneCarrier) {
+            s.onecarrier = setting.on;
+        } else if (setting.keyword == IterationLimit) {
             s.iterations = static_cast<int32_t>(setting.value);
+            iterationsgiven = true;
+        }
     }
 }
 
@@ -307,6 +332,38 @@ bool readmobility(const Card& card, Structure& s, std::string& error)
     return true;
 }
 
+// The index of the node of `positions` nearest `x`, as the mesh cards place one.
+int32_t nearest(const std::vector<double>& positions, double x)
+{
+    const auto above = std::upper_bound(positions.begin(), positions.end(), x);
+    if (above == positions.begin())
+        return 0;
+    if (above == positions.end())
+        return static_cast<int32_t>(positions.size()) - 1;
+    const auto below = above - 1;
+    const auto index = static_cast<int32_t>(below - positions.begin());
+    return x <= (*below + *above) / 2.0 ? index : index + 1;
+}
+
+// The first and last node (from 0) a card's index or coordinate keywords bound along one axis of
+// `positions`; the whole axis where they are left out.
+std::pair<int32_t, int32_t> nodespan(const Card& card, Keyword lowindex, Keyword low, Keyword highindex,
+    Keyword high, const std::vector<double>& positions)
+{
+    const int32_t last = static_cast<int32_t>(positions.size()) - 1;
+    int32_t first = 0;
+    int32_t end = last;
+    if (const std::optional<int> i = integerof(card, lowindex))
+        first = std::max(*i - 1, 0);
+    else if (const std::optional<double> x = numberof(card, low))
+        first = nearest(positions, *x * MicronToCm);
+    if (const std::optional<int> i = integerof(card, highindex))
+        end = std::min(*i - 1, last);
+    else if (const std::optional<double> x = numberof(card, high))
+        end = nearest(positions, *x * MicronToCm);
+    return { first, end };
+}
+
 bool readdomain(const Card& card, Structure& s, std::string& error)
 {
     const std::optional<int> id = integerof(card, Number);
@@ -318,23 +375,13 @@ bool readdomain(const Card& card, Structure& s, std::string& error)
                 + ", which is not described";
         return false;
     }
-    const int32_t last = static_cast<int32_t>(s.positions.size()) - 1;
     Domain d;
     d.id = *id;
     d.material = *material;
-    if (const std::optional<int> ix = integerof(card, IxLow))
-        d.first = std::max(*ix - 1, 0);
-    else if (const std::optional<double> x = numberof(card, XLow))
-        d.first = s.locate(*x * MicronToCm);
-    else
-        d.first = 0;
-    if (const std::optional<int> ix = integerof(card, IxHigh))
-        d.last = std::min(*ix - 1, last);
-    else if (const std::optional<double> x = numberof(card, XHigh))
-        d.last = s.locate(*x * MicronToCm);
-    else
-        d.last = last;
-    if (d.first > d.last) {
+    std::tie(d.first, d.last) = nodespan(card, IxLow, XLow, IxHigh, XHigh, s.positions);
+    if (s.planar())
+        std::tie(d.yfirst, d.ylast) = nodespan(card, IyLow, YLow, IyHigh, YHigh, s.ypositions);
+    if (d.first > d.last || d.yfirst > d.ylast) {
         error = "domain " + std::to_string(d.id) + " ends before it starts";
         return false;
     }
@@ -342,12 +389,49 @@ bool readdomain(const Card& card, Structure& s, std::string& error)
     return true;
 }
 
+bool readelectrode(const Card& card, Structure& s, std::string& error)
+{
+    Electrode e;
+    e.id = integerof(card, Number).value_or(-1);
+    std::tie(e.xfirst, e.xlast) = nodespan(card, IxLow, XLow, IxHigh, XHigh, s.positions);
+    std::tie(e.yfirst, e.ylast) = nodespan(card, IyLow, YLow, IyHigh, YHigh, s.ypositions);
+    if (e.xfirst > e.xlast || e.yfirst > e.ylast) {
+        error = "electrode " + std::to_string(e.id) + " ends before it starts";
+        return false;
+    }
+    s.electrodes.push_back(e);
+    return true;
+}
+
+// The span a doping card's low and high coordinates give along one axis from `minimum` to
+// `maximum` (cm): a profile uniform along the axis fills it from a bound left out to the mesh's
+// end, any other stays at the bound given, or at the middle without either.
+std::pair<double, double> dopingspan(
+    const Card& card, Keyword low, Keyword high, bool uniform, double minimum, double maximum)
+{
+    const std::optional<double> l = numberof(card, low);
+    const std::optional<double> h = numberof(card, high);
+    if (l && h)
+        return { *l * MicronToCm, *h * MicronToCm };
+    if (l)
+        return { *l * MicronToCm, uniform ? maximum : *l * MicronToCm };
+    if (h)
+        return { uniform ? minimum : *h * MicronToCm, *h * MicronToCm };
+    if (uniform)
+        return { minimum, maximum };
+    return { 0.5 * (minimum + maximum), 0.5 * (minimum + maximum) };
+}
+
 bool readdoping(const Card& card, Structure& s, std::string& error)
 {
     std::optional<Profile> profile;
+    std::optional<Profile> lateral;
+    std::optional<bool> alongy;
     double sign = 1.0;
-    bool xaxis = true;
+    bool rotate = false;
     for (const Setting& setting : card.settings) {
+        if (setting.keyword == LateralRotate)
+            rotate = setting.on;
         if (!setting.on)
             continue;
         switch (setting.keyword) {
@@ -366,6 +450,21 @@ bool readdoping(const Card& card, Structure& s, std::string& error)
         case Exponential:
             profile = Profile::Exponential;
             break;
+        case LateralUniform:
+            lateral = Profile::Uniform;
+            break;
+        case LateralLinear:
+            lateral = Profile::Linear;
+            break;
+        case LateralGaussian:
+            lateral = Profile::Gaussian;
+            break;
+        case LateralErfc:
+            lateral = Profile::Erfc;
+            break;
+        case LateralExponential:
+            lateral = Profile::Exponential;
+            break;
         case Suprem3:
         case Ascii:
             error = "doping read from a file is not built";
@@ -381,10 +480,10 @@ bool readdoping(const Card& card, Structure& s, std::string& error)
             sign = 1.0;
             break;
         case XAxis:
-            xaxis = true;
+            alongy = alongy.value_or(false);
             break;
         case YAxis:
-            xaxis = false;
+            alongy = alongy.value_or(true);
             break;
         default:
             break;
@@ -402,25 +501,26 @@ bool readdoping(const Card& card, Structure& s, std::string& error)
     d.length = numberof(card, CharacteristicLength).value_or(1.0) * MicronToCm;
     if (const Setting* domains = card.find(Domains))
         d.domains = domains->list;
-    // A profile along y is uniform along x in one dimension.
-    const bool flat = !xaxis || d.profile == Profile::Uniform;
     const double xmin = s.positions.front();
     const double xmax = s.positions.back();
-    const std::optional<double> low = numberof(card, XLow);
-    const std::optional<double> high = numberof(card, XHigh);
-    if (low && high) {
-        d.low = *low * MicronToCm;
-        d.high = *high * MicronToCm;
-    } else if (low) {
-        d.low = *low * MicronToCm;
-        d.high = flat ? xmax : d.low;
-    } else if (high) {
-        d.high = *high * MicronToCm;
-        d.low = flat ? xmin : d.high;
-    } else {
-        d.low = flat ? xmin : 0.5 * (xmin + xmax);
-        d.high = flat ? xmax : 0.5 * (xmin + xmax);
+    if (s.planar()) {
+        // A profile runs along y unless the card says x.
+        d.yaxis = alongy.value_or(true);
+        d.rotate = rotate;
+        d.lateral = rotate ? d.profile : lateral.value_or(d.profile);
+        d.ratio = numberof(card, LateralRatio).value_or(1.0);
+        const bool principal = d.profile == Profile::Uniform;
+        const bool across = d.lateral == Profile::Uniform;
+        std::tie(d.low, d.high) = dopingspan(card, XLow, XHigh, d.yaxis ? across : principal, xmin, xmax);
+        std::tie(d.ylow, d.yhigh) = dopingspan(
+            card, YLow, YHigh, d.yaxis ? principal : across, s.ypositions.front(), s.ypositions.back());
+        s.dopings.push_back(std::move(d));
+        return true;
     }
+    const bool xaxis = !alongy.value_or(false);
+    // A profile along y is uniform along x in one dimension.
+    std::tie(d.low, d.high)
+        = dopingspan(card, XLow, XHigh, !xaxis || d.profile == Profile::Uniform, xmin, xmax);
     if (!xaxis) {
         d.profile = Profile::Uniform;
         d.location = 0;
@@ -444,33 +544,55 @@ MeshLine meshline(const Card& card)
 
 } // namespace
 
-int32_t Structure::locate(double x) const
+double profileshare(Profile profile, double a)
 {
-    const auto above = std::upper_bound(positions.begin(), positions.end(), x);
-    if (above == positions.begin())
-        return 0;
-    if (above == positions.end())
-        return static_cast<int32_t>(positions.size()) - 1;
-    const auto below = above - 1;
-    const auto index = static_cast<int32_t>(below - positions.begin());
-    return x <= (*below + *above) / 2.0 ? index : index + 1;
+    switch (profile) {
+    case Profile::Uniform:
+        return a > 0.0 ? 0.0 : 1.0;
+    case Profile::Linear:
+        return std::fabs(a) > 1.0 ? 0.0 : 1.0 - std::fabs(a);
+    case Profile::Gaussian:
+        return a * a > 80.0 ? 0.0 : std::exp(-a * a);
+    case Profile::Exponential:
+        return std::fabs(a) > 80.0 ? 0.0 : std::exp(-std::fabs(a));
+    case Profile::Erfc:
+        return std::fabs(a) > 10.0 ? 0.0 : std::erfc(std::fabs(a));
+    }
+    return 0.0;
 }
 
-std::shared_ptr<const Structure> readdescription(std::string_view text, std::string& error)
+int32_t Structure::locate(double x) const
+{
+    return nearest(positions, x);
+}
+
+int32_t Structure::locatey(double y) const
+{
+    return nearest(ypositions, y);
+}
+
+std::shared_ptr<const Structure> readdescription(std::string_view text, std::string& error, bool planar)
 {
     auto s = std::make_shared<Structure>();
     const std::vector<Card> cards = readcards(text, s->warnings);
     std::vector<MeshLine> lines;
+    std::vector<MeshLine> ylines;
+    Mask mask;
+    bool iterationsgiven = false;
     for (const Card& card : cards) {
         switch (card.type) {
         case CardType::XMesh:
             lines.push_back(meshline(card));
             break;
+        case CardType::YMesh:
+            if (planar)
+                ylines.push_back(meshline(card));
+            break;
         case CardType::Options:
-            readoptions(card, *s);
+            readoptions(card, *s, mask);
             break;
         case CardType::Method:
-            readmethod(card, *s);
+            readmethod(card, *s, iterationsgiven);
             break;
         case CardType::Models:
             readmodels(card, s->models);
@@ -489,6 +611,15 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
     s->positions = meshpositions(lines, error);
     if (s->positions.empty())
         return nullptr;
+    if (planar && ylines.empty()) {
+        error = "a two-dimensional description needs y.mesh cards";
+        return nullptr;
+    }
+    if (planar) {
+        s->ypositions = meshpositions(ylines, error);
+        if (s->ypositions.empty())
+            return nullptr;
+    }
     for (const Card& card : cards) {
         bool read = true;
         if (card.type == CardType::Mobility)
@@ -497,12 +628,37 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
             read = readdomain(card, *s, error);
         else if (card.type == CardType::Doping)
             read = readdoping(card, *s, error);
+        else if (card.type == CardType::Electrode && s->planar())
+            read = readelectrode(card, *s, error);
         if (!read)
             return nullptr;
+    }
+    // A contact card gives the work function of the electrodes of its number.
+    for (const Card& card : cards) {
+        const std::optional<int> id = integerof(card, Number);
+        const std::optional<double> work = numberof(card, WorkFunction);
+        if (card.type != CardType::Contact || !id || !work)
+            continue;
+        for (Electrode& e : s->electrodes) {
+            if (e.id == *id)
+                e.workfunction = *work;
+        }
     }
     if (s->domains.empty()) {
         error = "the description has no domain";
         return nullptr;
+    }
+    if (s->planar()) {
+        // Without a width, the area over the length where the card gives the area.
+        if (mask.width)
+            s->width = *mask.width;
+        else if (mask.area)
+            s->width = s->area / mask.length.value_or(DefaultMaskLength);
+        if (!iterationsgiven)
+            s->iterations = PlanarIterations;
+        std::stable_sort(s->electrodes.begin(), s->electrodes.end(),
+            [](const Electrode& a, const Electrode& b) { return a.id < b.id; });
+        return s;
     }
     for (const Domain& d : s->domains) {
         if (findmaterial(*s, d.material)->insulator) {

@@ -39,6 +39,14 @@ struct Doping {
     double location = 0;
     double length = 1e-4;
     std::vector<int32_t> domains; // empty: every domain
+    // In two dimensions: the span along y, the axis the profile runs along (its lateral spread
+    // runs along the other), the lateral profile and its length over the principal one.
+    double ylow = 0;
+    double yhigh = 0;
+    bool yaxis = false;
+    Profile lateral = Profile::Uniform;
+    double ratio = 1.0;
+    bool rotate = false; // the profile follows the distance from the span, not the axes apart
 };
 
 struct Domain {
@@ -46,6 +54,18 @@ struct Domain {
     int32_t material = 0;
     int32_t first = 0; // node indices from 0, inclusive
     int32_t last = 0;
+    int32_t yfirst = 0; // in two dimensions
+    int32_t ylast = 0;
+};
+
+// An electrode of a two-dimensional device: the mesh nodes it covers, indices from 0, inclusive.
+struct Electrode {
+    int32_t id = 0;
+    int32_t xfirst = 0;
+    int32_t xlast = 0;
+    int32_t yfirst = 0;
+    int32_t ylast = 0;
+    double workfunction = 4.10; // eV, where the electrode meets an insulator
 };
 
 // Which physical models the equations include.
@@ -63,6 +83,8 @@ struct Models {
 // The description set up: the mesh, domains, materials and doping, and the options and methods.
 struct Structure {
     std::vector<double> positions; // of the mesh nodes, cm
+    std::vector<double> ypositions; // of a two-dimensional mesh's rows; empty in one dimension
+    std::vector<Electrode> electrodes; // in two dimensions, by number
     std::vector<Domain> domains;
     std::vector<Material> materials;
     std::vector<Doping> dopings;
@@ -70,6 +92,7 @@ struct Structure {
     DeviceType kind = DeviceType::Diode;
     bool kindgiven = false;
     double area = 1.0e4; // default area, cm^2
+    double width = 1.0e2; // default width of a two-dimensional device, cm
     double basearea = 1.0;
     double baselength = 0; // cm; 0: the mesh spacing at the base contact
     double basedepth = 0;
@@ -78,13 +101,22 @@ struct Structure {
     double abstol = 1e-12;
     double reltol = 0; // 0: the circuit's RELTOL
     int32_t iterations = 20;
+    bool onecarrier = false; // solve the majority carriers of the first contact only (two dimensions)
     std::vector<std::string> warnings; // what the cards left out
 
-    // The index of the node nearest `x` (cm), as the mesh cards place one.
+    bool planar() const { return !ypositions.empty(); }
+    // The index of the node nearest `x` (cm), as the mesh cards place one; of the row nearest `y`.
     int32_t locate(double x) const;
+    int32_t locatey(double y) const;
 };
 
-// The structure of a description, or null with `error` saying why it cannot be built.
-std::shared_ptr<const Structure> readdescription(std::string_view text, std::string& error);
+// The share of a profile's concentration at `argument` characteristic lengths from its peak
+// (beyond the peak's location for a uniform profile).
+double profileshare(Profile profile, double argument);
+
+// The structure of a description, in two dimensions where `planar` (y.mesh and electrode cards
+// read, which one dimension leaves out), or null with `error` saying why it cannot be built.
+std::shared_ptr<const Structure> readdescription(
+    std::string_view text, std::string& error, bool planar = false);
 
 } // namespace nerith::numerical

@@ -2,41 +2,19 @@
 
 namespace nerith::numerical {
 
-int allocatestates(IFcircuit& ckt, const Model& m, const char* name, Held& h, int32_t terminals)
+int allocatestates(
+    IFcircuit& ckt, const Model& m, const char* name, HeldBase& h, int32_t terminals, bool planar)
 {
-    const int32_t states = devicestates(m);
+    const int32_t states = devicestates(m, planar);
     if (states < 0)
-        return fail(E_BADPARM, "numerical model %s: %s", m.name.c_str(),
-            m.problem.empty() ? "no device description" : m.problem.c_str());
+        return fail(E_BADPARM, "numerical model %s: %s", m.name.c_str(), problemof(m, planar).c_str());
     if ((h.state = ckt.models.allocstates(states + terminals)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", name);
     h.terminal = h.state + states;
     return 0;
 }
 
-void starttransient(Held& h, const Transient& step)
-{
-    if (h.transientstarted)
-        h.device->restorestart();
-    else
-        h.device->keepstart();
-    h.transientstarted = true;
-    h.device->starttransient(step);
-}
-
-void startfromequilibrium(Held& h)
-{
-    h.device->equilibrium(h.structure->iterations);
-    h.device->bias(h.structure->iterations, nullptr);
-}
-
-bool transientstep(Held& h, const Transient& step)
-{
-    h.device->bias(0, &step);
-    return h.device->finite() && h.device->transientconverged();
-}
-
-void countnonconvergence(IFcircuit& ckt, const Held& h, bool limited)
+void countnonconvergence(IFcircuit& ckt, const HeldBase& h, bool limited)
 {
     if ((limited || !h.settled) && !((ckt.mode & MODE_INITFIX) && h.off))
         ++ckt.noncon;

@@ -8,34 +8,48 @@
 
 namespace nerith::numerical {
 
+namespace {
+
+const std::string NoDescription = "no device description";
+
+} // namespace
+
+const std::string& problemof(const Model& m, bool planar)
+{
+    const std::string& problem = planar ? m.planeproblem : m.problem;
+    return problem.empty() ? NoDescription : problem;
+}
+
 int setdescription(Model& m, const IFvalue& value)
 {
     const std::string text = value.sValue ? value.sValue : "";
     std::free(value.sValue);
     m.problem.clear();
+    m.planeproblem.clear();
     m.warned = false;
-    m.structure = readdescription(text, m.problem);
+    m.structure = readdescription(text, m.problem, false);
+    m.plane = readdescription(text, m.planeproblem, true);
     return 0;
 }
 
-std::unique_ptr<OneDevice> makedevice(
-    const IFcircuit& ckt, Model& m, const char* name, double kelvin, double areafactor)
+template <class Device>
+std::unique_ptr<Device> makedevice(
+    const IFcircuit& ckt, Model& m, const char* name, double kelvin, double factor)
 {
-    if (!m.structure) {
-        fail(E_BADPARM, "numerical model %s: %s", m.name.c_str(),
-            m.problem.empty() ? "no device description" : m.problem.c_str());
+    const Structure* s = structureof(m, isplanar<Device>);
+    if (!s) {
+        fail(E_BADPARM, "numerical model %s: %s", m.name.c_str(), problemof(m, isplanar<Device>).c_str());
         return nullptr;
     }
-    const Structure& s = *m.structure;
     if (!m.warned) {
         m.warned = true;
-        for (const std::string& warning : s.warnings)
+        for (const std::string& warning : s->warnings)
             note(ERR_WARNING, "numerical model %s: %s", m.name.c_str(), warning.c_str());
     }
-    const double nominal = s.nominal > 0 ? s.nominal : nominalkelvin(ckt, false, 0.0);
-    const double area = (areafactor > 0 ? areafactor : 1.0) * s.area;
+    const double nominal = s->nominal > 0 ? s->nominal : nominalkelvin(ckt, false, 0.0);
+    const double size = (factor > 0 ? factor : 1.0) * (isplanar<Device> ? s->width : s->area);
     auto device
-        = std::make_unique<OneDevice>(s, kelvin, nominal, area, s.reltol > 0 ? s.reltol : ckt.options.reltol);
+        = std::make_unique<Device>(*s, kelvin, nominal, size, s->reltol > 0 ? s->reltol : ckt.options.reltol);
     if (!device->error().empty()) {
         fail(E_BADPARM, "numerical device %s of model %s: %s", name, m.name.c_str(), device->error().c_str());
         return nullptr;
@@ -43,9 +57,18 @@ std::unique_ptr<OneDevice> makedevice(
     return device;
 }
 
-int32_t devicestates(const Model& m)
+template std::unique_ptr<OneDevice> makedevice<OneDevice>(
+    const IFcircuit&, Model&, const char*, double, double);
+template std::unique_ptr<PlaneDevice> makedevice<PlaneDevice>(
+    const IFcircuit&, Model&, const char*, double, double);
+
+int32_t devicestates(const Model& m, bool planar)
 {
-    return m.structure ? OneDevice::statecount(static_cast<int32_t>(m.structure->positions.size())) : -1;
+    const Structure* s = structureof(m, planar);
+    if (!s)
+        return -1;
+    return planar ? PlaneDevice::statecount(*s)
+                  : OneDevice::statecount(static_cast<int32_t>(s->positions.size()));
 }
 
 } // namespace nerith::numerical

@@ -10,7 +10,10 @@ namespace nerith {
 
 namespace {
 
+using numerical::DeviceType;
+using numerical::isplanar;
 using numerical::OneDevice;
+using numerical::PlaneDevice;
 using numerical::Transient;
 
 // Instance parameter ids beyond the shared ones.
@@ -33,11 +36,13 @@ constexpr int32_t MostHalvings = 10;
 // Matrix cells, by row and column among collector, base and emitter.
 enum : int32_t { CC, CB, CE, BC, BB, BE, EC, EB, EE, Cells };
 
-// The numerical bipolar transistor of level 1: a one-dimensional device from the emitter contact
+// The numerical bipolar transistor. Of level 1, a one-dimensional device from the emitter contact
 // (the first node) to the collector contact (the last), its base an ideal contact to the majority
-// carriers at one node between the junctions. Loaded as the numerical diode is, with two voltages.
-struct NumericalBipolar : numerical::Family {
-    struct Hot : numerical::Held {
+// carriers at one node between the junctions; of level 2, a two-dimensional device whose first,
+// second and last electrodes are the collector, base and emitter (a JFET's drain, gate and source
+// where the options card says so). Loaded as the numerical diode is, with two voltages.
+template <class Device> struct NumericalBipolar : numerical::Family {
+    struct Hot : numerical::HeldDevice<Device> {
         int32_t collector = 0;
         int32_t base = 0;
         int32_t emitter = 0;
@@ -55,13 +60,14 @@ struct NumericalBipolar : numerical::Family {
 
     using Instance = numerical::Instance<Hot>;
 
-    static constexpr auto parameters = parametertable<Instance>(numerical::instancerows<Instance>(),
-        {
-            recorded<Instance, &Hot::vbe>("vbe", Vbe, "Base-emitter voltage").in("V"),
-            recorded<Instance, &Hot::vce>("vce", Vce, "Collector-emitter voltage").in("V"),
-            recorded<Instance, &Hot::ic>("ic", CollectorCurrent, "Collector current").in("A"),
-            recorded<Instance, &Hot::ie>("ie", EmitterCurrent, "Emitter current").in("A"),
-        });
+    static constexpr auto parameters
+        = parametertable<Instance>(numerical::instancerows<Instance, isplanar<Device>>(),
+            {
+                recorded<Instance, &Hot::vbe>("vbe", Vbe, "Base-emitter voltage").in("V"),
+                recorded<Instance, &Hot::vce>("vce", Vce, "Collector-emitter voltage").in("V"),
+                recorded<Instance, &Hot::ic>("ic", CollectorCurrent, "Collector current").in("A"),
+                recorded<Instance, &Hot::ie>("ie", EmitterCurrent, "Emitter current").in("A"),
+            });
 
     static int bind(IFcircuit& ckt, Instance& d, Hot& h)
     {
@@ -120,7 +126,10 @@ struct NumericalBipolar : numerical::Family {
             h.type = h.device->ntypestart() ? 1.0 : -1.0;
             h.vbe = h.vce = h.ic = h.ie = 0;
             h.dIeDVce = h.dIeDVbe = h.dIcDVce = h.dIcDVbe = 0;
-            return placebase(d, h);
+            if constexpr (isplanar<Device>)
+                return 0;
+            else
+                return placebase(d, h);
         });
     }
 
@@ -150,13 +159,15 @@ struct NumericalBipolar : numerical::Family {
         x[StateIcVbe] = h.dIcDVbe;
     }
 
-    // The currents and derivatives of the last solve, with GMIN across the junctions so that a
-    // device far in cut-off still conducts a little.
+    // The currents and derivatives of the last solve, in one dimension with GMIN across the
+    // junctions so that a device far in cut-off still conducts a little.
     static void terminals(IFcircuit& ckt, Hot& h, const Transient* step, double vce, double vbe)
     {
-        OneDevice& device = *h.device;
+        Device& device = *h.device;
         device.bipolarcurrents(step, h.ie, h.ic);
         device.bipolarconductances(step, h.dIeDVce, h.dIcDVce, h.dIeDVbe, h.dIcDVbe);
+        if constexpr (isplanar<Device>)
+            return;
         const double gmin = ckt.options.gmin;
         h.ie += gmin * (vce + vbe);
         h.dIeDVce += gmin;
@@ -168,7 +179,7 @@ struct NumericalBipolar : numerical::Family {
 
     static bool solveoperating(IFcircuit& ckt, Hot& h, double& vce, double& vbe, double& dvce, double& dvbe)
     {
-        OneDevice& device = *h.device;
+        Device& device = *h.device;
         for (int32_t halvings = 0;; ++halvings) {
             device.projectbipolar(dvce, dvbe, vbe);
             if (device.bias(h.structure->iterations, nullptr)) {
@@ -186,9 +197,33 @@ struct NumericalBipolar : numerical::Family {
         }
     }
 
+    // A two-dimensional JFET's, whose gate starts unbiased and whose gate-drain junction is limited
+    // as its gate-source one.
+    static bool isjfet(const Hot& h)
+    {
+        return isplanar<Device> && h.structure->kindgiven && h.structure->kind == DeviceType::Jfet;
+    }
+
+    // The voltages of the circuit's solution, limited: Vbe as a junction's (in one dimension in
+    // finer steps at high injection), Vce as the collector's or as the second junction's.
+    static void limitvoltages(const Hot& h, double& vce, double& vbe, bool& limited)
+    {
+        const double t = h.type;
+        bool limitedce = false;
+        if constexpr (isplanar<Device>)
+            vbe = t * numerical::limitjunction(t * vbe, t * h.vbe, limited);
+        else
+            vbe = t * numerical::limitbaseemitter(t * vbe, t * h.vbe, limited);
+        if (isjfet(h))
+            vce = vbe - t * numerical::limitjunction(t * (vbe - vce), t * (h.vbe - h.vce), limitedce);
+        else
+            vce = t * numerical::limitcollectoremitter(t * vce, t * h.vce, limitedce);
+        limited = limited || limitedce;
+    }
+
     static void loadone(IFcircuit& ckt, Hot& h)
     {
-        OneDevice& device = *h.device;
+        Device& device = *h.device;
         const uint32_t mode = ckt.mode;
         const Transient step { &ckt, h.state };
         const bool transient = mode & MODE_TRAN;
@@ -203,8 +238,8 @@ struct NumericalBipolar : numerical::Family {
             h.started = true;
             h.vbe = h.vce = 0;
             const bool biased = (mode & MODE_INITJCT) && !(mode & MODE_UIC) && !h.off;
-            vbe = dvbe = biased ? h.type * 0.6 : 0.0;
-            vce = dvce = biased ? h.type * 1.0 : 0.0;
+            vbe = dvbe = biased && !isjfet(h) ? h.type * 0.6 : 0.0;
+            vce = dvce = biased ? h.type * (isjfet(h) ? 0.5 : 1.0) : 0.0;
             limited = true;
             if (mode & MODE_INITTRAN)
                 numerical::starttransient(h, step);
@@ -224,14 +259,9 @@ struct NumericalBipolar : numerical::Family {
                 const double* x = ckt.solution.data();
                 if (maybypass(ckt.options, mode) && h.settled && standsstill(ckt, h))
                     return;
-                bool limitedce = false;
-                vbe = h.type
-                    * numerical::limitbaseemitter(
-                        h.type * (x[h.base] - x[h.emitter]), h.type * h.vbe, limited);
-                vce = h.type
-                    * numerical::limitcollectoremitter(
-                        h.type * (x[h.collector] - x[h.emitter]), h.type * h.vce, limitedce);
-                limited = limited || limitedce;
+                vbe = x[h.base] - x[h.emitter];
+                vce = x[h.collector] - x[h.emitter];
+                limitvoltages(h, vce, vbe, limited);
             }
             dvbe = vbe - h.vbe;
             dvce = vce - h.vce;
@@ -337,6 +367,9 @@ struct NumericalBipolar : numerical::Family {
 
 extern const DeviceKind nbjtkind;
 constexpr DeviceKind nbjtkind
-    = devicekind<NumericalBipolar>("NBJT", "One-dimensional numerical bipolar transistor", 3);
+    = devicekind<NumericalBipolar<OneDevice>>("NBJT", "One-dimensional numerical bipolar transistor", 3);
+extern const DeviceKind nbjt2kind;
+constexpr DeviceKind nbjt2kind
+    = devicekind<NumericalBipolar<PlaneDevice>>("NBJT2", "Two-dimensional numerical bipolar transistor", 3);
 
 } // namespace nerith

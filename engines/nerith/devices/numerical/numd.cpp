@@ -11,7 +11,9 @@ namespace nerith {
 namespace {
 
 using numerical::DeviceType;
+using numerical::isplanar;
 using numerical::OneDevice;
+using numerical::PlaneDevice;
 using numerical::Transient;
 
 // Instance parameter ids beyond the shared ones.
@@ -23,12 +25,13 @@ constexpr int32_t TerminalStates = 3;
 // Voltage steps a failed device solve is halved through before the iteration gives up on it.
 constexpr int32_t MostHalvings = 10;
 
-// The numerical diode of level 1: a one-dimensional device between its two contacts, the anode at
-// the first node of the mesh. Each load solves the device at the new voltage (from the last
-// solution moved along its derivative) for its current and conductance; a transient point takes
-// one Newton step of the device per circuit iteration, its densities integrated in the states.
-struct NumericalDiode : numerical::Family {
-    struct Hot : numerical::Held {
+// The numerical diode: a one-dimensional device (level 1) between the first and last nodes of its
+// mesh, or a two-dimensional one (level 2) between its first and last electrodes, the anode
+// first. Each load solves the device at the new voltage (from the last solution moved along its
+// derivative) for its current and conductance; a transient point takes one Newton step of the
+// device per circuit iteration, its densities integrated in the states.
+template <class Device> struct NumericalDiode : numerical::Family {
+    struct Hot : numerical::HeldDevice<Device> {
         int32_t anode = 0;
         int32_t cathode = 0;
         double polarity = 1; // +1 when the first contact is p-type
@@ -40,12 +43,13 @@ struct NumericalDiode : numerical::Family {
 
     using Instance = numerical::Instance<Hot>;
 
-    static constexpr auto parameters = parametertable<Instance>(numerical::instancerows<Instance>(),
-        {
-            recorded<Instance, &Hot::vd>("vd", Voltage, "Voltage").in("V"),
-            recorded<Instance, &Hot::id>("id", Current, "Current").in("A"),
-            recorded<Instance, &Hot::gd>("g11", Conductance, "Conductance").in("S"),
-        });
+    static constexpr auto parameters
+        = parametertable<Instance>(numerical::instancerows<Instance, isplanar<Device>>(),
+            {
+                recorded<Instance, &Hot::vd>("vd", Voltage, "Voltage").in("V"),
+                recorded<Instance, &Hot::id>("id", Current, "Current").in("A"),
+                recorded<Instance, &Hot::gd>("g11", Conductance, "Conductance").in("S"),
+            });
 
     static int bind(IFcircuit& ckt, Instance& d, Hot& h)
     {
@@ -77,7 +81,7 @@ struct NumericalDiode : numerical::Family {
             return 0.0;
         switch (h.structure->kindgiven ? h.structure->kind : DeviceType::Diode) {
         case DeviceType::Diode:
-            return h.polarity * 0.5;
+            return h.polarity * (isplanar<Device> ? 0.6 : 0.5);
         case DeviceType::MosCapacitor:
             return h.polarity * 0.8;
         default:
@@ -102,7 +106,7 @@ struct NumericalDiode : numerical::Family {
     // halving the change while the device does not settle; false when it never did.
     static bool solveoperating(Hot& h, double& vd, double& change)
     {
-        OneDevice& device = *h.device;
+        Device& device = *h.device;
         const int32_t iterations = h.structure->iterations;
         for (int32_t halvings = 0;; ++halvings) {
             device.projectdiode(change);
@@ -123,7 +127,7 @@ struct NumericalDiode : numerical::Family {
 
     static void loadone(IFcircuit& ckt, Hot& h)
     {
-        OneDevice& device = *h.device;
+        Device& device = *h.device;
         const uint32_t mode = ckt.mode;
         const Transient step { &ckt, h.state };
         const bool transient = mode & MODE_TRAN;
@@ -236,6 +240,10 @@ struct NumericalDiode : numerical::Family {
 } // namespace
 
 extern const DeviceKind numdkind;
-constexpr DeviceKind numdkind = devicekind<NumericalDiode>("NUMD", "One-dimensional numerical diode", 2);
+constexpr DeviceKind numdkind
+    = devicekind<NumericalDiode<OneDevice>>("NUMD", "One-dimensional numerical diode", 2);
+extern const DeviceKind numd2kind;
+constexpr DeviceKind numd2kind
+    = devicekind<NumericalDiode<PlaneDevice>>("NUMD2", "Two-dimensional numerical diode", 2);
 
 } // namespace nerith

@@ -423,4 +423,22 @@ Bernoulli bernoulli(double x)
     return b;
 }
 
+double positiveconcentration(double density, double delta)
+{
+    double lambda = 1.0;
+    double next = 1.0;
+    double previous = 1.0;
+    for (;;) {
+        const double older = previous;
+        previous = next;
+        next += older;
+        lambda *= previous / next;
+        const double guess = density + delta * lambda;
+        if (guess > 0.0)
+            return guess;
+        if (previous > 1e6 || next > 1e6)
+            return density;
+    }
+}
+
 } // namespace nerith::numerical

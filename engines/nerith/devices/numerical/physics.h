@@ -112,4 +112,8 @@ struct Bernoulli {
 };
 Bernoulli bernoulli(double x);
 
+// A density moved by a fraction of `delta` that keeps it positive, the fraction shrinking by
+// Fibonacci ratios; the density unmoved when none does.
+double positiveconcentration(double density, double delta);
+
 } // namespace nerith::numerical

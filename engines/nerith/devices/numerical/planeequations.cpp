@@ -1,0 +1,201 @@
+#include "engines/nerith/devices/numerical/planedevice.h"
+
+#include "engines/nerith/ckt.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nerith::numerical {
+
+void PlaneDevice::commonterms(const Transient* step)
+{
+    for (std::size_t k = 0; k < node.size(); ++k) {
+        Node& n = node[k];
+        if (n.material < 0)
+            continue;
+        if (n.equation < 0) {
+            n.cpsi = n.psi;
+            n.cn = n.n;
+            n.cp = n.p;
+        } else {
+            n.cpsi = solution[static_cast<std::size_t>(n.equation)];
+            if (n.semiconductor) {
+                n.cn = electrons(n) >= 0 ? solution[static_cast<std::size_t>(electrons(n))]
+                                         : n.nie * std::exp(n.cpsi - n.refpsi);
+                n.cp = holes(n) >= 0 ? solution[static_cast<std::size_t>(holes(n))]
+                                     : n.nie * std::exp(n.refpsi - n.cpsi);
+                if (models.srh) {
+                    const Material& m = materials[static_cast<std::size_t>(n.material)];
+                    const Recombination r = recombination(
+                        n.cn, n.cp, n.tn, n.tp, m.auger[Electron], m.auger[Hole], n.nie, models.auger);
+                    n.unet = r.rate;
+                    n.dudn = r.dn;
+                    n.dudp = r.dp;
+                }
+            }
+        }
+        if (step) {
+            std::vector<double>& now = step->ckt->states[0];
+            const auto s = static_cast<std::size_t>(nodestate(*step, static_cast<int32_t>(k)));
+            now[s] = n.cpsi;
+            now[s + 1] = n.cn;
+            now[s + 3] = n.cp;
+            if (electrons(n) >= 0)
+                n.dndt = integrate(*step, static_cast<int32_t>(s) + 1);
+            if (holes(n) >= 0)
+                n.dpdt = integrate(*step, static_cast<int32_t>(s) + 3);
+        }
+    }
+    for (std::size_t i = 0; i < edge.size(); ++i) {
+        Edge& e = edge[i];
+        const Node& from = node[static_cast<std::size_t>(e.from)];
+        const Node& to = node[static_cast<std::size_t>(e.to)];
+        e.dpsi = to.cpsi - from.cpsi;
+        if (step) {
+            const int32_t s = edgestate(*step, static_cast<int32_t>(i));
+            step->ckt->states[0][static_cast<std::size_t>(s)] = e.dpsi;
+            e.jd = -integrate(*step, s);
+        }
+        if (e.width == 0.0)
+            continue;
+        const double dpsin = e.dpsi + e.dcband;
+        const double dpsip = e.dpsi - e.dvband;
+        const Bernoulli bn = bernoulli(dpsin);
+        const Bernoulli bp = bernoulli(dpsip);
+        const double jn = bn.value * to.cn - bn.mirrored * from.cn;
+        const double jp = bp.value * from.cp - bp.mirrored * to.cp;
+        // The edge's mobility: the rectangles' either side, each by its share of the width.
+        double mun = 0.0;
+        double mup = 0.0;
+        double dmun = 0.0;
+        double dmup = 0.0;
+        for (int32_t k = 0; k < e.sidecount; ++k) {
+            const Side& side = e.sides[k];
+            double sidemun = side.mun;
+            double sidemup = side.mup;
+            double sidedmun = 0.0;
+            double sidedmup = 0.0;
+            if (models.fieldmobility) {
+                const Material& m = materials[static_cast<std::size_t>(side.material)];
+                fieldmobility(m, Electron, dpsin * e.rdx, sidemun, sidedmun);
+                fieldmobility(m, Hole, dpsip * e.rdx, sidemup, sidedmup);
+            }
+            mun += side.share * sidemun;
+            mup += side.share * sidemup;
+            dmun += side.share * sidedmun;
+            dmup += side.share * sidedmup;
+        }
+        mun *= e.rdx;
+        dmun *= e.rdx * e.rdx;
+        mup *= e.rdx;
+        dmup *= e.rdx * e.rdx;
+        e.jn = jn * mun;
+        e.jp = jp * mup;
+        e.dJnDpsiP1 = dmun * jn + mun * (bn.derivative * to.cn - bn.mirroredderivative * from.cn);
+        e.dJnDn = -mun * bn.mirrored;
+        e.dJnDnP1 = mun * bn.value;
+        e.dJpDpsiP1 = dmup * jp + mup * (bp.derivative * from.cp - bp.mirroredderivative * to.cp);
+        e.dJpDp = mup * bp.value;
+        e.dJpDpP1 = -mup * bp.mirrored;
+        // A carrier at equilibrium carries no current.
+        if (carriers == Carriers::Holes)
+            e.jn = e.dJnDpsiP1 = e.dJnDn = e.dJnDnP1 = 0.0;
+        else if (carriers == Carriers::Electrons)
+            e.jp = e.dJpDpsiP1 = e.dJpDp = e.dJpDpP1 = 0.0;
+    }
+}
+
+void PlaneDevice::load(bool withjacobian, const Transient* step)
+{
+    commonterms(step);
+    std::fill(rhs.begin(), rhs.end(), 0.0);
+    if (withjacobian)
+        jacobian.clear();
+    const double pertime = step ? timeslope(*step) : 0.0;
+    auto J = [&](int32_t row, int32_t column, double value) {
+        if (withjacobian)
+            jacobian.add(row, column, value);
+    };
+    auto R = [&](int32_t row, double value) {
+        if (row >= 0)
+            rhs[static_cast<std::size_t>(row)] += value;
+    };
+    for (const Node& n : node) {
+        if (n.equation < 0 || !n.semiconductor)
+            continue;
+        const double a = n.area;
+        const int32_t psi = n.equation;
+        const int32_t en = electrons(n);
+        const int32_t ep = holes(n);
+        J(psi, en, a);
+        J(psi, ep, -a);
+        R(psi, a * (n.netconc + n.cp - n.cn));
+        // A carrier at equilibrium follows the potential.
+        if (en < 0) {
+            J(psi, psi, a * n.cn);
+            J(ep, psi, a * n.dudn * n.cn);
+        }
+        if (ep < 0) {
+            J(psi, psi, a * n.cp);
+            J(en, psi, a * n.dudp * n.cp);
+        }
+        J(en, en, -a * n.dudn);
+        J(en, ep, -a * n.dudp);
+        J(ep, ep, a * n.dudp);
+        J(ep, en, a * n.dudn);
+        R(en, a * n.unet);
+        R(ep, -a * n.unet);
+        if (step) {
+            J(en, en, -a * pertime);
+            J(ep, ep, a * pertime);
+            R(en, a * n.dndt);
+            R(ep, -a * n.dpdt);
+        }
+    }
+    for (const Edge& e : edge) {
+        const Node& a = node[static_cast<std::size_t>(e.from)];
+        const Node& b = node[static_cast<std::size_t>(e.to)];
+        const double c = e.poisson;
+        const double w = e.width;
+        if (a.equation >= 0) {
+            R(a.equation, c * e.dpsi);
+            J(a.equation, a.equation, c);
+            J(a.equation, b.equation, -c);
+            if (w > 0.0) {
+                const int32_t en = electrons(a);
+                const int32_t ep = holes(a);
+                R(en, -w * e.jn);
+                R(ep, -w * e.jp);
+                J(en, a.equation, -w * e.dJnDpsiP1);
+                J(ep, a.equation, -w * e.dJpDpsiP1);
+                J(en, en, w * e.dJnDn);
+                J(ep, ep, w * e.dJpDp);
+                J(en, b.equation, w * e.dJnDpsiP1);
+                J(en, electrons(b), w * e.dJnDnP1);
+                J(ep, b.equation, w * e.dJpDpsiP1);
+                J(ep, holes(b), w * e.dJpDpP1);
+            }
+        }
+        if (b.equation >= 0) {
+            R(b.equation, -c * e.dpsi);
+            J(b.equation, b.equation, c);
+            J(b.equation, a.equation, -c);
+            if (w > 0.0) {
+                const int32_t en = electrons(b);
+                const int32_t ep = holes(b);
+                R(en, w * e.jn);
+                R(ep, w * e.jp);
+                J(en, b.equation, -w * e.dJnDpsiP1);
+                J(ep, b.equation, -w * e.dJpDpsiP1);
+                J(en, en, -w * e.dJnDnP1);
+                J(ep, ep, -w * e.dJpDpP1);
+                J(en, a.equation, w * e.dJnDpsiP1);
+                J(en, electrons(a), -w * e.dJnDn);
+                J(ep, a.equation, w * e.dJpDpsiP1);
+                J(ep, holes(a), -w * e.dJpDp);
+            }
+        }
+    }
+}
+
+} // namespace nerith::numerical
