@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/b3soidd/eval.h"
 #include "engines/nerith/devices/bsimconstants.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,8 +215,9 @@ std::pair<Dual, double> bodytie(const Tie& tie, const b3soifd::Channel<Dual>& ch
 
 } // namespace
 
-Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, const Tie& tie, bool charges,
-    bool bjtoff, BackGate& last)
+// The whole evaluation is one function, so that its wide-vector copy covers every step.
+NERITH_WIDE_VECTORS [[gnu::flatten]] Evaluation evaluate(const Model& m, const Constants& c, const Bias& v,
+    const Tie& tie, bool charges, bool bjtoff, BackGate& last)
 {
     using namespace b3soifd;
     const double* p = c.p;

@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/b4soi/constants.h"
 #include "engines/nerith/devices/b4soi/heat.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <cmath>
 #include <utility>
@@ -209,17 +210,8 @@ inline std::array<double, 2> junctionslopes(const Wide& a)
     return { a.d[SourceJunction], a.d[DrainJunction] };
 }
 
-// Where the processor has them, the evaluation runs on 256-bit vectors, a value's four derivatives
-// in one operation. Lane by lane the arithmetic is the same, so are the results (the file is built
-// without fused multiply-adds).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define B4SOI_WIDE_VECTORS __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define B4SOI_WIDE_VECTORS
-#endif
-
 template <class Num>
-B4SOI_WIDE_VECTORS void evaluatewith(
+NERITH_WIDE_VECTORS void evaluatewith(
     const Model& m, const Size& s, const Setting& set, const Bias& bias, bool charges, Evaluation& e)
 {
     const double* p = s.p;
