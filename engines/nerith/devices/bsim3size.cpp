@@ -532,8 +532,11 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     c.gdrain = rdrain > 0 ? 1 / rdrain : 0;
     c.gsource = rsource > 0 ? 1 / rsource : 0;
     if (areacalculated(m)) {
-        c.drain = calculatedjunction(m, c, g, true, js, jsw, cj, cjsw, cjswg);
-        c.source = calculatedjunction(m, c, g, false, js, jsw, cj, cjsw, cjswg);
+        // The area calculation takes the gate side's capacitance as given, at any temperature, as
+        // ngspice does in every release.
+        const double givencjswg = orelse(m.cjswggiven, m.cjswg, m.cjsw);
+        c.drain = calculatedjunction(m, c, g, true, js, jsw, cj, cjsw, givencjswg);
+        c.source = calculatedjunction(m, c, g, false, js, jsw, cj, cjsw, givencjswg);
         return;
     }
     const Geometry j = checkedperimeters(m, g, c.weff);
