@@ -598,3 +598,21 @@ TEST(Bsim3Cards, AreaCalculationSelectors)
     const Result old = rundeck("old\n.model n nmos level=8 version=3.1 acm=10\n" + devices);
     EXPECT_EQ(old.status, 0) << old.err;
 }
+
+// A side whose calculated resistance is not positive has none and keeps its terminal: ngspice makes
+// the internal node of a negative one all the same and leaves it unconnected, so its drain draws no
+// current (i(vd) 0).
+TEST(Bsim3Cards, AreaCalculatedNegativeResistanceLeavesTheTerminalConnected)
+{
+    const Result r = rundeck("negative\n.model nm nmos level=49 acm=2 rd=0 rdc=-100 tox=10n\nvd d 0 1.5\nvg g 0 2\n"
+                             "m1 d g 0 0 nm w=2u l=0.5u\n.dc vd 1.5 1.5 1\n.print dc i(vd)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Result none = rundeck("none\n.model nm nmos level=49 acm=2 tox=10n\nvd d 0 1.5\nvg g 0 2\n"
+                                "m1 d g 0 0 nm w=2u l=0.5u\n.dc vd 1.5 1.5 1\n.print dc i(vd)\n.end\n");
+    ASSERT_EQ(none.status, 0) << none.err;
+    const auto rows = r.rows(), reference = none.rows();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(reference.size(), 1u);
+    EXPECT_LT(rows[0][1], -1e-5);
+    EXPECT_DOUBLE_EQ(rows[0][1], reference[0][1]);
+}
