@@ -604,8 +604,9 @@ TEST(Bsim3Cards, AreaCalculationSelectors)
 // current (i(vd) 0).
 TEST(Bsim3Cards, AreaCalculatedNegativeResistanceLeavesTheTerminalConnected)
 {
-    const Result r = rundeck("negative\n.model nm nmos level=49 acm=2 rd=0 rdc=-100 tox=10n\nvd d 0 1.5\nvg g 0 2\n"
-                             "m1 d g 0 0 nm w=2u l=0.5u\n.dc vd 1.5 1.5 1\n.print dc i(vd)\n.end\n");
+    const Result r
+        = rundeck("negative\n.model nm nmos level=49 acm=2 rd=0 rdc=-100 tox=10n\nvd d 0 1.5\nvg g 0 2\n"
+                  "m1 d g 0 0 nm w=2u l=0.5u\n.dc vd 1.5 1.5 1\n.print dc i(vd)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Result none = rundeck("none\n.model nm nmos level=49 acm=2 tox=10n\nvd d 0 1.5\nvg g 0 2\n"
                                 "m1 d g 0 0 nm w=2u l=0.5u\n.dc vd 1.5 1.5 1\n.print dc i(vd)\n.end\n");
