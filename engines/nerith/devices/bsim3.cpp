@@ -1,3 +1,4 @@
+#include "engines/nerith/devices/acm.h"
 #include "engines/nerith/devices/bsim3eval.h"
 #include "engines/nerith/devices/bsim3table.h"
 #include "engines/nerith/devices/bsimsheet.h"
@@ -28,7 +29,26 @@ const char* unknownselector(const Model& m)
         return "MOBMOD (1 to 3)";
     if (m.noimod < 1 || m.noimod > 4)
         return "NOIMOD (1 to 4)";
+    if (areacalculated(m) && !acm::known(m.acm))
+        return "ACM (0 to 3, 11 to 13)";
     return nullptr;
+}
+
+// The drawn size and junction geometry of an instance: given lengths and widths in units of SCALE,
+// areas in its square; the defaults as they are.
+Geometry geometryof(const IFcircuit& ckt, const Instance& f)
+{
+    const double s = ckt.options.scale;
+    Geometry g { f.lgiven ? f.l * s : f.l, f.wgiven ? f.w * s : f.w, f.ad * s * s, f.as * s * s, f.pd * s,
+        f.ps * s, f.nrd, f.nrs };
+    g.adgiven = f.adgiven;
+    g.asgiven = f.asgiven;
+    g.pdgiven = f.pdgiven;
+    g.psgiven = f.psgiven;
+    g.nrdgiven = f.nrdgiven;
+    g.nrsgiven = f.nrsgiven;
+    g.geo = f.geo;
+    return g;
 }
 
 // The warnings of a model once per model, the first time one of its instances is checked.
@@ -145,9 +165,7 @@ struct Bsim3 {
             field<&Instance::icvbs, &Instance::icvbsgiven>("icvbs", IcVbs, "Initial B-S voltage").in("V"),
             field<&Instance::delvto>("delvto", Delvto, "Zero bias threshold voltage shift").in("V"),
             field<&Instance::mulu0>("mulu0", Mulu0, "Low field mobility multiplier").initially(1),
-            // The drain and source connection of the area calculation of ACM models, which the
-            // equations here do not have: read and unused.
-            field<&Instance::geo>("geo", Geo, "ACM drain/source connection"),
+            field<&Instance::geo>("geo", Geo, "Sides shared with neighbours in the area calculation"),
             computed<&bsim::operating<Bsim3, [](const Load& l) { return l.model->polarity * l.ch.isub.v; }>>(
                 "isub", Isub, "Substrate current")
                 .in("A"),
@@ -175,12 +193,7 @@ struct Bsim3 {
         Findings found;
         if (!std::isfinite(f.delvto) || !(f.mulu0 > 0) || !std::isfinite(f.mulu0))
             return fail(E_BADDEVICE, "MOSFET %s: DELVTO must be finite and MULU0 finite and positive", name);
-        // Given lengths and widths in units of SCALE, areas in its square; the defaults as they are.
-        const double s = ckt.options.scale;
-        bsim3::prepare(m,
-            { f.lgiven ? f.l * s : f.l, f.wgiven ? f.w * s : f.w, f.ad * s * s, f.as * s * s, f.pd * s,
-                f.ps * s, f.nrd, f.nrs },
-            nominal, kelvin, c, found);
+        bsim3::prepare(m, geometryof(ckt, f), nominal, kelvin, c, found);
         // The instance's own shift of the threshold moves its flat band with it; its mobility
         // factor scales the mobility and the channel charge's time constant.
         c.vth0 += f.delvto;
@@ -233,6 +246,13 @@ struct Bsim3 {
         return 1 / (c.tconst * qcheq + 16 * c.u0temp * c.vtm / (c.leffcv * c.leffcv));
     }
     static bool staticsmallsignal(const Constants& c) { return c.acnqsmod; }
+
+    // A series resistance on an internal node where the sheet resistance and squares, or the area
+    // calculation, give a positive one.
+    static bool seriesnode(const IFcircuit& ckt, const Model& m, const Instance& f, bool drain)
+    {
+        return seriesresistance(m, geometryof(ckt, f), drain) > 0;
+    }
 
     static bsim::Bias initialguess(const Model& m, const Constants& c)
     {

@@ -106,6 +106,9 @@ struct Model : IFmodel {
     double tpb = 0, tcj = 0, tpbsw = 0, tcjsw = 0, tpbswg = 0, tcjswg = 0;
     double tnom = 0;
     bool tnomgiven = false;
+    // The area calculation of the junctions and series resistances (ACM), from release 3.2 on.
+    int32_t acm = 0, calcacm = 0;
+    double hdif = 0, ldif = 0, ld = 0, rd = 0, rs = 0, rdc = 0, rsc = 0, wmlt = 1;
     // Noise.
     double noia = 0, noib = 0, noic = 0, em = 0, ef = 0, af = 0, kf = 0;
     bool noiagiven = false, noibgiven = false, noicgiven = false;

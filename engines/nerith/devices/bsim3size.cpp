@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/bsim3size.h"
 
+#include "engines/nerith/devices/acm.h"
 #include "engines/nerith/devices/junction.h"
 
 #include <algorithm>
@@ -92,19 +93,27 @@ double capacitance(double c, double slope, double dt, const char* name, Findings
     return 0;
 }
 
+// A side's saturation current of its area and perimeter; one without either, 1e-14 A. Release 3.0
+// draws no current through the perimeter.
+double saturationcurrent(const Model& m, double area, double perimeter, double js, double jsw)
+{
+    if (m.release == Release::V30)
+        return area <= 0 ? 1e-14 : area * js;
+    return area <= 0 && perimeter <= 0 ? 1e-14 : area * js + perimeter * jsw;
+}
+
 // Above IJTH the current goes on linearly; before release 3.2 above 0.5 V forward bias. Release 3.0
-// draws no current through the perimeter and holds the current beyond 0.5 V either way.
-Junction junction(const Model& m, const Constants& c, double area, double perimeter, double js, double jsw)
+// holds the current beyond 0.5 V either way.
+Junction junction(const Model& m, const Constants& c, double saturation)
 {
     Junction j;
+    j.saturation = saturation;
     if (m.release == Release::V30) {
-        j.saturation = area <= 0 ? 1e-14 : area * js;
         j.held = j.saturation > 0;
         j.vjm = 0.5;
         j.isevjm = j.saturation * std::exp(j.vjm / c.nvtm);
         return j;
     }
-    j.saturation = area <= 0 && perimeter <= 0 ? 1e-14 : area * js + perimeter * jsw;
     if (j.saturation <= 0)
         return j;
     if (m.release < Release::V32) {
@@ -135,6 +144,33 @@ void junctioncapacitances(Junction& j, Release release, double area, double peri
         j.sidewall = cjsw * (perimeter - weff);
         j.gateside = cjswg * weff;
     }
+}
+
+acm::Process areaprocess(const Model& m)
+{
+    return { m.acm, m.calcacm, m.hdif, m.ldif, m.ld, m.wmlt, m.xw, m.rsh };
+}
+
+// The drain (`drain`) or the source of an instance as the area calculation takes it.
+acm::Side areaside(const Model& m, const Geometry& g, bool drain)
+{
+    if (drain)
+        return { g.ad, g.pd, g.nrd, g.adgiven, g.pdgiven, g.nrdgiven, m.rd, m.rdc, acm::shared(g.geo, true) };
+    return { g.as, g.ps, g.nrs, g.asgiven, g.psgiven, g.nrsgiven, m.rs, m.rsc, acm::shared(g.geo, false) };
+}
+
+// The junction of a side by the area calculation, its capacitances of `cj`, `cjsw` and `cjswg`.
+Junction calculatedjunction(const Model& m, const Constants& c, const Geometry& g, bool drain, double js,
+    double jsw, double cj, double cjsw, double cjswg)
+{
+    const acm::Process process = areaprocess(m);
+    const acm::Side side = areaside(m, g, drain);
+    Junction j = junction(m, c, acm::saturationcurrent(acm::currentextent(process, g.w, side), js, jsw));
+    const acm::Capacitances caps = acm::capacitances(process, g.w, side, cj, cjsw, cjswg);
+    j.bottom = caps.bottom;
+    j.sidewall = caps.sidewall;
+    j.gateside = caps.gateside;
+    return j;
 }
 
 // The fatal faults of the resolved values, as the model checks them.
@@ -204,7 +240,9 @@ void warnings(const Model& m, const Geometry& g, Constants& c, Findings& found)
             found.warnings.push_back(format(text, value));
     };
     warn(p[Pscbe2] <= 0, "Pscbe2 = %g is not positive", p[Pscbe2]);
-    if (sidewalls(m)) {
+    if (m.calcacm > 0 && (m.acm != 12 || !areacalculated(m)))
+        warn(true, "Calcacm = %g is taken by ACM 12 alone: it is ignored", m.calcacm);
+    if (sidewalls(m) && !areacalculated(m)) {
         warn(g.pd < c.weff, "Pd = %g is less than W", g.pd);
         warn(g.ps < c.weff, "Ps = %g is less than W", g.ps);
     }
@@ -260,6 +298,18 @@ void warnings(const Model& m, const Geometry& g, Constants& c, Findings& found)
 }
 
 } // namespace
+
+bool areacalculated(const Model& m)
+{
+    return m.acm != 0 && m.release >= Release::V32;
+}
+
+double seriesresistance(const Model& m, const Geometry& g, bool drain)
+{
+    if (areacalculated(m))
+        return acm::seriesresistance(areaprocess(m), g.w, areaside(m, g, drain));
+    return m.rsh * (drain ? g.nrd : g.nrs);
+}
 
 void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, Constants& c, Findings& found)
 {
@@ -478,11 +528,20 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     c.vfbzb = vth - c.phi - p[K1] * c.sqrtphi;
 
     // Series resistances and the junctions.
-    c.gdrain = m.rsh * g.nrd > 0 ? 1 / (m.rsh * g.nrd) : 0;
-    c.gsource = m.rsh * g.nrs > 0 ? 1 / (m.rsh * g.nrs) : 0;
+    const double rdrain = seriesresistance(m, g, true), rsource = seriesresistance(m, g, false);
+    c.gdrain = rdrain > 0 ? 1 / rdrain : 0;
+    c.gsource = rsource > 0 ? 1 / rsource : 0;
+    if (areacalculated(m)) {
+        // The area calculation takes the gate side's capacitance as given, at any temperature, as
+        // ngspice does in every release.
+        const double givencjswg = orelse(m.cjswggiven, m.cjswg, m.cjsw);
+        c.drain = calculatedjunction(m, c, g, true, js, jsw, cj, cjsw, givencjswg);
+        c.source = calculatedjunction(m, c, g, false, js, jsw, cj, cjsw, givencjswg);
+        return;
+    }
     const Geometry j = checkedperimeters(m, g, c.weff);
-    c.drain = junction(m, c, j.ad, j.pd, js, jsw);
-    c.source = junction(m, c, j.as, j.ps, js, jsw);
+    c.drain = junction(m, c, saturationcurrent(m, j.ad, j.pd, js, jsw));
+    c.source = junction(m, c, saturationcurrent(m, j.as, j.ps, js, jsw));
     junctioncapacitances(c.drain, m.release, j.ad, j.pd, c.weff, cj, cjsw, cjswg);
     junctioncapacitances(c.source, m.release, j.as, j.ps, c.weff, cj, cjsw, cjswg);
 }

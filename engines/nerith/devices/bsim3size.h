@@ -23,7 +23,18 @@ using bsim::SiliconPermittivity;
 // The drawn size and the junction geometry of an instance.
 struct Geometry {
     double l = 0, w = 0, ad = 0, as = 0, pd = 0, ps = 0, nrd = 1, nrs = 1;
+    bool adgiven = false, asgiven = false, pdgiven = false, psgiven = false, nrdgiven = false,
+         nrsgiven = false;
+    int32_t geo = 0; // the sides shared with neighbours, for the area calculation
 };
+
+// Whether the junctions and series resistances of `m` take the area calculation (ACM given, from
+// release 3.2 on).
+bool areacalculated(const Model& m);
+
+// The series resistance at the drain (`drain`) or the source of an instance of geometry `g` (ohm;
+// none unless positive).
+double seriesresistance(const Model& m, const Geometry& g, bool drain);
 
 // A bulk junction of one side at temperature: its saturation current, the voltage above which its
 // current is continued linearly (none when ijth is 0) and its zero-bias capacitances. Release 3.0's

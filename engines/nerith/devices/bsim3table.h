@@ -89,6 +89,16 @@ enum : int32_t {
     Ef,
     Af,
     Kf,
+    Acm,
+    Calcacm,
+    Hdif,
+    Ldif,
+    Ld,
+    Rd,
+    Rs,
+    Rdc,
+    Rsc,
+    Wmlt,
     BinnedIds = 1000, // + 4 k + term of binned parameter k
     AliasIds = 2000, // + term: "vtho", the other spelling of "vth0"
 };
@@ -212,6 +222,16 @@ inline constexpr Parameter<Model> plainrows[] = {
     field<&Model::ef>("ef", Ef, "Frequency exponent of the flicker noise").initially(1),
     field<&Model::af>("af", Af, "Current exponent of the flicker noise").initially(1),
     field<&Model::kf>("kf", Kf, "Flicker noise coefficient"),
+    field<&Model::acm>("acm", Acm, "Area calculation method selector"),
+    field<&Model::calcacm>("calcacm", Calcacm, "Area calculation of what ACM 12 is not given"),
+    field<&Model::hdif>("hdif", Hdif, "Distance from the gate to the contact").in("m"),
+    field<&Model::ldif>("ldif", Ldif, "Length of the lightly doped diffusion beside the gate").in("m"),
+    field<&Model::ld>("ld", Ld, "Length of the lightly doped diffusion under the gate").in("m"),
+    field<&Model::rd>("rd", Rd, "Drain resistance of the lightly doped diffusion").in("ohm m"),
+    field<&Model::rs>("rs", Rs, "Source resistance of the lightly doped diffusion").in("ohm m"),
+    field<&Model::rdc>("rdc", Rdc, "Drain contact resistance").in("ohm"),
+    field<&Model::rsc>("rsc", Rsc, "Source contact resistance").in("ohm"),
+    field<&Model::wmlt>("wmlt", Wmlt, "Width shrink factor of the diffusion").initially(1),
 };
 
 // "vtho", the other spelling of "vth0", with its terms.

@@ -1223,10 +1223,14 @@ template <class Level> constexpr auto sharedrows()
 }
 
 // Whether an instance has a series resistance, on an internal node, at its drain or its source: the
-// level's own rule, else wherever the sheet resistance gives one.
-template <class Level> bool seriesnode(const typename Level::Model& m, const Instance<Level>& f, bool drain)
+// level's own rule (of the circuit's SCALE where it takes the layout), else wherever the sheet
+// resistance gives one.
+template <class Level>
+bool seriesnode(const IFcircuit& ckt, const typename Level::Model& m, const Instance<Level>& f, bool drain)
 {
-    if constexpr (requires { Level::seriesnode(m, f, drain); })
+    if constexpr (requires { Level::seriesnode(ckt, m, f, drain); })
+        return Level::seriesnode(ckt, m, f, drain);
+    else if constexpr (requires { Level::seriesnode(m, f, drain); })
         return Level::seriesnode(m, f, drain);
     else
         return m.rsh * (drain ? f.nrd : f.nrs) > 0;
@@ -1265,8 +1269,8 @@ template <class Level> struct Device {
         if (int code = mos::bindterminals(ckt, f, l))
             return code;
         const Model& m = modelof(f);
-        l.dp = seriesnode<Level>(m, f, true) ? internalnode(ckt, f, f.dnode, "drain") : l.d;
-        l.sp = seriesnode<Level>(m, f, false) ? internalnode(ckt, f, f.snode, "source") : l.s;
+        l.dp = seriesnode<Level>(ckt, m, f, true) ? internalnode(ckt, f, f.dnode, "drain") : l.d;
+        l.sp = seriesnode<Level>(ckt, m, f, false) ? internalnode(ckt, f, f.snode, "source") : l.s;
         if constexpr (requires { Level::biasedseries(m); }) {
             l.biasedseries = Level::biasedseries(m);
             l.biasedgate = Level::biasedgate(m, f);

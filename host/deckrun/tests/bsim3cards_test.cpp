@@ -487,3 +487,133 @@ TEST(Bsim3Cards, ReleaseThreePointZeroNoise)
         EXPECT_NEAR(rows[7][1], c.at1e8, c.tolerance * c.at1e8) << c.noimod << " at " << c.bias << " V";
     }
 }
+
+// The area calculation (ACM) of the junctions and series resistances, from release 3.2 on: each
+// method, with and without the instance's own areas, perimeters and squares, the sides shared by GEO
+// and CALCACM, on one card. DC with the bulk forward at 0.3 V (the drain's and source's currents
+// through their series resistances, the bulk's through the junctions), AC at 100 MHz driving the
+// reverse-biased bulk (the junctions' capacitances). ngspice's figures of the same decks; its
+// drain's AC current stands 4e-11 A off ours with ACM 0 as well.
+TEST(Bsim3Cards, AreaCalculationFollowsTheReference)
+{
+    const struct {
+        const char* model;
+        const char* instance;
+        const char* temperature;
+        double id, is, ib; // A, DC
+        double acd, acs; // imaginary parts of i(vd) and i(vs), A per volt of the bulk
+    } cases[] = {
+        { "acm=1", "", "27", -9.754739e-05, 2.2408822e-04, -1.265408e-04, 2.3787214e-03, 7.5891794e-04 },
+        { "acm=11 version=3.2.4", "", "27", -9.754739e-05, 2.2408822e-04, -1.265408e-04, 2.3787214e-03,
+            7.5891794e-04 },
+        { "acm=2", "", "27", -9.864716e-05, 9.8647811e-05, -6.496947e-10, 1.5481699e-06, 2.0423441e-06 },
+        { "acm=2", "ad=3p pd=5u nrd=2", "27", -9.862105e-05, 9.8621704e-05, -6.497276e-10, 1.7158271e-06,
+            2.0427199e-06 },
+        { "acm=3", "", "27", -9.864716e-05, 9.8647646e-05, -4.824040e-10, 1.5481699e-06, 2.0423441e-06 },
+        { "acm=3", "geo=1", "27", -9.864716e-05, 9.8647646e-05, -4.824075e-10, 8.9328356e-07, 2.0422264e-06 },
+        { "acm=3", "geo=2", "27", -9.864717e-05, 9.8647324e-05, -1.571024e-10, 1.5397302e-06, 1.1844924e-06 },
+        { "acm=3 version=3.2", "geo=3", "27", -9.864717e-05, 9.8647324e-05, -1.571060e-10, 8.8484394e-07,
+            1.1843747e-06 },
+        // The gate side's capacitance takes no temperature coefficient.
+        { "acm=3 tcjswg=0.005 tcj=0.002", "", "100", -7.371731e-05, 7.4627193e-05, -9.098856e-07,
+            1.6266685e-06, 2.1655465e-06 },
+        { "acm=12", "ad=3p pd=5u as=1p ps=1u", "27", -9.864717e-05, 9.8647349e-05, -1.829289e-10,
+            1.9745377e-06, 9.5663152e-07 },
+        { "acm=12 calcacm=1", "", "27", -9.864716e-05, 9.8647811e-05, -6.496947e-10, 1.5481699e-06,
+            2.0423441e-06 },
+        { "acm=13", "ad=3p pd=5u as=1p ps=1u", "27", -9.864717e-05, 9.8647323e-05, -1.562735e-10,
+            1.7006025e-06, 8.3923021e-07 },
+    };
+    for (const auto& c : cases) {
+        auto deck = [&](const char* bulk, const char* analysis) {
+            return std::string("acm\n.model nm nmos level=49 version=3.3 hdif=0.5u ldif=0.1u ld=0.05u rd=200 "
+                               "rs=300 rdc=10 rsc=15 rsh=20 wmlt=0.9 xw=0.02u js=1e-3 jsw=1e-9 cj=1e-3 "
+                               "cjsw=3e-10 cjswg=4e-10 mjswg=0.4 tox=10n ")
+                + c.model + "\nvd d 0 1.5\nvg g 0 2\nvb b 0 " + bulk + " ac 1\nvs s 0 0\n"
+                + "m1 d g s b nm w=2u l=0.5u " + c.instance + "\n.temp " + c.temperature + "\n" + analysis
+                + "\n.end\n";
+        };
+        const Result dc = rundeck(deck("0.3", ".dc vb 0.3 0.3 0.1\n.print dc i(vd) i(vs) i(vb)"));
+        ASSERT_EQ(dc.status, 0) << c.model << dc.err;
+        const auto currents = dc.rows();
+        ASSERT_EQ(currents.size(), 1u) << c.model;
+        const double expected[] = { c.id, c.is, c.ib };
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(currents[0][k + 1], expected[k], 2e-6 * std::fabs(expected[k]) + 5e-15)
+                << c.model << " " << c.instance << " column " << k;
+        const Result ac = rundeck(deck("-0.5", ".ac lin 1 1e8 1e8\n.print ac ii(vd) ii(vs)"));
+        ASSERT_EQ(ac.status, 0) << c.model << ac.err;
+        const auto small = ac.rows();
+        ASSERT_EQ(small.size(), 1u) << c.model;
+        EXPECT_NEAR(small[0][1], c.acd, 1e-10) << c.model << " " << c.instance;
+        EXPECT_NEAR(small[0][2], c.acs, 2e-5 * std::fabs(c.acs)) << c.model << " " << c.instance;
+    }
+}
+
+// The series resistances of the area calculation make their thermal noise: ngspice's onoise
+// 1.7499400693e-08 V/sqrt(Hz) at 1 MHz on the same deck.
+TEST(Bsim3Cards, AreaCalculatedResistancesMakeNoise)
+{
+    const Result r = rundeck(
+        "acm noise\n.model nm nmos level=49 version=3.3 acm=2 hdif=0.5u ldif=0.1u ld=0.05u rd=2000 rs=3000 "
+        "rdc=100 rsc=150 rsh=20 wmlt=0.9 xw=0.02u tox=10n\nvdd dd 0 3\nrl dd d 10k\nvg g 0 1.5 ac 1\n"
+        "m1 d g 0 0 nm w=2u l=0.5u\n.noise v(d) vg dec 1 1e6 1e6\n.print noise onoise\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = r.rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows[0][1], 1.7499400693e-08, 1e-6 * 1.7499400693e-08);
+}
+
+// Beyond IJTH's corner the junction's current goes on linearly from the corner of its calculated
+// saturation current. ngspice's release 3.3 takes the corner of the instance's own (here absent)
+// area and perimeter instead, and its bulk current jumps by 40 % there (0.417 V); its 3.2.4 keeps
+// the current whole, and its figures are the expectation of both releases here.
+TEST(Bsim3Cards, AreaCalculatedJunctionContinuesFromItsOwnCorner)
+{
+    const double ngspice[] = { -7.37027e-08, -1.08491e-07, -1.59701e-07, -2.32324e-07, -3.09651e-07 };
+    for (const char* version : { "3.3", "3.2.4" }) {
+        const Result r = rundeck(std::string("ijth\n.model nm nmos level=49 version=") + version
+            + " acm=2 hdif=0.5u wmlt=0.9 xw=0.02u js=1e-3 jsw=1e-9 ijth=1e-7 tox=10n\nvb b 0 0\n"
+              "m1 0 0 0 b nm w=2u l=0.5u\n.dc vb 0.40 0.44 0.01\n.print dc i(vb)\n.end\n");
+        ASSERT_EQ(r.status, 0) << version << r.err;
+        const auto rows = r.rows();
+        ASSERT_EQ(rows.size(), 5u) << version;
+        for (std::size_t k = 0; k < 5; ++k)
+            EXPECT_NEAR(rows[k][1], ngspice[k], 1e-5 * std::fabs(ngspice[k])) << version << " row " << k;
+    }
+}
+
+// An ACM without a method is refused (ngspice reads uninitialised values for it: ACM 10 fails its
+// operating point); CALCACM with any ACM but 12 is warned of and ignored; before release 3.2 ACM is
+// not read.
+TEST(Bsim3Cards, AreaCalculationSelectors)
+{
+    const std::string devices = "vd d 0 1.5\nvg g 0 1.2\nm1 d g 0 0 n l=1u w=2u\n.op\n.end\n";
+    for (const char* acm : { "10", "4", "-1" })
+        expectrefused(std::string("acm\n.model n nmos level=8 acm=") + acm + "\n" + devices,
+            "has an unknown ACM (0 to 3, 11 to 13)");
+    const Result calc = rundeck("calcacm\n.model n nmos level=8 acm=2 calcacm=1\n" + devices);
+    EXPECT_EQ(calc.status, 0) << calc.err;
+    EXPECT_EQ(occurrences(calc.err, "Calcacm = 1 is taken by ACM 12 alone"), 1) << calc.err;
+    const Result old = rundeck("old\n.model n nmos level=8 version=3.1 acm=10\n" + devices);
+    EXPECT_EQ(old.status, 0) << old.err;
+}
+
+// A side whose calculated resistance is not positive has none and keeps its terminal: ngspice makes
+// the internal node of a negative one all the same and leaves it unconnected, so its drain draws no
+// current (i(vd) 0).
+TEST(Bsim3Cards, AreaCalculatedNegativeResistanceLeavesTheTerminalConnected)
+{
+    const Result r
+        = rundeck("negative\n.model nm nmos level=49 acm=2 rd=0 rdc=-100 tox=10n\nvd d 0 1.5\nvg g 0 2\n"
+                  "m1 d g 0 0 nm w=2u l=0.5u\n.dc vd 1.5 1.5 1\n.print dc i(vd)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Result none = rundeck("none\n.model nm nmos level=49 acm=2 tox=10n\nvd d 0 1.5\nvg g 0 2\n"
+                                "m1 d g 0 0 nm w=2u l=0.5u\n.dc vd 1.5 1.5 1\n.print dc i(vd)\n.end\n");
+    ASSERT_EQ(none.status, 0) << none.err;
+    const auto rows = r.rows(), reference = none.rows();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(reference.size(), 1u);
+    EXPECT_LT(rows[0][1], -1e-5);
+    EXPECT_DOUBLE_EQ(rows[0][1], reference[0][1]);
+}

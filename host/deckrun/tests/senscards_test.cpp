@@ -1,8 +1,8 @@
 // The sensitivity analysis of outside decks: its cards and control commands, ngspice's regression
 // decks with their gold values, the decks of host/deckrun/decks beside ngspice's figures (ngspice -b,
 // full precision from its raw file), and a bipolar stage, which ngspice cannot run, and a level 2
-// MOSFET stage, which it gets wrong, against operating points solved again; two model parameters of
-// one value keep an entry each.
+// MOSFET and a BSIM3 stage, which it gets wrong, against operating points solved again; two model
+// parameters of one value keep an entry each.
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +237,23 @@ TEST(SensCards, AMosfetWhoseStampsAreNotItsDerivativesAgreesWithOperatingPointsS
             { "m1:vto", "vto=0.62", 0.62, "vto=%.12g", 1e-2 },
             { "m1:kp", "kp=6.3e-5", 6.3e-5, "kp=%.12g", 1e-2 },
             { "m1_w", "w=12u", 12e-6, "w=%.12g", 1e-2 },
+        });
+}
+
+// BSIM3's sensitivities, of binned parameters' base and length terms among them, are those of the
+// operating point solved again. ngspice's .sens is off on this stage (ETA0 -0.368 against -0.279,
+// DELTA 0.623 against 0.0659, PCLM -0.192 against -0.0369) while its own operating points solved
+// again with the card's value moved agree with ours to 1e-4.
+TEST(SensCards, Bsim3StageAgreesWithOperatingPointsSolvedAgain)
+{
+    expectresolved("sens_bsim3.cir", "d",
+        {
+            { "m1:eta0", "eta0=0.08", 0.08, "eta0=%.12g", 1e-2 },
+            { "m1:leta0", "leta0=0.01", 0.01, "leta0=%.12g", 0.5 },
+            { "m1:delta", "delta=0.01", 0.01, "delta=%.12g", 1e-2 },
+            { "m1:wdelta", "wdelta=0.001", 0.001, "wdelta=%.12g", 1 },
+            { "m1:pclm", "pclm=1.3", 1.3, "pclm=%.12g", 1e-2 },
+            { "m1:voff", "voff=-0.08", -0.08, "voff=%.12g", 1e-2 },
         });
 }
 
