@@ -1,5 +1,7 @@
 #include "host/deckrun/printer.h"
 
+#include "host/deckrun/paths.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -8,7 +10,6 @@
 #include <limits>
 #include <numbers>
 #include <string_view>
-#include <vector>
 
 namespace deckrun {
 
@@ -26,35 +27,6 @@ int32_t namedcolumn(const std::string& name, int32_t count, IFuid* names)
             return i;
     }
     return -1;
-}
-
-// The name the subcircuit expansion gives a node or device that the reference names by its path
-// of instances: node "x1.x2.q" is "1:2:q", device "r.x1.r3" is "r:1:3". Empty when `name` is no
-// such path.
-std::string expandedname(std::string_view name, bool device)
-{
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t dot = name.find('.', start);
-        parts.push_back(name.substr(start, dot == std::string_view::npos ? dot : dot - start));
-        if (dot == std::string_view::npos)
-            break;
-        start = dot + 1;
-    }
-    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-    const std::size_t first = device ? 1 : 0;
-    if (parts.size() < first + 2 || (device && parts[0].size() != 1))
-        return {};
-    std::string made = device ? std::string(1, lower(parts[0][0])) + ":" : "";
-    for (std::size_t k = first; k + 1 < parts.size(); ++k) {
-        if (parts[k].size() < 2 || lower(parts[k][0]) != 'x')
-            return {};
-        made += std::string(parts[k].substr(1)) + ":";
-    }
-    const std::string_view last = parts.back();
-    if (last.empty() || (device && (last.size() < 2 || lower(last[0]) != made[0])))
-        return {};
-    return made + std::string(device ? last.substr(1) : last);
 }
 
 } // namespace

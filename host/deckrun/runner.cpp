@@ -8,6 +8,7 @@
 #include "host/deckrun/fourier.h"
 #include "host/deckrun/jobs.h"
 #include "host/deckrun/measure.h"
+#include "host/deckrun/paths.h"
 #include "host/deckrun/printer.h"
 #include "simulator/kernel/spicedeck/spicedeck.h"
 
@@ -213,13 +214,19 @@ void setcount(IFsimulator* engine, IFcircuit* ckt, IFjob* options, const char* k
 }
 
 void setnodes(Session& s, IFsimulator* engine, const std::vector<std::pair<std::string, double>>& values,
-    const char* keyword)
+    const char* keyword, std::FILE* err)
 {
     const IFparm* parm = findparm(engine->nodeParms, engine->numNodeParms, keyword);
     for (const auto& [name, value] : values) {
         IFnode* node = nullptr;
-        if (engine->findNode(s.ckt, &node, name.c_str()) != 0)
-            throw Failure("." + std::string(keyword) + ": no node " + name);
+        // By the expansion's name or the reference's path; a node the circuit has not is left out,
+        // as the reference leaves it.
+        const std::string path = expandedname(name, false);
+        if (engine->findNode(s.ckt, &node, name.c_str()) != 0
+            && (path.empty() || engine->findNode(s.ckt, &node, path.c_str()) != 0)) {
+            std::fprintf(err, "warning: .%s: no node %s; left out\n", keyword, name.c_str());
+            continue;
+        }
         IFvalue v {};
         v.rValue = value;
         check(engine->setNodeParm(s.ckt, node, parm->id, &v, nullptr), "." + std::string(keyword) + " v(" + name + ")");
@@ -298,8 +305,8 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         throw Failure("the deck's cards did not read");
     if (controls.itl4.value_or(0) < LeastTransientIterations)
         setcount(engine, s.ckt, s.options, "itl4", LeastTransientIterations);
-    setnodes(s, engine, controls.ics, "ic");
-    setnodes(s, engine, controls.nodesets, "nodeset");
+    setnodes(s, engine, controls.ics, "ic", run.err);
+    setnodes(s, engine, controls.nodesets, "nodeset", run.err);
     if (controls.analyses.empty())
         throw Failure(
             "the deck has no analysis: .op, .tran, .ac, .dc, .tf, .noise, .disto, .sens, .pz or .sp");

@@ -365,14 +365,16 @@ TEST(DeckRunner, TakesAtLeastAHundredNewtonIterationsAtATimePointAsTheReference)
 }
 
 // Nodes and devices inside subcircuits print by the reference's paths ("x1.x2.q", "r.x1.x2.r1") as
-// well as by the expansion's own names ("1:m"); ngspice's values beside.
+// well as by the expansion's own names ("1:m"), and take .nodeset and .ic values so; a node the
+// circuit has not is left out with a warning. ngspice's values beside.
 TEST(DeckRunner, PrintsSubcircuitVectorsByTheirPaths)
 {
     const Result r = rundeck("paths\n.subckt div a b\nr1 a m 1k\nvs m m2 0\nr2 m2 b 1k\nx2 m b half\n.ends\n"
                              ".subckt half a b\nr1 a q 1k\nr2 q b 1k\n.ends\nv1 1 0 1\nx1 1 0 div\n.op\n"
+                             ".nodeset v(x1.m)=0.4 v(x1.x2.q)=0.2 v(nowhere)=1\n"
                              ".print op v(x1.m) v(1:m) v(x1.x2.q) @r.x1.x2.r1[i] i(v.x1.vs)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "warning: .nodeset: no node nowhere; left out\n");
     for (const auto& [name, value] : { std::pair { "v(x1.m)", 0.4 }, { "v(1:m)", 0.4 }, { "v(x1.x2.q)", 0.2 },
              { "@r.x1.x2.r1[i]", 2e-4 }, { "i(v.x1.vs)", 4e-4 } })
         EXPECT_NEAR(r.last(name), value, 1e-12) << name;
