@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
+#include "engines/nerith/noise.h"
 
 #include <algorithm>
 #include <array>
@@ -295,6 +296,19 @@ void channeltopology(Topology& topology, const Hot& h)
     topology.conducts(h.s, h.node[Source]);
     topology.conducts(h.node[Drain], h.node[Source]);
     topology.conducts(h.node[Gate], h.node[Drain]);
+}
+
+// Adds a device's noise generators: the series resistances' and the channel's thermal noise and
+// the channel's flicker noise at 1 Hz, then `more` of the level's own.
+template <std::size_t Drain, std::size_t Source, class Hot, class... More>
+void addnoise(NoiseSources& sources, const IFinstance& f, const Hot& h, double kelvin, double thermal,
+    double flicker, const More&... more)
+{
+    sources.add(f,
+        { { "rd", h.node[Drain], h.d, thermalnoise(kelvin, h.c.gdrain * h.m) },
+            { "rs", h.node[Source], h.s, thermalnoise(kelvin, h.c.gsource * h.m) },
+            { "id", h.node[Drain], h.node[Source], thermal }, { "1overf", h.node[Drain], h.node[Source], 0, flicker },
+            more... });
 }
 
 // The hooks the SOI levels share over a level's own loadone() and the states of its body's, gate's

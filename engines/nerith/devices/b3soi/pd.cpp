@@ -586,11 +586,8 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         } else {
             flicker = m.kf * std::exp(m.af * std::log(std::max(cd, 1e-38))) / (c.leff * c.leff * c.cox);
         }
-        sources.add(f,
-            { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
-                { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
-                { "id", h.node[D], h.node[S], thermal }, { "1overf", h.node[D], h.node[S], 0, flicker },
-                { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) } });
+        soi::addnoise<D, S>(sources, f, h, kelvin, thermal, flicker,
+            NoiseGenerator { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) });
     }
 
     // Whether the drain's and the body's currents settled.

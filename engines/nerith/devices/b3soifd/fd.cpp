@@ -348,14 +348,10 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         const Model& m = *h.model;
         const Constants& c = h.c;
         const Evaluation& e = h.point;
-        const double kelvin = c.kelvin;
         const double cd = std::fabs(e.ids.v);
         const double thermal = channelthermal(m, c, h.m, e.ueff, e.qinv, gm(h) + gds(h));
         const double flicker = channelflicker(m, c, h.m, cd, e.ueff, e.vth, e.vdsat, h.vgs, h.vds);
-        sources.add(f,
-            { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
-                { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
-                { "id", h.node[D], h.node[S], thermal }, { "1overf", h.node[D], h.node[S], 0, flicker } });
+        soi::addnoise<D, S>(sources, f, h, c.kelvin, thermal, flicker);
     }
 
     // Whether the drain's current settled.
