@@ -307,8 +307,8 @@ void addnoise(NoiseSources& sources, const IFinstance& f, const Hot& h, double k
     sources.add(f,
         { { "rd", h.node[Drain], h.d, thermalnoise(kelvin, h.c.gdrain * h.m) },
             { "rs", h.node[Source], h.s, thermalnoise(kelvin, h.c.gsource * h.m) },
-            { "id", h.node[Drain], h.node[Source], thermal }, { "1overf", h.node[Drain], h.node[Source], 0, flicker },
-            more... });
+            { "id", h.node[Drain], h.node[Source], thermal },
+            { "1overf", h.node[Drain], h.node[Source], 0, flicker }, more... });
 }
 
 // The hooks the SOI levels share over a level's own loadone() and the states of its body's, gate's
@@ -320,7 +320,8 @@ template <class Level, int32_t Body, int32_t Gate, int32_t Drain> struct Hooks {
             Level::loadone(ckt, h);
     }
 
-    template <class Hot> static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+    template <class Hot>
+    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
     {
         soi::truncation<Body, Gate, Drain>(ckt, list, test);
     }

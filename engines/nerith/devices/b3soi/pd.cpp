@@ -516,7 +516,8 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         if (limited)
             ++ckt.noncon;
         // Each row and column takes its terminal's sign.
-        soi::stamp<Terminals, Dd>(ckt, h, node, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); });
+        soi::stamp<Terminals, Dd>(
+            ckt, h, node, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); });
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
