@@ -13,11 +13,12 @@
 #include <span>
 #include <utility>
 
-// Pieces the partially and the fully depleted SOI models share: the source and drain bottoms'
-// capacitance to the substrate, the node set-up of a device block with series resistances, the
-// node step limiter, the stamps of a branch and of the small signal, the node list and the time
-// step's test. `Constants` is either model's size-dependent set: its vsdfb, vsdth, sdt1 and the
-// sides' box, minimum and parabola terms. `Hot` is either device's state of an instance.
+// Pieces the SOI models share: the source and drain bottoms' capacitance to the substrate, the
+// node set-up of a device block with series resistances, the node step limiter, the stamps of a
+// branch, of the block and of the small signal, the charges' integration, the convergence test,
+// the conducting paths, the noise generators, the node list and the time step's test. `Constants` is either
+// model's size-dependent set: its vsdfb, vsdth, sdt1 and the sides' box, minimum and parabola terms. `Hot` is
+// either device's state of an instance.
 
 namespace nerith::soi {
 
