@@ -2,6 +2,8 @@
 
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
+#include "engines/nerith/noise.h"
 
 #include <algorithm>
 #include <array>
@@ -11,11 +13,12 @@
 #include <span>
 #include <utility>
 
-// Pieces the partially and the fully depleted SOI models share: the source and drain bottoms'
-// capacitance to the substrate, the node set-up of a device block with series resistances, the
-// node step limiter, the stamps of a branch and of the small signal, the node list and the time
-// step's test. `Constants` is either model's size-dependent set: its vsdfb, vsdth, sdt1 and the
-// sides' box, minimum and parabola terms. `Hot` is either device's state of an instance.
+// Pieces the SOI models share: the source and drain bottoms' capacitance to the substrate, the
+// node set-up of a device block with series resistances, the node step limiter, the stamps of a
+// branch, of the block and of the small signal, the charges' integration, the convergence test,
+// the conducting paths, the noise generators, the node list and the time step's test. `Constants` is either
+// model's size-dependent set: its vsdfb, vsdth, sdt1 and the sides' box, minimum and parabola terms. `Hot` is
+// either device's state of an instance.
 
 namespace nerith::soi {
 
@@ -218,5 +221,111 @@ void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
         test.add(h.state + Drain, ckt.options.abstol);
     }
 }
+
+// The stamps of a block's folded currents `i` and their derivatives `g` at the folded node
+// voltages `folded`, each row and column by the sign `fold` gives it, and of the series
+// resistances' cells from `series` on.
+template <std::size_t Terminals, std::size_t Series, class Hot, class Fold>
+void stamp(IFcircuit& ckt, const Hot& h, const double (&folded)[Terminals], const double (&i)[Terminals],
+    const double (&g)[Terminals][Terminals], Fold fold)
+{
+    double* a = ckt.matrix.stamps();
+    double* rhs = ckt.rhs.data();
+    for (std::size_t r = 0; r < Terminals; ++r) {
+        const double sign = fold(r);
+        double linear = 0;
+        for (std::size_t k = 0; k < Terminals; ++k) {
+            a[h.cells[r * Terminals + k]] += h.m * sign * fold(k) * g[r][k];
+            linear += g[r][k] * folded[k];
+        }
+        rhs[h.node[r]] += h.m * sign * (linear - i[r]);
+    }
+    stampconductance(a, &h.cells[Series], h.m * h.c.gdrain);
+    stampconductance(a, &h.cells[Series + 4], h.m * h.c.gsource);
+}
+
+// Integrates the charges `q` of the rows `integrated` (each with the first of its state pair) into
+// their currents in `i`, the source's row `Source` taking their sum with `flows`, the current of
+// a charge kept out of the rows; `cap` adds its conductances to `g`.
+template <std::size_t Source, std::size_t Terminals, class Row, std::size_t Rows>
+void integratecharges(IFcircuit& ckt, int32_t state, const std::pair<Row, int32_t> (&integrated)[Rows],
+    const double (&q)[Terminals], const double (&cap)[Terminals][Terminals], double (&i)[Terminals],
+    double (&g)[Terminals][Terminals], double flows = 0)
+{
+    const bool first = ckt.mode & MODE_INITTRAN;
+    const double slope = ckt.integration.slope();
+    for (const auto& [row, at] : integrated) {
+        const double flow = integratestate(ckt, state + at, q[row], first);
+        i[row] += flow;
+        flows += flow;
+    }
+    i[Source] -= flows;
+    for (std::size_t r = 0; r < Terminals; ++r) {
+        for (std::size_t k = 0; k < Terminals; ++k)
+            g[r][k] += slope * cap[r][k];
+    }
+}
+
+// Whether the currents a device's `watched(h)` lists (row and value), as its last linearisation
+// predicts them at the new solution `x`, match the last ones; `changes(h, x)` gives the changes of
+// the block's folded voltages.
+template <std::size_t Terminals, class Hot, class Changes, class Watched>
+bool converged(IFcircuit& ckt, std::span<const Hot> list, Changes changes, Watched watched)
+{
+    const double* x = ckt.rhs.data();
+    for (const Hot& h : list) {
+        if (h.off && (ckt.mode & MODE_INITFIX))
+            continue;
+        const std::array<double, Terminals> dv = changes(h, x);
+        for (const auto& [row, present] : watched(h)) {
+            double change = 0;
+            for (std::size_t k = 0; k < Terminals; ++k)
+                change += h.conductance[row][k] * dv[k];
+            if (!currentsettled(present + change, present, 0, ckt.options))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The conducting paths every SOI level has: the series resistances, the channel and the gate's
+// GMIN to the drain.
+template <std::size_t Drain, std::size_t Gate, std::size_t Source, class Hot>
+void channeltopology(Topology& topology, const Hot& h)
+{
+    topology.conducts(h.d, h.node[Drain]);
+    topology.conducts(h.s, h.node[Source]);
+    topology.conducts(h.node[Drain], h.node[Source]);
+    topology.conducts(h.node[Gate], h.node[Drain]);
+}
+
+// Adds a device's noise generators: the series resistances' and the channel's thermal noise and
+// the channel's flicker noise at 1 Hz, then `more` of the level's own.
+template <std::size_t Drain, std::size_t Source, class Hot, class... More>
+void addnoise(NoiseSources& sources, const IFinstance& f, const Hot& h, double kelvin, double thermal,
+    double flicker, const More&... more)
+{
+    sources.add(f,
+        { { "rd", h.node[Drain], h.d, thermalnoise(kelvin, h.c.gdrain * h.m) },
+            { "rs", h.node[Source], h.s, thermalnoise(kelvin, h.c.gsource * h.m) },
+            { "id", h.node[Drain], h.node[Source], thermal },
+            { "1overf", h.node[Drain], h.node[Source], 0, flicker }, more... });
+}
+
+// The hooks the SOI levels share over a level's own loadone() and the states of its body's, gate's
+// and drain's charges.
+template <class Level, int32_t Body, int32_t Gate, int32_t Drain> struct Hooks {
+    template <class Hot> static void load(IFcircuit& ckt, std::span<Hot> list)
+    {
+        for (Hot& h : list)
+            Level::loadone(ckt, h);
+    }
+
+    template <class Hot>
+    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+    {
+        soi::truncation<Body, Gate, Drain>(ckt, list, test);
+    }
+};
 
 } // namespace nerith::soi

@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@ using decktest::rundeck;
 using decktest::valueat;
 using soitest::edited;
 using soitest::expectrow;
+using soitest::expectrows;
 
 // A small N card: the tests of the card's forms need a device, not its figures.
 const char* const Card = ".model n nmos level=57 tox=5e-9 tsi=1e-7 tbox=1e-7 vth0=0.4 k1=0.5 nch=5e17 "
@@ -51,8 +50,7 @@ TEST(B3soiCards, FloatingBodyCurvesFollowTheReference)
         { 149, { 2.35, -1.529815201e-03, 9.8773734252e-04 } },
         { 203, { 2.5, -2.421311919e-03, 1.7346965354e-03 } },
     };
-    for (const auto& [index, values] : expected)
-        expectrow(rows[index], values, 1e-6, 1e-15, index);
+    expectrows(rows, expected, 1e-6, 1e-15);
 }
 
 // The gate's tunnelling current into the body (IGMOD 1) of thin oxides, in inversion and in
@@ -73,8 +71,7 @@ TEST(B3soiCards, GateCurrentFollowsTheReference)
         { 150, { 2.4, -5.178629876e-06, 1.5628136890e-06 } },
         { 199, { 2.3, -3.704693942e-05, 1.5041792652e-05 } },
     };
-    for (const auto& [index, values] : expected)
-        expectrow(rows[index], values, 1e-6, 1e-15, index);
+    expectrows(rows, expected, 1e-6, 1e-15);
 }
 
 // The operating point's values in both modes, the drain below the source in the second: each by
@@ -217,25 +214,11 @@ TEST(B3soiCards, PolesAndZerosGiveTheSmallSignalGain)
     deck = deck.substr(0, deck.find(".ac")) + ".pz in 0 out 0 vol pz\n.print pz all\n.end\n";
     const Result r = rundeck(deck);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> names = r.names();
-    const std::vector<double> row = r.rows().front();
-    ASSERT_EQ(row.size(), names.size());
-    std::vector<std::complex<double>> poles, zeros;
-    for (std::size_t k = 0; k + 1 < names.size(); k += 2)
-        (names[k].find("pole") != std::string::npos ? poles : zeros).emplace_back(row[k], row[k + 1]);
-    ASSERT_EQ(poles.size(), 3u);
-    auto gain = [&](double frequency) {
-        const std::complex<double> s(0, 2 * std::numbers::pi * frequency);
-        std::complex<double> h = 1;
-        for (const auto& z : zeros)
-            h *= s - z;
-        for (const auto& p : poles)
-            h /= s - p;
-        return 20 * std::log10(std::abs(h));
-    };
-    const double reference = 11.191926195 - gain(1e7);
-    EXPECT_NEAR(gain(1e9) + reference, 11.177814259, 1e-4);
-    EXPECT_NEAR(gain(1e11) + reference, 3.1306405248, 1e-4);
+    const soitest::Roots roots = soitest::roots(r.names(), r.rows().front());
+    ASSERT_EQ(roots.poles.size(), 3u);
+    const double reference = 11.191926195 - roots.gain(1e7);
+    EXPECT_NEAR(roots.gain(1e9) + reference, 11.177814259, 1e-4);
+    EXPECT_NEAR(roots.gain(1e11) + reference, 3.1306405248, 1e-4);
 }
 
 // A body tied through its intrinsic and contact resistances (RBODY, RBSH times NRB) to the fifth
@@ -256,8 +239,7 @@ TEST(B3soiCards, BodyTiedThroughItsResistanceFollowsTheReference)
         { 70, { 0.4, -1.955333891e-06, -1.628905344e-13 } },
         { 90, { 1.4, -3.016279131e-04, -1.628905344e-13 } },
     };
-    for (const auto& [index, values] : expected)
-        expectrow(rows[index], values, 2e-3, 1e-20, index);
+    expectrows(rows, expected, 2e-3, 1e-20);
 }
 
 // Four nodes float the body; a fifth ties it to the contact, through the body resistance or, with
@@ -376,8 +358,7 @@ TEST(B3soiCards, HeatedGainFollowsTheReference)
         = { { 0, { 1e3, 4.6706076101, -178.99160467 } }, { 30, { 1e6, 8.1581407758, -179.41534535 } },
               { 40, { 1e7, 8.1630329191, -179.97688547 } }, { 60, { 1e9, 8.1601921980, 176.36314341 } },
               { 80, { 1e11, 5.5357726604, 35.794007479 } } };
-    for (const auto& [index, values] : expected)
-        expectrow(rows[index], values, 1e-6, 2e-3, index);
+    expectrows(rows, expected, 1e-6, 2e-3);
 }
 
 TEST(B3soiCards, EveryParameterNameReads)

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <complex>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -21,7 +19,7 @@ using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
-using soitest::expectrow;
+using soitest::expectrows;
 
 } // namespace
 
@@ -47,8 +45,7 @@ TEST(B3soiddCards, BodiesFollowTheReference)
         { 140, { 1.6, -6.03955e-03, 2.416905e-03, 1.448324e-12 } },
         { 154, { 3.0, -6.40712e-03, 2.826969e-03, 1.265456e-06 } },
     };
-    for (const auto& [index, values] : expected)
-        expectrow(rows[index], values, 1e-5, 1e-17, index);
+    expectrows(rows, expected, 1e-5, 1e-17);
 }
 
 // Bodies tied to a contact through RBODY with RBSH times NRB, and through RBSH alone: the contact's
@@ -68,8 +65,7 @@ TEST(B3soiddCards, ResistiveTiesFollowTheReference)
         { 60, { 0.8, -6.08182e-04, -6.42915e-04, -6.54697e-07 } },
         { 77, { 2.5, -7.27456e-04, -6.42915e-04, -5.70033e-07 } },
     };
-    for (const auto& [index, values] : expected)
-        expectrow(rows[index], values, 1e-5, 1e-17, index);
+    expectrows(rows, expected, 1e-5, 1e-17);
 }
 
 // A floating body under a gate ramp without charges (DEBUG -1): each point is the body's DC
@@ -138,25 +134,11 @@ TEST(B3soiddCards, SmallSignalFollowsTheReference)
         = rundeck(soitest::edited(soitest::edited(deck, ".ac dec 5 1e6 1e12", ".pz in 0 out 0 vol pz"),
             ".print ac vdb(out) vp(out)", ".print pz all"));
     ASSERT_EQ(pz.status, 0) << pz.err;
-    const std::vector<std::string> names = pz.names();
-    const std::vector<double> row = pz.rows().front();
-    ASSERT_EQ(row.size(), names.size());
-    std::vector<std::complex<double>> poles, zeros;
-    for (std::size_t k = 0; k + 1 < names.size(); k += 2)
-        (names[k].find("pole") != std::string::npos ? poles : zeros).emplace_back(row[k], row[k + 1]);
-    auto gain = [&](double frequency) {
-        const std::complex<double> s(0, 2 * std::numbers::pi * frequency);
-        std::complex<double> h = 1;
-        for (const auto& z : zeros)
-            h *= s - z;
-        for (const auto& p : poles)
-            h /= s - p;
-        return 20 * std::log10(std::abs(h));
-    };
-    const double reference = 7.802331 - gain(1e6);
-    EXPECT_NEAR(gain(1e9) + reference, 7.802788, 1e-4);
-    EXPECT_NEAR(gain(3.981072e10) + reference, 8.165283, 1e-4);
-    EXPECT_NEAR(gain(1e12) + reference, 8.533788, 1e-4);
+    const soitest::Roots roots = soitest::roots(pz.names(), pz.rows().front());
+    const double reference = 7.802331 - roots.gain(1e6);
+    EXPECT_NEAR(roots.gain(1e9) + reference, 7.802788, 1e-4);
+    EXPECT_NEAR(roots.gain(3.981072e10) + reference, 8.165283, 1e-4);
+    EXPECT_NEAR(roots.gain(1e12) + reference, 8.533788, 1e-4);
 }
 
 // An N stage's output and input noise with KF and AF (NOIMOD 1) and its floating body's shot noise

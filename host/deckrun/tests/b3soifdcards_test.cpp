@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -22,7 +21,7 @@ using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
 using soitest::edited;
-using soitest::expectrow;
+using soitest::expectrows;
 
 } // namespace
 
@@ -43,8 +42,7 @@ TEST(B3soifdCards, OutputCurvesFollowTheReference)
         { 99, { 0.85, -1.79025e-03, 9.617421e-04 } },
         { 122, { 2.0, -1.99903e-03, 1.156173e-03 } },
     };
-    for (const auto& [index, values] : expected)
-        expectrow(rows[index], values, 1e-5, 1e-15, index);
+    expectrows(rows, expected, 1e-5, 1e-15);
 }
 
 // Two inverters switching with their source and drain bottoms on a biased back gate: the nodes
@@ -118,25 +116,11 @@ TEST(B3soifdCards, PolesAndZerosGiveTheSmallSignalGain)
         + ".pz in 0 out 0 vol pz\n.print pz all\n.end\n";
     const Result r = rundeck(deck);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> names = r.names();
-    const std::vector<double> row = r.rows().front();
-    ASSERT_EQ(row.size(), names.size());
-    std::vector<std::complex<double>> poles, zeros;
-    for (std::size_t k = 0; k + 1 < names.size(); k += 2)
-        (names[k].find("pole") != std::string::npos ? poles : zeros).emplace_back(row[k], row[k + 1]);
-    ASSERT_EQ(poles.size(), 3u);
-    auto gain = [&](double frequency) {
-        const std::complex<double> s(0, 2 * std::numbers::pi * frequency);
-        std::complex<double> h = 1;
-        for (const auto& z : zeros)
-            h *= s - z;
-        for (const auto& p : poles)
-            h /= s - p;
-        return 20 * std::log10(std::abs(h));
-    };
-    const double reference = 1.006221e-01 - gain(1e6);
-    EXPECT_NEAR(gain(1e9) + reference, 8.015141e-02, 1e-4);
-    EXPECT_NEAR(gain(3.981072e10) + reference, -2.68021, 1e-4);
+    const soitest::Roots roots = soitest::roots(r.names(), r.rows().front());
+    ASSERT_EQ(roots.poles.size(), 3u);
+    const double reference = 1.006221e-01 - roots.gain(1e6);
+    EXPECT_NEAR(roots.gain(1e9) + reference, 8.015141e-02, 1e-4);
+    EXPECT_NEAR(roots.gain(3.981072e10) + reference, -2.68021, 1e-4);
 }
 
 // A stage's output and input noise: the N device's channel and series resistances with KF and AF

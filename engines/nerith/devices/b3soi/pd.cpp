@@ -193,7 +193,7 @@ double gds(const Hot& h)
     return h.m * (h.point.forward ? ch.d[Vd] : -(ch.d[Vg] + ch.d[Vd] + ch.d[Vb]));
 }
 
-struct Pd {
+struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
     static constexpr bool Linear = false;
     using Model = b3soi::Model;
     using Instance = b3soi::Instance;
@@ -442,29 +442,6 @@ struct Pd {
         bottom(D, vds, c.cdbox, c.cdmin, c.dt2, c.dt3, c.dt4, c.cdesw);
     }
 
-    // The stamps of the block's folded currents `i` and their derivatives `g` at `v`: each row and
-    // column takes its terminal's sign.
-    static void stamp(IFcircuit& ckt, Hot& h, const double (&v)[6], const double (&i)[Terminals],
-        const double (&g)[Terminals][Terminals])
-    {
-        const Model& m = *h.model;
-        const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4], v[5] };
-        double* a = ckt.matrix.stamps();
-        double* rhs = ckt.rhs.data();
-        for (std::size_t r = 0; r < Terminals; ++r) {
-            const double sign = foldof(m, r);
-            double linear = 0;
-            for (std::size_t k = 0; k < Terminals; ++k) {
-                a[h.cells[r * Terminals + k]] += h.m * sign * foldof(m, k) * g[r][k];
-                linear += g[r][k] * folded[k];
-            }
-            rhs[h.node[r]] += h.m * sign * (linear - i[r]);
-        }
-        const double gd = h.m * h.c.gdrain, gs = h.m * h.c.gsource;
-        stampconductance(a, &h.cells[Dd], gd);
-        stampconductance(a, &h.cells[Ss], gs);
-    }
-
     static void loadone(IFcircuit& ckt, Hot& h)
     {
         const Model& m = *h.model;
@@ -528,35 +505,19 @@ struct Pd {
                 cap[T][T] = h.c.cth;
             }
             if (transient) {
-                const bool first = mode & MODE_INITTRAN;
-                const double slope = ckt.integration.slope();
                 const std::pair<Terminal, int32_t> integrated[]
                     = { { B, StateQb }, { G, StateQg }, { D, StateQd }, { E, StateQe } };
-                double flows = 0;
-                for (const auto& [row, state] : integrated) {
-                    const double flow = integratestate(ckt, h.state + state, q[row], first);
-                    i[row] += flow;
-                    flows += flow;
-                }
-                i[S] -= flows;
+                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g);
                 if (h.selfheat)
-                    i[T] += integratestate(ckt, h.state + StateQth, q[T], first);
-                for (std::size_t r = 0; r < Terminals; ++r) {
-                    for (std::size_t k = 0; k < Terminals; ++k)
-                        g[r][k] += slope * cap[r][k];
-                }
+                    i[T] += integratestate(ckt, h.state + StateQth, q[T], mode & MODE_INITTRAN);
             }
         }
         std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
         if (limited)
             ++ckt.noncon;
-        stamp(ckt, h, v, i, g);
-    }
-
-    static void load(IFcircuit& ckt, std::span<Hot> list)
-    {
-        for (Hot& h : list)
-            loadone(ckt, h);
+        // Each row and column takes its terminal's sign.
+        soi::stamp<Terminals, Dd>(
+            ckt, h, node, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); });
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
@@ -626,50 +587,30 @@ struct Pd {
         } else {
             flicker = m.kf * std::exp(m.af * std::log(std::max(cd, 1e-38))) / (c.leff * c.leff * c.cox);
         }
-        sources.add(f,
-            { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
-                { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
-                { "id", h.node[D], h.node[S], thermal }, { "1overf", h.node[D], h.node[S], 0, flicker },
-                { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) } });
+        soi::addnoise<D, S>(sources, f, h, kelvin, thermal, flicker,
+            NoiseGenerator { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) });
     }
 
-    // Whether the drain's and the body's currents, as the last linearisation predicts them at the
-    // new solution, match the last ones.
+    // Whether the drain's and the body's currents settled.
     static bool converged(IFcircuit& ckt, std::span<const Hot> list)
     {
-        const double* x = ckt.rhs.data();
-        for (const Hot& h : list) {
-            if (h.off && (ckt.mode & MODE_INITFIX))
-                continue;
+        auto changes = [](const Hot& h, const double* x) {
             const double type = h.model->polarity;
             const double vs = x[h.node[S]];
-            const double dv[Terminals]
-                = { type * (x[h.node[D]] - vs) - h.vds, type * (x[h.node[G]] - vs) - h.vgs, 0,
-                      type * (x[h.node[B]] - vs) - h.vbs, 0, 0, h.selfheat ? x[h.node[T]] - h.rise : 0 };
-            for (Terminal row : { D, B }) {
-                double change = 0;
-                for (std::size_t k = 0; k < Terminals; ++k)
-                    change += h.conductance[row][k] * dv[k];
-                const double present = row == D ? h.point.id.v : h.point.ib.v;
-                if (!currentsettled(present + change, present, 0, ckt.options))
-                    return false;
-            }
-        }
-        return true;
-    }
-
-    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
-    {
-        soi::truncation<StateQb, StateQg, StateQd>(ckt, list, test);
+            return std::array<double, Terminals> { type * (x[h.node[D]] - vs) - h.vds,
+                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs, 0, 0,
+                h.selfheat ? x[h.node[T]] - h.rise : 0 };
+        };
+        auto watched = [](const Hot& h) {
+            return std::array { std::pair { D, h.point.id.v }, std::pair { B, h.point.ib.v } };
+        };
+        return soi::converged<Terminals>(ckt, list, changes, watched);
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& h)
     {
-        topology.conducts(h.d, h.node[D]);
-        topology.conducts(h.s, h.node[S]);
-        topology.conducts(h.node[D], h.node[S]);
+        soi::channeltopology<D, G, S>(topology, h);
         topology.conducts(h.node[B], h.node[S]);
-        topology.conducts(h.node[G], h.node[D]);
         if (h.body == Body::Resistive)
             topology.conducts(h.node[B], h.node[P]);
         if (h.selfheat)

@@ -137,7 +137,7 @@ double gds(const Hot& h)
     return h.m * (h.point.forward ? i.d[Vd] : -(i.d[Vg] + i.d[Vd] + i.d[Ve] + i.d[Vb]));
 }
 
-struct DynamicallyDepleted {
+struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, StateQd> {
     static constexpr bool Linear = false;
     using Model = b3soidd::Model;
     using Instance = b3soidd::Instance;
@@ -305,27 +305,6 @@ struct DynamicallyDepleted {
             });
     }
 
-    // The stamps of the block's folded currents `i` and their derivatives `g` at `v`: each row and
-    // column takes the polarity.
-    static void stamp(IFcircuit& ckt, Hot& h, const double (&v)[5], const double (&i)[Terminals],
-        const double (&g)[Terminals][Terminals])
-    {
-        const double type = h.model->polarity;
-        const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4] };
-        double* a = ckt.matrix.stamps();
-        double* rhs = ckt.rhs.data();
-        for (std::size_t r = 0; r < Terminals; ++r) {
-            double linear = 0;
-            for (std::size_t k = 0; k < Terminals; ++k) {
-                a[h.cells[r * Terminals + k]] += h.m * g[r][k];
-                linear += g[r][k] * folded[k];
-            }
-            rhs[h.node[r]] += h.m * type * (linear - i[r]);
-        }
-        stampconductance(a, &h.cells[Dd], h.m * h.c.gdrain);
-        stampconductance(a, &h.cells[Ss], h.m * h.c.gsource);
-    }
-
     static void loadone(IFcircuit& ckt, Hot& h)
     {
         const Model& m = *h.model;
@@ -376,33 +355,18 @@ struct DynamicallyDepleted {
             double q[Terminals] {};
             charges(h, e, v, q, cap);
             if (mode & MODE_TRAN) {
-                const bool first = mode & MODE_INITTRAN;
-                const double slope = ckt.integration.slope();
                 const std::pair<Terminal, int32_t> integrated[]
                     = { { B, StateQb }, { G, StateQg }, { D, StateQd }, { E, StateQe } };
-                double flows = 0;
-                for (const auto& [row, state] : integrated) {
-                    const double flow = integratestate(ckt, h.state + state, q[row], first);
-                    i[row] += flow;
-                    flows += flow;
-                }
-                i[S] -= flows;
-                for (std::size_t r = 0; r < Terminals; ++r) {
-                    for (std::size_t k = 0; k < Terminals; ++k)
-                        g[r][k] += slope * cap[r][k];
-                }
+                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g);
             }
         }
         std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
         if (limited)
             ++ckt.noncon;
-        stamp(ckt, h, v, i, g);
-    }
-
-    static void load(IFcircuit& ckt, std::span<Hot> list)
-    {
-        for (Hot& h : list)
-            loadone(ckt, h);
+        // Each row and column takes the polarity.
+        const double type = m.polarity;
+        const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4] };
+        soi::stamp<Terminals, Dd>(ckt, h, folded, i, g, [type](std::size_t) { return type; });
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
@@ -418,54 +382,33 @@ struct DynamicallyDepleted {
         const Model& m = *h.model;
         const Constants& c = h.c;
         const Evaluation& e = h.point;
-        const double kelvin = c.kelvin;
         const double thermal = b3soifd::channelthermal(m, c, h.m, e.ueff, e.qinv, gm(h) + gds(h) + gmbs(h));
         const double flicker
             = b3soifd::channelflicker(m, c, h.m, std::fabs(e.cd), e.ueff, e.vth, e.vdsat, h.vgs, h.vds);
-        sources.add(f,
-            { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
-                { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
-                { "id", h.node[D], h.node[S], thermal }, { "1overf", h.node[D], h.node[S], 0, flicker },
-                { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) } });
+        soi::addnoise<D, S>(sources, f, h, c.kelvin, thermal, flicker,
+            NoiseGenerator { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) });
     }
 
-    // Whether the drain's and the body's currents, as the last linearisation predicts them at the
-    // new solution, match the last ones.
+    // Whether the drain's and the body's currents settled.
     static bool converged(IFcircuit& ckt, std::span<const Hot> list)
     {
-        const double* x = ckt.rhs.data();
-        for (const Hot& h : list) {
-            if (h.off && (ckt.mode & MODE_INITFIX))
-                continue;
+        auto changes = [](const Hot& h, const double* x) {
             const double type = h.model->polarity;
             const double vs = x[h.node[S]];
-            const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds,
+            return std::array<double, Terminals> { type * (x[h.node[D]] - vs) - h.vds,
                 type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs,
                 type * (x[h.node[E]] - vs) - h.ves, type * (x[h.node[P]] - vs) - h.vps };
-            for (Terminal row : { D, B }) {
-                double change = 0;
-                for (std::size_t k = 0; k < Terminals; ++k)
-                    change += h.conductance[row][k] * dv[k];
-                const double present = row == D ? h.point.id.v : h.point.ib.v;
-                if (!currentsettled(present + change, present, 0, ckt.options))
-                    return false;
-            }
-        }
-        return true;
-    }
-
-    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
-    {
-        soi::truncation<StateQb, StateQg, StateQd>(ckt, list, test);
+        };
+        auto watched = [](const Hot& h) {
+            return std::array { std::pair { D, h.point.id.v }, std::pair { B, h.point.ib.v } };
+        };
+        return soi::converged<Terminals>(ckt, list, changes, watched);
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& h)
     {
-        topology.conducts(h.d, h.node[D]);
-        topology.conducts(h.s, h.node[S]);
-        topology.conducts(h.node[D], h.node[S]);
+        soi::channeltopology<D, G, S>(topology, h);
         topology.conducts(h.node[B], h.node[S]);
-        topology.conducts(h.node[G], h.node[D]);
         if (h.tie.on)
             topology.conducts(h.node[B], h.node[P]);
     }

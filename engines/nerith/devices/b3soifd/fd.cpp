@@ -125,7 +125,7 @@ double gds(const Hot& h)
     return h.m * (h.point.forward ? i.d[Vd] : i.d[Vg] + i.d[Vd] + i.d[Ve]);
 }
 
-struct Fd {
+struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
     static constexpr bool Linear = false;
     using Model = b3soifd::Model;
     using Instance = b3soifd::Instance;
@@ -279,27 +279,6 @@ struct Fd {
             });
     }
 
-    // The stamps of the block's folded currents `i` and their derivatives `g` at `v`: each row and
-    // column takes the polarity.
-    static void stamp(IFcircuit& ckt, Hot& h, const double (&v)[4], const double (&i)[Terminals],
-        const double (&g)[Terminals][Terminals])
-    {
-        const double type = h.model->polarity;
-        const double folded[Terminals] = { v[2], v[1], 0, v[3] };
-        double* a = ckt.matrix.stamps();
-        double* rhs = ckt.rhs.data();
-        for (std::size_t r = 0; r < Terminals; ++r) {
-            double linear = 0;
-            for (std::size_t k = 0; k < Terminals; ++k) {
-                a[h.cells[r * Terminals + k]] += h.m * g[r][k];
-                linear += g[r][k] * folded[k];
-            }
-            rhs[h.node[r]] += h.m * type * (linear - i[r]);
-        }
-        stampconductance(a, &h.cells[Dd], h.m * h.c.gdrain);
-        stampconductance(a, &h.cells[Ss], h.m * h.c.gsource);
-    }
-
     static void loadone(IFcircuit& ckt, Hot& h)
     {
         const Model& m = *h.model;
@@ -340,33 +319,19 @@ struct Fd {
             double body = 0, bodycap[Terminals] {};
             charges(h, e, v, q, cap, body, bodycap);
             if (transient) {
-                const bool first = mode & MODE_INITTRAN;
-                const double slope = ckt.integration.slope();
                 const std::pair<Terminal, int32_t> integrated[]
                     = { { G, StateQg }, { D, StateQd }, { E, StateQe } };
-                double flows = integratestate(ckt, h.state + StateQb, body, first);
-                for (const auto& [row, state] : integrated) {
-                    const double flow = integratestate(ckt, h.state + state, q[row], first);
-                    i[row] += flow;
-                    flows += flow;
-                }
-                i[S] -= flows;
-                for (std::size_t r = 0; r < Terminals; ++r) {
-                    for (std::size_t k = 0; k < Terminals; ++k)
-                        g[r][k] += slope * cap[r][k];
-                }
+                const double flows = integratestate(ckt, h.state + StateQb, body, mode & MODE_INITTRAN);
+                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, flows);
             }
         }
         std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
         if (limited)
             ++ckt.noncon;
-        stamp(ckt, h, v, i, g);
-    }
-
-    static void load(IFcircuit& ckt, std::span<Hot> list)
-    {
-        for (Hot& h : list)
-            loadone(ckt, h);
+        // Each row and column takes the polarity.
+        const double type = m.polarity;
+        const double folded[Terminals] = { v[2], v[1], 0, v[3] };
+        soi::stamp<Terminals, Dd>(ckt, h, folded, i, g, [type](std::size_t) { return type; });
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
@@ -383,49 +348,28 @@ struct Fd {
         const Model& m = *h.model;
         const Constants& c = h.c;
         const Evaluation& e = h.point;
-        const double kelvin = c.kelvin;
         const double cd = std::fabs(e.ids.v);
         const double thermal = channelthermal(m, c, h.m, e.ueff, e.qinv, gm(h) + gds(h));
         const double flicker = channelflicker(m, c, h.m, cd, e.ueff, e.vth, e.vdsat, h.vgs, h.vds);
-        sources.add(f,
-            { { "rd", h.node[D], h.d, thermalnoise(kelvin, c.gdrain * h.m) },
-                { "rs", h.node[S], h.s, thermalnoise(kelvin, c.gsource * h.m) },
-                { "id", h.node[D], h.node[S], thermal }, { "1overf", h.node[D], h.node[S], 0, flicker } });
+        soi::addnoise<D, S>(sources, f, h, c.kelvin, thermal, flicker);
     }
 
-    // Whether the drain's current, as the last linearisation predicts it at the new solution,
-    // matches the last one.
+    // Whether the drain's current settled.
     static bool converged(IFcircuit& ckt, std::span<const Hot> list)
     {
-        const double* x = ckt.rhs.data();
-        for (const Hot& h : list) {
-            if (h.off && (ckt.mode & MODE_INITFIX))
-                continue;
+        auto changes = [](const Hot& h, const double* x) {
             const double type = h.model->polarity;
             const double vs = x[h.node[S]];
-            const double dv[Terminals] = { type * (x[h.node[D]] - vs) - h.vds,
+            return std::array<double, Terminals> { type * (x[h.node[D]] - vs) - h.vds,
                 type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[E]] - vs) - h.ves };
-            double change = 0;
-            for (std::size_t k = 0; k < Terminals; ++k)
-                change += h.conductance[D][k] * dv[k];
-            const double present = h.point.ids.v;
-            if (!currentsettled(present + change, present, 0, ckt.options))
-                return false;
-        }
-        return true;
-    }
-
-    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
-    {
-        soi::truncation<StateQb, StateQg, StateQd>(ckt, list, test);
+        };
+        auto watched = [](const Hot& h) { return std::array { std::pair { D, h.point.ids.v } }; };
+        return soi::converged<Terminals>(ckt, list, changes, watched);
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& h)
     {
-        topology.conducts(h.d, h.node[D]);
-        topology.conducts(h.s, h.node[S]);
-        topology.conducts(h.node[D], h.node[S]);
-        topology.conducts(h.node[G], h.node[D]);
+        soi::channeltopology<D, G, S>(topology, h);
     }
 };
 
