@@ -45,7 +45,8 @@ struct Connection {
     bool nullable = false;
 };
 
-enum class Kind : uint8_t { Real, Integer, Boolean };
+// A file parameter is named on the card; the model gets the file's text, a character an element.
+enum class Kind : uint8_t { Real, Integer, Boolean, File };
 
 inline constexpr double Unbounded = std::numeric_limits<double>::infinity();
 
@@ -292,6 +293,14 @@ inline constexpr Parameter openeparameters[]
 inline constexpr Connection pullports[] = { digital("out", Direction::Out) };
 inline constexpr Parameter pullparameters[] = { real("load", 1e-12) };
 
+constexpr Parameter file(std::string_view name)
+{
+    return { name, Kind::File, true, 0, true };
+}
+inline constexpr Connection sourceports[]
+    = { { "out", Direction::Out, PortType::D, Digital, true, 1 } };
+inline constexpr Parameter sourceparameters[] = { file("input_file"), real("input_load", 1e-12) };
+
 inline constexpr Connection doscports[]
     = { { "cntl_in", Direction::In, PortType::V, Driven }, digital("out", Direction::Out) };
 inline constexpr Parameter doscparameters[]
@@ -367,7 +376,7 @@ inline constexpr CodeModel models[] = {
     { "d_pullup", pullports, pullparameters },
     { "d_pwm", doscports, pwmparameters },
     refused("d_ram"),
-    refused("d_source"),
+    { "d_source", sourceports, sourceparameters },
     { "d_srff", srffports, srffparameters },
     { "d_srlatch", srlatchports, srlatchparameters },
     refused("d_state"),

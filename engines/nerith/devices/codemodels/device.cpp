@@ -68,7 +68,7 @@ const Behaviour* findbehaviour(std::string_view name)
         { codemodels::arithmeticbehaviours, codemodels::limiterbehaviours, codemodels::dynamicbehaviours,
             codemodels::sourcebehaviours, codemodels::devicebehaviours, codemodels::gatebehaviours,
             codemodels::bridgebehaviours, codemodels::flipflopbehaviours, codemodels::driverbehaviours,
-            codemodels::oscillatorbehaviours, codemodels::dividerbehaviours }) {
+            codemodels::oscillatorbehaviours, codemodels::dividerbehaviours, codemodels::vectorsourcebehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;

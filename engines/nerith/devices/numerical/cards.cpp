@@ -1,4 +1,5 @@
 #include "engines/nerith/devices/numerical/cards.h"
+#include "engines/nerith/spicenumber.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -222,65 +223,6 @@ std::vector<Token> tokens(std::string_view text)
     return list;
 }
 
-// A number as SPICE writes it, with its scale suffix; none when the word is no number.
-std::optional<double> number(std::string_view word)
-{
-    std::size_t k = 0;
-    auto digit = [&](std::size_t at) {
-        return at < word.size() && std::isdigit(static_cast<unsigned char>(word[at]));
-    };
-    if (k < word.size() && (word[k] == '+' || word[k] == '-'))
-        ++k;
-    const std::size_t mantissa = k;
-    while (digit(k))
-        ++k;
-    if (k < word.size() && word[k] == '.')
-        ++k;
-    while (digit(k))
-        ++k;
-    if (k == mantissa || (k == mantissa + 1 && word[mantissa] == '.'))
-        return std::nullopt;
-    if (k < word.size() && (word[k] == 'e' || word[k] == 'E')) {
-        std::size_t e = k + 1;
-        if (e < word.size() && (word[e] == '+' || word[e] == '-'))
-            ++e;
-        if (digit(e)) {
-            while (digit(e))
-                ++e;
-            k = e;
-        }
-    }
-    const double value = std::strtod(std::string(word.substr(0, k)).c_str(), nullptr);
-    const std::string_view suffix = word.substr(k);
-    auto starts = [&](std::string_view s) { return sharedprefix(suffix, s) == s.size(); };
-    if (starts("meg"))
-        return value * 1e6;
-    if (starts("mil"))
-        return value * 25.4e-6;
-    if (suffix.empty())
-        return value;
-    switch (std::tolower(static_cast<unsigned char>(suffix[0]))) {
-    case 't':
-        return value * 1e12;
-    case 'g':
-        return value * 1e9;
-    case 'k':
-        return value * 1e3;
-    case 'm':
-        return value * 1e-3;
-    case 'u':
-        return value * 1e-6;
-    case 'n':
-        return value * 1e-9;
-    case 'p':
-        return value * 1e-12;
-    case 'f':
-        return value * 1e-15;
-    default:
-        return value;
-    }
-}
-
 std::string lowered(std::string_view word)
 {
     std::string text(word);
@@ -343,12 +285,12 @@ std::vector<Card> readcards(std::string_view text, std::vector<std::string>& war
         case ValueKind::Flag:
             setting.on = !inverted;
             if (assigned && k + 1 < list.size()) {
-                const std::optional<double> value = number(list[++k].text);
+                const std::optional<double> value = spicenumber(list[++k].text);
                 setting.on = value && *value != 0;
             }
             break;
         case ValueKind::Number: {
-            const std::optional<double> value = k + 1 < list.size() ? number(list[k + 1].text) : std::nullopt;
+            const std::optional<double> value = k + 1 < list.size() ? spicenumber(list[k + 1].text) : std::nullopt;
             if (!value) {
                 warnings.push_back(
                     "keyword " + lowered(word) + " on a " + current->name + " card has no number");
@@ -370,7 +312,7 @@ std::vector<Card> readcards(std::string_view text, std::vector<std::string>& war
             break;
         case ValueKind::Numbers:
             while (k + 1 < list.size()) {
-                const std::optional<double> value = number(list[k + 1].text);
+                const std::optional<double> value = spicenumber(list[k + 1].text);
                 if (!value)
                     break;
                 setting.list.push_back(static_cast<int32_t>(*value));
