@@ -413,3 +413,49 @@ TEST(EventCards, AnUnknownEventNodeIsNamed)
                                        "r1 a 0 1k\n.control\nop\neprint q\n.endc\n.end\n");
     EXPECT_NE(r.err.find("ERROR - Node q is not an event node."), std::string::npos) << r.err;
 }
+
+// The deck's vector files lie beside it, found there as the working directory lacks them: rows
+// of every strength, a time with a scale suffix, and a source whose first row comes after zero.
+TEST(EventCards, VectorSourceDrivesItsFileAsTheReference)
+{
+    const std::string path = std::string(VKT_TEST_SOURCE_DIR) + "/../decks/dsource.cir";
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = deckrun::run(path, out, err, false);
+    const std::string printed = decktest::contents(out);
+    ASSERT_EQ(status, 0) << decktest::contents(err);
+    // ngspice-39, eprint of the same deck.
+    const char* const expected = "\n**** Results Data ****\n\n"
+                                 "Time or Step\np\nq\nr\ns\ny\n\n\n"
+                                 "0.000000000e+00    0s    1s    0z    Uu    0s\n"
+                                 "1.000000000e-09    1s    1s    1r    Uu    0s\n"
+                                 "1.500000000e-09    1s    1s    1r    Uu    1s\n"
+                                 "2.500000000e-09    1s    0r    Uu    Uu    1s\n"
+                                 "3.000000000e-09    1s    0r    Uu    Uu    0s\n"
+                                 "3.000000000e-09    1s    0r    Uu    1s    0s\n"
+                                 "4.000000000e-09    Us    0s    0s    1s    0s\n"
+                                 "6.000000000e-09    0u    1z    1s    1s    0s\n"
+                                 "7.000000000e-09    0u    1z    1s    0r    0s\n";
+    const std::size_t at = printed.find("\n**** Results Data");
+    ASSERT_NE(at, std::string::npos) << printed;
+    EXPECT_EQ(printed.substr(at, std::string(expected).size()), expected);
+}
+
+TEST(EventCards, AVectorFileThatIsNotThereIsNamed)
+{
+    decktest::expectrefused("missing vectors\na1 [p] v1\n.model v1 d_source(input_file=\"nowhere.txt\")\n"
+                            ".tran 1n 2n\n.end\n",
+        "cannot open file nowhere.txt");
+}
+
+// A loop of nodes of one driver each settles within a pass in the operating point, each node's
+// new value read by the instances called after it (the disabled tristate leaves its state open).
+TEST(EventCards, OperatingPointLoopOfSingleDriversSettles)
+{
+    const decktest::Result r = rundeck("loop\na1 a b inv1\na2 b c inv1\n.model inv1 d_inverter\n"
+                                       "a3 c en a tri1\n.model tri1 d_tristate\n.tran 1n 5n\n"
+                                       ".control\nrun\neprint a b c\n.endc\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // ngspice-39: a 0z, b 1s, c 0s, and nothing after.
+    EXPECT_NE(r.out.find("c\n\n\n0.000000000e+00    0z    1s    0s\n\n"), std::string::npos) << r.out;
+}
