@@ -45,8 +45,9 @@ struct Connection {
     bool nullable = false;
 };
 
-// A file parameter is named on the card; the model gets the file's text, a character an element.
-enum class Kind : uint8_t { Real, Integer, Boolean, File };
+// A text parameter is a word on the card, a file parameter names a file whose text the model gets;
+// either comes as its characters, one an element.
+enum class Kind : uint8_t { Real, Integer, Boolean, Text, File };
 
 inline constexpr double Unbounded = std::numeric_limits<double>::infinity();
 
@@ -297,6 +298,16 @@ constexpr Parameter file(std::string_view name)
 {
     return { name, Kind::File, true, 0, true };
 }
+// A text whose default is one character.
+constexpr Parameter text(std::string_view name, char initial)
+{
+    return { name, Kind::Text, false, static_cast<double>(initial), true };
+}
+inline constexpr Connection lutports[]
+    = { { "in", Direction::In, PortType::D, Digital, true, 1 }, digitalout };
+inline constexpr Parameter lutparameters[]
+    = { delay("rise_delay"), delay("fall_delay"), real("input_load", 1e-12), text("table_values", '0') };
+
 inline constexpr Connection sourceports[]
     = { { "out", Direction::Out, PortType::D, Digital, true, 1 } };
 inline constexpr Parameter sourceparameters[] = { file("input_file"), real("input_load", 1e-12) };
@@ -365,7 +376,7 @@ inline constexpr CodeModel models[] = {
     refused("d_genlut"),
     { "d_inverter", bufferports, gateparameters },
     { "d_jkff", jkffports, jkffparameters },
-    refused("d_lut"),
+    { "d_lut", lutports, lutparameters },
     { "d_nand", gateports, gateparameters },
     { "d_nor", gateports, gateparameters },
     { "d_open_c", bufferports, opencparameters },
