@@ -71,7 +71,8 @@ namespace mavro {
 struct Session {
     IFfrontEnd* frontend = nullptr;
     IFsimulator* descriptor = nullptr;
-    std::string folder; // of the deck being read, with its final slash: files its cards name are also looked for there
+    std::string folder; // of the deck being read, with its final slash: files its cards name are also looked
+                        // for there
 };
 Session& session();
 

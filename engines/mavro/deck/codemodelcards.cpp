@@ -98,8 +98,9 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
         const int32_t index = nerith::codemodels::findparameter(model, keyword);
         std::vector<double> values;
         bool bad = false;
-        const nerith::codemodels::Kind kind
-            = index >= 0 ? model.parameters[static_cast<std::size_t>(index)].kind : nerith::codemodels::Kind::Real;
+        const nerith::codemodels::Kind kind = index >= 0
+            ? model.parameters[static_cast<std::size_t>(index)].kind
+            : nerith::codemodels::Kind::Real;
         if (kind == nerith::codemodels::Kind::Text) {
             for (char c : unquoted(words.next()))
                 values.push_back(static_cast<unsigned char>(c));

@@ -308,8 +308,7 @@ inline constexpr Connection lutports[]
 inline constexpr Parameter lutparameters[]
     = { delay("rise_delay"), delay("fall_delay"), real("input_load", 1e-12), text("table_values", '0') };
 
-inline constexpr Connection sourceports[]
-    = { { "out", Direction::Out, PortType::D, Digital, true, 1 } };
+inline constexpr Connection sourceports[] = { { "out", Direction::Out, PortType::D, Digital, true, 1 } };
 inline constexpr Parameter sourceparameters[] = { file("input_file"), real("input_load", 1e-12) };
 
 inline constexpr Connection doscports[]

@@ -290,7 +290,8 @@ std::vector<Card> readcards(std::string_view text, std::vector<std::string>& war
             }
             break;
         case ValueKind::Number: {
-            const std::optional<double> value = k + 1 < list.size() ? spicenumber(list[k + 1].text) : std::nullopt;
+            const std::optional<double> value
+                = k + 1 < list.size() ? spicenumber(list[k + 1].text) : std::nullopt;
             if (!value) {
                 warnings.push_back(
                     "keyword " + lowered(word) + " on a " + current->name + " card has no number");

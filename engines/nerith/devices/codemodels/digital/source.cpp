@@ -65,7 +65,8 @@ Vectors readvectors(std::span<const double> characters)
         if (made.rows.empty())
             made.width = width;
         const std::optional<double> time = spicenumber(words.front());
-        const bool rising = made.rows.empty() || (time && *time > made.rows[made.rows.size() - 1 - made.width]);
+        const bool rising
+            = made.rows.empty() || (time && *time > made.rows[made.rows.size() - 1 - made.width]);
         if (width != made.width || !time || !rising)
             return {};
         made.rows.push_back(*time);
@@ -94,9 +95,8 @@ void source(Call& call)
         // A file whose width is not the outputs' drives nothing, as the reference leaves it.
         const bool fits = vectors.width == call.size(Out);
         call.kept(0) = vectors.width;
-        call.kept(1) = fits && vectors.width > 0
-            ? static_cast<double>(vectors.rows.size()) / (vectors.width + 1)
-            : 0;
+        call.kept(1)
+            = fits && vectors.width > 0 ? static_cast<double>(vectors.rows.size()) / (vectors.width + 1) : 0;
         for (std::size_t k = 0; fits && k < vectors.rows.size(); ++k)
             call.kept(static_cast<int32_t>(k) + 2) = vectors.rows[k];
     }
