@@ -10,7 +10,8 @@ namespace mavro {
 
 int init(IFfrontEnd* frontend, IFsimulator* descriptor)
 {
-    session() = Session { frontend, descriptor };
+    session().frontend = frontend;
+    session().descriptor = descriptor;
     return 0;
 }
 

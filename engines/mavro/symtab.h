@@ -71,6 +71,9 @@ namespace mavro {
 struct Session {
     IFfrontEnd* frontend = nullptr;
     IFsimulator* descriptor = nullptr;
+    // The folder of the deck being read, with its final slash: files its cards name are looked for
+    // there too.
+    std::string folder;
 };
 Session& session();
 

@@ -1,6 +1,7 @@
 #include "host/deckrun/runner.h"
 
 #include "engines/mavro/mavro.h"
+#include "engines/mavro/symtab.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/controls.h"
 #include "host/deckrun/deck.h"
@@ -353,6 +354,8 @@ int run(const std::string& path, std::FILE* out, std::FILE* err, bool statistics
         std::string problem;
         if (!deck.read(path, &problem))
             throw Failure(problem);
+        const std::size_t slash = path.rfind('/');
+        mavro::session().folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
         phases.read = Phase::now();
         simulate(deck, state, errors, phases);
         if (statistics)

@@ -6,6 +6,7 @@
 #include "engines/mavro/token.h"
 
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -64,6 +65,29 @@ std::string named(std::string_view name)
     return std::string(name);
 }
 
+std::string unquoted(std::string_view word)
+{
+    if (word.size() >= 2 && word.front() == '"' && word.back() == '"')
+        word = word.substr(1, word.size() - 2);
+    return std::string(word);
+}
+
+// The text of a file a card names, a character an element: found in the working directory, else in
+// the folder of the deck. An empty file reads as one line end, so the parameter counts as given.
+bool readfile(const std::string& name, std::vector<double>* text)
+{
+    std::ifstream file(name, std::ios::binary);
+    if (!file && !name.empty() && name.front() != '/' && !session().folder.empty())
+        file.open(session().folder + name, std::ios::binary);
+    if (!file)
+        return false;
+    for (char c; file.get(c);)
+        text->push_back(static_cast<unsigned char>(c));
+    if (text->empty())
+        text->push_back('\n');
+    return true;
+}
+
 } // namespace
 
 void readcodemodelparameters(const char* text, const CodeModel& model, INPtables* table, CardReport& report,
@@ -74,7 +98,20 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
         const int32_t index = nerith::codemodels::findparameter(model, keyword);
         std::vector<double> values;
         bool bad = false;
-        if (words.peek() == "[") {
+        const nerith::codemodels::Kind kind = index >= 0
+            ? model.parameters[static_cast<std::size_t>(index)].kind
+            : nerith::codemodels::Kind::Real;
+        if (kind == nerith::codemodels::Kind::Text) {
+            for (char c : unquoted(words.next()))
+                values.push_back(static_cast<unsigned char>(c));
+        } else if (kind == nerith::codemodels::Kind::File) {
+            const std::string name = unquoted(words.next());
+            if (!readfile(name, &values)) {
+                report.add("cannot open file " + name + " for " + named(keyword) + " of code model "
+                    + named(model.name));
+                continue;
+            }
+        } else if (words.peek() == "[") {
             words.next();
             for (std::string_view word = words.next(); !word.empty() && word != "]"; word = words.next()) {
                 const std::optional<double> value = wordvalue(word);

@@ -106,6 +106,11 @@ void EventSide::post(int32_t output, Digital value, double delay)
         if (present.outputs[o] == value)
             return;
         present.outputs[o] = value;
+        // In the operating point a node of one driver takes the value at once, so instances called
+        // later in the same pass read it (a loop of such nodes settles within a pass).
+        const auto node = static_cast<std::size_t>(outputnodes[o]);
+        if (dc && nodes[node].outputs.size() == 1)
+            present.nodes[node] = value;
         changed(output);
         return;
     }

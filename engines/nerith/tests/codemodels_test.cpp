@@ -17,7 +17,7 @@ TEST(CodeModels, CatalogueAndBehavioursAgree)
     std::vector<const Behaviour*> all;
     for (auto group : { arithmeticbehaviours, limiterbehaviours, dynamicbehaviours, sourcebehaviours,
              devicebehaviours, gatebehaviours, bridgebehaviours, flipflopbehaviours, driverbehaviours,
-             oscillatorbehaviours, dividerbehaviours }) {
+             oscillatorbehaviours, dividerbehaviours, vectorsourcebehaviours }) {
         for (const Behaviour& b : group())
             all.push_back(&b);
     }

@@ -413,3 +413,88 @@ TEST(EventCards, AnUnknownEventNodeIsNamed)
                                        "r1 a 0 1k\n.control\nop\neprint q\n.endc\n.end\n");
     EXPECT_NE(r.err.find("ERROR - Node q is not an event node."), std::string::npos) << r.err;
 }
+
+namespace {
+
+// What a deck of host/deckrun/decks prints, run where it lies so that the files it names are found
+// beside it.
+std::string runbesideitsfiles(const char* name)
+{
+    const std::string path = std::string(VKT_TEST_SOURCE_DIR) + "/../decks/" + name;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = deckrun::run(path, out, err, false);
+    EXPECT_EQ(status, 0) << decktest::contents(err);
+    return decktest::contents(out);
+}
+
+} // namespace
+
+// The deck's vector files lie beside it, found there as the working directory lacks them: rows
+// of every strength, a time with a scale suffix, and a source whose first row comes after zero.
+TEST(EventCards, VectorSourceDrivesItsFileAsTheReference)
+{
+    const std::string printed = runbesideitsfiles("dsource.cir");
+    // ngspice-39, eprint of the same deck.
+    const char* const expected = "\n**** Results Data ****\n\n"
+                                 "Time or Step\np\nq\nr\ns\ny\n\n\n"
+                                 "0.000000000e+00    0s    1s    0z    Uu    0s\n"
+                                 "1.000000000e-09    1s    1s    1r    Uu    0s\n"
+                                 "1.500000000e-09    1s    1s    1r    Uu    1s\n"
+                                 "2.500000000e-09    1s    0r    Uu    Uu    1s\n"
+                                 "3.000000000e-09    1s    0r    Uu    Uu    0s\n"
+                                 "3.000000000e-09    1s    0r    Uu    1s    0s\n"
+                                 "4.000000000e-09    Us    0s    0s    1s    0s\n"
+                                 "6.000000000e-09    0u    1z    1s    1s    0s\n"
+                                 "7.000000000e-09    0u    1z    1s    0r    0s\n";
+    const std::size_t at = printed.find("\n**** Results Data");
+    ASSERT_NE(at, std::string::npos) << printed;
+    EXPECT_EQ(printed.substr(at, std::string(expected).size()), expected);
+}
+
+// Tables of two and three inputs over the vector source: a text shorter than the inputs' count
+// and characters other than 0 and 1 give unknown, as does an unknown input; the default table is "0".
+TEST(EventCards, LookupTablesFollowTheReference)
+{
+    const std::string printed = runbesideitsfiles("dlut.cir");
+    // ngspice-39, eprint of the same deck.
+    const char* const expected = "a\nb\nc\ny1\ny2\ny3\n\n\n"
+                                 "0.000000000e+00    0s    0s    0s    0s    1s    0s\n"
+                                 "5.000000000e-09    1s    0s    0s    0s    1s    0s\n"
+                                 "6.000000000e-09    1s    0s    0s    0s    Us    Us\n"
+                                 "7.000000000e-09    1s    0s    0s    1s    Us    Us\n"
+                                 "1.000000000e-08    1s    1s    0s    1s    Us    Us\n"
+                                 "1.100000000e-08    1s    1s    0s    1s    1s    Us\n"
+                                 "1.300000000e-08    1s    1s    0s    0s    1s    Us\n"
+                                 "1.500000000e-08    Us    1s    0s    0s    1s    Us\n"
+                                 "1.600000000e-08    Us    1s    0s    0s    Us    Us\n"
+                                 "1.700000000e-08    Us    1s    0s    Us    Us    Us\n"
+                                 "2.000000000e-08    0s    1s    0s    Us    Us    Us\n"
+                                 "2.100000000e-08    0s    1s    0s    Us    0s    0s\n"
+                                 "2.200000000e-08    0s    1s    0s    1s    0s    0s\n"
+                                 "2.500000000e-08    0s    0s    1s    1s    0s    0s\n"
+                                 "2.600000000e-08    0s    0s    1s    1s    Us    0s\n"
+                                 "2.800000000e-08    0s    0s    1s    0s    Us    0s\n"
+                                 "3.000000000e-08    1s    1s    1r    0s    Us    0s\n"
+                                 "3.100000000e-08    1s    1s    1r    0s    Us    Us\n\n";
+    EXPECT_NE(printed.find(expected), std::string::npos) << printed;
+}
+
+TEST(EventCards, AVectorFileThatIsNotThereIsNamed)
+{
+    decktest::expectrefused("missing vectors\na1 [p] v1\n.model v1 d_source(input_file=\"nowhere.txt\")\n"
+                            ".tran 1n 2n\n.end\n",
+        "cannot open file nowhere.txt");
+}
+
+// A loop of nodes of one driver each settles within a pass in the operating point, each node's
+// new value read by the instances called after it (the disabled tristate leaves its state open).
+TEST(EventCards, OperatingPointLoopOfSingleDriversSettles)
+{
+    const decktest::Result r = rundeck("loop\na1 a b inv1\na2 b c inv1\n.model inv1 d_inverter\n"
+                                       "a3 c en a tri1\n.model tri1 d_tristate\n.tran 1n 5n\n"
+                                       ".control\nrun\neprint a b c\n.endc\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // ngspice-39: a 0z, b 1s, c 0s, and nothing after.
+    EXPECT_NE(r.out.find("c\n\n\n0.000000000e+00    0z    1s    0s\n\n"), std::string::npos) << r.out;
+}

@@ -45,7 +45,9 @@ struct Connection {
     bool nullable = false;
 };
 
-enum class Kind : uint8_t { Real, Integer, Boolean };
+// A text parameter is a word on the card, a file parameter names a file whose text the model gets;
+// either comes as its characters, one an element.
+enum class Kind : uint8_t { Real, Integer, Boolean, Text, File };
 
 inline constexpr double Unbounded = std::numeric_limits<double>::infinity();
 
@@ -292,6 +294,23 @@ inline constexpr Parameter openeparameters[]
 inline constexpr Connection pullports[] = { digital("out", Direction::Out) };
 inline constexpr Parameter pullparameters[] = { real("load", 1e-12) };
 
+constexpr Parameter file(std::string_view name)
+{
+    return { name, Kind::File, true, 0, true };
+}
+// A text whose default is one character.
+constexpr Parameter text(std::string_view name, char initial)
+{
+    return { name, Kind::Text, false, static_cast<double>(initial), true };
+}
+inline constexpr Connection lutports[]
+    = { { "in", Direction::In, PortType::D, Digital, true, 1 }, digitalout };
+inline constexpr Parameter lutparameters[]
+    = { delay("rise_delay"), delay("fall_delay"), real("input_load", 1e-12), text("table_values", '0') };
+
+inline constexpr Connection sourceports[] = { { "out", Direction::Out, PortType::D, Digital, true, 1 } };
+inline constexpr Parameter sourceparameters[] = { file("input_file"), real("input_load", 1e-12) };
+
 inline constexpr Connection doscports[]
     = { { "cntl_in", Direction::In, PortType::V, Driven }, digital("out", Direction::Out) };
 inline constexpr Parameter doscparameters[]
@@ -356,7 +375,7 @@ inline constexpr CodeModel models[] = {
     refused("d_genlut"),
     { "d_inverter", bufferports, gateparameters },
     { "d_jkff", jkffports, jkffparameters },
-    refused("d_lut"),
+    { "d_lut", lutports, lutparameters },
     { "d_nand", gateports, gateparameters },
     { "d_nor", gateports, gateparameters },
     { "d_open_c", bufferports, opencparameters },
@@ -367,7 +386,7 @@ inline constexpr CodeModel models[] = {
     { "d_pullup", pullports, pullparameters },
     { "d_pwm", doscports, pwmparameters },
     refused("d_ram"),
-    refused("d_source"),
+    { "d_source", sourceports, sourceparameters },
     { "d_srff", srffports, srffparameters },
     { "d_srlatch", srlatchports, srlatchparameters },
     refused("d_state"),

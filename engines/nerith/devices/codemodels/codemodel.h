@@ -78,6 +78,7 @@ std::span<const Behaviour> flipflopbehaviours();
 std::span<const Behaviour> driverbehaviours();
 std::span<const Behaviour> oscillatorbehaviours();
 std::span<const Behaviour> dividerbehaviours();
+std::span<const Behaviour> vectorsourcebehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {

@@ -64,11 +64,11 @@ bool analogport(const Port& p)
 
 const Behaviour* findbehaviour(std::string_view name)
 {
-    for (auto group :
-        { codemodels::arithmeticbehaviours, codemodels::limiterbehaviours, codemodels::dynamicbehaviours,
-            codemodels::sourcebehaviours, codemodels::devicebehaviours, codemodels::gatebehaviours,
-            codemodels::bridgebehaviours, codemodels::flipflopbehaviours, codemodels::driverbehaviours,
-            codemodels::oscillatorbehaviours, codemodels::dividerbehaviours }) {
+    for (auto group : { codemodels::arithmeticbehaviours, codemodels::limiterbehaviours,
+             codemodels::dynamicbehaviours, codemodels::sourcebehaviours, codemodels::devicebehaviours,
+             codemodels::gatebehaviours, codemodels::bridgebehaviours, codemodels::flipflopbehaviours,
+             codemodels::driverbehaviours, codemodels::oscillatorbehaviours, codemodels::dividerbehaviours,
+             codemodels::vectorsourcebehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;

@@ -1,4 +1,5 @@
 #include "engines/nerith/devices/numerical/cards.h"
+#include "engines/nerith/spicenumber.h"
 
 #include <cctype>
 #include <cmath>
@@ -222,84 +223,6 @@ std::vector<Token> tokens(std::string_view text)
     return list;
 }
 
-// A number as SPICE writes it, with its scale suffix; none when the word is no number. Its digits
-// make a whole mantissa scaled by a power of ten, suffix and exponent together, as the reference
-// reads them: a coordinate then falls on the same side of a mesh line as there.
-std::optional<double> number(std::string_view word)
-{
-    std::size_t k = 0;
-    auto digit = [&](std::size_t at) {
-        return at < word.size() && std::isdigit(static_cast<unsigned char>(word[at]));
-    };
-    double sign = 1.0;
-    if (k < word.size() && (word[k] == '+' || word[k] == '-'))
-        sign = word[k++] == '-' ? -1.0 : 1.0;
-    const std::size_t start = k;
-    double mantissa = 0.0;
-    int exponent = 0;
-    for (; digit(k); ++k)
-        mantissa = 10.0 * mantissa + (word[k] - '0');
-    if (k < word.size() && word[k] == '.') {
-        for (++k; digit(k); ++k) {
-            mantissa = 10.0 * mantissa + (word[k] - '0');
-            --exponent;
-        }
-    }
-    if (k == start || (k == start + 1 && word[start] == '.'))
-        return std::nullopt;
-    if (k < word.size() && (word[k] == 'e' || word[k] == 'E')) {
-        std::size_t e = k + 1;
-        int written = 1;
-        if (e < word.size() && (word[e] == '+' || word[e] == '-'))
-            written = word[e++] == '-' ? -1 : 1;
-        if (digit(e)) {
-            int power = 0;
-            for (; digit(e); ++e)
-                power = 10 * power + (word[e] - '0');
-            exponent += written * power;
-            k = e;
-        }
-    }
-    const std::string_view suffix = word.substr(k);
-    auto starts = [&](std::string_view s) { return sharedprefix(suffix, s) == s.size(); };
-    if (starts("meg")) {
-        exponent += 6;
-    } else if (starts("mil")) {
-        mantissa *= 25.4;
-        exponent -= 6;
-    } else if (!suffix.empty()) {
-        switch (std::tolower(static_cast<unsigned char>(suffix[0]))) {
-        case 't':
-            exponent += 12;
-            break;
-        case 'g':
-            exponent += 9;
-            break;
-        case 'k':
-            exponent += 3;
-            break;
-        case 'm':
-            exponent -= 3;
-            break;
-        case 'u':
-            exponent -= 6;
-            break;
-        case 'n':
-            exponent -= 9;
-            break;
-        case 'p':
-            exponent -= 12;
-            break;
-        case 'f':
-            exponent -= 15;
-            break;
-        default:
-            break;
-        }
-    }
-    return sign * mantissa * std::pow(10.0, exponent);
-}
-
 std::string lowered(std::string_view word)
 {
     std::string text(word);
@@ -362,12 +285,13 @@ std::vector<Card> readcards(std::string_view text, std::vector<std::string>& war
         case ValueKind::Flag:
             setting.on = !inverted;
             if (assigned && k + 1 < list.size()) {
-                const std::optional<double> value = number(list[++k].text);
+                const std::optional<double> value = spicenumber(list[++k].text);
                 setting.on = value && *value != 0;
             }
             break;
         case ValueKind::Number: {
-            const std::optional<double> value = k + 1 < list.size() ? number(list[k + 1].text) : std::nullopt;
+            const std::optional<double> value
+                = k + 1 < list.size() ? spicenumber(list[k + 1].text) : std::nullopt;
             if (!value) {
                 warnings.push_back(
                     "keyword " + lowered(word) + " on a " + current->name + " card has no number");
@@ -389,7 +313,7 @@ std::vector<Card> readcards(std::string_view text, std::vector<std::string>& war
             break;
         case ValueKind::Numbers:
             while (k + 1 < list.size()) {
-                const std::optional<double> value = number(list[k + 1].text);
+                const std::optional<double> value = spicenumber(list[k + 1].text);
                 if (!value)
                     break;
                 setting.list.push_back(static_cast<int32_t>(*value));

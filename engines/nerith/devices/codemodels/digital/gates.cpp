@@ -17,6 +17,7 @@ constexpr int32_t In = 0;
 constexpr int32_t Out = 1;
 constexpr int32_t Rise = 0;
 constexpr int32_t Fall = 1;
+constexpr int32_t Table = parameterof("d_lut", "table_values");
 
 State invert(State s)
 {
@@ -99,6 +100,29 @@ State parity(std::span<const State> inputs)
     return odd ? State::One : State::Zero;
 }
 
+// The lookup table: the inputs index its text (the first input the lowest bit); '1' and '0' give
+// their states, any other character, an unknown input or an index past the text gives unknown.
+void lut(Call& call)
+{
+    if (!call.event)
+        return;
+    const std::span<const double> table = call.values().array(Table);
+    std::size_t index = 0;
+    State state = State::Zero;
+    for (int32_t k = 0; k < call.size(In) && state != State::Unknown; ++k) {
+        const State input = call.level(In, k);
+        if (input == State::Unknown)
+            state = State::Unknown;
+        else if (input == State::One)
+            index = k < 48 ? index | std::size_t { 1 } << k : table.size(); // past any table
+    }
+    if (state != State::Unknown) {
+        const double entry = index < table.size() ? table[index] : 0;
+        state = entry == '1' ? State::One : (entry == '0' ? State::Zero : State::Unknown);
+    }
+    drivegate(call, state, false);
+}
+
 constexpr Behaviour behaviours[] = {
     { "d_buffer", buffer, nullptr, nullptr, fixedcount<1> },
     { "d_inverter", inverter, nullptr, nullptr, fixedcount<1> },
@@ -108,6 +132,7 @@ constexpr Behaviour behaviours[] = {
     { "d_nor", gate<dominated<State::One>, true>, nullptr, nullptr, fixedcount<1> },
     { "d_xor", gate<parity, false>, nullptr, nullptr, fixedcount<1> },
     { "d_xnor", gate<parity, true>, nullptr, nullptr, fixedcount<1> },
+    { "d_lut", lut, nullptr, nullptr, fixedcount<1> },
 };
 
 } // namespace
