@@ -2,12 +2,13 @@
 
 #include "engines/nerith/devices/numerical/banded.h"
 #include "engines/nerith/devices/numerical/description.h"
-#include "engines/nerith/devices/numerical/onedevice.h"
+#include "engines/nerith/devices/numerical/newton.h"
 #include "engines/nerith/devices/numerical/physics.h"
 
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,10 @@
 
 namespace nerith::numerical {
 
-class PlaneDevice {
+class PlaneDevice : public Newton<PlaneDevice> {
 public:
+    friend class Newton<PlaneDevice>;
+
     PlaneDevice(const Structure& structure, double kelvin, double nominal, double width, double reltol);
 
     const std::string& error() const { return fault; }
@@ -36,10 +39,7 @@ public:
     bool ntypestart() const;
 
     void equilibrium(int32_t iterations);
-    bool bias(int32_t limit, const Transient* step);
-    bool finite() const { return std::isfinite(residual); }
     void startfromnodes() { initialguess(); }
-    void restart();
     void keepstart() { kept = node; }
     void restorestart() { node = kept; }
 
@@ -165,12 +165,26 @@ private:
     void equilibriumterms();
     void equilibriumload(bool jacobian);
     void initialguess();
-    double timeslope(const Transient& step) const;
-    double integrate(const Transient& step, int32_t state) const;
     void commonterms(const Transient* step);
     void load(bool jacobian, const Transient* step);
-    bool dampdelta();
-    void solveequations(int32_t limit, const Transient* step);
+    bool converged() const;
+    template <class F> void eachdensity(F f)
+    {
+        for (const Node& n : node) {
+            for (int32_t unknown : { electrons(n), holes(n) }) {
+                if (unknown >= 0)
+                    f(solution[static_cast<std::size_t>(unknown)]);
+            }
+        }
+    }
+    template <class F> void eachsolved(F f)
+    {
+        for (std::size_t k = 0; k < node.size(); ++k) {
+            if (node[k].equation >= 0)
+                f(node[k], static_cast<int32_t>(k));
+        }
+    }
+    void takesolution();
     int32_t nodestate(const Transient& step, int32_t k) const { return step.state + 5 * k; }
     int32_t edgestate(const Transient& step, int32_t e) const
     {
@@ -202,7 +216,6 @@ private:
     double amperes() const { return scale.currentdensity * scale.length * width; }
     double siemens() const { return scale.conductance * scale.length * width; }
 
-    Scales scale;
     Models models;
     std::vector<Material> materials;
     std::vector<Node> node;
@@ -213,24 +226,11 @@ private:
     std::vector<Node> kept;
     Carriers carriers = Carriers::Both;
     double width = 0; // cm
-    double abstol = 0;
-    double reltol = 0;
     std::string fault;
 
-    int32_t equations = 0;
     int32_t potentials = 0; // the equilibrium system's size
-    BandMatrix<double> jacobian;
-    std::vector<double> solution;
-    std::vector<double> delta;
     std::vector<double> basedelta; // the derivative by the base's or source's potential
     std::vector<double> gatedelta; // by the gate's
-    std::vector<double> copied;
-    std::vector<double> rhs;
-    double residual = 0;
-    bool solved = false;
-    bool broken = false;
-    bool fresh = true;
-    BandMatrix<double> poisson;
     std::vector<int32_t> poissonrow; // per node, its row in the equilibrium system or -1
     BandMatrix<std::complex<double>> complexjacobian;
     std::vector<std::complex<double>> complexrhs;
