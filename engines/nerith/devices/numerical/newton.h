@@ -2,6 +2,7 @@
 
 #include "engines/nerith/ckt.h"
 #include "engines/nerith/devices/numerical/banded.h"
+#include "engines/nerith/devices/numerical/meshnode.h"
 #include "engines/nerith/devices/numerical/physics.h"
 
 #include <algorithm>
@@ -35,6 +36,43 @@ inline double maxnorm(const std::vector<double>& v)
         largest = std::max(largest, std::fabs(x));
     return largest;
 }
+
+// What a load adds to the bias system: Jacobian entries while it is being built, right-hand
+// side entries always; an unknown -1 (a contact's, or one not solved) takes nothing.
+struct Stamp {
+    BandMatrix<double>& jacobian;
+    std::vector<double>& rhs;
+    bool withjacobian = false;
+
+    void J(int32_t row, int32_t column, double value) const
+    {
+        if (withjacobian)
+            jacobian.add(row, column, value);
+    }
+    void R(int32_t row, double value) const
+    {
+        if (row >= 0)
+            rhs[static_cast<std::size_t>(row)] += value;
+    }
+    // The continuity equations' generation and, in a transient, time derivatives at node `n` with
+    // electron and hole unknowns `en`, `ep` over its `size` (length or area); `pertime` is the
+    // normalised coefficient of the present value in a time derivative.
+    void continuity(int32_t en, int32_t ep, double size, const MeshNode& n, bool transient, double pertime) const
+    {
+        J(en, en, -size * n.dudn);
+        J(en, ep, -size * n.dudp);
+        J(ep, ep, size * n.dudp);
+        J(ep, en, size * n.dudn);
+        R(en, size * n.unet);
+        R(ep, -size * n.unet);
+        if (transient) {
+            J(en, en, -size * pertime);
+            J(ep, ep, size * pertime);
+            R(en, size * n.dndt);
+            R(ep, -size * n.dpdt);
+        }
+    }
+};
 
 template <class Device> class Newton {
 public:
@@ -124,6 +162,15 @@ protected:
         }
         fresh = true;
         solved = false;
+    }
+
+    // The bias system cleared for a load.
+    Stamp startload(bool withjacobian)
+    {
+        std::fill(rhs.begin(), rhs.end(), 0.0);
+        if (withjacobian)
+            jacobian.clear();
+        return Stamp { jacobian, rhs, withjacobian };
     }
 
     // Whether the change `step` of `x` is within the tolerances.

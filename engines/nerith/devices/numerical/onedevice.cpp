@@ -152,22 +152,8 @@ void OneDevice::build(const Structure& s, double nominal)
 void OneDevice::neutralguess()
 {
     for (Node& n : node) {
-        const double c = n.netconc / n.nie;
-        double psi = 0.0;
-        double ni = n.nie;
-        double pi = n.nie;
-        if (c != 0.0) {
-            const double magnitude = std::fabs(c);
-            psi = (c > 0 ? 1.0 : -1.0)
-                * std::log(0.5 * magnitude + std::sqrt(1.0 + 0.25 * magnitude * magnitude));
-            ni = n.nie * std::exp(psi);
-            pi = n.nie * std::exp(-psi);
-        }
-        n.psi = n.refpsi + psi;
-        n.psi0 = n.psi;
+        neutralize(n);
         n.vbe = n.refpsi;
-        n.n = ni;
-        n.p = pi;
     }
 }
 

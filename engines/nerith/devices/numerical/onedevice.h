@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/numerical/banded.h"
 #include "engines/nerith/devices/numerical/description.h"
+#include "engines/nerith/devices/numerical/meshnode.h"
 #include "engines/nerith/devices/numerical/newton.h"
 #include "engines/nerith/devices/numerical/physics.h"
 
@@ -93,52 +94,18 @@ public:
     void bipolaradmittances(std::complex<double> s, std::complex<double> y[4]);
 
 private:
-    struct Node {
-        double x = 0;
-        double netconc = 0; // donors - acceptors, normalised after set-up
-        double total = 0; // cm^-3
-        double nd = 0;
-        double na = 0;
-        double nie = 0;
-        double eg = 0; // band gap; at a base contact, its mobility over the base length
-        double tn = 0;
-        double tp = 0;
-        double refpsi = 0;
-        double psi = 0;
-        double psi0 = 0;
-        double n = 0;
-        double p = 0;
+    struct Node : MeshNode {
+        // At a base contact: eg holds its mobility over the base length.
         double vbe = 0;
         int32_t basetype = 0; // +1 an n-type base contact, -1 p-type, 0 none
-        // At the present iterate.
-        double cpsi = 0;
-        double cn = 0;
-        double cp = 0;
-        double unet = 0;
-        double dudn = 0;
-        double dudp = 0;
-        double dndt = 0;
-        double dpdt = 0;
     };
-    struct Element {
+    struct Element : Link {
         int32_t material = 0;
         double dx = 0;
         double rdx = 0;
         double eps = 0;
-        double dcband = 0;
-        double dvband = 0;
         double mun = 0;
         double mup = 0;
-        double dpsi = 0;
-        double jn = 0;
-        double jp = 0;
-        double jd = 0;
-        double dJnDpsiP1 = 0;
-        double dJnDn = 0;
-        double dJnDnP1 = 0;
-        double dJpDpsiP1 = 0;
-        double dJpDp = 0;
-        double dJpDpP1 = 0;
     };
 
     static int32_t psiequation(int32_t k) { return 3 * (k - 1); }

@@ -364,21 +364,7 @@ void PlaneDevice::neutralguess()
             n.n = n.p = 0.0;
             continue;
         }
-        const double c = n.netconc / n.nie;
-        double psi = 0.0;
-        double ni = n.nie;
-        double pi = n.nie;
-        if (c != 0.0) {
-            const double magnitude = std::fabs(c);
-            psi = (c > 0 ? 1.0 : -1.0)
-                * std::log(0.5 * magnitude + std::sqrt(1.0 + 0.25 * magnitude * magnitude));
-            ni = n.nie * std::exp(psi);
-            pi = n.nie * std::exp(-psi);
-        }
-        n.psi = n.refpsi + psi;
-        n.psi0 = n.psi;
-        n.n = ni;
-        n.p = pi;
+        neutralize(n);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/numerical/banded.h"
 #include "engines/nerith/devices/numerical/description.h"
+#include "engines/nerith/devices/numerical/meshnode.h"
 #include "engines/nerith/devices/numerical/newton.h"
 #include "engines/nerith/devices/numerical/physics.h"
 
@@ -79,36 +80,13 @@ public:
     std::complex<double> diodeadmittance(std::complex<double> s);
 
 private:
-    struct Node {
-        double x = 0;
+    struct Node : MeshNode {
         double y = 0;
-        double netconc = 0;
-        double total = 0;
-        double nd = 0;
-        double na = 0;
-        double nie = 0;
-        double eg = 0;
-        double tn = 0;
-        double tp = 0;
-        double refpsi = 0;
         double area = 0; // of its box in semiconductor
-        double psi = 0;
-        double psi0 = 0;
-        double n = 0;
-        double p = 0;
         int32_t material = -1; // -1: the node lies on no rectangle
         int32_t contact = -1;
         int32_t equation = -1; // the potential's; the densities' follow it on semiconductor nodes
         bool semiconductor = false;
-        // At the present iterate.
-        double cpsi = 0;
-        double cn = 0;
-        double cp = 0;
-        double unet = 0;
-        double dudn = 0;
-        double dudp = 0;
-        double dndt = 0;
-        double dpdt = 0;
     };
     // A rectangle beside an edge: the part of the edge's flux it carries.
     struct Side {
@@ -117,7 +95,7 @@ private:
         double mun = 0; // low-field mobilities of the rectangle
         double mup = 0;
     };
-    struct Edge {
+    struct Edge : Link {
         int32_t from = 0; // nodes, `to` the one further along x or y
         int32_t to = 0;
         double rdx = 0; // reciprocal length
@@ -125,18 +103,6 @@ private:
         double width = 0; // half-widths of the semiconductor rectangles either side
         Side sides[2];
         int32_t sidecount = 0;
-        double dcband = 0;
-        double dvband = 0;
-        double dpsi = 0;
-        double jn = 0;
-        double jp = 0;
-        double jd = 0; // minus the time derivative of dpsi
-        double dJnDpsiP1 = 0;
-        double dJnDn = 0;
-        double dJnDnP1 = 0;
-        double dJpDpsiP1 = 0;
-        double dJpDp = 0;
-        double dJpDpP1 = 0;
     };
 
     // Which carriers the continuity equations solve; with one, the other follows the potential
