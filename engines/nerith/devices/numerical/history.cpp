@@ -80,10 +80,10 @@ double OneDevice::truncationstep(const Transient& step) const
     for (int32_t k = 1; k < last; ++k) {
         const Node& n = node[static_cast<std::size_t>(k)];
         const int32_t s = nodestate(step, k);
-        const double en
-            = lte * (n.n - predictedstate(*step.ckt, s + 1, coefficients)) / (abstol + relative * std::fabs(n.n));
-        const double ep
-            = lte * (n.p - predictedstate(*step.ckt, s + 3, coefficients)) / (abstol + relative * std::fabs(n.p));
+        const double en = lte * (n.n - predictedstate(*step.ckt, s + 1, coefficients))
+            / (abstol + relative * std::fabs(n.n));
+        const double ep = lte * (n.p - predictedstate(*step.ckt, s + 3, coefficients))
+            / (abstol + relative * std::fabs(n.p));
         error += en * en + ep * ep;
     }
     error = std::sqrt(std::max(abstol, error) / equations);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/nerith/devices/numerical/description.h"
 #include "engines/nerith/devices/numerical/physics.h"
 
 #include <cmath>
@@ -43,7 +44,8 @@ inline void neutralize(MeshNode& n)
     double pi = n.nie;
     if (c != 0.0) {
         const double magnitude = std::fabs(c);
-        psi = (c > 0 ? 1.0 : -1.0) * std::log(0.5 * magnitude + std::sqrt(1.0 + 0.25 * magnitude * magnitude));
+        psi = (c > 0 ? 1.0 : -1.0)
+            * std::log(0.5 * magnitude + std::sqrt(1.0 + 0.25 * magnitude * magnitude));
         ni = n.nie * std::exp(psi);
         pi = n.nie * std::exp(-psi);
     }
@@ -51,6 +53,26 @@ inline void neutralize(MeshNode& n)
     n.psi0 = n.psi;
     n.n = ni;
     n.p = pi;
+}
+
+// A semiconductor node's band gap (narrowed by its doping where the model asks), intrinsic density
+// and carrier lifetimes in material `m`, not yet normalised.
+inline void setbands(MeshNode& n, const Material& m, const Models& models, const Scales& scale)
+{
+    constexpr double BandGapNarrowingOffset = 0.5;
+    n.eg = m.gap;
+    if (models.bandgapnarrowing && n.netconc != 0.0) {
+        const Carrier c = n.netconc > 0.0 ? Electron : Hole;
+        const double t = std::log(std::fabs(n.netconc) / m.narrowingreference[c]);
+        n.eg = m.gap - m.narrowing[c] * (t + std::sqrt(t * t + BandGapNarrowingOffset));
+    }
+    n.nie = std::sqrt(m.nc0) * std::sqrt(m.nv0) * std::exp(-0.5 * n.eg / scale.vt);
+    n.tn = m.lifetime[Electron];
+    n.tp = m.lifetime[Hole];
+    if (models.concentrationlifetime) {
+        n.tn /= 1.0 + n.total / m.lifetimereference[Electron];
+        n.tp /= 1.0 + n.total / m.lifetimereference[Hole];
+    }
 }
 
 // The flux between two nodes: the potential step, the Scharfetter-Gummel currents and their

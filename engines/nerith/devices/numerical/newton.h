@@ -57,7 +57,8 @@ struct Stamp {
     // The continuity equations' generation and, in a transient, time derivatives at node `n` with
     // electron and hole unknowns `en`, `ep` over its `size` (length or area); `pertime` is the
     // normalised coefficient of the present value in a time derivative.
-    void continuity(int32_t en, int32_t ep, double size, const MeshNode& n, bool transient, double pertime) const
+    void continuity(
+        int32_t en, int32_t ep, double size, const MeshNode& n, bool transient, double pertime) const
     {
         J(en, en, -size * n.dudn);
         J(en, ep, -size * n.dudp);

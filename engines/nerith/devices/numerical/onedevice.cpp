@@ -10,7 +10,6 @@ namespace nerith::numerical {
 
 namespace {
 
-constexpr double BandGapNarrowingOffset = 0.5;
 // Newton's steps are damped to lower the residual only while it is above this.
 constexpr double DampingResidual = 1e-6;
 
@@ -100,20 +99,8 @@ void OneDevice::build(const Structure& s, double nominal)
     for (int32_t k = 0; k < count; ++k) {
         Node& n = node[static_cast<std::size_t>(k)];
         const Material& m = materials[static_cast<std::size_t>(element_[owner(k)].material)];
-        n.eg = m.gap;
-        if (models.bandgapnarrowing && n.netconc != 0.0) {
-            const Carrier c = n.netconc > 0.0 ? Electron : Hole;
-            const double t = std::log(std::fabs(n.netconc) / m.narrowingreference[c]);
-            n.eg = m.gap - m.narrowing[c] * (t + std::sqrt(t * t + BandGapNarrowingOffset));
-        }
-        n.nie = std::sqrt(m.nc0) * std::sqrt(m.nv0) * std::exp(-0.5 * n.eg / scale.vt);
+        setbands(n, m, models, scale);
         n.refpsi = m.refpsi;
-        n.tn = m.lifetime[Electron];
-        n.tp = m.lifetime[Hole];
-        if (models.concentrationlifetime) {
-            n.tn /= 1.0 + n.total / m.lifetimereference[Electron];
-            n.tp /= 1.0 + n.total / m.lifetimereference[Hole];
-        }
     }
     for (std::size_t e = 0; e < element_.size(); ++e) {
         Element& el = element_[e];

@@ -9,7 +9,6 @@ namespace nerith::numerical {
 
 namespace {
 
-constexpr double BandGapNarrowingOffset = 0.5;
 // Newton's steps of a bias solve are damped to lower the residual only while it is above this.
 constexpr double DampingResidual = 1e-1;
 // The rectangle (i, j) of a mesh `columns` nodes wide, its nodes (i, j) to (i + 1, j + 1).
@@ -120,19 +119,7 @@ void PlaneDevice::build(const Structure& s, double nominal)
         if (!n.semiconductor)
             continue;
         const Material& m = materials[static_cast<std::size_t>(n.material)];
-        n.eg = m.gap;
-        if (models.bandgapnarrowing && n.netconc != 0.0) {
-            const Carrier c = n.netconc > 0.0 ? Electron : Hole;
-            const double t = std::log(std::fabs(n.netconc) / m.narrowingreference[c]);
-            n.eg = m.gap - m.narrowing[c] * (t + std::sqrt(t * t + BandGapNarrowingOffset));
-        }
-        n.nie = std::sqrt(m.nc0) * std::sqrt(m.nv0) * std::exp(-0.5 * n.eg / scale.vt);
-        n.tn = m.lifetime[Electron];
-        n.tp = m.lifetime[Hole];
-        if (models.concentrationlifetime) {
-            n.tn /= 1.0 + n.total / m.lifetimereference[Electron];
-            n.tp /= 1.0 + n.total / m.lifetimereference[Hole];
-        }
+        setbands(n, m, models, scale);
     }
     for (Node& n : node) {
         if (n.material >= 0)
