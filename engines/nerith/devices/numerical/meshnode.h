@@ -75,6 +75,16 @@ inline void setbands(MeshNode& n, const Material& m, const Models& models, const
     }
 }
 
+// A node's densities and band gap in the device's normalised units.
+inline void normalize(MeshNode& n, const Scales& scale)
+{
+    n.netconc /= scale.density;
+    n.nd /= scale.density;
+    n.na /= scale.density;
+    n.nie /= scale.density;
+    n.eg /= scale.vt;
+}
+
 // The flux between two nodes: the potential step, the Scharfetter-Gummel currents and their
 // derivatives by the potential and densities of either node, the second node's marked P1.
 struct Link {

@@ -120,13 +120,8 @@ void OneDevice::build(const Structure& s, double nominal)
         el.rdx = 1.0 / el.dx;
         el.eps = m.permittivity / scale.permittivity;
     }
-    for (Node& n : node) {
-        n.netconc /= scale.density;
-        n.nd /= scale.density;
-        n.na /= scale.density;
-        n.nie /= scale.density;
-        n.eg /= scale.vt;
-    }
+    for (Node& n : node)
+        normalize(n, scale);
     equations = 3 * (count - 2);
     jacobian = BandMatrix<double>(equations, 5, 5);
     complexjacobian = BandMatrix<std::complex<double>>(equations, 5, 5);

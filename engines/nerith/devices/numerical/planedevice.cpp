@@ -239,11 +239,7 @@ void PlaneDevice::build(const Structure& s, double nominal)
         carriers = node[static_cast<std::size_t>(firstnode.front())].netconc < 0.0 ? Carriers::Holes
                                                                                    : Carriers::Electrons;
     for (Node& n : node) {
-        n.netconc /= scale.density;
-        n.nd /= scale.density;
-        n.na /= scale.density;
-        n.nie /= scale.density;
-        n.eg /= scale.vt;
+        normalize(n, scale);
         n.area /= scale.length * scale.length;
     }
     number();
