@@ -15,18 +15,9 @@ using decktest::deckfile;
 using decktest::expectattimes;
 using decktest::expectrefused;
 using decktest::expectrows;
+using decktest::replaced;
 using decktest::Result;
 using decktest::rundeck;
-
-// The text with its first `from` replaced by `to`.
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 } // namespace
 

@@ -165,4 +165,14 @@ inline Result expectcase(const std::string& before, const Case& c, double tolera
     return r;
 }
 
+// The text with its first `from` replaced by `to`; a `from` it lacks fails the test.
+inline std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 } // namespace decktest

@@ -20,6 +20,7 @@ namespace {
 
 using decktest::deckfile;
 using decktest::expectrefused;
+using decktest::replaced;
 using decktest::Result;
 using decktest::rundeck;
 
@@ -36,13 +37,6 @@ void expectcomplex(const Result& r, std::initializer_list<std::pair<const char*,
             r.last(std::string("real(") + name + ")"), r.last(std::string("imag(") + name + ")"));
         EXPECT_LE(std::abs(got - gold), 1e-6 * std::abs(gold)) << name << " " << got << " " << gold;
     }
-}
-
-std::string replaced(std::string text, const std::string& what, const std::string& with)
-{
-    const std::size_t at = text.find(what);
-    EXPECT_NE(at, std::string::npos) << what;
-    return at == std::string::npos ? text : text.replace(at, what.size(), with);
 }
 
 } // namespace

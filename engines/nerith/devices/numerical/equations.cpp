@@ -74,8 +74,6 @@ void OneDevice::commonterms(const Transient* step)
         const double dpsip = el.dpsi - el.dvband;
         const Bernoulli bn = bernoulli(dpsin);
         const Bernoulli bp = bernoulli(dpsip);
-        const double jn = bn.value * right.cn - bn.mirrored * left.cn;
-        const double jp = bp.value * left.cp - bp.mirrored * right.cp;
         double mun = el.mun;
         double mup = el.mup;
         double dmun = 0.0;
@@ -84,24 +82,13 @@ void OneDevice::commonterms(const Transient* step)
             fieldmobility(m, Electron, dpsin * el.rdx, mun, dmun);
             fieldmobility(m, Hole, dpsip * el.rdx, mup, dmup);
         }
-        mun *= el.rdx;
-        dmun *= el.rdx * el.rdx;
-        mup *= el.rdx;
-        dmup *= el.rdx * el.rdx;
         // The base contact's equation reads the low-field mobility over the base length.
         for (int32_t k : { e, e + 1 }) {
             Node& n = node[static_cast<std::size_t>(k)];
             if (n.basetype != 0 && (k == e + 1 || e == 0))
                 n.eg = (n.basetype > 0 ? el.mun : el.mup) * inverselength;
         }
-        el.jn = jn * mun;
-        el.jp = jp * mup;
-        el.dJnDpsiP1 = dmun * jn + mun * (bn.derivative * right.cn - bn.mirroredderivative * left.cn);
-        el.dJnDn = -mun * bn.mirrored;
-        el.dJnDnP1 = mun * bn.value;
-        el.dJpDpsiP1 = dmup * jp + mup * (bp.derivative * left.cp - bp.mirroredderivative * right.cp);
-        el.dJpDp = mup * bp.value;
-        el.dJpDpP1 = -mup * bp.mirrored;
+        el.carry(bn, bp, left, right, el.rdx, mun, dmun, mup, dmup);
         el.jd = step ? -integrate(*step, edgestate(*step, e)) * el.rdx : 0.0;
     }
 }
@@ -109,18 +96,8 @@ void OneDevice::commonterms(const Transient* step)
 void OneDevice::load(bool withjacobian, const Transient* step)
 {
     commonterms(step);
-    std::fill(rhs.begin(), rhs.end(), 0.0);
-    if (withjacobian)
-        jacobian.clear();
+    const Stamp stamp = startload(withjacobian);
     const double pertime = step ? timeslope(*step) : 0.0;
-    auto J = [&](int32_t row, int32_t column, double value) {
-        if (withjacobian)
-            jacobian.add(row, column, value);
-    };
-    auto R = [&](int32_t row, double value) {
-        if (row >= 0)
-            rhs[static_cast<std::size_t>(row)] += value;
-    };
     for (int32_t e = 0; e < last; ++e) {
         const Element& el = element_[static_cast<std::size_t>(e)];
         const double h = 0.5 * el.dx;
@@ -132,70 +109,59 @@ void OneDevice::load(bool withjacobian, const Transient* step)
             const int32_t psi = eq(k, 0);
             const int32_t en = eq(k, 1);
             const int32_t ep = eq(k, 2);
-            J(psi, psi, r);
-            J(psi, en, h);
-            J(psi, ep, -h);
-            J(en, psi, -el.dJnDpsiP1);
-            J(ep, psi, -el.dJpDpsiP1);
-            R(psi, h * (n.netconc + n.cp - n.cn));
-            J(en, en, -h * n.dudn);
-            J(en, ep, -h * n.dudp);
-            J(ep, ep, h * n.dudp);
-            J(ep, en, h * n.dudn);
-            R(en, h * n.unet);
-            R(ep, -h * n.unet);
-            if (step) {
-                J(en, en, -h * pertime);
-                J(ep, ep, h * pertime);
-                R(en, h * n.dndt);
-                R(ep, -h * n.dpdt);
-            }
+            stamp.J(psi, psi, r);
+            stamp.J(psi, en, h);
+            stamp.J(psi, ep, -h);
+            stamp.J(en, psi, -el.dJnDpsiP1);
+            stamp.J(ep, psi, -el.dJpDpsiP1);
+            stamp.R(psi, h * (n.netconc + n.cp - n.cn));
+            stamp.continuity(en, ep, h, n, step != nullptr, pertime);
             if (n.basetype > 0) {
                 const double drive = n.vbe - n.cpsi + std::log(n.cn / n.nie);
-                R(en, 0.5 * n.eg * n.cn * drive);
-                J(en, psi, 0.5 * n.eg * n.cn);
-                J(en, en, -0.5 * n.eg * (drive + 1.0));
+                stamp.R(en, 0.5 * n.eg * n.cn * drive);
+                stamp.J(en, psi, 0.5 * n.eg * n.cn);
+                stamp.J(en, en, -0.5 * n.eg * (drive + 1.0));
             } else if (n.basetype < 0) {
                 const double drive = n.vbe - n.cpsi - std::log(n.cp / n.nie);
-                R(ep, 0.5 * n.eg * n.cp * drive);
-                J(ep, psi, 0.5 * n.eg * n.cp);
-                J(ep, ep, -0.5 * n.eg * (drive - 1.0));
+                stamp.R(ep, 0.5 * n.eg * n.cp * drive);
+                stamp.J(ep, psi, 0.5 * n.eg * n.cp);
+                stamp.J(ep, ep, -0.5 * n.eg * (drive - 1.0));
             }
         }
         if (!contact(e)) {
             const int32_t en = eq(e, 1);
             const int32_t ep = eq(e, 2);
-            R(eq(e, 0), r * el.dpsi);
-            J(eq(e, 0), eq(e + 1, 0), -r);
-            R(en, -el.jn);
-            R(ep, -el.jp);
-            J(en, en, el.dJnDn);
-            J(ep, ep, el.dJpDp);
-            J(en, eq(e + 1, 0), el.dJnDpsiP1);
-            J(en, eq(e + 1, 1), el.dJnDnP1);
-            J(ep, eq(e + 1, 0), el.dJpDpsiP1);
-            J(ep, eq(e + 1, 2), el.dJpDpP1);
+            stamp.R(eq(e, 0), r * el.dpsi);
+            stamp.J(eq(e, 0), eq(e + 1, 0), -r);
+            stamp.R(en, -el.jn);
+            stamp.R(ep, -el.jp);
+            stamp.J(en, en, el.dJnDn);
+            stamp.J(ep, ep, el.dJpDp);
+            stamp.J(en, eq(e + 1, 0), el.dJnDpsiP1);
+            stamp.J(en, eq(e + 1, 1), el.dJnDnP1);
+            stamp.J(ep, eq(e + 1, 0), el.dJpDpsiP1);
+            stamp.J(ep, eq(e + 1, 2), el.dJpDpP1);
         }
         if (!contact(e + 1)) {
             const int32_t en = eq(e + 1, 1);
             const int32_t ep = eq(e + 1, 2);
-            R(eq(e + 1, 0), -r * el.dpsi);
-            J(eq(e + 1, 0), eq(e, 0), -r);
-            R(en, el.jn);
-            R(ep, el.jp);
-            J(en, en, -el.dJnDnP1);
-            J(ep, ep, -el.dJpDpP1);
-            J(en, eq(e, 0), el.dJnDpsiP1);
-            J(en, eq(e, 1), -el.dJnDn);
-            J(ep, eq(e, 0), el.dJpDpsiP1);
-            J(ep, eq(e, 2), -el.dJpDp);
+            stamp.R(eq(e + 1, 0), -r * el.dpsi);
+            stamp.J(eq(e + 1, 0), eq(e, 0), -r);
+            stamp.R(en, el.jn);
+            stamp.R(ep, el.jp);
+            stamp.J(en, en, -el.dJnDnP1);
+            stamp.J(ep, ep, -el.dJpDpP1);
+            stamp.J(en, eq(e, 0), el.dJnDpsiP1);
+            stamp.J(en, eq(e, 1), -el.dJnDn);
+            stamp.J(ep, eq(e, 0), el.dJpDpsiP1);
+            stamp.J(ep, eq(e, 2), -el.dJpDp);
         }
     }
     if (models.avalanche) {
         for (int32_t k = 1; k < last; ++k) {
             const double generation = avalanche(k, withjacobian);
-            R(eq(k, 1), -generation);
-            R(eq(k, 2), generation);
+            stamp.R(eq(k, 1), -generation);
+            stamp.R(eq(k, 2), generation);
         }
     }
 }

@@ -5,34 +5,21 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 
 namespace nerith::numerical {
 
 namespace {
 
-constexpr double BandGapNarrowingOffset = 0.5;
-constexpr int32_t DampingSteps = 10;
 // Newton's steps are damped to lower the residual only while it is above this.
 constexpr double DampingResidual = 1e-6;
-
-double maxnorm(const std::vector<double>& v)
-{
-    double largest = 0;
-    for (double x : v)
-        largest = std::max(largest, std::fabs(x));
-    return largest;
-}
 
 } // namespace
 
 OneDevice::OneDevice(const Structure& s, double kelvin, double nominal, double devicearea, double relative)
-    : scale(scalesat(kelvin))
+    : Newton(kelvin, s.abstol, relative, DampingResidual)
     , models(s.models)
     , materials(s.materials)
     , area(devicearea)
-    , abstol(s.abstol)
-    , reltol(relative)
 {
     build(s, nominal);
 }
@@ -112,20 +99,8 @@ void OneDevice::build(const Structure& s, double nominal)
     for (int32_t k = 0; k < count; ++k) {
         Node& n = node[static_cast<std::size_t>(k)];
         const Material& m = materials[static_cast<std::size_t>(element_[owner(k)].material)];
-        n.eg = m.gap;
-        if (models.bandgapnarrowing && n.netconc != 0.0) {
-            const Carrier c = n.netconc > 0.0 ? Electron : Hole;
-            const double t = std::log(std::fabs(n.netconc) / m.narrowingreference[c]);
-            n.eg = m.gap - m.narrowing[c] * (t + std::sqrt(t * t + BandGapNarrowingOffset));
-        }
-        n.nie = std::sqrt(m.nc0) * std::sqrt(m.nv0) * std::exp(-0.5 * n.eg / scale.vt);
+        setbands(n, m, models, scale);
         n.refpsi = m.refpsi;
-        n.tn = m.lifetime[Electron];
-        n.tp = m.lifetime[Hole];
-        if (models.concentrationlifetime) {
-            n.tn /= 1.0 + n.total / m.lifetimereference[Electron];
-            n.tp /= 1.0 + n.total / m.lifetimereference[Hole];
-        }
     }
     for (std::size_t e = 0; e < element_.size(); ++e) {
         Element& el = element_[e];
@@ -145,13 +120,8 @@ void OneDevice::build(const Structure& s, double nominal)
         el.rdx = 1.0 / el.dx;
         el.eps = m.permittivity / scale.permittivity;
     }
-    for (Node& n : node) {
-        n.netconc /= scale.density;
-        n.nd /= scale.density;
-        n.na /= scale.density;
-        n.nie /= scale.density;
-        n.eg /= scale.vt;
-    }
+    for (Node& n : node)
+        normalize(n, scale);
     equations = 3 * (count - 2);
     jacobian = BandMatrix<double>(equations, 5, 5);
     complexjacobian = BandMatrix<std::complex<double>>(equations, 5, 5);
@@ -164,22 +134,8 @@ void OneDevice::build(const Structure& s, double nominal)
 void OneDevice::neutralguess()
 {
     for (Node& n : node) {
-        const double c = n.netconc / n.nie;
-        double psi = 0.0;
-        double ni = n.nie;
-        double pi = n.nie;
-        if (c != 0.0) {
-            const double magnitude = std::fabs(c);
-            psi = (c > 0 ? 1.0 : -1.0)
-                * std::log(0.5 * magnitude + std::sqrt(1.0 + 0.25 * magnitude * magnitude));
-            ni = n.nie * std::exp(psi);
-            pi = n.nie * std::exp(-psi);
-        }
-        n.psi = n.refpsi + psi;
-        n.psi0 = n.psi;
+        neutralize(n);
         n.vbe = n.refpsi;
-        n.n = ni;
-        n.p = pi;
     }
 }
 
@@ -233,40 +189,10 @@ void OneDevice::equilibrium(int32_t iterations)
     const auto size = static_cast<std::size_t>(last - 1);
     for (std::size_t k = 0; k < size; ++k)
         solution[k] = node[k + 1].psi;
-    std::vector<double> step(size);
-    bool done = false;
-    int32_t settled = 0;
-    broken = false;
-    for (int32_t iteration = 1; !done && iteration <= iterations + 1; ++iteration) {
-        equilibriumload(true);
-        if (!poisson.factor()) {
-            broken = true;
-            break;
-        }
-        std::copy(rhs.begin(), rhs.begin() + static_cast<std::ptrdiff_t>(size), step.begin());
-        poisson.solve(step);
-        for (std::size_t k = 0; k < size; ++k)
-            solution[k] += step[k];
-        if (iteration == 1)
-            continue;
-        done = true;
-        for (std::size_t k = 0; k < size && done; ++k) {
-            const double x = solution[k];
-            done = std::fabs(step[k]) <= abstol + reltol * std::max(std::fabs(x), std::fabs(x + step[k]));
-        }
-        if (done) {
-            equilibriumload(false);
-            double norm = 0;
-            for (std::size_t k = 0; k < size; ++k)
-                norm = std::max(norm, std::fabs(rhs[k]));
-            done = norm <= abstol || ++settled >= 5;
-        }
-    }
+    relax(size, iterations);
     equilibriumterms();
     for (Node& n : node)
         n.psi0 = n.psi;
-    fresh = true;
-    solved = false;
 }
 
 void OneDevice::initialguess()
@@ -280,55 +206,8 @@ void OneDevice::initialguess()
     }
 }
 
-void OneDevice::restart()
-{
-    initialguess();
-    load(true, nullptr);
-    broken = !jacobian.factor();
-}
-
-// Shortens Newton's step until the residual falls (Fibonacci fractions); true when it never did.
-bool OneDevice::dampdelta()
-{
-    copied = solution;
-    for (std::size_t i = 0; i < solution.size(); ++i)
-        solution[i] += delta[i];
-    load(false, nullptr);
-    double norm = maxnorm(rhs);
-    double lambda = 1.0;
-    bool failed = false;
-    if (residual <= abstol) {
-        lambda = 0.0;
-        norm = residual;
-    } else if (norm >= residual) {
-        double next = 1.0;
-        double previous = 1.0;
-        for (int32_t attempt = 1;; ++attempt) {
-            if (attempt > DampingSteps) {
-                failed = true;
-                lambda = 0.0;
-            }
-            const double older = previous;
-            previous = next;
-            next += older;
-            lambda *= previous / next;
-            for (std::size_t i = 0; i < solution.size(); ++i)
-                solution[i] = copied[i] + lambda * delta[i];
-            load(false, nullptr);
-            norm = maxnorm(rhs);
-            if (failed || norm <= residual)
-                break;
-        }
-    }
-    residual = norm;
-    solution = copied;
-    for (double& d : delta)
-        d *= lambda;
-    return failed;
-}
-
 // Whether the step just added is small in the potential and both quasi-Fermi levels at every node.
-bool OneDevice::deltaconverged(bool& negative) const
+bool OneDevice::converged() const
 {
     for (int32_t k = 1; k < last; ++k) {
         const Node& n = node[static_cast<std::size_t>(k)];
@@ -341,10 +220,8 @@ bool OneDevice::deltaconverged(bool& negative) const
         const double ep = solution[at + 2];
         const double newn = en + delta[at + 1];
         const double newp = ep + delta[at + 2];
-        if (newn <= 0.0 || newp <= 0.0) {
-            negative = true;
+        if (newn <= 0.0 || newp <= 0.0)
             return false;
-        }
         const double phin = psi - std::log(en / n.nie);
         const double phip = psi + std::log(ep / n.nie);
         const double newphin = newpsi - std::log(newn / n.nie);
@@ -357,75 +234,8 @@ bool OneDevice::deltaconverged(bool& negative) const
     return true;
 }
 
-void OneDevice::solveequations(int32_t limit, const Transient* step)
+void OneDevice::takesolution()
 {
-    solved = false;
-    broken = false;
-    bool quit = false;
-    bool negative = false;
-    int32_t settled = 0;
-    for (int32_t iteration = 1; !solved && !quit && iteration <= limit + 1; ++iteration) {
-        load(true, step);
-        residual = maxnorm(rhs);
-        if (!jacobian.factor()) {
-            broken = true;
-            residual = std::numeric_limits<double>::quiet_NaN();
-            return;
-        }
-        delta = rhs;
-        jacobian.solve(delta);
-        if (limit > 0 && !step && residual > DampingResidual && dampdelta()) {
-            quit = true;
-            continue;
-        }
-        for (std::size_t i = 0; i < solution.size(); ++i)
-            solution[i] += delta[i];
-        if (iteration != 1)
-            solved = deltaconverged(negative);
-        if (solved && !step) {
-            load(false, nullptr);
-            residual = maxnorm(rhs);
-            if (residual > abstol)
-                solved = false;
-            if (++settled >= 2 && residual < 1e3 * abstol)
-                solved = true;
-            else if (settled >= 5) {
-                solved = false;
-                quit = true;
-            }
-        }
-        if (!solved)
-            continue;
-        for (int32_t k = 1; k < last; ++k) {
-            for (int32_t offset : { 1, 2 }) {
-                double& density = solution[static_cast<std::size_t>(psiequation(k) + offset)];
-                if (density >= 0.0)
-                    continue;
-                solved = false;
-                if (step)
-                    quit = true;
-                else
-                    density = 0.0;
-            }
-        }
-        if (!solved) {
-            load(false, step);
-            residual = maxnorm(rhs);
-        }
-    }
-}
-
-bool OneDevice::bias(int32_t limit, const Transient* step)
-{
-    if (fresh) {
-        initialguess();
-        fresh = false;
-    }
-    solveequations(limit, step);
-    if (broken)
-        return false;
-    if (!solved && limit > 1)
-        return false;
     for (int32_t k = 1; k < last; ++k) {
         Node& n = node[static_cast<std::size_t>(k)];
         const auto at = static_cast<std::size_t>(psiequation(k));
@@ -433,23 +243,6 @@ bool OneDevice::bias(int32_t limit, const Transient* step)
         n.n = solution[at + 1];
         n.p = solution[at + 2];
     }
-    if (solved) {
-        commonterms(step);
-    } else if (step) {
-        // The one Newton step of a transient iteration: the states hold its result.
-        for (int32_t k = 1; k < last; ++k) {
-            Node& n = node[static_cast<std::size_t>(k)];
-            n.cpsi = n.psi;
-            n.cn = n.n;
-            n.cp = n.p;
-            std::vector<double>& now = step->ckt->states[0];
-            const auto s = static_cast<std::size_t>(nodestate(*step, k));
-            now[s] = n.psi;
-            now[s + 1] = n.n;
-            now[s + 3] = n.p;
-        }
-    }
-    return solved && std::isfinite(residual);
 }
 
 } // namespace nerith::numerical

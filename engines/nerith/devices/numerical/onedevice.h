@@ -2,10 +2,13 @@
 
 #include "engines/nerith/devices/numerical/banded.h"
 #include "engines/nerith/devices/numerical/description.h"
+#include "engines/nerith/devices/numerical/meshnode.h"
+#include "engines/nerith/devices/numerical/newton.h"
 #include "engines/nerith/devices/numerical/physics.h"
 
 #include <complex>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,18 +23,13 @@ struct IFcircuit;
 
 namespace nerith::numerical {
 
-// The transient at the point being solved, as the device integrates its densities: a view of the
-// circuit's integration and of the states of the device in its history.
-struct Transient {
-    IFcircuit* ckt = nullptr;
-    int32_t state = 0; // the device's first state
-};
-
-class OneDevice {
+class OneDevice : public Newton<OneDevice> {
 public:
     // The device of `structure` at `kelvin` with `area` (cm^2); `nominal` is the model's nominal
     // temperature (K). error() is empty when it could be built.
     OneDevice(const Structure& structure, double kelvin, double nominal, double area, double reltol);
+
+    friend class Newton<OneDevice>;
 
     const std::string& error() const { return fault; }
     const Scales& scales() const { return scale; }
@@ -43,16 +41,8 @@ public:
 
     // Thermal equilibrium: the potential of the neutral guess relaxed by Poisson's equation alone.
     void equilibrium(int32_t iterations);
-    // The solution under the present contact conditions from the present guess: Newton with at
-    // most `limit` iterations (one for a transient point); whether it converged and stayed finite.
-    bool bias(int32_t limit, const Transient* step);
-    // Whether the last solve's residual stayed finite.
-    bool finite() const { return std::isfinite(residual); }
-
-    // The next solve starts from the nodes' values; restart() also makes the Jacobian theirs, for
-    // the projections that follow.
+    // The next solve starts from the nodes' values.
     void startfromnodes() { initialguess(); }
-    void restart();
     // Keeps the nodes' values as the start of a transient, and goes back to them.
     void keepstart() { kept = node; }
     void restorestart() { node = kept; }
@@ -104,52 +94,18 @@ public:
     void bipolaradmittances(std::complex<double> s, std::complex<double> y[4]);
 
 private:
-    struct Node {
-        double x = 0;
-        double netconc = 0; // donors - acceptors, normalised after set-up
-        double total = 0; // cm^-3
-        double nd = 0;
-        double na = 0;
-        double nie = 0;
-        double eg = 0; // band gap; at a base contact, its mobility over the base length
-        double tn = 0;
-        double tp = 0;
-        double refpsi = 0;
-        double psi = 0;
-        double psi0 = 0;
-        double n = 0;
-        double p = 0;
+    struct Node : MeshNode {
+        // At a base contact: eg holds its mobility over the base length.
         double vbe = 0;
         int32_t basetype = 0; // +1 an n-type base contact, -1 p-type, 0 none
-        // At the present iterate.
-        double cpsi = 0;
-        double cn = 0;
-        double cp = 0;
-        double unet = 0;
-        double dudn = 0;
-        double dudp = 0;
-        double dndt = 0;
-        double dpdt = 0;
     };
-    struct Element {
+    struct Element : Link {
         int32_t material = 0;
         double dx = 0;
         double rdx = 0;
         double eps = 0;
-        double dcband = 0;
-        double dvband = 0;
         double mun = 0;
         double mup = 0;
-        double dpsi = 0;
-        double jn = 0;
-        double jp = 0;
-        double jd = 0;
-        double dJnDpsiP1 = 0;
-        double dJnDn = 0;
-        double dJnDnP1 = 0;
-        double dJpDpsiP1 = 0;
-        double dJpDp = 0;
-        double dJpDpP1 = 0;
     };
 
     static int32_t psiequation(int32_t k) { return 3 * (k - 1); }
@@ -159,8 +115,6 @@ private:
     void build(const Structure& structure, double nominal);
     // The material of the element that sets node k up.
     const Material& materialof(int32_t k) const;
-    // The normalised coefficient of the present value in a time derivative.
-    double timeslope(const Transient& step) const;
     void neutralguess();
     void equilibriumterms();
     void equilibriumload(bool jacobian);
@@ -171,12 +125,20 @@ private:
     void commonterms(const Transient* step);
     void load(bool jacobian, const Transient* step);
     double avalanche(int32_t k, bool jacobian);
-    bool dampdelta();
-    bool deltaconverged(bool& negative) const;
-    void solveequations(int32_t limit, const Transient* step);
-    double integrate(const Transient& step, int32_t state) const;
-    double predicted(const Transient& step, int32_t state, const double* coefficients) const;
-    void predictorcoefficients(const Transient& step, double* coefficients) const;
+    bool converged() const;
+    template <class F> void eachdensity(F f)
+    {
+        for (int32_t k = 1; k < last; ++k) {
+            for (int32_t offset : { 1, 2 })
+                f(solution[static_cast<std::size_t>(psiequation(k) + offset)]);
+        }
+    }
+    template <class F> void eachsolved(F f)
+    {
+        for (int32_t k = 1; k < last; ++k)
+            f(node[static_cast<std::size_t>(k)], k);
+    }
+    void takesolution();
     int32_t nodestate(const Transient& step, int32_t k) const { return step.state + 5 * k; }
     int32_t edgestate(const Transient& step, int32_t e) const { return step.state + 5 * nodes() + 2 * e; }
     // Moves the solution along `direction` (a derivative by a contact's normalised voltage) by
@@ -193,7 +155,6 @@ private:
     std::complex<double> firstadmittance(std::complex<double> s) const;
     std::complex<double> lastadmittance(std::complex<double> s, bool moved) const;
 
-    Scales scale;
     Models models;
     std::vector<Material> materials;
     std::vector<Node> node;
@@ -201,25 +162,10 @@ private:
     std::vector<Node> kept; // the start of the transient
     int32_t last = 0; // the second contact's node
     double area = 0; // cm^2
-    double abstol = 0;
-    double reltol = 0;
     int32_t baseindex = -1;
     double inverselength = 0;
     std::string fault;
 
-    // The bias system.
-    int32_t equations = 0;
-    BandMatrix<double> jacobian;
-    std::vector<double> solution;
-    std::vector<double> delta;
-    std::vector<double> copied;
-    std::vector<double> rhs;
-    double residual = 0;
-    bool solved = false;
-    bool broken = false;
-    bool fresh = true; // equilibrium was solved since the last bias: start from the node values
-    // The Poisson system of equilibrium.
-    BandMatrix<double> poisson;
     // The small-signal system.
     BandMatrix<std::complex<double>> complexjacobian;
     std::vector<std::complex<double>> complexrhs;

@@ -4,25 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace nerith::numerical {
 
 namespace {
 
-constexpr double BandGapNarrowingOffset = 0.5;
-constexpr int32_t DampingSteps = 10;
 // Newton's steps of a bias solve are damped to lower the residual only while it is above this.
 constexpr double DampingResidual = 1e-1;
-
-double maxnorm(const std::vector<double>& v)
-{
-    double largest = 0;
-    for (double x : v)
-        largest = std::max(largest, std::fabs(x));
-    return largest;
-}
-
 // The rectangle (i, j) of a mesh `columns` nodes wide, its nodes (i, j) to (i + 1, j + 1).
 struct Grid {
     int32_t columns = 0;
@@ -36,12 +24,10 @@ struct Grid {
 
 PlaneDevice::PlaneDevice(
     const Structure& s, double kelvin, double nominal, double devicewidth, double relative)
-    : scale(scalesat(kelvin))
+    : Newton(kelvin, s.abstol, relative, DampingResidual)
     , models(s.models)
     , materials(s.materials)
     , width(devicewidth)
-    , abstol(s.abstol)
-    , reltol(relative)
 {
     build(s, nominal);
 }
@@ -133,19 +119,7 @@ void PlaneDevice::build(const Structure& s, double nominal)
         if (!n.semiconductor)
             continue;
         const Material& m = materials[static_cast<std::size_t>(n.material)];
-        n.eg = m.gap;
-        if (models.bandgapnarrowing && n.netconc != 0.0) {
-            const Carrier c = n.netconc > 0.0 ? Electron : Hole;
-            const double t = std::log(std::fabs(n.netconc) / m.narrowingreference[c]);
-            n.eg = m.gap - m.narrowing[c] * (t + std::sqrt(t * t + BandGapNarrowingOffset));
-        }
-        n.nie = std::sqrt(m.nc0) * std::sqrt(m.nv0) * std::exp(-0.5 * n.eg / scale.vt);
-        n.tn = m.lifetime[Electron];
-        n.tp = m.lifetime[Hole];
-        if (models.concentrationlifetime) {
-            n.tn /= 1.0 + n.total / m.lifetimereference[Electron];
-            n.tp /= 1.0 + n.total / m.lifetimereference[Hole];
-        }
+        setbands(n, m, models, scale);
     }
     for (Node& n : node) {
         if (n.material >= 0)
@@ -265,11 +239,7 @@ void PlaneDevice::build(const Structure& s, double nominal)
         carriers = node[static_cast<std::size_t>(firstnode.front())].netconc < 0.0 ? Carriers::Holes
                                                                                    : Carriers::Electrons;
     for (Node& n : node) {
-        n.netconc /= scale.density;
-        n.nd /= scale.density;
-        n.na /= scale.density;
-        n.nie /= scale.density;
-        n.eg /= scale.vt;
+        normalize(n, scale);
         n.area /= scale.length * scale.length;
     }
     number();
@@ -377,21 +347,7 @@ void PlaneDevice::neutralguess()
             n.n = n.p = 0.0;
             continue;
         }
-        const double c = n.netconc / n.nie;
-        double psi = 0.0;
-        double ni = n.nie;
-        double pi = n.nie;
-        if (c != 0.0) {
-            const double magnitude = std::fabs(c);
-            psi = (c > 0 ? 1.0 : -1.0)
-                * std::log(0.5 * magnitude + std::sqrt(1.0 + 0.25 * magnitude * magnitude));
-            ni = n.nie * std::exp(psi);
-            pi = n.nie * std::exp(-psi);
-        }
-        n.psi = n.refpsi + psi;
-        n.psi0 = n.psi;
-        n.n = ni;
-        n.p = pi;
+        neutralize(n);
     }
 }
 
@@ -455,40 +411,10 @@ void PlaneDevice::equilibrium(int32_t iterations)
             solution[static_cast<std::size_t>(poissonrow[k])] = node[k].psi;
     }
     const auto size = static_cast<std::size_t>(potentials);
-    std::vector<double> step(size);
-    bool done = false;
-    int32_t settled = 0;
-    broken = false;
-    for (int32_t iteration = 1; !done && iteration <= iterations + 1; ++iteration) {
-        equilibriumload(true);
-        if (!poisson.factor()) {
-            broken = true;
-            break;
-        }
-        std::copy(rhs.begin(), rhs.begin() + static_cast<std::ptrdiff_t>(size), step.begin());
-        poisson.solve(step);
-        for (std::size_t k = 0; k < size; ++k)
-            solution[k] += step[k];
-        if (iteration == 1)
-            continue;
-        done = true;
-        for (std::size_t k = 0; k < size && done; ++k) {
-            const double x = solution[k];
-            done = std::fabs(step[k]) <= abstol + reltol * std::max(std::fabs(x), std::fabs(x + step[k]));
-        }
-        if (done) {
-            equilibriumload(false);
-            double norm = 0;
-            for (std::size_t k = 0; k < size; ++k)
-                norm = std::max(norm, std::fabs(rhs[k]));
-            done = norm <= abstol || ++settled >= 5;
-        }
-    }
+    relax(size, iterations);
     equilibriumterms();
     for (Node& n : node)
         n.psi0 = n.psi;
-    fresh = true;
-    solved = false;
 }
 
 void PlaneDevice::initialguess()
@@ -504,129 +430,17 @@ void PlaneDevice::initialguess()
     }
 }
 
-void PlaneDevice::restart()
+bool PlaneDevice::converged() const
 {
-    initialguess();
-    load(true, nullptr);
-    broken = !jacobian.factor();
+    for (std::size_t i = 0; i < solution.size(); ++i) {
+        if (!within(delta[i], solution[i]))
+            return false;
+    }
+    return true;
 }
 
-// Shortens Newton's step until the residual falls (Fibonacci fractions); true when it never did.
-bool PlaneDevice::dampdelta()
+void PlaneDevice::takesolution()
 {
-    copied = solution;
-    for (std::size_t i = 0; i < solution.size(); ++i)
-        solution[i] += delta[i];
-    load(false, nullptr);
-    double norm = maxnorm(rhs);
-    double lambda = 1.0;
-    bool failed = false;
-    if (residual <= abstol) {
-        lambda = 0.0;
-        norm = residual;
-    } else if (norm >= residual) {
-        double next = 1.0;
-        double previous = 1.0;
-        for (int32_t attempt = 1;; ++attempt) {
-            if (attempt > DampingSteps) {
-                failed = true;
-                lambda = 0.0;
-            }
-            const double older = previous;
-            previous = next;
-            next += older;
-            lambda *= previous / next;
-            for (std::size_t i = 0; i < solution.size(); ++i)
-                solution[i] = copied[i] + lambda * delta[i];
-            load(false, nullptr);
-            norm = maxnorm(rhs);
-            if (failed || norm <= residual)
-                break;
-        }
-    }
-    residual = norm;
-    solution = copied;
-    for (double& d : delta)
-        d *= lambda;
-    return failed;
-}
-
-void PlaneDevice::solveequations(int32_t limit, const Transient* step)
-{
-    solved = false;
-    broken = false;
-    bool quit = false;
-    int32_t settled = 0;
-    for (int32_t iteration = 1; !solved && !quit && iteration <= limit + 1; ++iteration) {
-        load(true, step);
-        residual = maxnorm(rhs);
-        if (!jacobian.factor()) {
-            broken = true;
-            residual = std::numeric_limits<double>::quiet_NaN();
-            return;
-        }
-        delta = rhs;
-        jacobian.solve(delta);
-        if (limit > 0 && !step && residual > DampingResidual && dampdelta()) {
-            quit = true;
-            continue;
-        }
-        for (std::size_t i = 0; i < solution.size(); ++i)
-            solution[i] += delta[i];
-        if (iteration != 1) {
-            solved = true;
-            for (std::size_t i = 0; i < solution.size() && solved; ++i) {
-                const double x = solution[i];
-                solved = std::fabs(delta[i])
-                    <= abstol + reltol * std::max(std::fabs(x), std::fabs(x + delta[i]));
-            }
-        }
-        if (solved && !step) {
-            load(false, nullptr);
-            residual = maxnorm(rhs);
-            if (residual > abstol)
-                solved = false;
-            if (++settled >= 2 && residual < 1e3 * abstol) {
-                solved = true;
-            } else if (settled >= 5) {
-                solved = false;
-                quit = true;
-            }
-        }
-        if (!solved)
-            continue;
-        for (const Node& n : node) {
-            for (int32_t unknown : { electrons(n), holes(n) }) {
-                if (unknown < 0)
-                    continue;
-                double& density = solution[static_cast<std::size_t>(unknown)];
-                if (density >= 0.0)
-                    continue;
-                solved = false;
-                if (step)
-                    quit = true;
-                else
-                    density = 0.0;
-            }
-        }
-        if (!solved) {
-            load(false, step);
-            residual = maxnorm(rhs);
-        }
-    }
-}
-
-bool PlaneDevice::bias(int32_t limit, const Transient* step)
-{
-    if (fresh) {
-        initialguess();
-        fresh = false;
-    }
-    solveequations(limit, step);
-    if (broken)
-        return false;
-    if (!solved && limit > 1)
-        return false;
     for (Node& n : node) {
         if (n.equation < 0)
             continue;
@@ -637,25 +451,6 @@ bool PlaneDevice::bias(int32_t limit, const Transient* step)
             n.p = holes(n) >= 0 ? solution[static_cast<std::size_t>(holes(n))] : equilibriumholes(n);
         }
     }
-    if (solved) {
-        commonterms(step);
-    } else if (step) {
-        // The one Newton step of a transient iteration: the states hold its result.
-        std::vector<double>& now = step->ckt->states[0];
-        for (std::size_t k = 0; k < node.size(); ++k) {
-            Node& n = node[k];
-            if (n.equation < 0)
-                continue;
-            n.cpsi = n.psi;
-            n.cn = n.n;
-            n.cp = n.p;
-            const auto s = static_cast<std::size_t>(nodestate(*step, static_cast<int32_t>(k)));
-            now[s] = n.psi;
-            now[s + 1] = n.n;
-            now[s + 3] = n.p;
-        }
-    }
-    return solved && std::isfinite(residual);
 }
 
 } // namespace nerith::numerical

@@ -2,12 +2,14 @@
 
 #include "engines/nerith/devices/numerical/banded.h"
 #include "engines/nerith/devices/numerical/description.h"
-#include "engines/nerith/devices/numerical/onedevice.h"
+#include "engines/nerith/devices/numerical/meshnode.h"
+#include "engines/nerith/devices/numerical/newton.h"
 #include "engines/nerith/devices/numerical/physics.h"
 
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,10 @@
 
 namespace nerith::numerical {
 
-class PlaneDevice {
+class PlaneDevice : public Newton<PlaneDevice> {
 public:
+    friend class Newton<PlaneDevice>;
+
     PlaneDevice(const Structure& structure, double kelvin, double nominal, double width, double reltol);
 
     const std::string& error() const { return fault; }
@@ -36,10 +40,7 @@ public:
     bool ntypestart() const;
 
     void equilibrium(int32_t iterations);
-    bool bias(int32_t limit, const Transient* step);
-    bool finite() const { return std::isfinite(residual); }
     void startfromnodes() { initialguess(); }
-    void restart();
     void keepstart() { kept = node; }
     void restorestart() { node = kept; }
 
@@ -79,36 +80,13 @@ public:
     std::complex<double> diodeadmittance(std::complex<double> s);
 
 private:
-    struct Node {
-        double x = 0;
+    struct Node : MeshNode {
         double y = 0;
-        double netconc = 0;
-        double total = 0;
-        double nd = 0;
-        double na = 0;
-        double nie = 0;
-        double eg = 0;
-        double tn = 0;
-        double tp = 0;
-        double refpsi = 0;
         double area = 0; // of its box in semiconductor
-        double psi = 0;
-        double psi0 = 0;
-        double n = 0;
-        double p = 0;
         int32_t material = -1; // -1: the node lies on no rectangle
         int32_t contact = -1;
         int32_t equation = -1; // the potential's; the densities' follow it on semiconductor nodes
         bool semiconductor = false;
-        // At the present iterate.
-        double cpsi = 0;
-        double cn = 0;
-        double cp = 0;
-        double unet = 0;
-        double dudn = 0;
-        double dudp = 0;
-        double dndt = 0;
-        double dpdt = 0;
     };
     // A rectangle beside an edge: the part of the edge's flux it carries.
     struct Side {
@@ -117,7 +95,7 @@ private:
         double mun = 0; // low-field mobilities of the rectangle
         double mup = 0;
     };
-    struct Edge {
+    struct Edge : Link {
         int32_t from = 0; // nodes, `to` the one further along x or y
         int32_t to = 0;
         double rdx = 0; // reciprocal length
@@ -125,18 +103,6 @@ private:
         double width = 0; // half-widths of the semiconductor rectangles either side
         Side sides[2];
         int32_t sidecount = 0;
-        double dcband = 0;
-        double dvband = 0;
-        double dpsi = 0;
-        double jn = 0;
-        double jp = 0;
-        double jd = 0; // minus the time derivative of dpsi
-        double dJnDpsiP1 = 0;
-        double dJnDn = 0;
-        double dJnDnP1 = 0;
-        double dJpDpsiP1 = 0;
-        double dJpDp = 0;
-        double dJpDpP1 = 0;
     };
 
     // Which carriers the continuity equations solve; with one, the other follows the potential
@@ -165,12 +131,26 @@ private:
     void equilibriumterms();
     void equilibriumload(bool jacobian);
     void initialguess();
-    double timeslope(const Transient& step) const;
-    double integrate(const Transient& step, int32_t state) const;
     void commonterms(const Transient* step);
     void load(bool jacobian, const Transient* step);
-    bool dampdelta();
-    void solveequations(int32_t limit, const Transient* step);
+    bool converged() const;
+    template <class F> void eachdensity(F f)
+    {
+        for (const Node& n : node) {
+            for (int32_t unknown : { electrons(n), holes(n) }) {
+                if (unknown >= 0)
+                    f(solution[static_cast<std::size_t>(unknown)]);
+            }
+        }
+    }
+    template <class F> void eachsolved(F f)
+    {
+        for (std::size_t k = 0; k < node.size(); ++k) {
+            if (node[k].equation >= 0)
+                f(node[k], static_cast<int32_t>(k));
+        }
+    }
+    void takesolution();
     int32_t nodestate(const Transient& step, int32_t k) const { return step.state + 5 * k; }
     int32_t edgestate(const Transient& step, int32_t e) const
     {
@@ -202,7 +182,6 @@ private:
     double amperes() const { return scale.currentdensity * scale.length * width; }
     double siemens() const { return scale.conductance * scale.length * width; }
 
-    Scales scale;
     Models models;
     std::vector<Material> materials;
     std::vector<Node> node;
@@ -213,24 +192,11 @@ private:
     std::vector<Node> kept;
     Carriers carriers = Carriers::Both;
     double width = 0; // cm
-    double abstol = 0;
-    double reltol = 0;
     std::string fault;
 
-    int32_t equations = 0;
     int32_t potentials = 0; // the equilibrium system's size
-    BandMatrix<double> jacobian;
-    std::vector<double> solution;
-    std::vector<double> delta;
     std::vector<double> basedelta; // the derivative by the base's or source's potential
     std::vector<double> gatedelta; // by the gate's
-    std::vector<double> copied;
-    std::vector<double> rhs;
-    double residual = 0;
-    bool solved = false;
-    bool broken = false;
-    bool fresh = true;
-    BandMatrix<double> poisson;
     std::vector<int32_t> poissonrow; // per node, its row in the equilibrium system or -1
     BandMatrix<std::complex<double>> complexjacobian;
     std::vector<std::complex<double>> complexrhs;

@@ -62,8 +62,6 @@ void PlaneDevice::commonterms(const Transient* step)
         const double dpsip = e.dpsi - e.dvband;
         const Bernoulli bn = bernoulli(dpsin);
         const Bernoulli bp = bernoulli(dpsip);
-        const double jn = bn.value * to.cn - bn.mirrored * from.cn;
-        const double jp = bp.value * from.cp - bp.mirrored * to.cp;
         // The edge's mobility: the rectangles' either side, each by its share of the width.
         double mun = 0.0;
         double mup = 0.0;
@@ -85,18 +83,7 @@ void PlaneDevice::commonterms(const Transient* step)
             dmun += side.share * sidedmun;
             dmup += side.share * sidedmup;
         }
-        mun *= e.rdx;
-        dmun *= e.rdx * e.rdx;
-        mup *= e.rdx;
-        dmup *= e.rdx * e.rdx;
-        e.jn = jn * mun;
-        e.jp = jp * mup;
-        e.dJnDpsiP1 = dmun * jn + mun * (bn.derivative * to.cn - bn.mirroredderivative * from.cn);
-        e.dJnDn = -mun * bn.mirrored;
-        e.dJnDnP1 = mun * bn.value;
-        e.dJpDpsiP1 = dmup * jp + mup * (bp.derivative * from.cp - bp.mirroredderivative * to.cp);
-        e.dJpDp = mup * bp.value;
-        e.dJpDpP1 = -mup * bp.mirrored;
+        e.carry(bn, bp, from, to, e.rdx, mun, dmun, mup, dmup);
         // A carrier at equilibrium carries no current.
         if (carriers == Carriers::Holes)
             e.jn = e.dJnDpsiP1 = e.dJnDn = e.dJnDnP1 = 0.0;
@@ -108,18 +95,8 @@ void PlaneDevice::commonterms(const Transient* step)
 void PlaneDevice::load(bool withjacobian, const Transient* step)
 {
     commonterms(step);
-    std::fill(rhs.begin(), rhs.end(), 0.0);
-    if (withjacobian)
-        jacobian.clear();
+    const Stamp stamp = startload(withjacobian);
     const double pertime = step ? timeslope(*step) : 0.0;
-    auto J = [&](int32_t row, int32_t column, double value) {
-        if (withjacobian)
-            jacobian.add(row, column, value);
-    };
-    auto R = [&](int32_t row, double value) {
-        if (row >= 0)
-            rhs[static_cast<std::size_t>(row)] += value;
-    };
     for (const Node& n : node) {
         if (n.equation < 0 || !n.semiconductor)
             continue;
@@ -127,30 +104,19 @@ void PlaneDevice::load(bool withjacobian, const Transient* step)
         const int32_t psi = n.equation;
         const int32_t en = electrons(n);
         const int32_t ep = holes(n);
-        J(psi, en, a);
-        J(psi, ep, -a);
-        R(psi, a * (n.netconc + n.cp - n.cn));
+        stamp.J(psi, en, a);
+        stamp.J(psi, ep, -a);
+        stamp.R(psi, a * (n.netconc + n.cp - n.cn));
         // A carrier at equilibrium follows the potential.
         if (en < 0) {
-            J(psi, psi, a * n.cn);
-            J(ep, psi, a * n.dudn * n.cn);
+            stamp.J(psi, psi, a * n.cn);
+            stamp.J(ep, psi, a * n.dudn * n.cn);
         }
         if (ep < 0) {
-            J(psi, psi, a * n.cp);
-            J(en, psi, a * n.dudp * n.cp);
+            stamp.J(psi, psi, a * n.cp);
+            stamp.J(en, psi, a * n.dudp * n.cp);
         }
-        J(en, en, -a * n.dudn);
-        J(en, ep, -a * n.dudp);
-        J(ep, ep, a * n.dudp);
-        J(ep, en, a * n.dudn);
-        R(en, a * n.unet);
-        R(ep, -a * n.unet);
-        if (step) {
-            J(en, en, -a * pertime);
-            J(ep, ep, a * pertime);
-            R(en, a * n.dndt);
-            R(ep, -a * n.dpdt);
-        }
+        stamp.continuity(en, ep, a, n, step != nullptr, pertime);
     }
     for (const Edge& e : edge) {
         const Node& a = node[static_cast<std::size_t>(e.from)];
@@ -158,41 +124,41 @@ void PlaneDevice::load(bool withjacobian, const Transient* step)
         const double c = e.poisson;
         const double w = e.width;
         if (a.equation >= 0) {
-            R(a.equation, c * e.dpsi);
-            J(a.equation, a.equation, c);
-            J(a.equation, b.equation, -c);
+            stamp.R(a.equation, c * e.dpsi);
+            stamp.J(a.equation, a.equation, c);
+            stamp.J(a.equation, b.equation, -c);
             if (w > 0.0) {
                 const int32_t en = electrons(a);
                 const int32_t ep = holes(a);
-                R(en, -w * e.jn);
-                R(ep, -w * e.jp);
-                J(en, a.equation, -w * e.dJnDpsiP1);
-                J(ep, a.equation, -w * e.dJpDpsiP1);
-                J(en, en, w * e.dJnDn);
-                J(ep, ep, w * e.dJpDp);
-                J(en, b.equation, w * e.dJnDpsiP1);
-                J(en, electrons(b), w * e.dJnDnP1);
-                J(ep, b.equation, w * e.dJpDpsiP1);
-                J(ep, holes(b), w * e.dJpDpP1);
+                stamp.R(en, -w * e.jn);
+                stamp.R(ep, -w * e.jp);
+                stamp.J(en, a.equation, -w * e.dJnDpsiP1);
+                stamp.J(ep, a.equation, -w * e.dJpDpsiP1);
+                stamp.J(en, en, w * e.dJnDn);
+                stamp.J(ep, ep, w * e.dJpDp);
+                stamp.J(en, b.equation, w * e.dJnDpsiP1);
+                stamp.J(en, electrons(b), w * e.dJnDnP1);
+                stamp.J(ep, b.equation, w * e.dJpDpsiP1);
+                stamp.J(ep, holes(b), w * e.dJpDpP1);
             }
         }
         if (b.equation >= 0) {
-            R(b.equation, -c * e.dpsi);
-            J(b.equation, b.equation, c);
-            J(b.equation, a.equation, -c);
+            stamp.R(b.equation, -c * e.dpsi);
+            stamp.J(b.equation, b.equation, c);
+            stamp.J(b.equation, a.equation, -c);
             if (w > 0.0) {
                 const int32_t en = electrons(b);
                 const int32_t ep = holes(b);
-                R(en, w * e.jn);
-                R(ep, w * e.jp);
-                J(en, b.equation, -w * e.dJnDpsiP1);
-                J(ep, b.equation, -w * e.dJpDpsiP1);
-                J(en, en, -w * e.dJnDnP1);
-                J(ep, ep, -w * e.dJpDpP1);
-                J(en, a.equation, w * e.dJnDpsiP1);
-                J(en, electrons(a), -w * e.dJnDn);
-                J(ep, a.equation, w * e.dJpDpsiP1);
-                J(ep, holes(a), -w * e.dJpDp);
+                stamp.R(en, w * e.jn);
+                stamp.R(ep, w * e.jp);
+                stamp.J(en, b.equation, -w * e.dJnDpsiP1);
+                stamp.J(ep, b.equation, -w * e.dJpDpsiP1);
+                stamp.J(en, en, -w * e.dJnDnP1);
+                stamp.J(ep, ep, -w * e.dJpDpP1);
+                stamp.J(en, a.equation, w * e.dJnDpsiP1);
+                stamp.J(en, electrons(a), -w * e.dJnDn);
+                stamp.J(ep, a.equation, w * e.dJpDpsiP1);
+                stamp.J(ep, holes(a), -w * e.dJpDp);
             }
         }
     }

@@ -8,20 +8,6 @@
 
 namespace nerith::numerical {
 
-double PlaneDevice::integrate(const Transient& step, int32_t state) const
-{
-    IFcircuit& ckt = *step.ckt;
-    const auto s = static_cast<std::size_t>(state);
-    const double rate = ckt.integration.slope() * ckt.states[0][s] + history(ckt, state);
-    ckt.states[0][s + 1] = rate;
-    return rate * scale.time;
-}
-
-double PlaneDevice::timeslope(const Transient& step) const
-{
-    return step.ckt->integration.slope() * scale.time;
-}
-
 void PlaneDevice::starttransient(const Transient& step)
 {
     for (std::size_t k = 0; k < node.size(); ++k) {
@@ -72,11 +58,8 @@ void PlaneDevice::predict(const Transient& step)
 // back, where the next step would return to the same value and the point iterate to its limit.
 bool PlaneDevice::transientconverged()
 {
-    for (std::size_t i = 0; i < solution.size(); ++i) {
-        const double x = solution[i];
-        if (std::fabs(delta[i]) > abstol + reltol * std::max(std::fabs(x), std::fabs(x + delta[i])))
-            return false;
-    }
+    if (!stepsettled())
+        return false;
     for (Node& n : node) {
         if (electrons(n) >= 0 && solution[static_cast<std::size_t>(electrons(n))] < 0.0)
             solution[static_cast<std::size_t>(electrons(n))] = n.n = 0.0;
