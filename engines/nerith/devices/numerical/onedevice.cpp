@@ -209,26 +209,28 @@ void OneDevice::initialguess()
 // Whether the step just added is small in the potential and both quasi-Fermi levels at every node.
 bool OneDevice::converged() const
 {
+    // Written so that a step that is not a number never passes.
+    auto settled = [&](double change, double before, double after) {
+        return std::fabs(change) <= abstol + reltol * std::max(std::fabs(before), std::fabs(after));
+    };
     for (int32_t k = 1; k < last; ++k) {
         const Node& n = node[static_cast<std::size_t>(k)];
         const auto at = static_cast<std::size_t>(psiequation(k));
         const double psi = solution[at];
         const double newpsi = psi + delta[at];
-        if (std::fabs(delta[at]) > abstol + reltol * std::max(std::fabs(psi), std::fabs(newpsi)))
+        if (!settled(delta[at], psi, newpsi))
             return false;
         const double en = solution[at + 1];
         const double ep = solution[at + 2];
         const double newn = en + delta[at + 1];
         const double newp = ep + delta[at + 2];
-        if (newn <= 0.0 || newp <= 0.0)
+        if (!(newn > 0.0 && newp > 0.0))
             return false;
         const double phin = psi - std::log(en / n.nie);
         const double phip = psi + std::log(ep / n.nie);
         const double newphin = newpsi - std::log(newn / n.nie);
         const double newphip = newpsi + std::log(newp / n.nie);
-        if (std::fabs(newphin - phin) > abstol + reltol * std::max(std::fabs(phin), std::fabs(newphin)))
-            return false;
-        if (std::fabs(newphip - phip) > abstol + reltol * std::max(std::fabs(phip), std::fabs(newphip)))
+        if (!settled(newphin - phin, phin, newphin) || !settled(newphip - phip, phip, newphip))
             return false;
     }
     return true;
