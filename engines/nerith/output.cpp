@@ -108,6 +108,18 @@ int solveoperatingpoint(IFcircuit& ckt, const char* analysis, uint32_t dcmode)
     return settledigital(ckt, dcmode);
 }
 
+int solveagain(IFcircuit& ckt, uint32_t dcmode, int32_t round, const char* side)
+{
+    if (round >= ckt.options.itl1) {
+        ckt.nonconvergence = side;
+        return fail(E_ITERLIM, "no convergence in the operating point: %s still changed after %d solutions",
+            side, ckt.options.itl1);
+    }
+    ckt.mode = dcmode | MODE_INITFLOAT;
+    const int code = iterate(ckt, ckt.options.itl1);
+    return code == E_ITERLIM ? operatingpoint(ckt, dcmode) : code;
+}
+
 int settledigital(IFcircuit& ckt, uint32_t dcmode, bool first)
 {
     if (int code = settleevents(ckt, dcmode))
@@ -119,17 +131,7 @@ int settledigital(IFcircuit& ckt, uint32_t dcmode, bool first)
     if (!frontend->digitalBootStep(first ? 1 : 0, 1, &changes))
         return fail(E_DIGITAL, "the digital engine failed at the operating point");
     for (int32_t round = 0; changes > 0; ++round) {
-        if (round >= ckt.options.itl1) {
-            ckt.nonconvergence = "the digital side";
-            return fail(E_ITERLIM,
-                "no convergence in the operating point: the digital side still changed after %d solutions",
-                ckt.options.itl1);
-        }
-        ckt.mode = dcmode | MODE_INITFLOAT;
-        int code = iterate(ckt, ckt.options.itl1);
-        if (code == E_ITERLIM)
-            code = operatingpoint(ckt, dcmode);
-        if (code)
+        if (int code = solveagain(ckt, dcmode, round, "the digital side"))
             return code;
         changes = 0;
         if (!frontend->digitalBootStep(0, 1, &changes))

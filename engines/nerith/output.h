@@ -50,6 +50,11 @@ int solveoperatingpoint(IFcircuit& ckt, const char* analysis, uint32_t dcmode);
 // engine.
 int settledigital(IFcircuit& ckt, uint32_t dcmode, bool first = true);
 
+// The operating point in mode `dcmode` solved again after round `round` of another side's changes
+// (`side` names it past ITL1 rounds): from the last solution, else stepped afresh. 0, or fail()'s
+// code.
+int solveagain(IFcircuit& ckt, uint32_t dcmode, int32_t round, const char* side);
+
 // The event-driven nodes settled with the operating point in mode `dcmode`, solved again while a
 // node an analog-driving instance reads changes (unless `solve` is false: the start of a transient
 // from initial conditions). 0, or fail()'s code.

@@ -1,8 +1,7 @@
 #include "engines/nerith/transient.h"
 
-#include "engines/nerith/events/eventside.h"
-
 #include "engines/nerith/ckt.h"
+#include "engines/nerith/events/eventside.h"
 #include "engines/nerith/newton.h"
 #include "engines/nerith/output.h"
 #include "engines/nerith/report.h"

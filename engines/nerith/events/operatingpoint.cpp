@@ -27,18 +27,7 @@ int settleevents(IFcircuit& ckt, uint32_t dcmode, bool solve)
         const bool first = round == 0 && side->hashybrids();
         if (!solve || (!side->hybridinputchanged() && !first))
             break;
-        if (round >= ckt.options.itl1) {
-            ckt.nonconvergence = "the event-driven nodes";
-            return fail(E_ITERLIM,
-                "no convergence in the operating point: the event-driven nodes still changed after %d "
-                "solutions",
-                ckt.options.itl1);
-        }
-        ckt.mode = dcmode | MODE_INITFLOAT;
-        int code = iterate(ckt, ckt.options.itl1);
-        if (code == E_ITERLIM)
-            code = operatingpoint(ckt, dcmode);
-        if (code)
+        if (int code = solveagain(ckt, dcmode, round, "the event-driven nodes"))
             return code;
         ++side->statistics.oploads;
     }
