@@ -2,31 +2,43 @@
 
 #include "engines/nerith/ckt.h"
 #include "engines/nerith/events/eventside.h"
+#include "host/deckrun/paths.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace deckrun {
 
 namespace {
 
 using nerith::events::EventSide;
+using nerith::events::NodeType;
+
+struct History {
+    std::span<const EventSide::Entry> entries;
+    NodeType type;
+};
 
 // The histories of the named nodes; false (told on `err`) when one is none.
-bool histories(const EventSide* side, const std::vector<std::string>& nodes,
-    std::vector<std::span<const EventSide::Entry>>* found, std::FILE* err)
+bool histories(
+    const EventSide* side, const std::vector<std::string>& nodes, std::vector<History>* found, std::FILE* err)
 {
     for (const std::string& name : nodes) {
-        const int32_t node = side ? side->findnode(name) : -1;
+        int32_t node = side ? side->findnode(name) : -1;
+        // A node within a subcircuit goes by the reference's path of instances as well.
+        if (const std::string expanded = expandedname(name, false); node < 0 && side && !expanded.empty())
+            node = side->findnode(expanded);
         if (node < 0) {
             std::fprintf(err, "ERROR - Node %s is not an event node.\n", name.c_str());
             return false;
         }
-        found->push_back(side->history(node));
-        if (found->back().empty()) {
+        found->push_back({ side->history(node), side->nodetype(node) });
+        if (found->back().entries.empty()) {
             std::fprintf(err, "ERROR - No node data: simulation not yet run?\n");
             return false;
         }
@@ -36,28 +48,30 @@ bool histories(const EventSide* side, const std::vector<std::string>& nodes,
 
 // Walks the histories as the reference's printers do: the first entries, then at each later time
 // the next entry of every node evaluated then (a node evaluated twice at one time gives two rows).
-void walk(const std::vector<std::span<const EventSide::Entry>>& nodes,
-    const std::function<void(double time, const std::vector<std::string_view>& values)>& row)
+void walk(const std::vector<History>& nodes,
+    const std::function<void(double time, const std::vector<std::string>& values)>& row)
 {
     std::vector<std::size_t> at(nodes.size(), 1);
-    std::vector<std::string_view> shown(nodes.size());
+    std::vector<std::string> shown(nodes.size());
     double time = 0;
     for (std::size_t k = 0; k < nodes.size(); ++k) {
-        shown[k] = nerith::events::text(nodes[k][0].value);
-        time = nodes[k][0].time;
+        shown[k] = nerith::events::text(nodes[k].type, nodes[k].entries[0].value);
+        time = nodes[k].entries[0].time;
     }
     row(time, shown);
     for (;;) {
         double next = nerith::events::Never;
-        for (std::size_t k = 0; k < nodes.size(); ++k) {
-            if (at[k] < nodes[k].size())
-                next = std::min(next, nodes[k][at[k]].time);
+        for (const History& node : nodes) {
+            const std::size_t k = static_cast<std::size_t>(&node - nodes.data());
+            if (at[k] < node.entries.size())
+                next = std::min(next, node.entries[at[k]].time);
         }
         if (next == nerith::events::Never)
             return;
         for (std::size_t k = 0; k < nodes.size(); ++k) {
-            if (at[k] < nodes[k].size() && nodes[k][at[k]].time == next)
-                shown[k] = nerith::events::text(nodes[k][at[k]++].value);
+            const auto& entries = nodes[k].entries;
+            if (at[k] < entries.size() && entries[at[k]].time == next)
+                shown[k] = nerith::events::text(nodes[k].type, entries[at[k]++].value);
         }
         row(next, shown);
     }
@@ -65,7 +79,7 @@ void walk(const std::vector<std::span<const EventSide::Entry>>& nodes,
 
 bool eprint(const EventSide* side, const std::vector<std::string>& names, std::FILE* out, std::FILE* err)
 {
-    std::vector<std::span<const EventSide::Entry>> nodes;
+    std::vector<History> nodes;
     if (!histories(side, names, &nodes, err))
         return false;
     std::fprintf(out, "\n**** Results Data ****\n\nTime or Step\n");
@@ -73,14 +87,14 @@ bool eprint(const EventSide* side, const std::vector<std::string>& names, std::F
         std::fprintf(out, "%s\n", name.c_str());
     std::fprintf(out, "\n\n");
     bool first = true;
-    walk(nodes, [&](double time, const std::vector<std::string_view>& values) {
+    walk(nodes, [&](double time, const std::vector<std::string>& values) {
         if (first && !side->transient())
             std::fprintf(out, "DCOP            ");
         else
             std::fprintf(out, "%.9e", time);
         first = false;
-        for (std::string_view value : values)
-            std::fprintf(out, "    %.*s", static_cast<int>(value.size()), value.data());
+        for (const std::string& value : values)
+            std::fprintf(out, "    %s", value.c_str());
         std::fprintf(out, "\n");
     });
     const nerith::events::Statistics& s = side->statistics;
@@ -94,18 +108,23 @@ bool eprint(const EventSide* side, const std::vector<std::string>& names, std::F
     return true;
 }
 
-// A value as a VCD file gives it: the state, "z" for an unknown at high impedance, "x" for another
-// unknown.
-char vcdvalue(std::string_view value)
+// A value as a VCD file gives it: a digital one's state, "z" for an unknown at high impedance, "x"
+// for another unknown; a number as eprint prints it, read back and written to 16 digits after an "r".
+std::string vcdvalue(NodeType type, const std::string& value)
 {
+    if (type != NodeType::Digital) {
+        char number[40];
+        std::snprintf(number, sizeof number, "r%.16g ", std::strtod(value.c_str(), nullptr));
+        return number;
+    }
     if (value[0] != 'U')
-        return value[0];
-    return value[1] == 'z' ? 'z' : 'x';
+        return value.substr(0, 1);
+    return value[1] == 'z' ? "z" : "x";
 }
 
 bool eprvcd(const EventSide* side, const EventCommand& command, double tstep, std::FILE* out, std::FILE* err)
 {
-    std::vector<std::span<const EventSide::Entry>> nodes;
+    std::vector<History> nodes;
     if (!histories(side, command.nodes, &nodes, err))
         return false;
     // Identifiers are the printable characters from '!' on, one a node.
@@ -127,21 +146,23 @@ bool eprvcd(const EventSide* side, const EventCommand& command, double tstep, st
     const char* unit = tstep >= 1e-3 ? "us" : tstep >= 1e-6 ? "ns" : tstep >= 1e-9 ? "ps" : "fs";
     const double scale = tstep >= 1e-3 ? 1e6 : tstep >= 1e-6 ? 1e9 : tstep >= 1e-9 ? 1e12 : 1e15;
     std::fprintf(file, "$timescale 1 %s $end\n", unit);
-    for (std::size_t k = 0; k < nodes.size(); ++k)
-        std::fprintf(file, "$var wire 1 %c %s $end\n", static_cast<char>('!' + k), command.nodes[k].c_str());
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        const char* kind = nodes[k].type == NodeType::Digital ? "wire" : "real";
+        std::fprintf(file, "$var %s 1 %c %s $end\n", kind, static_cast<char>('!' + k), command.nodes[k].c_str());
+    }
     std::fprintf(file, "$enddefinitions $end\n");
-    std::vector<char> last(nodes.size(), 0);
+    std::vector<std::string> last(nodes.size());
     bool first = true;
-    walk(nodes, [&](double time, const std::vector<std::string_view>& values) {
+    walk(nodes, [&](double time, const std::vector<std::string>& values) {
         // Rounded: a time a bit under its tick (3.95e-7 s in ps) is that tick, not the one before.
         std::fprintf(file, "#%lld\n", std::llround(time * scale));
         if (first)
             std::fprintf(file, "$dumpvars\n");
         for (std::size_t k = 0; k < values.size(); ++k) {
-            const char value = vcdvalue(values[k]);
+            std::string value = vcdvalue(nodes[k].type, values[k]);
             if (first || value != last[k])
-                std::fprintf(file, "%c%c\n", value, static_cast<char>('!' + k));
-            last[k] = value;
+                std::fprintf(file, "%s%c\n", value.c_str(), static_cast<char>('!' + k));
+            last[k] = std::move(value);
         }
         if (first)
             std::fprintf(file, "$end\n");
@@ -165,7 +186,9 @@ void edisplay(const EventSide* side, std::FILE* out)
         out, "\nList of event nodes\n    %-20s: %-5s, %s\n\n", "node name", "type", "number of events");
     for (int32_t node = 0; node < side->nodecount(); ++node) {
         const std::string name(side->nodename(node));
-        std::fprintf(out, "    %-20s: %-5s, %5zu\n", name.c_str(), "d", side->history(node).size());
+        const std::string_view type = nerith::events::nodetypenames[static_cast<std::size_t>(side->nodetype(node))];
+        std::fprintf(out, "    %-20s: %-5.*s, %5zu\n", name.c_str(), static_cast<int>(type.size()), type.data(),
+            side->history(node).size());
     }
 }
 

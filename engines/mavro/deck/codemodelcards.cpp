@@ -149,7 +149,7 @@ struct Connections {
     std::vector<int32_t> layout;
     std::vector<std::string_view> nodes;
     std::vector<std::string_view> sources;
-    // The event-driven nodes of the digital ports, in order; "~" before the name of an inverted one.
+    // The nodes of the event-driven ports, in order; "~" before the name of an inverted one.
     std::vector<std::string> events;
 };
 
@@ -175,8 +175,9 @@ bool readport(
     Words& words, PortType type, const Connection& connection, Connections* made, CardReport& report)
 {
     const bool inverted = words.peek() == "~";
-    if (inverted && type != PortType::D) {
-        report.add("only a digital port may be inverted, not one on connection " + named(connection.name));
+    const bool event = nerith::codemodels::eventdriven(type);
+    if (inverted && !event) {
+        report.add("only an event-driven port may be inverted, not one on connection " + named(connection.name));
         return false;
     }
     if (inverted)
@@ -190,8 +191,8 @@ bool readport(
         report.add("a null port is not allowed within connection " + named(connection.name));
         return false;
     }
-    if (type == PortType::Vnam || type == PortType::D) {
-        if (type == PortType::D)
+    if (type == PortType::Vnam || event) {
+        if (event)
             made->events.push_back((inverted ? "~" : "") + std::string(pos));
         else
             made->sources.push_back(pos);

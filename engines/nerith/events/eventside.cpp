@@ -21,14 +21,17 @@ int32_t EventSide::enrol(void* instance, Evaluate evaluate, bool hybrid, int32_t
         *this = EventSide();
     instances.push_back({ instance, evaluate, hybrid, statics });
     tocall.push_back(0);
+    // A hybrid's analog load may read them before the first analysis starts the side.
+    present.kept.emplace_back(static_cast<std::size_t>(statics), 0.0);
+    present.before.emplace_back(static_cast<std::size_t>(statics), 0.0);
     return static_cast<int32_t>(instances.size()) - 1;
 }
 
-int32_t EventSide::nodeof(std::string_view name)
+int32_t EventSide::nodeof(std::string_view name, NodeType type)
 {
     if (int32_t found = findnode(name); found >= 0)
-        return found;
-    nodes.push_back({ std::string(name), {}, {} });
+        return nodes[static_cast<std::size_t>(found)].type == type ? found : -1;
+    nodes.push_back({ std::string(name), {}, {}, type });
     histories.emplace_back();
     present.nodes.emplace_back();
     return static_cast<int32_t>(nodes.size()) - 1;
@@ -45,18 +48,22 @@ int32_t EventSide::findnode(std::string_view name) const
     return -1;
 }
 
-int32_t EventSide::input(int32_t instance, std::string_view name)
+int32_t EventSide::input(int32_t instance, std::string_view name, NodeType type)
 {
-    const int32_t node = nodeof(name);
+    const int32_t node = nodeof(name, type);
+    if (node < 0)
+        return -1;
     auto& readers = nodes[static_cast<std::size_t>(node)].readers;
     if (std::find(readers.begin(), readers.end(), instance) == readers.end())
         readers.push_back(instance);
     return node;
 }
 
-int32_t EventSide::output(int32_t, std::string_view name)
+int32_t EventSide::output(int32_t, std::string_view name, NodeType type)
 {
-    const int32_t node = nodeof(name);
+    const int32_t node = nodeof(name, type);
+    if (node < 0)
+        return -1;
     const auto index = static_cast<int32_t>(outputnodes.size());
     outputnodes.push_back(node);
     present.outputs.emplace_back();
@@ -68,8 +75,8 @@ void EventSide::start(bool transient)
 {
     intransient = transient;
     present = Present();
-    present.nodes.assign(nodes.size(), Digital());
-    present.outputs.assign(outputnodes.size(), Digital());
+    present.nodes.assign(nodes.size(), Value());
+    present.outputs.assign(outputnodes.size(), Value());
     present.pending.assign(outputnodes.size(), {});
     present.histories.assign(nodes.size(), 0);
     for (const Instance& i : instances) {
@@ -99,7 +106,7 @@ std::span<const double> EventSide::before(int32_t instance) const
     return from[static_cast<std::size_t>(instance)];
 }
 
-void EventSide::post(int32_t output, Digital value, double delay)
+void EventSide::post(int32_t output, Value value, double delay)
 {
     const auto o = static_cast<std::size_t>(output);
     if (dc || delay <= 0) {
@@ -155,10 +162,13 @@ void EventSide::evaluatenode(int32_t node, double time)
 {
     const auto n = static_cast<std::size_t>(node);
     const Node& info = nodes[n];
-    Digital value = info.outputs.empty() ? present.nodes[n]
-                                         : present.outputs[static_cast<std::size_t>(info.outputs[0])];
+    Value value = info.outputs.empty() ? present.nodes[n]
+                                       : present.outputs[static_cast<std::size_t>(info.outputs[0])];
+    // Numbers add up from zero, as the reference sums them: two negative zeros give zero.
+    if (info.outputs.size() > 1 && info.type != NodeType::Digital)
+        value = resolve(info.type, Value(), value);
     for (std::size_t k = 1; k < info.outputs.size(); ++k)
-        value = resolve(value, present.outputs[static_cast<std::size_t>(info.outputs[k])]);
+        value = resolve(info.type, value, present.outputs[static_cast<std::size_t>(info.outputs[k])]);
     // A node with one driver changed with it; several drivers may resolve to the old value.
     const bool same = info.outputs.size() > 1 && value == present.nodes[n];
     present.nodes[n] = value;
@@ -252,7 +262,7 @@ double EventSide::advance(double until)
             auto& queue = present.pending[o];
             if (queue.empty() || queue.front().time != time)
                 continue;
-            const Digital value = queue.front().value;
+            const Value value = queue.front().value;
             queue.erase(queue.begin());
             if (present.outputs[o] == value)
                 continue;

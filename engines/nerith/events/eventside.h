@@ -1,12 +1,12 @@
 #pragma once
 
-// The event-driven side of a circuit: its digital nodes, the outputs that drive them, the queue of
+// The event-driven side of a circuit: its nodes (digital, real or integer), the outputs that drive them, the queue of
 // output changes waiting for their delays and of instance calls asked for a later time, and each
 // node's history for printing. The instances that read and drive the nodes are the code model
 // device's; the side calls them back when a node they read changes. A transient advances the side
 // ahead of each analog step and goes back to the last accepted point when the step is rejected.
 
-#include "engines/nerith/events/digital.h"
+#include "engines/nerith/events/value.h"
 
 #include <cstdint>
 #include <limits>
@@ -25,7 +25,7 @@ using Evaluate = void (*)(void* instance, bool dc, double time);
 
 struct Change {
     double time;
-    Digital value;
+    Value value;
 };
 
 struct Statistics {
@@ -42,15 +42,17 @@ public:
     // analog ports (called again after each analog solution). Its index; enrolling the same
     // instance again renews its ports.
     int32_t enrol(void* instance, Evaluate evaluate, bool hybrid, int32_t statics);
-    // A port of the instance reading (input) or driving (output) the named node: the node's or the
-    // output's index.
-    int32_t input(int32_t instance, std::string_view node);
-    int32_t output(int32_t instance, std::string_view node);
+    // A port of the instance reading (input) or driving (output) the named node of that type: the
+    // node's or the output's index; -1 when the node has another type.
+    int32_t input(int32_t instance, std::string_view node, NodeType type = NodeType::Digital);
+    int32_t output(int32_t instance, std::string_view node, NodeType type = NodeType::Digital);
 
-    Digital value(int32_t node) const { return present.nodes[static_cast<std::size_t>(node)]; }
+    Digital value(int32_t node) const { return present.nodes[static_cast<std::size_t>(node)].digital; }
+    // A real or an integer node's value.
+    double number(int32_t node) const { return present.nodes[static_cast<std::size_t>(node)].number; }
     // A new value of an output `delay` after the present time (at once in the operating point or for
     // no delay); later changes still waiting on the output are dropped.
-    void post(int32_t output, Digital value, double delay);
+    void post(int32_t output, Value value, double delay);
     // The instance asks to be called again at `time`.
     void callat(int32_t instance, double time);
     // An analog break point an instance asks for: the analog step ends there.
@@ -82,11 +84,12 @@ public:
     // The history of a node: its operating point value first, then each evaluation's.
     struct Entry {
         double time;
-        Digital value;
+        Value value;
     };
     int32_t findnode(std::string_view name) const;
     std::span<const Entry> history(int32_t node) const { return histories[static_cast<std::size_t>(node)]; }
     std::string_view nodename(int32_t node) const { return nodes[static_cast<std::size_t>(node)].name; }
+    NodeType nodetype(int32_t node) const { return nodes[static_cast<std::size_t>(node)].type; }
     int32_t nodecount() const { return static_cast<int32_t>(nodes.size()); }
     bool transient() const { return intransient; }
     // The side has moved past the last accepted point.
@@ -107,6 +110,7 @@ private:
         std::string name;
         std::vector<int32_t> outputs;
         std::vector<int32_t> readers; // instances
+        NodeType type = NodeType::Digital;
     };
     struct Instance {
         void* self;
@@ -116,8 +120,8 @@ private:
     };
     // What changes as the side runs, kept whole at each accepted point.
     struct Present {
-        std::vector<Digital> nodes;
-        std::vector<Digital> outputs;
+        std::vector<Value> nodes;
+        std::vector<Value> outputs;
         std::vector<std::vector<Change>> pending; // by output, ascending
         std::vector<std::pair<double, int32_t>> calls; // asked instance calls
         std::vector<std::vector<double>> kept;
@@ -126,7 +130,7 @@ private:
         bool transient = false;
     };
 
-    int32_t nodeof(std::string_view name);
+    int32_t nodeof(std::string_view name, NodeType type);
     void evaluate(int32_t instance, double time);
     void changed(int32_t output);
     void evaluatenode(int32_t node, double time);

@@ -17,12 +17,12 @@ namespace nerith::codemodels {
 
 // How a port meets the circuit: a voltage or current sensed or driven, single-ended (to ground) or
 // across two nodes; a conductance port senses a voltage and drives a current, a resistance port the
-// reverse; a named source's port senses the current through that voltage source. A digital port
-// reads or drives an event-driven node.
-enum class PortType : uint8_t { V, Vd, I, Id, G, Gd, H, Hd, Vnam, D };
+// reverse; a named source's port senses the current through that voltage source. A digital, real
+// or integer port reads or drives an event-driven node of its type.
+enum class PortType : uint8_t { V, Vd, I, Id, G, Gd, H, Hd, Vnam, D, Real, Int };
 
 inline constexpr std::string_view porttypenames[]
-    = { "v", "vd", "i", "id", "g", "gd", "h", "hd", "vnam", "d" };
+    = { "v", "vd", "i", "id", "g", "gd", "h", "hd", "vnam", "d", "real", "int" };
 
 constexpr uint16_t bit(PortType type)
 {
@@ -31,6 +31,10 @@ constexpr uint16_t bit(PortType type)
 constexpr bool differential(PortType type)
 {
     return type == PortType::Vd || type == PortType::Id || type == PortType::Gd || type == PortType::Hd;
+}
+constexpr bool eventdriven(PortType type)
+{
+    return type == PortType::D || type == PortType::Real || type == PortType::Int;
 }
 
 enum class Direction : uint8_t { In, Out, InOut };
@@ -331,6 +335,23 @@ inline constexpr Parameter pwmparameters[]
           between(real("frequency", 1e6), 1e-6, Unbounded), between(real("init_phase", 0), -180, 360),
           between(real("rise_delay", 1e-9), 0, Unbounded), between(real("fall_delay", 1e-9), 0, Unbounded) };
 
+inline constexpr Connection realin { "in", Direction::In, PortType::Real, bit(PortType::Real) };
+inline constexpr Connection realout { "out", Direction::Out, PortType::Real, bit(PortType::Real) };
+inline constexpr Connection dtorealports[]
+    = { digital("in", Direction::In), digital("enable", Direction::In, true), realout };
+inline constexpr Parameter dtorealparameters[]
+    = { real("zero", 0), real("one", 1), between(real("delay", 1e-9), 1e-15, Unbounded) };
+inline constexpr Connection realdelayports[] = { realin, clock, realout };
+inline constexpr Parameter realdelayparameters[] = { between(real("delay", 1e-9), 1e-15, Unbounded) };
+inline constexpr Connection realgainports[] = { realin, realout };
+// The reference sets no bound on the delay and ignores, with an error at each call, a change of no
+// delay: one is refused here.
+inline constexpr Parameter realgainparameters[] = { real("in_offset", 0), real("gain", 1), real("out_offset", 0),
+    between(real("delay", 1e-9), std::numeric_limits<double>::denorm_min(), Unbounded), real("ic", 0) };
+inline constexpr Connection realtovports[] = { realin, out };
+inline constexpr Parameter realtovparameters[]
+    = { real("gain", 1), between(real("transition_time", 1e-9), 1e-15, Unbounded) };
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -402,10 +423,10 @@ inline constexpr CodeModel models[] = {
     refused("memristor"),
     refused("sidiode"),
     refused("pswitch"),
-    refused("d_to_real"),
-    refused("real_delay"),
-    refused("real_gain"),
-    refused("real_to_v"),
+    { "d_to_real", dtorealports, dtorealparameters },
+    { "real_delay", realdelayports, realdelayparameters },
+    { "real_gain", realgainports, realgainparameters },
+    { "real_to_v", realtovports, realtovparameters },
 };
 
 } // namespace table

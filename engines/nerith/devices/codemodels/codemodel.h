@@ -18,6 +18,14 @@ namespace nerith::codemodels {
 
 enum class Analysis : uint8_t { Dc, Transient, Ac };
 
+// The type of the event-driven node a port reads or drives.
+constexpr events::NodeType nodetype(PortType type)
+{
+    if (type == PortType::Real)
+        return events::NodeType::Real;
+    return type == PortType::Int ? events::NodeType::Integer : events::NodeType::Digital;
+}
+
 // The index of a parameter or connection of a catalogued model, found while compiling.
 constexpr int32_t parameterof(std::string_view model, std::string_view name)
 {
@@ -79,6 +87,8 @@ std::span<const Behaviour> driverbehaviours();
 std::span<const Behaviour> oscillatorbehaviours();
 std::span<const Behaviour> dividerbehaviours();
 std::span<const Behaviour> vectorsourcebehaviours();
+std::span<const Behaviour> realblockbehaviours();
+std::span<const Behaviour> realbridgebehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {
@@ -92,8 +102,8 @@ struct Port {
     int32_t sense = 0; // the current equation a current input or a resistance port reads
     double value = 0; // at the input, this iteration
     double out = 0; // what the evaluation drives
-    int32_t event = -1; // a digital port's node (input) or output on the event-driven side
-    bool inverted = false; // a digital port that reads or drives the complement
+    int32_t event = -1; // an event-driven port's node (input) or output on the event-driven side
+    bool inverted = false; // an event-driven port that reads or drives the complement (a number's negative)
 };
 
 // The interface of one evaluation. Outputs, partials and gains start at zero on each call.
@@ -168,13 +178,24 @@ public:
         return p.inverted ? events::complement(value) : value;
     }
     events::State level(int32_t connection, int32_t k = 0) const { return digital(connection, k).state; }
-    // A digital output's new value after `delay`; outputs not driven keep theirs. Ignored outside
-    // an event call.
-    void drive(int32_t connection, int32_t k, events::Digital value, double delay)
+    // A real or an integer input's value.
+    double number(int32_t connection, int32_t k = 0) const
+    {
+        const Port& p = port(connection, k);
+        const double value = side->number(p.event);
+        return p.inverted ? -value : value;
+    }
+    // An event-driven output's new value after `delay`; outputs not driven keep theirs. Ignored
+    // outside an event call.
+    void drive(int32_t connection, int32_t k, events::Value value, double delay)
     {
         const Port& p = port(connection, k);
         if (event)
-            side->post(p.event, p.inverted ? events::complement(value) : value, delay);
+            side->post(p.event, p.inverted ? events::invert(nodetype(p.type), value) : value, delay);
+    }
+    void drive(int32_t connection, int32_t k, events::Digital value, double delay)
+    {
+        drive(connection, k, events::Value(value), delay);
     }
     // Values kept over event calls: as this call leaves them, and as the call before left them.
     double& eventkept(int32_t slot) { return side->kept(eventinstance)[static_cast<std::size_t>(slot)]; }

@@ -59,7 +59,7 @@ bool sensescurrent(const Port& p)
 }
 bool analogport(const Port& p)
 {
-    return p.type != PortType::D;
+    return !codemodels::eventdriven(p.type);
 }
 
 const Behaviour* findbehaviour(std::string_view name)
@@ -68,7 +68,8 @@ const Behaviour* findbehaviour(std::string_view name)
              codemodels::dynamicbehaviours, codemodels::sourcebehaviours, codemodels::devicebehaviours,
              codemodels::gatebehaviours, codemodels::bridgebehaviours, codemodels::flipflopbehaviours,
              codemodels::driverbehaviours, codemodels::oscillatorbehaviours, codemodels::dividerbehaviours,
-             codemodels::vectorsourcebehaviours }) {
+             codemodels::vectorsourcebehaviours, codemodels::realblockbehaviours,
+             codemodels::realbridgebehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
@@ -134,7 +135,7 @@ struct CodeModelDevice {
         codemodels::Values values;
         std::vector<IFnode*> nodes; // two a port: positive and negative
         std::vector<std::string> sources; // the voltage sources of the named sources' ports, in order
-        std::vector<std::string> events; // the event-driven nodes of the digital ports, in order
+        std::vector<std::string> events; // the nodes of the event-driven ports, in order
         std::vector<Port> ports;
         std::vector<int32_t> first; // by connection, into ports; the port count last
         std::vector<int32_t> branches; // the equations made for the ports, kept over set-ups
@@ -199,7 +200,7 @@ struct CodeModelDevice {
         settable<&setsources>(
             "sources", Sources, IF_INSTANCE | IF_VECTOR, "The voltage sources whose currents ports sense"),
         settable<&setevents>(
-            "events", Events, IF_INSTANCE | IF_VECTOR, "The event-driven nodes of the digital ports"),
+            "events", Events, IF_INSTANCE | IF_VECTOR, "The nodes of the event-driven ports"),
     });
 
     static const Model& modelof(const Instance& a) { return static_cast<const Model&>(*a.model); }
@@ -367,16 +368,16 @@ struct CodeModelDevice {
         return 0;
     }
 
-    // An instance with digital ports joins the circuit's event-driven side.
+    // An instance with event-driven ports joins the circuit's event-driven side.
     static int enrolevents(IFcircuit& ckt, Instance& a)
     {
-        const auto digital = static_cast<std::size_t>(
+        const auto eventports = static_cast<std::size_t>(
             std::count_if(a.ports.begin(), a.ports.end(), [](const Port& p) { return !analogport(p); }));
-        if (digital == 0)
+        if (eventports == 0)
             return 0;
-        if (a.events.size() != digital)
-            return fail(E_BADDEVICE, "%s: %zu event-driven nodes for %zu digital ports", a.name,
-                a.events.size(), digital);
+        if (a.events.size() != eventports)
+            return fail(E_BADDEVICE, "%s: %zu event-driven nodes for %zu event-driven ports", a.name,
+                a.events.size(), eventports);
         if (!ckt.events)
             ckt.events = std::make_shared<events::EventSide>();
         events::EventSide& side = *ckt.events;
@@ -392,7 +393,17 @@ struct CodeModelDevice {
             p.inverted = node.starts_with('~');
             if (p.inverted)
                 node.remove_prefix(1);
-            p.event = p.input ? side.input(a.eventinstance, node) : side.output(a.eventinstance, node);
+            const events::NodeType type = codemodels::nodetype(p.type);
+            p.event = p.input ? side.input(a.eventinstance, node, type) : side.output(a.eventinstance, node, type);
+            if (p.event < 0) {
+                const std::string_view other = events::nodetypenames[static_cast<std::size_t>(
+                    side.nodetype(side.findnode(node)))];
+                const std::string_view here = events::nodetypenames[static_cast<std::size_t>(type)];
+                return fail(E_BADDEVICE,
+                    "%s: node %.*s cannot have two different types: %.*s here, %.*s elsewhere",
+                    a.name, static_cast<int>(node.size()), node.data(), static_cast<int>(here.size()),
+                    here.data(), static_cast<int>(other.size()), other.data());
+            }
         }
         return 0;
     }

@@ -82,7 +82,7 @@ int layoutports(const CodeModel& spec, std::span<const int32_t> layout, std::spa
             if (at >= layout.size())
                 return fail(E_BADDEVICE, "%s: the types of its ports are missing", instance);
             const int32_t type = layout[at++];
-            if (type < 0 || type > static_cast<int32_t>(PortType::D)
+            if (type < 0 || type > static_cast<int32_t>(PortType::Int)
                 || !(connection.allowed & bit(static_cast<PortType>(type))))
                 return fail(E_BADDEVICE, "%s: connection %.*s does not take that port type", instance,
                     static_cast<int>(connection.name.size()), connection.name.data());
