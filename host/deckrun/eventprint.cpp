@@ -148,7 +148,8 @@ bool eprvcd(const EventSide* side, const EventCommand& command, double tstep, st
     std::fprintf(file, "$timescale 1 %s $end\n", unit);
     for (std::size_t k = 0; k < nodes.size(); ++k) {
         const char* kind = nodes[k].type == NodeType::Digital ? "wire" : "real";
-        std::fprintf(file, "$var %s 1 %c %s $end\n", kind, static_cast<char>('!' + k), command.nodes[k].c_str());
+        std::fprintf(
+            file, "$var %s 1 %c %s $end\n", kind, static_cast<char>('!' + k), command.nodes[k].c_str());
     }
     std::fprintf(file, "$enddefinitions $end\n");
     std::vector<std::string> last(nodes.size());
@@ -186,9 +187,10 @@ void edisplay(const EventSide* side, std::FILE* out)
         out, "\nList of event nodes\n    %-20s: %-5s, %s\n\n", "node name", "type", "number of events");
     for (int32_t node = 0; node < side->nodecount(); ++node) {
         const std::string name(side->nodename(node));
-        const std::string_view type = nerith::events::nodetypenames[static_cast<std::size_t>(side->nodetype(node))];
-        std::fprintf(out, "    %-20s: %-5.*s, %5zu\n", name.c_str(), static_cast<int>(type.size()), type.data(),
-            side->history(node).size());
+        const std::string_view type
+            = nerith::events::nodetypenames[static_cast<std::size_t>(side->nodetype(node))];
+        std::fprintf(out, "    %-20s: %-5.*s, %5zu\n", name.c_str(), static_cast<int>(type.size()),
+            type.data(), side->history(node).size());
     }
 }
 

@@ -177,7 +177,8 @@ bool readport(
     const bool inverted = words.peek() == "~";
     const bool event = nerith::codemodels::eventdriven(type);
     if (inverted && !event) {
-        report.add("only an event-driven port may be inverted, not one on connection " + named(connection.name));
+        report.add(
+            "only an event-driven port may be inverted, not one on connection " + named(connection.name));
         return false;
     }
     if (inverted)

@@ -1,10 +1,11 @@
 #pragma once
 
-// The event-driven side of a circuit: its nodes (digital, real or integer), the outputs that drive them, the queue of
-// output changes waiting for their delays and of instance calls asked for a later time, and each
-// node's history for printing. The instances that read and drive the nodes are the code model
-// device's; the side calls them back when a node they read changes. A transient advances the side
-// ahead of each analog step and goes back to the last accepted point when the step is rejected.
+// The event-driven side of a circuit: its nodes (digital, real or integer), the outputs that drive
+// them, the queue of output changes waiting for their delays and of instance calls asked for a
+// later time, and each node's history for printing. The instances that read and drive the nodes
+// are the code model device's; the side calls them back when a node they read changes. A transient
+// advances the side ahead of each analog step and goes back to the last accepted point when the
+// step is rejected.
 
 #include "engines/nerith/events/value.h"
 

@@ -17,7 +17,8 @@ TEST(CodeModels, CatalogueAndBehavioursAgree)
     std::vector<const Behaviour*> all;
     for (auto group : { arithmeticbehaviours, limiterbehaviours, dynamicbehaviours, sourcebehaviours,
              devicebehaviours, gatebehaviours, bridgebehaviours, flipflopbehaviours, driverbehaviours,
-             oscillatorbehaviours, dividerbehaviours, vectorsourcebehaviours }) {
+             oscillatorbehaviours, dividerbehaviours, vectorsourcebehaviours, realblockbehaviours,
+             realbridgebehaviours }) {
         for (const Behaviour& b : group())
             all.push_back(&b);
     }

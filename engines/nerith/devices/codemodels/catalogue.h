@@ -344,10 +344,11 @@ inline constexpr Parameter dtorealparameters[]
 inline constexpr Connection realdelayports[] = { realin, clock, realout };
 inline constexpr Parameter realdelayparameters[] = { between(real("delay", 1e-9), 1e-15, Unbounded) };
 inline constexpr Connection realgainports[] = { realin, realout };
-// The reference sets no bound on the delay and ignores, with an error at each call, a change of no
-// delay: one is refused here.
-inline constexpr Parameter realgainparameters[] = { real("in_offset", 0), real("gain", 1), real("out_offset", 0),
-    between(real("delay", 1e-9), std::numeric_limits<double>::denorm_min(), Unbounded), real("ic", 0) };
+// The reference bounds no delay, and drops a change of none with an error at each call: a delay
+// of none is refused.
+inline constexpr Parameter realgainparameters[]
+    = { real("in_offset", 0), real("gain", 1), real("out_offset", 0),
+          between(real("delay", 1e-9), std::numeric_limits<double>::denorm_min(), Unbounded), real("ic", 0) };
 inline constexpr Connection realtovports[] = { realin, out };
 inline constexpr Parameter realtovparameters[]
     = { real("gain", 1), between(real("transition_time", 1e-9), 1e-15, Unbounded) };

@@ -394,15 +394,16 @@ struct CodeModelDevice {
             if (p.inverted)
                 node.remove_prefix(1);
             const events::NodeType type = codemodels::nodetype(p.type);
-            p.event = p.input ? side.input(a.eventinstance, node, type) : side.output(a.eventinstance, node, type);
+            p.event = p.input ? side.input(a.eventinstance, node, type)
+                              : side.output(a.eventinstance, node, type);
             if (p.event < 0) {
-                const std::string_view other = events::nodetypenames[static_cast<std::size_t>(
-                    side.nodetype(side.findnode(node)))];
+                const std::string_view other
+                    = events::nodetypenames[static_cast<std::size_t>(side.nodetype(side.findnode(node)))];
                 const std::string_view here = events::nodetypenames[static_cast<std::size_t>(type)];
                 return fail(E_BADDEVICE,
-                    "%s: node %.*s cannot have two different types: %.*s here, %.*s elsewhere",
-                    a.name, static_cast<int>(node.size()), node.data(), static_cast<int>(here.size()),
-                    here.data(), static_cast<int>(other.size()), other.data());
+                    "%s: node %.*s cannot have two different types: %.*s here, %.*s elsewhere", a.name,
+                    static_cast<int>(node.size()), node.data(), static_cast<int>(here.size()), here.data(),
+                    static_cast<int>(other.size()), other.data());
             }
         }
         return 0;
