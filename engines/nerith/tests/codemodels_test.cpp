@@ -15,10 +15,10 @@ using namespace nerith::codemodels;
 TEST(CodeModels, CatalogueAndBehavioursAgree)
 {
     std::vector<const Behaviour*> all;
-    for (auto group : { arithmeticbehaviours, limiterbehaviours, dynamicbehaviours, sourcebehaviours,
-             devicebehaviours, gatebehaviours, bridgebehaviours, flipflopbehaviours, driverbehaviours,
-             oscillatorbehaviours, dividerbehaviours, vectorsourcebehaviours, realblockbehaviours,
-             realbridgebehaviours }) {
+    for (auto group :
+        { arithmeticbehaviours, limiterbehaviours, dynamicbehaviours, sourcebehaviours, devicebehaviours,
+            gatebehaviours, bridgebehaviours, flipflopbehaviours, driverbehaviours, oscillatorbehaviours,
+            dividerbehaviours, vectorsourcebehaviours, realblockbehaviours, realbridgebehaviours }) {
         for (const Behaviour& b : group())
             all.push_back(&b);
     }

@@ -142,7 +142,8 @@ TEST(RealEventCards, InvertedOutputsNegateAndDriversAddUp)
                                  "1.110000000e-08    0s      -0.000000e+00       0.000000e+00\n"
                                  "1.510000000e-08    1s      -0.000000e+00       0.000000e+00\n"
                                  "1.610000000e-08    1s      -1.000000e+00      -2.000000e+00\n\n";
-    EXPECT_EQ(after(after(r.out, "**** Results Data"), "0.000000000e+00").substr(0, expected.size()), expected);
+    EXPECT_EQ(
+        after(after(r.out, "**** Results Data"), "0.000000000e+00").substr(0, expected.size()), expected);
 }
 
 // real_to_v drives gain times its input, and a change ramps from where the output stood toward the
@@ -181,8 +182,9 @@ TEST(RealEventCards, RealToVoltageRampsWithItsGain)
     EXPECT_NEAR(decktest::valueat(rows, 7.028e-9, 1), 2 * 1.378574, 2e-6);
 }
 
-// A real port cannot share a node with a digital one, and a card takes no port type its connection
-// does not allow (no code model has an integer port); a gain of no delay would drop every change.
+// A real port cannot share a node with a digital one nor name an analog node (the reference crashes
+// on that), and a card takes no port type its connection does not allow (no code model has an
+// integer port); a gain of no delay would drop every change.
 TEST(RealEventCards, WrongConnectionsAreRefused)
 {
     const std::string head = "refused\nv1 c 0 1\naadc [c] [d] adc1\n.model adc1 adc_bridge\n";
@@ -190,6 +192,8 @@ TEST(RealEventCards, WrongConnectionsAreRefused)
     decktest::expectrefused(
         head + "ab d null r1 tor\n.model tor d_to_real\nainv r1 e inv\n.model inv d_inverter\n" + tail,
         "ainv: node r1 cannot have two different types: d here, real elsewhere");
+    decktest::expectrefused(head + "ab d null c tor\n.model tor d_to_real\n" + tail,
+        "ab: node c is both a real node and an analog one: no bridge joins them");
     decktest::expectrefused(head + "ag %int d r2 g\n.model g real_gain\n" + tail,
         "port type %int is not allowed on connection in");
     decktest::expectrefused(head + "ab %real d null r1 tor\n.model tor d_to_real\n" + tail,

@@ -62,6 +62,13 @@ bool analogport(const Port& p)
     return !codemodels::eventdriven(p.type);
 }
 
+// Whether an analog node of the circuit goes by that name.
+bool analognamed(const IFcircuit& ckt, std::string_view name)
+{
+    return std::any_of(ckt.nodes.begin(), ckt.nodes.end(),
+        [&](const Node& node) { return !node.deleted && node.name && sameletters(node.name, name); });
+}
+
 const Behaviour* findbehaviour(std::string_view name)
 {
     for (auto group : { codemodels::arithmeticbehaviours, codemodels::limiterbehaviours,
@@ -394,6 +401,13 @@ struct CodeModelDevice {
             if (p.inverted)
                 node.remove_prefix(1);
             const events::NodeType type = codemodels::nodetype(p.type);
+            // No bridge joins a number node to an analog one of its name (the reference means to
+            // refuse it, and crashes).
+            if (type != events::NodeType::Digital && analognamed(ckt, node))
+                return fail(E_BADDEVICE,
+                    "%s: node %.*s is both a %s node and an analog one: no bridge joins them", a.name,
+                    static_cast<int>(node.size()), node.data(),
+                    events::nodetypenames[static_cast<std::size_t>(type)].data());
             p.event = p.input ? side.input(a.eventinstance, node, type)
                               : side.output(a.eventinstance, node, type);
             if (p.event < 0) {
