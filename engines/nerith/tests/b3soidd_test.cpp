@@ -35,8 +35,8 @@ Model card(std::initializer_list<Value> extra = {})
         { "rdsw", 700 }, { "prwb", -0.2 }, { "a0", 1.4 }, { "keta", -0.67 }, { "vsat", 1.35e5 },
         { "alpha1", 1.5 }, { "beta0", 20.5 }, { "aii", 1.2 }, { "bii", 1e-8 }, { "cii", 0.8 }, { "dii", 0.6 },
         { "voff", -0.14 }, { "nfactor", 0.7 }, { "cdsc", 2e-5 }, { "pclm", 2.9 }, { "pvag", 12 },
-        { "pdiblc1", 0.18 }, { "pdiblc2", 0.004 }, { "pdiblcb", -0.234 }, { "drout", 0.2 },
-        { "delta", 0.01 }, { "eta0", 0.01 }, { "dsub", 0.3 }, { "cjswg", 5e-10 }, { "tt", 3e-10 } };
+        { "pdiblc1", 0.18 }, { "pdiblc2", 0.004 }, { "pdiblcb", -0.234 }, { "drout", 0.2 }, { "delta", 0.01 },
+        { "eta0", 0.01 }, { "dsub", 0.3 }, { "cjswg", 5e-10 }, { "tt", 3e-10 } };
     for (const Value& v : values)
         bsimtest::set(nerith::b3soifd::modelparameters, m, v);
     for (const Value& v : extra)
@@ -47,7 +47,8 @@ Model card(std::initializer_list<Value> extra = {})
 Constants constants(const Model& m)
 {
     Constants c;
-    EXPECT_EQ(nerith::b3soifd::prepare(m, Geometry { 0.15e-6, 4e-6, 6e-12, 6e-12, 7e-6, 7e-6 }, 300.15, 300.15, c),
+    EXPECT_EQ(
+        nerith::b3soifd::prepare(m, Geometry { 0.15e-6, 4e-6, 6e-12, 6e-12, 7e-6, 7e-6 }, 300.15, 300.15, c),
         "");
     return c;
 }
@@ -58,6 +59,14 @@ Evaluation at(const Model& m, const Constants& c, const Bias& b)
     return evaluate(m, c, b, {}, true, false, last);
 }
 
+// `b` with the voltage of variable `k` moved by `by`.
+Bias shifted(const Bias& b, std::size_t k, double by)
+{
+    Bias x = b;
+    (k == Vg ? x.vgs : k == Vd ? x.vds : k == Ve ? x.ves : x.vbs) += by;
+    return x;
+}
+
 // Expects the currents and charges at `b` to carry the derivatives their central differences
 // show. The step stays well inside the drain's side, so that it measures the slope of the side
 // the evaluation took.
@@ -66,13 +75,8 @@ void expectderivatives(const Model& m, const Constants& c, const Bias& b)
     const Evaluation e = at(m, c, b);
     for (std::size_t k = 0; k < Variables; ++k) {
         const double h = k == Vd ? std::min(1e-6, 0.5 * std::fabs(b.vds)) : 1e-6;
-        auto moved = [&](double by) {
-            Bias x = b;
-            (k == Vg ? x.vgs : k == Vd ? x.vds : k == Ve ? x.ves : x.vbs) += by;
-            return at(m, c, x);
-        };
-        const Evaluation hi = moved(h);
-        const Evaluation lo = moved(-h);
+        const Evaluation hi = at(m, c, shifted(b, k, h));
+        const Evaluation lo = at(m, c, shifted(b, k, -h));
         const struct {
             Dual Evaluation::*value;
             const char* name;
@@ -95,13 +99,13 @@ TEST(B3soiDd, DerivativesFollowTheEquationsWhereAnInverterSwitches)
 {
     const Bias points[] = {
         { 2.0, 1e-9, 0, 0.02 }, // on, the drain a nanovolt from the source
-        { 2.0, -1e-9, 0, 0.02 },
-        { 2.0, 1e-7, 0, -0.05 },
-        { 2.0, -1e-7, 0, 0.1 },
+        { 2.0, -1e-9, 0, 0.02 }, // and a nanovolt below it
+        { 2.0, 1e-7, 0, -0.05 }, // the body reversed
+        { 2.0, -1e-7, 0, 0.1 }, // the body forward
         { 2.0, 0.3, 0, 0.1 }, // mid-edge
-        { 0.6, 1.0, 0, 0.2 },
+        { 0.6, 1.0, 0, 0.2 }, // near the threshold
         { 0.0, 2.0, 0, 0.3 }, // off, its body raised by impact ionisation
-        { 0.0, 2.0, -2.0, 0.0 },
+        { 0.0, 2.0, -2.0, 0.0 }, // off, the back gate below the source
         { 0.3, 1e-9, 0, 0.0 }, // weak inversion
     };
     for (double capmod : { 2, 3 }) {
@@ -114,13 +118,13 @@ TEST(B3soiDd, DerivativesFollowTheEquationsWhereAnInverterSwitches)
 
 // The charges' rounding noise at the biases of an idle inverter: each charge against the mean of
 // its neighbours a tenth of a picovolt away, along every voltage. Charges of 1e-14 C round at
-// about 1e-30 C; noise of 1e-23 C there, a millionth of a femtocoulomb, reads as picoamperes
-// through a picosecond step and kept Newton's iterates from settling.
+// about 1e-30 C; noise of 1e-23 C there reads as a picoampere through a step of ten picoseconds,
+// and kept Newton's iterates from settling.
 TEST(B3soiDd, ChargesAreSmoothAtTheScaleOfRounding)
 {
     const Bias points[] = {
         { 2.0, 1e-9, 0, 0.02 }, // on, the drain a nanovolt from the source
-        { 2.0, -1e-9, 0, 0.02 },
+        { 2.0, -1e-9, 0, 0.02 }, // and a nanovolt below it
         { 0.0, 2.0, 0, 0.3 }, // off
         { 0.3, 1e-9, 0, 0.0 }, // weak inversion
     };
@@ -132,15 +136,13 @@ TEST(B3soiDd, ChargesAreSmoothAtTheScaleOfRounding)
         for (const Bias& b : points) {
             for (std::size_t k = 0; k < Variables; ++k) {
                 Evaluation e[count];
-                for (int i = 0; i < count; ++i) {
-                    Bias x = b;
-                    (k == Vg ? x.vgs : k == Vd ? x.vds : k == Ve ? x.ves : x.vbs) += (i - count / 2) * step;
-                    e[i] = at(m, c, x);
-                }
+                for (int i = 0; i < count; ++i)
+                    e[i] = at(m, c, shifted(b, k, (i - count / 2) * step));
                 for (auto q : { &Evaluation::qg, &Evaluation::qd, &Evaluation::qe, &Evaluation::qb }) {
                     double noise = 0;
                     for (int i = 1; i + 1 < count; ++i)
-                        noise = std::max(noise, std::fabs((e[i].*q).v - 0.5 * ((e[i - 1].*q).v + (e[i + 1].*q).v)));
+                        noise = std::max(
+                            noise, std::fabs((e[i].*q).v - 0.5 * ((e[i - 1].*q).v + (e[i + 1].*q).v)));
                     EXPECT_LT(noise, 1e-27) << "capmod " << capmod << " by " << k << " at " << b.vgs << ", "
                                             << b.vds << ", " << b.vbs;
                 }
