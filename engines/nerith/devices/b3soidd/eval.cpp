@@ -98,6 +98,13 @@ Dual bodyshare(const Dual& vcs, const Dual& vdscv, bool held)
     return vcscv;
 }
 
+// The rise sqrt(phis + x) - sqrt(phis) of the surface potential's root by a share `x`, without
+// the difference's cancellation.
+Dual rootrise(const Dual& phis, const Dual& sqrtphis, const Dual& x)
+{
+    return x / (sqrt(phis + x) + sqrtphis);
+}
+
 // The intrinsic charges of CAPMOD 2 and 3 in the device's own frame: on the gate, body, back gate
 // and own drain.
 struct Intrinsic {
@@ -145,17 +152,24 @@ Intrinsic intrinsic(const Model& m, const Constants& c, const b3soifd::Channel<D
         Dual satcv;
         vdscv = depletiondrain(ch, k1, vgcv, satcv);
         vcscv = bodyshare(ch.vcs, vdscv, false);
-        const Dual phisd = ch.phis + vdscv;
-        const Dual phisc = ch.phis + vcscv;
-        const Dual cube = ch.phis * ch.sqrtphis;
-        const Dual cubed = phisd * sqrt(phisd);
-        const Dual cubec = phisc * sqrt(phisc);
-        const Dual drive = vgcv + k1 * ch.sqrtphis;
-        const Dual denomi = (drive - 0.5 * vdscv) * vdscv - 2.0 / 3.0 * k1 * (cubed - cube);
-        xc = ((drive - 0.5 * vcscv) * vcscv - 2.0 / 3.0 * k1 * (cubec - cube)) / denomi;
+        // Xc and Qsubs1 divide by (vgcv + k1 s - x / 2) x - 2/3 k1 ((phis + x)^3/2 - phis^3/2) at
+        // the drain's share x (s = sqrt(phis)). Written in the rise r of the root, as below, its
+        // terms that cancel are gone: at the small shares of an idle channel the difference of
+        // powers lost nine digits, and the charges' rounding noise kept Newton's iterates from
+        // settling.
+        const Dual& s = ch.sqrtphis;
+        auto depleted = [&](const Dual& x, const Dual& r) {
+            return (vgcv - 0.5 * x) * x - k1 * r * r * (s + 2.0 / 3.0 * r);
+        };
+        const Dual denomi = depleted(vdscv, rootrise(ch.phis, s, vdscv));
+        const Dual r = rootrise(ch.phis, s, vcscv);
+        xc = depleted(vcscv, r) / denomi;
+        // k1 (2/3 (vgcv + k1 s + phis) ((phis + y)^3/2 - phis^3/2) - 2/5 ((phis + y)^5/2 - phis^5/2)
+        // - k1 y (phis + y / 2)) at the body's share y, in its rise r likewise.
         const Dual nomi = k1
-            * (2.0 / 3.0 * (drive + ch.phis) * (cubec - cube) - 0.4 * (phisc * cubec - ch.phis * cube)
-                - k1 * vcscv * (ch.phis + 0.5 * vcscv));
+            * (2.0 / 3.0 * vgcv * r * (3 * ch.phis + 3 * s * r + r * r)
+                - r * r * (2 * ch.phis * s + 10.0 / 3.0 * ch.phis * r + 2 * s * r * r + 0.4 * r * r * r)
+                - k1 * r * r * (ch.phis + 4.0 / 3.0 * s * r + 0.5 * r * r));
         const Dual qsubs1 = -coxwl / denomi * nomi;
         const Dual qsubs2 = -k1 * coxwl * sqrt(1e-4 + c.phi - ch.vbs0eff) * (1 - xc);
         qbf = qac0 + qsub0 + qsubs1 + qsubs2 + coxwl * k1 * ch.sqrtphis;
