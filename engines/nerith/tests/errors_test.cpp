@@ -33,7 +33,9 @@ TEST(Errors, SingularCircuitsNameTheirCause)
             },
             E_BADMATRIX, { "no DC path to ground" } },
         { "a lone resistor: no node reaches ground",
-            [](Simulation& s) { s.add("Resistor", "r1", { "x", "y" }, { { "resistance", 5 } }); },
+            [](Simulation& s) {
+                s.add("Resistor", "r1", { "x", "y" }, { { "resistance", 5 } });
+            },
             E_BADMATRIX, { "node x and 1 other node have no DC path to ground" } },
         { "a node fed only by a current source",
             [](Simulation& s) {

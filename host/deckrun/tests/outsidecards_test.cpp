@@ -349,7 +349,8 @@ TEST(OutsideCards, ANodePairHeldByATeraohmIsSolvedWithSmallerPivots)
                              "c1 a p 1p\nr1 p q 2k\nr2 q 0 1e18\nm1 d q 0 0 nm w=10u l=1u\nrd vdd d 10k\n"
                              "vdd vdd 0 3\n.model nm nmos level=1 vto=-0.5 kp=50u\n.tran 0.2u 20u\n"
                              ".print tran v(q) v(d)\n.end\n");
-    decktest::expectattimes(r, { { 0, 0, 2.375 }, { 9.5e-6, 0.5, 0.710102 }, { 20e-6, 0, 2.375 } }, 1e-6, 1e-9);
+    decktest::expectattimes(
+        r, { { 0, 0, 2.375 }, { 9.5e-6, 0.5, 0.710102 }, { 20e-6, 0, 2.375 } }, 1e-6, 1e-9);
     EXPECT_NE(r.err.find("singular matrix at node p (undetermined with it: node q) at PIVTOL 1e-13; solved "
                          "with pivots down to 8.9e-16 of their rows"),
         std::string::npos)
