@@ -467,6 +467,8 @@ int operatingpoint(IFcircuit& ckt, uint32_t dcmode)
     ckt.options.pivtol = RoundingPivot;
     const int again = steppedpoint(ckt, dcmode);
     ckt.options.pivtol = pivtol;
+    if (again == E_NOMEM)
+        return again;
     if (again != 0) {
         session() = singular;
         return code;
