@@ -113,6 +113,12 @@ int lineariseforsweep(IFcircuit& ckt, const char* analysis, bool* byfrequency)
     ckt.hertzread = false;
     const int code = linearise(ckt, analysis);
     *byfrequency = ckt.hertzread;
+    // A circuit that reads hertz is solved again at every point of the sweep: the point at 0 Hz
+    // (a resistance of hertz shorts its nodes) is none of them, and failing there ends nothing.
+    if (code && *byfrequency) {
+        clearerror();
+        return 0;
+    }
     return code;
 }
 

@@ -38,7 +38,8 @@ int frequencies(const char* analysis, const SweepSettings& sweep, double reltol,
 int linearise(IFcircuit& ckt, const char* analysis);
 
 // The operating point of a frequency sweep, linearise()d at 0 Hz; *byfrequency tells whether a
-// behavioural source read hertz, so that each point of the sweep needs its own (linearisedat()).
+// behavioural source read hertz, so that each point of the sweep needs its own (linearisedat());
+// then a failure at 0 Hz is left behind.
 int lineariseforsweep(IFcircuit& ckt, const char* analysis, bool* byfrequency);
 // Before the sweep's point at `frequency`: its own operating point where the sweep's is by frequency.
 int linearisedat(IFcircuit& ckt, const char* analysis, double frequency, bool byfrequency);

@@ -75,11 +75,16 @@ bool isjfet(std::string_view type)
     return type == "njf" || type == "pjf";
 }
 
+bool isbipolar(std::string_view type)
+{
+    return type == "npn" || type == "pnp";
+}
+
 // The device of a bipolar transistor's level past the Gummel-Poon model's: VBIC at levels 4 and 9,
 // HICUM level 2 at level 8; null at the others.
 const char* bipolardevice(std::string_view type, int level)
 {
-    if (type != "npn" && type != "pnp")
+    if (!isbipolar(type))
         return nullptr;
     if (level == 4 || level == 9)
         return "VBIC";
@@ -108,6 +113,17 @@ const char* numericaldevice(std::string_view type, int level)
 bool ismesfet(std::string_view type)
 {
     return type == "nmf" || type == "pmf" || type == "nhfet" || type == "phfet";
+}
+
+// The levels of a device whose levels are models of their own, as a message lists them; null for
+// the devices of one model.
+const char* builtlevels(std::string_view type)
+{
+    if (isbipolar(type))
+        return "1, 2, 4, 8 and 9";
+    if (isjfet(type))
+        return "1 and 2";
+    return ismesfet(type) ? "1 to 6" : nullptr;
 }
 
 // The LEVEL among the tokens at the cursor: 1 when none; a warning when it does not read.
@@ -279,15 +295,20 @@ int readmodel(SPICECARD* card, INPtables* table)
         if (!warning.empty())
             report.add(warning);
     } else {
-        // A JFET has levels 1 and 2, a MESFET 1 to 6, a bipolar transistor 1, 4, 8 and 9, the other
-        // devices one each: a card of another (a JFET's level 3, a bipolar transistor's level 5) reads
-        // as level 1, and its results differ, which the user is told.
+        // A JFET has levels 1 and 2, a MESFET 1 to 6, a bipolar transistor 1 (2 the same), 4, 8 and
+        // 9: another level is another model, whose card read as level 1 would run into nonsense (a
+        // Mextram card's values as Gummel-Poon's), and is refused. The other devices have one model
+        // each: a card of another level reads as level 1, which the user is told.
         std::string warning;
         const int given = levelfrom(reader.position(), &warning);
+        const char* levels = builtlevels(model.type);
         if ((isjfet(model.type) && given == 2)
             || (ismesfet(model.type) && given >= 2 && given <= MesfetLevels)
             || bipolardevice(model.type, given))
             level = given;
+        else if (levels && given != 1 && !(given == 2 && isbipolar(model.type)) && warning.empty())
+            report.add("level " + std::to_string(given) + " of " + model.type + " model " + model.name
+                + " is not built (levels " + levels + " are)");
         else if (given != 1 && warning.empty() && !(model.type == "d" && given == DiodeGeometricLevel))
             report.note("level " + std::to_string(given) + " of model " + model.name + " is not built: level 1 used");
     }

@@ -32,6 +32,11 @@ TEST(Errors, SingularCircuitsNameTheirCause)
                 s.add("Resistor", "r2", { "x", "y" }, { { "resistance", 1e3 } });
             },
             E_BADMATRIX, { "no DC path to ground" } },
+        { "a lone resistor: no node reaches ground",
+            [](Simulation& s) {
+                s.add("Resistor", "r1", { "x", "y" }, { { "resistance", 5 } });
+            },
+            E_BADMATRIX, { "node x and 1 other node have no DC path to ground" } },
         { "a node fed only by a current source",
             [](Simulation& s) {
                 grounded(s);

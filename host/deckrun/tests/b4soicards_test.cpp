@@ -271,6 +271,18 @@ TEST(B4soiCards, InvertersSwitchAsTheReference)
     }
 }
 
+// Heating with no thermal capacitance, a step over the input's falling edge diverges (a node at
+// -130 V) and is taken again shorter: there the devices limit against the voltages predicted at
+// the new time, as the reference does, not against the diverged iterate, which held every shorter
+// step off by 3 V an iteration (before, "time step too small"). Settled levels against ngspice's.
+TEST(B4soiCards, AStepTakenAgainLimitsAgainstThePrediction)
+{
+    decktest::expectattimes(rundeck(deckfile("b4soi_heatedswitch.cir")),
+        { { 1.4e-6, -4.231e-07, 2.5 }, { 2.9e-6, 2.474605, 1.782e-3 }, { 14e-6, 2.472209, -1.433e-3 },
+            { 16e-6, -8.366e-05, 2.500062 }, { 29.9e-6, 2.474654, 1.848e-3 } },
+        1e-3, 2e-3);
+}
+
 // A series resistance that PRT drives below a milliohm at the circuit's temperature (here -12 ohm at
 // -50 degC) is left out with a warning, as the reference's checks do.
 TEST(B4soiCards, ASeriesResistanceBelowAMilliohmIsLeftOut)

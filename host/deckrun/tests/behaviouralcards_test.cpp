@@ -14,6 +14,7 @@ namespace {
 using decktest::Case;
 using decktest::expectcase;
 using decktest::expectrefused;
+using decktest::expectrows;
 using decktest::Result;
 using decktest::rundeck;
 
@@ -119,6 +120,19 @@ TEST(BehaviouralCards, HertzIsTheFrequencyOfTheSmallSignalPoint)
     EXPECT_NEAR(op.last("v(a)"), 0.5, 1e-12);
     EXPECT_NEAR(ac.last("vr(out)"), 10, 1e-9);
     EXPECT_NEAR(ac.rows()[0][2], 2.0 / 3, 1e-9);
+}
+
+// A resistance of hertz is a short at 0 Hz: the AC sweep, which solves each of its points at its
+// own frequency, runs past it (ngspice at 1, 100 and 1e5 Hz: -1.00000 +j1.256637e-05,
+// -98.4454 +j12.37102, -6.33257e-06 +j0.7957747); an operating point of it stays refused.
+TEST(BehaviouralCards, AHertzResistanceShortedAtZeroHertzLeavesTheSweep)
+{
+    const std::string deck = "hertz rc\nisrc 1 0 ac 1\nr1 1 0 {hertz}\nc1 1 0 2u\n";
+    expectrows(rundeck(deck + ".ac dec 1 1 1e5\n.print ac vr(1) vi(1)\n.end\n"), 6,
+        { { 0, { 1, -1.00000, 1.256637e-05 } }, { 2, { 100, -98.4454, 12.37102 } },
+            { 5, { 1e5, -6.33257e-06, 0.7957747 } } },
+        1e-5, 0);
+    expectrefused(deck + ".op\n.end\n", "singular matrix at node 1");
 }
 
 // ddt is the derivative by the engine's own integration: 0 in the operating point, jw in the

@@ -221,6 +221,9 @@ TEST(SmallSignalCards, LinesThatCannotBeSimulatedFailNamingThem)
         { "t1 a 0 b 0 z0=-50 td=1n", "t1 needs a characteristic impedance" },
         { "t1 a 0 b 0 z0=50", "t1 needs a delay above 0" },
         { "t1 a 0 b 0 z0=50 f=0", "t1 needs a delay above 0" },
+        // ngspice takes a line length NL without its frequency F at 1 GHz, a default its manual
+        // leaves out.
+        { "t1 a 0 b 0 z0=50 nl=10", "t1 needs a delay above 0: TD, or F and NL" },
         { "u1 a b 0 line\n.model line urc", "u1 needs a length L above 0" },
         { "u1 a b 0 line l=1m\n.model line urc k=1", "its model needs K above 1" },
         { "u1 a b 0 line l=1m\n.model line urc rperl=0", "its model needs K above 1" },

@@ -251,9 +251,8 @@ TEST(VbicCards, CardsReadTheirForms)
     ASSERT_EQ(mirrored.status, 0) << mirrored.err;
     EXPECT_NEAR(mirrored.last("i(vc)"), -ic, 1e-6 * std::fabs(ic));
 
-    const Result five = rundeck(biased("npn level=5"));
-    ASSERT_EQ(five.status, 0) << five.err;
-    EXPECT_NE(five.err.find("level 5 of model nq is not built: level 1 used"), std::string::npos) << five.err;
+    expectrefused(
+        biased("npn level=5"), "level 5 of npn model nq is not built (levels 1, 2, 4, 8 and 9 are)");
 
     expectrefused(biased(model, "q1 c b 0 0 t nq"), "node t has no DC path to ground");
     expectrefused(biased("npn level=4 nf=0"), "emission coefficient");

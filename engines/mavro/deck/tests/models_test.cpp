@@ -61,13 +61,25 @@ TEST_F(DeckTest, MosfetLevels)
     TearDown();
     SetUp();
 
-    // Other devices have level 1 alone: another reads as it, with a warning, and the deck goes on.
-    EXPECT_EQ(load({ "title", ".model j pjf level=3 beta=1m", ".model q npn level=2", "j1 d g s j" }), 0);
+    // A bipolar transistor's, a JFET's or a MESFET's level is a model of its own: one not built is
+    // refused, not read as level 1 (a Mextram card's values as Gummel-Poon's).
+    EXPECT_EQ(load({ "title", ".model j pjf level=3 beta=1m", ".model q npn level=504 ver=2.5",
+                  ".model z nmf level=7" }),
+        3);
+    EXPECT_EQ(error(2), "level 3 of pjf model j is not built (levels 1 and 2 are)");
+    EXPECT_EQ(error(3), "level 504 of npn model q is not built (levels 1, 2, 4, 8 and 9 are)");
+    EXPECT_EQ(error(4), "level 7 of nmf model z is not built (levels 1 to 6 are)");
+    TearDown();
+    SetUp();
+
+    // A bipolar transistor's level 2 is its level 1, and a diode has one model: such a level reads
+    // as level 1, with a warning, and the deck goes on.
+    EXPECT_EQ(load({ "title", ".model q npn level=2", ".model d1 d level=2", "q1 c b e q" }), 0);
     EXPECT_EQ(messages(),
         (std::vector<std::string> {
-            "1 line 2: level 3 of model j is not built: level 1 used in \".model j pjf level=3 beta=1m\"",
-            "1 line 3: level 2 of model q is not built: level 1 used in \".model q npn level=2\"" }));
-    EXPECT_EQ(calls().at(0), "newModel(JFET, j)");
+            "1 line 2: level 2 of model q is not built: level 1 used in \".model q npn level=2\"",
+            "1 line 3: level 2 of model d1 is not built: level 1 used in \".model d1 d level=2\"" }));
+    EXPECT_EQ(calls().at(0), "newModel(BJT, q)");
 }
 
 TEST_F(DeckTest, JfetLevels)

@@ -114,6 +114,16 @@ bool voltages(const bsim::Loading& in, Load& l, Bias& v)
         v.ves = extrapolatestate(in.ckt, s + StateVes, last);
         v.vps = extrapolatestate(in.ckt, s + StateVps, last);
         v.dt = extrapolatestate(in.ckt, s + StateDt, last);
+        // The next iteration limits against the predicted node voltages, as the reference does, not
+        // against the last iterate of a step that was rejected, which may lie volts away.
+        const double* t = in.ckt.integration.times;
+        const double ratio = (t[0] - t[1]) / (t[1] - t[2]);
+        const auto e = static_cast<std::size_t>(n[E]);
+        l.ve = (1 + ratio) * in.ckt.solutions[1][e] - ratio * in.ckt.solutions[2][e];
+        l.vs = l.ve - type * v.ves;
+        l.vg = l.vs + type * v.vgs;
+        l.vd = l.vs + type * v.vds;
+        l.vp = l.vs + type * v.vps;
         return false;
     }
     bool changed = false;
