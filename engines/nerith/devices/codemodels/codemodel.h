@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 struct IFcircuit;
@@ -45,6 +46,7 @@ constexpr int32_t connectionof(std::string_view model, std::string_view name)
 struct Values {
     std::vector<std::vector<double>> of;
     std::vector<uint8_t> given; // by parameter: 1 where the model card gave it
+    std::vector<int32_t> ports; // by connection: its port count, 0 for null
 
     double real(int32_t p, int32_t k = 0) const
     {
@@ -66,6 +68,8 @@ struct Behaviour {
     int32_t (*states)(const Values& values) = nullptr; // null: none
     int32_t (*statics)(const Values& values) = nullptr; // null: none
     int32_t (*eventstatics)(const Values& values) = nullptr; // kept over event calls; null: none
+    // Why the values cannot run (a file or table that does not read); empty when they can.
+    std::string (*refusal)(const Values& values) = nullptr;
 };
 
 // A count of states or values that does not hang on the parameters.
@@ -89,6 +93,9 @@ std::span<const Behaviour> dividerbehaviours();
 std::span<const Behaviour> vectorsourcebehaviours();
 std::span<const Behaviour> realblockbehaviours();
 std::span<const Behaviour> realbridgebehaviours();
+std::span<const Behaviour> statemachinebehaviours();
+std::span<const Behaviour> genlutbehaviours();
+std::span<const Behaviour> rambehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {

@@ -76,7 +76,8 @@ const Behaviour* findbehaviour(std::string_view name)
              codemodels::gatebehaviours, codemodels::bridgebehaviours, codemodels::flipflopbehaviours,
              codemodels::driverbehaviours, codemodels::oscillatorbehaviours, codemodels::dividerbehaviours,
              codemodels::vectorsourcebehaviours, codemodels::realblockbehaviours,
-             codemodels::realbridgebehaviours }) {
+             codemodels::realbridgebehaviours, codemodels::statemachinebehaviours,
+             codemodels::genlutbehaviours, codemodels::rambehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
@@ -355,6 +356,10 @@ struct CodeModelDevice {
         const Model& m = modelof(a);
         if (int code = codemodels::modelvalues(*m.spec, m.given, a.first, m.name.c_str(), a.name, &a.values))
             return code;
+        if (m.behaviour->refusal) {
+            if (const std::string why = m.behaviour->refusal(a.values); !why.empty())
+                return fail(E_BADDEVICE, "%s: %s", a.name, why.c_str());
+        }
         // States are made once the model's values give their number.
         const int32_t states = a.inputs + (m.behaviour->states ? m.behaviour->states(a.values) : 0);
         const auto statics
