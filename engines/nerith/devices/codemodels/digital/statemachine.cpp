@@ -108,9 +108,8 @@ Table readtable(const Values& values)
         const bool opening = static_cast<int32_t>(w.size()) == 3 + outputs + inputs;
         if (!opening && static_cast<int32_t>(w.size()) != 2 + inputs)
             return refuse(line,
-                std::to_string(w.size()) + " words where a state wants " + std::to_string(3 + outputs + inputs)
-                    + " (its number, " + std::to_string(outputs) + " outputs, " + std::to_string(inputs)
-                    + " inputs, -> and the next state) or " + std::to_string(2 + inputs) + " to go on");
+                std::to_string(w.size()) + " words: a state's first line has "
+                    + std::to_string(3 + outputs + inputs) + ", a line going on " + std::to_string(2 + inputs));
         if (!opening && opened.empty())
             return refuse(line, "a word before any state");
         int32_t state = opened.empty() ? 0 : opened.back();
