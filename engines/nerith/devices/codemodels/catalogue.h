@@ -339,6 +339,17 @@ inline constexpr Parameter ramparameters[]
           between(real("read_delay", 100e-9), 1e-12, Unbounded), real("data_load", 1e-12),
           real("address_load", 1e-12), real("select_load", 1e-12), real("enable_load", 1e-12) };
 
+inline constexpr Connection bidiports[] = { { "a", Direction::InOut, PortType::G, Conducting, true, 1 },
+    { "d", Direction::InOut, PortType::D, Digital, true, 1 },
+    { "dir", Direction::In, PortType::D, Digital, true, 1, true } };
+inline constexpr Parameter bidiparameters[] = { between(Parameter { "direction", Kind::Integer, false, 2 }, 0, 2),
+    real("input_load", 1e-12), between(Parameter { "strength", Kind::Integer, false, 0 }, 0, 2),
+    between(Parameter { "smooth", Kind::Integer, false, 0 }, 0, 2), real("in_low", 0.1), real("in_high", 0.9),
+    real("out_low", 0), real("out_high", 3.3), real("drive_low", 0.02), real("drive_high", 0.02),
+    between(real("r_stl", 20), 1e-6, Unbounded), between(real("r_sth", 20), 1e-6, Unbounded),
+    between(real("r_low", 1e4), 1e-6, Unbounded), between(real("r_high", 1e4), 1e-6, Unbounded), delay("t_rise"),
+    delay("t_fall"), delay("rise_delay"), delay("fall_delay") };
+
 inline constexpr Connection doscports[]
     = { { "cntl_in", Direction::In, PortType::V, Driven }, digital("out", Direction::Out) };
 inline constexpr Parameter doscparameters[]
@@ -412,7 +423,7 @@ inline constexpr CodeModel models[] = {
     refused("pwlts"),
     { "adc_bridge", adcports, adcparameters },
     { "dac_bridge", dacports, dacparameters },
-    refused("bidi_bridge"),
+    { "bidi_bridge", bidiports, bidiparameters },
     { "d_and", gateports, gateparameters },
     { "d_buffer", bufferports, gateparameters },
     { "d_dff", dffports, dffparameters },
@@ -457,7 +468,7 @@ inline constexpr CodeModel models[] = {
 } // namespace table
 
 // The most parameters any code model has.
-inline constexpr int32_t MaxParameters = 16;
+inline constexpr int32_t MaxParameters = 20;
 
 // The code model of that name; null when there is none.
 constexpr const CodeModel* findcodemodel(std::string_view name)

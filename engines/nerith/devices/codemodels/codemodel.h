@@ -96,6 +96,7 @@ std::span<const Behaviour> realbridgebehaviours();
 std::span<const Behaviour> statemachinebehaviours();
 std::span<const Behaviour> genlutbehaviours();
 std::span<const Behaviour> rambehaviours();
+std::span<const Behaviour> bidibridgebehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {
@@ -111,6 +112,7 @@ struct Port {
     double out = 0; // what the evaluation drives
     int32_t event = -1; // an event-driven port's node (input) or output on the event-driven side
     bool inverted = false; // an event-driven port that reads or drives the complement (a number's negative)
+    int32_t driver = -1; // an inout digital port's output on the event-driven side
 };
 
 // The interface of one evaluation. Outputs, partials and gains start at zero on each call.
@@ -198,11 +200,19 @@ public:
     {
         const Port& p = port(connection, k);
         if (event)
-            side->post(p.event, p.inverted ? events::invert(nodetype(p.type), value) : value, delay);
+            side->post(p.driver >= 0 ? p.driver : p.event, p.inverted ? events::invert(nodetype(p.type), value) : value, delay);
     }
     void drive(int32_t connection, int32_t k, events::Digital value, double delay)
     {
         drive(connection, k, events::Value(value), delay);
+    }
+    // The value an inout digital port's node would take were the port driving `assumed`: what the
+    // other drivers give.
+    events::Digital probe(int32_t connection, int32_t k, events::Digital assumed) const
+    {
+        const Port& p = port(connection, k);
+        const events::Digital value = side->probe(p.driver, p.inverted ? events::complement(assumed) : assumed);
+        return p.inverted ? events::complement(value) : value;
     }
     // Values kept over event calls: as this call leaves them, and as the call before left them.
     double& eventkept(int32_t slot) { return side->kept(eventinstance)[static_cast<std::size_t>(slot)]; }
