@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,22 @@ std::string eventtable(const std::string& printed)
     if (at == std::string::npos || end == std::string::npos)
         return printed;
     return printed.substr(at, end - at);
+}
+
+// Each row of an event table as its words.
+std::vector<std::vector<std::string>> eventrows(const std::string& table)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> row;
+        for (std::string word; words >> word;)
+            row.push_back(word);
+        if (row.size() > 1 && std::isdigit(static_cast<unsigned char>(row[0][0])))
+            rows.push_back(row);
+    }
+    return rows;
 }
 
 void write(const char* name, const char* text)
@@ -260,4 +279,139 @@ TEST(TableMemoryCards, MemoryLayoutsThatDoNotFitAreRefused)
     };
     for (const Bad& c : cases)
         decktest::expectrefused(std::string("bad memory\n") + c.card + ".model m d_ram\n.tran 1n 2n\n.end\n", c.problem);
+}
+
+// Each bridge one way: analog to digital by its dir port held high, digital to analog by its
+// direction; the analog output ramps over t_rise and t_fall. The analog node's course hangs on the
+// steps either program takes (the reference's own runs at two step limits part by 4 % of the swing),
+// so it is held to the reference where it has settled or moves slowly.
+TEST(TableMemoryCards, BridgesOneWayFollowTheReference)
+{
+    const std::string printed = decktest::runbeside("bidibridge_ways.cir");
+    // ngspice-39, eprint of the same deck.
+    const char* const expected = "Time or Step\nda\ndb\n\n\n"
+                                 "0.000000000e+00    0s    1s\n"
+                                 "3.350000000e-09    Us    1s\n"
+                                 "3.650000000e-09    1s    1s\n"
+                                 "5.350000000e-09    1s    Us\n"
+                                 "5.650000000e-09    1s    0s\n"
+                                 "1.445000000e-08    Us    0s\n"
+                                 "1.475000000e-08    0s    0s\n"
+                                 "1.645000000e-08    0s    Us\n"
+                                 "1.675000000e-08    0s    1s\n"
+                                 "3.335000000e-08    Us    1s\n"
+                                 "3.365000000e-08    1s    1s\n"
+                                 "3.535000000e-08    1s    Us\n"
+                                 "3.565000000e-08    1s    0s\n\n\n\n";
+    EXPECT_EQ(eventtable(printed), expected);
+    const decktest::Result r { 0, printed.substr(0, printed.find("\n\n")), "" };
+    // ngspice-39: v(b) at these times.
+    decktest::expectattimes(r,
+        { { 3e-9, 3.293413 }, { 8e-9, 0.4061445 }, { 12e-9, -0.0157959 }, { 18e-9, 1.863970 },
+            { 25e-9, 3.293413 }, { 39e-9, -0.0212002 } },
+        1e-3, 1e-3);
+}
+
+// Two tristate drivers on one analog bus, each through a bridge both ways: the bridge of the driver
+// enabled drives the bus from what the driver gives its digital node, the other reads the bus back
+// onto its node. The rows are the reference's, their times within the bridges' crossings of the
+// sources' ramps.
+TEST(TableMemoryCards, BridgesBothWaysShareABus)
+{
+    const std::string printed = decktest::runbeside("bidibridge_bus.cir");
+    // ngspice-39, eprint of the same deck.
+    const char* const expected = "Time or Step\nda\ndb\ndctl\nia\nib\noa\nob\n\n\n"
+          "0.000000000e+00    0s    0s    0s    0s    0s    0s    0s\n"
+          "1.032000000e-09    0s    0s    0s    Us    Us    0s    0s\n"
+          "1.228000000e-09    0s    0s    0s    0s    0s    0s    0s\n"
+          "1.428000000e-09    Us    0s    0s    0s    0s    0s    0s\n"
+          "1.728000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
+          "2.032000000e-09    1s    0s    0s    0s    0s    Us    Us\n"
+          "2.228000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
+          "2.428000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
+          "2.728000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
+          "6.350000000e-09    1s    Us    0s    0s    0s    0s    0s\n"
+          "6.750000000e-09    1s    1s    0s    0s    0s    0s    0s\n"
+          "7.350000000e-09    1s    1s    0s    0s    Us    0s    0s\n"
+          "7.750000000e-09    1s    1s    0s    0s    Us    0s    0s\n"
+          "8.350000000e-09    1s    1s    0s    0s    Us    0s    Us\n"
+          "8.750000000e-09    1s    1s    0s    Us    Us    0s    Us\n"
+          "9.050000000e-09    1s    1s    0s    1s    1s    0s    Us\n"
+          "9.750000000e-09    1s    1s    0s    1s    1s    Us    Us\n"
+          "1.005000000e-08    1s    1s    0s    1s    1s    1s    1s\n"
+          "1.735000000e-08    1s    Us    0s    1s    1s    1s    1s\n"
+          "1.775000000e-08    1s    0s    0s    1s    1s    1s    1s\n"
+          "1.835000000e-08    1s    0s    0s    1s    Us    1s    1s\n"
+          "1.875000000e-08    1s    0s    0s    1s    Us    1s    1s\n"
+          "1.935000000e-08    1s    0s    0s    1s    Us    1s    Us\n"
+          "1.975000000e-08    1s    0s    0s    Us    Us    1s    Us\n"
+          "2.005000000e-08    1s    0s    0s    0s    0s    1s    Us\n"
+          "2.075000000e-08    1s    0s    0s    0s    0s    Us    Us\n"
+          "2.105000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
+          "2.237434800e-08    Us    0s    0s    0s    0s    0s    0s\n"
+          "2.267434800e-08    0s    0s    0s    0s    0s    0s    0s\n"
+          "2.337434800e-08    0s    0s    0s    0s    0s    0s    0s\n"
+          "2.367434800e-08    0s    0s    0s    0s    0s    0s    0s\n"
+          "2.635000000e-08    0s    Us    0s    0s    0s    0s    0s\n"
+          "2.675000000e-08    0s    1s    0s    0s    0s    0s    0s\n"
+          "2.735000000e-08    0s    1s    0s    0s    Us    0s    0s\n"
+          "2.775000000e-08    0s    1s    0s    0s    Us    0s    0s\n"
+          "2.835000000e-08    0s    1s    0s    0s    Us    0s    Us\n"
+          "2.875000000e-08    0s    1s    0s    Us    Us    0s    Us\n"
+          "2.905000000e-08    0s    1s    0s    1s    1s    0s    Us\n"
+          "2.975000000e-08    0s    1s    0s    1s    1s    Us    Us\n"
+          "3.005000000e-08    0s    1s    0s    1s    1s    1s    1s\n"
+          "3.735000000e-08    0s    Us    0s    1s    1s    1s    1s\n"
+          "3.775000000e-08    0s    0s    0s    1s    1s    1s    1s\n"
+          "3.835000000e-08    0s    0s    0s    1s    Us    1s    1s\n"
+          "3.875000000e-08    0s    0s    0s    1s    Us    1s    1s\n"
+          "3.935000000e-08    0s    0s    0s    1s    Us    1s    Us\n"
+          "3.975000000e-08    0s    0s    0s    Us    Us    1s    Us\n"
+          "4.005000000e-08    0s    0s    0s    0s    0s    1s    Us\n"
+          "4.075000000e-08    0s    0s    0s    0s    0s    Us    Us\n"
+          "4.105000000e-08    0s    0s    0s    0s    0s    0s    0s\n"
+          "4.137000000e-08    Us    0s    0s    0s    0s    0s    0s\n"
+          "4.167000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
+          "4.237000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
+          "4.267000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
+          "4.635000000e-08    1s    Us    0s    0s    0s    0s    0s\n"
+          "4.675000000e-08    1s    1s    0s    0s    0s    0s    0s\n"
+          "4.735000000e-08    1s    1s    0s    0s    Us    0s    0s\n"
+          "4.775000000e-08    1s    1s    0s    0s    Us    0s    0s\n"
+          "4.835000000e-08    1s    1s    0s    0s    Us    0s    Us\n"
+          "4.875000000e-08    1s    1s    0s    Us    Us    0s    Us\n"
+          "4.905000000e-08    1s    1s    0s    1s    1s    0s    Us\n"
+          "4.975000000e-08    1s    1s    0s    1s    1s    Us    Us\n"
+          "5.005000000e-08    1s    1s    0s    1s    1s    1s    1s\n"
+          "5.137434800e-08    1s    1s    Us    1s    1s    1s    1s\n"
+          "5.167434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
+          "5.237434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
+          "5.267434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
+          "5.337434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
+          "5.367434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
+          "5.735000000e-08    1s    Us    1s    1s    1s    1s    1s\n"
+          "5.775000000e-08    1s    0s    1s    1s    1s    1s    1s\n"
+          "5.835000000e-08    1s    0s    1s    1s    1s    1s    1s\n"
+          "5.875000000e-08    1s    0s    1s    1s    1s    1s    1s\n"
+;
+    const auto mine = eventrows(eventtable(printed));
+    const auto theirs = eventrows(expected);
+    ASSERT_EQ(mine.size(), theirs.size()) << printed;
+    for (std::size_t k = 0; k < mine.size(); ++k) {
+        const double time = std::stod(theirs[k][0]);
+        EXPECT_NEAR(std::stod(mine[k][0]), time, 1e-7 * time) << "row " << k;
+        EXPECT_EQ(std::vector(mine[k].begin() + 1, mine[k].end()), std::vector(theirs[k].begin() + 1, theirs[k].end()))
+            << "row " << k;
+    }
+    const decktest::Result r { 0, printed.substr(0, printed.find("\n\n")), "" };
+    // ngspice-39: v(bus) at these times.
+    decktest::expectattimes(
+        r, { { 8e-9, 1.875 }, { 15e-9, 2.884615 }, { 45e-9, 0 }, { 58e-9, 2.884615 } }, 1e-5, 1e-6);
+}
+
+TEST(TableMemoryCards, ABridgeOfUnequalSidesIsRefused)
+{
+    decktest::expectrefused("unequal\nabr [a b] [d] null bidi\n.model bidi bidi_bridge\nr1 a 0 1k\nr2 b 0 1k\n"
+                            ".tran 1n 2n\n.end\n",
+        "2 analog ports but 1 digital ones");
 }
