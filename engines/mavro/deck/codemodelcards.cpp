@@ -106,7 +106,8 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
     auto readnamedfile = [&](std::string_view keyword, const std::string& name, std::vector<double>* values) {
         if (readfile(name, values))
             return true;
-        report.add("cannot open file " + name + " for " + named(keyword) + " of code model " + named(model.name));
+        report.add(
+            "cannot open file " + name + " for " + named(keyword) + " of code model " + named(model.name));
         return false;
     };
     for (std::string_view keyword = words.next(); !keyword.empty(); keyword = words.next()) {

@@ -10,7 +10,8 @@ TEST(EventSide, ProbeResolvesTheOtherDriversOfANode)
 {
     EventSide side;
     int self = 0;
-    const int32_t instance = side.enrol(&self, [](void*, bool, double) {}, false, 0);
+    const int32_t instance = side.enrol(
+        &self, [](void*, bool, double) {}, false, 0);
     const int32_t strong = side.output(instance, "bus");
     const int32_t resistive = side.output(instance, "bus");
     const int32_t alone = side.output(instance, "line");

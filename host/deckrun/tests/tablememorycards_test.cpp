@@ -105,13 +105,14 @@ TEST(TableMemoryCards, GeneralLookupTablesFollowTheReference)
 // posted. Its delay arrays may also be left to their defaults, which the reference refuses.
 TEST(TableMemoryCards, ALookupTableOutputChangesItsStrengthAlone)
 {
-    const decktest::Result r = rundeck("strength alone\nv1 a 0 pulse(0 1 1n 1p 1p 10n 20n)\nr1 a 0 1k\n"
-                                       "aadc [a] [da] adc1\n"
-                                       ".model adc1 adc_bridge(in_low=0.3 in_high=0.7 rise_delay=1n fall_delay=1n)\n"
-                                       "a2 [da] [y] zx\n"
-                                       ".model zx d_genlut(rise_delay=[1n] fall_delay=[3n] table_values=\"zx\")\n"
-                                       "a3 [da] [w] plain\n.model plain d_genlut(table_values=\"01\")\n"
-                                       ".tran 0.1n 8n\n.control\nrun\neprint da y w\n.endc\n.end\n");
+    const decktest::Result r
+        = rundeck("strength alone\nv1 a 0 pulse(0 1 1n 1p 1p 10n 20n)\nr1 a 0 1k\n"
+                  "aadc [a] [da] adc1\n"
+                  ".model adc1 adc_bridge(in_low=0.3 in_high=0.7 rise_delay=1n fall_delay=1n)\n"
+                  "a2 [da] [y] zx\n"
+                  ".model zx d_genlut(rise_delay=[1n] fall_delay=[3n] table_values=\"zx\")\n"
+                  "a3 [da] [w] plain\n.model plain d_genlut(table_values=\"01\")\n"
+                  ".tran 0.1n 8n\n.control\nrun\neprint da y w\n.endc\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(eventtable(r.out),
         "Time or Step\nda\ny\nw\n\n\n"
@@ -178,10 +179,11 @@ TEST(TableMemoryCards, AClockHighFromTheStartIsNoEdge)
 {
     write("highclock_vectors.txt", "0 0s 1s\n3n 1s 1s\n6n 1s 0s\n8n 1s 1s\n");
     write("highclock_states.txt", "0 0s 0 -> 0\n  1 -> 1\n1 1s x -> 0\n");
-    const decktest::Result r = rundeck("clock high\na1 [i c] v\n.model v d_source(input_file=\"highclock_vectors.txt\")\n"
-                                       "a2 [i] c null [o] s\n"
-                                       ".model s d_state(state_file=\"highclock_states.txt\")\n"
-                                       ".tran 0.1n 10n\n.control\nrun\neprint i c o\n.endc\n.end\n");
+    const decktest::Result r
+        = rundeck("clock high\na1 [i c] v\n.model v d_source(input_file=\"highclock_vectors.txt\")\n"
+                  "a2 [i] c null [o] s\n"
+                  ".model s d_state(state_file=\"highclock_states.txt\")\n"
+                  ".tran 0.1n 10n\n.control\nrun\neprint i c o\n.endc\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(eventtable(r.out),
         "Time or Step\ni\nc\no\n\n\n"
@@ -278,7 +280,8 @@ TEST(TableMemoryCards, MemoryLayoutsThatDoNotFitAreRefused)
             "is larger than this simulator keeps" },
     };
     for (const Bad& c : cases)
-        decktest::expectrefused(std::string("bad memory\n") + c.card + ".model m d_ram\n.tran 1n 2n\n.end\n", c.problem);
+        decktest::expectrefused(
+            std::string("bad memory\n") + c.card + ".model m d_ram\n.tran 1n 2n\n.end\n", c.problem);
 }
 
 // Each bridge one way: analog to digital by its dir port held high, digital to analog by its
@@ -321,86 +324,86 @@ TEST(TableMemoryCards, BridgesBothWaysShareABus)
     const std::string printed = decktest::runbeside("bidibridge_bus.cir");
     // ngspice-39, eprint of the same deck.
     const char* const expected = "Time or Step\nda\ndb\ndctl\nia\nib\noa\nob\n\n\n"
-          "0.000000000e+00    0s    0s    0s    0s    0s    0s    0s\n"
-          "1.032000000e-09    0s    0s    0s    Us    Us    0s    0s\n"
-          "1.228000000e-09    0s    0s    0s    0s    0s    0s    0s\n"
-          "1.428000000e-09    Us    0s    0s    0s    0s    0s    0s\n"
-          "1.728000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
-          "2.032000000e-09    1s    0s    0s    0s    0s    Us    Us\n"
-          "2.228000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
-          "2.428000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
-          "2.728000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
-          "6.350000000e-09    1s    Us    0s    0s    0s    0s    0s\n"
-          "6.750000000e-09    1s    1s    0s    0s    0s    0s    0s\n"
-          "7.350000000e-09    1s    1s    0s    0s    Us    0s    0s\n"
-          "7.750000000e-09    1s    1s    0s    0s    Us    0s    0s\n"
-          "8.350000000e-09    1s    1s    0s    0s    Us    0s    Us\n"
-          "8.750000000e-09    1s    1s    0s    Us    Us    0s    Us\n"
-          "9.050000000e-09    1s    1s    0s    1s    1s    0s    Us\n"
-          "9.750000000e-09    1s    1s    0s    1s    1s    Us    Us\n"
-          "1.005000000e-08    1s    1s    0s    1s    1s    1s    1s\n"
-          "1.735000000e-08    1s    Us    0s    1s    1s    1s    1s\n"
-          "1.775000000e-08    1s    0s    0s    1s    1s    1s    1s\n"
-          "1.835000000e-08    1s    0s    0s    1s    Us    1s    1s\n"
-          "1.875000000e-08    1s    0s    0s    1s    Us    1s    1s\n"
-          "1.935000000e-08    1s    0s    0s    1s    Us    1s    Us\n"
-          "1.975000000e-08    1s    0s    0s    Us    Us    1s    Us\n"
-          "2.005000000e-08    1s    0s    0s    0s    0s    1s    Us\n"
-          "2.075000000e-08    1s    0s    0s    0s    0s    Us    Us\n"
-          "2.105000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
-          "2.237434800e-08    Us    0s    0s    0s    0s    0s    0s\n"
-          "2.267434800e-08    0s    0s    0s    0s    0s    0s    0s\n"
-          "2.337434800e-08    0s    0s    0s    0s    0s    0s    0s\n"
-          "2.367434800e-08    0s    0s    0s    0s    0s    0s    0s\n"
-          "2.635000000e-08    0s    Us    0s    0s    0s    0s    0s\n"
-          "2.675000000e-08    0s    1s    0s    0s    0s    0s    0s\n"
-          "2.735000000e-08    0s    1s    0s    0s    Us    0s    0s\n"
-          "2.775000000e-08    0s    1s    0s    0s    Us    0s    0s\n"
-          "2.835000000e-08    0s    1s    0s    0s    Us    0s    Us\n"
-          "2.875000000e-08    0s    1s    0s    Us    Us    0s    Us\n"
-          "2.905000000e-08    0s    1s    0s    1s    1s    0s    Us\n"
-          "2.975000000e-08    0s    1s    0s    1s    1s    Us    Us\n"
-          "3.005000000e-08    0s    1s    0s    1s    1s    1s    1s\n"
-          "3.735000000e-08    0s    Us    0s    1s    1s    1s    1s\n"
-          "3.775000000e-08    0s    0s    0s    1s    1s    1s    1s\n"
-          "3.835000000e-08    0s    0s    0s    1s    Us    1s    1s\n"
-          "3.875000000e-08    0s    0s    0s    1s    Us    1s    1s\n"
-          "3.935000000e-08    0s    0s    0s    1s    Us    1s    Us\n"
-          "3.975000000e-08    0s    0s    0s    Us    Us    1s    Us\n"
-          "4.005000000e-08    0s    0s    0s    0s    0s    1s    Us\n"
-          "4.075000000e-08    0s    0s    0s    0s    0s    Us    Us\n"
-          "4.105000000e-08    0s    0s    0s    0s    0s    0s    0s\n"
-          "4.137000000e-08    Us    0s    0s    0s    0s    0s    0s\n"
-          "4.167000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
-          "4.237000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
-          "4.267000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
-          "4.635000000e-08    1s    Us    0s    0s    0s    0s    0s\n"
-          "4.675000000e-08    1s    1s    0s    0s    0s    0s    0s\n"
-          "4.735000000e-08    1s    1s    0s    0s    Us    0s    0s\n"
-          "4.775000000e-08    1s    1s    0s    0s    Us    0s    0s\n"
-          "4.835000000e-08    1s    1s    0s    0s    Us    0s    Us\n"
-          "4.875000000e-08    1s    1s    0s    Us    Us    0s    Us\n"
-          "4.905000000e-08    1s    1s    0s    1s    1s    0s    Us\n"
-          "4.975000000e-08    1s    1s    0s    1s    1s    Us    Us\n"
-          "5.005000000e-08    1s    1s    0s    1s    1s    1s    1s\n"
-          "5.137434800e-08    1s    1s    Us    1s    1s    1s    1s\n"
-          "5.167434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
-          "5.237434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
-          "5.267434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
-          "5.337434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
-          "5.367434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
-          "5.735000000e-08    1s    Us    1s    1s    1s    1s    1s\n"
-          "5.775000000e-08    1s    0s    1s    1s    1s    1s    1s\n"
-          "5.835000000e-08    1s    0s    1s    1s    1s    1s    1s\n"
-          "5.875000000e-08    1s    0s    1s    1s    1s    1s    1s\n"
-;
+                                 "0.000000000e+00    0s    0s    0s    0s    0s    0s    0s\n"
+                                 "1.032000000e-09    0s    0s    0s    Us    Us    0s    0s\n"
+                                 "1.228000000e-09    0s    0s    0s    0s    0s    0s    0s\n"
+                                 "1.428000000e-09    Us    0s    0s    0s    0s    0s    0s\n"
+                                 "1.728000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
+                                 "2.032000000e-09    1s    0s    0s    0s    0s    Us    Us\n"
+                                 "2.228000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
+                                 "2.428000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
+                                 "2.728000000e-09    1s    0s    0s    0s    0s    0s    0s\n"
+                                 "6.350000000e-09    1s    Us    0s    0s    0s    0s    0s\n"
+                                 "6.750000000e-09    1s    1s    0s    0s    0s    0s    0s\n"
+                                 "7.350000000e-09    1s    1s    0s    0s    Us    0s    0s\n"
+                                 "7.750000000e-09    1s    1s    0s    0s    Us    0s    0s\n"
+                                 "8.350000000e-09    1s    1s    0s    0s    Us    0s    Us\n"
+                                 "8.750000000e-09    1s    1s    0s    Us    Us    0s    Us\n"
+                                 "9.050000000e-09    1s    1s    0s    1s    1s    0s    Us\n"
+                                 "9.750000000e-09    1s    1s    0s    1s    1s    Us    Us\n"
+                                 "1.005000000e-08    1s    1s    0s    1s    1s    1s    1s\n"
+                                 "1.735000000e-08    1s    Us    0s    1s    1s    1s    1s\n"
+                                 "1.775000000e-08    1s    0s    0s    1s    1s    1s    1s\n"
+                                 "1.835000000e-08    1s    0s    0s    1s    Us    1s    1s\n"
+                                 "1.875000000e-08    1s    0s    0s    1s    Us    1s    1s\n"
+                                 "1.935000000e-08    1s    0s    0s    1s    Us    1s    Us\n"
+                                 "1.975000000e-08    1s    0s    0s    Us    Us    1s    Us\n"
+                                 "2.005000000e-08    1s    0s    0s    0s    0s    1s    Us\n"
+                                 "2.075000000e-08    1s    0s    0s    0s    0s    Us    Us\n"
+                                 "2.105000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
+                                 "2.237434800e-08    Us    0s    0s    0s    0s    0s    0s\n"
+                                 "2.267434800e-08    0s    0s    0s    0s    0s    0s    0s\n"
+                                 "2.337434800e-08    0s    0s    0s    0s    0s    0s    0s\n"
+                                 "2.367434800e-08    0s    0s    0s    0s    0s    0s    0s\n"
+                                 "2.635000000e-08    0s    Us    0s    0s    0s    0s    0s\n"
+                                 "2.675000000e-08    0s    1s    0s    0s    0s    0s    0s\n"
+                                 "2.735000000e-08    0s    1s    0s    0s    Us    0s    0s\n"
+                                 "2.775000000e-08    0s    1s    0s    0s    Us    0s    0s\n"
+                                 "2.835000000e-08    0s    1s    0s    0s    Us    0s    Us\n"
+                                 "2.875000000e-08    0s    1s    0s    Us    Us    0s    Us\n"
+                                 "2.905000000e-08    0s    1s    0s    1s    1s    0s    Us\n"
+                                 "2.975000000e-08    0s    1s    0s    1s    1s    Us    Us\n"
+                                 "3.005000000e-08    0s    1s    0s    1s    1s    1s    1s\n"
+                                 "3.735000000e-08    0s    Us    0s    1s    1s    1s    1s\n"
+                                 "3.775000000e-08    0s    0s    0s    1s    1s    1s    1s\n"
+                                 "3.835000000e-08    0s    0s    0s    1s    Us    1s    1s\n"
+                                 "3.875000000e-08    0s    0s    0s    1s    Us    1s    1s\n"
+                                 "3.935000000e-08    0s    0s    0s    1s    Us    1s    Us\n"
+                                 "3.975000000e-08    0s    0s    0s    Us    Us    1s    Us\n"
+                                 "4.005000000e-08    0s    0s    0s    0s    0s    1s    Us\n"
+                                 "4.075000000e-08    0s    0s    0s    0s    0s    Us    Us\n"
+                                 "4.105000000e-08    0s    0s    0s    0s    0s    0s    0s\n"
+                                 "4.137000000e-08    Us    0s    0s    0s    0s    0s    0s\n"
+                                 "4.167000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
+                                 "4.237000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
+                                 "4.267000000e-08    1s    0s    0s    0s    0s    0s    0s\n"
+                                 "4.635000000e-08    1s    Us    0s    0s    0s    0s    0s\n"
+                                 "4.675000000e-08    1s    1s    0s    0s    0s    0s    0s\n"
+                                 "4.735000000e-08    1s    1s    0s    0s    Us    0s    0s\n"
+                                 "4.775000000e-08    1s    1s    0s    0s    Us    0s    0s\n"
+                                 "4.835000000e-08    1s    1s    0s    0s    Us    0s    Us\n"
+                                 "4.875000000e-08    1s    1s    0s    Us    Us    0s    Us\n"
+                                 "4.905000000e-08    1s    1s    0s    1s    1s    0s    Us\n"
+                                 "4.975000000e-08    1s    1s    0s    1s    1s    Us    Us\n"
+                                 "5.005000000e-08    1s    1s    0s    1s    1s    1s    1s\n"
+                                 "5.137434800e-08    1s    1s    Us    1s    1s    1s    1s\n"
+                                 "5.167434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
+                                 "5.237434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
+                                 "5.267434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
+                                 "5.337434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
+                                 "5.367434800e-08    1s    1s    1s    1s    1s    1s    1s\n"
+                                 "5.735000000e-08    1s    Us    1s    1s    1s    1s    1s\n"
+                                 "5.775000000e-08    1s    0s    1s    1s    1s    1s    1s\n"
+                                 "5.835000000e-08    1s    0s    1s    1s    1s    1s    1s\n"
+                                 "5.875000000e-08    1s    0s    1s    1s    1s    1s    1s\n";
     const auto mine = eventrows(eventtable(printed));
     const auto theirs = eventrows(expected);
     ASSERT_EQ(mine.size(), theirs.size()) << printed;
     for (std::size_t k = 0; k < mine.size(); ++k) {
         const double time = std::stod(theirs[k][0]);
         EXPECT_NEAR(std::stod(mine[k][0]), time, 1e-7 * time) << "row " << k;
-        EXPECT_EQ(std::vector(mine[k].begin() + 1, mine[k].end()), std::vector(theirs[k].begin() + 1, theirs[k].end()))
+        EXPECT_EQ(std::vector(mine[k].begin() + 1, mine[k].end()),
+            std::vector(theirs[k].begin() + 1, theirs[k].end()))
             << "row " << k;
     }
     const decktest::Result r { 0, printed.substr(0, printed.find("\n\n")), "" };
@@ -411,7 +414,8 @@ TEST(TableMemoryCards, BridgesBothWaysShareABus)
 
 TEST(TableMemoryCards, ABridgeOfUnequalSidesIsRefused)
 {
-    decktest::expectrefused("unequal\nabr [a b] [d] null bidi\n.model bidi bidi_bridge\nr1 a 0 1k\nr2 b 0 1k\n"
-                            ".tran 1n 2n\n.end\n",
+    decktest::expectrefused(
+        "unequal\nabr [a b] [d] null bidi\n.model bidi bidi_bridge\nr1 a 0 1k\nr2 b 0 1k\n"
+        ".tran 1n 2n\n.end\n",
         "2 analog ports but 1 digital ones");
 }

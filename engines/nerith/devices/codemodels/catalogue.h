@@ -319,8 +319,9 @@ inline constexpr Parameter sourceparameters[] = { file("input_file"), real("inpu
 
 inline constexpr Connection genlutports[] = { { "in", Direction::In, PortType::D, Digital, true, 1 },
     { "out", Direction::Out, PortType::D, Digital, true, 1 } };
-inline constexpr Parameter genlutparameters[] = { array(delay("rise_delay"), 1), array(delay("fall_delay"), 1),
-    array(real("input_load", 1e-12), 1), array(real("input_delay", 0), 1), text("table_values", '0') };
+inline constexpr Parameter genlutparameters[]
+    = { array(delay("rise_delay"), 1), array(delay("fall_delay"), 1), array(real("input_load", 1e-12), 1),
+          array(real("input_delay", 0), 1), text("table_values", '0') };
 
 inline constexpr Connection stateports[] = { { "in", Direction::In, PortType::D, Digital, true, 1, true },
     clock, reset, { "out", Direction::Out, PortType::D, Digital, true, 1 } };
@@ -342,13 +343,17 @@ inline constexpr Parameter ramparameters[]
 inline constexpr Connection bidiports[] = { { "a", Direction::InOut, PortType::G, Conducting, true, 1 },
     { "d", Direction::InOut, PortType::D, Digital, true, 1 },
     { "dir", Direction::In, PortType::D, Digital, true, 1, true } };
-inline constexpr Parameter bidiparameters[] = { between(Parameter { "direction", Kind::Integer, false, 2 }, 0, 2),
-    real("input_load", 1e-12), between(Parameter { "strength", Kind::Integer, false, 0 }, 0, 2),
-    between(Parameter { "smooth", Kind::Integer, false, 0 }, 0, 2), real("in_low", 0.1), real("in_high", 0.9),
+// A setting of the bidirectional bridge: 0, 1 or 2.
+constexpr Parameter bidisetting(std::string_view name, double initial)
+{
+    return between(Parameter { name, Kind::Integer, false, initial }, 0, 2);
+}
+inline constexpr Parameter bidiparameters[] = { bidisetting("direction", 2), real("input_load", 1e-12),
+    bidisetting("strength", 0), bidisetting("smooth", 0), real("in_low", 0.1), real("in_high", 0.9),
     real("out_low", 0), real("out_high", 3.3), real("drive_low", 0.02), real("drive_high", 0.02),
     between(real("r_stl", 20), 1e-6, Unbounded), between(real("r_sth", 20), 1e-6, Unbounded),
-    between(real("r_low", 1e4), 1e-6, Unbounded), between(real("r_high", 1e4), 1e-6, Unbounded), delay("t_rise"),
-    delay("t_fall"), delay("rise_delay"), delay("fall_delay") };
+    between(real("r_low", 1e4), 1e-6, Unbounded), between(real("r_high", 1e4), 1e-6, Unbounded),
+    delay("t_rise"), delay("t_fall"), delay("rise_delay"), delay("fall_delay") };
 
 inline constexpr Connection doscports[]
     = { { "cntl_in", Direction::In, PortType::V, Driven }, digital("out", Direction::Out) };

@@ -211,7 +211,8 @@ public:
     events::Digital probe(int32_t connection, int32_t k, events::Digital assumed) const
     {
         const Port& p = port(connection, k);
-        const events::Digital value = side->probe(p.driver, p.inverted ? events::complement(assumed) : assumed);
+        const events::Digital value
+            = side->probe(p.driver, p.inverted ? events::complement(assumed) : assumed);
         return p.inverted ? events::complement(value) : value;
     }
     // Values kept over event calls: as this call leaves them, and as the call before left them.

@@ -113,10 +113,9 @@ struct Levels {
 
 Levels levels(const Call& call)
 {
-    return { call.real(OutLow), call.real(OutHigh), call.real(DriveLow),
-        call.real(DriveHigh), call.real(StrongLow), call.real(StrongHigh),
-        call.real(ResistiveLow), call.real(ResistiveHigh), call.real(RiseTime),
-        call.real(FallTime), static_cast<int32_t>(call.real(Smooth)) };
+    return { call.real(OutLow), call.real(OutHigh), call.real(DriveLow), call.real(DriveHigh),
+        call.real(StrongLow), call.real(StrongHigh), call.real(ResistiveLow), call.real(ResistiveHigh),
+        call.real(RiseTime), call.real(FallTime), static_cast<int32_t>(call.real(Smooth)) };
 }
 
 // The open-circuit share after `interval` of `drive`, from `share`.
@@ -245,8 +244,9 @@ void analog(Call& call)
             const Target t = target(l, value, share, in);
             slope = t.slope;
             // The time the whole move to the target takes at the transition's pace.
-            const double needed
-                = t.range > 0 ? std::fabs((t.current - out) * (t.current > out ? l.rise : l.fall) / t.range) : 0;
+            const double needed = t.range > 0
+                ? std::fabs((t.current - out) * (t.current > out ? l.rise : l.fall) / t.range)
+                : 0;
             out = needed > interval ? out + (t.current - out) * interval / needed : t.current;
         }
         if (slope != 0)

@@ -41,8 +41,8 @@ uint64_t bitcount(const Values& values)
 std::string refusal(const Values& values)
 {
     if (values.ports[DataIn] != values.ports[DataOut])
-        return std::to_string(values.ports[DataIn]) + " data inputs but " + std::to_string(values.ports[DataOut])
-            + " data outputs";
+        return std::to_string(values.ports[DataIn]) + " data inputs but "
+            + std::to_string(values.ports[DataOut]) + " data outputs";
     if (values.ports[Address] > MostAddressLines || bitcount(values) > MostBits)
         return "a memory of " + std::to_string(values.ports[Address]) + " address lines and "
             + std::to_string(values.ports[DataIn]) + " bits a word is larger than this simulator keeps";
@@ -73,8 +73,8 @@ public:
     {
         double& kept = call_.eventkept(slot(bit));
         const auto word = static_cast<uint64_t>(kept);
-        kept = static_cast<double>((word & ~(uint64_t { 3 } << shift(bit)))
-            | (static_cast<uint64_t>(s) << shift(bit)));
+        kept = static_cast<double>(
+            (word & ~(uint64_t { 3 } << shift(bit))) | (static_cast<uint64_t>(s) << shift(bit)));
     }
     void fill(State s)
     {

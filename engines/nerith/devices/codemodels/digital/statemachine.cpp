@@ -109,7 +109,8 @@ Table readtable(const Values& values)
         if (!opening && static_cast<int32_t>(w.size()) != 2 + inputs)
             return refuse(line,
                 std::to_string(w.size()) + " words: a state's first line has "
-                    + std::to_string(3 + outputs + inputs) + ", a line going on " + std::to_string(2 + inputs));
+                    + std::to_string(3 + outputs + inputs) + ", a line going on "
+                    + std::to_string(2 + inputs));
         if (!opening && opened.empty())
             return refuse(line, "a word before any state");
         int32_t state = opened.empty() ? 0 : opened.back();
@@ -128,7 +129,8 @@ Table readtable(const Values& values)
         for (int32_t k = 0; opening && k < outputs; ++k, ++next) {
             const int32_t code = valuecode(w[next]);
             if (code < 0)
-                return refuse(line, "output value " + std::string(w[next]) + " is not one of 0s, 1s, Us ... Uu");
+                return refuse(
+                    line, "output value " + std::string(w[next]) + " is not one of 0s, 1s, Us ... Uu");
             row.push_back(code);
         }
         // Words that go on keep the outputs of the state they belong to.
@@ -169,7 +171,9 @@ struct Rows {
 // The rows of a state; the first row alone for a state the file does not open.
 Rows rowsof(const Call& call, int32_t state, int32_t width, int32_t count)
 {
-    auto stateof = [&](int32_t row) { return static_cast<int32_t>(call.statics[static_cast<std::size_t>(row * width)]); };
+    auto stateof = [&](int32_t row) {
+        return static_cast<int32_t>(call.statics[static_cast<std::size_t>(row * width)]);
+    };
     int32_t first = 0;
     while (first < count && stateof(first) != state)
         ++first;
@@ -188,7 +192,8 @@ void enter(Call& call, int32_t state, double delay)
     const Rows rows = rowsof(call, state, width, count);
     call.eventkept(KeptState) = state;
     for (int32_t k = 0; k < call.size(Out); ++k) {
-        const auto code = static_cast<int32_t>(call.statics[static_cast<std::size_t>(rows.first * width + 2 + k)]);
+        const auto code
+            = static_cast<int32_t>(call.statics[static_cast<std::size_t>(rows.first * width + 2 + k)]);
         call.drive(Out, k, { static_cast<State>(code % 3), static_cast<Strength>(code / 3) }, delay);
     }
 }
