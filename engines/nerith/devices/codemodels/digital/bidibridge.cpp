@@ -25,7 +25,10 @@ namespace nerith::codemodels {
 
 namespace {
 
+using events::code;
+using events::Codes;
 using events::Digital;
+using events::fromcode;
 using events::State;
 using events::Strength;
 
@@ -73,19 +76,8 @@ constexpr int32_t Seen = 0;
 constexpr int32_t Posted = 1;
 constexpr int32_t Changed = 2;
 
-constexpr int32_t Codes = 12;
 constexpr Digital HighImpedance { State::Unknown, Strength::HighImpedance };
 constexpr Digital Undetermined { State::Unknown, Strength::Undetermined };
-
-int32_t code(Digital v)
-{
-    return static_cast<int32_t>(v.strength) * 3 + static_cast<int32_t>(v.state);
-}
-
-Digital decode(int32_t c)
-{
-    return { static_cast<State>(c % 3), static_cast<Strength>(c / 3) };
-}
 
 // A code stored so that a zero reads as `zero`.
 double stored(Digital v, Digital zero)
@@ -95,7 +87,7 @@ double stored(Digital v, Digital zero)
 
 Digital unstored(double s, Digital zero)
 {
-    return decode((static_cast<int32_t>(s) + code(zero)) % Codes);
+    return fromcode((static_cast<int32_t>(s) + code(zero)) % Codes);
 }
 
 State direction(const Call& call, int32_t k)
@@ -287,7 +279,7 @@ void digital(Call& call)
                 call.eventbreak(call.time);
         }
         const double posted = call.eventkept(base + Posted);
-        const Digital last = posted > 0 ? decode(static_cast<int32_t>(posted) - 1) : HighImpedance;
+        const Digital last = posted > 0 ? fromcode(static_cast<int32_t>(posted) - 1) : HighImpedance;
         if (way == State::Zero) {
             // The output starts at high impedance, posted once.
             if (posted > 0 && last.strength == Strength::HighImpedance)

@@ -41,17 +41,6 @@ Digital entry(std::span<const double> table, std::size_t at)
     return Undetermined;
 }
 
-double code(Digital v)
-{
-    return static_cast<int32_t>(v.strength) * 3 + static_cast<int32_t>(v.state);
-}
-
-Digital decode(double c)
-{
-    const auto k = static_cast<int32_t>(c);
-    return { static_cast<State>(k % 3), static_cast<Strength>(k / 3) };
-}
-
 // The delay of an output leaving `old` for `now`: rising or falling by the states, or where only
 // the strength changes, by the old state.
 double outputdelay(const Call& call, int32_t k, Digital old, Digital now)
@@ -94,8 +83,8 @@ void genlut(Call& call)
     }
     for (int32_t k = 0; k < outputs; ++k) {
         const Digital now = known ? entry(table, place(k)) : Undetermined;
-        const Digital old = decode(call.eventbefore(k));
-        call.eventkept(k) = code(now);
+        const Digital old = events::fromcode(static_cast<int32_t>(call.eventbefore(k)));
+        call.eventkept(k) = events::code(now);
         if (dc)
             call.drive(Out, k, now, 0);
         else if (now != old)

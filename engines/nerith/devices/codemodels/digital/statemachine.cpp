@@ -63,15 +63,6 @@ std::vector<std::string_view> words(std::string_view line)
     return made;
 }
 
-int32_t valuecode(std::string_view word)
-{
-    for (int32_t code = 0; code < 12; ++code) {
-        if (events::text({ static_cast<State>(code % 3), static_cast<Strength>(code / 3) }) == word)
-            return code;
-    }
-    return -1;
-}
-
 int32_t inputcode(std::string_view word)
 {
     if (word == "0" || word == "1")
@@ -127,7 +118,7 @@ Table readtable(const Values& values)
         }
         std::vector<int32_t> row { state, 0 };
         for (int32_t k = 0; opening && k < outputs; ++k, ++next) {
-            const int32_t code = valuecode(w[next]);
+            const int32_t code = events::codeof(w[next]);
             if (code < 0)
                 return refuse(
                     line, "output value " + std::string(w[next]) + " is not one of 0s, 1s, Us ... Uu");
@@ -194,7 +185,7 @@ void enter(Call& call, int32_t state, double delay)
     for (int32_t k = 0; k < call.size(Out); ++k) {
         const auto code
             = static_cast<int32_t>(call.statics[static_cast<std::size_t>(rows.first * width + 2 + k)]);
-        call.drive(Out, k, { static_cast<State>(code % 3), static_cast<Strength>(code / 3) }, delay);
+        call.drive(Out, k, events::fromcode(code), delay);
     }
 }
 
