@@ -207,8 +207,9 @@ TEST(TableMemoryCards, BadStateFilesAreRefusedByLine)
         { "0 0s 2 -> 1\n", "line 1: input 2 is not 0, 1 or x" },
         { "  1 -> 0\n0 0s 0 -> 1\n", "line 1: a word before any state" },
         { "0 0s 0 -> 1\n1 1s 0 -> 0\n0 0s 1 -> 1\n", "line 3: state 0 opens again away from its lines" },
-        { "a 0s 0 -> 1\n", "line 1: state a is not a number" },
-        { "0 0s 0 -> b\n", "line 1: next state b is not a number" },
+        { "a 0s 0 -> 1\n", "line 1: state a is not a state number" },
+        { "0 0s 0 -> b\n", "line 1: next state b is not a state number" },
+        { "0 0s 0 -> 1e20\n", "line 1: next state 1e20 is not a state number" },
         { "* nothing but comments\n\n", "the state file holds no state" },
     };
     for (const Bad& c : cases) {

@@ -17,6 +17,8 @@
 #include "engines/nerith/spicenumber.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -72,6 +74,16 @@ int32_t inputcode(std::string_view word)
     return -1;
 }
 
+// A state's number: the word's value, its fraction dropped as the reference drops it; none for a
+// word that is no number or lies beyond the states' range.
+std::optional<int32_t> statenumber(std::string_view word)
+{
+    const std::optional<double> value = spicenumber(word);
+    if (!value || !(std::fabs(*value) < std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    return static_cast<int32_t>(*value);
+}
+
 Table readtable(const Values& values)
 {
     const int32_t inputs = values.ports[In];
@@ -107,10 +119,10 @@ Table readtable(const Values& values)
         int32_t state = opened.empty() ? 0 : opened.back();
         std::size_t next = 0;
         if (opening) {
-            const std::optional<double> number = spicenumber(w[0]);
+            const std::optional<int32_t> number = statenumber(w[0]);
             if (!number)
-                return refuse(line, "state " + std::string(w[0]) + " is not a number");
-            state = static_cast<int32_t>(*number);
+                return refuse(line, "state " + std::string(w[0]) + " is not a state number");
+            state = *number;
             if (std::find(opened.begin(), opened.end(), state) != opened.end() && state != opened.back())
                 return refuse(line, "state " + std::to_string(state) + " opens again away from its lines");
             opened.push_back(state);
@@ -134,10 +146,10 @@ Table readtable(const Values& values)
                 return refuse(line, "input " + std::string(w[next]) + " is not 0, 1 or x");
             row.push_back(code);
         }
-        const std::optional<double> following = spicenumber(w[next + 1]);
+        const std::optional<int32_t> following = statenumber(w[next + 1]);
         if (!following)
-            return refuse(line, "next state " + std::string(w[next + 1]) + " is not a number");
-        row[1] = static_cast<int32_t>(*following);
+            return refuse(line, "next state " + std::string(w[next + 1]) + " is not a state number");
+        row[1] = *following;
         table.cells.insert(table.cells.end(), row.begin(), row.end());
     }
     if (table.cells.empty())
