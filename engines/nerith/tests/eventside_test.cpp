@@ -16,8 +16,8 @@ TEST(EventSide, ProbeResolvesTheOtherDriversOfANode)
     const int32_t resistive = side.output(instance, "bus");
     const int32_t alone = side.output(instance, "line");
     side.start(false);
-    side.post(strong, { State::One, Strength::Strong }, 0);
-    side.post(resistive, { State::Zero, Strength::Resistive }, 0);
+    side.post(strong, Digital { State::One, Strength::Strong }, 0);
+    side.post(resistive, Digital { State::Zero, Strength::Resistive }, 0);
     struct Case {
         int32_t output;
         Digital assumed, expected;
