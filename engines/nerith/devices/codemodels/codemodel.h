@@ -200,7 +200,8 @@ public:
     {
         const Port& p = port(connection, k);
         if (event)
-            side->post(p.driver >= 0 ? p.driver : p.event, p.inverted ? events::invert(nodetype(p.type), value) : value, delay);
+            side->post(p.driver >= 0 ? p.driver : p.event,
+                p.inverted ? events::invert(nodetype(p.type), value) : value, delay);
     }
     void drive(int32_t connection, int32_t k, events::Digital value, double delay)
     {
