@@ -94,6 +94,22 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
     const std::function<int(std::string_view slot, IFvalue*)>& set)
 {
     Words words(text);
+    std::vector<uint8_t> given(model.parameters.size(), 0);
+    auto setvalues = [&](std::string_view keyword, int32_t index, std::vector<double> values) {
+        IFvalue value {};
+        value.v.numValue = static_cast<int32_t>(values.size());
+        value.v.vec.rVec = table ? table->keep(std::move(values)) : values.data();
+        const std::string slot = "p" + std::to_string(index);
+        if (int code = set(slot, &value))
+            report.add("cannot set " + named(keyword) + ": " + errormessage(code));
+    };
+    auto readnamedfile = [&](std::string_view keyword, const std::string& name, std::vector<double>* values) {
+        if (readfile(name, values))
+            return true;
+        report.add(
+            "cannot open file " + name + " for " + named(keyword) + " of code model " + named(model.name));
+        return false;
+    };
     for (std::string_view keyword = words.next(); !keyword.empty(); keyword = words.next()) {
         const int32_t index = nerith::codemodels::findparameter(model, keyword);
         std::vector<double> values;
@@ -105,12 +121,8 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
             for (char c : unquoted(words.next()))
                 values.push_back(static_cast<unsigned char>(c));
         } else if (kind == nerith::codemodels::Kind::File) {
-            const std::string name = unquoted(words.next());
-            if (!readfile(name, &values)) {
-                report.add("cannot open file " + name + " for " + named(keyword) + " of code model "
-                    + named(model.name));
+            if (!readnamedfile(keyword, unquoted(words.next()), &values))
                 continue;
-            }
         } else if (words.peek() == "[") {
             words.next();
             for (std::string_view word = words.next(); !word.empty() && word != "]"; word = words.next()) {
@@ -132,12 +144,15 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
             report.add("bad value for " + named(keyword) + " of code model " + named(model.name));
             continue;
         }
-        IFvalue value {};
-        value.v.numValue = static_cast<int32_t>(values.size());
-        value.v.vec.rVec = table ? table->keep(std::move(values)) : values.data();
-        const std::string slot = "p" + std::to_string(index);
-        if (int code = set(slot, &value))
-            report.add("cannot set " + named(keyword) + ": " + errormessage(code));
+        given[static_cast<std::size_t>(index)] = 1;
+        setvalues(keyword, index, std::move(values));
+    }
+    // A file parameter the card leaves out reads the file the model names by default.
+    for (std::size_t p = 0; p < model.parameters.size(); ++p) {
+        const nerith::codemodels::Parameter& row = model.parameters[p];
+        std::vector<double> values;
+        if (!given[p] && !row.file.empty() && readnamedfile(row.name, std::string(row.file), &values))
+            setvalues(row.name, static_cast<int32_t>(p), std::move(values));
     }
 }
 

@@ -43,12 +43,34 @@ constexpr Digital complement(Digital v)
     return v;
 }
 
+// A value as a number below Codes, the state varying fastest, and back: how a model keeps values
+// and tables of them.
+inline constexpr int32_t Codes = 12;
+constexpr int32_t code(Digital v)
+{
+    return static_cast<int32_t>(v.strength) * 3 + static_cast<int32_t>(v.state);
+}
+constexpr Digital fromcode(int32_t c)
+{
+    return { static_cast<State>(c % 3), static_cast<Strength>(c / 3) };
+}
+
 // The printed form: the state (0, 1, U) and the strength (s, r, z, u).
 constexpr std::string_view text(Digital v)
 {
     constexpr std::string_view names[]
         = { "0s", "1s", "Us", "0r", "1r", "Ur", "0z", "1z", "Uz", "0u", "1u", "Uu" };
-    return names[static_cast<int>(v.strength) * 3 + static_cast<int>(v.state)];
+    return names[code(v)];
+}
+
+// The code of the value a printed form names; -1 for a word that is none.
+constexpr int32_t codeof(std::string_view word)
+{
+    for (int32_t c = 0; c < Codes; ++c) {
+        if (text(fromcode(c)) == word)
+            return c;
+    }
+    return -1;
 }
 
 } // namespace nerith::events

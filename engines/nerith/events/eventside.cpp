@@ -129,6 +129,17 @@ void EventSide::post(int32_t output, Value value, double delay)
     queue.push_back({ at, value });
 }
 
+Digital EventSide::probe(int32_t output, Digital assumed) const
+{
+    const Node& node = nodes[static_cast<std::size_t>(outputnodes[static_cast<std::size_t>(output)])];
+    Digital value = assumed;
+    for (int32_t other : node.outputs) {
+        if (other != output)
+            value = resolve(value, present.outputs[static_cast<std::size_t>(other)].digital);
+    }
+    return value;
+}
+
 void EventSide::callat(int32_t instance, double time)
 {
     present.calls.emplace_back(time, instance);

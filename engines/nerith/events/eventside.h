@@ -54,6 +54,9 @@ public:
     // A new value of an output `delay` after the present time (at once in the operating point or for
     // no delay); later changes still waiting on the output are dropped.
     void post(int32_t output, Value value, double delay);
+    // The value the output's node resolves to were the output `assumed`; `assumed` itself when the
+    // output drives the node alone.
+    Digital probe(int32_t output, Digital assumed) const;
     // The instance asks to be called again at `time`.
     void callat(int32_t instance, double time);
     // An analog break point an instance asks for: the analog step ends there.

@@ -18,7 +18,8 @@ TEST(CodeModels, CatalogueAndBehavioursAgree)
     for (auto group :
         { arithmeticbehaviours, limiterbehaviours, dynamicbehaviours, sourcebehaviours, devicebehaviours,
             gatebehaviours, bridgebehaviours, flipflopbehaviours, driverbehaviours, oscillatorbehaviours,
-            dividerbehaviours, vectorsourcebehaviours, realblockbehaviours, realbridgebehaviours }) {
+            dividerbehaviours, vectorsourcebehaviours, realblockbehaviours, realbridgebehaviours,
+            statemachinebehaviours, genlutbehaviours, rambehaviours, bidibridgebehaviours }) {
         for (const Behaviour& b : group())
             all.push_back(&b);
     }

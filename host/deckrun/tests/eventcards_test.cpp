@@ -414,27 +414,11 @@ TEST(EventCards, AnUnknownEventNodeIsNamed)
     EXPECT_NE(r.err.find("ERROR - Node q is not an event node."), std::string::npos) << r.err;
 }
 
-namespace {
-
-// What a deck of host/deckrun/decks prints, run where it lies so that the files it names are found
-// beside it.
-std::string runbesideitsfiles(const char* name)
-{
-    const std::string path = std::string(VKT_TEST_SOURCE_DIR) + "/../decks/" + name;
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = deckrun::run(path, out, err, false);
-    EXPECT_EQ(status, 0) << decktest::contents(err);
-    return decktest::contents(out);
-}
-
-} // namespace
-
 // The deck's vector files lie beside it, found there as the working directory lacks them: rows
 // of every strength, a time with a scale suffix, and a source whose first row comes after zero.
 TEST(EventCards, VectorSourceDrivesItsFileAsTheReference)
 {
-    const std::string printed = runbesideitsfiles("dsource.cir");
+    const std::string printed = decktest::runbeside("dsource.cir");
     // ngspice-39, eprint of the same deck.
     const char* const expected = "\n**** Results Data ****\n\n"
                                  "Time or Step\np\nq\nr\ns\ny\n\n\n"
@@ -456,7 +440,7 @@ TEST(EventCards, VectorSourceDrivesItsFileAsTheReference)
 // and characters other than 0 and 1 give unknown, as does an unknown input; the default table is "0".
 TEST(EventCards, LookupTablesFollowTheReference)
 {
-    const std::string printed = runbesideitsfiles("dlut.cir");
+    const std::string printed = decktest::runbeside("dlut.cir");
     // ngspice-39, eprint of the same deck.
     const char* const expected = "a\nb\nc\ny1\ny2\ny3\n\n\n"
                                  "0.000000000e+00    0s    0s    0s    0s    1s    0s\n"

@@ -88,6 +88,18 @@ inline Result rundeck(const std::string& text, const std::string& name = "deck.c
     return { status, contents(out), contents(err) };
 }
 
+// What a deck of host/deckrun/decks prints, run where it lies so that the files it names are found
+// beside it.
+inline std::string runbeside(const char* name)
+{
+    const std::string path = std::string(VKT_TEST_SOURCE_DIR) + "/../decks/" + name;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = deckrun::run(path, out, err, false);
+    EXPECT_EQ(status, 0) << contents(err);
+    return contents(out);
+}
+
 // The text of a deck of host/deckrun/decks.
 inline std::string deckfile(const char* name)
 {

@@ -47,6 +47,7 @@ struct Connection {
     bool array = false; // a vector of ports in brackets
     int32_t least = 1; // the fewest ports of a vector
     bool nullable = false;
+    int32_t most = 0; // the most ports of a vector; 0 unbounded
 };
 
 // A text parameter is a word on the card, a file parameter names a file whose text the model gets;
@@ -66,6 +67,7 @@ struct Parameter {
     int32_t pairedwith = -1; // the parameter whose length an array's must equal (a table's); -1 none
     double lowest = -Unbounded;
     double highest = Unbounded;
+    std::string_view file = {}; // the file a file parameter names when the card does not
 };
 
 struct CodeModel {
@@ -315,6 +317,44 @@ inline constexpr Parameter lutparameters[]
 inline constexpr Connection sourceports[] = { { "out", Direction::Out, PortType::D, Digital, true, 1 } };
 inline constexpr Parameter sourceparameters[] = { file("input_file"), real("input_load", 1e-12) };
 
+inline constexpr Connection genlutports[] = { { "in", Direction::In, PortType::D, Digital, true, 1 },
+    { "out", Direction::Out, PortType::D, Digital, true, 1 } };
+inline constexpr Parameter genlutparameters[]
+    = { array(delay("rise_delay"), 1), array(delay("fall_delay"), 1), array(real("input_load", 1e-12), 1),
+          array(real("input_delay", 0), 1), text("table_values", '0') };
+
+inline constexpr Connection stateports[] = { { "in", Direction::In, PortType::D, Digital, true, 1, true },
+    clock, reset, { "out", Direction::Out, PortType::D, Digital, true, 1 } };
+inline constexpr Parameter stateparameters[] = { real("clk_delay", 1e-9), real("reset_delay", 1e-9),
+    { "state_file", Kind::File, false, 0, true, 1, -1, -1, -Unbounded, Unbounded, "state.txt" },
+    Parameter { "reset_state", Kind::Integer, false, 0 }, real("input_load", 1e-12), real("clk_load", 1e-12),
+    real("reset_load", 1e-12) };
+
+inline constexpr Connection ramports[] = { { "data_in", Direction::In, PortType::D, Digital, true, 1 },
+    { "data_out", Direction::Out, PortType::D, Digital, true, 1 },
+    { "address", Direction::In, PortType::D, Digital, true, 1 }, digital("write_en", Direction::In),
+    { "select", Direction::In, PortType::D, Digital, true, 1, false, 16 } };
+inline constexpr Parameter ramparameters[]
+    = { between(Parameter { "select_value", Kind::Integer, false, 1 }, 0, 32767),
+          between(Parameter { "ic", Kind::Integer, false, 2 }, 0, 2),
+          between(real("read_delay", 100e-9), 1e-12, Unbounded), real("data_load", 1e-12),
+          real("address_load", 1e-12), real("select_load", 1e-12), real("enable_load", 1e-12) };
+
+inline constexpr Connection bidiports[] = { { "a", Direction::InOut, PortType::G, Conducting, true, 1 },
+    { "d", Direction::InOut, PortType::D, Digital, true, 1 },
+    { "dir", Direction::In, PortType::D, Digital, true, 1, true } };
+// A setting of the bidirectional bridge: 0, 1 or 2.
+constexpr Parameter bidisetting(std::string_view name, double initial)
+{
+    return between(Parameter { name, Kind::Integer, false, initial }, 0, 2);
+}
+inline constexpr Parameter bidiparameters[] = { bidisetting("direction", 2), real("input_load", 1e-12),
+    bidisetting("strength", 0), bidisetting("smooth", 0), real("in_low", 0.1), real("in_high", 0.9),
+    real("out_low", 0), real("out_high", 3.3), real("drive_low", 0.02), real("drive_high", 0.02),
+    between(real("r_stl", 20), 1e-6, Unbounded), between(real("r_sth", 20), 1e-6, Unbounded),
+    between(real("r_low", 1e4), 1e-6, Unbounded), between(real("r_high", 1e4), 1e-6, Unbounded),
+    delay("t_rise"), delay("t_fall"), delay("rise_delay"), delay("fall_delay") };
+
 inline constexpr Connection doscports[]
     = { { "cntl_in", Direction::In, PortType::V, Driven }, digital("out", Direction::Out) };
 inline constexpr Parameter doscparameters[]
@@ -388,13 +428,13 @@ inline constexpr CodeModel models[] = {
     refused("pwlts"),
     { "adc_bridge", adcports, adcparameters },
     { "dac_bridge", dacports, dacparameters },
-    refused("bidi_bridge"),
+    { "bidi_bridge", bidiports, bidiparameters },
     { "d_and", gateports, gateparameters },
     { "d_buffer", bufferports, gateparameters },
     { "d_dff", dffports, dffparameters },
     { "d_dlatch", dlatchports, dlatchparameters },
     { "d_fdiv", fdivports, fdivparameters },
-    refused("d_genlut"),
+    { "d_genlut", genlutports, genlutparameters },
     { "d_inverter", bufferports, gateparameters },
     { "d_jkff", jkffports, jkffparameters },
     { "d_lut", lutports, lutparameters },
@@ -407,11 +447,11 @@ inline constexpr CodeModel models[] = {
     { "d_pulldown", pullports, pullparameters },
     { "d_pullup", pullports, pullparameters },
     { "d_pwm", doscports, pwmparameters },
-    refused("d_ram"),
+    { "d_ram", ramports, ramparameters },
     { "d_source", sourceports, sourceparameters },
     { "d_srff", srffports, srffparameters },
     { "d_srlatch", srlatchports, srlatchparameters },
-    refused("d_state"),
+    { "d_state", stateports, stateparameters },
     { "d_tff", tffports, tffparameters },
     { "d_tristate", tristateports, tristateparameters },
     { "d_xnor", gateports, gateparameters },
@@ -433,7 +473,7 @@ inline constexpr CodeModel models[] = {
 } // namespace table
 
 // The most parameters any code model has.
-inline constexpr int32_t MaxParameters = 16;
+inline constexpr int32_t MaxParameters = 20;
 
 // The code model of that name; null when there is none.
 constexpr const CodeModel* findcodemodel(std::string_view name)

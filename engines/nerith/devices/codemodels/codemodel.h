@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 struct IFcircuit;
@@ -45,6 +46,7 @@ constexpr int32_t connectionof(std::string_view model, std::string_view name)
 struct Values {
     std::vector<std::vector<double>> of;
     std::vector<uint8_t> given; // by parameter: 1 where the model card gave it
+    std::vector<int32_t> ports; // by connection: its port count, 0 for null
 
     double real(int32_t p, int32_t k = 0) const
     {
@@ -66,6 +68,8 @@ struct Behaviour {
     int32_t (*states)(const Values& values) = nullptr; // null: none
     int32_t (*statics)(const Values& values) = nullptr; // null: none
     int32_t (*eventstatics)(const Values& values) = nullptr; // kept over event calls; null: none
+    // Why the values cannot run (a file or table that does not read); empty when they can.
+    std::string (*refusal)(const Values& values) = nullptr;
 };
 
 // A count of states or values that does not hang on the parameters.
@@ -89,6 +93,10 @@ std::span<const Behaviour> dividerbehaviours();
 std::span<const Behaviour> vectorsourcebehaviours();
 std::span<const Behaviour> realblockbehaviours();
 std::span<const Behaviour> realbridgebehaviours();
+std::span<const Behaviour> statemachinebehaviours();
+std::span<const Behaviour> genlutbehaviours();
+std::span<const Behaviour> rambehaviours();
+std::span<const Behaviour> bidibridgebehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {
@@ -104,6 +112,7 @@ struct Port {
     double out = 0; // what the evaluation drives
     int32_t event = -1; // an event-driven port's node (input) or output on the event-driven side
     bool inverted = false; // an event-driven port that reads or drives the complement (a number's negative)
+    int32_t driver = -1; // an inout digital port's output on the event-driven side
 };
 
 // The interface of one evaluation. Outputs, partials and gains start at zero on each call.
@@ -191,11 +200,21 @@ public:
     {
         const Port& p = port(connection, k);
         if (event)
-            side->post(p.event, p.inverted ? events::invert(nodetype(p.type), value) : value, delay);
+            side->post(p.driver >= 0 ? p.driver : p.event,
+                p.inverted ? events::invert(nodetype(p.type), value) : value, delay);
     }
     void drive(int32_t connection, int32_t k, events::Digital value, double delay)
     {
         drive(connection, k, events::Value(value), delay);
+    }
+    // The value an inout digital port's node would take were the port driving `assumed`: what the
+    // other drivers give.
+    events::Digital probe(int32_t connection, int32_t k, events::Digital assumed) const
+    {
+        const Port& p = port(connection, k);
+        const events::Digital value
+            = side->probe(p.driver, p.inverted ? events::complement(assumed) : assumed);
+        return p.inverted ? events::complement(value) : value;
     }
     // Values kept over event calls: as this call leaves them, and as the call before left them.
     double& eventkept(int32_t slot) { return side->kept(eventinstance)[static_cast<std::size_t>(slot)]; }

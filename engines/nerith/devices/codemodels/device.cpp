@@ -76,7 +76,8 @@ const Behaviour* findbehaviour(std::string_view name)
              codemodels::gatebehaviours, codemodels::bridgebehaviours, codemodels::flipflopbehaviours,
              codemodels::driverbehaviours, codemodels::oscillatorbehaviours, codemodels::dividerbehaviours,
              codemodels::vectorsourcebehaviours, codemodels::realblockbehaviours,
-             codemodels::realbridgebehaviours }) {
+             codemodels::realbridgebehaviours, codemodels::statemachinebehaviours,
+             codemodels::genlutbehaviours, codemodels::rambehaviours, codemodels::bidibridgebehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
@@ -116,7 +117,7 @@ template <int32_t Slot> int setslot(CodeModelCard& m, const IFvalue& value)
 template <std::size_t... Slot> constexpr auto slotrows(std::index_sequence<Slot...>)
 {
     constexpr const char* names[] = { "p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10",
-        "p11", "p12", "p13", "p14", "p15" };
+        "p11", "p12", "p13", "p14", "p15", "p16", "p17", "p18", "p19" };
     static_assert(std::size(names) == codemodels::MaxParameters);
     return std::array<Parameter<CodeModelCard>, sizeof...(Slot)> {
         settable<&setslot<static_cast<int32_t>(Slot)>>(names[Slot], FirstSlot + static_cast<int32_t>(Slot),
@@ -355,6 +356,10 @@ struct CodeModelDevice {
         const Model& m = modelof(a);
         if (int code = codemodels::modelvalues(*m.spec, m.given, a.first, m.name.c_str(), a.name, &a.values))
             return code;
+        if (m.behaviour->refusal) {
+            if (const std::string why = m.behaviour->refusal(a.values); !why.empty())
+                return fail(E_BADDEVICE, "%s: %s", a.name, why.c_str());
+        }
         // States are made once the model's values give their number.
         const int32_t states = a.inputs + (m.behaviour->states ? m.behaviour->states(a.values) : 0);
         const auto statics
@@ -419,6 +424,8 @@ struct CodeModelDevice {
                     static_cast<int>(node.size()), node.data(), static_cast<int>(here.size()), here.data(),
                     static_cast<int>(other.size()), other.data());
             }
+            if (p.input && p.output)
+                p.driver = side.output(a.eventinstance, node, type);
         }
         return 0;
     }

@@ -13,6 +13,9 @@ int modelvalues(const CodeModel& spec, const Given& given, std::span<const int32
 {
     values->of.assign(spec.parameters.size(), {});
     values->given.assign(spec.parameters.size(), 0);
+    values->ports.clear();
+    for (std::size_t c = 0; c + 1 < first.size(); ++c)
+        values->ports.push_back(first[c + 1] - first[c]);
     for (std::size_t p = 0; p < spec.parameters.size(); ++p) {
         const Parameter& row = spec.parameters[p];
         std::vector<double>& value = values->of[p];
@@ -78,6 +81,9 @@ int layoutports(const CodeModel& spec, std::span<const int32_t> layout, std::spa
         if (count > 0 && count < connection.least)
             return fail(E_BADDEVICE, "%s: connection %.*s takes at least %d ports", instance,
                 static_cast<int>(connection.name.size()), connection.name.data(), connection.least);
+        if (connection.most > 0 && count > connection.most)
+            return fail(E_BADDEVICE, "%s: connection %.*s takes at most %d ports", instance,
+                static_cast<int>(connection.name.size()), connection.name.data(), connection.most);
         for (int32_t k = 0; k < count; ++k) {
             if (at >= layout.size())
                 return fail(E_BADDEVICE, "%s: the types of its ports are missing", instance);

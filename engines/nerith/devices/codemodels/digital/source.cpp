@@ -26,16 +26,6 @@ struct Vectors {
     std::vector<double> rows;
 };
 
-int32_t valuecode(std::string_view word)
-{
-    for (int32_t code = 0; code < 12; ++code) {
-        const Digital value { static_cast<State>(code % 3), static_cast<Strength>(code / 3) };
-        if (events::text(value) == word)
-            return code;
-    }
-    return -1;
-}
-
 Vectors readvectors(std::span<const double> characters)
 {
     std::string text;
@@ -71,7 +61,7 @@ Vectors readvectors(std::span<const double> characters)
             return {};
         made.rows.push_back(*time);
         for (std::size_t w = 1; w < words.size(); ++w) {
-            const int32_t code = valuecode(words[w]);
+            const int32_t code = events::codeof(words[w]);
             if (code < 0)
                 return {};
             made.rows.push_back(code);
@@ -106,7 +96,7 @@ void source(Call& call)
     auto driverow = [&](int32_t row, double delay) {
         for (int32_t k = 0; k < width; ++k) {
             const auto code = static_cast<int32_t>(call.kept(3 + row * (width + 1) + k));
-            call.drive(Out, k, { static_cast<State>(code % 3), static_cast<Strength>(code / 3) }, delay);
+            call.drive(Out, k, events::fromcode(code), delay);
         }
     };
     if (call.analysis == Analysis::Dc || call.time == 0) {
