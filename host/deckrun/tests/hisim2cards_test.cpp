@@ -90,6 +90,16 @@ TEST(Hisim2Cards, DecksGiveNgspiceResults)
             { { 10, 2, -7.70672e-06 }, { 25, 1, -5.66797e-04 }, { 25, 2, -7.54836e-03 },
                 { 10, 4, 9.718070e-07 }, { 25, 5, -1.23410e-03 }, { 25, 6, 1.316688e-03 },
                 { 25, 7, -1.60214e-03 }, { 10, 10, 4.258266e-07 } } },
+        // The series resistances inside the equations: CORSRD 1 forward and in reverse, CORSRD 2
+        // (its bulk's current at the drain voltage less the drop), CORSRD 3.
+        { "hisim2_series.cir", 26,
+            { { 25, 1, -1.11771e-03 }, { 25, 2, -1.19872e-03 }, { 25, 3, -1.36196e-03 },
+                { 12, 4, 1.267666e-03 }, { 25, 4, 1.637517e-03 }, { 12, 6, 9.893986e-07 },
+                { 25, 6, 1.543180e-07 } } },
+        // The channel's thermal noise in series with the resistances inside the equations.
+        { "hisim2_seriesnoise.cir", 51,
+            { { 0, 1, 3.319120e-09 }, { 45, 1, 3.313915e-09 }, { 50, 1, 2.895112e-09 },
+                { 50, 2, 3.583171e-09 } } },
         // Output noise at 10 Hz (flicker), 1 MHz and 100 GHz, and the input noise at 1 MHz.
         { "hisim2_noise.cir", 101,
             { { 0, 1, 4.039119e+01 }, { 50, 1, 9.578260e-02 }, { 100, 1, 9.886607e-06 },
@@ -124,8 +134,6 @@ TEST(Hisim2Cards, UnbuiltSelectorsAreRefusedByName)
         const char* problem;
     } cases[] = {
         { "conqs=1", "model n: not built: the non-quasi-static charges (CONQS 1)" },
-        { "corsrd=1 rs=1", "model n: not built: the internal series resistances (CORSRD 1 to 3)" },
-        { "corsrd=3", "model n: not built: the internal series resistances (CORSRD 1 to 3)" },
         { "codep=1", "model n: not built: the depletion-mode device (CODEP 1)" },
         { "corecip=0", "model n: not built: the short-channel terms of CORECIP 0" },
     };

@@ -26,8 +26,6 @@ const char* unbuilt(const Model& m)
         return "the depletion-mode device (CODEP 1)";
     if (m.corecip == 0)
         return "the short-channel terms of CORECIP 0";
-    if (m.corsrd == 1 || m.corsrd == 2 || m.corsrd == 3)
-        return "the internal series resistances (CORSRD 1 to 3)";
     if (m.conqs != 0)
         return "the non-quasi-static charges (CONQS 1)";
     return nullptr;
@@ -225,7 +223,18 @@ struct Hisim2 {
     // The noise: the channel's thermal and flicker noise, the series resistances' and the gate
     // currents' shot noise; no body network or gate resistance.
     static constexpr bool GateCurrents = true;
-    static double channelnoise(const Load& l) { return thermalnoise(l.c.kelvin, l.m * l.ch.thermalnoise); }
+    // The channel's thermal noise in series with the resistances inside the equations.
+    static double channelnoise(const Load& l)
+    {
+        if (!(l.ch.thermalnoise > 0))
+            return 0;
+        double resistance = 1 / l.ch.thermalnoise;
+        if (l.c.noisedrain > 0)
+            resistance += 1 / l.c.noisedrain;
+        if (l.c.noisesource > 0)
+            resistance += 1 / l.c.noisesource;
+        return thermalnoise(l.c.kelvin, l.m / resistance);
+    }
     static double flickernoise(const Load& l) { return l.m * l.ch.flickernoise; }
     static double flickerexponent(const Model& m) { return m[Falph]; }
     static std::pair<double, double> seriesnoiseconductances(const Load& l)

@@ -4,6 +4,7 @@
 #include "engines/nerith/devices/hisim2/smoothing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace nerith::hisim2 {
@@ -98,31 +99,19 @@ D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
 
 } // namespace
 
-Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
+namespace {
+
+// The channel at the biases `vgs`, `vds` and `vbs` of its frame (the body bias bent, `bentslope`
+// its slope).
+Solution evaluate(
+    const Model& m, const Constants& c, const D& vgs, const D& vds, const D& vbs, double bentslope)
 {
     using std::exp;
     using std::log;
-    const bsim::Frame fr = bsim::frame(bias);
     const double* p = c.p;
     const double beta = c.beta, betainverse = c.betainverse;
     const PoissonTerms terms { beta, c.cnst1 };
-    const D vgs = seeded(fr.vgs), vds = seeded(fr.vds);
     const double vfb = p[Vfbc];
-
-    // The body bias bent below the potential at which the channel's equations hold.
-    const double vbsmax = std::min({ 0.8, c.pb2 - m[Vzadd0], c.pb20 - m[Vzadd0], c.pb2c - m[Vzadd0] });
-    const double vbsbend = std::min(0.4, 0.5 * vbsmax);
-    D vbs = seeded(fr.vbs);
-    double bentslope = 1;
-    if (vbs.v > vbsbend) {
-        const double span = vbsmax - vbsbend;
-        const double r = (vbs.v - vbsbend) / span;
-        const double den = 1 + r + r * r + r * r * r + r * r * r * r;
-        bentslope = (1 + 2 * r + 3 * r * r + 4 * r * r * r) / (den * den);
-        vbs = vbsbend + polynomialupper(vbs - vbsbend, span);
-    } else if (vbs.v < -10.5) {
-        vbs = D(-10.5);
-    }
 
     D vzadd = symmetryterm(bentslope * vds / 2, m[Vzadd0]);
     if (vzadd.v < PotentialTolerance)
@@ -421,17 +410,16 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
             extra = extra + cox * beta * c.gdl0 * vdsz;
         if (extra.v > 0)
             ids = ids + betawl * pds * extra * mu;
+        // CORSRD 2: the drain's resistance lowers the current by its share of the drain voltage.
+        if (c.drainshare > 0)
+            ids = ids / (1 + c.drainshare * ids / (vds + Small));
         if (m.coisti != 0)
             ids = ids + isolationcurrent(m, c, { vgsz, vds, vdsz, vbsz, cox, mu, lch });
     }
     Solution out;
-    out.mode = fr.mode;
     out.vgs = vgs;
     out.vds = vds;
     out.vbs = vbs;
-    out.vbse = seeded(fr.vbs);
-    out.vbsbend = vbsbend;
-    out.vbsmax = vbsmax;
     out.vgsz = vgsz;
     out.vdsz = vdsz;
     out.vbsz = vbsz;
@@ -464,6 +452,107 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
     out.alpha = alpha;
     out.lch = lch;
     out.noqi = accumulation || zone == 1;
+    return out;
+}
+
+// CORSRD 1: the channel at the biases its series resistances leave it,
+//   vgs = vgse - rs ids, vds = vdse - (rs + rd) ids, vbs = vbsc - rs ids,
+// found by Newton's method from no current, then evaluated there with its derivatives by the
+// terminals' biases.
+Solution withseries(const Model& m, const Constants& c, int32_t mode, const D& vgse, const D& vdse,
+    const D& vbsc, double bentslope)
+{
+    constexpr int MostRounds = 10;
+    constexpr double RelativeTolerance = 1e-10, CurrentTolerance = 1e-15, BiasTolerance = 5e-13;
+    // The resistances at the channel's source and drain ends.
+    const double rs = mode > 0 ? c.seriessource : c.seriesdrain;
+    const double rd = mode > 0 ? c.seriesdrain : c.seriessource;
+    const std::array<double, 3> r { rs, rs + rd, rs }; // of vgs, vds and vbs
+    const std::array<double, 3> external { vgse.v, vdse.v, vbsc.v };
+    std::array<double, 3> v = external;
+    Solution s;
+    double ids = 0, dj = 1;
+    for (int round = 0; round < MostRounds; ++round) {
+        const double last = ids;
+        s = evaluate(m, c, D::variable(v[0], 0), D::variable(v[1], 1), D::variable(v[2], 2), bentslope);
+        ids = s.ids.v;
+        // The residuals, and the step of J^-1 with J = 1 + r g^T (Sherman-Morrison).
+        std::array<double, 3> f {};
+        double gf = 0, gr = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            f[k] = v[k] - external[k] + ids * r[k];
+            gf += s.ids.d[k] * f[k];
+            gr += s.ids.d[k] * r[k];
+        }
+        dj = 1 + gr;
+        double sum = 0;
+        std::array<double, 3> step {};
+        for (std::size_t k = 0; k < 3; ++k) {
+            step[k] = -(f[k] - r[k] * gf / dj);
+            sum += std::fabs(step[k]);
+        }
+        const double change = std::fabs(last - ids);
+        if (last * RelativeTolerance >= change || CurrentTolerance >= change || sum < BiasTolerance)
+            break;
+        for (std::size_t k = 0; k < 3; ++k)
+            v[k] += step[k];
+        if (v[1] < 0)
+            v[1] = 0;
+    }
+    // The internal biases by the terminals': through the current unless it runs backwards.
+    const D terminal[3] = { vgse, vdse, vbsc };
+    D current(ids);
+    if (ids >= 0)
+        for (std::size_t k = 0; k < 3; ++k)
+            current = current + s.ids.d[k] / dj * (terminal[k] - terminal[k].v);
+    D inner[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        inner[k] = ids >= 0 ? terminal[k] - r[k] * current : terminal[k];
+        inner[k].v = v[k];
+    }
+    return evaluate(m, c, inner[0], inner[1], inner[2], bentslope);
+}
+
+} // namespace
+
+Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
+{
+    const bsim::Frame fr = bsim::frame(bias);
+    const D vgse = seeded(fr.vgs), vdse = seeded(fr.vds), vbse = seeded(fr.vbs);
+
+    // The body bias bent below the potential at which the channel's equations hold.
+    const double vbsmax = std::min({ 0.8, c.pb2 - m[Vzadd0], c.pb20 - m[Vzadd0], c.pb2c - m[Vzadd0] });
+    const double vbsbend = std::min(0.4, 0.5 * vbsmax);
+    D vbsc = vbse;
+    double bentslope = 1;
+    if (vbsc.v > vbsbend) {
+        const double span = vbsmax - vbsbend;
+        const double r = (vbsc.v - vbsbend) / span;
+        const double den = 1 + r + r * r + r * r * r + r * r * r * r;
+        bentslope = (1 + 2 * r + 3 * r * r + 4 * r * r * r) / (den * den);
+        vbsc = vbsbend + polynomialupper(vbsc - vbsbend, span);
+    } else if (vbsc.v < -10.5) {
+        vbsc = D(-10.5);
+    }
+
+    Solution out = c.seriesinside ? withseries(m, c, fr.mode, vgse, vdse, vbsc, bentslope)
+                                  : evaluate(m, c, vgse, vdse, vbsc, bentslope);
+    // CORSRD 2: the leakages and the charges take the drain voltage less one Newton step of the
+    // drain resistance's drop, as the reference's bias loop leaves it; their slopes stay those at
+    // the full voltage.
+    if (c.drainshare > 0) {
+        const D& i = out.ids;
+        const double slope = fr.mode > 0 ? i.d[1] : -(i.d[0] + i.d[1] + i.d[2]);
+        const double drop = c.drainshare * i.v / (1 + c.drainshare * slope);
+        if (std::fabs(i.v) > 1e-15 && std::fabs(drop) >= 5e-13)
+            out.vds.v = std::max(out.vds.v - drop, 0.0);
+    }
+    out.mode = fr.mode;
+    out.vgse = vgse;
+    out.vdse = vdse;
+    out.vbse = vbse;
+    out.vbsbend = vbsbend;
+    out.vbsmax = vbsmax;
     return out;
 }
 
