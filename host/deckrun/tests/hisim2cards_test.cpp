@@ -96,6 +96,11 @@ TEST(Hisim2Cards, DecksGiveNgspiceResults)
             { { 25, 1, -1.11771e-03 }, { 25, 2, -1.19872e-03 }, { 25, 3, -1.36196e-03 },
                 { 12, 4, 1.267666e-03 }, { 25, 4, 1.637517e-03 }, { 12, 6, 9.893986e-07 },
                 { 25, 6, 1.543180e-07 } } },
+        // CORECIP 0's short-channel terms: with the pocket's bulk charge, with QME, with a body
+        // bias.
+        { "hisim2_recip.cir", 26,
+            { { 12, 1, -3.71637e-04 }, { 25, 1, -1.54271e-03 }, { 25, 2, -1.37581e-03 },
+                { 12, 3, -1.05154e-04 }, { 25, 3, -6.08238e-04 } } },
         // The channel's thermal noise in series with the resistances inside the equations.
         { "hisim2_seriesnoise.cir", 51,
             { { 0, 1, 3.319120e-09 }, { 45, 1, 3.313915e-09 }, { 50, 1, 2.895112e-09 },
@@ -135,7 +140,6 @@ TEST(Hisim2Cards, UnbuiltSelectorsAreRefusedByName)
     } cases[] = {
         { "conqs=1", "model n: not built: the non-quasi-static charges (CONQS 1)" },
         { "codep=1", "model n: not built: the depletion-mode device (CODEP 1)" },
-        { "corecip=0", "model n: not built: the short-channel terms of CORECIP 0" },
     };
     for (const auto& c : cases)
         expectrefused(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 ")

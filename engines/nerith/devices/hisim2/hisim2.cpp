@@ -24,8 +24,6 @@ const char* unbuilt(const Model& m)
 {
     if (m.codep != 0)
         return "the depletion-mode device (CODEP 1)";
-    if (m.corecip == 0)
-        return "the short-channel terms of CORECIP 0";
     if (m.conqs != 0)
         return "the non-quasi-static charges (CONQS 1)";
     return nullptr;

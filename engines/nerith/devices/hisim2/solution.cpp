@@ -48,6 +48,57 @@ D inversionguess(const D& weak, const D& vg, double cnst1, const D& cnstcoxi, do
     return smoothupper(weak, strong, 8e-4);
 }
 
+// The depletion's potential at the body bias `vbsz`, bent below 0.95 of PB20.
+D depletionpotential(const Constants& c, const D& vbsz)
+{
+    constexpr double t0 = 0.95;
+    const D t1 = t0 * c.pb20 - vbsz - 1e-3;
+    return c.pb20 - (t0 * c.pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * c.pb20 * 1e-3)));
+}
+
+// The threshold's shift by a depletion of width `wd` reaching over `length`, at the depletion's
+// potential `pbsum`, before its coefficients.
+D depletionshift(
+    const Model& m, const Constants& c, double wd, double length, const D& coxinverse, const D& pbsum)
+{
+    return 2 * (m[Vbi] - c.pb20) * SiliconPermittivity * coxinverse * wd / (length * length)
+        * squareroot(pbsum);
+}
+
+// The threshold's shifts by the short channel, the pocket and the narrow width.
+struct ThresholdShifts {
+    D sc, lp, w;
+};
+
+// CORECIP 0's shifts: of the depletion at the body bias rather than of the short-channel potential.
+ThresholdShifts depletionshifts(
+    const Model& m, const Constants& c, const D& vbsz, const D& vdsz, const D& cox, const D& coxinverse)
+{
+    constexpr double VthDelta = 1e-3;
+    const double* p = c.p;
+    const D pbsum = depletionpotential(c, vbsz);
+    const D qb0 = squareroot(2 * c.qnsubesi * (c.pb20 - vbsz));
+    ThresholdShifts s;
+    s.sc = depletionshift(m, c, c.wdpl, c.lgate - m[Parl2], coxinverse, pbsum)
+        * (p[Sc1] + p[Sc3] / c.lgate * pbsum + p[Sc2] * vdsz + p[Sc4] * vdsz * pbsum);
+    if (m[Lp] != 0) {
+        const double vfb = p[Vfbc];
+        const D vthp = c.pb20 + vfb + qb0 * coxinverse + c.ptovr;
+        const D t3 = m[Bs2] - vbsz + Small;
+        const D bs12 = m[Bs1] / (0.5 * (t3 + squareroot(t3 * t3 + 4 * VthDelta)));
+        const D qbmm
+            = squareroot(2 * c.qnsubesi * (c.pb20 - smoothupper(vbsz + bs12, 0.93 * c.pb20, VthDelta)));
+        const D vth0 = c.pb2c + vfb
+            + squareroot(2 * ElementaryCharge * c.nsubc * SiliconPermittivity * (c.pb2c - vbsz)) * coxinverse;
+        const D vdx = m[Scp21] + vdsz;
+        s.lp = (vthp - vth0) * depletionshift(m, c, c.wdplp, m[Lp], coxinverse, pbsum)
+                * (p[Scp1] + p[Scp3] * pbsum / m[Lp] + p[Scp2] * vdsz)
+            + (qb0 - qbmm) * coxinverse - c.msc / (vdx * vdx + Small);
+    }
+    s.w = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
+    return s;
+}
+
 // The bias of the shallow trench isolation's parasitic channel.
 struct IsolationBias {
     D vgsz, vds, vdsz, vbsz, cox, mu, lch;
@@ -62,13 +113,9 @@ D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
     const double* p = c.p;
     const double beta = c.beta, betainverse = c.betainverse, vfb = p[Vfbc];
     const D coxinverse = 1 / b.cox;
-    const double t0 = 0.95;
-    const D t1 = t0 * c.pb20 - b.vbsz - 1e-3;
-    const D pbsum = c.pb20 - (t0 * c.pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * c.pb20 * 1e-3)));
-    const double t3 = c.lgatesm - m[Parl2];
-    const D dvth0
-        = 2 * (m[Vbi] - c.pb20) * SiliconPermittivity * coxinverse * c.wdpl / (t3 * t3) * squareroot(pbsum);
-    const D dvthsti = dvth0 * (p[Scsti1] + p[Scsti2] * b.vdsz);
+    const D pbsum = depletionpotential(c, b.vbsz);
+    const D dvthsti = depletionshift(m, c, c.wdpl, c.lgatesm - m[Parl2], coxinverse, pbsum)
+        * (p[Scsti1] + p[Scsti2] * b.vdsz);
     const D vgssti = b.vgsz - vfb + p[Vthsti] - m[Vdsti] * b.vds + dvthsti;
     const double costi0
         = std::sqrt(2 * ElementaryCharge * p[Nsti] * SiliconPermittivity) * std::sqrt(betainverse);
@@ -165,31 +212,37 @@ Solution evaluate(
     D dvth, dvthsc, dvthlp, dppg;
     int zone = 0;
     bool accumulation = false;
+    const ThresholdShifts original
+        = m.corecip == 0 ? depletionshifts(m, c, vbsz, vdsz, cox, coxinverse) : ThresholdShifts {};
     for (int round = 0; round < 5; ++round) {
-        // The threshold's shifts by the short channel, the pocket and the narrow width.
-        const double qb0 = std::sqrt(2 * c.qnsubesi);
-        const D vthp = ps0z + vfb + qb0 * coxinverse + c.ptovr;
-        dvthlp = D();
-        if (m[Lp] != 0) {
-            const D vth0
-                = ps0z + vfb + std::sqrt(2 * ElementaryCharge * c.nsubc * SiliconPermittivity) * coxinverse;
-            const D t5 = SiliconPermittivity * coxinverse * 2 * (m[Vbi] - c.pb20) * c.wdplp / (m[Lp] * m[Lp]);
-            const D dvth0 = t5 * squareroot(smoothzero(ps0z - vbsz, 1e-2));
-            const D t3 = p[Scp1] + p[Scp3] * (ps0z - vbsz) / m[Lp];
-            const D vdx = m[Scp21] + vdsz;
-            dvthlp = (vthp - vth0) * dvth0 * t3 - c.msc / (vdx * vdx + Small);
-        }
-        {
+        // The threshold's shifts by the short channel, the pocket and the narrow width, of the
+        // short-channel potential.
+        ThresholdShifts shift = original;
+        if (m.corecip != 0) {
+            const double qb0 = std::sqrt(2 * c.qnsubesi);
+            if (m[Lp] != 0) {
+                const D vthp = ps0z + vfb + qb0 * coxinverse + c.ptovr;
+                const D vth0 = ps0z + vfb
+                    + std::sqrt(2 * ElementaryCharge * c.nsubc * SiliconPermittivity) * coxinverse;
+                const D t5
+                    = SiliconPermittivity * coxinverse * 2 * (m[Vbi] - c.pb20) * c.wdplp / (m[Lp] * m[Lp]);
+                const D dvth0 = t5 * squareroot(smoothzero(ps0z - vbsz, 1e-2));
+                const D t3 = p[Scp1] + p[Scp3] * (ps0z - vbsz) / m[Lp];
+                const D vdx = m[Scp21] + vdsz;
+                shift.lp = (vthp - vth0) * dvth0 * t3 - c.msc / (vdx * vdx + Small);
+            }
             const double t3 = c.lgate - m[Parl2];
             const double t0 = SiliconPermittivity * c.wdpl * 2 * (m[Vbi] - c.pb20) / (t3 * t3);
             const D a = t0 * coxinverse * (p[Sc1] + p[Sc3] / c.lgate * (ps0z - vbsz));
             const D t9 = ps0z - vbsz + ps0min;
             constexpr double arg0 = 0.01;
             const D t8 = t9.v > arg0 ? squareroot(t9) : std::sqrt(arg0) + 0.5 / std::sqrt(arg0) * (t9 - arg0);
-            dvthsc = a * t8;
+            shift.sc = a * t8;
+            shift.w = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
         }
-        const D dvthw = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
-        dvth = dvthsc + dvthlp + dvthw + c.dvthsm;
+        dvthsc = shift.sc;
+        dvthlp = shift.lp;
+        dvth = dvthsc + dvthlp + shift.w + c.dvthsm;
         const D vth = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * c.pb2) / cox0 - dvth;
 
         // The poly gate's depletion.
