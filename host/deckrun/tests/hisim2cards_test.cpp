@@ -101,6 +101,11 @@ TEST(Hisim2Cards, DecksGiveNgspiceResults)
         { "hisim2_recip.cir", 26,
             { { 12, 1, -3.71637e-04 }, { 25, 1, -1.54271e-03 }, { 25, 2, -1.37581e-03 },
                 { 12, 3, -1.05154e-04 }, { 25, 3, -6.08238e-04 } } },
+        // The non-quasi-static charges in the small signal: the gate's current of both devices,
+        // the lagging drain's and the quasi-static one's at 10 and 100 GHz.
+        { "hisim2_nqsac.cir", 16,
+            { { 10, 1, -1.29948e-03 }, { 15, 2, -3.32406e-02 }, { 10, 3, -4.10583e-04 },
+                { 15, 3, -9.43362e-05 }, { 15, 4, 1.997427e-03 }, { 15, 6, 1.259012e-02 } } },
         // The channel's thermal noise in series with the resistances inside the equations.
         { "hisim2_seriesnoise.cir", 51,
             { { 0, 1, 3.319120e-09 }, { 45, 1, 3.313915e-09 }, { 50, 1, 2.895112e-09 },
@@ -131,6 +136,17 @@ TEST(Hisim2Cards, RingOscillatesAsNgspice)
         2e-3, 2e-3);
 }
 
+// The non-quasi-static charges lag behind fast gate edges: the lagging device's output against the
+// quasi-static one's.
+TEST(Hisim2Cards, NonQuasiStaticChargesLagAsNgspice)
+{
+    // time, v(out1), v(out2): ngspice's
+    expectattimes(rundeck(withlibrary("hisim2_nqs.cir")),
+        { { 2.51e-10, 0.1585374, 0.1502375 }, { 6.51e-10, -0.204357, -0.462773 },
+            { 1.501e-09, 0.1510959, 0.1492281 }, { 1.901e-09, 2.945326e-03, 0.5262335 } },
+        2e-3, 2e-3);
+}
+
 // The selectors whose equations are not built are refused by name.
 TEST(Hisim2Cards, UnbuiltSelectorsAreRefusedByName)
 {
@@ -138,7 +154,6 @@ TEST(Hisim2Cards, UnbuiltSelectorsAreRefusedByName)
         const char* selector;
         const char* problem;
     } cases[] = {
-        { "conqs=1", "model n: not built: the non-quasi-static charges (CONQS 1)" },
         { "codep=1", "model n: not built: the depletion-mode device (CODEP 1)" },
     };
     for (const auto& c : cases)

@@ -24,8 +24,6 @@ const char* unbuilt(const Model& m)
 {
     if (m.codep != 0)
         return "the depletion-mode device (CODEP 1)";
-    if (m.conqs != 0)
-        return "the non-quasi-static charges (CONQS 1)";
     return nullptr;
 }
 
@@ -217,6 +215,65 @@ struct Hisim2 {
         return bsim::depletioncharge(j.zero, j.phi, j.grading, v);
     }
     static Dual overlap(const Model&, const Constants&, bool, const Dual&) { return {}; }
+
+    // CONQS 1: the channel's inversion and bulk charges lag their quasi-static values, each stepped
+    // from the last time point's by its delay (a backward step whatever the integration, as the
+    // reference); their values are the instance's own states.
+    static int32_t ownstates(const Model& m) { return m.conqs != 0 ? 2 : 0; }
+    static void lag(const bsim::Loading& in, Load& l)
+    {
+        if (l.model->conqs == 0 || !in.transient || in.linearising)
+            return;
+        Channel& ch = l.ch;
+        const auto at = static_cast<std::size_t>(l.state + l.ownstate);
+        double* now = in.ckt.states[0].data() + at;
+        if (in.first) {
+            now[0] = in.ckt.states[1][at] = ch.qinversion.v;
+            now[1] = in.ckt.states[1][at + 1] = ch.qdepletion.v;
+            return;
+        }
+        const double* before = in.ckt.states[1].data() + at;
+        const double step = in.ckt.integration.step();
+        const auto lagged = [step](const Dual& q, const Dual& tau, double last) {
+            const double span = step + tau.v;
+            Dual r = step / span * (q - (q.v - last) / span * tau);
+            r.v = last + step / span * (q.v - last);
+            return r;
+        };
+        const Dual di = lagged(ch.qinversion, ch.tau, before[0]) - ch.qinversion;
+        const Dual db = lagged(ch.qdepletion, ch.taubulk, before[1]) - ch.qdepletion;
+        now[0] = ch.qinversion.v + di.v;
+        now[1] = ch.qdepletion.v + db.v;
+        ch.qg -= di + db;
+        ch.qd += di * (ch.mode > 0 ? ch.qshare : 1 - ch.qshare);
+        ch.qb += db;
+    }
+
+    // The small signal of the lagging charges: each charge's part by 1 / (1 + j omega tau) of its
+    // delay, the drain's share of the inversion charge as it stands.
+    static void lagadmittances(const Load& l, double omega, double* real, double* imaginary)
+    {
+        if (l.model->conqs == 0)
+            return;
+        const Channel& ch = l.ch;
+        const double share = ch.mode > 0 ? ch.qshare.v : 1 - ch.qshare.v;
+        const Dual& qi = ch.qinversion;
+        const Dual& qb = ch.qdepletion;
+        const Dual inversion[4] = { -qi, share * qi, (1 - share) * qi, {} };
+        const Dual bulk[4] = { -qb, {}, {}, qb };
+        Dual re[4], im[4];
+        const auto add = [&](const Dual(&q)[4], double tau) {
+            const double wt = omega * tau, t1 = 1 + wt * wt;
+            for (std::size_t k = 0; k < 4; ++k) {
+                re[k] += omega * wt / t1 * q[k];
+                im[k] -= omega * wt * wt / t1 * q[k];
+            }
+        };
+        add(inversion, ch.tau.v);
+        add(bulk, ch.taubulk.v);
+        bsim::stampderivatives(real, l, re, l.m);
+        bsim::stampderivatives(imaginary, l, im, l.m);
+    }
 
     // The noise: the channel's thermal and flicker noise, the series resistances' and the gate
     // currents' shot noise; no body network or gate resistance.
