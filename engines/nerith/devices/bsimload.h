@@ -43,6 +43,7 @@ struct Channel {
     double esatl = 0, idovvds = 0; // BSIM4: Esat Leff, and the current over the drain voltage
     double noigd0 = 0, coxeff = 0; // BSIM4: the channel's conductance at zero drain voltage, Coxeff
     double thermalnoise = 0, flickernoise = 0; // HiSIM2: the channel's noise conductance and flicker
+    double gatenoise = 0, gatecorrelation = 0; // HiSIM2: the induced gate noise and its correlation
     // HiSIM2 CONQS 1: the channel's inversion and bulk charges, the share of the first at the
     // channel's drain, and the delays by which each lags
     Dual qinversion, qdepletion, qshare, tau, taubulk;

@@ -1,6 +1,6 @@
 // HiSIM2 cards through the parser into the engine: LEVEL 68 names the model, every parameter name
-// of its tables reads, our decks of each behaviour give ngspice's results, and a selector whose
-// equations are not built is refused by name.
+// of its tables reads, our decks of each behaviour give ngspice's results, and the depletion-mode
+// device, whose equations are not built, is refused by name.
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
@@ -106,6 +106,11 @@ TEST(Hisim2Cards, DecksGiveNgspiceResults)
         { "hisim2_nqsac.cir", 16,
             { { 10, 1, -1.29948e-03 }, { 15, 2, -3.32406e-02 }, { 10, 3, -4.10583e-04 },
                 { 15, 3, -9.43362e-05 }, { 15, 4, 1.997427e-03 }, { 15, 6, 1.259012e-02 } } },
+        // The induced gate noise: below the channel's alone at 1 GHz (their correlation), far
+        // above it at 100 GHz.
+        { "hisim2_gatenoise.cir", 51,
+            { { 0, 1, 2.103950e-08 }, { 40, 1, 4.017622e-09 }, { 45, 1, 2.400229e-09 },
+                { 50, 1, 4.721835e-10 }, { 50, 2, 8.426356e-07 } } },
         // The channel's thermal noise in series with the resistances inside the equations.
         { "hisim2_seriesnoise.cir", 51,
             { { 0, 1, 3.319120e-09 }, { 45, 1, 3.313915e-09 }, { 50, 1, 2.895112e-09 },
@@ -147,28 +152,27 @@ TEST(Hisim2Cards, NonQuasiStaticChargesLagAsNgspice)
         2e-3, 2e-3);
 }
 
-// The selectors whose equations are not built are refused by name.
-TEST(Hisim2Cards, UnbuiltSelectorsAreRefusedByName)
+// The depletion-mode device, whose equations are not built, is refused by name.
+TEST(Hisim2Cards, DepletionModeIsRefusedByName)
 {
-    const struct {
-        const char* selector;
-        const char* problem;
-    } cases[] = {
-        { "codep=1", "model n: not built: the depletion-mode device (CODEP 1)" },
-    };
-    for (const auto& c : cases)
-        expectrefused(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 ")
-                + c.selector + "\n.op\n.end\n",
-            c.problem);
+    expectrefused("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 codep=1\n.op\n.end\n",
+        "model n: not built: the depletion-mode device (CODEP 1)");
 }
 
-// The induced gate noise is left out with a warning naming the model.
-TEST(Hisim2Cards, InducedGateNoiseIsLeftOutWithAWarning)
+// A device in reverse (its source the channel's drain) has the induced gate noise of the same
+// device forward, its gate noise returning through the channel's drain (ngspice's figures forward;
+// its own in reverse mix the channel's drain share with the terminal named drain).
+TEST(Hisim2Cards, InducedGateNoiseInReverseIsTheForwardOne)
 {
-    const Result r
-        = rundeck("ign\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 cothrml=1 coign=1\n"
-                  ".op\n.end\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("HiSIM2 model n: the induced gate noise (COIGN 1) is not built"), std::string::npos)
-        << r.err;
+    std::string deck = withlibrary("hisim2_gatenoise.cir");
+    const std::string forward = "m1 out g 0 0 hign";
+    const auto at = deck.find(forward);
+    ASSERT_NE(at, std::string::npos);
+    const Result r = rundeck(deck.replace(at, forward.size(), "m1 0 g out 0 hign"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 51u);
+    const double expected[][2] = { { 40, 4.017622e-09 }, { 50, 4.721835e-10 } };
+    for (const auto& [row, value] : expected)
+        EXPECT_NEAR(rows[static_cast<std::size_t>(row)][1], value, 2e-5 * value) << "row " << row;
 }

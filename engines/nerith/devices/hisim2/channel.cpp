@@ -44,14 +44,18 @@ bsim::Channel channel(const Model& m, const Constants& c, const bsim::Bias& bias
             const D l2 = s.lch * s.lch;
             ch.qinversion = plain(qi);
             ch.qdepletion = plain(qb);
-            ch.qshare = plain(s.qdrat);
             ch.tau = s.noqi ? bsim::Dual { dly1 + Small }
                             : plain(dly1 * dly2 * l2 / (dly1 * s.mu * s.vgvt + dly2 * l2 + Small));
             ch.taubulk = plain(m[Dly3] / 1e4 * s.cox);
         }
-        const ChannelNoise n = channelnoise(m, c, s);
+        ch.qshare = plain(s.qdrat);
+        // The gate's capacitance to the channel's source: the real drain's in reverse.
+        const bsim::Dual cg = ch.qg;
+        const ChannelNoise n = channelnoise(m, c, s, ahead ? -(cg.g + cg.d + cg.b) : cg.d);
         ch.thermalnoise = n.thermal;
         ch.flickernoise = n.flicker;
+        ch.gatenoise = n.gate;
+        ch.gatecorrelation = n.correlation;
     }
     return ch;
 }

@@ -19,14 +19,6 @@ using Instance = bsim::Instance<Hisim2>;
 
 constexpr double ExpThreshold = 34;
 
-// The model's selectors the equations here do not have yet, named; null when none.
-const char* unbuilt(const Model& m)
-{
-    if (m.codep != 0)
-        return "the depletion-mode device (CODEP 1)";
-    return nullptr;
-}
-
 // exp(x), 0 below -ExpThreshold as the junction's equations take it.
 double cutexp(double x)
 {
@@ -93,14 +85,11 @@ struct Hisim2 {
     static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
     {
         const char* name = f.name;
-        if (const char* missing = unbuilt(m))
-            return fail(
-                E_BADDEVICE, "MOSFET %s: HiSIM2 model %s: not built: %s", name, m.name.c_str(), missing);
-        if (m.coign != 0 && m.cothrml != 0 && !m.warned) {
-            m.warned = true;
-            note(ERR_WARNING, "HiSIM2 model %s: the induced gate noise (COIGN 1) is not built: left out",
+        // The depletion-mode device's equations are not built here.
+        if (m.codep != 0)
+            return fail(E_BADDEVICE,
+                "MOSFET %s: HiSIM2 model %s: not built: the depletion-mode device (CODEP 1)", name,
                 m.name.c_str());
-        }
         const double nominal = nominalkelvin(ckt, m.given[Tnom], m[Tnom]);
         const double kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
         if (nominal == 0 || kelvin == 0)
@@ -279,6 +268,7 @@ struct Hisim2 {
     // currents' shot noise; no body network or gate resistance.
     static constexpr bool GateCurrents = true;
     // The channel's thermal noise in series with the resistances inside the equations.
+    // Its part correlated with the induced gate noise goes with that.
     static double channelnoise(const Load& l)
     {
         if (!(l.ch.thermalnoise > 0))
@@ -288,7 +278,10 @@ struct Hisim2 {
             resistance += 1 / l.c.noisedrain;
         if (l.c.noisesource > 0)
             resistance += 1 / l.c.noisesource;
-        return thermalnoise(l.c.kelvin, l.m / resistance);
+        const double k = l.ch.gatenoise > 0 ? l.ch.gatecorrelation : 0;
+        return std::max(thermalnoise(l.c.kelvin, l.m / resistance)
+                - k * k * thermalnoise(l.c.kelvin, l.m * l.ch.thermalnoise),
+            0.0);
     }
     static double flickernoise(const Load& l) { return l.m * l.ch.flickernoise; }
     static double flickerexponent(const Model& m) { return m[Falph]; }
@@ -297,7 +290,21 @@ struct Hisim2 {
         return { l.gdrain, l.gsource };
     }
     static double gatenoiseconductance(const Load&) { return 0; }
-    static NoiseGenerator correlatednoise(const Load&) { return {}; }
+    // The induced gate noise (COIGN 1) with the channel's thermal noise it is correlated with: from
+    // the gate to the channel's source, returning through the channel's drain by its share of the
+    // inversion charge, its density rising as the frequency squared (a delay far below any period).
+    static NoiseGenerator correlatednoise(const Load& l)
+    {
+        const Channel& ch = l.ch;
+        if (!(ch.gatenoise > 0))
+            return {};
+        constexpr double Delay = 1e-30;
+        const bool ahead = ch.mode > 0;
+        const int32_t drain = ahead ? l.dp : l.sp, source = ahead ? l.sp : l.dp;
+        const double k = ch.gatecorrelation;
+        return { "ign", drain, source, k * k * thermalnoise(l.c.kelvin, l.m * ch.thermalnoise), 0, 1, l.g,
+            source, l.m * ch.gatenoise / (Delay * Delay), Delay, ch.qshare.v };
+    }
 };
 
 } // namespace

@@ -499,6 +499,7 @@ Solution evaluate(
     out.mu = mu;
     out.betawl = betawl;
     out.ids = ids;
+    out.idd = idd;
     out.qn0 = qn0;
     out.psdl = psdl;
     out.muun = muun;

@@ -27,6 +27,7 @@ struct Solution {
     D qbu, qiu, qdrat, vgvt; // bulk and inversion charges per area, the drain's share, Qn0 / Cox
     D xi0, xi012, xi032, xil, xil12, xil32; // the depletion terms at both ends
     D ey, mu, betawl, ids;
+    D idd; // the drift and diffusion current's integral along the channel
     D qn0, psdl, muun, alpha, lch; // of the noise: Qn0, the potential at CLM's point, the mobilities
     bool noqi = true; // no inversion charge: accumulation or depletion
 };
