@@ -28,6 +28,32 @@ std::string withlibrary(const char* name)
     return at == std::string::npos ? deck : deck.replace(at, include.size(), deckfile("hisim2.lib"));
 }
 
+// `deck` with `to` in the place of its text `from`.
+std::string replaced(std::string deck, const std::string& from, const std::string& to)
+{
+    const auto at = deck.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? deck : deck.replace(at, from.size(), to);
+}
+
+struct Value {
+    std::size_t row, column; // the column after the sweep's
+    double expected;
+};
+
+// A deck's result of `rows` rows with `values` in them, each within 2e-5 of it.
+void expectvalues(
+    const std::string& deck, std::size_t rows, const std::vector<Value>& values, const char* what)
+{
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << what << r.err;
+    const std::vector<std::vector<double>> got = r.rows();
+    ASSERT_EQ(got.size(), rows) << what;
+    for (const Value& v : values)
+        EXPECT_NEAR(got[v.row][v.column], v.expected, 2e-5 * std::fabs(v.expected))
+            << what << " row " << v.row << " column " << v.column;
+}
+
 } // namespace
 
 TEST(Hisim2Cards, EveryParameterNameReads)
@@ -62,10 +88,6 @@ TEST(Hisim2Cards, EveryParameterNameReads)
 // Each deck's vectors at a few of its rows against ngspice's.
 TEST(Hisim2Cards, DecksGiveNgspiceResults)
 {
-    struct Value {
-        std::size_t row, column; // the column after the sweep's
-        double expected;
-    };
     const struct {
         const char* deck;
         std::size_t rows;
@@ -120,15 +142,8 @@ TEST(Hisim2Cards, DecksGiveNgspiceResults)
             { { 0, 1, 4.039119e+01 }, { 50, 1, 9.578260e-02 }, { 100, 1, 9.886607e-06 },
                 { 50, 2, 1.359083e-03 } } },
     };
-    for (const auto& c : cases) {
-        const Result r = rundeck(withlibrary(c.deck));
-        ASSERT_EQ(r.status, 0) << c.deck << r.err;
-        const std::vector<std::vector<double>> rows = r.rows();
-        ASSERT_EQ(rows.size(), c.rows) << c.deck;
-        for (const Value& v : c.values)
-            EXPECT_NEAR(rows[v.row][v.column], v.expected, 2e-5 * std::fabs(v.expected))
-                << c.deck << " row " << v.row << " column " << v.column;
-    }
+    for (const auto& c : cases)
+        expectvalues(withlibrary(c.deck), c.rows, c.values, c.deck);
 }
 
 // Eleven inverters oscillate with ngspice's period and levels.
@@ -152,6 +167,16 @@ TEST(Hisim2Cards, NonQuasiStaticChargesLagAsNgspice)
         2e-3, 2e-3);
 }
 
+// With only the drain's resistance inside the equations, the channel's thermal noise is in series
+// with it (ngspice's figures with a source resistance of 5e-7 ohm beside it; with none it drops
+// the channel's thermal noise altogether).
+TEST(Hisim2Cards, ThermalNoiseInSeriesWithTheDrainAlone)
+{
+    const std::string deck = replaced(
+        replaced(withlibrary("hisim2_seriesnoise.cir"), " rs=1e-4 rd=2e-4", " rd=2e-4"), " nrd=1 nrs=2", "");
+    expectvalues(deck, 51, { { 0, 1, 3.657854e-09 }, { 50, 1, 3.190574e-09 } }, "drain alone");
+}
+
 // The depletion-mode device, whose equations are not built, is refused by name.
 TEST(Hisim2Cards, DepletionModeIsRefusedByName)
 {
@@ -164,15 +189,7 @@ TEST(Hisim2Cards, DepletionModeIsRefusedByName)
 // its own in reverse mix the channel's drain share with the terminal named drain).
 TEST(Hisim2Cards, InducedGateNoiseInReverseIsTheForwardOne)
 {
-    std::string deck = withlibrary("hisim2_gatenoise.cir");
-    const std::string forward = "m1 out g 0 0 hign";
-    const auto at = deck.find(forward);
-    ASSERT_NE(at, std::string::npos);
-    const Result r = rundeck(deck.replace(at, forward.size(), "m1 0 g out 0 hign"));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::vector<double>> rows = r.rows();
-    ASSERT_EQ(rows.size(), 51u);
-    const double expected[][2] = { { 40, 4.017622e-09 }, { 50, 4.721835e-10 } };
-    for (const auto& [row, value] : expected)
-        EXPECT_NEAR(rows[static_cast<std::size_t>(row)][1], value, 2e-5 * value) << "row " << row;
+    const std::string deck
+        = replaced(withlibrary("hisim2_gatenoise.cir"), "m1 out g 0 0 hign", "m1 0 g out 0 hign");
+    expectvalues(deck, 51, { { 40, 1, 4.017622e-09 }, { 50, 1, 4.721835e-10 } }, "reverse");
 }
