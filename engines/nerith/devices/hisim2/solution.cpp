@@ -144,10 +144,6 @@ D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
     return costi7 * b.mu * qn0sti * ty / b.lch;
 }
 
-} // namespace
-
-namespace {
-
 // The channel at the biases `vgs`, `vds` and `vbs` of its frame (the body bias bent, `bentslope`
 // its slope).
 Solution evaluate(
