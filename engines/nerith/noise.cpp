@@ -70,6 +70,8 @@ std::complex<double> noiseamplitude(
     const double w = 2 * std::numbers::pi * frequency * n.sigma;
     const double first = std::sqrt(n.white);
     const double second = std::sqrt(n.partner * w * w / (1 + w * w));
+    if (n.share != 0)
+        cd -= n.share * ab;
     return { first * ab.real() - second * cd.imag(), first * ab.imag() + second * cd.real() };
 }
 

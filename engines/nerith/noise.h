@@ -23,11 +23,12 @@ struct NoiseGenerator {
     double exponent = 1; // the flicker density's falls as the frequency to this power
     // A second source between `c` and `d`, fully correlated with the first and a quarter period ahead
     // of it, of density `partner` times (w sigma)^2 / (1 + (w sigma)^2) at angular frequency w; none
-    // where `partner` is 0.
+    // where `partner` is 0. Where `d` is `b`, `share` of its current returns through `a` instead.
     int32_t c = 0;
     int32_t d = 0;
     double partner = 0;
     double sigma = 0;
+    double share = 0;
 };
 
 // A generator's density at `frequency`, its partner's aside: without flicker noise its white

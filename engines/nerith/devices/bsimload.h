@@ -43,6 +43,10 @@ struct Channel {
     double esatl = 0, idovvds = 0; // BSIM4: Esat Leff, and the current over the drain voltage
     double noigd0 = 0, coxeff = 0; // BSIM4: the channel's conductance at zero drain voltage, Coxeff
     double thermalnoise = 0, flickernoise = 0; // HiSIM2: the channel's noise conductance and flicker
+    double gatenoise = 0, gatecorrelation = 0; // HiSIM2: the induced gate noise and its correlation
+    // HiSIM2 CONQS 1: the channel's inversion and bulk charges, the share of the first at the
+    // channel's drain, and the delays by which each lags
+    Dual qinversion, qdepletion, qshare, tau, taubulk;
 };
 
 // The voltages a level's equations take in the channel's own frame (vds >= 0), seeded with their
@@ -313,6 +317,7 @@ template <class Level> struct Load {
     bool biasedseries = false, biasedgate = false;
     std::array<Dual, LinkCount> slopes {};
     int32_t state = 0;
+    int32_t ownstate = 0; // the first of the level's own states, after the others
     std::array<int32_t, CellCount> cells {};
     // The last iterate, its channel and the currents into the internal drain, the bulk and the gate
     // (without the charges') with their derivatives, for the convergence test.
@@ -722,6 +727,10 @@ void applyac(const Load<Level>& f, double omega, double* real, double* imaginary
             stampderivatives(imaginary, f, im, f.m);
         }
     }
+    if constexpr (requires { Level::lagadmittances(f, omega, real, imaginary); }) {
+        if (!quasistatic)
+            Level::lagadmittances(f, omega, real, imaginary);
+    }
     if (middle(f))
         stampmiddle(imaginary, nullptr, f, {}, f.overlaps, omega);
     if (network(f)) {
@@ -796,6 +805,8 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     const auto& m = *f.model;
     const auto& c = f.c;
     f.ch = Level::channel(m, c, v, in.transient || in.linearising);
+    if constexpr (requires { Level::lag(in, f); })
+        Level::lag(in, f);
     const Channel& ch = f.ch;
     if constexpr (requires { Level::seriesconductances(c, v); }) {
         if (f.biasedseries || f.biasedgate) {
@@ -1294,10 +1305,13 @@ template <class Level> struct Device {
             if (Level::relaxed(m, f))
                 l.q = internalnode(ckt, f, f.qnode, "charge");
         }
-        const int32_t states = middle(l) ? MiddleStateCount
-            : l.q                        ? RelaxedStateCount
-            : network(l)                 ? NetworkStateCount
-                                         : StateCount;
+        l.ownstate = middle(l) ? MiddleStateCount
+            : l.q              ? RelaxedStateCount
+            : network(l)       ? NetworkStateCount
+                               : StateCount;
+        int32_t states = l.ownstate;
+        if constexpr (requires { Level::ownstates(m); })
+            states += Level::ownstates(m);
         if ((l.state = ckt.models.allocstates(states)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", f.name);
         placecells(ckt.matrix, l);

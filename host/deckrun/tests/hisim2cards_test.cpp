@@ -1,6 +1,6 @@
 // HiSIM2 cards through the parser into the engine: LEVEL 68 names the model, every parameter name
-// of its tables reads, our decks of each behaviour give ngspice's results, and a selector whose
-// equations are not built is refused by name.
+// of its tables reads, our decks of each behaviour give ngspice's results, and the depletion-mode
+// device, whose equations are not built, is refused by name.
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
@@ -26,6 +26,32 @@ std::string withlibrary(const char* name)
     const std::string include = ".include hisim2.lib\n";
     const auto at = deck.find(include);
     return at == std::string::npos ? deck : deck.replace(at, include.size(), deckfile("hisim2.lib"));
+}
+
+// `deck` with `to` in the place of its text `from`.
+std::string replaced(std::string deck, const std::string& from, const std::string& to)
+{
+    const auto at = deck.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? deck : deck.replace(at, from.size(), to);
+}
+
+struct Value {
+    std::size_t row, column; // the column after the sweep's
+    double expected;
+};
+
+// A deck's result of `rows` rows with `values` in them, each within 2e-5 of it.
+void expectvalues(
+    const std::string& deck, std::size_t rows, const std::vector<Value>& values, const char* what)
+{
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << what << r.err;
+    const std::vector<std::vector<double>> got = r.rows();
+    ASSERT_EQ(got.size(), rows) << what;
+    for (const Value& v : values)
+        EXPECT_NEAR(got[v.row][v.column], v.expected, 2e-5 * std::fabs(v.expected))
+            << what << " row " << v.row << " column " << v.column;
 }
 
 } // namespace
@@ -62,10 +88,6 @@ TEST(Hisim2Cards, EveryParameterNameReads)
 // Each deck's vectors at a few of its rows against ngspice's.
 TEST(Hisim2Cards, DecksGiveNgspiceResults)
 {
-    struct Value {
-        std::size_t row, column; // the column after the sweep's
-        double expected;
-    };
     const struct {
         const char* deck;
         std::size_t rows;
@@ -90,20 +112,38 @@ TEST(Hisim2Cards, DecksGiveNgspiceResults)
             { { 10, 2, -7.70672e-06 }, { 25, 1, -5.66797e-04 }, { 25, 2, -7.54836e-03 },
                 { 10, 4, 9.718070e-07 }, { 25, 5, -1.23410e-03 }, { 25, 6, 1.316688e-03 },
                 { 25, 7, -1.60214e-03 }, { 10, 10, 4.258266e-07 } } },
+        // The series resistances inside the equations: CORSRD 1 forward and in reverse, CORSRD 2
+        // (its bulk's current at the drain voltage less the drop), CORSRD 3.
+        { "hisim2_series.cir", 26,
+            { { 25, 1, -1.11771e-03 }, { 25, 2, -1.19872e-03 }, { 25, 3, -1.36196e-03 },
+                { 12, 4, 1.267666e-03 }, { 25, 4, 1.637517e-03 }, { 12, 6, 9.893986e-07 },
+                { 25, 6, 1.543180e-07 } } },
+        // CORECIP 0's short-channel terms: with the pocket's bulk charge, with QME, with a body
+        // bias.
+        { "hisim2_recip.cir", 26,
+            { { 12, 1, -3.71637e-04 }, { 25, 1, -1.54271e-03 }, { 25, 2, -1.37581e-03 },
+                { 12, 3, -1.05154e-04 }, { 25, 3, -6.08238e-04 } } },
+        // The non-quasi-static charges in the small signal: the gate's current of both devices,
+        // the lagging drain's and the quasi-static one's at 10 and 100 GHz.
+        { "hisim2_nqsac.cir", 16,
+            { { 10, 1, -1.29948e-03 }, { 15, 2, -3.32406e-02 }, { 10, 3, -4.10583e-04 },
+                { 15, 3, -9.43362e-05 }, { 15, 4, 1.997427e-03 }, { 15, 6, 1.259012e-02 } } },
+        // The induced gate noise: below the channel's alone at 1 GHz (their correlation), far
+        // above it at 100 GHz.
+        { "hisim2_gatenoise.cir", 51,
+            { { 0, 1, 2.103950e-08 }, { 40, 1, 4.017622e-09 }, { 45, 1, 2.400229e-09 },
+                { 50, 1, 4.721835e-10 }, { 50, 2, 8.426356e-07 } } },
+        // The channel's thermal noise in series with the resistances inside the equations.
+        { "hisim2_seriesnoise.cir", 51,
+            { { 0, 1, 3.319120e-09 }, { 45, 1, 3.313915e-09 }, { 50, 1, 2.895112e-09 },
+                { 50, 2, 3.583171e-09 } } },
         // Output noise at 10 Hz (flicker), 1 MHz and 100 GHz, and the input noise at 1 MHz.
         { "hisim2_noise.cir", 101,
             { { 0, 1, 4.039119e+01 }, { 50, 1, 9.578260e-02 }, { 100, 1, 9.886607e-06 },
                 { 50, 2, 1.359083e-03 } } },
     };
-    for (const auto& c : cases) {
-        const Result r = rundeck(withlibrary(c.deck));
-        ASSERT_EQ(r.status, 0) << c.deck << r.err;
-        const std::vector<std::vector<double>> rows = r.rows();
-        ASSERT_EQ(rows.size(), c.rows) << c.deck;
-        for (const Value& v : c.values)
-            EXPECT_NEAR(rows[v.row][v.column], v.expected, 2e-5 * std::fabs(v.expected))
-                << c.deck << " row " << v.row << " column " << v.column;
-    }
+    for (const auto& c : cases)
+        expectvalues(withlibrary(c.deck), c.rows, c.values, c.deck);
 }
 
 // Eleven inverters oscillate with ngspice's period and levels.
@@ -116,32 +156,40 @@ TEST(Hisim2Cards, RingOscillatesAsNgspice)
         2e-3, 2e-3);
 }
 
-// The selectors whose equations are not built are refused by name.
-TEST(Hisim2Cards, UnbuiltSelectorsAreRefusedByName)
+// The non-quasi-static charges lag behind fast gate edges: the lagging device's output against the
+// quasi-static one's.
+TEST(Hisim2Cards, NonQuasiStaticChargesLagAsNgspice)
 {
-    const struct {
-        const char* selector;
-        const char* problem;
-    } cases[] = {
-        { "conqs=1", "model n: not built: the non-quasi-static charges (CONQS 1)" },
-        { "corsrd=1 rs=1", "model n: not built: the internal series resistances (CORSRD 1 to 3)" },
-        { "corsrd=3", "model n: not built: the internal series resistances (CORSRD 1 to 3)" },
-        { "codep=1", "model n: not built: the depletion-mode device (CODEP 1)" },
-        { "corecip=0", "model n: not built: the short-channel terms of CORECIP 0" },
-    };
-    for (const auto& c : cases)
-        expectrefused(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 ")
-                + c.selector + "\n.op\n.end\n",
-            c.problem);
+    // time, v(out1), v(out2): ngspice's
+    expectattimes(rundeck(withlibrary("hisim2_nqs.cir")),
+        { { 2.51e-10, 0.1585374, 0.1502375 }, { 6.51e-10, -0.204357, -0.462773 },
+            { 1.501e-09, 0.1510959, 0.1492281 }, { 1.901e-09, 2.945326e-03, 0.5262335 } },
+        2e-3, 2e-3);
 }
 
-// The induced gate noise is left out with a warning naming the model.
-TEST(Hisim2Cards, InducedGateNoiseIsLeftOutWithAWarning)
+// With only the drain's resistance inside the equations, the channel's thermal noise is in series
+// with it (ngspice's figures with a source resistance of 5e-7 ohm beside it; with none it drops
+// the channel's thermal noise altogether).
+TEST(Hisim2Cards, ThermalNoiseInSeriesWithTheDrainAlone)
 {
-    const Result r
-        = rundeck("ign\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 cothrml=1 coign=1\n"
-                  ".op\n.end\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("HiSIM2 model n: the induced gate noise (COIGN 1) is not built"), std::string::npos)
-        << r.err;
+    const std::string deck = replaced(
+        replaced(withlibrary("hisim2_seriesnoise.cir"), " rs=1e-4 rd=2e-4", " rd=2e-4"), " nrd=1 nrs=2", "");
+    expectvalues(deck, 51, { { 0, 1, 3.657854e-09 }, { 50, 1, 3.190574e-09 } }, "drain alone");
+}
+
+// The depletion-mode device, whose equations are not built, is refused by name.
+TEST(Hisim2Cards, DepletionModeIsRefusedByName)
+{
+    expectrefused("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 codep=1\n.op\n.end\n",
+        "model n: not built: the depletion-mode device (CODEP 1)");
+}
+
+// A device in reverse (its source the channel's drain) has the induced gate noise of the same
+// device forward, its gate noise returning through the channel's drain (ngspice's figures forward;
+// its own in reverse mix the channel's drain share with the terminal named drain).
+TEST(Hisim2Cards, InducedGateNoiseInReverseIsTheForwardOne)
+{
+    const std::string deck
+        = replaced(withlibrary("hisim2_gatenoise.cir"), "m1 out g 0 0 hign", "m1 0 g out 0 hign");
+    expectvalues(deck, 51, { { 40, 1, 4.017622e-09 }, { 50, 1, 4.721835e-10 } }, "reverse");
 }

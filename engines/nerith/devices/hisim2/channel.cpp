@@ -36,9 +36,26 @@ bsim::Channel channel(const Model& m, const Constants& c, const bsim::Bias& bias
         ch.qg = plain(qg);
         ch.qb = plain(-(qg + qd + qs));
         ch.qd = plain(ahead ? qd : qs);
-        const ChannelNoise n = channelnoise(m, c, s);
+        if (m.conqs != 0) {
+            // The delays of the inversion charge (by the carriers' transit, DLY1 where there are
+            // none) and of the bulk charge.
+            constexpr double Small = 1e-50;
+            const double dly1 = m[Dly1], dly2 = m[Dly2];
+            const D l2 = s.lch * s.lch;
+            ch.qinversion = plain(qi);
+            ch.qdepletion = plain(qb);
+            ch.tau = s.noqi ? bsim::Dual { dly1 + Small }
+                            : plain(dly1 * dly2 * l2 / (dly1 * s.mu * s.vgvt + dly2 * l2 + Small));
+            ch.taubulk = plain(m[Dly3] / 1e4 * s.cox);
+        }
+        ch.qshare = plain(s.qdrat);
+        // The gate's capacitance to the channel's source: the real drain's in reverse.
+        const bsim::Dual cg = ch.qg;
+        const ChannelNoise n = channelnoise(m, c, s, ahead ? -(cg.g + cg.d + cg.b) : cg.d);
         ch.thermalnoise = n.thermal;
         ch.flickernoise = n.flicker;
+        ch.gatenoise = n.gate;
+        ch.gatecorrelation = n.correlation;
     }
     return ch;
 }

@@ -280,6 +280,15 @@ void prepare(
     if (m.corsrd < 0) {
         c.gdrain = rd > 0 ? 1 / rd : 0;
         c.gsource = rs > 0 ? 1 / rs : 0;
+    } else if (m.corsrd > 0) {
+        c.seriesinside = m.corsrd == 1 && (rd > 0 || rs > 0);
+        c.seriesdrain = rd;
+        c.seriessource = rs;
+        c.drainshare = m.corsrd == 2 ? rd : 0;
+        if (m.cothrml != 0) {
+            c.noisedrain = rd > 0 ? 1 / rd : 0;
+            c.noisesource = rs > 0 ? 1 / rs : 0;
+        }
     }
 
     c.qme = !(((m[Qme1] == 0 && m[Qme3] == 0) || m[Qme2] == 0));

@@ -57,6 +57,11 @@ struct Constants {
     double nvtminverse = 0, exptemp = 0, cisb = 0, cvb = 0, cvbk = 0, divx = 0;
     double gdrain = 0, gsource = 0, cgbo = 0; // the series conductances; no bulk overlap of its own
     double ggate = 0; // the gate electrode's conductance (CORG 1)
+    // The series resistances inside the equations (ohm): by the bias they take (CORSRD 1), the
+    // drain's by the current it lowers (CORSRD 2); the conductances of their thermal noise (CORSRD 1
+    // to 3, 0 where none).
+    bool seriesinside = false;
+    double seriesdrain = 0, seriessource = 0, drainshare = 0, noisedrain = 0, noisesource = 0;
     std::array<double, 5> body {}; // the body network's conductances (CORBNET 1), in `bsim::BodyPair`'s order
     std::array<double, 5> bodynoise {}; // the network's resistances are noiseless
 };

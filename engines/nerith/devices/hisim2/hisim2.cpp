@@ -19,20 +19,6 @@ using Instance = bsim::Instance<Hisim2>;
 
 constexpr double ExpThreshold = 34;
 
-// The model's selectors the equations here do not have yet, named; null when none.
-const char* unbuilt(const Model& m)
-{
-    if (m.codep != 0)
-        return "the depletion-mode device (CODEP 1)";
-    if (m.corecip == 0)
-        return "the short-channel terms of CORECIP 0";
-    if (m.corsrd == 1 || m.corsrd == 2 || m.corsrd == 3)
-        return "the internal series resistances (CORSRD 1 to 3)";
-    if (m.conqs != 0)
-        return "the non-quasi-static charges (CONQS 1)";
-    return nullptr;
-}
-
 // exp(x), 0 below -ExpThreshold as the junction's equations take it.
 double cutexp(double x)
 {
@@ -99,14 +85,11 @@ struct Hisim2 {
     static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
     {
         const char* name = f.name;
-        if (const char* missing = unbuilt(m))
-            return fail(
-                E_BADDEVICE, "MOSFET %s: HiSIM2 model %s: not built: %s", name, m.name.c_str(), missing);
-        if (m.coign != 0 && m.cothrml != 0 && !m.warned) {
-            m.warned = true;
-            note(ERR_WARNING, "HiSIM2 model %s: the induced gate noise (COIGN 1) is not built: left out",
+        // The depletion-mode device's equations are not built here.
+        if (m.codep != 0)
+            return fail(E_BADDEVICE,
+                "MOSFET %s: HiSIM2 model %s: not built: the depletion-mode device (CODEP 1)", name,
                 m.name.c_str());
-        }
         const double nominal = nominalkelvin(ckt, m.given[Tnom], m[Tnom]);
         const double kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
         if (nominal == 0 || kelvin == 0)
@@ -222,10 +205,84 @@ struct Hisim2 {
     }
     static Dual overlap(const Model&, const Constants&, bool, const Dual&) { return {}; }
 
+    // CONQS 1: the channel's inversion and bulk charges lag their quasi-static values, each stepped
+    // from the last time point's by its delay (a backward step whatever the integration, as the
+    // reference); their values are the instance's own states.
+    static int32_t ownstates(const Model& m) { return m.conqs != 0 ? 2 : 0; }
+    static void lag(const bsim::Loading& in, Load& l)
+    {
+        if (l.model->conqs == 0 || !in.transient || in.linearising)
+            return;
+        Channel& ch = l.ch;
+        const auto at = static_cast<std::size_t>(l.state + l.ownstate);
+        double* now = in.ckt.states[0].data() + at;
+        if (in.first) {
+            now[0] = in.ckt.states[1][at] = ch.qinversion.v;
+            now[1] = in.ckt.states[1][at + 1] = ch.qdepletion.v;
+            return;
+        }
+        const double* before = in.ckt.states[1].data() + at;
+        const double step = in.ckt.integration.step();
+        const auto lagged = [step](const Dual& q, const Dual& tau, double last) {
+            const double span = step + tau.v;
+            Dual r = step / span * (q - (q.v - last) / span * tau);
+            r.v = last + step / span * (q.v - last);
+            return r;
+        };
+        const Dual di = lagged(ch.qinversion, ch.tau, before[0]) - ch.qinversion;
+        const Dual db = lagged(ch.qdepletion, ch.taubulk, before[1]) - ch.qdepletion;
+        now[0] = ch.qinversion.v + di.v;
+        now[1] = ch.qdepletion.v + db.v;
+        ch.qg -= di + db;
+        ch.qd += di * (ch.mode > 0 ? ch.qshare : 1 - ch.qshare);
+        ch.qb += db;
+    }
+
+    // The small signal of the lagging charges: each charge's part by 1 / (1 + j omega tau) of its
+    // delay, the drain's share of the inversion charge as it stands.
+    static void lagadmittances(const Load& l, double omega, double* real, double* imaginary)
+    {
+        if (l.model->conqs == 0)
+            return;
+        const Channel& ch = l.ch;
+        const double share = ch.mode > 0 ? ch.qshare.v : 1 - ch.qshare.v;
+        const Dual& qi = ch.qinversion;
+        const Dual& qb = ch.qdepletion;
+        const Dual inversion[4] = { -qi, share * qi, (1 - share) * qi, {} };
+        const Dual bulk[4] = { -qb, {}, {}, qb };
+        Dual re[4], im[4];
+        const auto add = [&](const Dual(&q)[4], double tau) {
+            const double wt = omega * tau, t1 = 1 + wt * wt;
+            for (std::size_t k = 0; k < 4; ++k) {
+                re[k] += omega * wt / t1 * q[k];
+                im[k] -= omega * wt * wt / t1 * q[k];
+            }
+        };
+        add(inversion, ch.tau.v);
+        add(bulk, ch.taubulk.v);
+        bsim::stampderivatives(real, l, re, l.m);
+        bsim::stampderivatives(imaginary, l, im, l.m);
+    }
+
     // The noise: the channel's thermal and flicker noise, the series resistances' and the gate
     // currents' shot noise; no body network or gate resistance.
     static constexpr bool GateCurrents = true;
-    static double channelnoise(const Load& l) { return thermalnoise(l.c.kelvin, l.m * l.ch.thermalnoise); }
+    // The channel's thermal noise in series with the resistances inside the equations.
+    // Its part correlated with the induced gate noise goes with that.
+    static double channelnoise(const Load& l)
+    {
+        if (!(l.ch.thermalnoise > 0))
+            return 0;
+        double resistance = 1 / l.ch.thermalnoise;
+        if (l.c.noisedrain > 0)
+            resistance += 1 / l.c.noisedrain;
+        if (l.c.noisesource > 0)
+            resistance += 1 / l.c.noisesource;
+        const double k = l.ch.gatenoise > 0 ? l.ch.gatecorrelation : 0;
+        return std::max(thermalnoise(l.c.kelvin, l.m / resistance)
+                - k * k * thermalnoise(l.c.kelvin, l.m * l.ch.thermalnoise),
+            0.0);
+    }
     static double flickernoise(const Load& l) { return l.m * l.ch.flickernoise; }
     static double flickerexponent(const Model& m) { return m[Falph]; }
     static std::pair<double, double> seriesnoiseconductances(const Load& l)
@@ -233,7 +290,21 @@ struct Hisim2 {
         return { l.gdrain, l.gsource };
     }
     static double gatenoiseconductance(const Load&) { return 0; }
-    static NoiseGenerator correlatednoise(const Load&) { return {}; }
+    // The induced gate noise (COIGN 1) with the channel's thermal noise it is correlated with: from
+    // the gate to the channel's source, returning through the channel's drain by its share of the
+    // inversion charge, its density rising as the frequency squared (a delay far below any period).
+    static NoiseGenerator correlatednoise(const Load& l)
+    {
+        const Channel& ch = l.ch;
+        if (!(ch.gatenoise > 0))
+            return {};
+        constexpr double Delay = 1e-30;
+        const bool ahead = ch.mode > 0;
+        const int32_t drain = ahead ? l.dp : l.sp, source = ahead ? l.sp : l.dp;
+        const double k = ch.gatecorrelation;
+        return { "ign", drain, source, k * k * thermalnoise(l.c.kelvin, l.m * ch.thermalnoise), 0, 1, l.g,
+            source, l.m * ch.gatenoise / (Delay * Delay), Delay, ch.qshare.v };
+    }
 };
 
 } // namespace

@@ -341,8 +341,6 @@ struct Model : IFmodel {
     double operator[](std::size_t k) const { return bin[k][Base]; }
     // The value of `k` when it was given, else `fallback`.
     double orelse(std::size_t k, double fallback) const { return given[k] ? bin[k][Base] : fallback; }
-    // The model's warnings were given: they are given once per model.
-    mutable bool warned = false;
 };
 
 } // namespace nerith::hisim2

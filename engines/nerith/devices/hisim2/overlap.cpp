@@ -114,9 +114,9 @@ Overlaps overlaps(const Model& m, const Constants& c, const Solution& s)
                 - slope * wcox * (magnitude + s.vgs - s.vds) * (1.2 - (s.psl - s.vds));
         } else {
             const double area = c.weffnf * p[Lover];
-            const D vgb = s.vgs - s.vbse;
+            const D vgb = s.vgse - s.vbse;
             const SideCharges source = dopedside(m, c, s, -s.vbse, vgb);
-            const SideCharges drain = dopedside(m, c, s, s.vds - s.vbse, vgb);
+            const SideCharges drain = dopedside(m, c, s, s.vdse - s.vbse, vgb);
             qovs = area * source.total;
             qbsld = area * source.bulk;
             qovd = area * drain.total;

@@ -4,6 +4,7 @@
 #include "engines/nerith/devices/hisim2/smoothing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace nerith::hisim2 {
@@ -47,6 +48,57 @@ D inversionguess(const D& weak, const D& vg, double cnst1, const D& cnstcoxi, do
     return smoothupper(weak, strong, 8e-4);
 }
 
+// The depletion's potential at the body bias `vbsz`, bent below 0.95 of PB20.
+D depletionpotential(const Constants& c, const D& vbsz)
+{
+    constexpr double t0 = 0.95;
+    const D t1 = t0 * c.pb20 - vbsz - 1e-3;
+    return c.pb20 - (t0 * c.pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * c.pb20 * 1e-3)));
+}
+
+// The threshold's shift by a depletion of width `wd` reaching over `length`, at the depletion's
+// potential `pbsum`, before its coefficients.
+D depletionshift(
+    const Model& m, const Constants& c, double wd, double length, const D& coxinverse, const D& pbsum)
+{
+    return 2 * (m[Vbi] - c.pb20) * SiliconPermittivity * coxinverse * wd / (length * length)
+        * squareroot(pbsum);
+}
+
+// The threshold's shifts by the short channel, the pocket and the narrow width.
+struct ThresholdShifts {
+    D sc, lp, w;
+};
+
+// CORECIP 0's shifts: of the depletion at the body bias rather than of the short-channel potential.
+ThresholdShifts depletionshifts(
+    const Model& m, const Constants& c, const D& vbsz, const D& vdsz, const D& cox, const D& coxinverse)
+{
+    constexpr double VthDelta = 1e-3;
+    const double* p = c.p;
+    const D pbsum = depletionpotential(c, vbsz);
+    const D qb0 = squareroot(2 * c.qnsubesi * (c.pb20 - vbsz));
+    ThresholdShifts s;
+    s.sc = depletionshift(m, c, c.wdpl, c.lgate - m[Parl2], coxinverse, pbsum)
+        * (p[Sc1] + p[Sc3] / c.lgate * pbsum + p[Sc2] * vdsz + p[Sc4] * vdsz * pbsum);
+    if (m[Lp] != 0) {
+        const double vfb = p[Vfbc];
+        const D vthp = c.pb20 + vfb + qb0 * coxinverse + c.ptovr;
+        const D t3 = m[Bs2] - vbsz + Small;
+        const D bs12 = m[Bs1] / (0.5 * (t3 + squareroot(t3 * t3 + 4 * VthDelta)));
+        const D qbmm
+            = squareroot(2 * c.qnsubesi * (c.pb20 - smoothupper(vbsz + bs12, 0.93 * c.pb20, VthDelta)));
+        const D vth0 = c.pb2c + vfb
+            + squareroot(2 * ElementaryCharge * c.nsubc * SiliconPermittivity * (c.pb2c - vbsz)) * coxinverse;
+        const D vdx = m[Scp21] + vdsz;
+        s.lp = (vthp - vth0) * depletionshift(m, c, c.wdplp, m[Lp], coxinverse, pbsum)
+                * (p[Scp1] + p[Scp3] * pbsum / m[Lp] + p[Scp2] * vdsz)
+            + (qb0 - qbmm) * coxinverse - c.msc / (vdx * vdx + Small);
+    }
+    s.w = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
+    return s;
+}
+
 // The bias of the shallow trench isolation's parasitic channel.
 struct IsolationBias {
     D vgsz, vds, vdsz, vbsz, cox, mu, lch;
@@ -61,13 +113,9 @@ D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
     const double* p = c.p;
     const double beta = c.beta, betainverse = c.betainverse, vfb = p[Vfbc];
     const D coxinverse = 1 / b.cox;
-    const double t0 = 0.95;
-    const D t1 = t0 * c.pb20 - b.vbsz - 1e-3;
-    const D pbsum = c.pb20 - (t0 * c.pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * c.pb20 * 1e-3)));
-    const double t3 = c.lgatesm - m[Parl2];
-    const D dvth0
-        = 2 * (m[Vbi] - c.pb20) * SiliconPermittivity * coxinverse * c.wdpl / (t3 * t3) * squareroot(pbsum);
-    const D dvthsti = dvth0 * (p[Scsti1] + p[Scsti2] * b.vdsz);
+    const D pbsum = depletionpotential(c, b.vbsz);
+    const D dvthsti = depletionshift(m, c, c.wdpl, c.lgatesm - m[Parl2], coxinverse, pbsum)
+        * (p[Scsti1] + p[Scsti2] * b.vdsz);
     const D vgssti = b.vgsz - vfb + p[Vthsti] - m[Vdsti] * b.vds + dvthsti;
     const double costi0
         = std::sqrt(2 * ElementaryCharge * p[Nsti] * SiliconPermittivity) * std::sqrt(betainverse);
@@ -96,33 +144,17 @@ D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
     return costi7 * b.mu * qn0sti * ty / b.lch;
 }
 
-} // namespace
-
-Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
+// The channel at the biases `vgs`, `vds` and `vbs` of its frame (the body bias bent, `bentslope`
+// its slope).
+Solution evaluate(
+    const Model& m, const Constants& c, const D& vgs, const D& vds, const D& vbs, double bentslope)
 {
     using std::exp;
     using std::log;
-    const bsim::Frame fr = bsim::frame(bias);
     const double* p = c.p;
     const double beta = c.beta, betainverse = c.betainverse;
     const PoissonTerms terms { beta, c.cnst1 };
-    const D vgs = seeded(fr.vgs), vds = seeded(fr.vds);
     const double vfb = p[Vfbc];
-
-    // The body bias bent below the potential at which the channel's equations hold.
-    const double vbsmax = std::min({ 0.8, c.pb2 - m[Vzadd0], c.pb20 - m[Vzadd0], c.pb2c - m[Vzadd0] });
-    const double vbsbend = std::min(0.4, 0.5 * vbsmax);
-    D vbs = seeded(fr.vbs);
-    double bentslope = 1;
-    if (vbs.v > vbsbend) {
-        const double span = vbsmax - vbsbend;
-        const double r = (vbs.v - vbsbend) / span;
-        const double den = 1 + r + r * r + r * r * r + r * r * r * r;
-        bentslope = (1 + 2 * r + 3 * r * r + 4 * r * r * r) / (den * den);
-        vbs = vbsbend + polynomialupper(vbs - vbsbend, span);
-    } else if (vbs.v < -10.5) {
-        vbs = D(-10.5);
-    }
 
     D vzadd = symmetryterm(bentslope * vds / 2, m[Vzadd0]);
     if (vzadd.v < PotentialTolerance)
@@ -176,31 +208,37 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
     D dvth, dvthsc, dvthlp, dppg;
     int zone = 0;
     bool accumulation = false;
+    const ThresholdShifts original
+        = m.corecip == 0 ? depletionshifts(m, c, vbsz, vdsz, cox, coxinverse) : ThresholdShifts {};
     for (int round = 0; round < 5; ++round) {
-        // The threshold's shifts by the short channel, the pocket and the narrow width.
-        const double qb0 = std::sqrt(2 * c.qnsubesi);
-        const D vthp = ps0z + vfb + qb0 * coxinverse + c.ptovr;
-        dvthlp = D();
-        if (m[Lp] != 0) {
-            const D vth0
-                = ps0z + vfb + std::sqrt(2 * ElementaryCharge * c.nsubc * SiliconPermittivity) * coxinverse;
-            const D t5 = SiliconPermittivity * coxinverse * 2 * (m[Vbi] - c.pb20) * c.wdplp / (m[Lp] * m[Lp]);
-            const D dvth0 = t5 * squareroot(smoothzero(ps0z - vbsz, 1e-2));
-            const D t3 = p[Scp1] + p[Scp3] * (ps0z - vbsz) / m[Lp];
-            const D vdx = m[Scp21] + vdsz;
-            dvthlp = (vthp - vth0) * dvth0 * t3 - c.msc / (vdx * vdx + Small);
-        }
-        {
+        // The threshold's shifts by the short channel, the pocket and the narrow width, of the
+        // short-channel potential.
+        ThresholdShifts shift = original;
+        if (m.corecip != 0) {
+            const double qb0 = std::sqrt(2 * c.qnsubesi);
+            if (m[Lp] != 0) {
+                const D vthp = ps0z + vfb + qb0 * coxinverse + c.ptovr;
+                const D vth0 = ps0z + vfb
+                    + std::sqrt(2 * ElementaryCharge * c.nsubc * SiliconPermittivity) * coxinverse;
+                const D t5
+                    = SiliconPermittivity * coxinverse * 2 * (m[Vbi] - c.pb20) * c.wdplp / (m[Lp] * m[Lp]);
+                const D dvth0 = t5 * squareroot(smoothzero(ps0z - vbsz, 1e-2));
+                const D t3 = p[Scp1] + p[Scp3] * (ps0z - vbsz) / m[Lp];
+                const D vdx = m[Scp21] + vdsz;
+                shift.lp = (vthp - vth0) * dvth0 * t3 - c.msc / (vdx * vdx + Small);
+            }
             const double t3 = c.lgate - m[Parl2];
             const double t0 = SiliconPermittivity * c.wdpl * 2 * (m[Vbi] - c.pb20) / (t3 * t3);
             const D a = t0 * coxinverse * (p[Sc1] + p[Sc3] / c.lgate * (ps0z - vbsz));
             const D t9 = ps0z - vbsz + ps0min;
             constexpr double arg0 = 0.01;
             const D t8 = t9.v > arg0 ? squareroot(t9) : std::sqrt(arg0) + 0.5 / std::sqrt(arg0) * (t9 - arg0);
-            dvthsc = a * t8;
+            shift.sc = a * t8;
+            shift.w = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
         }
-        const D dvthw = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
-        dvth = dvthsc + dvthlp + dvthw + c.dvthsm;
+        dvthsc = shift.sc;
+        dvthlp = shift.lp;
+        dvth = dvthsc + dvthlp + shift.w + c.dvthsm;
         const D vth = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * c.pb2) / cox0 - dvth;
 
         // The poly gate's depletion.
@@ -421,17 +459,16 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
             extra = extra + cox * beta * c.gdl0 * vdsz;
         if (extra.v > 0)
             ids = ids + betawl * pds * extra * mu;
+        // CORSRD 2: the drain's resistance lowers the current by its share of the drain voltage.
+        if (c.drainshare > 0)
+            ids = ids / (1 + c.drainshare * ids / (vds + Small));
         if (m.coisti != 0)
             ids = ids + isolationcurrent(m, c, { vgsz, vds, vdsz, vbsz, cox, mu, lch });
     }
     Solution out;
-    out.mode = fr.mode;
     out.vgs = vgs;
     out.vds = vds;
     out.vbs = vbs;
-    out.vbse = seeded(fr.vbs);
-    out.vbsbend = vbsbend;
-    out.vbsmax = vbsmax;
     out.vgsz = vgsz;
     out.vdsz = vdsz;
     out.vbsz = vbsz;
@@ -458,12 +495,114 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
     out.mu = mu;
     out.betawl = betawl;
     out.ids = ids;
+    out.idd = idd;
     out.qn0 = qn0;
     out.psdl = psdl;
     out.muun = muun;
     out.alpha = alpha;
     out.lch = lch;
     out.noqi = accumulation || zone == 1;
+    return out;
+}
+
+// CORSRD 1: the channel at the biases its series resistances leave it,
+//   vgs = vgse - rs ids, vds = vdse - (rs + rd) ids, vbs = vbsc - rs ids,
+// found by Newton's method from no current, then evaluated there with its derivatives by the
+// terminals' biases.
+Solution withseries(const Model& m, const Constants& c, int32_t mode, const D& vgse, const D& vdse,
+    const D& vbsc, double bentslope)
+{
+    constexpr int MostRounds = 10;
+    constexpr double RelativeTolerance = 1e-10, CurrentTolerance = 1e-15, BiasTolerance = 5e-13;
+    // The resistances at the channel's source and drain ends.
+    const double rs = mode > 0 ? c.seriessource : c.seriesdrain;
+    const double rd = mode > 0 ? c.seriesdrain : c.seriessource;
+    const std::array<double, 3> r { rs, rs + rd, rs }; // of vgs, vds and vbs
+    const std::array<double, 3> external { vgse.v, vdse.v, vbsc.v };
+    std::array<double, 3> v = external;
+    Solution s;
+    double ids = 0, dj = 1;
+    for (int round = 0; round < MostRounds; ++round) {
+        const double last = ids;
+        s = evaluate(m, c, D::variable(v[0], 0), D::variable(v[1], 1), D::variable(v[2], 2), bentslope);
+        ids = s.ids.v;
+        // The residuals, and the step of J^-1 with J = 1 + r g^T (Sherman-Morrison).
+        std::array<double, 3> f {};
+        double gf = 0, gr = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            f[k] = v[k] - external[k] + ids * r[k];
+            gf += s.ids.d[k] * f[k];
+            gr += s.ids.d[k] * r[k];
+        }
+        dj = 1 + gr;
+        double sum = 0;
+        std::array<double, 3> step {};
+        for (std::size_t k = 0; k < 3; ++k) {
+            step[k] = -(f[k] - r[k] * gf / dj);
+            sum += std::fabs(step[k]);
+        }
+        const double change = std::fabs(last - ids);
+        if (last * RelativeTolerance >= change || CurrentTolerance >= change || sum < BiasTolerance)
+            break;
+        for (std::size_t k = 0; k < 3; ++k)
+            v[k] += step[k];
+        if (v[1] < 0)
+            v[1] = 0;
+    }
+    // The internal biases by the terminals': through the current unless it runs backwards.
+    const D terminal[3] = { vgse, vdse, vbsc };
+    D current(ids);
+    if (ids >= 0)
+        for (std::size_t k = 0; k < 3; ++k)
+            current = current + s.ids.d[k] / dj * (terminal[k] - terminal[k].v);
+    D inner[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        inner[k] = ids >= 0 ? terminal[k] - r[k] * current : terminal[k];
+        inner[k].v = v[k];
+    }
+    return evaluate(m, c, inner[0], inner[1], inner[2], bentslope);
+}
+
+} // namespace
+
+Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
+{
+    const bsim::Frame fr = bsim::frame(bias);
+    const D vgse = seeded(fr.vgs), vdse = seeded(fr.vds), vbse = seeded(fr.vbs);
+
+    // The body bias bent below the potential at which the channel's equations hold.
+    const double vbsmax = std::min({ 0.8, c.pb2 - m[Vzadd0], c.pb20 - m[Vzadd0], c.pb2c - m[Vzadd0] });
+    const double vbsbend = std::min(0.4, 0.5 * vbsmax);
+    D vbsc = vbse;
+    double bentslope = 1;
+    if (vbsc.v > vbsbend) {
+        const double span = vbsmax - vbsbend;
+        const double r = (vbsc.v - vbsbend) / span;
+        const double den = 1 + r + r * r + r * r * r + r * r * r * r;
+        bentslope = (1 + 2 * r + 3 * r * r + 4 * r * r * r) / (den * den);
+        vbsc = vbsbend + polynomialupper(vbsc - vbsbend, span);
+    } else if (vbsc.v < -10.5) {
+        vbsc = D(-10.5);
+    }
+
+    Solution out = c.seriesinside ? withseries(m, c, fr.mode, vgse, vdse, vbsc, bentslope)
+                                  : evaluate(m, c, vgse, vdse, vbsc, bentslope);
+    // CORSRD 2: the leakages and the charges take the drain voltage less one Newton step of the
+    // drain resistance's drop, as the reference's bias loop leaves it; their slopes stay those at
+    // the full voltage.
+    if (c.drainshare > 0) {
+        const D& i = out.ids;
+        const double slope = fr.mode > 0 ? i.d[1] : -(i.d[0] + i.d[1] + i.d[2]);
+        const double drop = c.drainshare * i.v / (1 + c.drainshare * slope);
+        if (std::fabs(i.v) > 1e-15 && std::fabs(drop) >= 5e-13)
+            out.vds.v = std::max(out.vds.v - drop, 0.0);
+    }
+    out.mode = fr.mode;
+    out.vgse = vgse;
+    out.vdse = vdse;
+    out.vbse = vbse;
+    out.vbsbend = vbsbend;
+    out.vbsmax = vbsmax;
     return out;
 }
 

@@ -19,7 +19,7 @@ inline constexpr std::size_t Sce = 3;
 struct Solution {
     int32_t mode = 1; // -1: the source is the channel's drain
     D vgs, vds, vbs; // in the channel's frame, vbs bent below its largest
-    D vbse; // the body bias as given (in the frame)
+    D vgse, vdse, vbse; // the biases as given (in the frame), before the series resistances
     double vbsbend = 0, vbsmax = 0; // where the body bias starts to bend, and its largest
     D vgsz, vdsz, vbsz; // shifted to keep the equations symmetric at vds = 0
     D vgp, dvth, dvthsc, dvthlp, dppg, cox;
@@ -27,6 +27,7 @@ struct Solution {
     D qbu, qiu, qdrat, vgvt; // bulk and inversion charges per area, the drain's share, Qn0 / Cox
     D xi0, xi012, xi032, xil, xil12, xil32; // the depletion terms at both ends
     D ey, mu, betawl, ids;
+    D idd; // the drift and diffusion current's integral along the channel
     D qn0, psdl, muun, alpha, lch; // of the noise: Qn0, the potential at CLM's point, the mobilities
     bool noqi = true; // no inversion charge: accumulation or depletion
 };
