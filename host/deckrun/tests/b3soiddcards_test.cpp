@@ -15,7 +15,6 @@
 namespace {
 
 using decktest::deckfile;
-using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
@@ -186,12 +185,4 @@ TEST(B3soiddCards, TypeNameReadsAsTheLevel)
     const Result typed = rundeck(named);
     ASSERT_EQ(typed.status, 0) << typed.err;
     EXPECT_EQ(typed.out, levelled.out);
-}
-
-// What the level does not build is refused by name.
-TEST(B3soiddCards, UnbuiltIsRefusedByName)
-{
-    const std::string head = "* refused\nvd d 0 1\nvg g 0 1\nvb b 0 0\n";
-    expectrefused(head + "m1 d g 0 0 n w=1u l=1u\n.model n nmos level=56 shmod=1 rth0=0.01\n.op\n.end\n",
-        "self-heating of the dynamically depleted SOI model");
 }

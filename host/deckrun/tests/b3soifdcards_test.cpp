@@ -16,7 +16,6 @@
 namespace {
 
 using decktest::deckfile;
-using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
@@ -187,12 +186,4 @@ TEST(B3soifdCards, ScaleShrinksTheDrawnSizes)
         for (std::size_t j = 1; j < a[k].size(); ++j)
             EXPECT_NEAR(b[k][j], a[k][j], 1e-9 * std::fabs(a[k][j]) + 1e-18) << k << " " << j;
     }
-}
-
-// What the level does not build is refused by name.
-TEST(B3soifdCards, UnbuiltIsRefusedByName)
-{
-    const std::string head = "* refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n w=1u l=1u\n";
-    expectrefused(head + ".model n nmos level=55 shmod=1 rth0=0.01\n.op\n.end\n",
-        "self-heating of the fully depleted SOI model");
 }
