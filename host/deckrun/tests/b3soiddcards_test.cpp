@@ -190,21 +190,29 @@ TEST(B3soiddCards, TypeNameReadsAsTheLevel)
 }
 
 // A floating and a tied body device heating themselves at their operating point: ngspice-39's
-// figures, with the body diodes' saturation currents at each device's temperature.
+// figures, with the body diodes' saturation currents at each device's temperature, at TNOM and
+// away from it.
 TEST(B3soiddCards, HeatedBodiesFollowTheReference)
 {
     const std::string deck = deckfile("b3soidd_heated.cir");
     const std::size_t from = deck.find(".model ndd");
-    const Result r = rundeck("heated\nvd d 0 2\nvg g 0 1.5\nvb b 0 0\nve e 0 0\nmf d g 0 e ndd w=6u l=0.3u\n"
-                             "mt d g 0 e b ndd w=6u l=0.3u\n"
-        + deck.substr(from, deck.find(".tran") - from)
-        + ".op\n.print op i(vd) v(mf#temp) v(mt#temp) v(mf#body)\n.end\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::pair<const char*, double> expected[]
-        = { { "i(vd)", -2.6724560079e-03 }, { "v(mf#temp)", 6.00200147871 }, { "v(mt#temp)", 5.49838330071 },
-              { "v(mf#body)", 6.21285266233e-01 } };
-    for (const auto& [name, value] : expected)
-        EXPECT_NEAR(r.last(name), value, 1e-8 * std::fabs(value)) << name;
+    const struct {
+        const char* temperature;
+        double id, floating, tied, body;
+    } cases[] = { { "", -2.6724560079e-03, 6.00200147871, 5.49838330071, 6.21285266233e-01 },
+        { ".temp 60\n", -2.4525484303e-03, 5.45475508779, 5.09931167138, 5.46920795517e-01 } };
+    for (const auto& c : cases) {
+        const Result r
+            = rundeck("heated\nvd d 0 2\nvg g 0 1.5\nvb b 0 0\nve e 0 0\nmf d g 0 e ndd w=6u l=0.3u\n"
+                      "mt d g 0 e b ndd w=6u l=0.3u\n"
+                + deck.substr(from, deck.find(".tran") - from) + c.temperature
+                + ".op\n.print op i(vd) v(mf#temp) v(mt#temp) v(mf#body)\n.end\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::pair<const char*, double> expected[] = { { "i(vd)", c.id }, { "v(mf#temp)", c.floating },
+            { "v(mt#temp)", c.tied }, { "v(mf#body)", c.body } };
+        for (const auto& [name, value] : expected)
+            EXPECT_NEAR(r.last(name), value, 1e-8 * std::fabs(value)) << name << " " << c.temperature;
+    }
 }
 
 // A gate pulse heats a floating and a tied body device loaded by resistors; they cool after it.

@@ -221,6 +221,13 @@ TEST(B3soifdCards, HeatedOperatingPointFollowsTheReference)
     for (const auto& [name, value] : expected)
         EXPECT_NEAR(r.last(name), value, 1e-8 * std::fabs(value)) << name;
     EXPECT_NEAR(r.last("v(mn#temp)"), -r.last("i(vd)") * 2 * heatedrth, 1e-8 * r.last("v(mn#temp)"));
+    // A seventh node on the card stays unconnected, as in the reference: the device keeps its own.
+    const Result seven
+        = rundeck(head + "mn d g 0 e p b t nfd w=10u l=0.25u\nrt t 0 1k\nrp p 0 1k\nrb b 0 1k\n" + card
+            + ".op\n.print op i(vd) v(t) v(mn#temp)\n.end\n");
+    ASSERT_EQ(seven.status, 0) << seven.err;
+    EXPECT_EQ(seven.last("v(t)"), 0);
+    EXPECT_NEAR(seven.last("v(mn#temp)"), r.last("v(mn#temp)"), 1e-9 * r.last("v(mn#temp)"));
 
     const Result cool
         = rundeck(head + "mn d g 0 e nfd w=10u l=0.25u rth0=0\n" + card + ".op\n.print op i(vd)\n.end\n");
