@@ -106,16 +106,31 @@ bool heatsitself(const Model& m, const Instance& f)
 }
 
 // Adds `x` to a row's value and its derivatives to the row's columns: those by the gate, drain,
-// back gate, body and temperature, and at the source minus those by the voltages.
-void accumulate(double& value, double (&row)[Terminals], const Dual& x)
+// back gate, body and temperature, and at the source minus those by the voltages. A narrower Dual
+// has the first of those derivatives only (the overlaps' by the gate and the drain).
+template <std::size_t N> void accumulate(double& value, double (&row)[Terminals], const nerith::Dual<N>& x)
 {
     value += x.v;
     row[G] += x.d[Vg];
     row[D] += x.d[Vd];
-    row[E] += x.d[Ve];
-    row[B] += x.d[Vb];
-    row[S] -= x.d[Vg] + x.d[Vd] + x.d[Ve] + x.d[Vb];
-    row[T] += x.d[Vt];
+    if constexpr (N > Vb) {
+        row[E] += x.d[Ve];
+        row[B] += x.d[Vb];
+        row[S] -= x.d[Vg] + x.d[Vd] + x.d[Ve] + x.d[Vb];
+    } else {
+        row[S] -= x.d[Vg] + x.d[Vd];
+    }
+    if constexpr (N > Vt)
+        row[T] += x.d[Vt];
+}
+
+// The overlaps' charges carry their derivatives by the gate and the drain alone.
+using Overlap = nerith::Dual<Ve>;
+
+// The block's terminals in use: the temperature, the last, only where the device heats itself.
+std::size_t used(const Hot& h)
+{
+    return h.heat.on ? Terminals : T;
 }
 
 // The sign of a terminal's voltage and current in the folded equations: the polarity for the
@@ -314,16 +329,16 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
     static void charges(const Hot& h, const Evaluation& e, const double (&v)[6], double (&q)[Terminals],
         double (&cap)[Terminals][Terminals])
     {
-        auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
+        auto add = [&](Terminal row, const auto& x) { accumulate(q[row], cap[row], x); };
         add(G, e.qg);
         add(D, e.qd);
         add(E, e.qe);
         add(B, e.qb);
         add(S, -(e.qg + e.qd + e.qe + e.qb));
         constexpr Terminal terminal[] = { D, G, S, E };
-        b3soifd::extrinsiccharges<Dual>(
+        b3soifd::extrinsiccharges<Overlap>(
             *h.model, h.c, v[1], v[2], v[3],
-            [&](b3soifd::Side side, const Dual& x) { add(terminal[int(side)], x); },
+            [&](b3soifd::Side side, const Overlap& x) { add(terminal[int(side)], x); },
             [&](b3soifd::Side a, b3soifd::Side b, double x, double slope) {
                 soi::stampbranch(q, cap, terminal[int(a)], terminal[int(b)], x, slope);
             });
@@ -336,9 +351,9 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         double v[6];
         const bool limited = voltages(ckt, h, v);
         const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
-        const Evaluation e = evaluate(m, h.c, { v[1], v[2], v[3], v[0], v[4] },
-            { h.heat.on, v[5], h.heat.phi }, h.tie, needcharges, h.bjtoff, h.backgate);
-        h.point = e;
+        h.point = evaluate(m, h.c, { v[1], v[2], v[3], v[0], v[4] }, { h.heat.on, v[5], h.heat.phi }, h.tie,
+            needcharges, h.bjtoff, h.backgate);
+        const Evaluation& e = h.point;
 
         // The currents out of the block's nodes into the device and their derivatives.
         double i[Terminals] {};
@@ -388,7 +403,7 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
             if (mode & MODE_TRAN) {
                 const std::pair<Terminal, int32_t> integrated[]
                     = { { B, StateQb }, { G, StateQg }, { D, StateQd }, { E, StateQe } };
-                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g);
+                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, 0, used(h));
             }
             if (h.heat.on)
                 soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[5], h.c.cth, i, g, cap);
@@ -399,13 +414,13 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         // Each row and column takes its terminal's sign.
         const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4], v[5] };
         soi::stamp<Terminals, Dd>(
-            ckt, h, folded, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); });
+            ckt, h, folded, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); }, used(h));
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
         soi::acstamp<Terminals, Dd>(
-            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); });
+            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); }, used(h));
     }
 
     // Noise currents: the series resistances' and the channel's thermal noise, its flicker noise

@@ -101,15 +101,30 @@ bool heatsitself(const Model& m, const Instance& f)
 }
 
 // Adds `x` to a row's value and its derivatives to the row's columns: those by the gate, drain,
-// back gate and temperature, and at the source minus those by the voltages.
-void accumulate(double& value, double (&row)[Terminals], const Dual& x)
+// back gate and temperature, and at the source minus those by the voltages. A narrower Dual has
+// the first of those derivatives only (the overlaps' by the gate and the drain).
+template <std::size_t N> void accumulate(double& value, double (&row)[Terminals], const nerith::Dual<N>& x)
 {
     value += x.v;
     row[G] += x.d[Vg];
     row[D] += x.d[Vd];
-    row[E] += x.d[Ve];
-    row[S] -= x.d[Vg] + x.d[Vd] + x.d[Ve];
-    row[T] += x.d[Vt];
+    if constexpr (N > Ve) {
+        row[E] += x.d[Ve];
+        row[S] -= x.d[Vg] + x.d[Vd] + x.d[Ve];
+    } else {
+        row[S] -= x.d[Vg] + x.d[Vd];
+    }
+    if constexpr (N > Vt)
+        row[T] += x.d[Vt];
+}
+
+// The overlaps' charges carry their derivatives by the gate and the drain alone.
+using Overlap = nerith::Dual<Ve>;
+
+// The block's terminals in use: the temperature, the last, only where the device heats itself.
+std::size_t used(const Hot& h)
+{
+    return h.heat.on ? Terminals : T;
 }
 
 // The sign of a terminal's voltage and current in the folded equations: the polarity for the
@@ -286,7 +301,7 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
     {
         const Model& m = *h.model;
         const Constants& c = h.c;
-        auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
+        auto add = [&](Terminal row, const auto& x) { accumulate(q[row], cap[row], x); };
         // A charge between a and b: +x on a, -x on b, `slope` its derivative by va - vb.
         auto branch = [&](Terminal a, Terminal b, double x, double slope) {
             soi::stampbranch(q, cap, a, b, x, slope);
@@ -298,8 +313,8 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         accumulate(body, bodycap, e.qb);
         add(S, -e.qb);
         constexpr Terminal terminal[] = { D, G, S, E };
-        extrinsiccharges<Dual>(
-            m, c, v[1], v[2], v[3], [&](Side side, const Dual& x) { add(terminal[int(side)], x); },
+        extrinsiccharges<Overlap>(
+            m, c, v[1], v[2], v[3], [&](Side side, const Overlap& x) { add(terminal[int(side)], x); },
             [&](Side a, Side b, double x, double slope) {
                 branch(terminal[int(a)], terminal[int(b)], x, slope);
             });
@@ -313,9 +328,9 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         const bool limited = voltages(ckt, h, v);
         const bool transient = mode & MODE_TRAN;
         const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
-        const Evaluation e = evaluate(
+        h.point = evaluate(
             m, h.c, { v[1], v[2], v[3] }, { h.heat.on, v[4], h.heat.phi }, needcharges, h.backgate);
-        h.point = e;
+        const Evaluation& e = h.point;
 
         // The currents out of the block's nodes into the device and their derivatives.
         double i[Terminals] {};
@@ -356,7 +371,7 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
                 const std::pair<Terminal, int32_t> integrated[]
                     = { { G, StateQg }, { D, StateQd }, { E, StateQe } };
                 const double flows = integratestate(ckt, h.state + StateQb, body, mode & MODE_INITTRAN);
-                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, flows);
+                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, flows, used(h));
             }
             if (h.heat.on)
                 soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[4], h.c.cth, i, g, cap);
@@ -367,13 +382,13 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         // Each row and column takes its terminal's sign.
         const double folded[Terminals] = { v[2], v[1], 0, v[3], v[4] };
         soi::stamp<Terminals, Dd>(
-            ckt, h, folded, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); });
+            ckt, h, folded, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); }, used(h));
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
         soi::acstamp<Terminals, Dd>(
-            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); });
+            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); }, used(h));
     }
 
     // Noise currents: the series resistances' and the channel's thermal noise and its flicker noise
