@@ -24,7 +24,7 @@ struct Constants {
     // The values at the run's temperature; the diodes' saturation currents per area there (A/m2),
     // the dynamically depleted model's: the bipolar transistor's, diffusion, recombination and
     // tunnelling.
-    b3soi::Heated<double> at;
+    b3soi::Heated<double> at {};
     double nominal = 0; // TNOM (K)
     double rds0denom = 0, uc1 = 0; // the width's factor of the series resistance; UC1 with its default
     double rth = 0, cth = 0; // the thermal resistance and capacitance of a device heating itself
