@@ -116,15 +116,20 @@ int placeblock(IFcircuit& ckt, Instance& f, Hot& h, double rsh, int32_t states, 
 }
 
 // The small signal's stamps of a block's last linearisation, each cell's by the signs `fold` gives
-// its row and column, and of the series resistances' cells from `series` on.
+// its row and column, and of the series resistances' cells from `series` on. Only the block's first
+// `used` terminals are stamped: those after stand idle on ground (the temperature of a device that
+// does not heat itself).
 template <std::size_t Terminals, std::size_t Series, class Hot, class Fold>
-void acstamp(IFcircuit& ckt, const Hot& h, Fold fold)
+void acstamp(IFcircuit& ckt, const Hot& h, Fold fold, std::size_t used = Terminals)
 {
     double* real = ckt.matrix.stamps();
     double* imaginary = ckt.matrix.imaginary();
-    for (std::size_t r = 0; r < Terminals; ++r) {
-        for (std::size_t k = 0; k < Terminals; ++k) {
-            const double scale = h.m * fold(r) * fold(k);
+    double signs[Terminals];
+    for (std::size_t k = 0; k < used; ++k)
+        signs[k] = fold(k);
+    for (std::size_t r = 0; r < used; ++r) {
+        for (std::size_t k = 0; k < used; ++k) {
+            const double scale = h.m * signs[r] * signs[k];
             real[h.cells[r * Terminals + k]] += scale * h.conductance[r][k];
             imaginary[h.cells[r * Terminals + k]] += scale * ckt.omega * h.capacitance[r][k];
         }
@@ -224,18 +229,21 @@ void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
 
 // The stamps of a block's folded currents `i` and their derivatives `g` at the folded node
 // voltages `folded`, each row and column by the sign `fold` gives it, and of the series
-// resistances' cells from `series` on.
+// resistances' cells from `series` on; of the block's first `used` terminals, as acstamp().
 template <std::size_t Terminals, std::size_t Series, class Hot, class Fold>
 void stamp(IFcircuit& ckt, const Hot& h, const double (&folded)[Terminals], const double (&i)[Terminals],
-    const double (&g)[Terminals][Terminals], Fold fold)
+    const double (&g)[Terminals][Terminals], Fold fold, std::size_t used = Terminals)
 {
     double* a = ckt.matrix.stamps();
     double* rhs = ckt.rhs.data();
-    for (std::size_t r = 0; r < Terminals; ++r) {
-        const double sign = fold(r);
+    double signs[Terminals];
+    for (std::size_t k = 0; k < used; ++k)
+        signs[k] = fold(k);
+    for (std::size_t r = 0; r < used; ++r) {
+        const double sign = signs[r];
         double linear = 0;
-        for (std::size_t k = 0; k < Terminals; ++k) {
-            a[h.cells[r * Terminals + k]] += h.m * sign * fold(k) * g[r][k];
+        for (std::size_t k = 0; k < used; ++k) {
+            a[h.cells[r * Terminals + k]] += h.m * sign * signs[k] * g[r][k];
             linear += g[r][k] * folded[k];
         }
         rhs[h.node[r]] += h.m * sign * (linear - i[r]);
@@ -246,11 +254,12 @@ void stamp(IFcircuit& ckt, const Hot& h, const double (&folded)[Terminals], cons
 
 // Integrates the charges `q` of the rows `integrated` (each with the first of its state pair) into
 // their currents in `i`, the source's row `Source` taking their sum with `flows`, the current of
-// a charge kept out of the rows; `cap` adds its conductances to `g`.
+// a charge kept out of the rows; `cap` adds its conductances to `g`, of the block's first `used`
+// terminals (as acstamp()).
 template <std::size_t Source, std::size_t Terminals, class Row, std::size_t Rows>
 void integratecharges(IFcircuit& ckt, int32_t state, const std::pair<Row, int32_t> (&integrated)[Rows],
     const double (&q)[Terminals], const double (&cap)[Terminals][Terminals], double (&i)[Terminals],
-    double (&g)[Terminals][Terminals], double flows = 0)
+    double (&g)[Terminals][Terminals], double flows = 0, std::size_t used = Terminals)
 {
     const bool first = ckt.mode & MODE_INITTRAN;
     const double slope = ckt.integration.slope();
@@ -260,8 +269,8 @@ void integratecharges(IFcircuit& ckt, int32_t state, const std::pair<Row, int32_
         flows += flow;
     }
     i[Source] -= flows;
-    for (std::size_t r = 0; r < Terminals; ++r) {
-        for (std::size_t k = 0; k < Terminals; ++k)
+    for (std::size_t r = 0; r < used; ++r) {
+        for (std::size_t k = 0; k < used; ++k)
             g[r][k] += slope * cap[r][k];
     }
 }

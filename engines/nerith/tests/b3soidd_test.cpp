@@ -56,7 +56,7 @@ Constants constants(const Model& m)
 Evaluation at(const Model& m, const Constants& c, const Bias& b)
 {
     BackGate last;
-    return evaluate(m, c, b, {}, true, false, last);
+    return evaluate(m, c, b, {}, {}, true, false, last);
 }
 
 // `b` with the voltage of variable `k` moved by `by`.
@@ -73,7 +73,8 @@ Bias shifted(const Bias& b, std::size_t k, double by)
 void expectderivatives(const Model& m, const Constants& c, const Bias& b)
 {
     const Evaluation e = at(m, c, b);
-    for (std::size_t k = 0; k < Variables; ++k) {
+    // An unheated device: the temperature's derivative is none of the bias's.
+    for (std::size_t k = 0; k < Vt; ++k) {
         const double h = k == Vd ? std::min(1e-6, 0.5 * std::fabs(b.vds)) : 1e-6;
         const Evaluation hi = at(m, c, shifted(b, k, h));
         const Evaluation lo = at(m, c, shifted(b, k, -h));

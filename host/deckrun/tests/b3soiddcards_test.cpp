@@ -1,13 +1,14 @@
 // Dynamically depleted SOI cards (MOSFET level 56) through the parser into the engine: floating
 // and tied bodies of N and P devices, bodies tied through their resistance, a gate ramp's body
-// voltage, two inverters switching, a
-// stage's small signal, poles and zeros and noise, against ngspice-39's figures on the same decks
-// (host/deckrun/decks/b3soidd_*.cir); what is not built refused by name.
+// voltage, two inverters switching, a stage's small signal, poles and zeros and noise, and devices
+// heating themselves, against ngspice-39's figures on the same decks
+// (host/deckrun/decks/b3soidd_*.cir).
 #include "host/deckrun/tests/rundeck.h"
 #include "host/deckrun/tests/soicards.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -15,10 +16,10 @@
 namespace {
 
 using decktest::deckfile;
-using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
+using soitest::edited;
 using soitest::expectrows;
 
 } // namespace
@@ -188,10 +189,75 @@ TEST(B3soiddCards, TypeNameReadsAsTheLevel)
     EXPECT_EQ(typed.out, levelled.out);
 }
 
-// What the level does not build is refused by name.
-TEST(B3soiddCards, UnbuiltIsRefusedByName)
+// A floating and a tied body device heating themselves at their operating point: ngspice-39's
+// figures, with the body diodes' saturation currents at each device's temperature, at TNOM and
+// away from it.
+TEST(B3soiddCards, HeatedBodiesFollowTheReference)
 {
-    const std::string head = "* refused\nvd d 0 1\nvg g 0 1\nvb b 0 0\n";
-    expectrefused(head + "m1 d g 0 0 n w=1u l=1u\n.model n nmos level=56 shmod=1 rth0=0.01\n.op\n.end\n",
-        "self-heating of the dynamically depleted SOI model");
+    const std::string deck = deckfile("b3soidd_heated.cir");
+    const std::size_t from = deck.find(".model ndd");
+    const struct {
+        const char* temperature;
+        double id, floating, tied, body;
+    } cases[] = { { "", -2.6724560079e-03, 6.00200147871, 5.49838330071, 6.21285266233e-01 },
+        { ".temp 60\n", -2.4525484303e-03, 5.45475508779, 5.09931167138, 5.46920795517e-01 } };
+    for (const auto& c : cases) {
+        const Result r
+            = rundeck("heated\nvd d 0 2\nvg g 0 1.5\nvb b 0 0\nve e 0 0\nmf d g 0 e ndd w=6u l=0.3u\n"
+                      "mt d g 0 e b ndd w=6u l=0.3u\n"
+                + deck.substr(from, deck.find(".tran") - from) + c.temperature
+                + ".op\n.print op i(vd) v(mf#temp) v(mt#temp) v(mf#body)\n.end\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::pair<const char*, double> expected[] = { { "i(vd)", c.id }, { "v(mf#temp)", c.floating },
+            { "v(mt#temp)", c.tied }, { "v(mf#body)", c.body } };
+        for (const auto& [name, value] : expected)
+            EXPECT_NEAR(r.last(name), value, 1e-8 * std::fabs(value)) << name << " " << c.temperature;
+    }
+}
+
+// A gate pulse heats a floating and a tied body device loaded by resistors; they cool after it.
+TEST(B3soiddCards, HeatedDevicesSwitchAsTheReference)
+{
+    const Result r = rundeck(deckfile("b3soidd_heated.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    // time, v(out), v(outt) of ngspice-39
+    const double expected[][3] = { { 5.26987433522e-09, 2.00049395323, 2.00130329563 },
+        { 1.19688097647e-08, 7.67424125181e-01, 8.05343818010e-01 },
+        { 3.19688097647e-08, 7.69555203530e-01, 8.07510163302e-01 },
+        { 6.60175111092e-08, 7.90495147047e-01, 8.31041052072e-01 },
+        { 1.12289706754e-07, 2.00003089680, 2.00005107013 } };
+    for (const auto& e : expected) {
+        EXPECT_NEAR(valueat(rows, e[0], 1), e[1], 1e-5) << e[0];
+        EXPECT_NEAR(valueat(rows, e[0], 2), e[2], 1e-5) << e[0];
+    }
+}
+
+// The gain of a heated stage, its body tied, across its thermal pole. At low frequency ours is
+// the slope of its operating points; ngspice-39's hand-written temperature derivatives of this
+// level put its gain there 6.5e-5 dB below that slope (7.45917068539 dB), ours within 5e-6 dB.
+TEST(B3soiddCards, HeatedGainFollowsTheReference)
+{
+    const std::string deck = deckfile("b3soidd_heatedgain.cir");
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 81u);
+    // ngspice-39's gain (dB) and phase (radians there)
+    const double expected[][3] = { { 30, 7.47595685870, -3.1404513246 }, { 40, 7.48226392491, 3.14124158678 },
+        { 60, 7.48224151653, 3.09008867658 }, { 80, 7.33767105376, 7.40676303912e-01 } };
+    for (const auto& e : expected) {
+        const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
+        EXPECT_NEAR(row[1], e[1], 3e-5) << e[0]; // 2e-5 dB apart at the thermal pole
+        EXPECT_NEAR(row[2], e[2] * 180 / std::numbers::pi, 5e-4) << e[0];
+    }
+    double out[2] {};
+    for (int k = 0; k < 2; ++k) {
+        const std::string bias = k == 0 ? "0.899" : "0.901";
+        const Result op = rundeck(edited(edited(deck, "dc 0.9 ac 1", "dc " + bias),
+            ".ac dec 10 1e3 1e11\n.print ac vdb(out) vp(out)", ".op\n.print op v(out)"));
+        ASSERT_EQ(op.status, 0) << op.err;
+        out[k] = op.last("v(out)");
+    }
+    EXPECT_NEAR(rows[0][1], 20 * std::log10((out[0] - out[1]) / 2e-3), 1e-5);
 }

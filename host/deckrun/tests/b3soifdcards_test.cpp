@@ -1,14 +1,16 @@
 // Fully depleted SOI cards (MOSFET level 55) through the parser into the engine: output curves of
 // N and P devices on a biased back gate, two inverters switching, a stage's operating point, small
 // signal and noise, against ngspice-39's figures on the same decks (host/deckrun/decks/b3soifd_*.cir);
-// the bottoms' capacitance in the small signal, where the reference leaves it out; what is not
-// built refused by name.
+// the bottoms' capacitance in the small signal, where the reference leaves it out; devices heating
+// themselves at their operating point, switching and in the small signal.
 #include "host/deckrun/tests/rundeck.h"
 #include "host/deckrun/tests/soicards.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -16,7 +18,6 @@
 namespace {
 
 using decktest::deckfile;
-using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
@@ -189,10 +190,122 @@ TEST(B3soifdCards, ScaleShrinksTheDrawnSizes)
     }
 }
 
-// What the level does not build is refused by name.
-TEST(B3soifdCards, UnbuiltIsRefusedByName)
+namespace {
+
+// The model card named `name` of the heated devices' deck, up to the card after it.
+std::string heatedcard(const std::string& name, const std::string& next)
 {
-    const std::string head = "* refused\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n w=1u l=1u\n";
-    expectrefused(head + ".model n nmos level=55 shmod=1 rth0=0.01\n.op\n.end\n",
-        "self-heating of the fully depleted SOI model");
+    const std::string deck = deckfile("b3soifd_heated.cir");
+    const std::size_t from = deck.find(".model " + name);
+    return deck.substr(from, deck.find(next, from) - from);
+}
+
+// The thermal resistance of the heated cards' devices of width 10u: RTH0 sqrt(TBOX / TSI) / Weff.
+const double heatedrth = 0.01 * std::sqrt(1e-7 / 5e-8) / 10e-6;
+
+} // namespace
+
+// An N device heating itself at its operating point: ngspice-39's figures, and its temperature node
+// risen by the channel's dissipation times the thermal resistance. An instance's RTH0 of 0 leaves
+// it at the run's temperature, as a model without SHMOD does.
+TEST(B3soifdCards, HeatedOperatingPointFollowsTheReference)
+{
+    const std::string head = "heated\nvd d 0 2\nvg g 0 1.5\nve e 0 0.3\n";
+    const std::string card = heatedcard("nfd", ".model pfd");
+    const Result r = rundeck(head + "mn d g 0 e nfd w=10u l=0.25u\n" + card
+        + ".op\n.print op i(vd) v(mn#temp) @mn[gm] @mn[gds] @mn[vth]\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::pair<const char*, double> expected[]
+        = { { "i(vd)", -2.9172567149e-03 }, { "v(mn#temp)", 8.25124802087 }, { "@mn[gm]", 3.40238262313e-03 },
+              { "@mn[gds]", 2.29712712305e-04 }, { "@mn[vth]", 4.21330301621e-01 } };
+    for (const auto& [name, value] : expected)
+        EXPECT_NEAR(r.last(name), value, 1e-8 * std::fabs(value)) << name;
+    EXPECT_NEAR(r.last("v(mn#temp)"), -r.last("i(vd)") * 2 * heatedrth, 1e-8 * r.last("v(mn#temp)"));
+    // A seventh node on the card stays unconnected, as in the reference: the device keeps its own.
+    const Result seven
+        = rundeck(head + "mn d g 0 e p b t nfd w=10u l=0.25u\nrt t 0 1k\nrp p 0 1k\nrb b 0 1k\n" + card
+            + ".op\n.print op i(vd) v(t) v(mn#temp)\n.end\n");
+    ASSERT_EQ(seven.status, 0) << seven.err;
+    EXPECT_EQ(seven.last("v(t)"), 0);
+    EXPECT_NEAR(seven.last("v(mn#temp)"), r.last("v(mn#temp)"), 1e-9 * r.last("v(mn#temp)"));
+
+    const Result cool
+        = rundeck(head + "mn d g 0 e nfd w=10u l=0.25u rth0=0\n" + card + ".op\n.print op i(vd)\n.end\n");
+    const Result unheated = rundeck(head + "mn d g 0 e nfd w=10u l=0.25u\n"
+        + edited(card, "shmod=1", "shmod=0") + ".op\n.print op i(vd)\n.end\n");
+    ASSERT_EQ(cool.status, 0) << cool.err;
+    ASSERT_EQ(unheated.status, 0) << unheated.err;
+    EXPECT_EQ(cool.last("i(vd)"), unheated.last("i(vd)"));
+    EXPECT_LT(cool.last("i(vd)"), r.last("i(vd)") - 1e-5); // cool, it conducts more
+}
+
+// A heated P device's temperature rises by its dissipation, the current it conducts times its
+// drain voltage, through the thermal resistance. ngspice-39 puts the temperature's terms of a P
+// device's drain current on the right-hand side with the wrong sign, so that its operating point
+// stops at a current twice the temperature's term away from the one its own rise dissipates: it
+// reports 1.26845913932e-03 A at a rise of 3.67579470660 K, which 1.2995897e-03 A dissipates.
+TEST(B3soifdCards, HeatedPDeviceDissipatesItsCurrent)
+{
+    const Result r = rundeck("heated\nvd d 0 -2\nvg g 0 -1.5\nve e 0 0.3\nmp d g 0 e pfd w=10u l=0.25u\n"
+        + heatedcard("pfd", ".tran") + ".op\n.print op i(vd) v(mp#temp)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(mp#temp)"), 3.67579470660, 1e-8); // the reference's rise
+    EXPECT_NEAR(r.last("v(mp#temp)"), r.last("i(vd)") * 2 * heatedrth, 1e-8 * r.last("v(mp#temp)"));
+}
+
+// A gate pulse heats an N device loaded by a resistor, whose current falls as its temperature rises
+// over the pulse, and which cools after it; and a P device beside it, whose output is its own (the
+// reference's P device, above, stops short of its dissipation).
+TEST(B3soifdCards, HeatedDevicesSwitchAsTheReference)
+{
+    const Result r = rundeck(deckfile("b3soifd_heated.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    // ngspice-39's v(out)
+    const std::pair<double, double> expected[] = { { 5.35e-09, 1.95882399440 },
+        { 1.28337571783e-08, 7.38083746196e-01 }, { 3.28337571783e-08, 7.41469908604e-01 },
+        { 6.62128339456e-08, 1.13434763104 }, { 1.14095513164e-07, 1.99998367293 } };
+    for (const auto& [time, value] : expected)
+        EXPECT_NEAR(valueat(rows, time, 1), value, 1e-5) << time;
+    EXPECT_GT(valueat(rows, 60e-9, 1), valueat(rows, 10e-9, 1) + 2e-3); // heated, it conducts less
+    EXPECT_LT(valueat(rows, 60e-9, 2), valueat(rows, 10e-9, 2) - 2e-3);
+}
+
+// The gain of a heated stage falls past its thermal pole, 1 / (2 pi RTH CTH) with CTH = CTH0 TSI:
+// below it the temperature follows the signal and lowers the current it raises. Its poles and zeros
+// hold the thermal pair, the zero at the thermal network's own frequency; and its noise.
+TEST(B3soifdCards, HeatedGainFollowsTheReference)
+{
+    const std::string deck = deckfile("b3soifd_heatedgain.cir");
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 81u);
+    // ngspice-39's gain (dB) and phase (radians there)
+    const double expected[][3] = { { 0, 1.014058e+01, 3.141585 }, { 20, 1.013999e+01, 3.140828 },
+        { 30, 1.010751e+01, 3.137278 }, { 40, 1.006692e+01, 3.140157 }, { 80, 8.856726, 7.854419e-01 } };
+    for (const auto& e : expected) {
+        const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
+        EXPECT_NEAR(row[1], e[1], 1e-5) << e[0];
+        EXPECT_NEAR(row[2], e[2] * 180 / std::numbers::pi, 1e-4) << e[0];
+    }
+
+    const Result pz = rundeck(edited(
+        deck, ".ac dec 10 1e3 1e11\n.print ac vdb(out) vp(out)", ".pz in 0 out 0 vol pz\n.print pz all"));
+    ASSERT_EQ(pz.status, 0) << pz.err;
+    const soitest::Roots roots = soitest::roots(pz.names(), pz.rows().front());
+    const double thermal = 1 / (0.05 * std::sqrt(1e-7 / 5e-8) / 10e-6 * 4e-4 * 5e-8);
+    ASSERT_FALSE(roots.zeros.empty());
+    EXPECT_TRUE(std::any_of(roots.zeros.begin(), roots.zeros.end(),
+        [&](const std::complex<double>& z) { return std::fabs(z + thermal) < 1e-6 * thermal; }));
+    EXPECT_NEAR(roots.gain(1e3) - roots.gain(1e9), rows[0][1] - rows[60][1], 1e-5);
+
+    const Result noise = rundeck(edited(deck, ".ac dec 10 1e3 1e11\n.print ac vdb(out) vp(out)",
+        ".noise v(out) vin dec 10 1e3 1e9\n.print noise onoise_spectrum"));
+    ASSERT_EQ(noise.status, 0) << noise.err;
+    // ngspice-39's output noise at 1 kHz, 1 MHz and 1 GHz
+    const std::pair<std::size_t, double> spectrum[]
+        = { { 0, 8.232913e-09 }, { 30, 8.177217e-09 }, { 60, 8.104550e-09 } };
+    for (const auto& [index, value] : spectrum)
+        EXPECT_NEAR(noise.rows()[index][1], value, 1e-5 * value) << index;
 }

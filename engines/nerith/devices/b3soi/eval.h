@@ -15,14 +15,6 @@ struct Bias {
     double vgs = 0, vds = 0, vbs = 0;
 };
 
-// A device heating itself: its temperature's rise over the run's (K), and the surface potential its
-// equations take, which follows the temperature of the transient's point before (that of the run in
-// the operating point and DC sweeps).
-struct Heating {
-    bool on = false;
-    double rise = 0, phi = 0;
-};
-
 struct Evaluation {
     // The currents from the terminals into the device.
     Dual id, ig, is, ib;

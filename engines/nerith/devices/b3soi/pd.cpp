@@ -4,6 +4,7 @@
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/oxidetraps.h"
 #include "engines/nerith/devices/settled.h"
+#include "engines/nerith/devices/soiheat.h"
 #include "engines/nerith/devices/soishared.h"
 #include "engines/nerith/noise.h"
 
@@ -73,11 +74,9 @@ enum : int32_t {
 // contact P, or tied ideally (the body is P).
 enum class Body { Floating, Resistive, Ideal };
 
-// A node's change per iteration, and the body voltage's, is held to these (V), the temperature's
-// to TemperatureStep (K).
+// A node's change per iteration, and the body voltage's, is held to these (V).
 constexpr double NodeStep = 3.0;
 constexpr double BodyStep = 0.2;
-constexpr double TemperatureStep = 5.0;
 
 // The body contact's conductance when neither body resistance is set (S).
 constexpr double IdealContact = 1e30;
@@ -89,7 +88,7 @@ struct Hot {
     double m = 1;
     bool off = false;
     bool charges = true; // a negative DEBUG leaves the charges out
-    bool selfheat = false;
+    Heating heat; // its temperature's rise of the last iterate and its surface potential
     Body body = Body::Floating;
     double gbody = 0; // the body contact's conductance
     double ic[5] {}; // vds, vgs, vbs, ves, vps
@@ -103,8 +102,6 @@ struct Hot {
     // (polarity folded in).
     double vg = 0, vd = 0, vs = 0, vp = 0, ve = 0;
     double vbs = 0, vgs = 0, vds = 0, ves = 0, vps = 0;
-    double rise = 0; // the temperature's rise over the run's (K)
-    double phi = 0; // a heated device's surface potential, of the transient's point before
     Evaluation point;
     // Its linearisation: conductances and capacitances of the block (times M).
     double conductance[Terminals][Terminals] {};
@@ -137,7 +134,7 @@ double rth0of(const Model& m, const Instance& f)
 
 bool heatsitself(const Model& m, const Instance& f)
 {
-    return m.shmod == 1 && rth0of(m, f) != 0;
+    return soi::heatsitself(m.shmod, rth0of(m, f));
 }
 
 // Adds `x` to a row's value and its derivatives to the row's columns: those by the gate, drain,
@@ -150,6 +147,12 @@ void accumulate(double& value, double (&row)[Terminals], const Dual& x)
     row[B] += x.d[Vb];
     row[S] -= x.d[Vg] + x.d[Vd] + x.d[Vb];
     row[T] += x.d[Vt];
+}
+
+// The block's terminals in use: the temperature, the last, only where the device heats itself.
+std::size_t used(const Hot& h)
+{
+    return h.heat.on ? Terminals : T;
 }
 
 // The sign of a terminal's voltage and current in the folded equations: the polarity for the
@@ -263,8 +266,8 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         h.m = f.m;
         h.off = f.off;
         h.charges = f.debug >= 0;
-        h.selfheat = heatsitself(m, f);
-        h.phi = h.c.phi;
+        h.heat.on = heatsitself(m, f);
+        h.heat.phi = h.c.phi;
         for (int k = 0; k < 5; ++k)
             h.ic[k] = f.ic[k];
         h.vbsusr = f.vbsusr;
@@ -320,7 +323,9 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         double& ves = v[3];
         double& vps = v[4];
         double& rise = v[5];
-        rise = h.rise;
+        bool limited = false;
+        rise = soi::startrise(ckt, h.heat, h.off, h.state + StateRise, x[h.node[T]], h.c.phi, h.c.at.kelvin,
+            h.c.p[Npeak], h.point.ni, limited);
         if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
             vbs = h.vbsusrgiven ? h.vbsusr : h.vbs;
             vgs = h.vgs;
@@ -328,10 +333,6 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
             ves = h.ves;
             vps = h.vps;
             return false;
-        }
-        if (mode & MODE_INITJCT) {
-            rise = 0;
-            h.phi = h.c.phi;
         }
         if ((mode & MODE_INITJCT) && !h.off) {
             vds = type * h.ic[0];
@@ -347,11 +348,10 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
             return false;
         }
         if ((mode & (MODE_INITJCT | MODE_INITFIX)) && h.off) {
-            vbs = vgs = vds = ves = vps = rise = 0;
+            vbs = vgs = vds = ves = vps = 0;
             h.vg = h.vd = h.vs = h.vp = h.ve = 0;
             return false;
         }
-        bool limited = false;
         if (mode & MODE_INITPRED) {
             double last = 0;
             vbs = extrapolatestate(ckt, h.state + StateVbs, last);
@@ -360,10 +360,6 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
             vps = extrapolatestate(ckt, h.state + StateVps, last);
             vds = extrapolatestate(ckt, h.state + StateVds, last);
             const double ve = extrapolatestate(ckt, h.state + StateVe, last);
-            rise = extrapolatestate(ckt, h.state + StateRise, last);
-            // The surface potential follows the temperature of the point before.
-            if (h.selfheat)
-                h.phi = 2 * KOverQ * (h.c.at.kelvin + h.rise) * std::log(h.c.p[Npeak] / h.point.ni);
             h.vs = ve - type * ves;
             h.vg = type * vgs + h.vs;
             h.vd = type * vds + h.vs;
@@ -379,8 +375,6 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         h.vs = limit(x[h.node[S]], h.vs, NodeStep);
         h.vp = limit(x[h.node[P]], h.vp, NodeStep);
         h.ve = limit(x[h.node[E]], h.ve, NodeStep);
-        if (h.selfheat)
-            rise = limit(x[h.node[T]], h.rise, TemperatureStep);
         vbs = type * (x[h.node[B]] - x[h.node[S]]);
         vps = type * (h.vp - h.vs);
         vgs = type * (h.vg - h.vs);
@@ -450,8 +444,8 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         const bool limited = voltages(ckt, h, v);
         const bool transient = mode & MODE_TRAN;
         const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
-        const Evaluation e
-            = evaluate(m, h.c, h.geometry, { v[1], v[2], v[0] }, { h.selfheat, v[5], h.phi }, needcharges);
+        const Evaluation e = evaluate(
+            m, h.c, h.geometry, { v[1], v[2], v[0] }, { h.heat.on, v[5], h.heat.phi }, needcharges);
         h.point = e;
 
         // The currents out of the block's nodes into the device and their derivatives.
@@ -465,10 +459,9 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         if (h.body == Body::Resistive)
             soi::stampbranch(i, g, B, P, h.gbody * (v[0] - v[4]), h.gbody);
         // The dissipation flows into the temperature node, out of it through the thermal resistance.
-        if (h.selfheat) {
+        if (h.heat.on) {
             add(T, -e.power);
-            i[T] += v[5] / h.c.rth;
-            g[T][T] += 1 / h.c.rth;
+            soi::thermalresistance<T>(i, g, v[5], h.c.rth);
         }
         // GMIN from the gate to the inner drain, and a millionth of it from the body to the source.
         const double gmin = ckt.options.gmin;
@@ -494,36 +487,32 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         h.vds = v[2];
         h.ves = v[3];
         h.vps = v[4];
-        h.rise = v[5];
+        h.heat.rise = v[5];
 
         double cap[Terminals][Terminals] {};
         if (needcharges) {
             double q[Terminals] {};
             charges(h, e, v, q, cap);
-            if (h.selfheat) {
-                q[T] = h.c.cth * v[5];
-                cap[T][T] = h.c.cth;
-            }
             if (transient) {
                 const std::pair<Terminal, int32_t> integrated[]
                     = { { B, StateQb }, { G, StateQg }, { D, StateQd }, { E, StateQe } };
-                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g);
-                if (h.selfheat)
-                    i[T] += integratestate(ckt, h.state + StateQth, q[T], mode & MODE_INITTRAN);
+                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, 0, used(h));
             }
+            if (h.heat.on)
+                soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[5], h.c.cth, i, g, cap);
         }
         std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
         if (limited)
             ++ckt.noncon;
         // Each row and column takes its terminal's sign.
         soi::stamp<Terminals, Dd>(
-            ckt, h, node, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); });
+            ckt, h, node, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); }, used(h));
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
         soi::acstamp<Terminals, Dd>(
-            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); });
+            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); }, used(h));
     }
 
     // The flicker noise at 1 Hz of the oxide trap model (NOIMOD 2 and 3) in strong inversion, with
@@ -599,7 +588,7 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
             const double vs = x[h.node[S]];
             return std::array<double, Terminals> { type * (x[h.node[D]] - vs) - h.vds,
                 type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs, 0, 0,
-                h.selfheat ? x[h.node[T]] - h.rise : 0 };
+                h.heat.on ? x[h.node[T]] - h.heat.rise : 0 };
         };
         auto watched = [](const Hot& h) {
             return std::array { std::pair { D, h.point.id.v }, std::pair { B, h.point.ib.v } };
@@ -613,7 +602,7 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         topology.conducts(h.node[B], h.node[S]);
         if (h.body == Body::Resistive)
             topology.conducts(h.node[B], h.node[P]);
-        if (h.selfheat)
+        if (h.heat.on)
             topology.conducts(h.node[T], 0);
     }
 };

@@ -8,9 +8,6 @@ namespace nerith::b3soi {
 
 namespace {
 
-// The energy gap at 300 K the diodes' temperature scaling takes (eV).
-constexpr double Gap300 = 1.115;
-
 // The short-channel roll-off e (1 + 2 e) of exponent x, e cut below.
 double rolloff(double x)
 {
@@ -22,29 +19,11 @@ double rolloff(double x)
 
 template <class Number> Heated<Number> heated(const Model& m, const Constants& c, const Number& kelvin)
 {
-    using std::exp;
-    using std::log;
-    using std::pow;
-    using std::sqrt;
     const double* p = c.p;
     Heated<Number> t;
-    t.kelvin = kelvin;
-    t.vtm = KOverQ * kelvin;
-    const Number tratio = kelvin / c.nominal;
-    t.tratio1 = tratio - 1;
-    const Number eg = 1.16 - 7.02e-4 * kelvin * kelvin / (kelvin + 1108.0);
-    t.ni = 1.45e10 * (kelvin / 300.15) * sqrt(kelvin / 300.15) * exp(21.5565981 - eg / (2 * t.vtm));
-    t.vbi = t.vtm * log(1e20 * p[Npeak] / (t.ni * t.ni));
-    const double nsub = p[Nsub];
-    t.vfbb = -m.polarity * t.vtm
-        * (nsub > 0 ? Number(std::log(p[Npeak] / nsub)) : log(-p[Npeak] * nsub / t.ni / t.ni));
-
-    t.ua = p[Ua] + m.ua1 * t.tratio1;
-    t.ub = p[Ub] + m.ub1 * t.tratio1;
-    t.uc = p[Uc] + c.uc1 * t.tratio1;
-    t.u0temp = p[U0] * pow(tratio, m.ute);
-    t.vsattemp = p[Vsat] - m.at * t.tratio1;
-    t.rds0 = (p[Rdsw] + m.prt * t.tratio1) / c.rds0denom;
+    channelheat({ static_cast<double>(m.polarity), c.nominal, p[Npeak], p[Nsub], p[U0], m.ute, p[Vsat], m.at,
+                    p[Rdsw], m.prt, c.rds0denom, p[Ua], p[Ub], p[Uc], m.ua1, m.ub1, c.uc1 },
+        kelvin, t);
 
     // The body diodes' and the bipolar current's scales.
     const Number t4 = Gap300 / t.vtm * t.tratio1;

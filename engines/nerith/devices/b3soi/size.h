@@ -19,7 +19,6 @@ namespace nerith::b3soi {
 inline constexpr double OxidePermittivity = 3.453133e-11; // F/m
 inline constexpr double SiliconPermittivity = 1.03594e-10; // F/m
 inline constexpr double Charge = 1.60219e-19; // C
-inline constexpr double KOverQ = 8.617087e-5; // V/K
 
 // The gate's overlap capacitances per width on the drain and the source side, with the fringe CF:
 // CGDO and CGSO as given, else from the lateral diffusion DLC or the junction depth `xj`. Serves the

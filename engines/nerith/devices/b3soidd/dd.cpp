@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/b3soifd/noise.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/settled.h"
+#include "engines/nerith/devices/soiheat.h"
 #include "engines/nerith/devices/soishared.h"
 #include "engines/nerith/noise.h"
 
@@ -14,7 +15,9 @@
 // substrate under the buried oxide), with the body floating on an inner node, tied ideally to a
 // fifth node, or tied to it as a contact through the body's resistance. The channel, body diodes,
 // parasitic bipolar transistor, impact ionisation and GIDL of the evaluation are stamped through
-// their derivatives, and so are its charges.
+// their derivatives, and so are its charges. A device that heats itself (SHMOD 1 with RTH0) has a
+// temperature node, whose voltage is its temperature's rise: the channel's dissipation flows into
+// it, through the thermal resistance and capacitance to the ambient.
 
 namespace nerith::b3soidd {
 
@@ -26,13 +29,14 @@ using b3soifd::Vth0;
 enum : int32_t { IdIc = soi::OwnRows, IdCth0, IdGmbs, IdGm, IdGds, IdVdsat, IdVth, IdIds };
 
 // The equations of the device's block, in the order of its matrix cells: inner drain, gate, inner
-// source, body, back gate and body contact.
-enum Terminal : std::size_t { D, G, S, B, E, P, Terminals };
+// source, body, back gate, body contact and temperature.
+enum Terminal : std::size_t { D, G, S, B, E, P, T, Terminals };
 
 // Cells: the block's, then the series resistances' in the order of conductanceplaces().
 enum : std::size_t { Dd = Terminals * Terminals, Ss = Dd + 4, CellCount = Ss + 4 };
 
-// States: the voltages of the last point, then the charge pairs of body, gate, drain and back gate.
+// States: the voltages of the last point and the temperature's rise, then the charge pairs of body,
+// gate, drain, back gate and the thermal capacitance.
 enum : int32_t {
     StateVbs,
     StateVgs,
@@ -40,11 +44,13 @@ enum : int32_t {
     StateVes,
     StateVps,
     StateVe,
+    StateRise,
     StateQb,
     StateQg = StateQb + 2,
     StateQd = StateQg + 2,
     StateQe = StateQd + 2,
-    StateCount = StateQe + 2
+    StateQth = StateQe + 2,
+    StateCount = StateQth + 2
 };
 
 // A node's change per iteration, and the body voltage's, is held to these (V).
@@ -58,6 +64,7 @@ struct Hot {
     bool off = false, bjtoff = false;
     bool charges = true; // DEBUG -1 leaves the charges out
     bool floating = true; // the body is an inner node
+    Heating heat; // its temperature's rise of the last iterate and its surface potential
     Tie tie; // the body's resistive tie to its contact, when it has one
     double ic[5] {}; // vds, vgs, vbs, ves, vps
     int32_t node[Terminals] {}; // by Terminal
@@ -79,11 +86,12 @@ struct Instance : Bindable<Hot> {
     double l, w, m, ad, as, pd, ps, nrd, nrs, rth0, cth0, nrb;
     double ic[5] {};
     int32_t bjtoff, debug;
-    bool off = false, rth0given = false;
+    bool off = false, rth0given = false, cth0given = false;
     std::vector<IFnode*> nodes;
     Node* dnode = nullptr;
     Node* snode = nullptr;
     Node* bnode = nullptr;
+    Node* tnode = nullptr;
 };
 
 const Model& modelof(const Instance& f)
@@ -91,16 +99,45 @@ const Model& modelof(const Instance& f)
     return static_cast<const Model&>(*f.model);
 }
 
+// Whether an instance heats itself.
+bool heatsitself(const Model& m, const Instance& f)
+{
+    return soi::heatsitself(m.shmod, f.rth0given ? f.rth0 : m.rth0);
+}
+
 // Adds `x` to a row's value and its derivatives to the row's columns: those by the gate, drain,
-// back gate and body, and at the source minus their sum.
-void accumulate(double& value, double (&row)[Terminals], const Dual& x)
+// back gate, body and temperature, and at the source minus those by the voltages. A narrower Dual
+// has the first of those derivatives only (the overlaps' by the gate and the drain).
+template <std::size_t N> void accumulate(double& value, double (&row)[Terminals], const nerith::Dual<N>& x)
 {
     value += x.v;
     row[G] += x.d[Vg];
     row[D] += x.d[Vd];
-    row[E] += x.d[Ve];
-    row[B] += x.d[Vb];
-    row[S] -= x.d[Vg] + x.d[Vd] + x.d[Ve] + x.d[Vb];
+    if constexpr (N > Vb) {
+        row[E] += x.d[Ve];
+        row[B] += x.d[Vb];
+        row[S] -= x.d[Vg] + x.d[Vd] + x.d[Ve] + x.d[Vb];
+    } else {
+        row[S] -= x.d[Vg] + x.d[Vd];
+    }
+    if constexpr (N > Vt)
+        row[T] += x.d[Vt];
+}
+
+// The overlaps' charges carry their derivatives by the gate and the drain alone.
+using Overlap = nerith::Dual<Ve>;
+
+// The block's terminals in use: the temperature, the last, only where the device heats itself.
+std::size_t used(const Hot& h)
+{
+    return h.heat.on ? Terminals : T;
+}
+
+// The sign of a terminal's voltage and current in the folded equations: the polarity for the
+// electrical ones, none for the temperature.
+double foldof(const Model& m, std::size_t terminal)
+{
+    return terminal == T ? 1.0 : m.polarity;
 }
 
 int setinitial(Instance& f, const IFvalue& v)
@@ -145,7 +182,7 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
 
     static constexpr Parameter<Instance> ownrows[] = {
         settable<&setinitial>("ic", IdIc, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
-        field<&Instance::cth0>("cth0", IdCth0, "Instance thermal capacitance"),
+        field<&Instance::cth0, &Instance::cth0given>("cth0", IdCth0, "Instance thermal capacitance"),
         computed<&operating<&gmbs>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
         computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
@@ -163,15 +200,11 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
     static int check(IFcircuit& ckt, const Instance& f, Hot& h)
     {
         const Model& m = modelof(f);
-        if (m.shmod == 1 && (f.rth0given ? f.rth0 : m.rth0) != 0)
-            return fail(E_BADDEVICE,
-                "MOSFET %s: self-heating of the dynamically depleted SOI model (SHMOD 1) is not built",
-                f.name);
         const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
         const double kelvin = devicekelvin(ckt, false, 0);
         const double s = ckt.options.scale;
         const b3soifd::Geometry g { f.l * s, f.w * s, f.ad * s * s, f.as * s * s, f.pd * s, f.ps * s, f.nrd,
-            f.nrs };
+            f.nrs, f.rth0given ? f.rth0 : m.rth0, f.cth0given ? f.cth0 : m.cth0 };
         if (!(g.l > 0) || !(g.w > 0) || !(f.m > 0))
             return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W and M", f.name);
         if (const std::string fault = b3soifd::prepare(m, g, nominal, kelvin, h.c); !fault.empty())
@@ -182,6 +215,8 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         h.off = f.off;
         h.bjtoff = f.bjtoff == 1;
         h.charges = f.debug != -1;
+        h.heat.on = heatsitself(m, f);
+        h.heat.phi = h.c.phi;
         for (int k = 0; k < 5; ++k)
             h.ic[k] = f.ic[k];
         h.tie.rbody = m.rbody * h.c.weff / h.c.leff;
@@ -204,12 +239,14 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         // inner node; an ideal tie makes it the body.
         h.node[P] = h.tie.on ? f.nodes[4]->number : 0;
         h.node[B] = h.floating || h.tie.on ? internalnode(ckt, f, f.bnode, "body") : f.nodes[4]->number;
+        // A heated device's temperature node is its own, a seventh node on the card left unconnected.
+        h.node[T] = heatsitself(m, f) ? internalnode(ckt, f, f.tnode, "temp") : 0;
         return soi::placeblock<Terminals, D, S>(ckt, f, h, m.rsh, StateCount, Dd);
     }
 
-    // The voltages this iteration starts from, polarity folded in: vbs, vgs, vds, ves, vps; true
-    // when the limiting moved one.
-    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[5])
+    // The voltages this iteration starts from, polarity folded in, and the temperature's rise:
+    // vbs, vgs, vds, ves, vps, rise; true when the limiting moved one.
+    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[6])
     {
         const double type = h.model->polarity;
         const double* x = ckt.solution.data();
@@ -219,6 +256,9 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         double& vds = v[2];
         double& ves = v[3];
         double& vps = v[4];
+        bool limited = false;
+        v[5] = soi::startrise(ckt, h.heat, h.off, h.state + StateRise, x[h.node[T]], h.c.phi, h.c.at.kelvin,
+            h.c.p[b3soifd::Npeak], h.point.ni, limited);
         if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
             vbs = h.vbs;
             vgs = h.vgs;
@@ -260,7 +300,6 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
             h.ve = ve;
             return false;
         }
-        bool limited = false;
         auto limit = [&limited](double now, double before, double most) {
             return soi::limitstep(now, before, most, limited);
         };
@@ -287,19 +326,19 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
 
     // Adds the charge rows of the point, the overlaps and the bottoms, folded, with their
     // derivatives by the block's node voltages.
-    static void charges(const Hot& h, const Evaluation& e, const double (&v)[5], double (&q)[Terminals],
+    static void charges(const Hot& h, const Evaluation& e, const double (&v)[6], double (&q)[Terminals],
         double (&cap)[Terminals][Terminals])
     {
-        auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
+        auto add = [&](Terminal row, const auto& x) { accumulate(q[row], cap[row], x); };
         add(G, e.qg);
         add(D, e.qd);
         add(E, e.qe);
         add(B, e.qb);
         add(S, -(e.qg + e.qd + e.qe + e.qb));
         constexpr Terminal terminal[] = { D, G, S, E };
-        b3soifd::extrinsiccharges<Dual>(
+        b3soifd::extrinsiccharges<Overlap>(
             *h.model, h.c, v[1], v[2], v[3],
-            [&](b3soifd::Side side, const Dual& x) { add(terminal[int(side)], x); },
+            [&](b3soifd::Side side, const Overlap& x) { add(terminal[int(side)], x); },
             [&](b3soifd::Side a, b3soifd::Side b, double x, double slope) {
                 soi::stampbranch(q, cap, terminal[int(a)], terminal[int(b)], x, slope);
             });
@@ -309,12 +348,12 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
     {
         const Model& m = *h.model;
         const uint32_t mode = ckt.mode;
-        double v[5];
+        double v[6];
         const bool limited = voltages(ckt, h, v);
         const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
-        const Evaluation e
-            = evaluate(m, h.c, { v[1], v[2], v[3], v[0], v[4] }, h.tie, needcharges, h.bjtoff, h.backgate);
-        h.point = e;
+        h.point = evaluate(m, h.c, { v[1], v[2], v[3], v[0], v[4] }, { h.heat.on, v[5], h.heat.phi }, h.tie,
+            needcharges, h.bjtoff, h.backgate);
+        const Evaluation& e = h.point;
 
         // The currents out of the block's nodes into the device and their derivatives.
         double i[Terminals] {};
@@ -331,6 +370,11 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
                 g[row][S] -= slope;
             }
         }
+        // The dissipation flows into the temperature node, out of it through the thermal resistance.
+        if (h.heat.on) {
+            accumulate(i[T], g[T], -e.power);
+            soi::thermalresistance<T>(i, g, v[5], h.c.rth);
+        }
         // GMIN from the gate to the inner drain, and a millionth of it from the body to the source.
         const double gmin = ckt.options.gmin;
         soi::stampbranch(i, g, G, D, gmin * (v[1] - v[2]), gmin);
@@ -344,11 +388,13 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         now[StateVes] = v[3];
         now[StateVps] = v[4];
         now[StateVe] = h.ve;
+        now[StateRise] = v[5];
         h.vbs = v[0];
         h.vgs = v[1];
         h.vds = v[2];
         h.ves = v[3];
         h.vps = v[4];
+        h.heat.rise = v[5];
 
         double cap[Terminals][Terminals] {};
         if (needcharges) {
@@ -357,22 +403,24 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
             if (mode & MODE_TRAN) {
                 const std::pair<Terminal, int32_t> integrated[]
                     = { { B, StateQb }, { G, StateQg }, { D, StateQd }, { E, StateQe } };
-                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g);
+                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, 0, used(h));
             }
+            if (h.heat.on)
+                soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[5], h.c.cth, i, g, cap);
         }
         std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
         if (limited)
             ++ckt.noncon;
-        // Each row and column takes the polarity.
-        const double type = m.polarity;
-        const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4] };
-        soi::stamp<Terminals, Dd>(ckt, h, folded, i, g, [type](std::size_t) { return type; });
+        // Each row and column takes its terminal's sign.
+        const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4], v[5] };
+        soi::stamp<Terminals, Dd>(
+            ckt, h, folded, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); }, used(h));
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
-        // The folded rows and columns take the polarity twice: the stamps are the block's own.
-        soi::acstamp<Terminals, Dd>(ckt, h, [](std::size_t) { return 1.0; });
+        soi::acstamp<Terminals, Dd>(
+            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); }, used(h));
     }
 
     // Noise currents: the series resistances' and the channel's thermal noise, its flicker noise
@@ -385,7 +433,7 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         const double thermal = b3soifd::channelthermal(m, c, h.m, e.ueff, e.qinv, gm(h) + gds(h) + gmbs(h));
         const double flicker
             = b3soifd::channelflicker(m, c, h.m, std::fabs(e.cd), e.ueff, e.vth, e.vdsat, h.vgs, h.vds);
-        soi::addnoise<D, S>(sources, f, h, c.kelvin, thermal, flicker,
+        soi::addnoise<D, S>(sources, f, h, c.at.kelvin, thermal, flicker,
             NoiseGenerator { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) });
     }
 
@@ -397,7 +445,8 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
             const double vs = x[h.node[S]];
             return std::array<double, Terminals> { type * (x[h.node[D]] - vs) - h.vds,
                 type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs,
-                type * (x[h.node[E]] - vs) - h.ves, type * (x[h.node[P]] - vs) - h.vps };
+                type * (x[h.node[E]] - vs) - h.ves, type * (x[h.node[P]] - vs) - h.vps,
+                h.heat.on ? x[h.node[T]] - h.heat.rise : 0 };
         };
         auto watched = [](const Hot& h) {
             return std::array { std::pair { D, h.point.id.v }, std::pair { B, h.point.ib.v } };
@@ -411,6 +460,8 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         topology.conducts(h.node[B], h.node[S]);
         if (h.tie.on)
             topology.conducts(h.node[B], h.node[P]);
+        if (h.heat.on)
+            topology.conducts(h.node[T], 0);
     }
 };
 

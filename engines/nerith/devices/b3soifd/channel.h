@@ -6,6 +6,7 @@
 #include "engines/nerith/devices/dual.h"
 
 #include <cmath>
+#include <type_traits>
 
 // The channel of the depleted film, which the fully and the dynamically depleted SOI models share:
 // the body potential the back gate sets, the threshold, the effective gate drive and the drain
@@ -14,19 +15,21 @@
 
 namespace nerith::b3soifd {
 
-// The body's potential as the back gate sets it, before the front gate's pull, at Ves `ves` of the
-// device's own source; its values with their derivatives by Ves. It is kept between evaluations,
-// since the back gate seldom moves against the source.
-using Single = nerith::Dual<1>;
-struct BackGate {
-    double ves = std::nan("");
-    double vbs0t = 0; // the body voltage of the depleted film
-    Single vbs0, vbs0mos; // the back gate's, and that which the threshold takes
-    Single vth, eta; // the threshold there short of the DIBL shift, and the DIBL's coefficient
+// The body's potential as the back gate sets it, before the front gate's pull, at a Ves of the
+// device's own source: the film's values as `D` of Ves (and of the temperature, for a heated
+// device), those that follow the temperature alone as `Number`.
+template <class D, class Number> struct Film {
+    Number vbs0t {}; // the body voltage of the depleted film
+    D vbs0, vbs0mos; // the back gate's, and that which the threshold takes
+    D vth, eta; // the threshold there short of the DIBL shift, and the DIBL's coefficient
 };
 
-// The back gate's share of the body potential at `ves`.
-BackGate backgate(const Model& m, const Constants& c, double ves);
+// The film's values at Ves `ves` of a device at the run's temperature, with their derivatives by
+// Ves. They are kept between evaluations, since the back gate seldom moves against the source.
+using Single = nerith::Dual<1>;
+struct BackGate : Film<Single, double> {
+    double ves = std::nan("");
+};
 
 namespace film {
 
@@ -61,27 +64,28 @@ template <class D> struct Threshold {
     D vth, eta, theta0, phis, sqrtphis, xdep;
 };
 
-template <class D> Threshold<D> threshold(const Model& m, const Constants& c, const D& vbs)
+template <class D, class Number>
+Threshold<D> threshold(const Model& m, const Constants& c, const Heat<Number>& heat, const D& vbs)
 {
     const double* p = c.p;
     Threshold<D> t;
-    t.phis = c.phi - vbs;
+    t.phis = heat.phi - vbs;
     t.sqrtphis = sqrt(t.phis);
-    t.xdep = c.xdep0 * t.sqrtphis / c.sqrtphi;
+    t.xdep = heat.xdep0 * t.sqrtphis / heat.sqrtphi;
     const D sqrtxdep = sqrt(t.xdep);
     const D lt1 = c.factor1 * sqrtxdep * onepluskept(p[Dvt2] * vbs);
     const D ltw = c.factor1 * sqrtxdep * onepluskept(p[Dvt2w] * vbs);
     t.theta0 = rolloff(-0.5 * p[Dvt1] * c.leff / lt1);
-    const double v0 = c.vbi - c.phi;
+    const Number v0 = heat.at.vbi - heat.phi;
     const D deltvth = p[Dvt0] * t.theta0 * v0;
     const D deltvthw = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * c.leff / ltw) * v0;
-    const D deltvthtemp = p[K1] * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi
-        + (m.kt1 + m.kt1l / c.leff + m.kt2 * vbs) * c.tratio1;
-    const double tmp2 = m.tox * c.phi / (c.weff + p[W0]);
+    const D deltvthtemp = p[K1] * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * heat.sqrtphi
+        + (m.kt1 + m.kt1l / c.leff + m.kt2 * vbs) * heat.at.tratio1;
+    const double tmp2 = m.tox * heat.phi / (c.weff + p[W0]);
     t.eta = p[Eta0] + p[Etab] * vbs;
     if (t.eta.v < 1e-4)
         t.eta = (2e-4 - t.eta) / (3 - 2e4 * t.eta);
-    t.vth = m.polarity * p[Vth0] + p[K1] * (t.sqrtphis - c.sqrtphi) - p[K2] * vbs - deltvth - deltvthw
+    t.vth = m.polarity * p[Vth0] + p[K1] * (t.sqrtphis - heat.sqrtphi) - p[K2] * vbs - deltvth - deltvthw
         + (p[K3] + p[K3b] * vbs) * tmp2 + deltvthtemp;
     return t;
 }
@@ -103,11 +107,48 @@ template <class D> D mosbody(const D& top, const D& vb, const Constants& c)
 
 } // namespace film
 
+// The film's values at `ves` of the device's own source, at the temperature `heat` gives.
+template <class D, class Number>
+Film<D, Number> backgate(const Model& m, const Constants& c, const Heat<Number>& heat, const D& ves)
+{
+    using namespace film;
+    const double* p = c.p;
+    Film<D, Number> b;
+    b.vbs0t = heat.phi - 0.5 * c.qsi / c.csi + p[Vbsa]
+        + p[Dvbd0] * (std::exp(-0.5 * p[Dvbd1] * c.leff / c.litl) + 2 * std::exp(-p[Dvbd1] * c.leff / c.litl))
+            * (heat.at.vbi - heat.phi);
+    const D vesfb = ves - heat.at.vfbb;
+    const double coupling = p[Kb1] / (1 + c.csieff / c.cbox);
+    b.vbs0 = belowphi(heat.phi - p[Delp], b.vbs0t - coupling * (b.vbs0t - vesfb), DeltaVbseff, 1);
+    b.vbs0mos = mosbody(D(b.vbs0t), b.vbs0, c);
+    const Threshold<D> fd = threshold(m, c, heat, b.vbs0mos);
+    b.vth = fd.vth;
+    b.eta = fd.eta;
+    return b;
+}
+
+// The film's values at `ves` of a device: at the run's temperature those kept in `last`, worked out
+// again when Ves has moved; a heated device's at every evaluation, its temperature having moved.
+template <class D, class Number>
+Film<D, Number> backgateat(
+    const Model& m, const Constants& c, const Heat<Number>& heat, const D& ves, BackGate& last)
+{
+    if constexpr (std::is_same_v<Number, double>) {
+        if (last.ves != ves.v) {
+            static_cast<Film<Single, double>&>(last) = backgate(m, c, heat, Single::variable(ves.v, 0));
+            last.ves = ves.v;
+        }
+        auto along = [&ves](const Single& x) { return ves.along(x.v, x.d[0]); };
+        return { last.vbs0t, along(last.vbs0), along(last.vbs0mos), along(last.vth), along(last.eta) };
+    }
+    return backgate(m, c, heat, ves);
+}
+
 // The channel at a bias of the device's own source and drain, with what its charges take.
 template <class D> struct Channel {
     D vgs, vds, ves; // against the device's own source
     D vgseff; // past the gate's poly depletion
-    D vbs0, vbs0mos; // the back gate's share of the body potential
+    D vbs0t, vbs0, vbs0mos; // the film's body voltage, the back gate's share of the body potential
     D vbs0eff, vbsdio, vbseff, vcs; // the body potentials, and the body charge's share Vcs
     D vth, n, vgsteff, expvgst;
     double vgstnvt = 0;
@@ -117,12 +158,13 @@ template <class D> struct Channel {
     double qinv = 0; // the inversion charge the thermal noise takes
 };
 
-// The channel at `vgs`, `vds` and `ves` of the device's own source (vds at least 0). `last` is the
-// back gate's share of the body potential of the last evaluation, worked out again when Ves has
-// moved; `body` gives the body voltage the channel sees from the back gate's Vbs0eff.
-template <class D, class Body>
-Channel<D> channel(
-    const Model& m, const Constants& c, const D& vgs, const D& vds, const D& ves, BackGate& last, Body body)
+// The channel at `vgs`, `vds` and `ves` of the device's own source (vds at least 0) and the
+// temperature `heat` gives. `last` is the back gate's share of the body potential of the last
+// evaluation at the run's temperature; `body` gives the body voltage the channel sees from the
+// back gate's Vbs0eff.
+template <class D, class Number, class Body>
+Channel<D> channel(const Model& m, const Constants& c, const Heat<Number>& heat, const D& vgs, const D& vds,
+    const D& ves, BackGate& last, Body body)
 {
     using namespace film;
     const double* p = c.p;
@@ -131,11 +173,11 @@ Channel<D> channel(
     e.vds = vds;
     e.ves = ves;
     const double k1 = p[K1];
-    const double vtm = c.vtm;
+    const Number& vtm = heat.at.vtm;
 
     // The gate's poly depletion.
     D vgseff = vgs;
-    const double flat = c.vfb + c.phi;
+    const double flat = c.vfb + heat.phi;
     if (p[Ngate] > 1e18 && p[Ngate] < 1e25 && vgs.v > flat) {
         const double t1 = 1e6 * Charge * SiliconPermittivity * p[Ngate] / (c.cox * c.cox);
         const D t4 = sqrt(1 + 2 * (vgs - flat) / t1);
@@ -147,22 +189,22 @@ Channel<D> channel(
 
     // The body potential of the depleted film: set by the back gate through the buried oxide,
     // below the surface potential, then lowered by the front gate's pull above its threshold.
-    if (last.ves != ves.v)
-        last = backgate(m, c, ves.v);
-    auto along = [&ves](const Single& x) { return ves.along(x.v, x.d[0]); };
-    const double vbs0t = last.vbs0t;
-    const D vbs0 = along(last.vbs0);
-    const D vbs0mos = along(last.vbs0mos);
-    const D vthfd = along(last.vth) - along(last.eta) * c.theta0vb0 * vds;
+    const Film<D, Number> film = backgateat(m, c, heat, ves, last);
+    const Number& vbs0t = film.vbs0t;
+    const D& vbs0 = film.vbs0;
+    const D& vbs0mos = film.vbs0mos;
+    const D vthfd = film.vth - film.eta * c.theta0vb0 * vds;
     const D t1 = vthfd - vgseff - DeltaVbs0eff;
     const D smooth = 0.5 * (t1 + sqrt(t1 * t1 + DeltaVbs0eff * DeltaVbs0eff));
     const D vbs0teff = vbs0t - smooth;
-    const D root = sqrt(c.phi - vbs0mos);
-    const D nfb = 1 / (1 + p[Kb3] * c.cbox / c.cox * sqrt(1 + 4 / (k1 * k1) * (c.phi + k1 * root - vbs0mos)));
+    const D root = sqrt(heat.phi - vbs0mos);
+    const D nfb
+        = 1 / (1 + p[Kb3] * c.cbox / c.cox * sqrt(1 + 4 / (k1 * k1) * (heat.phi + k1 * root - vbs0mos)));
     const D vbs0eff = vbs0 - nfb * smooth;
     const D vbsdio = body(vbs0eff);
     const D vbsmos = mosbody(vbs0teff, vbsdio, c);
-    const D vbseff = belowphi(c.phi - p[Delp], vbsmos, DeltaVbseff, c.phi - p[Delp]);
+    const D vbseff = belowphi(heat.phi - p[Delp], vbsmos, DeltaVbseff, heat.phi - p[Delp]);
+    e.vbs0t = vbs0t;
     e.vbs0 = vbs0;
     e.vbs0mos = vbs0mos;
     e.vbs0eff = vbs0eff;
@@ -170,7 +212,7 @@ Channel<D> channel(
     e.vbseff = vbseff;
     e.vcs = vbsdio - vbs0eff;
 
-    const Threshold<D> th = threshold(m, c, vbseff);
+    const Threshold<D> th = threshold(m, c, heat, vbseff);
     const D vth = th.vth - th.eta * c.theta0vb0 * vds;
     e.vth = vth;
     e.phis = th.phis;
@@ -199,16 +241,16 @@ Channel<D> channel(
     e.vgsteff = vgsteff;
     e.expvgst = expvgst;
 
-    const D t9 = th.sqrtphis - c.sqrtphi;
+    const D t9 = th.sqrtphis - heat.sqrtphi;
     D weff = c.weff - 2 * (p[Dwg] * vgsteff + p[Dwb] * t9);
     if (weff.v < 2e-8)
         weff = 2e-8 * (4e-8 - weff) / (6e-8 - 2 * weff);
-    const D rds = c.rds0 * oneplusbounded(p[Prwg] * vgsteff + p[Prwb] * t9);
+    const D rds = heat.at.rds0 * oneplusbounded(p[Prwg] * vgsteff + p[Prwb] * t9);
 
     // The bulk charge factor, with the depleted film's share where the body charge saturates.
     D abulk0, abulk;
     if (p[A0] != 0) {
-        const double t1a = 0.5 * k1 / c.sqrtphi;
+        const double t1a = 0.5 * k1 / heat.sqrtphi;
         const D t9a = sqrt(c.xj * th.xdep);
         const D t5 = c.leff / (c.leff + 2 * t9a);
         const D t2 = p[A0] * t5 + p[B0] / (c.weff + p[B1]);
@@ -232,23 +274,24 @@ Channel<D> channel(
 
     // Mobility.
     D t5;
+    const Number &ua = heat.at.ua, &ub = heat.at.ub, &uc = heat.at.uc;
     if (m.mobmod == 1) {
         const D t = (vgsteff + 2 * vth) / m.tox;
-        t5 = t * (c.ua + c.uc * vbseff + c.ub * t);
+        t5 = t * (ua + uc * vbseff + ub * t);
     } else if (m.mobmod == 2) {
-        t5 = vgsteff / m.tox * (c.ua + c.uc * vbseff + c.ub * vgsteff / m.tox);
+        t5 = vgsteff / m.tox * (ua + uc * vbseff + ub * vgsteff / m.tox);
     } else {
         const D t = (vgsteff + 2 * vth) / m.tox;
-        t5 = t * (c.ua + c.ub * t) * (1 + c.uc * vbseff);
+        t5 = t * (ua + ub * t) * (1 + uc * vbseff);
     }
     const D denomi = t5.v >= -0.8 ? 1 + t5 : (0.6 + t5) / (7 + 10 * t5);
-    const D ueff = c.u0temp / denomi;
+    const D ueff = heat.at.u0temp / denomi;
     e.ueff = ueff;
 
     // Saturation and the effective drain voltage.
-    const D wvcox = weff * c.vsattemp * c.cox;
+    const D wvcox = weff * heat.at.vsattemp * c.cox;
     const D wvcoxrds = wvcox * rds;
-    const D esatl = 2 * c.vsattemp / ueff * c.leff;
+    const D esatl = 2 * heat.at.vsattemp / ueff * c.leff;
     e.esatl = esatl;
     const D lambda = bsim::saturationlambda(p[A1], p[A2], vgsteff);
     const D vdsat = bsim::saturationvoltage(lambda, vgst2vtm, abeff, esatl, wvcoxrds, rds);
@@ -291,13 +334,14 @@ template <class D> struct Inversion {
     D vgcv, abulkcv, vdsatcv, vdseffcv, qinv, qsrc;
 };
 
-template <class D> Inversion<D> inversion(const Model& m, const Constants& c, const Channel<D>& ch)
+template <class D, class Number>
+Inversion<D> inversion(const Model& m, const Constants& c, const Heat<Number>& heat, const Channel<D>& ch)
 {
     Inversion<D> q;
     const double coxwl = c.cox * c.weffcv * c.leffcv;
     q.vgcv = ch.vgsteff;
     if (ch.vgstnvt > -film::ExpThreshold && ch.vgstnvt < film::ExpThreshold)
-        q.vgcv = ch.n * c.vtm * log(1 + ch.expvgst * ch.expvgst);
+        q.vgcv = ch.n * heat.at.vtm * log(1 + ch.expvgst * ch.expvgst);
     q.vgcv = q.vgcv + 1e-4; // the charges behave badly at no gate drive
     q.abulkcv = ch.abulk0 * c.abulkcvfactor;
     q.vdsatcv = q.vgcv / q.abulkcv + 1e-5;

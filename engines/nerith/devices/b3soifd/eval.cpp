@@ -4,42 +4,43 @@
 #include "engines/nerith/devices/soishared.h"
 
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace nerith::b3soifd {
 
-using namespace film;
+namespace {
 
-BackGate backgate(const Model& m, const Constants& c, double ves)
+// A device at the run's temperature is evaluated through Duals of the three voltages alone.
+using Narrow = nerith::Dual<Vt>;
+
+// `x` among the evaluation's results.
+template <class D> Dual wide(const D& x)
 {
-    const double* p = c.p;
-    BackGate b;
-    b.ves = ves;
-    b.vbs0t = c.phi - 0.5 * c.qsi / c.csi + p[Vbsa]
-        + p[Dvbd0] * (std::exp(-0.5 * p[Dvbd1] * c.leff / c.litl) + 2 * std::exp(-p[Dvbd1] * c.leff / c.litl))
-            * (c.vbi - c.phi);
-    const Single vesfb = Single::variable(ves, 0) - c.vfbb;
-    const double coupling = p[Kb1] / (1 + c.csieff / c.cbox);
-    b.vbs0 = belowphi(c.phi - p[Delp], b.vbs0t - coupling * (b.vbs0t - vesfb), DeltaVbseff, 1);
-    b.vbs0mos = mosbody(Single(b.vbs0t), b.vbs0, c);
-    const Threshold<Single> fd = threshold(m, c, b.vbs0mos);
-    b.vth = fd.vth;
-    b.eta = fd.eta;
-    return b;
+    if constexpr (std::is_same_v<D, Dual>) {
+        return x;
+    } else {
+        Dual r(x.v);
+        std::copy(x.d.begin(), x.d.end(), r.d.begin());
+        return r;
+    }
 }
 
-Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges, BackGate& last)
+template <class D, class Number>
+Evaluation evaluatewith(
+    const Model& m, const Constants& c, const Heat<Number>& heat, const Bias& v, bool charges, BackGate& last)
 {
     const double* p = c.p;
     Evaluation e;
     e.forward = v.vds >= 0;
-    const Dual gate = Dual::variable(v.vgs, Vg);
-    const Dual drain = Dual::variable(v.vds, Vd);
-    const Dual substrate = Dual::variable(v.ves, Ve);
+    const D gate = D::variable(v.vgs, Vg);
+    const D drain = D::variable(v.vds, Vd);
+    const D substrate = D::variable(v.ves, Ve);
     // The device's own source is the lower of the two; the film's body potential is the back
     // gate's.
-    const Channel<Dual> ch = channel(m, c, e.forward ? gate : gate - drain, e.forward ? drain : -drain,
-        e.forward ? substrate : substrate - drain, last, [](const Dual& vbs0eff) { return vbs0eff; });
+    const D vds = e.forward ? drain : -drain;
+    const Channel<D> ch = channel(m, c, heat, e.forward ? gate : gate - drain, vds,
+        e.forward ? substrate : substrate - drain, last, [](const D& vbs0eff) { return vbs0eff; });
     e.vdsat = ch.vdsat.v;
     e.vth = ch.vth.v;
     e.vbseff = ch.vbseff.v;
@@ -49,31 +50,44 @@ Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool char
     e.abeff = ch.abeff.v;
     e.vdseff = ch.vdseff.v;
     e.qinv = ch.qinv;
-    e.ids = e.forward ? ch.ids : -ch.ids;
+    e.ni = b3soi::valueof(heat.at.ni);
+    e.ids = wide(e.forward ? ch.ids : -ch.ids);
+    e.power = wide(ch.ids * vds);
     if (!charges)
         return e;
 
-    const Dual vesfb = ch.ves - c.vfbb;
+    const D vesfb = ch.ves - heat.at.vfbb;
     const double k1 = p[K1];
     // The channel's charges (CAPMOD 2 and 3 with XPART at least 0).
-    Dual qinv, qsrc, qe1;
+    D qinv, qsrc, qe1;
     if ((m.capmod == 2 || m.capmod == 3) && m.xpart >= 0) {
-        const Inversion<Dual> inv = inversion(m, c, ch);
+        const Inversion<D> inv = inversion(m, c, heat, ch);
         qinv = inv.qinv;
         qsrc = inv.qsrc;
         // The drain voltage the back gate's charge sees.
-        Dual satcv;
-        const Dual vdscv = m.capmod == 3 ? depletiondrain(ch, k1, inv.vgcv, satcv) : inv.vdseffcv;
+        D satcv;
+        const D vdscv = m.capmod == 3 ? depletiondrain(ch, k1, inv.vgcv, satcv) : inv.vdseffcv;
         const double cboxwl = p[Kb3] * c.cbox * c.weffcv * c.leffcv;
         qe1 = -0.5 * c.cboxt * c.weffcv * c.leffcv * vdscv - cboxwl * (ch.vbs0eff - vesfb);
     }
     // The drain's and source's shares go to the terminals as given.
-    const Dual qdrn = -(qinv + qsrc);
-    e.qg = qinv;
-    e.qb = -qe1;
-    e.qe = qe1;
-    e.qd = e.forward ? qdrn : qsrc;
+    const D qdrn = -(qinv + qsrc);
+    e.qg = wide(qinv);
+    e.qb = wide(-qe1);
+    e.qe = wide(qe1);
+    e.qd = wide(e.forward ? qdrn : qsrc);
     return e;
+}
+
+} // namespace
+
+Evaluation evaluate(
+    const Model& m, const Constants& c, const Bias& v, const Heating& heat, bool charges, BackGate& last)
+{
+    if (heat.on)
+        return evaluatewith<Dual>(
+            m, c, selfheat<Dual, Vt>(m, c, heat.rise, heat.phi, c.p[Istun]), v, charges, last);
+    return evaluatewith<Narrow>(m, c, runheat(c), v, charges, last);
 }
 
 std::pair<double, double> sourcebottom(const Model& m, const Constants& c, double v)

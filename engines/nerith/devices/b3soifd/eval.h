@@ -9,15 +9,17 @@
 
 // The fully depleted SOI channel at one bias. The body floats with the film fully depleted: its
 // potential follows the gate, drain and back gate, so that the channel's current and charges
-// depend on those three voltages against the source and on no body node. The polarity is folded
-// in: a P device's voltages and results are those of the N device it mirrors.
+// depend on those three voltages against the source and on no body node, and on the device's
+// temperature when it heats itself. The polarity is folded in: a P device's voltages and results
+// are those of the N device it mirrors.
 
 namespace nerith::b3soifd {
 
 // The quantities of an evaluation, in the order of a Dual's derivatives.
-enum Variable : std::size_t { Vg, Vd, Ve, Variables };
+enum Variable : std::size_t { Vg, Vd, Ve, Vt, Variables };
 
 using Dual = nerith::Dual<Variables>;
+using b3soi::Heating;
 
 // The voltages of a bias against the source.
 struct Bias {
@@ -29,15 +31,19 @@ struct Evaluation {
     // The intrinsic charges on the gate, drain, back gate and body (of the terminals as given); the
     // source holds what balances them.
     Dual qg, qd, qe, qb;
+    Dual power; // the channel's dissipation (W), which heats the device
     // Values of the point, of the device's own source and drain (swapped when vds < 0).
     double vdsat = 0, vth = 0, vbseff = 0, vbs0eff = 0, ueff = 0, vgsteff = 0, abeff = 0, vdseff = 0;
     double qinv = 0; // the inversion charge the thermal noise takes
+    double ni = 0; // the intrinsic carrier density at the device's temperature (1/cm3)
     bool forward = true;
 };
 
-// The instance's channel at `v`; its charges only when `charges` is set. `last` is the back gate's
-// share of the body potential of the last evaluation, worked out again when Ves has moved.
-Evaluation evaluate(const Model& m, const Constants& c, const Bias& v, bool charges, BackGate& last);
+// The instance's channel at `v`, heated by `heat`; its charges only when `charges` is set. `last`
+// is the back gate's share of the body potential of the last evaluation at the run's temperature,
+// worked out again when Ves has moved.
+Evaluation evaluate(
+    const Model& m, const Constants& c, const Bias& v, const Heating& heat, bool charges, BackGate& last);
 
 // The charges outside the channel at `vgs`, `vds` and `ves` (folded), of a Dual `D` whose first two
 // derivatives are those by Vgs and Vds: the gate's overlaps over the drain and the source, given

@@ -4,6 +4,7 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
+#include "engines/nerith/devices/soiheat.h"
 #include "engines/nerith/devices/soishared.h"
 #include "engines/nerith/noise.h"
 
@@ -16,7 +17,9 @@
 // follows the other terminals and no body node takes part: a body or contact node given on the
 // card stays unconnected. The channel and the charges of the evaluation are stamped through their
 // derivatives; the body's own charge flows from the source to nowhere, as the reference's model
-// has it, and each side gives the body a small fixed current.
+// has it, and each side gives the body a small fixed current. A device that heats itself (SHMOD 1
+// with RTH0) has a temperature node, whose voltage is its temperature's rise: the channel's
+// dissipation flows into it, through the thermal resistance and capacitance to the ambient.
 
 namespace nerith::b3soifd {
 
@@ -26,24 +29,27 @@ namespace {
 enum : int32_t { IdIc = soi::OwnRows, IdCth0, IdGmbs, IdGm, IdGds, IdVdsat, IdVth, IdIds };
 
 // The equations of the device's block, in the order of its matrix cells: inner drain, gate, inner
-// source and back gate.
-enum Terminal : std::size_t { D, G, S, E, Terminals };
+// source, back gate and temperature.
+enum Terminal : std::size_t { D, G, S, E, T, Terminals };
 
 // Cells: the block's, then the series resistances' in the order of conductanceplaces().
 enum : std::size_t { Dd = Terminals * Terminals, Ss = Dd + 4, CellCount = Ss + 4 };
 
-// States: the voltages of the last point, then the charge pairs of body, gate, drain and back gate.
+// States: the voltages of the last point and the temperature's rise, then the charge pairs of body,
+// gate, drain, back gate and the thermal capacitance.
 enum : int32_t {
     StateVbs,
     StateVgs,
     StateVds,
     StateVes,
     StateVe,
+    StateRise,
     StateQb,
     StateQg = StateQb + 2,
     StateQd = StateQg + 2,
     StateQe = StateQd + 2,
-    StateCount = StateQe + 2
+    StateQth = StateQe + 2,
+    StateCount = StateQth + 2
 };
 
 // A node's change per iteration is held to this (V).
@@ -55,6 +61,7 @@ struct Hot {
     double m = 1;
     bool off = false;
     bool charges = true; // DEBUG -1 leaves the charges out
+    Heating heat; // its temperature's rise of the last iterate and its surface potential
     double ic[4] {}; // vds, vgs, vbs, ves
     int32_t node[Terminals] {}; // by Terminal
     int32_t d = 0, s = 0, b = 0; // b: the body node as given, else ground
@@ -75,10 +82,11 @@ struct Instance : Bindable<Hot> {
     double l, w, m, ad, as, pd, ps, nrd, nrs, rth0, cth0, nrb;
     double ic[5] {};
     int32_t bjtoff, debug;
-    bool off = false, rth0given = false;
+    bool off = false, rth0given = false, cth0given = false;
     std::vector<IFnode*> nodes;
     Node* dnode = nullptr;
     Node* snode = nullptr;
+    Node* tnode = nullptr;
 };
 
 const Model& modelof(const Instance& f)
@@ -86,15 +94,44 @@ const Model& modelof(const Instance& f)
     return static_cast<const Model&>(*f.model);
 }
 
-// Adds `x` to a row's value and its derivatives to the row's columns: those by the gate, drain
-// and back gate, and at the source minus their sum.
-void accumulate(double& value, double (&row)[Terminals], const Dual& x)
+// Whether an instance heats itself.
+bool heatsitself(const Model& m, const Instance& f)
+{
+    return soi::heatsitself(m.shmod, f.rth0given ? f.rth0 : m.rth0);
+}
+
+// Adds `x` to a row's value and its derivatives to the row's columns: those by the gate, drain,
+// back gate and temperature, and at the source minus those by the voltages. A narrower Dual has
+// the first of those derivatives only (the overlaps' by the gate and the drain).
+template <std::size_t N> void accumulate(double& value, double (&row)[Terminals], const nerith::Dual<N>& x)
 {
     value += x.v;
     row[G] += x.d[Vg];
     row[D] += x.d[Vd];
-    row[E] += x.d[Ve];
-    row[S] -= x.d[Vg] + x.d[Vd] + x.d[Ve];
+    if constexpr (N > Ve) {
+        row[E] += x.d[Ve];
+        row[S] -= x.d[Vg] + x.d[Vd] + x.d[Ve];
+    } else {
+        row[S] -= x.d[Vg] + x.d[Vd];
+    }
+    if constexpr (N > Vt)
+        row[T] += x.d[Vt];
+}
+
+// The overlaps' charges carry their derivatives by the gate and the drain alone.
+using Overlap = nerith::Dual<Ve>;
+
+// The block's terminals in use: the temperature, the last, only where the device heats itself.
+std::size_t used(const Hot& h)
+{
+    return h.heat.on ? Terminals : T;
+}
+
+// The sign of a terminal's voltage and current in the folded equations: the polarity for the
+// electrical ones, none for the temperature.
+double foldof(const Model& m, std::size_t terminal)
+{
+    return terminal == T ? 1.0 : m.polarity;
 }
 
 int setinitial(Instance& f, const IFvalue& v)
@@ -133,7 +170,7 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
 
     static constexpr Parameter<Instance> ownrows[] = {
         settable<&setinitial>("ic", IdIc, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
-        field<&Instance::cth0>("cth0", IdCth0, "Instance thermal capacitance"),
+        field<&Instance::cth0, &Instance::cth0given>("cth0", IdCth0, "Instance thermal capacitance"),
         computed<&operating<[](const Hot&) { return 0.0; }>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
         computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
@@ -152,13 +189,11 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
     static int check(IFcircuit& ckt, const Instance& f, Hot& h)
     {
         const Model& m = modelof(f);
-        if (m.shmod == 1 && (f.rth0given ? f.rth0 : m.rth0) != 0)
-            return fail(E_BADDEVICE,
-                "MOSFET %s: self-heating of the fully depleted SOI model (SHMOD 1) is not built", f.name);
         const double nominal = nominalkelvin(ckt, m.tnomgiven, m.tnom);
         const double kelvin = devicekelvin(ckt, false, 0);
         const double s = ckt.options.scale;
-        const Geometry g { f.l * s, f.w * s, f.ad * s * s, f.as * s * s, f.pd * s, f.ps * s, f.nrd, f.nrs };
+        const Geometry g { f.l * s, f.w * s, f.ad * s * s, f.as * s * s, f.pd * s, f.ps * s, f.nrd, f.nrs,
+            f.rth0given ? f.rth0 : m.rth0, f.cth0given ? f.cth0 : m.cth0 };
         if (!(g.l > 0) || !(g.w > 0) || !(f.m > 0))
             return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W and M", f.name);
         if (const std::string fault = prepare(m, g, nominal, kelvin, h.c); !fault.empty())
@@ -168,6 +203,8 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         h.m = f.m;
         h.off = f.off;
         h.charges = f.debug != -1;
+        h.heat.on = heatsitself(m, f);
+        h.heat.phi = h.c.phi;
         // IC gives vds, vgs, vbs, ves and vps; the body's and the contact's take no part.
         h.ic[0] = f.ic[0];
         h.ic[1] = f.ic[1];
@@ -186,12 +223,14 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         h.s = f.nodes[2]->number;
         h.node[E] = f.nodes[3]->number;
         h.b = f.nodes.size() > 4 ? f.nodes[4]->number : 0;
+        // A heated device's temperature node is its own, a seventh node on the card left unconnected.
+        h.node[T] = heatsitself(m, f) ? internalnode(ckt, f, f.tnode, "temp") : 0;
         return soi::placeblock<Terminals, D, S>(ckt, f, h, m.rsh, StateCount, Dd);
     }
 
-    // The voltages this iteration starts from, polarity folded in: vbs, vgs, vds, ves; true when
-    // the limiting moved one.
-    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[4])
+    // The voltages this iteration starts from, polarity folded in, and the temperature's rise:
+    // vbs, vgs, vds, ves, rise; true when the limiting moved one.
+    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[5])
     {
         const double type = h.model->polarity;
         const double* x = ckt.solution.data();
@@ -200,6 +239,9 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         double& vgs = v[1];
         double& vds = v[2];
         double& ves = v[3];
+        bool limited = false;
+        v[4] = soi::startrise(ckt, h.heat, h.off, h.state + StateRise, x[h.node[T]], h.c.phi, h.c.at.kelvin,
+            h.c.p[Npeak], h.point.ni, limited);
         if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
             vbs = h.vbs;
             vgs = h.vgs;
@@ -237,7 +279,6 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
             h.ve = ve;
             return false;
         }
-        bool limited = false;
         auto limit = [&limited](double now, double before) {
             return soi::limitstep(now, before, NodeStep, limited);
         };
@@ -255,12 +296,12 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
     // Adds the charge rows of the point, the overlaps and the bottoms, folded, with their
     // derivatives by the block's node voltages; the body's charge, which the source balances
     // alone, in `body`.
-    static void charges(const Hot& h, const Evaluation& e, const double (&v)[4], double (&q)[Terminals],
+    static void charges(const Hot& h, const Evaluation& e, const double (&v)[5], double (&q)[Terminals],
         double (&cap)[Terminals][Terminals], double& body, double (&bodycap)[Terminals])
     {
         const Model& m = *h.model;
         const Constants& c = h.c;
-        auto add = [&](Terminal row, const Dual& x) { accumulate(q[row], cap[row], x); };
+        auto add = [&](Terminal row, const auto& x) { accumulate(q[row], cap[row], x); };
         // A charge between a and b: +x on a, -x on b, `slope` its derivative by va - vb.
         auto branch = [&](Terminal a, Terminal b, double x, double slope) {
             soi::stampbranch(q, cap, a, b, x, slope);
@@ -272,8 +313,8 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         accumulate(body, bodycap, e.qb);
         add(S, -e.qb);
         constexpr Terminal terminal[] = { D, G, S, E };
-        extrinsiccharges<Dual>(
-            m, c, v[1], v[2], v[3], [&](Side side, const Dual& x) { add(terminal[int(side)], x); },
+        extrinsiccharges<Overlap>(
+            m, c, v[1], v[2], v[3], [&](Side side, const Overlap& x) { add(terminal[int(side)], x); },
             [&](Side a, Side b, double x, double slope) {
                 branch(terminal[int(a)], terminal[int(b)], x, slope);
             });
@@ -283,12 +324,13 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
     {
         const Model& m = *h.model;
         const uint32_t mode = ckt.mode;
-        double v[4];
+        double v[5];
         const bool limited = voltages(ckt, h, v);
         const bool transient = mode & MODE_TRAN;
         const bool needcharges = h.charges && (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG));
-        const Evaluation e = evaluate(m, h.c, { v[1], v[2], v[3] }, needcharges, h.backgate);
-        h.point = e;
+        h.point = evaluate(
+            m, h.c, { v[1], v[2], v[3] }, { h.heat.on, v[4], h.heat.phi }, needcharges, h.backgate);
+        const Evaluation& e = h.point;
 
         // The currents out of the block's nodes into the device and their derivatives.
         double i[Terminals] {};
@@ -297,6 +339,11 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         accumulate(i[S], g[S], -e.ids);
         i[D] += 0.5 * h.c.minisub;
         i[S] += 0.5 * h.c.minisub;
+        // The dissipation flows into the temperature node, out of it through the thermal resistance.
+        if (h.heat.on) {
+            accumulate(i[T], g[T], -e.power);
+            soi::thermalresistance<T>(i, g, v[4], h.c.rth);
+        }
         // GMIN from the gate to the inner drain.
         const double gmin = ckt.options.gmin;
         soi::stampbranch(i, g, G, D, gmin * (v[1] - v[2]), gmin);
@@ -308,10 +355,12 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         now[StateVds] = v[2];
         now[StateVes] = v[3];
         now[StateVe] = h.ve;
+        now[StateRise] = v[4];
         h.vbs = v[0];
         h.vgs = v[1];
         h.vds = v[2];
         h.ves = v[3];
+        h.heat.rise = v[4];
 
         double cap[Terminals][Terminals] {};
         if (needcharges) {
@@ -322,22 +371,24 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
                 const std::pair<Terminal, int32_t> integrated[]
                     = { { G, StateQg }, { D, StateQd }, { E, StateQe } };
                 const double flows = integratestate(ckt, h.state + StateQb, body, mode & MODE_INITTRAN);
-                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, flows);
+                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, flows, used(h));
             }
+            if (h.heat.on)
+                soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[4], h.c.cth, i, g, cap);
         }
         std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
         if (limited)
             ++ckt.noncon;
-        // Each row and column takes the polarity.
-        const double type = m.polarity;
-        const double folded[Terminals] = { v[2], v[1], 0, v[3] };
-        soi::stamp<Terminals, Dd>(ckt, h, folded, i, g, [type](std::size_t) { return type; });
+        // Each row and column takes its terminal's sign.
+        const double folded[Terminals] = { v[2], v[1], 0, v[3], v[4] };
+        soi::stamp<Terminals, Dd>(
+            ckt, h, folded, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); }, used(h));
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
-        // The folded rows and columns take the polarity twice: the stamps are the block's own.
-        soi::acstamp<Terminals, Dd>(ckt, h, [](std::size_t) { return 1.0; });
+        soi::acstamp<Terminals, Dd>(
+            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); }, used(h));
     }
 
     // Noise currents: the series resistances' and the channel's thermal noise and its flicker noise
@@ -351,7 +402,7 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         const double cd = std::fabs(e.ids.v);
         const double thermal = channelthermal(m, c, h.m, e.ueff, e.qinv, gm(h) + gds(h));
         const double flicker = channelflicker(m, c, h.m, cd, e.ueff, e.vth, e.vdsat, h.vgs, h.vds);
-        soi::addnoise<D, S>(sources, f, h, c.kelvin, thermal, flicker);
+        soi::addnoise<D, S>(sources, f, h, c.at.kelvin, thermal, flicker);
     }
 
     // Whether the drain's current settled.
@@ -361,7 +412,8 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
             const double type = h.model->polarity;
             const double vs = x[h.node[S]];
             return std::array<double, Terminals> { type * (x[h.node[D]] - vs) - h.vds,
-                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[E]] - vs) - h.ves };
+                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[E]] - vs) - h.ves,
+                h.heat.on ? x[h.node[T]] - h.heat.rise : 0 };
         };
         auto watched = [](const Hot& h) { return std::array { std::pair { D, h.point.ids.v } }; };
         return soi::converged<Terminals>(ckt, list, changes, watched);
@@ -370,6 +422,8 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
     static void topology(Topology& topology, const Instance&, const Hot& h)
     {
         soi::channeltopology<D, G, S>(topology, h);
+        if (h.heat.on)
+            topology.conducts(h.node[T], 0);
     }
 };
 

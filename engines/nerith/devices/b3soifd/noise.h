@@ -19,8 +19,8 @@ inline double channelthermal(
     const Model& m, const Constants& c, double multiplier, double ueff, double qinv, double conductances)
 {
     if (m.noimod == 2 || m.noimod == 4)
-        return thermalnoise(c.kelvin, ueff * std::fabs(qinv * multiplier) / (c.leff * c.leff));
-    return thermalnoise(c.kelvin, 2.0 / 3.0 * std::fabs(conductances));
+        return thermalnoise(c.at.kelvin, ueff * std::fabs(qinv * multiplier) / (c.leff * c.leff));
+    return thermalnoise(c.at.kelvin, 2.0 / 3.0 * std::fabs(conductances));
 }
 
 // The channel's flicker noise at 1 Hz of drain current `cd` (of one device): KF and AF for NOIMOD
@@ -31,8 +31,8 @@ inline double channelflicker(const Model& m, const Constants& c, double multipli
 {
     if (m.noimod == 2 || m.noimod == 3) {
         const bsim::TrapDensities n = bsim::trapdensities(m);
-        const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.vsattemp,
-            c.kelvin, true };
+        const bsim::TrapNoise traps { n.a, n.b, n.c, c.cox, c.leff, c.weff, c.litl, m.em, c.at.vsattemp,
+            c.at.kelvin, true };
         const double own = vds < 0 ? vgs - vds : vgs;
         return multiplier * bsim::olderflicker(traps, cd, ueff, vth, vdsat, own, std::fabs(vds));
     }

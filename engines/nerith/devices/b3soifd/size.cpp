@@ -12,7 +12,6 @@ namespace {
 constexpr double OxidePermittivity = b3soi::OxidePermittivity;
 constexpr double SiliconPermittivity = b3soi::SiliconPermittivity;
 constexpr double Charge = b3soi::Charge;
-constexpr double KOverQ = b3soi::KOverQ;
 
 // e (1 + 2 e) of e = exp(x): the short-channel roll-off.
 double rolloff(double x)
@@ -47,18 +46,19 @@ void bodycoefficients(const Model& m, Constants& c)
 
 } // namespace
 
+b3soi::ChannelCard channelcard(const Model& m, const Constants& c)
+{
+    const double* p = c.p;
+    return { static_cast<double>(m.polarity), c.nominal, p[Npeak], p[Nsub], p[U0], m.ute, p[Vsat], m.at,
+        p[Rdsw], m.prt, c.rds0denom, p[Ua], p[Ub], p[Uc], m.ua1, m.ub1, c.uc1 };
+}
+
 std::string prepare(const Model& m, const Geometry& g, double nominal, double kelvin, Constants& c)
 {
     double* p = c.p;
-    c.kelvin = kelvin;
     c.nominal = nominal;
-    c.vtm = KOverQ * kelvin;
-    c.tratio1 = kelvin / nominal - 1;
     c.cox = OxidePermittivity / m.tox;
     c.factor1 = std::sqrt(SiliconPermittivity / OxidePermittivity * m.tox);
-    const double eg = 1.16 - 7.02e-4 * kelvin * kelvin / (kelvin + 1108.0);
-    const double ni
-        = 1.45e10 * (kelvin / 300.15) * std::sqrt(kelvin / 300.15) * std::exp(21.5565981 - eg / (2 * c.vtm));
 
     const double ln = std::pow(g.l, m.lln), lw = std::pow(g.w, m.lwn);
     const double lengthcut = m.ll / ln + m.lw / lw + m.lwl / (ln * lw);
@@ -87,7 +87,7 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
         p[Uc] += m.mobmod == 3 ? -0.0465 : -0.0465e-9;
     if (!m.given[Dsub])
         p[Dsub] += m.bin[Drout][0];
-    const double uc1 = m.uc1given ? m.uc1 : m.mobmod == 3 ? -0.056 : -0.056e-9;
+    c.uc1 = m.uc1given ? m.uc1 : m.mobmod == 3 ? -0.056 : -0.056e-9;
     if (!m.given[Vth0])
         p[Vth0] += m.polarity > 0 ? 0.7 : -0.7;
     c.abulkcvfactor = std::pow(1 + m.clc / c.leff, m.cle);
@@ -105,14 +105,11 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.cboxt = 1 / (1 / c.cbox + 1 / c.csieff);
     c.adice = p[Adice0] / (1 + cboxsi / c.cox);
 
-    c.ua = p[Ua] + m.ua1 * c.tratio1;
-    c.ub = p[Ub] + m.ub1 * c.tratio1;
-    c.uc = p[Uc] + uc1 * c.tratio1;
     if (p[U0] > 1)
         p[U0] /= 1e4; // given in cm2/Vs
-    c.u0temp = p[U0] * std::pow(kelvin / nominal, m.ute);
-    c.vsattemp = p[Vsat] - m.at * c.tratio1;
-    c.rds0 = (p[Rdsw] + m.prt * c.tratio1) / std::pow(c.weff * 1e6, p[Wr]);
+    c.rds0denom = std::pow(c.weff * 1e6, p[Wr]);
+    c.rth = g.rth0 * std::sqrt(m.tbox / m.tsi) / c.weff;
+    c.cth = g.cth0 * m.tsi;
 
     const auto [cgdo, cgso] = b3soi::overlapsperwidth(m, c.cox, c.xj);
     c.cgdo = cgdo * c.weffcv;
@@ -123,17 +120,18 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
         const double t = m.gamma1 * c.cox;
         p[Npeak] = 3.021e22 * t * t;
     }
+    b3soi::channelheat(channelcard(m, c), kelvin, c.at);
     const double nsub = p[Nsub];
-    c.vfbb
-        = -m.polarity * c.vtm * (nsub > 0 ? std::log(p[Npeak] / nsub) : std::log(-p[Npeak] * nsub / ni / ni));
+    const double ni = c.at.ni;
+    const double vtm = c.at.vtm;
     c.vsdfb = p[Vsdfb];
     if (!m.given[Vsdfb]) {
         if (nsub > 0)
-            c.vsdfb = -m.polarity * (c.vtm * std::log(1e20 * nsub / ni / ni) - 0.3);
+            c.vsdfb = -m.polarity * (vtm * std::log(1e20 * nsub / ni / ni) - 0.3);
         else if (nsub < 0)
-            c.vsdfb = -m.polarity * (c.vtm * std::log(-1e20 / nsub) + 0.3);
+            c.vsdfb = -m.polarity * (vtm * std::log(-1e20 / nsub) + 0.3);
     }
-    const double sdphi = 2 * c.vtm * std::log(std::fabs(nsub) / ni);
+    const double sdphi = 2 * vtm * std::log(std::fabs(nsub) / ni);
     const double sdgamma = 5.753e-12 * std::sqrt(std::fabs(nsub)) / c.cbox;
     const bool accumulates = (nsub > 0 && m.polarity > 0) || (nsub < 0 && m.polarity < 0);
     c.vsdth = p[Vsdth];
@@ -150,11 +148,11 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.csesw = g.ps > c.weff ? fringe * (g.ps - c.weff) : 0;
     c.cdesw = g.pd > c.weff ? fringe * (g.pd - c.weff) : 0;
 
-    c.phi = 2 * c.vtm * std::log(p[Npeak] / ni);
+    c.phi = 2 * vtm * std::log(p[Npeak] / ni);
     c.sqrtphi = std::sqrt(c.phi);
-    c.xdep0 = std::sqrt(2 * SiliconPermittivity / (Charge * p[Npeak] * 1e6)) * c.sqrtphi;
+    c.depth = std::sqrt(2 * SiliconPermittivity / (Charge * p[Npeak] * 1e6));
+    c.xdep0 = c.depth * c.sqrtphi;
     c.litl = std::sqrt(3 * c.xj * m.tox);
-    c.vbi = c.vtm * std::log(1e20 * p[Npeak] / (ni * ni));
     c.cdep0 = std::sqrt(Charge * SiliconPermittivity * p[Npeak] * 1e6 / 2 / c.phi);
     bodycoefficients(m, c);
     if (m.given[Vth0]) {
@@ -168,11 +166,11 @@ std::string prepare(const Model& m, const Geometry& g, double nominal, double ke
     c.thetarout = p[Pdiblc1] * rolloff(-0.5 * p[Drout] * c.leff / lt) + p[Pdiblc2];
     const double ratio = kelvin / nominal;
     const double eg0 = 1.16 - 7.02e-4 * nominal * nominal / (nominal + 1108.0);
-    const double gap = std::exp(-eg0 / p[Ndiode] / c.vtm * (1 - ratio));
-    c.jbjt = p[Isbjt] * std::pow(ratio, m.xbjt / p[Ndiode]) * gap;
-    c.jdif = p[Isdif] * std::pow(ratio, m.xdif / p[Ndiode]) * gap;
-    c.jrec = p[Isrec] * std::pow(ratio, m.xrec / p[Ndiode] / 2) * std::sqrt(gap);
-    c.jtun = p[Istun] * std::pow(ratio, m.xtun / p[Ntun]);
+    const double gap = std::exp(-eg0 / p[Ndiode] / vtm * (1 - ratio));
+    c.at.jbjt = p[Isbjt] * std::pow(ratio, m.xbjt / p[Ndiode]) * gap;
+    c.at.jdif = p[Isdif] * std::pow(ratio, m.xdif / p[Ndiode]) * gap;
+    c.at.jrec = p[Isrec] * std::pow(ratio, m.xrec / p[Ndiode] / 2) * std::sqrt(gap);
+    c.at.jtun = p[Istun] * std::pow(ratio, m.xtun / p[Ntun]);
     c.minisub = 5e-2 * c.weff * m.tsi * std::max(p[Isdif], p[Isrec]);
 
     c.csbox = c.cbox * g.as;
