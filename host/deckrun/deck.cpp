@@ -526,6 +526,19 @@ SPICECARD* Deck::list(bool devicestoo)
     parnodes = 0;
     freecards(owned);
     owned = nullptr;
+    // The deck's parameters hold from its first card, as the reference sorts them: a card may use
+    // one defined below it.
+    std::vector<std::string_view> definitions;
+    for (std::size_t s = 0; s < stretches.size(); ++s) {
+        std::size_t offset = 0;
+        for (std::size_t k = 0; k < stretches[s].count; ++k) {
+            const std::string_view text(stretches[s].base + offset, stretches[s].card(k).length);
+            offset += text.size();
+            if (kindof(s, k, text) != CardKind::Title && Params::isdefinition(text))
+                definitions.push_back(text);
+        }
+    }
+    params.defineall(definitions);
     SPICECARD** link = &owned;
     for (std::size_t s = 0; s < stretches.size(); ++s) {
         const Stretch& stretch = stretches[s];
@@ -568,15 +581,17 @@ SPICECARD* Deck::expanded()
     }
     // The deck's parameters as its instances of parameterised subcircuits see them; the cards'
     // own reading defines them again, in order, and reports what does not read.
-    Params deck = params;
+    std::vector<std::string_view> definitions;
     int depth = 0;
     for (std::size_t k = titled ? 1 : 0; k < cards.size(); ++k) {
         const std::string_view text = cards[k].text;
         const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
         depth += text.compare(first, 7, ".subckt") == 0 ? 1 : text.compare(first, 5, ".ends") == 0 ? -1 : 0;
         if (depth == 0 && Params::isdefinition(text))
-            deck.define(text);
+            definitions.push_back(text);
     }
+    Params deck = params;
+    deck.defineall(definitions);
     cards = plainsubckts(currentmeters(unnestedsubckts(std::move(cards))), deck, problems, notes);
     // The deck's parameters hold from its first card, as the reference takes them: a card may use
     // one defined below it (as the decks without subcircuits read, their devices after the rest).

@@ -327,16 +327,12 @@ std::optional<double> Params::evaluate(std::string_view expression, std::string*
     return value;
 }
 
-std::optional<std::string> Params::define(std::string_view card)
+// A ".param" card's definitions, each "name=value" or "name(arguments)=body", as the reference
+// splits the card: a value quoted or braced to its closing mark, else to the next blank or comma
+// (a function's plain body to the card's end).
+std::optional<std::string> Params::assignments(std::string_view card, std::vector<Assignment>* made)
 {
-    if (startswith(card, ".func"))
-        return definefunction(card);
     std::size_t at = card.find(".param") + 6;
-    // ".param name(arguments) = expression" defines a function, as the reference reads it.
-    const std::size_t first = card.find_first_not_of(" \t", at);
-    if (first != std::string_view::npos && card.find('(', first) < card.find('=', first))
-        return definefunction(".func " + std::string(card.substr(first)));
-    Site here = site(card);
     while (at < card.size()) {
         const std::size_t name = card.find_first_not_of(" \t,", at);
         if (name == std::string_view::npos)
@@ -344,12 +340,11 @@ std::optional<std::string> Params::define(std::string_view card)
         const std::size_t equals = card.find('=', name);
         if (equals == std::string_view::npos)
             return "\"" + std::string(card.substr(name)) + "\": name=value expected";
-        std::string_view key = card.substr(name, equals - name);
-        key = key.substr(0, key.find_last_not_of(" \t") + 1);
+        const std::string_view key = trimmed(card.substr(name, equals - name));
+        const bool function = key.find('(') != std::string_view::npos;
         std::size_t start = card.find_first_not_of(" \t", equals + 1);
         if (start == std::string_view::npos)
             return "no value for " + std::string(key);
-        // The value: quoted or braced to its closing mark, else to the next blank.
         std::size_t end = start;
         if (card[start] == '\'' || card[start] == '{') {
             end = card.find(card[start] == '\'' ? '\'' : '}', start + 1);
@@ -357,16 +352,74 @@ std::optional<std::string> Params::define(std::string_view card)
                 return "the value of " + std::string(key) + " is not closed";
             ++end;
         } else {
-            end = plainend(card, start);
+            end = function ? card.size() : plainend(card, start);
         }
-        std::string problem;
-        const std::optional<double> value = evaluate(card.substr(start, end - start), &problem, here);
-        if (!value)
-            return problem;
-        values[std::string(key)] = *value;
+        made->push_back({ key, card.substr(start, end - start), function });
         at = end;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> Params::define(const Assignment& a, Site& site)
+{
+    if (a.function)
+        return definefunction(".func " + std::string(a.name) + " " + std::string(a.value));
+    std::string problem;
+    const std::optional<double> value = evaluate(a.value, &problem, site);
+    if (!value)
+        return problem;
+    values[std::string(a.name)] = *value;
+    return std::nullopt;
+}
+
+std::optional<std::string> Params::define(std::string_view card)
+{
+    if (startswith(card, ".func"))
+        return definefunction(card);
+    std::vector<Assignment> made;
+    if (std::optional<std::string> problem = assignments(card, &made))
+        return problem;
+    Site here = site(card);
+    for (const Assignment& a : made)
+        if (std::optional<std::string> problem = define(a, here))
+            return problem;
+    return std::nullopt;
+}
+
+void Params::defineall(const std::vector<std::string_view>& cards)
+{
+    // Functions first, in order: a value may call one defined anywhere.
+    std::vector<std::pair<Assignment, std::string_view>> pending;
+    for (const std::string_view card : cards) {
+        if (startswith(card, ".func")) {
+            definefunction(card);
+            continue;
+        }
+        std::vector<Assignment> made;
+        assignments(card, &made);
+        for (const Assignment& a : made) {
+            if (!a.function) {
+                pending.emplace_back(a, card);
+                continue;
+            }
+            Site here = site(card);
+            define(a, here);
+        }
+    }
+    // Then each value once what it reads is valued, in as many rounds as the chain is long; what
+    // never reads stays undefined for the cards' own reading to report.
+    for (bool progress = true; progress && !pending.empty();) {
+        progress = false;
+        for (auto p = pending.begin(); p != pending.end();) {
+            Site here = site(p->second);
+            if (define(p->first, here)) {
+                ++p;
+                continue;
+            }
+            p = pending.erase(p);
+            progress = true;
+        }
+    }
 }
 
 // Braces the bare words of a device or .model card that name a parameter, as the reference reads

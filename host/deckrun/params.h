@@ -25,6 +25,10 @@ public:
     static bool isdefinition(std::string_view card);
     // Defines the card's parameters or its function; the problem when one does not read.
     std::optional<std::string> define(std::string_view card);
+    // Defines the parameters and functions of the cards (".param" and ".func") as the reference
+    // sorts them: each value once the parameters it reads are valued, wherever they stand; what
+    // does not read is left undefined.
+    void defineall(const std::vector<std::string_view>& cards);
     // Replaces each "{expression}" of the card, and on device and .model cards each
     // "'expression'", by its value; the problem when one does not read. Braces or quotes around an expression of node voltages, currents or time
     // become parentheses, the parameters in it their values.
@@ -84,6 +88,15 @@ private:
         std::string body;
     };
     using Bound = std::unordered_map<std::string, std::string>;
+    // One definition of a ".param" card: a value, or a function's "name(arguments)" and body.
+    struct Assignment {
+        std::string_view name;
+        std::string_view value;
+        bool function = false;
+    };
+
+    static std::optional<std::string> assignments(std::string_view card, std::vector<Assignment>* made);
+    std::optional<std::string> define(const Assignment& a, Site& site);
 
     std::optional<std::string> definefunction(std::string_view card);
     void braceparameters(std::string& card) const;
