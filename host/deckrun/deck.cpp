@@ -88,8 +88,9 @@ std::string includepath(const std::string& name, const std::string& from)
 }
 
 // The controlled sources' POLY and VALUE forms as the simulator translates them: in upper case, read
-// in lower case.
-void translate(SPICECARD* card)
+// in lower case. A behavioural source made so takes a '$' after its letter while its name is one of
+// the deck's own B cards' (`taken`), so that the two stand side by side.
+void translate(SPICECARD* card, const std::unordered_set<std::string>& taken)
 {
     const char* first = card->text + std::strspn(card->text, " \t");
     if (!*first || std::strchr("efgh", *first) == nullptr)
@@ -99,6 +100,18 @@ void translate(SPICECARD* card)
     translatesource(card);
     for (char* c = card->text; *c; ++c)
         *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    std::string text(card->text);
+    if (text.front() != 'b')
+        return;
+    std::size_t length = std::min(text.find_first_of(" \t"), text.size());
+    if (taken.count(text.substr(0, length)) == 0)
+        return;
+    while (taken.count(text.substr(0, length)) != 0) {
+        text.insert(1, "$");
+        ++length;
+    }
+    std::free(card->text);
+    card->text = copy(text);
 }
 
 // The words of a card after its first.
@@ -399,7 +412,7 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
         temperature(line, card);
     SPICECARD* made = makecard(line, Params::isdefinition(card) ? "* " + card : card);
     if (device)
-        translate(made);
+        translate(made, behaviouralnames);
     else
         relevel(made);
     return made;
@@ -729,6 +742,8 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     noting = kind == DECKLINE::CARD;
+    if (kind == DECKLINE::CARD && text[first] == 'b')
+        behaviouralnames.emplace(firstword(text));
     store(line, text);
 }
 
