@@ -453,10 +453,21 @@ void Params::braceparameters(std::string& card) const
         while (end < card.size() && (letter(card[end]) || digit(card[end])))
             ++end;
         const std::size_t before = card.find_last_not_of(" \t", k - 1);
-        const bool value = (before != std::string::npos && card[before] == '=') || (passive && word == 3);
+        const bool assigned = before != std::string::npos && card[before] == '=';
         const bool whole = end == card.size() || card[end] == ' ' || card[end] == '\t' || card[end] == ','
             || card[end] == ')';
-        if (value && whole && values.count(card.substr(k, end - k)) != 0) {
+        bool braced = (assigned || (passive && word == 3)) && whole && values.count(card.substr(k, end - k)) != 0;
+        // After '=' the reference takes a whole expression without braces ("r=val1+val2") when it
+        // begins with a letter; here when it evaluates, so that other words stay as they are.
+        if (assigned && !whole) {
+            const std::size_t stop = plainend(card, k);
+            std::string problem;
+            if (card.find_first_of("{}'\"", k) >= stop && evaluate(std::string_view(card).substr(k, stop - k), &problem)) {
+                end = stop;
+                braced = true;
+            }
+        }
+        if (braced) {
             card.insert(end, "}");
             card.insert(k, "{");
             end += 2;

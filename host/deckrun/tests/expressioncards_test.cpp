@@ -82,6 +82,19 @@ TEST(ExpressionCards, BareParameterNamesTakeTheirValues)
     EXPECT_NEAR(r.last("v(5)"), 0.5, 1e-9);
 }
 
+// An expression after '=' stands without braces, as the reference braces it, on the deck's cards
+// and in a subcircuit's body (ngspice: 5, 3.5, 6).
+TEST(ExpressionCards, AnExpressionAfterAnEqualsSignNeedsNoBraces)
+{
+    const Result r = rundeck("t\n.param a=2 b=3\ni1 0 1 1\nr1 1 0 r=a+b tc1=0\ni5 0 5 1\nr5 5 0 r=a*b+1 m=2\n"
+                             ".subckt s p\n.param v2=3 v1=2\nr1 p 0 r=v1*v2\n.ends\nx1 6 s\ni6 0 6 1\n.op\n"
+                             ".print op v(1) v(5) v(6)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(1)"), 5, 1e-12);
+    EXPECT_NEAR(r.last("v(5)"), 3.5, 1e-12);
+    EXPECT_NEAR(r.last("v(6)"), 6, 1e-12);
+}
+
 // ".param name(arguments) = expression" defines a function as .func does (ngspice: 1/6).
 TEST(ExpressionCards, AParamCardDefinesAFunction)
 {
