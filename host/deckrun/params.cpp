@@ -108,6 +108,9 @@ std::size_t plainend(std::string_view card, std::size_t start)
     return card.size();
 }
 
+// Why an expression of numbers has no value: a function outside its domain, a division by zero.
+constexpr std::string_view NoFiniteValue = "has no finite value";
+
 // The value of an expression of numbers and functions alone; the parser's message when it does
 // not read.
 std::optional<double> constant(const std::string& text, std::string* problem)
@@ -120,8 +123,12 @@ std::optional<double> constant(const std::string& text, std::string* problem)
         *problem = "does not evaluate: " + error.message;
         return std::nullopt;
     }
-    if (parsed->quantities() != 0 || !parsed->eval(nullptr, &value, nullptr)) {
+    if (parsed->quantities() != 0) {
         *problem = "has no constant value";
+        return std::nullopt;
+    }
+    if (!parsed->eval(nullptr, &value, nullptr)) {
+        *problem = NoFiniteValue;
         return std::nullopt;
     }
     return value;
@@ -212,6 +219,8 @@ std::string Params::withvalues(
                 continue;
             }
             const auto found = call ? values.end() : values.find(name);
+            if (const auto unset = unvalued.find(name); found == values.end() && !call && unset != unvalued.end())
+                *problem = "parameter " + name + ": " + unset->second;
             if (found == values.end() && !call && name == "temper") {
                 shared->tempered = true;
                 text += "(" + number(shared->temperature) + ")";
@@ -366,9 +375,17 @@ std::optional<std::string> Params::define(const Assignment& a, Site& site)
         return definefunction(".func " + std::string(a.name) + " " + std::string(a.value));
     std::string problem;
     const std::optional<double> value = evaluate(a.value, &problem, site);
+    const std::string name(a.name);
+    // As the reference, a value outside its functions' domains fails only the cards that read it.
+    if (!value && problem.ends_with(NoFiniteValue)) {
+        values.erase(name);
+        unvalued[name] = problem;
+        return std::nullopt;
+    }
     if (!value)
         return problem;
-    values[std::string(a.name)] = *value;
+    values[name] = *value;
+    unvalued.erase(name);
     return std::nullopt;
 }
 
@@ -590,6 +607,8 @@ void Params::note(std::string_view card)
 std::vector<std::string> Params::warnings() const
 {
     std::vector<std::string> list;
+    for (const auto& [name, problem] : unvalued)
+        list.push_back("parameter " + name + " has no value: " + problem);
     if (!shared->drawn.empty())
         list.push_back(shared->drawn + " draws random values: seed " + std::to_string(shared->seed)
             + ", the same values on every run (\".options seed=n\" draws others)");

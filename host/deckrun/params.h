@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,8 +58,9 @@ public:
     // sweeps it. Copies of these parameters share what it takes, the first random function drawn
     // and whether `temper` was read.
     void note(std::string_view card);
-    // The run's warnings: that values were drawn (naming the first random function drawn and the
-    // seed), and that `temper` keeps its value through a temperature sweep.
+    // The run's warnings: parameters without a value, that values were drawn (naming the first
+    // random function drawn and the seed), and that `temper` keeps its value through a
+    // temperature sweep.
     std::vector<std::string> warnings() const;
     // Keys the draws of these parameters, a subcircuit's, to an instance card in the caller's
     // scope: each instance draws values of its own.
@@ -113,6 +115,9 @@ private:
 
     std::unordered_map<std::string, double> values;
     std::unordered_map<std::string, Function> functions;
+    // Parameters whose values are outside their functions' domains, and why: a card reading one
+    // fails.
+    std::map<std::string, std::string> unvalued;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     uint64_t scope = 0; // keys the draws of a subcircuit's instance; 0 outside subcircuits
 };
