@@ -219,7 +219,8 @@ std::string Params::withvalues(
                 continue;
             }
             const auto found = call ? values.end() : values.find(name);
-            if (const auto unset = unvalued.find(name); found == values.end() && !call && unset != unvalued.end())
+            if (const auto unset = unvalued.find(name);
+                found == values.end() && !call && unset != unvalued.end())
                 *problem = "parameter " + name + ": " + unset->second;
             if (found == values.end() && !call && name == "temper") {
                 shared->tempered = true;
@@ -473,13 +474,15 @@ void Params::braceparameters(std::string& card) const
         const bool assigned = before != std::string::npos && card[before] == '=';
         const bool whole = end == card.size() || card[end] == ' ' || card[end] == '\t' || card[end] == ','
             || card[end] == ')';
-        bool braced = (assigned || (passive && word == 3)) && whole && values.count(card.substr(k, end - k)) != 0;
+        bool braced
+            = (assigned || (passive && word == 3)) && whole && values.count(card.substr(k, end - k)) != 0;
         // After '=' the reference takes a whole expression without braces ("r=val1+val2") when it
         // begins with a letter; here when it evaluates, so that other words stay as they are.
         if (assigned && !whole) {
             const std::size_t stop = plainend(card, k);
             std::string problem;
-            if (card.find_first_of("{}'\"", k) >= stop && evaluate(std::string_view(card).substr(k, stop - k), &problem)) {
+            if (card.find_first_of("{}'\"", k) >= stop
+                && evaluate(std::string_view(card).substr(k, stop - k), &problem)) {
                 end = stop;
                 braced = true;
             }

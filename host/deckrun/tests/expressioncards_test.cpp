@@ -58,7 +58,8 @@ TEST(ExpressionCards, ExpressionsThatDoNotReadAreReported)
              { "b1 o 0 v = pwl(v(n), 1, 0, 0, 1)\n", "the x of pwl's points must ascend" },
              { "b1 o 0 v = min(v(n))\n", "min takes 2 arguments" },
              { ".param k = 'i(v1)'\n", "no node voltages or currents here" },
-             { ".param k = 'pow(-2, 0.5)'\nr1 n 0 {k}\n", "parameter k: \"pow(-2, 0.5)\" has no finite value" },
+             { ".param k = 'pow(-2, 0.5)'\nr1 n 0 {k}\n",
+                 "parameter k: \"pow(-2, 0.5)\" has no finite value" },
          }) {
         decktest::expectrefused(std::string("t\nv1 n 0 1\n") + cards + ".op\n.end\n", problem);
     }

@@ -392,7 +392,9 @@ bool relabelcard(
     // A copy's initial conditions and node sets name its own nodes.
     for (std::string_view keyword : { std::string_view(".ic"), std::string_view(".nodeset") }) {
         if (beginswith(text, keyword) && (text[keyword.size()] == '\0' || asciispace(text[keyword.size()]))) {
-            settext(card, std::string(text, keyword.size()) + relabelreferences(text + keyword.size(), label, bindings));
+            settext(card,
+                std::string(text, keyword.size())
+                    + relabelreferences(text + keyword.size(), label, bindings));
             return true;
         }
     }
