@@ -101,15 +101,13 @@ void translate(SPICECARD* card, const std::unordered_set<std::string>& taken)
     for (char* c = card->text; *c; ++c)
         *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     std::string text(card->text);
-    if (text.front() != 'b')
-        return;
     std::size_t length = std::min(text.find_first_of(" \t"), text.size());
-    if (taken.count(text.substr(0, length)) == 0)
+    if (text.front() != 'b' || taken.count(text.substr(0, length)) == 0)
         return;
-    while (taken.count(text.substr(0, length)) != 0) {
+    do {
         text.insert(1, "$");
         ++length;
-    }
+    } while (taken.count(text.substr(0, length)) != 0);
     std::free(card->text);
     card->text = copy(text);
 }
