@@ -394,14 +394,14 @@ std::optional<std::string> Params::define(std::string_view card)
 {
     if (startswith(card, ".func"))
         return definefunction(card);
+    // What reads before a definition that does not is defined.
     std::vector<Assignment> made;
-    if (std::optional<std::string> problem = assignments(card, &made))
-        return problem;
+    const std::optional<std::string> malformed = assignments(card, &made);
     Site here = site(card);
     for (const Assignment& a : made)
         if (std::optional<std::string> problem = define(a, here))
             return problem;
-    return std::nullopt;
+    return malformed;
 }
 
 void Params::defineall(const std::vector<std::string_view>& cards)
@@ -499,10 +499,12 @@ void Params::braceparameters(std::string& card) const
 std::optional<std::string> Params::substitute(std::string& card) const
 {
     braceparameters(card);
-    // Quotes hold expressions on device and .model cards; on the other dot cards they hold file
-    // names and other words.
+    // Quotes hold expressions on device, .model, .ic and .nodeset cards; on the other dot cards
+    // they hold file names and other words.
     const std::size_t first = std::min(card.find_first_not_of(" \t"), card.size());
-    const char* marks = first == card.size() || card[first] != '.' || startswith(card, ".model") ? "{'" : "{";
+    const bool quoting = first == card.size() || card[first] != '.' || startswith(card, ".model")
+        || startswith(card, ".ic") || startswith(card, ".nodeset");
+    const char* marks = quoting ? "{'" : "{";
     // Most cards have no expression: their text is not read again to key draws.
     if (card.find_first_of(marks) == std::string::npos)
         return std::nullopt;

@@ -263,12 +263,12 @@ TEST(OutsideCards, InitialConditionsWithoutUicHoldOnlyTheOperatingPoint)
     }
 }
 
-// A subcircuit's .ic and .nodeset cards name each copy's own nodes; a global node keeps its name
-// and, as in the reference, is left out with a warning where no device holds it (ngspice: both
-// copies from 0.5, 0.4999995 at 1 ns).
+// A subcircuit's .ic and .nodeset cards name each copy's own nodes, their quoted values its
+// parameters; a global node keeps its name and, as in the reference, is left out with a warning
+// where no device holds it (ngspice: both copies from 0.5, 0.4999995 at 1 ns).
 TEST(OutsideCards, ASubcircuitsInitialConditionsNameItsCopysNodes)
 {
-    const Result r = rundeck("t\n.global vcc\n.subckt s a b\nr1 a m 1k\nc1 m b 1u\n.ic v(m)=0.5\n"
+    const Result r = rundeck("t\n.global vcc\n.subckt s a b\n.param init=0.5\nr1 a m 1k\nc1 m b 1u\n.ic v(m)='init'\n"
                              ".nodeset v(vcc)=0\n.ends\nv1 1 0 0\nx2 1 0 s\nx3 1 0 s\n.tran 1u 10u uic\n"
                              ".print tran v(x2.m) v(x3.m)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
