@@ -268,9 +268,10 @@ TEST(OutsideCards, InitialConditionsWithoutUicHoldOnlyTheOperatingPoint)
 // where no device holds it (ngspice: both copies from 0.5, 0.4999995 at 1 ns).
 TEST(OutsideCards, ASubcircuitsInitialConditionsNameItsCopysNodes)
 {
-    const Result r = rundeck("t\n.global vcc\n.subckt s a b\n.param init=0.5\nr1 a m 1k\nc1 m b 1u\n.ic v(m)='init'\n"
-                             ".nodeset v(vcc)=0\n.ends\nv1 1 0 0\nx2 1 0 s\nx3 1 0 s\n.tran 1u 10u uic\n"
-                             ".print tran v(x2.m) v(x3.m)\n.end\n");
+    const Result r
+        = rundeck("t\n.global vcc\n.subckt s a b\n.param init=0.5\nr1 a m 1k\nc1 m b 1u\n.ic v(m)='init'\n"
+                  ".nodeset v(vcc)=0\n.ends\nv1 1 0 0\nx2 1 0 s\nx3 1 0 s\n.tran 1u 10u uic\n"
+                  ".print tran v(x2.m) v(x3.m)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
     const std::vector<double>* row = rowat(rows, 1e-9, 1e-15);
