@@ -88,8 +88,9 @@ std::string includepath(const std::string& name, const std::string& from)
 }
 
 // The controlled sources' POLY and VALUE forms as the simulator translates them: in upper case, read
-// in lower case.
-void translate(SPICECARD* card)
+// in lower case. A behavioural source made so takes a '$' after its letter while its name is one of
+// the deck's own B cards' (`taken`), so that the two stand side by side.
+void translate(SPICECARD* card, const std::unordered_set<std::string>& taken)
 {
     const char* first = card->text + std::strspn(card->text, " \t");
     if (!*first || std::strchr("efgh", *first) == nullptr)
@@ -99,6 +100,16 @@ void translate(SPICECARD* card)
     translatesource(card);
     for (char* c = card->text; *c; ++c)
         *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    std::string text(card->text);
+    std::size_t length = std::min(text.find_first_of(" \t"), text.size());
+    if (text.front() != 'b' || taken.count(text.substr(0, length)) == 0)
+        return;
+    do {
+        text.insert(1, "$");
+        ++length;
+    } while (taken.count(text.substr(0, length)) != 0);
+    std::free(card->text);
+    card->text = copy(text);
 }
 
 // The words of a card after its first.
@@ -399,7 +410,7 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
         temperature(line, card);
     SPICECARD* made = makecard(line, Params::isdefinition(card) ? "* " + card : card);
     if (device)
-        translate(made);
+        translate(made, behaviouralnames);
     else
         relevel(made);
     return made;
@@ -526,6 +537,19 @@ SPICECARD* Deck::list(bool devicestoo)
     parnodes = 0;
     freecards(owned);
     owned = nullptr;
+    // The deck's parameters hold from its first card, as the reference sorts them: a card may use
+    // one defined below it.
+    std::vector<std::string_view> definitions;
+    for (std::size_t s = 0; s < stretches.size(); ++s) {
+        std::size_t offset = 0;
+        for (std::size_t k = 0; k < stretches[s].count; ++k) {
+            const std::string_view text(stretches[s].base + offset, stretches[s].card(k).length);
+            offset += text.size();
+            if (kindof(s, k, text) != CardKind::Title && Params::isdefinition(text))
+                definitions.push_back(text);
+        }
+    }
+    params.defineall(definitions);
     SPICECARD** link = &owned;
     for (std::size_t s = 0; s < stretches.size(); ++s) {
         const Stretch& stretch = stretches[s];
@@ -568,15 +592,17 @@ SPICECARD* Deck::expanded()
     }
     // The deck's parameters as its instances of parameterised subcircuits see them; the cards'
     // own reading defines them again, in order, and reports what does not read.
-    Params deck = params;
+    std::vector<std::string_view> definitions;
     int depth = 0;
     for (std::size_t k = titled ? 1 : 0; k < cards.size(); ++k) {
         const std::string_view text = cards[k].text;
         const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
         depth += text.compare(first, 7, ".subckt") == 0 ? 1 : text.compare(first, 5, ".ends") == 0 ? -1 : 0;
         if (depth == 0 && Params::isdefinition(text))
-            deck.define(text);
+            definitions.push_back(text);
     }
+    Params deck = params;
+    deck.defineall(definitions);
     cards = plainsubckts(currentmeters(unnestedsubckts(std::move(cards))), deck, problems, notes);
     // The deck's parameters hold from its first card, as the reference takes them: a card may use
     // one defined below it (as the decks without subcircuits read, their devices after the rest).
@@ -714,6 +740,8 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     noting = kind == DECKLINE::CARD;
+    if (kind == DECKLINE::CARD && text[first] == 'b')
+        behaviouralnames.emplace(firstword(text));
     store(line, text);
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace deckrun {
@@ -178,6 +179,7 @@ private:
     digital::Behaviour behaviour; // the compatibility modes of the deck's folder
     std::set<int32_t> includelines; // the deck's lines of the files it includes (their cards' lines)
     SPICECARD* owned = nullptr; // the list handed out last
+    std::unordered_set<std::string> behaviouralnames; // of the deck's B cards
 };
 
 } // namespace deckrun

@@ -108,6 +108,9 @@ std::size_t plainend(std::string_view card, std::size_t start)
     return card.size();
 }
 
+// Why an expression of numbers has no value: a function outside its domain, a division by zero.
+constexpr std::string_view NoFiniteValue = "has no finite value";
+
 // The value of an expression of numbers and functions alone; the parser's message when it does
 // not read.
 std::optional<double> constant(const std::string& text, std::string* problem)
@@ -120,8 +123,12 @@ std::optional<double> constant(const std::string& text, std::string* problem)
         *problem = "does not evaluate: " + error.message;
         return std::nullopt;
     }
-    if (parsed->quantities() != 0 || !parsed->eval(nullptr, &value, nullptr)) {
+    if (parsed->quantities() != 0) {
         *problem = "has no constant value";
+        return std::nullopt;
+    }
+    if (!parsed->eval(nullptr, &value, nullptr)) {
+        *problem = NoFiniteValue;
         return std::nullopt;
     }
     return value;
@@ -212,6 +219,9 @@ std::string Params::withvalues(
                 continue;
             }
             const auto found = call ? values.end() : values.find(name);
+            if (const auto unset = unvalued.find(name);
+                found == values.end() && !call && unset != unvalued.end())
+                *problem = "parameter " + name + ": " + unset->second;
             if (found == values.end() && !call && name == "temper") {
                 shared->tempered = true;
                 text += "(" + number(shared->temperature) + ")";
@@ -327,16 +337,12 @@ std::optional<double> Params::evaluate(std::string_view expression, std::string*
     return value;
 }
 
-std::optional<std::string> Params::define(std::string_view card)
+// A ".param" card's definitions, each "name=value" or "name(arguments)=body", as the reference
+// splits the card: a value quoted or braced to its closing mark, else to the next blank or comma
+// (a function's plain body to the card's end).
+std::optional<std::string> Params::assignments(std::string_view card, std::vector<Assignment>* made)
 {
-    if (startswith(card, ".func"))
-        return definefunction(card);
     std::size_t at = card.find(".param") + 6;
-    // ".param name(arguments) = expression" defines a function, as the reference reads it.
-    const std::size_t first = card.find_first_not_of(" \t", at);
-    if (first != std::string_view::npos && card.find('(', first) < card.find('=', first))
-        return definefunction(".func " + std::string(card.substr(first)));
-    Site here = site(card);
     while (at < card.size()) {
         const std::size_t name = card.find_first_not_of(" \t,", at);
         if (name == std::string_view::npos)
@@ -344,12 +350,11 @@ std::optional<std::string> Params::define(std::string_view card)
         const std::size_t equals = card.find('=', name);
         if (equals == std::string_view::npos)
             return "\"" + std::string(card.substr(name)) + "\": name=value expected";
-        std::string_view key = card.substr(name, equals - name);
-        key = key.substr(0, key.find_last_not_of(" \t") + 1);
+        const std::string_view key = trimmed(card.substr(name, equals - name));
+        const bool function = key.find('(') != std::string_view::npos;
         std::size_t start = card.find_first_not_of(" \t", equals + 1);
         if (start == std::string_view::npos)
             return "no value for " + std::string(key);
-        // The value: quoted or braced to its closing mark, else to the next blank.
         std::size_t end = start;
         if (card[start] == '\'' || card[start] == '{') {
             end = card.find(card[start] == '\'' ? '\'' : '}', start + 1);
@@ -357,16 +362,82 @@ std::optional<std::string> Params::define(std::string_view card)
                 return "the value of " + std::string(key) + " is not closed";
             ++end;
         } else {
-            end = plainend(card, start);
+            end = function ? card.size() : plainend(card, start);
         }
-        std::string problem;
-        const std::optional<double> value = evaluate(card.substr(start, end - start), &problem, here);
-        if (!value)
-            return problem;
-        values[std::string(key)] = *value;
+        made->push_back({ key, card.substr(start, end - start), function });
         at = end;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> Params::define(const Assignment& a, Site& site)
+{
+    if (a.function)
+        return definefunction(".func " + std::string(a.name) + " " + std::string(a.value));
+    std::string problem;
+    const std::optional<double> value = evaluate(a.value, &problem, site);
+    const std::string name(a.name);
+    // As the reference, a value outside its functions' domains fails only the cards that read it.
+    if (!value && problem.ends_with(NoFiniteValue)) {
+        values.erase(name);
+        unvalued[name] = problem;
+        return std::nullopt;
+    }
+    if (!value)
+        return problem;
+    values[name] = *value;
+    unvalued.erase(name);
+    return std::nullopt;
+}
+
+std::optional<std::string> Params::define(std::string_view card)
+{
+    if (startswith(card, ".func"))
+        return definefunction(card);
+    // What reads before a definition that does not is defined.
+    std::vector<Assignment> made;
+    const std::optional<std::string> malformed = assignments(card, &made);
+    Site here = site(card);
+    for (const Assignment& a : made)
+        if (std::optional<std::string> problem = define(a, here))
+            return problem;
+    return malformed;
+}
+
+void Params::defineall(const std::vector<std::string_view>& cards)
+{
+    // Functions first, in order: a value may call one defined anywhere.
+    std::vector<std::pair<Assignment, std::string_view>> pending;
+    for (const std::string_view card : cards) {
+        if (startswith(card, ".func")) {
+            definefunction(card);
+            continue;
+        }
+        std::vector<Assignment> made;
+        assignments(card, &made);
+        for (const Assignment& a : made) {
+            if (!a.function) {
+                pending.emplace_back(a, card);
+                continue;
+            }
+            Site here = site(card);
+            define(a, here);
+        }
+    }
+    // Then each value once what it reads is valued, in as many rounds as the chain is long; what
+    // never reads stays undefined for the cards' own reading to report.
+    for (bool progress = true; progress && !pending.empty();) {
+        progress = false;
+        for (auto p = pending.begin(); p != pending.end();) {
+            Site here = site(p->second);
+            if (define(p->first, here)) {
+                ++p;
+                continue;
+            }
+            p = pending.erase(p);
+            progress = true;
+        }
+    }
 }
 
 // Braces the bare words of a device or .model card that name a parameter, as the reference reads
@@ -400,10 +471,23 @@ void Params::braceparameters(std::string& card) const
         while (end < card.size() && (letter(card[end]) || digit(card[end])))
             ++end;
         const std::size_t before = card.find_last_not_of(" \t", k - 1);
-        const bool value = (before != std::string::npos && card[before] == '=') || (passive && word == 3);
+        const bool assigned = before != std::string::npos && card[before] == '=';
         const bool whole = end == card.size() || card[end] == ' ' || card[end] == '\t' || card[end] == ','
             || card[end] == ')';
-        if (value && whole && values.count(card.substr(k, end - k)) != 0) {
+        bool braced
+            = (assigned || (passive && word == 3)) && whole && values.count(card.substr(k, end - k)) != 0;
+        // After '=' the reference takes a whole expression without braces ("r=val1+val2") when it
+        // begins with a letter; here when it evaluates, so that other words stay as they are.
+        if (assigned && !whole) {
+            const std::size_t stop = plainend(card, k);
+            std::string problem;
+            if (card.find_first_of("{}'\"", k) >= stop
+                && evaluate(std::string_view(card).substr(k, stop - k), &problem)) {
+                end = stop;
+                braced = true;
+            }
+        }
+        if (braced) {
             card.insert(end, "}");
             card.insert(k, "{");
             end += 2;
@@ -415,10 +499,12 @@ void Params::braceparameters(std::string& card) const
 std::optional<std::string> Params::substitute(std::string& card) const
 {
     braceparameters(card);
-    // Quotes hold expressions on device and .model cards; on the other dot cards they hold file
-    // names and other words.
+    // Quotes hold expressions on device, .model, .ic and .nodeset cards; on the other dot cards
+    // they hold file names and other words.
     const std::size_t first = std::min(card.find_first_not_of(" \t"), card.size());
-    const char* marks = first == card.size() || card[first] != '.' || startswith(card, ".model") ? "{'" : "{";
+    const bool quoting = first == card.size() || card[first] != '.' || startswith(card, ".model")
+        || startswith(card, ".ic") || startswith(card, ".nodeset");
+    const char* marks = quoting ? "{'" : "{";
     // Most cards have no expression: their text is not read again to key draws.
     if (card.find_first_of(marks) == std::string::npos)
         return std::nullopt;
@@ -526,6 +612,8 @@ void Params::note(std::string_view card)
 std::vector<std::string> Params::warnings() const
 {
     std::vector<std::string> list;
+    for (const auto& [name, problem] : unvalued)
+        list.push_back("parameter " + name + " has no value: " + problem);
     if (!shared->drawn.empty())
         list.push_back(shared->drawn + " draws random values: seed " + std::to_string(shared->seed)
             + ", the same values on every run (\".options seed=n\" draws others)");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ public:
     static bool isdefinition(std::string_view card);
     // Defines the card's parameters or its function; the problem when one does not read.
     std::optional<std::string> define(std::string_view card);
+    // Defines the parameters and functions of the cards (".param" and ".func") as the reference
+    // sorts them: each value once the parameters it reads are valued, wherever they stand; what
+    // does not read is left undefined.
+    void defineall(const std::vector<std::string_view>& cards);
     // Replaces each "{expression}" of the card, and on device and .model cards each
     // "'expression'", by its value; the problem when one does not read. Braces or quotes around an expression of node voltages, currents or time
     // become parentheses, the parameters in it their values.
@@ -53,8 +58,9 @@ public:
     // sweeps it. Copies of these parameters share what it takes, the first random function drawn
     // and whether `temper` was read.
     void note(std::string_view card);
-    // The run's warnings: that values were drawn (naming the first random function drawn and the
-    // seed), and that `temper` keeps its value through a temperature sweep.
+    // The run's warnings: parameters without a value, that values were drawn (naming the first
+    // random function drawn and the seed), and that `temper` keeps its value through a
+    // temperature sweep.
     std::vector<std::string> warnings() const;
     // Keys the draws of these parameters, a subcircuit's, to an instance card in the caller's
     // scope: each instance draws values of its own.
@@ -84,6 +90,15 @@ private:
         std::string body;
     };
     using Bound = std::unordered_map<std::string, std::string>;
+    // One definition of a ".param" card: a value, or a function's "name(arguments)" and body.
+    struct Assignment {
+        std::string_view name;
+        std::string_view value;
+        bool function = false;
+    };
+
+    static std::optional<std::string> assignments(std::string_view card, std::vector<Assignment>* made);
+    std::optional<std::string> define(const Assignment& a, Site& site);
 
     std::optional<std::string> definefunction(std::string_view card);
     void braceparameters(std::string& card) const;
@@ -100,6 +115,9 @@ private:
 
     std::unordered_map<std::string, double> values;
     std::unordered_map<std::string, Function> functions;
+    // Parameters whose values are outside their functions' domains, and why: a card reading one
+    // fails.
+    std::map<std::string, std::string> unvalued;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     uint64_t scope = 0; // keys the draws of a subcircuit's instance; 0 outside subcircuits
 };

@@ -47,7 +47,8 @@ TEST(ControlledCards, CurrentControlledAndPolynomialSourcesFollowTheirControls)
           "e3 h 0 vol='v(in)*3'\nrh h 0 1k\n"
           "g3 0 k cur = 'v(in)*1m'\nrk k 0 1k\n"
           "e4 l 0 value { v(in)*4 }\nrl l 0 1k\n"
-          ".op\n.print op v(a) v(b) v(c) v(d) v(e) v(f) v(g) v(h) v(k) v(l)\n");
+          "bg1 0 m i = v(in)*3m\nrm m 0 1k\n"
+          ".op\n.print op v(a) v(b) v(c) v(d) v(e) v(f) v(g) v(h) v(k) v(l) v(m)\n");
     expectvalues(r,
         {
             { "v(a)", 2 * 3e-3 * 1e3 },
@@ -60,6 +61,8 @@ TEST(ControlledCards, CurrentControlledAndPolynomialSourcesFollowTheirControls)
             { "v(h)", 6 },
             { "v(k)", 2 },
             { "v(l)", 8 },
+            // Beside g1's translation, a B card of the name it would take.
+            { "v(m)", 6 },
         });
 }
 

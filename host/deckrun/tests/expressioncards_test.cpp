@@ -58,7 +58,8 @@ TEST(ExpressionCards, ExpressionsThatDoNotReadAreReported)
              { "b1 o 0 v = pwl(v(n), 1, 0, 0, 1)\n", "the x of pwl's points must ascend" },
              { "b1 o 0 v = min(v(n))\n", "min takes 2 arguments" },
              { ".param k = 'i(v1)'\n", "no node voltages or currents here" },
-             { ".param k = 'pow(-2, 0.5)'\n", "has no constant value" },
+             { ".param k = 'pow(-2, 0.5)'\nr1 n 0 {k}\n",
+                 "parameter k: \"pow(-2, 0.5)\" has no finite value" },
          }) {
         decktest::expectrefused(std::string("t\nv1 n 0 1\n") + cards + ".op\n.end\n", problem);
     }
@@ -82,6 +83,19 @@ TEST(ExpressionCards, BareParameterNamesTakeTheirValues)
     EXPECT_NEAR(r.last("v(5)"), 0.5, 1e-9);
 }
 
+// An expression after '=' stands without braces, as the reference braces it, on the deck's cards
+// and in a subcircuit's body (ngspice: 5, 3.5, 6).
+TEST(ExpressionCards, AnExpressionAfterAnEqualsSignNeedsNoBraces)
+{
+    const Result r = rundeck("t\n.param a=2 b=3\ni1 0 1 1\nr1 1 0 r=a+b tc1=0\ni5 0 5 1\nr5 5 0 r=a*b+1 m=2\n"
+                             ".subckt s p\n.param v2=3 v1=2\nr1 p 0 r=v1*v2\n.ends\nx1 6 s\ni6 0 6 1\n.op\n"
+                             ".print op v(1) v(5) v(6)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(1)"), 5, 1e-12);
+    EXPECT_NEAR(r.last("v(5)"), 3.5, 1e-12);
+    EXPECT_NEAR(r.last("v(6)"), 6, 1e-12);
+}
+
 // ".param name(arguments) = expression" defines a function as .func does (ngspice: 1/6).
 TEST(ExpressionCards, AParamCardDefinesAFunction)
 {
@@ -90,6 +104,33 @@ TEST(ExpressionCards, AParamCardDefinesAFunction)
                   ".print op v(2)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(r.last("v(2)"), 1.0 / 6, 1e-9);
+}
+
+// A .param card holds functions and values side by side, split as the reference splits them
+// (ngspice: 0.666667; with a comma before c=2 it loops without end).
+TEST(ExpressionCards, AParamCardHoldsFunctionsAndValuesTogether)
+{
+    const Result r = rundeck("t\n.param f(x)={2*x} b=12 g(x,y)={3*x+y}, c=2\nv1 1 0 1\nr1 1 2 {f(2)*b}\n"
+                             "r2 2 0 {g(2,c)*b}\n.op\n.print op v(2)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(2)"), 2.0 / 3, 1e-9);
+}
+
+// Parameters are sorted by what they read, as the reference sorts them: a value may read one
+// defined further down, in a deck with subcircuits too (ngspice: 4, 6); a cycle stays an error.
+TEST(ExpressionCards, AParameterReadsOneDefinedBelowIt)
+{
+    const Result plain = rundeck("t\n.param x2={x/3} y={x2*2}\nv1 1 0 {y}\nr1 1 0 1k\n.op\n.print op v(1)\n"
+                                 ".param x=6\n.end\n");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NEAR(plain.last("v(1)"), 4, 1e-12);
+    const Result nested = rundeck("t\n.param w={3*k}\n.subckt s a\nr1 a 0 {w}\n.ends\nx1 1 s\ni1 0 1 1m\n"
+                                  ".op\n.print op v(1)\n.param k=2k\n.end\n");
+    ASSERT_EQ(nested.status, 0) << nested.err;
+    EXPECT_NEAR(nested.last("v(1)"), 6, 1e-12);
+    const Result cycle = rundeck("t\n.param a={b+1}\n.param b={a+1}\nv1 1 0 {a}\nr1 1 0 1k\n.op\n.end\n");
+    EXPECT_EQ(cycle.status, 1);
+    EXPECT_NE(cycle.err.find("unknown name 'b'"), std::string::npos) << cycle.err;
 }
 
 // A comparison's '=' after a name ends no expression the way "name=" starts the next parameter

@@ -263,6 +263,24 @@ TEST(OutsideCards, InitialConditionsWithoutUicHoldOnlyTheOperatingPoint)
     }
 }
 
+// A subcircuit's .ic and .nodeset cards name each copy's own nodes, their quoted values its
+// parameters; a global node keeps its name and, as in the reference, is left out with a warning
+// where no device holds it (ngspice: both copies from 0.5, 0.4999995 at 1 ns).
+TEST(OutsideCards, ASubcircuitsInitialConditionsNameItsCopysNodes)
+{
+    const Result r
+        = rundeck("t\n.global vcc\n.subckt s a b\n.param init=0.5\nr1 a m 1k\nc1 m b 1u\n.ic v(m)='init'\n"
+                  ".nodeset v(vcc)=0\n.ends\nv1 1 0 0\nx2 1 0 s\nx3 1 0 s\n.tran 1u 10u uic\n"
+                  ".print tran v(x2.m) v(x3.m)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    const std::vector<double>* row = rowat(rows, 1e-9, 1e-15);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR((*row)[1], 4.999995e-01, 1e-9);
+    EXPECT_NEAR((*row)[2], 4.999995e-01, 1e-9);
+    EXPECT_NE(r.err.find(".nodeset: no node vcc"), std::string::npos) << r.err;
+}
+
 TEST(OutsideCards, NodesetsHoldUntilTheCircuitSettlesWithThem)
 {
     const std::string latch = "latch\nvdd vdd 0 5\nmp1 q qb vdd vdd pm w=10u l=2u\nmn1 q qb 0 0 nm w=5u l=2u\n"

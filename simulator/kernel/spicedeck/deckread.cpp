@@ -230,9 +230,12 @@ void DECKREADER::read(std::string_view text, bool included)
             }
         }
         if (reading.endcard && command(body, ".end")) {
-            finished = true;
-            break;
+            ended = true;
+            finished = !reading.controlblocks;
+            continue;
         }
+        if (ended)
+            continue;
         if (body.empty() || body.front() == '#' || body.front() == '$' || body.front() == '*') {
             card(number, line, DECKLINE::COMMENT);
         } else if (body.front() == '+') {

@@ -32,7 +32,8 @@ struct DECKREADING {
     bool carriagereturns = false;
     // ".control" ... ".endc" blocks are no cards: their commands are handed out as CONTROL lines.
     bool controlblocks = false;
-    // ".end" ends the deck: what follows it, in any file, is not read (as after stop()).
+    // ".end" ends the deck's cards: what follows it, in any file, is not read, but for the commands
+    // of control blocks (with controlblocks; else as after stop()).
     bool endcard = false;
     // ".inc" names a file as ".include" does.
     bool shortinclude = false;
@@ -85,6 +86,7 @@ protected:
 
 private:
     bool finished = false;
+    bool ended = false; // past an ".end" card
     std::string_view aswritten;
 };
 

@@ -389,6 +389,15 @@ bool relabelcard(
     SPICECARD* card, std::string_view label, const BINDINGS& bindings, const EXPANSIONNAMES& names)
 {
     const char* text = card->text;
+    // A copy's initial conditions and node sets name its own nodes.
+    for (std::string_view keyword : { std::string_view(".ic"), std::string_view(".nodeset") }) {
+        if (beginswith(text, keyword) && (text[keyword.size()] == '\0' || asciispace(text[keyword.size()]))) {
+            settext(card,
+                std::string(text, keyword.size())
+                    + relabelreferences(text + keyword.size(), label, bindings));
+            return true;
+        }
+    }
     if (*text == '\0' || *text == '*' || *text == '.')
         return true;
     const char* p = text;

@@ -39,8 +39,8 @@ void relabelmodels(SPICECARD* copy, std::string_view label, std::unordered_set<s
 
 // Relabels one card of a copy: device name, nodes (0 stays, formals take their actuals, others
 // get the label), controlling devices of K, F, H and W cards, and the V(...) and I(...)
-// references in the rest. False when the card has fewer nodes or devices than it needs (the
-// message is written; the card is unchanged).
+// references in the rest; of the dot cards, the V(...) references of .ic and .nodeset cards. False when the
+// card has fewer nodes or devices than it needs (the message is written; the card is unchanged).
 bool relabelcard(
     SPICECARD* card, std::string_view label, const BINDINGS& bindings, const EXPANSIONNAMES& names);
 
