@@ -20,6 +20,8 @@ constexpr double DefaultMaskLength = 1.0e2; // cm
 constexpr double MinimumCriticalField = 1e-20;
 // Newton's iterations of a two-dimensional device unless the method card sets them.
 constexpr int32_t PlanarIterations = 50;
+// The normalised residual a two-dimensional device settles to unless the method card sets it.
+constexpr double PlanarAbsoluteTolerance = 1e-8;
 
 // The mask area (cm^2), width and length (cm) the options card gives.
 struct Mask {
@@ -108,11 +110,12 @@ void readoptions(const Card& card, Structure& s, Mask& mask)
     }
 }
 
-void readmethod(const Card& card, Structure& s, bool& iterationsgiven)
+void readmethod(const Card& card, Structure& s, bool& iterationsgiven, bool& abstolgiven)
 {
     for (const Setting& setting : card.settings) {
         if (setting.keyword == AbsoluteTolerance) {
             s.abstol = setting.value;
+            abstolgiven = true;
         } else if (setting.keyword == RelativeTolerance) {
             s.reltol = setting.value;
         } else if (setting.keyword == OneCarrier) {
@@ -629,6 +632,7 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
     std::vector<MeshLine> ylines;
     Mask mask;
     bool iterationsgiven = false;
+    bool abstolgiven = false;
     for (const Card& card : cards) {
         switch (card.type) {
         case CardType::XMesh:
@@ -642,7 +646,7 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
             readoptions(card, *s, mask);
             break;
         case CardType::Method:
-            readmethod(card, *s, iterationsgiven);
+            readmethod(card, *s, iterationsgiven, abstolgiven);
             break;
         case CardType::Models:
             readmodels(card, s->models);
@@ -707,6 +711,8 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
             s->width = s->area / mask.length.value_or(DefaultMaskLength);
         if (!iterationsgiven)
             s->iterations = PlanarIterations;
+        if (!abstolgiven)
+            s->abstol = PlanarAbsoluteTolerance;
         std::stable_sort(s->electrodes.begin(), s->electrodes.end(),
             [](const Electrode& a, const Electrode& b) { return a.id < b.id; });
         return s;
