@@ -20,8 +20,10 @@ constexpr double DefaultMaskLength = 1.0e2; // cm
 constexpr double MinimumCriticalField = 1e-20;
 // Newton's iterations of a two-dimensional device unless the method card sets them.
 constexpr int32_t PlanarIterations = 50;
-// The normalised residual a two-dimensional device settles to unless the method card sets it.
-constexpr double PlanarAbsoluteTolerance = 1e-8;
+// The residual a two-dimensional device's solve may be left at once its steps stop moving it,
+// unless the method card sets the tolerance: the reference's, above the fluxes' rounding on
+// its finest meshes.
+constexpr double PlanarResidual = 1e-8;
 
 // The mask area (cm^2), width and length (cm) the options card gives.
 struct Mask {
@@ -712,7 +714,7 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
         if (!iterationsgiven)
             s->iterations = PlanarIterations;
         if (!abstolgiven)
-            s->abstol = PlanarAbsoluteTolerance;
+            s->residualtol = PlanarResidual;
         std::stable_sort(s->electrodes.begin(), s->electrodes.end(),
             [](const Electrode& a, const Electrode& b) { return a.id < b.id; });
         return s;

@@ -121,6 +121,7 @@ struct Structure {
     bool basedepthgiven = false;
     double nominal = 0; // K; 0: the circuit's
     double abstol = 1e-12;
+    double residualtol = 0; // the residual a solve that stopped moving may be left at; 0: abstol's
     double reltol = 0; // 0: the circuit's RELTOL
     int32_t iterations = 20;
     bool onecarrier = false; // solve the majority carriers of the first contact only (two dimensions)

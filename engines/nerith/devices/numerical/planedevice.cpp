@@ -15,7 +15,7 @@ constexpr double DampingResidual = 1e-1;
 
 PlaneDevice::PlaneDevice(
     const Structure& s, double kelvin, double nominal, double devicewidth, double relative)
-    : Newton(kelvin, s.abstol, relative, DampingResidual)
+    : Newton(kelvin, s.abstol, relative, DampingResidual, s.residualtol)
     , models(s.models)
     , materials(s.materials)
     , width(devicewidth)
