@@ -74,10 +74,9 @@ TEST(SurfaceMobility, ReducesToItsLimits)
 {
     const auto m = silicon(MobilityModel::CaugheyThomas);
     const double mu0 = m.surfacemobility[Carrier::Electron];
-    EXPECT_DOUBLE_EQ(
-        surfacemobility(m, Carrier::Electron, mu0, { 0, 2e5, 3e5, false }, false, true).mu, mu0);
+    EXPECT_DOUBLE_EQ(surfacemobility(m, Carrier::Electron, mu0, { 0, 2e5, 3e5, false }, false, true).mu, mu0);
     const double e = 3e5;
     const double degraded = mu0 / (1 + m.thetaa[Carrier::Electron] * e + m.thetab[Carrier::Electron] * e * e);
-    EXPECT_NEAR(surfacemobility(m, Carrier::Electron, mu0, { 0, 0, e, true }, true, true).mu, degraded,
-        1e-12 * mu0);
+    EXPECT_NEAR(
+        surfacemobility(m, Carrier::Electron, mu0, { 0, 0, e, true }, true, true).mu, degraded, 1e-12 * mu0);
 }

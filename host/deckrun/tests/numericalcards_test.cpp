@@ -171,7 +171,8 @@ TEST(NumericalCards, DescriptionsOfOneDeviceInTheirFormsAgree)
 TEST(NumericalCards, InterfaceChargeAndRecombinationFollowTheReference)
 {
     const std::string deck = deckfile("numd_interface.cir");
-    for (const std::string& text : { deck, replaced(deck, "interface dom=1 nei=2", "interface dom=2 nei=1") }) {
+    for (const std::string& text :
+        { deck, replaced(deck, "interface dom=1 nei=2", "interface dom=2 nei=1") }) {
         expectrows(rundeck(text), 30,
             {
                 { 26, { 0.6, -1.46889e-07 } },

@@ -159,8 +159,7 @@ TEST(PlaneCards, InversionLayerFollowsTheReference)
 // charge (here without the normal field's degradation, which reads the charge apart).
 TEST(PlaneCards, InterfaceChargeCountsOnce)
 {
-    const std::string deck
-        = replaced(deckfile("numos_surface.cir"), "surfmob transmob", "surfmob");
+    const std::string deck = replaced(deckfile("numos_surface.cir"), "surfmob transmob", "surfmob");
     expectrows(rundeck(replaced(deck, "layer.width=0.0", "layer.width=0.0 qf=2e11")), 7,
         { { 3, { 1.5, -1.95243e-05 } }, { 6, { 3, -1.29029e-04 } } }, 2e-5, 1e-14);
 }

@@ -349,7 +349,8 @@ bool readmobility(const Card& card, Structure& s, std::string& error)
         else if (setting.keyword == CriticalFieldA)
             m->thetaa[carrier] = 1.0 / std::max(v, MinimumCriticalField);
         else if (setting.keyword == CriticalFieldB)
-            m->thetab[carrier] = std::copysign(1.0, v) / std::pow(std::max(std::fabs(v), MinimumCriticalField), 2);
+            m->thetab[carrier]
+                = std::copysign(1.0, v) / std::pow(std::max(std::fabs(v), MinimumCriticalField), 2);
     }
     return true;
 }

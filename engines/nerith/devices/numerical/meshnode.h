@@ -79,7 +79,8 @@ inline void setbands(MeshNode& n, const Material& m, const Models& models, const
 // Shortens a node's lifetimes for surface recombination at velocities `electron` and `hole`
 // (cm/s, where given) over `surface` of a box of `size` (both in cm to the same power: length
 // and area, or 1 and length).
-inline void recombineatsurface(MeshNode& n, const Boundary& b, double surface, double size, const Scales& scale)
+inline void recombineatsurface(
+    MeshNode& n, const Boundary& b, double surface, double size, const Scales& scale)
 {
     if (b.electronvelocity)
         n.tn /= 1.0 + *b.electronvelocity * scale.time * surface * n.tn / size;

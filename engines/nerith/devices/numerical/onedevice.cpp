@@ -124,7 +124,9 @@ void OneDevice::build(const Structure& s, double nominal)
     // mesh's end: at the node between.
     for (const Boundary& b : s.boundaries) {
         auto domainid = [&](int32_t e) {
-            return e < 0 || e >= last ? -1 : s.domains[static_cast<std::size_t>(domainof[static_cast<std::size_t>(e)])].id;
+            return e < 0 || e >= last
+                ? -1
+                : s.domains[static_cast<std::size_t>(domainof[static_cast<std::size_t>(e)])].id;
         };
         for (int32_t e = b.first; e < b.last; ++e) {
             if (domainid(e) != b.domain)

@@ -60,7 +60,8 @@ double PlaneDevice::avalanche(int32_t k) const
     if (holes != 0.0) {
         const double field = (x.ep * x.jp + y.ep * y.jp) / holes;
         if (field > HoleHighField / scale.field)
-            generation += holes * HoleHighFieldA * scale.length * std::exp(-HoleHighFieldB / scale.field / field);
+            generation
+                += holes * HoleHighFieldA * scale.length * std::exp(-HoleHighFieldB / scale.field / field);
         else if (field > 0.0 && m.ionisationb[Hole] / field <= IonisationCutoff)
             generation += holes * m.ionisationa[Hole] * std::exp(-m.ionisationb[Hole] / field);
     }

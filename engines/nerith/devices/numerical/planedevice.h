@@ -116,7 +116,10 @@ private:
         int32_t rows = 0;
         int32_t nodeat(int32_t i, int32_t j) const { return j * columns + i; }
         int32_t rectangleat(int32_t i, int32_t j) const { return j * (columns - 1) + i; }
-        bool inside(int32_t i, int32_t j) const { return i >= 0 && j >= 0 && i < columns - 1 && j < rows - 1; }
+        bool inside(int32_t i, int32_t j) const
+        {
+            return i >= 0 && j >= 0 && i < columns - 1 && j < rows - 1;
+        }
     };
     // An inversion layer: the semiconductor rectangles within its width of an interface with an
     // insulator, whose mobilities follow the field at their centres and the interface's, which

@@ -80,14 +80,15 @@ void PlaneDevice::setboundaries(const Structure& s, const Grid& grid, const std:
                         || node[static_cast<std::size_t>(interface.from)].contact >= 0
                         || node[static_cast<std::size_t>(interface.to)].contact >= 0)
                         continue;
-                    const double ni0 = std::sqrt(here->nc0) * std::sqrt(here->nv0)
-                        * std::exp(-0.5 * here->gap / scale.vt);
+                    const double ni0
+                        = std::sqrt(here->nc0) * std::sqrt(here->nv0) * std::exp(-0.5 * here->gap / scale.vt);
                     const double debye = std::sqrt(
                         scale.vt * here->permittivity / (Charge * std::max(std::max(na, nd), ni0)));
                     const double reach = *b.layer > 0.0 ? *b.layer : debye;
 
                     Layer layer;
-                    layer.across[0] = alongx ? at(vertical, grid.nodeat(ni, nj)) : at(horizontal, grid.nodeat(ni, nj));
+                    layer.across[0]
+                        = alongx ? at(vertical, grid.nodeat(ni, nj)) : at(horizontal, grid.nodeat(ni, nj));
                     layer.across[1] = alongx ? at(vertical, grid.nodeat(ni + 1, nj))
                                              : at(horizontal, grid.nodeat(ni, nj + 1));
                     layer.depth = (alongx ? span(s.ypositions, nj) : span(s.positions, ni)) / scale.length;
@@ -129,7 +130,8 @@ void PlaneDevice::setboundaries(const Structure& s, const Grid& grid, const std:
         }
     }
     for (std::size_t l = 0; l < layers.size(); ++l)
-        layers[l].charge = 0.5 * edgecharge[static_cast<std::size_t>(interfaceedge[l])] / (scale.density * scale.length);
+        layers[l].charge
+            = 0.5 * edgecharge[static_cast<std::size_t>(interfaceedge[l])] / (scale.density * scale.length);
     // The rectangles' low-field mobilities: the surface's, or the bulk's (which their edges hold)
     // where the two are to match.
     for (Edge& e : edge) {
@@ -163,7 +165,7 @@ void PlaneDevice::surfacemobilities()
         const double hx = 0.5 / r.dx;
         const double hy = 0.5 / r.dy;
         const double hs = 0.5 * l.permittivity / l.depth;
-        auto evaluate = [&](Carrier c, double mu0, double ex, double ey, double& mu, double (&d)[8]) {
+        auto evaluate = [&](Carrier c, double mu0, double ex, double ey, double& mu, double(&d)[8]) {
             const SurfaceFields f { r.alongx ? ex : ey, r.alongx ? ey : ex, l.field, r.atinterface };
             const SurfaceMobility sm
                 = surfacemobility(m, c, mu0, f, models.transversemobility, models.fieldmobility);
@@ -194,7 +196,8 @@ void PlaneDevice::loadsurfacemobilities(const Stamp& stamp) const
             const ChannelRectangle& r = channel[static_cast<std::size_t>(sd.channel)];
             const double scale = e.width * sd.share * e.rdx;
             for (int32_t q = 0; q < 8; ++q) {
-                const int32_t column = node[static_cast<std::size_t>(q < 4 ? r.corners[q] : r.insulator[q - 4])].equation;
+                const int32_t column
+                    = node[static_cast<std::size_t>(q < 4 ? r.corners[q] : r.insulator[q - 4])].equation;
                 if (column < 0)
                     continue;
                 const double dn = scale * e.driftn * r.dmun[q];

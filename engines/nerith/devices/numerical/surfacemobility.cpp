@@ -72,8 +72,8 @@ HotCarrier hotcarrier(const Material& m, Carrier c, double mu, double field)
 
 } // namespace
 
-SurfaceMobility surfacemobility(
-    const Material& m, Carrier c, double mu0, const SurfaceFields& fields, bool transverse, bool fielddependent)
+SurfaceMobility surfacemobility(const Material& m, Carrier c, double mu0, const SurfaceFields& fields,
+    bool transverse, bool fielddependent)
 {
     const double normal = fields.atinterface ? fields.surface : fields.normal;
     const double lateral = std::fabs(fields.lateral);

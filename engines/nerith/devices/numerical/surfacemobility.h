@@ -26,7 +26,7 @@ struct SurfaceFields {
 };
 
 // `mu0` is the low-field mobility of carrier `c` in material `m`.
-SurfaceMobility surfacemobility(
-    const Material& m, Carrier c, double mu0, const SurfaceFields& fields, bool transverse, bool fielddependent);
+SurfaceMobility surfacemobility(const Material& m, Carrier c, double mu0, const SurfaceFields& fields,
+    bool transverse, bool fielddependent);
 
 } // namespace nerith::numerical
