@@ -93,6 +93,34 @@ TEST(NumericalDescription, GradesSpansBetweenTheirSpacings)
     EXPECT_LE(widest, 0.004e-4 * (1 + 1e-9));
 }
 
+// Boundary and interface cards: their domains, bounds (locations in microns or indices from 1,
+// the mesh's ends where left out), charge, recombination velocities and layer width (microns).
+TEST(NumericalDescription, ReadsBoundaryAndInterfaceCards)
+{
+    const std::string text = std::string(Diode)
+        + " domain num=2 material=1 x.l=0.3 interface dom=1 nei=2 x.l=0.2 x.h=0.5 qf=1e11 sn=1e4"
+          " boundary domain=2 ix.l=3 srvp=2e3 layer.width=0.01";
+    std::string error;
+    const auto s = readdescription(text, error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->boundaries.size(), 2u);
+    const auto& interface = s->boundaries[0];
+    EXPECT_EQ(interface.domain, 1);
+    EXPECT_EQ(interface.neighbor, 2);
+    EXPECT_EQ(interface.first, 2);
+    EXPECT_EQ(interface.last, 5);
+    EXPECT_DOUBLE_EQ(interface.charge, 1e11);
+    EXPECT_EQ(interface.electronvelocity, 1e4);
+    EXPECT_FALSE(interface.holevelocity);
+    EXPECT_FALSE(interface.layer);
+    const auto& boundary = s->boundaries[1];
+    EXPECT_FALSE(boundary.neighbor);
+    EXPECT_EQ(boundary.first, 2);
+    EXPECT_EQ(boundary.last, 10);
+    EXPECT_EQ(boundary.holevelocity, 2e3);
+    EXPECT_DOUBLE_EQ(boundary.layer.value_or(0), 0.01e-4);
+}
+
 // What a description that cannot be built says.
 TEST(NumericalDescription, RefusesWhatItCannotBuild)
 {
@@ -108,7 +136,10 @@ TEST(NumericalDescription, RefusesWhatItCannotBuild)
         { mesh + " domain num=1 material=2 material num=1 silicon", "names material 2" },
         { mesh + " domain num=1 material=1 material num=1 oxide", "insulating domains" },
         { mesh + domain + " doping ascii infile=profile.dat", "doping read from a file" },
-        { mesh + domain + " boundary domain=1 qf=1e10", "boundary and interface cards" },
+        { mesh + domain + " boundary qf=1e10", "boundary card 1 has no domain" },
+        { mesh + domain + " interface dom=1 nei=2 sn=1e4", "boundary card 1 names domain 2" },
+        { mesh + domain + " boundary dom=1 qf=1 boundary dom=3", "boundary card 2 names domain 3" },
+        { mesh + domain + " boundary dom=1 x.l=0.8 x.h=0.2", "ends before it starts" },
         { mesh + domain + " doping conc=1e16", "no profile" },
         { "x.mesh loc=0 n=1 x.mesh loc=1 h.s=2" + domain, "finds no spacing" },
         { "x.mesh loc=1 n=1 x.mesh loc=0 n=11" + domain, "goes backwards" },

@@ -16,6 +16,7 @@ using decktest::deckfile;
 using decktest::expectattimes;
 using decktest::expectrefused;
 using decktest::expectrows;
+using decktest::replaced;
 using decktest::Result;
 using decktest::rundeck;
 
@@ -161,6 +162,25 @@ TEST(NumericalCards, DescriptionsOfOneDeviceInTheirFormsAgree)
         = rundeck(forward(".model mpn numd level=1\n" + DiodeDescription, "d1 1 0 mpn area=200"));
     ASSERT_EQ(doubled.status, 0) << doubled.err;
     EXPECT_NEAR(doubled.last("i(v1)"), 2 * current, 1e-6 * std::fabs(current));
+}
+
+// An interface inside the n region: surface recombination there and fixed charge, which ngspice
+// counts twice (once from each element beside the node) where ours counts it once; its figures are
+// those of half the charge, qf=5e11. ngspice applies the card only as domain 1 next to domain 2
+// (its left element evaluates the node), ours either way round.
+TEST(NumericalCards, InterfaceChargeAndRecombinationFollowTheReference)
+{
+    const std::string deck = deckfile("numd_interface.cir");
+    for (const std::string& text :
+        { deck, replaced(deck, "interface dom=1 nei=2", "interface dom=2 nei=1") }) {
+        expectrows(rundeck(text), 30,
+            {
+                { 26, { 0.6, -1.46889e-07 } },
+                { 28, { 0.8, -3.11414e-04 } },
+                { 29, { 0.9, -8.30143e-03 } },
+            },
+            1e-5, 1e-15);
+    }
 }
 
 // What is not built is refused by name: a level the device does not have, and a description that

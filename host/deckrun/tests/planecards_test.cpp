@@ -131,12 +131,67 @@ TEST(PlaneCards, MosfetInverterFollowsTheReference)
         5e-3, 1e-3);
 }
 
-// What a two-dimensional device needs: y.mesh cards and its electrodes; avalanche generation is not
-// built there.
+// An n channel whose inversion layer takes the surface mobility: degraded by the normal field or
+// not, as deep as the doping's Debye length or a width given, from the bulk's low-field mobility
+// (matchmob), with both carriers solved. ngspice reads layer.width in centimetres where its manual
+// gives microns: its figures for 0.04 um are those of layer.width=4e-6.
+TEST(PlaneCards, InversionLayerFollowsTheReference)
+{
+    const std::string deck = deckfile("numos_surface.cir");
+    struct Row {
+        std::string text;
+        double at15; // the drain current at Vg = 1.5 V and 3 V
+        double at3;
+    };
+    const Row rows[] = {
+        { deck, -2.91100e-06, -6.45371e-05 },
+        { replaced(deck, "surfmob transmob", "surfmob"), -3.68289e-06, -9.03790e-05 },
+        { replaced(deck, "layer.width=0.0", "layer.width=0.04"), -2.91086e-06, -6.45450e-05 },
+        { replaced(deck, "transmob", "transmob matchmob"), -3.00534e-06, -5.67917e-05 },
+        { replaced(deck, "+ method onec\n", ""), -2.91100e-06, -6.45371e-05 },
+    };
+    for (const Row& row : rows)
+        expectrows(rundeck(row.text), 7, { { 3, { 1.5, row.at15 } }, { 6, { 3, row.at3 } } }, 2e-5, 1e-14);
+}
+
+// Fixed charge at the interface moves the threshold. ngspice counts an interface's charge twice
+// (once from each rectangle beside it); ours counts it once, so its figures are those of half the
+// charge (here without the normal field's degradation, which reads the charge apart).
+TEST(PlaneCards, InterfaceChargeCountsOnce)
+{
+    const std::string deck = replaced(deckfile("numos_surface.cir"), "surfmob transmob", "surfmob");
+    expectrows(rundeck(replaced(deck, "layer.width=0.0", "layer.width=0.0 qf=2e11")), 7,
+        { { 3, { 1.5, -1.95243e-05 } }, { 6, { 3, -1.29029e-04 } } }, 2e-5, 1e-14);
+}
+
+// Impact ionisation near the drain: the holes it makes leave by the bulk.
+TEST(PlaneCards, AvalancheGenerationFollowsTheReference)
+{
+    expectrows(rundeck(deckfile("numos_avalanche.cir")), 6,
+        {
+            { 1, { 2, -1.71004e-05, 1.667827e-12 } },
+            { 3, { 4, -1.84108e-05, 4.356582e-08 } },
+            { 5, { 6, -2.01250e-05, 9.005308e-07 } },
+        },
+        1e-4, 1e-15);
+}
+
+// Surface recombination on the diode's bare top face: its forward current.
+TEST(PlaneCards, SurfaceRecombinationFollowsTheReference)
+{
+    expectrows(rundeck(deckfile("numd2_surface.cir")), 19,
+        {
+            { 15, { 0.5, -4.81151e-08 } },
+            { 16, { 0.6, -2.01517e-06 } },
+            { 18, { 0.8, -4.63520e-04 } },
+        },
+        2e-3, 1e-15);
+}
+
+// What a two-dimensional device needs: y.mesh cards and its electrodes.
 TEST(PlaneCards, RefusesAnIncompleteDescription)
 {
     const std::string deck = deckfile("numd2_sweep.cir");
-    expectrefused(replaced(deck, "fieldmob\n", "fieldmob aval\n"), "avalanche generation is not built");
     expectrefused(replaced(deck, "+ electrode num=2 y.l=3 y.h=3\n", ""), "the device needs two electrodes");
     expectrefused(replaced(deck, "+ electrode num=2 y.l=3 y.h=3\n", "+ electrode num=2 y.l=3 y.h=1\n"),
         "electrode 2 ends before it starts");

@@ -250,6 +250,9 @@ std::vector<Card> readcards(std::string_view text, std::vector<std::string>& war
     for (std::size_t k = 0; k < list.size(); ++k) {
         std::string_view word = list[k].text;
         const bool assigned = list[k].assigned;
+        // A line of the description that starts with '+' continues the card before.
+        if (word == "+")
+            continue;
         if (word[0] == '*' || word[0] == '$' || word[0] == '#') {
             current = nullptr;
             continue;

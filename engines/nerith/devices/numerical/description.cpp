@@ -16,8 +16,14 @@ namespace {
 constexpr double SquareMetreToCm = 1.0e4;
 constexpr double MetreToCm = 1.0e2;
 constexpr double DefaultMaskLength = 1.0e2; // cm
+// V/cm; a critical field of the surface mobility below it is taken as it.
+constexpr double MinimumCriticalField = 1e-20;
 // Newton's iterations of a two-dimensional device unless the method card sets them.
 constexpr int32_t PlanarIterations = 50;
+// The residual a two-dimensional device's solve may be left at once its steps stop moving it,
+// unless the method card sets the tolerance: the reference's, above the fluxes' rounding on
+// its finest meshes.
+constexpr double PlanarResidual = 1e-8;
 
 // The mask area (cm^2), width and length (cm) the options card gives.
 struct Mask {
@@ -106,11 +112,12 @@ void readoptions(const Card& card, Structure& s, Mask& mask)
     }
 }
 
-void readmethod(const Card& card, Structure& s, bool& iterationsgiven)
+void readmethod(const Card& card, Structure& s, bool& iterationsgiven, bool& abstolgiven)
 {
     for (const Setting& setting : card.settings) {
         if (setting.keyword == AbsoluteTolerance) {
             s.abstol = setting.value;
+            abstolgiven = true;
         } else if (setting.keyword == RelativeTolerance) {
             s.reltol = setting.value;
         } else if (setting.keyword == OneCarrier) {
@@ -138,6 +145,15 @@ void readmodels(const Card& card, Models& m)
             break;
         case FieldMobility:
             m.fieldmobility = on;
+            break;
+        case TransverseMobility:
+            m.transversemobility = on;
+            break;
+        case SurfaceMobilityModel:
+            m.surfacemobility = on;
+            break;
+        case MatchingMobility:
+            m.matchingmobility = on;
             break;
         case Srh:
             m.srh = on;
@@ -328,6 +344,13 @@ bool readmobility(const Card& card, Structure& s, std::string& error)
             m->vsat[carrier] = v;
         else if (setting.keyword == VWarm)
             m->vwarm[carrier] = v;
+        else if (setting.keyword == SurfaceMobility)
+            m->surfacemobility[carrier] = v;
+        else if (setting.keyword == CriticalFieldA)
+            m->thetaa[carrier] = 1.0 / std::max(v, MinimumCriticalField);
+        else if (setting.keyword == CriticalFieldB)
+            m->thetab[carrier]
+                = std::copysign(1.0, v) / std::pow(std::max(std::fabs(v), MinimumCriticalField), 2);
     }
     return true;
 }
@@ -386,6 +409,39 @@ bool readdomain(const Card& card, Structure& s, std::string& error)
         return false;
     }
     s.domains.push_back(d);
+    return true;
+}
+
+bool readboundary(const Card& card, Structure& s, std::string& error)
+{
+    const std::string name = "boundary card " + std::to_string(s.boundaries.size() + 1);
+    auto known = [&](int id) {
+        return std::any_of(s.domains.begin(), s.domains.end(), [&](const Domain& d) { return d.id == id; });
+    };
+    const std::optional<int> domain = integerof(card, Number);
+    const std::optional<int> neighbor = integerof(card, Neighbor);
+    if (!domain || !known(*domain) || (neighbor && !known(*neighbor))) {
+        error = !domain ? name + " has no domain"
+                        : name + " names domain " + std::to_string(!known(*domain) ? *domain : *neighbor)
+                + ", which is not described";
+        return false;
+    }
+    Boundary b;
+    b.domain = *domain;
+    b.neighbor = neighbor;
+    std::tie(b.first, b.last) = nodespan(card, IxLow, XLow, IxHigh, XHigh, s.positions);
+    if (s.planar())
+        std::tie(b.yfirst, b.ylast) = nodespan(card, IyLow, YLow, IyHigh, YHigh, s.ypositions);
+    if (b.first > b.last || b.yfirst > b.ylast) {
+        error = name + " ends before it starts";
+        return false;
+    }
+    b.charge = numberof(card, FixedCharge).value_or(0.0);
+    b.electronvelocity = numberof(card, ElectronVelocity);
+    b.holevelocity = numberof(card, HoleVelocity);
+    if (const std::optional<double> layer = numberof(card, LayerWidth))
+        b.layer = *layer * MicronToCm;
+    s.boundaries.push_back(b);
     return true;
 }
 
@@ -579,6 +635,7 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
     std::vector<MeshLine> ylines;
     Mask mask;
     bool iterationsgiven = false;
+    bool abstolgiven = false;
     for (const Card& card : cards) {
         switch (card.type) {
         case CardType::XMesh:
@@ -592,7 +649,7 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
             readoptions(card, *s, mask);
             break;
         case CardType::Method:
-            readmethod(card, *s, iterationsgiven);
+            readmethod(card, *s, iterationsgiven, abstolgiven);
             break;
         case CardType::Models:
             readmodels(card, s->models);
@@ -601,9 +658,6 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
             if (!readmaterial(card, *s, error))
                 return nullptr;
             break;
-        case CardType::Boundary:
-            error = "boundary and interface cards are not built";
-            return nullptr;
         default:
             break;
         }
@@ -633,6 +687,10 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
         if (!read)
             return nullptr;
     }
+    for (const Card& card : cards) {
+        if (card.type == CardType::Boundary && !readboundary(card, *s, error))
+            return nullptr;
+    }
     // A contact card gives the work function of the electrodes of its number.
     for (const Card& card : cards) {
         const std::optional<int> id = integerof(card, Number);
@@ -656,6 +714,8 @@ std::shared_ptr<const Structure> readdescription(std::string_view text, std::str
             s->width = s->area / mask.length.value_or(DefaultMaskLength);
         if (!iterationsgiven)
             s->iterations = PlanarIterations;
+        if (!abstolgiven)
+            s->residualtol = PlanarResidual;
         std::stable_sort(s->electrodes.begin(), s->electrodes.end(),
             [](const Electrode& a, const Electrode& b) { return a.id < b.id; });
         return s;

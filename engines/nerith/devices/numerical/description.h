@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,12 +69,32 @@ struct Electrode {
     double workfunction = 4.10; // eV, where the electrode meets an insulator
 };
 
+// A boundary or interface card: where domain `domain` meets domain `neighbor` (without one,
+// any other domain or the mesh's edge), on the edges of its rectangles within the node spans,
+// the fixed charge, surface recombination and inversion layer the card puts there.
+struct Boundary {
+    int32_t domain = 0;
+    std::optional<int32_t> neighbor;
+    int32_t first = 0; // node indices from 0, inclusive
+    int32_t last = 0;
+    int32_t yfirst = 0; // in two dimensions
+    int32_t ylast = 0;
+    double charge = 0; // cm^-2
+    std::optional<double> electronvelocity; // cm/s
+    std::optional<double> holevelocity;
+    // How deep the inversion layer reaches (cm); at most 0: the doping's Debye length there.
+    std::optional<double> layer;
+};
+
 // Which physical models the equations include.
 struct Models {
     bool bandgapnarrowing = false;
     bool temperaturemobility = false;
     bool concentrationmobility = false;
     bool fieldmobility = false;
+    bool transversemobility = false; // the normal field degrades the inversion layers' mobility
+    bool surfacemobility = false; // inversion layers take the surface mobility model
+    bool matchingmobility = false; // their low-field mobility is the bulk's, not the surface's
     bool srh = false;
     bool concentrationlifetime = false;
     bool auger = false;
@@ -88,6 +109,7 @@ struct Structure {
     std::vector<Domain> domains;
     std::vector<Material> materials;
     std::vector<Doping> dopings;
+    std::vector<Boundary> boundaries;
     Models models;
     DeviceType kind = DeviceType::Diode;
     bool kindgiven = false;
@@ -99,6 +121,7 @@ struct Structure {
     bool basedepthgiven = false;
     double nominal = 0; // K; 0: the circuit's
     double abstol = 1e-12;
+    double residualtol = 0; // the residual a solve that stopped moving may be left at; 0: abstol's
     double reltol = 0; // 0: the circuit's RELTOL
     int32_t iterations = 20;
     bool onecarrier = false; // solve the majority carriers of the first contact only (two dimensions)

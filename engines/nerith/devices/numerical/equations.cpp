@@ -115,6 +115,8 @@ void OneDevice::load(bool withjacobian, const Transient* step)
             stamp.J(en, psi, -el.dJnDpsiP1);
             stamp.J(ep, psi, -el.dJpDpsiP1);
             stamp.R(psi, h * (n.netconc + n.cp - n.cn));
+            if (n.charge != 0.0 && k == e + 1)
+                stamp.R(psi, n.charge);
             stamp.continuity(en, ep, h, n, step != nullptr, pertime);
             if (n.basetype > 0) {
                 const double drive = n.vbe - n.cpsi + std::log(n.cn / n.nie);

@@ -20,6 +20,7 @@ struct MeshNode {
     double tn = 0;
     double tp = 0;
     double refpsi = 0;
+    double charge = 0; // fixed interface charge in the node's box, normalised
     double psi = 0;
     double psi0 = 0;
     double n = 0;
@@ -73,6 +74,18 @@ inline void setbands(MeshNode& n, const Material& m, const Models& models, const
         n.tn /= 1.0 + n.total / m.lifetimereference[Electron];
         n.tp /= 1.0 + n.total / m.lifetimereference[Hole];
     }
+}
+
+// Shortens a node's lifetimes for surface recombination at velocities `electron` and `hole`
+// (cm/s, where given) over `surface` of a box of `size` (both in cm to the same power: length
+// and area, or 1 and length).
+inline void recombineatsurface(
+    MeshNode& n, const Boundary& b, double surface, double size, const Scales& scale)
+{
+    if (b.electronvelocity)
+        n.tn /= 1.0 + *b.electronvelocity * scale.time * surface * n.tn / size;
+    if (b.holevelocity)
+        n.tp /= 1.0 + *b.holevelocity * scale.time * surface * n.tp / size;
 }
 
 // A node's densities and band gap in the device's normalised units.

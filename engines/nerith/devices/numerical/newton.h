@@ -122,9 +122,10 @@ public:
     }
 
 protected:
-    Newton(double kelvin, double abstol_, double reltol_, double dampingresidual_)
+    Newton(double kelvin, double abstol_, double reltol_, double dampingresidual_, double residualtol_ = 0)
         : scale(scalesat(kelvin))
         , abstol(abstol_)
+        , residualtol(std::max(residualtol_, abstol_))
         , reltol(reltol_)
         , dampingresidual(dampingresidual_)
     {
@@ -204,6 +205,9 @@ protected:
 
     Scales scale;
     double abstol = 0;
+    // The residual a solution whose steps have stopped moving it may be left at: rounding keeps the
+    // fluxes of fine meshes from settling below some 1e-8.
+    double residualtol = 0;
     double reltol = 0;
     int32_t equations = 0;
     BandMatrix<double> jacobian;
@@ -296,8 +300,8 @@ private:
                 if (++settled >= 2 && residual < 1e3 * abstol) {
                     solved = true;
                 } else if (settled >= 5) {
-                    solved = false;
-                    quit = true;
+                    solved = residual < 1e3 * residualtol;
+                    quit = !solved;
                 }
             }
             if (!solved)

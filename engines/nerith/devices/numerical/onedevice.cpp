@@ -120,6 +120,33 @@ void OneDevice::build(const Structure& s, double nominal)
         el.rdx = 1.0 / el.dx;
         el.eps = m.permittivity / scale.permittivity;
     }
+    // Boundary cards act where their domain meets their neighbour, or any other domain or the
+    // mesh's end: at the node between.
+    for (const Boundary& b : s.boundaries) {
+        auto domainid = [&](int32_t e) {
+            return e < 0 || e >= last
+                ? -1
+                : s.domains[static_cast<std::size_t>(domainof[static_cast<std::size_t>(e)])].id;
+        };
+        for (int32_t e = b.first; e < b.last; ++e) {
+            if (domainid(e) != b.domain)
+                continue;
+            for (int32_t side : { -1, 1 }) {
+                const int32_t beyond = domainid(e + side);
+                if (b.neighbor ? beyond != *b.neighbor : beyond == b.domain)
+                    continue;
+                const int32_t k = side < 0 ? e : e + 1;
+                Node& n = node[static_cast<std::size_t>(k)];
+                double length = 0.0;
+                for (int32_t around : { k - 1, k }) {
+                    if (around >= 0 && around < last)
+                        length += 0.5 * element_[static_cast<std::size_t>(around)].dx * scale.length;
+                }
+                n.charge += b.charge / (scale.density * scale.length);
+                recombineatsurface(n, b, 1.0, length, scale);
+            }
+        }
+    }
     for (Node& n : node)
         normalize(n, scale);
     equations = 3 * (count - 2);
@@ -169,6 +196,8 @@ void OneDevice::equilibriumload(bool withjacobian)
             if (withjacobian)
                 poisson.add(k - 1, k - 1, r + h * (n.n + n.p));
             rhs[static_cast<std::size_t>(k - 1)] += h * (n.netconc + n.p - n.n);
+            if (n.charge != 0.0 && k == e + 1)
+                rhs[static_cast<std::size_t>(k - 1)] += n.charge;
         }
         if (!contact(e)) {
             rhs[static_cast<std::size_t>(e - 1)] += r * el.dpsi;

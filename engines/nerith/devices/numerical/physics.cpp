@@ -29,7 +29,6 @@ constexpr double CaugheyThomasVsat[2] = { 1.1e7, 9.5e6 };
 constexpr double AroraVsat[2] = { 1.38e7, 9.0e6 };
 constexpr double SgVsat[2] = { 1.036e7, 1.2e7 };
 constexpr double SgVwarm[2] = { 4.9e6, 2.928e6 };
-constexpr double SgFit[2] = { 8.8, 1.6 };
 constexpr double GaasVsat[2] = { 7.7e6, 7.7e6 };
 constexpr double GaasVwarm[2] = { 2.31e7, 2.31e7 };
 // Temperature exponents of the mobility fits.
@@ -41,6 +40,19 @@ constexpr double VsatReference[2] = { 175.0, 312.0 };
 // Impact ionisation (silicon's, used for every semiconductor).
 constexpr double IonisationA[2] = { 7.03e5, 1.582e6 };
 constexpr double IonisationB[2] = { 1.231e6, 2.036e6 };
+// The inversion layer's mobility and normal-field degradation.
+constexpr double SurfaceMobility[2] = { 991.0, 240.0 };
+constexpr double ThetaA[2] = { 2.67e-6, 3.07e-6 };
+constexpr double ThetaB[2] = { 4.18e-14, 0.0 };
+
+void surfacedefaults(Material& m, double mobilityfactor)
+{
+    for (Carrier c : { Electron, Hole }) {
+        m.surfacemobility[c] = mobilityfactor * SurfaceMobility[c];
+        m.thetaa[c] = ThetaA[c];
+        m.thetab[c] = ThetaB[c];
+    }
+}
 
 void setfit(Material& m, Carrier carrier, Population population, const MobilityFit& fit, double factor)
 {
@@ -72,6 +84,7 @@ void silicon(Material& m, double mobilityfactor)
         m.vsat[c] = AroraVsat[c];
         m.vwarm[c] = SgVwarm[c];
     }
+    surfacedefaults(m, mobilityfactor);
 }
 
 void gaas(Material& m)
@@ -96,6 +109,7 @@ void gaas(Material& m)
         m.vsat[c] = GaasVsat[c];
         m.vwarm[c] = GaasVwarm[c];
     }
+    surfacedefaults(m, 1);
 }
 
 const MobilityFit& fitof(MobilityModel model, Carrier carrier)
@@ -297,6 +311,8 @@ void attemperature(Material& m, double nominal, const Scales& s, bool temperatur
     for (Carrier c : { Electron, Hole }) {
         m.vsat[c] /= s.field;
         m.vwarm[c] /= s.field;
+        m.thetaa[c] *= s.field;
+        m.thetab[c] *= s.field * s.field;
     }
 }
 

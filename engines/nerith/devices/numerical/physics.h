@@ -13,6 +13,8 @@ inline constexpr double BoltzmannConstant = 1.38062259e-23; // J/K
 inline constexpr double VacuumPermittivity = 8.854e-14; // F/cm
 inline constexpr double SiliconPermittivity = VacuumPermittivity * 11.7;
 inline constexpr double MicronToCm = 1e-4;
+// The Scharfetter-Gummel field model's fit between warm and saturated carriers, per carrier.
+inline constexpr double SgFit[2] = { 8.8, 1.6 };
 
 enum Carrier : int32_t { Electron = 0, Hole = 1 };
 enum Population : int32_t { Majority = 0, Minority = 1 };
@@ -74,6 +76,11 @@ struct Material {
     double ntexp[2][2] {};
     double vsat[2] {}; // cm/s; normalised at temperature
     double vwarm[2] {};
+    // The inversion layer's: its low-field mobility (cm^2/Vs) and its degradation by the normal
+    // field, 1 / (1 + thetaa E + thetab E^2) (cm/V, cm^2/V^2; normalised at temperature).
+    double surfacemobility[2] {};
+    double thetaa[2] {};
+    double thetab[2] {};
     // At temperature.
     double refpsi = 0; // normalised potential of the intrinsic level
     double ionisationa[2] {};

@@ -11,20 +11,11 @@ namespace {
 
 // Newton's steps of a bias solve are damped to lower the residual only while it is above this.
 constexpr double DampingResidual = 1e-1;
-// The rectangle (i, j) of a mesh `columns` nodes wide, its nodes (i, j) to (i + 1, j + 1).
-struct Grid {
-    int32_t columns = 0;
-    int32_t rows = 0;
-    int32_t nodeat(int32_t i, int32_t j) const { return j * columns + i; }
-    int32_t rectangleat(int32_t i, int32_t j) const { return j * (columns - 1) + i; }
-    bool inside(int32_t i, int32_t j) const { return i >= 0 && j >= 0 && i < columns - 1 && j < rows - 1; }
-};
-
 } // namespace
 
 PlaneDevice::PlaneDevice(
     const Structure& s, double kelvin, double nominal, double devicewidth, double relative)
-    : Newton(kelvin, s.abstol, relative, DampingResidual)
+    : Newton(kelvin, s.abstol, relative, DampingResidual, s.residualtol)
     , models(s.models)
     , materials(s.materials)
     , width(devicewidth)
@@ -53,10 +44,6 @@ void PlaneDevice::build(const Structure& s, double nominal)
     }
     if (s.electrodes.size() < 2) {
         fault = "the device needs two electrodes";
-        return;
-    }
-    if (models.avalanche) {
-        fault = "avalanche generation is not built in two dimensions";
         return;
     }
     for (Material& m : materials)
@@ -138,7 +125,11 @@ void PlaneDevice::build(const Structure& s, double nominal)
         concentrationmobility(
             materials[static_cast<std::size_t>(m)], average, models.concentrationmobility, mun, mup);
     };
-    auto addedge = [&](int32_t from, int32_t to, double length, int32_t across[2][2], double spans[2]) {
+    // The edge index leaving each node along x and along y.
+    std::vector<int32_t> horizontal(node.size(), -1);
+    std::vector<int32_t> vertical(node.size(), -1);
+    auto addedge = [&](int32_t from, int32_t to, double length, int32_t across[2][2], double spans[2],
+                       std::vector<int32_t>& index) {
         Edge e;
         e.from = from;
         e.to = to;
@@ -156,6 +147,7 @@ void PlaneDevice::build(const Structure& s, double nominal)
                 continue;
             Side& sd = e.sides[e.sidecount++];
             sd.material = m;
+            sd.rectangle = grid.rectangleat(across[side][0], across[side][1]);
             sd.share = half;
             rectanglemobility(across[side][0], across[side][1], sd.mun, sd.mup);
             semiconductorwidth += half;
@@ -173,6 +165,7 @@ void PlaneDevice::build(const Structure& s, double nominal)
             e.dcband = nie;
             e.dvband = nie;
         }
+        index[static_cast<std::size_t>(from)] = static_cast<int32_t>(edge.size());
         edge.push_back(e);
     };
     for (int32_t j = 0; j < grid.rows; ++j) {
@@ -186,7 +179,7 @@ void PlaneDevice::build(const Structure& s, double nominal)
                                   : 0.0 };
             addedge(grid.nodeat(i, j), grid.nodeat(i + 1, j),
                 s.positions[static_cast<std::size_t>(i + 1)] - s.positions[static_cast<std::size_t>(i)],
-                across, spans);
+                across, spans, horizontal);
         }
     }
     for (int32_t i = 0; i < grid.columns; ++i) {
@@ -200,7 +193,7 @@ void PlaneDevice::build(const Structure& s, double nominal)
                     : 0.0 };
             addedge(grid.nodeat(i, j), grid.nodeat(i, j + 1),
                 s.ypositions[static_cast<std::size_t>(j + 1)] - s.ypositions[static_cast<std::size_t>(j)],
-                across, spans);
+                across, spans, vertical);
         }
     }
 
@@ -234,6 +227,18 @@ void PlaneDevice::build(const Structure& s, double nominal)
         if (b >= 0 && b != a)
             contactedges[static_cast<std::size_t>(b)].push_back(static_cast<int32_t>(e));
     }
+
+    nodeedges.assign(node.size(), { -1, -1, -1, -1 });
+    for (int32_t j = 0; j < grid.rows; ++j) {
+        for (int32_t i = 0; i < grid.columns; ++i) {
+            auto& around = nodeedges[static_cast<std::size_t>(grid.nodeat(i, j))];
+            around[0] = i > 0 ? horizontal[static_cast<std::size_t>(grid.nodeat(i - 1, j))] : -1;
+            around[1] = horizontal[static_cast<std::size_t>(grid.nodeat(i, j))];
+            around[2] = j > 0 ? vertical[static_cast<std::size_t>(grid.nodeat(i, j - 1))] : -1;
+            around[3] = vertical[static_cast<std::size_t>(grid.nodeat(i, j))];
+        }
+    }
+    setboundaries(s, grid, domainof, horizontal, vertical);
 
     if (s.onecarrier)
         carriers = node[static_cast<std::size_t>(firstnode.front())].netconc < 0.0 ? Carriers::Holes
@@ -320,6 +325,18 @@ void PlaneDevice::number()
     }
     int32_t band = 2;
     int32_t poissonband = 1;
+    // An inversion layer's currents follow the potentials of its rectangle and its insulator.
+    for (const ChannelRectangle& r : channel) {
+        for (int32_t a : r.corners) {
+            for (int32_t q = 0; q < 8; ++q) {
+                const int32_t b = q < 4 ? r.corners[q] : r.insulator[q - 4];
+                const int32_t ea = node[static_cast<std::size_t>(a)].equation;
+                const int32_t eb = node[static_cast<std::size_t>(b)].equation;
+                if (ea >= 0 && eb >= 0)
+                    band = std::max(band, std::abs(ea - eb) + 2);
+            }
+        }
+    }
     for (const Edge& e : edge) {
         const Node& a = node[static_cast<std::size_t>(e.from)];
         const Node& b = node[static_cast<std::size_t>(e.to)];
@@ -377,6 +394,8 @@ void PlaneDevice::equilibriumload(bool withjacobian)
     for (std::size_t k = 0; k < node.size(); ++k) {
         const Node& n = node[k];
         const int32_t row = poissonrow[k];
+        if (row >= 0 && n.charge != 0.0)
+            rhs[static_cast<std::size_t>(row)] += n.charge;
         if (row < 0 || !n.semiconductor)
             continue;
         if (withjacobian)

@@ -6,6 +6,7 @@
 #include "engines/nerith/devices/numerical/newton.h"
 #include "engines/nerith/devices/numerical/physics.h"
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -94,6 +95,8 @@ private:
         double share = 0; // of the edge's semiconductor width
         double mun = 0; // low-field mobilities of the rectangle
         double mup = 0;
+        int32_t rectangle = 0;
+        int32_t channel = -1; // the rectangle's in an inversion layer, whose mobilities it takes
     };
     struct Edge : Link {
         int32_t from = 0; // nodes, `to` the one further along x or y
@@ -103,8 +106,50 @@ private:
         double width = 0; // half-widths of the semiconductor rectangles either side
         Side sides[2];
         int32_t sidecount = 0;
+        // The currents over their mobilities and reciprocal length, on an inversion layer's edges.
+        double driftn = 0;
+        double driftp = 0;
     };
-
+    // The rectangle (i, j) of a mesh `columns` nodes wide, its nodes (i, j) to (i + 1, j + 1).
+    struct Grid {
+        int32_t columns = 0;
+        int32_t rows = 0;
+        int32_t nodeat(int32_t i, int32_t j) const { return j * columns + i; }
+        int32_t rectangleat(int32_t i, int32_t j) const { return j * (columns - 1) + i; }
+        bool inside(int32_t i, int32_t j) const
+        {
+            return i >= 0 && j >= 0 && i < columns - 1 && j < rows - 1;
+        }
+    };
+    // An inversion layer: the semiconductor rectangles within its width of an interface with an
+    // insulator, whose mobilities follow the field at their centres and the interface's, which
+    // the insulator rectangle beside the layer's first one gives.
+    struct Layer {
+        int32_t across[2] = {}; // the insulator rectangle's edges normal to the interface
+        double depth = 0; // their length, normalised
+        double permittivity = 0; // the insulator's, normalised
+        double charge = 0; // half the interface's fixed charge, normalised
+        double field = 0; // at the present iterate
+    };
+    struct ChannelRectangle {
+        int32_t layer = 0;
+        int32_t material = 0;
+        int32_t corners[4] = {}; // nodes: top left, top right, bottom left, bottom right
+        int32_t edges[4] = {}; // top, bottom, left, right
+        int32_t insulator[4] = {}; // the corners of its layer's insulator rectangle
+        double dx = 0; // normalised
+        double dy = 0;
+        double mun0 = 0; // low-field mobilities
+        double mup0 = 0;
+        bool alongx = true; // the interface runs along x
+        bool atinterface = false;
+        // At the present iterate: the mobilities and their derivatives by the potentials of the
+        // corners and then of the insulator's corners.
+        double mun = 0;
+        double mup = 0;
+        double dmun[8] = {};
+        double dmup[8] = {};
+    };
     // Which carriers the continuity equations solve; with one, the other follows the potential
     // at equilibrium.
     enum class Carriers : int32_t { Both, Electrons, Holes };
@@ -126,6 +171,16 @@ private:
 
     void build(const Structure& structure, double nominal);
     void dope(const Structure& structure, const std::vector<int32_t>& domainof);
+    // The boundary and interface cards' charges, surface recombination and inversion layers;
+    // `horizontal` and `vertical` give the edge along x from node (i, j) and along y.
+    void setboundaries(const Structure& structure, const Grid& grid, const std::vector<int32_t>& domainof,
+        const std::vector<int32_t>& horizontal, const std::vector<int32_t>& vertical);
+    // The inversion layers' rectangles' mobilities at the present iterate.
+    void surfacemobilities();
+    // Their mobilities' derivatives by the potentials in the continuity equations.
+    void loadsurfacemobilities(const Stamp& stamp) const;
+    // The avalanche generation at node k from the fields and currents of its edges.
+    double avalanche(int32_t k) const;
     void number();
     void neutralguess();
     void equilibriumterms();
@@ -186,6 +241,10 @@ private:
     std::vector<Material> materials;
     std::vector<Node> node;
     std::vector<Edge> edge;
+    std::vector<Layer> layers;
+    std::vector<ChannelRectangle> channel;
+    // Per node, the edges leaving it along -x, +x, -y and +y; -1 where there is none.
+    std::vector<std::array<int32_t, 4>> nodeedges;
     std::vector<std::vector<int32_t>> contactedges; // per contact, the edges leaving its nodes
     std::vector<int32_t> firstnode; // per contact
     std::vector<double> workfunction; // per contact, normalised

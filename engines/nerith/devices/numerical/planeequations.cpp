@@ -48,16 +48,19 @@ void PlaneDevice::commonterms(const Transient* step)
     }
     for (std::size_t i = 0; i < edge.size(); ++i) {
         Edge& e = edge[i];
-        const Node& from = node[static_cast<std::size_t>(e.from)];
-        const Node& to = node[static_cast<std::size_t>(e.to)];
-        e.dpsi = to.cpsi - from.cpsi;
+        e.dpsi = node[static_cast<std::size_t>(e.to)].cpsi - node[static_cast<std::size_t>(e.from)].cpsi;
         if (step) {
             const int32_t s = edgestate(*step, static_cast<int32_t>(i));
             step->ckt->states[0][static_cast<std::size_t>(s)] = e.dpsi;
             e.jd = -integrate(*step, s);
         }
+    }
+    surfacemobilities();
+    for (Edge& e : edge) {
         if (e.width == 0.0)
             continue;
+        const Node& from = node[static_cast<std::size_t>(e.from)];
+        const Node& to = node[static_cast<std::size_t>(e.to)];
         const double dpsin = e.dpsi + e.dcband;
         const double dpsip = e.dpsi - e.dvband;
         const Bernoulli bn = bernoulli(dpsin);
@@ -67,8 +70,18 @@ void PlaneDevice::commonterms(const Transient* step)
         double mup = 0.0;
         double dmun = 0.0;
         double dmup = 0.0;
+        bool channelled = false;
         for (int32_t k = 0; k < e.sidecount; ++k) {
             const Side& side = e.sides[k];
+            // An inversion layer's rectangle carries its own mobilities, whose derivatives the
+            // load adds by the potentials they follow.
+            if (side.channel >= 0) {
+                const ChannelRectangle& r = channel[static_cast<std::size_t>(side.channel)];
+                mun += side.share * r.mun;
+                mup += side.share * r.mup;
+                channelled = true;
+                continue;
+            }
             double sidemun = side.mun;
             double sidemup = side.mup;
             double sidedmun = 0.0;
@@ -84,6 +97,10 @@ void PlaneDevice::commonterms(const Transient* step)
             dmup += side.share * sidedmup;
         }
         e.carry(bn, bp, from, to, e.rdx, mun, dmun, mup, dmup);
+        if (channelled) {
+            e.driftn = bn.value * to.cn - bn.mirrored * from.cn;
+            e.driftp = bp.value * from.cp - bp.mirrored * to.cp;
+        }
         // A carrier at equilibrium carries no current.
         if (carriers == Carriers::Holes)
             e.jn = e.dJnDpsiP1 = e.dJnDn = e.dJnDnP1 = 0.0;
@@ -97,8 +114,13 @@ void PlaneDevice::load(bool withjacobian, const Transient* step)
     commonterms(step);
     const Stamp stamp = startload(withjacobian);
     const double pertime = step ? timeslope(*step) : 0.0;
-    for (const Node& n : node) {
-        if (n.equation < 0 || !n.semiconductor)
+    for (std::size_t k = 0; k < node.size(); ++k) {
+        const Node& n = node[k];
+        if (n.equation < 0)
+            continue;
+        if (n.charge != 0.0)
+            stamp.R(n.equation, n.charge);
+        if (!n.semiconductor)
             continue;
         const double a = n.area;
         const int32_t psi = n.equation;
@@ -117,6 +139,13 @@ void PlaneDevice::load(bool withjacobian, const Transient* step)
             stamp.J(en, psi, a * n.dudp * n.cp);
         }
         stamp.continuity(en, ep, a, n, step != nullptr, pertime);
+        // Impact ionisation generates pairs; the reference leaves it out of the Jacobian and out
+        // of a solve of one carrier.
+        if (models.avalanche && carriers == Carriers::Both) {
+            const double generation = a * avalanche(static_cast<int32_t>(k));
+            stamp.R(en, -generation);
+            stamp.R(ep, generation);
+        }
     }
     for (const Edge& e : edge) {
         const Node& a = node[static_cast<std::size_t>(e.from)];
@@ -162,6 +191,8 @@ void PlaneDevice::load(bool withjacobian, const Transient* step)
             }
         }
     }
+    if (!channel.empty())
+        loadsurfacemobilities(stamp);
 }
 
 } // namespace nerith::numerical
