@@ -1,5 +1,6 @@
 #include "host/deckrun/deck.h"
 
+#include "host/deckrun/autobridge.h"
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/cardwords.h"
 #include "host/deckrun/currentmeters.h"
@@ -856,7 +857,14 @@ void Deck::control(int32_t line, std::string_view text)
     const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
     const std::string_view command = text.substr(first, text.find_first_of(" \t", first) - first);
     const int32_t place = includeline ? includeline : line;
-    if (std::find(std::begin(analyses), std::end(analyses), command) != std::end(analyses)) {
+    if (presetting && command.starts_with('+')) {
+        presets.back() += " " + std::string(text.substr(first + 1));
+        return;
+    }
+    presetting = command == "pre_set" && bridgevariable(text.substr(first + command.size()));
+    if (presetting) {
+        presets.emplace_back(text.substr(first + command.size()));
+    } else if (std::find(std::begin(analyses), std::end(analyses), command) != std::end(analyses)) {
         store(line, "." + std::string(text.substr(first)));
         joinable = false;
         noting = true;
