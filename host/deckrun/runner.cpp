@@ -253,7 +253,7 @@ int insertbridges(Session& s, IFsimulator* engine, const Deck& deck, Unread& unr
     if (made.devices.empty())
         return 0;
     for (const std::string& model : made.models) {
-        const std::string_view name = model.substr(model.find_first_of(" \t") + 1);
+        const std::string_view name = std::string_view(model).substr(model.find_first_of(" \t") + 1);
         const std::string_view word = name.substr(0, name.find_first_of(" \t"));
         if (mavro::findmodel(word))
             throw Failure("the deck's own model " + std::string(word)
