@@ -208,7 +208,7 @@ bool bridgevariable(std::string_view assignment)
 }
 
 Bridges bridges(const std::vector<mavro::EventPort>& ports, const std::function<bool(std::string_view)>& analog,
-    const std::vector<std::string>& presets, const Params& params)
+    const std::vector<std::string>& presets, const Params& params, const std::set<std::string, std::less<>>& inner)
 {
     Variables variables;
     for (const std::string& preset : presets)
@@ -241,6 +241,9 @@ Bridges bridges(const std::vector<mavro::EventPort>& ports, const std::function<
             continue;
         if (off)
             return { {}, {}, refused(node, "automatic bridges are off (auto_bridge = 0)") };
+        if (inner.contains(supplyname))
+            return { {}, {}, refused(node, "the deck gives " + supplyname
+                    + " within a subcircuit, and bridges of a subcircuit's own supply are not built") };
         const Way way = node.way();
         auto bridge = std::find_if(open.begin(), open.end(), [&](const Bridge& b) { return b.way == way; });
         if (bridge == open.end()) {

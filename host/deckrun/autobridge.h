@@ -4,6 +4,7 @@
 #include "host/deckrun/params.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,9 @@ bool bridgevariable(std::string_view assignment);
 // A device card takes the nodes until the variable's third element (nodes a card) or 256
 // characters of names are reached; the cards are numbered as the reference numbers its lines
 // (its title card 0), the device cards of a bridge still open written last, the newest bridge first.
-// The cards come back with the deck's expressions evaluated (`params`), models first.
+// The cards come back with the deck's expressions evaluated (`params`), models first. A supply
+// the deck gives within a subcircuit (`inner` names those parameters) is refused: the reference
+// takes the value of the subcircuit of the node's most deeply nested device there.
 struct Bridges {
     std::vector<std::string> models;
     std::vector<std::string> devices;
@@ -33,6 +36,6 @@ struct Bridges {
     std::string refusal;
 };
 Bridges bridges(const std::vector<mavro::EventPort>& ports, const std::function<bool(std::string_view)>& analog,
-    const std::vector<std::string>& presets, const Params& params);
+    const std::vector<std::string>& presets, const Params& params, const std::set<std::string, std::less<>>& inner);
 
 } // namespace deckrun

@@ -115,6 +115,19 @@ std::vector<std::string_view> arguments(std::string_view text)
     return words;
 }
 
+// The names a card gives values to: the word before each '='.
+void assigned(std::string_view text, std::set<std::string, std::less<>>& names)
+{
+    for (std::size_t equals = text.find('='); equals != std::string_view::npos; equals = text.find('=', equals + 1)) {
+        const std::size_t end = equals == 0 ? std::string_view::npos : text.find_last_not_of(" \t", equals - 1);
+        if (end == std::string_view::npos)
+            continue;
+        const std::size_t blank = text.find_last_of(" \t", end);
+        const std::size_t start = blank == std::string_view::npos ? 0 : blank + 1;
+        names.emplace(text.substr(start, end + 1 - start));
+    }
+}
+
 std::string_view firstword(std::string_view text)
 {
     const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
@@ -713,6 +726,8 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
         && (text.size() == first + 7 || text[first + 7] == ' ' || text[first + 7] == '\t');
     subcircuits = subcircuits || subckt || (kind == DECKLINE::CARD && readsdevicecurrents(text));
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
+    if (kind == DECKLINE::CARD && depth > 0 && (subckt || Params::isdefinition(text)))
+        assigned(text, inner);
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     noting = kind == DECKLINE::CARD;
     store(line, text);

@@ -54,7 +54,7 @@ TEST(AutoBridgeCards, CardsAreNamedAndSplitAsTheReferenceWritesThem)
     // ngspice-39: a read (adc), b driven and read (bidi), c digital alone; its quoted 3.3/2 is
     // evaluated here to the 17 digits of the deck's expressions.
     deckrun::Bridges made = deckrun::bridges({ in("a1", "a"), out("a1", "b"), in("a2", "b"), in("a2", "a"), out("a2", "c") },
-        analog, {}, deckrun::Params());
+        analog, {}, deckrun::Params(), {});
     ASSERT_EQ(made.refusal, "");
     EXPECT_EQ(made.models,
         (std::vector<std::string> { ".model auto_adc adc_bridge(in_low = 1.6499999999999999 in_high = 1.6499999999999999)",
@@ -68,7 +68,7 @@ TEST(AutoBridgeCards, CardsAreNamedAndSplitAsTheReferenceWritesThem)
         R"v( auto_bridge_d_in = ( ".model bi bidi_bridge(in_low='%g/2')" "abi%d [ %s ] [ %s ] [ f ] bi" 1 ))v",
     };
     made = deckrun::bridges({ in("a1", "1"), in("a1", "2"), out("a1", "1:3:o"), in("a2", "4") },
-        [](std::string_view) { return true; }, presets, deckrun::Params());
+        [](std::string_view) { return true; }, presets, deckrun::Params(), {});
     ASSERT_EQ(made.refusal, "");
     EXPECT_EQ(made.models,
         (std::vector<std::string> { ".model bi bidi_bridge(in_low=1.6499999999999999)", ".model bo bidi_bridge(out_high=3.3)" }));
@@ -80,7 +80,7 @@ TEST(AutoBridgeCards, CardsAreNamedAndSplitAsTheReferenceWritesThem)
     std::vector<mavro::EventPort> ports;
     for (int k = 10; k < 26; ++k)
         ports.push_back(out("a" + std::to_string(k), "1:2:" + std::string(10, 'n') + std::to_string(k)));
-    made = deckrun::bridges(ports, analog, {}, deckrun::Params());
+    made = deckrun::bridges(ports, analog, {}, deckrun::Params(), {});
     ASSERT_EQ(made.devices.size(), 2u);
     EXPECT_EQ(made.devices[0].substr(0, 29), "auto_dac2 [ 1:2:nnnnnnnnnn10 ");
     EXPECT_EQ(made.devices[1].substr(0, 29), "auto_dac3 [ 1:2:nnnnnnnnnn23 ");
@@ -177,6 +177,8 @@ TEST(AutoBridgeCards, DecksThatCannotBeBridgedAreRefused)
             "node b is read by analog devices and digital ports: auto_bridge_d_out is no list" },
         { ".model auto_dac dac_bridge(out_high=5)\n",
             "the deck's own model auto_dac has the name of an automatic bridge's model" },
+        { ".subckt load n vcc=5\nrl n 0 1k\n.ends\nxl b load\n",
+            "node b is read by analog devices and digital ports: the deck gives vcc within a subcircuit" },
     };
     for (const Case& c : cases) {
         const decktest::Result r = rundeck(std::string("refused bridges\n"
