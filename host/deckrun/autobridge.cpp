@@ -98,7 +98,8 @@ std::optional<std::string> formatted(std::string_view format, const std::vector<
             continue;
         }
         const std::size_t start = at++;
-        while (at < format.size() && std::string_view("-+ #0123456789.hl").find(format[at]) != std::string_view::npos)
+        while (at < format.size()
+            && std::string_view("-+ #0123456789.hl").find(format[at]) != std::string_view::npos)
             ++at;
         if (at == format.size())
             return std::nullopt;
@@ -195,7 +196,8 @@ constexpr std::string_view defaultformats[] = {
 
 std::string refused(const EventNode& node, std::string_view why)
 {
-    return "node " + referencename(node.name) + " is read by analog devices and digital ports: " + std::string(why);
+    return "node " + referencename(node.name)
+        + " is read by analog devices and digital ports: " + std::string(why);
 }
 
 } // namespace
@@ -207,8 +209,9 @@ bool bridgevariable(std::string_view assignment)
         || name == "auto_bridge_d_out" || name == "auto_bridge_d_inout";
 }
 
-Bridges bridges(const std::vector<mavro::EventPort>& ports, const std::function<bool(std::string_view)>& analog,
-    const std::vector<std::string>& presets, const Params& params, const std::set<std::string, std::less<>>& inner)
+Bridges bridges(const std::vector<mavro::EventPort>& ports,
+    const std::function<bool(std::string_view)>& analog, const std::vector<std::string>& presets,
+    const Params& params, const std::set<std::string, std::less<>>& inner)
 {
     Variables variables;
     for (const std::string& preset : presets)
@@ -221,7 +224,8 @@ Bridges bridges(const std::vector<mavro::EventPort>& ports, const std::function<
     };
     const bool off = number("auto_bridge").value_or(1) == 0;
     std::string supplyname = "vcc";
-    if (const auto named = variables.find("auto_bridge_parm_d"); named != variables.end() && !named->second.empty())
+    if (const auto named = variables.find("auto_bridge_parm_d");
+        named != variables.end() && !named->second.empty())
         supplyname = named->second.front().text;
     std::string problem;
     const double vcc = params.evaluate(supplyname, &problem).value_or(DefaultSupply);
@@ -230,7 +234,8 @@ Bridges bridges(const std::vector<mavro::EventPort>& ports, const std::function<
     std::vector<Bridge> open; // newest last
     int line = 0;
     auto flush = [&](Bridge& bridge) {
-        const std::optional<std::string> card = formatted(bridge.format, { line++, bridge.nodes, bridge.nodes, vcc });
+        const std::optional<std::string> card
+            = formatted(bridge.format, { line++, bridge.nodes, bridge.nodes, vcc });
         made.devices.push_back(card.value_or(""));
         bridge.count = 0;
         bridge.held.clear();
@@ -242,8 +247,10 @@ Bridges bridges(const std::vector<mavro::EventPort>& ports, const std::function<
         if (off)
             return { {}, {}, refused(node, "automatic bridges are off (auto_bridge = 0)") };
         if (inner.contains(supplyname))
-            return { {}, {}, refused(node, "the deck gives " + supplyname
-                    + " within a subcircuit, and bridges of a subcircuit's own supply are not built") };
+            return { {}, {},
+                refused(node,
+                    "the deck gives " + supplyname
+                        + " within a subcircuit, and bridges of a subcircuit's own supply are not built") };
         const Way way = node.way();
         auto bridge = std::find_if(open.begin(), open.end(), [&](const Bridge& b) { return b.way == way; });
         if (bridge == open.end()) {
@@ -257,7 +264,8 @@ Bridges bridges(const std::vector<mavro::EventPort>& ports, const std::function<
                 const Variable& list = given->second;
                 if (list.size() < 2 || list[0].number || list[0].text.empty() || list[1].number
                     || list[1].text.empty())
-                    return { {}, {}, refused(node, variable + " is no list of a model card and a device card") };
+                    return { {}, {},
+                        refused(node, variable + " is no list of a model card and a device card") };
                 fresh.setup = list[0].text;
                 fresh.format = list[1].text;
                 if (list.size() > 2 && list[2].number)
@@ -267,7 +275,8 @@ Bridges bridges(const std::vector<mavro::EventPort>& ports, const std::function<
                 return { {}, {}, refused(node, "bridges of included subcircuits are not built") };
             const std::optional<std::string> setup = formatted(fresh.setup, { vcc, vcc, vcc, vcc, vcc });
             if (!setup || !formatted(fresh.format, { 0, std::string(), std::string(), vcc }))
-                return { {}, {}, refused(node, "the bridge's cards do not format (%d, %s, %s and %g expected)") };
+                return { {}, {},
+                    refused(node, "the bridge's cards do not format (%d, %s, %s and %g expected)") };
             fresh.setup = *setup;
             open.push_back(std::move(fresh));
             bridge = open.end() - 1;

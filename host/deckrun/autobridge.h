@@ -35,7 +35,8 @@ struct Bridges {
     // Why the deck cannot run, naming the node; empty when it can.
     std::string refusal;
 };
-Bridges bridges(const std::vector<mavro::EventPort>& ports, const std::function<bool(std::string_view)>& analog,
-    const std::vector<std::string>& presets, const Params& params, const std::set<std::string, std::less<>>& inner);
+Bridges bridges(const std::vector<mavro::EventPort>& ports,
+    const std::function<bool(std::string_view)>& analog, const std::vector<std::string>& presets,
+    const Params& params, const std::set<std::string, std::less<>>& inner);
 
 } // namespace deckrun

@@ -118,8 +118,10 @@ std::vector<std::string_view> arguments(std::string_view text)
 // The names a card gives values to: the word before each '='.
 void assigned(std::string_view text, std::set<std::string, std::less<>>& names)
 {
-    for (std::size_t equals = text.find('='); equals != std::string_view::npos; equals = text.find('=', equals + 1)) {
-        const std::size_t end = equals == 0 ? std::string_view::npos : text.find_last_not_of(" \t", equals - 1);
+    for (std::size_t equals = text.find('='); equals != std::string_view::npos;
+         equals = text.find('=', equals + 1)) {
+        const std::size_t end
+            = equals == 0 ? std::string_view::npos : text.find_last_not_of(" \t", equals - 1);
         if (end == std::string_view::npos)
             continue;
         const std::size_t blank = text.find_last_of(" \t", end);

@@ -247,7 +247,8 @@ int insertbridges(Session& s, IFsimulator* engine, const Deck& deck, Unread& unr
         IFnode* node = nullptr;
         return engine->findNode(s.ckt, &node, std::string(name).c_str()) == 0;
     };
-    const Bridges made = deckrun::bridges(mavro::eventports(), analog, deck.bridgepresets(), deck.parameters(), deck.subcircuitparameters());
+    const Bridges made = deckrun::bridges(
+        mavro::eventports(), analog, deck.bridgepresets(), deck.parameters(), deck.subcircuitparameters());
     if (!made.refusal.empty())
         throw Failure(made.refusal);
     if (made.devices.empty())

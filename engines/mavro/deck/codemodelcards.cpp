@@ -211,11 +211,10 @@ bool readport(
     if (type == PortType::Vnam || event) {
         if (event) {
             made->events.push_back((inverted ? "~" : "") + std::string(pos));
-            made->eventports.push_back({ {}, std::string(pos), type,
-                connection.direction != nerith::codemodels::Direction::Out,
-                connection.direction != nerith::codemodels::Direction::In });
-        }
-        else
+            made->eventports.push_back(
+                { {}, std::string(pos), type, connection.direction != nerith::codemodels::Direction::Out,
+                    connection.direction != nerith::codemodels::Direction::In });
+        } else
             made->sources.push_back(pos);
         made->nodes.insert(made->nodes.end(), { "0", "0" });
         made->layout.push_back(static_cast<int32_t>(type));

@@ -53,14 +53,18 @@ TEST(AutoBridgeCards, CardsAreNamedAndSplitAsTheReferenceWritesThem)
     const auto analog = [](std::string_view node) { return node != "c"; };
     // ngspice-39: a read (adc), b driven and read (bidi), c digital alone; its quoted 3.3/2 is
     // evaluated here to the 17 digits of the deck's expressions.
-    deckrun::Bridges made = deckrun::bridges({ in("a1", "a"), out("a1", "b"), in("a2", "b"), in("a2", "a"), out("a2", "c") },
-        analog, {}, deckrun::Params(), {});
+    deckrun::Bridges made
+        = deckrun::bridges({ in("a1", "a"), out("a1", "b"), in("a2", "b"), in("a2", "a"), out("a2", "c") },
+            analog, {}, deckrun::Params(), {});
     ASSERT_EQ(made.refusal, "");
     EXPECT_EQ(made.models,
-        (std::vector<std::string> { ".model auto_adc adc_bridge(in_low = 1.6499999999999999 in_high = 1.6499999999999999)",
-            ".model auto_bidi bidi_bridge(out_high = 3.3 in_low = 1.6499999999999999 in_high = 1.6499999999999999)" }));
+        (std::vector<std::string> {
+            ".model auto_adc adc_bridge(in_low = 1.6499999999999999 in_high = 1.6499999999999999)",
+            ".model auto_bidi bidi_bridge(out_high = 3.3 in_low = 1.6499999999999999 in_high = "
+            "1.6499999999999999)" }));
     EXPECT_EQ(made.devices,
-        (std::vector<std::string> { "auto_bidi3 [ b ] [ b ] null auto_bidi", "auto_adc4 [ a ] [ a ] auto_adc" }));
+        (std::vector<std::string> {
+            "auto_bidi3 [ b ] [ b ] null auto_bidi", "auto_adc4 [ a ] [ a ] auto_adc" }));
 
     // One node a card, the in and out bridges interleaved (ngspice-39's adder_bidi3 pattern).
     const std::vector<std::string> presets = {
@@ -71,7 +75,8 @@ TEST(AutoBridgeCards, CardsAreNamedAndSplitAsTheReferenceWritesThem)
         [](std::string_view) { return true; }, presets, deckrun::Params(), {});
     ASSERT_EQ(made.refusal, "");
     EXPECT_EQ(made.models,
-        (std::vector<std::string> { ".model bi bidi_bridge(in_low=1.6499999999999999)", ".model bo bidi_bridge(out_high=3.3)" }));
+        (std::vector<std::string> {
+            ".model bi bidi_bridge(in_low=1.6499999999999999)", ".model bo bidi_bridge(out_high=3.3)" }));
     EXPECT_EQ(made.devices,
         (std::vector<std::string> { "abi2 [ 1 ] [ 1 ] [ f ] bi", "abi4 [ 2 ] [ 2 ] [ f ] bi",
             "abo5 [ 1:3:o ] [ 1:3:o ] [ f ] bo", "abi6 [ 4 ] [ 4 ] [ f ] bi" }));
@@ -168,10 +173,13 @@ TEST(AutoBridgeCards, DecksThatCannotBeBridgedAreRefused)
     };
     const Case cases[] = {
         { ".control\npre_set auto_bridge=0\n.endc\n",
-            "node b is read by analog devices and digital ports: automatic bridges are off (auto_bridge = 0)" },
+            "node b is read by analog devices and digital ports: automatic bridges are off (auto_bridge = "
+            "0)" },
         { ".control\npre_set auto_bridge_d_out = ( \".include dac.sub\" \"xd%d %s %s dac\" 1 )\n.endc\n",
-            "node b is read by analog devices and digital ports: bridges of included subcircuits are not built" },
-        { ".control\npre_set auto_bridge_d_out = ( \".model m dac_bridge\" \"ad%s [ %s ] [ %s ] m\" )\n.endc\n",
+            "node b is read by analog devices and digital ports: bridges of included subcircuits are not "
+            "built" },
+        { ".control\npre_set auto_bridge_d_out = ( \".model m dac_bridge\" \"ad%s [ %s ] [ %s ] m\" "
+          ")\n.endc\n",
             "node b is read by analog devices and digital ports: the bridge's cards do not format" },
         { ".control\npre_set auto_bridge_d_out = ( \".model m dac_bridge\" )\n.endc\n",
             "node b is read by analog devices and digital ports: auto_bridge_d_out is no list" },
