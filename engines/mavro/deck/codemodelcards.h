@@ -33,8 +33,8 @@ struct EventPort {
     bool input = false;
     bool output = false;
 };
-// The event-driven ports of the A cards read since the caller last cleared the list, in the cards'
-// order: a runner finds the nodes that analog devices name too from them.
+// The event-driven ports of the A cards read since the list was last cleared (by the caller, or
+// INPkillMods), in the cards' order: a runner finds the nodes that analog devices name too from them.
 std::vector<EventPort>& eventports();
 
 } // namespace mavro
