@@ -1,6 +1,8 @@
 // The parser's C exports: each forwards to its C++ name (parser.h).
 #include "engines/mavro/parser.h"
 
+#include "engines/mavro/deck/codemodelcards.h"
+
 #include <cstdlib>
 
 extern "C" {
@@ -23,6 +25,7 @@ void INPtabEnd(INPtables* table)
 void INPkillMods()
 {
     mavro::killmodels();
+    mavro::eventports().clear();
 }
 
 int INPpas1(IFcircuit* ckt, SPICECARD* deck, INPtables* table)

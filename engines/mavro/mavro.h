@@ -38,7 +38,7 @@ int inpinit(IFfrontEnd* frontend, IFsimulator* descriptor);
 INPtables* INPtabInit(int32_t size);
 // Frees the table, its names and the parse trees made with it; a null table does nothing.
 void INPtabEnd(INPtables* table);
-// Frees the models the first pass read.
+// Frees the models the first pass read, and forgets the event-driven ports of the A cards read.
 void INPkillMods();
 // First pass: reads the ".model" cards of the deck (deck null: an empty deck); makes no engine call.
 // Cards it cannot read get an error text, reported through the front end; returns their number.

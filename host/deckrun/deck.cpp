@@ -1,5 +1,6 @@
 #include "host/deckrun/deck.h"
 
+#include "host/deckrun/autobridge.h"
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/cardwords.h"
 #include "host/deckrun/currentmeters.h"
@@ -123,6 +124,21 @@ std::vector<std::string_view> arguments(std::string_view text)
         at = end;
     }
     return words;
+}
+
+// The names a card gives values to: the word before each '='.
+void assigned(std::string_view text, std::set<std::string, std::less<>>& names)
+{
+    for (std::size_t equals = text.find('='); equals != std::string_view::npos;
+         equals = text.find('=', equals + 1)) {
+        const std::size_t end
+            = equals == 0 ? std::string_view::npos : text.find_last_not_of(" \t", equals - 1);
+        if (end == std::string_view::npos)
+            continue;
+        const std::size_t blank = text.find_last_of(" \t", end);
+        const std::size_t start = blank == std::string_view::npos ? 0 : blank + 1;
+        names.emplace(text.substr(start, end + 1 - start));
+    }
 }
 
 std::string_view firstword(std::string_view text)
@@ -738,6 +754,8 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
         && (text.size() == first + 7 || text[first + 7] == ' ' || text[first + 7] == '\t');
     subcircuits = subcircuits || subckt || (kind == DECKLINE::CARD && readsdevicecurrents(text));
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
+    if (kind == DECKLINE::CARD && depth > 0 && (subckt || Params::isdefinition(text)))
+        assigned(text, inner);
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     noting = kind == DECKLINE::CARD;
     if (kind == DECKLINE::CARD && text[first] == 'b')
@@ -884,7 +902,14 @@ void Deck::control(int32_t line, std::string_view text)
     const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
     const std::string_view command = text.substr(first, text.find_first_of(" \t", first) - first);
     const int32_t place = includeline ? includeline : line;
-    if (std::find(std::begin(analyses), std::end(analyses), command) != std::end(analyses)) {
+    if (presetting && command.starts_with('+')) {
+        presets.back() += " " + std::string(text.substr(first + 1));
+        return;
+    }
+    presetting = command == "pre_set" && bridgevariable(text.substr(first + command.size()));
+    if (presetting) {
+        presets.emplace_back(text.substr(first + command.size()));
+    } else if (std::find(std::begin(analyses), std::end(analyses), command) != std::end(analyses)) {
         store(line, "." + std::string(text.substr(first)));
         joinable = false;
         noting = true;

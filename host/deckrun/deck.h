@@ -77,6 +77,12 @@ public:
     const std::vector<EventCommand>& eventcommands() const { return eprints; }
     // The deck's parameters outside its subcircuits.
     const Params& parameters() const { return params; }
+    // The control block's "pre_set" commands of the automatic bridges' variables (auto_bridge...),
+    // each its text after the command with its continuation lines joined, in order.
+    const std::vector<std::string>& bridgepresets() const { return presets; }
+    // The names of the parameters the deck gives within its subcircuits (on their .subckt cards or
+    // in .param cards inside them).
+    const std::set<std::string, std::less<>>& subcircuitparameters() const { return inner; }
 
     // The deck is kept in mappings of this size (larger for a card that does not fit), each one
     // unmapped whole: freed heap blocks would stay resident. The first stretches are smaller, each
@@ -175,6 +181,9 @@ private:
     std::vector<std::string> problems;
     std::vector<std::string> notes;
     std::vector<EventCommand> eprints;
+    std::vector<std::string> presets;
+    std::set<std::string, std::less<>> inner;
+    bool presetting = false; // the last control command kept is a pre_set, its '+' lines still to come
     int parnodes = 0; // the par() nodes made so far, pa_00 on
     digital::Behaviour behaviour; // the compatibility modes of the deck's folder
     std::set<int32_t> includelines; // the deck's lines of the files it includes (their cards' lines)

@@ -1,8 +1,11 @@
 #include "host/deckrun/runner.h"
 
+#include "engines/mavro/deck/codemodelcards.h"
+#include "engines/mavro/deck/models.h"
 #include "engines/mavro/mavro.h"
 #include "engines/mavro/symtab.h"
 #include "engines/nerith/nerith.h"
+#include "host/deckrun/autobridge.h"
 #include "host/deckrun/controls.h"
 #include "host/deckrun/deck.h"
 #include "host/deckrun/eventprint.h"
@@ -151,6 +154,7 @@ public:
         if (ckt)
             engine_->deleteCircuit(ckt);
         INPkillMods();
+        freecards(bridges);
         INPtabEnd(table);
         spice_terminate();
     }
@@ -161,6 +165,7 @@ public:
     INPtables* table = nullptr;
     IFtask* task = nullptr;
     IFjob* options = nullptr;
+    SPICECARD* bridges = nullptr; // the automatic bridges' cards, which their models name
 
 private:
     IFsimulator* engine_;
@@ -234,6 +239,39 @@ void setnodes(Session& s, IFsimulator* engine, const std::vector<std::pair<std::
     }
 }
 
+// The bridges between digital event-driven nodes and analog nodes of the same names, read as cards
+// of the deck; the count of cards that did not read.
+int insertbridges(Session& s, IFsimulator* engine, const Deck& deck, Unread& unread)
+{
+    auto analog = [&](std::string_view name) {
+        IFnode* node = nullptr;
+        return engine->findNode(s.ckt, &node, std::string(name).c_str()) == 0;
+    };
+    const Bridges made = deckrun::bridges(
+        mavro::eventports(), analog, deck.bridgepresets(), deck.parameters(), deck.subcircuitparameters());
+    if (!made.refusal.empty())
+        throw Failure(made.refusal);
+    if (made.devices.empty())
+        return 0;
+    for (const std::string& model : made.models) {
+        const std::string_view name = std::string_view(model).substr(model.find_first_of(" \t") + 1);
+        const std::string_view word = name.substr(0, name.find_first_of(" \t"));
+        if (mavro::findmodel(word))
+            throw Failure("the deck's own model " + std::string(word)
+                + " has the name of an automatic bridge's model, which the reference puts in its place");
+    }
+    SPICECARD* list = s.bridges = newcard(0, "* automatic bridges");
+    SPICECARD* last = list;
+    for (const auto* cards : { &made.models, &made.devices }) {
+        for (const std::string& text : *cards)
+            last = last->next = newcard(0, text);
+    }
+    int failed = INPpas1(s.ckt, list, s.table);
+    failed += INPpas2(s.ckt, list, s.table, s.task, s.options);
+    unread.add(list);
+    return failed;
+}
+
 // The run after the deck was read; throws Failure with the message for standard error.
 void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& phases)
 {
@@ -283,6 +321,7 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
             printfourier(controls, trace, run.out, run.err);
         });
     }
+    mavro::eventports().clear();
     int failed = INPpas1(s.ckt, cards, s.table);
     Unread unread;
     while (SPICECARD* part = whole ? nullptr : deck.nextdevices(DeviceCardsAtOnce)) {
@@ -291,6 +330,7 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         freecards(part);
     }
     failed += INPpas2(s.ckt, cards, s.table, s.task, s.options);
+    failed += insertbridges(s, engine, deck, unread);
     warn();
     for (const std::string& note : deck.parameters().warnings())
         std::fprintf(run.err, "warning: %s\n", note.c_str());

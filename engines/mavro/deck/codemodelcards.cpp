@@ -166,6 +166,7 @@ struct Connections {
     std::vector<std::string_view> sources;
     // The nodes of the event-driven ports, in order; "~" before the name of an inverted one.
     std::vector<std::string> events;
+    std::vector<EventPort> eventports; // the same ports, their instance left unnamed
 };
 
 // The type after a '%'; false (reported) when the connection does not take it.
@@ -208,9 +209,12 @@ bool readport(
         return false;
     }
     if (type == PortType::Vnam || event) {
-        if (event)
+        if (event) {
             made->events.push_back((inverted ? "~" : "") + std::string(pos));
-        else
+            made->eventports.push_back(
+                { {}, std::string(pos), type, connection.direction != nerith::codemodels::Direction::Out,
+                    connection.direction != nerith::codemodels::Direction::In });
+        } else
             made->sources.push_back(pos);
         made->nodes.insert(made->nodes.end(), { "0", "0" });
         made->layout.push_back(static_cast<int32_t>(type));
@@ -387,8 +391,20 @@ void readcodemodelcard(SPICECARD* card, DeckState& state, CardReport& report)
     std::vector<IFuid> events;
     for (const std::string& node : made.events)
         events.push_back(state.table->enter(node)->name);
-    if (int code = setvector(state, instance, "events", std::move(events)))
+    if (int code = setvector(state, instance, "events", std::move(events))) {
         report.add("cannot name the event-driven nodes of " + quoted(name) + ": " + errormessage(code));
+        return;
+    }
+    for (EventPort& port : made.eventports) {
+        port.instance = instancename;
+        eventports().push_back(std::move(port));
+    }
+}
+
+std::vector<EventPort>& eventports()
+{
+    static std::vector<EventPort> ports;
+    return ports;
 }
 
 } // namespace mavro

@@ -4,7 +4,9 @@
 #include "engines/nerith/devices/codemodels/catalogue.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace mavro {
 
@@ -21,5 +23,18 @@ void readcodemodelparameters(const char* text, const nerith::codemodels::CodeMod
 // Reads an A card: its connections as the code model its model names lays them out
 // ("a1 [1 2] %vd(3 4) null out model"), into an instance of the engine's code model device.
 void readcodemodelcard(SPICECARD* card, DeckState& state, CardReport& report);
+
+// An event-driven port of an A card that read: its instance, its node (without '~'), the node's
+// type and whether the port reads and drives it.
+struct EventPort {
+    std::string instance;
+    std::string node;
+    nerith::codemodels::PortType type;
+    bool input = false;
+    bool output = false;
+};
+// The event-driven ports of the A cards read since the list was last cleared (by the caller, or
+// INPkillMods), in the cards' order: a runner finds the nodes that analog devices name too from them.
+std::vector<EventPort>& eventports();
 
 } // namespace mavro
