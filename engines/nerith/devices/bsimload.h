@@ -1322,6 +1322,13 @@ template <class Level> struct Device {
         applyac(f, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary(), ckt.lowfrequency);
     }
 
+    // A level with a distortion model adds its products; the others refuse the analysis.
+    static void distortion(IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products) requires
+        requires { Level::distort(ckt, f, products); }
+    {
+        Level::distort(ckt, f, products);
+    }
+
     // The series resistances' and the channel's thermal noise and the channel's flicker noise, as
     // the level's noise model has them.
     static void noise(IFcircuit&, const Instance& i, const Hot& f, NoiseSources& sources)
