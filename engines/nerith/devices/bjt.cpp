@@ -1,9 +1,9 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
 #include "engines/nerith/distortion.h"
 #include "engines/nerith/noise.h"
 #include "engines/nerith/safearea.h"
-#include "engines/nerith/devices/settled.h"
 
 #include <algorithm>
 #include <cmath>
@@ -591,15 +591,28 @@ struct Bjt {
         field<&Model::vo, &Model::vogiven>("vo", Vo, "Epi drift saturation voltage (default 10)").in("V"),
         field<&Model::gamma, &Model::gammagiven>("gamma", Gamma, "Epi doping parameter (default 1e-11)"),
         field<&Model::qco>("qco", Qco, "Epi charge parameter").in("C"),
-        field<&Model::vbemax>("vbe_max", VbeMax, "Largest B-E voltage (safe operating area)").in("V").initially(1e99),
-        field<&Model::vbcmax>("vbc_max", VbcMax, "Largest B-C voltage (safe operating area)").in("V").initially(1e99),
-        field<&Model::vcemax>("vce_max", VceMax, "Largest C-E voltage (safe operating area)").in("V").initially(1e99),
-        field<&Model::pdmax, &Model::pdmaxgiven>("pd_max", PdMax, "Largest power dissipation (safe operating area)")
+        field<&Model::vbemax>("vbe_max", VbeMax, "Largest B-E voltage (safe operating area)")
+            .in("V")
+            .initially(1e99),
+        field<&Model::vbcmax>("vbc_max", VbcMax, "Largest B-C voltage (safe operating area)")
+            .in("V")
+            .initially(1e99),
+        field<&Model::vcemax>("vce_max", VceMax, "Largest C-E voltage (safe operating area)")
+            .in("V")
+            .initially(1e99),
+        field<&Model::pdmax, &Model::pdmaxgiven>(
+            "pd_max", PdMax, "Largest power dissipation (safe operating area)")
             .in("W")
             .initially(1e99),
-        field<&Model::icmax>("ic_max", IcMax, "Largest collector current (safe operating area)").in("A").initially(1e99),
-        field<&Model::ibmax>("ib_max", IbMax, "Largest base current (safe operating area)").in("A").initially(1e99),
-        field<&Model::temax>("te_max", TeMax, "Largest temperature (safe operating area)").in("degC").initially(1e99),
+        field<&Model::icmax>("ic_max", IcMax, "Largest collector current (safe operating area)")
+            .in("A")
+            .initially(1e99),
+        field<&Model::ibmax>("ib_max", IbMax, "Largest base current (safe operating area)")
+            .in("A")
+            .initially(1e99),
+        field<&Model::temax>("te_max", TeMax, "Largest temperature (safe operating area)")
+            .in("degC")
+            .initially(1e99),
         field<&Model::rth0, &Model::rth0given>("rth0", Rth0, "Thermal resistance to ambient (derates PD_MAX)")
             .in("K/W"),
         field<&Model::quasimod>("quasimod", Quasimod, "Quasi-saturation temperature selector (0, 1)"),
@@ -1387,8 +1400,8 @@ struct Bjt {
         }
         if (pd > m.pdmax)
             exceeded(ckt, instance, pdlimit,
-                "dissipation %.4g W at vce = %.4g V, ib = %.4g A, ic = %.4g A is above PD_MAX = %.4g W", pd, vce,
-                ib, ic, m.pdmax);
+                "dissipation %.4g W at vce = %.4g V, ib = %.4g A, ic = %.4g A is above PD_MAX = %.4g W", pd,
+                vce, ib, ic, m.pdmax);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& q)

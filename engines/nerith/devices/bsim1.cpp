@@ -79,8 +79,8 @@ struct Bsim1 : OuterEquations {
 
     static void distort(IFcircuit& ckt, const Load& f, Distortion& products)
     {
-        bsim1::distort(*f.model, f.c, { f.vgs, f.vds, f.vbs }, { f.g, f.dp, f.sp, f.b }, f.m, ckt.options.gmin,
-            products);
+        bsim1::distort(*f.model, f.c, { f.vgs, f.vds, f.vbs }, { f.g, f.dp, f.sp, f.b }, f.m,
+            ckt.options.gmin, products);
     }
 };
 

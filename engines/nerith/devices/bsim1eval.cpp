@@ -80,7 +80,8 @@ void charges(const Model& m, const Constants& c, const T& vgs, const T& vds, con
 }
 
 template <class T>
-Terms<T> evaluate(const Model& m, const Constants& c, const T& vgs, const T& vds, const T& vbs, bool withcharges)
+Terms<T> evaluate(
+    const Model& m, const Constants& c, const T& vgs, const T& vds, const T& vbs, bool withcharges)
 {
     const double* p = c.p;
     Terms<T> out;

@@ -1323,8 +1323,11 @@ template <class Level> struct Device {
     }
 
     // A level with a distortion model adds its products; the others refuse the analysis.
-    static void distortion(IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products) requires
-        requires { Level::distort(ckt, f, products); }
+    static void distortion(
+        IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products) requires requires
+    {
+        Level::distort(ckt, f, products);
+    }
     {
         Level::distort(ckt, f, products);
     }

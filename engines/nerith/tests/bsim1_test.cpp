@@ -154,9 +154,9 @@ TEST(Bsim1, DistortionExpansionCarriesTheChannelsDerivatives)
         for (const auto& b : biases) {
             const Expansion e = expand(m, c, { b[0], b[1], b[2] });
             for (const nerith::Taylor::Phasors& u : directions) {
-                SCOPED_TRACE(testing::Message() << "xpart " << xpart << " at " << b[0] << ", " << b[1] << ", "
-                                                << b[2] << " along " << u[0].real() << ", " << u[1].real()
-                                                << ", " << u[2].real());
+                SCOPED_TRACE(testing::Message()
+                    << "xpart " << xpart << " at " << b[0] << ", " << b[1] << ", " << b[2] << " along "
+                    << u[0].real() << ", " << u[1].real() << ", " << u[2].real());
                 // The derivative of each quantity along u, at t along u from the bias.
                 auto slopes = [&](double t) {
                     const Channel ch = channel(m, c,
@@ -179,8 +179,7 @@ TEST(Bsim1, DistortionExpansionCarriesTheChannelsDerivatives)
                     const double scale = std::fabs(here[k]) + std::fabs(second) + std::fabs(third) + 1e-20;
                     EXPECT_NEAR(first, here[k], 1e-12 * scale) << k;
                     EXPECT_NEAR(second, (up2[k] - down2[k]) / (2 * h2), 1e-5 * scale) << k;
-                    EXPECT_NEAR(third, (up3[k] - 2 * here[k] + down3[k]) / (h3 * h3), 1e-3 * scale)
-                        << k;
+                    EXPECT_NEAR(third, (up3[k] - 2 * here[k] + down3[k]) / (h3 * h3), 1e-3 * scale) << k;
                 }
             }
         }

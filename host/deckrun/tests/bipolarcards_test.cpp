@@ -352,7 +352,8 @@ TEST(BipolarCards, SafeOperatingAreaFollowsTheOptionsAndTheAnalysis)
         replace(".options", c.options);
         replace(".tran", c.analysis);
         replace(".print", std::string(".print ") + (c.analysis[1] == 'd' ? "dc" : "tran") + " v(c)");
-        text.replace(text.find("pd_max=15m"), 10, std::string(c.extra[0] ? "pd_max=20m" : "pd_max=15m") + c.extra);
+        text.replace(
+            text.find("pd_max=15m"), 10, std::string(c.extra[0] ? "pd_max=20m" : "pd_max=15m") + c.extra);
         const Result r = rundeck(text);
         ASSERT_EQ(r.status, 0) << c.options << "\n" << r.err;
         const std::vector<std::string> list = warnings(r);

@@ -196,9 +196,10 @@ TEST(DistoCards, Bsim1MultiplicityActsAsDevicesInParallel)
     const std::string text = deckfile("disto_bsim1_stage.cir");
     const char* device = "m1 d g s bulk n1 l=1.2u w=6u ad=12p as=12p pd=16u ps=16u nrd=1 nrs=1";
     const Result doubled = rundeck(edited(text, { { "nrs=1", "nrs=1 m=2" } }));
-    const Result pair = rundeck(
-        edited(text, { { device, "m1 d g s bulk n1 l=1.2u w=6u ad=12p as=12p pd=16u ps=16u nrd=1 nrs=1\n"
-                                 "m2 d g s bulk n1 l=1.2u w=6u ad=12p as=12p pd=16u ps=16u nrd=1 nrs=1" } }));
+    const Result pair = rundeck(edited(text,
+        { { device,
+            "m1 d g s bulk n1 l=1.2u w=6u ad=12p as=12p pd=16u ps=16u nrd=1 nrs=1\n"
+            "m2 d g s bulk n1 l=1.2u w=6u ad=12p as=12p pd=16u ps=16u nrd=1 nrs=1" } }));
     ASSERT_EQ(doubled.status, 0) << doubled.err;
     ASSERT_EQ(pair.status, 0) << pair.err;
     const auto a = tables(doubled);
