@@ -593,28 +593,36 @@ struct Bjt {
         field<&Model::qco>("qco", Qco, "Epi charge parameter").in("C"),
         field<&Model::vbemax>("vbe_max", VbeMax, "Largest B-E voltage (safe operating area)")
             .in("V")
-            .initially(1e99),
+            .initially(1e99)
+            .insensitive(),
         field<&Model::vbcmax>("vbc_max", VbcMax, "Largest B-C voltage (safe operating area)")
             .in("V")
-            .initially(1e99),
+            .initially(1e99)
+            .insensitive(),
         field<&Model::vcemax>("vce_max", VceMax, "Largest C-E voltage (safe operating area)")
             .in("V")
-            .initially(1e99),
+            .initially(1e99)
+            .insensitive(),
         field<&Model::pdmax, &Model::pdmaxgiven>(
             "pd_max", PdMax, "Largest power dissipation (safe operating area)")
             .in("W")
-            .initially(1e99),
+            .initially(1e99)
+            .insensitive(),
         field<&Model::icmax>("ic_max", IcMax, "Largest collector current (safe operating area)")
             .in("A")
-            .initially(1e99),
+            .initially(1e99)
+            .insensitive(),
         field<&Model::ibmax>("ib_max", IbMax, "Largest base current (safe operating area)")
             .in("A")
-            .initially(1e99),
+            .initially(1e99)
+            .insensitive(),
         field<&Model::temax>("te_max", TeMax, "Largest temperature (safe operating area)")
             .in("degC")
-            .initially(1e99),
+            .initially(1e99)
+            .insensitive(),
         field<&Model::rth0, &Model::rth0given>("rth0", Rth0, "Thermal resistance to ambient (derates PD_MAX)")
-            .in("K/W"),
+            .in("K/W")
+            .insensitive(),
         field<&Model::quasimod>("quasimod", Quasimod, "Quasi-saturation temperature selector (0, 1)"),
         field<&Model::vg, &Model::vggiven>(
             "vg", Vg, "Energy gap for the epi's temperature dependence (default 1.206)")
