@@ -1330,8 +1330,8 @@ template <class Level> struct Device {
     }
 
     // A level with a distortion model adds its products; the others refuse the analysis.
-    static void distortion(IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products)
-        requires Distorting<Level>
+    static void distortion(
+        IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products) requires Distorting<Level>
     {
         Level::distort(ckt, f, products);
     }
