@@ -27,6 +27,8 @@ class EventSide;
 
 namespace nerith {
 
+struct SafeAreaLimit;
+
 // The sources a small-signal load excites.
 enum class Excitation : int32_t {
     Ac, // every source by its AC magnitude and phase
@@ -119,6 +121,8 @@ struct IFcircuit {
     int32_t trouble = 0; // the equation that failed the convergence test last
     std::string nonconvergence; // nonconvErr's text; empty when the last run converged
     nerith::RunStatistics statistics;
+    // The warnings each safe-operating-area limit gave in the present analysis.
+    std::unordered_map<const nerith::SafeAreaLimit*, int32_t> safeareawarnings;
 
     // The small-signal analyses: the complex system at one frequency.
     double omega = 0; // angular frequency (rad/s)

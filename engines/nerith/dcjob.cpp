@@ -3,6 +3,7 @@
 #include "engines/nerith/output.h"
 #include "engines/nerith/parameters.h"
 #include "engines/nerith/report.h"
+#include "engines/nerith/safearea.h"
 
 #include <cmath>
 #include <cstring>
@@ -239,6 +240,7 @@ struct DcJob final : IFjob {
                 if (int code = solve(ckt))
                     return code;
                 solved = true;
+                checksafearea(ckt);
                 if (int code = plot.add(value, ckt.size(), ckt.solution.data() + 1))
                     return code;
                 if (inner == in.points && out.active()) {
@@ -258,6 +260,7 @@ struct DcJob final : IFjob {
             restore();
             inner = outer = 0;
             solved = false;
+            beginsafearea(ckt);
             plot = Plot {};
             for (std::size_t k = 0; k < 2; ++k) {
                 if (int code = prepare(ckt, k))

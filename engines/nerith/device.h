@@ -108,6 +108,9 @@ public:
     virtual void limitstep(IFcircuit&, double&) { }
     // After a time point was accepted (ckt.time is its time): break points ahead, model calls.
     virtual void accept(IFcircuit&) { }
+    // After an operating point, a DC sweep's point or an accepted time point: warnings of the
+    // instances past their models' safe operating area (safearea.h).
+    virtual void safearea(IFcircuit&) { }
 
     // The small-signal analyses' calls, about the operating point that the last load (in
     // MODE_INITSMSIG) linearised the devices at.

@@ -1,6 +1,7 @@
 #include "engines/nerith/ckt.h"
 #include "engines/nerith/output.h"
 #include "engines/nerith/report.h"
+#include "engines/nerith/safearea.h"
 
 #include <memory>
 
@@ -18,8 +19,10 @@ struct OpJob final : IFjob {
         // A stop comes only after the point was delivered: nothing is left to resume.
         if (resume)
             return 0;
+        beginsafearea(ckt);
         if (int code = solveoperatingpoint(ckt, name.c_str(), MODE_DCOP))
             return code;
+        checksafearea(ckt);
         if (int code = plotpoint(ckt, *this, 0))
             return code;
         return pointdone(ckt);

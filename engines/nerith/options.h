@@ -45,6 +45,8 @@ struct Options {
     // The unit of the lengths and widths instances give (areas its square), for decks drawn in
     // lambda: semiconductor lengths, widths, areas and perimeters on device cards are so many of it.
     double scale;
+    int32_t warn; // nonzero: the safe-operating-area checks warn
+    int32_t maxwarns; // the most warnings of one limit in an analysis
 };
 
 } // namespace nerith

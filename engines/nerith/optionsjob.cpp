@@ -42,6 +42,8 @@ enum : int32_t {
     Trtol,
     Tmin,
     Scale,
+    Warn = 40,
+    Maxwarns,
 };
 
 constexpr double AbsoluteZero = -273.15;
@@ -134,6 +136,10 @@ constexpr auto parameters = parametertable<Options>({
         .in("s")
         .atleast(0),
     option<&Options::scale>("scale", Scale, "Unit of instance geometry").in("m").initially(1).above(0),
+    option<&Options::warn>("warn", Warn, "Warn of devices past their safe operating area"),
+    option<&Options::maxwarns>("maxwarns", Maxwarns, "Most warnings of one safe-operating-area limit")
+        .initially(5)
+        .atleast(0),
 });
 
 // The options of a task: each set changes the task's options, which its runs then use.

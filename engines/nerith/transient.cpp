@@ -5,6 +5,7 @@
 #include "engines/nerith/newton.h"
 #include "engines/nerith/output.h"
 #include "engines/nerith/report.h"
+#include "engines/nerith/safearea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,7 @@ int Transient::start()
 
     ckt.time = 0;
     ckt.srcfact = ramp > 0 ? 0 : 1;
+    beginsafearea(ckt);
     if (s.tstart > 0)
         addbreak(ckt, s.tstart);
     for (auto& family : ckt.families)
@@ -132,6 +134,8 @@ int Transient::start()
     started = true;
     for (auto& family : ckt.families)
         family->accept(ckt);
+    if (!settling)
+        checksafearea(ckt);
     if (int code = deliver(0))
         return code;
     return steps();
@@ -548,6 +552,8 @@ void Transient::commit(double target)
     breaks.erase(breaks.begin(), std::upper_bound(breaks.begin(), breaks.end(), target + ckt.stepfloor));
     for (auto& family : ckt.families)
         family->accept(ckt);
+    if (!settling)
+        checksafearea(ckt);
 }
 
 // Hands the accepted point at `target` to the front end (from TSTART on), ends the plot at TSTOP,

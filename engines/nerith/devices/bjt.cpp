@@ -1,8 +1,9 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
 #include "engines/nerith/distortion.h"
 #include "engines/nerith/noise.h"
-#include "engines/nerith/devices/settled.h"
+#include "engines/nerith/safearea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +191,14 @@ enum : int32_t {
     Vg,
     Cn,
     D,
+    VbeMax,
+    VbcMax,
+    VceMax,
+    PdMax,
+    IcMax,
+    IbMax,
+    TeMax,
+    Rth0,
 };
 
 // The geometries SUBS selects: the substrate junction under the collector or under the base.
@@ -228,6 +237,10 @@ struct Bjt {
         // doping and charge, and with QUASIMOD 1 their temperature exponents and energy gap.
         double rco, vo, gamma, qco, vg, cn, d;
         int32_t quasimod = 0;
+        // The safe operating area: the largest magnitudes of the voltages, currents and dissipation,
+        // the dissipation derated by RTH0 above TNOM where both are given. TE_MAX is read alone.
+        double vbemax, vbcmax, vcemax, pdmax, icmax, ibmax, temax, rth0;
+        bool pdmaxgiven = false, rth0given = false;
         bool rcogiven = false, vogiven = false, gammagiven = false, vggiven = false, cngiven = false,
              dgiven = false;
         bool rbmgiven = false, tnomgiven = false, isegiven = false, iscgiven = false;
@@ -578,6 +591,38 @@ struct Bjt {
         field<&Model::vo, &Model::vogiven>("vo", Vo, "Epi drift saturation voltage (default 10)").in("V"),
         field<&Model::gamma, &Model::gammagiven>("gamma", Gamma, "Epi doping parameter (default 1e-11)"),
         field<&Model::qco>("qco", Qco, "Epi charge parameter").in("C"),
+        field<&Model::vbemax>("vbe_max", VbeMax, "Largest B-E voltage (safe operating area)")
+            .in("V")
+            .initially(1e99)
+            .insensitive(),
+        field<&Model::vbcmax>("vbc_max", VbcMax, "Largest B-C voltage (safe operating area)")
+            .in("V")
+            .initially(1e99)
+            .insensitive(),
+        field<&Model::vcemax>("vce_max", VceMax, "Largest C-E voltage (safe operating area)")
+            .in("V")
+            .initially(1e99)
+            .insensitive(),
+        field<&Model::pdmax, &Model::pdmaxgiven>(
+            "pd_max", PdMax, "Largest power dissipation (safe operating area)")
+            .in("W")
+            .initially(1e99)
+            .insensitive(),
+        field<&Model::icmax>("ic_max", IcMax, "Largest collector current (safe operating area)")
+            .in("A")
+            .initially(1e99)
+            .insensitive(),
+        field<&Model::ibmax>("ib_max", IbMax, "Largest base current (safe operating area)")
+            .in("A")
+            .initially(1e99)
+            .insensitive(),
+        field<&Model::temax>("te_max", TeMax, "Largest temperature (safe operating area)")
+            .in("degC")
+            .initially(1e99)
+            .insensitive(),
+        field<&Model::rth0, &Model::rth0given>("rth0", Rth0, "Thermal resistance to ambient (derates PD_MAX)")
+            .in("K/W")
+            .insensitive(),
         field<&Model::quasimod>("quasimod", Quasimod, "Quasi-saturation temperature selector (0, 1)"),
         field<&Model::vg, &Model::vggiven>(
             "vg", Vg, "Energy gap for the epi's temperature dependence (default 1.206)")
@@ -895,6 +940,12 @@ struct Bjt {
         arg = arg * arg * arg;
         return { -csat * (1 + arg), csat * 3 * arg / v };
     }
+    // The substrate junction's diode at `vcs` (none without ISS), its exponent capped where a double
+    // would overflow, as the reference does.
+    static Diode substratediode(const Hot& q, double vcs)
+    {
+        return q.subsat > 0 ? diode(std::min(vcs, MostExponent * q.subvtn), q.subsat, q.subvtn) : Diode {};
+    }
 
     // A junction's ideal current and the leakage beside it, with their conductances. GMIN lies
     // across the junction with the leakage, a base current the transistor does not amplify.
@@ -992,9 +1043,7 @@ struct Bjt {
 
         const Junction fe = junction(vbe, q.csat, q.nf * q.vt, q.c2, q.ne * q.vt, gmin);
         const Junction re = junction(vbc, q.csatbc, q.nr * q.vt, q.c4, q.nc * q.vt, gmin);
-        // The substrate diode's exponent is capped where a double would overflow, as the reference does.
-        const Diode sub
-            = q.subsat > 0 ? diode(std::min(vcs, MostExponent * q.subvtn), q.subsat, q.subvtn) : Diode {};
+        const Diode sub = substratediode(q, vcs);
 
         // The base charge: Early effect and high injection, its root's exponent NKF where given.
         const double invvaf = q.invvaf;
@@ -1313,6 +1362,56 @@ struct Bjt {
     // The small-signal admittances: the conductances of the operating point, the capacitances times
     // omega, and the transconductance delayed by the excess phase (none at 0 Hz, where the pole-zero
     // analysis takes it).
+    // The safe operating area at the accepted point: the internal junctions' voltages, the currents
+    // of one of the M parallel transistors and the dissipation of all of them, each against its
+    // limit.
+    static void safearea(IFcircuit& ckt, const Instance& instance, const Hot& q)
+    {
+        static constexpr SafeAreaLimit vbelimit { "vbe_max" }, vbclimit { "vbc_max" }, vcelimit { "vce_max" },
+            iclimit { "ic_max" }, iblimit { "ib_max" }, pdlimit { "pd_max" };
+        const Model& m = *q.model;
+        const double* x = ckt.solution.data();
+        const double vbe = std::fabs(x[q.bp] - x[q.ep]);
+        const double vbc = std::fabs(x[q.bp] - x[q.cp]);
+        const double vce = std::fabs(x[q.cp] - x[q.ep]);
+        if (vbe > m.vbemax)
+            exceeded(ckt, instance, vbelimit, "|vbe| = %g V is above VBE_MAX = %g V", vbe, m.vbemax);
+        if (vbc > m.vbcmax)
+            exceeded(ckt, instance, vbclimit, "|vbc| = %g V is above VBC_MAX = %g V", vbc, m.vbcmax);
+        if (vce > m.vcemax)
+            exceeded(ckt, instance, vcelimit, "|vce| = %g V is above VCE_MAX = %g V", vce, m.vcemax);
+        const double ic = std::fabs(q.cc) / instance.multiplier;
+        const double ib = std::fabs(q.cb) / instance.multiplier;
+        if (ic > std::fabs(m.icmax))
+            exceeded(ckt, instance, iclimit, "ic = %.4g A at vce = %.4g V is above IC_MAX = %.4g A", ic, vce,
+                std::fabs(m.icmax));
+        if (ib > std::fabs(m.ibmax))
+            exceeded(ckt, instance, iblimit, "ib = %.4g A at vbe = %.4g V is above IB_MAX = %.4g A", ib, vbe,
+                std::fabs(m.ibmax));
+
+        // The substrate junction's current, and in a transient its charge's.
+        const double vsub = x[q.sc] - x[q.s];
+        const double cdsub = substratediode(q, q.vcs).i + ckt.options.gmin * q.vcs;
+        double pd = std::fabs(q.cc * (x[q.c] - x[q.e])) + std::fabs(q.cb * (x[q.b] - x[q.e]))
+            + std::fabs(cdsub * vsub);
+        if (ckt.mode & MODE_TRAN)
+            pd += std::fabs(ckt.states[0][static_cast<std::size_t>(q.state + Qcs + 1)] * vsub);
+        const double nominal = m.tnom + KelvinOffset;
+        if (m.rth0given && m.pdmaxgiven && m.tnomgiven && q.kelvin > nominal) {
+            const double derated = std::max(m.pdmax - (q.kelvin - nominal) / m.rth0, 0.0);
+            if (pd > derated)
+                exceeded(ckt, instance, pdlimit,
+                    "dissipation %.4g W at vce = %.4g V, ib = %.4g A, ic = %.4g A is above PD_MAX derated to "
+                    "%.4g W at %.4g degC",
+                    pd, vce, ib, ic, derated, q.kelvin - KelvinOffset);
+            return;
+        }
+        if (pd > m.pdmax)
+            exceeded(ckt, instance, pdlimit,
+                "dissipation %.4g W at vce = %.4g V, ib = %.4g A, ic = %.4g A is above PD_MAX = %.4g W", pd,
+                vce, ib, ic, m.pdmax);
+    }
+
     static void acload(IFcircuit& ckt, const Instance&, const Hot& q)
     {
         const double omega = ckt.omega;

@@ -76,6 +76,12 @@ struct Bsim1 : OuterEquations {
     {
         return bsim1::channel(m, c, v, charges);
     }
+
+    static void distort(IFcircuit& ckt, const Load& f, Distortion& products)
+    {
+        bsim1::distort(*f.model, f.c, { f.vgs, f.vds, f.vbs }, { f.g, f.dp, f.sp, f.b }, f.m,
+            ckt.options.gmin, products);
+    }
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "engines/nerith/device.h"
 #include "engines/nerith/devices/bsimload.h"
+#include "engines/nerith/distortion.h"
+#include "engines/nerith/taylor.h"
 
 #include <algorithm>
 #include <array>
@@ -247,5 +249,22 @@ const char* prepare(const Model& m, double l, double w, double ad, double as, do
 
 // The channel at `v`; the charges only when `charges` is set.
 Channel channel(const Model& m, const Constants& c, const Bias& v, bool charges);
+
+// The drain current and the intrinsic charges of gate, bulk and drain in the channel's own frame
+// (vds >= 0) as polynomials of vgs, vbs and vds (Taylor variables 0, 1 and 2) about `frame`.
+struct Expansion {
+    Taylor ids, qg, qb, qd;
+};
+Expansion expand(const Model& m, const Constants& c, const Bias& frame);
+
+// The nodes an instance's nonlinearities sit between: the internal drain and source.
+struct Terminals {
+    int32_t g = 0, dp = 0, sp = 0, b = 0;
+};
+
+// What an instance of multiplicity `multiplier` at the terminal bias `v` adds to a distortion
+// product: its channel's current and charges, its bulk junctions' currents and depletion charges.
+void distort(const Model& m, const Constants& c, const Bias& v, const Terminals& at, double multiplier,
+    double gmin, Distortion& products);
 
 } // namespace nerith::bsim1

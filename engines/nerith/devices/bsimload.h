@@ -1247,6 +1247,13 @@ bool seriesnode(const IFcircuit& ckt, const typename Level::Model& m, const Inst
         return m.rsh * (drain ? f.nrd : f.nrs) > 0;
 }
 
+// A level with a distortion model of its own.
+template <class Level>
+concept Distorting = requires(IFcircuit& ckt, const Load<Level>& f, Distortion& products)
+{
+    Level::distort(ckt, f, products);
+};
+
 // The device type of a BSIM level.
 template <class Level> struct Device {
     static constexpr bool Linear = false;
@@ -1334,6 +1341,13 @@ template <class Level> struct Device {
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
     {
         applyac(f, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary(), ckt.lowfrequency);
+    }
+
+    // A level with a distortion model adds its products; the others refuse the analysis.
+    static void distortion(
+        IFcircuit& ckt, const Instance&, const Hot& f, Distortion& products) requires Distorting<Level>
+    {
+        Level::distort(ckt, f, products);
     }
 
     // The series resistances' and the channel's thermal noise and the channel's flicker noise, as

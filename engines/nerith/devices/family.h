@@ -279,6 +279,14 @@ public:
             Device::accept(ckt, std::span<const Hot>(hot));
     }
 
+    void safearea(IFcircuit& ckt) override
+    {
+        if constexpr (requires(const Instance& i, const Hot& h) { Device::safearea(ckt, i, h); }) {
+            for (std::size_t k = 0; k < hot.size(); ++k)
+                Device::safearea(ckt, owner(k), hot[k]);
+        }
+    }
+
     int acload(IFcircuit& ckt) override
     {
         if constexpr (requires(const Instance& i, const Hot& h) { Device::acload(ckt, i, h); }) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -137,4 +138,50 @@ TEST(Bsim1, UnusableValuesAreNamed)
     m = nchannel();
     m.dl = 2;
     EXPECT_STREQ(prepare(m, 1e-6, 1e-6, 0, 0, 0, 0, 1, 1, c), "effective channel length (L less DL)");
+}
+
+TEST(Bsim1, DistortionExpansionCarriesTheChannelsDerivatives)
+{
+    // The expansion's terms of first order are the load's derivatives; those of second and third
+    // order are the differences of them along a direction (vgs, vbs, vds), in triode, saturation,
+    // weak inversion, depletion and accumulation, in both partitions.
+    const double biases[][3] = { { 3, 0.5, -0.1 }, { 3, 4, -1 }, { 0.2, 1, -0.1 }, { -1.5, 1, -0.5 } };
+    const nerith::Taylor::Phasors directions[]
+        = { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 }, { 1, 1, 1 }, { 1, -0.5, 2 }, { -0.3, 1, 0.7 } };
+    for (bool xpart : { false, true }) {
+        const Model m = nchannel(xpart);
+        const Constants c = constants(m);
+        for (const auto& b : biases) {
+            const Expansion e = expand(m, c, { b[0], b[1], b[2] });
+            for (const nerith::Taylor::Phasors& u : directions) {
+                SCOPED_TRACE(testing::Message()
+                    << "xpart " << xpart << " at " << b[0] << ", " << b[1] << ", " << b[2] << " along "
+                    << u[0].real() << ", " << u[1].real() << ", " << u[2].real());
+                // The derivative of each quantity along u, at t along u from the bias.
+                auto slopes = [&](double t) {
+                    const Channel ch = channel(m, c,
+                        { b[0] + t * u[0].real(), b[1] + t * u[2].real(), b[2] + t * u[1].real() }, true);
+                    std::array<double, 4> s {};
+                    const Dual* all[] = { &ch.ids, &ch.qg, &ch.qb, &ch.qd };
+                    for (std::size_t k = 0; k < 4; ++k)
+                        s[k] = all[k]->g * u[0].real() + all[k]->b * u[1].real() + all[k]->d * u[2].real();
+                    return s;
+                };
+                const nerith::Taylor* terms[] = { &e.ids, &e.qg, &e.qb, &e.qd };
+                // Steps small against the weak-inversion current's exponential, large against rounding.
+                const double h2 = 1e-4, h3 = 1e-3;
+                const auto here = slopes(0), up2 = slopes(h2), down2 = slopes(-h2), up3 = slopes(h3),
+                           down3 = slopes(-h3);
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const double first = terms[k]->at(1, u).real();
+                    const double second = 2 * terms[k]->at(2, u).real();
+                    const double third = 6 * terms[k]->at(3, u).real();
+                    const double scale = std::fabs(here[k]) + std::fabs(second) + std::fabs(third) + 1e-20;
+                    EXPECT_NEAR(first, here[k], 1e-12 * scale) << k;
+                    EXPECT_NEAR(second, (up2[k] - down2[k]) / (2 * h2), 1e-5 * scale) << k;
+                    EXPECT_NEAR(third, (up3[k] - 2 * here[k] + down3[k]) / (h3 * h3), 1e-3 * scale) << k;
+                }
+            }
+        }
+    }
 }

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -275,5 +277,89 @@ TEST(BipolarCards, TheEpiChargeCarriesItsNewtonCompanionInATransient)
         for (double t = 2e-9; t < 60e-9; t += 2e-9)
             expected.push_back({ t, valueat(fine.rows(), t, 1) });
         expectattimes(coarse, expected, 0, 0.03);
+    }
+}
+
+namespace {
+
+// The warnings of a run, in order, without their "warning: " heads.
+std::vector<std::string> warnings(const Result& r)
+{
+    std::vector<std::string> list;
+    std::istringstream in(r.err);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("warning: ", 0) == 0)
+            list.push_back(line.substr(9));
+    }
+    return list;
+}
+
+} // namespace
+
+// A ramp of the collector supply past the limits of the safe operating area (.options warn=1
+// maxwarns=3): each limit warns at the time points and values ngspice gives, at most three times.
+TEST(BipolarCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
+{
+    const Result r = rundeck(decktest::deckfile("soa_bjt_ramp.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {
+        "q1 (model qn) at time 0: |vbe| = 0.754093 V is above VBE_MAX = 0.75 V",
+        "q1 (model qn) at time 1e-07: |vbe| = 0.754095 V is above VBE_MAX = 0.75 V",
+        "q1 (model qn) at time 2e-07: |vbe| = 0.754095 V is above VBE_MAX = 0.75 V",
+        "q1 (model qn) at time 0.0005056: |vce| = 3.04785 V is above VCE_MAX = 3 V",
+        "q1 (model qn) at time 0.0005256: |vce| = 3.14694 V is above VCE_MAX = 3 V",
+        "q1 (model qn) at time 0.0005256: dissipation 0.01517 W at vce = 3.147 V, ib = 4.591e-05 A, ic = "
+        "0.004811 A is above PD_MAX = 0.015 W",
+        "q1 (model qn) at time 0.0005456: |vce| = 3.24603 V is above VCE_MAX = 3 V",
+        "q1 (model qn) at time 0.0005456: dissipation 0.01568 W at vce = 3.246 V, ib = 4.591e-05 A, ic = "
+        "0.00482 A is above PD_MAX = 0.015 W",
+        "q1 (model qn) at time 0.0005656: dissipation 0.01619 W at vce = 3.345 V, ib = 4.591e-05 A, ic = "
+        "0.004829 A is above PD_MAX = 0.015 W",
+        "q1 (model qn) at time 0.0008656: |vbc| = 4.07738 V is above VBC_MAX = 4 V",
+        "q1 (model qn) at time 0.0008856: |vbc| = 4.17647 V is above VBC_MAX = 4 V",
+        "q1 (model qn) at time 0.0009056: |vbc| = 4.27556 V is above VBC_MAX = 4 V",
+    };
+    EXPECT_EQ(warnings(r), expected);
+}
+
+// The same deck under other options and analyses: how many warnings (ngspice's count) and one of
+// them. A DC sweep warns without a time; above TNOM, RTH0 derates PD_MAX by 1 mW/K (ngspice prints
+// its limit in place of the dissipation there, and the rest shifted).
+TEST(BipolarCards, SafeOperatingAreaFollowsTheOptionsAndTheAnalysis)
+{
+    const struct {
+        const char* options;
+        const char* analysis;
+        const char* extra; // model parameters added
+        std::size_t count;
+        const char* one;
+    } cases[] = {
+        { ".options warn=1 maxwarns=1", ".tran 50u 1m", "", 4, nullptr },
+        { ".options warn=1", ".tran 50u 1m", "", 20, nullptr },
+        { ".options warn=0 maxwarns=3", ".tran 50u 1m", "", 0, nullptr },
+        { ".options warn=1 maxwarns=3", ".dc vcc 1 6 0.5", "", 11,
+            "q1 (model qn): |vce| = 3.51558 V is above VCE_MAX = 3 V" },
+        { ".options warn=1 maxwarns=3 temp=37", ".tran 50u 1m", " rth0=1000 tnom=27", 9,
+            "q1 (model qn) at time 0.0002856: dissipation 0.01058 W at vce = 1.862 V, ib = 5.538e-05 A, ic = "
+            "0.005662 A is above PD_MAX derated to 0.01 W at 37 degC" },
+    };
+    for (const auto& c : cases) {
+        std::string text = decktest::deckfile("soa_bjt_ramp.cir");
+        auto replace = [&](const char* from, const std::string& to) {
+            const std::size_t at = text.find(from);
+            text.replace(at, text.find('\n', at) - at, to);
+        };
+        replace(".options", c.options);
+        replace(".tran", c.analysis);
+        replace(".print", std::string(".print ") + (c.analysis[1] == 'd' ? "dc" : "tran") + " v(c)");
+        text.replace(
+            text.find("pd_max=15m"), 10, std::string(c.extra[0] ? "pd_max=20m" : "pd_max=15m") + c.extra);
+        const Result r = rundeck(text);
+        ASSERT_EQ(r.status, 0) << c.options << "\n" << r.err;
+        const std::vector<std::string> list = warnings(r);
+        EXPECT_EQ(list.size(), c.count) << c.options << " " << c.analysis;
+        if (c.one) {
+            EXPECT_NE(std::find(list.begin(), list.end(), c.one), list.end()) << c.options << "\n" << r.err;
+        }
     }
 }

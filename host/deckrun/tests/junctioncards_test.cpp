@@ -73,7 +73,7 @@ TEST(JunctionCards, AnUnknownModelParameterIsAWarningNamingIt)
         int status;
     } cases[] = {
         { "d1 b e dm\n.model dm d is=1e-14 isr=1e-12\n", "\"isr\" of model dm left out", 0 },
-        { "q1 c b e qm\n.model qm npn bf=100 vbe_max=1\n", "\"vbe_max\" of model qm left out", 0 },
+        { "q1 c b e qm\n.model qm npn bf=100 vceo=300\n", "\"vceo\" of model qm left out", 0 },
         { "j1 c b e jm\n.model jm njf alpha=2 l=1u w=10u\n", "\"w\" of model jm left out", 0 },
         { "z1 c b e zm\n.model zm nmf xti=3\n", "\"xti\" of model zm left out", 0 },
         { "d1 b e dm wobble=3\n.model dm d\n", "\"wobble\"", 1 },

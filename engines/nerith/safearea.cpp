@@ -1,0 +1,44 @@
+#include "engines/nerith/safearea.h"
+
+#include "engines/nerith/circuit.h"
+#include "engines/nerith/ckt.h"
+#include "engines/nerith/report.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+
+namespace nerith {
+
+void beginsafearea(IFcircuit& ckt)
+{
+    ckt.safeareawarnings.clear();
+}
+
+void checksafearea(IFcircuit& ckt)
+{
+    if (!ckt.options.warn)
+        return;
+    for (auto& family : ckt.families)
+        family->safearea(ckt);
+}
+
+void exceeded(IFcircuit& ckt, const IFinstance& instance, const SafeAreaLimit& limit, const char* format, ...)
+{
+    int32_t& warned = ckt.safeareawarnings[&limit];
+    if (warned >= ckt.options.maxwarns)
+        return;
+    ++warned;
+    std::array<char, 512> text {};
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    const char* model = instance.model ? instance.model->name.c_str() : "";
+    if (ckt.mode & (MODE_TRAN | MODE_TRANOP))
+        note(ERR_WARNING, "%s (model %s) at time %g: %s", instance.name, model, ckt.time, text.data());
+    else
+        note(ERR_WARNING, "%s (model %s): %s", instance.name, model, text.data());
+}
+
+} // namespace nerith
