@@ -35,6 +35,7 @@ void OneDevice::starttransient(const Transient& step)
 
 void OneDevice::predict(const Transient& step)
 {
+    clamps = 0;
     double coefficients[MaxOrder + 2] {};
     predictorcoefficients(*step.ckt, coefficients);
     const std::vector<double>& previous = step.ckt->states[1];
@@ -49,24 +50,31 @@ void OneDevice::predict(const Transient& step)
     }
 }
 
+// A density the settled step leaves below zero is put at zero, and the point iterates on. Should
+// the next settled step leave it below zero again, Newton's method has returned to the clamp (a
+// depleted region's density, zero within rounding): the point settles with it at zero, where
+// iterating on would only run to the limit and cut the step.
 bool OneDevice::transientconverged()
 {
-    if (!stepsettled())
+    if (!stepsettled()) {
+        clamps = 0;
         return false;
-    bool settled = true;
+    }
+    bool clamped = false;
     for (int32_t k = 1; k < last; ++k) {
         Node& n = node[static_cast<std::size_t>(k)];
         const auto at = static_cast<std::size_t>(psiequation(k));
         if (solution[at + 1] < 0.0) {
-            settled = false;
+            clamped = true;
             solution[at + 1] = n.n = 0.0;
         }
         if (solution[at + 2] < 0.0) {
-            settled = false;
+            clamped = true;
             solution[at + 2] = n.p = 0.0;
         }
     }
-    return settled;
+    clamps = clamped ? clamps + 1 : 0;
+    return clamps != 1;
 }
 
 double OneDevice::truncationstep(const Transient& step) const

@@ -161,6 +161,7 @@ private:
     std::vector<Element> element_;
     std::vector<Node> kept; // the start of the transient
     int32_t last = 0; // the second contact's node
+    int32_t clamps = 0; // iterations in a row at this time point whose settled step left a density below 0
     double area = 0; // cm^2
     int32_t baseindex = -1;
     double inverselength = 0;
