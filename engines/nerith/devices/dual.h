@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -37,6 +38,14 @@ template <std::size_t N> struct Dual {
         return r;
     }
 };
+
+// `x` as a Dual of more variables, the ones it lacks at 0.
+template <class Wide, std::size_t N> constexpr Wide widen(const Dual<N>& x)
+{
+    Wide r(x.v);
+    std::copy(x.d.begin(), x.d.end(), r.d.begin());
+    return r;
+}
 
 // The operators build their result in place rather than through copies of their operands: the
 // evaluations are long chains of them, and the copies cost more than the arithmetic.

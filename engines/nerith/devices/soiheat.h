@@ -75,4 +75,18 @@ void thermalcapacitance(IFcircuit& ckt, int32_t state, double rise, double cth, 
     g[T][T] += ckt.integration.slope() * cth;
 }
 
+// The block's terminals in use, of `Terminals`: the temperature, the last, only where the device
+// heats itself.
+template <std::size_t Terminals, class Hot> std::size_t usedterminals(const Hot& h)
+{
+    return h.heat.on ? Terminals : Terminals - 1;
+}
+
+// The sign of a terminal's voltage and current in the folded equations: the polarity for the
+// electrical ones, none for the temperature, the last of `Terminals`.
+template <std::size_t Terminals> double foldof(double polarity, std::size_t terminal)
+{
+    return terminal == Terminals - 1 ? 1.0 : polarity;
+}
+
 } // namespace nerith::soi

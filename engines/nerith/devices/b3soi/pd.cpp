@@ -149,19 +149,6 @@ void accumulate(double& value, double (&row)[Terminals], const Dual& x)
     row[T] += x.d[Vt];
 }
 
-// The block's terminals in use: the temperature, the last, only where the device heats itself.
-std::size_t used(const Hot& h)
-{
-    return h.heat.on ? Terminals : T;
-}
-
-// The sign of a terminal's voltage and current in the folded equations: the polarity for the
-// electrical ones, none for the temperature.
-double foldof(const Model& m, std::size_t terminal)
-{
-    return terminal == T ? 1.0 : m.polarity;
-}
-
 int setinitial(Instance& f, const IFvalue& v)
 {
     if (v.v.numValue < 1 || v.v.numValue > 5 || !v.v.vec.rVec)
@@ -496,7 +483,7 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
             if (transient) {
                 const std::pair<Terminal, int32_t> integrated[]
                     = { { B, StateQb }, { G, StateQg }, { D, StateQd }, { E, StateQe } };
-                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, 0, used(h));
+                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, 0, soi::usedterminals<Terminals>(h));
             }
             if (h.heat.on)
                 soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[5], h.c.cth, i, g, cap);
@@ -506,13 +493,13 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
             ++ckt.noncon;
         // Each row and column takes its terminal's sign.
         soi::stamp<Terminals, Dd>(
-            ckt, h, node, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); }, used(h));
+            ckt, h, node, i, g, [&m](std::size_t terminal) { return soi::foldof<Terminals>(m.polarity, terminal); }, soi::usedterminals<Terminals>(h));
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
         soi::acstamp<Terminals, Dd>(
-            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); }, used(h));
+            ckt, h, [&h](std::size_t terminal) { return soi::foldof<Terminals>(h.model->polarity, terminal); }, soi::usedterminals<Terminals>(h));
     }
 
     // The flicker noise at 1 Hz of the oxide trap model (NOIMOD 2 and 3) in strong inversion, with

@@ -127,19 +127,6 @@ template <std::size_t N> void accumulate(double& value, double (&row)[Terminals]
 // The overlaps' charges carry their derivatives by the gate and the drain alone.
 using Overlap = nerith::Dual<Ve>;
 
-// The block's terminals in use: the temperature, the last, only where the device heats itself.
-std::size_t used(const Hot& h)
-{
-    return h.heat.on ? Terminals : T;
-}
-
-// The sign of a terminal's voltage and current in the folded equations: the polarity for the
-// electrical ones, none for the temperature.
-double foldof(const Model& m, std::size_t terminal)
-{
-    return terminal == T ? 1.0 : m.polarity;
-}
-
 int setinitial(Instance& f, const IFvalue& v)
 {
     if (v.v.numValue < 1 || v.v.numValue > 5 || !v.v.vec.rVec)
@@ -403,7 +390,7 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
             if (mode & MODE_TRAN) {
                 const std::pair<Terminal, int32_t> integrated[]
                     = { { B, StateQb }, { G, StateQg }, { D, StateQd }, { E, StateQe } };
-                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, 0, used(h));
+                soi::integratecharges<S>(ckt, h.state, integrated, q, cap, i, g, 0, soi::usedterminals<Terminals>(h));
             }
             if (h.heat.on)
                 soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[5], h.c.cth, i, g, cap);
@@ -414,13 +401,13 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         // Each row and column takes its terminal's sign.
         const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4], v[5] };
         soi::stamp<Terminals, Dd>(
-            ckt, h, folded, i, g, [&m](std::size_t terminal) { return foldof(m, terminal); }, used(h));
+            ckt, h, folded, i, g, [&m](std::size_t terminal) { return soi::foldof<Terminals>(m.polarity, terminal); }, soi::usedterminals<Terminals>(h));
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
         soi::acstamp<Terminals, Dd>(
-            ckt, h, [&h](std::size_t terminal) { return foldof(*h.model, terminal); }, used(h));
+            ckt, h, [&h](std::size_t terminal) { return soi::foldof<Terminals>(h.model->polarity, terminal); }, soi::usedterminals<Terminals>(h));
     }
 
     // Noise currents: the series resistances' and the channel's thermal noise, its flicker noise

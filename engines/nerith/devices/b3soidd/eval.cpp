@@ -16,17 +16,6 @@ using bsim::ExpThreshold;
 // A device at the run's temperature is evaluated through Duals of the voltages alone.
 using Narrow = nerith::Dual<Vt>;
 
-// `x` among the evaluation's results.
-template <class D> Dual wide(const D& x)
-{
-    if constexpr (std::is_same_v<D, Dual>) {
-        return x;
-    } else {
-        Dual r(x.v);
-        std::copy(x.d.begin(), x.d.end(), r.d.begin());
-        return r;
-    }
-}
 using bsim::MinExp;
 
 // The body voltage the diodes hold lies OffVbsdio above the film's, smoothed over DeltaVbsdio.
@@ -324,21 +313,21 @@ Evaluation evaluatewith(const Model& m, const Constants& c, const b3soifd::Heat<
     e.ibs = ibs.v;
     e.ibd = ibd.v;
     const D channel = ch.ids + ic;
-    e.channel = wide(channel);
+    e.channel = widen<Dual>(channel);
     // The channel's dissipation heats the device; the bipolar current's is left out, as the
     // reference leaves it.
-    e.power = wide(ch.ids * vds);
+    e.power = widen<Dual>(ch.ids * vds);
 
     // The currents into the device's own drain, source and body.
     const D owndrain = channel - ibd + iii + idgidl + 0.5 * c.minisub;
     e.cd = owndrain.v - 0.5 * c.minisub;
     const D ownsource = -channel - ibs + isgidl + 0.5 * c.minisub;
-    e.ib = wide(ibs + ibd - iii - idgidl - isgidl - c.minisub);
-    e.id = wide(e.forward ? owndrain : ownsource);
-    e.is = wide(e.forward ? ownsource : owndrain);
+    e.ib = widen<Dual>(ibs + ibd - iii - idgidl - isgidl - c.minisub);
+    e.id = widen<Dual>(e.forward ? owndrain : ownsource);
+    e.is = widen<Dual>(e.forward ? ownsource : owndrain);
     if (tie.on) {
         const auto [ibp, byvp] = bodytie(tie, ch, e.forward ? D(v.vps) : v.vps - drain);
-        e.ibp = wide(ibp);
+        e.ibp = widen<Dual>(ibp);
         e.ibpbyvp = byvp;
     }
     if (!charges)
@@ -355,10 +344,10 @@ Evaluation evaluatewith(const Model& m, const Constants& c, const b3soifd::Heat<
     const D qjd = cjsbs * sidewallcharge(phiswg, m.mjswg, vbd) + m.tt * ibd1;
     const D qdrn = q.drain - qjd;
     const D qb = q.body + qjs + qjd;
-    e.qg = wide(q.gate);
-    e.qb = wide(qb);
-    e.qe = wide(q.substrate);
-    e.qd = wide(e.forward ? qdrn : -(q.gate + qb + q.substrate + qdrn));
+    e.qg = widen<Dual>(q.gate);
+    e.qb = widen<Dual>(qb);
+    e.qe = widen<Dual>(q.substrate);
+    e.qd = widen<Dual>(e.forward ? qdrn : -(q.gate + qb + q.substrate + qdrn));
     return e;
 }
 

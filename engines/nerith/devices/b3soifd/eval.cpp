@@ -14,18 +14,6 @@ namespace {
 // A device at the run's temperature is evaluated through Duals of the three voltages alone.
 using Narrow = nerith::Dual<Vt>;
 
-// `x` among the evaluation's results.
-template <class D> Dual wide(const D& x)
-{
-    if constexpr (std::is_same_v<D, Dual>) {
-        return x;
-    } else {
-        Dual r(x.v);
-        std::copy(x.d.begin(), x.d.end(), r.d.begin());
-        return r;
-    }
-}
-
 template <class D, class Number>
 Evaluation evaluatewith(
     const Model& m, const Constants& c, const Heat<Number>& heat, const Bias& v, bool charges, BackGate& last)
@@ -51,8 +39,8 @@ Evaluation evaluatewith(
     e.vdseff = ch.vdseff.v;
     e.qinv = ch.qinv;
     e.ni = b3soi::valueof(heat.at.ni);
-    e.ids = wide(e.forward ? ch.ids : -ch.ids);
-    e.power = wide(ch.ids * vds);
+    e.ids = widen<Dual>(e.forward ? ch.ids : -ch.ids);
+    e.power = widen<Dual>(ch.ids * vds);
     if (!charges)
         return e;
 
@@ -72,10 +60,10 @@ Evaluation evaluatewith(
     }
     // The drain's and source's shares go to the terminals as given.
     const D qdrn = -(qinv + qsrc);
-    e.qg = wide(qinv);
-    e.qb = wide(-qe1);
-    e.qe = wide(qe1);
-    e.qd = wide(e.forward ? qdrn : qsrc);
+    e.qg = widen<Dual>(qinv);
+    e.qb = widen<Dual>(-qe1);
+    e.qe = widen<Dual>(qe1);
+    e.qd = widen<Dual>(e.forward ? qdrn : qsrc);
     return e;
 }
 
