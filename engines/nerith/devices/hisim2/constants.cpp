@@ -325,7 +325,7 @@ void prepare(
         c.seriesdrain = rd;
         c.seriessource = rs;
         c.drainshare = corsrd == 2 ? rd : 0;
-        if (m.cothrml != 0) {
+        if (m.thermalnoise()) {
             c.noisedrain = rd > 0 ? 1 / rd : 0;
             c.noisesource = rs > 0 ? 1 / rs : 0;
         }

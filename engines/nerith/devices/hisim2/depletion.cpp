@@ -156,7 +156,8 @@ Meet meet(const Layer& k, Meet at, double vgp, double vbs, double afact, double 
     using std::sqrt;
     double ws = sqrt(k.toneutral * (at.pb - at.ps));
     double wb = sqrt(k.toneutral * (at.pb - at.pj));
-    if (ws + wb <= k.tndep)
+    // Not where the depletion from the surface has no width (its guess above the neutral part).
+    if (!(ws + wb > k.tndep))
         return at;
     double old = at.pb;
     for (int step = 0; step <= steps; ++step) {

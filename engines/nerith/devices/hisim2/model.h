@@ -339,9 +339,11 @@ struct Model : IFmodel {
     bool given[ValueCount] {}; // the base term was set
 
     double operator[](std::size_t k) const { return bin[k][Base]; }
-    // The depletion-mode device takes CORSRD 1 as -1 and CORECIP as 0.
+    // The depletion-mode device takes CORSRD 1 as -1, and CORECIP and the channel's thermal noise
+    // (COTHRML, with COIGN) as 0.
     int32_t seriesselector() const { return codep != 0 && corsrd == 1 ? -1 : corsrd; }
     bool reciprocal() const { return corecip != 0 && codep == 0; }
+    bool thermalnoise() const { return cothrml != 0 && codep == 0; }
     // The value of `k` when it was given, else `fallback`.
     double orelse(std::size_t k, double fallback) const { return given[k] ? bin[k][Base] : fallback; }
 };

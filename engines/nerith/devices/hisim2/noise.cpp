@@ -82,7 +82,7 @@ ChannelNoise channelnoise(const Model& m, const Constants& c, const Solution& s,
             : 1 / (t1 + t2) / (t3 + t2) + 2 * mobility / (t1 + t2) + mobility * mobility;
         out.flicker = s.ids.v * s.ids.v * p[Nftrp] / (lch * c.beta * c.weffnf) * t4;
     }
-    if (m.cothrml != 0) {
+    if (m.thermalnoise()) {
         // The mobility at the drain end's field, and the mean of both ends'.
         const double drainmu = drainmobility(m, s);
         const double mean = (mu + drainmu) / 2;
