@@ -39,7 +39,8 @@ double stressfactor(double first, double second, double exponent, double lod, do
 void dopedlayer(const Model& m, Constants& c)
 {
     const double lg = c.lg, beta = c.beta, nin = c.nin;
-    const auto bylength = [lg](double value, double l, double lp) { return value * (1 + l / std::pow(lg, lp)); };
+    const auto bylength
+        = [lg](double value, double l, double lp) { return value * (1 + l / std::pow(lg, lp)); };
     DopedLayer& d = c.layer;
     // The layer's density and thickness are held to their ranges.
     d.ndepm = std::max(bylength(std::clamp(m[Ndepm], 5e15, 2e17) * PerCm3, m[Ndepml], m[Ndepmlp]), 1e21);
@@ -77,15 +78,21 @@ void prepare(
         if (m.codep == 0 || m.given[k])
             return m.bin[k][Base];
         switch (k) {
-        case Vfbc: return 0.2;
-        case Nsubc: return 5e16;
-        case Nsubp: return 1e17;
-        case Muesr1: return 5e15;
-        default: return m.bin[k][Base];
+        case Vfbc:
+            return 0.2;
+        case Nsubc:
+            return 5e16;
+        case Nsubp:
+            return 1e17;
+        case Muesr1:
+            return 5e15;
+        default:
+            return m.bin[k][Base];
         }
     };
     for (std::size_t k = 0; k < BinnedCount; ++k)
-        c.p[k] = base(k) + m.bin[k][ByLength] / lbin + m.bin[k][ByWidth] / wbin + m.bin[k][ByArea] / (lbin * wbin);
+        c.p[k] = base(k) + m.bin[k][ByLength] / lbin + m.bin[k][ByWidth] / wbin
+            + m.bin[k][ByArea] / (lbin * wbin);
     double* p = c.p;
     // The phonon mobility's default is the polarity's.
     if (!m.given[Mueph1])

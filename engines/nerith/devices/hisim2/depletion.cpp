@@ -127,7 +127,8 @@ template <class T> struct Balance {
 };
 
 template <class T>
-Balance<T> balance(const Layer& k, const T& ps, const T& pb, const T& vgp, const T& vbs, const T& cox, const T& floor)
+Balance<T> balance(
+    const Layer& k, const T& ps, const T& pb, const T& vgp, const T& vbs, const T& cox, const T& floor)
 {
     const T pj = junction(k, pb, vbs);
     const T wb = capabove(squareroot(k.toneutral * capbelow(pb - pj, 0.0, 0.1, 2)), k.tndep, 1e-8, 2);
@@ -150,8 +151,8 @@ struct Meet {
     double ps, pb, pj;
 };
 
-Meet meet(const Layer& k, Meet at, double vgp, double vbs, double afact, double bfact, bool moving, double psbmax,
-    int steps, double tolerance)
+Meet meet(const Layer& k, Meet at, double vgp, double vbs, double afact, double bfact, bool moving,
+    double psbmax, int steps, double tolerance)
 {
     using std::sqrt;
     double ws = sqrt(k.toneutral * (at.pb - at.ps));
@@ -211,7 +212,8 @@ Start startingpoint(const Layer& k, double vgp, double vbs, double cox, double b
         pj = pb - k.fromneutral * k.tn2;
         double oldv = vgp0, oldj = pj;
         for (int step = 0; step <= MostSteps; ++step) {
-            const Dual<1> cap = capabove(Dual<1>::variable(sqrt(k.toneutral * (pb - pj)), 0), k.tndep, 1e-8, 2);
+            const Dual<1> cap
+                = capabove(Dual<1>::variable(sqrt(k.toneutral * (pb - pj)), 0), k.tndep, 1e-8, 2);
             const double wb = cap.v;
             const double wsub = sqrt(k.tosub * (pj - vbs + k.vbi));
             const double y1 = cox * (vgp0 - pb) + wb * k.qndepm - wsub * k.qnsub;
@@ -391,7 +393,8 @@ Region region(const Model& m, const Constants& c, const D& charge, const D& pdsz
     const DopedLayer& d = c.layer;
     const D eeff = charge / (1.0 + pdsz * c.ninvd);
     const D rns = charge / (ElementaryCharge * 1e4);
-    const D scattering = 1.0 / (mue0 + mue1 * rns / 1e11) + d.mphn0 * (power(eeff, m[Depmueph0] - 1.0) * eeff);
+    const D scattering
+        = 1.0 / (mue0 + mue1 * rns / 1e11) + d.mphn0 * (power(eeff, m[Depmueph0] - 1.0) * eeff);
     Region r;
     r.muun = 1.0 / scattering / 1e4;
     const D t1 = r.muun * field / d.vmax + Small;
@@ -418,8 +421,9 @@ Solution depletionmode(const Model& m, const Constants& c, Solution s)
             squareroot(k.toneutral * capbelow(source.pb - source.pj, 0.0, 0.1, 2)), k.tndep, 1e-8, 2);
         const D ws = squareroot(k.toneutral * capbelow(source.pb - source.ps, 0.0, 0.1, 2));
         resistive = capbelow(k.tndep - wb - ws, 1e-20, 1e-14, 2) * k.qndepm;
-        const D top = start0.full && start0.depmode != 2 ? capabove(source.ps, 0.0, 0.8, 2)
-                                                          : capabove(meeting(k, source.ps, source.pj), 0.0, 0.8, 2);
+        const D top = start0.full && start0.depmode != 2
+            ? capabove(source.ps, 0.0, 0.8, 2)
+            : capabove(meeting(k, source.ps, source.pj), 0.0, 0.8, 2);
         back = ElementaryCharge * k.ndepm * exp(k.beta * (top - 0.0)) * wb;
     }
 
@@ -427,7 +431,8 @@ Solution depletionmode(const Model& m, const Constants& c, Solution s)
     const D vdsorg = s.vds;
     D vds = vdsorg;
     if (vds.v > 1e-3) {
-        const D vdseff = blend(c, vds, capbelow(saturation(k, c, vgp, s.vbsz, cox, DrainOffset), 0.3, 0.2, 4));
+        const D vdseff
+            = blend(c, vds, capbelow(saturation(k, c, vgp, s.vbsz, cox, DrainOffset), 0.3, 0.2, 4));
         const D vgpp = capbelow(vgp, 0.0, 0.5, 2);
         vds = capabove(vdseff, vgpp, vgpp * 0.8, 2);
     }
@@ -478,8 +483,7 @@ Solution depletionmode(const Model& m, const Constants& c, Solution s)
 
     s.betawl = c.weffnf * c.betainverse / s.lch;
     s.ids = s.betawl * s.idd * s.mu + res.ids + bac.ids;
-    s.ids = s.ids
-        + extraconduction(m, c, { vdsorg, s.vdsz, s.vbsz, s.ps0, s.pds, cox, s.mu, s.betawl });
+    s.ids = s.ids + extraconduction(m, c, { vdsorg, s.vdsz, s.vbsz, s.ps0, s.pds, cox, s.mu, s.betawl });
     if (c.drainshare > 0)
         s.ids = s.ids / (1 + c.drainshare * s.ids / (vdsorg + Small));
 
