@@ -197,6 +197,15 @@ TEST(Hisim2Cards, ThermalNoiseInSeriesWithTheDrainAlone)
     expectvalues(deck, 51, { { 0, 1, 3.657854e-09 }, { 50, 1, 3.190574e-09 } }, "drain alone");
 }
 
+// CODEP other than 0 and 1 is the plain device's 0, as ngspice resets it.
+TEST(Hisim2Cards, OtherDepletionSelectorsAreThePlainDevice)
+{
+    const std::string deck
+        = replaced(withlibrary("hisim2_dep.cir"), "hdn nmos level=68 codep=1", "hdn nmos level=68 codep=2");
+    expectvalues(deck, 204, { { 203, 1, -2.80652e-04 }, { 203, 3, -1.28130e-04 }, { 203, 4, 3.800565e-03 } },
+        "codep=2");
+}
+
 // A depletion-mode load and a switch driven from pinch-off into the layer's accumulation.
 TEST(Hisim2Cards, DepletionModeSwitchesAsNgspice)
 {

@@ -75,7 +75,7 @@ void prepare(
     const double wbin = std::pow(wg, m[Wbinn]);
     // The depletion-mode device's own defaults of a few values.
     const auto base = [&m](std::size_t k) {
-        if (m.codep == 0 || m.given[k])
+        if (!m.depletion() || m.given[k])
             return m.bin[k][Base];
         switch (k) {
         case Vfbc:
@@ -97,7 +97,7 @@ void prepare(
     // The phonon mobility's default is the polarity's.
     if (!m.given[Mueph1])
         p[Mueph1] += m.polarity > 0 ? 25e3 : 9e3;
-    if (m.codep == 0)
+    if (!m.depletion())
         p[Vfbc] *= 1 + m[Vfbcl] / std::pow(lg, m[Vfbclp]);
     p[Nsubc] *= PerCm3;
     p[Nsubp] *= PerCm3;
@@ -201,7 +201,7 @@ void prepare(
     c.nsubc *= stressfactor(p[Nsubcsti1], p[Nsubcsti2], p[Nsubcsti3], lod, lodref);
     if (c.nsubc <= 0)
         c.nsubc = 1e15 * PerCm3;
-    const double lp = c.lp = m.codep != 0 && !m.given[Lp] ? 0 : m[Lp];
+    const double lp = c.lp = m.depletion() && !m.given[Lp] ? 0 : m[Lp];
     double nsub = c.lgate > lp ? (c.nsubc * (c.lgate - lp) + nsubps * lp) / c.lgate
                                : nsubps + (nsubps - c.nsubc) * (lp - c.lgate) / lp;
     {
@@ -267,7 +267,7 @@ void prepare(
     c.cnst0 = std::sqrt(2 * SiliconPermittivity * ElementaryCharge * nsub / beta);
     c.cnst1 = (c.nin / nsub) * (c.nin / nsub);
     c.pb2 = 2 / beta * std::log(nsub / c.nin);
-    if (m.codep != 0)
+    if (m.depletion())
         dopedlayer(m, c);
     if (p[Nover] != 0) {
         c.pb2over = 2 / beta * std::log(p[Nover] / c.nin);

@@ -78,7 +78,7 @@ ThresholdShifts depletionshifts(
     constexpr double VthDelta = 1e-3;
     const double* p = c.p;
     // The depletion-mode device's threshold also falls with the drain voltage.
-    const D pbsum = depletionpotential(c, vbsz) + (m.codep != 0 ? m[Depeta] * vdsz : D());
+    const D pbsum = depletionpotential(c, vbsz) + (m.depletion() ? m[Depeta] * vdsz : D());
     const D qb0 = squareroot(2 * c.qnsubesi * (c.pb20 - vbsz));
     ThresholdShifts s;
     s.sc = depletionshift(m, c, c.wdpl, c.lgate - m[Parl2], coxinverse, pbsum)
@@ -250,7 +250,7 @@ Solution evaluate(
             dppg = smoothupper(dppg, 1.0, 5e-2);
         }
         vgp = vgs - vfb + dvth - dppg;
-        if (m.codep != 0) {
+        if (m.depletion()) {
             Solution biased;
             biased.vgs = vgs;
             biased.vds = vds;
