@@ -145,8 +145,9 @@ struct Start {
     bool full = false; // the junction alone depletes the layer through
 };
 
-// The neutral part's potential raised until the depletions from the surface at `ps` and from the
-// junction just meet; `ps` moves with it where `bfact` is given (the depletion's guess).
+// The neutral part's potential moved until the depletions from the surface at `ps` and from the
+// junction just meet (their widths summing to TNDEP), by at most `steps` + 1 Newton steps; where
+// `moving`, `ps` follows it by the depletion's quadratic guess of coefficients `afact`, `bfact`.
 struct Meet {
     double ps, pb, pj;
 };
