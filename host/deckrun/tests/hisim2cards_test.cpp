@@ -1,6 +1,6 @@
 // HiSIM2 cards through the parser into the engine: LEVEL 68 names the model, every parameter name
-// of its tables reads, our decks of each behaviour give ngspice's results, and the depletion-mode
-// device, whose equations are not built, is refused by name.
+// of its tables reads, and our decks of each behaviour, the depletion-mode device's among them, give
+// ngspice's results.
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
@@ -13,7 +13,6 @@
 
 using decktest::deckfile;
 using decktest::expectattimes;
-using decktest::expectrefused;
 using decktest::Result;
 using decktest::rundeck;
 
@@ -23,9 +22,13 @@ namespace {
 std::string withlibrary(const char* name)
 {
     std::string deck = deckfile(name);
-    const std::string include = ".include hisim2.lib\n";
-    const auto at = deck.find(include);
-    return at == std::string::npos ? deck : deck.replace(at, include.size(), deckfile("hisim2.lib"));
+    for (const char* library : { "hisim2.lib", "hisim2dep.lib" }) {
+        const std::string include = std::string(".include ") + library + "\n";
+        const auto at = deck.find(include);
+        if (at != std::string::npos)
+            deck.replace(at, include.size(), deckfile(library));
+    }
+    return deck;
 }
 
 // `deck` with `to` in the place of its text `from`.
@@ -141,6 +144,28 @@ TEST(Hisim2Cards, DecksGiveNgspiceResults)
         { "hisim2_noise.cir", 101,
             { { 0, 1, 4.039119e+01 }, { 50, 1, 9.578260e-02 }, { 100, 1, 9.886607e-06 },
                 { 50, 2, 1.359083e-03 } } },
+        // The depletion-mode device's output curves (n forward, in reverse, with the body 1 V
+        // below, p) with the doped layer pinched off, depleted and accumulated.
+        { "hisim2_dep.cir", 204,
+            { { 50, 1, -9.17360e-06 }, { 50, 2, 4.596058e-04 }, { 50, 3, -7.82127e-12 },
+                { 50, 4, 1.223716e-04 }, { 61, 1, -1.43793e-05 }, { 127, 1, -1.89526e-04 },
+                { 127, 2, 1.292133e-03 }, { 127, 3, -7.54759e-05 }, { 127, 4, 8.409697e-04 },
+                { 203, 1, -1.43669e-03 }, { 203, 2, 5.451702e-03 }, { 203, 3, -1.27079e-03 },
+                { 203, 4, 3.800565e-03 } } },
+        // Their transfer curves at 0.1 and 3 V on the drain.
+        { "hisim2_depvg.cir", 282,
+            { { 20, 1, -1.09820e-06 }, { 20, 3, 2.178631e-05 }, { 100, 2, -1.50916e-05 },
+                { 161, 1, -4.31833e-06 }, { 261, 2, -4.35976e-04 }, { 281, 1, -1.52895e-03 },
+                { 281, 3, 3.859129e-03 } } },
+        // Its gate's, drain's and the p channel's drain's admittances at 100 kHz and 10 GHz.
+        { "hisim2_depac.cir", 36,
+            { { 10, 2, -2.50434e-08 }, { 35, 2, -2.50434e-03 }, { 10, 3, -5.22318e-05 },
+                { 35, 4, 3.022752e-04 }, { 10, 5, 3.303272e-04 }, { 35, 6, -6.27824e-04 } } },
+        // Its noise: no flicker noise without electrons at the surface, the drain resistance's
+        // (CORSRD 1 taken as -1).
+        { "hisim2_depnoise.cir", 91,
+            { { 0, 1, 5.382493e-07 }, { 40, 1, 5.637282e-07 }, { 90, 1, 2.981995e-10 },
+                { 90, 2, 9.382326e-11 } } },
     };
     for (const auto& c : cases)
         expectvalues(withlibrary(c.deck), c.rows, c.values, c.deck);
@@ -177,11 +202,23 @@ TEST(Hisim2Cards, ThermalNoiseInSeriesWithTheDrainAlone)
     expectvalues(deck, 51, { { 0, 1, 3.657854e-09 }, { 50, 1, 3.190574e-09 } }, "drain alone");
 }
 
-// The depletion-mode device, whose equations are not built, is refused by name.
-TEST(Hisim2Cards, DepletionModeIsRefusedByName)
+// CODEP other than 0 and 1 is the plain device's 0, as ngspice resets it.
+TEST(Hisim2Cards, OtherDepletionSelectorsAreThePlainDevice)
 {
-    expectrefused("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=68 codep=1\n.op\n.end\n",
-        "model n: not built: the depletion-mode device (CODEP 1)");
+    const std::string deck
+        = replaced(withlibrary("hisim2_dep.cir"), "hdn nmos level=68 codep=1", "hdn nmos level=68 codep=2");
+    expectvalues(deck, 204, { { 203, 1, -2.80652e-04 }, { 203, 3, -1.28130e-04 }, { 203, 4, 3.800565e-03 } },
+        "codep=2");
+}
+
+// A depletion-mode load and a switch driven from pinch-off into the layer's accumulation.
+TEST(Hisim2Cards, DepletionModeSwitchesAsNgspice)
+{
+    // time, v(out), i(vdd): ngspice's
+    expectattimes(rundeck(withlibrary("hisim2_deptran.cir")),
+        { { 4.375e-09, 3.694200e-02, -4.28232e-05 }, { 1.42250e-08, 2.900569e-01, -3.67148e-05 },
+            { 2.40750e-08, 1.627772, -5.46772e-06 }, { 3.37750e-08, 3.694280e-02, -4.28234e-05 } },
+        1e-4, 1e-9);
 }
 
 // A device in reverse (its source the channel's drain) has the induced gate noise of the same

@@ -34,6 +34,33 @@ double stressfactor(double first, double second, double exponent, double lod, do
     return (1 + t * std::pow(first / lod, exponent)) / (1 + t * std::pow(first / reference, exponent));
 }
 
+// The doped layer at the temperature, its values by the gate length; its density takes the place
+// of the substrate's in the surface's charge.
+void dopedlayer(const Model& m, Constants& c)
+{
+    const double lg = c.lg, beta = c.beta, nin = c.nin;
+    const auto bylength
+        = [lg](double value, double l, double lp) { return value * (1 + l / std::pow(lg, lp)); };
+    DopedLayer& d = c.layer;
+    // The layer's density and thickness are held to their ranges.
+    d.ndepm = std::max(bylength(std::clamp(m[Ndepm], 5e15, 2e17) * PerCm3, m[Ndepml], m[Ndepmlp]), 1e21);
+    d.tndep = std::clamp(m[Tndep], 1e-7, 1e-6);
+    d.pb2n = 2 / beta * std::log(d.ndepm / nin);
+    d.vbipn = 1 / beta * std::log(d.ndepm * c.nsub / nin / nin);
+    c.cnst0 = std::sqrt(2 * SiliconPermittivity * ElementaryCharge * d.ndepm / beta);
+    c.cnst1 = nin * nin / d.ndepm / d.ndepm;
+    d.mphn0 = std::pow(c.tratio, m[Depmuetmp]) / m[Depmueph1];
+    // The velocity's temperature coefficient is not taken, as the reference.
+    d.vmax = std::max(bylength(m[Depvmax] / 1e2, m[Depvmaxl], m[Depvmaxlp]), 0.0);
+    d.leak = std::max(bylength(m[Depleak], m[Depleakl], m[Depleaklp]), 0.0);
+    d.mue0 = std::max(bylength(m[Depmue0], m[Depmue0l], m[Depmue0lp]), 1.0);
+    d.mue1 = std::max(bylength(m[Depmue1], m[Depmue1l], m[Depmue1lp]), 0.0);
+    d.mueback0 = std::max(bylength(m[Depmueback0], m[Depmueback0l], m[Depmueback0lp]), 0.0);
+    d.mueback1 = std::max(bylength(m[Depmueback1], m[Depmueback1l], m[Depmueback1lp]), 0.0);
+    d.vdsef1 = std::max(bylength(m[Depvdsef1], m[Depvdsef1l], m[Depvdsef1lp]), 0.0);
+    d.vdsef2 = std::max(bylength(m[Depvdsef2], m[Depvdsef2l], m[Depvdsef2lp]), 0.1);
+}
+
 } // namespace
 
 void prepare(
@@ -46,14 +73,31 @@ void prepare(
     const double wl = wg * lg;
     const double lbin = std::pow(lg, m[Lbinn]);
     const double wbin = std::pow(wg, m[Wbinn]);
+    // The depletion-mode device's own defaults of a few values.
+    const auto base = [&m](std::size_t k) {
+        if (!m.depletion() || m.given[k])
+            return m.bin[k][Base];
+        switch (k) {
+        case Vfbc:
+            return 0.2;
+        case Nsubc:
+            return 5e16;
+        case Nsubp:
+            return 1e17;
+        case Muesr1:
+            return 5e15;
+        default:
+            return m.bin[k][Base];
+        }
+    };
     for (std::size_t k = 0; k < BinnedCount; ++k)
-        c.p[k] = m.bin[k][Base] + m.bin[k][ByLength] / lbin + m.bin[k][ByWidth] / wbin
+        c.p[k] = base(k) + m.bin[k][ByLength] / lbin + m.bin[k][ByWidth] / wbin
             + m.bin[k][ByArea] / (lbin * wbin);
     double* p = c.p;
     // The phonon mobility's default is the polarity's.
     if (!m.given[Mueph1])
         p[Mueph1] += m.polarity > 0 ? 25e3 : 9e3;
-    if (m.codep == 0)
+    if (!m.depletion())
         p[Vfbc] *= 1 + m[Vfbcl] / std::pow(lg, m[Vfbclp]);
     p[Nsubc] *= PerCm3;
     p[Nsubp] *= PerCm3;
@@ -157,7 +201,7 @@ void prepare(
     c.nsubc *= stressfactor(p[Nsubcsti1], p[Nsubcsti2], p[Nsubcsti3], lod, lodref);
     if (c.nsubc <= 0)
         c.nsubc = 1e15 * PerCm3;
-    const double lp = m[Lp];
+    const double lp = c.lp = m.depletion() && !m.given[Lp] ? 0 : m[Lp];
     double nsub = c.lgate > lp ? (c.nsubc * (c.lgate - lp) + nsubps * lp) / c.lgate
                                : nsubps + (nsubps - c.nsubc) * (lp - c.lgate) / lp;
     {
@@ -223,6 +267,8 @@ void prepare(
     c.cnst0 = std::sqrt(2 * SiliconPermittivity * ElementaryCharge * nsub / beta);
     c.cnst1 = (c.nin / nsub) * (c.nin / nsub);
     c.pb2 = 2 / beta * std::log(nsub / c.nin);
+    if (m.depletion())
+        dopedlayer(m, c);
     if (p[Nover] != 0) {
         c.pb2over = 2 / beta * std::log(p[Nover] / c.nin);
         c.cnst0over = std::sqrt(2 * SiliconPermittivity * ElementaryCharge * p[Nover] / beta);
@@ -277,15 +323,16 @@ void prepare(
         rd += m[Rd] / c.weffnf;
     if (m[Rs] > 0)
         rs += m[Rs] / c.weffnf;
-    if (m.corsrd < 0) {
+    const int32_t corsrd = m.seriesselector();
+    if (corsrd < 0) {
         c.gdrain = rd > 0 ? 1 / rd : 0;
         c.gsource = rs > 0 ? 1 / rs : 0;
-    } else if (m.corsrd > 0) {
-        c.seriesinside = m.corsrd == 1 && (rd > 0 || rs > 0);
+    } else if (corsrd > 0) {
+        c.seriesinside = corsrd == 1 && (rd > 0 || rs > 0);
         c.seriesdrain = rd;
         c.seriessource = rs;
-        c.drainshare = m.corsrd == 2 ? rd : 0;
-        if (m.cothrml != 0) {
+        c.drainshare = corsrd == 2 ? rd : 0;
+        if (m.thermalnoise()) {
             c.noisedrain = rd > 0 ? 1 / rd : 0;
             c.noisesource = rs > 0 ? 1 / rs : 0;
         }

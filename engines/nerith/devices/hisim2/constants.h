@@ -36,6 +36,13 @@ struct Junction {
     double zero[3] {}, phi[3] {}, grading[3] {};
 };
 
+// The depletion-mode device's doped layer over the channel (CODEP 1): its density (1/m3), its
+// potentials, and the mobilities, saturation velocity and limits of its resistive and back regions.
+struct DopedLayer {
+    double ndepm = 0, tndep = 0, pb2n = 0, vbipn = 0, mphn0 = 0, vmax = 0, leak = 0;
+    double mue0 = 0, mue1 = 0, mueback0 = 0, mueback1 = 0, vdsef1 = 0, vdsef2 = 0;
+};
+
 struct Constants {
     double p[BinnedCount] {}; // the size-dependent values at the instance's size
     double lgate = 0, wgate = 0, lg = 0, wg = 0; // the gate's length and width (m, and um)
@@ -47,6 +54,8 @@ struct Constants {
     double clmmod = 0, ddlt = 0, ndepoesi = 0, ninvoesi = 0, ninvd = 0;
     double muecb0 = 0, muecb1 = 0, mueph = 0, muesr = 0, mphn0 = 0, mphn1 = 0;
     double ptl0 = 0, pt40 = 0, gdl0 = 0;
+    double lp = 0; // the pocket's length
+    DopedLayer layer;
     double vg2const = 0, xvbs = 0, xgate = 0, xsub1 = 0, xsub2 = 0; // of the substrate current
     double cnst0over = 0, pb2over = 0, cfrng = 0; // of the overlaps: their doping's terms, the fringe
     double egp12 = 0, egp32 = 0; // the tunnelling's band gap, its square root and its power 3/2

@@ -85,11 +85,6 @@ struct Hisim2 {
     static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
     {
         const char* name = f.name;
-        // The depletion-mode device's equations are not built here.
-        if (m.codep != 0)
-            return fail(E_BADDEVICE,
-                "MOSFET %s: HiSIM2 model %s: not built: the depletion-mode device (CODEP 1)", name,
-                m.name.c_str());
         const double nominal = nominalkelvin(ckt, m.given[Tnom], m[Tnom]);
         const double kelvin = devicekelvin(ckt, f.tempgiven, f.temp, f.dtemp);
         if (nominal == 0 || kelvin == 0)
@@ -161,7 +156,7 @@ struct Hisim2 {
     // The series resistances are nodes of their own where CORSRD is negative and one is given.
     static bool seriesnode(const Model& m, const Instance&, bool drain)
     {
-        return m.corsrd < 0 && (m[Rsh] > 0 || m[drain ? Rd : Rs] > 0);
+        return m.seriesselector() < 0 && (m[Rsh] > 0 || m[drain ? Rd : Rs] > 0);
     }
 
     // The first iterate: the channel just open, whatever the threshold.

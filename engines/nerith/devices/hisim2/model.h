@@ -339,6 +339,14 @@ struct Model : IFmodel {
     bool given[ValueCount] {}; // the base term was set
 
     double operator[](std::size_t k) const { return bin[k][Base]; }
+    // The depletion-mode device: CODEP 1 (any other value is the plain device's 0, as the
+    // reference resets it).
+    bool depletion() const { return codep == 1; }
+    // The depletion-mode device takes CORSRD 1 as -1, and CORECIP and the channel's thermal noise
+    // (COTHRML, with COIGN) as 0.
+    int32_t seriesselector() const { return depletion() && corsrd == 1 ? -1 : corsrd; }
+    bool reciprocal() const { return corecip != 0 && !depletion(); }
+    bool thermalnoise() const { return cothrml != 0 && !depletion(); }
     // The value of `k` when it was given, else `fallback`.
     double orelse(std::size_t k, double fallback) const { return given[k] ? bin[k][Base] : fallback; }
 };

@@ -72,7 +72,7 @@ ChannelNoise channelnoise(const Model& m, const Constants& c, const Solution& s,
     if (m.coflick != 0) {
         const double mobility = p[Nfalp] * s.ey.v * mu;
         const double cit = m[Cit] * 1e4;
-        const double qi = -c.weffnf * c.leff * s.qiu.v;
+        const double qi = -c.weffnf * c.leff * s.qiunoise.v;
         const double t1 = s.qn0.v / q;
         const double t2 = (cox + s.qn0.v / (s.ps0.v - s.vbs.v) + cit) * c.betainverse / q;
         const double t3 = -2 * qi / q / lch / c.weffnf - t1;
@@ -82,7 +82,7 @@ ChannelNoise channelnoise(const Model& m, const Constants& c, const Solution& s,
             : 1 / (t1 + t2) / (t3 + t2) + 2 * mobility / (t1 + t2) + mobility * mobility;
         out.flicker = s.ids.v * s.ids.v * p[Nftrp] / (lch * c.beta * c.weffnf) * t4;
     }
-    if (m.cothrml != 0) {
+    if (m.thermalnoise()) {
         // The mobility at the drain end's field, and the mean of both ends'.
         const double drainmu = drainmobility(m, s);
         const double mean = (mu + drainmu) / 2;

@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/hisim2/solution.h"
 
+#include "engines/nerith/devices/hisim2/depletion.h"
 #include "engines/nerith/devices/hisim2/poisson.h"
 #include "engines/nerith/devices/hisim2/smoothing.h"
 
@@ -76,12 +77,13 @@ ThresholdShifts depletionshifts(
 {
     constexpr double VthDelta = 1e-3;
     const double* p = c.p;
-    const D pbsum = depletionpotential(c, vbsz);
+    // The depletion-mode device's threshold also falls with the drain voltage.
+    const D pbsum = depletionpotential(c, vbsz) + (m.depletion() ? m[Depeta] * vdsz : D());
     const D qb0 = squareroot(2 * c.qnsubesi * (c.pb20 - vbsz));
     ThresholdShifts s;
     s.sc = depletionshift(m, c, c.wdpl, c.lgate - m[Parl2], coxinverse, pbsum)
         * (p[Sc1] + p[Sc3] / c.lgate * pbsum + p[Sc2] * vdsz + p[Sc4] * vdsz * pbsum);
-    if (m[Lp] != 0) {
+    if (c.lp != 0) {
         const double vfb = p[Vfbc];
         const D vthp = c.pb20 + vfb + qb0 * coxinverse + c.ptovr;
         const D t3 = m[Bs2] - vbsz + Small;
@@ -91,8 +93,8 @@ ThresholdShifts depletionshifts(
         const D vth0 = c.pb2c + vfb
             + squareroot(2 * ElementaryCharge * c.nsubc * SiliconPermittivity * (c.pb2c - vbsz)) * coxinverse;
         const D vdx = m[Scp21] + vdsz;
-        s.lp = (vthp - vth0) * depletionshift(m, c, c.wdplp, m[Lp], coxinverse, pbsum)
-                * (p[Scp1] + p[Scp3] * pbsum / m[Lp] + p[Scp2] * vdsz)
+        s.lp = (vthp - vth0) * depletionshift(m, c, c.wdplp, c.lp, coxinverse, pbsum)
+                * (p[Scp1] + p[Scp3] * pbsum / c.lp + p[Scp2] * vdsz)
             + (qb0 - qbmm) * coxinverse - c.msc / (vdx * vdx + Small);
     }
     s.w = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
@@ -209,12 +211,12 @@ Solution evaluate(
     int zone = 0;
     bool accumulation = false;
     const ThresholdShifts original
-        = m.corecip == 0 ? depletionshifts(m, c, vbsz, vdsz, cox, coxinverse) : ThresholdShifts {};
+        = m.reciprocal() ? ThresholdShifts {} : depletionshifts(m, c, vbsz, vdsz, cox, coxinverse);
     for (int round = 0; round < 5; ++round) {
         // The threshold's shifts by the short channel, the pocket and the narrow width, of the
         // short-channel potential.
         ThresholdShifts shift = original;
-        if (m.corecip != 0) {
+        if (m.reciprocal()) {
             const double qb0 = std::sqrt(2 * c.qnsubesi);
             if (m[Lp] != 0) {
                 const D vthp = ps0z + vfb + qb0 * coxinverse + c.ptovr;
@@ -248,6 +250,22 @@ Solution evaluate(
             dppg = smoothupper(dppg, 1.0, 5e-2);
         }
         vgp = vgs - vfb + dvth - dppg;
+        if (m.depletion()) {
+            Solution biased;
+            biased.vgs = vgs;
+            biased.vds = vds;
+            biased.vbs = vbs;
+            biased.vgsz = vgsz;
+            biased.vdsz = vdsz;
+            biased.vbsz = vbsz;
+            biased.vgp = vgp;
+            biased.dvth = dvth;
+            biased.dvthsc = dvthsc;
+            biased.dvthlp = dvthlp;
+            biased.dppg = dppg;
+            biased.cox = cox;
+            return depletionmode(m, c, biased);
+        }
         const D vgsfb = vfb - dvth + dppg + vbs;
 
         D pzadd;
@@ -354,7 +372,7 @@ Solution evaluate(
         ps0z.v += step.v;
         for (std::size_t j = 0; j < Sce; ++j)
             ps0z.d[j] = target.d[j];
-        if (settled || m.corecip == 0)
+        if (settled || !m.reciprocal())
             break;
     }
 
@@ -430,35 +448,14 @@ Solution evaluate(
         const D scattering = 1 / (c.muecb0 + c.muecb1 * rns / 1e11) + c.mphn0 * power(eeff, m[Mueph0])
             + power(eeff, c.muesr) / p[Muesr1];
         muun = 1 / scattering / 1e4;
-        const D ty = idd / (beta * (qn0 + Small) * lch);
-        const D t2 = 0.2 * c.vmax / muun;
-        ey = squareroot(ty * ty + t2 * t2);
-        const D ratio = muun * ey / c.vmax;
-        const double bb = m.orelse(Bb, m.polarity > 0 ? 2 : 1);
-        if (std::fabs(bb - 1) <= Epsilon)
-            mu = muun / (1 + ratio);
-        else if (std::fabs(bb - 2) <= Epsilon)
-            mu = muun / squareroot(1 + ratio * ratio);
-        else
-            mu = muun * power(1 + power(ratio, bb), -1 / bb);
+        const Drift d = drift(m, c, idd, qn0, lch, muun);
+        ey = d.ey;
+        mu = d.mu;
 
         betawl = c.weffnf * betainverse / lch;
         ids = betawl * idd * mu;
 
-        // The pocket's and the gate's extra conduction at short lengths.
-        D extra;
-        if (m[Ptl] != 0) {
-            const D t6 = symmetryterm(0.5 * (vds - pds), 0.01);
-            const D t2p = smoothzero(1.1 - (ps0 + t6), 0.05) + Small;
-            const D t4 = 1 + vdsz * m[Pt2] + vdsz * c.pt40 * (ps0 + t6 - vbsz);
-            extra = cox * beta * c.ptl0 * std::pow(t2p.v, m[Ptp]) * t4;
-            if (t2p.v > 0)
-                extra = cox * beta * c.ptl0 * power(t2p, m[Ptp]) * t4;
-        }
-        if (m[Gdl] != 0)
-            extra = extra + cox * beta * c.gdl0 * vdsz;
-        if (extra.v > 0)
-            ids = ids + betawl * pds * extra * mu;
+        ids = ids + extraconduction(m, c, { vds, vdsz, vbsz, ps0, pds, cox, mu, betawl });
         // CORSRD 2: the drain's resistance lowers the current by its share of the drain voltage.
         if (c.drainshare > 0)
             ids = ids / (1 + c.drainshare * ids / (vds + Small));
@@ -483,6 +480,7 @@ Solution evaluate(
     out.pds = pds;
     out.qbu = qbu;
     out.qiu = qiu;
+    out.qiunoise = qiu;
     out.qdrat = qdrat;
     out.vgvt = vgvt;
     out.xi0 = xi0;
@@ -564,6 +562,39 @@ Solution withseries(const Model& m, const Constants& c, int32_t mode, const D& v
 }
 
 } // namespace
+
+Drift drift(const Model& m, const Constants& c, const D& idd, const D& charge, const D& lch, const D& muun)
+{
+    const D ty = idd / (c.beta * (charge + Small) * lch);
+    const D t2 = 0.2 * c.vmax / muun;
+    Drift out;
+    out.ey = squareroot(ty * ty + t2 * t2);
+    const D ratio = muun * out.ey / c.vmax;
+    const double bb = m.orelse(Bb, m.polarity > 0 ? 2 : 1);
+    if (std::fabs(bb - 1) <= Epsilon)
+        out.mu = muun / (1 + ratio);
+    else if (std::fabs(bb - 2) <= Epsilon)
+        out.mu = muun / squareroot(1 + ratio * ratio);
+    else
+        out.mu = muun * power(1 + power(ratio, bb), -1 / bb);
+    return out;
+}
+
+D extraconduction(const Model& m, const Constants& c, const ExtraBias& b)
+{
+    D extra;
+    if (m[Ptl] != 0) {
+        const D t6 = symmetryterm(0.5 * (b.vds - b.pds), 0.01);
+        const D t2p = smoothzero(1.1 - (b.ps0 + t6), 0.05) + Small;
+        const D t4 = 1 + b.vdsz * m[Pt2] + b.vdsz * c.pt40 * (b.ps0 + t6 - b.vbsz);
+        extra = b.cox * c.beta * c.ptl0 * std::pow(t2p.v, m[Ptp]) * t4;
+        if (t2p.v > 0)
+            extra = b.cox * c.beta * c.ptl0 * power(t2p, m[Ptp]) * t4;
+    }
+    if (m[Gdl] != 0)
+        extra = extra + b.cox * c.beta * c.gdl0 * b.vdsz;
+    return extra.v > 0 ? b.betawl * b.pds * extra * b.mu : D();
+}
 
 Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
 {

@@ -25,6 +25,7 @@ struct Solution {
     D vgp, dvth, dvthsc, dvthlp, dppg, cox;
     D ps0, psl, pds; // the surface potentials at the source and drain ends and their difference
     D qbu, qiu, qdrat, vgvt; // bulk and inversion charges per area, the drain's share, Qn0 / Cox
+    D qiunoise; // the inversion charge per area the flicker noise takes
     D xi0, xi012, xi032, xil, xil12, xil32; // the depletion terms at both ends
     D ey, mu, betawl, ids;
     D idd; // the drift and diffusion current's integral along the channel
@@ -33,6 +34,19 @@ struct Solution {
 };
 
 Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias);
+
+// The carriers' field along the channel, of the current's integral `idd` and the carriers'
+// charge, and their mobility `muun` saturated by it.
+struct Drift {
+    D ey, mu;
+};
+Drift drift(const Model& m, const Constants& c, const D& idd, const D& charge, const D& lch, const D& muun);
+
+// The pocket's and the gate's extra conduction at short lengths (PTL, GDL), as a drain current.
+struct ExtraBias {
+    D vds, vdsz, vbsz, ps0, pds, cox, mu, betawl;
+};
+D extraconduction(const Model& m, const Constants& c, const ExtraBias& b);
 
 // The value and derivatives by vgs, vds and vbs of `x`.
 inline bsim::Dual plain(const D& x)
