@@ -257,15 +257,7 @@ Evaluation evaluatewith(const Model& m, const Constants& c, const b3soifd::Heat<
     };
     const Channel<D> ch = channel(m, c, heat, e.forward ? gate : gate - drain, vds,
         e.forward ? substrate : substrate - drain, last, dio);
-    e.vdsat = ch.vdsat.v;
-    e.vth = ch.vth.v;
-    e.vbseff = ch.vbseff.v;
-    e.vbs0eff = ch.vbs0eff.v;
-    e.ueff = ch.ueff.v;
-    e.vgsteff = ch.vgsteff.v;
-    e.abeff = ch.abeff.v;
-    e.vdseff = ch.vdseff.v;
-    e.qinv = ch.qinv;
+    reportchannel(e, ch);
     e.ni = valueof(heat.at.ni);
 
     const D iii = impactionisation(c, ch, ch.ids);

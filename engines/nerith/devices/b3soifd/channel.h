@@ -158,6 +158,20 @@ template <class D> struct Channel {
     double qinv = 0; // the inversion charge the thermal noise takes
 };
 
+// The channel's operating-point values an evaluation `e` reports.
+template <class E, class D> void reportchannel(E& e, const Channel<D>& ch)
+{
+    e.vdsat = ch.vdsat.v;
+    e.vth = ch.vth.v;
+    e.vbseff = ch.vbseff.v;
+    e.vbs0eff = ch.vbs0eff.v;
+    e.ueff = ch.ueff.v;
+    e.vgsteff = ch.vgsteff.v;
+    e.abeff = ch.abeff.v;
+    e.vdseff = ch.vdseff.v;
+    e.qinv = ch.qinv;
+}
+
 // The channel at `vgs`, `vds` and `ves` of the device's own source (vds at least 0) and the
 // temperature `heat` gives. `last` is the back gate's share of the body potential of the last
 // evaluation at the run's temperature; `body` gives the body voltage the channel sees from the

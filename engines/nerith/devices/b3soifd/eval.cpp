@@ -29,15 +29,7 @@ Evaluation evaluatewith(
     const D vds = e.forward ? drain : -drain;
     const Channel<D> ch = channel(m, c, heat, e.forward ? gate : gate - drain, vds,
         e.forward ? substrate : substrate - drain, last, [](const D& vbs0eff) { return vbs0eff; });
-    e.vdsat = ch.vdsat.v;
-    e.vth = ch.vth.v;
-    e.vbseff = ch.vbseff.v;
-    e.vbs0eff = ch.vbs0eff.v;
-    e.ueff = ch.ueff.v;
-    e.vgsteff = ch.vgsteff.v;
-    e.abeff = ch.abeff.v;
-    e.vdseff = ch.vdseff.v;
-    e.qinv = ch.qinv;
+    reportchannel(e, ch);
     e.ni = b3soi::valueof(heat.at.ni);
     e.ids = widen<Dual>(e.forward ? ch.ids : -ch.ids);
     e.power = widen<Dual>(ch.ids * vds);
