@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <variant>
 
 namespace deckrun {
@@ -212,7 +213,7 @@ struct Bridge {
     Way way = Way::In;
     double vcc = 0;
     std::string format;
-    int most = 0; // nodes a card; 0 any number
+    int most = 0; // nodes a device card; 0 any number
     int count = 0;
     std::string held; // the reference's names of the nodes, for the buffer's length
     std::string nodes; // the expansion's
@@ -254,29 +255,32 @@ std::string renamed(std::string_view text, std::string_view from, std::string_vi
     return made;
 }
 
-// The setup cards written so far. The reference writes one for each supply, the models all of one
-// name, so that the first takes every node: here a model whose card differs from one written before
-// under its name takes a name of its own ("auto_dac_1"), and a card written before is not written
-// again.
+// The setup cards written so far. The reference writes one for each supply of a way, the models
+// all of one name, so that the first takes every node of the way: here each model of a way after
+// the first takes a name of its own ("auto_dac_1"). Models of one name that different ways give
+// stay as the reference has them, the first taking all; a file is included once.
 class Setups {
 public:
-    // The setup card to write (empty when it was written before), and the device card's format
-    // naming its model.
-    std::string add(std::string setup, std::string& format)
+    // The setup card to write (empty when it includes a file included before), and the device
+    // card's format naming its model.
+    std::string add(std::string setup, std::string& format, Way way)
     {
-        if (std::find(written.begin(), written.end(), setup) != written.end())
-            return {};
+        if (isinclude(setup)) {
+            if (std::find(included.begin(), included.end(), setup) != included.end())
+                return {};
+            included.push_back(setup);
+            return setup;
+        }
         const std::string name = modelname(setup);
-        if (!name.empty() && names.contains(name)) {
+        if (!name.empty() && names.contains({ name, way })) {
             std::string unique;
-            for (int k = 1; unique.empty() || names.contains(unique); ++k)
+            for (int k = 1; unique.empty() || taken(unique); ++k)
                 unique = name + "_" + std::to_string(k);
             setup = renamed(setup, name, unique);
             format = renamed(format, name, unique);
-            names.insert(unique);
+            names.insert({ unique, way });
         }
-        names.insert(name);
-        written.push_back(setup);
+        names.insert({ name, way });
         return setup;
     }
 
@@ -288,9 +292,14 @@ private:
         const std::size_t start = std::min(setup.find_first_not_of(" \t", 6), setup.size());
         return std::string(setup.substr(start, setup.find_first_of(" \t(", start) - start));
     }
+    bool taken(const std::string& name) const
+    {
+        const auto at = names.lower_bound({ name, Way::In });
+        return at != names.end() && at->first == name;
+    }
 
-    std::vector<std::string> written;
-    std::set<std::string, std::less<>> names;
+    std::vector<std::string> included;
+    std::set<std::pair<std::string, Way>> names;
 };
 
 } // namespace
@@ -379,7 +388,7 @@ Bridges bridges(const std::vector<mavro::EventPort>& ports,
                     refused(node, "the bridge's cards do not format (%d, %s, %s and %g expected)") };
             if (line == 0)
                 ++line; // the reference's title card
-            if (std::string card = setups.add(std::move(setup), fresh.format); !card.empty())
+            if (std::string card = setups.add(std::move(setup), fresh.format, way); !card.empty())
                 made.models.push_back(std::move(card));
             ++line;
             open.push_back(std::move(fresh));

@@ -629,6 +629,8 @@ SubcircuitScopes::SubcircuitScopes(
     const std::vector<LineText>& cards, std::map<std::string, ScopeValues, std::less<>> scopes)
     : values(std::move(scopes))
 {
+    if (values.empty())
+        return;
     std::string holder;
     for (std::size_t k = 1; k < cards.size(); ++k) {
         const std::string& text = cards[k].text;
