@@ -242,15 +242,17 @@ void setnodes(Session& s, IFsimulator* engine, const std::vector<std::pair<std::
 
 // The bridges between digital event-driven nodes and analog nodes of the same names, read as cards
 // of the deck; the count of cards that did not read.
-int insertbridges(Session& s, IFsimulator* engine, const Deck& deck, Unread& unread, std::vector<std::string>& errors)
+int insertbridges(
+    Session& s, IFsimulator* engine, const Deck& deck, Unread& unread, std::vector<std::string>& errors)
 {
     auto analog = [&](std::string_view name) {
         IFnode* node = nullptr;
         return engine->findNode(s.ckt, &node, std::string(name).c_str()) == 0;
     };
     const SubcircuitScopes& scopes = deck.subcircuitscopes();
-    const Bridges made = deckrun::bridges(mavro::eventports(), analog, deck.bridgepresets(), deck.parameters(),
-        [&](std::string_view path, std::string_view name) { return scopes.value(path, name); });
+    const Bridges made
+        = deckrun::bridges(mavro::eventports(), analog, deck.bridgepresets(), deck.parameters(),
+            [&](std::string_view path, std::string_view name) { return scopes.value(path, name); });
     if (!made.refusal.empty())
         throw Failure(made.refusal);
     if (made.devices.empty())

@@ -49,7 +49,8 @@ std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& de
 class SubcircuitScopes {
 public:
     SubcircuitScopes() = default;
-    SubcircuitScopes(const std::vector<LineText>& cards, std::map<std::string, ScopeValues, std::less<>> scopes);
+    SubcircuitScopes(
+        const std::vector<LineText>& cards, std::map<std::string, ScopeValues, std::less<>> scopes);
     // The value of `name` within the instance at `path` (the expansion's labels: "1:2" is x1.x2), from
     // the innermost instance on the path that gives it; nullopt when none does.
     std::optional<double> value(std::string_view path, std::string_view name) const;

@@ -86,7 +86,8 @@ TEST(AutoBridgeCards, CardsAreNamedAndSplitAsTheReferenceWritesThem)
         R"v( auto_bridge_d_out = ( ".model bo bidi_bridge(out_high=%g)" "abo%d [ %s ] [ %s ] [ f ] bo" 1 ))v",
         R"v( auto_bridge_d_in = ( ".model bi bidi_bridge(in_low='%g/2')" "abi%d [ %s ] [ %s ] [ f ] bi" 1 ))v",
     };
-    made = deckrun::bridges({ in("a1", "1"), in("a1", "2"), out("a1", "1:3:o"), in("a2", "4") },
+    made = deckrun::bridges(
+        { in("a1", "1"), in("a1", "2"), out("a1", "1:3:o"), in("a2", "4") },
         [](std::string_view) { return true; }, presets, deckrun::Params(), deckonly);
     ASSERT_EQ(made.refusal, "");
     EXPECT_EQ(made.models,
@@ -217,7 +218,8 @@ TEST(AutoBridgeCards, DecksThatCannotBeBridgedAreRefused)
 // supplies are bridges of their own, their models named apart (the reference names them alike).
 TEST(AutoBridgeCards, EachSupplyHasItsOwnBridge)
 {
-    const deckrun::ScopeValue scoped = [](std::string_view path, std::string_view name) -> std::optional<double> {
+    const deckrun::ScopeValue scoped
+        = [](std::string_view path, std::string_view name) -> std::optional<double> {
         EXPECT_EQ(name, "vcc");
         if (path == "1")
             return 5;
@@ -229,8 +231,9 @@ TEST(AutoBridgeCards, EachSupplyHasItsOwnBridge)
     };
     // q: x1's (5); s: the deck's (3.3); t: x2.x3's driver, deeper than the reader (2); u: the
     // reader x2's at the driver's depth (2), on t's card.
-    const deckrun::Bridges made = deckrun::bridges({ out("a:1:1", "q"), out("a2", "s"), in("a3", "t"),
-                                                       out("a:2:3:4", "t"), out("a:3:6", "u"), in("a:2:5", "u") },
+    const deckrun::Bridges made = deckrun::bridges(
+        { out("a:1:1", "q"), out("a2", "s"), in("a3", "t"), out("a:2:3:4", "t"), out("a:3:6", "u"),
+            in("a:2:5", "u") },
         [](std::string_view) { return true; }, {}, deckrun::Params(), scoped);
     ASSERT_EQ(made.refusal, "");
     EXPECT_EQ(made.models,
@@ -238,8 +241,8 @@ TEST(AutoBridgeCards, EachSupplyHasItsOwnBridge)
             ".model auto_dac_1 dac_bridge(out_low = 0 out_high = 3.3)",
             ".model auto_bidi bidi_bridge(out_high = 2 in_low = 1 in_high = 1)" }));
     EXPECT_EQ(made.devices,
-        (std::vector<std::string> { "auto_bidi4 [ t u ] [ t u ] null auto_bidi", "auto_dac5 [ s ] [ s ] auto_dac_1",
-            "auto_dac6 [ q ] [ q ] auto_dac" }));
+        (std::vector<std::string> { "auto_bidi4 [ t u ] [ t u ] null auto_bidi",
+            "auto_dac5 [ s ] [ s ] auto_dac_1", "auto_dac6 [ q ] [ q ] auto_dac" }));
 }
 
 // Decks of ours: the supplies that subcircuits and their instances give. ngspice-39 agrees row for
