@@ -278,8 +278,8 @@ struct Bsim3 {
     }
     static MosfetLimits safearealimits(const Model& m)
     {
-        return { { m.vgsmax, m.vgdmax, m.vgbmax, m.vdsmax, m.vbsmax, m.vbdmax, m.vgsrmax, m.vgdrmax, m.vgbrmax,
-                     m.vbsrmax, m.vbdrmax },
+        return { { m.vgsmax, m.vgdmax, m.vgbmax, m.vdsmax, m.vbsmax, m.vbdmax, m.vgsrmax, m.vgdrmax,
+                     m.vgbrmax, m.vbsrmax, m.vbdrmax },
             { m.vgsmaxgiven, m.vgdmaxgiven, m.vgbmaxgiven, m.vdsmaxgiven, m.vbsmaxgiven, m.vbdmaxgiven,
                 m.vgsrmaxgiven, m.vgdrmaxgiven, m.vgbrmaxgiven, m.vbsrmaxgiven, m.vbdrmaxgiven },
             m.polarity };

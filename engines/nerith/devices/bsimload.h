@@ -1346,8 +1346,10 @@ template <class Level> struct Device {
 
     // The safe operating area at the accepted point, for the levels whose cards give its limits: at
     // the channel's gate and body, or at the outer gate and bulk where the level checks those.
-    static void safearea(IFcircuit& ckt, const Instance& i, const Hot& f)
-        requires requires(const Model& m) { Level::safearealimits(m); }
+    static void safearea(IFcircuit& ckt, const Instance& i, const Hot& f) requires requires(const Model& m)
+    {
+        Level::safearealimits(m);
+    }
     {
         static constexpr MosfetCounts counts;
         const double* x = ckt.solution.data();

@@ -29,7 +29,8 @@ struct Checker {
 
     // Without the reverse limit, |v| against `forward`; with it, v along the polarity against
     // `forward` and against it against `reverse`.
-    void polar(const SafeAreaLimit& count, const char* name, double v, MosfetLimit forward, MosfetLimit reverse) const
+    void polar(const SafeAreaLimit& count, const char* name, double v, MosfetLimit forward,
+        MosfetLimit reverse) const
     {
         if (!limits.given[reverse]) {
             either(count, name, v, forward);
@@ -45,8 +46,8 @@ struct Checker {
 
 } // namespace
 
-void checkmosfet(IFcircuit& ckt, const IFinstance& instance, const MosfetCounts& counts, const MosfetLimits& limits,
-    const MosfetVoltages& v)
+void checkmosfet(IFcircuit& ckt, const IFinstance& instance, const MosfetCounts& counts,
+    const MosfetLimits& limits, const MosfetVoltages& v)
 {
     const Checker check { ckt, instance, limits };
     const auto& given = limits.given;

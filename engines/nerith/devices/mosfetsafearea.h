@@ -58,12 +58,12 @@ struct MosfetVoltages {
 
 // The warnings' counts of one device type: one a voltage, its forward and reverse limits together.
 struct MosfetCounts {
-    SafeAreaLimit vgs { "vgs_max" }, vgd { "vgd_max" }, vgb { "vgb_max" }, vds { "vds_max" }, vbs { "vbs_max" },
-        vbd { "vbd_max" };
+    SafeAreaLimit vgs { "vgs_max" }, vgd { "vgd_max" }, vgb { "vgb_max" }, vds { "vds_max" },
+        vbs { "vbs_max" }, vbd { "vbd_max" };
 };
 
 // Warns of each voltage of `instance` past its limit, counted in `counts`.
-void checkmosfet(IFcircuit& ckt, const IFinstance& instance, const MosfetCounts& counts, const MosfetLimits& limits,
-    const MosfetVoltages& v);
+void checkmosfet(IFcircuit& ckt, const IFinstance& instance, const MosfetCounts& counts,
+    const MosfetLimits& limits, const MosfetVoltages& v);
 
 } // namespace nerith

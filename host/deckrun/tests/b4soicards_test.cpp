@@ -648,7 +648,8 @@ TEST(B4soiCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
                 "m2 (model soip) at time 0.0009456: vbd = -2.8368 V is beyond VBD_MAX = 2.7 V" } },
         { { { "u0=300\n", "u0=300 soimod=2\n" }, { "vbs_max=0.6", "vbs_max=0.6 vbdr_max=1" } }, 9,
             { "m2 (model soip) at time 0.0009456: vbd = -2.8368 V is beyond VBD_MAX = 2.7 V" } },
-        { { { "pwl(0 -1 1m 2.5)", "1.8" }, { ".tran 50u 1m", ".dc vd 0 3 0.25" }, { ".print tran", ".print dc" } },
+        { { { "pwl(0 -1 1m 2.5)", "1.8" }, { ".tran 50u 1m", ".dc vd 0 3 0.25" },
+              { ".print tran", ".print dc" } },
             4, { "m2 (model soip): vbd = -2.75 V is beyond VBD_MAX = 2.7 V" } },
     };
     decktest::expectsafearea("soa_b4soi_ramp.cir", cases);

@@ -3,10 +3,10 @@
 // once per model and a fatal value names the model and the parameter; BSIM3 cards of releases 3.0,
 // 3.1 and 3.2 and BSIM1 away from its temperature against ngspice-39's figures on the same decks
 // (host/deckrun/decks/bsim3_v*.cir, bsim1_temperature.cir).
-#include "host/deckrun/tests/rundeck.h"
-#include "host/deckrun/tests/safeareacards.h"
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
+#include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 
 #include <gtest/gtest.h>
 
@@ -638,7 +638,8 @@ TEST(Bsim3Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
         { { { "vgsr_max=0.5 vds_max=4", "vds_max=4 vgb_max=4.2" }, { "maxwarns=3", "maxwarns=4" } }, 16,
             { "m1 (model nch) at time 0.0009456: vgb = 4.228 V is beyond VGB_MAX = 4.2 V",
                 "m1 (model nch) at time 0.0009856: vgb = 4.428 V is beyond VGB_MAX = 4.2 V" } },
-        { { { "pwl(0 -1 1m 4)", "3.5" }, { ".tran 50u 1m", ".dc vd 0 5 0.5" }, { ".print tran", ".print dc" } },
+        { { { "pwl(0 -1 1m 4)", "3.5" }, { ".tran 50u 1m", ".dc vd 0 5 0.5" },
+              { ".print tran", ".print dc" } },
             9, { "m2 (model pch): vgd = 3.5 V is beyond VGD_MAX = 3 V" } },
         { { { "maxwarns=3", "maxwarns=1" } }, 4, {} },
         { { { "warn=1", "warn=0" } }, 0, {} },

@@ -518,7 +518,8 @@ TEST(Bsim4Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
         { { { "maxwarns=3", "maxwarns=5" }, { "vb b 0 -0.5", "vb b 0 0.3" } }, 18,
             { "m1 (model nch) at time 8e-07: vgs = -0.996 V is beyond VGSR_MAX = 0.5 V",
                 "m1 (model nch) at time 0.0009456: vbd = -4.428 V is beyond VBD_MAX = 4 V" } },
-        { { { "pwl(0 -1 1m 4)", "3.5" }, { ".tran 50u 1m", ".dc vd 0 5 0.5" }, { ".print tran", ".print dc" } },
+        { { { "pwl(0 -1 1m 4)", "3.5" }, { ".tran 50u 1m", ".dc vd 0 5 0.5" },
+              { ".print tran", ".print dc" } },
             12, { "m1 (model nch): vbd = -5.5 V is beyond VBD_MAX = 4 V" } },
     };
     decktest::expectsafearea("soa_bsim4_ramp.cir", cases);

@@ -248,7 +248,8 @@ TEST(Hisim2Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
         { { { "corsrd=-1 rd=2e-4 rs=2e-4", "corsrd=0" } }, 11,
             { "m1 (model hsn) at time 0.0007656: vds = 1.5312 V is beyond VDS_MAX = 1.5 V",
                 "m1 (model hsn) at time 0.0009056: vbd = -2.1112 V is beyond VBD_MAX = 2 V" } },
-        { { { "pwl(0 -0.5 1m 1.6)", "1.3" }, { ".tran 50u 1m", ".dc vd 0 2 0.25" }, { ".print tran", ".print dc" } },
+        { { { "pwl(0 -0.5 1m 1.6)", "1.3" }, { ".tran 50u 1m", ".dc vd 0 2 0.25" },
+              { ".print tran", ".print dc" } },
             4, { "m1 (model hsn): vgs = 1.23423 V is beyond VGS_MAX = 1.2 V" } },
     };
     decktest::expectsafearea("soa_hisim2_ramp.cir", cases);

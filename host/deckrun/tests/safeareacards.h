@@ -38,7 +38,8 @@ inline void expectsafearea(const char* deck, std::span<const SafeAreaCase> cases
         const std::vector<std::string> list = r.warnings(" (model ");
         EXPECT_EQ(list.size(), c.count) << named << "\n" << r.err;
         for (const std::string& one : c.some)
-            EXPECT_NE(std::find(list.begin(), list.end(), one), list.end()) << named << ": " << one << "\n" << r.err;
+            EXPECT_NE(std::find(list.begin(), list.end(), one), list.end()) << named << ": " << one << "\n"
+                                                                            << r.err;
     }
 }
 
