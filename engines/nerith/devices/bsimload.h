@@ -1255,6 +1255,13 @@ concept Distorting = requires(IFcircuit& ckt, const Load<Level>& f, Distortion& 
     Level::distort(ckt, f, products);
 };
 
+// A level whose cards give the limits of its safe operating area.
+template <class Level>
+concept SafeAreaChecked = requires(const typename Level::Model& m)
+{
+    Level::safearealimits(m);
+};
+
 // The device type of a BSIM level.
 template <class Level> struct Device {
     static constexpr bool Linear = false;
@@ -1346,10 +1353,7 @@ template <class Level> struct Device {
 
     // The safe operating area at the accepted point, for the levels whose cards give its limits: at
     // the channel's gate and body, or at the outer gate and bulk where the level checks those.
-    static void safearea(IFcircuit& ckt, const Instance& i, const Hot& f) requires requires(const Model& m)
-    {
-        Level::safearealimits(m);
-    }
+    static void safearea(IFcircuit& ckt, const Instance& i, const Hot& f) requires SafeAreaChecked<Level>
     {
         static constexpr MosfetCounts counts;
         const double* x = ckt.solution.data();
