@@ -236,7 +236,8 @@ TEST(Hisim2Cards, InducedGateNoiseInReverseIsTheForwardOne)
 // maxwarns=3): the warnings at ngspice's time points with its values, at the outer gate and bulk.
 // vds is the internal drain's against the internal source, as vgs and vgd take them: ngspice takes
 // the outer drain's there (1.5175 V at 0.8256 ms, where the series resistances have nodes of their
-// own), which neither vgs - vgd nor the channel sees; without those nodes the two agree.
+// own; 5 warnings on the sweep, its vds past 1.5 V from 1.75 V on), which neither vgs - vgd nor the
+// channel sees; without those nodes the two agree.
 TEST(Hisim2Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
 {
     const decktest::SafeAreaCase cases[] = {

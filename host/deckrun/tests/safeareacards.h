@@ -1,7 +1,7 @@
 #pragma once
 
 // The safe-operating-area checks of a deck of ours under edits: how many warnings (the reference's
-// count on the same deck) and some of them word for word.
+// count on the same deck, where its check is not mended) and some of them word for word.
 
 #include "host/deckrun/tests/rundeck.h"
 
