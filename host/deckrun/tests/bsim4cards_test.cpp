@@ -504,8 +504,8 @@ TEST(Bsim4Cards, PoleZeroTakesTheLaggingChannelAtZeroHertz)
 
 // Ramps of the gate and drain supplies past the limits of the safe operating area (.options warn=1
 // maxwarns=3): the warnings at ngspice's time points with its values, at the channel's gate and body
-// behind the gate's resistance and the body network. The n channel's reverse body limit, its
-// forward one VBD_MAX for want of VBS_MAX.
+// behind the gate's resistance and the body network (0.7 V of the bulk's forward 0.8 V). The n
+// channel's reverse body limit, its forward one VBD_MAX for want of VBS_MAX.
 TEST(Bsim4Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
 {
     const decktest::SafeAreaCase cases[] = {
@@ -515,6 +515,9 @@ TEST(Bsim4Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
                 "m1 (model nch) at time 0.0007456: vbd = -4.228 V is beyond VBD_MAX = 4 V",
                 "m1 (model nch) at time 0.0008056: vds = 4.028 V is beyond VDS_MAX = 4 V",
                 "m2 (model pch) at time 0.001: vgb = 4 V is beyond VGB_MAX = 3.8 V" } },
+        { { { "vb b 0 -0.5", "vb b 0 0.8" }, { "rbodymod=1", "rbodymod=1 as=10p ad=10p" },
+              { "vbsr_max=0.4", "vbsr_max=0.4 vbs_max=0.5 rbpb=1e3 rbps=1e3 rbpd=1e3 rbsb=1e4 rbdb=1e4" } },
+            15, { "m1 (model nch) at time 0: vbs = 0.696556 V is beyond VBS_MAX = 0.5 V" } },
         { { { "maxwarns=3", "maxwarns=5" }, { "vb b 0 -0.5", "vb b 0 0.3" } }, 18,
             { "m1 (model nch) at time 8e-07: vgs = -0.996 V is beyond VGSR_MAX = 0.5 V",
                 "m1 (model nch) at time 0.0009456: vbd = -4.428 V is beyond VBD_MAX = 4 V" } },

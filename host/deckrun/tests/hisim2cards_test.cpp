@@ -233,7 +233,8 @@ TEST(Hisim2Cards, InducedGateNoiseInReverseIsTheForwardOne)
 }
 
 // Ramps of the gate and drain supplies past the limits of the safe operating area (.options warn=1
-// maxwarns=3): the warnings at ngspice's time points with its values, at the outer gate and bulk.
+// maxwarns=3): the warnings at ngspice's time points with its values, at the outer gate and bulk
+// (the forward biased bulk's, not the body's behind its network).
 // vds is the internal drain's against the internal source, as vgs and vgd take them: ngspice takes
 // the outer drain's there (1.5175 V at 0.8256 ms, where the series resistances have nodes of their
 // own; 5 warnings on the sweep, its vds past 1.5 V from 1.75 V on), which neither vgs - vgd nor the
@@ -246,6 +247,10 @@ TEST(Hisim2Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
                 "m1 (model hsn) at time 0.0009256: vds = 1.51436 V is beyond VDS_MAX = 1.5 V",
                 "m1 (model hsn) at time 0.0009456: vbd = -2.01587 V is beyond VBD_MAX = 2 V",
                 "m2 (model hsp) at time 0.0009856: vgb = 1.56976 V is beyond VGB_MAX = 1.55 V" } },
+        { { { "vb b 0 -0.3", "vb b 0 0.8" }, { "hsn w=2u l=90n", "hsn w=2u l=90n as=10p ad=10p" },
+              { "vbd_max=2",
+                  "vbd_max=2 vbs_max=0.5 corbnet=1 rbpb=1e3 rbps=1e3 rbpd=1e3 rbsb=1e4 rbdb=1e4 js0=1e-4" } },
+            11, { "m1 (model hsn) at time 0: vbs = 0.793516 V is beyond VBS_MAX = 0.5 V" } },
         { { { "corsrd=-1 rd=2e-4 rs=2e-4", "corsrd=0" } }, 11,
             { "m1 (model hsn) at time 0.0007656: vds = 1.5312 V is beyond VDS_MAX = 1.5 V",
                 "m1 (model hsn) at time 0.0009056: vbd = -2.1112 V is beyond VBD_MAX = 2 V" } },
