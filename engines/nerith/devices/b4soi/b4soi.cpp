@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/b4soi/load.h"
 #include "engines/nerith/devices/b4soi/table.h"
+#include "engines/nerith/devices/mosfetsafearea.h"
 
 #include <span>
 
@@ -182,6 +183,17 @@ struct B4soi {
     static void acload(IFcircuit& ckt, const Instance&, const Hot& l)
     {
         b4soi::acload(l, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary());
+    }
+
+    // The safe operating area at the accepted point: at the internal gate, drain and source and at
+    // the body, which the ideal fully depleted film (SOIMOD 2) has none of.
+    static void safearea(IFcircuit& ckt, const Instance& f, const Hot& l)
+    {
+        static constexpr MosfetCounts counts;
+        const double* x = ckt.solution.data();
+        const double vg = x[l.node[G]], vd = x[l.node[D]], vs = x[l.node[S]], vb = x[l.node[B]];
+        checkmosfet(ckt, f, counts, mosfetlimits(*l.model, VgsMax),
+            { vg - vs, vg - vd, vg - vb, vd - vs, vb - vs, vb - vd, !l.set.ideal });
     }
 
     static void noise(IFcircuit&, const Instance& f, const Hot& l, NoiseSources& sources)
