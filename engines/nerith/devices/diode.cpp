@@ -570,8 +570,9 @@ struct Diode {
     }
 
     // The safe operating area at the accepted point: the voltage across the terminals, and the
-    // junction's current and the dissipation of the junction and the series resistance at the last
-    // iterate. PD_MAX is derated at the device's temperature; a THERMAL instance derates only with
+    // junction's current and the dissipation of the junction and the series resistance at the
+    // solution, as the last iterate's linearisation gives them (the iterate itself may lie a percent
+    // off in a transient). PD_MAX is derated at the device's temperature; a THERMAL instance derates only with
     // TE_MAX given, which it is then held to. Without self-heating its temperature is its own.
     static void safearea(IFcircuit& ckt, const Instance& instance, const Hot& d)
     {
@@ -584,12 +585,13 @@ struct Diode {
             exceeded(ckt, instance, fvlimit, "vd = %.4g V is above FV_MAX = %.4g V", vd, m.fvmax);
         if (-vd > m.bvmax)
             exceeded(ckt, instance, bvlimit, "reverse voltage %.4g V is above BV_MAX = %.4g V", -vd, m.bvmax);
-        const double id = std::fabs(d.id);
+        const double current = Diode::current(ckt, instance);
+        const double id = std::fabs(current);
         if (id > std::fabs(m.idmax))
             exceeded(ckt, instance, idlimit, "id = %.4g A at vd = %.4g V is above ID_MAX = %.4g A", id, vd,
                 std::fabs(m.idmax));
 
-        const double pd = std::fabs(d.id * d.vd + (d.gspr > 0 ? d.id * d.id / d.gspr : 0));
+        const double pd = std::fabs(power(ckt, instance));
         const bool derating = m.rth0given && m.pdmaxgiven && m.tnomgiven && (!instance.thermal || m.temaxgiven);
         const double nominal = m.tnom + KelvinOffset;
         const double celsius = d.kelvin - KelvinOffset;
