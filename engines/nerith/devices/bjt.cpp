@@ -1,9 +1,9 @@
+#include "engines/nerith/devices/bipolarsafearea.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/distortion.h"
 #include "engines/nerith/noise.h"
-#include "engines/nerith/devices/bipolarsafearea.h"
 #include "engines/nerith/safearea.h"
 
 #include <algorithm>
@@ -1372,7 +1372,8 @@ struct Bjt {
         static constexpr SafeAreaLimit iclimit { "ic_max" }, iblimit { "ib_max" }, pdlimit { "pd_max" };
         const Model& m = *q.model;
         const double* x = ckt.solution.data();
-        checkbipolarvoltages(ckt, instance, voltagelimits, { m.vbemax, m.vbcmax, m.vcemax }, x[q.bp], x[q.cp], x[q.ep]);
+        checkbipolarvoltages(
+            ckt, instance, voltagelimits, { m.vbemax, m.vbcmax, m.vcemax }, x[q.bp], x[q.cp], x[q.ep]);
         const double vbe = std::fabs(x[q.bp] - x[q.ep]);
         const double vce = std::fabs(x[q.cp] - x[q.ep]);
         const double ic = std::fabs(q.cc) / instance.multiplier;

@@ -32,8 +32,8 @@ double valuefactor(const IFcircuit& ckt, const Coefficients* c, const IFmodel& m
     return temperaturefactor(ckt, c, model) * (c ? c->scale : 1);
 }
 
-void checkbreakdownvoltage(IFcircuit& ckt, const IFinstance& instance, const Coefficients* coefficients,
-    const SafeAreaLimit& limit)
+void checkbreakdownvoltage(
+    IFcircuit& ckt, const IFinstance& instance, const Coefficients* coefficients, const SafeAreaLimit& limit)
 {
     const double most = coefficients && coefficients->bvmaxgiven
         ? coefficients->bvmax

@@ -106,8 +106,8 @@ inline double multiplier(const Coefficients* coefficients)
 
 // Warns, counted by `limit`, where the voltage across a resistor or capacitor passes its BV_MAX,
 // the instance's where given, else its model's.
-void checkbreakdownvoltage(IFcircuit& ckt, const IFinstance& instance, const Coefficients* coefficients,
-    const SafeAreaLimit& limit);
+void checkbreakdownvoltage(
+    IFcircuit& ckt, const IFinstance& instance, const Coefficients* coefficients, const SafeAreaLimit& limit);
 
 namespace coefficientparts {
 
@@ -204,7 +204,8 @@ template <class Instance> constexpr Parameter<Instance> breakdownrow(int32_t id)
 }
 constexpr Parameter<CoefficientModel> modelbreakdownrow(int32_t id)
 {
-    return field<&CoefficientModel::bvmax>("bv_max", id, "Largest voltage across the device (safe operating area)")
+    return field<&CoefficientModel::bvmax>(
+        "bv_max", id, "Largest voltage across the device (safe operating area)")
         .in("V")
         .initially(1e99)
         .insensitive();

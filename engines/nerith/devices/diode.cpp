@@ -1,8 +1,8 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
 #include "engines/nerith/distortion.h"
 #include "engines/nerith/noise.h"
-#include "engines/nerith/devices/settled.h"
 #include "engines/nerith/safearea.h"
 
 #include <algorithm>
@@ -572,8 +572,8 @@ struct Diode {
     // The safe operating area at the accepted point: the voltage across the terminals, and the
     // junction's current and the dissipation of the junction and the series resistance at the
     // solution, as the last iterate's linearisation gives them (the iterate itself may lie a percent
-    // off in a transient). PD_MAX is derated at the device's temperature; a THERMAL instance derates only with
-    // TE_MAX given, which it is then held to. Without self-heating its temperature is its own.
+    // off in a transient). PD_MAX is derated at the device's temperature; a THERMAL instance derates only
+    // with TE_MAX given, which it is then held to. Without self-heating its temperature is its own.
     static void safearea(IFcircuit& ckt, const Instance& instance, const Hot& d)
     {
         static constexpr SafeAreaLimit fvlimit { "fv_max" }, bvlimit { "bv_max" }, idlimit { "id_max" },
@@ -592,22 +592,23 @@ struct Diode {
                 std::fabs(m.idmax));
 
         const double pd = std::fabs(power(ckt, instance));
-        const bool derating = m.rth0given && m.pdmaxgiven && m.tnomgiven && (!instance.thermal || m.temaxgiven);
+        const bool derating
+            = m.rth0given && m.pdmaxgiven && m.tnomgiven && (!instance.thermal || m.temaxgiven);
         const double nominal = m.tnom + KelvinOffset;
         const double celsius = d.kelvin - KelvinOffset;
         if (derating && d.kelvin > nominal) {
             const double pdmax = deratedpower(m.pdmax, 1 / m.rth0, d.kelvin, nominal);
             if (pd > pdmax)
                 exceeded(ckt, instance, pdlimit,
-                    "dissipation %.4g W at vd = %.4g V is above PD_MAX derated to %.4g W at %.4g degC", pd, vd,
-                    pdmax, celsius);
+                    "dissipation %.4g W at vd = %.4g V is above PD_MAX derated to %.4g W at %.4g degC", pd,
+                    vd, pdmax, celsius);
         } else if (pd > m.pdmax) {
-            exceeded(ckt, instance, pdlimit, "dissipation %.4g W at vd = %.4g V is above PD_MAX = %.4g W", pd, vd,
-                m.pdmax);
+            exceeded(ckt, instance, pdlimit, "dissipation %.4g W at vd = %.4g V is above PD_MAX = %.4g W", pd,
+                vd, m.pdmax);
         }
         if (derating && instance.thermal && celsius > m.temax)
-            exceeded(ckt, instance, telimit, "temperature %.4g degC at vd = %.4g V is above TE_MAX = %.4g degC",
-                celsius, vd, m.temax);
+            exceeded(ckt, instance, telimit,
+                "temperature %.4g degC at vd = %.4g V is above TE_MAX = %.4g degC", celsius, vd, m.temax);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& d)

@@ -516,8 +516,8 @@ struct Vbic {
         static constexpr BipolarVoltageLimits limits;
         const Model& m = *q.model;
         const double* x = ckt.solution.data();
-        checkbipolarvoltages(
-            ckt, instance, limits, { m.vbemax, m.vbcmax, m.vcemax }, x[q.eq[Bas]], x[q.eq[Col]], x[q.eq[Emi]]);
+        checkbipolarvoltages(ckt, instance, limits, { m.vbemax, m.vbcmax, m.vcemax }, x[q.eq[Bas]],
+            x[q.eq[Col]], x[q.eq[Emi]]);
     }
 
     // The small-signal admittances: the conductances of the operating point and the capacitances

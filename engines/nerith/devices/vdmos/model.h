@@ -200,7 +200,8 @@ inline constexpr auto modelparameters = parametertable<Model>({
         .in("V")
         .initially(1e99)
         .insensitive(),
-    field<&Model::pdmax, &Model::pdmaxgiven>("pd_max", PdMax, "Largest power dissipation (safe operating area)")
+    field<&Model::pdmax, &Model::pdmaxgiven>(
+        "pd_max", PdMax, "Largest power dissipation (safe operating area)")
         .in("W")
         .initially(1e99)
         .insensitive(),
@@ -213,7 +214,8 @@ inline constexpr auto modelparameters = parametertable<Model>({
         .in("A")
         .initially(1e99)
         .insensitive(),
-    field<&Model::temax, &Model::temaxgiven>("te_max", TeMax, "Largest case temperature (safe operating area)")
+    field<&Model::temax, &Model::temaxgiven>(
+        "te_max", TeMax, "Largest case temperature (safe operating area)")
         .in("degC")
         .initially(1e99)
         .insensitive(),

@@ -687,12 +687,14 @@ struct Vdmos {
 
     // A gate voltage against its limits: its magnitude against the forward one alone, or where the
     // reverse one is given, the voltage in the channel's sense (`type`) against each.
-    static void checkgate(IFcircuit& ckt, const Instance& instance, const SafeAreaLimit& limit, const char* name,
-        const char* limitname, double v, double type, double forward, double reverse, bool reversegiven)
+    static void checkgate(IFcircuit& ckt, const Instance& instance, const SafeAreaLimit& limit,
+        const char* name, const char* limitname, double v, double type, double forward, double reverse,
+        bool reversegiven)
     {
         const double magnitude = std::fabs(v);
         if (reversegiven ? type * v > forward : magnitude > forward)
-            exceeded(ckt, instance, limit, "|%s| = %g V is above %s_MAX = %g V", name, magnitude, limitname, forward);
+            exceeded(ckt, instance, limit, "|%s| = %g V is above %s_MAX = %g V", name, magnitude, limitname,
+                forward);
         if (reversegiven && -type * v > reverse)
             exceeded(ckt, instance, limit, "|%s| = %g V in reverse is above %sR_MAX = %g V", name, magnitude,
                 limitname, reverse);
@@ -715,7 +717,8 @@ struct Vdmos {
         checkgate(ckt, instance, vgslimit, "vgs", "VGS", vgs, type, m.vgsmax, m.vgsrmax, m.vgsrmaxgiven);
         checkgate(ckt, instance, vgdlimit, "vgd", "VGD", vgd, type, m.vgdmax, m.vgdrmax, m.vgdrmaxgiven);
         if (std::fabs(vds) > m.vdsmax)
-            exceeded(ckt, instance, vdslimit, "|vds| = %g V is above VDS_MAX = %g V", std::fabs(vds), m.vdsmax);
+            exceeded(
+                ckt, instance, vdslimit, "|vds| = %g V is above VDS_MAX = %g V", std::fabs(vds), m.vdsmax);
 
         // The drain's current in the channel's sense: the channel's less the body diode's.
         const double drain = f.id - f.idio;
@@ -741,15 +744,16 @@ struct Vdmos {
             const double pdmax = deratedpower(m.pdmax, m.derating, kelvin, f.nominal);
             if (pd > pdmax)
                 exceeded(ckt, instance, pdlimit,
-                    "dissipation %.4g W at vds = %.4g V is above PD_MAX derated to %.4g W at %.4g degC", pd, vds,
-                    pdmax, celsius);
+                    "dissipation %.4g W at vds = %.4g V is above PD_MAX derated to %.4g W at %.4g degC", pd,
+                    vds, pdmax, celsius);
         } else if (pd > m.pdmax) {
-            exceeded(ckt, instance, pdlimit, "dissipation %.4g W at vds = %.4g V is above PD_MAX = %.4g W", pd, vds,
-                m.pdmax);
+            exceeded(ckt, instance, pdlimit, "dissipation %.4g W at vds = %.4g V is above PD_MAX = %.4g W",
+                pd, vds, m.pdmax);
         }
         if (derating && instance.thermal && celsius > m.temax)
-            exceeded(ckt, instance, telimit, "case temperature %.4g degC at vds = %.4g V is above TE_MAX = %.4g degC",
-                celsius, vds, m.temax);
+            exceeded(ckt, instance, telimit,
+                "case temperature %.4g degC at vds = %.4g V is above TE_MAX = %.4g degC", celsius, vds,
+                m.temax);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
