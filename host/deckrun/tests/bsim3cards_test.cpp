@@ -624,6 +624,8 @@ TEST(Bsim3Cards, AreaCalculatedNegativeResistanceLeavesTheTerminalConnected)
 // points with its values. The n channel's reverse gate limit and the p channel's limits along its
 // polarity; without VGSR_MAX and VGB_MAX vgb takes VGS_MAX, without VBS_MAX vbs takes VBD_MAX. With
 // VGB_MAX and no VGSR_MAX ngspice warns of vgb twice a point (16 lines, 0.9456 ms twice); once here.
+// Where both pass a limit at one point m2, its model named last, comes first and takes the last
+// warning, as in ngspice.
 TEST(Bsim3Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
 {
     const decktest::SafeAreaCase cases[] = {
@@ -637,7 +639,7 @@ TEST(Bsim3Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
                 "m1 (model nch) at time 2e-07: vbs = -4.5 V is beyond VBD_MAX = 4 V" } },
         { { { "vgsr_max=0.5 vds_max=4", "vds_max=4 vgb_max=4.2" }, { "maxwarns=3", "maxwarns=4" } }, 16,
             { "m1 (model nch) at time 0.0009456: vgb = 4.228 V is beyond VGB_MAX = 4.2 V",
-                "m1 (model nch) at time 0.0009856: vgb = 4.428 V is beyond VGB_MAX = 4.2 V" } },
+                "m2 (model pch) at time 0.0009856: vgb = 3.928 V is beyond VGB_MAX = 3.8 V" } },
         { { { "pwl(0 -1 1m 4)", "3.5" }, { ".tran 50u 1m", ".dc vd 0 5 0.5" },
               { ".print tran", ".print dc" } },
             9, { "m2 (model pch): vgd = 3.5 V is beyond VGD_MAX = 3 V" } },

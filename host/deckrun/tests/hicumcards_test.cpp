@@ -7,6 +7,7 @@
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 
 #include <gtest/gtest.h>
 
@@ -179,30 +180,18 @@ TEST(HicumCards, UnusableModelsAreNamed)
 // options and analyses (a DC sweep warns without a time).
 TEST(HicumCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
 {
-    const Result r = rundeck(deckfile("soa_hicum_ramp.cir"));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> expected = {
-        "q1 (model qh) at time 0: |vbe| = 0.785532 V is above VBE_MAX = 0.75 V",
-        "q1 (model qh) at time 1e-07: |vbe| = 0.785532 V is above VBE_MAX = 0.75 V",
-        "q1 (model qh) at time 0.0004456: |vce| = 3.0835 V is above VCE_MAX = 3 V",
-        "q1 (model qh) at time 0.0004656: |vce| = 3.1835 V is above VCE_MAX = 3 V",
-        "q1 (model qh) at time 0.0008056: |vbc| = 4.09797 V is above VBC_MAX = 4 V",
-        "q1 (model qh) at time 0.0008256: |vbc| = 4.19797 V is above VBC_MAX = 4 V",
+    const decktest::SafeAreaCase cases[] = {
+        { {}, 6,
+            { "q1 (model qh) at time 0: |vbe| = 0.785532 V is above VBE_MAX = 0.75 V",
+                "q1 (model qh) at time 1e-07: |vbe| = 0.785532 V is above VBE_MAX = 0.75 V",
+                "q1 (model qh) at time 0.0004456: |vce| = 3.0835 V is above VCE_MAX = 3 V",
+                "q1 (model qh) at time 0.0004656: |vce| = 3.1835 V is above VCE_MAX = 3 V",
+                "q1 (model qh) at time 0.0008056: |vbc| = 4.09797 V is above VBC_MAX = 4 V",
+                "q1 (model qh) at time 0.0008256: |vbc| = 4.19797 V is above VBC_MAX = 4 V" } },
+        { { { "maxwarns=2", "maxwarns=1" } }, 3, {} },
+        { { { "warn=1", "warn=0" } }, 0, {} },
+        { { { ".tran 50u 1m\n.print tran", ".dc vcc 1 6 0.25\n.print dc" } }, 6,
+            { "q1 (model qh): |vbe| = 0.785532 V is above VBE_MAX = 0.75 V" } },
     };
-    EXPECT_EQ(decktest::warnings(r), expected);
-
-    const struct {
-        const char* from;
-        const char* to;
-        std::size_t count;
-    } cases[] = {
-        { "maxwarns=2", "maxwarns=1", 3 },
-        { "warn=1", "warn=0", 0 },
-        { ".tran 50u 1m\n.print tran", ".dc vcc 1 6 0.25\n.print dc", 6 },
-    };
-    for (const auto& c : cases) {
-        const Result other = rundeck(decktest::replaced(deckfile("soa_hicum_ramp.cir"), c.from, c.to));
-        ASSERT_EQ(other.status, 0) << c.to << other.err;
-        EXPECT_EQ(decktest::warnings(other).size(), c.count) << c.to;
-    }
+    decktest::expectsafearea("soa_hicum_ramp.cir", cases);
 }

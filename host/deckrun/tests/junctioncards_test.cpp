@@ -2,15 +2,13 @@
 // diode, bipolar, JFET and MESFET models reads on .model and device cards, and an unknown one is
 // named.
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -123,73 +121,41 @@ TEST(JunctionCards, ATemperatureRiseIsTheCircuitsTemperaturePlusIt)
     }
 }
 
-// A diode's supply ramped from reverse to forward past its limits (.options warn=1 maxwarns=2):
-// each limit warns at ngspice's time points with its values. ngspice's figures, where they differ,
-// are of its last Newton iterate; ours are of the solution (i(v1) 2.2326 A and 3.3704 A there).
+// A diode's supply ramped from reverse to forward past its limits (.options warn=1 maxwarns=2),
+// and the same deck under other models, options and analyses: the warnings fall at ngspice's time
+// points (how many, ngspice's count beside where it differs). ngspice prints its last Newton
+// iterate's current and dissipation, ours are the solution's: its 3.371 A for our 3.37 A at 0.9456
+// ms, where i(v1) is 3.3704 A. Above TNOM, RTH0 derates PD_MAX by 20 mW/K. Without RS ngspice
+// divides by the zero series conductance and warns of an infinite dissipation from the first point
+// on. A THERMAL diode derates only with TE_MAX given, and is then held to TE_MAX at its own
+// temperature (ngspice's would heat itself; ours does not).
 TEST(JunctionCards, DiodeSafeOperatingAreaWarnsWhereTheReferenceDoes)
 {
-    const Result r = rundeck(decktest::deckfile("soa_diode_ramp.cir"));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::
-        vector<std::string>
-            expected = {
-                "d1 (model dpow) at time 0: reverse voltage 30 V is above BV_MAX = 25 V",
+    const decktest::SafeAreaCase cases[] = {
+        { {}, 8,
+            { "d1 (model dpow) at time 0: reverse voltage 30 V is above BV_MAX = 25 V",
                 "d1 (model dpow) at time 1e-07: reverse voltage 30 V is above BV_MAX = 25 V",
                 "d1 (model dpow) at time 0.0008856: vd = 0.9587 V is above FV_MAX = 0.95 V",
-                "d1 (model dpow) at time 0.0008856: dissipation 2.14 W at vd = 0.9587 V is above PD_MAX = 2 "
-                "W", // 2.143
-                "d1 (model dpow) at time 0.0009056: vd = 1.001 V is above FV_MAX = 0.95 V",
-                "d1 (model dpow) at time 0.0009056: dissipation 2.613 W at vd = 1.001 V is above PD_MAX = 2 "
-                "W", // 2.615
-                "d1 (model dpow) at time 0.0009456: id = 3.37 A at vd = 1.083 V is above ID_MAX = 3 A", // 3.371
-                "d1 (model dpow) at time 0.0009656: id = 3.75 A at vd = 1.124 V is above ID_MAX = 3 A",
-            };
-    EXPECT_EQ(decktest::warnings(r), expected);
-}
-
-// The same deck with other model parameters, options and analyses: how many warnings (ngspice's
-// count) and one of them. Above TNOM, RTH0 derates PD_MAX by 20 mW/K. Without RS ngspice divides
-// by the zero series conductance and warns of an infinite dissipation from the first point on; a
-// THERMAL diode derates only with TE_MAX given, and is then held to TE_MAX at its own temperature
-// (ngspice's would heat itself; ours does not).
-TEST(JunctionCards, DiodeSafeOperatingAreaFollowsTheModelAndTheAnalysis)
-{
-    const struct {
-        std::vector<std::pair<const char*, const char*>> changes;
-        std::size_t count;
-        const char* one;
-    } cases[] = {
-        { { { "maxwarns=2", "maxwarns=1" } }, 4, nullptr },
-        { { { "maxwarns=2", "" } }, 19, nullptr },
-        { { { "warn=1", "warn=0" } }, 0, nullptr },
+                "d1 (model dpow) at time 0.0008856: dissipation 2.14 W at vd = 0.9587 V is above PD_MAX = 2 W",
+                "d1 (model dpow) at time 0.0009056: dissipation 2.613 W at vd = 1.001 V is above PD_MAX = 2 W",
+                "d1 (model dpow) at time 0.0009456: id = 3.37 A at vd = 1.083 V is above ID_MAX = 3 A",
+                "d1 (model dpow) at time 0.0009656: id = 3.75 A at vd = 1.124 V is above ID_MAX = 3 A" } },
+        { { { "maxwarns=2", "maxwarns=1" } }, 4, {} },
+        { { { "maxwarns=2", "" } }, 19, {} },
+        { { { "warn=1", "warn=0" } }, 0, {} },
         { { { " rs=0.1", "" } }, 6,
-            "d1 (model dpow) at time 0.0009056: dissipation 2.031 W at vd = 0.7408 V is above PD_MAX = 2 W" },
+            { "d1 (model dpow) at time 0.0009056: dissipation 2.031 W at vd = 0.7408 V is above PD_MAX = 2 W" } },
         { { { "pd_max=2", "pd_max=2 rth0=50 tnom=25" }, { ".options", ".temp 75\n.options" } }, 8,
-            "d1 (model dpow) at time 0.0008456: dissipation 1.202 W at vd = 0.7929 V is above PD_MAX derated "
-            "to "
-            "1 W at 75 degC" }, // 1.208 W
+            { "d1 (model dpow) at time 0.0008456: dissipation 1.202 W at vd = 0.7929 V is above PD_MAX derated to "
+              "1 W at 75 degC" } },
         { { { ".tran 20u 1m", ".dc v1 -30 10 0.5" }, { ".print tran", ".print dc" } }, 8,
-            "d1 (model dpow): dissipation 2.184 W at vd = 0.9627 V is above PD_MAX = 2 W" },
+            { "d1 (model dpow): dissipation 2.184 W at vd = 0.9627 V is above PD_MAX = 2 W" } },
         { { { "pd_max=2", "pd_max=2 rth0=50 tnom=25 te_max=70" }, { "dpow\n", "dpow thermal\n" },
               { ".options", ".temp 75\n.options" } },
-            10, "d1 (model dpow) at time 0: temperature 75 degC at vd = -30 V is above TE_MAX = 70 degC" },
+            10, { "d1 (model dpow) at time 0: temperature 75 degC at vd = -30 V is above TE_MAX = 70 degC" } },
         { { { "pd_max=2", "pd_max=2 rth0=50 tnom=25" }, { "dpow\n", "dpow thermal\n" },
               { ".options", ".temp 75\n.options" } },
-            8,
-            "d1 (model dpow) at time 0.0008856: dissipation 2.001 W at vd = 0.8806 V is above PD_MAX = 2 W" },
+            8, { "d1 (model dpow) at time 0.0008856: dissipation 2.001 W at vd = 0.8806 V is above PD_MAX = 2 W" } },
     };
-    for (const auto& c : cases) {
-        std::string deck = decktest::deckfile("soa_diode_ramp.cir");
-        for (const auto& [from, to] : c.changes)
-            deck = decktest::replaced(deck, from, to);
-        const Result r = rundeck(deck);
-        ASSERT_EQ(r.status, 0) << deck << r.err;
-        std::vector<std::string> list = decktest::warnings(r);
-        std::erase_if(
-            list, [](const std::string& w) { return w.find("is not modelled") != std::string::npos; });
-        EXPECT_EQ(list.size(), c.count) << deck;
-        if (c.one) {
-            EXPECT_NE(std::find(list.begin(), list.end(), c.one), list.end()) << deck << "\n" << r.err;
-        }
-    }
+    decktest::expectsafearea("soa_diode_ramp.cir", cases);
 }

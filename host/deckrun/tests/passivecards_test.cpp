@@ -206,5 +206,5 @@ TEST(PassiveCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
         "r1 (model default Resistor): |v| = 4.5 V is above BV_MAX = 4 V",
         "r2 (model rm): |v| = 4.75 V is above BV_MAX = 4.5 V",
     };
-    EXPECT_EQ(decktest::warnings(r), expected);
+    EXPECT_EQ(r.warnings(), expected);
 }

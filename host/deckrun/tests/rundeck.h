@@ -118,18 +118,6 @@ inline std::string deckfile(const char* name)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-// The warnings of a run, in order, without their "warning: " heads.
-inline std::vector<std::string> warnings(const Result& r)
-{
-    std::vector<std::string> list;
-    std::istringstream in(r.err);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("warning: ", 0) == 0)
-            list.push_back(line.substr(9));
-    }
-    return list;
-}
-
 // The value in `column` at `time` of a transient's rows (time first, at least two), linear between
 // the run's steps.
 inline double valueat(const std::vector<std::vector<double>>& rows, double time, std::size_t column)

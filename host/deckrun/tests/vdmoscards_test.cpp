@@ -4,13 +4,13 @@
 // ours departs from the reference: M parallel devices, the small signal under quasi-saturation and
 // the faults of its self-heating.
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -414,78 +414,46 @@ TEST(VdmosCards, TheSmallSignalOfAHeatedDeviceFollowsItsThermalPole)
 }
 
 // A power MOSFET's drain supply ramped from reverse past its limits while its gate rises
-// (.options warn=1 maxwarns=2): each limit warns at ngspice's time points with its values. ngspice
-// warns twice more, of a dissipation at 0.99 ms and 1 ms that counts the drain current twice (30.2 W
-// and 30.9 W; the drain's is 15.1 W and 15.4 W there).
+// (.options warn=1 maxwarns=2), and the same deck with other limits, gate drives and temperatures:
+// the warnings fall at ngspice's time points with its values (how many, ngspice's count beside
+// where it differs). ngspice counts the drain current twice in the dissipation (30.2 W at 0.99 ms
+// where the drain dissipates 15.1 W, twice more warnings), and without ID_MAX it loses PD_MAX
+// altogether. With VGSR_MAX and VGDR_MAX the gate's reverse voltages have limits of their own,
+// counted with the forward ones; a gate turned off leaves the drain at the supply; DERATING lowers
+// PD_MAX by 0.2 W/K above TNOM; with THERMAL the case's temperature derates and meets TE_MAX.
 TEST(VdmosCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
 {
-    const Result r = rundeck(deckfile("soa_vdmos_ramp.cir"));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::
-        vector<std::string>
-            expected = {
-                "m1 (model pm) at time 0: reverse id = 0.6451 A at vds = -0.7098 V is above IDR_MAX = 0.5 A",
-                "m1 (model pm) at time 1e-07: reverse id = 0.6435 A at vds = -0.7097 V is above IDR_MAX = "
-                "0.5 A",
-                "m1 (model pm) at time 0.000424909: |vgs| = 10.1978 V is above VGS_MAX = 10 V", // 0.000424911:
-                                                                                                // 10.1979
-                "m1 (model pm) at time 0.000444909: |vgs| = 10.6778 V is above VGS_MAX = 10 V", // 0.000444911:
-                                                                                                // 10.6779
+    const decktest::SafeAreaCase cases[] = {
+        { {}, 6, // 8
+            { "m1 (model pm) at time 0: reverse id = 0.6451 A at vds = -0.7098 V is above IDR_MAX = 0.5 A",
+                "m1 (model pm) at time 1e-07: reverse id = 0.6435 A at vds = -0.7097 V is above IDR_MAX = 0.5 A",
+                "m1 (model pm) at time 0.000424909: vgs = 10.1978 V is beyond VGS_MAX = 10 V", // 0.000424911
+                "m1 (model pm) at time 0.000444909: vgs = 10.6778 V is beyond VGS_MAX = 10 V", // 10.6779
                 "m1 (model pm) at time 0.00059: id = 8.146 A at vds = 0.5889 V is above ID_MAX = 8 A",
-                "m1 (model pm) at time 0.00061: id = 8.454 A at vds = 0.6118 V is above ID_MAX = 8 A",
-            };
-    EXPECT_EQ(decktest::warnings(r), expected);
-}
-
-// The same deck with other limits, gate drives and temperatures: how many warnings (ngspice's count
-// beside, where it differs) and one of them. With VGSR_MAX and VGDR_MAX the gate's reverse voltages
-// have limits of their own, counted with the forward ones; a gate turned off leaves the drain at
-// the supply; DERATING lowers PD_MAX by 0.2 W/K above TNOM. ngspice counts the drain current twice
-// in the dissipation, and without ID_MAX it loses PD_MAX altogether; with THERMAL the case's
-// temperature derates and meets TE_MAX.
-TEST(VdmosCards, SafeOperatingAreaFollowsTheLimitsAndTheDrive)
-{
-    const struct {
-        std::vector<std::pair<const char*, const char*>> changes;
-        std::size_t count;
-        std::vector<std::string> some;
-    } cases[] = {
-        { { { "vgs_max=10", "vgs_max=10 vgsr_max=5 vgdr_max=3" }, { "pwl(0 0 0.5m", "pwl(0 -8 0.5m" } },
-            8, // 10
-            { "m1 (model pm) at time 0: |vgd| = 7.29021 V in reverse is above VGDR_MAX = 3 V" } },
+                "m1 (model pm) at time 0.00061: id = 8.454 A at vds = 0.6118 V is above ID_MAX = 8 A" } },
+        { { { "vgs_max=10", "vgs_max=10 vgsr_max=5 vgdr_max=3" }, { "pwl(0 0 0.5m", "pwl(0 -8 0.5m" } }, 8, // 10
+            { "m1 (model pm) at time 0: vgs = -8 V is beyond VGSR_MAX = 5 V",
+                "m1 (model pm) at time 0: vgd = -7.29021 V is beyond VGDR_MAX = 3 V" } },
         { { { "0.5m 12 1m 12", "0.5m 12 0.8m 12 0.81m 0" } }, 11, // 12
             { "m1 (model pm) at time 0.000805028: dissipation 56.9 W at vds = 6.654 V is above PD_MAX = 30 W",
-                "m1 (model pm) at time 0.00080698: |vds| = 23.0432 V is above VDS_MAX = 20 V",
-                "m1 (model pm) at time 0.000844029: |vgd| = 25.0089 V is above VGD_MAX = 25 V" } },
-        { { { "pd_max=30", "pd_max=30 derating=0.2 tnom=25 id_max=100" },
-              { ".options", ".temp 100\n.options" } },
+                "m1 (model pm) at time 0.00080698: vds = 23.0432 V is beyond VDS_MAX = 20 V",
+                "m1 (model pm) at time 0.000844029: vgd = -25.0089 V is beyond VGD_MAX = 25 V" } },
+        { { { "pd_max=30", "pd_max=30 derating=0.2 tnom=25 id_max=100" }, { ".options", ".temp 100\n.options" } },
             6,
-            { "m1 (model pm) at time 0.00089: dissipation 15.64 W at vds = 1.24 V is above PD_MAX derated to "
-              "15 W "
+            { "m1 (model pm) at time 0.00089: dissipation 15.64 W at vds = 1.24 V is above PD_MAX derated to 15 W "
               "at 100 degC" } },
         { { { " id_max=8", "" }, { "pd_max=30", "pd_max=12" } }, 6, // 4
-            { "m1 (model pm) at time 0.00091: dissipation 12.57 W at vds = 0.9609 V is above PD_MAX = 12 "
-              "W" } },
+            { "m1 (model pm) at time 0.00091: dissipation 12.57 W at vds = 0.9609 V is above PD_MAX = 12 W" } },
         { { { "vdmos", "vdmos pchan" }, { "vto=3", "vto=-3" }, { "pwl(0 -2 1m 30)", "pwl(0 2 1m -30)" },
               { "pwl(0 0 0.5m 12 1m 12)", "pwl(0 0 0.5m -12 1m -12)" } },
-            6,
-            { "m1 (model pm) at time 0.00061: id = 8.454 A at vds = -0.6118 V is above ID_MAX = 8 A" } }, // 8
+            6, // 8
+            { "m1 (model pm) at time 0.000424909: vgs = -10.1978 V is beyond VGS_MAX = 10 V",
+                "m1 (model pm) at time 0.00061: id = 8.454 A at vds = -0.6118 V is above ID_MAX = 8 A" } },
         { { { "m1 d g 0 pm", "m1 d g 0 tj tc pm thermal" },
               { "pd_max=30", "pd_max=30 derating=0.2 tnom=25 te_max=28 rthjc=1 rthca=2 cthj=1m" } },
             8,
-            { "m1 (model pm) at time 0.000345516: case temperature 28.01 degC at vds = 0.4951 V is above "
-              "TE_MAX = "
+            { "m1 (model pm) at time 0.000345516: case temperature 28.01 degC at vds = 0.4951 V is above TE_MAX = "
               "28 degC" } },
     };
-    for (const auto& c : cases) {
-        std::string deck = deckfile("soa_vdmos_ramp.cir");
-        for (const auto& [from, to] : c.changes)
-            deck = decktest::replaced(deck, from, to);
-        const Result r = rundeck(deck);
-        ASSERT_EQ(r.status, 0) << deck << r.err;
-        const std::vector<std::string> list = decktest::warnings(r);
-        EXPECT_EQ(list.size(), c.count) << deck;
-        for (const std::string& one : c.some)
-            EXPECT_NE(std::find(list.begin(), list.end(), one), list.end()) << one << "\n" << r.err;
-    }
+    decktest::expectsafearea("soa_vdmos_ramp.cir", cases);
 }

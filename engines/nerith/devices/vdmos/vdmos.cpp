@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/mosfetsafearea.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/vdmos/channel.h"
 #include "engines/nerith/devices/vdmos/heating.h"
@@ -685,40 +686,31 @@ struct Vdmos {
         }
     }
 
-    // A gate voltage against its limits: its magnitude against the forward one alone, or where the
-    // reverse one is given, the voltage in the channel's sense (`type`) against each.
-    static void checkgate(IFcircuit& ckt, const Instance& instance, const SafeAreaLimit& limit,
-        const char* name, const char* limitname, double v, double type, double forward, double reverse,
-        bool reversegiven)
-    {
-        const double magnitude = std::fabs(v);
-        if (reversegiven ? type * v > forward : magnitude > forward)
-            exceeded(ckt, instance, limit, "|%s| = %g V is above %s_MAX = %g V", name, magnitude, limitname,
-                forward);
-        if (reversegiven && -type * v > reverse)
-            exceeded(ckt, instance, limit, "|%s| = %g V in reverse is above %sR_MAX = %g V", name, magnitude,
-                limitname, reverse);
-    }
-
     // The safe operating area at the accepted point: the voltages between the outer terminals, the
     // channel's current and the drain's reverse current at the last iterate, and the dissipation of
     // the drain current and the gate charges' currents. PD_MAX is derated at the device's temperature,
     // or with THERMAL at the case's, which TE_MAX then bounds.
     static void safearea(IFcircuit& ckt, const Instance& instance, const Hot& f)
     {
-        static constexpr SafeAreaLimit vgslimit { "vgs_max" }, vgdlimit { "vgd_max" }, vdslimit { "vds_max" },
-            idlimit { "id_max" }, idrlimit { "idr_max" }, pdlimit { "pd_max" }, telimit { "te_max" };
+        static constexpr MosfetCounts voltagecounts;
+        static constexpr SafeAreaLimit idlimit { "id_max" }, idrlimit { "idr_max" }, pdlimit { "pd_max" },
+            telimit { "te_max" };
         const Model& m = *f.model;
-        const double type = m.polarity;
         const double* x = ckt.solution.data();
         const double vgs = x[f.g] - x[f.s];
         const double vgd = x[f.g] - x[f.d];
         const double vds = x[f.d] - x[f.s];
-        checkgate(ckt, instance, vgslimit, "vgs", "VGS", vgs, type, m.vgsmax, m.vgsrmax, m.vgsrmaxgiven);
-        checkgate(ckt, instance, vgdlimit, "vgd", "VGD", vgd, type, m.vgdmax, m.vgdrmax, m.vgdrmaxgiven);
-        if (std::fabs(vds) > m.vdsmax)
-            exceeded(
-                ckt, instance, vdslimit, "|vds| = %g V is above VDS_MAX = %g V", std::fabs(vds), m.vdsmax);
+        MosfetLimits limits;
+        limits.value[VgsMaxLimit] = m.vgsmax;
+        limits.value[VgdMaxLimit] = m.vgdmax;
+        limits.value[VdsMaxLimit] = m.vdsmax;
+        limits.value[VgsrMaxLimit] = m.vgsrmax;
+        limits.value[VgdrMaxLimit] = m.vgdrmax;
+        limits.given[VgsrMaxLimit] = m.vgsrmaxgiven;
+        limits.given[VgdrMaxLimit] = m.vgdrmaxgiven;
+        limits.polarity = m.polarity;
+        // Three terminals: no body voltages.
+        checkmosfet(ckt, instance, voltagecounts, limits, { .vgs = vgs, .vgd = vgd, .vds = vds, .body = false });
 
         // The drain's current in the channel's sense: the channel's less the body diode's.
         const double drain = f.id - f.idio;
