@@ -136,26 +136,32 @@ TEST(JunctionCards, DiodeSafeOperatingAreaWarnsWhereTheReferenceDoes)
             { "d1 (model dpow) at time 0: reverse voltage 30 V is above BV_MAX = 25 V",
                 "d1 (model dpow) at time 1e-07: reverse voltage 30 V is above BV_MAX = 25 V",
                 "d1 (model dpow) at time 0.0008856: vd = 0.9587 V is above FV_MAX = 0.95 V",
-                "d1 (model dpow) at time 0.0008856: dissipation 2.14 W at vd = 0.9587 V is above PD_MAX = 2 W",
-                "d1 (model dpow) at time 0.0009056: dissipation 2.613 W at vd = 1.001 V is above PD_MAX = 2 W",
+                "d1 (model dpow) at time 0.0008856: dissipation 2.14 W at vd = 0.9587 V is above "
+                "PD_MAX = 2 W",
+                "d1 (model dpow) at time 0.0009056: dissipation 2.613 W at vd = 1.001 V is above "
+                "PD_MAX = 2 W",
                 "d1 (model dpow) at time 0.0009456: id = 3.37 A at vd = 1.083 V is above ID_MAX = 3 A",
                 "d1 (model dpow) at time 0.0009656: id = 3.75 A at vd = 1.124 V is above ID_MAX = 3 A" } },
         { { { "maxwarns=2", "maxwarns=1" } }, 4, {} },
         { { { "maxwarns=2", "" } }, 19, {} },
         { { { "warn=1", "warn=0" } }, 0, {} },
         { { { " rs=0.1", "" } }, 6,
-            { "d1 (model dpow) at time 0.0009056: dissipation 2.031 W at vd = 0.7408 V is above PD_MAX = 2 W" } },
+            { "d1 (model dpow) at time 0.0009056: dissipation 2.031 W at vd = 0.7408 V is above "
+              "PD_MAX = 2 W" } },
         { { { "pd_max=2", "pd_max=2 rth0=50 tnom=25" }, { ".options", ".temp 75\n.options" } }, 8,
-            { "d1 (model dpow) at time 0.0008456: dissipation 1.202 W at vd = 0.7929 V is above PD_MAX derated to "
-              "1 W at 75 degC" } },
+            { "d1 (model dpow) at time 0.0008456: dissipation 1.202 W at vd = 0.7929 V is above "
+              "PD_MAX derated to 1 W at 75 degC" } },
         { { { ".tran 20u 1m", ".dc v1 -30 10 0.5" }, { ".print tran", ".print dc" } }, 8,
             { "d1 (model dpow): dissipation 2.184 W at vd = 0.9627 V is above PD_MAX = 2 W" } },
         { { { "pd_max=2", "pd_max=2 rth0=50 tnom=25 te_max=70" }, { "dpow\n", "dpow thermal\n" },
               { ".options", ".temp 75\n.options" } },
-            10, { "d1 (model dpow) at time 0: temperature 75 degC at vd = -30 V is above TE_MAX = 70 degC" } },
+            10,
+            { "d1 (model dpow) at time 0: temperature 75 degC at vd = -30 V is above TE_MAX = 70 degC" } },
         { { { "pd_max=2", "pd_max=2 rth0=50 tnom=25" }, { "dpow\n", "dpow thermal\n" },
               { ".options", ".temp 75\n.options" } },
-            8, { "d1 (model dpow) at time 0.0008856: dissipation 2.001 W at vd = 0.8806 V is above PD_MAX = 2 W" } },
+            8,
+            { "d1 (model dpow) at time 0.0008856: dissipation 2.001 W at vd = 0.8806 V is above "
+              "PD_MAX = 2 W" } },
     };
     decktest::expectsafearea("soa_diode_ramp.cir", cases);
 }

@@ -710,7 +710,8 @@ struct Vdmos {
         limits.given[VgdrMaxLimit] = m.vgdrmaxgiven;
         limits.polarity = m.polarity;
         // Three terminals: no body voltages.
-        checkmosfet(ckt, instance, voltagecounts, limits, { .vgs = vgs, .vgd = vgd, .vds = vds, .body = false });
+        checkmosfet(
+            ckt, instance, voltagecounts, limits, { .vgs = vgs, .vgd = vgd, .vds = vds, .body = false });
 
         // The drain's current in the channel's sense: the channel's less the body diode's.
         const double drain = f.id - f.idio;
