@@ -534,7 +534,7 @@ struct Soi3 {
             const Dual second = sat1 * clampedexp(heating1) * (clampedexp(vj / (etad1 * thermal)) - 1);
             // The reference counts GMIN twice in the junction's current, once in its conductance.
             Dual current = first + second + gmin * vj;
-            current.v += gmin * vj.v;
+            current = current + gmin * vj;
             add(i, g, B, current);
             add(i, g, side, -current);
             return std::pair { current, c.alphabjt * first };
