@@ -528,15 +528,16 @@ struct Soi3 {
         const Dual heating1 = c.chid1 * dt / (c.kelvin * (c.kelvin + dt));
         const double etad = m.etad != 0 ? m.etad : 1;
         const double etad1 = m.etad1 != 0 ? m.etad1 : 1;
-        // A junction's current from the body to `side` and the bipolar transistor's share of it.
+        // A junction's current from the body to `side` with GMIN across it, as reported, and the
+        // bipolar transistor's share of it. The reference counts GMIN twice in the current it
+        // stamps, once in its conductance; the current here takes it twice in both, which solves
+        // to the same point without the Newton steps the mismatch costs at a floating body.
         auto junction = [&](const Dual& vj, double sat, double sat1, Terminal side) {
             const Dual first = sat * clampedexp(heating) * (clampedexp(vj / (etad * thermal)) - 1);
             const Dual second = sat1 * clampedexp(heating1) * (clampedexp(vj / (etad1 * thermal)) - 1);
-            // The reference counts GMIN twice in the junction's current, once in its conductance.
-            Dual current = first + second + gmin * vj;
-            current = current + gmin * vj;
-            add(i, g, B, current);
-            add(i, g, side, -current);
+            const Dual current = first + second + gmin * vj;
+            add(i, g, B, current + gmin * vj);
+            add(i, g, side, -(current + gmin * vj));
             return std::pair { current, c.alphabjt * first };
         };
         const auto [ibs, bipolarsource] = junction(-vsb, c.sourcesat, c.sourcesat1, S);
