@@ -14,12 +14,12 @@
 namespace nerith::soi3 {
 
 // The quantities an evaluation depends on: the front gate, drain and source against the body, and
-// the temperature's rise.
-enum Variable : std::size_t { Vg, Vd, Vs, Vt, Variables };
+// the temperature's rise, this only for a device that heats itself.
+enum Variable : std::size_t { Vg, Vd, Vs, Vt };
+inline constexpr std::size_t Heated = 4, Unheated = 3;
 
-using Dual = nerith::Dual<Variables>;
-
-struct Channel {
+template <std::size_t N> struct Channel {
+    using Dual = nerith::Dual<N>;
     Dual current; // from drain to source
     Dual impact; // from drain into the body
     Dual power; // the channel's and the series resistances' dissipation
@@ -31,11 +31,12 @@ struct Channel {
 };
 
 // The channel at the folded voltages `vgb`, `vdb`, `vsb` and the rise `rise` (the variables of the
-// same names), its charges where `charges`.
-Channel evaluate(const Model& m, const Constants& c, const Dual& vgb, const Dual& vdb, const Dual& vsb,
-    const Dual& rise, bool charges);
+// same names, of Heated or Unheated variables), its charges where `charges`.
+template <std::size_t N>
+Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& vgb, const nerith::Dual<N>& vdb,
+    const nerith::Dual<N>& vsb, const nerith::Dual<N>& rise, bool charges);
 
 // e^x with x held at MaxExpArgument, its slope the clamped value, as the equations take it.
-Dual clampedexp(const Dual& x);
+template <std::size_t N> nerith::Dual<N> clampedexp(const nerith::Dual<N>& x);
 
 } // namespace nerith::soi3

@@ -73,12 +73,19 @@ enum : int32_t {
 };
 
 // The equations of the device's block, in the order of its matrix cells: inner drain, front gate,
-// inner source, back gate, body, the temperature and the thermal network's own nodes.
-enum Terminal : std::size_t { D, GF, S, GB, B, T, T1, Terminals = T1 + ThermalStages - 1 };
+// inner source, back gate, body and the temperature.
+enum Terminal : std::size_t { D, GF, S, GB, B, T, Terminals };
 
-// Cells: the block's, the series resistances' in the order of conductanceplaces(), then the pair
-// that holds an unheated device's temperature node at 0 through its branch.
-enum : std::size_t { Dd = Terminals * Terminals, Ss = Dd + 4, Hold = Ss + 4, CellCount = Hold + 2 };
+// Cells: the block's, the series resistances' in the order of conductanceplaces(), the pair that
+// holds an unheated device's temperature node at 0 through its branch, then each thermal stage's
+// in the order of conductanceplaces().
+enum : std::size_t {
+    Dd = Terminals * Terminals,
+    Ss = Dd + 4,
+    Hold = Ss + 4,
+    Stages = Hold + 2,
+    CellCount = Stages + 4 * ThermalStages
+};
 
 // States: the voltages of the last point, the rise and the thermal stages' drops, then the charge
 // pairs: front gate, drain, source and back gate (the channel's and the overlaps'), the bipolar
@@ -102,6 +109,17 @@ enum : int32_t {
     StateCount = StateQt + 2 * ThermalStages
 };
 
+// The charges kept in states: each flows into one terminal and out of another.
+enum Charge : std::size_t { Qgf, Qd, Qs, Qgb, Qbjts, Qbjtd, Qbs, Qbd, Charges };
+
+struct ChargePath {
+    int32_t state;
+    std::size_t plus, minus;
+};
+
+constexpr ChargePath chargepaths[Charges] = { { StateQgf, GF, B }, { StateQd, D, B }, { StateQs, S, B },
+    { StateQgb, GB, B }, { StateQbjts, B, S }, { StateQbjtd, B, D }, { StateQbs, B, S }, { StateQbd, B, D } };
+
 // The temperature's rise moves by this much at most per iteration (K).
 constexpr double RiseStep = 10.0;
 
@@ -112,6 +130,7 @@ struct Hot {
     bool off = false;
     double ic[4] {}; // vds, vgfs, vgbs, vbs
     int32_t node[Terminals] {}; // by Terminal
+    int32_t stagenode[ThermalStages] {}; // the thermal stages' upper nodes, the first the temperature's
     int32_t d = 0, s = 0;
     int32_t branch = 0; // of the held temperature node; 0 when none
     int32_t state = 0;
@@ -125,8 +144,11 @@ struct Hot {
     // The operating point's values, as reported.
     double id = 0, ibs = 0, ibd = 0, gmf = 0, gds = 0, gmbs = 0, gbs = 0, gbd = 0, vdsat = 0;
     double capbs = 0, capbd = 0, qgf = 0, qd = 0, qs = 0, ueff = 0;
-    // Its linearisation: the block's currents, conductances and capacitances.
+    // Its linearisation: the block's currents, without and with the charges' flows, conductances,
+    // the charges of the states (by Charge) and the capacitances.
+    double staticcurrent[Terminals] {};
     double current[Terminals] {};
+    double charge[Charges] {};
     double conductance[Terminals][Terminals] {};
     double capacitance[Terminals][Terminals] {};
 };
@@ -355,8 +377,9 @@ struct Soi3 {
         else
             h.node[T] = cardnode ? f.nodes[5]->number : 0;
         static const char* const names[] = { "tout1", "tout2", "tout3", "tout4" };
+        h.stagenode[0] = h.node[T];
         for (int k = 1; k < stages; ++k)
-            h.node[T + k] = internalnode(ckt, f, f.stagenodes[k - 1], names[k - 1]);
+            h.stagenode[k] = internalnode(ckt, f, f.stagenodes[k - 1], names[k - 1]);
         // The series resistances' inner nodes, where their conductances are not 0.
         const double w = (f.wgiven ? f.w : ckt.options.defw) * ckt.options.scale;
         auto resistive = [&](bool given, double r, double squares, bool widthgiven, double rw) {
@@ -386,18 +409,47 @@ struct Soi3 {
             h.cells[Hold] = ckt.matrix.place(h.node[T], h.branch);
             h.cells[Hold + 1] = ckt.matrix.place(h.branch, h.node[T]);
         }
+        for (int k = 0; k < stages; ++k) {
+            const std::array<int32_t, 4> stage
+                = conductanceplaces(ckt.matrix, h.stagenode[k], k + 1 < stages ? h.stagenode[k + 1] : 0);
+            std::copy(stage.begin(), stage.end(), &h.cells[Stages + 4 * k]);
+        }
         return 0;
     }
 
-    // The block's terminals in use: the electrical ones, the temperature and the network's nodes
-    // of a device that heats itself.
-    static std::size_t usedterminals(int stages) { return stages > 0 ? T + stages : T; }
+    // The block's terminals in use: the electrical ones, and the temperature of a device that heats
+    // itself.
+    static std::size_t usedterminals(int stages) { return stages > 0 ? Terminals : T; }
 
     static double fold(const Hot& h, std::size_t terminal) { return terminal >= T ? 1.0 : h.c.polarity; }
 
+    // Whether the iterate's voltages `v` (vbs, vgfs, vgbs, vds) and rise at `x` stand within RELTOL
+    // and VNTOL of the last and the currents of the drain, the body and the temperature node, the
+    // charges' flows among them, as the last linearisation predicts them there within RELTOL and
+    // ABSTOL of the last: the device keeps its last evaluation.
+    static bool standsstill(const IFcircuit& ckt, const Hot& h, const double (&v)[5], const double* x)
+    {
+        const Options& o = ckt.options;
+        const double rise = h.c.stages > 0 ? std::max(0.0, x[h.stagenode[0]]) : 0;
+        if (!voltagesettled(v[0], h.vbs, o) || !voltagesettled(v[0] - v[3], h.vbs - h.vds, o)
+            || !voltagesettled(v[1], h.vgfs, o) || !voltagesettled(v[2], h.vgbs, o)
+            || !voltagesettled(v[3], h.vds, o) || !voltagesettled(rise, h.rise, o))
+            return false;
+        const double slope = ckt.mode & MODE_TRAN ? ckt.integration.slope() : 0;
+        const double dv[Terminals] = { v[3] - h.vds, v[1] - h.vgfs, 0, v[2] - h.vgbs, v[0] - h.vbs, rise - h.rise };
+        for (const std::size_t row : { D, B, T }) {
+            double change = 0;
+            for (std::size_t k = 0; k < Terminals; ++k)
+                change += (h.conductance[row][k] + slope * h.capacitance[row][k]) * dv[k];
+            if (!currentsettled(h.current[row] + change, h.current[row], 0, o))
+                return false;
+        }
+        return true;
+    }
+
     // The voltages this iteration starts from, polarity folded in: vbs, vgfs, vgbs, vds, and the
     // rise with the stages' drops in `drops`; true when the limiting moved one.
-    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[5], double (&drops)[ThermalStages])
+    static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[5], double (&drops)[ThermalStages], bool& bypass)
     {
         const double type = h.c.polarity;
         const double* x = ckt.solution.data();
@@ -453,6 +505,10 @@ struct Soi3 {
         vgbs = type * (x[h.node[GB]] - vs);
         vds = type * (x[h.node[D]] - vs);
         const double vbd = vbs - vds;
+        if (maybypass(ckt.options, mode) && standsstill(ckt, h, v, x)) {
+            bypass = true;
+            return false;
+        }
         limitgatedrain(vgfs, vds, h.vgfs, h.vds, h.von, !ckt.options.oldlimit);
         bool limited = false;
         if (vds >= 0) {
@@ -464,7 +520,7 @@ struct Soi3 {
             return limited;
         double nodes[ThermalStages] {};
         for (int k = 0; k < stages; ++k)
-            nodes[k] = x[h.node[T + k]];
+            nodes[k] = x[h.stagenode[k]];
         rise = std::max(0.0, nodes[0]);
         if (rise > RiseStep + h.rise) {
             rise = RiseStep + h.rise;
@@ -477,7 +533,9 @@ struct Soi3 {
 
     // Adds the row `row` of `x`, a function of the body-referred voltages and the rise, to the
     // block's values and derivatives.
-    static void add(double (&value)[Terminals], double (&slopes)[Terminals][Terminals], Terminal row, const Dual& x)
+    template <std::size_t N>
+    static void add(
+        double (&value)[Terminals], double (&slopes)[Terminals][Terminals], Terminal row, const nerith::Dual<N>& x)
     {
         value[row] += x.v;
         double(&g)[Terminals] = slopes[row];
@@ -485,19 +543,65 @@ struct Soi3 {
         g[D] += x.d[Vd];
         g[S] += x.d[Vs];
         g[B] -= x.d[Vg] + x.d[Vd] + x.d[Vs];
-        g[T] += x.d[Vt];
+        if constexpr (N > Vt)
+            g[T] += x.d[Vt];
     }
 
-    static void loadone(IFcircuit& ckt, Hot& h)
+    // One instance's load: its evaluation over the variables of a heated or an unheated device,
+    // unless it stands still, then the charges' integration and the stamps.
+    template <std::size_t N> static void loadone(IFcircuit& ckt, Hot& h)
     {
+        double v[5] {};
+        double drops[ThermalStages] {};
+        bool bypass = false;
+        const bool limited = voltages(ckt, h, v, drops, bypass);
+        if (!bypass)
+            evaluatepoint<N>(ckt, h, v, drops);
+        double i[Terminals];
+        double g[Terminals][Terminals];
+        std::copy(h.staticcurrent, h.staticcurrent + Terminals, i);
+        std::copy(&h.conductance[0][0], &h.conductance[0][0] + Terminals * Terminals, &g[0][0]);
+        if (ckt.mode & MODE_TRAN) {
+            const bool first = ckt.mode & MODE_INITTRAN;
+            for (std::size_t k = 0; k < Charges; ++k) {
+                const ChargePath& path = chargepaths[k];
+                const double flow = integratestate(ckt, h.state + path.state, h.charge[k], first);
+                i[path.plus] += flow;
+                i[path.minus] -= flow;
+            }
+            const double slope = ckt.integration.slope();
+            for (std::size_t r = 0; r < Terminals; ++r) {
+                for (std::size_t k = 0; k < Terminals; ++k)
+                    g[r][k] += slope * h.capacitance[r][k];
+            }
+        }
+        std::copy(i, i + Terminals, h.current);
+        if (limited)
+            ++ckt.noncon;
+        const double folded[Terminals] = { h.vds, h.vgfs, 0, h.vgbs, h.vbs, h.rise };
+        const int stages = h.c.stages;
+        soi::stamp<Terminals, Dd>(
+            ckt, h, folded, i, g, [&h](std::size_t k) { return fold(h, k); }, usedterminals(stages));
+        if (stages > 0)
+            loadstages(ckt, h, h.drops);
+        if (h.branch) {
+            double* a = ckt.matrix.stamps();
+            a[h.cells[Hold]] += 1;
+            a[h.cells[Hold + 1]] += 1;
+        }
+    }
+
+    // The evaluation at the voltages `v` (vbs, vgfs, vgbs, vds, rise) and the stages' `drops`:
+    // the block's static currents and conductances, the charges and capacitances where the mode
+    // takes them, and the operating point's values.
+    template <std::size_t N>
+    static void evaluatepoint(IFcircuit& ckt, Hot& h, const double (&v)[5], const double (&drops)[ThermalStages])
+    {
+        using Dual = nerith::Dual<N>;
         const Model& m = *h.model;
         const Constants& c = h.c;
         const uint32_t mode = ckt.mode;
-        const int stages = c.stages;
-        const bool heated = stages > 0;
-        double v[5] {};
-        double drops[ThermalStages] {};
-        const bool limited = voltages(ckt, h, v, drops);
+        const bool heated = c.stages > 0;
         const double vbs = v[0], vgfs = v[1], vgbs = v[2], vds = v[3], rise = v[4];
         const double vbd = vbs - vds;
         h.mode = vds >= 0 ? 1 : -1;
@@ -508,10 +612,12 @@ struct Soi3 {
         const Dual vgb = Dual::variable(vgfs - vbs, Vg);
         const Dual vdb = Dual::variable(-vbd, Vd);
         const Dual vsb = Dual::variable(-vbs, Vs);
-        const Dual dt = Dual::variable(rise, Vt);
+        Dual dt(rise);
+        if constexpr (N > Vt)
+            dt = Dual::variable(rise, Vt);
         const bool intrinsic
             = (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG)) || ((mode & MODE_TRANOP) && (mode & MODE_UIC));
-        const Channel channel = forward ? evaluate(m, c, vgb, vdb, vsb, dt, intrinsic)
+        const Channel<N> channel = forward ? evaluate(m, c, vgb, vdb, vsb, dt, intrinsic)
                                         : evaluate(m, c, vgb, vsb, vdb, dt, intrinsic);
 
         double i[Terminals] {};
@@ -523,9 +629,14 @@ struct Soi3 {
 
         // The junctions, each of two diodes, with the parasitic bipolar transistor's currents.
         const double gmin = ckt.options.gmin;
-        const Dual thermal = (c.kelvin + m.dvt * dt) * (Boltzmann / ElectronCharge);
-        const Dual heating = c.chid * dt / (c.kelvin * (c.kelvin + dt));
-        const Dual heating1 = c.chid1 * dt / (c.kelvin * (c.kelvin + dt));
+        // The junctions' thermal voltage and saturation currents follow a heated device's rise.
+        Dual inversethermal(1 / (c.kelvin * (Boltzmann / ElectronCharge)));
+        Dual heating(1.0), heating1(1.0);
+        if constexpr (N > Vt) {
+            inversethermal = 1 / ((c.kelvin + m.dvt * dt) * (Boltzmann / ElectronCharge));
+            heating = clampedexp(c.chid * dt / (c.kelvin * (c.kelvin + dt)));
+            heating1 = clampedexp(c.chid1 * dt / (c.kelvin * (c.kelvin + dt)));
+        }
         const double etad = m.etad != 0 ? m.etad : 1;
         const double etad1 = m.etad1 != 0 ? m.etad1 : 1;
         // A junction's current from the body to `side` with GMIN across it, as reported, and the
@@ -533,9 +644,10 @@ struct Soi3 {
         // stamps, once in its conductance; the current here takes it twice in both, which solves
         // to the same point without the Newton steps the mismatch costs at a floating body.
         auto junction = [&](const Dual& vj, double sat, double sat1, Terminal side) {
-            const Dual first = sat * clampedexp(heating) * (clampedexp(vj / (etad * thermal)) - 1);
-            const Dual second = sat1 * clampedexp(heating1) * (clampedexp(vj / (etad1 * thermal)) - 1);
-            const Dual current = first + second + gmin * vj;
+            const Dual first = sat * heating * (clampedexp(vj * inversethermal / etad) - 1);
+            Dual current = first + gmin * vj;
+            if (sat1 != 0)
+                current += sat1 * heating1 * (clampedexp(vj * inversethermal / etad1) - 1);
             add(i, g, B, current + gmin * vj);
             add(i, g, side, -(current + gmin * vj));
             return std::pair { current, c.alphabjt * first };
@@ -548,26 +660,9 @@ struct Soi3 {
         add(i, g, B, -bipolardrain);
 
         // The dissipation flows into the temperature node, out through the thermal network.
-        double nodes[ThermalStages] {};
-        if (heated) {
+        if (heated)
             add(i, g, T, -channel.power);
-            double below = 0;
-            for (int k = stages - 1; k >= 0; --k) {
-                below += drops[k];
-                nodes[k] = below;
-            }
-            nodes[0] = rise;
-            for (int k = 0; k < stages; ++k) {
-                const double conductance = 1 / c.rt[k];
-                const std::size_t a = T + k;
-                if (k + 1 < stages) {
-                    soi::stampbranch(i, g, a, a + 1, conductance * (nodes[k] - nodes[k + 1]), conductance);
-                } else {
-                    i[a] += conductance * nodes[k];
-                    g[a][a] += conductance;
-                }
-            }
-        }
+        std::copy(i, i + Terminals, h.staticcurrent);
         std::copy(&g[0][0], &g[0][0] + Terminals * Terminals, &h.conductance[0][0]);
 
         double* now = ckt.states[0].data() + h.state;
@@ -597,121 +692,101 @@ struct Soi3 {
         h.gbd = -ibd.d[Vd];
 
         double cap[Terminals][Terminals] {};
-        const bool transient = mode & MODE_TRAN;
-        const bool junctions = mode & (MODE_TRAN | MODE_TRANOP | MODE_INITSMSIG);
-        if (junctions || intrinsic) {
-            const bool first = mode & MODE_INITTRAN;
-            // Integrates the charge `q` at its state pair, its current into `plus` and out of `minus`.
-            auto integrate = [&](int32_t at, double q, Terminal plus, Terminal minus) {
-                if (!transient)
-                    return;
-                const double flow = integratestate(ckt, h.state + at, q, first);
-                i[plus] += flow;
-                i[minus] -= flow;
+        double* q = h.charge;
+        std::fill(q, q + Charges, 0.0);
+        if (intrinsic) {
+            double rows[Terminals] {};
+            add(rows, cap, GF, channel.qg);
+            add(rows, cap, drain, channel.qd);
+            add(rows, cap, B, channel.qb);
+            add(rows, cap, source, -(channel.qg + channel.qd + channel.qb));
+            const double vgfd = vgfs - vds, vgbd = vgbs - vds, vgfb = vgfs - vbs, vgbb = vgbs - vbs;
+            soi::stampbranch(rows, cap, GF, D, c.cgfd * vgfd, c.cgfd);
+            soi::stampbranch(rows, cap, GF, S, c.cgfs * vgfs, c.cgfs);
+            soi::stampbranch(rows, cap, GF, B, c.cgfb * vgfb, c.cgfb);
+            soi::stampbranch(rows, cap, GB, D, c.cgbd * vgbd, c.cgbd);
+            soi::stampbranch(rows, cap, GB, S, c.cgbs * vgbs, c.cgbs);
+            soi::stampbranch(rows, cap, GB, B, c.cgbb * vgbb, c.cgbb);
+            q[Qgf] = h.qgf = rows[GF];
+            q[Qd] = h.qd = rows[D];
+            q[Qs] = h.qs = rows[S];
+            q[Qgb] = rows[GB];
+            // The bipolar transistor's stored charges, from the body to either side.
+            double unused[Terminals] {};
+            const Dual qbs = c.tauf * bipolarsource;
+            const Dual qbd = c.taur * bipolardrain;
+            add(unused, cap, B, qbs + qbd);
+            add(unused, cap, S, -qbs);
+            add(unused, cap, D, -qbd);
+            q[Qbjts] = qbs.v;
+            q[Qbjtd] = qbd.v;
+        }
+        if (mode & (MODE_TRAN | MODE_TRANOP | MODE_INITSMSIG)) {
+            auto depletion = [&](double vj, double cz, double f2, double f3, double f4, double& capacitance) {
+                if (cz == 0) {
+                    capacitance = 0;
+                    return 0.0;
+                }
+                if (vj < c.depcap) {
+                    const double arg = 1 - vj / c.bulkpot;
+                    const double sarg = m.mj == 0.5 ? 1 / std::sqrt(arg) : std::exp(-m.mj * std::log(arg));
+                    capacitance = cz * sarg;
+                    return c.bulkpot * cz * (1 - arg * sarg) / (1 - m.mj);
+                }
+                capacitance = f2 + f3 * vj;
+                return f4 + vj * (f2 + vj * f3 / 2);
             };
-            if (intrinsic) {
-                double q[Terminals] {};
-                double qcap[Terminals][Terminals] {};
-                add(q, qcap, GF, channel.qg);
-                add(q, qcap, drain, channel.qd);
-                add(q, qcap, B, channel.qb);
-                add(q, qcap, source, -(channel.qg + channel.qd + channel.qb));
-                const double vgfd = vgfs - vds, vgbd = vgbs - vds, vgfb = vgfs - vbs, vgbb = vgbs - vbs;
-                soi::stampbranch(q, qcap, GF, D, c.cgfd * vgfd, c.cgfd);
-                soi::stampbranch(q, qcap, GF, S, c.cgfs * vgfs, c.cgfs);
-                soi::stampbranch(q, qcap, GF, B, c.cgfb * vgfb, c.cgfb);
-                soi::stampbranch(q, qcap, GB, D, c.cgbd * vgbd, c.cgbd);
-                soi::stampbranch(q, qcap, GB, S, c.cgbs * vgbs, c.cgbs);
-                soi::stampbranch(q, qcap, GB, B, c.cgbb * vgbb, c.cgbb);
-                h.qgf = q[GF];
-                h.qd = q[D];
-                h.qs = q[S];
-                integrate(StateQgf, q[GF], GF, B);
-                integrate(StateQd, q[D], D, B);
-                integrate(StateQs, q[S], S, B);
-                integrate(StateQgb, q[GB], GB, B);
-                for (std::size_t r = 0; r < Terminals; ++r) {
-                    for (std::size_t k = 0; k < Terminals; ++k)
-                        cap[r][k] += qcap[r][k];
-                }
-                // The bipolar transistor's stored charges, from the body to either side.
-                double unused[Terminals] {};
-                const Dual qbs = c.tauf * bipolarsource;
-                const Dual qbd = c.taur * bipolardrain;
-                add(unused, cap, B, qbs + qbd);
-                add(unused, cap, S, -qbs);
-                add(unused, cap, D, -qbd);
-                integrate(StateQbjts, qbs.v, B, S);
-                integrate(StateQbjtd, qbd.v, B, D);
-            }
-            if (junctions) {
-                auto depletion = [&](double vj, double cz, double f2, double f3, double f4, double& capacitance) {
-                    if (cz == 0) {
-                        capacitance = 0;
-                        return 0.0;
-                    }
-                    if (vj < c.depcap) {
-                        const double arg = 1 - vj / c.bulkpot;
-                        const double sarg = m.mj == 0.5 ? 1 / std::sqrt(arg) : std::exp(-m.mj * std::log(arg));
-                        capacitance = cz * sarg;
-                        return c.bulkpot * cz * (1 - arg * sarg) / (1 - m.mj);
-                    }
-                    capacitance = f2 + f3 * vj;
-                    return f4 + vj * (f2 + vj * f3 / 2);
-                };
-                const double qbs = depletion(vbs, c.cbs, c.f2s, c.f3s, c.f4s, h.capbs);
-                const double qbd = depletion(vbd, c.cbd, c.f2d, c.f3d, c.f4d, h.capbd);
-                capacitor(cap, B, S, h.capbs);
-                capacitor(cap, B, D, h.capbd);
-                integrate(StateQbs, qbs, B, S);
-                integrate(StateQbd, qbd, B, D);
-                for (int k = 0; heated && k < stages; ++k) {
-                    const std::size_t a = T + k;
-                    if (k + 1 < stages)
-                        capacitor(cap, a, a + 1, c.ct[k]);
-                    else
-                        cap[a][a] += c.ct[k];
-                    if (!transient)
-                        continue;
-                    const double flow = integratestate(ckt, h.state + StateQt + 2 * k, c.ct[k] * drops[k], first);
-                    i[a] += flow;
-                    if (k + 1 < stages)
-                        i[a + 1] -= flow;
-                }
-            }
-            if (transient) {
-                const double slope = ckt.integration.slope();
-                for (std::size_t r = 0; r < Terminals; ++r) {
-                    for (std::size_t k = 0; k < Terminals; ++k)
-                        g[r][k] += slope * cap[r][k];
-                }
-            }
+            q[Qbs] = depletion(vbs, c.cbs, c.f2s, c.f3s, c.f4s, h.capbs);
+            q[Qbd] = depletion(vbd, c.cbd, c.f2d, c.f3d, c.f4d, h.capbd);
+            capacitor(cap, B, S, h.capbs);
+            capacitor(cap, B, D, h.capbd);
         }
         std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
-        std::copy(i, i + Terminals, h.current);
-        if (limited)
-            ++ckt.noncon;
-        const double folded[Terminals]
-            = { vds, vgfs, 0, vgbs, vbs, nodes[0], nodes[1], nodes[2], nodes[3], nodes[4] };
-        soi::stamp<Terminals, Dd>(
-            ckt, h, folded, i, g, [&h](std::size_t k) { return fold(h, k); }, usedterminals(stages));
-        if (h.branch) {
-            double* a = ckt.matrix.stamps();
-            a[h.cells[Hold]] += 1;
-            a[h.cells[Hold + 1]] += 1;
+    }
+
+    // The thermal stages: each a resistance and a capacitance in parallel from its node to the next
+    // stage's, the last's to the ambient. A capacitance's charge follows its stage's drop in `drops`.
+    static void loadstages(IFcircuit& ckt, const Hot& h, const double (&drops)[ThermalStages])
+    {
+        const Constants& c = h.c;
+        const uint32_t mode = ckt.mode;
+        const bool transient = mode & MODE_TRAN;
+        const double slope = transient ? ckt.integration.slope() : 0;
+        double* a = ckt.matrix.stamps();
+        double* rhs = ckt.rhs.data();
+        for (int k = 0; k < c.stages; ++k) {
+            stampconductance(a, &h.cells[Stages + 4 * k], h.m * (1 / c.rt[k] + slope * c.ct[k]));
+            if (!transient)
+                continue;
+            const double q = c.ct[k] * drops[k];
+            const double flow = integratestate(ckt, h.state + StateQt + 2 * k, q, mode & MODE_INITTRAN);
+            const double equivalent = h.m * (flow - slope * q);
+            rhs[h.stagenode[k]] -= equivalent;
+            if (k + 1 < c.stages)
+                rhs[h.stagenode[k + 1]] += equivalent;
         }
     }
 
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
-        for (Hot& h : list)
-            loadone(ckt, h);
+        for (Hot& h : list) {
+            if (h.c.stages > 0)
+                loadone<Heated>(ckt, h);
+            else
+                loadone<Unheated>(ckt, h);
+        }
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
         soi::acstamp<Terminals, Dd>(
             ckt, h, [&h](std::size_t k) { return fold(h, k); }, usedterminals(h.c.stages));
+        double* real = ckt.matrix.stamps();
+        double* imaginary = ckt.matrix.imaginary();
+        for (int k = 0; k < h.c.stages; ++k) {
+            stampconductance(real, &h.cells[Stages + 4 * k], h.m / h.c.rt[k]);
+            stampconductance(imaginary, &h.cells[Stages + 4 * k], h.m * ckt.omega * h.c.ct[k]);
+        }
         if (h.branch) {
             double* a = ckt.matrix.stamps();
             a[h.cells[Hold]] += 1;
@@ -785,7 +860,7 @@ struct Soi3 {
         topology.conducts(h.node[D], h.node[S]);
         topology.conducts(h.node[B], h.node[S]);
         for (int k = 0; k < h.c.stages; ++k)
-            topology.conducts(h.node[T + k], 0);
+            topology.conducts(h.stagenode[k], 0);
         if (h.branch)
             topology.conducts(h.node[T], 0);
     }
