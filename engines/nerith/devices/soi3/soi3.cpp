@@ -129,6 +129,7 @@ struct Hot {
     double m = 1;
     bool off = false;
     double ic[4] {}; // vds, vgfs, vgbs, vbs
+    bool icgiven[4] {};
     int32_t node[Terminals] {}; // by Terminal
     int32_t stagenode[ThermalStages] {}; // the thermal stages' upper nodes, the first the temperature's
     int32_t d = 0, s = 0;
@@ -154,8 +155,10 @@ struct Hot {
 };
 
 struct Instance : Bindable<Hot> {
-    double l, w, m, as, ad, ab, nrd, nrs, icvds, icvgfs, icvgbs, icvbs, temp;
+    double l, w, m, as, ad, ab, nrd, nrs, temp;
+    double icvds = 0, icvgfs = 0, icvgbs = 0, icvbs = 0;
     double rt, ct, rt1, ct1, rt2, ct2, rt3, ct3, rt4, ct4;
+    bool icgiven[4] {}; // of icvds, icvgfs, icvgbs and icvbs
     bool off = false, lgiven = false, wgiven = false, asgiven = false, adgiven = false, abgiven = false,
          tempgiven = false, rtgiven = false, ctgiven = false;
     std::vector<IFnode*> nodes;
@@ -183,8 +186,19 @@ int setinitial(Instance& f, const IFvalue& v)
     if (v.v.numValue < 1 || v.v.numValue > 4 || !v.v.vec.rVec)
         return E_BADVALUE;
     double* targets[] = { &f.icvds, &f.icvgfs, &f.icvgbs, &f.icvbs };
-    for (int32_t k = 0; k < v.v.numValue; ++k)
+    for (int32_t k = 0; k < v.v.numValue; ++k) {
         *targets[k] = v.v.vec.rVec[k];
+        f.icgiven[k] = true;
+    }
+    return 0;
+}
+
+// One of the initial voltages: vds, vgfs, vgbs or vbs.
+template <std::size_t K> int setone(Instance& f, const IFvalue& v)
+{
+    double* targets[] = { &f.icvds, &f.icvgfs, &f.icvgbs, &f.icvbs };
+    *targets[K] = v.rValue;
+    f.icgiven[K] = true;
     return 0;
 }
 
@@ -283,10 +297,10 @@ struct Soi3 {
         field<&Instance::nrd>("nrd", IdNrd, "Drain squares").initially(1),
         field<&Instance::nrs>("nrs", IdNrs, "Source squares").initially(1),
         field<&Instance::off>("off", IdOff, "Device initially off"),
-        field<&Instance::icvds>("icvds", IdIcVds, "Initial D-S voltage").in("V"),
-        field<&Instance::icvgfs>("icvgfs", IdIcVgfs, "Initial GF-S voltage").in("V"),
-        field<&Instance::icvgbs>("icvgbs", IdIcVgbs, "Initial GB-S voltage").in("V"),
-        field<&Instance::icvbs>("icvbs", IdIcVbs, "Initial B-S voltage").in("V"),
+        settable<&setone<0>>("icvds", IdIcVds, IF_REAL, "Initial D-S voltage"),
+        settable<&setone<1>>("icvgfs", IdIcVgfs, IF_REAL, "Initial GF-S voltage"),
+        settable<&setone<2>>("icvgbs", IdIcVgbs, IF_REAL, "Initial GB-S voltage"),
+        settable<&setone<3>>("icvbs", IdIcVbs, IF_REAL, "Initial B-S voltage"),
         field<&Instance::temp, &Instance::tempgiven>("temp", IdTemp, "Instance temperature").in("degC"),
         field<&Instance::rt, &Instance::rtgiven>("rt", IdRt, "Lumped thermal resistance").in("K/W"),
         field<&Instance::ct, &Instance::ctgiven>("ct", IdCt, "Lumped thermal capacitance").in("J/K"),
@@ -352,6 +366,7 @@ struct Soi3 {
         h.ic[1] = f.icvgfs;
         h.ic[2] = f.icvgbs;
         h.ic[3] = f.icvbs;
+        std::copy(std::begin(f.icgiven), std::end(f.icgiven), h.icgiven);
         return 0;
     }
 
@@ -461,6 +476,15 @@ struct Soi3 {
         double& vds = v[3];
         double& rise = v[4];
         std::fill(std::begin(drops), std::end(drops), 0.0);
+        if ((mode & MODE_INITTRAN) && (mode & MODE_UIC)) {
+            // The instance's own initial voltages where given, else those of its outer nodes'
+            // conditions.
+            const double outer[4] = { x[h.d], x[h.node[GF]], x[h.node[GB]], x[h.node[B]] };
+            double* targets[] = { &vds, &vgfs, &vgbs, &vbs };
+            for (std::size_t k = 0; k < 4; ++k)
+                *targets[k] = type * (h.icgiven[k] ? h.ic[k] : outer[k] - x[h.s]);
+            return false;
+        }
         if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
             vbs = h.vbs;
             vgfs = h.vgfs;
