@@ -175,7 +175,7 @@ const Model& modelof(const Instance& f)
 
 int setnodes(Instance& f, const IFvalue& v)
 {
-    if (v.v.numValue < 5 || v.v.numValue > 6 || !v.v.vec.nVec)
+    if (v.v.numValue < 1 || v.v.numValue > 6 || !v.v.vec.nVec)
         return E_BADVALUE;
     f.nodes.assign(v.v.vec.nVec, v.v.vec.nVec + v.v.numValue);
     return 0;
