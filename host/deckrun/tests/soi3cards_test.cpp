@@ -162,3 +162,21 @@ TEST(Soi3Cards, FiveNodesHeatThroughAnInnerNode)
     for (std::size_t k = 0; k < a.size(); ++k)
         EXPECT_DOUBLE_EQ(b[k][1], a[k][1]) << k;
 }
+
+// A ring of floating-body inverters: its period, from the first rise of v(a) through 1.25 V to the
+// twelfth, within what the default tolerances leave apart (ngspice 0.74351 ns; at RELTOL 1e-5 the
+// two agree to 1e-4 of it).
+TEST(Soi3Cards, RingOscillatesAsTheReference)
+{
+    const Result r = rundeck(deckfile("soi3_ring.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    std::vector<double> rises;
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        const double before = rows[k - 1][1], after = rows[k][1];
+        if (before < 1.25 && after >= 1.25)
+            rises.push_back(rows[k - 1][0] + (1.25 - before) * (rows[k][0] - rows[k - 1][0]) / (after - before));
+    }
+    ASSERT_EQ(rises.size(), 13u);
+    EXPECT_NEAR((rises[12] - rises[1]) / 11, 0.74351e-9, 3e-3 * 0.74351e-9);
+}
