@@ -24,10 +24,11 @@ Model card(double polarity)
     Model m;
     modelparameters.defaults(m);
     m.polarity = static_cast<int32_t>(polarity);
-    const bsimtest::Value values[] = { { "tof", 10e-9 }, { "tob", 400e-9 }, { "tb", 100e-9 }, { "nsub", 1e17 },
-        { "u0", 500 }, { "vto", 0.5 * polarity }, { "theta", 0.05 }, { "vsat", 8e6 }, { "sigma", 0.02e-6 },
-        { "lambda", 0.03e-6 }, { "alpha0", 1e5 }, { "beta0", 1.5e6 }, { "lm", 0.02e-6 }, { "lm1", 0.01e-6 },
-        { "chifb", 5e-4 }, { "chiphi", 1e-4 }, { "chibeta", 500 }, { "deltal", 0.05e-6 }, { "deltaw", 0.1e-6 } };
+    const bsimtest::Value values[] = { { "tof", 10e-9 }, { "tob", 400e-9 }, { "tb", 100e-9 },
+        { "nsub", 1e17 }, { "u0", 500 }, { "vto", 0.5 * polarity }, { "theta", 0.05 }, { "vsat", 8e6 },
+        { "sigma", 0.02e-6 }, { "lambda", 0.03e-6 }, { "alpha0", 1e5 }, { "beta0", 1.5e6 }, { "lm", 0.02e-6 },
+        { "lm1", 0.01e-6 }, { "chifb", 5e-4 }, { "chiphi", 1e-4 }, { "chibeta", 500 }, { "deltal", 0.05e-6 },
+        { "deltaw", 0.1e-6 } };
     for (const bsimtest::Value& v : values)
         bsimtest::set(modelparameters, m, v);
     return m;
@@ -54,9 +55,8 @@ std::array<Channel<Heated>::Dual, 6> values(
 TEST(Soi3Channel, DerivativesFollowCentralDifferences)
 {
     // vgb, vdb, vsb, rise: saturated, linear, below threshold, accumulated, hot and saturated.
-    const std::array<double, Heated> points[]
-        = { { 2.0, 2.5, 0.0, 0 }, { 2.0, 0.3, 0.0, 0 }, { 0.3, 1.0, 0.0, 0 }, { -1.0, 1.0, 0.2, 0 },
-              { 1.5, 2.0, 0.1, 30 } };
+    const std::array<double, Heated> points[] = { { 2.0, 2.5, 0.0, 0 }, { 2.0, 0.3, 0.0, 0 },
+        { 0.3, 1.0, 0.0, 0 }, { -1.0, 1.0, 0.2, 0 }, { 1.5, 2.0, 0.1, 30 } };
     for (const double polarity : { 1.0, -1.0 }) {
         const Model m = card(polarity);
         Constants c;

@@ -154,7 +154,8 @@ TEST(Soi3Cards, FiveNodesHeatThroughAnInnerNode)
 {
     const std::string deck = deckfile("soi3_heated.cir");
     const Result six = rundeck(deck);
-    const Result five = rundeck(edited(edited(deck, "m1 d g 0 bg 0 t nsoi", "m1 d g 0 bg 0 nsoi"), " v(t)", ""));
+    const Result five
+        = rundeck(edited(edited(deck, "m1 d g 0 bg 0 t nsoi", "m1 d g 0 bg 0 nsoi"), " v(t)", ""));
     ASSERT_EQ(six.status, 0) << six.err;
     ASSERT_EQ(five.status, 0) << five.err;
     const std::vector<std::vector<double>> a = six.rows(), b = five.rows();
@@ -175,7 +176,8 @@ TEST(Soi3Cards, RingOscillatesAsTheReference)
     for (std::size_t k = 1; k < rows.size(); ++k) {
         const double before = rows[k - 1][1], after = rows[k][1];
         if (before < 1.25 && after >= 1.25)
-            rises.push_back(rows[k - 1][0] + (1.25 - before) * (rows[k][0] - rows[k - 1][0]) / (after - before));
+            rises.push_back(
+                rows[k - 1][0] + (1.25 - before) * (rows[k][0] - rows[k - 1][0]) / (after - before));
     }
     ASSERT_EQ(rises.size(), 13u);
     EXPECT_NEAR((rises[12] - rises[1]) / 11, 0.74351e-9, 3e-3 * 0.74351e-9);

@@ -71,8 +71,8 @@ template <std::size_t N> nerith::Dual<N> clampedexp(const nerith::Dual<N>& x)
 }
 
 template <std::size_t N>
-Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& vgb, const nerith::Dual<N>& vdb,
-    const nerith::Dual<N>& vsb, const nerith::Dual<N>& rise, bool charges)
+Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& vgb,
+    const nerith::Dual<N>& vdb, const nerith::Dual<N>& vsb, const nerith::Dual<N>& rise, bool charges)
 {
     using D = nerith::Dual<N>;
     Channel<N> out;
@@ -192,7 +192,8 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
     out.von = c.vfbf * c.polarity + psis0.v + gamma * sqt0.v + c.sigma * vds.v - m.chifb * rise.v;
     out.vdsat = psislsat.v - psis0.v;
     if (charges)
-        channelcharges(m, c, vgt + gamma * bf, ChargeTerms<D> { vgt, alpha, delta, bf, psis0, psisl, ld }, out);
+        channelcharges(
+            m, c, vgt + gamma * bf, ChargeTerms<D> { vgt, alpha, delta, bf, psis0, psisl, ld }, out);
     return out;
 }
 

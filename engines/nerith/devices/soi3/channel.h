@@ -33,8 +33,8 @@ template <std::size_t N> struct Channel {
 // The channel at the folded voltages `vgb`, `vdb`, `vsb` and the rise `rise` (the variables of the
 // same names, of Heated or Unheated variables), its charges where `charges`.
 template <std::size_t N>
-Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& vgb, const nerith::Dual<N>& vdb,
-    const nerith::Dual<N>& vsb, const nerith::Dual<N>& rise, bool charges);
+Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& vgb,
+    const nerith::Dual<N>& vdb, const nerith::Dual<N>& vsb, const nerith::Dual<N>& rise, bool charges);
 
 // e^x with x held at MaxExpArgument, its slope the clamped value, as the equations take it.
 template <std::size_t N> nerith::Dual<N> clampedexp(const nerith::Dual<N>& x);

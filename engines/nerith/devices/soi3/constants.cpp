@@ -24,7 +24,8 @@ double gap(double kelvin)
 double potentialshift(double kelvin)
 {
     const double vt = kelvin * KOverQ;
-    const double arg = -gap(kelvin) / (2 * Boltzmann * kelvin) + 1.1150877 / (Boltzmann * 2 * ReferenceTemperature);
+    const double arg
+        = -gap(kelvin) / (2 * Boltzmann * kelvin) + 1.1150877 / (Boltzmann * 2 * ReferenceTemperature);
     return -2 * vt * (1.5 * std::log(kelvin / ReferenceTemperature) + ElectronCharge * arg);
 }
 
@@ -40,7 +41,8 @@ double extractedflatband(const Model& m, double etas, double phi, double gamma, 
 
 // A series conductance from its resistance, the sheet's, or the width scaled one, whichever the
 // card gives first.
-double series(bool rgiven, double r, bool rshgiven, double rsh, double squares, bool rwgiven, double rw, double w)
+double series(
+    bool rgiven, double r, bool rshgiven, double rsh, double squares, bool rwgiven, double rw, double w)
 {
     if (rgiven)
         return r != 0 ? 1 / r : 0;
@@ -53,7 +55,8 @@ double series(bool rgiven, double r, bool rshgiven, double rsh, double squares, 
 
 } // namespace
 
-std::string prepare(const Model& m, const Size& size, double circuitkelvin, double nominalkelvin, Constants& c)
+std::string prepare(
+    const Model& m, const Size& size, double circuitkelvin, double nominalkelvin, Constants& c)
 {
     if (!m.tofgiven || m.tof == 0 || !m.tobgiven || m.tob == 0 || !m.tbgiven || m.tb == 0)
         return "the film and oxide thicknesses TOF, TOB and TB must be given";
@@ -166,7 +169,8 @@ std::string prepare(const Model& m, const Size& size, double circuitkelvin, doub
     if (!m.cjgiven) {
         const double nsub = m.nsubgiven ? m.nsub : 0;
         const double junction = 1e6 * m.nplus * nsub / (m.nplus + nsub);
-        sidewall = std::sqrt(junction * SiliconPermittivity * ElectronCharge / (2 * c.bulkpot)) * scale * size.w * m.tb;
+        sidewall = std::sqrt(junction * SiliconPermittivity * ElectronCharge / (2 * c.bulkpot)) * scale
+            * size.w * m.tb;
     }
     const double czbd = m.cbdgiven ? m.cbd * scale : sidewall;
     const double czbs = m.cbsgiven ? m.cbs * scale : sidewall;

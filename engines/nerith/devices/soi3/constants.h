@@ -67,6 +67,7 @@ struct Constants {
 
 // The constants of a device of `size` on model `m`, the circuit at `circuitkelvin` with its
 // nominal temperature `nominalkelvin`; an empty string, or what makes them impossible.
-std::string prepare(const Model& m, const Size& size, double circuitkelvin, double nominalkelvin, Constants& c);
+std::string prepare(
+    const Model& m, const Size& size, double circuitkelvin, double nominalkelvin, Constants& c);
 
 } // namespace nerith::soi3

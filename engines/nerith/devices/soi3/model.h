@@ -112,11 +112,11 @@ enum : int32_t {
 // mobility in cm2/Vs, as the card states them; TNOM in degrees Celsius.
 struct Model : IFmodel {
     int32_t polarity = 1; // +1 N channel, -1 P channel
-    double vto, vfbf, kp, gamma, phi, lambda, theta, rd, rs, cbd, cbs, is, is1, pb, cgfso, cgfdo, cgfbo, cgbso,
-        cgbdo, cgbbo, rsh, cj, mj, js, js1, tof, tob, tb, ld, u0, fc, kox, shsi, dsi, nsub, nqff, nqfb, nssf,
-        nssb, tnom, kf, af, sigma, chifb, chiphi, deltaw, deltal, vsat, k, lx, vp, eta, alpha0, beta0, lm, lm1,
-        lm2, etad, etad1, chibeta, vfbb, gammab, chid, chid1, betabjt, tauf, taur, betaexp, tauexp, rsw, rdw,
-        fmin, vtex, vdex, delta0, csf, nplus, rta, cta, mexp;
+    double vto, vfbf, kp, gamma, phi, lambda, theta, rd, rs, cbd, cbs, is, is1, pb, cgfso, cgfdo, cgfbo,
+        cgbso, cgbdo, cgbbo, rsh, cj, mj, js, js1, tof, tob, tb, ld, u0, fc, kox, shsi, dsi, nsub, nqff, nqfb,
+        nssf, nssb, tnom, kf, af, sigma, chifb, chiphi, deltaw, deltal, vsat, k, lx, vp, eta, alpha0, beta0,
+        lm, lm1, lm2, etad, etad1, chibeta, vfbb, gammab, chid, chid1, betabjt, tauf, taur, betaexp, tauexp,
+        rsw, rdw, fmin, vtex, vdex, delta0, csf, nplus, rta, cta, mexp;
     int32_t tpg, dvt, nlev;
     bool vtogiven = false, vfbfgiven = false, kpgiven = false, gammagiven = false, phigiven = false,
          lambdagiven = false, rdgiven = false, rsgiven = false, cbdgiven = false, cbsgiven = false,
@@ -156,11 +156,15 @@ inline constexpr auto modelparameters = parametertable<Model>({
     field<&Model::is>("is", Is, "Bulk junction saturation current").in("A"),
     field<&Model::is1>("is1", Is1, "Second bulk junction saturation current").in("A"),
     field<&Model::pb>("pb", Pb, "Bulk junction potential").in("V").initially(0.8),
-    field<&Model::cgfso, &Model::cgfsogiven>("cgfso", Cgfso, "Front gate-source overlap capacitance").in("F/m"),
-    field<&Model::cgfdo, &Model::cgfdogiven>("cgfdo", Cgfdo, "Front gate-drain overlap capacitance").in("F/m"),
+    field<&Model::cgfso, &Model::cgfsogiven>("cgfso", Cgfso, "Front gate-source overlap capacitance")
+        .in("F/m"),
+    field<&Model::cgfdo, &Model::cgfdogiven>("cgfdo", Cgfdo, "Front gate-drain overlap capacitance")
+        .in("F/m"),
     field<&Model::cgfbo, &Model::cgfbogiven>("cgfbo", Cgfbo, "Front gate-body overlap capacitance").in("F/m"),
-    field<&Model::cgbso, &Model::cgbsogiven>("cgbso", Cgbso, "Back gate-source overlap capacitance").in("F/m2"),
-    field<&Model::cgbdo, &Model::cgbdogiven>("cgbdo", Cgbdo, "Back gate-drain overlap capacitance").in("F/m2"),
+    field<&Model::cgbso, &Model::cgbsogiven>("cgbso", Cgbso, "Back gate-source overlap capacitance")
+        .in("F/m2"),
+    field<&Model::cgbdo, &Model::cgbdogiven>("cgbdo", Cgbdo, "Back gate-drain overlap capacitance")
+        .in("F/m2"),
     field<&Model::cgbbo, &Model::cgbbogiven>("cgbbo", Cgbbo, "Back gate-body overlap capacitance").in("F/m2"),
     field<&Model::rsh, &Model::rshgiven>("rsh", Rsh, "Sheet resistance").in("ohm"),
     field<&Model::cj, &Model::cjgiven>("cj", Cj, "Side junction capacitance per area").in("F/m2"),
@@ -222,7 +226,9 @@ inline constexpr auto modelparameters = parametertable<Model>({
     field<&Model::vdex>("vdex", Vdex, "Drain bias at which VTEX was extracted").in("V"),
     field<&Model::delta0>("delta0", Delta0, "Surface potential factor for the VTEX conversion"),
     field<&Model::csf>("csf", Csf, "Saturation region charge sharing factor").initially(0.5),
-    field<&Model::nplus>("nplus", Nplus, "Doping of the source and drain regions").in("1/cm3").initially(1e20),
+    field<&Model::nplus>("nplus", Nplus, "Doping of the source and drain regions")
+        .in("1/cm3")
+        .initially(1e20),
     field<&Model::rta, &Model::rtagiven>("rta", Rta, "Thermal resistance area scaling factor").in("Km2/W"),
     field<&Model::cta, &Model::ctagiven>("cta", Cta, "Thermal capacitance area scaling factor").in("J/Km2"),
     field<&Model::mexp>("mexp", Mexp, "Exponent of the channel length modulation's smoothing"),

@@ -208,7 +208,8 @@ template <auto Get> double operating(IFcircuit&, const Instance& f)
 }
 
 // A value of the operating point, in amperes, siemens, volts or coulombs as `unit` says.
-template <auto Get> constexpr Parameter<Instance> point(const char* keyword, int32_t id, const char* description)
+template <auto Get>
+constexpr Parameter<Instance> point(const char* keyword, int32_t id, const char* description)
 {
     return computed<&operating<Get>>(keyword, id, description);
 }
@@ -319,7 +320,8 @@ struct Soi3 {
         point<[](const Hot& h) { return h.m * h.ibd; }>("ibd", IdIbd, "B-D junction current").in("A"),
         point<[](const Hot& h) { return h.m * h.gmf; }>("gmf", IdGmf, "Front transconductance").in("S"),
         point<[](const Hot& h) { return h.m * h.gds; }>("gds", IdGds, "Drain-Source conductance").in("S"),
-        point<[](const Hot& h) { return h.m * h.gmbs; }>("gmbs", IdGmbs, "Bulk-Source transconductance").in("S"),
+        point<[](const Hot& h) { return h.m * h.gmbs; }>("gmbs", IdGmbs, "Bulk-Source transconductance")
+            .in("S"),
         point<[](const Hot& h) { return h.m * h.gbd; }>("gbd", IdGbd, "Bulk-Drain conductance").in("S"),
         point<[](const Hot& h) { return h.m * h.gbs; }>("gbs", IdGbs, "Bulk-Source conductance").in("S"),
         point<[](const Hot& h) { return h.vbs; }>("vbs", IdVbs, "Bulk-Source voltage").in("V"),
@@ -329,18 +331,20 @@ struct Soi3 {
         point<[](const Hot& h) { return h.vds; }>("vds", IdVds, "Drain-Source voltage").in("V"),
         point<[](const Hot& h) { return h.c.polarity * h.von; }>("von", IdVon, "Effective threshold voltage")
             .in("V"),
-        point<[](const Hot& h) { return h.c.polarity * h.vdsat; }>("vdsat", IdVdsat, "Saturation drain voltage")
+        point<[](const Hot& h) { return h.c.polarity * h.vdsat; }>(
+            "vdsat", IdVdsat, "Saturation drain voltage")
             .in("V"),
         point<[](const Hot& h) { return h.m * h.capbd; }>("capbd", IdCapbd, "Bulk-Drain capacitance").in("F"),
-        point<[](const Hot& h) { return h.m * h.capbs; }>("capbs", IdCapbs, "Bulk-Source capacitance").in("F"),
+        point<[](const Hot& h) { return h.m * h.capbs; }>("capbs", IdCapbs, "Bulk-Source capacitance")
+            .in("F"),
         point<[](const Hot& h) { return h.m * h.qgf; }>("qgf", IdQgf, "Front gate charge storage").in("C"),
         point<[](const Hot& h) { return h.m * h.qd; }>("qd", IdQd, "Drain charge storage").in("C"),
         point<[](const Hot& h) { return h.m * h.qs; }>("qs", IdQs, "Source charge storage").in("C"),
-        point<[](const Hot& h) { return h.c.gsource; }>("sourceconductance", IdSourceConductance,
-            "Conductance of source")
+        point<[](const Hot& h) { return h.c.gsource; }>(
+            "sourceconductance", IdSourceConductance, "Conductance of source")
             .in("S"),
-        point<[](const Hot& h) { return h.c.gdrain; }>("drainconductance", IdDrainConductance,
-            "Conductance of drain")
+        point<[](const Hot& h) { return h.c.gdrain; }>(
+            "drainconductance", IdDrainConductance, "Conductance of drain")
             .in("S"),
     });
     static constexpr auto modelparameters = soi3::modelparameters;
@@ -357,7 +361,8 @@ struct Soi3 {
         if (const std::string fault = prepare(m, size, kelvin, nominal, c); !fault.empty())
             return fail(E_BADDEVICE, "MOSFET %s: SOI model %s: %s", f.name, m.name.c_str(), fault.c_str());
         if (c.stages != h.c.stages)
-            return fail(E_BADDEVICE, "MOSFET %s: the number of thermal stages cannot change after setup", f.name);
+            return fail(
+                E_BADDEVICE, "MOSFET %s: the number of thermal stages cannot change after setup", f.name);
         h.c = c;
         h.model = &m;
         h.m = f.m;
@@ -373,8 +378,8 @@ struct Soi3 {
     static int bind(IFcircuit& ckt, Instance& f, Hot& h)
     {
         if (f.nodes.size() < 5)
-            return fail(E_BADDEVICE, "MOSFET %s: an SOI device of level 60 has five or six nodes (d gf s gb b [t])",
-                f.name);
+            return fail(E_BADDEVICE,
+                "MOSFET %s: an SOI device of level 60 has five or six nodes (d gf s gb b [t])", f.name);
         const Model& m = modelof(f);
         h.d = f.nodes[0]->number;
         h.node[GF] = f.nodes[1]->number;
@@ -404,10 +409,12 @@ struct Soi3 {
                 return m.rsh != 0 && squares != 0;
             return widthgiven && rw != 0 && w > 0;
         };
-        h.node[D] = resistive(m.rdgiven, m.rd, f.nrd, m.rdwgiven, m.rdw) ? internalnode(ckt, f, f.dnode, "drain")
-                                                                           : h.d;
-        h.node[S] = resistive(m.rsgiven, m.rs, f.nrs, m.rswgiven, m.rsw) ? internalnode(ckt, f, f.snode, "source")
-                                                                           : h.s;
+        h.node[D] = resistive(m.rdgiven, m.rd, f.nrd, m.rdwgiven, m.rdw)
+            ? internalnode(ckt, f, f.dnode, "drain")
+            : h.d;
+        h.node[S] = resistive(m.rsgiven, m.rs, f.nrs, m.rswgiven, m.rsw)
+            ? internalnode(ckt, f, f.snode, "source")
+            : h.s;
         h.branch = stages == 0 && cardnode && h.node[T] != 0 ? ckt.addbranch(&f, f.name, "branch") : 0;
         if ((h.state = ckt.models.allocstates(StateCount)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", f.name);
@@ -451,7 +458,8 @@ struct Soi3 {
             || !voltagesettled(v[3], h.vds, o) || !voltagesettled(rise, h.rise, o))
             return false;
         const double slope = ckt.mode & MODE_TRAN ? ckt.integration.slope() : 0;
-        const double dv[Terminals] = { v[3] - h.vds, v[1] - h.vgfs, 0, v[2] - h.vgbs, v[0] - h.vbs, rise - h.rise };
+        const double dv[Terminals]
+            = { v[3] - h.vds, v[1] - h.vgfs, 0, v[2] - h.vgbs, v[0] - h.vbs, rise - h.rise };
         for (const std::size_t row : { D, B, T }) {
             double change = 0;
             for (std::size_t k = 0; k < Terminals; ++k)
@@ -558,8 +566,8 @@ struct Soi3 {
     // Adds the row `row` of `x`, a function of the body-referred voltages and the rise, to the
     // block's values and derivatives.
     template <std::size_t N>
-    static void add(
-        double (&value)[Terminals], double (&slopes)[Terminals][Terminals], Terminal row, const nerith::Dual<N>& x)
+    static void add(double (&value)[Terminals], double (&slopes)[Terminals][Terminals], Terminal row,
+        const nerith::Dual<N>& x)
     {
         value[row] += x.v;
         double(&g)[Terminals] = slopes[row];
@@ -619,7 +627,8 @@ struct Soi3 {
     // the block's static currents and conductances, the charges and capacitances where the mode
     // takes them, and the operating point's values.
     template <std::size_t N>
-    static void evaluatepoint(IFcircuit& ckt, Hot& h, const double (&v)[5], const double (&drops)[ThermalStages])
+    static void evaluatepoint(
+        IFcircuit& ckt, Hot& h, const double (&v)[5], const double (&drops)[ThermalStages])
     {
         using Dual = nerith::Dual<N>;
         const Model& m = *h.model;
@@ -642,7 +651,7 @@ struct Soi3 {
         const bool intrinsic
             = (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG)) || ((mode & MODE_TRANOP) && (mode & MODE_UIC));
         const Channel<N> channel = forward ? evaluate(m, c, vgb, vdb, vsb, dt, intrinsic)
-                                        : evaluate(m, c, vgb, vsb, vdb, dt, intrinsic);
+                                           : evaluate(m, c, vgb, vsb, vdb, dt, intrinsic);
 
         double i[Terminals] {};
         double g[Terminals][Terminals] {};
@@ -836,14 +845,14 @@ struct Soi3 {
         const Constants& c = h.c;
         const double kelvin = devicekelvin(ckt, false, 0) + h.rise;
         const double l = c.leff;
-        const double thermal
-            = 4 * Boltzmann * kelvin * h.ueff * h.m * std::fabs(h.qd + h.qs) / (l * l);
+        const double thermal = 4 * Boltzmann * kelvin * h.ueff * h.m * std::fabs(h.qd + h.qs) / (l * l);
         double flicker = 0, exponent = 1;
         if (m.nlev == 2) {
             flicker = m.kf * (h.gmf * h.m) * (h.gmf * h.m) / (c.cof * c.w * h.m * l);
             exponent = m.af;
         } else if (m.nlev == 1) {
-            flicker = m.kf * std::exp(m.af * std::log(std::max(std::fabs(h.id * h.m), 1e-38))) / (l * c.w * h.m * c.cof);
+            flicker = m.kf * std::exp(m.af * std::log(std::max(std::fabs(h.id * h.m), 1e-38)))
+                / (l * c.w * h.m * c.cof);
         } else {
             flicker = m.kf * std::exp(m.af * std::log(std::max(std::fabs(h.id), 1e-38))) / (l * l * c.cof);
         }
