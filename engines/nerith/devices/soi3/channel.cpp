@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nerith::soi3 {
 
@@ -15,7 +16,41 @@ template <class D> D softplus(const D& x, double scale)
 {
     if (x.v > scale * MaxExpArgument)
         return x;
-    return scale * log(1 + exp(x / scale));
+    const double e = std::exp(x.v / scale);
+    return x.along(scale * std::log(1 + e), e / (1 + e));
+}
+
+// scale * ln(1 + e^(x / scale)) and its slope, as softplus() works them out.
+inline std::pair<double, double> softplusslope(double x, double scale)
+{
+    if (x > scale * MaxExpArgument)
+        return { x, 1.0 };
+    const double e = std::exp(x / scale);
+    return { scale * std::log(1 + e), e / (1 + e) };
+}
+
+// A function of a and b of value `value` and partial derivatives `fa` and `fb`.
+template <class D> D joined(double value, const D& a, double fa, const D& b, double fb)
+{
+    D r(value);
+    for (std::size_t k = 0; k < r.d.size(); ++k)
+        r.d[k] = fa * a.d[k] + fb * b.d[k];
+    return r;
+}
+
+// The lower of the surface potentials a and b, the smoothing's: vt ln(1 + e^(a/vt) / (1 + e^((a - b)/vt))),
+// written as a - vt ln(1 + e^((a - b)/vt)) where e^(a/vt) would overflow (`large`). For a - b
+// below the exponential's limit.
+template <class D> D lowerpotential(const D& a, const D& b, double vt, bool large)
+{
+    const double eab = std::exp((a.v - b.v) / vt);
+    if (large) {
+        const double share = eab / (1 + eab);
+        return joined(a.v - vt * std::log(1 + eab), a, 1 - share, b, share);
+    }
+    const double u = std::exp(a.v / vt) / (1 + eab);
+    const double scale = u / ((1 + u) * (1 + eab));
+    return joined(vt * std::log(1 + u), a, scale, b, scale * eab);
 }
 
 // The charges of the channel's gradual region and its saturated drain end, over W Cof.
@@ -88,33 +123,33 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
     const D vgy = softplus(vg, vt);
     const D sgy = sqrt(vgy / etas + gamma * gamma / (4 * etas * etas));
     const D psiss = (sgy - 0.5 * gamma / etas) * (sgy - 0.5 * gamma / etas);
+    // In strong inversion at the end of potential a (PHI and the end's voltage against the body),
+    // worked out on plain numbers and their slopes by a and vg: it is the evaluation's longest chain.
     auto inversion = [&](const D& a) {
-        const D ax = softplus(a, vt);
-        const D floor = etas * ax - vt * (etas - 1) + gamma * sqrt(ax);
-        const D vgx = softplus(vg - floor, 5 * vt) + floor;
-        const D lead = vgx - etas * (a - vt);
-        const D logterm = ((lead / gamma) * (lead / gamma) - a) / vt;
-        if (logterm.v <= 0)
-            return a + m.chiphi * rise + vt * std::log(vt / (gamma * gamma));
-        return a + m.chiphi * rise + vt * log(logterm);
+        const auto [ax, axslope] = softplusslope(a.v, vt);
+        const double root = std::sqrt(ax);
+        const double floor = etas * ax - vt * (etas - 1) + gamma * root;
+        const double floorslope = (etas + 0.5 * gamma / root) * axslope;
+        const auto [rise5, slope5] = softplusslope(vg.v - floor, 5 * vt);
+        const double vgx = rise5 + floor;
+        const double lead = vgx - etas * (a.v - vt);
+        const double leadbya = (1 - slope5) * floorslope - etas;
+        const double ratio = lead * (1 / gamma);
+        const double logterm = (ratio * ratio - a.v) * (1 / vt);
+        const double heated = a.v + m.chiphi * rise.v;
+        if (logterm <= 0)
+            return joined(heated + vt * std::log(vt / (gamma * gamma)), a, 1.0, vg, 0.0) + m.chiphi * (rise - rise.v);
+        const double scale = vt / logterm * 2 * lead / (gamma * gamma) / vt;
+        return joined(heated + vt * std::log(logterm), a, 1 + scale * leadbya - 1 / logterm, vg, scale * slope5)
+            + m.chiphi * (rise - rise.v);
     };
     const D a0 = c.phi + vsb;
     const D psisi0 = inversion(a0);
     const D psisil = inversion(c.phi + vdb);
     // The source end between the two regimes, through their exponentials where they stay finite.
-    D psist0 = psiss;
-    D esi0;
     const bool sourcesmall = psisi0.v <= limit;
-    if (psisi0.v - psiss.v < limit) {
-        const D ess0 = exp((psisi0 - psiss) / vt);
-        if (!sourcesmall) {
-            psist0 = psisi0 - vt * log(1 + ess0);
-        } else {
-            esi0 = exp(psisi0 / vt);
-            psist0 = vt * log(1 + esi0 / (1 + ess0));
-        }
-    }
     const bool sourcesmooth = sourcesmall && psisi0.v - psiss.v < limit;
+    const D psist0 = psisi0.v - psiss.v < limit ? lowerpotential(psisi0, psiss, vt, !sourcesmall) : psiss;
 
     // An unheated device's mobility keeps its temperature.
     const D tmf = N > Vt ? exp(-m.k * log(1 + rise / kelvin)) : D(1.0);
@@ -137,16 +172,9 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
     const D s = 0.5 * (1 + sqrt(1 + (2 * mmob * psi) / (1 + m.theta * vgbf)));
     const D psislsat = psist0 + psi / s;
 
-    D psis0 = psislsat;
-    if (psisi0.v - psislsat.v < limit) {
-        const D esd0 = exp((psisi0 - psislsat) / vt);
-        psis0 = sourcesmooth ? vt * log(1 + esi0 / (1 + esd0)) : psisi0 - vt * log(1 + esd0);
-    }
-    D psisl = psislsat;
-    if (psisil.v - psislsat.v < limit) {
-        const D esdl = exp((psisil - psislsat) / vt);
-        psisl = psisil.v < limit ? vt * log(1 + exp(psisil / vt) / (1 + esdl)) : psisil - vt * log(1 + esdl);
-    }
+    const D psis0
+        = psisi0.v - psislsat.v < limit ? lowerpotential(psisi0, psislsat, vt, !sourcesmooth) : psislsat;
+    D psisl = psisil.v - psislsat.v < limit ? lowerpotential(psisil, psislsat, vt, psisil.v >= limit) : psislsat;
     if (psis0.v > psisl.v)
         psisl = psis0;
 
