@@ -115,7 +115,7 @@ template <auto Get> double operating(IFcircuit&, const Instance& f)
     return f.hot ? Get(*f.hot) : 0;
 }
 
-// A value of the operating point, in amperes, siemens, volts or coulombs as `unit` says.
+// A value of the last load's operating point; 0 while the instance is not bound.
 template <auto Get>
 constexpr Parameter<Instance> point(const char* keyword, int32_t id, const char* description)
 {
