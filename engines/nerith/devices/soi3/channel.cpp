@@ -138,9 +138,11 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
         const double logterm = (ratio * ratio - a.v) * (1 / vt);
         const double heated = a.v + m.chiphi * rise.v;
         if (logterm <= 0)
-            return joined(heated + vt * std::log(vt / (gamma * gamma)), a, 1.0, vg, 0.0) + m.chiphi * (rise - rise.v);
+            return joined(heated + vt * std::log(vt / (gamma * gamma)), a, 1.0, vg, 0.0)
+                + m.chiphi * (rise - rise.v);
         const double scale = vt / logterm * 2 * lead / (gamma * gamma) / vt;
-        return joined(heated + vt * std::log(logterm), a, 1 + scale * leadbya - 1 / logterm, vg, scale * slope5)
+        return joined(
+                   heated + vt * std::log(logterm), a, 1 + scale * leadbya - 1 / logterm, vg, scale * slope5)
             + m.chiphi * (rise - rise.v);
     };
     const D a0 = c.phi + vsb;
@@ -174,7 +176,8 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
 
     const D psis0
         = psisi0.v - psislsat.v < limit ? lowerpotential(psisi0, psislsat, vt, !sourcesmooth) : psislsat;
-    D psisl = psisil.v - psislsat.v < limit ? lowerpotential(psisil, psislsat, vt, psisil.v >= limit) : psislsat;
+    D psisl
+        = psisil.v - psislsat.v < limit ? lowerpotential(psisil, psislsat, vt, psisil.v >= limit) : psislsat;
     if (psis0.v > psisl.v)
         psisl = psis0;
 
