@@ -140,7 +140,7 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
         if (logterm <= 0)
             return joined(heated + vt * std::log(vt / (gamma * gamma)), a, 1.0, vg, 0.0)
                 + m.chiphi * (rise - rise.v);
-        const double scale = vt / logterm * 2 * lead / (gamma * gamma) / vt;
+        const double scale = 2 * lead / (gamma * gamma * logterm);
         return joined(
                    heated + vt * std::log(logterm), a, 1 + scale * leadbya - 1 / logterm, vg, scale * slope5)
             + m.chiphi * (rise - rise.v);
