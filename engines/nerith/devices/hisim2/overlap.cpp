@@ -80,14 +80,14 @@ SideCharges dopedside(const Model& m, const Constants& c, const Solution& s, con
         const D chib = log(gamma * t0 + psi * psi) - std::log(cnst1 * t0) + beta * vxbcl;
         chi = smoothupper(chi, chib, 8e-4 * 75);
     }
-    D ps0 = chi / beta - vxbcl;
+    const D ps0 = chi / beta - vxbcl;
     SideCharges q;
     q.bulk = c.cnst0over * squareroot(maximum(chi - 1 + exp(-chi), Epsilon));
     q.total = cox0 * (vgp - ps0);
     if (m.coqovsm == 1) {
         const PoissonTerms terms { beta, cnst1 };
-        ps0 = solvepotential(terms, ps0.v, vgp, -vxbcl, D(0), D(fac1), 41);
-        const Surface<D> at = poisson(terms, ps0, vgp, -vxbcl, D(0), D(fac1));
+        const Potential solved = solvepotential(terms, ps0.v, vgp, -vxbcl, D(0), D(fac1), 41);
+        const Surface<D> at = poisson(terms, solved, vgp, -vxbcl, D(0), D(fac1));
         q.bulk = c.cnst0over * at.xi12;
         q.total = q.bulk + c.cnst0over * at.inversion / (at.root + at.xi12);
     }

@@ -26,26 +26,26 @@ D seeded(const bsim::Dual& x)
 
 // The analytic first guess of the surface potential in depletion (Chi < 3): Qs = Qb with the
 // depletion charge taken to the third order.
-D depletionguess(const D& vg, const D& vbs, const D& fac1, double beta, bool squared)
+template <class T> T depletionguess(const T& vg, const T& vbs, const T& fac1, double beta, bool squared)
 {
-    const D ty = beta * (vg - vbs);
-    const D t1 = 1 / (Nc3 * beta * fac1);
-    const D t2 = 81.0 + 3.0 * t1;
-    const D t3 = -2916.0 - 81.0 * t1 + 27.0 * t1 * ty;
+    const T ty = beta * (vg - vbs);
+    const T t1 = 1 / (Nc3 * beta * fac1);
+    const T t2 = 81.0 + 3.0 * t1;
+    const T t3 = -2916.0 - 81.0 * t1 + 27.0 * t1 * ty;
     // The first guess of the short-channel potential takes t3 as the discriminant's term; the
     // surface potential's its own form of it.
-    const D t4 = squared ? 1458.0 - 81.0 * (54.0 + t1) + 27.0 * t1 * ty : t3;
-    const D t5 = power(t3 + squareroot(4 * t2 * t2 * t2 + t4 * t4), 1.0 / 3);
-    const D tx = 3.0 - (Cube2 * t2) / (3.0 * t5) + 1 / (3.0 * Cube2) * t5;
-    return tx / beta + vbs;
+    const T t4 = squared ? 1458.0 - 81.0 * (54.0 + t1) + 27.0 * t1 * ty : t3;
+    const T t5 = power(t3 + squareroot(4 * t2 * t2 * t2 + t4 * t4), 1.0 / 3);
+    const T tx = 3.0 - (Cube2 * t2) / (3.0 * t5) + 1 / (3.0 * Cube2) * t5;
+    return tx * (1 / beta) + vbs;
 }
 
 // The first guess in strong inversion, bounded by the weak-inversion one `weak`.
-D inversionguess(const D& weak, const D& vg, double cnst1, const D& cnstcoxi, double beta)
+template <class T> T inversionguess(const T& weak, const T& vg, double cnst1, const T& cnstcoxi, double beta)
 {
     using std::log;
-    const D t2 = 1 / cnst1 / cnstcoxi * vg * vg;
-    const D strong = log(t2 + Small) / (beta + 2 / vg);
+    const T t2 = 1 / cnst1 / cnstcoxi * vg * vg;
+    const T strong = log(t2 + Small) / (beta + 2 / vg);
     return smoothupper(weak, strong, 8e-4);
 }
 
@@ -208,6 +208,11 @@ Solution evaluate(
 
     D vgp, ps0, psl, pds, qbu, qiu, qdrat, lred, vgvt, qn0, xi0, xi012, xi032, xil, xil12, xil32, idd, fd2;
     D dvth, dvthsc, dvthlp, dppg;
+    // The surface potentials at both ends as the last round that solved them left them; their
+    // depletion terms are taken of them once the rounds are done.
+    Potential source, drain;
+    D solvedvgp, vdseff;
+    bool solved = false;
     int zone = 0;
     bool accumulation = false;
     const ThresholdShifts original
@@ -241,7 +246,6 @@ Solution evaluate(
         dvthsc = shift.sc;
         dvthlp = shift.lp;
         dvth = dvthsc + dvthlp + shift.w + c.dvthsm;
-        const D vth = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * c.pb2) / cox0 - dvth;
 
         // The poly gate's depletion.
         dppg = D();
@@ -295,41 +299,26 @@ Solution evaluate(
             pzadd = symmetryterm(vds * 0.5, m[Pzadd0]);
         } else {
             accumulation = false;
-            // The first guess from the weak-inversion solution.
-            const D tx = 1 + 4 * (beta * (vgp - vbs) - 1) / (fac1p2 * beta * beta);
-            D weak = vgp + fac1p2 * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
-            D start;
-            if (beta * (weak.v - vbs.v) < 3) {
-                weak = depletionguess(vgp, vbs, fac1, beta, true);
-                start = weak;
-            } else if (vgs.v <= vth.v) {
-                start = weak;
-            } else {
-                start = inversionguess(weak, vgp, c.cnst1, cnstcoxi, beta);
+            double weak = 0;
+            if (round == 0) {
+                // The first guess from the weak-inversion solution.
+                const double vgpv = vgp.v, vbsv = vbs.v, fac1v = fac1.v, fac1p2v = fac1p2.v;
+                const double tx = 1 + 4 * (beta * (vgpv - vbsv) - 1) / (fac1p2v * beta * beta);
+                weak = vgpv + fac1p2v * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
+                double start = weak;
+                const double vth = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * c.pb2) / cox0 - dvth.v;
+                if (beta * (weak - vbsv) < 3) {
+                    weak = depletionguess(vgpv, vbsv, fac1v, beta, true);
+                    start = weak;
+                } else if (!(vgs.v <= vth)) {
+                    start = inversionguess(weak, vgpv, c.cnst1, cnstcoxi.v, beta);
+                }
+                ps0 = D(std::max(start, vbs.v + PotentialTolerance / 2));
             }
-            const double first = std::max(start.v, vbs.v + PotentialTolerance / 2);
-            ps0 = solvepotential(terms, round == 0 ? first : ps0.v, vgp, vbs, D(0), fac1, 21);
-            const Surface<D> s0 = poisson(terms, ps0, vgp, vbs, D(0), fac1);
-            xi0 = s0.xi;
-            xi012 = s0.xi12;
-            xi032 = s0.xi32;
-            const D chi = beta * (ps0 - vbs);
-            const D qb0s = c.cnst0 * xi012;
-            qn0 = c.cnst0 * s0.inversion / (s0.root + xi012);
-            zone = chi.v < 3 ? 1 : chi.v < 5 ? 2 : 3;
-            if (zone == 1) {
-                qiu = qn0;
-                qbu = qb0s;
-                qdrat = D(0.5);
-                lred = D();
-            } else if (zone == 2) {
-                const D t = (chi - 3) / 2;
-                fd2 = t * t * t * (10 + t * (-15 + t * 6));
-            }
-            vgvt = qn0 * coxinverse;
+            source = solvepotential(terms, ps0.v, vgp, vbs, D(0), fac1, 21);
+            ps0 = source.p;
 
             // The effective drain voltage, and the surface potential at the drain end.
-            D vdseff;
             {
                 const D t2 = c.qnsubesi / (cox * cox);
                 const D vgpz = vgsz - vfb + dvth - dppg;
@@ -339,21 +328,21 @@ Solution evaluate(
                 vdseff = vds / power(1 + t7, 1 / c.ddlt);
             }
             if (vdseff.v <= 0) {
-                psl = ps0;
+                drain = { ps0, { carrierexponential(terms, vbs.v, vdseff.v),
+                                   surfaceexponential(terms, ps0.v, vbs.v, vdseff.v) } };
             } else {
                 if (round == 0) {
-                    const double most = std::max(weak.v - ps0.v, 0.0);
+                    const double most = std::max(weak - ps0.v, 0.0);
                     double guess = std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most);
                     guess = std::clamp(guess, 0.0, vdseff.v);
                     psl = D(std::max(ps0.v + guess, vbs.v + PotentialTolerance / 2));
                 }
-                psl = solvepotential(
+                drain = solvepotential(
                     terms, std::max(psl.v, vbs.v + PotentialTolerance / 2), vgp, vbs, vdseff, fac1, 21);
             }
-            const Surface<D> sl = poisson(terms, psl, vgp, vbs, vdseff, fac1);
-            xil = sl.xi;
-            xil12 = sl.xi12;
-            xil32 = sl.xi32;
+            psl = drain.p;
+            solvedvgp = vgp;
+            solved = true;
             pds = psl - ps0;
             if (pds.v < 0) {
                 pds = D();
@@ -374,6 +363,32 @@ Solution evaluate(
             ps0z.d[j] = target.d[j];
         if (settled || !m.reciprocal())
             break;
+    }
+
+    if (solved) {
+        const Surface<D> s0 = poisson(terms, source, solvedvgp, vbs, D(0), fac1);
+        xi0 = s0.xi;
+        xi012 = s0.xi12;
+        xi032 = s0.xi32;
+        qn0 = c.cnst0 * s0.inversion / (s0.root + xi012);
+        const Surface<D> sl = poisson(terms, drain, solvedvgp, vbs, vdseff, fac1);
+        xil = sl.xi;
+        xil12 = sl.xi12;
+        xil32 = sl.xi32;
+    }
+    if (!accumulation) {
+        const D chi = beta * (ps0 - vbs);
+        zone = chi.v < 3 ? 1 : chi.v < 5 ? 2 : 3;
+        if (zone == 1) {
+            qiu = qn0;
+            qbu = c.cnst0 * xi012;
+            qdrat = D(0.5);
+            lred = D();
+        } else if (zone == 2) {
+            const D t = (chi - 3) / 2;
+            fd2 = t * t * t * (10 + t * (-15 + t * 6));
+        }
+        vgvt = qn0 * coxinverse;
     }
 
     D ids, ey, mu, betawl, psdl, alpha, lch, muun;
