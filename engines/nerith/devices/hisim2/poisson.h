@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/hisim2/smoothing.h"
 #include "engines/nerith/devices/hisim2/solution.h"
 
+#include <array>
 #include <cmath>
 
 // Poisson's equation at the silicon's surface as the channel and the overlaps solve it: the charge
@@ -95,6 +96,11 @@ struct Potential {
 // `iterations`.
 Potential solvepotential(const PoissonTerms& k, double start, const D& vgp, const D& vbs, const D& shift,
     const D& fac1, int iterations);
+
+// The surface potentials at the channel's source (no shift) and drain ends (`drainshift`) at once,
+// each as solvepotential finds it.
+std::array<Potential, 2> solvepotentials(const PoissonTerms& k, double sourcestart, double drainstart,
+    const D& vgp, const D& vbs, const D& drainshift, const D& fac1, int iterations);
 
 // Poisson's equation at the solved potential `at`, with its derivatives.
 inline Surface<D> poisson(

@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/hisim2/depletion.h"
 #include "engines/nerith/devices/hisim2/poisson.h"
 #include "engines/nerith/devices/hisim2/smoothing.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <algorithm>
 #include <array>
@@ -148,7 +149,7 @@ D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
 
 // The channel at the biases `vgs`, `vds` and `vbs` of its frame (the body bias bent, `bentslope`
 // its slope).
-Solution evaluate(
+NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
     const Model& m, const Constants& c, const D& vgs, const D& vds, const D& vbs, double bentslope)
 {
     using std::exp;
@@ -217,43 +218,54 @@ Solution evaluate(
     bool accumulation = false;
     const ThresholdShifts original
         = m.reciprocal() ? ThresholdShifts {} : depletionshifts(m, c, vbsz, vdsz, cox, coxinverse);
+    // The terms of the shifts and of the biases that do not move with the short-channel potential.
+    const double qb0 = std::sqrt(2 * c.qnsubesi);
+    const D pocketdepletion = qb0 * coxinverse;
+    const D pocketchannel = std::sqrt(2 * ElementaryCharge * c.nsubc * SiliconPermittivity) * coxinverse;
+    const D pocketspread = m[Lp] != 0
+        ? SiliconPermittivity * coxinverse * 2 * (m[Vbi] - c.pb20) * c.wdplp / (m[Lp] * m[Lp])
+        : D();
+    const D pocketdrain = [&] {
+        const D vdx = m[Scp21] + vdsz;
+        return c.msc / (vdx * vdx + Small);
+    }();
+    const double lsc = c.lgate - m[Parl2];
+    const D shortchannel
+        = SiliconPermittivity * c.wdpl * 2 * (m[Vbi] - c.pb20) / (lsc * lsc) * coxinverse;
+    const D narrow = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
+    // The poly gate's depletion.
+    D polydepletion;
+    if (p[Pgd1] != 0) {
+        polydepletion = smoothzero(limitedexp(vgsz - m[Pgd2]) - 1, 0.1) * c.cnstpgd;
+        polydepletion = smoothupper(polydepletion, 1.0, 5e-2);
+    }
+    const D gateflat = vgs - vfb, gateflatz = vgsz - vfb;
+    const D depletionfactor = c.qnsubesi / (cox * cox);
+    const D depletioninverse = 2 / depletionfactor;
     for (int round = 0; round < 5; ++round) {
         // The threshold's shifts by the short channel, the pocket and the narrow width, of the
         // short-channel potential.
         ThresholdShifts shift = original;
         if (m.reciprocal()) {
-            const double qb0 = std::sqrt(2 * c.qnsubesi);
             if (m[Lp] != 0) {
-                const D vthp = ps0z + vfb + qb0 * coxinverse + c.ptovr;
-                const D vth0 = ps0z + vfb
-                    + std::sqrt(2 * ElementaryCharge * c.nsubc * SiliconPermittivity) * coxinverse;
-                const D t5
-                    = SiliconPermittivity * coxinverse * 2 * (m[Vbi] - c.pb20) * c.wdplp / (m[Lp] * m[Lp]);
-                const D dvth0 = t5 * squareroot(smoothzero(ps0z - vbsz, 1e-2));
+                const D vthp = ps0z + vfb + pocketdepletion + c.ptovr;
+                const D vth0 = ps0z + vfb + pocketchannel;
+                const D dvth0 = pocketspread * squareroot(smoothzero(ps0z - vbsz, 1e-2));
                 const D t3 = p[Scp1] + p[Scp3] * (ps0z - vbsz) / m[Lp];
-                const D vdx = m[Scp21] + vdsz;
-                shift.lp = (vthp - vth0) * dvth0 * t3 - c.msc / (vdx * vdx + Small);
+                shift.lp = (vthp - vth0) * dvth0 * t3 - pocketdrain;
             }
-            const double t3 = c.lgate - m[Parl2];
-            const double t0 = SiliconPermittivity * c.wdpl * 2 * (m[Vbi] - c.pb20) / (t3 * t3);
-            const D a = t0 * coxinverse * (p[Sc1] + p[Sc3] / c.lgate * (ps0z - vbsz));
+            const D a = shortchannel * (p[Sc1] + p[Sc3] / c.lgate * (ps0z - vbsz));
             const D t9 = ps0z - vbsz + ps0min;
             constexpr double arg0 = 0.01;
             const D t8 = t9.v > arg0 ? squareroot(t9) : std::sqrt(arg0) + 0.5 / std::sqrt(arg0) * (t9 - arg0);
             shift.sc = a * t8;
-            shift.w = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
+            shift.w = narrow;
         }
         dvthsc = shift.sc;
         dvthlp = shift.lp;
         dvth = dvthsc + dvthlp + shift.w + c.dvthsm;
-
-        // The poly gate's depletion.
-        dppg = D();
-        if (p[Pgd1] != 0) {
-            dppg = smoothzero(limitedexp(vgsz - m[Pgd2]) - 1, 0.1) * c.cnstpgd;
-            dppg = smoothupper(dppg, 1.0, 5e-2);
-        }
-        vgp = vgs - vfb + dvth - dppg;
+        dppg = polydepletion;
+        vgp = gateflat + dvth - dppg;
         if (m.depletion()) {
             Solution biased;
             biased.vgs = vgs;
@@ -315,30 +327,37 @@ Solution evaluate(
                 }
                 ps0 = D(std::max(start, vbs.v + PotentialTolerance / 2));
             }
-            source = solvepotential(terms, ps0.v, vgp, vbs, D(0), fac1, 21);
-            ps0 = source.p;
-
             // The effective drain voltage, and the surface potential at the drain end.
             {
-                const D t2 = c.qnsubesi / (cox * cox);
-                const D vgpz = vgsz - vfb + dvth - dppg;
-                const D t1 = smoothzero(1 + 2 / t2 * (vgpz - betainverse - vbsz), 0.05) + Small;
-                const D t10 = smoothzero(vgpz + t2 * (1 - squareroot(t1)), 0.01) + Epsilon;
+                const D vgpz = gateflatz + dvth - dppg;
+                const D t1 = smoothzero(1 + depletioninverse * (vgpz - betainverse - vbsz), 0.05) + Small;
+                const D t10 = smoothzero(vgpz + depletionfactor * (1 - squareroot(t1)), 0.01) + Epsilon;
                 const D t7 = power(vds / t10, c.ddlt);
                 vdseff = vds / power(1 + t7, 1 / c.ddlt);
             }
-            if (vdseff.v <= 0) {
-                drain = { ps0, { carrierexponential(terms, vbs.v, vdseff.v),
-                                   surfaceexponential(terms, ps0.v, vbs.v, vdseff.v) } };
+            const double floor = vbs.v + PotentialTolerance / 2;
+            if (round > 0 && vdseff.v > 0) {
+                // Both ends start from the last round's.
+                const std::array<Potential, 2> ends
+                    = solvepotentials(terms, ps0.v, std::max(psl.v, floor), vgp, vbs, vdseff, fac1, 21);
+                source = ends[0];
+                drain = ends[1];
+                ps0 = source.p;
             } else {
-                if (round == 0) {
-                    const double most = std::max(weak - ps0.v, 0.0);
-                    double guess = std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most);
-                    guess = std::clamp(guess, 0.0, vdseff.v);
-                    psl = D(std::max(ps0.v + guess, vbs.v + PotentialTolerance / 2));
+                source = solvepotential(terms, ps0.v, vgp, vbs, D(0), fac1, 21);
+                ps0 = source.p;
+                if (vdseff.v <= 0) {
+                    drain = { ps0, { carrierexponential(terms, vbs.v, vdseff.v),
+                                       surfaceexponential(terms, ps0.v, vbs.v, vdseff.v) } };
+                } else {
+                    if (round == 0) {
+                        const double most = std::max(weak - ps0.v, 0.0);
+                        double guess = std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most);
+                        guess = std::clamp(guess, 0.0, vdseff.v);
+                        psl = D(std::max(ps0.v + guess, floor));
+                    }
+                    drain = solvepotential(terms, std::max(psl.v, floor), vgp, vbs, vdseff, fac1, 21);
                 }
-                drain = solvepotential(
-                    terms, std::max(psl.v, vbs.v + PotentialTolerance / 2), vgp, vbs, vdseff, fac1, 21);
             }
             psl = drain.p;
             solvedvgp = vgp;
