@@ -97,10 +97,11 @@ struct Potential {
 Potential solvepotential(const PoissonTerms& k, double start, const D& vgp, const D& vbs, const D& shift,
     const D& fac1, int iterations);
 
-// The surface potentials at the channel's source (no shift) and drain ends (`drainshift`) at once,
-// each as solvepotential finds it.
-std::array<Potential, 2> solvepotentials(const PoissonTerms& k, double sourcestart, double drainstart,
-    const D& vgp, const D& vbs, const D& drainshift, const D& fac1, int iterations);
+// Two surface potentials under one gate at once, each at its body bias and quasi-Fermi level from
+// its start, as solvepotential finds it.
+std::array<Potential, 2> solvepotentials(const PoissonTerms& k, const std::array<double, 2>& starts,
+    const D& vgp, const std::array<D, 2>& vbs, const std::array<D, 2>& shifts, const D& fac1,
+    int iterations);
 
 // Poisson's equation at the solved potential `at`, with its derivatives.
 inline Surface<D> poisson(

@@ -338,8 +338,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
             const double floor = vbs.v + PotentialTolerance / 2;
             if (round > 0 && vdseff.v > 0) {
                 // Both ends start from the last round's.
-                const std::array<Potential, 2> ends
-                    = solvepotentials(terms, ps0.v, std::max(psl.v, floor), vgp, vbs, vdseff, fac1, 21);
+                const std::array<Potential, 2> ends = solvepotentials(
+                    terms, { ps0.v, std::max(psl.v, floor) }, vgp, { vbs, vbs }, { D(0), vdseff }, fac1, 21);
                 source = ends[0];
                 drain = ends[1];
                 ps0 = source.p;
