@@ -100,8 +100,7 @@ Potential solvepotential(const PoissonTerms& k, double start, const D& vgp, cons
 // Two surface potentials under one gate at once, each at its body bias and quasi-Fermi level from
 // its start, as solvepotential finds it.
 std::array<Potential, 2> solvepotentials(const PoissonTerms& k, const std::array<double, 2>& starts,
-    const D& vgp, const std::array<D, 2>& vbs, const std::array<D, 2>& shifts, const D& fac1,
-    int iterations);
+    const D& vgp, const std::array<D, 2>& vbs, const std::array<D, 2>& shifts, const D& fac1, int iterations);
 
 // Poisson's equation at the solved potential `at`, with its derivatives.
 inline Surface<D> poisson(

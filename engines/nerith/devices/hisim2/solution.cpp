@@ -208,7 +208,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
     ps0z.d[Sce] = 1;
 
     D vgp, ps0, psl, pds, qbu, qiu, qdrat, lred, vgvt, qn0, xi0, xi012, xi032, xil, xil12, xil32, idd, fd2;
-    D dvth, dvthsc, dvthlp, dppg;
+    D dvth, dvthsc, dvthlp;
     // The surface potentials at both ends as the last round that solved them left them; their
     // depletion terms are taken of them once the rounds are done.
     Potential source, drain;
@@ -230,14 +230,13 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
         return c.msc / (vdx * vdx + Small);
     }();
     const double lsc = c.lgate - m[Parl2];
-    const D shortchannel
-        = SiliconPermittivity * c.wdpl * 2 * (m[Vbi] - c.pb20) / (lsc * lsc) * coxinverse;
+    const D shortchannel = SiliconPermittivity * c.wdpl * 2 * (m[Vbi] - c.pb20) / (lsc * lsc) * coxinverse;
     const D narrow = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
     // The poly gate's depletion.
-    D polydepletion;
+    D dppg;
     if (p[Pgd1] != 0) {
-        polydepletion = smoothzero(limitedexp(vgsz - m[Pgd2]) - 1, 0.1) * c.cnstpgd;
-        polydepletion = smoothupper(polydepletion, 1.0, 5e-2);
+        dppg = smoothzero(limitedexp(vgsz - m[Pgd2]) - 1, 0.1) * c.cnstpgd;
+        dppg = smoothupper(dppg, 1.0, 5e-2);
     }
     const D gateflat = vgs - vfb, gateflatz = vgsz - vfb;
     const D depletionfactor = c.qnsubesi / (cox * cox);
@@ -264,7 +263,6 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
         dvthsc = shift.sc;
         dvthlp = shift.lp;
         dvth = dvthsc + dvthlp + shift.w + c.dvthsm;
-        dppg = polydepletion;
         vgp = gateflat + dvth - dppg;
         if (m.depletion()) {
             Solution biased;
@@ -313,7 +311,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
             accumulation = false;
             double weak = 0;
             if (round == 0) {
-                // The first guess from the weak-inversion solution.
+                // The first guess from the weak-inversion solution, of which only the value
+                // is taken.
                 const double vgpv = vgp.v, vbsv = vbs.v, fac1v = fac1.v, fac1p2v = fac1p2.v;
                 const double tx = 1 + 4 * (beta * (vgpv - vbsv) - 1) / (fac1p2v * beta * beta);
                 weak = vgpv + fac1p2v * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
@@ -347,8 +346,9 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
                 source = solvepotential(terms, ps0.v, vgp, vbs, D(0), fac1, 21);
                 ps0 = source.p;
                 if (vdseff.v <= 0) {
-                    drain = { ps0, { carrierexponential(terms, vbs.v, vdseff.v),
-                                       surfaceexponential(terms, ps0.v, vbs.v, vdseff.v) } };
+                    drain = { ps0,
+                        { carrierexponential(terms, vbs.v, vdseff.v),
+                            surfaceexponential(terms, ps0.v, vbs.v, vdseff.v) } };
                 } else {
                     if (round == 0) {
                         const double most = std::max(weak - ps0.v, 0.0);
