@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace nerith::b4soi {
 
@@ -462,6 +463,16 @@ void stampseries(double* a, const Load& l)
     }
 }
 
+// Adds the terminals' linearisation at the iterate, `l.into` at `l.bias`, to the cells and what it
+// leaves as sources to `rhs`.
+void stampterminals(const bsim::Loading& in, const Load& l)
+{
+    const double type = l.model->polarity;
+    stampderivatives(in.a, l, l.into, l.m);
+    for (std::size_t row = 0; row < Terminals; ++row)
+        in.rhs[l.node[row]] -= l.m * (row == T ? 1 : type) * offset(l.into[row], l.bias);
+}
+
 // The bias seen at the solution `x`.
 Bias atsolution(const double* x, const Load& l)
 {
@@ -723,14 +734,12 @@ void loadone(const bsim::Loading& in, Load& l)
     if (changed)
         ++in.ckt.noncon;
     l.bias = v;
-    const double type = l.model->polarity;
-    stampderivatives(in.a, l, l.into, l.m);
-    for (std::size_t row = 0; row < Terminals; ++row)
-        in.rhs[l.node[row]] -= l.m * (row == T ? 1 : type) * offset(l.into[row], v);
+    stampterminals(in, l);
     if (l.set.junctionbodies)
         loadjunctions(in, l, slopes, junctions);
     stampseries(in.a, l);
     if (l.set.gatecontact) {
+        const double type = l.model->polarity;
         // The outer gate follows the inner until the iterations give it a voltage of its own.
         const bool guessed = in.mode & (MODE_INITJCT | MODE_INITFIX | MODE_INITPRED);
         l.vges = guessed ? v.vgs : type * (in.x[l.gm] - in.x[l.node[S]]);
@@ -816,6 +825,53 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
             return false;
     }
     return true;
+}
+
+bool unchanged(const bsim::Loading& in, const Load& l)
+{
+    if (l.set.junctionbodies || l.set.gatecontact || l.set.biasedseries)
+        return false;
+    const Options& o = in.ckt.options;
+    const Bias now = atsolution(in.x, l);
+    const Bias& was = l.bias;
+    // The reference's tolerance of the temperature's rise is ten thousand VNTOL.
+    const bool cool = !l.set.selfheat
+        || std::fabs(now.dt - was.dt) < o.reltol * std::max(std::fabs(now.dt), std::fabs(was.dt)) + 1e4 * o.vntol;
+    return cool && voltagesettled(now.vgs, was.vgs, o) && voltagesettled(now.vds, was.vds, o)
+        && voltagesettled(now.vbs, was.vbs, o) && voltagesettled(now.vbs - now.vds, was.vbs - was.vds, o)
+        && voltagesettled(now.ves, was.ves, o) && voltagesettled(now.vps, was.vps, o)
+        && settled(in.ckt, l, in.x);
+}
+
+void restamp(const bsim::Loading& in, const Load& l)
+{
+    stampterminals(in, l);
+    stampseries(in.a, l);
+}
+
+void settlecharges(IFcircuit& ckt, const Load& l)
+{
+    const Bias v = atsolution(ckt.solution.data(), l);
+    double* now = ckt.states[0].data() + l.state;
+    const double slope = ckt.integration.slope();
+    const double dx[Variables] = { v.vgs - now[StateVgs], v.vds - now[StateVds], v.vbs - now[StateVbs],
+        v.ves - now[StateVes], v.vps - now[StateVps], v.dt - now[StateDt] };
+    const std::pair<int32_t, Terminal> pairs[]
+        = { { StateQg, G }, { StateQd, D }, { StateQb, B }, { StateQe, E }, { StateQth, T } };
+    for (const auto& [pair, terminal] : pairs) {
+        const Dual& q = l.ev.charge[terminal];
+        double moved = 0;
+        for (std::size_t k = 0; k < Variables; ++k)
+            moved += q.d[k] * dx[k];
+        now[pair] += moved;
+        now[pair + 1] += slope * moved;
+    }
+    now[StateVgs] = v.vgs;
+    now[StateVds] = v.vds;
+    now[StateVbs] = v.vbs;
+    now[StateVes] = v.ves;
+    now[StateVps] = v.vps;
+    now[StateDt] = v.dt;
 }
 
 } // namespace nerith::b4soi

@@ -29,4 +29,16 @@ void noise(const Instance& f, const Load& l, NoiseSources& sources);
 // Whether the currents the last iterate's linearisation predicts at `x` match its own.
 bool settled(const IFcircuit& ckt, const Load& l, const double* x);
 
+// Whether the solution moved every voltage of the instance, and the currents its linearisation
+// predicts, by less than the tolerances since the last iterate: its companion stands.
+bool unchanged(const bsim::Loading& in, const Load& l);
+
+// The stamps of an instance whose companion stands: its last iterate's.
+void restamp(const bsim::Loading& in, const Load& l);
+
+// At a converged time point whose last iteration kept the companion: the charges and their
+// currents moved along the capacitances to the solution, and the voltages the next point starts its
+// prediction from.
+void settlecharges(IFcircuit& ckt, const Load& l);
+
 } // namespace nerith::b4soi
