@@ -183,7 +183,7 @@ struct B4soi {
             if (l.bypassed)
                 restamp(loading, l);
             else
-                loadone(loading, l);
+                l.bypassed = loadone(loading, l);
         }
     }
 

@@ -17,8 +17,9 @@ int bind(IFcircuit& ckt, Instance& f, Load& l);
 // device for a model or layout the equations cannot take (or do not build yet).
 int check(IFcircuit& ckt, const Instance& f, Load& l);
 
-// The stamps of an instance at the iterate.
-void loadone(const bsim::Loading& in, Load& l);
+// The stamps of an instance at the iterate. True when it kept its last evaluation: at a new time
+// point whose bias is predicted within the tolerances of it.
+bool loadone(const bsim::Loading& in, Load& l);
 
 // The small-signal stamps of an instance at the point linearised.
 void acload(const Load& l, double omega, double* real, double* imaginary);
