@@ -524,9 +524,11 @@ bool standsstill(const Options& o, const Load& l, const Bias& now)
     if (l.set.junctionbodies || l.set.gatecontact || l.set.biasedseries)
         return false;
     const Bias& was = l.bias;
-    // The temperature's rise is held as closely as its node settles (the reference lets it move
-    // by ten thousand VNTOL, which a bypass then carries into the thermal node's balance).
-    return voltagesettled(now.dt, was.dt, o) && voltagesettled(now.vgs, was.vgs, o) && voltagesettled(now.vds, was.vds, o)
+    // The reference's tolerance of the temperature's rise is ten thousand VNTOL: its effect on the
+    // currents is held by their test.
+    const bool cool
+        = std::fabs(now.dt - was.dt) < o.reltol * std::max(std::fabs(now.dt), std::fabs(was.dt)) + 1e4 * o.vntol;
+    return cool && voltagesettled(now.vgs, was.vgs, o) && voltagesettled(now.vds, was.vds, o)
         && voltagesettled(now.vbs, was.vbs, o) && voltagesettled(now.vbs - now.vds, was.vbs - was.vds, o)
         && voltagesettled(now.ves, was.ves, o) && voltagesettled(now.vps, was.vps, o)
         && currentssettled(o, l, now);
