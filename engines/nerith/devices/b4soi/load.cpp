@@ -526,8 +526,8 @@ bool standsstill(const Options& o, const Load& l, const Bias& now)
     const Bias& was = l.bias;
     // The reference's tolerance of the temperature's rise is ten thousand VNTOL: its effect on the
     // currents is held by their test.
-    const bool cool
-        = std::fabs(now.dt - was.dt) < o.reltol * std::max(std::fabs(now.dt), std::fabs(was.dt)) + 1e4 * o.vntol;
+    const bool cool = std::fabs(now.dt - was.dt)
+        < o.reltol * std::max(std::fabs(now.dt), std::fabs(was.dt)) + 1e4 * o.vntol;
     return cool && voltagesettled(now.vgs, was.vgs, o) && voltagesettled(now.vds, was.vds, o)
         && voltagesettled(now.vbs, was.vbs, o) && voltagesettled(now.vbs - now.vds, was.vbs - was.vds, o)
         && voltagesettled(now.ves, was.ves, o) && voltagesettled(now.vps, was.vps, o)
