@@ -272,6 +272,25 @@ TEST(B4soiCards, InvertersSwitchAsTheReference)
     }
 }
 
+// A device whose voltages, and the currents its linearisation predicts, stand within the
+// tolerances keeps its companion: through an iteration, or into a new time point with its charges
+// integrated anew, and its charges are moved along its capacitances to the solution it converges
+// on. The pair switches as with every device evaluated at every iteration (without that move, 3.5 mV
+// apart).
+TEST(B4soiCards, DevicesStandingStillKeepTheirCompanions)
+{
+    const std::string deck = deckfile("b4soi_inverter.cir");
+    const Result kept = rundeck(deck);
+    const Result evaluated = rundeck(edited(deck, "\n.tran", "\n.options bypass=0\n.tran"));
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    ASSERT_EQ(evaluated.status, 0) << evaluated.err;
+    const std::vector<std::vector<double>> a = kept.rows(), b = evaluated.rows();
+    for (double time = 1e-12; time < 5e-10; time += 1e-12) {
+        EXPECT_NEAR(valueat(a, time, 1), valueat(b, time, 1), 2e-5) << time;
+        EXPECT_NEAR(valueat(a, time, 2), valueat(b, time, 2), 2e-5) << time;
+    }
+}
+
 // Heating with no thermal capacitance, a step over the input's falling edge diverges (a node at
 // -130 V) and is taken again shorter: there the devices limit against the voltages predicted at
 // the new time, as the reference does, not against the diverged iterate, which held every shorter

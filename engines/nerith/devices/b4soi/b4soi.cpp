@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/b4soi/load.h"
 #include "engines/nerith/devices/b4soi/table.h"
 #include "engines/nerith/devices/mosfetsafearea.h"
+#include "engines/nerith/devices/settled.h"
 
 #include <span>
 
@@ -176,8 +177,14 @@ struct B4soi {
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
         const bsim::Loading loading(ckt);
-        for (Hot& l : list)
-            loadone(loading, l);
+        const bool bypass = maybypass(ckt.options, ckt.mode);
+        for (Hot& l : list) {
+            l.bypassed = bypass && !(l.off && (ckt.mode & MODE_INITFIX)) && unchanged(loading, l);
+            if (l.bypassed)
+                restamp(loading, l);
+            else
+                l.bypassed = loadone(loading, l);
+        }
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& l)
@@ -208,6 +215,16 @@ struct B4soi {
                 return false;
         }
         return true;
+    }
+
+    static void settle(IFcircuit& ckt, std::span<Hot> list, TruncationTest* test)
+    {
+        for (const Hot& l : list) {
+            if (l.bypassed)
+                settlecharges(ckt, l);
+        }
+        if (test)
+            truncation(ckt, list, *test);
     }
 
     // The truncation error of the gate, drain and body charges, as the reference takes it (the
