@@ -18,7 +18,7 @@ constexpr int32_t SourceDcAlias = 24;
 // An independent current source: its current flows from the positive terminal through the source
 // to the negative one, so it leaves the circuit at the positive node and enters it at the negative.
 // M parallel copies give M times the current, in every analysis.
-struct Isource : LinearDevice {
+struct Isource : LinearDevice, WaveformHooks {
     struct Hot {
         Waveform* wave;
         double dc;
@@ -123,18 +123,6 @@ struct Isource : LinearDevice {
         ckt.rhs[static_cast<std::size_t>(h.neg)] += value.real;
         ckt.irhs[static_cast<std::size_t>(h.pos)] -= value.imag;
         ckt.irhs[static_cast<std::size_t>(h.neg)] += value.imag;
-    }
-
-    static void begin(IFcircuit& ckt, std::span<Hot> list)
-    {
-        for (const Hot& i : list)
-            startwaveform(ckt, *i.wave);
-    }
-
-    static void accept(IFcircuit& ckt, std::span<const Hot> list)
-    {
-        for (const Hot& i : list)
-            breakahead(ckt, *i.wave);
     }
 
     static void topology(Topology&, const Instance&, const Hot&) { }

@@ -27,7 +27,7 @@ constexpr int32_t PortPhase = 44;
 // lies between the positive terminal and the source, at an internal node; given a power or a
 // frequency it drives a cosine of the power PWR (1 mW) into a matched load, at FREQ (1 GHz) and
 // PHASE, in place of any other waveform.
-struct Vsource : LinearDevice {
+struct Vsource : LinearDevice, WaveformHooks {
     // Cells: inner-branch, neg-branch, branch-inner, branch-neg; a port's Z0 then at pos-pos,
     // inner-inner, pos-inner, inner-pos.
     struct Hot {
@@ -193,18 +193,6 @@ struct Vsource : LinearDevice {
         const IFcomplex value = excitation(ckt, v, v.inputs);
         ckt.rhs[static_cast<std::size_t>(h.branch)] += value.real;
         ckt.irhs[static_cast<std::size_t>(h.branch)] += value.imag;
-    }
-
-    static void begin(IFcircuit& ckt, std::span<Hot> list)
-    {
-        for (const Hot& v : list)
-            startwaveform(ckt, *v.wave);
-    }
-
-    static void accept(IFcircuit& ckt, std::span<const Hot> list)
-    {
-        for (const Hot& v : list)
-            breakahead(ckt, *v.wave);
     }
 
     static void topology(Topology& topology, const Instance& v, const Hot&)

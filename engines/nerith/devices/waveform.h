@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 struct IFcircuit;
 
@@ -124,6 +125,22 @@ template <auto Wave> constexpr auto pwlrepeat()
     return settable<&setpwlrepeat<Wave>>(
         "r", SourcePwlRepeat, IF_REAL, "Time of the piecewise linear source it repeats from");
 }
+
+// The hooks of an independent source whose load record points to its waveform (`Hot::wave`): the
+// waveform starts with each run and sets the breakpoints ahead of each accepted point.
+struct WaveformHooks {
+    template <class Hot> static void begin(IFcircuit& ckt, std::span<Hot> list)
+    {
+        for (const Hot& h : list)
+            startwaveform(ckt, *h.wave);
+    }
+
+    template <class Hot> static void accept(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        for (const Hot& h : list)
+            breakahead(ckt, *h.wave);
+    }
+};
 
 // The row of a source's waveform parameter: a vector of reals that makes `Wave` of that shape.
 template <auto Wave, Waveform::Shape Shape>
