@@ -397,6 +397,16 @@ constexpr std::array<Parameter<Owner>, (N + ...)> concatrows(const std::array<Pa
     return rows;
 }
 
+// A table of the runs of rows one after the other.
+template <class Owner, std::size_t... N>
+constexpr auto parametertable(const std::array<Parameter<Owner>, N>&... runs)
+{
+    const std::array<Parameter<Owner>, (N + ...)> joined = concatrows(runs...);
+    Parameter<Owner> list[(N + ...)] {};
+    std::copy(joined.begin(), joined.end(), list);
+    return ParameterTable<Owner, (N + ...)>(list);
+}
+
 template <class Owner> constexpr auto parametertable()
 {
     return ParameterTable<Owner, 0> {};

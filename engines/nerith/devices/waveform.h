@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/randomsource.h"
 #include "engines/nerith/parameters.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -147,6 +148,36 @@ template <auto Wave, Waveform::Shape Shape>
 constexpr auto waveform(const char* keyword, int32_t id, const char* description)
 {
     return settable<&setwaveform<Wave, Shape>>(keyword, id, IF_REAL | IF_VECTOR, description);
+}
+
+// The descriptions of a source's waveform rows that name its values.
+struct WaveformTexts {
+    const char* sine;
+    const char* pulse;
+    const char* exp;
+    const char* sffm;
+    const char* pwl;
+    const char* am;
+};
+
+// The rows of every waveform of a source's `Wave` and of a pwl's delay and repetition.
+template <auto Wave> constexpr auto waveformrows(const WaveformTexts& text)
+{
+    using Shape = Waveform::Shape;
+    return std::array {
+        waveform<Wave, Shape::Sine>("sine", SourceSine, text.sine),
+        waveform<Wave, Shape::Pulse>("pulse", SourcePulse, text.pulse),
+        waveform<Wave, Shape::Exp>("exp", SourceExp, text.exp),
+        waveform<Wave, Shape::Sffm>("sffm", SourceSffm, text.sffm),
+        waveform<Wave, Shape::Pwl>("pwl", SourcePwl, text.pwl),
+        waveform<Wave, Shape::Am>("am", SourceAm, text.am),
+        waveform<Wave, Shape::Trnoise>(
+            "trnoise", SourceTrnoise, "Transient noise source: NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT"),
+        waveform<Wave, Shape::Trrandom>(
+            "trrandom", SourceTrrandom, "Random source: TYPE TS TD PARAM1 PARAM2"),
+        pwldelay<Wave>(),
+        pwlrepeat<Wave>(),
+    };
 }
 
 } // namespace nerith
