@@ -4,6 +4,7 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/soishared.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -101,12 +102,16 @@ template <std::size_t Terminals> double foldof(double polarity, std::size_t term
     return terminal == Terminals - 1 ? 1.0 : polarity;
 }
 
-// The stamps of a level's load, as stamp() gives them, each terminal's sign its fold and only the
-// terminals in use.
+// The end of a level's load: the capacitances `cap` kept for the small signal, an iteration the
+// limiting moved counted as unconverged, and the stamps as stamp() gives them, each terminal's sign
+// its fold and only the terminals in use.
 template <std::size_t Terminals, std::size_t Series, class Hot>
-void foldedstamp(IFcircuit& ckt, const Hot& h, const double (&folded)[Terminals],
-    const double (&i)[Terminals], const double (&g)[Terminals][Terminals])
+void finishload(IFcircuit& ckt, Hot& h, const double (&folded)[Terminals], const double (&i)[Terminals],
+    const double (&g)[Terminals][Terminals], const double (&cap)[Terminals][Terminals], bool limited)
 {
+    std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
+    if (limited)
+        ++ckt.noncon;
     const double polarity = h.model->polarity;
     stamp<Terminals, Series>(
         ckt, h, folded, i, g,

@@ -93,6 +93,20 @@ void stampbranch(double (&x)[Terminals], double (&slopes)[Terminals][Terminals],
     slopes[b][b] += slope;
 }
 
+// The outer drain, gate, source and back gate of a device: the first four nodes of its card, which
+// has at least those.
+template <std::size_t Gate, std::size_t BackGate, class Instance, class Hot>
+int outernodes(const Instance& f, Hot& h)
+{
+    if (f.nodes.size() < 4)
+        return fail(E_BADDEVICE, "MOSFET %s: an SOI device has at least four nodes (d g s e)", f.name);
+    h.d = f.nodes[0]->number;
+    h.node[Gate] = f.nodes[1]->number;
+    h.s = f.nodes[2]->number;
+    h.node[BackGate] = f.nodes[3]->number;
+    return 0;
+}
+
 // The rest of a device's binding once its outer nodes and the block's nodes but the inner drain
 // and source are set: those two (inner nodes where the sheet resistance and the squares call for
 // them), the states, the block's cells and, from `series` on, the drain's and the source's

@@ -239,16 +239,12 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
 
     static int bind(IFcircuit& ckt, Instance& f, Hot& h)
     {
-        if (f.nodes.size() < 4)
-            return fail(E_BADDEVICE, "MOSFET %s: an SOI device has at least four nodes (d g s e)", f.name);
+        if (int code = soi::outernodes<G, E>(f, h))
+            return code;
         int32_t given[7] {};
         for (std::size_t k = 0; k < f.nodes.size(); ++k)
             given[k] = f.nodes[k]->number;
         const Model& m = modelof(f);
-        h.d = given[0];
-        h.node[G] = given[1];
-        h.s = given[2];
-        h.node[E] = given[3];
         // A temperature node (TNODEOUT) is the last one; without self-heating it stays unconnected.
         const std::size_t count = f.nodes.size() - (f.tnodeout ? 1 : 0);
         h.node[T] = !soi::selfheating(m, f) ? 0
@@ -392,10 +388,7 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
             if (h.heat.on)
                 soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[5], h.c.cth, i, g, cap);
         }
-        std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
-        if (limited)
-            ++ckt.noncon;
-        soi::foldedstamp<Terminals, Dd>(ckt, h, node, i, g);
+        soi::finishload<Terminals, Dd>(ckt, h, node, i, g, cap, limited);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)

@@ -184,13 +184,9 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
 
     static int bind(IFcircuit& ckt, Instance& f, Hot& h)
     {
-        if (f.nodes.size() < 4)
-            return fail(E_BADDEVICE, "MOSFET %s: an SOI device has at least four nodes (d g s e)", f.name);
+        if (int code = soi::outernodes<G, E>(f, h))
+            return code;
         const Model& m = modelof(f);
-        h.d = f.nodes[0]->number;
-        h.node[G] = f.nodes[1]->number;
-        h.s = f.nodes[2]->number;
-        h.node[E] = f.nodes[3]->number;
         h.floating = f.nodes.size() == 4;
         h.tie.on = !h.floating && (m.rbody != 0 || m.rbsh != 0);
         // A tie through the body's resistance makes the fifth node the contact and the body an
@@ -296,11 +292,8 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
             if (h.heat.on)
                 soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[5], h.c.cth, i, g, cap);
         }
-        std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
-        if (limited)
-            ++ckt.noncon;
         const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4], v[5] };
-        soi::foldedstamp<Terminals, Dd>(ckt, h, folded, i, g);
+        soi::finishload<Terminals, Dd>(ckt, h, folded, i, g, cap, limited);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)

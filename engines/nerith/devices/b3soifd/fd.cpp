@@ -175,13 +175,9 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
 
     static int bind(IFcircuit& ckt, Instance& f, Hot& h)
     {
-        if (f.nodes.size() < 4)
-            return fail(E_BADDEVICE, "MOSFET %s: an SOI device has at least four nodes (d g s e)", f.name);
+        if (int code = soi::outernodes<G, E>(f, h))
+            return code;
         const Model& m = modelof(f);
-        h.d = f.nodes[0]->number;
-        h.node[G] = f.nodes[1]->number;
-        h.s = f.nodes[2]->number;
-        h.node[E] = f.nodes[3]->number;
         h.b = f.nodes.size() > 4 ? f.nodes[4]->number : 0;
         // A heated device's temperature node is its own, a seventh node on the card left unconnected.
         h.node[T] = soi::selfheating(m, f) ? internalnode(ckt, f, f.tnode, "temp") : 0;
@@ -274,11 +270,8 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
             if (h.heat.on)
                 soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[4], h.c.cth, i, g, cap);
         }
-        std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
-        if (limited)
-            ++ckt.noncon;
         const double folded[Terminals] = { v[2], v[1], 0, v[3], v[4] };
-        soi::foldedstamp<Terminals, Dd>(ckt, h, folded, i, g);
+        soi::finishload<Terminals, Dd>(ckt, h, folded, i, g, cap, limited);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
