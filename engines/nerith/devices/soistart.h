@@ -24,18 +24,18 @@ inline constexpr double BodyStep = 0.2;
 template <std::size_t N> inline constexpr bool HasContact = N == 6;
 
 // Sets `v` (but the rise) and the node voltages the next limiting compares with where the mode
-// gives them: the last point's when the small signal or the transient starts, `vbs` the body's
-// there; the initial conditions at the first iteration, or a gate drive `vth0` and a tenth of a
-// volt where they are all nil; none for a device held off; the extrapolated ones at the
-// transient's predicted point. False where the solution gives them.
-template <class Hot, std::size_t N>
-bool startvoltages(IFcircuit& ckt, Hot& h, double (&v)[N], double vbs, double vth0)
+// gives them: the last point's when the small signal or the transient starts, `body()` the body's
+// there; the initial conditions at the first iteration, or a gate drive of the size-dependent VTH0
+// (`Vth0` of `h.c.p`) and a tenth of a volt where they are all nil; none for a device held off; the
+// extrapolated ones at the transient's predicted point. False where the solution gives them.
+template <std::size_t Vth0, class Hot, std::size_t N, class Body>
+bool startvoltages(IFcircuit& ckt, Hot& h, double (&v)[N], Body body)
 {
     constexpr bool contact = HasContact<N>;
     const double type = h.model->polarity;
     const uint32_t mode = ckt.mode;
     if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
-        v[0] = vbs;
+        v[0] = body();
         v[1] = h.vgs;
         v[2] = h.vds;
         v[3] = h.ves;
@@ -54,7 +54,7 @@ bool startvoltages(IFcircuit& ckt, Hot& h, double (&v)[N], double vbs, double vt
             h.vp = 0;
         }
         if (v[2] == 0 && v[1] == 0 && v[0] == 0) {
-            v[1] = type * 0.1 + vth0;
+            v[1] = type * 0.1 + h.c.p[Vth0];
             v[2] = v[3] = 0;
             if constexpr (contact)
                 v[4] = 0;

@@ -273,7 +273,7 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         bool limited = false;
         v[5] = soi::startrise(ckt, h.heat, h.off, h.state + StateRise, x[h.node[T]], h.c.phi, h.c.at.kelvin,
             h.c.p[Npeak], h.point.ni, limited);
-        if (soi::startvoltages(ckt, h, v, h.vbsusrgiven ? h.vbsusr : h.vbs, h.c.p[Vth0]))
+        if (soi::startvoltages<Vth0>(ckt, h, v, [&h] { return h.vbsusrgiven ? h.vbsusr : h.vbs; }))
             return false;
         soi::limitnodes<Terminal>(x, h, v, h.node[B], limited);
         const double vds = v[2];

@@ -206,7 +206,7 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         bool limited = false;
         v[5] = soi::startrise(ckt, h.heat, h.off, h.state + StateRise, x[h.node[T]], h.c.phi, h.c.at.kelvin,
             h.c.p[b3soifd::Npeak], h.point.ni, limited);
-        if (soi::startvoltages(ckt, h, v, h.vbs, h.c.p[Vth0]))
+        if (soi::startvoltages<Vth0>(ckt, h, v, [&h] { return h.vbs; }))
             return false;
         soi::limitnodes<Terminal>(x, h, v, h.node[B], limited);
         const double vds = v[2];

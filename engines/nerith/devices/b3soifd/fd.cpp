@@ -192,7 +192,7 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         bool limited = false;
         v[4] = soi::startrise(ckt, h.heat, h.off, h.state + StateRise, x[h.node[T]], h.c.phi, h.c.at.kelvin,
             h.c.p[Npeak], h.point.ni, limited);
-        if (soi::startvoltages(ckt, h, v, h.vbs, h.c.p[Vth0]))
+        if (soi::startvoltages<Vth0>(ckt, h, v, [&h] { return h.vbs; }))
             return false;
         soi::limitnodes<Terminal>(x, h, v, h.b, limited);
         return limited;
