@@ -384,6 +384,14 @@ template <class Device> std::unique_ptr<DeviceFamily> makefamily(int32_t type)
     return std::make_unique<Family<Device>>(type);
 }
 
+// The time step held by the charges at the states `Charges` of each device of `list`, to ABSTOL.
+template <int32_t... Charges, class Hot>
+void chargetruncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+{
+    for (const Hot& h : list)
+        (test.add(h.state + Charges, ckt.options.abstol), ...);
+}
+
 // The descriptor entry of a device type, its parameter lists from the type's tables.
 template <class Device>
 constexpr DeviceKind devicekind(const char* name, const char* description, int32_t terminals)
