@@ -85,7 +85,7 @@ int32_t notfinite(const IFcircuit& ckt)
 bool devicesconverged(IFcircuit& ckt)
 {
     for (auto& family : ckt.families) {
-        if (!family->converged(ckt))
+        if (!family->idle() && !family->converged(ckt))
             return false;
     }
     return true;
@@ -301,8 +301,10 @@ int load(IFcircuit& ckt)
     m.clear();
     std::fill(ckt.rhs.begin(), ckt.rhs.end(), 0.0);
     ckt.noncon = 0;
-    for (auto& family : ckt.families)
-        family->load(ckt);
+    for (auto& family : ckt.families) {
+        if (!family->idle())
+            family->load(ckt);
+    }
     shunt(ckt);
     double* a = m.stamps();
     auto diagonal = [&](int32_t number) -> double& {
