@@ -390,7 +390,8 @@ SparseMatrix::Pivots SparseMatrix::measure(double pivtol, Magnitude magnitude, U
     return p;
 }
 
-SparseMatrix::Pivots SparseMatrix::pivots(double pivtol) const
+// Hot, with the rest of a Newton iteration's MOSFET and matrix code (newton.cpp).
+[[gnu::hot]] SparseMatrix::Pivots SparseMatrix::pivots(double pivtol) const
 {
     const klu_numeric& numeric = *factors->numeric;
     const auto* diagonal = static_cast<const double*>(numeric.Udiag);
@@ -425,7 +426,7 @@ bool SparseMatrix::reweigh()
     return true;
 }
 
-SparseMatrix::Result SparseMatrix::factor(double pivtol, double pivrel, bool mayreuse)
+[[gnu::hot]] SparseMatrix::Result SparseMatrix::factor(double pivtol, double pivrel, bool mayreuse)
 {
     if (equations == 0)
         return {};

@@ -293,7 +293,10 @@ void shunt(IFcircuit& ckt)
     }
 }
 
-int load(IFcircuit& ckt)
+// Marked hot, as are the MOSFET loads, the factorisation and the solve that every Newton iteration
+// of a MOS circuit runs: the linker places them side by side, where they share the instruction
+// cache rather than evict each other.
+[[gnu::hot]] int load(IFcircuit& ckt)
 {
     if (int code = order(ckt))
         return code;
@@ -331,7 +334,7 @@ int load(IFcircuit& ckt)
     return 0;
 }
 
-int iterate(IFcircuit& ckt, int32_t limit)
+[[gnu::hot]] int iterate(IFcircuit& ckt, int32_t limit)
 {
     bool nodessettled = false; // at the last iteration, with no device limited
     bool released = false; // nodesets held the last iteration and no longer do
