@@ -133,6 +133,7 @@ public:
     // Adds the distortion currents of every instance for the product `distortion` computes. 0, or
     // fail()'s code naming a nonlinear device that has no distortion model.
     virtual int distortion(IFcircuit& ckt, Distortion& distortion) = 0;
+
 protected:
     bool idling = true;
 };

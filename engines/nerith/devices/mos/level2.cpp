@@ -168,7 +168,8 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
     return smallest;
 }
 
-[[gnu::hot]] void leveltwobias(const Model& m, const Scaled& at, double vgs, double vds, double vbs, LevelTwoBias& b)
+[[gnu::hot]] void leveltwobias(
+    const Model& m, const Scaled& at, double vgs, double vds, double vbs, LevelTwoBias& b)
 {
     b.vgs = vgs;
     b.vds = vds;
@@ -296,7 +297,8 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
     b.dlnudvbs = dlnudvbs;
 }
 
-[[gnu::hot]] DrainCurrent leveltwocurrent(const Model& m, const Scaled& at, const LevelTwoBias& b, double root)
+[[gnu::hot]] DrainCurrent leveltwocurrent(
+    const Model& m, const Scaled& at, const LevelTwoBias& b, double root)
 {
     DrainCurrent c;
     c.von = b.von;
