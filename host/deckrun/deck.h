@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engines/mavro/mavro.h"
+#include "host/deckrun/controlflow.h"
+#include "host/deckrun/controlvars.h"
 #include "host/deckrun/digital/behaviour.h"
 #include "host/deckrun/eventprint.h"
 #include "host/deckrun/params.h"
@@ -76,6 +78,14 @@ public:
     const std::vector<std::string>& unread() const { return problems; }
     // Warnings of the reading ("line %d: ..."): the control commands left out.
     const std::vector<std::string>& warnings() const { return notes; }
+    // A line the control block's "echo" commands print, and how many of its analysis commands ran
+    // before it.
+    struct Echo {
+        std::size_t after = 0;
+        std::string text;
+    };
+    // What the control block's "echo" commands print, in order.
+    const std::vector<Echo>& echoes() const { return echoed; }
     // The control block's commands over event-driven nodes, in order.
     const std::vector<EventCommand>& eventcommands() const { return eprints; }
     // The deck's parameters outside its subcircuits.
@@ -116,6 +126,10 @@ private:
     void card(int32_t line, std::string_view text, DECKLINE kind) override;
     void join(int32_t line, std::string_view text, std::string_view rest) override;
     void control(int32_t line, std::string_view text);
+    void runscript();
+    void command(int32_t line, const std::vector<std::string>& words);
+    void execute(int32_t line, std::string_view text);
+    void csparam(int32_t line, std::string_view text);
     bool conditional(int32_t line, std::string_view text);
     bool reading(std::size_t levels) const;
     void settle();
@@ -186,6 +200,12 @@ private:
     std::vector<EventCommand> eprints;
     std::vector<std::string> presets;
     SubcircuitScopes scopes;
+    // The control block being read, run once its last command is read: its commands, run in turn
+    // by the control language, give the analysis cards and the other commands kept here.
+    std::vector<ControlLine> script;
+    ControlVariables variables;
+    std::vector<Echo> echoed;
+    std::size_t analysiscommands = 0; // run so far
     bool presetting = false; // the last control command kept is a pre_set, its '+' lines still to come
     int parnodes = 0; // the par() nodes made so far, pa_00 on
     digital::Behaviour behaviour; // the compatibility modes of the deck's folder

@@ -374,6 +374,18 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         setcount(engine, s.ckt, s.options, "itl4", LeastTransientIterations);
     setnodes(s, engine, controls.ics, "ic", run.err);
     setnodes(s, engine, controls.nodesets, "nodeset", run.err);
+    // The control block's echo lines print as its commands run: those before its first analysis
+    // command before the analyses, the rest after them.
+    auto echo = [&](bool after) {
+        for (const Deck::Echo& line : deck.echoes()) {
+            if ((line.after > 0) == after)
+                std::fprintf(run.out, "%s\n", line.text.c_str());
+        }
+    };
+    echo(false);
+    // A control block that only echoes runs no analysis, as the reference runs it.
+    if (controls.analyses.empty() && !deck.echoes().empty())
+        return;
     if (controls.analyses.empty())
         throw Failure(
             "the deck has no analysis: .op, .tran, .ac, .dc, .tf, .noise, .disto, .sens, .pz or .sp");
@@ -388,6 +400,7 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
     phases.built = Phase::now();
     check(engine->doAnalyses(s.ckt, 1, s.task), "the analysis failed");
     phases.done = Phase::now();
+    echo(true);
     double tstep = 0;
     for (const AnalysisCard& card : controls.analyses) {
         if (card.kind == "tran")
