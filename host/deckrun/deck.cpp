@@ -958,8 +958,9 @@ void Deck::csparam(int32_t line, std::string_view text)
 
 // A command of a .control block, as the reference's batch mode runs it: an analysis command is the
 // analysis card of its name; "run" runs the deck's own analyses, which run anyway; "eprint",
-// "eprvcd" and "edisplay" print event-driven nodes once the analyses ran; any other command is left out with
-// a warning.
+// "eprvcd" and "edisplay" print event-driven nodes once the analyses ran; "alter" and "altermod"
+// change a parameter once the analyses before them ran; any other command is left out with a
+// warning.
 void Deck::execute(int32_t line, std::string_view text)
 {
     static constexpr std::string_view analyses[]
@@ -1001,6 +1002,16 @@ void Deck::execute(int32_t line, std::string_view text)
             else
                 made.nodes.emplace_back(word);
         }
+    } else if (command == "alter" || command == "altermod") {
+        std::string problem;
+        std::optional<Alteration> made = readalteration(text.substr(first + command.size()), command == "altermod", &problem);
+        if (!made) {
+            notes.push_back("line " + std::to_string(place) + ": " + std::string(command) + ": " + problem);
+            return;
+        }
+        made->line = place;
+        made->after = analysiscommands;
+        alters.push_back(std::move(*made));
     } else if (command != "run") {
         notes.push_back("line " + std::to_string(place) + ": control command \"" + std::string(command) + "\" left out");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/mavro/mavro.h"
+#include "host/deckrun/alter.h"
 #include "host/deckrun/controlflow.h"
 #include "host/deckrun/controlvars.h"
 #include "host/deckrun/digital/behaviour.h"
@@ -86,6 +87,8 @@ public:
     };
     // What the control block's "echo" commands print, in order.
     const std::vector<Echo>& echoes() const { return echoed; }
+    // The control block's "alter" and "altermod" commands, in order.
+    const std::vector<Alteration>& alterations() const { return alters; }
     // The control block's commands over event-driven nodes, in order.
     const std::vector<EventCommand>& eventcommands() const { return eprints; }
     // The deck's parameters outside its subcircuits.
@@ -205,6 +208,7 @@ private:
     std::vector<ControlLine> script;
     ControlVariables variables;
     std::vector<Echo> echoed;
+    std::vector<Alteration> alters;
     std::size_t analysiscommands = 0; // run so far
     bool presetting = false; // the last control command kept is a pre_set, its '+' lines still to come
     int parnodes = 0; // the par() nodes made so far, pa_00 on
