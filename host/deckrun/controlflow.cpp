@@ -82,8 +82,11 @@ std::vector<ControlFlow::Statement> ControlFlow::parse(const std::vector<Control
             || made.kind == Kind::Dowhile || made.kind == Kind::If)
             open.emplace_back(&made, false);
     }
-    if (!open.empty())
-        note(open.back().first->line, "a block is not closed by \"end\"");
+    // The reference waits for the end of a block before it runs it: one not closed never runs.
+    if (!open.empty()) {
+        note(open.front().first->line, "a block is not closed by \"end\"; left out");
+        top.pop_back();
+    }
     return top;
 }
 

@@ -25,9 +25,9 @@ public:
     using Command = std::function<void(int32_t line, const std::vector<std::string>& words)>;
 
     ControlFlow(ControlVariables& variables, Command command, std::vector<std::string>& notes);
-    // Runs the block; its problems (a block not closed, a variable that is not set, an expression
-    // that does not evaluate) go on the notes as "line %d: ...", and the block goes on as the
-    // reference's does.
+    // Runs the block; its problems (a block not closed, which is left out, a variable that is not
+    // set, an expression that does not evaluate) go on the notes as "line %d: ...", and the block
+    // goes on as the reference's does.
     void run(const std::vector<ControlLine>& lines);
 
 private:

@@ -67,30 +67,23 @@ std::size_t referenceend(std::string_view text, std::size_t from)
     return at;
 }
 
-// A word of the command line: its text, and which characters were in single quotes.
-struct Lexed {
-    std::string text;
-    std::vector<bool> kept;
-};
-
-std::vector<Lexed> lexed(std::string_view command)
+// The command line's words: blanks part them, quotes (which go) hold blanks in them.
+std::vector<std::string> lexed(std::string_view command)
 {
-    std::vector<Lexed> list;
+    std::vector<std::string> list;
     std::size_t at = 0;
     while (at < command.size()) {
         at = command.find_first_not_of(" \t", at);
         if (at == std::string_view::npos)
             break;
-        Lexed& word = list.emplace_back();
+        std::string& word = list.emplace_back();
         char quote = 0;
         for (; at < command.size() && (quote || (command[at] != ' ' && command[at] != '\t')); ++at) {
             const char c = command[at];
-            if (quote ? c == quote : c == '\'' || c == '"') {
+            if (quote ? c == quote : c == '\'' || c == '"')
                 quote = quote ? 0 : c;
-                continue;
-            }
-            word.text += c;
-            word.kept.push_back(quote == '\'');
+            else
+                word += c;
         }
     }
     return list;
@@ -293,25 +286,20 @@ std::vector<std::string> ControlVariables::value(std::string_view reference, std
 std::vector<std::string> ControlVariables::substitute(std::string_view command, std::vector<std::string>* problems) const
 {
     std::vector<std::string> list;
-    for (const Lexed& word : lexed(command)) {
+    for (const std::string& word : lexed(command)) {
         // The words this one becomes; a reference to a list splits it, the text before the
         // reference on the list's first word and the text after it on the last.
         std::vector<std::string> made(1);
         std::size_t at = 0;
-        while (at < word.text.size()) {
-            const std::size_t dollar = word.text.find('$', at);
+        while (at < word.size()) {
+            const std::size_t dollar = word.find('$', at);
             if (dollar == std::string::npos) {
-                made.back() += word.text.substr(at);
+                made.back() += word.substr(at);
                 break;
             }
-            made.back() += word.text.substr(at, dollar - at);
-            if (word.kept[dollar]) {
-                made.back() += '$';
-                at = dollar + 1;
-                continue;
-            }
-            const std::size_t end = referenceend(word.text, dollar + 1);
-            const std::vector<std::string> values = value(std::string_view(word.text).substr(dollar + 1, end - dollar - 1), problems);
+            made.back() += word.substr(at, dollar - at);
+            const std::size_t end = referenceend(word, dollar + 1);
+            const std::vector<std::string> values = value(std::string_view(word).substr(dollar + 1, end - dollar - 1), problems);
             for (std::size_t k = 0; k < values.size(); ++k) {
                 if (k > 0)
                     made.emplace_back();
@@ -320,7 +308,7 @@ std::vector<std::string> ControlVariables::substitute(std::string_view command, 
             at = end;
         }
         // A word that was only references to nothing is gone; a quoted empty word stays.
-        if (made.size() == 1 && made[0].empty() && word.text.find('$') != std::string::npos)
+        if (made.size() == 1 && made[0].empty() && word.find('$') != std::string::npos)
             continue;
         for (std::string& text : made)
             list.push_back(unbraced(std::move(text)));

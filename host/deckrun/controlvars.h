@@ -15,12 +15,15 @@ namespace deckrun {
 // written as the language prints numbers, an integer as one), "let name = expression" vectors of
 // one real value each, and the deck's ".csparam" values as vectors.
 //
-// Substitution gives a command its words: words part at blanks, quotes group them ('...' keeps
-// '$' as it is), then "$name", "$name[i]", "$name[i-j]" (from 1), "$?name" (1 or 0), "$#name"
+// Substitution gives a command its words: words part at blanks, quotes ('...' or "...") hold
+// blanks in a word and go, then "$name", "$name[i]", "$name[i-j]" (from 1), "$?name" (1 or 0), "$#name"
 // (the count of words), "$&vector" and "$&vector[i]" become the values' words, a list's words each
 // a word of its own, and "{...}" becomes what it holds.
 class ControlVariables {
 public:
+    // The variable "batchmode" is set, as the reference sets it in its batch mode.
+    ControlVariables() { variables["batchmode"]; }
+
     // "name = value", "name = ( words )", "name value" or "name" (a variable that is set, with no
     // words); the problem when the text is none of them.
     std::optional<std::string> set(const std::vector<std::string>& words);
