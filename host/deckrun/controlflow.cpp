@@ -177,12 +177,19 @@ ControlFlow::Flow ControlFlow::loop(const Statement& statement)
 
 ControlFlow::Flow ControlFlow::command(const Statement& statement)
 {
-    std::vector<std::string> words = substituted(statement);
+    std::vector<std::string> words = substituted(statement, true);
     if (words.empty())
         return Flow::Next;
     std::string verb = words.front();
     std::transform(verb.begin(), verb.end(), verb.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::vector<std::string> rest(words.begin() + 1, words.end());
+    std::vector<std::string> rest(words.begin() + 1, words.end());
+    // The language's own commands and echo read words without their quotes.
+    if (verb == "set" || verb == "let" || verb == "unset" || verb == "echo") {
+        for (std::string& word : rest)
+            std::erase_if(word, [](char c) { return c == '\'' || c == '"'; });
+        words.resize(1);
+        words.insert(words.end(), rest.begin(), rest.end());
+    }
     std::optional<std::string> problem;
     if (verb == "set")
         problem = variables.set(rest);
@@ -210,10 +217,10 @@ bool ControlFlow::holds(const Statement& statement)
     return held.value_or(false);
 }
 
-std::vector<std::string> ControlFlow::substituted(const Statement& statement)
+std::vector<std::string> ControlFlow::substituted(const Statement& statement, bool quoted)
 {
     std::vector<std::string> problems;
-    std::vector<std::string> words = variables.substitute(statement.text, &problems);
+    std::vector<std::string> words = variables.substitute(statement.text, &problems, quoted);
     for (const std::string& problem : problems)
         note(statement.line, problem);
     return words;

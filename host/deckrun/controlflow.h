@@ -46,7 +46,7 @@ private:
     Flow loop(const Statement& statement);
     Flow command(const Statement& statement);
     bool holds(const Statement& statement);
-    std::vector<std::string> substituted(const Statement& statement);
+    std::vector<std::string> substituted(const Statement& statement, bool quoted = false);
     void note(int32_t line, const std::string& text);
 
     ControlVariables& variables; // borrowed from the caller

@@ -67,7 +67,7 @@ std::size_t referenceend(std::string_view text, std::size_t from)
     return at;
 }
 
-// The command line's words: blanks part them, quotes (which go) hold blanks in them.
+// The command line's words: blanks part them, quotes hold blanks in them.
 std::vector<std::string> lexed(std::string_view command)
 {
     std::vector<std::string> list;
@@ -82,8 +82,7 @@ std::vector<std::string> lexed(std::string_view command)
             const char c = command[at];
             if (quote ? c == quote : c == '\'' || c == '"')
                 quote = quote ? 0 : c;
-            else
-                word += c;
+            word += c;
         }
     }
     return list;
@@ -283,7 +282,8 @@ std::vector<std::string> ControlVariables::value(std::string_view reference, std
     return taken;
 }
 
-std::vector<std::string> ControlVariables::substitute(std::string_view command, std::vector<std::string>* problems) const
+std::vector<std::string> ControlVariables::substitute(
+    std::string_view command, std::vector<std::string>* problems, bool quoted) const
 {
     std::vector<std::string> list;
     for (const std::string& word : lexed(command)) {
@@ -307,11 +307,14 @@ std::vector<std::string> ControlVariables::substitute(std::string_view command, 
             }
             at = end;
         }
-        // A word that was only references to nothing is gone; a quoted empty word stays.
+        // A word that was only references to nothing is gone; an empty word in quotes stays.
         if (made.size() == 1 && made[0].empty() && word.find('$') != std::string::npos)
             continue;
-        for (std::string& text : made)
+        for (std::string& text : made) {
+            if (!quoted)
+                std::erase_if(text, [](char c) { return c == '\'' || c == '"'; });
             list.push_back(unbraced(std::move(text)));
+        }
     }
     return list;
 }

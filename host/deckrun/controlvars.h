@@ -16,7 +16,7 @@ namespace deckrun {
 // one real value each, and the deck's ".csparam" values as vectors.
 //
 // Substitution gives a command its words: words part at blanks, quotes ('...' or "...") hold
-// blanks in a word and go, then "$name", "$name[i]", "$name[i-j]" (from 1), "$?name" (1 or 0), "$#name"
+// blanks in a word, then "$name", "$name[i]", "$name[i-j]" (from 1), "$?name" (1 or 0), "$#name"
 // (the count of words), "$&vector" and "$&vector[i]" become the values' words, a list's words each
 // a word of its own, and "{...}" becomes what it holds.
 class ControlVariables {
@@ -40,8 +40,10 @@ public:
     // it does not evaluate.
     std::optional<bool> holds(const std::vector<std::string>& words, std::string* problem) const;
     // The command's words after substitution, each problem (a variable that is not set, an index
-    // that is not a number) in *problems: the reference drops what does not substitute.
-    std::vector<std::string> substitute(std::string_view command, std::vector<std::string>* problems) const;
+    // that is not a number) in *problems: the reference drops what does not substitute. The quotes
+    // go unless `quoted`: the commands of the runner's own (pre_set) read them.
+    std::vector<std::string> substitute(
+        std::string_view command, std::vector<std::string>* problems, bool quoted = false) const;
 
     // A number as the language prints a real value ("%G").
     static std::string printed(double value);
