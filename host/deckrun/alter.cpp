@@ -53,7 +53,8 @@ std::optional<Alteration> readalteration(std::string_view text, bool model, std:
     std::vector<std::string> words = tokens(text);
     std::size_t at = 0;
     // "@name[parameter]" parts into "name parameter".
-    if (!words.empty() && words[0].starts_with('@') && words.size() >= 4 && words[1] == "[" && words[3] == "]") {
+    if (!words.empty() && words[0].starts_with('@') && words.size() >= 4 && words[1] == "["
+        && words[3] == "]") {
         made.name = words[0].substr(1);
         made.parameter = words[2];
         at = 4;

@@ -18,7 +18,8 @@ std::pair<std::string, std::string> headed(std::string_view text)
     const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
     const std::size_t end = std::min(text.find_first_of(" \t", first), text.size());
     std::string word(text.substr(first, end - first));
-    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(word.begin(), word.end(), word.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const std::size_t rest = std::min(text.find_first_not_of(" \t", end), text.size());
     return { word, std::string(text.substr(rest)) };
 }
@@ -46,9 +47,10 @@ void ControlFlow::run(const std::vector<ControlLine>& lines)
 std::vector<ControlFlow::Statement> ControlFlow::parse(const std::vector<ControlLine>& lines)
 {
     using Kind = Statement::Kind;
-    static const std::map<std::string, Kind, std::less<>> keywords = { { "foreach", Kind::Foreach },
-        { "repeat", Kind::Repeat }, { "while", Kind::While }, { "dowhile", Kind::Dowhile }, { "if", Kind::If },
-        { "break", Kind::Break }, { "continue", Kind::Continue }, { "quit", Kind::Quit }, { "exit", Kind::Quit } };
+    static const std::map<std::string, Kind, std::less<>> keywords
+        = { { "foreach", Kind::Foreach }, { "repeat", Kind::Repeat }, { "while", Kind::While },
+              { "dowhile", Kind::Dowhile }, { "if", Kind::If }, { "break", Kind::Break },
+              { "continue", Kind::Continue }, { "quit", Kind::Quit }, { "exit", Kind::Quit } };
     std::vector<Statement> top;
     // The blocks open where the parsing stands, and whether each is in its "else" part.
     std::vector<std::pair<Statement*, bool>> open;
@@ -163,7 +165,8 @@ ControlFlow::Flow ControlFlow::loop(const Statement& statement)
     }
     case Kind::While:
     case Kind::Dowhile: {
-        for (bool first = true; (first && statement.kind == Kind::Dowhile) || holds(statement); first = false) {
+        for (bool first = true; (first && statement.kind == Kind::Dowhile) || holds(statement);
+             first = false) {
             const Flow flow = pass();
             if (flow == Flow::Break || flow == Flow::Quit)
                 return flow == Flow::Quit ? flow : Flow::Next;
@@ -181,7 +184,8 @@ ControlFlow::Flow ControlFlow::command(const Statement& statement)
     if (words.empty())
         return Flow::Next;
     std::string verb = words.front();
-    std::transform(verb.begin(), verb.end(), verb.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(verb.begin(), verb.end(), verb.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::vector<std::string> rest(words.begin() + 1, words.end());
     // The language's own commands and echo read words without their quotes.
     if (verb == "set" || verb == "let" || verb == "unset" || verb == "echo") {

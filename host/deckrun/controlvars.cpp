@@ -16,7 +16,8 @@ namespace {
 std::string lowered(std::string_view text)
 {
     std::string low(text);
-    std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(low.begin(), low.end(), low.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return low;
 }
 
@@ -104,9 +105,9 @@ std::string unbraced(std::string word)
 // The condition's text in the comparisons and joins Params::holds reads.
 std::string condition(const std::vector<std::string>& words)
 {
-    static const std::map<std::string, std::string, std::less<>> spelled = { { "eq", "==" }, { "ne", "!=" },
-        { "lt", "<" }, { "gt", ">" }, { "le", "<=" }, { "ge", ">=" }, { "and", "&&" }, { "or", "||" },
-        { "not", "!" } };
+    static const std::map<std::string, std::string, std::less<>> spelled
+        = { { "eq", "==" }, { "ne", "!=" }, { "lt", "<" }, { "gt", ">" }, { "le", "<=" }, { "ge", ">=" },
+              { "and", "&&" }, { "or", "||" }, { "not", "!" } };
     std::string text;
     for (const std::string& word : words) {
         const auto named = spelled.find(lowered(word));
@@ -218,7 +219,8 @@ std::optional<std::vector<std::string>> ControlVariables::words(std::string_view
 }
 
 // The words a reference (the text after its '$') stands for.
-std::vector<std::string> ControlVariables::value(std::string_view reference, std::vector<std::string>* problems) const
+std::vector<std::string> ControlVariables::value(
+    std::string_view reference, std::vector<std::string>* problems) const
 {
     if (reference.empty())
         return { "$" };
@@ -255,14 +257,16 @@ std::vector<std::string> ControlVariables::value(std::string_view reference, std
     }
     std::size_t at = 0;
     int64_t low = 0;
-    for (; at < range.size() && std::isdigit(static_cast<unsigned char>(range[at])) && low < 1'000'000'000; ++at)
+    for (; at < range.size() && std::isdigit(static_cast<unsigned char>(range[at])) && low < 1'000'000'000;
+         ++at)
         low = low * 10 + (range[at] - '0');
     int64_t up = low;
     if (at < range.size() && range[at] == '-') {
         up = static_cast<int64_t>(found->size());
         if (at + 1 < range.size() && std::isdigit(static_cast<unsigned char>(range[at + 1]))) {
             up = 0;
-            for (++at; at < range.size() && std::isdigit(static_cast<unsigned char>(range[at])) && up < 1'000'000'000;
+            for (++at; at < range.size() && std::isdigit(static_cast<unsigned char>(range[at]))
+                 && up < 1'000'000'000;
                  ++at)
                 up = up * 10 + (range[at] - '0');
         }
@@ -274,7 +278,8 @@ std::vector<std::string> ControlVariables::value(std::string_view reference, std
     const bool backwards = first > last;
     if (backwards)
         std::swap(first, last);
-    const int64_t skipped = std::min<int64_t>(std::max<int64_t>(first, 0), static_cast<int64_t>(found->size()));
+    const int64_t skipped
+        = std::min<int64_t>(std::max<int64_t>(first, 0), static_cast<int64_t>(found->size()));
     const int64_t count = std::min<int64_t>(last - first + 1, static_cast<int64_t>(found->size()) - skipped);
     std::vector<std::string> taken(found->begin() + skipped, found->begin() + skipped + count);
     if (backwards)
@@ -299,7 +304,8 @@ std::vector<std::string> ControlVariables::substitute(
             }
             made.back() += word.substr(at, dollar - at);
             const std::size_t end = referenceend(word, dollar + 1);
-            const std::vector<std::string> values = value(std::string_view(word).substr(dollar + 1, end - dollar - 1), problems);
+            const std::vector<std::string> values
+                = value(std::string_view(word).substr(dollar + 1, end - dollar - 1), problems);
             for (std::size_t k = 0; k < values.size(); ++k) {
                 if (k > 0)
                     made.emplace_back();

@@ -29,7 +29,10 @@ public:
     std::optional<std::string> set(const std::vector<std::string>& words);
     void unset(const std::string& name) { variables.erase(name); }
     // Gives the variable these words as they are.
-    void assign(const std::string& name, std::vector<std::string> words) { variables[name] = std::move(words); }
+    void assign(const std::string& name, std::vector<std::string> words)
+    {
+        variables[name] = std::move(words);
+    }
     // "name = expression": the vector of the expression's value; the problem when it does not
     // evaluate.
     std::optional<std::string> let(const std::vector<std::string>& words);

@@ -909,7 +909,8 @@ void Deck::runscript()
     if (script.empty())
         return;
     ControlFlow flow(
-        variables, [this](int32_t line, const std::vector<std::string>& words) { command(line, words); }, notes);
+        variables, [this](int32_t line, const std::vector<std::string>& words) { command(line, words); },
+        notes);
     flow.run(script);
     script.clear();
 }
@@ -921,13 +922,15 @@ void Deck::command(int32_t line, const std::vector<std::string>& words)
     for (std::size_t k = 1; k < words.size(); ++k)
         text += (k > 1 ? " " : "") + words[k];
     std::string verb = words.front();
-    std::transform(verb.begin(), verb.end(), verb.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(verb.begin(), verb.end(), verb.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (verb == "echo") {
         echoed.push_back({ analysiscommands, text });
         return;
     }
     text = verb + (text.empty() ? "" : " ") + text;
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     execute(line, text);
 }
 
@@ -948,11 +951,13 @@ void Deck::csparam(int32_t line, std::string_view text)
             valueend = text.find('\'', valuestart + 1) + 1;
         valueend = std::min(valueend, text.size());
         std::string problem;
-        const std::optional<double> value = early.evaluate(text.substr(valuestart, valueend - valuestart), &problem);
+        const std::optional<double> value
+            = early.evaluate(text.substr(valuestart, valueend - valuestart), &problem);
         if (value)
             variables.setvector(std::string(text.substr(namestart, nameend - namestart)), *value);
         else
-            problems.push_back("line " + std::to_string(includeline ? includeline : line) + ": .csparam: " + problem);
+            problems.push_back(
+                "line " + std::to_string(includeline ? includeline : line) + ": .csparam: " + problem);
     }
 }
 
@@ -1004,7 +1009,8 @@ void Deck::execute(int32_t line, std::string_view text)
         }
     } else if (command == "alter" || command == "altermod") {
         std::string problem;
-        std::optional<Alteration> made = readalteration(text.substr(first + command.size()), command == "altermod", &problem);
+        std::optional<Alteration> made
+            = readalteration(text.substr(first + command.size()), command == "altermod", &problem);
         if (!made) {
             notes.push_back("line " + std::to_string(place) + ": " + std::string(command) + ": " + problem);
             return;

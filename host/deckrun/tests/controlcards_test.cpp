@@ -56,12 +56,13 @@ TEST(ControlCards, ScriptsEchoAsTheReferencesDo)
 
 TEST(ControlCards, ProblemsAreWarnedAndTheBlockGoesOn)
 {
-    const Result r = runscript("echo $missing\nlet x = nosuch + 1\nif 1\necho open\nend\nend\nforeach v 1\necho $v\n");
+    const Result r
+        = runscript("echo $missing\nlet x = nosuch + 1\nif 1\necho open\nend\nend\nforeach v 1\necho $v\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // An echo of nothing prints an empty line; a block not closed never runs.
     EXPECT_EQ(r.out, "\nopen\n");
-    for (const char* warning : { "line 5: missing: no such variable", "line 6: let x:", "line 10: \"end\" closes no block",
-             "line 11: a block is not closed by \"end\"" })
+    for (const char* warning : { "line 5: missing: no such variable", "line 6: let x:",
+             "line 10: \"end\" closes no block", "line 11: a block is not closed by \"end\"" })
         EXPECT_NE(r.err.find(warning), std::string::npos) << warning << "\n" << r.err;
 }
 
@@ -95,7 +96,8 @@ std::vector<std::vector<std::vector<double>>> tables(const std::string& out)
 
 TEST(ControlCards, AlterChangesDevicesAndModelsBetweenAnalyses)
 {
-    const std::vector<std::vector<std::vector<double>>> printed = tables(decktest::runbeside("control_alter.cir"));
+    const std::vector<std::vector<std::vector<double>>> printed
+        = tables(decktest::runbeside("control_alter.cir"));
     ASSERT_EQ(printed.size(), 3u);
     // v(2) and v(3) of each operating point, as the reference prints them.
     const double expected[3][2] = { { 0.5, 6.294408e-01 }, { 0.75, 6.294408e-01 }, { 0.5, 5.171734e-01 } };
@@ -110,7 +112,8 @@ TEST(ControlCards, AnalysesTakeTheBlocksValues)
 {
     // The step and stop time come from a .csparam value through "let" and "$&"; the second run's
     // source has the frequency "alter" gave it.
-    const std::vector<std::vector<std::vector<double>>> printed = tables(decktest::runbeside("control_tran.cir"));
+    const std::vector<std::vector<std::vector<double>>> printed
+        = tables(decktest::runbeside("control_tran.cir"));
     ASSERT_EQ(printed.size(), 2u);
     const double last[2] = { -0.450685708, -0.486505223 }; // v(2) at 1 ms
     for (std::size_t k = 0; k < 2; ++k) {
@@ -122,8 +125,8 @@ TEST(ControlCards, AnalysesTakeTheBlocksValues)
 
 TEST(ControlCards, AnalysisCardsReadQuotedExpressions)
 {
-    const Result r = rundeck(
-        "quoted stop time\n.param tend=2m\nv1 1 0 1\nr1 1 2 1k\nc1 2 0 1u\n.tran 'tend/10' 'tend'\n.print tran v(2)\n.end\n");
+    const Result r = rundeck("quoted stop time\n.param tend=2m\nv1 1 0 1\nr1 1 2 1k\nc1 2 0 1u\n.tran "
+                             "'tend/10' 'tend'\n.print tran v(2)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_DOUBLE_EQ(r.rows().back()[0], 2e-3);
 }
