@@ -58,6 +58,10 @@ std::optional<Alteration> readalteration(std::string_view text, bool model, std:
         made.name = words[0].substr(1);
         made.parameter = words[2];
         at = 4;
+    } else if (words.size() >= 2 && words[0] != "=" && (words[1] == "=" || (words.size() == 2 && number(words[1])))) {
+        // "name [=] value": the device's principal parameter.
+        made.name = words[0];
+        at = 1;
     } else if (words.size() >= 2 && words[0] != "=" && words[1] != "=") {
         made.name = words[0];
         made.parameter = words[1];
@@ -111,7 +115,11 @@ std::optional<std::string> alter(IFsimulator* engine, IFcircuit* ckt, const Alte
     const IFdevice* device = engine->devices[type];
     parms = alteration.model ? device->modelParms : device->instanceParms;
     count = alteration.model ? device->numModelParms : device->numInstanceParms;
-    const IFparm* parm = findparm(parms, count, alteration.parameter.c_str());
+    const IFparm* parm = alteration.parameter.empty()
+        ? std::find_if(parms, parms + count, [](const IFparm& p) { return (p.dataType & IF_PRINCIPAL) != 0; })
+        : findparm(parms, count, alteration.parameter.c_str());
+    if (parm == parms + count)
+        return alteration.name + " has no principal parameter";
     // A source's card writes its sine as "sin", which the engine names "sine".
     if (!parm && alteration.parameter == "sin")
         parm = findparm(parms, count, "sine");

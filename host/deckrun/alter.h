@@ -19,12 +19,14 @@ struct Alteration {
     bool model = false; // altermod
     std::size_t after = 0; // the analysis commands run before it
     std::string name; // the device or model
-    std::string parameter;
+    std::string parameter; // empty: the principal one
     std::vector<double> values; // one, or a vector's "[ v1 v2 ... ]"
 };
 
 // Reads the words after "alter" or "altermod" (lower case): "@name[parameter] [=] value",
-// "name parameter [=] value", each value a number or "[ numbers ]"; nullopt with *problem else.
+// "name parameter [=] value" or "name [=] value" (the principal parameter, a resistor's resistance,
+// a source's DC value: `parameter` empty), each value a number or "[ numbers ]"; nullopt with
+// *problem else.
 std::optional<Alteration> readalteration(std::string_view text, bool model, std::string* problem);
 
 // Gives the circuit's device or model the alteration's values; the problem when it has no such

@@ -1,5 +1,6 @@
 // The control language of a deck's .control block: variables, vectors, substitution, echo, the flow
 // commands, and alter between analyses, against the reference's output of the same blocks.
+#include "host/deckrun/alter.h"
 #include "host/deckrun/tests/rundeck.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,37 @@ TEST(ControlCards, AnalysisCardsReadQuotedExpressions)
                              "'tend/10' 'tend'\n.print tran v(2)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_DOUBLE_EQ(r.rows().back()[0], 2e-3);
+}
+
+TEST(ControlCards, AlterReadsItsForms)
+{
+    struct Form {
+        const char* text;
+        const char* name; // null: refused
+        const char* parameter;
+        std::vector<double> values;
+    };
+    const Form forms[] = {
+        { " @v1[sin] [ 0 1 2k ]", "v1", "sin", { 0, 1, 2e3 } },
+        { " @r1[resistance]=5k", "r1", "resistance", { 5e3 } },
+        { " r1 resistance 5k", "r1", "resistance", { 5e3 } },
+        { " r1 = 5k", "r1", "", { 5e3 } },
+        { " vco 0.5", "vco", "", { 0.5 } },
+        { " r1 resistance 1 2", nullptr, "", {} },
+        { " @v1[pulse] = [ 0 1", nullptr, "", {} },
+        { " r1 resistance = x", nullptr, "", {} },
+        { " = 5", nullptr, "", {} },
+    };
+    for (const Form& form : forms) {
+        std::string problem;
+        const std::optional<deckrun::Alteration> made = deckrun::readalteration(form.text, false, &problem);
+        ASSERT_EQ(made.has_value(), form.name != nullptr) << form.text << ": " << problem;
+        if (!made)
+            continue;
+        EXPECT_EQ(made->name, form.name) << form.text;
+        EXPECT_EQ(made->parameter, form.parameter) << form.text;
+        EXPECT_EQ(made->values, form.values) << form.text;
+    }
 }
 
 TEST(ControlCards, AlterThatDoesNotReadIsWarned)
