@@ -58,7 +58,8 @@ std::optional<Alteration> readalteration(std::string_view text, bool model, std:
         made.name = words[0].substr(1);
         made.parameter = words[2];
         at = 4;
-    } else if (words.size() >= 2 && words[0] != "=" && (words[1] == "=" || (words.size() == 2 && number(words[1])))) {
+    } else if (words.size() >= 2 && words[0] != "="
+        && (words[1] == "=" || (words.size() == 2 && number(words[1])))) {
         // "name [=] value": the device's principal parameter.
         made.name = words[0];
         at = 1;
