@@ -143,8 +143,10 @@ ControlFlow::Flow ControlFlow::loop(const Statement& statement)
     }
     case Kind::Repeat: {
         const std::vector<std::string> words = substituted(statement);
-        // No count: until a "break".
+        // No count written: until a "break"; one that does not substitute: none.
         int64_t count = -1;
+        if (words.empty() && !statement.text.empty())
+            return Flow::Next;
         if (!words.empty()) {
             std::string text = words[0];
             char* cursor = text.data();
@@ -187,6 +189,11 @@ ControlFlow::Flow ControlFlow::command(const Statement& statement)
     std::transform(verb.begin(), verb.end(), verb.begin(),
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::vector<std::string> rest(words.begin() + 1, words.end());
+    std::optional<std::string> problem;
+    // A pre_set variable is set as well for the commands after it, its quotes kept for the
+    // runner's bridges, which read them.
+    if (verb == "pre_set")
+        problem = variables.set(rest);
     // The language's own commands and echo read words without their quotes.
     if (verb == "set" || verb == "let" || verb == "unset" || verb == "echo") {
         for (std::string& word : rest)
@@ -194,7 +201,6 @@ ControlFlow::Flow ControlFlow::command(const Statement& statement)
         words.resize(1);
         words.insert(words.end(), rest.begin(), rest.end());
     }
-    std::optional<std::string> problem;
     if (verb == "set")
         problem = variables.set(rest);
     else if (verb == "let")

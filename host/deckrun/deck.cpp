@@ -900,7 +900,14 @@ bool Deck::conditional(int32_t line, std::string_view text)
 // A command of a .control block, kept as written until the block's end: the block runs as a whole.
 void Deck::control(int32_t line, std::string_view)
 {
-    script.push_back({ includeline ? includeline : line, std::string(written()) });
+    const std::string_view text = written();
+    const std::size_t first = text.find_first_not_of(" \t");
+    // A '+' line continues the command before it.
+    if (first != std::string_view::npos && text[first] == '+' && !script.empty()) {
+        script.back().text += " " + std::string(text.substr(first + 1));
+        return;
+    }
+    script.push_back({ includeline ? includeline : line, std::string(text) });
 }
 
 // The control block read so far, run by the control language (host/deckrun/controlflow.h).
@@ -972,13 +979,7 @@ void Deck::execute(int32_t line, std::string_view text)
         = { "op", "tran", "ac", "dc", "tf", "noise", "disto", "sens", "pz", "sp" };
     const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
     const std::string_view command = text.substr(first, text.find_first_of(" \t", first) - first);
-    const int32_t place = line;
-    if (presetting && command.starts_with('+')) {
-        presets.back() += " " + std::string(text.substr(first + 1));
-        return;
-    }
-    presetting = command == "pre_set" && bridgevariable(text.substr(first + command.size()));
-    if (presetting) {
+    if (command == "pre_set" && bridgevariable(text.substr(first + command.size()))) {
         presets.emplace_back(text.substr(first + command.size()));
     } else if (std::find(std::begin(analyses), std::end(analyses), command) != std::end(analyses)) {
         store(line, "." + std::string(text.substr(first)));
@@ -1012,14 +1013,14 @@ void Deck::execute(int32_t line, std::string_view text)
         std::optional<Alteration> made
             = readalteration(text.substr(first + command.size()), command == "altermod", &problem);
         if (!made) {
-            notes.push_back("line " + std::to_string(place) + ": " + std::string(command) + ": " + problem);
+            notes.push_back("line " + std::to_string(line) + ": " + std::string(command) + ": " + problem);
             return;
         }
-        made->line = place;
+        made->line = line;
         made->after = analysiscommands;
         alters.push_back(std::move(*made));
     } else if (command != "run") {
-        notes.push_back("line " + std::to_string(place) + ": control command \"" + std::string(command) + "\" left out");
+        notes.push_back("line " + std::to_string(line) + ": control command \"" + std::string(command) + "\" left out");
     }
 }
 

@@ -210,7 +210,6 @@ private:
     std::vector<Echo> echoed;
     std::vector<Alteration> alters;
     std::size_t analysiscommands = 0; // run so far
-    bool presetting = false; // the last control command kept is a pre_set, its '+' lines still to come
     int parnodes = 0; // the par() nodes made so far, pa_00 on
     digital::Behaviour behaviour; // the compatibility modes of the deck's folder
     std::set<int32_t> includelines; // the deck's lines of the files it includes (their cards' lines)
