@@ -1020,7 +1020,8 @@ void Deck::execute(int32_t line, std::string_view text)
         made->after = analysiscommands;
         alters.push_back(std::move(*made));
     } else if (command != "run") {
-        notes.push_back("line " + std::to_string(line) + ": control command \"" + std::string(command) + "\" left out");
+        notes.push_back(
+            "line " + std::to_string(line) + ": control command \"" + std::string(command) + "\" left out");
     }
 }
 
