@@ -24,8 +24,9 @@ namespace deckrun {
 // A deck read from a file through the simulator's reader (simulator/kernel/spicedeck/deckread.h)
 // with the options of outside decks: cards in lower case, the deck's first line its title, text
 // after ';' dropped, everything after ".end" left out, ".include" and ".inc" files read in place
-// from the folder of the file naming them. Comments are left out; of a ".control" block the
-// analysis commands become analysis cards, as the reference's batch mode runs them. A
+// from the folder of the file naming them. Comments are left out; a ".control" block runs through
+// the control language (controlflow.h) once it is read, its analysis commands becoming analysis
+// cards in its place, as the reference's batch mode runs them. A
 // ".lib file section" card reads the cards of the file between its ".lib section" and ".endl"
 // cards (which may call other sections in turn); elsewhere, sections are left out. Of an
 // ".if (condition)" / ".elseif" / ".else" / ".endif" block only the cards of the branch whose
