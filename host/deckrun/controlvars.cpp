@@ -102,7 +102,8 @@ std::string unbraced(std::string word)
     return word;
 }
 
-// The condition's text in the comparisons and joins Params::holds reads.
+// The condition's text in the comparisons and joins Params::holds reads: "=", "<>" and "><",
+// the words, and the single "&", "|" and "~" of the language.
 std::string condition(const std::vector<std::string>& words)
 {
     static const std::map<std::string, std::string, std::less<>> spelled
@@ -117,9 +118,13 @@ std::string condition(const std::vector<std::string>& words)
     for (std::size_t k = 0; k < text.size(); ++k) {
         const char before = k > 0 ? text[k - 1] : ' ';
         const char after = k + 1 < text.size() ? text[k + 1] : ' ';
-        if (text[k] == '<' && after == '>') {
+        if ((text[k] == '<' && after == '>') || (text[k] == '>' && after == '<')) {
             out += "!=";
             ++k;
+        } else if ((text[k] == '&' || text[k] == '|') && after != text[k] && before != text[k]) {
+            out += std::string(2, text[k]);
+        } else if (text[k] == '~') {
+            out += '!';
         } else if (text[k] == '=' && !std::strchr("<>!=", before) && after != '=') {
             out += "==";
         } else {

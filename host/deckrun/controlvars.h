@@ -38,9 +38,9 @@ public:
     std::optional<std::string> let(const std::vector<std::string>& words);
     // Gives the vector `name` (in any case) the value.
     void setvector(const std::string& name, double value);
-    // Whether a condition of the vectors holds: comparisons (= <> < > <= >= or the words eq ne lt
-    // gt le ge) joined by and, or, not, or an expression that is not 0; nullopt with *problem when
-    // it does not evaluate.
+    // Whether a condition of the vectors holds: comparisons (= <> >< < > <= >= or the words eq ne
+    // lt gt le ge) joined by and, or, not (& | ~), or an expression that is not 0; nullopt with
+    // *problem when it does not evaluate.
     std::optional<bool> holds(const std::vector<std::string>& words, std::string* problem) const;
     // The command's words after substitution, each problem (a variable that is not set, an index
     // that is not a number) in *problems: the reference drops what does not substitute. The quotes
