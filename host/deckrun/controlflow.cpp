@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string_view>
 
 namespace deckrun {
@@ -59,9 +60,16 @@ std::vector<ControlFlow::Statement> ControlFlow::parse(const std::vector<Control
             return top;
         return open.back().second ? open.back().first->otherwise : open.back().first->body;
     };
+    // The language's aliases of "end", and "begin" for "if 1".
+    static const std::set<std::string, std::less<>> ends
+        = { "end", "endif", "endwhile", "endforeach", "endrepeat", "enddowhile" };
     for (const ControlLine& line : lines) {
-        const auto [word, rest] = headed(line.text);
-        if (word == "end") {
+        auto [word, rest] = headed(line.text);
+        if (word == "begin") {
+            word = "if";
+            rest = "1";
+        }
+        if (ends.contains(word)) {
             if (open.empty())
                 note(line.line, "\"end\" closes no block");
             else

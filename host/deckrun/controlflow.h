@@ -17,7 +17,8 @@ struct ControlLine {
 
 // Runs a ".control" block as the reference's batch mode does, top to bottom: its blocks
 // "foreach var words...", "repeat [n]", "while condition", "dowhile condition" and
-// "if condition" [... "else"] each closed by "end", with "break" and "continue" in loops and
+// "if condition" [... "else"] each closed by "end" (or "endif", "endwhile", "endforeach",
+// "endrepeat", "enddowhile"; "begin" is "if 1"), with "break" and "continue" in loops and
 // "quit" ending the block; "set", "unset" and "let" kept in `variables`. Every other command is
 // handed to `command` with its words after substitution, in the order it runs.
 class ControlFlow {

@@ -41,6 +41,8 @@ TEST(ControlCards, ScriptsEchoAsTheReferencesDo)
         { "let k = 2\nif k > 1 and k < 3\necho inside\nelse\necho outside\nend\n"
           "if not (k = 2)\necho wrong\nelse\necho right\nend\n",
             "inside\nright\n" },
+        // The aliases of "end", and "begin".
+        { "begin\necho in\nendif\nforeach v a\necho $v\nendforeach\n", "in\na\n" },
         { "let a = 5\nlet z = 0\nif a >< z & ~ z\necho yes\nend\nif z | z\necho no\nend\n", "yes\n" },
         // Braces go; quotes do not keep a '$' from substitution.
         { "set w = abc\necho pre{$w}post '$w' \"$w\"\n", "preabcpost abc abc\n" },
