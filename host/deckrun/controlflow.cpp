@@ -3,8 +3,6 @@
 #include "engines/mavro/mavro.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <map>
 #include <set>
 #include <string_view>
@@ -13,16 +11,13 @@ namespace deckrun {
 
 namespace {
 
-// The command's first word in lower case, and where the rest starts.
+// The command's first word in lower case, and the text after it.
 std::pair<std::string, std::string> headed(std::string_view text)
 {
     const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
     const std::size_t end = std::min(text.find_first_of(" \t", first), text.size());
-    std::string word(text.substr(first, end - first));
-    std::transform(word.begin(), word.end(), word.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const std::size_t rest = std::min(text.find_first_not_of(" \t", end), text.size());
-    return { word, std::string(text.substr(rest)) };
+    return { lowered(text.substr(first, end - first)), std::string(text.substr(rest)) };
 }
 
 } // namespace
@@ -193,9 +188,7 @@ ControlFlow::Flow ControlFlow::command(const Statement& statement)
     std::vector<std::string> words = substituted(statement, true);
     if (words.empty())
         return Flow::Next;
-    std::string verb = words.front();
-    std::transform(verb.begin(), verb.end(), verb.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string verb = lowered(words.front());
     std::vector<std::string> rest(words.begin() + 1, words.end());
     std::optional<std::string> problem;
     // A pre_set variable is set as well for the commands after it, its quotes kept for the

@@ -11,8 +11,6 @@
 
 namespace deckrun {
 
-namespace {
-
 std::string lowered(std::string_view text)
 {
     std::string low(text);
@@ -20,6 +18,8 @@ std::string lowered(std::string_view text)
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return low;
 }
+
+namespace {
 
 // A word of a value as the language keeps it: a number as it prints one, anything else as written.
 std::string setword(const std::string& word)

@@ -10,6 +10,9 @@
 
 namespace deckrun {
 
+// The text in lower case (ASCII): names and commands of the control language read in any case.
+std::string lowered(std::string_view text);
+
 // The variables and vectors of a ".control" block, as the reference's command language keeps them:
 // "set name = value" and "set name = ( word ... )" variables, each a list of words (a number
 // written as the language prints numbers, an integer as one), "let name = expression" vectors of

@@ -928,17 +928,12 @@ void Deck::command(int32_t line, const std::vector<std::string>& words)
     std::string text;
     for (std::size_t k = 1; k < words.size(); ++k)
         text += (k > 1 ? " " : "") + words[k];
-    std::string verb = words.front();
-    std::transform(verb.begin(), verb.end(), verb.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string verb = lowered(words.front());
     if (verb == "echo") {
         echoed.push_back({ analysiscommands, text });
         return;
     }
-    text = verb + (text.empty() ? "" : " ") + text;
-    std::transform(text.begin(), text.end(), text.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    execute(line, text);
+    execute(line, lowered(verb + (text.empty() ? "" : " ") + text));
 }
 
 // ".csparam name=value ...": each value a vector of the control block.
