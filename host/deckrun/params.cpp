@@ -499,11 +499,12 @@ void Params::braceparameters(std::string& card) const
 std::optional<std::string> Params::substitute(std::string& card) const
 {
     braceparameters(card);
-    // Quotes hold expressions on device, .model, .ic and .nodeset cards; on the other dot cards
-    // they hold file names and other words.
+    // Quotes hold expressions on device, .model, .ic and .nodeset cards and the analysis cards of
+    // numbers; on the other dot cards they hold file names and other words.
     const std::size_t first = std::min(card.find_first_not_of(" \t"), card.size());
     const bool quoting = first == card.size() || card[first] != '.' || startswith(card, ".model")
-        || startswith(card, ".ic") || startswith(card, ".nodeset");
+        || startswith(card, ".ic") || startswith(card, ".nodeset") || startswith(card, ".tran")
+        || startswith(card, ".ac") || startswith(card, ".dc");
     const char* marks = quoting ? "{'" : "{";
     // Most cards have no expression: their text is not read again to key draws.
     if (card.find_first_of(marks) == std::string::npos)
