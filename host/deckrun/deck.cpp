@@ -3,6 +3,7 @@
 #include "host/deckrun/autobridge.h"
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/cardwords.h"
+#include "host/deckrun/akomodels.h"
 #include "host/deckrun/currentmeters.h"
 #include "host/deckrun/digital/optionalpins.h"
 #include "host/deckrun/digital/udevices.h"
@@ -616,7 +617,8 @@ SPICECARD* Deck::expanded()
     Params deck = params;
     deck.defineall(definitions);
     std::map<std::string, ScopeValues, std::less<>> given;
-    cards = plainsubckts(currentmeters(unnestedsubckts(std::move(cards))), deck, problems, notes, given);
+    cards = plainsubckts(
+        currentmeters(unnestedsubckts(akomodels(std::move(cards), problems))), deck, problems, notes, given);
     scopes = SubcircuitScopes(cards, std::move(given));
     // The deck's parameters hold from its first card, as the reference takes them: a card may use
     // one defined below it (as the decks without subcircuits read, their devices after the rest).
@@ -755,7 +757,8 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     const std::size_t first = text.find_first_not_of(" \t");
     const bool subckt = kind == DECKLINE::CARD && text.compare(first, 7, ".subckt") == 0
         && (text.size() == first + 7 || text[first + 7] == ' ' || text[first + 7] == '\t');
-    subcircuits = subcircuits || subckt || (kind == DECKLINE::CARD && readsdevicecurrents(text));
+    subcircuits = subcircuits || subckt
+        || (kind == DECKLINE::CARD && (readsdevicecurrents(text) || isakomodel(text)));
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     noting = kind == DECKLINE::CARD;
