@@ -5,6 +5,7 @@
 #include "host/deckrun/cardwords.h"
 #include "host/deckrun/akomodels.h"
 #include "host/deckrun/currentmeters.h"
+#include "host/deckrun/logicoperators.h"
 #include "host/deckrun/digital/optionalpins.h"
 #include "host/deckrun/digital/udevices.h"
 #include "host/deckrun/params.h"
@@ -374,6 +375,9 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
     const bool device = kind == CardKind::Device;
     if (kind != CardKind::Title)
         groundnames(card);
+    // As the digital translation, in mode "ps" alone only the cards of included files.
+    if (kind != CardKind::Title && behaviour.ps && (behaviour.all || includelines.count(line) != 0))
+        logicoperators(card);
     if (device) {
         if (std::optional<std::string> rkm = rkmwarning(card))
             notes.push_back("line " + std::to_string(line) + ": " + *rkm);
