@@ -30,7 +30,8 @@ std::string_view word(std::string_view& rest, bool parens)
 bool starts(std::string_view text, std::string_view prefix)
 {
     text = trimmed(text);
-    return text.starts_with(prefix) && (text.size() == prefix.size() || blanks.find(text[prefix.size()]) != std::string_view::npos);
+    return text.starts_with(prefix)
+        && (text.size() == prefix.size() || blanks.find(text[prefix.size()]) != std::string_view::npos);
 }
 
 // A model card read as its name, type and parameters (without the parentheses around them).
@@ -55,7 +56,8 @@ ModelCard modelcard(std::string_view card)
 
 // The card of the model `name` among the cards from `first` to the end of their subcircuit (or of
 // the deck), those of subcircuits within them left out.
-std::optional<std::size_t> findmodel(const std::vector<LineText>& cards, std::size_t first, std::string_view name)
+std::optional<std::size_t> findmodel(
+    const std::vector<LineText>& cards, std::size_t first, std::string_view name)
 {
     int depth = 0;
     for (std::size_t k = first; k < cards.size(); ++k) {
@@ -101,15 +103,16 @@ std::vector<LineText> akomodels(std::vector<LineText> cards, std::vector<std::st
         std::optional<std::size_t> found = holder ? findmodel(cards, *holder, originalname) : std::nullopt;
         if (!found)
             found = findmodel(cards, 0, originalname);
-        const std::string where = "line " + std::to_string(cards[k].line) + ": model " + std::string(kind.name);
+        const std::string where
+            = "line " + std::to_string(cards[k].line) + ": model " + std::string(kind.name);
         if (!found) {
             problems.push_back(where + " is a kind of " + std::string(originalname) + ", a model not found");
             continue;
         }
         const ModelCard original = modelcard(cards[*found].text);
         if (original.type != type) {
-            problems.push_back(where + " of type " + std::string(type) + " is a kind of " + std::string(originalname)
-                + ", a model of type " + std::string(original.type));
+            problems.push_back(where + " of type " + std::string(type) + " is a kind of "
+                + std::string(originalname) + ", a model of type " + std::string(original.type));
             continue;
         }
         cards[k].text = ".model " + std::string(kind.name) + " " + std::string(type) + " ("

@@ -168,8 +168,9 @@ TEST(BehaviouralCards, DdtIsTheDerivativeByTheEnginesIntegration)
 // expression does not read, as in the reference.
 TEST(BehaviouralCards, TheCompatibilityModesLogicOperators)
 {
-    const std::string deck = "logic\nv8 8 0 1\nv9 9 0 0\nb1 1 0 v=~(~v(9)&v(8)) + 0.5\n"
-                             "b2 2 0 v=(v(8)|v(9)) + 0.25\nb3 3 0 v=v(8)&&v(9)\n.op\n.print op v(1) v(2) v(3)\n.end\n";
+    const std::string deck
+        = "logic\nv8 8 0 1\nv9 9 0 0\nb1 1 0 v=~(~v(9)&v(8)) + 0.5\n"
+          "b2 2 0 v=(v(8)|v(9)) + 0.25\nb3 3 0 v=v(8)&&v(9)\n.op\n.print op v(1) v(2) v(3)\n.end\n";
     const std::filesystem::path folder = vkt::test::tempFolder() / "logic";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / ".spiceinit") << "set ngbehavior=ltpsa\n";
