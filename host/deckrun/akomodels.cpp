@@ -1,5 +1,6 @@
 #include "host/deckrun/akomodels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <utility>
