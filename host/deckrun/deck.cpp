@@ -1,11 +1,13 @@
 #include "host/deckrun/deck.h"
 
+#include "host/deckrun/akomodels.h"
 #include "host/deckrun/autobridge.h"
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/cardwords.h"
 #include "host/deckrun/currentmeters.h"
 #include "host/deckrun/digital/optionalpins.h"
 #include "host/deckrun/digital/udevices.h"
+#include "host/deckrun/logicoperators.h"
 #include "host/deckrun/params.h"
 #include "host/deckrun/parvectors.h"
 #include "host/deckrun/rkm.h"
@@ -373,6 +375,9 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
     const bool device = kind == CardKind::Device;
     if (kind != CardKind::Title)
         groundnames(card);
+    // As the digital translation, in mode "ps" alone only the cards of included files.
+    if (kind != CardKind::Title && behaviour.ps && (behaviour.all || includelines.count(line) != 0))
+        logicoperators(card);
     if (device) {
         if (std::optional<std::string> rkm = rkmwarning(card))
             notes.push_back("line " + std::to_string(line) + ": " + *rkm);
@@ -617,7 +622,8 @@ SPICECARD* Deck::expanded()
     Params deck = params;
     deck.defineall(definitions);
     std::map<std::string, ScopeValues, std::less<>> given;
-    cards = plainsubckts(currentmeters(unnestedsubckts(std::move(cards))), deck, problems, notes, given);
+    cards = plainsubckts(
+        currentmeters(unnestedsubckts(akomodels(std::move(cards), problems))), deck, problems, notes, given);
     scopes = SubcircuitScopes(cards, std::move(given));
     // The deck's parameters hold from its first card, as the reference takes them: a card may use
     // one defined below it (as the decks without subcircuits read, their devices after the rest).
@@ -758,7 +764,8 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     const std::size_t first = text.find_first_not_of(" \t");
     const bool subckt = kind == DECKLINE::CARD && text.compare(first, 7, ".subckt") == 0
         && (text.size() == first + 7 || text[first + 7] == ' ' || text[first + 7] == '\t');
-    subcircuits = subcircuits || subckt || (kind == DECKLINE::CARD && readsdevicecurrents(text));
+    subcircuits = subcircuits || subckt
+        || (kind == DECKLINE::CARD && (readsdevicecurrents(text) || isakomodel(text)));
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     noting = kind == DECKLINE::CARD;

@@ -59,8 +59,8 @@ public:
     bool read(const std::string& path, std::string* error);
     // Reads `text` as the file at `path` would be read (the files it includes from that folder).
     bool read(const std::string& path, std::string_view text, std::string* error);
-    // Whether the deck defines subcircuits or reads a device's current through a meter: its cards
-    // are then read as one expanded list.
+    // Whether the deck defines subcircuits, reads a device's current through a meter or has a model
+    // a kind of another: its cards are then read as one expanded list.
     bool hierarchical() const { return subcircuits; }
     // Every card as one list, its subcircuits expanded as the simulator does
     // (simulator/kernel/spicedeck/subcktexpand.h); null when the deck is empty or the expansion failed,

@@ -446,7 +446,9 @@ void Params::defineall(const std::vector<std::string_view>& cards)
 void Params::braceparameters(std::string& card) const
 {
     const std::size_t first = card.find_first_not_of(" \t");
-    if (first == std::string::npos || values.empty() || card[first] == 'b')
+    // Without parameters only a call after '=' may need braces ("vth0=agauss(0.6, 0.1, 3)").
+    if (first == std::string::npos || card[first] == 'b'
+        || (values.empty() && card.find('(') == std::string::npos))
         return;
     if (card[first] == '.' ? !startswith(card, ".model") : !letter(card[first]))
         return;
