@@ -108,6 +108,9 @@ struct IFcircuit {
     std::vector<double> loaded; // the right-hand side the last iterate was solved from
     std::vector<uint8_t> voltage; // by equation number: 1 for a node voltage
     std::vector<int32_t> diagonal; // by equation number: the place of a node's diagonal; Ground for branches
+    // The nodes no device touches (a thermal node of a device that does not heat itself): held at
+    // 0 by a unit diagonal, as they are no unknown of the system.
+    std::vector<int32_t> untouched;
     // The nodes given a suggested voltage for the first iterations of an operating point, and a
     // voltage held through the operating point of a transient (or its start with UIC): a few among
     // millions, so kept apart from the nodes.

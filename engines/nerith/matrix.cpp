@@ -194,6 +194,24 @@ int32_t SparseMatrix::place(int32_t row, int32_t column)
     return static_cast<int32_t>(placeEntry.size() + newRows.size() - 1);
 }
 
+std::vector<bool> SparseMatrix::touched() const
+{
+    std::vector<bool> marked(static_cast<std::size_t>(equations) + 1, false);
+    auto mark = [&](int32_t row, int32_t column) {
+        marked[static_cast<std::size_t>(row)] = true;
+        marked[static_cast<std::size_t>(column)] = true;
+    };
+    for (std::size_t c = 0; c + 1 < columnStart.size(); ++c) {
+        for (int32_t k = columnStart[c]; k < columnStart[c + 1]; ++k)
+            mark(rowIndex[static_cast<std::size_t>(k)] + 1, static_cast<int32_t>(c + 1));
+    }
+    for (std::size_t i = 0; i < newRows.size(); ++i)
+        mark(newRows[i], newColumns[i]);
+    for (std::size_t i = 0; i < cellRows.size(); ++i)
+        mark(cellRows[i], cellColumns[i]);
+    return marked;
+}
+
 double* SparseMatrix::element(int32_t row, int32_t column)
 {
     if (row < 0 || column < 0 || row > equations || column > equations)

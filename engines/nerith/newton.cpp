@@ -291,6 +291,8 @@ void shunt(IFcircuit& ckt)
         for (int32_t place : ckt.diagonal)
             a[m.entry(place)] += conductance;
     }
+    for (int32_t number : ckt.untouched)
+        a[m.entry(ckt.diagonal[static_cast<std::size_t>(number)])] += 1;
 }
 
 // Marked hot, as are the MOSFET loads, the factorisation and the solve that every Newton iteration

@@ -15,7 +15,8 @@ bool agree(const IFcircuit& ckt, const std::vector<double>& now, const std::vect
 // family attach its places to the entries. 0, or E_NOMEM with fail()'s message.
 int order(IFcircuit& ckt);
 
-// Adds the conductance that gmin stepping and the shunt resistance put from every node to ground.
+// Adds the conductance that gmin stepping and the shunt resistance put from every node to ground,
+// and the unit diagonal that holds a node no device touches at 0.
 void shunt(IFcircuit& ckt);
 
 // Stamps every device and the circuit's own conductances (gmin stepping, shunt resistance,

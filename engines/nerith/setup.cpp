@@ -50,6 +50,8 @@ int setup(IFcircuit& ckt)
     ckt.plotnames.resize(size - 1);
     ckt.nodesets.clear();
     ckt.initialconditions.clear();
+    ckt.untouched.clear();
+    const std::vector<bool> touched = ckt.matrix.touched();
     for (std::size_t n = 1; n < size; ++n) {
         const Equation& equation = ckt.equations[n];
         ckt.plotnames[n - 1] = equation.name();
@@ -57,6 +59,8 @@ int setup(IFcircuit& ckt)
             continue;
         const auto number = static_cast<int32_t>(n);
         ckt.voltage[n] = 1;
+        if (n >= touched.size() || !touched[n])
+            ckt.untouched.push_back(number);
         // Every node gets a diagonal place, for gmin stepping, the shunt resistance, nodesets and
         // initial conditions.
         if (ckt.diagonal[n] == SparseMatrix::Ground)

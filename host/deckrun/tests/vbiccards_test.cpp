@@ -281,3 +281,36 @@ TEST(VbicCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
     };
     decktest::expectsafearea("soa_vbic_ramp.cir", cases);
 }
+
+// A thermal node that no device heats (the transistor without RTH, the diode without RTH0, and the
+// transistor whose RTH an altermod took away) is no unknown of the system: it stays at 0, as in
+// the reference, where it had been refused as a node with no path to ground.
+TEST(VbicCards, AThermalNodeNothingHeatsStaysAtZero)
+{
+    struct Case {
+        const char* name;
+        const char* deck;
+        double current; // ngspice-39's i(vc) or i(v1)
+    };
+    const Case cases[] = {
+        { "transistor without RTH",
+            "t\nvc c 0 2\nvb b 0 0.8\nq1 c b 0 0 t mod1\n.model mod1 npn level=4 rth=0 is=1e-16\n"
+            ".op\n.print op v(t) i(vc)\n.end\n",
+            -2.70785e-03 },
+        { "diode without RTH0",
+            "t\nv1 a 0 0.7\nd1 a 0 tj dmod thermal\n.model dmod d is=1e-14\n.op\n.print op v(tj) i(v1)\n.end\n",
+            -5.67035e-03 },
+        { "transistor whose RTH an altermod took away",
+            "t\nvc c 0 2\nvb b 0 0.8\nq1 c b 0 0 t mod1\n.model mod1 npn level=4 rth=300 is=1e-16\n"
+            ".print op v(t) i(vc)\n.control\naltermod mod1 rth=0\nop\n.endc\n.end\n",
+            -2.70785e-03 },
+    };
+    for (const Case& c : cases) {
+        const Result r = rundeck(c.deck);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        const std::vector<std::vector<double>> rows = r.rows();
+        ASSERT_EQ(rows.size(), 1u) << c.name << ": " << r.out;
+        EXPECT_EQ(rows[0][0], 0.0) << c.name;
+        EXPECT_NEAR(rows[0][1], c.current, 1e-5 * std::fabs(c.current)) << c.name;
+    }
+}

@@ -280,9 +280,13 @@ struct Vbic {
         eq[Bi] = internalnode(ckt, instance, instance.bi, "baseBI");
         if ((q.state = ckt.models.allocstates(StateCount)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", instance.name);
+        // Without self-heating the thermal node is none of the transistor's: left untouched, it is
+        // held at 0 unless the circuit gives it another path.
+        const bool heats = m.rthgiven && m.rth > 0;
         for (std::size_t j = 0; j < Entries; ++j) {
             const auto [row, column] = entrylayout.entries[j];
-            q.cells[j] = ckt.matrix.place(eq[row], eq[column]);
+            const bool thermal = row == Thm || column == Thm;
+            q.cells[j] = thermal && !heats ? SparseMatrix::Ground : ckt.matrix.place(eq[row], eq[column]);
         }
         q.at = {};
         q.charged = false;
@@ -441,6 +445,11 @@ struct Vbic {
             (addcurrent<Branch<false, B>>(q, q.branches.i[B], B == vbic::Irth || B == vbic::Ith, type), ...);
         }
         (std::make_index_sequence<vbic::Currents>());
+        // A thermal node bound while the model heated itself (RTH changed since) is held at 0, as
+        // a node no device touches.
+        static_assert(entrylayout.index[Thm][Thm] < Entries);
+        if (!q.selfheat)
+            q.g[entrylayout.index[Thm][Thm]] = 1;
         q.charged = in.charges;
         if (in.charges) {
             q.c.fill(0);
