@@ -83,6 +83,7 @@ std::span<const Behaviour> arithmeticbehaviours();
 std::span<const Behaviour> limiterbehaviours();
 std::span<const Behaviour> dynamicbehaviours();
 std::span<const Behaviour> sourcebehaviours();
+std::span<const Behaviour> filesourcebehaviours();
 std::span<const Behaviour> devicebehaviours();
 std::span<const Behaviour> gatebehaviours();
 std::span<const Behaviour> bridgebehaviours();

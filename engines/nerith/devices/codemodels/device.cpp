@@ -77,7 +77,8 @@ const Behaviour* findbehaviour(std::string_view name)
              codemodels::driverbehaviours, codemodels::oscillatorbehaviours, codemodels::dividerbehaviours,
              codemodels::vectorsourcebehaviours, codemodels::realblockbehaviours,
              codemodels::realbridgebehaviours, codemodels::statemachinebehaviours,
-             codemodels::genlutbehaviours, codemodels::rambehaviours, codemodels::bidibridgebehaviours }) {
+             codemodels::genlutbehaviours, codemodels::rambehaviours, codemodels::bidibridgebehaviours,
+             codemodels::filesourcebehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
