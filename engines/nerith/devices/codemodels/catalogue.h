@@ -168,6 +168,12 @@ inline constexpr Parameter filesourceparameters[] = { real("timeoffset", 0), rea
     array(real("amplscale", 1), 1),
     { "file", Kind::File, false, 0, true, 1, -1, -1, -Unbounded, Unbounded, "filesource.txt" } };
 
+inline constexpr Connection delayports[] = { { "in", Direction::In, PortType::V, Sensed }, out,
+    { "cntrl", Direction::In, PortType::V, Driven, false, 1, true } };
+inline constexpr Parameter delayparameters[] = { real("delay", 0),
+    between(Parameter { "buffer_size", Kind::Integer, false, 1024 }, 1, Unbounded), boolean("has_delay_cnt", false),
+    between(real("delmin", 0), 0, Unbounded), between(real("delmax", 0), 0, Unbounded) };
+
 inline constexpr Parameter hystparameters[] = { real("in_low", 0), real("in_high", 1),
     between(real("hyst", 0.1), 0, Unbounded), real("out_lower_limit", 0), real("out_upper_limit", 1),
     real("input_domain", 0.01), boolean("fraction", true) };
@@ -438,7 +444,7 @@ inline constexpr CodeModel models[] = {
     { "core", coreports, coreparameters },
     refused("multi_input_pwl"),
     { "filesource", filesourceports, filesourceparameters },
-    refused("delay"),
+    { "delay", delayports, delayparameters },
     { "pwlts", pwltsports, pwlparameters },
     { "adc_bridge", adcports, adcparameters },
     { "dac_bridge", dacports, dacparameters },

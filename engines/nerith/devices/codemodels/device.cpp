@@ -78,7 +78,7 @@ const Behaviour* findbehaviour(std::string_view name)
              codemodels::vectorsourcebehaviours, codemodels::realblockbehaviours,
              codemodels::realbridgebehaviours, codemodels::statemachinebehaviours,
              codemodels::genlutbehaviours, codemodels::rambehaviours, codemodels::bidibridgebehaviours,
-             codemodels::filesourcebehaviours }) {
+             codemodels::filesourcebehaviours, codemodels::delaybehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
@@ -464,6 +464,7 @@ struct CodeModelDevice {
         call.gains = a.gains;
         call.statebase = a.state + a.inputs;
         call.statics = a.statics;
+        call.store = &a.statics;
         call.integrals = &a.integrals;
         call.pendingbreak = &a.pendingbreak;
         call.nextbreak = &a.nextbreak;
