@@ -164,8 +164,7 @@ inline constexpr Connection pwltsports[] = { out };
 
 inline constexpr Connection filesourceports[] = { { "out", Direction::Out, PortType::V, Driven, true, 1 } };
 inline constexpr Parameter filesourceparameters[] = { real("timeoffset", 0), real("timescale", 1),
-    boolean("timerelative", false), boolean("amplstep", false), array(real("amploffset", 0), 1),
-    array(real("amplscale", 1), 1),
+    boolean("timerelative", false), boolean("amplstep", false), array(given("amploffset"), 1), array(given("amplscale"), 1),
     { "file", Kind::File, false, 0, true, 1, -1, -1, -Unbounded, Unbounded, "filesource.txt" } };
 
 inline constexpr Connection delayports[] = { { "in", Direction::In, PortType::V, Sensed }, out,

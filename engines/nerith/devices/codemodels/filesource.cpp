@@ -96,9 +96,9 @@ void readrows(Call& call, int32_t channels)
         call.kept(1 + r) = time;
         for (int32_t c = 0; c < channels; ++c) {
             double value = channel(c);
-            if (values.isgiven(AmplScale) && c < values.count(AmplScale))
+            if (c < values.count(AmplScale))
                 value *= call.real(AmplScale, c);
-            if (values.isgiven(AmplOffset) && c < values.count(AmplOffset))
+            if (c < values.count(AmplOffset))
                 value += call.real(AmplOffset, c);
             call.kept(1 + rows + r * channels + c) = value;
         }
