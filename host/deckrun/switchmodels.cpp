@@ -61,15 +61,18 @@ std::string tightened(std::string_view text)
 std::size_t findsetting(std::string_view parameters, std::string_view name)
 {
     const std::string key = std::string(name) + "=";
-    for (std::size_t at = parameters.find(key); at != std::string_view::npos; at = parameters.find(key, at + 1)) {
-        if (at == 0 || !(std::isalnum(static_cast<unsigned char>(parameters[at - 1])) || parameters[at - 1] == '_'))
+    for (std::size_t at = parameters.find(key); at != std::string_view::npos;
+         at = parameters.find(key, at + 1)) {
+        if (at == 0
+            || !(std::isalnum(static_cast<unsigned char>(parameters[at - 1])) || parameters[at - 1] == '_'))
             return at;
     }
     return std::string_view::npos;
 }
 
 // The parameters with `from=` renamed `to=`, or `to=initial` put first when not given.
-std::string renamed(std::string parameters, std::string_view from, std::string_view to, std::string_view initial)
+std::string renamed(
+    std::string parameters, std::string_view from, std::string_view to, std::string_view initial)
 {
     const std::size_t at = findsetting(parameters, from);
     if (at == std::string::npos)
@@ -102,18 +105,21 @@ std::vector<LineText> translateswitches(
         if (card.size() < 3 || !startswith(card[2], "vswitch"))
             continue;
         const std::string name(card[1]);
-        std::string parameters = tightened(text.substr(static_cast<std::size_t>(card[2].data() - text.data()) + 7));
+        std::string parameters
+            = tightened(text.substr(static_cast<std::size_t>(card[2].data() - text.data()) + 7));
         const bool closed = !parameters.empty() && parameters.back() == ')';
         std::size_t open = parameters.find_first_not_of(" \t");
         if (open != std::string::npos && parameters[open] == '(')
             parameters.erase(0, open + 1);
         if (closed)
             parameters.pop_back();
-        if (findsetting(parameters, "vt") != std::string::npos || findsetting(parameters, "vh") != std::string::npos) {
+        if (findsetting(parameters, "vt") != std::string::npos
+            || findsetting(parameters, "vh") != std::string::npos) {
             text = ".model " + name + " sw(" + parameters + ")";
             continue;
         }
-        if (findsetting(parameters, "von") == std::string::npos && findsetting(parameters, "voff") == std::string::npos) {
+        if (findsetting(parameters, "von") == std::string::npos
+            && findsetting(parameters, "voff") == std::string::npos) {
             problems.push_back("line " + std::to_string(cards[k].line) + ": bad switch model " + name);
             continue;
         }
@@ -142,8 +148,8 @@ std::vector<LineText> translateswitches(
         const std::vector<std::string_view> card = words(text);
         if (card.size() < 6 || !((!subckt.empty() && madein(subckt, card[5])) || madein("", card[5])))
             continue;
-        text = "a" + std::string(card[0]) + " %gd(" + std::string(card[3]) + " " + std::string(card[4]) + ") %gd("
-            + std::string(card[1]) + " " + std::string(card[2]) + ") a" + std::string(card[5]);
+        text = "a" + std::string(card[0]) + " %gd(" + std::string(card[3]) + " " + std::string(card[4])
+            + ") %gd(" + std::string(card[1]) + " " + std::string(card[2]) + ") a" + std::string(card[5]);
     }
     return cards;
 }

@@ -23,15 +23,18 @@ const char* const Title = "switch and source case\n";
 TEST(SwitchSourceCards, PswitchFollowsTheReference)
 {
     const Case cases[] = {
-        { "v1 1 0 0.4\nv2 2 0 1\na1 (1 0) (2 3) sw\n.model sw pswitch(cntl_off=0 cntl_on=1 r_off=10k r_on=100)\n"
+        { "v1 1 0 0.4\nv2 2 0 1\na1 (1 0) (2 3) sw\n.model sw pswitch(cntl_off=0 cntl_on=1 r_off=10k "
+          "r_on=100)\n"
           "r3 3 0 1k",
             ".op", "v(3)", 0.3359121 },
         { "v1 1 0 0.3\nv2 2 0 1\na1 1 0 (2 3) sw\n"
           ".model sw pswitch(cntl_off=1 cntl_on=0 log=false r_off=10k r_on=100)\nr3 3 0 1k",
             ".op", "v(3)", 0.2457002 },
-        { "v1 1 0 1\nr1 1 4 1k\nv2 2 0 1\na1 4 0 (2 3) sw\n.model sw pswitch(r_cntl_in=1k cntl_on=0.5)\nr3 3 0 1k",
+        { "v1 1 0 1\nr1 1 4 1k\nv2 2 0 1\na1 4 0 (2 3) sw\n.model sw pswitch(r_cntl_in=1k cntl_on=0.5)\nr3 3 "
+          "0 1k",
             ".op", "v(4)", 0.5 },
-        { "v1 1 0 1\nr1 1 4 1k\nv2 2 0 1\na1 4 0 (2 3) sw\n.model sw pswitch(r_cntl_in=1k cntl_on=0.5)\nr3 3 0 1k",
+        { "v1 1 0 1\nr1 1 4 1k\nv2 2 0 1\na1 4 0 (2 3) sw\n.model sw pswitch(r_cntl_in=1k cntl_on=0.5)\nr3 3 "
+          "0 1k",
             ".op", "v(3)", 0.999001 },
     };
     for (const Case& c : cases)

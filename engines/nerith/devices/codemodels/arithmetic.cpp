@@ -202,7 +202,8 @@ void pwlts(Call& call)
     static_assert(XArray == parameterof("pwlts", "x_array") && Limited == parameterof("pwlts", "limit"));
     const Table t = pwltable(call);
     if (call.analysis != Analysis::Ac)
-        call.output(Waveform, tablevalue(t.x, t.y, call.time, call.real(InputDomain), call.flag(PwlFraction)).value);
+        call.output(
+            Waveform, tablevalue(t.x, t.y, call.time, call.real(InputDomain), call.flag(PwlFraction)).value);
 }
 
 constexpr Behaviour behaviours[] = {

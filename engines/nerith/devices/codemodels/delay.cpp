@@ -23,12 +23,14 @@ constexpr int32_t Write = 0, Read = 1, Taken = 2, Start = 3, Step = 4, Least = 5
 void start(Call& call)
 {
     const double step = call.ckt->sourcestep, stop = call.ckt->sourcestop;
-    const double size = call.values().isgiven(BufferSize) ? call.real(BufferSize) : std::floor(stop / step) + 1;
+    const double size
+        = call.values().isgiven(BufferSize) ? call.real(BufferSize) : std::floor(stop / step) + 1;
     call.keep(static_cast<std::size_t>(Ring + std::max(size, 1.0)));
     call.kept(Step) = step;
     const double least = std::min(call.real(DelMin), stop);
     call.kept(Least) = least;
-    call.kept(Most) = std::max(call.values().isgiven(DelMax) ? std::min(call.real(DelMax), stop) : stop, least);
+    call.kept(Most)
+        = std::max(call.values().isgiven(DelMax) ? std::min(call.real(DelMax), stop) : stop, least);
 }
 
 void delay(Call& call)
@@ -68,7 +70,8 @@ void delay(Call& call)
     }
     // Where the next call reads: the sample the delay, rounded to a step, lies back.
     const auto back = static_cast<int64_t>((delay + 0.5 * step) / step);
-    call.kept(Read) = static_cast<double>(((static_cast<int64_t>(call.kept(Write)) - back) % size + size) % size);
+    call.kept(Read)
+        = static_cast<double>(((static_cast<int64_t>(call.kept(Write)) - back) % size + size) % size);
 }
 
 constexpr Behaviour behaviours[] = {

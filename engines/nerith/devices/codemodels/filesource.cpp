@@ -11,12 +11,12 @@ namespace nerith::codemodels {
 namespace {
 
 constexpr int32_t Out = 0;
-constexpr int32_t TimeOffset = parameterof("filesource", "timeoffset"),
-                  TimeScale = parameterof("filesource", "timescale"),
-                  TimeRelative = parameterof("filesource", "timerelative"),
-                  AmplStep = parameterof("filesource", "amplstep"),
-                  AmplOffset = parameterof("filesource", "amploffset"),
-                  AmplScale = parameterof("filesource", "amplscale"), File = parameterof("filesource", "file");
+constexpr int32_t TimeOffset
+    = parameterof("filesource", "timeoffset"),
+    TimeScale = parameterof("filesource", "timescale"),
+    TimeRelative = parameterof("filesource", "timerelative"),
+    AmplStep = parameterof("filesource", "amplstep"), AmplOffset = parameterof("filesource", "amploffset"),
+    AmplScale = parameterof("filesource", "amplscale"), File = parameterof("filesource", "file");
 
 bool blank(char c)
 {
@@ -84,7 +84,8 @@ int32_t statics(const Values& values)
 void readrows(Call& call, int32_t channels)
 {
     const Values& values = call.values();
-    const auto rows = static_cast<int32_t>((call.statics.size() - 1) / static_cast<std::size_t>(1 + channels));
+    const auto rows
+        = static_cast<int32_t>((call.statics.size() - 1) / static_cast<std::size_t>(1 + channels));
     call.kept(0) = rows;
     const double scale = call.real(TimeScale), offset = call.real(TimeOffset);
     const bool relative = call.flag(TimeRelative);
