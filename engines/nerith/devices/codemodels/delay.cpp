@@ -37,12 +37,13 @@ void delay(Call& call)
 {
     const double input = call.input(In);
     const bool controlled = call.flag(Controlled);
-    if (call.analysis == Analysis::Ac || (call.real(Delay) <= 0 && !controlled)) {
+    // Outside a transient's run there is no print step to sample by: the input passes.
+    if (call.analysis == Analysis::Ac || (call.real(Delay) <= 0 && !controlled) || call.ckt->sourcestep <= 0) {
         call.output(Out, input);
         call.slope(Out, In, 1);
         return;
     }
-    if (call.init)
+    if (call.init || call.kept(Step) != call.ckt->sourcestep)
         start(call);
     const double step = call.kept(Step);
     const auto size = static_cast<int64_t>(call.statics.size()) - Ring;
