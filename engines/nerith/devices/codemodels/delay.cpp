@@ -38,7 +38,8 @@ void delay(Call& call)
     const double input = call.input(In);
     const bool controlled = call.flag(Controlled);
     // Outside a transient's run there is no print step to sample by: the input passes.
-    if (call.analysis == Analysis::Ac || (call.real(Delay) <= 0 && !controlled) || call.ckt->sourcestep <= 0) {
+    if (call.analysis == Analysis::Ac || (call.real(Delay) <= 0 && !controlled)
+        || call.ckt->sourcestep <= 0) {
         call.output(Out, input);
         call.slope(Out, In, 1);
         return;
