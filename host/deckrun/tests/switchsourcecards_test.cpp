@@ -69,6 +69,15 @@ TEST(SwitchSourceCards, TimedModelsFollowTheReference)
         1e-6, 1e-9);
 }
 
+// An operating point run before the transient leaves the delay to sample by the transient's step;
+// ngspice-39 keeps what it set up at the operating point and passes the input on (0.99928).
+TEST(SwitchSourceCards, DelayAfterAnOperatingPointKeepsItsDelay)
+{
+    const Case c { "v1 1 0 pwl(0 0 1m 1)\na3 1 5 null d\n.model d delay(delay=0.2m)\nr5 5 0 1k\n.op",
+        ".tran 1u 1m", "v(5)", 0.80028 };
+    expectcase(Title, c, 1e-6);
+}
+
 // A file's rows interpolated (scaled and offset by channel) and held (amplstep, times offset).
 // Before its first row and after its last, the outputs hold those rows' values: ngspice-39 reads
 // outside its rows there (7.9e-320 at 0.5 us, 0 after 6 us in its run).
