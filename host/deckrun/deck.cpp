@@ -12,6 +12,7 @@
 #include "host/deckrun/parvectors.h"
 #include "host/deckrun/rkm.h"
 #include "host/deckrun/subcktparams.h"
+#include "host/deckrun/switchmodels.h"
 
 #include "engines/mavro/expression_parse.h"
 #include "engines/nerith/largepages.h"
@@ -607,6 +608,7 @@ SPICECARD* Deck::expanded()
     if (behaviour.ps) {
         cards = digital::optionalpins(digital::translatedigital(
             std::move(cards), problems, notes, behaviour.all ? nullptr : &includelines));
+        cards = translateswitches(std::move(cards), problems, behaviour.all ? nullptr : &includelines);
     }
     // The deck's parameters as its instances of parameterised subcircuits see them; the cards'
     // own reading defines them again, in order, and reports what does not read.

@@ -1,4 +1,5 @@
-// Blocks that compute their output from their inputs alone: gain, summer, mult, divide, pwl.
+// Blocks that compute their output from their inputs alone: gain, summer, mult, divide, pwl; and
+// pwlts, pwl's table over time.
 #include "engines/nerith/devices/codemodels/codemodel.h"
 #include "engines/nerith/devices/codemodels/smooth.h"
 
@@ -193,12 +194,25 @@ void pwl(Call& call)
     call.slope(Out, 0, In, 0, out.slope);
 }
 
+// The pwl block's table over time: the source of the reference's pwlts, which asks for no break at
+// its points.
+void pwlts(Call& call)
+{
+    constexpr int32_t Waveform = 0;
+    static_assert(XArray == parameterof("pwlts", "x_array") && Limited == parameterof("pwlts", "limit"));
+    const Table t = pwltable(call);
+    if (call.analysis != Analysis::Ac)
+        call.output(
+            Waveform, tablevalue(t.x, t.y, call.time, call.real(InputDomain), call.flag(PwlFraction)).value);
+}
+
 constexpr Behaviour behaviours[] = {
     { "gain", gain },
     { "summer", summer },
     { "mult", mult },
     { "divide", divide },
     { "pwl", pwl, nullptr, pwlstatics },
+    { "pwlts", pwlts, nullptr, pwlstatics },
 };
 
 } // namespace

@@ -160,6 +160,21 @@ inline constexpr Parameter pwlparameters[] = { array(given("x_array"), 2),
     pairedwith(array(given("y_array"), 2), 0), between(real("input_domain", 0.01), 1e-12, 0.5),
     boolean("fraction", true), boolean("limit", false) };
 
+inline constexpr Connection pwltsports[] = { out };
+
+inline constexpr Connection filesourceports[] = { { "out", Direction::Out, PortType::V, Driven, true, 1 } };
+inline constexpr Parameter filesourceparameters[]
+    = { real("timeoffset", 0), real("timescale", 1), boolean("timerelative", false),
+          boolean("amplstep", false), array(given("amploffset"), 1), array(given("amplscale"), 1),
+          { "file", Kind::File, false, 0, true, 1, -1, -1, -Unbounded, Unbounded, "filesource.txt" } };
+
+inline constexpr Connection delayports[] = { { "in", Direction::In, PortType::V, Sensed }, out,
+    { "cntrl", Direction::In, PortType::V, Driven, false, 1, true } };
+inline constexpr Parameter delayparameters[]
+    = { real("delay", 0), between(Parameter { "buffer_size", Kind::Integer, false, 1024 }, 1, Unbounded),
+          boolean("has_delay_cnt", false), between(real("delmin", 0), 0, Unbounded),
+          between(real("delmax", 0), 0, Unbounded) };
+
 inline constexpr Parameter hystparameters[] = { real("in_low", 0), real("in_high", 1),
     between(real("hyst", 0.1), 0, Unbounded), real("out_lower_limit", 0), real("out_upper_limit", 1),
     real("input_domain", 0.01), boolean("fraction", true) };
@@ -201,6 +216,12 @@ inline constexpr Connection switchports[]
     = { control, { "out", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
 inline constexpr Parameter switchparameters[] = { real("cntl_off", 0), real("cntl_on", 1),
     boolean("log", true), real("r_off", 1e12), real("r_on", 1), boolean("limit", false) };
+
+// The switch of the compatibility mode: its control port draws a current through its own resistance.
+inline constexpr Connection pswitchports[]
+    = { { "cntl_in", Direction::InOut, PortType::Gd, Conducting }, switchports[1] };
+inline constexpr Parameter pswitchparameters[] = { real("cntl_off", 0), real("cntl_on", 1),
+    boolean("log", true), real("r_off", 1e12), real("r_on", 1), real("r_cntl_in", 1e12) };
 
 inline constexpr Connection zenerports[] = { { "z", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
 inline constexpr Parameter zenerparameters[] = { between(given("v_breakdown"), 1e-6, 1e6),
@@ -425,9 +446,9 @@ inline constexpr CodeModel models[] = {
     { "lcouple", coupleports, coupleparameters },
     { "core", coreports, coreparameters },
     refused("multi_input_pwl"),
-    refused("file_source"),
-    refused("delay"),
-    refused("pwlts"),
+    { "filesource", filesourceports, filesourceparameters },
+    { "delay", delayports, delayparameters },
+    { "pwlts", pwltsports, pwlparameters },
     { "adc_bridge", adcports, adcparameters },
     { "dac_bridge", dacports, dacparameters },
     { "bidi_bridge", bidiports, bidiparameters },
@@ -465,7 +486,7 @@ inline constexpr CodeModel models[] = {
     refused("potentiometer"),
     refused("memristor"),
     refused("sidiode"),
-    refused("pswitch"),
+    { "pswitch", pswitchports, pswitchparameters },
     { "d_to_real", dtorealports, dtorealparameters },
     { "real_delay", realdelayports, realdelayparameters },
     { "real_gain", realgainports, realgainparameters },

@@ -83,6 +83,8 @@ std::span<const Behaviour> arithmeticbehaviours();
 std::span<const Behaviour> limiterbehaviours();
 std::span<const Behaviour> dynamicbehaviours();
 std::span<const Behaviour> sourcebehaviours();
+std::span<const Behaviour> filesourcebehaviours();
+std::span<const Behaviour> delaybehaviours();
 std::span<const Behaviour> devicebehaviours();
 std::span<const Behaviour> gatebehaviours();
 std::span<const Behaviour> bridgebehaviours();
@@ -166,6 +168,13 @@ public:
     double& state(int32_t slot, int32_t point = 0);
     // A value kept from call to call, whatever the point.
     double& kept(int32_t slot) { return statics[static_cast<std::size_t>(slot)]; }
+    // Room for `count` kept values, all zero: for a model whose count hangs on the analysis, made at
+    // its first call.
+    void keep(std::size_t count)
+    {
+        store->assign(count, 0);
+        statics = *store;
+    }
     // Integrates `integrand` into the state pair at `slot` (the integral; its slope beside it),
     // whose truncation error then limits the step; the integral, and its slope against the
     // integrand into *partial. Outside a transient: the integral held, no slope.
@@ -240,6 +249,7 @@ public:
     std::span<std::complex<double>> gains;
     int32_t statebase = 0;
     std::span<double> statics;
+    std::vector<double>* store = nullptr; // the instance's kept values, which statics shows
     std::vector<int32_t>* integrals = nullptr; // the slots integrate() was called for
     double* pendingbreak = nullptr; // the earliest break asked for within the step being solved
     double* nextbreak = nullptr; // the earliest asked for after it

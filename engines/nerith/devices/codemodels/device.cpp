@@ -77,7 +77,8 @@ const Behaviour* findbehaviour(std::string_view name)
              codemodels::driverbehaviours, codemodels::oscillatorbehaviours, codemodels::dividerbehaviours,
              codemodels::vectorsourcebehaviours, codemodels::realblockbehaviours,
              codemodels::realbridgebehaviours, codemodels::statemachinebehaviours,
-             codemodels::genlutbehaviours, codemodels::rambehaviours, codemodels::bidibridgebehaviours }) {
+             codemodels::genlutbehaviours, codemodels::rambehaviours, codemodels::bidibridgebehaviours,
+             codemodels::filesourcebehaviours, codemodels::delaybehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
@@ -465,6 +466,7 @@ struct CodeModelDevice {
         call.gains = a.gains;
         call.statebase = a.state + a.inputs;
         call.statics = a.statics;
+        call.store = &a.statics;
         call.integrals = &a.integrals;
         call.pendingbreak = &a.pendingbreak;
         call.nextbreak = &a.nextbreak;

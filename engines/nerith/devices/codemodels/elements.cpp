@@ -1,4 +1,4 @@
-// Code models that act as circuit elements: aswitch, zener, the cmeter and lmeter probes, and the
+// Code models that act as circuit elements: aswitch, pswitch, zener, the cmeter and lmeter probes, and the
 // magnetic pair lcouple (a winding) and core.
 #include "engines/nerith/devices/codemodels/codemodel.h"
 #include "engines/nerith/devices/codemodels/smooth.h"
@@ -38,6 +38,53 @@ void aswitch(Call& call)
     call.output(Out, across / r);
     call.slope(Out, Out, 1 / r);
     call.slope(Out, Control, bycontrol);
+}
+
+// Between its control levels the switch's resistance follows a cubic in the log-linear form (smooth
+// at both ends) or a straight line; outside them it is r_on or r_off.
+void pswitch(Call& call)
+{
+    constexpr int32_t Control = 0, Out = 1;
+    constexpr int32_t Off = parameterof("pswitch", "cntl_off"), On = parameterof("pswitch", "cntl_on"),
+                      Log = parameterof("pswitch", "log"), ROff = parameterof("pswitch", "r_off"),
+                      ROn = parameterof("pswitch", "r_on"), RControl = parameterof("pswitch", "r_cntl_in");
+    const double ron = std::max(call.real(ROn), 1.0e-3), roff = std::min(call.real(ROff), 1.0e12);
+    double on = call.real(On), off = call.real(Off);
+    // Levels that coincide are drawn a millivolt apart.
+    if (std::fabs(on - off) < 1.0e-12) {
+        on += 0.001;
+        off -= 0.001;
+    }
+    const double control = call.input(Control), across = call.input(Out);
+    const double position = (control - off) / (on - off); // 0 off, 1 on
+    double r = 0, byposition = 0;
+    if (position >= 1) {
+        r = ron;
+    } else if (position <= 0) {
+        r = roff;
+    } else if (call.flag(Log)) {
+        const double x = position - 0.5, ratio = std::log(ron / roff);
+        r = std::exp(0.5 * std::log(ron * roff) + ratio * (1.5 * x - 2 * x * x * x));
+        byposition = r * ratio * (1.5 - 6 * x * x);
+        if (r < ron) {
+            r = ron;
+            byposition = 0;
+        }
+    } else {
+        r = roff + position * (ron - roff);
+        byposition = ron - roff;
+        if (r <= 1.0e-9) {
+            r = 1.0e-9;
+            byposition = 0;
+        }
+    }
+    // Small-signal gains are the operating point's slopes, as aswitch's.
+    const double rcontrol = call.real(RControl);
+    call.output(Control, control / rcontrol);
+    call.slope(Control, Control, 1 / rcontrol);
+    call.output(Out, across / r);
+    call.slope(Out, Out, 1 / r);
+    call.slope(Out, Control, -across / (r * r) * byposition / (on - off));
 }
 
 constexpr double ThermalVoltage = 0.026;
@@ -193,6 +240,7 @@ void core(Call& call)
 
 constexpr Behaviour behaviours[] = {
     { "aswitch", aswitch },
+    { "pswitch", pswitch },
     { "zener", zener, nullptr, fixedcount<1> },
     { "cmeter", meter<&Call::capacitance>, nullptr, fixedcount<1> },
     { "lmeter", meter<&Call::inductance>, nullptr, fixedcount<1> },
