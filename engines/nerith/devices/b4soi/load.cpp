@@ -463,17 +463,25 @@ void stampseries(double* a, const Load& l)
     }
 }
 
+// Keeps the bias `v` in the states `at` of an instance, for the predictor.
+void keepbias(double* at, const Bias& v)
+{
+    at[StateVgs] = v.vgs;
+    at[StateVds] = v.vds;
+    at[StateVbs] = v.vbs;
+    at[StateVes] = v.ves;
+    at[StateVps] = v.vps;
+    at[StateDt] = v.dt;
+}
+
 // The currents of the evaluation's charges at the bias `v` added to `l.into`, with the states of the
-// point: its voltages (for the predictor), the charges and their currents.
+// point: its voltages (for the predictor), the charges and their currents. A run's first step takes
+// the operating point's bias, the last evaluated, as its past: the second step extrapolates from it.
 void integratecharges(const bsim::Loading& in, Load& l, const Bias& v)
 {
-    double* now = in.ckt.states[0].data() + l.state;
-    now[StateVgs] = v.vgs;
-    now[StateVds] = v.vds;
-    now[StateVbs] = v.vbs;
-    now[StateVes] = v.ves;
-    now[StateVps] = v.vps;
-    now[StateDt] = v.dt;
+    if (in.first)
+        keepbias(in.ckt.states[1].data() + l.state, l.bias);
+    keepbias(in.ckt.states[0].data() + l.state, v);
     const Evaluation& ev = l.ev;
     const Dual cg = flow(in, l.state + StateQg, ev.charge[G]);
     const Dual cd = flow(in, l.state + StateQd, ev.charge[D]);
@@ -769,6 +777,11 @@ bool loadone(const bsim::Loading& in, Load& l)
     std::array<Wide, 2> junctions = { ev.junctioninto[0], ev.junctioninto[1] };
     if (charges && !in.linearising && l.set.junctionbodies) {
         double* now = in.ckt.states[0].data() + l.state;
+        if (in.first) {
+            double* past = in.ckt.states[1].data() + l.state;
+            past[StateVsbs] = l.bias.vsbs;
+            past[StateVdbd] = l.bias.vdbd;
+        }
         now[StateVsbs] = v.vsbs;
         now[StateVdbd] = v.vdbd;
         const Wide source = flow(in, l.state + StateQjs, ev.junctioncharge[0]);
