@@ -475,12 +475,9 @@ void keepbias(double* at, const Bias& v)
 }
 
 // The currents of the evaluation's charges at the bias `v` added to `l.into`, with the states of the
-// point: its voltages (for the predictor), the charges and their currents. A run's first step takes
-// the operating point's bias, the last evaluated, as its past: the second step extrapolates from it.
+// point: its voltages (for the predictor), the charges and their currents.
 void integratecharges(const bsim::Loading& in, Load& l, const Bias& v)
 {
-    if (in.first)
-        keepbias(in.ckt.states[1].data() + l.state, l.bias);
     keepbias(in.ckt.states[0].data() + l.state, v);
     const Evaluation& ev = l.ev;
     const Dual cg = flow(in, l.state + StateQg, ev.charge[G]);
@@ -777,11 +774,6 @@ bool loadone(const bsim::Loading& in, Load& l)
     std::array<Wide, 2> junctions = { ev.junctioninto[0], ev.junctioninto[1] };
     if (charges && !in.linearising && l.set.junctionbodies) {
         double* now = in.ckt.states[0].data() + l.state;
-        if (in.first) {
-            double* past = in.ckt.states[1].data() + l.state;
-            past[StateVsbs] = l.bias.vsbs;
-            past[StateVdbd] = l.bias.vdbd;
-        }
         now[StateVsbs] = v.vsbs;
         now[StateVdbd] = v.vdbd;
         const Wide source = flow(in, l.state + StateQjs, ev.junctioncharge[0]);
@@ -794,8 +786,18 @@ bool loadone(const bsim::Loading& in, Load& l)
                 slopes[t][k] += in.slope * ev.chargebyjunction[t][k];
         }
     }
-    if (charges && !in.linearising)
+    if (charges && !in.linearising) {
         integratecharges(in, l, v);
+    } else if (!charges) {
+        // The operating point's bias is the past of a run's first step: the second step extrapolates
+        // the voltages from it (and a first step taken again still finds it).
+        double* past = in.ckt.states[1].data() + l.state;
+        keepbias(past, v);
+        if (l.set.junctionbodies) {
+            past[StateVsbs] = v.vsbs;
+            past[StateVdbd] = v.vdbd;
+        }
+    }
     if (changed)
         ++in.ckt.noncon;
     l.bias = v;
