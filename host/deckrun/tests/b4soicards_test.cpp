@@ -291,6 +291,19 @@ TEST(B4soiCards, DevicesStandingStillKeepTheirCompanions)
     }
 }
 
+// The second step of a run extrapolates the devices' voltages from the operating point's, not from
+// zero: before, the P devices' (50/50 partition) came in at twice their bias, the bodies were knocked
+// 30 mV off and the run ended in "time step too small" at 8 ps. ngspice takes 76 points.
+TEST(B4soiCards, TheSecondStepExtrapolatesFromTheOperatingPoint)
+{
+    const Result r = rundeck(deckfile("b4soi_predictor.cir"));
+    decktest::expectattimes(r,
+        { { 3.84e-12, 4.209966e-13, 1.169904 }, { 2.465714e-11, 3.040744e-02, 1.252911 },
+            { 8.75e-11, -3.11175e-01, 6.837678e-01 }, { 2.875e-10, -1.06434e-01, 6.87063e-01 } },
+        1e-3, 1e-3);
+    EXPECT_EQ(r.rows().size(), 76U);
+}
+
 // Heating with no thermal capacitance, a step over the input's falling edge diverges (a node at
 // -130 V) and is taken again shorter: there the devices limit against the voltages predicted at
 // the new time, as the reference does, not against the diverged iterate, which held every shorter

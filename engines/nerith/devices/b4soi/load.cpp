@@ -463,17 +463,22 @@ void stampseries(double* a, const Load& l)
     }
 }
 
+// Keeps the bias `v` in the states `at` of an instance, for the predictor.
+void keepbias(double* at, const Bias& v)
+{
+    at[StateVgs] = v.vgs;
+    at[StateVds] = v.vds;
+    at[StateVbs] = v.vbs;
+    at[StateVes] = v.ves;
+    at[StateVps] = v.vps;
+    at[StateDt] = v.dt;
+}
+
 // The currents of the evaluation's charges at the bias `v` added to `l.into`, with the states of the
 // point: its voltages (for the predictor), the charges and their currents.
 void integratecharges(const bsim::Loading& in, Load& l, const Bias& v)
 {
-    double* now = in.ckt.states[0].data() + l.state;
-    now[StateVgs] = v.vgs;
-    now[StateVds] = v.vds;
-    now[StateVbs] = v.vbs;
-    now[StateVes] = v.ves;
-    now[StateVps] = v.vps;
-    now[StateDt] = v.dt;
+    keepbias(in.ckt.states[0].data() + l.state, v);
     const Evaluation& ev = l.ev;
     const Dual cg = flow(in, l.state + StateQg, ev.charge[G]);
     const Dual cd = flow(in, l.state + StateQd, ev.charge[D]);
@@ -781,8 +786,18 @@ bool loadone(const bsim::Loading& in, Load& l)
                 slopes[t][k] += in.slope * ev.chargebyjunction[t][k];
         }
     }
-    if (charges && !in.linearising)
+    if (charges && !in.linearising) {
         integratecharges(in, l, v);
+    } else if (!charges) {
+        // The operating point's bias is the past of a run's first step: the second step extrapolates
+        // the voltages from it (and a first step taken again still finds it).
+        double* past = in.ckt.states[1].data() + l.state;
+        keepbias(past, v);
+        if (l.set.junctionbodies) {
+            past[StateVsbs] = v.vsbs;
+            past[StateVdbd] = v.vdbd;
+        }
+    }
     if (changed)
         ++in.ckt.noncon;
     l.bias = v;
