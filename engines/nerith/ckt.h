@@ -108,8 +108,11 @@ struct IFcircuit {
     std::vector<double> loaded; // the right-hand side the last iterate was solved from
     std::vector<uint8_t> voltage; // by equation number: 1 for a node voltage
     std::vector<int32_t> diagonal; // by equation number: the place of a node's diagonal; Ground for branches
-    // The nodes no device touches (a thermal node of a device that does not heat itself): held at
-    // 0 by a unit diagonal, as they are no unknown of the system.
+    // Nodes a device has as a terminal but leaves out of its equations (a thermal node of a device
+    // that does not heat itself), as the devices bind; and of those, the ones no place touches:
+    // held at 0 by a unit diagonal, as they are no unknown of the system. A node only a current
+    // source feeds is none of them, and stays an error.
+    std::vector<int32_t> unused;
     std::vector<int32_t> untouched;
     // The nodes given a suggested voltage for the first iterations of an operating point, and a
     // voltage held through the operating point of a transient (or its start with UIC): a few among

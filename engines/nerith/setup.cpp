@@ -25,6 +25,7 @@ void renumber(IFcircuit& ckt)
     ckt.equations = std::move(kept);
     ckt.matrix.reset(ckt.size());
     ckt.diagonal.clear();
+    ckt.unused.clear();
     // Every instance and model allocates its states again when it binds.
     ckt.statecount = 0;
     for (auto& states : ckt.states)
@@ -51,7 +52,14 @@ int setup(IFcircuit& ckt)
     ckt.nodesets.clear();
     ckt.initialconditions.clear();
     ckt.untouched.clear();
-    const std::vector<bool> touched = ckt.matrix.touched();
+    std::vector<bool> touched = ckt.matrix.touched();
+    for (const int32_t number : ckt.unused) {
+        const auto n = static_cast<std::size_t>(number);
+        if (n < touched.size() && !touched[n]) {
+            touched[n] = true;
+            ckt.untouched.push_back(number);
+        }
+    }
     for (std::size_t n = 1; n < size; ++n) {
         const Equation& equation = ckt.equations[n];
         ckt.plotnames[n - 1] = equation.name();
@@ -59,8 +67,6 @@ int setup(IFcircuit& ckt)
             continue;
         const auto number = static_cast<int32_t>(n);
         ckt.voltage[n] = 1;
-        if (n >= touched.size() || !touched[n])
-            ckt.untouched.push_back(number);
         // Every node gets a diagonal place, for gmin stepping, the shunt resistance, nodesets and
         // initial conditions.
         if (ckt.diagonal[n] == SparseMatrix::Ground)

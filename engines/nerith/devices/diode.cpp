@@ -535,6 +535,8 @@ struct Diode {
         h.thermal = thermal && !thermal->deleted ? thermal->number : 0;
         // A thermal resistance of 0 would hold the node at 0: no self-heating.
         h.selfheat = d.thermal && m.rth0given && m.rth0 > 0 && h.thermal > 0;
+        if (!h.selfheat && h.thermal > 0)
+            ckt.unused.push_back(h.thermal);
         if ((h.state = ckt.models.allocstates(h.selfheat ? 4 : 2)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", d.name);
         h.heatstate = h.state + 2;

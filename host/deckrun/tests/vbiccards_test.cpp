@@ -298,7 +298,8 @@ TEST(VbicCards, AThermalNodeNothingHeatsStaysAtZero)
             ".op\n.print op v(t) i(vc)\n.end\n",
             -2.70785e-03 },
         { "diode without RTH0",
-            "t\nv1 a 0 0.7\nd1 a 0 tj dmod thermal\n.model dmod d is=1e-14\n.op\n.print op v(tj) i(v1)\n.end\n",
+            "t\nv1 a 0 0.7\nd1 a 0 tj dmod thermal\n.model dmod d is=1e-14\n.op\n.print op v(tj) "
+            "i(v1)\n.end\n",
             -5.67035e-03 },
         { "transistor whose RTH an altermod took away",
             "t\nvc c 0 2\nvb b 0 0.8\nq1 c b 0 0 t mod1\n.model mod1 npn level=4 rth=300 is=1e-16\n"

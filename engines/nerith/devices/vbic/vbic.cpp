@@ -283,6 +283,8 @@ struct Vbic {
         // Without self-heating the thermal node is none of the transistor's: left untouched, it is
         // held at 0 unless the circuit gives it another path.
         const bool heats = m.rthgiven && m.rth > 0;
+        if (!heats && eq[Thm] != 0)
+            ckt.unused.push_back(eq[Thm]);
         for (std::size_t j = 0; j < Entries; ++j) {
             const auto [row, column] = entrylayout.entries[j];
             const bool thermal = row == Thm || column == Thm;
