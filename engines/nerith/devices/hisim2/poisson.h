@@ -57,6 +57,14 @@ Surface<T> poisson(
     return s;
 }
 
+// The analytic first guess of the surface potential in depletion (Chi < 3) at the gate voltage
+// `vg`: Qs = Qb with the depletion charge taken to the third order; `squared` the surface
+// potential's own form of the discriminant, else the short-channel potential's.
+D depletionguess(const D& vg, const D& vbs, const D& fac1, double beta, bool squared);
+
+// The first guess in strong inversion, bounded by the weak-inversion one `weak`.
+D inversionguess(const D& weak, const D& vg, double cnst1, const D& cnstcoxi, double beta);
+
 // The surface potential that solves Poisson's equation, by Newton's method from `start` with
 // limited steps in at most `iterations`, and its derivatives by the implicit function.
 D solvepotential(const PoissonTerms& k, double start, const D& vgp, const D& vbs, const D& shift,

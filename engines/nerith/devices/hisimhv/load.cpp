@@ -1,0 +1,355 @@
+#include "engines/nerith/devices/hisimhv/load.h"
+
+#include "engines/nerith/devices/hisim2/poisson.h"
+#include "engines/nerith/devices/hisimhv/channel.h"
+#include "engines/nerith/devices/hisimhv/drift.h"
+#include "engines/nerith/devices/hisimhv/junction.h"
+#include "engines/nerith/devices/hisimhv/overlap.h"
+#include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace nerith::hisimhv {
+
+namespace {
+
+// The series resistances are held to this much at least (ohm).
+constexpr double LeastResistance = 1e-4;
+
+// The roles whose nodes carry the circuit's voltages (all but the thermal node).
+constexpr bool electrical(std::size_t role)
+{
+    return role != T;
+}
+
+// The sign a role's voltage and current take in the channel's polarity `type`.
+constexpr double polarised(std::size_t role, double type)
+{
+    return electrical(role) ? type : 1;
+}
+
+// The first selector whose equations are not built yet, named with its value; empty when none.
+std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
+{
+    const int32_t selfheat = f.coselfheatgiven ? f.coselfheat : m.coselfheat;
+    const int32_t corg = f.corggiven && (f.corg == 0 || f.corg == 1) ? f.corg : m.corg;
+    const int32_t corbnet = f.corbnetgiven && (f.corbnet == 0 || f.corbnet == 1) ? f.corbnet : m.corbnet;
+    const struct {
+        const char* name;
+        int32_t value;
+        bool built;
+    } selectors[] = {
+        { "COSELFHEAT", selfheat, selfheat <= 0 },
+        { "CORSRD", m.corsrd, m.corsrd == 0 },
+        { "CORG", corg, corg == 0 || m[Rshg] <= 0 },
+        { "CORBNET", corbnet, corbnet == 0 },
+        { "CONQS", m.conqs, m.conqs == 0 },
+        { "CODEP", m.codep, m.codep == 0 },
+        { "COISTI", m.coisti, m.coisti == 0 },
+        { "COISUB", m.coisub, m.coisub == 0 },
+        { "COIIGS", m.coiigs, m.coiigs == 0 },
+        { "COGIDL", m.cogidl, m.cogidl == 0 },
+        { "terminals", terminals, terminals == 4 },
+    };
+    for (const auto& s : selectors) {
+        if (!s.built)
+            return "HiSIM_HV " + std::string(s.name) + "=" + std::to_string(s.value) + " is not supported yet";
+    }
+    return {};
+}
+
+// The geometry of `f`, its overlap and drift lengths its own or the model's (a symmetric device's
+// source side the drain side's where neither gives them).
+Geometry geometry(const IFcircuit& ckt, const Model& m, const Instance& f)
+{
+    const double scale = ckt.options.scale;
+    Geometry g;
+    g.l = f.lgiven ? f.l * scale : f.l;
+    g.w = f.wgiven ? f.w * scale : f.w;
+    g.nf = f.nf;
+    g.ad = f.ad * scale * scale;
+    g.as = f.as * scale * scale;
+    g.pd = f.pd * scale;
+    g.ps = f.ps * scale;
+    g.nrd = f.nrd;
+    g.nrs = f.nrs;
+    g.sa = f.sa;
+    g.sb = f.sb;
+    g.sd = f.sd;
+    g.m = f.m;
+    g.ngcon = f.ngcon;
+    g.xgw = f.xgw;
+    g.xgl = f.xgl;
+    g.nsubcdfm = f.nsubcdfm;
+    g.nsubcdfmgiven = f.nsubcdfmgiven;
+    g.rbpb = f.rbpbgiven ? f.rbpb : m[Rbpb];
+    g.rbps = f.rbpsgiven ? f.rbps : m[Rbps];
+    g.rbpd = f.rbpdgiven ? f.rbpd : m[Rbpd];
+    const auto own = [](bool given, double value, double model) { return given ? value : model; };
+    g.lover = own(f.lovergiven, f.lover, m[Lover]);
+    g.lovers = own(f.loversgiven, f.lovers, m[Lovers]);
+    g.loverld = own(f.loverldgiven, f.loverld, m[Loverld]);
+    g.ldrift1 = own(f.ldrift1given, f.ldrift1, m[Ldrift1]);
+    g.ldrift2 = own(f.ldrift2given, f.ldrift2, m[Ldrift2]);
+    g.ldrift1s = own(f.ldrift1sgiven, f.ldrift1s, m[Ldrift1s]);
+    g.ldrift2s = own(f.ldrift2sgiven, f.ldrift2s, m[Ldrift2s]);
+    if (m.cosym != 0) {
+        if (!f.lovergiven && !m.given[Lover])
+            g.lover = g.loverld;
+        if (!f.loversgiven && !m.given[Lovers])
+            g.lovers = g.lover;
+        if (!f.ldrift1sgiven && !m.given[Ldrift1s])
+            g.ldrift1s = g.ldrift1;
+        if (!f.ldrift2sgiven && !m.given[Ldrift2s])
+            g.ldrift2s = g.ldrift2;
+    }
+    return g;
+}
+
+// The roles' voltages of the iteration against the outer source: the first guesses, the initial
+// conditions, or the solution limited against the last iterate. True when limiting changed them.
+bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>& w)
+{
+    const double type = l.model->polarity;
+    w = {};
+    if ((in.mode & MODE_INITJCT) && !l.off) {
+        double vds = type * l.ic[0], vgs = type * l.ic[1], vbs = type * l.ic[2];
+        if (vds == 0 && vgs == 0 && vbs == 0)
+            vds = vgs = 0.1;
+        w[Dr] = w[Dp] = vds;
+        w[G] = vgs;
+        w[B] = vbs;
+        return false;
+    }
+    if ((in.mode & (MODE_INITJCT | MODE_INITFIX)) && l.off)
+        return false;
+    const double source = in.x[l.node[Sr]];
+    for (std::size_t r = 0; r < Roles; ++r) {
+        if (electrical(r))
+            w[r] = type * (in.x[l.node[r]] - source);
+    }
+    if (in.mode & (MODE_INITPRED | MODE_INITTRAN))
+        return false;
+    // The channel's gate and drain voltages as a MOSFET's are limited, the junctions' as a diode's.
+    const std::array<double, Roles>& old = l.v;
+    bool changed = false;
+    const double vgs = w[G] - w[Sp], vds = w[Dp] - w[Sp];
+    const double oldvgs = old[G] - old[Sp], oldvds = old[Dp] - old[Sp];
+    double limitedvgs = vgs, limitedvds = vds;
+    if (oldvds >= 0) {
+        limitedvgs = fetlim(vgs, oldvgs, l.vth);
+        limitedvds = limvds(limitedvgs - (vgs - vds), oldvds);
+    } else {
+        const double vgd = fetlim(vgs - vds, oldvgs - oldvds, l.vth);
+        limitedvds = -limvds(-(vgs - vgd), -oldvds);
+        limitedvgs = vgd + limitedvds;
+    }
+    changed = limitedvgs != vgs || limitedvds != vds;
+    w[G] = w[Sp] + limitedvgs;
+    w[Dp] = w[Sp] + limitedvds;
+    const double vt = l.heated.betainverse;
+    const double critical = vt * std::log(vt / (std::sqrt(2.0) * 1e-14));
+    if (oldvds >= 0) {
+        w[B] = pnjlim(w[B], old[B], vt, critical, changed);
+    } else {
+        w[B] = w[Dr] + pnjlim(w[B] - w[Dr], old[B] - old[Dr], vt, critical, changed);
+    }
+    return changed;
+}
+
+// A value of the channel's frame as one of the roles' voltages, through the frame's biases
+// `frame` (vgs, vds and vbs as the roles' values).
+R lift(const D& x, const std::array<R, 3>& frame)
+{
+    R r(x.v);
+    for (std::size_t k = 0; k < Roles; ++k)
+        r.d[k] = x.d[0] * frame[0].d[k] + x.d[1] * frame[1].d[k] + x.d[2] * frame[2].d[k];
+    return r;
+}
+
+// The conductance of a series resistance `r` (per device) of `m` devices in parallel, the
+// resistance held to LeastResistance at least.
+R seriesconductance(const R& r, double m)
+{
+    return r.v / m < LeastResistance ? R(1 / (m * LeastResistance)) : 1 / r;
+}
+
+} // namespace
+
+int bind(IFcircuit& ckt, Instance& f, Load& l)
+{
+    int32_t given = 0;
+    int32_t numbers[6] {};
+    for (; given < 6; ++given) {
+        const Node* node = ckt.terminal(f, static_cast<std::size_t>(given));
+        if (!node || node->deleted)
+            break;
+        numbers[given] = node->number;
+    }
+    if (given < 4)
+        return fail(E_BADDEVICE, "%s: terminal %d is not connected", f.name, given + 1);
+    Model& m = static_cast<Model&>(*f.model);
+    complete(m);
+    if (const std::string missing = unbuilt(m, f, given); !missing.empty())
+        return fail(E_BADDEVICE, "MOSFET %s: model %s: %s", f.name, m.name.c_str(), missing.c_str());
+    l.node[Dr] = numbers[0];
+    l.node[G] = numbers[1];
+    l.node[Sr] = numbers[2];
+    l.node[B] = numbers[3];
+    l.node[T] = 0;
+    // The drift region's node; the source's series node where its sheet resistance gives one.
+    l.node[Dp] = m.cordrift == 1 ? internalnode(ckt, f, f.dnode, "drain") : l.node[Dr];
+    const bool sourceseries = m.cordrift == 1 && m[Rsh] * f.nrs * f.nf > 0;
+    l.node[Sp] = sourceseries ? internalnode(ckt, f, f.snode, "source") : l.node[Sr];
+    if ((l.state = ckt.models.allocstates(StateCount)) < 0)
+        return fail(E_NOMEM, "out of memory for the states of %s", f.name);
+    SparseMatrix& x = ckt.matrix;
+    for (std::size_t row = 0; row < Roles; ++row) {
+        for (std::size_t column = 0; column < Roles; ++column)
+            l.cells[Roles * row + column] = x.place(l.node[row], l.node[column]);
+    }
+    return 0;
+}
+
+int check(IFcircuit& ckt, const Instance& f, Load& l)
+{
+    const Model& m = static_cast<const Model&>(*f.model);
+    const char* name = f.name;
+    const double kelvin = devicekelvin(ckt, false, 0, f.dtemp);
+    if (m[Tnom] + 273.15 <= 0 || kelvin <= 0)
+        return fail(E_BADDEVICE, "MOSFET %s: HiSIM_HV model %s has a temperature below absolute zero", name,
+            m.name.c_str());
+    const Geometry g = geometry(ckt, m, f);
+    for (double v : { g.l, g.w, g.nf, g.m }) {
+        if (!std::isfinite(v) || v <= 0)
+            return fail(E_BADDEVICE, "MOSFET %s has a size or multiplier that is no positive number", name);
+    }
+    std::string fatal;
+    size(m, g, l.size, fatal);
+    if (!fatal.empty())
+        return fail(E_BADDEVICE, "MOSFET %s: HiSIM_HV model %s: %s", name, m.name.c_str(), fatal.c_str());
+    l.heated = heat(m, l.size, kelvin, kelvin);
+    l.model = &m;
+    l.m = f.m;
+    l.off = f.off;
+    std::copy(std::begin(f.ic), std::end(f.ic), std::begin(l.ic));
+    return 0;
+}
+
+void loadone(const bsim::Loading& in, Load& l)
+{
+    const Model& m = *l.model;
+    const Sized& s = l.size;
+    const Heated<double>& h = l.heated;
+    std::array<double, Roles> w {};
+    const bool changed = voltages(in, l, w);
+    std::array<R, Roles> v;
+    for (std::size_t r = 0; r < Roles; ++r)
+        v[r] = R::variable(w[r], r);
+
+    // The channel in its frame: its drain the geometric drain's or, with the drain voltage
+    // negative, the source's.
+    const int32_t mode = w[Dp] >= w[Sp] ? 1 : -1;
+    const R& source = mode > 0 ? v[Sp] : v[Dp];
+    const R& drain = mode > 0 ? v[Dp] : v[Sp];
+    const std::array<R, 3> frame = { v[G] - source, drain - source, v[B] - source };
+    const D vgs = D::variable(frame[0].v, 0), vds = D::variable(frame[1].v, 1), vbs = D::variable(frame[2].v, 2);
+    const Channel ch = channel(m, s, h, vgs, vds, vbs);
+    const R ids = mode * lift(ch.ids, frame);
+
+    std::array<R, Roles> leaving {};
+    leaving[Dp] += ids;
+    leaving[Sp] -= ids;
+
+    // The drift region's resistance takes the surface under the drain's overlap.
+    if (l.node[Dp] != l.node[Dr]) {
+        R rd;
+        if (s.cordrift) {
+            R ps0ld, qbuld;
+            if (m.coovlp != 0 && s.g.loverld > 0 && s.p[Nover] > 0) {
+                const D vxb = (mode > 0 ? vds - vbs : -vbs) + hisim2::Epsilon;
+                const OverlapSurface o = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
+                ps0ld = lift(o.ps0, frame);
+                qbuld = lift(o.qbu, frame);
+            }
+            rd = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld);
+        }
+        const R idrain = seriesconductance(rd, l.m) * (v[Dr] - v[Dp]);
+        leaving[Dr] += idrain;
+        leaving[Dp] -= idrain;
+    }
+    if (l.node[Sp] != l.node[Sr]) {
+        const R isource = seriesconductance(R(s.rs0), l.m) * (v[Sr] - v[Sp]);
+        leaving[Sr] += isource;
+        leaving[Sp] -= isource;
+    }
+
+    // The body's junctions with the outer drain and source.
+    const R ibd = junctioncurrent(m, s, h, true, v[B] - v[Dr]);
+    const R ibs = junctioncurrent(m, s, h, false, v[B] - v[Sr]);
+    leaving[B] += ibd + ibs;
+    leaving[Dr] -= ibd;
+    leaving[Sr] -= ibs;
+
+    if (changed)
+        ++in.ckt.noncon;
+    l.v = w;
+    l.leaving = leaving;
+    l.mode = mode;
+    l.ids = ch.ids.v;
+    l.gm = ch.ids.d[0];
+    l.gds = ch.ids.d[1];
+    l.gmbs = ch.ids.d[2];
+    l.vth = ch.vth;
+    l.vdsat = ch.vdsat;
+    l.ibd = ibd.v;
+    l.ibs = ibs.v;
+
+    const double type = m.polarity;
+    for (std::size_t row = 0; row < Roles; ++row) {
+        const R& i = leaving[row];
+        double linear = i.v;
+        for (std::size_t column = 0; column < Roles; ++column) {
+            in.a[l.cells[Roles * row + column]]
+                += l.m * polarised(row, type) * polarised(column, type) * i.d[column];
+            linear -= i.d[column] * w[column];
+        }
+        in.rhs[l.node[row]] -= l.m * polarised(row, type) * linear;
+    }
+}
+
+void acload(const Load& l, double* real)
+{
+    const double type = l.model->polarity;
+    for (std::size_t row = 0; row < Roles; ++row) {
+        for (std::size_t column = 0; column < Roles; ++column)
+            real[l.cells[Roles * row + column]]
+                += l.m * polarised(row, type) * polarised(column, type) * l.leaving[row].d[column];
+    }
+}
+
+bool settled(const IFcircuit& ckt, const Load& l, const double* x)
+{
+    if (l.off && (ckt.mode & MODE_INITFIX))
+        return true;
+    const double type = l.model->polarity;
+    const double source = x[l.node[Sr]];
+    for (std::size_t row = 0; row < Roles; ++row) {
+        if (!electrical(row))
+            continue;
+        const R& i = l.leaving[row];
+        double predicted = i.v;
+        for (std::size_t k = 0; k < Roles; ++k) {
+            if (electrical(k))
+                predicted += i.d[k] * (type * (x[l.node[k]] - source) - l.v[k]);
+        }
+        if (!currentsettled(predicted, i.v, 0, ckt.options))
+            return false;
+    }
+    return true;
+}
+
+} // namespace nerith::hisimhv
