@@ -58,6 +58,9 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
         if (!s.built)
             return "HiSIM_HV " + std::string(s.name) + "=" + std::to_string(s.value) + " is not supported yet";
     }
+    // Version 1 is a model of its own.
+    if (m.version.starts_with("1"))
+        return "HiSIM_HV version " + m.version + " is not supported yet";
     return {};
 }
 

@@ -1,0 +1,101 @@
+// HiSIM_HV cards through the parser into the engine: LEVEL 73 names the model, every parameter
+// name of its tables reads, and our decks of each behaviour give ngspice's results.
+#include "engines/nerith/descriptor.h"
+#include "engines/nerith/nerith.h"
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using decktest::deckfile;
+using decktest::Result;
+using decktest::rundeck;
+
+namespace {
+
+// The cards of a deck of host/deckrun/decks with its model library in place of the include.
+std::string withlibrary(const char* name)
+{
+    std::string deck = deckfile(name);
+    const std::string include = ".include hisimhv.lib\n";
+    const auto at = deck.find(include);
+    if (at != std::string::npos)
+        deck.replace(at, include.size(), deckfile("hisimhv.lib"));
+    return deck;
+}
+
+struct Value {
+    std::size_t row, column; // the column after the sweep's
+    double expected;
+};
+
+// A deck's result of `rows` rows with `values` in them, each within 2e-5 of it.
+void expectvalues(const std::string& deck, std::size_t rows, const std::vector<Value>& values, const char* what)
+{
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << what << r.err;
+    const std::vector<std::vector<double>> got = r.rows();
+    ASSERT_EQ(got.size(), rows) << what;
+    for (const Value& v : values)
+        EXPECT_NEAR(got[v.row][v.column], v.expected, 2e-5 * std::fabs(v.expected))
+            << what << " row " << v.row << " column " << v.column;
+}
+
+} // namespace
+
+TEST(HisimhvCards, EveryParameterNameReads)
+{
+    IFfrontEnd front {};
+    IFsimulator* d = nullptr;
+    ASSERT_EQ(siminit(&front, &d), 0);
+    std::string card;
+    for (int32_t k = 0; k < d->numDevices; ++k) {
+        const IFdevice* device = d->devices[k];
+        if (std::string(device->name) != "HiSIM_HV")
+            continue;
+        for (int32_t i = 0; i < device->numModelParms; ++i) {
+            const IFparm& p = device->modelParms[i];
+            if ((p.dataType & IF_SET) && (p.dataType & IF_REAL))
+                card += std::string("\n+ ") + p.keyword + "=0";
+        }
+    }
+    ASSERT_GT(card.size(), 3000u); // the table was found
+    const Result r = rundeck("every name\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73" + card
+        + "\n.op\n.end\n");
+    EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("level 1 used"), std::string::npos) << r.err;
+}
+
+// Each deck's vectors at a few of its rows against ngspice's.
+TEST(HisimhvCards, DecksGiveNgspiceResults)
+{
+    const struct {
+        const char* deck;
+        std::size_t rows;
+        std::vector<Value> values;
+    } cases[] = {
+        // Output curves through the drift region: forward, reverse, with body bias, and the p
+        // channel.
+        { "hisimhv_iv.cir", 93,
+            { { 20, 1, -1.97601e-04 }, { 30, 2, 4.946875e-03 }, { 61, 1, -7.48177e-03 },
+                { 51, 3, -5.36830e-03 }, { 61, 4, 5.471266e-03 }, { 82, 2, 9.771267e-03 },
+                { 92, 1, -1.49726e-02 }, { 92, 4, 1.371333e-02 } } },
+    };
+    for (const auto& c : cases)
+        expectvalues(withlibrary(c.deck), c.rows, c.values, c.deck);
+}
+
+// What is not built yet is refused by name rather than run wrong.
+TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
+{
+    for (const char* selector : { "coselfheat=1", "corsrd=1 cordrift=0", "version=1.2" }) {
+        const Result r = rundeck(
+            std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ") + selector
+            + "\n.op\n.end\n");
+        EXPECT_NE(r.status, 0) << selector;
+        EXPECT_NE(r.err.find("not supported yet"), std::string::npos) << selector << r.err;
+    }
+}
