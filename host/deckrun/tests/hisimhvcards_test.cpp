@@ -91,7 +91,7 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
 // What is not built yet is refused by name rather than run wrong.
 TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
 {
-    for (const char* selector : { "coselfheat=1", "corsrd=1 cordrift=0", "version=1.2" }) {
+    for (const char* selector : { "coselfheat=1", "corbnet=1", "version=1.2" }) {
         const Result r = rundeck(
             std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ") + selector
             + "\n.op\n.end\n");

@@ -126,7 +126,7 @@ Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D
     out.vgs = vgs;
     out.vds = vds;
     // A leakage across the channel in every region (GDSLEAK).
-    out.ids = s.weff / s.leff * m[Gdsleak] * vds;
+    out.leak = s.weff / s.leff * m[Gdsleak] * vds;
 
     const BentBody bent = bentbody(bodylimits(m, s, h), vbs);
     const D vbscl = bent.vbs;
@@ -363,7 +363,7 @@ Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D
         extra = extra + cox * beta * s.gdl0 * vdsz;
     if (extra.v > 0)
         ids = ids + betawl * pds * extra * mu;
-    out.ids = out.ids + ids;
+    out.ids = ids;
 
     // The drain voltage of saturation.
     if (!out.noqi) {

@@ -22,6 +22,7 @@ struct Channel {
     D qbu, qiu, qdrat, vgvt, qn0; // bulk and inversion charges per area, the drain's share, Qn0 / Cox
     D xi0, xi012, xil12;
     D mu, lch, betawl, idd, ids;
+    D leak; // GDSLEAK's conduction beside the channel's
     double vth = 0, vdsat = 0; // the threshold and the drain voltage of saturation
     bool noqi = true; // no inversion charge: accumulation, depletion or the charge too small
 };

@@ -46,7 +46,7 @@ template <class N> Heated<N> heat(const Model& m, const Sized& s, const N& kelvi
     using std::sqrt;
     const double* p = s.p;
     const double ktnom = s.ktnom;
-    Heated<N> h;
+    Heated<N> h {};
     h.kelvin = kelvin;
     const N tdiff = kelvin - ktnom, tdiff2 = kelvin * kelvin - ktnom * ktnom;
     const double tdiff0 = kelvin0 - ktnom, tdiff02 = kelvin0 * kelvin0 - ktnom * ktnom;

@@ -95,7 +95,7 @@ constexpr Parameter<Instance> instancerows[] = {
     field<&Instance::ldrift2s, &Instance::ldrift2sgiven>(
         "ldrift2s", ids::Ldrift2s, "Second drift region length of the source side")
         .in("m"),
-    computed<&operating<[](const Load& l) { return l.model->polarity * l.mode * l.ids; }>>(
+    computed<&operating<[](const Load& l) { return l.model->polarity * l.ids; }>>(
         "ids", ids::Ids, "Channel current")
         .in("A"),
     computed<&operating<[](const Load& l) { return l.gm; }>>("gm", ids::Gm, "Transconductance").in("S"),

@@ -5,6 +5,7 @@
 #include "engines/nerith/devices/hisimhv/drift.h"
 #include "engines/nerith/devices/hisimhv/junction.h"
 #include "engines/nerith/devices/hisimhv/overlap.h"
+#include "engines/nerith/devices/hisimhv/series.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
 
@@ -43,7 +44,7 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
         bool built;
     } selectors[] = {
         { "COSELFHEAT", selfheat, selfheat <= 0 },
-        { "CORSRD", m.corsrd, m.corsrd == 0 },
+        { "CORSRD", m.corsrd, m.corsrd >= 0 && m.corsrd <= 3 },
         { "CORG", corg, corg == 0 || m[Rshg] <= 0 },
         { "CORBNET", corbnet, corbnet == 0 },
         { "CONQS", m.conqs, m.conqs == 0 },
@@ -203,10 +204,22 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.node[Sr] = numbers[2];
     l.node[B] = numbers[3];
     l.node[T] = 0;
-    // The drift region's node; the source's series node where its sheet resistance gives one.
-    l.node[Dp] = m.cordrift == 1 ? internalnode(ckt, f, f.dnode, "drain") : l.node[Dr];
-    const bool sourceseries = m.cordrift == 1 && m[Rsh] * f.nrs * f.nf > 0;
-    l.node[Sp] = sourceseries ? internalnode(ckt, f, f.snode, "source") : l.node[Sr];
+    // The drift region's node, or the series resistances' where they are outside the channel
+    // (CORSRD 1 and 3) and a rough count gives them; the source's where its sheet resistance does.
+    const bool outside = m.corsrd == 1 || m.corsrd == 3;
+    const auto drift = [&](double ldrift1, double ldrift2) {
+        const double um = 1e6;
+        return (ldrift1 * m[Rdslp1] * um + m[Rdict1]) * (ldrift2 * m[Rdslp2] * um + m[Rdict2]);
+    };
+    const double rd = m[Rsh] * f.nrd * f.nf
+        + (m[Rd] + m[Rdvd]) * drift(f.ldrift1given ? f.ldrift1 : m[Ldrift1], f.ldrift2given ? f.ldrift2 : m[Ldrift2]);
+    const double rs = m[Rsh] * f.nrs * f.nf
+        + (outside ? m[Rs] * drift(f.ldrift1sgiven ? f.ldrift1s : m[Ldrift1s], f.ldrift2sgiven ? f.ldrift2s : m[Ldrift2s])
+                   : 0);
+    const bool drainnode = (outside && rd > 0) || m.cordrift == 1;
+    const bool sourcenode = (outside || m.cordrift == 1) && rs > 0;
+    l.node[Dp] = drainnode ? internalnode(ckt, f, f.dnode, "drain") : l.node[Dr];
+    l.node[Sp] = sourcenode ? internalnode(ckt, f, f.snode, "source") : l.node[Sr];
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;
@@ -261,31 +274,43 @@ void loadone(const bsim::Loading& in, Load& l)
     const std::array<R, 3> frame = { v[G] - source, drain - source, v[B] - source };
     const D vgs = D::variable(frame[0].v, 0), vds = D::variable(frame[1].v, 1), vbs = D::variable(frame[2].v, 2);
     const Channel ch = channel(m, s, h, vgs, vds, vbs);
-    const R ids = mode * lift(ch.ids, frame);
+    R ids = lift(ch.ids, frame);
+    // CORSRD 2 and 3: the resistance inside the channel lowers its current.
+    if ((m.corsrd == 2 || m.corsrd == 3) && (h.rd > 0 || h.rs > 0)) {
+        const R vdse = v[Dr] - v[Sr], vgse = v[G] - v[Sr], vbse = v[B] - v[Sr];
+        ids = mode > 0 ? lowered(m, s, ids, frame[1], vdse, vgse, vbse)
+                       : lowered(m, s, ids, frame[1], -vdse, vgse - vdse, vbse - vdse);
+    }
+    ids = mode * (ids + lift(ch.leak, frame));
 
     std::array<R, Roles> leaving {};
     leaving[Dp] += ids;
     leaving[Sp] -= ids;
 
-    // The drift region's resistance takes the surface under the drain's overlap.
-    if (l.node[Dp] != l.node[Dr]) {
-        R rd;
-        if (s.cordrift) {
-            R ps0ld, qbuld;
-            if (m.coovlp != 0 && s.g.loverld > 0 && s.p[Nover] > 0) {
-                const D vxb = (mode > 0 ? vds - vbs : -vbs) + hisim2::Epsilon;
-                const OverlapSurface o = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
-                ps0ld = lift(o.ps0, frame);
-                qbuld = lift(o.qbu, frame);
-            }
-            rd = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld);
+    // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
+    // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet.
+    R rdrain, rsource(s.rs0);
+    if (m.corsrd == 1 || m.corsrd == 3) {
+        const SeriesResistances r = seriesresistances(m, s, h, v[Dr] - v[Sr], v[G] - v[Sr], v[B] - v[Sr]);
+        rdrain = r.drain;
+        rsource = r.source;
+    } else if (s.cordrift) {
+        R ps0ld, qbuld;
+        if (m.coovlp != 0 && s.g.loverld > 0 && s.p[Nover] > 0) {
+            const D vxb = (mode > 0 ? vds - vbs : -vbs) + hisim2::Epsilon;
+            const OverlapSurface o = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
+            ps0ld = lift(o.ps0, frame);
+            qbuld = lift(o.qbu, frame);
         }
-        const R idrain = seriesconductance(rd, l.m) * (v[Dr] - v[Dp]);
+        rdrain = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld);
+    }
+    if (l.node[Dp] != l.node[Dr]) {
+        const R idrain = seriesconductance(rdrain, l.m) * (v[Dr] - v[Dp]);
         leaving[Dr] += idrain;
         leaving[Dp] -= idrain;
     }
     if (l.node[Sp] != l.node[Sr]) {
-        const R isource = seriesconductance(R(s.rs0), l.m) * (v[Sr] - v[Sp]);
+        const R isource = seriesconductance(rsource, l.m) * (v[Sr] - v[Sp]);
         leaving[Sr] += isource;
         leaving[Sp] -= isource;
     }
@@ -302,7 +327,7 @@ void loadone(const bsim::Loading& in, Load& l)
     l.v = w;
     l.leaving = leaving;
     l.mode = mode;
-    l.ids = ch.ids.v;
+    l.ids = ids.v;
     l.gm = ch.ids.d[0];
     l.gds = ch.ids.d[1];
     l.gmbs = ch.ids.d[2];
