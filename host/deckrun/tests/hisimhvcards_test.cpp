@@ -83,6 +83,11 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
             { { 20, 1, -1.97601e-04 }, { 30, 2, 4.946875e-03 }, { 61, 1, -7.48177e-03 },
                 { 51, 3, -5.36830e-03 }, { 61, 4, 5.471266e-03 }, { 82, 2, 9.771267e-03 },
                 { 92, 1, -1.49726e-02 }, { 92, 4, 1.371333e-02 } } },
+        // A device heating itself (its fifth terminal the thermal node) beside the same one
+        // without: the current, the rise in K, the current unheated.
+        { "hisimhv_heat.cir", 16,
+            { { 1, 1, -5.71553e-03 }, { 5, 1, -7.31022e-03 }, { 15, 1, -7.31447e-03 }, { 5, 2, 4.711370 },
+                { 15, 2, 14.39022 }, { 15, 3, -7.48177e-03 } } },
     };
     for (const auto& c : cases)
         expectvalues(withlibrary(c.deck), c.rows, c.values, c.deck);
@@ -91,7 +96,7 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
 // What is not built yet is refused by name rather than run wrong.
 TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
 {
-    for (const char* selector : { "coselfheat=1", "corbnet=1", "version=1.2" }) {
+    for (const char* selector : { "cosubnode=1", "corbnet=1", "version=1.2" }) {
         const Result r = rundeck(
             std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ") + selector
             + "\n.op\n.end\n");

@@ -3,8 +3,8 @@
 
 #include <span>
 
-// The HiSIM_HV high-voltage MOSFET (MOSFET level 73, version 2) as a device type: four terminals
-// (drain, gate, source, body), its tables and its loop.
+// The HiSIM_HV high-voltage MOSFET (MOSFET level 73, version 2) as a device type: four or five
+// terminals (drain, gate, source, body, then the thermal node), its tables and its loop.
 
 namespace nerith::hisimhv {
 
@@ -95,23 +95,23 @@ constexpr Parameter<Instance> instancerows[] = {
     field<&Instance::ldrift2s, &Instance::ldrift2sgiven>(
         "ldrift2s", ids::Ldrift2s, "Second drift region length of the source side")
         .in("m"),
-    computed<&operating<[](const Load& l) { return l.model->polarity * l.ids; }>>(
+    computed<&operating<[](const Load& l) { return l.model->polarity * l.e.ids; }>>(
         "ids", ids::Ids, "Channel current")
         .in("A"),
-    computed<&operating<[](const Load& l) { return l.gm; }>>("gm", ids::Gm, "Transconductance").in("S"),
-    computed<&operating<[](const Load& l) { return l.gds; }>>("gds", ids::Gds, "Channel conductance").in("S"),
-    computed<&operating<[](const Load& l) { return l.gmbs; }>>("gmbs", ids::Gmbs, "Body transconductance")
+    computed<&operating<[](const Load& l) { return l.e.gm; }>>("gm", ids::Gm, "Transconductance").in("S"),
+    computed<&operating<[](const Load& l) { return l.e.gds; }>>("gds", ids::Gds, "Channel conductance").in("S"),
+    computed<&operating<[](const Load& l) { return l.e.gmbs; }>>("gmbs", ids::Gmbs, "Body transconductance")
         .in("S"),
-    computed<&operating<[](const Load& l) { return l.model->polarity * l.vth; }>>(
+    computed<&operating<[](const Load& l) { return l.model->polarity * l.e.vth; }>>(
         "von", ids::Von, "Threshold voltage")
         .in("V"),
-    computed<&operating<[](const Load& l) { return l.model->polarity * l.vdsat; }>>(
+    computed<&operating<[](const Load& l) { return l.model->polarity * l.e.vdsat; }>>(
         "vdsat", ids::Vdsat, "Saturation voltage")
         .in("V"),
-    computed<&operating<[](const Load& l) { return l.model->polarity * l.ibd; }>>(
+    computed<&operating<[](const Load& l) { return l.model->polarity * l.e.ibd; }>>(
         "ibd", ids::Ibd, "Drain junction current")
         .in("A"),
-    computed<&operating<[](const Load& l) { return l.model->polarity * l.ibs; }>>(
+    computed<&operating<[](const Load& l) { return l.model->polarity * l.e.ibs; }>>(
         "ibs", ids::Ibs, "Source junction current")
         .in("A"),
 };
@@ -156,6 +156,8 @@ struct Hisimhv {
         topology.conducts(l.node[Dp], l.node[Sp]);
         topology.conducts(l.node[B], l.node[Dr]);
         topology.conducts(l.node[B], l.node[Sr]);
+        if (l.heating)
+            topology.conducts(l.node[T], 0);
     }
 };
 
@@ -167,6 +169,6 @@ namespace nerith {
 
 extern const DeviceKind hisimhvkind;
 constexpr DeviceKind hisimhvkind
-    = devicekind<hisimhv::Hisimhv>("HiSIM_HV", "HiSIM_HV high-voltage MOSFET, version 2.2", 4);
+    = devicekind<hisimhv::Hisimhv>("HiSIM_HV", "HiSIM_HV high-voltage MOSFET, version 2.2", 6);
 
 } // namespace nerith

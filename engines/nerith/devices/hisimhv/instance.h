@@ -16,6 +16,13 @@ inline constexpr std::size_t CellCount = Roles * Roles;
 // The states: the roles' voltages (against the outer source) of the point, for the predictor.
 inline constexpr int32_t StateCount = Roles;
 
+// The currents leaving the roles' nodes at an iterate, and what the report reads of it.
+struct Evaluation {
+    std::array<R, Roles> leaving {};
+    int32_t mode = 1;
+    double ids = 0, gm = 0, gds = 0, gmbs = 0, vth = 0, vdsat = 0, ibd = 0, ibs = 0;
+};
+
 struct Load {
     const Model* model = nullptr;
     Sized size;
@@ -26,12 +33,12 @@ struct Load {
     std::array<int32_t, Roles> node {};
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
-    // The last iterate: the roles' voltages against the outer source (in the channel's polarity),
-    // the currents leaving each role's node with their derivatives, and what the report reads.
+    double kelvin = 0; // the device's temperature without its own heating
+    bool heating = false; // a thermal node carries the device's rise (COSELFHEAT)
+    // The last iterate: the roles' voltages against the outer source (in the channel's polarity;
+    // the thermal node's rise as it is) and its evaluation.
     std::array<double, Roles> v {};
-    std::array<R, Roles> leaving {};
-    int32_t mode = 1;
-    double ids = 0, gm = 0, gds = 0, gmbs = 0, vth = 0, vdsat = 0, ibd = 0, ibs = 0;
+    Evaluation e;
 };
 
 struct Instance : Bindable<Load> {

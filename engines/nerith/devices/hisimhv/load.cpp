@@ -17,8 +17,10 @@ namespace nerith::hisimhv {
 
 namespace {
 
-// The series resistances are held to this much at least (ohm).
+// The series resistances and the thermal one are held to this much at least (ohm, K/W).
 constexpr double LeastResistance = 1e-4;
+// The step of the temperature's rise (K) over which the currents' change with it is taken.
+constexpr double RiseStep = 1e-3;
 
 // The roles whose nodes carry the circuit's voltages (all but the thermal node).
 constexpr bool electrical(std::size_t role)
@@ -35,7 +37,7 @@ constexpr double polarised(std::size_t role, double type)
 // The first selector whose equations are not built yet, named with its value; empty when none.
 std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
 {
-    const int32_t selfheat = f.coselfheatgiven ? f.coselfheat : m.coselfheat;
+    const int32_t cosubnode = f.cosubnodegiven ? f.cosubnode : m.cosubnode;
     const int32_t corg = f.corggiven && (f.corg == 0 || f.corg == 1) ? f.corg : m.corg;
     const int32_t corbnet = f.corbnetgiven && (f.corbnet == 0 || f.corbnet == 1) ? f.corbnet : m.corbnet;
     const struct {
@@ -43,7 +45,7 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
         int32_t value;
         bool built;
     } selectors[] = {
-        { "COSELFHEAT", selfheat, selfheat <= 0 },
+        { "COSUBNODE", cosubnode, cosubnode == 0 },
         { "CORSRD", m.corsrd, m.corsrd >= 0 && m.corsrd <= 3 },
         { "CORG", corg, corg == 0 || m[Rshg] <= 0 },
         { "CORBNET", corbnet, corbnet == 0 },
@@ -53,7 +55,7 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
         { "COISUB", m.coisub, m.coisub == 0 },
         { "COIIGS", m.coiigs, m.coiigs == 0 },
         { "COGIDL", m.cogidl, m.cogidl == 0 },
-        { "terminals", terminals, terminals == 4 },
+        { "terminals", terminals, terminals <= 5 },
     };
     for (const auto& s : selectors) {
         if (!s.built)
@@ -135,6 +137,8 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
         if (electrical(r))
             w[r] = type * (in.x[l.node[r]] - source);
     }
+    if (l.heating)
+        w[T] = in.x[l.node[T]];
     if (in.mode & (MODE_INITPRED | MODE_INITTRAN))
         return false;
     // The channel's gate and drain voltages as a MOSFET's are limited, the junctions' as a diode's.
@@ -144,10 +148,10 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
     const double oldvgs = old[G] - old[Sp], oldvds = old[Dp] - old[Sp];
     double limitedvgs = vgs, limitedvds = vds;
     if (oldvds >= 0) {
-        limitedvgs = fetlim(vgs, oldvgs, l.vth);
+        limitedvgs = fetlim(vgs, oldvgs, l.e.vth);
         limitedvds = limvds(limitedvgs - (vgs - vds), oldvds);
     } else {
-        const double vgd = fetlim(vgs - vds, oldvgs - oldvds, l.vth);
+        const double vgd = fetlim(vgs - vds, oldvgs - oldvds, l.e.vth);
         limitedvds = -limvds(-(vgs - vgd), -oldvds);
         limitedvgs = vgd + limitedvds;
     }
@@ -160,6 +164,12 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
         w[B] = pnjlim(w[B], old[B], vt, critical, changed);
     } else {
         w[B] = w[Dr] + pnjlim(w[B] - w[Dr], old[B] - old[Dr], vt, critical, changed);
+    }
+    // The rise moves by a kelvin, beyond that by the logarithm of its step.
+    constexpr double RiseLimit = 1;
+    if (const double step = w[T] - old[T]; std::fabs(step) > RiseLimit) {
+        w[T] = old[T] + std::copysign(RiseLimit + std::log10(std::fabs(step) / RiseLimit), step);
+        changed = true;
     }
     return changed;
 }
@@ -174,11 +184,107 @@ R lift(const D& x, const std::array<R, 3>& frame)
     return r;
 }
 
+// The thermal conductance of a device heating itself (W/K, of all `m` in parallel).
+double thermalconductance(const Load& l)
+{
+    return 1 / std::max(l.heated.rth, LeastResistance);
+}
+
 // The conductance of a series resistance `r` (per device) of `m` devices in parallel, the
 // resistance held to LeastResistance at least.
 R seriesconductance(const R& r, double m)
 {
     return r.v / m < LeastResistance ? R(1 / (m * LeastResistance)) : 1 / r;
+}
+
+// The currents leaving the roles' nodes at the voltages `w` with the values `h` of the device's
+// temperature, the dissipation's (less) into the thermal node where the device heats itself.
+Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<double>& h)
+{
+    const Model& m = *l.model;
+    const Sized& s = l.size;
+    std::array<R, Roles> v;
+    for (std::size_t r = 0; r < Roles; ++r)
+        v[r] = R::variable(w[r], r);
+
+    // The channel in its frame: its drain the geometric drain's or, with the drain voltage
+    // negative, the source's.
+    const int32_t mode = w[Dp] >= w[Sp] ? 1 : -1;
+    const R& source = mode > 0 ? v[Sp] : v[Dp];
+    const R& drain = mode > 0 ? v[Dp] : v[Sp];
+    const std::array<R, 3> frame = { v[G] - source, drain - source, v[B] - source };
+    const D vgs = D::variable(frame[0].v, 0), vds = D::variable(frame[1].v, 1), vbs = D::variable(frame[2].v, 2);
+    const Channel ch = channel(m, s, h, vgs, vds, vbs);
+    R ids = lift(ch.ids, frame);
+    // CORSRD 2 and 3: the resistance inside the channel lowers its current.
+    if ((m.corsrd == 2 || m.corsrd == 3) && (h.rd > 0 || h.rs > 0)) {
+        const R vdse = v[Dr] - v[Sr], vgse = v[G] - v[Sr], vbse = v[B] - v[Sr];
+        ids = mode > 0 ? lowered(m, s, ids, frame[1], vdse, vgse, vbse)
+                       : lowered(m, s, ids, frame[1], -vdse, vgse - vdse, vbse - vdse);
+    }
+    ids = mode * (ids + lift(ch.leak, frame));
+
+    Evaluation e;
+    std::array<R, Roles>& leaving = e.leaving;
+    leaving[Dp] += ids;
+    leaving[Sp] -= ids;
+
+    // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
+    // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet.
+    R rdrain, rsource(s.rs0);
+    if (m.corsrd == 1 || m.corsrd == 3) {
+        const SeriesResistances r = seriesresistances(m, s, h, v[Dr] - v[Sr], v[G] - v[Sr], v[B] - v[Sr]);
+        rdrain = r.drain;
+        rsource = r.source;
+    } else if (s.cordrift) {
+        R ps0ld, qbuld;
+        if (m.coovlp != 0 && s.g.loverld > 0 && s.p[Nover] > 0) {
+            const D vxb = (mode > 0 ? vds - vbs : -vbs) + hisim2::Epsilon;
+            const OverlapSurface o = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
+            ps0ld = lift(o.ps0, frame);
+            qbuld = lift(o.qbu, frame);
+        }
+        rdrain = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld);
+    }
+    if (l.node[Dp] != l.node[Dr]) {
+        const R idrain = seriesconductance(rdrain, l.m) * (v[Dr] - v[Dp]);
+        leaving[Dr] += idrain;
+        leaving[Dp] -= idrain;
+    }
+    if (l.node[Sp] != l.node[Sr]) {
+        const R isource = seriesconductance(rsource, l.m) * (v[Sr] - v[Sp]);
+        leaving[Sr] += isource;
+        leaving[Sp] -= isource;
+    }
+
+    // The body's junctions with the outer drain and source.
+    const R ibd = junctioncurrent(m, s, h, true, v[B] - v[Dr]);
+    const R ibs = junctioncurrent(m, s, h, false, v[B] - v[Sr]);
+    leaving[B] += ibd + ibs;
+    leaving[Dr] -= ibd;
+    leaving[Sr] -= ibs;
+
+    // The channel's dissipation: its current through the inner drain voltage, or the outer's share
+    // POWRAT of the drop outside it where both have the same sense; held below SHEMAX's rise.
+    if (l.heating) {
+        const R vdsi = v[Dp] - v[Sp], vdse = v[Dr] - v[Sr];
+        R veff = vdsi;
+        if (vdsi.v * (vdse.v - vdsi.v) >= 0)
+            veff = s.p[Powrat] == 1 ? vdse : vdsi + h.powratio * (vdse - vdsi);
+        const double gth = thermalconductance(l) / l.m;
+        leaving[T] -= smoothupper(ids * veff, m[Shemax] * gth, 0.1 * gth);
+    }
+
+    e.mode = mode;
+    e.ids = ids.v;
+    e.gm = ch.ids.d[0];
+    e.gds = ch.ids.d[1];
+    e.gmbs = ch.ids.d[2];
+    e.vth = ch.vth;
+    e.vdsat = ch.vdsat;
+    e.ibd = ibd.v;
+    e.ibs = ibs.v;
+    return e;
 }
 
 } // namespace
@@ -203,7 +309,10 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.node[G] = numbers[1];
     l.node[Sr] = numbers[2];
     l.node[B] = numbers[3];
-    l.node[T] = 0;
+    // The thermal node: the fifth terminal where one is given, else one of its own.
+    const int32_t selfheat = f.coselfheatgiven ? f.coselfheat : m.coselfheat;
+    l.heating = selfheat > 0;
+    l.node[T] = !l.heating ? 0 : given == 5 ? numbers[4] : internalnode(ckt, f, f.tnode, "temp");
     // The drift region's node, or the series resistances' where they are outside the channel
     // (CORSRD 1 and 3) and a rough count gives them; the source's where its sheet resistance does.
     const bool outside = m.corsrd == 1 || m.corsrd == 3;
@@ -249,6 +358,7 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
         return fail(E_BADDEVICE, "MOSFET %s: HiSIM_HV model %s: %s", name, m.name.c_str(), fatal.c_str());
     l.heated = heat(m, l.size, kelvin, kelvin);
     l.model = &m;
+    l.kelvin = kelvin;
     l.m = f.m;
     l.off = f.off;
     std::copy(std::begin(f.ic), std::end(f.ic), std::begin(l.ic));
@@ -258,87 +368,33 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
 void loadone(const bsim::Loading& in, Load& l)
 {
     const Model& m = *l.model;
-    const Sized& s = l.size;
-    const Heated<double>& h = l.heated;
     std::array<double, Roles> w {};
     const bool changed = voltages(in, l, w);
-    std::array<R, Roles> v;
-    for (std::size_t r = 0; r < Roles; ++r)
-        v[r] = R::variable(w[r], r);
-
-    // The channel in its frame: its drain the geometric drain's or, with the drain voltage
-    // negative, the source's.
-    const int32_t mode = w[Dp] >= w[Sp] ? 1 : -1;
-    const R& source = mode > 0 ? v[Sp] : v[Dp];
-    const R& drain = mode > 0 ? v[Dp] : v[Sp];
-    const std::array<R, 3> frame = { v[G] - source, drain - source, v[B] - source };
-    const D vgs = D::variable(frame[0].v, 0), vds = D::variable(frame[1].v, 1), vbs = D::variable(frame[2].v, 2);
-    const Channel ch = channel(m, s, h, vgs, vds, vbs);
-    R ids = lift(ch.ids, frame);
-    // CORSRD 2 and 3: the resistance inside the channel lowers its current.
-    if ((m.corsrd == 2 || m.corsrd == 3) && (h.rd > 0 || h.rs > 0)) {
-        const R vdse = v[Dr] - v[Sr], vgse = v[G] - v[Sr], vbse = v[B] - v[Sr];
-        ids = mode > 0 ? lowered(m, s, ids, frame[1], vdse, vgse, vbse)
-                       : lowered(m, s, ids, frame[1], -vdse, vgse - vdse, vbse - vdse);
-    }
-    ids = mode * (ids + lift(ch.leak, frame));
-
-    std::array<R, Roles> leaving {};
-    leaving[Dp] += ids;
-    leaving[Sp] -= ids;
-
-    // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
-    // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet.
-    R rdrain, rsource(s.rs0);
-    if (m.corsrd == 1 || m.corsrd == 3) {
-        const SeriesResistances r = seriesresistances(m, s, h, v[Dr] - v[Sr], v[G] - v[Sr], v[B] - v[Sr]);
-        rdrain = r.drain;
-        rsource = r.source;
-    } else if (s.cordrift) {
-        R ps0ld, qbuld;
-        if (m.coovlp != 0 && s.g.loverld > 0 && s.p[Nover] > 0) {
-            const D vxb = (mode > 0 ? vds - vbs : -vbs) + hisim2::Epsilon;
-            const OverlapSurface o = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
-            ps0ld = lift(o.ps0, frame);
-            qbuld = lift(o.qbu, frame);
+    Evaluation e;
+    if (!l.heating) {
+        e = evaluate(l, w, l.heated);
+    } else {
+        // Heating itself, the device's values follow the thermal node's rise, and the currents'
+        // change with it is taken over a small step of it; the node's own current is the heat
+        // flowing out through the thermal resistance less the channel's dissipation.
+        const double kelvin = l.kelvin + w[T];
+        const bool follows = l.size.p[Rth0] != 0;
+        e = evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated);
+        if (follows) {
+            const Evaluation hotter = evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin));
+            for (std::size_t row = 0; row < Roles; ++row)
+                e.leaving[row].d[T] = (hotter.leaving[row].v - e.leaving[row].v) / RiseStep;
         }
-        rdrain = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld);
+        e.leaving[T] += thermalconductance(l) / l.m * R::variable(w[T], T);
     }
-    if (l.node[Dp] != l.node[Dr]) {
-        const R idrain = seriesconductance(rdrain, l.m) * (v[Dr] - v[Dp]);
-        leaving[Dr] += idrain;
-        leaving[Dp] -= idrain;
-    }
-    if (l.node[Sp] != l.node[Sr]) {
-        const R isource = seriesconductance(rsource, l.m) * (v[Sr] - v[Sp]);
-        leaving[Sr] += isource;
-        leaving[Sp] -= isource;
-    }
-
-    // The body's junctions with the outer drain and source.
-    const R ibd = junctioncurrent(m, s, h, true, v[B] - v[Dr]);
-    const R ibs = junctioncurrent(m, s, h, false, v[B] - v[Sr]);
-    leaving[B] += ibd + ibs;
-    leaving[Dr] -= ibd;
-    leaving[Sr] -= ibs;
-
     if (changed)
         ++in.ckt.noncon;
     l.v = w;
-    l.leaving = leaving;
-    l.mode = mode;
-    l.ids = ids.v;
-    l.gm = ch.ids.d[0];
-    l.gds = ch.ids.d[1];
-    l.gmbs = ch.ids.d[2];
-    l.vth = ch.vth;
-    l.vdsat = ch.vdsat;
-    l.ibd = ibd.v;
-    l.ibs = ibs.v;
+    l.e = e;
 
     const double type = m.polarity;
     for (std::size_t row = 0; row < Roles; ++row) {
-        const R& i = leaving[row];
+        const R& i = e.leaving[row];
         double linear = i.v;
         for (std::size_t column = 0; column < Roles; ++column) {
             in.a[l.cells[Roles * row + column]]
@@ -355,7 +411,7 @@ void acload(const Load& l, double* real)
     for (std::size_t row = 0; row < Roles; ++row) {
         for (std::size_t column = 0; column < Roles; ++column)
             real[l.cells[Roles * row + column]]
-                += l.m * polarised(row, type) * polarised(column, type) * l.leaving[row].d[column];
+                += l.m * polarised(row, type) * polarised(column, type) * l.e.leaving[row].d[column];
     }
 }
 
@@ -365,15 +421,14 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
         return true;
     const double type = l.model->polarity;
     const double source = x[l.node[Sr]];
+    std::array<double, Roles> now {};
+    for (std::size_t k = 0; k < Roles; ++k)
+        now[k] = electrical(k) ? type * (x[l.node[k]] - source) : l.heating ? x[l.node[k]] : 0;
     for (std::size_t row = 0; row < Roles; ++row) {
-        if (!electrical(row))
-            continue;
-        const R& i = l.leaving[row];
+        const R& i = l.e.leaving[row];
         double predicted = i.v;
-        for (std::size_t k = 0; k < Roles; ++k) {
-            if (electrical(k))
-                predicted += i.d[k] * (type * (x[l.node[k]] - source) - l.v[k]);
-        }
+        for (std::size_t k = 0; k < Roles; ++k)
+            predicted += i.d[k] * (now[k] - l.v[k]);
         if (!currentsettled(predicted, i.v, 0, ckt.options))
             return false;
     }
