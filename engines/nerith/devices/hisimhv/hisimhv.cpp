@@ -137,7 +137,7 @@ struct Hisimhv {
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& l)
     {
-        hisimhv::acload(l, ckt.matrix.stamps());
+        hisimhv::acload(l, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary());
     }
 
     static bool converged(IFcircuit& ckt, std::span<const Hot> list)
@@ -147,6 +147,16 @@ struct Hisimhv {
                 return false;
         }
         return true;
+    }
+
+    // The truncation error of the charges on the gate, the channel's drain, the body and the outer
+    // drain and source.
+    static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+    {
+        for (const Hot& l : list) {
+            for (std::size_t r : { G, Dp, B, Dr, Sr })
+                test.add(l.state + StateCharges + 2 * static_cast<int32_t>(r), ckt.options.abstol);
+        }
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& l)

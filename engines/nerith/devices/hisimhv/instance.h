@@ -13,12 +13,15 @@ namespace nerith::hisimhv {
 // Matrix cells: the block of the roles' nodes, row by row.
 inline constexpr std::size_t CellCount = Roles * Roles;
 
-// The states: the roles' voltages (against the outer source) of the point, for the predictor.
-inline constexpr int32_t StateCount = Roles;
+// The states: the roles' voltages (against the outer source) of the point, for the predictor, then
+// the pairs of the charge on each role's node with its current.
+inline constexpr int32_t StateCharges = Roles;
+inline constexpr int32_t StateCount = StateCharges + 2 * Roles;
 
 // The currents leaving the roles' nodes at an iterate, and what the report reads of it.
 struct Evaluation {
     std::array<R, Roles> leaving {};
+    std::array<R, Roles> charge {}; // the charges on the roles' nodes, where the analysis takes them
     int32_t mode = 1;
     double ids = 0, gm = 0, gds = 0, gmbs = 0, vth = 0, vdsat = 0, ibd = 0, ibs = 0;
 };

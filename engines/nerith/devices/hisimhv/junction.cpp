@@ -22,4 +22,41 @@ R junctioncurrent(const Model& m, const Sized& s, const Heated<double>& h, bool 
     return i;
 }
 
+R junctioncharge(const Model& m, const Sized& s, double kelvin, bool drain, const R& v)
+{
+    const double rise = kelvin - s.ktnom;
+    const double area = drain ? s.g.ad : s.g.as, perimeter = drain ? s.g.pd : s.g.ps;
+    struct Part {
+        double zero, potential, grading;
+    };
+    const auto part = [&](Value cj, Value tcj, Value pb, Value mj, double size) {
+        return Part { m[cj] * size * (1 + m[tcj] * rise), m[pb], m[mj] };
+    };
+    const bool sidewall = perimeter > s.weffnf;
+    const Part parts[] = {
+        part(drain ? Cjd : Cjs, drain ? Tcjbd : Tcjbs, drain ? Pbd : Pbs, drain ? Mjd : Mjs, area),
+        part(drain ? Cjswd : Cjsws, drain ? Tcjbdsw : Tcjbssw, drain ? Pbswd : Pbsws, drain ? Mjswd : Mjsws,
+            sidewall ? perimeter - s.weffnf : 0),
+        part(drain ? Cjswgd : Cjswgs, drain ? Tcjbdswg : Tcjbsswg, drain ? Pbswgd : Pbswgs,
+            drain ? Mjswgd : Mjswgs, sidewall ? s.weffnf : perimeter),
+    };
+    R q;
+    if (v.v < 0) {
+        for (const Part& p : parts) {
+            if (p.zero > 0) {
+                const R arg = 1 - v / p.potential;
+                q = q + p.potential * p.zero * (1 - pow(arg, 1 - p.grading)) / (1 - p.grading);
+            }
+        }
+    } else {
+        double linear = 0, quadratic = 0;
+        for (const Part& p : parts) {
+            linear += p.zero;
+            quadratic += p.zero * p.grading / p.potential;
+        }
+        q = v * (linear + 0.5 * quadratic * v);
+    }
+    return q;
+}
+
 } // namespace nerith::hisimhv

@@ -12,4 +12,9 @@ namespace nerith::hisimhv {
 // breakdown's of CISBK and DIVX's leakage.
 R junctioncurrent(const Model& m, const Sized& s, const Heated<double>& h, bool drain, const R& v);
 
+// The depletion charge of the drain's (`drain`) or the source's junction at the body's voltage `v`
+// against the diffusion, at `kelvin`: the bottom's, the sidewall's beyond the channel's width and
+// the gate edge's, each of its own grading, quadratic in forward bias.
+R junctioncharge(const Model& m, const Sized& s, double kelvin, bool drain, const R& v);
+
 } // namespace nerith::hisimhv

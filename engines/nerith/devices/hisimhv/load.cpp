@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/hisim2/poisson.h"
 #include "engines/nerith/devices/hisimhv/channel.h"
+#include "engines/nerith/devices/hisimhv/charges.h"
 #include "engines/nerith/devices/hisimhv/drift.h"
 #include "engines/nerith/devices/hisimhv/junction.h"
 #include "engines/nerith/devices/hisimhv/overlap.h"
@@ -56,6 +57,8 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
         { "COIIGS", m.coiigs, m.coiigs == 0 },
         { "COGIDL", m.cogidl, m.cogidl == 0 },
         { "terminals", terminals, terminals <= 5 },
+        { "XQY (its lateral field's charge)", m[Xqy] != 0, m[Xqy] == 0 },
+        { "CVDSOVER (the overlaps' outer share)", m[Cvdsover] != 0, m[Cvdsover] == 0 },
     };
     for (const auto& s : selectors) {
         if (!s.built)
@@ -132,6 +135,12 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
     }
     if ((in.mode & (MODE_INITJCT | MODE_INITFIX)) && l.off)
         return false;
+    if (in.mode & MODE_INITPRED) {
+        double last = 0;
+        for (std::size_t r = 0; r < Roles; ++r)
+            w[r] = extrapolatestate(in.ckt, l.state + static_cast<int32_t>(r), last);
+        return false;
+    }
     const double source = in.x[l.node[Sr]];
     for (std::size_t r = 0; r < Roles; ++r) {
         if (electrical(r))
@@ -139,7 +148,7 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
     }
     if (l.heating)
         w[T] = in.x[l.node[T]];
-    if (in.mode & (MODE_INITPRED | MODE_INITTRAN))
+    if (in.mode & MODE_INITTRAN)
         return false;
     // The channel's gate and drain voltages as a MOSFET's are limited, the junctions' as a diode's.
     const std::array<double, Roles>& old = l.v;
@@ -198,8 +207,9 @@ R seriesconductance(const R& r, double m)
 }
 
 // The currents leaving the roles' nodes at the voltages `w` with the values `h` of the device's
-// temperature, the dissipation's (less) into the thermal node where the device heats itself.
-Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<double>& h)
+// temperature, the dissipation's (less) into the thermal node where the device heats itself; with
+// `charges` the charges on the nodes too.
+Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges)
 {
     const Model& m = *l.model;
     const Sized& s = l.size;
@@ -273,6 +283,32 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
             veff = s.p[Powrat] == 1 ? vdse : vdsi + h.powratio * (vdse - vdsi);
         const double gth = thermalconductance(l) / l.m;
         leaving[T] -= smoothupper(ids * veff, m[Shemax] * gth, 0.1 * gth);
+    }
+
+    if (charges) {
+        const ChannelCharges cq = channelcharges(m, s, h, ch, vgs, vds, vbs, mode < 0);
+        const R qg = lift(cq.g, frame), qd = lift(cq.d, frame), qs = lift(cq.s, frame);
+        std::array<R, Roles>& q = e.charge;
+        q[G] += qg;
+        q[mode > 0 ? Dp : Sp] += qd;
+        q[mode > 0 ? Sp : Dp] += qs;
+        q[B] -= qg + qd + qs;
+        // The constant overlaps and the fringes from the gate to the outer drain and source.
+        if (m.coadov == 1) {
+            for (const bool drainside : { true, false }) {
+                const std::size_t outer = drainside ? Dr : Sr;
+                const R qo = (outeroverlap(m, s, drainside) + s.cfrng) * (v[G] - v[outer]);
+                q[outer] -= qo;
+                q[G] += qo;
+            }
+        }
+        const R qbd = junctioncharge(m, s, h.kelvin, true, v[B] - v[Dr]);
+        const R qbs = junctioncharge(m, s, h.kelvin, false, v[B] - v[Sr]);
+        q[B] += qbd + qbs;
+        q[Dr] -= qbd;
+        q[Sr] -= qbs;
+        if (l.heating)
+            q[T] += s.cth / l.m * v[T];
     }
 
     e.mode = mode;
@@ -370,22 +406,35 @@ void loadone(const bsim::Loading& in, Load& l)
     const Model& m = *l.model;
     std::array<double, Roles> w {};
     const bool changed = voltages(in, l, w);
+    const bool charges = in.transient || in.linearising;
     Evaluation e;
     if (!l.heating) {
-        e = evaluate(l, w, l.heated);
+        e = evaluate(l, w, l.heated, charges);
     } else {
         // Heating itself, the device's values follow the thermal node's rise, and the currents'
         // change with it is taken over a small step of it; the node's own current is the heat
         // flowing out through the thermal resistance less the channel's dissipation.
         const double kelvin = l.kelvin + w[T];
         const bool follows = l.size.p[Rth0] != 0;
-        e = evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated);
+        e = evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges);
         if (follows) {
-            const Evaluation hotter = evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin));
-            for (std::size_t row = 0; row < Roles; ++row)
+            const Evaluation hotter = evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges);
+            for (std::size_t row = 0; row < Roles; ++row) {
                 e.leaving[row].d[T] = (hotter.leaving[row].v - e.leaving[row].v) / RiseStep;
+                e.charge[row].d[T] = (hotter.charge[row].v - e.charge[row].v) / RiseStep;
+            }
         }
         e.leaving[T] += thermalconductance(l) / l.m * R::variable(w[T], T);
+    }
+    // In a transient the charges' currents join the nodes' and the point's voltages are kept.
+    if (in.transient && !in.linearising) {
+        double* now = in.ckt.states[0].data() + l.state;
+        std::copy(w.begin(), w.end(), now);
+        for (std::size_t r = 0; r < Roles; ++r) {
+            const R& q = e.charge[r];
+            const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
+            e.leaving[r] += q.along(integratestate(in.ckt, state, q.v, in.first), in.slope);
+        }
     }
     if (changed)
         ++in.ckt.noncon;
@@ -405,13 +454,16 @@ void loadone(const bsim::Loading& in, Load& l)
     }
 }
 
-void acload(const Load& l, double* real)
+void acload(const Load& l, double omega, double* real, double* imaginary)
 {
     const double type = l.model->polarity;
     for (std::size_t row = 0; row < Roles; ++row) {
-        for (std::size_t column = 0; column < Roles; ++column)
-            real[l.cells[Roles * row + column]]
-                += l.m * polarised(row, type) * polarised(column, type) * l.e.leaving[row].d[column];
+        for (std::size_t column = 0; column < Roles; ++column) {
+            const double scale = l.m * polarised(row, type) * polarised(column, type);
+            const int32_t cell = l.cells[Roles * row + column];
+            real[cell] += scale * l.e.leaving[row].d[column];
+            imaginary[cell] += scale * omega * l.e.charge[row].d[column];
+        }
     }
 }
 

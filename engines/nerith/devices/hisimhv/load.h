@@ -20,7 +20,7 @@ int check(IFcircuit& ckt, const Instance& f, Load& l);
 void loadone(const bsim::Loading& in, Load& l);
 
 // The small-signal stamps of an instance at the point linearised.
-void acload(const Load& l, double* real);
+void acload(const Load& l, double omega, double* real, double* imaginary);
 
 // Whether the currents the last iterate's linearisation predicts at `x` match its own.
 bool settled(const IFcircuit& ckt, const Load& l, const double* x);
