@@ -11,6 +11,7 @@
 #include <vector>
 
 using decktest::deckfile;
+using decktest::expectattimes;
 using decktest::Result;
 using decktest::rundeck;
 
@@ -88,6 +89,12 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
         { "hisimhv_heat.cir", 16,
             { { 1, 1, -5.71553e-03 }, { 5, 1, -7.31022e-03 }, { 15, 1, -7.31447e-03 }, { 5, 2, 4.711370 },
                 { 15, 2, 14.39022 }, { 15, 3, -7.48177e-03 } } },
+        // The gate's and the n drain's admittances, and the p drain's, at 1 MHz, 100 MHz and
+        // 10 GHz: the channel's, the overlaps' and the junctions' charges.
+        { "hisimhv_ac.cir", 11,
+            { { 2, 2, -3.83636e-07 }, { 2, 3, -2.01963e-03 }, { 6, 4, 2.482486e-05 }, { 6, 6, -2.21256e-05 },
+                { 10, 1, -1.16094e-03 }, { 10, 2, -2.98658e-03 }, { 10, 3, -8.71440e-04 },
+                { 10, 4, 1.642165e-03 }, { 10, 5, -3.02133e-04 }, { 10, 6, -1.98225e-03 } } },
     };
     for (const auto& c : cases)
         expectvalues(withlibrary(c.deck), c.rows, c.values, c.deck);
@@ -103,4 +110,14 @@ TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
         EXPECT_NE(r.status, 0) << selector;
         EXPECT_NE(r.err.find("not supported yet"), std::string::npos) << selector << r.err;
     }
+}
+
+// A switching channel charges its load through the drift region as in ngspice.
+TEST(HisimhvCards, SwitchingFollowsNgspice)
+{
+    // time, v(d), i(vdd): ngspice's
+    expectattimes(rundeck(withlibrary("hisimhv_tran.cir")),
+        { { 1.505803e-08, 8.426615, -1.07867e-02 }, { 2.456138e-08, 13.24000, -8.38000e-03 },
+            { 2.716138e-08, 21.20104, -4.39948e-03 }, { 4.516138e-08, 29.89903, -5.04829e-05 } },
+        2e-3, 1e-6);
 }
