@@ -282,12 +282,14 @@ Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D
         // The channel length modulation.
         if (p[Clm2] < Epsilon && p[Clm3] < Epsilon) {
             lred = D();
+            out.psdl = psl.v > (ps0 + vds).v - Epsilon ? ps0 + vds - Epsilon : psl;
         } else {
             const D wd = h.wdpl * squareroot(psl - vbscl);
             const D t4 = SiliconPermittivity / (p[Clm2] * s.qnsub + p[Clm3] * qn0 / wd);
             D psdl = p[Clm1] * (vds + ps0) + (1 - p[Clm1]) * psl;
             if (psdl.v > (ps0 + vds).v - Epsilon)
                 psdl = ps0 + vds - Epsilon;
+            out.psdl = psdl;
             const D t6 = psdl - psl;
             const D t5 = idd / (beta * qn0);
             const double t10 = s.qnsub / SiliconPermittivity;
@@ -304,6 +306,7 @@ Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D
         qbu = beta * qbnm / fdd;
         const D achi = pds + 2 * fac1 * (f10 - s0.xi12);
         const D alpha = 1 - ceiling(achi / vgvt);
+        out.alpha = alpha;
         const D qinm = 1 + alpha * (1 + alpha);
         const D qidn = maximum(1 + alpha, Epsilon);
         qiu = 2.0 / 3 * vgvt * qinm / qidn * cox;
@@ -337,6 +340,8 @@ Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D
     const D ty = idd / (beta * (qn0 + Small) * lch);
     const D t2 = 0.2 * h.vmax / muun;
     const D ey = squareroot(ty * ty + t2 * t2);
+    out.muun = muun;
+    out.ey = ey;
     const D ratio = muun * ey / h.vmax;
     const double bb = m[Bb];
     D mu;

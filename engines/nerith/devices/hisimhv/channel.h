@@ -23,6 +23,7 @@ struct Channel {
     D xi0, xi012, xil12;
     D mu, lch, betawl, idd, ids;
     D leak; // GDSLEAK's conduction beside the channel's
+    D psdl, alpha, muun, ey; // of the noise: CLM's point, the charge's shape, the mobility unsaturated, the field
     double vth = 0, vdsat = 0; // the threshold and the drain voltage of saturation
     bool noqi = true; // no inversion charge: accumulation, depletion or the charge too small
 };

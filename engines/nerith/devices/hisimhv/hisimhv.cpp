@@ -140,6 +140,11 @@ struct Hisimhv {
         hisimhv::acload(l, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary());
     }
 
+    static void noise(IFcircuit&, const Instance& f, const Hot& l, NoiseSources& sources)
+    {
+        hisimhv::noise(f, l, sources);
+    }
+
     static bool converged(IFcircuit& ckt, std::span<const Hot> list)
     {
         for (const Hot& l : list) {

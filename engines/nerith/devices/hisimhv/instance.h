@@ -24,6 +24,7 @@ struct Evaluation {
     std::array<R, Roles> charge {}; // the charges on the roles' nodes, where the analysis takes them
     int32_t mode = 1;
     double ids = 0, gm = 0, gds = 0, gmbs = 0, vth = 0, vdsat = 0, ibd = 0, ibs = 0;
+    double rdrain = 0, rsource = 0; // the outer resistances of one device (ohm)
 };
 
 struct Load {

@@ -256,6 +256,8 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
         }
         rdrain = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld);
     }
+    e.rdrain = rdrain.v;
+    e.rsource = rsource.v;
     if (l.node[Dp] != l.node[Dr]) {
         const R idrain = seriesconductance(rdrain, l.m) * (v[Dr] - v[Dp]);
         leaving[Dr] += idrain;

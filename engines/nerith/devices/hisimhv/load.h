@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/bsimload.h"
 #include "engines/nerith/devices/hisimhv/instance.h"
+#include "engines/nerith/noise.h"
 
 // The HiSIM_HV MOSFET's part of the load loop: its nodes and cells, what its parameters give at
 // the run's temperature, its stamps at an iterate and its convergence.
@@ -21,6 +22,9 @@ void loadone(const bsim::Loading& in, Load& l);
 
 // The small-signal stamps of an instance at the point linearised.
 void acload(const Load& l, double omega, double* real, double* imaginary);
+
+// The noise generators of an instance at the operating point.
+void noise(const Instance& f, const Load& l, NoiseSources& sources);
 
 // Whether the currents the last iterate's linearisation predicts at `x` match its own.
 bool settled(const IFcircuit& ckt, const Load& l, const double* x);
