@@ -95,6 +95,15 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
             { { 2, 2, -3.83636e-07 }, { 2, 3, -2.01963e-03 }, { 6, 4, 2.482486e-05 }, { 6, 6, -2.21256e-05 },
                 { 10, 1, -1.16094e-03 }, { 10, 2, -2.98658e-03 }, { 10, 3, -8.71440e-04 },
                 { 10, 4, 1.642165e-03 }, { 10, 5, -3.02133e-04 }, { 10, 6, -1.98225e-03 } } },
+        // The output's and the input's noise at 10 Hz (flicker), 100 kHz and 1 GHz (thermal, the
+        // induced gate noise).
+        { "hisimhv_noise.cir", 46,
+            { { 0, 1, 8.630340e-03 }, { 0, 2, 1.837100e-05 }, { 20, 1, 5.447460e-05 }, { 20, 2, 1.159568e-07 },
+                { 40, 1, 1.746772e-07 }, { 40, 2, 3.275887e-09 } } },
+        // The poles and zeros of an amplifier through its gate resistance into a loaded drain.
+        { "hisimhv_pz.cir", 1,
+            { { 0, 0, -2.50840e+11 }, { 0, 2, -1.95046e+09 }, { 0, 4, -4.09934e+08 }, { 0, 6, -1.45007e+12 },
+                { 0, 8, 1.066721e+11 } } },
     };
     for (const auto& c : cases)
         expectvalues(withlibrary(c.deck), c.rows, c.values, c.deck);
