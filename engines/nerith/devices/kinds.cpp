@@ -62,8 +62,7 @@ const std::vector<const DeviceKind*>& devicekinds()
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
         &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind, &codemodelkind, &numdkind, &nbjtkind,
-        &b3soifdkind, &b3soiddkind, &hisim2kind, &numd2kind, &nbjt2kind,
-        &numoskind, &hisimhvkind };
+        &b3soifdkind, &b3soiddkind, &hisim2kind, &numd2kind, &nbjt2kind, &numoskind, &hisimhvkind };
     return kinds;
 }
 

@@ -34,7 +34,8 @@ struct Value {
 };
 
 // A deck's result of `rows` rows with `values` in them, each within 2e-5 of it.
-void expectvalues(const std::string& deck, std::size_t rows, const std::vector<Value>& values, const char* what)
+void expectvalues(
+    const std::string& deck, std::size_t rows, const std::vector<Value>& values, const char* what)
 {
     const Result r = rundeck(deck);
     ASSERT_EQ(r.status, 0) << what << r.err;
@@ -64,8 +65,8 @@ TEST(HisimhvCards, EveryParameterNameReads)
         }
     }
     ASSERT_GT(card.size(), 3000u); // the table was found
-    const Result r = rundeck("every name\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73" + card
-        + "\n.op\n.end\n");
+    const Result r = rundeck(
+        "every name\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73" + card + "\n.op\n.end\n");
     EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("level 1 used"), std::string::npos) << r.err;
 }
@@ -98,8 +99,8 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
         // The output's and the input's noise at 10 Hz (flicker), 100 kHz and 1 GHz (thermal, the
         // induced gate noise).
         { "hisimhv_noise.cir", 46,
-            { { 0, 1, 8.630340e-03 }, { 0, 2, 1.837100e-05 }, { 20, 1, 5.447460e-05 }, { 20, 2, 1.159568e-07 },
-                { 40, 1, 1.746772e-07 }, { 40, 2, 3.275887e-09 } } },
+            { { 0, 1, 8.630340e-03 }, { 0, 2, 1.837100e-05 }, { 20, 1, 5.447460e-05 },
+                { 20, 2, 1.159568e-07 }, { 40, 1, 1.746772e-07 }, { 40, 2, 3.275887e-09 } } },
         // The poles and zeros of an amplifier through its gate resistance into a loaded drain.
         { "hisimhv_pz.cir", 1,
             { { 0, 0, -2.50840e+11 }, { 0, 2, -1.95046e+09 }, { 0, 4, -4.09934e+08 }, { 0, 6, -1.45007e+12 },
@@ -113,9 +114,9 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
 TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
 {
     for (const char* selector : { "cosubnode=1", "corbnet=1", "version=1.2" }) {
-        const Result r = rundeck(
-            std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ") + selector
-            + "\n.op\n.end\n");
+        const Result r
+            = rundeck(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ")
+                + selector + "\n.op\n.end\n");
         EXPECT_NE(r.status, 0) << selector;
         EXPECT_NE(r.err.find("not supported yet"), std::string::npos) << selector << r.err;
     }

@@ -20,9 +20,9 @@ using hisim2::poisson;
 using hisim2::PoissonTerms;
 using hisim2::polynomialupper;
 using hisim2::power;
+using hisim2::smoothzero;
 using hisim2::solvepotential;
 using hisim2::squareroot;
-using hisim2::smoothzero;
 using hisim2::Surface;
 using hisim2::symmetryterm;
 
@@ -69,7 +69,8 @@ D thresholdshift(const Model& m, const Sized& s, const Heated<double>& h, const 
         const D vthp = s.pb20 + vfb + qb0 * coxinverse + h.ptovr;
         const D t3 = m[Bs2] - vbsz + Small;
         const D bs12 = m[Bs1] / (0.5 * (t3 + squareroot(t3 * t3 + 4 * VthDelta)));
-        const D qbmm = squareroot(2 * s.qnsubesi * (s.pb20 - smoothupper(vbsz + bs12, 0.93 * s.pb20, VthDelta)));
+        const D qbmm
+            = squareroot(2 * s.qnsubesi * (s.pb20 - smoothupper(vbsz + bs12, 0.93 * s.pb20, VthDelta)));
         const D vth0 = s.pb2c + vfb
             + squareroot(2 * ElementaryCharge * s.nsubc * SiliconPermittivity * (s.pb2c - vbsz)) * coxinverse;
         const D vdx = m[Scp21] + vdsz;
@@ -116,7 +117,8 @@ D bentbias(const BodyLimits& b, const D& vbs)
     return bentbody(b, vbs).vbs;
 }
 
-Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D& vgs, const D& vds, const D& vbs)
+Channel channel(
+    const Model& m, const Sized& s, const Heated<double>& h, const D& vgs, const D& vds, const D& vbs)
 {
     using std::log;
     const double* p = s.p;
@@ -252,7 +254,8 @@ Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D
         guess = std::clamp(guess, 0.0, vdseff.v);
         psl = D(ps0.v + guess);
     }
-    psl = solvepotential(terms, std::max(psl.v, vbscl.v + PotentialTolerance / 2), vgp, vbscl, vdseff, fac1, 41);
+    psl = solvepotential(
+        terms, std::max(psl.v, vbscl.v + PotentialTolerance / 2), vgp, vbscl, vdseff, fac1, 41);
     const Surface<D> sl = poisson(terms, psl, vgp, vbscl, vdseff, fac1);
     out.xil12 = sl.xi12;
     D pds = psl - ps0;
@@ -362,7 +365,8 @@ Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D
     if (m[Ptl] != 0) {
         const D t6 = symmetryterm(0.5 * (vds - pds), 0.01);
         const D t2p = smoothzero(1.1 - (ps0 + t6), 0.05) + Small;
-        extra = cox * beta * s.ptl0 * power(t2p, m[Ptp]) * (1 + vdsz * m[Pt2] + vdsz * s.pt40 * (ps0 + t6 - vbsz));
+        extra = cox * beta * s.ptl0 * power(t2p, m[Ptp])
+            * (1 + vdsz * m[Pt2] + vdsz * s.pt40 * (ps0 + t6 - vbsz));
     }
     if (m[Gdl] != 0)
         extra = extra + cox * beta * s.gdl0 * vdsz;

@@ -23,7 +23,8 @@ struct Channel {
     D xi0, xi012, xil12;
     D mu, lch, betawl, idd, ids;
     D leak; // GDSLEAK's conduction beside the channel's
-    D psdl, alpha, muun, ey; // of the noise: CLM's point, the charge's shape, the mobility unsaturated, the field
+    D psdl, alpha, muun,
+        ey; // of the noise: CLM's point, the charge's shape, the mobility unsaturated, the field
     double vth = 0, vdsat = 0; // the threshold and the drain voltage of saturation
     bool noqi = true; // no inversion charge: accumulation, depletion or the charge too small
 };
@@ -38,6 +39,7 @@ BodyLimits bodylimits(const Model& m, const Sized& s, const Heated<double>& h);
 D bentbias(const BodyLimits& b, const D& vbs);
 
 // The channel at the biases `vgs`, `vds` (not negative) and `vbs` of its frame.
-Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D& vgs, const D& vds, const D& vbs);
+Channel channel(
+    const Model& m, const Sized& s, const Heated<double>& h, const D& vgs, const D& vds, const D& vbs);
 
 } // namespace nerith::hisimhv

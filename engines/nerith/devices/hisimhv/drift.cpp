@@ -71,8 +71,9 @@ R driftresistance(const Model& m, const Sized& s, const Heated<double>& h, const
     const R wdepl = squareroot(s.kdep * (smoothzero(-ps0ld, 1e-2) + Epsilon));
     const R wjunc0 = squareroot(s.kjunc * (smoothzero(vdb + m[Vbi], 1e-2) + Epsilon));
     const R wjunc = smoothupper(wjunc0, xldld, 10e-3 * xldld);
-    const R depth = smoothzero(
-        s.xmax - cx * (s.xmax / (m[Rdrdjunc] + Epsilon) * wdepl + s.xmax / xldld * wjunc), (1 - cx) * s.xmax / 100);
+    const R depth
+        = smoothzero(s.xmax - cx * (s.xmax / (m[Rdrdjunc] + Epsilon) * wdepl + s.xmax / xldld * wjunc),
+            (1 - cx) * s.xmax / 100);
 
     R gd = ElementaryCharge / (ldrift + m[Rdrdl1]) * depth * mu * carriers;
     if (gd.v <= 0)

@@ -110,7 +110,8 @@ template <class N> Heated<N> heat(const Model& m, const Sized& s, const N& kelvi
     // at COTEMP 0 too), bounded below by a small share of their values at the nominal.
     constexpr double ResistanceFloor = 5e-3, ResistanceDelta = 1e-2;
     const auto resistance = [&](double r0, double t1, double t2, bool unheated, double factor) {
-        const N r = unheated ? N((r0 + t1 * tdiff0 + t2 * tdiff02) * factor) : (r0 + t1 * tdiff + t2 * tdiff2) * factor;
+        const N r = unheated ? N((r0 + t1 * tdiff0 + t2 * tdiff02) * factor)
+                             : (r0 + t1 * tdiff + t2 * tdiff2) * factor;
         return smoothlower(r, ResistanceFloor * r0, ResistanceDelta * r0);
     };
     const auto drift = [&](double ldrift1, double ldrift2) {
@@ -118,9 +119,11 @@ template <class N> Heated<N> heat(const Model& m, const Sized& s, const N& kelvi
     };
     const Geometry& g = s.g;
     if (p[Rd] > 0)
-        h.rd = resistance(p[Rd], s.u.rdtemp1, s.u.rdtemp2, m.cotemp == 1, s.rdtemp0 * drift(g.ldrift1, g.ldrift2));
+        h.rd = resistance(
+            p[Rd], s.u.rdtemp1, s.u.rdtemp2, m.cotemp == 1, s.rdtemp0 * drift(g.ldrift1, g.ldrift2));
     if (p[Rs] > 0)
-        h.rs = resistance(p[Rs], s.u.rdtemp1, s.u.rdtemp2, m.cotemp == 1, s.rdtemp0 * drift(g.ldrift1s, g.ldrift2s));
+        h.rs = resistance(
+            p[Rs], s.u.rdtemp1, s.u.rdtemp2, m.cotemp == 1, s.rdtemp0 * drift(g.ldrift1s, g.ldrift2s));
     if (p[Rdvd] > 0) {
         // The overlap's share of the drain-voltage term, between the drift's and 1 + RDOV11 of it.
         const auto overlapfactor = [&](double lover, double ldrift1, double ldrift2) {
@@ -133,18 +136,18 @@ template <class N> Heated<N> heat(const Model& m, const Sized& s, const N& kelvi
             return smoothlower(t7 + t1 * t4, 0.0, 50e-6);
         };
         const bool unheated = m.cotemp == 0 || m.cotemp == 1;
-        h.rdvd = resistance(p[Rdvd], s.u.rdvdtemp1, s.u.rdvdtemp2, unheated,
-            overlapfactor(g.loverld, g.ldrift1, g.ldrift2));
-        h.rsvd = resistance(p[Rdvd], s.u.rdvdtemp1, s.u.rdvdtemp2, unheated,
-            overlapfactor(g.lovers, g.ldrift1s, g.ldrift2s));
+        h.rdvd = resistance(
+            p[Rdvd], s.u.rdvdtemp1, s.u.rdvdtemp2, unheated, overlapfactor(g.loverld, g.ldrift1, g.ldrift2));
+        h.rsvd = resistance(
+            p[Rdvd], s.u.rdvdtemp1, s.u.rdvdtemp2, unheated, overlapfactor(g.lovers, g.ldrift1s, g.ldrift2s));
     }
     h.costi0 = s.costi00 * sqrt(h.betainverse);
     h.costi1 = h.nin * h.nin * s.nstip2;
 
     // The drift region.
     h.rdrmue = s.u.rdrmue / pow(h.tratio, m[Rdrmuetmp]);
-    h.rdrvmax = s.u.rdrvmax
-        / (1.8 + 0.4 * h.tratio + 0.1 * h.tratio * h.tratio - m[Rdrvtmp] * (1 - h.tratio));
+    h.rdrvmax
+        = s.u.rdrvmax / (1.8 + 0.4 * h.tratio + 0.1 * h.tratio * h.tratio - m[Rdrvtmp] * (1 - h.tratio));
     h.rdrbb = m[Rdrbb] + m[Rdrbbtmp] * (kelvin - ktnom);
 
     // The junctions.
@@ -163,8 +166,10 @@ template <class N> Heated<N> heat(const Model& m, const Sized& s, const N& kelvi
         j.linearexp = exp(j.linear * j.nvtinverse);
         return j;
     };
-    h.drain = junction(p[Js0d], p[Js0swd], p[Njd], m[Njswd], m[Xtid], m[Xti2d], g.ad, g.pd, p[Vdiffjd], m[Ctempd]);
-    h.source = junction(p[Js0s], p[Js0sws], p[Njs], m[Njsws], m[Xtis], m[Xti2s], g.as, g.ps, p[Vdiffjs], m[Ctemps]);
+    h.drain = junction(
+        p[Js0d], p[Js0swd], p[Njd], m[Njswd], m[Xtid], m[Xti2d], g.ad, g.pd, p[Vdiffjd], m[Ctempd]);
+    h.source = junction(
+        p[Js0s], p[Js0sws], p[Njs], m[Njsws], m[Xtis], m[Xti2s], g.as, g.ps, p[Vdiffjs], m[Ctemps]);
     return h;
 }
 

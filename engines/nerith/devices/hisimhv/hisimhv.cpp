@@ -31,10 +31,11 @@ template <auto Get> double operating(IFcircuit&, const Instance& f)
 
 namespace ids {
 inline constexpr int32_t Coselfheat = 1, Cosubnode = 2, L = 3, W = 4, Ad = 5, As = 6, Pd = 7, Ps = 8, Nrd = 9,
-                         Nrs = 10, Dtemp = 11, Off = 12, Ic = 13, Corbnet = 14, Rbpb = 15, Rbpd = 16, Rbps = 17,
-                         Rbdb = 18, Rbsb = 19, Corg = 20, Ngcon = 21, Xgw = 22, Xgl = 23, Nf = 24, Sa = 25,
-                         Sb = 26, Sd = 27, Nsubcdfm = 28, M = 29, Subld1 = 30, Subld2 = 31, Lover = 32,
-                         Lovers = 33, Loverld = 34, Ldrift1 = 35, Ldrift2 = 36, Ldrift1s = 37, Ldrift2s = 38;
+                         Nrs = 10, Dtemp = 11, Off = 12, Ic = 13, Corbnet = 14, Rbpb = 15, Rbpd = 16,
+                         Rbps = 17, Rbdb = 18, Rbsb = 19, Corg = 20, Ngcon = 21, Xgw = 22, Xgl = 23, Nf = 24,
+                         Sa = 25, Sb = 26, Sd = 27, Nsubcdfm = 28, M = 29, Subld1 = 30, Subld2 = 31,
+                         Lover = 32, Lovers = 33, Loverld = 34, Ldrift1 = 35, Ldrift2 = 36, Ldrift1s = 37,
+                         Ldrift2s = 38;
 inline constexpr int32_t Ids = 50, Gm = 51, Gds = 52, Gmbs = 53, Von = 54, Vdsat = 55, Ibd = 56, Ibs = 57;
 } // namespace ids
 
@@ -54,8 +55,10 @@ constexpr Parameter<Instance> instancerows[] = {
     field<&Instance::dtemp, &Instance::dtempgiven>("dtemp", ids::Dtemp, "Instance temperature rise").in("C"),
     field<&Instance::off>("off", ids::Off, "Device initially off"),
     settable<&setinitialvoltages>("ic", ids::Ic, IF_REAL | IF_VECTOR, "Initial D-S, G-S and B-S voltages"),
-    field<&Instance::corbnet, &Instance::corbnetgiven>("corbnet", ids::Corbnet, "Substrate resistance network selector"),
-    field<&Instance::rbpb, &Instance::rbpbgiven>("rbpb", ids::Rbpb, "Resistance of the channel's body to the bulk")
+    field<&Instance::corbnet, &Instance::corbnetgiven>(
+        "corbnet", ids::Corbnet, "Substrate resistance network selector"),
+    field<&Instance::rbpb, &Instance::rbpbgiven>(
+        "rbpb", ids::Rbpb, "Resistance of the channel's body to the bulk")
         .in("ohm"),
     field<&Instance::rbpd, &Instance::rbpdgiven>(
         "rbpd", ids::Rbpd, "Resistance of the channel's body to the drain junction's body")
@@ -63,8 +66,10 @@ constexpr Parameter<Instance> instancerows[] = {
     field<&Instance::rbps, &Instance::rbpsgiven>(
         "rbps", ids::Rbps, "Resistance of the channel's body to the source junction's body")
         .in("ohm"),
-    field<&Instance::rbdb>("rbdb", ids::Rbdb, "Resistance of the drain junction's body (no effect)").in("ohm"),
-    field<&Instance::rbsb>("rbsb", ids::Rbsb, "Resistance of the source junction's body (no effect)").in("ohm"),
+    field<&Instance::rbdb>("rbdb", ids::Rbdb, "Resistance of the drain junction's body (no effect)")
+        .in("ohm"),
+    field<&Instance::rbsb>("rbsb", ids::Rbsb, "Resistance of the source junction's body (no effect)")
+        .in("ohm"),
     field<&Instance::corg, &Instance::corggiven>("corg", ids::Corg, "Gate resistance selector"),
     field<&Instance::ngcon>("ngcon", ids::Ngcon, "Number of gate contacts").initially(1),
     field<&Instance::xgw>("xgw", ids::Xgw, "Distance of the gate contact to the channel's edge").in("m"),
@@ -81,9 +86,11 @@ constexpr Parameter<Instance> instancerows[] = {
     field<&Instance::subld2>("subld2", ids::Subld2, "Drift region's impact ionisation (no effect)"),
     field<&Instance::lover, &Instance::lovergiven>("lover", ids::Lover, "Overlap length of the source side")
         .in("m"),
-    field<&Instance::lovers, &Instance::loversgiven>("lovers", ids::Lovers, "Overlap length of the source side")
+    field<&Instance::lovers, &Instance::loversgiven>(
+        "lovers", ids::Lovers, "Overlap length of the source side")
         .in("m"),
-    field<&Instance::loverld, &Instance::loverldgiven>("loverld", ids::Loverld, "Overlap length of the drain side")
+    field<&Instance::loverld, &Instance::loverldgiven>(
+        "loverld", ids::Loverld, "Overlap length of the drain side")
         .in("m"),
     field<&Instance::ldrift1, &Instance::ldrift1given>("ldrift1", ids::Ldrift1, "First drift region length")
         .in("m"),
@@ -99,7 +106,8 @@ constexpr Parameter<Instance> instancerows[] = {
         "ids", ids::Ids, "Channel current")
         .in("A"),
     computed<&operating<[](const Load& l) { return l.e.gm; }>>("gm", ids::Gm, "Transconductance").in("S"),
-    computed<&operating<[](const Load& l) { return l.e.gds; }>>("gds", ids::Gds, "Channel conductance").in("S"),
+    computed<&operating<[](const Load& l) { return l.e.gds; }>>("gds", ids::Gds, "Channel conductance")
+        .in("S"),
     computed<&operating<[](const Load& l) { return l.e.gmbs; }>>("gmbs", ids::Gmbs, "Body transconductance")
         .in("S"),
     computed<&operating<[](const Load& l) { return l.model->polarity * l.e.vth; }>>(

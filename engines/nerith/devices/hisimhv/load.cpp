@@ -62,7 +62,8 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
     };
     for (const auto& s : selectors) {
         if (!s.built)
-            return "HiSIM_HV " + std::string(s.name) + "=" + std::to_string(s.value) + " is not supported yet";
+            return "HiSIM_HV " + std::string(s.name) + "=" + std::to_string(s.value)
+                + " is not supported yet";
     }
     // Version 1 is a model of its own.
     if (m.version.starts_with("1"))
@@ -223,7 +224,8 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     const R& source = mode > 0 ? v[Sp] : v[Dp];
     const R& drain = mode > 0 ? v[Dp] : v[Sp];
     const std::array<R, 3> frame = { v[G] - source, drain - source, v[B] - source };
-    const D vgs = D::variable(frame[0].v, 0), vds = D::variable(frame[1].v, 1), vbs = D::variable(frame[2].v, 2);
+    const D vgs = D::variable(frame[0].v, 0), vds = D::variable(frame[1].v, 1),
+            vbs = D::variable(frame[2].v, 2);
     const Channel ch = channel(m, s, h, vgs, vds, vbs);
     R ids = lift(ch.ids, frame);
     // CORSRD 2 and 3: the resistance inside the channel lowers its current.
@@ -359,9 +361,12 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
         return (ldrift1 * m[Rdslp1] * um + m[Rdict1]) * (ldrift2 * m[Rdslp2] * um + m[Rdict2]);
     };
     const double rd = m[Rsh] * f.nrd * f.nf
-        + (m[Rd] + m[Rdvd]) * drift(f.ldrift1given ? f.ldrift1 : m[Ldrift1], f.ldrift2given ? f.ldrift2 : m[Ldrift2]);
+        + (m[Rd] + m[Rdvd])
+            * drift(f.ldrift1given ? f.ldrift1 : m[Ldrift1], f.ldrift2given ? f.ldrift2 : m[Ldrift2]);
     const double rs = m[Rsh] * f.nrs * f.nf
-        + (outside ? m[Rs] * drift(f.ldrift1sgiven ? f.ldrift1s : m[Ldrift1s], f.ldrift2sgiven ? f.ldrift2s : m[Ldrift2s])
+        + (outside ? m[Rs]
+                    * drift(f.ldrift1sgiven ? f.ldrift1s : m[Ldrift1s],
+                        f.ldrift2sgiven ? f.ldrift2s : m[Ldrift2s])
                    : 0);
     const bool drainnode = (outside && rd > 0) || m.cordrift == 1;
     const bool sourcenode = (outside || m.cordrift == 1) && rs > 0;

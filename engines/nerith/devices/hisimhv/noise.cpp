@@ -32,7 +32,8 @@ struct ChannelNoise {
 };
 
 // The channel's noise of one device at the solution `ch` carrying the current `ids` (in its frame).
-ChannelNoise channelnoise(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch, double ids)
+ChannelNoise channelnoise(
+    const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch, double ids)
 {
     ChannelNoise n;
     if (ch.noqi)
@@ -48,8 +49,9 @@ ChannelNoise channelnoise(const Model& m, const Sized& s, const Heated<double>& 
         const double t2 = (cox + qn0 / (ch.ps0.v - ch.vbs.v) + s.u.cit) * betainverse / q;
         const double t3 = -2 * qi / q / lch / weffnf - t1;
         const double a = nfalp * ey * mu;
-        const double t4 = t3 != t1 ? 1 / (t1 + t2) / (t3 + t2) + 2 * a / (t3 - t1) * std::log((t3 + t2) / (t1 + t2)) + a * a
-                                   : 1 / (t1 + t2) / (t3 + t2) + 2 * a / (t1 + t2) + a * a;
+        const double t4 = t3 != t1
+            ? 1 / (t1 + t2) / (t3 + t2) + 2 * a / (t3 - t1) * std::log((t3 + t2) / (t1 + t2)) + a * a
+            : 1 / (t1 + t2) / (t3 + t2) + 2 * a / (t1 + t2) + a * a;
         n.flicker = ids * ids * p[Nftrp] / (lch * beta * weffnf) * t4;
     }
     if (m.cothrml == 0 || m.codep != 0)
@@ -58,13 +60,16 @@ ChannelNoise channelnoise(const Model& m, const Sized& s, const Heated<double>& 
     const double bb = m[Bb], alpha = ch.alpha.v;
     const double eyd = (ch.psdl.v - ch.ps0.v) / lch + Small;
     const double t12 = muun * eyd / 1e7;
-    const double t7 = std::fabs(bb - 1) <= Epsilon ? 1 : std::fabs(bb - 2) <= Epsilon ? t12 : std::pow(eyd, bb - 1);
+    const double t7 = std::fabs(bb - 1) <= Epsilon ? 1
+        : std::fabs(bb - 2) <= Epsilon             ? t12
+                                                   : std::pow(eyd, bb - 1);
     const double t9 = 1 + t12 * t7;
     const double mud = muun * t9 * std::pow(t9, -1 / bb - 1);
     const double average = (mu + mud) / 2;
     const double a2 = alpha * alpha;
     n.thermal = weffnf * cox * vgvt * mu
-        * ((1 + 3 * alpha + 6 * a2) * mud * mud + (3 + 4 * alpha + 3 * a2) * mud * mu + (6 + 3 * alpha + a2) * mu * mu)
+        * ((1 + 3 * alpha + 6 * a2) * mud * mud + (3 + 4 * alpha + 3 * a2) * mud * mu
+            + (6 + 3 * alpha + a2) * mu * mu)
         / (15 * lch * (1 + alpha) * average * average);
     if (m.coign == 0)
         return n;
@@ -117,12 +122,12 @@ void noise(const Instance& f, const Load& l, NoiseSources& sources)
     const auto& node = l.node;
     // The outer resistances' noise where the channel's thermal noise is asked for.
     const bool outer = m.cothrml != 0 && (m.corsrd == 1 || m.corsrd == 3 || m.cordrift == 1);
-    const auto resistive = [&](double r) {
-        return outer && r > NoiselessResistance ? thermal(kelvin, l.m / r) : 0.0;
-    };
+    const auto resistive
+        = [&](double r) { return outer && r > NoiselessResistance ? thermal(kelvin, l.m / r) : 0.0; };
     // The induced gate noise's density K f^2 as a partner rising as (w sigma)^2 below 1 / sigma.
     constexpr double Sigma = 1e-30;
-    const double gate = l.m * n.gate * n.cross * n.cross / (4 * std::numbers::pi * std::numbers::pi * Sigma * Sigma);
+    const double gate
+        = l.m * n.gate * n.cross * n.cross / (4 * std::numbers::pi * std::numbers::pi * Sigma * Sigma);
     const NoiseGenerator all[] = {
         { "rd", node[Dp], node[Dr], resistive(e.rdrain), 0 },
         { "rs", node[Sp], node[Sr], resistive(e.rsource), 0 },

@@ -22,7 +22,8 @@ constexpr double Root2 = 1.414213562373095;
 
 // The accumulated overlap's potential: the analytic solution with the depletion charge to the
 // third order, bounded by the band gap less the overlap's 2 phi_B.
-D accumulation(const Heated<double>& h, const D& vgp, const D& vxb, double cox0, double cnst0over, double pb2over)
+D accumulation(
+    const Heated<double>& h, const D& vgp, const D& vxb, double cox0, double cnst0over, double pb2over)
 {
     const double beta = h.beta;
     const double ty = cox0 / (beta * cnst0over);
@@ -67,7 +68,8 @@ D depletionchi(const Heated<double>& h, const D& vgp, const D& vxb, const D& fac
 }
 
 // Chi bounded by its value in strong inversion (COQOVSM above 0).
-D boundedchi(const Heated<double>& h, const D& chi, const D& vgp, const D& vxb, const D& fac1, double cnst1over)
+D boundedchi(
+    const Heated<double>& h, const D& chi, const D& vgp, const D& vxb, const D& fac1, double cnst1over)
 {
     using std::exp;
     using std::log;

@@ -61,20 +61,23 @@ SeriesResistances seriesresistances(
     return { drain, source };
 }
 
-R lowered(const Model& m, const Sized& s, const R& ids0, const R& vds, const R& vdse, const R& vgse, const R& vbse)
+R lowered(
+    const Model& m, const Sized& s, const R& ids0, const R& vds, const R& vdse, const R& vgse, const R& vbse)
 {
     const double* p = s.p;
     constexpr double DeltaRd = 10e-3 * 1e-2;
     R rd23(s.rd23);
     if (m[Rd20] > 0)
-        rd23 = smoothupper(smoothlower(p[Rd24] * (vgse - m[Rd25]), s.rd23, DeltaRd), s.rd23 * (m[Rd20] + 1), DeltaRd);
+        rd23 = smoothupper(
+            smoothlower(p[Rd24] * (vgse - m[Rd25]), s.rd23, DeltaRd), s.rd23 * (m[Rd20] + 1), DeltaRd);
     const R vdseeff = vdse.v >= 0 ? vdse : R(0);
     // Near zero drain voltage the power of RD21 goes over to a parabola (of smoothing RaN).
     constexpr double RaN = 20;
     const double rd21 = m[Rd21];
     R t1;
     if (vdseeff.v < RaN * Small2) {
-        const double alpha = std::pow(RaN + 1, rd21 - 1) * (RaN + 1 - 0.5 * rd21 * RaN) * std::pow(Small2, rd21);
+        const double alpha
+            = std::pow(RaN + 1, rd21 - 1) * (RaN + 1 - 0.5 * rd21 * RaN) * std::pow(Small2, rd21);
         const double beta = 0.5 * rd21 * std::pow(RaN + 1, rd21 - 1) / RaN * std::pow(Small2, rd21 - 2);
         t1 = alpha + beta * vdseeff * vdseeff;
     } else {

@@ -20,6 +20,7 @@ SeriesResistances seriesresistances(
 
 // The channel's current `ids0` at its drain voltage `vds` lowered by the resistance inside it at the
 // outer biases `vdse`, `vgse` and `vbse` of the channel's frame.
-R lowered(const Model& m, const Sized& s, const R& ids0, const R& vds, const R& vdse, const R& vgse, const R& vbse);
+R lowered(
+    const Model& m, const Sized& s, const R& ids0, const R& vds, const R& vdse, const R& vgse, const R& vbse);
 
 } // namespace nerith::hisimhv

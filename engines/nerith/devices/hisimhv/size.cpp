@@ -130,7 +130,8 @@ void size(const Model& m, const Geometry& g, Sized& s, std::string& fatal)
     const double mueph = s.mueph1 * (1 + m[Muephw] / std::pow(wg, m[Muepwp]))
         * (1 + m[Muephl] / std::pow(lg, m[Mueplp])) * (1 + m[Muephs] / std::pow(wl, m[Muepsp]));
     s.mueph = mueph * stress(lod, lodref, p[Muesti1], p[Muesti2], p[Muesti3]);
-    s.muesr = m[Muesr0] * (1 + m[Muesrl] / std::pow(lg, m[Mueslp])) * (1 + m[Muesrw] / std::pow(wg, m[Mueswp]));
+    s.muesr
+        = m[Muesr0] * (1 + m[Muesrl] / std::pow(lg, m[Mueslp])) * (1 + m[Muesrw] / std::pow(wg, m[Mueswp]));
 
     const double lgndep = std::pow(lg, m[Ndeplp]);
     s.ndepoesi = p[Ndep] * lgndep / (lgndep + m[Ndepl]) / SiliconPermittivity;
@@ -227,7 +228,8 @@ void size(const Model& m, const Geometry& g, Sized& s, std::string& fatal)
 
     // The substrate current.
     const double weffpower = std::pow(s.weff, m[Svgswp]);
-    s.vg2const = p[Svgs] * (1 + s.u.svgsl / std::pow(lgate, m[Svgslp])) * (weffpower / (weffpower + s.u.svgsw));
+    s.vg2const
+        = p[Svgs] * (1 + s.u.svgsl / std::pow(lgate, m[Svgslp])) * (weffpower / (weffpower + s.u.svgsw));
     s.xvbs = p[Svbs] * (1 + s.u.svbsl / std::pow(lgate, m[Svbslp]));
     s.xgate = s.u.slg * (1 + s.u.slgl / std::pow(lgate, m[Slglp]));
     s.xsub1 = p[Sub1] * (1 + s.u.sub1l / std::pow(lgate, m[Sub1lp]));
