@@ -90,6 +90,11 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
         { "hisimhv_heat.cir", 16,
             { { 1, 1, -5.71553e-03 }, { 5, 1, -7.31022e-03 }, { 15, 1, -7.31447e-03 }, { 5, 2, 4.711370 },
                 { 15, 2, 14.39022 }, { 15, 3, -7.48177e-03 } } },
+        // The drain's and the body's currents with impact ionisation in the channel and the drift
+        // region, the bulk potential it raises and the gate-induced leakages.
+        { "hisimhv_leakage.cir", 21,
+            { { 1, 1, -2.08722e-03 }, { 1, 2, 1.388474e-09 }, { 5, 1, -1.11127e-02 }, { 5, 2, 4.371491e-03 },
+                { 20, 1, -1.71651e-02 }, { 20, 2, 7.314326e-03 } } },
         // The gate's and the n drain's admittances, and the p drain's, at 1 MHz, 100 MHz and
         // 10 GHz: the channel's, the overlaps' and the junctions' charges.
         { "hisimhv_ac.cir", 11,
@@ -113,7 +118,7 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
 // What is not built yet is refused by name rather than run wrong.
 TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
 {
-    for (const char* selector : { "cosubnode=1", "corbnet=1", "version=1.2" }) {
+    for (const char* selector : { "cosubnode=1", "corbnet=1", "coiigs=1", "version=1.2" }) {
         const Result r
             = rundeck(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ")
                 + selector + "\n.op\n.end\n");

@@ -48,9 +48,9 @@ BentBody bentbody(const BodyLimits& b, const D& vbs)
 }
 
 // The threshold's shifts by the short channel, the pocket and the narrow width, of the depletion
-// at the body bias `vbsz`.
+// at the body bias `vbsz`; the first two alone in `shortchannel`.
 D thresholdshift(const Model& m, const Sized& s, const Heated<double>& h, const D& vbsz, const D& vdsz,
-    const D& cox, const D& coxinverse, const D& qb0)
+    const D& cox, const D& coxinverse, const D& qb0, D& shortchannel)
 {
     const double* p = s.p;
     const double vfb = p[Vfbc];
@@ -80,6 +80,7 @@ D thresholdshift(const Model& m, const Sized& s, const Heated<double>& h, const 
     const D sc = shift(h.wdpl, s.lgate - m[Parl2])
         * (p[Sc1] + p[Sc3] / s.lgate * pbsum + p[Sc2] * vdsz * (1 + m[Sc4] * pbsum));
     const D w = qb0 * (coxinverse - 1 / (cox + p[Wfc] / s.weff)) + p[Wvth0] / s.wg;
+    shortchannel = sc + lp;
     return sc + lp + w + s.dvthsm;
 }
 
@@ -169,7 +170,7 @@ Channel channel(
     const D cnstcoxi = h.cnst0 * h.cnst0 * coxinverse * coxinverse;
 
     const D qb0 = squareroot(2 * s.qnsubesi * (s.pb20 - vbsz));
-    const D dvth = thresholdshift(m, s, h, vbsz, vdsz, cox, coxinverse, qb0);
+    const D dvth = thresholdshift(m, s, h, vbsz, vdsz, cox, coxinverse, qb0, out.dvthsc);
     out.dvth = dvth;
     const D vth = h.pb2 + vfb + squareroot(2 * s.qnsubesi * (h.pb2 - vbsz)) / cox0 - dvth;
     out.vth = vth.v;
@@ -214,6 +215,7 @@ Channel channel(
     out.ps0 = ps0;
     out.xi0 = s0.xi;
     out.xi012 = s0.xi12;
+    out.xi032 = s0.xi32;
     const D chi = beta * (ps0 - vbscl);
     const D qb0s = h.cnst0 * s0.xi12;
     const D qn0 = h.cnst0 * s0.inversion / (s0.root + s0.xi12);
@@ -257,7 +259,9 @@ Channel channel(
     psl = solvepotential(
         terms, std::max(psl.v, vbscl.v + PotentialTolerance / 2), vgp, vbscl, vdseff, fac1, 41);
     const Surface<D> sl = poisson(terms, psl, vgp, vbscl, vdseff, fac1);
+    out.xil = sl.xi;
     out.xil12 = sl.xi12;
+    out.xil32 = sl.xi32;
     D pds = psl - ps0;
     if (pds.v < 0) {
         pds = D();

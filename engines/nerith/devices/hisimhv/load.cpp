@@ -5,6 +5,7 @@
 #include "engines/nerith/devices/hisimhv/charges.h"
 #include "engines/nerith/devices/hisimhv/drift.h"
 #include "engines/nerith/devices/hisimhv/junction.h"
+#include "engines/nerith/devices/hisimhv/leakage.h"
 #include "engines/nerith/devices/hisimhv/overlap.h"
 #include "engines/nerith/devices/hisimhv/series.h"
 #include "engines/nerith/devices/junction.h"
@@ -17,6 +18,9 @@
 namespace nerith::hisimhv {
 
 namespace {
+
+using hisim2::smoothzero;
+using hisim2::squareroot;
 
 // The series resistances and the thermal one are held to this much at least (ohm, K/W).
 constexpr double LeastResistance = 1e-4;
@@ -53,9 +57,7 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
         { "CONQS", m.conqs, m.conqs == 0 },
         { "CODEP", m.codep, m.codep == 0 },
         { "COISTI", m.coisti, m.coisti == 0 },
-        { "COISUB", m.coisub, m.coisub == 0 },
         { "COIIGS", m.coiigs, m.coiigs == 0 },
-        { "COGIDL", m.cogidl, m.cogidl == 0 },
         { "terminals", terminals, terminals <= 5 },
         { "XQY (its lateral field's charge)", m[Xqy] != 0, m[Xqy] == 0 },
         { "CVDSOVER (the overlaps' outer share)", m[Cvdsover] != 0, m[Cvdsover] == 0 },
@@ -234,12 +236,46 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
         ids = mode > 0 ? lowered(m, s, ids, frame[1], vdse, vgse, vbse)
                        : lowered(m, s, ids, frame[1], -vdse, vgse - vdse, vbse - vdse);
     }
-    ids = mode * (ids + lift(ch.leak, frame));
+    ids = ids + lift(ch.leak, frame);
 
     Evaluation e;
     std::array<R, Roles>& leaving = e.leaving;
-    leaving[Dp] += ids;
-    leaving[Sp] -= ids;
+    const std::size_t channeldrain = mode > 0 ? Dp : Sp, channelsource = mode > 0 ? Sp : Dp;
+    leaving[channeldrain] += ids;
+    leaving[channelsource] -= ids;
+
+    // The leakages to the body: impact ionisation in the channel and in the drift region (with the
+    // bulk potential it raises, IBPC, a current from the outer drain to the outer source), and the
+    // gate-induced leakages at the channel's ends.
+    if (m.coisub != 0 || m.cogidl != 0) {
+        const Leakage leak = leakage(m, s, h, ch, vgs, vds, vbs);
+        const R isub = lift(leak.ionisation, frame) * ids;
+        R isubld;
+        if (m.coisub != 0 && s.subld1 != 0) {
+            const R vgvt = lift(ch.vgvt, frame);
+            const R t0 = smoothzero(v[Dr] - v[Dp], 1e-6);
+            const R t4 = smoothzero(t0 - m[Xpvdth] * (1 + m[Xpvdthg] * frame[0]), 1e-2) + 1e-25;
+            const R t3 = t4 * s.xpdv * m[Xldld] * exp(-1 / t4);
+            const R fall = smoothzero(t0 - t3, 1e-2) + 1e-25;
+            const double ldrift = s.g.ldrift1 + s.g.ldrift2;
+            isubld = s.subld1 * ids * fall * exp(-ldrift * s.u.subld2 / (fall * squareroot(vgvt + 1e-25)));
+        }
+        const std::size_t outerdrain = mode > 0 ? Dr : Sr, outersource = mode > 0 ? Sr : Dr;
+        if (isub.v + isubld.v > 0 && s.ibpc1 != 0 && m.codep == 0) {
+            const R dvbs = s.ibpc1 * (1 + s.p[Ibpc2] * lift(ch.dvth, frame)) * (isub + isubld) * h.beta;
+            const R xi0 = lift(ch.xi0, frame), xil = lift(ch.xil, frame);
+            const R dg3 = h.cnst0 * (lift(ch.xil32, frame) * dvbs / xil - lift(ch.xi032, frame) * dvbs / xi0);
+            const R dg4 = h.cnst0 * 0.5 * (-lift(ch.xil12, frame) * dvbs / xil + lift(ch.xi012, frame) * dvbs / xi0);
+            const R ibpc = lift(ch.betawl * ch.mu, frame) * (dg3 + dg4);
+            leaving[outerdrain] += ibpc;
+            leaving[outersource] -= ibpc;
+        }
+        const R igidl = lift(leak.igidl, frame), igisl = lift(leak.igisl, frame);
+        leaving[channeldrain] += isub + igidl;
+        leaving[channelsource] += igisl;
+        leaving[outerdrain] += isubld;
+        leaving[B] -= isub + isubld + igidl + igisl;
+    }
 
     // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
     // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet.
@@ -286,7 +322,7 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
         if (vdsi.v * (vdse.v - vdsi.v) >= 0)
             veff = s.p[Powrat] == 1 ? vdse : vdsi + h.powratio * (vdse - vdsi);
         const double gth = thermalconductance(l) / l.m;
-        leaving[T] -= smoothupper(ids * veff, m[Shemax] * gth, 0.1 * gth);
+        leaving[T] -= smoothupper(mode * ids * veff, m[Shemax] * gth, 0.1 * gth);
     }
 
     if (charges) {
@@ -316,7 +352,7 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     }
 
     e.mode = mode;
-    e.ids = ids.v;
+    e.ids = mode * ids.v;
     e.gm = ch.ids.d[0];
     e.gds = ch.ids.d[1];
     e.gmbs = ch.ids.d[2];
