@@ -185,6 +185,7 @@ Channel channel(
     }
     const D vgp = vgs - vfb + dvth - dppg;
     out.vgp = vgp;
+    out.dppg = dppg;
     const D vgsfb = vfb - dvth + dppg + vbscl;
 
     if (vgs.v < vgsfb.v) {

@@ -57,7 +57,6 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
         { "CONQS", m.conqs, m.conqs == 0 },
         { "CODEP", m.codep, m.codep == 0 },
         { "COISTI", m.coisti, m.coisti == 0 },
-        { "COIIGS", m.coiigs, m.coiigs == 0 },
         { "terminals", terminals, terminals <= 5 },
         { "XQY (its lateral field's charge)", m[Xqy] != 0, m[Xqy] == 0 },
         { "CVDSOVER (the overlaps' outer share)", m[Cvdsover] != 0, m[Cvdsover] == 0 },
@@ -247,7 +246,7 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     // The leakages to the body: impact ionisation in the channel and in the drift region (with the
     // bulk potential it raises, IBPC, a current from the outer drain to the outer source), and the
     // gate-induced leakages at the channel's ends.
-    if (m.coisub != 0 || m.cogidl != 0) {
+    if (m.coisub != 0 || m.cogidl != 0 || m.coiigs != 0) {
         const Leakage leak = leakage(m, s, h, ch, vgs, vds, vbs);
         const R isub = lift(leak.ionisation, frame) * ids;
         R isubld;
@@ -275,6 +274,11 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
         leaving[channelsource] += igisl;
         leaving[outerdrain] += isubld;
         leaving[B] -= isub + isubld + igidl + igisl;
+        const R igd = lift(leak.igd, frame), igs = lift(leak.igs, frame), igb = lift(leak.igb, frame);
+        leaving[G] += igd + igs + igb;
+        leaving[channeldrain] -= igd;
+        leaving[channelsource] -= igs;
+        leaving[B] -= igb;
     }
 
     // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
