@@ -175,6 +175,7 @@ struct Hisimhv {
     static void topology(Topology& topology, const Instance&, const Hot& l)
     {
         topology.conducts(l.node[Dr], l.node[Dp]);
+        topology.conducts(l.node[Go], l.node[G]);
         topology.conducts(l.node[Sr], l.node[Sp]);
         topology.conducts(l.node[Dp], l.node[Sp]);
         topology.conducts(l.node[B], l.node[Dr]);

@@ -39,6 +39,7 @@ struct Load {
     std::array<int32_t, CellCount> cells {};
     double kelvin = 0; // the device's temperature without its own heating
     bool heating = false; // a thermal node carries the device's rise (COSELFHEAT)
+    bool gateresistance = false; // the outer gate behind the electrode's resistance (CORG 1)
     // The last iterate: the roles' voltages against the outer source (in the channel's polarity;
     // the thermal node's rise as it is) and its evaluation.
     std::array<double, Roles> v {};
@@ -59,6 +60,7 @@ struct Instance : Bindable<Load> {
     Node* dnode = nullptr;
     Node* snode = nullptr;
     Node* tnode = nullptr;
+    Node* gnode = nullptr;
 };
 
 } // namespace nerith::hisimhv

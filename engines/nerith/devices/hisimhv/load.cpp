@@ -43,7 +43,6 @@ constexpr double polarised(std::size_t role, double type)
 std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
 {
     const int32_t cosubnode = f.cosubnodegiven ? f.cosubnode : m.cosubnode;
-    const int32_t corg = f.corggiven && (f.corg == 0 || f.corg == 1) ? f.corg : m.corg;
     const int32_t corbnet = f.corbnetgiven && (f.corbnet == 0 || f.corbnet == 1) ? f.corbnet : m.corbnet;
     const struct {
         const char* name;
@@ -52,7 +51,6 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
     } selectors[] = {
         { "COSUBNODE", cosubnode, cosubnode == 0 },
         { "CORSRD", m.corsrd, m.corsrd >= 0 && m.corsrd <= 3 },
-        { "CORG", corg, corg == 0 || m[Rshg] <= 0 },
         { "CORBNET", corbnet, corbnet == 0 },
         { "CONQS", m.conqs, m.conqs == 0 },
         { "CODEP", m.codep, m.codep == 0 },
@@ -70,6 +68,14 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
     if (m.version.starts_with("1"))
         return "HiSIM_HV version " + m.version + " is not supported yet";
     return {};
+}
+
+// Whether the gate electrode's resistance parts the outer gate from the channel's: CORG 1 (the
+// instance's where it gives 0 or 1, else the model's) with RSHG.
+bool gateresistance(const Model& m, const Instance& f)
+{
+    const int32_t corg = f.corggiven && (f.corg == 0 || f.corg == 1) ? f.corg : m.corg;
+    return corg == 1 && m[Rshg] > 0;
 }
 
 // The geometry of `f`, its overlap and drift lengths its own or the model's (a symmetric device's
@@ -96,6 +102,7 @@ Geometry geometry(const IFcircuit& ckt, const Model& m, const Instance& f)
     g.xgl = f.xgl;
     g.nsubcdfm = f.nsubcdfm;
     g.nsubcdfmgiven = f.nsubcdfmgiven;
+    g.gateresistance = gateresistance(m, f);
     g.rbpb = f.rbpbgiven ? f.rbpb : m[Rbpb];
     g.rbps = f.rbpsgiven ? f.rbps : m[Rbps];
     g.rbpd = f.rbpdgiven ? f.rbpd : m[Rbpd];
@@ -131,7 +138,7 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
         if (vds == 0 && vgs == 0 && vbs == 0)
             vds = vgs = 0.1;
         w[Dr] = w[Dp] = vds;
-        w[G] = vgs;
+        w[G] = w[Go] = vgs;
         w[B] = vbs;
         return false;
     }
@@ -311,6 +318,12 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
         leaving[Sp] -= isource;
     }
 
+    if (l.gateresistance) {
+        const R ig = s.ggate / l.m * (v[Go] - v[G]);
+        leaving[Go] += ig;
+        leaving[G] -= ig;
+    }
+
     // The body's junctions with the outer drain and source.
     const R ibd = junctioncurrent(m, s, h, true, v[B] - v[Dr]);
     const R ibs = junctioncurrent(m, s, h, false, v[B] - v[Sr]);
@@ -386,7 +399,10 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     if (const std::string missing = unbuilt(m, f, given); !missing.empty())
         return fail(E_BADDEVICE, "MOSFET %s: model %s: %s", f.name, m.name.c_str(), missing.c_str());
     l.node[Dr] = numbers[0];
-    l.node[G] = numbers[1];
+    l.node[Go] = numbers[1];
+    // The gate electrode's resistance (CORG 1 with RSHG) puts the channel's gate on a node of its own.
+    l.gateresistance = gateresistance(m, f);
+    l.node[G] = l.gateresistance ? internalnode(ckt, f, f.gnode, "gate") : numbers[1];
     l.node[Sr] = numbers[2];
     l.node[B] = numbers[3];
     // The thermal node: the fifth terminal where one is given, else one of its own.

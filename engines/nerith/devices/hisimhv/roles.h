@@ -10,9 +10,10 @@
 
 namespace nerith::hisimhv {
 
-// The outer drain, the gate, the outer source, the body, the channel's drain and source behind
-// the drift and series resistances, and the thermal node.
-enum Role : std::size_t { Dr, G, Sr, B, Dp, Sp, T, Roles };
+// The outer drain, the gate the channel sees, the outer source, the body, the channel's drain and
+// source behind the drift and series resistances, the thermal node, and the outer gate behind the
+// gate electrode's resistance (CORG 1).
+enum Role : std::size_t { Dr, G, Sr, B, Dp, Sp, T, Go, Roles };
 
 using R = Dual<Roles>;
 
