@@ -95,6 +95,10 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
         { "hisimhv_leakage.cir", 21,
             { { 1, 1, -2.08722e-03 }, { 1, 2, 1.388474e-09 }, { 5, 1, -1.11127e-02 }, { 5, 2, 4.371491e-03 },
                 { 20, 1, -1.71651e-02 }, { 20, 2, 7.314326e-03 } } },
+        // Transfer curves with the isolation's parasitic channel and without.
+        { "hisimhv_sti.cir", 13,
+            { { 4, 1, -2.40029e-07 }, { 4, 2, -7.11078e-10 }, { 8, 1, -1.95714e-04 }, { 8, 2, -1.83538e-04 },
+                { 12, 1, -1.41226e-03 }, { 12, 2, -1.39067e-03 } } },
         // The gate's and the drain's currents with the gate's tunnelling, forward and in reverse.
         { "hisimhv_gate.cir", 17,
             { { 0, 1, -2.84074e-05 }, { 0, 2, 9.906708e-03 }, { 4, 1, -2.18745e-05 }, { 4, 2, 5.746927e-06 },
@@ -124,7 +128,7 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
 // What is not built yet is refused by name rather than run wrong.
 TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
 {
-    for (const char* selector : { "cosubnode=1", "corbnet=1", "coisti=1", "version=1.2" }) {
+    for (const char* selector : { "cosubnode=1", "corbnet=1", "conqs=1", "version=1.2" }) {
         const Result r
             = rundeck(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ")
                 + selector + "\n.op\n.end\n");

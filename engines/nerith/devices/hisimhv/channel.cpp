@@ -47,6 +47,53 @@ BentBody bentbody(const BodyLimits& b, const D& vbs)
     return { b.bend + polynomialupper(vbs - b.bend, span), (1 + r * (2 + r * (3 + 4 * r))) / (den * den) };
 }
 
+// The depletion's potential at the body bias `vbsz`, bent below 0.95 of PB20 (and raised by the
+// drain's in the depletion-mode device).
+D depletionpotential(const Model& m, const Sized& s, const D& vbsz, const D& vdsz)
+{
+    constexpr double t0 = 0.95;
+    const D t1 = t0 * s.pb20 - vbsz - 1e-3;
+    D pbsum = s.pb20 - (t0 * s.pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * s.pb20 * 1e-3)));
+    if (m.codep != 0)
+        pbsum = pbsum + m[Depeta] * vdsz;
+    return pbsum;
+}
+
+// The current of the parasitic channel along the isolation's edges (COISTI 1), of its own
+// threshold and doping, in weak inversion; `ch` the channel solved so far.
+D isolationcurrent(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch, const D& vds)
+{
+    using std::exp;
+    using std::log;
+    const double* p = s.p;
+    const double beta = h.beta, betainverse = h.betainverse, vfb = p[Vfbc];
+    const D coxinverse = 1 / ch.cox;
+    const D pbsum = depletionpotential(m, s, ch.vbsz, ch.vdsz);
+    const double length = s.lgatesm - m[Parl2];
+    const D dvthsti = 2 * (m[Vbi] - s.pb20) * SiliconPermittivity * coxinverse * h.wdpl / (length * length)
+        * squareroot(pbsum) * (p[Scsti1] + p[Scsti2] * ch.vdsz);
+    const D vgssti = ch.vgsz - vfb + p[Vthsti] - m[Vdsti] * vds + dvthsti;
+    const D costi3 = h.costi0 * h.costi0 * coxinverse * coxinverse;
+    const D costi4 = costi3 * beta * 0.5;
+    const D costi5 = costi4 * beta * 2;
+    // The surface potential of weak inversion, bounded by that of strong inversion.
+    constexpr double delta = 5e-3, sti2 = 2e-3;
+    const D t10 = betainverse - costi3 * beta * 0.25 + vfb - p[Vthsti] - dvthsti + Small;
+    const D ta = ch.vgsz - t10 - delta;
+    const double sign = t10.v >= 0 ? 1 : -1;
+    const D t3 = t10 + 0.5 * (ta + squareroot(ta * ta + sign * 4 * t10 * delta)) - vfb + p[Vthsti] + dvthsti - ch.vbsz;
+    const D costi6 = squareroot(smoothzero(1 + (beta * t3 - 1) * 4 / costi5, 1e-2) + Small);
+    const D psasti = vgssti + costi4 * (1 - costi6);
+    const D psbsti = log(1 / h.costi1 / costi3 * (vgssti * vgssti)) / (beta + 2 / (vgssti + Small));
+    const D psab = psbsti - psasti - sti2;
+    const D psti = psbsti - 0.5 * (psab + squareroot(psab * psab + 4 * sti2 * psbsti));
+    const D sq1 = squareroot(smoothzero(beta * (psti - ch.vbsz) - 1 + h.costi1 * exp(beta * psti), 1e-2) + Small);
+    const D sq2 = squareroot(smoothzero(beta * (psti - ch.vbsz) - 1, 1e-2) + Small);
+    const D qn0sti = h.costi0 * (sq1 - sq2);
+    const D ty = ceiling(vds / (smoothzero(psasti - psti, 1e-1) + Small));
+    return 2 * s.wsti * s.g.nf * betainverse * ch.mu * qn0sti * ty / ch.lch;
+}
+
 // The threshold's shifts by the short channel, the pocket and the narrow width, of the depletion
 // at the body bias `vbsz`; the first two alone in `shortchannel`.
 D thresholdshift(const Model& m, const Sized& s, const Heated<double>& h, const D& vbsz, const D& vdsz,
@@ -54,11 +101,7 @@ D thresholdshift(const Model& m, const Sized& s, const Heated<double>& h, const 
 {
     const double* p = s.p;
     const double vfb = p[Vfbc];
-    constexpr double t0 = 0.95;
-    const D t1 = t0 * s.pb20 - vbsz - 1e-3;
-    D pbsum = s.pb20 - (t0 * s.pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * s.pb20 * 1e-3)));
-    if (m.codep != 0)
-        pbsum = pbsum + m[Depeta] * vdsz;
+    const D pbsum = depletionpotential(m, s, vbsz, vdsz);
     const D sqrtpbsum = squareroot(pbsum);
     // The depletion's shift over a length `length` of depletion width `wd`.
     const auto shift = [&](double wd, double length) {
@@ -378,6 +421,9 @@ Channel channel(
     if (extra.v > 0)
         ids = ids + betawl * pds * extra * mu;
     out.ids = ids;
+
+    if (m.coisti != 0)
+        out.isolation = isolationcurrent(m, s, h, out, vds);
 
     // The drain voltage of saturation.
     if (!out.noqi) {

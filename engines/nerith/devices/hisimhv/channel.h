@@ -24,6 +24,7 @@ struct Channel {
     D xi0, xi012, xi032, xil, xil12, xil32;
     D mu, lch, betawl, idd, ids;
     D leak; // GDSLEAK's conduction beside the channel's
+    D isolation; // the parasitic channel's along the isolation (COISTI)
     D psdl, alpha, muun,
         ey; // of the noise: CLM's point, the charge's shape, the mobility unsaturated, the field
     double vth = 0, vdsat = 0; // the threshold and the drain voltage of saturation

@@ -54,7 +54,6 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
         { "CORBNET", corbnet, corbnet == 0 },
         { "CONQS", m.conqs, m.conqs == 0 },
         { "CODEP", m.codep, m.codep == 0 },
-        { "COISTI", m.coisti, m.coisti == 0 },
         { "terminals", terminals, terminals <= 5 },
         { "XQY (its lateral field's charge)", m[Xqy] != 0, m[Xqy] == 0 },
         { "CVDSOVER (the overlaps' outer share)", m[Cvdsover] != 0, m[Cvdsover] == 0 },
@@ -242,7 +241,7 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
         ids = mode > 0 ? lowered(m, s, ids, frame[1], vdse, vgse, vbse)
                        : lowered(m, s, ids, frame[1], -vdse, vgse - vdse, vbse - vdse);
     }
-    ids = ids + lift(ch.leak, frame);
+    ids = ids + lift(ch.isolation, frame) + lift(ch.leak, frame);
 
     Evaluation e;
     std::array<R, Roles>& leaving = e.leaving;
