@@ -104,13 +104,13 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
             { { 0, 1, -2.84074e-05 }, { 0, 2, 9.906708e-03 }, { 4, 1, -2.18745e-05 }, { 4, 2, 5.746927e-06 },
                 { 8, 1, -8.52260e-06 }, { 16, 1, -6.96557e-06 }, { 16, 2, -1.10650e-02 } } },
         // The gate's and the n drains' admittances, the p drain's and the gate's behind its
-        // electrode's resistance, at 1 MHz, 100 MHz and 10 GHz: the channel's, the overlaps' and the
+        // electrode's resistance with a body network, at 1 MHz, 100 MHz and 10 GHz: the channel's, the overlaps' and the
         // junctions' charges.
         { "hisimhv_ac.cir", 11,
-            { { 2, 2, -3.83636e-07 }, { 2, 3, -4.05796e-03 }, { 6, 4, 8.592834e-05 }, { 6, 6, -2.21256e-05 },
-                { 10, 1, -1.16094e-03 }, { 10, 2, -2.98658e-03 }, { 10, 3, -6.98891e-04 },
-                { 10, 4, 2.561451e-03 }, { 10, 5, -3.02133e-04 }, { 10, 6, -1.98225e-03 },
-                { 2, 8, -5.87477e-07 }, { 10, 7, -1.95567e-03 }, { 10, 8, -1.49667e-03 } } },
+            { { 2, 2, -3.83636e-07 }, { 2, 3, -4.05796e-03 }, { 6, 4, 8.585971e-05 }, { 6, 6, -2.21256e-05 },
+                { 10, 1, -1.16094e-03 }, { 10, 2, -2.98658e-03 }, { 10, 3, -7.03038e-04 },
+                { 10, 4, 2.562108e-03 }, { 10, 5, -3.02133e-04 }, { 10, 6, -1.98225e-03 },
+                { 2, 8, -5.87477e-07 }, { 10, 7, -1.95706e-03 }, { 10, 8, -1.49980e-03 } } },
         // The output's and the input's noise at 10 Hz (flicker), 100 kHz and 1 GHz (thermal, the
         // induced gate noise).
         { "hisimhv_noise.cir", 46,
@@ -128,7 +128,7 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
 // What is not built yet is refused by name rather than run wrong.
 TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
 {
-    for (const char* selector : { "cosubnode=1", "corbnet=1", "conqs=1", "version=1.2" }) {
+    for (const char* selector : { "cosubnode=1", "codep=1", "conqs=1", "version=1.2" }) {
         const Result r
             = rundeck(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ")
                 + selector + "\n.op\n.end\n");

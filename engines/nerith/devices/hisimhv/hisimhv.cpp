@@ -178,8 +178,11 @@ struct Hisimhv {
         topology.conducts(l.node[Go], l.node[G]);
         topology.conducts(l.node[Sr], l.node[Sp]);
         topology.conducts(l.node[Dp], l.node[Sp]);
-        topology.conducts(l.node[B], l.node[Dr]);
-        topology.conducts(l.node[B], l.node[Sr]);
+        topology.conducts(l.node[Db], l.node[Dr]);
+        topology.conducts(l.node[Sb], l.node[Sr]);
+        topology.conducts(l.node[B], l.node[Bo]);
+        topology.conducts(l.node[B], l.node[Db]);
+        topology.conducts(l.node[B], l.node[Sb]);
         if (l.heating)
             topology.conducts(l.node[T], 0);
     }

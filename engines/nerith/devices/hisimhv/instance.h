@@ -40,6 +40,7 @@ struct Load {
     double kelvin = 0; // the device's temperature without its own heating
     bool heating = false; // a thermal node carries the device's rise (COSELFHEAT)
     bool gateresistance = false; // the outer gate behind the electrode's resistance (CORG 1)
+    bool bodynetwork = false; // the body network's nodes (CORBNET 1)
     // The last iterate: the roles' voltages against the outer source (in the channel's polarity;
     // the thermal node's rise as it is) and its evaluation.
     std::array<double, Roles> v {};
@@ -61,6 +62,9 @@ struct Instance : Bindable<Load> {
     Node* snode = nullptr;
     Node* tnode = nullptr;
     Node* gnode = nullptr;
+    Node* bnode = nullptr;
+    Node* dbnode = nullptr;
+    Node* sbnode = nullptr;
 };
 
 } // namespace nerith::hisimhv

@@ -43,7 +43,6 @@ constexpr double polarised(std::size_t role, double type)
 std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
 {
     const int32_t cosubnode = f.cosubnodegiven ? f.cosubnode : m.cosubnode;
-    const int32_t corbnet = f.corbnetgiven && (f.corbnet == 0 || f.corbnet == 1) ? f.corbnet : m.corbnet;
     const struct {
         const char* name;
         int32_t value;
@@ -51,7 +50,6 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
     } selectors[] = {
         { "COSUBNODE", cosubnode, cosubnode == 0 },
         { "CORSRD", m.corsrd, m.corsrd >= 0 && m.corsrd <= 3 },
-        { "CORBNET", corbnet, corbnet == 0 },
         { "CONQS", m.conqs, m.conqs == 0 },
         { "CODEP", m.codep, m.codep == 0 },
         { "terminals", terminals, terminals <= 5 },
@@ -75,6 +73,11 @@ bool gateresistance(const Model& m, const Instance& f)
 {
     const int32_t corg = f.corggiven && (f.corg == 0 || f.corg == 1) ? f.corg : m.corg;
     return corg == 1 && m[Rshg] > 0;
+}
+
+bool bodynetwork(const Model& m, const Instance& f)
+{
+    return (f.corbnetgiven && (f.corbnet == 0 || f.corbnet == 1) ? f.corbnet : m.corbnet) == 1;
 }
 
 // The geometry of `f`, its overlap and drift lengths its own or the model's (a symmetric device's
@@ -102,6 +105,7 @@ Geometry geometry(const IFcircuit& ckt, const Model& m, const Instance& f)
     g.nsubcdfm = f.nsubcdfm;
     g.nsubcdfmgiven = f.nsubcdfmgiven;
     g.gateresistance = gateresistance(m, f);
+    g.bodynetwork = bodynetwork(m, f);
     g.rbpb = f.rbpbgiven ? f.rbpb : m[Rbpb];
     g.rbps = f.rbpsgiven ? f.rbps : m[Rbps];
     g.rbpd = f.rbpdgiven ? f.rbpd : m[Rbpd];
@@ -138,7 +142,7 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
             vds = vgs = 0.1;
         w[Dr] = w[Dp] = vds;
         w[G] = w[Go] = vgs;
-        w[B] = vbs;
+        w[B] = w[Bo] = w[Db] = w[Sb] = vbs;
         return false;
     }
     if ((in.mode & (MODE_INITJCT | MODE_INITFIX)) && l.off)
@@ -177,10 +181,15 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
     w[Dp] = w[Sp] + limitedvds;
     const double vt = l.heated.betainverse;
     const double critical = vt * std::log(vt / (std::sqrt(2.0) * 1e-14));
-    if (oldvds >= 0) {
-        w[B] = pnjlim(w[B], old[B], vt, critical, changed);
+    if (l.bodynetwork) {
+        w[Sb] = w[Sr] + pnjlim(w[Sb] - w[Sr], old[Sb] - old[Sr], vt, critical, changed);
+        w[Db] = w[Dr] + pnjlim(w[Db] - w[Dr], old[Db] - old[Dr], vt, critical, changed);
     } else {
-        w[B] = w[Dr] + pnjlim(w[B] - w[Dr], old[B] - old[Dr], vt, critical, changed);
+        if (oldvds >= 0)
+            w[B] = pnjlim(w[B], old[B], vt, critical, changed);
+        else
+            w[B] = w[Dr] + pnjlim(w[B] - w[Dr], old[B] - old[Dr], vt, critical, changed);
+        w[Bo] = w[Db] = w[Sb] = w[B];
     }
     // The rise moves by a kelvin, beyond that by the logarithm of its step.
     constexpr double RiseLimit = 1;
@@ -322,11 +331,20 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
         leaving[Go] += ig;
         leaving[G] -= ig;
     }
+    // The body network: the channel's body to the outer body and to the junctions' bodies.
+    if (l.bodynetwork) {
+        for (const auto& [far, g] : { std::pair { Bo, s.gbodypb }, { Db, s.gbodypd }, { Sb, s.gbodyps } }) {
+            const R ib = g / l.m * (v[B] - v[far]);
+            leaving[B] += ib;
+            leaving[far] -= ib;
+        }
+    }
 
     // The body's junctions with the outer drain and source.
-    const R ibd = junctioncurrent(m, s, h, true, v[B] - v[Dr]);
-    const R ibs = junctioncurrent(m, s, h, false, v[B] - v[Sr]);
-    leaving[B] += ibd + ibs;
+    const R ibd = junctioncurrent(m, s, h, true, v[Db] - v[Dr]);
+    const R ibs = junctioncurrent(m, s, h, false, v[Sb] - v[Sr]);
+    leaving[Db] += ibd;
+    leaving[Sb] += ibs;
     leaving[Dr] -= ibd;
     leaving[Sr] -= ibs;
 
@@ -358,9 +376,10 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
                 q[G] += qo;
             }
         }
-        const R qbd = junctioncharge(m, s, h.kelvin, true, v[B] - v[Dr]);
-        const R qbs = junctioncharge(m, s, h.kelvin, false, v[B] - v[Sr]);
-        q[B] += qbd + qbs;
+        const R qbd = junctioncharge(m, s, h.kelvin, true, v[Db] - v[Dr]);
+        const R qbs = junctioncharge(m, s, h.kelvin, false, v[Sb] - v[Sr]);
+        q[Db] += qbd;
+        q[Sb] += qbs;
         q[Dr] -= qbd;
         q[Sr] -= qbs;
         if (l.heating)
@@ -403,7 +422,13 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.gateresistance = gateresistance(m, f);
     l.node[G] = l.gateresistance ? internalnode(ckt, f, f.gnode, "gate") : numbers[1];
     l.node[Sr] = numbers[2];
-    l.node[B] = numbers[3];
+    // The body network (CORBNET 1, the instance's where it gives 0 or 1, else the model's) parts
+    // the channel's body and the junctions' from the outer body.
+    l.bodynetwork = bodynetwork(m, f);
+    l.node[Bo] = numbers[3];
+    l.node[B] = l.bodynetwork ? internalnode(ckt, f, f.bnode, "body") : numbers[3];
+    l.node[Db] = l.bodynetwork ? internalnode(ckt, f, f.dbnode, "dbody") : numbers[3];
+    l.node[Sb] = l.bodynetwork ? internalnode(ckt, f, f.sbnode, "sbody") : numbers[3];
     // The thermal node: the fifth terminal where one is given, else one of its own.
     const int32_t selfheat = f.coselfheatgiven ? f.coselfheat : m.coselfheat;
     l.heating = selfheat > 0;
