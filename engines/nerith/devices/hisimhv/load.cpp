@@ -49,7 +49,6 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
         bool built;
     } selectors[] = {
         { "COSUBNODE", cosubnode, cosubnode == 0 },
-        { "CORSRD", m.corsrd, m.corsrd >= 0 && m.corsrd <= 3 },
         { "CONQS", m.conqs, m.conqs == 0 },
         { "CODEP", m.codep, m.codep == 0 },
         { "terminals", terminals, terminals <= 5 },
