@@ -104,7 +104,8 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
             { { 0, 1, -2.84074e-05 }, { 0, 2, 9.906708e-03 }, { 4, 1, -2.18745e-05 }, { 4, 2, 5.746927e-06 },
                 { 8, 1, -8.52260e-06 }, { 16, 1, -6.96557e-06 }, { 16, 2, -1.10650e-02 } } },
         // The gate's and the n drains' admittances, the p drain's and the gate's behind its
-        // electrode's resistance with a body network, at 1 MHz, 100 MHz and 10 GHz: the channel's, the overlaps' and the
+        // electrode's resistance with a body network, at 1 MHz, 100 MHz and 10 GHz: the channel's, the
+        // overlaps' and the
         // junctions' charges.
         { "hisimhv_ac.cir", 11,
             { { 2, 2, -3.83636e-07 }, { 2, 3, -4.05796e-03 }, { 6, 4, 8.585971e-05 }, { 6, 6, -2.21256e-05 },

@@ -81,13 +81,15 @@ D isolationcurrent(const Model& m, const Sized& s, const Heated<double>& h, cons
     const D t10 = betainverse - costi3 * beta * 0.25 + vfb - p[Vthsti] - dvthsti + Small;
     const D ta = ch.vgsz - t10 - delta;
     const double sign = t10.v >= 0 ? 1 : -1;
-    const D t3 = t10 + 0.5 * (ta + squareroot(ta * ta + sign * 4 * t10 * delta)) - vfb + p[Vthsti] + dvthsti - ch.vbsz;
+    const D t3 = t10 + 0.5 * (ta + squareroot(ta * ta + sign * 4 * t10 * delta)) - vfb + p[Vthsti] + dvthsti
+        - ch.vbsz;
     const D costi6 = squareroot(smoothzero(1 + (beta * t3 - 1) * 4 / costi5, 1e-2) + Small);
     const D psasti = vgssti + costi4 * (1 - costi6);
     const D psbsti = log(1 / h.costi1 / costi3 * (vgssti * vgssti)) / (beta + 2 / (vgssti + Small));
     const D psab = psbsti - psasti - sti2;
     const D psti = psbsti - 0.5 * (psab + squareroot(psab * psab + 4 * sti2 * psbsti));
-    const D sq1 = squareroot(smoothzero(beta * (psti - ch.vbsz) - 1 + h.costi1 * exp(beta * psti), 1e-2) + Small);
+    const D sq1
+        = squareroot(smoothzero(beta * (psti - ch.vbsz) - 1 + h.costi1 * exp(beta * psti), 1e-2) + Small);
     const D sq2 = squareroot(smoothzero(beta * (psti - ch.vbsz) - 1, 1e-2) + Small);
     const D qn0sti = h.costi0 * (sq1 - sq2);
     const D ty = ceiling(vds / (smoothzero(psasti - psti, 1e-1) + Small));

@@ -29,7 +29,8 @@ D tunnelling(const Sized& s, const Heated<double>& h, const D& e, const D& vr)
         return D();
     constexpr double Delta = 0.5;
     const D vr3 = vr * vr * vr;
-    return p[Gidl1] / h.egp12 * ElementaryCharge * s.weffnf * field * field * exp(exponent) * vr3 / (vr3 + Delta);
+    return p[Gidl1] / h.egp12 * ElementaryCharge * s.weffnf * field * field * exp(exponent) * vr3
+        / (vr3 + Delta);
 }
 
 // The gate's tunnelling currents: into the channel (GLEAK1 to GLEAK7, parted by GLPART1), to the
@@ -58,12 +59,14 @@ void tunnellinggate(const Model& m, const Sized& s, const Heated<double>& h, con
         if (exponent.v >= -ExpThreshold) {
             constexpr double VgVtSmall = 1e-12;
             igate = s.u.gleak7 / (s.u.gleak7 + area) * (p[Gleak6] / (p[Gleak6] + ch.vdsz)) * exp(exponent)
-                * p[Gleak1] / h.egp12 * q * area * squareroot((ch.qiu + cox0 * VgVtSmall) / h.cnst0) * etun * etun;
+                * p[Gleak1] / h.egp12 * q * area * squareroot((ch.qiu + cox0 * VgVtSmall) / h.cnst0) * etun
+                * etun;
         }
     }
     // A side's overlap tunnelling at the gate's voltage `vgx` over it, flowing against it.
     const auto overlap = [&](const D& vgx) {
-        const D i = p[Glksd1] / 1e6 * s.weffnf * exp(tox * (-p[Glksd2] * vgx + s.u.glksd3)) * vgx * vgx / (tox * tox);
+        const D i = p[Glksd1] / 1e6 * s.weffnf * exp(tox * (-p[Glksd2] * vgx + s.u.glksd3)) * vgx * vgx
+            / (tox * tox);
         return vgx.v >= 0 ? -i : i;
     };
     const D igs = overlap(vgs), igd = overlap(vgs - vds);
@@ -92,8 +95,8 @@ void tunnellinggate(const Model& m, const Sized& s, const Heated<double>& h, con
 
 } // namespace
 
-Leakage leakage(
-    const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch, const D& vgs, const D& vds, const D& vbs)
+Leakage leakage(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch, const D& vgs,
+    const D& vds, const D& vbs)
 {
     using std::exp;
     const double* p = s.p;
@@ -109,7 +112,8 @@ Leakage leakage(
         D pzadd = symmetryterm((vds - ch.pds) / 2, m[Pzadd0]);
         if (pzadd.v < Epsilon)
             pzadd = D(Epsilon);
-        const D fall = smoothzero(p[Svds] * ch.vdsz + ch.ps0 + pzadd - s.lgate / (s.xgate + s.lgate) * saturated, 1e-3)
+        const D fall
+            = smoothzero(p[Svds] * ch.vdsz + ch.ps0 + pzadd - s.lgate / (s.xgate + s.lgate) * saturated, 1e-3)
             + Small;
         l.ionisation = s.xsub1 * fall * exp(-s.xsub2 / fall);
     }

@@ -15,7 +15,7 @@ struct Leakage {
 };
 
 // The leakages of the channel `ch` at the biases `vgs`, `vds` and `vbs` of its frame.
-Leakage leakage(
-    const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch, const D& vgs, const D& vds, const D& vbs);
+Leakage leakage(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch, const D& vgs,
+    const D& vds, const D& vbs);
 
 } // namespace nerith::hisimhv

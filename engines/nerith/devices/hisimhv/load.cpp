@@ -278,7 +278,8 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
             const R dvbs = s.ibpc1 * (1 + s.p[Ibpc2] * lift(ch.dvth, frame)) * (isub + isubld) * h.beta;
             const R xi0 = lift(ch.xi0, frame), xil = lift(ch.xil, frame);
             const R dg3 = h.cnst0 * (lift(ch.xil32, frame) * dvbs / xil - lift(ch.xi032, frame) * dvbs / xi0);
-            const R dg4 = h.cnst0 * 0.5 * (-lift(ch.xil12, frame) * dvbs / xil + lift(ch.xi012, frame) * dvbs / xi0);
+            const R dg4
+                = h.cnst0 * 0.5 * (-lift(ch.xil12, frame) * dvbs / xil + lift(ch.xi012, frame) * dvbs / xi0);
             const R ibpc = lift(ch.betawl * ch.mu, frame) * (dg3 + dg4);
             leaving[outerdrain] += ibpc;
             leaving[outersource] -= ibpc;
