@@ -90,6 +90,11 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
         { "hisimhv_heat.cir", 16,
             { { 1, 1, -5.71553e-03 }, { 5, 1, -7.31022e-03 }, { 15, 1, -7.31447e-03 }, { 5, 2, 4.711370 },
                 { 15, 2, 14.39022 }, { 15, 3, -7.48177e-03 } } },
+        // The heated device's drain admittance and its rise through the thermal node's pole at 1 kHz,
+        // 1 MHz and 1 GHz.
+        { "hisimhv_heatac.cir", 13,
+            { { 0, 1, 2.751176e-07 }, { 0, 2, -4.32568e-08 }, { 0, 3, 4.860370e-01 }, { 6, 1, -4.31530e-06 },
+                { 6, 3, 5.544098e-03 }, { 6, 4, -5.16268e-02 }, { 12, 2, -3.58295e-05 } } },
         // The drain's and the body's currents with impact ionisation in the channel and the drift
         // region, the bulk potential it raises and the gate-induced leakages.
         { "hisimhv_leakage.cir", 21,

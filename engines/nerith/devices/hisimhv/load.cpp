@@ -506,9 +506,10 @@ void loadone(const bsim::Loading& in, Load& l)
         e = evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges);
         if (follows) {
             const Evaluation hotter = evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges);
+            // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
             for (std::size_t row = 0; row < Roles; ++row) {
-                e.leaving[row].d[T] = (hotter.leaving[row].v - e.leaving[row].v) / RiseStep;
-                e.charge[row].d[T] = (hotter.charge[row].v - e.charge[row].v) / RiseStep;
+                e.leaving[row].d[T] += (hotter.leaving[row].v - e.leaving[row].v) / RiseStep;
+                e.charge[row].d[T] += (hotter.charge[row].v - e.charge[row].v) / RiseStep;
             }
         }
         e.leaving[T] += thermalconductance(l) / l.m * R::variable(w[T], T);
