@@ -387,6 +387,26 @@ constexpr auto parametertable(const std::array<Parameter<Owner>, N>& shared, con
     return jointable<Owner, N, M>(shared.data(), own);
 }
 
+// The rows of `runs` one after the other.
+template <class Owner, std::size_t... N>
+constexpr std::array<Parameter<Owner>, (N + ...)> concatrows(const std::array<Parameter<Owner>, N>&... runs)
+{
+    std::array<Parameter<Owner>, (N + ...)> rows {};
+    std::size_t at = 0;
+    ((std::copy(runs.begin(), runs.end(), rows.begin() + at), at += N), ...);
+    return rows;
+}
+
+// A table of the runs of rows one after the other.
+template <class Owner, std::size_t... N>
+constexpr auto parametertable(const std::array<Parameter<Owner>, N>&... runs)
+{
+    const std::array<Parameter<Owner>, (N + ...)> joined = concatrows(runs...);
+    Parameter<Owner> list[(N + ...)] {};
+    std::copy(joined.begin(), joined.end(), list);
+    return ParameterTable<Owner, (N + ...)>(list);
+}
+
 template <class Owner> constexpr auto parametertable()
 {
     return ParameterTable<Owner, 0> {};

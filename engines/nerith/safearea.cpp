@@ -4,6 +4,7 @@
 #include "engines/nerith/ckt.h"
 #include "engines/nerith/report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -39,6 +40,13 @@ void exceeded(IFcircuit& ckt, const IFinstance& instance, const SafeAreaLimit& l
         note(ERR_WARNING, "%s (model %s) at time %g: %s", instance.name, model, ckt.time, text.data());
     else
         note(ERR_WARNING, "%s (model %s): %s", instance.name, model, text.data());
+}
+
+double deratedpower(double pdmax, double perkelvin, double kelvin, double nominalkelvin)
+{
+    if (kelvin <= nominalkelvin)
+        return pdmax;
+    return std::max(pdmax - (kelvin - nominalkelvin) * perkelvin, 0.0);
 }
 
 } // namespace nerith

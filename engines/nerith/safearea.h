@@ -25,5 +25,7 @@ void checksafearea(IFcircuit& ckt);
 // and, in a transient, the time; nothing once the limit has warned MAXWARNS times.
 void exceeded(IFcircuit& ckt, const IFinstance& instance, const SafeAreaLimit& limit, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// PD_MAX derated by `perkelvin` (W/K) above the nominal temperature to `kelvin`, never below 0.
+double deratedpower(double pdmax, double perkelvin, double kelvin, double nominalkelvin);
 
 } // namespace nerith

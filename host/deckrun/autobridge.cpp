@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <variant>
 
 namespace deckrun {
@@ -143,17 +145,42 @@ std::string referencename(std::string_view node)
 enum class Way { In, Out, InOut };
 constexpr std::string_view waynames[] = { "in", "out", "inout" };
 
+// Where an instance of the expansion stands: "a:1:2:5" (x1.x2's a5) at depth 3 within path "1:2".
+std::size_t depth(std::string_view instance)
+{
+    return static_cast<std::size_t>(std::count(instance.begin(), instance.end(), ':'));
+}
+std::string_view scopepath(std::string_view instance)
+{
+    const std::size_t first = instance.find(':');
+    const std::size_t last = instance.rfind(':');
+    return first == last ? std::string_view() : instance.substr(first + 1, last - first - 1);
+}
+
 struct EventNode {
     std::string name;
     bool digital = false;
     bool read = false; // by an input alone
     bool driven = false;
     bool both = false; // by a port that reads and drives it
+    // The most deeply nested instances that read it and that drive it, the first of each depth.
+    std::string reader {};
+    std::string driver {};
+    bool anyreader = false;
+    bool anydriver = false;
     Way way() const
     {
         if (!driven)
             return Way::In;
         return read || both ? Way::InOut : Way::Out;
+    }
+    // The instance whose subcircuit gives the supply: the reference looks at the readers first and
+    // takes a driver only when it is nested more deeply.
+    std::string_view deepest() const
+    {
+        if (anydriver && (!anyreader || depth(driver) > depth(reader)))
+            return driver;
+        return reader;
     }
 };
 
@@ -161,6 +188,11 @@ std::vector<EventNode> eventnodes(const std::vector<mavro::EventPort>& ports)
 {
     std::vector<EventNode> nodes;
     std::map<std::string, std::size_t, std::less<>> index;
+    auto deeper = [](bool& any, std::string& held, const std::string& instance) {
+        if (!any || depth(instance) > depth(held))
+            held = instance;
+        any = true;
+    };
     for (const mavro::EventPort& port : ports) {
         auto [at, made] = index.try_emplace(port.node, nodes.size());
         if (made)
@@ -169,13 +201,17 @@ std::vector<EventNode> eventnodes(const std::vector<mavro::EventPort>& ports)
         node.read = node.read || (port.input && !port.output);
         node.driven = node.driven || port.output;
         node.both = node.both || (port.input && port.output);
+        if (port.input)
+            deeper(node.anyreader, node.reader, port.instance);
+        if (port.output)
+            deeper(node.anydriver, node.driver, port.instance);
     }
     return nodes;
 }
 
 struct Bridge {
     Way way = Way::In;
-    std::string setup; // written once, with the first node
+    double vcc = 0;
     std::string format;
     int most = 0; // nodes a device card; 0 any number
     int count = 0;
@@ -200,6 +236,72 @@ std::string refused(const EventNode& node, std::string_view why)
         + " is read by analog devices and digital ports: " + std::string(why);
 }
 
+bool isinclude(std::string_view card)
+{
+    return card.starts_with(".inc");
+}
+
+// The text with each blank-separated word `from` as `to`.
+std::string renamed(std::string_view text, std::string_view from, std::string_view to)
+{
+    std::string made;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
+        made += text.substr(at, end - at) == from ? to : text.substr(at, end - at);
+        const std::size_t next = std::min(text.find_first_not_of(" \t", end), text.size());
+        made += text.substr(end, next - end);
+        at = next;
+    }
+    return made;
+}
+
+// The setup cards written so far. The reference writes one for each supply of a way, the models
+// all of one name, so that the first takes every node of the way: here each model of a way after
+// the first takes a name of its own ("auto_dac_1"). Models of one name that different ways give
+// stay as the reference has them, the first taking all; a file is included once.
+class Setups {
+public:
+    // The setup card to write (empty when it includes a file included before), and the device
+    // card's format naming its model.
+    std::string add(std::string setup, std::string& format, Way way)
+    {
+        if (isinclude(setup)) {
+            if (std::find(included.begin(), included.end(), setup) != included.end())
+                return {};
+            included.push_back(setup);
+            return setup;
+        }
+        const std::string name = modelname(setup);
+        if (!name.empty() && names.contains({ name, way })) {
+            std::string unique;
+            for (int k = 1; unique.empty() || taken(unique); ++k)
+                unique = name + "_" + std::to_string(k);
+            setup = renamed(setup, name, unique);
+            format = renamed(format, name, unique);
+            names.insert({ unique, way });
+        }
+        names.insert({ name, way });
+        return setup;
+    }
+
+private:
+    static std::string modelname(std::string_view setup)
+    {
+        if (!setup.starts_with(".model"))
+            return {};
+        const std::size_t start = std::min(setup.find_first_not_of(" \t", 6), setup.size());
+        return std::string(setup.substr(start, setup.find_first_of(" \t(", start) - start));
+    }
+    bool taken(const std::string& name) const
+    {
+        const auto at = names.lower_bound({ name, Way::In });
+        return at != names.end() && at->first == name;
+    }
+
+    std::vector<std::string> included;
+    std::set<std::pair<std::string, Way>> names;
+};
+
 } // namespace
 
 bool bridgevariable(std::string_view assignment)
@@ -211,7 +313,7 @@ bool bridgevariable(std::string_view assignment)
 
 Bridges bridges(const std::vector<mavro::EventPort>& ports,
     const std::function<bool(std::string_view)>& analog, const std::vector<std::string>& presets,
-    const Params& params, const std::set<std::string, std::less<>>& inner)
+    const Params& params, const ScopeValue& scoped)
 {
     Variables variables;
     for (const std::string& preset : presets)
@@ -228,14 +330,15 @@ Bridges bridges(const std::vector<mavro::EventPort>& ports,
         named != variables.end() && !named->second.empty())
         supplyname = named->second.front().text;
     std::string problem;
-    const double vcc = params.evaluate(supplyname, &problem).value_or(DefaultSupply);
+    const double decksupply = params.evaluate(supplyname, &problem).value_or(DefaultSupply);
 
     Bridges made;
+    Setups setups;
     std::vector<Bridge> open; // newest last
     int line = 0;
     auto flush = [&](Bridge& bridge) {
         const std::optional<std::string> card
-            = formatted(bridge.format, { line++, bridge.nodes, bridge.nodes, vcc });
+            = formatted(bridge.format, { line++, bridge.nodes, bridge.nodes, bridge.vcc });
         made.devices.push_back(card.value_or(""));
         bridge.count = 0;
         bridge.held.clear();
@@ -246,18 +349,17 @@ Bridges bridges(const std::vector<mavro::EventPort>& ports,
             continue;
         if (off)
             return { {}, {}, refused(node, "automatic bridges are off (auto_bridge = 0)") };
-        if (inner.contains(supplyname))
-            return { {}, {},
-                refused(node,
-                    "the deck gives " + supplyname
-                        + " within a subcircuit, and bridges of a subcircuit's own supply are not built") };
+        // The supply of the subcircuit of the most deeply nested instance on the node, else the deck's.
+        const double vcc = scoped(scopepath(node.deepest()), supplyname).value_or(decksupply);
         const Way way = node.way();
-        auto bridge = std::find_if(open.begin(), open.end(), [&](const Bridge& b) { return b.way == way; });
+        auto bridge = std::find_if(
+            open.begin(), open.end(), [&](const Bridge& b) { return b.way == way && b.vcc == vcc; });
         if (bridge == open.end()) {
             const auto index = static_cast<std::size_t>(way);
             Bridge fresh;
             fresh.way = way;
-            fresh.setup = defaultsetups[index];
+            fresh.vcc = vcc;
+            std::string setup(defaultsetups[index]);
             fresh.format = defaultformats[index];
             const std::string variable = "auto_bridge_d_" + std::string(waynames[index]);
             if (const auto given = variables.find(variable); given != variables.end()) {
@@ -266,27 +368,31 @@ Bridges bridges(const std::vector<mavro::EventPort>& ports,
                     || list[1].text.empty())
                     return { {}, {},
                         refused(node, variable + " is no list of a model card and a device card") };
-                fresh.setup = list[0].text;
+                setup = list[0].text;
                 fresh.format = list[1].text;
                 if (list.size() > 2 && list[2].number)
                     fresh.most = static_cast<int>(*list[2].number);
             }
-            if (fresh.setup.starts_with(".inc"))
-                return { {}, {}, refused(node, "bridges of included subcircuits are not built") };
-            const std::optional<std::string> setup = formatted(fresh.setup, { vcc, vcc, vcc, vcc, vcc });
-            if (!setup || !formatted(fresh.format, { 0, std::string(), std::string(), vcc }))
+            // An included file's subcircuit is the bridge: its card is written as it stands.
+            if (!isinclude(setup)) {
+                const std::optional<std::string> filled = formatted(setup, { vcc, vcc, vcc, vcc, vcc });
+                if (!filled)
+                    return { {}, {},
+                        refused(node, "the bridge's cards do not format (%d, %s, %s and %g expected)") };
+                setup = *filled;
+                if (std::optional<std::string> wrong = params.substitute(setup))
+                    return { {}, {}, refused(node, "its bridge's model does not read: " + *wrong) };
+            }
+            if (!formatted(fresh.format, { 0, std::string(), std::string(), vcc }))
                 return { {}, {},
                     refused(node, "the bridge's cards do not format (%d, %s, %s and %g expected)") };
-            fresh.setup = *setup;
-            open.push_back(std::move(fresh));
-            bridge = open.end() - 1;
             if (line == 0)
                 ++line; // the reference's title card
-            std::string model = bridge->setup;
-            if (std::optional<std::string> wrong = params.substitute(model))
-                return { {}, {}, refused(node, "its bridge's model does not read: " + *wrong) };
-            made.models.push_back(std::move(model));
+            if (std::string card = setups.add(std::move(setup), fresh.format, way); !card.empty())
+                made.models.push_back(std::move(card));
             ++line;
+            open.push_back(std::move(fresh));
+            bridge = open.end() - 1;
         }
         const std::string name = referencename(node.name);
         if ((bridge->most > 0 && bridge->count >= bridge->most)

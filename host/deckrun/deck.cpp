@@ -126,21 +126,6 @@ std::vector<std::string_view> arguments(std::string_view text)
     return words;
 }
 
-// The names a card gives values to: the word before each '='.
-void assigned(std::string_view text, std::set<std::string, std::less<>>& names)
-{
-    for (std::size_t equals = text.find('='); equals != std::string_view::npos;
-         equals = text.find('=', equals + 1)) {
-        const std::size_t end
-            = equals == 0 ? std::string_view::npos : text.find_last_not_of(" \t", equals - 1);
-        if (end == std::string_view::npos)
-            continue;
-        const std::size_t blank = text.find_last_of(" \t", end);
-        const std::size_t start = blank == std::string_view::npos ? 0 : blank + 1;
-        names.emplace(text.substr(start, end + 1 - start));
-    }
-}
-
 std::string_view firstword(std::string_view text)
 {
     const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
@@ -512,10 +497,21 @@ void Deck::release()
 
 bool Deck::read(const std::string& path, std::string* error)
 {
+    std::string contents;
+    std::string problem;
+    if (!readbounded(path.c_str(), contents, problem)) {
+        *error = "cannot read " + path + ": " + problem;
+        return false;
+    }
+    return read(path, contents, error);
+}
+
+bool Deck::read(const std::string& path, std::string_view text, std::string* error)
+{
     Source deck;
     behaviour = digital::deckbehaviour(path);
     DECKREADER::reading.dollarcomments = !behaviour.ps;
-    if (readfile(path, Source {}, &deck)) {
+    if (readsource(path, text, Source {}, &deck)) {
         settle();
         if (!branches.empty())
             problems.push_back("an .if block is not closed by .endif");
@@ -619,7 +615,9 @@ SPICECARD* Deck::expanded()
     }
     Params deck = params;
     deck.defineall(definitions);
-    cards = plainsubckts(currentmeters(unnestedsubckts(std::move(cards))), deck, problems, notes);
+    std::map<std::string, ScopeValues, std::less<>> given;
+    cards = plainsubckts(currentmeters(unnestedsubckts(std::move(cards))), deck, problems, notes, given);
+    scopes = SubcircuitScopes(cards, std::move(given));
     // The deck's parameters hold from its first card, as the reference takes them: a card may use
     // one defined below it (as the decks without subcircuits read, their devices after the rest).
     params = deck;
@@ -710,6 +708,11 @@ bool Deck::readfile(const std::string& path, Source source, Source* after)
         failure = "cannot read " + path + ": " + problem;
         return false;
     }
+    return readsource(path, contents, std::move(source), after);
+}
+
+bool Deck::readsource(const std::string& path, std::string_view contents, Source source, Source* after)
+{
     files.push_back(path);
     sources.push_back(std::move(source));
     DECKREADER::read(contents, files.size() > 1);
@@ -754,8 +757,6 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
         && (text.size() == first + 7 || text[first + 7] == ' ' || text[first + 7] == '\t');
     subcircuits = subcircuits || subckt || (kind == DECKLINE::CARD && readsdevicecurrents(text));
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
-    if (kind == DECKLINE::CARD && depth > 0 && (subckt || Params::isdefinition(text)))
-        assigned(text, inner);
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     noting = kind == DECKLINE::CARD;
     if (kind == DECKLINE::CARD && text[first] == 'b')

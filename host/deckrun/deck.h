@@ -4,6 +4,7 @@
 #include "host/deckrun/digital/behaviour.h"
 #include "host/deckrun/eventprint.h"
 #include "host/deckrun/params.h"
+#include "host/deckrun/subcktparams.h"
 #include "simulator/kernel/spicedeck/deckread.h"
 
 #include <cstddef>
@@ -52,6 +53,8 @@ public:
     // Reads the file; false with *error when it (or a file it includes) cannot be read or is refused
     // by the bounds of platform/win/boundedread.h.
     bool read(const std::string& path, std::string* error);
+    // Reads `text` as the file at `path` would be read (the files it includes from that folder).
+    bool read(const std::string& path, std::string_view text, std::string* error);
     // Whether the deck defines subcircuits or reads a device's current through a meter: its cards
     // are then read as one expanded list.
     bool hierarchical() const { return subcircuits; }
@@ -80,9 +83,8 @@ public:
     // The control block's "pre_set" commands of the automatic bridges' variables (auto_bridge...),
     // each its text after the command with its continuation lines joined, in order.
     const std::vector<std::string>& bridgepresets() const { return presets; }
-    // The names of the parameters the deck gives within its subcircuits (on their .subckt cards or
-    // in .param cards inside them).
-    const std::set<std::string, std::less<>>& subcircuitparameters() const { return inner; }
+    // The parameters its subcircuits' instances give, once expanded() has made them.
+    const SubcircuitScopes& subcircuitscopes() const { return scopes; }
 
     // The deck is kept in mappings of this size (larger for a card that does not fit), each one
     // unmapped whole: freed heap blocks would stay resident. The first stretches are smaller, each
@@ -133,6 +135,7 @@ private:
     };
 
     bool readfile(const std::string& path, Source source, Source* after);
+    bool readsource(const std::string& path, std::string_view contents, Source source, Source* after);
     bool sectionmark(int32_t line, std::string_view text);
     void temperature(int32_t line, std::string& card);
     bool librarycall(int32_t line, std::string_view text);
@@ -182,7 +185,7 @@ private:
     std::vector<std::string> notes;
     std::vector<EventCommand> eprints;
     std::vector<std::string> presets;
-    std::set<std::string, std::less<>> inner;
+    SubcircuitScopes scopes;
     bool presetting = false; // the last control command kept is a pre_set, its '+' lines still to come
     int parnodes = 0; // the par() nodes made so far, pa_00 on
     digital::Behaviour behaviour; // the compatibility modes of the deck's folder

@@ -166,6 +166,7 @@ public:
     IFtask* task = nullptr;
     IFjob* options = nullptr;
     SPICECARD* bridges = nullptr; // the automatic bridges' cards, which their models name
+    std::unique_ptr<Deck> bridgedeck; // or the deck that holds them, where a bridge is a subcircuit
 
 private:
     IFsimulator* engine_;
@@ -241,30 +242,55 @@ void setnodes(Session& s, IFsimulator* engine, const std::vector<std::pair<std::
 
 // The bridges between digital event-driven nodes and analog nodes of the same names, read as cards
 // of the deck; the count of cards that did not read.
-int insertbridges(Session& s, IFsimulator* engine, const Deck& deck, Unread& unread)
+int insertbridges(
+    Session& s, IFsimulator* engine, const Deck& deck, Unread& unread, std::vector<std::string>& errors)
 {
     auto analog = [&](std::string_view name) {
         IFnode* node = nullptr;
         return engine->findNode(s.ckt, &node, std::string(name).c_str()) == 0;
     };
-    const Bridges made = deckrun::bridges(
-        mavro::eventports(), analog, deck.bridgepresets(), deck.parameters(), deck.subcircuitparameters());
+    const SubcircuitScopes& scopes = deck.subcircuitscopes();
+    const Bridges made
+        = deckrun::bridges(mavro::eventports(), analog, deck.bridgepresets(), deck.parameters(),
+            [&](std::string_view path, std::string_view name) { return scopes.value(path, name); });
     if (!made.refusal.empty())
         throw Failure(made.refusal);
     if (made.devices.empty())
         return 0;
+    bool included = false;
     for (const std::string& model : made.models) {
+        included = included || model.starts_with(".inc");
         const std::string_view name = std::string_view(model).substr(model.find_first_of(" \t") + 1);
         const std::string_view word = name.substr(0, name.find_first_of(" \t"));
-        if (mavro::findmodel(word))
+        if (model.starts_with(".model") && mavro::findmodel(word))
             throw Failure("the deck's own model " + std::string(word)
                 + " has the name of an automatic bridge's model, which the reference puts in its place");
     }
-    SPICECARD* list = s.bridges = newcard(0, "* automatic bridges");
-    SPICECARD* last = list;
-    for (const auto* cards : { &made.models, &made.devices }) {
-        for (const std::string& text : *cards)
-            last = last->next = newcard(0, text);
+    SPICECARD* list = nullptr;
+    if (included) {
+        // A bridge that is a subcircuit: the cards are read as a deck of their own beside the
+        // deck's file, their subcircuits expanded, as the reference reads them apart from the deck.
+        std::string text = "* automatic bridges\n";
+        for (const auto* cards : { &made.models, &made.devices }) {
+            for (const std::string& card : *cards)
+                text += card + "\n";
+        }
+        s.bridgedeck = std::make_unique<Deck>();
+        std::string problem;
+        if (!s.bridgedeck->read(mavro::session().folder + "automatic bridges", text, &problem))
+            throw Failure("the automatic bridges' cards did not read: " + problem);
+        list = s.bridgedeck->expanded();
+        if (!list)
+            throw Failure("the automatic bridges' subcircuits did not expand");
+        for (const std::string& note : s.bridgedeck->unread())
+            errors.push_back("automatic bridges: " + note);
+    } else {
+        list = s.bridges = newcard(0, "* automatic bridges");
+        SPICECARD* last = list;
+        for (const auto* cards : { &made.models, &made.devices }) {
+            for (const std::string& text : *cards)
+                last = last->next = newcard(0, text);
+        }
     }
     int failed = INPpas1(s.ckt, list, s.table);
     failed += INPpas2(s.ckt, list, s.table, s.task, s.options);
@@ -330,7 +356,7 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         freecards(part);
     }
     failed += INPpas2(s.ckt, cards, s.table, s.task, s.options);
-    failed += insertbridges(s, engine, deck, unread);
+    failed += insertbridges(s, engine, deck, unread, errors);
     warn();
     for (const std::string& note : deck.parameters().warnings())
         std::fprintf(run.err, "warning: %s\n", note.c_str());

@@ -185,12 +185,42 @@ std::string instanced(std::string_view card)
     return s.words.empty() ? std::string() : s.words.back();
 }
 
+// The names the ".param" cards of a definition's body give.
+std::vector<std::string> bodyparameters(const Definition& d)
+{
+    std::vector<std::string> names;
+    for (const LineText& card : d.body) {
+        if (!starts(card.text, ".param"))
+            continue;
+        for (const Assignment& a : split(card.text).assignments)
+            names.push_back(a.name);
+    }
+    return names;
+}
+
+// The values in `scope` of the parameters the definition gives: on its .subckt card and in its body.
+ScopeValues givenvalues(const Definition& d, const Params& scope)
+{
+    std::vector<std::string> names = bodyparameters(d);
+    for (const Assignment& parameter : d.defaults)
+        names.push_back(parameter.name);
+    ScopeValues values;
+    for (const std::string& name : names) {
+        std::string problem;
+        if (const std::optional<double> v = scope.evaluate(name, &problem))
+            values[name] = *v;
+    }
+    return values;
+}
+
 class Plainer {
 public:
-    Plainer(const Params& deck, std::vector<std::string>& problems, std::vector<std::string>& warnings)
+    Plainer(const Params& deck, std::vector<std::string>& problems, std::vector<std::string>& warnings,
+        std::map<std::string, ScopeValues, std::less<>>& scopes)
         : deck(deck)
         , problems(problems)
         , warnings(warnings)
+        , scopes(scopes)
     {
     }
 
@@ -320,6 +350,7 @@ private:
                     scope.set(overridden, value);
             }
         }
+        scopes[name] = givenvalues(d, scope);
         std::vector<LineText> body;
         std::string ports;
         for (const std::string& port : d.ports)
@@ -342,20 +373,14 @@ private:
     // Whether a ".param" card of the body of `d` defines `name`.
     static bool definesinbody(const Definition& d, const std::string& name)
     {
-        for (const LineText& card : d.body) {
-            if (!Params::isdefinition(card.text))
-                continue;
-            const Split s = split(card.text);
-            for (const Assignment& a : s.assignments)
-                if (a.name == name)
-                    return true;
-        }
-        return false;
+        const std::vector<std::string> names = bodyparameters(d);
+        return std::find(names.begin(), names.end(), name) != names.end();
     }
 
     const Params& deck;
     std::vector<std::string>& problems;
     std::vector<std::string>& warnings;
+    std::map<std::string, ScopeValues, std::less<>>& scopes;
     std::unordered_map<std::string, std::string> copies; // by name and values
     std::unordered_map<std::string, int> counts;
 };
@@ -490,7 +515,8 @@ std::vector<LineText> unnestedsubckts(std::vector<LineText> cards)
 }
 
 std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& deck,
-    std::vector<std::string>& problems, std::vector<std::string>& warnings)
+    std::vector<std::string>& problems, std::vector<std::string>& warnings,
+    std::map<std::string, ScopeValues, std::less<>>& scopes)
 {
     // The definitions some instance gives values: those without parameters of their own too.
     std::set<std::string> valued;
@@ -564,7 +590,7 @@ std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& de
                 changed = d.draws = draws[d.name] = true;
         }
     }
-    Plainer plainer(deck, problems, warnings);
+    Plainer plainer(deck, problems, warnings, scopes);
     std::vector<LineText> rest;
     for (auto& [card, index] : outside) {
         if (index == None) {
@@ -575,6 +601,15 @@ std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& de
         if (d.parameterised || d.draws) {
             plainer.definitions[d.name] = std::move(d);
             continue;
+        }
+        // A plain definition's own parameters read the deck's alone.
+        if (!bodyparameters(d).empty()) {
+            Params scope = deck;
+            for (const LineText& body : d.body) {
+                if (Params::isdefinition(body.text))
+                    scope.define(body.text);
+            }
+            scopes[d.name] = givenvalues(d, scope);
         }
         rest.push_back(std::move(card));
         rest.insert(
@@ -588,6 +623,52 @@ std::vector<LineText> plainsubckts(std::vector<LineText> cards, const Params& de
         rest[k].text = plainer.plain(rest[k], deck, false, 0);
     rest.insert(rest.begin() + (rest.empty() ? 0 : 1), plainer.made.begin(), plainer.made.end());
     return rest;
+}
+
+SubcircuitScopes::SubcircuitScopes(
+    const std::vector<LineText>& cards, std::map<std::string, ScopeValues, std::less<>> scopes)
+    : values(std::move(scopes))
+{
+    if (values.empty())
+        return;
+    std::string holder;
+    for (std::size_t k = 1; k < cards.size(); ++k) {
+        const std::string& text = cards[k].text;
+        if (starts(text, ".subckt")) {
+            const std::vector<std::string> w = words(text);
+            holder = w.size() > 1 ? w[1] : std::string();
+        } else if (starts(text, ".ends")) {
+            holder.clear();
+        } else if (instance(text)) {
+            // The expansion labels an instance's names by its own name without the 'x'.
+            const std::vector<std::string> w = split(text).words;
+            const std::size_t label = w.empty() ? std::string::npos : w.front().find_first_not_of(":", 1);
+            if (w.size() >= 2 && label != std::string::npos)
+                holds[holder][w.front().substr(label)] = w.back();
+        }
+    }
+}
+
+std::optional<double> SubcircuitScopes::value(std::string_view path, std::string_view name) const
+{
+    std::optional<double> found;
+    std::string holder;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t colon = std::min(path.find(':', start), path.size());
+        const auto held = holds.find(holder);
+        if (held == holds.end())
+            break;
+        const auto instance = held->second.find(path.substr(start, colon - start));
+        if (instance == held->second.end())
+            break;
+        holder = instance->second;
+        if (const auto given = values.find(holder); given != values.end()) {
+            if (const auto v = given->second.find(name); v != given->second.end())
+                found = v->second;
+        }
+        start = colon + 1;
+    }
+    return found;
 }
 
 } // namespace deckrun

@@ -1,3 +1,4 @@
+#include "engines/nerith/devices/bipolarsafearea.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
@@ -1367,19 +1368,14 @@ struct Bjt {
     // limit.
     static void safearea(IFcircuit& ckt, const Instance& instance, const Hot& q)
     {
-        static constexpr SafeAreaLimit vbelimit { "vbe_max" }, vbclimit { "vbc_max" }, vcelimit { "vce_max" },
-            iclimit { "ic_max" }, iblimit { "ib_max" }, pdlimit { "pd_max" };
+        static constexpr BipolarVoltageLimits voltagelimits;
+        static constexpr SafeAreaLimit iclimit { "ic_max" }, iblimit { "ib_max" }, pdlimit { "pd_max" };
         const Model& m = *q.model;
         const double* x = ckt.solution.data();
+        checkbipolarvoltages(
+            ckt, instance, voltagelimits, { m.vbemax, m.vbcmax, m.vcemax }, x[q.bp], x[q.cp], x[q.ep]);
         const double vbe = std::fabs(x[q.bp] - x[q.ep]);
-        const double vbc = std::fabs(x[q.bp] - x[q.cp]);
         const double vce = std::fabs(x[q.cp] - x[q.ep]);
-        if (vbe > m.vbemax)
-            exceeded(ckt, instance, vbelimit, "|vbe| = %g V is above VBE_MAX = %g V", vbe, m.vbemax);
-        if (vbc > m.vbcmax)
-            exceeded(ckt, instance, vbclimit, "|vbc| = %g V is above VBC_MAX = %g V", vbc, m.vbcmax);
-        if (vce > m.vcemax)
-            exceeded(ckt, instance, vcelimit, "|vce| = %g V is above VCE_MAX = %g V", vce, m.vcemax);
         const double ic = std::fabs(q.cc) / instance.multiplier;
         const double ib = std::fabs(q.cb) / instance.multiplier;
         if (ic > std::fabs(m.icmax))
@@ -1398,7 +1394,7 @@ struct Bjt {
             pd += std::fabs(ckt.states[0][static_cast<std::size_t>(q.state + Qcs + 1)] * vsub);
         const double nominal = m.tnom + KelvinOffset;
         if (m.rth0given && m.pdmaxgiven && m.tnomgiven && q.kelvin > nominal) {
-            const double derated = std::max(m.pdmax - (q.kelvin - nominal) / m.rth0, 0.0);
+            const double derated = deratedpower(m.pdmax, 1 / m.rth0, q.kelvin, nominal);
             if (pd > derated)
                 exceeded(ckt, instance, pdlimit,
                     "dissipation %.4g W at vce = %.4g V, ib = %.4g A, ic = %.4g A is above PD_MAX derated to "

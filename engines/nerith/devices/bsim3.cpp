@@ -276,6 +276,14 @@ struct Bsim3 {
     {
         return drain ? overlapcharge(m, c, c.cgdo, c.p[Cgdl], v) : overlapcharge(m, c, c.cgso, c.p[Cgsl], v);
     }
+    static MosfetLimits safearealimits(const Model& m)
+    {
+        return { { m.vgsmax, m.vgdmax, m.vgbmax, m.vdsmax, m.vbsmax, m.vbdmax, m.vgsrmax, m.vgdrmax,
+                     m.vgbrmax, m.vbsrmax, m.vbdrmax },
+            { m.vgsmaxgiven, m.vgdmaxgiven, m.vgbmaxgiven, m.vdsmaxgiven, m.vbsmaxgiven, m.vbdmaxgiven,
+                m.vgsrmaxgiven, m.vgdrmaxgiven, m.vgbrmaxgiven, m.vbsrmaxgiven, m.vbdrmaxgiven },
+            m.polarity };
+    }
 };
 
 } // namespace

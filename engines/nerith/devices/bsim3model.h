@@ -112,6 +112,12 @@ struct Model : IFmodel {
     // Noise.
     double noia = 0, noib = 0, noic = 0, em = 0, ef = 0, af = 0, kf = 0;
     bool noiagiven = false, noibgiven = false, noicgiven = false;
+    // The safe operating area's limits.
+    double vgsmax = 0, vgdmax = 0, vgbmax = 0, vdsmax = 0, vbsmax = 0, vbdmax = 0, vgsrmax = 0, vgdrmax = 0,
+           vgbrmax = 0, vbsrmax = 0, vbdrmax = 0;
+    bool vgsmaxgiven = false, vgdmaxgiven = false, vgbmaxgiven = false, vdsmaxgiven = false,
+         vbsmaxgiven = false, vbdmaxgiven = false, vgsrmaxgiven = false, vgdrmaxgiven = false,
+         vgbrmaxgiven = false, vbsrmaxgiven = false, vbdrmaxgiven = false;
     // The model's warnings were given: they are given once per model.
     mutable bool warned = false;
 };

@@ -99,6 +99,17 @@ enum : int32_t {
     Rdc,
     Rsc,
     Wmlt,
+    VgsMax,
+    VgdMax,
+    VgbMax,
+    VdsMax,
+    VbsMax,
+    VbdMax,
+    VgsrMax,
+    VgdrMax,
+    VgbrMax,
+    VbsrMax,
+    VbdrMax,
     BinnedIds = 1000, // + 4 k + term of binned parameter k
     AliasIds = 2000, // + term: "vtho", the other spelling of "vth0"
 };
@@ -232,6 +243,50 @@ inline constexpr Parameter<Model> plainrows[] = {
     field<&Model::rdc>("rdc", Rdc, "Drain contact resistance").in("ohm"),
     field<&Model::rsc>("rsc", Rsc, "Source contact resistance").in("ohm"),
     field<&Model::wmlt>("wmlt", Wmlt, "Width shrink factor of the diffusion").initially(1),
+    field<&Model::vgsmax, &Model::vgsmaxgiven>(
+        "vgs_max", VgsMax, "Largest gate-source voltage of the safe operating area")
+        .in("V")
+        .initially(1e99),
+    field<&Model::vgdmax, &Model::vgdmaxgiven>(
+        "vgd_max", VgdMax, "Largest gate-drain voltage of the safe operating area")
+        .in("V")
+        .initially(1e99),
+    field<&Model::vgbmax, &Model::vgbmaxgiven>(
+        "vgb_max", VgbMax, "Largest gate-bulk voltage of the safe operating area")
+        .in("V")
+        .initially(1e99),
+    field<&Model::vdsmax, &Model::vdsmaxgiven>(
+        "vds_max", VdsMax, "Largest drain-source voltage of the safe operating area")
+        .in("V")
+        .initially(1e99),
+    field<&Model::vbsmax, &Model::vbsmaxgiven>(
+        "vbs_max", VbsMax, "Largest bulk-source voltage of the safe operating area")
+        .in("V")
+        .initially(1e99),
+    field<&Model::vbdmax, &Model::vbdmaxgiven>(
+        "vbd_max", VbdMax, "Largest bulk-drain voltage of the safe operating area")
+        .in("V")
+        .initially(1e99),
+    field<&Model::vgsrmax, &Model::vgsrmaxgiven>(
+        "vgsr_max", VgsrMax, "Largest reverse gate-source voltage of the safe operating area")
+        .in("V")
+        .initially(1e99),
+    field<&Model::vgdrmax, &Model::vgdrmaxgiven>(
+        "vgdr_max", VgdrMax, "Largest reverse gate-drain voltage of the safe operating area")
+        .in("V")
+        .initially(1e99),
+    field<&Model::vgbrmax, &Model::vgbrmaxgiven>(
+        "vgbr_max", VgbrMax, "Largest reverse gate-bulk voltage of the safe operating area")
+        .in("V")
+        .initially(1e99),
+    field<&Model::vbsrmax, &Model::vbsrmaxgiven>(
+        "vbsr_max", VbsrMax, "Largest reverse bulk-source voltage of the safe operating area")
+        .in("V")
+        .initially(1e99),
+    field<&Model::vbdrmax, &Model::vbdrmaxgiven>(
+        "vbdr_max", VbdrMax, "Largest reverse bulk-drain voltage of the safe operating area")
+        .in("V")
+        .initially(1e99),
 };
 
 // "vtho", the other spelling of "vth0", with its terms.

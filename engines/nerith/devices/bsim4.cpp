@@ -359,6 +359,7 @@ struct Bsim4 {
     {
         return overlapcharge(m, c, drain, v);
     }
+    static MosfetLimits safearealimits(const Model& m) { return mosfetlimits(m, VgsMax); }
     // Noise current densities (A^2/Hz) of the operating point.
     // The channel's thermal noise: of its inversion charge (TNOIMOD 0), or of its conductances with
     // a share at the source (1).

@@ -4,6 +4,7 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/mos/mosfet.h"
+#include "engines/nerith/devices/mosfetsafearea.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/noise.h"
 
@@ -1259,6 +1260,13 @@ concept Distorting = requires(IFcircuit& ckt, const Load<Level>& f, Distortion& 
     Level::distort(ckt, f, products);
 };
 
+// A level whose cards give the limits of its safe operating area.
+template <class Level>
+concept SafeAreaChecked = requires(const typename Level::Model& m)
+{
+    Level::safearealimits(m);
+};
+
 // The device type of a BSIM level.
 template <class Level> struct Device {
     static constexpr bool Linear = false;
@@ -1346,6 +1354,22 @@ template <class Level> struct Device {
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)
     {
         applyac(f, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary(), ckt.lowfrequency);
+    }
+
+    // The safe operating area at the accepted point, for the levels whose cards give its limits: at
+    // the channel's gate and body, or at the outer gate and bulk where the level checks those.
+    static void safearea(IFcircuit& ckt, const Instance& i, const Hot& f) requires SafeAreaChecked<Level>
+    {
+        static constexpr MosfetCounts counts;
+        const double* x = ckt.solution.data();
+        int32_t gate = f.g, body = f.b;
+        if constexpr (requires { Level::OuterSafeArea; }) {
+            gate = f.ge;
+            body = f.be;
+        }
+        const double vg = x[gate], vd = x[f.dp], vs = x[f.sp], vb = x[body];
+        checkmosfet(ckt, i, counts, Level::safearealimits(*f.model),
+            { vg - vs, vg - vd, vg - vb, vd - vs, vb - vs, vb - vd });
     }
 
     // A level with a distortion model adds its products; the others refuse the analysis.

@@ -15,6 +15,7 @@ constexpr int32_t Current = 10;
 constexpr int32_t Voltage = 11;
 constexpr int32_t Width = 12;
 constexpr int32_t Length = 13;
+constexpr int32_t MostVoltage = 14;
 
 constexpr int32_t ModelCapacitance = 4;
 constexpr int32_t AreaCapacitance = 5;
@@ -30,6 +31,7 @@ constexpr int32_t Shortening = 14;
 constexpr int32_t Correction = 15;
 constexpr int32_t Permittivity = 16;
 constexpr int32_t Thickness = 17;
+constexpr int32_t ModelMostVoltage = 18;
 
 constexpr double OxideRelativePermittivity = 3.9;
 
@@ -68,6 +70,7 @@ struct Capacitor : LinearDevice {
             field<&Model::di, &Model::digiven>("di", Permittivity, "Relative permittivity of the dielectric"),
             field<&Model::thick, &Model::thickgiven>("thick", Thickness, "Thickness of the dielectric")
                 .in("m"),
+            modelbreakdownrow(ModelMostVoltage),
         },
         coefficientmodelrows(1));
 
@@ -117,6 +120,7 @@ struct Capacitor : LinearDevice {
             coefficientparts::row<Instance, &Coefficients::length, &Coefficients::lengthgiven>(
                 "l", Length, "Length")
                 .in("m"),
+            breakdownrow<Instance>(MostVoltage),
         },
         coefficientrows<Instance>(Temperature));
 
@@ -233,6 +237,13 @@ struct Capacitor : LinearDevice {
         const double tolerance = ckt.options.abstol;
         for (const Hot& c : list)
             test.add(c.state, tolerance);
+    }
+
+    // The safe operating area at the accepted point: the voltage across the terminals.
+    static void safearea(IFcircuit& ckt, const Instance& c, const Hot&)
+    {
+        static constexpr SafeAreaLimit limit { "bv_max" };
+        checkbreakdownvoltage(ckt, c, c.coefficients.get(), limit);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)

@@ -1,5 +1,9 @@
 #include "engines/nerith/devices/coefficients.h"
 
+#include "engines/nerith/nodes.h"
+
+#include <cmath>
+
 namespace nerith {
 
 double instancetemperature(const IFcircuit& ckt, const Coefficients* c)
@@ -26,6 +30,18 @@ double temperaturefactor(const IFcircuit& ckt, const Coefficients* c, const IFmo
 double valuefactor(const IFcircuit& ckt, const Coefficients* c, const IFmodel& model)
 {
     return temperaturefactor(ckt, c, model) * (c ? c->scale : 1);
+}
+
+void checkbreakdownvoltage(
+    IFcircuit& ckt, const IFinstance& instance, const Coefficients* coefficients, const SafeAreaLimit& limit)
+{
+    const double most = coefficients && coefficients->bvmaxgiven
+        ? coefficients->bvmax
+        : static_cast<const CoefficientModel&>(*instance.model).bvmax;
+    const double* x = ckt.solution.data();
+    const double v = std::fabs(x[ckt.terminal(instance, 0)->number] - x[ckt.terminal(instance, 1)->number]);
+    if (v > most)
+        exceeded(ckt, instance, limit, "|v| = %g V is above BV_MAX = %g V", v, most);
 }
 
 } // namespace nerith

@@ -3,6 +3,7 @@
 #include "engines/nerith/ckt.h"
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/parameters.h"
+#include "engines/nerith/safearea.h"
 
 #include <array>
 #include <cmath>
@@ -35,6 +36,7 @@ struct Coefficients {
     double ac = 0; // a resistor's resistance in the small-signal analyses
     double turns = 0; // an inductor's, on its model's core
     int32_t noisy = 1; // 0: a resistor without thermal noise
+    double bvmax = 0; // the largest voltage across a resistor or capacitor, where given
     bool tempgiven = false;
     bool tc1given = false;
     bool tc2given = false;
@@ -43,6 +45,7 @@ struct Coefficients {
     bool widthgiven = false;
     bool acgiven = false;
     bool turnsgiven = false;
+    bool bvmaxgiven = false;
 };
 
 // Their model: the coefficients of instances that give none, the temperature they hold from, and
@@ -70,6 +73,7 @@ struct CoefficientModel : IFmodel {
     double length = 0;
     double turns = 0;
     double mu = 1;
+    double bvmax = 1e99; // the largest voltage across a resistor or capacitor
     bool tcegiven = false;
     bool tnomgiven = false;
     bool valuegiven = false;
@@ -99,6 +103,11 @@ inline double multiplier(const Coefficients* coefficients)
 {
     return coefficients ? coefficients->m : 1;
 }
+
+// Warns, counted by `limit`, where the voltage across a resistor or capacitor passes its BV_MAX,
+// the instance's where given, else its model's.
+void checkbreakdownvoltage(
+    IFcircuit& ckt, const IFinstance& instance, const Coefficients* coefficients, const SafeAreaLimit& limit);
 
 namespace coefficientparts {
 
@@ -184,6 +193,22 @@ template <class Instance> constexpr std::array<Parameter<Instance>, 7> coefficie
             .in("degC"),
         row<Instance, &Coefficients::scale>("scale", first + 6, "Scale factor of the value"),
     };
+}
+
+// The instance's and the model's row of BV_MAX, the largest voltage across a resistor or capacitor.
+template <class Instance> constexpr Parameter<Instance> breakdownrow(int32_t id)
+{
+    return coefficientparts::row<Instance, &Coefficients::bvmax, &Coefficients::bvmaxgiven>(
+        "bv_max", id, "Largest voltage across the device (safe operating area)")
+        .in("V");
+}
+constexpr Parameter<CoefficientModel> modelbreakdownrow(int32_t id)
+{
+    return field<&CoefficientModel::bvmax>(
+        "bv_max", id, "Largest voltage across the device (safe operating area)")
+        .in("V")
+        .initially(1e99)
+        .insensitive();
 }
 
 // The model's rows, ids from `first`: TC1, TC2, TNOM.

@@ -1,8 +1,9 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
 #include "engines/nerith/distortion.h"
 #include "engines/nerith/noise.h"
-#include "engines/nerith/devices/settled.h"
+#include "engines/nerith/safearea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,11 @@ constexpr int32_t ModelMetalLength = 138;
 constexpr int32_t ModelPolyLength = 139;
 constexpr int32_t ModelMetalWidth = 140;
 constexpr int32_t ModelPolyWidth = 141;
+constexpr int32_t ForwardVoltageMax = 142;
+constexpr int32_t ReverseVoltageMax = 143;
+constexpr int32_t CurrentMax = 144;
+constexpr int32_t PowerMax = 145;
+constexpr int32_t TemperatureMax = 146;
 
 // Of silicon dioxide, for the overlaps' capacitances (F/m).
 constexpr double OxidePermittivity = 3.9 * 8.854187817e-12;
@@ -102,6 +108,11 @@ struct Diode {
         // XOM and XOI in angstroms; LM, LP, WM and WP the overlaps' defaults for the instances.
         double xom, xoi, xm, xp, lm, lp, wm, wp, rth0;
         int32_t level;
+        // The safe operating area: the largest forward and reverse voltages, current, dissipation
+        // (derated by RTH0 above TNOM where both are given) and, with THERMAL, temperature.
+        double fvmax, bvmax, idmax, pdmax, temax;
+        bool pdmaxgiven = false;
+        bool temaxgiven = false;
         bool rth0given = false;
         bool bvgiven = false;
         bool tnomgiven = false;
@@ -297,6 +308,28 @@ struct Diode {
         field<&Model::wp>("wp", ModelPolyWidth, "Width of polysilicon capacitor").in("m"),
         field<&Model::rth0, &Model::rth0given>("rth0", ThermalResistance, "Self-heating thermal resistance")
             .in("K/W"),
+        field<&Model::fvmax>("fv_max", ForwardVoltageMax, "Largest forward voltage (safe operating area)")
+            .in("V")
+            .initially(1e99)
+            .insensitive(),
+        field<&Model::bvmax>("bv_max", ReverseVoltageMax, "Largest reverse voltage (safe operating area)")
+            .in("V")
+            .initially(1e99)
+            .insensitive(),
+        field<&Model::idmax>("id_max", CurrentMax, "Largest current (safe operating area)")
+            .in("A")
+            .initially(1e99)
+            .insensitive(),
+        field<&Model::pdmax, &Model::pdmaxgiven>(
+            "pd_max", PowerMax, "Largest power dissipation (safe operating area)")
+            .in("W")
+            .initially(1e99)
+            .insensitive(),
+        field<&Model::temax, &Model::temaxgiven>(
+            "te_max", TemperatureMax, "Largest temperature (safe operating area)")
+            .in("degC")
+            .initially(1e99)
+            .insensitive(),
     });
 
     // A model value outside what the equations take, named; null when all are sound.
@@ -534,6 +567,48 @@ struct Diode {
             stampconductance(a, d.cells.data() + Junction, gd);
             stampconductance(a, d.cells.data() + Series, d.gspr);
         }
+    }
+
+    // The safe operating area at the accepted point: the voltage across the terminals, and the
+    // junction's current and the dissipation of the junction and the series resistance at the
+    // solution, as the last iterate's linearisation gives them (the iterate itself may lie a percent
+    // off in a transient). PD_MAX is derated at the device's temperature; a THERMAL instance derates only
+    // with TE_MAX given, which it is then held to. Without self-heating its temperature is its own.
+    static void safearea(IFcircuit& ckt, const Instance& instance, const Hot& d)
+    {
+        static constexpr SafeAreaLimit fvlimit { "fv_max" }, bvlimit { "bv_max" }, idlimit { "id_max" },
+            pdlimit { "pd_max" }, telimit { "te_max" };
+        const Model& m = *d.model;
+        const double* x = ckt.solution.data();
+        const double vd = x[d.anode] - x[d.cathode];
+        if (vd > m.fvmax)
+            exceeded(ckt, instance, fvlimit, "vd = %.4g V is above FV_MAX = %.4g V", vd, m.fvmax);
+        if (-vd > m.bvmax)
+            exceeded(ckt, instance, bvlimit, "reverse voltage %.4g V is above BV_MAX = %.4g V", -vd, m.bvmax);
+        const double current = Diode::current(ckt, instance);
+        const double id = std::fabs(current);
+        if (id > std::fabs(m.idmax))
+            exceeded(ckt, instance, idlimit, "id = %.4g A at vd = %.4g V is above ID_MAX = %.4g A", id, vd,
+                std::fabs(m.idmax));
+
+        const double pd = std::fabs(power(ckt, instance));
+        const bool derating
+            = m.rth0given && m.pdmaxgiven && m.tnomgiven && (!instance.thermal || m.temaxgiven);
+        const double nominal = m.tnom + KelvinOffset;
+        const double celsius = d.kelvin - KelvinOffset;
+        if (derating && d.kelvin > nominal) {
+            const double pdmax = deratedpower(m.pdmax, 1 / m.rth0, d.kelvin, nominal);
+            if (pd > pdmax)
+                exceeded(ckt, instance, pdlimit,
+                    "dissipation %.4g W at vd = %.4g V is above PD_MAX derated to %.4g W at %.4g degC", pd,
+                    vd, pdmax, celsius);
+        } else if (pd > m.pdmax) {
+            exceeded(ckt, instance, pdlimit, "dissipation %.4g W at vd = %.4g V is above PD_MAX = %.4g W", pd,
+                vd, m.pdmax);
+        }
+        if (derating && instance.thermal && celsius > m.temax)
+            exceeded(ckt, instance, telimit,
+                "temperature %.4g degC at vd = %.4g V is above TE_MAX = %.4g degC", celsius, vd, m.temax);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& d)

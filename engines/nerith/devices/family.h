@@ -223,6 +223,7 @@ public:
         }
         hot.clear();
         bindings.clear();
+        safeareaorder.clear();
     }
     void topology(Topology& topology) const override
     {
@@ -279,10 +280,15 @@ public:
             Device::accept(ckt, std::span<const Hot>(hot));
     }
 
+    // In the reference's order, on which the warnings MAXWARNS lets through depend: the models
+    // from the one its instances named last to the one named first, each one's instances from the
+    // last bound to the first.
     void safearea(IFcircuit& ckt) override
     {
         if constexpr (requires(const Instance& i, const Hot& h) { Device::safearea(ckt, i, h); }) {
-            for (std::size_t k = 0; k < hot.size(); ++k)
+            if (safeareaorder.size() != hot.size())
+                safeareaorder = referenceorder();
+            for (const std::size_t k : safeareaorder)
                 Device::safearea(ckt, owner(k), hot[k]);
         }
     }
@@ -345,6 +351,24 @@ private:
     };
     Instance& owner(std::size_t k) { return instances[bindings[k].owner]; }
     const Instance& owner(std::size_t k) const { return instances[bindings[k].owner]; }
+    std::vector<std::size_t> referenceorder() const
+    {
+        std::vector<const IFmodel*> named; // in the order the instances first name them
+        std::vector<std::size_t> rank(hot.size());
+        for (std::size_t k = 0; k < hot.size(); ++k) {
+            const IFmodel* model = owner(k).model;
+            const auto at = std::find(named.begin(), named.end(), model);
+            rank[k] = static_cast<std::size_t>(at - named.begin());
+            if (at == named.end())
+                named.push_back(model);
+        }
+        std::vector<std::size_t> order(hot.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return rank[a] != rank[b] ? rank[a] > rank[b] : a > b; });
+        return order;
+    }
 
     int32_t type;
     int32_t live = 0;
@@ -352,11 +376,20 @@ private:
     Store<Instance> instances;
     std::vector<Hot> hot; // of the bound instances, in the order they were bound
     std::vector<Binding> bindings; // beside `hot`
+    std::vector<std::size_t> safeareaorder; // of `hot`, as safearea() visits it; empty until then
 };
 
 template <class Device> std::unique_ptr<DeviceFamily> makefamily(int32_t type)
 {
     return std::make_unique<Family<Device>>(type);
+}
+
+// The time step held by the charges at the states `Charges` of each device of `list`, to ABSTOL.
+template <int32_t... Charges, class Hot>
+void chargetruncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
+{
+    for (const Hot& h : list)
+        (test.add(h.state + Charges, ckt.options.abstol), ...);
 }
 
 // The descriptor entry of a device type, its parameter lists from the type's tables.

@@ -568,10 +568,7 @@ template <class Channel> struct FieldEffect {
 
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
     {
-        for (const Hot& f : list) {
-            test.add(f.state + Qgs, ckt.options.abstol);
-            test.add(f.state + Qgd, ckt.options.abstol);
-        }
+        chargetruncation<Qgs, Qgd>(ckt, list, test);
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& f)

@@ -18,7 +18,7 @@ constexpr int32_t SourceDcAlias = 24;
 // An independent current source: its current flows from the positive terminal through the source
 // to the negative one, so it leaves the circuit at the positive node and enters it at the negative.
 // M parallel copies give M times the current, in every analysis.
-struct Isource : LinearDevice {
+struct Isource : LinearDevice, WaveformHooks {
     struct Hot {
         Waveform* wave;
         double dc;
@@ -49,29 +49,21 @@ struct Isource : LinearDevice {
         return -across(ckt, i) * (i.wave.given() && i.bound ? i.hot->present : i.dc * i.multiplier);
     }
 
-    using Shape = Waveform::Shape;
-    static constexpr auto parameters = parametertable<Instance>(
-        {
+    static constexpr auto parameters = parametertable(
+        std::array {
             field<&Instance::dc, &Instance::dcgiven>("dc", SourceDc, "DC value").in("A").principal(),
             field<&Instance::dc, &Instance::dcgiven>("c", SourceDcAlias, "DC value").in("A"),
             field<&Instance::multiplier>("m", SourceMultiplier, "Parallel multiplier").initially(1),
-            waveform<&Instance::wave, Shape::Sine>("sine", SourceSine, "Sine source: IO IA FREQ TD THETA"),
-            waveform<&Instance::wave, Shape::Pulse>(
-                "pulse", SourcePulse, "Pulse source: I1 I2 TD TR TF PW PER"),
-            waveform<&Instance::wave, Shape::Exp>(
-                "exp", SourceExp, "Exponential source: I1 I2 TD1 TAU1 TD2 TAU2"),
-            waveform<&Instance::wave, Shape::Sffm>(
-                "sffm", SourceSffm, "Single frequency FM source: IO IA FC MDI FS"),
-            waveform<&Instance::wave, Shape::Pwl>(
-                "pwl", SourcePwl, "Piecewise linear source: T1 I1 T2 I2 ..."),
-            waveform<&Instance::wave, Shape::Am>(
-                "am", SourceAm, "Amplitude modulated source: IA IO MF FC TD PHASEC PHASES"),
-            waveform<&Instance::wave, Shape::Trnoise>(
-                "trnoise", SourceTrnoise, "Transient noise source: NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT"),
-            waveform<&Instance::wave, Shape::Trrandom>(
-                "trrandom", SourceTrrandom, "Random source: TYPE TS TD PARAM1 PARAM2"),
-            pwldelay<&Instance::wave>(),
-            pwlrepeat<&Instance::wave>(),
+        },
+        waveformrows<&Instance::wave>({
+            .sine = "Sine source: IO IA FREQ TD THETA",
+            .pulse = "Pulse source: I1 I2 TD TR TF PW PER",
+            .exp = "Exponential source: I1 I2 TD1 TAU1 TD2 TAU2",
+            .sffm = "Single frequency FM source: IO IA FC MDI FS",
+            .pwl = "Piecewise linear source: T1 I1 T2 I2 ...",
+            .am = "Amplitude modulated source: IA IO MF FC TD PHASEC PHASES",
+        }),
+        std::array {
             computed<&across>("v", SourceVoltage, "Voltage across").in("V"),
             computed<&power>("p", SourcePower, "Power delivered").in("W"),
         },
@@ -123,18 +115,6 @@ struct Isource : LinearDevice {
         ckt.rhs[static_cast<std::size_t>(h.neg)] += value.real;
         ckt.irhs[static_cast<std::size_t>(h.pos)] -= value.imag;
         ckt.irhs[static_cast<std::size_t>(h.neg)] += value.imag;
-    }
-
-    static void begin(IFcircuit& ckt, std::span<Hot> list)
-    {
-        for (const Hot& i : list)
-            startwaveform(ckt, *i.wave);
-    }
-
-    static void accept(IFcircuit& ckt, std::span<const Hot> list)
-    {
-        for (const Hot& i : list)
-            breakahead(ckt, *i.wave);
     }
 
     static void topology(Topology&, const Instance&, const Hot&) { }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace nerith {
 
@@ -214,16 +215,22 @@ double seriesconductance(IFcircuit&, const Model& m)
     return r > 0 ? 1 / r : 0;
 }
 
-// The set of a vector of one or two initial voltages into `First` and `Second`; E_BADVALUE for
-// another count.
-template <auto First, auto Second, class Instance = typename MemberOf<decltype(First)>::Owner>
+// The set of a vector of one or two initial voltages into `First` and `Second`, marking
+// `FirstGiven` and `SecondGiven` where named; E_BADVALUE for another count.
+template <auto First, auto Second, auto FirstGiven = nullptr, auto SecondGiven = nullptr,
+    class Instance = typename MemberOf<decltype(First)>::Owner>
 int setinitialpair(Instance& owner, const IFvalue& v)
 {
     if (v.v.numValue < 1 || v.v.numValue > 2 || !v.v.vec.rVec)
         return E_BADVALUE;
     owner.*First = v.v.vec.rVec[0];
-    if (v.v.numValue == 2)
+    if constexpr (!std::is_null_pointer_v<decltype(FirstGiven)>)
+        owner.*FirstGiven = true;
+    if (v.v.numValue == 2) {
         owner.*Second = v.v.vec.rVec[1];
+        if constexpr (!std::is_null_pointer_v<decltype(SecondGiven)>)
+            owner.*SecondGiven = true;
+    }
     return 0;
 }
 

@@ -18,6 +18,7 @@ constexpr int32_t Length = 13;
 constexpr int32_t Width = 14;
 constexpr int32_t ExponentialCoefficient = 15;
 constexpr int32_t Noisy = 16;
+constexpr int32_t MostVoltage = 17;
 
 constexpr int32_t SheetResistance = 4;
 constexpr int32_t Narrowing = 5;
@@ -30,6 +31,7 @@ constexpr int32_t DefaultWidthAlias = 11;
 constexpr int32_t DefaultLength = 12;
 constexpr int32_t ModelResistance = 13;
 constexpr int32_t ModelResistanceAlias = 14;
+constexpr int32_t ModelMostVoltage = 15;
 
 constexpr double DefaultSide = 10e-6;
 
@@ -63,6 +65,7 @@ struct Resistor : LinearDevice {
             field<&Model::value, &Model::valuegiven>("r", ModelResistance, "Default resistance").in("ohm"),
             field<&Model::value, &Model::valuegiven>("res", ModelResistanceAlias, "Default resistance")
                 .in("ohm"),
+            modelbreakdownrow(ModelMostVoltage),
         },
         coefficientmodelrows(1));
 
@@ -114,6 +117,7 @@ struct Resistor : LinearDevice {
                 "tce", ExponentialCoefficient, "Exponential temperature coefficient")
                 .in("%/degC"),
             coefficientparts::row<Instance, &Coefficients::noisy>("noisy", Noisy, "0: no thermal noise"),
+            breakdownrow<Instance>(MostVoltage),
         },
         coefficientrows<Instance>(Temperature));
 
@@ -199,6 +203,13 @@ struct Resistor : LinearDevice {
         double* a = ckt.matrix.stamps();
         for (const Hot& r : list)
             stampconductance(a, r.cells.data(), r.conductance);
+    }
+
+    // The safe operating area at the accepted point: the voltage across the terminals.
+    static void safearea(IFcircuit& ckt, const Instance& r, const Hot&)
+    {
+        static constexpr SafeAreaLimit limit { "bv_max" };
+        checkbreakdownvoltage(ckt, r, r.coefficients.get(), limit);
     }
 
     static void acload(IFcircuit& ckt, const Instance& r, const Hot& h)

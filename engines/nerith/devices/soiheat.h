@@ -4,6 +4,7 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/soishared.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,18 @@ inline constexpr double TemperatureStep = 5.0;
 inline bool heatsitself(int32_t shmod, double rth0)
 {
     return shmod == 1 && rth0 != 0;
+}
+
+// The thermal resistance of an instance: its own RTH0 where given, else its model's.
+template <class Model, class Instance> double rth0of(const Model& m, const Instance& f)
+{
+    return f.rth0given ? f.rth0 : m.rth0;
+}
+
+// Whether an instance of model `m` heats itself.
+template <class Model, class Instance> bool selfheating(const Model& m, const Instance& f)
+{
+    return heatsitself(m.shmod, rth0of(m, f));
 }
 
 // The temperature's rise a device starts this iteration from, `heat.rise` being the last
@@ -87,6 +100,34 @@ template <std::size_t Terminals, class Hot> std::size_t usedterminals(const Hot&
 template <std::size_t Terminals> double foldof(double polarity, std::size_t terminal)
 {
     return terminal == Terminals - 1 ? 1.0 : polarity;
+}
+
+// The end of a level's load: the capacitances `cap` kept for the small signal, an iteration the
+// limiting moved counted as unconverged, and the stamps as stamp() gives them, each terminal's sign
+// its fold and only the terminals in use.
+template <std::size_t Terminals, std::size_t Series, class Hot>
+void finishload(IFcircuit& ckt, Hot& h, const double (&folded)[Terminals], const double (&i)[Terminals],
+    const double (&g)[Terminals][Terminals], const double (&cap)[Terminals][Terminals], bool limited)
+{
+    std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
+    if (limited)
+        ++ckt.noncon;
+    const double polarity = h.model->polarity;
+    stamp<Terminals, Series>(
+        ckt, h, folded, i, g,
+        [polarity](std::size_t terminal) { return foldof<Terminals>(polarity, terminal); },
+        usedterminals<Terminals>(h));
+}
+
+// The small signal's stamps of a level's block, as acstamp() gives them, each terminal's sign its
+// fold and only the terminals in use.
+template <std::size_t Terminals, std::size_t Series, class Hot>
+void foldedacstamp(IFcircuit& ckt, const Hot& h)
+{
+    const double polarity = h.model->polarity;
+    acstamp<Terminals, Series>(
+        ckt, h, [polarity](std::size_t terminal) { return foldof<Terminals>(polarity, terminal); },
+        usedterminals<Terminals>(h));
 }
 
 } // namespace nerith::soi

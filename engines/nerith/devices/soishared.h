@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <utility>
+#include <vector>
 
 // Pieces the SOI models share: the source and drain bottoms' capacitance to the substrate, the
 // node set-up of a device block with series resistances, the node step limiter, the stamps of a
@@ -92,6 +93,20 @@ void stampbranch(double (&x)[Terminals], double (&slopes)[Terminals][Terminals],
     slopes[b][b] += slope;
 }
 
+// The outer drain, gate, source and back gate of a device: the first four nodes of its card, which
+// has at least those.
+template <std::size_t Gate, std::size_t BackGate, class Instance, class Hot>
+int outernodes(const Instance& f, Hot& h)
+{
+    if (f.nodes.size() < 4)
+        return fail(E_BADDEVICE, "MOSFET %s: an SOI device has at least four nodes (d g s e)", f.name);
+    h.d = f.nodes[0]->number;
+    h.node[Gate] = f.nodes[1]->number;
+    h.s = f.nodes[2]->number;
+    h.node[BackGate] = f.nodes[3]->number;
+    return 0;
+}
+
 // The rest of a device's binding once its outer nodes and the block's nodes but the inner drain
 // and source are set: those two (inner nodes where the sheet resistance and the squares call for
 // them), the states, the block's cells and, from `series` on, the drain's and the source's
@@ -159,7 +174,23 @@ enum InstanceId : int32_t {
     IdVgs,
     IdVds,
     IdVes,
+    IdIc,
+    IdCth0,
     OwnRows
+};
+
+// The card of a level with the rows instancerows() gives, initial conditions and a thermal
+// capacitance of its own; its inner drain, source, body and temperature nodes once bound.
+template <class Hot> struct Instance : Bindable<Hot> {
+    double l, w, m, ad, as, pd, ps, nrd, nrs, rth0, cth0, nrb;
+    double ic[5] {};
+    int32_t bjtoff, debug;
+    bool off = false, rth0given = false, cth0given = false;
+    std::vector<IFnode*> nodes;
+    Node* dnode = nullptr;
+    Node* snode = nullptr;
+    Node* bnode = nullptr;
+    Node* tnode = nullptr;
 };
 
 // A value of the last load of a bound instance: 0 while it is not bound.
@@ -169,9 +200,11 @@ template <class Instance, auto Get> double operating(IFcircuit&, const Instance&
 }
 
 template <class Instance> int setnodes(Instance& f, const IFvalue& v);
+template <class Instance> int setinitial(Instance& f, const IFvalue& v);
 
-// The size, layout, body and node rows and the operating point's voltages the SOI levels answer
-// alike: their instances have these fields, their load records the voltages of the point.
+// The size, layout, body and node rows, the operating point's voltages, the initial conditions and
+// the thermal capacitance the SOI levels answer alike: their instances have these fields, their
+// load records the voltages of the point.
 template <class Instance> constexpr auto instancerows()
 {
     return std::array {
@@ -202,6 +235,9 @@ template <class Instance> constexpr auto instancerows()
         computed<&operating<Instance, [](const auto& h) { return h.ves; }>>(
             "ves", IdVes, "Substrate-source voltage")
             .in("V"),
+        settable<&setinitial<Instance>>(
+            "ic", IdIc, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
+        field<&Instance::cth0, &Instance::cth0given>("cth0", IdCth0, "Instance thermal capacitance"),
     };
 }
 
@@ -211,6 +247,16 @@ template <class Instance> int setnodes(Instance& f, const IFvalue& v)
     if (v.v.numValue < 4 || v.v.numValue > 7 || !v.v.vec.nVec)
         return E_BADVALUE;
     f.nodes.assign(v.v.vec.nVec, v.v.vec.nVec + v.v.numValue);
+    return 0;
+}
+
+// The initial conditions of a card: vds, vgs, vbs, ves and vps, or the first of them.
+template <class Instance> int setinitial(Instance& f, const IFvalue& v)
+{
+    if (v.v.numValue < 1 || v.v.numValue > 5 || !v.v.vec.rVec)
+        return E_BADVALUE;
+    for (int32_t k = 0; k < v.v.numValue; ++k)
+        f.ic[k] = v.v.vec.rVec[k];
     return 0;
 }
 

@@ -27,7 +27,7 @@ constexpr int32_t PortPhase = 44;
 // lies between the positive terminal and the source, at an internal node; given a power or a
 // frequency it drives a cosine of the power PWR (1 mW) into a matched load, at FREQ (1 GHz) and
 // PHASE, in place of any other waveform.
-struct Vsource : LinearDevice {
+struct Vsource : LinearDevice, WaveformHooks {
     // Cells: inner-branch, neg-branch, branch-inner, branch-neg; a port's Z0 then at pos-pos,
     // inner-inner, pos-inner, inner-pos.
     struct Hot {
@@ -75,27 +75,19 @@ struct Vsource : LinearDevice {
         return -(x[static_cast<std::size_t>(v.pos)] - x[static_cast<std::size_t>(v.neg)]) * current(ckt, v);
     }
 
-    using Shape = Waveform::Shape;
-    static constexpr auto parameters = parametertable<Instance>(
-        {
+    static constexpr auto parameters = parametertable(
+        std::array {
             field<&Instance::dc, &Instance::dcgiven>("dc", SourceDc, "DC value").in("V").principal(),
-            waveform<&Instance::wave, Shape::Sine>("sine", SourceSine, "Sine source: VO VA FREQ TD THETA"),
-            waveform<&Instance::wave, Shape::Pulse>(
-                "pulse", SourcePulse, "Pulse source: V1 V2 TD TR TF PW PER"),
-            waveform<&Instance::wave, Shape::Exp>(
-                "exp", SourceExp, "Exponential source: V1 V2 TD1 TAU1 TD2 TAU2"),
-            waveform<&Instance::wave, Shape::Sffm>(
-                "sffm", SourceSffm, "Single frequency FM source: VO VA FC MDI FS"),
-            waveform<&Instance::wave, Shape::Pwl>(
-                "pwl", SourcePwl, "Piecewise linear source: T1 V1 T2 V2 ..."),
-            waveform<&Instance::wave, Shape::Am>(
-                "am", SourceAm, "Amplitude modulated source: VA VO MF FC TD PHASEC PHASES"),
-            waveform<&Instance::wave, Shape::Trnoise>(
-                "trnoise", SourceTrnoise, "Transient noise source: NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT"),
-            waveform<&Instance::wave, Shape::Trrandom>(
-                "trrandom", SourceTrrandom, "Random source: TYPE TS TD PARAM1 PARAM2"),
-            pwldelay<&Instance::wave>(),
-            pwlrepeat<&Instance::wave>(),
+        },
+        waveformrows<&Instance::wave>({
+            .sine = "Sine source: VO VA FREQ TD THETA",
+            .pulse = "Pulse source: V1 V2 TD TR TF PW PER",
+            .exp = "Exponential source: V1 V2 TD1 TAU1 TD2 TAU2",
+            .sffm = "Single frequency FM source: VO VA FC MDI FS",
+            .pwl = "Piecewise linear source: T1 V1 T2 V2 ...",
+            .am = "Amplitude modulated source: VA VO MF FC TD PHASEC PHASES",
+        }),
+        std::array {
             field<&Instance::portnumber, &Instance::portgiven>("portnum", PortNumber, "Port index"),
             field<&Instance::z0>("z0", PortImpedance, "Port impedance").in("ohm").initially(50).insensitive(),
             field<&Instance::portpower, &Instance::powergiven>("pwr", PortPower, "Port power")
@@ -193,18 +185,6 @@ struct Vsource : LinearDevice {
         const IFcomplex value = excitation(ckt, v, v.inputs);
         ckt.rhs[static_cast<std::size_t>(h.branch)] += value.real;
         ckt.irhs[static_cast<std::size_t>(h.branch)] += value.imag;
-    }
-
-    static void begin(IFcircuit& ckt, std::span<Hot> list)
-    {
-        for (const Hot& v : list)
-            startwaveform(ckt, *v.wave);
-    }
-
-    static void accept(IFcircuit& ckt, std::span<const Hot> list)
-    {
-        for (const Hot& v : list)
-            breakahead(ckt, *v.wave);
     }
 
     static void topology(Topology& topology, const Instance& v, const Hot&)

@@ -3,8 +3,10 @@
 #include "engines/nerith/devices/randomsource.h"
 #include "engines/nerith/parameters.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 struct IFcircuit;
 
@@ -125,11 +127,57 @@ template <auto Wave> constexpr auto pwlrepeat()
         "r", SourcePwlRepeat, IF_REAL, "Time of the piecewise linear source it repeats from");
 }
 
+// The hooks of an independent source whose load record points to its waveform (`Hot::wave`): the
+// waveform starts with each run and sets the breakpoints ahead of each accepted point.
+struct WaveformHooks {
+    template <class Hot> static void begin(IFcircuit& ckt, std::span<Hot> list)
+    {
+        for (const Hot& h : list)
+            startwaveform(ckt, *h.wave);
+    }
+
+    template <class Hot> static void accept(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        for (const Hot& h : list)
+            breakahead(ckt, *h.wave);
+    }
+};
+
 // The row of a source's waveform parameter: a vector of reals that makes `Wave` of that shape.
 template <auto Wave, Waveform::Shape Shape>
 constexpr auto waveform(const char* keyword, int32_t id, const char* description)
 {
     return settable<&setwaveform<Wave, Shape>>(keyword, id, IF_REAL | IF_VECTOR, description);
+}
+
+// The descriptions of a source's waveform rows that name its values.
+struct WaveformTexts {
+    const char* sine;
+    const char* pulse;
+    const char* exp;
+    const char* sffm;
+    const char* pwl;
+    const char* am;
+};
+
+// The rows of every waveform of a source's `Wave` and of a pwl's delay and repetition.
+template <auto Wave> constexpr auto waveformrows(const WaveformTexts& text)
+{
+    using Shape = Waveform::Shape;
+    return std::array {
+        waveform<Wave, Shape::Sine>("sine", SourceSine, text.sine),
+        waveform<Wave, Shape::Pulse>("pulse", SourcePulse, text.pulse),
+        waveform<Wave, Shape::Exp>("exp", SourceExp, text.exp),
+        waveform<Wave, Shape::Sffm>("sffm", SourceSffm, text.sffm),
+        waveform<Wave, Shape::Pwl>("pwl", SourcePwl, text.pwl),
+        waveform<Wave, Shape::Am>("am", SourceAm, text.am),
+        waveform<Wave, Shape::Trnoise>(
+            "trnoise", SourceTrnoise, "Transient noise source: NA TS NALPHA NAMP RTSAM RTSCAPT RTSEMT"),
+        waveform<Wave, Shape::Trrandom>(
+            "trrandom", SourceTrrandom, "Random source: TYPE TS TD PARAM1 PARAM2"),
+        pwldelay<Wave>(),
+        pwlrepeat<Wave>(),
+    };
 }
 
 } // namespace nerith

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <utility>
 
 using nerithtest::Simulation;
 
@@ -607,4 +608,49 @@ TEST(Bjt, KeepingTheCompanionOfAStillTransistorLeavesTheWaveformAsItIs)
     ASSERT_GT(*high - *low, 1) << "the stage amplifies";
     for (std::size_t k = 0; k < collector[0].size(); ++k)
         EXPECT_NEAR(collector[1][k], collector[0][k], 1e-5 * (*high - *low)) << k;
+}
+
+namespace {
+
+struct InitialPair {
+    double first = -1, second = -1;
+    bool firstgiven = false, secondgiven = false;
+};
+
+} // namespace
+
+// The pair setter with and without flags that mark the values given, over the counts it takes and
+// those it refuses.
+TEST(InitialVoltages, PairTakesOneOrTwoValuesAndMarksWhatWasGiven)
+{
+    using nerith::setinitialpair;
+    constexpr auto plain = &setinitialpair<&InitialPair::first, &InitialPair::second>;
+    constexpr auto marked = &setinitialpair<&InitialPair::first, &InitialPair::second,
+        &InitialPair::firstgiven, &InitialPair::secondgiven>;
+    double values[] = { 0.5, 1.5, 2.5 };
+    struct Case {
+        int count;
+        int code;
+        InitialPair plain, marked;
+    };
+    const Case cases[] = {
+        { 1, 0, { 0.5, -1, false, false }, { 0.5, -1, true, false } },
+        { 2, 0, { 0.5, 1.5, false, false }, { 0.5, 1.5, true, true } },
+        { 0, E_BADVALUE, {}, {} },
+        { 3, E_BADVALUE, {}, {} },
+    };
+    for (const Case& c : cases) {
+        IFvalue v {};
+        v.v.numValue = c.count;
+        v.v.vec.rVec = values;
+        InitialPair a, b;
+        EXPECT_EQ(plain(a, v), c.code) << c.count;
+        EXPECT_EQ(marked(b, v), c.code) << c.count;
+        for (const auto& [got, want] : { std::pair { a, c.plain }, std::pair { b, c.marked } }) {
+            EXPECT_EQ(got.first, want.first) << c.count;
+            EXPECT_EQ(got.second, want.second) << c.count;
+            EXPECT_EQ(got.firstgiven, want.firstgiven) << c.count;
+            EXPECT_EQ(got.secondgiven, want.secondgiven) << c.count;
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 #include "host/deckrun/tests/soicards.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,25 @@ TEST(B4soiCards, InvertersSwitchAsTheReference)
     for (const auto& c : cases) {
         EXPECT_NEAR(valueat(rows, c.time, 1), c.mid, 3e-3) << c.time;
         EXPECT_NEAR(valueat(rows, c.time, 2), c.out, 3e-3) << c.time;
+    }
+}
+
+// A device whose voltages, and the currents its linearisation predicts, stand within the
+// tolerances keeps its companion: through an iteration, or into a new time point with its charges
+// integrated anew, and its charges are moved along its capacitances to the solution it converges
+// on. The pair switches as with every device evaluated at every iteration (without that move, 3.5 mV
+// apart).
+TEST(B4soiCards, DevicesStandingStillKeepTheirCompanions)
+{
+    const std::string deck = deckfile("b4soi_inverter.cir");
+    const Result kept = rundeck(deck);
+    const Result evaluated = rundeck(edited(deck, "\n.tran", "\n.options bypass=0\n.tran"));
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    ASSERT_EQ(evaluated.status, 0) << evaluated.err;
+    const std::vector<std::vector<double>> a = kept.rows(), b = evaluated.rows();
+    for (double time = 1e-12; time < 5e-10; time += 1e-12) {
+        EXPECT_NEAR(valueat(a, time, 1), valueat(b, time, 1), 2e-5) << time;
+        EXPECT_NEAR(valueat(a, time, 2), valueat(b, time, 2), 2e-5) << time;
     }
 }
 
@@ -630,4 +650,26 @@ TEST(B4soiCards, ModesFollowTheReference)
             deck = edited(deck, from, to);
         decktest::expectattimes(rundeck(deck), c.times, 0, 3e-3);
     }
+}
+
+// Ramps of the gate and drain supplies past the limits of the safe operating area (.options warn=1
+// maxwarns=3): the warnings at ngspice's time points with its values (the floating body's in the
+// fourth digit, 0.616239 V there). The ideal fully depleted film (SOIMOD 2) has no body, and its
+// body voltages are not checked: ngspice takes the ground for its body and warns of vbd and vgb
+// (12 lines, three of them vbd = -1.0368 V to -1.1568 V), which uses up the p channel's count.
+TEST(B4soiCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
+{
+    const decktest::SafeAreaCase cases[] = {
+        { {}, 12,
+            { "m1 (model soin) at time 2e-07: vgs = -0.9993 V is beyond VGSR_MAX = 0.5 V",
+                "m1 (model soin) at time 0.0002656: vbs = 0.616105 V is beyond VBS_MAX = 0.6 V",
+                "m1 (model soin) at time 0.0008856: vds = 2.6568 V is beyond VDS_MAX = 2.6 V",
+                "m2 (model soip) at time 0.0009456: vbd = -2.8368 V is beyond VBD_MAX = 2.7 V" } },
+        { { { "u0=300\n", "u0=300 soimod=2\n" }, { "vbs_max=0.6", "vbs_max=0.6 vbdr_max=1" } }, 9,
+            { "m2 (model soip) at time 0.0009456: vbd = -2.8368 V is beyond VBD_MAX = 2.7 V" } },
+        { { { "pwl(0 -1 1m 2.5)", "1.8" }, { ".tran 50u 1m", ".dc vd 0 3 0.25" },
+              { ".print tran", ".print dc" } },
+            4, { "m2 (model soip): vbd = -2.75 V is beyond VBD_MAX = 2.7 V" } },
+    };
+    decktest::expectsafearea("soa_b4soi_ramp.cir", cases);
 }

@@ -280,22 +280,6 @@ TEST(BipolarCards, TheEpiChargeCarriesItsNewtonCompanionInATransient)
     }
 }
 
-namespace {
-
-// The warnings of a run, in order, without their "warning: " heads.
-std::vector<std::string> warnings(const Result& r)
-{
-    std::vector<std::string> list;
-    std::istringstream in(r.err);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("warning: ", 0) == 0)
-            list.push_back(line.substr(9));
-    }
-    return list;
-}
-
-} // namespace
-
 // A ramp of the collector supply past the limits of the safe operating area (.options warn=1
 // maxwarns=3): each limit warns at the time points and values ngspice gives, at most three times.
 TEST(BipolarCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
@@ -319,7 +303,7 @@ TEST(BipolarCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
         "q1 (model qn) at time 0.0008856: |vbc| = 4.17647 V is above VBC_MAX = 4 V",
         "q1 (model qn) at time 0.0009056: |vbc| = 4.27556 V is above VBC_MAX = 4 V",
     };
-    EXPECT_EQ(warnings(r), expected);
+    EXPECT_EQ(r.warnings(), expected);
 }
 
 // The same deck under other options and analyses: how many warnings (ngspice's count) and one of
@@ -356,7 +340,7 @@ TEST(BipolarCards, SafeOperatingAreaFollowsTheOptionsAndTheAnalysis)
             text.find("pd_max=15m"), 10, std::string(c.extra[0] ? "pd_max=20m" : "pd_max=15m") + c.extra);
         const Result r = rundeck(text);
         ASSERT_EQ(r.status, 0) << c.options << "\n" << r.err;
-        const std::vector<std::string> list = warnings(r);
+        const std::vector<std::string> list = r.warnings();
         EXPECT_EQ(list.size(), c.count) << c.options << " " << c.analysis;
         if (c.one) {
             EXPECT_NE(std::find(list.begin(), list.end(), c.one), list.end()) << c.options << "\n" << r.err;

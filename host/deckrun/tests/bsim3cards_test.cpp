@@ -3,9 +3,10 @@
 // once per model and a fatal value names the model and the parameter; BSIM3 cards of releases 3.0,
 // 3.1 and 3.2 and BSIM1 away from its temperature against ngspice-39's figures on the same decks
 // (host/deckrun/decks/bsim3_v*.cir, bsim1_temperature.cir).
-#include "host/deckrun/tests/rundeck.h"
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
+#include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 
 #include <gtest/gtest.h>
 
@@ -616,4 +617,34 @@ TEST(Bsim3Cards, AreaCalculatedNegativeResistanceLeavesTheTerminalConnected)
     ASSERT_EQ(reference.size(), 1u);
     EXPECT_LT(rows[0][1], -1e-5);
     EXPECT_DOUBLE_EQ(rows[0][1], reference[0][1]);
+}
+
+// Ramps of the gate and drain supplies past the limits of the safe operating area (.options warn=1
+// maxwarns=3), the counts shared by the device type's instances: the warnings at ngspice's time
+// points with its values. The n channel's reverse gate limit and the p channel's limits along its
+// polarity; without VGSR_MAX and VGB_MAX vgb takes VGS_MAX, without VBS_MAX vbs takes VBD_MAX. With
+// VGB_MAX and no VGSR_MAX ngspice warns of vgb twice a point (16 lines, 0.9456 ms twice); once here.
+// Where both pass a limit at one point m2, its model named last, comes first and takes the last
+// warning, as in ngspice.
+TEST(Bsim3Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
+{
+    const decktest::SafeAreaCase cases[] = {
+        { {}, 12,
+            { "m1 (model nch) at time 0: vgs = -1 V is beyond VGSR_MAX = 0.5 V",
+                "m1 (model nch) at time 0.0007256: vbd = -4.128 V is beyond VBD_MAX = 4 V",
+                "m1 (model nch) at time 0.0008456: vds = 4.228 V is beyond VDS_MAX = 4 V",
+                "m2 (model pch) at time 0.0009656: vgb = 3.828 V is beyond VGB_MAX = 3.8 V" } },
+        { { { "vgsr_max=0.5 ", "" }, { "vb b 0 -0.5", "vb b 0 -4.5" } }, 15,
+            { "m1 (model nch) at time 1e-07: vgb = 3.5005 V is beyond VGS_MAX = 3 V",
+                "m1 (model nch) at time 2e-07: vbs = -4.5 V is beyond VBD_MAX = 4 V" } },
+        { { { "vgsr_max=0.5 vds_max=4", "vds_max=4 vgb_max=4.2" }, { "maxwarns=3", "maxwarns=4" } }, 16,
+            { "m1 (model nch) at time 0.0009456: vgb = 4.228 V is beyond VGB_MAX = 4.2 V",
+                "m2 (model pch) at time 0.0009856: vgb = 3.928 V is beyond VGB_MAX = 3.8 V" } },
+        { { { "pwl(0 -1 1m 4)", "3.5" }, { ".tran 50u 1m", ".dc vd 0 5 0.5" },
+              { ".print tran", ".print dc" } },
+            9, { "m2 (model pch): vgd = 3.5 V is beyond VGD_MAX = 3 V" } },
+        { { { "maxwarns=3", "maxwarns=1" } }, 4, {} },
+        { { { "warn=1", "warn=0" } }, 0, {} },
+    };
+    decktest::expectsafearea("soa_bsim3_ramp.cir", cases);
 }

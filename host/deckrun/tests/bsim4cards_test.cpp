@@ -5,6 +5,7 @@
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 
 #include <gtest/gtest.h>
 
@@ -499,4 +500,30 @@ TEST(Bsim4Cards, PoleZeroTakesTheLaggingChannelAtZeroHertz)
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(lagging.out, plain.out);
     EXPECT_NE(lagging.err.find("it is taken as at 0 Hz"), std::string::npos) << lagging.err;
+}
+
+// Ramps of the gate and drain supplies past the limits of the safe operating area (.options warn=1
+// maxwarns=3): the warnings at ngspice's time points with its values, at the channel's gate and body
+// behind the gate's resistance and the body network (0.7 V of the bulk's forward 0.8 V). The n
+// channel's reverse body limit, its forward one VBD_MAX for want of VBS_MAX.
+TEST(Bsim4Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
+{
+    const decktest::SafeAreaCase cases[] = {
+        { {}, 15,
+            { "m1 (model nch) at time 0: vgs = -1 V is beyond VGSR_MAX = 0.5 V",
+                "m1 (model nch) at time 2e-07: vbs = -0.5 V is beyond VBSR_MAX = 0.4 V",
+                "m1 (model nch) at time 0.0007456: vbd = -4.228 V is beyond VBD_MAX = 4 V",
+                "m1 (model nch) at time 0.0008056: vds = 4.028 V is beyond VDS_MAX = 4 V",
+                "m2 (model pch) at time 0.001: vgb = 4 V is beyond VGB_MAX = 3.8 V" } },
+        { { { "vb b 0 -0.5", "vb b 0 0.8" }, { "rbodymod=1", "rbodymod=1 as=10p ad=10p" },
+              { "vbsr_max=0.4", "vbsr_max=0.4 vbs_max=0.5 rbpb=1e3 rbps=1e3 rbpd=1e3 rbsb=1e4 rbdb=1e4" } },
+            15, { "m1 (model nch) at time 0: vbs = 0.696556 V is beyond VBS_MAX = 0.5 V" } },
+        { { { "maxwarns=3", "maxwarns=5" }, { "vb b 0 -0.5", "vb b 0 0.3" } }, 18,
+            { "m1 (model nch) at time 8e-07: vgs = -0.996 V is beyond VGSR_MAX = 0.5 V",
+                "m1 (model nch) at time 0.0009456: vbd = -4.428 V is beyond VBD_MAX = 4 V" } },
+        { { { "pwl(0 -1 1m 4)", "3.5" }, { ".tran 50u 1m", ".dc vd 0 5 0.5" },
+              { ".print tran", ".print dc" } },
+            12, { "m1 (model nch): vbd = -5.5 V is beyond VBD_MAX = 4 V" } },
+    };
+    decktest::expectsafearea("soa_bsim4_ramp.cir", cases);
 }

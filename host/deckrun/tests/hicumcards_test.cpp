@@ -7,6 +7,7 @@
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 
 #include <gtest/gtest.h>
 
@@ -172,4 +173,25 @@ TEST(HicumCards, UnusableModelsAreNamed)
         expectrefused(std::string("bad\nvc c 0 1\nvb b 0 0.7\nq1 c b 0 n\n.model n npn level=8 ") + parameter
                 + "\n.op\n.end\n",
             problem);
+}
+
+// The collector supply ramped past the limits of the terminal voltages (.options warn=1
+// maxwarns=2): each warns at ngspice's time points with its values, and as often under other
+// options and analyses (a DC sweep warns without a time).
+TEST(HicumCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
+{
+    const decktest::SafeAreaCase cases[] = {
+        { {}, 6,
+            { "q1 (model qh) at time 0: |vbe| = 0.785532 V is above VBE_MAX = 0.75 V",
+                "q1 (model qh) at time 1e-07: |vbe| = 0.785532 V is above VBE_MAX = 0.75 V",
+                "q1 (model qh) at time 0.0004456: |vce| = 3.0835 V is above VCE_MAX = 3 V",
+                "q1 (model qh) at time 0.0004656: |vce| = 3.1835 V is above VCE_MAX = 3 V",
+                "q1 (model qh) at time 0.0008056: |vbc| = 4.09797 V is above VBC_MAX = 4 V",
+                "q1 (model qh) at time 0.0008256: |vbc| = 4.19797 V is above VBC_MAX = 4 V" } },
+        { { { "maxwarns=2", "maxwarns=1" } }, 3, {} },
+        { { { "warn=1", "warn=0" } }, 0, {} },
+        { { { ".tran 50u 1m\n.print tran", ".dc vcc 1 6 0.25\n.print dc" } }, 6,
+            { "q1 (model qh): |vbe| = 0.785532 V is above VBE_MAX = 0.75 V" } },
+    };
+    decktest::expectsafearea("soa_hicum_ramp.cir", cases);
 }

@@ -4,6 +4,7 @@
 #include "engines/nerith/descriptor.h"
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +230,33 @@ TEST(Hisim2Cards, InducedGateNoiseInReverseIsTheForwardOne)
     const std::string deck
         = replaced(withlibrary("hisim2_gatenoise.cir"), "m1 out g 0 0 hign", "m1 0 g out 0 hign");
     expectvalues(deck, 51, { { 40, 1, 4.017622e-09 }, { 50, 1, 4.721835e-10 } }, "reverse");
+}
+
+// Ramps of the gate and drain supplies past the limits of the safe operating area (.options warn=1
+// maxwarns=3): the warnings at ngspice's time points with its values, at the outer gate and bulk
+// (the forward biased bulk's, not the body's behind its network).
+// vds is the internal drain's against the internal source, as vgs and vgd take them: ngspice takes
+// the outer drain's there (1.5175 V at 0.8256 ms, where the series resistances have nodes of their
+// own; 5 warnings on the sweep, its vds past 1.5 V from 1.75 V on), which neither vgs - vgd nor the
+// channel sees; without those nodes the two agree.
+TEST(Hisim2Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
+{
+    const decktest::SafeAreaCase cases[] = {
+        { {}, 11,
+            { "m1 (model hsn) at time 0: vgs = -0.5 V is beyond VGSR_MAX = 0.3 V",
+                "m1 (model hsn) at time 0.0009256: vds = 1.51436 V is beyond VDS_MAX = 1.5 V",
+                "m1 (model hsn) at time 0.0009456: vbd = -2.01587 V is beyond VBD_MAX = 2 V",
+                "m2 (model hsp) at time 0.0009856: vgb = 1.56976 V is beyond VGB_MAX = 1.55 V" } },
+        { { { "vb b 0 -0.3", "vb b 0 0.8" }, { "hsn w=2u l=90n", "hsn w=2u l=90n as=10p ad=10p" },
+              { "vbd_max=2",
+                  "vbd_max=2 vbs_max=0.5 corbnet=1 rbpb=1e3 rbps=1e3 rbpd=1e3 rbsb=1e4 rbdb=1e4 js0=1e-4" } },
+            11, { "m1 (model hsn) at time 0: vbs = 0.793516 V is beyond VBS_MAX = 0.5 V" } },
+        { { { "corsrd=-1 rd=2e-4 rs=2e-4", "corsrd=0" } }, 11,
+            { "m1 (model hsn) at time 0.0007656: vds = 1.5312 V is beyond VDS_MAX = 1.5 V",
+                "m1 (model hsn) at time 0.0009056: vbd = -2.1112 V is beyond VBD_MAX = 2 V" } },
+        { { { "pwl(0 -0.5 1m 1.6)", "1.3" }, { ".tran 50u 1m", ".dc vd 0 2 0.25" },
+              { ".print tran", ".print dc" } },
+            4, { "m1 (model hsn): vgs = 1.23423 V is beyond VGS_MAX = 1.2 V" } },
+    };
+    decktest::expectsafearea("soa_hisim2_ramp.cir", cases);
 }

@@ -2,6 +2,7 @@
 // diode, bipolar, JFET and MESFET models reads on .model and device cards, and an unknown one is
 // named.
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 
 #include <gtest/gtest.h>
 
@@ -118,4 +119,49 @@ TEST(JunctionCards, ATemperatureRiseIsTheCircuitsTemperaturePlusIt)
         EXPECT_EQ(run("dtemp=20"), hot) << c.device << " " << c.model;
         EXPECT_EQ(run("temp=47 dtemp=100"), hot) << c.device << " " << c.model;
     }
+}
+
+// A diode's supply ramped from reverse to forward past its limits (.options warn=1 maxwarns=2),
+// and the same deck under other models, options and analyses: the warnings fall at ngspice's time
+// points (how many, ngspice's count beside where it differs). ngspice prints its last Newton
+// iterate's current and dissipation, ours are the solution's: its 3.371 A for our 3.37 A at 0.9456
+// ms, where i(v1) is 3.3704 A. Above TNOM, RTH0 derates PD_MAX by 20 mW/K. Without RS ngspice
+// divides by the zero series conductance and warns of an infinite dissipation from the first point
+// on. A THERMAL diode derates only with TE_MAX given, and is then held to TE_MAX at its own
+// temperature (ngspice's would heat itself; ours does not).
+TEST(JunctionCards, DiodeSafeOperatingAreaWarnsWhereTheReferenceDoes)
+{
+    const decktest::SafeAreaCase cases[] = {
+        { {}, 8,
+            { "d1 (model dpow) at time 0: reverse voltage 30 V is above BV_MAX = 25 V",
+                "d1 (model dpow) at time 1e-07: reverse voltage 30 V is above BV_MAX = 25 V",
+                "d1 (model dpow) at time 0.0008856: vd = 0.9587 V is above FV_MAX = 0.95 V",
+                "d1 (model dpow) at time 0.0008856: dissipation 2.14 W at vd = 0.9587 V is above "
+                "PD_MAX = 2 W",
+                "d1 (model dpow) at time 0.0009056: dissipation 2.613 W at vd = 1.001 V is above "
+                "PD_MAX = 2 W",
+                "d1 (model dpow) at time 0.0009456: id = 3.37 A at vd = 1.083 V is above ID_MAX = 3 A",
+                "d1 (model dpow) at time 0.0009656: id = 3.75 A at vd = 1.124 V is above ID_MAX = 3 A" } },
+        { { { "maxwarns=2", "maxwarns=1" } }, 4, {} },
+        { { { "maxwarns=2", "" } }, 19, {} },
+        { { { "warn=1", "warn=0" } }, 0, {} },
+        { { { " rs=0.1", "" } }, 6,
+            { "d1 (model dpow) at time 0.0009056: dissipation 2.031 W at vd = 0.7408 V is above "
+              "PD_MAX = 2 W" } },
+        { { { "pd_max=2", "pd_max=2 rth0=50 tnom=25" }, { ".options", ".temp 75\n.options" } }, 8,
+            { "d1 (model dpow) at time 0.0008456: dissipation 1.202 W at vd = 0.7929 V is above "
+              "PD_MAX derated to 1 W at 75 degC" } },
+        { { { ".tran 20u 1m", ".dc v1 -30 10 0.5" }, { ".print tran", ".print dc" } }, 8,
+            { "d1 (model dpow): dissipation 2.184 W at vd = 0.9627 V is above PD_MAX = 2 W" } },
+        { { { "pd_max=2", "pd_max=2 rth0=50 tnom=25 te_max=70" }, { "dpow\n", "dpow thermal\n" },
+              { ".options", ".temp 75\n.options" } },
+            10,
+            { "d1 (model dpow) at time 0: temperature 75 degC at vd = -30 V is above TE_MAX = 70 degC" } },
+        { { { "pd_max=2", "pd_max=2 rth0=50 tnom=25" }, { "dpow\n", "dpow thermal\n" },
+              { ".options", ".temp 75\n.options" } },
+            8,
+            { "d1 (model dpow) at time 0.0008856: dissipation 2.001 W at vd = 0.8806 V is above "
+              "PD_MAX = 2 W" } },
+    };
+    decktest::expectsafearea("soa_diode_ramp.cir", cases);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,4 +187,24 @@ TEST(PassiveCards, ValuesNoCircuitCanHaveFailTheRunNamingTheDevice)
         EXPECT_EQ(r.status, 1) << c.cards;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.cards << "\n" << r.err;
     }
+}
+
+// Resistors and capacitors past their largest voltages on a sweep (.options warn=1 maxwarns=3): the
+// instance's BV_MAX, else its model's; one count for all the resistors and one for all the
+// capacitors, the reference's order of models and instances deciding which warn (c2 and r2 take
+// the third warning from c1 and r1, as in ngspice). An instance without a model names the default
+// one (ngspice calls it R or C).
+TEST(PassiveCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
+{
+    const Result r = rundeck(decktest::deckfile("soa_rc_sweep.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {
+        "c1 (model default Capacitor): |v| = 3.25 V is above BV_MAX = 3 V",
+        "c1 (model default Capacitor): |v| = 3.5 V is above BV_MAX = 3 V",
+        "c2 (model cm): |v| = 7.5 V is above BV_MAX = 7 V",
+        "r1 (model default Resistor): |v| = 4.25 V is above BV_MAX = 4 V",
+        "r1 (model default Resistor): |v| = 4.5 V is above BV_MAX = 4 V",
+        "r2 (model rm): |v| = 4.75 V is above BV_MAX = 4.5 V",
+    };
+    EXPECT_EQ(r.warnings(), expected);
 }

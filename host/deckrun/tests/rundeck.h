@@ -65,6 +65,17 @@ struct Result {
         }
         return std::numeric_limits<double>::quiet_NaN();
     }
+    // The warnings, in order, without their "warning: " heads; only those holding `part` if given.
+    std::vector<std::string> warnings(const std::string& part = "") const
+    {
+        std::vector<std::string> list;
+        std::istringstream in(err);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("warning: ", 0) == 0 && line.find(part) != std::string::npos)
+                list.push_back(line.substr(9));
+        }
+        return list;
+    }
 };
 
 inline std::string contents(std::FILE* stream)

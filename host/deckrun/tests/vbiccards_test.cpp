@@ -6,6 +6,7 @@
 // signal, the epi charge's companion, the heat of the substrate branches and the placement of the
 // parasitic base resistance's noise.
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 
 #include <gtest/gtest.h>
 
@@ -258,4 +259,25 @@ TEST(VbicCards, CardsReadTheirForms)
     expectrefused(biased("npn level=4 nf=0"), "emission coefficient");
     expectrefused(biased("npn level=4 mc=1"), "grading coefficient");
     expectrefused(biased("npn level=4 rbi=-1"), "resistance");
+}
+
+// The collector supply ramped past the limits of the terminal voltages (.options warn=1
+// maxwarns=2): each warns at ngspice's time points with its values, and as often under other
+// options and analyses (a DC sweep warns without a time).
+TEST(VbicCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
+{
+    const decktest::SafeAreaCase cases[] = {
+        { {}, 6,
+            { "q1 (model qv) at time 0: |vbe| = 0.785534 V is above VBE_MAX = 0.75 V",
+                "q1 (model qv) at time 1e-07: |vbe| = 0.785534 V is above VBE_MAX = 0.75 V",
+                "q1 (model qv) at time 0.0004456: |vce| = 3.08334 V is above VCE_MAX = 3 V",
+                "q1 (model qv) at time 0.0004656: |vce| = 3.18334 V is above VCE_MAX = 3 V",
+                "q1 (model qv) at time 0.0008056: |vbc| = 4.0978 V is above VBC_MAX = 4 V",
+                "q1 (model qv) at time 0.0008256: |vbc| = 4.1978 V is above VBC_MAX = 4 V" } },
+        { { { "maxwarns=2", "maxwarns=1" } }, 3, {} },
+        { { { "warn=1", "warn=0" } }, 0, {} },
+        { { { ".tran 50u 1m\n.print tran", ".dc vcc 1 6 0.25\n.print dc" } }, 6,
+            { "q1 (model qv): |vbe| = 0.785534 V is above VBE_MAX = 0.75 V" } },
+    };
+    decktest::expectsafearea("soa_vbic_ramp.cir", cases);
 }

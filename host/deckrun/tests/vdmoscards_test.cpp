@@ -4,6 +4,7 @@
 // ours departs from the reference: M parallel devices, the small signal under quasi-saturation and
 // the faults of its self-heating.
 #include "host/deckrun/tests/rundeck.h"
+#include "host/deckrun/tests/safeareacards.h"
 
 #include <gtest/gtest.h>
 
@@ -410,4 +411,53 @@ TEST(VdmosCards, TheSmallSignalOfAHeatedDeviceFollowsItsThermalPole)
     ASSERT_EQ(isothermal.status, 0) << isothermal.err;
     EXPECT_NEAR(rows.back()[1], slope(isothermal), 1e-3 * std::fabs(slope(isothermal)));
     EXPECT_GT(std::fabs(rows.front()[1] - rows.back()[1]), 0.05 * std::fabs(slope(isothermal)));
+}
+
+// A power MOSFET's drain supply ramped from reverse past its limits while its gate rises
+// (.options warn=1 maxwarns=2), and the same deck with other limits, gate drives and temperatures:
+// the warnings fall at ngspice's time points with its values (how many, ngspice's count beside
+// where it differs). ngspice counts the drain current twice in the dissipation (30.2 W at 0.99 ms
+// where the drain dissipates 15.1 W, twice more warnings), and without ID_MAX it loses PD_MAX
+// altogether. With VGSR_MAX and VGDR_MAX the gate's reverse voltages have limits of their own,
+// counted with the forward ones; a gate turned off leaves the drain at the supply; DERATING lowers
+// PD_MAX by 0.2 W/K above TNOM; with THERMAL the case's temperature derates and meets TE_MAX.
+TEST(VdmosCards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
+{
+    const decktest::SafeAreaCase cases[] = {
+        { {}, 6, // 8
+            { "m1 (model pm) at time 0: reverse id = 0.6451 A at vds = -0.7098 V is above IDR_MAX = 0.5 A",
+                "m1 (model pm) at time 1e-07: reverse id = 0.6435 A at vds = -0.7097 V is above "
+                "IDR_MAX = 0.5 A",
+                "m1 (model pm) at time 0.000424909: vgs = 10.1978 V is beyond VGS_MAX = 10 V", // 0.000424911
+                "m1 (model pm) at time 0.000444909: vgs = 10.6778 V is beyond VGS_MAX = 10 V", // 10.6779
+                "m1 (model pm) at time 0.00059: id = 8.146 A at vds = 0.5889 V is above ID_MAX = 8 A",
+                "m1 (model pm) at time 0.00061: id = 8.454 A at vds = 0.6118 V is above ID_MAX = 8 A" } },
+        { { { "vgs_max=10", "vgs_max=10 vgsr_max=5 vgdr_max=3" }, { "pwl(0 0 0.5m", "pwl(0 -8 0.5m" } },
+            8, // 10
+            { "m1 (model pm) at time 0: vgs = -8 V is beyond VGSR_MAX = 5 V",
+                "m1 (model pm) at time 0: vgd = -7.29021 V is beyond VGDR_MAX = 3 V" } },
+        { { { "0.5m 12 1m 12", "0.5m 12 0.8m 12 0.81m 0" } }, 11, // 12
+            { "m1 (model pm) at time 0.000805028: dissipation 56.9 W at vds = 6.654 V is above PD_MAX = 30 W",
+                "m1 (model pm) at time 0.00080698: vds = 23.0432 V is beyond VDS_MAX = 20 V",
+                "m1 (model pm) at time 0.000844029: vgd = -25.0089 V is beyond VGD_MAX = 25 V" } },
+        { { { "pd_max=30", "pd_max=30 derating=0.2 tnom=25 id_max=100" },
+              { ".options", ".temp 100\n.options" } },
+            6,
+            { "m1 (model pm) at time 0.00089: dissipation 15.64 W at vds = 1.24 V is above "
+              "PD_MAX derated to 15 W at 100 degC" } },
+        { { { " id_max=8", "" }, { "pd_max=30", "pd_max=12" } }, 6, // 4
+            { "m1 (model pm) at time 0.00091: dissipation 12.57 W at vds = 0.9609 V is above "
+              "PD_MAX = 12 W" } },
+        { { { "vdmos", "vdmos pchan" }, { "vto=3", "vto=-3" }, { "pwl(0 -2 1m 30)", "pwl(0 2 1m -30)" },
+              { "pwl(0 0 0.5m 12 1m 12)", "pwl(0 0 0.5m -12 1m -12)" } },
+            6, // 8
+            { "m1 (model pm) at time 0.000424909: vgs = -10.1978 V is beyond VGS_MAX = 10 V",
+                "m1 (model pm) at time 0.00061: id = 8.454 A at vds = -0.6118 V is above ID_MAX = 8 A" } },
+        { { { "m1 d g 0 pm", "m1 d g 0 tj tc pm thermal" },
+              { "pd_max=30", "pd_max=30 derating=0.2 tnom=25 te_max=28 rthjc=1 rthca=2 cthj=1m" } },
+            8,
+            { "m1 (model pm) at time 0.000345516: case temperature 28.01 degC at vds = 0.4951 V is above "
+              "TE_MAX = 28 degC" } },
+    };
+    decktest::expectsafearea("soa_vdmos_ramp.cir", cases);
 }

@@ -158,18 +158,20 @@ int nodecount(const char* text, const EXPANSIONNAMES& names)
         return tokens.size() == 5 && names.ismodelname(tokens[4]) ? 3 : 4;
     }
     case 'm': {
-        // Four nodes; a power MOSFET's three, or five with its thermal nodes, before its model.
+        // The nodes before its model: a power MOSFET's three, or five with its thermal nodes, an
+        // SOI MOSFET's four to seven; four where no model name stands there.
         std::vector<std::string_view> tokens;
-        for (const char* q = text; tokens.size() < 7;) {
+        for (const char* q = text; tokens.size() < 9;) {
             auto token = nexttoken(q);
             if (!token)
                 break;
             tokens.push_back(*token);
         }
-        auto model = [&](std::size_t at) { return tokens.size() > at && names.ismodelname(tokens[at]); };
-        if (model(4))
-            return 3;
-        return model(6) && !model(5) ? 5 : 4;
+        for (std::size_t at = 4; at < tokens.size(); ++at) {
+            if (names.ismodelname(tokens[at]))
+                return static_cast<int>(at) - 1;
+        }
+        return 4;
     }
     case 'e':
     case 'g':

@@ -73,7 +73,7 @@ enum Binned : std::size_t {
 enum Term : std::size_t { Base, ByLength, ByWidth, ByArea };
 
 // Ids of the rows that are no binned parameter.
-enum : int32_t {
+enum PlainId : int32_t {
     Nmos = 1,
     Pmos,
     IdCapmod,
@@ -275,129 +275,167 @@ inline constexpr bsim::BinnedRow<4> binnedrows[BinnedCount] = {
     { { "kb1", "lkb1", "wkb1", "pkb1" }, "Scale of the back gate charge", "", 1.0 },
 };
 
-inline constexpr Parameter<Model> plainrows[] = {
-    settable<&setpolarity<Model, 1>>("nmos", Nmos, IF_FLAG, "N type MOSfet model"),
-    settable<&setpolarity<Model, -1>>("pmos", Pmos, IF_FLAG, "P type MOSfet model"),
-    field<&Model::capmod>("capmod", IdCapmod, "Capacitance model selector").initially(2),
-    field<&Model::mobmod>("mobmod", IdMobmod, "Mobility model selector").initially(1),
-    field<&Model::noimod>("noimod", IdNoimod, "Noise model selector").initially(1),
-    field<&Model::paramchk>("paramchk", IdParamchk, "Model parameter checking selector"),
-    field<&Model::binunit>("binunit", IdBinunit, "Bin unit selector").initially(1),
-    field<&Model::version>("version", IdVersion, "Model version").initially(2.0),
-    field<&Model::tox>("tox", IdTox, "Gate oxide thickness").initially(100.0e-10),
-    field<&Model::dtoxcv>("dtoxcv", IdDtoxcv, "Oxide thickness offset of the charges of CAPMOD 3"),
-    field<&Model::at>("at", IdAt, "Temperature coefficient of vsat").initially(3.3e4),
-    field<&Model::gamma1, &Model::gamma1given>(
-        "gamma1", IdGamma1, "Body effect coefficient near the interface"),
-    field<&Model::gamma2, &Model::gamma2given>("gamma2", IdGamma2, "Body effect coefficient in the bulk"),
-    field<&Model::vbx, &Model::vbxgiven>("vbx", IdVbx, "Vbs at which the depletion width equals xt"),
-    field<&Model::vbm, &Model::vbmgiven>("vbm", IdVbm, "Maximum body voltage").initially(-3.0),
-    field<&Model::xt, &Model::xtgiven>("xt", IdXt, "Doping depth").initially(1.55e-7),
-    field<&Model::kt1>("kt1", IdKt1, "Temperature coefficient of the threshold").initially(-0.11),
-    field<&Model::kt1l>("kt1l", IdKt1l, "Length dependence of kt1"),
-    field<&Model::kt2>("kt2", IdKt2, "Body-bias coefficient of kt1").initially(0.022),
-    field<&Model::ua1>("ua1", IdUa1, "Temperature coefficient of ua").initially(4.31e-9),
-    field<&Model::ub1>("ub1", IdUb1, "Temperature coefficient of ub").initially(-7.61e-18),
-    field<&Model::uc1, &Model::uc1given>("uc1", IdUc1, "Temperature coefficient of uc"),
-    field<&Model::ute>("ute", IdUte, "Temperature exponent of mobility").initially(-1.5),
-    field<&Model::tnom, &Model::tnomgiven>("tnom", IdTnom, "Parameter measurement temperature"),
-    field<&Model::cgso, &Model::cgsogiven>("cgso", IdCgso, "Gate-source overlap capacitance per width"),
-    field<&Model::cgdo, &Model::cgdogiven>("cgdo", IdCgdo, "Gate-drain overlap capacitance per width"),
-    field<&Model::xpart>("xpart", IdXpart, "Channel charge partitioning"),
-    field<&Model::rsh>("rsh", IdRsh, "Source-drain sheet resistance"),
-    field<&Model::prt>("prt", IdPrt, "Temperature coefficient of rdsw"),
-    field<&Model::shmod>("shmod", IdShmod, "Self-heating model selector"),
-    field<&Model::ddmod>("ddmod", IdDdmod, "Dynamic depletion model selector"),
-    field<&Model::tbox>("tbox", IdTbox, "Buried oxide thickness").initially(3e-7),
-    field<&Model::tsi>("tsi", IdTsi, "Silicon film thickness").initially(1e-7),
-    field<&Model::xj, &Model::xjgiven>("xj", IdXj, "Junction depth"),
-    field<&Model::rth0>("rth0", IdRth0, "Thermal resistance per width"),
-    field<&Model::cth0>("cth0", IdCth0, "Thermal capacitance per width"),
-    field<&Model::xbjt>("xbjt", IdXbjt, "Temperature exponent of the bipolar current").initially(1),
-    field<&Model::xdif, &Model::xdifgiven>("xdif", IdXdif, "Temperature exponent of the diffusion current"),
-    field<&Model::xrec>("xrec", IdXrec, "Temperature exponent of the recombination current").initially(1),
-    field<&Model::xtun>("xtun", IdXtun, "Temperature exponent of the tunnelling current"),
-    field<&Model::pbswg>("pbswg", IdPbswg, "Gate-side body junction built-in potential").initially(0.7),
-    field<&Model::mjswg>("mjswg", IdMjswg, "Gate-side body junction grading coefficient").initially(0.5),
-    field<&Model::cjswg>("cjswg", IdCjswg, "Gate-side body junction capacitance per length").initially(1e-10),
-    field<&Model::lint>("lint", IdLint, "Length reduction"),
-    field<&Model::ll>("ll", IdLl, "Length dependence of the length reduction"),
-    field<&Model::llc>("llc", IdLlc, "Length dependence of the C-V length reduction"),
-    field<&Model::lln>("lln", IdLln, "Length exponent of the length reduction").initially(1.0),
-    field<&Model::lw>("lw", IdLw, "Width dependence of the length reduction"),
-    field<&Model::lwc>("lwc", IdLwc, "Width dependence of the C-V length reduction"),
-    field<&Model::lwn>("lwn", IdLwn, "Width exponent of the length reduction").initially(1.0),
-    field<&Model::lwl>("lwl", IdLwl, "Area dependence of the length reduction"),
-    field<&Model::lwlc>("lwlc", IdLwlc, "Area dependence of the C-V length reduction"),
-    field<&Model::wint>("wint", IdWint, "Width reduction"),
-    field<&Model::wl>("wl", IdWl, "Length dependence of the width reduction"),
-    field<&Model::wlc>("wlc", IdWlc, "Length dependence of the C-V width reduction"),
-    field<&Model::wln>("wln", IdWln, "Length exponent of the width reduction").initially(1.0),
-    field<&Model::ww>("ww", IdWw, "Width dependence of the width reduction"),
-    field<&Model::wwc>("wwc", IdWwc, "Width dependence of the C-V width reduction"),
-    field<&Model::wwn>("wwn", IdWwn, "Width exponent of the width reduction").initially(1.0),
-    field<&Model::wwl>("wwl", IdWwl, "Area dependence of the width reduction"),
-    field<&Model::wwlc>("wwlc", IdWwlc, "Area dependence of the C-V width reduction"),
-    field<&Model::cgsl>("cgsl", IdCgsl, "Gate-source overlap capacitance of the lightly doped region"),
-    field<&Model::cgdl>("cgdl", IdCgdl, "Gate-drain overlap capacitance of the lightly doped region"),
-    field<&Model::ckappa>("ckappa", IdCkappa, "Coefficient of the lightly doped overlap capacitance")
-        .initially(0.6),
-    field<&Model::cf, &Model::cfgiven>("cf", IdCf, "Fringing field capacitance"),
-    field<&Model::clc>("clc", IdClc, "Vdsat parameter of the C-V model").initially(0.1e-7),
-    field<&Model::cle>("cle", IdCle, "Vdsat exponent of the C-V model"),
-    field<&Model::dwc, &Model::dwcgiven>("dwc", IdDwc, "Width reduction of the C-V model"),
-    field<&Model::dlc, &Model::dlcgiven>("dlc", IdDlc, "Length reduction of the C-V model"),
-    field<&Model::noia, &Model::noiagiven>("noia", IdNoia, "First flicker noise parameter"),
-    field<&Model::noib, &Model::noibgiven>("noib", IdNoib, "Second flicker noise parameter"),
-    field<&Model::noic, &Model::noicgiven>("noic", IdNoic, "Third flicker noise parameter"),
-    field<&Model::em>("em", IdEm, "Saturation field of the flicker noise").initially(4.1e7),
-    field<&Model::ef>("ef", IdEf, "Frequency exponent of the flicker noise").initially(1.0),
-    field<&Model::af>("af", IdAf, "Current exponent of the flicker noise").initially(1.0),
-    field<&Model::kf>("kf", IdKf, "Flicker noise coefficient"),
-    field<&Model::noif>("noif", IdNoif, "Floating body excess noise ideality").initially(1.0),
-    field<&Model::dwbc>("dwbc", IdDwbc, "Width offset of a body contact edge"),
-    field<&Model::tii>("tii", IdTii, "Temperature coefficient of the impact ionisation saturation voltage"),
-    field<&Model::ln>("ln", IdLn, "Electron or hole diffusion length").initially(2e-6),
-    field<&Model::ldif0>("ldif0", IdLdif0, "Diffusion current length factor").initially(1.0),
-    field<&Model::rbody>("rbody", IdRbody, "Intrinsic body sheet resistance"),
-    field<&Model::rbsh>("rbsh", IdRbsh, "Extrinsic body sheet resistance"),
-    field<&Model::cgeo>("cgeo", IdCgeo, "Gate to substrate overlap capacitance per length"),
-    field<&Model::tt>("tt", IdTt, "Diffusion capacitance transit time").initially(1e-12),
-    field<&Model::ndif>("ndif", IdNdif, "Power of the diffusion current length dependence").initially(-1.0),
-    field<&Model::csdmin, &Model::csdmingiven>(
-        "csdmin", IdCsdmin, "Minimum source/drain to substrate capacitance per area"),
-    field<&Model::asd>("asd", IdAsd, "Smoothing of the source/drain to substrate capacitance").initially(0.3),
-    field<&Model::csdesw>("csdesw", IdCsdesw, "Source/drain sidewall fringing capacitance per length"),
-    field<&Model::ntrecf>("ntrecf", IdNtrecf, "Temperature coefficient of nrecf0"),
-    field<&Model::ntrecr>("ntrecr", IdNtrecr, "Temperature coefficient of nrecr0"),
-    field<&Model::dlcb>("dlcb", IdDlcb, "Length offset of the body charge"),
-    field<&Model::fbody>("fbody", IdFbody, "Scale of the body charges").initially(1.0),
-    field<&Model::tcjswg>("tcjswg", IdTcjswg, "Temperature coefficient of cjswg"),
-    field<&Model::tpbswg>("tpbswg", IdTpbswg, "Temperature coefficient of pbswg"),
-    field<&Model::dlbg>("dlbg", IdDlbg, "Length offset of the back gate charge"),
-    field<&Model::igmod>("igmod", IdIgmod, "Gate current model selector"),
-    field<&Model::toxqm, &Model::toxqmgiven>("toxqm", IdToxqm, "Oxide thickness of the gate current"),
-    field<&Model::wth0>("wth0", IdWth0, "Width offset of the thermal network"),
-    field<&Model::rhalo>("rhalo", IdRhalo, "Body halo sheet resistance").initially(1e15),
-    field<&Model::ntox>("ntox", IdNtox, "Exponent of the oxide thickness of the gate current").initially(1),
-    field<&Model::toxref>("toxref", IdToxref, "Reference oxide thickness of the gate current")
-        .initially(2.5e-9),
-    field<&Model::ebg>("ebg", IdEbg, "Band gap of the valence band tunnelling").initially(1.2),
-    field<&Model::vevb>("vevb", IdVevb, "Voltage scale of the valence band tunnelling").initially(0.075),
-    field<&Model::alphagb1>("alphagb1", IdAlphagb1, "First gate current parameter in inversion")
-        .initially(0.35),
-    field<&Model::betagb1>("betagb1", IdBetagb1, "Second gate current parameter in inversion")
-        .initially(0.03),
-    field<&Model::vgb1>("vgb1", IdVgb1, "Third gate current parameter in inversion").initially(300),
-    field<&Model::vecb>("vecb", IdVecb, "Voltage scale of the conduction band tunnelling").initially(0.026),
-    field<&Model::alphagb2>("alphagb2", IdAlphagb2, "First gate current parameter in accumulation")
-        .initially(0.43),
-    field<&Model::betagb2>("betagb2", IdBetagb2, "Second gate current parameter in accumulation")
-        .initially(0.05),
-    field<&Model::vgb2>("vgb2", IdVgb2, "Third gate current parameter in accumulation").initially(17),
-    field<&Model::voxh>("voxh", IdVoxh, "Limit of the oxide voltage of the gate current").initially(5.0),
-    field<&Model::deltavox>("deltavox", IdDeltavox, "Smoothing of the oxide voltage limit").initially(0.005),
-};
+// Runs of rows the fully depleted model's card shares with this one, for the model `M` whose row
+// ids are the enumerators of `Id`; each card has rows of its own between them. The first: the
+// polarity, the selectors, the version and the oxide.
+template <class M, class Id> constexpr auto leadrows()
+{
+    return std::array {
+        settable<&setpolarity<M, 1>>("nmos", Id::Nmos, IF_FLAG, "N type MOSfet model"),
+        settable<&setpolarity<M, -1>>("pmos", Id::Pmos, IF_FLAG, "P type MOSfet model"),
+        field<&M::capmod>("capmod", Id::IdCapmod, "Capacitance model selector").initially(2),
+        field<&M::mobmod>("mobmod", Id::IdMobmod, "Mobility model selector").initially(1),
+        field<&M::noimod>("noimod", Id::IdNoimod, "Noise model selector").initially(1),
+        field<&M::paramchk>("paramchk", Id::IdParamchk, "Model parameter checking selector"),
+        field<&M::binunit>("binunit", Id::IdBinunit, "Bin unit selector").initially(1),
+        field<&M::version>("version", Id::IdVersion, "Model version").initially(2.0),
+        field<&M::tox>("tox", Id::IdTox, "Gate oxide thickness").initially(100.0e-10),
+    };
+}
+
+// The body effect, the temperature coefficients and the overlaps.
+template <class M, class Id> constexpr auto temperaturerows()
+{
+    return std::array {
+        field<&M::at>("at", Id::IdAt, "Temperature coefficient of vsat").initially(3.3e4),
+        field<&M::gamma1, &M::gamma1given>(
+            "gamma1", Id::IdGamma1, "Body effect coefficient near the interface"),
+        field<&M::gamma2, &M::gamma2given>("gamma2", Id::IdGamma2, "Body effect coefficient in the bulk"),
+        field<&M::vbx, &M::vbxgiven>("vbx", Id::IdVbx, "Vbs at which the depletion width equals xt"),
+        field<&M::vbm, &M::vbmgiven>("vbm", Id::IdVbm, "Maximum body voltage").initially(-3.0),
+        field<&M::xt, &M::xtgiven>("xt", Id::IdXt, "Doping depth").initially(1.55e-7),
+        field<&M::kt1>("kt1", Id::IdKt1, "Temperature coefficient of the threshold").initially(-0.11),
+        field<&M::kt1l>("kt1l", Id::IdKt1l, "Length dependence of kt1"),
+        field<&M::kt2>("kt2", Id::IdKt2, "Body-bias coefficient of kt1").initially(0.022),
+        field<&M::ua1>("ua1", Id::IdUa1, "Temperature coefficient of ua").initially(4.31e-9),
+        field<&M::ub1>("ub1", Id::IdUb1, "Temperature coefficient of ub").initially(-7.61e-18),
+        field<&M::uc1, &M::uc1given>("uc1", Id::IdUc1, "Temperature coefficient of uc"),
+        field<&M::ute>("ute", Id::IdUte, "Temperature exponent of mobility").initially(-1.5),
+        field<&M::tnom, &M::tnomgiven>("tnom", Id::IdTnom, "Parameter measurement temperature"),
+        field<&M::cgso, &M::cgsogiven>("cgso", Id::IdCgso, "Gate-source overlap capacitance per width"),
+        field<&M::cgdo, &M::cgdogiven>("cgdo", Id::IdCgdo, "Gate-drain overlap capacitance per width"),
+    };
+}
+
+// The overlaps of the lightly doped regions, the C-V model's and the noise.
+template <class M, class Id> constexpr auto chargerows()
+{
+    return std::array {
+        field<&M::cgsl>("cgsl", Id::IdCgsl, "Gate-source overlap capacitance of the lightly doped region"),
+        field<&M::cgdl>("cgdl", Id::IdCgdl, "Gate-drain overlap capacitance of the lightly doped region"),
+        field<&M::ckappa>("ckappa", Id::IdCkappa, "Coefficient of the lightly doped overlap capacitance")
+            .initially(0.6),
+        field<&M::cf, &M::cfgiven>("cf", Id::IdCf, "Fringing field capacitance"),
+        field<&M::clc>("clc", Id::IdClc, "Vdsat parameter of the C-V model").initially(0.1e-7),
+        field<&M::cle>("cle", Id::IdCle, "Vdsat exponent of the C-V model"),
+        field<&M::dwc, &M::dwcgiven>("dwc", Id::IdDwc, "Width reduction of the C-V model"),
+        field<&M::dlc, &M::dlcgiven>("dlc", Id::IdDlc, "Length reduction of the C-V model"),
+        field<&M::noia, &M::noiagiven>("noia", Id::IdNoia, "First flicker noise parameter"),
+        field<&M::noib, &M::noibgiven>("noib", Id::IdNoib, "Second flicker noise parameter"),
+        field<&M::noic, &M::noicgiven>("noic", Id::IdNoic, "Third flicker noise parameter"),
+        field<&M::em>("em", Id::IdEm, "Saturation field of the flicker noise").initially(4.1e7),
+        field<&M::ef>("ef", Id::IdEf, "Frequency exponent of the flicker noise").initially(1.0),
+        field<&M::af>("af", Id::IdAf, "Current exponent of the flicker noise").initially(1.0),
+        field<&M::kf>("kf", Id::IdKf, "Flicker noise coefficient"),
+        field<&M::noif>("noif", Id::IdNoif, "Floating body excess noise ideality").initially(1.0),
+    };
+}
+
+inline constexpr auto plainrows = concatrows(leadrows<Model, PlainId>(),
+    std::array {
+        field<&Model::dtoxcv>("dtoxcv", IdDtoxcv, "Oxide thickness offset of the charges of CAPMOD 3"),
+    },
+    temperaturerows<Model, PlainId>(),
+    std::array {
+        field<&Model::xpart>("xpart", IdXpart, "Channel charge partitioning"),
+        field<&Model::rsh>("rsh", IdRsh, "Source-drain sheet resistance"),
+        field<&Model::prt>("prt", IdPrt, "Temperature coefficient of rdsw"),
+        field<&Model::shmod>("shmod", IdShmod, "Self-heating model selector"),
+        field<&Model::ddmod>("ddmod", IdDdmod, "Dynamic depletion model selector"),
+        field<&Model::tbox>("tbox", IdTbox, "Buried oxide thickness").initially(3e-7),
+        field<&Model::tsi>("tsi", IdTsi, "Silicon film thickness").initially(1e-7),
+        field<&Model::xj, &Model::xjgiven>("xj", IdXj, "Junction depth"),
+        field<&Model::rth0>("rth0", IdRth0, "Thermal resistance per width"),
+        field<&Model::cth0>("cth0", IdCth0, "Thermal capacitance per width"),
+        field<&Model::xbjt>("xbjt", IdXbjt, "Temperature exponent of the bipolar current").initially(1),
+        field<&Model::xdif, &Model::xdifgiven>(
+            "xdif", IdXdif, "Temperature exponent of the diffusion current"),
+        field<&Model::xrec>("xrec", IdXrec, "Temperature exponent of the recombination current").initially(1),
+        field<&Model::xtun>("xtun", IdXtun, "Temperature exponent of the tunnelling current"),
+        field<&Model::pbswg>("pbswg", IdPbswg, "Gate-side body junction built-in potential").initially(0.7),
+        field<&Model::mjswg>("mjswg", IdMjswg, "Gate-side body junction grading coefficient").initially(0.5),
+        field<&Model::cjswg>("cjswg", IdCjswg, "Gate-side body junction capacitance per length")
+            .initially(1e-10),
+        field<&Model::lint>("lint", IdLint, "Length reduction"),
+        field<&Model::ll>("ll", IdLl, "Length dependence of the length reduction"),
+        field<&Model::llc>("llc", IdLlc, "Length dependence of the C-V length reduction"),
+        field<&Model::lln>("lln", IdLln, "Length exponent of the length reduction").initially(1.0),
+        field<&Model::lw>("lw", IdLw, "Width dependence of the length reduction"),
+        field<&Model::lwc>("lwc", IdLwc, "Width dependence of the C-V length reduction"),
+        field<&Model::lwn>("lwn", IdLwn, "Width exponent of the length reduction").initially(1.0),
+        field<&Model::lwl>("lwl", IdLwl, "Area dependence of the length reduction"),
+        field<&Model::lwlc>("lwlc", IdLwlc, "Area dependence of the C-V length reduction"),
+        field<&Model::wint>("wint", IdWint, "Width reduction"),
+        field<&Model::wl>("wl", IdWl, "Length dependence of the width reduction"),
+        field<&Model::wlc>("wlc", IdWlc, "Length dependence of the C-V width reduction"),
+        field<&Model::wln>("wln", IdWln, "Length exponent of the width reduction").initially(1.0),
+        field<&Model::ww>("ww", IdWw, "Width dependence of the width reduction"),
+        field<&Model::wwc>("wwc", IdWwc, "Width dependence of the C-V width reduction"),
+        field<&Model::wwn>("wwn", IdWwn, "Width exponent of the width reduction").initially(1.0),
+        field<&Model::wwl>("wwl", IdWwl, "Area dependence of the width reduction"),
+        field<&Model::wwlc>("wwlc", IdWwlc, "Area dependence of the C-V width reduction"),
+    },
+    chargerows<Model, PlainId>(),
+    std::array {
+        field<&Model::dwbc>("dwbc", IdDwbc, "Width offset of a body contact edge"),
+        field<&Model::tii>(
+            "tii", IdTii, "Temperature coefficient of the impact ionisation saturation voltage"),
+        field<&Model::ln>("ln", IdLn, "Electron or hole diffusion length").initially(2e-6),
+        field<&Model::ldif0>("ldif0", IdLdif0, "Diffusion current length factor").initially(1.0),
+        field<&Model::rbody>("rbody", IdRbody, "Intrinsic body sheet resistance"),
+        field<&Model::rbsh>("rbsh", IdRbsh, "Extrinsic body sheet resistance"),
+        field<&Model::cgeo>("cgeo", IdCgeo, "Gate to substrate overlap capacitance per length"),
+        field<&Model::tt>("tt", IdTt, "Diffusion capacitance transit time").initially(1e-12),
+        field<&Model::ndif>("ndif", IdNdif, "Power of the diffusion current length dependence")
+            .initially(-1.0),
+        field<&Model::csdmin, &Model::csdmingiven>(
+            "csdmin", IdCsdmin, "Minimum source/drain to substrate capacitance per area"),
+        field<&Model::asd>("asd", IdAsd, "Smoothing of the source/drain to substrate capacitance")
+            .initially(0.3),
+        field<&Model::csdesw>("csdesw", IdCsdesw, "Source/drain sidewall fringing capacitance per length"),
+        field<&Model::ntrecf>("ntrecf", IdNtrecf, "Temperature coefficient of nrecf0"),
+        field<&Model::ntrecr>("ntrecr", IdNtrecr, "Temperature coefficient of nrecr0"),
+        field<&Model::dlcb>("dlcb", IdDlcb, "Length offset of the body charge"),
+        field<&Model::fbody>("fbody", IdFbody, "Scale of the body charges").initially(1.0),
+        field<&Model::tcjswg>("tcjswg", IdTcjswg, "Temperature coefficient of cjswg"),
+        field<&Model::tpbswg>("tpbswg", IdTpbswg, "Temperature coefficient of pbswg"),
+        field<&Model::dlbg>("dlbg", IdDlbg, "Length offset of the back gate charge"),
+        field<&Model::igmod>("igmod", IdIgmod, "Gate current model selector"),
+        field<&Model::toxqm, &Model::toxqmgiven>("toxqm", IdToxqm, "Oxide thickness of the gate current"),
+        field<&Model::wth0>("wth0", IdWth0, "Width offset of the thermal network"),
+        field<&Model::rhalo>("rhalo", IdRhalo, "Body halo sheet resistance").initially(1e15),
+        field<&Model::ntox>("ntox", IdNtox, "Exponent of the oxide thickness of the gate current")
+            .initially(1),
+        field<&Model::toxref>("toxref", IdToxref, "Reference oxide thickness of the gate current")
+            .initially(2.5e-9),
+        field<&Model::ebg>("ebg", IdEbg, "Band gap of the valence band tunnelling").initially(1.2),
+        field<&Model::vevb>("vevb", IdVevb, "Voltage scale of the valence band tunnelling").initially(0.075),
+        field<&Model::alphagb1>("alphagb1", IdAlphagb1, "First gate current parameter in inversion")
+            .initially(0.35),
+        field<&Model::betagb1>("betagb1", IdBetagb1, "Second gate current parameter in inversion")
+            .initially(0.03),
+        field<&Model::vgb1>("vgb1", IdVgb1, "Third gate current parameter in inversion").initially(300),
+        field<&Model::vecb>("vecb", IdVecb, "Voltage scale of the conduction band tunnelling")
+            .initially(0.026),
+        field<&Model::alphagb2>("alphagb2", IdAlphagb2, "First gate current parameter in accumulation")
+            .initially(0.43),
+        field<&Model::betagb2>("betagb2", IdBetagb2, "Second gate current parameter in accumulation")
+            .initially(0.05),
+        field<&Model::vgb2>("vgb2", IdVgb2, "Third gate current parameter in accumulation").initially(17),
+        field<&Model::voxh>("voxh", IdVoxh, "Limit of the oxide voltage of the gate current").initially(5.0),
+        field<&Model::deltavox>("deltavox", IdDeltavox, "Smoothing of the oxide voltage limit")
+            .initially(0.005),
+    });
 
 inline constexpr auto modelparameters
     = bsim::binnedtable<Model, plainrows, binnedrows, bsim::noextrarows<Model>>(

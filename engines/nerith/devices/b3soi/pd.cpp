@@ -6,6 +6,7 @@
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/soiheat.h"
 #include "engines/nerith/devices/soishared.h"
+#include "engines/nerith/devices/soistart.h"
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
@@ -25,9 +26,7 @@ namespace {
 
 // Ids of the instance rows of this level's own.
 enum : int32_t {
-    IdIc = soi::OwnRows,
-    IdCth0,
-    IdFrbody,
+    IdFrbody = soi::OwnRows,
     IdNbc,
     IdNseg,
     IdPdbcp,
@@ -69,14 +68,11 @@ enum : int32_t {
     StateQth = StateQe + 2,
     StateCount = StateQth + 2
 };
+static_assert(StateVe == 5 && StateRise == 6, "the states of the point are as soistart.h keeps them");
 
 // How the body is connected: floating (an inner node), tied through the body resistance to the
 // contact P, or tied ideally (the body is P).
 enum class Body { Floating, Resistive, Ideal };
-
-// A node's change per iteration, and the body voltage's, is held to these (V).
-constexpr double NodeStep = 3.0;
-constexpr double BodyStep = 0.2;
 
 // The body contact's conductance when neither body resistance is set (S).
 constexpr double IdealContact = 1e30;
@@ -112,7 +108,6 @@ struct Instance : Bindable<Hot> {
     double l, w, m, ad, as, pd, ps, nrd, nrs, rth0, cth0, nrb, frbody, nbc, nseg, pdbcp, psbcp, agbcp, aebcp,
         vbsusr;
     double ic[5] {};
-    bool icgiven[5] {};
     int32_t bjtoff, debug;
     bool off = false, rth0given = false, cth0given = false, vbsusrgiven = false, tnodeout = false;
     std::vector<IFnode*> nodes;
@@ -127,16 +122,6 @@ const Model& modelof(const Instance& f)
     return static_cast<const Model&>(*f.model);
 }
 
-double rth0of(const Model& m, const Instance& f)
-{
-    return f.rth0given ? f.rth0 : m.rth0;
-}
-
-bool heatsitself(const Model& m, const Instance& f)
-{
-    return soi::heatsitself(m.shmod, rth0of(m, f));
-}
-
 // Adds `x` to a row's value and its derivatives to the row's columns: those by the gate, drain,
 // body and temperature, and at the source minus those by the voltages.
 void accumulate(double& value, double (&row)[Terminals], const Dual& x)
@@ -147,17 +132,6 @@ void accumulate(double& value, double (&row)[Terminals], const Dual& x)
     row[B] += x.d[Vb];
     row[S] -= x.d[Vg] + x.d[Vd] + x.d[Vb];
     row[T] += x.d[Vt];
-}
-
-int setinitial(Instance& f, const IFvalue& v)
-{
-    if (v.v.numValue < 1 || v.v.numValue > 5 || !v.v.vec.rVec)
-        return E_BADVALUE;
-    for (int32_t k = 0; k < v.v.numValue; ++k) {
-        f.ic[k] = v.v.vec.rVec[k];
-        f.icgiven[k] = true;
-    }
-    return 0;
 }
 
 template <auto Get> double operating(IFcircuit& ckt, const Instance& f)
@@ -190,8 +164,6 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
     using Hot = b3soi::Hot;
 
     static constexpr Parameter<Instance> ownrows[] = {
-        settable<&setinitial>("ic", IdIc, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
-        field<&Instance::cth0, &Instance::cth0given>("cth0", IdCth0, "Instance thermal capacitance"),
         field<&Instance::frbody>("frbody", IdFrbody, "Layout factor of the body resistance").initially(1),
         field<&Instance::nbc>("nbc", IdNbc, "Number of body contact isolation edges"),
         field<&Instance::nseg>("nseg", IdNseg, "Number of segments the width is parted in").initially(1),
@@ -233,7 +205,7 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         const double s = ckt.options.scale;
         const Geometry g { f.l * s, f.w * s, f.ad * s * s, f.as * s * s, f.pd * s, f.ps * s, f.nrd, f.nrs,
             f.nrb, f.frbody, f.nbc, f.nseg, f.pdbcp * s, f.psbcp * s, f.agbcp * s * s, f.aebcp * s * s,
-            rth0of(m, f), f.cth0given ? f.cth0 : m.cth0 };
+            soi::rth0of(m, f), f.cth0given ? f.cth0 : m.cth0 };
         if (!(g.l > 0) || !(g.w > 0) || !(f.nseg > 0) || !(f.m > 0))
             return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W, NSEG and M", f.name);
         h.c.bjtoff = f.bjtoff == 1;
@@ -253,7 +225,7 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         h.m = f.m;
         h.off = f.off;
         h.charges = f.debug >= 0;
-        h.heat.on = heatsitself(m, f);
+        h.heat.on = soi::selfheating(m, f);
         h.heat.phi = h.c.phi;
         for (int k = 0; k < 5; ++k)
             h.ic[k] = f.ic[k];
@@ -267,21 +239,17 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
 
     static int bind(IFcircuit& ckt, Instance& f, Hot& h)
     {
-        if (f.nodes.size() < 4)
-            return fail(E_BADDEVICE, "MOSFET %s: an SOI device has at least four nodes (d g s e)", f.name);
+        if (int code = soi::outernodes<G, E>(f, h))
+            return code;
         int32_t given[7] {};
         for (std::size_t k = 0; k < f.nodes.size(); ++k)
             given[k] = f.nodes[k]->number;
         const Model& m = modelof(f);
-        h.d = given[0];
-        h.node[G] = given[1];
-        h.s = given[2];
-        h.node[E] = given[3];
         // A temperature node (TNODEOUT) is the last one; without self-heating it stays unconnected.
         const std::size_t count = f.nodes.size() - (f.tnodeout ? 1 : 0);
-        h.node[T] = !heatsitself(m, f) ? 0
-            : f.tnodeout               ? given[count]
-                                       : internalnode(ckt, f, f.tnode, "temp");
+        h.node[T] = !soi::selfheating(m, f) ? 0
+            : f.tnodeout                    ? given[count]
+                                            : internalnode(ckt, f, f.tnode, "temp");
         const bool ideal = m.rbody == 0 && m.rbsh == 0;
         if (count == 4) {
             h.body = Body::Floating;
@@ -301,79 +269,24 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
     // node voltages the next limiting compares with; true when the limiting moved one.
     static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[6])
     {
-        const double type = h.model->polarity;
         const double* x = ckt.solution.data();
-        const uint32_t mode = ckt.mode;
-        double& vbs = v[0];
-        double& vgs = v[1];
-        double& vds = v[2];
-        double& ves = v[3];
-        double& vps = v[4];
-        double& rise = v[5];
         bool limited = false;
-        rise = soi::startrise(ckt, h.heat, h.off, h.state + StateRise, x[h.node[T]], h.c.phi, h.c.at.kelvin,
+        v[5] = soi::startrise(ckt, h.heat, h.off, h.state + StateRise, x[h.node[T]], h.c.phi, h.c.at.kelvin,
             h.c.p[Npeak], h.point.ni, limited);
-        if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
-            vbs = h.vbsusrgiven ? h.vbsusr : h.vbs;
-            vgs = h.vgs;
-            vds = h.vds;
-            ves = h.ves;
-            vps = h.vps;
+        if (soi::startvoltages<Vth0>(ckt, h, v, [&h] { return h.vbsusrgiven ? h.vbsusr : h.vbs; }))
             return false;
-        }
-        if ((mode & MODE_INITJCT) && !h.off) {
-            vds = type * h.ic[0];
-            vgs = type * h.ic[1];
-            vbs = type * h.ic[2];
-            ves = type * h.ic[3];
-            vps = type * h.ic[4];
-            h.vg = h.vd = h.vs = h.vp = h.ve = 0;
-            if (vds == 0 && vgs == 0 && vbs == 0) {
-                vgs = type * 0.1 + h.c.p[Vth0];
-                vds = ves = vps = 0;
-            }
-            return false;
-        }
-        if ((mode & (MODE_INITJCT | MODE_INITFIX)) && h.off) {
-            vbs = vgs = vds = ves = vps = 0;
-            h.vg = h.vd = h.vs = h.vp = h.ve = 0;
-            return false;
-        }
-        if (mode & MODE_INITPRED) {
-            double last = 0;
-            vbs = extrapolatestate(ckt, h.state + StateVbs, last);
-            vgs = extrapolatestate(ckt, h.state + StateVgs, last);
-            ves = extrapolatestate(ckt, h.state + StateVes, last);
-            vps = extrapolatestate(ckt, h.state + StateVps, last);
-            vds = extrapolatestate(ckt, h.state + StateVds, last);
-            const double ve = extrapolatestate(ckt, h.state + StateVe, last);
-            h.vs = ve - type * ves;
-            h.vg = type * vgs + h.vs;
-            h.vd = type * vds + h.vs;
-            h.vp = type * vps + h.vs;
-            h.ve = ve;
-            return false;
-        }
-        auto limit = [&limited](double now, double before, double most) {
-            return soi::limitstep(now, before, most, limited);
+        soi::limitnodes<Terminal>(x, h, v, h.node[B], limited);
+        const double vds = v[2];
+        auto limit = [&limited](double now, double before) {
+            return soi::limitstep(now, before, soi::BodyStep, limited);
         };
-        h.vg = limit(x[h.node[G]], h.vg, NodeStep);
-        h.vd = limit(x[h.node[D]], h.vd, NodeStep);
-        h.vs = limit(x[h.node[S]], h.vs, NodeStep);
-        h.vp = limit(x[h.node[P]], h.vp, NodeStep);
-        h.ve = limit(x[h.node[E]], h.ve, NodeStep);
-        vbs = type * (x[h.node[B]] - x[h.node[S]]);
-        vps = type * (h.vp - h.vs);
-        vgs = type * (h.vg - h.vs);
-        ves = type * (h.ve - h.vs);
-        vds = type * (h.vd - h.vs);
         // The body moves by BodyStep at most, against its last voltage to the side that is the
         // source now.
         const double before = h.vds >= 0 ? h.vbs : h.vbs - h.vds;
         if (vds >= 0)
-            vbs = limit(vbs, before, BodyStep);
+            v[0] = limit(v[0], before);
         else
-            vbs = limit(vbs - vds, before, BodyStep) + vds;
+            v[0] = limit(v[0] - vds, before) + vds;
         return limited;
     }
 
@@ -461,20 +374,7 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
         }
         std::copy(&g[0][0], &g[0][0] + Terminals * Terminals, &h.conductance[0][0]);
 
-        double* now = ckt.states[0].data() + h.state;
-        now[StateVbs] = v[0];
-        now[StateVgs] = v[1];
-        now[StateVds] = v[2];
-        now[StateVes] = v[3];
-        now[StateVps] = v[4];
-        now[StateVe] = h.ve;
-        now[StateRise] = v[5];
-        h.vbs = v[0];
-        h.vgs = v[1];
-        h.vds = v[2];
-        h.ves = v[3];
-        h.vps = v[4];
-        h.heat.rise = v[5];
+        soi::keeppoint(ckt, h, v);
 
         double cap[Terminals][Terminals] {};
         if (needcharges) {
@@ -488,18 +388,12 @@ struct Pd : soi::Hooks<Pd, StateQb, StateQg, StateQd> {
             if (h.heat.on)
                 soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[5], h.c.cth, i, g, cap);
         }
-        std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
-        if (limited)
-            ++ckt.noncon;
-        // Each row and column takes its terminal's sign.
-        soi::stamp<Terminals, Dd>(
-            ckt, h, node, i, g, [&m](std::size_t terminal) { return soi::foldof<Terminals>(m.polarity, terminal); }, soi::usedterminals<Terminals>(h));
+        soi::finishload<Terminals, Dd>(ckt, h, node, i, g, cap, limited);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
-        soi::acstamp<Terminals, Dd>(
-            ckt, h, [&h](std::size_t terminal) { return soi::foldof<Terminals>(h.model->polarity, terminal); }, soi::usedterminals<Terminals>(h));
+        soi::foldedacstamp<Terminals, Dd>(ckt, h);
     }
 
     // The flicker noise at 1 Hz of the oxide trap model (NOIMOD 2 and 3) in strong inversion, with

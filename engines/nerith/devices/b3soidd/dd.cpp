@@ -5,6 +5,7 @@
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/soiheat.h"
 #include "engines/nerith/devices/soishared.h"
+#include "engines/nerith/devices/soistart.h"
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace {
 using b3soifd::Vth0;
 
 // Ids of the instance rows of this level's own.
-enum : int32_t { IdIc = soi::OwnRows, IdCth0, IdGmbs, IdGm, IdGds, IdVdsat, IdVth, IdIds };
+enum : int32_t { IdGmbs = soi::OwnRows, IdGm, IdGds, IdVdsat, IdVth, IdIds };
 
 // The equations of the device's block, in the order of its matrix cells: inner drain, gate, inner
 // source, body, back gate, body contact and temperature.
@@ -52,10 +53,7 @@ enum : int32_t {
     StateQth = StateQe + 2,
     StateCount = StateQth + 2
 };
-
-// A node's change per iteration, and the body voltage's, is held to these (V).
-constexpr double NodeStep = 3.0;
-constexpr double BodyStep = 0.2;
+static_assert(StateVe == 5 && StateRise == 6, "the states of the point are as soistart.h keeps them");
 
 struct Hot {
     const Model* model = nullptr;
@@ -82,27 +80,11 @@ struct Hot {
     double capacitance[Terminals][Terminals] {};
 };
 
-struct Instance : Bindable<Hot> {
-    double l, w, m, ad, as, pd, ps, nrd, nrs, rth0, cth0, nrb;
-    double ic[5] {};
-    int32_t bjtoff, debug;
-    bool off = false, rth0given = false, cth0given = false;
-    std::vector<IFnode*> nodes;
-    Node* dnode = nullptr;
-    Node* snode = nullptr;
-    Node* bnode = nullptr;
-    Node* tnode = nullptr;
-};
+using Instance = soi::Instance<Hot>;
 
 const Model& modelof(const Instance& f)
 {
     return static_cast<const Model&>(*f.model);
-}
-
-// Whether an instance heats itself.
-bool heatsitself(const Model& m, const Instance& f)
-{
-    return soi::heatsitself(m.shmod, f.rth0given ? f.rth0 : m.rth0);
 }
 
 // Adds `x` to a row's value and its derivatives to the row's columns: those by the gate, drain,
@@ -126,15 +108,6 @@ template <std::size_t N> void accumulate(double& value, double (&row)[Terminals]
 
 // The overlaps' charges carry their derivatives by the gate and the drain alone.
 using Overlap = nerith::Dual<Ve>;
-
-int setinitial(Instance& f, const IFvalue& v)
-{
-    if (v.v.numValue < 1 || v.v.numValue > 5 || !v.v.vec.rVec)
-        return E_BADVALUE;
-    for (int32_t k = 0; k < v.v.numValue; ++k)
-        f.ic[k] = v.v.vec.rVec[k];
-    return 0;
-}
 
 template <auto Get> double operating(IFcircuit& ckt, const Instance& f)
 {
@@ -168,8 +141,6 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
     using Hot = b3soidd::Hot;
 
     static constexpr Parameter<Instance> ownrows[] = {
-        settable<&setinitial>("ic", IdIc, IF_REAL | IF_VECTOR, "Initial D-S, G-S, B-S, E-S and P-S voltages"),
-        field<&Instance::cth0, &Instance::cth0given>("cth0", IdCth0, "Instance thermal capacitance"),
         computed<&operating<&gmbs>>("gmbs", IdGmbs, "Body transconductance").in("S"),
         computed<&operating<&gm>>("gm", IdGm, "Transconductance").in("S"),
         computed<&operating<&gds>>("gds", IdGds, "Drain conductance").in("S"),
@@ -191,7 +162,7 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         const double kelvin = devicekelvin(ckt, false, 0);
         const double s = ckt.options.scale;
         const b3soifd::Geometry g { f.l * s, f.w * s, f.ad * s * s, f.as * s * s, f.pd * s, f.ps * s, f.nrd,
-            f.nrs, f.rth0given ? f.rth0 : m.rth0, f.cth0given ? f.cth0 : m.cth0 };
+            f.nrs, soi::rth0of(m, f), f.cth0given ? f.cth0 : m.cth0 };
         if (!(g.l > 0) || !(g.w > 0) || !(f.m > 0))
             return fail(E_BADDEVICE, "MOSFET %s needs a positive L, W and M", f.name);
         if (const std::string fault = b3soifd::prepare(m, g, nominal, kelvin, h.c); !fault.empty())
@@ -202,7 +173,7 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         h.off = f.off;
         h.bjtoff = f.bjtoff == 1;
         h.charges = f.debug != -1;
-        h.heat.on = heatsitself(m, f);
+        h.heat.on = soi::selfheating(m, f);
         h.heat.phi = h.c.phi;
         for (int k = 0; k < 5; ++k)
             h.ic[k] = f.ic[k];
@@ -213,13 +184,9 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
 
     static int bind(IFcircuit& ckt, Instance& f, Hot& h)
     {
-        if (f.nodes.size() < 4)
-            return fail(E_BADDEVICE, "MOSFET %s: an SOI device has at least four nodes (d g s e)", f.name);
+        if (int code = soi::outernodes<G, E>(f, h))
+            return code;
         const Model& m = modelof(f);
-        h.d = f.nodes[0]->number;
-        h.node[G] = f.nodes[1]->number;
-        h.s = f.nodes[2]->number;
-        h.node[E] = f.nodes[3]->number;
         h.floating = f.nodes.size() == 4;
         h.tie.on = !h.floating && (m.rbody != 0 || m.rbsh != 0);
         // A tie through the body's resistance makes the fifth node the contact and the body an
@@ -227,7 +194,7 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         h.node[P] = h.tie.on ? f.nodes[4]->number : 0;
         h.node[B] = h.floating || h.tie.on ? internalnode(ckt, f, f.bnode, "body") : f.nodes[4]->number;
         // A heated device's temperature node is its own, a seventh node on the card left unconnected.
-        h.node[T] = heatsitself(m, f) ? internalnode(ckt, f, f.tnode, "temp") : 0;
+        h.node[T] = soi::selfheating(m, f) ? internalnode(ckt, f, f.tnode, "temp") : 0;
         return soi::placeblock<Terminals, D, S>(ckt, f, h, m.rsh, StateCount, Dd);
     }
 
@@ -235,79 +202,22 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
     // vbs, vgs, vds, ves, vps, rise; true when the limiting moved one.
     static bool voltages(IFcircuit& ckt, Hot& h, double (&v)[6])
     {
-        const double type = h.model->polarity;
         const double* x = ckt.solution.data();
-        const uint32_t mode = ckt.mode;
-        double& vbs = v[0];
-        double& vgs = v[1];
-        double& vds = v[2];
-        double& ves = v[3];
-        double& vps = v[4];
         bool limited = false;
         v[5] = soi::startrise(ckt, h.heat, h.off, h.state + StateRise, x[h.node[T]], h.c.phi, h.c.at.kelvin,
             h.c.p[b3soifd::Npeak], h.point.ni, limited);
-        if (mode & (MODE_INITSMSIG | MODE_INITTRAN)) {
-            vbs = h.vbs;
-            vgs = h.vgs;
-            vds = h.vds;
-            ves = h.ves;
-            vps = h.vps;
+        if (soi::startvoltages<Vth0>(ckt, h, v, [&h] { return h.vbs; }))
             return false;
-        }
-        if ((mode & MODE_INITJCT) && !h.off) {
-            vds = type * h.ic[0];
-            vgs = type * h.ic[1];
-            vbs = type * h.ic[2];
-            ves = type * h.ic[3];
-            vps = type * h.ic[4];
-            h.vg = h.vd = h.vs = h.ve = h.vp = 0;
-            if (vds == 0 && vgs == 0 && vbs == 0) {
-                vgs = type * 0.1 + h.c.p[Vth0];
-                vds = ves = vps = 0;
-            }
-            return false;
-        }
-        if ((mode & (MODE_INITJCT | MODE_INITFIX)) && h.off) {
-            vbs = vgs = vds = ves = vps = 0;
-            h.vg = h.vd = h.vs = h.ve = h.vp = 0;
-            return false;
-        }
-        if (mode & MODE_INITPRED) {
-            double last = 0;
-            vbs = extrapolatestate(ckt, h.state + StateVbs, last);
-            vgs = extrapolatestate(ckt, h.state + StateVgs, last);
-            ves = extrapolatestate(ckt, h.state + StateVes, last);
-            vps = extrapolatestate(ckt, h.state + StateVps, last);
-            vds = extrapolatestate(ckt, h.state + StateVds, last);
-            const double ve = extrapolatestate(ckt, h.state + StateVe, last);
-            h.vs = ve - type * ves;
-            h.vg = type * vgs + h.vs;
-            h.vd = type * vds + h.vs;
-            h.vp = type * vps + h.vs;
-            h.ve = ve;
-            return false;
-        }
-        auto limit = [&limited](double now, double before, double most) {
-            return soi::limitstep(now, before, most, limited);
-        };
-        h.vg = limit(x[h.node[G]], h.vg, NodeStep);
-        h.vd = limit(x[h.node[D]], h.vd, NodeStep);
-        h.vs = limit(x[h.node[S]], h.vs, NodeStep);
-        h.ve = limit(x[h.node[E]], h.ve, NodeStep);
-        h.vp = limit(x[h.node[P]], h.vp, NodeStep);
-        vbs = type * (x[h.node[B]] - x[h.node[S]]);
-        vps = type * (h.vp - h.vs);
-        vgs = type * (h.vg - h.vs);
-        ves = type * (h.ve - h.vs);
-        vds = type * (h.vd - h.vs);
+        soi::limitnodes<Terminal>(x, h, v, h.node[B], limited);
+        const double vds = v[2];
         // The body moves by BodyStep at most, against its last voltage to the side that is the
         // source now; a floating body stays above that side in the operating point and DC sweeps.
         const double before = h.vds >= 0 ? h.vbs : h.vbs - h.vds;
         const double side = vds >= 0 ? 0 : vds;
-        double own = limit(vbs - side, before, BodyStep);
-        if (h.floating && (mode & (MODE_DCOP | MODE_TRANOP | MODE_DCTRANCURVE)))
+        double own = soi::limitstep(v[0] - side, before, soi::BodyStep, limited);
+        if (h.floating && (ckt.mode & (MODE_DCOP | MODE_TRANOP | MODE_DCTRANCURVE)))
             own = std::max(own, 0.0);
-        vbs = own + side;
+        v[0] = own + side;
         return limited;
     }
 
@@ -368,20 +278,7 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
         soi::stampbranch(i, g, B, S, 1e-6 * gmin * v[0], 1e-6 * gmin);
         std::copy(&g[0][0], &g[0][0] + Terminals * Terminals, &h.conductance[0][0]);
 
-        double* now = ckt.states[0].data() + h.state;
-        now[StateVbs] = v[0];
-        now[StateVgs] = v[1];
-        now[StateVds] = v[2];
-        now[StateVes] = v[3];
-        now[StateVps] = v[4];
-        now[StateVe] = h.ve;
-        now[StateRise] = v[5];
-        h.vbs = v[0];
-        h.vgs = v[1];
-        h.vds = v[2];
-        h.ves = v[3];
-        h.vps = v[4];
-        h.heat.rise = v[5];
+        soi::keeppoint(ckt, h, v);
 
         double cap[Terminals][Terminals] {};
         if (needcharges) {
@@ -395,19 +292,13 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
             if (h.heat.on)
                 soi::thermalcapacitance<T>(ckt, h.state + StateQth, v[5], h.c.cth, i, g, cap);
         }
-        std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
-        if (limited)
-            ++ckt.noncon;
-        // Each row and column takes its terminal's sign.
         const double folded[Terminals] = { v[2], v[1], 0, v[0], v[3], v[4], v[5] };
-        soi::stamp<Terminals, Dd>(
-            ckt, h, folded, i, g, [&m](std::size_t terminal) { return soi::foldof<Terminals>(m.polarity, terminal); }, soi::usedterminals<Terminals>(h));
+        soi::finishload<Terminals, Dd>(ckt, h, folded, i, g, cap, limited);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)
     {
-        soi::acstamp<Terminals, Dd>(
-            ckt, h, [&h](std::size_t terminal) { return soi::foldof<Terminals>(h.model->polarity, terminal); }, soi::usedterminals<Terminals>(h));
+        soi::foldedacstamp<Terminals, Dd>(ckt, h);
     }
 
     // Noise currents: the series resistances' and the channel's thermal noise, its flicker noise

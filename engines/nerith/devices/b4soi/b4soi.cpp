@@ -1,5 +1,7 @@
 #include "engines/nerith/devices/b4soi/load.h"
 #include "engines/nerith/devices/b4soi/table.h"
+#include "engines/nerith/devices/mosfetsafearea.h"
+#include "engines/nerith/devices/settled.h"
 
 #include <span>
 
@@ -175,13 +177,30 @@ struct B4soi {
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
         const bsim::Loading loading(ckt);
-        for (Hot& l : list)
-            loadone(loading, l);
+        const bool bypass = maybypass(ckt.options, ckt.mode);
+        for (Hot& l : list) {
+            l.bypassed = bypass && !(l.off && (ckt.mode & MODE_INITFIX)) && unchanged(loading, l);
+            if (l.bypassed)
+                restamp(loading, l);
+            else
+                l.bypassed = loadone(loading, l);
+        }
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& l)
     {
         b4soi::acload(l, ckt.omega, ckt.matrix.stamps(), ckt.matrix.imaginary());
+    }
+
+    // The safe operating area at the accepted point: at the internal gate, drain and source and at
+    // the body, which the ideal fully depleted film (SOIMOD 2) has none of.
+    static void safearea(IFcircuit& ckt, const Instance& f, const Hot& l)
+    {
+        static constexpr MosfetCounts counts;
+        const double* x = ckt.solution.data();
+        const double vg = x[l.node[G]], vd = x[l.node[D]], vs = x[l.node[S]], vb = x[l.node[B]];
+        checkmosfet(ckt, f, counts, mosfetlimits(*l.model, VgsMax),
+            { vg - vs, vg - vd, vg - vb, vd - vs, vb - vs, vb - vd, !l.set.ideal });
     }
 
     static void noise(IFcircuit&, const Instance& f, const Hot& l, NoiseSources& sources)
@@ -196,6 +215,16 @@ struct B4soi {
                 return false;
         }
         return true;
+    }
+
+    static void settle(IFcircuit& ckt, std::span<Hot> list, TruncationTest* test)
+    {
+        for (const Hot& l : list) {
+            if (l.bypassed)
+                settlecharges(ckt, l);
+        }
+        if (test)
+            truncation(ckt, list, *test);
     }
 
     // The truncation error of the gate, drain and body charges, as the reference takes it (the

@@ -95,6 +95,7 @@ struct Load {
     Dual gdrain, gsource;
     Evaluation ev;
     std::array<Dual, Terminals> into {};
+    bool bypassed = false; // the last iteration kept the companion of the one before
 };
 
 struct Instance : Bindable<Load> {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace nerith::b4soi {
 
@@ -462,6 +463,77 @@ void stampseries(double* a, const Load& l)
     }
 }
 
+// The currents of the evaluation's charges at the bias `v` added to `l.into`, with the states of the
+// point: its voltages (for the predictor), the charges and their currents.
+void integratecharges(const bsim::Loading& in, Load& l, const Bias& v)
+{
+    double* now = in.ckt.states[0].data() + l.state;
+    now[StateVgs] = v.vgs;
+    now[StateVds] = v.vds;
+    now[StateVbs] = v.vbs;
+    now[StateVes] = v.ves;
+    now[StateVps] = v.vps;
+    now[StateDt] = v.dt;
+    const Evaluation& ev = l.ev;
+    const Dual cg = flow(in, l.state + StateQg, ev.charge[G]);
+    const Dual cd = flow(in, l.state + StateQd, ev.charge[D]);
+    const Dual cb = flow(in, l.state + StateQb, ev.charge[B]);
+    const Dual ce = flow(in, l.state + StateQe, ev.charge[E]);
+    l.into[G] += cg;
+    l.into[D] += cd;
+    l.into[B] += cb;
+    l.into[E] += ce;
+    l.into[S] -= cg + cd + cb + ce;
+    if (l.set.selfheat)
+        l.into[T] += flow(in, l.state + StateQth, ev.charge[T]);
+}
+
+// Adds the terminals' linearisation at the iterate, `l.into` at `l.bias`, to the cells and what it
+// leaves as sources to `rhs`.
+void stampterminals(const bsim::Loading& in, const Load& l)
+{
+    const double type = l.model->polarity;
+    stampderivatives(in.a, l, l.into, l.m);
+    for (std::size_t row = 0; row < Terminals; ++row)
+        in.rhs[l.node[row]] -= l.m * (row == T ? 1 : type) * offset(l.into[row], l.bias);
+}
+
+// Whether the currents the linearisation at the last iterate predicts at the bias `now` match its
+// own: the drain's and the body's, without their charges'.
+bool currentssettled(const Options& o, const Load& l, const Bias& now)
+{
+    const Bias& was = l.bias;
+    const double dx[Variables] = { now.vgs - was.vgs, now.vds - was.vds, now.vbs - was.vbs, now.ves - was.ves,
+        now.vps - was.vps, now.dt - was.dt };
+    for (Terminal t : { D, B }) {
+        const Dual& i = l.ev.into[t];
+        double predicted = i.v;
+        for (std::size_t k = 0; k < Variables; ++k)
+            predicted += i.d[k] * dx[k];
+        if (!currentsettled(predicted, i.v, 0, o))
+            return false;
+    }
+    return true;
+}
+
+// Whether the bias `now` lies within the tolerances of the last iterate's, and so do the currents
+// its linearisation predicts there: its companion stands. Not for an instance whose outer nodes'
+// links or junction bodies depend on the bias.
+bool standsstill(const Options& o, const Load& l, const Bias& now)
+{
+    if (l.set.junctionbodies || l.set.gatecontact || l.set.biasedseries)
+        return false;
+    const Bias& was = l.bias;
+    // The reference's tolerance of the temperature's rise is ten thousand VNTOL: its effect on the
+    // currents is held by their test.
+    const bool cool = std::fabs(now.dt - was.dt)
+        < o.reltol * std::max(std::fabs(now.dt), std::fabs(was.dt)) + 1e4 * o.vntol;
+    return cool && voltagesettled(now.vgs, was.vgs, o) && voltagesettled(now.vds, was.vds, o)
+        && voltagesettled(now.vbs, was.vbs, o) && voltagesettled(now.vbs - now.vds, was.vbs - was.vds, o)
+        && voltagesettled(now.ves, was.ves, o) && voltagesettled(now.vps, was.vps, o)
+        && currentssettled(o, l, now);
+}
+
 // The bias seen at the solution `x`.
 Bias atsolution(const double* x, const Load& l)
 {
@@ -663,10 +735,19 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
     return 0;
 }
 
-void loadone(const bsim::Loading& in, Load& l)
+bool loadone(const bsim::Loading& in, Load& l)
 {
     Bias v;
     bool changed = voltages(in, l, v);
+    // At a new time point, a bias predicted within the tolerances of the last iterate keeps that
+    // iterate's evaluation; its charges integrate anew.
+    if ((in.mode & MODE_INITPRED) && in.ckt.options.bypass && standsstill(in.ckt.options, l, v)) {
+        const Evaluation& ev = l.ev;
+        l.into = { ev.into[G], ev.into[D], ev.into[S], ev.into[E], ev.into[B], ev.into[P], ev.into[T] };
+        integratecharges(in, l, l.bias);
+        restamp(in, l);
+        return true;
+    }
     if (l.set.junctionbodies)
         changed = junctionvoltages(in, l, v) || changed;
     const bool charges = in.transient || in.linearising;
@@ -700,37 +781,17 @@ void loadone(const bsim::Loading& in, Load& l)
                 slopes[t][k] += in.slope * ev.chargebyjunction[t][k];
         }
     }
-    if (charges && !in.linearising) {
-        double* now = in.ckt.states[0].data() + l.state;
-        now[StateVgs] = v.vgs;
-        now[StateVds] = v.vds;
-        now[StateVbs] = v.vbs;
-        now[StateVes] = v.ves;
-        now[StateVps] = v.vps;
-        now[StateDt] = v.dt;
-        const Dual cg = flow(in, l.state + StateQg, ev.charge[G]);
-        const Dual cd = flow(in, l.state + StateQd, ev.charge[D]);
-        const Dual cb = flow(in, l.state + StateQb, ev.charge[B]);
-        const Dual ce = flow(in, l.state + StateQe, ev.charge[E]);
-        l.into[G] += cg;
-        l.into[D] += cd;
-        l.into[B] += cb;
-        l.into[E] += ce;
-        l.into[S] -= cg + cd + cb + ce;
-        if (l.set.selfheat)
-            l.into[T] += flow(in, l.state + StateQth, ev.charge[T]);
-    }
+    if (charges && !in.linearising)
+        integratecharges(in, l, v);
     if (changed)
         ++in.ckt.noncon;
     l.bias = v;
-    const double type = l.model->polarity;
-    stampderivatives(in.a, l, l.into, l.m);
-    for (std::size_t row = 0; row < Terminals; ++row)
-        in.rhs[l.node[row]] -= l.m * (row == T ? 1 : type) * offset(l.into[row], v);
+    stampterminals(in, l);
     if (l.set.junctionbodies)
         loadjunctions(in, l, slopes, junctions);
     stampseries(in.a, l);
     if (l.set.gatecontact) {
+        const double type = l.model->polarity;
         // The outer gate follows the inner until the iterations give it a voltage of its own.
         const bool guessed = in.mode & (MODE_INITJCT | MODE_INITFIX | MODE_INITPRED);
         l.vges = guessed ? v.vgs : type * (in.x[l.gm] - in.x[l.node[S]]);
@@ -745,6 +806,7 @@ void loadone(const bsim::Loading& in, Load& l)
         loadlink(in, l, DrainLink, l.d, l.gdrain, l.vdes);
         loadlink(in, l, SourceLink, l.s, l.gsource, l.vses);
     }
+    return false;
 }
 
 void acload(const Load& l, double omega, double* real, double* imaginary)
@@ -785,16 +847,8 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
         return true;
     const Bias now = atsolution(x, l);
     const Bias& was = l.bias;
-    const double dx[Variables] = { now.vgs - was.vgs, now.vds - was.vds, now.vbs - was.vbs, now.ves - was.ves,
-        now.vps - was.vps, now.dt - was.dt };
-    for (Terminal t : { D, B }) {
-        const Dual& i = l.ev.into[t];
-        double predicted = i.v;
-        for (std::size_t k = 0; k < Variables; ++k)
-            predicted += i.d[k] * dx[k];
-        if (!currentsettled(predicted, i.v, 0, ckt.options))
-            return false;
-    }
+    if (!currentssettled(ckt.options, l, now))
+        return false;
     if (!l.set.biasedseries)
         return true;
     // RDSMOD 1: the outer drain's and source's voltages and the series currents.
@@ -805,6 +859,8 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
         const Dual& g;
         double was, now;
     } sides[] = { { DrainLink, l.gdrain, l.vdes, vdes }, { SourceLink, l.gsource, l.vses, vses } };
+    const double dx[Variables] = { now.vgs - was.vgs, now.vds - was.vds, now.vbs - was.vbs, now.ves - was.ves,
+        now.vps - was.vps, now.dt - was.dt };
     for (const auto& side : sides) {
         if (!voltagesettled(side.now, side.was, ckt.options))
             return false;
@@ -816,6 +872,42 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
             return false;
     }
     return true;
+}
+
+bool unchanged(const bsim::Loading& in, const Load& l)
+{
+    return standsstill(in.ckt.options, l, atsolution(in.x, l));
+}
+
+void restamp(const bsim::Loading& in, const Load& l)
+{
+    stampterminals(in, l);
+    stampseries(in.a, l);
+}
+
+void settlecharges(IFcircuit& ckt, const Load& l)
+{
+    const Bias v = atsolution(ckt.solution.data(), l);
+    double* now = ckt.states[0].data() + l.state;
+    const double slope = ckt.integration.slope();
+    const double dx[Variables] = { v.vgs - now[StateVgs], v.vds - now[StateVds], v.vbs - now[StateVbs],
+        v.ves - now[StateVes], v.vps - now[StateVps], v.dt - now[StateDt] };
+    const std::pair<int32_t, Terminal> pairs[]
+        = { { StateQg, G }, { StateQd, D }, { StateQb, B }, { StateQe, E }, { StateQth, T } };
+    for (const auto& [pair, terminal] : pairs) {
+        const Dual& q = l.ev.charge[terminal];
+        double moved = 0;
+        for (std::size_t k = 0; k < Variables; ++k)
+            moved += q.d[k] * dx[k];
+        now[pair] += moved;
+        now[pair + 1] += slope * moved;
+    }
+    now[StateVgs] = v.vgs;
+    now[StateVds] = v.vds;
+    now[StateVbs] = v.vbs;
+    now[StateVes] = v.ves;
+    now[StateVps] = v.vps;
+    now[StateDt] = v.dt;
 }
 
 } // namespace nerith::b4soi

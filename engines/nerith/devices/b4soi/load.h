@@ -17,8 +17,9 @@ int bind(IFcircuit& ckt, Instance& f, Load& l);
 // device for a model or layout the equations cannot take (or do not build yet).
 int check(IFcircuit& ckt, const Instance& f, Load& l);
 
-// The stamps of an instance at the iterate.
-void loadone(const bsim::Loading& in, Load& l);
+// The stamps of an instance at the iterate. True when it kept its last evaluation: at a new time
+// point whose bias is predicted within the tolerances of it.
+bool loadone(const bsim::Loading& in, Load& l);
 
 // The small-signal stamps of an instance at the point linearised.
 void acload(const Load& l, double omega, double* real, double* imaginary);
@@ -28,5 +29,17 @@ void noise(const Instance& f, const Load& l, NoiseSources& sources);
 
 // Whether the currents the last iterate's linearisation predicts at `x` match its own.
 bool settled(const IFcircuit& ckt, const Load& l, const double* x);
+
+// Whether the solution moved every voltage of the instance, and the currents its linearisation
+// predicts, by less than the tolerances since the last iterate: its companion stands.
+bool unchanged(const bsim::Loading& in, const Load& l);
+
+// The stamps of an instance whose companion stands: its last iterate's.
+void restamp(const bsim::Loading& in, const Load& l);
+
+// At a converged time point whose last iteration kept the companion: the charges and their
+// currents moved along the capacitances to the solution, and the voltages the next point starts its
+// prediction from.
+void settlecharges(IFcircuit& ckt, const Load& l);
 
 } // namespace nerith::b4soi

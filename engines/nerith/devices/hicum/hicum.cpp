@@ -1,3 +1,4 @@
+#include "engines/nerith/devices/bipolarsafearea.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/hicum/evaluate.h"
 #include "engines/nerith/devices/hicum/model.h"
@@ -434,6 +435,16 @@ struct Hicum {
             if (limited && !((mode & MODE_INITFIX) && h.off))
                 ++ckt.noncon;
         }
+    }
+
+    // The safe operating area at the accepted point: the voltages between the outer terminals.
+    static void safearea(IFcircuit& ckt, const Instance& instance, const Hot& h)
+    {
+        static constexpr BipolarVoltageLimits limits;
+        const Model& m = modelof(instance);
+        const double* x = ckt.solution.data();
+        checkbipolarvoltages(
+            ckt, instance, limits, { m.vbemax, m.vbcmax, m.vcemax }, x[h.eq[B]], x[h.eq[C]], x[h.eq[E]]);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& h)

@@ -199,6 +199,10 @@ struct Hisim2 {
         return bsim::depletioncharge(j.zero, j.phi, j.grading, v);
     }
     static Dual overlap(const Model&, const Constants&, bool, const Dual&) { return {}; }
+    // The safe operating area at the outer gate and bulk, as the reference checks it; vds between
+    // the internal drain and source, as vgs and vgd (the reference takes the outer drain there).
+    static MosfetLimits safearealimits(const Model& m) { return mosfetlimits(m, VgsMax); }
+    static constexpr bool OuterSafeArea = true;
 
     // CONQS 1: the channel's inversion and bulk charges lag their quasi-static values, each stepped
     // from the last time point's by its delay (a backward step whatever the integration, as the

@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/hisim2/depletion.h"
 #include "engines/nerith/devices/hisim2/poisson.h"
 #include "engines/nerith/devices/hisim2/smoothing.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,6 @@ namespace nerith::hisim2 {
 namespace {
 
 constexpr double Small = 1e-50;
-
 D seeded(const bsim::Dual& x)
 {
     D r(x.v);
@@ -120,7 +120,7 @@ D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
 
 // The channel at the biases `vgs`, `vds` and `vbs` of its frame (the body bias bent, `bentslope`
 // its slope).
-Solution evaluate(
+NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
     const Model& m, const Constants& c, const D& vgs, const D& vds, const D& vbs, double bentslope)
 {
     using std::exp;
@@ -179,49 +179,62 @@ Solution evaluate(
     ps0z.d[Sce] = 1;
 
     D vgp, ps0, psl, pds, qbu, qiu, qdrat, lred, vgvt, qn0, xi0, xi012, xi032, xil, xil12, xil32, idd, fd2;
-    D dvth, dvthsc, dvthlp, dppg;
+    D dvth, dvthsc, dvthlp;
+    // The surface potentials at both ends as the last round that solved them left them; their
+    // depletion terms are taken of them once the rounds are done.
+    Potential source, drain;
+    D solvedvgp, vdseff;
+    bool solved = false;
     int zone = 0;
     bool accumulation = false;
     const ThresholdShifts original
         = m.reciprocal() ? ThresholdShifts {} : depletionshifts(m, c, vbsz, vdsz, cox, coxinverse);
+    // The terms of the shifts and of the biases that do not move with the short-channel potential.
+    const double qb0 = std::sqrt(2 * c.qnsubesi);
+    const D pocketdepletion = qb0 * coxinverse;
+    const D pocketchannel = std::sqrt(2 * ElementaryCharge * c.nsubc * SiliconPermittivity) * coxinverse;
+    const D pocketspread = m[Lp] != 0
+        ? SiliconPermittivity * coxinverse * 2 * (m[Vbi] - c.pb20) * c.wdplp / (m[Lp] * m[Lp])
+        : D();
+    const D pocketdrain = [&] {
+        const D vdx = m[Scp21] + vdsz;
+        return c.msc / (vdx * vdx + Small);
+    }();
+    const double lsc = c.lgate - m[Parl2];
+    const D shortchannel = SiliconPermittivity * c.wdpl * 2 * (m[Vbi] - c.pb20) / (lsc * lsc) * coxinverse;
+    const D narrow = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
+    // The poly gate's depletion.
+    D dppg;
+    if (p[Pgd1] != 0) {
+        dppg = smoothzero(limitedexp(vgsz - m[Pgd2]) - 1, 0.1) * c.cnstpgd;
+        dppg = smoothupper(dppg, 1.0, 5e-2);
+    }
+    const D gateflat = vgs - vfb, gateflatz = vgsz - vfb;
+    const D depletionfactor = c.qnsubesi / (cox * cox);
+    const D depletioninverse = 2 / depletionfactor;
     for (int round = 0; round < 5; ++round) {
         // The threshold's shifts by the short channel, the pocket and the narrow width, of the
         // short-channel potential.
         ThresholdShifts shift = original;
         if (m.reciprocal()) {
-            const double qb0 = std::sqrt(2 * c.qnsubesi);
             if (m[Lp] != 0) {
-                const D vthp = ps0z + vfb + qb0 * coxinverse + c.ptovr;
-                const D vth0 = ps0z + vfb
-                    + std::sqrt(2 * ElementaryCharge * c.nsubc * SiliconPermittivity) * coxinverse;
-                const D t5
-                    = SiliconPermittivity * coxinverse * 2 * (m[Vbi] - c.pb20) * c.wdplp / (m[Lp] * m[Lp]);
-                const D dvth0 = t5 * squareroot(smoothzero(ps0z - vbsz, 1e-2));
+                const D vthp = ps0z + vfb + pocketdepletion + c.ptovr;
+                const D vth0 = ps0z + vfb + pocketchannel;
+                const D dvth0 = pocketspread * squareroot(smoothzero(ps0z - vbsz, 1e-2));
                 const D t3 = p[Scp1] + p[Scp3] * (ps0z - vbsz) / m[Lp];
-                const D vdx = m[Scp21] + vdsz;
-                shift.lp = (vthp - vth0) * dvth0 * t3 - c.msc / (vdx * vdx + Small);
+                shift.lp = (vthp - vth0) * dvth0 * t3 - pocketdrain;
             }
-            const double t3 = c.lgate - m[Parl2];
-            const double t0 = SiliconPermittivity * c.wdpl * 2 * (m[Vbi] - c.pb20) / (t3 * t3);
-            const D a = t0 * coxinverse * (p[Sc1] + p[Sc3] / c.lgate * (ps0z - vbsz));
+            const D a = shortchannel * (p[Sc1] + p[Sc3] / c.lgate * (ps0z - vbsz));
             const D t9 = ps0z - vbsz + ps0min;
             constexpr double arg0 = 0.01;
             const D t8 = t9.v > arg0 ? squareroot(t9) : std::sqrt(arg0) + 0.5 / std::sqrt(arg0) * (t9 - arg0);
             shift.sc = a * t8;
-            shift.w = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
+            shift.w = narrow;
         }
         dvthsc = shift.sc;
         dvthlp = shift.lp;
         dvth = dvthsc + dvthlp + shift.w + c.dvthsm;
-        const D vth = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * c.pb2) / cox0 - dvth;
-
-        // The poly gate's depletion.
-        dppg = D();
-        if (p[Pgd1] != 0) {
-            dppg = smoothzero(limitedexp(vgsz - m[Pgd2]) - 1, 0.1) * c.cnstpgd;
-            dppg = smoothupper(dppg, 1.0, 5e-2);
-        }
-        vgp = vgs - vfb + dvth - dppg;
+        vgp = gateflat + dvth - dppg;
         if (m.depletion()) {
             Solution biased;
             biased.vgs = vgs;
@@ -267,65 +280,59 @@ Solution evaluate(
             pzadd = symmetryterm(vds * 0.5, m[Pzadd0]);
         } else {
             accumulation = false;
-            // The first guess from the weak-inversion solution.
-            const D tx = 1 + 4 * (beta * (vgp - vbs) - 1) / (fac1p2 * beta * beta);
-            D weak = vgp + fac1p2 * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
-            D start;
-            if (beta * (weak.v - vbs.v) < 3) {
-                weak = depletionguess(vgp, vbs, fac1, beta, true);
-                start = weak;
-            } else if (vgs.v <= vth.v) {
-                start = weak;
-            } else {
-                start = inversionguess(weak, vgp, c.cnst1, cnstcoxi, beta);
+            double weak = 0;
+            if (round == 0) {
+                // The first guess from the weak-inversion solution, of which only the value
+                // is taken.
+                const double vgpv = vgp.v, vbsv = vbs.v, fac1v = fac1.v, fac1p2v = fac1p2.v;
+                const double tx = 1 + 4 * (beta * (vgpv - vbsv) - 1) / (fac1p2v * beta * beta);
+                weak = vgpv + fac1p2v * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
+                double start = weak;
+                const double vth = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * c.pb2) / cox0 - dvth.v;
+                if (beta * (weak - vbsv) < 3) {
+                    weak = depletionguess(vgpv, vbsv, fac1v, beta, true);
+                    start = weak;
+                } else if (!(vgs.v <= vth)) {
+                    start = inversionguess(weak, vgpv, c.cnst1, cnstcoxi.v, beta);
+                }
+                ps0 = D(std::max(start, vbs.v + PotentialTolerance / 2));
             }
-            const double first = std::max(start.v, vbs.v + PotentialTolerance / 2);
-            ps0 = solvepotential(terms, round == 0 ? first : ps0.v, vgp, vbs, D(0), fac1, 21);
-            const Surface<D> s0 = poisson(terms, ps0, vgp, vbs, D(0), fac1);
-            xi0 = s0.xi;
-            xi012 = s0.xi12;
-            xi032 = s0.xi32;
-            const D chi = beta * (ps0 - vbs);
-            const D qb0s = c.cnst0 * xi012;
-            qn0 = c.cnst0 * s0.inversion / (s0.root + xi012);
-            zone = chi.v < 3 ? 1 : chi.v < 5 ? 2 : 3;
-            if (zone == 1) {
-                qiu = qn0;
-                qbu = qb0s;
-                qdrat = D(0.5);
-                lred = D();
-            } else if (zone == 2) {
-                const D t = (chi - 3) / 2;
-                fd2 = t * t * t * (10 + t * (-15 + t * 6));
-            }
-            vgvt = qn0 * coxinverse;
-
             // The effective drain voltage, and the surface potential at the drain end.
-            D vdseff;
             {
-                const D t2 = c.qnsubesi / (cox * cox);
-                const D vgpz = vgsz - vfb + dvth - dppg;
-                const D t1 = smoothzero(1 + 2 / t2 * (vgpz - betainverse - vbsz), 0.05) + Small;
-                const D t10 = smoothzero(vgpz + t2 * (1 - squareroot(t1)), 0.01) + Epsilon;
+                const D vgpz = gateflatz + dvth - dppg;
+                const D t1 = smoothzero(1 + depletioninverse * (vgpz - betainverse - vbsz), 0.05) + Small;
+                const D t10 = smoothzero(vgpz + depletionfactor * (1 - squareroot(t1)), 0.01) + Epsilon;
                 const D t7 = power(vds / t10, c.ddlt);
                 vdseff = vds / power(1 + t7, 1 / c.ddlt);
             }
-            if (vdseff.v <= 0) {
-                psl = ps0;
+            const double floor = vbs.v + PotentialTolerance / 2;
+            if (round > 0 && vdseff.v > 0) {
+                // Both ends start from the last round's.
+                const std::array<Potential, 2> ends = solvepotentials(
+                    terms, { ps0.v, std::max(psl.v, floor) }, vgp, { vbs, vbs }, { D(0), vdseff }, fac1, 21);
+                source = ends[0];
+                drain = ends[1];
+                ps0 = source.p;
             } else {
-                if (round == 0) {
-                    const double most = std::max(weak.v - ps0.v, 0.0);
-                    double guess = std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most);
-                    guess = std::clamp(guess, 0.0, vdseff.v);
-                    psl = D(std::max(ps0.v + guess, vbs.v + PotentialTolerance / 2));
+                source = solvepotential(terms, ps0.v, vgp, vbs, D(0), fac1, 21);
+                ps0 = source.p;
+                if (vdseff.v <= 0) {
+                    drain = { ps0,
+                        { carrierexponential(terms, vbs.v, vdseff.v),
+                            surfaceexponential(terms, ps0.v, vbs.v, vdseff.v) } };
+                } else {
+                    if (round == 0) {
+                        const double most = std::max(weak - ps0.v, 0.0);
+                        double guess = std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most);
+                        guess = std::clamp(guess, 0.0, vdseff.v);
+                        psl = D(std::max(ps0.v + guess, floor));
+                    }
+                    drain = solvepotential(terms, std::max(psl.v, floor), vgp, vbs, vdseff, fac1, 21);
                 }
-                psl = solvepotential(
-                    terms, std::max(psl.v, vbs.v + PotentialTolerance / 2), vgp, vbs, vdseff, fac1, 21);
             }
-            const Surface<D> sl = poisson(terms, psl, vgp, vbs, vdseff, fac1);
-            xil = sl.xi;
-            xil12 = sl.xi12;
-            xil32 = sl.xi32;
+            psl = drain.p;
+            solvedvgp = vgp;
+            solved = true;
             pds = psl - ps0;
             if (pds.v < 0) {
                 pds = D();
@@ -346,6 +353,32 @@ Solution evaluate(
             ps0z.d[j] = target.d[j];
         if (settled || !m.reciprocal())
             break;
+    }
+
+    if (solved) {
+        const Surface<D> s0 = poisson(terms, source, solvedvgp, vbs, D(0), fac1);
+        xi0 = s0.xi;
+        xi012 = s0.xi12;
+        xi032 = s0.xi32;
+        qn0 = c.cnst0 * s0.inversion / (s0.root + xi012);
+        const Surface<D> sl = poisson(terms, drain, solvedvgp, vbs, vdseff, fac1);
+        xil = sl.xi;
+        xil12 = sl.xi12;
+        xil32 = sl.xi32;
+    }
+    if (!accumulation) {
+        const D chi = beta * (ps0 - vbs);
+        zone = chi.v < 3 ? 1 : chi.v < 5 ? 2 : 3;
+        if (zone == 1) {
+            qiu = qn0;
+            qbu = c.cnst0 * xi012;
+            qdrat = D(0.5);
+            lred = D();
+        } else if (zone == 2) {
+            const D t = (chi - 3) / 2;
+            fd2 = t * t * t * (10 + t * (-15 + t * 6));
+        }
+        vgvt = qn0 * coxinverse;
     }
 
     D ids, ey, mu, betawl, psdl, alpha, lch, muun;

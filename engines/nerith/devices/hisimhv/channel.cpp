@@ -19,6 +19,7 @@ using hisim2::maximum;
 using hisim2::poisson;
 using hisim2::PoissonTerms;
 using hisim2::polynomialupper;
+using hisim2::Potential;
 using hisim2::power;
 using hisim2::smoothzero;
 using hisim2::solvepotential;
@@ -245,19 +246,19 @@ Channel channel(
     }
 
     const PoissonTerms terms { beta, h.cnst1 };
-    // The first guess from the weak-inversion solution.
-    const D tx = 1 + 4 * (beta * (vgp - vbscl) - 1) / (fac1p2 * beta * beta);
-    const D weak = vgp + fac1p2 * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
-    D start;
-    if (beta * (weak.v - vbscl.v) < 3)
-        start = depletionguess(vgp, vbscl, fac1, beta, true);
-    else if (vgs.v <= vth.v)
-        start = weak;
-    else
-        start = inversionguess(weak, vgp, h.cnst1, cnstcoxi, beta);
-    const double first = std::max(start.v, vbscl.v + PotentialTolerance / 2);
-    const D ps0 = solvepotential(terms, first, vgp, vbscl, D(0), fac1, 21);
-    const Surface<D> s0 = poisson(terms, ps0, vgp, vbscl, D(0), fac1);
+    // The first guess from the weak-inversion solution, of which only the value is taken.
+    const double vgpv = vgp.v, vbsv = vbscl.v, fac1v = fac1.v, fac1p2v = fac1p2.v;
+    const double tx = 1 + 4 * (beta * (vgpv - vbsv) - 1) / (fac1p2v * beta * beta);
+    const double weak = vgpv + fac1p2v * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
+    double start = weak;
+    if (beta * (weak - vbsv) < 3)
+        start = depletionguess(vgpv, vbsv, fac1v, beta, true);
+    else if (!(vgs.v <= vth.v))
+        start = inversionguess(weak, vgpv, h.cnst1, cnstcoxi.v, beta);
+    const Potential source
+        = solvepotential(terms, std::max(start, vbsv + PotentialTolerance / 2), vgp, vbscl, D(0), fac1, 21);
+    const D& ps0 = source.p;
+    const Surface<D> s0 = poisson(terms, source, vgp, vbscl, D(0), fac1);
     out.ps0 = ps0;
     out.xi0 = s0.xi;
     out.xi012 = s0.xi12;
@@ -293,18 +294,15 @@ Channel channel(
         const D t7 = power(vds / t10, s.ddlt);
         vdseff = vds / power(1 + t7, 1 / s.ddlt);
     }
-    D psl;
-    if (vdseff.v < 0) {
-        psl = ps0;
-    } else {
-        const double most = std::max(weak.v - ps0.v, 0.0);
-        double guess = std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most);
-        guess = std::clamp(guess, 0.0, vdseff.v);
-        psl = D(ps0.v + guess);
+    double guess = ps0.v;
+    if (vdseff.v >= 0) {
+        const double most = std::max(weak - ps0.v, 0.0);
+        guess += std::clamp(std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most), 0.0, vdseff.v);
     }
-    psl = solvepotential(
-        terms, std::max(psl.v, vbscl.v + PotentialTolerance / 2), vgp, vbscl, vdseff, fac1, 41);
-    const Surface<D> sl = poisson(terms, psl, vgp, vbscl, vdseff, fac1);
+    const Potential drain
+        = solvepotential(terms, std::max(guess, vbsv + PotentialTolerance / 2), vgp, vbscl, vdseff, fac1, 41);
+    D psl = drain.p;
+    const Surface<D> sl = poisson(terms, drain, vgp, vbscl, vdseff, fac1);
     out.xil = sl.xi;
     out.xil12 = sl.xi12;
     out.xil32 = sl.xi32;

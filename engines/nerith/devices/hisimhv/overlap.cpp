@@ -116,8 +116,9 @@ OverlapSurface overlapsurface(const Model& m, const Sized& s, const Heated<doubl
         return o;
     }
     const PoissonTerms terms { beta, cnst1over };
-    o.ps0 = solvepotential(terms, o.ps0.v, vgp, -vxbcl, D(0), fac1, 41);
-    const Surface<D> at = poisson(terms, o.ps0, vgp, -vxbcl, D(0), fac1);
+    const hisim2::Potential solved = solvepotential(terms, o.ps0.v, vgp, -vxbcl, D(0), fac1, 41);
+    o.ps0 = solved.p;
+    const Surface<D> at = poisson(terms, solved, vgp, -vxbcl, D(0), fac1);
     o.qbu = cnst0over * at.xi12;
     o.qiu = cnst0over * at.inversion / (at.root + at.xi12);
     o.qsu = o.qbu + o.qiu;

@@ -123,19 +123,6 @@ struct Mesa {
 
     static const Model& modelof(const Instance& f) { return static_cast<const Model&>(*f.model); }
 
-    static int setinitial(Instance& f, const IFvalue& v)
-    {
-        if (v.v.numValue < 1 || v.v.numValue > 2 || !v.v.vec.rVec)
-            return E_BADVALUE;
-        f.icvds = v.v.vec.rVec[0];
-        f.icvdsgiven = true;
-        if (v.v.numValue == 2) {
-            f.icvgs = v.v.vec.rVec[1];
-            f.icvgsgiven = true;
-        }
-        return 0;
-    }
-
     static double gatecurrent(IFcircuit&, const Instance& f)
     {
         return f.bound ? f.hot->igs + f.hot->igd + f.hot->cqgs + f.hot->cqgd : 0;
@@ -148,7 +135,9 @@ struct Mesa {
         field<&Instance::multiplier>("m", Multiplier, "Parallel multiplier").initially(1),
         field<&Instance::icvds, &Instance::icvdsgiven>("icvds", InitialVds, "Initial D-S voltage").in("V"),
         field<&Instance::icvgs, &Instance::icvgsgiven>("icvgs", InitialVgs, "Initial G-S voltage").in("V"),
-        settable<&setinitial>("ic", InitialVoltages, IF_REAL | IF_VECTOR, "Vector of D-S, G-S voltages"),
+        settable<&setinitialpair<&Instance::icvds, &Instance::icvgs, &Instance::icvdsgiven,
+            &Instance::icvgsgiven>>(
+            "ic", InitialVoltages, IF_REAL | IF_VECTOR, "Vector of D-S, G-S voltages"),
         field<&Instance::td, &Instance::tdgiven>("td", DrainTemperature, "Instance drain temperature")
             .in("degC"),
         field<&Instance::ts, &Instance::tsgiven>("ts", SourceTemperature, "Instance source temperature")
@@ -487,10 +476,7 @@ struct Mesa {
 
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
     {
-        for (const Hot& f : list) {
-            test.add(f.state + Qgs, ckt.options.abstol);
-            test.add(f.state + Qgd, ckt.options.abstol);
-        }
+        chargetruncation<Qgs, Qgd>(ckt, list, test);
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& f)

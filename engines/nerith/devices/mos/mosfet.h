@@ -330,11 +330,7 @@ template <class Level> struct Mosfet {
     // The gate charges' truncation error limits the step, as the bulk charges' does not.
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
     {
-        for (const Hot& f : list) {
-            test.add(f.state + Qgs, ckt.options.abstol);
-            test.add(f.state + Qgd, ckt.options.abstol);
-            test.add(f.state + Qgb, ckt.options.abstol);
-        }
+        chargetruncation<Qgs, Qgd, Qgb>(ckt, list, test);
     }
 
     static void topology(Topology& topology, const Instance&, const Hot& l) { conduction(topology, l); }

@@ -1,3 +1,4 @@
+#include "engines/nerith/devices/bipolarsafearea.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
 #include "engines/nerith/devices/settled.h"
@@ -507,6 +508,16 @@ struct Vbic {
         }
         for (std::size_t j = 0; j < Entries; ++j)
             a[q.cells[j]] += q.g[j];
+    }
+
+    // The safe operating area at the accepted point: the voltages between the outer terminals.
+    static void safearea(IFcircuit& ckt, const Instance& instance, const Hot& q)
+    {
+        static constexpr BipolarVoltageLimits limits;
+        const Model& m = *q.model;
+        const double* x = ckt.solution.data();
+        checkbipolarvoltages(ckt, instance, limits, { m.vbemax, m.vbcmax, m.vcemax }, x[q.eq[Bas]],
+            x[q.eq[Col]], x[q.eq[Emi]]);
     }
 
     // The small-signal admittances: the conductances of the operating point and the capacitances

@@ -65,6 +65,17 @@ constexpr int32_t CgsModel = 153;
 constexpr int32_t Rthjc = 154;
 constexpr int32_t Rthca = 155;
 constexpr int32_t Cthj = 156;
+constexpr int32_t VgsMax = 157;
+constexpr int32_t VgdMax = 158;
+constexpr int32_t VdsMax = 159;
+constexpr int32_t VgsrMax = 160;
+constexpr int32_t VgdrMax = 161;
+constexpr int32_t PdMax = 162;
+constexpr int32_t IdMax = 163;
+constexpr int32_t IdrMax = 164;
+constexpr int32_t TeMax = 165;
+constexpr int32_t RthExt = 166;
+constexpr int32_t Derating = 167;
 
 // A power MOSFET model; `polarity` 1 (nchan) or -1 (pchan).
 struct Model : IFmodel {
@@ -74,6 +85,18 @@ struct Model : IFmodel {
     double subshift, ksubthres, tksubthres1, tksubthres2;
     double bv, ibv, nbv, rds, rb, n, tt, eg, xti, is, vj, cjo, mj, fc;
     double cgdmin, cgdmax, a, cgs, rthjc, rthca, cthj;
+    // The safe operating area: the largest gate-source, gate-drain (forward, and where given
+    // reverse) and drain-source voltages, drain and reverse drain currents, dissipation (derated by
+    // DERATING above TNOM) and case temperature. RTH_EXT is read alone.
+    double vgsmax, vgdmax, vdsmax, vgsrmax, vgdrmax, pdmax, idmax, idrmax, temax, rthext, derating;
+    bool vgsrmaxgiven = false;
+    bool vgdrmaxgiven = false;
+    bool pdmaxgiven = false;
+    bool idmaxgiven = false;
+    bool idrmaxgiven = false;
+    bool temaxgiven = false;
+    bool rthextgiven = false;
+    bool deratinggiven = false;
     bool tnomgiven = false;
     bool rqgiven = false;
     bool vqgiven = false;
@@ -155,6 +178,55 @@ inline constexpr auto modelparameters = parametertable<Model>({
         .in("K/W")
         .initially(1000),
     field<&Model::cthj>("cthj", Cthj, "Self-heating thermal capacitance").in("J/K").initially(10e-6),
+    field<&Model::vgsmax>("vgs_max", VgsMax, "Largest gate-source voltage (safe operating area)")
+        .in("V")
+        .initially(1e99)
+        .insensitive(),
+    field<&Model::vgdmax>("vgd_max", VgdMax, "Largest gate-drain voltage (safe operating area)")
+        .in("V")
+        .initially(1e99)
+        .insensitive(),
+    field<&Model::vdsmax>("vds_max", VdsMax, "Largest drain-source voltage (safe operating area)")
+        .in("V")
+        .initially(1e99)
+        .insensitive(),
+    field<&Model::vgsrmax, &Model::vgsrmaxgiven>(
+        "vgsr_max", VgsrMax, "Largest reverse gate-source voltage (safe operating area)")
+        .in("V")
+        .initially(1e99)
+        .insensitive(),
+    field<&Model::vgdrmax, &Model::vgdrmaxgiven>(
+        "vgdr_max", VgdrMax, "Largest reverse gate-drain voltage (safe operating area)")
+        .in("V")
+        .initially(1e99)
+        .insensitive(),
+    field<&Model::pdmax, &Model::pdmaxgiven>(
+        "pd_max", PdMax, "Largest power dissipation (safe operating area)")
+        .in("W")
+        .initially(1e99)
+        .insensitive(),
+    field<&Model::idmax, &Model::idmaxgiven>("id_max", IdMax, "Largest drain current (safe operating area)")
+        .in("A")
+        .initially(1e99)
+        .insensitive(),
+    field<&Model::idrmax, &Model::idrmaxgiven>(
+        "idr_max", IdrMax, "Largest reverse drain current (safe operating area)")
+        .in("A")
+        .initially(1e99)
+        .insensitive(),
+    field<&Model::temax, &Model::temaxgiven>(
+        "te_max", TeMax, "Largest case temperature (safe operating area)")
+        .in("degC")
+        .initially(1e99)
+        .insensitive(),
+    field<&Model::rthext, &Model::rthextgiven>(
+        "rth_ext", RthExt, "Thermal resistance case to ambient with heat sink")
+        .in("K/W")
+        .insensitive(),
+    field<&Model::derating, &Model::deratinggiven>(
+        "derating", Derating, "Derating of PD_MAX above TNOM (safe operating area)")
+        .in("W/K")
+        .insensitive(),
 });
 
 // The first parameter of the model the equations cannot take, named; null when none.

@@ -1,11 +1,13 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/mosfetsafearea.h"
 #include "engines/nerith/devices/settled.h"
 #include "engines/nerith/devices/vdmos/channel.h"
 #include "engines/nerith/devices/vdmos/heating.h"
 #include "engines/nerith/devices/vdmos/model.h"
 #include "engines/nerith/devices/vdmos/temperature.h"
 #include "engines/nerith/noise.h"
+#include "engines/nerith/safearea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -682,6 +684,69 @@ struct Vdmos {
             if (f.heating)
                 heat(ckt, f, warmer, vgs, vds, vd, ch, staticidio, staticgdio);
         }
+    }
+
+    // The safe operating area at the accepted point: the voltages between the outer terminals, the
+    // channel's current and the drain's reverse current at the last iterate, and the dissipation of
+    // the drain current and the gate charges' currents. PD_MAX is derated at the device's temperature,
+    // or with THERMAL at the case's, which TE_MAX then bounds.
+    static void safearea(IFcircuit& ckt, const Instance& instance, const Hot& f)
+    {
+        static constexpr MosfetCounts voltagecounts;
+        static constexpr SafeAreaLimit idlimit { "id_max" }, idrlimit { "idr_max" }, pdlimit { "pd_max" },
+            telimit { "te_max" };
+        const Model& m = *f.model;
+        const double* x = ckt.solution.data();
+        const double vgs = x[f.g] - x[f.s];
+        const double vgd = x[f.g] - x[f.d];
+        const double vds = x[f.d] - x[f.s];
+        MosfetLimits limits;
+        limits.value[VgsMaxLimit] = m.vgsmax;
+        limits.value[VgdMaxLimit] = m.vgdmax;
+        limits.value[VdsMaxLimit] = m.vdsmax;
+        limits.value[VgsrMaxLimit] = m.vgsrmax;
+        limits.value[VgdrMaxLimit] = m.vgdrmax;
+        limits.given[VgsrMaxLimit] = m.vgsrmaxgiven;
+        limits.given[VgdrMaxLimit] = m.vgdrmaxgiven;
+        limits.polarity = m.polarity;
+        // Three terminals: no body voltages.
+        checkmosfet(
+            ckt, instance, voltagecounts, limits, { .vgs = vgs, .vgd = vgd, .vds = vds, .body = false });
+
+        // The drain's current in the channel's sense: the channel's less the body diode's.
+        const double drain = f.id - f.idio;
+        const double id = std::fabs(f.id);
+        if (m.idmaxgiven && id > std::fabs(m.idmax))
+            exceeded(ckt, instance, idlimit, "id = %.4g A at vds = %.4g V is above ID_MAX = %.4g A", id, vds,
+                std::fabs(m.idmax));
+        if (m.idrmaxgiven && -drain > std::fabs(m.idrmax))
+            exceeded(ckt, instance, idrlimit, "reverse id = %.4g A at vds = %.4g V is above IDR_MAX = %.4g A",
+                -drain, vds, std::fabs(m.idrmax));
+
+        double pd = std::fabs(drain * vds);
+        if (ckt.mode & MODE_TRAN) {
+            const double* now = ckt.states[0].data() + f.state;
+            pd += std::fabs(now[Qgd + 1] * vgd) + std::fabs(now[Qgs + 1] * vgs);
+        }
+        // With THERMAL the case's temperature derates, and only where TE_MAX bounds it too.
+        const bool derating
+            = m.deratinggiven && m.pdmaxgiven && m.tnomgiven && (!instance.thermal || m.temaxgiven);
+        const double kelvin = instance.thermal ? x[f.tc] + KelvinOffset : f.kelvin;
+        const double celsius = kelvin - KelvinOffset;
+        if (derating && kelvin > f.nominal) {
+            const double pdmax = deratedpower(m.pdmax, m.derating, kelvin, f.nominal);
+            if (pd > pdmax)
+                exceeded(ckt, instance, pdlimit,
+                    "dissipation %.4g W at vds = %.4g V is above PD_MAX derated to %.4g W at %.4g degC", pd,
+                    vds, pdmax, celsius);
+        } else if (pd > m.pdmax) {
+            exceeded(ckt, instance, pdlimit, "dissipation %.4g W at vds = %.4g V is above PD_MAX = %.4g W",
+                pd, vds, m.pdmax);
+        }
+        if (derating && instance.thermal && celsius > m.temax)
+            exceeded(ckt, instance, telimit,
+                "case temperature %.4g degC at vds = %.4g V is above TE_MAX = %.4g degC", celsius, vds,
+                m.temax);
     }
 
     static void acload(IFcircuit& ckt, const Instance&, const Hot& f)

@@ -52,6 +52,9 @@ TEST(SubcktExpand, Decks)
             "M\n.ends\n"
             "X1 n1 a1\nX2 n2 a2",
             ".model M D\n.model 1:M D\nD:1:1 n1 0 1:M \n.model 2:N D\nD:2:1 n2 0 M" },
+        { "an SOI MOSFET's nodes before its model are all relabelled, five or six of them",
+            ".model ns nmos level=60\n.subckt s d g\nM1 d g 0 bg b t ns\nM2 d g 0 bg b ns\n.ends\nX1 a c s",
+            ".model ns nmos level=60\nM:1:1 a c 0 1:bg 1:b 1:t ns\nM:1:2 a c 0 1:bg 1:b ns" },
         { "the label drops the letter X and leading colons",
             ".subckt s p\nR5 p 0 1\nC p 0 1n\n.ends\nX:amp n s", "R:amp:5 n 0 1\nC:amp n 0 1n" },
         { "an instance inside a definition naming an outer subcircuit is expanded outside",

@@ -100,51 +100,90 @@ void finish(Call& call, int32_t out, int32_t rise, State before, std::optional<S
     drive(call, out, state, delayout, delaynout);
 }
 
+// The clock (or a latch's enable) at connection `Clock`, set and reset after it (low where left
+// unconnected), as they stand and as last seen, and the output as it was.
+struct Controls {
+    State clock, set, reset;
+    State clockbefore, setbefore, resetbefore, before;
+};
+
+// Reads the controls and keeps them for the next call.
+template <int32_t Clock> Controls readcontrols(Call& call)
+{
+    constexpr int32_t Set = Clock + 1, Reset = Clock + 2;
+    const Controls c { call.level(Clock), call.null(Set) ? State::Zero : call.level(Set),
+        call.null(Reset) ? State::Zero : call.level(Reset), kept(call, KeptClock), kept(call, KeptSet),
+        kept(call, KeptReset), kept(call, KeptOut) };
+    call.eventkept(KeptClock) = static_cast<double>(c.clock);
+    call.eventkept(KeptSet) = static_cast<double>(c.set);
+    call.eventkept(KeptReset) = static_cast<double>(c.reset);
+    return c;
+}
+
+// The operating point's output, driven at once: `initial`, unless set or reset force it.
+void startat(Call& call, int32_t out, State initial, const Controls& c)
+{
+    if (c.set == State::One || c.reset == State::One)
+        initial = c.set == c.reset ? State::Unknown : c.set;
+    call.eventkept(KeptOut) = static_cast<double>(initial);
+    drive(call, out, initial, 0, 0);
+}
+
+// Where the output goes, after what delay, and whether it is driven even where it stays.
+struct Step {
+    std::optional<State> target;
+    double delay = 0;
+    bool always = false;
+};
+
+// What a change of set, else of reset, does (their delays the parameters SetDelay and ResetDelay,
+// `shift` later): set high sets the output, reset high resets it, both make it unknown; with neither high
+// there is no target. A set or reset gone unknown under the other still active drives the output
+// even where it stays. Nothing where neither changed.
+std::optional<Step> setorreset(const Call& call, const Controls& c, int32_t shift)
+{
+    Step step;
+    if (c.set != c.setbefore) {
+        step.delay = call.real(SetDelay + shift);
+        if (c.set == State::One)
+            step.target = c.reset == State::One ? State::Unknown : State::One;
+        else if (c.reset == State::One)
+            step.target = State::Zero;
+        step.always = c.set == State::Unknown && c.reset == State::One;
+        return step;
+    }
+    if (c.reset != c.resetbefore) {
+        step.delay = call.real(ResetDelay + shift);
+        if (c.reset == State::One)
+            step.target = c.set == State::One ? State::Unknown : State::Zero;
+        else if (c.set == State::One)
+            step.target = State::One;
+        step.always = c.reset == State::Unknown && c.set == State::One;
+        return step;
+    }
+    return std::nullopt;
+}
+
 template <int32_t Clock, State (*Next)(const Call&, State)> void flipflop(Call& call)
 {
     if (!call.event)
         return;
-    constexpr int32_t Set = Clock + 1, Reset = Clock + 2, Out = Clock + 3;
-    const State clock = call.level(Clock);
-    const State set = call.null(Set) ? State::Zero : call.level(Set);
-    const State reset = call.null(Reset) ? State::Zero : call.level(Reset);
-    const State clockbefore = kept(call, KeptClock), setbefore = kept(call, KeptSet),
-                resetbefore = kept(call, KeptReset), before = kept(call, KeptOut);
-    call.eventkept(KeptClock) = static_cast<double>(clock);
-    call.eventkept(KeptSet) = static_cast<double>(set);
-    call.eventkept(KeptReset) = static_cast<double>(reset);
+    constexpr int32_t Out = Clock + 3;
+    const Controls c = readcontrols<Clock>(call);
     if (call.analysis == Analysis::Dc || call.time == 0) {
-        State initial = static_cast<State>(call.real(Initial));
-        if (set == State::One || reset == State::One)
-            initial = set == reset ? State::Unknown : set;
-        call.eventkept(KeptOut) = static_cast<double>(initial);
-        drive(call, Out, initial, 0, 0);
+        startat(call, Out, static_cast<State>(call.real(Initial)), c);
         return;
     }
-    // What changed decides: set first, then reset, then the clock. `always` drives the output even
-    // where it stays, as a set released under an active reset does.
-    std::optional<State> target;
-    double delay = 0;
-    bool always = false;
-    if (set != setbefore) {
-        delay = call.real(SetDelay);
-        if (set == State::One)
-            target = reset == State::One ? State::Unknown : State::One;
-        else if (reset == State::One)
-            target = State::Zero;
-        always = set == State::Unknown && reset == State::One;
-    } else if (reset != resetbefore) {
-        delay = call.real(ResetDelay);
-        if (reset == State::One)
-            target = set == State::One ? State::Unknown : State::Zero;
-        else if (set == State::One)
-            target = State::One;
-        always = reset == State::Unknown && set == State::One;
-    } else if (clock != clockbefore && clock == State::One && set != State::One && reset != State::One) {
-        delay = call.real(ClockDelay);
-        target = Next(call, before);
+    // What changed decides: set first, then reset, then the clock.
+    Step step;
+    if (const std::optional<Step> forced = setorreset(call, c, 0)) {
+        step = *forced;
+    } else if (c.clock != c.clockbefore && c.clock == State::One && c.set != State::One
+        && c.reset != State::One) {
+        step.delay = call.real(ClockDelay);
+        step.target = Next(call, c.before);
     }
-    finish(call, Out, Rise, before, target, delay, always);
+    finish(call, Out, Rise, c.before, step.target, step.delay, step.always);
 }
 
 // The latches' parameters: the delay of a change of the data inputs, then as the flip-flops'
@@ -173,59 +212,39 @@ void latch(Call& call)
 {
     if (!call.event)
         return;
-    constexpr int32_t Set = Enable + 1, Reset = Enable + 2, Out = Enable + 3;
-    const State enable = call.level(Enable);
-    const State set = call.null(Set) ? State::Zero : call.level(Set);
-    const State reset = call.null(Reset) ? State::Zero : call.level(Reset);
-    const State enablebefore = kept(call, KeptClock), setbefore = kept(call, KeptSet),
-                resetbefore = kept(call, KeptReset), before = kept(call, KeptOut);
+    constexpr int32_t Out = Enable + 3;
+    const Controls c = readcontrols<Enable>(call);
     bool datachanged = false;
     for (int32_t k = 0; k < Enable; ++k) {
         const State data = call.level(k);
         datachanged = datachanged || data != kept(call, KeptData + k);
         call.eventkept(KeptData + k) = static_cast<double>(data);
     }
-    call.eventkept(KeptClock) = static_cast<double>(enable);
-    call.eventkept(KeptSet) = static_cast<double>(set);
-    call.eventkept(KeptReset) = static_cast<double>(reset);
-    const bool enabled = enable == State::One;
+    const bool enabled = c.clock == State::One;
     if (call.analysis == Analysis::Dc || call.time == 0) {
         State initial = static_cast<State>(call.real(Initial + 1));
         if (enabled)
             initial = Start(call, initial);
-        if (set == State::One || reset == State::One)
-            initial = set == reset ? State::Unknown : set;
-        call.eventkept(KeptOut) = static_cast<double>(initial);
-        drive(call, Out, initial, 0, 0);
+        startat(call, Out, initial, c);
         return;
     }
-    // As a flip-flop's, but a set or reset released hands the output to an enabled latch's inputs.
-    std::optional<State> target;
-    double delay = 0;
-    if (set != setbefore) {
-        delay = call.real(SetDelay + 1);
-        if (set == State::One)
-            target = reset == State::One ? State::Unknown : State::One;
-        else if (reset == State::One)
-            target = State::Zero;
-        else if (enabled)
-            target = Pass(call, before);
-    } else if (reset != resetbefore) {
-        delay = call.real(ResetDelay + 1);
-        if (reset == State::One)
-            target = set == State::One ? State::Unknown : State::Zero;
-        else if (set == State::One)
-            target = State::One;
-        else if (enabled)
-            target = Pass(call, before);
-    } else if (set != State::One && reset != State::One && enabled && enable != enablebefore) {
-        delay = call.real(ClockDelay + 1);
-        target = Pass(call, before);
-    } else if (set != State::One && reset != State::One && enabled && datachanged) {
-        delay = call.real(DataDelay);
-        target = Pass(call, before);
+    // As a flip-flop's, but a set or reset released hands the output to an enabled latch's inputs,
+    // and an output that stays is not driven again.
+    const bool passing = c.set != State::One && c.reset != State::One && enabled;
+    Step step;
+    if (const std::optional<Step> forced = setorreset(call, c, 1)) {
+        step.delay = forced->delay;
+        step.target = forced->target;
+        if (!step.target && enabled)
+            step.target = Pass(call, c.before);
+    } else if (passing && c.clock != c.clockbefore) {
+        step.delay = call.real(ClockDelay + 1);
+        step.target = Pass(call, c.before);
+    } else if (passing && datachanged) {
+        step.delay = call.real(DataDelay);
+        step.target = Pass(call, c.before);
     }
-    finish(call, Out, Rise + 1, before, target, delay, false);
+    finish(call, Out, Rise + 1, c.before, step.target, step.delay, false);
 }
 
 State initiald(const Call& call, State)
