@@ -57,6 +57,10 @@ protected:
 class DeviceFamily {
 public:
     virtual ~DeviceFamily() = default;
+    // A family without records whose hooks act on nothing else: the loops of every Newton iteration
+    // and time point leave it out, where the calls into each type's code of a run's many families
+    // would cost their instruction fetches for nothing. Kept by the family as it binds.
+    bool idle() const { return idling; }
     virtual IFmodel* newmodel(const std::string& name) = 0;
     // `name` must stay valid as long as the instance: the circuit's text arena keeps it.
     virtual IFinstance* newinstance(IFmodel* model, const char* name) = 0;
@@ -129,6 +133,9 @@ public:
     // Adds the distortion currents of every instance for the product `distortion` computes. 0, or
     // fail()'s code naming a nonlinear device that has no distortion model.
     virtual int distortion(IFcircuit& ckt, Distortion& distortion) = 0;
+
+protected:
+    bool idling = true;
 };
 
 // A device type: its static description and how a circuit makes its family.

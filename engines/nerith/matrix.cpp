@@ -351,19 +351,47 @@ bool SparseMatrix::heldbycolumn(int32_t k, double unscaled, double pivtol) const
 template <class Magnitude, class Unscaled>
 SparseMatrix::Pivots SparseMatrix::measure(double pivtol, Magnitude magnitude, Unscaled unscaled) const
 {
-    Pivots p;
-    p.least = std::numeric_limits<double>::infinity();
-    for (int32_t k = 0; k < equations; ++k) {
+    // Every refactorisation measures its pivots, mostly all above the threshold: a first pass in
+    // locals and lanes that do not wait for each other (the least and largest are the same in any
+    // order), and the pass that names the first doubtful pivot only where there is one.
+    constexpr int32_t Lanes = 4;
+    const int32_t count = equations;
+    double least[Lanes];
+    double most[Lanes] {};
+    std::fill_n(least, Lanes, std::numeric_limits<double>::infinity());
+    bool doubtful = false;
+    int32_t k = 0;
+    for (; k + Lanes <= count; k += Lanes) {
+        for (int32_t j = 0; j < Lanes; ++j) {
+            const double m = magnitude(k + j);
+            doubtful |= !(m >= pivtol);
+            least[j] = std::min(least[j], m);
+            most[j] = std::max(most[j], m);
+        }
+    }
+    for (; k < count; ++k) {
         const double m = magnitude(k);
-        if (!(m >= pivtol) && p.bad == 0 && !heldbycolumn(k, unscaled(k), pivtol))
+        doubtful |= !(m >= pivtol);
+        least[0] = std::min(least[0], m);
+        most[0] = std::max(most[0], m);
+    }
+    Pivots p;
+    p.least = std::min({ least[0], least[1], least[2], least[3] });
+    p.most = std::max({ most[0], most[1], most[2], most[3] });
+    if (!doubtful)
+        return p;
+    for (k = 0; k < count; ++k) {
+        const double m = magnitude(k);
+        if (!(m >= pivtol) && !heldbycolumn(k, unscaled(k), pivtol)) {
             p.bad = factors->symbolic->Q[k] + 1;
-        p.least = std::min(p.least, m);
-        p.most = std::max(p.most, m);
+            break;
+        }
     }
     return p;
 }
 
-SparseMatrix::Pivots SparseMatrix::pivots(double pivtol) const
+// Hot, with the rest of a Newton iteration's MOSFET and matrix code (newton.cpp).
+[[gnu::hot]] SparseMatrix::Pivots SparseMatrix::pivots(double pivtol) const
 {
     const klu_numeric& numeric = *factors->numeric;
     const auto* diagonal = static_cast<const double*>(numeric.Udiag);
@@ -398,7 +426,7 @@ bool SparseMatrix::reweigh()
     return true;
 }
 
-SparseMatrix::Result SparseMatrix::factor(double pivtol, double pivrel, bool mayreuse)
+[[gnu::hot]] SparseMatrix::Result SparseMatrix::factor(double pivtol, double pivrel, bool mayreuse)
 {
     if (equations == 0)
         return {};

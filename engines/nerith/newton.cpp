@@ -85,7 +85,7 @@ int32_t notfinite(const IFcircuit& ckt)
 bool devicesconverged(IFcircuit& ckt)
 {
     for (auto& family : ckt.families) {
-        if (!family->converged(ckt))
+        if (!family->idle() && !family->converged(ckt))
             return false;
     }
     return true;
@@ -293,7 +293,10 @@ void shunt(IFcircuit& ckt)
     }
 }
 
-int load(IFcircuit& ckt)
+// Marked hot, as are the MOSFET loads, the factorisation and the solve that every Newton iteration
+// of a MOS circuit runs: the linker places them side by side, where they share the instruction
+// cache rather than evict each other.
+[[gnu::hot]] int load(IFcircuit& ckt)
 {
     if (int code = order(ckt))
         return code;
@@ -301,8 +304,10 @@ int load(IFcircuit& ckt)
     m.clear();
     std::fill(ckt.rhs.begin(), ckt.rhs.end(), 0.0);
     ckt.noncon = 0;
-    for (auto& family : ckt.families)
-        family->load(ckt);
+    for (auto& family : ckt.families) {
+        if (!family->idle())
+            family->load(ckt);
+    }
     shunt(ckt);
     double* a = m.stamps();
     auto diagonal = [&](int32_t number) -> double& {
@@ -329,7 +334,7 @@ int load(IFcircuit& ckt)
     return 0;
 }
 
-int iterate(IFcircuit& ckt, int32_t limit)
+[[gnu::hot]] int iterate(IFcircuit& ckt, int32_t limit)
 {
     bool nodessettled = false; // at the last iteration, with no device limited
     bool released = false; // nodesets held the last iteration and no longer do

@@ -95,7 +95,8 @@ void PlannedFactors::planrefactor(
     refactorPlanned = true;
 }
 
-bool PlannedFactors::refactor(const int32_t* start, const int32_t* index, const double* values,
+// Hot, with the rest of a Newton iteration's MOSFET and matrix code (newton.cpp).
+[[gnu::hot]] bool PlannedFactors::refactor(const int32_t* start, const int32_t* index, const double* values,
     const klu_symbolic& symbolic, klu_numeric& numeric, klu_common& common)
 {
     if (numeric.Rs)
@@ -189,7 +190,7 @@ void PlannedFactors::plansolve(const klu_symbolic& symbolic, const klu_numeric& 
     solvePlanned = true;
 }
 
-void PlannedFactors::solve(const klu_symbolic& symbolic, const klu_numeric& numeric, double* rhs)
+[[gnu::hot]] void PlannedFactors::solve(const klu_symbolic& symbolic, const klu_numeric& numeric, double* rhs)
 {
     if (!solvePlanned)
         plansolve(symbolic, numeric);

@@ -267,8 +267,10 @@ int Transient::step()
             point.estimable = judged > 0;
             // The states of the point and, in the same pass, the step their truncation error allows.
             TruncationTest test(ckt, judged);
-            for (auto& family : ckt.families)
-                family->settle(ckt, point.estimable ? &test : nullptr);
+            for (auto& family : ckt.families) {
+                if (!family->idle())
+                    family->settle(ckt, point.estimable ? &test : nullptr);
+            }
             point.truncation = test.step();
             if (point.estimable && point.truncation < RejectBelow * h) {
                 restore();
@@ -388,8 +390,10 @@ int Transient::plan(double wanted, double forced, bool retry, Plan* next)
     if (ckt.proposedstep > 0)
         step = std::min(step, ckt.proposedstep);
     ckt.proposedstep = 0;
-    for (auto& family : ckt.families)
-        family->limitstep(ckt, step);
+    for (auto& family : ckt.families) {
+        if (!family->idle())
+            family->limitstep(ckt, step);
+    }
     p.wanted = step;
     p.target = now + step;
     const double limit = nextbreak();
@@ -525,8 +529,10 @@ double Transient::allowedstep(int32_t order)
     TruncationTest test(ckt, order);
     if (!test.possible())
         return Never;
-    for (auto& family : ckt.families)
-        family->truncation(ckt, test);
+    for (auto& family : ckt.families) {
+        if (!family->idle())
+            family->truncation(ckt, test);
+    }
     return test.step();
 }
 
@@ -550,8 +556,10 @@ void Transient::commit(double target)
     }
     auto& breaks = ckt.breaks;
     breaks.erase(breaks.begin(), std::upper_bound(breaks.begin(), breaks.end(), target + ckt.stepfloor));
-    for (auto& family : ckt.families)
-        family->accept(ckt);
+    for (auto& family : ckt.families) {
+        if (!family->idle())
+            family->accept(ckt);
+    }
     if (!settling)
         checksafearea(ckt);
 }

@@ -58,14 +58,15 @@ std::vector<std::string> words(const char* text)
 }
 
 // Whether the letters after a number are a scale factor and a unit of what control cards give
-// (times, frequencies, voltages, currents), each optional. The parser passes any letters as a unit,
+// (times, frequencies, and the values a sweep sets: voltages, currents, powers, resistances,
+// temperatures), each optional. The parser passes any letters as a unit,
 // so a slip such as "1q" would read as 1 unseen.
 bool knownsuffix(std::string letters)
 {
     std::transform(letters.begin(), letters.end(), letters.begin(),
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     constexpr std::string_view scales[] = { "", "t", "g", "meg", "k", "m", "mil", "u", "n", "p", "f" };
-    constexpr std::string_view units[] = { "", "s", "hz", "v", "a" };
+    constexpr std::string_view units[] = { "", "s", "hz", "v", "a", "w", "ohm", "deg" };
     const std::string_view text = letters;
     return std::any_of(std::begin(scales), std::end(scales), [&](std::string_view scale) {
         return text.starts_with(scale)

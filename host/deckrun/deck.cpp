@@ -1,11 +1,13 @@
 #include "host/deckrun/deck.h"
 
+#include "host/deckrun/akomodels.h"
 #include "host/deckrun/autobridge.h"
 #include "host/deckrun/behavioural.h"
 #include "host/deckrun/cardwords.h"
 #include "host/deckrun/currentmeters.h"
 #include "host/deckrun/digital/optionalpins.h"
 #include "host/deckrun/digital/udevices.h"
+#include "host/deckrun/logicoperators.h"
 #include "host/deckrun/params.h"
 #include "host/deckrun/parvectors.h"
 #include "host/deckrun/rkm.h"
@@ -373,6 +375,9 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
     const bool device = kind == CardKind::Device;
     if (kind != CardKind::Title)
         groundnames(card);
+    // As the digital translation, in mode "ps" alone only the cards of included files.
+    if (kind != CardKind::Title && behaviour.ps && (behaviour.all || includelines.count(line) != 0))
+        logicoperators(card);
     if (device) {
         if (std::optional<std::string> rkm = rkmwarning(card))
             notes.push_back("line " + std::to_string(line) + ": " + *rkm);
@@ -512,6 +517,7 @@ bool Deck::read(const std::string& path, std::string_view text, std::string* err
     behaviour = digital::deckbehaviour(path);
     DECKREADER::reading.dollarcomments = !behaviour.ps;
     if (readsource(path, text, Source {}, &deck)) {
+        runscript();
         settle();
         if (!branches.empty())
             problems.push_back("an .if block is not closed by .endif");
@@ -616,7 +622,8 @@ SPICECARD* Deck::expanded()
     Params deck = params;
     deck.defineall(definitions);
     std::map<std::string, ScopeValues, std::less<>> given;
-    cards = plainsubckts(currentmeters(unnestedsubckts(std::move(cards))), deck, problems, notes, given);
+    cards = plainsubckts(
+        currentmeters(unnestedsubckts(akomodels(std::move(cards), problems))), deck, problems, notes, given);
     scopes = SubcircuitScopes(cards, std::move(given));
     // The deck's parameters hold from its first card, as the reference takes them: a card may use
     // one defined below it (as the decks without subcircuits read, their devices after the rest).
@@ -735,6 +742,8 @@ void Deck::store(int32_t line, std::string_view text)
 
 void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
 {
+    if (kind != DECKLINE::CONTROL)
+        runscript();
     if (kind == DECKLINE::COMMENT)
         return;
     settle();
@@ -755,10 +764,13 @@ void Deck::card(int32_t line, std::string_view text, DECKLINE kind)
     const std::size_t first = text.find_first_not_of(" \t");
     const bool subckt = kind == DECKLINE::CARD && text.compare(first, 7, ".subckt") == 0
         && (text.size() == first + 7 || text[first + 7] == ' ' || text[first + 7] == '\t');
-    subcircuits = subcircuits || subckt || (kind == DECKLINE::CARD && readsdevicecurrents(text));
+    subcircuits = subcircuits || subckt
+        || (kind == DECKLINE::CARD && (readsdevicecurrents(text) || isakomodel(text)));
     depth += subckt ? 1 : kind == DECKLINE::CARD && text.compare(first, 5, ".ends") == 0 ? -1 : 0;
     defining = kind == DECKLINE::CARD && depth == 0 && Params::isdefinition(text);
     noting = kind == DECKLINE::CARD;
+    if (kind == DECKLINE::CARD && firstword(text) == ".csparam")
+        csparam(line, text);
     if (kind == DECKLINE::CARD && text[first] == 'b')
         behaviouralnames.emplace(firstword(text));
     store(line, text);
@@ -892,28 +904,90 @@ bool Deck::conditional(int32_t line, std::string_view text)
     return true;
 }
 
+// A command of a .control block, kept as written until the block's end: the block runs as a whole.
+void Deck::control(int32_t line, std::string_view)
+{
+    const std::string_view text = written();
+    const std::size_t first = text.find_first_not_of(" \t");
+    // A '+' line continues the command before it.
+    if (first != std::string_view::npos && text[first] == '+' && !script.empty()) {
+        script.back().text += " " + std::string(text.substr(first + 1));
+        return;
+    }
+    script.push_back({ includeline ? includeline : line, std::string(text) });
+}
+
+// The control block read so far, run by the control language (host/deckrun/controlflow.h).
+void Deck::runscript()
+{
+    if (script.empty())
+        return;
+    ControlFlow flow(
+        variables, [this](int32_t line, const std::vector<std::string>& words) { command(line, words); },
+        notes);
+    flow.run(script);
+    script.clear();
+}
+
+// A command the control language hands on, its words substituted: "echo" prints its words.
+void Deck::command(int32_t line, const std::vector<std::string>& words)
+{
+    std::string text;
+    for (std::size_t k = 1; k < words.size(); ++k)
+        text += (k > 1 ? " " : "") + words[k];
+    const std::string verb = lowered(words.front());
+    if (verb == "echo") {
+        echoed.push_back({ analysiscommands, text });
+        return;
+    }
+    execute(line, lowered(verb + (text.empty() ? "" : " ") + text));
+}
+
+// ".csparam name=value ...": each value a vector of the control block.
+void Deck::csparam(int32_t line, std::string_view text)
+{
+    const std::size_t start = text.find(".csparam") + 8;
+    for (std::size_t at = text.find('=', start); at != std::string_view::npos; at = text.find('=', at + 1)) {
+        const std::size_t nameend = text.find_last_not_of(" \t", at - 1) + 1;
+        const std::size_t namestart = text.find_last_of(" \t", nameend - 1) + 1;
+        const std::size_t valuestart = text.find_first_not_of(" \t", at + 1);
+        if (valuestart == std::string_view::npos || namestart < start)
+            break;
+        std::size_t valueend = text.find_first_of(" \t", valuestart);
+        if (text[valuestart] == '{')
+            valueend = text.find('}', valuestart) + 1;
+        else if (text[valuestart] == '\'')
+            valueend = text.find('\'', valuestart + 1) + 1;
+        valueend = std::min(valueend, text.size());
+        std::string problem;
+        const std::optional<double> value
+            = early.evaluate(text.substr(valuestart, valueend - valuestart), &problem);
+        if (value)
+            variables.setvector(std::string(text.substr(namestart, nameend - namestart)), *value);
+        else
+            problems.push_back(
+                "line " + std::to_string(includeline ? includeline : line) + ": .csparam: " + problem);
+    }
+}
+
 // A command of a .control block, as the reference's batch mode runs it: an analysis command is the
 // analysis card of its name; "run" runs the deck's own analyses, which run anyway; "eprint",
-// "eprvcd" and "edisplay" print event-driven nodes once the analyses ran; any other command is left out with
-// a warning.
-void Deck::control(int32_t line, std::string_view text)
+// "eprvcd" and "edisplay" print event-driven nodes once the analyses ran; "alter" and "altermod"
+// change a parameter once the analyses before them ran; any other command is left out with a
+// warning.
+void Deck::execute(int32_t line, std::string_view text)
 {
     static constexpr std::string_view analyses[]
         = { "op", "tran", "ac", "dc", "tf", "noise", "disto", "sens", "pz", "sp" };
     const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
     const std::string_view command = text.substr(first, text.find_first_of(" \t", first) - first);
-    const int32_t place = includeline ? includeline : line;
-    if (presetting && command.starts_with('+')) {
-        presets.back() += " " + std::string(text.substr(first + 1));
-        return;
-    }
-    presetting = command == "pre_set" && bridgevariable(text.substr(first + command.size()));
-    if (presetting) {
+    if (command == "pre_set" && bridgevariable(text.substr(first + command.size()))) {
         presets.emplace_back(text.substr(first + command.size()));
     } else if (std::find(std::begin(analyses), std::end(analyses), command) != std::end(analyses)) {
         store(line, "." + std::string(text.substr(first)));
         joinable = false;
         noting = true;
+        ++analysiscommands;
     } else if (command == "eprint" || command == "eprvcd" || command == "edisplay") {
         EventCommand& made = eprints.emplace_back();
         made.verb = command;
@@ -936,8 +1010,20 @@ void Deck::control(int32_t line, std::string_view text)
             else
                 made.nodes.emplace_back(word);
         }
+    } else if (command == "alter" || command == "altermod") {
+        std::string problem;
+        std::optional<Alteration> made
+            = readalteration(text.substr(first + command.size()), command == "altermod", &problem);
+        if (!made) {
+            notes.push_back("line " + std::to_string(line) + ": " + std::string(command) + ": " + problem);
+            return;
+        }
+        made->line = line;
+        made->after = analysiscommands;
+        alters.push_back(std::move(*made));
     } else if (command != "run") {
-        notes.push_back("line " + std::to_string(place) + ": control command \"" + std::string(command) + "\" left out");
+        notes.push_back(
+            "line " + std::to_string(line) + ": control command \"" + std::string(command) + "\" left out");
     }
 }
 

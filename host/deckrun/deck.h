@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engines/mavro/mavro.h"
+#include "host/deckrun/alter.h"
+#include "host/deckrun/controlflow.h"
+#include "host/deckrun/controlvars.h"
 #include "host/deckrun/digital/behaviour.h"
 #include "host/deckrun/eventprint.h"
 #include "host/deckrun/params.h"
@@ -21,8 +24,9 @@ namespace deckrun {
 // A deck read from a file through the simulator's reader (simulator/kernel/spicedeck/deckread.h)
 // with the options of outside decks: cards in lower case, the deck's first line its title, text
 // after ';' dropped, everything after ".end" left out, ".include" and ".inc" files read in place
-// from the folder of the file naming them. Comments are left out; of a ".control" block the
-// analysis commands become analysis cards, as the reference's batch mode runs them. A
+// from the folder of the file naming them. Comments are left out; a ".control" block runs through
+// the control language (controlflow.h) once it is read, its analysis commands becoming analysis
+// cards in its place, as the reference's batch mode runs them. A
 // ".lib file section" card reads the cards of the file between its ".lib section" and ".endl"
 // cards (which may call other sections in turn); elsewhere, sections are left out. Of an
 // ".if (condition)" / ".elseif" / ".else" / ".endif" block only the cards of the branch whose
@@ -55,8 +59,8 @@ public:
     bool read(const std::string& path, std::string* error);
     // Reads `text` as the file at `path` would be read (the files it includes from that folder).
     bool read(const std::string& path, std::string_view text, std::string* error);
-    // Whether the deck defines subcircuits or reads a device's current through a meter: its cards
-    // are then read as one expanded list.
+    // Whether the deck defines subcircuits, reads a device's current through a meter or has a model
+    // a kind of another: its cards are then read as one expanded list.
     bool hierarchical() const { return subcircuits; }
     // Every card as one list, its subcircuits expanded as the simulator does
     // (simulator/kernel/spicedeck/subcktexpand.h); null when the deck is empty or the expansion failed,
@@ -76,6 +80,16 @@ public:
     const std::vector<std::string>& unread() const { return problems; }
     // Warnings of the reading ("line %d: ..."): the control commands left out.
     const std::vector<std::string>& warnings() const { return notes; }
+    // A line the control block's "echo" commands print, and how many of its analysis commands ran
+    // before it.
+    struct Echo {
+        std::size_t after = 0;
+        std::string text;
+    };
+    // What the control block's "echo" commands print, in order.
+    const std::vector<Echo>& echoes() const { return echoed; }
+    // The control block's "alter" and "altermod" commands, in order.
+    const std::vector<Alteration>& alterations() const { return alters; }
     // The control block's commands over event-driven nodes, in order.
     const std::vector<EventCommand>& eventcommands() const { return eprints; }
     // The deck's parameters outside its subcircuits.
@@ -116,6 +130,10 @@ private:
     void card(int32_t line, std::string_view text, DECKLINE kind) override;
     void join(int32_t line, std::string_view text, std::string_view rest) override;
     void control(int32_t line, std::string_view text);
+    void runscript();
+    void command(int32_t line, const std::vector<std::string>& words);
+    void execute(int32_t line, std::string_view text);
+    void csparam(int32_t line, std::string_view text);
     bool conditional(int32_t line, std::string_view text);
     bool reading(std::size_t levels) const;
     void settle();
@@ -186,7 +204,13 @@ private:
     std::vector<EventCommand> eprints;
     std::vector<std::string> presets;
     SubcircuitScopes scopes;
-    bool presetting = false; // the last control command kept is a pre_set, its '+' lines still to come
+    // The control block being read, run once its last command is read: its commands, run in turn
+    // by the control language, give the analysis cards and the other commands kept here.
+    std::vector<ControlLine> script;
+    ControlVariables variables;
+    std::vector<Echo> echoed;
+    std::vector<Alteration> alters;
+    std::size_t analysiscommands = 0; // run so far
     int parnodes = 0; // the par() nodes made so far, pa_00 on
     digital::Behaviour behaviour; // the compatibility modes of the deck's folder
     std::set<int32_t> includelines; // the deck's lines of the files it includes (their cards' lines)

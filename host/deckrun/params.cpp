@@ -446,7 +446,9 @@ void Params::defineall(const std::vector<std::string_view>& cards)
 void Params::braceparameters(std::string& card) const
 {
     const std::size_t first = card.find_first_not_of(" \t");
-    if (first == std::string::npos || values.empty() || card[first] == 'b')
+    // Without parameters only a call after '=' may need braces ("vth0=agauss(0.6, 0.1, 3)").
+    if (first == std::string::npos || card[first] == 'b'
+        || (values.empty() && card.find('(') == std::string::npos))
         return;
     if (card[first] == '.' ? !startswith(card, ".model") : !letter(card[first]))
         return;
@@ -499,11 +501,12 @@ void Params::braceparameters(std::string& card) const
 std::optional<std::string> Params::substitute(std::string& card) const
 {
     braceparameters(card);
-    // Quotes hold expressions on device, .model, .ic and .nodeset cards; on the other dot cards
-    // they hold file names and other words.
+    // Quotes hold expressions on device, .model, .ic and .nodeset cards and the analysis cards of
+    // numbers; on the other dot cards they hold file names and other words.
     const std::size_t first = std::min(card.find_first_not_of(" \t"), card.size());
     const bool quoting = first == card.size() || card[first] != '.' || startswith(card, ".model")
-        || startswith(card, ".ic") || startswith(card, ".nodeset");
+        || startswith(card, ".ic") || startswith(card, ".nodeset") || startswith(card, ".tran")
+        || startswith(card, ".ac") || startswith(card, ".dc");
     const char* marks = quoting ? "{'" : "{";
     // Most cards have no expression: their text is not read again to key draws.
     if (card.find_first_of(marks) == std::string::npos)

@@ -5,6 +5,7 @@
 #include "engines/mavro/mavro.h"
 #include "engines/mavro/symtab.h"
 #include "engines/nerith/nerith.h"
+#include "host/deckrun/alter.h"
 #include "host/deckrun/autobridge.h"
 #include "host/deckrun/controls.h"
 #include "host/deckrun/deck.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -42,6 +44,7 @@ struct Run {
     std::FILE* out = nullptr;
     std::FILE* err = nullptr;
     std::unique_ptr<Printer> printer;
+    std::function<void()> plotended; // after the printer ends each plot
     int32_t iterations = 0; // Newton iterations of the run
     int32_t rejected = 0; // time steps
 };
@@ -123,7 +126,10 @@ int appenddata(IFplot*, IFvalue* reference, IFvalue* data)
 
 int endplot(IFplot*)
 {
-    return present->printer->end();
+    const int code = present->printer->end();
+    if (present->plotended)
+        present->plotended();
+    return code;
 }
 
 } // namespace hooks
@@ -374,6 +380,18 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         setcount(engine, s.ckt, s.options, "itl4", LeastTransientIterations);
     setnodes(s, engine, controls.ics, "ic", run.err);
     setnodes(s, engine, controls.nodesets, "nodeset", run.err);
+    // The control block's echo lines print as its commands run: those before its first analysis
+    // command before the analyses, the rest after them.
+    auto echo = [&](bool after) {
+        for (const Deck::Echo& line : deck.echoes()) {
+            if ((line.after > 0) == after)
+                std::fprintf(run.out, "%s\n", line.text.c_str());
+        }
+    };
+    echo(false);
+    // A control block that only echoes runs no analysis, as the reference runs it.
+    if (controls.analyses.empty() && !deck.echoes().empty())
+        return;
     if (controls.analyses.empty())
         throw Failure(
             "the deck has no analysis: .op, .tran, .ac, .dc, .tf, .noise, .disto, .sens, .pz or .sp");
@@ -383,11 +401,25 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         if (card.kind == "tran" && isatty(fileno(run.err)))
             run.printer->stop = card.tran.tstop;
     }
+    // The control block's alterations between its analyses, each once the analyses before it
+    // ended (an analysis a plot).
+    std::size_t ended = 0;
+    auto alterafter = [&](std::size_t analyses) {
+        for (const Alteration& alteration : deck.alterations()) {
+            if (alteration.after != analyses)
+                continue;
+            if (const std::optional<std::string> problem = alter(engine, s.ckt, alteration))
+                std::fprintf(run.err, "warning: line %d: %s\n", alteration.line, problem->c_str());
+        }
+    };
+    alterafter(0);
+    run.plotended = [&] { alterafter(++ended); };
     const std::vector<EventCommand> eventcommands = deck.eventcommands();
     deck.release();
     phases.built = Phase::now();
     check(engine->doAnalyses(s.ckt, 1, s.task), "the analysis failed");
     phases.done = Phase::now();
+    echo(true);
     double tstep = 0;
     for (const AnalysisCard& card : controls.analyses) {
         if (card.kind == "tran")

@@ -305,6 +305,13 @@ bool readlayout(CardReader& reader, const DeckState& state, CardReport& report, 
     for (int extra = 0;
          letter->letter == 'q' && extra < 2 && !reader.peek().empty() && !findmodel(reader.peek()); ++extra)
         card->nodes.push_back(reader.token());
+    // A D card's thermal node, where a word that is no model stands before its model.
+    if (letter->letter == 'd' && !findmodel(reader.peek())) {
+        CardReader ahead = reader;
+        ahead.token();
+        if (findmodel(ahead.peek()))
+            card->nodes.push_back(reader.token());
+    }
     for (const char* control : letter->controls) {
         if (!control)
             continue;

@@ -90,15 +90,22 @@ constexpr int32_t ReverseVoltageMax = 143;
 constexpr int32_t CurrentMax = 144;
 constexpr int32_t PowerMax = 145;
 constexpr int32_t TemperatureMax = 146;
+constexpr int32_t ThermalCapacitance = 147;
 
 // Of silicon dioxide, for the overlaps' capacitances (F/m).
 constexpr double OxidePermittivity = 3.9 * 8.854187817e-12;
+
+// The rise of the thermal node one iteration may take before it is damped logarithmically (K).
+constexpr double ThermalStep = 100;
 
 // A junction diode: the exponential current with reverse breakdown, series resistance on an
 // internal anode node, depletion and diffusion charge, all scaled by area and temperature; a
 // sidewall of its own saturation current and depletion charge scaled by the perimeter. At LEVEL 3
 // the drawn width and length give the area and perimeter, and the instance's metal and poly
 // overlaps add the capacitances of their oxides (XOM, XOI thick, widened by XM, XP).
+// With THERMAL, RTH0 and a third node the junction heats itself: its dissipation and the series
+// resistance's flow into that node, whose voltage is the junction's rise over the device's
+// temperature, and out of it through RTH0 and CTH0 to ground; the temperature-dependent terms follow it.
 struct Diode {
     static constexpr bool Linear = false;
 
@@ -106,10 +113,11 @@ struct Diode {
         double is, rs, n, tt, cjo, vj, m, eg, xti, kf, af, fc, bv, ibv, tnom;
         double jsw, ns, cjsw, php, mjsw, fcs, nbv, area, pj;
         // XOM and XOI in angstroms; LM, LP, WM and WP the overlaps' defaults for the instances.
-        double xom, xoi, xm, xp, lm, lp, wm, wp, rth0;
+        double xom, xoi, xm, xp, lm, lp, wm, wp, rth0, cth0;
         int32_t level;
         // The safe operating area: the largest forward and reverse voltages, current, dissipation
-        // (derated by RTH0 above TNOM where both are given) and, with THERMAL, temperature.
+        // (derated by RTH0 above TNOM where both are given) and, with THERMAL, the junction's
+        // temperature.
         double fvmax, bvmax, idmax, pdmax, temax;
         bool pdmaxgiven = false;
         bool temaxgiven = false;
@@ -121,12 +129,14 @@ struct Diode {
         bool nbvgiven = false;
         mutable bool gradingnoted = false; // the limiting of M was reported
         mutable bool sidewallgradingnoted = false; // and of MJSW
-        mutable bool heatingnoted = false; // that self-heating is not modelled
     };
 
     // Cells: the junction's conductance between the inner anode and the cathode
     // (conductanceplaces()), then the series conductance between the anode and the inner anode.
     enum : std::size_t { Junction = 0, Series = 4 };
+    // Then those of self-heating (ground's without it): the thermal row's by the anode, inner anode,
+    // cathode and itself, then the inner anode's and the cathode's by the thermal node.
+    enum : std::size_t { HeatAnode = 8, HeatInner, HeatCathode, HeatHeat, InnerHeat, CathodeHeat, Cells };
 
     struct Hot {
         const Model* model;
@@ -148,9 +158,28 @@ struct Diode {
         double vtebrk; // NBV kT/q, the slope of the breakdown current
         double vcrit;
         double gspr; // series conductance; 0: no internal node
-        double kelvin;
+        double kelvin; // the device's; a self-heated junction is `rise` above it
         double ic;
         bool off;
+        // What the temperature-dependent values are made from: the scaled area and perimeter, TNOM
+        // (K) and the current the breakdown knee is fitted to.
+        double area;
+        double perimeter;
+        double nominal;
+        double ibv;
+        // Self-heating: the thermal node, and the last iterate's rise, the changes per kelvin of the
+        // saturation currents and of the junction's current, and the dissipation's changes with the
+        // junction's voltage, the series resistance's and the rise.
+        bool selfheat = false;
+        int32_t thermal = 0;
+        double rise = 0;
+        double csatslope = 0;
+        double csatswslope = 0;
+        double didt = 0;
+        double dpdv = 0;
+        double dpdvrs = 0;
+        double dpdt = 0;
+        int32_t heatstate; // the thermal charge; its current at heatstate + 1
         // The last iterate.
         double vd = 0;
         double id = 0; // junction current, charge current included
@@ -160,14 +189,14 @@ struct Diode {
         int32_t cathode;
         int32_t inner; // the anode behind the series resistance
         int32_t state; // charge; its current at state + 1
-        std::array<int32_t, 8> cells;
+        std::array<int32_t, Cells> cells;
     };
 
     struct Instance : Bindable<Hot> {
         double area, pj, multiplier, ic, temp, dtemp;
         // The drawn geometry and the metal and poly overlaps size the junction and its oxide
         // capacitances at LEVEL 3; below it a width or length only gives the instance an area of 1
-        // and no perimeter unless it sets its own. Self-heating is not modelled.
+        // and no perimeter unless it sets its own.
         double w, l, lm, lp, wm, wp;
         bool lmgiven = false;
         bool lpgiven = false;
@@ -196,7 +225,12 @@ struct Diode {
     }
     static double current(IFcircuit& ckt, const Instance& d)
     {
-        return d.bound ? d.hot->id + d.hot->gd * (voltage(ckt, d) - d.hot->vd) : 0;
+        if (!d.bound)
+            return 0;
+        const Hot& h = *d.hot;
+        const double heating
+            = h.selfheat ? h.didt * (ckt.solution[static_cast<std::size_t>(h.thermal)] - h.rise) : 0;
+        return h.id + h.gd * (voltage(ckt, d) - h.vd) + heating;
     }
     static double charge(IFcircuit& ckt, const Instance& d)
     {
@@ -308,6 +342,9 @@ struct Diode {
         field<&Model::wp>("wp", ModelPolyWidth, "Width of polysilicon capacitor").in("m"),
         field<&Model::rth0, &Model::rth0given>("rth0", ThermalResistance, "Self-heating thermal resistance")
             .in("K/W"),
+        field<&Model::cth0>("cth0", ThermalCapacitance, "Self-heating thermal capacitance")
+            .in("J/K")
+            .initially(1e-5),
         field<&Model::fvmax>("fv_max", ForwardVoltageMax, "Largest forward voltage (safe operating area)")
             .in("V")
             .initially(1e99)
@@ -418,29 +455,16 @@ struct Diode {
         h.kelvin = devicekelvin(ckt, d.tempgiven, d.temp, d.dtemp);
         if (h.kelvin == 0)
             return fail(E_BADDEVICE, "diode %s has a temperature below absolute zero", d.name);
-        const double vt = thermalvoltage(h.kelvin);
-        h.vte = m.n * vt;
-        h.csat = saturationtemperature(m.is, m.eg, m.xti, m.n, nominal, h.kelvin) * area;
+        h.area = area;
+        h.perimeter = perimeter;
+        h.nominal = nominal;
+        // The breakdown knee is fitted to IBV times the parallel copies, at LEVEL 3 times the area,
+        // whatever the temperature.
+        h.ibv = m.ibv * (geometric ? area : d.multiplier);
         h.grading = limitedgrading(m, m.m, "M", m.gradingnoted);
-        const JunctionTemperature junction = junctiontemperature(m.vj, m.cjo, h.grading, nominal, h.kelvin);
-        h.vj = junction.potential;
-        h.cj = junction.capacitance * area;
-        h.vcrit = criticalvoltage(h.vte, h.csat);
-        h.vtebrk = (m.nbvgiven ? m.nbv : m.n) * vt;
-        h.breakdown = m.bvgiven
-            ? breakdownknee(m.bv, m.ibv * (h.csat / m.is), h.csat, vt, h.vtebrk, ckt.options.reltol)
-            : 0;
-
-        const double sidewall
-            = m.jswgiven ? saturationtemperature(m.jsw, m.eg, m.xti, m.ns, nominal, h.kelvin) * perimeter : 0;
-        h.vtesw = m.nsgiven ? m.ns * vt : 0;
-        h.csatsw = m.nsgiven ? sidewall : 0;
-        if (!m.nsgiven)
-            h.csat += sidewall;
         h.gradingsw = limitedgrading(m, m.mjsw, "MJSW", m.sidewallgradingnoted);
-        const JunctionTemperature wall = junctiontemperature(m.php, m.cjsw, h.gradingsw, nominal, h.kelvin);
-        h.vjsw = wall.potential;
-        h.cjsw = wall.capacitance * perimeter;
+        heat(h, h.kelvin, ckt.options.reltol);
+        h.rise = 0;
 
         h.coxide = 0;
         if (geometric) {
@@ -454,16 +478,48 @@ struct Diode {
                 return fail(E_BADDEVICE, "diode %s: its overlaps and model %s's oxides give no capacitance",
                     d.name, m.name.c_str());
         }
-        if (d.thermal && m.rth0given && !m.heatingnoted) {
-            m.heatingnoted = true;
-            note(ERR_WARNING, "diode model %s: self-heating (RTH0 with THERMAL) is not modelled", m.name.c_str());
-        }
+        if (h.selfheat && (!std::isfinite(m.cth0) || m.cth0 < 0))
+            return fail(E_BADDEVICE, "diode %s: model %s has a negative thermal capacitance CTH0", d.name,
+                m.name.c_str());
         h.gspr = m.rs > 0 ? area / m.rs : 0;
         if (!std::isfinite(h.csat) || h.csat <= 0 || !std::isfinite(h.vcrit) || !std::isfinite(h.vj)
             || h.vj <= 0 || !std::isfinite(h.csatsw) || !std::isfinite(h.vjsw) || h.vjsw <= 0)
             return fail(E_BADDEVICE, "diode %s: model %s gives no usable junction at %g K", d.name,
                 m.name.c_str(), h.kelvin);
         return 0;
+    }
+
+    // The values that follow the junction's temperature, at `kelvin`: its slopes, the saturation
+    // currents and their changes per kelvin, the depletion's potentials and capacitances, the
+    // critical voltage and the breakdown knee.
+    static void heat(Hot& h, double kelvin, double reltol)
+    {
+        const Model& m = *h.model;
+        const double vt = thermalvoltage(kelvin);
+        h.vte = m.n * vt;
+        h.csat = saturationtemperature(m.is, m.eg, m.xti, m.n, h.nominal, kelvin) * h.area;
+        h.csatslope = saturationslope(h.csat, m.eg, m.xti, m.n, kelvin);
+        const JunctionTemperature junction = junctiontemperature(m.vj, m.cjo, h.grading, h.nominal, kelvin);
+        h.vj = junction.potential;
+        h.cj = junction.capacitance * h.area;
+        h.vcrit = criticalvoltage(h.vte, h.csat);
+        h.vtebrk = (m.nbvgiven ? m.nbv : m.n) * vt;
+        h.breakdown = m.bvgiven ? breakdownknee(m.bv, h.ibv, h.csat, vt, h.vtebrk, reltol) : 0;
+
+        const double sidewall = m.jswgiven
+            ? saturationtemperature(m.jsw, m.eg, m.xti, m.ns, h.nominal, kelvin) * h.perimeter
+            : 0;
+        const double sidewallslope = saturationslope(sidewall, m.eg, m.xti, m.ns, kelvin);
+        h.vtesw = m.nsgiven ? m.ns * vt : 0;
+        h.csatsw = m.nsgiven ? sidewall : 0;
+        h.csatswslope = m.nsgiven ? sidewallslope : 0;
+        if (!m.nsgiven) {
+            h.csat += sidewall;
+            h.csatslope += sidewallslope;
+        }
+        const JunctionTemperature wall = junctiontemperature(m.php, m.cjsw, h.gradingsw, h.nominal, kelvin);
+        h.vjsw = wall.potential;
+        h.cjsw = wall.capacitance * h.perimeter;
     }
 
     static int bind(IFcircuit& ckt, Instance& d, Hot& h)
@@ -473,13 +529,27 @@ struct Diode {
             return code;
         h.anode = nodes[0];
         h.cathode = nodes[1];
-        h.inner = modelof(d).rs > 0 ? internalnode(ckt, d, d.innernode, "internal") : h.anode;
-        if ((h.state = ckt.models.allocstates(2)) < 0)
+        const Model& m = modelof(d);
+        h.inner = m.rs > 0 ? internalnode(ckt, d, d.innernode, "internal") : h.anode;
+        const Node* thermal = ckt.terminal(d, 2);
+        h.thermal = thermal && !thermal->deleted ? thermal->number : 0;
+        // A thermal resistance of 0 would hold the node at 0: no self-heating.
+        h.selfheat = d.thermal && m.rth0given && m.rth0 > 0 && h.thermal > 0;
+        if ((h.state = ckt.models.allocstates(h.selfheat ? 4 : 2)) < 0)
             return fail(E_NOMEM, "out of memory for the states of %s", d.name);
-        const auto junction = conductanceplaces(ckt.matrix, h.inner, h.cathode);
-        const auto series = conductanceplaces(ckt.matrix, h.anode, h.inner);
+        h.heatstate = h.state + 2;
+        SparseMatrix& x = ckt.matrix;
+        const auto junction = conductanceplaces(x, h.inner, h.cathode);
+        const auto series = conductanceplaces(x, h.anode, h.inner);
         std::copy(junction.begin(), junction.end(), h.cells.begin() + Junction);
         std::copy(series.begin(), series.end(), h.cells.begin() + Series);
+        const int32_t heat = h.selfheat ? h.thermal : 0;
+        h.cells[HeatAnode] = x.place(heat, h.anode);
+        h.cells[HeatInner] = x.place(heat, h.inner);
+        h.cells[HeatCathode] = x.place(heat, h.cathode);
+        h.cells[HeatHeat] = x.place(heat, heat);
+        h.cells[InnerHeat] = x.place(h.inner, heat);
+        h.cells[CathodeHeat] = x.place(h.cathode, heat);
         return 0;
     }
 
@@ -498,6 +568,18 @@ struct Diode {
             return 0;
         const double* x = ckt.solution.data();
         return breakdownlimit(x[d.inner] - x[d.cathode], d.vd, d.vte, d.vtebrk, d.breakdown, d.vcrit, limited);
+    }
+
+    // The junction's rise this iteration starts from, as junctionvoltage() its voltage: none at the
+    // first guesses or at the first point of a transient with UIC, else the thermal node's
+    // voltage, a large step from the last iterate's damped (then `limited` is set).
+    static double junctionrise(IFcircuit& ckt, const Hot& d, bool& limited)
+    {
+        const uint32_t mode = ckt.mode;
+        if (((mode & MODE_INITTRAN) && (mode & MODE_UIC)) || (mode & MODE_INITJCT)
+            || ((mode & MODE_INITFIX) && d.off))
+            return 0;
+        return limitrise(ckt.solution[static_cast<std::size_t>(d.thermal)], d.rise, ThermalStep, limited);
     }
 
     // The bottom's and the sidewall's current and conductance at `vd`, without GMIN.
@@ -525,6 +607,57 @@ struct Diode {
         return stored;
     }
 
+    // The change per kelvin of junctioncurrent()'s current at `vd`, at `kelvin`.
+    static double junctionslope(const Hot& d, double vd, double kelvin)
+    {
+        double slope = breakdowncurrentslope(d.csat, d.csatslope, d.vte, d.breakdown, d.vtebrk, vd, kelvin);
+        if (d.csatsw > 0)
+            slope
+                += breakdowncurrentslope(d.csatsw, d.csatswslope, d.vtesw, d.breakdown, d.vtebrk, vd, kelvin);
+        return slope;
+    }
+
+    // Adds the thermal node's conductances: the dissipation's changes with the voltages and the
+    // junction's current's with the rise, kept in `d`, and `heat` between the node and ground.
+    static void stampheat(double* a, const Hot& d, double heat)
+    {
+        const int32_t* c = d.cells.data();
+        a[c[HeatAnode]] -= d.dpdvrs;
+        a[c[HeatInner]] += d.dpdvrs - d.dpdv;
+        a[c[HeatCathode]] += d.dpdv;
+        a[c[HeatHeat]] += heat;
+        a[c[InnerHeat]] += d.didt;
+        a[c[CathodeHeat]] -= d.didt;
+    }
+
+    // Self-heating at the junction voltage `vd` and rise `rise`, the junction's conduction current
+    // `cd` and conductance `gd` there: the dissipation of the junction and the series resistance flows
+    // into the thermal node, out of it through RTH0 and, in a transient, CTH0. The stored charge's
+    // current dissipates nothing.
+    static void loadheat(
+        IFcircuit& ckt, Hot& d, double vd, double rise, double cd, double gd, double* rhs, double* a)
+    {
+        const Model& m = *d.model;
+        const double* x = ckt.solution.data();
+        const double vrs = x[d.anode] - x[d.inner];
+        const double power = vd * cd + vrs * vrs * d.gspr;
+        d.dpdv = cd + vd * gd;
+        d.dpdvrs = 2 * vrs * d.gspr;
+        d.dpdt = vd * d.didt;
+        double heat = 1 / m.rth0 - d.dpdt;
+        double stored = 0; // the thermal capacitance's current less its linear part
+        if (ckt.mode & MODE_TRAN) {
+            const double slope = ckt.integration.slope();
+            stored = integratestate(ckt, d.heatstate, m.cth0 * rise, ckt.mode & MODE_INITTRAN)
+                - slope * m.cth0 * rise;
+            heat += slope * m.cth0;
+        }
+        rhs[d.inner] += d.didt * rise;
+        rhs[d.cathode] -= d.didt * rise;
+        rhs[d.thermal] += power - d.dpdv * vd - d.dpdvrs * vrs - d.dpdt * rise - stored;
+        stampheat(a, d, heat);
+    }
+
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
         const double gmin = ckt.options.gmin;
@@ -536,11 +669,20 @@ struct Diode {
         for (Hot& d : list) {
             bool limited = false;
             const double vd = junctionvoltage(ckt, d, limited);
+            double rise = 0;
+            if (d.selfheat) {
+                rise = junctionrise(ckt, d, limited);
+                heat(d, d.kelvin + rise, ckt.options.reltol);
+                d.didt = junctionslope(d, vd, d.kelvin + rise);
+                d.rise = rise;
+            }
             double cd;
             double gd;
             junctioncurrent(d, vd, cd, gd);
             cd += gmin * vd;
             gd += gmin;
+            if (d.selfheat)
+                loadheat(ckt, d, vd, rise, cd, gd, rhs, a);
 
             if (transient || (ckt.mode & MODE_INITSMSIG)) {
                 const Depletion stored = storage(d, vd, cd, gd);
@@ -572,8 +714,9 @@ struct Diode {
     // The safe operating area at the accepted point: the voltage across the terminals, and the
     // junction's current and the dissipation of the junction and the series resistance at the
     // solution, as the last iterate's linearisation gives them (the iterate itself may lie a percent
-    // off in a transient). PD_MAX is derated at the device's temperature; a THERMAL instance derates only
-    // with TE_MAX given, which it is then held to. Without self-heating its temperature is its own.
+    // off in a transient). PD_MAX is derated at the junction's temperature; a THERMAL instance derates
+    // only with TE_MAX given, which it is then held to. A self-heated junction is its thermal node's
+    // voltage above the device's temperature.
     static void safearea(IFcircuit& ckt, const Instance& instance, const Hot& d)
     {
         static constexpr SafeAreaLimit fvlimit { "fv_max" }, bvlimit { "bv_max" }, idlimit { "id_max" },
@@ -595,9 +738,10 @@ struct Diode {
         const bool derating
             = m.rth0given && m.pdmaxgiven && m.tnomgiven && (!instance.thermal || m.temaxgiven);
         const double nominal = m.tnom + KelvinOffset;
-        const double celsius = d.kelvin - KelvinOffset;
-        if (derating && d.kelvin > nominal) {
-            const double pdmax = deratedpower(m.pdmax, 1 / m.rth0, d.kelvin, nominal);
+        const double kelvin = d.kelvin + (d.selfheat ? x[d.thermal] : 0);
+        const double celsius = kelvin - KelvinOffset;
+        if (derating && kelvin > nominal) {
+            const double pdmax = deratedpower(m.pdmax, 1 / m.rth0, kelvin, nominal);
             if (pd > pdmax)
                 exceeded(ckt, instance, pdlimit,
                     "dissipation %.4g W at vd = %.4g V is above PD_MAX derated to %.4g W at %.4g degC", pd,
@@ -611,11 +755,16 @@ struct Diode {
                 "temperature %.4g degC at vd = %.4g V is above TE_MAX = %.4g degC", celsius, vd, m.temax);
     }
 
+    // A self-heated junction's thermal node has CTH0's admittance to ground beside RTH0's.
     static void acload(IFcircuit& ckt, const Instance&, const Hot& d)
     {
         stampconductance(ckt.matrix.stamps(), d.cells.data() + Junction, d.gd);
         stampconductance(ckt.matrix.imaginary(), d.cells.data() + Junction, ckt.omega * d.capacitance);
         stampconductance(ckt.matrix.stamps(), d.cells.data() + Series, d.gspr);
+        if (d.selfheat) {
+            stampheat(ckt.matrix.stamps(), d, 1 / d.model->rth0 - d.dpdt);
+            ckt.matrix.imaginary()[d.cells[HeatHeat]] += ckt.omega * d.model->cth0;
+        }
     }
 
     // Noise currents: the series resistance's thermal noise, the junction's shot and flicker noise.
@@ -665,7 +814,9 @@ struct Diode {
         const double* x = ckt.solution.data();
         const Options& o = ckt.options;
         for (const Hot& d : list) {
-            const double predicted = d.id + d.gd * (x[d.inner] - x[d.cathode] - d.vd);
+            double predicted = d.id + d.gd * (x[d.inner] - x[d.cathode] - d.vd);
+            if (d.selfheat)
+                predicted += d.didt * (x[d.thermal] - d.rise);
             if (!currentsettled(predicted, d.id, 0, o))
                 return false;
         }
@@ -682,12 +833,14 @@ struct Diode {
     {
         topology.conducts(d.anode, d.inner);
         topology.conducts(d.inner, d.cathode);
+        if (d.selfheat)
+            topology.conducts(d.thermal, 0);
     }
 };
 
 } // namespace
 
 extern const DeviceKind diodekind;
-constexpr DeviceKind diodekind = devicekind<Diode>("Diode", "Junction diode model", 2);
+constexpr DeviceKind diodekind = devicekind<Diode>("Diode", "Junction diode model", 3);
 
 } // namespace nerith

@@ -162,33 +162,9 @@ public:
 
     int setup(IFcircuit& ckt) override
     {
-        std::size_t unbound = 0;
-        for (const Instance& instance : instances)
-            unbound += !instance.deleted && !instance.bound;
-        if (hot.size() + unbound > hot.capacity()) {
-            // The records must not move while instances point at them.
-            hot.reserve(hot.size() + unbound);
-            for (std::size_t k = 0; k < hot.size(); ++k)
-                owner(k).hot = &hot[k];
-        }
-        for (std::size_t at = 0; at < instances.size(); ++at) {
-            Instance& instance = instances[at];
-            if (instance.deleted)
-                continue;
-            if (!instance.bound) {
-                Hot& record = hot.emplace_back();
-                if (int code = Device::bind(ckt, instance, record)) {
-                    hot.pop_back();
-                    return code;
-                }
-                bindings.push_back({ static_cast<uint32_t>(at), record.cells });
-                instance.hot = &record;
-                instance.bound = true;
-            }
-            if (int code = Device::check(ckt, instance, *instance.hot))
-                return code;
-        }
-        return 0;
+        const int code = bindall(ckt);
+        idling = hot.empty() && !ActsBeyondRecords;
+        return code;
     }
     void attach(const SparseMatrix& matrix) override
     {
@@ -224,6 +200,7 @@ public:
         hot.clear();
         bindings.clear();
         safeareaorder.clear();
+        idling = !ActsBeyondRecords;
     }
     void topology(Topology& topology) const override
     {
@@ -344,6 +321,10 @@ public:
     }
 
 private:
+    // Hooks that run more than the records (the event-driven side of the code models) keep their
+    // family in every loop.
+    static constexpr bool ActsBeyondRecords = requires { Device::ActsBeyondRecords; };
+
     // A bound instance, by its place in `instances`, and the matrix places of its record's cells.
     struct Binding {
         uint32_t owner;
@@ -368,6 +349,38 @@ private:
         std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return rank[a] != rank[b] ? rank[a] > rank[b] : a > b; });
         return order;
+    }
+
+    // Binds the instances not yet bound and checks every one.
+    int bindall(IFcircuit& ckt)
+    {
+        std::size_t unbound = 0;
+        for (const Instance& instance : instances)
+            unbound += !instance.deleted && !instance.bound;
+        if (hot.size() + unbound > hot.capacity()) {
+            // The records must not move while instances point at them.
+            hot.reserve(hot.size() + unbound);
+            for (std::size_t k = 0; k < hot.size(); ++k)
+                owner(k).hot = &hot[k];
+        }
+        for (std::size_t at = 0; at < instances.size(); ++at) {
+            Instance& instance = instances[at];
+            if (instance.deleted)
+                continue;
+            if (!instance.bound) {
+                Hot& record = hot.emplace_back();
+                if (int code = Device::bind(ckt, instance, record)) {
+                    hot.pop_back();
+                    return code;
+                }
+                bindings.push_back({ static_cast<uint32_t>(at), record.cells });
+                instance.hot = &record;
+                instance.bound = true;
+            }
+            if (int code = Device::check(ckt, instance, *instance.hot))
+                return code;
+        }
+        return 0;
     }
 
     int32_t type;

@@ -168,6 +168,27 @@ void breakdowncurrent(
     }
 }
 
+double breakdowncurrentslope(
+    double csat, double csatslope, double vte, double breakdown, double vtebrk, double vd, double kelvin)
+{
+    if (vd >= -3 * vte) {
+        const double e = std::exp(vd / vte);
+        return csatslope * (e - 1) - csat * vd * e / (vte * kelvin);
+    }
+    if (breakdown == 0 || vd >= -breakdown) {
+        const double a = 3 * vte / (vd * std::numbers::e);
+        const double cube = a * a * a;
+        return -csatslope * (1 + cube) - csat * 3 * cube / kelvin;
+    }
+    const double e = std::exp(-(breakdown + vd) / vtebrk);
+    return -csatslope * e - csat * (breakdown + vd) * e / (vtebrk * kelvin);
+}
+
+double saturationslope(double csat, double eg, double xti, double n, double kelvin)
+{
+    return csat * (eg / (n * thermalvoltage(kelvin)) + xti / n) / kelvin;
+}
+
 double breakdownknee(double bv, double current, double csat, double vt, double vtebrk, double reltol)
 {
     constexpr int FitIterations = 25;

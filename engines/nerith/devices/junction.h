@@ -64,6 +64,28 @@ double breakdownlimit(double proposed, double old, double vte, double vtebrk, do
 void breakdowncurrent(
     double csat, double vte, double breakdown, double vtebrk, double vd, double& current, double& conductance);
 
+// The change per kelvin, at `kelvin` and a fixed `vd`, of breakdowncurrent()'s current when its
+// saturation current changes by `csatslope` per kelvin and its slopes follow kT/q; the knee is taken
+// as fixed.
+double breakdowncurrentslope(
+    double csat, double csatslope, double vte, double breakdown, double vtebrk, double vd, double kelvin);
+// The change per kelvin at `kelvin` of saturationtemperature()'s `csat` (gap `eg`, exponent `xti`,
+// emission coefficient `n`).
+double saturationslope(double csat, double eg, double xti, double n, double kelvin);
+// A thermal node's rise limited from `old` toward `proposed`: a step beyond `step` (K) is damped
+// logarithmically. Sets `limited` when it had to be.
+inline double limitrise(double proposed, double old, double step, bool& limited)
+{
+    if (proposed > old + step) {
+        limited = true;
+        return old + step + std::log10((proposed - old) / step);
+    }
+    if (proposed < old - step) {
+        limited = true;
+        return old - step - std::log10((old - proposed) / step);
+    }
+    return proposed;
+}
 // The knee voltage at which a junction's reverse current reaches `current` in breakdown at `bv`
 // (csat its saturation current, vt the thermal voltage, vtebrk the breakdown current's slope),
 // fitted to RELTOL of the current.

@@ -75,8 +75,8 @@ int RandomSource::set(Kind kind, const double* values, int32_t count)
     }
     if (kind == Kind::Noise) {
         // The 1/f noise counts only with a positive exponent and amplitude, the telegraph only with
-        // a positive height, and then needs times that move on.
-        if (p[1] < 0 || (p[4] > 0 && !(p[5] > 0 && p[6] > 0)))
+        // a positive height; its times may be 0 (telegraphon), not negative.
+        if (p[1] < 0 || (p[4] > 0 && (p[5] < 0 || p[6] < 0)))
             return E_BADVALUE;
     } else if (!(p[1] > 0) || p[2] < 0) {
         return E_BADVALUE;
@@ -156,6 +156,12 @@ std::size_t RandomSource::edgesupto(double time) const
 
 bool RandomSource::telegraphon(double time) const
 {
+    // A trap captured at once stays captured, whatever its emission time; one emitted at once
+    // (captured after a while) is never seen captured. The reference's sources do the same.
+    if (!(p_[5] > 0))
+        return true;
+    if (!(p_[6] > 0))
+        return false;
     // On from an even edge through the odd one after it.
     const std::size_t count = edgesupto(time);
     return count % 2 == 1 || (count > 0 && edges_[count - 1] == time);
@@ -226,7 +232,7 @@ double RandomSource::nextbreak(double time) const
         return delay + nextmultiple(time - delay, ts);
     }
     double next = ts > 0 ? nextmultiple(time, ts) : Never;
-    if (p_[4] > 0)
+    if (p_[4] > 0 && p_[5] > 0 && p_[6] > 0)
         next = std::min(next, edges_[edgesupto(time)]);
     return next;
 }

@@ -14,7 +14,8 @@ namespace nerith {
 //            when NALPHA and NAMP are positive, 1/f^NALPHA noise (Kasdin's filter of white noise
 //            of rms NAMP; NALPHA meant below 2) less its first value, plus a random
 //            telegraph of height RTSAM, off for a mean RTSCAPT and on for a mean RTSEMT
-//            (exponentially distributed); a break point at every multiple of TS and every edge
+//            (exponentially distributed; on throughout when RTSCAPT is 0, else off throughout when
+//            RTSEMT is 0); a break point at every multiple of TS and every edge
 //   trrandom TYPE TS TD PARAM1 PARAM2
 //            PARAM2 up to TD, then from TD on a new draw every TS, held: TYPE 1 uniform over
 //            PARAM2 +- PARAM1, 2 Gaussian of deviation PARAM1 about PARAM2, 3 exponential of mean
@@ -26,7 +27,7 @@ public:
 
     // Takes the parameters: 0, or E_BADVALUE for more than the kind has, fewer than two, a value
     // not finite, a negative TS (a zero one for steps), a negative TD or, with a positive RTSAM,
-    // telegraph times not positive.
+    // negative telegraph times.
     int set(Kind kind, const double* values, int32_t count);
     void seed(uint64_t seed) { seed_ = seed; }
     // Starts a run that stops at `stop` (0: no transient): the 1/f samples it needs and the

@@ -137,8 +137,10 @@ struct Resistor : LinearDevice {
         if (length * width * m.rsh > 0) {
             const double effectivelength = length - 2 * m.shorten;
             const double effectivewidth = width - 2 * m.narrow;
-            // Shortened or narrowed away, the sheet gives no resistance a circuit could have.
-            if (effectivelength <= 0 || effectivewidth <= 0)
+            // Narrowed to nothing, the sheet is an open (an infinite resistance, as the reference
+            // takes it); shortened to nothing, or either past nothing, it gives no resistance a
+            // circuit could have.
+            if (effectivelength <= 0 || effectivewidth < 0)
                 return fail(E_BADDEVICE,
                     "resistor %s is %g m long and %g m wide less its model's shortening and narrowing",
                     r.name, effectivelength, effectivewidth);
@@ -174,14 +176,15 @@ struct Resistor : LinearDevice {
         double value = 0;
         if (int code = nominal(r, ckt.options.scale, &value))
             return code;
-        // A zero (or vanishing) resistance has no conductance to stamp; negative ones are allowed.
+        // A zero (or vanishing) resistance has no conductance to stamp; negative ones are allowed,
+        // and an infinite one is an open.
         const Coefficients* k = r.coefficients.get();
         const double factor = valuefactor(ckt, k, *r.model);
         const double resistance = value * factor;
         const double acresistance = k && k->acgiven ? k->ac * factor : resistance;
         for (const double each : { resistance, acresistance }) {
             const double conductance = multiplier(k) / each;
-            if (each == 0 || !std::isfinite(conductance) || !std::isfinite(each))
+            if (each == 0 || !std::isfinite(conductance) || !(std::isfinite(each) || each > 0))
                 return fail(E_BADDEVICE, "resistor %s has a resistance of %g ohm, which cannot be simulated",
                     r.name, each);
         }

@@ -27,7 +27,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
             { "dc", "sine", "pulse", "exp", "sffm", "pwl", "acmag", "acphase", "distof1", "distof2" } },
         { "VCVS", 4, { "gain" } },
         { "VCCS", 4, { "gain" } },
-        { "Diode", 2, { "area", "off", "ic", "temp" } },
+        { "Diode", 3, { "area", "off", "ic", "temp" } },
         { "BJT", 4, { "area", "off", "ic", "icvbe", "icvce", "temp" } },
         { "JFET", 3, { "area", "off", "ic", "ic-vds", "ic-vgs", "temp" } },
         { "JFET2", 3, { "area", "off", "ic", "ic-vds", "ic-vgs", "temp" } },

@@ -63,6 +63,34 @@ TEST(Limiting, PnJunctionStepsFollowTheCurrent)
     }
 }
 
+// A self-heated junction's Newton terms: the current's change per kelvin at a fixed voltage, forward,
+// in reverse and past the knee, against a central difference of the current as its saturation
+// current and slopes follow the temperature.
+TEST(Limiting, JunctionCurrentSlopeWithTemperatureIsTheDifferenceQuotient)
+{
+    constexpr double Nominal = 300.15;
+    constexpr double Knee = 8;
+    const double step = 1e-3;
+    auto current = [&](double vd, double kelvin) {
+        const double vt = nerith::thermalvoltage(kelvin);
+        const double csat = nerith::saturationtemperature(1e-12, 1.11, 3, 1.2, Nominal, kelvin);
+        double i = 0;
+        double g = 0;
+        nerith::breakdowncurrent(csat, 1.2 * vt, Knee, 1.5 * vt, vd, i, g);
+        return i;
+    };
+    for (const double vd : { 0.65, -0.01, -2.0, -8.1 }) {
+        for (const double kelvin : { 280.0, 360.0 }) {
+            const double vt = nerith::thermalvoltage(kelvin);
+            const double csat = nerith::saturationtemperature(1e-12, 1.11, 3, 1.2, Nominal, kelvin);
+            const double slope = nerith::breakdowncurrentslope(csat,
+                nerith::saturationslope(csat, 1.11, 3, 1.2, kelvin), 1.2 * vt, Knee, 1.5 * vt, vd, kelvin);
+            const double quotient = (current(vd, kelvin + step) - current(vd, kelvin - step)) / (2 * step);
+            EXPECT_NEAR(slope, quotient, 1e-6 * std::fabs(quotient)) << vd << " V at " << kelvin << " K";
+        }
+    }
+}
+
 TEST(Limiting, FieldEffectVoltagesStayNearTheThreshold)
 {
     struct Case {

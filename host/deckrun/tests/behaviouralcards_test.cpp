@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 
@@ -159,4 +161,27 @@ TEST(BehaviouralCards, DdtIsTheDerivativeByTheEnginesIntegration)
     decktest::expectrefused(
         "nested\nv1 in 0 sin(0 1 1k)\nb1 o 0 v = ddt(ddt(v(in)))\nr1 o 0 1\n.tran 1u 1m\n.end\n",
         "ddt of an expression taking ddt is not read");
+}
+
+// In the compatibility modes "ps" with "a" (here from a .spiceinit beside the deck) '~', '&' and
+// '|' are the logic operators !, && and ||; without "a" the deck's own cards keep them, and the
+// expression does not read, as in the reference.
+TEST(BehaviouralCards, TheCompatibilityModesLogicOperators)
+{
+    const std::string deck
+        = "logic\nv8 8 0 1\nv9 9 0 0\nb1 1 0 v=~(~v(9)&v(8)) + 0.5\n"
+          "b2 2 0 v=(v(8)|v(9)) + 0.25\nb3 3 0 v=v(8)&&v(9)\n.op\n.print op v(1) v(2) v(3)\n.end\n";
+    const std::filesystem::path folder = vkt::test::tempFolder() / "logic";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / ".spiceinit") << "set ngbehavior=ltpsa\n";
+    const Result all = rundeck(deck, "logic/deck.cir");
+    ASSERT_EQ(all.status, 0) << all.err;
+    // ngspice-39: 0.5, 1.25 and 0.
+    EXPECT_EQ(all.last("v(1)"), 0.5);
+    EXPECT_EQ(all.last("v(2)"), 1.25);
+    EXPECT_EQ(all.last("v(3)"), 0);
+    std::ofstream(folder / ".spiceinit") << "set ngbehavior=ps\n";
+    const Result own = rundeck(deck, "logic/deck.cir");
+    EXPECT_EQ(own.status, 1);
+    EXPECT_NE(own.err.find("unexpected '~'"), std::string::npos) << own.err;
 }

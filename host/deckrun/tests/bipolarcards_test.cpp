@@ -347,3 +347,22 @@ TEST(BipolarCards, SafeOperatingAreaFollowsTheOptionsAndTheAnalysis)
         }
     }
 }
+
+TEST(BipolarCards, AModelAKindOfAnotherTakesItsParametersAndChangesSome)
+{
+    // The original is looked for in the subcircuit first, then outside: q1 runs on qa's vaf=50 with
+    // bf=150 is=2e-15, q2 on the subcircuit's own qa with bf=80.
+    const std::string models = ".model qa npn(is=1e-15 bf=50\n+ vaf=50)\n"
+                               ".model qb ako:qa npn (bf=150 is=2e-15)\n";
+    const std::string deck = "ako\nvcc c 0 5\nvb b 0 0.7\nq1 c b 0 qb\nx1 c b sub\n" + models
+        + ".subckt sub c b\n.model qa npn(is=1e-16 bf=20)\n.model qs ako:qa npn(bf=80)\nq2 c b 0 qs\n.ends\n"
+          ".op\n.print op i(vcc)\n";
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("i(vcc)"), -1.28830e-03, 1e-8); // ngspice-39: -1.28830e-03
+
+    expectrefused("ako\nvcc c 0 5\nq1 c c 0 qb\n.model qb ako:qz npn(bf=80)\n.op\n",
+        "model qb is a kind of qz, a model not found");
+    expectrefused("ako\nvcc c 0 5\nq1 c c 0 qb\n.model qa pnp(bf=50)\n.model qb ako:qa npn(bf=80)\n.op\n",
+        "model qb of type npn is a kind of qa, a model of type pnp");
+}

@@ -233,6 +233,37 @@ TEST(EventCards, FlipFlopsAndLatchesFollowTheReference)
     EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size()), expected);
 }
 
+TEST(EventCards, ZeroDelaysAreTakenAndNegativeOnesRefused)
+{
+    // Set and reset are tied low, so their zero delays are never used; the reference runs the deck.
+    const std::string deck = "zero delays\n"
+                             "vd d 0 pulse(0 1 3n 1p 1p 7n 16n)\n"
+                             "vc c 0 pulse(0 1 2n 1p 1p 2n 5n)\n"
+                             "vz z 0 0\n"
+                             "aadc [d c z] [dd dc dz] adc1\n"
+                             ".model adc1 adc_bridge (rise_delay=0.1n fall_delay=0.1n)\n"
+                             "adff dd dc dz dz q1 n1 dff0\n"
+                             ".model dff0 d_dff(clk_delay=0.2n set_delay=0 reset_delay=%s rise_delay=0.3n "
+                             "fall_delay=0.4n)\n"
+                             ".tran 0.1n 20n\n.control\nrun\neprint q1 n1\n.endc\n.end\n";
+    const auto with = [&](const std::string& reset) {
+        std::string text = deck;
+        return text.replace(text.find("%s"), 2, reset);
+    };
+    const decktest::Result r = rundeck(with("0"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // ngspice-39, eprint of the same deck.
+    const char* const expected = "0.000000000e+00    0s    1s\n"
+                                 "7.601000000e-09    1s    1s\n"
+                                 "7.701000000e-09    1s    0s\n"
+                                 "1.260100000e-08    1s    1s\n"
+                                 "1.270100000e-08    0s    1s\n";
+    const std::size_t at = r.out.find("\n\n0.0");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at + 2, std::string(expected).size()), expected);
+    decktest::expectrefused(with("-1n"), "model dff0: reset_delay = -1e-09 is out of its range");
+}
+
 // At a constant control the oscillator's edges fall where its frequency, duty cycle and initial
 // phase put them, whatever the analog steps; an inverter and a bridge load it.
 TEST(EventCards, OscillatorEdgesFollowTheReference)

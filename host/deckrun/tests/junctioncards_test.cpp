@@ -128,7 +128,7 @@ TEST(JunctionCards, ATemperatureRiseIsTheCircuitsTemperaturePlusIt)
 // ms, where i(v1) is 3.3704 A. Above TNOM, RTH0 derates PD_MAX by 20 mW/K. Without RS ngspice
 // divides by the zero series conductance and warns of an infinite dissipation from the first point
 // on. A THERMAL diode derates only with TE_MAX given, and is then held to TE_MAX at its own
-// temperature (ngspice's would heat itself; ours does not).
+// temperature: without a thermal node it heats itself in neither program.
 TEST(JunctionCards, DiodeSafeOperatingAreaWarnsWhereTheReferenceDoes)
 {
     const decktest::SafeAreaCase cases[] = {
@@ -164,4 +164,63 @@ TEST(JunctionCards, DiodeSafeOperatingAreaWarnsWhereTheReferenceDoes)
               "PD_MAX = 2 W" } },
     };
     decktest::expectsafearea("soa_diode_ramp.cir", cases);
+}
+
+// A diode heating itself through its thermal node (RTH0 beside a path to ambient) against ngspice's
+// figures: a DC sweep from breakdown to forward, a current pulse heating CTH0 and its cooling, and
+// the small-signal impedance, whose low-frequency end ngspice's gives. After the pulse both runs sit
+// within a microvolt of zero, where the cooling junction's depletion charge moves. Above it ours has CTH0's
+// admittance at the node, which ngspice's leaves out: at 1 MHz the node no longer follows.
+TEST(JunctionCards, DiodeHeatsItselfAsTheReferenceDoes)
+{
+    decktest::expectrows(rundeck(decktest::deckfile("diode_heat_dc.cir")), 1001,
+        { { 0, { -15, -12.2576, 96.04365, 0.2742404 } }, { 125, { -12.5, -12.1215, 13.10892, 0.03785116 } },
+            { 780, { 0.6, 0.5976938, 3.938241e-3, -2.30622e-4 } },
+            { 1000, { 5, 0.859496, 10.16784, -0.414050 } } },
+        2e-4, 1e-9);
+    decktest::expectattimes(rundeck(decktest::deckfile("diode_heat_tran.cir")),
+        { { 1.5e-3, 0.798981, 36.1925, -2.20102 }, { 3e-3, 0.732337, 82.7138, -2.26766 },
+            { 5e-3, 0.713983, 95.3803, -2.28601 }, { 6e-3, 1.95915e-07, 41.9459, 1.95915e-07 },
+            { 8e-3, 1.95707e-07, 7.92225, 1.95707e-07 } },
+        2e-3, 1e-6);
+    const Result ac = rundeck(decktest::deckfile("diode_heat_ac.cir"));
+    ASSERT_EQ(ac.status, 0) << ac.err;
+    const std::vector<std::vector<double>> rows = ac.rows();
+    EXPECT_NEAR(rows.front()[1], -41.7988, 1e-3); // vdb(1) at 0.1 Hz
+    EXPECT_NEAR(rows.front()[3], 42.72518, 1e-3); // vm(tj)
+    EXPECT_LT(rows.back()[3], 1e-3 * rows.front()[3]);
+    EXPECT_GT(rows.back()[1], rows.front()[1] + 10);
+}
+
+// The thermal node is a third node only where a model follows it: in a subcircuit as at the top,
+// where a diode without RTH0, or with its thermal node unnamed, heats nothing.
+TEST(JunctionCards, DiodeThermalNodeReadsWhereAModelFollows)
+{
+    const std::string model = ".model dh d is=1e-12 n=1.2 rs=0.1 rth0=100\n";
+    auto run = [&](const std::string& cards) {
+        return rundeck(
+            "thermal node\nv1 a 0 3\nr1 a 1 10\n" + cards + model + ".dc v1 3 3 1\n.print dc i(v1)\n.end\n")
+            .last("i(v1)");
+    };
+    const double heated = run("d1 1 0 tj dh thermal\nrth tj 0 40\n");
+    const double cold = run("d1 1 0 dh\n");
+    EXPECT_NEAR(heated, -0.217446, 1e-5) << "ngspice -0.217446";
+    EXPECT_NEAR(run(".subckt hot k\nd1 k 0 tj dh thermal\nrth tj 0 40\n.ends\nx1 1 hot\n"), heated, 1e-9);
+    EXPECT_NEAR(run("d1 1 0 dh thermal\n"), cold, 1e-12);
+    EXPECT_NEAR(run("d1 1 0 tj dc thermal\n.model dc d is=1e-12 n=1.2 rs=0.1\nrth tj 0 40\n"), cold, 1e-12);
+    decktest::expectrefused("thermal node\nv1 1 0 0.6\nd1 1 0 tj dh thermal\n" + model
+            + ".model dn d rth0=10 cth0=-1\nd2 1 0 tn dn thermal\n.op\n.end\n",
+        "negative thermal capacitance CTH0");
+}
+
+// Deep in breakdown away from TNOM the knee is fitted to IBV times the parallel copies (times the
+// area at LEVEL 3) at every temperature, as ngspice's: i(v1) at 14 V from -40 to 100 degC.
+TEST(JunctionCards, DiodeBreakdownCurrentFollowsTheReferenceAcrossTemperatures)
+{
+    const Result r = rundeck(decktest::deckfile("diode_breakdown_temps.cir"));
+    decktest::expectrows(r, 905,
+        { { 180, { 14, -7.21758, -10.3912 } }, { 361, { 14, -7.13991, -10.4300 } },
+            { 542, { 14, -7.06254, -10.4687 } }, { 723, { 14, -6.98544, -10.5073 } },
+            { 904, { 14, -6.90821, -10.5459 } } },
+        1e-5, 1e-9);
 }

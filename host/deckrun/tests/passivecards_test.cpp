@@ -67,13 +67,17 @@ TEST(PassiveCards, AResistorTakesItsValueFromItsModelsSheetAndItsExponentialCoef
     const Case cases[] = {
         { "r2 a 0 rmod l=10u w=1u\n.model rmod r rsh=100 narrow=0.1u short=0.5u", ".op", "v(a)",
             5.294117647059e-01 },
-        { "r2 a 0 rmod l=10u\n.model rmod r rsh=100 dw=0.1u dlr=0.5u w=2u", ".op", "v(a)", 3.333333333333e-01 },
+        { "r2 a 0 rmod l=10u\n.model rmod r rsh=100 dw=0.1u dlr=0.5u w=2u", ".op", "v(a)",
+            3.333333333333e-01 },
         { "r2 a 0 rmod\n.model rmod r rsh=300 l=20u defw=5u", ".op", "v(a)", 5.454545454545e-01 },
         { "r2 a 0 rmod\n.model rmod r r=3k", ".op", "v(a)", 7.500000000000e-01 },
         { "r2 a 0 rmod w=3u\n.model rmod r res=2k", ".op", "v(a)", 6.666666666667e-01 },
         { "r2 a 0 1k tce=2 temp=77", ".op", "v(a)", 7.300809039152e-01 },
         { "r2 a 0 rmod 1k dtemp=30\n.model rmod r tce=1.5 tc1=0.5", ".op", "v(a)", 6.101076849121e-01 },
         { "r2 a 0 rmod 1k tce=-1 temp=77\n.model rmod r tc1=0.5 tnom=37", ".op", "v(a)", 4.017897751912e-01 },
+        // Narrowed to nothing: an open, but for its AC resistance.
+        { "r2 a 0 rmod l=10u w=2u ac=3k\n.model rmod r rsh=100 narrow=1u", ".op", "v(a)", 1 },
+        { "r2 a 0 rmod l=10u w=2u ac=3k\n.model rmod r rsh=100 narrow=1u", ".ac lin 1 1k 1k", "vm(a)", 0.75 },
     };
     for (const Case& c : cases)
         expectreference(c);
@@ -165,16 +169,19 @@ TEST(PassiveCards, AZeroResistanceIsAMilliohm)
     }
 }
 
-// Values no circuit can have fail the run naming the device: a sheet narrowed or plates shortened
-// away, a zero AC resistance, a reciprocal of a vanishing temperature factor, a card and model that
-// give no value.
+// Values no circuit can have fail the run naming the device: a sheet narrowed past nothing or
+// shortened to nothing, plates shortened away, a zero AC resistance, a reciprocal of a vanishing temperature
+// factor, a card and model that give no value.
 TEST(PassiveCards, ValuesNoCircuitCanHaveFailTheRunNamingTheDevice)
 {
     const struct {
         const char* cards;
         const char* message;
     } cases[] = {
-        { "r2 a 0 rmod l=10u w=1u\n.model rmod r rsh=100 narrow=0.5u", "resistor r2 is" },
+        { "r2 a 0 rmod l=10u w=1u\n.model rmod r rsh=100 narrow=0.6u",
+            "resistor r2 is 1e-05 m long and -2e-07 m wide less its model's shortening and narrowing" },
+        { "r2 a 0 rmod l=10u w=2u\n.model rmod r rsh=100 short=5u",
+            "resistor r2 is 0 m long and 2e-06 m wide" },
         { "r2 a 0 1k ac=0", "resistor r2 has a resistance of 0 ohm" },
         { "r2 a 0 rmod\n.model rmod r tc1=0.01", "resistor r2 has no resistance" },
         { "c1 a 0 cmod l=1u\n.model cmod c cj=1 short=2u", "capacitor c1 is" },

@@ -223,3 +223,24 @@ TEST(RandomParams, ATemperatureSweepWarnsThatTemperKeepsItsValue)
         std::string::npos)
         << r.err;
 }
+
+// A model card's parameter takes a call without braces, as the reference braces it, in a deck of no
+// parameters too: each model draws its own value, spread as the function says.
+TEST(RandomParams, AModelCardsParameterDrawsFromAnUnbracedCall)
+{
+    constexpr int Models = 400;
+    std::string deck = "model draws\n.options seed=5\n";
+    for (int k = 0; k < Models; ++k) {
+        const std::string n = std::to_string(k);
+        deck += "i" + n + " 0 n" + n + " 1\nr" + n + " n" + n + " 0 rm" + n + " l=1u w=1u\n.model rm" + n
+            + " r rsh=agauss(1k, 300, 3)\n";
+    }
+    const Result r = rundeck(deck + ".op\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), static_cast<std::size_t>(Models));
+    // A standard error of 5 ohm for the mean, about 3.5 ohm for the deviation of 100 ohm.
+    EXPECT_NEAR(mean(rows[0]), 1000, 30);
+    EXPECT_NEAR(deviation(rows[0]), 100, 21);
+}

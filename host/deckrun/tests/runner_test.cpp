@@ -327,7 +327,7 @@ TEST(DeckRunner, ReportsAnalysisCardsThatDoNotRead)
         { ".tran 1n 1q", "unexpected \"1q\" on the .tran card" },
         { ".ac dec 10 1 1kx", "\"dec\", \"oct\" or \"lin\"" },
         { ".dc v1 0 1 0.1e", ".dc takes a source" },
-        { ".disto dec 1 1 10 0.5ohm", "\"0.5ohm\" is no ratio F2/F1" },
+        { ".disto dec 1 1 10 0.5db", "\"0.5db\" is no ratio F2/F1" },
         { ".noise v(out) v1 dec 1 1 10\n.print noise onoise_r9", "onoise_r9: no vector of that name" },
     };
     for (const Case& c : cases) {
@@ -346,6 +346,17 @@ TEST(DeckRunner, ControlCardNumbersTakeAScaleFactorAndAUnit)
     ASSERT_EQ(bare.status, 0) << bare.err;
     EXPECT_EQ(units.status, 0) << units.err;
     EXPECT_EQ(units.out, bare.out);
+
+    // A sweep in the unit of what its source stands for: a light's power, a resistance, a temperature.
+    const Result sweeps[] = { rundeck(deck + ".dc v1 0 10mW 5mW\n.print dc v(out)\n"),
+        rundeck(deck + ".dc r1 1kohm 2kOhm 500ohm\n.print dc v(out)\n"),
+        rundeck(deck + ".dc temp 0deg 50deg 25deg\n.print dc v(out)\n") };
+    for (const Result& r : sweeps) {
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.rows().size(), 3u) << r.out;
+    }
+    EXPECT_DOUBLE_EQ(sweeps[0].rows()[2][0], 0.01);
+    EXPECT_DOUBLE_EQ(sweeps[1].rows()[2][0], 2000);
 }
 
 // As the reference, a time point takes up to a hundred Newton iterations before its step is cut,

@@ -1,5 +1,5 @@
 // Semiconductor instance parameters through the parser into the engine: the diode's drawn
-// geometry, overlaps and self-heating flag, the bipolar transistor's base and collector areas and
+// geometry and overlaps, the bipolar transistor's base and collector areas and
 // BSIM3's threshold shift, mobility factor and ACM connection. The figures are ngspice-39's on the
 // same deck (batch mode, numdgt=10).
 #include "host/deckrun/tests/rundeck.h"
@@ -59,24 +59,6 @@ TEST(SemiCards, TheOverlapsChargeInATransientAsInAc)
                              ".model d3 d level=3 is=1e-20\n.tran 1n 34.531332n\n.print tran v(a)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(r.last("v(a)"), -(1 - std::exp(-1.0)), 2e-4);
-}
-
-TEST(SemiCards, SelfHeatingIsNamedAsNotModelledWhereTheModelAsksForIt)
-{
-    const struct {
-        const char* model;
-        const char* instance;
-        bool warned;
-    } cases[] = {
-        { ".model dm d rth0=100", "d1 a 0 dm thermal", true },
-        { ".model dm d", "d1 a 0 dm thermal", false },
-        { ".model dm d rth0=100", "d1 a 0 dm", false },
-    };
-    for (const auto& c : cases) {
-        const Result r = rundeck(std::string("heat\nvin x 0 1\nr1 x a 1k\n") + c.model + "\n" + c.instance + "\n.op\n.end\n");
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err.find("self-heating") != std::string::npos, c.warned) << c.model << " " << c.instance << r.err;
-    }
 }
 
 TEST(SemiCards, BaseAndCollectorAreasScaleTheirJunctions)

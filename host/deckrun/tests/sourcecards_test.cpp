@@ -212,12 +212,26 @@ TEST(SourceCards, ARandomTelegraphSpendsItsShareOfTimeOn)
     EXPECT_NEAR(switches, 2 * 4e-3 / 4e-6, 150);
 }
 
+TEST(SourceCards, ATelegraphOfZeroTimesStaysOnOrOff)
+{
+    // A zero capture time keeps it on from time 0 (the 1/f amplitude counts for nothing without an
+    // exponent); a zero emission time alone keeps it off, where ngspice-39 shows it on at single
+    // points, its capture times.
+    for (const auto& [card, level] : { std::pair { "v2 y 0 trnoise(0 0 0 1.0 1m)", 1e-3 },
+             { "v2 y 0 trnoise(0 0 0 0 1m 0 1u)", 1e-3 }, { "v2 y 0 trnoise(0 0 0 0 1m 1u 0)", 0.0 } }) {
+        const auto points = wave(card, ".tran 1u 20u");
+        ASSERT_FALSE(points.empty()) << card;
+        for (const auto& [time, v] : points)
+            EXPECT_EQ(v, level) << card << " at " << time;
+    }
+}
+
 TEST(SourceCards, RandomSourcesRefuseParametersThatCannotRun)
 {
     const char* cards[] = {
         "v2 y 0 trrandom(1 0)", // no step
         "v2 y 0 trnoise(1m -1n)",
-        "v2 y 0 trnoise(0 0 0 0 1m 0 1u)", // a telegraph that never moves on
+        "v2 y 0 trnoise(0 0 0 0 1m -1u 1u)", // a telegraph's time below 0
         "v2 y 0 trnoise(1m 1n 0 0 0 0 0 0)", // one value too many
     };
     for (const char* card : cards) {

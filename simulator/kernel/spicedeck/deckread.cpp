@@ -220,8 +220,10 @@ void DECKREADER::read(std::string_view text, bool included)
         if (reading.controlblocks) {
             if (control) {
                 control = !command(body, ".endc");
-                if (control && !body.empty() && body.front() != '*')
+                if (control && !body.empty() && body.front() != '*') {
+                    aswritten = written;
                     card(number, line, DECKLINE::CONTROL);
+                }
                 continue;
             }
             if (command(body, ".control")) {

@@ -40,7 +40,7 @@ MODELPOSITION modelposition(char letter)
     case 'r':
         return { 3, 2 };
     case 'd':
-        return { 3, 1 };
+        return { 3, 2 };
     case 'j':
     case 'u':
     case 'w':
@@ -127,7 +127,6 @@ int nodecount(const char* text, const EXPANSIONNAMES& names)
     }
     case 'b':
     case 'c':
-    case 'd':
     case 'f':
     case 'h':
     case 'i':
@@ -136,6 +135,17 @@ int nodecount(const char* text, const EXPANSIONNAMES& names)
     case 'v':
     case 'w': // two nodes and a controlling source
         return 2;
+    case 'd': {
+        // Two nodes, or three (the thermal node) when the fourth token is no model and the fifth is.
+        std::vector<std::string_view> tokens;
+        for (const char* q = text; tokens.size() < 5;) {
+            auto token = nexttoken(q);
+            if (!token)
+                break;
+            tokens.push_back(*token);
+        }
+        return tokens.size() == 5 && !names.ismodelname(tokens[3]) && names.ismodelname(tokens[4]) ? 3 : 2;
+    }
     case 'j':
     case 'u':
     case 'z':

@@ -228,9 +228,11 @@ inline constexpr uint16_t Digital = bit(PortType::D);
 inline constexpr Connection digitalin { "in", Direction::In, PortType::D, Digital };
 inline constexpr Connection digitalout { "out", Direction::Out, PortType::D, Digital };
 inline constexpr Connection digitalinarray { "in", Direction::In, PortType::D, Digital, true, 2 };
+// The reference states 1 ps as the least delay but does not hold a model to it: a zero delay that
+// is never used (a flip-flop's set tied low) runs, and one that is changes its output at once.
 inline constexpr Parameter delay(std::string_view name)
 {
-    return between(real(name, 1e-9), 1e-12, Unbounded);
+    return between(real(name, 1e-9), 0, Unbounded);
 }
 
 inline constexpr Connection bufferports[] = { digitalin, digitalout };

@@ -127,6 +127,8 @@ template <std::size_t... Slot> constexpr auto slotrows(std::index_sequence<Slot.
 
 struct CodeModelDevice {
     static constexpr bool Linear = false;
+    // The transient's hooks also run the circuit's event-driven side.
+    static constexpr bool ActsBeyondRecords = true;
 
     using Model = CodeModelCard;
 

@@ -109,7 +109,8 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
     return t;
 }
 
-double smallestroot(double a1, double b1, double c1, double d1)
+// Hot, with the rest of a Newton iteration's MOSFET and matrix code (newton.cpp).
+[[gnu::hot]] double smallestroot(double a1, double b1, double c1, double d1)
 {
     // Ferrari's method: a root y of the resolvent cubic splits the quartic into two quadratics. The
     // cubic's root is taken as the reference takes it, from the magnitudes of the cube roots and an
@@ -167,7 +168,8 @@ double smallestroot(double a1, double b1, double c1, double d1)
     return smallest;
 }
 
-void leveltwobias(const Model& m, const Scaled& at, double vgs, double vds, double vbs, LevelTwoBias& b)
+[[gnu::hot]] void leveltwobias(
+    const Model& m, const Scaled& at, double vgs, double vds, double vbs, LevelTwoBias& b)
 {
     b.vgs = vgs;
     b.vds = vds;
@@ -295,7 +297,8 @@ void leveltwobias(const Model& m, const Scaled& at, double vgs, double vds, doub
     b.dlnudvbs = dlnudvbs;
 }
 
-DrainCurrent leveltwocurrent(const Model& m, const Scaled& at, const LevelTwoBias& b, double root)
+[[gnu::hot]] DrainCurrent leveltwocurrent(
+    const Model& m, const Scaled& at, const LevelTwoBias& b, double root)
 {
     DrainCurrent c;
     c.von = b.von;

@@ -96,7 +96,8 @@ LevelThreeTerms levelthreeterms(const Model& m, const Scaled& at)
     return t;
 }
 
-DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double vds, double vbs)
+// Hot, with the rest of a Newton iteration's MOSFET and matrix code (newton.cpp).
+[[gnu::hot]] DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double vds, double vbs)
 {
     DrainCurrent c;
     const LevelThreeTerms& t = at.three;

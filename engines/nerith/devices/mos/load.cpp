@@ -102,7 +102,8 @@ Loading::Loading(IFcircuit& circuit, bool reversecubic)
 {
 }
 
-bool voltages(const Loading& in, const Load& f, Bias& v)
+// Hot, with the rest of a Newton iteration's MOSFET and matrix code (newton.cpp).
+[[gnu::hot]] bool voltages(const Loading& in, const Load& f, Bias& v)
 {
     const double type = f.model->polarity;
     if ((in.mode & MODE_INITTRAN) && (in.mode & MODE_UIC)) {
@@ -144,7 +145,7 @@ bool voltages(const Loading& in, const Load& f, Bias& v)
     return limited;
 }
 
-void stamp(const Loading& in, Load& f, const Bias& v, const DrainCurrent& ch, bool limited)
+[[gnu::hot]] void stamp(const Loading& in, Load& f, const Bias& v, const DrainCurrent& ch, bool limited)
 {
     const Constants& c = f.c;
     const double type = f.model->polarity;
@@ -286,7 +287,7 @@ struct Stamp {
 
 } // namespace
 
-void apply(const Loading& in, const Load& f)
+[[gnu::hot]] void apply(const Loading& in, const Load& f)
 {
     double* rhs = in.ckt.rhs.data();
     rhs[f.g] += f.sources[0];
@@ -317,7 +318,7 @@ void applyac(const Load& f, double omega, double* real, double* imaginary)
     stampmatrix(imaginary, f, t);
 }
 
-bool unchanged(const Loading& in, const Load& f)
+[[gnu::hot]] bool unchanged(const Loading& in, const Load& f)
 {
     const Options& o = in.ckt.options;
     const Bias v = atsolution(in.x, f);
@@ -355,7 +356,7 @@ Prediction predict(const Load& f, const double* x)
     return predictat(f, atsolution(x, f));
 }
 
-bool settled(const IFcircuit& ckt, const Load& f)
+[[gnu::hot]] bool settled(const IFcircuit& ckt, const Load& f)
 {
     const double* x = ckt.rhs.data();
     const Prediction p = predict(f, x);

@@ -342,22 +342,8 @@ struct Vbic {
             limited = limited || changed;
         }
         if (q.selfheat)
-            v[vbic::Vrth] = limitrise(v[vbic::Vrth], old[vbic::Vrth], limited);
+            v[vbic::Vrth] = limitrise(v[vbic::Vrth], old[vbic::Vrth], ThermalStep, limited);
         return v;
-    }
-
-    // Damps a step of the thermal node's rise beyond ThermalStep logarithmically.
-    static double limitrise(double proposed, double old, bool& limited)
-    {
-        if (proposed > old + ThermalStep) {
-            limited = true;
-            return old + ThermalStep + std::log10((proposed - old) / ThermalStep);
-        }
-        if (proposed < old - ThermalStep) {
-            limited = true;
-            return old - ThermalStep - std::log10((old - proposed) / ThermalStep);
-        }
-        return proposed;
     }
 
     // Calls `add` with each variable of the branch B that `value` has a derivative by, in their

@@ -77,6 +77,11 @@ TEST(SubcktExpand, Decks)
         { "a transistor's model after three nodes is told from a fourth node",
             ".model NPNX NPN\n.subckt s c b e\nQ1 c b e NPNX\nQ2 c b e sub NPNX\n.ends\nX1 n1 n2 n3 s",
             ".model NPNX NPN\nQ:1:1 n1 n2 n3 NPNX\nQ:1:2 n1 n2 n3 1:sub NPNX" },
+        { "a diode's thermal node before its model is told from its area after it",
+            ".model DG D\n.subckt s a k\n.model DL D\nD1 a k tj DL thermal\nD2 a k DG 2\nD3 a k tj "
+            "DG\n.ends\nX1 n1 n2 s",
+            ".model DG D\n.model 1:DL D\nD:1:1 n1 n2 1:tj 1:DL thermal\nD:1:2 n1 n2 DG 2\nD:1:3 n1 n2 1:tj "
+            "DG" },
         { "an instance of a subcircuit defined nowhere stays",
             ".subckt amp p\nR1 p 0 1\n.ends\nX1 a b missing\nX2 alone", "X1 a b missing\nX2 alone" },
         { "an unknown device letter counts two nodes", ".subckt s p\nN1 p q 5\n.ends\nX1 n s",
