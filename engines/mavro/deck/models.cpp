@@ -51,9 +51,9 @@ constexpr const char* jfets[] = { "JFET", "JFET2" };
 constexpr const char* mesfets[] = { "MES", "MESA", "MESA", "MESA", "HFET1", "HFET2" };
 constexpr int MesfetLevels = static_cast<int>(std::size(mesfets));
 // The MOSFET levels past the numbered ones that name a model of their own.
-constexpr std::pair<int, const char*> namedmosfets[]
-    = { { 9, "MOS9" }, { 14, "BSIM4" }, { 54, "BSIM4" }, { 55, "B3SOIFD" }, { 56, "B3SOIDD" },
-          { 57, "B3SOIPD" }, { 10, "B4SOI" }, { 58, "B4SOI" }, { 68, "HiSIM2" }, { 60, "SOI3" } };
+constexpr std::pair<int, const char*> namedmosfets[] = { { 9, "MOS9" }, { 14, "BSIM4" }, { 54, "BSIM4" },
+    { 55, "B3SOIFD" }, { 56, "B3SOIDD" }, { 57, "B3SOIPD" }, { 10, "B4SOI" }, { 58, "B4SOI" },
+    { 68, "HiSIM2" }, { 60, "SOI3" }, { 73, "HiSIM_HV" } };
 
 // The device type of MOSFET level `level`; null when it names none.
 const char* mosfetdevice(int level)

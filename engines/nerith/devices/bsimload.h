@@ -98,7 +98,8 @@ Dual depletioncharge(const double (&zero)[N], const double (&phi)[N], const doub
 }
 
 // The set, ask and default of term T of a model's binned parameter K (`Model::bin`); the set of
-// the base term raises its flag in `Model::given` where the model keeps them.
+// the base term raises its flag in `Model::given` and any term's in `Model::termgiven` where the model
+// keeps them.
 template <class Model, std::size_t K, std::size_t T>
 int setbinned(Model& m, const IFvalue& value, const Parameter<Model>&)
 {
@@ -107,6 +108,8 @@ int setbinned(Model& m, const IFvalue& value, const Parameter<Model>&)
     m.bin[K][T] = value.rValue;
     if constexpr (T == 0 && requires { m.given[K]; })
         m.given[K] = true;
+    if constexpr (requires { m.termgiven[K][T]; })
+        m.termgiven[K][T] = true;
     return 0;
 }
 template <class Model, std::size_t K, std::size_t T> int askbinned(IFcircuit&, Model& m, IFvalue& value)
@@ -119,6 +122,8 @@ template <class Model, std::size_t K, std::size_t T> void resetbinned(Model& m, 
     m.bin[K][T] = initial;
     if constexpr (T == 0 && requires { m.given[K]; })
         m.given[K] = false;
+    if constexpr (requires { m.termgiven[K][T]; })
+        m.termgiven[K][T] = false;
 }
 
 // A size-dependent parameter: the keywords of its base value and of its terms, what it is, its unit

@@ -53,6 +53,7 @@ extern const DeviceKind numd2kind;
 extern const DeviceKind nbjt2kind;
 extern const DeviceKind numoskind;
 extern const DeviceKind soi3kind;
+extern const DeviceKind hisimhvkind;
 
 const std::vector<const DeviceKind*>& devicekinds()
 {
@@ -62,8 +63,8 @@ const std::vector<const DeviceKind*>& devicekinds()
         &mos2kind, &mos3kind, &mos6kind, &tranlinekind, &urckind, &bsim1kind, &bsim2kind, &bsim3kind,
         &ltrakind, &jfet2kind, &vdmoskind, &mesakind, &hfet1kind, &hfet2kind, &bsim4kind, &txlkind, &cplkind,
         &mos9kind, &b3soipdkind, &vbickind, &b4soikind, &hicumkind, &codemodelkind, &numdkind, &nbjtkind,
-        &b3soifdkind, &b3soiddkind, &hisim2kind, &numd2kind, &nbjt2kind,
-        &numoskind, &soi3kind };
+        &b3soifdkind, &b3soiddkind, &hisim2kind, &numd2kind, &nbjt2kind, &numoskind, &soi3kind,
+        &hisimhvkind };
     return kinds;
 }
 

@@ -71,6 +71,7 @@ TEST(Descriptor, DeclaresTheBuiltDevicesOnly)
         { "NBJT2", 3, { "area", "w", "off", "temp" } },
         { "NUMOS", 4, { "area", "w", "l", "off", "temp" } },
         { "SOI3", 0, { "nodes", "l", "w", "m", "off", "ic", "rt", "ct", "rt4", "temp" } },
+        { "HiSIM_HV", 6, { "l", "w", "m", "nf", "ad", "as", "off", "ic", "dtemp", "coselfheat" } },
     };
     ASSERT_EQ(s.d->numDevices, static_cast<int32_t>(std::size(rows)));
     for (const Row& row : rows) {

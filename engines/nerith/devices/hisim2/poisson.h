@@ -85,6 +85,33 @@ Surface<T> poisson(const PoissonTerms& k, const T& p, const U& vgp, const U& vbs
     return s;
 }
 
+// The analytic first guess of the surface potential in depletion (Chi < 3) at the gate voltage
+// `vg`: Qs = Qb with the depletion charge taken to the third order. The first guess of the
+// short-channel potential takes t3 as the discriminant's term; the surface potential's (`squared`)
+// its own form of it.
+template <class T> T depletionguess(const T& vg, const T& vbs, const T& fac1, double beta, bool squared)
+{
+    constexpr double cube2 = 1.259921049894873; // 2^(1/3)
+    constexpr double nc3 = 1.414213562373095 / 108;
+    const T ty = beta * (vg - vbs);
+    const T t1 = 1 / (nc3 * beta * fac1);
+    const T t2 = 81.0 + 3.0 * t1;
+    const T t3 = -2916.0 - 81.0 * t1 + 27.0 * t1 * ty;
+    const T t4 = squared ? 1458.0 - 81.0 * (54.0 + t1) + 27.0 * t1 * ty : t3;
+    const T t5 = power(t3 + squareroot(4 * t2 * t2 * t2 + t4 * t4), 1.0 / 3);
+    const T tx = 3.0 - (cube2 * t2) / (3.0 * t5) + 1 / (3.0 * cube2) * t5;
+    return tx * (1 / beta) + vbs;
+}
+
+// The first guess in strong inversion, bounded by the weak-inversion one `weak`.
+template <class T> T inversionguess(const T& weak, const T& vg, double cnst1, const T& cnstcoxi, double beta)
+{
+    using std::log;
+    const T t2 = 1 / cnst1 / cnstcoxi * vg * vg;
+    const T strong = log(t2 + 1e-50) / (beta + 2 / vg);
+    return smoothupper(weak, strong, 8e-4);
+}
+
 // The surface potential that solves Poisson's equation, with its derivatives by the implicit
 // function, and the exponentials there.
 struct Potential {

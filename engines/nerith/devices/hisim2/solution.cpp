@@ -14,40 +14,11 @@ namespace nerith::hisim2 {
 namespace {
 
 constexpr double Small = 1e-50;
-constexpr double Cube2 = 1.259921049894873; // 2^(1/3)
-
-constexpr double Nc3 = 1.414213562373095 / 108;
-
 D seeded(const bsim::Dual& x)
 {
     D r(x.v);
     r.d = { x.g, x.d, x.b, 0 };
     return r;
-}
-
-// The analytic first guess of the surface potential in depletion (Chi < 3): Qs = Qb with the
-// depletion charge taken to the third order.
-template <class T> T depletionguess(const T& vg, const T& vbs, const T& fac1, double beta, bool squared)
-{
-    const T ty = beta * (vg - vbs);
-    const T t1 = 1 / (Nc3 * beta * fac1);
-    const T t2 = 81.0 + 3.0 * t1;
-    const T t3 = -2916.0 - 81.0 * t1 + 27.0 * t1 * ty;
-    // The first guess of the short-channel potential takes t3 as the discriminant's term; the
-    // surface potential's its own form of it.
-    const T t4 = squared ? 1458.0 - 81.0 * (54.0 + t1) + 27.0 * t1 * ty : t3;
-    const T t5 = power(t3 + squareroot(4 * t2 * t2 * t2 + t4 * t4), 1.0 / 3);
-    const T tx = 3.0 - (Cube2 * t2) / (3.0 * t5) + 1 / (3.0 * Cube2) * t5;
-    return tx * (1 / beta) + vbs;
-}
-
-// The first guess in strong inversion, bounded by the weak-inversion one `weak`.
-template <class T> T inversionguess(const T& weak, const T& vg, double cnst1, const T& cnstcoxi, double beta)
-{
-    using std::log;
-    const T t2 = 1 / cnst1 / cnstcoxi * vg * vg;
-    const T strong = log(t2 + Small) / (beta + 2 / vg);
-    return smoothupper(weak, strong, 8e-4);
 }
 
 // The depletion's potential at the body bias `vbsz`, bent below 0.95 of PB20.

@@ -1,0 +1,436 @@
+#include "engines/nerith/devices/hisimhv/channel.h"
+
+#include "engines/nerith/devices/hisim2/poisson.h"
+#include "engines/nerith/devices/hisim2/smoothing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nerith::hisimhv {
+
+namespace {
+
+using hisim2::ceiling;
+using hisim2::depletionguess;
+using hisim2::Epsilon;
+using hisim2::inversionguess;
+using hisim2::limitedexp;
+using hisim2::maximum;
+using hisim2::poisson;
+using hisim2::PoissonTerms;
+using hisim2::polynomialupper;
+using hisim2::Potential;
+using hisim2::power;
+using hisim2::smoothzero;
+using hisim2::solvepotential;
+using hisim2::squareroot;
+using hisim2::Surface;
+using hisim2::symmetryterm;
+
+constexpr double Small = 1e-25;
+constexpr double VthDelta = 1e-3;
+constexpr double PotentialTolerance = 1e-12;
+constexpr double VgVtSmall = 1e-12;
+
+// The body bias bent below the largest the channel's equations take, and its slope by the bias as
+// a value of its own (the symmetry term takes it).
+struct BentBody {
+    D vbs, slope;
+};
+
+BentBody bentbody(const BodyLimits& b, const D& vbs)
+{
+    if (vbs.v <= b.bend)
+        return { vbs, D(1) };
+    const double span = b.most - b.bend;
+    const D r = (vbs - b.bend) / span;
+    const D den = 1 + r * (1 + r * (1 + r * (1 + r)));
+    return { b.bend + polynomialupper(vbs - b.bend, span), (1 + r * (2 + r * (3 + 4 * r))) / (den * den) };
+}
+
+// The depletion's potential at the body bias `vbsz`, bent below 0.95 of PB20 (and raised by the
+// drain's in the depletion-mode device).
+D depletionpotential(const Model& m, const Sized& s, const D& vbsz, const D& vdsz)
+{
+    constexpr double t0 = 0.95;
+    const D t1 = t0 * s.pb20 - vbsz - 1e-3;
+    D pbsum = s.pb20 - (t0 * s.pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * s.pb20 * 1e-3)));
+    if (m.codep != 0)
+        pbsum = pbsum + m[Depeta] * vdsz;
+    return pbsum;
+}
+
+// The current of the parasitic channel along the isolation's edges (COISTI 1), of its own
+// threshold and doping, in weak inversion; `ch` the channel solved so far.
+D isolationcurrent(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch, const D& vds)
+{
+    using std::exp;
+    using std::log;
+    const double* p = s.p;
+    const double beta = h.beta, betainverse = h.betainverse, vfb = p[Vfbc];
+    const D coxinverse = 1 / ch.cox;
+    const D pbsum = depletionpotential(m, s, ch.vbsz, ch.vdsz);
+    const double length = s.lgatesm - m[Parl2];
+    const D dvthsti = 2 * (m[Vbi] - s.pb20) * SiliconPermittivity * coxinverse * h.wdpl / (length * length)
+        * squareroot(pbsum) * (p[Scsti1] + p[Scsti2] * ch.vdsz);
+    const D vgssti = ch.vgsz - vfb + p[Vthsti] - m[Vdsti] * vds + dvthsti;
+    const D costi3 = h.costi0 * h.costi0 * coxinverse * coxinverse;
+    const D costi4 = costi3 * beta * 0.5;
+    const D costi5 = costi4 * beta * 2;
+    // The surface potential of weak inversion, bounded by that of strong inversion.
+    constexpr double delta = 5e-3, sti2 = 2e-3;
+    const D t10 = betainverse - costi3 * beta * 0.25 + vfb - p[Vthsti] - dvthsti + Small;
+    const D ta = ch.vgsz - t10 - delta;
+    const double sign = t10.v >= 0 ? 1 : -1;
+    const D t3 = t10 + 0.5 * (ta + squareroot(ta * ta + sign * 4 * t10 * delta)) - vfb + p[Vthsti] + dvthsti
+        - ch.vbsz;
+    const D costi6 = squareroot(smoothzero(1 + (beta * t3 - 1) * 4 / costi5, 1e-2) + Small);
+    const D psasti = vgssti + costi4 * (1 - costi6);
+    const D psbsti = log(1 / h.costi1 / costi3 * (vgssti * vgssti)) / (beta + 2 / (vgssti + Small));
+    const D psab = psbsti - psasti - sti2;
+    const D psti = psbsti - 0.5 * (psab + squareroot(psab * psab + 4 * sti2 * psbsti));
+    const D sq1
+        = squareroot(smoothzero(beta * (psti - ch.vbsz) - 1 + h.costi1 * exp(beta * psti), 1e-2) + Small);
+    const D sq2 = squareroot(smoothzero(beta * (psti - ch.vbsz) - 1, 1e-2) + Small);
+    const D qn0sti = h.costi0 * (sq1 - sq2);
+    const D ty = ceiling(vds / (smoothzero(psasti - psti, 1e-1) + Small));
+    return 2 * s.wsti * s.g.nf * betainverse * ch.mu * qn0sti * ty / ch.lch;
+}
+
+// The threshold's shifts by the short channel, the pocket and the narrow width, of the depletion
+// at the body bias `vbsz`; the first two alone in `shortchannel`.
+D thresholdshift(const Model& m, const Sized& s, const Heated<double>& h, const D& vbsz, const D& vdsz,
+    const D& cox, const D& coxinverse, const D& qb0, D& shortchannel)
+{
+    const double* p = s.p;
+    const double vfb = p[Vfbc];
+    const D pbsum = depletionpotential(m, s, vbsz, vdsz);
+    const D sqrtpbsum = squareroot(pbsum);
+    // The depletion's shift over a length `length` of depletion width `wd`.
+    const auto shift = [&](double wd, double length) {
+        return 2 * (m[Vbi] - s.pb20) * SiliconPermittivity * coxinverse * wd / (length * length) * sqrtpbsum;
+    };
+    D lp;
+    if (m[Lp] != 0) {
+        const D vthp = s.pb20 + vfb + qb0 * coxinverse + h.ptovr;
+        const D t3 = m[Bs2] - vbsz + Small;
+        const D bs12 = m[Bs1] / (0.5 * (t3 + squareroot(t3 * t3 + 4 * VthDelta)));
+        const D qbmm
+            = squareroot(2 * s.qnsubesi * (s.pb20 - smoothupper(vbsz + bs12, 0.93 * s.pb20, VthDelta)));
+        const D vth0 = s.pb2c + vfb
+            + squareroot(2 * ElementaryCharge * s.nsubc * SiliconPermittivity * (s.pb2c - vbsz)) * coxinverse;
+        const D vdx = m[Scp21] + vdsz;
+        lp = (vthp - vth0) * shift(h.wdplp, m[Lp]) * (p[Scp1] + p[Scp3] * pbsum / m[Lp] + p[Scp2] * vdsz)
+            + (qb0 - qbmm) * coxinverse - s.msc / (vdx * vdx);
+    }
+    const D sc = shift(h.wdpl, s.lgate - m[Parl2])
+        * (p[Sc1] + p[Sc3] / s.lgate * pbsum + p[Sc2] * vdsz * (1 + m[Sc4] * pbsum));
+    const D w = qb0 * (coxinverse - 1 / (cox + p[Wfc] / s.weff)) + p[Wvth0] / s.wg;
+    shortchannel = sc + lp;
+    return sc + lp + w + s.dvthsm;
+}
+
+// The surface potential in accumulation: the analytic solution with the depletion charge to the
+// third order, bounded by its value at VGSMIN.
+D accumulationpotential(const Heated<double>& h, const D& vgp, const D& vbscl, const D& cox, const D& ps0min)
+{
+    constexpr double Root2 = 1.414213562373095;
+    const double beta = h.beta;
+    const D tx = beta * (vgp - vbscl);
+    const D ty = cox / (beta * h.cnst0);
+    const D ac41 = 2 + 3 * Root2 * ty;
+    const D ac4 = 8 * ac41 * ac41 * ac41;
+    const D t5 = 9 * ty * (tx - 2);
+    const D ac31 = 7 * Root2 - t5;
+    const D ac2 = squareroot(ac4 + ac31 * ac31);
+    const D acd = power(-7 * Root2 + ac2 + t5, 1.0 / 3);
+    const D acn = -4 * Root2 - 12 * ty + 2 * acd + Root2 * acd * acd;
+    const D t1 = acn / acd / beta;
+    const D t2 = t1 / ps0min;
+    return t1 / squareroot(1 + t2 * t2) + vbscl;
+}
+
+} // namespace
+
+BodyLimits bodylimits(const Model& m, const Sized& s, const Heated<double>& h)
+{
+    double most = smoothupper(h.pb2 - m[Vzadd0], 0.8, 0.1);
+    most = std::min({ most, s.pb20 - m[Vzadd0], s.pb2c - m[Vzadd0] });
+    return { std::min(0.4, 0.5 * most), most };
+}
+
+D bentbias(const BodyLimits& b, const D& vbs)
+{
+    return bentbody(b, vbs).vbs;
+}
+
+Channel channel(
+    const Model& m, const Sized& s, const Heated<double>& h, const D& vgs, const D& vds, const D& vbs)
+{
+    using std::log;
+    const double* p = s.p;
+    const double beta = h.beta, betainverse = h.betainverse;
+    const double vfb = p[Vfbc];
+    Channel out;
+    out.vgs = vgs;
+    out.vds = vds;
+    // A leakage across the channel in every region (GDSLEAK).
+    out.leak = s.weff / s.leff * m[Gdsleak] * vds;
+
+    const BentBody bent = bentbody(bodylimits(m, s, h), vbs);
+    const D vbscl = bent.vbs;
+    out.vbs = vbscl;
+    D vzadd = symmetryterm(bent.slope * vds / 2, m[Vzadd0]);
+    if (vzadd.v < PotentialTolerance)
+        vzadd = D(PotentialTolerance);
+    const D vbsz = vbscl + vzadd, vdsz = vds + 2 * vzadd, vgsz = vgs + vzadd;
+    out.vgsz = vgsz;
+    out.vdsz = vdsz;
+    out.vbsz = vbsz;
+
+    const double cox0 = s.cecox / m[Tox];
+    // The drain voltage against that of saturation, for the channel length modulation.
+    D fmdvds;
+    {
+        const double t1 = s.qnsubesi / (cox0 * cox0);
+        const D t2 = vgs - vfb;
+        const D tx = squareroot(smoothzero(1 + 2 / t1 * (t2 - 1 / h.betatnom - vbscl), 1e-3) + Small);
+        const D vdsats = smoothlower(t2 + t1 * (1 - tx) - s.pb2c, 0.1, 5e-2);
+        const D tu = polynomialupper(vds / vdsats, 1.0);
+        fmdvds = tu * tu;
+    }
+
+    // The oxide widened by the carriers' distance from the interface.
+    D cox = cox0;
+    if (s.qme) {
+        const double vthq = s.pb20 + vfb + std::sqrt(2 * s.qnsubesi * s.pb20) / cox0;
+        const double delta = 1e-11;
+        const D t2 = smoothzero(vgs - vbs - vthq + m[Qme2], delta) + Small;
+        const double t4 = std::max(2 * std::fabs(vthq), vfb - vthq + m[Qme2]);
+        const D dtox = m[Qme1] * smoothupper(1 / t2, 1 / t4, delta) + m[Qme3];
+        if (dtox.v * 1e12 >= m[Tox])
+            cox = s.cecox / (m[Tox] + dtox);
+    }
+    out.cox = cox;
+    const D coxinverse = 1 / cox;
+    const D cnstcoxi = h.cnst0 * h.cnst0 * coxinverse * coxinverse;
+
+    const D qb0 = squareroot(2 * s.qnsubesi * (s.pb20 - vbsz));
+    const D dvth = thresholdshift(m, s, h, vbsz, vdsz, cox, coxinverse, qb0, out.dvthsc);
+    out.dvth = dvth;
+    const D vth = h.pb2 + vfb + squareroot(2 * s.qnsubesi * (h.pb2 - vbsz)) / cox0 - dvth;
+    out.vth = vth.v;
+    const D fac1 = h.cnst0 * coxinverse;
+    const D fac1p2 = fac1 * fac1;
+
+    // The poly gate's depletion.
+    D dppg;
+    if (p[Pgd1] != 0) {
+        dppg = smoothzero(limitedexp(vgsz - m[Pgd2]) - 1, 5e-2) * s.cnstpgd;
+        dppg = smoothupper(dppg, 1.0, 5e-2);
+    }
+    const D vgp = vgs - vfb + dvth - dppg;
+    out.vgp = vgp;
+    out.dppg = dppg;
+    const D vgsfb = vfb - dvth + dppg + vbscl;
+
+    if (vgs.v < vgsfb.v) {
+        // Accumulation: no inversion charge.
+        const D ps0min = 2 * betainverse * log(-m.polarity * m[Vgsmin] / fac1);
+        out.ps0 = accumulationpotential(h, vgp, vbscl, cox, ps0min);
+        out.psl = out.ps0;
+        out.qbu = cox * (vgp - out.ps0);
+        out.qdrat = D(0);
+        out.lch = D(s.leff);
+        return out;
+    }
+
+    const PoissonTerms terms { beta, h.cnst1 };
+    // The first guess from the weak-inversion solution, of which only the value is taken.
+    const double vgpv = vgp.v, vbsv = vbscl.v, fac1v = fac1.v, fac1p2v = fac1p2.v;
+    const double tx = 1 + 4 * (beta * (vgpv - vbsv) - 1) / (fac1p2v * beta * beta);
+    const double weak = vgpv + fac1p2v * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
+    double start = weak;
+    if (beta * (weak - vbsv) < 3)
+        start = depletionguess(vgpv, vbsv, fac1v, beta, true);
+    else if (!(vgs.v <= vth.v))
+        start = inversionguess(weak, vgpv, h.cnst1, cnstcoxi.v, beta);
+    const Potential source
+        = solvepotential(terms, std::max(start, vbsv + PotentialTolerance / 2), vgp, vbscl, D(0), fac1, 21);
+    const D& ps0 = source.p;
+    const Surface<D> s0 = poisson(terms, source, vgp, vbscl, D(0), fac1);
+    out.ps0 = ps0;
+    out.xi0 = s0.xi;
+    out.xi012 = s0.xi12;
+    out.xi032 = s0.xi32;
+    const D chi = beta * (ps0 - vbscl);
+    const D qb0s = h.cnst0 * s0.xi12;
+    const D qn0 = h.cnst0 * s0.inversion / (s0.root + s0.xi12);
+    out.qn0 = qn0;
+    const int zone = chi.v < 3 ? 1 : chi.v < 5 ? 2 : 3;
+    D fd2;
+    if (zone == 2) {
+        const D t = (chi - 3) / 2;
+        fd2 = t * t * t * (10 + t * (-15 + t * 6));
+    }
+    const D vgvt = qn0 * coxinverse;
+    out.vgvt = vgvt;
+    out.noqi = zone == 1;
+    if (vgvt.v <= VgVtSmall) {
+        out.noqi = true;
+        out.psl = ps0;
+        out.qbu = qb0s;
+        out.qdrat = D(0.5);
+        out.lch = D(s.leff);
+        return out;
+    }
+
+    // The effective drain voltage, and the surface potential at the drain end.
+    D vdseff;
+    {
+        const D t2 = s.qnsubesi / (cox * cox);
+        const D t9 = smoothzero(1 + 2 / t2 * (vgp - betainverse - vbsz), 1e-3) + Small;
+        const D t10 = smoothzero(vgp + t2 * (1 - squareroot(t9)), 0.01) + Epsilon;
+        const D t7 = power(vds / t10, s.ddlt);
+        vdseff = vds / power(1 + t7, 1 / s.ddlt);
+    }
+    double guess = ps0.v;
+    if (vdseff.v >= 0) {
+        const double most = std::max(weak - ps0.v, 0.0);
+        guess += std::clamp(std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most), 0.0, vdseff.v);
+    }
+    const Potential drain
+        = solvepotential(terms, std::max(guess, vbsv + PotentialTolerance / 2), vgp, vbscl, vdseff, fac1, 41);
+    D psl = drain.p;
+    const Surface<D> sl = poisson(terms, drain, vgp, vbscl, vdseff, fac1);
+    out.xil = sl.xi;
+    out.xil12 = sl.xi12;
+    out.xil32 = sl.xi32;
+    D pds = psl - ps0;
+    if (pds.v < 0) {
+        pds = D();
+        psl = ps0;
+    }
+    out.psl = psl;
+    out.pds = pds;
+
+    // The drift-diffusion current's integral along the channel.
+    const D eta = beta / s0.xi * pds;
+    const D eta1 = eta + 1;
+    const D eta1p12 = squareroot(eta1);
+    const D eta1p32 = eta1p12 * eta1;
+    const D eta1p52 = eta1p32 * eta1;
+    const D f00 = 1 / (eta1p12 + 1) / s0.xi12;
+    const D f10 = 2.0 / 3 * s0.xi12 / (eta1p32 + 1) * (3 + eta * (3 + eta));
+    const D f30 = 4 / (15 * beta) * s0.xi32 / (eta1p52 + 1) * (5 + eta * (10 + eta * (10 + eta * (5 + eta))));
+    const D f11 = ps0 * f10 + 2.0 / 3 * betainverse * sl.xi32 - f30;
+    const D fdd = beta * cox * (vgp + betainverse - 0.5 * (2 * ps0 + pds)) + beta * h.cnst0 * (f00 - f10);
+    const D idd = pds * fdd;
+    out.idd = idd;
+
+    D qbu = qb0s, qiu = qn0, qdrat = D(0.5), lred;
+    if (zone != 1) {
+        // The channel length modulation.
+        if (p[Clm2] < Epsilon && p[Clm3] < Epsilon) {
+            lred = D();
+            out.psdl = psl.v > (ps0 + vds).v - Epsilon ? ps0 + vds - Epsilon : psl;
+        } else {
+            const D wd = h.wdpl * squareroot(psl - vbscl);
+            const D t4 = SiliconPermittivity / (p[Clm2] * s.qnsub + p[Clm3] * qn0 / wd);
+            D psdl = p[Clm1] * (vds + ps0) + (1 - p[Clm1]) * psl;
+            if (psdl.v > (ps0 + vds).v - Epsilon)
+                psdl = ps0 + vds - Epsilon;
+            out.psdl = psdl;
+            const D t6 = psdl - psl;
+            const D t5 = idd / (beta * qn0);
+            const double t10 = s.qnsub / SiliconPermittivity;
+            constexpr double E0 = 1e5;
+            const D t7 = (2 * t5 + 2 * t10 * t6 * t4 + E0 * t4) / s.leff * t4;
+            const D t8 = 4 * (2 * t10 * t6 + E0) * t4 * t4;
+            lred = fmdvds * 0.5 * (-t7 + squareroot(t7 * t7 + t8));
+        }
+        lred = lred * s.clmmod;
+
+        // The bulk and inversion charges per area, and the drain's share.
+        const D qbnm = h.cnst0
+            * (h.cnst0 * (1.5 - (s0.xi + 1) - 0.5 * beta * pds) + cox * ((vgp + betainverse) * f10 - f11));
+        qbu = beta * qbnm / fdd;
+        const D achi = pds + 2 * fac1 * (f10 - s0.xi12);
+        const D alpha = 1 - ceiling(achi / vgvt);
+        out.alpha = alpha;
+        const D qinm = 1 + alpha * (1 + alpha);
+        const D qidn = maximum(1 + alpha, Epsilon);
+        qiu = 2.0 / 3 * vgvt * qinm / qidn * cox;
+        qdrat = 0.6 - 0.4 * (0.5 + alpha) / (qidn * qinm);
+        if (qdrat.v > 0.5)
+            qdrat = D(0.5);
+        if (zone == 2) {
+            qbu = fd2 * qbu + (1 - fd2) * qb0s;
+            if (qbu.v < 0)
+                qbu = D();
+            qiu = fd2 * qiu + (1 - fd2) * qn0;
+            if (qiu.v < 0)
+                qiu = D();
+            qdrat = fd2 * qdrat + (1 - fd2) * 0.5;
+            lred = fd2 * lred;
+        }
+    }
+    out.qbu = qbu;
+    out.qiu = qiu;
+    out.qdrat = qdrat;
+
+    // The mobility: Coulomb, phonon and surface roughness scattering at the effective field,
+    // then the velocity's saturation.
+    const D lch = s.leff - lred;
+    out.lch = lch;
+    const D eeff = (s.ndepoesi * qbu + s.ninvoesi * qiu) / (1 + (psl - ps0) * h.ninvd);
+    const D rns = qiu / (ElementaryCharge * 1e4);
+    const D scattering = 1 / (p[Muecb0] + p[Muecb1] * rns / 1e11) + h.mphn0 * power(eeff, m[Mueph0])
+        + power(eeff, s.muesr) / p[Muesr1];
+    const D muun = 1 / scattering / 1e4;
+    const D ty = idd / (beta * (qn0 + Small) * lch);
+    const D t2 = 0.2 * h.vmax / muun;
+    const D ey = squareroot(ty * ty + t2 * t2);
+    out.muun = muun;
+    out.ey = ey;
+    const D ratio = muun * ey / h.vmax;
+    const double bb = m[Bb];
+    D mu;
+    if (std::fabs(bb - 1) <= Epsilon)
+        mu = muun / (1 + ratio);
+    else if (std::fabs(bb - 2) <= Epsilon)
+        mu = muun / squareroot(1 + ratio * ratio);
+    else
+        mu = muun * power(1 + power(ratio, bb), -1 / bb);
+    out.mu = mu;
+
+    const D betawl = s.weffnf * betainverse / lch;
+    out.betawl = betawl;
+    D ids = betawl * idd * mu;
+
+    // The pocket's and the gate's extra conduction at short lengths (PTL, GDL).
+    D extra;
+    if (m[Ptl] != 0) {
+        const D t6 = symmetryterm(0.5 * (vds - pds), 0.01);
+        const D t2p = smoothzero(1.1 - (ps0 + t6), 0.05) + Small;
+        extra = cox * beta * s.ptl0 * power(t2p, m[Ptp])
+            * (1 + vdsz * m[Pt2] + vdsz * s.pt40 * (ps0 + t6 - vbsz));
+    }
+    if (m[Gdl] != 0)
+        extra = extra + cox * beta * s.gdl0 * vdsz;
+    if (extra.v > 0)
+        ids = ids + betawl * pds * extra * mu;
+    out.ids = ids;
+
+    if (m.coisti != 0)
+        out.isolation = isolationcurrent(m, s, h, out, vds);
+
+    // The drain voltage of saturation.
+    if (!out.noqi) {
+        const D delta = fac1 * beta / (2 * s0.xi12);
+        out.vdsat = std::max((vgvt / (1 + delta) + ps0).v - h.pb2, 0.0);
+    }
+    return out;
+}
+
+} // namespace nerith::hisimhv

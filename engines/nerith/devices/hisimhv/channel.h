@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engines/nerith/devices/hisim2/solution.h"
+#include "engines/nerith/devices/hisimhv/heat.h"
+
+// The HiSIM_HV channel solved at a bias: the surface potentials at its source and drain ends from
+// Poisson's equation, and of them the drain current and the charges per area, as the overlaps,
+// the drift region and the charges go on to take them.
+
+namespace nerith::hisimhv {
+
+// The quantities carry their derivatives by vgs, vds and vbs of the channel's frame and by the
+// temperature's rise (`Rise`).
+using D = hisim2::D;
+inline constexpr std::size_t Rise = 3;
+
+struct Channel {
+    D vgs, vds, vbs; // in the channel's frame, vbs bent below its largest
+    D vgsz, vdsz, vbsz; // shifted to keep the equations symmetric at vds = 0
+    D cox, vgp, dvth, dppg;
+    D dvthsc; // the threshold's shift by the short channel and the pocket
+    D ps0, psl, pds; // the surface potentials at the source and drain ends and their difference
+    D qbu, qiu, qdrat, vgvt, qn0; // bulk and inversion charges per area, the drain's share, Qn0 / Cox
+    D xi0, xi012, xi032, xil, xil12, xil32;
+    D mu, lch, betawl, idd, ids;
+    D leak; // GDSLEAK's conduction beside the channel's
+    D isolation; // the parasitic channel's along the isolation (COISTI)
+    D psdl, alpha, muun,
+        ey; // of the noise: CLM's point, the charge's shape, the mobility unsaturated, the field
+    double vth = 0, vdsat = 0; // the threshold and the drain voltage of saturation
+    bool noqi = true; // no inversion charge: accumulation, depletion or the charge too small
+};
+
+// Where the body bias starts to bend, and the largest it bends to.
+struct BodyLimits {
+    double bend, most;
+};
+BodyLimits bodylimits(const Model& m, const Sized& s, const Heated<double>& h);
+
+// The body bias `vbs` bent from `b.bend` below `b.most`.
+D bentbias(const BodyLimits& b, const D& vbs);
+
+// The channel at the biases `vgs`, `vds` (not negative) and `vbs` of its frame.
+Channel channel(
+    const Model& m, const Sized& s, const Heated<double>& h, const D& vgs, const D& vds, const D& vbs);
+
+} // namespace nerith::hisimhv

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engines/nerith/devices/hisimhv/channel.h"
+
+// The charges of the channel and of what the internal biases hold under the gate's overlaps, the
+// gate's overlap of the body and the lateral field's, in the channel's frame.
+
+namespace nerith::hisimhv {
+
+struct ChannelCharges {
+    D g, d, s; // on the gate and the channel's drain and source; the body's is the rest
+};
+
+// The charges at the biases `vgs`, `vds` and `vbs` of the channel solved there, `reverse` where
+// the channel's drain is the geometric source.
+ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch,
+    const D& vgs, const D& vds, const D& vbs, bool reverse);
+
+// Whether a geometric side's overlap is a constant capacitance to its outer node (COOVLP or COOVLPS
+// 0), or one added beside the other models where CGDO or CGSO is given, and its value (F).
+double outeroverlap(const Model& m, const Sized& s, bool drain);
+
+} // namespace nerith::hisimhv

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engines/nerith/devices/family.h"
+#include "engines/nerith/devices/hisimhv/heat.h"
+#include "engines/nerith/devices/hisimhv/roles.h"
+
+#include <array>
+
+// A HiSIM_HV instance: its parameters, and its record in the load loop.
+
+namespace nerith::hisimhv {
+
+// Matrix cells: the block of the roles' nodes, row by row.
+inline constexpr std::size_t CellCount = Roles * Roles;
+
+// The states: the roles' voltages (against the outer source) of the point, for the predictor, then
+// the pairs of the charge on each role's node with its current.
+inline constexpr int32_t StateCharges = Roles;
+inline constexpr int32_t StateCount = StateCharges + 2 * Roles;
+
+// The currents leaving the roles' nodes at an iterate, and what the report reads of it.
+struct Evaluation {
+    std::array<R, Roles> leaving {};
+    std::array<R, Roles> charge {}; // the charges on the roles' nodes, where the analysis takes them
+    int32_t mode = 1;
+    double ids = 0, gm = 0, gds = 0, gmbs = 0, vth = 0, vdsat = 0, ibd = 0, ibs = 0;
+    double rdrain = 0, rsource = 0; // the outer resistances of one device (ohm)
+};
+
+struct Load {
+    const Model* model = nullptr;
+    Sized size;
+    Heated<double> heated;
+    double m = 1;
+    bool off = false;
+    double ic[3] {}; // vds, vgs, vbs
+    std::array<int32_t, Roles> node {};
+    int32_t state = 0;
+    std::array<int32_t, CellCount> cells {};
+    double kelvin = 0; // the device's temperature without its own heating
+    bool heating = false; // a thermal node carries the device's rise (COSELFHEAT)
+    bool gateresistance = false; // the outer gate behind the electrode's resistance (CORG 1)
+    bool bodynetwork = false; // the body network's nodes (CORBNET 1)
+    // The last iterate: the roles' voltages against the outer source (in the channel's polarity;
+    // the thermal node's rise as it is) and its evaluation.
+    std::array<double, Roles> v {};
+    Evaluation e;
+};
+
+struct Instance : Bindable<Load> {
+    double l, w, m, nf, ad, as, pd, ps, nrd, nrs, dtemp, ngcon, xgw, xgl, sa, sb, sd, nsubcdfm;
+    double rbpb, rbpd, rbps, rbdb, rbsb, subld1, subld2;
+    double lover, lovers, loverld, ldrift1, ldrift2, ldrift1s, ldrift2s;
+    double ic[3] {}; // vds, vgs, vbs
+    int32_t coselfheat, cosubnode, corbnet, corg;
+    bool off = false, lgiven = false, wgiven = false, dtempgiven = false, nsubcdfmgiven = false;
+    bool coselfheatgiven = false, cosubnodegiven = false, corbnetgiven = false, corggiven = false;
+    bool rbpbgiven = false, rbpdgiven = false, rbpsgiven = false;
+    bool lovergiven = false, loversgiven = false, loverldgiven = false, ldrift1given = false,
+         ldrift2given = false, ldrift1sgiven = false, ldrift2sgiven = false;
+    Node* dnode = nullptr;
+    Node* snode = nullptr;
+    Node* tnode = nullptr;
+    Node* gnode = nullptr;
+    Node* bnode = nullptr;
+    Node* dbnode = nullptr;
+    Node* sbnode = nullptr;
+};
+
+} // namespace nerith::hisimhv

@@ -1,0 +1,578 @@
+#include "engines/nerith/devices/hisimhv/load.h"
+
+#include "engines/nerith/devices/hisim2/poisson.h"
+#include "engines/nerith/devices/hisimhv/channel.h"
+#include "engines/nerith/devices/hisimhv/charges.h"
+#include "engines/nerith/devices/hisimhv/drift.h"
+#include "engines/nerith/devices/hisimhv/junction.h"
+#include "engines/nerith/devices/hisimhv/leakage.h"
+#include "engines/nerith/devices/hisimhv/overlap.h"
+#include "engines/nerith/devices/hisimhv/series.h"
+#include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/settled.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace nerith::hisimhv {
+
+namespace {
+
+using hisim2::smoothzero;
+using hisim2::squareroot;
+
+// The series resistances and the thermal one are held to this much at least (ohm, K/W).
+constexpr double LeastResistance = 1e-4;
+// The step of the temperature's rise (K) over which the currents' change with it is taken.
+constexpr double RiseStep = 1e-3;
+
+// The roles whose nodes carry the circuit's voltages (all but the thermal node).
+constexpr bool electrical(std::size_t role)
+{
+    return role != T;
+}
+
+// The sign a role's voltage and current take in the channel's polarity `type`.
+constexpr double polarised(std::size_t role, double type)
+{
+    return electrical(role) ? type : 1;
+}
+
+// The first selector whose equations are not built yet, named with its value; empty when none.
+std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
+{
+    const int32_t cosubnode = f.cosubnodegiven ? f.cosubnode : m.cosubnode;
+    const struct {
+        const char* name;
+        int32_t value;
+        bool built;
+    } selectors[] = {
+        { "COSUBNODE", cosubnode, cosubnode == 0 },
+        { "CONQS", m.conqs, m.conqs == 0 },
+        { "CODEP", m.codep, m.codep == 0 },
+        { "terminals", terminals, terminals <= 5 },
+        { "XQY (its lateral field's charge)", m[Xqy] != 0, m[Xqy] == 0 },
+        { "CVDSOVER (the overlaps' outer share)", m[Cvdsover] != 0, m[Cvdsover] == 0 },
+    };
+    for (const auto& s : selectors) {
+        if (!s.built)
+            return "HiSIM_HV " + std::string(s.name) + "=" + std::to_string(s.value)
+                + " is not supported yet";
+    }
+    // Version 1 is a model of its own.
+    if (m.version.starts_with("1"))
+        return "HiSIM_HV version " + m.version + " is not supported yet";
+    return {};
+}
+
+// Whether the gate electrode's resistance parts the outer gate from the channel's: CORG 1 (the
+// instance's where it gives 0 or 1, else the model's) with RSHG.
+bool gateresistance(const Model& m, const Instance& f)
+{
+    const int32_t corg = f.corggiven && (f.corg == 0 || f.corg == 1) ? f.corg : m.corg;
+    return corg == 1 && m[Rshg] > 0;
+}
+
+bool bodynetwork(const Model& m, const Instance& f)
+{
+    return (f.corbnetgiven && (f.corbnet == 0 || f.corbnet == 1) ? f.corbnet : m.corbnet) == 1;
+}
+
+// The geometry of `f`, its overlap and drift lengths its own or the model's (a symmetric device's
+// source side the drain side's where neither gives them).
+Geometry geometry(const IFcircuit& ckt, const Model& m, const Instance& f)
+{
+    const double scale = ckt.options.scale;
+    Geometry g;
+    g.l = f.lgiven ? f.l * scale : f.l;
+    g.w = f.wgiven ? f.w * scale : f.w;
+    g.nf = f.nf;
+    g.ad = f.ad * scale * scale;
+    g.as = f.as * scale * scale;
+    g.pd = f.pd * scale;
+    g.ps = f.ps * scale;
+    g.nrd = f.nrd;
+    g.nrs = f.nrs;
+    g.sa = f.sa;
+    g.sb = f.sb;
+    g.sd = f.sd;
+    g.m = f.m;
+    g.ngcon = f.ngcon;
+    g.xgw = f.xgw;
+    g.xgl = f.xgl;
+    g.nsubcdfm = f.nsubcdfm;
+    g.nsubcdfmgiven = f.nsubcdfmgiven;
+    g.gateresistance = gateresistance(m, f);
+    g.bodynetwork = bodynetwork(m, f);
+    g.rbpb = f.rbpbgiven ? f.rbpb : m[Rbpb];
+    g.rbps = f.rbpsgiven ? f.rbps : m[Rbps];
+    g.rbpd = f.rbpdgiven ? f.rbpd : m[Rbpd];
+    const auto own = [](bool given, double value, double model) { return given ? value : model; };
+    g.lover = own(f.lovergiven, f.lover, m[Lover]);
+    g.lovers = own(f.loversgiven, f.lovers, m[Lovers]);
+    g.loverld = own(f.loverldgiven, f.loverld, m[Loverld]);
+    g.ldrift1 = own(f.ldrift1given, f.ldrift1, m[Ldrift1]);
+    g.ldrift2 = own(f.ldrift2given, f.ldrift2, m[Ldrift2]);
+    g.ldrift1s = own(f.ldrift1sgiven, f.ldrift1s, m[Ldrift1s]);
+    g.ldrift2s = own(f.ldrift2sgiven, f.ldrift2s, m[Ldrift2s]);
+    if (m.cosym != 0) {
+        if (!f.lovergiven && !m.given[Lover])
+            g.lover = g.loverld;
+        if (!f.loversgiven && !m.given[Lovers])
+            g.lovers = g.lover;
+        if (!f.ldrift1sgiven && !m.given[Ldrift1s])
+            g.ldrift1s = g.ldrift1;
+        if (!f.ldrift2sgiven && !m.given[Ldrift2s])
+            g.ldrift2s = g.ldrift2;
+    }
+    return g;
+}
+
+// The roles' voltages of the iteration against the outer source: the first guesses, the initial
+// conditions, or the solution limited against the last iterate. True when limiting changed them.
+bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>& w)
+{
+    const double type = l.model->polarity;
+    w = {};
+    if ((in.mode & MODE_INITJCT) && !l.off) {
+        double vds = type * l.ic[0], vgs = type * l.ic[1], vbs = type * l.ic[2];
+        if (vds == 0 && vgs == 0 && vbs == 0)
+            vds = vgs = 0.1;
+        w[Dr] = w[Dp] = vds;
+        w[G] = w[Go] = vgs;
+        w[B] = w[Bo] = w[Db] = w[Sb] = vbs;
+        return false;
+    }
+    if ((in.mode & (MODE_INITJCT | MODE_INITFIX)) && l.off)
+        return false;
+    if (in.mode & MODE_INITPRED) {
+        double last = 0;
+        for (std::size_t r = 0; r < Roles; ++r)
+            w[r] = extrapolatestate(in.ckt, l.state + static_cast<int32_t>(r), last);
+        return false;
+    }
+    const double source = in.x[l.node[Sr]];
+    for (std::size_t r = 0; r < Roles; ++r) {
+        if (electrical(r))
+            w[r] = type * (in.x[l.node[r]] - source);
+    }
+    if (l.heating)
+        w[T] = in.x[l.node[T]];
+    if (in.mode & MODE_INITTRAN)
+        return false;
+    // The channel's gate and drain voltages as a MOSFET's are limited, the junctions' as a diode's.
+    const std::array<double, Roles>& old = l.v;
+    bool changed = false;
+    const double vgs = w[G] - w[Sp], vds = w[Dp] - w[Sp];
+    const double oldvgs = old[G] - old[Sp], oldvds = old[Dp] - old[Sp];
+    double limitedvgs = vgs, limitedvds = vds;
+    if (oldvds >= 0) {
+        limitedvgs = fetlim(vgs, oldvgs, l.e.vth);
+        limitedvds = limvds(limitedvgs - (vgs - vds), oldvds);
+    } else {
+        const double vgd = fetlim(vgs - vds, oldvgs - oldvds, l.e.vth);
+        limitedvds = -limvds(-(vgs - vgd), -oldvds);
+        limitedvgs = vgd + limitedvds;
+    }
+    changed = limitedvgs != vgs || limitedvds != vds;
+    w[G] = w[Sp] + limitedvgs;
+    w[Dp] = w[Sp] + limitedvds;
+    const double vt = l.heated.betainverse;
+    const double critical = vt * std::log(vt / (std::sqrt(2.0) * 1e-14));
+    if (l.bodynetwork) {
+        w[Sb] = w[Sr] + pnjlim(w[Sb] - w[Sr], old[Sb] - old[Sr], vt, critical, changed);
+        w[Db] = w[Dr] + pnjlim(w[Db] - w[Dr], old[Db] - old[Dr], vt, critical, changed);
+    } else {
+        if (oldvds >= 0)
+            w[B] = pnjlim(w[B], old[B], vt, critical, changed);
+        else
+            w[B] = w[Dr] + pnjlim(w[B] - w[Dr], old[B] - old[Dr], vt, critical, changed);
+        w[Bo] = w[Db] = w[Sb] = w[B];
+    }
+    // The rise moves by a kelvin, beyond that by the logarithm of its step.
+    constexpr double RiseLimit = 1;
+    if (const double step = w[T] - old[T]; std::fabs(step) > RiseLimit) {
+        w[T] = old[T] + std::copysign(RiseLimit + std::log10(std::fabs(step) / RiseLimit), step);
+        changed = true;
+    }
+    return changed;
+}
+
+// A value of the channel's frame as one of the roles' voltages, through the frame's biases
+// `frame` (vgs, vds and vbs as the roles' values).
+R lift(const D& x, const std::array<R, 3>& frame)
+{
+    R r(x.v);
+    for (std::size_t k = 0; k < Roles; ++k)
+        r.d[k] = x.d[0] * frame[0].d[k] + x.d[1] * frame[1].d[k] + x.d[2] * frame[2].d[k];
+    return r;
+}
+
+// The thermal conductance of a device heating itself (W/K, of all `m` in parallel).
+double thermalconductance(const Load& l)
+{
+    return 1 / std::max(l.heated.rth, LeastResistance);
+}
+
+// The conductance of a series resistance `r` (per device) of `m` devices in parallel, the
+// resistance held to LeastResistance at least.
+R seriesconductance(const R& r, double m)
+{
+    return r.v / m < LeastResistance ? R(1 / (m * LeastResistance)) : 1 / r;
+}
+
+// The currents leaving the roles' nodes at the voltages `w` with the values `h` of the device's
+// temperature, the dissipation's (less) into the thermal node where the device heats itself; with
+// `charges` the charges on the nodes too.
+Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges)
+{
+    const Model& m = *l.model;
+    const Sized& s = l.size;
+    std::array<R, Roles> v;
+    for (std::size_t r = 0; r < Roles; ++r)
+        v[r] = R::variable(w[r], r);
+
+    // The channel in its frame: its drain the geometric drain's or, with the drain voltage
+    // negative, the source's.
+    const int32_t mode = w[Dp] >= w[Sp] ? 1 : -1;
+    const R& source = mode > 0 ? v[Sp] : v[Dp];
+    const R& drain = mode > 0 ? v[Dp] : v[Sp];
+    const std::array<R, 3> frame = { v[G] - source, drain - source, v[B] - source };
+    const D vgs = D::variable(frame[0].v, 0), vds = D::variable(frame[1].v, 1),
+            vbs = D::variable(frame[2].v, 2);
+    const Channel ch = channel(m, s, h, vgs, vds, vbs);
+    R ids = lift(ch.ids, frame);
+    // CORSRD 2 and 3: the resistance inside the channel lowers its current.
+    if ((m.corsrd == 2 || m.corsrd == 3) && (h.rd > 0 || h.rs > 0)) {
+        const R vdse = v[Dr] - v[Sr], vgse = v[G] - v[Sr], vbse = v[B] - v[Sr];
+        ids = mode > 0 ? lowered(m, s, ids, frame[1], vdse, vgse, vbse)
+                       : lowered(m, s, ids, frame[1], -vdse, vgse - vdse, vbse - vdse);
+    }
+    ids = ids + lift(ch.isolation, frame) + lift(ch.leak, frame);
+
+    Evaluation e;
+    std::array<R, Roles>& leaving = e.leaving;
+    const std::size_t channeldrain = mode > 0 ? Dp : Sp, channelsource = mode > 0 ? Sp : Dp;
+    leaving[channeldrain] += ids;
+    leaving[channelsource] -= ids;
+
+    // The leakages to the body: impact ionisation in the channel and in the drift region (with the
+    // bulk potential it raises, IBPC, a current from the outer drain to the outer source), and the
+    // gate-induced leakages at the channel's ends.
+    if (m.coisub != 0 || m.cogidl != 0 || m.coiigs != 0) {
+        const Leakage leak = leakage(m, s, h, ch, vgs, vds, vbs);
+        const R isub = lift(leak.ionisation, frame) * ids;
+        R isubld;
+        if (m.coisub != 0 && s.subld1 != 0) {
+            const R vgvt = lift(ch.vgvt, frame);
+            const R t0 = smoothzero(v[Dr] - v[Dp], 1e-6);
+            const R t4 = smoothzero(t0 - m[Xpvdth] * (1 + m[Xpvdthg] * frame[0]), 1e-2) + 1e-25;
+            const R t3 = t4 * s.xpdv * m[Xldld] * exp(-1 / t4);
+            const R fall = smoothzero(t0 - t3, 1e-2) + 1e-25;
+            const double ldrift = s.g.ldrift1 + s.g.ldrift2;
+            isubld = s.subld1 * ids * fall * exp(-ldrift * s.u.subld2 / (fall * squareroot(vgvt + 1e-25)));
+        }
+        const std::size_t outerdrain = mode > 0 ? Dr : Sr, outersource = mode > 0 ? Sr : Dr;
+        if (isub.v + isubld.v > 0 && s.ibpc1 != 0 && m.codep == 0) {
+            const R dvbs = s.ibpc1 * (1 + s.p[Ibpc2] * lift(ch.dvth, frame)) * (isub + isubld) * h.beta;
+            const R xi0 = lift(ch.xi0, frame), xil = lift(ch.xil, frame);
+            const R dg3 = h.cnst0 * (lift(ch.xil32, frame) * dvbs / xil - lift(ch.xi032, frame) * dvbs / xi0);
+            const R dg4
+                = h.cnst0 * 0.5 * (-lift(ch.xil12, frame) * dvbs / xil + lift(ch.xi012, frame) * dvbs / xi0);
+            const R ibpc = lift(ch.betawl * ch.mu, frame) * (dg3 + dg4);
+            leaving[outerdrain] += ibpc;
+            leaving[outersource] -= ibpc;
+        }
+        const R igidl = lift(leak.igidl, frame), igisl = lift(leak.igisl, frame);
+        leaving[channeldrain] += isub + igidl;
+        leaving[channelsource] += igisl;
+        leaving[outerdrain] += isubld;
+        leaving[B] -= isub + isubld + igidl + igisl;
+        const R igd = lift(leak.igd, frame), igs = lift(leak.igs, frame), igb = lift(leak.igb, frame);
+        leaving[G] += igd + igs + igb;
+        leaving[channeldrain] -= igd;
+        leaving[channelsource] -= igs;
+        leaving[B] -= igb;
+    }
+
+    // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
+    // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet.
+    R rdrain, rsource(s.rs0);
+    if (m.corsrd == 1 || m.corsrd == 3) {
+        const SeriesResistances r = seriesresistances(m, s, h, v[Dr] - v[Sr], v[G] - v[Sr], v[B] - v[Sr]);
+        rdrain = r.drain;
+        rsource = r.source;
+    } else if (s.cordrift) {
+        R ps0ld, qbuld;
+        if (m.coovlp != 0 && s.g.loverld > 0 && s.p[Nover] > 0) {
+            const D vxb = (mode > 0 ? vds - vbs : -vbs) + hisim2::Epsilon;
+            const OverlapSurface o = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
+            ps0ld = lift(o.ps0, frame);
+            qbuld = lift(o.qbu, frame);
+        }
+        rdrain = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld);
+    }
+    e.rdrain = rdrain.v;
+    e.rsource = rsource.v;
+    if (l.node[Dp] != l.node[Dr]) {
+        const R idrain = seriesconductance(rdrain, l.m) * (v[Dr] - v[Dp]);
+        leaving[Dr] += idrain;
+        leaving[Dp] -= idrain;
+    }
+    if (l.node[Sp] != l.node[Sr]) {
+        const R isource = seriesconductance(rsource, l.m) * (v[Sr] - v[Sp]);
+        leaving[Sr] += isource;
+        leaving[Sp] -= isource;
+    }
+
+    if (l.gateresistance) {
+        const R ig = s.ggate / l.m * (v[Go] - v[G]);
+        leaving[Go] += ig;
+        leaving[G] -= ig;
+    }
+    // The body network: the channel's body to the outer body and to the junctions' bodies.
+    if (l.bodynetwork) {
+        for (const auto& [far, g] : { std::pair { Bo, s.gbodypb }, { Db, s.gbodypd }, { Sb, s.gbodyps } }) {
+            const R ib = g / l.m * (v[B] - v[far]);
+            leaving[B] += ib;
+            leaving[far] -= ib;
+        }
+    }
+
+    // The body's junctions with the outer drain and source.
+    const R ibd = junctioncurrent(m, s, h, true, v[Db] - v[Dr]);
+    const R ibs = junctioncurrent(m, s, h, false, v[Sb] - v[Sr]);
+    leaving[Db] += ibd;
+    leaving[Sb] += ibs;
+    leaving[Dr] -= ibd;
+    leaving[Sr] -= ibs;
+
+    // The channel's dissipation: its current through the inner drain voltage, or the outer's share
+    // POWRAT of the drop outside it where both have the same sense; held below SHEMAX's rise.
+    if (l.heating) {
+        const R vdsi = v[Dp] - v[Sp], vdse = v[Dr] - v[Sr];
+        R veff = vdsi;
+        if (vdsi.v * (vdse.v - vdsi.v) >= 0)
+            veff = s.p[Powrat] == 1 ? vdse : vdsi + h.powratio * (vdse - vdsi);
+        const double gth = thermalconductance(l) / l.m;
+        leaving[T] -= smoothupper(mode * ids * veff, m[Shemax] * gth, 0.1 * gth);
+    }
+
+    if (charges) {
+        const ChannelCharges cq = channelcharges(m, s, h, ch, vgs, vds, vbs, mode < 0);
+        const R qg = lift(cq.g, frame), qd = lift(cq.d, frame), qs = lift(cq.s, frame);
+        std::array<R, Roles>& q = e.charge;
+        q[G] += qg;
+        q[mode > 0 ? Dp : Sp] += qd;
+        q[mode > 0 ? Sp : Dp] += qs;
+        q[B] -= qg + qd + qs;
+        // The constant overlaps and the fringes from the gate to the outer drain and source.
+        if (m.coadov == 1) {
+            for (const bool drainside : { true, false }) {
+                const std::size_t outer = drainside ? Dr : Sr;
+                const R qo = (outeroverlap(m, s, drainside) + s.cfrng) * (v[G] - v[outer]);
+                q[outer] -= qo;
+                q[G] += qo;
+            }
+        }
+        const R qbd = junctioncharge(m, s, h.kelvin, true, v[Db] - v[Dr]);
+        const R qbs = junctioncharge(m, s, h.kelvin, false, v[Sb] - v[Sr]);
+        q[Db] += qbd;
+        q[Sb] += qbs;
+        q[Dr] -= qbd;
+        q[Sr] -= qbs;
+        if (l.heating)
+            q[T] += s.cth / l.m * v[T];
+    }
+
+    e.mode = mode;
+    e.ids = mode * ids.v;
+    e.gm = ch.ids.d[0];
+    e.gds = ch.ids.d[1];
+    e.gmbs = ch.ids.d[2];
+    e.vth = ch.vth;
+    e.vdsat = ch.vdsat;
+    e.ibd = ibd.v;
+    e.ibs = ibs.v;
+    return e;
+}
+
+} // namespace
+
+int bind(IFcircuit& ckt, Instance& f, Load& l)
+{
+    int32_t given = 0;
+    int32_t numbers[6] {};
+    for (; given < 6; ++given) {
+        const Node* node = ckt.terminal(f, static_cast<std::size_t>(given));
+        if (!node || node->deleted)
+            break;
+        numbers[given] = node->number;
+    }
+    if (given < 4)
+        return fail(E_BADDEVICE, "%s: terminal %d is not connected", f.name, given + 1);
+    Model& m = static_cast<Model&>(*f.model);
+    complete(m);
+    if (const std::string missing = unbuilt(m, f, given); !missing.empty())
+        return fail(E_BADDEVICE, "MOSFET %s: model %s: %s", f.name, m.name.c_str(), missing.c_str());
+    l.node[Dr] = numbers[0];
+    l.node[Go] = numbers[1];
+    // The gate electrode's resistance (CORG 1 with RSHG) puts the channel's gate on a node of its own.
+    l.gateresistance = gateresistance(m, f);
+    l.node[G] = l.gateresistance ? internalnode(ckt, f, f.gnode, "gate") : numbers[1];
+    l.node[Sr] = numbers[2];
+    // The body network (CORBNET 1, the instance's where it gives 0 or 1, else the model's) parts
+    // the channel's body and the junctions' from the outer body.
+    l.bodynetwork = bodynetwork(m, f);
+    l.node[Bo] = numbers[3];
+    l.node[B] = l.bodynetwork ? internalnode(ckt, f, f.bnode, "body") : numbers[3];
+    l.node[Db] = l.bodynetwork ? internalnode(ckt, f, f.dbnode, "dbody") : numbers[3];
+    l.node[Sb] = l.bodynetwork ? internalnode(ckt, f, f.sbnode, "sbody") : numbers[3];
+    // The thermal node: the fifth terminal where one is given, else one of its own.
+    const int32_t selfheat = f.coselfheatgiven ? f.coselfheat : m.coselfheat;
+    l.heating = selfheat > 0;
+    l.node[T] = !l.heating ? 0 : given == 5 ? numbers[4] : internalnode(ckt, f, f.tnode, "temp");
+    // The drift region's node, or the series resistances' where they are outside the channel
+    // (CORSRD 1 and 3) and a rough count gives them; the source's where its sheet resistance does.
+    const bool outside = m.corsrd == 1 || m.corsrd == 3;
+    const auto drift = [&](double ldrift1, double ldrift2) {
+        const double um = 1e6;
+        return (ldrift1 * m[Rdslp1] * um + m[Rdict1]) * (ldrift2 * m[Rdslp2] * um + m[Rdict2]);
+    };
+    const double rd = m[Rsh] * f.nrd * f.nf
+        + (m[Rd] + m[Rdvd])
+            * drift(f.ldrift1given ? f.ldrift1 : m[Ldrift1], f.ldrift2given ? f.ldrift2 : m[Ldrift2]);
+    const double rs = m[Rsh] * f.nrs * f.nf
+        + (outside ? m[Rs]
+                    * drift(f.ldrift1sgiven ? f.ldrift1s : m[Ldrift1s],
+                        f.ldrift2sgiven ? f.ldrift2s : m[Ldrift2s])
+                   : 0);
+    const bool drainnode = (outside && rd > 0) || m.cordrift == 1;
+    const bool sourcenode = (outside || m.cordrift == 1) && rs > 0;
+    l.node[Dp] = drainnode ? internalnode(ckt, f, f.dnode, "drain") : l.node[Dr];
+    l.node[Sp] = sourcenode ? internalnode(ckt, f, f.snode, "source") : l.node[Sr];
+    if ((l.state = ckt.models.allocstates(StateCount)) < 0)
+        return fail(E_NOMEM, "out of memory for the states of %s", f.name);
+    SparseMatrix& x = ckt.matrix;
+    for (std::size_t row = 0; row < Roles; ++row) {
+        for (std::size_t column = 0; column < Roles; ++column)
+            l.cells[Roles * row + column] = x.place(l.node[row], l.node[column]);
+    }
+    return 0;
+}
+
+int check(IFcircuit& ckt, const Instance& f, Load& l)
+{
+    const Model& m = static_cast<const Model&>(*f.model);
+    const char* name = f.name;
+    const double kelvin = devicekelvin(ckt, false, 0, f.dtemp);
+    if (m[Tnom] + 273.15 <= 0 || kelvin <= 0)
+        return fail(E_BADDEVICE, "MOSFET %s: HiSIM_HV model %s has a temperature below absolute zero", name,
+            m.name.c_str());
+    const Geometry g = geometry(ckt, m, f);
+    for (double v : { g.l, g.w, g.nf, g.m }) {
+        if (!std::isfinite(v) || v <= 0)
+            return fail(E_BADDEVICE, "MOSFET %s has a size or multiplier that is no positive number", name);
+    }
+    std::string fatal;
+    size(m, g, l.size, fatal);
+    if (!fatal.empty())
+        return fail(E_BADDEVICE, "MOSFET %s: HiSIM_HV model %s: %s", name, m.name.c_str(), fatal.c_str());
+    l.heated = heat(m, l.size, kelvin, kelvin);
+    l.model = &m;
+    l.kelvin = kelvin;
+    l.m = f.m;
+    l.off = f.off;
+    std::copy(std::begin(f.ic), std::end(f.ic), std::begin(l.ic));
+    return 0;
+}
+
+void loadone(const bsim::Loading& in, Load& l)
+{
+    const Model& m = *l.model;
+    std::array<double, Roles> w {};
+    const bool changed = voltages(in, l, w);
+    const bool charges = in.transient || in.linearising;
+    Evaluation e;
+    if (!l.heating) {
+        e = evaluate(l, w, l.heated, charges);
+    } else {
+        // Heating itself, the device's values follow the thermal node's rise, and the currents'
+        // change with it is taken over a small step of it; the node's own current is the heat
+        // flowing out through the thermal resistance less the channel's dissipation.
+        const double kelvin = l.kelvin + w[T];
+        const bool follows = l.size.p[Rth0] != 0;
+        e = evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges);
+        if (follows) {
+            const Evaluation hotter = evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges);
+            // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
+            for (std::size_t row = 0; row < Roles; ++row) {
+                e.leaving[row].d[T] += (hotter.leaving[row].v - e.leaving[row].v) / RiseStep;
+                e.charge[row].d[T] += (hotter.charge[row].v - e.charge[row].v) / RiseStep;
+            }
+        }
+        e.leaving[T] += thermalconductance(l) / l.m * R::variable(w[T], T);
+    }
+    // In a transient the charges' currents join the nodes' and the point's voltages are kept.
+    if (in.transient && !in.linearising) {
+        double* now = in.ckt.states[0].data() + l.state;
+        std::copy(w.begin(), w.end(), now);
+        for (std::size_t r = 0; r < Roles; ++r) {
+            const R& q = e.charge[r];
+            const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
+            e.leaving[r] += q.along(integratestate(in.ckt, state, q.v, in.first), in.slope);
+        }
+    }
+    if (changed)
+        ++in.ckt.noncon;
+    l.v = w;
+    l.e = e;
+
+    const double type = m.polarity;
+    for (std::size_t row = 0; row < Roles; ++row) {
+        const R& i = e.leaving[row];
+        double linear = i.v;
+        for (std::size_t column = 0; column < Roles; ++column) {
+            in.a[l.cells[Roles * row + column]]
+                += l.m * polarised(row, type) * polarised(column, type) * i.d[column];
+            linear -= i.d[column] * w[column];
+        }
+        in.rhs[l.node[row]] -= l.m * polarised(row, type) * linear;
+    }
+}
+
+void acload(const Load& l, double omega, double* real, double* imaginary)
+{
+    const double type = l.model->polarity;
+    for (std::size_t row = 0; row < Roles; ++row) {
+        for (std::size_t column = 0; column < Roles; ++column) {
+            const double scale = l.m * polarised(row, type) * polarised(column, type);
+            const int32_t cell = l.cells[Roles * row + column];
+            real[cell] += scale * l.e.leaving[row].d[column];
+            imaginary[cell] += scale * omega * l.e.charge[row].d[column];
+        }
+    }
+}
+
+bool settled(const IFcircuit& ckt, const Load& l, const double* x)
+{
+    if (l.off && (ckt.mode & MODE_INITFIX))
+        return true;
+    const double type = l.model->polarity;
+    const double source = x[l.node[Sr]];
+    std::array<double, Roles> now {};
+    for (std::size_t k = 0; k < Roles; ++k)
+        now[k] = electrical(k) ? type * (x[l.node[k]] - source) : l.heating ? x[l.node[k]] : 0;
+    for (std::size_t row = 0; row < Roles; ++row) {
+        const R& i = l.e.leaving[row];
+        double predicted = i.v;
+        for (std::size_t k = 0; k < Roles; ++k)
+            predicted += i.d[k] * (now[k] - l.v[k]);
+        if (!currentsettled(predicted, i.v, 0, ckt.options))
+            return false;
+    }
+    return true;
+}
+
+} // namespace nerith::hisimhv

@@ -1,0 +1,154 @@
+// HiSIM_HV cards through the parser into the engine: LEVEL 73 names the model, every parameter
+// name of its tables reads, and our decks of each behaviour give ngspice's results.
+#include "engines/nerith/descriptor.h"
+#include "engines/nerith/nerith.h"
+#include "host/deckrun/tests/rundeck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using decktest::deckfile;
+using decktest::expectattimes;
+using decktest::Result;
+using decktest::rundeck;
+
+namespace {
+
+// The cards of a deck of host/deckrun/decks with its model library in place of the include.
+std::string withlibrary(const char* name)
+{
+    std::string deck = deckfile(name);
+    const std::string include = ".include hisimhv.lib\n";
+    const auto at = deck.find(include);
+    if (at != std::string::npos)
+        deck.replace(at, include.size(), deckfile("hisimhv.lib"));
+    return deck;
+}
+
+struct Value {
+    std::size_t row, column; // the column after the sweep's
+    double expected;
+};
+
+// A deck's result of `rows` rows with `values` in them, each within 2e-5 of it.
+void expectvalues(
+    const std::string& deck, std::size_t rows, const std::vector<Value>& values, const char* what)
+{
+    const Result r = rundeck(deck);
+    ASSERT_EQ(r.status, 0) << what << r.err;
+    const std::vector<std::vector<double>> got = r.rows();
+    ASSERT_EQ(got.size(), rows) << what;
+    for (const Value& v : values)
+        EXPECT_NEAR(got[v.row][v.column], v.expected, 2e-5 * std::fabs(v.expected))
+            << what << " row " << v.row << " column " << v.column;
+}
+
+} // namespace
+
+TEST(HisimhvCards, EveryParameterNameReads)
+{
+    IFfrontEnd front {};
+    IFsimulator* d = nullptr;
+    ASSERT_EQ(siminit(&front, &d), 0);
+    std::string card;
+    for (int32_t k = 0; k < d->numDevices; ++k) {
+        const IFdevice* device = d->devices[k];
+        if (std::string(device->name) != "HiSIM_HV")
+            continue;
+        for (int32_t i = 0; i < device->numModelParms; ++i) {
+            const IFparm& p = device->modelParms[i];
+            if ((p.dataType & IF_SET) && (p.dataType & IF_REAL))
+                card += std::string("\n+ ") + p.keyword + "=0";
+        }
+    }
+    ASSERT_GT(card.size(), 3000u); // the table was found
+    const Result r = rundeck(
+        "every name\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73" + card + "\n.op\n.end\n");
+    EXPECT_EQ(r.err.find("unknown parameter"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("level 1 used"), std::string::npos) << r.err;
+}
+
+// Each deck's vectors at a few of its rows against ngspice's.
+TEST(HisimhvCards, DecksGiveNgspiceResults)
+{
+    const struct {
+        const char* deck;
+        std::size_t rows;
+        std::vector<Value> values;
+    } cases[] = {
+        // Output curves through the drift region: forward, reverse, with body bias, and the p
+        // channel.
+        { "hisimhv_iv.cir", 93,
+            { { 20, 1, -1.97601e-04 }, { 30, 2, 4.946875e-03 }, { 61, 1, -7.48177e-03 },
+                { 51, 3, -5.36830e-03 }, { 61, 4, 5.471266e-03 }, { 82, 2, 9.771267e-03 },
+                { 92, 1, -1.49726e-02 }, { 92, 4, 1.371333e-02 } } },
+        // A device heating itself (its fifth terminal the thermal node) beside the same one
+        // without: the current, the rise in K, the current unheated.
+        { "hisimhv_heat.cir", 16,
+            { { 1, 1, -5.71553e-03 }, { 5, 1, -7.31022e-03 }, { 15, 1, -7.31447e-03 }, { 5, 2, 4.711370 },
+                { 15, 2, 14.39022 }, { 15, 3, -7.48177e-03 } } },
+        // The heated device's drain admittance and its rise through the thermal node's pole at 1 kHz,
+        // 1 MHz and 1 GHz.
+        { "hisimhv_heatac.cir", 13,
+            { { 0, 1, 2.751176e-07 }, { 0, 2, -4.32568e-08 }, { 0, 3, 4.860370e-01 }, { 6, 1, -4.31530e-06 },
+                { 6, 3, 5.544098e-03 }, { 6, 4, -5.16268e-02 }, { 12, 2, -3.58295e-05 } } },
+        // The drain's and the body's currents with impact ionisation in the channel and the drift
+        // region, the bulk potential it raises and the gate-induced leakages.
+        { "hisimhv_leakage.cir", 21,
+            { { 1, 1, -2.08722e-03 }, { 1, 2, 1.388474e-09 }, { 5, 1, -1.11127e-02 }, { 5, 2, 4.371491e-03 },
+                { 20, 1, -1.71651e-02 }, { 20, 2, 7.314326e-03 } } },
+        // Transfer curves with the isolation's parasitic channel and without.
+        { "hisimhv_sti.cir", 13,
+            { { 4, 1, -2.40029e-07 }, { 4, 2, -7.11078e-10 }, { 8, 1, -1.95714e-04 }, { 8, 2, -1.83538e-04 },
+                { 12, 1, -1.41226e-03 }, { 12, 2, -1.39067e-03 } } },
+        // The gate's and the drain's currents with the gate's tunnelling, forward and in reverse.
+        { "hisimhv_gate.cir", 17,
+            { { 0, 1, -2.84074e-05 }, { 0, 2, 9.906708e-03 }, { 4, 1, -2.18745e-05 }, { 4, 2, 5.746927e-06 },
+                { 8, 1, -8.52260e-06 }, { 16, 1, -6.96557e-06 }, { 16, 2, -1.10650e-02 } } },
+        // The gate's and the n drains' admittances, the p drain's and the gate's behind its
+        // electrode's resistance with a body network, at 1 MHz, 100 MHz and 10 GHz: the channel's, the
+        // overlaps' and the
+        // junctions' charges.
+        { "hisimhv_ac.cir", 11,
+            { { 2, 2, -3.83636e-07 }, { 2, 3, -4.05796e-03 }, { 6, 4, 8.585971e-05 }, { 6, 6, -2.21256e-05 },
+                { 10, 1, -1.16094e-03 }, { 10, 2, -2.98658e-03 }, { 10, 3, -7.03038e-04 },
+                { 10, 4, 2.562108e-03 }, { 10, 5, -3.02133e-04 }, { 10, 6, -1.98225e-03 },
+                { 2, 8, -5.87477e-07 }, { 10, 7, -1.95706e-03 }, { 10, 8, -1.49980e-03 } } },
+        // The output's and the input's noise at 10 Hz (flicker), 100 kHz and 1 GHz (thermal, the
+        // induced gate noise).
+        { "hisimhv_noise.cir", 46,
+            { { 0, 1, 8.630340e-03 }, { 0, 2, 1.837100e-05 }, { 20, 1, 5.447460e-05 },
+                { 20, 2, 1.159568e-07 }, { 40, 1, 1.746772e-07 }, { 40, 2, 3.275887e-09 } } },
+        // The poles and zeros of an amplifier through its gate resistance into a loaded drain.
+        { "hisimhv_pz.cir", 1,
+            { { 0, 0, -2.50840e+11 }, { 0, 2, -1.95046e+09 }, { 0, 4, -4.09934e+08 }, { 0, 6, -1.45007e+12 },
+                { 0, 8, 1.066721e+11 } } },
+    };
+    for (const auto& c : cases)
+        expectvalues(withlibrary(c.deck), c.rows, c.values, c.deck);
+}
+
+// What is not built yet is refused by name rather than run wrong.
+TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
+{
+    for (const char* selector : { "cosubnode=1", "codep=1", "conqs=1", "version=1.2" }) {
+        const Result r
+            = rundeck(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ")
+                + selector + "\n.op\n.end\n");
+        EXPECT_NE(r.status, 0) << selector;
+        EXPECT_NE(r.err.find("not supported yet"), std::string::npos) << selector << r.err;
+    }
+}
+
+// A switching channel charges its load through the drift region as in ngspice.
+TEST(HisimhvCards, SwitchingFollowsNgspice)
+{
+    // time, v(d), i(vdd): ngspice's
+    expectattimes(rundeck(withlibrary("hisimhv_tran.cir")),
+        { { 1.505803e-08, 8.426615, -1.07867e-02 }, { 2.456138e-08, 13.24000, -8.38000e-03 },
+            { 2.716138e-08, 21.20104, -4.39948e-03 }, { 4.516138e-08, 29.89903, -5.04829e-05 } },
+        2e-3, 1e-6);
+}
