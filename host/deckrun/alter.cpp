@@ -1,6 +1,7 @@
 #include "host/deckrun/alter.h"
 
 #include "engines/nerith/nerith.h"
+#include "host/deckrun/controls.h"
 #include "host/deckrun/jobs.h"
 #include "host/deckrun/paths.h"
 
@@ -31,17 +32,6 @@ std::vector<std::string> tokens(std::string_view text)
     }
     flush();
     return list;
-}
-
-std::optional<double> number(const std::string& word)
-{
-    std::string text = word;
-    char* cursor = text.data();
-    int error = 0;
-    const double value = INPevaluate(&cursor, &error, 1);
-    if (error || *cursor)
-        return std::nullopt;
-    return value;
 }
 
 } // namespace

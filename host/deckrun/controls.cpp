@@ -74,7 +74,17 @@ bool knownsuffix(std::string letters)
     });
 }
 
-// A number with its scale suffix and unit, as the parser reads one; nullopt for anything else.
+
+// The forms a vector's letter may take after "v" or "i".
+struct FormLetters {
+    const char* letters;
+    Form form;
+};
+constexpr FormLetters forms[] = { { "", Form::Value }, { "m", Form::Magnitude }, { "db", Form::Decibel },
+    { "p", Form::Phase }, { "r", Form::Real }, { "i", Form::Imaginary } };
+
+} // namespace
+
 std::optional<double> number(const std::string& word)
 {
     std::string text = word;
@@ -88,16 +98,6 @@ std::optional<double> number(const std::string& word)
         return std::nullopt;
     return value;
 }
-
-// The forms a vector's letter may take after "v" or "i".
-struct FormLetters {
-    const char* letters;
-    Form form;
-};
-constexpr FormLetters forms[] = { { "", Form::Value }, { "m", Form::Magnitude }, { "db", Form::Decibel },
-    { "p", Form::Phase }, { "r", Form::Real }, { "i", Form::Imaginary } };
-
-} // namespace
 
 std::optional<Vector> readvector(const std::string& word)
 {

@@ -8,6 +8,9 @@
 
 namespace deckrun {
 
+// A number with its scale suffix and unit, as the parser reads one; nullopt for anything else.
+std::optional<double> number(const std::string& word);
+
 // How a vector's values print: a complex value by its magnitude unless the form says else.
 enum class Form { Value, Magnitude, Decibel, Phase, Real, Imaginary };
 
