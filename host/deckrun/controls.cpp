@@ -74,7 +74,6 @@ bool knownsuffix(std::string letters)
     });
 }
 
-
 // The forms a vector's letter may take after "v" or "i".
 struct FormLetters {
     const char* letters;
