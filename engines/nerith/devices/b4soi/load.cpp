@@ -917,12 +917,7 @@ void settlecharges(IFcircuit& ckt, const Load& l)
         now[pair] += moved;
         now[pair + 1] += slope * moved;
     }
-    now[StateVgs] = v.vgs;
-    now[StateVds] = v.vds;
-    now[StateVbs] = v.vbs;
-    now[StateVes] = v.ves;
-    now[StateVps] = v.vps;
-    now[StateDt] = v.dt;
+    keepbias(now, v);
 }
 
 } // namespace nerith::b4soi
