@@ -126,6 +126,18 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
         { "hisimhv_pz.cir", 1,
             { { 0, 0, -2.50840e+11 }, { 0, 2, -1.95046e+09 }, { 0, 4, -4.09934e+08 }, { 0, 6, -1.45007e+12 },
                 { 0, 8, 1.066721e+11 } } },
+        // Depletion-mode channels through the doped layer's surface, resistive and back regions:
+        // forward, reverse, body-biased and the p channel's with its leakages, at three gate
+        // voltages.
+        { "hisimhv_dep.cir", 33,
+            { { 3, 2, 9.507734e-05 }, { 3, 4, 1.510803e-04 }, { 10, 4, 4.957122e-03 }, { 14, 1, -9.95722e-05 },
+                { 14, 3, -7.63159e-07 }, { 21, 2, 4.400238e-04 }, { 27, 3, -8.36738e-04 },
+                { 32, 1, -9.56051e-04 }, { 32, 2, 1.201388e-03 }, { 32, 4, 9.826694e-03 } } },
+        // Their gate's and drain's admittances at 1 MHz and 10 GHz: the layer's charges.
+        { "hisimhv_depac.cir", 5,
+            { { 0, 2, -7.43484e-08 }, { 4, 1, -2.53436e-05 }, { 4, 2, -7.41958e-04 }, { 0, 3, -1.57227e-04 },
+                { 4, 3, -1.31884e-04 }, { 4, 4, 4.577734e-04 }, { 0, 5, -9.71493e-09 }, { 4, 5, -9.60626e-06 },
+                { 4, 6, -3.25312e-04 } } },
     };
     for (const auto& c : cases)
         expectvalues(withlibrary(c.deck), c.rows, c.values, c.deck);
@@ -134,7 +146,7 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
 // What is not built yet is refused by name rather than run wrong.
 TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
 {
-    for (const char* selector : { "cosubnode=1", "codep=1", "conqs=1", "version=1.2" }) {
+    for (const char* selector : { "cosubnode=1", "conqs=1", "version=1.2" }) {
         const Result r
             = rundeck(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ")
                 + selector + "\n.op\n.end\n");

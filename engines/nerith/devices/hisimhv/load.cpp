@@ -50,7 +50,6 @@ std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
     } selectors[] = {
         { "COSUBNODE", cosubnode, cosubnode == 0 },
         { "CONQS", m.conqs, m.conqs == 0 },
-        { "CODEP", m.codep, m.codep == 0 },
         { "terminals", terminals, terminals <= 5 },
         { "XQY (its lateral field's charge)", m[Xqy] != 0, m[Xqy] == 0 },
         { "CVDSOVER (the overlaps' outer share)", m[Cvdsover] != 0, m[Cvdsover] == 0 },
