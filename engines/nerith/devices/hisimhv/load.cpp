@@ -40,17 +40,14 @@ constexpr double polarised(std::size_t role, double type)
 }
 
 // The first selector whose equations are not built yet, named with its value; empty when none.
-std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
+std::string unbuilt(const Model& m)
 {
-    const int32_t cosubnode = f.cosubnodegiven ? f.cosubnode : m.cosubnode;
     const struct {
         const char* name;
         int32_t value;
         bool built;
     } selectors[] = {
-        { "COSUBNODE", cosubnode, cosubnode == 0 },
         { "CONQS", m.conqs, m.conqs == 0 },
-        { "terminals", terminals, terminals <= 5 },
         { "XQY (its lateral field's charge)", m[Xqy] != 0, m[Xqy] == 0 },
         { "CVDSOVER (the overlaps' outer share)", m[Cvdsover] != 0, m[Cvdsover] == 0 },
     };
@@ -296,10 +293,14 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     }
 
     // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
-    // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet.
+    // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet; the substrate's depletion
+    // of the drift region where a node gives its voltage.
+    const R substrate = v[Sub] - v[Sr];
+    const R* vsubs = l.substrate ? &substrate : nullptr;
     R rdrain, rsource(s.rs0);
     if (m.corsrd == 1 || m.corsrd == 3) {
-        const SeriesResistances r = seriesresistances(m, s, h, v[Dr] - v[Sr], v[G] - v[Sr], v[B] - v[Sr]);
+        const SeriesResistances r
+            = seriesresistances(m, s, h, v[Dr] - v[Sr], v[G] - v[Sr], v[B] - v[Sr], vsubs);
         rdrain = r.drain;
         rsource = r.source;
     } else if (s.cordrift) {
@@ -310,7 +311,7 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
             ps0ld = lift(o.ps0, frame);
             qbuld = lift(o.qbu, frame);
         }
-        rdrain = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld);
+        rdrain = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld, v[Dr] - v[Sr], vsubs);
     }
     e.rdrain = rdrain.v;
     e.rsource = rsource.v;
@@ -413,8 +414,13 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
         return fail(E_BADDEVICE, "%s: terminal %d is not connected", f.name, given + 1);
     Model& m = static_cast<Model&>(*f.model);
     complete(m);
-    if (const std::string missing = unbuilt(m, f, given); !missing.empty())
+    if (const std::string missing = unbuilt(m); !missing.empty())
         return fail(E_BADDEVICE, "MOSFET %s: model %s: %s", f.name, m.name.c_str(), missing.c_str());
+    // COSUBNODE 1 makes the fifth terminal the substrate and the sixth the thermal node; else the
+    // fifth is the thermal node and a sixth has no place.
+    const bool cosubnode = (f.cosubnodegiven ? f.cosubnode : m.cosubnode) == 1;
+    if (!cosubnode && given == 6)
+        return fail(E_BADDEVICE, "MOSFET %s: model %s: a sixth terminal needs COSUBNODE=1", f.name, m.name.c_str());
     l.node[Dr] = numbers[0];
     l.node[Go] = numbers[1];
     // The gate electrode's resistance (CORG 1 with RSHG) puts the channel's gate on a node of its own.
@@ -428,10 +434,14 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.node[B] = l.bodynetwork ? internalnode(ckt, f, f.bnode, "body") : numbers[3];
     l.node[Db] = l.bodynetwork ? internalnode(ckt, f, f.dbnode, "dbody") : numbers[3];
     l.node[Sb] = l.bodynetwork ? internalnode(ckt, f, f.sbnode, "sbody") : numbers[3];
-    // The thermal node: the fifth terminal where one is given, else one of its own.
+    // The substrate's node, else the outer source's (no voltage); the thermal node the terminal
+    // after the body's or the substrate's where one is given, else one of its own.
+    l.substrate = cosubnode && given >= 5;
+    l.node[Sub] = l.substrate ? numbers[4] : numbers[2];
     const int32_t selfheat = f.coselfheatgiven ? f.coselfheat : m.coselfheat;
     l.heating = selfheat > 0;
-    l.node[T] = !l.heating ? 0 : given == 5 ? numbers[4] : internalnode(ckt, f, f.tnode, "temp");
+    const int32_t thermal = cosubnode ? 5 : 4;
+    l.node[T] = !l.heating ? 0 : given > thermal ? numbers[thermal] : internalnode(ckt, f, f.tnode, "temp");
     // The drift region's node, or the series resistances' where they are outside the channel
     // (CORSRD 1 and 3) and a rough count gives them; the source's where its sheet resistance does.
     const bool outside = m.corsrd == 1 || m.corsrd == 3;

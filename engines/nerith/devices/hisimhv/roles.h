@@ -12,9 +12,10 @@ namespace nerith::hisimhv {
 
 // The outer drain, the gate the channel sees, the outer source, the body the channel sees, the
 // channel's drain and source behind the drift and series resistances, the thermal node, the outer
-// gate behind the gate electrode's resistance (CORG 1), and the outer body and the drain's and the
-// source's junction bodies of the body network (CORBNET 1).
-enum Role : std::size_t { Dr, G, Sr, B, Dp, Sp, T, Go, Bo, Db, Sb, Roles };
+// gate behind the gate electrode's resistance (CORG 1), the outer body and the drain's and the
+// source's junction bodies of the body network (CORBNET 1), and the substrate under the drift region
+// (COSUBNODE 1).
+enum Role : std::size_t { Dr, G, Sr, B, Dp, Sp, T, Go, Bo, Db, Sb, Sub, Roles };
 
 using R = Dual<Roles>;
 
