@@ -138,6 +138,12 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
             { { 0, 2, -7.43484e-08 }, { 4, 1, -2.53436e-05 }, { 4, 2, -7.41958e-04 }, { 0, 3, -1.57227e-04 },
                 { 4, 3, -1.31884e-04 }, { 4, 4, 4.577734e-04 }, { 0, 5, -9.71493e-09 }, { 4, 5, -9.60626e-06 },
                 { 4, 6, -3.25312e-04 } } },
+        // The gate's and the drains' admittances at 1 MHz and 10 GHz with the lateral field's
+        // charge and with the overlaps' outer share, forward and reversed.
+        { "hisimhv_overlapext.cir", 5,
+            { { 0, 2, -1.54798e-06 }, { 4, 1, -1.79934e-03 }, { 4, 2, -1.48612e-02 }, { 0, 3, -4.00538e-03 },
+                { 4, 3, -2.91982e-03 }, { 4, 4, 3.216847e-03 }, { 0, 6, 3.842718e-07 }, { 4, 5, 1.299734e-03 },
+                { 4, 6, 3.823170e-03 } } },
         // The drift region depleted by the substrate's node: the biased series resistances, the
         // drift region's heating itself on a sixth terminal (its rise), one reversed, at -20, -10
         // and 0 V on the substrate.

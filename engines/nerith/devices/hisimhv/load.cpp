@@ -48,8 +48,6 @@ std::string unbuilt(const Model& m)
         bool built;
     } selectors[] = {
         { "CONQS", m.conqs, m.conqs == 0 },
-        { "XQY (its lateral field's charge)", m[Xqy] != 0, m[Xqy] == 0 },
-        { "CVDSOVER (the overlaps' outer share)", m[Cvdsover] != 0, m[Cvdsover] == 0 },
     };
     for (const auto& s : selectors) {
         if (!s.built)
@@ -367,7 +365,15 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
         q[mode > 0 ? Dp : Sp] += qd;
         q[mode > 0 ? Sp : Dp] += qs;
         q[B] -= qg + qd + qs;
-        // The constant overlaps and the fringes from the gate to the outer drain and source.
+        // The overlaps' outer share, the constant overlaps and the fringes from the gate to the
+        // outer drain and source.
+        if (m.coadov == 1 && s.p[Cvdsover] != 0) {
+            const OuterOverlapCharges o = outeroverlapcharges(m, s, h, v[G] - v[B], v[Dr] - v[B], v[Sr] - v[B]);
+            q[G] += o.g;
+            q[Dr] += o.d;
+            q[Sr] += o.s;
+            q[B] -= o.g + o.d + o.s;
+        }
         if (m.coadov == 1) {
             for (const bool drainside : { true, false }) {
                 const std::size_t outer = drainside ? Dr : Sr;
