@@ -144,6 +144,11 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
             { { 0, 2, -1.54798e-06 }, { 4, 1, -1.79934e-03 }, { 4, 2, -1.48612e-02 }, { 0, 3, -4.00538e-03 },
                 { 4, 3, -2.91982e-03 }, { 4, 4, 3.216847e-03 }, { 0, 6, 3.842718e-07 }, { 4, 5, 1.299734e-03 },
                 { 4, 6, 3.823170e-03 } } },
+        // The drain's admittance with the channel's charges lagging beside the quasi-static one's, at
+        // 1 MHz to 10 GHz, through the lag's pole.
+        { "hisimhv_nqs.cir", 5,
+            { { 0, 2, 3.432664e-07 }, { 3, 1, -4.53776e-04 }, { 3, 2, 2.483441e-04 }, { 4, 1, -1.58551e-04 },
+                { 4, 2, 6.192334e-04 }, { 3, 3, -5.86942e-04 }, { 4, 4, 3.419441e-03 } } },
         // The drift region depleted by the substrate's node: the biased series resistances, the
         // drift region's heating itself on a sixth terminal (its rise), one reversed, at -20, -10
         // and 0 V on the substrate.
@@ -183,16 +188,23 @@ TEST(HisimhvCards, SubstrateTerminalAtGroundIsAVoltage)
     EXPECT_NE(six.err.find("COSUBNODE"), std::string::npos) << six.err;
 }
 
-// What is not built yet is refused by name rather than run wrong.
-TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
+// Version 1, a model of its own, is refused by name rather than run wrong.
+TEST(HisimhvCards, VersionOneIsRefused)
 {
-    for (const char* selector : { "conqs=1", "version=1.2" }) {
-        const Result r
-            = rundeck(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ")
-                + selector + "\n.op\n.end\n");
-        EXPECT_NE(r.status, 0) << selector;
-        EXPECT_NE(r.err.find("not supported yet"), std::string::npos) << selector << r.err;
-    }
+    const Result r = rundeck("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 version=1.2\n.op\n.end\n");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("not supported yet"), std::string::npos) << r.err;
+}
+
+// A channel whose charges lag switches its load as in ngspice: v(d), i(vdd) and the gate's
+// current on the edges.
+TEST(HisimhvCards, LaggingChargesSwitchAsNgspice)
+{
+    // time, v(d), i(vdd), i(vg): ngspice's
+    expectattimes(rundeck(deckfile("hisimhv_nqstran.cir")),
+        { { 1.5e-09, 12.37665, -3.81167e-03, -2.81774e-03 }, { 1.695e-09, 10.40266, -4.79867e-03 },
+            { 6.695e-09, 14.33945, -2.83027e-03, 2.786883e-03 }, { 7.195e-09, 19.98929 } },
+        2e-3, 1e-6);
 }
 
 // A switching channel charges its load through the drift region as in ngspice.

@@ -34,11 +34,14 @@ double outeroverlap(const Model& m, const Sized& s, bool drain)
 }
 
 ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch,
-    const D& vgs, const D& vds, const D& vbs, bool reverse)
+    const D& vgs, const D& vds, const D& vbs, bool reverse, bool intrinsic)
 {
-    const double area = -s.weffcvnf * s.leff;
-    const D qb = area * ch.qbu, qi = area * ch.qiu, qd = qi * ch.qdrat;
-    ChannelCharges q { -(qb + qi), qd, qi - qd };
+    ChannelCharges q;
+    if (intrinsic) {
+        const double area = -s.weffcvnf * s.leff;
+        const D qb = area * ch.qbu, qi = area * ch.qiu, qd = qi * ch.qdrat;
+        q = { -(qb + qi), qd, qi - qd };
+    }
     if (m.coadov != 1)
         return q;
     const double cox0 = s.cecox / m[Tox];

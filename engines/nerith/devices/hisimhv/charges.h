@@ -13,9 +13,10 @@ struct ChannelCharges {
 };
 
 // The charges at the biases `vgs`, `vds` and `vbs` of the channel solved there, `reverse` where
-// the channel's drain is the geometric source.
+// the channel's drain is the geometric source; the channel's own where `intrinsic` (else they lag
+// on nodes of their own), then the overlaps'.
 ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch,
-    const D& vgs, const D& vds, const D& vbs, bool reverse);
+    const D& vgs, const D& vds, const D& vbs, bool reverse, bool intrinsic);
 
 // The charges of the overlaps' outer share (CVDSOVER) at the gate's, the outer drain's and the
 // outer source's voltages `vgb`, `vdb` and `vsb` against the channel's body: on the gate and the

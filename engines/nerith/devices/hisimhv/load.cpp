@@ -27,10 +27,10 @@ constexpr double LeastResistance = 1e-4;
 // The step of the temperature's rise (K) over which the currents' change with it is taken.
 constexpr double RiseStep = 1e-3;
 
-// The roles whose nodes carry the circuit's voltages (all but the thermal node).
+// The roles whose nodes carry the circuit's voltages (all but the thermal and the charge nodes).
 constexpr bool electrical(std::size_t role)
 {
-    return role != T;
+    return role != T && role != Qi && role != Qb;
 }
 
 // The sign a role's voltage and current take in the channel's polarity `type`.
@@ -39,22 +39,9 @@ constexpr double polarised(std::size_t role, double type)
     return electrical(role) ? type : 1;
 }
 
-// The first selector whose equations are not built yet, named with its value; empty when none.
+// Why the model's equations are not built, empty when they are: version 1 is a model of its own.
 std::string unbuilt(const Model& m)
 {
-    const struct {
-        const char* name;
-        int32_t value;
-        bool built;
-    } selectors[] = {
-        { "CONQS", m.conqs, m.conqs == 0 },
-    };
-    for (const auto& s : selectors) {
-        if (!s.built)
-            return "HiSIM_HV " + std::string(s.name) + "=" + std::to_string(s.value)
-                + " is not supported yet";
-    }
-    // Version 1 is a model of its own.
     if (m.version.starts_with("1"))
         return "HiSIM_HV version " + m.version + " is not supported yet";
     return {};
@@ -153,6 +140,10 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
     }
     if (l.heating)
         w[T] = in.x[l.node[T]];
+    if (l.lagging) {
+        w[Qi] = in.x[l.node[Qi]];
+        w[Qb] = in.x[l.node[Qb]];
+    }
     if (in.mode & MODE_INITTRAN)
         return false;
     // The channel's gate and drain voltages as a MOSFET's are limited, the junctions' as a diode's.
@@ -346,6 +337,23 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     leaving[Dr] -= ibd;
     leaving[Sr] -= ibs;
 
+    // The lagging charges (CONQS): each node's value relaxes to the channel's charge of the bias
+    // over its delay, the inversion charge's by the carriers' transit, the bulk's by DLY3.
+    if (l.lagging) {
+        const double area = -s.weffcvnf * s.leff;
+        D tau(m[Dly1]);
+        if (!ch.noqi) {
+            const D lch2 = ch.lch * ch.lch;
+            tau = m[Dly2] * m[Dly1] * lch2 / (ch.mu * ch.vgvt * m[Dly1] + m[Dly2] * lch2 + 1e-25);
+        }
+        const D taub = s.u.dly3 * ch.cox;
+        constexpr double LeastDelay = 1e-18;
+        const R inversion = tau.v < LeastDelay ? R(LeastDelay) : lift(tau, frame);
+        const R bulk = taub.v < LeastDelay ? R(LeastDelay) : lift(taub, frame);
+        leaving[Qi] += (v[Qi] - lift(area * ch.qiu, frame)) / inversion;
+        leaving[Qb] += (v[Qb] - lift(area * ch.qbu, frame)) / bulk;
+    }
+
     // The channel's dissipation: its current through the inner drain voltage, or the outer's share
     // POWRAT of the drop outside it where both have the same sense; held below SHEMAX's rise.
     if (l.heating) {
@@ -358,13 +366,23 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     }
 
     if (charges) {
-        const ChannelCharges cq = channelcharges(m, s, h, ch, vgs, vds, vbs, mode < 0);
+        const ChannelCharges cq = channelcharges(m, s, h, ch, vgs, vds, vbs, mode < 0, !l.lagging);
         const R qg = lift(cq.g, frame), qd = lift(cq.d, frame), qs = lift(cq.s, frame);
         std::array<R, Roles>& q = e.charge;
         q[G] += qg;
-        q[mode > 0 ? Dp : Sp] += qd;
-        q[mode > 0 ? Sp : Dp] += qs;
+        q[channeldrain] += qd;
+        q[channelsource] += qs;
         q[B] -= qg + qd + qs;
+        // The lagging charges in place of the channel's own, parted between its ends as those.
+        if (l.lagging) {
+            const R qdrat = lift(ch.qdrat, frame);
+            q[G] -= v[Qi] + v[Qb];
+            q[channeldrain] += v[Qi] * qdrat;
+            q[channelsource] += v[Qi] * (1 - qdrat);
+            q[B] += v[Qb];
+            q[Qi] += v[Qi];
+            q[Qb] += v[Qb];
+        }
         // The overlaps' outer share, the constant overlaps and the fringes from the gate to the
         // outer drain and source.
         if (m.coadov == 1 && s.p[Cvdsover] != 0) {
@@ -467,6 +485,10 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     const bool sourcenode = (outside || m.cordrift == 1) && rs > 0;
     l.node[Dp] = drainnode ? internalnode(ckt, f, f.dnode, "drain") : l.node[Dr];
     l.node[Sp] = sourcenode ? internalnode(ckt, f, f.snode, "source") : l.node[Sr];
+    // The lagging charges' nodes (CONQS other than 0).
+    l.lagging = m.conqs != 0;
+    l.node[Qi] = l.lagging ? internalnode(ckt, f, f.qinode, "qi_nqs") : 0;
+    l.node[Qb] = l.lagging ? internalnode(ckt, f, f.qbnode, "qb_nqs") : 0;
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;
@@ -578,7 +600,7 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
     const double source = x[l.node[Sr]];
     std::array<double, Roles> now {};
     for (std::size_t k = 0; k < Roles; ++k)
-        now[k] = electrical(k) ? type * (x[l.node[k]] - source) : l.heating ? x[l.node[k]] : 0;
+        now[k] = electrical(k) ? type * (x[l.node[k]] - source) : x[l.node[k]];
     for (std::size_t row = 0; row < Roles; ++row) {
         const R& i = l.e.leaving[row];
         double predicted = i.v;
