@@ -130,20 +130,21 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
         // forward, reverse, body-biased and the p channel's with its leakages, at three gate
         // voltages.
         { "hisimhv_dep.cir", 33,
-            { { 3, 2, 9.507734e-05 }, { 3, 4, 1.510803e-04 }, { 10, 4, 4.957122e-03 }, { 14, 1, -9.95722e-05 },
-                { 14, 3, -7.63159e-07 }, { 21, 2, 4.400238e-04 }, { 27, 3, -8.36738e-04 },
-                { 32, 1, -9.56051e-04 }, { 32, 2, 1.201388e-03 }, { 32, 4, 9.826694e-03 } } },
+            { { 3, 2, 9.507734e-05 }, { 3, 4, 1.510803e-04 }, { 10, 4, 4.957122e-03 },
+                { 14, 1, -9.95722e-05 }, { 14, 3, -7.63159e-07 }, { 21, 2, 4.400238e-04 },
+                { 27, 3, -8.36738e-04 }, { 32, 1, -9.56051e-04 }, { 32, 2, 1.201388e-03 },
+                { 32, 4, 9.826694e-03 } } },
         // Their gate's and drain's admittances at 1 MHz and 10 GHz: the layer's charges.
         { "hisimhv_depac.cir", 5,
             { { 0, 2, -7.43484e-08 }, { 4, 1, -2.53436e-05 }, { 4, 2, -7.41958e-04 }, { 0, 3, -1.57227e-04 },
-                { 4, 3, -1.31884e-04 }, { 4, 4, 4.577734e-04 }, { 0, 5, -9.71493e-09 }, { 4, 5, -9.60626e-06 },
-                { 4, 6, -3.25312e-04 } } },
+                { 4, 3, -1.31884e-04 }, { 4, 4, 4.577734e-04 }, { 0, 5, -9.71493e-09 },
+                { 4, 5, -9.60626e-06 }, { 4, 6, -3.25312e-04 } } },
         // The gate's and the drains' admittances at 1 MHz and 10 GHz with the lateral field's
         // charge and with the overlaps' outer share, forward and reversed.
         { "hisimhv_overlapext.cir", 5,
             { { 0, 2, -1.54798e-06 }, { 4, 1, -1.79934e-03 }, { 4, 2, -1.48612e-02 }, { 0, 3, -4.00538e-03 },
-                { 4, 3, -2.91982e-03 }, { 4, 4, 3.216847e-03 }, { 0, 6, 3.842718e-07 }, { 4, 5, 1.299734e-03 },
-                { 4, 6, 3.823170e-03 } } },
+                { 4, 3, -2.91982e-03 }, { 4, 4, 3.216847e-03 }, { 0, 6, 3.842718e-07 },
+                { 4, 5, 1.299734e-03 }, { 4, 6, 3.823170e-03 } } },
         // The drain's admittance with the channel's charges lagging beside the quasi-static one's, at
         // 1 MHz to 10 GHz, through the lag's pole.
         { "hisimhv_nqs.cir", 5,
@@ -182,8 +183,8 @@ TEST(HisimhvCards, SubstrateTerminalAtGroundIsAVoltage)
     EXPECT_NEAR(got[0][0], -9.71969e-03, 1e-8);
     EXPECT_DOUBLE_EQ(got[0][0], got[0][1]);
 
-    const Result six = rundeck("sixth\nvd d 0 20\nvg g 0 7\nm1 d g 0 0 0 t lds w=20u l=2u\nr t 0 1k\n" + model
-        + "0\n.op\n.end\n");
+    const Result six = rundeck(
+        "sixth\nvd d 0 20\nvg g 0 7\nm1 d g 0 0 0 t lds w=20u l=2u\nr t 0 1k\n" + model + "0\n.op\n.end\n");
     EXPECT_NE(six.status, 0);
     EXPECT_NE(six.err.find("COSUBNODE"), std::string::npos) << six.err;
 }
@@ -191,7 +192,8 @@ TEST(HisimhvCards, SubstrateTerminalAtGroundIsAVoltage)
 // Version 1, a model of its own, is refused by name rather than run wrong.
 TEST(HisimhvCards, VersionOneIsRefused)
 {
-    const Result r = rundeck("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 version=1.2\n.op\n.end\n");
+    const Result r = rundeck(
+        "unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 version=1.2\n.op\n.end\n");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("not supported yet"), std::string::npos) << r.err;
 }

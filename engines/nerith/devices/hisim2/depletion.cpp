@@ -32,8 +32,8 @@ Solution depletionmode(const Model& m, const Constants& c, Solution s)
     const D vdsorg = s.vds;
     D vds = vdsorg;
     if (vds.v > 1e-3) {
-        const D vdseff
-            = blend(c.ddlt, vds, capbelow(saturation(k, c.betainverse, vgp, s.vbsz, cox, DrainOffset), 0.3, 0.2, 4));
+        const D vdseff = blend(
+            c.ddlt, vds, capbelow(saturation(k, c.betainverse, vgp, s.vbsz, cox, DrainOffset), 0.3, 0.2, 4));
         const D vgpp = capbelow(vgp, 0.0, 0.5, 2);
         vds = capabove(vdseff, vgpp, vgpp * 0.8, 2);
     }
@@ -76,10 +76,10 @@ Solution depletionmode(const Model& m, const Constants& c, Solution s)
     }
     const D field = vdseff0 / s.lch;
     const D spread = 1.0 + pdsz * c.ninvd;
-    const Region res
-        = region({ d.mue0, d.mue1, d.mphn0, m[Depmueph0], d.vmax, m[Depbb] }, c.weffnf, carriers.resistive, spread, field);
-    const Region bac = region(
-        { d.mueback0, d.mueback1, d.mphn0, m[Depmueph0], d.vmax, m[Depbb] }, c.weffnf, carriers.back, spread, field);
+    const Region res = region({ d.mue0, d.mue1, d.mphn0, m[Depmueph0], d.vmax, m[Depbb] }, c.weffnf,
+        carriers.resistive, spread, field);
+    const Region bac = region({ d.mueback0, d.mueback1, d.mphn0, m[Depmueph0], d.vmax, m[Depbb] }, c.weffnf,
+        carriers.back, spread, field);
     s.muun = bac.muun;
 
     s.betawl = c.weffnf * c.betainverse / s.lch;

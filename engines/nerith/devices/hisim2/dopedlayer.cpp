@@ -293,7 +293,8 @@ End solveend(const Layer& k, const Start& start, const D& vgp, const D& vbs, con
     return e;
 }
 
-LayerCarriers layercarriers(const Layer& k, const Start& start, const End& source, const ResistiveBounds& bounds)
+LayerCarriers layercarriers(
+    const Layer& k, const Start& start, const End& source, const ResistiveBounds& bounds)
 {
     const D wb
         = capabove(squareroot(k.toneutral * capbelow(source.pb - source.pj, 0.0, 0.1, 2)), k.tndep, 1e-8, 2);
@@ -301,7 +302,7 @@ LayerCarriers layercarriers(const Layer& k, const Start& start, const End& sourc
     LayerCarriers c;
     c.resistive = capbelow(k.tndep - wb - ws, bounds.least, bounds.leastwidth, 2) * k.qndepm;
     const D top = start.full && start.depmode != 2 ? capabove(source.ps, 0.0, 0.8, 2)
-                                                    : capabove(meeting(k, source.ps, source.pj), 0.0, 0.8, 2);
+                                                   : capabove(meeting(k, source.ps, source.pj), 0.0, 0.8, 2);
     c.back = ElementaryCharge * k.ndepm * exp(k.beta * (top - 0.0)) * wb;
     return c;
 }
@@ -313,8 +314,7 @@ D surfacecurrent(const Layer& k, const End& source, const End& drain, const D& p
     return k.beta * drift / 2.0 * pds + -(-drain.qncur + source.qncur);
 }
 
-D saturation(
-    const Layer& k, double betainverse, const D& vgp, const D& vbsz, const D& cox, double offset)
+D saturation(const Layer& k, double betainverse, const D& vgp, const D& vbsz, const D& cox, double offset)
 {
     const D t2 = k.qndepmesi / (cox * cox);
     const D t4 = 1.0 + 2.0 / t2 * (vgp + offset - betainverse - vbsz);
@@ -333,7 +333,8 @@ Region region(const RegionMobility& r, double weffnf, const D& charge, const D& 
 {
     const D eeff = charge / spread;
     const D rns = charge / (ElementaryCharge * 1e4);
-    const D scattering = 1.0 / (r.mue0 + r.mue1 * rns / 1e11) + r.mphn0 * (power(eeff, r.mueph0 - 1.0) * eeff);
+    const D scattering
+        = 1.0 / (r.mue0 + r.mue1 * rns / 1e11) + r.mphn0 * (power(eeff, r.mueph0 - 1.0) * eeff);
     Region g;
     g.muun = 1.0 / scattering / 1e4;
     const D t1 = g.muun * field / r.vmax + Small;

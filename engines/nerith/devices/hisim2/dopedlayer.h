@@ -99,8 +99,8 @@ struct EndSteps {
 
 // The potentials at an end by Newton's method on the balance, their derivatives by the implicit
 // function; then the charges.
-End solveend(const Layer& k, const Start& start, const D& vgp, const D& vbs,
-    const D& cox, const D& floor, const EndSteps& steps);
+End solveend(const Layer& k, const Start& start, const D& vgp, const D& vbs, const D& cox, const D& floor,
+    const EndSteps& steps);
 
 // The layer's carriers per area at the source's end: in its resistive region between the
 // depletions from the surface and from the junction, and in its back region at the junction.
@@ -114,7 +114,8 @@ struct ResistiveBounds {
     double surfacewidth, least, leastwidth;
 };
 
-LayerCarriers layercarriers(const Layer& k, const Start& start, const End& source, const ResistiveBounds& bounds);
+LayerCarriers layercarriers(
+    const Layer& k, const Start& start, const End& source, const ResistiveBounds& bounds);
 
 // The surface's drift and diffusion current's integral between the ends `source` and `drain`
 // apart by `pds`, the drift's charge held above that of a surface potential `chargedelta`.
@@ -122,8 +123,7 @@ D surfacecurrent(const Layer& k, const End& source, const End& drain, const D& p
 
 // The drain voltage saturated at the gate's: the saturation voltage from the gate bias `vgp`
 // raised by `offset`, as the layer's depletion leaves it.
-D saturation(const Layer& k, double betainverse, const D& vgp, const D& vbsz,
-    const D& cox, double offset);
+D saturation(const Layer& k, double betainverse, const D& vgp, const D& vbsz, const D& cox, double offset);
 
 // The drain voltage `vds` blended into its saturation `vsat` by DDLT.
 D blend(double ddlt, const D& vds, const D& vsat);
@@ -140,7 +140,6 @@ struct Region {
 
 // The mobility of a region with the carriers' charge `charge` per area, its field spread by
 // `spread`, and the region's current over the width `weffnf` at the drift field `field`.
-Region region(const RegionMobility& r, double weffnf, const D& charge, const D& spread,
-    const D& field);
+Region region(const RegionMobility& r, double weffnf, const D& charge, const D& spread, const D& field);
 
 } // namespace nerith::hisim2

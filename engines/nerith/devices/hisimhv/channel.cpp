@@ -154,7 +154,8 @@ D accumulationpotential(const Heated<double>& h, const D& vgp, const D& vbscl, c
 
 } // namespace
 
-Drift drift(const Model& m, const Heated<double>& h, const D& idd, const D& charge, const D& lch, const D& muun)
+Drift drift(
+    const Model& m, const Heated<double>& h, const D& idd, const D& charge, const D& lch, const D& muun)
 {
     const D ty = idd / (h.beta * (charge + Small) * lch);
     const D t2 = 0.2 * h.vmax / muun;

@@ -46,7 +46,8 @@ D bentbias(const BodyLimits& b, const D& vbs);
 struct Drift {
     D ey, mu;
 };
-Drift drift(const Model& m, const Heated<double>& h, const D& idd, const D& charge, const D& lch, const D& muun);
+Drift drift(
+    const Model& m, const Heated<double>& h, const D& idd, const D& charge, const D& lch, const D& muun);
 
 // The pocket's and the gate's extra conduction at short lengths (PTL, GDL) per volt of the surface
 // potential's drop `pds` along the channel, as the drift's integral takes it.

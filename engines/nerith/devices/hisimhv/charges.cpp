@@ -104,8 +104,8 @@ OuterOverlapCharges outeroverlapcharges(
         if (o.selector == 0 || !(o.length > 0) || o.nover == 0)
             continue;
         const R& vxb = drain ? vdb : vsb;
-        const OverlapSurface u
-            = overlapsurface(m, s, h, gatebody, D::variable(vxb.v + hisim2::Epsilon, 1), o.nover, o.cnst0over);
+        const OverlapSurface u = overlapsurface(
+            m, s, h, gatebody, D::variable(vxb.v + hisim2::Epsilon, 1), o.nover, o.cnst0over);
         // Back from the overlap's frame to the roles' voltages.
         const auto lift = [&](const D& x) {
             R r(x.v);

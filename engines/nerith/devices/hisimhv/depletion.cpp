@@ -35,8 +35,8 @@ double depletionqnsubesi(const Model& m, const Sized& s)
 void depletionchannel(const Model& m, const Sized& s, const Heated<double>& h, Channel& out)
 {
     const double* p = s.p;
-    const hisim2::Layer k
-        = hisim2::layer({ h.beta, h.cnst0, h.cnst1, h.nin, thickness(m), s.u.ndepm, s.nsub, h.vbipn, h.pb2n });
+    const hisim2::Layer k = hisim2::layer(
+        { h.beta, h.cnst0, h.cnst1, h.nin, thickness(m), s.u.ndepm, s.nsub, h.vbipn, h.pb2n });
     const D vgp = out.vgp + Epsilon * 1e7;
     out.vgp = vgp;
     const D &vbs = out.vbs, &cox = out.cox;
@@ -50,7 +50,8 @@ void depletionchannel(const Model& m, const Sized& s, const Heated<double>& h, C
     const D vdsorg = out.vds;
     D vds = vdsorg;
     if (vds.v > 1e-3) {
-        const D vsat = capbelow(hisim2::saturation(k, h.betainverse, vgp, out.vbsz, cox, DrainOffset), 0.3, 0.2, 4);
+        const D vsat
+            = capbelow(hisim2::saturation(k, h.betainverse, vgp, out.vbsz, cox, DrainOffset), 0.3, 0.2, 4);
         const D vdseff = hisim2::blend(s.ddlt, vds, vsat + Epsilon);
         const D vgpp = capbelow(vgp, 0.0, 0.5, 2);
         vds = capabove(vdseff, vgpp, vgpp * 0.8, 2);
@@ -78,8 +79,8 @@ void depletionchannel(const Model& m, const Sized& s, const Heated<double>& h, C
     const D spread = 1 + (out.psl - out.ps0) * h.ninvd;
     const D eeff = s.ninvoesi * qsurface / spread;
     const D rns = qsurface / (ElementaryCharge * 1e4);
-    const D scattering = 1 / (p[Muecb0] + p[Muecb1] * rns / 1e11) + h.mphn0 * (power(eeff, m[Mueph0] - 1) * eeff)
-        + power(eeff, s.muesr - 1) * eeff / p[Muesr1];
+    const D scattering = 1 / (p[Muecb0] + p[Muecb1] * rns / 1e11)
+        + h.mphn0 * (power(eeff, m[Mueph0] - 1) * eeff) + power(eeff, s.muesr - 1) * eeff / p[Muesr1];
     const Drift surface = drift(m, h, out.idd, qsurface, out.lch, 1 / scattering / 1e4);
     out.ey = surface.ey;
     out.mu = surface.mu;
@@ -93,8 +94,9 @@ void depletionchannel(const Model& m, const Sized& s, const Heated<double>& h, C
     }
     const D field = vdseff0 / out.lch;
     const double mue0 = std::clamp(m[Depmue0], 1.0, 1e5);
-    const hisim2::Region resistive = hisim2::region({ mue0, m[Depmue1], h.depmphn0, m[Depmueph0], h.depvmax, m[Depbb] },
-        s.weffnf, carriers.resistive, spread, field);
+    const hisim2::Region resistive
+        = hisim2::region({ mue0, m[Depmue1], h.depmphn0, m[Depmueph0], h.depvmax, m[Depbb] }, s.weffnf,
+            carriers.resistive, spread, field);
     const hisim2::Region back
         = hisim2::region({ m[Depmueback0], m[Depmueback1], h.depmphn0, m[Depmueph0], h.depvmax, m[Depbb] },
             s.weffnf, carriers.back, spread, field);

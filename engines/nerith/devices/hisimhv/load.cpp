@@ -386,7 +386,8 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
         // The overlaps' outer share, the constant overlaps and the fringes from the gate to the
         // outer drain and source.
         if (m.coadov == 1 && s.p[Cvdsover] != 0) {
-            const OuterOverlapCharges o = outeroverlapcharges(m, s, h, v[G] - v[B], v[Dr] - v[B], v[Sr] - v[B]);
+            const OuterOverlapCharges o
+                = outeroverlapcharges(m, s, h, v[G] - v[B], v[Dr] - v[B], v[Sr] - v[B]);
             q[G] += o.g;
             q[Dr] += o.d;
             q[Sr] += o.s;
@@ -444,7 +445,8 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     // fifth is the thermal node and a sixth has no place.
     const bool cosubnode = (f.cosubnodegiven ? f.cosubnode : m.cosubnode) == 1;
     if (!cosubnode && given == 6)
-        return fail(E_BADDEVICE, "MOSFET %s: model %s: a sixth terminal needs COSUBNODE=1", f.name, m.name.c_str());
+        return fail(
+            E_BADDEVICE, "MOSFET %s: model %s: a sixth terminal needs COSUBNODE=1", f.name, m.name.c_str());
     l.node[Dr] = numbers[0];
     l.node[Go] = numbers[1];
     // The gate electrode's resistance (CORG 1 with RSHG) puts the channel's gate on a node of its own.

@@ -5,8 +5,8 @@
 #include <cstddef>
 
 // The nodes of a HiSIM_HV instance by their role, and the values that carry their derivatives by
-// the roles' voltages (in the channel's polarity; the thermal and the charge nodes' as they are), which give the
-// instance's currents their rows of conductances as they are computed.
+// the roles' voltages (in the channel's polarity; the thermal and the charge nodes' as they are), which give
+// the instance's currents their rows of conductances as they are computed.
 
 namespace nerith::hisimhv {
 
