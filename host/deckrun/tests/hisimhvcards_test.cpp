@@ -126,21 +126,87 @@ TEST(HisimhvCards, DecksGiveNgspiceResults)
         { "hisimhv_pz.cir", 1,
             { { 0, 0, -2.50840e+11 }, { 0, 2, -1.95046e+09 }, { 0, 4, -4.09934e+08 }, { 0, 6, -1.45007e+12 },
                 { 0, 8, 1.066721e+11 } } },
+        // Depletion-mode channels through the doped layer's surface, resistive and back regions:
+        // forward, reverse, body-biased and the p channel's with its leakages, at three gate
+        // voltages.
+        { "hisimhv_dep.cir", 33,
+            { { 3, 2, 9.507734e-05 }, { 3, 4, 1.510803e-04 }, { 10, 4, 4.957122e-03 },
+                { 14, 1, -9.95722e-05 }, { 14, 3, -7.63159e-07 }, { 21, 2, 4.400238e-04 },
+                { 27, 3, -8.36738e-04 }, { 32, 1, -9.56051e-04 }, { 32, 2, 1.201388e-03 },
+                { 32, 4, 9.826694e-03 } } },
+        // Their gate's and drain's admittances at 1 MHz and 10 GHz: the layer's charges.
+        { "hisimhv_depac.cir", 5,
+            { { 0, 2, -7.43484e-08 }, { 4, 1, -2.53436e-05 }, { 4, 2, -7.41958e-04 }, { 0, 3, -1.57227e-04 },
+                { 4, 3, -1.31884e-04 }, { 4, 4, 4.577734e-04 }, { 0, 5, -9.71493e-09 },
+                { 4, 5, -9.60626e-06 }, { 4, 6, -3.25312e-04 } } },
+        // The gate's and the drains' admittances at 1 MHz and 10 GHz with the lateral field's
+        // charge and with the overlaps' outer share, forward and reversed.
+        { "hisimhv_overlapext.cir", 5,
+            { { 0, 2, -1.54798e-06 }, { 4, 1, -1.79934e-03 }, { 4, 2, -1.48612e-02 }, { 0, 3, -4.00538e-03 },
+                { 4, 3, -2.91982e-03 }, { 4, 4, 3.216847e-03 }, { 0, 6, 3.842718e-07 },
+                { 4, 5, 1.299734e-03 }, { 4, 6, 3.823170e-03 } } },
+        // The drain's admittance with the channel's charges lagging beside the quasi-static one's, at
+        // 1 MHz to 10 GHz, through the lag's pole.
+        { "hisimhv_nqs.cir", 5,
+            { { 0, 2, 3.432664e-07 }, { 3, 1, -4.53776e-04 }, { 3, 2, 2.483441e-04 }, { 4, 1, -1.58551e-04 },
+                { 4, 2, 6.192334e-04 }, { 3, 3, -5.86942e-04 }, { 4, 4, 3.419441e-03 } } },
+        // The drift region depleted by the substrate's node: the biased series resistances, the
+        // drift region's heating itself on a sixth terminal (its rise), one reversed, at -20, -10
+        // and 0 V on the substrate.
+        { "hisimhv_sub.cir", 48,
+            { { 3, 1, -5.14293e-03 }, { 3, 2, -3.61555e-03 }, { 3, 4, 5.290057e-01 }, { 15, 3, -4.57211e-03 },
+                { 15, 5, 1.467674e-02 }, { 30, 2, -4.58561e-03 }, { 47, 1, -5.21648e-03 },
+                { 47, 4, 3.413797e+00 } } },
+        // The drain currents' response to the substrate's voltage at 1 kHz and 1 GHz.
+        { "hisimhv_subac.cir", 7,
+            { { 0, 1, -9.19124e-09 }, { 0, 2, -4.68057e-06 }, { 0, 3, 7.800610e-06 }, { 6, 1, -1.18516e-08 },
+                { 6, 2, -4.72031e-06 }, { 6, 3, 7.800933e-06 }, { 6, 4, -1.26075e-07 } } },
     };
     for (const auto& c : cases)
         expectvalues(withlibrary(c.deck), c.rows, c.values, c.deck);
 }
 
-// What is not built yet is refused by name rather than run wrong.
-TEST(HisimhvCards, UnbuiltSelectorsAreRefused)
+// A substrate's terminal at ground takes the ground's voltage against a raised source, as one
+// held at 0 V by a source does (ngspice takes no substrate voltage at all for a grounded terminal:
+// -9.75618e-03 A for the first, -9.71969e-03 A for the second); a sixth terminal needs COSUBNODE.
+TEST(HisimhvCards, SubstrateTerminalAtGroundIsAVoltage)
 {
-    for (const char* selector : { "cosubnode=1", "codep=1", "conqs=1", "version=1.2" }) {
-        const Result r
-            = rundeck(std::string("unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 ")
-                + selector + "\n.op\n.end\n");
-        EXPECT_NE(r.status, 0) << selector;
-        EXPECT_NE(r.err.find("not supported yet"), std::string::npos) << selector << r.err;
-    }
+    const std::string model = ".model lds nmos level=73 version=2.20 corsrd=1 rd=5e-3 rs=1e-3 rdvd=0.02"
+                              " ldrift1=1e-6 ldrift2=2e-6 nover=5e16 nsubsub=2e15 xldld=1.2e-6"
+                              " loverld=1.5e-6 cosubnode=";
+    const Result r = rundeck("grounded substrate\nvd d 0 20\nvd2 d2 0 20\nvg g 0 7\nvs s 0 2\nvsub sub 0 0\n"
+                             "m1 d g s s 0 lds w=20u l=2u\nm2 d2 g s s sub lds w=20u l=2u\n"
+        + model + "1\n.op\n.print op i(vd) i(vd2)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<double>> got = r.rows();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NEAR(got[0][0], -9.71969e-03, 1e-8);
+    EXPECT_DOUBLE_EQ(got[0][0], got[0][1]);
+
+    const Result six = rundeck(
+        "sixth\nvd d 0 20\nvg g 0 7\nm1 d g 0 0 0 t lds w=20u l=2u\nr t 0 1k\n" + model + "0\n.op\n.end\n");
+    EXPECT_NE(six.status, 0);
+    EXPECT_NE(six.err.find("COSUBNODE"), std::string::npos) << six.err;
+}
+
+// Version 1, a model of its own, is refused by name rather than run wrong.
+TEST(HisimhvCards, VersionOneIsRefused)
+{
+    const Result r = rundeck(
+        "unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 version=1.2\n.op\n.end\n");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("not supported yet"), std::string::npos) << r.err;
+}
+
+// A channel whose charges lag switches its load as in ngspice: v(d), i(vdd) and the gate's
+// current on the edges.
+TEST(HisimhvCards, LaggingChargesSwitchAsNgspice)
+{
+    // time, v(d), i(vdd), i(vg): ngspice's
+    expectattimes(rundeck(deckfile("hisimhv_nqstran.cir")),
+        { { 1.5e-09, 12.37665, -3.81167e-03, -2.81774e-03 }, { 1.695e-09, 10.40266, -4.79867e-03 },
+            { 6.695e-09, 14.33945, -2.83027e-03, 2.786883e-03 }, { 7.195e-09, 19.98929 } },
+        2e-3, 1e-6);
 }
 
 // A switching channel charges its load through the drift region as in ngspice.

@@ -1,5 +1,7 @@
 #include "engines/nerith/devices/hisimhv/channel.h"
 
+#include "engines/nerith/devices/hisimhv/depletion.h"
+
 #include "engines/nerith/devices/hisim2/poisson.h"
 #include "engines/nerith/devices/hisim2/smoothing.h"
 
@@ -152,6 +154,39 @@ D accumulationpotential(const Heated<double>& h, const D& vgp, const D& vbscl, c
 
 } // namespace
 
+Drift drift(
+    const Model& m, const Heated<double>& h, const D& idd, const D& charge, const D& lch, const D& muun)
+{
+    const D ty = idd / (h.beta * (charge + Small) * lch);
+    const D t2 = 0.2 * h.vmax / muun;
+    Drift d;
+    d.ey = squareroot(ty * ty + t2 * t2);
+    const D ratio = muun * d.ey / h.vmax;
+    const double bb = m[Bb];
+    if (std::fabs(bb - 1) <= Epsilon)
+        d.mu = muun / (1 + ratio);
+    else if (std::fabs(bb - 2) <= Epsilon)
+        d.mu = muun / squareroot(1 + ratio * ratio);
+    else
+        d.mu = muun * power(1 + power(ratio, bb), -1 / bb);
+    return d;
+}
+
+D extraconduction(const Model& m, const Sized& s, const Heated<double>& h, const D& cox, const D& vds,
+    const D& vdsz, const D& vbsz, const D& ps0, const D& pds)
+{
+    D extra;
+    if (m[Ptl] != 0) {
+        const D t6 = symmetryterm(0.5 * (vds - pds), 0.01);
+        const D t2 = smoothzero(1.1 - (ps0 + t6), 0.05) + Small;
+        extra = cox * h.beta * s.ptl0 * power(t2, m[Ptp])
+            * (1 + vdsz * m[Pt2] + vdsz * s.pt40 * (ps0 + t6 - vbsz));
+    }
+    if (m[Gdl] != 0)
+        extra = extra + cox * h.beta * s.gdl0 * vdsz;
+    return extra;
+}
+
 BodyLimits bodylimits(const Model& m, const Sized& s, const Heated<double>& h)
 {
     double most = smoothupper(h.pb2 - m[Vzadd0], 0.8, 0.1);
@@ -233,6 +268,11 @@ Channel channel(
     out.vgp = vgp;
     out.dppg = dppg;
     const D vgsfb = vfb - dvth + dppg + vbscl;
+
+    if (m.codep == 1) {
+        depletionchannel(m, s, h, out);
+        return out;
+    }
 
     if (vgs.v < vgsfb.v) {
         // Accumulation: no inversion charge.
@@ -377,6 +417,7 @@ Channel channel(
     }
     out.qbu = qbu;
     out.qiu = qiu;
+    out.qiunoise = qiu;
     out.qdrat = qdrat;
 
     // The mobility: Coulomb, phonon and surface roughness scattering at the effective field,
@@ -388,38 +429,15 @@ Channel channel(
     const D scattering = 1 / (p[Muecb0] + p[Muecb1] * rns / 1e11) + h.mphn0 * power(eeff, m[Mueph0])
         + power(eeff, s.muesr) / p[Muesr1];
     const D muun = 1 / scattering / 1e4;
-    const D ty = idd / (beta * (qn0 + Small) * lch);
-    const D t2 = 0.2 * h.vmax / muun;
-    const D ey = squareroot(ty * ty + t2 * t2);
     out.muun = muun;
-    out.ey = ey;
-    const D ratio = muun * ey / h.vmax;
-    const double bb = m[Bb];
-    D mu;
-    if (std::fabs(bb - 1) <= Epsilon)
-        mu = muun / (1 + ratio);
-    else if (std::fabs(bb - 2) <= Epsilon)
-        mu = muun / squareroot(1 + ratio * ratio);
-    else
-        mu = muun * power(1 + power(ratio, bb), -1 / bb);
-    out.mu = mu;
-
+    const Drift carriers = drift(m, h, idd, qn0, lch, muun);
+    out.ey = carriers.ey;
+    out.mu = carriers.mu;
     const D betawl = s.weffnf * betainverse / lch;
     out.betawl = betawl;
-    D ids = betawl * idd * mu;
-
-    // The pocket's and the gate's extra conduction at short lengths (PTL, GDL).
-    D extra;
-    if (m[Ptl] != 0) {
-        const D t6 = symmetryterm(0.5 * (vds - pds), 0.01);
-        const D t2p = smoothzero(1.1 - (ps0 + t6), 0.05) + Small;
-        extra = cox * beta * s.ptl0 * power(t2p, m[Ptp])
-            * (1 + vdsz * m[Pt2] + vdsz * s.pt40 * (ps0 + t6 - vbsz));
-    }
-    if (m[Gdl] != 0)
-        extra = extra + cox * beta * s.gdl0 * vdsz;
-    if (extra.v > 0)
-        ids = ids + betawl * pds * extra * mu;
+    D ids = betawl * idd * out.mu;
+    if (const D extra = extraconduction(m, s, h, cox, vds, vdsz, vbsz, ps0, pds); extra.v > 0)
+        ids = ids + betawl * pds * extra * out.mu;
     out.ids = ids;
 
     if (m.coisti != 0)

@@ -21,6 +21,7 @@ struct Channel {
     D dvthsc; // the threshold's shift by the short channel and the pocket
     D ps0, psl, pds; // the surface potentials at the source and drain ends and their difference
     D qbu, qiu, qdrat, vgvt, qn0; // bulk and inversion charges per area, the drain's share, Qn0 / Cox
+    D qiunoise; // the inversion charge per area the flicker noise takes
     D xi0, xi012, xi032, xil, xil12, xil32;
     D mu, lch, betawl, idd, ids;
     D leak; // GDSLEAK's conduction beside the channel's
@@ -39,6 +40,19 @@ BodyLimits bodylimits(const Model& m, const Sized& s, const Heated<double>& h);
 
 // The body bias `vbs` bent from `b.bend` below `b.most`.
 D bentbias(const BodyLimits& b, const D& vbs);
+
+// The carriers' field along the channel, of the current's integral `idd` and the carriers' charge
+// per area, and their mobility `muun` saturated by it.
+struct Drift {
+    D ey, mu;
+};
+Drift drift(
+    const Model& m, const Heated<double>& h, const D& idd, const D& charge, const D& lch, const D& muun);
+
+// The pocket's and the gate's extra conduction at short lengths (PTL, GDL) per volt of the surface
+// potential's drop `pds` along the channel, as the drift's integral takes it.
+D extraconduction(const Model& m, const Sized& s, const Heated<double>& h, const D& cox, const D& vds,
+    const D& vdsz, const D& vbsz, const D& ps0, const D& pds);
 
 // The channel at the biases `vgs`, `vds` (not negative) and `vbs` of its frame.
 Channel channel(

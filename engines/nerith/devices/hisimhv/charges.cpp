@@ -13,6 +13,9 @@ struct Side {
     double length, nover, cnst0over;
 };
 
+// The drift-diffusion current's integral below which the lateral field is taken as none.
+constexpr double MinimumIdd = 1e-15;
+
 Side side(const Model& m, const Sized& s, const Heated<double>& h, bool drain)
 {
     return drain ? Side { m.coovlp, s.g.loverld, s.p[Nover], h.cnst0over }
@@ -31,11 +34,14 @@ double outeroverlap(const Model& m, const Sized& s, bool drain)
 }
 
 ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch,
-    const D& vgs, const D& vds, const D& vbs, bool reverse)
+    const D& vgs, const D& vds, const D& vbs, bool reverse, bool intrinsic)
 {
-    const double area = -s.weffcvnf * s.leff;
-    const D qb = area * ch.qbu, qi = area * ch.qiu, qd = qi * ch.qdrat;
-    ChannelCharges q { -(qb + qi), qd, qi - qd };
+    ChannelCharges q;
+    if (intrinsic) {
+        const double area = -s.weffcvnf * s.leff;
+        const D qb = area * ch.qbu, qi = area * ch.qiu, qd = qi * ch.qdrat;
+        q = { -(qb + qi), qd, qi - qd };
+    }
     if (m.coadov != 1)
         return q;
     const double cox0 = s.cecox / m[Tox];
@@ -69,10 +75,47 @@ ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<doubl
     // The gate's overlap of the body, and the lateral field's capacitance to the body.
     const D qgbo = s.p[Cgbo] * s.lgate * (vgs - vbs);
     q.g = q.g + qgbo;
+    if (m[Xqy] != 0) {
+        // The lateral field's charge, of the channel's field at the source end.
+        D field;
+        if (!ch.noqi && ch.idd.v >= MinimumIdd)
+            field = ch.idd * (h.betainverse / s.leff) * (1 / ch.qn0);
+        const double aclm = s.p[Clm1];
+        const D psl = aclm * (vds + ch.ps0) + (1 - aclm) * (field * s.leff + ch.ps0);
+        const D qy = -((ch.ps0 + vds - psl) / m[Xqy]) * (SiliconPermittivity * s.weffcvnf * (h.wdpl * 1.3));
+        q.g = q.g + qy;
+        q.d = q.d - qy;
+    }
     if (m[Xqy1] != 0) {
         const D qy = s.cqyb0 * vbs;
         q.g = q.g + qy;
         q.d = q.d - qy;
+    }
+    return q;
+}
+
+OuterOverlapCharges outeroverlapcharges(
+    const Model& m, const Sized& s, const Heated<double>& h, const R& vgb, const R& vdb, const R& vsb)
+{
+    OuterOverlapCharges q;
+    const D gatebody = D::variable(vgb.v, 0);
+    for (const bool drain : { true, false }) {
+        const Side o = side(m, s, h, drain);
+        if (o.selector == 0 || !(o.length > 0) || o.nover == 0)
+            continue;
+        const R& vxb = drain ? vdb : vsb;
+        const OverlapSurface u = overlapsurface(
+            m, s, h, gatebody, D::variable(vxb.v + hisim2::Epsilon, 1), o.nover, o.cnst0over);
+        // Back from the overlap's frame to the roles' voltages.
+        const auto lift = [&](const D& x) {
+            R r(x.v);
+            for (std::size_t k = 0; k < Roles; ++k)
+                r.d[k] = x.d[0] * vgb.d[k] + x.d[1] * vxb.d[k];
+            return r;
+        };
+        const double t4 = s.weffcvnf * o.length * s.p[Cvdsover];
+        q.g = q.g - t4 * lift(u.qsu);
+        (drain ? q.d : q.s) += t4 * lift(u.qbu);
     }
     return q;
 }

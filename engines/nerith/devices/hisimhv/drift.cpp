@@ -42,8 +42,31 @@ R ceilingabove(const R& x, double top, double delta)
 
 } // namespace
 
+bool substratedepletes(const Sized& s)
+{
+    return s.p[Nover] * (s.u.nsubsub + s.p[Nover]) > 0;
+}
+
+R substratefactor(const Model& m, const Sized& s, const R& vdse, const R& vsubs)
+{
+    // Seen from the lower of the outer drain and source, the drop kept symmetric at 0.
+    const bool forward = vdse.v >= 0;
+    const R vdserev = forward ? vdse : -vdse;
+    const R vsubsrev = forward ? vsubs : vsubs - vdse;
+    R vzadd = symmetryterm(vdserev / 2, m[Vzadd0]);
+    if (vzadd.v < PotentialTolerance)
+        vzadd = R(PotentialTolerance);
+    const R vdserevz = vdserev + 2 * vzadd;
+    constexpr double DepthDelta = 0.1, LeftDelta = 1e-9;
+    const double nover = s.p[Nover], nsubsub = s.u.nsubsub, ddrift = m[Ddrift];
+    const R bias = smoothzero(m[Vbisub] - m[Rdvdsub] * vdserevz - m[Rdvsub] * vsubsrev, 10.0) + Epsilon;
+    const double perbias = 2 * SiliconPermittivity / ElementaryCharge * nsubsub / (nover * (nsubsub + nover));
+    const R wdep = smoothupper(squareroot(perbias * bias) + 1e-25, ddrift, DepthDelta * ddrift);
+    return (s.g.ldrift1 + s.g.ldrift2) / (smoothzero(ddrift - wdep, LeftDelta) + Epsilon);
+}
+
 R driftresistance(const Model& m, const Sized& s, const Heated<double>& h, const R& vddp, const R& vdb,
-    const R& ps0ld, const R& qbuld)
+    const R& ps0ld, const R& qbuld, const R& vdse, const R* vsubs)
 {
     const double* p = s.p;
     const Geometry& g = s.g;
@@ -78,7 +101,9 @@ R driftresistance(const Model& m, const Sized& s, const Heated<double>& h, const
     R gd = ElementaryCharge / (ldrift + m[Rdrdl1]) * depth * mu * carriers;
     if (gd.v <= 0)
         gd = R(Epsilon);
-    const R rd = ceilingabove(1 / gd / s.weffld / g.nf, 1e6, 1e3);
+    R rd = ceilingabove(1 / gd / s.weffld / g.nf, 1e6, 1e3);
+    if (vsubs && substratedepletes(s))
+        rd = rd * substratefactor(m, s, vdse, *vsubs);
     return rd + s.rd0;
 }
 

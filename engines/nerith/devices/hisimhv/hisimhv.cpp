@@ -3,8 +3,9 @@
 
 #include <span>
 
-// The HiSIM_HV high-voltage MOSFET (MOSFET level 73, version 2) as a device type: four or five
-// terminals (drain, gate, source, body, then the thermal node), its tables and its loop.
+// The HiSIM_HV high-voltage MOSFET (MOSFET level 73, version 2) as a device type: four to six
+// terminals (drain, gate, source, body, then the substrate where COSUBNODE is 1, then the thermal
+// node), its tables and its loop.
 
 namespace nerith::hisimhv {
 

@@ -41,6 +41,8 @@ struct Load {
     bool heating = false; // a thermal node carries the device's rise (COSELFHEAT)
     bool gateresistance = false; // the outer gate behind the electrode's resistance (CORG 1)
     bool bodynetwork = false; // the body network's nodes (CORBNET 1)
+    bool substrate = false; // a node gives the substrate's voltage (COSUBNODE 1)
+    bool lagging = false; // the channel's charges lag on nodes of their own (CONQS)
     // The last iterate: the roles' voltages against the outer source (in the channel's polarity;
     // the thermal node's rise as it is) and its evaluation.
     std::array<double, Roles> v {};
@@ -65,6 +67,8 @@ struct Instance : Bindable<Load> {
     Node* bnode = nullptr;
     Node* dbnode = nullptr;
     Node* sbnode = nullptr;
+    Node* qinode = nullptr;
+    Node* qbnode = nullptr;
 };
 
 } // namespace nerith::hisimhv

@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/hisim2/poisson.h"
 #include "engines/nerith/devices/hisim2/smoothing.h"
+#include "engines/nerith/devices/hisimhv/depletion.h"
 
 #include <cmath>
 
@@ -106,7 +107,8 @@ Leakage leakage(const Model& m, const Sized& s, const Heated<double>& h, const C
         // The potential the carriers fall through at the drain end, of the saturated surface's.
         const double cox0 = s.cecox / tox;
         const D t1 = s.vg2const * ch.vgp;
-        const double t3 = s.qnsubesi / (cox0 * cox0), t4 = 2 / s.qnsubesi * cox0 * cox0;
+        const double qnsubesi = depletionqnsubesi(m, s);
+        const double t3 = qnsubesi / (cox0 * cox0), t4 = 2 / qnsubesi * cox0 * cox0;
         const D t6 = squareroot(smoothzero(1 + t4 * (t1 - h.betainverse - s.xvbs * ch.vbsz), 1e-3) + Small);
         const D saturated = t1 + t3 * (1 - t6);
         D pzadd = symmetryterm((vds - ch.pds) / 2, m[Pzadd0]);

@@ -27,10 +27,10 @@ constexpr double LeastResistance = 1e-4;
 // The step of the temperature's rise (K) over which the currents' change with it is taken.
 constexpr double RiseStep = 1e-3;
 
-// The roles whose nodes carry the circuit's voltages (all but the thermal node).
+// The roles whose nodes carry the circuit's voltages (all but the thermal and the charge nodes).
 constexpr bool electrical(std::size_t role)
 {
-    return role != T;
+    return role != T && role != Qi && role != Qb;
 }
 
 // The sign a role's voltage and current take in the channel's polarity `type`.
@@ -39,28 +39,9 @@ constexpr double polarised(std::size_t role, double type)
     return electrical(role) ? type : 1;
 }
 
-// The first selector whose equations are not built yet, named with its value; empty when none.
-std::string unbuilt(const Model& m, const Instance& f, int32_t terminals)
+// Why the model's equations are not built, empty when they are: version 1 is a model of its own.
+std::string unbuilt(const Model& m)
 {
-    const int32_t cosubnode = f.cosubnodegiven ? f.cosubnode : m.cosubnode;
-    const struct {
-        const char* name;
-        int32_t value;
-        bool built;
-    } selectors[] = {
-        { "COSUBNODE", cosubnode, cosubnode == 0 },
-        { "CONQS", m.conqs, m.conqs == 0 },
-        { "CODEP", m.codep, m.codep == 0 },
-        { "terminals", terminals, terminals <= 5 },
-        { "XQY (its lateral field's charge)", m[Xqy] != 0, m[Xqy] == 0 },
-        { "CVDSOVER (the overlaps' outer share)", m[Cvdsover] != 0, m[Cvdsover] == 0 },
-    };
-    for (const auto& s : selectors) {
-        if (!s.built)
-            return "HiSIM_HV " + std::string(s.name) + "=" + std::to_string(s.value)
-                + " is not supported yet";
-    }
-    // Version 1 is a model of its own.
     if (m.version.starts_with("1"))
         return "HiSIM_HV version " + m.version + " is not supported yet";
     return {};
@@ -159,6 +140,10 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
     }
     if (l.heating)
         w[T] = in.x[l.node[T]];
+    if (l.lagging) {
+        w[Qi] = in.x[l.node[Qi]];
+        w[Qb] = in.x[l.node[Qb]];
+    }
     if (in.mode & MODE_INITTRAN)
         return false;
     // The channel's gate and drain voltages as a MOSFET's are limited, the junctions' as a diode's.
@@ -297,10 +282,14 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     }
 
     // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
-    // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet.
+    // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet; the substrate's depletion
+    // of the drift region where a node gives its voltage.
+    const R substrate = v[Sub] - v[Sr];
+    const R* vsubs = l.substrate ? &substrate : nullptr;
     R rdrain, rsource(s.rs0);
     if (m.corsrd == 1 || m.corsrd == 3) {
-        const SeriesResistances r = seriesresistances(m, s, h, v[Dr] - v[Sr], v[G] - v[Sr], v[B] - v[Sr]);
+        const SeriesResistances r
+            = seriesresistances(m, s, h, v[Dr] - v[Sr], v[G] - v[Sr], v[B] - v[Sr], vsubs);
         rdrain = r.drain;
         rsource = r.source;
     } else if (s.cordrift) {
@@ -311,7 +300,7 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
             ps0ld = lift(o.ps0, frame);
             qbuld = lift(o.qbu, frame);
         }
-        rdrain = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld);
+        rdrain = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld, v[Dr] - v[Sr], vsubs);
     }
     e.rdrain = rdrain.v;
     e.rsource = rsource.v;
@@ -348,6 +337,23 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     leaving[Dr] -= ibd;
     leaving[Sr] -= ibs;
 
+    // The lagging charges (CONQS): each node's value relaxes to the channel's charge of the bias
+    // over its delay, the inversion charge's by the carriers' transit, the bulk's by DLY3.
+    if (l.lagging) {
+        const double area = -s.weffcvnf * s.leff;
+        D tau(m[Dly1]);
+        if (!ch.noqi) {
+            const D lch2 = ch.lch * ch.lch;
+            tau = m[Dly2] * m[Dly1] * lch2 / (ch.mu * ch.vgvt * m[Dly1] + m[Dly2] * lch2 + 1e-25);
+        }
+        const D taub = s.u.dly3 * ch.cox;
+        constexpr double LeastDelay = 1e-18;
+        const R inversion = tau.v < LeastDelay ? R(LeastDelay) : lift(tau, frame);
+        const R bulk = taub.v < LeastDelay ? R(LeastDelay) : lift(taub, frame);
+        leaving[Qi] += (v[Qi] - lift(area * ch.qiu, frame)) / inversion;
+        leaving[Qb] += (v[Qb] - lift(area * ch.qbu, frame)) / bulk;
+    }
+
     // The channel's dissipation: its current through the inner drain voltage, or the outer's share
     // POWRAT of the drop outside it where both have the same sense; held below SHEMAX's rise.
     if (l.heating) {
@@ -360,14 +366,33 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     }
 
     if (charges) {
-        const ChannelCharges cq = channelcharges(m, s, h, ch, vgs, vds, vbs, mode < 0);
+        const ChannelCharges cq = channelcharges(m, s, h, ch, vgs, vds, vbs, mode < 0, !l.lagging);
         const R qg = lift(cq.g, frame), qd = lift(cq.d, frame), qs = lift(cq.s, frame);
         std::array<R, Roles>& q = e.charge;
         q[G] += qg;
-        q[mode > 0 ? Dp : Sp] += qd;
-        q[mode > 0 ? Sp : Dp] += qs;
+        q[channeldrain] += qd;
+        q[channelsource] += qs;
         q[B] -= qg + qd + qs;
-        // The constant overlaps and the fringes from the gate to the outer drain and source.
+        // The lagging charges in place of the channel's own, parted between its ends as those.
+        if (l.lagging) {
+            const R qdrat = lift(ch.qdrat, frame);
+            q[G] -= v[Qi] + v[Qb];
+            q[channeldrain] += v[Qi] * qdrat;
+            q[channelsource] += v[Qi] * (1 - qdrat);
+            q[B] += v[Qb];
+            q[Qi] += v[Qi];
+            q[Qb] += v[Qb];
+        }
+        // The overlaps' outer share, the constant overlaps and the fringes from the gate to the
+        // outer drain and source.
+        if (m.coadov == 1 && s.p[Cvdsover] != 0) {
+            const OuterOverlapCharges o
+                = outeroverlapcharges(m, s, h, v[G] - v[B], v[Dr] - v[B], v[Sr] - v[B]);
+            q[G] += o.g;
+            q[Dr] += o.d;
+            q[Sr] += o.s;
+            q[B] -= o.g + o.d + o.s;
+        }
         if (m.coadov == 1) {
             for (const bool drainside : { true, false }) {
                 const std::size_t outer = drainside ? Dr : Sr;
@@ -414,8 +439,14 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
         return fail(E_BADDEVICE, "%s: terminal %d is not connected", f.name, given + 1);
     Model& m = static_cast<Model&>(*f.model);
     complete(m);
-    if (const std::string missing = unbuilt(m, f, given); !missing.empty())
+    if (const std::string missing = unbuilt(m); !missing.empty())
         return fail(E_BADDEVICE, "MOSFET %s: model %s: %s", f.name, m.name.c_str(), missing.c_str());
+    // COSUBNODE 1 makes the fifth terminal the substrate and the sixth the thermal node; else the
+    // fifth is the thermal node and a sixth has no place.
+    const bool cosubnode = (f.cosubnodegiven ? f.cosubnode : m.cosubnode) == 1;
+    if (!cosubnode && given == 6)
+        return fail(
+            E_BADDEVICE, "MOSFET %s: model %s: a sixth terminal needs COSUBNODE=1", f.name, m.name.c_str());
     l.node[Dr] = numbers[0];
     l.node[Go] = numbers[1];
     // The gate electrode's resistance (CORG 1 with RSHG) puts the channel's gate on a node of its own.
@@ -429,10 +460,14 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.node[B] = l.bodynetwork ? internalnode(ckt, f, f.bnode, "body") : numbers[3];
     l.node[Db] = l.bodynetwork ? internalnode(ckt, f, f.dbnode, "dbody") : numbers[3];
     l.node[Sb] = l.bodynetwork ? internalnode(ckt, f, f.sbnode, "sbody") : numbers[3];
-    // The thermal node: the fifth terminal where one is given, else one of its own.
+    // The substrate's node, else the outer source's (no voltage); the thermal node the terminal
+    // after the body's or the substrate's where one is given, else one of its own.
+    l.substrate = cosubnode && given >= 5;
+    l.node[Sub] = l.substrate ? numbers[4] : numbers[2];
     const int32_t selfheat = f.coselfheatgiven ? f.coselfheat : m.coselfheat;
     l.heating = selfheat > 0;
-    l.node[T] = !l.heating ? 0 : given == 5 ? numbers[4] : internalnode(ckt, f, f.tnode, "temp");
+    const int32_t thermal = cosubnode ? 5 : 4;
+    l.node[T] = !l.heating ? 0 : given > thermal ? numbers[thermal] : internalnode(ckt, f, f.tnode, "temp");
     // The drift region's node, or the series resistances' where they are outside the channel
     // (CORSRD 1 and 3) and a rough count gives them; the source's where its sheet resistance does.
     const bool outside = m.corsrd == 1 || m.corsrd == 3;
@@ -452,6 +487,10 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     const bool sourcenode = (outside || m.cordrift == 1) && rs > 0;
     l.node[Dp] = drainnode ? internalnode(ckt, f, f.dnode, "drain") : l.node[Dr];
     l.node[Sp] = sourcenode ? internalnode(ckt, f, f.snode, "source") : l.node[Sr];
+    // The lagging charges' nodes (CONQS other than 0).
+    l.lagging = m.conqs != 0;
+    l.node[Qi] = l.lagging ? internalnode(ckt, f, f.qinode, "qi_nqs") : 0;
+    l.node[Qb] = l.lagging ? internalnode(ckt, f, f.qbnode, "qb_nqs") : 0;
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;
@@ -563,7 +602,7 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
     const double source = x[l.node[Sr]];
     std::array<double, Roles> now {};
     for (std::size_t k = 0; k < Roles; ++k)
-        now[k] = electrical(k) ? type * (x[l.node[k]] - source) : l.heating ? x[l.node[k]] : 0;
+        now[k] = electrical(k) ? type * (x[l.node[k]] - source) : x[l.node[k]];
     for (std::size_t row = 0; row < Roles; ++row) {
         const R& i = l.e.leaving[row];
         double predicted = i.v;

@@ -44,7 +44,7 @@ ChannelNoise channelnoise(
     const double qn0 = ch.qn0.v, weffnf = s.weffnf;
     if (m.coflick != 0) {
         const double nfalp = p[Nfalp], ey = ch.ey.v;
-        const double qi = -s.weffcvnf * s.leff * ch.qiu.v;
+        const double qi = -s.weffcvnf * s.leff * ch.qiunoise.v;
         const double t1 = qn0 / q;
         const double t2 = (cox + qn0 / (ch.ps0.v - ch.vbs.v) + s.u.cit) * betainverse / q;
         const double t3 = -2 * qi / q / lch / weffnf - t1;

@@ -5,16 +5,18 @@
 #include <cstddef>
 
 // The nodes of a HiSIM_HV instance by their role, and the values that carry their derivatives by
-// the roles' voltages (in the channel's polarity; the thermal node's as it is), which give the
-// instance's currents their rows of conductances as they are computed.
+// the roles' voltages (in the channel's polarity; the thermal and the charge nodes' as they are), which give
+// the instance's currents their rows of conductances as they are computed.
 
 namespace nerith::hisimhv {
 
 // The outer drain, the gate the channel sees, the outer source, the body the channel sees, the
 // channel's drain and source behind the drift and series resistances, the thermal node, the outer
-// gate behind the gate electrode's resistance (CORG 1), and the outer body and the drain's and the
-// source's junction bodies of the body network (CORBNET 1).
-enum Role : std::size_t { Dr, G, Sr, B, Dp, Sp, T, Go, Bo, Db, Sb, Roles };
+// gate behind the gate electrode's resistance (CORG 1), the outer body and the drain's and the
+// source's junction bodies of the body network (CORBNET 1), the substrate under the drift region
+// (COSUBNODE 1), and the nodes whose values are the channel's lagging inversion and bulk charges
+// (CONQS 1).
+enum Role : std::size_t { Dr, G, Sr, B, Dp, Sp, T, Go, Bo, Db, Sb, Sub, Qi, Qb, Roles };
 
 using R = Dual<Roles>;
 

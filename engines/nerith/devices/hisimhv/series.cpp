@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/hisimhv/series.h"
 
 #include "engines/nerith/devices/hisim2/smoothing.h"
+#include "engines/nerith/devices/hisimhv/drift.h"
 
 #include <cmath>
 
@@ -28,8 +29,8 @@ R biased(const Model& m, const double* p, const R& base, const R& vdz, const R& 
 
 } // namespace
 
-SeriesResistances seriesresistances(
-    const Model& m, const Sized& s, const Heated<double>& h, const R& vdse, const R& vgse, const R& vbse)
+SeriesResistances seriesresistances(const Model& m, const Sized& s, const Heated<double>& h, const R& vdse,
+    const R& vgse, const R& vbse, const R* vsubs)
 {
     const double* p = s.p;
     // Without a drift or contact resistance of their own the sheets count neither.
@@ -38,7 +39,7 @@ SeriesResistances seriesresistances(
     const bool forward = vdse.v >= 0;
     R near, far; // of the side at the higher outer voltage and of the other
     const double rnear = forward ? h.rd : h.rs, rfar = forward ? h.rs : h.rd;
-    if (h.rdvd > 0 || h.rsvd > 0 || p[Rdvg11] > 0 || p[Rdvb] > 0) {
+    if (h.rdvd > 0 || h.rsvd > 0 || p[Rdvg11] > 0 || p[Rdvb] > 0 || vsubs) {
         // The outer biases seen from the side at the lower voltage, kept symmetric at 0.
         const R vdserev = forward ? vdse : -vdse;
         const R vgserev = forward ? vgse : vgse - vdse;
@@ -51,6 +52,11 @@ SeriesResistances seriesresistances(
         // The drain's drift region follows the biases; a source's only on a symmetric device.
         near = m.cosym == 1 || forward ? biased(m, p, R(rnear), vdnear * vdz, vgz, vbz) : R(rnear);
         far = m.cosym == 1 || !forward ? biased(m, p, R(rfar), R(vdfar * 2 * m[Vzadd0]), vgz, vbz) : R(rfar);
+        // The substrate depletes the drain's drift region of a device that is not symmetric.
+        if (vsubs && m.cosym == 0 && substratedepletes(s)) {
+            R& drift = forward ? near : far;
+            drift = drift * substratefactor(m, s, vdse, *vsubs);
+        }
     } else {
         near = R(rnear);
         far = R(rfar);

@@ -14,9 +14,10 @@ struct SeriesResistances {
 };
 
 // The outer drain's and source's resistances at the outer drain, gate and body voltages `vdse`,
-// `vgse` and `vbse` against the outer source.
-SeriesResistances seriesresistances(
-    const Model& m, const Sized& s, const Heated<double>& h, const R& vdse, const R& vgse, const R& vbse);
+// `vgse` and `vbse` against the outer source, and the substrate's `vsubs` where a node gives it
+// (COSUBNODE 1; else null).
+SeriesResistances seriesresistances(const Model& m, const Sized& s, const Heated<double>& h, const R& vdse,
+    const R& vgse, const R& vbse, const R* vsubs);
 
 // The channel's current `ids0` at its drain voltage `vds` lowered by the resistance inside it at the
 // outer biases `vdse`, `vgse` and `vbse` of the channel's frame.

@@ -58,7 +58,8 @@ ModelUnits units(const Model& m)
     u.cth0 = m[Cth0] * Cm;
     u.rdrmue = m[Rdrmue] / (Cm * Cm);
     u.rdrvmax = m[Rdrvmax] / Cm;
-    u.ndepm = m[Ndepm] * 1e6;
+    // The depletion-mode layer's density is held to its range.
+    u.ndepm = std::clamp(m[Ndepm], 5e15, 2e17) * 1e6;
     u.depvmax = m[Depvmax] / Cm;
     return u;
 }
