@@ -518,6 +518,9 @@ bool Deck::read(const std::string& path, std::string_view text, std::string* err
     behaviour = digital::deckbehaviour(path);
     DECKREADER::reading.dollarcomments = !behaviour.ps;
     if (readsource(path, text, Source {}, &deck)) {
+        // Where mode "ps" translates cards, the reference adds the function `if` to the deck.
+        if (behaviour.ps && (behaviour.all || !includelines.empty()))
+            params.define(".func if(condition, then, otherwise) {ternary_fcn(condition, then, otherwise)}");
         runscript();
         settle();
         if (!branches.empty())
