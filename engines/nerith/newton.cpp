@@ -433,6 +433,10 @@ int steppedpoint(IFcircuit& ckt, uint32_t dcmode)
         if (code == 0 || code == E_NOMEM)
             return code;
     }
+    if (o.optranstep > 0) {
+        note(ERR_INFO, "operating point: trying the transient operating point");
+        return transientpoint(ckt, dcmode);
+    }
     if (code == E_ITERLIM || undetermined) {
         // First as the reference settles a circuit, its sources at full value from the start; then
         // with them rising, where nodes that no capacitance holds would have to jump. Should both

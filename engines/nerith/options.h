@@ -47,6 +47,11 @@ struct Options {
     double scale;
     int32_t warn; // nonzero: the safe-operating-area checks warn
     int32_t maxwarns; // the most warnings of one limit in an analysis
+    // The transient operating point the reference's "optran" asks for: where Newton and the
+    // stepping fail, a transient of this step to this stop, its last point the operating point. A
+    // step of 0: none.
+    double optranstep;
+    double optranstop;
 };
 
 } // namespace nerith

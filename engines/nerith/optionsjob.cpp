@@ -44,6 +44,8 @@ enum : int32_t {
     Scale,
     Warn = 40,
     Maxwarns,
+    Optranstep,
+    Optranstop,
 };
 
 constexpr double AbsoluteZero = -273.15;
@@ -139,6 +141,12 @@ constexpr auto parameters = parametertable<Options>({
     option<&Options::warn>("warn", Warn, "Warn of devices past their safe operating area"),
     option<&Options::maxwarns>("maxwarns", Maxwarns, "Most warnings of one safe-operating-area limit")
         .initially(5)
+        .atleast(0),
+    option<&Options::optranstep>("optranstep", Optranstep, "Step of the transient operating point")
+        .in("s")
+        .atleast(0),
+    option<&Options::optranstop>("optranstop", Optranstop, "Stop time of the transient operating point")
+        .in("s")
         .atleast(0),
 });
 

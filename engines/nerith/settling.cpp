@@ -84,7 +84,12 @@ bool resting(const IFcircuit& ckt)
 
 } // namespace
 
-int settle(IFcircuit& ckt, uint32_t dcmode, double ramp)
+namespace {
+
+// A transient from the initial conditions over `settings`, the sources rising over `ramp`, damped
+// or not (Transient), the run the operating point belongs to kept apart; its last point left in
+// the solution. *still: it ended at rest (resting()). 0, E_TIMESTEP, or fail()'s code.
+int transientfromzero(IFcircuit& ckt, const TranSettings& settings, double ramp, bool damped, bool* still)
 {
     const RunState run(ckt);
     ckt.time = 0;
@@ -93,13 +98,21 @@ int settle(IFcircuit& ckt, uint32_t dcmode, double ramp)
     ckt.initialstep = 0;
     ckt.proposedstep = 0;
     ckt.diaggmin = 0;
-    const TranSettings settings { 0, SettleSpan, SettleStep, SettleStep, true };
     ckt.settling = true;
-    int code = Transient(ckt, settings, ramp).start();
+    const int code = Transient(ckt, settings, ramp, damped).start();
     ckt.settling = false;
-    const bool still = code == 0 && resting(ckt);
+    *still = code == 0 && resting(ckt);
     run.restore(ckt);
     ckt.srcfact = 1;
+    return code;
+}
+
+} // namespace
+
+int settle(IFcircuit& ckt, uint32_t dcmode, double ramp)
+{
+    bool still = false;
+    int code = transientfromzero(ckt, { 0, SettleSpan, SettleStep, SettleStep, true }, ramp, true, &still);
     if (code == E_TIMESTEP)
         return E_ITERLIM;
     if (code)
@@ -115,6 +128,18 @@ int settle(IFcircuit& ckt, uint32_t dcmode, double ramp)
         return 0;
     }
     return code;
+}
+
+int transientpoint(IFcircuit& ckt, uint32_t dcmode)
+{
+    const Options& o = ckt.options;
+    bool still = false;
+    const int code
+        = transientfromzero(ckt, { 0, o.optranstop, o.optranstep, o.optranstep, true }, 0, false, &still);
+    if (code)
+        return code;
+    ckt.mode = dcmode | MODE_INITFLOAT;
+    return 0;
 }
 
 } // namespace nerith

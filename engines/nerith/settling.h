@@ -14,4 +14,10 @@ namespace nerith {
 // left them. 0, E_ITERLIM when it did not settle, or fail()'s code.
 int settle(IFcircuit& ckt, uint32_t dcmode, double ramp);
 
+// The operating point in mode `dcmode` as the last point of the transient the options OPTRANSTEP
+// and OPTRANSTOP ask for (the reference's "optran"): the sources at their values at 0, from the
+// initial conditions (zero elsewhere), with no DC solution after it. 0, E_TIMESTEP or fail()'s
+// code.
+int transientpoint(IFcircuit& ckt, uint32_t dcmode);
+
 } // namespace nerith

@@ -54,13 +54,14 @@ Transient::Transient(IFcircuit& circuit, IFjob& analysis, const TranSettings& gi
 {
 }
 
-Transient::Transient(IFcircuit& circuit, const TranSettings& given, double rampto)
+Transient::Transient(IFcircuit& circuit, const TranSettings& given, double rampto, bool dampedsteps)
     : ckt(circuit)
     , job(nullptr)
     , frontend(nullptr)
     , settings(given)
     , settling(true)
     , ramp(rampto)
+    , damped(dampedsteps)
 {
     settings.uic = true;
 }
@@ -95,7 +96,7 @@ int Transient::start()
     in.method = ckt.options.method;
     maxorder = in.method == Method::Trapezoidal ? std::min(ckt.options.maxord, 2) : ckt.options.maxord;
     // Settling wants the damping of backward Euler, not the accuracy of a higher order.
-    maxorder = settling ? 1 : std::clamp(maxorder, 1, MaxOrder);
+    maxorder = damped ? 1 : std::clamp(maxorder, 1, MaxOrder);
     stepsatorder = 0;
     afterbreak = false;
     for (auto& states : ckt.states)
@@ -242,7 +243,7 @@ int Transient::step()
             if (code == E_ITERLIM || singular) {
                 // Settling goes on from the last iterate, as a plain Newton iteration would: a
                 // circuit whose nodes have no capacitance has no state to go back to.
-                if (settling)
+                if (damped)
                     ckt.time = in.times[1];
                 else
                     restore();
@@ -438,7 +439,7 @@ int Transient::solve(double target)
     ckt.mode = MODE_TRAN | (settings.uic ? MODE_UIC : 0) | init;
     ++ckt.statistics.steps;
     const int code = iterate(ckt, ckt.options.itl4);
-    resuming = settling && code == E_ITERLIM;
+    resuming = damped && code == E_ITERLIM;
     return code;
 }
 

@@ -25,10 +25,12 @@ struct TranSettings {
 class Transient {
 public:
     Transient(IFcircuit& ckt, IFjob& job, const TranSettings& settings);
-    // A transient that only settles the circuit on the way to an operating point: backward Euler
-    // from the initial conditions (UIC), the sources' factor rising from 0 to 1 over `ramp` (0: 1
-    // throughout), the break points of its own; no plot, no digital side, no stops, no pause test.
-    Transient(IFcircuit& ckt, const TranSettings& settings, double ramp);
+    // A transient that only settles the circuit on the way to an operating point: from the initial
+    // conditions (UIC), the sources' factor rising from 0 to 1 over `ramp` (0: 1 throughout), the
+    // break points of its own; no plot, no digital side, no stops, no pause test. `damped`: backward
+    // Euler, a step that does not converge taken again from its last iterate; else the run's
+    // integration, a step taken again from the last point, as a run's transient takes it.
+    Transient(IFcircuit& ckt, const TranSettings& settings, double ramp, bool damped = true);
     Transient(const Transient&) = delete;
     Transient& operator=(const Transient&) = delete;
 
@@ -79,7 +81,10 @@ private:
     TranSettings settings;
     bool settling = false;
     double ramp = 0; // the time the sources' factor reaches 1 while settling; 0: 1 throughout
-    bool resuming = false; // settling: the last step did not converge, and its retry goes on from its last iterate
+    bool damped
+        = false; // settling: backward Euler, a step that did not converge going on from its last iterate
+    bool resuming
+        = false; // damped: the last step did not converge, and its retry goes on from its last iterate
     double tmax = 0;
     double minbreak = 0;
     int32_t maxorder = 1;

@@ -518,6 +518,9 @@ bool Deck::read(const std::string& path, std::string_view text, std::string* err
     behaviour = digital::deckbehaviour(path);
     DECKREADER::reading.dollarcomments = !behaviour.ps;
     if (readsource(path, text, Source {}, &deck)) {
+        // Where mode "ps" translates cards, the reference adds the function `if` to the deck.
+        if (behaviour.ps && (behaviour.all || !includelines.empty()))
+            params.define(".func if(condition, then, otherwise) {ternary_fcn(condition, then, otherwise)}");
         runscript();
         settle();
         if (!branches.empty())
@@ -975,8 +978,8 @@ void Deck::csparam(int32_t line, std::string_view text)
 // A command of a .control block, as the reference's batch mode runs it: an analysis command is the
 // analysis card of its name; "run" runs the deck's own analyses, which run anyway; "eprint",
 // "eprvcd" and "edisplay" print event-driven nodes once the analyses ran; "alter" and "altermod"
-// change a parameter once the analyses before them ran; any other command is left out with a
-// warning.
+// change a parameter once the analyses before them ran; "optran" sets how the run's operating
+// points are found; any other command is left out with a warning.
 void Deck::execute(int32_t line, std::string_view text)
 {
     static constexpr std::string_view analyses[]
@@ -1023,6 +1026,12 @@ void Deck::execute(int32_t line, std::string_view text)
         made->line = line;
         made->after = analysiscommands;
         alters.push_back(std::move(*made));
+    } else if (command == "optran") {
+        std::string problem;
+        if (std::optional<Optran> made = readoptran(text.substr(first + command.size()), &problem))
+            optrancommand = made;
+        else
+            problems.push_back("line " + std::to_string(line) + ": " + problem);
     } else if (command != "run") {
         notes.push_back(
             "line " + std::to_string(line) + ": control command \"" + std::string(command) + "\" left out");

@@ -6,6 +6,7 @@
 #include "host/deckrun/controlvars.h"
 #include "host/deckrun/digital/behaviour.h"
 #include "host/deckrun/eventprint.h"
+#include "host/deckrun/optran.h"
 #include "host/deckrun/params.h"
 #include "host/deckrun/subcktparams.h"
 #include "simulator/kernel/spicedeck/deckread.h"
@@ -92,6 +93,8 @@ public:
     const std::vector<Alteration>& alterations() const { return alters; }
     // The control block's commands over event-driven nodes, in order.
     const std::vector<EventCommand>& eventcommands() const { return eprints; }
+    // The control block's last "optran" command; none when it has none.
+    const std::optional<Optran>& optran() const { return optrancommand; }
     // The deck's parameters outside its subcircuits.
     const Params& parameters() const { return params; }
     // The control block's "pre_set" commands of the automatic bridges' variables (auto_bridge...),
@@ -210,6 +213,7 @@ private:
     ControlVariables variables;
     std::vector<Echo> echoed;
     std::vector<Alteration> alters;
+    std::optional<Optran> optrancommand;
     std::size_t analysiscommands = 0; // run so far
     int parnodes = 0; // the par() nodes made so far, pa_00 on
     digital::Behaviour behaviour; // the compatibility modes of the deck's folder

@@ -108,6 +108,26 @@ std::size_t plainend(std::string_view card, std::size_t start)
     return card.size();
 }
 
+// Where a definition's value ends: at a blank or ',' outside parentheses, quotes and braces (a
+// string joins its pieces without blanks: "or{and}"); npos when a quote or brace is not closed.
+std::size_t valueend(std::string_view card, std::size_t start)
+{
+    int depth = 0;
+    for (std::size_t k = start; k < card.size(); ++k) {
+        const char c = card[k];
+        if (c == '"' || c == '\'' || c == '{') {
+            k = card.find(c == '{' ? '}' : c, k + 1);
+            if (k == std::string_view::npos)
+                return k;
+            continue;
+        }
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (depth <= 0 && (c == ' ' || c == '\t' || c == ','))
+            return k;
+    }
+    return card.size();
+}
+
 // Why an expression of numbers has no value: a function outside its domain, a division by zero.
 constexpr std::string_view NoFiniteValue = "has no finite value";
 
@@ -222,6 +242,8 @@ std::string Params::withvalues(
             if (const auto unset = unvalued.find(name);
                 found == values.end() && !call && unset != unvalued.end())
                 *problem = "parameter " + name + ": " + unset->second;
+            if (found == values.end() && !call && texts.count(name) != 0)
+                *problem = "parameter " + name + " is a string, not a number";
             if (found == values.end() && !call && name == "temper") {
                 shared->tempered = true;
                 text += "(" + number(shared->temperature) + ")";
@@ -338,7 +360,7 @@ std::optional<double> Params::evaluate(std::string_view expression, std::string*
 }
 
 // A ".param" card's definitions, each "name=value" or "name(arguments)=body", as the reference
-// splits the card: a value quoted or braced to its closing mark, else to the next blank or comma
+// splits the card: a value to the next blank or comma outside its quotes, braces and parentheses
 // (a function's plain body to the card's end).
 std::optional<std::string> Params::assignments(std::string_view card, std::vector<Assignment>* made)
 {
@@ -355,15 +377,10 @@ std::optional<std::string> Params::assignments(std::string_view card, std::vecto
         std::size_t start = card.find_first_not_of(" \t", equals + 1);
         if (start == std::string_view::npos)
             return "no value for " + std::string(key);
-        std::size_t end = start;
-        if (card[start] == '\'' || card[start] == '{') {
-            end = card.find(card[start] == '\'' ? '\'' : '}', start + 1);
-            if (end == std::string_view::npos)
-                return "the value of " + std::string(key) + " is not closed";
-            ++end;
-        } else {
-            end = function ? card.size() : plainend(card, start);
-        }
+        const bool plainbody = function && card[start] != '\'' && card[start] != '{';
+        const std::size_t end = plainbody ? card.size() : valueend(card, start);
+        if (end == std::string_view::npos)
+            return "the value of " + std::string(key) + " is not closed";
         made->push_back({ key, card.substr(start, end - start), function });
         at = end;
     }
@@ -374,9 +391,14 @@ std::optional<std::string> Params::define(const Assignment& a, Site& site)
 {
     if (a.function)
         return definefunction(".func " + std::string(a.name) + " " + std::string(a.value));
+    const std::string name(a.name);
+    if (std::optional<std::string> string = text(a.value)) {
+        settext(name, std::move(*string));
+        unvalued.erase(name);
+        return std::nullopt;
+    }
     std::string problem;
     const std::optional<double> value = evaluate(a.value, &problem, site);
-    const std::string name(a.name);
     // As the reference, a value outside its functions' domains fails only the cards that read it.
     if (!value && problem.ends_with(NoFiniteValue)) {
         values.erase(name);
@@ -385,9 +407,40 @@ std::optional<std::string> Params::define(const Assignment& a, Site& site)
     }
     if (!value)
         return problem;
-    values[name] = *value;
+    set(name, *value);
     unvalued.erase(name);
     return std::nullopt;
+}
+
+std::optional<std::string> Params::text(std::string_view expression) const
+{
+    expression = trimmed(expression);
+    if (expression.empty())
+        return std::nullopt;
+    std::string made;
+    for (std::size_t k = 0; k < expression.size();) {
+        if (expression[k] == '"') {
+            const std::size_t close = expression.find('"', k + 1);
+            if (close == std::string_view::npos)
+                return std::nullopt;
+            made.append(expression.substr(k + 1, close - k - 1));
+            k = close + 1;
+            continue;
+        }
+        const bool braced = expression[k] == '{';
+        const std::size_t start = k + (braced ? 1 : 0);
+        std::size_t end = start;
+        while (end < expression.size() && (letter(expression[end]) || digit(expression[end])))
+            ++end;
+        if (end == start || (braced && (end == expression.size() || expression[end] != '}')))
+            return std::nullopt;
+        const auto found = texts.find(std::string(expression.substr(start, end - start)));
+        if (found == texts.end())
+            return std::nullopt;
+        made += found->second;
+        k = end + (braced ? 1 : 0);
+    }
+    return made;
 }
 
 std::optional<std::string> Params::define(std::string_view card)
@@ -448,7 +501,7 @@ void Params::braceparameters(std::string& card) const
     const std::size_t first = card.find_first_not_of(" \t");
     // Without parameters only a call after '=' may need braces ("vth0=agauss(0.6, 0.1, 3)").
     if (first == std::string::npos || card[first] == 'b'
-        || (values.empty() && card.find('(') == std::string::npos))
+        || (values.empty() && texts.empty() && card.find('(') == std::string::npos))
         return;
     if (card[first] == '.' ? !startswith(card, ".model") : !letter(card[first]))
         return;
@@ -476,8 +529,9 @@ void Params::braceparameters(std::string& card) const
         const bool assigned = before != std::string::npos && card[before] == '=';
         const bool whole = end == card.size() || card[end] == ' ' || card[end] == '\t' || card[end] == ','
             || card[end] == ')';
-        bool braced
-            = (assigned || (passive && word == 3)) && whole && values.count(card.substr(k, end - k)) != 0;
+        const std::string name = card.substr(k, end - k);
+        bool braced = (assigned || (passive && word == 3)) && whole
+            && (values.count(name) != 0 || texts.count(name) != 0);
         // After '=' the reference takes a whole expression without braces ("r=val1+val2") when it
         // begins with a letter; here when it evaluates, so that other words stay as they are.
         if (assigned && !whole) {
@@ -523,6 +577,12 @@ std::optional<std::string> Params::substitute(std::string& card) const
         if (close == std::string::npos)
             return quoted ? "a quote is not closed" : "a brace is not closed";
         const std::string_view inside = unwrapped(std::string_view(card).substr(open + 1, close - open - 1));
+        // A string stands as its text, without quotes, as the reference writes it in.
+        if (const std::optional<std::string> string = quoted ? std::nullopt : text(inside)) {
+            card.replace(open, close + 1 - open, *string);
+            open += string->size();
+            continue;
+        }
         // The deck's functions called in it may bring the quantities in.
         std::string problem;
         const std::string expanded = withvalues(inside, Bound {}, 0, &problem, here);

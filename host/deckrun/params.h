@@ -12,7 +12,8 @@
 namespace deckrun {
 
 // The deck's parameters: ".param name=value ..." cards, each value a number or an expression of
-// numbers, functions and the parameters before it (quoted or in braces); the deck's own functions,
+// numbers, functions and the parameters before it (quoted or in braces), or a string (text in
+// double quotes, the reference's only operation on it being concatenation); the deck's own functions,
 // ".func name(argument, ...) {expression}"; and the expressions in braces or quotes on other cards,
 // which become their values.
 //
@@ -50,7 +51,21 @@ public:
     // `temper` as the temperature; *problem says what does not read.
     std::string withvalues(std::string_view expression, std::string* problem) const;
     // Gives the parameter `name` that value (a subcircuit's own, over the deck's).
-    void set(const std::string& name, double value) { values[name] = value; }
+    void set(const std::string& name, double value)
+    {
+        texts.erase(name);
+        values[name] = value;
+    }
+    // The value of a string expression: quoted strings and the names of string-valued parameters,
+    // bare or braced, written together without blanks ("or{and}", "\"ab\"{tail}"); nullopt when
+    // the expression is none.
+    std::optional<std::string> text(std::string_view expression) const;
+    // Gives the parameter `name` that string value.
+    void settext(const std::string& name, std::string value)
+    {
+        values.erase(name);
+        texts[name] = std::move(value);
+    }
 
     // Takes what the values depend on from a card (lower case) as the deck is read, before any
     // is evaluated: the seed of the random functions (".options seed=n", n a positive whole
@@ -114,6 +129,7 @@ private:
     Site site(std::string_view place) const;
 
     std::unordered_map<std::string, double> values;
+    std::unordered_map<std::string, std::string> texts; // the string-valued parameters
     std::unordered_map<std::string, Function> functions;
     // Parameters whose values are outside their functions' domains, and why: a card reading one
     // fails.

@@ -378,6 +378,8 @@ void simulate(Deck& deck, Run& run, std::vector<std::string>& errors, Phases& ph
         throw Failure("the deck's cards did not read");
     if (controls.itl4.value_or(0) < LeastTransientIterations)
         setcount(engine, s.ckt, s.options, "itl4", LeastTransientIterations);
+    if (deck.optran())
+        applyoptran(engine, s.ckt, s.options, *deck.optran());
     setnodes(s, engine, controls.ics, "ic", run.err);
     setnodes(s, engine, controls.nodesets, "nodeset", run.err);
     // The control block's echo lines print as its commands run: those before its first analysis

@@ -96,8 +96,8 @@ Split split(std::string_view card)
         while (start < card.size() && blank(card[start]))
             ++start;
         std::size_t end = start;
-        if (start < card.size() && (card[start] == '{' || card[start] == '\'')) {
-            end = card.find(card[start] == '{' ? '}' : '\'', start + 1);
+        if (start < card.size() && (card[start] == '{' || card[start] == '\'' || card[start] == '"')) {
+            end = card.find(card[start] == '{' ? '}' : card[start], start + 1);
             if (end == std::string_view::npos) {
                 s.problem = "the value of " + name + " is not closed";
                 return s;
@@ -280,6 +280,7 @@ private:
         Params instancescope = caller;
         // The instance's values stand over the body's own ".param" cards.
         std::vector<std::pair<std::string, double>> overrides;
+        std::vector<std::pair<std::string, std::string>> textoverrides;
         std::string key = d.name;
         bool valued = true;
         // A value of `text` in `where`, written into the copy's key after `tag`; none, reported,
@@ -298,10 +299,25 @@ private:
             key += " " + tag + digits;
             return v;
         };
+        // A string value of `text` in `where`, written into the copy's key after `tag`.
+        auto string = [&](const Params& where, const std::string& text, const std::string& tag) {
+            std::optional<std::string> made = where.text(text);
+            if (made)
+                key += " " + tag + "\"" + *made + "\"";
+            return made;
+        };
         for (const Assignment& parameter : d.defaults) {
             const Assignment* instead = nullptr;
             for (const Assignment& a : given)
                 instead = a.name == parameter.name ? &a : instead;
+            if (const std::optional<std::string> text
+                = instead ? string(instancescope, instead->value, "") : string(scope, parameter.value, "")) {
+                scope.settext(parameter.name, *text);
+                instancescope.settext(parameter.name, *text);
+                if (instead)
+                    textoverrides.emplace_back(parameter.name, *text);
+                continue;
+            }
             // Each value draws where it is given: on the instance card, or as the default.
             const std::optional<double> v = instead
                 ? evaluated(instancescope, instead->value, parameter.name,
@@ -330,6 +346,8 @@ private:
             } else if (!body) {
                 warnings.push_back("line " + std::to_string(line) + ": subcircuit " + d.name
                     + " has no parameter " + a.name + "; left out");
+            } else if (std::optional<std::string> text = string(instancescope, a.value, a.name + "=")) {
+                textoverrides.emplace_back(a.name, std::move(*text));
             } else if (const std::optional<double> v
                 = evaluated(instancescope, a.value, a.name, instancecard.text + " " + a.name, a.name + "=")) {
                 overrides.emplace_back(a.name, *v);
@@ -348,6 +366,8 @@ private:
                     report(card.line, *problem);
                 for (const auto& [overridden, value] : overrides)
                     scope.set(overridden, value);
+                for (const auto& [overridden, value] : textoverrides)
+                    scope.settext(overridden, value);
             }
         }
         scopes[name] = givenvalues(d, scope);

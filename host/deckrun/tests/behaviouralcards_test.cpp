@@ -185,3 +185,38 @@ TEST(BehaviouralCards, TheCompatibilityModesLogicOperators)
     EXPECT_EQ(own.status, 1);
     EXPECT_NE(own.err.find("unexpected '~'"), std::string::npos) << own.err;
 }
+
+// Where mode "ps" translates cards (with "a" the whole deck, else the files it includes), the deck
+// has the function if(condition, then, else) in parameters and behavioural expressions alike; a
+// deck of mode "ps" that includes nothing does not, as in the reference.
+TEST(BehaviouralCards, TheCompatibilityModesIfFunction)
+{
+    const std::string cards = ".param sel=2\n.param p={if(sel>1, 10, 20)}\nv8 8 0 1\n"
+                              "b1 1 0 v=if(v(8)>0.5, 2, 3) + p\nb2 2 0 v={if(v(8)<0.5, 2, 3)}\n"
+                              "r3 3 0 {if(sel==2, 1k, 2k)}\ni3 0 3 1m\n.op\n.print op v(1) v(2) v(3)\n.end\n";
+    const std::filesystem::path folder = vkt::test::tempFolder() / "iffunction";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "empty.lib") << "* nothing\n";
+    struct Mode {
+        const char* behaviour;
+        const char* include;
+        bool reads;
+    };
+    const Mode modes[]
+        = { { "ltpsa", "", true }, { "ps", ".include empty.lib\n", true }, { "ps", "", false } };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(std::string(mode.behaviour) + (*mode.include ? " including" : ""));
+        std::ofstream(folder / ".spiceinit") << "set ngbehavior=" << mode.behaviour << "\n";
+        const Result r = rundeck("if\n" + std::string(mode.include) + cards, "iffunction/deck.cir");
+        if (!mode.reads) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("unknown function 'if'"), std::string::npos) << r.err;
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        // ngspice-39: 12, 3 and 1.
+        EXPECT_EQ(r.last("v(1)"), 12);
+        EXPECT_EQ(r.last("v(2)"), 3);
+        EXPECT_EQ(r.last("v(3)"), 1);
+    }
+}

@@ -175,3 +175,39 @@ TEST(ControlCards, AlterThatDoesNotReadIsWarned)
 }
 
 } // namespace
+
+// "optran": where the initial iteration and the stepping are left out, the operating point is the
+// last point of a transient from zero of the step and stop given (a capacitor of 1 ms charging
+// through a diode: not settled by 1 ms, nearer at 2 ms); with the initial iteration it is the DC
+// solution. Commands that do not read fail the deck naming their line.
+TEST(ControlCards, OptranFindsTheOperatingPointByATransient)
+{
+    struct Case {
+        const char* command;
+        double v2; // ngspice-39
+        double v3;
+    };
+    const Case cases[] = {
+        { "optran 0 0 0 10u 1m 0", 3.067693, 2.448965 },
+        { "optran 0 0 0 10u 2m 0", 4.091462, 3.463767 },
+        // The ramp changes nothing, as in the reference.
+        { "optran 0 0 0 10u 1m 0.5m", 3.067693, 2.448965 },
+        { "optran 1 0 0 10u 1m 0", 4.602845, 3.971548 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const Result r
+            = rundeck("optran\nv1 1 0 5\nr1 1 2 1k\nc1 2 0 1u\nd1 2 3 dmod\nr3 3 0 10k\n.model dmod d\n"
+                      ".control\n"
+                + std::string(c.command) + "\nop\n.endc\n.end\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NEAR(r.last("v(2)"), c.v2, 2e-6 * c.v2);
+        EXPECT_NEAR(r.last("v(3)"), c.v3, 2e-5 * c.v3);
+    }
+    for (const char* wrong : { "optran 0 0 0 10u", "optran 0 0 0 2m 1m 0", "optran 0 x 0 10u 1m 0" }) {
+        const Result r
+            = rundeck("optran\nv1 1 0 5\nr1 1 0 1k\n.control\n" + std::string(wrong) + "\nop\n.endc\n.end\n");
+        EXPECT_EQ(r.status, 1) << wrong;
+        EXPECT_NE(r.err.find("line 5: optran"), std::string::npos) << r.err;
+    }
+}

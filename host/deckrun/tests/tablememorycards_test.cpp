@@ -420,3 +420,66 @@ TEST(TableMemoryCards, ABridgeOfUnequalSidesIsRefused)
         ".tran 1n 2n\n.end\n",
         "2 analog ports but 1 digital ones");
 }
+
+// String-valued parameters: a lookup table's values named bare or braced on its model card, given
+// to subcircuits by their instances (a deck parameter, a quoted string, or the definition's own
+// quoted default) and concatenated by .param ("or{and}" is 01110001). ngspice-39 prints the same
+// table but for o_def and o_q, whose quoted strings it reads as the numbers 110 and 1000: its tables
+// become "1.100000000000000e+02" and "1.000000000000000e+03", undetermined where an index meets the
+// point. A string in arithmetic is an error naming its card.
+TEST(TableMemoryCards, StringParametersAreLookupTables)
+{
+    const decktest::Result r = rundeck("strings\n"
+                                       ".param and=\"0001\" or=\"0111\"\n"
+                                       ".param both=or{and}\n"
+                                       ".model l_and d_lut table_values=and\n"
+                                       "aand [ d1 d2 ] o_and l_and\n"
+                                       ".model l_br d_lut table_values={or}\n"
+                                       "abr [ d1 d2 ] o_br l_br\n"
+                                       ".subckt pgate 1 2 out table=\"0110\"\n"
+                                       ".model poly d_lut table_values=table\n"
+                                       "ap [ 1 2 ] out poly\n"
+                                       ".ends\n"
+                                       "xor d1 d2 o_or pgate table=or\n"
+                                       "xdef d1 d2 o_def pgate\n"
+                                       "xq d1 d2 o_q pgate table=\"1000\"\n"
+                                       ".subckt pgate3 1 2 3 out table=\"00000000\"\n"
+                                       ".model poly3 d_lut table_values=table\n"
+                                       "ap3 [ 1 2 3 ] out poly3\n"
+                                       ".ends\n"
+                                       "xboth d1 d2 d3 o_both pgate3 table=both\n"
+                                       "v1 a1 0 pulse 1 0 0 1n 1n 0.5u 1u\n"
+                                       "v2 a2 0 pulse 1 0 0 1n 1n 1u 2u\n"
+                                       "v3 a3 0 pulse 1 0 0 1n 1n 2u 4u\n"
+                                       "aadc [ a1 a2 a3 ] [ d1 d2 d3 ] adc\n"
+                                       ".model adc adc_bridge in_low=0.5 in_high=0.5\n"
+                                       ".control\n"
+                                       "tran 0.1u 3u\n"
+                                       "eprint d1 d2 d3 o_and o_br o_or o_def o_q o_both\n"
+                                       ".endc\n"
+                                       ".end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(eventtable(r.out),
+        "Time or Step\nd1\nd2\nd3\no_and\no_br\no_or\no_def\no_q\no_both\n\n\n"
+        "0.000000000e+00    1s    1s    1s    1s    1s    1s    0s    0s    1s\n"
+        "1.640000000e-09    0s    0s    0s    1s    1s    1s    0s    0s    1s\n"
+        "2.640000000e-09    0s    0s    0s    0s    0s    0s    0s    1s    0s\n"
+        "5.027000000e-07    1s    0s    0s    0s    0s    0s    0s    1s    0s\n"
+        "5.037000000e-07    1s    0s    0s    0s    1s    1s    1s    0s    1s\n"
+        "1.001700000e-06    0s    0s    0s    0s    1s    1s    1s    0s    1s\n"
+        "1.002560000e-06    0s    1s    0s    0s    1s    1s    1s    0s    1s\n"
+        "1.002700000e-06    0s    1s    0s    0s    0s    0s    0s    1s    0s\n"
+        "1.003560000e-06    0s    1s    0s    0s    1s    1s    1s    0s    1s\n"
+        "1.502700000e-06    1s    1s    0s    0s    1s    1s    1s    0s    1s\n"
+        "1.503700000e-06    1s    1s    0s    1s    1s    1s    0s    0s    1s\n"
+        "2.001700000e-06    0s    0s    0s    1s    1s    1s    0s    0s    1s\n"
+        "2.002560000e-06    0s    0s    1s    1s    1s    1s    0s    0s    1s\n"
+        "2.002700000e-06    0s    0s    1s    0s    0s    0s    0s    1s    0s\n"
+        "2.502700000e-06    1s    0s    1s    0s    0s    0s    0s    1s    0s\n"
+        "2.503700000e-06    1s    0s    1s    0s    1s    1s    1s    0s    0s\n"
+        "\n\n\n");
+    const decktest::Result sum = rundeck("sum\n.param s=\"0001\" t={s+1}\nv1 1 0 1\nr1 1 0 1\n.op\n.end\n");
+    EXPECT_EQ(sum.status, 1);
+    EXPECT_NE(sum.err.find("line 2: \"s+1\": parameter s is a string, not a number"), std::string::npos)
+        << sum.err;
+}
