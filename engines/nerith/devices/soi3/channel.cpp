@@ -1,4 +1,5 @@
 #include "engines/nerith/devices/soi3/channel.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,14 +100,8 @@ void channelcharges(const Model& m, const Constants& c, const D& vg, const Charg
 
 } // namespace
 
-template <std::size_t N> nerith::Dual<N> clampedexp(const nerith::Dual<N>& x)
-{
-    const double e = std::exp(std::min(MaxExpArgument, x.v));
-    return x.along(e, e);
-}
-
 template <std::size_t N>
-Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& vgb,
+NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& vgb,
     const nerith::Dual<N>& vdb, const nerith::Dual<N>& vsb, const nerith::Dual<N>& rise, bool charges)
 {
     using D = nerith::Dual<N>;
@@ -232,7 +227,5 @@ template Channel<Heated> evaluate(const Model&, const Constants&, const nerith::
     const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, bool);
 template Channel<Unheated> evaluate(const Model&, const Constants&, const nerith::Dual<Unheated>&,
     const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&, bool);
-template nerith::Dual<Heated> clampedexp(const nerith::Dual<Heated>&);
-template nerith::Dual<Unheated> clampedexp(const nerith::Dual<Unheated>&);
 
 } // namespace nerith::soi3

@@ -3,6 +3,8 @@
 #include "engines/nerith/devices/dual.h"
 #include "engines/nerith/devices/soi3/constants.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 // The channel of the thin-film SOI MOSFET: the front surface potential at the source and the drain
@@ -37,6 +39,10 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
     const nerith::Dual<N>& vdb, const nerith::Dual<N>& vsb, const nerith::Dual<N>& rise, bool charges);
 
 // e^x with x held at MaxExpArgument, its slope the clamped value, as the equations take it.
-template <std::size_t N> nerith::Dual<N> clampedexp(const nerith::Dual<N>& x);
+template <std::size_t N> nerith::Dual<N> clampedexp(const nerith::Dual<N>& x)
+{
+    const double e = std::exp(std::min(MaxExpArgument, x.v));
+    return x.along(e, e);
+}
 
 } // namespace nerith::soi3
