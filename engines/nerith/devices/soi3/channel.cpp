@@ -40,16 +40,16 @@ template <class D> D joined(double value, const D& a, double fa, const D& b, dou
 }
 
 // The lower of the surface potentials a and b, the smoothing's: vt ln(1 + e^(a/vt) / (1 + e^((a - b)/vt))),
-// written as a - vt ln(1 + e^((a - b)/vt)) where e^(a/vt) would overflow (`large`). For a - b
-// below the exponential's limit.
-template <class D> D lowerpotential(const D& a, const D& b, double vt, bool large)
+// written as a - vt ln(1 + e^((a - b)/vt)) where e^(a/vt) would overflow (`large`); `ea` is
+// e^(a/vt) where it does not. For a - b below the exponential's limit.
+template <class D> D lowerpotential(const D& a, const D& b, double vt, bool large, double ea)
 {
     const double eab = std::exp((a.v - b.v) / vt);
     if (large) {
         const double share = eab / (1 + eab);
         return joined(a.v - vt * std::log(1 + eab), a, 1 - share, b, share);
     }
-    const double u = std::exp(a.v / vt) / (1 + eab);
+    const double u = ea / (1 + eab);
     const double scale = u / ((1 + u) * (1 + eab));
     return joined(vt * std::log(1 + u), a, scale, b, scale * eab);
 }
@@ -114,9 +114,14 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
     const D vds = vdb - vsb;
 
     // The surface potential: below threshold, and in strong inversion at either end.
-    const D vg = vgb - c.vfbf * c.polarity + c.sigma * vds - m.chifb * rise;
+    // The rise's terms enter as values alone where the device does not heat itself.
+    constexpr bool heats = N > Vt;
+    const D vgcold = vgb - c.vfbf * c.polarity + c.sigma * vds;
+    D vg = vgcold - m.chifb * rise.v;
+    if constexpr (heats)
+        vg = vgcold - m.chifb * rise;
     const D vgy = softplus(vg, vt);
-    const D sgy = sqrt(vgy / etas + gamma * gamma / (4 * etas * etas));
+    const D sgy = sqrt(vgy / etas + c.vgyfloor);
     const D psiss = (sgy - 0.5 * gamma / etas) * (sgy - 0.5 * gamma / etas);
     // In strong inversion at the end of potential a (PHI and the end's voltage against the body),
     // worked out on plain numbers and their slopes by a and vg: it is the evaluation's longest chain.
@@ -132,13 +137,13 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
         const double ratio = lead * (1 / gamma);
         const double logterm = (ratio * ratio - a.v) * (1 / vt);
         const double heated = a.v + m.chiphi * rise.v;
-        if (logterm <= 0)
-            return joined(heated + vt * std::log(vt / (gamma * gamma)), a, 1.0, vg, 0.0)
-                + m.chiphi * (rise - rise.v);
         const double scale = 2 * lead / (gamma * gamma * logterm);
-        return joined(
-                   heated + vt * std::log(logterm), a, 1 + scale * leadbya - 1 / logterm, vg, scale * slope5)
-            + m.chiphi * (rise - rise.v);
+        D psi = logterm <= 0 ? joined(heated + vt * std::log(vt / (gamma * gamma)), a, 1.0, vg, 0.0)
+                             : joined(heated + vt * std::log(logterm), a, 1 + scale * leadbya - 1 / logterm, vg,
+                                 scale * slope5);
+        if constexpr (heats)
+            psi += m.chiphi * (rise - rise.v);
+        return psi;
     };
     const D a0 = c.phi + vsb;
     const D psisi0 = inversion(a0);
@@ -146,10 +151,13 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
     // The source end between the two regimes, through their exponentials where they stay finite.
     const bool sourcesmall = psisi0.v <= limit;
     const bool sourcesmooth = sourcesmall && psisi0.v - psiss.v < limit;
-    const D psist0 = psisi0.v - psiss.v < limit ? lowerpotential(psisi0, psiss, vt, !sourcesmall) : psiss;
+    // e^(psisi0/vt) serves both of the source end's smoothings.
+    const double esource = sourcesmall ? std::exp(psisi0.v / vt) : 0;
+    const D psist0
+        = psisi0.v - psiss.v < limit ? lowerpotential(psisi0, psiss, vt, !sourcesmall, esource) : psiss;
 
     // An unheated device's mobility keeps its temperature.
-    const D tmf = N > Vt ? exp(-m.k * log(1 + rise / kelvin)) : D(1.0);
+    const D tmf = heats ? exp(-m.k * log(1 + rise / kelvin)) : D(1.0);
     const D sqt0 = sqrt(psist0 + 1e-25);
     const D delta = 0.5 / sqrt(1 + psist0);
     const D alpha = etas + gamma * delta;
@@ -157,9 +165,9 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
     const D bf = sqt0 - delta * psist0;
     const D vgt = vg - gamma * bf;
     const D vgbt = vgt + alpha * vt;
-    D theta2(0.0);
-    if (m.vsat != 0) {
-        const D tvf = N > Vt ? 0.8 * exp((kelvin + rise) / 600) : D(0.8 * std::exp(kelvin / 600));
+    D theta2(c.theta2);
+    if (heats && m.vsat != 0) {
+        const D tvf = 0.8 * exp((kelvin + rise) / 600);
         theta2 = c.surfacemobility / m.vsat * 1e-2 * tmf * (1 + tvf) / (c.leff * (1 + c.tvf0));
     }
     const D mmob = theta2 - 0.5 * m.theta;
@@ -169,10 +177,13 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
     const D s = 0.5 * (1 + sqrt(1 + (2 * mmob * psi) / (1 + m.theta * vgbf)));
     const D psislsat = psist0 + psi / s;
 
-    const D psis0
-        = psisi0.v - psislsat.v < limit ? lowerpotential(psisi0, psislsat, vt, !sourcesmooth) : psislsat;
-    D psisl
-        = psisil.v - psislsat.v < limit ? lowerpotential(psisil, psislsat, vt, psisil.v >= limit) : psislsat;
+    const D psis0 = psisi0.v - psislsat.v < limit
+        ? lowerpotential(psisi0, psislsat, vt, !sourcesmooth, esource)
+        : psislsat;
+    const bool drainlarge = psisil.v >= limit;
+    D psisl = psisil.v - psislsat.v < limit
+        ? lowerpotential(psisil, psislsat, vt, drainlarge, drainlarge ? 0 : std::exp(psisil.v / vt))
+        : psislsat;
     if (psis0.v > psisl.v)
         psisl = psis0;
 
@@ -199,20 +210,27 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
         }
     }
     const D ld = c.uselambda ? m.lambda * vmx : m.lx * log(1 + vmx / m.vp);
-    current = current * (1 + ld / c.leff) * tmf;
+    current = current * (1 + ld / c.leff);
+    if constexpr (heats)
+        current = current * tmf;
     out.current = current;
 
     // Impact ionisation in the saturated region at the drain.
     const D vm1 = vds + m.eta * (psis0 - psislsat);
     const D vm1x = vm1.v > limit ? vm1 : vt * log(1 + clampedexp(vm1 / vt)) + 1e-25;
-    const D vgeff = vg - vsb - etas * c.phi - gamma * std::sqrt(c.phi);
+    const D vgeff = vg - vsb - etas * c.phi - gamma * c.rootphi;
     const D overdrive = vds - vgeff;
     const D lm = m.lm + m.lm1 * overdrive + m.lm2 * overdrive * overdrive;
     const double lmscale = m.lm / 40;
     const D lmeff = lmscale * log(1 + clampedexp(lm / std::max(1e-10, lmscale)));
-    const D betam = 100 * (m.beta0 + m.chibeta * rise);
-    const D em = clampedexp(-(lmeff * betam) / vm1x);
-    out.impact = (100 * m.alpha0 / betam) * vm1x * em * current;
+    auto impact = [&](const auto& betam) {
+        const D em = clampedexp(-(lmeff * betam) / vm1x);
+        return (100 * m.alpha0 / betam) * vm1x * em * current;
+    };
+    if constexpr (heats)
+        out.impact = impact(100 * (m.beta0 + m.chibeta * rise));
+    else
+        out.impact = impact(100 * (m.beta0 + m.chibeta * rise.v));
 
     out.power = (vds + current * c.seriesresistance) * current;
     out.von = c.vfbf * c.polarity + psis0.v + gamma * sqt0.v + c.sigma * vds.v - m.chifb * rise.v;
