@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace nerith::soi3 {
@@ -165,12 +166,15 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
     const D bf = sqt0 - delta * psist0;
     const D vgt = vg - gamma * bf;
     const D vgbt = vgt + alpha * vt;
-    D theta2(c.theta2);
-    if (heats && m.vsat != 0) {
-        const D tvf = 0.8 * exp((kelvin + rise) / 600);
-        theta2 = c.surfacemobility / m.vsat * 1e-2 * tmf * (1 + tvf) / (c.leff * (1 + c.tvf0));
+    // The velocity saturation's factor follows the rise alone: a plain value where there is none.
+    std::conditional_t<heats, D, double> theta2 = c.theta2;
+    if constexpr (heats) {
+        if (m.vsat != 0) {
+            const D tvf = 0.8 * exp((kelvin + rise) / 600);
+            theta2 = c.surfacemobility / m.vsat * 1e-2 * tmf * (1 + tvf) / (c.leff * (1 + c.tvf0));
+        }
     }
-    const D mmob = theta2 - 0.5 * m.theta;
+    const auto mmob = theta2 - 0.5 * m.theta;
     D psi = vgt / alpha - psist0;
     if (psi.v < 0)
         psi = D(0.0);
@@ -232,7 +236,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
     else
         out.impact = impact(100 * (m.beta0 + m.chibeta * rise.v));
 
-    out.power = (vds + current * c.seriesresistance) * current;
+    if constexpr (heats)
+        out.power = (vds + current * c.seriesresistance) * current;
     out.von = c.vfbf * c.polarity + psis0.v + gamma * sqt0.v + c.sigma * vds.v - m.chifb * rise.v;
     out.vdsat = psislsat.v - psis0.v;
     if (charges)

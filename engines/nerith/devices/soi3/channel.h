@@ -24,7 +24,7 @@ template <std::size_t N> struct Channel {
     using Dual = nerith::Dual<N>;
     Dual current; // from drain to source
     Dual impact; // from drain into the body
-    Dual power; // the channel's and the series resistances' dissipation
+    Dual power; // the channel's and the series resistances' dissipation, where the device heats itself
     double von = 0; // the gate voltage the limiting turns on at
     double vdsat = 0; // the saturation voltage as reported
     double ueff = 0; // the effective mobility (m2/Vs), for the thermal noise
