@@ -57,11 +57,11 @@ template <class D> D lowerpotential(const D& a, const D& b, double vt, bool larg
 
 // The charges of the channel's gradual region and its saturated drain end, over W Cof.
 template <class D> struct ChargeTerms {
-    D vgt, alpha, delta, bf, psis0, psisl, ld;
+    D vg, vgy, vgt, alpha, delta, bf, psis0, psisl, ld;
 };
 
 template <class D, std::size_t N>
-void channelcharges(const Model& m, const Constants& c, const D& vg, const ChargeTerms<D>& t, Channel<N>& out)
+void channelcharges(const Model& m, const Constants& c, const ChargeTerms<D>& t, Channel<N>& out)
 {
     const double wcox = c.w * c.cof;
     const double l = c.leff;
@@ -83,12 +83,13 @@ void channelcharges(const Model& m, const Constants& c, const D& vg, const Charg
             return q;
         return -ChargeRounding * log(1 + exp(-q / ChargeRounding));
     };
-    const D qc = rounded(-2 * vqs * ((f2 + f + 1) / (f + 1)) / 3);
-    const D qdrain = rounded(-2 * vqs * ((3 * f2 * f + 6 * f2 + 4 * f + 2) / ((1 + f) * (1 + f))) / 15);
+    const D inverse = 1 / (1 + f);
+    const D qc = rounded(-2 * vqs * ((f2 + f + 1) * inverse) / 3);
+    const D qdrain = rounded(-2 * vqs * ((3 * f2 * f + 6 * f2 + 4 * f + 2) * (inverse * inverse)) / 15);
     const D qbody = -gamma * (t.bf + (t.delta / t.alpha) * (t.vgt + qc));
     const D qgate = -qc - qbody;
-    // The accumulation charge under the gate.
-    const D vgacc = -softplus(-vg, c.vt);
+    // The accumulation charge under the gate, by -softplus(-vg) = vg - softplus(vg).
+    const D vgacc = t.vg - t.vgy;
     const D accumulation = -wcox * l * vgacc;
     const D qc2 = -vqd;
     const D qb2 = -gamma * m.csf * (t.bf + t.delta * t.psisl);
@@ -241,8 +242,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
     out.von = c.vfbf * c.polarity + psis0.v + gamma * sqt0.v + c.sigma * vds.v - m.chifb * rise.v;
     out.vdsat = psislsat.v - psis0.v;
     if (charges)
-        channelcharges(
-            m, c, vgt + gamma * bf, ChargeTerms<D> { vgt, alpha, delta, bf, psis0, psisl, ld }, out);
+        channelcharges(m, c, ChargeTerms<D> { vg, vgy, vgt, alpha, delta, bf, psis0, psisl, ld }, out);
     return out;
 }
 
