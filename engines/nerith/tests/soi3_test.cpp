@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -79,6 +80,36 @@ TEST(Soi3Channel, DerivativesFollowCentralDifferences)
                         << "value " << k << " by " << variable << " at " << at[Vg] << " " << at[Vd] << " "
                         << at[Vs] << " " << at[Vt];
                 }
+            }
+        }
+    }
+}
+
+// A device that does not heat itself may run over the heated lanes with its rise's idle: it
+// must compute what the three lanes do, and leave the idle lane at 0.
+TEST(Soi3Channel, UnheatedEvaluationOverFourLanesMatchesThree)
+{
+    using Narrow = Channel<Unheated>::Dual;
+    using Padded = Channel<Heated>::Dual;
+    const std::array<double, Unheated> points[]
+        = { { 2.0, 2.5, 0.0 }, { 2.0, 0.3, 0.0 }, { 0.3, 1.0, 0.0 }, { -1.0, 1.0, 0.2 } };
+    for (const double polarity : { 1.0, -1.0 }) {
+        const Model m = card(polarity);
+        Constants c;
+        ASSERT_EQ(prepare(m, size(), 300.15, 300.15, c), "");
+        for (const auto& at : points) {
+            const Channel<Unheated> narrow = evaluate(m, c, Narrow::variable(at[Vg], Vg),
+                Narrow::variable(at[Vd], Vd), Narrow::variable(at[Vs], Vs), Narrow(0.0), true);
+            const Channel<Heated> padded = evaluate<Heated, false>(m, c, Padded::variable(at[Vg], Vg),
+                Padded::variable(at[Vd], Vd), Padded::variable(at[Vs], Vs), Padded(0.0), true);
+            const std::array<std::pair<Narrow, Padded>, 5> pairs = { { { narrow.current, padded.current },
+                { narrow.impact, padded.impact }, { narrow.qg, padded.qg }, { narrow.qd, padded.qd },
+                { narrow.qb, padded.qb } } };
+            for (const auto& [three, four] : pairs) {
+                EXPECT_EQ(three.v, four.v);
+                for (std::size_t k = 0; k < Unheated; ++k)
+                    EXPECT_EQ(three.d[k], four.d[k]);
+                EXPECT_EQ(four.d[Vt], 0.0);
             }
         }
     }

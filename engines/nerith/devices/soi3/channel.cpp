@@ -102,7 +102,7 @@ void channelcharges(const Model& m, const Constants& c, const ChargeTerms<D>& t,
 
 } // namespace
 
-template <std::size_t N>
+template <std::size_t N, bool Heats>
 NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& vgb,
     const nerith::Dual<N>& vdb, const nerith::Dual<N>& vsb, const nerith::Dual<N>& rise, bool charges)
 {
@@ -117,10 +117,9 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
 
     // The surface potential: below threshold, and in strong inversion at either end.
     // The rise's terms enter as values alone where the device does not heat itself.
-    constexpr bool heats = N > Vt;
     const D vgcold = vgb - c.vfbf * c.polarity + c.sigma * vds;
     D vg = vgcold - m.chifb * rise.v;
-    if constexpr (heats)
+    if constexpr (Heats)
         vg = vgcold - m.chifb * rise;
     const D vgy = softplus(vg, vt);
     const D sgy = sqrt(vgy / etas + c.vgyfloor);
@@ -143,7 +142,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
         D psi = logterm <= 0 ? joined(heated + vt * std::log(vt / (gamma * gamma)), a, 1.0, vg, 0.0)
                              : joined(heated + vt * std::log(logterm), a, 1 + scale * leadbya - 1 / logterm, vg,
                                  scale * slope5);
-        if constexpr (heats)
+        if constexpr (Heats)
             psi += m.chiphi * (rise - rise.v);
         return psi;
     };
@@ -159,7 +158,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
         = psisi0.v - psiss.v < limit ? lowerpotential(psisi0, psiss, vt, !sourcesmall, esource) : psiss;
 
     // An unheated device's mobility keeps its temperature.
-    const D tmf = heats ? exp(-m.k * log(1 + rise / kelvin)) : D(1.0);
+    const D tmf = Heats ? exp(-m.k * log(1 + rise / kelvin)) : D(1.0);
     const D sqt0 = sqrt(psist0 + 1e-25);
     const D delta = 0.5 / sqrt(1 + psist0);
     const D alpha = etas + gamma * delta;
@@ -168,8 +167,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
     const D vgt = vg - gamma * bf;
     const D vgbt = vgt + alpha * vt;
     // The velocity saturation's factor follows the rise alone: a plain value where there is none.
-    std::conditional_t<heats, D, double> theta2 = c.theta2;
-    if constexpr (heats) {
+    std::conditional_t<Heats, D, double> theta2 = c.theta2;
+    if constexpr (Heats) {
         if (m.vsat != 0) {
             const D tvf = 0.8 * exp((kelvin + rise) / 600);
             theta2 = c.surfacemobility / m.vsat * 1e-2 * tmf * (1 + tvf) / (c.leff * (1 + c.tvf0));
@@ -216,7 +215,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
     }
     const D ld = c.uselambda ? m.lambda * vmx : m.lx * log(1 + vmx / m.vp);
     current = current * (1 + ld / c.leff);
-    if constexpr (heats)
+    if constexpr (Heats)
         current = current * tmf;
     out.current = current;
 
@@ -232,12 +231,12 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
         const D em = clampedexp(-(lmeff * betam) / vm1x);
         return (100 * m.alpha0 / betam) * vm1x * em * current;
     };
-    if constexpr (heats)
+    if constexpr (Heats)
         out.impact = impact(100 * (m.beta0 + m.chibeta * rise));
     else
         out.impact = impact(100 * (m.beta0 + m.chibeta * rise.v));
 
-    if constexpr (heats)
+    if constexpr (Heats)
         out.power = (vds + current * c.seriesresistance) * current;
     out.von = c.vfbf * c.polarity + psis0.v + gamma * sqt0.v + c.sigma * vds.v - m.chifb * rise.v;
     out.vdsat = psislsat.v - psis0.v;
@@ -246,9 +245,11 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
     return out;
 }
 
-template Channel<Heated> evaluate(const Model&, const Constants&, const nerith::Dual<Heated>&,
+template Channel<Heated> evaluate<Heated, true>(const Model&, const Constants&, const nerith::Dual<Heated>&,
     const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, bool);
-template Channel<Unheated> evaluate(const Model&, const Constants&, const nerith::Dual<Unheated>&,
+template Channel<Heated> evaluate<Heated, false>(const Model&, const Constants&, const nerith::Dual<Heated>&,
+    const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, bool);
+template Channel<Unheated> evaluate<Unheated, false>(const Model&, const Constants&, const nerith::Dual<Unheated>&,
     const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&, bool);
 
 } // namespace nerith::soi3

@@ -33,8 +33,10 @@ template <std::size_t N> struct Channel {
 };
 
 // The channel at the folded voltages `vgb`, `vdb`, `vsb` and the rise `rise` (the variables of the
-// same names, of Heated or Unheated variables), its charges where `charges`.
-template <std::size_t N>
+// same names, of Heated or Unheated variables), its charges where `charges`. Where `Heats` is
+// false the rise is a constant, though it may have a lane: wide vectors take four derivatives in
+// one operation, so that a device that does not heat itself runs faster over Heated lanes.
+template <std::size_t N, bool Heats = (N > Vt)>
 Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& vgb,
     const nerith::Dual<N>& vdb, const nerith::Dual<N>& vsb, const nerith::Dual<N>& rise, bool charges);
 

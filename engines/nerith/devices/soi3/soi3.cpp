@@ -3,6 +3,7 @@
 #include "engines/nerith/devices/soi3/channel.h"
 #include "engines/nerith/devices/soi3/instance.h"
 #include "engines/nerith/devices/soishared.h"
+#include "engines/nerith/devices/widevectors.h"
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
@@ -503,14 +504,14 @@ struct Soi3 {
 
     // One instance's load: its evaluation over the variables of a heated or an unheated device,
     // unless it stands still, then the charges' integration and the stamps.
-    template <std::size_t N> static void loadone(IFcircuit& ckt, Hot& h)
+    template <std::size_t N, bool Heats> static void loadone(IFcircuit& ckt, Hot& h)
     {
         double v[5] {};
         double drops[ThermalStages] {};
         bool bypass = false;
         const bool limited = voltages(ckt, h, v, drops, bypass);
         if (!bypass)
-            evaluatepoint<N>(ckt, h, v, drops);
+            evaluatepoint<N, Heats>(ckt, h, v, drops);
         std::copy(h.staticcurrent, h.staticcurrent + Terminals, h.current);
         double slope = 0;
         if (ckt.mode & MODE_TRAN) {
@@ -566,7 +567,7 @@ struct Soi3 {
     // The evaluation at the voltages `v` (vbs, vgfs, vgbs, vds, rise) and the stages' `drops`:
     // the block's static currents and conductances, the charges and capacitances where the mode
     // takes them, and the operating point's values.
-    template <std::size_t N>
+    template <std::size_t N, bool Heats>
     static void evaluatepoint(
         IFcircuit& ckt, Hot& h, const double (&v)[5], const double (&drops)[ThermalStages])
     {
@@ -585,12 +586,12 @@ struct Soi3 {
         const Dual vdb = Dual::variable(-vbd, Vd);
         const Dual vsb = Dual::variable(-vbs, Vs);
         Dual dt(rise);
-        if constexpr (N > Vt)
+        if constexpr (Heats)
             dt = Dual::variable(rise, Vt);
         const bool intrinsic
             = (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG)) || ((mode & MODE_TRANOP) && (mode & MODE_UIC));
-        const Channel<N> channel = forward ? evaluate(m, c, vgb, vdb, vsb, dt, intrinsic)
-                                           : evaluate(m, c, vgb, vsb, vdb, dt, intrinsic);
+        const Channel<N> channel = forward ? evaluate<N, Heats>(m, c, vgb, vdb, vsb, dt, intrinsic)
+                                           : evaluate<N, Heats>(m, c, vgb, vsb, vdb, dt, intrinsic);
 
         double(&i)[Terminals] = h.staticcurrent;
         double(&g)[Terminals][Terminals] = h.conductance;
@@ -750,11 +751,16 @@ struct Soi3 {
 
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
+        // A device that does not heat itself runs over the heated lanes, its rise's at 0, where
+        // the evaluation's wide-vector copy takes them in one operation.
+        static const bool padded = widevectorsavailable();
         for (Hot& h : list) {
             if (h.c.stages > 0)
-                loadone<Heated>(ckt, h);
+                loadone<Heated, true>(ckt, h);
+            else if (padded)
+                loadone<Heated, false>(ckt, h);
             else
-                loadone<Unheated>(ckt, h);
+                loadone<Unheated, false>(ckt, h);
         }
     }
 
