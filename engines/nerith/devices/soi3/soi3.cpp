@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 // The thin-film SOI MOSFET with a back gate (MOSFET level 60) as a device type: drain, front gate,
@@ -575,7 +577,6 @@ struct Soi3 {
         const Model& m = *h.model;
         const Constants& c = h.c;
         const uint32_t mode = ckt.mode;
-        const bool heated = c.stages > 0;
         const double vbs = v[0], vgfs = v[1], vgbs = v[2], vds = v[3], rise = v[4];
         const double vbd = vbs - vds;
         const bool forward = vds >= 0;
@@ -595,8 +596,9 @@ struct Soi3 {
 
         double(&i)[Terminals] = h.staticcurrent;
         double(&g)[Terminals][Terminals] = h.conductance;
-        std::fill(i, i + Terminals, 0.0);
-        std::fill(&g[0][0], &g[0][0] + Terminals * Terminals, 0.0);
+        // Cleared as bytes: a loop of stores costs what the junctions do.
+        std::memset(i, 0, sizeof i);
+        std::memset(g, 0, sizeof g);
         add(i, g, drain, channel.current);
         add(i, g, source, -channel.current);
         add(i, g, drain, channel.impact);
@@ -605,11 +607,13 @@ struct Soi3 {
         // The junctions, each of two diodes, with the parasitic bipolar transistor's currents, as
         // functions of their own voltage and the rise alone.
         const double gmin = ckt.options.gmin;
-        const Across arise = heated ? Across::variable(rise, 1) : Across(rise);
-        // The junctions' thermal voltage and saturation currents follow a heated device's rise.
-        Across inversethermal(1 / (c.kelvin * (Boltzmann / ElectronCharge)));
-        Across heating(1.0), heating1(1.0);
-        if (heated) {
+        // The junctions' thermal voltage and saturation currents follow a heated device's rise,
+        // plain values where there is none.
+        using Thermal = std::conditional_t<Heats, Across, double>;
+        Thermal inversethermal = 1 / (c.kelvin * (Boltzmann / ElectronCharge));
+        Thermal heating = 1.0, heating1 = 1.0;
+        if constexpr (Heats) {
+            const Across arise = Across::variable(rise, 1);
             inversethermal = 1 / ((c.kelvin + m.dvt * arise) * (Boltzmann / ElectronCharge));
             heating = clampedexp(c.chid * arise / (c.kelvin * (c.kelvin + arise)));
             heating1 = clampedexp(c.chid1 * arise / (c.kelvin * (c.kelvin + arise)));
@@ -640,7 +644,7 @@ struct Soi3 {
         addacross(i, g, B, B, D, -bipolardrain);
 
         // The dissipation flows into the temperature node, out through the thermal network.
-        if (heated)
+        if constexpr (Heats)
             add(i, g, T, -channel.power);
 
         double* now = ckt.states[0].data() + h.state;
@@ -670,9 +674,9 @@ struct Soi3 {
         h.gbd = ibd.d[0];
 
         double(&cap)[Terminals][Terminals] = h.capacitance;
-        std::fill(&cap[0][0], &cap[0][0] + Terminals * Terminals, 0.0);
+        std::memset(cap, 0, sizeof cap);
         double* q = h.charge;
-        std::fill(q, q + Charges, 0.0);
+        std::memset(q, 0, sizeof h.charge);
         if (intrinsic) {
             double rows[Terminals] {};
             add(rows, cap, GF, channel.qg);
