@@ -550,17 +550,23 @@ struct Soi3 {
         const std::size_t used = usedterminals(h.c.stages);
         const double mixed = h.m * h.c.polarity;
         for (std::size_t r = 0; r < used; ++r) {
-            const double scale = r == T ? h.m : mixed;
             const double* g = h.conductance[r];
             const double* cap = h.capacitance[r];
+            double total[Terminals];
+            for (std::size_t k = 0; k < Terminals; ++k)
+                total[k] = g[k] + slope * cap[k];
             const int32_t* cells = &h.cells[r * Terminals];
+            const double electrical = r == T ? mixed : h.m;
             double linear = 0;
-            for (std::size_t k = 0; k < used; ++k) {
-                const double total = slope == 0 ? g[k] : g[k] + slope * cap[k];
-                a[cells[k]] += ((k == T) == (r == T) ? h.m : mixed) * total;
-                linear += total * folded[k];
+            for (std::size_t k = 0; k < T; ++k) {
+                a[cells[k]] += electrical * total[k];
+                linear += total[k] * folded[k];
             }
-            rhs[h.node[r]] += scale * (linear - h.current[r]);
+            if (used > T) {
+                a[cells[T]] += (r == T ? h.m : mixed) * total[T];
+                linear += total[T] * folded[T];
+            }
+            rhs[h.node[r]] += (r == T ? h.m : mixed) * (linear - h.current[r]);
         }
         stampconductance(a, &h.cells[Dd], h.m * h.c.gdrain);
         stampconductance(a, &h.cells[Ss], h.m * h.c.gsource);
