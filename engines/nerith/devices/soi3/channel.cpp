@@ -57,7 +57,7 @@ template <class D> D lowerpotential(const D& a, const D& b, double vt, bool larg
 
 // The charges of the channel's gradual region and its saturated drain end, over W Cof.
 template <class D> struct ChargeTerms {
-    D vg, vgy, vgt, alpha, delta, bf, psis0, psisl, ld;
+    const D &vg, &vgy, &vgt, &alpha, &delta, &bf, &psis0, &psisl, &ld;
 };
 
 template <class D, std::size_t N>
