@@ -13,22 +13,24 @@ namespace {
 // The smoothed potential below which the charges' limiting rounds a charge off (V).
 constexpr double ChargeRounding = 1e-8;
 
-// scale * ln(1 + e^(x / scale)): x itself where the exponential would overflow.
-template <class D> D softplus(const D& x, double scale)
-{
-    if (x.v > scale * MaxExpArgument)
-        return x;
-    const double e = std::exp(x.v / scale);
-    return x.along(scale * std::log(1 + e), e / (1 + e));
-}
+// Past this many scales, scale * ln(1 + e^(x / scale)) is x to the last bit and its slope 1.
+constexpr double SoftplusLinear = 40;
 
-// scale * ln(1 + e^(x / scale)) and its slope, as softplus() works them out.
+// scale * ln(1 + e^(x / scale)) and its slope: x itself and 1 where the exponential's share lies
+// below the last bit.
 inline std::pair<double, double> softplusslope(double x, double scale)
 {
-    if (x > scale * MaxExpArgument)
+    if (x > scale * SoftplusLinear)
         return { x, 1.0 };
     const double e = std::exp(x / scale);
     return { scale * std::log(1 + e), e / (1 + e) };
+}
+
+// scale * ln(1 + e^(x / scale)), as softplusslope() works it out.
+template <class D> D softplus(const D& x, double scale)
+{
+    const auto [value, slope] = softplusslope(x.v, scale);
+    return x.along(value, slope);
 }
 
 // A function of a and b of value `value` and partial derivatives `fa` and `fb`.
