@@ -223,12 +223,13 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
 
     // Impact ionisation in the saturated region at the drain.
     const D vm1 = vds + m.eta * (psis0 - psislsat);
-    const D vm1x = vm1.v > limit ? vm1 : vt * log(1 + clampedexp(vm1 / vt)) + 1e-25;
+    const D vm1x = vm1.v > limit ? vm1 : softplus(vm1, vt) + 1e-25;
     const D vgeff = vg - vsb - etas * c.phi - gamma * c.rootphi;
     const D overdrive = vds - vgeff;
     const D lm = m.lm + m.lm1 * overdrive + m.lm2 * overdrive * overdrive;
     const double lmscale = m.lm / 40;
-    const D lmeff = lmscale * log(1 + clampedexp(lm / std::max(1e-10, lmscale)));
+    const double lmfloor = std::max(1e-10, lmscale);
+    const D lmeff = (lmscale / lmfloor) * softplus(lm, lmfloor);
     auto impact = [&](const auto& betam) {
         const D em = clampedexp(-(lmeff * betam) / vm1x);
         return (100 * m.alpha0 / betam) * vm1x * em * current;
