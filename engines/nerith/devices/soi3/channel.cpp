@@ -79,15 +79,10 @@ void channelcharges(const Model& m, const Constants& c, const ChargeTerms<D>& t,
     const D f2 = f * f;
     const D fc = 1 + t.ld / l;
     const D lprime = l / fc;
-    // A charge of the gradual region held below zero.
-    auto rounded = [](const D& q) {
-        if (-q.v / ChargeRounding >= MaxExpArgument)
-            return q;
-        return -ChargeRounding * log(1 + exp(-q / ChargeRounding));
-    };
+    // The charges of the gradual region, held below zero.
     const D inverse = 1 / (1 + f);
-    const D qc = rounded(-2 * vqs * ((f2 + f + 1) * inverse) / 3);
-    const D qdrain = rounded(-2 * vqs * ((3 * f2 * f + 6 * f2 + 4 * f + 2) * (inverse * inverse)) / 15);
+    const D qc = -softplus(2 * vqs * ((f2 + f + 1) * inverse) / 3, ChargeRounding);
+    const D qdrain = -softplus(2 * vqs * ((3 * f2 * f + 6 * f2 + 4 * f + 2) * (inverse * inverse)) / 15, ChargeRounding);
     const D qbody = -gamma * (t.bf + (t.delta / t.alpha) * (t.vgt + qc));
     const D qgate = -qc - qbody;
     // The accumulation charge under the gate, by -softplus(-vg) = vg - softplus(vg).
@@ -125,7 +120,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
         vg = vgcold - m.chifb * rise;
     const D vgy = softplus(vg, vt);
     const D sgy = sqrt(vgy / etas + c.vgyfloor);
-    const D psiss = (sgy - 0.5 * gamma / etas) * (sgy - 0.5 * gamma / etas);
+    const D sgyshift = sgy - 0.5 * gamma / etas;
+    const D psiss = sgyshift * sgyshift;
     // In strong inversion at the end of potential a (PHI and the end's voltage against the body),
     // worked out on plain numbers and their slopes by a and vg: it is the evaluation's longest chain.
     auto inversion = [&](const D& a) {
