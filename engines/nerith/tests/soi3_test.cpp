@@ -102,9 +102,9 @@ TEST(Soi3Channel, UnheatedEvaluationOverFourLanesMatchesThree)
                 Narrow::variable(at[Vd], Vd), Narrow::variable(at[Vs], Vs), Narrow(0.0), true);
             const Channel<Heated> padded = evaluate<Heated, false>(m, c, Padded::variable(at[Vg], Vg),
                 Padded::variable(at[Vd], Vd), Padded::variable(at[Vs], Vs), Padded(0.0), true);
-            const std::array<std::pair<Narrow, Padded>, 5> pairs = { { { narrow.current, padded.current },
-                { narrow.impact, padded.impact }, { narrow.qg, padded.qg }, { narrow.qd, padded.qd },
-                { narrow.qb, padded.qb } } };
+            const std::array<std::pair<Narrow, Padded>, 5> pairs
+                = { { { narrow.current, padded.current }, { narrow.impact, padded.impact },
+                    { narrow.qg, padded.qg }, { narrow.qd, padded.qd }, { narrow.qb, padded.qb } } };
             for (const auto& [three, four] : pairs) {
                 EXPECT_EQ(three.v, four.v);
                 for (std::size_t k = 0; k < Unheated; ++k)

@@ -82,7 +82,8 @@ void channelcharges(const Model& m, const Constants& c, const ChargeTerms<D>& t,
     // The charges of the gradual region, held below zero.
     const D inverse = 1 / (1 + f);
     const D qc = -softplus(2 * vqs * ((f2 + f + 1) * inverse) / 3, ChargeRounding);
-    const D qdrain = -softplus(2 * vqs * ((3 * f2 * f + 6 * f2 + 4 * f + 2) * (inverse * inverse)) / 15, ChargeRounding);
+    const D qdrain
+        = -softplus(2 * vqs * ((3 * f2 * f + 6 * f2 + 4 * f + 2) * (inverse * inverse)) / 15, ChargeRounding);
     const D qbody = -gamma * (t.bf + (t.delta / t.alpha) * (t.vgt + qc));
     const D qgate = -qc - qbody;
     // The accumulation charge under the gate, by -softplus(-vg) = vg - softplus(vg).
@@ -100,8 +101,9 @@ void channelcharges(const Model& m, const Constants& c, const ChargeTerms<D>& t,
 } // namespace
 
 template <std::size_t N, bool Heats>
-NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& vgb,
-    const nerith::Dual<N>& vdb, const nerith::Dual<N>& vsb, const nerith::Dual<N>& rise, bool charges)
+NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const Constants& c,
+    const nerith::Dual<N>& vgb, const nerith::Dual<N>& vdb, const nerith::Dual<N>& vsb,
+    const nerith::Dual<N>& rise, bool charges)
 {
     using D = nerith::Dual<N>;
     Channel<N> out;
@@ -138,8 +140,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const C
         const double heated = a.v + m.chiphi * rise.v;
         const double scale = 2 * lead / (gamma * gamma * logterm);
         D psi = logterm <= 0 ? joined(heated + vt * std::log(vt / (gamma * gamma)), a, 1.0, vg, 0.0)
-                             : joined(heated + vt * std::log(logterm), a, 1 + scale * leadbya - 1 / logterm, vg,
-                                 scale * slope5);
+                             : joined(heated + vt * std::log(logterm), a, 1 + scale * leadbya - 1 / logterm,
+                                 vg, scale * slope5);
         if constexpr (Heats)
             psi += m.chiphi * (rise - rise.v);
         return psi;
@@ -248,7 +250,8 @@ template Channel<Heated> evaluate<Heated, true>(const Model&, const Constants&, 
     const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, bool);
 template Channel<Heated> evaluate<Heated, false>(const Model&, const Constants&, const nerith::Dual<Heated>&,
     const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, bool);
-template Channel<Unheated> evaluate<Unheated, false>(const Model&, const Constants&, const nerith::Dual<Unheated>&,
-    const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&, bool);
+template Channel<Unheated> evaluate<Unheated, false>(const Model&, const Constants&,
+    const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&,
+    const nerith::Dual<Unheated>&, bool);
 
 } // namespace nerith::soi3
