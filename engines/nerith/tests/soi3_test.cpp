@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -62,10 +63,15 @@ TEST(Soi3Channel, DerivativesFollowCentralDifferences)
         const Model m = card(polarity);
         Constants c;
         ASSERT_EQ(prepare(m, size(), 300.15, 300.15, c), "");
+        // The currents (the first three values) are differences of terms of KP W / L times a
+        // squared volt: a central difference is good to their rounding over the step, which
+        // shows where the current cancels to nothing (accumulated, where the ends' potentials
+        // meet). The charges' terms are far smaller.
+        const double step = 1e-6;
+        const double currentrounding = std::numeric_limits<double>::epsilon() * c.beta / step;
         for (const auto& at : points) {
             const auto e = values(m, c, at);
             for (std::size_t variable = 0; variable < Heated; ++variable) {
-                const double step = 1e-6;
                 std::array<double, Heated> hi = at, lo = at;
                 hi[variable] += step;
                 lo[variable] -= step;
@@ -76,7 +82,8 @@ TEST(Soi3Channel, DerivativesFollowCentralDifferences)
                     double scale = 0;
                     for (double d : e[k].d)
                         scale += std::fabs(d);
-                    EXPECT_NEAR(e[k].d[variable], numeric, 1e-5 * scale + 1e-18)
+                    const double floor = k < 3 ? currentrounding : 1e-18;
+                    EXPECT_NEAR(e[k].d[variable], numeric, 1e-5 * scale + floor)
                         << "value " << k << " by " << variable << " at " << at[Vg] << " " << at[Vd] << " "
                         << at[Vs] << " " << at[Vt];
                 }
