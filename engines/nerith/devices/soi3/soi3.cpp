@@ -602,7 +602,7 @@ struct Soi3 {
 
         double(&i)[Terminals] = h.staticcurrent;
         double(&g)[Terminals][Terminals] = h.conductance;
-        // Cleared as bytes: a loop of stores costs what the junctions do.
+        // Cleared as bytes: a fill of doubles compiles to a loop of single stores.
         std::memset(i, 0, sizeof i);
         std::memset(g, 0, sizeof g);
         add(i, g, drain, channel.current);
