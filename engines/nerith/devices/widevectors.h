@@ -9,3 +9,13 @@
 #else
 #define NERITH_WIDE_VECTORS
 #endif
+
+// Whether the copies marked NERITH_WIDE_VECTORS run on 256-bit vectors on this processor.
+inline bool widevectorsavailable()
+{
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    return __builtin_cpu_supports("x86-64-v3");
+#else
+    return false;
+#endif
+}

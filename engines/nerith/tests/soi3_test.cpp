@@ -11,7 +11,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -61,10 +63,15 @@ TEST(Soi3Channel, DerivativesFollowCentralDifferences)
         const Model m = card(polarity);
         Constants c;
         ASSERT_EQ(prepare(m, size(), 300.15, 300.15, c), "");
+        // The currents (the first three values) are differences of terms of KP W / L times a
+        // squared volt: a central difference is good to their rounding over the step, which
+        // shows where the current cancels to nothing (accumulated, where the ends' potentials
+        // meet). The charges' terms are far smaller.
+        const double step = 1e-6;
+        const double currentrounding = std::numeric_limits<double>::epsilon() * c.beta / step;
         for (const auto& at : points) {
             const auto e = values(m, c, at);
             for (std::size_t variable = 0; variable < Heated; ++variable) {
-                const double step = 1e-6;
                 std::array<double, Heated> hi = at, lo = at;
                 hi[variable] += step;
                 lo[variable] -= step;
@@ -75,10 +82,41 @@ TEST(Soi3Channel, DerivativesFollowCentralDifferences)
                     double scale = 0;
                     for (double d : e[k].d)
                         scale += std::fabs(d);
-                    EXPECT_NEAR(e[k].d[variable], numeric, 1e-5 * scale + 1e-18)
+                    const double floor = k < 3 ? currentrounding : 1e-18;
+                    EXPECT_NEAR(e[k].d[variable], numeric, 1e-5 * scale + floor)
                         << "value " << k << " by " << variable << " at " << at[Vg] << " " << at[Vd] << " "
                         << at[Vs] << " " << at[Vt];
                 }
+            }
+        }
+    }
+}
+
+// A device that does not heat itself may run over the heated lanes with its rise's idle: it
+// must compute what the three lanes do, and leave the idle lane at 0.
+TEST(Soi3Channel, UnheatedEvaluationOverFourLanesMatchesThree)
+{
+    using Narrow = Channel<Unheated>::Dual;
+    using Padded = Channel<Heated>::Dual;
+    const std::array<double, Unheated> points[]
+        = { { 2.0, 2.5, 0.0 }, { 2.0, 0.3, 0.0 }, { 0.3, 1.0, 0.0 }, { -1.0, 1.0, 0.2 } };
+    for (const double polarity : { 1.0, -1.0 }) {
+        const Model m = card(polarity);
+        Constants c;
+        ASSERT_EQ(prepare(m, size(), 300.15, 300.15, c), "");
+        for (const auto& at : points) {
+            const Channel<Unheated> narrow = evaluate(m, c, Narrow::variable(at[Vg], Vg),
+                Narrow::variable(at[Vd], Vd), Narrow::variable(at[Vs], Vs), Narrow(0.0), true);
+            const Channel<Heated> padded = evaluate<Heated, false>(m, c, Padded::variable(at[Vg], Vg),
+                Padded::variable(at[Vd], Vd), Padded::variable(at[Vs], Vs), Padded(0.0), true);
+            const std::array<std::pair<Narrow, Padded>, 5> pairs
+                = { { { narrow.current, padded.current }, { narrow.impact, padded.impact },
+                    { narrow.qg, padded.qg }, { narrow.qd, padded.qd }, { narrow.qb, padded.qb } } };
+            for (const auto& [three, four] : pairs) {
+                EXPECT_EQ(three.v, four.v);
+                for (std::size_t k = 0; k < Unheated; ++k)
+                    EXPECT_EQ(three.d[k], four.d[k]);
+                EXPECT_EQ(four.d[Vt], 0.0);
             }
         }
     }

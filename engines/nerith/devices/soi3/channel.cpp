@@ -1,7 +1,9 @@
 #include "engines/nerith/devices/soi3/channel.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace nerith::soi3 {
@@ -11,22 +13,24 @@ namespace {
 // The smoothed potential below which the charges' limiting rounds a charge off (V).
 constexpr double ChargeRounding = 1e-8;
 
-// scale * ln(1 + e^(x / scale)): x itself where the exponential would overflow.
-template <class D> D softplus(const D& x, double scale)
-{
-    if (x.v > scale * MaxExpArgument)
-        return x;
-    const double e = std::exp(x.v / scale);
-    return x.along(scale * std::log(1 + e), e / (1 + e));
-}
+// Past this many scales, scale * ln(1 + e^(x / scale)) is x to the last bit and its slope 1.
+constexpr double SoftplusLinear = 40;
 
-// scale * ln(1 + e^(x / scale)) and its slope, as softplus() works them out.
+// scale * ln(1 + e^(x / scale)) and its slope: x itself and 1 where the exponential's share lies
+// below the last bit.
 inline std::pair<double, double> softplusslope(double x, double scale)
 {
-    if (x > scale * MaxExpArgument)
+    if (x > scale * SoftplusLinear)
         return { x, 1.0 };
     const double e = std::exp(x / scale);
     return { scale * std::log(1 + e), e / (1 + e) };
+}
+
+// scale * ln(1 + e^(x / scale)), as softplusslope() works it out.
+template <class D> D softplus(const D& x, double scale)
+{
+    const auto [value, slope] = softplusslope(x.v, scale);
+    return x.along(value, slope);
 }
 
 // A function of a and b of value `value` and partial derivatives `fa` and `fb`.
@@ -39,27 +43,27 @@ template <class D> D joined(double value, const D& a, double fa, const D& b, dou
 }
 
 // The lower of the surface potentials a and b, the smoothing's: vt ln(1 + e^(a/vt) / (1 + e^((a - b)/vt))),
-// written as a - vt ln(1 + e^((a - b)/vt)) where e^(a/vt) would overflow (`large`). For a - b
-// below the exponential's limit.
-template <class D> D lowerpotential(const D& a, const D& b, double vt, bool large)
+// written as a - vt ln(1 + e^((a - b)/vt)) where e^(a/vt) would overflow (`large`); `ea` is
+// e^(a/vt) where it does not. For a - b below the exponential's limit.
+template <class D> D lowerpotential(const D& a, const D& b, double vt, bool large, double ea)
 {
     const double eab = std::exp((a.v - b.v) / vt);
     if (large) {
         const double share = eab / (1 + eab);
         return joined(a.v - vt * std::log(1 + eab), a, 1 - share, b, share);
     }
-    const double u = std::exp(a.v / vt) / (1 + eab);
+    const double u = ea / (1 + eab);
     const double scale = u / ((1 + u) * (1 + eab));
     return joined(vt * std::log(1 + u), a, scale, b, scale * eab);
 }
 
 // The charges of the channel's gradual region and its saturated drain end, over W Cof.
 template <class D> struct ChargeTerms {
-    D vgt, alpha, delta, bf, psis0, psisl, ld;
+    const D &vg, &vgy, &vgt, &alpha, &delta, &bf, &psis0, &psisl, &ld;
 };
 
 template <class D, std::size_t N>
-void channelcharges(const Model& m, const Constants& c, const D& vg, const ChargeTerms<D>& t, Channel<N>& out)
+void channelcharges(const Model& m, const Constants& c, const ChargeTerms<D>& t, Channel<N>& out)
 {
     const double wcox = c.w * c.cof;
     const double l = c.leff;
@@ -75,18 +79,15 @@ void channelcharges(const Model& m, const Constants& c, const D& vg, const Charg
     const D f2 = f * f;
     const D fc = 1 + t.ld / l;
     const D lprime = l / fc;
-    // A charge of the gradual region held below zero.
-    auto rounded = [](const D& q) {
-        if (-q.v / ChargeRounding >= MaxExpArgument)
-            return q;
-        return -ChargeRounding * log(1 + exp(-q / ChargeRounding));
-    };
-    const D qc = rounded(-2 * vqs * ((f2 + f + 1) / (f + 1)) / 3);
-    const D qdrain = rounded(-2 * vqs * ((3 * f2 * f + 6 * f2 + 4 * f + 2) / ((1 + f) * (1 + f))) / 15);
+    // The charges of the gradual region, held below zero.
+    const D inverse = 1 / (1 + f);
+    const D qc = -softplus(2 * vqs * ((f2 + f + 1) * inverse) / 3, ChargeRounding);
+    const D qdrain
+        = -softplus(2 * vqs * ((3 * f2 * f + 6 * f2 + 4 * f + 2) * (inverse * inverse)) / 15, ChargeRounding);
     const D qbody = -gamma * (t.bf + (t.delta / t.alpha) * (t.vgt + qc));
     const D qgate = -qc - qbody;
-    // The accumulation charge under the gate.
-    const D vgacc = -softplus(-vg, c.vt);
+    // The accumulation charge under the gate, by -softplus(-vg) = vg - softplus(vg).
+    const D vgacc = t.vg - t.vgy;
     const D accumulation = -wcox * l * vgacc;
     const D qc2 = -vqd;
     const D qb2 = -gamma * m.csf * (t.bf + t.delta * t.psisl);
@@ -99,15 +100,10 @@ void channelcharges(const Model& m, const Constants& c, const D& vg, const Charg
 
 } // namespace
 
-template <std::size_t N> nerith::Dual<N> clampedexp(const nerith::Dual<N>& x)
-{
-    const double e = std::exp(std::min(MaxExpArgument, x.v));
-    return x.along(e, e);
-}
-
-template <std::size_t N>
-Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& vgb,
-    const nerith::Dual<N>& vdb, const nerith::Dual<N>& vsb, const nerith::Dual<N>& rise, bool charges)
+template <std::size_t N, bool Heats>
+NERITH_WIDE_VECTORS [[gnu::flatten]] Channel<N> evaluate(const Model& m, const Constants& c,
+    const nerith::Dual<N>& vgb, const nerith::Dual<N>& vdb, const nerith::Dual<N>& vsb,
+    const nerith::Dual<N>& rise, bool charges)
 {
     using D = nerith::Dual<N>;
     Channel<N> out;
@@ -119,10 +115,15 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
     const D vds = vdb - vsb;
 
     // The surface potential: below threshold, and in strong inversion at either end.
-    const D vg = vgb - c.vfbf * c.polarity + c.sigma * vds - m.chifb * rise;
+    // The rise's terms enter as values alone where the device does not heat itself.
+    const D vgcold = vgb - c.vfbf * c.polarity + c.sigma * vds;
+    D vg = vgcold - m.chifb * rise.v;
+    if constexpr (Heats)
+        vg = vgcold - m.chifb * rise;
     const D vgy = softplus(vg, vt);
-    const D sgy = sqrt(vgy / etas + gamma * gamma / (4 * etas * etas));
-    const D psiss = (sgy - 0.5 * gamma / etas) * (sgy - 0.5 * gamma / etas);
+    const D sgy = sqrt(vgy / etas + c.vgyfloor);
+    const D sgyshift = sgy - 0.5 * gamma / etas;
+    const D psiss = sgyshift * sgyshift;
     // In strong inversion at the end of potential a (PHI and the end's voltage against the body),
     // worked out on plain numbers and their slopes by a and vg: it is the evaluation's longest chain.
     auto inversion = [&](const D& a) {
@@ -137,13 +138,13 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
         const double ratio = lead * (1 / gamma);
         const double logterm = (ratio * ratio - a.v) * (1 / vt);
         const double heated = a.v + m.chiphi * rise.v;
-        if (logterm <= 0)
-            return joined(heated + vt * std::log(vt / (gamma * gamma)), a, 1.0, vg, 0.0)
-                + m.chiphi * (rise - rise.v);
         const double scale = 2 * lead / (gamma * gamma * logterm);
-        return joined(
-                   heated + vt * std::log(logterm), a, 1 + scale * leadbya - 1 / logterm, vg, scale * slope5)
-            + m.chiphi * (rise - rise.v);
+        D psi = logterm <= 0 ? joined(heated + vt * std::log(vt / (gamma * gamma)), a, 1.0, vg, 0.0)
+                             : joined(heated + vt * std::log(logterm), a, 1 + scale * leadbya - 1 / logterm,
+                                 vg, scale * slope5);
+        if constexpr (Heats)
+            psi += m.chiphi * (rise - rise.v);
+        return psi;
     };
     const D a0 = c.phi + vsb;
     const D psisi0 = inversion(a0);
@@ -151,10 +152,13 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
     // The source end between the two regimes, through their exponentials where they stay finite.
     const bool sourcesmall = psisi0.v <= limit;
     const bool sourcesmooth = sourcesmall && psisi0.v - psiss.v < limit;
-    const D psist0 = psisi0.v - psiss.v < limit ? lowerpotential(psisi0, psiss, vt, !sourcesmall) : psiss;
+    // e^(psisi0/vt) serves both of the source end's smoothings.
+    const double esource = sourcesmall ? std::exp(psisi0.v / vt) : 0;
+    const D psist0
+        = psisi0.v - psiss.v < limit ? lowerpotential(psisi0, psiss, vt, !sourcesmall, esource) : psiss;
 
     // An unheated device's mobility keeps its temperature.
-    const D tmf = N > Vt ? exp(-m.k * log(1 + rise / kelvin)) : D(1.0);
+    const D tmf = Heats ? exp(-m.k * log(1 + rise / kelvin)) : D(1.0);
     const D sqt0 = sqrt(psist0 + 1e-25);
     const D delta = 0.5 / sqrt(1 + psist0);
     const D alpha = etas + gamma * delta;
@@ -162,22 +166,28 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
     const D bf = sqt0 - delta * psist0;
     const D vgt = vg - gamma * bf;
     const D vgbt = vgt + alpha * vt;
-    D theta2(0.0);
-    if (m.vsat != 0) {
-        const D tvf = N > Vt ? 0.8 * exp((kelvin + rise) / 600) : D(0.8 * std::exp(kelvin / 600));
-        theta2 = c.surfacemobility / m.vsat * 1e-2 * tmf * (1 + tvf) / (c.leff * (1 + c.tvf0));
+    // The velocity saturation's factor follows the rise alone: a plain value where there is none.
+    std::conditional_t<Heats, D, double> theta2 = c.theta2;
+    if constexpr (Heats) {
+        if (m.vsat != 0) {
+            const D tvf = 0.8 * exp((kelvin + rise) / 600);
+            theta2 = c.surfacemobility / m.vsat * 1e-2 * tmf * (1 + tvf) / (c.leff * (1 + c.tvf0));
+        }
     }
-    const D mmob = theta2 - 0.5 * m.theta;
+    const auto mmob = theta2 - 0.5 * m.theta;
     D psi = vgt / alpha - psist0;
     if (psi.v < 0)
         psi = D(0.0);
     const D s = 0.5 * (1 + sqrt(1 + (2 * mmob * psi) / (1 + m.theta * vgbf)));
     const D psislsat = psist0 + psi / s;
 
-    const D psis0
-        = psisi0.v - psislsat.v < limit ? lowerpotential(psisi0, psislsat, vt, !sourcesmooth) : psislsat;
-    D psisl
-        = psisil.v - psislsat.v < limit ? lowerpotential(psisil, psislsat, vt, psisil.v >= limit) : psislsat;
+    const D psis0 = psisi0.v - psislsat.v < limit
+        ? lowerpotential(psisi0, psislsat, vt, !sourcesmooth, esource)
+        : psislsat;
+    const bool drainlarge = psisil.v >= limit;
+    D psisl = psisil.v - psislsat.v < limit
+        ? lowerpotential(psisil, psislsat, vt, drainlarge, drainlarge ? 0 : std::exp(psisil.v / vt))
+        : psislsat;
     if (psis0.v > psisl.v)
         psisl = psis0;
 
@@ -204,35 +214,44 @@ Channel<N> evaluate(const Model& m, const Constants& c, const nerith::Dual<N>& v
         }
     }
     const D ld = c.uselambda ? m.lambda * vmx : m.lx * log(1 + vmx / m.vp);
-    current = current * (1 + ld / c.leff) * tmf;
+    current = current * (1 + ld / c.leff);
+    if constexpr (Heats)
+        current = current * tmf;
     out.current = current;
 
     // Impact ionisation in the saturated region at the drain.
     const D vm1 = vds + m.eta * (psis0 - psislsat);
-    const D vm1x = vm1.v > limit ? vm1 : vt * log(1 + clampedexp(vm1 / vt)) + 1e-25;
-    const D vgeff = vg - vsb - etas * c.phi - gamma * std::sqrt(c.phi);
+    const D vm1x = vm1.v > limit ? vm1 : softplus(vm1, vt) + 1e-25;
+    const D vgeff = vg - vsb - etas * c.phi - gamma * c.rootphi;
     const D overdrive = vds - vgeff;
     const D lm = m.lm + m.lm1 * overdrive + m.lm2 * overdrive * overdrive;
     const double lmscale = m.lm / 40;
-    const D lmeff = lmscale * log(1 + clampedexp(lm / std::max(1e-10, lmscale)));
-    const D betam = 100 * (m.beta0 + m.chibeta * rise);
-    const D em = clampedexp(-(lmeff * betam) / vm1x);
-    out.impact = (100 * m.alpha0 / betam) * vm1x * em * current;
+    const double lmfloor = std::max(1e-10, lmscale);
+    const D lmeff = (lmscale / lmfloor) * softplus(lm, lmfloor);
+    auto impact = [&](const auto& betam) {
+        const D em = clampedexp(-(lmeff * betam) / vm1x);
+        return (100 * m.alpha0 / betam) * vm1x * em * current;
+    };
+    if constexpr (Heats)
+        out.impact = impact(100 * (m.beta0 + m.chibeta * rise));
+    else
+        out.impact = impact(100 * (m.beta0 + m.chibeta * rise.v));
 
-    out.power = (vds + current * c.seriesresistance) * current;
+    if constexpr (Heats)
+        out.power = (vds + current * c.seriesresistance) * current;
     out.von = c.vfbf * c.polarity + psis0.v + gamma * sqt0.v + c.sigma * vds.v - m.chifb * rise.v;
     out.vdsat = psislsat.v - psis0.v;
     if (charges)
-        channelcharges(
-            m, c, vgt + gamma * bf, ChargeTerms<D> { vgt, alpha, delta, bf, psis0, psisl, ld }, out);
+        channelcharges(m, c, ChargeTerms<D> { vg, vgy, vgt, alpha, delta, bf, psis0, psisl, ld }, out);
     return out;
 }
 
-template Channel<Heated> evaluate(const Model&, const Constants&, const nerith::Dual<Heated>&,
+template Channel<Heated> evaluate<Heated, true>(const Model&, const Constants&, const nerith::Dual<Heated>&,
     const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, bool);
-template Channel<Unheated> evaluate(const Model&, const Constants&, const nerith::Dual<Unheated>&,
-    const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&, bool);
-template nerith::Dual<Heated> clampedexp(const nerith::Dual<Heated>&);
-template nerith::Dual<Unheated> clampedexp(const nerith::Dual<Unheated>&);
+template Channel<Heated> evaluate<Heated, false>(const Model&, const Constants&, const nerith::Dual<Heated>&,
+    const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, const nerith::Dual<Heated>&, bool);
+template Channel<Unheated> evaluate<Unheated, false>(const Model&, const Constants&,
+    const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&, const nerith::Dual<Unheated>&,
+    const nerith::Dual<Unheated>&, bool);
 
 } // namespace nerith::soi3

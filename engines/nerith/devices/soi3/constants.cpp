@@ -199,6 +199,11 @@ std::string prepare(
     c.ueff = tkp / c.cof;
     c.sigma = m.sigma / leff;
     c.gamma = gamma * (1 + m.deltaw / size.w) * (1 - m.deltal / leff);
+    c.rootphi = std::sqrt(c.phi);
+    c.vgyfloor = c.gamma * c.gamma / (4 * c.etas * c.etas);
+    if (m.vsat != 0)
+        c.theta2 = c.surfacemobility / m.vsat * 1e-2 * (1 + 0.8 * std::exp(kelvin / 600))
+            * (1 / (leff * (1 + c.tvf0)));
     c.cgfs = m.cgfsogiven ? m.cgfso * size.w : m.ld * size.w * c.cof;
     c.cgfd = m.cgfdogiven ? m.cgfdo * size.w : m.ld * size.w * c.cof;
     c.cgfb = m.cgfbogiven ? m.cgfbo * leff : leff * 0.1e-6 * m.fmin * c.cof;

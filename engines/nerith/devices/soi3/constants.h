@@ -40,12 +40,15 @@ struct Constants {
     double vfbf = 0, vfbb = 0; // flat band voltages at the device's temperature
     double vto = 0; // threshold voltage at the device's temperature
     double gamma = 0; // the body factor with the narrow width and short channel terms
+    double rootphi = 0; // the square root of PHI
+    double vgyfloor = 0; // (GAMMA / 2 etas)^2, the sub-threshold surface potential's floor term
     double sigma = 0; // DIBL per length
     double leff = 0, logleff = 0, w = 0;
     double beta = 0; // KP W / Leff at the device's temperature
     double ueff = 0; // the low field mobility in SI units at the device's temperature
     double surfacemobility = 0; // U0 at the device's temperature (cm2/Vs)
     double tvf0 = 0; // the velocity saturation's thermal factor at TNOM
+    double theta2 = 0; // the velocity saturation's mobility factor of a device that does not heat itself
     bool uselambda = true; // LAMBDA's channel length modulation, else LX and VP's
     // The junctions: saturation currents of the two diodes each side, the temperature factors.
     double sourcesat = 0, drainsat = 0, sourcesat1 = 0, drainsat1 = 0;

@@ -3,10 +3,13 @@
 #include "engines/nerith/devices/soi3/channel.h"
 #include "engines/nerith/devices/soi3/instance.h"
 #include "engines/nerith/devices/soishared.h"
+#include "engines/nerith/devices/widevectors.h"
 #include "engines/nerith/noise.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 // The thin-film SOI MOSFET with a back gate (MOSFET level 60) as a device type: drain, front gate,
@@ -161,6 +164,9 @@ Size cardsize(const IFcircuit& ckt, const Instance& f)
     size.celsius = f.temp;
     return size;
 }
+
+// A junction's current or charge by its own voltage and the temperature's rise.
+using Across = nerith::Dual<2>;
 
 // A capacitance `value` between the block's terminals a and b.
 void capacitor(double (&cap)[Terminals][Terminals], std::size_t a, std::size_t b, double value)
@@ -487,41 +493,43 @@ struct Soi3 {
             g[T] += x.d[Vt];
     }
 
+    // Adds `x`, a function of the voltage of terminal `plus` against `minus` and of the rise, to
+    // the row `row` of the block's values and derivatives.
+    static void addacross(double (&value)[Terminals], double (&slopes)[Terminals][Terminals], Terminal row,
+        Terminal plus, Terminal minus, const Across& x)
+    {
+        value[row] += x.v;
+        slopes[row][plus] += x.d[0];
+        slopes[row][minus] -= x.d[0];
+        slopes[row][T] += x.d[1];
+    }
+
     // One instance's load: its evaluation over the variables of a heated or an unheated device,
     // unless it stands still, then the charges' integration and the stamps.
-    template <std::size_t N> static void loadone(IFcircuit& ckt, Hot& h)
+    template <std::size_t N, bool Heats> static void loadone(IFcircuit& ckt, Hot& h)
     {
         double v[5] {};
         double drops[ThermalStages] {};
         bool bypass = false;
         const bool limited = voltages(ckt, h, v, drops, bypass);
         if (!bypass)
-            evaluatepoint<N>(ckt, h, v, drops);
-        double i[Terminals];
-        double g[Terminals][Terminals];
-        std::copy(h.staticcurrent, h.staticcurrent + Terminals, i);
-        std::copy(&h.conductance[0][0], &h.conductance[0][0] + Terminals * Terminals, &g[0][0]);
+            evaluatepoint<N, Heats>(ckt, h, v, drops);
+        std::copy(h.staticcurrent, h.staticcurrent + Terminals, h.current);
+        double slope = 0;
         if (ckt.mode & MODE_TRAN) {
             const bool first = ckt.mode & MODE_INITTRAN;
             for (std::size_t k = 0; k < Charges; ++k) {
                 const ChargePath& path = chargepaths[k];
                 const double flow = integratestate(ckt, h.state + path.state, h.charge[k], first);
-                i[path.plus] += flow;
-                i[path.minus] -= flow;
+                h.current[path.plus] += flow;
+                h.current[path.minus] -= flow;
             }
-            const double slope = ckt.integration.slope();
-            for (std::size_t r = 0; r < Terminals; ++r) {
-                for (std::size_t k = 0; k < Terminals; ++k)
-                    g[r][k] += slope * h.capacitance[r][k];
-            }
+            slope = ckt.integration.slope();
         }
-        std::copy(i, i + Terminals, h.current);
         if (limited)
             ++ckt.noncon;
-        const double folded[Terminals] = { h.vds, h.vgfs, 0, h.vgbs, h.vbs, h.rise };
+        stampblock(ckt, h, slope);
         const int stages = h.c.stages;
-        soi::stamp<Terminals, Dd>(
-            ckt, h, folded, i, g, [&h](std::size_t k) { return fold(h, k); }, usedterminals(stages));
         if (stages > 0)
             loadstages(ckt, h, h.drops);
         if (h.branch) {
@@ -531,10 +539,43 @@ struct Soi3 {
         }
     }
 
+    // The stamps of the block's currents and of its conductances with `slope` times its
+    // capacitances, at the folded voltages; each row and column of the electrical terminals takes
+    // the polarity, so that a cell between two of them keeps its sign; then the series resistances'.
+    static void stampblock(IFcircuit& ckt, const Hot& h, double slope)
+    {
+        double* a = ckt.matrix.stamps();
+        double* rhs = ckt.rhs.data();
+        const double folded[Terminals] = { h.vds, h.vgfs, 0, h.vgbs, h.vbs, h.rise };
+        const std::size_t used = usedterminals(h.c.stages);
+        const double mixed = h.m * h.c.polarity;
+        for (std::size_t r = 0; r < used; ++r) {
+            const double* g = h.conductance[r];
+            const double* cap = h.capacitance[r];
+            double total[Terminals];
+            for (std::size_t k = 0; k < Terminals; ++k)
+                total[k] = g[k] + slope * cap[k];
+            const int32_t* cells = &h.cells[r * Terminals];
+            const double electrical = r == T ? mixed : h.m;
+            double linear = 0;
+            for (std::size_t k = 0; k < T; ++k) {
+                a[cells[k]] += electrical * total[k];
+                linear += total[k] * folded[k];
+            }
+            if (used > T) {
+                a[cells[T]] += (r == T ? h.m : mixed) * total[T];
+                linear += total[T] * folded[T];
+            }
+            rhs[h.node[r]] += (r == T ? h.m : mixed) * (linear - h.current[r]);
+        }
+        stampconductance(a, &h.cells[Dd], h.m * h.c.gdrain);
+        stampconductance(a, &h.cells[Ss], h.m * h.c.gsource);
+    }
+
     // The evaluation at the voltages `v` (vbs, vgfs, vgbs, vds, rise) and the stages' `drops`:
     // the block's static currents and conductances, the charges and capacitances where the mode
     // takes them, and the operating point's values.
-    template <std::size_t N>
+    template <std::size_t N, bool Heats>
     static void evaluatepoint(
         IFcircuit& ckt, Hot& h, const double (&v)[5], const double (&drops)[ThermalStages])
     {
@@ -542,7 +583,6 @@ struct Soi3 {
         const Model& m = *h.model;
         const Constants& c = h.c;
         const uint32_t mode = ckt.mode;
-        const bool heated = c.stages > 0;
         const double vbs = v[0], vgfs = v[1], vgbs = v[2], vds = v[3], rise = v[4];
         const double vbd = vbs - vds;
         const bool forward = vds >= 0;
@@ -553,57 +593,65 @@ struct Soi3 {
         const Dual vdb = Dual::variable(-vbd, Vd);
         const Dual vsb = Dual::variable(-vbs, Vs);
         Dual dt(rise);
-        if constexpr (N > Vt)
+        if constexpr (Heats)
             dt = Dual::variable(rise, Vt);
         const bool intrinsic
             = (mode & (MODE_TRAN | MODE_AC | MODE_INITSMSIG)) || ((mode & MODE_TRANOP) && (mode & MODE_UIC));
-        const Channel<N> channel = forward ? evaluate(m, c, vgb, vdb, vsb, dt, intrinsic)
-                                           : evaluate(m, c, vgb, vsb, vdb, dt, intrinsic);
+        const Channel<N> channel = forward ? evaluate<N, Heats>(m, c, vgb, vdb, vsb, dt, intrinsic)
+                                           : evaluate<N, Heats>(m, c, vgb, vsb, vdb, dt, intrinsic);
 
-        double i[Terminals] {};
-        double g[Terminals][Terminals] {};
+        double(&i)[Terminals] = h.staticcurrent;
+        double(&g)[Terminals][Terminals] = h.conductance;
+        // Cleared as bytes: a fill of doubles compiles to a loop of single stores.
+        std::memset(i, 0, sizeof i);
+        std::memset(g, 0, sizeof g);
         add(i, g, drain, channel.current);
         add(i, g, source, -channel.current);
         add(i, g, drain, channel.impact);
         add(i, g, B, -channel.impact);
 
-        // The junctions, each of two diodes, with the parasitic bipolar transistor's currents.
+        // The junctions, each of two diodes, with the parasitic bipolar transistor's currents, as
+        // functions of their own voltage and the rise alone.
         const double gmin = ckt.options.gmin;
-        // The junctions' thermal voltage and saturation currents follow a heated device's rise.
-        Dual inversethermal(1 / (c.kelvin * (Boltzmann / ElectronCharge)));
-        Dual heating(1.0), heating1(1.0);
-        if constexpr (N > Vt) {
-            inversethermal = 1 / ((c.kelvin + m.dvt * dt) * (Boltzmann / ElectronCharge));
-            heating = clampedexp(c.chid * dt / (c.kelvin * (c.kelvin + dt)));
-            heating1 = clampedexp(c.chid1 * dt / (c.kelvin * (c.kelvin + dt)));
+        // The junctions' thermal voltage and saturation currents follow a heated device's rise,
+        // plain values where there is none.
+        using Thermal = std::conditional_t<Heats, Across, double>;
+        Thermal inversethermal = 1 / (c.kelvin * (Boltzmann / ElectronCharge));
+        Thermal heating = 1.0, heating1 = 1.0;
+        if constexpr (Heats) {
+            const Across arise = Across::variable(rise, 1);
+            inversethermal = 1 / ((c.kelvin + m.dvt * arise) * (Boltzmann / ElectronCharge));
+            heating = clampedexp(c.chid * arise / (c.kelvin * (c.kelvin + arise)));
+            heating1 = clampedexp(c.chid1 * arise / (c.kelvin * (c.kelvin + arise)));
         }
         const double etad = m.etad != 0 ? m.etad : 1;
         const double etad1 = m.etad1 != 0 ? m.etad1 : 1;
-        // A junction's current from the body to `side` with GMIN across it, as reported, and the
-        // bipolar transistor's share of it. The reference counts GMIN twice in the current it
-        // stamps, once in its conductance; the current here takes it twice in both, which solves
-        // to the same point without the Newton steps the mismatch costs at a floating body.
-        auto junction = [&](const Dual& vj, double sat, double sat1, Terminal side) {
-            const Dual first = sat * heating * (clampedexp(vj * inversethermal / etad) - 1);
-            Dual current = first + gmin * vj;
+        // A junction's current from the body to `side` at its voltage `vj` with GMIN across it, as
+        // reported, and the bipolar transistor's share of it. The reference counts GMIN twice in
+        // the current it stamps, once in its conductance; the current here takes it twice in both,
+        // which solves to the same point without the Newton steps the mismatch costs at a floating
+        // body.
+        auto junction = [&](double voltage, double sat, double sat1, Terminal side) {
+            const Across vj = Across::variable(voltage, 0);
+            const Across first = sat * heating * (clampedexp(vj * inversethermal / etad) - 1);
+            Across current = first + gmin * vj;
             if (sat1 != 0)
                 current += sat1 * heating1 * (clampedexp(vj * inversethermal / etad1) - 1);
-            add(i, g, B, current + gmin * vj);
-            add(i, g, side, -(current + gmin * vj));
+            const Across stamped = current + gmin * vj;
+            addacross(i, g, B, B, side, stamped);
+            addacross(i, g, side, B, side, -stamped);
             return std::pair { current, c.alphabjt * first };
         };
-        const auto [ibs, bipolarsource] = junction(-vsb, c.sourcesat, c.sourcesat1, S);
-        const auto [ibd, bipolardrain] = junction(-vdb, c.drainsat, c.drainsat1, D);
-        add(i, g, D, bipolarsource);
-        add(i, g, B, -bipolarsource);
-        add(i, g, S, bipolardrain);
-        add(i, g, B, -bipolardrain);
+        const auto [ibs, bipolarsource] = junction(vbs, c.sourcesat, c.sourcesat1, S);
+        const auto [ibd, bipolardrain] = junction(vbd, c.drainsat, c.drainsat1, D);
+        addacross(i, g, D, B, S, bipolarsource);
+        addacross(i, g, B, B, S, -bipolarsource);
+        addacross(i, g, S, B, D, bipolardrain);
+        addacross(i, g, B, B, D, -bipolardrain);
 
         // The dissipation flows into the temperature node, out through the thermal network.
-        if (heated)
+        if constexpr (Heats)
             add(i, g, T, -channel.power);
-        std::copy(i, i + Terminals, h.staticcurrent);
-        std::copy(&g[0][0], &g[0][0] + Terminals * Terminals, &h.conductance[0][0]);
 
         double* now = ckt.states[0].data() + h.state;
         now[StateVbs] = vbs;
@@ -628,12 +676,13 @@ struct Soi3 {
         h.gmf = channel.current.d[Vg];
         h.gds = forward ? channel.current.d[Vd] : channel.current.d[Vs];
         h.gmbs = -(channel.current.d[Vg] + channel.current.d[Vd] + channel.current.d[Vs]);
-        h.gbs = -ibs.d[Vs];
-        h.gbd = -ibd.d[Vd];
+        h.gbs = ibs.d[0];
+        h.gbd = ibd.d[0];
 
-        double cap[Terminals][Terminals] {};
+        double(&cap)[Terminals][Terminals] = h.capacitance;
+        std::memset(cap, 0, sizeof cap);
         double* q = h.charge;
-        std::fill(q, q + Charges, 0.0);
+        std::memset(q, 0, sizeof h.charge);
         if (intrinsic) {
             double rows[Terminals] {};
             add(rows, cap, GF, channel.qg);
@@ -651,13 +700,17 @@ struct Soi3 {
             q[Qd] = h.qd = rows[D];
             q[Qs] = h.qs = rows[S];
             q[Qgb] = rows[GB];
-            // The bipolar transistor's stored charges, from the body to either side.
+            // The bipolar transistor's stored charges, from the body to either side; the body's
+            // row takes their sum.
             double unused[Terminals] {};
-            const Dual qbs = c.tauf * bipolarsource;
-            const Dual qbd = c.taur * bipolardrain;
-            add(unused, cap, B, qbs + qbd);
-            add(unused, cap, S, -qbs);
-            add(unused, cap, D, -qbd);
+            const Across qbs = c.tauf * bipolarsource;
+            const Across qbd = c.taur * bipolardrain;
+            cap[B][B] += qbs.d[0] + qbd.d[0];
+            cap[B][S] -= qbs.d[0];
+            cap[B][D] -= qbd.d[0];
+            cap[B][T] += qbs.d[1] + qbd.d[1];
+            addacross(unused, cap, S, B, S, -qbs);
+            addacross(unused, cap, D, B, D, -qbd);
             q[Qbjts] = qbs.v;
             q[Qbjtd] = qbd.v;
         }
@@ -681,7 +734,6 @@ struct Soi3 {
             capacitor(cap, B, S, h.capbs);
             capacitor(cap, B, D, h.capbd);
         }
-        std::copy(&cap[0][0], &cap[0][0] + Terminals * Terminals, &h.capacitance[0][0]);
     }
 
     // The thermal stages: each a resistance and a capacitance in parallel from its node to the next
@@ -709,11 +761,16 @@ struct Soi3 {
 
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
+        // A device that does not heat itself runs over the heated lanes, its rise's at 0, where
+        // the evaluation's wide-vector copy takes them in one operation.
+        static const bool padded = widevectorsavailable();
         for (Hot& h : list) {
             if (h.c.stages > 0)
-                loadone<Heated>(ckt, h);
+                loadone<Heated, true>(ckt, h);
+            else if (padded)
+                loadone<Heated, false>(ckt, h);
             else
-                loadone<Unheated>(ckt, h);
+                loadone<Unheated, false>(ckt, h);
         }
     }
 
