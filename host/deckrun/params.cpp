@@ -96,16 +96,35 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
-// Where a value that is neither quoted nor braced ends: at a blank or ',' outside parentheses.
-std::size_t plainend(std::string_view card, std::size_t start)
+// Where a value that is neither quoted nor braced ends: at a ',' outside parentheses, and at a
+// blank there too unless the value may hold blanks.
+std::size_t plainend(std::string_view card, std::size_t start, bool blanks = false)
 {
     int depth = 0;
     for (std::size_t k = start; k < card.size(); ++k) {
         depth += card[k] == '(' ? 1 : card[k] == ')' ? -1 : 0;
-        if (depth <= 0 && (card[k] == ' ' || card[k] == '\t' || card[k] == ','))
+        if (depth <= 0 && (card[k] == ',' || (!blanks && (card[k] == ' ' || card[k] == '\t'))))
             return k;
     }
     return card.size();
+}
+
+// The definitions a card holds, as the reference counts them: its '=' signs outside '==', '!=',
+// '<=' and '>='.
+int32_t assignmentcount(std::string_view card)
+{
+    int32_t count = 0;
+    for (std::size_t k = 0; k < card.size(); ++k) {
+        if (card[k] != '=')
+            continue;
+        if (k + 1 < card.size() && card[k + 1] == '=') {
+            ++k;
+            continue;
+        }
+        if (k == 0 || (card[k - 1] != '!' && card[k - 1] != '<' && card[k - 1] != '>'))
+            ++count;
+    }
+    return count;
 }
 
 // Why an expression of numbers has no value: a function outside its domain, a division by zero.
@@ -229,7 +248,8 @@ std::string Params::withvalues(
             }
             text += found != values.end() ? "(" + number(found->second) + ")" : name;
         } else {
-            text += c;
+            // A braced part within an expression ("1 + {fact}") groups as parentheses do.
+            text += c == '{' ? '(' : c == '}' ? ')' : c;
             ++k;
         }
     }
@@ -339,9 +359,10 @@ std::optional<double> Params::evaluate(std::string_view expression, std::string*
 
 // A ".param" card's definitions, each "name=value" or "name(arguments)=body", as the reference
 // splits the card: a value quoted or braced to its closing mark, else to the next blank or comma
-// (a function's plain body to the card's end).
+// (a function's plain body to the card's end); the one definition of a card runs over its blanks.
 std::optional<std::string> Params::assignments(std::string_view card, std::vector<Assignment>* made)
 {
+    const bool alone = assignmentcount(card) == 1;
     std::size_t at = card.find(".param") + 6;
     while (at < card.size()) {
         const std::size_t name = card.find_first_not_of(" \t,", at);
@@ -362,9 +383,9 @@ std::optional<std::string> Params::assignments(std::string_view card, std::vecto
                 return "the value of " + std::string(key) + " is not closed";
             ++end;
         } else {
-            end = function ? card.size() : plainend(card, start);
+            end = function ? card.size() : plainend(card, start, alone);
         }
-        made->push_back({ key, card.substr(start, end - start), function });
+        made->push_back({ key, trimmed(card.substr(start, end - start)), function });
         at = end;
     }
     return std::nullopt;

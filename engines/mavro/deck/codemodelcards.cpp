@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -81,7 +82,9 @@ bool readfile(const std::string& name, std::vector<double>* text)
         file.open(session().folder + name, std::ios::binary);
     if (!file)
         return false;
-    for (char c; file.get(c);)
+    const std::string chars { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+    text->reserve(text->size() + chars.size());
+    for (const char c : chars)
         text->push_back(static_cast<unsigned char>(c));
     if (text->empty())
         text->push_back('\n');
@@ -103,7 +106,13 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
         if (int code = set(slot, &value))
             report.add("cannot set " + named(keyword) + ": " + errormessage(code));
     };
-    auto readnamedfile = [&](std::string_view keyword, const std::string& name, std::vector<double>* values) {
+    auto readnamedfile = [&](std::string_view keyword, nerith::codemodels::Kind kind, const std::string& name,
+                             std::vector<double>* values) {
+        if (kind == nerith::codemodels::Kind::NamedFile) {
+            for (const char c : name)
+                values->push_back(static_cast<unsigned char>(c));
+            values->push_back(0);
+        }
         if (readfile(name, values))
             return true;
         report.add(
@@ -120,8 +129,8 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
         if (kind == nerith::codemodels::Kind::Text) {
             for (char c : unquoted(words.next()))
                 values.push_back(static_cast<unsigned char>(c));
-        } else if (kind == nerith::codemodels::Kind::File) {
-            if (!readnamedfile(keyword, unquoted(words.next()), &values))
+        } else if (kind == nerith::codemodels::Kind::File || kind == nerith::codemodels::Kind::NamedFile) {
+            if (!readnamedfile(keyword, kind, unquoted(words.next()), &values))
                 continue;
         } else if (words.peek() == "[") {
             words.next();
@@ -151,7 +160,7 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
     for (std::size_t p = 0; p < model.parameters.size(); ++p) {
         const nerith::codemodels::Parameter& row = model.parameters[p];
         std::vector<double> values;
-        if (!given[p] && !row.file.empty() && readnamedfile(row.name, std::string(row.file), &values))
+        if (!given[p] && !row.file.empty() && readnamedfile(row.name, row.kind, std::string(row.file), &values))
             setvalues(row.name, static_cast<int32_t>(p), std::move(values));
     }
 }

@@ -99,6 +99,7 @@ std::span<const Behaviour> statemachinebehaviours();
 std::span<const Behaviour> genlutbehaviours();
 std::span<const Behaviour> rambehaviours();
 std::span<const Behaviour> bidibridgebehaviours();
+std::span<const Behaviour> tablebehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {
@@ -242,6 +243,7 @@ public:
 
     // Set by the device before each evaluation.
     IFcircuit* ckt = nullptr;
+    const char* instance = ""; // its name, for the notes a model prints
     const Values* parameters = nullptr;
     std::span<Port> ports;
     std::span<const int32_t> first; // by connection: its first port; one past the end last
