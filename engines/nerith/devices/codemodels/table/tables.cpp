@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace nerith::codemodels {
@@ -196,8 +197,11 @@ template <int32_t Dimensions> void table(Call& call)
     call.output(Dimensions, out);
     if (verbose > 1) {
         std::string partials;
-        for (const double slope : slopes)
-            partials += " " + std::to_string(slope);
+        for (const double slope : slopes) {
+            char text[32];
+            std::snprintf(text, sizeof text, " %g", slope);
+            partials += text;
+        }
         note(ERR_INFO, "%s: output %g, partials%s", call.instance, out, partials.c_str());
     }
 }
