@@ -49,10 +49,10 @@ TableFile tablefile(const Values& values)
     return file;
 }
 
-// The reference runs an order below 2 as 2.
+// The reference runs an order below 2 as 2. One of a million asks for more lines than a file holds.
 int32_t orderof(const Values& values)
 {
-    return std::max(2, static_cast<int32_t>(values.real(Order)));
+    return static_cast<int32_t>(std::clamp(values.real(Order), 2.0, 1e6));
 }
 
 template <int32_t Dimensions> std::string refusal(const Values& values)
