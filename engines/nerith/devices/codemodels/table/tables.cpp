@@ -78,8 +78,13 @@ template <int32_t Dimensions> int32_t statics(const Values& values)
     const std::optional<std::array<int32_t, 3>> counts = readcounts(tablefile(values).text, Dimensions);
     if (!counts)
         return 0;
-    const auto [x, y, z] = *counts;
-    return 3 + x + y + z + x * y * z + static_cast<int32_t>(enoroom(orderof(values), Dimensions));
+    int32_t kept = 3 + static_cast<int32_t>(enoroom(orderof(values), Dimensions));
+    int32_t size = 1;
+    for (int32_t d = 0; d < Dimensions; ++d) {
+        kept += (*counts)[static_cast<std::size_t>(d)];
+        size *= (*counts)[static_cast<std::size_t>(d)];
+    }
+    return kept + size;
 }
 
 template <int32_t Dimensions> void load(Call& call)
@@ -157,7 +162,7 @@ template <int32_t Dimensions> void table(Call& call)
     if (call.init)
         load<Dimensions>(call);
     const std::span<double> kept = call.statics;
-    if (kept.empty())
+    if (kept.empty() || kept[0] < 1)
         return;
     const std::array<int32_t, 3> counts
         = { static_cast<int32_t>(kept[0]), static_cast<int32_t>(kept[1]), static_cast<int32_t>(kept[2]) };
