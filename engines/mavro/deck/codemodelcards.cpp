@@ -160,7 +160,8 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
     for (std::size_t p = 0; p < model.parameters.size(); ++p) {
         const nerith::codemodels::Parameter& row = model.parameters[p];
         std::vector<double> values;
-        if (!given[p] && !row.file.empty() && readnamedfile(row.name, row.kind, std::string(row.file), &values))
+        if (!given[p] && !row.file.empty()
+            && readnamedfile(row.name, row.kind, std::string(row.file), &values))
             setvalues(row.name, static_cast<int32_t>(p), std::move(values));
     }
 }

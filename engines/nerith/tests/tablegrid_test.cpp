@@ -30,9 +30,9 @@ TEST(TableGrid, ANumberTakesTheReferencesScaleSuffixes)
     const struct {
         const char* word;
         double value;
-    } cases[] = { { "1.5", 1.5 }, { "-2e3", -2e3 }, { "+4", 4 }, { "3k", 3e3 }, { "2MEG", 2e6 }, { "1mil", 25.4e-6 },
-        { "7m", 7e-3 }, { "5u", 5e-6 }, { "6n", 6e-9 }, { "8p", 8e-12 }, { "9f", 9e-15 }, { "1t", 1e12 },
-        { "2g", 2e9 }, { "4volts", 4 } };
+    } cases[] = { { "1.5", 1.5 }, { "-2e3", -2e3 }, { "+4", 4 }, { "3k", 3e3 }, { "2MEG", 2e6 },
+        { "1mil", 25.4e-6 }, { "7m", 7e-3 }, { "5u", 5e-6 }, { "6n", 6e-9 }, { "8p", 8e-12 }, { "9f", 9e-15 },
+        { "1t", 1e12 }, { "2g", 2e9 }, { "4volts", 4 } };
     for (const auto& c : cases) {
         const std::optional<double> value = tablenumber(c.word);
         ASSERT_TRUE(value) << c.word;
@@ -82,8 +82,8 @@ TEST(TableGrid, ADamagedFileIsRefusedNamingItsLine)
 namespace {
 
 // The values of f on the grid of the coordinates, x fastest.
-std::vector<double> sampled(const std::array<std::vector<double>, 3>& axes,
-    const std::function<double(double, double, double)>& f)
+std::vector<double> sampled(
+    const std::array<std::vector<double>, 3>& axes, const std::function<double(double, double, double)>& f)
 {
     std::vector<double> values;
     for (double z : axes[2].empty() ? std::vector<double> { 0 } : axes[2]) {
@@ -114,9 +114,10 @@ TEST(TableGrid, PolynomialsTheOrderHoldsAreInterpolatedExactly)
         const double degree = order - 1;
         const auto along = [&](double t) { return std::pow(t - 1.5, degree); };
         const auto slope = [&](double t) { return degree * std::pow(t - 1.5, degree - 1); };
-        const std::vector<double> line = sampled({ steps(7), {}, {} }, [&](double x, double, double) { return along(x); });
-        const std::vector<double> plane
-            = sampled({ steps(6), steps(7), {} }, [&](double x, double y, double) { return along(x) * along(y) + y; });
+        const std::vector<double> line
+            = sampled({ steps(7), {}, {} }, [&](double x, double, double) { return along(x); });
+        const std::vector<double> plane = sampled(
+            { steps(6), steps(7), {} }, [&](double x, double y, double) { return along(x) * along(y) + y; });
         const std::vector<double> cube = sampled({ steps(5), steps(6), steps(6) },
             [&](double x, double y, double z) { return along(x) * along(y) * along(z) + x * z; });
         for (int32_t cell = 0; cell < 5; ++cell) {
@@ -135,7 +136,8 @@ TEST(TableGrid, PolynomialsTheOrderHoldsAreInterpolatedExactly)
                     continue;
                 const double u = 0.5 + 0.9 * t;
                 const Interpolated<3> three = eno3(cube, { 5, 6, 6 }, order,
-                    { cell, static_cast<int32_t>(s), static_cast<int32_t>(u) }, { offset, s - std::floor(s), u - std::floor(u) }, room);
+                    { cell, static_cast<int32_t>(s), static_cast<int32_t>(u) },
+                    { offset, s - std::floor(s), u - std::floor(u) }, room);
                 EXPECT_NEAR(three.value, along(t) * along(s) * along(u) + t * u, 1e-10) << order << " " << t;
                 EXPECT_NEAR(three.slopes[0], slope(t) * along(s) * along(u) + u, 1e-10) << order << " " << t;
                 EXPECT_NEAR(three.slopes[1], along(t) * slope(s) * along(u), 1e-10) << order << " " << t;

@@ -29,8 +29,9 @@ Result plotof(const Result& r, const std::string& names)
 Result runtable(const std::string& table, const std::string& model = "file=\"grid.table\"")
 {
     std::ofstream(vkt::test::tempFolder() / "grid.table") << table;
-    return decktest::rundeck("t\nvx x 0 0.5\nvy y 0 0.5\na1 x y %id(o 0) grid\nro o 0 1\n.model grid table2d ("
-        + model + ")\n.op\n.print op v(o)\n.end\n");
+    return decktest::rundeck(
+        "t\nvx x 0 0.5\nvy y 0 0.5\na1 x y %id(o 0) grid\nro o 0 1\n.model grid table2d (" + model
+        + ")\n.op\n.print op v(o)\n.end\n");
 }
 
 constexpr const char* Square = "2\n4\n0 1\n0 1 2 3\n0 1\n2 3\n4 5\n6 7\n";
@@ -92,9 +93,12 @@ TEST(TableModelCards, OrdersAndFilesThatDoNotRunAreReported)
         const char* model;
         const char* problem;
     } refused[] = {
-        { Square, "order=3 file=\"grid.table\"", "a1: table file grid.table: order 3 needs 3 x values at least, the grid has 2" },
-        { "2\n4\n0 1\n0 1 2 3\n0 1\n2 3\n4 5\n", "file=\"grid.table\"", "table file grid.table: the file ends after 3 of its 4 rows" },
-        { "2\n4\n0 1\n0 1 2 3\n0 1\n2 3\n4 5\n6 seven\n", "file=\"grid.table\"", "table file grid.table: line 8: \"seven\" is not a number" },
+        { Square, "order=3 file=\"grid.table\"",
+            "a1: table file grid.table: order 3 needs 3 x values at least, the grid has 2" },
+        { "2\n4\n0 1\n0 1 2 3\n0 1\n2 3\n4 5\n", "file=\"grid.table\"",
+            "table file grid.table: the file ends after 3 of its 4 rows" },
+        { "2\n4\n0 1\n0 1 2 3\n0 1\n2 3\n4 5\n6 seven\n", "file=\"grid.table\"",
+            "table file grid.table: line 8: \"seven\" is not a number" },
         { Square, "file=\"absent.table\"", "cannot open file absent.table for file of code model table2d" },
         { Square, "order=2", "cannot open file 2D-table-model.txt for file of code model table2d" },
     };

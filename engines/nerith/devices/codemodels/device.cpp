@@ -112,7 +112,8 @@ template <int32_t Slot> int setslot(CodeModelCard& m, const IFvalue& value)
 {
     if (value.v.numValue < 1 || !value.v.vec.rVec)
         return E_BADVALUE;
-    m.given[Slot] = std::make_shared<const std::vector<double>>(value.v.vec.rVec, value.v.vec.rVec + value.v.numValue);
+    m.given[Slot]
+        = std::make_shared<const std::vector<double>>(value.v.vec.rVec, value.v.vec.rVec + value.v.numValue);
     ++m.revision;
     return 0;
 }

@@ -105,7 +105,8 @@ Interpolated<3> eno3(std::span<const double> values, std::array<int32_t, 3> coun
     const auto height = static_cast<std::size_t>(counts[1]);
     for (std::size_t z = 0; z < lines; ++z) {
         for (std::size_t y = 0; y < lines; ++y) {
-            const std::size_t row = (static_cast<std::size_t>(basez) + z) * height + static_cast<std::size_t>(basey) + y;
+            const std::size_t row
+                = (static_cast<std::size_t>(basez) + z) * height + static_cast<std::size_t>(basey) + y;
             const Interpolated<1> onx
                 = eno1(values.subspan(row * width, width), order, cells[0], offsets[0], room);
             along[z * lines + y] = onx.value;
@@ -114,8 +115,10 @@ Interpolated<3> eno3(std::span<const double> values, std::array<int32_t, 3> coun
     }
     const auto square = static_cast<int32_t>(lines);
     const std::array<int32_t, 2> inner { cells[1] - basey, cells[2] - basez };
-    const Interpolated<2> onyz = eno2(along, { square, square }, order, inner, { offsets[1], offsets[2] }, room);
-    const Interpolated<2> slopex = eno2(slopes, { square, square }, order, inner, { offsets[1], offsets[2] }, room);
+    const Interpolated<2> onyz
+        = eno2(along, { square, square }, order, inner, { offsets[1], offsets[2] }, room);
+    const Interpolated<2> slopex
+        = eno2(slopes, { square, square }, order, inner, { offsets[1], offsets[2] }, room);
     return { onyz.value, { slopex.value, onyz.slopes[0], onyz.slopes[1] } };
 }
 

@@ -121,7 +121,9 @@ std::string readcounts(Lines& lines, std::size_t size, int32_t dimensions, std::
         });
         const std::optional<double> count = tablenumber(word);
         if (!count || *count < 1 || *count != std::floor(*count))
-            return online(lines, "the count of " + axis + " values, \"" + std::string(word) + "\", is no whole number above 0");
+            return online(lines,
+                "the count of " + axis + " values, \"" + std::string(word)
+                    + "\", is no whole number above 0");
         values *= *count;
         if (values > static_cast<double>(size))
             return online(lines, "the counts ask for more values than the file can hold");
@@ -151,7 +153,8 @@ std::string readnumbers(const Lines& lines, std::string_view line, std::vector<d
 std::optional<double> tablenumber(std::string_view word)
 {
     std::size_t end = 0;
-    const auto suffix = [](char c) { return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'e' && c != 'E'; };
+    const auto suffix
+        = [](char c) { return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'e' && c != 'E'; };
     while (end < word.size() && !suffix(word[end]))
         ++end;
     std::string_view digits = word.substr(0, end);
@@ -192,11 +195,14 @@ std::string readgrid(std::string_view text, int32_t dimensions, Grid* grid)
         if (std::string problem = readnumbers(lines, line, &values); !problem.empty())
             return problem;
         if (static_cast<int32_t>(values.size()) != count)
-            return online(lines, std::to_string(values.size()) + " " + axis + " values, the count is " + std::to_string(count));
+            return online(lines,
+                std::to_string(values.size()) + " " + axis + " values, the count is "
+                    + std::to_string(count));
         // The cells are found by bisection and interpolated across their widths.
         for (std::size_t k = 1; k < values.size(); ++k) {
             if (values[k] <= values[k - 1])
-                return online(lines, "the " + axis + " values do not rise: " + shortnumber(values[k - 1]) + " then "
+                return online(lines,
+                    "the " + axis + " values do not rise: " + shortnumber(values[k - 1]) + " then "
                         + shortnumber(values[k]));
         }
     }
@@ -212,7 +218,8 @@ std::string readgrid(std::string_view text, int32_t dimensions, Grid* grid)
             return problem;
         const std::size_t read = grid->values.size() - before;
         if (read != static_cast<std::size_t>(width))
-            return online(lines, std::to_string(read) + " values in a row, " + std::to_string(width) + " x values");
+            return online(
+                lines, std::to_string(read) + " values in a row, " + std::to_string(width) + " x values");
     }
     if (std::string_view line; lines.next(&line))
         return online(lines, "more rows than the " + std::to_string(rows) + " of the grid");

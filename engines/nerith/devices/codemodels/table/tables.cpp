@@ -65,8 +65,8 @@ template <int32_t Dimensions> std::string refusal(const Values& values)
         const int32_t least = d == 0 ? order : enolines(order);
         const int32_t count = grid.counts[static_cast<std::size_t>(d)];
         if (count < least)
-            problem = "order " + std::to_string(order) + " needs " + std::to_string(least) + " " + AxisNames[d]
-                + " values at least, the grid has " + std::to_string(count);
+            problem = "order " + std::to_string(order) + " needs " + std::to_string(least) + " "
+                + AxisNames[d] + " values at least, the grid has " + std::to_string(count);
     }
     return problem.empty() ? problem : "table file " + file.name + ": " + problem;
 }
@@ -117,7 +117,8 @@ Place placeof(Call& call, int32_t input, std::span<const double> axis, bool verb
     double ramp = 1;
     if (value < axis.front() || value > axis.back()) {
         if (verbose)
-            note(ERR_INFO, "%s: %c input %g exceeds the table's range", call.instance, AxisNames[input], value);
+            note(ERR_INFO, "%s: %c input %g exceeds the table's range", call.instance, AxisNames[input],
+                value);
         const bool below = value < axis.front();
         const double edge = below ? axis.front() : axis.back();
         const double edgecell = below ? axis[1] - axis[0] : axis.back() - axis[axis.size() - 2];
@@ -125,7 +126,8 @@ Place placeof(Call& call, int32_t input, std::span<const double> axis, bool verb
         value = edge;
     }
     Place p;
-    p.cell = std::max(0, static_cast<int32_t>(std::upper_bound(axis.begin(), axis.end(), value) - axis.begin()) - 1);
+    p.cell = std::max(
+        0, static_cast<int32_t>(std::upper_bound(axis.begin(), axis.end(), value) - axis.begin()) - 1);
     p.lower = std::min(p.cell, last - 1);
     const auto lower = static_cast<std::size_t>(p.lower);
     const double width = axis[lower + 1] - axis[lower];
