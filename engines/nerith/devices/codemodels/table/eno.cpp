@@ -37,21 +37,24 @@ Interpolated<1> eno1(
     const auto count = static_cast<int32_t>(values.size());
     const auto points = static_cast<std::size_t>(order);
     const std::span<double> room = scratch.first(points);
-    // The stencils that hold the cell, each by its first point.
+    // The stencils that hold the cell, each by its first point, and their highest differences.
     const int32_t last = std::max(0, std::min(cell, count - order));
     const int32_t first = std::min(last, std::max(0, cell - order + 2));
+    const std::span<double> highest = scratch.subspan(points, static_cast<std::size_t>(last - first + 1));
     double smallest = std::numeric_limits<double>::infinity();
-    for (int32_t j = first; j <= last; ++j)
-        smallest = std::min(smallest,
-            std::fabs(highestdifference(values.subspan(static_cast<std::size_t>(j), points), room)));
+    for (int32_t j = first; j <= last; ++j) {
+        const double h = std::fabs(highestdifference(values.subspan(static_cast<std::size_t>(j), points), room));
+        highest[static_cast<std::size_t>(j - first)] = h;
+        smallest = std::min(smallest, h);
+    }
     // Newton's forward form from the stencil's first point: the k-th difference times y choose k,
     // and its slope beside it.
     Interpolated<1> made;
     int32_t taken = 0;
     for (int32_t j = first; j <= last; ++j) {
-        const std::span<const double> stencil = values.subspan(static_cast<std::size_t>(j), points);
-        if (std::fabs(highestdifference(stencil, room)) > smallest)
+        if (highest[static_cast<std::size_t>(j - first)] > smallest)
             continue;
+        const std::span<const double> stencil = values.subspan(static_cast<std::size_t>(j), points);
         ++taken;
         std::copy(stencil.begin(), stencil.end(), room.begin());
         const double y = offset + cell - j;

@@ -24,7 +24,7 @@ template <std::size_t Dimensions> struct Interpolated {
 constexpr std::size_t enoroom(int32_t order, int32_t dimensions)
 {
     const auto lines = static_cast<std::size_t>(2 * order - 2);
-    const auto points = static_cast<std::size_t>(order);
+    const auto points = static_cast<std::size_t>(2 * order); // the differences, and each stencil's highest
     if (dimensions == 1)
         return points;
     if (dimensions == 2)
