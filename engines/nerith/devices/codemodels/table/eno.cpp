@@ -43,7 +43,8 @@ Interpolated<1> eno1(
     const std::span<double> highest = scratch.subspan(points, static_cast<std::size_t>(last - first + 1));
     double smallest = std::numeric_limits<double>::infinity();
     for (int32_t j = first; j <= last; ++j) {
-        const double h = std::fabs(highestdifference(values.subspan(static_cast<std::size_t>(j), points), room));
+        const double h
+            = std::fabs(highestdifference(values.subspan(static_cast<std::size_t>(j), points), room));
         highest[static_cast<std::size_t>(j - first)] = h;
         smallest = std::min(smallest, h);
     }
