@@ -127,8 +127,8 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
             values.push_back(0);
         }
         if (!readfile(name, &values)) {
-            report.add(
-                "cannot open file " + name + " for " + named(keyword) + " of code model " + named(model.name));
+            report.add("cannot open file " + name + " for " + named(keyword) + " of code model "
+                + named(model.name));
             return false;
         }
         if (!table) {
