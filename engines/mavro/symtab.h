@@ -3,6 +3,7 @@
 #include "engines/mavro/mavro.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ struct INPtables {
         kept_.push_back(owned);
         return owned.get();
     }
+
+    // The kept characters of each file a code model card read, by how it was read and its name: a
+    // card naming the file again (each subcircuit instance's copy of a .model card) shares them.
+    std::map<std::string, std::pair<double*, std::size_t>, std::less<>> files;
 
 private:
     // An entry's place in the index: its number from 1 (0: empty) and the hash of its name

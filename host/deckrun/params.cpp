@@ -128,6 +128,24 @@ std::size_t valueend(std::string_view card, std::size_t start)
     return card.size();
 }
 
+// The definitions a card holds, as the reference counts them: its '=' signs outside '==', '!=',
+// '<=' and '>='.
+int32_t assignmentcount(std::string_view card)
+{
+    int32_t count = 0;
+    for (std::size_t k = 0; k < card.size(); ++k) {
+        if (card[k] != '=')
+            continue;
+        if (k + 1 < card.size() && card[k + 1] == '=') {
+            ++k;
+            continue;
+        }
+        if (k == 0 || (card[k - 1] != '!' && card[k - 1] != '<' && card[k - 1] != '>'))
+            ++count;
+    }
+    return count;
+}
+
 // Why an expression of numbers has no value: a function outside its domain, a division by zero.
 constexpr std::string_view NoFiniteValue = "has no finite value";
 
@@ -251,7 +269,8 @@ std::string Params::withvalues(
             }
             text += found != values.end() ? "(" + number(found->second) + ")" : name;
         } else {
-            text += c;
+            // A braced part within an expression ("1 + {fact}") groups as parentheses do.
+            text += c == '{' ? '(' : c == '}' ? ')' : c;
             ++k;
         }
     }
@@ -361,9 +380,10 @@ std::optional<double> Params::evaluate(std::string_view expression, std::string*
 
 // A ".param" card's definitions, each "name=value" or "name(arguments)=body", as the reference
 // splits the card: a value to the next blank or comma outside its quotes, braces and parentheses
-// (a function's plain body to the card's end).
+// (a function's plain body, and the one definition of a card, to the card's end).
 std::optional<std::string> Params::assignments(std::string_view card, std::vector<Assignment>* made)
 {
+    const bool alone = assignmentcount(card) == 1;
     std::size_t at = card.find(".param") + 6;
     while (at < card.size()) {
         const std::size_t name = card.find_first_not_of(" \t,", at);
@@ -377,11 +397,11 @@ std::optional<std::string> Params::assignments(std::string_view card, std::vecto
         std::size_t start = card.find_first_not_of(" \t", equals + 1);
         if (start == std::string_view::npos)
             return "no value for " + std::string(key);
-        const bool plainbody = function && card[start] != '\'' && card[start] != '{';
+        const bool plainbody = (function || alone) && card[start] != '\'' && card[start] != '{';
         const std::size_t end = plainbody ? card.size() : valueend(card, start);
         if (end == std::string_view::npos)
             return "the value of " + std::string(key) + " is not closed";
-        made->push_back({ key, card.substr(start, end - start), function });
+        made->push_back({ key, trimmed(card.substr(start, end - start)), function });
         at = end;
     }
     return std::nullopt;

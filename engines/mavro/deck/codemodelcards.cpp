@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -81,7 +82,9 @@ bool readfile(const std::string& name, std::vector<double>* text)
         file.open(session().folder + name, std::ios::binary);
     if (!file)
         return false;
-    for (char c; file.get(c);)
+    const std::string chars { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+    text->reserve(text->size() + chars.size());
+    for (const char c : chars)
         text->push_back(static_cast<unsigned char>(c));
     if (text->empty())
         text->push_back('\n');
@@ -95,20 +98,48 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
 {
     Words words(text);
     std::vector<uint8_t> given(model.parameters.size(), 0);
-    auto setvalues = [&](std::string_view keyword, int32_t index, std::vector<double> values) {
+    auto setkept = [&](std::string_view keyword, int32_t index, double* values, std::size_t count) {
         IFvalue value {};
-        value.v.numValue = static_cast<int32_t>(values.size());
-        value.v.vec.rVec = table ? table->keep(std::move(values)) : values.data();
+        value.v.numValue = static_cast<int32_t>(count);
+        value.v.vec.rVec = values;
         const std::string slot = "p" + std::to_string(index);
         if (int code = set(slot, &value))
             report.add("cannot set " + named(keyword) + ": " + errormessage(code));
     };
-    auto readnamedfile = [&](std::string_view keyword, const std::string& name, std::vector<double>* values) {
-        if (readfile(name, values))
+    auto setvalues = [&](std::string_view keyword, int32_t index, std::vector<double> values) {
+        const std::size_t count = values.size();
+        setkept(keyword, index, table ? table->keep(std::move(values)) : values.data(), count);
+    };
+    // A file is read once a deck: the cards that name it again share its characters.
+    auto setfile = [&](std::string_view keyword, int32_t index, nerith::codemodels::Kind kind,
+                       const std::string& name) {
+        const std::string key = std::to_string(static_cast<int>(kind)) + name;
+        if (table) {
+            if (const auto found = table->files.find(key); found != table->files.end()) {
+                setkept(keyword, index, found->second.first, found->second.second);
+                return true;
+            }
+        }
+        std::vector<double> values;
+        if (kind == nerith::codemodels::Kind::NamedFile) {
+            for (const char c : name)
+                values.push_back(static_cast<unsigned char>(c));
+            values.push_back(0);
+        }
+        if (!readfile(name, &values)) {
+            report.add("cannot open file " + name + " for " + named(keyword) + " of code model "
+                + named(model.name));
+            return false;
+        }
+        if (!table) {
+            setkept(keyword, index, values.data(), values.size());
             return true;
-        report.add(
-            "cannot open file " + name + " for " + named(keyword) + " of code model " + named(model.name));
-        return false;
+        }
+        const std::size_t count = values.size();
+        double* kept = table->keep(std::move(values));
+        table->files[key] = { kept, count };
+        setkept(keyword, index, kept, count);
+        return true;
     };
     for (std::string_view keyword = words.next(); !keyword.empty(); keyword = words.next()) {
         const int32_t index = nerith::codemodels::findparameter(model, keyword);
@@ -120,9 +151,10 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
         if (kind == nerith::codemodels::Kind::Text) {
             for (char c : unquoted(words.next()))
                 values.push_back(static_cast<unsigned char>(c));
-        } else if (kind == nerith::codemodels::Kind::File) {
-            if (!readnamedfile(keyword, unquoted(words.next()), &values))
-                continue;
+        } else if (kind == nerith::codemodels::Kind::File || kind == nerith::codemodels::Kind::NamedFile) {
+            if (setfile(keyword, index, kind, unquoted(words.next())))
+                given[static_cast<std::size_t>(index)] = 1;
+            continue;
         } else if (words.peek() == "[") {
             words.next();
             for (std::string_view word = words.next(); !word.empty() && word != "]"; word = words.next()) {
@@ -150,9 +182,8 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
     // A file parameter the card leaves out reads the file the model names by default.
     for (std::size_t p = 0; p < model.parameters.size(); ++p) {
         const nerith::codemodels::Parameter& row = model.parameters[p];
-        std::vector<double> values;
-        if (!given[p] && !row.file.empty() && readnamedfile(row.name, std::string(row.file), &values))
-            setvalues(row.name, static_cast<int32_t>(p), std::move(values));
+        if (!given[p] && !row.file.empty())
+            setfile(row.name, static_cast<int32_t>(p), row.kind, std::string(row.file));
     }
 }
 

@@ -19,7 +19,7 @@ TEST(CodeModels, CatalogueAndBehavioursAgree)
              devicebehaviours, gatebehaviours, bridgebehaviours, flipflopbehaviours, driverbehaviours,
              oscillatorbehaviours, dividerbehaviours, vectorsourcebehaviours, realblockbehaviours,
              realbridgebehaviours, statemachinebehaviours, genlutbehaviours, rambehaviours,
-             bidibridgebehaviours, filesourcebehaviours, delaybehaviours }) {
+             bidibridgebehaviours, filesourcebehaviours, delaybehaviours, tablebehaviours }) {
         for (const Behaviour& b : group())
             all.push_back(&b);
     }

@@ -288,7 +288,8 @@ TEST(CodeModelCards, BadCardsAreRefusedByName)
             "cntl_array and freq_array differ in length" },
         { "a1 1 2 o\n.model o d_osc(cntl_array=[0 1 2] freq_array=[1 2])",
             "cntl_array and freq_array differ in length" },
-        { "a1 1 2 b\n.model b table2d", "the code model table2d is not built" },
+        { "a1 1 2 3 b\n.model b table2d",
+            "cannot open file 2D-table-model.txt for file of code model table2d" },
         { "a1 1 2 nomodel", "unable to find definition of model nomodel" },
     };
     for (const auto& [cards, problem] : cases)

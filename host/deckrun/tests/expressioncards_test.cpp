@@ -163,3 +163,18 @@ TEST(ExpressionCards, ABehaviouralExpressionTakesBareParameters)
     EXPECT_NEAR(sub.last("v(a)"), 15, 1e-9);
     EXPECT_NEAR(sub.last("v(c)"), 6, 1e-9);
 }
+
+// A .param card's one definition runs over its blanks, braced names within it included; with more
+// definitions than one each value ends at a blank (ngspice: 7, 0.9518519 at temp=1, 3).
+TEST(ExpressionCards, AParamCardsOneDefinitionRunsOverItsBlanks)
+{
+    const Result r
+        = rundeck("t\n.options temp=1\n.param spaced = 2 * (3 + 1) - 1\n.subckt s p\n.param fact = 0.05\n"
+                  ".param g = 1. + (temper / 27. - 1.) * {fact}\nr1 p 0 {g}\n.ends\n"
+                  ".param a=1 b = 3\ni2 0 2 {spaced}\nr2 2 0 1\nx1 3 s\ni3 0 3 1\ni4 0 4 {a*b}\nr4 4 0 1\n"
+                  ".op\n.print op v(2) v(3) v(4)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(2)"), 7, 1e-12);
+    EXPECT_NEAR(r.last("v(3)"), 1 + (1.0 / 27 - 1) * 0.05, 1e-9);
+    EXPECT_NEAR(r.last("v(4)"), 3, 1e-12);
+}

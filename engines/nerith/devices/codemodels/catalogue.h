@@ -51,8 +51,9 @@ struct Connection {
 };
 
 // A text parameter is a word on the card, a file parameter names a file whose text the model gets;
-// either comes as its characters, one an element.
-enum class Kind : uint8_t { Real, Integer, Boolean, Text, File };
+// either comes as its characters, one an element. A named file's model gets the file's name, a
+// NUL, then its text, to name the file in its errors.
+enum class Kind : uint8_t { Real, Integer, Boolean, Text, File, NamedFile };
 
 inline constexpr double Unbounded = std::numeric_limits<double>::infinity();
 
@@ -416,6 +417,25 @@ inline constexpr Connection realtovports[] = { realin, out };
 inline constexpr Parameter realtovparameters[]
     = { real("gain", 1), between(real("transition_time", 1e-9), 1e-15, Unbounded) };
 
+// The table models: an output interpolated in a grid of values over two or three inputs, read from
+// a file. An order below 2 runs as 2, as the reference's does.
+constexpr Connection tableinput(std::string_view name)
+{
+    return { name, Direction::In, PortType::V, Sensed };
+}
+inline constexpr Connection tableoutput { "out", Direction::Out, PortType::I, Driven };
+inline constexpr Connection table2dports[] = { tableinput("inx"), tableinput("iny"), tableoutput };
+inline constexpr Connection table3dports[]
+    = { tableinput("inx"), tableinput("iny"), tableinput("inz"), tableoutput };
+constexpr std::array<Parameter, 5> tableparameters(std::string_view file)
+{
+    return { Parameter { "order", Kind::Integer, false, 3 },
+        between(Parameter { "verbose", Kind::Integer, false, 0 }, 0, 2), real("offset", 0), real("gain", 1),
+        { "file", Kind::NamedFile, false, 0, true, 1, -1, -1, -Unbounded, Unbounded, file } };
+}
+inline constexpr auto table2dparameters = tableparameters("2D-table-model.txt");
+inline constexpr auto table3dparameters = tableparameters("3D-table-model.txt");
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -479,8 +499,8 @@ inline constexpr CodeModel models[] = {
     { "d_tristate", tristateports, tristateparameters },
     { "d_xnor", gateports, gateparameters },
     { "d_xor", gateports, gateparameters },
-    refused("table2d"),
-    refused("table3d"),
+    { "table2d", table2dports, table2dparameters },
+    { "table3d", table3dports, table3dparameters },
     refused("capacitor"),
     refused("inductor"),
     refused("potentiometer"),

@@ -9,6 +9,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,20 +43,18 @@ constexpr int32_t connectionof(std::string_view model, std::string_view name)
     return -1;
 }
 
-// A model's parameter values, defaults filled in: each a vector, a scalar's of one element.
+// A model's parameter values, defaults filled in: each a vector, a scalar's of one element. A given
+// value is shared with the model card, not copied: a file's text may be megabytes.
 struct Values {
-    std::vector<std::vector<double>> of;
+    std::vector<std::shared_ptr<const std::vector<double>>> of;
     std::vector<uint8_t> given; // by parameter: 1 where the model card gave it
     std::vector<int32_t> ports; // by connection: its port count, 0 for null
 
-    double real(int32_t p, int32_t k = 0) const
-    {
-        return of[static_cast<std::size_t>(p)][static_cast<std::size_t>(k)];
-    }
+    double real(int32_t p, int32_t k = 0) const { return array(p)[static_cast<std::size_t>(k)]; }
     bool flag(int32_t p) const { return real(p) != 0; }
     bool isgiven(int32_t p) const { return given[static_cast<std::size_t>(p)] != 0; }
-    int32_t count(int32_t p) const { return static_cast<int32_t>(of[static_cast<std::size_t>(p)].size()); }
-    std::span<const double> array(int32_t p) const { return of[static_cast<std::size_t>(p)]; }
+    int32_t count(int32_t p) const { return static_cast<int32_t>(array(p).size()); }
+    std::span<const double> array(int32_t p) const { return *of[static_cast<std::size_t>(p)]; }
 };
 
 class Call;
@@ -99,6 +98,7 @@ std::span<const Behaviour> statemachinebehaviours();
 std::span<const Behaviour> genlutbehaviours();
 std::span<const Behaviour> rambehaviours();
 std::span<const Behaviour> bidibridgebehaviours();
+std::span<const Behaviour> tablebehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {
@@ -242,6 +242,7 @@ public:
 
     // Set by the device before each evaluation.
     IFcircuit* ckt = nullptr;
+    const char* instance = ""; // its name, for the notes a model prints
     const Values* parameters = nullptr;
     std::span<Port> ports;
     std::span<const int32_t> first; // by connection: its first port; one past the end last

@@ -78,7 +78,7 @@ const Behaviour* findbehaviour(std::string_view name)
              codemodels::vectorsourcebehaviours, codemodels::realblockbehaviours,
              codemodels::realbridgebehaviours, codemodels::statemachinebehaviours,
              codemodels::genlutbehaviours, codemodels::rambehaviours, codemodels::bidibridgebehaviours,
-             codemodels::filesourcebehaviours, codemodels::delaybehaviours }) {
+             codemodels::filesourcebehaviours, codemodels::delaybehaviours, codemodels::tablebehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
@@ -91,6 +91,7 @@ struct CodeModelCard : IFmodel {
     const CodeModel* spec = nullptr;
     const Behaviour* behaviour = nullptr;
     codemodels::Given given;
+    uint64_t revision = 1; // counts the changes of its values
 };
 
 int setname(CodeModelCard& m, const IFvalue& value)
@@ -111,7 +112,9 @@ template <int32_t Slot> int setslot(CodeModelCard& m, const IFvalue& value)
 {
     if (value.v.numValue < 1 || !value.v.vec.rVec)
         return E_BADVALUE;
-    m.given[Slot].assign(value.v.vec.rVec, value.v.vec.rVec + value.v.numValue);
+    m.given[Slot]
+        = std::make_shared<const std::vector<double>>(value.v.vec.rVec, value.v.vec.rVec + value.v.numValue);
+    ++m.revision;
     return 0;
 }
 
@@ -167,6 +170,7 @@ struct CodeModelDevice {
         bool analog = true; // has analog ports: loaded with the analog circuit
         IFcircuit* circuit = nullptr; // borrowed: the circuit the event side calls the instance in
         int32_t eventinstance = -1;
+        uint64_t checked = 0; // the model's revision its values were made of
     };
 
     static constexpr auto modelparameters = parametertable<Model>(
@@ -357,20 +361,26 @@ struct CodeModelDevice {
     static int check(IFcircuit& ckt, Instance& a, Hot&)
     {
         const Model& m = modelof(a);
-        if (int code = codemodels::modelvalues(*m.spec, m.given, a.first, m.name.c_str(), a.name, &a.values))
-            return code;
-        if (m.behaviour->refusal) {
-            if (const std::string why = m.behaviour->refusal(a.values); !why.empty())
-                return fail(E_BADDEVICE, "%s: %s", a.name, why.c_str());
+        // Each set-up checks the instance again (each point of a DC sweep): its values, and the
+        // file a model reads with them, are made again only when the model's values changed.
+        if (a.checked != m.revision) {
+            if (int code
+                = codemodels::modelvalues(*m.spec, m.given, a.first, m.name.c_str(), a.name, &a.values))
+                return code;
+            if (m.behaviour->refusal) {
+                if (const std::string why = m.behaviour->refusal(a.values); !why.empty())
+                    return fail(E_BADDEVICE, "%s: %s", a.name, why.c_str());
+            }
+            const auto statics
+                = static_cast<std::size_t>(m.behaviour->statics ? m.behaviour->statics(a.values) : 0);
+            if (a.statics.size() != statics) {
+                a.statics.assign(statics, 0);
+                a.init = true;
+            }
+            a.checked = m.revision;
         }
         // States are made once the model's values give their number.
         const int32_t states = a.inputs + (m.behaviour->states ? m.behaviour->states(a.values) : 0);
-        const auto statics
-            = static_cast<std::size_t>(m.behaviour->statics ? m.behaviour->statics(a.values) : 0);
-        if (a.statics.size() != statics) {
-            a.statics.assign(statics, 0);
-            a.init = true;
-        }
         if (states != a.states || a.state == 0) {
             a.states = states;
             if ((a.state = ckt.models.allocstates(std::max(states, 1))) < 0)
@@ -459,6 +469,7 @@ struct CodeModelDevice {
         call.side = ckt.events.get();
         call.eventinstance = a.eventinstance;
         call.ckt = &ckt;
+        call.instance = a.name;
         call.parameters = &a.values;
         call.ports = a.ports;
         call.first = a.first;

@@ -18,18 +18,20 @@ int modelvalues(const CodeModel& spec, const Given& given, std::span<const int32
         values->ports.push_back(first[c + 1] - first[c]);
     for (std::size_t p = 0; p < spec.parameters.size(); ++p) {
         const Parameter& row = spec.parameters[p];
-        std::vector<double>& value = values->of[p];
-        value = given[p];
-        values->given[p] = !value.empty();
+        values->given[p] = given[p] && !given[p]->empty();
         const int32_t size = row.sizedby >= 0
             ? first[static_cast<std::size_t>(row.sizedby) + 1] - first[static_cast<std::size_t>(row.sizedby)]
             : 1;
-        if (value.empty()) {
+        if (values->given[p]) {
+            values->of[p] = given[p];
+        } else {
             if (row.required)
                 return fail(E_BADDEVICE, "model %s of %s: %.*s has no default and is not given", model,
                     instance, static_cast<int>(row.name.size()), row.name.data());
-            value.assign(static_cast<std::size_t>(std::max(size, row.array ? row.least : 1)), row.initial);
+            values->of[p] = std::make_shared<const std::vector<double>>(
+                static_cast<std::size_t>(std::max(size, row.array ? row.least : 1)), row.initial);
         }
+        const std::vector<double>& value = *values->of[p];
         const auto count = static_cast<int32_t>(value.size());
         if (!row.array && count != 1)
             return fail(E_BADDEVICE, "model %s: %.*s takes one value, not %d", model,

@@ -5,14 +5,15 @@
 #include "engines/nerith/devices/codemodels/codemodel.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 struct IFnode;
 
 namespace nerith::codemodels {
 
-// The values a model card gives, by parameter; empty where not given.
-using Given = std::array<std::vector<double>, MaxParameters>;
+// The values a model card gives, by parameter; null where not given.
+using Given = std::array<std::shared_ptr<const std::vector<double>>, MaxParameters>;
 
 // The given values over the entry's defaults into *values, arrays that follow a connection as long
 // as its port count (`first`: by connection its first port, the port count last). 0, or fail()
