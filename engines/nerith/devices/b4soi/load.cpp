@@ -493,14 +493,27 @@ void integratecharges(const bsim::Loading& in, Load& l, const Bias& v)
         l.into[T] += flow(in, l.state + StateQth, ev.charge[T]);
 }
 
+// Adds the conductance `g` between the terminals `one` and `other` to the cells `a`.
+void stampconductance(double* a, const Load& l, Terminal one, Terminal other, double g)
+{
+    a[l.cells[Terminals * one + one]] += g;
+    a[l.cells[Terminals * one + other]] -= g;
+    a[l.cells[Terminals * other + one]] -= g;
+    a[l.cells[Terminals * other + other]] += g;
+}
+
 // Adds the terminals' linearisation at the iterate, `l.into` at `l.bias`, to the cells and what it
-// leaves as sources to `rhs`.
+// leaves as sources to `rhs`, with a millionth of GMIN from the gate to the drain and from the body
+// to the source: a floating body held off by its junctions balances currents of that order.
 void stampterminals(const bsim::Loading& in, const Load& l)
 {
     const double type = l.model->polarity;
     stampderivatives(in.a, l, l.into, l.m);
     for (std::size_t row = 0; row < Terminals; ++row)
         in.rhs[l.node[row]] -= l.m * (row == T ? 1 : type) * offset(l.into[row], l.bias);
+    const double leak = l.m * 1e-6 * in.gmin;
+    stampconductance(in.a, l, G, D, leak);
+    stampconductance(in.a, l, B, S, leak);
 }
 
 // Whether the currents the linearisation at the last iterate predicts at the bias `now` match its
