@@ -142,13 +142,14 @@ bool voltages(const bsim::Loading& in, Load& l, Bias& v)
     v.dt = x[n[T]];
     if ((in.mode & MODE_INITTRAN) && (in.mode & MODE_UIC))
         return false;
+    // The body moves by 0.2 V at most, against its last voltage to the side that was the source,
+    // from the side that is the source now, as the reference limits it.
     const Bias& old = l.bias;
-    if (old.vds >= 0) {
-        v.vbs = limited(v.vbs, old.vbs, 0.2, changed);
-    } else {
-        const double vbd = limited(v.vbs - v.vds, old.vbs - old.vds, 0.2, changed);
-        v.vbs = vbd + v.vds;
-    }
+    const double before = old.vds >= 0 ? old.vbs : old.vbs - old.vds;
+    if (v.vds >= 0)
+        v.vbs = limited(v.vbs, before, 0.2, changed);
+    else
+        v.vbs = limited(v.vbs - v.vds, before, 0.2, changed) + v.vds;
     if (l.set.selfheat)
         v.dt = limited(v.dt, old.dt, 5, changed);
     else
@@ -183,7 +184,7 @@ bool junctionvoltages(const bsim::Loading& in, const Load& l, Bias& v)
     bool changed = false;
     if (!((in.mode & MODE_INITTRAN) && (in.mode & MODE_UIC))) {
         const Bias& old = l.bias;
-        if (old.vds >= 0) {
+        if (v.vds >= 0) {
             vsbs = limited(vsbs, old.vsbs, 0.2, changed);
             vdbs = limited(vdbs, old.vdbd + old.vds, 0.2, changed);
         } else {
