@@ -311,8 +311,8 @@ TEST(B4soiCards, TheSecondStepExtrapolatesFromTheOperatingPoint)
 // off). ngspice's figures: it prints the iterate before its last solve, b2 1 uV behind its last.
 TEST(B4soiCards, FloatingBodiesHeldOffSettleDirectly)
 {
-    const Result r = rundeck(
-        edited(deckfile("b4soi_predictor.cir"), ".tran 5p 300p\n.print tran v(out) v(b4)", ".op"));
+    const Result r
+        = rundeck(edited(deckfile("b4soi_predictor.cir"), ".tran 5p 300p\n.print tran v(out) v(b4)", ".op"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("stepping"), std::string::npos) << r.err;
     const struct {
