@@ -49,6 +49,20 @@ TEST(B3soiddCards, BodiesFollowTheReference)
     expectrows(rows, expected, 1e-5, 1e-17);
 }
 
+// Every device gives its floating body the least current MINISUB, a share of it to each side: two
+// of one size at rest hold their bodies alike, where ngspice puts the one it gave MINISUB to. ngspice
+// works it out only for the first device of each size and leaves the other's body at 0 V.
+TEST(B3soiddCards, EveryDeviceOfASizeGivesItsBodyTheLeastCurrent)
+{
+    const Result r = rundeck("two of one size\nvd d 0 0\nvg g 0 0\nm1 d g 0 0 ndd w=8u l=0.3u\n"
+                             "m2 d g 0 0 ndd w=8u l=0.3u\n.model ndd nmos level=56 tox=5e-9 tsi=6e-8 "
+                             "tbox=1e-7 vth0=0.5 k1=0.4 k2=0.05 nch=3e17 nsub=1e15\n.dc vd 0 0 1\n"
+                             ".print dc v(m1#body) v(m2#body)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(m1#body)"), 1.270629e-03, 1e-9);
+    EXPECT_NEAR(r.last("v(m2#body)"), 1.270629e-03, 1e-9);
+}
+
 // Bodies tied to a contact through RBODY with RBSH times NRB, and through RBSH alone: the contact's
 // current follows the body charge's share, the contact above the film's body potential (below it
 // the tie pulls the body up and neither program finds an operating point).

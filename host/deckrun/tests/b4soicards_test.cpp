@@ -304,6 +304,26 @@ TEST(B4soiCards, TheSecondStepExtrapolatesFromTheOperatingPoint)
     EXPECT_EQ(r.rows().size(), 76U);
 }
 
+// Floating bodies held off balance currents of 1e-18 A, where the millionth of GMIN from each body
+// to its source counts, and in the first iterations a drain swings volts below its source, where
+// the body is limited from the side that is the source now: the operating point settles directly,
+// as the reference's does (before: a singular matrix, gmin and source stepping and a body 0.56 mV
+// off). ngspice's figures: it prints the iterate before its last solve, b2 1 uV behind its last.
+TEST(B4soiCards, FloatingBodiesHeldOffSettleDirectly)
+{
+    const Result r
+        = rundeck(edited(deckfile("b4soi_predictor.cir"), ".tran 5p 300p\n.print tran v(out) v(b4)", ".op"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("stepping"), std::string::npos) << r.err;
+    const struct {
+        const char* node;
+        double value;
+    } cases[] = { { "v(a)", 1.199998 }, { "v(b1)", 1.894474e-01 }, { "v(b2)", 6.543156e-01 },
+        { "v(b3)", 2.328330e-01 }, { "v(b4)", 1.169904 } };
+    for (const auto& c : cases)
+        EXPECT_NEAR(r.last(c.node), c.value, 2e-6) << c.node;
+}
+
 // Heating with no thermal capacitance, a step over the input's falling edge diverges (a node at
 // -130 V) and is taken again shorter: there the devices limit against the voltages predicted at
 // the new time, as the reference does, not against the diverged iterate, which held every shorter

@@ -142,13 +142,14 @@ bool voltages(const bsim::Loading& in, Load& l, Bias& v)
     v.dt = x[n[T]];
     if ((in.mode & MODE_INITTRAN) && (in.mode & MODE_UIC))
         return false;
+    // The body moves by 0.2 V at most, against its last voltage to the side that was the source,
+    // from the side that is the source now, as the reference limits it.
     const Bias& old = l.bias;
-    if (old.vds >= 0) {
-        v.vbs = limited(v.vbs, old.vbs, 0.2, changed);
-    } else {
-        const double vbd = limited(v.vbs - v.vds, old.vbs - old.vds, 0.2, changed);
-        v.vbs = vbd + v.vds;
-    }
+    const double before = old.vds >= 0 ? old.vbs : old.vbs - old.vds;
+    if (v.vds >= 0)
+        v.vbs = limited(v.vbs, before, 0.2, changed);
+    else
+        v.vbs = limited(v.vbs - v.vds, before, 0.2, changed) + v.vds;
     if (l.set.selfheat)
         v.dt = limited(v.dt, old.dt, 5, changed);
     else
@@ -183,7 +184,7 @@ bool junctionvoltages(const bsim::Loading& in, const Load& l, Bias& v)
     bool changed = false;
     if (!((in.mode & MODE_INITTRAN) && (in.mode & MODE_UIC))) {
         const Bias& old = l.bias;
-        if (old.vds >= 0) {
+        if (v.vds >= 0) {
             vsbs = limited(vsbs, old.vsbs, 0.2, changed);
             vdbs = limited(vdbs, old.vdbd + old.vds, 0.2, changed);
         } else {
@@ -493,14 +494,27 @@ void integratecharges(const bsim::Loading& in, Load& l, const Bias& v)
         l.into[T] += flow(in, l.state + StateQth, ev.charge[T]);
 }
 
+// Adds the conductance `g` between the terminals `one` and `other` to the cells `a`.
+void stampconductance(double* a, const Load& l, Terminal one, Terminal other, double g)
+{
+    a[l.cells[Terminals * one + one]] += g;
+    a[l.cells[Terminals * one + other]] -= g;
+    a[l.cells[Terminals * other + one]] -= g;
+    a[l.cells[Terminals * other + other]] += g;
+}
+
 // Adds the terminals' linearisation at the iterate, `l.into` at `l.bias`, to the cells and what it
-// leaves as sources to `rhs`.
+// leaves as sources to `rhs`, with a millionth of GMIN from the gate to the drain and from the body
+// to the source: a floating body held off by its junctions balances currents of that order.
 void stampterminals(const bsim::Loading& in, const Load& l)
 {
     const double type = l.model->polarity;
     stampderivatives(in.a, l, l.into, l.m);
     for (std::size_t row = 0; row < Terminals; ++row)
         in.rhs[l.node[row]] -= l.m * (row == T ? 1 : type) * offset(l.into[row], l.bias);
+    const double leak = l.m * 1e-6 * in.gmin;
+    stampconductance(in.a, l, G, D, leak);
+    stampconductance(in.a, l, B, S, leak);
 }
 
 // Whether the currents the linearisation at the last iterate predicts at the bias `now` match its
