@@ -601,14 +601,20 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
     const double type = l.model->polarity;
     const double source = x[l.node[Sr]];
     std::array<double, Roles> now {};
-    for (std::size_t k = 0; k < Roles; ++k)
+    double largest = 0;
+    for (std::size_t k = 0; k < Roles; ++k) {
         now[k] = electrical(k) ? type * (x[l.node[k]] - source) : x[l.node[k]];
+        largest = std::max(largest, std::fabs(x[l.node[k]]));
+    }
+    // A row of a tiny series resistance's conductance moves with the rounding of its nodes.
     for (std::size_t row = 0; row < Roles; ++row) {
         const R& i = l.e.leaving[row];
-        double predicted = i.v;
-        for (std::size_t k = 0; k < Roles; ++k)
+        double predicted = i.v, conductance = 0;
+        for (std::size_t k = 0; k < Roles; ++k) {
             predicted += i.d[k] * (now[k] - l.v[k]);
-        if (!currentsettled(predicted, i.v, 0, ckt.options))
+            conductance += std::fabs(i.d[k]);
+        }
+        if (!currentsettled(predicted, i.v, roundingcurrent(conductance, largest), ckt.options))
             return false;
     }
     return true;
