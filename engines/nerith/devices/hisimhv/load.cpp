@@ -169,11 +169,11 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
         w[Sb] = w[Sr] + pnjlim(w[Sb] - w[Sr], old[Sb] - old[Sr], vt, critical, changed);
         w[Db] = w[Dr] + pnjlim(w[Db] - w[Dr], old[Db] - old[Dr], vt, critical, changed);
     } else {
-        if (oldvds >= 0)
-            w[B] = pnjlim(w[B], old[B], vt, critical, changed);
-        else
-            w[B] = w[Dr] + pnjlim(w[B] - w[Dr], old[B] - old[Dr], vt, critical, changed);
+        // The channel's body is limited against the channel's source end, or its drain end with the
+        // drain voltage negative; the junctions take the body's voltage as it is, as the reference's.
+        const std::size_t end = limitedvds >= 0 ? Sp : Dp;
         w[Bo] = w[Db] = w[Sb] = w[B];
+        w[B] = w[end] + pnjlim(w[B] - w[end], old[B] - old[end], vt, critical, changed);
     }
     // The rise moves by a kelvin, beyond that by the logarithm of its step.
     constexpr double RiseLimit = 1;
@@ -281,6 +281,8 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
         leaving[B] -= igb;
     }
 
+    e.channel = leaving;
+
     // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
     // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet; the substrate's depletion
     // of the drift region where a node gives its voltage.
@@ -332,6 +334,7 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     // The body's junctions with the outer drain and source.
     const R ibd = junctioncurrent(m, s, h, true, v[Db] - v[Dr]);
     const R ibs = junctioncurrent(m, s, h, false, v[Sb] - v[Sr]);
+    e.junctions = { ibd, ibs };
     leaving[Db] += ibd;
     leaving[Sb] += ibs;
     leaving[Dr] -= ibd;
@@ -606,18 +609,18 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
         now[k] = electrical(k) ? type * (x[l.node[k]] - source) : x[l.node[k]];
         largest = std::max(largest, std::fabs(x[l.node[k]]));
     }
-    // A row of a tiny series resistance's conductance moves with the rounding of its nodes.
-    for (std::size_t row = 0; row < Roles; ++row) {
-        const R& i = l.e.leaving[row];
+    const auto near = [&](const R& i) {
         double predicted = i.v, conductance = 0;
         for (std::size_t k = 0; k < Roles; ++k) {
             predicted += i.d[k] * (now[k] - l.v[k]);
             conductance += std::fabs(i.d[k]);
         }
-        if (!currentsettled(predicted, i.v, roundingcurrent(conductance, largest), ckt.options))
-            return false;
-    }
-    return true;
+        return currentsettled(predicted, i.v, roundingcurrent(conductance, largest), ckt.options);
+    };
+    // The nodes' own rows are sums that vanish at the solution (an inner node's current through
+    // the channel less that through its series resistance), which RELTOL cannot scale.
+    return std::all_of(l.e.channel.begin(), l.e.channel.end(), near)
+        && std::all_of(l.e.junctions.begin(), l.e.junctions.end(), near);
 }
 
 } // namespace nerith::hisimhv
