@@ -194,6 +194,13 @@ R lift(const D& x, const std::array<R, 3>& frame)
     return r;
 }
 
+// A junction's current or charge `f` at the voltage `v`, with v's derivatives.
+template <class F> R atjunction(const R& v, F f)
+{
+    const Junction x = f(Junction::variable(v.v, 0));
+    return v.along(x.v, x.d[0]);
+}
+
 // The thermal conductance of a device heating itself (W/K, of all `m` in parallel).
 double thermalconductance(const Load& l)
 {
@@ -209,8 +216,10 @@ R seriesconductance(const R& r, double m)
 
 // The currents leaving the roles' nodes at the voltages `w` with the values `h` of the device's
 // temperature, the dissipation's (less) into the thermal node where the device heats itself; with
-// `charges` the charges on the nodes too.
-Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges)
+// `charges` the charges on the nodes too; into `e`, which may be the record's own (read here is
+// none of it).
+void evaluate(
+    const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges, Evaluation& e)
 {
     const Model& m = *l.model;
     const Sized& s = l.size;
@@ -236,7 +245,7 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     }
     ids = ids + lift(ch.isolation, frame) + lift(ch.leak, frame);
 
-    Evaluation e;
+    e = {};
     std::array<R, Roles>& leaving = e.leaving;
     const std::size_t channeldrain = mode > 0 ? Dp : Sp, channelsource = mode > 0 ? Sp : Dp;
     leaving[channeldrain] += ids;
@@ -332,8 +341,8 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     }
 
     // The body's junctions with the outer drain and source.
-    const R ibd = junctioncurrent(m, s, h, true, v[Db] - v[Dr]);
-    const R ibs = junctioncurrent(m, s, h, false, v[Sb] - v[Sr]);
+    const R ibd = atjunction(v[Db] - v[Dr], [&](const Junction& x) { return junctioncurrent(m, s, h, true, x); });
+    const R ibs = atjunction(v[Sb] - v[Sr], [&](const Junction& x) { return junctioncurrent(m, s, h, false, x); });
     e.junctions = { ibd, ibs };
     leaving[Db] += ibd;
     leaving[Sb] += ibs;
@@ -404,8 +413,10 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
                 q[G] += qo;
             }
         }
-        const R qbd = junctioncharge(m, s, h.kelvin, true, v[Db] - v[Dr]);
-        const R qbs = junctioncharge(m, s, h.kelvin, false, v[Sb] - v[Sr]);
+        const R qbd
+            = atjunction(v[Db] - v[Dr], [&](const Junction& x) { return junctioncharge(m, s, h.kelvin, true, x); });
+        const R qbs
+            = atjunction(v[Sb] - v[Sr], [&](const Junction& x) { return junctioncharge(m, s, h.kelvin, false, x); });
         q[Db] += qbd;
         q[Sb] += qbs;
         q[Dr] -= qbd;
@@ -423,7 +434,6 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     e.vdsat = ch.vdsat;
     e.ibd = ibd.v;
     e.ibs = ibs.v;
-    return e;
 }
 
 } // namespace
@@ -536,23 +546,28 @@ void loadone(const bsim::Loading& in, Load& l)
     std::array<double, Roles> w {};
     const bool changed = voltages(in, l, w);
     const bool charges = in.transient || in.linearising;
-    Evaluation e;
+    Evaluation& e = l.e;
     if (!l.heating) {
-        e = evaluate(l, w, l.heated, charges);
+        evaluate(l, w, l.heated, charges, e);
     } else {
         // Heating itself, the device's values follow the thermal node's rise, and the currents'
         // change with it is taken over a small step of it; the node's own current is the heat
         // flowing out through the thermal resistance less the channel's dissipation.
         const double kelvin = l.kelvin + w[T];
         const bool follows = l.size.p[Rth0] != 0;
-        e = evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges);
+        evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e);
         if (follows) {
-            const Evaluation hotter = evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges);
+            Evaluation hotter;
+            evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter);
             // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
+            const auto slope = [](R& x, const R& hot) { x.d[T] += (hot.v - x.v) / RiseStep; };
             for (std::size_t row = 0; row < Roles; ++row) {
-                e.leaving[row].d[T] += (hotter.leaving[row].v - e.leaving[row].v) / RiseStep;
-                e.charge[row].d[T] += (hotter.charge[row].v - e.charge[row].v) / RiseStep;
+                slope(e.leaving[row], hotter.leaving[row]);
+                slope(e.charge[row], hotter.charge[row]);
+                slope(e.channel[row], hotter.channel[row]);
             }
+            for (std::size_t k = 0; k < e.junctions.size(); ++k)
+                slope(e.junctions[k], hotter.junctions[k]);
         }
         e.leaving[T] += thermalconductance(l) / l.m * R::variable(w[T], T);
     }
@@ -569,7 +584,6 @@ void loadone(const bsim::Loading& in, Load& l)
     if (changed)
         ++in.ckt.noncon;
     l.v = w;
-    l.e = e;
 
     const double type = m.polarity;
     for (std::size_t row = 0; row < Roles; ++row) {
