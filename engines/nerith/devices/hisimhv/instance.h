@@ -47,6 +47,10 @@ struct Load {
     bool bodynetwork = false; // the body network's nodes (CORBNET 1)
     bool substrate = false; // a node gives the substrate's voltage (COSUBNODE 1)
     bool lagging = false; // the channel's charges lag on nodes of their own (CONQS)
+    // The roles whose currents, charges and derivatives may be other than 0 (the first `used`):
+    // the others' rows and columns are left out of the stamps.
+    std::array<std::size_t, Roles> roles {};
+    std::size_t used = 0;
     // The last iterate: the roles' voltages against the outer source (in the channel's polarity;
     // the thermal node's rise as it is) and its evaluation.
     std::array<double, Roles> v {};

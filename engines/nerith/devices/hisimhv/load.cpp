@@ -245,7 +245,9 @@ void evaluate(
     }
     ids = ids + lift(ch.isolation, frame) + lift(ch.leak, frame);
 
-    e = {};
+    // Every other member of `e` is set in full below.
+    std::fill(e.leaving.begin(), e.leaving.end(), R());
+    std::fill(e.charge.begin(), e.charge.end(), R());
     std::array<R, Roles>& leaving = e.leaving;
     const std::size_t channeldrain = mode > 0 ? Dp : Sp, channelsource = mode > 0 ? Sp : Dp;
     leaving[channeldrain] += ids;
@@ -504,6 +506,13 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.lagging = m.conqs != 0;
     l.node[Qi] = l.lagging ? internalnode(ckt, f, f.qinode, "qi_nqs") : 0;
     l.node[Qb] = l.lagging ? internalnode(ckt, f, f.qbnode, "qb_nqs") : 0;
+    l.used = 0;
+    for (std::size_t r = 0; r < Roles; ++r) {
+        const bool used = (r != Go || l.gateresistance) && (r != Bo || l.bodynetwork) && (r != Sub || l.substrate)
+            && (r != T || l.heating) && ((r != Qi && r != Qb) || l.lagging);
+        if (used)
+            l.roles[l.used++] = r;
+    }
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;
@@ -575,7 +584,8 @@ void loadone(const bsim::Loading& in, Load& l)
     if (in.transient && !in.linearising) {
         double* now = in.ckt.states[0].data() + l.state;
         std::copy(w.begin(), w.end(), now);
-        for (std::size_t r = 0; r < Roles; ++r) {
+        for (std::size_t k = 0; k < l.used; ++k) {
+            const std::size_t r = l.roles[k];
             const R& q = e.charge[r];
             const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
             e.leaving[r] += q.along(integratestate(in.ckt, state, q.v, in.first), in.slope);
@@ -586,10 +596,12 @@ void loadone(const bsim::Loading& in, Load& l)
     l.v = w;
 
     const double type = m.polarity;
-    for (std::size_t row = 0; row < Roles; ++row) {
+    for (std::size_t j = 0; j < l.used; ++j) {
+        const std::size_t row = l.roles[j];
         const R& i = e.leaving[row];
         double linear = i.v;
-        for (std::size_t column = 0; column < Roles; ++column) {
+        for (std::size_t k = 0; k < l.used; ++k) {
+            const std::size_t column = l.roles[k];
             in.a[l.cells[Roles * row + column]]
                 += l.m * polarised(row, type) * polarised(column, type) * i.d[column];
             linear -= i.d[column] * w[column];
@@ -601,8 +613,10 @@ void loadone(const bsim::Loading& in, Load& l)
 void acload(const Load& l, double omega, double* real, double* imaginary)
 {
     const double type = l.model->polarity;
-    for (std::size_t row = 0; row < Roles; ++row) {
-        for (std::size_t column = 0; column < Roles; ++column) {
+    for (std::size_t j = 0; j < l.used; ++j) {
+        const std::size_t row = l.roles[j];
+        for (std::size_t k = 0; k < l.used; ++k) {
+            const std::size_t column = l.roles[k];
             const double scale = l.m * polarised(row, type) * polarised(column, type);
             const int32_t cell = l.cells[Roles * row + column];
             real[cell] += scale * l.e.leaving[row].d[column];
