@@ -41,7 +41,6 @@ template <class V> V ceilingabove(const V& x, double top, double delta)
     return top - delta + t * delta / squareroot(squareroot(t2 * t2 + delta * delta * delta * delta));
 }
 
-
 template <class V> V substratefactorof(const Model& m, const Sized& s, const V& vdse, const V& vsubs)
 {
     // Seen from the lower of the outer drain and source, the drop kept symmetric at 0.
@@ -60,10 +59,9 @@ template <class V> V substratefactorof(const Model& m, const Sized& s, const V& 
     return (s.g.ldrift1 + s.g.ldrift2) / (smoothzero(ddrift - wdep, LeftDelta) + Epsilon);
 }
 
-
 template <class V>
-V resistance(const Model& m, const Sized& s, const Heated<double>& h, const V& vddp, const V& vdb, const V& ps0ld,
-    const V& qbuld, const V& vdse, const V* vsubs)
+V resistance(const Model& m, const Sized& s, const Heated<double>& h, const V& vddp, const V& vdb,
+    const V& ps0ld, const V& qbuld, const V& vdse, const V* vsubs)
 {
     const double* p = s.p;
     const Geometry& g = s.g;

@@ -4,7 +4,8 @@
 
 namespace nerith::hisimhv {
 
-Junction junctioncurrent(const Model& m, const Sized& s, const Heated<double>& h, bool drain, const Junction& v)
+Junction junctioncurrent(
+    const Model& m, const Sized& s, const Heated<double>& h, bool drain, const Junction& v)
 {
     using std::exp;
     constexpr double ExpThreshold = 34;
@@ -12,7 +13,8 @@ Junction junctioncurrent(const Model& m, const Sized& s, const Heated<double>& h
     const double cvb = m[drain ? Cvbd : Cvbs], cisb = m[drain ? Cisbd : Cisbs];
     const double cisbk = s.p[drain ? Cisbkd : Cisbks], divx = m[drain ? Divxd : Divxs];
     const Junction reverse = exp(-v * cvb * j.nvtinverse);
-    Junction i = j.saturation2 * cisb * j.exptemp * (reverse - 1) + cisbk * (reverse - 1) + divx * j.saturation2 * v;
+    Junction i
+        = j.saturation2 * cisb * j.exptemp * (reverse - 1) + cisbk * (reverse - 1) + divx * j.saturation2 * v;
     if (v.v < j.linear) {
         const Junction x = v * j.nvtinverse;
         i = i + j.saturation * ((x.v < -3 * ExpThreshold ? Junction(0) : exp(x)) - 1);

@@ -12,7 +12,8 @@ using Junction = Dual<1>;
 // The current of the drain's (`drain`) or the source's junction at the body's voltage `v` against
 // the diffusion: the diffusion's, linear past its corner, the recombination's of CISB and CVB, the
 // breakdown's of CISBK and DIVX's leakage.
-Junction junctioncurrent(const Model& m, const Sized& s, const Heated<double>& h, bool drain, const Junction& v);
+Junction junctioncurrent(
+    const Model& m, const Sized& s, const Heated<double>& h, bool drain, const Junction& v);
 
 // The depletion charge of the drain's (`drain`) or the source's junction at the body's voltage `v`
 // against the diffusion, at `kelvin`: the bottom's, the sidewall's beyond the channel's width and

@@ -343,8 +343,10 @@ void evaluate(
     }
 
     // The body's junctions with the outer drain and source.
-    const R ibd = atjunction(v[Db] - v[Dr], [&](const Junction& x) { return junctioncurrent(m, s, h, true, x); });
-    const R ibs = atjunction(v[Sb] - v[Sr], [&](const Junction& x) { return junctioncurrent(m, s, h, false, x); });
+    const R ibd
+        = atjunction(v[Db] - v[Dr], [&](const Junction& x) { return junctioncurrent(m, s, h, true, x); });
+    const R ibs
+        = atjunction(v[Sb] - v[Sr], [&](const Junction& x) { return junctioncurrent(m, s, h, false, x); });
     e.junctions = { ibd, ibs };
     leaving[Db] += ibd;
     leaving[Sb] += ibs;
@@ -415,10 +417,10 @@ void evaluate(
                 q[G] += qo;
             }
         }
-        const R qbd
-            = atjunction(v[Db] - v[Dr], [&](const Junction& x) { return junctioncharge(m, s, h.kelvin, true, x); });
-        const R qbs
-            = atjunction(v[Sb] - v[Sr], [&](const Junction& x) { return junctioncharge(m, s, h.kelvin, false, x); });
+        const R qbd = atjunction(
+            v[Db] - v[Dr], [&](const Junction& x) { return junctioncharge(m, s, h.kelvin, true, x); });
+        const R qbs = atjunction(
+            v[Sb] - v[Sr], [&](const Junction& x) { return junctioncharge(m, s, h.kelvin, false, x); });
         q[Db] += qbd;
         q[Sb] += qbs;
         q[Dr] -= qbd;
@@ -508,8 +510,8 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.node[Qb] = l.lagging ? internalnode(ckt, f, f.qbnode, "qb_nqs") : 0;
     l.used = 0;
     for (std::size_t r = 0; r < Roles; ++r) {
-        const bool used = (r != Go || l.gateresistance) && (r != Bo || l.bodynetwork) && (r != Sub || l.substrate)
-            && (r != T || l.heating) && ((r != Qi && r != Qb) || l.lagging);
+        const bool used = (r != Go || l.gateresistance) && (r != Bo || l.bodynetwork)
+            && (r != Sub || l.substrate) && (r != T || l.heating) && ((r != Qi && r != Qb) || l.lagging);
         if (used)
             l.roles[l.used++] = r;
     }
