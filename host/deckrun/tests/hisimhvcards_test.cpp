@@ -218,3 +218,27 @@ TEST(HisimhvCards, SwitchingFollowsNgspice)
             { 2.716138e-08, 21.20104, -4.39948e-03 }, { 4.516138e-08, 29.89903, -5.04829e-05 } },
         2e-3, 1e-6);
 }
+
+// A point settles in a few Newton iterations: a transient's steady state beside a drain resistance
+// held to its least, whose row moves by the nodes' rounding, and a reversed device swept down,
+// whose body is limited against the channel's own drain end (ngspice: 72 iterations over the 11
+// points). The first took the iteration limit at each point, the second a step of the body per
+// iteration.
+TEST(HisimhvCards, PointsSettleInAFewIterations)
+{
+    const std::string card
+        = ".model n nmos level=73 version=2.20 tox=1.5e-8 vfbc=-0.9 nsubc=3e17 coovlp=0 coadov=0 ";
+    for (const std::string& deck : { "steady\nvdd vdd 0 20\nrl vdd d 2k\nvg g 0 pulse(0 10 1n 0.5n 0.5n 5n "
+                                     "12n)\nm1 d g 0 0 n w=20u l=5u\n"
+                                     ".tran 0.01n 15n 0 0.01n\n.print tran v(d)\n"
+                 + card + "muecb0=500 vmax=8e6 cordrift=0\n.end\n",
+             "reversed\nvd d 0 0\nvg g 0 5\nm1 d g 0 0 n w=20u l=2u\n.dc vd 0 -20 -2\n.print dc i(vd)\n"
+                 + card + "corsrd=1 rd=5e-3 rs=1e-3\n.end\n" }) {
+        const Result r = rundeck(deck, "deck.cir", true);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto count = [&](const std::string& after) {
+            return std::stod(r.err.substr(r.err.rfind(' ', r.err.find(after) - 1) + 1));
+        };
+        EXPECT_LT(count(" Newton iterations"), 8 * count(" points")) << deck << r.err;
+    }
+}

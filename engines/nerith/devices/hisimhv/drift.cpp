@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/hisim2/poisson.h"
 
+#include <array>
 #include <cmath>
 
 namespace nerith::hisimhv {
@@ -19,10 +20,10 @@ constexpr double PotentialTolerance = 1e-12;
 
 // The velocity's saturation of a mobility at the field's ratio `x` (not negative) to the
 // saturation's, by the exponent `bb`.
-R saturated(const R& x, double bb)
+template <class V> V saturated(const V& x, double bb)
 {
     if (x.v == 0)
-        return R(1);
+        return V(1);
     if (std::fabs(bb - 1) <= Epsilon)
         return 1 / (1 + x);
     if (std::fabs(bb - 2) <= Epsilon)
@@ -31,42 +32,36 @@ R saturated(const R& x, double bb)
 }
 
 // x held below `top`, from `top` - `delta` on by the fourth-power ceiling over `delta`.
-R ceilingabove(const R& x, double top, double delta)
+template <class V> V ceilingabove(const V& x, double top, double delta)
 {
     if (x.v <= top - delta)
         return x;
-    const R t = x - top + delta;
-    const R t2 = t * t;
+    const V t = x - top + delta;
+    const V t2 = t * t;
     return top - delta + t * delta / squareroot(squareroot(t2 * t2 + delta * delta * delta * delta));
 }
 
-} // namespace
-
-bool substratedepletes(const Sized& s)
-{
-    return s.p[Nover] * (s.u.nsubsub + s.p[Nover]) > 0;
-}
-
-R substratefactor(const Model& m, const Sized& s, const R& vdse, const R& vsubs)
+template <class V> V substratefactorof(const Model& m, const Sized& s, const V& vdse, const V& vsubs)
 {
     // Seen from the lower of the outer drain and source, the drop kept symmetric at 0.
     const bool forward = vdse.v >= 0;
-    const R vdserev = forward ? vdse : -vdse;
-    const R vsubsrev = forward ? vsubs : vsubs - vdse;
-    R vzadd = symmetryterm(vdserev / 2, m[Vzadd0]);
+    const V vdserev = forward ? vdse : -vdse;
+    const V vsubsrev = forward ? vsubs : vsubs - vdse;
+    V vzadd = symmetryterm(vdserev / 2, m[Vzadd0]);
     if (vzadd.v < PotentialTolerance)
-        vzadd = R(PotentialTolerance);
-    const R vdserevz = vdserev + 2 * vzadd;
+        vzadd = V(PotentialTolerance);
+    const V vdserevz = vdserev + 2 * vzadd;
     constexpr double DepthDelta = 0.1, LeftDelta = 1e-9;
     const double nover = s.p[Nover], nsubsub = s.u.nsubsub, ddrift = m[Ddrift];
-    const R bias = smoothzero(m[Vbisub] - m[Rdvdsub] * vdserevz - m[Rdvsub] * vsubsrev, 10.0) + Epsilon;
+    const V bias = smoothzero(m[Vbisub] - m[Rdvdsub] * vdserevz - m[Rdvsub] * vsubsrev, 10.0) + Epsilon;
     const double perbias = 2 * SiliconPermittivity / ElementaryCharge * nsubsub / (nover * (nsubsub + nover));
-    const R wdep = smoothupper(squareroot(perbias * bias) + 1e-25, ddrift, DepthDelta * ddrift);
+    const V wdep = smoothupper(squareroot(perbias * bias) + 1e-25, ddrift, DepthDelta * ddrift);
     return (s.g.ldrift1 + s.g.ldrift2) / (smoothzero(ddrift - wdep, LeftDelta) + Epsilon);
 }
 
-R driftresistance(const Model& m, const Sized& s, const Heated<double>& h, const R& vddp, const R& vdb,
-    const R& ps0ld, const R& qbuld, const R& vdse, const R* vsubs)
+template <class V>
+V resistance(const Model& m, const Sized& s, const Heated<double>& h, const V& vddp, const V& vdb,
+    const V& ps0ld, const V& qbuld, const V& vdse, const V* vsubs)
 {
     const double* p = s.p;
     const Geometry& g = s.g;
@@ -78,33 +73,66 @@ R driftresistance(const Model& m, const Sized& s, const Heated<double>& h, const
 
     // The voltage across the region, kept symmetric at 0.
     const double sign = vddp.v < 0 ? -1 : 1;
-    R vzadd = symmetryterm(sign * vddp / 2, m[Vzadd0]);
+    V vzadd = symmetryterm(sign * vddp / 2, m[Vzadd0]);
     if (vzadd.v < PotentialTolerance)
-        vzadd = R(PotentialTolerance);
-    const R vddpz = vddp + sign * 2 * vzadd;
-    const R ratio = sign * mu0 * vddpz / ldrift / vmax;
-    const R mu = mu0 * saturated(ratio, h.rdrbb);
+        vzadd = V(PotentialTolerance);
+    const V vddpz = vddp + sign * 2 * vzadd;
+    const V ratio = sign * mu0 * vddpz / ldrift / vmax;
+    const V mu = mu0 * saturated(ratio, h.rdrbb);
 
     // The carriers: the doping's, raised by the field, less those the overlap's depletion holds.
-    const R carriers = p[Nover] * (1 + m[Rdrcar] * (1 - 1 / (1 + ratio)) * vddpz / (ldrift - m[Rdrdl2]))
+    const V carriers = p[Nover] * (1 + m[Rdrcar] * (1 - 1 / (1 + ratio)) * vddpz / (ldrift - m[Rdrdl2]))
         - qbuld / ElementaryCharge * m[Rdrqover];
 
     // The depth of the current's flow: the region's less the depletions under the overlap and at
     // the junction with the body.
-    const R wdepl = squareroot(s.kdep * (smoothzero(-ps0ld, 1e-2) + Epsilon));
-    const R wjunc0 = squareroot(s.kjunc * (smoothzero(vdb + m[Vbi], 1e-2) + Epsilon));
-    const R wjunc = smoothupper(wjunc0, xldld, 10e-3 * xldld);
-    const R depth
+    const V wdepl = squareroot(s.kdep * (smoothzero(-ps0ld, 1e-2) + Epsilon));
+    const V wjunc0 = squareroot(s.kjunc * (smoothzero(vdb + m[Vbi], 1e-2) + Epsilon));
+    const V wjunc = smoothupper(wjunc0, xldld, 10e-3 * xldld);
+    const V depth
         = smoothzero(s.xmax - cx * (s.xmax / (m[Rdrdjunc] + Epsilon) * wdepl + s.xmax / xldld * wjunc),
             (1 - cx) * s.xmax / 100);
 
-    R gd = ElementaryCharge / (ldrift + m[Rdrdl1]) * depth * mu * carriers;
+    V gd = ElementaryCharge / (ldrift + m[Rdrdl1]) * depth * mu * carriers;
     if (gd.v <= 0)
-        gd = R(Epsilon);
-    R rd = ceilingabove(1 / gd / s.weffld / g.nf, 1e6, 1e3);
+        gd = V(Epsilon);
+    V rd = ceilingabove(1 / gd / s.weffld / g.nf, 1e6, 1e3);
     if (vsubs && substratedepletes(s))
-        rd = rd * substratefactor(m, s, vdse, *vsubs);
+        rd = rd * substratefactorof(m, s, vdse, *vsubs);
     return rd + s.rd0;
+}
+
+} // namespace
+
+bool substratedepletes(const Sized& s)
+{
+    return s.p[Nover] * (s.u.nsubsub + s.p[Nover]) > 0;
+}
+
+R substratefactor(const Model& m, const Sized& s, const R& vdse, const R& vsubs)
+{
+    return substratefactorof(m, s, vdse, vsubs);
+}
+
+R driftresistance(const Model& m, const Sized& s, const Heated<double>& h, const R& vddp, const R& vdb,
+    const R& ps0ld, const R& qbuld, const R& vdse, const R* vsubs)
+{
+    // A function of these six voltages alone: worked out with the derivatives by them, then carried
+    // to the roles'.
+    using Inputs = Dual<6>;
+    const std::array<const R*, 6> inputs = { &vddp, &vdb, &ps0ld, &qbuld, &vdse, vsubs };
+    std::array<Inputs, 6> x;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        x[i] = Inputs::variable(inputs[i] ? inputs[i]->v : 0, i);
+    const Inputs rd = resistance(m, s, h, x[0], x[1], x[2], x[3], x[4], vsubs ? &x[5] : nullptr);
+    R r(rd.v);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (inputs[i]) {
+            for (std::size_t k = 0; k < Roles; ++k)
+                r.d[k] += rd.d[i] * inputs[i]->d[k];
+        }
+    }
+    return r;
 }
 
 } // namespace nerith::hisimhv

@@ -22,6 +22,10 @@ inline constexpr int32_t StateCount = StateCharges + 2 * Roles;
 struct Evaluation {
     std::array<R, Roles> leaving {};
     std::array<R, Roles> charge {}; // the charges on the roles' nodes, where the analysis takes them
+    // What the convergence test takes, as the reference's: the channel's currents with its
+    // leakages leaving the roles' nodes, and the drain's and source's junction currents.
+    std::array<R, Roles> channel {};
+    std::array<R, 2> junctions {};
     int32_t mode = 1;
     double ids = 0, gm = 0, gds = 0, gmbs = 0, vth = 0, vdsat = 0, ibd = 0, ibs = 0;
     double rdrain = 0, rsource = 0; // the outer resistances of one device (ohm)
@@ -43,6 +47,10 @@ struct Load {
     bool bodynetwork = false; // the body network's nodes (CORBNET 1)
     bool substrate = false; // a node gives the substrate's voltage (COSUBNODE 1)
     bool lagging = false; // the channel's charges lag on nodes of their own (CONQS)
+    // The roles whose currents, charges and derivatives may be other than 0 (the first `used`):
+    // the others' rows and columns are left out of the stamps.
+    std::array<std::size_t, Roles> roles {};
+    std::size_t used = 0;
     // The last iterate: the roles' voltages against the outer source (in the channel's polarity;
     // the thermal node's rise as it is) and its evaluation.
     std::array<double, Roles> v {};

@@ -4,25 +4,27 @@
 
 namespace nerith::hisimhv {
 
-R junctioncurrent(const Model& m, const Sized& s, const Heated<double>& h, bool drain, const R& v)
+Junction junctioncurrent(
+    const Model& m, const Sized& s, const Heated<double>& h, bool drain, const Junction& v)
 {
     using std::exp;
     constexpr double ExpThreshold = 34;
     const Heated<double>::Junction& j = drain ? h.drain : h.source;
     const double cvb = m[drain ? Cvbd : Cvbs], cisb = m[drain ? Cisbd : Cisbs];
     const double cisbk = s.p[drain ? Cisbkd : Cisbks], divx = m[drain ? Divxd : Divxs];
-    const R reverse = exp(-v * cvb * j.nvtinverse);
-    R i = j.saturation2 * cisb * j.exptemp * (reverse - 1) + cisbk * (reverse - 1) + divx * j.saturation2 * v;
+    const Junction reverse = exp(-v * cvb * j.nvtinverse);
+    Junction i
+        = j.saturation2 * cisb * j.exptemp * (reverse - 1) + cisbk * (reverse - 1) + divx * j.saturation2 * v;
     if (v.v < j.linear) {
-        const R x = v * j.nvtinverse;
-        i = i + j.saturation * ((x.v < -3 * ExpThreshold ? R(0) : exp(x)) - 1);
+        const Junction x = v * j.nvtinverse;
+        i = i + j.saturation * ((x.v < -3 * ExpThreshold ? Junction(0) : exp(x)) - 1);
     } else {
         i = i + j.saturation * (j.linearexp - 1) + j.saturation * j.nvtinverse * j.linearexp * (v - j.linear);
     }
     return i;
 }
 
-R junctioncharge(const Model& m, const Sized& s, double kelvin, bool drain, const R& v)
+Junction junctioncharge(const Model& m, const Sized& s, double kelvin, bool drain, const Junction& v)
 {
     const double rise = kelvin - s.ktnom;
     const double area = drain ? s.g.ad : s.g.as, perimeter = drain ? s.g.pd : s.g.ps;
@@ -40,11 +42,11 @@ R junctioncharge(const Model& m, const Sized& s, double kelvin, bool drain, cons
         part(drain ? Cjswgd : Cjswgs, drain ? Tcjbdswg : Tcjbsswg, drain ? Pbswgd : Pbswgs,
             drain ? Mjswgd : Mjswgs, sidewall ? s.weffnf : perimeter),
     };
-    R q;
+    Junction q;
     if (v.v < 0) {
         for (const Part& p : parts) {
             if (p.zero > 0) {
-                const R arg = 1 - v / p.potential;
+                const Junction arg = 1 - v / p.potential;
                 q = q + p.potential * p.zero * (1 - pow(arg, 1 - p.grading)) / (1 - p.grading);
             }
         }

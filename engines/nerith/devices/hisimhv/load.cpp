@@ -169,11 +169,11 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
         w[Sb] = w[Sr] + pnjlim(w[Sb] - w[Sr], old[Sb] - old[Sr], vt, critical, changed);
         w[Db] = w[Dr] + pnjlim(w[Db] - w[Dr], old[Db] - old[Dr], vt, critical, changed);
     } else {
-        if (oldvds >= 0)
-            w[B] = pnjlim(w[B], old[B], vt, critical, changed);
-        else
-            w[B] = w[Dr] + pnjlim(w[B] - w[Dr], old[B] - old[Dr], vt, critical, changed);
+        // The channel's body is limited against the channel's source end, or its drain end with the
+        // drain voltage negative; the junctions take the body's voltage as it is, as the reference's.
+        const std::size_t end = limitedvds >= 0 ? Sp : Dp;
         w[Bo] = w[Db] = w[Sb] = w[B];
+        w[B] = w[end] + pnjlim(w[B] - w[end], old[B] - old[end], vt, critical, changed);
     }
     // The rise moves by a kelvin, beyond that by the logarithm of its step.
     constexpr double RiseLimit = 1;
@@ -194,6 +194,13 @@ R lift(const D& x, const std::array<R, 3>& frame)
     return r;
 }
 
+// A junction's current or charge `f` at the voltage `v`, with v's derivatives.
+template <class F> R atjunction(const R& v, F f)
+{
+    const Junction x = f(Junction::variable(v.v, 0));
+    return v.along(x.v, x.d[0]);
+}
+
 // The thermal conductance of a device heating itself (W/K, of all `m` in parallel).
 double thermalconductance(const Load& l)
 {
@@ -209,8 +216,10 @@ R seriesconductance(const R& r, double m)
 
 // The currents leaving the roles' nodes at the voltages `w` with the values `h` of the device's
 // temperature, the dissipation's (less) into the thermal node where the device heats itself; with
-// `charges` the charges on the nodes too.
-Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges)
+// `charges` the charges on the nodes too; into `e`, which may be the record's own (read here is
+// none of it).
+void evaluate(
+    const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges, Evaluation& e)
 {
     const Model& m = *l.model;
     const Sized& s = l.size;
@@ -236,7 +245,9 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     }
     ids = ids + lift(ch.isolation, frame) + lift(ch.leak, frame);
 
-    Evaluation e;
+    // Every other member of `e` is set in full below.
+    std::fill(e.leaving.begin(), e.leaving.end(), R());
+    std::fill(e.charge.begin(), e.charge.end(), R());
     std::array<R, Roles>& leaving = e.leaving;
     const std::size_t channeldrain = mode > 0 ? Dp : Sp, channelsource = mode > 0 ? Sp : Dp;
     leaving[channeldrain] += ids;
@@ -280,6 +291,8 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
         leaving[channelsource] -= igs;
         leaving[B] -= igb;
     }
+
+    e.channel = leaving;
 
     // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
     // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet; the substrate's depletion
@@ -330,8 +343,11 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     }
 
     // The body's junctions with the outer drain and source.
-    const R ibd = junctioncurrent(m, s, h, true, v[Db] - v[Dr]);
-    const R ibs = junctioncurrent(m, s, h, false, v[Sb] - v[Sr]);
+    const R ibd
+        = atjunction(v[Db] - v[Dr], [&](const Junction& x) { return junctioncurrent(m, s, h, true, x); });
+    const R ibs
+        = atjunction(v[Sb] - v[Sr], [&](const Junction& x) { return junctioncurrent(m, s, h, false, x); });
+    e.junctions = { ibd, ibs };
     leaving[Db] += ibd;
     leaving[Sb] += ibs;
     leaving[Dr] -= ibd;
@@ -401,8 +417,10 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
                 q[G] += qo;
             }
         }
-        const R qbd = junctioncharge(m, s, h.kelvin, true, v[Db] - v[Dr]);
-        const R qbs = junctioncharge(m, s, h.kelvin, false, v[Sb] - v[Sr]);
+        const R qbd = atjunction(
+            v[Db] - v[Dr], [&](const Junction& x) { return junctioncharge(m, s, h.kelvin, true, x); });
+        const R qbs = atjunction(
+            v[Sb] - v[Sr], [&](const Junction& x) { return junctioncharge(m, s, h.kelvin, false, x); });
         q[Db] += qbd;
         q[Sb] += qbs;
         q[Dr] -= qbd;
@@ -420,7 +438,6 @@ Evaluation evaluate(const Load& l, const std::array<double, Roles>& w, const Hea
     e.vdsat = ch.vdsat;
     e.ibd = ibd.v;
     e.ibs = ibs.v;
-    return e;
 }
 
 } // namespace
@@ -491,6 +508,13 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.lagging = m.conqs != 0;
     l.node[Qi] = l.lagging ? internalnode(ckt, f, f.qinode, "qi_nqs") : 0;
     l.node[Qb] = l.lagging ? internalnode(ckt, f, f.qbnode, "qb_nqs") : 0;
+    l.used = 0;
+    for (std::size_t r = 0; r < Roles; ++r) {
+        const bool used = (r != Go || l.gateresistance) && (r != Bo || l.bodynetwork)
+            && (r != Sub || l.substrate) && (r != T || l.heating) && ((r != Qi && r != Qb) || l.lagging);
+        if (used)
+            l.roles[l.used++] = r;
+    }
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;
@@ -533,23 +557,28 @@ void loadone(const bsim::Loading& in, Load& l)
     std::array<double, Roles> w {};
     const bool changed = voltages(in, l, w);
     const bool charges = in.transient || in.linearising;
-    Evaluation e;
+    Evaluation& e = l.e;
     if (!l.heating) {
-        e = evaluate(l, w, l.heated, charges);
+        evaluate(l, w, l.heated, charges, e);
     } else {
         // Heating itself, the device's values follow the thermal node's rise, and the currents'
         // change with it is taken over a small step of it; the node's own current is the heat
         // flowing out through the thermal resistance less the channel's dissipation.
         const double kelvin = l.kelvin + w[T];
         const bool follows = l.size.p[Rth0] != 0;
-        e = evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges);
+        evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e);
         if (follows) {
-            const Evaluation hotter = evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges);
+            Evaluation hotter;
+            evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter);
             // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
+            const auto slope = [](R& x, const R& hot) { x.d[T] += (hot.v - x.v) / RiseStep; };
             for (std::size_t row = 0; row < Roles; ++row) {
-                e.leaving[row].d[T] += (hotter.leaving[row].v - e.leaving[row].v) / RiseStep;
-                e.charge[row].d[T] += (hotter.charge[row].v - e.charge[row].v) / RiseStep;
+                slope(e.leaving[row], hotter.leaving[row]);
+                slope(e.charge[row], hotter.charge[row]);
+                slope(e.channel[row], hotter.channel[row]);
             }
+            for (std::size_t k = 0; k < e.junctions.size(); ++k)
+                slope(e.junctions[k], hotter.junctions[k]);
         }
         e.leaving[T] += thermalconductance(l) / l.m * R::variable(w[T], T);
     }
@@ -557,7 +586,8 @@ void loadone(const bsim::Loading& in, Load& l)
     if (in.transient && !in.linearising) {
         double* now = in.ckt.states[0].data() + l.state;
         std::copy(w.begin(), w.end(), now);
-        for (std::size_t r = 0; r < Roles; ++r) {
+        for (std::size_t k = 0; k < l.used; ++k) {
+            const std::size_t r = l.roles[k];
             const R& q = e.charge[r];
             const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
             e.leaving[r] += q.along(integratestate(in.ckt, state, q.v, in.first), in.slope);
@@ -566,13 +596,14 @@ void loadone(const bsim::Loading& in, Load& l)
     if (changed)
         ++in.ckt.noncon;
     l.v = w;
-    l.e = e;
 
     const double type = m.polarity;
-    for (std::size_t row = 0; row < Roles; ++row) {
+    for (std::size_t j = 0; j < l.used; ++j) {
+        const std::size_t row = l.roles[j];
         const R& i = e.leaving[row];
         double linear = i.v;
-        for (std::size_t column = 0; column < Roles; ++column) {
+        for (std::size_t k = 0; k < l.used; ++k) {
+            const std::size_t column = l.roles[k];
             in.a[l.cells[Roles * row + column]]
                 += l.m * polarised(row, type) * polarised(column, type) * i.d[column];
             linear -= i.d[column] * w[column];
@@ -584,8 +615,10 @@ void loadone(const bsim::Loading& in, Load& l)
 void acload(const Load& l, double omega, double* real, double* imaginary)
 {
     const double type = l.model->polarity;
-    for (std::size_t row = 0; row < Roles; ++row) {
-        for (std::size_t column = 0; column < Roles; ++column) {
+    for (std::size_t j = 0; j < l.used; ++j) {
+        const std::size_t row = l.roles[j];
+        for (std::size_t k = 0; k < l.used; ++k) {
+            const std::size_t column = l.roles[k];
             const double scale = l.m * polarised(row, type) * polarised(column, type);
             const int32_t cell = l.cells[Roles * row + column];
             real[cell] += scale * l.e.leaving[row].d[column];
@@ -601,17 +634,23 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
     const double type = l.model->polarity;
     const double source = x[l.node[Sr]];
     std::array<double, Roles> now {};
-    for (std::size_t k = 0; k < Roles; ++k)
+    double largest = 0;
+    for (std::size_t k = 0; k < Roles; ++k) {
         now[k] = electrical(k) ? type * (x[l.node[k]] - source) : x[l.node[k]];
-    for (std::size_t row = 0; row < Roles; ++row) {
-        const R& i = l.e.leaving[row];
-        double predicted = i.v;
-        for (std::size_t k = 0; k < Roles; ++k)
-            predicted += i.d[k] * (now[k] - l.v[k]);
-        if (!currentsettled(predicted, i.v, 0, ckt.options))
-            return false;
+        largest = std::max(largest, std::fabs(x[l.node[k]]));
     }
-    return true;
+    const auto near = [&](const R& i) {
+        double predicted = i.v, conductance = 0;
+        for (std::size_t k = 0; k < Roles; ++k) {
+            predicted += i.d[k] * (now[k] - l.v[k]);
+            conductance += std::fabs(i.d[k]);
+        }
+        return currentsettled(predicted, i.v, roundingcurrent(conductance, largest), ckt.options);
+    };
+    // The nodes' own rows are sums that vanish at the solution (an inner node's current through
+    // the channel less that through its series resistance), which RELTOL cannot scale.
+    return std::all_of(l.e.channel.begin(), l.e.channel.end(), near)
+        && std::all_of(l.e.junctions.begin(), l.e.junctions.end(), near);
 }
 
 } // namespace nerith::hisimhv
