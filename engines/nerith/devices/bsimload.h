@@ -1267,6 +1267,14 @@ concept SafeAreaChecked = requires(const typename Level::Model& m)
     Level::safearealimits(m);
 };
 
+// A level whose points end once the nodes have settled, its currents untested, as the reference's
+// Newton loop ends them for it.
+template <class Level>
+concept NodesDecide = requires
+{
+    Level::NodesDecide;
+};
+
 // The device type of a BSIM level.
 template <class Level> struct Device {
     static constexpr bool Linear = false;
@@ -1415,7 +1423,7 @@ template <class Level> struct Device {
         }
     }
 
-    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    static bool converged(IFcircuit& ckt, std::span<const Hot> list) requires(!NodesDecide<Level>)
     {
         for (const Hot& f : list) {
             if (!settled(ckt, f, ckt.rhs.data()))
