@@ -487,7 +487,8 @@ inline Channel movedchannel(const Channel& solved, const Bias& from, const Bias&
 {
     Channel ch = solved;
     const double dg = to.vgs - from.vgs, dd = to.vds - from.vds, db = to.vbs - from.vbs;
-    for (Dual* x : { &ch.ids, &ch.isub, &ch.igidl, &ch.igisl, &ch.igs, &ch.igd, &ch.igb, &ch.qg, &ch.qb, &ch.qd })
+    for (Dual* x :
+        { &ch.ids, &ch.isub, &ch.igidl, &ch.igisl, &ch.igs, &ch.igd, &ch.igb, &ch.qg, &ch.qb, &ch.qd })
         x->v += change(*x, dg, dd, db);
     return ch;
 }
