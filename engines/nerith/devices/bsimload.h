@@ -330,6 +330,7 @@ template <class Level> struct Load {
     double vbs = 0, vgs = 0, vds = 0;
     double von = 0;
     Channel ch;
+    Bias solved; // where the channel was last solved (for keepschannel())
     Diode bs, bd;
     Dual idrain, ibulk, igate;
     double capbs = 0, capbd = 0;
@@ -458,6 +459,38 @@ inline Dual flow(const Loading& in, int32_t state, const Dual& q)
 inline double change(const Dual& i, double dg, double dd, double db)
 {
     return i.g * dg + i.d * dd + i.b * db;
+}
+
+// Whether the channel solved at `f.solved` serves the bias `v` of this iteration, moved along its
+// derivatives: for a level whose solution is costly, in a transient after its first iteration
+// (which solves every channel with its charges), where the channel keeps its direction and no
+// voltage moved by more than VNTOL since. Below that the second-order terms the move leaves out are
+// far below every tolerance; a tolerance relative to the voltages would let a slowly charged gate's
+// capacitance lag by percents. The charges' companions are integrated anew, so unlike a bypass
+// (maybypass()) a new time point may keep the channel too.
+template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f, const Bias& v)
+{
+    if constexpr (requires { Level::keepschannel(*f.model); }) {
+        const Options& o = in.ckt.options;
+        if (!o.bypass || !in.transient || in.linearising || in.first || f.q || f.biasedseries || f.biasedgate
+            || !Level::keepschannel(*f.model) || (v.vds >= 0) != (f.ch.mode > 0))
+            return false;
+        const double dg = v.vgs - f.solved.vgs, dd = v.vds - f.solved.vds, db = v.vbs - f.solved.vbs;
+        return std::fabs(dg) <= o.vntol && std::fabs(dd) <= o.vntol && std::fabs(db) <= o.vntol
+            && std::fabs(db - dd) <= o.vntol;
+    }
+    return false;
+}
+
+// The channel `solved` at the bias `from` moved along its derivatives to `to`.
+inline Channel movedchannel(const Channel& solved, const Bias& from, const Bias& to)
+{
+    Channel ch = solved;
+    const double dg = to.vgs - from.vgs, dd = to.vds - from.vds, db = to.vbs - from.vbs;
+    for (Dual* x :
+        { &ch.ids, &ch.isub, &ch.igidl, &ch.igisl, &ch.igs, &ch.igd, &ch.igb, &ch.qg, &ch.qb, &ch.qd })
+        x->v += change(*x, dg, dd, db);
+    return ch;
 }
 
 // Adds `scale` times the derivatives of `i` (a Dual by vgs, vds and vbs) to a row's entries `cell`
@@ -810,10 +843,17 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
     const bool limited = voltages(in, f, v);
     const auto& m = *f.model;
     const auto& c = f.c;
-    f.ch = Level::channel(m, c, v, in.transient || in.linearising);
+    const bool keep = keepschannel(in, f, v);
+    Channel kept;
+    if (keep) {
+        kept = movedchannel(f.ch, f.solved, v);
+    } else {
+        f.ch = Level::channel(m, c, v, in.transient || in.linearising);
+        f.solved = v;
+    }
     if constexpr (requires { Level::lag(in, f); })
         Level::lag(in, f);
-    const Channel& ch = f.ch;
+    const Channel& ch = keep ? kept : f.ch;
     if constexpr (requires { Level::seriesconductances(c, v); }) {
         if (f.biasedseries || f.biasedgate) {
             // Each conductance's derivatives times its resistance's voltage at the solution.
@@ -1267,6 +1307,14 @@ concept SafeAreaChecked = requires(const typename Level::Model& m)
     Level::safearealimits(m);
 };
 
+// A level whose points end once the nodes have settled, its currents untested, as the reference's
+// Newton loop ends them for it.
+template <class Level>
+concept NodesDecide = requires
+{
+    Level::NodesDecide;
+};
+
 // The device type of a BSIM level.
 template <class Level> struct Device {
     static constexpr bool Linear = false;
@@ -1415,7 +1463,7 @@ template <class Level> struct Device {
         }
     }
 
-    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
+    static bool converged(IFcircuit& ckt, std::span<const Hot> list) requires(!NodesDecide<Level>)
     {
         for (const Hot& f : list) {
             if (!settled(ckt, f, ckt.rhs.data()))

@@ -182,6 +182,17 @@ TEST(Hisim2Cards, RingOscillatesAsNgspice)
         2e-3, 2e-3);
 }
 
+// A gate ramped slowly at a loose tolerance draws its capacitances' current: a channel kept from an
+// earlier step (its bias moved by less than VNTOL) still moves its charges with the gate.
+TEST(Hisim2Cards, SlowGateRampDrawsTheCapacitancesCurrent)
+{
+    // time, i(vg), i(vd): ngspice's
+    expectattimes(rundeck(withlibrary("hisim2_gateramp.cir")),
+        { { 4.328e-08, -4.41007e-09, -3.19629e-05 }, { 2.4328e-07, -5.54290e-09, -3.70255e-05 },
+            { 4.4328e-07, -6.31505e-09, -1.48425e-04 }, { 8.4328e-07, -6.73349e-09, -5.20095e-04 } },
+        1e-4, 1e-14);
+}
+
 // The non-quasi-static charges lag behind fast gate edges: the lagging device's output against the
 // quasi-static one's.
 TEST(Hisim2Cards, NonQuasiStaticChargesLagAsNgspice)

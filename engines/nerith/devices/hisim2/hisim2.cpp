@@ -159,6 +159,15 @@ struct Hisim2 {
         return m.seriesselector() < 0 && (m[Rsh] > 0 || m[drain ? Rd : Rs] > 0);
     }
 
+    // The reference's Newton loop counts the devices whose currents fail its test and then writes
+    // over the count, so a point ends once its nodes settle: held to the currents, the ring took
+    // a fifth more iterations and came out farther from the reference.
+    static constexpr bool NodesDecide = true;
+
+    // Its solution (Poisson's equation at both ends, in rounds) is most of a load: a device whose
+    // bias has not moved keeps it, but not a lagging channel, whose charges follow the time steps.
+    static bool keepschannel(const Model& m) { return m.conqs == 0; }
+
     // The first iterate: the channel just open, whatever the threshold.
     static bsim::Bias initialguess(const Model&, const Constants&) { return { 0.1, 0.1, 0 }; }
     static double vcrit(const Constants&, bool)

@@ -346,11 +346,12 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
         const D target = ps0 + pzadd;
         const D step = -(ps0z - target) / (1 - target.d[Sce]);
         bool settled = std::fabs(step.v) <= 4e-7;
-        for (std::size_t j = 0; j < Sce; ++j)
-            settled = settled && std::fabs(target.d[j] - ps0z.d[j]) <= 1e-8;
+        for (std::size_t j = 0; j < Sce; ++j) {
+            const double exact = (target.d[j] - target.d[Sce] * ps0z.d[j]) / (1 - target.d[Sce]);
+            settled = settled && std::fabs(exact - ps0z.d[j]) <= 1e-8;
+            ps0z.d[j] = exact;
+        }
         ps0z.v += step.v;
-        for (std::size_t j = 0; j < Sce; ++j)
-            ps0z.d[j] = target.d[j];
         if (settled || !m.reciprocal())
             break;
     }
