@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/bsim3eval.h"
 #include "engines/nerith/devices/bsimsheet.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <cmath>
 
@@ -213,7 +214,7 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
 
 } // namespace
 
-Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charges)
+NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charges)
 {
     const double* p = c.p;
     Channel out;

@@ -804,10 +804,75 @@ void stampcharge(const Loading& in, const Load<Level>& f, const Bias& v, const D
         * (residual.v - residual.g * v.vgs - residual.d * v.vds - residual.b * v.vbs - self * r.deficit);
 }
 
-template <class Level> void loadone(const Loading& in, Load<Level>& f)
+// The static currents into the internal terminals of the last evaluation (the charges' left out).
+template <class Level> void staticcurrents(const Load<Level>& f, Dual (&into)[4])
+{
+    into[G] = f.igate;
+    into[Dp] = f.idrain;
+    into[B] = f.ibulk;
+    into[Sp] = -(f.igate + f.idrain + f.ibulk);
+}
+
+// At a new time point, an instance whose predicted bias stands within the tolerances of its last
+// evaluation, and each voltage within VNTOL of it, keeps that evaluation: its charges, at the bias
+// evaluated, integrate anew. (Within RELTOL alone, a gate ramped slowly would keep capacitances a
+// few steps old and draw their currents a part in a thousand off.)
+template <class Level> void keepatnewpoint(const Loading& in, Load<Level>& f)
+{
+    double* now = in.ckt.states[0].data() + f.state;
+    now[StateVbs] = f.vbs;
+    now[StateVgs] = f.vgs;
+    now[StateVds] = f.vds;
+    Dual into[4];
+    staticcurrents(f, into);
+    const Dual cg = flow(in, f.state + StateQg, f.charges[G]);
+    const Dual cb = flow(in, f.state + StateQb, f.charges[B]);
+    const Dual cd = flow(in, f.state + StateQd, f.charges[Dp]);
+    into[G] += cg;
+    into[B] += cb;
+    into[Dp] += cd;
+    into[Sp] -= cg + cb + cd;
+    std::copy(std::begin(into), std::end(into), std::begin(f.into));
+    stamp(in, f, { f.vgs, f.vds, f.vbs }, into);
+}
+
+// Whether the bias `v` and the currents the last evaluation's linearisation predicts there lie
+// within the tolerances of that evaluation: its companion stands. Never for an instance with a
+// charge node, a body network or links that depend on the bias (a middle gate's among them), whose
+// own states and stamps the companion leaves out.
+template <class Level> bool standsstill(const Options& o, const Load<Level>& f, const Bias& v)
+{
+    if (network(f) || f.q || f.biasedseries || f.biasedgate || !mos::biassettled(v, f, o))
+        return false;
+    const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
+    return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
+        && currentsettled(f.ibulk.v + change(f.ibulk, dg, dd, db), f.ibulk.v, 0, o);
+}
+
+// Whether each voltage of the bias `v` lies within VNTOL of the last evaluation's.
+template <class Level> bool withinvntol(const Options& o, const Load<Level>& f, const Bias& v)
+{
+    const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
+    return std::fabs(dg) <= o.vntol && std::fabs(dd) <= o.vntol && std::fabs(db) <= o.vntol
+        && std::fabs(db - dd) <= o.vntol;
+}
+
+// A level whose instances keep their evaluation at a new time point where their bias stands still.
+template <class Level>
+concept KeepingAtNewPoints = requires { Level::KeepsAtNewPoints; };
+
+// Loads an instance; true when it kept its last evaluation.
+template <class Level> bool loadone(const Loading& in, Load<Level>& f)
 {
     Bias v;
     const bool limited = voltages(in, f, v);
+    if constexpr (KeepingAtNewPoints<Level>) {
+        const Options& o = in.ckt.options;
+        if ((in.mode & MODE_INITPRED) && o.bypass && withinvntol(o, f, v) && standsstill(o, f, v)) {
+            keepatnewpoint(in, f);
+            return true;
+        }
+    }
     const auto& m = *f.model;
     const auto& c = f.c;
     f.ch = Level::channel(m, c, v, in.transient || in.linearising);
@@ -968,19 +1033,14 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
         stampjunction(in, f, SourceJunction, jbs, vsbs);
         stampjunction(in, f, DrainJunction, jbd, vdbd);
     }
+    return false;
 }
 
 // Whether the solution moved every voltage of the instance, and the currents its linearisation
 // predicts, by less than the tolerances since the last iterate: the companion stands.
 template <class Level> bool unchanged(const Loading& in, const Load<Level>& f)
 {
-    const Options& o = in.ckt.options;
-    const Bias v = atsolution(in.x, f);
-    if (network(f) || f.q || f.biasedseries || f.biasedgate || !mos::biassettled(v, f, o))
-        return false;
-    const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
-    return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
-        && currentsettled(f.ibulk.v + change(f.ibulk, dg, dd, db), f.ibulk.v, 0, o);
+    return standsstill(in.ckt.options, f, atsolution(in.x, f));
 }
 
 // At a converged time point whose last iteration kept the companion: the charges and their
@@ -1347,7 +1407,7 @@ template <class Level> struct Device {
             if (f.bypassed)
                 stamp(loading, f, { f.vgs, f.vds, f.vbs }, f.into);
             else
-                loadone(loading, f);
+                f.bypassed = loadone(loading, f);
         }
     }
 
