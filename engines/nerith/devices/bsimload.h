@@ -77,11 +77,17 @@ Dual depletioncharge(const double (&zero)[N], const double (&phi)[N], const doub
 {
     Dual q;
     if (v < 0) {
+        // Sides of one potential and grading (the sidewalls often) share their power.
+        double arg = 0, sarg = 0;
+        std::size_t taken = N;
         for (std::size_t k = 0; k < N; ++k) {
             if (zero[k] <= 0)
                 continue;
-            const double arg = 1 - v / phi[k];
-            const double sarg = m[k] == 0.5 ? 1 / std::sqrt(arg) : std::exp(-m[k] * std::log(arg));
+            if (taken == N || phi[k] != phi[taken] || m[k] != m[taken]) {
+                arg = 1 - v / phi[k];
+                sarg = m[k] == 0.5 ? 1 / std::sqrt(arg) : std::exp(-m[k] * std::log(arg));
+                taken = k;
+            }
             q.v += phi[k] * zero[k] * (1 - arg * sarg) / (1 - m[k]);
             q.b += zero[k] * sarg;
         }
