@@ -865,7 +865,10 @@ template <class Level> bool withinvntol(const Options& o, const Load<Level>& f, 
 
 // A level whose instances keep their evaluation at a new time point where their bias stands still.
 template <class Level>
-concept KeepingAtNewPoints = requires { Level::KeepsAtNewPoints; };
+concept KeepingAtNewPoints = requires
+{
+    Level::KeepsAtNewPoints;
+};
 
 // Loads an instance; true when it kept its last evaluation.
 template <class Level> bool loadone(const Loading& in, Load<Level>& f)
