@@ -150,6 +150,9 @@ struct Bsim3 {
         return strong + weak > 0 ? l.m * strong * weak / (strong + weak) : 0;
     }
 
+    // A device standing still at a new time point keeps its evaluation.
+    static constexpr bool KeepsAtNewPoints = true;
+
     static constexpr auto modelparameters = bsim3::modelparameters;
     static constexpr int32_t Nqsmod = 100, Acnqsmod = 101, IcVds = 102, IcVgs = 103, IcVbs = 104, Isub = 105,
                              ChannelNoise = 106, FlickerNoise = 107, Delvto = 108, Mulu0 = 109, Geo = 110;

@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/bsim3eval.h"
 #include "engines/nerith/devices/bsimsheet.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <cmath>
 
@@ -213,7 +214,8 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
 
 } // namespace
 
-Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charges)
+NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
+    const Model& m, const Constants& c, const Bias& bias, bool charges)
 {
     const double* p = c.p;
     Channel out;
@@ -250,7 +252,8 @@ Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charg
         * (oldest ? atleast(1 + p[Dvt2w] * vbseff, 1e-10) : onepluskept(p[Dvt2w] * vbseff));
     const Dual theta0 = rolloff(-0.5 * p[Dvt1] * leff / lt1);
     const Dual deltavth = p[Dvt0] * theta0 * v0;
-    const Dual narrow = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * leff / ltw) * v0;
+    const Dual narrow
+        = p[Dvt0w] == 0 ? Dual() : p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * leff / ltw) * v0;
     const double tempratio = c.tratio - 1;
     const Dual lateral = c.k1ox * (std::sqrt(1 + p[Nlx] / leff) - 1) * c.sqrtphi
         + (p[Kt1] + p[Kt1l] / leff + p[Kt2] * vbseff) * tempratio;

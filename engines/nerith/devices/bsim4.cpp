@@ -99,6 +99,8 @@ struct Bsim4 {
     using Constants = bsim4::Constants;
     // The gate conducts: its currents' shot noise is the device's too.
     static constexpr bool GateCurrents = true;
+    // A device standing still at a new time point keeps its evaluation.
+    static constexpr bool KeepsAtNewPoints = true;
 
     static constexpr auto modelparameters = bsim4::modelparameters;
     // Ids of the instance's own rows (apart from the model's values of the same names).

@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/bsim4eval.h"
 #include "engines/nerith/devices/bsimsheet.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <cmath>
 #include <numbers>
@@ -308,7 +309,8 @@ Dual gatedrive(const Constants& c, const Dual& n, double mstar, double voff, con
     return numerator / denominator;
 }
 
-Channel channel(const Model& m, const Constants& c, const Bias& bias, bool charges)
+NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
+    const Model& m, const Constants& c, const Bias& bias, bool charges)
 {
     const double* p = c.p;
     const double type = m.polarity;

@@ -77,11 +77,17 @@ Dual depletioncharge(const double (&zero)[N], const double (&phi)[N], const doub
 {
     Dual q;
     if (v < 0) {
+        // Sides of one potential and grading (the sidewalls often) share their power.
+        double arg = 0, sarg = 0;
+        std::size_t taken = N;
         for (std::size_t k = 0; k < N; ++k) {
             if (zero[k] <= 0)
                 continue;
-            const double arg = 1 - v / phi[k];
-            const double sarg = m[k] == 0.5 ? 1 / std::sqrt(arg) : std::exp(-m[k] * std::log(arg));
+            if (taken == N || phi[k] != phi[taken] || m[k] != m[taken]) {
+                arg = 1 - v / phi[k];
+                sarg = m[k] == 0.5 ? 1 / std::sqrt(arg) : std::exp(-m[k] * std::log(arg));
+                taken = k;
+            }
             q.v += phi[k] * zero[k] * (1 - arg * sarg) / (1 - m[k]);
             q.b += zero[k] * sarg;
         }
@@ -461,6 +467,14 @@ inline double change(const Dual& i, double dg, double dd, double db)
     return i.g * dg + i.d * dd + i.b * db;
 }
 
+// Whether each voltage of the bias `to`, the bulk-drain one among them, lies within VNTOL of `from`.
+inline bool withinvntol(const Options& o, const Bias& from, const Bias& to)
+{
+    const double dg = to.vgs - from.vgs, dd = to.vds - from.vds, db = to.vbs - from.vbs;
+    return std::fabs(dg) <= o.vntol && std::fabs(dd) <= o.vntol && std::fabs(db) <= o.vntol
+        && std::fabs(db - dd) <= o.vntol;
+}
+
 // Whether the channel solved at `f.solved` serves the bias `v` of this iteration, moved along its
 // derivatives: for a level whose solution is costly, in a transient after its first iteration
 // (which solves every channel with its charges), where the channel keeps its direction and no
@@ -475,9 +489,7 @@ template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f
         if (!o.bypass || !in.transient || in.linearising || in.first || f.q || f.biasedseries || f.biasedgate
             || !Level::keepschannel(*f.model) || (v.vds >= 0) != (f.ch.mode > 0))
             return false;
-        const double dg = v.vgs - f.solved.vgs, dd = v.vds - f.solved.vds, db = v.vbs - f.solved.vbs;
-        return std::fabs(dg) <= o.vntol && std::fabs(dd) <= o.vntol && std::fabs(db) <= o.vntol
-            && std::fabs(db - dd) <= o.vntol;
+        return withinvntol(o, f.solved, v);
     }
     return false;
 }
@@ -837,10 +849,70 @@ void stampcharge(const Loading& in, const Load<Level>& f, const Bias& v, const D
         * (residual.v - residual.g * v.vgs - residual.d * v.vds - residual.b * v.vbs - self * r.deficit);
 }
 
-template <class Level> void loadone(const Loading& in, Load<Level>& f)
+// The static currents into the internal terminals of the last evaluation (the charges' left out).
+template <class Level> void staticcurrents(const Load<Level>& f, Dual (&into)[4])
+{
+    into[G] = f.igate;
+    into[Dp] = f.idrain;
+    into[B] = f.ibulk;
+    into[Sp] = -(f.igate + f.idrain + f.ibulk);
+}
+
+// At a new time point, an instance whose predicted bias stands within the tolerances of its last
+// evaluation, and each voltage within VNTOL of it, keeps that evaluation: its charges, at the bias
+// evaluated, integrate anew. (Within RELTOL alone, a gate ramped slowly would keep capacitances a
+// few steps old and draw their currents a part in a thousand off.)
+template <class Level> void keepatnewpoint(const Loading& in, Load<Level>& f)
+{
+    double* now = in.ckt.states[0].data() + f.state;
+    now[StateVbs] = f.vbs;
+    now[StateVgs] = f.vgs;
+    now[StateVds] = f.vds;
+    Dual into[4];
+    staticcurrents(f, into);
+    const Dual cg = flow(in, f.state + StateQg, f.charges[G]);
+    const Dual cb = flow(in, f.state + StateQb, f.charges[B]);
+    const Dual cd = flow(in, f.state + StateQd, f.charges[Dp]);
+    into[G] += cg;
+    into[B] += cb;
+    into[Dp] += cd;
+    into[Sp] -= cg + cb + cd;
+    std::copy(std::begin(into), std::end(into), std::begin(f.into));
+    stamp(in, f, { f.vgs, f.vds, f.vbs }, into);
+}
+
+// Whether the bias `v` and the currents the last evaluation's linearisation predicts there lie
+// within the tolerances of that evaluation: its companion stands. Never for an instance with a
+// charge node, a body network or links that depend on the bias (a middle gate's among them), whose
+// own states and stamps the companion leaves out.
+template <class Level> bool standsstill(const Options& o, const Load<Level>& f, const Bias& v)
+{
+    if (network(f) || f.q || f.biasedseries || f.biasedgate || !mos::biassettled(v, f, o))
+        return false;
+    const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
+    return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
+        && currentsettled(f.ibulk.v + change(f.ibulk, dg, dd, db), f.ibulk.v, 0, o);
+}
+
+// A level whose instances keep their evaluation at a new time point where their bias stands still.
+template <class Level>
+concept KeepingAtNewPoints = requires
+{
+    Level::KeepsAtNewPoints;
+};
+
+// Loads an instance; true when it kept its last evaluation.
+template <class Level> bool loadone(const Loading& in, Load<Level>& f)
 {
     Bias v;
     const bool limited = voltages(in, f, v);
+    if constexpr (KeepingAtNewPoints<Level>) {
+        const Options& o = in.ckt.options;
+        if ((in.mode & MODE_INITPRED) && o.bypass && withinvntol(o, { f.vgs, f.vds, f.vbs }, v) && standsstill(o, f, v)) {
+            keepatnewpoint(in, f);
+            return true;
+        }
+    }
     const auto& m = *f.model;
     const auto& c = f.c;
     const bool keep = keepschannel(in, f, v);
@@ -1008,19 +1080,14 @@ template <class Level> void loadone(const Loading& in, Load<Level>& f)
         stampjunction(in, f, SourceJunction, jbs, vsbs);
         stampjunction(in, f, DrainJunction, jbd, vdbd);
     }
+    return false;
 }
 
 // Whether the solution moved every voltage of the instance, and the currents its linearisation
 // predicts, by less than the tolerances since the last iterate: the companion stands.
 template <class Level> bool unchanged(const Loading& in, const Load<Level>& f)
 {
-    const Options& o = in.ckt.options;
-    const Bias v = atsolution(in.x, f);
-    if (network(f) || f.q || f.biasedseries || f.biasedgate || !mos::biassettled(v, f, o))
-        return false;
-    const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
-    return currentsettled(f.idrain.v + change(f.idrain, dg, dd, db), f.idrain.v, 0, o)
-        && currentsettled(f.ibulk.v + change(f.ibulk, dg, dd, db), f.ibulk.v, 0, o);
+    return standsstill(in.ckt.options, f, atsolution(in.x, f));
 }
 
 // At a converged time point whose last iteration kept the companion: the charges and their
@@ -1395,7 +1462,7 @@ template <class Level> struct Device {
             if (f.bypassed)
                 stamp(loading, f, { f.vgs, f.vds, f.vbs }, f.into);
             else
-                loadone(loading, f);
+                f.bypassed = loadone(loading, f);
         }
     }
 

@@ -7,6 +7,7 @@
 #include "engines/nerith/nerith.h"
 #include "host/deckrun/tests/rundeck.h"
 #include "host/deckrun/tests/safeareacards.h"
+#include "host/deckrun/tests/soicards.h"
 
 #include <gtest/gtest.h>
 
@@ -647,4 +648,41 @@ TEST(Bsim3Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
         { { { "warn=1", "warn=0" } }, 0, {} },
     };
     decktest::expectsafearea("soa_bsim3_ramp.cir", cases);
+}
+
+// At a new time point a device whose predicted bias stands within VNTOL of its last evaluation, and
+// the currents its linearisation predicts within the tolerances, keeps that evaluation; the run
+// follows the one that evaluates every device (.options bypass=0) to a small part of each vector's
+// range. The ramped gates' currents are their capacitances' alone: kept within RELTOL of the bias
+// rather than VNTOL, they drew them a part in a thousand off (0.08 % against ngspice where 0.03 %).
+TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
+{
+    const struct {
+        const char* deck;
+        double part; // of each vector's range
+    } cases[] = {
+        { "bsim3_inverter_chain.cir", 2e-4 },
+        { "bsim3_v32_charges.cir", 2e-4 },
+        { "bsim4_inverter.cir", 2e-4 },
+    };
+    for (const auto& c : cases) {
+        std::string deck = deckfile(c.deck);
+        if (deck.find(".include") != std::string::npos)
+            deck = soitest::edited(deck, ".include bsim4_45nm.lib", deckfile("bsim4_45nm.lib"));
+        const Result kept = rundeck(deck);
+        const Result evaluated = rundeck(soitest::edited(deck, "\n.tran", "\n.options bypass=0\n.tran"));
+        ASSERT_EQ(kept.status, 0) << c.deck << kept.err;
+        ASSERT_EQ(evaluated.status, 0) << c.deck << evaluated.err;
+        const std::vector<std::vector<double>> a = kept.rows(), b = evaluated.rows();
+        ASSERT_EQ(a.size(), b.size()) << c.deck;
+        for (std::size_t k = 1; k < b[0].size(); ++k) {
+            double low = b[0][k], high = b[0][k];
+            for (const std::vector<double>& row : b) {
+                low = std::min(low, row[k]);
+                high = std::max(high, row[k]);
+            }
+            for (std::size_t row = 0; row < a.size(); ++row)
+                EXPECT_NEAR(a[row][k], b[row][k], c.part * (high - low)) << c.deck << " at " << b[row][0];
+        }
+    }
 }
