@@ -5,10 +5,12 @@
 #include "engines/mavro/parser.h"
 #include "engines/mavro/token.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -82,10 +84,13 @@ bool readfile(const std::string& name, std::vector<double>* text)
         file.open(session().folder + name, std::ios::binary);
     if (!file)
         return false;
-    const std::string chars { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
-    text->reserve(text->size() + chars.size());
-    for (const char c : chars)
-        text->push_back(static_cast<unsigned char>(c));
+    std::ostringstream read;
+    read << file.rdbuf();
+    const std::string chars = std::move(read).str();
+    const std::size_t before = text->size();
+    text->resize(before + chars.size());
+    std::transform(chars.begin(), chars.end(), text->begin() + static_cast<std::ptrdiff_t>(before),
+        [](char c) { return static_cast<double>(static_cast<unsigned char>(c)); });
     if (text->empty())
         text->push_back('\n');
     return true;
