@@ -5,7 +5,6 @@
 #include "engines/mavro/parser.h"
 #include "engines/mavro/token.h"
 
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -87,10 +86,8 @@ bool readfile(const std::string& name, std::vector<double>* text)
     std::ostringstream read;
     read << file.rdbuf();
     const std::string chars = std::move(read).str();
-    const std::size_t before = text->size();
-    text->resize(before + chars.size());
-    std::transform(chars.begin(), chars.end(), text->begin() + static_cast<std::ptrdiff_t>(before),
-        [](char c) { return static_cast<double>(static_cast<unsigned char>(c)); });
+    const auto* bytes = reinterpret_cast<const unsigned char*>(chars.data());
+    text->insert(text->end(), bytes, bytes + chars.size());
     if (text->empty())
         text->push_back('\n');
     return true;
@@ -115,13 +112,21 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
         const std::size_t count = values.size();
         setkept(keyword, index, table ? table->keep(std::move(values)) : values.data(), count);
     };
-    // A file is read once a deck: the cards that name it again share its characters.
+    // A file is read once a deck: the cards that name it again share its characters, which the
+    // engine shares too instead of copying.
+    auto setshared = [&](std::string_view keyword, int32_t index,
+                         const std::shared_ptr<const std::vector<double>>& values) {
+        IFvalue value {};
+        value.pValue = const_cast<void*>(static_cast<const void*>(&values));
+        if (int code = set("shared" + std::to_string(index), &value))
+            report.add("cannot set " + named(keyword) + ": " + errormessage(code));
+    };
     auto setfile = [&](std::string_view keyword, int32_t index, nerith::codemodels::Kind kind,
                        const std::string& name) {
         const std::string key = std::to_string(static_cast<int>(kind)) + name;
         if (table) {
             if (const auto found = table->files.find(key); found != table->files.end()) {
-                setkept(keyword, index, found->second.first, found->second.second);
+                setshared(keyword, index, found->second);
                 return true;
             }
         }
@@ -136,14 +141,10 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
                 + named(model.name));
             return false;
         }
-        if (!table) {
-            setkept(keyword, index, values.data(), values.size());
-            return true;
-        }
-        const std::size_t count = values.size();
-        double* kept = table->keep(std::move(values));
-        table->files[key] = { kept, count };
-        setkept(keyword, index, kept, count);
+        const auto shared = std::make_shared<const std::vector<double>>(std::move(values));
+        if (table)
+            table->files[key] = shared;
+        setshared(keyword, index, shared);
         return true;
     };
     for (std::string_view keyword = words.next(); !keyword.empty(); keyword = words.next()) {
