@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -83,11 +82,18 @@ bool readfile(const std::string& name, std::vector<double>* text)
         file.open(session().folder + name, std::ios::binary);
     if (!file)
         return false;
-    std::ostringstream read;
-    read << file.rdbuf();
-    const std::string chars = std::move(read).str();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(chars.data());
-    text->insert(text->end(), bytes, bytes + chars.size());
+    // Its size, where it can seek, makes room for the characters at once.
+    if (file.seekg(0, std::ios::end)) {
+        if (const std::streamoff size = file.tellg(); size > 0)
+            text->reserve(text->size() + static_cast<std::size_t>(size));
+        file.seekg(0);
+    }
+    file.clear();
+    char block[1 << 16];
+    while (file.read(block, sizeof block) || file.gcount() > 0) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(block);
+        text->insert(text->end(), bytes, bytes + file.gcount());
+    }
     if (text->empty())
         text->push_back('\n');
     return true;

@@ -140,13 +140,14 @@ template <std::size_t... Slot> constexpr auto slotrows(std::index_sequence<Slot.
     static_assert(std::size(names) == codemodels::MaxParameters && std::size(shared) == std::size(names));
     constexpr auto count = static_cast<int32_t>(codemodels::MaxParameters);
     return concatrows(
-        std::array<Parameter<CodeModelCard>, sizeof...(Slot)> { settable<&setslot<static_cast<int32_t>(Slot)>>(
-            names[Slot], FirstSlot + static_cast<int32_t>(Slot), IF_REAL | IF_VECTOR,
-            "A parameter of the code model, by its place in the model's list")... },
         std::array<Parameter<CodeModelCard>, sizeof...(Slot)> {
-            settable<&setshared<static_cast<int32_t>(Slot)>>(shared[Slot],
-                FirstSlot + count + static_cast<int32_t>(Slot), IF_POINTER,
-                "A parameter of the code model shared with its caller, by its place in the model's list")... });
+            settable<&setslot<static_cast<int32_t>(Slot)>>(names[Slot],
+                FirstSlot + static_cast<int32_t>(Slot), IF_REAL | IF_VECTOR,
+                "A parameter of the code model, by its place in the model's list")... },
+        std::array<Parameter<CodeModelCard>,
+            sizeof...(Slot)> { settable<&setshared<static_cast<int32_t>(Slot)>>(shared[Slot],
+            FirstSlot + count + static_cast<int32_t>(Slot), IF_POINTER,
+            "A parameter of the code model shared with its caller, by its place in the model's list")... });
 }
 
 struct CodeModelDevice {
