@@ -82,10 +82,18 @@ bool readfile(const std::string& name, std::vector<double>* text)
         file.open(session().folder + name, std::ios::binary);
     if (!file)
         return false;
-    const std::string chars { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
-    text->reserve(text->size() + chars.size());
-    for (const char c : chars)
-        text->push_back(static_cast<unsigned char>(c));
+    // Its size, where it can seek, makes room for the characters at once.
+    if (file.seekg(0, std::ios::end)) {
+        if (const std::streamoff size = file.tellg(); size > 0)
+            text->reserve(text->size() + static_cast<std::size_t>(size));
+        file.seekg(0);
+    }
+    file.clear();
+    char block[1 << 16];
+    while (file.read(block, sizeof block) || file.gcount() > 0) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(block);
+        text->insert(text->end(), bytes, bytes + file.gcount());
+    }
     if (text->empty())
         text->push_back('\n');
     return true;
@@ -110,13 +118,21 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
         const std::size_t count = values.size();
         setkept(keyword, index, table ? table->keep(std::move(values)) : values.data(), count);
     };
-    // A file is read once a deck: the cards that name it again share its characters.
+    // A file is read once a deck: the cards that name it again share its characters, which the
+    // engine shares too instead of copying.
+    auto setshared = [&](std::string_view keyword, int32_t index,
+                         const std::shared_ptr<const std::vector<double>>& values) {
+        IFvalue value {};
+        value.pValue = const_cast<void*>(static_cast<const void*>(&values));
+        if (int code = set("shared" + std::to_string(index), &value))
+            report.add("cannot set " + named(keyword) + ": " + errormessage(code));
+    };
     auto setfile = [&](std::string_view keyword, int32_t index, nerith::codemodels::Kind kind,
                        const std::string& name) {
         const std::string key = std::to_string(static_cast<int>(kind)) + name;
         if (table) {
             if (const auto found = table->files.find(key); found != table->files.end()) {
-                setkept(keyword, index, found->second.first, found->second.second);
+                setshared(keyword, index, found->second);
                 return true;
             }
         }
@@ -131,14 +147,10 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
                 + named(model.name));
             return false;
         }
-        if (!table) {
-            setkept(keyword, index, values.data(), values.size());
-            return true;
-        }
-        const std::size_t count = values.size();
-        double* kept = table->keep(std::move(values));
-        table->files[key] = { kept, count };
-        setkept(keyword, index, kept, count);
+        const auto shared = std::make_shared<const std::vector<double>>(std::move(values));
+        if (table)
+            table->files[key] = shared;
+        setshared(keyword, index, shared);
         return true;
     };
     for (std::string_view keyword = words.next(); !keyword.empty(); keyword = words.next()) {

@@ -81,6 +81,23 @@ TEST(TableModelCards, Table3dFollowsItsGridInTimeAndInFrequency)
 
 // The reference runs an order below 2 as 2, with its note (ngspice: -1.5 at (0.5, 0.5)); an order
 // the grid cannot hold, a damaged file and a missing one stop the run naming the file.
+// A file of hundreds of kilobytes, its first count straddling 64 kB, read once for the model card
+// of each of two subcircuit instances: both follow its grid (x + 2y at (0.5, 0.5)).
+TEST(TableModelCards, ALargeFileServesEveryCardThatNamesIt)
+{
+    std::string table = "*" + std::string(65533, 'c') + "\n";
+    table += Square;
+    table += "\n" + std::string(200000, '*') + "\n";
+    std::ofstream(vkt::test::tempFolder() / "large.table") << table;
+    const Result r = decktest::rundeck("t\nvx x 0 0.5\nvy y 0 0.5\nx1 x y o1 cell\nx2 x y o2 cell\n"
+                                       ".subckt cell x y o\na1 x y %id(o 0) grid\nro o 0 1\n"
+                                       ".model grid table2d (order=2 file=\"large.table\")\n.ends\n"
+                                       ".op\n.print op v(o1) v(o2)\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.last("v(o1)"), -1.5, 1e-12);
+    EXPECT_NEAR(r.last("v(o2)"), -1.5, 1e-12);
+}
+
 TEST(TableModelCards, OrdersAndFilesThatDoNotRunAreReported)
 {
     const Result low = runtable(Square, "order=1 file=\"grid.table\"");

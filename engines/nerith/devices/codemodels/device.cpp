@@ -118,15 +118,36 @@ template <int32_t Slot> int setslot(CodeModelCard& m, const IFvalue& value)
     return 0;
 }
 
+// A file's text may be megabytes: the cards that read it share one array instead of each copying
+// it. pValue points at the std::shared_ptr<const std::vector<double>> the card takes a share of.
+template <int32_t Slot> int setshared(CodeModelCard& m, const IFvalue& value)
+{
+    const auto* shared = static_cast<const std::shared_ptr<const std::vector<double>>*>(value.pValue);
+    if (!shared || !*shared || (*shared)->empty())
+        return E_BADVALUE;
+    m.given[Slot] = *shared;
+    ++m.revision;
+    return 0;
+}
+
 template <std::size_t... Slot> constexpr auto slotrows(std::index_sequence<Slot...>)
 {
     constexpr const char* names[] = { "p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10",
         "p11", "p12", "p13", "p14", "p15", "p16", "p17", "p18", "p19" };
-    static_assert(std::size(names) == codemodels::MaxParameters);
-    return std::array<Parameter<CodeModelCard>, sizeof...(Slot)> {
-        settable<&setslot<static_cast<int32_t>(Slot)>>(names[Slot], FirstSlot + static_cast<int32_t>(Slot),
-            IF_REAL | IF_VECTOR, "A parameter of the code model, by its place in the model's list")...
-    };
+    constexpr const char* shared[] = { "shared0", "shared1", "shared2", "shared3", "shared4", "shared5",
+        "shared6", "shared7", "shared8", "shared9", "shared10", "shared11", "shared12", "shared13",
+        "shared14", "shared15", "shared16", "shared17", "shared18", "shared19" };
+    static_assert(std::size(names) == codemodels::MaxParameters && std::size(shared) == std::size(names));
+    constexpr auto count = static_cast<int32_t>(codemodels::MaxParameters);
+    return concatrows(
+        std::array<Parameter<CodeModelCard>, sizeof...(Slot)> {
+            settable<&setslot<static_cast<int32_t>(Slot)>>(names[Slot],
+                FirstSlot + static_cast<int32_t>(Slot), IF_REAL | IF_VECTOR,
+                "A parameter of the code model, by its place in the model's list")... },
+        std::array<Parameter<CodeModelCard>,
+            sizeof...(Slot)> { settable<&setshared<static_cast<int32_t>(Slot)>>(shared[Slot],
+            FirstSlot + count + static_cast<int32_t>(Slot), IF_POINTER,
+            "A parameter of the code model shared with its caller, by its place in the model's list")... });
 }
 
 struct CodeModelDevice {
