@@ -569,14 +569,13 @@ Solution withseries(const Model& m, const Constants& c, int32_t mode, const D& v
 
 } // namespace
 
-Drift drift(const Model& m, const Constants& c, const D& idd, const D& charge, const D& lch, const D& muun)
+Drift saturation(const D& idd, const D& charge, const D& lch, const D& muun, double beta, double vmax, double bb)
 {
-    const D ty = idd / (c.beta * (charge + Small) * lch);
-    const D t2 = 0.2 * c.vmax / muun;
+    const D ty = idd / (beta * (charge + Small) * lch);
+    const D t2 = 0.2 * vmax / muun;
     Drift out;
     out.ey = squareroot(ty * ty + t2 * t2);
-    const D ratio = muun * out.ey / c.vmax;
-    const double bb = m.orelse(Bb, m.polarity > 0 ? 2 : 1);
+    const D ratio = muun * out.ey / vmax;
     if (std::fabs(bb - 1) <= Epsilon)
         out.mu = muun / (1 + ratio);
     else if (std::fabs(bb - 2) <= Epsilon)
@@ -584,6 +583,11 @@ Drift drift(const Model& m, const Constants& c, const D& idd, const D& charge, c
     else
         out.mu = muun * power(1 + power(ratio, bb), -1 / bb);
     return out;
+}
+
+Drift drift(const Model& m, const Constants& c, const D& idd, const D& charge, const D& lch, const D& muun)
+{
+    return saturation(idd, charge, lch, muun, c.beta, c.vmax, m.orelse(Bb, m.polarity > 0 ? 2 : 1));
 }
 
 D extraconduction(const Model& m, const Constants& c, const ExtraBias& b)

@@ -36,10 +36,11 @@ struct Solution {
 Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias);
 
 // The carriers' field along the channel, of the current's integral `idd` and the carriers'
-// charge, and their mobility `muun` saturated by it.
+// charge, and their mobility `muun` saturated by it towards `vmax`, `bb` the saturation's exponent.
 struct Drift {
     D ey, mu;
 };
+Drift saturation(const D& idd, const D& charge, const D& lch, const D& muun, double beta, double vmax, double bb);
 Drift drift(const Model& m, const Constants& c, const D& idd, const D& charge, const D& lch, const D& muun);
 
 // The pocket's and the gate's extra conduction at short lengths (PTL, GDL), as a drain current.

@@ -157,19 +157,7 @@ D accumulationpotential(const Heated<double>& h, const D& vgp, const D& vbscl, c
 Drift drift(
     const Model& m, const Heated<double>& h, const D& idd, const D& charge, const D& lch, const D& muun)
 {
-    const D ty = idd / (h.beta * (charge + Small) * lch);
-    const D t2 = 0.2 * h.vmax / muun;
-    Drift d;
-    d.ey = squareroot(ty * ty + t2 * t2);
-    const D ratio = muun * d.ey / h.vmax;
-    const double bb = m[Bb];
-    if (std::fabs(bb - 1) <= Epsilon)
-        d.mu = muun / (1 + ratio);
-    else if (std::fabs(bb - 2) <= Epsilon)
-        d.mu = muun / squareroot(1 + ratio * ratio);
-    else
-        d.mu = muun * power(1 + power(ratio, bb), -1 / bb);
-    return d;
+    return hisim2::saturation(idd, charge, lch, muun, h.beta, h.vmax, m[Bb]);
 }
 
 D extraconduction(const Model& m, const Sized& s, const Heated<double>& h, const D& cox, const D& vds,

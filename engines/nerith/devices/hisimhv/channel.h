@@ -43,9 +43,7 @@ D bentbias(const BodyLimits& b, const D& vbs);
 
 // The carriers' field along the channel, of the current's integral `idd` and the carriers' charge
 // per area, and their mobility `muun` saturated by it.
-struct Drift {
-    D ey, mu;
-};
+using hisim2::Drift;
 Drift drift(
     const Model& m, const Heated<double>& h, const D& idd, const D& charge, const D& lch, const D& muun);
 
