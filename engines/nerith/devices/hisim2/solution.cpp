@@ -569,7 +569,8 @@ Solution withseries(const Model& m, const Constants& c, int32_t mode, const D& v
 
 } // namespace
 
-Drift saturation(const D& idd, const D& charge, const D& lch, const D& muun, double beta, double vmax, double bb)
+Drift saturation(
+    const D& idd, const D& charge, const D& lch, const D& muun, double beta, double vmax, double bb)
 {
     const D ty = idd / (beta * (charge + Small) * lch);
     const D t2 = 0.2 * vmax / muun;

@@ -40,7 +40,8 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias);
 struct Drift {
     D ey, mu;
 };
-Drift saturation(const D& idd, const D& charge, const D& lch, const D& muun, double beta, double vmax, double bb);
+Drift saturation(
+    const D& idd, const D& charge, const D& lch, const D& muun, double beta, double vmax, double bb);
 Drift drift(const Model& m, const Constants& c, const D& idd, const D& charge, const D& lch, const D& muun);
 
 // The pocket's and the gate's extra conduction at short lengths (PTL, GDL), as a drain current.
