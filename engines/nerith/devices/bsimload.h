@@ -908,7 +908,8 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
     const bool limited = voltages(in, f, v);
     if constexpr (KeepingAtNewPoints<Level>) {
         const Options& o = in.ckt.options;
-        if ((in.mode & MODE_INITPRED) && o.bypass && withinvntol(o, { f.vgs, f.vds, f.vbs }, v) && standsstill(o, f, v)) {
+        if ((in.mode & MODE_INITPRED) && o.bypass && withinvntol(o, { f.vgs, f.vds, f.vbs }, v)
+            && standsstill(o, f, v)) {
             keepatnewpoint(in, f);
             return true;
         }
