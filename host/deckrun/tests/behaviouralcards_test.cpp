@@ -207,6 +207,21 @@ TEST(BehaviouralCards, DdtHistoryHoldsOnlyAcceptedPoints)
     EXPECT_EQ(rows[2][2], 0);
 }
 
+// A second transient starts the history afresh: its derivative is the first run's. (ngspice's keeps
+// the value the first run ended with, 6.282990e+03, through the whole second run.)
+TEST(BehaviouralCards, EachTransientStartsTheDdtHistoryAfresh)
+{
+    const Result r = rundeck("twice\nv1 in 0 sin(0 1 1k)\nb1 out 0 v = ddt(v(in))\nr1 out 0 1k\n"
+                             ".control\ntran 1u 1m\ntran 1u 1m\n.endc\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t blank = r.out.find("\n\n");
+    ASSERT_NE(blank, std::string::npos);
+    const Result first { 0, r.out.substr(0, blank + 1), "" };
+    const Result second { 0, r.out.substr(blank + 2), "" };
+    EXPECT_EQ(first.rows(), second.rows());
+    EXPECT_NEAR(decktest::valueat(second.rows(), 0.5e-3, 2), -6283, 10);
+}
+
 // A ddt that does not read is refused with the parser's reason; parameters know no ddt.
 TEST(BehaviouralCards, DdtThatDoesNotReadIsRefused)
 {
