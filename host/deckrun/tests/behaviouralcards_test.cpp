@@ -188,8 +188,9 @@ TEST(BehaviouralCards, ADdtOfADdtDifferencesTheInnerCallsNewValue)
 // accepted points give 5.741792 and 10.88981.)
 TEST(BehaviouralCards, DdtHistoryHoldsOnlyAcceptedPoints)
 {
-    const Result r = rundeck("rc\nv1 in 0 pulse(0 1 0.1m 0.2m 0.2m 0.5m 2m)\nr1 in x 1k\nc1 x 0 100n\n"
-                             "b1 d1 0 v = ddt(v(x))\nr2 d1 0 1k\n.tran 2u 1m\n.print tran v(x) v(d1)\n.end\n");
+    const Result r
+        = rundeck("rc\nv1 in 0 pulse(0 1 0.1m 0.2m 0.2m 0.5m 2m)\nr1 in x 1k\nc1 x 0 100n\n"
+                  "b1 d1 0 v = ddt(v(x))\nr2 d1 0 1k\n.tran 2u 1m\n.print tran v(x) v(d1)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 521u); // ngspice: 521
@@ -232,8 +233,8 @@ TEST(BehaviouralCards, DdtThatDoesNotReadIsRefused)
         { ".param p = {ddt(1)}\nb1 o 0 v = p", "unknown function 'ddt'" }, // ngspice: Formula() error
     };
     for (const auto& [cards, problem] : cases)
-        expectrefused(std::string("ddt\nv1 in 0 sin(0 1 1k)\n") + cards + "\nr1 o 0 1\n.tran 1u 1m\n.end\n",
-            problem);
+        expectrefused(
+            std::string("ddt\nv1 in 0 sin(0 1 1k)\n") + cards + "\nr1 o 0 1\n.tran 1u 1m\n.end\n", problem);
 }
 
 // In the compatibility modes "ps" with "a" (here from a .spiceinit beside the deck) '~', '&' and
