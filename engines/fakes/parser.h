@@ -25,6 +25,11 @@ public:
         *result = 0;
         return true;
     }
+    int32_t ddtcalls() const override { return 0; }
+    bool eval(const double* values, double* result, double* derivatives, IFddt&) const override
+    {
+        return eval(values, result, derivatives);
+    }
     std::string text;
 };
 

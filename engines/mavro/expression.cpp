@@ -382,6 +382,7 @@ int arity(Op op, Function function)
     case Op::Not:
     case Op::Pwl:
     case Op::Table:
+    case Op::Ddt:
         return 1;
     case Op::Select:
         return 3;
@@ -395,7 +396,7 @@ int arity(Op op, Function function)
 } // namespace
 
 [[gnu::always_inline]] inline double Expression::compute(
-    const Step& step, const double* value, const double* values) const
+    const Step& step, const double* value, const double* values, IFddt* calls) const
 {
     switch (step.op) {
     case Op::Constant:
@@ -443,6 +444,8 @@ int arity(Op op, Function function)
         return several(step.function)
             ? apply(step.function, value[step.left], value[step.right], value[step.third])
             : apply(step.function, value[step.left]);
+    case Op::Ddt:
+        return calls ? calls->ddt(step.right, value[step.left]) : 0;
     default:
         return NAN;
     }
@@ -570,6 +573,16 @@ int32_t Expression::keep(int32_t at, int32_t from, int32_t to)
     return to - shift;
 }
 
+int32_t Expression::ddt(int32_t operand)
+{
+    // A constant's history stays flat: its derivative is 0 at every time point.
+    double ignored = 0;
+    if (popconstant(operand, &ignored))
+        return constant(0);
+    steps_.push_back(Step { Op::Ddt, Function::Abs, 0, operand, ddtcalls_++, 0 });
+    return static_cast<int32_t>(steps_.size() - 1);
+}
+
 bool Expression::popconstant(int32_t step, double* value)
 {
     if (step != static_cast<int32_t>(steps_.size()) - 1 || !constantstep(step))
@@ -600,7 +613,7 @@ int32_t Expression::add(const Step& step, std::initializer_list<int32_t> operand
                 *index = 0;
             }
         }
-        const double folded = compute(local, constants, nullptr);
+        const double folded = compute(local, constants, nullptr, nullptr);
         if (std::isfinite(folded)) {
             steps_.resize(static_cast<std::size_t>(first) + 1);
             steps_.back().constant = folded;
@@ -613,16 +626,26 @@ int32_t Expression::add(const Step& step, std::initializer_list<int32_t> operand
 
 bool Expression::eval(const double* values, double* result, double* derivatives) const
 {
+    return evaluate(values, result, derivatives, nullptr);
+}
+
+bool Expression::eval(const double* values, double* result, double* derivatives, IFddt& calls) const
+{
+    return evaluate(values, result, derivatives, &calls);
+}
+
+bool Expression::evaluate(const double* values, double* result, double* derivatives, IFddt* calls) const
+{
     // Most expressions are short: their scratch lives on the stack.
     constexpr std::size_t small = 64;
     if (steps_.size() <= small) {
         std::array<double, small> value;
         std::array<double, small> adjoint;
-        return run(values, result, derivatives, value.data(), adjoint.data());
+        return run(values, result, derivatives, calls, value.data(), adjoint.data());
     }
     std::vector<double> value(steps_.size());
     std::vector<double> adjoint(steps_.size());
-    return run(values, result, derivatives, value.data(), adjoint.data());
+    return run(values, result, derivatives, calls, value.data(), adjoint.data());
 }
 
 bool Expression::chosenfinite(const double* value, double* mark) const
@@ -652,8 +675,8 @@ bool Expression::chosenfinite(const double* value, double* mark) const
     return true;
 }
 
-bool Expression::run(
-    const double* values, double* result, double* derivatives, double* value, double* adjoint) const
+bool Expression::run(const double* values, double* result, double* derivatives, IFddt* calls, double* value,
+    double* adjoint) const
 {
     const std::size_t count = steps_.size();
     if (count == 0 || !result)
@@ -661,7 +684,7 @@ bool Expression::run(
     bool finite = true;
     for (std::size_t k = 0; k < count; ++k) {
         const Step& step = steps_[k];
-        const double v = compute(step, value, values);
+        const double v = compute(step, value, values, calls);
         finite &= std::isfinite(v);
         value[k] = v;
     }
@@ -724,7 +747,7 @@ bool Expression::run(
                 adjoint[step.left] += g * slope(step.function, value[step.left], value[k]);
             break;
         default:
-            // Constants, comparisons and logic: no slope.
+            // Constants, comparisons, logic and ddt calls: no slope.
             break;
         }
     }

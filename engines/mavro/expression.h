@@ -19,7 +19,8 @@ class Expression final : public IFparseTree {
 public:
     // Negate, Not and Function read left; the binary operators left and right; Select reads third
     // as its condition and gives left where that is not 0, else right; Pwl and Table read left,
-    // their points being the pairs `right` from `third` on in the expression's table of points.
+    // their points being the pairs `right` from `third` on in the expression's table of points;
+    // Ddt reads left, `right` numbering the call.
     enum class Op : uint8_t {
         Constant,
         Quantity,
@@ -42,7 +43,8 @@ public:
         Select,
         Pwl,
         Table,
-        Function
+        Function,
+        Ddt
     };
     // Functions of one argument, then of two (right the second) and the limit of three (third
     // the second bound). The power operator is MagnitudePower.
@@ -100,6 +102,8 @@ public:
     // zero, sqrt of a negative number, acos at 1 whose slope is infinite, ...); the arm a selection
     // does not choose may be anything. derivatives may be null.
     bool eval(const double* values, double* result, double* derivatives) const override;
+    int32_t ddtcalls() const override { return ddtcalls_; }
+    bool eval(const double* values, double* result, double* derivatives, IFddt& calls) const override;
 
     // Building, in postfix order; each returns the new step's index. Operands that are constants are
     // folded into one constant step when the folded value is finite.
@@ -116,6 +120,8 @@ public:
     // The smoothed table of the operand through the points (x, y, x, y, ...), whose x do not
     // descend: outside decks' TABLE sources (see smoothed in expression.cpp).
     int32_t table(int32_t operand, const std::vector<double>& points);
+    // The derivative by time of the operand (see IFddt), a call of its own; 0 for a constant.
+    int32_t ddt(int32_t operand);
     // Takes the last step off when it is a constant, with its value; false otherwise.
     bool popconstant(int32_t step, double* value);
 
@@ -149,18 +155,23 @@ private:
     int32_t keep(int32_t at, int32_t from, int32_t to);
     // A Pwl or Table step of the operand through the points, folded where the operand is constant.
     int32_t lookup(Op op, int32_t operand, const std::vector<double>& points);
-    bool run(const double* values, double* result, double* derivatives, double* value, double* adjoint) const;
+    // Either eval, with its scratch on the stack where the program is short.
+    bool evaluate(const double* values, double* result, double* derivatives, IFddt* calls) const;
+    bool run(const double* values, double* result, double* derivatives, IFddt* calls, double* value,
+        double* adjoint) const;
     // Whether every step the result reads, through the chosen arm of each selection, is finite;
     // mark is scratch of the program's size.
     bool chosenfinite(const double* value, double* mark) const;
-    // The value of a step from the values of the steps before it and of the quantities.
-    double compute(const Step& step, const double* value, const double* values) const;
+    // The value of a step from the values of the steps before it and of the quantities; a ddt call
+    // gives 0 without `calls`.
+    double compute(const Step& step, const double* value, const double* values, IFddt* calls) const;
     // Adds the adjoint g of a function step of two or three arguments to its operands'.
     void backward(const Step& step, const double* value, double y, double g, double* adjoint) const;
 
     std::vector<Step> steps_;
     std::vector<Quantity> quantities_;
     std::vector<double> points_;
+    int32_t ddtcalls_ = 0;
 };
 
 } // namespace mavro

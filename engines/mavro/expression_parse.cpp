@@ -338,6 +338,12 @@ private:
         if (name == "pwl" || name == SmoothTable)
             return pwl(step, name == SmoothTable);
         std::vector<int32_t> arguments;
+        if (name == "ddt" && table_ && dialect_ == Expression::Dialect::Behavioural) {
+            if (!argumentsof(name, 1, &arguments))
+                return false;
+            *step = out_.ddt(arguments[0]);
+            return true;
+        }
         Expression::Function function {};
         int count = 0;
         if (name == "ternary_fcn")

@@ -22,9 +22,9 @@ struct ParseError {
 // operators ?: || && == != <> < <= > >= + - * / % \ ! ^ (and **), parentheses, the functions of
 // Expression::function in the dialect, ternary_fcn(condition, then, else), pwl(x, x1, y1, ...),
 // SmoothTable(x, x1, y1, ...), pi, e, and where there is a table v(node), v(node,node), i(source),
-// time, names quoted ("Net Name") to keep blanks and case. Nodes are found or made as card nodes
-// are; source names are entered in the table. Null with *error set when the text does not read
-// (*error untouched otherwise).
+// time, ddt(x) (behavioural), names quoted ("Net Name") to keep blanks and case. Nodes are found or
+// made as card nodes are; source names are entered in the table. Null with *error set when the text
+// does not read (*error untouched otherwise).
 std::unique_ptr<Expression> parseexpression(std::string_view text, IFcircuit* ckt, INPtables* table,
     ParseError* error, Expression::Dialect dialect = Expression::Dialect::Behavioural);
 

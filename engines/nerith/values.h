@@ -96,6 +96,18 @@ struct IFparm {
 // IF_REAL quantity that is the frequency, not the time.
 inline constexpr int32_t HertzQuantity = 1;
 
+// The values of an expression's ddt calls, kept by whoever evaluates the expression over the time
+// points of a transient.
+class IFddt {
+public:
+    // The value of ddt call `call` (numbered from 0 as the expression was read, a call inside
+    // another before it) whose argument has the value `argument` at this evaluation.
+    virtual double ddt(int32_t call, double argument) = 0;
+
+protected:
+    ~IFddt() = default;
+};
+
 class IFparseTree {
 public:
     // The number of quantities the expression reads.
@@ -108,6 +120,10 @@ public:
     // The value at the given quantity values and its derivative by each quantity (derivatives null:
     // the value alone); false on a domain error (outputs then undefined).
     virtual bool eval(const double* values, double* result, double* derivatives) const = 0;
+    // The number of ddt calls the expression takes: eval gives each 0, as in an operating point.
+    virtual int32_t ddtcalls() const = 0;
+    // As eval, each ddt call taking the value `calls` gives it; a call has no slope by its argument.
+    virtual bool eval(const double* values, double* result, double* derivatives, IFddt& calls) const = 0;
 
 protected:
     ~IFparseTree() = default;

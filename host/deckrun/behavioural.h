@@ -17,15 +17,4 @@ struct BehaviouralPassive {
 };
 BehaviouralPassive behaviouralpassive(std::string_view card);
 
-// A behavioural card whose expression takes `ddt(expression)`: each call becomes the voltage of a
-// node of its own, `<name>_ddt<k>`, where a 1 H inductor carries the expression as its current
-// (`b<name>_ddt<k>` drives it), so that its voltage is the expression's derivative by the engine's
-// own integration: 0 in an operating point, jw times the expression in the small-signal analyses.
-// `cards` holds the card so written, then those of the derivatives; empty when it takes none.
-struct Derivatives {
-    std::vector<std::string> cards;
-    std::string problem;
-};
-Derivatives derivatives(std::string_view card);
-
 } // namespace deckrun

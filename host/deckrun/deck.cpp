@@ -384,11 +384,6 @@ SPICECARD* Deck::make(int32_t line, std::string_view text, CardKind kind)
             notes.push_back("line " + std::to_string(line) + ": " + *rkm);
         if (SPICECARD* passive = behavioural(line, card))
             return passive;
-        if (card.find("ddt(") != std::string::npos) {
-            const Derivatives derived = derivatives(card);
-            if (SPICECARD* made = rewritten(line, card, derived.problem, derived.cards, CardKind::Device))
-                return made;
-        }
     }
     const std::string_view first = firstword(card);
     if ((first == ".print" || first == ".four" || first == ".meas" || first == ".measure")

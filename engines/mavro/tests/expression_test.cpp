@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -436,6 +437,38 @@ TEST_F(Expressions, ConstantsAreFolded)
     ASSERT_NE(infinite, nullptr);
     double value = 0, at = 1;
     EXPECT_FALSE(infinite->eval(&at, &value, nullptr));
+}
+
+// The ddt calls of a behavioural expression take their values from the caller, inner calls first,
+// without a slope; without a caller each gives 0. A constant's is 0 and no call; parameters know none.
+TEST_F(Expressions, DdtCallsTakeTheCallersValues)
+{
+    struct Calls final : IFddt {
+        double ddt(int32_t call, double argument) override
+        {
+            seen.emplace_back(call, argument);
+            return 10.0 * (call + 1);
+        }
+        std::vector<std::pair<int32_t, double>> seen;
+    };
+    IFparseTree* tree = parse("2*ddt(v(a)*ddt(v(b))) + v(a) + ddt(3)");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->ddtcalls(), 2);
+    const double at[] = { 3, 4 };
+    double value = 0, slopes[2] = {};
+    Calls calls;
+    ASSERT_TRUE(tree->eval(at, &value, slopes, calls));
+    EXPECT_EQ(calls.seen, (std::vector<std::pair<int32_t, double>> { { 0, 4 }, { 1, 30 } }));
+    EXPECT_EQ(value, 43);
+    EXPECT_EQ(slopes[0], 1);
+    EXPECT_EQ(slopes[1], 0);
+    ASSERT_TRUE(tree->eval(at, &value, slopes));
+    EXPECT_EQ(value, 3);
+
+    mavro::ParseError error;
+    EXPECT_EQ(mavro::parseexpression("ddt(1)", nullptr, table, &error, mavro::Expression::Dialect::Parameter),
+        nullptr);
+    EXPECT_EQ(error.message, "unknown function 'ddt' at column 1");
 }
 
 TEST_F(Expressions, DomainErrorsAreRefused)

@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/coefficients.h"
 #include "engines/nerith/devices/control.h"
+#include "engines/nerith/devices/ddtcalls.h"
 #include "engines/nerith/devices/family.h"
 
 #include <cmath>
@@ -42,6 +43,9 @@ constexpr const char* what = "behavioural source";
 // An expression that has no finite value or slope at an iterate (a division by zero, a logarithm of
 // a negative number) holds the last finite tangent (0 when there was none) and warns once a run, so
 // the matrix never sees a number that is none.
+//
+// Its ddt calls (DdtCalls) take their values as each time point of a transient begins; they hold
+// through its iterates and are 0 elsewhere, in the small-signal analyses too.
 struct Asrc {
     static constexpr bool Linear = false;
     using Model = CoefficientModel;
@@ -82,6 +86,7 @@ struct Asrc {
         double heldvalue = 0;
         bool held = false;
         bool warned = false;
+        DdtCalls ddt;
 
         const IFparseTree* tree() const { return voltage ? voltage : current; }
     };
@@ -181,6 +186,7 @@ struct Asrc {
         s.heldslopes.assign(count, 0.0);
         s.heldpoint.assign(count, 0.0);
         s.held = false;
+        s.ddt.resize(s.tree()->ddtcalls());
         if (columns == s.columns && s.rowcells.size() == count)
             return 0;
         s.columns = std::move(columns);
@@ -292,7 +298,7 @@ struct Asrc {
     static void tangent(Instance& s)
     {
         const std::size_t count = s.values.size();
-        if (s.tree()->eval(s.values.data(), &s.value, s.slopes.data())) {
+        if (s.tree()->eval(s.values.data(), &s.value, s.slopes.data(), s.ddt)) {
             s.heldpoint = s.values;
             s.heldslopes = s.slopes;
             s.heldvalue = s.value;
@@ -335,19 +341,46 @@ struct Asrc {
         }
     }
 
+    // The quantities at the solution x into s.values.
+    static void gather(IFcircuit& ckt, Instance& s, const double* x)
+    {
+        const double time = ckt.settling ? 0 : ckt.time;
+        const std::size_t count = s.columns.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const int32_t column = s.columns[k];
+            s.values[k] = column >= 0 ? x[column] : column == TimeColumn ? time : ckt.hertz;
+            ckt.hertzread = ckt.hertzread || column == FrequencyColumn;
+        }
+    }
+
+    // The ddt calls' values for the present point. A new point of a transient takes them from the
+    // expression at the last accepted solution, where the reference's first iterate of the point
+    // stands (ours has moved on by the predictor).
+    static void takeddt(IFcircuit& ckt, Instance& s)
+    {
+        if (!(ckt.mode & MODE_TRAN) || ckt.settling || ckt.time <= 0) {
+            s.ddt.rest();
+            return;
+        }
+        if (s.ddt.at(ckt.time))
+            return;
+        gather(ckt, s, ckt.solutions[1].data());
+        s.ddt.begin(ckt.time);
+        double value = 0;
+        s.tree()->eval(s.values.data(), &value, nullptr, s.ddt);
+        s.ddt.hold();
+    }
+
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
         const double* x = ckt.solution.data();
         double* rhs = ckt.rhs.data();
-        const double time = ckt.settling ? 0 : ckt.time;
         for (const Hot& h : list) {
             Instance& s = *h.source;
             const std::size_t count = s.columns.size();
-            for (std::size_t k = 0; k < count; ++k) {
-                const int32_t column = s.columns[k];
-                s.values[k] = column >= 0 ? x[column] : column == TimeColumn ? time : ckt.hertz;
-                ckt.hertzread = ckt.hertzread || column == FrequencyColumn;
-            }
+            if (s.ddt.any())
+                takeddt(ckt, s);
+            gather(ckt, s, x);
             evaluate(s);
             stampslopes(s);
             // The part of the tangent the matrix does not hold.
@@ -362,6 +395,15 @@ struct Asrc {
                 rhs[s.pos] -= rest;
                 rhs[s.neg] += rest;
             }
+        }
+    }
+
+    // An accepted point of a transient joins the ddt calls' history.
+    static void accept(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        for (const Hot& h : list) {
+            if (h.source->ddt.any())
+                h.source->ddt.accept(ckt.time);
         }
     }
 

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 #include <string>
 
 namespace {
@@ -137,30 +136,105 @@ TEST(BehaviouralCards, AHertzResistanceShortedAtZeroHertzLeavesTheSweep)
     expectrefused(deck + ".op\n.end\n", "singular matrix at node 1");
 }
 
-// ddt is the derivative by the engine's own integration: 0 in the operating point, jw in the
-// small-signal analyses (the reference's is 0 there, and lags in a transient), the slope of a sine
-// in a transient; a derivative of a derivative is refused.
-TEST(BehaviouralCards, DdtIsTheDerivativeByTheEnginesIntegration)
+// ddt, as the reference takes it: 0 in the operating point and the small-signal analyses; in a
+// transient 0 for the first two points, then the argument's last change over the step before,
+// a step behind (the first slope of the sine shows at the third point).
+TEST(BehaviouralCards, DdtIsTheArgumentsLastChangeOverTheStepBefore)
 {
-    const Result r = rundeck("ddt\nv1 in 0 dc 0.5 sin(0 1 1k) ac 1\nb1 out 0 v = ddt(v(in))*1m + v(in)\n"
-                             "r1 out 0 1k\n.op\n.ac lin 1 1k 1k\n.tran 1u 1m\n.print op v(out)\n"
-                             ".print ac vr(out) vi(out)\n.print tran v(out)\n.end\n");
+    const std::string deck = "ddt\nv1 in 0 dc 0.5 sin(0 1 1k) ac 1\nb1 out 0 v = ddt(v(in))*1m + v(in)\n"
+                             "r1 out 0 1k\n";
+    // ngspice: 5.000000e-01, and 1.000000e+00 0.000000e+00.
+    expectrows(rundeck(deck + ".op\n.print op v(out)\n.end\n"), 1, { { 0, { 0.5 } } }, 1e-12, 0);
+    expectrows(rundeck(deck + ".ac lin 1 1k 1k\n.print ac vr(out) vi(out)\n.end\n"), 1,
+        { { 0, { 1e3, 1, 0 } } }, 1e-12, 0);
+    // ngspice's rows 2, 3, 300 and 700.
+    expectrows(rundeck(deck + ".tran 1u 1m\n.print tran v(out)\n.end\n"), 1008,
+        { { 2, { 2e-8, 1.256637e-04 } }, { 3, { 4e-8, 6.283437 } }, { 300, { 2.93280e-4, -0.667274 } },
+            { 700, { 6.93280e-4, -3.18468 } } },
+        1e-5, 0);
+}
+
+// A ddt of a ddt differences the inner call's new value at once, as the reference does: its
+// start shows the first slope's jump over one step, and a trapezoid's corners a spike of the slope's
+// change over one step. A .func taking ddt gives the same.
+TEST(BehaviouralCards, ADdtOfADdtDifferencesTheInnerCallsNewValue)
+{
+    const Result sine = rundeck("nested sine\nv1 x 0 sin(0 1 1k)\nb1 d1 0 v = ddt(v(x))\n"
+                                "b2 d2 0 v = ddt(ddt(v(x)))\nb3 d3 0 v = slope(slope(v(x)))\n"
+                                ".func slope(a) ddt(a)\n.tran 1u 3m\n.print tran v(d1) v(d2) v(d3)\n.end\n");
+    // ngspice's rows 2 to 5, 400, 1500 and 2900.
+    expectrows(sine, 3008,
+        { { 2, { 2e-8, 0, 0, 0 } }, { 3, { 4e-8, 6.283185e+03, 6.283185e+11, 6.283185e+11 } },
+            { 4, { 8e-8, 6.283185e+03, -4.34088e+03, -4.34088e+03 } },
+            { 5, { 1.6e-7, 6.283185e+03, -8.68176e+03, -8.68176e+03 } },
+            { 400, { 3.932800e-04, -4.88576e+03, -2.49190e+07, -2.49190e+07 } },
+            { 1500, { 1.493280e-03, -6.27480e+03, -2.16191e+06, -2.16191e+06 } },
+            { 2900, { 2.893280e-03, 4.885759e+03, 2.491896e+07, 2.491896e+07 } } },
+        1e-5, 0);
+    const Result trapezoid = rundeck("nested pulse\nv1 x 0 pulse(0 1 0.1m 0.2m 0.2m 0.5m 2m)\n"
+                                     "b1 d1 0 v = ddt(v(x))\nb2 d2 0 v = ddt(ddt(v(x)))\n.tran 2u 3m\n"
+                                     ".print tran v(d1) v(d2)\n.end\n");
+    // ngspice's rows 58 to 60 and 161 to 163 (the rounding it leaves at 60 and 161 below 1e-3).
+    expectrows(trapezoid, 1529,
+        { { 58, { 1.002e-4, 0, 0 } }, { 59, { 1.006e-4, 5e3, 2.5e10 } }, { 60, { 1.014e-4, 5e3, 0 } },
+            { 161, { 3.002e-4, 5e3, 0 } }, { 162, { 3.006e-4, 0, -2.5e10 } }, { 163, { 3.014e-4, 0, 0 } } },
+        1e-6, 1e-3);
+}
+
+// Only accepted points enter a call's history. Each point's value is the change between the two
+// accepted points before it over their step, here after the steps rejected at the pulse's edges
+// too. (ngspice keeps the furthest time it was asked for: after the edge at 0.1 ms it holds 0 for
+// two more points, then differences over a step never taken, 3.299334 and 16.55284 where the
+// accepted points give 5.741792 and 10.88981.)
+TEST(BehaviouralCards, DdtHistoryHoldsOnlyAcceptedPoints)
+{
+    const Result r
+        = rundeck("rc\nv1 in 0 pulse(0 1 0.1m 0.2m 0.2m 0.5m 2m)\nr1 in x 1k\nc1 x 0 100n\n"
+                  "b1 d1 0 v = ddt(v(x))\nr2 d1 0 1k\n.tran 2u 1m\n.print tran v(x) v(d1)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::size_t first = r.out.find("\n\n");
-    const std::size_t second = r.out.find("\n\n", first + 2);
-    const Result op { 0, r.out.substr(0, first), "" };
-    const Result ac { 0, r.out.substr(first + 2, second - first - 2), "" };
-    const Result tran { 0, r.out.substr(second + 2), "" };
-    const double w = 2 * std::numbers::pi * 1e3;
-    EXPECT_DOUBLE_EQ(op.last("v(out)"), 0.5);
-    EXPECT_NEAR(ac.last("vr(out)"), 1, 1e-9);
-    EXPECT_NEAR(ac.last("vi(out)"), w * 1e-3, 1e-9);
-    for (const double t : { 0.1e-3, 0.37e-3, 0.81e-3 })
-        EXPECT_NEAR(decktest::valueat(tran.rows(), t, 1), w * 1e-3 * std::cos(w * t) + std::sin(w * t), 2e-3)
-            << t;
-    decktest::expectrefused(
-        "nested\nv1 in 0 sin(0 1 1k)\nb1 o 0 v = ddt(ddt(v(in)))\nr1 o 0 1\n.tran 1u 1m\n.end\n",
-        "ddt of an expression taking ddt is not read");
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_EQ(rows.size(), 521u); // ngspice: 521
+    for (std::size_t n = 3; n < rows.size(); ++n) {
+        const double step = rows[n - 1][0] - rows[n - 2][0];
+        const double expected = (rows[n - 1][1] - rows[n - 2][1]) / step;
+        // Times and voltages are printed to 10 digits.
+        const double printed = 1e-9
+            * (std::fabs(rows[n - 1][1]) + std::fabs(rows[n - 2][1])
+                + std::fabs(expected) * (rows[n - 1][0] + rows[n - 2][0] + step))
+            / step;
+        ASSERT_NEAR(rows[n][2], expected, printed) << rows[n][0];
+    }
+    EXPECT_EQ(rows[1][2], 0);
+    EXPECT_EQ(rows[2][2], 0);
+}
+
+// A second transient starts the history afresh: its derivative is the first run's. (ngspice's keeps
+// the value the first run ended with, 6.282990e+03, through the whole second run.)
+TEST(BehaviouralCards, EachTransientStartsTheDdtHistoryAfresh)
+{
+    const Result r = rundeck("twice\nv1 in 0 sin(0 1 1k)\nb1 out 0 v = ddt(v(in))\nr1 out 0 1k\n"
+                             ".control\ntran 1u 1m\ntran 1u 1m\n.endc\n.end\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t blank = r.out.find("\n\n");
+    ASSERT_NE(blank, std::string::npos);
+    const Result first { 0, r.out.substr(0, blank + 1), "" };
+    const Result second { 0, r.out.substr(blank + 2), "" };
+    EXPECT_EQ(first.rows(), second.rows());
+    EXPECT_NEAR(decktest::valueat(second.rows(), 0.5e-3, 2), -6283, 10);
+}
+
+// A ddt that does not read is refused with the parser's reason; parameters know no ddt.
+TEST(BehaviouralCards, DdtThatDoesNotReadIsRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "b1 o 0 v = ddt(v(in)", "')' expected" }, // ngspice: syntax error
+        { "b1 o 0 v = ddt(v(in), 2)", "ddt takes 1 arguments" }, // ngspice: bad node type 10
+        { "b1 o 0 v = ddt()", "unexpected ')'" }, // ngspice: syntax error
+        { ".param p = {ddt(1)}\nb1 o 0 v = p", "unknown function 'ddt'" }, // ngspice: Formula() error
+    };
+    for (const auto& [cards, problem] : cases)
+        expectrefused(
+            std::string("ddt\nv1 in 0 sin(0 1 1k)\n") + cards + "\nr1 o 0 1\n.tran 1u 1m\n.end\n", problem);
 }
 
 // In the compatibility modes "ps" with "a" (here from a .spiceinit beside the deck) '~', '&' and
