@@ -436,6 +436,11 @@ constexpr std::array<Parameter, 5> tableparameters(std::string_view file)
 inline constexpr auto table2dparameters = tableparameters("2D-table-model.txt");
 inline constexpr auto table3dparameters = tableparameters("3D-table-model.txt");
 
+inline constexpr Connection memristorports[]
+    = { { "memris", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
+inline constexpr Parameter memristorparameters[] = { real("rmin", 10), real("rmax", 10000),
+    real("rinit", 7000), real("alpha", 0), real("beta", 1), real("vt", 0) };
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -504,7 +509,7 @@ inline constexpr CodeModel models[] = {
     refused("capacitor"),
     refused("inductor"),
     refused("potentiometer"),
-    refused("memristor"),
+    { "memristor", memristorports, memristorparameters },
     refused("sidiode"),
     { "pswitch", pswitchports, pswitchparameters },
     { "d_to_real", dtorealports, dtorealparameters },

@@ -99,6 +99,7 @@ std::span<const Behaviour> genlutbehaviours();
 std::span<const Behaviour> rambehaviours();
 std::span<const Behaviour> bidibridgebehaviours();
 std::span<const Behaviour> tablebehaviours();
+std::span<const Behaviour> extradevicebehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {
