@@ -436,6 +436,15 @@ constexpr std::array<Parameter, 5> tableparameters(std::string_view file)
 inline constexpr auto table2dparameters = tableparameters("2D-table-model.txt");
 inline constexpr auto table3dparameters = tableparameters("3D-table-model.txt");
 
+// A gate of analog inputs: its table's input is the least of them (and, nand) or the greatest (or,
+// nor); the model's name is a word, "and" when not given.
+inline constexpr uint16_t DifferentialDriven = bit(PortType::Vd) | bit(PortType::Id);
+inline constexpr Connection multipwlports[]
+    = { { "in", Direction::In, PortType::Vd, DifferentialDriven, true, 2 },
+          { "out", Direction::Out, PortType::Vd, DifferentialDriven } };
+inline constexpr Parameter multipwlparameters[] = { array(given("x"), 2), pairedwith(array(given("y"), 2), 0),
+    { "model", Kind::Text, false, 0, true } };
+
 inline constexpr Connection memristorports[]
     = { { "memris", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
 inline constexpr Parameter memristorparameters[] = { real("rmin", 10), real("rmax", 10000),
@@ -470,7 +479,7 @@ inline constexpr CodeModel models[] = {
     { "lmeter", meterports, meterparameters },
     { "lcouple", coupleports, coupleparameters },
     { "core", coreports, coreparameters },
-    refused("multi_input_pwl"),
+    { "multi_input_pwl", multipwlports, multipwlparameters },
     { "filesource", filesourceports, filesourceparameters },
     { "delay", delayports, delayparameters },
     { "pwlts", pwltsports, pwlparameters },
