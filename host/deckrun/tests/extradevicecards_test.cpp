@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -96,4 +97,48 @@ TEST(ExtraDeviceCards, BadGatesAreRefusedByName)
     };
     for (const auto& [cards, problem] : cases)
         expectrefused(std::string(Title) + "v1 1 0 1\nv2 2 0 1\nr3 3 0 1k\n" + cards + "\n.op\n.end\n", problem);
+}
+
+// Two diodes over a sweep from breakdown to forward (host/deckrun/decks/cm_sidiode.cir): one with
+// its corners rounded and its currents limited, one of straight pieces. Within the bends toward the
+// limits ngspice-39 stops 0.1 % short of the model's current (its slope there is not the current's).
+TEST(ExtraDeviceCards, SimpleDiodeFollowsTheReference)
+{
+    decktest::expectrows(rundeck(deckfile("cm_sidiode.cir")), 361,
+        {
+            { 0, { -14, 11.49328, 4.55 } },
+            { 60, { -11, 6.911534, 3.05 } },
+            { 78, { -10.1, 2.735075, 2.6 } },
+            { 180, { -5, 0.055, 0.05 } },
+            { 290, { 0.5, -5.5e-3, -5e-3 } },
+            { 302, { 1.1, -0.2927893, -0.256 } },
+            { 316, { 1.8, -1.58683, -0.606 } },
+            { 360, { 4, -5.39183, -1.706 } },
+        },
+        1e-3, 1e-12);
+}
+
+// Beyond a rounded corner without a limit the straight piece goes on from the parabola's end: the
+// reference's starts from the off line, a step of epsilon (gon - goff) / 2 at the corner's end. In a
+// bend toward a limit the small-signal conductance is the current's slope; the reference's leaves out
+// the share of the limit the current had at the bend's start.
+TEST(ExtraDeviceCards, SimpleDiodeCurrentIsContinuousAndItsSlope)
+{
+    const char* const diode = "a1 1 0 d\n.model d sidiode(roff=1k ron=1 vfwd=0.5 epsilon=0.2 vrev=3 "
+                              "revepsilon=0.3 rrev=2)";
+    const double goff = 1e-3;
+    const std::string limited = "a1 1 0 d\n.model d sidiode(roff=1000 ron=0.7 vfwd=1 epsilon=0.2 ilimit=7)";
+    const double gon = 1 / 0.7, rate = gon / 7, atknee = 1.2 * goff + 0.1 * (gon - goff);
+    const double t = std::tanh(rate * 0.6);
+    const Case cases[] = {
+        // ngspice: -1.2005
+        { "v1 1 0 1.7", ".op", "i(v1)", -(0.7 * goff + 0.1 * (1 - goff) + 1.0) },
+        // ngspice: 0.653
+        { "v1 1 0 -4.3", ".op", "i(v1)", -(-3.3 * goff + 0.15 * (goff - 0.5) - 0.5) },
+        // ngspice: 1.407364
+        { "v1 1 0 dc 1.8 ac 1", ".ac lin 1 1k 1k", "im(v1)", (7 - atknee) * rate * (1 - t * t) },
+    };
+    expectcase(std::string(Title) + diode + "\n", cases[0], 1e-9);
+    expectcase(std::string(Title) + diode + "\n", cases[1], 1e-9);
+    expectcase(std::string(Title) + limited + "\n", cases[2], 1e-9);
 }

@@ -450,6 +450,13 @@ inline constexpr Connection memristorports[]
 inline constexpr Parameter memristorparameters[] = { real("rmin", 10), real("rmax", 10000),
     real("rinit", 7000), real("alpha", 0), real("beta", 1), real("vt", 0) };
 
+inline constexpr Connection sidiodeports[] = { { "ds", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
+inline constexpr Parameter sidiodeparameters[] = { between(real("ron", 1), 1e-6, Unbounded),
+    between(real("roff", 1), 1e-12, Unbounded), between(real("vfwd", 0), 0, Unbounded),
+    between(real("vrev", 1e30), 0, Unbounded), between(real("ilimit", 1e30), 1e-15, Unbounded),
+    between(real("revilimit", 1e30), 1e-15, Unbounded), between(real("epsilon", 0), 0, Unbounded),
+    between(real("revepsilon", 0), 0, Unbounded), real("rrev", 0) };
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -519,7 +526,7 @@ inline constexpr CodeModel models[] = {
     refused("inductor"),
     refused("potentiometer"),
     { "memristor", memristorports, memristorparameters },
-    refused("sidiode"),
+    { "sidiode", sidiodeports, sidiodeparameters },
     { "pswitch", pswitchports, pswitchparameters },
     { "d_to_real", dtorealports, dtorealparameters },
     { "real_delay", realdelayports, realdelayparameters },

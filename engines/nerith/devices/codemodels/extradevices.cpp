@@ -1,5 +1,7 @@
-// Code models that stand for circuit elements of their own law: the memristor.
+// Code models that stand for circuit elements of their own law: the memristor and the simple diode
+// sidiode.
 #include "engines/nerith/devices/codemodels/codemodel.h"
+#include "engines/nerith/devices/codemodels/smooth.h"
 
 #include <cmath>
 
@@ -42,8 +44,61 @@ void memristor(Call& call)
     call.partial(Memris, Memris, byrate);
 }
 
+// A current limit the diode has not been given: its default of 1e30 stands for none.
+constexpr double NoLimit = 1e29;
+
+// A region's far end, from the current `at` and slope `slope` where it starts (`from`): straight on,
+// or bent toward `limit` by a tanh that leaves with the straight line's rate over the limit.
+Sloped beyondknee(double v, double from, double at, double slope, double limit, bool limited)
+{
+    if (!limited)
+        return { at + (v - from) * slope, slope };
+    const double rate = slope / limit;
+    const double t = std::tanh(rate * (v - from));
+    return { (limit - at) * t + at, (limit - at) * rate * (1 - t * t) };
+}
+
+// Straight pieces (reverse breakdown, off, on) joined by parabolas `revepsilon` and `epsilon` wide,
+// the breakdown and the on current bent toward their limits where given.
+void sidiode(Call& call)
+{
+    constexpr int32_t Ds = 0;
+    constexpr int32_t ROn = parameterof("sidiode", "ron"), ROff = parameterof("sidiode", "roff"),
+                      VFwd = parameterof("sidiode", "vfwd"), VRev = parameterof("sidiode", "vrev"),
+                      ILimit = parameterof("sidiode", "ilimit"), RevILimit = parameterof("sidiode", "revilimit"),
+                      Epsilon = parameterof("sidiode", "epsilon"),
+                      RevEpsilon = parameterof("sidiode", "revepsilon"), RRev = parameterof("sidiode", "rrev");
+    const double gon = 1 / call.real(ROn), goff = 1 / call.real(ROff);
+    const double grev = call.real(RRev) == 0 ? gon : 1 / call.real(RRev);
+    const double forward = call.real(VFwd), reverse = -call.real(VRev);
+    const double epsilon = call.real(Epsilon), revepsilon = call.real(RevEpsilon);
+    const double v = call.input(Ds);
+    Sloped i { v * goff, goff };
+    if (v < reverse - revepsilon) {
+        // The straight piece goes on from where the parabola ends; the reference's starts from
+        // the off line at vrev, which leaves a step of revepsilon (grev - goff) / 2 in the current.
+        const double knee = reverse - revepsilon;
+        const double limit = -call.real(RevILimit);
+        i = beyondknee(v, knee, knee * goff + 0.5 * revepsilon * (goff - grev), grev, limit, limit > -NoLimit);
+    } else if (v < reverse) {
+        const double bend = (goff - grev) / revepsilon;
+        i = { 0.5 * (v - reverse) * (v - reverse) * bend + v * goff, (v - reverse) * bend + goff };
+    } else if (v >= forward + epsilon) {
+        const double knee = forward + epsilon;
+        const double limit = call.real(ILimit);
+        i = beyondknee(v, knee, knee * goff + 0.5 * epsilon * (gon - goff), gon, limit, limit < NoLimit);
+    } else if (v >= forward) {
+        const double bend = (gon - goff) / epsilon;
+        i = { 0.5 * (v - forward) * (v - forward) * bend + v * goff, (v - forward) * bend + goff };
+    }
+    if (call.analysis != Analysis::Ac)
+        call.output(Ds, i.value);
+    call.slope(Ds, Ds, i.slope);
+}
+
 constexpr Behaviour behaviours[] = {
     { "memristor", memristor, fixedcount<2> },
+    { "sidiode", sidiode },
 };
 
 } // namespace
