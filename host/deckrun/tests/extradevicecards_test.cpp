@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,4 +143,36 @@ TEST(ExtraDeviceCards, SimpleDiodeCurrentIsContinuousAndItsSlope)
     expectcase(std::string(Title) + diode + "\n", cases[0], 1e-9);
     expectcase(std::string(Title) + diode + "\n", cases[1], 1e-9);
     expectcase(std::string(Title) + limited + "\n", cases[2], 1e-9);
+}
+
+// A capacitor charged to its initial voltage and an inductor carrying its initial current, each
+// then driven by a pulse (host/deckrun/decks/cm_storage.cir), at ngspice-39's time points; from the
+// initial conditions (UIC) the same.
+TEST(ExtraDeviceCards, StorageElementsFollowTheReference)
+{
+    const std::vector<std::vector<double>> expected = {
+        { 1.002800e-03, 0.7373384, -3.42393e-03 },
+        { 2.501160e-03, 0.9509615, 0.2377105 },
+        { 3.022160e-03, 1.334300, -0.160601 },
+        { 4.002160e-03, 0.5032211, -8.37433e-02 },
+        { 5.0e-03, 0.1864452, -4.31522e-02 },
+    };
+    const std::string deck = deckfile("cm_storage.cir");
+    expectattimes(rundeck(deck), expected, 1e-4, 1e-6);
+    expectattimes(rundeck(decktest::replaced(deck, ".tran 10u 5m", ".tran 10u 5m uic")), expected, 1e-4, 1e-6);
+}
+
+// In the small-signal analysis each is 1 / (j omega value) behind a 1k resistor at 1 kHz; the
+// reference's inductor is j omega l as a conductance (ngspice: 1.591549e-4).
+TEST(ExtraDeviceCards, StorageElementsSmallSignalIsTheirImpedance)
+{
+    const double omega = 2 * std::numbers::pi * 1e3;
+    const Case cases[] = {
+        { "a1 %hd(2 0) c\n.model c capacitoric(c=1u)", ".ac lin 1 1k 1k", "vm(2)",
+            1 / std::hypot(1.0, 1e3 * omega * 1e-6) },
+        { "a1 (2 0) l\n.model l inductoric(l=1m ic=1m)", ".ac lin 1 1k 1k", "vm(2)",
+            omega * 1e-3 / std::hypot(1e3, omega * 1e-3) },
+    };
+    for (const Case& c : cases)
+        expectcase(std::string(Title) + "v1 1 0 dc 0 ac 1\nr1 1 2 1k\n", c, 1e-9);
 }

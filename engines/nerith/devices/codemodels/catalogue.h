@@ -457,6 +457,11 @@ inline constexpr Parameter sidiodeparameters[] = { between(real("ron", 1), 1e-6,
     between(real("revilimit", 1e30), 1e-15, Unbounded), between(real("epsilon", 0), 0, Unbounded),
     between(real("revepsilon", 0), 0, Unbounded), real("rrev", 0) };
 
+inline constexpr Connection capacitorports[] = { { "cap", Direction::InOut, PortType::Hd, bit(PortType::Hd) } };
+inline constexpr Parameter capacitorparameters[] = { given("c"), real("ic", 0) };
+inline constexpr Connection inductorports[] = { { "ind", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
+inline constexpr Parameter inductorparameters[] = { given("l"), real("ic", 0) };
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -524,6 +529,11 @@ inline constexpr CodeModel models[] = {
     { "table3d", table3dports, table3dparameters },
     refused("capacitor"),
     refused("inductor"),
+
+    refused("table2d"),
+    refused("table3d"),
+    { "capacitoric", capacitorports, capacitorparameters },
+    { "inductoric", inductorports, inductorparameters },
     refused("potentiometer"),
     { "memristor", memristorports, memristorparameters },
     { "sidiode", sidiodeports, sidiodeparameters },

@@ -1,5 +1,5 @@
-// Code models that stand for circuit elements of their own law: the memristor and the simple diode
-// sidiode.
+// Code models that stand for circuit elements of their own law: the memristor, the simple diode
+// sidiode, and the capacitor and inductor that start from their initial conditions.
 #include "engines/nerith/devices/codemodels/codemodel.h"
 #include "engines/nerith/devices/codemodels/smooth.h"
 
@@ -96,9 +96,36 @@ void sidiode(Call& call)
     call.slope(Ds, Ds, i.slope);
 }
 
+// The capacitor (its port senses the current and drives the voltage) and the inductor (senses the
+// voltage, drives the current) drive the integral of their input over their value, from the initial
+// condition: at an operating point they are that condition, a source; in the small-signal
+// analysis 1 / (j omega value). The reference gives its inductor j omega l there, an admittance that
+// grows with the frequency.
+void storage(Call& call)
+{
+    constexpr int32_t Port = 0;
+    constexpr int32_t Value = parameterof("capacitoric", "c"), Initial = parameterof("capacitoric", "ic");
+    static_assert(Value == parameterof("inductoric", "l") && Initial == parameterof("inductoric", "ic"));
+    const double value = call.real(Value);
+    if (call.analysis == Analysis::Ac) {
+        call.gain(Port, Port, { 0, -1 / (call.omega * value) });
+        return;
+    }
+    if (call.analysis == Analysis::Dc || call.time == 0) {
+        call.state(0) = call.real(Initial);
+        call.output(Port, call.real(Initial));
+        return;
+    }
+    double slope = 0;
+    call.output(Port, call.integrate(0, call.input(Port) / value, &slope));
+    call.partial(Port, Port, slope / value);
+}
+
 constexpr Behaviour behaviours[] = {
     { "memristor", memristor, fixedcount<2> },
     { "sidiode", sidiode },
+    { "capacitoric", storage, fixedcount<2> },
+    { "inductoric", storage, fixedcount<2> },
 };
 
 } // namespace
