@@ -86,21 +86,6 @@ TEST(ExtraDeviceCards, MultiInputGateSlopeIsItsControllingInputs)
         expectcase(Title, c, 1e-9);
 }
 
-// A word the gate does not know ends the reference's run at its first load; tables of two lengths
-// it reads past the shorter one of.
-TEST(ExtraDeviceCards, BadGatesAreRefusedByName)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        { "a1 [1 0 2 0] (3 0) g\n.model g multi_input_pwl(x=[0 1] y=[0 1] model=\"xor\")",
-            "multi_input_pwl's model is xor, not and, or, nand or nor" },
-        { "a1 [1 0 2 0] (3 0) g\n.model g multi_input_pwl(x=[0 1 2] y=[0 1])", "x and y differ in length" },
-        { "a1 [1 0] (3 0) g\n.model g multi_input_pwl(x=[0 1] y=[0 1])", "connection in takes at least 2 ports" },
-        { "a1 [1 0 2 0] (3 0) g\n.model g multi_input_pwl(y=[0 1])", "x has no default and is not given" },
-    };
-    for (const auto& [cards, problem] : cases)
-        expectrefused(std::string(Title) + "v1 1 0 1\nv2 2 0 1\nr3 3 0 1k\n" + cards + "\n.op\n.end\n", problem);
-}
-
 // Two diodes over a sweep from breakdown to forward (host/deckrun/decks/cm_sidiode.cir): one with
 // its corners rounded and its currents limited, one of straight pieces. Within the bends toward the
 // limits ngspice-39 stops 0.1 % short of the model's current (its slope there is not the current's).
@@ -175,4 +160,46 @@ TEST(ExtraDeviceCards, StorageElementsSmallSignalIsTheirImpedance)
     };
     for (const Case& c : cases)
         expectcase(std::string(Title) + "v1 1 0 dc 0 ac 1\nr1 1 2 1k\n", c, 1e-9);
+}
+
+// A linear track, a logarithmic one and a wiper at the end of its track, which stays a hair off it
+// (host/deckrun/decks/cm_potentiometer.cir), against ngspice-39's sweep.
+TEST(ExtraDeviceCards, PotentiometerFollowsTheReference)
+{
+    decktest::expectrows(rundeck(deckfile("cm_potentiometer.cir")), 11,
+        {
+            { 0, { -5, -2.89256, -2.23224, -6.34364e-02, -5.0e-09 } },
+            { 5, { 0, 0, 0, 0, 0 } },
+            { 10, { 5, 2.892562, 2.232241, 6.343645e-02, 4.999999e-09 } },
+        },
+        2e-6, 1e-15);
+}
+
+// The small-signal divider is the operating point's, 3k over 7k parallel to 10k; the reference
+// negates the conductances (ngspice: 0.8860759).
+TEST(ExtraDeviceCards, PotentiometerSmallSignalIsItsDivider)
+{
+    const Case c { "v1 1 0 dc 0 ac 1\na1 1 2 0 p\n.model p potentiometer(r=10k position=0.3)\nr2 2 0 10k",
+        ".ac lin 1 1k 1k", "vm(2)", 1 / (1 + 3000 / (7000 * 10000 / 17000.0)) };
+    expectcase(Title, c, 1e-9);
+}
+
+// A gate word the reference does not know ends its run at the first load; tables of two lengths it
+// reads past the shorter one of. Values outside the ranges the models declare, and a capacitor by
+// the name the reference does not give it, are refused too.
+TEST(ExtraDeviceCards, BadCardsAreRefusedByName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "a1 [1 0 2 0] (3 0) g\n.model g multi_input_pwl(x=[0 1] y=[0 1] model=\"xor\")",
+            "multi_input_pwl's model is xor, not and, or, nand or nor" },
+        { "a1 [1 0 2 0] (3 0) g\n.model g multi_input_pwl(x=[0 1 2] y=[0 1])", "x and y differ in length" },
+        { "a1 [1 0] (3 0) g\n.model g multi_input_pwl(x=[0 1] y=[0 1])", "connection in takes at least 2 ports" },
+        { "a1 [1 0 2 0] (3 0) g\n.model g multi_input_pwl(y=[0 1])", "x has no default and is not given" },
+        { "a1 1 2 3 p\n.model p potentiometer(position=1.5)", "position = 1.5 is out of its range" },
+        { "a1 (1 0) d\n.model d sidiode(ron=0)", "ron = 0 is out of its range" },
+        { "a1 %hd(1 0) c\n.model c capacitoric(ic=1)", "c has no default and is not given" },
+        { "a1 %hd(1 0) c\n.model c capacitor(c=1u)", "model c of \"a1\" is no code model" },
+    };
+    for (const auto& [cards, problem] : cases)
+        expectrefused(std::string(Title) + "v1 1 0 1\nv2 2 0 1\nr3 3 0 1k\n" + cards + "\n.op\n.end\n", problem);
 }

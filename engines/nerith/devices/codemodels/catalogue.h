@@ -462,6 +462,15 @@ inline constexpr Parameter capacitorparameters[] = { given("c"), real("ic", 0) }
 inline constexpr Connection inductorports[] = { { "ind", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
 inline constexpr Parameter inductorparameters[] = { given("l"), real("ic", 0) };
 
+constexpr Connection conductance(std::string_view name)
+{
+    return { name, Direction::InOut, PortType::G, bit(PortType::G) };
+}
+inline constexpr Connection potentiometerports[]
+    = { conductance("r0"), conductance("wiper"), conductance("r1") };
+inline constexpr Parameter potentiometerparameters[] = { between(real("position", 0.5), 0, 1),
+    boolean("log", false), real("r", 1e5), real("log_multiplier", 1) };
+
 constexpr CodeModel refused(std::string_view name)
 {
     return { name, {}, {}, false };
@@ -534,7 +543,7 @@ inline constexpr CodeModel models[] = {
     refused("table3d"),
     { "capacitoric", capacitorports, capacitorparameters },
     { "inductoric", inductorports, inductorparameters },
-    refused("potentiometer"),
+    { "potentiometer", potentiometerports, potentiometerparameters },
     { "memristor", memristorports, memristorparameters },
     { "sidiode", sidiodeports, sidiodeparameters },
     { "pswitch", pswitchports, pswitchparameters },

@@ -1,8 +1,10 @@
 // Code models that stand for circuit elements of their own law: the memristor, the simple diode
-// sidiode, and the capacitor and inductor that start from their initial conditions.
+// sidiode, the capacitor and inductor that start from their initial conditions, and the
+// potentiometer.
 #include "engines/nerith/devices/codemodels/codemodel.h"
 #include "engines/nerith/devices/codemodels/smooth.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nerith::codemodels {
@@ -121,11 +123,42 @@ void storage(Call& call)
     call.partial(Port, Port, slope / value);
 }
 
+// Two resistances from the wiper to the ends, split by the position along the track or, with log,
+// the lower one falling tenfold each 1 / log_multiplier of it. A wiper at an end stays a hair off it,
+// as the reference's. The small-signal conductances are those of the operating point; the reference
+// negates them.
+void potentiometer(Call& call)
+{
+    constexpr int32_t R0 = 0, Wiper = 1, R1 = 2;
+    constexpr int32_t Position = parameterof("potentiometer", "position"),
+                      Log = parameterof("potentiometer", "log"), R = parameterof("potentiometer", "r"),
+                      Multiplier = parameterof("potentiometer", "log_multiplier");
+    constexpr double Nearest = 1e-9, Farthest = 0.999999999;
+    const double position = std::clamp(call.real(Position), Nearest, Farthest);
+    const double r = call.real(R);
+    const double lower = call.flag(Log) ? r / std::pow(10.0, position * call.real(Multiplier)) : position * r;
+    const double gl = 1 / lower, gu = 1 / (r - lower);
+    if (call.analysis != Analysis::Ac) {
+        const double v0 = call.input(R0), vw = call.input(Wiper), v1 = call.input(R1);
+        call.output(R0, (v0 - vw) * gl);
+        call.output(R1, (v1 - vw) * gu);
+        call.output(Wiper, (vw - v0) * gl + (vw - v1) * gu);
+    }
+    call.slope(R0, R0, gl);
+    call.slope(R0, Wiper, -gl);
+    call.slope(R1, R1, gu);
+    call.slope(R1, Wiper, -gu);
+    call.slope(Wiper, R0, -gl);
+    call.slope(Wiper, R1, -gu);
+    call.slope(Wiper, Wiper, gl + gu);
+}
+
 constexpr Behaviour behaviours[] = {
     { "memristor", memristor, fixedcount<2> },
     { "sidiode", sidiode },
     { "capacitoric", storage, fixedcount<2> },
     { "inductoric", storage, fixedcount<2> },
+    { "potentiometer", potentiometer },
 };
 
 } // namespace
