@@ -147,6 +147,23 @@ TEST(ExtraDeviceCards, StorageElementsFollowTheReference)
     expectattimes(rundeck(decktest::replaced(deck, ".tran 10u 5m", ".tran 10u 5m uic")), expected, 1e-4, 1e-6);
 }
 
+// With RAMPTIME their initial conditions rise from 0 at the operating point to their full values at
+// its end, where the integration takes over.
+TEST(ExtraDeviceCards, StorageElementsRampTheirInitialConditions)
+{
+    const std::string deck
+        = decktest::replaced(deckfile("cm_storage.cir"), ".tran 10u 5m", ".option ramptime=0.5m\n.tran 10u 5m");
+    expectattimes(rundeck(deck),
+        {
+            { 0, 0, 0 },
+            { 2.528000e-04, 1.011200, -3.37067e-03 },
+            { 5.0e-04, 1.957109, -6.53928e-03 },
+            { 1.005000e-03, 1.184054, -4.67516e-03 },
+            { 3.022160e-03, 1.394537, -0.160930 },
+        },
+        1e-4, 1e-6);
+}
+
 // In the small-signal analysis each is 1 / (j omega value) behind a 1k resistor at 1 kHz; the
 // reference's inductor is j omega l as a conductance (ngspice: 1.591549e-4).
 TEST(ExtraDeviceCards, StorageElementsSmallSignalIsTheirImpedance)

@@ -507,12 +507,21 @@ struct CodeModelDevice {
         return now > p.value ? p.value + limit : p.value - limit;
     }
 
+    static double rampshare(const IFcircuit& ckt)
+    {
+        const double ramptime = ckt.options.ramptime;
+        if (ramptime <= 0 || !(ckt.mode & (MODE_TRAN | MODE_TRANOP)) || ckt.time >= ramptime)
+            return 1;
+        return ckt.time / ramptime;
+    }
+
     static void load(IFcircuit& ckt, std::span<Hot> list)
     {
         const uint32_t mode = ckt.mode;
         const bool transient = mode & MODE_TRAN;
         Call call;
         call.analysis = transient ? Analysis::Transient : Analysis::Dc;
+        call.ramp = rampshare(ckt);
         call.starting = !(mode & MODE_INITFLOAT);
         call.time = transient ? ckt.time : 0;
         call.lasttime = transient ? ckt.integration.times[1] : 0;
@@ -649,6 +658,7 @@ struct CodeModelDevice {
     {
         Call call;
         call.starting = true;
+        call.ramp = rampshare(ckt);
         for (const Hot& h : list) {
             Instance& a = *h.self;
             if (!a.analog)

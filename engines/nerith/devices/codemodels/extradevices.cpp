@@ -100,9 +100,9 @@ void sidiode(Call& call)
 
 // The capacitor (its port senses the current and drives the voltage) and the inductor (senses the
 // voltage, drives the current) drive the integral of their input over their value, from the initial
-// condition: at an operating point they are that condition, a source; in the small-signal
-// analysis 1 / (j omega value). The reference gives its inductor j omega l there, an admittance that
-// grows with the frequency.
+// condition: at an operating point, and while a transient ramps it up, they are that condition, a
+// source; in the small-signal analysis 1 / (j omega value). The reference gives its inductor
+// j omega l there, an admittance that grows with the frequency.
 void storage(Call& call)
 {
     constexpr int32_t Port = 0;
@@ -113,9 +113,9 @@ void storage(Call& call)
         call.gain(Port, Port, { 0, -1 / (call.omega * value) });
         return;
     }
-    if (call.analysis == Analysis::Dc || call.time == 0) {
-        call.state(0) = call.real(Initial);
-        call.output(Port, call.real(Initial));
+    if (call.analysis == Analysis::Dc || call.time == 0 || call.ramp < 1) {
+        call.state(0) = call.real(Initial) * call.ramp;
+        call.output(Port, call.state(0));
         return;
     }
     double slope = 0;
