@@ -20,6 +20,8 @@ TEST(CodeModels, CatalogueAndBehavioursAgree)
              oscillatorbehaviours, dividerbehaviours, vectorsourcebehaviours, realblockbehaviours,
              realbridgebehaviours, statemachinebehaviours, genlutbehaviours, rambehaviours,
              bidibridgebehaviours, filesourcebehaviours, delaybehaviours, tablebehaviours }) {
+
+             bidibridgebehaviours, filesourcebehaviours, delaybehaviours, extradevicebehaviours }) {
         for (const Behaviour& b : group())
             all.push_back(&b);
     }
