@@ -150,6 +150,9 @@ constexpr auto parameters = parametertable<Options>({
     option<&Options::optranstop>("optranstop", Optranstop, "Stop time of the transient operating point")
 
     option<&Options::ramptime>("ramptime", Ramptime, "Time the code models ramp their initial conditions over")
+
+    option<&Options::ramptime>(
+        "ramptime", Ramptime, "Time the code models ramp their initial conditions over")
         .in("s")
         .atleast(0),
 });

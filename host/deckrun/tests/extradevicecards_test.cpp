@@ -144,15 +144,16 @@ TEST(ExtraDeviceCards, StorageElementsFollowTheReference)
     };
     const std::string deck = deckfile("cm_storage.cir");
     expectattimes(rundeck(deck), expected, 1e-4, 1e-6);
-    expectattimes(rundeck(decktest::replaced(deck, ".tran 10u 5m", ".tran 10u 5m uic")), expected, 1e-4, 1e-6);
+    expectattimes(
+        rundeck(decktest::replaced(deck, ".tran 10u 5m", ".tran 10u 5m uic")), expected, 1e-4, 1e-6);
 }
 
 // With RAMPTIME their initial conditions rise from 0 at the operating point to their full values at
 // its end, where the integration takes over.
 TEST(ExtraDeviceCards, StorageElementsRampTheirInitialConditions)
 {
-    const std::string deck
-        = decktest::replaced(deckfile("cm_storage.cir"), ".tran 10u 5m", ".option ramptime=0.5m\n.tran 10u 5m");
+    const std::string deck = decktest::replaced(
+        deckfile("cm_storage.cir"), ".tran 10u 5m", ".option ramptime=0.5m\n.tran 10u 5m");
     expectattimes(rundeck(deck),
         {
             { 0, 0, 0 },
@@ -210,7 +211,8 @@ TEST(ExtraDeviceCards, BadCardsAreRefusedByName)
         { "a1 [1 0 2 0] (3 0) g\n.model g multi_input_pwl(x=[0 1] y=[0 1] model=\"xor\")",
             "multi_input_pwl's model is xor, not and, or, nand or nor" },
         { "a1 [1 0 2 0] (3 0) g\n.model g multi_input_pwl(x=[0 1 2] y=[0 1])", "x and y differ in length" },
-        { "a1 [1 0] (3 0) g\n.model g multi_input_pwl(x=[0 1] y=[0 1])", "connection in takes at least 2 ports" },
+        { "a1 [1 0] (3 0) g\n.model g multi_input_pwl(x=[0 1] y=[0 1])",
+            "connection in takes at least 2 ports" },
         { "a1 [1 0 2 0] (3 0) g\n.model g multi_input_pwl(y=[0 1])", "x has no default and is not given" },
         { "a1 1 2 3 p\n.model p potentiometer(position=1.5)", "position = 1.5 is out of its range" },
         { "a1 (1 0) d\n.model d sidiode(ron=0)", "ron = 0 is out of its range" },
@@ -218,5 +220,6 @@ TEST(ExtraDeviceCards, BadCardsAreRefusedByName)
         { "a1 %hd(1 0) c\n.model c capacitor(c=1u)", "model c of \"a1\" is no code model" },
     };
     for (const auto& [cards, problem] : cases)
-        expectrefused(std::string(Title) + "v1 1 0 1\nv2 2 0 1\nr3 3 0 1k\n" + cards + "\n.op\n.end\n", problem);
+        expectrefused(
+            std::string(Title) + "v1 1 0 1\nv2 2 0 1\nr3 3 0 1k\n" + cards + "\n.op\n.end\n", problem);
 }

@@ -269,7 +269,8 @@ void multipwl(Call& call)
         if (least != 0 ? input < call.input(In, control) : input > call.input(In, control))
             control = k;
     }
-    const Sloped out = gatetable(call.values().array(GateX), call.values().array(GateY), call.input(In, control));
+    const Sloped out
+        = gatetable(call.values().array(GateX), call.values().array(GateY), call.input(In, control));
     if (call.analysis != Analysis::Ac)
         call.output(Out, out.value);
     call.slope(Out, 0, In, control, out.slope);

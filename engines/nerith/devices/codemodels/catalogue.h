@@ -442,8 +442,8 @@ inline constexpr uint16_t DifferentialDriven = bit(PortType::Vd) | bit(PortType:
 inline constexpr Connection multipwlports[]
     = { { "in", Direction::In, PortType::Vd, DifferentialDriven, true, 2 },
           { "out", Direction::Out, PortType::Vd, DifferentialDriven } };
-inline constexpr Parameter multipwlparameters[] = { array(given("x"), 2), pairedwith(array(given("y"), 2), 0),
-    { "model", Kind::Text, false, 0, true } };
+inline constexpr Parameter multipwlparameters[]
+    = { array(given("x"), 2), pairedwith(array(given("y"), 2), 0), { "model", Kind::Text, false, 0, true } };
 
 inline constexpr Connection memristorports[]
     = { { "memris", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
@@ -457,9 +457,11 @@ inline constexpr Parameter sidiodeparameters[] = { between(real("ron", 1), 1e-6,
     between(real("revilimit", 1e30), 1e-15, Unbounded), between(real("epsilon", 0), 0, Unbounded),
     between(real("revepsilon", 0), 0, Unbounded), real("rrev", 0) };
 
-inline constexpr Connection capacitorports[] = { { "cap", Direction::InOut, PortType::Hd, bit(PortType::Hd) } };
+inline constexpr Connection capacitorports[]
+    = { { "cap", Direction::InOut, PortType::Hd, bit(PortType::Hd) } };
 inline constexpr Parameter capacitorparameters[] = { given("c"), real("ic", 0) };
-inline constexpr Connection inductorports[] = { { "ind", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
+inline constexpr Connection inductorports[]
+    = { { "ind", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
 inline constexpr Parameter inductorparameters[] = { given("l"), real("ic", 0) };
 
 constexpr Connection conductance(std::string_view name)

@@ -33,7 +33,8 @@ void memristor(Call& call)
         return;
     }
     const double alpha = call.real(Alpha), beta = call.real(Beta), threshold = call.real(Threshold);
-    const double rate = beta * v + 0.5 * (alpha - beta) * (std::fabs(v + threshold) - std::fabs(v - threshold));
+    const double rate
+        = beta * v + 0.5 * (alpha - beta) * (std::fabs(v + threshold) - std::fabs(v - threshold));
     // The bounds hold against the last iterate's resistance, as the reference's.
     const double last = call.state(0);
     const bool moving = (rate > 0 && last < call.real(RMax)) || (rate < 0 && last > call.real(RMin));
@@ -65,11 +66,12 @@ Sloped beyondknee(double v, double from, double at, double slope, double limit, 
 void sidiode(Call& call)
 {
     constexpr int32_t Ds = 0;
-    constexpr int32_t ROn = parameterof("sidiode", "ron"), ROff = parameterof("sidiode", "roff"),
-                      VFwd = parameterof("sidiode", "vfwd"), VRev = parameterof("sidiode", "vrev"),
-                      ILimit = parameterof("sidiode", "ilimit"), RevILimit = parameterof("sidiode", "revilimit"),
-                      Epsilon = parameterof("sidiode", "epsilon"),
-                      RevEpsilon = parameterof("sidiode", "revepsilon"), RRev = parameterof("sidiode", "rrev");
+    constexpr int32_t ROn
+        = parameterof("sidiode", "ron"),
+        ROff = parameterof("sidiode", "roff"), VFwd = parameterof("sidiode", "vfwd"),
+        VRev = parameterof("sidiode", "vrev"), ILimit = parameterof("sidiode", "ilimit"),
+        RevILimit = parameterof("sidiode", "revilimit"), Epsilon = parameterof("sidiode", "epsilon"),
+        RevEpsilon = parameterof("sidiode", "revepsilon"), RRev = parameterof("sidiode", "rrev");
     const double gon = 1 / call.real(ROn), goff = 1 / call.real(ROff);
     const double grev = call.real(RRev) == 0 ? gon : 1 / call.real(RRev);
     const double forward = call.real(VFwd), reverse = -call.real(VRev);
@@ -81,7 +83,8 @@ void sidiode(Call& call)
         // the off line at vrev, which leaves a step of revepsilon (grev - goff) / 2 in the current.
         const double knee = reverse - revepsilon;
         const double limit = -call.real(RevILimit);
-        i = beyondknee(v, knee, knee * goff + 0.5 * revepsilon * (goff - grev), grev, limit, limit > -NoLimit);
+        i = beyondknee(
+            v, knee, knee * goff + 0.5 * revepsilon * (goff - grev), grev, limit, limit > -NoLimit);
     } else if (v < reverse) {
         const double bend = (goff - grev) / revepsilon;
         i = { 0.5 * (v - reverse) * (v - reverse) * bend + v * goff, (v - reverse) * bend + goff };
