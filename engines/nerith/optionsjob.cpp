@@ -46,7 +46,6 @@ enum : int32_t {
     Maxwarns,
     Optranstep,
     Optranstop,
-
     Ramptime,
 };
 
@@ -148,9 +147,8 @@ constexpr auto parameters = parametertable<Options>({
         .in("s")
         .atleast(0),
     option<&Options::optranstop>("optranstop", Optranstop, "Stop time of the transient operating point")
-
-    option<&Options::ramptime>("ramptime", Ramptime, "Time the code models ramp their initial conditions over")
-
+        .in("s")
+        .atleast(0),
     option<&Options::ramptime>(
         "ramptime", Ramptime, "Time the code models ramp their initial conditions over")
         .in("s")

@@ -19,9 +19,8 @@ TEST(CodeModels, CatalogueAndBehavioursAgree)
              devicebehaviours, gatebehaviours, bridgebehaviours, flipflopbehaviours, driverbehaviours,
              oscillatorbehaviours, dividerbehaviours, vectorsourcebehaviours, realblockbehaviours,
              realbridgebehaviours, statemachinebehaviours, genlutbehaviours, rambehaviours,
-             bidibridgebehaviours, filesourcebehaviours, delaybehaviours, tablebehaviours }) {
-
-             bidibridgebehaviours, filesourcebehaviours, delaybehaviours, extradevicebehaviours }) {
+             bidibridgebehaviours, filesourcebehaviours, delaybehaviours, tablebehaviours,
+             extradevicebehaviours }) {
         for (const Behaviour& b : group())
             all.push_back(&b);
     }
