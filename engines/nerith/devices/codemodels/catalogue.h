@@ -473,11 +473,6 @@ inline constexpr Connection potentiometerports[]
 inline constexpr Parameter potentiometerparameters[] = { between(real("position", 0.5), 0, 1),
     boolean("log", false), real("r", 1e5), real("log_multiplier", 1) };
 
-constexpr CodeModel refused(std::string_view name)
-{
-    return { name, {}, {}, false };
-}
-
 inline constexpr CodeModel models[] = {
     { "gain", gainports, gainparameters },
     { "summer", sumports, sumparameters },
@@ -538,11 +533,6 @@ inline constexpr CodeModel models[] = {
     { "d_xor", gateports, gateparameters },
     { "table2d", table2dports, table2dparameters },
     { "table3d", table3dports, table3dparameters },
-    refused("capacitor"),
-    refused("inductor"),
-
-    refused("table2d"),
-    refused("table3d"),
     { "capacitoric", capacitorports, capacitorparameters },
     { "inductoric", inductorports, inductorparameters },
     { "potentiometer", potentiometerports, potentiometerparameters },
