@@ -52,6 +52,7 @@ struct Options {
     // step of 0: none.
     double optranstep;
     double optranstop;
+    double ramptime; // a transient's code models ramp their initial conditions up over it; 0: none
 };
 
 } // namespace nerith

@@ -46,6 +46,7 @@ enum : int32_t {
     Maxwarns,
     Optranstep,
     Optranstop,
+    Ramptime,
 };
 
 constexpr double AbsoluteZero = -273.15;
@@ -146,6 +147,10 @@ constexpr auto parameters = parametertable<Options>({
         .in("s")
         .atleast(0),
     option<&Options::optranstop>("optranstop", Optranstop, "Stop time of the transient operating point")
+        .in("s")
+        .atleast(0),
+    option<&Options::ramptime>(
+        "ramptime", Ramptime, "Time the code models ramp their initial conditions over")
         .in("s")
         .atleast(0),
 });

@@ -109,6 +109,8 @@ int Transient::start()
     beginsafearea(ckt);
     if (s.tstart > 0)
         addbreak(ckt, s.tstart);
+    if (ckt.options.ramptime > 0)
+        addbreak(ckt, ckt.options.ramptime);
     for (auto& family : ckt.families)
         family->begin(ckt);
     // A start from initial conditions is seldom a settled state, and the trapezoidal rule would carry

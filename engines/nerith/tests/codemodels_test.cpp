@@ -15,11 +15,12 @@ using namespace nerith::codemodels;
 TEST(CodeModels, CatalogueAndBehavioursAgree)
 {
     std::vector<const Behaviour*> all;
-    for (auto group : { arithmeticbehaviours, limiterbehaviours, dynamicbehaviours, sourcebehaviours,
-             devicebehaviours, gatebehaviours, bridgebehaviours, flipflopbehaviours, driverbehaviours,
-             oscillatorbehaviours, dividerbehaviours, vectorsourcebehaviours, realblockbehaviours,
-             realbridgebehaviours, statemachinebehaviours, genlutbehaviours, rambehaviours,
-             bidibridgebehaviours, filesourcebehaviours, delaybehaviours, tablebehaviours }) {
+    for (auto group :
+        { arithmeticbehaviours, limiterbehaviours, dynamicbehaviours, sourcebehaviours, devicebehaviours,
+            gatebehaviours, bridgebehaviours, flipflopbehaviours, driverbehaviours, oscillatorbehaviours,
+            dividerbehaviours, vectorsourcebehaviours, realblockbehaviours, realbridgebehaviours,
+            statemachinebehaviours, genlutbehaviours, rambehaviours, bidibridgebehaviours,
+            filesourcebehaviours, delaybehaviours, tablebehaviours, extradevicebehaviours }) {
         for (const Behaviour& b : group())
             all.push_back(&b);
     }

@@ -1,9 +1,10 @@
-// Blocks that compute their output from their inputs alone: gain, summer, mult, divide, pwl; and
-// pwlts, pwl's table over time.
+// Blocks that compute their output from their inputs alone: gain, summer, mult, divide, pwl,
+// multi_input_pwl (a gate over a table); and pwlts, pwl's table over time.
 #include "engines/nerith/devices/codemodels/codemodel.h"
 #include "engines/nerith/devices/codemodels/smooth.h"
 
 #include <cmath>
+#include <string>
 
 namespace nerith::codemodels {
 
@@ -206,6 +207,75 @@ void pwlts(Call& call)
             Waveform, tablevalue(t.x, t.y, call.time, call.real(InputDomain), call.flag(PwlFraction)).value);
 }
 
+constexpr int32_t GateX = parameterof("multi_input_pwl", "x"), GateY = parameterof("multi_input_pwl", "y"),
+                  GateModel = parameterof("multi_input_pwl", "model");
+
+// The gate's word; "and" when not given.
+std::string gateword(const Values& values)
+{
+    if (!values.isgiven(GateModel))
+        return "and";
+    std::string word;
+    for (double c : values.array(GateModel))
+        word.push_back(static_cast<char>(c));
+    return word;
+}
+
+// Whether the gate takes the least of its inputs (and, nand) or the greatest (or, nor): the
+// reference tells them apart by "and" in the word, so that nand is and, nor is or.
+bool takesleast(const Values& values)
+{
+    const std::string word = gateword(values);
+    return sameletters(word, "and") || sameletters(word, "nand");
+}
+
+// The reference ends the run at its first load on a word it does not know; ours refuses the card.
+std::string gaterefusal(const Values& values)
+{
+    const std::string word = gateword(values);
+    if (takesleast(values) || sameletters(word, "or") || sameletters(word, "nor"))
+        return {};
+    return "multi_input_pwl's model is " + word + ", not and, or, nand or nor";
+}
+
+// Straight between the points of the table, level beyond its ends; a point that falls in no
+// segment (the abscissas not rising there) gives 0, as the reference's.
+Sloped gatetable(std::span<const double> x, std::span<const double> y, double input)
+{
+    const std::size_t size = x.size();
+    if (input <= x[0])
+        return { y[0], 0 };
+    if (input >= x[size - 1])
+        return { y[size - 1], 0 };
+    for (std::size_t i = 1; i < size; ++i) {
+        if (input > x[i - 1] && input <= x[i]) {
+            const double slope = (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+            return { y[i] + slope * (input - x[i]), slope };
+        }
+    }
+    return { 0, 0 };
+}
+
+// The slope stands against the input that controls the output; the reference gives none, in
+// the small-signal analysis too, where its gate then passes nothing.
+void multipwl(Call& call)
+{
+    double& least = call.kept(0);
+    if (call.init)
+        least = takesleast(call.values()) ? 1 : 0;
+    int32_t control = 0;
+    for (int32_t k = 1; k < call.size(In); ++k) {
+        const double input = call.input(In, k);
+        if (least != 0 ? input < call.input(In, control) : input > call.input(In, control))
+            control = k;
+    }
+    const Sloped out
+        = gatetable(call.values().array(GateX), call.values().array(GateY), call.input(In, control));
+    if (call.analysis != Analysis::Ac)
+        call.output(Out, out.value);
+    call.slope(Out, 0, In, control, out.slope);
+}
+
 constexpr Behaviour behaviours[] = {
     { "gain", gain },
     { "summer", summer },
@@ -213,6 +283,7 @@ constexpr Behaviour behaviours[] = {
     { "divide", divide },
     { "pwl", pwl, nullptr, pwlstatics },
     { "pwlts", pwlts, nullptr, pwlstatics },
+    { "multi_input_pwl", multipwl, nullptr, fixedcount<1>, nullptr, gaterefusal },
 };
 
 } // namespace

@@ -436,10 +436,42 @@ constexpr std::array<Parameter, 5> tableparameters(std::string_view file)
 inline constexpr auto table2dparameters = tableparameters("2D-table-model.txt");
 inline constexpr auto table3dparameters = tableparameters("3D-table-model.txt");
 
-constexpr CodeModel refused(std::string_view name)
+// A gate of analog inputs: its table's input is the least of them (and, nand) or the greatest (or,
+// nor); the model's name is a word, "and" when not given.
+inline constexpr uint16_t DifferentialDriven = bit(PortType::Vd) | bit(PortType::Id);
+inline constexpr Connection multipwlports[]
+    = { { "in", Direction::In, PortType::Vd, DifferentialDriven, true, 2 },
+          { "out", Direction::Out, PortType::Vd, DifferentialDriven } };
+inline constexpr Parameter multipwlparameters[]
+    = { array(given("x"), 2), pairedwith(array(given("y"), 2), 0), { "model", Kind::Text, false, 0, true } };
+
+inline constexpr Connection memristorports[]
+    = { { "memris", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
+inline constexpr Parameter memristorparameters[] = { real("rmin", 10), real("rmax", 10000),
+    real("rinit", 7000), real("alpha", 0), real("beta", 1), real("vt", 0) };
+
+inline constexpr Connection sidiodeports[] = { { "ds", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
+inline constexpr Parameter sidiodeparameters[] = { between(real("ron", 1), 1e-6, Unbounded),
+    between(real("roff", 1), 1e-12, Unbounded), between(real("vfwd", 0), 0, Unbounded),
+    between(real("vrev", 1e30), 0, Unbounded), between(real("ilimit", 1e30), 1e-15, Unbounded),
+    between(real("revilimit", 1e30), 1e-15, Unbounded), between(real("epsilon", 0), 0, Unbounded),
+    between(real("revepsilon", 0), 0, Unbounded), real("rrev", 0) };
+
+inline constexpr Connection capacitorports[]
+    = { { "cap", Direction::InOut, PortType::Hd, bit(PortType::Hd) } };
+inline constexpr Parameter capacitorparameters[] = { given("c"), real("ic", 0) };
+inline constexpr Connection inductorports[]
+    = { { "ind", Direction::InOut, PortType::Gd, bit(PortType::Gd) } };
+inline constexpr Parameter inductorparameters[] = { given("l"), real("ic", 0) };
+
+constexpr Connection conductance(std::string_view name)
 {
-    return { name, {}, {}, false };
+    return { name, Direction::InOut, PortType::G, bit(PortType::G) };
 }
+inline constexpr Connection potentiometerports[]
+    = { conductance("r0"), conductance("wiper"), conductance("r1") };
+inline constexpr Parameter potentiometerparameters[] = { between(real("position", 0.5), 0, 1),
+    boolean("log", false), real("r", 1e5), real("log_multiplier", 1) };
 
 inline constexpr CodeModel models[] = {
     { "gain", gainports, gainparameters },
@@ -465,7 +497,7 @@ inline constexpr CodeModel models[] = {
     { "lmeter", meterports, meterparameters },
     { "lcouple", coupleports, coupleparameters },
     { "core", coreports, coreparameters },
-    refused("multi_input_pwl"),
+    { "multi_input_pwl", multipwlports, multipwlparameters },
     { "filesource", filesourceports, filesourceparameters },
     { "delay", delayports, delayparameters },
     { "pwlts", pwltsports, pwlparameters },
@@ -501,11 +533,11 @@ inline constexpr CodeModel models[] = {
     { "d_xor", gateports, gateparameters },
     { "table2d", table2dports, table2dparameters },
     { "table3d", table3dports, table3dparameters },
-    refused("capacitor"),
-    refused("inductor"),
-    refused("potentiometer"),
-    refused("memristor"),
-    refused("sidiode"),
+    { "capacitoric", capacitorports, capacitorparameters },
+    { "inductoric", inductorports, inductorparameters },
+    { "potentiometer", potentiometerports, potentiometerparameters },
+    { "memristor", memristorports, memristorparameters },
+    { "sidiode", sidiodeports, sidiodeparameters },
     { "pswitch", pswitchports, pswitchparameters },
     { "d_to_real", dtorealports, dtorealparameters },
     { "real_delay", realdelayports, realdelayparameters },

@@ -99,6 +99,7 @@ std::span<const Behaviour> genlutbehaviours();
 std::span<const Behaviour> rambehaviours();
 std::span<const Behaviour> bidibridgebehaviours();
 std::span<const Behaviour> tablebehaviours();
+std::span<const Behaviour> extradevicebehaviours();
 
 // One port of an instance: the connection it belongs to, its type and its equations.
 struct Port {
@@ -127,6 +128,9 @@ public:
     double lasttime = 0; // of the last accepted point
     double omega = 0; // AC: the angular frequency
     double temperature = 27; // degC
+    // The share of their initial conditions the models drive: within the RAMPTIME of a transient
+    // (its operating point included) the time over it, else 1.
+    double ramp = 1;
     // Called by the event-driven side (a node the instance reads changed, or it asked for the
     // call), not by an analog load: only then do digital outputs change.
     bool event = false;

@@ -78,7 +78,8 @@ const Behaviour* findbehaviour(std::string_view name)
              codemodels::vectorsourcebehaviours, codemodels::realblockbehaviours,
              codemodels::realbridgebehaviours, codemodels::statemachinebehaviours,
              codemodels::genlutbehaviours, codemodels::rambehaviours, codemodels::bidibridgebehaviours,
-             codemodels::filesourcebehaviours, codemodels::delaybehaviours, codemodels::tablebehaviours }) {
+             codemodels::filesourcebehaviours, codemodels::delaybehaviours, codemodels::tablebehaviours,
+             codemodels::extradevicebehaviours }) {
         for (const Behaviour& behaviour : group()) {
             if (behaviour.name == name)
                 return &behaviour;
@@ -475,14 +476,20 @@ struct CodeModelDevice {
         call.time = time;
         call.lasttime = dc ? 0 : ckt.integration.times[1];
         call.statepoint = !dc && ckt.time <= ckt.integration.times[1] ? 1 : 0;
-        const double* x = ckt.solution.data();
         for (Port& p : a.ports) {
             if (p.input && analogport(p))
-                p.value = voltageinput(p.type) ? x[p.pos] - x[p.neg] : x[p.sense];
+                p.value = present(ckt, p);
         }
         prepare(ckt, a, call);
         modelof(a).behaviour->evaluate(call);
         a.init = false;
+    }
+
+    // The value at an input port in the present solution.
+    static double present(const IFcircuit& ckt, const Port& p)
+    {
+        const double* x = ckt.solution.data();
+        return voltageinput(p.type) ? x[p.pos] - x[p.neg] : x[p.sense];
     }
 
     static void prepare(IFcircuit& ckt, Instance& a, Call& call)
@@ -513,13 +520,20 @@ struct CodeModelDevice {
     // The present value at an input port from the last iterate, its step limited.
     static double sensed(IFcircuit& ckt, const Port& p)
     {
-        const double* x = ckt.solution.data();
-        const double present = voltageinput(p.type) ? x[p.pos] - x[p.neg] : x[p.sense];
+        const double now = present(ckt, p);
         const double limit = std::max(std::fabs(p.value) * InputStepShare, InputStep);
-        if (std::fabs(present - p.value) <= limit)
-            return present;
+        if (std::fabs(now - p.value) <= limit)
+            return now;
         ++ckt.noncon;
-        return present > p.value ? p.value + limit : p.value - limit;
+        return now > p.value ? p.value + limit : p.value - limit;
+    }
+
+    static double rampshare(const IFcircuit& ckt)
+    {
+        const double ramptime = ckt.options.ramptime;
+        if (ramptime <= 0 || !(ckt.mode & (MODE_TRAN | MODE_TRANOP)) || ckt.time >= ramptime)
+            return 1;
+        return ckt.time / ramptime;
     }
 
     static void load(IFcircuit& ckt, std::span<Hot> list)
@@ -528,6 +542,7 @@ struct CodeModelDevice {
         const bool transient = mode & MODE_TRAN;
         Call call;
         call.analysis = transient ? Analysis::Transient : Analysis::Dc;
+        call.ramp = rampshare(ckt);
         call.starting = !(mode & MODE_INITFLOAT);
         call.time = transient ? ckt.time : 0;
         call.lasttime = transient ? ckt.integration.times[1] : 0;
@@ -646,12 +661,39 @@ struct CodeModelDevice {
     {
         if (ckt.events)
             ckt.events->accept();
+        if ((ckt.mode & MODE_UIC) && ckt.time == 0)
+            startfrominitial(ckt, list);
         for (const Hot& h : list) {
             Instance& a = *h.self;
             a.plannedbreak = a.nextbreak;
             a.pendingbreak = a.nextbreak = Never;
             const auto from = ckt.states[0].begin() + a.state;
             std::copy(from, from + a.states, ckt.states[1].begin() + a.state);
+        }
+    }
+
+    // A run from initial conditions solves no operating point, and its start clears the states: each
+    // instance is called once at the operating point's place on the initial solution, as the
+    // reference's single load there sets the states the first step starts from.
+    static void startfrominitial(IFcircuit& ckt, std::span<const Hot> list)
+    {
+        Call call;
+        call.starting = true;
+        call.ramp = rampshare(ckt);
+        for (const Hot& h : list) {
+            Instance& a = *h.self;
+            if (!a.analog)
+                continue;
+            int32_t history = a.state;
+            for (Port& p : a.ports) {
+                if (!p.input || !analogport(p))
+                    continue;
+                p.value = present(ckt, p);
+                ckt.states[0][static_cast<std::size_t>(history++)] = p.value;
+            }
+            prepare(ckt, a, call);
+            modelof(a).behaviour->evaluate(call);
+            a.init = false;
         }
     }
 
