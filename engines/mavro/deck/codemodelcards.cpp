@@ -380,10 +380,6 @@ void readcodemodelcard(SPICECARD* card, DeckState& state, CardReport& report)
         report.add("model " + model->name + " of " + quoted(name) + " is no code model");
         return;
     }
-    if (!spec->built) {
-        report.add("the code model " + named(spec->name) + " is not built");
-        return;
-    }
     Connections made;
     for (const Connection& connection : spec->connections) {
         if (words.peek().data() == modelname.data()) {

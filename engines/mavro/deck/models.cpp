@@ -322,9 +322,7 @@ int readmodel(SPICECARD* card, INPtables* table)
         = device ? nullptr : nerith::codemodels::findcodemodel(model.type);
     if (codemodel)
         device = CodeModelDevice.data();
-    if (codemodel && !codemodel->built)
-        model.problem = "the code model " + model.type + " is not built";
-    else if (!device && isnumerical(model.type))
+    if (!device && isnumerical(model.type))
         model.problem = "model " + model.name + ": " + model.type + " has no level " + std::to_string(level);
     else if (!device)
         model.problem = "model " + model.name + " has the unknown type " + quoted(typeword);

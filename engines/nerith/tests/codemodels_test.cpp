@@ -10,8 +10,8 @@
 
 using namespace nerith::codemodels;
 
-// Every model the catalogue builds has exactly one behaviour and fits the engine's parameter slots;
-// every behaviour belongs to a built model.
+// Every model of the catalogue has exactly one behaviour and fits the engine's parameter slots;
+// every behaviour belongs to a model of the catalogue.
 TEST(CodeModels, CatalogueAndBehavioursAgree)
 {
     std::vector<const Behaviour*> all;
@@ -28,13 +28,12 @@ TEST(CodeModels, CatalogueAndBehavioursAgree)
         int found = 0;
         for (const Behaviour* b : all)
             found += b->name == model.name;
-        EXPECT_EQ(found, model.built ? 1 : 0) << model.name;
+        EXPECT_EQ(found, 1) << model.name;
         EXPECT_LE(model.parameters.size(), static_cast<std::size_t>(MaxParameters)) << model.name;
     }
     for (const Behaviour* b : all) {
         const CodeModel* model = findcodemodel(b->name);
-        ASSERT_NE(model, nullptr) << b->name;
-        EXPECT_TRUE(model->built) << b->name;
+        EXPECT_NE(model, nullptr) << b->name;
     }
     EXPECT_EQ(findcodemodel("GAIN"), findcodemodel("gain"));
     EXPECT_EQ(findcodemodel("gains"), nullptr);

@@ -259,8 +259,7 @@ TEST(CodeModelCards, AnUnknownParameterIsAWarningNamingIt)
     EXPECT_NEAR(r.last("v(2)"), 1.5, 1e-9);
 }
 
-// What the reference refuses, tables whose coordinates differ in length, and the models not built,
-// named.
+// What the reference refuses and tables whose coordinates differ in length, named.
 TEST(CodeModelCards, BadCardsAreRefusedByName)
 {
     const std::pair<const char*, const char*> cases[] = {

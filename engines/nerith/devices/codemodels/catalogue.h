@@ -75,7 +75,6 @@ struct CodeModel {
     std::string_view name;
     std::span<const Connection> connections;
     std::span<const Parameter> parameters;
-    bool built = true; // false: known by name, refused as not built
 };
 
 namespace table {

@@ -102,8 +102,6 @@ int setname(CodeModelCard& m, const IFvalue& value)
     const CodeModel* spec = codemodels::findcodemodel(name);
     if (!spec)
         return fail(E_NOTFOUND, "there is no code model %s", name.c_str());
-    if (!spec->built)
-        return fail(E_NOTBUILT, "the code model %s is not built", name.c_str());
     m.spec = spec;
     m.behaviour = findbehaviour(spec->name);
     return 0;
