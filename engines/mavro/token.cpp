@@ -25,43 +25,6 @@ bool isdigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool startswith(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && sameletters(text.substr(0, prefix.size()), prefix);
-}
-
-// The scale of the suffix at the start of `rest`; 1 when there is none. "meg" and "mil" are tried
-// before "m" (milli).
-double scale(std::string_view rest)
-{
-    if (startswith(rest, "meg"))
-        return 1e6;
-    if (startswith(rest, "mil"))
-        return 25.4e-6;
-    if (rest.empty())
-        return 1;
-    switch (nerith::asciilower(rest[0])) {
-    case 't':
-        return 1e12;
-    case 'g':
-        return 1e9;
-    case 'k':
-        return 1e3;
-    case 'm':
-        return 1e-3;
-    case 'u':
-        return 1e-6;
-    case 'n':
-        return 1e-9;
-    case 'p':
-        return 1e-12;
-    case 'f':
-        return 1e-15;
-    default:
-        return 1;
-    }
-}
-
 // Whether a number that does not fit a double is too large rather than too small, from its decimal
 // exponent: the position of its first significant digit plus the written exponent.
 bool overflows(std::string_view number)
@@ -154,7 +117,7 @@ std::optional<double> tokenvalue(std::string_view token)
     } else if (ec != std::errc()) {
         return std::nullopt;
     }
-    value *= scale(token.substr(i));
+    value *= nerith::scalesuffix(token.substr(i));
     if (!std::isfinite(value))
         return std::nullopt;
     return negative ? -value : value;

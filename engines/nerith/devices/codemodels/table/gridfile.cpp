@@ -1,5 +1,7 @@
 #include "engines/nerith/devices/codemodels/table/gridfile.h"
 
+#include "engines/nerith/letters.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -75,35 +77,6 @@ std::string shortnumber(double value)
     return text;
 }
 
-double scaleof(std::string_view suffix)
-{
-    if (suffix.empty())
-        return 1;
-    const auto letter = [&](std::size_t k) {
-        return k < suffix.size() ? std::tolower(static_cast<unsigned char>(suffix[k])) : 0;
-    };
-    switch (letter(0)) {
-    case 't':
-        return 1e12;
-    case 'g':
-        return 1e9;
-    case 'k':
-        return 1e3;
-    case 'm':
-        return letter(1) == 'e' ? 1e6 : letter(1) == 'i' ? 25.4e-6 : 1e-3;
-    case 'u':
-        return 1e-6;
-    case 'n':
-        return 1e-9;
-    case 'p':
-        return 1e-12;
-    case 'f':
-        return 1e-15;
-    default:
-        return 1;
-    }
-}
-
 // The counts of the first lines into *counts; why they do not read, or empty. A file too short
 // for the values its counts ask for is refused before anything is made for them.
 std::string readcounts(Lines& lines, std::size_t size, int32_t dimensions, std::array<int32_t, 3>* counts)
@@ -164,7 +137,7 @@ std::optional<double> tablenumber(std::string_view word)
     const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || stop != digits.data() + digits.size())
         return std::nullopt;
-    value *= scaleof(word.substr(end));
+    value *= scalesuffix(word.substr(end));
     if (!std::isfinite(value))
         return std::nullopt;
     return value;
