@@ -35,7 +35,7 @@ def main():
     args = parser.parse_args()
     print("%-22s %14s %14s %10s %9s %9s" % ("deck", "period (ours)", "ngspice", "difference", "ours (s)", "ngspice"))
     for deck in args.decks:
-        plots, mytime = compare.ours(args.runner, deck)
+        plots, mytime = compare.ours(args.runner, deck)[:2]
         _, columns, names = next(plot for plot in plots if plot[0] == "time")
         vector = names[0]
         ours = period(columns["time"], columns[vector])
