@@ -1,9 +1,12 @@
 // The power MOSFET's equations as plain functions: the channel current against its closed form in
 // each region and its conductances against the slopes of the current, in both directions and at
 // the edges of the regions; the quasi-saturation resistance and the gate-drain capacitance against
-// their limits and slopes; self-heating's coupling against the slopes of the heat.
+// their limits and slopes; self-heating's coupling against the slopes of the heat, and the hottest
+// temperature a model gives values at.
 #include "engines/nerith/devices/vdmos/channel.h"
 #include "engines/nerith/devices/vdmos/heating.h"
+#include "engines/nerith/devices/vdmos/model.h"
+#include "engines/nerith/devices/vdmos/temperature.h"
 
 #include <gtest/gtest.h>
 
@@ -227,4 +230,30 @@ TEST(Vdmos, SelfHeatingCouplingIsTheSlopeOfTheHeat)
         EXPECT_NEAR(voltages, 0, 1e-9 * std::fabs(coupling.power));
         EXPECT_GT(coupling.power, 0);
     }
+}
+
+// A heated device's values end where the body diode's built-in potential falls to zero, the
+// silicon turning intrinsic: the hotter for the higher VJ, and nowhere short of 10000 K for one
+// far above the energy gap.
+TEST(Vdmos, HeatingEndsWhereTheBuiltInPotentialVanishes)
+{
+    const double nominal = 300.15;
+    double cooler = nominal;
+    for (double vj : { 0.6, 0.8, 1.0 }) {
+        Model m;
+        modelparameters.defaults(m);
+        m.vj = vj;
+        auto at = [&](double kelvin) { return attemperature(m, 1, nominal, kelvin, 1e-3); };
+        const double hottest = hottestusable(m, 1, nominal, nominal, 1e-3);
+        EXPECT_GT(hottest, cooler) << vj;
+        EXPECT_LT(hottest, 1500) << vj;
+        EXPECT_TRUE(usable(at(hottest))) << vj;
+        EXPECT_FALSE(usable(at(hottest + 0.01))) << vj;
+        EXPECT_LT(at(hottest).vj, 1e-4) << vj;
+        cooler = hottest;
+    }
+    Model wide;
+    modelparameters.defaults(wide);
+    wide.vj = 5;
+    EXPECT_EQ(hottestusable(wide, 1, nominal, nominal, 1e-3), std::numeric_limits<double>::infinity());
 }

@@ -344,6 +344,55 @@ TEST(VdmosCards, SelfHeatingSettlesAtTheOperatingPointReachedFromTheAmbient)
     EXPECT_NEAR(r.last("v(tc)"), 34.624598482 + 27, 1e-4);
 }
 
+// Past the reference's bookkeeping the device has no thermal balance: its heat outgrows what the
+// sink takes away at every junction temperature (116.5 W against 82.0 W at 261.5 C, where the
+// reference settles), and it runs away until the model's values end, where the body diode's
+// built-in potential falls to zero: the junction is held there with a warning and the run fails. The
+// figures are ngspice-39's for the deck with its ambient at 0 V and MU, TEXP0 and CTHJ halved: it then
+// heats the same way, and fails at 2.081 s at that same temperature.
+TEST(VdmosCards, SelfHeatingRunsAwayToTheEndOfTheModel)
+{
+    const Result r = rundeck(deckfile("vdmos_selfheating_runaway.cir"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("VDMOS m1: heated to 493.3 degC, past which model hot gives no usable device"),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("time step too small"), std::string::npos) << r.err;
+    const std::vector<std::vector<double>> rows = r.rows();
+    ASSERT_GT(rows.size(), 10u);
+    // Time, i(vdd), the junction's rise.
+    const double samples[][3] = {
+        { 0.4, -3.3553, 154.501 },
+        { 0.8, -4.1800, 241.726 },
+        { 1.2, -4.8038, 307.083 },
+    };
+    for (const auto& [time, current, rise] : samples) {
+        EXPECT_NEAR(valueat(rows, time, 1), current, 2e-3 * std::fabs(current)) << time;
+        EXPECT_NEAR(valueat(rows, time, 2) - 40, rise, 2e-3 * rise) << time;
+    }
+    EXPECT_NEAR(rows.back()[0], 2.081, 0.01);
+    EXPECT_NEAR(rows.back()[2], 493.3, 0.1);
+}
+
+// A transient operating point starts from the initial conditions, whatever the failed Newton
+// iteration before it left behind: with and without that iteration the same point.
+TEST(VdmosCards, TransientOperatingPointStartsFromTheInitialConditions)
+{
+    auto junction = [](const char* optran) {
+        const Result r = rundeck(std::string("start\nvdd d 0 30\nvg g 0 5\nm1 d g s tj tc hot thermal\n"
+                                             "rsrc s 0 0.2\nrcs tc hs 1\nchs hs 0 0.5\nrsa hs amb 1.2\n"
+                                             "vamb amb 0 40\n.model hot vdmos nchan vto=3.8 kp=6 tcvth=0.006 "
+                                             "mu=-1.3 rthjc=0.5 cthj=0.05 tnom=40\n.temp 40\n.control\n")
+            + optran + "\nop\n.endc\n.end\n");
+        EXPECT_EQ(r.status, 0) << optran << r.err;
+        return r.last("v(tj)");
+    };
+    const double alone = junction("optran 0 0 0 10m 1 0");
+    EXPECT_GT(alone, 200);
+    EXPECT_LT(alone, 400);
+    EXPECT_NEAR(junction("optran 1 0 0 10m 1 0"), alone, 1e-9 * alone);
+}
+
 // The thermal nodes carry the temperature in degrees Celsius, RTHCA's far end at the circuit's; the
 // device runs at its own temperature raised by the junction's rise above the circuit's. So a device
 // that dissipates next to nothing runs at its own temperature, its thermal nodes given or its own,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace nerith::vdmos {
 
@@ -61,6 +62,21 @@ bool usable(const AtTemperature& at)
         && at.vj > 0 && std::isfinite(c.beta) && std::isfinite(at.rd) && std::isfinite(at.rq)
         && at.gsource >= 0 && at.ggate >= 0 && at.gbody >= 0 && std::isfinite(at.breakdown)
         && std::isfinite(c.slope) && c.slope >= 0;
+}
+
+double hottestusable(const Model& m, double multiplier, double nominal, double from, double reltol)
+{
+    constexpr double Tolerance = 0.01;
+    auto fits = [&](double kelvin) { return usable(attemperature(m, multiplier, nominal, kelvin, reltol)); };
+    double cool = from;
+    double hot = 10000;
+    if (fits(hot))
+        return std::numeric_limits<double>::infinity();
+    while (hot - cool > Tolerance) {
+        const double middle = 0.5 * (cool + hot);
+        (fits(middle) ? cool : hot) = middle;
+    }
+    return cool;
 }
 
 } // namespace nerith::vdmos

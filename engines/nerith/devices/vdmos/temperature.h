@@ -28,4 +28,9 @@ AtTemperature attemperature(const Model& m, double multiplier, double nominal, d
 // Whether the values can be used; false for an infinite or negative one.
 bool usable(const AtTemperature& at);
 
+// The hottest temperature (K) from `from` up at which the values are usable, to within 0.01 K:
+// where the body diode's built-in potential falls to zero, the silicon turning intrinsic, a few
+// hundred degrees Celsius up. Infinity where they stay usable to 10000 K.
+double hottestusable(const Model& m, double multiplier, double nominal, double from, double reltol);
+
 } // namespace nerith::vdmos

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace nerith {
@@ -159,6 +160,9 @@ struct Vdmos {
         double nominal, multiplier;
         double ambient; // the circuit's temperature (degrees Celsius), RTHCA's far end
         double temperature, rise = 0;
+        double hottest; // the hottest device temperature (K) the model gives usable values at
+        bool heldnoted = false; // that an iterate was held at `hottest`
+        const char* name;
         double didt = 0, didiodt = 0;
         bool coupled = false; // whether this iteration's step takes the currents' change with the rise
         std::array<double, HeatCells> heat {};
@@ -269,6 +273,10 @@ struct Vdmos {
         if (!vdmos::usable(h.at))
             return fail(E_BADDEVICE, "VDMOS %s: model %s gives no usable device at %g K", f.name,
                 m.name.c_str(), h.kelvin);
+        h.name = f.name;
+        h.heldnoted = false;
+        h.hottest = h.heating ? vdmos::hottestusable(m, mult, nominal, h.kelvin, ckt.options.reltol)
+                              : std::numeric_limits<double>::infinity();
         if (h.tj
             && !(std::isfinite(m.rthjc) && m.rthjc > 0 && std::isfinite(m.rthca) && m.rthca > 0
                 && std::isfinite(m.cthj) && m.cthj >= 0))
@@ -481,9 +489,11 @@ struct Vdmos {
     }
 
     // The junction's temperature rise above the circuit's a self-heating device's iteration starts
-    // from: none at the first, extrapolated at a new time point, else the solution's, its change past
-    // RiseLimit damped to a logarithm. The device's values at that temperature into `f.at`, those a step
-    // warmer into `warmer`. True when the damping changed the rise.
+    // from: none at the first, extrapolated at a new time point, the initial conditions' at the start
+    // of a transient from them, else the solution's, its change past RiseLimit damped to a logarithm.
+    // It is held where the model's values end (`f.hottest`): a point hotter cannot settle. The
+    // device's values at that temperature into `f.at`, those a step warmer into `warmer`. True when
+    // the damping or the hold changed the rise.
     static bool warm(IFcircuit& ckt, Hot& f, vdmos::AtTemperature& warmer)
     {
         const uint32_t mode = ckt.mode;
@@ -495,15 +505,29 @@ struct Vdmos {
             rise = extrapolatestate(ckt, f.state + StateRise, last);
         } else if (!(mode & MODE_INITJCT)) {
             rise = ckt.solution[static_cast<std::size_t>(f.tj)] - f.ambient;
+            // The last iterate may be another analysis's, one that failed far off.
+            const bool given = (mode & MODE_INITTRAN) && (mode & MODE_UIC);
             const double change = rise - f.rise;
-            f.coupled = std::fabs(change) < CouplingWindow;
-            if (std::fabs(change) > RiseLimit) {
+            f.coupled = !given && std::fabs(change) < CouplingWindow;
+            if (!given && std::fabs(change) > RiseLimit) {
                 rise = f.rise + std::copysign(RiseLimit + std::log10(std::fabs(change) / RiseLimit), change);
                 limited = true;
             }
         }
         // The device stays above absolute zero however cold the iterate.
         rise = std::max(rise, 1 - f.kelvin);
+        if (f.kelvin + rise > f.hottest) {
+            rise = f.hottest - f.kelvin;
+            limited = true;
+            // Newton's iterates towards an operating point may pass it on their way.
+            if (!f.heldnoted && (mode & MODE_TRAN)) {
+                f.heldnoted = true;
+                note(ERR_WARNING,
+                    "VDMOS %s: heated to %.4g degC, past which model %s gives no usable device: held "
+                    "there, a hotter point cannot settle (a thermal runaway?)",
+                    f.name, f.hottest - KelvinOffset, f.model->name.c_str());
+            }
+        }
         f.rise = rise;
         f.temperature = f.kelvin + rise;
         const double reltol = ckt.options.reltol;
