@@ -349,7 +349,7 @@ TEST(VdmosCards, SelfHeatingSettlesAtTheOperatingPointReachedFromTheAmbient)
 // reference settles), and it runs away until the model's values end, where the body diode's
 // built-in potential falls to zero: the junction is held there with a warning and the run fails. The
 // figures are ngspice-39's for the deck with its ambient at 0 V and MU, TEXP0 and CTHJ halved: it then
-// heats the same way, and fails at 2.081 s at that same temperature.
+// heats the same way, and fails at 2.081 s, 2 K short of that temperature.
 TEST(VdmosCards, SelfHeatingRunsAwayToTheEndOfTheModel)
 {
     const Result r = rundeck(deckfile("vdmos_selfheating_runaway.cir"));
@@ -374,8 +374,9 @@ TEST(VdmosCards, SelfHeatingRunsAwayToTheEndOfTheModel)
     EXPECT_NEAR(rows.back()[2], 493.3, 0.1);
 }
 
-// A transient operating point starts from the initial conditions, whatever the failed Newton
-// iteration before it left behind: with and without that iteration the same point.
+// A transient operating point starts from the initial conditions, whatever the Newton iteration
+// before it left behind: here it fails at the model's end, the device having no thermal balance
+// short of it, and with and without it the transient gives the same point.
 TEST(VdmosCards, TransientOperatingPointStartsFromTheInitialConditions)
 {
     auto junction = [](const char* optran) {
