@@ -293,11 +293,11 @@ void evaluate(
         const R isubld = m.coisub != 0 && s.subld1 != 0
             ? driftionisation(m, s, ch, frame, ids, mode > 0 ? v[Dr] - v[Sr] : v[Sr] - v[Dr], v[Dr] - v[Dp])
             : R();
-        const bool first = m.generation == 1;
+        const bool versionone = m.generation == 1;
         const std::size_t outerdrain = mode > 0 ? Dr : Sr, outersource = mode > 0 ? Sr : Dr;
-        const std::size_t ibpcdrain = first ? channeldrain : outerdrain;
-        const std::size_t ibpcsource = first ? channelsource : outersource;
-        if (isub.v + isubld.v > 0 && s.ibpc1 != 0 && m.codep == 0 && !(first && ch.noqi)) {
+        const std::size_t ibpcdrain = versionone ? channeldrain : outerdrain;
+        const std::size_t ibpcsource = versionone ? channelsource : outersource;
+        if (isub.v + isubld.v > 0 && s.ibpc1 != 0 && m.codep == 0 && !(versionone && ch.noqi)) {
             const R dvbs = s.ibpc1 * (1 + s.p[Ibpc2] * lift(ch.dvth, frame)) * (isub + isubld) * h.beta;
             const R xi0 = lift(ch.xi0, frame), xil = lift(ch.xil, frame);
             const R dg3 = h.cnst0 * (lift(ch.xil32, frame) * dvbs / xil - lift(ch.xi032, frame) * dvbs / xi0);
@@ -310,7 +310,7 @@ void evaluate(
         const R igidl = lift(leak.igidl, frame), igisl = lift(leak.igisl, frame);
         leaving[channeldrain] += isub + igidl;
         leaving[channelsource] += igisl;
-        leaving[first ? channeldrain : outerdrain] += isubld;
+        leaving[versionone ? channeldrain : outerdrain] += isubld;
         leaving[B] -= isub + isubld + igidl + igisl;
         const R igd = lift(leak.igd, frame), igs = lift(leak.igs, frame), igb = lift(leak.igb, frame);
         leaving[G] += igd + igs + igb;
