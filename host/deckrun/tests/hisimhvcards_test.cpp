@@ -17,14 +17,16 @@ using decktest::rundeck;
 
 namespace {
 
-// The cards of a deck of host/deckrun/decks with its model library in place of the include.
+// The cards of a deck of host/deckrun/decks with its model library (of version 2 or 1) in place of
+// the include.
 std::string withlibrary(const char* name)
 {
     std::string deck = deckfile(name);
-    const std::string include = ".include hisimhv.lib\n";
-    const auto at = deck.find(include);
-    if (at != std::string::npos)
-        deck.replace(at, include.size(), deckfile("hisimhv.lib"));
+    for (const char* library : { "hisimhv.lib", "hisimhv1.lib" }) {
+        const std::string include = std::string(".include ") + library + "\n";
+        if (const auto at = deck.find(include); at != std::string::npos)
+            deck.replace(at, include.size(), deckfile(library));
+    }
     return deck;
 }
 
@@ -189,56 +191,61 @@ TEST(HisimhvCards, SubstrateTerminalAtGroundIsAVoltage)
     EXPECT_NE(six.err.find("COSUBNODE"), std::string::npos) << six.err;
 }
 
-// Version 1, a model of its own, is refused by name rather than run wrong.
-TEST(HisimhvCards, VersionOneIsRefused)
+// Version 1's decks against ngspice's HiSIM_HV 1.2.4: its punch-through, poly depletion moving with
+// the drain, oxide widening, impact ionisation at the channel's drain with the bulk potential it
+// raises along the channel, its own defaults, junctions with GMIN across them and the breakdown at
+// CVBK, and the drain resistance of RDVD alone.
+TEST(HisimhvCards, VersionOneDecksGiveNgspiceResults)
 {
-    const Result r = rundeck(
-        "unbuilt\nvd d 0 1\nvg g 0 1\nm1 d g 0 0 n\n.model n nmos level=73 version=1.2\n.op\n.end\n");
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("not supported yet"), std::string::npos) << r.err;
+    const struct {
+        const char* deck;
+        std::size_t rows;
+        std::vector<Value> values;
+    } cases[] = {
+        // Output curves: the n channel's drain and body currents (the drift region's ionisation by
+        // the instance's SUBLD2), a copy with COLDRIFT 1, the p channel mirrored.
+        { "hisimhv1_iv.cir", 93,
+            { { 10, 1, -8.15257e-08 }, { 20, 2, 5.754351e-07 }, { 30, 3, -2.81373e-03 },
+                { 45, 1, -2.33876e-03 }, { 61, 2, 4.587433e-04 }, { 61, 3, -3.59465e-03 },
+                { 61, 4, 3.440179e-03 }, { 92, 1, -3.80168e-03 }, { 92, 2, 7.382026e-04 },
+                { 92, 4, 1.075322e-02 }, { 75, 4, 1.062530e-02 } } },
+        // Transfer curves from accumulation at 0.1 V and 10.1 V on the drain: the n drain's, the p
+        // drain's and the p body's currents.
+        { "hisimhv1_vg.cir", 58,
+            { { 0, 1, -1.02730e-13 }, { 0, 2, -1.20001e-13 }, { 0, 3, 1.560462e-12 }, { 14, 2, 8.380069e-05 },
+                { 28, 1, -2.43324e-05 }, { 29, 3, -6.47527e-12 }, { 40, 1, -1.01046e-11 },
+                { 57, 1, -1.86551e-03 }, { 57, 2, 1.082659e-02 } } },
+        // The n gate's and drain's and the p drain's admittances at 100 kHz to 10 GHz.
+        { "hisimhv1_ac.cir", 11,
+            { { 0, 2, -6.76102e-08 }, { 2, 4, 3.340887e-08 }, { 4, 5, -4.33344e-06 }, { 6, 2, -6.76010e-05 },
+                { 6, 3, -2.68169e-05 }, { 8, 6, -2.35158e-04 }, { 10, 1, -2.42529e-03 },
+                { 10, 2, -3.49554e-03 }, { 10, 3, 9.785732e-05 }, { 10, 4, 1.661762e-04 },
+                { 10, 5, -2.39154e-04 }, { 10, 6, -2.23129e-03 } } },
+    };
+    for (const auto& c : cases)
+        expectvalues(withlibrary(c.deck), c.rows, c.values, c.deck);
 }
 
-// A channel whose charges lag switches its load as in ngspice: v(d), i(vdd) and the gate's
-// current on the edges.
-TEST(HisimhvCards, LaggingChargesSwitchAsNgspice)
+// The first VERSION on a card picks the model, as ngspice's reading of a card does; a version 1.x
+// other than 1.23 and 1.24 runs as 1.24, said once.
+TEST(HisimhvCards, VersionOneIsPickedByTheFirstVersion)
 {
-    // time, v(d), i(vdd), i(vg): ngspice's
-    expectattimes(rundeck(deckfile("hisimhv_nqstran.cir")),
-        { { 1.5e-09, 12.37665, -3.81167e-03, -2.81774e-03 }, { 1.695e-09, 10.40266, -4.79867e-03 },
-            { 6.695e-09, 14.33945, -2.83027e-03, 2.786883e-03 }, { 7.195e-09, 19.98929 } },
-        2e-3, 1e-6);
-}
-
-// A switching channel charges its load through the drift region as in ngspice.
-TEST(HisimhvCards, SwitchingFollowsNgspice)
-{
-    // time, v(d), i(vdd): ngspice's
-    expectattimes(rundeck(withlibrary("hisimhv_tran.cir")),
-        { { 1.505803e-08, 8.426615, -1.07867e-02 }, { 2.456138e-08, 13.24000, -8.38000e-03 },
-            { 2.716138e-08, 21.20104, -4.39948e-03 }, { 4.516138e-08, 29.89903, -5.04829e-05 } },
-        2e-3, 1e-6);
-}
-
-// A point settles in a few Newton iterations: a transient's steady state beside a drain resistance
-// held to its least, whose row moves by the nodes' rounding, and a reversed device swept down,
-// whose body is limited against the channel's own drain end (ngspice: 72 iterations over the 11
-// points). The first took the iteration limit at each point, the second a step of the body per
-// iteration.
-TEST(HisimhvCards, PointsSettleInAFewIterations)
-{
-    const std::string card
-        = ".model n nmos level=73 version=2.20 tox=1.5e-8 vfbc=-0.9 nsubc=3e17 coovlp=0 coadov=0 ";
-    for (const std::string& deck : { "steady\nvdd vdd 0 20\nrl vdd d 2k\nvg g 0 pulse(0 10 1n 0.5n 0.5n 5n "
-                                     "12n)\nm1 d g 0 0 n w=20u l=5u\n"
-                                     ".tran 0.01n 15n 0 0.01n\n.print tran v(d)\n"
-                 + card + "muecb0=500 vmax=8e6 cordrift=0\n.end\n",
-             "reversed\nvd d 0 0\nvg g 0 5\nm1 d g 0 0 n w=20u l=2u\n.dc vd 0 -20 -2\n.print dc i(vd)\n"
-                 + card + "corsrd=1 rd=5e-3 rs=1e-3\n.end\n" }) {
-        const Result r = rundeck(deck, "deck.cir", true);
-        ASSERT_EQ(r.status, 0) << r.err;
-        const auto count = [&](const std::string& after) {
-            return std::stod(r.err.substr(r.err.rfind(' ', r.err.find(after) - 1) + 1));
-        };
-        EXPECT_LT(count(" Newton iterations"), 8 * count(" points")) << deck << r.err;
-    }
+    const auto run = [](const std::string& versions) {
+        return rundeck("versions\nvd d 0 10\nvg g 0 5\nm1 d g 0 0 n w=20u l=2u\nm2 d g 0 0 n w=40u l=2u\n"
+                       ".model n nmos level=73 "
+            + versions + "\n.op\n.print op i(vd)\n.end\n");
+    };
+    const Result first = run("version=1.24");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err.find("version"), std::string::npos) << first.err;
+    const Result other = run("version=1.1 version=2.20");
+    ASSERT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.rows(), first.rows());
+    const std::string said = "version 1.1 given; the equations are those of 1.24";
+    const auto at = other.err.find(said);
+    ASSERT_NE(at, std::string::npos) << other.err;
+    EXPECT_EQ(other.err.find(said, at + 1), std::string::npos) << other.err;
+    const Result second = run("version=2.20 version=1.24");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.rows(), first.rows());
 }

@@ -25,18 +25,25 @@ template <class T> T squareroot(const T& x)
     return sqrt(x);
 }
 
-// x bounded from above by `top`, rounded over a width `delta`.
+// The magnitude of x, with its derivatives where it carries them.
+template <class T> T magnitude(const T& x)
+{
+    return value(x) < 0 ? -x : x;
+}
+
+// x bounded from above by `top`, rounded over a width `delta`; a bound that moves carries its
+// derivatives through the rounding too.
 template <class T, class U> T smoothupper(const T& x, const U& top, double delta)
 {
     const T a = top - x - delta;
-    return top - 0.5 * (a + squareroot(a * a + std::fabs(4 * value(top) * delta)));
+    return top - 0.5 * (a + squareroot(a * a + magnitude(4 * top * delta)));
 }
 
 // x bounded from below by `bottom`, rounded over a width `delta`.
 template <class T, class U> T smoothlower(const T& x, const U& bottom, double delta)
 {
     const T a = x - bottom - delta;
-    return bottom + 0.5 * (a + squareroot(a * a + std::fabs(4 * value(bottom) * delta)));
+    return bottom + 0.5 * (a + squareroot(a * a + magnitude(4 * bottom * delta)));
 }
 
 // x bounded from below by 0, rounded over a width `delta`.

@@ -50,13 +50,13 @@ BentBody bentbody(const BodyLimits& b, const D& vbs)
     return { b.bend + polynomialupper(vbs - b.bend, span), (1 + r * (2 + r * (3 + 4 * r))) / (den * den) };
 }
 
-// The depletion's potential at the body bias `vbsz`, bent below 0.95 of PB20 (and raised by the
+// The depletion's potential at the body bias `vbsz`, bent below 0.95 of `pb20` (and raised by the
 // drain's in the depletion-mode device).
-D depletionpotential(const Model& m, const Sized& s, const D& vbsz, const D& vdsz)
+D depletionpotential(const Model& m, const D& pb20, const D& vbsz, const D& vdsz)
 {
     constexpr double t0 = 0.95;
-    const D t1 = t0 * s.pb20 - vbsz - 1e-3;
-    D pbsum = s.pb20 - (t0 * s.pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * s.pb20 * 1e-3)));
+    const D t1 = t0 * pb20 - vbsz - 1e-3;
+    D pbsum = pb20 - (t0 * pb20 - 0.5 * (t1 + squareroot(t1 * t1 + 4 * t0 * pb20 * 1e-3)));
     if (m.codep != 0)
         pbsum = pbsum + m[Depeta] * vdsz;
     return pbsum;
@@ -71,9 +71,9 @@ D isolationcurrent(const Model& m, const Sized& s, const Heated<double>& h, cons
     const double* p = s.p;
     const double beta = h.beta, betainverse = h.betainverse, vfb = p[Vfbc];
     const D coxinverse = 1 / ch.cox;
-    const D pbsum = depletionpotential(m, s, ch.vbsz, ch.vdsz);
+    const D pbsum = depletionpotential(m, ch.pb20, ch.vbsz, ch.vdsz);
     const double length = s.lgatesm - m[Parl2];
-    const D dvthsti = 2 * (m[Vbi] - s.pb20) * SiliconPermittivity * coxinverse * h.wdpl / (length * length)
+    const D dvthsti = 2 * (m[Vbi] - ch.pb20) * SiliconPermittivity * coxinverse * h.wdpl / (length * length)
         * squareroot(pbsum) * (p[Scsti1] + p[Scsti2] * ch.vdsz);
     const D vgssti = ch.vgsz - vfb + p[Vthsti] - m[Vdsti] * vds + dvthsti;
     const D costi3 = h.costi0 * h.costi0 * coxinverse * coxinverse;
@@ -101,16 +101,16 @@ D isolationcurrent(const Model& m, const Sized& s, const Heated<double>& h, cons
 
 // The threshold's shifts by the short channel, the pocket and the narrow width, of the depletion
 // at the body bias `vbsz`; the first two alone in `shortchannel`.
-D thresholdshift(const Model& m, const Sized& s, const Heated<double>& h, const D& vbsz, const D& vdsz,
-    const D& cox, const D& coxinverse, const D& qb0, D& shortchannel)
+D thresholdshift(const Model& m, const Sized& s, const Heated<double>& h, const D& pb20, const D& vbsz,
+    const D& vdsz, const D& cox, const D& coxinverse, const D& qb0, D& shortchannel)
 {
     const double* p = s.p;
     const double vfb = p[Vfbc];
-    const D pbsum = depletionpotential(m, s, vbsz, vdsz);
+    const D pbsum = depletionpotential(m, pb20, vbsz, vdsz);
     const D sqrtpbsum = squareroot(pbsum);
     // The depletion's shift over a length `length` of depletion width `wd`.
     const auto shift = [&](double wd, double length) {
-        return 2 * (m[Vbi] - s.pb20) * SiliconPermittivity * coxinverse * wd / (length * length) * sqrtpbsum;
+        return 2 * (m[Vbi] - pb20) * SiliconPermittivity * coxinverse * wd / (length * length) * sqrtpbsum;
     };
     D lp;
     if (m[Lp] != 0) {
@@ -130,6 +130,65 @@ D thresholdshift(const Model& m, const Sized& s, const Heated<double>& h, const 
     const D w = qb0 * (coxinverse - 1 / (cox + p[Wfc] / s.weff)) + p[Wvth0] / s.wg;
     shortchannel = sc + lp;
     return sc + lp + w + s.dvthsm;
+}
+
+// The depletion's potential of the threshold's shifts: PB20, in version 1 moved by PTHROU towards
+// the surface potential the gate's voltage `vgsz` gives in depletion (its punch-through).
+D punchthrough(const Sized& s, const Heated<double>& h, const D& vgsz, const D& cnstcoxi)
+{
+    const double pthrou = s.p[Pthrou];
+    if (pthrou == 0)
+        return D(s.pb20);
+    const double beta = h.beta, betainverse = h.betainverse, vfb = s.p[Vfbc];
+    constexpr double Delta = 1e-3, Delta2 = 5e-3, Delta0 = 5e-3;
+    const D t10 = betainverse - cnstcoxi * beta * 0.25 + Small;
+    const D t1 = vgsz - t10 - Delta2;
+    const double sign = t10.v >= 0 ? 1 : -1;
+    const D vgpa = t10 + 0.5 * (t1 + squareroot(t1 * t1 + sign * 4 * t10 * Delta2)) - vfb;
+    const D root = squareroot(
+        smoothzero(1 + (beta * vgpa - 1) * 4 / cnstcoxi * betainverse * betainverse, Delta) + Epsilon);
+    const D psia = vgpa + cnstcoxi * 0.5 * beta * (1 - root);
+    return s.pb20 + pthrou * (smoothupper(psia, s.pb20, Delta0) - s.pb20);
+}
+
+// The poly gate's depletion: version 2's at the gate's voltage `vgsz`; version 1's at `vgs` less a
+// share of `vds` that moves from one half to PGD3 as the drain saturates (`fmdvds`) above PGD2.
+D polydepletion(
+    const Model& m, const Sized& s, const D& vgs, const D& vds, const D& vgsz, const D& fmdvds, double vfb)
+{
+    const double* p = s.p;
+    if (p[Pgd1] == 0)
+        return D();
+    constexpr double Delta = 5e-2;
+    if (m.generation == 2)
+        return smoothupper(smoothzero(limitedexp(vgsz - m[Pgd2]) - 1, Delta) * s.cnstpgd, 1.0, Delta);
+    D fmdvgs(1);
+    if (m[Pgd2] > vfb) {
+        const D t5 = smoothupper(smoothzero((vgs - vfb) / (m[Pgd2] - vfb), 1e-3), 1.0, 1e-3);
+        fmdvgs = t5 * t5;
+    }
+    const D fmdpg = fmdvds * fmdvgs;
+    const D share = p[Pgd3] == 0 ? D() : fmdpg * p[Pgd3] + (1 - fmdpg) * 0.5;
+    return smoothupper(limitedexp(vgs - m[Pgd2] - share * vds) * s.cnstpgd, 1.0, Delta);
+}
+
+// The oxide's widening by the carriers' distance from the interface (QME1 to QME3), in version 1 of
+// the gate's voltage `vgsz` below the threshold of QME2, in 2 of `vgs - vbs` above it; 0 where it is
+// below a picometre.
+D oxidewidening(
+    const Model& m, const Sized& s, const D& vgs, const D& vbs, const D& vgsz, double vthq, double vfb)
+{
+    constexpr double Delta = 1e-11;
+    D dtox;
+    if (m.generation == 1) {
+        const D t2 = smoothzero(-(vgsz - vthq - m[Qme2]), 5e-2) + Small;
+        dtox = smoothupper(s.qme12 * t2 * t2 + m[Qme3], s.qme12 * m[Qme2] * m[Qme2], Delta);
+    } else {
+        const D t2 = smoothzero(vgs - vbs - vthq + m[Qme2], Delta) + Small;
+        const double t4 = std::max(2 * std::fabs(vthq), vfb - vthq + m[Qme2]);
+        dtox = m[Qme1] * smoothupper(1 / t2, 1 / t4, Delta) + m[Qme3];
+    }
+    return dtox.v * 1e12 >= m[Tox] ? dtox : D();
 }
 
 // The surface potential in accumulation: the analytic solution with the depletion charge to the
@@ -224,34 +283,24 @@ Channel channel(
     }
 
     // The oxide widened by the carriers' distance from the interface.
-    D cox = cox0;
-    if (s.qme) {
-        const double vthq = s.pb20 + vfb + std::sqrt(2 * s.qnsubesi * s.pb20) / cox0;
-        const double delta = 1e-11;
-        const D t2 = smoothzero(vgs - vbs - vthq + m[Qme2], delta) + Small;
-        const double t4 = std::max(2 * std::fabs(vthq), vfb - vthq + m[Qme2]);
-        const D dtox = m[Qme1] * smoothupper(1 / t2, 1 / t4, delta) + m[Qme3];
-        if (dtox.v * 1e12 >= m[Tox])
-            cox = s.cecox / (m[Tox] + dtox);
-    }
+    const double vthq = s.pb20 + vfb + std::sqrt(2 * s.qnsubesi * s.pb20) / cox0;
+    const D cox = s.qme ? s.cecox / (m[Tox] + oxidewidening(m, s, vgs, vbs, vgsz, vthq, vfb)) : D(cox0);
     out.cox = cox;
     const D coxinverse = 1 / cox;
     const D cnstcoxi = h.cnst0 * h.cnst0 * coxinverse * coxinverse;
 
     const D qb0 = squareroot(2 * s.qnsubesi * (s.pb20 - vbsz));
-    const D dvth = thresholdshift(m, s, h, vbsz, vdsz, cox, coxinverse, qb0, out.dvthsc);
+    out.pb20 = punchthrough(s, h, vgsz, cnstcoxi);
+    const D dvth = thresholdshift(m, s, h, out.pb20, vbsz, vdsz, cox, coxinverse, qb0, out.dvthsc);
     out.dvth = dvth;
-    const D vth = h.pb2 + vfb + squareroot(2 * s.qnsubesi * (h.pb2 - vbsz)) / cox0 - dvth;
+    // The threshold the operating point shows and the gate voltage's limiting takes.
+    const D vth = m.generation == 1 ? vthq - dvth
+                                    : h.pb2 + vfb + squareroot(2 * s.qnsubesi * (h.pb2 - vbsz)) / cox0 - dvth;
     out.vth = vth.v;
     const D fac1 = h.cnst0 * coxinverse;
     const D fac1p2 = fac1 * fac1;
 
-    // The poly gate's depletion.
-    D dppg;
-    if (p[Pgd1] != 0) {
-        dppg = smoothzero(limitedexp(vgsz - m[Pgd2]) - 1, 5e-2) * s.cnstpgd;
-        dppg = smoothupper(dppg, 1.0, 5e-2);
-    }
+    const D dppg = polydepletion(m, s, vgs, vds, vgsz, fmdvds, vfb);
     const D vgp = vgs - vfb + dvth - dppg;
     out.vgp = vgp;
     out.dppg = dppg;
@@ -263,8 +312,10 @@ Channel channel(
     }
 
     if (vgs.v < vgsfb.v) {
-        // Accumulation: no inversion charge.
-        const D ps0min = 2 * betainverse * log(-m.polarity * m[Vgsmin] / fac1);
+        // Accumulation: no inversion charge. The potential's bound: version 1's the band gap's
+        // less PB2, version 2's the potential at VGSMIN.
+        const D ps0min
+            = m.generation == 1 ? D(h.eg - h.pb2) : 2 * betainverse * log(-m.polarity * m[Vgsmin] / fac1);
         out.ps0 = accumulationpotential(h, vgp, vbscl, cox, ps0min);
         out.psl = out.ps0;
         out.qbu = cox * (vgp - out.ps0);

@@ -18,6 +18,7 @@ struct Channel {
     D vgs, vds, vbs; // in the channel's frame, vbs bent below its largest
     D vgsz, vdsz, vbsz; // shifted to keep the equations symmetric at vds = 0
     D cox, vgp, dvth, dppg;
+    D pb20; // the depletion's potential the threshold's shifts take (version 1: moved by PTHROU)
     D dvthsc; // the threshold's shift by the short channel and the pocket
     D ps0, psl, pds; // the surface potentials at the source and drain ends and their difference
     D qbu, qiu, qdrat, vgvt, qn0; // bulk and inversion charges per area, the drain's share, Qn0 / Cox

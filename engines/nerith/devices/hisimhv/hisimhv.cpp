@@ -3,7 +3,7 @@
 
 #include <span>
 
-// The HiSIM_HV high-voltage MOSFET (MOSFET level 73, version 2) as a device type: four to six
+// The HiSIM_HV high-voltage MOSFET (MOSFET level 73, versions 1 and 2) as a device type: four to six
 // terminals (drain, gate, source, body, then the substrate where COSUBNODE is 1, then the thermal
 // node), its tables and its loop.
 
@@ -83,8 +83,10 @@ constexpr Parameter<Instance> instancerows[] = {
         "nsubcdfm", ids::Nsubcdfm, "Channel doping of the design for manufacturing (CODFM 1)")
         .in("1/cm3"),
     field<&Instance::m>("m", ids::M, "Parallel multiplier").initially(1),
-    field<&Instance::subld1>("subld1", ids::Subld1, "Drift region's impact ionisation (no effect)"),
-    field<&Instance::subld2>("subld2", ids::Subld2, "Drift region's impact ionisation (no effect)"),
+    field<&Instance::subld1, &Instance::subld1given>(
+        "subld1", ids::Subld1, "Drift region's impact ionisation (version 1; no effect in 2)"),
+    field<&Instance::subld2, &Instance::subld2given>(
+        "subld2", ids::Subld2, "Drift region's impact ionisation (version 1; no effect in 2)"),
     field<&Instance::lover, &Instance::lovergiven>("lover", ids::Lover, "Overlap length of the source side")
         .in("m"),
     field<&Instance::lovers, &Instance::loversgiven>(
@@ -197,6 +199,6 @@ namespace nerith {
 
 extern const DeviceKind hisimhvkind;
 constexpr DeviceKind hisimhvkind
-    = devicekind<hisimhv::Hisimhv>("HiSIM_HV", "HiSIM_HV high-voltage MOSFET, version 2.2", 6);
+    = devicekind<hisimhv::Hisimhv>("HiSIM_HV", "HiSIM_HV high-voltage MOSFET, versions 1.2 and 2.2", 6);
 
 } // namespace nerith

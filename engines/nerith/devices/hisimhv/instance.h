@@ -46,6 +46,7 @@ struct Load {
     bool gateresistance = false; // the outer gate behind the electrode's resistance (CORG 1)
     bool bodynetwork = false; // the body network's nodes (CORBNET 1)
     bool substrate = false; // a node gives the substrate's voltage (COSUBNODE 1)
+    double gmin = 0; // across each junction: the circuit's GMIN in version 1, else 0
     bool lagging = false; // the channel's charges lag on nodes of their own (CONQS)
     // The roles whose currents, charges and derivatives may be other than 0 (the first `used`):
     // the others' rows and columns are left out of the stamps.
@@ -65,7 +66,7 @@ struct Instance : Bindable<Load> {
     int32_t coselfheat, cosubnode, corbnet, corg;
     bool off = false, lgiven = false, wgiven = false, dtempgiven = false, nsubcdfmgiven = false;
     bool coselfheatgiven = false, cosubnodegiven = false, corbnetgiven = false, corggiven = false;
-    bool rbpbgiven = false, rbpdgiven = false, rbpsgiven = false;
+    bool rbpbgiven = false, rbpdgiven = false, rbpsgiven = false, subld1given = false, subld2given = false;
     bool lovergiven = false, loversgiven = false, loverldgiven = false, ldrift1given = false,
          ldrift2given = false, ldrift1sgiven = false, ldrift2sgiven = false;
     Node* dnode = nullptr;

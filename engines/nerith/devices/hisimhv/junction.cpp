@@ -5,7 +5,7 @@
 namespace nerith::hisimhv {
 
 Junction junctioncurrent(
-    const Model& m, const Sized& s, const Heated<double>& h, bool drain, const Junction& v)
+    const Model& m, const Sized& s, const Heated<double>& h, bool drain, const Junction& v, double gmin)
 {
     using std::exp;
     constexpr double ExpThreshold = 34;
@@ -13,8 +13,9 @@ Junction junctioncurrent(
     const double cvb = m[drain ? Cvbd : Cvbs], cisb = m[drain ? Cisbd : Cisbs];
     const double cisbk = s.p[drain ? Cisbkd : Cisbks], divx = m[drain ? Divxd : Divxs];
     const Junction reverse = exp(-v * cvb * j.nvtinverse);
-    Junction i
-        = j.saturation2 * cisb * j.exptemp * (reverse - 1) + cisbk * (reverse - 1) + divx * j.saturation2 * v;
+    const Junction breakdown = m.generation == 1 ? exp(-v * m[Cvbk] * j.nvtinverse) : reverse;
+    Junction i = j.saturation2 * cisb * j.exptemp * (reverse - 1) + cisbk * (breakdown - 1)
+        + divx * j.saturation2 * v + gmin * v;
     if (v.v < j.linear) {
         const Junction x = v * j.nvtinverse;
         i = i + j.saturation * ((x.v < -3 * ExpThreshold ? Junction(0) : exp(x)) - 1);

@@ -11,9 +11,10 @@ using Junction = Dual<1>;
 
 // The current of the drain's (`drain`) or the source's junction at the body's voltage `v` against
 // the diffusion: the diffusion's, linear past its corner, the recombination's of CISB and CVB, the
-// breakdown's of CISBK and DIVX's leakage.
+// breakdown's of CISBK (at CVBK in version 1, at CVB in 2), DIVX's leakage, and the conductance
+// `gmin` (version 1 puts the circuit's GMIN there).
 Junction junctioncurrent(
-    const Model& m, const Sized& s, const Heated<double>& h, bool drain, const Junction& v);
+    const Model& m, const Sized& s, const Heated<double>& h, bool drain, const Junction& v, double gmin);
 
 // The depletion charge of the drain's (`drain`) or the source's junction at the body's voltage `v`
 // against the diffusion, at `kelvin`: the bottom's, the sidewall's beyond the channel's width and

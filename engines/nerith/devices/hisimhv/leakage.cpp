@@ -103,13 +103,17 @@ Leakage leakage(const Model& m, const Sized& s, const Heated<double>& h, const C
     const double* p = s.p;
     const double tox = m[Tox];
     Leakage l;
-    if (m.coisub != 0 && p[Sub1] > 0 && p[Vmax] > 0) {
-        // The potential the carriers fall through at the drain end, of the saturated surface's.
+    // Version 1 has no impact ionisation where the channel has no inversion charge.
+    if (m.coisub != 0 && p[Sub1] > 0 && p[Vmax] > 0 && !(m.generation == 1 && ch.noqi)) {
+        // The potential the carriers fall through at the drain end, of the saturated surface's
+        // (version 1 takes the root of the field's term and 1 times the bias, version 2 of 1 and it).
         const double cox0 = s.cecox / tox;
         const D t1 = s.vg2const * ch.vgp;
         const double qnsubesi = depletionqnsubesi(m, s);
         const double t3 = qnsubesi / (cox0 * cox0), t4 = 2 / qnsubesi * cox0 * cox0;
-        const D t6 = squareroot(smoothzero(1 + t4 * (t1 - h.betainverse - s.xvbs * ch.vbsz), 1e-3) + Small);
+        const D bias = t1 - h.betainverse - s.xvbs * ch.vbsz;
+        const D t6
+            = squareroot(smoothzero(m.generation == 1 ? (1 + t4) * bias : 1 + t4 * bias, 1e-3) + Small);
         const D saturated = t1 + t3 * (1 - t6);
         D pzadd = symmetryterm((vds - ch.pds) / 2, m[Pzadd0]);
         if (pzadd.v < Epsilon)

@@ -39,12 +39,15 @@ constexpr double polarised(std::size_t role, double type)
     return electrical(role) ? type : 1;
 }
 
-// Why the model's equations are not built, empty when they are: version 1 is a model of its own.
-std::string unbuilt(const Model& m)
+// A version 1.x other than 1.23 and 1.24 runs as 1.24, said once per model.
+void warnversion(Model& m)
 {
-    if (m.version.starts_with("1"))
-        return "HiSIM_HV version " + m.version + " is not supported yet";
-    return {};
+    if (m.generation != 1 || m.version.starts_with("1.23") || m.version.starts_with("1.24")
+        || m.versionwarned)
+        return;
+    m.versionwarned = true;
+    note(ERR_WARNING, "HiSIM_HV model %s: version %s given; the equations are those of 1.24", m.name.c_str(),
+        m.version.c_str());
 }
 
 // Whether the gate electrode's resistance parts the outer gate from the channel's: CORG 1 (the
@@ -97,11 +100,15 @@ Geometry geometry(const IFcircuit& ckt, const Model& m, const Instance& f)
     g.ldrift2 = own(f.ldrift2given, f.ldrift2, m[Ldrift2]);
     g.ldrift1s = own(f.ldrift1sgiven, f.ldrift1s, m[Ldrift1s]);
     g.ldrift2s = own(f.ldrift2sgiven, f.ldrift2s, m[Ldrift2s]);
+    g.subld1 = own(f.subld1given && m.generation == 1, f.subld1, m[Subld1]);
+    g.subld2 = own(f.subld2given && m.generation == 1, f.subld2, m[Subld2]);
+    if (m.generation == 1 && f.lovergiven)
+        g.lovers = f.lover;
     if (m.cosym != 0) {
         if (!f.lovergiven && !m.given[Lover])
             g.lover = g.loverld;
         if (!f.loversgiven && !m.given[Lovers])
-            g.lovers = g.lover;
+            g.lovers = m.generation == 1 ? g.loverld : g.lover;
         if (!f.ldrift1sgiven && !m.given[Ldrift1s])
             g.ldrift1s = g.ldrift1;
         if (!f.ldrift2sgiven && !m.given[Ldrift2s])
@@ -201,6 +208,29 @@ template <class F> R atjunction(const R& v, F f)
     return v.along(x.v, x.d[0]);
 }
 
+// The impact ionisation in the drift region (SUBLD1, SUBLD2) of the channel current `ids`, over the
+// drop along the drift region: version 1's the outer drain-source voltage `vdse` (in the channel's
+// frame) beyond the channel's, where the channel has inversion charge; version 2's the drain's
+// series resistance's `vddp`, beyond a share of the drift length (XPDV, XPVDTH, XPVDTHG).
+R driftionisation(const Model& m, const Sized& s, const Channel& ch, const std::array<R, 3>& frame,
+    const R& ids, const R& vdse, const R& vddp)
+{
+    using std::exp;
+    R fall;
+    if (m.generation == 1) {
+        if (ch.noqi)
+            return R();
+        fall = smoothzero(vdse + lift(ch.ps0 - ch.psdl, frame), 1e-6);
+    } else {
+        const R t0 = smoothzero(vddp, 1e-6);
+        const R t4 = smoothzero(t0 - m[Xpvdth] * (1 + m[Xpvdthg] * frame[0]), 1e-2) + 1e-25;
+        const R t3 = t4 * s.xpdv * m[Xldld] * exp(-1 / t4);
+        fall = smoothzero(t0 - t3, 1e-2) + 1e-25;
+    }
+    const R vgvt = lift(ch.vgvt, frame);
+    return s.subld1 * ids * fall * exp(-s.ldrift * s.subld2 / (fall * squareroot(vgvt + 1e-25)));
+}
+
 // The thermal conductance of a device heating itself (W/K, of all `m` in parallel).
 double thermalconductance(const Load& l)
 {
@@ -254,36 +284,33 @@ void evaluate(
     leaving[channelsource] -= ids;
 
     // The leakages to the body: impact ionisation in the channel and in the drift region (with the
-    // bulk potential it raises, IBPC, a current from the outer drain to the outer source), and the
-    // gate-induced leakages at the channel's ends.
+    // bulk potential it raises, IBPC, a current along the channel in version 1, from the outer drain
+    // to the outer source in 2), and the gate-induced leakages at the channel's ends. Version 1 takes
+    // the drift region's ionisation from the channel's drain, version 2 from the outer drain.
     if (m.coisub != 0 || m.cogidl != 0 || m.coiigs != 0) {
         const Leakage leak = leakage(m, s, h, ch, vgs, vds, vbs);
         const R isub = lift(leak.ionisation, frame) * ids;
-        R isubld;
-        if (m.coisub != 0 && s.subld1 != 0) {
-            const R vgvt = lift(ch.vgvt, frame);
-            const R t0 = smoothzero(v[Dr] - v[Dp], 1e-6);
-            const R t4 = smoothzero(t0 - m[Xpvdth] * (1 + m[Xpvdthg] * frame[0]), 1e-2) + 1e-25;
-            const R t3 = t4 * s.xpdv * m[Xldld] * exp(-1 / t4);
-            const R fall = smoothzero(t0 - t3, 1e-2) + 1e-25;
-            const double ldrift = s.g.ldrift1 + s.g.ldrift2;
-            isubld = s.subld1 * ids * fall * exp(-ldrift * s.u.subld2 / (fall * squareroot(vgvt + 1e-25)));
-        }
+        const R isubld = m.coisub != 0 && s.subld1 != 0
+            ? driftionisation(m, s, ch, frame, ids, mode > 0 ? v[Dr] - v[Sr] : v[Sr] - v[Dr], v[Dr] - v[Dp])
+            : R();
+        const bool versionone = m.generation == 1;
         const std::size_t outerdrain = mode > 0 ? Dr : Sr, outersource = mode > 0 ? Sr : Dr;
-        if (isub.v + isubld.v > 0 && s.ibpc1 != 0 && m.codep == 0) {
+        const std::size_t ibpcdrain = versionone ? channeldrain : outerdrain;
+        const std::size_t ibpcsource = versionone ? channelsource : outersource;
+        if (isub.v + isubld.v > 0 && s.ibpc1 != 0 && m.codep == 0 && !(versionone && ch.noqi)) {
             const R dvbs = s.ibpc1 * (1 + s.p[Ibpc2] * lift(ch.dvth, frame)) * (isub + isubld) * h.beta;
             const R xi0 = lift(ch.xi0, frame), xil = lift(ch.xil, frame);
             const R dg3 = h.cnst0 * (lift(ch.xil32, frame) * dvbs / xil - lift(ch.xi032, frame) * dvbs / xi0);
             const R dg4
                 = h.cnst0 * 0.5 * (-lift(ch.xil12, frame) * dvbs / xil + lift(ch.xi012, frame) * dvbs / xi0);
             const R ibpc = lift(ch.betawl * ch.mu, frame) * (dg3 + dg4);
-            leaving[outerdrain] += ibpc;
-            leaving[outersource] -= ibpc;
+            leaving[ibpcdrain] += ibpc;
+            leaving[ibpcsource] -= ibpc;
         }
         const R igidl = lift(leak.igidl, frame), igisl = lift(leak.igisl, frame);
         leaving[channeldrain] += isub + igidl;
         leaving[channelsource] += igisl;
-        leaving[outerdrain] += isubld;
+        leaving[versionone ? channeldrain : outerdrain] += isubld;
         leaving[B] -= isub + isubld + igidl + igisl;
         const R igd = lift(leak.igd, frame), igs = lift(leak.igs, frame), igb = lift(leak.igb, frame);
         leaving[G] += igd + igs + igb;
@@ -343,10 +370,10 @@ void evaluate(
     }
 
     // The body's junctions with the outer drain and source.
-    const R ibd
-        = atjunction(v[Db] - v[Dr], [&](const Junction& x) { return junctioncurrent(m, s, h, true, x); });
-    const R ibs
-        = atjunction(v[Sb] - v[Sr], [&](const Junction& x) { return junctioncurrent(m, s, h, false, x); });
+    const R ibd = atjunction(
+        v[Db] - v[Dr], [&](const Junction& x) { return junctioncurrent(m, s, h, true, x, l.gmin); });
+    const R ibs = atjunction(
+        v[Sb] - v[Sr], [&](const Junction& x) { return junctioncurrent(m, s, h, false, x, l.gmin); });
     e.junctions = { ibd, ibs };
     leaving[Db] += ibd;
     leaving[Sb] += ibs;
@@ -456,8 +483,7 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
         return fail(E_BADDEVICE, "%s: terminal %d is not connected", f.name, given + 1);
     Model& m = static_cast<Model&>(*f.model);
     complete(m);
-    if (const std::string missing = unbuilt(m); !missing.empty())
-        return fail(E_BADDEVICE, "MOSFET %s: model %s: %s", f.name, m.name.c_str(), missing.c_str());
+    warnversion(m);
     // COSUBNODE 1 makes the fifth terminal the substrate and the sixth the thermal node; else the
     // fifth is the thermal node and a sixth has no place.
     const bool cosubnode = (f.cosubnodegiven ? f.cosubnode : m.cosubnode) == 1;
@@ -488,18 +514,9 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     // The drift region's node, or the series resistances' where they are outside the channel
     // (CORSRD 1 and 3) and a rough count gives them; the source's where its sheet resistance does.
     const bool outside = m.corsrd == 1 || m.corsrd == 3;
-    const auto drift = [&](double ldrift1, double ldrift2) {
-        const double um = 1e6;
-        return (ldrift1 * m[Rdslp1] * um + m[Rdict1]) * (ldrift2 * m[Rdslp2] * um + m[Rdict2]);
-    };
-    const double rd = m[Rsh] * f.nrd * f.nf
-        + (m[Rd] + m[Rdvd])
-            * drift(f.ldrift1given ? f.ldrift1 : m[Ldrift1], f.ldrift2given ? f.ldrift2 : m[Ldrift2]);
-    const double rs = m[Rsh] * f.nrs * f.nf
-        + (outside ? m[Rs]
-                    * drift(f.ldrift1sgiven ? f.ldrift1s : m[Ldrift1s],
-                        f.ldrift2sgiven ? f.ldrift2s : m[Ldrift2s])
-                   : 0);
+    const Geometry g = geometry(ckt, m, f);
+    const double rd = roughdrainresistance(m, g);
+    const double rs = m[Rsh] * f.nrs * f.nf + (outside ? m[Rs] * driftfactor(m, g.ldrift1s, g.ldrift2s) : 0);
     const bool drainnode = (outside && rd > 0) || m.cordrift == 1;
     const bool sourcenode = (outside || m.cordrift == 1) && rs > 0;
     l.node[Dp] = drainnode ? internalnode(ckt, f, f.dnode, "drain") : l.node[Dr];
@@ -558,6 +575,7 @@ void loadone(const bsim::Loading& in, Load& l)
     const bool changed = voltages(in, l, w);
     const bool charges = in.transient || in.linearising;
     Evaluation& e = l.e;
+    l.gmin = m.generation == 1 ? in.gmin : 0;
     if (!l.heating) {
         evaluate(l, w, l.heated, charges, e);
     } else {

@@ -21,10 +21,48 @@ void orelse(Model& m, Value value, double fallback)
         m.bin[value][Base] = fallback;
 }
 
+// HiSIM_HV 1: its own defaults, the selectors and values of version 2 it lacks held at what leaves
+// its equations (and a junction's drain and source values its common ones), and its overlap length,
+// of which the source side's LOVER sets where given.
+void completefirst(Model& m)
+{
+    m.cordrift = 0;
+    m.codep = 0;
+    m.coddlt = 0;
+    for (const Value absent : { Ptl, Gdl, Gdsleak, Qovadd, Subld1l, Ibpc1l, Xpdv })
+        m.bin[absent][Base] = 0;
+    for (const Follower& f : followers) {
+        for (bool& given : m.termgiven[f.value])
+            given = false;
+    }
+    orelse(m, Tox, 30e-9);
+    orelse(m, Rdslp1, 1);
+    orelse(m, Novers, 0);
+    orelse(m, Xqy2, 0);
+    orelse(m, Rd, 5e-3);
+    orelse(m, Nsubc, 5e17);
+    orelse(m, Lp, 0);
+    orelse(m, Scp1, 1);
+    orelse(m, Sc1, 1);
+    orelse(m, Mueph1, m.polarity > 0 ? 25e3 : 9e3);
+    orelse(m, Muesr1, 1e16);
+    orelse(m, Nsti, 1e17);
+    orelse(m, Npext, 1e17);
+    orelse(m, Clm1, 0.7);
+    orelse(m, Qme2, 0);
+    orelse(m, Glksd2, 5e6);
+    orelse(m, Glksd3, -5e6);
+    if (m.given[Lover])
+        m.bin[Lovers][Base] = m[Lover];
+    if (m.cosym != 0 && !m.given[Lovers])
+        m.bin[Lovers][Base] = m[Loverld];
+}
+
 } // namespace
 
 void complete(Model& m)
 {
+    m.generation = m.version.starts_with("1") ? 1 : 2;
     if (m.codep != 0 && m.codep != 1)
         m.codep = 0;
     if (m.coddlt != 0 && m.coddlt != 1)
@@ -34,6 +72,8 @@ void complete(Model& m)
     orelse(m, Mueph1, m.polarity > 0 ? 20e3 : 9e3);
     orelse(m, Bb, m.polarity > 0 ? 2 : 1);
     orelse(m, Vgsmin, -100.0 * m.polarity);
+    if (m.generation == 1)
+        completefirst(m);
     // The depletion-mode device's own defaults.
     if (m.codep != 0) {
         orelse(m, Vfbc, -0.2);
@@ -62,7 +102,8 @@ void complete(Model& m)
             m.given[Cgso] = m.given[Cgdo];
         }
     }
-    orelse(m, Lovers, m[Lover]);
+    if (m.generation == 2)
+        orelse(m, Lovers, m[Lover]);
     // The drift region's resistance replaces the series resistances inside the equations.
     if (m.cordrift != 0)
         m.corsrd = 0;

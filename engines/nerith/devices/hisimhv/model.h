@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-// The model card of the HiSIM_HV high-voltage MOSFET (version 2): its selectors, and its values,
-// each held with its length, width and product terms; the values that do not scale with the size
-// use the first.
+// The model card of the HiSIM_HV high-voltage MOSFET (versions 1 and 2): its selectors, and its
+// values, each held with its length, width and product terms; the values that do not scale with the
+// size use the first.
 
 namespace nerith::hisimhv {
 
@@ -114,6 +114,8 @@ enum Value : std::size_t {
     Njs,
     Cisbks,
     Vdiffjs,
+    Pthrou,
+    Pgd3,
     Vbsmin,
     Vmaxt1,
     Vmaxt2,
@@ -269,6 +271,8 @@ enum Value : std::size_t {
     Rbps,
     Rbdb,
     Rbsb,
+    Qovsm,
+    Rd26,
     Ibpc1l,
     Ibpc1lp,
     Mphdfm,
@@ -424,7 +428,9 @@ struct Model : IFmodel {
             cordrift = 1, coerrrep = 1, codep = 0, coddlt = 1;
     int32_t info = 0, noise = 1, show = 0;
     std::string version; // empty: not given
+    int32_t generation = 2; // 1 for a VERSION 1.x card: the equations of HiSIM_HV 1 where they differ
     bool polaritygiven = false, coovlpsgiven = false, coldriftgiven = false;
+    bool versionwarned = false; // a version 1.x taken as 1.24 was warned of
     double bin[ValueCount][4] {};
     bool given[ValueCount] {}; // the base term was set
     bool termgiven[ValueCount][4] {};

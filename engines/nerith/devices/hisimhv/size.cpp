@@ -42,7 +42,6 @@ ModelUnits units(const Model& m)
     u.sub1l = m[Sub1l] / std::pow(Cm, m[Sub1lp]);
     u.slg = m[Slg] / Cm;
     u.sub2l = m[Sub2l] / Cm;
-    u.subld2 = m[Subld2] * Cm;
     u.rdtemp1 = m[Rdtemp1] / Cm;
     u.rdtemp2 = m[Rdtemp2] / Cm;
     u.rdvdtemp1 = m[Rdvdtemp1] / Cm;
@@ -90,6 +89,16 @@ double stress(double lod, double lodref, double p1, double p2, double p3)
 
 } // namespace
 
+double driftfactor(const Model& m, double ldrift1, double ldrift2)
+{
+    return (ldrift1 * m[Rdslp1] * Um + m[Rdict1]) * (ldrift2 * m[Rdslp2] * Um + m[Rdict2]);
+}
+
+double roughdrainresistance(const Model& m, const Geometry& g)
+{
+    return m[Rsh] * g.nrd * g.nf + (m[Rd] + m[Rdvd]) * driftfactor(m, g.ldrift1, g.ldrift2);
+}
+
 void size(const Model& m, const Geometry& g, Sized& s, std::string& fatal)
 {
     s.g = g;
@@ -103,6 +112,10 @@ void size(const Model& m, const Geometry& g, Sized& s, std::string& fatal)
     s.wg = wg;
     double* p = s.p;
     bin(m, std::pow(lg, m[Lbinn]), std::pow(wg, m[Wbinn]), p);
+    // Version 1 gives a drain whose resistance is RDVD's alone a vanishing RD, which makes RDS and
+    // RDVD's size terms count.
+    if (m.generation == 1 && (m.corsrd == 1 || m.corsrd == 3) && p[Rd] == 0 && roughdrainresistance(m, g) > 0)
+        p[Rd] = 1e-50;
 
     s.xpdv = m[Xpdv] * m[Xldld] > 1 ? 1 / m[Xldld] : m[Xpdv];
     s.cordrift = m.cordrift != 0 && p[Nover] != 0;
@@ -235,7 +248,10 @@ void size(const Model& m, const Geometry& g, Sized& s, std::string& fatal)
     s.xgate = s.u.slg * (1 + s.u.slgl / std::pow(lgate, m[Slglp]));
     s.xsub1 = p[Sub1] * (1 + s.u.sub1l / std::pow(lgate, m[Sub1lp]));
     s.xsub2 = p[Sub2] * (1 + s.u.sub2l / lgate);
-    s.subld1 = m[Subld1] * (1 + m[Subld1l] / std::pow(lg, m[Subld1lp]));
+    s.subld1 = g.subld1 * (1 + m[Subld1l] / std::pow(lg, m[Subld1lp]));
+    s.subld2 = g.subld2 * Cm;
+    // Version 1 takes the drain's overlap into the drift region's length unless COLDRIFT is 1.
+    s.ldrift = g.ldrift1 + g.ldrift2 + (m.generation == 1 && m.coldrift == 0 ? g.loverld : 0);
     s.ibpc1 = p[Ibpc1] * (1 + m[Ibpc1l] / std::pow(lg, m[Ibpc1lp]));
 
     s.cfrng = OxidePermittivity / (std::numbers::pi / 2) * s.weffnf * std::log(1 + m[Tpoly] / m[Tox]);

@@ -28,6 +28,7 @@ struct Geometry {
     double nsubcdfm = 0;
     bool nsubcdfmgiven = false;
     double lover = 0, lovers = 0, loverld = 0, ldrift1 = 0, ldrift2 = 0, ldrift1s = 0, ldrift2s = 0;
+    double subld1 = 0, subld2 = 0; // the drift region's impact ionisation (version 1: the instance's)
     double rbpb = 0, rbps = 0, rbpd = 0;
     bool gateresistance = false, bodynetwork = false;
 };
@@ -35,7 +36,7 @@ struct Geometry {
 // The model's plain values the equations take in SI units where the card gives them in cm.
 struct ModelUnits {
     double ll = 0, wl = 0, svgsl = 0, svgsw = 0, svbsl = 0, slgl = 0, sub1l = 0, slg = 0, sub2l = 0;
-    double subld2 = 0, rdtemp1 = 0, rdtemp2 = 0, rdvdtemp1 = 0, rdvdtemp2 = 0, nsubsub = 0;
+    double rdtemp1 = 0, rdtemp2 = 0, rdvdtemp1 = 0, rdvdtemp2 = 0, nsubsub = 0;
     double glksd3 = 0, gleak4 = 0, gleak5 = 0, gleak7 = 0, cit = 0, ovslp = 0, dly3 = 0, cth0 = 0;
     double rdrmue = 0, rdrvmax = 0, ndepm = 0, depvmax = 0;
 };
@@ -55,13 +56,21 @@ struct Sized {
     double rd0 = 0, rs0 = 0, rdtemp0 = 0, rdvdtemp0 = 0, rd23 = 0;
     double xmax = 0, kdep = 0, kjunc = 0, rdrvmaxw = 0, rdrvmaxl = 0, rdrmuel = 0;
     double gbodypb = 0, gbodyps = 0, gbodypd = 0;
-    double ddlt = 0, vg2const = 0, xvbs = 0, xgate = 0, xsub1 = 0, xsub2 = 0, subld1 = 0, ibpc1 = 0;
+    double ddlt = 0, vg2const = 0, xvbs = 0, xgate = 0, xsub1 = 0, xsub2 = 0, ibpc1 = 0;
+    double subld1 = 0, subld2 = 0, ldrift = 0; // the drift region's impact ionisation and its length
     double cfrng = 0, cqyb0 = 0, ptl0 = 0, pt40 = 0, gdl0 = 0;
     double cth = 0, rthtemp0 = 0; // the thermal capacitance and the resistance's size factor
     double xpdv = 0;
     bool qme = false, cordrift = false;
     double qme12 = 0;
 };
+
+// The drift region's factor of the series resistances at zero bias, of its two lengths.
+double driftfactor(const Model& m, double ldrift1, double ldrift2);
+
+// The outer drain's series resistance at zero bias (per device), the rough count of whether the
+// drain has one.
+double roughdrainresistance(const Model& m, const Geometry& g);
 
 // The sized values of an instance of model `m` (completed) and geometry `g`, the model's nominal
 // temperature `ktnom` (K); the first reason the size is unusable in `fatal` (empty when none).

@@ -156,6 +156,8 @@ inline constexpr bsim::BinnedRow<4> rows[ValueCount] = {
     { { "njs", "lnjs", "wnjs", "pnjs" }, "NJS", "", 0 },
     { { "cisbks", "lcisbks", "wcisbks", "pcisbks" }, "CISBKS", "", 0 },
     { { "vdiffjs", "lvdiffjs", "wvdiffjs", "pvdiffjs" }, "VDIFFJS", "", 0 },
+    { { "pthrou", "lpthrou", "wpthrou", "ppthrou" }, "PTHROU (version 1)", "", 0 },
+    { { "pgd3", "lpgd3", "wpgd3", "ppgd3" }, "PGD3 (version 1)", "", 0.8 },
     { { "vbsmin" }, "VBSMIN", "", -10.5 },
     { { "vmaxt1" }, "VMAXT1", "", 0 },
     { { "vmaxt2" }, "VMAXT2", "", 0 },
@@ -311,6 +313,8 @@ inline constexpr bsim::BinnedRow<4> rows[ValueCount] = {
     { { "rbps" }, "RBPS", "", 50 },
     { { "rbdb" }, "RBDB", "", 50 },
     { { "rbsb" }, "RBSB", "", 50 },
+    { { "qovsm" }, "QOVSM (no effect)", "", 0.2 },
+    { { "rd26" }, "RD26 (no effect)", "", 0 },
     { { "ibpc1l" }, "IBPC1L", "", 0 },
     { { "ibpc1lp" }, "IBPC1LP", "", -1 },
     { { "mphdfm" }, "MPHDFM", "", -0.3 },
@@ -465,10 +469,12 @@ template <int32_t Sign> int settype(Model& m, const IFvalue& value)
     return 0;
 }
 
-// "version": the text of the model's version; every 2.x runs as 2.20.
+// "version": the text of the model's version, the first on the card (which picks the model, as the
+// reference's reading of a card does); every 2.x runs as 2.20.
 inline int setversion(Model& m, const IFvalue& value)
 {
-    m.version = value.sValue ? value.sValue : "";
+    if (m.version.empty())
+        m.version = value.sValue ? value.sValue : "";
     std::free(value.sValue);
     return 0;
 }
@@ -503,7 +509,8 @@ inline constexpr Parameter<Model> selectorrows[] = {
     field<&Model::cosubnode>("cosubnode", Cosubnode, "Selector COSUBNODE"),
     field<&Model::cosym>("cosym", Cosym, "Selector COSYM"),
     field<&Model::cotemp>("cotemp", Cotemp, "Selector COTEMP"),
-    field<&Model::coldrift, &Model::coldriftgiven>("coldrift", Coldrift, "Selector COLDRIFT (no effect)"),
+    field<&Model::coldrift, &Model::coldriftgiven>(
+        "coldrift", Coldrift, "Selector COLDRIFT (version 1 only)"),
     field<&Model::cordrift>("cordrift", Cordrift, "Selector CORDRIFT").initially(1),
     field<&Model::coerrrep>("coerrrep", Coerrrep, "Selector COERRREP").initially(1),
     field<&Model::codep>("codep", Codep, "Selector CODEP"),
