@@ -98,24 +98,20 @@ Body body(const Model& m, const Constants& c, double vbs)
         b.sqrtphis = sqrt(b.phis);
     }
     b.xdep = c.xdep0 * b.sqrtphis / c.sqrtphi;
-    const double leff = c.leff;
 
     // The threshold: body effect, short and narrow channel roll-off, lateral doping, temperature
     // and narrow width.
     const Slope rootxdep = sqrt(b.xdep);
-    const double v0 = c.vbi - c.phi;
+    const double v0 = c.v0;
     const Slope lt1 = c.factor1 * rootxdep
         * (oldest ? atleast(1 + p[Dvt2] * vbseff, 1e-10) : onepluskept(p[Dvt2] * vbseff));
     const Slope ltw = c.factor1 * rootxdep
         * (oldest ? atleast(1 + p[Dvt2w] * vbseff, 1e-10) : onepluskept(p[Dvt2w] * vbseff));
-    b.theta0 = rolloff(-0.5 * p[Dvt1] * leff / lt1);
+    b.theta0 = rolloff(c.dvt1l / lt1);
     const Slope deltavth = p[Dvt0] * b.theta0 * v0;
-    const Slope narrow
-        = p[Dvt0w] == 0 ? Slope() : p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * leff / ltw) * v0;
-    const double tempratio = c.tratio - 1;
-    const Slope lateral = c.k1ox * (std::sqrt(1 + p[Nlx] / leff) - 1) * c.sqrtphi
-        + (p[Kt1] + p[Kt1l] / leff + p[Kt2] * vbseff) * tempratio;
-    const double width = c.tox * c.phi / (c.weff + p[W0]);
+    const Slope narrow = p[Dvt0w] == 0 ? Slope() : p[Dvt0w] * rolloff(c.dvt1wl / ltw) * v0;
+    const Slope lateral = c.doping + (c.kt1 + p[Kt2] * vbseff) * (c.tratio - 1);
+    const double width = c.width;
     b.eta = p[Eta0] + p[Etab] * vbseff;
     if (b.eta.v < 1e-4 && !oldest)
         b.eta = (2e-4 - b.eta) / (3 - 2e4 * b.eta);
@@ -342,7 +338,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     // The bulk charge factor.
     const Slope t1 = 0.5 * c.k1ox / bt.sqrtphis;
     const Slope t5 = leff / (leff + 2 * sqrt(p[Xj] * bt.xdep));
-    const Slope t2 = p[A0] * t5 + p[B0] / (c.weff + p[B1]);
+    const Slope t2 = p[A0] * t5 + c.abulkwidth;
     const Slope ketaterm = p[Keta] * bt.vbseff;
     Slope abulk0 = 1 + t1 * t2;
     Dual abulk;
