@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/bsim3eval.h"
 #include "engines/nerith/devices/bsimsheet.h"
+#include "engines/nerith/devices/bsimslope.h"
 #include "engines/nerith/devices/widevectors.h"
 
 #include <cmath>
@@ -14,22 +15,23 @@ using bsim::oneplusbounded;
 using bsim::onepluskept;
 using bsim::Partition;
 using bsim::partition;
+using bsim::Slope;
 using bsim::sourceshare;
 
 // The short-channel factor e (1 + 2e) of e = exp(x), x cut at the threshold (a constant there).
-Dual rolloff(const Dual& x)
+Slope rolloff(const Slope& x)
 {
     if (x.v > -ExpThreshold) {
-        const Dual e = exp(x);
+        const Slope e = exp(x);
         return e * (1 + 2 * e);
     }
     return MinExp * (1 + 2 * MinExp);
 }
 
 // x cut at a floor or a ceiling, held constant beyond it (release 3.0's bounds).
-Dual atleast(const Dual& x, double floor)
+template <class D> D atleast(const D& x, double floor)
 {
-    return x.v < floor ? Dual(floor) : x;
+    return x.v < floor ? D(floor) : x;
 }
 
 Dual atmost(const Dual& x, double ceiling)
@@ -67,6 +69,55 @@ Dual depletion(const Constants& c, double coxwl, const Dual& t3)
     if (c.release == Release::V30 && c.k1ox != 0 && t3.v < 0 && t0 * t0 + t3.v > 0)
         return coxwl * c.k1ox * (sqrt(t0 * t0 + t3) - t0);
     return bsim::depletioncharge(c.k1ox, coxwl, t3);
+}
+
+// The terms of the body bias alone, along vbs: the effective bulk voltage, kept above vbsc, the
+// surface potential, the depletion width, the short-channel roll-off, the threshold without the
+// drain's barrier lowering, and the barrier lowering's coefficient.
+struct Body {
+    Slope vbseff, phis, sqrtphis, xdep, theta0, vth, eta;
+};
+
+Body body(const Model& m, const Constants& c, double vbs)
+{
+    const double* p = c.p;
+    const Slope vb { vbs, 1 };
+    Body b;
+    const Slope tv = vb - c.vbsc - 0.001;
+    Slope vbseff = c.vbsc + 0.5 * (tv + sqrt(tv * tv - 0.004 * c.vbsc));
+    // Release 3.0 cuts where 3.1 on bends smoothly, and lets rounding take vbseff below vbs.
+    const bool oldest = c.release == Release::V30;
+    if (vbseff.v < vbs && !oldest)
+        vbseff = vb;
+    b.vbseff = vbseff;
+    if (vbseff.v > 0) {
+        b.phis = c.phi * (c.phi / (c.phi + vbseff));
+        b.sqrtphis = c.phis3 / (c.phi + 0.5 * vbseff);
+    } else {
+        b.phis = c.phi - vbseff;
+        b.sqrtphis = sqrt(b.phis);
+    }
+    b.xdep = c.xdep0 * b.sqrtphis / c.sqrtphi;
+
+    // The threshold: body effect, short and narrow channel roll-off, lateral doping, temperature
+    // and narrow width.
+    const Slope rootxdep = sqrt(b.xdep);
+    const double v0 = c.v0;
+    const Slope lt1 = c.factor1 * rootxdep
+        * (oldest ? atleast(1 + p[Dvt2] * vbseff, 1e-10) : onepluskept(p[Dvt2] * vbseff));
+    const Slope ltw = c.factor1 * rootxdep
+        * (oldest ? atleast(1 + p[Dvt2w] * vbseff, 1e-10) : onepluskept(p[Dvt2w] * vbseff));
+    b.theta0 = rolloff(c.dvt1l / lt1);
+    const Slope deltavth = p[Dvt0] * b.theta0 * v0;
+    const Slope narrow = p[Dvt0w] == 0 ? Slope() : p[Dvt0w] * rolloff(c.dvt1wl / ltw) * v0;
+    const Slope lateral = c.doping + (c.kt1 + p[Kt2] * vbseff) * (c.tratio - 1);
+    const double width = c.width;
+    b.eta = p[Eta0] + p[Etab] * vbseff;
+    if (b.eta.v < 1e-4 && !oldest)
+        b.eta = (2e-4 - b.eta) / (3 - 2e4 * b.eta);
+    b.vth = m.polarity * c.vth0 - p[K1] * c.sqrtphi + c.k1ox * b.sqrtphis - c.k2ox * vbseff - deltavth
+        - narrow + (p[K3] + p[K3b] * vbseff) * width + lateral;
+    return b;
 }
 
 // What the current's evaluation leaves for the charges.
@@ -222,53 +273,22 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     const bsim::Frame f = bsim::frame(bias);
     out.mode = f.mode;
     const Dual &vgs = f.vgs, &vds = f.vds, &vbs = f.vbs;
-
-    // The effective bulk voltage, kept above vbsc, and the surface potential.
-    const Dual tv = vbs - c.vbsc - 0.001;
-    Dual vbseff = c.vbsc + 0.5 * (tv + sqrt(tv * tv - 0.004 * c.vbsc));
-    // Release 3.0 cuts where 3.1 on bends smoothly, and lets rounding take vbseff below vbs.
     const bool oldest = c.release == Release::V30;
-    if (vbseff.v < vbs.v && !oldest)
-        vbseff = vbs;
-    Dual phis, sqrtphis;
-    if (vbseff.v > 0) {
-        phis = c.phi * (c.phi / (c.phi + vbseff));
-        sqrtphis = c.phis3 / (c.phi + 0.5 * vbseff);
-    } else {
-        phis = c.phi - vbseff;
-        sqrtphis = sqrt(phis);
-    }
-    const Dual xdep = c.xdep0 * sqrtphis / c.sqrtphi;
     const double leff = c.leff;
     const double vtm = c.vtm;
 
-    // The threshold: body effect, short and narrow channel roll-off, lateral doping, temperature,
-    // narrow width and drain-induced barrier lowering.
-    const Dual rootxdep = sqrt(xdep);
-    const double v0 = c.vbi - c.phi;
-    const Dual lt1 = c.factor1 * rootxdep
-        * (oldest ? atleast(1 + p[Dvt2] * vbseff, 1e-10) : onepluskept(p[Dvt2] * vbseff));
-    const Dual ltw = c.factor1 * rootxdep
-        * (oldest ? atleast(1 + p[Dvt2w] * vbseff, 1e-10) : onepluskept(p[Dvt2w] * vbseff));
-    const Dual theta0 = rolloff(-0.5 * p[Dvt1] * leff / lt1);
-    const Dual deltavth = p[Dvt0] * theta0 * v0;
-    const Dual narrow
-        = p[Dvt0w] == 0 ? Dual() : p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * leff / ltw) * v0;
-    const double tempratio = c.tratio - 1;
-    const Dual lateral = c.k1ox * (std::sqrt(1 + p[Nlx] / leff) - 1) * c.sqrtphi
-        + (p[Kt1] + p[Kt1l] / leff + p[Kt2] * vbseff) * tempratio;
-    const double width = c.tox * c.phi / (c.weff + p[W0]);
-    Dual eta = p[Eta0] + p[Etab] * vbseff;
-    if (eta.v < 1e-4 && !oldest)
-        eta = (2e-4 - eta) / (3 - 2e4 * eta);
-    const Dual dibl = eta * c.theta0vb0 * vds;
-    const Dual vth = m.polarity * c.vth0 - p[K1] * c.sqrtphi + c.k1ox * sqrtphis - c.k2ox * vbseff - deltavth
-        - narrow + (p[K3] + p[K3b] * vbseff) * width + lateral - dibl;
+    // The body's terms by all three voltages where they meet the others' (vbs's Dual is the
+    // direction, its derivatives 0, 1 or -1).
+    const Body bt = body(m, c, vbs.v);
+    const Dual vbseff = bt.vbseff.along(vbs), phis = bt.phis.along(vbs), sqrtphis = bt.sqrtphis.along(vbs);
+    const Dual theta0 = bt.theta0.along(vbs);
+    const Dual dibl = (bt.eta * c.theta0vb0).along(vbs) * vds;
+    const Dual vth = bt.vth.along(vbs) - dibl;
     out.vth = vth.v;
 
     // The subthreshold swing factor.
-    const Dual swing = (p[Nfactor] * SiliconPermittivity / xdep
-                           + (p[Cdsc] + p[Cdscb] * vbseff + p[Cdscd] * vds) * theta0 + p[Cit])
+    const Dual swing = ((p[Nfactor] * SiliconPermittivity / bt.xdep).along(vbs)
+                           + ((p[Cdsc] + p[Cdscb] * bt.vbseff).along(vbs) + p[Cdscd] * vds) * theta0 + p[Cit])
         / c.cox;
     const Dual n = oldest ? atleast(1 + swing, 1) : onepluskept(swing);
 
@@ -316,25 +336,26 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     out.rds = rds.v;
 
     // The bulk charge factor.
-    const Dual t1 = 0.5 * c.k1ox / sqrtphis;
-    const Dual t5 = leff / (leff + 2 * sqrt(p[Xj] * xdep));
-    const Dual t2 = p[A0] * t5 + p[B0] / (c.weff + p[B1]);
-    const Dual ketaterm = p[Keta] * vbseff;
-    Dual abulk0 = 1 + t1 * t2;
+    const Slope t1 = 0.5 * c.k1ox / bt.sqrtphis;
+    const Slope t5 = leff / (leff + 2 * sqrt(p[Xj] * bt.xdep));
+    const Slope t2 = p[A0] * t5 + c.abulkwidth;
+    const Slope ketaterm = p[Keta] * bt.vbseff;
+    Slope abulk0 = 1 + t1 * t2;
     Dual abulk;
     if (oldest) {
         // Release 3.0 applies KETA first and cuts both factors at 0.01.
-        const Dual keta = 1 / (1 + ketaterm);
+        const Slope keta = 1 / (1 + ketaterm);
         abulk0 = atleast(keta * abulk0, 0.01);
-        abulk = atleast(abulk0 - keta * t1 * p[Ags] * p[A0] * t5 * t5 * t5 * vgsteff, 0.01);
+        abulk = atleast(
+            abulk0.along(vbs) - (keta * t1 * p[Ags] * p[A0] * t5 * t5 * t5).along(vbs) * vgsteff, 0.01);
     } else {
-        abulk = abulk0 - t1 * p[Ags] * p[A0] * t5 * t5 * t5 * vgsteff;
+        abulk = abulk0.along(vbs) - (t1 * p[Ags] * p[A0] * t5 * t5 * t5).along(vbs) * vgsteff;
         if (abulk0.v < 0.1)
             abulk0 = (0.2 - abulk0) / (3 - 20 * abulk0);
         if (abulk.v < 0.1)
             abulk = (0.2 - abulk) / (3 - 20 * abulk);
-        const Dual keta = ketaterm.v >= -0.9 ? 1 / (1 + ketaterm) : (17 + 20 * ketaterm) / (0.8 + ketaterm);
-        abulk *= keta;
+        const Slope keta = ketaterm.v >= -0.9 ? 1 / (1 + ketaterm) : (17 + 20 * ketaterm) / (0.8 + ketaterm);
+        abulk *= keta.along(vbs);
         abulk0 *= keta;
     }
     out.abulk = abulk.v;
@@ -387,7 +408,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     if (c.thetarout > 0) {
         const Dual t8 = abulk * vdsat;
         vadibl = (vgst2vtm - vgst2vtm * t8 / (vgst2vtm + t8)) / c.thetarout;
-        const Dual t7 = p[Pdiblcb] * vbseff;
+        const Dual t7 = (p[Pdiblcb] * bt.vbseff).along(vbs);
         vadibl = t7.v >= -0.9 || oldest ? vadibl / (1 + t7) : vadibl * (17 + 20 * t7) / (0.8 + t7);
     }
     const Dual pvagterm = p[Pvag] / esatl * vgsteff;
@@ -424,7 +445,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     out.ids = out.ids * out.mode;
 
     if (charges && m.xpart >= 0) {
-        const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, abulk0 };
+        const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, abulk0.along(vbs) };
         if (c.capmod == 0)
             capmod0(m, c, in, vbs, vds, out);
         else
@@ -446,12 +467,14 @@ Dual overlapcharge(const Model& m, const Constants& c, double cgo, double cgl, c
         return cgo * v;
     const double side = c.weffcv * cgl;
     const double kappa = c.p[Ckappa];
+    // A function of v alone, carried along it.
+    const Slope x { v.v, 1 };
     if (c.capmod == 1) {
         if (v.v < 0)
-            return cgo * v - side * 0.5 * kappa * (sqrt(1 - 4 * v / kappa) - 1);
-        return (side + cgo) * v;
+            return (cgo * x - side * 0.5 * kappa * (sqrt(1 - 4 * x / kappa) - 1)).along(v);
+        return ((side + cgo) * x).along(v);
     }
-    return bsim::overlapcharge(cgo, side, kappa, v);
+    return bsim::overlapcharge(cgo, side, kappa, x).along(v);
 }
 
 Dual junctioncharge(const Constants& c, const Junction& j, double v)

@@ -18,7 +18,7 @@ using bsim::Dual;
 Channel channel(const Model& m, const Constants& c, const Bias& v, bool charges);
 
 // The overlap charges of gate to source and drain with the overlaps' own bias dependence
-// (CAPMOD 1 to 3), of the gate-source or gate-drain voltage.
+// (CAPMOD 1 to 3), of the gate-source or gate-drain voltage (its derivatives each 0, 1 or -1).
 Dual overlapcharge(const Model& m, const Constants& c, double cgo, double cgl, const Dual& v);
 
 // The depletion charge of a bulk junction side at `v` (bulk against the side), its capacitance in

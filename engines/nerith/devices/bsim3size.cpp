@@ -518,13 +518,17 @@ void prepare(const Model& m, const Geometry& g, double nominal, double kelvin, C
     c.theta0vb0 = rolloff(-0.5 * p[Dsub] * c.leff / lt);
     c.thetarout = p[Pdiblc1] * rolloff(-0.5 * p[Drout] * c.leff / lt) + p[Pdiblc2];
     const double lt0 = c.factor1 * std::sqrt(c.xdep0);
-    const double v0 = c.vbi - c.phi;
-    const double narrow = p[Dvt0w] * rolloff(-0.5 * p[Dvt1w] * c.weff * c.leff / lt0) * v0;
-    const double shortchannel = p[Dvt0] * rolloff(-0.5 * p[Dvt1] * c.leff / lt0) * v0;
-    const double width = m.tox * c.phi / (c.weff + p[W0]);
-    const double lateral = c.k1ox * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi
-        + (p[Kt1] + p[Kt1l] / c.leff) * (c.tratio - 1);
-    const double vth = type * p[Vth0] - narrow - shortchannel + p[K3] * width + lateral;
+    c.v0 = c.vbi - c.phi;
+    c.dvt1l = -0.5 * p[Dvt1] * c.leff;
+    c.dvt1wl = -0.5 * p[Dvt1w] * c.weff * c.leff;
+    c.width = m.tox * c.phi / (c.weff + p[W0]);
+    c.doping = c.k1ox * (std::sqrt(1 + p[Nlx] / c.leff) - 1) * c.sqrtphi;
+    c.kt1 = p[Kt1] + p[Kt1l] / c.leff;
+    c.abulkwidth = p[B0] / (c.weff + p[B1]);
+    const double narrow = p[Dvt0w] * rolloff(c.dvt1wl / lt0) * c.v0;
+    const double shortchannel = p[Dvt0] * rolloff(c.dvt1l / lt0) * c.v0;
+    const double vth
+        = type * p[Vth0] - narrow - shortchannel + p[K3] * c.width + (c.doping + c.kt1 * (c.tratio - 1));
     c.vfbzb = vth - c.phi - p[K1] * c.sqrtphi;
 
     // Series resistances and the junctions.

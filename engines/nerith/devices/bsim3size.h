@@ -55,6 +55,10 @@ struct Constants {
     double u0temp = 0, vsattemp = 0, rds0 = 0, abulkcvfactor = 0;
     double phi = 0, sqrtphi = 0, phis3 = 0, xdep0 = 0, litl = 0, vbi = 0, cdep0 = 0, ldeb = 0;
     double k1ox = 0, k2ox = 0, theta0vb0 = 0, thetarout = 0, vbsc = 0, vfbzb = 0, vth0 = 0, vfb = 0;
+    // Terms of the threshold and the bulk charge factor of the size alone: vbi - phi, the narrow
+    // width's factor, the lateral doping's shift, KT1 + KT1L / Leff, the roll-offs' -DVT1 Leff / 2
+    // and -DVT1W Weff Leff / 2, and B0 / (Weff + B1).
+    double v0 = 0, width = 0, doping = 0, kt1 = 0, dvt1l = 0, dvt1wl = 0, abulkwidth = 0;
     double cgso = 0, cgdo = 0, cgbo = 0; // overlap capacitances (F)
     double tconst = 0;
     bool acnqsmod = false; // the small signal's channel lags (ACNQSMOD 1, release 3.3)
