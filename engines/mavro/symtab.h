@@ -47,9 +47,9 @@ struct INPtables {
         return owned.get();
     }
 
-    // The kept characters of each file a code model card read, by how it was read and its name: a
-    // card naming the file again (each subcircuit instance's copy of a .model card) shares them.
-    std::map<std::string, std::shared_ptr<const std::vector<double>>, std::less<>> files;
+    // The text of each file a code model card read, by how it was read and its name: a card naming
+    // the file again (each subcircuit instance's copy of a .model card) shares it.
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> files;
 
 private:
     // An entry's place in the index: its number from 1 (0: empty) and the hash of its name

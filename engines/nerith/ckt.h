@@ -24,6 +24,9 @@ class ISIMLOG;
 namespace nerith::events {
 class EventSide;
 }
+namespace nerith::codemodels {
+class Readings;
+}
 
 namespace nerith {
 
@@ -167,6 +170,8 @@ struct IFcircuit {
 
     // The event-driven nodes of the code models; null without any.
     std::shared_ptr<nerith::events::EventSide> events;
+    // What the code models read of their files, once a text; null before one is read.
+    std::shared_ptr<nerith::codemodels::Readings> readings;
 };
 
 namespace nerith {

@@ -73,9 +73,9 @@ std::string unquoted(std::string_view word)
     return std::string(word);
 }
 
-// The text of a file a card names, a character an element: found in the working directory, else in
-// the folder of the deck. An empty file reads as one line end, so the parameter counts as given.
-bool readfile(const std::string& name, std::vector<double>* text)
+// The text of a file a card names, appended to *text: found in the working directory, else in the
+// folder of the deck. An empty file reads as one line end, so the parameter counts as given.
+bool readfile(const std::string& name, std::string* text)
 {
     std::ifstream file(name, std::ios::binary);
     if (!file && !name.empty() && name.front() != '/' && !session().folder.empty())
@@ -90,10 +90,8 @@ bool readfile(const std::string& name, std::vector<double>* text)
     }
     file.clear();
     char block[1 << 16];
-    while (file.read(block, sizeof block) || file.gcount() > 0) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(block);
-        text->insert(text->end(), bytes, bytes + file.gcount());
-    }
+    while (file.read(block, sizeof block) || file.gcount() > 0)
+        text->append(block, static_cast<std::size_t>(file.gcount()));
     if (text->empty())
         text->push_back('\n');
     return true;
@@ -118,15 +116,15 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
         const std::size_t count = values.size();
         setkept(keyword, index, table ? table->keep(std::move(values)) : values.data(), count);
     };
-    // A file is read once a deck: the cards that name it again share its characters, which the
-    // engine shares too instead of copying.
-    auto setshared = [&](std::string_view keyword, int32_t index,
-                         const std::shared_ptr<const std::vector<double>>& values) {
-        IFvalue value {};
-        value.pValue = const_cast<void*>(static_cast<const void*>(&values));
-        if (int code = set("shared" + std::to_string(index), &value))
-            report.add("cannot set " + named(keyword) + ": " + errormessage(code));
-    };
+    // A file is read once a deck: the cards that name it again share its text, which the engine
+    // shares too instead of copying.
+    auto setshared
+        = [&](std::string_view keyword, int32_t index, const std::shared_ptr<const std::string>& shared) {
+              IFvalue value {};
+              value.pValue = const_cast<void*>(static_cast<const void*>(&shared));
+              if (int code = set("shared" + std::to_string(index), &value))
+                  report.add("cannot set " + named(keyword) + ": " + errormessage(code));
+          };
     auto setfile = [&](std::string_view keyword, int32_t index, nerith::codemodels::Kind kind,
                        const std::string& name) {
         const std::string key = std::to_string(static_cast<int>(kind)) + name;
@@ -136,18 +134,15 @@ void readcodemodelparameters(const char* text, const CodeModel& model, INPtables
                 return true;
             }
         }
-        std::vector<double> values;
-        if (kind == nerith::codemodels::Kind::NamedFile) {
-            for (const char c : name)
-                values.push_back(static_cast<unsigned char>(c));
-            values.push_back(0);
-        }
-        if (!readfile(name, &values)) {
+        std::string contents;
+        if (kind == nerith::codemodels::Kind::NamedFile)
+            contents.append(name).push_back('\0');
+        if (!readfile(name, &contents)) {
             report.add("cannot open file " + name + " for " + named(keyword) + " of code model "
                 + named(model.name));
             return false;
         }
-        const auto shared = std::make_shared<const std::vector<double>>(std::move(values));
+        const auto shared = std::make_shared<const std::string>(std::move(contents));
         if (table)
             table->files[key] = shared;
         setshared(keyword, index, shared);

@@ -15,8 +15,9 @@ inline constexpr std::string_view CodeModelDevice = "CodeModel";
 
 // Reads the parameters of a code model's ".model" card at the reader (after its type word):
 // "name=value", "name=[v v ...]", TRUE and FALSE for flags. Each goes to `set` as the real vector of
-// the engine's parameter slot "p<index>", the vector kept by `table` (when there is one); a name the
-// model lacks, or a value that does not read, is reported.
+// the engine's parameter slot "p<index>", the vector kept by `table` (when there is one); a file's
+// text goes to "shared<index>", read once for the cards of a table that name it. A name the model
+// lacks, or a value that does not read, is reported.
 void readcodemodelparameters(const char* text, const nerith::codemodels::CodeModel& model, INPtables* table,
     CardReport& report, const std::function<int(std::string_view slot, IFvalue*)>& set);
 

@@ -22,7 +22,6 @@ TEST(TableGrid, AFileReadsWithItsCommentsSeparatorsAndSuffixes)
     EXPECT_EQ(grid.axes[0], (std::vector<double> { 0, 1e-3 }));
     EXPECT_EQ(grid.axes[1], (std::vector<double> { -1, 0, 2e6 }));
     EXPECT_EQ(grid.values, (std::vector<double> { 1, 2, 3, 4, 5, 0.6 }));
-    EXPECT_EQ(readcounts(text, 2), (std::array<int32_t, 3> { 2, 3, 1 }));
 }
 
 TEST(TableGrid, ANumberTakesTheReferencesScaleSuffixes)
@@ -120,6 +119,8 @@ TEST(TableGrid, PolynomialsTheOrderHoldsAreInterpolatedExactly)
             { steps(6), steps(7), {} }, [&](double x, double y, double) { return along(x) * along(y) + y; });
         const std::vector<double> cube = sampled({ steps(5), steps(6), steps(6) },
             [&](double x, double y, double z) { return along(x) * along(y) * along(z) + x * z; });
+        XLines planelines(plane, 6, order);
+        XLines cubelines(cube, 5, order);
         for (int32_t cell = 0; cell < 5; ++cell) {
             for (double offset : { 0.0, 0.3, 0.75 }) {
                 const double t = cell + offset;
@@ -127,7 +128,7 @@ TEST(TableGrid, PolynomialsTheOrderHoldsAreInterpolatedExactly)
                 EXPECT_NEAR(one.value, along(t), 1e-12) << order << " " << t;
                 EXPECT_NEAR(one.slopes[0], slope(t), 1e-12) << order << " " << t;
                 const double s = 0.2 + 0.9 * t;
-                const Interpolated<2> two = eno2(plane, { 6, 7 }, order, { cell, static_cast<int32_t>(s) },
+                const Interpolated<2> two = eno2(planelines, { 6, 7 }, { cell, static_cast<int32_t>(s) },
                     { offset, s - std::floor(s) }, room);
                 EXPECT_NEAR(two.value, along(t) * along(s) + s, 1e-11) << order << " " << t;
                 EXPECT_NEAR(two.slopes[0], slope(t) * along(s), 1e-11) << order << " " << t;
@@ -135,9 +136,9 @@ TEST(TableGrid, PolynomialsTheOrderHoldsAreInterpolatedExactly)
                 if (cell > 3)
                     continue;
                 const double u = 0.5 + 0.9 * t;
-                const Interpolated<3> three = eno3(cube, { 5, 6, 6 }, order,
-                    { cell, static_cast<int32_t>(s), static_cast<int32_t>(u) },
-                    { offset, s - std::floor(s), u - std::floor(u) }, room);
+                const Interpolated<3> three
+                    = eno3(cubelines, { 5, 6, 6 }, { cell, static_cast<int32_t>(s), static_cast<int32_t>(u) },
+                        { offset, s - std::floor(s), u - std::floor(u) }, room);
                 EXPECT_NEAR(three.value, along(t) * along(s) * along(u) + t * u, 1e-10) << order << " " << t;
                 EXPECT_NEAR(three.slopes[0], slope(t) * along(s) * along(u) + u, 1e-10) << order << " " << t;
                 EXPECT_NEAR(three.slopes[1], along(t) * slope(s) * along(u), 1e-10) << order << " " << t;
@@ -160,6 +161,32 @@ TEST(TableGrid, TheInterpolationDoesNotSwingAcrossAStep)
             EXPECT_LE(at.value, 1 + 1e-15) << cell << " " << offset;
             if (cell != 3) {
                 EXPECT_EQ(at.slopes[0], 0) << cell << " " << offset;
+            }
+        }
+    }
+}
+
+// The stencils kept for a cell serve every later visit: a grid's interpolation is the same to the
+// bit on fresh lines as on lines that kept the cells visited before, in any order, ties (the
+// straight stretches) included.
+TEST(TableGrid, KeptStencilsGiveTheSameInterpolationAsFreshOnes)
+{
+    const std::vector<double> plane = { 0, 1, 2, 3, 4, 9, 9.5, 9.5, 7, 7.25, //
+        1, 0, 0, 0, 5, 5, 5, 2, 2, 2, //
+        3, 3, 3, 4, 5, 6, 0, 0, 1, 8, //
+        2, 2, 1, 1, 0, 0, 3, 7, 7, 7 };
+    for (int32_t order : { 2, 3 }) {
+        std::vector<double> room(enoroom(order, 2));
+        XLines kept(plane, 10, order);
+        for (const int32_t cell : { 4, 0, 9, 4, 2, 7, 0, 8, 9, 5, 1, 3, 6, 2 }) {
+            for (const int32_t celly : { 0, 1, 2, 3 }) {
+                for (const double offset : { 0.0, 0.25, 0.9 }) {
+                    XLines fresh(plane, 10, order);
+                    const Interpolated<2> a = eno2(kept, { 10, 4 }, { cell, celly }, { offset, 0.5 }, room);
+                    const Interpolated<2> b = eno2(fresh, { 10, 4 }, { cell, celly }, { offset, 0.5 }, room);
+                    EXPECT_EQ(a.value, b.value) << order << " " << cell << " " << celly << " " << offset;
+                    EXPECT_EQ(a.slopes, b.slopes) << order << " " << cell << " " << celly << " " << offset;
+                }
             }
         }
     }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct IFcircuit;
@@ -43,19 +44,32 @@ constexpr int32_t connectionof(std::string_view model, std::string_view name)
     return -1;
 }
 
-// A model's parameter values, defaults filled in: each a vector, a scalar's of one element. A given
-// value is shared with the model card, not copied: a file's text may be megabytes.
+// A model's parameter values, defaults filled in: each a vector, a scalar's of one element; a file
+// parameter's a text instead. A given value is shared with the model card, not copied: a file's
+// text may be megabytes.
 struct Values {
-    std::vector<std::shared_ptr<const std::vector<double>>> of;
+    std::vector<std::shared_ptr<const std::vector<double>>> of; // empty for a file parameter
+    // By parameter: a file's text (a named file's name, a NUL, then its text); null for the others.
+    std::vector<std::shared_ptr<const std::string>> texts;
     std::vector<uint8_t> given; // by parameter: 1 where the model card gave it
     std::vector<int32_t> ports; // by connection: its port count, 0 for null
+    // What the behaviour read of the files (Behaviour::read), shared by the circuit's instances that
+    // read the same text; null where it reads none.
+    std::shared_ptr<const void> reading;
 
     double real(int32_t p, int32_t k = 0) const { return array(p)[static_cast<std::size_t>(k)]; }
     bool flag(int32_t p) const { return real(p) != 0; }
     bool isgiven(int32_t p) const { return given[static_cast<std::size_t>(p)] != 0; }
     int32_t count(int32_t p) const { return static_cast<int32_t>(array(p).size()); }
     std::span<const double> array(int32_t p) const { return *of[static_cast<std::size_t>(p)]; }
+    std::string_view text(int32_t p) const { return *texts[static_cast<std::size_t>(p)]; }
+    template <class Reading> const Reading& readingof() const
+    {
+        return *static_cast<const Reading*>(reading.get());
+    }
 };
+
+class Readings;
 
 class Call;
 
@@ -69,6 +83,9 @@ struct Behaviour {
     int32_t (*eventstatics)(const Values& values) = nullptr; // kept over event calls; null: none
     // Why the values cannot run (a file or table that does not read); empty when they can.
     std::string (*refusal)(const Values& values) = nullptr;
+    // Reads the files into values->reading, taking the circuit's reading of the same text where
+    // there is one (made before the values' refusal is asked); why they do not read, or empty.
+    std::string (*read)(Readings& readings, Values* values) = nullptr;
 };
 
 // A count of states or values that does not hang on the parameters.

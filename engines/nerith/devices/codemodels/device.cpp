@@ -2,6 +2,7 @@
 // voltages and currents, and each load linearises the model's outputs about its inputs.
 #include "engines/nerith/devices/codemodels/codemodel.h"
 #include "engines/nerith/devices/codemodels/layout.h"
+#include "engines/nerith/devices/codemodels/readings.h"
 #include "engines/nerith/devices/control.h"
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/nerith.h"
@@ -111,20 +112,22 @@ template <int32_t Slot> int setslot(CodeModelCard& m, const IFvalue& value)
 {
     if (value.v.numValue < 1 || !value.v.vec.rVec)
         return E_BADVALUE;
-    m.given[Slot]
+    m.given.numbers[Slot]
         = std::make_shared<const std::vector<double>>(value.v.vec.rVec, value.v.vec.rVec + value.v.numValue);
+    m.given.texts[Slot] = nullptr;
     ++m.revision;
     return 0;
 }
 
-// A file's text may be megabytes: the cards that read it share one array instead of each copying
-// it. pValue points at the std::shared_ptr<const std::vector<double>> the card takes a share of.
+// A file's text may be megabytes: the cards that read it share one text instead of each copying
+// it. pValue points at the std::shared_ptr<const std::string> the card takes a share of.
 template <int32_t Slot> int setshared(CodeModelCard& m, const IFvalue& value)
 {
-    const auto* shared = static_cast<const std::shared_ptr<const std::vector<double>>*>(value.pValue);
+    const auto* shared = static_cast<const std::shared_ptr<const std::string>*>(value.pValue);
     if (!shared || !*shared || (*shared)->empty())
         return E_BADVALUE;
-    m.given[Slot] = *shared;
+    m.given.texts[Slot] = *shared;
+    m.given.numbers[Slot] = nullptr;
     ++m.revision;
     return 0;
 }
@@ -143,10 +146,11 @@ template <std::size_t... Slot> constexpr auto slotrows(std::index_sequence<Slot.
             settable<&setslot<static_cast<int32_t>(Slot)>>(names[Slot],
                 FirstSlot + static_cast<int32_t>(Slot), IF_REAL | IF_VECTOR,
                 "A parameter of the code model, by its place in the model's list")... },
-        std::array<Parameter<CodeModelCard>,
-            sizeof...(Slot)> { settable<&setshared<static_cast<int32_t>(Slot)>>(shared[Slot],
-            FirstSlot + count + static_cast<int32_t>(Slot), IF_POINTER,
-            "A parameter of the code model shared with its caller, by its place in the model's list")... });
+        std::array<Parameter<CodeModelCard>, sizeof...(Slot)> {
+            settable<&setshared<static_cast<int32_t>(Slot)>>(shared[Slot],
+                FirstSlot + count + static_cast<int32_t>(Slot), IF_POINTER,
+                "The text of a file parameter of the code model shared with its caller, by its place in the "
+                "model's list")... });
 }
 
 struct CodeModelDevice {
@@ -387,6 +391,12 @@ struct CodeModelDevice {
             if (int code
                 = codemodels::modelvalues(*m.spec, m.given, a.first, m.name.c_str(), a.name, &a.values))
                 return code;
+            if (m.behaviour->read) {
+                if (!ckt.readings)
+                    ckt.readings = std::make_shared<codemodels::Readings>();
+                if (const std::string why = m.behaviour->read(*ckt.readings, &a.values); !why.empty())
+                    return fail(E_BADDEVICE, "%s: %s", a.name, why.c_str());
+            }
             if (m.behaviour->refusal) {
                 if (const std::string why = m.behaviour->refusal(a.values); !why.empty())
                     return fail(E_BADDEVICE, "%s: %s", a.name, why.c_str());

@@ -42,14 +42,12 @@ bool number(std::string_view line, std::size_t* at, bool commas, double* value)
 // lines that start with '*', '#' or ';' or with no number are notes. The count of rows.
 template <class Row> int32_t eachrow(const Values& values, int32_t channels, Row row)
 {
-    const std::span<const double> chars = values.array(File);
-    std::string text(chars.size(), '\0');
-    std::transform(chars.begin(), chars.end(), text.begin(), [](double c) { return static_cast<char>(c); });
+    const std::string_view text = values.text(File);
     int32_t rows = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = std::string_view(text).substr(start, end - start);
+        const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         std::size_t at = 0;
         while (at < line.size() && blank(line[at]))

@@ -8,22 +8,53 @@
 
 namespace nerith::codemodels {
 
+namespace {
+
+// A file parameter's text: the deck reader's, else made of the numbers given, a character each;
+// empty where neither is.
+std::shared_ptr<const std::string> filetext(
+    const std::shared_ptr<const std::string>& text, const std::shared_ptr<const std::vector<double>>& numbers)
+{
+    if (text)
+        return text;
+    auto made = std::make_shared<std::string>();
+    if (numbers) {
+        made->resize(numbers->size());
+        std::transform(
+            numbers->begin(), numbers->end(), made->begin(), [](double c) { return static_cast<char>(c); });
+    }
+    return made;
+}
+
+} // namespace
+
 int modelvalues(const CodeModel& spec, const Given& given, std::span<const int32_t> first, const char* model,
     const char* instance, Values* values)
 {
+    static const auto none = std::make_shared<const std::vector<double>>();
     values->of.assign(spec.parameters.size(), {});
+    values->texts.assign(spec.parameters.size(), {});
     values->given.assign(spec.parameters.size(), 0);
     values->ports.clear();
     for (std::size_t c = 0; c + 1 < first.size(); ++c)
         values->ports.push_back(first[c + 1] - first[c]);
     for (std::size_t p = 0; p < spec.parameters.size(); ++p) {
         const Parameter& row = spec.parameters[p];
-        values->given[p] = given[p] && !given[p]->empty();
+        if (row.kind == Kind::File || row.kind == Kind::NamedFile) {
+            values->of[p] = none;
+            values->texts[p] = filetext(given.texts[p], given.numbers[p]);
+            values->given[p] = !values->texts[p]->empty();
+            if (row.required && !values->given[p])
+                return fail(E_BADDEVICE, "model %s of %s: %.*s has no default and is not given", model,
+                    instance, static_cast<int>(row.name.size()), row.name.data());
+            continue;
+        }
+        values->given[p] = given.numbers[p] && !given.numbers[p]->empty();
         const int32_t size = row.sizedby >= 0
             ? first[static_cast<std::size_t>(row.sizedby) + 1] - first[static_cast<std::size_t>(row.sizedby)]
             : 1;
         if (values->given[p]) {
-            values->of[p] = given[p];
+            values->of[p] = given.numbers[p];
         } else {
             if (row.required)
                 return fail(E_BADDEVICE, "model %s of %s: %.*s has no default and is not given", model,

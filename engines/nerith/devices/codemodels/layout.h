@@ -6,14 +6,19 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct IFnode;
 
 namespace nerith::codemodels {
 
-// The values a model card gives, by parameter; null where not given.
-using Given = std::array<std::shared_ptr<const std::vector<double>>, MaxParameters>;
+// The values a model card gives, by parameter; null where not given. A file parameter's text comes
+// as one, shared with the deck reader, or as numbers, a character each.
+struct Given {
+    std::array<std::shared_ptr<const std::vector<double>>, MaxParameters> numbers;
+    std::array<std::shared_ptr<const std::string>, MaxParameters> texts;
+};
 
 // The given values over the entry's defaults into *values, arrays that follow a connection as long
 // as its port count (`first`: by connection its first port, the port count last). 0, or fail()

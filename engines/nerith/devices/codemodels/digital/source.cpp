@@ -26,19 +26,16 @@ struct Vectors {
     std::vector<double> rows;
 };
 
-Vectors readvectors(std::span<const double> characters)
+Vectors readvectors(std::string_view text)
 {
-    std::string text;
-    for (double c : characters)
-        text.push_back(static_cast<char>(c));
     Vectors made;
     std::vector<std::string_view> words;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line = std::string_view(text).substr(at, end - at);
+        const std::string_view line = text.substr(at, end - at);
         at = end + 1;
         // A line opening with '*' is a comment, as is one of blanks and stars only.
         if (line.find_first_not_of(" \t\r*") == std::string_view::npos || line.front() == '*')
@@ -73,7 +70,7 @@ Vectors readvectors(std::span<const double> characters)
 // Kept: the width and row count of the table, then its rows.
 int32_t tablesize(const Values& values)
 {
-    return 2 + static_cast<int32_t>(readvectors(values.array(File)).rows.size());
+    return 2 + static_cast<int32_t>(readvectors(values.text(File)).rows.size());
 }
 
 void source(Call& call)
@@ -81,7 +78,7 @@ void source(Call& call)
     if (!call.event)
         return;
     if (call.init) {
-        const Vectors vectors = readvectors(call.values().array(File));
+        const Vectors vectors = readvectors(call.values().text(File));
         // A file whose width is not the outputs' drives nothing, as the reference leaves it.
         const bool fits = vectors.width == call.size(Out);
         call.kept(0) = vectors.width;

@@ -90,9 +90,7 @@ Table readtable(const Values& values)
     const int32_t outputs = values.ports[Out];
     Table table;
     table.width = 2 + outputs + inputs;
-    std::string text;
-    for (double c : values.array(File))
-        text.push_back(static_cast<char>(c));
+    const std::string_view text = values.text(File);
     auto refuse = [&](int32_t line, const std::string& why) {
         table.error = "state file line " + std::to_string(line) + ": " + why;
         table.cells.clear();
@@ -102,7 +100,7 @@ Table readtable(const Values& values)
     std::vector<int32_t> opened; // the states opened so far
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view content = std::string_view(text).substr(at, end - at);
+        const std::string_view content = text.substr(at, end - at);
         at = end + 1;
         ++line;
         if (content.find_first_not_of(" \t\r\v\f*") == std::string_view::npos || content.front() == '*')

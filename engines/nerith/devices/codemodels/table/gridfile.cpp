@@ -14,7 +14,18 @@ namespace nerith::codemodels {
 namespace {
 
 constexpr std::string_view AxisNames[] = { "x", "y", "z" };
-constexpr std::string_view Parting = " \t\r\v\f=(),";
+// The characters that part words, by character: a file may hold hundreds of thousands of words.
+constexpr auto Parting = [] {
+    std::array<bool, 256> parting {};
+    for (const char c : std::string_view(" \t\r\v\f=(),"))
+        parting[static_cast<unsigned char>(c)] = true;
+    return parting;
+}();
+
+bool parting(char c)
+{
+    return Parting[static_cast<unsigned char>(c)];
+}
 
 bool blank(char c)
 {
@@ -56,9 +67,15 @@ private:
 // Calls `each(word)` for the words of the line in turn while it returns true.
 template <class Each> void eachword(std::string_view line, Each each)
 {
-    for (std::size_t at = line.find_first_not_of(Parting); at != std::string_view::npos;
-         at = line.find_first_not_of(Parting, at)) {
-        const std::size_t end = std::min(line.find_first_of(Parting, at), line.size());
+    std::size_t at = 0;
+    for (;;) {
+        while (at < line.size() && parting(line[at]))
+            ++at;
+        if (at == line.size())
+            return;
+        std::size_t end = at;
+        while (end < line.size() && !parting(line[end]))
+            ++end;
         if (!each(line.substr(at, end - at)))
             return;
         at = end;
@@ -141,15 +158,6 @@ std::optional<double> tablenumber(std::string_view word)
     if (!std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-std::optional<std::array<int32_t, 3>> readcounts(std::string_view text, int32_t dimensions)
-{
-    Lines lines(text);
-    std::array<int32_t, 3> counts { 1, 1, 1 };
-    if (!readcounts(lines, text.size(), dimensions, &counts).empty())
-        return std::nullopt;
-    return counts;
 }
 
 std::string readgrid(std::string_view text, int32_t dimensions, Grid* grid)

@@ -37,9 +37,6 @@ struct Grid {
 // ("line 9: 4 values in a row, 5 x values"), or empty when it does.
 std::string readgrid(std::string_view text, int32_t dimensions, Grid* grid);
 
-// The counts alone (the first lines); none when they do not read.
-std::optional<std::array<int32_t, 3>> readcounts(std::string_view text, int32_t dimensions);
-
 // A number of a table file: its digits up to the first letter other than e, scaled by that letter
 // (t, g, k, m, u, n, p, f, or meg and mil) or unscaled by any other; none when they do not read.
 std::optional<double> tablenumber(std::string_view word);

@@ -5,6 +5,7 @@
 // converges on a table of steep steps. Beyond the grid an input is held at its edge and its
 // partial falls to zero over an eighth of the edge cell.
 #include "engines/nerith/devices/codemodels/codemodel.h"
+#include "engines/nerith/devices/codemodels/readings.h"
 #include "engines/nerith/devices/codemodels/table/eno.h"
 #include "engines/nerith/devices/codemodels/table/gridfile.h"
 #include "engines/nerith/report.h"
@@ -13,7 +14,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace nerith::codemodels {
 
@@ -31,22 +34,17 @@ constexpr char AxisNames[] = { 'x', 'y', 'z' };
 
 // The file parameter: the file's name, a NUL, then its text.
 struct TableFile {
-    std::string name;
-    std::string text;
+    std::string_view name;
+    std::string_view text;
 };
 
 TableFile tablefile(const Values& values)
 {
-    const std::span<const double> chars = values.array(File);
-    const auto nul = std::find(chars.begin(), chars.end(), 0.0);
-    const auto tochar = [](double c) { return static_cast<char>(c); };
-    TableFile file;
-    file.name.resize(static_cast<std::size_t>(nul - chars.begin()));
-    std::transform(chars.begin(), nul, file.name.begin(), tochar);
-    const auto text = nul == chars.end() ? nul : nul + 1;
-    file.text.resize(static_cast<std::size_t>(chars.end() - text));
-    std::transform(text, chars.end(), file.text.begin(), tochar);
-    return file;
+    const std::string_view chars = values.text(File);
+    const std::size_t nul = chars.find('\0');
+    if (nul == std::string_view::npos)
+        return { chars, {} };
+    return { chars.substr(0, nul), chars.substr(nul + 1) };
 }
 
 // The reference runs an order below 2 as 2. One of a million asks for more lines than a file holds.
@@ -55,50 +53,59 @@ int32_t orderof(const Values& values)
     return static_cast<int32_t>(std::clamp(values.real(Order), 2.0, 1e6));
 }
 
+// A file's grid, or why it does not read: one for every table of the circuit on that text.
+struct GridReading {
+    Grid grid;
+    std::string problem;
+};
+
+// What the tables of one order on a file share: its grid and the stencils along its x lines.
+struct TableReading {
+    std::shared_ptr<const GridReading> file;
+    mutable XLines lines; // a cache, filled as the cells are first used
+};
+
+std::string fileproblem(const Values& values, const std::string& problem)
+{
+    return problem.empty() ? problem : "table file " + std::string(tablefile(values).name) + ": " + problem;
+}
+
+template <int32_t Dimensions> std::string read(Readings& readings, Values* values)
+{
+    const std::shared_ptr<const std::string>& text = values->texts[static_cast<std::size_t>(File)];
+    const std::shared_ptr<const GridReading> file = readings.reading<GridReading>(text, Dimensions, [&] {
+        auto made = std::make_shared<GridReading>();
+        made->problem = readgrid(tablefile(*values).text, Dimensions, &made->grid);
+        return made;
+    });
+    const int32_t order = orderof(*values);
+    // The kinds of a file's reading: its grid by the dimensions, the stencils by them and the order.
+    values->reading = readings.reading<TableReading>(text, Dimensions + 4 * order, [&] {
+        return std::make_shared<TableReading>(
+            TableReading { file, XLines(file->grid.values, file->grid.counts[0], order) });
+    });
+    return fileproblem(*values, file->problem);
+}
+
 template <int32_t Dimensions> std::string refusal(const Values& values)
 {
-    const TableFile file = tablefile(values);
-    Grid grid;
-    std::string problem = readgrid(file.text, Dimensions, &grid);
+    const Grid& grid = values.readingof<TableReading>().file->grid;
     const int32_t order = orderof(values);
-    for (int32_t d = 0; d < Dimensions && problem.empty(); ++d) {
+    for (int32_t d = 0; d < Dimensions; ++d) {
         const int32_t least = d == 0 ? order : enolines(order);
         const int32_t count = grid.counts[static_cast<std::size_t>(d)];
         if (count < least)
-            problem = "order " + std::to_string(order) + " needs " + std::to_string(least) + " "
-                + AxisNames[d] + " values at least, the grid has " + std::to_string(count);
+            return fileproblem(values,
+                "order " + std::to_string(order) + " needs " + std::to_string(least) + " " + AxisNames[d]
+                    + " values at least, the grid has " + std::to_string(count));
     }
-    return problem.empty() ? problem : "table file " + file.name + ": " + problem;
+    return {};
 }
 
-// Kept: the grid's three counts, the coordinates of each axis, the grid's values, then the room
-// the interpolation works in.
+// Kept: the room the interpolation works in.
 template <int32_t Dimensions> int32_t statics(const Values& values)
 {
-    const std::optional<std::array<int32_t, 3>> counts = readcounts(tablefile(values).text, Dimensions);
-    if (!counts)
-        return 0;
-    int32_t kept = 3 + static_cast<int32_t>(enoroom(orderof(values), Dimensions));
-    int32_t size = 1;
-    for (int32_t d = 0; d < Dimensions; ++d) {
-        kept += (*counts)[static_cast<std::size_t>(d)];
-        size *= (*counts)[static_cast<std::size_t>(d)];
-    }
-    return kept + size;
-}
-
-template <int32_t Dimensions> void load(Call& call)
-{
-    Grid grid;
-    if (!readgrid(tablefile(call.values()).text, Dimensions, &grid).empty())
-        return;
-    auto at = call.statics.begin();
-    at = std::copy(grid.counts.begin(), grid.counts.end(), at);
-    for (const std::vector<double>& axis : grid.axes)
-        at = std::copy(axis.begin(), axis.end(), at);
-    std::copy(grid.values.begin(), grid.values.end(), at);
-    if (call.values().real(Order) < 2)
-        note(ERR_WARNING, "%s: order %g is below 2: 2 is used", call.instance, call.values().real(Order));
+    return static_cast<int32_t>(enoroom(orderof(values), Dimensions));
 }
 
 // Where an input lies in the grid along one axis.
@@ -161,26 +168,17 @@ double multilinear(std::span<const double> values, const std::array<int32_t, 3>&
 
 template <int32_t Dimensions> void table(Call& call)
 {
-    if (call.init)
-        load<Dimensions>(call);
-    const std::span<double> kept = call.statics;
-    if (kept.empty() || kept[0] < 1)
-        return;
-    const std::array<int32_t, 3> counts
-        = { static_cast<int32_t>(kept[0]), static_cast<int32_t>(kept[1]), static_cast<int32_t>(kept[2]) };
+    if (call.init && call.values().real(Order) < 2)
+        note(ERR_WARNING, "%s: order %g is below 2: 2 is used", call.instance, call.values().real(Order));
+    const TableReading& reading = call.values().readingof<TableReading>();
+    const Grid& grid = reading.file->grid;
+    const std::array<int32_t, 3>& counts = grid.counts;
     const int32_t verbose = static_cast<int32_t>(call.real(Verbose));
     std::array<Place, Dimensions> places;
-    std::size_t at = 3;
-    for (int32_t d = 0; d < Dimensions; ++d) {
-        const auto count = static_cast<std::size_t>(counts[static_cast<std::size_t>(d)]);
-        places[static_cast<std::size_t>(d)] = placeof(call, d, kept.subspan(at, count), verbose > 0);
-        at += count;
-    }
-    const std::size_t size = static_cast<std::size_t>(counts[0]) * static_cast<std::size_t>(counts[1])
-        * static_cast<std::size_t>(counts[2]);
-    const std::span<const double> values = kept.subspan(at, size);
-    const std::span<double> room = kept.subspan(at + size);
-    const int32_t order = orderof(call.values());
+    for (std::size_t d = 0; d < Dimensions; ++d)
+        places[d] = placeof(call, static_cast<int32_t>(d), grid.axes[d], verbose > 0);
+    const std::span<const double> values = grid.values;
+    const std::span<double> room = call.statics;
     std::array<int32_t, Dimensions> cells;
     std::array<double, Dimensions> offsets;
     for (std::size_t d = 0; d < Dimensions; ++d) {
@@ -189,9 +187,9 @@ template <int32_t Dimensions> void table(Call& call)
     }
     std::array<double, Dimensions> slopes;
     if constexpr (Dimensions == 2)
-        slopes = eno2(values, { counts[0], counts[1] }, order, cells, offsets, room).slopes;
+        slopes = eno2(reading.lines, { counts[0], counts[1] }, cells, offsets, room).slopes;
     else
-        slopes = eno3(values, counts, order, cells, offsets, room).slopes;
+        slopes = eno3(reading.lines, counts, cells, offsets, room).slopes;
     const double gain = call.real(Gain);
     for (int32_t d = 0; d < Dimensions; ++d) {
         const auto k = static_cast<std::size_t>(d);
@@ -214,8 +212,8 @@ template <int32_t Dimensions> void table(Call& call)
 }
 
 constexpr Behaviour behaviours[] = {
-    { "table2d", table<2>, nullptr, statics<2>, nullptr, refusal<2> },
-    { "table3d", table<3>, nullptr, statics<3>, nullptr, refusal<3> },
+    { "table2d", table<2>, nullptr, statics<2>, nullptr, refusal<2>, read<2> },
+    { "table3d", table<3>, nullptr, statics<3>, nullptr, refusal<3>, read<3> },
 };
 
 } // namespace
