@@ -1,6 +1,7 @@
 #pragma once
 
 // A deck run through the runner from a text, with what it printed read back.
+#include "core/files/pathopen.h"
 #include "host/deckrun/runner.h"
 #include "testsupport/temp_folder.h"
 
@@ -17,6 +18,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace decktest {
 
@@ -95,6 +98,8 @@ inline Result rundeck(const std::string& text, const std::string& name = "deck.c
     std::ofstream(path) << text;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
+    // The deck code's own lines join the messages, as the program's main puts them.
+    attachstdout(dup(fileno(err)));
     const int status = deckrun::run(path, out, err, statistics);
     return { status, contents(out), contents(err) };
 }

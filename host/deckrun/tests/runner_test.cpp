@@ -155,6 +155,7 @@ TEST(DeckRunner, ReadsDecksAsTheyCome)
 
     const Result failed = rundeck("Unfinished\n.subckt half a b\nr1 a b 1k\nx1 in out half\n.op\n");
     EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("Error: no .ends line."), std::string::npos) << failed.err;
     EXPECT_NE(failed.err.find("subcircuits did not expand"), std::string::npos) << failed.err;
 }
 
