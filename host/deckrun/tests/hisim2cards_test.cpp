@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,10 +20,9 @@ using decktest::rundeck;
 
 namespace {
 
-// The cards of a deck of host/deckrun/decks with its model library in place of the include.
-std::string withlibrary(const char* name)
+// The cards `deck` with the model libraries of host/deckrun/decks in place of their includes.
+std::string withlibraries(std::string deck)
 {
-    std::string deck = deckfile(name);
     for (const char* library : { "hisim2.lib", "hisim2dep.lib" }) {
         const std::string include = std::string(".include ") + library + "\n";
         const auto at = deck.find(include);
@@ -30,6 +30,12 @@ std::string withlibrary(const char* name)
             deck.replace(at, include.size(), deckfile(library));
     }
     return deck;
+}
+
+// The cards of a deck of host/deckrun/decks with its model library in place of the include.
+std::string withlibrary(const char* name)
+{
+    return withlibraries(deckfile(name));
 }
 
 // `deck` with `to` in the place of its text `from`.
@@ -270,4 +276,42 @@ TEST(Hisim2Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
             4, { "m1 (model hsn): vgs = 1.23423 V is beyond VGS_MAX = 1.2 V" } },
     };
     decktest::expectsafearea("soa_hisim2_ramp.cir", cases);
+}
+
+// The channel started from its last solution (COPPRV 1, the default) finds the one the analytic
+// guesses find (COPPRV 0) within the short-channel rounds' tolerance: along sweeps whose steps it
+// follows and past the gate's jumps, which it does not, through the drain's reversal, in reverse,
+// with a body bias, and with the series resistances inside the equations.
+TEST(Hisim2Cards, StartFromTheLastSolutionFindsTheSameChannel)
+{
+    const std::string reversing
+        = withlibraries("HiSIM2 drain swept through zero, the gate in steps of 0.3 V\n"
+                        ".include hisim2.lib\n"
+                        "vd d 0 0\nvg g 0 0\negp gp 0 g 0 -1\nedp dp 0 d 0 -1\n"
+                        "m1 d g 0 0 hn w=1u l=90n\nm2 dp gp 0 0 hp w=2u l=90n\n"
+                        ".dc vd -0.4 1.2 0.02 vg 0 1.2 0.3\n"
+                        ".print dc i(vd) i(edp)\n.end\n");
+    for (const std::string& deck :
+        { reversing, withlibrary("hisim2_iv.cir"), withlibrary("hisim2_series.cir") }) {
+        std::string analytic = deck;
+        const std::string level = "level=68";
+        for (auto at = analytic.find(level); at != std::string::npos; at = analytic.find(level, at + 1))
+            analytic.insert(at + level.size(), " copprv=0");
+        const Result warm = rundeck(deck), cold = rundeck(analytic);
+        ASSERT_EQ(warm.status, 0) << warm.err;
+        ASSERT_EQ(cold.status, 0) << cold.err;
+        const std::vector<std::vector<double>> got = warm.rows(), expected = cold.rows();
+        ASSERT_EQ(got.size(), expected.size());
+        ASSERT_GT(expected.size(), 20u);
+        for (std::size_t k = 1; k < expected[0].size(); ++k) {
+            double low = expected[0][k], high = low;
+            for (const std::vector<double>& row : expected) {
+                low = std::min(low, row[k]);
+                high = std::max(high, row[k]);
+            }
+            for (std::size_t row = 0; row < expected.size(); ++row)
+                EXPECT_NEAR(got[row][k], expected[row][k], 1e-6 * (high - low))
+                    << deck.substr(0, 40) << " row " << row;
+        }
+    }
 }

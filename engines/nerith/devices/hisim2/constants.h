@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/nerith/devices/hisim2/model.h"
+#include "engines/nerith/devices/hisim2/priorsolution.h"
 
 #include <array>
 #include <string>
@@ -73,6 +74,9 @@ struct Constants {
     double seriesdrain = 0, seriessource = 0, drainshare = 0, noisedrain = 0, noisesource = 0;
     std::array<double, 5> body {}; // the body network's conductances (CORBNET 1), in `bsim::BodyPair`'s order
     std::array<double, 5> bodynoise {}; // the network's resistances are noiseless
+    // The instance's last channel solution, where its next one starts (COPPRV 1): kept with the
+    // constants, which are the instance's own and go to each of its evaluations.
+    mutable PriorSolution prior;
 };
 
 // The constants of an instance of model `m` and size `g` at `kelvin`; the first reason the values

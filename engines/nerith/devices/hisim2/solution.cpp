@@ -119,9 +119,9 @@ D isolationcurrent(const Model& m, const Constants& c, const IsolationBias& b)
 }
 
 // The channel at the biases `vgs`, `vds` and `vbs` of its frame (the body bias bent, `bentslope`
-// its slope).
-NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
-    const Model& m, const Constants& c, const D& vgs, const D& vds, const D& vbs, double bentslope)
+// its slope), started from the solution `from` where one serves, else from the analytic guesses.
+NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Constants& c, const D& vgs,
+    const D& vds, const D& vbs, double bentslope, const PriorSolution* from)
 {
     using std::exp;
     using std::log;
@@ -163,9 +163,15 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
     const D fac1p2 = fac1 * fac1;
     const D ps0min = 2 * betainverse * log(-c.vgsmin / fac1);
 
-    // The first guess of the surface potential the short-channel terms take.
+    // The start's potentials moved to this bias along their derivatives.
+    const auto moved = [&](const bsim::Dual& x) { return x.v + from->move(x, vgs.v, vds.v, vbs.v); };
+    // The first guess of the surface potential the short-channel terms take: the start's, with its
+    // derivatives, unless it would move far.
     D ps0z;
-    {
+    if (from && m.reciprocal() && std::fabs(moved(from->ps0z) - from->ps0z.v) <= MostStartMove) {
+        ps0z = D(moved(from->ps0z));
+        ps0z.d = { from->ps0z.g, from->ps0z.d, from->ps0z.b, 0 };
+    } else {
         const D vthq = c.pb20 + vfb + squareroot(2 * c.qnsubesi * (c.pb20 - vbsz)) / cox0;
         const D tx = 4 * (beta * (vgs - vbs) - 1) / (fac1p2 * beta * beta) + 1;
         const D weak = vgs + fac1p2 * beta * 0.5 * (1 - squareroot(tx.v > Epsilon ? tx : D(Epsilon)));
@@ -180,6 +186,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
 
     D vgp, ps0, psl, pds, qbu, qiu, qdrat, lred, vgvt, qn0, xi0, xi012, xi032, xil, xil12, xil32, idd, fd2;
     D dvth, dvthsc, dvthlp;
+    // Whether the first round starts the surface potentials from `from`'s.
+    bool warm = from != nullptr;
     // The surface potentials at both ends as the last round that solved them left them; their
     // depletion terms are taken of them once the rounds are done.
     Potential source, drain;
@@ -289,11 +297,20 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
                 weak = vgpv + fac1p2v * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
                 double start = weak;
                 const double vth = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * c.pb2) / cox0 - dvth.v;
-                if (beta * (weak - vbsv) < 3) {
-                    weak = depletionguess(vgpv, vbsv, fac1v, beta, true);
-                    start = weak;
-                } else if (!(vgs.v <= vth)) {
-                    start = inversionguess(weak, vgpv, c.cnst1, cnstcoxi.v, beta);
+                // The start's where it moves little, but below half the threshold the analytic
+                // guess, as the reference takes them.
+                if (warm && vgs.v >= 0.5 * (vfb + vth)
+                    && std::fabs(moved(from->ps0) - from->ps0.v) <= MostStartMove) {
+                    start = moved(from->ps0);
+                    weak = std::max(start, weak);
+                } else {
+                    warm = false;
+                    if (beta * (weak - vbsv) < 3) {
+                        weak = depletionguess(vgpv, vbsv, fac1v, beta, true);
+                        start = weak;
+                    } else if (!(vgs.v <= vth)) {
+                        start = inversionguess(weak, vgpv, c.cnst1, cnstcoxi.v, beta);
+                    }
                 }
                 ps0 = D(std::max(start, vbs.v + PotentialTolerance / 2));
             }
@@ -322,8 +339,11 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
                             surfaceexponential(terms, ps0.v, vbs.v, vdseff.v) } };
                 } else {
                     if (round == 0) {
-                        const double most = std::max(weak - ps0.v, 0.0);
-                        double guess = std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most);
+                        double guess = warm ? moved(from->pds) : 0;
+                        if (!warm || std::fabs(guess - from->pds.v) > MostStartMove) {
+                            const double most = std::max(weak - ps0.v, 0.0);
+                            guess = std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most);
+                        }
                         guess = std::clamp(guess, 0.0, vdseff.v);
                         psl = D(std::max(ps0.v + guess, floor));
                     }
@@ -481,6 +501,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
     out.dvthlp = dvthlp;
     out.dppg = dppg;
     out.cox = cox;
+    out.ps0z = ps0z;
     out.ps0 = ps0;
     out.psl = psl;
     out.pds = pds;
@@ -509,12 +530,37 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(
     return out;
 }
 
+// The solution `s` of direction `mode` as a later one starts from it.
+PriorSolution priorof(const Solution& s, int32_t mode)
+{
+    return { true, mode, s.vgs.v, s.vds.v, s.vbs.v, plain(s.ps0z), plain(s.ps0), plain(s.pds) };
+}
+
+// `prior` where it serves a channel of direction `mode` at the biases vgs, vds and vbs.
+const PriorSolution* servingprior(
+    const PriorSolution* prior, int32_t mode, const D& vgs, const D& vds, const D& vbs)
+{
+    return prior && prior->serves(mode, vgs.v, vds.v, vbs.v) ? prior : nullptr;
+}
+
+// The channel evaluated from the start `prior` where it serves, which then becomes its solution;
+// from the analytic guesses where `prior` is null.
+Solution evaluatefrom(const Model& m, const Constants& c, int32_t mode, const D& vgs, const D& vds,
+    const D& vbs, double bentslope, PriorSolution* prior)
+{
+    const Solution s = evaluate(m, c, vgs, vds, vbs, bentslope, servingprior(prior, mode, vgs, vds, vbs));
+    if (prior)
+        *prior = priorof(s, mode);
+    return s;
+}
+
 // CORSRD 1: the channel at the biases its series resistances leave it,
 //   vgs = vgse - rs ids, vds = vdse - (rs + rd) ids, vbs = vbsc - rs ids,
 // found by Newton's method from no current, then evaluated there with its derivatives by the
-// terminals' biases.
+// terminals' biases. Each evaluation starts from `prior` as evaluatefrom() takes it, which is left
+// the loop's last solution: its derivatives are by the biases the loop moves.
 Solution withseries(const Model& m, const Constants& c, int32_t mode, const D& vgse, const D& vdse,
-    const D& vbsc, double bentslope)
+    const D& vbsc, double bentslope, PriorSolution* prior)
 {
     constexpr int MostRounds = 10;
     constexpr double RelativeTolerance = 1e-10, CurrentTolerance = 1e-15, BiasTolerance = 5e-13;
@@ -528,7 +574,8 @@ Solution withseries(const Model& m, const Constants& c, int32_t mode, const D& v
     double ids = 0, dj = 1;
     for (int round = 0; round < MostRounds; ++round) {
         const double last = ids;
-        s = evaluate(m, c, D::variable(v[0], 0), D::variable(v[1], 1), D::variable(v[2], 2), bentslope);
+        s = evaluatefrom(
+            m, c, mode, D::variable(v[0], 0), D::variable(v[1], 1), D::variable(v[2], 2), bentslope, prior);
         ids = s.ids.v;
         // The residuals, and the step of J^-1 with J = 1 + r g^T (Sherman-Morrison).
         std::array<double, 3> f {};
@@ -564,7 +611,8 @@ Solution withseries(const Model& m, const Constants& c, int32_t mode, const D& v
         inner[k] = ids >= 0 ? terminal[k] - r[k] * current : terminal[k];
         inner[k].v = v[k];
     }
-    return evaluate(m, c, inner[0], inner[1], inner[2], bentslope);
+    return evaluate(m, c, inner[0], inner[1], inner[2], bentslope,
+        servingprior(prior, mode, inner[0], inner[1], inner[2]));
 }
 
 } // namespace
@@ -627,8 +675,10 @@ Solution solve(const Model& m, const Constants& c, const bsim::Bias& bias)
         vbsc = D(-10.5);
     }
 
-    Solution out = c.seriesinside ? withseries(m, c, fr.mode, vgse, vdse, vbsc, bentslope)
-                                  : evaluate(m, c, vgse, vdse, vbsc, bentslope);
+    // The depletion-mode device solves its own way, from the analytic guesses.
+    PriorSolution* prior = m.copprv >= 1 && !m.depletion() ? &c.prior : nullptr;
+    Solution out = c.seriesinside ? withseries(m, c, fr.mode, vgse, vdse, vbsc, bentslope, prior)
+                                  : evaluatefrom(m, c, fr.mode, vgse, vdse, vbsc, bentslope, prior);
     // CORSRD 2: the leakages and the charges take the drain voltage less one Newton step of the
     // drain resistance's drop, as the reference's bias loop leaves it; their slopes stay those at
     // the full voltage.
