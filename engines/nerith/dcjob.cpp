@@ -1,16 +1,19 @@
 #include "engines/nerith/ckt.h"
+#include "engines/nerith/integration.h"
 #include "engines/nerith/newton.h"
 #include "engines/nerith/output.h"
 #include "engines/nerith/parameters.h"
 #include "engines/nerith/report.h"
 #include "engines/nerith/safearea.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 #include <functional>
 #include <memory>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 namespace nerith {
 
@@ -113,6 +116,36 @@ const char* sweptparameter(const char* type)
     return nullptr;
 }
 
+// The solutions of the inner sweep's last two points by their swept values. A point's Newton
+// iteration starts on their line, as the reference's starts its devices' voltages: where devices
+// move along the sweep, that is nearer the answer than the last point is.
+class SweepHistory {
+public:
+    void clear() { held = 0; }
+    void add(double value, const std::vector<double>& solution)
+    {
+        at[2] = at[1];
+        points[2].swap(points[1]);
+        at[1] = value;
+        points[1] = solution;
+        held = std::min(held + 1, 2);
+    }
+    // The line through the last two points at `value` into `solution`; nothing while fewer are held
+    // or the circuit has other equations than they had.
+    void predict(double value, std::vector<double>& solution)
+    {
+        if (held < 2 || points[2].size() != solution.size())
+            return;
+        at[0] = value;
+        extrapolate(at, points, 1, solution);
+    }
+
+private:
+    double at[3] {}; // the value predicted for, the last point's and the one's before
+    std::vector<double> points[3]; // by the same index; [0] is not used
+    int held = 0;
+};
+
 // The DC transfer curve: operating points with one source or resistor stepped from its start to
 // its stop, and with a second one stepped around that sweep, each of its values a domain of the plot.
 struct DcJob final : IFjob {
@@ -124,6 +157,7 @@ struct DcJob final : IFjob {
     // The temperature changed since the last point: the devices' last companions, which a device
     // that stands still keeps, are of another temperature, so the point is solved from scratch.
     bool retempered = false;
+    SweepHistory history;
     Plot plot;
 
     DcJob() { parameters.defaults(settings); }
@@ -202,8 +236,9 @@ struct DcJob final : IFjob {
     }
 
     // The operating point with the present values: the first of the run from scratch, the others
-    // from the point before, then from scratch when that does not settle.
-    int solve(IFcircuit& ckt)
+    // from the line through the two points before (the point before while there is only one), then
+    // from scratch when that does not settle, which starts the line afresh.
+    int solve(IFcircuit& ckt, double value)
     {
         if (int code = setup(ckt))
             return code;
@@ -212,9 +247,13 @@ struct DcJob final : IFjob {
             return solveoperatingpoint(ckt, name.c_str(), MODE_DCTRANCURVE);
         }
         ckt.mode = MODE_DCTRANCURVE | MODE_INITFLOAT;
+        if (ckt.nonlinear)
+            history.predict(value, ckt.solution);
         int code = iterate(ckt, ckt.options.itl2);
-        if (code == E_ITERLIM)
+        if (code == E_ITERLIM) {
+            history.clear();
             code = operatingpoint(ckt, MODE_DCTRANCURVE);
+        }
         if (code)
             return code;
         return settledigital(ckt, MODE_DCTRANCURVE, false);
@@ -225,6 +264,8 @@ struct DcJob final : IFjob {
         const Swept& in = swept[0];
         const Swept& out = swept[1];
         for (; outer < out.points; ++outer, inner = 0) {
+            if (inner == 0)
+                history.clear();
             if (out.active()) {
                 if (int code = setvalue(ckt, out, out.value(outer)))
                     return code;
@@ -237,9 +278,10 @@ struct DcJob final : IFjob {
                 const double value = in.value(inner++);
                 if (int code = setvalue(ckt, in, value))
                     return code;
-                if (int code = solve(ckt))
+                if (int code = solve(ckt, value))
                     return code;
                 solved = true;
+                history.add(value, ckt.solution);
                 checksafearea(ckt);
                 if (int code = plot.add(value, ckt.size(), ckt.solution.data() + 1))
                     return code;

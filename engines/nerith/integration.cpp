@@ -88,29 +88,33 @@ double TruncationTest::step() const
     return std::min(bound, estimate);
 }
 
+void extrapolate(const double* at, const std::vector<double>* points, int32_t degree, std::vector<double>& x)
+{
+    double weight[MaxOrder + 2];
+    for (int32_t j = 1; j <= degree + 1; ++j) {
+        double w = 1;
+        for (int32_t m = 1; m <= degree + 1; ++m) {
+            if (m != j)
+                w *= (at[0] - at[m]) / (at[j] - at[m]);
+        }
+        weight[j] = w;
+    }
+    const std::size_t size = x.size();
+    for (std::size_t n = 1; n < size; ++n) {
+        double sum = 0;
+        for (int32_t j = 1; j <= degree + 1; ++j)
+            sum += weight[j] * points[static_cast<std::size_t>(j)][n];
+        x[n] = sum;
+    }
+}
+
 void predict(IFcircuit& ckt)
 {
     const Integration& in = ckt.integration;
     const int32_t degree = std::min(in.order, in.accepted - 1);
     if (degree < 1)
         return;
-    double weight[MaxOrder + 2];
-    for (int32_t j = 1; j <= degree + 1; ++j) {
-        double w = 1;
-        for (int32_t m = 1; m <= degree + 1; ++m) {
-            if (m != j)
-                w *= (in.times[0] - in.times[m]) / (in.times[j] - in.times[m]);
-        }
-        weight[j] = w;
-    }
-    double* x = ckt.solution.data();
-    const std::size_t size = ckt.solution.size();
-    for (std::size_t n = 1; n < size; ++n) {
-        double sum = 0;
-        for (int32_t j = 1; j <= degree + 1; ++j)
-            sum += weight[j] * ckt.solutions[static_cast<std::size_t>(j)][n];
-        x[n] = sum;
-    }
+    extrapolate(in.times, ckt.solutions, degree, ckt.solution);
 }
 
 } // namespace nerith

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 struct IFcircuit;
 
@@ -92,6 +93,10 @@ private:
     double worsterror = 0;
     double bound = std::numeric_limits<double>::infinity();
 };
+
+// The polynomial of degree `degree` through the solutions points[j] at at[j], j = 1 .. degree + 1,
+// taken at at[0] into x (from entry 1: 0 is ground). The points are as long as x.
+void extrapolate(const double* at, const std::vector<double>* points, int32_t degree, std::vector<double>& x);
 
 // The solution extrapolated to times[0] from the accepted solutions, a first guess for Newton.
 void predict(IFcircuit& ckt);

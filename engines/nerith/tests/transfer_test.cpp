@@ -124,6 +124,59 @@ TEST(DcTransfer, SecondSourceStepsAroundTheFirstInDomains)
     }
 }
 
+// Three diodes in a string fed through r1 from v1 swept past their knee, alone and with r1 stepped
+// around the sweep. Each point's Newton iteration starts on the line through the two points before,
+// a new value of r1 afresh: the junctions move along the sweep, and the line is nearer the answer
+// than the last point. The curve stays the hand-solved one.
+TEST(DcTransfer, PointsStartOnTheLineOfTheTwoBeforeAndLandOnTheCurve)
+{
+    struct Case {
+        double r1[3]; // start, stop and step of r1; a step of 0: r1 stays at its start
+        int32_t most; // Newton iterations of the run (from the last point alone: 584 and 1738)
+    };
+    const Case cases[] = {
+        { { 100, 100, 0 }, 520 },
+        { { 100, 900, 400 }, 1560 },
+    };
+    const double vt = 1.38064852e-23 * (27 + 273.15) / 1.6021766208e-19;
+    // The string's voltage where the current through r of v less it meets the default diode's (IS
+    // 1e-14 A) with GMIN beside it, a third of it across each.
+    auto string = [vt](double v, double r) {
+        double low = -1;
+        double high = 1;
+        for (int k = 0; k < 100; ++k) {
+            const double vd = 0.5 * (low + high);
+            (1e-14 * std::expm1(vd / vt) + 1e-12 * vd > (v - 3 * vd) / r ? high : low) = vd;
+        }
+        return 1.5 * (low + high);
+    };
+    for (const Case& c : cases) {
+        Simulation s;
+        s.add("Vsource", "v1", { "in", "0" }, { { "dc", 0 } });
+        s.add("Resistor", "r1", { "in", "a" }, { { "resistance", c.r1[0] } });
+        s.add("Diode", "d1", { "a", "b" });
+        s.add("Diode", "d2", { "b", "c" });
+        s.add("Diode", "d3", { "c", "0" });
+        IFtask* task = sweep(s, "v1", 0, 5, 0.02);
+        if (c.r1[2] > 0) {
+            for (const auto& [keyword, value] : { std::pair<const char*, IFvalue> { "name2", instance("r1") },
+                     { "start2", real(c.r1[0]) }, { "stop2", real(c.r1[1]) }, { "step2", real(c.r1[2]) } })
+                ASSERT_EQ(s.setanalysis(keyword, value), 0) << keyword;
+        }
+        ASSERT_EQ(s.d->doAnalyses(s.ckt, 1, task), 0) << s.message(E_ITERLIM);
+        const nerithtest::Plot& plot = frontend().plots.back();
+        const std::vector<double> a = curve(s, "a");
+        ASSERT_EQ(a.size() % 251, 0u);
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            const double r = c.r1[0] + c.r1[2] * static_cast<double>(k / 251);
+            EXPECT_NEAR(a[k], string(plot.points[k].first, r), 1e-7) << plot.points[k].first << " V, " << r;
+        }
+        IFvalue iterations {};
+        ASSERT_EQ(s.d->askAnalysisQuest(s.ckt, s.options, OPT_ITERATIONS, &iterations, nullptr), 0);
+        EXPECT_LE(iterations.iValue, c.most) << c.r1[1];
+    }
+}
+
 TEST(DcTransfer, SweepsThatCannotRunAreRefusedWithTheirReason)
 {
     struct Case {
