@@ -8,6 +8,7 @@
 #include "host/deckrun/digital/optionalpins.h"
 #include "host/deckrun/digital/udevices.h"
 #include "host/deckrun/logicoperators.h"
+#include "host/deckrun/ltcards.h"
 #include "host/deckrun/params.h"
 #include "host/deckrun/parvectors.h"
 #include "host/deckrun/rkm.h"
@@ -514,8 +515,12 @@ bool Deck::read(const std::string& path, std::string_view text, std::string* err
     DECKREADER::reading.dollarcomments = !behaviour.ps;
     if (readsource(path, text, Source {}, &deck)) {
         // Where mode "ps" translates cards, the reference adds the function `if` to the deck.
-        if (behaviour.ps && (behaviour.all || !includelines.empty()))
+        if (translates(behaviour.ps))
             params.define(".func if(condition, then, otherwise) {ternary_fcn(condition, then, otherwise)}");
+        // And mode "lt" its soft limits (uplim, dnlim and their tanh forms).
+        if (translates(behaviour.lt))
+            for (const std::string_view function : ltfunctions)
+                params.define(function);
         runscript();
         settle();
         if (!branches.empty())
@@ -602,7 +607,9 @@ SPICECARD* Deck::expanded()
             offset += card.length;
         }
     }
-    // In mode "ps" alone the reference translates the subcircuits of included files only.
+    // In modes "lt" and "ps" alone the reference translates the cards of included files only.
+    if (behaviour.lt)
+        cards = translatelt(std::move(cards), behaviour.all ? nullptr : &includelines);
     if (behaviour.ps) {
         cards = digital::optionalpins(digital::translatedigital(
             std::move(cards), problems, notes, behaviour.all ? nullptr : &includelines));

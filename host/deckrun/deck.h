@@ -42,7 +42,8 @@ namespace deckrun {
 // digital U cards (with "a" too, the deck's own; else those of the files it includes) are
 // translated into code-model cards before they are expanded (host/deckrun/digital/udevices.h),
 // the "optional:" pins of the other .subckt cards are read (host/deckrun/digital/optionalpins.h),
-// and a '$' starts no comment outside control blocks.
+// and a '$' starts no comment outside control blocks. With the mode "lt", in the same cards, another
+// simulator's diode models become sidiode code models (host/deckrun/ltcards.h).
 //
 // The deck keeps its cards as text and hands them out as the parser's card lists: a deck with
 // subcircuits as one list to expand, other decks as the list of every card but the device cards,
@@ -60,9 +61,10 @@ public:
     bool read(const std::string& path, std::string* error);
     // Reads `text` as the file at `path` would be read (the files it includes from that folder).
     bool read(const std::string& path, std::string_view text, std::string* error);
-    // Whether the deck defines subcircuits, reads a device's current through a meter or has a model
-    // a kind of another: its cards are then read as one expanded list.
-    bool hierarchical() const { return subcircuits; }
+    // Whether the deck defines subcircuits, reads a device's current through a meter, has a model
+    // a kind of another or has cards a compatibility mode translates: its cards are then read as one
+    // expanded list.
+    bool hierarchical() const { return subcircuits || translates(behaviour.ps) || translates(behaviour.lt); }
     // Every card as one list, its subcircuits expanded as the simulator does
     // (simulator/kernel/spicedeck/subcktexpand.h); null when the deck is empty or the expansion failed,
     // its messages written on the module's standard output and error. The deck owns the list.
@@ -218,6 +220,9 @@ private:
     int parnodes = 0; // the par() nodes made so far, pa_00 on
     digital::Behaviour behaviour; // the compatibility modes of the deck's folder
     std::set<int32_t> includelines; // the deck's lines of the files it includes (their cards' lines)
+    // Whether a compatibility mode translates cards of this deck: with "a" its own, else those of
+    // the files it includes.
+    bool translates(bool mode) const { return mode && (behaviour.all || !includelines.empty()); }
     SPICECARD* owned = nullptr; // the list handed out last
     std::unordered_set<std::string> behaviouralnames; // of the deck's B cards
 };

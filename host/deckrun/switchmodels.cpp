@@ -1,5 +1,7 @@
 #include "host/deckrun/switchmodels.h"
 
+#include "host/deckrun/cardwords.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -18,24 +20,6 @@ bool blank(char c)
 bool startswith(std::string_view text, std::string_view prefix)
 {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-// The words of a card, as the reference splits node lists: blanks, commas and parentheses part them.
-std::vector<std::string_view> words(std::string_view text)
-{
-    std::vector<std::string_view> found;
-    std::size_t at = 0;
-    const auto parts = [](char c) { return blank(c) || c == ',' || c == '(' || c == ')'; };
-    while (at < text.size()) {
-        while (at < text.size() && parts(text[at]))
-            ++at;
-        const std::size_t start = at;
-        while (at < text.size() && !parts(text[at]))
-            ++at;
-        if (at > start)
-            found.push_back(text.substr(start, at - start));
-    }
-    return found;
 }
 
 // The text with the blanks around each '=' taken out.
@@ -101,7 +85,7 @@ std::vector<LineText> translateswitches(
             subckt.clear();
         if (!startswith(text, ".model") || !inscope(cards[k]))
             continue;
-        const std::vector<std::string_view> card = words(text);
+        const std::vector<std::string_view> card = cardwords(text);
         if (card.size() < 3 || !startswith(card[2], "vswitch"))
             continue;
         const std::string name(card[1]);
@@ -145,7 +129,7 @@ std::vector<LineText> translateswitches(
             subckt.clear();
         if (text.empty() || text.front() != 's' || !inscope(cards[k]))
             continue;
-        const std::vector<std::string_view> card = words(text);
+        const std::vector<std::string_view> card = cardwords(text);
         if (card.size() < 6 || !((!subckt.empty() && madein(subckt, card[5])) || madein("", card[5])))
             continue;
         text = "a" + std::string(card[0]) + " %gd(" + std::string(card[3]) + " " + std::string(card[4])

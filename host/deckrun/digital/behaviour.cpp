@@ -16,11 +16,13 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
 }
 
-// The modes of one value, as the reference reads them: "spe" leaves out ps, "mc" leaves out all.
+// The modes of one value, as the reference reads them: "spe" leaves out ps and lt, "mc" leaves out all.
 Behaviour modes(std::string_view value)
 {
     Behaviour b;
-    b.ps = value.find("ps") != std::string_view::npos && value.find("spe") == std::string_view::npos;
+    const bool spectre = value.find("spe") != std::string_view::npos;
+    b.ps = value.find("ps") != std::string_view::npos && !spectre;
+    b.lt = value.find("lt") != std::string_view::npos && !spectre;
     b.all = value.find('a') != std::string_view::npos;
     if (value.find("mc") != std::string_view::npos)
         b = Behaviour {};

@@ -8,9 +8,10 @@ namespace deckrun::digital {
 // The compatibility modes the reference takes from "set ngbehavior=..." in a .spiceinit file: each
 // mode is a run of letters anywhere in the value ("ltpsa" is lt, ps and a). The digital U cards of
 // another simulator's libraries are translated in mode "ps": with "a" in the whole deck, else in the
-// files it includes.
+// files it includes; mode "lt" translates another simulator's diode models in the same files.
 struct Behaviour {
     bool ps = false;
+    bool lt = false;
     bool all = false; // "a"
 };
 

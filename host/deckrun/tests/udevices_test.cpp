@@ -356,20 +356,23 @@ TEST(UDevices, ReadsTheCompatibilityModesOfSpiceinit)
     struct Case {
         const char* text;
         bool ps;
+        bool lt;
         bool all;
     };
     const Case cases[] = {
-        { "set ngbehavior=ltpsa\n", true, true },
-        { "* comment\nset ngbehavior = \"psa\"\r\n", true, true },
-        { "set ngbehavior=ps\n", true, false },
-        { "set ngbehavior=psa\nset ngbehavior=lt\n", false, false },
-        { "set ngbehavior=spea\n", false, true },
-        { "set ngbehavior=psamc\n", false, false },
-        { "set filetype=ascii\n", false, false },
+        { "set ngbehavior=ltpsa\n", true, true, true },
+        { "* comment\nset ngbehavior = \"psa\"\r\n", true, false, true },
+        { "set ngbehavior=ps\n", true, false, false },
+        { "set ngbehavior=psa\nset ngbehavior=lt\n", false, true, false },
+        { "set ngbehavior=spea\n", false, false, true },
+        { "set ngbehavior=ltspe\n", false, false, false },
+        { "set ngbehavior=psamc\n", false, false, false },
+        { "set filetype=ascii\n", false, false, false },
     };
     for (const Case& c : cases) {
         const deckrun::digital::Behaviour b = deckrun::digital::behaviourof(c.text);
         EXPECT_EQ(b.ps, c.ps) << c.text;
+        EXPECT_EQ(b.lt, c.lt) << c.text;
         EXPECT_EQ(b.all, c.all) << c.text;
     }
 }
