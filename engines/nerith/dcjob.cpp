@@ -220,9 +220,12 @@ struct DcJob final : IFjob {
         IFvalue v {};
         v.rValue = value;
         DeviceFamily& family = *ckt.families[static_cast<std::size_t>(s.device->type)];
-        ckt.setupcurrent = false;
         if (int code = family.setinstance(*s.device, s.parameter, v))
             return fail(code, "%s: %s cannot take the value %g", name.c_str(), s.device->name, value);
+        // A source's or a resistor's value is its family's alone: the other families keep what
+        // their set-up worked out, most of a sweep point's work where they are many.
+        if (ckt.setupcurrent)
+            return family.setup(ckt);
         return 0;
     }
 
@@ -240,8 +243,11 @@ struct DcJob final : IFjob {
     // from scratch when that does not settle, which starts the line afresh.
     int solve(IFcircuit& ckt, double value)
     {
-        if (int code = setup(ckt))
-            return code;
+        if (!ckt.setupcurrent) {
+            if (int code = setup(ckt))
+                return code;
+            ckt.setupcurrent = true;
+        }
         if (!solved || retempered) {
             retempered = false;
             return solveoperatingpoint(ckt, name.c_str(), MODE_DCTRANCURVE);
