@@ -194,10 +194,12 @@ int32_t SparseMatrix::place(int32_t row, int32_t column)
     return static_cast<int32_t>(placeEntry.size() + newRows.size() - 1);
 }
 
-std::vector<bool> SparseMatrix::touched() const
+std::vector<bool> SparseMatrix::touched(bool diagonals) const
 {
     std::vector<bool> marked(static_cast<std::size_t>(equations) + 1, false);
     auto mark = [&](int32_t row, int32_t column) {
+        if (row == column && !diagonals)
+            return;
         marked[static_cast<std::size_t>(row)] = true;
         marked[static_cast<std::size_t>(column)] = true;
     };

@@ -42,8 +42,9 @@ public:
     int32_t place(int32_t row, int32_t column);
     // Whether places or cells were added since the structure was last analysed.
     bool stale() const { return structureChanged; }
-    // By equation number (from 0): whether any place or cell lies on its row or column.
-    std::vector<bool> touched() const;
+    // By equation number (from 0): whether any place or cell lies on its row or column (with
+    // `diagonals` false, any but its diagonal one).
+    std::vector<bool> touched(bool diagonals = true) const;
     // Fixes the structure of every place and cell and orders it for the factorisation; false when
     // out of memory. Entries of places are valid from here until the next analyse().
     bool analyse();

@@ -1,5 +1,6 @@
 #include "engines/nerith/ckt.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace nerith {
@@ -26,6 +27,7 @@ void renumber(IFcircuit& ckt)
     ckt.matrix.reset(ckt.size());
     ckt.diagonal.clear();
     ckt.unused.clear();
+    ckt.untouched.clear();
     // Every instance and model allocates its states again when it binds.
     ckt.statecount = 0;
     for (auto& states : ckt.states)
@@ -51,11 +53,18 @@ int setup(IFcircuit& ckt)
     ckt.plotnames.resize(size - 1);
     ckt.nodesets.clear();
     ckt.initialconditions.clear();
+    // A node held untouched at an earlier set-up has the diagonal place that set-up gave it, which
+    // is no device's: it stays held unless a device now joins it to another node.
+    const std::vector<int32_t> held = std::move(ckt.untouched);
     ckt.untouched.clear();
     std::vector<bool> touched = ckt.matrix.touched();
+    const std::vector<bool> joined = held.empty() ? std::vector<bool> {} : ckt.matrix.touched(false);
     for (const int32_t number : ckt.unused) {
         const auto n = static_cast<std::size_t>(number);
-        if (n < touched.size() && !touched[n]) {
+        if (n >= touched.size())
+            continue;
+        const bool stillheld = std::find(held.begin(), held.end(), number) != held.end() && !joined[n];
+        if (!touched[n] || stillheld) {
             touched[n] = true;
             ckt.untouched.push_back(number);
         }

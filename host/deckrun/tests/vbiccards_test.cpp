@@ -217,7 +217,8 @@ TEST(VbicCards, HeatBalancesThePowerIn)
 }
 
 // The cards: levels 4 and 9 name the same model, three to five nodes (substrate on ground when
-// left out; a thermal node without a thermal resistance floats, where ngspice holds it at 0), a PNP
+// left out; a thermal node without a thermal resistance held at 0, as ngspice holds it, through
+// every set-up of the circuit: a sweep of the temperature sets it up at each point), a PNP
 // mirroring an NPN, level 8 still read as level 1 with a note, and a model the equations cannot
 // take refused naming what is wrong.
 TEST(VbicCards, CardsReadTheirForms)
@@ -228,6 +229,8 @@ TEST(VbicCards, CardsReadTheirForms)
     EXPECT_EQ(four.err.find("not built"), std::string::npos) << four.err;
     const double ic = four.last("i(vc)");
     EXPECT_LT(ic, -1e-6);
+    std::string swepttemperature = biased(model, "q1 c b 0 0 t nq");
+    swepttemperature.replace(swepttemperature.find(".dc vb 0.8 0.8"), 14, ".dc temp 27 27");
     const struct {
         std::string deck;
         double expected;
@@ -235,6 +238,8 @@ TEST(VbicCards, CardsReadTheirForms)
         { biased("npn level=9 rbx=10 rbi=40 re=2 rcx=10 rci=60 vef=20 ikf=2e-3"), ic },
         { biased(model, "q1 c b 0 0 nq"), ic },
         { biased(model + " rth=100", "q1 c b 0 0 nq"), ic },
+        { biased(model, "q1 c b 0 0 t nq"), ic },
+        { swepttemperature, ic },
     };
     for (const auto& row : same) {
         const Result r = rundeck(row.deck);
@@ -255,7 +260,6 @@ TEST(VbicCards, CardsReadTheirForms)
     expectrefused(
         biased("npn level=5"), "level 5 of npn model nq is not built (levels 1, 2, 4, 8 and 9 are)");
 
-    expectrefused(biased(model, "q1 c b 0 0 t nq"), "node t has no DC path to ground");
     expectrefused(biased("npn level=4 nf=0"), "emission coefficient");
     expectrefused(biased("npn level=4 mc=1"), "grading coefficient");
     expectrefused(biased("npn level=4 rbi=-1"), "resistance");
