@@ -17,6 +17,7 @@ using bsim::Partition;
 using bsim::partition;
 using bsim::Slope;
 using bsim::sourceshare;
+using bsim::spread;
 
 // The short-channel factor e (1 + 2e) of e = exp(x), x cut at the threshold (a constant there).
 Slope rolloff(const Slope& x)
@@ -81,7 +82,7 @@ struct Body {
 Body body(const Model& m, const Constants& c, double vbs)
 {
     const double* p = c.p;
-    const Slope vb { vbs, 1 };
+    const Slope vb = Slope::variable(vbs, 0);
     Body b;
     const Slope tv = vb - c.vbsc - 0.001;
     Slope vbseff = c.vbsc + 0.5 * (tv + sqrt(tv * tv - 0.004 * c.vbsc));
@@ -280,15 +281,16 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     // The body's terms by all three voltages where they meet the others' (vbs's Dual is the
     // direction, its derivatives 0, 1 or -1).
     const Body bt = body(m, c, vbs.v);
-    const Dual vbseff = bt.vbseff.along(vbs), phis = bt.phis.along(vbs), sqrtphis = bt.sqrtphis.along(vbs);
-    const Dual theta0 = bt.theta0.along(vbs);
-    const Dual dibl = (bt.eta * c.theta0vb0).along(vbs) * vds;
-    const Dual vth = bt.vth.along(vbs) - dibl;
+    const Dual vbseff = spread(bt.vbseff, vbs), phis = spread(bt.phis, vbs),
+               sqrtphis = spread(bt.sqrtphis, vbs);
+    const Dual theta0 = spread(bt.theta0, vbs);
+    const Dual dibl = spread(bt.eta * c.theta0vb0, vbs) * vds;
+    const Dual vth = spread(bt.vth, vbs) - dibl;
     out.vth = vth.v;
 
     // The subthreshold swing factor.
-    const Dual swing = ((p[Nfactor] * SiliconPermittivity / bt.xdep).along(vbs)
-                           + ((p[Cdsc] + p[Cdscb] * bt.vbseff).along(vbs) + p[Cdscd] * vds) * theta0 + p[Cit])
+    const Dual swing = (spread(p[Nfactor] * SiliconPermittivity / bt.xdep, vbs)
+                           + (spread(p[Cdsc] + p[Cdscb] * bt.vbseff, vbs) + p[Cdscd] * vds) * theta0 + p[Cit])
         / c.cox;
     const Dual n = oldest ? atleast(1 + swing, 1) : onepluskept(swing);
 
@@ -347,15 +349,15 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
         const Slope keta = 1 / (1 + ketaterm);
         abulk0 = atleast(keta * abulk0, 0.01);
         abulk = atleast(
-            abulk0.along(vbs) - (keta * t1 * p[Ags] * p[A0] * t5 * t5 * t5).along(vbs) * vgsteff, 0.01);
+            spread(abulk0, vbs) - spread(keta * t1 * p[Ags] * p[A0] * t5 * t5 * t5, vbs) * vgsteff, 0.01);
     } else {
-        abulk = abulk0.along(vbs) - (t1 * p[Ags] * p[A0] * t5 * t5 * t5).along(vbs) * vgsteff;
+        abulk = spread(abulk0, vbs) - spread(t1 * p[Ags] * p[A0] * t5 * t5 * t5, vbs) * vgsteff;
         if (abulk0.v < 0.1)
             abulk0 = (0.2 - abulk0) / (3 - 20 * abulk0);
         if (abulk.v < 0.1)
             abulk = (0.2 - abulk) / (3 - 20 * abulk);
         const Slope keta = ketaterm.v >= -0.9 ? 1 / (1 + ketaterm) : (17 + 20 * ketaterm) / (0.8 + ketaterm);
-        abulk *= keta.along(vbs);
+        abulk *= spread(keta, vbs);
         abulk0 *= keta;
     }
     out.abulk = abulk.v;
@@ -408,7 +410,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     if (c.thetarout > 0) {
         const Dual t8 = abulk * vdsat;
         vadibl = (vgst2vtm - vgst2vtm * t8 / (vgst2vtm + t8)) / c.thetarout;
-        const Dual t7 = (p[Pdiblcb] * bt.vbseff).along(vbs);
+        const Dual t7 = spread(p[Pdiblcb] * bt.vbseff, vbs);
         vadibl = t7.v >= -0.9 || oldest ? vadibl / (1 + t7) : vadibl * (17 + 20 * t7) / (0.8 + t7);
     }
     const Dual pvagterm = p[Pvag] / esatl * vgsteff;
@@ -445,7 +447,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     out.ids = out.ids * out.mode;
 
     if (charges && m.xpart >= 0) {
-        const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, abulk0.along(vbs) };
+        const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, spread(abulk0, vbs) };
         if (c.capmod == 0)
             capmod0(m, c, in, vbs, vds, out);
         else
@@ -468,13 +470,13 @@ Dual overlapcharge(const Model& m, const Constants& c, double cgo, double cgl, c
     const double side = c.weffcv * cgl;
     const double kappa = c.p[Ckappa];
     // A function of v alone, carried along it.
-    const Slope x { v.v, 1 };
+    const Slope x = Slope::variable(v.v, 0);
     if (c.capmod == 1) {
         if (v.v < 0)
-            return (cgo * x - side * 0.5 * kappa * (sqrt(1 - 4 * x / kappa) - 1)).along(v);
-        return ((side + cgo) * x).along(v);
+            return spread(cgo * x - side * 0.5 * kappa * (sqrt(1 - 4 * x / kappa) - 1), v);
+        return spread((side + cgo) * x, v);
     }
-    return bsim::overlapcharge(cgo, side, kappa, x).along(v);
+    return spread(bsim::overlapcharge(cgo, side, kappa, x), v);
 }
 
 Dual junctioncharge(const Constants& c, const Junction& j, double v)

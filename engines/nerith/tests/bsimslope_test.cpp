@@ -29,7 +29,7 @@ TEST(BsimSlope, SpreadOverTheBiasGivesTheFullEvaluationsBits)
             Dual seed = direction;
             seed.v = v;
             const Dual full = chain(seed);
-            const Dual spread = chain(Slope { v, 1 }).along(direction);
+            const Dual spread = nerith::bsim::spread(chain(Slope::variable(v, 0)), direction);
             EXPECT_EQ(full.v, spread.v) << v;
             EXPECT_EQ(full.g, spread.g) << v;
             EXPECT_EQ(full.d, spread.d) << v;
