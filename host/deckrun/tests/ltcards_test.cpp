@@ -3,6 +3,7 @@
 // same cards (spaces aside), the modes that ask for it, and a bridge of such diodes beside ngspice-39.
 #include "host/deckrun/deck.h"
 #include "host/deckrun/ltcards.h"
+#include "host/deckrun/tests/expandedcards.h"
 #include "host/deckrun/tests/rundeck.h"
 #include "simulator/kernel/spicedeck/spicedeck.h"
 #include "testsupport/temp_folder.h"
@@ -98,9 +99,7 @@ TEST(LtCards, DeckTranslatesWhenItsFolderAsks)
         std::string error;
         ASSERT_TRUE(reader.read((folder / "deck.cir").string(), &error)) << error;
         EXPECT_EQ(reader.hierarchical(), c.whole) << c.modes;
-        std::string cards;
-        for (const SPICECARD* card = reader.expanded(); card; card = card->next)
-            cards += std::string(card->text) + "\n";
+        const std::string cards = decktest::expandedcards(reader);
         EXPECT_EQ(cards.find("ad1 1 0 aown") != std::string::npos, c.own) << c.modes << cards;
         EXPECT_EQ(cards.find("ad2 1 0 alib") != std::string::npos, c.included) << c.modes << cards;
     }

@@ -5,6 +5,7 @@
 #include "host/deckrun/digital/behaviour.h"
 #include "host/deckrun/digital/timing.h"
 #include "host/deckrun/digital/udevices.h"
+#include "host/deckrun/tests/expandedcards.h"
 #include "host/deckrun/tests/rundeck.h"
 #include "simulator/kernel/spicedeck/spicedeck.h"
 #include "testsupport/temp_folder.h"
@@ -402,9 +403,7 @@ TEST(UDevices, DeckTranslatesWhenItsFolderAsks)
         deckrun::Deck reader;
         std::string error;
         ASSERT_TRUE(reader.read((folder / "deck.cir").string(), &error)) << error;
-        std::string cards;
-        for (const SPICECARD* card = reader.expanded(); card; card = card->next)
-            cards += std::string(card->text) + "\n";
+        const std::string cards = decktest::expandedcards(reader);
         EXPECT_EQ(cards.find("d_au1_inv d_inverter") != std::string::npos, c.own) << c.modes << cards;
         EXPECT_EQ(cards.find("d_au1_buf d_buffer") != std::string::npos, c.included) << c.modes << cards;
     }
