@@ -3,7 +3,7 @@
 // same cards (spaces aside), the modes that ask for it, and a bridge of such diodes beside ngspice-39.
 #include "host/deckrun/deck.h"
 #include "host/deckrun/ltcards.h"
-#include "host/deckrun/tests/expandedcards.h"
+#include "host/deckrun/tests/modedecks.h"
 #include "host/deckrun/tests/rundeck.h"
 #include "simulator/kernel/spicedeck/spicedeck.h"
 #include "testsupport/temp_folder.h"
@@ -90,14 +90,9 @@ TEST(LtCards, DeckTranslatesWhenItsFolderAsks)
         = { { "set ngbehavior=lta\n", true, true, true }, { "set ngbehavior=lt\n", false, true, true },
               { "set ngbehavior=psa\n", false, false, true }, { "", false, false, false } };
     for (const Case& c : cases) {
-        const std::filesystem::path folder = vkt::test::makeTempSubfolder("ltcards");
-        if (*c.modes)
-            std::ofstream(folder / ".spiceinit") << c.modes;
-        std::ofstream(folder / "deck.cir") << deck;
-        std::ofstream(folder / "lib.inc") << library;
         deckrun::Deck reader;
         std::string error;
-        ASSERT_TRUE(reader.read((folder / "deck.cir").string(), &error)) << error;
+        ASSERT_TRUE(reader.read(decktest::writemodedeck("ltcards", c.modes, deck, library), &error)) << error;
         EXPECT_EQ(reader.hierarchical(), c.whole) << c.modes;
         const std::string cards = decktest::expandedcards(reader);
         EXPECT_EQ(cards.find("ad1 1 0 aown") != std::string::npos, c.own) << c.modes << cards;

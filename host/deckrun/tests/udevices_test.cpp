@@ -5,7 +5,7 @@
 #include "host/deckrun/digital/behaviour.h"
 #include "host/deckrun/digital/timing.h"
 #include "host/deckrun/digital/udevices.h"
-#include "host/deckrun/tests/expandedcards.h"
+#include "host/deckrun/tests/modedecks.h"
 #include "host/deckrun/tests/rundeck.h"
 #include "simulator/kernel/spicedeck/spicedeck.h"
 #include "testsupport/temp_folder.h"
@@ -395,14 +395,10 @@ TEST(UDevices, DeckTranslatesWhenItsFolderAsks)
     const Case cases[] = { { "set ngbehavior=psa\n", true, true }, { "set ngbehavior=ps\n", false, true },
         { "", false, false } };
     for (const Case& c : cases) {
-        const std::filesystem::path folder = vkt::test::makeTempSubfolder("udevices");
-        if (*c.modes)
-            std::ofstream(folder / ".spiceinit") << c.modes;
-        std::ofstream(folder / "deck.cir") << deck;
-        std::ofstream(folder / "lib.inc") << library;
         deckrun::Deck reader;
         std::string error;
-        ASSERT_TRUE(reader.read((folder / "deck.cir").string(), &error)) << error;
+        ASSERT_TRUE(reader.read(decktest::writemodedeck("udevices", c.modes, deck, library), &error))
+            << error;
         const std::string cards = decktest::expandedcards(reader);
         EXPECT_EQ(cards.find("d_au1_inv d_inverter") != std::string::npos, c.own) << c.modes << cards;
         EXPECT_EQ(cards.find("d_au1_buf d_buffer") != std::string::npos, c.included) << c.modes << cards;
