@@ -11,21 +11,9 @@ bool identifiercharacter(char c)
 
 std::vector<std::string_view> cardwords(std::string_view text)
 {
-    std::vector<std::string_view> found;
-    std::size_t at = 0;
-    const auto parts = [](char c) {
+    return splitwords(text, [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == '(' || c == ')';
-    };
-    while (at < text.size()) {
-        while (at < text.size() && parts(text[at]))
-            ++at;
-        const std::size_t start = at;
-        while (at < text.size() && !parts(text[at]))
-            ++at;
-        if (at > start)
-            found.push_back(text.substr(start, at - start));
-    }
-    return found;
+    });
 }
 
 std::size_t afternodes(std::string_view card)

@@ -9,6 +9,23 @@ namespace deckrun {
 // A letter, a digit or '_': a character of a name.
 bool identifiercharacter(char c);
 
+// The words of `text` that the characters for which `separates` holds part.
+template <class Separates>
+std::vector<std::string_view> splitwords(std::string_view text, Separates separates)
+{
+    std::vector<std::string_view> found;
+    for (std::size_t at = 0; at < text.size();) {
+        while (at < text.size() && separates(text[at]))
+            ++at;
+        const std::size_t start = at;
+        while (at < text.size() && !separates(text[at]))
+            ++at;
+        if (at > start)
+            found.push_back(text.substr(start, at - start));
+    }
+    return found;
+}
+
 // The words of a card, as the reference splits node lists: blanks, commas and parentheses part them.
 std::vector<std::string_view> cardwords(std::string_view text);
 

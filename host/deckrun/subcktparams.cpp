@@ -1,4 +1,5 @@
 #include "host/deckrun/subcktparams.h"
+#include "host/deckrun/cardwords.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -47,17 +48,8 @@ std::string_view trimmed(std::string_view text)
 
 std::vector<std::string> words(std::string_view text)
 {
-    std::vector<std::string> list;
-    for (std::size_t k = 0; k < text.size();) {
-        while (k < text.size() && blank(text[k]))
-            ++k;
-        const std::size_t start = k;
-        while (k < text.size() && !blank(text[k]))
-            ++k;
-        if (k > start)
-            list.emplace_back(text.substr(start, k - start));
-    }
-    return list;
+    const std::vector<std::string_view> found = splitwords(text, blank);
+    return { found.begin(), found.end() };
 }
 
 Split split(std::string_view card)
