@@ -249,3 +249,14 @@ TEST(HisimhvCards, VersionOneIsPickedByTheFirstVersion)
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_NE(second.rows(), first.rows());
 }
+
+// A drain step cut short by the limiting moves the outer drain with the channel's, so the drift
+// region in between is not handed the cut as its own voltage: a device in saturation behind its
+// drift region finds its operating point by Newton alone, as ngspice's (which needs 6 iterations
+// for this deck) where the drift region's current had sent the inner drain round a cycle.
+TEST(HisimhvCards, ALimitedDrainStepMovesTheDriftRegionsOuterEnd)
+{
+    const Result r = rundeck(deckfile("hisimhv_nqs.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("trying gmin stepping"), std::string::npos) << r.err;
+}

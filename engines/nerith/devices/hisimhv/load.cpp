@@ -168,8 +168,12 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
         limitedvgs = vgd + limitedvds;
     }
     changed = limitedvgs != vgs || limitedvds != vds;
+    // The outer drain moves with the channel's: the drift region between them keeps the voltage
+    // the iterate gave it, where the cut would otherwise fall across it as a step of its own.
+    const double drainshift = w[Sp] + limitedvds - w[Dp];
     w[G] = w[Sp] + limitedvgs;
-    w[Dp] = w[Sp] + limitedvds;
+    w[Dp] += drainshift;
+    w[Dr] += drainshift;
     const double vt = l.heated.betainverse;
     const double critical = vt * std::log(vt / (std::sqrt(2.0) * 1e-14));
     if (l.bodynetwork) {
