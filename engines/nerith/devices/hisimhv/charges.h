@@ -21,11 +21,12 @@ ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<doubl
 // The charges of the overlaps' outer share (CVDSOVER) at the gate's, the outer drain's and the
 // outer source's voltages `vgb`, `vdb` and `vsb` against the channel's body: on the gate and the
 // outer drain and source; the body's is the rest.
-struct OuterOverlapCharges {
-    R g, d, s;
+template <class V> struct OuterOverlapCharges {
+    V g, d, s;
 };
-OuterOverlapCharges outeroverlapcharges(
-    const Model& m, const Sized& s, const Heated<double>& h, const R& vgb, const R& vdb, const R& vsb);
+template <class V>
+OuterOverlapCharges<V> outeroverlapcharges(
+    const Model& m, const Sized& s, const Heated<double>& h, const V& vgb, const V& vdb, const V& vsb);
 
 // Whether a geometric side's overlap is a constant capacitance to its outer node (COOVLP or COOVLPS
 // 0), or one added beside the other models where CGDO or CGSO is given, and its value (F).

@@ -109,30 +109,41 @@ bool substratedepletes(const Sized& s)
     return s.p[Nover] * (s.u.nsubsub + s.p[Nover]) > 0;
 }
 
-R substratefactor(const Model& m, const Sized& s, const R& vdse, const R& vsubs)
+template <class V> V substratefactor(const Model& m, const Sized& s, const V& vdse, const V& vsubs)
 {
     return substratefactorof(m, s, vdse, vsubs);
 }
 
-R driftresistance(const Model& m, const Sized& s, const Heated<double>& h, const R& vddp, const R& vdb,
-    const R& ps0ld, const R& qbuld, const R& vdse, const R* vsubs)
+template <class V>
+V driftresistance(const Model& m, const Sized& s, const Heated<double>& h, const V& vddp, const V& vdb,
+    const V& ps0ld, const V& qbuld, const V& vdse, const V* vsubs)
 {
     // A function of these six voltages alone: worked out with the derivatives by them, then carried
     // to the roles'.
     using Inputs = Dual<6>;
-    const std::array<const R*, 6> inputs = { &vddp, &vdb, &ps0ld, &qbuld, &vdse, vsubs };
+    const std::array<const V*, 6> inputs = { &vddp, &vdb, &ps0ld, &qbuld, &vdse, vsubs };
     std::array<Inputs, 6> x;
     for (std::size_t i = 0; i < inputs.size(); ++i)
         x[i] = Inputs::variable(inputs[i] ? inputs[i]->v : 0, i);
     const Inputs rd = resistance(m, s, h, x[0], x[1], x[2], x[3], x[4], vsubs ? &x[5] : nullptr);
-    R r(rd.v);
+    V r(rd.v);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (inputs[i]) {
-            for (std::size_t k = 0; k < Roles; ++k)
+            for (std::size_t k = 0; k < r.d.size(); ++k)
                 r.d[k] += rd.d[i] * inputs[i]->d[k];
         }
     }
     return r;
 }
+
+template R8 substratefactor(const Model&, const Sized&, const R8&, const R8&);
+template R9 substratefactor(const Model&, const Sized&, const R9&, const R9&);
+template R substratefactor(const Model&, const Sized&, const R&, const R&);
+template R8 driftresistance(const Model&, const Sized&, const Heated<double>&, const R8&, const R8&,
+    const R8&, const R8&, const R8&, const R8*);
+template R9 driftresistance(const Model&, const Sized&, const Heated<double>&, const R9&, const R9&,
+    const R9&, const R9&, const R9&, const R9*);
+template R driftresistance(const Model&, const Sized&, const Heated<double>&, const R&, const R&, const R&,
+    const R&, const R&, const R*);
 
 } // namespace nerith::hisimhv
