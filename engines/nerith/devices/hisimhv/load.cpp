@@ -513,18 +513,22 @@ void stamp(const bsim::Loading& in, const Load& l, const std::array<double, Role
         }
     }
 
-    const double type = m.polarity;
+    std::array<double, Roles> sign, used;
+    for (std::size_t k = 0; k < l.used; ++k) {
+        sign[k] = polarised(l.roles[k], m.polarity);
+        used[k] = w[l.roles[k]];
+    }
     for (std::size_t j = 0; j < l.used; ++j) {
         const std::size_t row = l.roles[j];
         const V& i = e.leaving[row];
+        const double scale = l.m * sign[j];
+        const int32_t* cells = &l.cells[Roles * row];
         double linear = i.v;
         for (std::size_t k = 0; k < l.used; ++k) {
-            const std::size_t column = l.roles[k];
-            in.a[l.cells[Roles * row + column]]
-                += l.m * polarised(row, type) * polarised(column, type) * i.d[k];
-            linear -= i.d[k] * w[column];
+            in.a[cells[l.roles[k]]] += scale * sign[k] * i.d[k];
+            linear -= i.d[k] * used[k];
         }
-        in.rhs[l.node[row]] -= l.m * polarised(row, type) * linear;
+        in.rhs[l.node[row]] -= scale * linear;
     }
 }
 
