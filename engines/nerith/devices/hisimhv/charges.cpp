@@ -34,7 +34,8 @@ double outeroverlap(const Model& m, const Sized& s, bool drain)
 }
 
 ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch,
-    const D& vgs, const D& vds, const D& vbs, bool reverse, bool intrinsic)
+    const D& vgs, const D& vds, const D& vbs, bool reverse, bool intrinsic,
+    const OverlapSurface* drainoverlap)
 {
     ChannelCharges q;
     if (intrinsic) {
@@ -64,7 +65,9 @@ ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<doubl
         }
         // The surface potential model; the drift side's charge raised by QOVADD.
         const D vxb = (drainend ? vds - vbs : -vbs) + hisim2::Epsilon;
-        const OverlapSurface u = overlapsurface(m, s, h, vgs - vbs, vxb, o.nover, o.cnst0over);
+        const OverlapSurface u = geometricdrain && drainoverlap
+            ? *drainoverlap
+            : overlapsurface(m, s, h, vgs - vbs, vxb, o.nover, o.cnst0over);
         D added;
         if (geometricdrain)
             added = (drainend ? 1 : -1) * m[Qovadd] * (vds - ch.pds);

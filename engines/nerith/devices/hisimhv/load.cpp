@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace nerith::hisimhv {
@@ -329,6 +330,8 @@ void evaluate(
     const V substrate = v[Sub] - v[Sr];
     const V* vsubs = l.substrate ? &substrate : nullptr;
     V rdrain, rsource(s.rs0);
+    // The surface under the drain's overlap, which the charges take too.
+    std::optional<OverlapSurface> drainoverlap;
     if (m.corsrd == 1 || m.corsrd == 3) {
         const SeriesResistances<V> r
             = seriesresistances(m, s, h, v[Dr] - v[Sr], v[G] - v[Sr], v[B] - v[Sr], vsubs);
@@ -338,9 +341,9 @@ void evaluate(
         V ps0ld, qbuld;
         if (m.coovlp != 0 && s.g.loverld > 0 && s.p[Nover] > 0) {
             const D vxb = (mode > 0 ? vds - vbs : -vbs) + hisim2::Epsilon;
-            const OverlapSurface o = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
-            ps0ld = lift(o.ps0, frame);
-            qbuld = lift(o.qbu, frame);
+            drainoverlap = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
+            ps0ld = lift(drainoverlap->ps0, frame);
+            qbuld = lift(drainoverlap->qbu, frame);
         }
         rdrain = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld, v[Dr] - v[Sr], vsubs);
     }
@@ -411,7 +414,8 @@ void evaluate(
     }
 
     if (charges) {
-        const ChannelCharges cq = channelcharges(m, s, h, ch, vgs, vds, vbs, mode < 0, !l.lagging);
+        const ChannelCharges cq = channelcharges(
+            m, s, h, ch, vgs, vds, vbs, mode < 0, !l.lagging, drainoverlap ? &*drainoverlap : nullptr);
         const V qg = lift(cq.g, frame), qd = lift(cq.d, frame), qs = lift(cq.s, frame);
         std::array<V, Roles>& q = e.charge;
         q[G] += qg;
