@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace nerith::hisimhv {
@@ -683,26 +684,28 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
         return true;
     const double type = l.model->polarity;
     const double source = x[l.node[Sr]];
-    std::array<double, Roles> now {};
+    // The unused roles' nodes are the used ones' or the ground, and their currents none.
+    std::array<double, Roles> moved {};
     double largest = 0;
-    for (std::size_t k = 0; k < Roles; ++k) {
-        now[k] = electrical(k) ? type * (x[l.node[k]] - source) : x[l.node[k]];
-        largest = std::max(largest, std::fabs(x[l.node[k]]));
+    for (std::size_t k = 0; k < l.used; ++k) {
+        const std::size_t r = l.roles[k];
+        moved[k] = (electrical(r) ? type * (x[l.node[r]] - source) : x[l.node[r]]) - l.v[r];
+        largest = std::max(largest, std::fabs(x[l.node[r]]));
     }
     const auto near = [&](const auto& i) {
         double predicted = i.v, conductance = 0;
         for (std::size_t k = 0; k < l.used; ++k) {
-            const std::size_t r = l.roles[k];
-            predicted += i.d[k] * (now[r] - l.v[r]);
+            predicted += i.d[k] * moved[k];
             conductance += std::fabs(i.d[k]);
         }
         return currentsettled(predicted, i.v, roundingcurrent(conductance, largest), ckt.options);
     };
     // The nodes' own rows are sums that vanish at the solution (an inner node's current through
     // the channel less that through its series resistance), which RELTOL cannot scale.
+    const auto used = std::span(l.roles).first(l.used);
     return std::visit(
         [&](const auto& e) {
-            return std::all_of(e.channel.begin(), e.channel.end(), near)
+            return std::all_of(used.begin(), used.end(), [&](std::size_t r) { return near(e.channel[r]); })
                 && std::all_of(e.junctions.begin(), e.junctions.end(), near);
         },
         l.e);
