@@ -128,6 +128,8 @@ template OuterOverlapCharges<R8> outeroverlapcharges(
     const Model&, const Sized&, const Heated<double>&, const R8&, const R8&, const R8&);
 template OuterOverlapCharges<R9> outeroverlapcharges(
     const Model&, const Sized&, const Heated<double>&, const R9&, const R9&, const R9&);
+template OuterOverlapCharges<R10> outeroverlapcharges(
+    const Model&, const Sized&, const Heated<double>&, const R10&, const R10&, const R10&);
 template OuterOverlapCharges<R> outeroverlapcharges(
     const Model&, const Sized&, const Heated<double>&, const R&, const R&, const R&);
 

@@ -37,7 +37,7 @@ template <class V> struct Evaluated : Operating {
     std::array<V, 2> junctions {};
 };
 // An instance's evaluation, by the count of roles it uses.
-using Evaluation = std::variant<Evaluated<R8>, Evaluated<R9>, Evaluated<R>>;
+using Evaluation = std::variant<Evaluated<R8>, Evaluated<R9>, Evaluated<R10>, Evaluated<R>>;
 
 struct Load {
     const Model* model = nullptr;

@@ -605,12 +605,13 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     l.slot.fill(Roles);
     for (std::size_t k = 0; k < l.used; ++k)
         l.slot[l.roles[k]] = k;
-    if (l.used == 8)
-        l.e = Evaluated<R8>();
-    else if (l.used == 9)
-        l.e = Evaluated<R9>();
-    else
-        l.e = Evaluated<R>();
+    // The evaluation's values carry as many derivatives as the instance uses roles.
+    switch (l.used) {
+    case 8: l.e = Evaluated<R8>(); break;
+    case 9: l.e = Evaluated<R9>(); break;
+    case 10: l.e = Evaluated<R10>(); break;
+    default: l.e = Evaluated<R>();
+    }
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;

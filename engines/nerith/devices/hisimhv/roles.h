@@ -22,9 +22,11 @@ using R = Dual<Roles>;
 
 // An instance's values carry derivatives by the roles it uses alone, in the roles' order (the k-th
 // derivative by the k-th role it uses): most instances use eight (the outer and inner drain and
-// source, the gate, the body and the junctions' bodies) or nine (one more node, as a thermal one),
-// far fewer than all; others take R, the derivatives past their count at 0.
+// source, the gate, the body and the junctions' bodies), nine (one more node, as a thermal one) or
+// ten (two more, as the lagging charges'), far fewer than all; others take R, the derivatives past
+// their count at 0.
 using R8 = Dual<8>;
 using R9 = Dual<9>;
+using R10 = Dual<10>;
 
 } // namespace nerith::hisimhv
