@@ -31,8 +31,8 @@ struct Operating {
 template <class V> struct Evaluated : Operating {
     std::array<V, Roles> leaving {};
     std::array<V, Roles> charge {}; // the charges on the roles' nodes, where the analysis takes them
-    // What the convergence test takes, as the reference's: the channel's currents with its
-    // leakages leaving the roles' nodes, and the drain's and source's junction currents.
+    // What the convergence test takes: the channel's currents with its leakages leaving the roles'
+    // nodes, and the drain's and source's junction currents.
     std::array<V, Roles> channel {};
     std::array<V, 2> junctions {};
 };
@@ -67,6 +67,7 @@ struct Load {
     std::array<double, Roles> v {};
     Evaluation e;
 
+    // What the report reads of the last iterate.
     const Operating& operating() const
     {
         return std::visit([](const Operating& x) -> const Operating& { return x; }, e);

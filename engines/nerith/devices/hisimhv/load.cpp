@@ -518,10 +518,11 @@ void stamp(const bsim::Loading& in, const Load& l, const std::array<double, Role
         }
     }
 
-    std::array<double, Roles> sign, used;
+    // The used roles' signs in the channel's polarity and their voltages, by their places.
+    std::array<double, Roles> sign, at;
     for (std::size_t k = 0; k < l.used; ++k) {
         sign[k] = polarised(l.roles[k], m.polarity);
-        used[k] = w[l.roles[k]];
+        at[k] = w[l.roles[k]];
     }
     for (std::size_t j = 0; j < l.used; ++j) {
         const std::size_t row = l.roles[j];
@@ -531,7 +532,7 @@ void stamp(const bsim::Loading& in, const Load& l, const std::array<double, Role
         double linear = i.v;
         for (std::size_t k = 0; k < l.used; ++k) {
             in.a[cells[l.roles[k]]] += scale * sign[k] * i.d[k];
-            linear -= i.d[k] * used[k];
+            linear -= i.d[k] * at[k];
         }
         in.rhs[l.node[row]] -= scale * linear;
     }
