@@ -130,6 +130,8 @@ template OuterOverlapCharges<R9> outeroverlapcharges(
     const Model&, const Sized&, const Heated<double>&, const R9&, const R9&, const R9&);
 template OuterOverlapCharges<R10> outeroverlapcharges(
     const Model&, const Sized&, const Heated<double>&, const R10&, const R10&, const R10&);
+template OuterOverlapCharges<Plain> outeroverlapcharges(
+    const Model&, const Sized&, const Heated<double>&, const Plain&, const Plain&, const Plain&);
 template OuterOverlapCharges<R> outeroverlapcharges(
     const Model&, const Sized&, const Heated<double>&, const R&, const R&, const R&);
 

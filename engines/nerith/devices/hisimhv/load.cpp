@@ -259,7 +259,7 @@ void evaluate(
     const Sized& s = l.size;
     std::array<V, Roles> v;
     for (std::size_t r = 0; r < Roles; ++r)
-        v[r] = l.slot[r] < Roles ? V::variable(w[r], l.slot[r]) : V(w[r]);
+        v[r] = l.slot[r] < v[r].d.size() ? V::variable(w[r], l.slot[r]) : V(w[r]);
 
     // The channel in its frame: its drain the geometric drain's or, with the drain voltage
     // negative, the source's.
@@ -492,10 +492,10 @@ void stamp(const bsim::Loading& in, const Load& l, const std::array<double, Role
         const bool follows = l.size.p[Rth0] != 0;
         evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e);
         if (follows) {
-            Evaluated<V> hotter;
+            Evaluated<Plain> hotter;
             evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter);
             // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
-            const auto slope = [t](V& x, const V& hot) { x.d[t] += (hot.v - x.v) / RiseStep; };
+            const auto slope = [t](V& x, const Plain& hot) { x.d[t] += (hot.v - x.v) / RiseStep; };
             for (std::size_t row = 0; row < Roles; ++row) {
                 slope(e.leaving[row], hotter.leaving[row]);
                 slope(e.charge[row], hotter.charge[row]);

@@ -28,5 +28,7 @@ using R = Dual<Roles>;
 using R8 = Dual<8>;
 using R9 = Dual<9>;
 using R10 = Dual<10>;
+// Values alone, where only they are read (the currents a small step of the temperature away).
+using Plain = Dual<0>;
 
 } // namespace nerith::hisimhv
