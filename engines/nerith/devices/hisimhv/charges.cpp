@@ -34,7 +34,8 @@ double outeroverlap(const Model& m, const Sized& s, bool drain)
 }
 
 ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch,
-    const D& vgs, const D& vds, const D& vbs, bool reverse, bool intrinsic)
+    const D& vgs, const D& vds, const D& vbs, bool reverse, bool intrinsic,
+    const OverlapSurface* drainoverlap)
 {
     ChannelCharges q;
     if (intrinsic) {
@@ -64,7 +65,9 @@ ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<doubl
         }
         // The surface potential model; the drift side's charge raised by QOVADD.
         const D vxb = (drainend ? vds - vbs : -vbs) + hisim2::Epsilon;
-        const OverlapSurface u = overlapsurface(m, s, h, vgs - vbs, vxb, o.nover, o.cnst0over);
+        const OverlapSurface u = geometricdrain && drainoverlap
+            ? *drainoverlap
+            : overlapsurface(m, s, h, vgs - vbs, vxb, o.nover, o.cnst0over);
         D added;
         if (geometricdrain)
             added = (drainend ? 1 : -1) * m[Qovadd] * (vds - ch.pds);
@@ -94,22 +97,23 @@ ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<doubl
     return q;
 }
 
-OuterOverlapCharges outeroverlapcharges(
-    const Model& m, const Sized& s, const Heated<double>& h, const R& vgb, const R& vdb, const R& vsb)
+template <class V>
+OuterOverlapCharges<V> outeroverlapcharges(
+    const Model& m, const Sized& s, const Heated<double>& h, const V& vgb, const V& vdb, const V& vsb)
 {
-    OuterOverlapCharges q;
+    OuterOverlapCharges<V> q;
     const D gatebody = D::variable(vgb.v, 0);
     for (const bool drain : { true, false }) {
         const Side o = side(m, s, h, drain);
         if (o.selector == 0 || !(o.length > 0) || o.nover == 0)
             continue;
-        const R& vxb = drain ? vdb : vsb;
+        const V& vxb = drain ? vdb : vsb;
         const OverlapSurface u = overlapsurface(
             m, s, h, gatebody, D::variable(vxb.v + hisim2::Epsilon, 1), o.nover, o.cnst0over);
         // Back from the overlap's frame to the roles' voltages.
         const auto lift = [&](const D& x) {
-            R r(x.v);
-            for (std::size_t k = 0; k < Roles; ++k)
+            V r(x.v);
+            for (std::size_t k = 0; k < r.d.size(); ++k)
                 r.d[k] = x.d[0] * vgb.d[k] + x.d[1] * vxb.d[k];
             return r;
         };
@@ -119,5 +123,16 @@ OuterOverlapCharges outeroverlapcharges(
     }
     return q;
 }
+
+template OuterOverlapCharges<R8> outeroverlapcharges(
+    const Model&, const Sized&, const Heated<double>&, const R8&, const R8&, const R8&);
+template OuterOverlapCharges<R9> outeroverlapcharges(
+    const Model&, const Sized&, const Heated<double>&, const R9&, const R9&, const R9&);
+template OuterOverlapCharges<R10> outeroverlapcharges(
+    const Model&, const Sized&, const Heated<double>&, const R10&, const R10&, const R10&);
+template OuterOverlapCharges<Plain> outeroverlapcharges(
+    const Model&, const Sized&, const Heated<double>&, const Plain&, const Plain&, const Plain&);
+template OuterOverlapCharges<R> outeroverlapcharges(
+    const Model&, const Sized&, const Heated<double>&, const R&, const R&, const R&);
 
 } // namespace nerith::hisimhv

@@ -102,6 +102,29 @@ V resistance(const Model& m, const Sized& s, const Heated<double>& h, const V& v
     return rd + s.rd0;
 }
 
+// The drift region's resistance at the voltages `inputs` (as driftresistance takes them): worked out
+// with the derivatives by the first `N` of them (those it depends on), then carried to the roles'.
+template <std::size_t N, class V>
+V throughinputs(
+    const Model& m, const Sized& s, const Heated<double>& h, const std::array<const V*, 6>& inputs)
+{
+    using Inputs = Dual<N>;
+    std::array<Inputs, 6> x;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const double value = inputs[i] ? inputs[i]->v : 0;
+        x[i] = i < N ? Inputs::variable(value, i) : Inputs(value);
+    }
+    const Inputs rd = resistance(m, s, h, x[0], x[1], x[2], x[3], x[4], inputs[5] ? &x[5] : nullptr);
+    V r(rd.v);
+    for (std::size_t i = 0; i < N; ++i) {
+        if (inputs[i]) {
+            for (std::size_t k = 0; k < r.d.size(); ++k)
+                r.d[k] += rd.d[i] * inputs[i]->d[k];
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 bool substratedepletes(const Sized& s)
@@ -109,30 +132,33 @@ bool substratedepletes(const Sized& s)
     return s.p[Nover] * (s.u.nsubsub + s.p[Nover]) > 0;
 }
 
-R substratefactor(const Model& m, const Sized& s, const R& vdse, const R& vsubs)
+template <class V> V substratefactor(const Model& m, const Sized& s, const V& vdse, const V& vsubs)
 {
     return substratefactorof(m, s, vdse, vsubs);
 }
 
-R driftresistance(const Model& m, const Sized& s, const Heated<double>& h, const R& vddp, const R& vdb,
-    const R& ps0ld, const R& qbuld, const R& vdse, const R* vsubs)
+template <class V>
+V driftresistance(const Model& m, const Sized& s, const Heated<double>& h, const V& vddp, const V& vdb,
+    const V& ps0ld, const V& qbuld, const V& vdse, const V* vsubs)
 {
-    // A function of these six voltages alone: worked out with the derivatives by them, then carried
-    // to the roles'.
-    using Inputs = Dual<6>;
-    const std::array<const R*, 6> inputs = { &vddp, &vdb, &ps0ld, &qbuld, &vdse, vsubs };
-    std::array<Inputs, 6> x;
-    for (std::size_t i = 0; i < inputs.size(); ++i)
-        x[i] = Inputs::variable(inputs[i] ? inputs[i]->v : 0, i);
-    const Inputs rd = resistance(m, s, h, x[0], x[1], x[2], x[3], x[4], vsubs ? &x[5] : nullptr);
-    R r(rd.v);
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        if (inputs[i]) {
-            for (std::size_t k = 0; k < Roles; ++k)
-                r.d[k] += rd.d[i] * inputs[i]->d[k];
-        }
-    }
-    return r;
+    const std::array<const V*, 6> inputs = { &vddp, &vdb, &ps0ld, &qbuld, &vdse, vsubs };
+    return vsubs ? throughinputs<6>(m, s, h, inputs) : throughinputs<4>(m, s, h, inputs);
 }
+
+template R8 substratefactor(const Model&, const Sized&, const R8&, const R8&);
+template R9 substratefactor(const Model&, const Sized&, const R9&, const R9&);
+template R10 substratefactor(const Model&, const Sized&, const R10&, const R10&);
+template Plain substratefactor(const Model&, const Sized&, const Plain&, const Plain&);
+template R substratefactor(const Model&, const Sized&, const R&, const R&);
+template R8 driftresistance(const Model&, const Sized&, const Heated<double>&, const R8&, const R8&,
+    const R8&, const R8&, const R8&, const R8*);
+template R9 driftresistance(const Model&, const Sized&, const Heated<double>&, const R9&, const R9&,
+    const R9&, const R9&, const R9&, const R9*);
+template R10 driftresistance(const Model&, const Sized&, const Heated<double>&, const R10&, const R10&,
+    const R10&, const R10&, const R10&, const R10*);
+template Plain driftresistance(const Model&, const Sized&, const Heated<double>&, const Plain&, const Plain&,
+    const Plain&, const Plain&, const Plain&, const Plain*);
+template R driftresistance(const Model&, const Sized&, const Heated<double>&, const R&, const R&, const R&,
+    const R&, const R&, const R*);
 
 } // namespace nerith::hisimhv

@@ -105,24 +105,27 @@ constexpr Parameter<Instance> instancerows[] = {
     field<&Instance::ldrift2s, &Instance::ldrift2sgiven>(
         "ldrift2s", ids::Ldrift2s, "Second drift region length of the source side")
         .in("m"),
-    computed<&operating<[](const Load& l) { return l.model->polarity * l.e.ids; }>>(
+    computed<&operating<[](const Load& l) { return l.model->polarity * l.operating().ids; }>>(
         "ids", ids::Ids, "Channel current")
         .in("A"),
-    computed<&operating<[](const Load& l) { return l.e.gm; }>>("gm", ids::Gm, "Transconductance").in("S"),
-    computed<&operating<[](const Load& l) { return l.e.gds; }>>("gds", ids::Gds, "Channel conductance")
+    computed<&operating<[](const Load& l) { return l.operating().gm; }>>("gm", ids::Gm, "Transconductance")
         .in("S"),
-    computed<&operating<[](const Load& l) { return l.e.gmbs; }>>("gmbs", ids::Gmbs, "Body transconductance")
+    computed<&operating<[](const Load& l) { return l.operating().gds; }>>(
+        "gds", ids::Gds, "Channel conductance")
         .in("S"),
-    computed<&operating<[](const Load& l) { return l.model->polarity * l.e.vth; }>>(
+    computed<&operating<[](const Load& l) { return l.operating().gmbs; }>>(
+        "gmbs", ids::Gmbs, "Body transconductance")
+        .in("S"),
+    computed<&operating<[](const Load& l) { return l.model->polarity * l.operating().vth; }>>(
         "von", ids::Von, "Threshold voltage")
         .in("V"),
-    computed<&operating<[](const Load& l) { return l.model->polarity * l.e.vdsat; }>>(
+    computed<&operating<[](const Load& l) { return l.model->polarity * l.operating().vdsat; }>>(
         "vdsat", ids::Vdsat, "Saturation voltage")
         .in("V"),
-    computed<&operating<[](const Load& l) { return l.model->polarity * l.e.ibd; }>>(
+    computed<&operating<[](const Load& l) { return l.model->polarity * l.operating().ibd; }>>(
         "ibd", ids::Ibd, "Drain junction current")
         .in("A"),
-    computed<&operating<[](const Load& l) { return l.model->polarity * l.e.ibs; }>>(
+    computed<&operating<[](const Load& l) { return l.model->polarity * l.operating().ibs; }>>(
         "ibs", ids::Ibs, "Source junction current")
         .in("A"),
 };

@@ -5,6 +5,7 @@
 #include "engines/nerith/devices/hisimhv/roles.h"
 
 #include <array>
+#include <variant>
 
 // A HiSIM_HV instance: its parameters, and its record in the load loop.
 
@@ -18,18 +19,25 @@ inline constexpr std::size_t CellCount = Roles * Roles;
 inline constexpr int32_t StateCharges = Roles;
 inline constexpr int32_t StateCount = StateCharges + 2 * Roles;
 
-// The currents leaving the roles' nodes at an iterate, and what the report reads of it.
-struct Evaluation {
-    std::array<R, Roles> leaving {};
-    std::array<R, Roles> charge {}; // the charges on the roles' nodes, where the analysis takes them
-    // What the convergence test takes, as the reference's: the channel's currents with its
-    // leakages leaving the roles' nodes, and the drain's and source's junction currents.
-    std::array<R, Roles> channel {};
-    std::array<R, 2> junctions {};
+// What the report reads of an iterate's evaluation.
+struct Operating {
     int32_t mode = 1;
     double ids = 0, gm = 0, gds = 0, gmbs = 0, vth = 0, vdsat = 0, ibd = 0, ibs = 0;
     double rdrain = 0, rsource = 0; // the outer resistances of one device (ohm)
 };
+
+// The currents leaving the roles' nodes at an iterate, their derivatives by the roles the instance
+// uses (as `V` carries them, roles.h).
+template <class V> struct Evaluated : Operating {
+    std::array<V, Roles> leaving {};
+    std::array<V, Roles> charge {}; // the charges on the roles' nodes, where the analysis takes them
+    // What the convergence test takes: the channel's currents with its leakages leaving the roles'
+    // nodes, and the drain's and source's junction currents.
+    std::array<V, Roles> channel {};
+    std::array<V, 2> junctions {};
+};
+// An instance's evaluation, by the count of roles it uses.
+using Evaluation = std::variant<Evaluated<R8>, Evaluated<R9>, Evaluated<R10>, Evaluated<R>>;
 
 struct Load {
     const Model* model = nullptr;
@@ -52,10 +60,18 @@ struct Load {
     // the others' rows and columns are left out of the stamps.
     std::array<std::size_t, Roles> roles {};
     std::size_t used = 0;
+    // Each used role's place among them (`roles` inverted), Roles for the others.
+    std::array<std::size_t, Roles> slot {};
     // The last iterate: the roles' voltages against the outer source (in the channel's polarity;
     // the thermal node's rise as it is) and its evaluation.
     std::array<double, Roles> v {};
     Evaluation e;
+
+    // What the report reads of the last iterate.
+    const Operating& operating() const
+    {
+        return std::visit([](const Operating& x) -> const Operating& { return x; }, e);
+    }
 };
 
 struct Instance : Bindable<Load> {

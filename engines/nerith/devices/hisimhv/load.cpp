@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace nerith::hisimhv {
@@ -160,10 +162,10 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
     const double oldvgs = old[G] - old[Sp], oldvds = old[Dp] - old[Sp];
     double limitedvgs = vgs, limitedvds = vds;
     if (oldvds >= 0) {
-        limitedvgs = fetlim(vgs, oldvgs, l.e.vth);
+        limitedvgs = fetlim(vgs, oldvgs, l.operating().vth);
         limitedvds = limvds(limitedvgs - (vgs - vds), oldvds);
     } else {
-        const double vgd = fetlim(vgs - vds, oldvgs - oldvds, l.e.vth);
+        const double vgd = fetlim(vgs - vds, oldvgs - oldvds, l.operating().vth);
         limitedvds = -limvds(-(vgs - vgd), -oldvds);
         limitedvgs = vgd + limitedvds;
     }
@@ -197,16 +199,16 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
 
 // A value of the channel's frame as one of the roles' voltages, through the frame's biases
 // `frame` (vgs, vds and vbs as the roles' values).
-R lift(const D& x, const std::array<R, 3>& frame)
+template <class V> V lift(const D& x, const std::array<V, 3>& frame)
 {
-    R r(x.v);
-    for (std::size_t k = 0; k < Roles; ++k)
+    V r(x.v);
+    for (std::size_t k = 0; k < r.d.size(); ++k)
         r.d[k] = x.d[0] * frame[0].d[k] + x.d[1] * frame[1].d[k] + x.d[2] * frame[2].d[k];
     return r;
 }
 
 // A junction's current or charge `f` at the voltage `v`, with v's derivatives.
-template <class F> R atjunction(const R& v, F f)
+template <class V, class F> V atjunction(const V& v, F f)
 {
     const Junction x = f(Junction::variable(v.v, 0));
     return v.along(x.v, x.d[0]);
@@ -216,22 +218,23 @@ template <class F> R atjunction(const R& v, F f)
 // drop along the drift region: version 1's the outer drain-source voltage `vdse` (in the channel's
 // frame) beyond the channel's, where the channel has inversion charge; version 2's the drain's
 // series resistance's `vddp`, beyond a share of the drift length (XPDV, XPVDTH, XPVDTHG).
-R driftionisation(const Model& m, const Sized& s, const Channel& ch, const std::array<R, 3>& frame,
-    const R& ids, const R& vdse, const R& vddp)
+template <class V>
+V driftionisation(const Model& m, const Sized& s, const Channel& ch, const std::array<V, 3>& frame,
+    const V& ids, const V& vdse, const V& vddp)
 {
     using std::exp;
-    R fall;
+    V fall;
     if (m.generation == 1) {
         if (ch.noqi)
-            return R();
+            return V();
         fall = smoothzero(vdse + lift(ch.ps0 - ch.psdl, frame), 1e-6);
     } else {
-        const R t0 = smoothzero(vddp, 1e-6);
-        const R t4 = smoothzero(t0 - m[Xpvdth] * (1 + m[Xpvdthg] * frame[0]), 1e-2) + 1e-25;
-        const R t3 = t4 * s.xpdv * m[Xldld] * exp(-1 / t4);
+        const V t0 = smoothzero(vddp, 1e-6);
+        const V t4 = smoothzero(t0 - m[Xpvdth] * (1 + m[Xpvdthg] * frame[0]), 1e-2) + 1e-25;
+        const V t3 = t4 * s.xpdv * m[Xldld] * exp(-1 / t4);
         fall = smoothzero(t0 - t3, 1e-2) + 1e-25;
     }
-    const R vgvt = lift(ch.vgvt, frame);
+    const V vgvt = lift(ch.vgvt, frame);
     return s.subld1 * ids * fall * exp(-s.ldrift * s.subld2 / (fall * squareroot(vgvt + 1e-25)));
 }
 
@@ -243,46 +246,47 @@ double thermalconductance(const Load& l)
 
 // The conductance of a series resistance `r` (per device) of `m` devices in parallel, the
 // resistance held to LeastResistance at least.
-R seriesconductance(const R& r, double m)
+template <class V> V seriesconductance(const V& r, double m)
 {
-    return r.v / m < LeastResistance ? R(1 / (m * LeastResistance)) : 1 / r;
+    return r.v / m < LeastResistance ? V(1 / (m * LeastResistance)) : 1 / r;
 }
 
 // The currents leaving the roles' nodes at the voltages `w` with the values `h` of the device's
 // temperature, the dissipation's (less) into the thermal node where the device heats itself; with
 // `charges` the charges on the nodes too; into `e`, which may be the record's own (read here is
 // none of it).
+template <class V>
 void evaluate(
-    const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges, Evaluation& e)
+    const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges, Evaluated<V>& e)
 {
     const Model& m = *l.model;
     const Sized& s = l.size;
-    std::array<R, Roles> v;
+    std::array<V, Roles> v;
     for (std::size_t r = 0; r < Roles; ++r)
-        v[r] = R::variable(w[r], r);
+        v[r] = l.slot[r] < v[r].d.size() ? V::variable(w[r], l.slot[r]) : V(w[r]);
 
     // The channel in its frame: its drain the geometric drain's or, with the drain voltage
     // negative, the source's.
     const int32_t mode = w[Dp] >= w[Sp] ? 1 : -1;
-    const R& source = mode > 0 ? v[Sp] : v[Dp];
-    const R& drain = mode > 0 ? v[Dp] : v[Sp];
-    const std::array<R, 3> frame = { v[G] - source, drain - source, v[B] - source };
+    const V& source = mode > 0 ? v[Sp] : v[Dp];
+    const V& drain = mode > 0 ? v[Dp] : v[Sp];
+    const std::array<V, 3> frame = { v[G] - source, drain - source, v[B] - source };
     const D vgs = D::variable(frame[0].v, 0), vds = D::variable(frame[1].v, 1),
             vbs = D::variable(frame[2].v, 2);
     const Channel ch = channel(m, s, h, vgs, vds, vbs);
-    R ids = lift(ch.ids, frame);
+    V ids = lift(ch.ids, frame);
     // CORSRD 2 and 3: the resistance inside the channel lowers its current.
     if ((m.corsrd == 2 || m.corsrd == 3) && (h.rd > 0 || h.rs > 0)) {
-        const R vdse = v[Dr] - v[Sr], vgse = v[G] - v[Sr], vbse = v[B] - v[Sr];
+        const V vdse = v[Dr] - v[Sr], vgse = v[G] - v[Sr], vbse = v[B] - v[Sr];
         ids = mode > 0 ? lowered(m, s, ids, frame[1], vdse, vgse, vbse)
                        : lowered(m, s, ids, frame[1], -vdse, vgse - vdse, vbse - vdse);
     }
     ids = ids + lift(ch.isolation, frame) + lift(ch.leak, frame);
 
     // Every other member of `e` is set in full below.
-    std::fill(e.leaving.begin(), e.leaving.end(), R());
-    std::fill(e.charge.begin(), e.charge.end(), R());
-    std::array<R, Roles>& leaving = e.leaving;
+    std::fill(e.leaving.begin(), e.leaving.end(), V());
+    std::fill(e.charge.begin(), e.charge.end(), V());
+    std::array<V, Roles>& leaving = e.leaving;
     const std::size_t channeldrain = mode > 0 ? Dp : Sp, channelsource = mode > 0 ? Sp : Dp;
     leaving[channeldrain] += ids;
     leaving[channelsource] -= ids;
@@ -293,30 +297,30 @@ void evaluate(
     // the drift region's ionisation from the channel's drain, version 2 from the outer drain.
     if (m.coisub != 0 || m.cogidl != 0 || m.coiigs != 0) {
         const Leakage leak = leakage(m, s, h, ch, vgs, vds, vbs);
-        const R isub = lift(leak.ionisation, frame) * ids;
-        const R isubld = m.coisub != 0 && s.subld1 != 0
+        const V isub = lift(leak.ionisation, frame) * ids;
+        const V isubld = m.coisub != 0 && s.subld1 != 0
             ? driftionisation(m, s, ch, frame, ids, mode > 0 ? v[Dr] - v[Sr] : v[Sr] - v[Dr], v[Dr] - v[Dp])
-            : R();
+            : V();
         const bool versionone = m.generation == 1;
         const std::size_t outerdrain = mode > 0 ? Dr : Sr, outersource = mode > 0 ? Sr : Dr;
         const std::size_t ibpcdrain = versionone ? channeldrain : outerdrain;
         const std::size_t ibpcsource = versionone ? channelsource : outersource;
         if (isub.v + isubld.v > 0 && s.ibpc1 != 0 && m.codep == 0 && !(versionone && ch.noqi)) {
-            const R dvbs = s.ibpc1 * (1 + s.p[Ibpc2] * lift(ch.dvth, frame)) * (isub + isubld) * h.beta;
-            const R xi0 = lift(ch.xi0, frame), xil = lift(ch.xil, frame);
-            const R dg3 = h.cnst0 * (lift(ch.xil32, frame) * dvbs / xil - lift(ch.xi032, frame) * dvbs / xi0);
-            const R dg4
+            const V dvbs = s.ibpc1 * (1 + s.p[Ibpc2] * lift(ch.dvth, frame)) * (isub + isubld) * h.beta;
+            const V xi0 = lift(ch.xi0, frame), xil = lift(ch.xil, frame);
+            const V dg3 = h.cnst0 * (lift(ch.xil32, frame) * dvbs / xil - lift(ch.xi032, frame) * dvbs / xi0);
+            const V dg4
                 = h.cnst0 * 0.5 * (-lift(ch.xil12, frame) * dvbs / xil + lift(ch.xi012, frame) * dvbs / xi0);
-            const R ibpc = lift(ch.betawl * ch.mu, frame) * (dg3 + dg4);
+            const V ibpc = lift(ch.betawl * ch.mu, frame) * (dg3 + dg4);
             leaving[ibpcdrain] += ibpc;
             leaving[ibpcsource] -= ibpc;
         }
-        const R igidl = lift(leak.igidl, frame), igisl = lift(leak.igisl, frame);
+        const V igidl = lift(leak.igidl, frame), igisl = lift(leak.igisl, frame);
         leaving[channeldrain] += isub + igidl;
         leaving[channelsource] += igisl;
         leaving[versionone ? channeldrain : outerdrain] += isubld;
         leaving[B] -= isub + isubld + igidl + igisl;
-        const R igd = lift(leak.igd, frame), igs = lift(leak.igs, frame), igb = lift(leak.igb, frame);
+        const V igd = lift(leak.igd, frame), igs = lift(leak.igs, frame), igb = lift(leak.igb, frame);
         leaving[G] += igd + igs + igb;
         leaving[channeldrain] -= igd;
         leaving[channelsource] -= igs;
@@ -328,55 +332,57 @@ void evaluate(
     // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
     // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet; the substrate's depletion
     // of the drift region where a node gives its voltage.
-    const R substrate = v[Sub] - v[Sr];
-    const R* vsubs = l.substrate ? &substrate : nullptr;
-    R rdrain, rsource(s.rs0);
+    const V substrate = v[Sub] - v[Sr];
+    const V* vsubs = l.substrate ? &substrate : nullptr;
+    V rdrain, rsource(s.rs0);
+    // The surface under the drain's overlap, which the charges take too.
+    std::optional<OverlapSurface> drainoverlap;
     if (m.corsrd == 1 || m.corsrd == 3) {
-        const SeriesResistances r
+        const SeriesResistances<V> r
             = seriesresistances(m, s, h, v[Dr] - v[Sr], v[G] - v[Sr], v[B] - v[Sr], vsubs);
         rdrain = r.drain;
         rsource = r.source;
     } else if (s.cordrift) {
-        R ps0ld, qbuld;
+        V ps0ld, qbuld;
         if (m.coovlp != 0 && s.g.loverld > 0 && s.p[Nover] > 0) {
             const D vxb = (mode > 0 ? vds - vbs : -vbs) + hisim2::Epsilon;
-            const OverlapSurface o = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
-            ps0ld = lift(o.ps0, frame);
-            qbuld = lift(o.qbu, frame);
+            drainoverlap = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
+            ps0ld = lift(drainoverlap->ps0, frame);
+            qbuld = lift(drainoverlap->qbu, frame);
         }
         rdrain = driftresistance(m, s, h, v[Dr] - v[Dp], v[Dp] - v[B], ps0ld, qbuld, v[Dr] - v[Sr], vsubs);
     }
     e.rdrain = rdrain.v;
     e.rsource = rsource.v;
     if (l.node[Dp] != l.node[Dr]) {
-        const R idrain = seriesconductance(rdrain, l.m) * (v[Dr] - v[Dp]);
+        const V idrain = seriesconductance(rdrain, l.m) * (v[Dr] - v[Dp]);
         leaving[Dr] += idrain;
         leaving[Dp] -= idrain;
     }
     if (l.node[Sp] != l.node[Sr]) {
-        const R isource = seriesconductance(rsource, l.m) * (v[Sr] - v[Sp]);
+        const V isource = seriesconductance(rsource, l.m) * (v[Sr] - v[Sp]);
         leaving[Sr] += isource;
         leaving[Sp] -= isource;
     }
 
     if (l.gateresistance) {
-        const R ig = s.ggate / l.m * (v[Go] - v[G]);
+        const V ig = s.ggate / l.m * (v[Go] - v[G]);
         leaving[Go] += ig;
         leaving[G] -= ig;
     }
     // The body network: the channel's body to the outer body and to the junctions' bodies.
     if (l.bodynetwork) {
         for (const auto& [far, g] : { std::pair { Bo, s.gbodypb }, { Db, s.gbodypd }, { Sb, s.gbodyps } }) {
-            const R ib = g / l.m * (v[B] - v[far]);
+            const V ib = g / l.m * (v[B] - v[far]);
             leaving[B] += ib;
             leaving[far] -= ib;
         }
     }
 
     // The body's junctions with the outer drain and source.
-    const R ibd = atjunction(
+    const V ibd = atjunction(
         v[Db] - v[Dr], [&](const Junction& x) { return junctioncurrent(m, s, h, true, x, l.gmin); });
-    const R ibs = atjunction(
+    const V ibs = atjunction(
         v[Sb] - v[Sr], [&](const Junction& x) { return junctioncurrent(m, s, h, false, x, l.gmin); });
     e.junctions = { ibd, ibs };
     leaving[Db] += ibd;
@@ -395,8 +401,8 @@ void evaluate(
         }
         const D taub = s.u.dly3 * ch.cox;
         constexpr double LeastDelay = 1e-18;
-        const R inversion = tau.v < LeastDelay ? R(LeastDelay) : lift(tau, frame);
-        const R bulk = taub.v < LeastDelay ? R(LeastDelay) : lift(taub, frame);
+        const V inversion = tau.v < LeastDelay ? V(LeastDelay) : lift(tau, frame);
+        const V bulk = taub.v < LeastDelay ? V(LeastDelay) : lift(taub, frame);
         leaving[Qi] += (v[Qi] - lift(area * ch.qiu, frame)) / inversion;
         leaving[Qb] += (v[Qb] - lift(area * ch.qbu, frame)) / bulk;
     }
@@ -404,8 +410,8 @@ void evaluate(
     // The channel's dissipation: its current through the inner drain voltage, or the outer's share
     // POWRAT of the drop outside it where both have the same sense; held below SHEMAX's rise.
     if (l.heating) {
-        const R vdsi = v[Dp] - v[Sp], vdse = v[Dr] - v[Sr];
-        R veff = vdsi;
+        const V vdsi = v[Dp] - v[Sp], vdse = v[Dr] - v[Sr];
+        V veff = vdsi;
         if (vdsi.v * (vdse.v - vdsi.v) >= 0)
             veff = s.p[Powrat] == 1 ? vdse : vdsi + h.powratio * (vdse - vdsi);
         const double gth = thermalconductance(l) / l.m;
@@ -413,16 +419,17 @@ void evaluate(
     }
 
     if (charges) {
-        const ChannelCharges cq = channelcharges(m, s, h, ch, vgs, vds, vbs, mode < 0, !l.lagging);
-        const R qg = lift(cq.g, frame), qd = lift(cq.d, frame), qs = lift(cq.s, frame);
-        std::array<R, Roles>& q = e.charge;
+        const ChannelCharges cq = channelcharges(
+            m, s, h, ch, vgs, vds, vbs, mode < 0, !l.lagging, drainoverlap ? &*drainoverlap : nullptr);
+        const V qg = lift(cq.g, frame), qd = lift(cq.d, frame), qs = lift(cq.s, frame);
+        std::array<V, Roles>& q = e.charge;
         q[G] += qg;
         q[channeldrain] += qd;
         q[channelsource] += qs;
         q[B] -= qg + qd + qs;
         // The lagging charges in place of the channel's own, parted between its ends as those.
         if (l.lagging) {
-            const R qdrat = lift(ch.qdrat, frame);
+            const V qdrat = lift(ch.qdrat, frame);
             q[G] -= v[Qi] + v[Qb];
             q[channeldrain] += v[Qi] * qdrat;
             q[channelsource] += v[Qi] * (1 - qdrat);
@@ -433,7 +440,7 @@ void evaluate(
         // The overlaps' outer share, the constant overlaps and the fringes from the gate to the
         // outer drain and source.
         if (m.coadov == 1 && s.p[Cvdsover] != 0) {
-            const OuterOverlapCharges o
+            const OuterOverlapCharges<V> o
                 = outeroverlapcharges(m, s, h, v[G] - v[B], v[Dr] - v[B], v[Sr] - v[B]);
             q[G] += o.g;
             q[Dr] += o.d;
@@ -443,14 +450,14 @@ void evaluate(
         if (m.coadov == 1) {
             for (const bool drainside : { true, false }) {
                 const std::size_t outer = drainside ? Dr : Sr;
-                const R qo = (outeroverlap(m, s, drainside) + s.cfrng) * (v[G] - v[outer]);
+                const V qo = (outeroverlap(m, s, drainside) + s.cfrng) * (v[G] - v[outer]);
                 q[outer] -= qo;
                 q[G] += qo;
             }
         }
-        const R qbd = atjunction(
+        const V qbd = atjunction(
             v[Db] - v[Dr], [&](const Junction& x) { return junctioncharge(m, s, h.kelvin, true, x); });
-        const R qbs = atjunction(
+        const V qbs = atjunction(
             v[Sb] - v[Sr], [&](const Junction& x) { return junctioncharge(m, s, h.kelvin, false, x); });
         q[Db] += qbd;
         q[Sb] += qbs;
@@ -469,6 +476,70 @@ void evaluate(
     e.vdsat = ch.vdsat;
     e.ibd = ibd.v;
     e.ibs = ibs.v;
+}
+
+// The stamps of an instance at the voltages `w` of the iteration, its evaluation into `e` (the
+// record's own).
+template <class V>
+void stamp(const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w, Evaluated<V>& e)
+{
+    const Model& m = *l.model;
+    const bool charges = in.transient || in.linearising;
+    if (!l.heating) {
+        evaluate(l, w, l.heated, charges, e);
+    } else {
+        // Heating itself, the device's values follow the thermal node's rise, and the currents'
+        // change with it is taken over a small step of it; the node's own current is the heat
+        // flowing out through the thermal resistance less the channel's dissipation.
+        const std::size_t t = l.slot[T];
+        const double kelvin = l.kelvin + w[T];
+        const bool follows = l.size.p[Rth0] != 0;
+        evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e);
+        if (follows) {
+            Evaluated<Plain> hotter;
+            evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter);
+            // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
+            const auto slope = [t](V& x, const Plain& hot) { x.d[t] += (hot.v - x.v) / RiseStep; };
+            for (std::size_t row = 0; row < Roles; ++row) {
+                slope(e.leaving[row], hotter.leaving[row]);
+                slope(e.charge[row], hotter.charge[row]);
+                slope(e.channel[row], hotter.channel[row]);
+            }
+            for (std::size_t k = 0; k < e.junctions.size(); ++k)
+                slope(e.junctions[k], hotter.junctions[k]);
+        }
+        e.leaving[T] += thermalconductance(l) / l.m * V::variable(w[T], t);
+    }
+    // In a transient the charges' currents join the nodes' and the point's voltages are kept.
+    if (in.transient && !in.linearising) {
+        double* now = in.ckt.states[0].data() + l.state;
+        std::copy(w.begin(), w.end(), now);
+        for (std::size_t k = 0; k < l.used; ++k) {
+            const std::size_t r = l.roles[k];
+            const V& q = e.charge[r];
+            const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
+            e.leaving[r] += q.along(integratestate(in.ckt, state, q.v, in.first), in.slope);
+        }
+    }
+
+    // The used roles' signs in the channel's polarity and their voltages, by their places.
+    std::array<double, Roles> sign, at;
+    for (std::size_t k = 0; k < l.used; ++k) {
+        sign[k] = polarised(l.roles[k], m.polarity);
+        at[k] = w[l.roles[k]];
+    }
+    for (std::size_t j = 0; j < l.used; ++j) {
+        const std::size_t row = l.roles[j];
+        const V& i = e.leaving[row];
+        const double scale = l.m * sign[j];
+        const int32_t* cells = &l.cells[Roles * row];
+        double linear = i.v;
+        for (std::size_t k = 0; k < l.used; ++k) {
+            in.a[cells[l.roles[k]]] += scale * sign[k] * i.d[k];
+            linear -= i.d[k] * at[k];
+        }
+        in.rhs[l.node[row]] -= scale * linear;
+    }
 }
 
 } // namespace
@@ -536,6 +607,16 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
         if (used)
             l.roles[l.used++] = r;
     }
+    l.slot.fill(Roles);
+    for (std::size_t k = 0; k < l.used; ++k)
+        l.slot[l.roles[k]] = k;
+    // The evaluation's values carry as many derivatives as the instance uses roles.
+    switch (l.used) {
+    case 8: l.e = Evaluated<R8>(); break;
+    case 9: l.e = Evaluated<R9>(); break;
+    case 10: l.e = Evaluated<R10>(); break;
+    default: l.e = Evaluated<R>();
+    }
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;
@@ -577,76 +658,30 @@ void loadone(const bsim::Loading& in, Load& l)
     const Model& m = *l.model;
     std::array<double, Roles> w {};
     const bool changed = voltages(in, l, w);
-    const bool charges = in.transient || in.linearising;
-    Evaluation& e = l.e;
     l.gmin = m.generation == 1 ? in.gmin : 0;
-    if (!l.heating) {
-        evaluate(l, w, l.heated, charges, e);
-    } else {
-        // Heating itself, the device's values follow the thermal node's rise, and the currents'
-        // change with it is taken over a small step of it; the node's own current is the heat
-        // flowing out through the thermal resistance less the channel's dissipation.
-        const double kelvin = l.kelvin + w[T];
-        const bool follows = l.size.p[Rth0] != 0;
-        evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e);
-        if (follows) {
-            Evaluation hotter;
-            evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter);
-            // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
-            const auto slope = [](R& x, const R& hot) { x.d[T] += (hot.v - x.v) / RiseStep; };
-            for (std::size_t row = 0; row < Roles; ++row) {
-                slope(e.leaving[row], hotter.leaving[row]);
-                slope(e.charge[row], hotter.charge[row]);
-                slope(e.channel[row], hotter.channel[row]);
-            }
-            for (std::size_t k = 0; k < e.junctions.size(); ++k)
-                slope(e.junctions[k], hotter.junctions[k]);
-        }
-        e.leaving[T] += thermalconductance(l) / l.m * R::variable(w[T], T);
-    }
-    // In a transient the charges' currents join the nodes' and the point's voltages are kept.
-    if (in.transient && !in.linearising) {
-        double* now = in.ckt.states[0].data() + l.state;
-        std::copy(w.begin(), w.end(), now);
-        for (std::size_t k = 0; k < l.used; ++k) {
-            const std::size_t r = l.roles[k];
-            const R& q = e.charge[r];
-            const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
-            e.leaving[r] += q.along(integratestate(in.ckt, state, q.v, in.first), in.slope);
-        }
-    }
+    std::visit([&](auto& e) { stamp(in, l, w, e); }, l.e);
     if (changed)
         ++in.ckt.noncon;
     l.v = w;
-
-    const double type = m.polarity;
-    for (std::size_t j = 0; j < l.used; ++j) {
-        const std::size_t row = l.roles[j];
-        const R& i = e.leaving[row];
-        double linear = i.v;
-        for (std::size_t k = 0; k < l.used; ++k) {
-            const std::size_t column = l.roles[k];
-            in.a[l.cells[Roles * row + column]]
-                += l.m * polarised(row, type) * polarised(column, type) * i.d[column];
-            linear -= i.d[column] * w[column];
-        }
-        in.rhs[l.node[row]] -= l.m * polarised(row, type) * linear;
-    }
 }
 
 void acload(const Load& l, double omega, double* real, double* imaginary)
 {
     const double type = l.model->polarity;
-    for (std::size_t j = 0; j < l.used; ++j) {
-        const std::size_t row = l.roles[j];
-        for (std::size_t k = 0; k < l.used; ++k) {
-            const std::size_t column = l.roles[k];
-            const double scale = l.m * polarised(row, type) * polarised(column, type);
-            const int32_t cell = l.cells[Roles * row + column];
-            real[cell] += scale * l.e.leaving[row].d[column];
-            imaginary[cell] += scale * omega * l.e.charge[row].d[column];
-        }
-    }
+    std::visit(
+        [&](const auto& e) {
+            for (std::size_t j = 0; j < l.used; ++j) {
+                const std::size_t row = l.roles[j];
+                for (std::size_t k = 0; k < l.used; ++k) {
+                    const std::size_t column = l.roles[k];
+                    const double scale = l.m * polarised(row, type) * polarised(column, type);
+                    const int32_t cell = l.cells[Roles * row + column];
+                    real[cell] += scale * e.leaving[row].d[k];
+                    imaginary[cell] += scale * omega * e.charge[row].d[k];
+                }
+            }
+        },
+        l.e);
 }
 
 bool settled(const IFcircuit& ckt, const Load& l, const double* x)
@@ -655,24 +690,31 @@ bool settled(const IFcircuit& ckt, const Load& l, const double* x)
         return true;
     const double type = l.model->polarity;
     const double source = x[l.node[Sr]];
-    std::array<double, Roles> now {};
+    // The unused roles' nodes are the used ones' or the ground, and their currents none.
+    std::array<double, Roles> moved {};
     double largest = 0;
-    for (std::size_t k = 0; k < Roles; ++k) {
-        now[k] = electrical(k) ? type * (x[l.node[k]] - source) : x[l.node[k]];
-        largest = std::max(largest, std::fabs(x[l.node[k]]));
+    for (std::size_t k = 0; k < l.used; ++k) {
+        const std::size_t r = l.roles[k];
+        moved[k] = (electrical(r) ? type * (x[l.node[r]] - source) : x[l.node[r]]) - l.v[r];
+        largest = std::max(largest, std::fabs(x[l.node[r]]));
     }
-    const auto near = [&](const R& i) {
+    const auto near = [&](const auto& i) {
         double predicted = i.v, conductance = 0;
-        for (std::size_t k = 0; k < Roles; ++k) {
-            predicted += i.d[k] * (now[k] - l.v[k]);
+        for (std::size_t k = 0; k < l.used; ++k) {
+            predicted += i.d[k] * moved[k];
             conductance += std::fabs(i.d[k]);
         }
         return currentsettled(predicted, i.v, roundingcurrent(conductance, largest), ckt.options);
     };
     // The nodes' own rows are sums that vanish at the solution (an inner node's current through
     // the channel less that through its series resistance), which RELTOL cannot scale.
-    return std::all_of(l.e.channel.begin(), l.e.channel.end(), near)
-        && std::all_of(l.e.junctions.begin(), l.e.junctions.end(), near);
+    const auto used = std::span(l.roles).first(l.used);
+    return std::visit(
+        [&](const auto& e) {
+            return std::all_of(used.begin(), used.end(), [&](std::size_t r) { return near(e.channel[r]); })
+                && std::all_of(e.junctions.begin(), e.junctions.end(), near);
+        },
+        l.e);
 }
 
 } // namespace nerith::hisimhv

@@ -113,7 +113,7 @@ void noise(const Instance& f, const Load& l, NoiseSources& sources)
     const std::array<double, Roles>& w = l.v;
     const double kelvin = l.kelvin + (l.heating ? w[T] : 0);
     const Heated<double> h = l.heating && s.p[Rth0] != 0 ? heat(m, s, kelvin, l.kelvin) : l.heated;
-    const Evaluation& e = l.e;
+    const Operating& e = l.operating();
     const bool forward = e.mode > 0;
     const double source = forward ? w[Sp] : w[Dp], drain = forward ? w[Dp] : w[Sp];
     const Channel ch = channel(m, s, h, D::variable(w[G] - source, 0), D::variable(drain - source, 1),

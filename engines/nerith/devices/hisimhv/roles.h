@@ -20,4 +20,15 @@ enum Role : std::size_t { Dr, G, Sr, B, Dp, Sp, T, Go, Bo, Db, Sb, Sub, Qi, Qb, 
 
 using R = Dual<Roles>;
 
+// An instance's values carry derivatives by the roles it uses alone, in the roles' order (the k-th
+// derivative by the k-th role it uses): most instances use eight (the outer and inner drain and
+// source, the gate, the body and the junctions' bodies), nine (one more node, as a thermal one) or
+// ten (two more, as the lagging charges'), far fewer than all; others take R, the derivatives past
+// their count at 0.
+using R8 = Dual<8>;
+using R9 = Dual<9>;
+using R10 = Dual<10>;
+// Values alone, where only they are read (the currents a small step of the temperature away).
+using Plain = Dual<0>;
+
 } // namespace nerith::hisimhv

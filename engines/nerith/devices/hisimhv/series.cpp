@@ -18,69 +18,72 @@ constexpr double Small2 = 1e-12;
 
 // A resistance `base` raised by the drain voltage's term `vd` at `vdz`, reduced by the gate's and
 // the body's at `vgz` and `vbz` (RDVG11, RDVG12, RDVB).
-R biased(const Model& m, const double* p, const R& base, const R& vdz, const R& vgz, const R& vbz)
+template <class V>
+V biased(const Model& m, const double* p, const V& base, const V& vdz, const V& vgz, const V& vbz)
 {
-    const R t4 = base + vdz;
-    const R t1 = t4 * (1 + p[Rdvg11] * (1 - vgz / (m[Rdvg12] + Small)));
-    const R t2 = smoothlower(t1, t4, 10e-3 * 1e-2);
-    const R rdrift = smoothupper(t2, t4 * (1 + p[Rdvg11]), 50e-6 * 1e-2);
+    const V t4 = base + vdz;
+    const V t1 = t4 * (1 + p[Rdvg11] * (1 - vgz / (m[Rdvg12] + Small)));
+    const V t2 = smoothlower(t1, t4, 10e-3 * 1e-2);
+    const V rdrift = smoothupper(t2, t4 * (1 + p[Rdvg11]), 50e-6 * 1e-2);
     return rdrift * (smoothzero(1 - p[Rdvb] * vbz, 0.1e-3 * 1e-2) + Small);
 }
 
 } // namespace
 
-SeriesResistances seriesresistances(const Model& m, const Sized& s, const Heated<double>& h, const R& vdse,
-    const R& vgse, const R& vbse, const R* vsubs)
+template <class V>
+SeriesResistances<V> seriesresistances(const Model& m, const Sized& s, const Heated<double>& h, const V& vdse,
+    const V& vgse, const V& vbse, const V* vsubs)
 {
     const double* p = s.p;
     // Without a drift or contact resistance of their own the sheets count neither.
     if (!(h.rd > 0 || h.rs > 0))
-        return { R(0), R(0) };
+        return { V(0), V(0) };
     const bool forward = vdse.v >= 0;
-    R near, far; // of the side at the higher outer voltage and of the other
+    V near, far; // of the side at the higher outer voltage and of the other
     const double rnear = forward ? h.rd : h.rs, rfar = forward ? h.rs : h.rd;
     if (h.rdvd > 0 || h.rsvd > 0 || p[Rdvg11] > 0 || p[Rdvb] > 0 || vsubs) {
         // The outer biases seen from the side at the lower voltage, kept symmetric at 0.
-        const R vdserev = forward ? vdse : -vdse;
-        const R vgserev = forward ? vgse : vgse - vdse;
-        const R vbserev = forward ? vbse : vbse - vdse;
-        R vzadd = symmetryterm(vdserev / 2, m[Vzadd0]);
+        const V vdserev = forward ? vdse : -vdse;
+        const V vgserev = forward ? vgse : vgse - vdse;
+        const V vbserev = forward ? vbse : vbse - vdse;
+        V vzadd = symmetryterm(vdserev / 2, m[Vzadd0]);
         if (vzadd.v < 1e-12)
-            vzadd = R(1e-12);
-        const R vdz = vdserev + 2 * vzadd, vgz = vgserev + vzadd, vbz = vbserev + vzadd;
+            vzadd = V(1e-12);
+        const V vdz = vdserev + 2 * vzadd, vgz = vgserev + vzadd, vbz = vbserev + vzadd;
         const double vdnear = forward ? h.rdvd : h.rsvd, vdfar = forward ? h.rsvd : h.rdvd;
         // The drain's drift region follows the biases; a source's only on a symmetric device.
-        near = m.cosym == 1 || forward ? biased(m, p, R(rnear), vdnear * vdz, vgz, vbz) : R(rnear);
-        far = m.cosym == 1 || !forward ? biased(m, p, R(rfar), R(vdfar * 2 * m[Vzadd0]), vgz, vbz) : R(rfar);
+        near = m.cosym == 1 || forward ? biased(m, p, V(rnear), vdnear * vdz, vgz, vbz) : V(rnear);
+        far = m.cosym == 1 || !forward ? biased(m, p, V(rfar), V(vdfar * 2 * m[Vzadd0]), vgz, vbz) : V(rfar);
         // The substrate depletes the drain's drift region of a device that is not symmetric.
         if (vsubs && m.cosym == 0 && substratedepletes(s)) {
-            R& drift = forward ? near : far;
+            V& drift = forward ? near : far;
             drift = drift * substratefactor(m, s, vdse, *vsubs);
         }
     } else {
-        near = R(rnear);
-        far = R(rfar);
+        near = V(rnear);
+        far = V(rfar);
     }
     const double width = s.weffld * s.g.nf;
-    const R drain = (forward ? near : far) / width + s.rd0;
-    const R source = (forward ? far : near) / width + s.rs0;
+    const V drain = (forward ? near : far) / width + s.rd0;
+    const V source = (forward ? far : near) / width + s.rs0;
     return { drain, source };
 }
 
-R lowered(
-    const Model& m, const Sized& s, const R& ids0, const R& vds, const R& vdse, const R& vgse, const R& vbse)
+template <class V>
+V lowered(
+    const Model& m, const Sized& s, const V& ids0, const V& vds, const V& vdse, const V& vgse, const V& vbse)
 {
     const double* p = s.p;
     constexpr double DeltaRd = 10e-3 * 1e-2;
-    R rd23(s.rd23);
+    V rd23(s.rd23);
     if (m[Rd20] > 0)
         rd23 = smoothupper(
             smoothlower(p[Rd24] * (vgse - m[Rd25]), s.rd23, DeltaRd), s.rd23 * (m[Rd20] + 1), DeltaRd);
-    const R vdseeff = vdse.v >= 0 ? vdse : R(0);
+    const V vdseeff = vdse.v >= 0 ? vdse : V(0);
     // Near zero drain voltage the power of RD21 goes over to a parabola (of smoothing RaN).
     constexpr double RaN = 20;
     const double rd21 = m[Rd21];
-    R t1;
+    V t1;
     if (vdseeff.v < RaN * Small2) {
         const double alpha
             = std::pow(RaN + 1, rd21 - 1) * (RaN + 1 - 0.5 * rd21 * RaN) * std::pow(Small2, rd21);
@@ -89,8 +92,25 @@ R lowered(
     } else {
         t1 = power(vdseeff + Small2, rd21);
     }
-    const R ra = (rd23 * t1 + vbse * p[Rd22] * power(vdseeff + Small2, m[Rd22d])) / s.weffnf;
+    const V ra = (rd23 * t1 + vbse * p[Rd22] * power(vdseeff + Small2, m[Rd22d])) / s.weffnf;
     return ids0 / (1 + ra * ids0 / (vds + Small2));
 }
+
+template SeriesResistances<R8> seriesresistances(
+    const Model&, const Sized&, const Heated<double>&, const R8&, const R8&, const R8&, const R8*);
+template SeriesResistances<R9> seriesresistances(
+    const Model&, const Sized&, const Heated<double>&, const R9&, const R9&, const R9&, const R9*);
+template SeriesResistances<R10> seriesresistances(
+    const Model&, const Sized&, const Heated<double>&, const R10&, const R10&, const R10&, const R10*);
+template SeriesResistances<Plain> seriesresistances(const Model&, const Sized&, const Heated<double>&,
+    const Plain&, const Plain&, const Plain&, const Plain*);
+template SeriesResistances<R> seriesresistances(
+    const Model&, const Sized&, const Heated<double>&, const R&, const R&, const R&, const R*);
+template R8 lowered(const Model&, const Sized&, const R8&, const R8&, const R8&, const R8&, const R8&);
+template R9 lowered(const Model&, const Sized&, const R9&, const R9&, const R9&, const R9&, const R9&);
+template R10 lowered(const Model&, const Sized&, const R10&, const R10&, const R10&, const R10&, const R10&);
+template Plain lowered(
+    const Model&, const Sized&, const Plain&, const Plain&, const Plain&, const Plain&, const Plain&);
+template R lowered(const Model&, const Sized&, const R&, const R&, const R&, const R&, const R&);
 
 } // namespace nerith::hisimhv

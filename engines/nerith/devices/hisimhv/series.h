@@ -9,19 +9,21 @@
 
 namespace nerith::hisimhv {
 
-struct SeriesResistances {
-    R drain, source; // ohm, of one device
+template <class V> struct SeriesResistances {
+    V drain, source; // ohm, of one device
 };
 
 // The outer drain's and source's resistances at the outer drain, gate and body voltages `vdse`,
 // `vgse` and `vbse` against the outer source, and the substrate's `vsubs` where a node gives it
 // (COSUBNODE 1; else null).
-SeriesResistances seriesresistances(const Model& m, const Sized& s, const Heated<double>& h, const R& vdse,
-    const R& vgse, const R& vbse, const R* vsubs);
+template <class V>
+SeriesResistances<V> seriesresistances(const Model& m, const Sized& s, const Heated<double>& h, const V& vdse,
+    const V& vgse, const V& vbse, const V* vsubs);
 
 // The channel's current `ids0` at its drain voltage `vds` lowered by the resistance inside it at the
 // outer biases `vdse`, `vgse` and `vbse` of the channel's frame.
-R lowered(
-    const Model& m, const Sized& s, const R& ids0, const R& vds, const R& vdse, const R& vgse, const R& vbse);
+template <class V>
+V lowered(
+    const Model& m, const Sized& s, const V& ids0, const V& vds, const V& vdse, const V& vgse, const V& vbse);
 
 } // namespace nerith::hisimhv
