@@ -320,14 +320,14 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
 
     // The charges' gate drive and CAPMOD 3's flat band and centroid come of the threshold and the
     // gate alone: worked out beside the current's gate drive, their latencies overlap.
-    Intermediate in;
-    const bool sheet = charges && m.xpart >= 0 && c.capmod != 0;
-    if (sheet) {
-        in.vbseffcv = vbseff.v < 0 ? vbseff : c.phi - phis;
-        in.vgsteffcv = cvgatedrive(c, vgst, n);
+    const bool charged = charges && m.xpart >= 0;
+    Dual vbseffcv, vgsteffcv, vfbeff, ccen;
+    if (charged && c.capmod != 0) {
+        vbseffcv = vbseff.v < 0 ? vbseff : c.phi - phis;
+        vgsteffcv = cvgatedrive(c, vgst, n);
         if (c.capmod == 3) {
-            in.vfbeff = flatband(c.vfbzb, vgseff, in.vbseffcv);
-            in.ccen = bsim::centroidcapacitance(c.ldeb, c.tox, p[Acde], vgseff - in.vbseffcv - c.vfbzb);
+            vfbeff = flatband(c.vfbzb, vgseff, vbseffcv);
+            ccen = bsim::centroidcapacitance(c.ldeb, c.tox, p[Acde], vgseff - vbseffcv - c.vfbzb);
         }
     }
 
@@ -466,15 +466,9 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     }
     out.ids = out.ids * out.mode;
 
-    if (charges && m.xpart >= 0) {
-        in.vbseff = vbseff;
-        in.phis = phis;
-        in.sqrtphis = sqrtphis;
-        in.vgseff = vgseff;
-        in.vgst = vgst;
-        in.vth = vth;
-        in.n = n;
-        in.abulk0 = spread(abulk0, vbs);
+    if (charged) {
+        const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, spread(abulk0, vbs), vbseffcv,
+            vgsteffcv, vfbeff, ccen };
         if (c.capmod == 0)
             capmod0(m, c, in, vbs, vds, out);
         else
