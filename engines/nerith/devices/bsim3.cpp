@@ -1,5 +1,6 @@
 #include "engines/nerith/devices/acm.h"
 #include "engines/nerith/devices/bsim3eval.h"
+#include "engines/nerith/devices/bsim3sides.h"
 #include "engines/nerith/devices/bsim3table.h"
 #include "engines/nerith/devices/bsimsheet.h"
 #include "engines/nerith/devices/oxidetraps.h"

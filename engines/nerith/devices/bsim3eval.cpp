@@ -124,7 +124,23 @@ Body body(const Model& m, const Constants& c, double vbs)
 // What the current's evaluation leaves for the charges.
 struct Intermediate {
     Dual vbseff, phis, sqrtphis, vgseff, vgst, vth, n, abulk0;
+    Dual vbseffcv, vgsteffcv; // the charge-sheet models' bulk voltage and gate drive
+    Dual vfbeff, ccen; // CAPMOD 3's effective flat band and centroid capacitance at zero drive
 };
+
+// The charge-sheet models' effective gate drive, of NOFF and VOFFCV.
+Dual cvgatedrive(const Constants& c, const Dual& vgst, const Dual& n)
+{
+    const double* p = c.p;
+    const Dual noff = n * p[Noff];
+    const Dual t0 = c.vtm * noff;
+    const Dual vgstnvt = (vgst - p[Voffcv]) / t0;
+    if (vgstnvt.v > ExpThreshold)
+        return vgst - p[Voffcv];
+    if (vgstnvt.v < -ExpThreshold)
+        return t0 * std::log(1 + MinExp);
+    return t0 * log(1 + exp(vgstnvt));
+}
 
 // The long-channel charges of CAPMOD 0.
 void capmod0(const Model& m, const Constants& c, const Intermediate& in, const Dual& vbs, const Dual& vds,
@@ -143,22 +159,13 @@ void capmod0(const Model& m, const Constants& c, const Intermediate& in, const D
 void chargesheet(const Model& m, const Constants& c, const Intermediate& in, const Dual& vds, Channel& out)
 {
     const double* p = c.p;
-    const Dual vbseffcv = in.vbseff.v < 0 ? in.vbseff : c.phi - in.phis;
+    const Dual& vbseffcv = in.vbseffcv;
     const double coxwl = c.cox * c.weffcv * c.leffcv;
     // Before release 3.2 the flat band of CAPMOD 1 and 2 follows the threshold with the bias.
     const Dual vfb = c.release < Release::V32 ? in.vth - c.phi - p[K1] * in.sqrtphis : Dual(c.vfbzb);
     // Before release 3.2.2 the C-V drain voltage is not held at zero with the drain's.
     const bool heldatzero = c.release >= Release::V322;
-    const Dual noff = in.n * p[Noff];
-    const Dual t0 = c.vtm * noff;
-    const Dual vgstnvt = (in.vgst - p[Voffcv]) / t0;
-    Dual vgsteff;
-    if (vgstnvt.v > ExpThreshold)
-        vgsteff = in.vgst - p[Voffcv];
-    else if (vgstnvt.v < -ExpThreshold)
-        vgsteff = t0 * std::log(1 + MinExp);
-    else
-        vgsteff = t0 * log(1 + exp(vgstnvt));
+    const Dual& vgsteff = in.vgsteffcv;
     const Dual abulkcv = in.abulk0 * c.abulkcvfactor;
     const Partition share = partition(m.xpart);
 
@@ -216,10 +223,10 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     }
 
     // CAPMOD 3: the charge centroid's distance from the interface lowers the oxide capacitance.
-    const Dual vfbeff = flatband(c.vfbzb, in.vgseff, vbseffcv);
+    const Dual& vfbeff = in.vfbeff;
     const double cox = c.cox;
     const double tox = 1e8 * c.tox;
-    Dual ccen = bsim::centroidcapacitance(c.ldeb, c.tox, p[Acde], in.vgseff - vbseffcv - c.vfbzb);
+    Dual ccen = in.ccen;
     Dual coxeff = cox / (cox + ccen) * ccen;
     Dual coxwlcen = coxwl * coxeff / cox;
     const Dual qac0 = coxwlcen * (vfbeff - c.vfbzb);
@@ -310,6 +317,19 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
         }
     }
     const Dual vgst = vgseff - vth;
+
+    // The charges' gate drive and CAPMOD 3's flat band and centroid come of the threshold and the
+    // gate alone: worked out beside the current's gate drive, their latencies overlap.
+    const bool charged = charges && m.xpart >= 0;
+    Dual vbseffcv, vgsteffcv, vfbeff, ccen;
+    if (charged && c.capmod != 0) {
+        vbseffcv = vbseff.v < 0 ? vbseff : c.phi - phis;
+        vgsteffcv = cvgatedrive(c, vgst, n);
+        if (c.capmod == 3) {
+            vfbeff = flatband(c.vfbzb, vgseff, vbseffcv);
+            ccen = bsim::centroidcapacitance(c.ldeb, c.tox, p[Acde], vgseff - vbseffcv - c.vfbzb);
+        }
+    }
 
     // The effective gate drive, smooth from weak to strong inversion.
     const Dual t10 = 2 * n * vtm;
@@ -446,8 +466,9 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     }
     out.ids = out.ids * out.mode;
 
-    if (charges && m.xpart >= 0) {
-        const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, spread(abulk0, vbs) };
+    if (charged) {
+        const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, spread(abulk0, vbs), vbseffcv,
+            vgsteffcv, vfbeff, ccen };
         if (c.capmod == 0)
             capmod0(m, c, in, vbs, vds, out);
         else
@@ -461,60 +482,6 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     if (c.release < Release::V32)
         out.qinv = c.cox * weff.v * leff * fgche1.v;
     return out;
-}
-
-Dual overlapcharge(const Model& m, const Constants& c, double cgo, double cgl, const Dual& v)
-{
-    if (c.capmod == 0)
-        return cgo * v;
-    const double side = c.weffcv * cgl;
-    const double kappa = c.p[Ckappa];
-    // A function of v alone, carried along it.
-    const Slope x = Slope::variable(v.v, 0);
-    if (c.capmod == 1) {
-        if (v.v < 0)
-            return spread(cgo * x - side * 0.5 * kappa * (sqrt(1 - 4 * x / kappa) - 1), v);
-        return spread((side + cgo) * x, v);
-    }
-    return spread(bsim::overlapcharge(cgo, side, kappa, x), v);
-}
-
-Dual junctioncharge(const Constants& c, const Junction& j, double v)
-{
-    const double zero[] = { j.bottom, j.sidewall, j.gateside };
-    const double phi[] = { c.phib, c.phibsw, c.phibswg };
-    const double grading[] = { c.mj, c.mjsw, c.mjswg };
-    return bsim::depletioncharge(zero, phi, grading, v);
-}
-
-Diode junctioncurrent(const Junction& j, double nvtm, double v, double gmin)
-{
-    Diode d;
-    if (j.saturation <= 0) {
-        d.g = gmin;
-        d.i = gmin * v;
-        return d;
-    }
-    if (j.held && v <= -j.vjm) {
-        d.g = gmin;
-        d.i = -j.saturation + gmin * v;
-        return d;
-    }
-    if (j.held && v >= j.vjm) {
-        d.g = gmin;
-        d.i = j.isevjm - j.saturation + gmin * v;
-        return d;
-    }
-    if (!j.linear || v < j.vjm) {
-        const double e = std::exp(v / nvtm);
-        d.g = j.saturation * e / nvtm + gmin;
-        d.i = j.saturation * (e - 1) + gmin * v;
-        return d;
-    }
-    const double slope = j.isevjm / nvtm;
-    d.g = slope + gmin;
-    d.i = j.isevjm - j.saturation + slope * (v - j.vjm) + gmin * v;
-    return d;
 }
 
 } // namespace nerith::bsim3
