@@ -315,3 +315,20 @@ TEST(Hisim2Cards, StartFromTheLastSolutionFindsTheSameChannel)
         }
     }
 }
+
+// The threshold the operating point reports and the gate's limiting takes: the reference's, forward,
+// in reverse, of the p channel and of the depletion-mode device.
+TEST(Hisim2Cards, ThresholdIsTheReferences)
+{
+    const std::string deck = withlibraries("HiSIM2 thresholds at one bias\n"
+                                           ".include hisim2.lib\n.include hisim2dep.lib\n"
+                                           "vd d 0 0.8\nvg g 0 0.9\nvb b 0 -0.3\nvr r 0 -0.6\n"
+                                           "m1 d g 0 b hn w=1u l=90n\nm2 r g 0 0 hn w=1u l=90n\n"
+                                           "m3 d g 0 0 hp w=2u l=90n\nm4 d g 0 b hdn w=5u l=1u\n"
+                                           ".dc vg 0.9 0.9 0.1\n"
+                                           ".print dc @m1[vth] @m2[vth] @m3[vth] @m4[vth]\n.end\n");
+    // ngspice's @m[von]
+    expectvalues(deck, 1,
+        { { 0, 1, 2.158076e-01 }, { 0, 2, 2.353099e-01 }, { 0, 3, 9.673464e-01 }, { 0, 4, 2.083104e+00 } },
+        "thresholds");
+}

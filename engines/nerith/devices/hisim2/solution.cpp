@@ -220,6 +220,10 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     const D gateflat = vgs - vfb, gateflatz = vgsz - vfb;
     const D depletionfactor = c.qnsubesi / (cox * cox);
     const D depletioninverse = 2 / depletionfactor;
+    // The threshold before its shifts; the depletion-mode device's of the depletion at the body bias.
+    const double unshifted
+        = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * (m.depletion() ? c.pb2 - vbsz.v : c.pb2)) / cox0;
+    double vth = 0;
     for (int round = 0; round < 5; ++round) {
         // The threshold's shifts by the short channel, the pocket and the narrow width, of the
         // short-channel potential.
@@ -243,6 +247,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
         dvthlp = shift.lp;
         dvth = dvthsc + dvthlp + shift.w + c.dvthsm;
         vgp = gateflat + dvth - dppg;
+        vth = unshifted - dvth.v;
         if (m.depletion()) {
             Solution biased;
             biased.vgs = vgs;
@@ -257,6 +262,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
             biased.dvthlp = dvthlp;
             biased.dppg = dppg;
             biased.cox = cox;
+            biased.vth = vth;
             return depletionmode(m, c, biased);
         }
         const D vgsfb = vfb - dvth + dppg + vbs;
@@ -296,7 +302,6 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
                 const double tx = 1 + 4 * (beta * (vgpv - vbsv) - 1) / (fac1p2v * beta * beta);
                 weak = vgpv + fac1p2v * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
                 double start = weak;
-                const double vth = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * c.pb2) / cox0 - dvth.v;
                 // The start's where it moves little, but below half the threshold the analytic
                 // guess, as the reference takes them.
                 if (warm && vgs.v >= 0.5 * (vfb + vth)
@@ -497,6 +502,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     out.vbsz = vbsz;
     out.vgp = vgp;
     out.dvth = dvth;
+    out.vth = vth;
     out.dvthsc = dvthsc;
     out.dvthlp = dvthlp;
     out.dppg = dppg;
