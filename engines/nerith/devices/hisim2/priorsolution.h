@@ -17,12 +17,13 @@ inline constexpr double MostStartMove = 0.1;
 
 // A channel's solution as a later one starts from it: its direction, the biases of its frame, the
 // short-channel potential, the source end's surface potential and the ends' difference, each with
-// its derivatives by those biases.
+// its derivatives by those biases, and how fast those of the short-channel potential move with it.
 struct PriorSolution {
     bool solved = false;
     int32_t mode = 0;
     double vgs = 0, vds = 0, vbs = 0;
     bsim::Dual ps0z, ps0, pds;
+    double sensitivity = 0; // the derivatives' largest change by a volt of the potential; 0: not measured
 
     // The change of `x` along its derivatives from these biases to vgs, vds and vbs.
     double move(const bsim::Dual& x, double tovgs, double tovds, double tovbs) const

@@ -193,6 +193,10 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     Potential source, drain;
     D solvedvgp, vdseff;
     bool solved = false;
+    // The short-channel potential's last step, by which the derivatives' change of a round
+    // measures how they move with it (`sensitivity`, the start's until then).
+    double laststep = 0;
+    double sensitivity = from ? from->sensitivity : 0;
     int zone = 0;
     bool accumulation = false;
     const ThresholdShifts original
@@ -370,12 +374,25 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
             pzadd = D(Epsilon);
         const D target = ps0 + pzadd;
         const D step = -(ps0z - target) / (1 - target.d[Sce]);
-        bool settled = std::fabs(step.v) <= 4e-7;
+        double change = 0;
         for (std::size_t j = 0; j < Sce; ++j) {
             const double exact = (target.d[j] - target.d[Sce] * ps0z.d[j]) / (1 - target.d[Sce]);
-            settled = settled && std::fabs(exact - ps0z.d[j]) <= 1e-8;
+            change = std::max(change, std::fabs(exact - ps0z.d[j]));
             ps0z.d[j] = exact;
         }
+        // The derivatives settle where they moved by no more than their tolerance from the last
+        // round's, or where the potential's remaining step, times how fast they move with it (as
+        // measured over its last step, else as the start's), leaves them within a hundredth of
+        // that tolerance: the test of their change accepts them far closer than its tolerance, and
+        // a channel kept at a nearby bias moves along them.
+        constexpr double DerivativeTolerance = 1e-8, SmallestMeasuringStep = 1e-9;
+        if (round > 0 && std::fabs(laststep) >= SmallestMeasuringStep)
+            sensitivity = change / std::fabs(laststep);
+        const double remaining = std::fabs(step.v);
+        const bool settled = remaining <= 4e-7
+            && (change <= DerivativeTolerance
+                || (sensitivity > 0 && sensitivity * remaining <= DerivativeTolerance / 100));
+        laststep = step.v;
         ps0z.v += step.v;
         if (settled || !m.reciprocal())
             break;
@@ -508,6 +525,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     out.dppg = dppg;
     out.cox = cox;
     out.ps0z = ps0z;
+    out.sensitivity = sensitivity;
     out.ps0 = ps0;
     out.psl = psl;
     out.pds = pds;
@@ -539,7 +557,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
 // The solution `s` of direction `mode` as a later one starts from it.
 PriorSolution priorof(const Solution& s, int32_t mode)
 {
-    return { true, mode, s.vgs.v, s.vds.v, s.vbs.v, plain(s.ps0z), plain(s.ps0), plain(s.pds) };
+    return { true, mode, s.vgs.v, s.vds.v, s.vbs.v, plain(s.ps0z), plain(s.ps0), plain(s.pds),
+        s.sensitivity };
 }
 
 // `prior` where it serves a channel of direction `mode` at the biases vgs, vds and vbs.
