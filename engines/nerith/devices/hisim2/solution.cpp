@@ -184,6 +184,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     }
     ps0z.d[Sce] = 1;
 
+    // The solution, returned in place (every return is of it).
+    Solution out;
     D vgp, ps0, psl, pds, qbu, qiu, qdrat, lred, vgvt, qn0, xi0, xi012, xi032, xil, xil12, xil32, idd, fd2;
     D dvth, dvthsc, dvthlp;
     // Whether the first round starts the surface potentials from `from`'s.
@@ -253,21 +255,21 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
         vgp = gateflat + dvth - dppg;
         vth = unshifted - dvth.v;
         if (m.depletion()) {
-            Solution biased;
-            biased.vgs = vgs;
-            biased.vds = vds;
-            biased.vbs = vbs;
-            biased.vgsz = vgsz;
-            biased.vdsz = vdsz;
-            biased.vbsz = vbsz;
-            biased.vgp = vgp;
-            biased.dvth = dvth;
-            biased.dvthsc = dvthsc;
-            biased.dvthlp = dvthlp;
-            biased.dppg = dppg;
-            biased.cox = cox;
-            biased.vth = vth;
-            return depletionmode(m, c, biased);
+            out.vgs = vgs;
+            out.vds = vds;
+            out.vbs = vbs;
+            out.vgsz = vgsz;
+            out.vdsz = vdsz;
+            out.vbsz = vbsz;
+            out.vgp = vgp;
+            out.dvth = dvth;
+            out.dvthsc = dvthsc;
+            out.dvthlp = dvthlp;
+            out.dppg = dppg;
+            out.cox = cox;
+            out.vth = vth;
+            out = depletionmode(m, c, out);
+            return out;
         }
         const D vgsfb = vfb - dvth + dppg + vbs;
 
@@ -510,7 +512,6 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
         if (m.coisti != 0)
             ids = ids + isolationcurrent(m, c, { vgsz, vds, vdsz, vbsz, cox, mu, lch });
     }
-    Solution out;
     out.vgs = vgs;
     out.vds = vds;
     out.vbs = vbs;
