@@ -184,10 +184,13 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     }
     ps0z.d[Sce] = 1;
 
-    // The solution, returned in place (every return is of it).
+    // The solution, returned in place (every return is of it); its quantities are taken in it.
     Solution out;
-    D vgp, ps0, psl, pds, qbu, qiu, qdrat, lred, vgvt, qn0, xi0, xi012, xi032, xil, xil12, xil32, idd, fd2;
-    D dvth, dvthsc, dvthlp;
+    D &vgp = out.vgp, &ps0 = out.ps0, &psl = out.psl, &pds = out.pds, &qbu = out.qbu, &qiu = out.qiu,
+      &qdrat = out.qdrat, &vgvt = out.vgvt, &qn0 = out.qn0, &xi0 = out.xi0, &xi012 = out.xi012,
+      &xi032 = out.xi032, &xil = out.xil, &xil12 = out.xil12, &xil32 = out.xil32, &idd = out.idd,
+      &dvth = out.dvth, &dvthsc = out.dvthsc, &dvthlp = out.dvthlp;
+    D lred, fd2;
     // Whether the first round starts the surface potentials from `from`'s.
     bool warm = from != nullptr;
     // The surface potentials at both ends as the last round that solved them left them; their
@@ -261,10 +264,6 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
             out.vgsz = vgsz;
             out.vdsz = vdsz;
             out.vbsz = vbsz;
-            out.vgp = vgp;
-            out.dvth = dvth;
-            out.dvthsc = dvthsc;
-            out.dvthlp = dvthlp;
             out.dppg = dppg;
             out.cox = cox;
             out.vth = vth;
@@ -426,7 +425,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
         vgvt = qn0 * coxinverse;
     }
 
-    D ids, ey, mu, betawl, psdl, alpha, lch, muun;
+    D &ids = out.ids, &ey = out.ey, &mu = out.mu, &betawl = out.betawl, &psdl = out.psdl, &alpha = out.alpha,
+      &lch = out.lch, &muun = out.muun;
     if (!accumulation) {
         // The drift-diffusion current's integral along the channel.
         const D eta = beta / xi0 * pds;
@@ -518,39 +518,12 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     out.vgsz = vgsz;
     out.vdsz = vdsz;
     out.vbsz = vbsz;
-    out.vgp = vgp;
-    out.dvth = dvth;
     out.vth = vth;
-    out.dvthsc = dvthsc;
-    out.dvthlp = dvthlp;
     out.dppg = dppg;
     out.cox = cox;
     out.ps0z = ps0z;
     out.sensitivity = sensitivity;
-    out.ps0 = ps0;
-    out.psl = psl;
-    out.pds = pds;
-    out.qbu = qbu;
-    out.qiu = qiu;
     out.qiunoise = qiu;
-    out.qdrat = qdrat;
-    out.vgvt = vgvt;
-    out.xi0 = xi0;
-    out.xi012 = xi012;
-    out.xi032 = xi032;
-    out.xil = xil;
-    out.xil12 = xil12;
-    out.xil32 = xil32;
-    out.ey = ey;
-    out.mu = mu;
-    out.betawl = betawl;
-    out.ids = ids;
-    out.idd = idd;
-    out.qn0 = qn0;
-    out.psdl = psdl;
-    out.muun = muun;
-    out.alpha = alpha;
-    out.lch = lch;
     out.noqi = accumulation || zone == 1;
     return out;
 }
