@@ -281,7 +281,8 @@ TEST(Hisim2Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
 // The channel started from its last solution (COPPRV 1, the default) finds the one the analytic
 // guesses find (COPPRV 0) within the short-channel rounds' tolerance: along sweeps whose steps it
 // follows and past the gate's jumps, which it does not, through the drain's reversal, in reverse,
-// with a body bias, and with the series resistances inside the equations.
+// with a body bias, and with the series resistances inside the equations; and the doped overlaps
+// started from their last potentials find theirs, as the small signal's capacitances show.
 TEST(Hisim2Cards, StartFromTheLastSolutionFindsTheSameChannel)
 {
     const std::string reversing
@@ -291,8 +292,8 @@ TEST(Hisim2Cards, StartFromTheLastSolutionFindsTheSameChannel)
                         "m1 d g 0 0 hn w=1u l=90n\nm2 dp gp 0 0 hp w=2u l=90n\n"
                         ".dc vd -0.4 1.2 0.02 vg 0 1.2 0.3\n"
                         ".print dc i(vd) i(edp)\n.end\n");
-    for (const std::string& deck :
-        { reversing, withlibrary("hisim2_iv.cir"), withlibrary("hisim2_series.cir") }) {
+    for (const std::string& deck : { reversing, withlibrary("hisim2_iv.cir"),
+             withlibrary("hisim2_series.cir"), withlibrary("hisim2_ac.cir") }) {
         std::string analytic = deck;
         const std::string level = "level=68";
         for (auto at = analytic.find(level); at != std::string::npos; at = analytic.find(level, at + 1))
@@ -309,9 +310,28 @@ TEST(Hisim2Cards, StartFromTheLastSolutionFindsTheSameChannel)
                 low = std::min(low, row[k]);
                 high = std::max(high, row[k]);
             }
+            // A column that stays flat (a conductance at every frequency) by its magnitude.
+            const double span = std::max(high - low, std::max(std::fabs(low), std::fabs(high)));
             for (std::size_t row = 0; row < expected.size(); ++row)
-                EXPECT_NEAR(got[row][k], expected[row][k], 1e-6 * (high - low))
+                EXPECT_NEAR(got[row][k], expected[row][k], 1e-6 * span)
                     << deck.substr(0, 40) << " row " << row;
         }
     }
+}
+
+// The threshold the operating point reports and the gate's limiting takes: the reference's, forward,
+// in reverse, of the p channel and of the depletion-mode device.
+TEST(Hisim2Cards, ThresholdIsTheReferences)
+{
+    const std::string deck = withlibraries("HiSIM2 thresholds at one bias\n"
+                                           ".include hisim2.lib\n.include hisim2dep.lib\n"
+                                           "vd d 0 0.8\nvg g 0 0.9\nvb b 0 -0.3\nvr r 0 -0.6\n"
+                                           "m1 d g 0 b hn w=1u l=90n\nm2 r g 0 0 hn w=1u l=90n\n"
+                                           "m3 d g 0 0 hp w=2u l=90n\nm4 d g 0 b hdn w=5u l=1u\n"
+                                           ".dc vg 0.9 0.9 0.1\n"
+                                           ".print dc @m1[vth] @m2[vth] @m3[vth] @m4[vth]\n.end\n");
+    // ngspice's @m[von]
+    expectvalues(deck, 1,
+        { { 0, 1, 2.158076e-01 }, { 0, 2, 2.353099e-01 }, { 0, 3, 9.673464e-01 }, { 0, 4, 2.083104e+00 } },
+        "thresholds");
 }

@@ -23,7 +23,7 @@ bsim::Channel channel(const Model& m, const Constants& c, const bsim::Bias& bias
     ch.igd = plain(ahead ? todrain : tosource);
     ch.igs = plain(ahead ? tosource : todrain);
     ch.igb = plain(-l.igb);
-    ch.vth = s.dvth.v;
+    ch.vth = s.vth;
     if (charges) {
         // The intrinsic charges, with the overlaps' and the fringe's where COADOV adds them.
         const double area = -c.weffnf * c.leff;

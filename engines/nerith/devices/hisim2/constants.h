@@ -77,6 +77,7 @@ struct Constants {
     // The instance's last channel solution, where its next one starts (COPPRV 1): kept with the
     // constants, which are the instance's own and go to each of its evaluations.
     mutable PriorSolution prior;
+    mutable PriorOverlaps overlapprior; // the doped overlaps' last potentials, likewise
 };
 
 // The constants of an instance of model `m` and size `g` at `kelvin`; the first reason the values

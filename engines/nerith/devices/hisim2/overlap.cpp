@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace nerith::hisim2 {
 
@@ -73,8 +74,8 @@ T analyticchi(const Model& m, const Constants& c, const T& vgp, const T& vxbcl, 
 }
 
 // The overlaps of both diffusions, at `vxb` against the bulk each, the gate at `vgb`: the surface
-// potential in accumulation analytic, else from the analytic guess that Poisson's equation refines
-// (COQOVSM 1; both sides' at once where both need it).
+// potential in accumulation analytic, else from the analytic guess or (COPPRV 1) the last one,
+// which Poisson's equation refines (COQOVSM 1; both sides' at once where both need it).
 std::array<SideCharges, 2> dopedsides(
     const Model& m, const Constants& c, const Solution& s, const std::array<D, 2>& vxb, const D& vgb)
 {
@@ -86,6 +87,7 @@ std::array<SideCharges, 2> dopedsides(
     const D vgp = -vgb + p[Vfbover];
     std::array<SideCharges, 2> q;
     std::array<D, 2> vbs; // the surface's reference, the bent bias turned round
+    PriorOverlaps* prior = m.copprv >= 1 ? &c.overlapprior : nullptr;
     std::array<double, 2> starts {};
     std::array<std::size_t, 2> solving {};
     std::size_t count = 0;
@@ -107,8 +109,12 @@ std::array<SideCharges, 2> dopedsides(
             continue;
         }
         if (m.coqovsm == 1) {
-            // Only the guess's value is taken.
-            starts[count] = analyticchi(m, c, vgp.v, vxbcl.v, fac1, cnst1) * (1 / beta) - vxbcl.v;
+            // From the last potential where it serves, else from the guess (its value alone).
+            const double warm = prior ? prior->start(side, s.mode, s.vgse.v, s.vdse.v, s.vbse.v)
+                                      : std::numeric_limits<double>::quiet_NaN();
+            starts[count] = !std::isnan(warm)
+                ? warm
+                : analyticchi(m, c, vgp.v, vxbcl.v, fac1, cnst1) * (1 / beta) - vxbcl.v;
             solving[count++] = side;
             continue;
         }
@@ -123,6 +129,13 @@ std::array<SideCharges, 2> dopedsides(
         solved = solvepotentials(terms, starts, vgp, vbs, { D(0), D(0) }, D(fac1), 41);
     else if (count == 1)
         solved[0] = solvepotential(terms, starts[0], vgp, vbs[solving[0]], D(0), D(fac1), 41);
+    if (prior) {
+        *prior = { s.mode, s.vgse.v, s.vdse.v, s.vbse.v, {}, {} };
+        for (std::size_t k = 0; k < count; ++k) {
+            prior->solved[solving[k]] = true;
+            prior->potential[solving[k]] = plain(solved[k].p);
+        }
+    }
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t side = solving[k];
         const Surface<D> at = poisson(terms, solved[k], vgp, vbs[side], D(0), D(fac1));

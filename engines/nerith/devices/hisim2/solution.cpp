@@ -184,8 +184,13 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     }
     ps0z.d[Sce] = 1;
 
-    D vgp, ps0, psl, pds, qbu, qiu, qdrat, lred, vgvt, qn0, xi0, xi012, xi032, xil, xil12, xil32, idd, fd2;
-    D dvth, dvthsc, dvthlp;
+    // The solution, returned in place (every return is of it); its quantities are taken in it.
+    Solution out;
+    D &vgp = out.vgp, &ps0 = out.ps0, &psl = out.psl, &pds = out.pds, &qbu = out.qbu, &qiu = out.qiu,
+      &qdrat = out.qdrat, &vgvt = out.vgvt, &qn0 = out.qn0, &xi0 = out.xi0, &xi012 = out.xi012,
+      &xi032 = out.xi032, &xil = out.xil, &xil12 = out.xil12, &xil32 = out.xil32, &idd = out.idd,
+      &dvth = out.dvth, &dvthsc = out.dvthsc, &dvthlp = out.dvthlp;
+    D lred, fd2;
     // Whether the first round starts the surface potentials from `from`'s.
     bool warm = from != nullptr;
     // The surface potentials at both ends as the last round that solved them left them; their
@@ -193,6 +198,10 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     Potential source, drain;
     D solvedvgp, vdseff;
     bool solved = false;
+    // The short-channel potential's last step, by which the derivatives' change of a round
+    // measures how they move with it (`sensitivity`, the start's until then).
+    double laststep = 0;
+    double sensitivity = from ? from->sensitivity : 0;
     int zone = 0;
     bool accumulation = false;
     const ThresholdShifts original
@@ -220,6 +229,10 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     const D gateflat = vgs - vfb, gateflatz = vgsz - vfb;
     const D depletionfactor = c.qnsubesi / (cox * cox);
     const D depletioninverse = 2 / depletionfactor;
+    // The threshold before its shifts; the depletion-mode device's of the depletion at the body bias.
+    const double unshifted
+        = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * (m.depletion() ? c.pb2 - vbsz.v : c.pb2)) / cox0;
+    double vth = 0;
     for (int round = 0; round < 5; ++round) {
         // The threshold's shifts by the short channel, the pocket and the narrow width, of the
         // short-channel potential.
@@ -243,21 +256,19 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
         dvthlp = shift.lp;
         dvth = dvthsc + dvthlp + shift.w + c.dvthsm;
         vgp = gateflat + dvth - dppg;
+        vth = unshifted - dvth.v;
         if (m.depletion()) {
-            Solution biased;
-            biased.vgs = vgs;
-            biased.vds = vds;
-            biased.vbs = vbs;
-            biased.vgsz = vgsz;
-            biased.vdsz = vdsz;
-            biased.vbsz = vbsz;
-            biased.vgp = vgp;
-            biased.dvth = dvth;
-            biased.dvthsc = dvthsc;
-            biased.dvthlp = dvthlp;
-            biased.dppg = dppg;
-            biased.cox = cox;
-            return depletionmode(m, c, biased);
+            out.vgs = vgs;
+            out.vds = vds;
+            out.vbs = vbs;
+            out.vgsz = vgsz;
+            out.vdsz = vdsz;
+            out.vbsz = vbsz;
+            out.dppg = dppg;
+            out.cox = cox;
+            out.vth = vth;
+            out = depletionmode(m, c, out);
+            return out;
         }
         const D vgsfb = vfb - dvth + dppg + vbs;
 
@@ -296,7 +307,6 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
                 const double tx = 1 + 4 * (beta * (vgpv - vbsv) - 1) / (fac1p2v * beta * beta);
                 weak = vgpv + fac1p2v * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
                 double start = weak;
-                const double vth = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * c.pb2) / cox0 - dvth.v;
                 // The start's where it moves little, but below half the threshold the analytic
                 // guess, as the reference takes them.
                 if (warm && vgs.v >= 0.5 * (vfb + vth)
@@ -365,12 +375,25 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
             pzadd = D(Epsilon);
         const D target = ps0 + pzadd;
         const D step = -(ps0z - target) / (1 - target.d[Sce]);
-        bool settled = std::fabs(step.v) <= 4e-7;
+        double change = 0;
         for (std::size_t j = 0; j < Sce; ++j) {
             const double exact = (target.d[j] - target.d[Sce] * ps0z.d[j]) / (1 - target.d[Sce]);
-            settled = settled && std::fabs(exact - ps0z.d[j]) <= 1e-8;
+            change = std::max(change, std::fabs(exact - ps0z.d[j]));
             ps0z.d[j] = exact;
         }
+        // The derivatives settle where they moved by no more than their tolerance from the last
+        // round's, or where the potential's remaining step, times how fast they move with it (as
+        // measured over its last step, else as the start's), leaves them within a hundredth of
+        // that tolerance: the test of their change accepts them far closer than its tolerance, and
+        // a channel kept at a nearby bias moves along them.
+        constexpr double DerivativeTolerance = 1e-8, SmallestMeasuringStep = 1e-9;
+        if (round > 0 && std::fabs(laststep) >= SmallestMeasuringStep)
+            sensitivity = change / std::fabs(laststep);
+        const double remaining = std::fabs(step.v);
+        const bool settled = remaining <= 4e-7
+            && (change <= DerivativeTolerance
+                || (sensitivity > 0 && sensitivity * remaining <= DerivativeTolerance / 100));
+        laststep = step.v;
         ps0z.v += step.v;
         if (settled || !m.reciprocal())
             break;
@@ -402,7 +425,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
         vgvt = qn0 * coxinverse;
     }
 
-    D ids, ey, mu, betawl, psdl, alpha, lch, muun;
+    D &ids = out.ids, &ey = out.ey, &mu = out.mu, &betawl = out.betawl, &psdl = out.psdl, &alpha = out.alpha,
+      &lch = out.lch, &muun = out.muun;
     if (!accumulation) {
         // The drift-diffusion current's integral along the channel.
         const D eta = beta / xi0 * pds;
@@ -488,44 +512,18 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
         if (m.coisti != 0)
             ids = ids + isolationcurrent(m, c, { vgsz, vds, vdsz, vbsz, cox, mu, lch });
     }
-    Solution out;
     out.vgs = vgs;
     out.vds = vds;
     out.vbs = vbs;
     out.vgsz = vgsz;
     out.vdsz = vdsz;
     out.vbsz = vbsz;
-    out.vgp = vgp;
-    out.dvth = dvth;
-    out.dvthsc = dvthsc;
-    out.dvthlp = dvthlp;
+    out.vth = vth;
     out.dppg = dppg;
     out.cox = cox;
     out.ps0z = ps0z;
-    out.ps0 = ps0;
-    out.psl = psl;
-    out.pds = pds;
-    out.qbu = qbu;
-    out.qiu = qiu;
+    out.sensitivity = sensitivity;
     out.qiunoise = qiu;
-    out.qdrat = qdrat;
-    out.vgvt = vgvt;
-    out.xi0 = xi0;
-    out.xi012 = xi012;
-    out.xi032 = xi032;
-    out.xil = xil;
-    out.xil12 = xil12;
-    out.xil32 = xil32;
-    out.ey = ey;
-    out.mu = mu;
-    out.betawl = betawl;
-    out.ids = ids;
-    out.idd = idd;
-    out.qn0 = qn0;
-    out.psdl = psdl;
-    out.muun = muun;
-    out.alpha = alpha;
-    out.lch = lch;
     out.noqi = accumulation || zone == 1;
     return out;
 }
@@ -533,7 +531,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
 // The solution `s` of direction `mode` as a later one starts from it.
 PriorSolution priorof(const Solution& s, int32_t mode)
 {
-    return { true, mode, s.vgs.v, s.vds.v, s.vbs.v, plain(s.ps0z), plain(s.ps0), plain(s.pds) };
+    return { true, mode, s.vgs.v, s.vds.v, s.vbs.v, plain(s.ps0z), plain(s.ps0), plain(s.pds),
+        s.sensitivity };
 }
 
 // `prior` where it serves a channel of direction `mode` at the biases vgs, vds and vbs.

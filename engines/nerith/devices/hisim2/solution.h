@@ -23,7 +23,9 @@ struct Solution {
     double vbsbend = 0, vbsmax = 0; // where the body bias starts to bend, and its largest
     D vgsz, vdsz, vbsz; // shifted to keep the equations symmetric at vds = 0
     D vgp, dvth, dvthsc, dvthlp, dppg, cox;
+    double vth = 0; // the threshold, which the load's limiting of the gate voltage takes
     D ps0z; // the short-channel potential the rounds settled on (CORECIP 1)
+    double sensitivity = 0; // how fast its derivatives move with it, as the rounds measured it
     D ps0, psl, pds; // the surface potentials at the source and drain ends and their difference
     D qbu, qiu, qdrat, vgvt; // bulk and inversion charges per area, the drain's share, Qn0 / Cox
     D qiunoise; // the inversion charge per area the flicker noise takes
