@@ -159,14 +159,10 @@ struct Hisimhv {
         hisimhv::noise(f, l, sources);
     }
 
-    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
-    {
-        for (const Hot& l : list) {
-            if (!settled(ckt, l, ckt.rhs.data()))
-                return false;
-        }
-        return true;
-    }
+    // No test of the currents: a point ends once its nodes settle, as the reference's Newton loop
+    // ends it (it counts the devices whose currents fail its test, then writes over the count).
+    // Held to them, the switching chain took a tenth more iterations and came out farther from the
+    // reference.
 
     // The truncation error of the charges on the gate, the channel's drain, the body and the outer
     // drain and source.

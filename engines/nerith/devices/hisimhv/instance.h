@@ -31,10 +31,6 @@ struct Operating {
 template <class V> struct Evaluated : Operating {
     std::array<V, Roles> leaving {};
     std::array<V, Roles> charge {}; // the charges on the roles' nodes, where the analysis takes them
-    // What the convergence test takes: the channel's currents with its leakages leaving the roles'
-    // nodes, and the drain's and source's junction currents.
-    std::array<V, Roles> channel {};
-    std::array<V, 2> junctions {};
 };
 // An instance's evaluation, by the count of roles it uses.
 using Evaluation = std::variant<Evaluated<R8>, Evaluated<R9>, Evaluated<R10>, Evaluated<R>>;

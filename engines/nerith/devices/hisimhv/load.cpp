@@ -9,7 +9,6 @@
 #include "engines/nerith/devices/hisimhv/overlap.h"
 #include "engines/nerith/devices/hisimhv/series.h"
 #include "engines/nerith/devices/junction.h"
-#include "engines/nerith/devices/settled.h"
 
 #include <algorithm>
 #include <cmath>
@@ -327,8 +326,6 @@ void evaluate(
         leaving[B] -= igb;
     }
 
-    e.channel = leaving;
-
     // The outer resistances: the drift region's (CORDRIFT 1, taking the surface under the drain's
     // overlap) or the biased ones of CORSRD 1 and 3, and the source's sheet; the substrate's depletion
     // of the drift region where a node gives its voltage.
@@ -384,7 +381,6 @@ void evaluate(
         v[Db] - v[Dr], [&](const Junction& x) { return junctioncurrent(m, s, h, true, x, l.gmin); });
     const V ibs = atjunction(
         v[Sb] - v[Sr], [&](const Junction& x) { return junctioncurrent(m, s, h, false, x, l.gmin); });
-    e.junctions = { ibd, ibs };
     leaving[Db] += ibd;
     leaving[Sb] += ibs;
     leaving[Dr] -= ibd;
@@ -503,10 +499,7 @@ void stamp(const bsim::Loading& in, const Load& l, const std::array<double, Role
             for (std::size_t row = 0; row < Roles; ++row) {
                 slope(e.leaving[row], hotter.leaving[row]);
                 slope(e.charge[row], hotter.charge[row]);
-                slope(e.channel[row], hotter.channel[row]);
             }
-            for (std::size_t k = 0; k < e.junctions.size(); ++k)
-                slope(e.junctions[k], hotter.junctions[k]);
         }
         e.leaving[T] += thermalconductance(l) / l.m * V::variable(w[T], t);
     }
@@ -680,39 +673,6 @@ void acload(const Load& l, double omega, double* real, double* imaginary)
                     imaginary[cell] += scale * omega * e.charge[row].d[k];
                 }
             }
-        },
-        l.e);
-}
-
-bool settled(const IFcircuit& ckt, const Load& l, const double* x)
-{
-    if (l.off && (ckt.mode & MODE_INITFIX))
-        return true;
-    const double type = l.model->polarity;
-    const double source = x[l.node[Sr]];
-    // The unused roles' nodes are the used ones' or the ground, and their currents none.
-    std::array<double, Roles> moved {};
-    double largest = 0;
-    for (std::size_t k = 0; k < l.used; ++k) {
-        const std::size_t r = l.roles[k];
-        moved[k] = (electrical(r) ? type * (x[l.node[r]] - source) : x[l.node[r]]) - l.v[r];
-        largest = std::max(largest, std::fabs(x[l.node[r]]));
-    }
-    const auto near = [&](const auto& i) {
-        double predicted = i.v, conductance = 0;
-        for (std::size_t k = 0; k < l.used; ++k) {
-            predicted += i.d[k] * moved[k];
-            conductance += std::fabs(i.d[k]);
-        }
-        return currentsettled(predicted, i.v, roundingcurrent(conductance, largest), ckt.options);
-    };
-    // The nodes' own rows are sums that vanish at the solution (an inner node's current through
-    // the channel less that through its series resistance), which RELTOL cannot scale.
-    const auto used = std::span(l.roles).first(l.used);
-    return std::visit(
-        [&](const auto& e) {
-            return std::all_of(used.begin(), used.end(), [&](std::size_t r) { return near(e.channel[r]); })
-                && std::all_of(e.junctions.begin(), e.junctions.end(), near);
         },
         l.e);
 }

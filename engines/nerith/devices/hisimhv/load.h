@@ -26,7 +26,4 @@ void acload(const Load& l, double omega, double* real, double* imaginary);
 // The noise generators of an instance at the operating point.
 void noise(const Instance& f, const Load& l, NoiseSources& sources);
 
-// Whether the currents the last iterate's linearisation predicts at `x` match its own.
-bool settled(const IFcircuit& ckt, const Load& l, const double* x);
-
 } // namespace nerith::hisimhv
