@@ -186,6 +186,13 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
 
     // The solution, returned in place (every return is of it); its quantities are taken in it.
     Solution out;
+    out.vgs = vgs;
+    out.vds = vds;
+    out.vbs = vbs;
+    out.vgsz = vgsz;
+    out.vdsz = vdsz;
+    out.vbsz = vbsz;
+    out.cox = cox;
     D &vgp = out.vgp, &ps0 = out.ps0, &psl = out.psl, &pds = out.pds, &qbu = out.qbu, &qiu = out.qiu,
       &qdrat = out.qdrat, &vgvt = out.vgvt, &qn0 = out.qn0, &xi0 = out.xi0, &xi012 = out.xi012,
       &xi032 = out.xi032, &xil = out.xil, &xil12 = out.xil12, &xil32 = out.xil32, &idd = out.idd,
@@ -221,7 +228,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     const D shortchannel = SiliconPermittivity * c.wdpl * 2 * (m[Vbi] - c.pb20) / (lsc * lsc) * coxinverse;
     const D narrow = qb0 * (coxinverse - 1 / (cox + p[Wfc] / c.weff)) + p[Wvth0] / c.wg;
     // The poly gate's depletion.
-    D dppg;
+    D& dppg = out.dppg;
     if (p[Pgd1] != 0) {
         dppg = smoothzero(limitedexp(vgsz - m[Pgd2]) - 1, 0.1) * c.cnstpgd;
         dppg = smoothupper(dppg, 1.0, 5e-2);
@@ -232,7 +239,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
     // The threshold before its shifts; the depletion-mode device's of the depletion at the body bias.
     const double unshifted
         = c.pb2 + vfb + std::sqrt(2 * c.qnsubesi * (m.depletion() ? c.pb2 - vbsz.v : c.pb2)) / cox0;
-    double vth = 0;
+    double& vth = out.vth;
     for (int round = 0; round < 5; ++round) {
         // The threshold's shifts by the short channel, the pocket and the narrow width, of the
         // short-channel potential.
@@ -258,15 +265,6 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
         vgp = gateflat + dvth - dppg;
         vth = unshifted - dvth.v;
         if (m.depletion()) {
-            out.vgs = vgs;
-            out.vds = vds;
-            out.vbs = vbs;
-            out.vgsz = vgsz;
-            out.vdsz = vdsz;
-            out.vbsz = vbsz;
-            out.dppg = dppg;
-            out.cox = cox;
-            out.vth = vth;
             out = depletionmode(m, c, out);
             return out;
         }
@@ -512,15 +510,6 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
         if (m.coisti != 0)
             ids = ids + isolationcurrent(m, c, { vgsz, vds, vdsz, vbsz, cox, mu, lch });
     }
-    out.vgs = vgs;
-    out.vds = vds;
-    out.vbs = vbs;
-    out.vgsz = vgsz;
-    out.vdsz = vdsz;
-    out.vbsz = vbsz;
-    out.vth = vth;
-    out.dppg = dppg;
-    out.cox = cox;
     out.ps0z = ps0z;
     out.sensitivity = sensitivity;
     out.qiunoise = qiu;
