@@ -130,7 +130,7 @@ std::array<SideCharges, 2> dopedsides(
     else if (count == 1)
         solved[0] = solvepotential(terms, starts[0], vgp, vbs[solving[0]], D(0), D(fac1), 41);
     if (prior) {
-        *prior = { s.mode, s.vgse.v, s.vdse.v, s.vbse.v, {}, {} };
+        *prior = { { s.mode, s.vgse.v, s.vdse.v, s.vbse.v }, {}, {} };
         for (std::size_t k = 0; k < count; ++k) {
             prior->solved[solving[k]] = true;
             prior->potential[solving[k]] = plain(solved[k].p);

@@ -20,15 +20,10 @@ inline constexpr double MostStartMove = 0.1;
 // The largest move of the biases, in all, from those of a solution that starts another.
 inline constexpr double MostBiasMove = 0.101;
 
-// A channel's solution as a later one starts from it: its direction, the biases of its frame, the
-// short-channel potential, the source end's surface potential and the ends' difference, each with
-// its derivatives by those biases, and how fast those of the short-channel potential move with it.
-struct PriorSolution {
-    bool solved = false;
+// The direction and the frame's biases of a solution that later ones start from.
+struct PriorBiases {
     int32_t mode = 0;
     double vgs = 0, vds = 0, vbs = 0;
-    bsim::Dual ps0z, ps0, pds;
-    double sensitivity = 0; // the derivatives' largest change by a volt of the potential; 0: not measured
 
     // The change of `x` along its derivatives from these biases to vgs, vds and vbs.
     double move(const bsim::Dual& x, double tovgs, double tovds, double tovbs) const
@@ -36,12 +31,26 @@ struct PriorSolution {
         return x.g * (tovgs - vgs) + x.d * (tovds - vds) + x.b * (tovbs - vbs);
     }
 
-    // Whether a channel of direction `tomode` at vgs, vds and vbs starts here: its biases moved
+    // Whether a solution of direction `tomode` at vgs, vds and vbs may start here: its biases moved
     // by at most MostBiasMove in all.
+    bool near(int32_t tomode, double tovgs, double tovds, double tovbs) const
+    {
+        return tomode == mode
+            && std::fabs(tovgs - vgs) + std::fabs(tovds - vds) + std::fabs(tovbs - vbs) <= MostBiasMove;
+    }
+};
+
+// A channel's solution as a later one starts from it: the short-channel potential, the source
+// end's surface potential and the ends' difference, each with its derivatives by the frame's
+// biases, and how fast those of the short-channel potential move with it.
+struct PriorSolution : PriorBiases {
+    bool solved = false;
+    bsim::Dual ps0z, ps0, pds;
+    double sensitivity = 0; // the derivatives' largest change by a volt of the potential; 0: not measured
+
     bool serves(int32_t tomode, double tovgs, double tovds, double tovbs) const
     {
-        return solved && tomode == mode
-            && std::fabs(tovgs - vgs) + std::fabs(tovds - vds) + std::fabs(tovbs - vbs) <= MostBiasMove;
+        return solved && near(tomode, tovgs, tovds, tovbs);
     }
 };
 
@@ -49,9 +58,7 @@ struct PriorSolution {
 // where Poisson's equation solved it, with its derivatives by the biases of the frame it was solved
 // in. The reference starts them from their analytic guesses alone; from here they take a step or
 // two fewer and find the same potentials.
-struct PriorOverlaps {
-    int32_t mode = 0;
-    double vgs = 0, vds = 0, vbs = 0;
+struct PriorOverlaps : PriorBiases {
     std::array<bool, 2> solved {};
     std::array<bsim::Dual, 2> potential;
 
@@ -60,13 +67,10 @@ struct PriorOverlaps {
     // elsewhere.
     double start(std::size_t side, int32_t tomode, double tovgs, double tovds, double tovbs) const
     {
-        const double dg = tovgs - vgs, dd = tovds - vds, db = tovbs - vbs;
-        const bsim::Dual& p = potential[side];
-        const double move = p.g * dg + p.d * dd + p.b * db;
-        if (!solved[side] || tomode != mode || std::fabs(dg) + std::fabs(dd) + std::fabs(db) > MostBiasMove
-            || std::fabs(move) > MostStartMove)
+        const double moved = move(potential[side], tovgs, tovds, tovbs);
+        if (!solved[side] || !near(tomode, tovgs, tovds, tovbs) || std::fabs(moved) > MostStartMove)
             return std::numeric_limits<double>::quiet_NaN();
-        return p.v + move;
+        return potential[side].v + moved;
     }
 };
 

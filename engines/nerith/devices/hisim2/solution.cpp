@@ -520,7 +520,7 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Solution evaluate(const Model& m, const Con
 // The solution `s` of direction `mode` as a later one starts from it.
 PriorSolution priorof(const Solution& s, int32_t mode)
 {
-    return { true, mode, s.vgs.v, s.vds.v, s.vbs.v, plain(s.ps0z), plain(s.ps0), plain(s.pds),
+    return { { mode, s.vgs.v, s.vds.v, s.vbs.v }, true, plain(s.ps0z), plain(s.ps0), plain(s.pds),
         s.sensitivity };
 }
 

@@ -124,15 +124,10 @@ OuterOverlapCharges<V> outeroverlapcharges(
     return q;
 }
 
-template OuterOverlapCharges<R8> outeroverlapcharges(
-    const Model&, const Sized&, const Heated<double>&, const R8&, const R8&, const R8&);
-template OuterOverlapCharges<R9> outeroverlapcharges(
-    const Model&, const Sized&, const Heated<double>&, const R9&, const R9&, const R9&);
-template OuterOverlapCharges<R10> outeroverlapcharges(
-    const Model&, const Sized&, const Heated<double>&, const R10&, const R10&, const R10&);
-template OuterOverlapCharges<Plain> outeroverlapcharges(
-    const Model&, const Sized&, const Heated<double>&, const Plain&, const Plain&, const Plain&);
-template OuterOverlapCharges<R> outeroverlapcharges(
-    const Model&, const Sized&, const Heated<double>&, const R&, const R&, const R&);
+#define HISIMHV_INSTANTIATE(V)                                                                               \
+    template OuterOverlapCharges<V> outeroverlapcharges(                                                     \
+        const Model&, const Sized&, const Heated<double>&, const V&, const V&, const V&);
+HISIMHV_EACH_VALUE(HISIMHV_INSTANTIATE)
+#undef HISIMHV_INSTANTIATE
 
 } // namespace nerith::hisimhv

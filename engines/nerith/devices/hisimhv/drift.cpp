@@ -145,20 +145,11 @@ V driftresistance(const Model& m, const Sized& s, const Heated<double>& h, const
     return vsubs ? throughinputs<6>(m, s, h, inputs) : throughinputs<4>(m, s, h, inputs);
 }
 
-template R8 substratefactor(const Model&, const Sized&, const R8&, const R8&);
-template R9 substratefactor(const Model&, const Sized&, const R9&, const R9&);
-template R10 substratefactor(const Model&, const Sized&, const R10&, const R10&);
-template Plain substratefactor(const Model&, const Sized&, const Plain&, const Plain&);
-template R substratefactor(const Model&, const Sized&, const R&, const R&);
-template R8 driftresistance(const Model&, const Sized&, const Heated<double>&, const R8&, const R8&,
-    const R8&, const R8&, const R8&, const R8*);
-template R9 driftresistance(const Model&, const Sized&, const Heated<double>&, const R9&, const R9&,
-    const R9&, const R9&, const R9&, const R9*);
-template R10 driftresistance(const Model&, const Sized&, const Heated<double>&, const R10&, const R10&,
-    const R10&, const R10&, const R10&, const R10*);
-template Plain driftresistance(const Model&, const Sized&, const Heated<double>&, const Plain&, const Plain&,
-    const Plain&, const Plain&, const Plain&, const Plain*);
-template R driftresistance(const Model&, const Sized&, const Heated<double>&, const R&, const R&, const R&,
-    const R&, const R&, const R*);
+#define HISIMHV_INSTANTIATE(V)                                                                               \
+    template V substratefactor(const Model&, const Sized&, const V&, const V&);                              \
+    template V driftresistance(const Model&, const Sized&, const Heated<double>&, const V&, const V&,        \
+        const V&, const V&, const V&, const V*);
+HISIMHV_EACH_VALUE(HISIMHV_INSTANTIATE)
+#undef HISIMHV_INSTANTIATE
 
 } // namespace nerith::hisimhv

@@ -31,4 +31,8 @@ using R10 = Dual<10>;
 // Values alone, where only they are read (the currents a small step of the temperature away).
 using Plain = Dual<0>;
 
+// Applies `X` to each of the value types above: the files that define functions of them instantiate
+// each function once per type through it.
+#define HISIMHV_EACH_VALUE(X) X(R8) X(R9) X(R10) X(Plain) X(R)
+
 } // namespace nerith::hisimhv

@@ -96,21 +96,11 @@ V lowered(
     return ids0 / (1 + ra * ids0 / (vds + Small2));
 }
 
-template SeriesResistances<R8> seriesresistances(
-    const Model&, const Sized&, const Heated<double>&, const R8&, const R8&, const R8&, const R8*);
-template SeriesResistances<R9> seriesresistances(
-    const Model&, const Sized&, const Heated<double>&, const R9&, const R9&, const R9&, const R9*);
-template SeriesResistances<R10> seriesresistances(
-    const Model&, const Sized&, const Heated<double>&, const R10&, const R10&, const R10&, const R10*);
-template SeriesResistances<Plain> seriesresistances(const Model&, const Sized&, const Heated<double>&,
-    const Plain&, const Plain&, const Plain&, const Plain*);
-template SeriesResistances<R> seriesresistances(
-    const Model&, const Sized&, const Heated<double>&, const R&, const R&, const R&, const R*);
-template R8 lowered(const Model&, const Sized&, const R8&, const R8&, const R8&, const R8&, const R8&);
-template R9 lowered(const Model&, const Sized&, const R9&, const R9&, const R9&, const R9&, const R9&);
-template R10 lowered(const Model&, const Sized&, const R10&, const R10&, const R10&, const R10&, const R10&);
-template Plain lowered(
-    const Model&, const Sized&, const Plain&, const Plain&, const Plain&, const Plain&, const Plain&);
-template R lowered(const Model&, const Sized&, const R&, const R&, const R&, const R&, const R&);
+#define HISIMHV_INSTANTIATE(V)                                                                               \
+    template SeriesResistances<V> seriesresistances(                                                         \
+        const Model&, const Sized&, const Heated<double>&, const V&, const V&, const V&, const V*);          \
+    template V lowered(const Model&, const Sized&, const V&, const V&, const V&, const V&, const V&);
+HISIMHV_EACH_VALUE(HISIMHV_INSTANTIATE)
+#undef HISIMHV_INSTANTIATE
 
 } // namespace nerith::hisimhv
