@@ -63,6 +63,9 @@ struct Bsim1 : OuterEquations {
 
     static constexpr auto instancetable() { return bsim1::instancetable<Bsim1>(); }
 
+    // A device standing still at a new time point keeps its evaluation.
+    static constexpr bool KeepsAtNewPoints = true;
+
     static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
     {
         if (const char* wrong = bsim1::prepare(m, f.l, f.w, f.ad, f.as, f.pd, f.ps, f.nrd, f.nrs, c))

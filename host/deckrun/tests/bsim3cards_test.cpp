@@ -664,6 +664,8 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
         { "bsim3_inverter_chain.cir", 2e-4 },
         { "bsim3_v32_charges.cir", 2e-4 },
         { "bsim4_inverter.cir", 2e-4 },
+        { "bsim1_inverter_chain.cir", 2e-4 },
+        { "bsim2_inverter_chain.cir", 2e-4 },
     };
     for (const auto& c : cases) {
         std::string deck = deckfile(c.deck);
