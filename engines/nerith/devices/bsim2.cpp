@@ -84,6 +84,9 @@ struct Bsim2 : bsim1::OuterEquations {
     // A device standing still at a new time point keeps its evaluation.
     static constexpr bool KeepsAtNewPoints = true;
 
+    // The reference tests no current of this level: its points end once the nodes settle.
+    static constexpr bool NodesDecide = true;
+
     static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
     {
         if (const char* wrong = bsim2::prepare(m, f.l, f.w, f.ad, f.as, f.pd, f.ps, f.nrd, f.nrs, c))

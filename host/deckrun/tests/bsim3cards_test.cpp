@@ -688,3 +688,25 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
         }
     }
 }
+
+// ngspice tests no BSIM1 or BSIM2 current in its Newton loop: a point ends once its nodes settle.
+// Held to the currents as well, the inverter chains took 6 % more iterations than ngspice's 20934
+// and 20226.
+TEST(Bsim3Cards, Bsim1AndBsim2PointsEndOnceTheirNodesSettle)
+{
+    const struct {
+        const char* deck;
+        double reference; // ngspice's Newton iterations
+    } cases[] = {
+        { "bsim1_inverter_chain.cir", 20934 },
+        { "bsim2_inverter_chain.cir", 20226 },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(deckfile(c.deck), c.deck, true);
+        ASSERT_EQ(r.status, 0) << c.deck << r.err;
+        const auto end = r.err.find(" Newton iterations");
+        ASSERT_NE(end, std::string::npos) << r.err;
+        const double iterations = std::stod(r.err.substr(r.err.rfind(' ', end - 1) + 1));
+        EXPECT_LT(iterations, 1.02 * c.reference) << c.deck;
+    }
+}
