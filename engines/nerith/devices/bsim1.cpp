@@ -66,7 +66,8 @@ struct Bsim1 : OuterEquations {
     // A device standing still at a new time point keeps its evaluation.
     static constexpr bool KeepsAtNewPoints = true;
 
-    // The reference tests no current of this level: its points end once the nodes settle.
+    // The reference's Newton loop counts the devices whose currents fail its test and then writes
+    // over the count, so a point ends once its nodes settle.
     static constexpr bool NodesDecide = true;
 
     static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)

@@ -689,9 +689,9 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
     }
 }
 
-// ngspice tests no BSIM1 or BSIM2 current in its Newton loop: a point ends once its nodes settle.
-// Held to the currents as well, the inverter chains took 6 % more iterations than ngspice's 20934
-// and 20226.
+// ngspice's Newton loop writes over its count of devices whose currents fail its test, so a point
+// ends once its nodes settle. Held to the currents as well, the inverter chains took 6 % more
+// iterations than ngspice's 20934 and 20226.
 TEST(Bsim3Cards, Bsim1AndBsim2PointsEndOnceTheirNodesSettle)
 {
     const struct {
