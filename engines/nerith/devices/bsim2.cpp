@@ -81,6 +81,13 @@ struct Bsim2 : bsim1::OuterEquations {
             BinnedIds, std::make_index_sequence<BinnedCount> {});
     static constexpr auto instancetable() { return bsim1::instancetable<Bsim2>(); }
 
+    // A device standing still at a new time point keeps its evaluation.
+    static constexpr bool KeepsAtNewPoints = true;
+
+    // The reference's Newton loop counts the devices whose currents fail its test and then writes
+    // over the count, so a point ends once its nodes settle.
+    static constexpr bool NodesDecide = true;
+
     static int prepare(IFcircuit& ckt, const Model& m, const Instance& f, Constants& c)
     {
         if (const char* wrong = bsim2::prepare(m, f.l, f.w, f.ad, f.as, f.pd, f.ps, f.nrd, f.nrs, c))

@@ -664,6 +664,8 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
         { "bsim3_inverter_chain.cir", 2e-4 },
         { "bsim3_v32_charges.cir", 2e-4 },
         { "bsim4_inverter.cir", 2e-4 },
+        { "bsim1_inverter_chain.cir", 2e-4 },
+        { "bsim2_inverter_chain.cir", 2e-4 },
     };
     for (const auto& c : cases) {
         std::string deck = deckfile(c.deck);
@@ -684,5 +686,27 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
             for (std::size_t row = 0; row < a.size(); ++row)
                 EXPECT_NEAR(a[row][k], b[row][k], c.part * (high - low)) << c.deck << " at " << b[row][0];
         }
+    }
+}
+
+// ngspice's Newton loop writes over its count of devices whose currents fail its test, so a point
+// ends once its nodes settle. Held to the currents as well, the inverter chains took 6 % more
+// iterations than ngspice's 20934 and 20226.
+TEST(Bsim3Cards, Bsim1AndBsim2PointsEndOnceTheirNodesSettle)
+{
+    const struct {
+        const char* deck;
+        double reference; // ngspice's Newton iterations
+    } cases[] = {
+        { "bsim1_inverter_chain.cir", 20934 },
+        { "bsim2_inverter_chain.cir", 20226 },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(deckfile(c.deck), c.deck, true);
+        ASSERT_EQ(r.status, 0) << c.deck << r.err;
+        const auto end = r.err.find(" Newton iterations");
+        ASSERT_NE(end, std::string::npos) << r.err;
+        const double iterations = std::stod(r.err.substr(r.err.rfind(' ', end - 1) + 1));
+        EXPECT_LT(iterations, 1.02 * c.reference) << c.deck;
     }
 }
