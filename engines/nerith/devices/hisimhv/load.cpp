@@ -253,10 +253,10 @@ template <class V> V seriesconductance(const V& r, double m)
 // The currents leaving the roles' nodes at the voltages `w` with the values `h` of the device's
 // temperature, the dissipation's (less) into the thermal node where the device heats itself; with
 // `charges` the charges on the nodes too; into `e`, which may be the record's own (read here is
-// none of it).
+// none of it). The channel and the drain's overlap start from `prior` where it is given.
 template <class V>
-void evaluate(
-    const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges, Evaluated<V>& e)
+void evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges,
+    Evaluated<V>& e, Priors* prior)
 {
     const Model& m = *l.model;
     const Sized& s = l.size;
@@ -272,7 +272,7 @@ void evaluate(
     const std::array<V, 3> frame = { v[G] - source, drain - source, v[B] - source };
     const D vgs = D::variable(frame[0].v, 0), vds = D::variable(frame[1].v, 1),
             vbs = D::variable(frame[2].v, 2);
-    const Channel ch = channel(m, s, h, vgs, vds, vbs);
+    const Channel ch = channel(m, s, h, vgs, vds, vbs, mode, prior ? &prior->channel : nullptr);
     V ids = lift(ch.ids, frame);
     // CORSRD 2 and 3: the resistance inside the channel lowers its current.
     if ((m.corsrd == 2 || m.corsrd == 3) && (h.rd > 0 || h.rs > 0)) {
@@ -343,7 +343,8 @@ void evaluate(
         V ps0ld, qbuld;
         if (m.coovlp != 0 && s.g.loverld > 0 && s.p[Nover] > 0) {
             const D vxb = (mode > 0 ? vds - vbs : -vbs) + hisim2::Epsilon;
-            drainoverlap = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
+            drainoverlap = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over,
+                { prior ? &prior->overlap : nullptr, 0, { mode, vgs.v, vds.v, vbs.v } });
             ps0ld = lift(drainoverlap->ps0, frame);
             qbuld = lift(drainoverlap->qbu, frame);
         }
@@ -477,23 +478,25 @@ void evaluate(
 // The stamps of an instance at the voltages `w` of the iteration, its evaluation into `e` (the
 // record's own).
 template <class V>
-void stamp(const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w, Evaluated<V>& e)
+void stamp(const bsim::Loading& in, Load& l, const std::array<double, Roles>& w, Evaluated<V>& e)
 {
     const Model& m = *l.model;
     const bool charges = in.transient || in.linearising;
+    Priors* prior = m.copprv >= 1 ? &l.prior : nullptr;
     if (!l.heating) {
-        evaluate(l, w, l.heated, charges, e);
+        evaluate(l, w, l.heated, charges, e, prior);
     } else {
         // Heating itself, the device's values follow the thermal node's rise, and the currents'
-        // change with it is taken over a small step of it; the node's own current is the heat
-        // flowing out through the thermal resistance less the channel's dissipation.
+        // change with it is taken over a small step of it (whose surfaces start from those just
+        // solved at the same biases); the node's own current is the heat flowing out through the
+        // thermal resistance less the channel's dissipation.
         const std::size_t t = l.slot[T];
         const double kelvin = l.kelvin + w[T];
         const bool follows = l.size.p[Rth0] != 0;
-        evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e);
+        evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e, prior);
         if (follows) {
             Evaluated<Plain> hotter;
-            evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter);
+            evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter, prior);
             // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
             const auto slope = [t](V& x, const Plain& hot) { x.d[t] += (hot.v - x.v) / RiseStep; };
             for (std::size_t row = 0; row < Roles; ++row) {
