@@ -109,6 +109,10 @@ OverlapSurface overlapsurface(const Model& m, const Sized& s, const Heated<doubl
     const D vgp = s.p[Vfbover] - vgb;
     const double pb2over = 2 / beta * std::log(nover / h.nin);
     OverlapSurface o;
+    // The last potential where it serves, which this one replaces where Poisson's equation solves it.
+    double start = from.prior
+        ? from.prior->start(from.side, from.at.mode, from.at.vgs, from.at.vds, from.at.vbs)
+        : std::numeric_limits<double>::quiet_NaN();
     if (from.prior)
         from.prior->solved[from.side] = false;
     if (vgp.v < (-vxbcl).v) {
@@ -126,10 +130,7 @@ OverlapSurface overlapsurface(const Model& m, const Sized& s, const Heated<doubl
         o.qiu = o.qsu - o.qbu;
         return o;
     }
-    // From the last potential where it serves, else from the guess (its value alone).
-    double start = from.prior
-        ? from.prior->start(from.side, from.at.mode, from.at.vgs, from.at.vds, from.at.vbs)
-        : std::numeric_limits<double>::quiet_NaN();
+    // Else from the guess (its value alone).
     if (std::isnan(start))
         start = analyticchi(m, h, vgp.v, vxbcl.v, fac1.v, cnst1over) / beta - vxbcl.v;
     const PoissonTerms terms { beta, cnst1over };
