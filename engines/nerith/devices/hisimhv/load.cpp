@@ -196,13 +196,28 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
     return changed;
 }
 
-// A value of the channel's frame as one of the roles' voltages, through the frame's biases
-// `frame` (vgs, vds and vbs as the roles' values).
-template <class V> V lift(const D& x, const std::array<V, 3>& frame)
+// The channel's frame: its biases vgs, vds and vbs as the roles' values, each the voltage of one
+// role less the channel source's, and the places of those roles (the gate's, the channel drain's,
+// the body's, then the source's; a place past the values' width is no variable of theirs).
+template <class V> struct Frame {
+    std::array<V, 3> biases;
+    std::array<std::size_t, 4> places;
+
+    const V& operator[](std::size_t k) const { return biases[k]; }
+};
+
+// A value of the channel's frame as one of the roles' voltages: its derivatives by the biases go to
+// their roles' places, their negated sum to the source's.
+template <class V> V lift(const D& x, const Frame<V>& frame)
 {
     V r(x.v);
-    for (std::size_t k = 0; k < r.d.size(); ++k)
-        r.d[k] = x.d[0] * frame[0].d[k] + x.d[1] * frame[1].d[k] + x.d[2] * frame[2].d[k];
+    constexpr std::size_t width = std::tuple_size_v<decltype(r.d)>;
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (frame.places[k] < width)
+            r.d[frame.places[k]] = x.d[k];
+    }
+    if (frame.places[3] < width)
+        r.d[frame.places[3]] = -x.d[0] - x.d[1] - x.d[2];
     return r;
 }
 
@@ -218,8 +233,8 @@ template <class V, class F> V atjunction(const V& v, F f)
 // frame) beyond the channel's, where the channel has inversion charge; version 2's the drain's
 // series resistance's `vddp`, beyond a share of the drift length (XPDV, XPVDTH, XPVDTHG).
 template <class V>
-V driftionisation(const Model& m, const Sized& s, const Channel& ch, const std::array<V, 3>& frame,
-    const V& ids, const V& vdse, const V& vddp)
+V driftionisation(const Model& m, const Sized& s, const Channel& ch, const Frame<V>& frame, const V& ids,
+    const V& vdse, const V& vddp)
 {
     using std::exp;
     V fall;
@@ -267,9 +282,10 @@ void evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<do
     // The channel in its frame: its drain the geometric drain's or, with the drain voltage
     // negative, the source's.
     const int32_t mode = w[Dp] >= w[Sp] ? 1 : -1;
-    const V& source = mode > 0 ? v[Sp] : v[Dp];
-    const V& drain = mode > 0 ? v[Dp] : v[Sp];
-    const std::array<V, 3> frame = { v[G] - source, drain - source, v[B] - source };
+    const std::size_t channeldrain = mode > 0 ? Dp : Sp, channelsource = mode > 0 ? Sp : Dp;
+    const V& source = v[channelsource];
+    const Frame<V> frame { { v[G] - source, v[channeldrain] - source, v[B] - source },
+        { l.slot[G], l.slot[channeldrain], l.slot[B], l.slot[channelsource] } };
     const D vgs = D::variable(frame[0].v, 0), vds = D::variable(frame[1].v, 1),
             vbs = D::variable(frame[2].v, 2);
     const Channel ch = channel(m, s, h, vgs, vds, vbs, mode, prior ? &prior->channel : nullptr);
@@ -286,7 +302,6 @@ void evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<do
     std::fill(e.leaving.begin(), e.leaving.end(), V());
     std::fill(e.charge.begin(), e.charge.end(), V());
     std::array<V, Roles>& leaving = e.leaving;
-    const std::size_t channeldrain = mode > 0 ? Dp : Sp, channelsource = mode > 0 ? Sp : Dp;
     leaving[channeldrain] += ids;
     leaving[channelsource] -= ids;
 
