@@ -13,7 +13,7 @@
 
 namespace nerith::hisimhv {
 
-// Matrix cells: the block of the roles' nodes, row by row.
+// Matrix cells: the block of the used roles' nodes, row by row in their order (Load::roles).
 inline constexpr std::size_t CellCount = Roles * Roles;
 
 // The states: the roles' voltages (against the outer source) of the point, for the predictor, then

@@ -543,10 +543,10 @@ void stamp(const bsim::Loading& in, Load& l, const std::array<double, Roles>& w,
         const std::size_t row = l.roles[j];
         const V& i = e.leaving[row];
         const double scale = l.m * sign[j];
-        const int32_t* cells = &l.cells[Roles * row];
+        const int32_t* cells = &l.cells[Roles * j];
         double linear = i.v;
         for (std::size_t k = 0; k < l.used; ++k) {
-            in.a[cells[l.roles[k]]] += scale * sign[k] * i.d[k];
+            in.a[cells[k]] += scale * sign[k] * i.d[k];
             linear -= i.d[k] * at[k];
         }
         in.rhs[l.node[row]] -= scale * linear;
@@ -631,9 +631,9 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;
-    for (std::size_t row = 0; row < Roles; ++row) {
-        for (std::size_t column = 0; column < Roles; ++column)
-            l.cells[Roles * row + column] = x.place(l.node[row], l.node[column]);
+    for (std::size_t j = 0; j < l.used; ++j) {
+        for (std::size_t k = 0; k < l.used; ++k)
+            l.cells[Roles * j + k] = x.place(l.node[l.roles[j]], l.node[l.roles[k]]);
     }
     return 0;
 }
@@ -686,7 +686,7 @@ void acload(const Load& l, double omega, double* real, double* imaginary)
                 for (std::size_t k = 0; k < l.used; ++k) {
                     const std::size_t column = l.roles[k];
                     const double scale = l.m * polarised(row, type) * polarised(column, type);
-                    const int32_t cell = l.cells[Roles * row + column];
+                    const int32_t cell = l.cells[Roles * j + k];
                     real[cell] += scale * e.leaving[row].d[k];
                     imaginary[cell] += scale * omega * e.charge[row].d[k];
                 }
