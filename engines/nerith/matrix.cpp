@@ -44,6 +44,18 @@ constexpr double PlannedBelow = 4;
 constexpr int Unscaled = -1;
 constexpr int RowMaximum = 2;
 
+// A fresh pivoting counts a pivot as vanished below four roundings of its row's largest entry, what
+// elimination leaves of entries that cancel, or below PIVTOL where that is smaller. Above it a
+// conductance far below its row's others (a node held by 1e-16 S beside millisiemens) still
+// determines its node, as the reference takes any pivot that is not zero; PIVTOL judges whether a
+// kept pivot order still serves.
+constexpr double RoundingPivot = 4 * std::numeric_limits<double>::epsilon();
+
+double vanishing(double pivtol)
+{
+    return std::min(pivtol, RoundingPivot);
+}
+
 // KLU's ordering call for one block of the matrix: nested dissection, with the block's
 // factorisation operations added to the double at `user_data`; the entries of its factor.
 int dissect(int size, int* start, int* index, int* order, klu_common* common)
@@ -536,7 +548,7 @@ SparseMatrix::Result SparseMatrix::fresh(double pivtol, double pivrel)
             return { Status::Singular, f.common.singular_col + 1 };
         return { Status::NoMemory, 0 };
     }
-    const Pivots p = pivots(pivtol);
+    const Pivots p = pivots(vanishing(pivtol));
     if (p.bad) {
         f.dropnumeric();
         return { Status::Singular, p.bad };
@@ -570,10 +582,11 @@ std::vector<SparseMatrix::Share> SparseMatrix::undetermined(double pivtol)
         return {};
     const auto n = static_cast<std::size_t>(equations);
     const auto* diagonal = static_cast<const double*>(numeric->Udiag);
+    const double least = vanishing(pivtol);
     std::size_t bad = n;
     for (std::size_t k = 0; k < n && bad == n; ++k) {
         const double pivot = std::fabs(diagonal[k]);
-        if (!(pivot >= pivtol) && !heldbycolumn(static_cast<int32_t>(k), pivot * numeric->Rs[k], pivtol))
+        if (!(pivot >= least) && !heldbycolumn(static_cast<int32_t>(k), pivot * numeric->Rs[k], least))
             bad = k;
     }
     std::vector<Share> shares;
@@ -758,7 +771,7 @@ SparseMatrix::Result SparseMatrix::freshcomplex(double pivtol, double pivrel)
             return { Status::Singular, f.common.singular_col + 1 };
         return { Status::NoMemory, 0 };
     }
-    const Pivots p = complexpivots(pivtol);
+    const Pivots p = complexpivots(vanishing(pivtol));
     if (p.bad) {
         f.dropcomplex();
         return { Status::Singular, p.bad };

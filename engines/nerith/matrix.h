@@ -70,11 +70,12 @@ public:
                               // an infinite or undefined entry
         bool kept = false; // Ok: the values are those of the last factorisation, whose factors serve
     };
-    // Factors the present values. A pivot smaller than `pivtol` (relative to the largest entry of
-    // its row when the pivot order was chosen) counts as zero unless it holds `pivtol` against the
-    // largest entry of its column; `pivrel` is the partial-pivoting
-    // threshold of fresh pivoting. With `mayreuse` the factors in place are kept when the values
-    // are those they were made from or differ from them within a few equations.
+    // Factors the present values. A kept pivot order serves while its pivots hold `pivtol` against
+    // the largest entry of their rows (as of when the order was chosen) or of their columns; else
+    // the pivots are chosen afresh, with `pivrel` the partial-pivoting threshold. A fresh pivot
+    // counts as zero only below a few roundings of its row and column (or `pivtol`, where smaller):
+    // a tiny conductance that holds a node is pivoted on. With `mayreuse` the factors in place are
+    // kept when the values are those they were made from or differ from them within a few equations.
     Result factor(double pivtol, double pivrel, bool mayreuse = true);
     // After a factor() that found the matrix singular: the equations whose values it leaves
     // undetermined, as the direction the matrix sends to zero moves them (the largest 1), largest
@@ -96,7 +97,7 @@ public:
     double* imaginary();
     void clearimaginary();
     // Factors the complex values, with the pivot order of the last complex factorisation while its
-    // pivots stay sound. A pivot smaller than `pivtol` (relative to its row) counts as zero.
+    // pivots stay sound; pivots are judged as factor()'s, against their rows alone.
     Result factorcomplex(double pivtol, double pivrel);
     // Solves with the complex factors in place: (real, imag)[1..size()] in, the solution out; [0]
     // becomes 0. `transposed` solves with the transpose of the matrix (not its conjugate). Only after

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace nerith {
@@ -28,10 +27,6 @@ constexpr double SourceRaiseGrowth = 1.5;
 constexpr double SourceRaiseLeast = 1e-7;
 // A transient that lets the circuit settle raises its sources over this time (s).
 constexpr double SettleRamp = 1e-6;
-// The least pivot, relative to its row, that an operating point singular at PIVTOL is tried with
-// at the last: four roundings of the row's largest entry, above what elimination leaves of entries
-// that cancel.
-constexpr double RoundingPivot = 4 * std::numeric_limits<double>::epsilon();
 
 void setinit(IFcircuit& ckt, uint32_t init)
 {
@@ -386,10 +381,8 @@ void shunt(IFcircuit& ckt)
     }
 }
 
-namespace {
-
-// Newton-Raphson, then each way of stepping towards the operating point (operatingpoint()).
-int steppedpoint(IFcircuit& ckt, uint32_t dcmode)
+// Newton-Raphson, then each way of stepping towards the operating point.
+int operatingpoint(IFcircuit& ckt, uint32_t dcmode)
 {
     const Options& o = ckt.options;
     ckt.srcfact = 1;
@@ -459,34 +452,6 @@ int steppedpoint(IFcircuit& ckt, uint32_t dcmode)
     }
     // A singular matrix keeps the message that named its cause.
     return code == E_ITERLIM ? nonconvergence(ckt) : code;
-}
-
-} // namespace
-
-int operatingpoint(IFcircuit& ckt, uint32_t dcmode)
-{
-    const int code = steppedpoint(ckt, dcmode);
-    const double pivtol = ckt.options.pivtol;
-    if (code != E_SINGULAR || pivtol <= RoundingPivot)
-        return code;
-    // A node tied to the rest of the circuit only by a conductance far below its others' (a
-    // resistor of 1e18 ohm to ground from a node between kilohms) leaves a pivot a few roundings of
-    // its row above zero, which PIVTOL takes for zero; the reference takes any pivot that is not
-    // zero. Tried at the last, with pivots down to RoundingPivot, and said in a warning.
-    const Session singular = session();
-    std::fill(ckt.solution.begin(), ckt.solution.end(), 0.0);
-    ckt.options.pivtol = RoundingPivot;
-    const int again = steppedpoint(ckt, dcmode);
-    ckt.options.pivtol = pivtol;
-    if (again == E_NOMEM)
-        return again;
-    if (again != 0) {
-        session() = singular;
-        return code;
-    }
-    note(ERR_WARNING, "operating point: %s at PIVTOL %g; solved with pivots down to %.2g of their rows",
-        singular.lastText.c_str(), pivtol, RoundingPivot);
-    return 0;
 }
 
 } // namespace nerith

@@ -37,9 +37,8 @@ int iterate(IFcircuit& ckt, int32_t limit);
 
 // The operating point in mode `dcmode` (MODE_DCOP or MODE_TRANOP): Newton-Raphson from the present
 // solution, then gmin stepping, then source stepping, then a transient that lets the circuit settle
-// (settling.h), or the transient operating point where the options ask for one; where the matrix stays
-// singular, all of it once more with smaller pivots, with a warning. 0, or fail()'s code naming the node or
-// device.
+// (settling.h), or the transient operating point where the options ask for one. 0, or fail()'s code
+// naming the node or device.
 int operatingpoint(IFcircuit& ckt, uint32_t dcmode);
 
 } // namespace nerith

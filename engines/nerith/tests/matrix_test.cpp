@@ -154,13 +154,22 @@ TEST(SparseMatrix, PivotsThatVanishAreRepivotedOrReported)
     EXPECT_NEAR(x[2], 1, 1e-15);
     EXPECT_EQ(fresh.statistics().factorisations, 2);
 
-    // Singular: exactly, and within the pivot tolerance.
-    for (double last : { 1.0, 1.0 + 1e-15 }) {
+    // Singular: exactly, and within the roundings of its rows.
+    constexpr double epsilon = std::numeric_limits<double>::epsilon();
+    for (double last : { 1.0, 1.0 + 2 * epsilon }) {
         load(1, last);
         const SparseMatrix::Result result = m.factor(Pivtol, Pivrel);
         EXPECT_EQ(result.status, SparseMatrix::Status::Singular) << last;
         EXPECT_TRUE(result.equation == 1 || result.equation == 2) << result.equation;
     }
+    // A pivot below PIVTOL beside its row but above its roundings determines its equation: it is
+    // pivoted on, as a node held by a conductance far below its others' (2^-45, exact in the
+    // elimination, so the solution is too).
+    const double held = std::ldexp(1.0, -45);
+    load(1, 1 + held);
+    x = solved(m, { 0, 2, 2 + held });
+    EXPECT_EQ(x[1], 1);
+    EXPECT_EQ(x[2], 1);
     // An equation with no cell at all.
     SparseMatrix empty;
     empty.reset(2);

@@ -260,3 +260,16 @@ TEST(HisimhvCards, ALimitedDrainStepMovesTheDriftRegionsOuterEnd)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("trying gmin stepping"), std::string::npos) << r.err;
 }
+
+// Outputs whose devices have no junction areas are held at the first iteration only by the
+// channels and drift regions, about 1e-16 S, a pivot 1e-14 of its row: it is pivoted on, as ngspice
+// does, and the operating point is found by Newton alone (ngspice: 10 iterations, these values).
+TEST(HisimhvCards, AnOutputHeldByATinyConductanceIsSolvedByNewton)
+{
+    const Result r = rundeck(withlibrary("hisimhv_noarea.cir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("trying gmin stepping"), std::string::npos) << r.err;
+    EXPECT_NEAR(r.last("v(1)"), 6.526644, 1e-5);
+    EXPECT_NEAR(r.last("v(2)"), 17.65997, 1e-4);
+    EXPECT_NEAR(r.last("i(vdd)"), -2.168276e-2, 1e-7);
+}

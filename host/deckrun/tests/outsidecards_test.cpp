@@ -357,11 +357,11 @@ TEST(OutsideCards, NodesThatOnlyCapacitanceHoldsSettleAsTheReferences)
     EXPECT_NE(fed.err.find("node fed has no DC path to ground"), std::string::npos) << fed.err;
 }
 
-// A MOSFET's gate on a node pair tied to ground only by 1e18 ohm, between 2k: the last pivot is a
-// few roundings of its row, singular at PIVTOL; the operating point is solved with smaller pivots
-// and a warning, as the reference takes any pivot that is not zero (ngspice: v(q) 0 and v(d) 2.375,
-// then 0.5 and 0.710102 on the pulse coupled in through c1).
-TEST(OutsideCards, ANodePairHeldByATeraohmIsSolvedWithSmallerPivots)
+// A MOSFET's gate on a node pair tied to ground only by 1e18 ohm, between 2k: the last pivot is
+// 2e-15 of its row, below PIVTOL, above its roundings; it is pivoted on as the reference takes any
+// pivot that is not zero (ngspice: v(q) 0 and v(d) 2.375, then 0.5 and 0.710102 on the pulse
+// coupled in through c1).
+TEST(OutsideCards, ANodePairHeldByATeraohmIsPivotedOn)
 {
     const Result r = rundeck("island\nvin in 0 dc 1 pulse(1 2 1u 1u 1u 10u 40u)\nrs in a 1k\nra a 0 1k\n"
                              "c1 a p 1p\nr1 p q 2k\nr2 q 0 1e18\nm1 d q 0 0 nm w=10u l=1u\nrd vdd d 10k\n"
@@ -369,10 +369,7 @@ TEST(OutsideCards, ANodePairHeldByATeraohmIsSolvedWithSmallerPivots)
                              ".print tran v(q) v(d)\n.end\n");
     decktest::expectattimes(
         r, { { 0, 0, 2.375 }, { 9.5e-6, 0.5, 0.710102 }, { 20e-6, 0, 2.375 } }, 1e-6, 1e-9);
-    EXPECT_NE(r.err.find("singular matrix at node p (undetermined with it: node q) at PIVTOL 1e-13; solved "
-                         "with pivots down to 8.9e-16 of their rows"),
-        std::string::npos)
-        << r.err;
+    EXPECT_EQ(r.err.find("singular"), std::string::npos) << r.err;
 }
 
 TEST(OutsideCards, SourcesTakeTheReferencesDefaults)

@@ -18,6 +18,7 @@ using hisim2::Epsilon;
 using hisim2::inversionguess;
 using hisim2::limitedexp;
 using hisim2::maximum;
+using hisim2::plain;
 using hisim2::poisson;
 using hisim2::PoissonTerms;
 using hisim2::polynomialupper;
@@ -246,8 +247,8 @@ D bentbias(const BodyLimits& b, const D& vbs)
     return bentbody(b, vbs).vbs;
 }
 
-Channel channel(
-    const Model& m, const Sized& s, const Heated<double>& h, const D& vgs, const D& vds, const D& vbs)
+Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D& vgs, const D& vds,
+    const D& vbs, int32_t mode, PriorChannel* prior)
 {
     using std::log;
     const double* p = s.p;
@@ -325,12 +326,23 @@ Channel channel(
     }
 
     const PoissonTerms terms { beta, h.cnst1 };
+    // The last solution moved along its derivatives, where the biases and it moved little; below
+    // half the threshold the analytic guesses, as the reference takes them.
+    const bool warm
+        = prior && prior->solved && prior->near(mode, vgs.v, vds.v, vbs.v) && vgs.v >= 0.5 * (vfb + vth.v);
+    const auto moved = [&](const bsim::Dual& x, double& to) {
+        to = x.v + prior->move(x, vgs.v, vds.v, vbs.v);
+        return std::fabs(to - x.v) <= hisim2::MostStartMove;
+    };
     // The first guess from the weak-inversion solution, of which only the value is taken.
     const double vgpv = vgp.v, vbsv = vbscl.v, fac1v = fac1.v, fac1p2v = fac1p2.v;
     const double tx = 1 + 4 * (beta * (vgpv - vbsv) - 1) / (fac1p2v * beta * beta);
-    const double weak = vgpv + fac1p2v * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
+    double weak = vgpv + fac1p2v * beta * 0.5 * (1 - squareroot(maximum(tx, Epsilon)));
     double start = weak;
-    if (beta * (weak - vbsv) < 3)
+    const bool fromprior = warm && moved(prior->ps0, start);
+    if (fromprior)
+        weak = std::max(start, weak);
+    else if (beta * (weak - vbsv) < 3)
         start = depletionguess(vgpv, vbsv, fac1v, beta, true);
     else if (!(vgs.v <= vth.v))
         start = inversionguess(weak, vgpv, h.cnst1, cnstcoxi.v, beta);
@@ -375,8 +387,12 @@ Channel channel(
     }
     double guess = ps0.v;
     if (vdseff.v >= 0) {
-        const double most = std::max(weak - ps0.v, 0.0);
-        guess += std::clamp(std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most), 0.0, vdseff.v);
+        double rise = 0;
+        if (!fromprior || !moved(prior->pds, rise)) {
+            const double most = std::max(weak - ps0.v, 0.0);
+            rise = std::min(smoothupper(vdseff.v, 1.3 * most, 3e-2), most);
+        }
+        guess += std::clamp(rise, 0.0, vdseff.v);
     }
     const Potential drain
         = solvepotential(terms, std::max(guess, vbsv + PotentialTolerance / 2), vgp, vbscl, vdseff, fac1, 41);
@@ -392,6 +408,8 @@ Channel channel(
     }
     out.psl = psl;
     out.pds = pds;
+    if (prior)
+        *prior = { { mode, vgs.v, vds.v, vbs.v }, true, plain(ps0), plain(pds) };
 
     // The drift-diffusion current's integral along the channel.
     const D eta = beta / s0.xi * pds;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/nerith/devices/hisim2/priorsolution.h"
 #include "engines/nerith/devices/hisim2/solution.h"
 #include "engines/nerith/devices/hisimhv/heat.h"
 
@@ -9,10 +10,16 @@
 
 namespace nerith::hisimhv {
 
-// The quantities carry their derivatives by vgs, vds and vbs of the channel's frame and by the
-// temperature's rise (`Rise`).
+// The quantities carry their derivatives by vgs, vds and vbs of the channel's frame.
 using D = hisim2::D;
-inline constexpr std::size_t Rise = 3;
+
+// The channel's last solution as the next one starts from it (COPPRV 1): the source end's surface
+// potential and the ends' difference with their derivatives by the frame's biases, moved along
+// them where the biases moved little, as the reference starts from its previous values.
+struct PriorChannel : hisim2::PriorBiases {
+    bool solved = false;
+    bsim::Dual ps0, pds;
+};
 
 struct Channel {
     D vgs, vds, vbs; // in the channel's frame, vbs bent below its largest
@@ -53,8 +60,10 @@ Drift drift(
 D extraconduction(const Model& m, const Sized& s, const Heated<double>& h, const D& cox, const D& vds,
     const D& vdsz, const D& vbsz, const D& ps0, const D& pds);
 
-// The channel at the biases `vgs`, `vds` (not negative) and `vbs` of its frame.
-Channel channel(
-    const Model& m, const Sized& s, const Heated<double>& h, const D& vgs, const D& vds, const D& vbs);
+// The channel at the biases `vgs`, `vds` (not negative) and `vbs` of its frame, of direction `mode`;
+// Poisson's equation solved from `prior` where it serves, which then becomes this solution, else
+// (and with `prior` null) from the analytic guesses.
+Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D& vgs, const D& vds,
+    const D& vbs, int32_t mode = 1, PriorChannel* prior = nullptr);
 
 } // namespace nerith::hisimhv

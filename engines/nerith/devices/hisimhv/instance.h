@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engines/nerith/devices/family.h"
+#include "engines/nerith/devices/hisimhv/channel.h"
 #include "engines/nerith/devices/hisimhv/heat.h"
+#include "engines/nerith/devices/hisimhv/overlap.h"
 #include "engines/nerith/devices/hisimhv/roles.h"
 
 #include <array>
@@ -11,7 +13,7 @@
 
 namespace nerith::hisimhv {
 
-// Matrix cells: the block of the roles' nodes, row by row.
+// Matrix cells: the block of the used roles' nodes, row by row in their order (Load::roles).
 inline constexpr std::size_t CellCount = Roles * Roles;
 
 // The states: the roles' voltages (against the outer source) of the point, for the predictor, then
@@ -34,6 +36,13 @@ template <class V> struct Evaluated : Operating {
 };
 // An instance's evaluation, by the count of roles it uses.
 using Evaluation = std::variant<Evaluated<R8>, Evaluated<R9>, Evaluated<R10>, Evaluated<R>>;
+
+// Where an instance's solutions start (COPPRV 1): the channel's, and the surface under the drain's
+// overlap that the drift region takes (its side 0).
+struct Priors {
+    PriorChannel channel;
+    hisim2::PriorOverlaps overlap;
+};
 
 struct Load {
     const Model* model = nullptr;
@@ -62,6 +71,7 @@ struct Load {
     // the thermal node's rise as it is) and its evaluation.
     std::array<double, Roles> v {};
     Evaluation e;
+    Priors prior; // where the next solutions start (COPPRV 1)
 
     // What the report reads of the last iterate.
     const Operating& operating() const

@@ -196,13 +196,28 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
     return changed;
 }
 
-// A value of the channel's frame as one of the roles' voltages, through the frame's biases
-// `frame` (vgs, vds and vbs as the roles' values).
-template <class V> V lift(const D& x, const std::array<V, 3>& frame)
+// The channel's frame: its biases vgs, vds and vbs as the roles' values, each the voltage of one
+// role less the channel source's, and the places of those roles (the gate's, the channel drain's,
+// the body's, then the source's; a place past the values' width is no variable of theirs).
+template <class V> struct Frame {
+    std::array<V, 3> biases;
+    std::array<std::size_t, 4> places;
+
+    const V& operator[](std::size_t k) const { return biases[k]; }
+};
+
+// A value of the channel's frame as one of the roles' voltages: its derivatives by the biases go to
+// their roles' places, their negated sum to the source's.
+template <class V> V lift(const D& x, const Frame<V>& frame)
 {
     V r(x.v);
-    for (std::size_t k = 0; k < r.d.size(); ++k)
-        r.d[k] = x.d[0] * frame[0].d[k] + x.d[1] * frame[1].d[k] + x.d[2] * frame[2].d[k];
+    constexpr std::size_t width = std::tuple_size_v<decltype(r.d)>;
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (frame.places[k] < width)
+            r.d[frame.places[k]] = x.d[k];
+    }
+    if (frame.places[3] < width)
+        r.d[frame.places[3]] = -x.d[0] - x.d[1] - x.d[2];
     return r;
 }
 
@@ -218,8 +233,8 @@ template <class V, class F> V atjunction(const V& v, F f)
 // frame) beyond the channel's, where the channel has inversion charge; version 2's the drain's
 // series resistance's `vddp`, beyond a share of the drift length (XPDV, XPVDTH, XPVDTHG).
 template <class V>
-V driftionisation(const Model& m, const Sized& s, const Channel& ch, const std::array<V, 3>& frame,
-    const V& ids, const V& vdse, const V& vddp)
+V driftionisation(const Model& m, const Sized& s, const Channel& ch, const Frame<V>& frame, const V& ids,
+    const V& vdse, const V& vddp)
 {
     using std::exp;
     V fall;
@@ -253,10 +268,10 @@ template <class V> V seriesconductance(const V& r, double m)
 // The currents leaving the roles' nodes at the voltages `w` with the values `h` of the device's
 // temperature, the dissipation's (less) into the thermal node where the device heats itself; with
 // `charges` the charges on the nodes too; into `e`, which may be the record's own (read here is
-// none of it).
+// none of it). The channel and the drain's overlap start from `prior` where it is given.
 template <class V>
-void evaluate(
-    const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges, Evaluated<V>& e)
+void evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges,
+    Evaluated<V>& e, Priors* prior)
 {
     const Model& m = *l.model;
     const Sized& s = l.size;
@@ -267,12 +282,13 @@ void evaluate(
     // The channel in its frame: its drain the geometric drain's or, with the drain voltage
     // negative, the source's.
     const int32_t mode = w[Dp] >= w[Sp] ? 1 : -1;
-    const V& source = mode > 0 ? v[Sp] : v[Dp];
-    const V& drain = mode > 0 ? v[Dp] : v[Sp];
-    const std::array<V, 3> frame = { v[G] - source, drain - source, v[B] - source };
+    const std::size_t channeldrain = mode > 0 ? Dp : Sp, channelsource = mode > 0 ? Sp : Dp;
+    const V& source = v[channelsource];
+    const Frame<V> frame { { v[G] - source, v[channeldrain] - source, v[B] - source },
+        { l.slot[G], l.slot[channeldrain], l.slot[B], l.slot[channelsource] } };
     const D vgs = D::variable(frame[0].v, 0), vds = D::variable(frame[1].v, 1),
             vbs = D::variable(frame[2].v, 2);
-    const Channel ch = channel(m, s, h, vgs, vds, vbs);
+    const Channel ch = channel(m, s, h, vgs, vds, vbs, mode, prior ? &prior->channel : nullptr);
     V ids = lift(ch.ids, frame);
     // CORSRD 2 and 3: the resistance inside the channel lowers its current.
     if ((m.corsrd == 2 || m.corsrd == 3) && (h.rd > 0 || h.rs > 0)) {
@@ -286,7 +302,6 @@ void evaluate(
     std::fill(e.leaving.begin(), e.leaving.end(), V());
     std::fill(e.charge.begin(), e.charge.end(), V());
     std::array<V, Roles>& leaving = e.leaving;
-    const std::size_t channeldrain = mode > 0 ? Dp : Sp, channelsource = mode > 0 ? Sp : Dp;
     leaving[channeldrain] += ids;
     leaving[channelsource] -= ids;
 
@@ -343,7 +358,8 @@ void evaluate(
         V ps0ld, qbuld;
         if (m.coovlp != 0 && s.g.loverld > 0 && s.p[Nover] > 0) {
             const D vxb = (mode > 0 ? vds - vbs : -vbs) + hisim2::Epsilon;
-            drainoverlap = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over);
+            drainoverlap = overlapsurface(m, s, h, vgs - vbs, vxb, s.p[Nover], h.cnst0over,
+                { prior ? &prior->overlap : nullptr, 0, { mode, vgs.v, vds.v, vbs.v } });
             ps0ld = lift(drainoverlap->ps0, frame);
             qbuld = lift(drainoverlap->qbu, frame);
         }
@@ -477,23 +493,25 @@ void evaluate(
 // The stamps of an instance at the voltages `w` of the iteration, its evaluation into `e` (the
 // record's own).
 template <class V>
-void stamp(const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w, Evaluated<V>& e)
+void stamp(const bsim::Loading& in, Load& l, const std::array<double, Roles>& w, Evaluated<V>& e)
 {
     const Model& m = *l.model;
     const bool charges = in.transient || in.linearising;
+    Priors* prior = m.copprv >= 1 ? &l.prior : nullptr;
     if (!l.heating) {
-        evaluate(l, w, l.heated, charges, e);
+        evaluate(l, w, l.heated, charges, e, prior);
     } else {
         // Heating itself, the device's values follow the thermal node's rise, and the currents'
-        // change with it is taken over a small step of it; the node's own current is the heat
-        // flowing out through the thermal resistance less the channel's dissipation.
+        // change with it is taken over a small step of it (whose surfaces start from those just
+        // solved at the same biases); the node's own current is the heat flowing out through the
+        // thermal resistance less the channel's dissipation.
         const std::size_t t = l.slot[T];
         const double kelvin = l.kelvin + w[T];
         const bool follows = l.size.p[Rth0] != 0;
-        evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e);
+        evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e, prior);
         if (follows) {
             Evaluated<Plain> hotter;
-            evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter);
+            evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter, prior);
             // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
             const auto slope = [t](V& x, const Plain& hot) { x.d[t] += (hot.v - x.v) / RiseStep; };
             for (std::size_t row = 0; row < Roles; ++row) {
@@ -525,10 +543,10 @@ void stamp(const bsim::Loading& in, const Load& l, const std::array<double, Role
         const std::size_t row = l.roles[j];
         const V& i = e.leaving[row];
         const double scale = l.m * sign[j];
-        const int32_t* cells = &l.cells[Roles * row];
+        const int32_t* cells = &l.cells[Roles * j];
         double linear = i.v;
         for (std::size_t k = 0; k < l.used; ++k) {
-            in.a[cells[l.roles[k]]] += scale * sign[k] * i.d[k];
+            in.a[cells[k]] += scale * sign[k] * i.d[k];
             linear -= i.d[k] * at[k];
         }
         in.rhs[l.node[row]] -= scale * linear;
@@ -613,9 +631,9 @@ int bind(IFcircuit& ckt, Instance& f, Load& l)
     if ((l.state = ckt.models.allocstates(StateCount)) < 0)
         return fail(E_NOMEM, "out of memory for the states of %s", f.name);
     SparseMatrix& x = ckt.matrix;
-    for (std::size_t row = 0; row < Roles; ++row) {
-        for (std::size_t column = 0; column < Roles; ++column)
-            l.cells[Roles * row + column] = x.place(l.node[row], l.node[column]);
+    for (std::size_t j = 0; j < l.used; ++j) {
+        for (std::size_t k = 0; k < l.used; ++k)
+            l.cells[Roles * j + k] = x.place(l.node[l.roles[j]], l.node[l.roles[k]]);
     }
     return 0;
 }
@@ -668,7 +686,7 @@ void acload(const Load& l, double omega, double* real, double* imaginary)
                 for (std::size_t k = 0; k < l.used; ++k) {
                     const std::size_t column = l.roles[k];
                     const double scale = l.m * polarised(row, type) * polarised(column, type);
-                    const int32_t cell = l.cells[Roles * row + column];
+                    const int32_t cell = l.cells[Roles * j + k];
                     real[cell] += scale * e.leaving[row].d[k];
                     imaginary[cell] += scale * omega * e.charge[row].d[k];
                 }
