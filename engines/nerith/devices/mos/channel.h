@@ -2,6 +2,8 @@
 
 #include "engines/nerith/devices/mos/model.h"
 
+#include <cstddef>
+
 // The drain current of each level as a plain function of the bias in the channel's own frame:
 // voltages multiplied by the polarity, drain and source exchanged when vds < 0, so vds >= 0.
 
@@ -89,10 +91,18 @@ DrainCurrent level1current(const Model& m, const Scaled& at, double vgs, double 
 DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double vds, double vbs);
 // Level 2's instance terms from the model and the rest of `at`.
 LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at);
-// The smallest positive root of x^4 + a1 x^3 + b1 x^2 + c1 x + d1 whose residual is within 1e-6
-// among those the reference's resolvent root yields, or -1 when there is none: level 2's
-// saturation voltage under velocity saturation.
+// The quartic x^4 + a1 x^3 + b1 x^2 + c1 x + d1.
+struct Quartic {
+    double a1, b1, c1, d1;
+};
+// The smallest positive root of a quartic whose residual is within 1e-6 among those the
+// reference's resolvent root yields, or -1 when there is none: level 2's saturation voltage under
+// velocity saturation.
 double smallestroot(double a1, double b1, double c1, double d1);
+// The same for `count` quartics into `roots`, each step of the solution taken for all of them
+// before the next: one quartic's chain of square roots, divisions and products is longer than the
+// processor looks ahead, and side by side the chains of several overlap.
+void smallestroots(const Quartic* const* quartics, double* roots, std::size_t count);
 
 // Level 2's channel at a bias up to its saturation voltage: what its current needs of the bias,
 // and under velocity saturation the quartic whose root is that voltage's. level2current is these
@@ -103,9 +113,7 @@ struct LevelTwoBias {
     double vgs, vds, vbs;
     bool off; // at or below VBIN without fast surface states: no current, von alone
     bool velocity; // VMAX given: the saturation voltage is the quartic's root
-    struct {
-        double a1, b1, c1, d1;
-    } quartic; // with `velocity` alone
+    Quartic quartic; // with `velocity` alone
     double phibs, surface, surfaceslope; // phi - vbs, its root continued and the slope
     double vbin, gamasd, dgddvb, dgdvds, von, xn;
     double sarg3, barg, body, gdbdv;
@@ -114,10 +122,6 @@ struct LevelTwoBias {
     double gammad, vgsxbin;
 };
 void leveltwobias(const Model& m, const Scaled& at, double vgs, double vds, double vbs, LevelTwoBias& b);
-inline double leveltworoot(const LevelTwoBias& b)
-{
-    return smallestroot(b.quartic.a1, b.quartic.b1, b.quartic.c1, b.quartic.d1);
-}
 // The current from the first stage and the quartic's root (-1 for none, or without VMAX).
 DrainCurrent leveltwocurrent(const Model& m, const Scaled& at, const LevelTwoBias& b, double root);
 // Level 3: the semi-empirical short-channel model.
