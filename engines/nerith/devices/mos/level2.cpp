@@ -19,13 +19,8 @@ constexpr double DefaultPunchThrough = 0.25e-6;
 constexpr double TwoThirds = 2.0 / 3.0;
 constexpr double Third = 1.0 / 3.0;
 
-// The square root of phi - vbs (or of phi - vbs + vds at the drain) continued into forward bias,
-// with its first and second derivatives by vbs.
-struct Root {
-    double value, d1, d2;
-};
 // In reverse bias, from the root's value sqrt(phi - vbs) and its inverse.
-[[gnu::always_inline]] inline Root reverseroot(double value, double inverse)
+[[gnu::always_inline]] inline ContinuedRoot reverseroot(double value, double inverse)
 {
     const double d1 = -0.5 * inverse;
     return { value, d1, 0.5 * d1 * inverse * inverse };
@@ -34,7 +29,7 @@ struct Root {
 // Inline: taken three times an evaluation, and a call returns its three values through memory.
 // One division each: the evaluation waits on its chain of divisions and square roots, so the
 // inverse of a square root is taken as sqrt(x) / x, its division alongside the root.
-[[gnu::always_inline]] inline Root surfaceroot(const Scaled& at, double vbs)
+[[gnu::always_inline]] inline ContinuedRoot surfaceroot(const Scaled& at, double vbs)
 {
     if (vbs <= 0) {
         const double x = at.phi - vbs;
@@ -204,20 +199,36 @@ double smallestroot(double a1, double b1, double c1, double d1)
     return root;
 }
 
-[[gnu::hot]] void leveltwobias(
+[[gnu::hot]] void leveltwosurface(
     const Model& m, const Scaled& at, double vgs, double vds, double vbs, LevelTwoBias& b)
 {
     b.vgs = vgs;
     b.vds = vds;
     b.vbs = vbs;
+    b.source = surfaceroot(at, vbs);
+    b.drain = surfaceroot(at, vbs - vds);
+    if ((at.gamma > 0 || at.xd > 0) && m.xj > 0) {
+        const double argxs = 1 + 2 * at.two.xdxj * b.source.value;
+        const double argxd = 1 + 2 * at.two.xdxj * b.drain.value;
+        b.args = std::sqrt(argxs);
+        b.argd = std::sqrt(argxd);
+        b.invargs = b.args * (1 / argxs);
+        b.invargd = b.argd * (1 / argxd);
+    }
+}
+
+[[gnu::hot]] void leveltwobias(const Model& m, const Scaled& at, LevelTwoBias& b)
+{
+    const double vgs = b.vgs;
+    const double vbs = b.vbs;
     const LevelTwoTerms& t = at.two;
     const double phi = at.phi;
     const double vt = at.vt;
     const bool oxide = at.coxarea > 0;
     const bool faststates = m.nfs != 0 && oxide;
     const double phibs = phi - vbs;
-    const Root s = surfaceroot(at, vbs);
-    const Root d = surfaceroot(at, vbs - vds);
+    const ContinuedRoot& s = b.source;
+    const ContinuedRoot& d = b.drain;
 
     // Threshold: narrow-channel factor, short-channel reduction of the bulk charge at both ends.
     const double factor = t.factor;
@@ -232,19 +243,15 @@ double smallestroot(double a1, double b1, double c1, double d1)
         double dbargs = 0;
         double dbargd = 0;
         if (m.xj > 0) {
-            const double argxs = 1 + 2 * t.xdxj * s.value;
-            const double argxd = 1 + 2 * t.xdxj * d.value;
-            const double args = std::sqrt(argxs);
-            const double argd = std::sqrt(argxd);
-            const double invargs = args * (1 / argxs);
-            const double invargd = argd * (1 / argxd);
-            argss = t.halfxjleff * (args - 1);
-            argsd = t.halfxjleff * (argd - 1);
-            dbargs = t.halfxdleff * s.d1 * invargs;
-            dbargd = t.halfxdleff * d.d1 * invargd;
+            argss = t.halfxjleff * (b.args - 1);
+            argsd = t.halfxjleff * (b.argd - 1);
+            dbargs = t.halfxdleff * s.d1 * b.invargs;
+            dbargd = t.halfxdleff * d.d1 * b.invargd;
             // argxs = args^2.
-            const double dasdb2 = -2 * t.halfxdleff * invargs * (s.d2 + s.d1 * s.d1 * t.xdxj * invargs * invargs);
-            const double daddb2 = -2 * t.halfxdleff * invargd * (d.d2 + d.d1 * d.d1 * t.xdxj * invargd * invargd);
+            const double dasdb2
+                = -2 * t.halfxdleff * b.invargs * (s.d2 + s.d1 * s.d1 * t.xdxj * b.invargs * b.invargs);
+            const double daddb2
+                = -2 * t.halfxdleff * b.invargd * (d.d2 + d.d1 * d.d1 * t.xdxj * b.invargd * b.invargd);
             dgddb2 = -0.5 * at.gamma * (dasdb2 + daddb2);
             dgdvds = at.gamma * dbargd;
         }
@@ -310,8 +317,6 @@ double smallestroot(double a1, double b1, double c1, double d1)
             2 * v1 * (phibs + xv) - phibs * phibs - 4.0 / 3.0 * b.gammad * sarg3 };
     }
     b.phibs = phibs;
-    b.surface = s.value;
-    b.surfaceslope = s.d1;
     b.vbin = vbin;
     b.gamasd = gamasd;
     b.dgddvb = dgddvb;
@@ -347,7 +352,7 @@ double smallestroot(double a1, double b1, double c1, double d1)
     const double vds = b.vds;
     const double vbs = b.vbs;
     const double phibs = b.phibs;
-    const Root s { b.surface, b.surfaceslope, 0 };
+    const ContinuedRoot& s = b.source;
     const double factor = t.factor;
     const double eta = t.eta;
     const double vbin = b.vbin;
@@ -415,7 +420,8 @@ double smallestroot(double a1, double b1, double c1, double d1)
         // Under velocity saturation the quartic's root is sqrt(phi - vbs + vdsat) itself: not taken
         // again from the rounded saturation voltage.
         const double vbsat = vbs - vdsat;
-        const Root sat = root > 0 && vbsat <= 0 ? reverseroot(root, 1 / root) : surfaceroot(at, vbsat);
+        const ContinuedRoot sat
+            = root > 0 && vbsat <= 0 ? reverseroot(root, 1 / root) : surfaceroot(at, vbsat);
         bsarg = sat.value;
         bodys = bsarg * bsarg * bsarg - sarg3;
         gdbdvs = 2 * gamasd * (bsarg * bsarg * sat.d1 - s.value * s.value * s.d1);
@@ -534,7 +540,8 @@ double smallestroot(double a1, double b1, double c1, double d1)
 DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double vds, double vbs)
 {
     LevelTwoBias b;
-    leveltwobias(m, at, vgs, vds, vbs, b);
+    leveltwosurface(m, at, vgs, vds, vbs, b);
+    leveltwobias(m, at, b);
     return leveltwocurrent(
         m, at, b, b.velocity ? smallestroot(b.quartic.a1, b.quartic.b1, b.quartic.c1, b.quartic.d1) : -1);
 }
@@ -578,6 +585,7 @@ struct Level2 {
 
     struct Stages {
         using Bias = LevelTwoBias;
+        static constexpr auto surface = leveltwosurface;
         static constexpr auto bias = leveltwobias;
         // The bias whose saturation voltage is a root, and that root's quartic.
         static const Quartic* quartic(const Bias& b) { return b.velocity ? &b.quartic : nullptr; }

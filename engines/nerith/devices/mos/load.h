@@ -227,8 +227,13 @@ template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Lo
                 const Load& f = list[first + k];
                 if (!f.bypassed) {
                     const Bias c = channelframe(pending[k].v);
-                    Stages::bias(*f.model, f.c.at, c.vgs, c.vds, c.vbs, bias[k]);
+                    Stages::surface(*f.model, f.c.at, c.vgs, c.vds, c.vbs, bias[k]);
                 }
+            }
+            for (std::size_t k = 0; k < count; ++k) {
+                const Load& f = list[first + k];
+                if (!f.bypassed)
+                    Stages::bias(*f.model, f.c.at, bias[k]);
             }
             // The roots the evaluated instances need, solved side by side.
             const Quartic* quartics[Batch];
