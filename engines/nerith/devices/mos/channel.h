@@ -119,7 +119,7 @@ struct ContinuedRoot {
 struct LevelTwoBias {
     double vgs, vds, vbs;
     ContinuedRoot source, drain; // at the source and the drain
-    double args, argd, invargs, invargd; // with XJ, sqrt(1 + 2 xd root / XJ) at both ends, inverses
+    double args, argd, invargs, invargd; // with XJ: sqrt(1 + 2 xd root / XJ) at both ends, inverses
     bool off; // at or below VBIN without fast surface states: no current, von alone
     bool velocity; // VMAX given: the saturation voltage is the quartic's root
     Quartic quartic; // with `velocity` alone

@@ -111,8 +111,8 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
     // cubic's root is taken as the reference takes it, from the magnitudes of the cube roots and an
     // angle within a half turn: where that is no root of the cubic (a bulk forward biased beyond
     // the surface potential) the residual test finds none, and the saturation voltage stays
-    // Grove-Frohman's, as the reference's does. The steps below go in four passes over the
-    // quartics, so many lanes per pass.
+    // Grove-Frohman's, as the reference's does. The steps go in four passes over the quartics,
+    // eight at a time.
     constexpr std::size_t Lanes = 8;
     for (std::size_t first = 0; first < count; first += Lanes) {
         const Quartic* const* q = quartics + first;
@@ -587,7 +587,7 @@ struct Level2 {
         using Bias = LevelTwoBias;
         static constexpr auto surface = leveltwosurface;
         static constexpr auto bias = leveltwobias;
-        // The bias whose saturation voltage is a root, and that root's quartic.
+        // The quartic whose root is the saturation voltage; null where none is solved (no VMAX).
         static const Quartic* quartic(const Bias& b) { return b.velocity ? &b.quartic : nullptr; }
         static constexpr auto roots = smallestroots;
         static constexpr auto current = leveltwocurrent;
