@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 using namespace nerith::mos;
 
@@ -368,9 +369,6 @@ TEST(MosEquations, TheSaturationQuarticsRootIsExactToRounding)
     // Quartics of the public level 2 decks whose resolvent cubics span the trisected cosines'
     // range, cos 3 theta from 0 to 1: each root is the one Newton's method polishes in extended
     // precision, to the rounding its resolvent's root leaves.
-    struct Quartic {
-        double a1, b1, c1, d1;
-    };
     const Quartic quartics[] = {
         { 0.61474708366058461, -35.233029578277126, -15.344087208168194, 33.023863796681333 },
         { 0.61383128132137232, -35.304367477723403, -15.321228781781455, 34.256348978841942 },
@@ -392,6 +390,38 @@ TEST(MosEquations, TheSaturationQuarticsRootIsExactToRounding)
         }
         EXPECT_NEAR(root, static_cast<double>(x), 1e-13 * root) << q.d1;
     }
+}
+
+TEST(MosEquations, SaturationQuarticsSolvedSideBySideGiveEachOnesRoot)
+{
+    // More quartics than one pass takes, mixing roots found, a resolvent without three real roots
+    // ((x + 1)^4) and no root: each lane's root is the one it has alone, to the bit.
+    const Quartic quartics[] = {
+        { 1.07, -19.8, -8.5, 58.8 },
+        { 4, 6, 4, 1 },
+        { 0.61474708366058461, -35.233029578277126, -15.344087208168194, 33.023863796681333 },
+        { 0.773, -8.436, -5.07, -1.41 },
+        { 0.43924573792948496, -25.750882716345089, -7.8253395237620413, 24.364241067633138 },
+        { 0.64136658526577295, -37.265859501387041, -16.008509968233696, 68.686001063069043 },
+        { 0.67532452306921975, -48.942963204403888, -20.853941661086701, 163.95859776403495 },
+        { 0.80105823672335719, -12.767734201131706, -5.753754377809555, 16.384382912488004 },
+        { 0.43196214888571816, -9.5991805929813676, -1.1137694780316225, 14.494380143776738 },
+        { 4, 6, 4, 1 },
+        { 0.43764831691425776, -33.302245644891961, -1.9144260982876324, 247.87298791446588 },
+    };
+    constexpr std::size_t Count = std::size(quartics);
+    const Quartic* lanes[Count];
+    for (std::size_t k = 0; k < Count; ++k)
+        lanes[k] = &quartics[Count - 1 - k];
+    double roots[Count];
+    smallestroots(lanes, roots, Count);
+    for (std::size_t k = 0; k < Count; ++k) {
+        const Quartic& q = *lanes[k];
+        EXPECT_EQ(roots[k], smallestroot(q.a1, q.b1, q.c1, q.d1)) << k;
+    }
+    EXPECT_EQ(roots[Count - 1], smallestroot(1.07, -19.8, -8.5, 58.8));
+    EXPECT_GT(roots[Count - 1], 0);
+    EXPECT_EQ(roots[Count - 2], -1) << "(x + 1)^4";
 }
 
 TEST(MosEquations, LevelTwoWithVmaxKeepsGroveFrohmanWhereTheQuarticHasNoRoot)

@@ -2,6 +2,8 @@
 
 #include "engines/nerith/devices/mos/model.h"
 
+#include <cstddef>
+
 // The drain current of each level as a plain function of the bias in the channel's own frame:
 // voltages multiplied by the polarity, drain and source exchanged when vds < 0, so vds >= 0.
 
@@ -89,36 +91,50 @@ DrainCurrent level1current(const Model& m, const Scaled& at, double vgs, double 
 DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double vds, double vbs);
 // Level 2's instance terms from the model and the rest of `at`.
 LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at);
-// The smallest positive root of x^4 + a1 x^3 + b1 x^2 + c1 x + d1 whose residual is within 1e-6
-// among those the reference's resolvent root yields, or -1 when there is none: level 2's
-// saturation voltage under velocity saturation.
+// The quartic x^4 + a1 x^3 + b1 x^2 + c1 x + d1.
+struct Quartic {
+    double a1, b1, c1, d1;
+};
+// The smallest positive root of a quartic whose residual is within 1e-6 among those the
+// reference's resolvent root yields, or -1 when there is none: level 2's saturation voltage under
+// velocity saturation.
 double smallestroot(double a1, double b1, double c1, double d1);
+// The same for `count` quartics into `roots`, each step of the solution taken for all of them
+// before the next: one quartic's chain of square roots, divisions and products is longer than the
+// processor looks ahead, and side by side the chains of several overlap.
+void smallestroots(const Quartic* const* quartics, double* roots, std::size_t count);
+
+// The square root of phi - vbs (or of phi - vbs + vds at the drain) continued into forward bias,
+// with its first and second derivatives by vbs.
+struct ContinuedRoot {
+    double value, d1, d2;
+};
 
 // Level 2's channel at a bias up to its saturation voltage: what its current needs of the bias,
 // and under velocity saturation the quartic whose root is that voltage's. level2current is these
-// stages in turn; a batch of instances takes each stage side by side, where the processor overlaps
-// their chains of square roots and divisions (one instance's whole evaluation is too long for it).
+// stages in turn: the surface roots, the bias terms, the root and the current. A batch of
+// instances takes each stage side by side, where the processor overlaps their chains of square
+// roots and divisions (one instance's whole evaluation is too long for it).
 // Left uninitialised: a batch's are written before they are read, and every iteration takes one.
 struct LevelTwoBias {
     double vgs, vds, vbs;
+    ContinuedRoot source, drain; // at the source and the drain
+    double args, argd, invargs, invargd; // with XJ: sqrt(1 + 2 xd root / XJ) at both ends, inverses
     bool off; // at or below VBIN without fast surface states: no current, von alone
     bool velocity; // VMAX given: the saturation voltage is the quartic's root
-    struct {
-        double a1, b1, c1, d1;
-    } quartic; // with `velocity` alone
-    double phibs, surface, surfaceslope; // phi - vbs, its root continued and the slope
+    Quartic quartic; // with `velocity` alone
+    double phibs; // phi - vbs
     double vbin, gamasd, dgddvb, dgdvds, von, xn;
     double sarg3, barg, body, gdbdv;
     double dodvbs, dodvds, dxndvb, dxndvd;
     double ufact, ueff, invueff, dlnudvgs, dlnudvbs;
     double gammad, vgsxbin;
 };
-void leveltwobias(const Model& m, const Scaled& at, double vgs, double vds, double vbs, LevelTwoBias& b);
-inline double leveltworoot(const LevelTwoBias& b)
-{
-    return smallestroot(b.quartic.a1, b.quartic.b1, b.quartic.c1, b.quartic.d1);
-}
-// The current from the first stage and the quartic's root (-1 for none, or without VMAX).
+// The first stage: the bias, its surface roots and the short channel's roots.
+void leveltwosurface(const Model& m, const Scaled& at, double vgs, double vds, double vbs, LevelTwoBias& b);
+// The second: the rest of the bias terms and the quartic.
+void leveltwobias(const Model& m, const Scaled& at, LevelTwoBias& b);
+// The current from the bias terms and the quartic's root (-1 for none, or without VMAX).
 DrainCurrent leveltwocurrent(const Model& m, const Scaled& at, const LevelTwoBias& b, double root);
 // Level 3: the semi-empirical short-channel model.
 DrainCurrent level3current(const Model& m, const Scaled& at, double vgs, double vds, double vbs);

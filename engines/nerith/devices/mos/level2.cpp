@@ -19,13 +19,8 @@ constexpr double DefaultPunchThrough = 0.25e-6;
 constexpr double TwoThirds = 2.0 / 3.0;
 constexpr double Third = 1.0 / 3.0;
 
-// The square root of phi - vbs (or of phi - vbs + vds at the drain) continued into forward bias,
-// with its first and second derivatives by vbs.
-struct Root {
-    double value, d1, d2;
-};
 // In reverse bias, from the root's value sqrt(phi - vbs) and its inverse.
-[[gnu::always_inline]] inline Root reverseroot(double value, double inverse)
+[[gnu::always_inline]] inline ContinuedRoot reverseroot(double value, double inverse)
 {
     const double d1 = -0.5 * inverse;
     return { value, d1, 0.5 * d1 * inverse * inverse };
@@ -34,7 +29,7 @@ struct Root {
 // Inline: taken three times an evaluation, and a call returns its three values through memory.
 // One division each: the evaluation waits on its chain of divisions and square roots, so the
 // inverse of a square root is taken as sqrt(x) / x, its division alongside the root.
-[[gnu::always_inline]] inline Root surfaceroot(const Scaled& at, double vbs)
+[[gnu::always_inline]] inline ContinuedRoot surfaceroot(const Scaled& at, double vbs)
 {
     if (vbs <= 0) {
         const double x = at.phi - vbs;
@@ -110,78 +105,130 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
 }
 
 // Hot, with the rest of a Newton iteration's MOSFET and matrix code (newton.cpp).
-[[gnu::hot]] double smallestroot(double a1, double b1, double c1, double d1)
+[[gnu::hot]] void smallestroots(const Quartic* const* quartics, double* roots, std::size_t count)
 {
     // Ferrari's method: a root y of the resolvent cubic splits the quartic into two quadratics. The
     // cubic's root is taken as the reference takes it, from the magnitudes of the cube roots and an
     // angle within a half turn: where that is no root of the cubic (a bulk forward biased beyond
     // the surface potential) the residual test finds none, and the saturation voltage stays
-    // Grove-Frohman's, as the reference's does.
-    const double a = -b1;
-    const double b = a1 * c1 - 4 * d1;
-    const double c = -d1 * (a1 * a1 - 4 * b1) - c1 * c1;
-    const double r = -a * a * Third + b;
-    const double s = a * a * a * (2.0 / 27) - a * b * Third + c;
-    const double p = s * s * 0.25 + r * r * r * (1.0 / 27);
-    double y;
-    if (p < 0) {
-        // r < 0 here. The reference's modulus is the cube root of sqrt(s^2 / 4 - p) = (-r / 3)^1.5,
-        // its angle atan(-2 sqrt(-p) / s), whose third's cosine is the same for either sign of s:
-        // the trisection of the angle whose cosine is |s| / 2 rho^3, taken without the
-        // cancellation of s^2 / 4 against p.
-        // rho^-3 as rho / q^2: the division by q goes alongside the square root, not after it.
-        const double q = -r * Third;
-        const double rho = std::sqrt(q);
-        const double inverse = 1 / q;
-        const double k = std::min(0.5 * std::fabs(s) * inverse * inverse * rho, 1.0);
-        y = 2 * rho * trisectedcosine(k) - a * Third;
-    } else {
-        y = std::cbrt(std::fabs(-s / 2 + std::sqrt(p))) + std::cbrt(std::fabs(-s / 2 - std::sqrt(p))) - a * Third;
+    // Grove-Frohman's, as the reference's does. The steps go in four passes over the quartics,
+    // eight at a time.
+    constexpr std::size_t Lanes = 8;
+    for (std::size_t first = 0; first < count; first += Lanes) {
+        const Quartic* const* q = quartics + first;
+        double* found = roots + first;
+        const std::size_t lanes = std::min(Lanes, count - first);
+        // The resolvent cubic, and where it has three real roots the cosine to trisect.
+        double a[Lanes], rho[Lanes], cosine[Lanes], y[Lanes];
+        bool trisect[Lanes];
+        for (std::size_t n = 0; n < lanes; ++n) {
+            const auto [a1, b1, c1, d1] = *q[n];
+            a[n] = -b1;
+            const double b = a1 * c1 - 4 * d1;
+            const double c = -d1 * (a1 * a1 - 4 * b1) - c1 * c1;
+            const double r = -a[n] * a[n] * Third + b;
+            const double s = a[n] * a[n] * a[n] * (2.0 / 27) - a[n] * b * Third + c;
+            const double p = s * s * 0.25 + r * r * r * (1.0 / 27);
+            trisect[n] = p < 0;
+            if (trisect[n]) {
+                // r < 0 here. The reference's modulus is the cube root of sqrt(s^2 / 4 - p) =
+                // (-r / 3)^1.5, its angle atan(-2 sqrt(-p) / s), whose third's cosine is the same for
+                // either sign of s: the trisection of the angle whose cosine is |s| / 2 rho^3, taken
+                // without the cancellation of s^2 / 4 against p.
+                // rho^-3 as rho / q^2: the division by q goes alongside the square root, not after it.
+                const double q3 = -r * Third;
+                rho[n] = std::sqrt(q3);
+                const double inverse = 1 / q3;
+                cosine[n] = std::min(0.5 * std::fabs(s) * inverse * inverse * rho[n], 1.0);
+            } else {
+                y[n] = std::cbrt(std::fabs(-s / 2 + std::sqrt(p)))
+                    + std::cbrt(std::fabs(-s / 2 - std::sqrt(p))) - a[n] * Third;
+            }
+        }
+        for (std::size_t n = 0; n < lanes; ++n) {
+            if (trisect[n])
+                y[n] = 2 * rho[n] * trisectedcosine(cosine[n]) - a[n] * Third;
+        }
+        // The quartic is (x^2 + a1 x / 2 + y / 2)^2 - (a3 x + b)^2 with 2 a3 b = a1 y / 2 - c1, so
+        // its two quadratic factors pair the signs of a3 and b3 by the sign of that: the other two
+        // pairings factor nothing (the reference tries all four; over 17 million quartics of ten
+        // level 2 public decks both choose the same root). A factor x^2 + a4 x + b4 with a4, b4 >= 0
+        // has no positive root (the one with +a3 mostly); its roots as worked out are not positive
+        // either, as sqrt(a4 * a4) = a4 in rounding.
+        double a4[Lanes][2], discriminant[Lanes][2];
+        bool factor[Lanes][2];
+        for (std::size_t n = 0; n < lanes; ++n) {
+            const auto [a1, b1, c1, d1] = *q[n];
+            const double a3 = std::sqrt(std::max(0.0, a1 * a1 / 4 - b1 + y[n]));
+            const double b3 = std::sqrt(std::max(0.0, y[n] * y[n] / 4 - d1));
+            const double paired = a1 * y[n] / 2 - c1 >= 0 ? 1.0 : -1.0;
+            for (std::size_t j = 0; j < 2; ++j) {
+                const double sa = j == 0 ? 1.0 : -1.0;
+                a4[n][j] = a1 / 2 + sa * a3;
+                const double b4 = y[n] / 2 + sa * paired * b3;
+                factor[n][j] = !(a4[n][j] >= 0 && b4 >= 0);
+                discriminant[n][j] = a4[n][j] * a4[n][j] / 4 - b4;
+            }
+        }
+        for (std::size_t n = 0; n < lanes; ++n) {
+            const auto [a1, b1, c1, d1] = *q[n];
+            double smallest = -1;
+            auto consider = [&](double x) {
+                const double residual = (((x + a1) * x + b1) * x + c1) * x + d1;
+                if (x > 0 && std::fabs(residual) <= RootResidual && (smallest < 0 || x < smallest))
+                    smallest = x;
+            };
+            for (std::size_t j = 0; j < 2; ++j) {
+                if (!factor[n][j] || discriminant[n][j] < 0)
+                    continue;
+                const double root = std::sqrt(discriminant[n][j]);
+                consider(-a4[n][j] / 2 + root);
+                consider(-a4[n][j] / 2 - root);
+            }
+            found[n] = smallest;
+        }
     }
-    const double a3 = std::sqrt(std::max(0.0, a1 * a1 / 4 - b1 + y));
-    const double b3 = std::sqrt(std::max(0.0, y * y / 4 - d1));
-    double smallest = -1;
-    auto consider = [&](double x) {
-        const double residual = (((x + a1) * x + b1) * x + c1) * x + d1;
-        if (x > 0 && std::fabs(residual) <= RootResidual && (smallest < 0 || x < smallest))
-            smallest = x;
-    };
-    // The quartic is (x^2 + a1 x / 2 + y / 2)^2 - (a3 x + b)^2 with 2 a3 b = a1 y / 2 - c1, so its two
-    // quadratic factors pair the signs of a3 and b3 by the sign of that: the other two pairings
-    // factor nothing (the reference tries all four; over 17 million quartics of ten level 2 public
-    // decks both choose the same root).
-    const double paired = a1 * y / 2 - c1 >= 0 ? 1.0 : -1.0;
-    for (const double sa : { 1.0, -1.0 }) {
-        const double a4 = a1 / 2 + sa * a3;
-        const double b4 = y / 2 + sa * paired * b3;
-        // x^2 + a4 x + b4 with a4, b4 >= 0 has no positive root: the factor with +a3 mostly. Its
-        // roots as worked out are not positive either, as sqrt(a4 * a4) = a4 in rounding.
-        if (a4 >= 0 && b4 >= 0)
-            continue;
-        const double discriminant = a4 * a4 / 4 - b4;
-        if (discriminant < 0)
-            continue;
-        const double root = std::sqrt(discriminant);
-        consider(-a4 / 2 + root);
-        consider(-a4 / 2 - root);
-    }
-    return smallest;
 }
 
-[[gnu::hot]] void leveltwobias(
+double smallestroot(double a1, double b1, double c1, double d1)
+{
+    const Quartic quartic { a1, b1, c1, d1 };
+    const Quartic* one = &quartic;
+    double root;
+    smallestroots(&one, &root, 1);
+    return root;
+}
+
+[[gnu::hot]] void leveltwosurface(
     const Model& m, const Scaled& at, double vgs, double vds, double vbs, LevelTwoBias& b)
 {
     b.vgs = vgs;
     b.vds = vds;
     b.vbs = vbs;
+    b.source = surfaceroot(at, vbs);
+    b.drain = surfaceroot(at, vbs - vds);
+    if ((at.gamma > 0 || at.xd > 0) && m.xj > 0) {
+        const double argxs = 1 + 2 * at.two.xdxj * b.source.value;
+        const double argxd = 1 + 2 * at.two.xdxj * b.drain.value;
+        b.args = std::sqrt(argxs);
+        b.argd = std::sqrt(argxd);
+        b.invargs = b.args * (1 / argxs);
+        b.invargd = b.argd * (1 / argxd);
+    }
+}
+
+[[gnu::hot]] void leveltwobias(const Model& m, const Scaled& at, LevelTwoBias& b)
+{
+    const double vgs = b.vgs;
+    const double vbs = b.vbs;
     const LevelTwoTerms& t = at.two;
     const double phi = at.phi;
     const double vt = at.vt;
     const bool oxide = at.coxarea > 0;
     const bool faststates = m.nfs != 0 && oxide;
     const double phibs = phi - vbs;
-    const Root s = surfaceroot(at, vbs);
-    const Root d = surfaceroot(at, vbs - vds);
+    const ContinuedRoot& s = b.source;
+    const ContinuedRoot& d = b.drain;
 
     // Threshold: narrow-channel factor, short-channel reduction of the bulk charge at both ends.
     const double factor = t.factor;
@@ -196,19 +243,15 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
         double dbargs = 0;
         double dbargd = 0;
         if (m.xj > 0) {
-            const double argxs = 1 + 2 * t.xdxj * s.value;
-            const double argxd = 1 + 2 * t.xdxj * d.value;
-            const double args = std::sqrt(argxs);
-            const double argd = std::sqrt(argxd);
-            const double invargs = args * (1 / argxs);
-            const double invargd = argd * (1 / argxd);
-            argss = t.halfxjleff * (args - 1);
-            argsd = t.halfxjleff * (argd - 1);
-            dbargs = t.halfxdleff * s.d1 * invargs;
-            dbargd = t.halfxdleff * d.d1 * invargd;
+            argss = t.halfxjleff * (b.args - 1);
+            argsd = t.halfxjleff * (b.argd - 1);
+            dbargs = t.halfxdleff * s.d1 * b.invargs;
+            dbargd = t.halfxdleff * d.d1 * b.invargd;
             // argxs = args^2.
-            const double dasdb2 = -2 * t.halfxdleff * invargs * (s.d2 + s.d1 * s.d1 * t.xdxj * invargs * invargs);
-            const double daddb2 = -2 * t.halfxdleff * invargd * (d.d2 + d.d1 * d.d1 * t.xdxj * invargd * invargd);
+            const double dasdb2
+                = -2 * t.halfxdleff * b.invargs * (s.d2 + s.d1 * s.d1 * t.xdxj * b.invargs * b.invargs);
+            const double daddb2
+                = -2 * t.halfxdleff * b.invargd * (d.d2 + d.d1 * d.d1 * t.xdxj * b.invargd * b.invargd);
             dgddb2 = -0.5 * at.gamma * (dasdb2 + daddb2);
             dgdvds = at.gamma * dbargd;
         }
@@ -274,8 +317,6 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
             2 * v1 * (phibs + xv) - phibs * phibs - 4.0 / 3.0 * b.gammad * sarg3 };
     }
     b.phibs = phibs;
-    b.surface = s.value;
-    b.surfaceslope = s.d1;
     b.vbin = vbin;
     b.gamasd = gamasd;
     b.dgddvb = dgddvb;
@@ -311,7 +352,7 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
     const double vds = b.vds;
     const double vbs = b.vbs;
     const double phibs = b.phibs;
-    const Root s { b.surface, b.surfaceslope, 0 };
+    const ContinuedRoot& s = b.source;
     const double factor = t.factor;
     const double eta = t.eta;
     const double vbin = b.vbin;
@@ -379,7 +420,8 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
         // Under velocity saturation the quartic's root is sqrt(phi - vbs + vdsat) itself: not taken
         // again from the rounded saturation voltage.
         const double vbsat = vbs - vdsat;
-        const Root sat = root > 0 && vbsat <= 0 ? reverseroot(root, 1 / root) : surfaceroot(at, vbsat);
+        const ContinuedRoot sat
+            = root > 0 && vbsat <= 0 ? reverseroot(root, 1 / root) : surfaceroot(at, vbsat);
         bsarg = sat.value;
         bodys = bsarg * bsarg * bsarg - sarg3;
         gdbdvs = 2 * gamasd * (bsarg * bsarg * sat.d1 - s.value * s.value * s.d1);
@@ -498,8 +540,10 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
 DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double vds, double vbs)
 {
     LevelTwoBias b;
-    leveltwobias(m, at, vgs, vds, vbs, b);
-    return leveltwocurrent(m, at, b, b.velocity ? leveltworoot(b) : -1);
+    leveltwosurface(m, at, vgs, vds, vbs, b);
+    leveltwobias(m, at, b);
+    return leveltwocurrent(
+        m, at, b, b.velocity ? smallestroot(b.quartic.a1, b.quartic.b1, b.quartic.c1, b.quartic.d1) : -1);
 }
 
 namespace {
@@ -541,9 +585,11 @@ struct Level2 {
 
     struct Stages {
         using Bias = LevelTwoBias;
+        static constexpr auto surface = leveltwosurface;
         static constexpr auto bias = leveltwobias;
-        static bool needsroot(const Bias& b) { return b.velocity; }
-        static constexpr auto root = leveltworoot;
+        // The quartic whose root is the saturation voltage; null where none is solved (no VMAX).
+        static const Quartic* quartic(const Bias& b) { return b.velocity ? &b.quartic : nullptr; }
+        static constexpr auto roots = smallestroots;
         static constexpr auto current = leveltwocurrent;
     };
     // The stages in turn, for the distortion analysis.

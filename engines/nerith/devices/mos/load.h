@@ -227,12 +227,30 @@ template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Lo
                 const Load& f = list[first + k];
                 if (!f.bypassed) {
                     const Bias c = channelframe(pending[k].v);
-                    Stages::bias(*f.model, f.c.at, c.vgs, c.vds, c.vbs, bias[k]);
+                    Stages::surface(*f.model, f.c.at, c.vgs, c.vds, c.vbs, bias[k]);
                 }
             }
-            for (std::size_t k = 0; k < count; ++k)
-                root[k]
-                    = !list[first + k].bypassed && Stages::needsroot(bias[k]) ? Stages::root(bias[k]) : -1;
+            for (std::size_t k = 0; k < count; ++k) {
+                const Load& f = list[first + k];
+                if (!f.bypassed)
+                    Stages::bias(*f.model, f.c.at, bias[k]);
+            }
+            // The roots the evaluated instances need, solved side by side.
+            const Quartic* quartics[Batch];
+            std::size_t lanes[Batch];
+            double found[Batch];
+            std::size_t solved = 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                root[k] = -1;
+                const Quartic* q = list[first + k].bypassed ? nullptr : Stages::quartic(bias[k]);
+                if (q) {
+                    quartics[solved] = q;
+                    lanes[solved++] = k;
+                }
+            }
+            Stages::roots(quartics, found, solved);
+            for (std::size_t n = 0; n < solved; ++n)
+                root[lanes[n]] = found[n];
             for (std::size_t k = 0; k < count; ++k) {
                 const Load& f = list[first + k];
                 if (!f.bypassed)
