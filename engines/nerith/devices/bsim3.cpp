@@ -154,6 +154,11 @@ struct Bsim3 {
     // A device standing still at a new time point keeps its evaluation.
     static constexpr bool KeepsAtNewPoints = true;
 
+    // The reference's Newton loop counts the devices whose currents fail its test and then writes
+    // over the count, so a point ends once its nodes settle: held to the currents, the inverter
+    // chain took 30 % more iterations than the reference and the rings 1 to 3 % more.
+    static constexpr bool NodesDecide = true;
+
     static constexpr auto modelparameters = bsim3::modelparameters;
     static constexpr int32_t Nqsmod = 100, Acnqsmod = 101, IcVds = 102, IcVgs = 103, IcVbs = 104, Isub = 105,
                              ChannelNoise = 106, FlickerNoise = 107, Delvto = 108, Mulu0 = 109, Geo = 110;

@@ -102,6 +102,11 @@ struct Bsim4 {
     // A device standing still at a new time point keeps its evaluation.
     static constexpr bool KeepsAtNewPoints = true;
 
+    // The reference's Newton loop counts the devices whose currents fail its test and then writes
+    // over the count, so a point ends once its nodes settle: held to the currents, the ring and the
+    // gate resistances' deck took 1 to 2 % more iterations than the reference.
+    static constexpr bool NodesDecide = true;
+
     static constexpr auto modelparameters = bsim4::modelparameters;
     // Ids of the instance's own rows (apart from the model's values of the same names).
     struct ids {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <new>
 #include <utility>
 
 // What the BSIM levels share as device types: four terminals with series resistances on internal
@@ -921,7 +922,8 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
     if (keep) {
         kept = movedchannel(f.ch, f.solved, v);
     } else {
-        f.ch = Level::channel(m, c, v, in.transient || in.linearising);
+        // Evaluated straight into the instance's record, which an assignment would copy.
+        ::new (&f.ch) Channel(Level::channel(m, c, v, in.transient || in.linearising));
         f.solved = v;
     }
     if constexpr (requires { Level::lag(in, f); })

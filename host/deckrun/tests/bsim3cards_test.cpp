@@ -37,6 +37,16 @@ int occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
+// A deck of host/deckrun/decks with the BSIM4 cards it includes written in, as a test runs it
+// from a folder of its own.
+std::string selfcontained(const char* name)
+{
+    const std::string deck = deckfile(name);
+    if (deck.find(".include") == std::string::npos)
+        return deck;
+    return soitest::edited(deck, ".include bsim4_45nm.lib", deckfile("bsim4_45nm.lib"));
+}
+
 // The drain current of the operating point the deck prints last.
 double current(const Result& r)
 {
@@ -668,9 +678,7 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
         { "bsim2_inverter_chain.cir", 2e-4 },
     };
     for (const auto& c : cases) {
-        std::string deck = deckfile(c.deck);
-        if (deck.find(".include") != std::string::npos)
-            deck = soitest::edited(deck, ".include bsim4_45nm.lib", deckfile("bsim4_45nm.lib"));
+        const std::string deck = selfcontained(c.deck);
         const Result kept = rundeck(deck);
         const Result evaluated = rundeck(soitest::edited(deck, "\n.tran", "\n.options bypass=0\n.tran"));
         ASSERT_EQ(kept.status, 0) << c.deck << kept.err;
@@ -690,23 +698,26 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
 }
 
 // ngspice's Newton loop writes over its count of devices whose currents fail its test, so a point
-// ends once its nodes settle. Held to the currents as well, the inverter chains took 6 % more
-// iterations than ngspice's 20934 and 20226.
-TEST(Bsim3Cards, Bsim1AndBsim2PointsEndOnceTheirNodesSettle)
+// ends once its nodes settle. Held to the currents as well, the BSIM1 and BSIM2 chains took 6 %
+// more iterations than ngspice, the BSIM3 chain 30 % more and the BSIM4 gate resistances 1.6 % more.
+TEST(Bsim3Cards, BsimPointsEndOnceTheirNodesSettle)
 {
     const struct {
         const char* deck;
         double reference; // ngspice's Newton iterations
+        double within; // the most ours may take, relative to those
     } cases[] = {
-        { "bsim1_inverter_chain.cir", 20934 },
-        { "bsim2_inverter_chain.cir", 20226 },
+        { "bsim1_inverter_chain.cir", 20934, 1.02 },
+        { "bsim2_inverter_chain.cir", 20226, 1.02 },
+        { "bsim3_inverter_chain.cir", 4397, 1.05 },
+        { "bsim4_rgatemod.cir", 1775, 1.01 },
     };
     for (const auto& c : cases) {
-        const Result r = rundeck(deckfile(c.deck), c.deck, true);
+        const Result r = rundeck(selfcontained(c.deck), c.deck, true);
         ASSERT_EQ(r.status, 0) << c.deck << r.err;
         const auto end = r.err.find(" Newton iterations");
         ASSERT_NE(end, std::string::npos) << r.err;
         const double iterations = std::stod(r.err.substr(r.err.rfind(' ', end - 1) + 1));
-        EXPECT_LT(iterations, 1.02 * c.reference) << c.deck;
+        EXPECT_LT(iterations, c.within * c.reference) << c.deck;
     }
 }
