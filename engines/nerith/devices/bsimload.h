@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <iterator>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 // What the BSIM levels share as device types: four terminals with series resistances on internal
@@ -922,7 +923,9 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
     if (keep) {
         kept = movedchannel(f.ch, f.solved, v);
     } else {
-        // Evaluated straight into the instance's record, which an assignment would copy.
+        // Evaluated straight into the instance's record, which an assignment would copy; the old
+        // value needs no destruction.
+        static_assert(std::is_trivially_destructible_v<Channel>);
         ::new (&f.ch) Channel(Level::channel(m, c, v, in.transient || in.linearising));
         f.solved = v;
     }
