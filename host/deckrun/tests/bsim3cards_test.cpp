@@ -699,7 +699,9 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
 
 // ngspice's Newton loop writes over its count of devices whose currents fail its test, so a point
 // ends once its nodes settle. Held to the currents as well, the BSIM1 and BSIM2 chains took 6 %
-// more iterations than ngspice, the BSIM3 chain 30 % more and the BSIM4 gate resistances 1.6 % more.
+// more iterations than ngspice, the BSIM3 chain 30 % more, the BSIM4 gate resistances 1.6 % more,
+// the partially and dynamically depleted SOI floating bodies 19 and 22 % more and the SOI 4.4
+// heated stage 7 % more.
 TEST(Bsim3Cards, BsimPointsEndOnceTheirNodesSettle)
 {
     const struct {
@@ -711,6 +713,9 @@ TEST(Bsim3Cards, BsimPointsEndOnceTheirNodesSettle)
         { "bsim2_inverter_chain.cir", 20226, 1.02 },
         { "bsim3_inverter_chain.cir", 4397, 1.05 },
         { "bsim4_rgatemod.cir", 1775, 1.01 },
+        { "b3soi_floating.cir", 470, 1.15 },
+        { "b3soidd_floating.cir", 480, 1.18 },
+        { "b4soi_heat.cir", 43, 1.05 },
     };
     for (const auto& c : cases) {
         const Result r = rundeck(selfcontained(c.deck), c.deck, true);

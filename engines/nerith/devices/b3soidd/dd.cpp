@@ -315,22 +315,9 @@ struct DynamicallyDepleted : soi::Hooks<DynamicallyDepleted, StateQb, StateQg, S
             NoiseGenerator { "fb", h.node[S], h.node[B], shotnoise(2 * m.noif * e.ibs * h.m) });
     }
 
-    // Whether the drain's and the body's currents settled.
-    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
-    {
-        auto changes = [](const Hot& h, const double* x) {
-            const double type = h.model->polarity;
-            const double vs = x[h.node[S]];
-            return std::array<double, Terminals> { type * (x[h.node[D]] - vs) - h.vds,
-                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[B]] - vs) - h.vbs,
-                type * (x[h.node[E]] - vs) - h.ves, type * (x[h.node[P]] - vs) - h.vps,
-                h.heat.on ? x[h.node[T]] - h.heat.rise : 0 };
-        };
-        auto watched = [](const Hot& h) {
-            return std::array { std::pair { D, h.point.id.v }, std::pair { B, h.point.ib.v } };
-        };
-        return soi::converged<Terminals>(ckt, list, changes, watched);
-    }
+    // No current test: the reference's Newton loop writes over its count of devices failing it, so a
+    // point ends once its nodes settle; held to the currents, the floating body took 22 % more
+    // iterations than the reference and its 51-stage ring 17 %.
 
     static void topology(Topology& topology, const Instance&, const Hot& h)
     {

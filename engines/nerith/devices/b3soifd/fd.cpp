@@ -293,19 +293,9 @@ struct Fd : soi::Hooks<Fd, StateQb, StateQg, StateQd> {
         soi::addnoise<D, S>(sources, f, h, c.at.kelvin, thermal, flicker);
     }
 
-    // Whether the drain's current settled.
-    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
-    {
-        auto changes = [](const Hot& h, const double* x) {
-            const double type = h.model->polarity;
-            const double vs = x[h.node[S]];
-            return std::array<double, Terminals> { type * (x[h.node[D]] - vs) - h.vds,
-                type * (x[h.node[G]] - vs) - h.vgs, 0, type * (x[h.node[E]] - vs) - h.ves,
-                h.heat.on ? x[h.node[T]] - h.heat.rise : 0 };
-        };
-        auto watched = [](const Hot& h) { return std::array { std::pair { D, h.point.ids.v } }; };
-        return soi::converged<Terminals>(ckt, list, changes, watched);
-    }
+    // No current test: the reference's Newton loop writes over its count of devices failing it, so a
+    // point ends once its nodes settle; held to the currents, its 51-stage ring took 6 % more
+    // iterations than the reference and lost its edges.
 
     static void topology(Topology& topology, const Instance&, const Hot& h)
     {

@@ -208,14 +208,9 @@ struct B4soi {
         b4soi::noise(f, l, sources);
     }
 
-    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
-    {
-        for (const Hot& l : list) {
-            if (!settled(ckt, l, ckt.rhs.data()))
-                return false;
-        }
-        return true;
-    }
+    // No current test: the reference's Newton loop writes over its count of devices failing it, so a
+    // point ends once its nodes settle; held to the currents, the 51-stage ring took 8 % more
+    // iterations than the reference and the switching inverter came out 40 times farther from it.
 
     static void settle(IFcircuit& ckt, std::span<Hot> list, TruncationTest* test)
     {

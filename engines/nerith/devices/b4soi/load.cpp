@@ -870,39 +870,6 @@ void acload(const Load& l, double omega, double* real, double* imaginary)
     }
 }
 
-bool settled(const IFcircuit& ckt, const Load& l, const double* x)
-{
-    if (l.off && (ckt.mode & MODE_INITFIX))
-        return true;
-    const Bias now = atsolution(x, l);
-    const Bias& was = l.bias;
-    if (!currentssettled(ckt.options, l, now))
-        return false;
-    if (!l.set.biasedseries)
-        return true;
-    // RDSMOD 1: the outer drain's and source's voltages and the series currents.
-    const double type = l.model->polarity;
-    const double vdes = type * (x[l.d] - x[l.node[S]]), vses = type * (x[l.s] - x[l.node[S]]);
-    const struct {
-        const Link& link;
-        const Dual& g;
-        double was, now;
-    } sides[] = { { DrainLink, l.gdrain, l.vdes, vdes }, { SourceLink, l.gsource, l.vses, vses } };
-    const double dx[Variables] = { now.vgs - was.vgs, now.vds - was.vds, now.vbs - was.vbs, now.ves - was.ves,
-        now.vps - was.vps, now.dt - was.dt };
-    for (const auto& side : sides) {
-        if (!voltagesettled(side.now, side.was, ckt.options))
-            return false;
-        const Dual i = linkcurrent(side.g, side.was, side.link.inner, was);
-        double predicted = i.v + side.g.v * (side.now - side.was);
-        for (std::size_t k = 0; k < Variables; ++k)
-            predicted += i.d[k] * dx[k];
-        if (!currentsettled(predicted, i.v, 0, ckt.options))
-            return false;
-    }
-    return true;
-}
-
 bool unchanged(const bsim::Loading& in, const Load& l)
 {
     return standsstill(in.ckt.options, l, atsolution(in.x, l));

@@ -27,9 +27,6 @@ void acload(const Load& l, double omega, double* real, double* imaginary);
 // The noise generators of an instance at the operating point.
 void noise(const Instance& f, const Load& l, NoiseSources& sources);
 
-// Whether the currents the last iterate's linearisation predicts at `x` match its own.
-bool settled(const IFcircuit& ckt, const Load& l, const double* x);
-
 // Whether the solution moved every voltage of the instance, and the currents its linearisation
 // predicts, by less than the tolerances since the last iterate: its companion stands.
 bool unchanged(const bsim::Loading& in, const Load& l);
