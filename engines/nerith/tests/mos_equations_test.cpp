@@ -354,14 +354,14 @@ TEST(MosEquations, LevelTwoWithoutFastStatesConductsNothingBetweenVbinAndThresho
 TEST(MosEquations, TheSaturationQuarticGivesItsSmallestPositiveRoot)
 {
     // The quartic of a device in strong inversion: the smallest of its two positive roots.
-    const double root = smallestroot(1.07, -19.8, -8.5, 58.8);
+    const double root = smallestroot({ 1.07, -19.8, -8.5, 58.8 });
     EXPECT_NEAR((((root + 1.07) * root - 19.8) * root - 8.5) * root + 58.8, 0, 1e-9);
     EXPECT_NEAR(root, 1.71573395900554, 1e-9);
-    EXPECT_EQ(smallestroot(4, 6, 4, 1), -1) << "(x + 1)^4 has no positive root";
+    EXPECT_EQ(smallestroot({ 4, 6, 4, 1 }), -1) << "(x + 1)^4 has no positive root";
     // A bulk forward biased beyond the surface potential: the reference takes the resolvent cubic's
     // root from the magnitudes of its cube roots, which leaves no root here, so the saturation
     // voltage stays Grove-Frohman's.
-    EXPECT_EQ(smallestroot(0.773, -8.436, -5.07, -1.41), -1);
+    EXPECT_EQ(smallestroot({ 0.773, -8.436, -5.07, -1.41 }), -1);
 }
 
 TEST(MosEquations, TheSaturationQuarticsRootIsExactToRounding)
@@ -380,7 +380,7 @@ TEST(MosEquations, TheSaturationQuarticsRootIsExactToRounding)
         { 0.43764831691425776, -33.302245644891961, -1.9144260982876324, 247.87298791446588 },
     };
     for (const Quartic& q : quartics) {
-        const double root = smallestroot(q.a1, q.b1, q.c1, q.d1);
+        const double root = smallestroot(q);
         ASSERT_GT(root, 0) << q.d1;
         long double x = root;
         for (int step = 0; step < 4; ++step) {
@@ -417,9 +417,9 @@ TEST(MosEquations, SaturationQuarticsSolvedSideBySideGiveEachOnesRoot)
     smallestroots(lanes, roots, Count);
     for (std::size_t k = 0; k < Count; ++k) {
         const Quartic& q = *lanes[k];
-        EXPECT_EQ(roots[k], smallestroot(q.a1, q.b1, q.c1, q.d1)) << k;
+        EXPECT_EQ(roots[k], smallestroot(q)) << k;
     }
-    EXPECT_EQ(roots[Count - 1], smallestroot(1.07, -19.8, -8.5, 58.8));
+    EXPECT_EQ(roots[Count - 1], smallestroot({ 1.07, -19.8, -8.5, 58.8 }));
     EXPECT_GT(roots[Count - 1], 0);
     EXPECT_EQ(roots[Count - 2], -1) << "(x + 1)^4";
 }

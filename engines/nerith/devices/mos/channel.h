@@ -98,7 +98,7 @@ struct Quartic {
 // The smallest positive root of a quartic whose residual is within 1e-6 among those the
 // reference's resolvent root yields, or -1 when there is none: level 2's saturation voltage under
 // velocity saturation.
-double smallestroot(double a1, double b1, double c1, double d1);
+double smallestroot(const Quartic& quartic);
 // The same for `count` quartics into `roots`, each step of the solution taken for all of them
 // before the next: one quartic's chain of square roots, divisions and products is longer than the
 // processor looks ahead, and side by side the chains of several overlap.

@@ -190,9 +190,8 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
     }
 }
 
-double smallestroot(double a1, double b1, double c1, double d1)
+double smallestroot(const Quartic& quartic)
 {
-    const Quartic quartic { a1, b1, c1, d1 };
     const Quartic* one = &quartic;
     double root;
     smallestroots(&one, &root, 1);
@@ -542,8 +541,7 @@ DrainCurrent level2current(const Model& m, const Scaled& at, double vgs, double 
     LevelTwoBias b;
     leveltwosurface(m, at, vgs, vds, vbs, b);
     leveltwobias(m, at, b);
-    return leveltwocurrent(
-        m, at, b, b.velocity ? smallestroot(b.quartic.a1, b.quartic.b1, b.quartic.c1, b.quartic.d1) : -1);
+    return leveltwocurrent(m, at, b, b.velocity ? smallestroot(b.quartic) : -1);
 }
 
 namespace {
