@@ -35,7 +35,7 @@ constexpr int32_t UpdatedShare = 8;
 // correction of every solve (a third of the run on a few hundred MOSFETs).
 constexpr double UpdateWorth = 4;
 
-// Unscaled refactorisations and their solves follow plans of KLU's operations (plannedlu.h) where a
+// Refactorisations and solves follow plans of KLU's operations (plannedlu.h) where a
 // factorisation costs less than this many solves: a plan holds every product the factorisation
 // subtracts, and where columns run long KLU's own loops do well.
 constexpr double PlannedBelow = 4;
@@ -117,6 +117,7 @@ struct SparseMatrix::Factors {
     double spread = 0; // smallest over largest pivot magnitude then
     double solvesperfactor = 0; // the operations of a factorisation over those of a solve
     std::vector<double> rowweight; // the reciprocals of the row scales unscaled pivots are judged by, in pivot order
+    std::vector<double> rowscale; // the rows' present scales, by row, as KLU takes them
     double complexspread = 0; // the same of the last fresh complex pivoting
     PlannedFactors planned; // on the factors of the last fresh pivoting
 
@@ -436,11 +437,13 @@ SparseMatrix::Pivots SparseMatrix::measure(double pivtol, Magnitude magnitude, U
 }
 
 // The row scales of the values in place, as KLU takes them (each row's largest magnitude, 1 for an
-// empty row), as reciprocals in the pivot order of the factors; false when a value is no number,
-// which no scale judges.
+// empty row), by row and as reciprocals in the pivot order of the factors; false when a value is
+// no number, which no scale judges.
 bool SparseMatrix::reweigh()
 {
-    std::vector<double> largest(static_cast<std::size_t>(equations), 0.0);
+    Factors& f = *factors;
+    std::vector<double>& largest = f.rowscale;
+    largest.assign(static_cast<std::size_t>(equations), 0.0);
     bool finite = true;
     for (std::size_t q = 0; q < rowIndex.size(); ++q) {
         const double v = std::fabs(values[q]);
@@ -450,11 +453,10 @@ bool SparseMatrix::reweigh()
     }
     if (!finite)
         return false;
-    Factors& f = *factors;
-    for (std::size_t k = 0; k < largest.size(); ++k) {
-        const double m = largest[static_cast<std::size_t>(f.numeric->Pnum[k])];
-        f.rowweight[k] = m > 0 ? 1 / m : 1;
-    }
+    for (double& m : largest)
+        m = m > 0 ? m : 1;
+    for (std::size_t k = 0; k < largest.size(); ++k)
+        f.rowweight[k] = 1 / largest[static_cast<std::size_t>(f.numeric->Pnum[k])];
     return true;
 }
 
@@ -492,22 +494,28 @@ bool SparseMatrix::reweigh()
         // entry. Their pivots are judged against the row scales last taken; where they look
         // doubtful, against the rows' present largest entries, which judges them as a scaled
         // refactorisation would without making one (switching CMOS moves its rows' magnitudes
-        // by decades). Only pivots doubtful by those too are made scaled and their growth judged.
-        auto refactor = [&](int scale) {
-            if (scale == Unscaled && f.solvesperfactor < PlannedBelow)
+        // by decades). Only pivots doubtful by those too are made scaled, by those scales, and
+        // their growth judged.
+        const bool planned = f.solvesperfactor < PlannedBelow;
+        auto refactor = [&](int scale, bool weighed) {
+            if (planned && scale == Unscaled)
                 return f.planned.refactor(
                     columnStart.data(), rowIndex.data(), values.data(), *f.symbolic, *f.numeric, f.common);
+            if (planned && weighed)
+                return f.planned.refactor(columnStart.data(), rowIndex.data(), values.data(),
+                    f.rowscale.data(), *f.symbolic, *f.numeric, f.common);
             f.common.scale = scale;
             return klu_refactor(
                        columnStart.data(), rowIndex.data(), values.data(), f.symbolic, f.numeric, &f.common)
                 != 0;
         };
         auto steady = [&](const Pivots& p) { return p.bad == 0 && p.least >= f.spread * pivrel * p.most; };
-        const bool made = refactor(Unscaled);
+        const bool made = refactor(Unscaled, false);
         bool sound = made && steady(pivots(pivtol));
-        if (made && !sound)
-            sound = reweigh() && steady(pivots(pivtol));
-        if (made && !sound && refactor(RowMaximum)) {
+        const bool weighed = made && !sound && reweigh();
+        if (weighed)
+            sound = steady(pivots(pivtol));
+        if (made && !sound && refactor(RowMaximum, weighed)) {
             const Pivots p = pivots(pivtol);
             sound = p.bad == 0;
             // Pivots that spread much further than at the fresh pivoting may have grown unstable.
@@ -664,7 +672,7 @@ SparseMatrix::Compressed SparseMatrix::compressed() const
 void SparseMatrix::solve(double* rhs)
 {
     Factors& f = *factors;
-    if (equations > 0 && (f.numeric->Rs || f.solvesperfactor >= PlannedBelow))
+    if (equations > 0 && f.solvesperfactor >= PlannedBelow)
         klu_solve(f.symbolic, f.numeric, equations, 1, rhs + 1, &f.common);
     else if (equations > 0)
         f.planned.solve(*f.symbolic, *f.numeric, rhs + 1);

@@ -104,6 +104,32 @@ void PlannedFactors::planrefactor(
             klu_free(numeric.Rs, static_cast<std::size_t>(symbolic.n), sizeof(double), &common));
     if (!refactorPlanned)
         planrefactor(start, index, symbolic, numeric);
+    return make(values, numeric);
+}
+
+bool PlannedFactors::refactor(const int32_t* start, const int32_t* index, const double* values,
+    const double* rowscale, const klu_symbolic& symbolic, klu_numeric& numeric, klu_common& common)
+{
+    const auto n = static_cast<std::size_t>(symbolic.n);
+    if (!numeric.Rs)
+        numeric.Rs = static_cast<double*>(klu_malloc(n, sizeof(double), &common));
+    if (!numeric.Rs)
+        return false;
+    if (!refactorPlanned)
+        planrefactor(start, index, symbolic, numeric);
+    // KLU divides each value by its row's scale as it scatters it: the same division, ahead.
+    const auto count = static_cast<std::size_t>(start[n]);
+    scaled.resize(count);
+    for (std::size_t p = 0; p < count; ++p)
+        scaled[p] = values[p] / rowscale[index[p]];
+    for (std::size_t k = 0; k < n; ++k)
+        numeric.Rs[k] = rowscale[numeric.Pnum[k]];
+    return make(scaled.data(), numeric);
+}
+
+// The planned pass over `values`: false at a vanishing pivot of a block of more than one equation.
+[[gnu::hot]] bool PlannedFactors::make(const double* values, klu_numeric& numeric) const
+{
     auto* off = static_cast<double*>(numeric.Offx);
     for (const auto& [p, o] : offdiagonal)
         off[o] = values[p];
@@ -197,8 +223,13 @@ void PlannedFactors::plansolve(const klu_symbolic& symbolic, const klu_numeric& 
     const auto n = static_cast<std::size_t>(symbolic.n);
     work.resize(n);
     double* x = work.data();
-    for (std::size_t k = 0; k < n; ++k)
-        x[k] = rhs[numeric.Pnum[k]];
+    if (numeric.Rs) {
+        for (std::size_t k = 0; k < n; ++k)
+            x[k] = rhs[numeric.Pnum[k]] / numeric.Rs[k];
+    } else {
+        for (std::size_t k = 0; k < n; ++k)
+            x[k] = rhs[numeric.Pnum[k]];
+    }
     const auto* diagonal = static_cast<const double*>(numeric.Udiag);
     const Term* term = terms.data();
     for (const Equation& e : equations) {

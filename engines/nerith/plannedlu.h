@@ -31,15 +31,21 @@ public:
     // factors are then unusable.
     bool refactor(const int32_t* start, const int32_t* index, const double* values,
         const klu_symbolic& symbolic, klu_numeric& numeric, klu_common& common);
+    // The same with each row divided by its scale in `rowscale` (by row of the matrix, as
+    // klu_scale takes them): the factors and row scales (Rs, in pivot order) klu_refactor makes with
+    // those scales, to the bit.
+    bool refactor(const int32_t* start, const int32_t* index, const double* values, const double* rowscale,
+        const klu_symbolic& symbolic, klu_numeric& numeric, klu_common& common);
 
-    // Solves with unscaled factors (no Rs) in place: `rhs` (0-based) in, the solution out, as
-    // klu_solve gives it to the bit.
+    // Solves with the factors in place, scaled (Rs) or not: `rhs` (0-based) in, the solution out,
+    // as klu_solve gives it to the bit.
     void solve(const klu_symbolic& symbolic, const klu_numeric& numeric, double* rhs);
 
 private:
     void planrefactor(
         const int32_t* start, const int32_t* index, const klu_symbolic& symbolic, klu_numeric& numeric);
     void plansolve(const klu_symbolic& symbolic, const klu_numeric& numeric);
+    bool make(const double* values, klu_numeric& numeric) const;
 
     // An entry of the factors: the matrix's value there (or 0), less its products, stored at `out`.
     struct Entry {
@@ -70,6 +76,7 @@ private:
     std::vector<Column> columns;
     std::vector<int32_t> columnStart; // by pivot position, its first entry; then the end
     std::vector<std::pair<int32_t, int32_t>> offdiagonal; // matrix entry, place in Offx
+    std::vector<double> scaled; // the matrix's values over their rows' scales
 
     // An equation of the solve, in pivot order: its value less its terms; divided by its pivot on
     // the way back up its block.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -110,6 +112,52 @@ TEST(PlannedFactors, RefactorAndSolveAsKluToTheBit)
         EXPECT_EQ(std::memcmp(rhs.data(), expected.data(), sizeof(double) * 10), 0);
         for (std::size_t k = 0; k < rhs.size(); ++k)
             EXPECT_EQ(rhs[k], expected[k]) << "equation " << k;
+    }
+}
+
+TEST(PlannedFactors, ScaledRefactorAndSolveAsKluToTheBit)
+{
+    // Rows whose magnitudes lie decades apart, as a junction driven forward beside a gate's
+    // capacitance; every third round unscaled, so that the row scales come and go on one numeric.
+    Matrix a;
+    std::mt19937 generator(11);
+    std::vector<double> first = randomvalues(a.index.size(), generator);
+    Factors theirs(a, first);
+    Factors ours(a, first);
+    ASSERT_NE(theirs.numeric, nullptr);
+    ASSERT_NE(ours.numeric, nullptr);
+    PlannedFactors planned;
+    const std::size_t n = 10;
+    for (int round = 0; round < 9; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<double> values = randomvalues(a.index.size(), generator);
+        std::vector<double> rowscale(n, 0.0);
+        for (std::size_t p = 0; p < values.size(); ++p) {
+            const auto row = static_cast<std::size_t>(a.index[p]);
+            values[p] *= std::pow(10.0, static_cast<double>(row % 5) * 4 - 8);
+            rowscale[row] = std::max(rowscale[row], std::fabs(values[p]));
+        }
+        const bool scaled = round % 3 != 2;
+        theirs.common.scale = scaled ? 2 : -1;
+        ASSERT_TRUE(klu_refactor(
+            a.start.data(), a.index.data(), values.data(), theirs.symbolic, theirs.numeric, &theirs.common));
+        if (scaled) {
+            ASSERT_TRUE(planned.refactor(a.start.data(), a.index.data(), values.data(), rowscale.data(),
+                *ours.symbolic, *ours.numeric, ours.common));
+            ASSERT_NE(ours.numeric->Rs, nullptr);
+            EXPECT_EQ(std::memcmp(ours.numeric->Rs, theirs.numeric->Rs, sizeof(double) * n), 0);
+        } else {
+            ASSERT_TRUE(planned.refactor(
+                a.start.data(), a.index.data(), values.data(), *ours.symbolic, *ours.numeric, ours.common));
+            EXPECT_EQ(ours.numeric->Rs, nullptr);
+        }
+        EXPECT_EQ(std::memcmp(ours.numeric->Udiag, theirs.numeric->Udiag, sizeof(double) * n), 0);
+        std::vector<double> rhs = randomvalues(n, generator);
+        std::vector<double> expected = rhs;
+        klu_solve(
+            theirs.symbolic, theirs.numeric, static_cast<int32_t>(n), 1, expected.data(), &theirs.common);
+        planned.solve(*ours.symbolic, *ours.numeric, rhs.data());
+        EXPECT_EQ(std::memcmp(rhs.data(), expected.data(), sizeof(double) * n), 0);
     }
 }
 
