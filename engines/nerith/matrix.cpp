@@ -395,6 +395,7 @@ SparseMatrix::Pivots SparseMatrix::measure(double pivtol, Magnitude magnitude, U
     bool doubtful = false;
     int32_t k = 0;
     for (; k + Lanes <= count; k += Lanes) {
+#pragma GCC unroll 4
         for (int32_t j = 0; j < Lanes; ++j) {
             const double m = magnitude(k + j);
             doubtful |= !(m >= pivtol);
@@ -429,11 +430,15 @@ SparseMatrix::Pivots SparseMatrix::measure(double pivtol, Magnitude magnitude, U
     const klu_numeric& numeric = *factors->numeric;
     const auto* diagonal = static_cast<const double*>(numeric.Udiag);
     // Unscaled factors are measured against the row scales of the fresh pivoting; the row scales
-    // of scaled ones are in pivot order.
-    const double* weight = numeric.Rs ? nullptr : factors->rowweight.data();
+    // of scaled ones are in pivot order. One loop each, with no test in it.
+    if (const double* scale = numeric.Rs)
+        return measure(
+            pivtol, [&](int32_t k) { return std::fabs(diagonal[k]); },
+            [&](int32_t k) { return std::fabs(diagonal[k]) * scale[k]; });
+    const double* weight = factors->rowweight.data();
     return measure(
-        pivtol, [&](int32_t k) { return std::fabs(diagonal[k]) * (weight ? weight[k] : 1.0); },
-        [&](int32_t k) { return std::fabs(diagonal[k]) * (numeric.Rs ? numeric.Rs[k] : 1.0); });
+        pivtol, [&](int32_t k) { return std::fabs(diagonal[k]) * weight[k]; },
+        [&](int32_t k) { return std::fabs(diagonal[k]); });
 }
 
 // The row scales of the values in place, as KLU takes them (each row's largest magnitude, 1 for an
