@@ -128,6 +128,16 @@ TEST(PlannedFactors, ScaledRefactorAndSolveAsKluToTheBit)
     ASSERT_NE(ours.numeric, nullptr);
     PlannedFactors planned;
     const std::size_t n = 10;
+    auto solvesasklu = [&] {
+        std::vector<double> rhs = randomvalues(n, generator);
+        std::vector<double> expected = rhs;
+        klu_solve(
+            theirs.symbolic, theirs.numeric, static_cast<int32_t>(n), 1, expected.data(), &theirs.common);
+        planned.solve(*ours.symbolic, *ours.numeric, rhs.data());
+        EXPECT_EQ(std::memcmp(rhs.data(), expected.data(), sizeof(double) * n), 0);
+    };
+    // The fresh factors, scaled by KLU, solve by the plans too.
+    solvesasklu();
     for (int round = 0; round < 9; ++round) {
         SCOPED_TRACE(round);
         std::vector<double> values = randomvalues(a.index.size(), generator);
@@ -152,12 +162,7 @@ TEST(PlannedFactors, ScaledRefactorAndSolveAsKluToTheBit)
             EXPECT_EQ(ours.numeric->Rs, nullptr);
         }
         EXPECT_EQ(std::memcmp(ours.numeric->Udiag, theirs.numeric->Udiag, sizeof(double) * n), 0);
-        std::vector<double> rhs = randomvalues(n, generator);
-        std::vector<double> expected = rhs;
-        klu_solve(
-            theirs.symbolic, theirs.numeric, static_cast<int32_t>(n), 1, expected.data(), &theirs.common);
-        planned.solve(*ours.symbolic, *ours.numeric, rhs.data());
-        EXPECT_EQ(std::memcmp(rhs.data(), expected.data(), sizeof(double) * n), 0);
+        solvesasklu();
     }
 }
 
