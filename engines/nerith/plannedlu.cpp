@@ -104,7 +104,7 @@ void PlannedFactors::planrefactor(
             klu_free(numeric.Rs, static_cast<std::size_t>(symbolic.n), sizeof(double), &common));
     if (!refactorPlanned)
         planrefactor(start, index, symbolic, numeric);
-    return make(values, numeric);
+    return eliminate(values, numeric);
 }
 
 bool PlannedFactors::refactor(const int32_t* start, const int32_t* index, const double* values,
@@ -124,11 +124,11 @@ bool PlannedFactors::refactor(const int32_t* start, const int32_t* index, const 
         scaled[p] = values[p] / rowscale[index[p]];
     for (std::size_t k = 0; k < n; ++k)
         numeric.Rs[k] = rowscale[numeric.Pnum[k]];
-    return make(scaled.data(), numeric);
+    return eliminate(scaled.data(), numeric);
 }
 
 // The planned pass over `values`: false at a vanishing pivot of a block of more than one equation.
-[[gnu::hot]] bool PlannedFactors::make(const double* values, klu_numeric& numeric) const
+[[gnu::hot]] bool PlannedFactors::eliminate(const double* values, klu_numeric& numeric) const
 {
     auto* off = static_cast<double*>(numeric.Offx);
     for (const auto& [p, o] : offdiagonal)

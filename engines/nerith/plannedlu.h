@@ -6,13 +6,14 @@
 #include <utility>
 #include <vector>
 
-// KLU's unscaled refactorisation and its solve, made entry by entry from plans. KLU works column by
-// column on a dense vector: it subtracts a column of L (or U, or of the blocks off the diagonal)
-// times one value from the entries it reaches, and each subtraction waits for the one before it on
-// the same entry to pass through memory. A circuit's matrix fills in little, so those waits are most
-// of the time. The plans list, for each entry of the factors and each equation of the solution, the
-// products subtracted from it in KLU's order, and make it in a register: the same values to the bit,
-// with the entries of a column (or the equations of a row of blocks) independent of each other.
+// KLU's refactorisation, unscaled or with given row scales, and its solve, made entry by entry from
+// plans. KLU works column by column on a dense vector: it subtracts a column of L (or U, or of the
+// blocks off the diagonal) times one value from the entries it reaches, and each subtraction waits
+// for the one before it on the same entry to pass through memory. A circuit's matrix fills in
+// little, so those waits are most of the time. The plans list, for each entry of the factors and
+// each equation of the solution, the products subtracted from it in KLU's order, and make it in a
+// register: the same values to the bit, with the entries of a column (or the equations of a row of
+// blocks) independent of each other.
 
 namespace nerith {
 
@@ -45,7 +46,7 @@ private:
     void planrefactor(
         const int32_t* start, const int32_t* index, const klu_symbolic& symbolic, klu_numeric& numeric);
     void plansolve(const klu_symbolic& symbolic, const klu_numeric& numeric);
-    bool make(const double* values, klu_numeric& numeric) const;
+    bool eliminate(const double* values, klu_numeric& numeric) const;
 
     // An entry of the factors: the matrix's value there (or 0), less its products, stored at `out`.
     struct Entry {
