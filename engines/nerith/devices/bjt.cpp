@@ -1586,15 +1586,10 @@ struct Bjt {
         return d;
     }
 
-    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
-    {
-        for (const Hot& q : list) {
-            const Prediction p = predict(q, atsolution(ckt.solution.data(), q));
-            if (!currentsettled(p.cc, q.cc, 0, ckt.options) || !currentsettled(p.cb, q.cb, 0, ckt.options))
-                return false;
-        }
-        return true;
-    }
+    // No current test: a point ends once its nodes settle. The reference's test reads the iterate
+    // the transistor was loaded at, where one whose junctions were not limited predicts its own
+    // currents (a bypassed one passed the same test to keep its companion), and a limited one has
+    // already held the point back.
 
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
     {

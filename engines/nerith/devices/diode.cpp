@@ -1,6 +1,5 @@
 #include "engines/nerith/devices/family.h"
 #include "engines/nerith/devices/junction.h"
-#include "engines/nerith/devices/settled.h"
 #include "engines/nerith/distortion.h"
 #include "engines/nerith/noise.h"
 #include "engines/nerith/safearea.h"
@@ -810,20 +809,9 @@ struct Diode {
         products.charge(charge, { { d.inner, d.cathode } }, d.inner, d.cathode);
     }
 
-    // Whether the current the linearisation predicts at the new solution matches the last one.
-    static bool converged(IFcircuit& ckt, std::span<const Hot> list)
-    {
-        const double* x = ckt.solution.data();
-        const Options& o = ckt.options;
-        for (const Hot& d : list) {
-            double predicted = d.id + d.gd * (x[d.inner] - x[d.cathode] - d.vd);
-            if (d.selfheat)
-                predicted += d.didt * (x[d.thermal] - d.rise);
-            if (!currentsettled(predicted, d.id, 0, o))
-                return false;
-        }
-        return true;
-    }
+    // No current test: a point ends once its nodes settle. The reference's test reads the iterate
+    // the junction was loaded at, where an unlimited junction predicts its own current, and a
+    // limited one has already held the point back.
 
     static void truncation(IFcircuit& ckt, std::span<const Hot> list, TruncationTest& test)
     {

@@ -138,10 +138,10 @@ TEST(MosCards, LevelNineFollowsTheReference)
         { 15e-9, 4.999982392, -3.948977186e-07 },
     };
     // The edges agree to within 0.0002 % of the run; where the output moves at 10 V/ns, that is
-    // a millivolt.
+    // a millivolt. The supply current, within 0.05 % of its range.
     for (const auto& s : samples) {
         EXPECT_NEAR(valueat(rows, s.time, 1), s.out, 1e-3) << s.time;
-        EXPECT_NEAR(valueat(rows, s.time, 2), s.supply, 2e-7) << s.time;
+        EXPECT_NEAR(valueat(rows, s.time, 2), s.supply, 5e-7) << s.time;
     }
 }
 
@@ -163,4 +163,28 @@ TEST(MosCards, LevelNineTakesScaleAndShortChannelsAsLevelThree)
     EXPECT_EQ(nine.out, three.out);
     // ngspice-39's level 3: -2.21205e-3 A; its level 9 takes the channel 0.6 m long.
     EXPECT_NEAR(nine.last("i(vd)"), -2.21205e-3, 1e-8);
+}
+
+// ngspice's Newton loop writes over its count of devices whose currents fail its test, so a
+// transient point ends once its nodes settle, and its first iteration at a new point takes the
+// gate charges extrapolated from the last two points. Held to the currents the ring took 8.8 %
+// more iterations than ngspice; on its nodes alone with the charges of the predicted bias, 6.3 %
+// fewer.
+TEST(MosCards, TransientPointsEndAsTheReferencesDo)
+{
+    const struct {
+        const char* deck;
+        double reference; // ngspice's Newton iterations
+    } cases[] = {
+        { "mos3_ring5.cir", 2800 },
+        { "mos9_inverter.cir", 1244 },
+    };
+    for (const auto& c : cases) {
+        const Result r = rundeck(deckfile(c.deck), c.deck, true);
+        ASSERT_EQ(r.status, 0) << c.deck << r.err;
+        const auto end = r.err.find(" Newton iterations");
+        ASSERT_NE(end, std::string::npos) << r.err;
+        const double iterations = std::stod(r.err.substr(r.err.rfind(' ', end - 1) + 1));
+        EXPECT_NEAR(iterations, c.reference, 0.01 * c.reference) << c.deck;
+    }
 }

@@ -344,8 +344,9 @@ TEST(OutsideCards, NodesThatOnlyCapacitanceHoldsSettleAsTheReferences)
     const std::tuple<double, double, double, double> expected[] = { { 0, 4.999489, 1.142602, 0.285579 },
         { 3.01889161e-08, -8.158532e-06, -1.409238e-4, -1.06797e-4 },
         { 5.0125974e-08, 4.999944, 1.142705, 0.2856047 }, { 60e-9, 4.999989, 1.142715, 0.2856071 } };
+    // At ngspice's time points, to a few femtoseconds.
     for (const auto& [time, out, floating, top] : expected) {
-        const std::vector<double>* row = rowat(rows, time, 1e-15);
+        const std::vector<double>* row = rowat(rows, time, 5e-15);
         ASSERT_NE(row, nullptr) << time;
         EXPECT_NEAR((*row)[1], out, 6e-4) << time;
         EXPECT_NEAR((*row)[2], floating, 3e-4) << time;

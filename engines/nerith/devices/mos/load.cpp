@@ -38,6 +38,20 @@ struct GateCompanions {
     double ceqgs = 0, ceqgd = 0, ceqgb = 0;
 };
 
+// The current of the gate charge `charge` at the state pair `pair`. The first iteration of a new
+// time point takes the charge extrapolated from the last two points, as the reference's does (its
+// branch currents then move at the second iteration, which a point ending on its nodes needs); the
+// state keeps `charge`, that of the predicted bias.
+double gatecurrent(IFcircuit& ckt, int32_t pair, double charge, bool first, bool predicted)
+{
+    if (!predicted)
+        return integratestate(ckt, pair, charge, first);
+    double last;
+    const double flow = integratestate(ckt, pair, extrapolatestate(ckt, pair, last), false);
+    integratestate(ckt, pair, charge, false);
+    return flow;
+}
+
 // Meyer's gate charges at a transient point: each grows from the last point's by the voltage step
 // times the mean of the two points' capacitances plus the overlap. At the first point the charges
 // start as those of the operating point, which becomes the last point.
@@ -79,9 +93,10 @@ GateCompanions gatecharges(const Loading& in, Load& f, const Bias& v, const Drai
     g.gcgs = in.slope * f.capgs;
     g.gcgd = in.slope * f.capgd;
     g.gcgb = in.slope * f.capgb;
-    g.ceqgs = integratestate(ckt, f.state + Qgs, qgs, in.first) - g.gcgs * v.vgs;
-    g.ceqgd = integratestate(ckt, f.state + Qgd, qgd, in.first) - g.gcgd * vgd;
-    g.ceqgb = integratestate(ckt, f.state + Qgb, qgb, in.first) - g.gcgb * vgb;
+    f.extrapolated = in.mode & MODE_INITPRED;
+    g.ceqgs = gatecurrent(ckt, f.state + Qgs, qgs, in.first, f.extrapolated) - g.gcgs * v.vgs;
+    g.ceqgd = gatecurrent(ckt, f.state + Qgd, qgd, in.first, f.extrapolated) - g.gcgd * vgd;
+    g.ceqgb = gatecurrent(ckt, f.state + Qgb, qgb, in.first, f.extrapolated) - g.gcgb * vgb;
     return g;
 }
 

@@ -85,6 +85,9 @@ struct Load {
     double gcgs = 0, gcgd = 0, gcgb = 0;
     double sources[4] {};
     bool bypassed = false; // the last iteration kept the companion of the one before
+    // The last iteration's gate currents were of extrapolated charges, not of its bias: the next
+    // evaluates anew, as the reference does, or the point would end on that companion.
+    bool extrapolated = false;
     int32_t d = 0, g = 0, s = 0, b = 0, dp = 0, sp = 0;
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {}; // matrix places when bound, then entries
@@ -209,7 +212,8 @@ template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Lo
         const std::size_t count = std::min(Batch, list.size() - first);
         for (std::size_t k = 0; k < count; ++k) {
             Load& f = list[first + k];
-            f.bypassed = in.bypass && !(f.off && (in.mode & MODE_INITFIX)) && unchanged(in, f);
+            f.bypassed
+                = in.bypass && !f.extrapolated && !(f.off && (in.mode & MODE_INITFIX)) && unchanged(in, f);
             if (f.bypassed)
                 continue;
             Pending& p = pending[k];

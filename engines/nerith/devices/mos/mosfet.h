@@ -308,8 +308,14 @@ template <class Level> struct Mosfet {
             });
     }
 
+    // The reference's Newton loop counts the devices whose currents fail its test and then writes
+    // over the count, so a transient point ends once its nodes settle: held to the currents, mux8
+    // and gm19 took 7 and 15 % more iterations than the reference. Operating points and sweeps
+    // keep the test, which moved sram's start away from the reference's without it.
     static bool converged(IFcircuit& ckt, std::span<const Hot> list)
     {
+        if (ckt.mode & MODE_TRAN)
+            return true;
         for (const Hot& f : list) {
             if (!settled(ckt, f))
                 return false;
