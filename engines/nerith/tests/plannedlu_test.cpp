@@ -80,6 +80,20 @@ std::vector<double> randomvalues(std::size_t count, std::mt19937& generator)
     return v;
 }
 
+// A random right-hand side solved by KLU with `theirs` and by the plans with `ours` gives the same
+// bits.
+void solvesasklu(Factors& theirs, Factors& ours, PlannedFactors& planned, std::mt19937& generator)
+{
+    const auto n = static_cast<std::size_t>(theirs.symbolic->n);
+    std::vector<double> rhs = randomvalues(n, generator);
+    std::vector<double> expected = rhs;
+    klu_solve(theirs.symbolic, theirs.numeric, static_cast<int32_t>(n), 1, expected.data(), &theirs.common);
+    planned.solve(*ours.symbolic, *ours.numeric, rhs.data());
+    EXPECT_EQ(std::memcmp(rhs.data(), expected.data(), sizeof(double) * n), 0);
+    for (std::size_t k = 0; k < n; ++k)
+        EXPECT_EQ(rhs[k], expected[k]) << "equation " << k;
+}
+
 } // namespace
 
 TEST(PlannedFactors, RefactorAndSolveAsKluToTheBit)
@@ -105,13 +119,7 @@ TEST(PlannedFactors, RefactorAndSolveAsKluToTheBit)
             a.start.data(), a.index.data(), values.data(), *ours.symbolic, *ours.numeric, ours.common));
         EXPECT_EQ(ours.numeric->Rs, nullptr) << "row scales dropped as KLU drops them";
         EXPECT_EQ(std::memcmp(ours.numeric->Udiag, theirs.numeric->Udiag, sizeof(double) * 10), 0);
-        std::vector<double> rhs = randomvalues(10, generator);
-        std::vector<double> expected = rhs;
-        klu_solve(theirs.symbolic, theirs.numeric, 10, 1, expected.data(), &theirs.common);
-        planned.solve(*ours.symbolic, *ours.numeric, rhs.data());
-        EXPECT_EQ(std::memcmp(rhs.data(), expected.data(), sizeof(double) * 10), 0);
-        for (std::size_t k = 0; k < rhs.size(); ++k)
-            EXPECT_EQ(rhs[k], expected[k]) << "equation " << k;
+        solvesasklu(theirs, ours, planned, generator);
     }
 }
 
@@ -128,16 +136,8 @@ TEST(PlannedFactors, ScaledRefactorAndSolveAsKluToTheBit)
     ASSERT_NE(ours.numeric, nullptr);
     PlannedFactors planned;
     const std::size_t n = 10;
-    auto solvesasklu = [&] {
-        std::vector<double> rhs = randomvalues(n, generator);
-        std::vector<double> expected = rhs;
-        klu_solve(
-            theirs.symbolic, theirs.numeric, static_cast<int32_t>(n), 1, expected.data(), &theirs.common);
-        planned.solve(*ours.symbolic, *ours.numeric, rhs.data());
-        EXPECT_EQ(std::memcmp(rhs.data(), expected.data(), sizeof(double) * n), 0);
-    };
     // The fresh factors, scaled by KLU, solve by the plans too.
-    solvesasklu();
+    solvesasklu(theirs, ours, planned, generator);
     for (int round = 0; round < 9; ++round) {
         SCOPED_TRACE(round);
         std::vector<double> values = randomvalues(a.index.size(), generator);
@@ -162,7 +162,7 @@ TEST(PlannedFactors, ScaledRefactorAndSolveAsKluToTheBit)
             EXPECT_EQ(ours.numeric->Rs, nullptr);
         }
         EXPECT_EQ(std::memcmp(ours.numeric->Udiag, theirs.numeric->Udiag, sizeof(double) * n), 0);
-        solvesasklu();
+        solvesasklu(theirs, ours, planned, generator);
     }
 }
 
