@@ -478,22 +478,24 @@ inline bool withinvntol(const Options& o, const Bias& from, const Bias& to)
 }
 
 // Whether the channel solved at `f.solved` serves the bias `v` of this iteration, moved along its
-// derivatives: for a level whose solution is costly, in a transient after its first iteration
-// (which solves every channel with its charges), where the channel keeps its direction and no
-// voltage moved by more than VNTOL since. Below that the second-order terms the move leaves out are
-// far below every tolerance; a tolerance relative to the voltages would let a slowly charged gate's
-// capacitance lag by percents. The charges' companions are integrated anew, so unlike a bypass
-// (maybypass()) a new time point may keep the channel too.
+// derivatives: in a transient after its first iteration (which solves every channel with its
+// charges), where the channel keeps its direction and no voltage moved by more than VNTOL since,
+// unless the level's keepschannel() refuses the instance. Below that the second-order terms the
+// move leaves out are far below every tolerance; a wider window, absolute or relative to the
+// voltages, lets a slowly charged gate's capacitance lag, and the charge's jump back when the
+// channel is solved again rings on through trapezoidal steps. The charges' companions are
+// integrated anew, so unlike a bypass (maybypass()) a new time point may keep the channel too.
 template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f, const Bias& v)
 {
+    const Options& o = in.ckt.options;
+    if (!o.bypass || !in.transient || in.linearising || in.first || f.q || f.biasedseries || f.biasedgate
+        || (v.vds >= 0) != (f.ch.mode > 0))
+        return false;
     if constexpr (requires { Level::keepschannel(*f.model); }) {
-        const Options& o = in.ckt.options;
-        if (!o.bypass || !in.transient || in.linearising || in.first || f.q || f.biasedseries || f.biasedgate
-            || !Level::keepschannel(*f.model) || (v.vds >= 0) != (f.ch.mode > 0))
+        if (!Level::keepschannel(*f.model))
             return false;
-        return withinvntol(o, f.solved, v);
     }
-    return false;
+    return withinvntol(o, f.solved, v);
 }
 
 // The channel `solved` at the bias `from` moved along its derivatives to `to`.

@@ -661,24 +661,30 @@ TEST(Bsim3Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
 }
 
 // At a new time point a device whose predicted bias stands within VNTOL of its last evaluation, and
-// the currents its linearisation predicts within the tolerances, keeps that evaluation; the run
-// follows the one that evaluates every device (.options bypass=0) to a small part of each vector's
-// range. The ramped gates' currents are their capacitances' alone: kept within RELTOL of the bias
-// rather than VNTOL, they drew them a part in a thousand off (0.08 % against ngspice where 0.03 %).
+// the currents its linearisation predicts within the tolerances, keeps that evaluation; in any
+// iteration a channel whose bias moved by at most VNTOL since it was solved is moved along its
+// derivatives. The run follows the one that evaluates every device (.options bypass=0) to a small
+// part of each vector's range. The ramped gates' currents are their capacitances' alone: kept
+// within RELTOL of the bias rather than VNTOL, they drew them a part in a thousand off (0.08 %
+// against ngspice where 0.03 %); a channel kept within 0.1 mV let the gate ramped in steps of
+// 0.09 mV ring (63 % of its current's range).
 TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
 {
     const struct {
         const char* deck;
         double part; // of each vector's range
+        const char* step = nullptr; // a .tran card in place of the deck's
     } cases[] = {
         { "bsim3_inverter_chain.cir", 2e-4 },
         { "bsim3_v32_charges.cir", 2e-4 },
+        { "bsim3_v32_charges.cir", 2e-4, ".tran 0.05n 2u" },
         { "bsim4_inverter.cir", 2e-4 },
         { "bsim1_inverter_chain.cir", 2e-4 },
         { "bsim2_inverter_chain.cir", 2e-4 },
     };
     for (const auto& c : cases) {
-        const std::string deck = selfcontained(c.deck);
+        const std::string deck
+            = c.step ? soitest::edited(selfcontained(c.deck), ".tran 20n 2u", c.step) : selfcontained(c.deck);
         const Result kept = rundeck(deck);
         const Result evaluated = rundeck(soitest::edited(deck, "\n.tran", "\n.options bypass=0\n.tran"));
         ASSERT_EQ(kept.status, 0) << c.deck << kept.err;

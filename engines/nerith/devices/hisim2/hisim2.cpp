@@ -164,8 +164,9 @@ struct Hisim2 {
     // a fifth more iterations and came out farther from the reference.
     static constexpr bool NodesDecide = true;
 
-    // Its solution (Poisson's equation at both ends, in rounds) is most of a load: a device whose
-    // bias has not moved keeps it, but not a lagging channel, whose charges follow the time steps.
+    // A device whose bias has not moved keeps its channel's solution (Poisson's equation at both
+    // ends, in rounds: most of a load), but not a lagging channel, whose charges follow the time
+    // steps.
     static bool keepschannel(const Model& m) { return m.conqs == 0; }
 
     // The first iterate: the channel just open, whatever the threshold.
