@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -272,4 +273,33 @@ TEST(HisimhvCards, AnOutputHeldByATinyConductanceIsSolvedByNewton)
     EXPECT_NEAR(r.last("v(1)"), 6.526644, 1e-5);
     EXPECT_NEAR(r.last("v(2)"), 17.65997, 1e-4);
     EXPECT_NEAR(r.last("i(vdd)"), -2.168276e-2, 1e-7);
+}
+
+// In a transient an instance whose used roles' voltages all stand within VNTOL of its last full
+// evaluation keeps that evaluation, moved along its derivatives, with its charges' companions
+// integrated anew: the inverter chain (a third of its loads kept) and a slowly ramped gate (whose
+// current is its capacitances' alone) follow the runs that evaluate every instance (.options
+// bypass=0) to 1e-8 of each vector's range, and part from them in the last digits, so that the keep
+// is taken.
+TEST(HisimhvCards, InstancesStandingStillKeepTheirEvaluation)
+{
+    for (const char* name : { "hisimhv_chain.cir", "hisimhv_ramp.cir" }) {
+        const std::string deck = withlibrary(name);
+        const Result kept = rundeck(deck);
+        const Result evaluated = rundeck(decktest::replaced(deck, "\n.tran", "\n.options bypass=0\n.tran"));
+        ASSERT_EQ(kept.status, 0) << name << kept.err;
+        ASSERT_EQ(evaluated.status, 0) << name << evaluated.err;
+        const std::vector<std::vector<double>> a = kept.rows(), b = evaluated.rows();
+        ASSERT_EQ(a.size(), b.size()) << name;
+        EXPECT_NE(a, b) << name;
+        for (std::size_t k = 1; k < b[0].size(); ++k) {
+            double low = b[0][k], high = b[0][k];
+            for (const std::vector<double>& row : b) {
+                low = std::min(low, row[k]);
+                high = std::max(high, row[k]);
+            }
+            for (std::size_t row = 0; row < a.size(); ++row)
+                EXPECT_NEAR(a[row][k], b[row][k], 1e-8 * (high - low)) << name << " at " << b[row][0];
+        }
+    }
 }

@@ -68,9 +68,12 @@ struct Load {
     // Each used role's place among them (`roles` inverted), Roles for the others.
     std::array<std::size_t, Roles> slot {};
     // The last iterate: the roles' voltages against the outer source (in the channel's polarity;
-    // the thermal node's rise as it is) and its evaluation.
+    // the thermal node's rise as it is).
     std::array<double, Roles> v {};
+    // The last full evaluation, without the charges' currents of a transient, and the roles'
+    // voltages it was made at (which a transient's iterates standing within VNTOL keep, keep.h).
     Evaluation e;
+    std::array<double, Roles> evaluatedat {};
     Priors prior; // where the next solutions start (COPPRV 1)
 
     // What the report reads of the last iterate.

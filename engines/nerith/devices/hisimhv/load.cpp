@@ -5,6 +5,7 @@
 #include "engines/nerith/devices/hisimhv/charges.h"
 #include "engines/nerith/devices/hisimhv/drift.h"
 #include "engines/nerith/devices/hisimhv/junction.h"
+#include "engines/nerith/devices/hisimhv/keep.h"
 #include "engines/nerith/devices/hisimhv/leakage.h"
 #include "engines/nerith/devices/hisimhv/overlap.h"
 #include "engines/nerith/devices/hisimhv/series.h"
@@ -490,58 +491,53 @@ void evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<do
     e.ibs = ibs.v;
 }
 
-// The stamps of an instance at the voltages `w` of the iteration, its evaluation into `e` (the
-// record's own).
+// The currents and charges of an instance at the voltages `w` of the iteration into `e` (the
+// record's own), the thermal node's dependence on its rise included.
 template <class V>
-void stamp(const bsim::Loading& in, Load& l, const std::array<double, Roles>& w, Evaluated<V>& e)
+void evaluatefully(const bsim::Loading& in, Load& l, const std::array<double, Roles>& w, Evaluated<V>& e)
 {
     const Model& m = *l.model;
     const bool charges = in.transient || in.linearising;
     Priors* prior = m.copprv >= 1 ? &l.prior : nullptr;
     if (!l.heating) {
         evaluate(l, w, l.heated, charges, e, prior);
-    } else {
-        // Heating itself, the device's values follow the thermal node's rise, and the currents'
-        // change with it is taken over a small step of it (whose surfaces start from those just
-        // solved at the same biases); the node's own current is the heat flowing out through the
-        // thermal resistance less the channel's dissipation.
-        const std::size_t t = l.slot[T];
-        const double kelvin = l.kelvin + w[T];
-        const bool follows = l.size.p[Rth0] != 0;
-        evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e, prior);
-        if (follows) {
-            Evaluated<Plain> hotter;
-            evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter, prior);
-            // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
-            const auto slope = [t](V& x, const Plain& hot) { x.d[t] += (hot.v - x.v) / RiseStep; };
-            for (std::size_t row = 0; row < Roles; ++row) {
-                slope(e.leaving[row], hotter.leaving[row]);
-                slope(e.charge[row], hotter.charge[row]);
-            }
-        }
-        e.leaving[T] += thermalconductance(l) / l.m * V::variable(w[T], t);
+        return;
     }
-    // In a transient the charges' currents join the nodes' and the point's voltages are kept.
-    if (in.transient && !in.linearising) {
-        double* now = in.ckt.states[0].data() + l.state;
-        std::copy(w.begin(), w.end(), now);
-        for (std::size_t k = 0; k < l.used; ++k) {
-            const std::size_t r = l.roles[k];
-            const V& q = e.charge[r];
-            const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
-            e.leaving[r] += q.along(integratestate(in.ckt, state, q.v, in.first), in.slope);
+    // Heating itself, the device's values follow the thermal node's rise, and the currents'
+    // change with it is taken over a small step of it (whose surfaces start from those just
+    // solved at the same biases); the node's own current is the heat flowing out through the
+    // thermal resistance less the channel's dissipation.
+    const std::size_t t = l.slot[T];
+    const double kelvin = l.kelvin + w[T];
+    const bool follows = l.size.p[Rth0] != 0;
+    evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e, prior);
+    if (follows) {
+        Evaluated<Plain> hotter;
+        evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter, prior);
+        // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
+        const auto slope = [t](V& x, const Plain& hot) { x.d[t] += (hot.v - x.v) / RiseStep; };
+        for (std::size_t row = 0; row < Roles; ++row) {
+            slope(e.leaving[row], hotter.leaving[row]);
+            slope(e.charge[row], hotter.charge[row]);
         }
     }
+    e.leaving[T] += thermalconductance(l) / l.m * V::variable(w[T], t);
+}
 
+// Adds the currents leaving the used roles' nodes (`current(role)`), linearised at the voltages `w`,
+// to the matrix and the right-hand side.
+template <class Current>
+void stamprows(const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w, Current current)
+{
     // The used roles' signs in the channel's polarity and their voltages, by their places.
     std::array<double, Roles> sign, at;
     for (std::size_t k = 0; k < l.used; ++k) {
-        sign[k] = polarised(l.roles[k], m.polarity);
+        sign[k] = polarised(l.roles[k], l.model->polarity);
         at[k] = w[l.roles[k]];
     }
     for (std::size_t j = 0; j < l.used; ++j) {
         const std::size_t row = l.roles[j];
-        const V& i = e.leaving[row];
+        const auto& i = current(row);
         const double scale = l.m * sign[j];
         const int32_t* cells = &l.cells[Roles * j];
         double linear = i.v;
@@ -551,6 +547,43 @@ void stamp(const bsim::Loading& in, Load& l, const std::array<double, Roles>& w,
         }
         in.rhs[l.node[row]] -= scale * linear;
     }
+}
+
+// The stamps of an instance at the voltages `w` of the iteration: its last full evaluation `e` (the
+// record's own) where it serves them moved, else a new one.
+template <class V>
+void stamp(const bsim::Loading& in, Load& l, const std::array<double, Roles>& w, Evaluated<V>& e)
+{
+    const bool keep = keepsevaluation(in, l, w);
+    if (!keep) {
+        evaluatefully(in, l, w, e);
+        l.evaluatedat = w;
+    }
+    if (!in.transient || in.linearising) {
+        stamprows(in, l, w, [&](std::size_t r) -> const V& { return e.leaving[r]; });
+        return;
+    }
+    // In a transient the charges' currents join the nodes' (apart from the evaluation, which a
+    // later iterate may keep) and the point's voltages are kept.
+    double* now = in.ckt.states[0].data() + l.state;
+    std::copy(w.begin(), w.end(), now);
+    std::array<double, Roles> step {};
+    if (keep) {
+        for (std::size_t k = 0; k < l.used; ++k)
+            step[k] = w[l.roles[k]] - l.evaluatedat[l.roles[k]];
+    }
+    stamprows(in, l, w, [&](std::size_t r) {
+        V i = e.leaving[r];
+        const V& q = e.charge[r];
+        double charge = q.v;
+        if (keep) {
+            i.v = moved(i, step, l.used);
+            charge = moved(q, step, l.used);
+        }
+        const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
+        i += q.along(integratestate(in.ckt, state, charge, in.first), in.slope);
+        return i;
+    });
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engines/nerith/devices/bsimload.h"
+#include "engines/nerith/devices/hisimhv/instance.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+// When an instance's last full evaluation serves a transient's iterate, and that evaluation moved
+// to the iterate's voltages.
+
+namespace nerith::hisimhv {
+
+// Whether the evaluation of `l` at l.evaluatedat serves the voltages `w` of this iteration, moved
+// along its derivatives: in a transient after its first iteration (which evaluates every instance
+// with its charges), not while linearising, where the channel keeps its direction and no used
+// role's voltage (the thermal node's rise among them) moved by more than VNTOL. The bound is
+// absolute: the second-order terms the move leaves out are then far below every tolerance, where a
+// wider one lets a slowly charged gate's capacitive current ring under the trapezoidal rule. Not
+// with lagging charges, whose nodes carry charges rather than voltages.
+inline bool keepsevaluation(const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w)
+{
+    const Options& o = in.ckt.options;
+    if (!o.bypass || !in.transient || in.linearising || in.first || l.lagging
+        || (w[Dp] >= w[Sp]) != (l.operating().mode > 0))
+        return false;
+    for (std::size_t k = 0; k < l.used; ++k) {
+        const std::size_t r = l.roles[k];
+        if (std::fabs(w[r] - l.evaluatedat[r]) > o.vntol)
+            return false;
+    }
+    return true;
+}
+
+// The value of `x` moved along its derivatives by the used roles' voltages by their steps `step` (by
+// place).
+template <class V> double moved(const V& x, const std::array<double, Roles>& step, std::size_t used)
+{
+    double value = x.v;
+    for (std::size_t k = 0; k < used; ++k)
+        value += x.d[k] * step[k];
+    return value;
+}
+
+} // namespace nerith::hisimhv
