@@ -689,17 +689,7 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
         const Result evaluated = rundeck(soitest::edited(deck, "\n.tran", "\n.options bypass=0\n.tran"));
         ASSERT_EQ(kept.status, 0) << c.deck << kept.err;
         ASSERT_EQ(evaluated.status, 0) << c.deck << evaluated.err;
-        const std::vector<std::vector<double>> a = kept.rows(), b = evaluated.rows();
-        ASSERT_EQ(a.size(), b.size()) << c.deck;
-        for (std::size_t k = 1; k < b[0].size(); ++k) {
-            double low = b[0][k], high = b[0][k];
-            for (const std::vector<double>& row : b) {
-                low = std::min(low, row[k]);
-                high = std::max(high, row[k]);
-            }
-            for (std::size_t row = 0; row < a.size(); ++row)
-                EXPECT_NEAR(a[row][k], b[row][k], c.part * (high - low)) << c.deck << " at " << b[row][0];
-        }
+        decktest::expectsamerows(kept, evaluated, c.part, 0, c.deck);
     }
 }
 

@@ -15,6 +15,7 @@
 
 using decktest::deckfile;
 using decktest::expectattimes;
+using decktest::replaced;
 using decktest::Result;
 using decktest::rundeck;
 
@@ -36,14 +37,6 @@ std::string withlibraries(std::string deck)
 std::string withlibrary(const char* name)
 {
     return withlibraries(deckfile(name));
-}
-
-// `deck` with `to` in the place of its text `from`.
-std::string replaced(std::string deck, const std::string& from, const std::string& to)
-{
-    const auto at = deck.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? deck : deck.replace(at, from.size(), to);
 }
 
 struct Value {
@@ -301,21 +294,9 @@ TEST(Hisim2Cards, StartFromTheLastSolutionFindsTheSameChannel)
         const Result warm = rundeck(deck), cold = rundeck(analytic);
         ASSERT_EQ(warm.status, 0) << warm.err;
         ASSERT_EQ(cold.status, 0) << cold.err;
-        const std::vector<std::vector<double>> got = warm.rows(), expected = cold.rows();
-        ASSERT_EQ(got.size(), expected.size());
-        ASSERT_GT(expected.size(), 20u);
-        for (std::size_t k = 1; k < expected[0].size(); ++k) {
-            double low = expected[0][k], high = low;
-            for (const std::vector<double>& row : expected) {
-                low = std::min(low, row[k]);
-                high = std::max(high, row[k]);
-            }
-            // A column that stays flat (a conductance at every frequency) by its magnitude.
-            const double span = std::max(high - low, std::max(std::fabs(low), std::fabs(high)));
-            for (std::size_t row = 0; row < expected.size(); ++row)
-                EXPECT_NEAR(got[row][k], expected[row][k], 1e-6 * span)
-                    << deck.substr(0, 40) << " row " << row;
-        }
+        ASSERT_GT(cold.rows().size(), 20u);
+        // A column that stays flat (a conductance at every frequency) by its magnitude.
+        decktest::expectsamerows(warm, cold, 1e-6, 1, deck.substr(0, 40));
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -289,17 +288,7 @@ TEST(HisimhvCards, InstancesStandingStillKeepTheirEvaluation)
         const Result evaluated = rundeck(decktest::replaced(deck, "\n.tran", "\n.options bypass=0\n.tran"));
         ASSERT_EQ(kept.status, 0) << name << kept.err;
         ASSERT_EQ(evaluated.status, 0) << name << evaluated.err;
-        const std::vector<std::vector<double>> a = kept.rows(), b = evaluated.rows();
-        ASSERT_EQ(a.size(), b.size()) << name;
-        EXPECT_NE(a, b) << name;
-        for (std::size_t k = 1; k < b[0].size(); ++k) {
-            double low = b[0][k], high = b[0][k];
-            for (const std::vector<double>& row : b) {
-                low = std::min(low, row[k]);
-                high = std::max(high, row[k]);
-            }
-            for (std::size_t row = 0; row < a.size(); ++row)
-                EXPECT_NEAR(a[row][k], b[row][k], 1e-8 * (high - low)) << name << " at " << b[row][0];
-        }
+        EXPECT_NE(kept.rows(), evaluated.rows()) << name;
+        decktest::expectsamerows(kept, evaluated, 1e-8, 0, name);
     }
 }

@@ -172,6 +172,27 @@ inline void expectrows(const Result& r, std::size_t count,
     }
 }
 
+// Two runs of one deck (`name`) row for row: each value of `got` within `part` of its column's span
+// in `expected` of `expected`'s, the span the column's range or, at least, `floor` times its largest
+// magnitude (a column that stays flat).
+inline void expectsamerows(
+    const Result& got, const Result& expected, double part, double floor, const std::string& name)
+{
+    const std::vector<std::vector<double>> a = got.rows(), b = expected.rows();
+    ASSERT_EQ(a.size(), b.size()) << name;
+    ASSERT_FALSE(b.empty()) << name;
+    for (std::size_t k = 1; k < b[0].size(); ++k) {
+        double low = b[0][k], high = low;
+        for (const std::vector<double>& row : b) {
+            low = std::min(low, row[k]);
+            high = std::max(high, row[k]);
+        }
+        const double span = std::max(high - low, floor * std::max(std::fabs(low), std::fabs(high)));
+        for (std::size_t row = 0; row < b.size(); ++row)
+            EXPECT_NEAR(a[row][k], b[row][k], part * span) << name << " at " << b[row][0];
+    }
+}
+
 // A row of a table of cards: the cards run with an analysis, the vector it prints and the
 // reference's value of it.
 struct Case {
