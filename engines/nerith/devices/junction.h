@@ -24,10 +24,9 @@ double thermalvoltage(double kelvin);
 // Newton limiting of a pn-junction voltage: keeps the step from `old` to `proposed` on the
 // exponential within a few thermal voltages, so the current cannot overflow. `vt` is the junction's
 // n kT/q and `critical` the voltage above which the step is limited. Sets `limited` when it changed
-// the value.
+// the value and leaves it otherwise, so that one flag gathers a device's several limitings.
 inline double pnjlim(double proposed, double old, double vt, double critical, bool& limited)
 {
-    limited = false;
     if (proposed > critical && std::fabs(proposed - old) > 2 * vt) {
         limited = true;
         if (old <= 0)

@@ -60,6 +60,10 @@ TEST(Limiting, PnJunctionStepsFollowTheCurrent)
         EXPECT_NEAR(nerith::pnjlim(c.proposed, c.old, t, critical, limited), c.expected, 1e-12)
             << c.proposed << " from " << c.old;
         EXPECT_EQ(limited, c.limited) << c.proposed << " from " << c.old;
+        // A flag another limiting of the device set stays set.
+        bool earlier = true;
+        nerith::pnjlim(c.proposed, c.old, t, critical, earlier);
+        EXPECT_TRUE(earlier) << c.proposed << " from " << c.old;
     }
 }
 

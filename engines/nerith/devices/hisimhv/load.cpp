@@ -157,19 +157,27 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
         return false;
     // The channel's gate and drain voltages as a MOSFET's are limited, the junctions' as a diode's.
     const std::array<double, Roles>& old = l.v;
+    // Whether a limiter moved a voltage, as each decides: voltages worked out again from the others
+    // can differ from the iterate's by a rounding that is no limiting.
     bool changed = false;
     const double vgs = w[G] - w[Sp], vds = w[Dp] - w[Sp];
     const double oldvgs = old[G] - old[Sp], oldvds = old[Dp] - old[Sp];
     double limitedvgs = vgs, limitedvds = vds;
     if (oldvds >= 0) {
         limitedvgs = fetlim(vgs, oldvgs, l.operating().vth);
-        limitedvds = limvds(limitedvgs - (vgs - vds), oldvds);
+        changed = limitedvgs != vgs;
+        const double proposed = changed ? limitedvgs - (vgs - vds) : vds;
+        limitedvds = limvds(proposed, oldvds);
+        changed = changed || limitedvds != proposed;
     } else {
-        const double vgd = fetlim(vgs - vds, oldvgs - oldvds, l.operating().vth);
-        limitedvds = -limvds(-(vgs - vgd), -oldvds);
-        limitedvgs = vgd + limitedvds;
+        const double vgd = vgs - vds;
+        const double limitedvgd = fetlim(vgd, oldvgs - oldvds, l.operating().vth);
+        changed = limitedvgd != vgd;
+        const double proposed = changed ? vgs - limitedvgd : vds;
+        limitedvds = -limvds(-proposed, -oldvds);
+        changed = changed || limitedvds != proposed;
+        limitedvgs = limitedvgd + limitedvds;
     }
-    changed = limitedvgs != vgs || limitedvds != vds;
     // The outer drain moves with the channel's: the drift region between them keeps the voltage
     // the iterate gave it, where the cut would otherwise fall across it as a step of its own.
     const double drainshift = w[Sp] + limitedvds - w[Dp];
