@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace nerith::hisimhv {
 
@@ -274,6 +275,15 @@ template <class V> V seriesconductance(const V& r, double m)
     return r.v / m < LeastResistance ? V(1 / (m * LeastResistance)) : 1 / r;
 }
 
+// The roles' voltages `w` as values of `V`, each used role's the variable of its place (built in
+// place: filling the array and then assigning each value twice its cost).
+template <class V, std::size_t... r>
+std::array<V, Roles> variables(const Load& l, const std::array<double, Roles>& w, std::index_sequence<r...>)
+{
+    constexpr std::size_t width = std::tuple_size_v<decltype(V::d)>;
+    return { (l.slot[r] < width ? V::variable(w[r], l.slot[r]) : V(w[r]))... };
+}
+
 // The currents leaving the roles' nodes at the voltages `w` with the values `h` of the device's
 // temperature, the dissipation's (less) into the thermal node where the device heats itself; with
 // `charges` the charges on the nodes too; into `e`, which may be the record's own (read here is
@@ -284,9 +294,7 @@ void evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<do
 {
     const Model& m = *l.model;
     const Sized& s = l.size;
-    std::array<V, Roles> v;
-    for (std::size_t r = 0; r < Roles; ++r)
-        v[r] = l.slot[r] < v[r].d.size() ? V::variable(w[r], l.slot[r]) : V(w[r]);
+    const std::array<V, Roles> v = variables<V>(l, w, std::make_index_sequence<Roles>());
 
     // The channel in its frame: its drain the geometric drain's or, with the drain voltage
     // negative, the source's.
@@ -532,26 +540,36 @@ void evaluatefully(const bsim::Loading& in, Load& l, const std::array<double, Ro
     e.leaving[T] += thermalconductance(l) / l.m * V::variable(w[T], t);
 }
 
-// Adds the currents leaving the used roles' nodes (`current(role)`), linearised at the voltages `w`,
-// to the matrix and the right-hand side.
-template <class Current>
-void stamprows(const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w, Current current)
+// The count of the roles `l` uses, a constant where `V` carries exactly as many derivatives (bind).
+template <class V> std::size_t usedroles(const Load& l)
 {
+    constexpr std::size_t width = std::tuple_size_v<decltype(V::d)>;
+    return width < Roles ? width : l.used;
+}
+
+// Adds the currents leaving the used roles' nodes, linearised at the voltages `w`, to the matrix and
+// the right-hand side: role r's current `value(r)`, its derivative by the k-th used role's voltage
+// `derivative(r, k)`.
+template <class V, class Value, class Derivative>
+void stamprows(const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w, Value value,
+    Derivative derivative)
+{
+    const std::size_t used = usedroles<V>(l);
     // The used roles' signs in the channel's polarity and their voltages, by their places.
     std::array<double, Roles> sign, at;
-    for (std::size_t k = 0; k < l.used; ++k) {
+    for (std::size_t k = 0; k < used; ++k) {
         sign[k] = polarised(l.roles[k], l.model->polarity);
         at[k] = w[l.roles[k]];
     }
-    for (std::size_t j = 0; j < l.used; ++j) {
+    for (std::size_t j = 0; j < used; ++j) {
         const std::size_t row = l.roles[j];
-        const auto& i = current(row);
         const double scale = l.m * sign[j];
         const int32_t* cells = &l.cells[Roles * j];
-        double linear = i.v;
-        for (std::size_t k = 0; k < l.used; ++k) {
-            in.a[cells[k]] += scale * sign[k] * i.d[k];
-            linear -= i.d[k] * at[k];
+        double linear = value(row);
+        for (std::size_t k = 0; k < used; ++k) {
+            const double d = derivative(row, k);
+            in.a[cells[k]] += scale * sign[k] * d;
+            linear -= d * at[k];
         }
         in.rhs[l.node[row]] -= scale * linear;
     }
@@ -567,31 +585,36 @@ void stamp(const bsim::Loading& in, Load& l, const std::array<double, Roles>& w,
         evaluatefully(in, l, w, e);
         l.evaluatedat = w;
     }
+    const std::array<V, Roles>& leaving = e.leaving;
     if (!in.transient || in.linearising) {
-        stamprows(in, l, w, [&](std::size_t r) -> const V& { return e.leaving[r]; });
+        stamprows<V>(
+            in, l, w, [&](std::size_t r) { return leaving[r].v; },
+            [&](std::size_t r, std::size_t k) { return leaving[r].d[k]; });
         return;
     }
     // In a transient the charges' currents join the nodes' (apart from the evaluation, which a
     // later iterate may keep) and the point's voltages are kept.
     double* now = in.ckt.states[0].data() + l.state;
     std::copy(w.begin(), w.end(), now);
+    const std::size_t used = usedroles<V>(l);
     std::array<double, Roles> step {};
     if (keep) {
-        for (std::size_t k = 0; k < l.used; ++k)
+        for (std::size_t k = 0; k < used; ++k)
             step[k] = w[l.roles[k]] - l.evaluatedat[l.roles[k]];
     }
-    stamprows(in, l, w, [&](std::size_t r) {
-        V i = e.leaving[r];
-        const V& q = e.charge[r];
-        double charge = q.v;
-        if (keep) {
-            i.v = moved(i, step, l.used);
-            charge = moved(q, step, l.used);
-        }
-        const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
-        i += q.along(integratestate(in.ckt, state, charge, in.first), in.slope);
-        return i;
-    });
+    const std::array<V, Roles>& charge = e.charge;
+    const double slope = in.slope;
+    stamprows<V>(
+        in, l, w,
+        [&](std::size_t r) {
+            const V& i = leaving[r];
+            const V& q = charge[r];
+            const double current = keep ? moved(i, step, used) : i.v;
+            const double held = keep ? moved(q, step, used) : q.v;
+            const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
+            return current + integratestate(in.ckt, state, held, in.first);
+        },
+        [&](std::size_t r, std::size_t k) { return leaving[r].d[k] + slope * charge[r].d[k]; });
 }
 
 } // namespace
