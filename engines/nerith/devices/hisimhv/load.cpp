@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -526,10 +527,15 @@ void evaluatefully(const bsim::Loading& in, Load& l, const std::array<double, Ro
     const std::size_t t = l.slot[T];
     const double kelvin = l.kelvin + w[T];
     const bool follows = l.size.p[Rth0] != 0;
-    evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e, prior);
+    if (follows && kelvin != l.risenkelvin) {
+        l.risen = heat(m, l.size, kelvin, l.kelvin);
+        l.stepped = heat(m, l.size, kelvin + RiseStep, l.kelvin);
+        l.risenkelvin = kelvin;
+    }
+    evaluate(l, w, follows ? l.risen : l.heated, charges, e, prior);
     if (follows) {
         Evaluated<Plain> hotter;
-        evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter, prior);
+        evaluate(l, w, l.stepped, charges, hotter, prior);
         // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
         const auto slope = [t](V& x, const Plain& hot) { x.d[t] += (hot.v - x.v) / RiseStep; };
         for (std::size_t row = 0; row < Roles; ++row) {
@@ -720,6 +726,7 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
     if (!fatal.empty())
         return fail(E_BADDEVICE, "MOSFET %s: HiSIM_HV model %s: %s", name, m.name.c_str(), fatal.c_str());
     l.heated = heat(m, l.size, kelvin, kelvin);
+    l.risenkelvin = std::numeric_limits<double>::quiet_NaN();
     l.model = &m;
     l.kelvin = kelvin;
     l.m = f.m;
