@@ -209,7 +209,8 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
 
 // The channel's frame: its biases vgs, vds and vbs as the roles' values, each the voltage of one
 // role less the channel source's, and the places of those roles (the gate's, the channel drain's,
-// the body's, then the source's; a place past the values' width is no variable of theirs).
+// the body's, then the source's: roles every instance uses, so each has a place wherever the values
+// carry derivatives).
 template <class V> struct Frame {
     std::array<V, 3> biases;
     std::array<std::size_t, 4> places;
@@ -222,13 +223,11 @@ template <class V> struct Frame {
 template <class V> V lift(const D& x, const Frame<V>& frame)
 {
     V r(x.v);
-    constexpr std::size_t width = std::tuple_size_v<decltype(r.d)>;
-    for (std::size_t k = 0; k < 3; ++k) {
-        if (frame.places[k] < width)
+    if constexpr (std::tuple_size_v < decltype(r.d) >> 0) {
+        for (std::size_t k = 0; k < 3; ++k)
             r.d[frame.places[k]] = x.d[k];
-    }
-    if (frame.places[3] < width)
         r.d[frame.places[3]] = -x.d[0] - x.d[1] - x.d[2];
+    }
     return r;
 }
 
