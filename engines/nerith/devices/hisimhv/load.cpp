@@ -571,6 +571,8 @@ void stamprows(const bsim::Loading& in, const Load& l, const std::array<double, 
         const double scale = l.m * sign[j];
         const int32_t* cells = &l.cells[Roles * j];
         double linear = value(row);
+        // Unrolled where the width is a constant: this scatter is most of a stamp's cost.
+#pragma GCC unroll 16
         for (std::size_t k = 0; k < used; ++k) {
             const double d = derivative(row, k);
             in.a[cells[k]] += scale * sign[k] * d;
