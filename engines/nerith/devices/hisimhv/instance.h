@@ -55,6 +55,8 @@ struct Load {
     std::array<int32_t, Roles> node {};
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
+    // Each cell's factor: the multiplier by its row's and its column's signs in the channel's polarity.
+    std::array<double, CellCount> weights {};
     double kelvin = 0; // the device's temperature without its own heating
     // A device heating itself: its values at the temperature of its last full evaluation and a
     // small step above it, kept while its rise stands still (about half the iterates); NaN for none.

@@ -560,25 +560,23 @@ void stamprows(const bsim::Loading& in, const Load& l, const std::array<double, 
     Derivative derivative)
 {
     const std::size_t used = usedroles<V>(l);
-    // The used roles' signs in the channel's polarity and their voltages, by their places.
-    std::array<double, Roles> sign, at;
-    for (std::size_t k = 0; k < used; ++k) {
-        sign[k] = polarised(l.roles[k], l.model->polarity);
+    // The used roles' voltages by their places.
+    std::array<double, Roles> at;
+    for (std::size_t k = 0; k < used; ++k)
         at[k] = w[l.roles[k]];
-    }
     for (std::size_t j = 0; j < used; ++j) {
         const std::size_t row = l.roles[j];
-        const double scale = l.m * sign[j];
         const int32_t* cells = &l.cells[Roles * j];
+        const double* weights = &l.weights[Roles * j];
         double linear = value(row);
         // Unrolled where the width is a constant: this scatter is most of a stamp's cost.
 #pragma GCC unroll 16
         for (std::size_t k = 0; k < used; ++k) {
             const double d = derivative(row, k);
-            in.a[cells[k]] += scale * sign[k] * d;
+            in.a[cells[k]] += weights[k] * d;
             linear -= d * at[k];
         }
-        in.rhs[l.node[row]] -= scale * linear;
+        in.rhs[l.node[row]] -= l.m * polarised(row, l.model->polarity) * linear;
     }
 }
 
@@ -731,6 +729,12 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
     l.model = &m;
     l.kelvin = kelvin;
     l.m = f.m;
+    for (std::size_t j = 0; j < l.used; ++j) {
+        for (std::size_t k = 0; k < l.used; ++k) {
+            l.weights[Roles * j + k]
+                = l.m * polarised(l.roles[j], m.polarity) * polarised(l.roles[k], m.polarity);
+        }
+    }
     l.off = f.off;
     std::copy(std::begin(f.ic), std::end(f.ic), std::begin(l.ic));
     return 0;
@@ -750,14 +754,12 @@ void loadone(const bsim::Loading& in, Load& l)
 
 void acload(const Load& l, double omega, double* real, double* imaginary)
 {
-    const double type = l.model->polarity;
     std::visit(
         [&](const auto& e) {
             for (std::size_t j = 0; j < l.used; ++j) {
                 const std::size_t row = l.roles[j];
                 for (std::size_t k = 0; k < l.used; ++k) {
-                    const std::size_t column = l.roles[k];
-                    const double scale = l.m * polarised(row, type) * polarised(column, type);
+                    const double scale = l.weights[Roles * j + k];
                     const int32_t cell = l.cells[Roles * j + k];
                     real[cell] += scale * e.leaving[row].d[k];
                     imaginary[cell] += scale * omega * e.charge[row].d[k];
