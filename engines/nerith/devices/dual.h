@@ -13,10 +13,21 @@ namespace nerith {
 
 template <std::size_t N> struct Dual {
     double v = 0;
-    std::array<double, N> d {};
+    std::array<double, N> d;
 
-    constexpr Dual() = default;
+    constexpr Dual()
+        : d {}
+    {
+    }
     constexpr Dual(double value)
+        : v(value)
+        , d {}
+    {
+    }
+    // The value `value` whose derivatives the caller sets, every one of them: the operators' results,
+    // where zeroing them first costs as much as their arithmetic.
+    struct Unset { };
+    constexpr Dual(double value, Unset)
         : v(value)
     {
     }
@@ -32,7 +43,7 @@ template <std::size_t N> struct Dual {
     // f(x) at this x, f(x) being `value` and f'(x) `slope`.
     constexpr Dual along(double value, double slope) const
     {
-        Dual r(value);
+        Dual r(value, Unset {});
         for (std::size_t k = 0; k < N; ++k)
             r.d[k] = slope * d[k];
         return r;
@@ -55,21 +66,21 @@ template <std::size_t N> constexpr Dual<N> operator-(const Dual<N>& a)
 }
 template <std::size_t N> constexpr Dual<N> operator+(const Dual<N>& a, const Dual<N>& b)
 {
-    Dual<N> r(a.v + b.v);
+    Dual<N> r(a.v + b.v, typename Dual<N>::Unset {});
     for (std::size_t k = 0; k < N; ++k)
         r.d[k] = a.d[k] + b.d[k];
     return r;
 }
 template <std::size_t N> constexpr Dual<N> operator-(const Dual<N>& a, const Dual<N>& b)
 {
-    Dual<N> r(a.v - b.v);
+    Dual<N> r(a.v - b.v, typename Dual<N>::Unset {});
     for (std::size_t k = 0; k < N; ++k)
         r.d[k] = a.d[k] - b.d[k];
     return r;
 }
 template <std::size_t N> constexpr Dual<N> operator*(const Dual<N>& a, const Dual<N>& b)
 {
-    Dual<N> r(a.v * b.v);
+    Dual<N> r(a.v * b.v, typename Dual<N>::Unset {});
     for (std::size_t k = 0; k < N; ++k)
         r.d[k] = a.d[k] * b.v + a.v * b.d[k];
     return r;
@@ -78,7 +89,7 @@ template <std::size_t N> constexpr Dual<N> operator/(const Dual<N>& a, const Dua
 {
     const double q = a.v / b.v;
     const double inverse = 1 / b.v;
-    Dual<N> r(q);
+    Dual<N> r(q, typename Dual<N>::Unset {});
     for (std::size_t k = 0; k < N; ++k)
         r.d[k] = (a.d[k] - q * b.d[k]) * inverse;
     return r;

@@ -7,6 +7,7 @@
 #include "engines/nerith/devices/hisimhv/roles.h"
 
 #include <array>
+#include <limits>
 #include <variant>
 
 // A HiSIM_HV instance: its parameters, and its record in the load loop.
@@ -54,7 +55,13 @@ struct Load {
     std::array<int32_t, Roles> node {};
     int32_t state = 0;
     std::array<int32_t, CellCount> cells {};
+    // Each cell's factor: the multiplier by its row's and its column's signs in the channel's polarity.
+    std::array<double, CellCount> weights {};
     double kelvin = 0; // the device's temperature without its own heating
+    // A device heating itself: its values at the temperature of its last full evaluation and a
+    // small step above it, kept while its rise stands still (about half the iterates); NaN for none.
+    double risenkelvin = std::numeric_limits<double>::quiet_NaN();
+    Heated<double> risen, stepped;
     bool heating = false; // a thermal node carries the device's rise (COSELFHEAT)
     bool gateresistance = false; // the outer gate behind the electrode's resistance (CORG 1)
     bool bodynetwork = false; // the body network's nodes (CORBNET 1)

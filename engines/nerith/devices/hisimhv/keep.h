@@ -38,6 +38,7 @@ inline bool keepsevaluation(const bsim::Loading& in, const Load& l, const std::a
 template <class V> double moved(const V& x, const std::array<double, Roles>& step, std::size_t used)
 {
     double value = x.v;
+#pragma GCC unroll 16
     for (std::size_t k = 0; k < used; ++k)
         value += x.d[k] * step[k];
     return value;

@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace nerith::hisimhv {
 
@@ -207,7 +209,8 @@ bool voltages(const bsim::Loading& in, const Load& l, std::array<double, Roles>&
 
 // The channel's frame: its biases vgs, vds and vbs as the roles' values, each the voltage of one
 // role less the channel source's, and the places of those roles (the gate's, the channel drain's,
-// the body's, then the source's; a place past the values' width is no variable of theirs).
+// the body's, then the source's: roles every instance uses, so each has a place wherever the values
+// carry derivatives).
 template <class V> struct Frame {
     std::array<V, 3> biases;
     std::array<std::size_t, 4> places;
@@ -220,13 +223,11 @@ template <class V> struct Frame {
 template <class V> V lift(const D& x, const Frame<V>& frame)
 {
     V r(x.v);
-    constexpr std::size_t width = std::tuple_size_v<decltype(r.d)>;
-    for (std::size_t k = 0; k < 3; ++k) {
-        if (frame.places[k] < width)
+    if constexpr (std::tuple_size_v < decltype(r.d) >> 0) {
+        for (std::size_t k = 0; k < 3; ++k)
             r.d[frame.places[k]] = x.d[k];
-    }
-    if (frame.places[3] < width)
         r.d[frame.places[3]] = -x.d[0] - x.d[1] - x.d[2];
+    }
     return r;
 }
 
@@ -274,6 +275,15 @@ template <class V> V seriesconductance(const V& r, double m)
     return r.v / m < LeastResistance ? V(1 / (m * LeastResistance)) : 1 / r;
 }
 
+// The roles' voltages `w` as values of `V`, each used role's the variable of its place (built in
+// place: filling the array and then assigning each value twice its cost).
+template <class V, std::size_t... r>
+std::array<V, Roles> variables(const Load& l, const std::array<double, Roles>& w, std::index_sequence<r...>)
+{
+    constexpr std::size_t width = std::tuple_size_v<decltype(V::d)>;
+    return { (l.slot[r] < width ? V::variable(w[r], l.slot[r]) : V(w[r]))... };
+}
+
 // The currents leaving the roles' nodes at the voltages `w` with the values `h` of the device's
 // temperature, the dissipation's (less) into the thermal node where the device heats itself; with
 // `charges` the charges on the nodes too; into `e`, which may be the record's own (read here is
@@ -284,9 +294,7 @@ void evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<do
 {
     const Model& m = *l.model;
     const Sized& s = l.size;
-    std::array<V, Roles> v;
-    for (std::size_t r = 0; r < Roles; ++r)
-        v[r] = l.slot[r] < v[r].d.size() ? V::variable(w[r], l.slot[r]) : V(w[r]);
+    const std::array<V, Roles> v = variables<V>(l, w, std::make_index_sequence<Roles>());
 
     // The channel in its frame: its drain the geometric drain's or, with the drain voltage
     // negative, the source's.
@@ -518,10 +526,15 @@ void evaluatefully(const bsim::Loading& in, Load& l, const std::array<double, Ro
     const std::size_t t = l.slot[T];
     const double kelvin = l.kelvin + w[T];
     const bool follows = l.size.p[Rth0] != 0;
-    evaluate(l, w, follows ? heat(m, l.size, kelvin, l.kelvin) : l.heated, charges, e, prior);
+    if (follows && kelvin != l.risenkelvin) {
+        l.risen = heat(m, l.size, kelvin, l.kelvin);
+        l.stepped = heat(m, l.size, kelvin + RiseStep, l.kelvin);
+        l.risenkelvin = kelvin;
+    }
+    evaluate(l, w, follows ? l.risen : l.heated, charges, e, prior);
     if (follows) {
         Evaluated<Plain> hotter;
-        evaluate(l, w, heat(m, l.size, kelvin + RiseStep, l.kelvin), charges, hotter, prior);
+        evaluate(l, w, l.stepped, charges, hotter, prior);
         // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
         const auto slope = [t](V& x, const Plain& hot) { x.d[t] += (hot.v - x.v) / RiseStep; };
         for (std::size_t row = 0; row < Roles; ++row) {
@@ -532,28 +545,38 @@ void evaluatefully(const bsim::Loading& in, Load& l, const std::array<double, Ro
     e.leaving[T] += thermalconductance(l) / l.m * V::variable(w[T], t);
 }
 
-// Adds the currents leaving the used roles' nodes (`current(role)`), linearised at the voltages `w`,
-// to the matrix and the right-hand side.
-template <class Current>
-void stamprows(const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w, Current current)
+// The count of the roles `l` uses, a constant where `V` carries exactly as many derivatives (bind).
+template <class V> std::size_t usedroles(const Load& l)
 {
-    // The used roles' signs in the channel's polarity and their voltages, by their places.
-    std::array<double, Roles> sign, at;
-    for (std::size_t k = 0; k < l.used; ++k) {
-        sign[k] = polarised(l.roles[k], l.model->polarity);
+    constexpr std::size_t width = std::tuple_size_v<decltype(V::d)>;
+    return width < Roles ? width : l.used;
+}
+
+// Adds the currents leaving the used roles' nodes, linearised at the voltages `w`, to the matrix and
+// the right-hand side: role r's current `value(r)`, its derivative by the k-th used role's voltage
+// `derivative(r, k)`.
+template <class V, class Value, class Derivative>
+void stamprows(const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w, Value value,
+    Derivative derivative)
+{
+    const std::size_t used = usedroles<V>(l);
+    // The used roles' voltages by their places.
+    std::array<double, Roles> at;
+    for (std::size_t k = 0; k < used; ++k)
         at[k] = w[l.roles[k]];
-    }
-    for (std::size_t j = 0; j < l.used; ++j) {
+    for (std::size_t j = 0; j < used; ++j) {
         const std::size_t row = l.roles[j];
-        const auto& i = current(row);
-        const double scale = l.m * sign[j];
         const int32_t* cells = &l.cells[Roles * j];
-        double linear = i.v;
-        for (std::size_t k = 0; k < l.used; ++k) {
-            in.a[cells[k]] += scale * sign[k] * i.d[k];
-            linear -= i.d[k] * at[k];
+        const double* weights = &l.weights[Roles * j];
+        double linear = value(row);
+        // Unrolled where the width is a constant: this scatter is most of a stamp's cost.
+#pragma GCC unroll 16
+        for (std::size_t k = 0; k < used; ++k) {
+            const double d = derivative(row, k);
+            in.a[cells[k]] += weights[k] * d;
+            linear -= d * at[k];
         }
-        in.rhs[l.node[row]] -= scale * linear;
+        in.rhs[l.node[row]] -= l.m * polarised(row, l.model->polarity) * linear;
     }
 }
 
@@ -567,31 +590,36 @@ void stamp(const bsim::Loading& in, Load& l, const std::array<double, Roles>& w,
         evaluatefully(in, l, w, e);
         l.evaluatedat = w;
     }
+    const std::array<V, Roles>& leaving = e.leaving;
     if (!in.transient || in.linearising) {
-        stamprows(in, l, w, [&](std::size_t r) -> const V& { return e.leaving[r]; });
+        stamprows<V>(
+            in, l, w, [&](std::size_t r) { return leaving[r].v; },
+            [&](std::size_t r, std::size_t k) { return leaving[r].d[k]; });
         return;
     }
     // In a transient the charges' currents join the nodes' (apart from the evaluation, which a
     // later iterate may keep) and the point's voltages are kept.
     double* now = in.ckt.states[0].data() + l.state;
     std::copy(w.begin(), w.end(), now);
+    const std::size_t used = usedroles<V>(l);
     std::array<double, Roles> step {};
     if (keep) {
-        for (std::size_t k = 0; k < l.used; ++k)
+        for (std::size_t k = 0; k < used; ++k)
             step[k] = w[l.roles[k]] - l.evaluatedat[l.roles[k]];
     }
-    stamprows(in, l, w, [&](std::size_t r) {
-        V i = e.leaving[r];
-        const V& q = e.charge[r];
-        double charge = q.v;
-        if (keep) {
-            i.v = moved(i, step, l.used);
-            charge = moved(q, step, l.used);
-        }
-        const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
-        i += q.along(integratestate(in.ckt, state, charge, in.first), in.slope);
-        return i;
-    });
+    const std::array<V, Roles>& charge = e.charge;
+    const double slope = in.slope;
+    stamprows<V>(
+        in, l, w,
+        [&](std::size_t r) {
+            const V& i = leaving[r];
+            const V& q = charge[r];
+            const double current = keep ? moved(i, step, used) : i.v;
+            const double held = keep ? moved(q, step, used) : q.v;
+            const int32_t state = l.state + StateCharges + 2 * static_cast<int32_t>(r);
+            return current + integratestate(in.ckt, state, held, in.first);
+        },
+        [&](std::size_t r, std::size_t k) { return leaving[r].d[k] + slope * charge[r].d[k]; });
 }
 
 } // namespace
@@ -697,9 +725,16 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
     if (!fatal.empty())
         return fail(E_BADDEVICE, "MOSFET %s: HiSIM_HV model %s: %s", name, m.name.c_str(), fatal.c_str());
     l.heated = heat(m, l.size, kelvin, kelvin);
+    l.risenkelvin = std::numeric_limits<double>::quiet_NaN();
     l.model = &m;
     l.kelvin = kelvin;
     l.m = f.m;
+    for (std::size_t j = 0; j < l.used; ++j) {
+        for (std::size_t k = 0; k < l.used; ++k) {
+            l.weights[Roles * j + k]
+                = l.m * polarised(l.roles[j], m.polarity) * polarised(l.roles[k], m.polarity);
+        }
+    }
     l.off = f.off;
     std::copy(std::begin(f.ic), std::end(f.ic), std::begin(l.ic));
     return 0;
@@ -719,14 +754,12 @@ void loadone(const bsim::Loading& in, Load& l)
 
 void acload(const Load& l, double omega, double* real, double* imaginary)
 {
-    const double type = l.model->polarity;
     std::visit(
         [&](const auto& e) {
             for (std::size_t j = 0; j < l.used; ++j) {
                 const std::size_t row = l.roles[j];
                 for (std::size_t k = 0; k < l.used; ++k) {
-                    const std::size_t column = l.roles[k];
-                    const double scale = l.m * polarised(row, type) * polarised(column, type);
+                    const double scale = l.weights[Roles * j + k];
                     const int32_t cell = l.cells[Roles * j + k];
                     real[cell] += scale * e.leaving[row].d[k];
                     imaginary[cell] += scale * omega * e.charge[row].d[k];
