@@ -18,10 +18,10 @@ namespace {
 
 using decktest::deckfile;
 using decktest::expectrefused;
+using decktest::replaced;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
-using soitest::edited;
 using soitest::expectrow;
 using soitest::expectrows;
 
@@ -58,9 +58,9 @@ TEST(B3soiCards, FloatingBodyCurvesFollowTheReference)
 TEST(B3soiCards, GateCurrentFollowsTheReference)
 {
     std::string deck = deckfile("b3soi_floating.cir");
-    deck = edited(deck, "capmod=2", "capmod=2 igmod=1 toxqm=1e-9 toxref=1e-9 vgb1=100");
-    deck = edited(deck, "capmod=3", "capmod=3 igmod=1 toxqm=1.2e-9");
-    deck = edited(deck, ".print dc i(vdn) i(edp)", ".print dc i(vgn) i(egp)");
+    deck = replaced(deck, "capmod=2", "capmod=2 igmod=1 toxqm=1e-9 toxref=1e-9 vgb1=100");
+    deck = replaced(deck, "capmod=3", "capmod=3 igmod=1 toxqm=1.2e-9");
+    deck = replaced(deck, ".print dc i(vdn) i(edp)", ".print dc i(vgn) i(egp)");
     const Result r = rundeck(deck);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
@@ -338,7 +338,7 @@ TEST(B3soiCards, HeatedDevicesSwitchAsTheReference)
     for (const auto& [time, value] : expected)
         EXPECT_NEAR(valueat(rows, time, 1), value, 2e-4) << time;
     // The P device's output at finer steps stays where it was.
-    const Result f = rundeck(edited(deck, ".tran 0.5n 150n", ".tran 0.5n 150n 0 0.1n"));
+    const Result f = rundeck(replaced(deck, ".tran 0.5n 150n", ".tran 0.5n 150n 0 0.1n"));
     ASSERT_EQ(f.status, 0) << f.err;
     for (double time : { 20e-9, 40e-9, 60e-9, 80e-9 })
         EXPECT_NEAR(valueat(f.rows(), time, 2), valueat(rows, time, 2), 1e-3) << time;

@@ -16,10 +16,10 @@
 namespace {
 
 using decktest::deckfile;
+using decktest::replaced;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
-using soitest::edited;
 using soitest::expectrows;
 
 } // namespace
@@ -146,7 +146,7 @@ TEST(B3soiddCards, SmallSignalFollowsTheReference)
     }
 
     const Result pz
-        = rundeck(soitest::edited(soitest::edited(deck, ".ac dec 5 1e6 1e12", ".pz in 0 out 0 vol pz"),
+        = rundeck(decktest::replaced(decktest::replaced(deck, ".ac dec 5 1e6 1e12", ".pz in 0 out 0 vol pz"),
             ".print ac vdb(out) vp(out)", ".print pz all"));
     ASSERT_EQ(pz.status, 0) << pz.err;
     const soitest::Roots roots = soitest::roots(pz.names(), pz.rows().front());
@@ -166,7 +166,7 @@ TEST(B3soiddCards, NoiseFollowsTheReference)
             { { 0, 4.466726e-05, 2.913213e-05 }, { 10, 4.770354e-06, 3.111224e-06 },
                 { 20, 1.561915e-06, 9.785179e-07 }, { 30, 6.024354e-08, 3.328918e-08 },
                 { 45, 8.760530e-09, 4.838238e-09 } } },
-        { soitest::edited(deck, "v(out) vin", "v(out2) vin2"),
+        { decktest::replaced(deck, "v(out) vin", "v(out2) vin2"),
             { { 0, 3.571878e-06, 5.391420e-05 }, { 10, 3.571946e-07, 5.391522e-06 },
                 { 20, 3.578719e-08, 5.401745e-07 }, { 30, 4.201224e-09, 6.341358e-08 },
                 { 45, 2.213787e-09, 2.869633e-08 } } },
@@ -197,7 +197,7 @@ TEST(B3soiddCards, TypeNameReadsAsTheLevel)
     ASSERT_EQ(levelled.status, 0) << levelled.err;
     std::string named = deck;
     for (const auto& [level, type] : cards)
-        named = soitest::edited(named, level, type);
+        named = decktest::replaced(named, level, type);
     const Result typed = rundeck(named);
     ASSERT_EQ(typed.status, 0) << typed.err;
     EXPECT_EQ(typed.out, levelled.out);
@@ -268,7 +268,7 @@ TEST(B3soiddCards, HeatedGainFollowsTheReference)
     double out[2] {};
     for (int k = 0; k < 2; ++k) {
         const std::string bias = k == 0 ? "0.899" : "0.901";
-        const Result op = rundeck(edited(edited(deck, "dc 0.9 ac 1", "dc " + bias),
+        const Result op = rundeck(replaced(replaced(deck, "dc 0.9 ac 1", "dc " + bias),
             ".ac dec 10 1e3 1e11\n.print ac vdb(out) vp(out)", ".op\n.print op v(out)"));
         ASSERT_EQ(op.status, 0) << op.err;
         out[k] = op.last("v(out)");

@@ -18,10 +18,10 @@
 namespace {
 
 using decktest::deckfile;
+using decktest::replaced;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
-using soitest::edited;
 using soitest::expectrows;
 
 } // namespace
@@ -73,7 +73,7 @@ TEST(B3soifdCards, InvertersSwitchAsTheReference)
 TEST(B3soifdCards, StageFollowsTheReference)
 {
     const std::string deck = deckfile("b3soifd_ac.cir");
-    const Result op = rundeck(edited(deck.substr(0, deck.find(".ac")), ".op\n",
+    const Result op = rundeck(replaced(deck.substr(0, deck.find(".ac")), ".op\n",
         ".op\n.print op v(out) @m1[gm] @m1[gds] @m1[ids] @m1[vth] @m1[vdsat]\n.end\n"));
     ASSERT_EQ(op.status, 0) << op.err;
     const std::pair<const char*, double> values[]
@@ -82,7 +82,7 @@ TEST(B3soifdCards, StageFollowsTheReference)
     for (const auto& [name, value] : values)
         EXPECT_NEAR(op.last(name), value, 1e-6 * value) << name;
 
-    const Result r = rundeck(edited(deck, ".op\n", ""));
+    const Result r = rundeck(replaced(deck, ".op\n", ""));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 31u);
@@ -113,7 +113,7 @@ TEST(B3soifdCards, StageFollowsTheReference)
 TEST(B3soifdCards, PolesAndZerosGiveTheSmallSignalGain)
 {
     std::string deck = deckfile("b3soifd_ac.cir");
-    deck = edited(deck.substr(0, deck.find(".ac")), ".op\n", "")
+    deck = replaced(deck.substr(0, deck.find(".ac")), ".op\n", "")
         + ".pz in 0 out 0 vol pz\n.print pz all\n.end\n";
     const Result r = rundeck(deck);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -133,7 +133,7 @@ TEST(B3soifdCards, NoiseFollowsTheReference)
         { deck,
             { { 0, 8.856223e-06, 2.670793e-06 }, { 10, 8.856930e-07, 2.671006e-07 },
                 { 20, 8.927395e-08, 2.692256e-08 }, { 30, 1.429676e-08, 4.314494e-09 } } },
-        { edited(deck, "v(out) vin", "v(out2) vin2"),
+        { replaced(deck, "v(out) vin", "v(out2) vin2"),
             { { 0, 6.003124e-07, 1.702808e-07 }, { 10, 6.187220e-08, 1.755027e-08 },
                 { 20, 1.620806e-08, 4.597474e-09 }, { 30, 1.502116e-08, 4.265095e-09 } } },
     };
@@ -162,7 +162,7 @@ TEST(B3soifdCards, BottomCapacitanceIsInTheSmallSignal)
                              "nsub=1e15 csdmin=1e-4 capmod=3\n"
                              ".ac lin 1 1e9 1e9\n.print ac ir(vd) ii(vd)\n.end\n";
     const Result with = rundeck(deck);
-    const Result without = rundeck(edited(deck, " ad=10p", ""));
+    const Result without = rundeck(replaced(deck, " ad=10p", ""));
     ASSERT_EQ(with.status, 0) << with.err;
     ASSERT_EQ(without.status, 0) << without.err;
     EXPECT_NEAR(without.last("ii(vd)"), -1.87755e-05, 1e-9); // ngspice, with AD or without
@@ -177,8 +177,8 @@ TEST(B3soifdCards, ScaleShrinksTheDrawnSizes)
 {
     const std::string deck = deckfile("b3soifd_curves.cir");
     const Result drawn = rundeck(deck);
-    const Result scaled
-        = rundeck(edited(edited(edited(deck, "w=6u l=0.35u", "w=12u l=0.7u"), "w=9u l=0.35u", "w=18u l=0.7u"),
+    const Result scaled = rundeck(
+        replaced(replaced(replaced(deck, "w=6u l=0.35u", "w=12u l=0.7u"), "w=9u l=0.35u", "w=18u l=0.7u"),
             ".dc", ".options scale=0.5\n.dc"));
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     ASSERT_EQ(scaled.status, 0) << scaled.err;
@@ -232,7 +232,7 @@ TEST(B3soifdCards, HeatedOperatingPointFollowsTheReference)
     const Result cool
         = rundeck(head + "mn d g 0 e nfd w=10u l=0.25u rth0=0\n" + card + ".op\n.print op i(vd)\n.end\n");
     const Result unheated = rundeck(head + "mn d g 0 e nfd w=10u l=0.25u\n"
-        + edited(card, "shmod=1", "shmod=0") + ".op\n.print op i(vd)\n.end\n");
+        + replaced(card, "shmod=1", "shmod=0") + ".op\n.print op i(vd)\n.end\n");
     ASSERT_EQ(cool.status, 0) << cool.err;
     ASSERT_EQ(unheated.status, 0) << unheated.err;
     EXPECT_EQ(cool.last("i(vd)"), unheated.last("i(vd)"));
@@ -290,7 +290,7 @@ TEST(B3soifdCards, HeatedGainFollowsTheReference)
         EXPECT_NEAR(row[2], e[2] * 180 / std::numbers::pi, 1e-4) << e[0];
     }
 
-    const Result pz = rundeck(edited(
+    const Result pz = rundeck(replaced(
         deck, ".ac dec 10 1e3 1e11\n.print ac vdb(out) vp(out)", ".pz in 0 out 0 vol pz\n.print pz all"));
     ASSERT_EQ(pz.status, 0) << pz.err;
     const soitest::Roots roots = soitest::roots(pz.names(), pz.rows().front());
@@ -300,7 +300,7 @@ TEST(B3soifdCards, HeatedGainFollowsTheReference)
         [&](const std::complex<double>& z) { return std::fabs(z + thermal) < 1e-6 * thermal; }));
     EXPECT_NEAR(roots.gain(1e3) - roots.gain(1e9), rows[0][1] - rows[60][1], 1e-5);
 
-    const Result noise = rundeck(edited(deck, ".ac dec 10 1e3 1e11\n.print ac vdb(out) vp(out)",
+    const Result noise = rundeck(replaced(deck, ".ac dec 10 1e3 1e11\n.print ac vdb(out) vp(out)",
         ".noise v(out) vin dec 10 1e3 1e9\n.print noise onoise_spectrum"));
     ASSERT_EQ(noise.status, 0) << noise.err;
     // ngspice-39's output noise at 1 kHz, 1 MHz and 1 GHz

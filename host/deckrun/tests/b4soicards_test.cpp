@@ -21,17 +21,17 @@ namespace {
 using decktest::deckfile;
 using decktest::expectrefused;
 using decktest::expectrows;
+using decktest::replaced;
 using decktest::Result;
 using decktest::rundeck;
 using decktest::valueat;
-using soitest::edited;
 
 // The N channel card of the stage, inverter and noise decks, and what a mode adds to it.
 const char* const StageCard
     = ".model soin nmos level=10 soimod=0 shmod=1 capmod=2 mobmod=2 igbmod=1 igcmod=1";
 const std::string SeriesCard = std::string(StageCard)
     + " rdsmod=1 rsh=20 rsw=120 rdw=180 rswmin=20 rdwmin=30 prwg=0.8 prwb=0.05 ngate=3e20";
-const std::string IdealCard = edited(StageCard, "soimod=0", "soimod=2");
+const std::string IdealCard = replaced(StageCard, "soimod=0", "soimod=2");
 const std::string JunctionCard = std::string(StageCard) + " rbodymod=1 rbdb=80 rbsb=60";
 const std::string MaterialCard = std::string(StageCard)
     + " mtrlmod=1 eot=1.8n epsrsub=12.5 bg0sub=1.1 tbgasub=6e-4 tbgbsub=700 ni0sub=2e10 phig=4.45 easub=4.0"
@@ -281,7 +281,7 @@ TEST(B4soiCards, DevicesStandingStillKeepTheirCompanions)
 {
     const std::string deck = deckfile("b4soi_inverter.cir");
     const Result kept = rundeck(deck);
-    const Result evaluated = rundeck(edited(deck, "\n.tran", "\n.options bypass=0\n.tran"));
+    const Result evaluated = rundeck(replaced(deck, "\n.tran", "\n.options bypass=0\n.tran"));
     ASSERT_EQ(kept.status, 0) << kept.err;
     ASSERT_EQ(evaluated.status, 0) << evaluated.err;
     const std::vector<std::vector<double>> a = kept.rows(), b = evaluated.rows();
@@ -311,8 +311,8 @@ TEST(B4soiCards, TheSecondStepExtrapolatesFromTheOperatingPoint)
 // off). ngspice's figures: it prints the iterate before its last solve, b2 1 uV behind its last.
 TEST(B4soiCards, FloatingBodiesHeldOffSettleDirectly)
 {
-    const Result r
-        = rundeck(edited(deckfile("b4soi_predictor.cir"), ".tran 5p 300p\n.print tran v(out) v(b4)", ".op"));
+    const Result r = rundeck(
+        replaced(deckfile("b4soi_predictor.cir"), ".tran 5p 300p\n.print tran v(out) v(b4)", ".op"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("stepping"), std::string::npos) << r.err;
     const struct {
@@ -380,10 +380,10 @@ TEST(B4soiCards, AnIdealFilmHoldsItsDoping)
 TEST(B4soiCards, JunctionBodiesJoinedCloselySwitchAsTheBody)
 {
     const std::string tied
-        = edited(deckfile("b4soi_inverter.cir"), "mn2 out mid 0 0 soin", "mn2 out mid 0 0 0 soin");
+        = replaced(deckfile("b4soi_inverter.cir"), "mn2 out mid 0 0 soin", "mn2 out mid 0 0 0 soin");
     const Result merged = rundeck(tied);
     const Result joined
-        = rundeck(edited(tied, StageCard, std::string(StageCard) + " rbodymod=1 rbdb=0.01 rbsb=0.01"));
+        = rundeck(replaced(tied, StageCard, std::string(StageCard) + " rbodymod=1 rbdb=0.01 rbsb=0.01"));
     ASSERT_EQ(merged.status, 0) << merged.err;
     ASSERT_EQ(joined.status, 0) << joined.err;
     const std::vector<std::vector<double>> a = merged.rows(), b = joined.rows();
@@ -616,7 +616,7 @@ TEST(B4soiCards, ModesFollowTheReference)
         SCOPED_TRACE(c.mode);
         std::string deck = deckfile(c.deck);
         for (const auto& [from, to] : c.edits)
-            deck = edited(deck, from, to);
+            deck = replaced(deck, from, to);
         expectrows(rundeck(deck), c.count, c.rows, c.relative, c.absolute);
     }
     // An inverter pair switching (the second's bodies floating): time, v(mid), v(out).
@@ -680,7 +680,7 @@ TEST(B4soiCards, ModesFollowTheReference)
         SCOPED_TRACE(c.mode);
         std::string deck = deckfile(c.deck);
         for (const auto& [from, to] : c.edits)
-            deck = edited(deck, from, to);
+            deck = replaced(deck, from, to);
         decktest::expectattimes(rundeck(deck), c.times, 0, 3e-3);
     }
 }

@@ -44,7 +44,7 @@ std::string selfcontained(const char* name)
     const std::string deck = deckfile(name);
     if (deck.find(".include") == std::string::npos)
         return deck;
-    return soitest::edited(deck, ".include bsim4_45nm.lib", deckfile("bsim4_45nm.lib"));
+    return decktest::replaced(deck, ".include bsim4_45nm.lib", deckfile("bsim4_45nm.lib"));
 }
 
 // The drain current of the operating point the deck prints last.
@@ -683,10 +683,10 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
         { "bsim2_inverter_chain.cir", 2e-4 },
     };
     for (const auto& c : cases) {
-        const std::string deck
-            = c.step ? soitest::edited(selfcontained(c.deck), ".tran 20n 2u", c.step) : selfcontained(c.deck);
+        const std::string deck = c.step ? decktest::replaced(selfcontained(c.deck), ".tran 20n 2u", c.step)
+                                        : selfcontained(c.deck);
         const Result kept = rundeck(deck);
-        const Result evaluated = rundeck(soitest::edited(deck, "\n.tran", "\n.options bypass=0\n.tran"));
+        const Result evaluated = rundeck(decktest::replaced(deck, "\n.tran", "\n.options bypass=0\n.tran"));
         ASSERT_EQ(kept.status, 0) << c.deck << kept.err;
         ASSERT_EQ(evaluated.status, 0) << c.deck << evaluated.err;
         decktest::expectsamerows(kept, evaluated, c.part, 0, c.deck);

@@ -16,9 +16,9 @@
 namespace {
 
 using decktest::deckfile;
+using decktest::replaced;
 using decktest::Result;
 using decktest::rundeck;
-using soitest::edited;
 using soitest::expectrows;
 
 } // namespace
@@ -126,10 +126,10 @@ TEST(Soi3Cards, NoiseFollowsTheReference)
 // card as an N channel); NSOI and PSOI still choose where given.
 TEST(Soi3Cards, PmosCardIsAPChannel)
 {
-    const std::string deck = edited(deckfile("soi3_noise.cir"), ".noise", ".op\n.print op v(d)\n*");
+    const std::string deck = replaced(deckfile("soi3_noise.cir"), ".noise", ".op\n.print op v(d)\n*");
     const Result flagged = rundeck(deck);
-    const Result plain = rundeck(edited(deck, "level=60 psoi", "level=60"));
-    const Result forced = rundeck(edited(deck, "level=60 psoi", "level=60 nsoi"));
+    const Result plain = rundeck(replaced(deck, "level=60 psoi", "level=60"));
+    const Result forced = rundeck(replaced(deck, "level=60 psoi", "level=60 nsoi"));
     ASSERT_EQ(flagged.status, 0) << flagged.err;
     ASSERT_EQ(plain.status, 0) << plain.err;
     ASSERT_EQ(forced.status, 0) << forced.err;
@@ -143,9 +143,9 @@ TEST(Soi3Cards, PmosCardIsAPChannel)
 TEST(Soi3Cards, UnusableCardsAreRefused)
 {
     const std::string deck = deckfile("soi3_heated.cir");
-    decktest::expectrefused(edited(deck, "m1 d g 0 bg 0 t nsoi", "m1 d g 0 bg nsoi"), "five or six nodes");
-    decktest::expectrefused(edited(deck, "tb=100n ", ""), "TOF, TOB and TB");
-    decktest::expectrefused(edited(deck, "nsub=1e17", "nsub=1e9"), "NSUB");
+    decktest::expectrefused(replaced(deck, "m1 d g 0 bg 0 t nsoi", "m1 d g 0 bg nsoi"), "five or six nodes");
+    decktest::expectrefused(replaced(deck, "tb=100n ", ""), "TOF, TOB and TB");
+    decktest::expectrefused(replaced(deck, "nsub=1e17", "nsub=1e9"), "NSUB");
 }
 
 // With five nodes the device heats itself through a temperature node of its own, as a sixth on
@@ -155,7 +155,7 @@ TEST(Soi3Cards, FiveNodesHeatThroughAnInnerNode)
     const std::string deck = deckfile("soi3_heated.cir");
     const Result six = rundeck(deck);
     const Result five
-        = rundeck(edited(edited(deck, "m1 d g 0 bg 0 t nsoi", "m1 d g 0 bg 0 nsoi"), " v(t)", ""));
+        = rundeck(replaced(replaced(deck, "m1 d g 0 bg 0 t nsoi", "m1 d g 0 bg 0 nsoi"), " v(t)", ""));
     ASSERT_EQ(six.status, 0) << six.err;
     ASSERT_EQ(five.status, 0) << five.err;
     const std::vector<std::vector<double>> a = six.rows(), b = five.rows();

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the SOI cards' tests: a deck edited in place, rows checked against the reference's
-// and the gain a pole-zero analysis's roots give.
+// Helpers of the SOI cards' tests: rows checked against the reference's and the gain a pole-zero
+// analysis's roots give.
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,6 @@
 #include <vector>
 
 namespace soitest {
-
-// The deck's text with `from` replaced by `to`.
-inline std::string edited(std::string deck, const std::string& from, const std::string& to)
-{
-    const std::size_t at = deck.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        deck.replace(at, from.size(), to);
-    return deck;
-}
 
 // A row's values against the reference's, each within `relative` of it plus `absolute`.
 inline void expectrow(const std::vector<double>& row, const std::vector<double>& expected, double relative,
