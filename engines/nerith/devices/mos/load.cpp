@@ -240,30 +240,42 @@ Loading::Loading(IFcircuit& circuit, bool reversecubic)
     return limited;
 }
 
+[[gnu::hot]] Junctions junctions(const Loading& in, const Load& f, const Bias& v)
+{
+    const Constants& c = f.c;
+    const double vbd = v.vbs - v.vds;
+    Junctions j;
+    j.bs = bulkcurrent(v.vbs, c.sourcesat, c.at.vt, in.gmin, in.cubic);
+    j.bd = bulkcurrent(vbd, c.drainsat, c.at.vt, in.gmin, in.cubic);
+    if (in.transient) {
+        j.qbd = bulkdepletion(vbd, c.drain, c.grading);
+        j.qbs = bulkdepletion(v.vbs, c.source, c.grading);
+    }
+    return j;
+}
+
 [[gnu::hot]] void stamp(
-    const Loading& in, Load& f, const Bias& bias, const DrainCurrent& channel, bool limited)
+    const Loading& in, Load& f, const Bias& bias, const DrainCurrent& channel, const Junctions& j, bool limited)
 {
     // Locals, and the record written last: every store to a double of the record or the states
     // could be to these, and would have each use load them again.
     const Bias v = bias;
     const DrainCurrent ch = channel;
+    const Depletion qbd = j.qbd;
+    const Depletion qbs = j.qbs;
     const double slope = in.slope;
     const Constants& c = f.c;
     const double vbd = v.vbs - v.vds;
     const double vgd = v.vgs - v.vds;
-    const JunctionCurrent bs = bulkcurrent(v.vbs, c.sourcesat, c.at.vt, in.gmin, in.cubic);
-    const JunctionCurrent bd = bulkcurrent(vbd, c.drainsat, c.at.vt, in.gmin, in.cubic);
     const bool normal = v.vds >= 0;
     const int32_t mode = normal ? 1 : -1;
-    double cbs = bs.i;
-    double gbs = bs.g;
-    double cbd = bd.i;
-    double gbd = bd.g;
-    double cd = mode * ch.cdrain - bd.i;
+    double cbs = j.bs.i;
+    double gbs = j.bs.g;
+    double cbd = j.bd.i;
+    double gbd = j.bd.g;
+    double cd = mode * ch.cdrain - j.bd.i;
     GateCompanions gate;
     if (in.transient) {
-        const Depletion qbd = bulkdepletion(vbd, c.drain, c.grading);
-        const Depletion qbs = bulkdepletion(v.vbs, c.source, c.grading);
         f.capbd = qbd.capacitance;
         f.capbs = qbs.capacitance;
         const double cqbd = integratestate(in.ckt, f.state + Qbd, qbd.charge, in.first);

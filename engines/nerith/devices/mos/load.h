@@ -139,9 +139,20 @@ struct Loading {
 // bulk junction's limiting changed one.
 bool voltages(const Loading& in, const Load& f, Bias& v);
 
+// The bulk junctions at an iterate: their currents, and in a transient their depletion.
+struct Junctions {
+    JunctionCurrent bs, bd;
+    Depletion qbs, qbd;
+};
+
+// The bulk junctions at the bias `v`: a batch's are worked out beside its channels, their
+// divisions and exponentials overlapping the channels' chains.
+Junctions junctions(const Loading& in, const Load& f, const Bias& v);
+
 // The rest of the iteration once the drain current `ch` (of the channel in the direction `v.vds`
-// gives) is known: the bulk junctions, the charges, the record of the iterate and the stamps.
-void stamp(const Loading& in, Load& f, const Bias& v, const DrainCurrent& ch, bool limited);
+// gives) and the bulk junctions `j` at `v` are known: the charges, the record of the iterate and
+// the stamps.
+void stamp(const Loading& in, Load& f, const Bias& v, const DrainCurrent& ch, const Junctions& j, bool limited);
 
 // The places of the instance's cells in the matrix, once its nodes are known.
 void placecells(SparseMatrix& x, Load& f);
@@ -205,6 +216,7 @@ template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Lo
     struct Pending {
         Bias v;
         DrainCurrent ch;
+        Junctions j;
         bool limited = false;
     };
     Pending pending[Batch];
@@ -218,6 +230,7 @@ template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Lo
                 continue;
             Pending& p = pending[k];
             p.limited = voltages(in, f, p.v);
+            p.j = junctions(in, f, p.v);
             if constexpr (!requires { typename Level::Stages; }) {
                 const Bias c = channelframe(p.v);
                 p.ch = Level::current(*f.model, f.c.at, c.vgs, c.vds, c.vbs);
@@ -266,7 +279,7 @@ template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Lo
             if (f.bypassed)
                 apply(in, f);
             else
-                stamp(in, f, pending[k].v, pending[k].ch, pending[k].limited);
+                stamp(in, f, pending[k].v, pending[k].ch, pending[k].j, pending[k].limited);
         }
     }
 }
