@@ -254,8 +254,8 @@ Loading::Loading(IFcircuit& circuit, bool reversecubic)
     return j;
 }
 
-[[gnu::hot]] void stamp(
-    const Loading& in, Load& f, const Bias& bias, const DrainCurrent& channel, const Junctions& j, bool limited)
+[[gnu::hot]] void stamp(const Loading& in, Load& f, const Bias& bias, const DrainCurrent& channel,
+    const Junctions& j, bool limited)
 {
     // Locals, and the record written last: every store to a double of the record or the states
     // could be to these, and would have each use load them again.

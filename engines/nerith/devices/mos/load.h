@@ -152,7 +152,8 @@ Junctions junctions(const Loading& in, const Load& f, const Bias& v);
 // The rest of the iteration once the drain current `ch` (of the channel in the direction `v.vds`
 // gives) and the bulk junctions `j` at `v` are known: the charges, the record of the iterate and
 // the stamps.
-void stamp(const Loading& in, Load& f, const Bias& v, const DrainCurrent& ch, const Junctions& j, bool limited);
+void stamp(
+    const Loading& in, Load& f, const Bias& v, const DrainCurrent& ch, const Junctions& j, bool limited);
 
 // The places of the instance's cells in the matrix, once its nodes are known.
 void placecells(SparseMatrix& x, Load& f);
