@@ -254,13 +254,13 @@ Loading::Loading(IFcircuit& circuit, bool reversecubic)
     return j;
 }
 
-[[gnu::hot]] void stamp(const Loading& in, Load& f, const Bias& bias, const DrainCurrent& channel,
-    const Junctions& j, bool limited)
+[[gnu::hot]] void stamp(const Loading& in, Load& f, const Iterate& it)
 {
     // Locals, and the record written last: every store to a double of the record or the states
     // could be to these, and would have each use load them again.
-    const Bias v = bias;
-    const DrainCurrent ch = channel;
+    const Bias v = it.v;
+    const DrainCurrent ch = it.ch;
+    const Junctions j = it.j;
     const Depletion qbd = j.qbd;
     const Depletion qbs = j.qbs;
     const double slope = in.slope;
@@ -287,7 +287,7 @@ Loading::Loading(IFcircuit& circuit, bool reversecubic)
         cbs += cqbs;
         gate = gatecharges(in, f, v, ch, slope);
     }
-    if (limited)
+    if (it.limited)
         ++in.ckt.noncon;
     const double type = f.model->polarity;
     const double ceqbs = type * (cbs - gbs * v.vbs);

@@ -149,11 +149,18 @@ struct Junctions {
 // divisions and exponentials overlapping the channels' chains.
 Junctions junctions(const Loading& in, const Load& f, const Bias& v);
 
-// The rest of the iteration once the drain current `ch` (of the channel in the direction `v.vds`
-// gives) and the bulk junctions `j` at `v` are known: the charges, the record of the iterate and
-// the stamps.
-void stamp(
-    const Loading& in, Load& f, const Bias& v, const DrainCurrent& ch, const Junctions& j, bool limited);
+// What an iteration works out of an instance before it is stamped: the bias, whether limiting
+// changed it, the drain current (of the channel in the direction `v.vds` gives) and the bulk
+// junctions.
+struct Iterate {
+    Bias v;
+    bool limited = false;
+    DrainCurrent ch;
+    Junctions j;
+};
+
+// The rest of the iteration: the charges, the record of the iterate and the stamps.
+void stamp(const Loading& in, Load& f, const Iterate& it);
 
 // The places of the instance's cells in the matrix, once its nodes are known.
 void placecells(SparseMatrix& x, Load& f);
@@ -214,13 +221,7 @@ inline MeyerHalves halves(const Bias& v, const DrainCurrent& ch, const Scaled& a
 template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Load> list)
 {
     constexpr std::size_t Batch = 8;
-    struct Pending {
-        Bias v;
-        DrainCurrent ch;
-        Junctions j;
-        bool limited = false;
-    };
-    Pending pending[Batch];
+    Iterate pending[Batch];
     for (std::size_t first = 0; first < list.size(); first += Batch) {
         const std::size_t count = std::min(Batch, list.size() - first);
         for (std::size_t k = 0; k < count; ++k) {
@@ -229,7 +230,7 @@ template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Lo
                 = in.bypass && !f.extrapolated && !(f.off && (in.mode & MODE_INITFIX)) && unchanged(in, f);
             if (f.bypassed)
                 continue;
-            Pending& p = pending[k];
+            Iterate& p = pending[k];
             p.limited = voltages(in, f, p.v);
             p.j = junctions(in, f, p.v);
             if constexpr (!requires { typename Level::Stages; }) {
@@ -280,7 +281,7 @@ template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Lo
             if (f.bypassed)
                 apply(in, f);
             else
-                stamp(in, f, pending[k].v, pending[k].ch, pending[k].j, pending[k].limited);
+                stamp(in, f, pending[k]);
         }
     }
 }
