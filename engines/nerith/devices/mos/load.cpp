@@ -261,8 +261,6 @@ Loading::Loading(IFcircuit& circuit, bool reversecubic)
     const Bias v = it.v;
     const DrainCurrent ch = it.ch;
     const Junctions j = it.j;
-    const Depletion qbd = j.qbd;
-    const Depletion qbs = j.qbs;
     const double slope = in.slope;
     const Constants& c = f.c;
     const double vbd = v.vbs - v.vds;
@@ -276,14 +274,14 @@ Loading::Loading(IFcircuit& circuit, bool reversecubic)
     double cd = mode * ch.cdrain - j.bd.i;
     GateCompanions gate;
     if (in.transient) {
-        f.capbd = qbd.capacitance;
-        f.capbs = qbs.capacitance;
-        const double cqbd = integratestate(in.ckt, f.state + Qbd, qbd.charge, in.first);
-        const double cqbs = integratestate(in.ckt, f.state + Qbs, qbs.charge, in.first);
-        gbd += slope * qbd.capacitance;
+        f.capbd = j.qbd.capacitance;
+        f.capbs = j.qbs.capacitance;
+        const double cqbd = integratestate(in.ckt, f.state + Qbd, j.qbd.charge, in.first);
+        const double cqbs = integratestate(in.ckt, f.state + Qbs, j.qbs.charge, in.first);
+        gbd += slope * j.qbd.capacitance;
         cbd += cqbd;
         cd -= cqbd;
-        gbs += slope * qbs.capacitance;
+        gbs += slope * j.qbs.capacitance;
         cbs += cqbs;
         gate = gatecharges(in, f, v, ch, slope);
     }
