@@ -39,8 +39,8 @@ inline JunctionCurrent bulkcurrent(double v, double isat, double vt, double gmin
 }
 
 // The depletion charge and capacitance of a bulk junction at `v` (often exactly 0, the bulk being
-// tied to the source).
-inline Depletion bulkdepletion(double v, const BulkJunction& j, const BulkGrading& g)
+// tied to the source). Inline: every transient load takes two.
+[[gnu::always_inline]] inline Depletion bulkdepletion(double v, const BulkJunction& j, const BulkGrading& g)
 {
     if (v == 0 || (j.bottom == 0 && j.sidewall == 0))
         return { 0, j.bottom + j.sidewall };
@@ -75,6 +75,44 @@ struct MeyerHalves {
     double gd = 0;
     double gb = 0;
 };
-MeyerHalves meyer(double vgs, double vgd, double von, double vdsat, double phi, double cox);
+
+// The saturation voltage Meyer's capacitances take at least, so that they stay finite at the edge
+// of saturation.
+inline constexpr double LeastSaturation = 0.025;
+
+// The halves of gate-source and gate-drain capacitance below saturation, for `scale` times the
+// oxide capacitance of the channel.
+inline MeyerHalves unsaturated(double vds, double vdsat, double scale)
+{
+    const double twice = 2 * vdsat - vds;
+    const double beyond = vdsat - vds;
+    const double squared = twice * twice;
+    return { scale * (1 - beyond * beyond / squared), scale * (1 - vdsat * vdsat / squared), 0 };
+}
+
+// Meyer's halves; inline, as every transient load takes them.
+inline MeyerHalves meyer(double vgs, double vgd, double von, double vdsat, double phi, double cox)
+{
+    const double vgst = vgs - von;
+    vdsat = std::max(vdsat, LeastSaturation);
+    const double vds = vgs - vgd;
+    if (vgst <= -phi)
+        return { 0, 0, cox / 2 };
+    if (vgst <= -phi / 2)
+        return { 0, 0, -vgst * cox / (2 * phi) };
+    if (vgst <= 0) {
+        // Depletion: the channel's share grows linearly up to the threshold.
+        const double gb = -vgst * cox / (2 * phi);
+        const double gs = vgst * cox / (1.5 * phi) + cox / 3;
+        if (vds >= vdsat)
+            return { gs, 0, gb };
+        MeyerHalves h = unsaturated(vds, vdsat, gs);
+        h.gb = gb;
+        return h;
+    }
+    if (vds >= vdsat)
+        return { cox / 3, 0, 0 };
+    return unsaturated(vds, vdsat, cox / 3);
+}
 
 } // namespace nerith::mos

@@ -42,7 +42,8 @@ struct GateCompanions {
 // time point takes the charge extrapolated from the last two points, as the reference's does (its
 // branch currents then move at the second iteration, which a point ending on its nodes needs); the
 // state keeps `charge`, that of the predicted bias.
-double gatecurrent(IFcircuit& ckt, int32_t pair, double charge, bool first, bool predicted)
+[[gnu::always_inline]] inline double gatecurrent(
+    IFcircuit& ckt, int32_t pair, double charge, bool first, bool predicted)
 {
     if (!predicted)
         return integratestate(ckt, pair, charge, first);
@@ -55,12 +56,14 @@ double gatecurrent(IFcircuit& ckt, int32_t pair, double charge, bool first, bool
 // Meyer's gate charges at a transient point: each grows from the last point's by the voltage step
 // times the mean of the two points' capacitances plus the overlap. At the first point the charges
 // start as those of the operating point, which becomes the last point.
-GateCompanions gatecharges(const Loading& in, Load& f, const Bias& v, const DrainCurrent& ch)
+[[gnu::always_inline]] inline GateCompanions gatecharges(
+    const Loading& in, Load& f, const Bias& v, const DrainCurrent& ch, double slope)
 {
     IFcircuit& ckt = in.ckt;
+    const Constants& c = f.c;
     double* now = ckt.states[0].data() + f.state;
     double* last = ckt.states[1].data() + f.state;
-    const MeyerHalves h = halves(v, ch, f.c.at);
+    const MeyerHalves h = halves(v, ch, c.at);
     now[StateVbs] = v.vbs;
     now[StateVgs] = v.vgs;
     now[StateVds] = v.vds;
@@ -69,35 +72,112 @@ GateCompanions gatecharges(const Loading& in, Load& f, const Bias& v, const Drai
     now[HalfGb] = h.gb;
     const double vgd = v.vgs - v.vds;
     const double vgb = v.vgs - v.vbs;
+    double capgs;
+    double capgd;
+    double capgb;
     double qgs;
     double qgd;
     double qgb;
     if (in.first) {
         std::copy(now, now + Qgs, last);
-        f.capgs = 2 * h.gs + f.c.cgso;
-        f.capgd = 2 * h.gd + f.c.cgdo;
-        f.capgb = 2 * h.gb + f.c.cgbo;
-        qgs = v.vgs * f.capgs;
-        qgd = vgd * f.capgd;
-        qgb = vgb * f.capgb;
+        capgs = 2 * h.gs + c.cgso;
+        capgd = 2 * h.gd + c.cgdo;
+        capgb = 2 * h.gb + c.cgbo;
+        qgs = v.vgs * capgs;
+        qgd = vgd * capgd;
+        qgb = vgb * capgb;
     } else {
-        f.capgs = h.gs + last[HalfGs] + f.c.cgso;
-        f.capgd = h.gd + last[HalfGd] + f.c.cgdo;
-        f.capgb = h.gb + last[HalfGb] + f.c.cgbo;
+        capgs = h.gs + last[HalfGs] + c.cgso;
+        capgd = h.gd + last[HalfGd] + c.cgdo;
+        capgb = h.gb + last[HalfGb] + c.cgbo;
         const double vgs1 = last[StateVgs];
-        qgs = (v.vgs - vgs1) * f.capgs + last[Qgs];
-        qgd = (vgd - (vgs1 - last[StateVds])) * f.capgd + last[Qgd];
-        qgb = (vgb - (vgs1 - last[StateVbs])) * f.capgb + last[Qgb];
+        qgs = (v.vgs - vgs1) * capgs + last[Qgs];
+        qgd = (vgd - (vgs1 - last[StateVds])) * capgd + last[Qgd];
+        qgb = (vgb - (vgs1 - last[StateVbs])) * capgb + last[Qgb];
     }
+    f.capgs = capgs;
+    f.capgd = capgd;
+    f.capgb = capgb;
     GateCompanions g;
-    g.gcgs = in.slope * f.capgs;
-    g.gcgd = in.slope * f.capgd;
-    g.gcgb = in.slope * f.capgb;
-    f.extrapolated = in.mode & MODE_INITPRED;
-    g.ceqgs = gatecurrent(ckt, f.state + Qgs, qgs, in.first, f.extrapolated) - g.gcgs * v.vgs;
-    g.ceqgd = gatecurrent(ckt, f.state + Qgd, qgd, in.first, f.extrapolated) - g.gcgd * vgd;
-    g.ceqgb = gatecurrent(ckt, f.state + Qgb, qgb, in.first, f.extrapolated) - g.gcgb * vgb;
+    g.gcgs = slope * capgs;
+    g.gcgd = slope * capgd;
+    g.gcgb = slope * capgb;
+    const bool predicted = in.mode & MODE_INITPRED;
+    f.extrapolated = predicted;
+    g.ceqgs = gatecurrent(ckt, f.state + Qgs, qgs, in.first, predicted) - g.gcgs * v.vgs;
+    g.ceqgd = gatecurrent(ckt, f.state + Qgd, qgd, in.first, predicted) - g.gcgd * vgd;
+    g.ceqgb = gatecurrent(ckt, f.state + Qgb, qgb, in.first, predicted) - g.gcgb * vgb;
     return g;
+}
+
+// What the matrix holds of an instance: the channel's, junctions' and series conductances and the
+// gate charges' terms, conductances of a Newton iteration or admittances of the small signal.
+struct Stamp {
+    double gm = 0, gds = 0, gmbs = 0, gbd = 0, gbs = 0;
+    double gcgs = 0, gcgd = 0, gcgb = 0;
+    double gdpr = 0, gspr = 0;
+};
+
+[[gnu::always_inline]] inline void stampmatrix(double* a, const Load& f, const Stamp& t)
+{
+    // The channel's transconductances enter at the source of its direction.
+    const bool normal = f.mode > 0;
+    const double gm = t.gm;
+    const double gmbs = t.gmbs;
+    const double gds = t.gds;
+    const double forward = normal ? gm + gmbs : 0;
+    const double reverse = normal ? 0 : gm + gmbs;
+    const double sign = f.mode;
+    const auto& e = f.cells;
+    if (f.tied) {
+        // The stamps below with sp and b one node and no series resistances, summed by place.
+        a[e[TiedGG]] += t.gcgd + t.gcgs + t.gcgb;
+        a[e[TiedDD]] += gds + t.gbd + reverse + t.gcgd;
+        a[e[TiedSS]] += gds + t.gbd + forward - sign * gmbs + t.gcgs + t.gcgb;
+        a[e[TiedGD]] -= t.gcgd;
+        a[e[TiedGS]] -= t.gcgs + t.gcgb;
+        a[e[TiedDG]] += sign * gm - t.gcgd;
+        a[e[TiedDS]] += -gds - t.gbd - forward + sign * gmbs;
+        a[e[TiedSG]] += -sign * gm - t.gcgs - t.gcgb;
+        a[e[TiedSD]] += -gds - t.gbd - reverse;
+        return;
+    }
+    if (t.gdpr != 0 || t.gspr != 0) {
+        a[e[Dd]] += t.gdpr;
+        a[e[Ss]] += t.gspr;
+        a[e[DDp]] -= t.gdpr;
+        a[e[SSp]] -= t.gspr;
+        a[e[DpD]] -= t.gdpr;
+        a[e[SpS]] -= t.gspr;
+    }
+    a[e[Gg]] += t.gcgd + t.gcgs + t.gcgb;
+    a[e[Bb]] += t.gbd + t.gbs + t.gcgb;
+    a[e[DpDp]] += t.gdpr + gds + t.gbd + reverse + t.gcgd;
+    a[e[SpSp]] += t.gspr + gds + t.gbs + forward + t.gcgs;
+    a[e[GB]] -= t.gcgb;
+    a[e[GDp]] -= t.gcgd;
+    a[e[GSp]] -= t.gcgs;
+    a[e[BG]] -= t.gcgb;
+    a[e[BDp]] -= t.gbd;
+    a[e[BSp]] -= t.gbs;
+    a[e[DpG]] += sign * gm - t.gcgd;
+    a[e[DpB]] += -t.gbd + sign * gmbs;
+    a[e[DpSp]] += -gds - forward;
+    a[e[SpG]] += -sign * gm - t.gcgs;
+    a[e[SpB]] += -t.gbs - sign * gmbs;
+    a[e[SpDp]] += -gds - reverse;
+}
+
+// Adds the instance's currents `sources` (into gate, bulk, drain and source) and its terms `t`.
+[[gnu::always_inline]] inline void stampall(
+    const Loading& in, const Load& f, const double* sources, const Stamp& t)
+{
+    double* rhs = in.ckt.rhs.data();
+    rhs[f.g] += sources[0];
+    rhs[f.b] += sources[1];
+    rhs[f.dp] += sources[2];
+    rhs[f.sp] += sources[3];
+    stampmatrix(in.a, f, t);
 }
 
 } // namespace
@@ -160,38 +240,67 @@ Loading::Loading(IFcircuit& circuit, bool reversecubic)
     return limited;
 }
 
-[[gnu::hot]] void stamp(const Loading& in, Load& f, const Bias& v, const DrainCurrent& ch, bool limited)
+[[gnu::hot]] Junctions junctions(const Loading& in, const Load& f, const Bias& v)
 {
     const Constants& c = f.c;
-    const double type = f.model->polarity;
+    const double vbd = v.vbs - v.vds;
+    Junctions j;
+    j.bs = bulkcurrent(v.vbs, c.sourcesat, c.at.vt, in.gmin, in.cubic);
+    j.bd = bulkcurrent(vbd, c.drainsat, c.at.vt, in.gmin, in.cubic);
+    if (in.transient) {
+        j.qbd = bulkdepletion(vbd, c.drain, c.grading);
+        j.qbs = bulkdepletion(v.vbs, c.source, c.grading);
+    }
+    return j;
+}
+
+[[gnu::hot]] void stamp(const Loading& in, Load& f, const Iterate& it)
+{
+    // Locals, and the record written last: every store to a double of the record or the states
+    // could be to these, and would have each use load them again.
+    const Bias v = it.v;
+    const DrainCurrent ch = it.ch;
+    const Junctions j = it.j;
+    const double slope = in.slope;
+    const Constants& c = f.c;
     const double vbd = v.vbs - v.vds;
     const double vgd = v.vgs - v.vds;
-    const JunctionCurrent bs = bulkcurrent(v.vbs, c.sourcesat, c.at.vt, in.gmin, in.cubic);
-    const JunctionCurrent bd = bulkcurrent(vbd, c.drainsat, c.at.vt, in.gmin, in.cubic);
     const bool normal = v.vds >= 0;
-    f.mode = normal ? 1 : -1;
-    f.cbs = bs.i;
-    f.gbs = bs.g;
-    f.cbd = bd.i;
-    f.gbd = bd.g;
-    f.cd = f.mode * ch.cdrain - bd.i;
+    const int32_t mode = normal ? 1 : -1;
+    double cbs = j.bs.i;
+    double gbs = j.bs.g;
+    double cbd = j.bd.i;
+    double gbd = j.bd.g;
+    double cd = mode * ch.cdrain - j.bd.i;
     GateCompanions gate;
     if (in.transient) {
-        const Depletion qbd = bulkdepletion(vbd, c.drain, c.grading);
-        const Depletion qbs = bulkdepletion(v.vbs, c.source, c.grading);
-        f.capbd = qbd.capacitance;
-        f.capbs = qbs.capacitance;
-        const double cqbd = integratestate(in.ckt, f.state + Qbd, qbd.charge, in.first);
-        const double cqbs = integratestate(in.ckt, f.state + Qbs, qbs.charge, in.first);
-        f.gbd += in.slope * qbd.capacitance;
-        f.cbd += cqbd;
-        f.cd -= cqbd;
-        f.gbs += in.slope * qbs.capacitance;
-        f.cbs += cqbs;
-        gate = gatecharges(in, f, v, ch);
+        f.capbd = j.qbd.capacitance;
+        f.capbs = j.qbs.capacitance;
+        const double cqbd = integratestate(in.ckt, f.state + Qbd, j.qbd.charge, in.first);
+        const double cqbs = integratestate(in.ckt, f.state + Qbs, j.qbs.charge, in.first);
+        gbd += slope * j.qbd.capacitance;
+        cbd += cqbd;
+        cd -= cqbd;
+        gbs += slope * j.qbs.capacitance;
+        cbs += cqbs;
+        gate = gatecharges(in, f, v, ch, slope);
     }
-    if (limited)
+    if (it.limited)
         ++in.ckt.noncon;
+    const double type = f.model->polarity;
+    const double ceqbs = type * (cbs - gbs * v.vbs);
+    const double ceqbd = type * (cbd - gbd * vbd);
+    const double cdreq = normal ? type * (ch.cdrain - ch.gds * v.vds - ch.gm * v.vgs - ch.gmbs * v.vbs)
+                                : -type * (ch.cdrain + ch.gds * v.vds - ch.gm * vgd - ch.gmbs * vbd);
+    const double sources[4]
+        = { -type * (gate.ceqgs + gate.ceqgb + gate.ceqgd), -(ceqbs + ceqbd - type * gate.ceqgb),
+              ceqbd - cdreq + type * gate.ceqgd, cdreq + ceqbs + type * gate.ceqgs };
+    f.mode = mode;
+    f.cbs = cbs;
+    f.gbs = gbs;
+    f.cbd = cbd;
+    f.gbd = gbd;
+    f.cd = cd;
     f.vbs = v.vbs;
     f.vgs = v.vgs;
     f.vds = v.vds;
@@ -200,19 +309,12 @@ Loading::Loading(IFcircuit& circuit, bool reversecubic)
     f.gm = ch.gm;
     f.gds = ch.gds;
     f.gmbs = ch.gmbs;
-
-    const double ceqbs = type * (f.cbs - f.gbs * v.vbs);
-    const double ceqbd = type * (f.cbd - f.gbd * vbd);
-    const double cdreq = normal ? type * (ch.cdrain - ch.gds * v.vds - ch.gm * v.vgs - ch.gmbs * v.vbs)
-                                : -type * (ch.cdrain + ch.gds * v.vds - ch.gm * vgd - ch.gmbs * vbd);
     f.gcgs = gate.gcgs;
     f.gcgd = gate.gcgd;
     f.gcgb = gate.gcgb;
-    f.sources[0] = -type * (gate.ceqgs + gate.ceqgb + gate.ceqgd);
-    f.sources[1] = -(ceqbs + ceqbd - type * gate.ceqgb);
-    f.sources[2] = ceqbd - cdreq + type * gate.ceqgd;
-    f.sources[3] = cdreq + ceqbs + type * gate.ceqgs;
-    apply(in, f);
+    std::copy(sources, sources + 4, f.sources);
+    stampall(in, f, sources,
+        { ch.gm, ch.gds, ch.gmbs, gbd, gbs, gate.gcgs, gate.gcgd, gate.gcgb, c.gdpr, c.gspr });
 }
 
 void placecells(SparseMatrix& x, Load& f)
@@ -240,77 +342,10 @@ void placecells(SparseMatrix& x, Load& f)
         f.cells[k] = x.place(places[k].first, places[k].second);
 }
 
-namespace {
-
-// What the matrix holds of an instance: the channel's, junctions' and series conductances and the
-// gate charges' terms, conductances of a Newton iteration or admittances of the small signal.
-struct Stamp {
-    double gm = 0, gds = 0, gmbs = 0, gbd = 0, gbs = 0;
-    double gcgs = 0, gcgd = 0, gcgb = 0;
-    double gdpr = 0, gspr = 0;
-};
-
-[[gnu::always_inline]] inline void stampmatrix(double* a, const Load& f, const Stamp& t)
-{
-    // The channel's transconductances enter at the source of its direction.
-    const bool normal = f.mode > 0;
-    const double gm = t.gm;
-    const double gmbs = t.gmbs;
-    const double gds = t.gds;
-    const double forward = normal ? gm + gmbs : 0;
-    const double reverse = normal ? 0 : gm + gmbs;
-    const double sign = f.mode;
-    const auto& e = f.cells;
-    if (f.tied) {
-        // The stamps below with sp and b one node and no series resistances, summed by place.
-        a[e[TiedGG]] += t.gcgd + t.gcgs + t.gcgb;
-        a[e[TiedDD]] += gds + t.gbd + reverse + t.gcgd;
-        a[e[TiedSS]] += gds + t.gbd + forward - sign * gmbs + t.gcgs + t.gcgb;
-        a[e[TiedGD]] -= t.gcgd;
-        a[e[TiedGS]] -= t.gcgs + t.gcgb;
-        a[e[TiedDG]] += sign * gm - t.gcgd;
-        a[e[TiedDS]] += -gds - t.gbd - forward + sign * gmbs;
-        a[e[TiedSG]] += -sign * gm - t.gcgs - t.gcgb;
-        a[e[TiedSD]] += -gds - t.gbd - reverse;
-        return;
-    }
-    if (t.gdpr != 0 || t.gspr != 0) {
-        a[e[Dd]] += t.gdpr;
-        a[e[Ss]] += t.gspr;
-        a[e[DDp]] -= t.gdpr;
-        a[e[SSp]] -= t.gspr;
-        a[e[DpD]] -= t.gdpr;
-        a[e[SpS]] -= t.gspr;
-    }
-    a[e[Gg]] += t.gcgd + t.gcgs + t.gcgb;
-    a[e[Bb]] += t.gbd + t.gbs + t.gcgb;
-    a[e[DpDp]] += t.gdpr + gds + t.gbd + reverse + t.gcgd;
-    a[e[SpSp]] += t.gspr + gds + t.gbs + forward + t.gcgs;
-    a[e[GB]] -= t.gcgb;
-    a[e[GDp]] -= t.gcgd;
-    a[e[GSp]] -= t.gcgs;
-    a[e[BG]] -= t.gcgb;
-    a[e[BDp]] -= t.gbd;
-    a[e[BSp]] -= t.gbs;
-    a[e[DpG]] += sign * gm - t.gcgd;
-    a[e[DpB]] += -t.gbd + sign * gmbs;
-    a[e[DpSp]] += -gds - forward;
-    a[e[SpG]] += -sign * gm - t.gcgs;
-    a[e[SpB]] += -t.gbs - sign * gmbs;
-    a[e[SpDp]] += -gds - reverse;
-}
-
-} // namespace
-
 [[gnu::hot]] void apply(const Loading& in, const Load& f)
 {
-    double* rhs = in.ckt.rhs.data();
-    rhs[f.g] += f.sources[0];
-    rhs[f.b] += f.sources[1];
-    rhs[f.dp] += f.sources[2];
-    rhs[f.sp] += f.sources[3];
-    stampmatrix(in.a, f,
-        { f.gm, f.gds, f.gmbs, f.gbd, f.gbs, f.gcgs, f.gcgd, f.gcgb, f.c.gdpr, f.c.gspr });
+    stampall(
+        in, f, f.sources, { f.gm, f.gds, f.gmbs, f.gbd, f.gbs, f.gcgs, f.gcgd, f.gcgb, f.c.gdpr, f.c.gspr });
 }
 
 void applyac(const Load& f, double omega, double* real, double* imaginary)

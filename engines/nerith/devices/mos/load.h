@@ -139,9 +139,28 @@ struct Loading {
 // bulk junction's limiting changed one.
 bool voltages(const Loading& in, const Load& f, Bias& v);
 
-// The rest of the iteration once the drain current `ch` (of the channel in the direction `v.vds`
-// gives) is known: the bulk junctions, the charges, the record of the iterate and the stamps.
-void stamp(const Loading& in, Load& f, const Bias& v, const DrainCurrent& ch, bool limited);
+// The bulk junctions at an iterate: their currents, and in a transient their depletion.
+struct Junctions {
+    JunctionCurrent bs, bd;
+    Depletion qbs, qbd;
+};
+
+// The bulk junctions at the bias `v`: a batch's are worked out beside its channels, their
+// divisions and exponentials overlapping the channels' chains.
+Junctions junctions(const Loading& in, const Load& f, const Bias& v);
+
+// What an iteration works out of an instance before it is stamped: the bias, whether limiting
+// changed it, the drain current (of the channel in the direction `v.vds` gives) and the bulk
+// junctions.
+struct Iterate {
+    Bias v;
+    bool limited = false;
+    DrainCurrent ch;
+    Junctions j;
+};
+
+// The rest of the iteration: the charges, the record of the iterate and the stamps.
+void stamp(const Loading& in, Load& f, const Iterate& it);
 
 // The places of the instance's cells in the matrix, once its nodes are known.
 void placecells(SparseMatrix& x, Load& f);
@@ -194,20 +213,15 @@ inline MeyerHalves halves(const Bias& v, const DrainCurrent& ch, const Scaled& a
     return { r.gd, r.gs, r.gb };
 }
 
-// One iteration of the instances of `Level`. The channels of a few instances are worked out before
-// any of them is stamped: each is a long chain of divisions and square roots, and side by side the
-// processor overlaps them. A level whose channel comes in stages takes each stage for the batch
+// One iteration of the instances of `Level`. The channels and bulk junctions of a few instances
+// are worked out before any of them is stamped: each is a long chain of divisions, square roots,
+// logarithms or exponentials, and side by side the processor overlaps them. A level whose channel comes in stages takes each stage for the batch
 // before the next. The stamps go in in the instances' order, as one by one. Hot, with the rest of a
 // Newton iteration's MOSFET and matrix code (newton.cpp).
 template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Load> list)
 {
     constexpr std::size_t Batch = 8;
-    struct Pending {
-        Bias v;
-        DrainCurrent ch;
-        bool limited = false;
-    };
-    Pending pending[Batch];
+    Iterate pending[Batch];
     for (std::size_t first = 0; first < list.size(); first += Batch) {
         const std::size_t count = std::min(Batch, list.size() - first);
         for (std::size_t k = 0; k < count; ++k) {
@@ -216,8 +230,9 @@ template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Lo
                 = in.bypass && !f.extrapolated && !(f.off && (in.mode & MODE_INITFIX)) && unchanged(in, f);
             if (f.bypassed)
                 continue;
-            Pending& p = pending[k];
+            Iterate& p = pending[k];
             p.limited = voltages(in, f, p.v);
+            p.j = junctions(in, f, p.v);
             if constexpr (!requires { typename Level::Stages; }) {
                 const Bias c = channelframe(p.v);
                 p.ch = Level::current(*f.model, f.c.at, c.vgs, c.vds, c.vbs);
@@ -266,7 +281,7 @@ template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Lo
             if (f.bypassed)
                 apply(in, f);
             else
-                stamp(in, f, pending[k].v, pending[k].ch, pending[k].limited);
+                stamp(in, f, pending[k]);
         }
     }
 }
