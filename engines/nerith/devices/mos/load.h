@@ -215,9 +215,10 @@ inline MeyerHalves halves(const Bias& v, const DrainCurrent& ch, const Scaled& a
 
 // One iteration of the instances of `Level`. The channels and bulk junctions of a few instances
 // are worked out before any of them is stamped: each is a long chain of divisions, square roots,
-// logarithms or exponentials, and side by side the processor overlaps them. A level whose channel comes in stages takes each stage for the batch
-// before the next. The stamps go in in the instances' order, as one by one. Hot, with the rest of a
-// Newton iteration's MOSFET and matrix code (newton.cpp).
+// logarithms or exponentials, and side by side the processor overlaps them. A level whose channel
+// comes in stages takes each stage for the batch before the next. The stamps go in in the
+// instances' order, as one by one. Hot, with the rest of a Newton iteration's MOSFET and matrix
+// code (newton.cpp).
 template <class Level> [[gnu::hot]] void loadall(const Loading& in, std::span<Load> list)
 {
     constexpr std::size_t Batch = 8;
