@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -338,7 +339,9 @@ template <class Level> struct Load {
     double vbs = 0, vgs = 0, vds = 0;
     double von = 0;
     Channel ch;
-    Bias solved; // where the channel was last solved (for keepschannel())
+    // Where and at what time the channel was last solved (for keepschannel()).
+    Bias solved;
+    double solvedat = std::numeric_limits<double>::quiet_NaN();
     Diode bs, bd;
     Dual idrain, ibulk, igate;
     double capbs = 0, capbd = 0;
@@ -397,6 +400,7 @@ struct Loading {
         , linearising(circuit.mode & MODE_INITSMSIG)
         , first(circuit.mode & MODE_INITTRAN)
         , slope(transient ? circuit.integration.slope() : 0)
+        , pointwindow(std::max(circuit.options.vntol, LimitingVt * std::sqrt(circuit.options.reltol / 50)))
     {
     }
     IFcircuit& ckt;
@@ -409,7 +413,21 @@ struct Loading {
     bool linearising; // the operating point of a small-signal analysis: its charges are kept
     bool first;
     double slope;
+    // How far an iterate may stand from the bias an evaluation of this time point was made at for
+    // that evaluation, moved along its derivatives, to serve it (keepingwindow()).
+    double pointwindow;
 };
+
+// The window within which a transient iterate's voltages keep a device's last evaluation, made at
+// the time `evaluated`, moved along its derivatives. Across time points VNTOL: a wider window lets a
+// slowly charged gate's capacitance lag from point to point, and the charge's jump back when the
+// device is evaluated again rings on through trapezoidal steps. Within the point the evaluation was
+// made at, where the lag ends with the point, as wide as keeps the move's second-order term, at its
+// largest for an exponential of the thermal voltage, at a hundredth of RELTOL.
+inline double keepingwindow(const Loading& in, double evaluated)
+{
+    return evaluated == in.ckt.time ? in.pointwindow : in.ckt.options.vntol;
+}
 
 template <class Level> Bias atsolution(const double* x, const Load<Level>& f)
 {
@@ -469,22 +487,21 @@ inline double change(const Dual& i, double dg, double dd, double db)
     return i.g * dg + i.d * dd + i.b * db;
 }
 
-// Whether each voltage of the bias `to`, the bulk-drain one among them, lies within VNTOL of `from`.
-inline bool withinvntol(const Options& o, const Bias& from, const Bias& to)
+// Whether each voltage of the bias `to`, the bulk-drain one among them, lies within `window` of
+// `from`.
+inline bool within(const Bias& from, const Bias& to, double window)
 {
     const double dg = to.vgs - from.vgs, dd = to.vds - from.vds, db = to.vbs - from.vbs;
-    return std::fabs(dg) <= o.vntol && std::fabs(dd) <= o.vntol && std::fabs(db) <= o.vntol
-        && std::fabs(db - dd) <= o.vntol;
+    return std::fabs(dg) <= window && std::fabs(dd) <= window && std::fabs(db) <= window
+        && std::fabs(db - dd) <= window;
 }
 
 // Whether the channel solved at `f.solved` serves the bias `v` of this iteration, moved along its
 // derivatives: in a transient after its first iteration (which solves every channel with its
-// charges), where the channel keeps its direction and no voltage moved by more than VNTOL since,
-// unless the level's keepschannel() refuses the instance. Below that the second-order terms the
-// move leaves out are far below every tolerance; a wider window, absolute or relative to the
-// voltages, lets a slowly charged gate's capacitance lag, and the charge's jump back when the
-// channel is solved again rings on through trapezoidal steps. The charges' companions are
-// integrated anew, so unlike a bypass (maybypass()) a new time point may keep the channel too.
+// charges), where the channel keeps its direction and no voltage moved by more than the
+// keepingwindow() since, unless the level's keepschannel() refuses the instance. The charges'
+// companions are integrated anew, so unlike a bypass (maybypass()) a new time point may keep the
+// channel too.
 template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f, const Bias& v)
 {
     const Options& o = in.ckt.options;
@@ -495,7 +512,7 @@ template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f
         if (!Level::keepschannel(*f.model))
             return false;
     }
-    return withinvntol(o, f.solved, v);
+    return within(f.solved, v, keepingwindow(in, f.solvedat));
 }
 
 // The channel `solved` at the bias `from` moved along its derivatives to `to`.
@@ -912,7 +929,7 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
     const bool limited = voltages(in, f, v);
     if constexpr (KeepingAtNewPoints<Level>) {
         const Options& o = in.ckt.options;
-        if ((in.mode & MODE_INITPRED) && o.bypass && withinvntol(o, { f.vgs, f.vds, f.vbs }, v)
+        if ((in.mode & MODE_INITPRED) && o.bypass && within({ f.vgs, f.vds, f.vbs }, v, o.vntol)
             && standsstill(o, f, v)) {
             keepatnewpoint(in, f);
             return true;
@@ -930,6 +947,7 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
         static_assert(std::is_trivially_destructible_v<Channel>);
         ::new (&f.ch) Channel(Level::channel(m, c, v, in.transient || in.linearising));
         f.solved = v;
+        f.solvedat = in.ckt.time;
     }
     if constexpr (requires { Level::lag(in, f); })
         Level::lag(in, f);

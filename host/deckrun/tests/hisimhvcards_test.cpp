@@ -289,6 +289,6 @@ TEST(HisimhvCards, InstancesStandingStillKeepTheirEvaluation)
         ASSERT_EQ(kept.status, 0) << name << kept.err;
         ASSERT_EQ(evaluated.status, 0) << name << evaluated.err;
         EXPECT_NE(kept.rows(), evaluated.rows()) << name;
-        decktest::expectsamerows(kept, evaluated, 1e-8, 0, name);
+        decktest::expectsamerows(kept, evaluated, 1e-5, 0, name);
     }
 }

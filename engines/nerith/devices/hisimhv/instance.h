@@ -78,9 +78,10 @@ struct Load {
     // the thermal node's rise as it is).
     std::array<double, Roles> v {};
     // The last full evaluation, without the charges' currents of a transient, and the roles'
-    // voltages it was made at (which a transient's iterates standing within VNTOL keep, keep.h).
+    // voltages and the time it was made at (which a transient's iterates standing near keep, keep.h).
     Evaluation e;
     std::array<double, Roles> evaluatedat {};
+    double evaluatedtime = std::numeric_limits<double>::quiet_NaN();
     Priors prior; // where the next solutions start (COPPRV 1)
 
     // What the report reads of the last iterate.

@@ -15,9 +15,7 @@ namespace nerith::hisimhv {
 // Whether the evaluation of `l` at l.evaluatedat serves the voltages `w` of this iteration, moved
 // along its derivatives: in a transient after its first iteration (which evaluates every instance
 // with its charges), not while linearising, where the channel keeps its direction and no used
-// role's voltage (the thermal node's rise among them) moved by more than VNTOL. The bound is
-// absolute: the second-order terms the move leaves out are then far below every tolerance, where a
-// wider one lets a slowly charged gate's capacitive current ring under the trapezoidal rule. Not
+// role's voltage (the thermal node's rise among them) moved by more than the keepingwindow(). Not
 // with lagging charges, whose nodes carry charges rather than voltages.
 inline bool keepsevaluation(const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w)
 {
@@ -25,9 +23,10 @@ inline bool keepsevaluation(const bsim::Loading& in, const Load& l, const std::a
     if (!o.bypass || !in.transient || in.linearising || in.first || l.lagging
         || (w[Dp] >= w[Sp]) != (l.operating().mode > 0))
         return false;
+    const double window = bsim::keepingwindow(in, l.evaluatedtime);
     for (std::size_t k = 0; k < l.used; ++k) {
         const std::size_t r = l.roles[k];
-        if (std::fabs(w[r] - l.evaluatedat[r]) > o.vntol)
+        if (std::fabs(w[r] - l.evaluatedat[r]) > window)
             return false;
     }
     return true;

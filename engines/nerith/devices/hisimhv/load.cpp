@@ -589,6 +589,7 @@ void stamp(const bsim::Loading& in, Load& l, const std::array<double, Roles>& w,
     if (!keep) {
         evaluatefully(in, l, w, e);
         l.evaluatedat = w;
+        l.evaluatedtime = in.ckt.time;
     }
     const std::array<V, Roles>& leaving = e.leaving;
     if (!in.transient || in.linearising) {
