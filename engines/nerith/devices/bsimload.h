@@ -870,6 +870,28 @@ void stampcharge(const Loading& in, const Load<Level>& f, const Bias& v, const D
         * (residual.v - residual.g * v.vgs - residual.d * v.vds - residual.b * v.vbs - self * r.deficit);
 }
 
+// The bias `v` of a transient's iterate in the instance's states, where the next point's
+// prediction starts from.
+template <class Level> void recordbias(const Loading& in, const Load<Level>& f, const Bias& v)
+{
+    double* now = in.ckt.states[0].data() + f.state;
+    now[StateVbs] = v.vbs;
+    now[StateVgs] = v.vgs;
+    now[StateVds] = v.vds;
+}
+
+// Adds the currents of the charges f.charges, integrated, to the static currents `into`.
+template <class Level> void addflows(const Loading& in, const Load<Level>& f, Dual (&into)[4])
+{
+    const Dual cg = flow(in, f.state + StateQg, f.charges[G]);
+    const Dual cb = flow(in, f.state + StateQb, f.charges[B]);
+    const Dual cd = flow(in, f.state + StateQd, f.charges[Dp]);
+    into[G] += cg;
+    into[B] += cb;
+    into[Dp] += cd;
+    into[Sp] -= cg + cb + cd;
+}
+
 // The static currents into the internal terminals of the last evaluation (the charges' left out).
 template <class Level> void staticcurrents(const Load<Level>& f, Dual (&into)[4])
 {
@@ -885,21 +907,39 @@ template <class Level> void staticcurrents(const Load<Level>& f, Dual (&into)[4]
 // few steps old and draw their currents a part in a thousand off.)
 template <class Level> void keepatnewpoint(const Loading& in, Load<Level>& f)
 {
-    double* now = in.ckt.states[0].data() + f.state;
-    now[StateVbs] = f.vbs;
-    now[StateVgs] = f.vgs;
-    now[StateVds] = f.vds;
+    recordbias(in, f, { f.vgs, f.vds, f.vbs });
     Dual into[4];
     staticcurrents(f, into);
-    const Dual cg = flow(in, f.state + StateQg, f.charges[G]);
-    const Dual cb = flow(in, f.state + StateQb, f.charges[B]);
-    const Dual cd = flow(in, f.state + StateQd, f.charges[Dp]);
-    into[G] += cg;
-    into[B] += cb;
-    into[Dp] += cd;
-    into[Sp] -= cg + cb + cd;
+    addflows(in, f, into);
     std::copy(std::begin(into), std::end(into), std::begin(f.into));
     stamp(in, f, { f.vgs, f.vds, f.vbs }, into);
+}
+
+// An iterate whose channel keeps its solution (keepschannel()), of an instance whose junctions and
+// overlaps join the channel's terminals, keeps the whole evaluation: the static currents, the
+// charges and the junctions' currents move along their derivatives from the last iterate (itself
+// the evaluation, made or moved), so that the junctions' exponentials and powers and the overlaps'
+// roots go with the channel's.
+template <class Level> void keepevaluation(const Loading& in, Load<Level>& f, const Bias& v, bool limited)
+{
+    const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
+    for (Dual* x : { &f.igate, &f.idrain, &f.ibulk, &f.charges[G], &f.charges[Dp], &f.charges[B], &f.charges[Sp] })
+        x->v += change(*x, dg, dd, db);
+    f.bs.i += f.bs.g * db;
+    f.bd.i += f.bd.g * (db - dd);
+    recordbias(in, f, v);
+    Dual into[4];
+    staticcurrents(f, into);
+    addflows(in, f, into);
+    if (limited)
+        ++in.ckt.noncon;
+    f.vsbs = v.vbs;
+    f.vdbd = v.vbs - v.vds;
+    f.vbs = v.vbs;
+    f.vgs = v.vgs;
+    f.vds = v.vds;
+    std::copy(std::begin(into), std::end(into), std::begin(f.into));
+    stamp(in, f, v, into);
 }
 
 // Whether the bias `v` and the currents the last evaluation's linearisation predicts there lie
@@ -938,6 +978,10 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
     const auto& m = *f.model;
     const auto& c = f.c;
     const bool keep = keepschannel(in, f, v);
+    if (keep && !network(f) && !middle(f)) {
+        keepevaluation(in, f, v, limited);
+        return false;
+    }
     Channel kept;
     if (keep) {
         kept = movedchannel(f.ch, f.solved, v);
@@ -1027,10 +1071,8 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
         f.charges[B] = qb;
         f.charges[Sp] = -(qg + qb + qd);
         if (!in.linearising) {
+            recordbias(in, f, v);
             double* now = in.ckt.states[0].data() + f.state;
-            now[StateVbs] = v.vbs;
-            now[StateVgs] = v.vgs;
-            now[StateVds] = v.vds;
             if (mid) {
                 // The bulk's and the drain's states hold their overlaps' too: the currents of the
                 // sums, their derivatives apart.
@@ -1051,13 +1093,7 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
                 f.overlaps[B] = in.slope * Dual { 0, f.overlaps[B].g, f.overlaps[B].d, f.overlaps[B].b };
                 f.overlaps[Sp] = in.slope * Dual { 0, f.overlaps[Sp].g, f.overlaps[Sp].d, f.overlaps[Sp].b };
             } else {
-                const Dual cg = flow(in, f.state + StateQg, qg);
-                const Dual cb = flow(in, f.state + StateQb, qb);
-                const Dual cd = flow(in, f.state + StateQd, qd);
-                into[G] += cg;
-                into[B] += cb;
-                into[Dp] += cd;
-                into[Sp] -= cg + cb + cd;
+                addflows(in, f, into);
             }
             if (body) {
                 now[StateVsbs] = vsbs;

@@ -274,12 +274,12 @@ TEST(HisimhvCards, AnOutputHeldByATinyConductanceIsSolvedByNewton)
     EXPECT_NEAR(r.last("i(vdd)"), -2.168276e-2, 1e-7);
 }
 
-// In a transient an instance whose used roles' voltages all stand within VNTOL of its last full
-// evaluation keeps that evaluation, moved along its derivatives, with its charges' companions
-// integrated anew: the inverter chain (a third of its loads kept) and a slowly ramped gate (whose
-// current is its capacitances' alone) follow the runs that evaluate every instance (.options
-// bypass=0) to 1e-8 of each vector's range, and part from them in the last digits, so that the keep
-// is taken.
+// In a transient an instance whose used roles' voltages all stand near its last full evaluation
+// (within VNTOL of one of an earlier time point, within about 0.1 mV of one of the same point)
+// keeps that evaluation, moved along its derivatives, with its charges' companions integrated
+// anew: the inverter chain and a slowly ramped gate (whose current is its capacitances' alone)
+// follow the runs that evaluate every instance (.options bypass=0) to 1e-5 of each vector's range,
+// and part from them in the last digits, so that the keep is taken.
 TEST(HisimhvCards, InstancesStandingStillKeepTheirEvaluation)
 {
     for (const char* name : { "hisimhv_chain.cir", "hisimhv_ramp.cir" }) {
