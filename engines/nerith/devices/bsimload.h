@@ -923,7 +923,8 @@ template <class Level> void keepatnewpoint(const Loading& in, Load<Level>& f)
 template <class Level> void keepevaluation(const Loading& in, Load<Level>& f, const Bias& v, bool limited)
 {
     const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
-    for (Dual* x : { &f.igate, &f.idrain, &f.ibulk, &f.charges[G], &f.charges[Dp], &f.charges[B], &f.charges[Sp] })
+    for (Dual* x :
+        { &f.igate, &f.idrain, &f.ibulk, &f.charges[G], &f.charges[Dp], &f.charges[B], &f.charges[Sp] })
         x->v += change(*x, dg, dd, db);
     f.bs.i += f.bs.g * db;
     f.bd.i += f.bd.g * (db - dd);
