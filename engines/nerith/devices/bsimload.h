@@ -400,7 +400,7 @@ struct Loading {
         , linearising(circuit.mode & MODE_INITSMSIG)
         , first(circuit.mode & MODE_INITTRAN)
         , slope(transient ? circuit.integration.slope() : 0)
-        , pointwindow(std::max(circuit.options.vntol, LimitingVt * std::sqrt(circuit.options.reltol / 50)))
+        , pointwindow(nerith::pointwindow(circuit.options))
     {
     }
     IFcircuit& ckt;
@@ -413,17 +413,12 @@ struct Loading {
     bool linearising; // the operating point of a small-signal analysis: its charges are kept
     bool first;
     double slope;
-    // How far an iterate may stand from the bias an evaluation of this time point was made at for
-    // that evaluation, moved along its derivatives, to serve it (keepingwindow()).
-    double pointwindow;
+    double pointwindow; // of the options (keepingwindow())
 };
 
 // The window within which a transient iterate's voltages keep a device's last evaluation, made at
-// the time `evaluated`, moved along its derivatives. Across time points VNTOL: a wider window lets a
-// slowly charged gate's capacitance lag from point to point, and the charge's jump back when the
-// device is evaluated again rings on through trapezoidal steps. Within the point the evaluation was
-// made at, where the lag ends with the point, as wide as keeps the move's second-order term, at its
-// largest for an exponential of the thermal voltage, at a hundredth of RELTOL.
+// the time `evaluated`, moved along its derivatives: the pointwindow() within the point it was made
+// at, VNTOL across points.
 inline double keepingwindow(const Loading& in, double evaluated)
 {
     return evaluated == in.ckt.time ? in.pointwindow : in.ckt.options.vntol;

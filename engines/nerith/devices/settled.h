@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/nerith/circuit.h"
+#include "engines/nerith/devices/junction.h"
 #include "engines/nerith/options.h"
 
 #include <algorithm>
@@ -34,6 +35,18 @@ inline bool currentsettled(double predicted, double present, double noise, const
 inline bool voltagesettled(double now, double before, const Options& o)
 {
     return std::fabs(now - before) < o.reltol * std::max(std::fabs(now), std::fabs(before)) + o.vntol;
+}
+
+// How far a transient iterate may stand from the bias an evaluation of the same time point was
+// made at for that evaluation, moved along its derivatives, to serve it: the larger of VNTOL and
+// kT/q times the square root of RELTOL / 50, where the move's second-order term, at its largest
+// for an exponential of the thermal voltage, stays at a hundredth of RELTOL. Across time points a
+// wider window than VNTOL lets a slowly charged gate's capacitance lag from point to point, and the
+// charge's jump back when the device is evaluated again rings on through trapezoidal steps; within
+// the point the lag ends with it.
+inline double pointwindow(const Options& o)
+{
+    return std::max(o.vntol, thermalvoltage(ReferenceTemperature) * std::sqrt(o.reltol / 50));
 }
 
 // Whether an iteration in `mode` lets a device whose voltages and currents stand still keep the

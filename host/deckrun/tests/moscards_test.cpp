@@ -188,3 +188,20 @@ TEST(MosCards, TransientPointsEndAsTheReferencesDo)
         EXPECT_NEAR(iterations, c.reference, 0.01 * c.reference) << c.deck;
     }
 }
+
+// After a point's first iterations an instance keeps its last evaluation's companion where its
+// voltages and the currents that companion predicts stand within the tolerances, or where its
+// voltages stand within about 0.1 mV of that evaluation's: the ring and the inverter follow the
+// runs that evaluate every iterate (.options bypass=0) to 1e-4 of each vector's range.
+TEST(MosCards, KeptCompanionsFollowTheEvaluatedRun)
+{
+    for (const char* name : { "mos3_ring5.cir", "mos9_inverter.cir" }) {
+        const std::string deck = deckfile(name);
+        const Result kept = rundeck(deck);
+        const Result evaluated = rundeck(decktest::replaced(deck, "\n.tran", "\n.options bypass=0\n.tran"));
+        ASSERT_EQ(kept.status, 0) << name << kept.err;
+        ASSERT_EQ(evaluated.status, 0) << name << evaluated.err;
+        EXPECT_NE(kept.rows(), evaluated.rows()) << name;
+        decktest::expectsamerows(kept, evaluated, 1e-4, 0, name);
+    }
+}

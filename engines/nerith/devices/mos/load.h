@@ -131,6 +131,7 @@ struct Loading {
     bool bypass; // an iteration where a device whose voltages stand still keeps its companion
     bool cubic; // the bulk junctions' reverse current as level 3 has it
     double slope;
+    double pointwindow; // of the options
 };
 
 // The voltages the iteration starts from: the guesses of the first operating-point iteration, the
@@ -172,8 +173,11 @@ void apply(const Loading& in, const Load& f);
 // iterate linearised: its conductances into the real parts, its capacitances into the imaginary.
 void applyac(const Load& f, double omega, double* real, double* imaginary);
 
-// Whether the solution moved every voltage of the instance, and the currents its linearisation
-// predicts, by less than the tolerances since the last iterate: the companion stands.
+// Whether the companion of the instance's last evaluation serves the solution: every voltage, and
+// the currents its linearisation predicts, moved by less than the tolerances since; or, in a
+// transient, every voltage (the bulk-drain one among them) stands within the pointwindow() of it.
+// A bypass comes after a point's first iteration, so that evaluation is of the same point, where
+// the companion's second-order error ends with the point.
 bool unchanged(const Loading& in, const Load& f);
 
 // At a converged time point whose last iteration kept the companion: the charges and their currents
