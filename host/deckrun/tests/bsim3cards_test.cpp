@@ -662,12 +662,12 @@ TEST(Bsim3Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
 
 // At a new time point a device whose predicted bias stands within VNTOL of its last evaluation, and
 // the currents its linearisation predicts within the tolerances, keeps that evaluation; in any
-// iteration a channel whose bias moved by at most VNTOL since it was solved is moved along its
-// derivatives. The run follows the one that evaluates every device (.options bypass=0) to a small
-// part of each vector's range. The ramped gates' currents are their capacitances' alone: kept
-// within RELTOL of the bias rather than VNTOL, they drew them a part in a thousand off (0.08 %
-// against ngspice where 0.03 %); a channel kept within 0.1 mV let the gate ramped in steps of
-// 0.09 mV ring (63 % of its current's range).
+// iteration a channel whose bias moved by at most VNTOL since it was solved, or by at most about
+// 0.1 mV since it was solved at the same point, is moved along its derivatives. The run follows the one that
+// evaluates every device (.options bypass=0) to a small part of each vector's range. The ramped gates'
+// currents are their capacitances' alone: kept within RELTOL of the bias rather than VNTOL, they drew them a
+// part in a thousand off (0.08 % against ngspice where 0.03 %); a channel kept within 0.1 mV let the gate
+// ramped in steps of 0.09 mV ring (63 % of its current's range).
 TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
 {
     const struct {
@@ -685,11 +685,7 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
     for (const auto& c : cases) {
         const std::string deck = c.step ? decktest::replaced(selfcontained(c.deck), ".tran 20n 2u", c.step)
                                         : selfcontained(c.deck);
-        const Result kept = rundeck(deck);
-        const Result evaluated = rundeck(decktest::replaced(deck, "\n.tran", "\n.options bypass=0\n.tran"));
-        ASSERT_EQ(kept.status, 0) << c.deck << kept.err;
-        ASSERT_EQ(evaluated.status, 0) << c.deck << evaluated.err;
-        decktest::expectsamerows(kept, evaluated, c.part, 0, c.deck);
+        decktest::followsevaluated(deck, c.part, c.deck);
     }
 }
 

@@ -283,12 +283,6 @@ TEST(HisimhvCards, AnOutputHeldByATinyConductanceIsSolvedByNewton)
 TEST(HisimhvCards, InstancesStandingStillKeepTheirEvaluation)
 {
     for (const char* name : { "hisimhv_chain.cir", "hisimhv_ramp.cir" }) {
-        const std::string deck = withlibrary(name);
-        const Result kept = rundeck(deck);
-        const Result evaluated = rundeck(decktest::replaced(deck, "\n.tran", "\n.options bypass=0\n.tran"));
-        ASSERT_EQ(kept.status, 0) << name << kept.err;
-        ASSERT_EQ(evaluated.status, 0) << name << evaluated.err;
-        EXPECT_NE(kept.rows(), evaluated.rows()) << name;
-        decktest::expectsamerows(kept, evaluated, 1e-5, 0, name);
+        EXPECT_TRUE(decktest::followsevaluated(withlibrary(name), 1e-5, name)) << name;
     }
 }

@@ -196,12 +196,6 @@ TEST(MosCards, TransientPointsEndAsTheReferencesDo)
 TEST(MosCards, KeptCompanionsFollowTheEvaluatedRun)
 {
     for (const char* name : { "mos3_ring5.cir", "mos9_inverter.cir" }) {
-        const std::string deck = deckfile(name);
-        const Result kept = rundeck(deck);
-        const Result evaluated = rundeck(decktest::replaced(deck, "\n.tran", "\n.options bypass=0\n.tran"));
-        ASSERT_EQ(kept.status, 0) << name << kept.err;
-        ASSERT_EQ(evaluated.status, 0) << name << evaluated.err;
-        EXPECT_NE(kept.rows(), evaluated.rows()) << name;
-        decktest::expectsamerows(kept, evaluated, 1e-4, 0, name);
+        EXPECT_TRUE(decktest::followsevaluated(deckfile(name), 1e-4, name)) << name;
     }
 }

@@ -224,4 +224,17 @@ inline std::string replaced(std::string text, const std::string& from, const std
     return text;
 }
 
+// Runs the deck `text` (`name`) as it is and with every device evaluated at every iterate
+// (.options bypass=0 before its .tran card): the rows agree within `part` of each vector's range.
+// True when they differ at all, so that some device kept an evaluation.
+inline bool followsevaluated(const std::string& text, double part, const std::string& name)
+{
+    const Result kept = rundeck(text);
+    const Result evaluated = rundeck(replaced(text, "\n.tran", "\n.options bypass=0\n.tran"));
+    EXPECT_EQ(kept.status, 0) << name << kept.err;
+    EXPECT_EQ(evaluated.status, 0) << name << evaluated.err;
+    expectsamerows(kept, evaluated, part, 0, name);
+    return kept.rows() != evaluated.rows();
+}
+
 } // namespace decktest
