@@ -482,15 +482,6 @@ inline double change(const Dual& i, double dg, double dd, double db)
     return i.g * dg + i.d * dd + i.b * db;
 }
 
-// Whether each voltage of the bias `to`, the bulk-drain one among them, lies within `window` of
-// `from`.
-inline bool within(const Bias& from, const Bias& to, double window)
-{
-    const double dg = to.vgs - from.vgs, dd = to.vds - from.vds, db = to.vbs - from.vbs;
-    return std::fabs(dg) <= window && std::fabs(dd) <= window && std::fabs(db) <= window
-        && std::fabs(db - dd) <= window;
-}
-
 // Whether the channel solved at `f.solved` serves the bias `v` of this iteration, moved along its
 // derivatives: in a transient after its first iteration (which solves every channel with its
 // charges), where the channel keeps its direction and no voltage moved by more than the
@@ -507,7 +498,7 @@ template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f
         if (!Level::keepschannel(*f.model))
             return false;
     }
-    return within(f.solved, v, keepingwindow(in, f.solvedat));
+    return mos::biaswithin(v, f.solved, keepingwindow(in, f.solvedat));
 }
 
 // The channel `solved` at the bias `from` moved along its derivatives to `to`.
@@ -965,8 +956,7 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
     const bool limited = voltages(in, f, v);
     if constexpr (KeepingAtNewPoints<Level>) {
         const Options& o = in.ckt.options;
-        if ((in.mode & MODE_INITPRED) && o.bypass && within({ f.vgs, f.vds, f.vbs }, v, o.vntol)
-            && standsstill(o, f, v)) {
+        if ((in.mode & MODE_INITPRED) && o.bypass && mos::biaswithin(v, f, o.vntol) && standsstill(o, f, v)) {
             keepatnewpoint(in, f);
             return true;
         }

@@ -373,12 +373,8 @@ void applyac(const Load& f, double omega, double* real, double* imaginary)
 {
     const Options& o = in.ckt.options;
     const Bias v = atsolution(in.x, f);
-    if (in.transient) {
-        const double dg = v.vgs - f.vgs, dd = v.vds - f.vds, db = v.vbs - f.vbs;
-        const double w = in.pointwindow;
-        if (std::fabs(dg) <= w && std::fabs(dd) <= w && std::fabs(db) <= w && std::fabs(db - dd) <= w)
-            return true;
-    }
+    if (in.transient && biaswithin(v, f, in.pointwindow))
+        return true;
     if (!biassettled(v, f, o))
         return false;
     const Prediction p = predictat(f, v);

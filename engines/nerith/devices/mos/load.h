@@ -110,6 +110,15 @@ template <class Now, class Before> bool biassettled(const Now& now, const Before
         && voltagesettled(now.vds, before.vds, o) && voltagesettled(now.vbs - now.vds, before.vbs - before.vds, o);
 }
 
+// Whether each voltage of the bias `now`, the bulk-drain one among them, lies within `window` of
+// the bias `before` (either with fields vgs, vds and vbs).
+template <class Now, class Before> bool biaswithin(const Now& now, const Before& before, double window)
+{
+    const double dg = now.vgs - before.vgs, dd = now.vds - before.vds, db = now.vbs - before.vbs;
+    return std::fabs(dg) <= window && std::fabs(dd) <= window && std::fabs(db) <= window
+        && std::fabs(db - dd) <= window;
+}
+
 // The largest magnitude of a MOSFET's terminal voltages in the solution `x`, at every level: the
 // scale of their rounding.
 template <class Instance> double largestvoltage(const double* x, const Instance& f)
