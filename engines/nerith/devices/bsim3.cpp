@@ -273,6 +273,10 @@ struct Bsim3 {
     {
         return bsim3::channel(m, c, v, charges);
     }
+    static Channel channelcharges(const Model& m, const Constants& c, const bsim::Bias& v)
+    {
+        return bsim3::channelcharges(m, c, v);
+    }
     static Diode junctioncurrent(const Constants& c, bool drain, double v, double gmin)
     {
         return bsim3::junctioncurrent(drain ? c.drain : c.source, c.nvtm, v, gmin);

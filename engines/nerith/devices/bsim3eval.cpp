@@ -271,38 +271,41 @@ void chargesheet(const Model& m, const Constants& c, const Intermediate& in, con
     out.qd = -(out.qg + out.qb + qs);
 }
 
-} // namespace
+// The terms the current and the charges share: the channel's frame, the body's terms, the
+// threshold, the swing factor and the gate's drive with the poly's depletion.
+struct Front {
+    bsim::Frame f;
+    Body bt;
+    Dual vbseff, phis, sqrtphis, vth, n, vgseff, vgst;
+};
 
-NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
-    const Model& m, const Constants& c, const Bias& bias, bool charges)
+Front front(const Model& m, const Constants& c, const Bias& bias)
 {
     const double* p = c.p;
-    Channel out;
-    const bsim::Frame f = bsim::frame(bias);
-    out.mode = f.mode;
-    const Dual &vgs = f.vgs, &vds = f.vds, &vbs = f.vbs;
+    Front r;
+    r.f = bsim::frame(bias);
+    const Dual &vgs = r.f.vgs, &vds = r.f.vds, &vbs = r.f.vbs;
     const bool oldest = c.release == Release::V30;
-    const double leff = c.leff;
-    const double vtm = c.vtm;
 
     // The body's terms by all three voltages where they meet the others' (vbs's Dual is the
     // direction, its derivatives 0, 1 or -1).
-    const Body bt = body(m, c, vbs.v);
-    const Dual vbseff = spread(bt.vbseff, vbs), phis = spread(bt.phis, vbs),
-               sqrtphis = spread(bt.sqrtphis, vbs);
+    r.bt = body(m, c, vbs.v);
+    const Body& bt = r.bt;
+    r.vbseff = spread(bt.vbseff, vbs);
+    r.phis = spread(bt.phis, vbs);
+    r.sqrtphis = spread(bt.sqrtphis, vbs);
     const Dual theta0 = spread(bt.theta0, vbs);
     const Dual dibl = spread(bt.eta * c.theta0vb0, vbs) * vds;
-    const Dual vth = spread(bt.vth, vbs) - dibl;
-    out.vth = vth.v;
+    r.vth = spread(bt.vth, vbs) - dibl;
 
     // The subthreshold swing factor.
     const Dual swing = (spread(p[Nfactor] * SiliconPermittivity / bt.xdep, vbs)
                            + (spread(p[Cdsc] + p[Cdscb] * bt.vbseff, vbs) + p[Cdscd] * vds) * theta0 + p[Cit])
         / c.cox;
-    const Dual n = oldest ? atleast(1 + swing, 1) : onepluskept(swing);
+    r.n = oldest ? atleast(1 + swing, 1) : onepluskept(swing);
 
     // Poly-silicon gate depletion.
-    Dual vgseff = vgs;
+    r.vgseff = vgs;
     const double vfbphi = c.vfb + c.phi;
     // Release 3.0 takes any positive NGATE and cuts the poly's drop at 1.12 V where 3.1 on bends it.
     const bool doped = oldest ? p[Ngate] > 0 : p[Ngate] > 1e18 && p[Ngate] < 1e25;
@@ -310,26 +313,99 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
         const double t1 = 1e6 * Charge * SiliconPermittivity * p[Ngate] / (c.cox * c.cox);
         const Dual t2 = t1 * (sqrt(1 + 2 * (vgs - vfbphi) / t1) - 1);
         if (oldest) {
-            vgseff = 0.5 * t2.v * t2.v / t1 < 1.12 ? vfbphi + t2 : vgs - 1.12;
+            r.vgseff = 0.5 * t2.v * t2.v / t1 < 1.12 ? vfbphi + t2 : vgs - 1.12;
         } else {
             const Dual t7 = 1.12 - 0.5 * t2 * t2 / t1 - 0.05;
-            vgseff = vgs - (1.12 - 0.5 * (t7 + sqrt(t7 * t7 + 0.224)));
+            r.vgseff = vgs - (1.12 - 0.5 * (t7 + sqrt(t7 * t7 + 0.224)));
         }
     }
-    const Dual vgst = vgseff - vth;
+    r.vgst = r.vgseff - r.vth;
+    return r;
+}
 
-    // The charges' gate drive and CAPMOD 3's flat band and centroid come of the threshold and the
-    // gate alone: worked out beside the current's gate drive, their latencies overlap.
-    const bool charged = charges && m.xpart >= 0;
-    Dual vbseffcv, vgsteffcv, vfbeff, ccen;
-    if (charged && c.capmod != 0) {
-        vbseffcv = vbseff.v < 0 ? vbseff : c.phi - phis;
-        vgsteffcv = cvgatedrive(c, vgst, n);
+// The charges' gate drive and CAPMOD 3's flat band and centroid, of the threshold and the gate alone.
+Intermediate chargeterms(const Constants& c, const Front& fr)
+{
+    Intermediate in { fr.vbseff, fr.phis, fr.sqrtphis, fr.vgseff, fr.vgst, fr.vth, fr.n, {}, {}, {}, {}, {} };
+    if (c.capmod != 0) {
+        in.vbseffcv = fr.vbseff.v < 0 ? fr.vbseff : c.phi - fr.phis;
+        in.vgsteffcv = cvgatedrive(c, fr.vgst, fr.n);
         if (c.capmod == 3) {
-            vfbeff = flatband(c.vfbzb, vgseff, vbseffcv);
-            ccen = bsim::centroidcapacitance(c.ldeb, c.tox, p[Acde], vgseff - vbseffcv - c.vfbzb);
+            in.vfbeff = flatband(c.vfbzb, fr.vgseff, in.vbseffcv);
+            in.ccen = bsim::centroidcapacitance(c.ldeb, c.tox, c.p[Acde], fr.vgseff - in.vbseffcv - c.vfbzb);
         }
     }
+    return in;
+}
+
+// The bulk charge factor along vbs: without the gate's share as the current starts from it
+// (`abulk0`), the gate's share's coefficient, KETA's factor, and the factor the charges take.
+struct BulkFactor {
+    Slope abulk0, gate, keta, charges;
+};
+
+BulkFactor bulkfactor(const Constants& c, const Body& bt)
+{
+    const double* p = c.p;
+    const double leff = c.leff;
+    const Slope t1 = 0.5 * c.k1ox / bt.sqrtphis;
+    const Slope t5 = leff / (leff + 2 * sqrt(p[Xj] * bt.xdep));
+    const Slope t2 = p[A0] * t5 + c.abulkwidth;
+    const Slope ketaterm = p[Keta] * bt.vbseff;
+    BulkFactor b;
+    b.abulk0 = 1 + t1 * t2;
+    if (c.release == Release::V30) {
+        // Release 3.0 applies KETA first and cuts both factors at 0.01.
+        b.keta = 1 / (1 + ketaterm);
+        b.abulk0 = atleast(b.keta * b.abulk0, 0.01);
+        b.gate = b.keta * t1 * p[Ags] * p[A0] * t5 * t5 * t5;
+        b.charges = b.abulk0;
+    } else {
+        b.gate = t1 * p[Ags] * p[A0] * t5 * t5 * t5;
+        b.keta = ketaterm.v >= -0.9 ? 1 / (1 + ketaterm) : (17 + 20 * ketaterm) / (0.8 + ketaterm);
+        b.charges = b.abulk0.v < 0.1 ? (0.2 - b.abulk0) / (3 - 20 * b.abulk0) : b.abulk0;
+        b.charges *= b.keta;
+    }
+    return b;
+}
+
+// The charges of `in` into `out`, whose mode is set.
+void charges(const Model& m, const Constants& c, const Intermediate& in, const Dual& vbs, const Dual& vds,
+    Channel& out)
+{
+    if (c.capmod == 0)
+        capmod0(m, c, in, vbs, vds, out);
+    else
+        chargesheet(m, c, in, vds, out);
+    if (out.mode < 0) {
+        // The drain's charge is the channel's source's.
+        out.qd = -(out.qg + out.qb + out.qd);
+    }
+}
+
+} // namespace
+
+NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
+    const Model& m, const Constants& c, const Bias& bias, bool charges)
+{
+    const double* p = c.p;
+    Channel out;
+    const Front fr = front(m, c, bias);
+    out.mode = fr.f.mode;
+    const Dual &vds = fr.f.vds, &vbs = fr.f.vbs;
+    const bool oldest = c.release == Release::V30;
+    const double leff = c.leff;
+    const double vtm = c.vtm;
+    const Body& bt = fr.bt;
+    const Dual &vbseff = fr.vbseff, &sqrtphis = fr.sqrtphis, &vth = fr.vth, &n = fr.n, &vgst = fr.vgst;
+    out.vth = vth.v;
+
+    // The charges' terms come of the threshold and the gate alone: worked out beside the current's
+    // gate drive, their latencies overlap.
+    const bool charged = charges && m.xpart >= 0;
+    Intermediate in;
+    if (charged)
+        in = chargeterms(c, fr);
 
     // The effective gate drive, smooth from weak to strong inversion.
     const Dual t10 = 2 * n * vtm;
@@ -358,27 +434,15 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     out.rds = rds.v;
 
     // The bulk charge factor.
-    const Slope t1 = 0.5 * c.k1ox / bt.sqrtphis;
-    const Slope t5 = leff / (leff + 2 * sqrt(p[Xj] * bt.xdep));
-    const Slope t2 = p[A0] * t5 + c.abulkwidth;
-    const Slope ketaterm = p[Keta] * bt.vbseff;
-    Slope abulk0 = 1 + t1 * t2;
+    const BulkFactor bulk = bulkfactor(c, bt);
     Dual abulk;
     if (oldest) {
-        // Release 3.0 applies KETA first and cuts both factors at 0.01.
-        const Slope keta = 1 / (1 + ketaterm);
-        abulk0 = atleast(keta * abulk0, 0.01);
-        abulk = atleast(
-            spread(abulk0, vbs) - spread(keta * t1 * p[Ags] * p[A0] * t5 * t5 * t5, vbs) * vgsteff, 0.01);
+        abulk = atleast(spread(bulk.abulk0, vbs) - spread(bulk.gate, vbs) * vgsteff, 0.01);
     } else {
-        abulk = spread(abulk0, vbs) - spread(t1 * p[Ags] * p[A0] * t5 * t5 * t5, vbs) * vgsteff;
-        if (abulk0.v < 0.1)
-            abulk0 = (0.2 - abulk0) / (3 - 20 * abulk0);
+        abulk = spread(bulk.abulk0, vbs) - spread(bulk.gate, vbs) * vgsteff;
         if (abulk.v < 0.1)
             abulk = (0.2 - abulk) / (3 - 20 * abulk);
-        const Slope keta = ketaterm.v >= -0.9 ? 1 / (1 + ketaterm) : (17 + 20 * ketaterm) / (0.8 + ketaterm);
-        abulk *= spread(keta, vbs);
-        abulk0 *= keta;
+        abulk *= spread(bulk.keta, vbs);
     }
     out.abulk = abulk.v;
 
@@ -467,20 +531,25 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     out.ids = out.ids * out.mode;
 
     if (charged) {
-        const Intermediate in { vbseff, phis, sqrtphis, vgseff, vgst, vth, n, spread(abulk0, vbs), vbseffcv,
-            vgsteffcv, vfbeff, ccen };
-        if (c.capmod == 0)
-            capmod0(m, c, in, vbs, vds, out);
-        else
-            chargesheet(m, c, in, vds, out);
-        if (out.mode < 0) {
-            // The drain's charge is the channel's source's.
-            out.qd = -(out.qg + out.qb + out.qd);
-        }
+        in.abulk0 = spread(bulk.charges, vbs);
+        bsim3::charges(m, c, in, vbs, vds, out);
     }
     // Before release 3.2 the thermal noise takes the inversion charge of the current's equations.
     if (c.release < Release::V32)
         out.qinv = c.cox * weff.v * leff * fgche1.v;
+    return out;
+}
+
+NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channelcharges(const Model& m, const Constants& c, const Bias& bias)
+{
+    Channel out;
+    const Front fr = front(m, c, bias);
+    out.mode = fr.f.mode;
+    if (m.xpart < 0)
+        return out;
+    Intermediate in = chargeterms(c, fr);
+    in.abulk0 = spread(bulkfactor(c, fr.bt).charges, fr.f.vbs);
+    charges(m, c, in, fr.f.vbs, fr.f.vds, out);
     return out;
 }
 

@@ -16,5 +16,7 @@ using bsim::Dual;
 
 // The channel of `m` with constants `c` at `v`; the charges only when `charges` is set.
 Channel channel(const Model& m, const Constants& c, const Bias& v, bool charges);
+// Its charges alone at `v` (the currents left at 0): those of channel() to the last digit.
+Channel channelcharges(const Model& m, const Constants& c, const Bias& v);
 
 } // namespace nerith::bsim3

@@ -339,9 +339,11 @@ template <class Level> struct Load {
     double vbs = 0, vgs = 0, vds = 0;
     double von = 0;
     Channel ch;
-    // Where and at what time the channel was last solved (for keepschannel()).
-    Bias solved;
+    // Where and at what time the channel was last solved (for keepschannel()), and its charges,
+    // which a level may solve alone (keepscurrents()).
+    Bias solved, charged;
     double solvedat = std::numeric_limits<double>::quiet_NaN();
+    double chargedat = std::numeric_limits<double>::quiet_NaN();
     Diode bs, bd;
     Dual idrain, ibulk, igate;
     double capbs = 0, capbd = 0;
@@ -482,13 +484,10 @@ inline double change(const Dual& i, double dg, double dd, double db)
     return i.g * dg + i.d * dd + i.b * db;
 }
 
-// Whether the channel solved at `f.solved` serves the bias `v` of this iteration, moved along its
-// derivatives: in a transient after its first iteration (which solves every channel with its
-// charges), where the channel keeps its direction and no voltage moved by more than the
-// keepingwindow() since, unless the level's keepschannel() refuses the instance. The charges'
-// companions are integrated anew, so unlike a bypass (maybypass()) a new time point may keep the
-// channel too.
-template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f, const Bias& v)
+// Whether an instance may keep any of its channel's last solution at the bias `v`: in a transient
+// after its first iteration (which solves every channel with its charges), where the channel keeps
+// its direction, unless the level's keepschannel() refuses the instance.
+template <class Level> bool keepable(const Loading& in, const Load<Level>& f, const Bias& v)
 {
     const Options& o = in.ckt.options;
     if (!o.bypass || !in.transient || in.linearising || in.first || f.q || f.biasedseries || f.biasedgate
@@ -498,7 +497,30 @@ template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f
         if (!Level::keepschannel(*f.model))
             return false;
     }
-    return mos::biaswithin(v, f.solved, keepingwindow(in, f.solvedat));
+    return true;
+}
+
+// Whether the channel solved at `f.solved`, its charges at `f.charged`, serves the bias `v` of this
+// iteration moved along its derivatives: keepable(), and no voltage moved since by more than the
+// keepingwindow() of the charges' solution, nor by more than the pointwindow() of the currents'.
+// The charges' companions are integrated anew, so unlike a bypass (maybypass()) a new time point
+// may keep the channel too.
+template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f, const Bias& v)
+{
+    return keepable(in, f, v) && mos::biaswithin(v, f.charged, keepingwindow(in, f.chargedat))
+        && mos::biaswithin(v, f.solved, in.pointwindow);
+}
+
+// Whether the channel's currents solved at `f.solved` serve the bias `v` moved along their
+// derivatives while its charges are solved anew (a level's channelcharges()): keepable(), of an
+// instance whose junctions and overlaps join the channel's terminals, within the pointwindow() of
+// that solution at any time point. The currents' error stays at a hundredth of RELTOL, as within a
+// point; the charges, whose error a later point's integration would carry on, are the bias's own.
+template <class Level> bool keepscurrents(const Loading& in, const Load<Level>& f, const Bias& v)
+{
+    if constexpr (requires { Level::channelcharges(*f.model, f.c, v); })
+        return keepable(in, f, v) && !network(f) && !middle(f) && mos::biaswithin(v, f.solved, in.pointwindow);
+    return false;
 }
 
 // The channel `solved` at the bias `from` moved along its derivatives to `to`.
@@ -969,19 +991,30 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
         return false;
     }
     Channel kept;
-    if (keep) {
+    const bool moved = keep || keepscurrents(in, f, v);
+    if (moved) {
         kept = movedchannel(f.ch, f.solved, v);
+        if constexpr (requires { Level::channelcharges(m, c, v); }) {
+            if (!keep) {
+                const Channel q = Level::channelcharges(m, c, v);
+                kept.qg = q.qg;
+                kept.qb = q.qb;
+                kept.qd = q.qd;
+                f.charged = v;
+                f.chargedat = in.ckt.time;
+            }
+        }
     } else {
         // Evaluated straight into the instance's record, which an assignment would copy; the old
         // value needs no destruction.
         static_assert(std::is_trivially_destructible_v<Channel>);
         ::new (&f.ch) Channel(Level::channel(m, c, v, in.transient || in.linearising));
-        f.solved = v;
-        f.solvedat = in.ckt.time;
+        f.solved = f.charged = v;
+        f.solvedat = f.chargedat = in.ckt.time;
     }
     if constexpr (requires { Level::lag(in, f); })
         Level::lag(in, f);
-    const Channel& ch = keep ? kept : f.ch;
+    const Channel& ch = moved ? kept : f.ch;
     if constexpr (requires { Level::seriesconductances(c, v); }) {
         if (f.biasedseries || f.biasedgate) {
             // Each conductance's derivatives times its resistance's voltage at the solution.
