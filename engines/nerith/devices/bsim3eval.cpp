@@ -540,7 +540,8 @@ NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(
     return out;
 }
 
-NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channelcharges(const Model& m, const Constants& c, const Bias& bias)
+NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channelcharges(
+    const Model& m, const Constants& c, const Bias& bias)
 {
     Channel out;
     const Front fr = front(m, c, bias);

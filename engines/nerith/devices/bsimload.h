@@ -519,7 +519,8 @@ template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f
 template <class Level> bool keepscurrents(const Loading& in, const Load<Level>& f, const Bias& v)
 {
     if constexpr (requires { Level::channelcharges(*f.model, f.c, v); })
-        return keepable(in, f, v) && !network(f) && !middle(f) && mos::biaswithin(v, f.solved, in.pointwindow);
+        return keepable(in, f, v) && !network(f) && !middle(f)
+            && mos::biaswithin(v, f.solved, in.pointwindow);
     return false;
 }
 

@@ -151,12 +151,14 @@ TEST(Bsim3, TheChargesAloneAreTheFullEvaluationsToTheLastDigit)
     const struct {
         double capmod, xpart;
         const char* version;
-    } variants[] = { { 0, 0, "3.3" }, { 0, 1, "3.0" }, { 1, 0.5, "3.1" }, { 1, 0, "3.0" }, { 2, 0.4, "3.2.4" },
-        { 2, 1, "3.1" }, { 3, 0, "3.3" }, { 3, 0.5, "3.2" }, { 3, 1, "3.2.4" }, { 3, 0.4, "3.0" } };
+    } variants[]
+        = { { 0, 0, "3.3" }, { 0, 1, "3.0" }, { 1, 0.5, "3.1" }, { 1, 0, "3.0" }, { 2, 0.4, "3.2.4" },
+              { 2, 1, "3.1" }, { 3, 0, "3.3" }, { 3, 0.5, "3.2" }, { 3, 1, "3.2.4" }, { 3, 0.4, "3.0" } };
     const double biases[][3] = { { 1.5, 2.5, 0 }, { 2.2, 0.3, -1.2 }, { 0.35, 1.5, 0 }, { -0.6, 1, -0.5 },
         { 1.8, -0.7, -0.2 }, { 2.5, 0, 0.2 }, { 0.6, 0.05, -3 } };
     for (const auto& v : variants) {
-        Model m = nchannel({ { "capmod", v.capmod }, { "xpart", v.xpart }, { "ngate", 5e19 }, { "keta", -0.5 } });
+        Model m
+            = nchannel({ { "capmod", v.capmod }, { "xpart", v.xpart }, { "ngate", 5e19 }, { "keta", -0.5 } });
         m.version = v.version;
         m.release = releaseof(m.version, m.knownrelease);
         const Constants c = constants(m);
@@ -166,7 +168,8 @@ TEST(Bsim3, TheChargesAloneAreTheFullEvaluationsToTheLastDigit)
             const Bias at { b[0], b[1], b[2] };
             const Channel full = channel(m, c, at, true);
             const Channel alone = channelcharges(m, c, at);
-            for (const auto& [x, y] : { std::pair { full.qg, alone.qg }, { full.qb, alone.qb }, { full.qd, alone.qd } }) {
+            for (const auto& [x, y] :
+                { std::pair { full.qg, alone.qg }, { full.qb, alone.qb }, { full.qd, alone.qd } }) {
                 EXPECT_EQ(x.v, y.v);
                 EXPECT_EQ(x.g, y.g);
                 EXPECT_EQ(x.d, y.d);
