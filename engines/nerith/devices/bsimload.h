@@ -516,9 +516,15 @@ template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f
 // instance whose junctions and overlaps join the channel's terminals, within the pointwindow() of
 // that solution at any time point. The currents' error stays at a hundredth of RELTOL, as within a
 // point; the charges, whose error a later point's integration would carry on, are the bias's own.
+template <class Level>
+concept SolvingChargesAlone = requires(const Load<Level>& f, const Bias& v)
+{
+    Level::channelcharges(*f.model, f.c, v);
+};
+
 template <class Level> bool keepscurrents(const Loading& in, const Load<Level>& f, const Bias& v)
 {
-    if constexpr (requires { Level::channelcharges(*f.model, f.c, v); })
+    if constexpr (SolvingChargesAlone<Level>)
         return keepable(in, f, v) && !network(f) && !middle(f)
             && mos::biaswithin(v, f.solved, in.pointwindow);
     return false;
@@ -995,7 +1001,7 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
     const bool moved = keep || keepscurrents(in, f, v);
     if (moved) {
         kept = movedchannel(f.ch, f.solved, v);
-        if constexpr (requires { Level::channelcharges(m, c, v); }) {
+        if constexpr (SolvingChargesAlone<Level>) {
             if (!keep) {
                 const Channel q = Level::channelcharges(m, c, v);
                 kept.qg = q.qg;

@@ -663,11 +663,13 @@ TEST(Bsim3Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
 // At a new time point a device whose predicted bias stands within VNTOL of its last evaluation, and
 // the currents its linearisation predicts within the tolerances, keeps that evaluation; in any
 // iteration a channel whose bias moved by at most VNTOL since it was solved, or by at most about
-// 0.1 mV since it was solved at the same point, is moved along its derivatives. The run follows the one that
-// evaluates every device (.options bypass=0) to a small part of each vector's range. The ramped gates'
-// currents are their capacitances' alone: kept within RELTOL of the bias rather than VNTOL, they drew them a
-// part in a thousand off (0.08 % against ngspice where 0.03 %); a channel kept within 0.1 mV let the gate
-// ramped in steps of 0.09 mV ring (63 % of its current's range).
+// 0.1 mV since it was solved at the same point, is moved along its derivatives, and a BSIM3 channel
+// within about 0.1 mV of its solution at an earlier point keeps its currents and solves its charges
+// anew. The run follows the one that evaluates every device (.options bypass=0) to a small part of
+// each vector's range. The ramped gates' currents are their capacitances' alone: kept within RELTOL
+// of the bias rather than VNTOL, they drew them a part in a thousand off (0.08 % against ngspice
+// where 0.03 %); a channel and its charges kept within 0.1 mV let the gate ramped in steps of
+// 0.09 mV ring (63 % of its current's range).
 TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
 {
     const struct {
