@@ -484,14 +484,13 @@ inline double change(const Dual& i, double dg, double dd, double db)
     return i.g * dg + i.d * dd + i.b * db;
 }
 
-// Whether an instance may keep any of its channel's last solution at the bias `v`: in a transient
-// after its first iteration (which solves every channel with its charges), where the channel keeps
-// its direction, unless the level's keepschannel() refuses the instance.
-template <class Level> bool keepable(const Loading& in, const Load<Level>& f, const Bias& v)
+// Whether an instance may keep any of its channel's last solution: in a transient after its first
+// iteration (which solves every channel with its charges), unless the level's keepschannel()
+// refuses the instance.
+template <class Level> bool keepable(const Loading& in, const Load<Level>& f)
 {
     const Options& o = in.ckt.options;
-    if (!o.bypass || !in.transient || in.linearising || in.first || f.q || f.biasedseries || f.biasedgate
-        || (v.vds >= 0) != (f.ch.mode > 0))
+    if (!o.bypass || !in.transient || in.linearising || in.first || f.q || f.biasedseries || f.biasedgate)
         return false;
     if constexpr (requires { Level::keepschannel(*f.model); }) {
         if (!Level::keepschannel(*f.model))
@@ -501,21 +500,25 @@ template <class Level> bool keepable(const Loading& in, const Load<Level>& f, co
 }
 
 // Whether the channel solved at `f.solved`, its charges at `f.charged`, serves the bias `v` of this
-// iteration moved along its derivatives: keepable(), and no voltage moved since by more than the
-// keepingwindow() of the charges' solution, nor by more than the pointwindow() of the currents'.
-// The charges' companions are integrated anew, so unlike a bypass (maybypass()) a new time point
-// may keep the channel too.
+// iteration moved along its derivatives: keepable(), where the channel keeps its direction (a charge
+// model may bend at a drain voltage of 0, as BSIM3's capmod 0 does in accumulation), and no voltage
+// moved since by more than the keepingwindow() of the charges' solution, nor by more than the
+// pointwindow() of the currents'. The charges' companions are integrated anew, so unlike a bypass
+// (maybypass()) a new time point may keep the channel too.
 template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f, const Bias& v)
 {
-    return keepable(in, f, v) && mos::biaswithin(v, f.charged, keepingwindow(in, f.chargedat))
+    return keepable(in, f) && (v.vds >= 0) == (f.ch.mode > 0)
+        && mos::biaswithin(v, f.charged, keepingwindow(in, f.chargedat))
         && mos::biaswithin(v, f.solved, in.pointwindow);
 }
 
 // Whether the channel's currents solved at `f.solved` serve the bias `v` moved along their
 // derivatives while its charges are solved anew (a level's channelcharges()): keepable(), of an
 // instance whose junctions and overlaps join the channel's terminals, within the pointwindow() of
-// that solution at any time point. The currents' error stays at a hundredth of RELTOL, as within a
-// point; the charges, whose error a later point's integration would carry on, are the bias's own.
+// that solution at any time point, in either direction. The currents' error stays at a hundredth of
+// RELTOL, as within a point, and they run on with their slopes through a drain voltage of 0, where
+// a switched-on channel at rest sits on either side from one iterate to the next; the charges, whose
+// error a later point's integration would carry on, are the bias's own.
 template <class Level>
 concept SolvingChargesAlone = requires(const Load<Level>& f, const Bias& v)
 {
@@ -525,8 +528,7 @@ concept SolvingChargesAlone = requires(const Load<Level>& f, const Bias& v)
 template <class Level> bool keepscurrents(const Loading& in, const Load<Level>& f, const Bias& v)
 {
     if constexpr (SolvingChargesAlone<Level>)
-        return keepable(in, f, v) && !network(f) && !middle(f)
-            && mos::biaswithin(v, f.solved, in.pointwindow);
+        return keepable(in, f) && !network(f) && !middle(f) && mos::biaswithin(v, f.solved, in.pointwindow);
     return false;
 }
 

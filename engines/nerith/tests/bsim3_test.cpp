@@ -3,6 +3,7 @@
 // against finite differences, and the model's checks of its values.
 #include "engines/nerith/devices/bsim3eval.h"
 #include "engines/nerith/devices/bsim3table.h"
+#include "engines/nerith/devices/bsimload.h"
 #include "engines/nerith/tests/bsimchecks.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,36 @@ TEST(Bsim3, TheChargesAloneAreTheFullEvaluationsToTheLastDigit)
                 EXPECT_EQ(x.d, y.d);
                 EXPECT_EQ(x.b, y.b);
             }
+        }
+    }
+}
+
+// A switched-on channel at rest sits at a drain voltage near 0, on either side from one iterate to
+// the next: its current solved in one direction, moved along its derivatives to a bias of the other
+// a microvolt away, is the current there to a part in 1e4 of its change, in each mobility model and
+// release.
+TEST(Bsim3, TheCurrentRunsOnThroughZeroDrainVoltage)
+{
+    const struct {
+        double mobmod;
+        const char* version;
+    } variants[] = { { 1, "3.0" }, { 2, "3.1" }, { 3, "3.2" }, { 1, "3.2.4" }, { 2, "3.3" } };
+    const double biases[][2] = { { 1.5, 0 }, { 3.3, -1.2 }, { 0.6, 0 }, { 0.3, -0.5 }, { -0.8, 0.2 } };
+    constexpr double Step = 1e-6;
+    for (const auto& v : variants) {
+        Model m = nchannel({ { "mobmod", v.mobmod } });
+        m.version = v.version;
+        m.release = releaseof(m.version, m.knownrelease);
+        const Constants c = constants(m);
+        for (const auto& b : biases) {
+            SCOPED_TRACE(testing::Message() << "mobmod " << v.mobmod << " version " << v.version << " at vgs "
+                                            << b[0] << " vbs " << b[1]);
+            const Bias forward { b[0], Step / 2, b[1] }, reverse { b[0], -Step / 2, b[1] };
+            const Channel solved = channel(m, c, forward, false);
+            const Channel moved = nerith::bsim::movedchannel(solved, forward, reverse);
+            const Channel fresh = channel(m, c, reverse, false);
+            ASSERT_EQ(fresh.mode, -1);
+            EXPECT_NEAR(moved.ids.v, fresh.ids.v, 1e-4 * std::fabs(solved.ids.d) * Step);
         }
     }
 }

@@ -134,13 +134,14 @@ TEST(Bsim3Cards, WarningsComeOncePerModelAndFatalValuesNameModelAndParameter)
 // tolerance here, where charges left at the kept iterate move it by twice the tolerance.
 TEST(Bsim3Cards, KeepingTheCompanionOfAStillDeviceLeavesTheWaveformAsItIs)
 {
-    const std::string deck = "inverters\nvdd vdd 0 3.3\nvin in 0 pulse(0 3.3 1n 2n 2n 8n 20n)\n"
-                             ".subckt inv a y vdd\nmp y a vdd vdd p l=0.35u w=4u ad=4p as=4p pd=8u ps=8u\n"
-                             "mn y a 0 0 n l=0.35u w=2u ad=2p as=2p pd=6u ps=6u\ncw y 0 50f\n.ends\n"
-                             "x1 in 1 vdd inv\nx2 1 2 vdd inv\nx3 2 3 vdd inv\n"
-                             ".model n nmos level=8 tox=7.6e-9 vth0=0.54 u0=430 cgso=3e-10 cgdo=3e-10 cj=9e-4\n"
-                             ".model p pmos level=8 tox=7.6e-9 vth0=-0.66 u0=145 cgso=3e-10 cgdo=3e-10 cj=1e-3\n"
-                             ".tran 0.05n 40n\n.print tran v(3)\n";
+    const std::string deck
+        = "inverters\nvdd vdd 0 3.3\nvin in 0 pulse(0 3.3 1n 2n 2n 8n 20n)\n"
+          ".subckt inv a y vdd\nmp y a vdd vdd p l=0.35u w=4u ad=4p as=4p pd=8u ps=8u\n"
+          "mn y a 0 0 n l=0.35u w=2u ad=2p as=2p pd=6u ps=6u\ncw y 0 50f\n.ends\n"
+          "x1 in 1 vdd inv\nx2 1 2 vdd inv\nx3 2 3 vdd inv\n"
+          ".model n nmos level=8 tox=7.6e-9 vth0=0.54 u0=430 cgso=3e-10 cgdo=3e-10 cj=9e-4\n"
+          ".model p pmos level=8 tox=7.6e-9 vth0=-0.66 u0=145 cgso=3e-10 cgdo=3e-10 cj=1e-3\n"
+          ".tran 0.05n 40n\n.print tran v(3)\n";
     const Result kept = rundeck(deck + ".end\n");
     const Result evaluated = rundeck(deck + ".options bypass=0\n.end\n");
     ASSERT_EQ(kept.status, 0) << kept.err;
@@ -183,10 +184,11 @@ TEST(Bsim3Cards, ReleaseThreePointOneFollowsTheReference)
 // forward biased into a drain of 4 um^2 and a source of none; ngspice's figures carry GMIN twice.
 TEST(Bsim3Cards, ReleaseThreePointOneSideWithoutGeometryDrawsNoCurrent)
 {
-    const Result r = rundeck("zero source\n"
-                             ".model n nmos level=8 version=3.1 tox=8e-9 nch=2.2e17 js=1e-4 cj=9e-4 cjsw=2.6e-10\n"
-                             "vb b 0 0\nm1 0 0 0 b n l=0.5u w=2u ad=4p as=0 pd=8u ps=0\n"
-                             ".dc vb 0.3 0.5 0.1\n.print dc i(vb)\n.end\n");
+    const Result r
+        = rundeck("zero source\n"
+                  ".model n nmos level=8 version=3.1 tox=8e-9 nch=2.2e17 js=1e-4 cj=9e-4 cjsw=2.6e-10\n"
+                  "vb b 0 0\nm1 0 0 0 b n l=0.5u w=2u ad=4p as=0 pd=8u ps=0\n"
+                  ".dc vb 0.3 0.5 0.1\n.print dc i(vb)\n.end\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = r.rows();
     ASSERT_EQ(rows.size(), 3u);
@@ -665,11 +667,11 @@ TEST(Bsim3Cards, SafeOperatingAreaWarnsWhereTheReferenceDoes)
 // iteration a channel whose bias moved by at most VNTOL since it was solved, or by at most about
 // 0.1 mV since it was solved at the same point, is moved along its derivatives, and a BSIM3 channel
 // within about 0.1 mV of its solution at an earlier point keeps its currents and solves its charges
-// anew. The run follows the one that evaluates every device (.options bypass=0) to a small part of
-// each vector's range. The ramped gates' currents are their capacitances' alone: kept within RELTOL
-// of the bias rather than VNTOL, they drew them a part in a thousand off (0.08 % against ngspice
-// where 0.03 %); a channel and its charges kept within 0.1 mV let the gate ramped in steps of
-// 0.09 mV ring (63 % of its current's range).
+// anew, in either direction (a switched-on channel at rest, bsim3_pass). The run follows the one that
+// evaluates every device (.options bypass=0) to a small part of each vector's range. The ramped gates'
+// currents are their capacitances' alone: kept within RELTOL of the bias rather than VNTOL, they drew them a
+// part in a thousand off (0.08 % against ngspice where 0.03 %); a channel and its charges kept within 0.1 mV
+// let the gate ramped in steps of 0.09 mV ring (63 % of its current's range).
 TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
 {
     const struct {
@@ -680,6 +682,7 @@ TEST(Bsim3Cards, DevicesStandingStillKeepTheirEvaluationAtNewPoints)
         { "bsim3_inverter_chain.cir", 2e-4 },
         { "bsim3_v32_charges.cir", 2e-4 },
         { "bsim3_v32_charges.cir", 2e-4, ".tran 0.05n 2u" },
+        { "bsim3_pass.cir", 2e-4 },
         { "bsim4_inverter.cir", 2e-4 },
         { "bsim1_inverter_chain.cir", 2e-4 },
         { "bsim2_inverter_chain.cir", 2e-4 },

@@ -277,12 +277,13 @@ TEST(HisimhvCards, AnOutputHeldByATinyConductanceIsSolvedByNewton)
 // In a transient an instance whose used roles' voltages all stand near its last full evaluation
 // (within VNTOL of one of an earlier time point, within about 0.1 mV of one of the same point)
 // keeps that evaluation, moved along its derivatives, with its charges' companions integrated
-// anew: the inverter chain and a slowly ramped gate (whose current is its capacitances' alone)
+// anew, in either direction of its channel: the inverter chain, a slowly ramped gate (whose current
+// is its capacitances' alone) and a switched-on channel whose drain is swept through 0 by microvolts
 // follow the runs that evaluate every instance (.options bypass=0) to 1e-5 of each vector's range,
 // and part from them in the last digits, so that the keep is taken.
 TEST(HisimhvCards, InstancesStandingStillKeepTheirEvaluation)
 {
-    for (const char* name : { "hisimhv_chain.cir", "hisimhv_ramp.cir" }) {
+    for (const char* name : { "hisimhv_chain.cir", "hisimhv_ramp.cir", "hisimhv_pass.cir" }) {
         EXPECT_TRUE(decktest::followsevaluated(withlibrary(name), 1e-5, name)) << name;
     }
 }

@@ -14,14 +14,16 @@ namespace nerith::hisimhv {
 
 // Whether the evaluation of `l` at l.evaluatedat serves the voltages `w` of this iteration, moved
 // along its derivatives: in a transient after its first iteration (which evaluates every instance
-// with its charges), not while linearising, where the channel keeps its direction and no used
-// role's voltage (the thermal node's rise among them) moved by more than the keepingwindow(). Not
-// with lagging charges, whose nodes carry charges rather than voltages.
+// with its charges), not while linearising, where no used role's voltage (the thermal node's rise
+// among them) moved by more than the keepingwindow(). Not with lagging charges, whose nodes carry
+// charges rather than voltages. The channel's direction may have turned: the evaluation's
+// derivatives are by the roles' voltages, not by its frame, and its currents and charges (their
+// partition by the surface potentials) are continuous through a drain voltage of 0, where a
+// switched-on channel at rest sits from one iterate to the next.
 inline bool keepsevaluation(const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w)
 {
     const Options& o = in.ckt.options;
-    if (!o.bypass || !in.transient || in.linearising || in.first || l.lagging
-        || (w[Dp] >= w[Sp]) != (l.operating().mode > 0))
+    if (!o.bypass || !in.transient || in.linearising || in.first || l.lagging)
         return false;
     const double window = bsim::keepingwindow(in, l.evaluatedtime);
     for (std::size_t k = 0; k < l.used; ++k) {
