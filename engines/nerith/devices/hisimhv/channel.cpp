@@ -4,6 +4,7 @@
 
 #include "engines/nerith/devices/hisim2/poisson.h"
 #include "engines/nerith/devices/hisim2/smoothing.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,8 +248,8 @@ D bentbias(const BodyLimits& b, const D& vbs)
     return bentbody(b, vbs).vbs;
 }
 
-Channel channel(const Model& m, const Sized& s, const Heated<double>& h, const D& vgs, const D& vds,
-    const D& vbs, int32_t mode, PriorChannel* prior)
+NERITH_WIDE_VECTORS [[gnu::flatten]] Channel channel(const Model& m, const Sized& s, const Heated<double>& h,
+    const D& vgs, const D& vds, const D& vbs, int32_t mode, PriorChannel* prior)
 {
     using std::log;
     const double* p = s.p;

@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/hisim2/poisson.h"
 #include "engines/nerith/devices/hisimhv/overlap.h"
+#include "engines/nerith/devices/widevectors.h"
 
 namespace nerith::hisimhv {
 
@@ -33,9 +34,9 @@ double outeroverlap(const Model& m, const Sized& s, bool drain)
     return given ? capacitance : s.cecox / m[Tox] * (drain ? s.g.loverld : s.g.lovers) * s.weffcvnf;
 }
 
-ChannelCharges channelcharges(const Model& m, const Sized& s, const Heated<double>& h, const Channel& ch,
-    const D& vgs, const D& vds, const D& vbs, bool reverse, bool intrinsic,
-    const OverlapSurface* drainoverlap)
+NERITH_WIDE_VECTORS [[gnu::flatten]] ChannelCharges channelcharges(const Model& m, const Sized& s,
+    const Heated<double>& h, const Channel& ch, const D& vgs, const D& vds, const D& vbs, bool reverse,
+    bool intrinsic, const OverlapSurface* drainoverlap)
 {
     ChannelCharges q;
     if (intrinsic) {

@@ -2,6 +2,7 @@
 
 #include "engines/nerith/devices/hisim2/poisson.h"
 #include "engines/nerith/devices/hisim2/smoothing.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <cmath>
 #include <limits>
@@ -96,8 +97,9 @@ T analyticchi(
 
 } // namespace
 
-OverlapSurface overlapsurface(const Model& m, const Sized& s, const Heated<double>& h, const D& vgb,
-    const D& vxb, double nover, double cnst0over, const OverlapStart& from)
+NERITH_WIDE_VECTORS [[gnu::flatten]] OverlapSurface overlapsurface(const Model& m, const Sized& s,
+    const Heated<double>& h, const D& vgb, const D& vxb, double nover, double cnst0over,
+    const OverlapStart& from)
 {
     using std::exp;
     using std::log;
