@@ -1,6 +1,7 @@
 #include "engines/nerith/devices/hisimhv/drift.h"
 
 #include "engines/nerith/devices/hisim2/poisson.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <array>
 #include <cmath>
@@ -60,8 +61,8 @@ template <class V> V substratefactorof(const Model& m, const Sized& s, const V& 
 }
 
 template <class V>
-V resistance(const Model& m, const Sized& s, const Heated<double>& h, const V& vddp, const V& vdb,
-    const V& ps0ld, const V& qbuld, const V& vdse, const V* vsubs)
+NERITH_WIDE_VECTORS [[gnu::flatten]] V resistance(const Model& m, const Sized& s, const Heated<double>& h,
+    const V& vddp, const V& vdb, const V& ps0ld, const V& qbuld, const V& vdse, const V* vsubs)
 {
     const double* p = s.p;
     const Geometry& g = s.g;

@@ -10,6 +10,7 @@
 #include "engines/nerith/devices/hisimhv/overlap.h"
 #include "engines/nerith/devices/hisimhv/series.h"
 #include "engines/nerith/devices/junction.h"
+#include "engines/nerith/devices/widevectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -289,8 +290,8 @@ std::array<V, Roles> variables(const Load& l, const std::array<double, Roles>& w
 // `charges` the charges on the nodes too; into `e`, which may be the record's own (read here is
 // none of it). The channel and the drain's overlap start from `prior` where it is given.
 template <class V>
-void evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<double>& h, bool charges,
-    Evaluated<V>& e, Priors* prior)
+NERITH_WIDE_VECTORS void evaluate(const Load& l, const std::array<double, Roles>& w, const Heated<double>& h,
+    bool charges, Evaluated<V>& e, Priors* prior)
 {
     const Model& m = *l.model;
     const Sized& s = l.size;
