@@ -287,3 +287,19 @@ TEST(HisimhvCards, InstancesStandingStillKeepTheirEvaluation)
         EXPECT_TRUE(decktest::followsevaluated(withlibrary(name), 1e-5, name)) << name;
     }
 }
+
+// A device heating itself takes its currents' change with the rise (the Newton matrix's column of
+// the thermal node) from where it last took it while its voltages stand within a tenth of the
+// thermal voltage of there: through a transient that heats it by 100 K and cools it again it follows
+// the run that evaluates every instance in full to 1e-5 of each vector's range, and ngspice's
+// drain current, rise and the unheated device's current.
+TEST(HisimhvCards, ADeviceHeatingItselfFollowsItsRiseThroughATransient)
+{
+    const std::string deck = withlibrary("hisimhv_heattran.cir");
+    EXPECT_TRUE(decktest::followsevaluated(deck, 1e-5, "hisimhv_heattran.cir"));
+    expectattimes(rundeck(deck),
+        { { 4.95e-6, -4.627432e-3, 21.91969, -4.783347e-3 },
+            { 1.065e-5, -6.751795e-3, 69.46948, -7.420419e-3 },
+            { 1.835e-5, -1.728421e-3, 41.12162, -1.802208e-3 } },
+        2e-6, 0);
+}

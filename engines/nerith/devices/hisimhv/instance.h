@@ -62,6 +62,10 @@ struct Load {
     // small step above it, kept while its rise stands still (about half the iterates); NaN for none.
     double risenkelvin = std::numeric_limits<double>::quiet_NaN();
     Heated<double> risen, stepped;
+    // Its currents' and charges' change with the rise (the Newton matrix's column of the thermal node),
+    // taken at the voltages `slopedat`, the charges' with it where `chargessloped`.
+    std::array<double, Roles> slopedat {}, currentslope {}, chargeslope {};
+    bool sloped = false, chargessloped = false;
     bool heating = false; // a thermal node carries the device's rise (COSELFHEAT)
     bool gateresistance = false; // the outer gate behind the electrode's resistance (CORG 1)
     bool bodynetwork = false; // the body network's nodes (CORBNET 1)

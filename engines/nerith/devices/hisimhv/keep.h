@@ -34,6 +34,26 @@ inline bool keepsevaluation(const bsim::Loading& in, const Load& l, const std::a
     return true;
 }
 
+// Whether a device heating itself takes the change of its currents and charges with its rise (a
+// column of the Newton matrix alone: the currents are each evaluation's own) from where it was last
+// taken, rather than from an evaluation a step of the rise away: in the iterations of a run that
+// lets instances keep their evaluations, not while linearising, where no used role's voltage moved
+// by more than a tenth of the thermal voltage since, the scale on which that change follows the
+// bias.
+inline bool keepsriseslope(
+    const bsim::Loading& in, const Load& l, const std::array<double, Roles>& w, bool charges)
+{
+    constexpr double Window = 0.1 * Boltzmann * ReferenceTemperature / ElectronCharge;
+    if (!in.ckt.options.bypass || in.linearising || !l.sloped || (charges && !l.chargessloped))
+        return false;
+    for (std::size_t k = 0; k < l.used; ++k) {
+        const std::size_t r = l.roles[k];
+        if (r != T && std::fabs(w[r] - l.slopedat[r]) > Window)
+            return false;
+    }
+    return true;
+}
+
 // The value of `x` moved along its derivatives by the used roles' voltages by their steps `step` (by
 // place).
 template <class V> double moved(const V& x, const std::array<double, Roles>& step, std::size_t used)

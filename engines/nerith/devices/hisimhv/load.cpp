@@ -534,13 +534,21 @@ void evaluatefully(const bsim::Loading& in, Load& l, const std::array<double, Ro
     }
     evaluate(l, w, follows ? l.risen : l.heated, charges, e, prior);
     if (follows) {
-        Evaluated<Plain> hotter;
-        evaluate(l, w, l.stepped, charges, hotter, prior);
+        if (!keepsriseslope(in, l, w, charges)) {
+            Evaluated<Plain> hotter;
+            evaluate(l, w, l.stepped, charges, hotter, prior);
+            for (std::size_t row = 0; row < Roles; ++row) {
+                l.currentslope[row] = (hotter.leaving[row].v - e.leaving[row].v) / RiseStep;
+                l.chargeslope[row] = (hotter.charge[row].v - e.charge[row].v) / RiseStep;
+            }
+            l.slopedat = w;
+            l.sloped = true;
+            l.chargessloped = charges;
+        }
         // Beside what depends on the thermal node's voltage itself (its capacitance's charge).
-        const auto slope = [t](V& x, const Plain& hot) { x.d[t] += (hot.v - x.v) / RiseStep; };
         for (std::size_t row = 0; row < Roles; ++row) {
-            slope(e.leaving[row], hotter.leaving[row]);
-            slope(e.charge[row], hotter.charge[row]);
+            e.leaving[row].d[t] += l.currentslope[row];
+            e.charge[row].d[t] += l.chargeslope[row];
         }
     }
     e.leaving[T] += thermalconductance(l) / l.m * V::variable(w[T], t);
@@ -728,6 +736,7 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
         return fail(E_BADDEVICE, "MOSFET %s: HiSIM_HV model %s: %s", name, m.name.c_str(), fatal.c_str());
     l.heated = heat(m, l.size, kelvin, kelvin);
     l.risenkelvin = std::numeric_limits<double>::quiet_NaN();
+    l.sloped = false;
     l.model = &m;
     l.kelvin = kelvin;
     l.m = f.m;
@@ -742,7 +751,7 @@ int check(IFcircuit& ckt, const Instance& f, Load& l)
     return 0;
 }
 
-void loadone(const bsim::Loading& in, Load& l)
+NERITH_WIDE_VECTORS [[gnu::flatten]] void loadone(const bsim::Loading& in, Load& l)
 {
     const Model& m = *l.model;
     std::array<double, Roles> w {};
