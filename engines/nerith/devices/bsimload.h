@@ -339,10 +339,9 @@ template <class Level> struct Load {
     double vbs = 0, vgs = 0, vds = 0;
     double von = 0;
     Channel ch;
-    // Where and at what time the channel was last solved (for keepschannel()), and its charges,
-    // which a level may solve alone (keepscurrents()).
+    // Where the channel was last solved (for keepschannel() and keepscurrents()), and where and at
+    // what time its charges, which a level may solve alone.
     Bias solved, charged;
-    double solvedat = std::numeric_limits<double>::quiet_NaN();
     double chargedat = std::numeric_limits<double>::quiet_NaN();
     Diode bs, bd;
     Dual idrain, ibulk, igate;
@@ -512,6 +511,13 @@ template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f
         && mos::biaswithin(v, f.solved, in.pointwindow);
 }
 
+// A level that solves its channel's charges alone.
+template <class Level>
+concept SolvingChargesAlone = requires(const Load<Level>& f, const Bias& v)
+{
+    Level::channelcharges(*f.model, f.c, v);
+};
+
 // Whether the channel's currents solved at `f.solved` serve the bias `v` moved along their
 // derivatives while its charges are solved anew (a level's channelcharges()): keepable(), of an
 // instance whose junctions and overlaps join the channel's terminals, within the pointwindow() of
@@ -519,12 +525,6 @@ template <class Level> bool keepschannel(const Loading& in, const Load<Level>& f
 // RELTOL, as within a point, and they run on with their slopes through a drain voltage of 0, where
 // a switched-on channel at rest sits on either side from one iterate to the next; the charges, whose
 // error a later point's integration would carry on, are the bias's own.
-template <class Level>
-concept SolvingChargesAlone = requires(const Load<Level>& f, const Bias& v)
-{
-    Level::channelcharges(*f.model, f.c, v);
-};
-
 template <class Level> bool keepscurrents(const Loading& in, const Load<Level>& f, const Bias& v)
 {
     if constexpr (SolvingChargesAlone<Level>)
@@ -1019,7 +1019,7 @@ template <class Level> bool loadone(const Loading& in, Load<Level>& f)
         static_assert(std::is_trivially_destructible_v<Channel>);
         ::new (&f.ch) Channel(Level::channel(m, c, v, in.transient || in.linearising));
         f.solved = f.charged = v;
-        f.solvedat = f.chargedat = in.ckt.time;
+        f.chargedat = in.ckt.time;
     }
     if constexpr (requires { Level::lag(in, f); })
         Level::lag(in, f);

@@ -12,6 +12,19 @@
 
 namespace nerith::hisimhv {
 
+// Whether no used role's voltage in `w` (the thermal node's rise among them where `rise`) stands
+// farther than `window` from its voltage in `from`.
+inline bool roleswithin(const Load& l, const std::array<double, Roles>& w,
+    const std::array<double, Roles>& from, double window, bool rise)
+{
+    for (std::size_t k = 0; k < l.used; ++k) {
+        const std::size_t r = l.roles[k];
+        if ((rise || r != T) && std::fabs(w[r] - from[r]) > window)
+            return false;
+    }
+    return true;
+}
+
 // Whether the evaluation of `l` at l.evaluatedat serves the voltages `w` of this iteration, moved
 // along its derivatives: in a transient after its first iteration (which evaluates every instance
 // with its charges), not while linearising, where no used role's voltage (the thermal node's rise
@@ -25,13 +38,7 @@ inline bool keepsevaluation(const bsim::Loading& in, const Load& l, const std::a
     const Options& o = in.ckt.options;
     if (!o.bypass || !in.transient || in.linearising || in.first || l.lagging)
         return false;
-    const double window = bsim::keepingwindow(in, l.evaluatedtime);
-    for (std::size_t k = 0; k < l.used; ++k) {
-        const std::size_t r = l.roles[k];
-        if (std::fabs(w[r] - l.evaluatedat[r]) > window)
-            return false;
-    }
-    return true;
+    return roleswithin(l, w, l.evaluatedat, bsim::keepingwindow(in, l.evaluatedtime), true);
 }
 
 // Whether a device heating itself takes the change of its currents and charges with its rise (a
@@ -46,12 +53,7 @@ inline bool keepsriseslope(
     constexpr double Window = 0.1 * Boltzmann * ReferenceTemperature / ElectronCharge;
     if (!in.ckt.options.bypass || in.linearising || !l.sloped || (charges && !l.chargessloped))
         return false;
-    for (std::size_t k = 0; k < l.used; ++k) {
-        const std::size_t r = l.roles[k];
-        if (r != T && std::fabs(w[r] - l.slopedat[r]) > Window)
-            return false;
-    }
-    return true;
+    return roleswithin(l, w, l.slopedat, Window, false);
 }
 
 // The value of `x` moved along its derivatives by the used roles' voltages by their steps `step` (by
