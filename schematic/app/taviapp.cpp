@@ -82,9 +82,12 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
     }
 }
 
-void TAVIAPP::resetdocument()
+void TAVIAPP::resetdocument(int startingup)
 {
-    getdesign().reset();
+    if (startingup)
+        getdesign().startup();
+    else
+        getdesign().reset();
     cleartags();
     followdocument();
 }
@@ -158,7 +161,7 @@ void TAVIAPP::closedocument()
 {
     MODULESCOPE scope(this);
     getdesign().setproject(nullptr);
-    resetdocument();
+    resetdocument(0);
 }
 
 int TAVIAPP::readlegacystyles(const char* path, PROPLIST& properties)

@@ -110,8 +110,9 @@ public:
     // then a new design.
     void loadconfig(int flag) override;
     void saveconfig() override;
-    // Back to an empty design with the built-in styles, the view on its sheet.
-    void resetdocument();
+    // Back to an empty design with the built-in styles, the view on its sheet; when starting up,
+    // the sheets a project read before the module came up are left for its design (DESIGN::startup).
+    void resetdocument(int startingup);
 
     // The editor's window: the framework's parts (the toolbox with the device selector, the
     // console, the coordinate box and the view of the sheet), the menus and the tool bars.

@@ -18,7 +18,7 @@ void TAVIAPP::loadconfig(int flag)
     locatedefaulttemplate();
     if (!flag)
         load_applnvars(TAVISETTINGS);
-    resetdocument();
+    resetdocument(1);
 }
 
 void TAVIAPP::saveconfig()

@@ -38,6 +38,13 @@ int drawnabove(SHEET* sheet, uint32_t circuit)
     return 0;
 }
 
+// Whether the database holds a sheet.
+int holdssheets(CDBCORE& cdb)
+{
+    CDBWALKQ queue;
+    return cdb.walkfirstsheet(queue, 1, 1, nullptr) != nullptr;
+}
+
 // The circuit name of a child module: its text up to the last '!'.
 void childcircuitname(const char* text, char* name)
 {
@@ -55,7 +62,7 @@ DESIGN::DESIGN()
 {
     setloadedlibraries(devices.get(), symbols.get());
     setsymbolfinder(finddesignsymbol);
-    reset();
+    startup();
 }
 
 DESIGN::~DESIGN()
@@ -69,6 +76,12 @@ DESIGN::~DESIGN()
 }
 
 void DESIGN::initdesign(const char* path)
+{
+    cleardesign(path);
+    cdb->newdesign();
+}
+
+void DESIGN::cleardesign(const char* path)
 {
     cursheet = nullptr;
     curcircuit = nullptr;
@@ -92,7 +105,6 @@ void DESIGN::initdesign(const char* path)
     if (APPLNPROJECT* project = getproject())
         project->setscript("PWRRAILS.DAT", "*RAILS\n*BINDINGS\n");
     walkq.clear();
-    cdb->newdesign();
 }
 
 void DESIGN::reset()
@@ -100,6 +112,16 @@ void DESIGN::reset()
     initdesign(nullptr);
     initmastersheet(0);
     addrootsheet();
+}
+
+void DESIGN::startup()
+{
+    // The module may come up after the project has read its database: the sheets are the project's,
+    // waiting for the design the project reads next.
+    if (!mastersheet && holdssheets(*cdb))
+        cleardesign(nullptr);
+    else
+        reset();
 }
 
 DIDX* DESIGN::getgstyles()

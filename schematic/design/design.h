@@ -62,6 +62,10 @@ public:
     // Back to a new design: built-in styles and defaults, empty libraries and circuits, a new
     // database with the master sheet and one root sheet, that root sheet current.
     void reset();
+    // The design as the module comes up: reset, unless the database holds sheets that no design has
+    // taken (a project read them before the module came up, and reads its design next): the design
+    // then waits for that design with no sheet current.
+    void startup();
     // Clears the design without making sheets: circuits, libraries, model cache, header of a new
     // design (named "UNTITLED.DSN" unless path is given), the power-rail script, a new database.
     void initdesign(const char* path);
@@ -193,6 +197,8 @@ public:
 private:
     friend class DESIGNSTAGE;
 
+    // initdesign without starting the database anew.
+    void cleardesign(const char* path);
     // Makes the sheet current without storing the old one or synchronising: circuit found (a
     // missing one is made empty under the sheet's number) and loaded.
     void entersheet(SHEET* sheet);

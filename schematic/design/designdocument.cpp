@@ -20,6 +20,15 @@ constexpr uint32_t NEWDESIGNFLAGS = 0x80000000u | ANIM_OPTIONSCHANGED;
 constexpr uint32_t NEWDESIGNCLEARS = 0x08;
 constexpr const char* DEFAULTTEMPLATE = "DEFAULT.DTF";
 
+// A design made over the project's database holds no sheet until its entry is read: when it is not
+// read, the design starts new. 0.
+int unread(DESIGN& design)
+{
+    if (!design.getcurrentsheet())
+        design.reset();
+    return 0;
+}
+
 } // namespace
 
 int savedesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
@@ -40,7 +49,7 @@ int savedesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
 int loaddesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
 {
     if (!archive.exists(entry, nullptr))
-        return 0;
+        return unread(design);
     RAMFILE image;
     std::string fault;
     int answer = archive.getfile(image, entry, nullptr) ? loaddesign(design, image, &fault, entry) : LOAD_DAMAGED;
@@ -54,7 +63,7 @@ int loaddesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
     if (answer == LOAD_DAMAGED)
         message += "\n\nThe file is damaged: " + (fault.empty() ? std::string("its entry cannot be read") : fault) + ".";
     error(message.c_str());
-    return 0;
+    return unread(design);
 }
 
 void newdesigndocument(DESIGN& design, const char* entry, const char* templatefile)
