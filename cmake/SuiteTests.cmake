@@ -16,7 +16,7 @@ function(vkt_add_suite_with_main name label main)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${main} vkt_warnings ${ARGN})
   # Fixture files beside the tests are found through this folder.
-  target_compile_definitions(${name} PRIVATE VKT_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  vkt_test_paths(${name} VKT_TEST_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

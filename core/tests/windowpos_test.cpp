@@ -169,7 +169,7 @@ TEST_F(WindowPositions, PlacementsAtTheEndsOfTheCoordinateRangeAreFittedInWideAr
 
 TEST_F(WindowPositions, HostilePlacementsInTheSettingsOpenTheWindowOnTheScreen)
 {
-    std::filesystem::copy_file(VKT_TEST_SOURCE_DIR "/damaged/windowpositions.reg",
+    std::filesystem::copy_file(std::string(VKT_TEST_SOURCE_DIR) + "/damaged/windowpositions.reg",
                                std::filesystem::path(getenv("VKT_REGISTRY_DIR")) / "user.reg");
     HWND w = shown(100, 100, 400, 300);
     for (const char* name : {"Widest", "Inverted", "FarRight", "FarLeft"}) {

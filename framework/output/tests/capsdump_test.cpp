@@ -55,7 +55,7 @@ TEST_F(CapsDump, ReportsTheCurrentPrinterWhole)
     size_t technology = report.find("Device technology");
     size_t version = report.find("Device driver version");
     EXPECT_EQ(report.find(": ", technology) - technology, report.find(": ", version) - version);
-    std::ofstream(VKT_ARTIFACTS_DIR "/printer-capabilities.txt") << report.substr(0, report.size() - 1);
+    std::ofstream(std::string(VKT_ARTIFACTS_DIR) + "/printer-capabilities.txt") << report.substr(0, report.size() - 1);
 }
 
 TEST(DevmodeDump, FieldsByTheirFormats)

@@ -39,21 +39,21 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, NetlistDump, testing::Values("edgecases", "no
 TEST(NetlistDumpRefusal, FolderOrDeviceIsAnError)
 {
     struct Case {
-        const char* path;
+        std::string path;
         const char* error;
     } cases[] = {
         { VKT_TEST_SOURCE_DIR, "a folder, not a file" },
         { "/dev/zero", "not a regular file" },
         { "absent.net", "No such file or directory" },
         // A SPICE deck: the reader finds nothing of a netlist in it.
-        { VKT_TEST_SOURCE_DIR "/../../deckrun/decks/pulse_hold.cir",
+        { std::string(VKT_TEST_SOURCE_DIR) + "/../../deckrun/decks/pulse_hold.cir",
             "no design line and no netlist section (*PROPERTIES, *MODELDEFS, *SCRIPT, *PARTLIST, *NETLIST): not a "
             "netlist file" },
     };
     for (const Case& c : cases) {
         std::string text = "old";
         std::string error;
-        EXPECT_FALSE(dumpnetlist(c.path, text, error)) << c.path;
+        EXPECT_FALSE(dumpnetlist(c.path.c_str(), text, error)) << c.path;
         EXPECT_EQ(error, c.error) << c.path;
         EXPECT_EQ(text, "") << c.path;
     }

@@ -68,11 +68,11 @@ DIFFERENCE compare(const QImage& a, const QImage& b)
 TEST(PlotDemo, BitmapMatchesTheStoredPage)
 {
     QImage page = rendered(false);
-    const char* reference = VKT_TEST_SOURCE_DIR "/plotdemo_without_text_100dpi.png";
+    const std::string reference = std::string(VKT_TEST_SOURCE_DIR) + "/plotdemo_without_text_100dpi.png";
     if (std::getenv("VKT_WRITE_REFERENCE")) {
-        page.save(reference, "PNG");
+        page.save(QString::fromStdString(reference), "PNG");
     }
-    QImage stored(reference, "PNG");
+    QImage stored(QString::fromStdString(reference), "PNG");
     ASSERT_FALSE(stored.isNull());
     ASSERT_EQ(page.size(), stored.size());
     DIFFERENCE d = compare(page, stored);

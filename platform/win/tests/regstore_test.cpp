@@ -330,13 +330,13 @@ TEST_F(RegStore, AHostileHiveIsRefusedWholeWithItsReasonAndLeftUntouched)
         std::function<void()> make;
         const char* reason;
     } cases[] = {
-        { "deep key", [&] { std::filesystem::copy_file(VKT_TEST_SOURCE_DIR "/damaged/deepkey.reg", hive); },
+        { "deep key", [&] { std::filesystem::copy_file(std::string(VKT_TEST_SOURCE_DIR) + "/damaged/deepkey.reg", hive); },
             "line 2 holds a key nested deeper than 64 levels" },
         { "long key name",
-            [&] { std::filesystem::copy_file(VKT_TEST_SOURCE_DIR "/damaged/longkeyname.reg", hive); },
+            [&] { std::filesystem::copy_file(std::string(VKT_TEST_SOURCE_DIR) + "/damaged/longkeyname.reg", hive); },
             "line 4 holds a key name longer than 255 characters" },
         { "long value name",
-            [&] { std::filesystem::copy_file(VKT_TEST_SOURCE_DIR "/damaged/longvaluename.reg", hive); },
+            [&] { std::filesystem::copy_file(std::string(VKT_TEST_SOURCE_DIR) + "/damaged/longvaluename.reg", hive); },
             "line 3 holds a value name longer than 16383 characters" },
         { "pipe", [&] { ASSERT_EQ(mkfifo(hive.c_str(), 0600), 0); }, "not a regular file" },
         { "link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", hive); }, "not a regular file" },

@@ -17,7 +17,7 @@ using namespace vkttest;
 TEST(XvfbScreenshot, TheSchematicWindowShowsItsMenusToolBarsAndAnEmptySheet)
 {
     setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry").c_str(), 1);
-    setenv("VKT_SCREENSHOT_PATH", (std::string(VKT_ARTIFACTS) + "/tavi-empty-sheet.png").c_str(), 1);
+    setenv("VKT_SCREENSHOT_PATH", (std::string(VKT_ARTIFACTS_DIR) + "/tavi-empty-sheet.png").c_str(), 1);
     const std::filesystem::path report = vkt::test::makeTempSubfolder("screenshot") / "report.txt";
     RUN run = runvkt("", "wait 500; command 0x213F; wait 1200; screenshot; report " + report.string() + "; close",
         report, "xcb");

@@ -22,7 +22,7 @@ using namespace vkttest;
 void keepas(const char* name)
 {
     setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder((std::string("registry-") + name).c_str()).c_str(), 1);
-    setenv("VKT_SCREENSHOT_PATH", (std::string(VKT_ARTIFACTS) + "/" + name).c_str(), 1);
+    setenv("VKT_SCREENSHOT_PATH", (std::string(VKT_ARTIFACTS_DIR) + "/" + name).c_str(), 1);
 }
 
 // "x,y,width,height" as a rectangle.

@@ -126,8 +126,8 @@ TEST(ShippedLibraries, ASheetOfEveryFamilyIsDrawnOffscreen)
             }
     const int rows = (static_cast<int>(chosen.size()) + COLUMNS - 1) / COLUMNS;
     const BOX page(0, 0, COLUMNS * CELL, rows * CELL);
-    fs::create_directories(VKT_ARTIFACTS);
-    const std::string file = (fs::path(VKT_ARTIFACTS) / "library-sheet.png").string();
+    fs::create_directories(VKT_ARTIFACTS_DIR);
+    const std::string file = (fs::path(VKT_ARTIFACTS_DIR) / "library-sheet.png").string();
     BMDVC sheet(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, DPI);
     sheet.openoutput(file.c_str());
     ASSERT_EQ(sheet.begin(), 1);

@@ -72,7 +72,7 @@ TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
     ASSERT_NE(at(built, "deviation"), "(absent)") << output;
     EXPECT_LT(std::stod(at(built, "deviation")), 1e-3) << "of the one-volt step";
     ASSERT_EQ(at(built, "saved"), "1") << output;
-    std::filesystem::copy_file(project, std::string(VKT_ARTIFACTS) + "/e2e-rc.vktprj",
+    std::filesystem::copy_file(project, std::string(VKT_ARTIFACTS_DIR) + "/e2e-rc.vktprj",
         std::filesystem::copy_options::overwrite_existing);
 
     EXPECT_EQ(at(built, "drawn"), "6") << "two parts, the generator, the ground, the probe and the graph";

@@ -33,7 +33,7 @@ protected:
         // The test libraries stay loaded through the test, so that their notes can be read after
         // the parts went; the notes of earlier tests are left out.
         for (const char* name : { "MIXEDTEST", "SPLITTEST", "TRIVOLA" }) {
-            HMODULE library = LoadLibraryA((std::string(TESTMODELS "/") + name + ".so").c_str());
+            HMODULE library = LoadLibraryA(((std::string(TESTMODELS) + "/") + name + ".so").c_str());
             ASSERT_NE(library, nullptr) << name;
             libraries[name] = { library, std::string(notes(library)).size() };
         }
@@ -116,7 +116,7 @@ TEST_F(ExtmodelTest, ModelsGoBackThroughTheirDeleteEntriesAndTheLibraryIsFreed)
     // The part's load is gone: only the test's own is left.
     EXPECT_TRUE(FreeLibrary(library));
     EXPECT_FALSE(FreeLibrary(library));
-    libraries["MIXEDTEST"].first = LoadLibraryA(TESTMODELS "/MIXEDTEST.so");
+    libraries["MIXEDTEST"].first = LoadLibraryA((std::string(TESTMODELS) + "/MIXEDTEST.so").c_str());
 }
 
 TEST_F(ExtmodelTest, RefusedModelsAreErrorsAndALibraryWithoutEntriesAWarning)
@@ -138,7 +138,7 @@ TEST_F(ExtmodelTest, RefusedModelsAreErrorsAndALibraryWithoutEntriesAWarning)
 
 TEST_F(ExtmodelTest, LibraryIsFoundWithoutRegardToCaseAlongTheFolders)
 {
-    setenv("MODELS", "/nowhere;;" TESTMODELS "/;" TESTMODELS, 1);
+    setenv("MODELS", ("/nowhere;;" + std::string(TESTMODELS) + "/;" + TESTMODELS).c_str(), 1);
     read("TAVI\n\n:x\n*PARTLIST,2\nU1,X,,PRIMITIVE=ANALOG,MODDLL=Mixedtest.dll\nU2,X,,PRIMITIVE=ANALOG,"
          "MODDLL=DIGMODEL\n");
     ASSERT_NE(model("U1"), nullptr);
@@ -291,7 +291,7 @@ TEST_F(ExtmodelTest, ScriptModelsFindTheirScriptsAndTheEngineCompilesThem)
 TEST_F(ExtmodelTest, ScriptEngineWithoutLoadprogramIsNoScriptEngine)
 {
     std::filesystem::path folder = vkt::test::makeTempSubfolder("engine");
-    std::filesystem::create_symlink(TESTMODELS "/MIXEDTEST.so", folder / "TRIVOLA.so");
+    std::filesystem::create_symlink(std::string(TESTMODELS) + "/MIXEDTEST.so", folder / "TRIVOLA.so");
     setenv("MODELS", folder.c_str(), 1);
     read("TAVI\n\n:x\n*SCRIPT PROGRAM P\nrun\n*ENDSCRIPT\n*PARTLIST,2\nU1,X,,PRIMITIVE=ANALOG,SCRIPT=P\n"
          "U2,X,,PRIMITIVE=ANALOG,SCRIPT=NOPE\n");
