@@ -222,6 +222,20 @@ void APPLNEDITOR::cleartags()
     status.ctxobject = nullptr;
 }
 
+void APPLNEDITOR::forgetobjects(std::vector<APPLNOBJECT*> gone)
+{
+    if (gone.empty())
+        return;
+    std::sort(gone.begin(), gone.end());
+    auto isgone = [&gone](const APPLNOBJECT* object) { return std::binary_search(gone.begin(), gone.end(), object); };
+    status.tags.removeobjects(isgone);
+    // The handles of a context object that goes are taken off by the next refresh.
+    for (APPLNOBJECT** kept : { &status.ctxobject, &status.nextctxobject, &status.highlight, &status.drawnhighlight })
+        if (isgone(*kept))
+            *kept = nullptr;
+    std::erase_if(highlights, [&](const HIGHLIGHTOBJECT& entry) { return isgone(entry.object); });
+}
+
 void APPLNEDITOR::update(BOX& old, BOX& now)
 {
     status.tags.update(old, now);

@@ -166,6 +166,9 @@ public:
     virtual void drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) = 0;
     // Empties the tag set and clears the current context object.
     virtual void cleartags();
+    // Objects about to be deleted: the tag set, the current and next context objects and the
+    // highlights let go of them, so that nothing the editor keeps points at a freed object.
+    void forgetobjects(std::vector<APPLNOBJECT*> gone);
     // An object moved from old to now: the tag set updated; a tag set left without an area stops
     // being the current context object.
     virtual void update(BOX& old, BOX& now);

@@ -17,6 +17,16 @@ public:
 
     void addobject(APPLNOBJECT* object);
     void removeobject(APPLNOBJECT* object);
+    // Drops every object the test picks, in one pass whatever their number.
+    template <class PICK> void removeobjects(PICK picked)
+    {
+        APPLNOBJECT** kept = objects.begin();
+        for (APPLNOBJECT* object : objects)
+            if (!picked(object))
+                *kept++ = object;
+        objects.count = int(kept - objects.begin());
+        single = objects.count == 1 ? objects.ptr(0) : nullptr;
+    }
     // Area void, transform ZEROCTS, no objects.
     void reset();
     // No objects; the area stays.

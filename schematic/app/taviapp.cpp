@@ -94,6 +94,8 @@ void TAVIAPP::resetdocument(int startingup)
 
 void TAVIAPP::followdocument()
 {
+    // Another design: its sheet is a new one whatever its number.
+    shownsheetid = 0;
     refreshstyles(getdesign(), 0);
     followdesign();
     startdesign();

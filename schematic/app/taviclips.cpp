@@ -11,6 +11,7 @@
 #include "schematic/app/taviapp.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/clipserver.h"
+#include "schematic/design/movedobjects.h"
 #include "schematic/design/sectionfile.h"
 #include "shell/project/ivktproject.h"
 
@@ -63,6 +64,9 @@ int TAVIAPP::placeclip(SNIPPET* clip, CDBCORE& cdb, int flag)
         return 0;
     MODULESCOPE scope(this);
     const BOX area = cliparea(*clip);
+    MOVEDOBJECTS objects;
+    if (!readclipobjects(getdesign(), *clip, objects))
+        return 0;
     POINT offset;
     if (area.isvalid()) {
         if (flag) {
@@ -72,14 +76,16 @@ int TAVIAPP::placeclip(SNIPPET* clip, CDBCORE& cdb, int flag)
             if (circuit && circuit->findroom(room, area, CLIPGRID).isvalid())
                 offset = POINT(room.x1 - area.x1, room.y1 - area.y1);
         } else {
+            // The user drags the clip's own objects into place, not an empty frame.
             offset = centredoffset(area);
-            SELECTION outline(area);
-            if (!dragblock(&outline, offset))
+            SELECTION block(area);
+            for (BASE* item = objects.getobjects().first(); item; item = item->getnext())
+                block.addobject(item);
+            if (!dragblock(&block, offset))
                 return 0;
         }
     }
-    if (!insertclip(getdesign(), undo, cdb, *clip, offset))
-        return 0;
+    insertclip(getdesign(), undo, cdb, *clip, objects, offset);
     if (hwnd)
         view_redraw();
     return 1;

@@ -1,11 +1,15 @@
 // What the schematic window shows of the sheet: its objects over the master sheet, the areas an
 // edit changed, the highlight under the pointer, and the tags taken off.
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/appln/applnvars.h"
 #include "platform/win/window.h"
 #include "schematic/app/highlightdrawing.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimodes.h"
+#include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
 
 void TAVIAPP::drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode)
@@ -41,6 +45,14 @@ void TAVIAPP::update(BOX& old, BOX& now)
 {
     if (CCT_ENTRY* circuit = getdesign().getcurrentcircuit()) {
         forgethover();
+        // The lists delete what was taken off the sheet: nothing the editor keeps may point at it.
+        std::vector<APPLNOBJECT*> gone;
+        for (OBJECTLIST* list : { &circuit->objects, &circuit->wires })
+            for (BASE* item = list->firstremoved(); item; item = item->getnext())
+                gone.push_back(item);
+        if (std::find(gone.begin(), gone.end(), static_cast<APPLNOBJECT*>(placed)) != gone.end())
+            placed = nullptr;
+        forgetobjects(std::move(gone));
         circuit->objects.update(old, now);
         circuit->wires.update(old, now);
     }

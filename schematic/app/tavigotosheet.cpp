@@ -252,6 +252,8 @@ int TAVIAPP::dsn_gotosheet()
     }
     if (item.sheet)
         design.selectsheet(item.sheet);
-    shownsheet = nullptr; // the view is set up afresh on the new sheet
+    // The view is set up afresh on the sheet chosen.
+    shownsheet = nullptr;
+    shownsheetid = 0;
     return 1;
 }

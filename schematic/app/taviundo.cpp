@@ -34,13 +34,12 @@ int TAVIAPP::undoconfirm(UNDOMODES mode)
 
 void TAVIAPP::undobegin()
 {
+    // The sheet's objects are read anew: nothing may keep pointing at the old ones.
     cleartags();
     placed = nullptr;
     editstatus.handles.zap();
     editstatus.nextctxobject = nullptr;
-    editstatus.highlight = nullptr;
-    editstatus.drawnhighlight = nullptr;
-    clearhighlights();
+    forgethover();
 }
 
 void TAVIAPP::undoend(const BOX& area)

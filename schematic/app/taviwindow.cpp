@@ -3,6 +3,8 @@
 // program's, the View, Edit and Design tool bars, the mode and orientation bars, the selector
 // pages.
 
+#include <algorithm>
+
 #include "core/text/alnum.h"
 #include "framework/appln/applnmenu.h"
 #include "framework/bars/combobar.h"
@@ -20,6 +22,7 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/graphs/window/graphwin.h"
 #include "schematic/objects/object.h"
+#include "schematic/objects/objectlist.h"
 #include "shell/project/ivktproject.h"
 
 namespace {
@@ -186,7 +189,7 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             BOX zoom = *area;
             zoomarea(zoom);
         } else {
-            fitsheet();
+            fitsheet(0);
         }
         return 0;
     }
@@ -209,19 +212,31 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void TAVIAPP::followdesign()
 {
-    shownsheet = getdesign().getcurrentsheet();
+    SHEET* sheet = getdesign().getcurrentsheet();
+    // The sheet read anew (an undo or a redo restored it) stays where the user was looking.
+    const bool samesheet = sheet && sheet->id == shownsheetid;
+    shownsheet = sheet;
+    shownsheetid = sheet ? sheet->id : 0;
     forgethover();
     placed = nullptr;
     editstatus.extent = getdesign().getsheetbox();
     refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));
     followlibraries();
-    if (maindevice)
+    if (maindevice && !samesheet)
         fitsheet();
 }
 
-void TAVIAPP::fitsheet()
+void TAVIAPP::fitsheet(int working)
 {
-    setscale(VOIDBOX, 1);
+    const OBJECTLIST* objects = getobjectlist();
+    const OBJECTLIST* wires = getwirelist();
+    const bool empty = (!objects || !objects->count()) && (!wires || !wires->count());
+    if (working && empty) {
+        setscale(VOIDBOX, 0);
+        setscale(editstatus.viewcentre, std::max(editstatus.scale, TAVIWORKINGSCALE), 1);
+    } else {
+        setscale(VOIDBOX, 1);
+    }
     fittedscale = editstatus.scale;
     fittedcentre = editstatus.viewcentre;
 }

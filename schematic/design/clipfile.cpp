@@ -113,14 +113,11 @@ int readclip(DESIGN& design, VFILE& f, BOX& area, RAMFILE& rest)
     return 1;
 }
 
-int placeclipobjects(DESIGN& design, RAMFILE& rest, POINT offset)
+int readclipobjects(DESIGN& design, RAMFILE& rest, MOVEDOBJECTS& objects)
 {
     rest.seek(AREASIZE, 0);
-    MOVEDOBJECTS objects;
     int read = objects.read(rest, design.ismastersheet());
     design.symbols->reset();
     design.devices->reset();
-    if (read)
-        objects.place(offset);
     return read;
 }

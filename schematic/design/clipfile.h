@@ -10,6 +10,7 @@
 #include "platform/win/gdi.h"
 
 class DESIGN;
+class MOVEDOBJECTS;
 class RAMFILE;
 class VFILE;
 
@@ -26,8 +27,8 @@ int exportused(DESIGN& design, VFILE& file, int all);
 int writeclip(DESIGN& design, VFILE& file, const BOX& area, HBITMAP* thumbnail = nullptr);
 // Reads a clip: its library entries join the design's libraries, its area goes to area, and the
 // rest (the area and the objects, versioned and flagged as a clip) is copied into rest for placing
-// later (placeclipobjects). 0 for a foreign or damaged clip, the libraries then as they were.
+// later (readclipobjects). 0 for a foreign or damaged clip, the libraries then as they were.
 int readclip(DESIGN& design, VFILE& file, BOX& area, RAMFILE& rest);
-// Places the objects of a clip's rest on the current sheet, moved by offset, tagged. 0 when
-// damaged: nothing is placed.
-int placeclipobjects(DESIGN& design, RAMFILE& rest, POINT offset);
+// Reads the objects of a clip's rest into lists of their own, to be shown while they are dragged
+// and then placed (MOVEDOBJECTS::place). 0 when damaged: nothing is kept.
+int readclipobjects(DESIGN& design, RAMFILE& rest, MOVEDOBJECTS& objects);

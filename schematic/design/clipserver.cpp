@@ -10,6 +10,7 @@
 #include "schematic/design/clipfile.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
+#include "schematic/design/movedobjects.h"
 #include "schematic/objects/object.h"
 
 namespace {
@@ -77,22 +78,33 @@ BOX cliparea(SNIPPET& clip)
         static_cast<int32_t>(corners[3]));
 }
 
-int insertclip(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip, POINT offset)
+int readclipobjects(DESIGN& design, SNIPPET& clip, MOVEDOBJECTS& objects)
+{
+    return readclipobjects(design, clip.section, objects);
+}
+
+void insertclip(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip, MOVEDOBJECTS& objects, POINT offset)
 {
     BOX area = cliparea(clip);
     undo.takeundoframe(UNDO_SHEET, nullptr);
     design.storesheet();
-    int placed = placeclipobjects(design, clip.section, offset);
-    undo.takeundoframe(placed ? UNDO_EDIT : UNDO_FAILED, nullptr);
-    if (!placed)
-        return 0;
+    std::vector<OBJECT*> placed;
+    for (BASE* item = objects.getobjects().first(); item; item = item->getnext())
+        if (auto* object = dynamic_cast<OBJECT*>(item))
+            placed.push_back(object);
+    // Its parts lose the identifiers and references they had where the clip was made.
+    CDBRENUMBER renumber { 0, 0 };
+    objects.place(offset, &renumber);
+    design.initannotator(nullptr);
+    design.syncsheet(4, nullptr);
+    design.annotateobjects(placed, 2);
+    undo.takeundoframe(UNDO_EDIT, nullptr);
     if (area.isvalid())
         clip.area = BOX(area.x1 + offset.x, area.y1 + offset.y, area.x2 + offset.x, area.y2 + offset.y);
     std::vector<SNIPPET*> siblings;
     cdb.getsiblings(&clip, siblings);
     for (SNIPPET* sibling : siblings)
         empty(sibling->section);
-    return 1;
 }
 
 int removeclipobjects(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip)

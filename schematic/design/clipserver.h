@@ -11,6 +11,7 @@ class APPLNARCHIVE;
 class CDBCORE;
 class DESIGN;
 class DESIGNUNDO;
+class MOVEDOBJECTS;
 struct SNIPPET;
 
 // Tags in the database the elements of the current sheet's tagged objects; whether any object is
@@ -24,10 +25,12 @@ int saveclipentry(DESIGN& design, APPLNARCHIVE& archive, const char* entry, SNIP
 int loadclipentry(DESIGN& design, APPLNARCHIVE& archive, const char* entry, SNIPPET& clip);
 // The area of the clip's objects as stored in its section; void when it has none.
 BOX cliparea(SNIPPET& clip);
-// Places the clip's objects on the current sheet moved by offset, tagged; then the other clips
-// placed from the same file let go of their copies of the section, and the sheet current before is
-// current again. 1 when placed; 0 for a damaged section, which places nothing.
-int insertclip(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip, POINT offset);
+// The clip's objects read for placing (clipfile.h's readclipobjects); 0 for a damaged section.
+int readclipobjects(DESIGN& design, SNIPPET& clip, MOVEDOBJECTS& objects);
+// Places the clip's objects read on the current sheet moved by offset, tagged, in an undo step:
+// renumbered as a clip's, so that its parts are new parts of the design, annotated afresh. Then the
+// other clips placed from the same file let go of their copies of the section.
+void insertclip(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip, MOVEDOBJECTS& objects, POINT offset);
 // Removes from the clip's sheet the objects inside the clip's area, unless an element of the clip
 // lies outside it (the clip was moved apart): then nothing is removed. 1 when removed.
 int removeclipobjects(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip);

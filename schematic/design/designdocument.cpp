@@ -10,7 +10,6 @@
 #include "platform/tirsk/reporting.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designfile.h"
-#include "schematic/design/designmessages.h"
 #include "schematic/objects/fileflags.h"
 
 namespace {
@@ -58,7 +57,7 @@ int loaddesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
         return 1;
     }
     char text[1024];
-    std::snprintf(text, sizeof text, answer == LOAD_TOONEW ? MSG_TOONEW : answer == LOAD_NOTADESIGN ? MSG_NOTADESIGN : MSG_LOADFAILED, entry);
+    std::snprintf(text, sizeof text, loadfailuremessage(answer), entry);
     std::string message = text;
     if (answer == LOAD_DAMAGED)
         message += "\n\nThe file is damaged: " + (fault.empty() ? std::string("its entry cannot be read") : fault) + ".";

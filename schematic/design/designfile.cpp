@@ -406,6 +406,20 @@ int loaddesign(DESIGN& design, VFILE& file, std::string* fault, const char* file
     return LOAD_DONE;
 }
 
+const char* loadfailuremessage(int answer)
+{
+    switch (answer) {
+    case LOAD_NOTADESIGN:
+        return MSG_NOTADESIGN;
+    case LOAD_TOOOLD:
+        return MSG_TOOOLD;
+    case LOAD_TOONEW:
+        return MSG_TOONEW;
+    default:
+        return MSG_LOADFAILED;
+    }
+}
+
 int loaddesignfile(DESIGN& design, const char* path, int istemplate)
 {
     char name[PATHBUFFER];
@@ -425,15 +439,6 @@ int loaddesignfile(DESIGN& design, const char* path, int istemplate)
     switch (answer) {
     case LOAD_DONE:
         break;
-    case LOAD_NOTADESIGN:
-        errorbox(MSG_NOTADESIGN, name);
-        return 0;
-    case LOAD_TOOOLD:
-        errorbox(MSG_TOOOLD, name);
-        return 0;
-    case LOAD_TOONEW:
-        errorbox(MSG_TOONEW, name);
-        return 0;
     case LOAD_DAMAGED: {
         char text[PATHBUFFER + 64];
         std::snprintf(text, sizeof text, MSG_LOADFAILED, name);
@@ -441,7 +446,7 @@ int loaddesignfile(DESIGN& design, const char* path, int istemplate)
         return 0;
     }
     default:
-        errorbox(MSG_LOADFAILED, name);
+        errorbox(loadfailuremessage(answer), name);
         return 0;
     }
     if (istemplate) {

@@ -41,6 +41,8 @@ int savedesign(DESIGN& design, VFILE& file, int allcircuits, int version);
 // (filename, else the document's) ends in ".DTF", a template, gets no root sheet when it holds
 // none.
 int loaddesign(DESIGN& design, VFILE& file, std::string* fault = nullptr, const char* filename = nullptr);
+// The message a failed load's answer shows, its "%s" the file's name.
+const char* loadfailuremessage(int answer);
 // Opens the design (istemplate: a template, default extension "DTF", else "DSN") as the
 // document and tells the user what went wrong. A file that does not open starts a new design of
 // that name. A template that loads becomes a new untitled design. 1 when the file was loaded.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hulvane/cdbrecords.h"
 #include "platform/ombrel/cts.h"
 #include "schematic/design/objectblock.h"
 #include "schematic/objects/object.h"
@@ -23,7 +24,7 @@ int MOVEDOBJECTS::read(VFILE& file, int graphicsonly)
     return 1;
 }
 
-void MOVEDOBJECTS::place(POINT offset)
+void MOVEDOBJECTS::place(POINT offset, CDBRENUMBER* renumber)
 {
     OBJECTLIST* sheetobjects = getobjectlist();
     OBJECTLIST* sheetwires = getwirelist();
@@ -38,7 +39,10 @@ void MOVEDOBJECTS::place(POINT offset)
         sheetobjects->add(item, 1);
         if (auto* object = dynamic_cast<OBJECT*>(item)) {
             object->tag();
-            object->reset();
+            if (renumber)
+                object->renumber(*renumber);
+            else
+                object->reset();
             object->map(CTS(offset), 1);
         }
         item->clearflags(OBJ_SAVING);

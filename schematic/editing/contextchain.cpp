@@ -150,6 +150,7 @@ private:
     APPLNOBJECT* hovered = nullptr;
     BASE* target = nullptr;
     unsigned short click = 0; // what the hovered item's cursor announced a click runs
+    int pressdrag = 0; // the drag follows the press that tagged the object
 };
 
 int CHAIN::run()
@@ -242,8 +243,14 @@ int CHAIN::step(unsigned short id)
     case CTXCMD_TAG:
         if (!target)
             return 0;
-        if (!target->editcmd(info, view))
+        if (!target->editcmd(info, view)) {
             tagobject(host, target, info.ctrl);
+            // A press still held on the object drags it at once: a press and drag moves it.
+            if (!info.ctrl && host.isleftdown()) {
+                info.next = CTXCMD_DRAG;
+                pressdrag = 1;
+            }
+        }
         return 1;
     case CTXCMD_UNTAG:
     case CTXCMD_GRAPHWINDOW:
@@ -342,7 +349,9 @@ int CHAIN::drag(unsigned short id)
         target->checkplacement(1);
         break;
     case DRAG_CLICK:
-        info.next = CTXCMD_EDITLABEL;
+        // A click on a tagged object's label edits it; the press that only tagged it does not.
+        if (info.draglabel && !pressdrag)
+            info.next = CTXCMD_EDITLABEL;
         return 0;
     default:
         return 0;

@@ -309,10 +309,7 @@ void PLACER::labelwire(PASS& pass, POINT at)
         return;
     }
     host.openframe();
-    LABEL label("", textstyle(WIRELABELSTYLE));
-    label.move(at);
-    wire->addlabel(label);
-    if (host.editlabel(*wire, at)) {
+    if (host.editlabel(*wire, *wire->addlabel(at), at)) {
         host.onplaced(nullptr);
         pass.placed = 1;
         return;
@@ -379,9 +376,9 @@ int PLACEHOST::editobject(OBJECT& object, POINT at)
     return object.edit(at, nullptr);
 }
 
-int PLACEHOST::editlabel(WIRE& wire, POINT at)
+int PLACEHOST::editlabel(WIRE& wire, LABEL& label, POINT at)
 {
-    return wire.edit(at, wire.addlabel(at));
+    return wire.edit(at, &label);
 }
 
 int placeobject(PLACEHOST& host, int mode, OBJECT* object, WIRE* wire)

@@ -15,6 +15,7 @@ class APPLNVIEWDVC;
 class APPLNVIEWHOST;
 class COMPONENT;
 class GRAPH;
+class LABEL;
 class MODEBAR;
 class OBJECT;
 class ORNTBAR;
@@ -63,11 +64,11 @@ public:
     virtual void annotate(COMPONENT& component, const char* prefix) { }
     // A new graph is the editor's current graph.
     virtual void ongraph(GRAPH* graph) { }
-    // The dialogs: a new text's entry; a new script's or a wire label's edit at the point. 1 when
-    // the user accepted.
+    // The dialogs: a new text's entry; a new script's edit at the point; the edit of the label
+    // just added to the wire. 1 when the user accepted.
     virtual int entertext(PR_TEXT& text);
     virtual int editobject(OBJECT& object, POINT at);
-    virtual int editlabel(WIRE& wire, POINT at);
+    virtual int editlabel(WIRE& wire, LABEL& label, POINT at);
 
 protected:
     ~PLACEHOST() = default;

@@ -148,7 +148,10 @@ public:
     // carries it) and the labels' visibility, the reference (no colon; cut to 48 for several
     // elements; one in use only when the user agrees) and the value.
     void applyedit(COMPONENTEDIT& values);
-    // The design database (componentbinding.cpp).
+    // The design database (componentbinding.cpp). A reference the user changed renames the bound
+    // part there (moves the element, for a reference "U2:B" of several elements), and REF shows
+    // the name the database gave; then the pins are numbered again.
+    void applyref();
     void renumber(RENUMBER& record) override;
     int getannotinfo(std::string& name, int* elements) override;
     int bind(CDBCORE* core, int mode, SHEET* sheet) override;

@@ -33,6 +33,21 @@ void COMPONENT::renumber(RENUMBER& record)
     unannotate();
 }
 
+void COMPONENT::applyref()
+{
+    ELEMENT* element = bound.element;
+    CDBCORE* core = getcdb();
+    if (element && core && element->part) {
+        const char* reference = ref.gettext();
+        const int moved = ismultielement() && std::strchr(reference, ':') ? core->rebindelement(element, reference)
+                                                                            : core->renamepart(element->part, reference);
+        // A name the database refuses (one not annotated) stays on the sheet for the annotator.
+        if (moved)
+            ref.settext(element->name.c_str());
+    }
+    mappins(nullptr);
+}
+
 int COMPONENT::getannotinfo(std::string& name, int* elements)
 {
     name = value.gettext();

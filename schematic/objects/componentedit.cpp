@@ -139,6 +139,8 @@ int COMPONENT::edit(POINT at, LABEL* label)
             done = dialogs->editblock("EDIT PART PROPERTIES", &props);
         if (!done)
             return 0;
+        if (label == &ref)
+            applyref();
         changed();
         return 1;
     }
@@ -230,6 +232,7 @@ void COMPONENT::applyedit(COMPONENTEDIT& values)
             const std::string element = ref.gettext();
             const size_t colon = element.find(':');
             ref.settext((reference + (colon != std::string::npos ? element.substr(colon) : std::string())).c_str());
+            applyref();
         }
     }
 

@@ -118,9 +118,12 @@ int BASE::editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device)
         if (info.hitlabel)
             addcontext(info, CTXMENU_WIRELABEL);
         return 0;
-    case CTXCMD_DRAG:
-        info.draglabel = info.hitlabel;
+    case CTXCMD_DRAG: {
+        // A label moves only when pressed on its own text; a press beside it moves the object.
+        int away = 0;
+        info.draglabel = info.hitlabel && info.hitlabel->test(info.pointer, &away) ? info.hitlabel : nullptr;
         return 1;
+    }
     case CTXCMD_DRAGTAGGED:
         info.draglabel = nullptr;
         return 1;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <strings.h>
 
@@ -162,9 +163,26 @@ int PROBE::findname(int kind, const char* text, int act)
     return found;
 }
 
+bool PROBE::standsontwin() const
+{
+    OBJECTLIST* objects = getobjectlist();
+    if (!objects)
+        return false;
+    const POINT at = placement.offset();
+    std::vector<BASE*> near;
+    objects->collect(BOX(at, at), near, 1);
+    for (BASE* item : near)
+        if (auto* other = dynamic_cast<PROBE*>(item); other && other != this && other->type == type
+            && other->placement.offset() == at)
+            return true;
+    return false;
+}
+
 int PROBE::link()
 {
-    if (!OBJECT::link())
+    // A second probe of the kind on the same point measures nothing new: a click repeated on a
+    // probe just dropped must not double it.
+    if (standsontwin() || !OBJECT::link())
         return 0;
     if (OBJECTLIST* wires = getwirelist())
         for (BASE* item = wires->first(); item; item = item->getnext()) {

@@ -56,7 +56,8 @@ public:
     LABEL* getlabel(const char* name) override { return &name_; }
     // 'C': the instance name after its first letter; 'P': "INSTANCE-PIN", whose net is walked.
     int findname(int kind, const char* name, int act) override;
-    // Onto the sheet; the first wire passing through the origin is split onto the two pins.
+    // Onto the sheet; the first wire passing through the origin is split onto the two pins. Refused
+    // where a probe of the same kind stands on the origin already.
     int link() override;
     // Both pins on wires: the pieces are joined again first.
     void unlink(int flags) override;
@@ -145,6 +146,8 @@ protected:
     void placetexts();
     // The name label's text style by class.
     virtual const char* labelstyle() const = 0;
+    // Whether a probe of the same kind stands on the origin on the current sheet.
+    bool standsontwin() const;
 
     int type;
     SYMBOL* symbol = nullptr; // the symbol library's

@@ -97,6 +97,7 @@ TEST(NetServer, ShowsAModuleAPartOrANetTaggedAndZoomedOnItsSheet)
     showing([](TAVIAPP& tavi, WINDOWED& window, SHOWN& design, INETSERVER* server) {
         APPLNVIEWDVC& view = *tavi.getmaindevice();
         const auto inchwide = [&] { return view.world2client(POINT(INCH, 0)).x - view.world2client(POINT(0, 0)).x; };
+        EXPECT_EQ(server->showsheet(design.sheet, nullptr, 0), 1);
         const int fitted = inchwide();
 
         const NET_PART* r1 = design.netlist.elementptr("R1");

@@ -10,6 +10,7 @@
 #include "platform/hulvane/cdbcore.h"
 #include "platform/win/messagebox.h"
 #include "schematic/design/clipfile.h"
+#include "schematic/design/movedobjects.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/sectionfile.h"
@@ -29,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RAMFILE file(bytes.data(), static_cast<int>(bytes.size()));
         BOX area;
         RAMFILE rest;
-        if (readclip(design, file, area, rest))
-            placeclipobjects(design, rest, POINT(0, 0));
+        MOVEDOBJECTS objects;
+        if (readclip(design, file, area, rest) && readclipobjects(design, rest, objects))
+            objects.place(POINT(0, 0));
     }
     for (int version : { 409, 502, 700 }) {
         RAMFILE file(bytes.data(), static_cast<int>(bytes.size()));

@@ -4,6 +4,7 @@
 #include "framework/documents/applnarchive.h"
 #include "platform/win/gdi.h"
 #include "schematic/design/clipserver.h"
+#include "schematic/design/movedobjects.h"
 #include "schematic/design/tests/undofixture.h"
 
 using namespace undotest;
@@ -38,7 +39,9 @@ TEST(ClipServer, TheTaggedObjectsGoIntoAClipThatIsPlacedAndRemovedAsUndoableEdit
     EXPECT_TRUE(cliparea(*imported) == exported->area);
 
     std::string before = state(f.design);
-    ASSERT_TRUE(insertclip(f.design, f.undo, cdb, *imported, POINT(5000, 0)));
+    MOVEDOBJECTS objects;
+    ASSERT_TRUE(readclipobjects(f.design, *imported, objects));
+    insertclip(f.design, f.undo, cdb, *imported, objects, POINT(5000, 0));
     std::string placed = state(f.design);
     EXPECT_NE(placed.find("A@5000* B@6000*"), std::string::npos) << placed;
     EXPECT_NE(placed.find("wire 5100,0 5500,0 5500,300 5900,300 5900,0"), std::string::npos) << "the wire came along";
@@ -68,7 +71,8 @@ TEST(ClipServer, ADamagedSectionPlacesNothingAndLeavesNoStep)
     clip->section.write("OBJECT DATA", 12);
     clip->section.putc(1); // a record cut short
     std::string before = state(f.design);
-    EXPECT_FALSE(insertclip(f.design, f.undo, cdb, *clip, POINT()));
+    MOVEDOBJECTS objects;
+    EXPECT_FALSE(readclipobjects(f.design, *clip, objects));
     EXPECT_EQ(state(f.design), before);
     EXPECT_FALSE(f.project.canundo(UNDO_UNDOING));
 }

@@ -10,6 +10,7 @@
 #include "core/files/vfnumbers.h"
 #include "platform/hulvane/librarypaths.h"
 #include "schematic/design/clipfile.h"
+#include "schematic/design/movedobjects.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/objectblock.h"
 #include "schematic/design/sectionfile.h"
@@ -125,7 +126,9 @@ TEST(ClipFile, AClipHoldsTheTaggedObjectsAndItsArea)
     RAMFILE rest;
     ASSERT_TRUE(readclip(design, clip, area, rest));
     EXPECT_EQ(area, BOX(0, 0, 50, 50));
-    ASSERT_TRUE(placeclipobjects(design, rest, POINT(100, 0)));
+    MOVEDOBJECTS objects;
+    ASSERT_TRUE(readclipobjects(design, rest, objects));
+    objects.place(POINT(100, 0));
     EXPECT_EQ(notesof(*getobjectlist()), std::vector<std::string> { "kept@110+" });
 
     empty.rewind();

@@ -73,10 +73,10 @@ public:
         return !typed.empty();
     }
     int editobject(OBJECT& object, POINT at) override { return accept; }
-    int editlabel(WIRE& wire, POINT at) override
+    int editlabel(WIRE& wire, LABEL& label, POINT at) override
     {
         if (accept)
-            wire.getlabels().back().settext("CLK");
+            label.settext("CLK");
         return accept;
     }
 

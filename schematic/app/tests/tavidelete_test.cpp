@@ -1,0 +1,167 @@
+// Objects taken off the sheet by every path a user has (an object's or a wire's context menu, the
+// Delete key, a block delete, a cut, the undo of a placement): whatever the editor keeps (the tags,
+// the context objects, the highlight, the hover choice, the object placed last) lets go of them,
+// and the menus built next ask only objects still on the sheet.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "framework/documents/applnproject.h"
+#include "platform/win/keys.h"
+#include "platform/win/rc/keycodes.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/drawncircuit.h"
+#include "schematic/app/tests/dropat.h"
+#include "schematic/app/tests/windowed.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/design/design.h"
+#include "schematic/editing/editmodes.h"
+#include "schematic/objects/component.h"
+#include "schematic/objects/editcmdinfo.h"
+#include "schematic/objects/objectlist.h"
+#include "schematic/objects/wire.h"
+
+namespace {
+
+using tavitest::CIRCUIT;
+using tavitest::onwire;
+using tavitest::WINDOWED;
+using tavitest::withtavi;
+
+constexpr int G = tavitest::G;
+
+// What the editor keeps that is no longer on the sheet, named; empty when it keeps only what is.
+std::string stale(TAVIAPP& tavi)
+{
+    APPLNEDITSTATUS& status = tavi.geteditstatus();
+    std::set<const APPLNOBJECT*> onsheet { &status.tags };
+    for (OBJECTLIST* list : { getobjectlist(), getwirelist() })
+        for (BASE* item = list->first(); item; item = item->getnext())
+            onsheet.insert(item);
+    std::string found;
+    auto check = [&](const char* what, const APPLNOBJECT* object) {
+        if (object && !onsheet.count(object))
+            found += std::string(what) + " ";
+    };
+    for (int i = 0; i < status.tags.count(); ++i)
+        check("tag", status.tags.getobject(i));
+    check("single", status.tags.getsingle());
+    check("ctxobject", status.ctxobject);
+    check("nextctxobject", status.nextctxobject);
+    check("highlight", status.highlight);
+    check("drawnhighlight", status.drawnhighlight);
+    for (const HIGHLIGHTOBJECT& entry : tavi.gethighlights())
+        check("highlights", entry.object);
+    if (const HOVERED* hovered = tavi.gethovered()) {
+        check("hovered", hovered->item);
+        check("hovered object", hovered->object);
+        check("hovered wire", hovered->wire);
+    }
+    check("placed", tavi.getplaced());
+    return found;
+}
+
+// The Delete key as the keyboard gives it (an extended key).
+void pressdelete(TAVIAPP& tavi)
+{
+    MSG message { tavi.getmaindevice()->gethwnd(), WM_KEYDOWN, VK_DELETE, LPARAM(1) << 24, 0, {} };
+    tavi.onwantkey(VK_DELETE | KEY_EXTENDED, &message);
+    inputtest::deliver();
+}
+
+TEST(TaviDelete, EveryWayOfDeletingLeavesTheEditorNothingThatIsGone)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    const struct {
+        const char* how;
+        // Deletes with the mouse and keys; what it deleted is no longer on the sheet.
+        std::function<void(TAVIAPP&, CIRCUIT&)> act;
+        int objects; // left on the sheet
+        int wires;
+    } rows[] = {
+        { "Delete Object from the part's menu",
+            [](TAVIAPP& tavi, CIRCUIT& circuit) {
+                tavitest::choosefrommenu(tavi, circuit.left->getplacement().offset(), CTXCMD_DELETE);
+            },
+            1, 0 },
+        { "Delete Wire from the wire's menu",
+            [](TAVIAPP& tavi, CIRCUIT& circuit) { tavitest::choosefrommenu(tavi, onwire(*circuit.wire), CTXCMD_DELETE); },
+            2, 0 },
+        { "the Delete key on the tagged part",
+            [](TAVIAPP& tavi, CIRCUIT& circuit) {
+                const POINT at = circuit.right->getplacement().offset();
+                tavitest::runat(tavi, EDITCMD_LEFTCLICK, at, {});
+                pressdelete(tavi);
+            },
+            1, 0 },
+        { "Block Delete of everything",
+            [](TAVIAPP& tavi, CIRCUIT&) {
+                tavi.docommand(CMD_SELECTALL);
+                tavi.docommand(CMD_BLOCKDELETE);
+            },
+            0, 0 },
+        { "Cut of the tagged part",
+            [](TAVIAPP& tavi, CIRCUIT& circuit) {
+                tavitest::runat(tavi, EDITCMD_LEFTCLICK, circuit.left->getplacement().offset(), {});
+                tavi.docommand(CMD_CUT);
+            },
+            1, 0 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+            WINDOWED window(process, tavi);
+            CIRCUIT circuit = tavitest::drawcircuit(symbols, tavi);
+            ASSERT_TRUE(circuit.left && circuit.right && circuit.wire);
+            tavi.setmode(MODE_SELECTION);
+            row.act(tavi, circuit);
+            EXPECT_EQ(getobjectlist()->count(), row.objects);
+            EXPECT_EQ(getwirelist()->count(), row.wires);
+            EXPECT_EQ(stale(tavi), "");
+            // The next menu asks the tagged objects and the context object for its items' states.
+            for (unsigned short id : { CTXCMD_DELETE, CMD_ROTATECLOCKWISE, CMD_BLOCKDELETE, CMD_CUT, CMD_COPY }) {
+                UISTATE state {};
+                tavi.editor_getuistate(id, &state);
+            }
+            tavitest::choosefrommenu(tavi, POINT(0, -8 * G), 0);
+            EXPECT_EQ(stale(tavi), "");
+        });
+    }
+}
+
+// A placement undone takes the new part off the sheet while the pointer still rests on it and the
+// editor still holds it as the part placed last; redo brings it back.
+TEST(TaviDelete, UndoingAPlacementLeavesTheEditorNothingThatIsGone)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        APPLNPROJECT project;
+        getdesign().setproject(&project);
+        CIRCUIT circuit = tavitest::drawcircuit(symbols, tavi);
+        ASSERT_TRUE(circuit.left && circuit.right && circuit.wire);
+        tavi.setmode(MODE_SELECTION);
+        tavitest::runat(tavi, EDITCMD_LEFTCLICK, circuit.right->getplacement().offset(), {});
+        ASSERT_TRUE(circuit.right->istagged());
+
+        tavi.docommand(EDITCMD_UNDO);
+        EXPECT_EQ(getwirelist()->count(), 0) << "the wire drawn last is undone";
+        EXPECT_EQ(stale(tavi), "");
+        tavi.docommand(EDITCMD_UNDO);
+        EXPECT_EQ(getobjectlist()->count(), 1) << "then the part placed last";
+        EXPECT_EQ(stale(tavi), "");
+        tavitest::choosefrommenu(tavi, POINT(8 * G, 4 * G), 0);
+        EXPECT_EQ(stale(tavi), "");
+        tavi.docommand(CMD_REDO);
+        EXPECT_EQ(getobjectlist()->count(), 2);
+        EXPECT_EQ(stale(tavi), "");
+
+        project.resetundostacks();
+        getdesign().setproject(nullptr);
+    });
+}
+
+} // namespace
