@@ -3,15 +3,22 @@
 // A small circuit drawn with the mouse in the schematic window: two resistors placed from the
 // devices page (numbered R1 and R2 by their prefix) and a wire drawn from one to the other.
 
+#include <functional>
 #include <vector>
 
+#include "framework/documents/applnproject.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
 #include "schematic/app/tests/dropat.h"
+#include "schematic/app/tests/windowed.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/design/design.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/objects/component.h"
+#include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/tests/editsheet.h"
 #include "schematic/objects/wire.h"
 
 namespace tavitest {
@@ -53,6 +60,27 @@ inline POINT onwire(WIRE& wire)
         if (path[i].dist(path[i + 1]) > path[longest].dist(path[longest + 1]))
             longest = i;
     return POINT((path[longest].x + path[longest + 1].x) / 2, (path[longest].y + path[longest + 1].y) / 2);
+}
+
+// The script runs in the schematic window over the circuit drawn, the object dialogs answering as
+// it tells them, the edits undone through a project.
+inline void withcircuit(const std::function<void(TAVIAPP&, CIRCUIT&, schematictest::SCRIPTEDDIALOGS&)>& script)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    schematictest::SCRIPTEDDIALOGS dialogs;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        APPLNPROJECT project;
+        getdesign().setproject(&project);
+        IOBJECTDIALOGS* installed = setobjectdialogs(&dialogs);
+        CIRCUIT circuit = drawcircuit(symbols, tavi);
+        EXPECT_TRUE(circuit.left && circuit.right && circuit.wire);
+        if (circuit.wire)
+            script(tavi, circuit, dialogs);
+        setobjectdialogs(installed);
+        project.resetundostacks();
+        getdesign().setproject(nullptr);
+    });
 }
 
 } // namespace tavitest

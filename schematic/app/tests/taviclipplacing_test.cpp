@@ -12,7 +12,6 @@
 #include "platform/hulvane/cdbcore.h"
 #include "schematic/app/tests/drawncircuit.h"
 #include "schematic/app/tests/dropat.h"
-#include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designfile.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-using tavitest::WINDOWED;
 using tavitest::withtavi;
 
 constexpr int G = tavitest::G;
@@ -36,11 +34,8 @@ std::multiset<std::string> references()
 
 TEST(TaviClipPlacing, AClipDraggedIntoPlaceBringsNewPartsWithReferencesOfTheirOwn)
 {
-    schematictest::SYMBOLFIXTURE symbols;
-    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        WINDOWED window(process, tavi);
+    tavitest::withcircuit([](TAVIAPP& tavi, tavitest::CIRCUIT&, auto&) {
         auto* clips = static_cast<ICLIPSERVER*>(tavi.queryinterface(IID_CLIPSERVER));
-        ASSERT_TRUE(tavitest::drawcircuit(symbols, tavi).wire);
         DESIGN& design = getdesign();
         design.storesheet();
         CDBCORE& cdb = *design.getcdb();

@@ -9,14 +9,11 @@
 #include <set>
 #include <string>
 
-#include "framework/documents/applnproject.h"
 #include "platform/win/keys.h"
 #include "platform/win/rc/keycodes.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/drawncircuit.h"
 #include "schematic/app/tests/dropat.h"
-#include "schematic/app/tests/windowed.h"
-#include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/objects/component.h"
@@ -28,8 +25,6 @@ namespace {
 
 using tavitest::CIRCUIT;
 using tavitest::onwire;
-using tavitest::WINDOWED;
-using tavitest::withtavi;
 
 constexpr int G = tavitest::G;
 
@@ -74,7 +69,6 @@ void pressdelete(TAVIAPP& tavi)
 
 TEST(TaviDelete, EveryWayOfDeletingLeavesTheEditorNothingThatIsGone)
 {
-    schematictest::SYMBOLFIXTURE symbols;
     const struct {
         const char* how;
         // Deletes with the mouse and keys; what it deleted is no longer on the sheet.
@@ -112,10 +106,7 @@ TEST(TaviDelete, EveryWayOfDeletingLeavesTheEditorNothingThatIsGone)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.how);
-        withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-            WINDOWED window(process, tavi);
-            CIRCUIT circuit = tavitest::drawcircuit(symbols, tavi);
-            ASSERT_TRUE(circuit.left && circuit.right && circuit.wire);
+        tavitest::withcircuit([&](TAVIAPP& tavi, CIRCUIT& circuit, auto&) {
             tavi.setmode(MODE_SELECTION);
             row.act(tavi, circuit);
             EXPECT_EQ(getobjectlist()->count(), row.objects);
@@ -136,13 +127,7 @@ TEST(TaviDelete, EveryWayOfDeletingLeavesTheEditorNothingThatIsGone)
 // editor still holds it as the part placed last; redo brings it back.
 TEST(TaviDelete, UndoingAPlacementLeavesTheEditorNothingThatIsGone)
 {
-    schematictest::SYMBOLFIXTURE symbols;
-    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        WINDOWED window(process, tavi);
-        APPLNPROJECT project;
-        getdesign().setproject(&project);
-        CIRCUIT circuit = tavitest::drawcircuit(symbols, tavi);
-        ASSERT_TRUE(circuit.left && circuit.right && circuit.wire);
+    tavitest::withcircuit([](TAVIAPP& tavi, CIRCUIT& circuit, auto&) {
         tavi.setmode(MODE_SELECTION);
         tavitest::runat(tavi, EDITCMD_LEFTCLICK, circuit.right->getplacement().offset(), {});
         ASSERT_TRUE(circuit.right->istagged());
@@ -158,9 +143,6 @@ TEST(TaviDelete, UndoingAPlacementLeavesTheEditorNothingThatIsGone)
         tavi.docommand(CMD_REDO);
         EXPECT_EQ(getobjectlist()->count(), 2);
         EXPECT_EQ(stale(tavi), "");
-
-        project.resetundostacks();
-        getdesign().setproject(nullptr);
     });
 }
 

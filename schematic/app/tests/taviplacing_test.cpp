@@ -79,11 +79,7 @@ POINT besidereference(COMPONENT& part, int tolerance)
 
 TEST(TaviPlacing, APressAndDragMovesAPartAndALabelMovesOnlyFromItsOwnText)
 {
-    schematictest::SYMBOLFIXTURE symbols;
-    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        WINDOWED window(process, tavi);
-        CIRCUIT circuit = tavitest::drawcircuit(symbols, tavi);
-        ASSERT_TRUE(circuit.right);
+    tavitest::withcircuit([](TAVIAPP& tavi, CIRCUIT& circuit, auto&) {
         COMPONENT& part = *circuit.right;
         tavi.setmode(MODE_SELECTION);
         ASSERT_FALSE(part.istagged());
@@ -154,11 +150,7 @@ TEST(TaviPlacing, TheOrientationKeysTurnAndMirrorThePartBeingPlaced)
 // A probe clicked onto a wire is placed at once; a second click there does not place another.
 TEST(TaviPlacing, AProbeClickedWhereTheSameProbeStandsIsNotPlacedAgain)
 {
-    schematictest::SYMBOLFIXTURE symbols;
-    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        WINDOWED window(process, tavi);
-        CIRCUIT circuit = tavitest::drawcircuit(symbols, tavi);
-        ASSERT_TRUE(circuit.wire);
+    tavitest::withcircuit([](TAVIAPP& tavi, CIRCUIT& circuit, auto&) {
         tavi.setmode(MODE_PROBE);
         tavi.getselector(MODE_PROBE)->set("VOLTAGE", 0);
         const POINT at = tavitest::onwire(*circuit.wire);
@@ -179,13 +171,7 @@ TEST(TaviPlacing, AProbeClickedWhereTheSameProbeStandsIsNotPlacedAgain)
 
 TEST(TaviPlacing, AWireLabelIsPlacedOnceWithTheTextGiven)
 {
-    schematictest::SYMBOLFIXTURE symbols;
-    schematictest::SCRIPTEDDIALOGS dialogs;
-    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        WINDOWED window(process, tavi);
-        IOBJECTDIALOGS* installed = setobjectdialogs(&dialogs);
-        CIRCUIT circuit = tavitest::drawcircuit(symbols, tavi);
-        ASSERT_TRUE(circuit.wire);
+    tavitest::withcircuit([](TAVIAPP& tavi, CIRCUIT& circuit, schematictest::SCRIPTEDDIALOGS& dialogs) {
         tavi.setmode(MODE_WIRELABEL);
         dialogs.onlabel = [](LABEL& label) {
             label.settext("CLK");
@@ -194,7 +180,6 @@ TEST(TaviPlacing, AWireLabelIsPlacedOnceWithTheTextGiven)
         tavitest::runat(tavi, EDITCMD_LEFTCLICK, tavitest::onwire(*circuit.wire), {});
         ASSERT_EQ(circuit.wire->getlabels().size(), 1u);
         EXPECT_STREQ(circuit.wire->getlabels()[0].gettext(), "CLK");
-        setobjectdialogs(installed);
     });
 }
 
@@ -202,13 +187,7 @@ TEST(TaviPlacing, AWireLabelIsPlacedOnceWithTheTextGiven)
 // database at once, as the annotator and the netlist see it.
 TEST(TaviPlacing, AChangedReferenceRenamesThePartInTheDesignDatabase)
 {
-    schematictest::SYMBOLFIXTURE symbols;
-    schematictest::SCRIPTEDDIALOGS dialogs;
-    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        WINDOWED window(process, tavi);
-        IOBJECTDIALOGS* installed = setobjectdialogs(&dialogs);
-        CIRCUIT circuit = tavitest::drawcircuit(symbols, tavi);
-        ASSERT_TRUE(circuit.right);
+    tavitest::withcircuit([](TAVIAPP& tavi, CIRCUIT& circuit, schematictest::SCRIPTEDDIALOGS& dialogs) {
         COMPONENT& part = *circuit.right;
         ASSERT_STREQ(part.getref().gettext(), "R2");
         DESIGN& design = getdesign();
@@ -240,7 +219,6 @@ TEST(TaviPlacing, AChangedReferenceRenamesThePartInTheDesignDatabase)
         EXPECT_STREQ(part.getref().gettext(), "R9");
         EXPECT_EQ(cdb.findpart(sheet, "R7"), nullptr);
         EXPECT_NE(cdb.findpart(sheet, "R9"), nullptr);
-        setobjectdialogs(installed);
     });
 }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/documents/applnproject.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/drawncircuit.h"
 #include "schematic/app/tests/windowed.h"
@@ -19,12 +18,7 @@ constexpr int G = tavitest::G;
 
 TEST(TaviView, UndoAndRedoKeepTheViewWhereTheUserPutIt)
 {
-    schematictest::SYMBOLFIXTURE symbols;
-    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        WINDOWED window(process, tavi);
-        APPLNPROJECT project;
-        getdesign().setproject(&project);
-        ASSERT_TRUE(tavitest::drawcircuit(symbols, tavi).wire);
+    tavitest::withcircuit([](TAVIAPP& tavi, tavitest::CIRCUIT&, auto&) {
         APPLNEDITSTATUS& status = tavi.geteditstatus();
         tavi.setscale(POINT(8 * G, 4 * G), 400, 1);
         const POINT centre = status.viewcentre;
@@ -37,8 +31,6 @@ TEST(TaviView, UndoAndRedoKeepTheViewWhereTheUserPutIt)
         }
         EXPECT_EQ(getobjectlist()->count(), 2) << "every step was undone and redone";
         EXPECT_EQ(getwirelist()->count(), 1);
-        project.resetundostacks();
-        getdesign().setproject(nullptr);
     });
 }
 
