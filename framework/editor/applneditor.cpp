@@ -227,10 +227,12 @@ void APPLNEDITOR::forgetobjects(std::vector<APPLNOBJECT*> gone)
     if (gone.empty())
         return;
     std::sort(gone.begin(), gone.end());
-    auto isgone = [&gone](const APPLNOBJECT* object) { return std::binary_search(gone.begin(), gone.end(), object); };
+    auto isgone
+        = [&gone](const APPLNOBJECT* object) { return std::binary_search(gone.begin(), gone.end(), object); };
     status.tags.removeobjects(isgone);
     // The handles of a context object that goes are taken off by the next refresh.
-    for (APPLNOBJECT** kept : { &status.ctxobject, &status.nextctxobject, &status.highlight, &status.drawnhighlight })
+    for (APPLNOBJECT** kept :
+        { &status.ctxobject, &status.nextctxobject, &status.highlight, &status.drawnhighlight })
         if (isgone(*kept))
             *kept = nullptr;
     std::erase_if(highlights, [&](const HIGHLIGHTOBJECT& entry) { return isgone(entry.object); });

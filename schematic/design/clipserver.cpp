@@ -83,7 +83,8 @@ int readclipobjects(DESIGN& design, SNIPPET& clip, MOVEDOBJECTS& objects)
     return readclipobjects(design, clip.section, objects);
 }
 
-void insertclip(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip, MOVEDOBJECTS& objects, POINT offset)
+void insertclip(
+    DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip, MOVEDOBJECTS& objects, POINT offset)
 {
     BOX area = cliparea(clip);
     undo.takeundoframe(UNDO_SHEET, nullptr);

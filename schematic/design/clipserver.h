@@ -30,7 +30,8 @@ int readclipobjects(DESIGN& design, SNIPPET& clip, MOVEDOBJECTS& objects);
 // Places the clip's objects read on the current sheet moved by offset, tagged, in an undo step:
 // renumbered as a clip's, so that its parts are new parts of the design, annotated afresh. Then the
 // other clips placed from the same file let go of their copies of the section.
-void insertclip(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip, MOVEDOBJECTS& objects, POINT offset);
+void insertclip(
+    DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip, MOVEDOBJECTS& objects, POINT offset);
 // Removes from the clip's sheet the objects inside the clip's area, unless an element of the clip
 // lies outside it (the clip was moved apart): then nothing is removed. 1 when removed.
 int removeclipobjects(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip);

@@ -39,8 +39,9 @@ void COMPONENT::applyref()
     CDBCORE* core = getcdb();
     if (element && core && element->part) {
         const char* reference = ref.gettext();
-        const int moved = ismultielement() && std::strchr(reference, ':') ? core->rebindelement(element, reference)
-                                                                            : core->renamepart(element->part, reference);
+        const int moved = ismultielement() && std::strchr(reference, ':')
+            ? core->rebindelement(element, reference)
+            : core->renamepart(element->part, reference);
         // A name the database refuses (one not annotated) stays on the sheet for the annotator.
         if (moved)
             ref.settext(element->name.c_str());

@@ -172,8 +172,8 @@ bool PROBE::standsontwin() const
     std::vector<BASE*> near;
     objects->collect(BOX(at, at), near, 1);
     for (BASE* item : near)
-        if (auto* other = dynamic_cast<PROBE*>(item); other && other != this && other->type == type
-            && other->placement.offset() == at)
+        if (auto* other = dynamic_cast<PROBE*>(item);
+            other && other != this && other->type == type && other->placement.offset() == at)
             return true;
     return false;
 }

@@ -34,8 +34,8 @@ struct CIRCUIT {
 // Left in component mode with RES picked; a member is null when it was not made.
 inline CIRCUIT drawcircuit(schematictest::SYMBOLFIXTURE& symbols, TAVIAPP& tavi)
 {
-    tavi.getdevices().add(
-        placetest::makedevice(symbols, "RES", 4 * G, 2 * G, "*DEVICE\nPREFIX=R\n*COMPONENT\nPRIMITIVE=ANALOG\n"));
+    tavi.getdevices().add(placetest::makedevice(
+        symbols, "RES", 4 * G, 2 * G, "*DEVICE\nPREFIX=R\n*COMPONENT\nPRIMITIVE=ANALOG\n"));
     tavi.gettoolbox()->refresh(&tavi.getdevices());
     tavi.setmode(MODE_COMPONENT);
     tavi.getdeviceselector()->set("RES", 0);
@@ -64,7 +64,8 @@ inline POINT onwire(WIRE& wire)
 
 // The script runs in the schematic window over the circuit drawn, the object dialogs answering as
 // it tells them, the edits undone through a project.
-inline void withcircuit(const std::function<void(TAVIAPP&, CIRCUIT&, schematictest::SCRIPTEDDIALOGS&)>& script)
+inline void withcircuit(
+    const std::function<void(TAVIAPP&, CIRCUIT&, schematictest::SCRIPTEDDIALOGS&)>& script)
 {
     schematictest::SYMBOLFIXTURE symbols;
     schematictest::SCRIPTEDDIALOGS dialogs;

@@ -24,7 +24,8 @@ inline void pointat(TAVIAPP& tavi, POINT where, WPARAM keys = 0)
 }
 
 // With the pointer at from, the events queued for the loop the command starts, the command run.
-inline void runat(TAVIAPP& tavi, unsigned short command, POINT from, const std::vector<inputtest::EVENT>& events)
+inline void runat(
+    TAVIAPP& tavi, unsigned short command, POINT from, const std::vector<inputtest::EVENT>& events)
 {
     APPLNVIEWDVC& view = *tavi.getmaindevice();
     pointat(tavi, from);

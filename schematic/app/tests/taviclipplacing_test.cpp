@@ -10,12 +10,12 @@
 #include "core/files/vfnumbers.h"
 #include "framework/documents/applnarchive.h"
 #include "platform/hulvane/cdbcore.h"
+#include "platform/win/messagebox.h"
 #include "schematic/app/tests/drawncircuit.h"
 #include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designfile.h"
-#include "platform/win/messagebox.h"
 
 namespace {
 

@@ -82,7 +82,9 @@ TEST(TaviDelete, EveryWayOfDeletingLeavesTheEditorNothingThatIsGone)
             },
             1, 0 },
         { "Delete Wire from the wire's menu",
-            [](TAVIAPP& tavi, CIRCUIT& circuit) { tavitest::choosefrommenu(tavi, onwire(*circuit.wire), CTXCMD_DELETE); },
+            [](TAVIAPP& tavi, CIRCUIT& circuit) {
+                tavitest::choosefrommenu(tavi, onwire(*circuit.wire), CTXCMD_DELETE);
+            },
             2, 0 },
         { "the Delete key on the tagged part",
             [](TAVIAPP& tavi, CIRCUIT& circuit) {
@@ -113,7 +115,8 @@ TEST(TaviDelete, EveryWayOfDeletingLeavesTheEditorNothingThatIsGone)
             EXPECT_EQ(getwirelist()->count(), row.wires);
             EXPECT_EQ(stale(tavi), "");
             // The next menu asks the tagged objects and the context object for its items' states.
-            for (unsigned short id : { CTXCMD_DELETE, CMD_ROTATECLOCKWISE, CMD_BLOCKDELETE, CMD_CUT, CMD_COPY }) {
+            for (unsigned short id :
+                { CTXCMD_DELETE, CMD_ROTATECLOCKWISE, CMD_BLOCKDELETE, CMD_CUT, CMD_COPY }) {
                 UISTATE state {};
                 tavi.editor_getuistate(id, &state);
             }

@@ -87,7 +87,8 @@ TEST(TaviPlacing, APressAndDragMovesAPartAndALabelMovesOnlyFromItsOwnText)
         const POINT at = part.getplacement().offset();
         pressanddrag(tavi, at, at + POINT(2 * G, -2 * G));
         EXPECT_TRUE(part.istagged());
-        EXPECT_EQ(part.getplacement().offset(), at + POINT(2 * G, -2 * G)) << "the first press and drag moves the part";
+        EXPECT_EQ(part.getplacement().offset(), at + POINT(2 * G, -2 * G))
+            << "the first press and drag moves the part";
         const std::vector<POINT>& path = circuit.wire->getpoints();
         EXPECT_TRUE(path.front() == part.pinnode(0) || path.back() == part.pinnode(0)) << "its wire follows";
 
@@ -98,15 +99,18 @@ TEST(TaviPlacing, APressAndDragMovesAPartAndALabelMovesOnlyFromItsOwnText)
         ASSERT_FALSE(reference.contains(beside));
         ASSERT_TRUE(part.getarea(AREACODES(AREA_BODY)).contains(beside));
         pressanddrag(tavi, beside, beside + POINT(0, -3 * G));
-        EXPECT_EQ(part.getplacement().offset(), moved + POINT(0, -3 * G)) << "a press beside the reference moves the part";
-        EXPECT_EQ(part.getref().occa(LABELAREA_SHOWN), BOX(reference.x1, reference.y1 - 3 * G, reference.x2, reference.y2 - 3 * G))
+        EXPECT_EQ(part.getplacement().offset(), moved + POINT(0, -3 * G))
+            << "a press beside the reference moves the part";
+        EXPECT_EQ(part.getref().occa(LABELAREA_SHOWN),
+            BOX(reference.x1, reference.y1 - 3 * G, reference.x2, reference.y2 - 3 * G))
             << "with its label";
 
         tavi.cleartags();
         const BOX before = part.getref().occa(LABELAREA_SHOWN);
         const POINT ontext = before.centre();
         pressanddrag(tavi, ontext, ontext + POINT(3 * G, 0));
-        EXPECT_EQ(part.getplacement().offset(), moved + POINT(0, -3 * G)) << "a press on the reference's text moves the label";
+        EXPECT_EQ(part.getplacement().offset(), moved + POINT(0, -3 * G))
+            << "a press on the reference's text moves the label";
         EXPECT_EQ(part.getref().occa(LABELAREA_SHOWN).x1, before.x1 + 3 * G);
     });
 }

@@ -22,7 +22,8 @@ TEST(TaviView, UndoAndRedoKeepTheViewWhereTheUserPutIt)
         APPLNEDITSTATUS& status = tavi.geteditstatus();
         tavi.setscale(POINT(8 * G, 4 * G), 400, 1);
         const POINT centre = status.viewcentre;
-        for (unsigned short command : { EDITCMD_UNDO, EDITCMD_UNDO, CMD_REDO, EDITCMD_UNDO, CMD_REDO, CMD_REDO }) {
+        for (unsigned short command :
+            { EDITCMD_UNDO, EDITCMD_UNDO, CMD_REDO, EDITCMD_UNDO, CMD_REDO, CMD_REDO }) {
             SCOPED_TRACE(command);
             tavi.docommand(command);
             tavi.editor_preamble();
