@@ -384,7 +384,7 @@ TEST(TaviModes, AKeyBoundInTheHoveredObjectsMenuRunsItsCommandOnIt)
             inputtest::deliver();
             return taken;
         };
-        EXPECT_EQ(press(POINT(20 * G, 20 * G)), 0) << "over nothing";
+        EXPECT_EQ(press(POINT(10 * G, 8 * G)), 0) << "over nothing";
         EXPECT_EQ(getobjectlist()->count(), 1);
         EXPECT_EQ(press(POINT(0, 0)), 1) << "over the part";
         EXPECT_EQ(getobjectlist()->count(), 0) << "deleted by its menu's key";
@@ -508,7 +508,7 @@ TEST(TaviModes, TheItemUnderThePointerIsLitAboutItsExtentOrAboutItsFreePin)
                 EXPECT_FALSE(figures.entry[1].paint.fill) << "the outline lets the item show through";
             }
         }
-        inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(20 * 254000, 20 * 254000)));
+        inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(10 * 254000, 8 * 254000)));
         inputtest::deliver();
         EXPECT_EQ(tavi.geteditstatus().highlight, nullptr) << "the pointer left the part";
     });
