@@ -218,6 +218,8 @@ private:
 
     void build(TAVIAPP& editor)
     {
+        // The circuit spans the sheet: the whole of it in view, as a new sheet opens closer in.
+        SendMessageA(editor.gethwnd(), WM_ZOOMTOAREA, 0, 0);
         pickdevice(editor, "RES");
         pickdevice(editor, "CAP");
         editor.setmode(MODE_COMPONENT);
