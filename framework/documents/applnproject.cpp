@@ -78,6 +78,12 @@ UNDOFRAME* APPLNPROJECT::getundoframe(UNDOMODES mode)
     return newest(buildstack(mode));
 }
 
+UNDOFRAME* APPLNPROJECT::getopenframe(APPLNMODULE* owner)
+{
+    UNDOFRAME* frame = newest(undostack);
+    return frame && !frame->iscommitted() && frame->isowner(owner) ? frame : nullptr;
+}
+
 void APPLNPROJECT::addundoframe(UNDOMODES mode, UNDOFRAME* frame)
 {
     buildstack(mode).addtotail(frame);
@@ -86,21 +92,23 @@ void APPLNPROJECT::addundoframe(UNDOMODES mode, UNDOFRAME* frame)
 int APPLNPROJECT::commit(UNDOMODES mode)
 {
     UNDOFRAME* frame = getundoframe(mode);
-    if (!frame || locked)
+    if (!frame || locked || frame->iscommitted())
         return 0;
-    if (mode == UNDO_REDOING && !frame->iscommitted()) {
-        buildstack(mode).remove(frame);
-        delete frame;
+    if (mode == UNDO_FAILED) {
+        const int putback = frame->restore(mode);
+        restores += putback != 0;
+        drop(buildstack(mode), frame);
+        return putback;
+    }
+    if (!frame->commit(mode)) {
+        drop(buildstack(mode), frame);
         return 0;
     }
-    if (!frame->commit(mode) || mode != UNDO_EDIT)
+    if (mode != UNDO_EDIT)
         return 0;
     empty(redostack);
-    while (undostack.count() > maxundolevels) {
-        auto* oldest = static_cast<UNDOFRAME*>(undostack.head);
-        undostack.remove(oldest);
-        delete oldest;
-    }
+    while (undostack.count() > maxundolevels)
+        drop(undostack, static_cast<UNDOFRAME*>(undostack.head));
     return 1;
 }
 
@@ -119,9 +127,9 @@ int APPLNPROJECT::restore(UNDOMODES mode)
     }
     if (!frame->restore(mode))
         return 0;
+    ++restores;
     onrestore(frame);
-    stack.remove(frame);
-    delete frame;
+    drop(stack, frame);
     return 1;
 }
 
@@ -146,8 +154,12 @@ void APPLNPROJECT::setbackupfolder(const char* folder)
 
 void APPLNPROJECT::empty(DLIST_BASE& stack)
 {
-    while (UNDOFRAME* frame = newest(stack)) {
-        stack.remove(frame);
-        delete frame;
-    }
+    while (UNDOFRAME* frame = newest(stack))
+        drop(stack, frame);
+}
+
+void APPLNPROJECT::drop(DLIST_BASE& stack, UNDOFRAME* frame)
+{
+    stack.remove(frame);
+    delete frame;
 }

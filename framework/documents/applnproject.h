@@ -10,6 +10,7 @@
 #include "framework/documents/undoframe.h"
 
 class APPLNDOCUMENT;
+class APPLNMODULE;
 class QString;
 
 class APPLNPROJECT {
@@ -51,11 +52,16 @@ public:
     // The frame being built for mode: the newest of the redo stack for UNDO_UNDOING, of the undo
     // stack otherwise; null when that stack is empty.
     virtual UNDOFRAME* getundoframe(UNDOMODES mode);
+    // The frame an edit of owner is building: the newest of the undo stack while it is owner's and
+    // not committed; null otherwise.
+    UNDOFRAME* getopenframe(APPLNMODULE* owner);
     // Takes frame over: onto the redo stack for UNDO_UNDOING, onto the undo stack otherwise.
     virtual void addundoframe(UNDOMODES mode, UNDOFRAME* frame);
-    // Commits the frame being built. 0 when there is none, the project is locked, the frame's own
-    // commit fails, or mode is not UNDO_EDIT; UNDO_REDOING deletes a frame that holds nothing.
-    // An edit ends the redo history and drops the oldest frames beyond the undo levels.
+    // Ends the frame being built (as getundoframe gives it); nothing (0) when there is none, it is
+    // committed already, or the project is locked. UNDO_FAILED puts back what the frame holds (1
+    // when the edit had changed something); otherwise the frame commits. A failed edit's frame,
+    // and one whose edit changed nothing, go. 1 for a step of UNDO_EDIT, which ends the redo
+    // history and drops the oldest frames beyond the undo levels; 0 for the other modes.
     virtual int commit(UNDOMODES mode);
     // Whether there is a frame to undo (UNDO_UNDOING) or to redo (any other mode).
     virtual int canundo(UNDOMODES mode);
@@ -63,6 +69,9 @@ public:
     // stack reports error 0xE00C and gives 0; a frame that fails to restore stays, result 0.
     virtual int restore(UNDOMODES mode);
     virtual void resetundostacks();
+    // How many times a frame put its state back: an undo, a redo, or a failed edit that had
+    // changed something.
+    unsigned getrestores() const { return restores; }
 
     int getmaxundolevels() const { return maxundolevels; }
     void setmaxundolevels(int levels) { maxundolevels = levels; }
@@ -82,10 +91,12 @@ protected:
 
 private:
     static void empty(DLIST_BASE& stack);
+    static void drop(DLIST_BASE& stack, UNDOFRAME* frame);
     // Where frames of mode are built, and where the frames that mode restores are taken from.
     DLIST_BASE& buildstack(UNDOMODES mode) { return mode == UNDO_UNDOING ? redostack : undostack; }
     DLIST_BASE& restorestack(UNDOMODES mode) { return mode == UNDO_UNDOING ? undostack : redostack; }
 
+    unsigned restores = 0;
     int maxundolevels = MAXUNDOLEVELS;
     int backuplevels = BACKUPLEVELS;
     char backupfolder[517] = "Project Backups";

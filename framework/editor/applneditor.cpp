@@ -147,13 +147,11 @@ void APPLNEDITOR::runrow(const EDITCOMMAND& row)
 {
     if (status.nesting++ > 0) {
         (this->*row.handler)();
-        --status.nesting;
-        return;
+    } else {
+        UNDOGUARD edit(
+            *this, (row.flags & EDITCMDF_UNDO) ? UNDOMODES(row.flags & EDITCMDF_UNDOMODE) : UNDO_NONE);
+        edit.done((this->*row.handler)());
     }
-    if (row.flags & EDITCMDF_UNDO)
-        undoframectl(int(row.flags & EDITCMDF_UNDOMODE));
-    int succeeded = (this->*row.handler)();
-    undoframectl(succeeded ? 3 : 4);
     --status.nesting;
 }
 
@@ -212,8 +210,19 @@ int APPLNEDITOR::edit_undo()
     APPLNPROJECT* project = document.getproject();
     if (!project)
         return 0;
-    // 5 undoes; any other mode redoes.
-    return project->restore(status.command == EDITCMD_UNDO ? UNDO_UNDOING : 6);
+    return project->restore(status.command == EDITCMD_UNDO ? UNDO_UNDOING : UNDO_REDOING);
+}
+
+int APPLNEDITOR::isundoopen()
+{
+    APPLNPROJECT* project = document.getproject();
+    return project && project->getopenframe(this);
+}
+
+unsigned APPLNEDITOR::getrestores()
+{
+    APPLNPROJECT* project = document.getproject();
+    return project ? project->getrestores() : 0;
 }
 
 void APPLNEDITOR::cleartags()

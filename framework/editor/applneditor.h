@@ -21,6 +21,7 @@
 #include "framework/appln/applnmodule.h"
 #include "framework/appln/applnvars.h"
 #include "framework/editor/editstatus.h"
+#include "framework/editor/undoguard.h"
 #include "framework/output/applnprint.h"
 #include "framework/views/applnviewdvc.h"
 #include "framework/views/applnviewwin.h"
@@ -79,7 +80,7 @@ constexpr unsigned short EDITCMD_ZOOMAREA = 0x14C; // a box the user drags
 constexpr unsigned short EDITCMD_TOOLBOXFIRST = 0x120; // the toolbox's commands for the selector
 constexpr unsigned short EDITCMD_TOOLBOXLAST = 0x12F;
 
-class APPLNEDITOR : public APPLNMODULE, public APPLNVIEWWIN, public APPLNPRINT {
+class APPLNEDITOR : public APPLNMODULE, public APPLNVIEWWIN, public APPLNPRINT, public UNDOCONTROL {
 public:
     // commands: the deriving editor's table (not owned, never copied), ended by a row of id 0.
     APPLNEDITOR(APPLNPROCESS* process, APPLNDOCUMENT& document, APPLNEDITSTATUS& status, const EDITCOMMAND* commands);
@@ -173,9 +174,13 @@ public:
     // being the current context object.
     virtual void update(BOX& old, BOX& now);
     // Undo-frame control of the project: a row's undo mode (0-15) opens a frame before a handler
-    // of an EDITCMDF_UNDO row; 3 (the handler succeeded) or 4 (it failed) ends every command that
-    // is not nested.
-    virtual void undoframectl(int mode) = 0;
+    // of an EDITCMDF_UNDO row; UNDO_EDIT (the handler succeeded) or UNDO_FAILED ends every command
+    // that is not nested, through one UNDOGUARD.
+    int undoframectl(UNDOMODES mode) override = 0;
+    // Whether the project's newest frame is this editor's and still open.
+    int isundoopen() override;
+    // The project's count; 0 without a project.
+    unsigned getrestores() override;
     APPLNEDITSTATUS& geteditstatus() { return status; }
     const EDITCOMMAND* getcommandtable() const { return commands; }
     // Appends the toolbox's command context.
@@ -349,7 +354,7 @@ protected:
 private:
     // The mode on the main view, double buffering standing in for what the view lacks.
     void applygraphicsmode(int mode);
-    // Runs the row's handler inside its undo frame (alone when nested).
+    // Runs the row's handler inside its undo frame, which a failure rolls back (alone when nested).
     void runrow(const EDITCOMMAND& row);
     // The point the user clicks, or the box the user drags, after the hint; the zero point when
     // the click is cancelled, 0 when the box is.

@@ -268,7 +268,7 @@ void APPLNEDITOR::refresh(int commit)
     repaint(maindevice.get(), old, now, found);
     repaint(overviewdevice, overviewold, overviewnew, overviewold.isvalid());
     if (commit)
-        undoframectl(3);
+        undoframectl(UNDO_EDIT);
     status.changeold = VOIDBOX;
     status.changenew = VOIDBOX;
     maindevice->setcursorpos(maindevice->getpointerpos());

@@ -415,7 +415,7 @@ int APPLNEDITOR::oneditcmd(unsigned short id)
         return 0;
     // The handles go with the next refresh: the loop and the object work on a copy.
     DRAGHANDLE handle = found ? *found : DRAGHANDLE();
-    undoframectl(1);
+    UNDOGUARD edit(*this, UNDO_VIEW);
     unsigned short event = 0;
     unsigned flags = inputhandler.getshiftkeys();
     switch (command) {
@@ -427,12 +427,10 @@ int APPLNEDITOR::oneditcmd(unsigned short id)
             DRAGHANDLELOOP loop;
             int result = loop.run(maindevice.get(), object, handle);
             --status.nesting;
-            if (result) {
-                onhandleevent(object);
-                return result;
-            }
-            undoframectl(4);
-            return 0;
+            if (!result)
+                return 0;
+            onhandleevent(object);
+            return edit.done(result);
         }
         event = 0x317E;
         break;
@@ -444,16 +442,13 @@ int APPLNEDITOR::oneditcmd(unsigned short id)
         flags |= 0x44000;
         break;
     default:
-        undoframectl(4);
         return 0;
     }
     int answer = object->handleevent(handle, status.cursor, status.hitdistance, event, flags);
-    if (!answer) {
-        undoframectl(4);
+    if (!answer)
         return 0;
-    }
     onhandleevent(object);
-    return answer;
+    return edit.done(answer);
 }
 
 int APPLNEDITOR::onhandleevent(APPLNOBJECT* object)

@@ -349,8 +349,9 @@ public:
     virtual int diagnosticsdialog(const COMPONENT* focus);
     int forwardrecord(IHOSTOBJECT* object, intptr_t value, const uint32_t* record) override;
 
-    // The design's undo frames (taviundo.cpp): a row's mode opens one, 3 and 4 end it.
-    void undoframectl(int mode) override;
+    // The design's undo frames (taviundo.cpp): a row's mode opens one, UNDO_EDIT and UNDO_FAILED
+    // end it.
+    int undoframectl(UNDOMODES mode) override;
     // Printing and exports: the sheet draws nothing yet, so neither does its output.
     void op_initocs(OCS& settings) override { settings.initialised = 1; }
     int op_drawocs(OCS& settings, VGDVC* device, char* filename) override { return 0; }

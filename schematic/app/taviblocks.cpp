@@ -91,7 +91,7 @@ POINT TAVIBLOCKHOST::getviewcentre()
 
 void TAVIBLOCKHOST::openframe()
 {
-    tavi.undoframectl(1);
+    tavi.undoframectl(UNDO_VIEW);
 }
 
 void TAVIBLOCKHOST::followwires(const BOX* area, const POINT* offset)

@@ -116,7 +116,9 @@ public:
     void refused() override { tavi.oncmderror(CMDERR_LOCKED); }
     void getuistate(unsigned short id, UISTATE& state) override { tavi.editor_getuistate(id, &state); }
     void refresh(int commit) override { tavi.refresh(commit); }
-    void undoframe(int code) override { tavi.undoframectl(code); }
+    int undoframectl(UNDOMODES mode) override { return tavi.undoframectl(mode); }
+    int isundoopen() override { return tavi.isundoopen(); }
+    unsigned getrestores() override { return tavi.getrestores(); }
     void cleartags() override { tavi.cleartags(); }
     void setmodified() override { tavi.geteditstatus().modified = 1; }
     void message(unsigned long id) override { error(getapplnmessage(id)); }
@@ -128,7 +130,7 @@ public:
     void setplaced(OBJECT* object) override { tavi.setplaced(object); }
     int blockmove() override
     {
-        tavi.undoframectl(1);
+        tavi.undoframectl(UNDO_VIEW);
         return tavi.blockmove();
     }
     int checksnippets() override { return tavi.checksnippets(tavi.geteditstatus().tags); }
@@ -306,7 +308,8 @@ int TAVIAPP::startwire(int bus)
     wiring.autoroute = autorouter;
     wiring.tolerance = hitdistance(maindevice.get());
     ++editstatus.nesting;
-    const unsigned long result = placewire(wiring, maindevice.get(), bus, [this] { undoframectl(1); });
+    const unsigned long result
+        = placewire(wiring, maindevice.get(), bus, [this] { undoframectl(UNDO_VIEW); });
     --editstatus.nesting;
     if (result == 1) {
         editstatus.modified = 1;

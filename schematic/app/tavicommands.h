@@ -4,6 +4,7 @@
 // contexts of its menus and the ids of its tool bars, as its command tables (resources/tavi/)
 // give them.
 
+#include "framework/documents/undoframe.h"
 #include "framework/editor/editstatus.h"
 
 // Menu contexts.
@@ -162,8 +163,8 @@ constexpr unsigned short CMD_SELECTORLAST = CMD_PACKAGEALLOCATION;
 constexpr unsigned long EDITCMDF_NOTSIMULATING = 0x200;
 constexpr unsigned long EDITCMDF_NOTMASTER = 0x400;
 // The undo frames a row opens: one that saves the current sheet, one that saves the design.
-constexpr unsigned long EDITCMDF_SHEETFRAME = EDITCMDF_UNDO | 1;
-constexpr unsigned long EDITCMDF_DESIGNFRAME = EDITCMDF_UNDO | 2;
+constexpr unsigned long EDITCMDF_SHEETFRAME = EDITCMDF_UNDO | UNDO_VIEW;
+constexpr unsigned long EDITCMDF_DESIGNFRAME = EDITCMDF_UNDO | UNDO_DOCUMENT;
 
 // The editing modes on the mode bar: selection (4096) to the 2D graphics modes (4128-4135).
 constexpr unsigned short CMD_MODEFIRST = 4096;

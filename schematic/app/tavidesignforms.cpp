@@ -137,7 +137,7 @@ int TAVIAPP::edit_findedit()
     if ((editstatus.command & 0xFFF) == CMD_FINDANDTAG) {
         part->tag();
     } else {
-        undoframectl(1);
+        undoframectl(UNDO_VIEW);
         result = part->edit(editstatus.cursor, nullptr);
     }
     if (maindevice)

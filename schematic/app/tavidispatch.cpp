@@ -106,7 +106,7 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
     case EDITCMD_UNDO:
     case CMD_REDO: {
         APPLNPROJECT* project = getdesign().getproject();
-        state->enabled = project && project->canundo(id == EDITCMD_UNDO ? UNDO_UNDOING : 6);
+        state->enabled = project && project->canundo(id == EDITCMD_UNDO ? UNDO_UNDOING : UNDO_REDOING);
         break;
     }
     case CMD_EXITTOPARENT: {

@@ -2,6 +2,7 @@
 // symbol on every sheet takes the library's current entry.
 
 #include <cstdio>
+#include <memory>
 #include <type_traits>
 
 #include "framework/editor/applntoolbox.h"
@@ -20,26 +21,23 @@ int TAVIAPP::updateentry(RLIB_BASE& library, const char* name, int quiet, unsign
             return editstatus.modified;
     }
     auto* old = static_cast<ITEM*>(library[name]);
-    undoframectl(2);
+    std::unique_ptr<ITEM> replaced; // the design's no longer, deleted once the edit has ended
+    UNDOGUARD edit(*this, UNDO_DOCUMENT);
     auto* fresh = old ? static_cast<ITEM*>(library.get(name, nullptr, 1)) : nullptr;
-    if (!fresh) {
-        undoframectl(4);
+    if (!fresh)
         return editstatus.modified;
-    }
     DESIGN& design = getdesign();
     if constexpr (std::is_same_v<ITEM, DEVICE>) {
         design.replacedevice(old, fresh);
-        undoframectl(3);
         if (toolbox)
             toolbox->refresh(&library);
-        view_redraw();
     } else {
         design.replacesymbol(old, fresh);
-        view_redraw();
-        undoframectl(3);
     }
-    delete old;
+    view_redraw();
+    replaced.reset(old);
     editstatus.modified = 1;
+    edit.done(1);
     return editstatus.modified;
 }
 

@@ -303,15 +303,18 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
     getdesign().usedlist(useddevices, usedsymbols, usedgstyles, usedtstyles);
     const DIDX& used = devices ? useddevices : usedsymbols;
     RLIB_ENTRY* entry = page->ptr();
+    // Entries taken off the library as one edit of the design.
+    auto removeentries = [&](const auto& remove) {
+        UNDOGUARD edit(*this, UNDO_DOCUMENT);
+        remove();
+        toolbox->refresh(&library);
+        return edit.done(1);
+    };
     switch (editstatus.command & 0xFFF) {
     case CMD_SELECTORTIDY:
         if (!yesno(getapplnmessage(devices ? MSG_TIDYDEVICES : MSG_TIDYSYMBOLS)))
             return 0;
-        undoframectl(2);
-        library.tidy(used);
-        undoframectl(3);
-        toolbox->refresh(&library);
-        return 1;
+        return removeentries([&] { library.tidy(used); });
     case OBJSEL_UPDATE:
         return entry && (devices ? updatedevice(entry->name, 0) : updatesymbol(entry->name, 0));
     case CMD_PACKAGEALLOCATION:
@@ -333,11 +336,7 @@ int TAVIAPP::librarypagecommand(RLIB_BASE& library, int devices)
         snprintf(text, sizeof text, getapplnmessage(devices ? MSG_REMOVEDEVICE : MSG_REMOVESYMBOL), entry->name);
         if (!yesno(text))
             return 0;
-        undoframectl(2);
-        delete library.remove(entry);
-        undoframectl(3);
-        toolbox->refresh(&library);
-        return 1;
+        return removeentries([&] { delete library.remove(entry); });
     }
     case OBJSEL_TAG: {
         if (!entry)
@@ -399,19 +398,17 @@ int TAVIAPP::stylepagecommand()
         }
         return created != -1;
     }
-    case OBJSEL_EDIT:
-        undoframectl(2);
-        if (!styles.edit(current, &usedgstyles)) {
-            undoframectl(4);
+    case OBJSEL_EDIT: {
+        UNDOGUARD edit(*this, UNDO_DOCUMENT);
+        if (!styles.edit(current, &usedgstyles))
             return 0;
-        }
         // Every sheet's objects and wires, and the libraries' symbols, take the edited styles.
         refreshstyles(getdesign(), 2);
         purgestyles(styles);
         toolbox->refresh(&styles);
         view_redraw();
-        undoframectl(3);
-        return 1;
+        return edit.done(1);
+    }
     case OBJSEL_DELETE: {
         GSTYLE_ENTRY* entry = current ? styles.get(current) : nullptr;
         if (!entry)
@@ -423,11 +420,10 @@ int TAVIAPP::stylepagecommand()
             error(text);
             return 0;
         }
-        undoframectl(2);
+        UNDOGUARD edit(*this, UNDO_DOCUMENT);
         styles.destroy(styles.remove(styles.find(entry->name)));
-        undoframectl(3);
         toolbox->refresh(&styles);
-        return 1;
+        return edit.done(1);
     }
     default:
         return 0;

@@ -22,8 +22,9 @@ public:
     MODEBAR* getmodebar() override { return tavi.getmodebar(); }
     ORNTBAR* getorntbar() override { return tavi.getorntbar(); }
     PLACEPICK getpick(int mode) override { return tavi.getpick(mode); }
-    void openframe() override { tavi.undoframectl(1); }
-    void failframe() override { tavi.undoframectl(4); }
+    int undoframectl(UNDOMODES mode) override { return tavi.undoframectl(mode); }
+    int isundoopen() override { return tavi.isundoopen(); }
+    unsigned getrestores() override { return tavi.getrestores(); }
     void error(unsigned long message) override { ::error(getapplnmessage(message)); }
     int askreplace() override
     {

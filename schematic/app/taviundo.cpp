@@ -5,9 +5,9 @@
 #include "schematic/app/taviapp.h"
 #include "schematic/design/designmessages.h"
 
-void TAVIAPP::undoframectl(int mode)
+int TAVIAPP::undoframectl(UNDOMODES mode)
 {
-    undo.takeundoframe(mode, nullptr);
+    return undo.takeundoframe(mode, nullptr);
 }
 
 void TAVIAPP::onrestore(UNDOFRAME* frame)

@@ -87,7 +87,7 @@ void insertclip(
     DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& clip, MOVEDOBJECTS& objects, POINT offset)
 {
     BOX area = cliparea(clip);
-    undo.takeundoframe(UNDO_SHEET, nullptr);
+    undo.takeundoframe(UNDO_VIEW, nullptr);
     design.storesheet();
     std::vector<OBJECT*> placed;
     for (BASE* item = objects.getobjects().first(); item; item = item->getnext())
@@ -127,7 +127,7 @@ int removeclipobjects(DESIGN& design, DESIGNUNDO& undo, CDBCORE& cdb, SNIPPET& c
     for (BASE* item = list ? list->first() : nullptr; item; item = item->getnext())
         if (clip.area.contains(item->getarea(AREACODES(AREA_ALL))))
             inside.push_back(item);
-    undo.takeundoframe(UNDO_SHEET, nullptr);
+    undo.takeundoframe(UNDO_VIEW, nullptr);
     for (BASE* item : inside)
         item->unlink(0);
     undo.takeundoframe(UNDO_EDIT, nullptr);

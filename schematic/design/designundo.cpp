@@ -1,5 +1,7 @@
 #include "schematic/design/designundo.h"
 
+#include <memory>
+
 #include "core/files/ramfile.h"
 #include "core/files/vfnumbers.h"
 #include "framework/documents/applnproject.h"
@@ -49,7 +51,7 @@ int TAVIUNDOFRAME::isowner(APPLNMODULE* owner)
 
 int TAVIUNDOFRAME::commit(UNDOMODES mode)
 {
-    if (committed)
+    if (committed || (mode == UNDO_EDIT && !undo.changedsince(*this)))
         return 0;
     area |= undo.geteditor().undochanges();
     committed = 1;
@@ -58,6 +60,12 @@ int TAVIUNDOFRAME::commit(UNDOMODES mode)
 
 int TAVIUNDOFRAME::restore(UNDOMODES mode)
 {
+    if (mode == UNDO_FAILED) {
+        if (!undo.changedsince(*this))
+            return 0;
+        undo.restoreframe(mode, *this);
+        return 1;
+    }
     if (!undo.geteditor().undoconfirm(mode))
         return 0;
     undo.restoreframe(mode, *this);
@@ -79,29 +87,54 @@ DESIGNUNDO::~DESIGNUNDO()
 
 int DESIGNUNDO::takeundoframe(UNDOMODES mode, TAVIUNDOFRAME* frame)
 {
+    std::unique_ptr<TAVIUNDOFRAME> given(frame);
     APPLNPROJECT* project = design.getproject();
-    int opens = mode == UNDO_SHEET || mode == UNDO_DESIGN || mode == UNDO_UNDOING || mode == UNDO_REDO;
-    UNDOFRAME* top = project && opens ? project->getundoframe(mode) : nullptr;
-    // An open frame of this editor stays the one being built: a nested edit joins it.
-    if (top && !top->iscommitted() && top->isowner(owner))
-        opens = 0;
-    if (project && opens) {
-        SHEET* sheet = design.getcurrentsheet();
-        if (!frame)
-            frame = new TAVIUNDOFRAME(*this, mode == UNDO_SHEET && sheet ? static_cast<int>(sheet->id) : WHOLEDESIGN);
-        store(*frame);
-        project->addundoframe(mode, frame);
-    } else if (frame != top) {
-        delete frame;
-    }
     if (!project)
         return 0;
-    if (mode < UNDO_EDIT || mode > UNDO_REDO)
-        return mode == UNDO_SHEET || mode == UNDO_DESIGN;
-    if (!project->commit(mode))
+    if (mode == UNDO_FAILED)
+        return project->getopenframe(owner) ? project->commit(mode) : 0;
+    if (mode == UNDO_EDIT) {
+        // Only an edit of this editor's is ended here; another one's open frame is not touched.
+        if (!project->getopenframe(owner) || !project->commit(mode))
+            return 0;
+        editor.undomodified();
+        return 1;
+    }
+    if (mode != UNDO_VIEW && mode != UNDO_DOCUMENT && mode != UNDO_UNDOING && mode != UNDO_REDOING)
         return 0;
-    editor.undomodified();
+    // An open frame of this editor stays the one being built: a nested edit joins it.
+    UNDOFRAME* top = project->getundoframe(mode);
+    if (top && !top->iscommitted() && top->isowner(owner))
+        return 1;
+    if (!given) {
+        SHEET* sheet = design.getcurrentsheet();
+        given = std::make_unique<TAVIUNDOFRAME>(
+            *this, mode == UNDO_VIEW && sheet ? static_cast<int>(sheet->id) : WHOLEDESIGN);
+    }
+    store(*given);
+    project->addundoframe(mode, given.release());
+    if (mode == UNDO_UNDOING || mode == UNDO_REDOING)
+        project->commit(mode);
     return 1;
+}
+
+bool DESIGNUNDO::changedsince(TAVIUNDOFRAME& frame)
+{
+    if (frame.sheet != WHOLEDESIGN && frame.sheet != static_cast<int>(design.getcurrentsheetid()))
+        return true;
+    TAVIUNDOFRAME present(*this, frame.sheet);
+    store(present);
+    return !present.database.sameas(frame.database) || !present.image.sameas(frame.image);
+}
+
+void DESIGNUNDO::keeppresent(UNDOMODES mode, int sheet)
+{
+    auto present = std::make_unique<TAVIUNDOFRAME>(*this, sheet);
+    // A failed edit leaves nothing to redo: the present state only tells which database is loaded.
+    if (mode == UNDO_FAILED)
+        store(*present);
+    else
+        takeundoframe(mode, present.release());
 }
 
 void DESIGNUNDO::store(TAVIUNDOFRAME& frame)
@@ -151,7 +184,7 @@ void DESIGNUNDO::restoreframe(UNDOMODES mode, TAVIUNDOFRAME& frame)
     stored.clear();
     restoring = 1;
     if (frame.sheet == WHOLEDESIGN) {
-        takeundoframe(mode, new TAVIUNDOFRAME(*this, WHOLEDESIGN));
+        keeppresent(mode, WHOLEDESIGN);
         loaddatabase(frame.database);
         design.forgetsheets();
         resetstyles();
@@ -164,7 +197,7 @@ void DESIGNUNDO::restoreframe(UNDOMODES mode, TAVIUNDOFRAME& frame)
     SHEET* sheet = design.getcdb()->getsheet(static_cast<uint32_t>(frame.sheet));
     design.selectsheet(sheet);
     // A sheet that is gone now comes back with the database: the present state is the whole design.
-    takeundoframe(mode, new TAVIUNDOFRAME(*this, sheet ? frame.sheet : WHOLEDESIGN));
+    keeppresent(mode, sheet ? frame.sheet : WHOLEDESIGN);
     design.storesheet();
     loaddatabase(frame.database);
     design.resumesheets(static_cast<uint32_t>(frame.sheet), [&] {

@@ -7,9 +7,9 @@
 // the opposite stack, then puts the stored state back. The images are kept in chunks shared with
 // the other frames (undoimage.h), so a frame costs what its edit changed.
 //
-// Modes: 1 begins a frame of the current sheet, 2 one of the whole design; 3 ends a successful
-// edit, 4 a failed one (its frame dropped when it recorded nothing); 5 undoes, 6 redoes. While the
-// design has no project every mode does nothing.
+// A frame opened with UNDO_VIEW holds the current sheet, one opened with UNDO_DOCUMENT the whole
+// design. An edit that ends with the design as its frame holds it leaves no step; one that fails
+// puts back what its frame holds. While the design has no project every mode does nothing.
 
 #include "framework/documents/undoframe.h"
 #include "platform/ombrel/box.h"
@@ -20,10 +20,6 @@ class CCT_ENTRY;
 class DESIGN;
 class DESIGNUNDO;
 
-constexpr UNDOMODES UNDO_SHEET = 1;
-constexpr UNDOMODES UNDO_DESIGN = 2;
-constexpr UNDOMODES UNDO_FAILED = 4;
-constexpr UNDOMODES UNDO_REDO = 6;
 constexpr int WHOLEDESIGN = -1;
 
 // What the frames ask of the editor that makes them.
@@ -32,8 +28,8 @@ public:
     virtual ~UNDOEDITOR() = default;
     // The running edit's two change boxes united; void when nothing changed.
     virtual BOX undochanges() = 0;
-    // Whether to go on with an undo (mode 5) or a redo: asked of the user when the editor's window
-    // is not in view.
+    // Whether to go on with an undo (UNDO_UNDOING) or a redo: asked of the user when the editor's
+    // window is not in view.
     virtual int undoconfirm(UNDOMODES mode) = 0;
     // Before a restore: the selection, the pending lists and the edit state cleared.
     virtual void undobegin() = 0;
@@ -49,9 +45,12 @@ public:
 
     int isowner(APPLNMODULE* owner) override;
     int iscommitted() override { return committed; }
-    // The first time only: the area takes in what the edit changed. 0 when committed already.
+    // The area takes in what the edit changed; 0 when committed already, or when the edit
+    // (UNDO_EDIT) left the design as the frame holds it.
     int commit(UNDOMODES mode) override;
-    // Puts the stored state back (after the user agreed when asked); 0 when refused.
+    // Puts the stored state back: for an undo or a redo after the user agreed when asked (0 when
+    // refused); for a failed edit without a question, and only when the edit changed something
+    // (1; 0 when it changed nothing).
     int restore(UNDOMODES mode) override;
 
     int getsheet() const { return sheet; }
@@ -77,13 +76,19 @@ public:
     DESIGNUNDO(const DESIGNUNDO&) = delete;
     DESIGNUNDO& operator=(const DESIGNUNDO&) = delete;
 
-    // Modes 1, 2, 5 and 6 store a snapshot into frame (null: a new one; the sheet's for mode 1, of
-    // the whole design for the others), unless the newest frame of the mode's stack is this
-    // editor's and not committed yet, which then stays the open frame (frame is deleted). Modes 3
-    // to 6 then commit the open frame. 1 when a frame is open, or when an edit was committed.
+    // UNDO_VIEW, UNDO_DOCUMENT, UNDO_UNDOING and UNDO_REDOING store a snapshot into frame (null: a
+    // new one; the sheet's for UNDO_VIEW, of the whole design for the others), unless the newest
+    // frame of the mode's stack is this editor's and not committed yet, which then stays the open
+    // frame (frame is deleted). UNDO_EDIT and UNDO_FAILED end this editor's open frame; UNDO_EDIT,
+    // UNDO_UNDOING and UNDO_REDOING commit it. 1 when a frame is open, when an edit was committed
+    // as a step, or when what a failed edit had changed was put back.
     int takeundoframe(UNDOMODES mode, TAVIUNDOFRAME* frame);
-    // Puts the frame's state back, storing the present state as a frame of the mode first.
+    // Puts the frame's state back, storing the present state as a frame of the mode first (not for
+    // UNDO_FAILED, which leaves nothing to redo).
     void restoreframe(UNDOMODES mode, TAVIUNDOFRAME& frame);
+    // Whether the design differs from the state the frame holds (another sheet current than the
+    // frame's counts as a difference).
+    bool changedsince(TAVIUNDOFRAME& frame);
 
     APPLNMODULE* getowner() const { return owner; }
     UNDOEDITOR& geteditor() const { return editor; }
@@ -92,6 +97,9 @@ public:
 private:
     // Stores the database and the sheet's objects (or the whole design) into the frame.
     void store(TAVIUNDOFRAME& frame);
+    // Before a restore: the present state of the sheet (WHOLEDESIGN: of the design) stored as the
+    // frame of the mode on the opposite stack; for a failed edit only kept in mind.
+    void keeppresent(UNDOMODES mode, int sheet);
     // Loads the database of the image unless it is the one stored last (the one in force); 1 when
     // it was loaded.
     int loaddatabase(const UNDOIMAGE& image);

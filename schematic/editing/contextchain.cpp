@@ -133,6 +133,8 @@ public:
     int run();
 
 private:
+    // One step as one edit: its frame ends with it, as done (the view refreshed) or as failed.
+    int edit(unsigned short id);
     int step(unsigned short id);
     int leftclick();
     int drag(unsigned short id);
@@ -159,12 +161,7 @@ int CHAIN::run()
     for (unsigned short id = info.command; id;) {
         info.command = id;
         info.next = 0;
-        if (step(id)) {
-            changed = 1;
-            host.refresh(1);
-        } else {
-            host.undoframe(4);
-        }
+        changed |= edit(id);
         const unsigned short next = info.next;
         if (!next)
             break;
@@ -182,6 +179,19 @@ int CHAIN::run()
     }
     info.contexts.clear();
     return changed;
+}
+
+int CHAIN::edit(unsigned short id)
+{
+    UNDOGUARD edit(host, UNDO_NONE);
+    if (edit.done(step(id))) {
+        host.refresh(1);
+        return 1;
+    }
+    // What the step changed was put back: the objects the chain knew may be gone with it.
+    if (edit.end())
+        info.next = 0;
+    return 0;
 }
 
 int CHAIN::step(unsigned short id)
@@ -341,7 +351,7 @@ int CHAIN::drag(unsigned short id)
     if (!target || !target->editcmd(info, view))
         return 0;
     dropplaced();
-    host.undoframe(1);
+    host.undoframectl(UNDO_VIEW);
     DRAGOBJECTLOOP loop(host.getviewhost(), host.getorntbar());
     const int result = loop.run(view, target, info.draglabel, info.leftheld ? INPUTLOOP::LEFTDRAG : INPUTLOOP::LEFTCLICK);
     switch (result) {

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "schematic/objects/editcmdinfo.h"
+#include "framework/editor/undoguard.h"
 #include "platform/ombrel/box.h"
 #include "platform/win/handletypes.h"
+#include "schematic/objects/editcmdinfo.h"
 
 class APPLNOBJECT;
 class APPLNVIEWDVC;
@@ -36,8 +37,10 @@ constexpr unsigned long MSG_PAUSETOMEASURE = 14862;
 constexpr unsigned long MSG_CLICKTOPLACE = 12549;
 constexpr unsigned long MSG_NOTINEXPLORER = 12550;
 
-// The editor the chain works in: its view, state, sheet and the work it does itself.
-class CONTEXTHOST {
+// The editor the chain works in: its view, state, sheet, undo frames and the work it does itself.
+// Each step of a chain is one edit: the frame the step opens ends with it, as done when the step
+// answers that it changed something, else as failed, which puts back what the frame holds.
+class CONTEXTHOST : public UNDOCONTROL {
 public:
     virtual APPLNVIEWDVC* getview() = 0;
     virtual APPLNVIEWHOST* getviewhost() = 0;
@@ -73,10 +76,8 @@ public:
     // The editor's word that greys the library commands in context menus (and holds the editor
     // in its own mode).
     virtual int greyslibrary() { return 0; }
-    // Redraws what changed (commit: the undo frame ends as done); the undo frame (1 opens one on
-    // the sheet, 4 ends it as failed).
+    // Redraws what changed (commit: the undo frame ends as done).
     virtual void refresh(int commit) = 0;
-    virtual void undoframe(int code) = 0;
     virtual void cleartags() = 0;
     virtual void onselectionchanged() { }
     virtual void setmodified() = 0;

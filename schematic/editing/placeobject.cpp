@@ -308,22 +308,19 @@ void PLACER::labelwire(PASS& pass, POINT at)
         host.error(MSG_NOWIREFORLABEL);
         return;
     }
-    host.openframe();
-    if (host.editlabel(*wire, *wire->addlabel(at), at)) {
-        host.onplaced(nullptr);
-        pass.placed = 1;
+    // A label the user gave no text is no label: the failed edit takes it off again.
+    UNDOGUARD edit(host, UNDO_VIEW);
+    if (!edit.done(host.editlabel(*wire, *wire->addlabel(at), at)))
         return;
-    }
-    // A label the user gave no text is no label.
-    wire->getlabels().pop_back();
-    host.failframe();
+    host.onplaced(nullptr);
+    pass.placed = 1;
 }
 
 int PLACER::drop(PASS& pass)
 {
-    host.openframe();
+    UNDOGUARD edit(host, UNDO_VIEW);
     if (pass.newcomponent && replacepart(pass))
-        return 1;
+        return edit.done(1);
     OBJECT* object = pass.object.release();
     if (!object->link()) {
         delete object;
@@ -332,7 +329,7 @@ int PLACER::drop(PASS& pass)
     if (mode == MODE_GRAPH)
         host.ongraph(static_cast<GRAPH*>(object));
     host.onplaced(object);
-    return 1;
+    return edit.done(1);
 }
 
 int PLACER::replacepart(PASS& pass)

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "framework/editor/undoguard.h"
 #include "platform/ombrel/box.h"
 
 class APPLNVIEWDVC;
@@ -39,9 +40,9 @@ struct PLACEPICK {
     int index = -1;
 };
 
-// The editor placing the objects: its view, bars and selectors, its undo frame, its messages and
-// the dialogs an object is given to at once.
-class PLACEHOST {
+// The editor placing the objects: its view, bars and selectors, its undo frames (each object
+// placed is one edit of the sheet), its messages and the dialogs an object is given to at once.
+class PLACEHOST : public UNDOCONTROL {
 public:
     virtual APPLNVIEWDVC* getview() = 0;
     virtual APPLNVIEWHOST* getviewhost() = 0;
@@ -49,9 +50,6 @@ public:
     virtual MODEBAR* getmodebar() { return nullptr; }
     virtual ORNTBAR* getorntbar() { return nullptr; }
     virtual PLACEPICK getpick(int mode) = 0;
-    // The undo frame of the sheet, opened before the sheet changes; closed as failed.
-    virtual void openframe() = 0;
-    virtual void failframe() = 0;
     virtual void error(unsigned long message) = 0;
     // 1 when the part dropped on is to take the new device (Replace), else a new one is placed.
     virtual int askreplace() = 0;

@@ -22,27 +22,37 @@ int recordbox(HWND, const char* text, const char*, UINT)
     return IDOK;
 }
 
-// A frame that notes its own deletion, holds something unless told otherwise and restores
+// The frames a failed edit had put back, by id.
+std::vector<int> putback;
+
+// A frame that notes its own deletion, changed by its edit unless told otherwise, and restoring
 // as told.
 class FRAME : public UNDOFRAME {
 public:
-    FRAME(int id, std::vector<int>& deleted, int holds = 1, int restores = 1)
+    FRAME(int id, std::vector<int>& deleted, int changed = 1, int restores = 1)
         : id(id)
         , deleted(deleted)
-        , holds(holds)
+        , changed(changed)
         , restores(restores)
     {
     }
     ~FRAME() override { deleted.push_back(id); }
     int isowner(APPLNMODULE*) override { return 0; }
-    int iscommitted() override { return holds; }
-    int commit(UNDOMODES) override { return 1; }
-    int restore(UNDOMODES) override { return restores; }
+    int iscommitted() override { return committed; }
+    int commit(UNDOMODES) override { return committed = changed; }
+    int restore(UNDOMODES mode) override
+    {
+        if (mode != UNDO_FAILED)
+            return restores;
+        putback.push_back(id);
+        return changed;
+    }
 
     const int id;
     std::vector<int>& deleted;
-    const int holds;
+    const int changed;
     const int restores;
+    int committed = 0;
 };
 
 class Undo : public testing::Test {
@@ -50,14 +60,15 @@ protected:
     void SetUp() override
     {
         boxes.clear();
+        putback.clear();
         previous = setmessageboxhook(recordbox);
     }
     void TearDown() override { setmessageboxhook(previous); }
 
     // An ordinary edit: its frame added and committed.
-    int edit(int id, UNDOMODES mode = UNDO_EDIT)
+    int edit(int id, UNDOMODES mode = UNDO_EDIT, int changed = 1)
     {
-        project.addundoframe(mode, new FRAME(id, deleted));
+        project.addundoframe(mode, new FRAME(id, deleted, changed));
         return project.commit(mode);
     }
     int newestframe(UNDOMODES mode) { return static_cast<FRAME*>(project.getundoframe(mode))->id; }
@@ -116,6 +127,29 @@ TEST_F(Undo, RedoRestoresFromTheRedoStackAndDropsAFrameThatRecordedNothing)
     EXPECT_EQ(project.restore(UNDO_REDOING), 1);
     EXPECT_EQ(deleted, (std::vector<int> { 2, 1 }));
     EXPECT_FALSE(project.canundo(UNDO_REDOING));
+}
+
+TEST_F(Undo, AnEditThatChangedNothingLeavesNoStepAndAFailedOnePutsItsFrameBack)
+{
+    edit(1);
+    EXPECT_EQ(edit(2, UNDO_EDIT, 0), 0) << "nothing changed";
+    EXPECT_EQ(deleted, std::vector<int> { 2 });
+    EXPECT_EQ(newestframe(UNDO_EDIT), 1);
+
+    for (int changed : { 1, 0 }) {
+        project.addundoframe(UNDO_EDIT, new FRAME(3 + changed, deleted, changed));
+        EXPECT_EQ(project.commit(UNDO_FAILED), changed) << "1 when something was put back";
+        EXPECT_EQ(putback.back(), 3 + changed);
+        EXPECT_EQ(deleted.back(), 3 + changed) << "no step stays";
+        EXPECT_EQ(newestframe(UNDO_EDIT), 1);
+    }
+
+    // The newest frame is a step already: a failure after it, or a second commit, leaves it be.
+    putback.clear();
+    EXPECT_EQ(project.commit(UNDO_FAILED), 0);
+    EXPECT_EQ(project.commit(UNDO_EDIT), 0);
+    EXPECT_TRUE(putback.empty());
+    EXPECT_EQ(newestframe(UNDO_EDIT), 1);
 }
 
 TEST_F(Undo, AnEmptyStackReportsErrorE00CAndChangesNothing)

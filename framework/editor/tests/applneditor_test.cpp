@@ -47,7 +47,11 @@ public:
     void drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) override { }
     void op_initocs(OCS& settings) override { }
     int op_drawocs(OCS& settings, VGDVC* device, char* filename) override { return 0; }
-    void undoframectl(int mode) override { frames.push_back(mode); }
+    int undoframectl(UNDOMODES mode) override
+    {
+        frames.push_back(mode);
+        return 0;
+    }
     void oncmderror(CMDERRORS code) override { errors.push_back(code); }
     void editor_precommand() override { ++precommands; }
     void editor_postcommand() override { ++postcommands; }
@@ -89,12 +93,12 @@ private:
 const EDITCOMMAND table[] = {
     { 0x801, edithandler(&TESTEDITOR::first), 0 },
     { 0x802, nullptr, EDITCMDF_UNDO | EDITCMDF_WRITES },
-    { 0x803, edithandler(&TESTEDITOR::failing), EDITCMDF_UNDO | 2 },
-    { 0x804, edithandler(&TESTEDITOR::nesting), EDITCMDF_UNDO | 1 },
+    { 0x803, edithandler(&TESTEDITOR::failing), EDITCMDF_UNDO | UNDO_DOCUMENT },
+    { 0x804, edithandler(&TESTEDITOR::nesting), EDITCMDF_UNDO | UNDO_VIEW },
     { 0x805, edithandler(&TESTEDITOR::marking), EDITCMDF_UNDO },
     { 0x806, edithandler(&TESTEDITOR::modifying), 0 },
     { 0x807, edithandler(&TESTEDITOR::first), EDITCMDF_WRITES },
-    { 0x808, edithandler(&TESTEDITOR::first), EDITCMDF_UNDO | EDITCMDF_WRITES | 2 },
+    { 0x808, edithandler(&TESTEDITOR::first), EDITCMDF_UNDO | EDITCMDF_WRITES | UNDO_DOCUMENT },
     { 0x121, edithandler(&TESTEDITOR::first), 0 },
     { 0x801, edithandler(&TESTEDITOR::second), 0 }, // the later row wins
     { 0, nullptr, 0 },
@@ -161,10 +165,10 @@ TEST_F(EditorTest, UndoFramesOpenWithTheRowsModeAndCloseAfterEveryCommand)
         std::vector<int> frames;
     };
     const Case cases[] = {
-        { 0x808, { 2, 3 } }, // opened in mode 2, closed as succeeded
-        { 0x803, { 2, 4 } }, // the handler failed
-        { 0x805, { 0, 3 } },
-        { 0x801, { 3 } }, // no frame asked for, closed all the same
+        { 0x808, { UNDO_DOCUMENT, UNDO_EDIT } }, // opened in the row's mode, closed as succeeded
+        { 0x803, { UNDO_DOCUMENT, UNDO_FAILED } }, // the handler failed
+        { 0x805, { UNDO_EDIT } }, // mode 0: the handler opens the frame it needs
+        { 0x801, { UNDO_EDIT } }, // no frame asked for, closed all the same
     };
     for (const Case& c : cases) {
         TESTEDITOR fresh(&process, table);
@@ -177,7 +181,7 @@ TEST_F(EditorTest, ANestedCommandRunsAloneAndTheOuterOneRefreshesWhatItMarked)
 {
     EXPECT_EQ(editor.docommand(0x804), 1);
     EXPECT_EQ(editor.ran, (std::vector<std::string> { "nesting", "marking" }));
-    EXPECT_EQ(editor.frames, (std::vector<int> { 1, 3 })) << "only the outer command's frame";
+    EXPECT_EQ(editor.frames, (std::vector<int> { UNDO_VIEW, UNDO_EDIT })) << "only the outer command's frame";
     EXPECT_EQ(editor.precommands, 1);
     EXPECT_EQ(editor.postcommands, 1);
     EXPECT_EQ(editor.refreshes, 1) << "the nested command's change box is refreshed once, at the end";

@@ -1,7 +1,6 @@
 #include "framework/tests/demoeditor/demoeditor.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "framework/documents/undoframe.h"
 #include "framework/tests/demoeditor/demooutput.h"
@@ -14,37 +13,38 @@ constexpr long UNITSPERINCH = 2540000;
 constexpr int32_t STEP = UNITSPERINCH / 10;
 constexpr COLORREF BOXCOLOURS[] = { RGB(250, 200, 120), RGB(150, 210, 160), RGB(170, 190, 240) };
 
-// The boxes as they were before a command: putting them back undoes it.
+// The boxes as they were before a command: putting them back undoes it. A command that left them
+// as they were is no step.
 class DEMOFRAME : public UNDOFRAME {
 public:
-    DEMOFRAME(DEMOEDITOR& editor, std::vector<BOX> areas, std::function<void(const std::vector<BOX>&)> putback)
+    explicit DEMOFRAME(DEMOEDITOR& editor)
         : editor(editor)
-        , areas(std::move(areas))
-        , putback(std::move(putback))
+        , areas(editor.areas())
     {
     }
     int isowner(APPLNMODULE* owner) override { return owner == &editor; }
     int iscommitted() override { return committed; }
-    int commit(UNDOMODES mode) override { return committed = 1; }
+    int commit(UNDOMODES mode) override { return committed = editor.areas() != areas; }
     int restore(UNDOMODES mode) override
     {
-        putback(areas);
+        if (mode == UNDO_FAILED && editor.areas() == areas)
+            return 0;
+        editor.setareas(areas);
         return 1;
     }
 
 private:
     DEMOEDITOR& editor;
     std::vector<BOX> areas;
-    std::function<void(const std::vector<BOX>&)> putback;
     int committed = 0;
 };
 
 } // namespace
 
 const EDITCOMMAND DEMOEDITOR::commands[] = {
-    { DEMO_ADDBOX, edithandler(&DEMOEDITOR::addbox), EDITCMDF_UNDO | EDITCMDF_WRITES },
+    { DEMO_ADDBOX, edithandler(&DEMOEDITOR::addbox), EDITCMDF_UNDO | EDITCMDF_WRITES | UNDO_VIEW },
     { DEMO_SELECTALL, edithandler(&DEMOEDITOR::selectall), 0 },
-    { DEMO_MOVERIGHT, edithandler(&DEMOEDITOR::moveright), EDITCMDF_UNDO | EDITCMDF_WRITES },
+    { DEMO_MOVERIGHT, edithandler(&DEMOEDITOR::moveright), EDITCMDF_UNDO | EDITCMDF_WRITES | UNDO_VIEW },
     { EDITCMD_UNDO, edithandler(&DEMOEDITOR::undo), 0 },
     { EDITCMD_REDRAW, &APPLNEDITOR::view_redraw, 0 },
     { EDITCMD_SNAP, &APPLNEDITOR::view_snap, 0 },
@@ -184,23 +184,13 @@ BOX DEMOEDITOR::boxesarea() const
     return all;
 }
 
-void DEMOEDITOR::undoframectl(int mode)
+int DEMOEDITOR::undoframectl(UNDOMODES mode)
 {
-    if (mode <= 2) {
-        demoproject.addundoframe(UNDO_EDIT,
-            new DEMOFRAME(*this, areas(), [this](const std::vector<BOX>& kept) { setareas(kept); }));
-        return;
+    if ((mode == UNDO_VIEW || mode == UNDO_DOCUMENT) && !isundoopen()) {
+        demoproject.addundoframe(UNDO_EDIT, new DEMOFRAME(*this));
+        return 1;
     }
-    UNDOFRAME* open = demoproject.getundoframe(UNDO_EDIT);
-    if (!open || open->iscommitted())
-        return;
-    if (mode == 3) {
-        demoproject.commit(UNDO_EDIT);
-        return;
-    }
-    // A command that failed leaves the boxes as they were and no step to undo.
-    open->restore(UNDO_EDIT);
-    demoproject.commit(UNDO_REDOING);
+    return mode == UNDO_EDIT || mode == UNDO_FAILED ? demoproject.commit(mode) : 0;
 }
 
 int DEMOEDITOR::addbox()

@@ -64,8 +64,11 @@ public:
     void openlibraries() override { }
     void closelibraries() override { }
     void refreshlibrary(int kind) override { }
-    // Modes 0-2 open a frame holding the boxes as they are; 3 keeps it, 4 puts the boxes back.
-    void undoframectl(int mode) override;
+    // The view and document modes open a frame holding the boxes as they are.
+    int undoframectl(UNDOMODES mode) override;
+    // The boxes as a frame holds them.
+    std::vector<BOX> areas() const;
+    void setareas(const std::vector<BOX>& kept);
     // Output of the drawing and the boxes on one page.
     void op_initocs(OCS& settings) override;
     int op_drawocs(OCS& settings, VGDVC* device, char* filename) override;
@@ -77,9 +80,6 @@ private:
     int selectall();
     int moveright();
     int undo();
-    // The boxes as a frame holds them.
-    std::vector<BOX> areas() const;
-    void setareas(const std::vector<BOX>& kept);
     BOX boxesarea() const;
     // The drawing and the boxes.
     BOX outputextent() const;

@@ -142,9 +142,9 @@ TEST(TaviDocuments, UndoAndRedoRunThroughTheCommandsAndAskWhileTheSheetIsOutOfVi
         EXPECT_FALSE(state.enabled);
 
         // An edit as the editor base runs one: its row's frame, the handler, the closing call.
-        tavi.undoframectl(1);
+        tavi.undoframectl(UNDO_VIEW);
         getobjectlist()->add(new DOT(POINT(254000, 0)), 1);
-        tavi.undoframectl(3);
+        tavi.undoframectl(UNDO_EDIT);
         tavi.editor_getuistate(EDITCMD_UNDO, &state);
         EXPECT_TRUE(state.enabled);
 

@@ -54,7 +54,7 @@ TEST(ClipServer, TheTaggedObjectsGoIntoAClipThatIsPlacedAndRemovedAsUndoableEdit
     EXPECT_EQ(state(f.design), placed);
     f.project.restore(UNDO_UNDOING);
     EXPECT_EQ(state(f.design), before);
-    f.project.restore(UNDO_REDO);
+    f.project.restore(UNDO_REDOING);
     EXPECT_EQ(state(f.design), placed);
 
     SNIPPET* empty = cdb.addsnippet(f.design.getcurrentsheet());

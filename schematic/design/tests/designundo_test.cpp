@@ -7,36 +7,51 @@
 
 using namespace undotest;
 
+namespace {
+
+struct EDITCASE {
+    const char* edit;
+    UNDOMODES mode;
+    std::function<void(UNDOFIXTURE&)> change;
+};
+
+// An edit of each kind, each with the frame it opens.
+const std::vector<EDITCASE>& edits()
+{
+    static const std::vector<EDITCASE> cases = {
+        { "move", UNDO_VIEW, [](UNDOFIXTURE& f) { f.move("A", POINT(254, 127)); } },
+        { "tag", UNDO_VIEW,
+            [](UNDOFIXTURE&) {
+                named("B")->tag();
+                getwirelist()->first()->tag();
+            } },
+        { "delete with its wire", UNDO_VIEW, [](UNDOFIXTURE&) { named("B")->unlink(0); } },
+        { "add", UNDO_VIEW, [](UNDOFIXTURE&) { getobjectlist()->add(new NOTE(0, "NEW", POINT(7, 7)), 1); } },
+        { "add a root sheet", UNDO_DOCUMENT,
+            [](UNDOFIXTURE& f) {
+                f.design.addrootsheet();
+                getobjectlist()->add(new NOTE(0, "THERE"), 1);
+            } },
+        { "remove a root sheet", UNDO_DOCUMENT, [](UNDOFIXTURE& f) { f.design.removerootsheet(); } },
+        { "defaults and styles", UNDO_DOCUMENT,
+            [](UNDOFIXTURE&) {
+                designdefaults().colours[COLOUR_PAPER] = 0xFFFFFF;
+                graphicstyles().addcopy("ANOTHER", "WIRE");
+            } },
+        { "on another sheet", UNDO_DOCUMENT,
+            [](UNDOFIXTURE& f) {
+                f.design.selectsheet(f.design.getrootsheets().back());
+                getobjectlist()->add(new NOTE(0, "LAST"), 1);
+            } },
+    };
+    return cases;
+}
+
+} // namespace
+
 TEST(DesignUndo, UndoAndRedoOfEachEditGiveBackEveryObjectTagAndSheet)
 {
-    struct Case {
-        const char* edit;
-        UNDOMODES mode;
-        std::function<void(UNDOFIXTURE&)> change;
-    };
-    const Case cases[] = {
-        { "move", UNDO_SHEET, [](UNDOFIXTURE& f) { f.move("A", POINT(254, 127)); } },
-        { "tag", UNDO_SHEET, [](UNDOFIXTURE&) {
-             named("B")->tag();
-             getwirelist()->first()->tag();
-         } },
-        { "delete with its wire", UNDO_SHEET, [](UNDOFIXTURE&) { named("B")->unlink(0); } },
-        { "add", UNDO_SHEET, [](UNDOFIXTURE&) { getobjectlist()->add(new NOTE(0, "NEW", POINT(7, 7)), 1); } },
-        { "add a root sheet", UNDO_DESIGN, [](UNDOFIXTURE& f) {
-             f.design.addrootsheet();
-             getobjectlist()->add(new NOTE(0, "THERE"), 1);
-         } },
-        { "remove a root sheet", UNDO_DESIGN, [](UNDOFIXTURE& f) { f.design.removerootsheet(); } },
-        { "defaults and styles", UNDO_DESIGN, [](UNDOFIXTURE&) {
-             designdefaults().colours[COLOUR_PAPER] = 0xFFFFFF;
-             graphicstyles().addcopy("ANOTHER", "WIRE");
-         } },
-        { "on another sheet", UNDO_DESIGN, [](UNDOFIXTURE& f) {
-             f.design.selectsheet(f.design.getrootsheets().back());
-             getobjectlist()->add(new NOTE(0, "LAST"), 1);
-         } },
-    };
-    for (const Case& c : cases) {
+    for (const EDITCASE& c : edits()) {
         UNDOFIXTURE f;
         std::string before = state(f.design);
         f.edit(c.mode, [&] { c.change(f); });
@@ -45,7 +60,7 @@ TEST(DesignUndo, UndoAndRedoOfEachEditGiveBackEveryObjectTagAndSheet)
         EXPECT_EQ(f.editor.modified, 1) << c.edit;
         ASSERT_TRUE(f.project.restore(UNDO_UNDOING)) << c.edit;
         EXPECT_EQ(state(f.design), before) << c.edit;
-        ASSERT_TRUE(f.project.restore(UNDO_REDO)) << c.edit;
+        ASSERT_TRUE(f.project.restore(UNDO_REDOING)) << c.edit;
         EXPECT_EQ(state(f.design), after) << c.edit;
         ASSERT_TRUE(f.project.restore(UNDO_UNDOING)) << c.edit << ": undone again";
         EXPECT_EQ(state(f.design), before) << c.edit;
@@ -53,40 +68,78 @@ TEST(DesignUndo, UndoAndRedoOfEachEditGiveBackEveryObjectTagAndSheet)
     }
 }
 
+TEST(DesignUndo, AFailedEditPutsBackWhatItChangedAndLeavesNoStep)
+{
+    for (const EDITCASE& c : edits()) {
+        UNDOFIXTURE f;
+        // The fixture's design is made in memory: one reload gives it the form a design read from
+        // its file has, which a restore of the whole design then keeps byte for byte.
+        f.undo.takeundoframe(UNDO_DOCUMENT, nullptr);
+        designdefaults().colours[COLOUR_PAPER] = 0xFFFFFF;
+        f.undo.takeundoframe(UNDO_FAILED, nullptr);
+        const std::string shown = state(f.design);
+        const std::string before = designbytes(f.design);
+        f.undo.takeundoframe(c.mode, nullptr);
+        c.change(f);
+        ASSERT_NE(state(f.design), shown) << c.edit;
+        EXPECT_TRUE(f.undo.takeundoframe(UNDO_FAILED, nullptr)) << c.edit << ": put back";
+        EXPECT_EQ(state(f.design), shown) << c.edit;
+        EXPECT_EQ(firstdifference(designbytes(f.design), before), std::string::npos) << c.edit;
+        EXPECT_FALSE(f.project.canundo(UNDO_UNDOING)) << c.edit;
+        EXPECT_FALSE(f.project.canundo(UNDO_REDOING)) << c.edit;
+        EXPECT_EQ(f.editor.modified, 0) << c.edit;
+        EXPECT_EQ(f.editor.asked, 0) << c.edit << ": nothing is asked";
+    }
+}
+
+TEST(DesignUndo, AnEditThatChangedNothingLeavesNoStep)
+{
+    UNDOFIXTURE f;
+    f.edit(UNDO_VIEW, [&] { f.move("A", POINT(254, 0)); });
+    for (UNDOMODES mode : { UNDO_VIEW, UNDO_DOCUMENT }) {
+        f.undo.takeundoframe(mode, nullptr);
+        EXPECT_FALSE(f.undo.takeundoframe(UNDO_EDIT, nullptr)) << mode;
+        EXPECT_EQ(f.editor.modified, 1) << "only the move counts";
+        EXPECT_EQ(f.project.getundoframe(UNDO_EDIT)->iscommitted(), 1) << "no open frame stays";
+    }
+    ASSERT_TRUE(f.project.restore(UNDO_UNDOING));
+    EXPECT_FALSE(f.project.canundo(UNDO_UNDOING)) << "the move was the only step";
+}
+
 TEST(DesignUndo, EditsStackInOrderAndANewEditEndsTheRedoHistory)
 {
     UNDOFIXTURE f;
     std::string first = state(f.design);
-    f.edit(UNDO_SHEET, [&] { f.move("A", POINT(10, 0)); });
+    f.edit(UNDO_VIEW, [&] { f.move("A", POINT(10, 0)); });
     std::string second = state(f.design);
-    f.edit(UNDO_DESIGN, [&] { f.design.addrootsheet(); });
-    f.edit(UNDO_SHEET, [] { getobjectlist()->add(new NOTE(0, "C"), 1); });
+    f.edit(UNDO_DOCUMENT, [&] { f.design.addrootsheet(); });
+    f.edit(UNDO_VIEW, [] { getobjectlist()->add(new NOTE(0, "C"), 1); });
     f.project.restore(UNDO_UNDOING);
     f.project.restore(UNDO_UNDOING);
     EXPECT_EQ(state(f.design), second);
     f.project.restore(UNDO_UNDOING);
     EXPECT_EQ(state(f.design), first);
-    f.project.restore(UNDO_REDO);
+    f.project.restore(UNDO_REDOING);
     EXPECT_EQ(state(f.design), second);
-    f.edit(UNDO_SHEET, [] { named("B")->tag(); });
-    EXPECT_FALSE(f.project.canundo(UNDO_REDO)) << "the redo history ended";
+    f.edit(UNDO_VIEW, [] { named("B")->tag(); });
+    EXPECT_FALSE(f.project.canundo(UNDO_REDOING)) << "the redo history ended";
 }
 
 TEST(DesignUndo, AnOpenFrameOfTheEditorIsReusedAndAFailedEditLeavesNoStep)
 {
     UNDOFIXTURE f;
-    f.undo.takeundoframe(UNDO_SHEET, nullptr);
+    f.undo.takeundoframe(UNDO_VIEW, nullptr);
     UNDOFRAME* open = f.project.getundoframe(UNDO_EDIT);
-    f.undo.takeundoframe(UNDO_DESIGN, nullptr);
+    f.undo.takeundoframe(UNDO_DOCUMENT, nullptr);
     EXPECT_EQ(f.project.getundoframe(UNDO_EDIT), open) << "a nested open keeps the frame";
     EXPECT_FALSE(f.undo.takeundoframe(UNDO_FAILED, nullptr));
     EXPECT_FALSE(f.project.canundo(UNDO_UNDOING));
     EXPECT_EQ(f.editor.modified, 0);
 
     DESIGNUNDO other(f.design, f.editor, reinterpret_cast<APPLNMODULE*>(&f));
-    f.undo.takeundoframe(UNDO_SHEET, nullptr);
+    f.undo.takeundoframe(UNDO_VIEW, nullptr);
     open = f.project.getundoframe(UNDO_EDIT);
-    other.takeundoframe(UNDO_SHEET, nullptr);
+    other.takeundoframe(UNDO_VIEW, nullptr);
     EXPECT_NE(f.project.getundoframe(UNDO_EDIT), open) << "another editor's open frame is not taken over";
     f.project.resetundostacks();
 }
@@ -95,7 +148,7 @@ TEST(DesignUndo, AFrameTakesInWhatItsEditChangedAndARefusedRestoreKeepsIt)
 {
     UNDOFIXTURE f;
     f.editor.changes = BOX(0, 0, 500, 500);
-    f.edit(UNDO_SHEET, [&] { f.move("A", POINT(10, 0)); });
+    f.edit(UNDO_VIEW, [&] { f.move("A", POINT(10, 0)); });
     auto* frame = static_cast<TAVIUNDOFRAME*>(f.project.getundoframe(UNDO_EDIT));
     EXPECT_EQ(frame->getsheet(), static_cast<int>(f.design.getcurrentsheetid()));
     EXPECT_TRUE(frame->getareabox() == BOX(0, 0, 500, 500));
@@ -117,7 +170,7 @@ TEST(DesignUndo, WithoutAProjectNothingIsRecorded)
 {
     UNDOFIXTURE f;
     f.design.setproject(nullptr);
-    EXPECT_FALSE(f.undo.takeundoframe(UNDO_SHEET, nullptr));
+    EXPECT_FALSE(f.undo.takeundoframe(UNDO_VIEW, nullptr));
     EXPECT_FALSE(f.undo.takeundoframe(UNDO_EDIT, nullptr));
     EXPECT_FALSE(f.project.canundo(UNDO_UNDOING));
 }
@@ -127,10 +180,10 @@ TEST(DesignUndo, FramesOfSmallEditsShareWhatDidNotChange)
     UNDOFIXTURE f;
     for (int i = 0; i < 6000; ++i)
         getobjectlist()->add(new NOTE(0, "N" + std::to_string(i), POINT(i * 100, 0)), 1);
-    f.edit(UNDO_SHEET, [] { });
+    f.edit(UNDO_VIEW, [&] { f.move("N5999", POINT(0, 254)); });
     size_t first = f.undo.getchunks().livebytes();
     for (int step = 0; step < 20; ++step)
-        f.edit(UNDO_SHEET, [&] { f.move(("N" + std::to_string(step * 97)).c_str(), POINT(0, 254)); });
+        f.edit(UNDO_VIEW, [&] { f.move(("N" + std::to_string(step * 97)).c_str(), POINT(0, 254)); });
     size_t growth = f.undo.getchunks().livebytes() - first;
     EXPECT_GT(first, 100000u);
     EXPECT_LT(growth / 20, 4096u) << "a frame of one moved object, over images of " << first << " bytes";
@@ -146,17 +199,19 @@ TEST(DesignUndo, UndoOfEditsOfTheModelsObjectsGivesBackTheirDatabaseElements)
         std::function<void(DESIGN&)> change;
     };
     const Case cases[] = {
-        { "a component deleted", UNDO_SHEET, [](DESIGN&) {
-             for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
-                 if (dynamic_cast<COMPONENT*>(item)) {
-                     item->unlink(0);
-                     break;
-                 }
-         } },
-        { "a root sheet removed", UNDO_DESIGN, [](DESIGN& design) {
-             design.selectsheet(design.getrootsheets().back());
-             design.removerootsheet();
-         } },
+        { "a component deleted", UNDO_VIEW,
+            [](DESIGN&) {
+                for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
+                    if (dynamic_cast<COMPONENT*>(item)) {
+                        item->unlink(0);
+                        break;
+                    }
+            } },
+        { "a root sheet removed", UNDO_DOCUMENT,
+            [](DESIGN& design) {
+                design.selectsheet(design.getrootsheets().back());
+                design.removerootsheet();
+            } },
     };
     for (const Case& c : cases) {
         DESIGN& design = realdesign::make();
@@ -177,7 +232,7 @@ TEST(DesignUndo, UndoOfEditsOfTheModelsObjectsGivesBackTheirDatabaseElements)
             ASSERT_TRUE(project.restore(UNDO_UNDOING)) << c.edit;
             EXPECT_EQ(design.getcdb()->numelements(), elements) << c.edit;
             EXPECT_EQ(realdesign::describe(design), before) << c.edit;
-            ASSERT_TRUE(project.restore(UNDO_REDO)) << c.edit;
+            ASSERT_TRUE(project.restore(UNDO_REDOING)) << c.edit;
             EXPECT_EQ(realdesign::describe(design), after) << c.edit;
         }
         design.setproject(nullptr);
@@ -190,13 +245,13 @@ TEST(DesignUndo, UndoOfADefaultsEditPutsTheDesignsDotsBackInForce)
     const DRAWSETTINGS before = drawsettings();
     UNDOFIXTURE f;
     refreshstyles(f.design, 0);
-    f.edit(UNDO_DESIGN, [&] {
+    f.edit(UNDO_DOCUMENT, [&] {
         designdefaults().dotshape = DOTSHAPE_DIAMOND;
         refreshstyles(f.design, 0);
     });
     ASSERT_TRUE(f.project.restore(UNDO_UNDOING));
     EXPECT_EQ(drawsettings().dotshape, DOTSHAPE_ROUND);
-    ASSERT_TRUE(f.project.restore(UNDO_REDO));
+    ASSERT_TRUE(f.project.restore(UNDO_REDOING));
     EXPECT_EQ(drawsettings().dotshape, DOTSHAPE_DIAMOND);
     drawsettings() = before;
 }

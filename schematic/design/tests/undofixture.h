@@ -7,10 +7,11 @@
 #include <string>
 
 #include "framework/documents/applnproject.h"
-#include "schematic/design/designundo.h"
-#include "schematic/design/tests/testparts.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
+#include "schematic/design/designundo.h"
+#include "schematic/design/tests/designbytes.h"
+#include "schematic/design/tests/testparts.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/wire.h"
 

@@ -170,7 +170,9 @@ public:
     void refused() override { ++refusals; }
     void getuistate(unsigned short id, UISTATE& state) override { state.enabled = id != 341; }
     void refresh(int commit) override { }
-    void undoframe(int code) override { }
+    int undoframectl(UNDOMODES) override { return 0; }
+    int isundoopen() override { return 0; }
+    unsigned getrestores() override { return 0; }
     void cleartags() override
     {
         demo.cleartags();

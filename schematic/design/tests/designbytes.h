@@ -1,0 +1,31 @@
+#pragma once
+
+// The design as its file and its database hold it, byte for byte: what an edit that failed must
+// leave as it found it.
+
+#include <string>
+
+#include "core/files/ramfile.h"
+#include "platform/hulvane/cdbcore.h"
+#include "schematic/design/design.h"
+#include "schematic/design/designfile.h"
+#include "schematic/objects/fileflags.h"
+
+inline std::string designbytes(DESIGN& design)
+{
+    RAMFILE file;
+    savedesign(design, file, 1, DESIGNVERSION);
+    design.getcdb()->save(file);
+    return std::string(reinterpret_cast<const char*>(file.buffer), static_cast<size_t>(file.length));
+}
+
+// Where two images first differ (a shorter one ends there); npos when they are the same.
+inline size_t firstdifference(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return std::string::npos;
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    return at;
+}
