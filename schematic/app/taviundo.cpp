@@ -44,6 +44,8 @@ void TAVIAPP::undobegin()
 
 void TAVIAPP::undoend(const BOX& area)
 {
+    // The objects a netlist was compiled from may have been made anew.
+    TAVIAPP::invalidate();
     editstatus.extent = getdesign().getsheetbox();
     if (area.isvoid()) {
         if (hwnd)
