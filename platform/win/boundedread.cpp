@@ -65,20 +65,27 @@ int openbounded(const char* path, std::string& error, int64_t limit)
         return -1;
     }
     struct stat status { };
+    int fault = 0;
     if (fstat(fd, &status) != 0) {
-        error = std::strerror(errno);
+        fault = errno;
+        error = std::strerror(fault);
     } else if (S_ISDIR(status.st_mode)) {
+        fault = EISDIR;
         error = "a folder, not a file";
     } else if (!S_ISREG(status.st_mode)) {
+        fault = ENXIO;
         error = "not a regular file";
     } else if (status.st_size > limit) {
+        fault = EFBIG;
         error = "larger than " + megabytes(limit);
     } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        error = std::strerror(errno);
+        fault = errno;
+        error = std::strerror(fault);
     } else {
         return fd;
     }
     ::close(fd);
+    errno = fault;
     return -1;
 }
 

@@ -13,7 +13,9 @@ constexpr int64_t BOUNDEDFILELIMIT = int64_t { 256 } << 20; // bytes in one file
 constexpr size_t BOUNDEDLINELIMIT = size_t { 1 } << 20; // bytes in one line, its line feed not counted
 
 // Opens the file at path (a POSIX path) for reading when it is a regular file of at most limit
-// bytes, without waiting on a pipe: the descriptor (close-on-exec), or -1 with the reason in error.
+// bytes, without waiting on a pipe: the descriptor (close-on-exec), or -1 with the reason in error
+// and errno set (EISDIR for a folder, ENXIO for another file that is not a regular one, EFBIG past
+// the limit).
 int openbounded(const char* path, std::string& error, int64_t limit = BOUNDEDFILELIMIT);
 
 // The whole file at path into text, opened as openbounded opens it. False, with text empty and the

@@ -194,9 +194,30 @@ std::string resolvedtarget(const std::string& path)
     return target;
 }
 
+// The file a temporary was made to replace: its name without ".tmp<pid>-<serial>".
+std::string replacedby(const std::string& temporary)
+{
+    const size_t suffix = temporary.rfind(".tmp");
+    return suffix == std::string::npos ? std::string() : temporary.substr(0, suffix);
+}
+
+// Where temporary goes when it is put in the place of target: the file openbeside made it for,
+// which is target itself or, for a user's file, what its link names. Empty (errno EINVAL) when the
+// temporary was made for another file, so that a temporary never lands where it was not meant to.
+std::string destinationof(const std::string& temporary, const std::string& target)
+{
+    std::string destination = replacedby(temporary);
+    if (destination.empty() || (destination != target && destination != resolvedtarget(target))) {
+        errno = EINVAL;
+        return {};
+    }
+    return destination;
+}
+
 bool renameover(const std::string& temporary, const std::string& target)
 {
-    if (std::rename(temporary.c_str(), resolvedtarget(target).c_str()) == 0) {
+    const std::string destination = destinationof(temporary, target);
+    if (!destination.empty() && std::rename(temporary.c_str(), destination.c_str()) == 0) {
         untrack(temporary);
         return true;
     }
@@ -206,10 +227,28 @@ bool renameover(const std::string& temporary, const std::string& target)
 
 }  // namespace
 
-FILE* openbeside(const std::string& link, std::string& temporary)
+bool clearownfileplace(const std::string& target)
+{
+    struct stat existing;
+    if (::lstat(target.c_str(), &existing) != 0)
+        return errno == ENOENT;
+    if (S_ISREG(existing.st_mode))
+        return true;
+    // rmdir takes only an empty folder: one that holds anything is not the program's to remove.
+    return (S_ISDIR(existing.st_mode) ? ::rmdir(target.c_str()) : ::unlink(target.c_str())) == 0;
+}
+
+FILE* openbeside(const std::string& named, std::string& temporary, TARGETKIND kind)
 {
     static std::atomic<unsigned> serial { 0 };
-    const std::string target = resolvedtarget(link);
+    const bool own = kind == TARGETKIND::OWNFILE;
+    const std::string target = own ? named : resolvedtarget(named);
+    // Whatever is not a regular file at an own file's name is replaced by the rename, but a rename
+    // cannot replace a folder.
+    struct stat existing;
+    if (own && ::lstat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)
+        && !clearownfileplace(target))
+        return nullptr;
     sweepstale(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
@@ -219,8 +258,8 @@ FILE* openbeside(const std::string& link, std::string& temporary)
         if (fd < 0)
             return nullptr;
         track(temporary);
-        struct stat existing;
-        if (::stat(target.c_str(), &existing) == 0)
+        if ((own ? ::lstat(target.c_str(), &existing) : ::stat(target.c_str(), &existing)) == 0
+            && S_ISREG(existing.st_mode))
             ::fchmod(fd, existing.st_mode & 07777);
         if (FILE* stream = ::fdopen(fd, "w+b"))
             return stream;
@@ -255,18 +294,19 @@ bool renameopen(FILE* stream, const std::string& temporary, const std::string& t
 {
     if (std::fflush(stream) != 0 || ::fsync(::fileno(stream)) != 0)
         return false;
-    if (std::rename(temporary.c_str(), resolvedtarget(target).c_str()) != 0)
+    const std::string destination = destinationof(temporary, target);
+    if (destination.empty() || std::rename(temporary.c_str(), destination.c_str()) != 0)
         return false;
     untrack(temporary);
     return true;
 }
 
-bool publishcopy(FILE* stream, const std::string& target)
+bool publishcopy(FILE* stream, const std::string& target, TARGETKIND kind)
 {
     if (std::fflush(stream) != 0)
         return false;
     std::string temporary;
-    FILE* copy = openbeside(target, temporary);
+    FILE* copy = openbeside(target, temporary, kind);
     if (!copy)
         return false;
     std::vector<char> block(copyBlock);
@@ -294,10 +334,10 @@ bool publishcopy(FILE* stream, const std::string& target)
 
 namespace {
 
-bool writebeside(const std::string& target, const void* data, size_t size, bool sync)
+bool writebeside(const std::string& target, const void* data, size_t size, TARGETKIND kind, bool sync)
 {
     std::string temporary;
-    FILE* stream = openbeside(target, temporary);
+    FILE* stream = openbeside(target, temporary, kind);
     if (!stream)
         return false;
     if (size > 0 && std::fwrite(data, 1, size, stream) != size) {
@@ -315,12 +355,12 @@ bool writebeside(const std::string& target, const void* data, size_t size, bool 
 
 }  // namespace
 
-bool replacefilewith(const std::string& target, const void* data, size_t size)
+bool replacefilewith(const std::string& target, const void* data, size_t size, TARGETKIND kind)
 {
-    return writebeside(target, data, size, true);
+    return writebeside(target, data, size, kind, true);
 }
 
 bool replacecopywith(const std::string& target, const void* data, size_t size)
 {
-    return writebeside(target, data, size, false);
+    return writebeside(target, data, size, TARGETKIND::OWNFILE, false);
 }

@@ -201,14 +201,19 @@ BOOL CopyFileA(const char* existing, const char* newname, BOOL failifexists)
         return FALSE;
     }
     const std::string target = pathforwriting(newname);
-    const int held = open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (held >= 0) {
-        const bool locked = lockedagainst(held, F_WRLCK);
-        close(held);
+    struct stat there;
+    if (lstat(target.c_str(), &there) == 0) {
         if (failifexists) {
             SetLastError(ERROR_FILE_EXISTS);
             return FALSE;
         }
+        // Only a regular file can hold a share lock; a pipe there must not block the open.
+        const int held = S_ISREG(there.st_mode)
+            ? open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
+            : -1;
+        const bool locked = held >= 0 && lockedagainst(held, F_WRLCK);
+        if (held >= 0)
+            close(held);
         if (locked) {
             SetLastError(ERROR_SHARING_VIOLATION);
             return FALSE;
@@ -219,7 +224,7 @@ BOOL CopyFileA(const char* existing, const char* newname, BOOL failifexists)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    const bool copied = publishcopy(in, target);
+    const bool copied = publishcopy(in, target, TARGETKIND::OWNFILE);
     std::fclose(in);
     if (!copied) {
         SetLastError(ERROR_ACCESS_DENIED);

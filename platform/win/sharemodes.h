@@ -34,9 +34,10 @@ FILE* _fsopen(const char* path, const char* mode, int shflag);
 BOOL locksharemode(FILE* stream, int shflag);
 
 // Copies the file existing over newname (both Windows paths; newname is replaced whole or not at
-// all). FALSE with ERROR_FILE_EXISTS when newname exists and failifexists is set, with
-// ERROR_SHARING_VIOLATION when an open holds a share lock on newname, with ERROR_FILE_NOT_FOUND
-// when existing is no readable file.
+// all). The copy is the program's own file (a backup, an autosave copy): a link at newname is
+// replaced, never written through (replacefile.h). FALSE with ERROR_FILE_EXISTS when newname
+// exists and failifexists is set, with ERROR_SHARING_VIOLATION when an open holds a share lock on
+// newname, with ERROR_FILE_NOT_FOUND when existing is no readable file.
 BOOL CopyFileA(const char* existing, const char* newname, BOOL failifexists);
 
 // Deletes a file (a link itself, never what it points to) unless an open holds a share lock on it:

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -136,17 +138,117 @@ TEST(ReplaceFile, TerminationRemovesTheProcessesOwnTemporariesOnly)
     }
 }
 
-TEST(ReplaceFile, CopiesAreReplacedWholeThroughLinksAndLeaveNoTemporary)
+TEST(ReplaceFile, AUsersFileIsSavedThroughItsLinkAndTheLinkStays)
 {
     fs::path folder = testfolder();
-    writetext(folder / "real.idx", "old");
-    fs::create_symlink("real.idx", folder / "link.idx");
-    for (auto replace : { replacefilewith, replacecopywith }) {
-        ASSERT_TRUE(replace((folder / "link.idx").string(), "new contents", 12));
-        EXPECT_EQ(readtext(folder / "real.idx"), "new contents");
-        EXPECT_TRUE(fs::is_symlink(folder / "link.idx"));
-        EXPECT_EQ(names(folder), (std::set<std::string> { "link.idx", "real.idx" }));
-        writetext(folder / "real.idx", "old");
+    writetext(folder / "real.vktprj", "old");
+    fs::create_symlink("real.vktprj", folder / "link.vktprj");
+    ASSERT_TRUE(replacefilewith((folder / "link.vktprj").string(), "new contents", 12));
+    EXPECT_EQ(readtext(folder / "real.vktprj"), "new contents");
+    EXPECT_TRUE(fs::is_symlink(folder / "link.vktprj"));
+    EXPECT_EQ(names(folder), (std::set<std::string> { "link.vktprj", "real.vktprj" }));
+}
+
+TEST(ReplaceFile, TheProgramsOwnFileReplacesWhateverStandsAtItsNameAndNeverWritesThroughIt)
+{
+    // Each way an own file is written, and each thing that may stand at its name.
+    const std::function<bool(const std::string&)> writers[] = {
+        [](const std::string& target) { return replacecopywith(target, "fresh", 5); },
+        [](const std::string& target) { return replacefilewith(target, "fresh", 5, TARGETKIND::OWNFILE); },
+        [](const std::string& target) {
+            FILE* source = std::tmpfile();
+            bool written = source && std::fputs("fresh", source) >= 0 && std::fseek(source, 0, SEEK_SET) == 0
+                && publishcopy(source, target, TARGETKIND::OWNFILE);
+            if (source)
+                std::fclose(source);
+            return written;
+        },
+        [](const std::string& target) {
+            std::string temporary;
+            FILE* stream = openbeside(target, temporary, TARGETKIND::OWNFILE);
+            if (!stream || std::fputs("fresh", stream) < 0 || !renameopen(stream, temporary, target))
+                return false;
+            std::fclose(stream);
+            return true;
+        },
+    };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& name, const fs::path& outside)> make;
+        bool replaced;
+    } places[] = {
+        { "a link to a file outside",
+            [](const fs::path& name, const fs::path& outside) { fs::create_symlink(outside, name); }, true },
+        { "a dangling link",
+            [](const fs::path& name, const fs::path& outside) {
+                fs::create_symlink(outside.string() + ".new", name);
+            },
+            true },
+        { "a pipe", [](const fs::path& name, const fs::path&) { ASSERT_EQ(mkfifo(name.c_str(), 0600), 0); },
+            true },
+        { "an empty folder", [](const fs::path& name, const fs::path&) { fs::create_directory(name); },
+            true },
+        { "a folder holding a file",
+            [](const fs::path& name, const fs::path&) {
+                fs::create_directory(name);
+                writetext(name / "kept", "x");
+            },
+            false },
+    };
+    for (const auto& writer : writers) {
+        for (const auto& place : places) {
+            const fs::path folder = testfolder();
+            const fs::path outside = vkt::test::makeTempSubfolder("outside") / "precious";
+            writetext(outside, "precious");
+            const fs::path name = folder / "LIB.IDX";
+            place.make(name, outside);
+            EXPECT_EQ(writer(name.string()), place.replaced) << place.what;
+            EXPECT_EQ(readtext(outside), "precious") << place.what;
+            EXPECT_FALSE(fs::exists(outside.string() + ".new")) << place.what;
+            EXPECT_EQ(names(folder), std::set<std::string> { "LIB.IDX" })
+                << place.what << ": no temporary left";
+            if (place.replaced) {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name))) << place.what;
+                EXPECT_EQ(readtext(name), "fresh") << place.what;
+            } else {
+                EXPECT_EQ(readtext(name / "kept"), "x") << place.what;
+            }
+            fs::remove_all(outside.parent_path());
+        }
     }
-    EXPECT_FALSE(replacecopywith((folder / "missing" / "x.idx").string(), "x", 1));
+    EXPECT_FALSE(replacecopywith((testfolder() / "missing" / "x.idx").string(), "x", 1));
+}
+
+TEST(ReplaceFile, AWriterInPlaceFindsRoomMadeForItsOwnFile)
+{
+    const fs::path folder = testfolder();
+    const fs::path outside = vkt::test::makeTempSubfolder("outside-inplace") / "precious";
+    writetext(outside, "precious");
+    fs::create_symlink(outside, folder / "link");
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    fs::create_directory(folder / "empty");
+    fs::create_directory(folder / "full");
+    writetext(folder / "full" / "kept", "x");
+    writetext(folder / "regular", "kept");
+    for (const char* name : { "link", "pipe", "empty", "missing", "regular" })
+        EXPECT_TRUE(clearownfileplace((folder / name).string())) << name;
+    EXPECT_FALSE(clearownfileplace((folder / "full").string()));
+    EXPECT_EQ(names(folder), (std::set<std::string> { "full", "regular" }));
+    EXPECT_EQ(readtext(folder / "regular"), "kept");
+    EXPECT_EQ(readtext(outside), "precious");
+}
+
+TEST(ReplaceFile, ATemporaryIsNeverPutInThePlaceOfAnotherFile)
+{
+    const fs::path folder = testfolder();
+    writetext(folder / "a", "a");
+    writetext(folder / "b", "b");
+    std::string temporary;
+    FILE* stream = openbeside((folder / "a").string(), temporary);
+    ASSERT_NE(stream, nullptr);
+    std::fputs("new", stream);
+    EXPECT_FALSE(replacetarget(stream, temporary, (folder / "b").string()));
+    EXPECT_EQ(readtext(folder / "a"), "a");
+    EXPECT_EQ(readtext(folder / "b"), "b");
+    EXPECT_EQ(names(folder), (std::set<std::string> { "a", "b" }));
 }
