@@ -113,8 +113,7 @@ void BATCHRUN::body(std::string netlist, std::string logfile)
     // A stop asked before the kernel signed on would be forgotten by its sign-on; it is asked
     // again from the user-interface thread until the run ends (stop).
     result = log >= 0 && kernel ? kernel->simulate(netlist.c_str(), log, window) : 3;
-    if (window)
-        DestroyWindow(window);
+    endmessagewindow(window, RUNWINDOWCLASS);
     if (log >= 0)
         ::close(log);
     runprogress = nullptr;

@@ -13,3 +13,10 @@ HWND makemessagewindow(const char* classname, WNDPROC procedure)
     RegisterClassExA(&windowclass);
     return CreateWindowExA(0, classname, "Simulation", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 }
+
+void endmessagewindow(HWND window, const char* classname)
+{
+    if (window)
+        DestroyWindow(window);
+    UnregisterClassA(classname, nullptr);
+}

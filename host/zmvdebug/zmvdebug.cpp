@@ -114,8 +114,7 @@ ZMVDEBUG::~ZMVDEBUG()
     batch.stop();
     batch.wait();
     viewer.reset();
-    if (notify)
-        DestroyWindow(notify);
+    endmessagewindow(notify, NOTIFYCLASS);
     if (ownsfolder) {
         std::error_code error;
         std::filesystem::remove_all(resultsfolder, error);
