@@ -113,6 +113,8 @@ int AUTOSAVE::init(const char* fallbackfolder, const char* prefix)
         char name[PATHBUFFER];
         snprintf(name, sizeof name, "%s%04X.%s", prefix, number, autosaveextension);
         formnames(folder, name);
+        // A link or a pipe at the name is replaced, never written through.
+        clearownfileplace(pathforwriting(autosavepath));
         file = _fsopen(autosavepath, "w+bc", _SH_DENYRW);
         // Another instance that started at the same moment took the number: the next one.
         if (!file && GetLastError() != ERROR_SHARING_VIOLATION)
@@ -144,7 +146,7 @@ int AUTOSAVE::rewrite(const std::function<int(FILE*)>& write)
 {
     const std::string target = pathforwriting(autosavepath);
     std::string temporary;
-    FILE* fresh = openbeside(target, temporary);
+    FILE* fresh = openbeside(target, temporary, TARGETKIND::OWNFILE);
     if (!fresh)
         return 0;
     if (!locksharemode(fresh, _SH_DENYRW) || !write(fresh) || !renameopen(fresh, temporary, target)) {
@@ -250,7 +252,7 @@ int AUTOSAVE::copyto(FILE* stream, const char* path)
         return 0;
     const std::string target = pathforwriting(path);
     std::string temporary;
-    FILE* copy = openbeside(target, temporary);
+    FILE* copy = openbeside(target, temporary, TARGETKIND::OWNFILE);
     if (!copy)
         return 0;
     char block[8192];

@@ -11,7 +11,8 @@
 // What is written, how it is read back, how the verifier is started and what a failed verification
 // does are the derived class's (the program's process). Every file here is written whole into a
 // temporary beside it and renamed, so a write that fails leaves the last complete one; the held
-// file keeps its lock across the rename.
+// file keeps its lock across the rename. They are the program's own files: a link or a pipe at
+// one's name is replaced, never written through (platform/win/replacefile.h).
 
 #include <cstdio>
 #include <functional>

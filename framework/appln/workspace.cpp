@@ -3,9 +3,12 @@
 // "WORKSPACE", holding one "FRAME" per saved frame in frame order, then one "MODULE" (attribute
 // "name") per module that wrote settings, in module-index order.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "core/files/diskfile.h"
 #include "framework/appln/applnprocess.h"
@@ -13,6 +16,7 @@
 #include "framework/xml/xmldocument.h"
 #include "framework/xml/xmlelement.h"
 #include "platform/drelm/messageboxes.h"
+#include "platform/win/boundedread.h"
 #include "platform/win/input.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
@@ -20,6 +24,28 @@
 namespace {
 
 constexpr unsigned long MSG_WORKSPACEREFUSED = 0xF301;
+
+// The workspace file at path into document; false, with the reason, when it is refused or damaged.
+bool loadworkspace(const std::string& path, XML::DOCUMENT& document, std::string& reason)
+{
+    // Bounded: a pipe or a folder where the workspace should be is refused, never waited on.
+    const int fd = openbounded(path.c_str(), reason);
+    FILE* stream = fd < 0 ? nullptr : fdopen(fd, "r");
+    if (!stream) {
+        if (fd >= 0) {
+            reason = std::strerror(errno);
+            close(fd);
+        }
+        return false;
+    }
+    DISKFILE file(stream);
+    std::ostringstream errors;
+    const int parsed = document.load(file, &errors);
+    std::fclose(stream);
+    reason = errors.str();
+    reason = reason.substr(0, reason.find('\n'));
+    return parsed != 0;
+}
 
 } // namespace
 
@@ -47,7 +73,7 @@ void APPLNPROCESS::saveworkspace()
     // Written whole or not at all: a failed save keeps the workspace of the last one.
     const std::string target = pathforwriting(name);
     std::string temporary;
-    FILE* stream = openbeside(target, temporary);
+    FILE* stream = openbeside(target, temporary, TARGETKIND::OWNFILE);
     if (!stream)
         return;
     DISKFILE file(stream);
@@ -61,22 +87,17 @@ void APPLNPROCESS::restoreworkspace()
 {
     char name[PATHBUFFER] = {};
     const std::string path = getworkspacename(name) ? findexistingpath(name) : std::string();
-    FILE* stream = path.empty() || hidden ? nullptr : std::fopen(path.c_str(), "r");
-    if (!stream) {
+    if (path.empty() || hidden) {
         for (APPLNFRAME* frame : frames)
             if (frame->numwindows() && !frame->getactivewindow())
                 frame->selectwindow(0);
         return;
     }
     XML::DOCUMENT document("WORKSPACE");
-    DISKFILE file(stream);
-    std::ostringstream errors;
-    const int parsed = document.load(file, &errors);
-    std::fclose(stream);
+    std::string reason;
+    const bool parsed = loadworkspace(path, document, reason);
     if (!parsed) {
         // Told, and the frames stay as they are: a damaged workspace never stops the project opening.
-        std::string reason = errors.str();
-        reason = reason.substr(0, reason.find('\n'));
         char text[PATHBUFFER + 1024];
         pushcontext();
         snprintf(text, sizeof text, getapplnmessage(MSG_WORKSPACEREFUSED), path.c_str(), reason.c_str());

@@ -10,6 +10,7 @@
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "platform/win/modules.h"
+#include "platform/win/replacefile.h"
 #include "platform/win/structs.h"
 #include "platform/win/window.h"
 #include "simulator/kernel/exports.h"
@@ -106,7 +107,10 @@ void BATCHRUN::body(std::string netlist, std::string logfile)
 {
     std::string error;
     const KERNEL* kernel = loadkernel(error);
-    const int log = ::open(logfile.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+    // The run's own file: a link or a pipe at its name is replaced, never written through.
+    const int log = clearownfileplace(logfile)
+        ? ::open(logfile.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0644)
+        : -1;
     runprogress = &progress;
     runnotify = notify;
     HWND window = makemessagewindow(RUNWINDOWCLASS, runprocedure);

@@ -101,7 +101,7 @@ int SIMRUNNER::run(GDPA<PARTITION>& partitions, int flag)
     result = 3;
     if (design && compile(netlist, log)) {
         const std::string file = host.getresultsfolder() + "/" + NETLISTNAME;
-        if (net_gen(netlist, file.c_str(), NETFORMAT_SDF))
+        if (net_gen(netlist, file.c_str(), NETFORMAT_SDF, TARGETKIND::OWNFILE))
             result = host.runbatch(file, log);
         else
             log += "#E:The netlist file '" + file + "' could not be written.\n";

@@ -99,13 +99,16 @@ ZMVDEBUG::ZMVDEBUG(APPLNPROCESS* process)
     if (named && *named) {
         resultsfolder = named;
     } else {
+        // Made fresh and private (mkdtemp): a name guessed beforehand in the shared temporary
+        // folder could be another user's folder with links planted in it.
         std::error_code error;
-        const std::filesystem::path folder
-            = std::filesystem::temp_directory_path(error) / ("vkt-simulation-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder, error);
-        resultsfolder = folder.string();
-        ownsfolder = true;
-        setenv("RESULTS", resultsfolder.c_str(), 1);
+        std::string pattern
+            = (std::filesystem::temp_directory_path(error) / "vkt-simulation-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            resultsfolder = pattern;
+            ownsfolder = true;
+            setenv("RESULTS", resultsfolder.c_str(), 1);
+        }
     }
 }
 

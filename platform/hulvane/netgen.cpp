@@ -206,13 +206,13 @@ int net_gen(const NETLIST& netlist, std::ostream& out, int format)
     return out.good() ? 1 : 0;
 }
 
-int net_gen(const NETLIST& netlist, const char* path, int format)
+int net_gen(const NETLIST& netlist, const char* path, int format, TARGETKIND kind)
 {
     std::ostringstream text;
     if (!path || !net_gen(netlist, text, format))
         return 0;
     const std::string bytes = text.str();
-    return replacefilewith(path, bytes.data(), bytes.size()) ? 1 : 0;
+    return replacefilewith(path, bytes.data(), bytes.size(), kind) ? 1 : 0;
 }
 
 int net_erc(const NETLIST& netlist, std::ostream& out)

@@ -5,6 +5,8 @@
 // circuit compare equal whatever order they were built in. And the electrical rules check.
 // Callers: the schematic's netlist compiler, the simulation host, tests.
 
+#include "platform/win/replacefile.h"
+
 #include <iosfwd>
 
 class NETLIST;
@@ -21,8 +23,9 @@ void net_writebody(const NETLIST& netlist, std::ostream& out);
 const char* netformatextension(int format);
 // 1 when written; 0 for a format that is not written or a stream that failed.
 int net_gen(const NETLIST& netlist, std::ostream& out, int format);
-// Into a file, whole or not at all (through a temporary beside it).
-int net_gen(const NETLIST& netlist, const char* path, int format);
+// Into a file, whole or not at all (through a temporary beside it); kind says whose file it is
+// (a run's netlist is the program's own: a link at its name is replaced, never written through).
+int net_gen(const NETLIST& netlist, const char* path, int format, TARGETKIND kind = TARGETKIND::USERFILE);
 // Checks every net's pin types: outputs that drive one another, inputs that nothing drives, pins
 // alone on their net. One line each to out; the number of errors (a lone pin is a warning).
 int net_erc(const NETLIST& netlist, std::ostream& out);

@@ -163,6 +163,27 @@ TEST_F(Autosave, WorkDeclinedOrNeverCheckedIsDeletedAtTheNextStart)
     EXPECT_EQ(posix(declining.getautosavepath()), asv("VKT0000.ASV"));
 }
 
+TEST_F(Autosave, ALinkOrAPipeAtAnAutosaveNameIsReplacedNeverWrittenThrough)
+{
+    const fs::path outside = vkt::test::makeTempSubfolder("outside") / "precious";
+    writefile(outside, "precious");
+    fs::create_symlink(outside.string() + ".new", asv("VKT0000.ASV")); // a link to nothing yet
+    fs::create_symlink(outside, asv("VKT0000.DAZOD"));
+    TEXTAUTOSAVE autosave;
+    autosave.setinterval(1);
+    EXPECT_EQ(autosave.init(fallback.c_str(), "VKT"), 0);
+    EXPECT_EQ(posix(autosave.getautosavepath()), asv("VKT0000.ASV"));
+    EXPECT_FALSE(fs::exists(outside.string() + ".new"));
+    autosave.laterandactive(1);
+    autosave.poll();
+    autosave.waitforverifier();
+    EXPECT_EQ(contents(outside), "precious");
+    for (const char* name : { "VKT0000.ASV", "VKT0000.VASV" }) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(asv(name)))) << name;
+        EXPECT_EQ(contents(asv(name)), "work") << name;
+    }
+}
+
 TEST_F(Autosave, AnActiveUsersWorkIsSavedEachIntervalAndCheckedAndAnIdleUserCausesNoWrite)
 {
     TEXTAUTOSAVE autosave;

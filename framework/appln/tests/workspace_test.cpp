@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 
@@ -155,6 +156,39 @@ TEST(Workspace, ADamagedOrHostileFileChangesNothingButWhatItCanSafelyGive)
             }
         });
     }
+}
+
+TEST(Workspace, ALinkOrAPipeAtTheWorkspacesNameIsReplacedNeverFollowedNorWaitedOn)
+{
+    const fs::path folder = vkt::test::makeTempSubfolder("linked");
+    const fs::path outside = vkt::test::makeTempSubfolder("outside") / "precious";
+    std::ofstream(outside) << "precious";
+    const fs::path file = folder / "x.workspace";
+    fs::create_symlink(outside, file);
+    withworkspace(file, [&](WORKSPACEPROCESS& process) {
+        process.loadmodulewindow("alpha", 1, 0);
+        process.saveworkspace();
+    });
+    std::ifstream kept(outside);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "precious");
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    withworkspace(file, [&](WORKSPACEPROCESS& process) {
+        process.loadmodulewindow("alpha", 1, 0);
+        process.restoreworkspace();
+        EXPECT_EQ(layout(process), std::vector<std::string> { "alpha*" });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind(
+                      "The workspace file '" + file.string() + "' cannot be read: not a regular file", 0),
+            0u)
+            << boxes[0];
+        process.saveworkspace();
+    });
+    std::ifstream written(file);
+    EXPECT_NE(
+        std::string((std::istreambuf_iterator<char>(written)), {}).find("<WORKSPACE>"), std::string::npos);
 }
 
 TEST(Workspace, AHiddenRunReadsNoWorkspace)

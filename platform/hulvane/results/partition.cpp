@@ -3,17 +3,20 @@
 #include "core/files/ramfile.h"
 #include "core/text/ascii.h"
 #include "core/text/strutil.h"
+#include "platform/win/boundedread.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
 #include "platform/hulvane/results/partitionformat.h"
 #include "platform/hulvane/results/report.h"
 #include "platform/hulvane/results/resultsname.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +27,31 @@ namespace {
 
 constexpr size_t streamBuffer = 1 << 18;
 constexpr int32_t tableEntryMax = 1 + MAXNAME + 1 + MAXNAME + 4;
+
+// A results file opened for reading; null (errno set) for anything but a regular file, which a
+// pipe planted in the results folder would otherwise hold the reader on.
+FILE* openresults(const std::string& path)
+{
+    std::string why;
+    const int fd = openbounded(path.c_str(), why, INT64_MAX);
+    FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (fd >= 0 && !stream)
+        ::close(fd);
+    return stream;
+}
+
+// The live file in its place, emptied; a link or a pipe at its name is replaced, never written
+// through, as the results are the program's own files.
+FILE* openlive(const std::string& path)
+{
+    if (!clearownfileplace(path))
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    FILE* stream = fd < 0 ? nullptr : fdopen(fd, "w+b");
+    if (fd >= 0 && !stream)
+        ::close(fd);
+    return stream;
+}
 
 long filesize(FILE* stream)
 {
@@ -102,7 +130,7 @@ int PARTITION::open(int newmode)
 bool PARTITION::openforreading(int newmode)
 {
     std::string found = findexistingpath(path);
-    FILE* stream = found.empty() ? nullptr : std::fopen(found.c_str(), "rb");
+    FILE* stream = found.empty() ? nullptr : openresults(found);
     if (!stream) {
         resultserror("Cannot open the results file '%s': %s.", path, std::strerror(found.empty() ? ENOENT : errno));
         return false;
@@ -248,8 +276,8 @@ bool PARTITION::openforwriting(int newmode)
     if (!destination.empty())
         std::filesystem::create_directories(std::filesystem::path(destination).parent_path(), ignored);
     FILE* stream = destination.empty() ? nullptr
-        : live                         ? std::fopen(destination.c_str(), "w+be")
-                                       : openbeside(destination, temporary);
+        : live                         ? openlive(destination)
+                                       : openbeside(destination, temporary, TARGETKIND::OWNFILE);
     if (!stream) {
         resultserror("Cannot write the results file '%s': %s.", path, std::strerror(destination.empty() ? ENOENT : errno));
         return false;
@@ -276,7 +304,7 @@ bool PARTITION::openforwriting(int newmode)
 
 int32_t PARTITION::readpreserved(const std::string& existing, std::unique_ptr<unsigned char[]>& block)
 {
-    FILE* old = std::fopen(existing.c_str(), "rb");
+    FILE* old = openresults(existing);
     if (!old)
         return 0;
     long size = filesize(old);
@@ -341,7 +369,7 @@ void PARTITION::writeheader(int status)
     if (!writing())
         return;
     int error = std::ferror(file.fp) ? EIO : 0;
-    if (!error && !(live ? std::fflush(file.fp) == 0 : publishcopy(file.fp, target)))
+    if (!error && !(live ? std::fflush(file.fp) == 0 : publishcopy(file.fp, target, TARGETKIND::OWNFILE)))
         error = errno;
     if (error)
         resultserror("Could not write the results file '%s': %s.", path, std::strerror(error));

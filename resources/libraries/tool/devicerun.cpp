@@ -82,7 +82,7 @@ DEVICERUN runnetlist(
 
     DEVICERUN run;
     run.netlist = folder + "/" + netlist.getdesignname() + ".net";
-    if (!net_gen(netlist, run.netlist.c_str(), NETFORMAT_SDF)) {
+    if (!net_gen(netlist, run.netlist.c_str(), NETFORMAT_SDF, TARGETKIND::OWNFILE)) {
         run.output = "the netlist could not be written";
         return run;
     }
