@@ -33,7 +33,7 @@ QString picktooltip(const PICKRESULT& result)
 {
     const DLIB_INDEX_ENTRY& entry = *result.entry;
     QString tip = tr("Part Name\t: %1\n").arg(QString::fromUtf8(entry.name));
-    tip += tr("Disk Library\t: %1\n").arg(QString::fromUtf8(result.library->path));
+    tip += tr("Disk Library\t: %1\n").arg(QString::fromStdString(result.library->nativepath()));
     const QString date = QString::fromUtf8(fmtwindate(entry.created, DATE_LONGDATE));
     tip += tr("Created On\t: %1 at %2\n").arg(date, QString::fromUtf8(fmtwintime(entry.created, 0)));
     const struct {

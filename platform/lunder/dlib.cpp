@@ -25,6 +25,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The state of a library file that an index read from it holds good for: a write raises the
+// serial, which tells a rewrite that kept the size and fell within one tick of the file's time.
+struct LIBSTATE {
+    int64_t size = -1;
+    int64_t time = 0;
+    uint32_t serial = 0;
+};
+
 namespace {
 
 constexpr const char* KEYWORDNAMES[6] = { "CAT", "TYPE", "SUBCAT", "MFR", "CODE", "DESC" };
@@ -40,6 +48,21 @@ bool writable(const std::string& posix, const struct stat& st)
         return false;
     std::string folder = std::filesystem::path(posix).parent_path().string();
     return access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
+// The state of the open library fd; false when its head does not read.
+bool readstate(int fd, LIBSTATE& state)
+{
+    struct stat st { };
+    uint8_t start[LIBHEADSIZE];
+    LIBFILEHEAD head;
+    std::string ignored;
+    if (fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(LIBHEADSIZE)
+        || !readat(fd, start, LIBHEADSIZE, 0)
+        || !readlibhead(start, LIBHEADSIZE, static_cast<uint64_t>(st.st_size), "", head, ignored))
+        return false;
+    state = { st.st_size, modified(st), head.serial };
+    return true;
 }
 
 // The whole of the file at posix (a regular file within the bounds of boundedread.h).
@@ -146,6 +169,11 @@ DLIB::~DLIB()
     clear();
 }
 
+std::string DLIB::nativepath() const
+{
+    return toposixpath(path);
+}
+
 void DLIB::clear()
 {
     for (DLIB_INDEX_ENTRY* entry : entries)
@@ -176,17 +204,20 @@ int DLIB::open(const char* kind, const char* cache, std::string& error)
     std::string posix = findexistingpath(path);
     struct stat st { };
     if (posix.empty() || stat(posix.c_str(), &st) != 0) {
-        error = "Library '" + std::string(path) + "' cannot be found.";
+        error = "Library '" + nativepath() + "' cannot be found.";
         return FAILED;
     }
     readonly = writable(posix, st) ? 0 : 1;
-    if (int result = readcache(kind, st.st_size, modified(st)))
-        return result;
     std::string why;
     int fd = openbounded(posix.c_str(), why);
     if (fd < 0) {
-        error = "Library '" + std::string(path) + "' cannot be opened: " + why + ".";
+        error = "Library '" + nativepath() + "' cannot be opened: " + why + ".";
         return FAILED;
+    }
+    LIBSTATE state;
+    if (int result = readstate(fd, state) ? readcache(kind, state) : 0) {
+        close(fd);
+        return result;
     }
     int result = readindex(fd, kind, error);
     close(fd);
@@ -198,9 +229,19 @@ int DLIB::open(const char* kind, const char* cache, std::string& error)
 bool DLIB::changed() const
 {
     std::string posix = findexistingpath(path);
-    struct stat st { };
-    return posix.empty() || stat(posix.c_str(), &st) != 0 || st.st_size != filesize
-        || modified(st) != filetime;
+    std::string why;
+    int fd = posix.empty() ? -1 : openbounded(posix.c_str(), why);
+    if (fd < 0)
+        return true;
+    const bool same = current(fd);
+    close(fd);
+    return !same;
+}
+
+bool DLIB::current(int fd) const
+{
+    LIBSTATE state;
+    return readstate(fd, state) && state.size == filesize && state.time == filetime && state.serial == serial;
 }
 
 int DLIB::readindex(int fd, const char* wanted, std::string& error)
@@ -215,14 +256,14 @@ int DLIB::readindex(int fd, const char* wanted, std::string& error)
     }
     uint64_t size = static_cast<uint64_t>(st.st_size);
     LIBFILEHEAD head;
-    if (!readlibhead(start, first, size, path, head, error))
+    if (!readlibhead(start, first, size, nativepath().c_str(), head, error))
         return FAILED;
     std::vector<uint8_t> bytes(head.dataoffset);
     std::string kind;
     LIBENTRIES parsed;
     if (!readat(fd, bytes.data(), bytes.size(), 0))
         return unreadable(error);
-    if (!readlibindex(bytes.data(), head, size, path, kind, parsed, error))
+    if (!readlibindex(bytes.data(), head, size, nativepath().c_str(), kind, parsed, error))
         return FAILED;
     if (wanted && strcasecmp(kind.c_str(), wanted) != 0) {
         clear();
@@ -240,7 +281,7 @@ int DLIB::readindex(int fd, const char* wanted, std::string& error)
 
 int DLIB::unreadable(std::string& error) const
 {
-    error = "Library '" + std::string(path) + "' cannot be read: " + std::strerror(errno ? errno : EIO) + ".";
+    error = "Library '" + nativepath() + "' cannot be read: " + std::strerror(errno ? errno : EIO) + ".";
     return FAILED;
 }
 
@@ -313,22 +354,27 @@ int DLIB::index_keywords(DLIB_INDEX_ENTRY& entry, const DPKB& data, PROPTEXT& te
     return 1;
 }
 
-int DLIB::readcache(const char* wanted, int64_t size, int64_t time)
+int DLIB::readcache(const char* wanted, const LIBSTATE& state)
 {
     if (cachefile.empty())
         return 0;
     std::vector<uint8_t> bytes;
     std::string why;
     LIBCACHE cache;
-    if (!readfile(findexistingpath(cachefile.c_str()), bytes, why)
+    // A cache is the program's own file: a link at its name is not followed but replaced.
+    const std::string posix = findexistingpath(cachefile.c_str());
+    struct stat st { };
+    if (posix.empty() || lstat(posix.c_str(), &st) != 0 || !S_ISREG(st.st_mode)
+        || !readfile(posix, bytes, why)
         || !readlibcache(bytes.data(), bytes.size(), cachefile.c_str(), cache, why) || cache.library != path
-        || cache.size != static_cast<uint64_t>(size) || cache.time != time)
+        || cache.size != static_cast<uint64_t>(state.size) || cache.time != state.time
+        || cache.head.serial != state.serial)
         return 0;
     if (wanted && strcasecmp(cache.kind.c_str(), wanted) != 0)
         return OTHERKIND;
     if (cache.indexing != (indexing ? 1 : 0))
         return 0;
-    takeindex(cache.kind, cache.head, size, time, cache.entries, nullptr, nullptr);
+    takeindex(cache.kind, cache.head, state.size, state.time, cache.entries, nullptr, nullptr);
     return OPENED;
 }
 
@@ -358,16 +404,14 @@ DPKB* DLIB::read(const char* n, uint32_t& created, std::string& error)
     std::string why;
     int fd = posix.empty() ? -1 : openbounded(posix.c_str(), why);
     if (fd < 0) {
-        error
-            = "Library '" + std::string(path) + "' cannot be opened" + (why.empty() ? "" : ": " + why) + ".";
+        error = "Library '" + nativepath() + "' cannot be opened" + (why.empty() ? "" : ": " + why) + ".";
         return nullptr;
     }
-    struct stat st { };
-    if (fstat(fd, &st) == 0 && (st.st_size != filesize || modified(st) != filetime)) {
+    if (!current(fd)) {
         std::string kind = libkind;
         if (readindex(fd, kind.c_str(), error) != OPENED) {
             if (error.empty())
-                error = "Library '" + std::string(path) + "' is no longer a " + kind + ".";
+                error = "Library '" + nativepath() + "' is no longer a " + kind + ".";
             close(fd);
             return nullptr;
         }
@@ -378,14 +422,14 @@ DPKB* DLIB::read(const char* n, uint32_t& created, std::string& error)
     bool whole = record && readat(fd, record, found->length, found->offset);
     close(fd);
     if (!found) {
-        error = "Library '" + std::string(path) + "' holds no entry '" + std::string(n ? n : "") + "'.";
+        error = "Library '" + nativepath() + "' holds no entry '" + std::string(n ? n : "") + "'.";
         return nullptr;
     }
     if (!whole || !checkrecord(static_cast<const uint8_t*>(record), found->length, found->mode)) {
         std::free(record);
-        error = whole ? "Library '" + std::string(path) + "' is damaged: the data of entry '" + found->name
+        error = whole ? "Library '" + nativepath() + "' is damaged: the data of entry '" + found->name
                 + "' do not agree with its directory."
-                      : "Library '" + std::string(path) + "' cannot be read.";
+                      : "Library '" + nativepath() + "' cannot be read.";
         return nullptr;
     }
     created = found->created;
@@ -394,7 +438,7 @@ DPKB* DLIB::read(const char* n, uint32_t& created, std::string& error)
 
 void DLIB::add(const char* n, DPKB& data)
 {
-    const std::string library(path);
+    const std::string library = nativepath();
     if (readonly)
         throw LIBERROR("Library '" + library + "' is read only.");
     size_t namelength = n ? std::strlen(n) : 0;
@@ -422,8 +466,8 @@ void DLIB::add(const char* n, DPKB& data)
     std::string kind;
     LIBENTRIES parsed;
     std::string error;
-    if (!readlibhead(old.data(), old.size(), old.size(), path, head, error)
-        || !readlibindex(old.data(), head, old.size(), path, kind, parsed, error))
+    if (!readlibhead(old.data(), old.size(), old.size(), library.c_str(), head, error)
+        || !readlibindex(old.data(), head, old.size(), library.c_str(), kind, parsed, error))
         throw LIBERROR(error + " Nothing was written.");
 
     std::vector<LIBFILEENTRY> list;
@@ -447,8 +491,8 @@ void DLIB::add(const char* n, DPKB& data)
         throw LIBERROR("Library '" + library + "' could not be written: " + std::strerror(errno) + ".");
 
     parsed.clear();
-    readlibhead(bytes.data(), bytes.size(), bytes.size(), path, head, error);
-    readlibindex(bytes.data(), head, bytes.size(), path, kind, parsed, error);
+    readlibhead(bytes.data(), bytes.size(), bytes.size(), library.c_str(), head, error);
+    readlibindex(bytes.data(), head, bytes.size(), library.c_str(), kind, parsed, error);
     struct stat st { };
     const bool stated = stat(posix.c_str(), &st) == 0;
     takeindex(kind, head, stated ? st.st_size : -1, stated ? modified(st) : 0, parsed,
@@ -461,19 +505,19 @@ bool DLIB::create(const char* p, const char* kind, uint32_t capacity, std::strin
 {
     size_t kindlength = kind ? std::strlen(kind) : 0;
     if (kindlength == 0 || kindlength > LIBKINDMAX || capacity == 0 || capacity > LIBMAXCAPACITY) {
-        error = "Library '" + std::string(p) + "' cannot be made: its kind holds 1 to "
+        error = "Library '" + toposixpath(p) + "' cannot be made: its kind holds 1 to "
             + std::to_string(LIBKINDMAX) + " characters and its capacity is 1 to "
             + std::to_string(LIBMAXCAPACITY) + ".";
         return false;
     }
     std::string posix = pathforwriting(p);
     if (access(posix.c_str(), F_OK) == 0) {
-        error = "Library '" + std::string(p) + "' exists already.";
+        error = "Library '" + toposixpath(p) + "' exists already.";
         return false;
     }
     std::vector<uint8_t> bytes = writelibfile(kind, capacity, 1, {});
     if (!replacefilewith(posix, bytes.data(), bytes.size())) {
-        error = "Library '" + std::string(p) + "' cannot be written: " + std::strerror(errno) + ".";
+        error = "Library '" + toposixpath(p) + "' cannot be written: " + std::strerror(errno) + ".";
         return false;
     }
     return true;

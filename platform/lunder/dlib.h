@@ -28,6 +28,7 @@ class DIDX;
 class DPKB;
 class PROPTEXT;
 struct LIBFILEHEAD;
+struct LIBSTATE;
 
 constexpr int LIBWORDSIZE = 50; // one keyword of tag: at most 49 characters
 constexpr int LIBMAXWORDS = 50;
@@ -104,7 +105,8 @@ public:
     // Reads the index: from cachefile when that holds a fresh index of this file, else from the
     // library itself (then written into cachefile). An empty cachefile keeps no cache.
     int open(const char* kind, const char* cachefile, std::string& error);
-    // Whether the file was changed since its index was read (or it is gone).
+    // Whether the file was changed since its index was read (its size, time or serial differ) or
+    // it is gone.
     bool changed() const;
 
     // Writes a new, empty library of that kind; false, with the message in error, when it cannot.
@@ -150,16 +152,20 @@ public:
     int index_keywords(DLIB_INDEX_ENTRY& entry, const DPKB& data, PROPTEXT& text) const;
 
     char path[PATHBUFFER] = {}; // full Windows path
+    // The path in the native (POSIX) form, as messages name the library.
+    std::string nativepath() const;
     char name[PATHBUFFER] = {}; // the file name without its extension
     int32_t number = -1; // its place in the set that loaded it
 
 private:
     int readindex(int fd, const char* wanted, std::string& error);
+    // Whether the open file is in the state its index was read from: size, time and serial.
+    bool current(int fd) const;
     int unreadable(std::string& error) const; // FAILED, error saying why the file cannot be read
     // Makes the library's index the parsed entries of a file of that kind, head, size and time.
     void takeindex(const std::string& kind, const LIBFILEHEAD& head, int64_t size, int64_t time,
         std::vector<std::unique_ptr<DLIB_INDEX_ENTRY>>& parsed, const uint8_t* data, const char* renewed);
-    int readcache(const char* wanted, int64_t size, int64_t time);
+    int readcache(const char* wanted, const LIBSTATE& state);
     void writecache() const;
     // Makes fresh the index: keywords are kept from the entries it replaces that are unchanged
     // (same name, time, length and mode; never the renewed name), else read from data, the data

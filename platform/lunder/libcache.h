@@ -26,7 +26,10 @@
 //
 // The entries' rules are the library's; the file ends with the last entry. A cache is only ever
 // a copy: one that cannot be read, is of another version, or describes another state of its
-// library (path, size or time differ) is not used, and the library is indexed again.
+// library (path, size, time or the serial in the library's head differ) is not used, and the
+// library is indexed again and the cache written afresh. Opening from a cache reads only the
+// library's head. The cache is the program's own file: a link or a pipe at its name is not
+// followed but replaced (platform/win/replacefile.h).
 // Callers: DLIB (dlib.h).
 
 #include "platform/lunder/libfile.h"

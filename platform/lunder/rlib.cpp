@@ -72,7 +72,7 @@ RLIB_ENTRY* RLIB_BASE::load(const char* n, DLIB* library)
     const DLIB_INDEX_ENTRY* indexed = library->entry(n);
     std::unique_ptr<RLIB_ENTRY> entry(create(indexed ? indexed->name : n));
     if (!entry || !(data->mode == DPKB_WORD16 ? entry->convert(*data) : entry->unpack(*data))) {
-        error = "Entry '" + std::string(n) + "' of library '" + library->path + "' cannot be read.";
+        error = "Entry '" + std::string(n) + "' of library '" + library->nativepath() + "' cannot be read.";
         return nullptr;
     }
     entry->created = created;

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -105,11 +106,13 @@ TEST(IndexCache, OpensFromTheCacheWithoutReadingTheLibraries)
     fs::path cachefile = cachefiles(caches)[0];
     EXPECT_EQ(cachefile.filename().string().rfind("TTL.LIB-", 0), 0u);
 
-    // Garbage of the same size and time: a set that opened from the cache never notices.
+    // Garbage of the same size and time after the same head: a set that opened from the cache
+    // never notices, for it reads only the head.
     fs::path library = libraries / "TTL.LIB";
     struct stat st { };
     ASSERT_EQ(stat(library.c_str(), &st), 0);
-    std::vector<uint8_t> garbage(filebytes(library).size(), 0xEE);
+    std::vector<uint8_t> garbage = filebytes(library);
+    std::fill(garbage.begin() + LIBHEADSIZE, garbage.end(), 0xEE);
     writebytes(library, garbage);
     const timespec times[2] = { st.st_atim, st.st_mtim };
     ASSERT_EQ(utimensat(AT_FDCWD, library.c_str(), times, 0), 0);
@@ -154,4 +157,85 @@ TEST(IndexCache, DamagedOrStaleCacheIsRebuiltFromTheLibraries)
     EXPECT_EQ(plain.rdlib(0)->entry("7400")->category, nullptr);
     ASSERT_EQ(set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
     EXPECT_STREQ(set.rdlib(0)->entry("7400")->category, "Gates");
+}
+
+TEST(IndexCache, ARewriteThatKeepsSizeAndTimeIsToldByTheSerial)
+{
+    fs::path libraries = vkt::test::makeTempSubfolder("libraries");
+    fs::path caches = vkt::test::makeTempSubfolder("caches");
+    fs::path library = libraries / "TTL.LIB";
+    writelibrary(library, DEVICE, { { "7400", 5, record("7400", "nand", "*INDEX\nCAT=Logic\n") } }, 1000, 1);
+    MLIB set(50, 1, nullptr);
+    ASSERT_EQ(set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
+
+    // Another process writes the library again within the tick of the file's time: the same size
+    // and time, the serial one more.
+    struct stat st { };
+    ASSERT_EQ(stat(library.c_str(), &st), 0);
+    writelibrary(library, DEVICE, { { "7400", 5, record("7400", "nand", "*INDEX\nCAT=Gates\n") } }, 1000, 2);
+    const timespec times[2] = { st.st_atim, st.st_mtim };
+    ASSERT_EQ(utimensat(AT_FDCWD, library.c_str(), times, 0), 0);
+    ASSERT_EQ(fs::file_size(library), static_cast<uintmax_t>(st.st_size));
+
+    ASSERT_EQ(set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
+    EXPECT_STREQ(set.rdlib(0)->entry("7400")->category, "Gates") << "the set's own index";
+    MLIB fresh(50, 1, nullptr);
+    ASSERT_EQ(fresh.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
+    EXPECT_STREQ(fresh.rdlib(0)->entry("7400")->category, "Gates") << "the cache";
+    std::string error;
+    EXPECT_EQ(readcache(cachefiles(caches)[0], error).head.serial, 2u);
+}
+
+TEST(IndexCache, ALinkOrSpecialFileInPlaceOfACacheIsReplacedNeverFollowed)
+{
+    fs::path libraries = vkt::test::makeTempSubfolder("libraries");
+    fs::path caches = vkt::test::makeTempSubfolder("caches");
+    writelibrary(
+        libraries / "TTL.LIB", DEVICE, { { "7400", 5, record("7400", "nand", "*INDEX\nCAT=Logic\n") } });
+    MLIB first(50, 1, nullptr);
+    ASSERT_EQ(first.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
+    const fs::path cachefile = cachefiles(caches)[0];
+    const std::vector<uint8_t> written = filebytes(cachefile);
+
+    const fs::path outside = vkt::test::makeTempSubfolder("outside") / "precious";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool replaced;
+    } places[] = {
+        // A copy of the very cache: were it followed, it would be used and kept.
+        { "a link to a file outside",
+            [&] {
+                writebytes(outside, written);
+                fs::create_symlink(outside, cachefile);
+            },
+            true },
+        { "a link to nothing", [&] { fs::create_symlink(outside.string() + ".new", cachefile); }, true },
+        { "a pipe", [&] { ASSERT_EQ(mkfifo(cachefile.c_str(), 0600), 0); }, true },
+        { "an empty folder", [&] { fs::create_directory(cachefile); }, true },
+        { "a folder holding a file",
+            [&] {
+                fs::create_directory(cachefile);
+                writebytes(cachefile / "kept", { 1 });
+            },
+            false },
+    };
+    for (const auto& place : places) {
+        fs::remove_all(cachefile);
+        writebytes(outside, { 'x' });
+        place.make();
+        const std::vector<uint8_t> before = filebytes(outside);
+        MLIB set(50, 1, nullptr);
+        ASSERT_EQ(set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1)
+            << place.what;
+        EXPECT_STREQ(set.rdlib(0)->entry("7400")->category, "Logic") << place.what;
+        EXPECT_TRUE(set.problems().empty()) << place.what;
+        EXPECT_EQ(filebytes(outside), before) << place.what;
+        EXPECT_FALSE(fs::exists(outside.string() + ".new")) << place.what;
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(cachefile)), place.replaced) << place.what;
+        if (place.replaced) {
+            EXPECT_EQ(filebytes(cachefile), written) << place.what;
+        }
+        EXPECT_EQ(cachefiles(caches).size(), 1u) << place.what << ": no temporary left";
+    }
 }

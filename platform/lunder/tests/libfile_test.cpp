@@ -63,7 +63,7 @@ TEST(LibraryFile, FirstVersionFixtureReadsAndIsWrittenAlike)
     EXPECT_EQ(written, filebytes(fixtures / "TTL.LIB"));
 }
 
-// Every damaged file is refused whole, with a message that names it.
+// Every damaged file is refused whole, with a message that names it as the system does.
 TEST(LibraryFile, DamagedFilesAreRefusedNamingTheFile)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -84,7 +84,8 @@ TEST(LibraryFile, DamagedFilesAreRefusedNamingTheFile)
         DLIB library(path.c_str(), 1, classify);
         std::string error;
         EXPECT_EQ(library.open("DEVICE LIBRARY", "", error), DLIB::FAILED) << file;
-        EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+        EXPECT_NE(error.find("'" + (damaged / file).string() + "'"), std::string::npos)
+            << "native form: " << error;
         EXPECT_NE(error.find(expected), std::string::npos) << error;
         EXPECT_EQ(library.count(), 0);
     }
