@@ -53,6 +53,7 @@ std::string unbraced(const std::string& line, std::vector<size_t>& places)
     return out;
 }
 
+// The whole text, to its last character: a NUL would hide what follows it from the C calls.
 bool isnumber(const std::string& text, bool integer)
 {
     if (text.empty())
@@ -62,7 +63,23 @@ bool isnumber(const std::string& text, bool integer)
         std::strtol(text.c_str(), &end, 10);
     else
         std::strtod(text.c_str(), &end);
-    return *end == '\0';
+    return end == text.c_str() + text.size();
+}
+
+// A text shown in a message, its control characters as '?'.
+std::string printable(std::string text)
+{
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < ' ')
+            c = '?';
+    }
+    return text;
+}
+
+// The type a field names, the whole field; -1 for none.
+int typeoffield(const std::string& field)
+{
+    return field.find('\0') == std::string::npos ? propdeftypeof(field.c_str()) : -1;
 }
 
 bool isname(const std::string& name)
@@ -164,8 +181,8 @@ private:
         std::istringstream words(field);
         for (std::string part; std::getline(words, part, ':');)
             parts.push_back(trim(part));
-        if (parts.empty() || parts.size() > 3 || (def.type = propdeftypeof(parts[0].c_str())) < 0)
-            return fail(at, "unknown type '" + trim(field) + "'");
+        if (parts.empty() || parts.size() > 3 || (def.type = typeoffield(parts[0])) < 0)
+            return fail(at, "unknown type '" + printable(trim(field)) + "'");
         int* const numbers[] = { &def.editmode, &def.visibility };
         const int most[] = { PROPDEF::INDEXMODE, 3 };
         for (size_t i = 1; i < parts.size(); ++i) {
@@ -217,13 +234,14 @@ std::string field(const std::string& text)
     return text.find_first_of(",\"") == std::string::npos ? text : '"' + text + '"';
 }
 
-// A text written into one line: a line end would start a line of its own, and a double quote
-// would end a description early.
+// A text written into one line: a line feed would start a line of its own, and a double quote
+// would end a description early. Everything else is written as it stands (a carriage return inside
+// a line too), so that what was read reads back the same.
 std::string oneline(const std::string& text, bool quoted)
 {
     std::string out;
     for (const char c : text) {
-        if (c == '\n' || c == '\r')
+        if (c == '\n')
             out += ' ';
         else if (c != '"' || !quoted)
             out += c;

@@ -18,10 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         return 0;
     }
-    // What was read is written, and reads back as the same text.
+    // What was read is written, and reads back as what was read.
     const std::string written = format_propdefs(defs);
     std::vector<PROPDEF> again;
-    if (!parse_propdefs(written, "STRING", again, nullptr) || format_propdefs(again) != written)
+    if (!parse_propdefs(written, "STRING", again, nullptr) || again.size() != defs.size())
         __builtin_trap();
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const PROPDEF& a = defs[i];
+        const PROPDEF& b = again[i];
+        if (a.name != b.name || a.description != b.description || a.type != b.type || a.editmode != b.editmode
+            || a.visibility != b.visibility || a.value != b.value || a.args != b.args)
+            __builtin_trap();
+    }
     return 0;
 }

@@ -71,6 +71,20 @@ TEST(PropertyDefinitions, ReadInTheirOrderWithTheirDefaultsAndWrittenBackTheSame
     EXPECT_EQ(format_propdefs(again), written);
 }
 
+TEST(PropertyDefinitions, CarriageReturnsInsideALineAreWrittenBackAsTheyStand)
+{
+    std::vector<PROPDEF> defs;
+    std::ostringstream messages;
+    ASSERT_EQ(
+        parse_propdefs(readfile(fixture.parent_path() / "carriage-returns.txt"), "STRING", defs, &messages),
+        1)
+        << messages.str();
+    EXPECT_EQ(describe(defs), std::string("K|Kind|KEYWORD|0|0|x\ry|2,a\rb\0", 29) + "\n");
+    std::vector<PROPDEF> again;
+    ASSERT_EQ(parse_propdefs(format_propdefs(defs), "STRING", again, &messages), 1) << messages.str();
+    EXPECT_EQ(describe(again), describe(defs));
+}
+
 TEST(PropertyDefinitions, ArgumentsReadAsKeywordsLimitsAndFileArguments)
 {
     std::vector<PROPDEF> defs;
@@ -146,6 +160,9 @@ TEST(PropertyDefinitions, DamagedTextsAreRefusedWithTheirLineAndColumn)
         { "noname.txt", "line 2, column 1: a property name has 1 to 49 characters.\n" },
         { "badname.txt", "line 2, column 1: a property name is of letters, digits and signs other than \" , ; = { }.\n" },
         { "notype.txt", "line 2, column 16: ',' and a type expected.\n" },
+        // A NUL would hide the rest of a field from the C calls; written back, the rest would be lost.
+        { "type-then-nul.txt", "line 2, column 10: unknown type 'KEYWORD?\"junk'.\n" },
+        { "editmode-then-nul.txt", "line 2, column 10: the edit mode is a number from 0 to 4.\n" },
     };
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(damaged))
