@@ -278,8 +278,13 @@ int DESIGNSTAGE::read(VFILE& f, std::string& fault)
         if (!readdefaults(f, defaults, &fault))
             return 0;
     }
-    if (!symbols->read(f) || !devices->read(f))
-        return in.fail(("the libraries are damaged: " + (symbols->error.empty() ? devices->error : symbols->error)).c_str());
+    if (!symbols->read(f) || !devices->read(f)) {
+        std::string why = symbols->error.empty() ? devices->error : symbols->error;
+        // The library's message is a sentence of its own; here it is a clause of the file's fault.
+        if (!why.empty() && why.back() == '.')
+            why.pop_back();
+        return in.fail(("the libraries are damaged: " + why).c_str());
+    }
     if (!readindex(in))
         return 0;
     if (version < 800) {

@@ -11,7 +11,7 @@ constexpr const char* MSG_READONLY = "File '%s' is marked as read only and canno
 constexpr const char* MSG_CANNOTCREATE = "Could not open new file '%s'."; // 9232
 constexpr const char* MSG_DISKFULL = "Filing error... disk may be full."; // 9233
 constexpr const char* MSG_NEWDESIGN = "New design file: '%s'."; // 9234
-constexpr const char* MSG_NOTADESIGN = "File '%s' is corrupt or not an TAVI schematic file."; // 9235
+constexpr const char* MSG_NOTADESIGN = "File '%s' is corrupt or not a TAVI schematic file."; // 9235
 constexpr const char* MSG_TOOOLD = "File '%s' is too old for this version of TAVI - use appropriate converter.\nConverter "
                                    "files can be found on the system CD or on the Support Files section of the "
                                    "website.\n"; // 9236

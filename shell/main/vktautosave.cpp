@@ -1,7 +1,7 @@
 // The program's side of the autosave. The file holds the project's path as a length-prefixed text
 // (a zero length alone while the project has no changes), then the project file as a zip. A copy
 // is checked by a child run of the program, "vkt -a FILE", which loads it with the ordinary loader:
-// it leaves a project file "<stem> [Autosaved].vktprj" in the backup folder (or
+// it leaves the project file it holds as "<stem> [Autosaved].vktprj" in the backup folder (or
 // "<stem> [Autosaved].vktbak" beside the project) and renames the copy to the verified ".VASV"
 // that a later start recovers from, then exits 0; a copy that does not load leaves everything in
 // place and exits 1.
@@ -66,7 +66,10 @@ int VKTPROCESS::verifyproject(const char* path)
     try {
         const DWORD skip = reg_getdw(getregistrykey(), verifyoff, 0);
         char name[PATHBUFFER];
-        if (fgetlstr(name, sizeof name, stream) <= 0 || (!skip && !project.recoverfrom(stream, name))) {
+        const bool named = fgetlstr(name, sizeof name, stream) > 0;
+        // The copy left for the user is the project file alone, a plain zip, without the name before it.
+        const long projectstart = named ? std::ftell(stream) : -1;
+        if (projectstart < 0 || (!skip && !project.recoverfrom(stream, name))) {
             std::fclose(stream);
             excp.log("Failure to load project");
             excp.reportlog("Autosave verify failed/Load failed");
@@ -83,7 +86,7 @@ int VKTPROCESS::verifyproject(const char* path)
             pathtrim(projectfolder, name);
             addfilename(copy, projectfolder, (std::string(stem) + " [Autosaved].vktbak").c_str());
         }
-        std::rewind(stream);
+        std::fseek(stream, projectstart, SEEK_SET);
         copyto(stream, copy);
         std::fclose(stream);
         stream = nullptr;

@@ -1,11 +1,13 @@
 // Backups of a project file before a save replaces it. With a backup folder each save keeps a copy
-// named after the time the replaced file was saved, "<stem> [yyyyMMdd, HH-mm-ss].vktprj", and the
-// oldest of these go past the number kept; a file of an older format is kept once as
-// "<stem> [Corvane 8.12].vktprj" and never pruned. Without a folder one copy, "Backup of
-// <stem>.vktbak" (or "<stem> [Corvane 8.12].vktbak"), lies beside the project.
+// named after the time the replaced file was saved (the time of this save when the file carries
+// none), "<stem> [yyyyMMdd, HH-mm-ss].vktprj", and the oldest of these go past the number kept; a
+// file of an older format is kept once as "<stem> [Corvane 8.12].vktprj" and never pruned. Without
+// a folder one copy, "Backup of <stem>.vktbak" (or "<stem> [Corvane 8.12].vktbak"), lies beside the
+// project.
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,10 @@ int VKTPROJECT::backup(const char* name)
     XML::ELEMENT timestamp = root.getchild("TIMESTAMP", 0);
     const int version = timestamp.isNull() ? 0 : timestamp.getinteger("FILEVER", 0);
     const int release = timestamp.isNull() ? 0 : timestamp.getinteger("RELEASE", 0);
-    const time_t modified
+    const time_t stamped
         = timestamp.isNull() ? 0 : static_cast<time_t>(std::atoll(timestamp.getattribute("MODIFIED", "0")));
+    // A file without its save's stamp is named after this save rather than after 1970.
+    const time_t modified = stamped > 0 ? stamped : std::time(nullptr);
     const bool current = version == FILEVERSION;
 
     char stem[PATHBUFFER];

@@ -89,9 +89,10 @@ public:
     // 8: ends the current net: trims its property list and clears the current net.
     virtual void endnet(char* net);
 
-    // Reads a whole netlist file from the stream into the netlist (see netlistread.cpp); reports
-    // nothing: whatever it cannot use it skips.
-    void read(FILE* stream);
+    // Reads a whole netlist file from the stream into the netlist (see netlistread.cpp): whatever
+    // it cannot use it skips, but a count of records or pins past the end of the file stops it,
+    // false with the line and the reason in error.
+    bool read(FILE* stream, std::string& error);
     // Reads the netlist file at path (a POSIX path) through the bounded reader
     // (platform/win/boundedread.h); false, with nothing read and the reason in error, when that
     // refuses it.

@@ -11,7 +11,9 @@
 // Lines end with a line feed (a carriage return before it is dropped) and hold at most 40,959
 // characters; a longer line is cut there and the rest of it skipped. A last line without a line
 // feed is read like any other. An unreadable record of a counted section (an empty line among
-// NAME=VALUE lines, say) is counted and skipped; the rest of the file is still read.
+// NAME=VALUE lines, say) is counted and skipped; the rest of the file is still read. A count of
+// records or pins past the lines left in the file refuses the file: the lines after it would be
+// taken for its records, the keywords of the sections that follow among them.
 #include "simulator/kernel/netlist.h"
 
 #include "core/text/scan.h"
@@ -20,6 +22,7 @@
 #include "platform/win/boundedread.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -42,13 +45,16 @@ public:
         line.reserve(256);
     }
 
-    void read()
+    // False, with the line and the reason in error, when a count passes the end of the file.
+    bool read(std::string& error)
     {
         clearerr(stream);
         rewind(stream);
+        lines = countlines();
+        rewind(stream);
         if (readline())
             readheader();
-        while (readline()) {
+        while (fault.empty() && readline()) {
             char* p = line.data();
             if (*p++ != '*')
                 continue;
@@ -63,9 +69,21 @@ public:
             else if (chktok(&p, "NETLIST"))
                 readnetlist(p);
         }
+        error = fault;
+        return fault.empty();
     }
 
 private:
+    // The lines of the stream, the last one counted without its line feed too.
+    long countlines()
+    {
+        long count = 0;
+        int last = '\n';
+        for (int c; (c = getc_unlocked(stream)) != EOF; last = c)
+            count += c == '\n';
+        return count + (last != '\n');
+    }
+
     // The next line into `line` without its line end; false at the end of the stream.
     bool readline()
     {
@@ -73,6 +91,7 @@ private:
             pending = false;
             return true;
         }
+        ++number;
         line.clear();
         int c;
         bool any = false;
@@ -106,13 +125,29 @@ private:
         strnzcpy(netlist.designname, p, DESIGNNAMESIZE - 1);
     }
 
-    // The record count after the section keyword: ",<count>"; 0 when either is missing.
-    static int32_t readcount(char* p)
+    // The record count after the section keyword: ",<count>"; 0 when either is missing, and when
+    // it passes the lines left in the file (the read then stops with the fault).
+    int32_t readcount(char* p, const char* section)
     {
-        int32_t count = 0;
-        if (skippast(&p, ','))
-            getint(&p, &count);
-        return count;
+        return skippast(&p, ',') ? checkedcount(p, section, "records") : 0;
+    }
+
+    // The count at p of what owner holds, 0 when none stands there; 0 with the fault when it
+    // passes the lines left (each of them takes one at least).
+    int32_t checkedcount(char* p, const std::string& owner, const char* what)
+    {
+        const char* digits = p + std::strspn(p, " \t");
+        if (*digits < '0' || *digits > '9')
+            return 0;
+        errno = 0;
+        const unsigned long long count = std::strtoull(digits, nullptr, 10);
+        const long left = lines - number;
+        if (errno != ERANGE && count <= static_cast<unsigned long long>(left))
+            return static_cast<int32_t>(count);
+        fault = "line " + std::to_string(number) + ": " + owner + " counts "
+            + std::string(digits, std::strspn(digits, "0123456789")) + " " + what + ", but only "
+            + std::to_string(left) + (left == 1 ? " line follows" : " lines follow");
+        return 0;
     }
 
     // KEY=VALUE pairs separated by commas, from p on; a pair that does not read is dropped and
@@ -133,7 +168,7 @@ private:
 
     void readproperties(char* p)
     {
-        for (int32_t n = readcount(p); n > 0 && readline(); --n) {
+        for (int32_t n = readcount(p, "*PROPERTIES"); n > 0 && readline(); --n) {
             char* q = line.data();
             char name[64];
             if (!getfield(&q, name, '=') || !*name)
@@ -146,7 +181,7 @@ private:
 
     void readmodeldefs(char* p)
     {
-        for (int32_t n = readcount(p); n > 0 && readline(); --n) {
+        for (int32_t n = readcount(p, "*MODELDEFS"); n > 0 && readline(); --n) {
             char* q = line.data();
             char name[64];
             if (!getfield(&q, name, ':'))
@@ -172,7 +207,7 @@ private:
 
     void readpartlist(char* p)
     {
-        for (int32_t n = readcount(p); n > 0 && readline(); --n) {
+        for (int32_t n = readcount(p, "*PARTLIST"); n > 0 && readline(); --n) {
             char* q = line.data();
             char name[PARTNAMESIZE] = "";
             char device[64] = "";
@@ -193,7 +228,7 @@ private:
 
     void readnetlist(char* p)
     {
-        for (int32_t n = readcount(p); n > 0 && readline(); --n)
+        for (int32_t n = readcount(p, "*NETLIST"); n > 0 && fault.empty() && readline(); --n)
             readnet();
     }
 
@@ -207,7 +242,7 @@ private:
         int32_t pins = 0;
         if (*p == ',') {
             ++p;
-            getint(&p, &pins);
+            pins = checkedcount(p, "net '" + name + "'", "pins");
             if (skippast(&p, ','))
                 readpairs(p, [&](const char* key, const char* value) { netlist.setnetproperty(key, value); });
         }
@@ -243,13 +278,16 @@ private:
     FILE* stream;
     std::string line;
     bool pending = false;
+    long lines = 0; // in the stream
+    long number = 0; // of the line read last
+    std::string fault;
 };
 
 }  // namespace
 
-void SDF_NETLIST::read(FILE* stream)
+bool SDF_NETLIST::read(FILE* stream, std::string& error)
 {
-    NETLISTREADER(*this, stream).read();
+    return NETLISTREADER(*this, stream).read(error);
 }
 
 bool SDF_NETLIST::readfile(const char* path, std::string& error)
@@ -262,7 +300,7 @@ bool SDF_NETLIST::readfile(const char* path, std::string& error)
         error = strerror(errno);
         return false;
     }
-    read(stream);
+    const bool whole = read(stream, error);
     fclose(stream);
-    return true;
+    return whole;
 }

@@ -34,6 +34,7 @@ BYTES bytesof(const RAMFILE& f)
 // Where the parts of a saved design begin.
 struct LAYOUT {
     long styles; // the graphic style table's count
+    long libraries; // the u32 length of the symbol library's block
     long indexfield; // the u32 offset of the circuit index
     long index; // the circuit index's count
     long sheets; // behind the index: the sheet records of older versions, else the trailer
@@ -54,6 +55,7 @@ LAYOUT layoutof(BYTES& bytes, int version)
         properties.read(f);
     DEVICELIBRARY devices(nullptr);
     SYMBOLLIBRARY symbols(nullptr);
+    layout.libraries = f.tell();
     symbols.read(f);
     devices.read(f);
     layout.indexfield = f.tell();
@@ -121,6 +123,7 @@ TEST(DamagedDesigns, DISABLED_WriteTheFiles)
         { "foreign-defaults-mark", [](BYTES& b) { b[DEFAULTSOFFSET + 4] = 'X'; }, false },
         { "defaults-length-past-end", [](BYTES& b) { put32(b, DEFAULTSOFFSET, 0x7FFFFFF0); }, true },
         { "style-count-past-end", [&](BYTES& b) { writele16(b.data() + at.styles, 0xFFFF); }, false },
+        { "library-size-past-end", [&](BYTES& b) { put32(b, at.libraries, 0x7FFFFFF0); }, false },
         { "index-past-end", [&](BYTES& b) { put32(b, at.indexfield, 0x7FFFFFF0); }, false },
         { "index-count-past-end", [&](BYTES& b) { writele16(b.data() + at.index, 0xFFFF); }, false },
         { "circuit-past-end", [&](BYTES& b) { put32(b, at.sheets - 4, 0x7FFFFFF0); }, false },
@@ -175,6 +178,8 @@ TEST(DamagedDesigns, FixturesReadAndDamagedFilesAreRefusedLeavingTheDesign)
         int answer = loaddesign(design, f, &fault);
         EXPECT_TRUE(answer == LOAD_DAMAGED || answer == LOAD_NOTADESIGN) << file.path().filename() << ": " << answer;
         EXPECT_TRUE(answer != LOAD_DAMAGED || !fault.empty()) << file.path().filename();
+        // A clause of the sentence that tells it ("The file is damaged: <fault>."), without a full stop.
+        EXPECT_TRUE(fault.empty() || fault.back() != '.') << file.path().filename() << ": " << fault;
         ++files;
     }
     EXPECT_GT(files, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -325,6 +326,9 @@ TEST(DesignFile, ADamagedFileIsToldByNameWithItsFault)
     EXPECT_EQ(loaddesignfile(design, "BROKEN", 0), 0);
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(messages.texts[0], "Failed to load design file 'BROKEN.DSN'.\n\nThe file is damaged: the header gives no file unit.");
+    std::ofstream("NOTADSN.DSN") << "plain text";
+    EXPECT_EQ(loaddesignfile(design, "NOTADSN", 0), 0);
+    EXPECT_EQ(messages.texts.back(), "File 'NOTADSN.DSN' is corrupt or not a TAVI schematic file.");
     EXPECT_EQ(loaddesignfile(design, "MISSING", 0), 0);
     EXPECT_EQ(messages.texts.back(), "New design file: 'MISSING.DSN'.");
 }

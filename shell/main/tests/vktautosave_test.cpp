@@ -105,9 +105,9 @@ TEST_F(VktAutosave, TheVerifierPassesAFileThatLoadsAndLeavesItsCopiesAndFailsOne
     EXPECT_EQ(run.exitcode, 0) << run.output;
     EXPECT_FALSE(fs::exists(good));
     EXPECT_EQ(readfile(folder / "VKT0007.VASV"), bytes);
-    // The checked copy, header and all, opens as a project in the backup folder.
+    // The project it holds, a plain zip without the name before it, opens in the backup folder.
     const fs::path copy = folder / "Project Backups" / "b [Autosaved].vktprj";
-    EXPECT_EQ(readfile(copy), bytes);
+    EXPECT_EQ(readfile(copy), readfile(folder / "project.vktprj"));
     EXPECT_EQ(designof(copy), "U1 U2");
 
     struct CASE {

@@ -16,12 +16,13 @@
 #include <QImage>
 
 #include "framework/appln/applnmenu.h"
-#include "framework/bars/combobar.h"
 #include "framework/appln/tests/testprocess.h"
+#include "framework/bars/combobar.h"
 #include "framework/documents/applndocument.h"
 #include "platform/drelm/combobox.h"
 #include "platform/hulvane/cdbcore.h"
 #include "platform/ombrel/stringlist.h"
+#include "platform/tirsk/datetext.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/pathboundary.h"
 #include "shell/project/vktproject.h"
@@ -660,6 +661,36 @@ TEST(Backup, TheReplacedFileIsKeptUnderItsSaveTimeAndTheOldestDatedCopiesGoPastT
     XML::DOCUMENT description("ROOT");
     EXPECT_GT(std::atoll(timestampof(written, description).getattribute("MODIFIED", "0")), modified);
     written.endload();
+}
+
+TEST(Backup, AFileWithoutItsSaveStampIsKeptUnderTheTimeOfThisSave)
+{
+    const fs::path folder = vkt::test::makeTempSubfolder("unstamped");
+    const fs::path backups = folder / "backups";
+    fs::create_directories(backups);
+    writeproject(folder / "amp.vktprj", "<ROOT><TIMESTAMP FILEVER='830' RELEASE='812'/></ROOT>");
+    const std::string old = bytesof(folder / "amp.vktprj");
+    const auto named = [](time_t when) {
+        // One at a time: the two share their result's buffer.
+        const std::string date = fmtwindate(when, 0, "yyyyMMdd");
+        const std::string time = fmtwintime(when, 0, "HH-mm-ss");
+        return "amp [" + date + ", " + time + "].vktprj";
+    };
+    const time_t before = std::time(nullptr);
+    withproject([&](VKTPROJECT& project, PROJECTPROCESS&) {
+        project.setbackupfolder(windows(backups).c_str());
+        project.setbackuplevels(10);
+        ASSERT_EQ(project.load(windows(folder / "amp.vktprj").c_str()), 1);
+        ASSERT_EQ(project.save(project.pathname()), 1);
+    });
+    const time_t after = std::time(nullptr);
+    const std::vector<std::string> copies = namesin(backups);
+    ASSERT_EQ(copies.size(), 1u);
+    bool ofthissave = false;
+    for (time_t when = before; when <= after; ++when)
+        ofthissave = ofthissave || copies[0] == named(when);
+    EXPECT_TRUE(ofthissave) << copies[0];
+    EXPECT_EQ(bytesof(backups / copies[0]), old);
 }
 
 TEST(Backup, WithoutAFolderOneCopyLiesBesideTheProjectAndAnOlderFormatIsKeptOnceAfterAsking)

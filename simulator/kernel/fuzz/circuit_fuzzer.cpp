@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     INPtables* table = INPtabInit(64);
     guarded([&] {
         circuit = new CIRCUIT;
-        circuit->read(stream);
+        std::string error;
+        circuit->read(stream, error);
         simlog()->registerchannels(nullptr, traceflags, 0, &circuit->getproperties(), nullptr);
         circuit->build(table);
     });

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -13,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!stream)
         return 0;
     SDF_NETLIST netlist;
-    netlist.read(stream);
+    std::string error;
+    netlist.read(stream, error);
     fclose(stream);
     return 0;
 }

@@ -36,7 +36,8 @@ protected:
         circuit.reset();
         circuit = std::make_unique<CIRCUIT>();
         FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-        circuit->read(stream);
+        std::string error;
+        EXPECT_TRUE(circuit->read(stream, error)) << error;
         fclose(stream);
         simlog()->registerchannels(nullptr, traceflags, 0, &circuit->getproperties(), nullptr);
         return *circuit;

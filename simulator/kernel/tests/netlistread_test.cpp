@@ -14,7 +14,7 @@ struct READNETLIST : SDF_NETLIST {
     explicit READNETLIST(const std::string& text)
     {
         FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-        read(stream);
+        whole = read(stream, error);
         fclose(stream);
     }
     std::string property(const char* name) const
@@ -22,6 +22,8 @@ struct READNETLIST : SDF_NETLIST {
         const char* value = getproperty(name);
         return value ? value : "(absent)";
     }
+    bool whole = false;
+    std::string error;
 };
 
 TEST(NetlistRead, HeaderGivesTheDesignNameOnlyAfterTheTag)
@@ -58,6 +60,30 @@ TEST(NetlistRead, PropertyRecordsThatDoNotReadAreCountedAndTheRestOfTheFileIsRea
     EXPECT_EQ(netlist.property("A"), "1");
     EXPECT_EQ(netlist.property("D"), "x, \"y\" ");
     EXPECT_EQ(netlist.parts.count, 1);
+}
+
+TEST(NetlistRead, ACountPastTheEndOfTheFileRefusesItNamingTheLine)
+{
+    struct Case {
+        const char* text;
+        const char* fault; // "" when the file reads
+    } cases[] = {
+        // Read on, the section's records would have taken the next section's keyword and records.
+        { "x\n*PROPERTIES,5\nA=1\n*PARTLIST,1\nR1,R,1\n",
+            "line 2: *PROPERTIES counts 5 records, but only 3 lines follow" },
+        { "x\n*PROPERTIES,3\nA=1\n*PARTLIST,1\nR1,R,1", "" }, // the last line without its line feed
+        // Past 32 bits a count would wrap to a small one.
+        { "x\n*NETLIST,4294967297\nA,0\n\n", "line 2: *NETLIST counts 4294967297 records" },
+        { "x\n*PARTLIST,99999999999999999999999\nR1,R,1\n", "line 2: *PARTLIST counts 9999" },
+        { "x\n*PARTLIST,1\nR1,R,1\n*NETLIST,1\nA,3,TTOL=1n\nR1,PS,1\n\n",
+            "line 5: net 'A' counts 3 pins, but only 2 lines follow" },
+        { "x\n*MODELDEFS,2\nM: A=1\n", "line 2: *MODELDEFS counts 2 records, but only 1 line follows" },
+    };
+    for (const Case& c : cases) {
+        READNETLIST netlist(c.text);
+        EXPECT_EQ(netlist.whole, !*c.fault) << c.text;
+        EXPECT_EQ(netlist.error.rfind(c.fault, 0), 0u) << netlist.error;
+    }
 }
 
 TEST(NetlistRead, SectionWithoutCountReadsNoRecord)
@@ -169,7 +195,8 @@ TEST(NetlistRead, DamagedFilesReadWithoutHarm)
         FILE* stream = fopen(entry.path().c_str(), "r");
         ASSERT_NE(stream, nullptr);
         SDF_NETLIST netlist;
-        netlist.read(stream);
+        std::string error;
+        netlist.read(stream, error);
         fclose(stream);
         for (SDF_COMPONENT* part : netlist.parts)
             for (SDF_PIN* pin : part->pins)

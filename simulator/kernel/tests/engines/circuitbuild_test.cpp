@@ -107,7 +107,8 @@ TEST_F(RealEngineBuildTest, DeviceTypeTheEngineLacksEndsTheLoadAtItsFirstPart)
     std::string text
         = "TAVI\n\n:x\n*PARTLIST,2\nM1,LOSSYLINE,NM,PRIMITIVE=ANALOG\nM2,LOSSYLINE,NM,PRIMITIVE=ANALOG\n";
     FILE* stream = fmemopen(text.data(), text.size(), "r");
-    bool read = guarded([&] { circuit->read(stream); });
+    std::string error;
+    bool read = guarded([&] { circuit->read(stream, error); });
     fclose(stream);
     EXPECT_FALSE(read);
     EXPECT_THAT(log(), HasSubstr("\n#F:SPICE object type LTRA not found!\n"));

@@ -73,7 +73,8 @@ protected:
     {
         circuit = new CIRCUIT;
         FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-        circuit->read(stream);
+        std::string error;
+        EXPECT_TRUE(circuit->read(stream, error)) << error;
         fclose(stream);
         simlog()->registerchannels(nullptr, traceflags, 0, &circuit->getproperties(), nullptr);
         table = INPtabInit(64);
