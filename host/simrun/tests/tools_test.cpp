@@ -50,8 +50,8 @@ TEST(Tools, AnswerHelpAndRefuseWrongUse)
             EXPECT_EQ(out(program + " " + wrong).output, "") << wrong;
         }
     }
-    // An option after the file is taken: the file then fails as no results partition.
+    // An option after the file is taken: the file then fails, a device being no results partition.
     const auto run = err(tool("partdump") + " /dev/null --records");
     EXPECT_EQ(run.exitcode, 1);
-    EXPECT_NE(run.output.find("is not a results partition"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("'/dev/null': not a regular file"), std::string::npos) << run.output;
 }

@@ -28,15 +28,16 @@ namespace {
 constexpr size_t streamBuffer = 1 << 18;
 constexpr int32_t tableEntryMax = 1 + MAXNAME + 1 + MAXNAME + 4;
 
-// A results file opened for reading; null (errno set) for anything but a regular file, which a
-// pipe planted in the results folder would otherwise hold the reader on.
-FILE* openresults(const std::string& path)
+// A results file opened for reading; null, with the reason in why, for anything but a regular
+// file, which a pipe planted in the results folder would otherwise hold the reader on.
+FILE* openresults(const std::string& path, std::string& why)
 {
-    std::string why;
     const int fd = openbounded(path.c_str(), why, INT64_MAX);
     FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
-    if (fd >= 0 && !stream)
+    if (fd >= 0 && !stream) {
+        why = std::strerror(errno);
         ::close(fd);
+    }
     return stream;
 }
 
@@ -130,9 +131,10 @@ int PARTITION::open(int newmode)
 bool PARTITION::openforreading(int newmode)
 {
     std::string found = findexistingpath(path);
-    FILE* stream = found.empty() ? nullptr : openresults(found);
+    std::string why = std::strerror(ENOENT);
+    FILE* stream = found.empty() ? nullptr : openresults(found, why);
     if (!stream) {
-        resultserror("Cannot open the results file '%s': %s.", path, std::strerror(found.empty() ? ENOENT : errno));
+        resultserror("Cannot open the results file '%s': %s.", path, why.c_str());
         return false;
     }
     clearcontents();
@@ -304,7 +306,8 @@ bool PARTITION::openforwriting(int newmode)
 
 int32_t PARTITION::readpreserved(const std::string& existing, std::unique_ptr<unsigned char[]>& block)
 {
-    FILE* old = openresults(existing);
+    std::string ignored;
+    FILE* old = openresults(existing, ignored);
     if (!old)
         return 0;
     long size = filesize(old);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -167,6 +169,37 @@ TEST_F(Partition, OldFileStaysWholeUntilTheWriterCloses)
     }
     EXPECT_EQ(valuesondisk(), (std::vector<double> {2.0}));
     EXPECT_EQ(foldernames(), (std::vector<std::string> {"p.pdf"}));
+}
+
+TEST_F(Partition, ALinkOrAPipeAtAResultsFilesNameIsReplacedNeverWrittenThroughNorWaitedOn)
+{
+    const fs::path outside = vkt::test::makeTempSubfolder("outside") / "precious";
+    for (int live : { 0, 1 }) {
+        writebytes(outside, { 'x' });
+        fs::remove(file);
+        fs::create_symlink(outside, file);
+        {
+            PARTITION p("p", file.c_str());
+            p.live = live;
+            ASSERT_EQ(p.open(PARTITION::MODE_UPDATE), 1) << live;
+            p.setchannel(p.addchannel("A", ""), PARTITION::KIND_ANALOG, 1, 0);
+            p.beginrun();
+            p.writeanalog(0, 0, 3.0, 0);
+            p.endrun();
+            p.close(0);
+        }
+        EXPECT_EQ(readbytes(outside), (ByteVector { 'x' })) << live;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << live;
+        EXPECT_EQ(valuesondisk(), (std::vector<double> { 3.0 })) << live;
+    }
+
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    Reports reports;
+    PARTITION piped("p", file.c_str());
+    EXPECT_EQ(piped.open(PARTITION::MODE_READHEADER), 0);
+    ASSERT_EQ(reports.errors.size(), 1u);
+    EXPECT_NE(reports.errors[0].find("p.pdf': not a regular file."), std::string::npos) << reports.errors[0];
 }
 
 TEST_F(Partition, FileThatCannotBePutInPlaceIsReportedAndTheOldOneKept)
