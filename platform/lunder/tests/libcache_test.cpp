@@ -42,6 +42,24 @@ std::vector<fs::path> cachefiles(const fs::path& folder)
     return files;
 }
 
+// A library TTL.LIB of one entry, 7400 of category Logic, in a folder of its own, beside the
+// folder of its caches.
+struct ONELIBRARY {
+    ONELIBRARY()
+    {
+        writelibrary(library, DEVICE, { { "7400", 5, record("7400", "nand", "*INDEX\nCAT=Logic\n") } });
+    }
+    // Opens set along the library's folder, its caches in theirs; 1 when it holds the library.
+    int open(MLIB& set) const
+    {
+        return set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE);
+    }
+
+    fs::path libraries = vkt::test::makeTempSubfolder("libraries");
+    fs::path caches = vkt::test::makeTempSubfolder("caches");
+    fs::path library = libraries / "TTL.LIB";
+};
+
 } // namespace
 
 TEST(IndexCache, FirstVersionFixtureReadsAndIsWrittenAlike)
@@ -124,17 +142,14 @@ TEST(IndexCache, OpensFromTheCacheWithoutReadingTheLibraries)
 
 TEST(IndexCache, DamagedOrStaleCacheIsRebuiltFromTheLibraries)
 {
-    fs::path libraries = vkt::test::makeTempSubfolder("libraries");
-    fs::path caches = vkt::test::makeTempSubfolder("caches");
-    writelibrary(
-        libraries / "TTL.LIB", DEVICE, { { "7400", 5, record("7400", "nand", "*INDEX\nCAT=Logic\n") } });
+    ONELIBRARY one;
     MLIB set(50, 1, nullptr);
-    ASSERT_EQ(set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
-    fs::path cachefile = cachefiles(caches)[0];
+    ASSERT_EQ(one.open(set), 1);
+    fs::path cachefile = cachefiles(one.caches)[0];
 
     for (const auto& file : fs::directory_iterator(damaged)) {
         fs::copy_file(file.path(), cachefile, fs::copy_options::overwrite_existing);
-        ASSERT_EQ(set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
+        ASSERT_EQ(one.open(set), 1);
         EXPECT_STREQ(set.rdlib(0)->entry("7400")->category, "Logic") << file.path();
         EXPECT_TRUE(set.problems().empty());
         std::string error;
@@ -142,10 +157,10 @@ TEST(IndexCache, DamagedOrStaleCacheIsRebuiltFromTheLibraries)
     }
 
     // A library written since its cache was: the cache describes another state and is not used.
-    writelibrary(libraries / "TTL.LIB", DEVICE,
+    writelibrary(one.library, DEVICE,
         { { "7400", 5, record("7400", "nand", "*INDEX\nCAT=Gates\n") },
             { "7404", 6, record("7404", "not", "*INDEX\nCAT=Gates\n") } });
-    ASSERT_EQ(set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
+    ASSERT_EQ(one.open(set), 1);
     EXPECT_EQ(set.rdlib(0)->count(), 2);
     EXPECT_STREQ(set.rdlib(0)->entry("7400")->category, "Gates");
     std::string error;
@@ -153,20 +168,18 @@ TEST(IndexCache, DamagedOrStaleCacheIsRebuiltFromTheLibraries)
 
     // A cache made without keywords does not serve a set that keeps them.
     MLIB plain(10, 0, nullptr);
-    ASSERT_EQ(plain.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
+    ASSERT_EQ(one.open(plain), 1);
     EXPECT_EQ(plain.rdlib(0)->entry("7400")->category, nullptr);
-    ASSERT_EQ(set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
+    ASSERT_EQ(one.open(set), 1);
     EXPECT_STREQ(set.rdlib(0)->entry("7400")->category, "Gates");
 }
 
 TEST(IndexCache, ARewriteThatKeepsSizeAndTimeIsToldByTheSerial)
 {
-    fs::path libraries = vkt::test::makeTempSubfolder("libraries");
-    fs::path caches = vkt::test::makeTempSubfolder("caches");
-    fs::path library = libraries / "TTL.LIB";
-    writelibrary(library, DEVICE, { { "7400", 5, record("7400", "nand", "*INDEX\nCAT=Logic\n") } }, 1000, 1);
+    ONELIBRARY one;
+    const fs::path& library = one.library;
     MLIB set(50, 1, nullptr);
-    ASSERT_EQ(set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
+    ASSERT_EQ(one.open(set), 1);
 
     // Another process writes the library again within the tick of the file's time: the same size
     // and time, the serial one more.
@@ -177,24 +190,21 @@ TEST(IndexCache, ARewriteThatKeepsSizeAndTimeIsToldByTheSerial)
     ASSERT_EQ(utimensat(AT_FDCWD, library.c_str(), times, 0), 0);
     ASSERT_EQ(fs::file_size(library), static_cast<uintmax_t>(st.st_size));
 
-    ASSERT_EQ(set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
+    ASSERT_EQ(one.open(set), 1);
     EXPECT_STREQ(set.rdlib(0)->entry("7400")->category, "Gates") << "the set's own index";
     MLIB fresh(50, 1, nullptr);
-    ASSERT_EQ(fresh.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
+    ASSERT_EQ(one.open(fresh), 1);
     EXPECT_STREQ(fresh.rdlib(0)->entry("7400")->category, "Gates") << "the cache";
     std::string error;
-    EXPECT_EQ(readcache(cachefiles(caches)[0], error).head.serial, 2u);
+    EXPECT_EQ(readcache(cachefiles(one.caches)[0], error).head.serial, 2u);
 }
 
 TEST(IndexCache, ALinkOrSpecialFileInPlaceOfACacheIsReplacedNeverFollowed)
 {
-    fs::path libraries = vkt::test::makeTempSubfolder("libraries");
-    fs::path caches = vkt::test::makeTempSubfolder("caches");
-    writelibrary(
-        libraries / "TTL.LIB", DEVICE, { { "7400", 5, record("7400", "nand", "*INDEX\nCAT=Logic\n") } });
+    ONELIBRARY one;
     MLIB first(50, 1, nullptr);
-    ASSERT_EQ(first.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1);
-    const fs::path cachefile = cachefiles(caches)[0];
+    ASSERT_EQ(one.open(first), 1);
+    const fs::path cachefile = cachefiles(one.caches)[0];
     const std::vector<uint8_t> written = filebytes(cachefile);
 
     const fs::path outside = vkt::test::makeTempSubfolder("outside") / "precious";
@@ -226,8 +236,7 @@ TEST(IndexCache, ALinkOrSpecialFileInPlaceOfACacheIsReplacedNeverFollowed)
         place.make();
         const std::vector<uint8_t> before = filebytes(outside);
         MLIB set(50, 1, nullptr);
-        ASSERT_EQ(set.openidx(windows(libraries).c_str(), windows(caches).c_str(), "*.LIB", DEVICE), 1)
-            << place.what;
+        ASSERT_EQ(one.open(set), 1) << place.what;
         EXPECT_STREQ(set.rdlib(0)->entry("7400")->category, "Logic") << place.what;
         EXPECT_TRUE(set.problems().empty()) << place.what;
         EXPECT_EQ(filebytes(outside), before) << place.what;
@@ -236,6 +245,6 @@ TEST(IndexCache, ALinkOrSpecialFileInPlaceOfACacheIsReplacedNeverFollowed)
         if (place.replaced) {
             EXPECT_EQ(filebytes(cachefile), written) << place.what;
         }
-        EXPECT_EQ(cachefiles(caches).size(), 1u) << place.what << ": no temporary left";
+        EXPECT_EQ(cachefiles(one.caches).size(), 1u) << place.what << ": no temporary left";
     }
 }
