@@ -46,6 +46,11 @@ void collect(void* context, double time)
 
 } // namespace
 
+double largeststep(const TranSettings& s)
+{
+    return s.tmax > 0 ? s.tmax : std::min(s.tstep > 0 ? s.tstep : Never, (s.tstop - s.tstart) / 50);
+}
+
 Transient::Transient(IFcircuit& circuit, IFjob& analysis, const TranSettings& given)
     : ckt(circuit)
     , job(&analysis)
@@ -80,8 +85,7 @@ int Transient::start()
     if (!(s.tstart >= 0 && s.tstart < s.tstop))
         return fail(E_BADVALUE, "transient %s: TSTART %g is not between 0 and TSTOP %g", name(),
             s.tstart, s.tstop);
-    const double span = s.tstop - s.tstart;
-    tmax = s.tmax > 0 ? s.tmax : std::min(s.tstep > 0 ? s.tstep : Never, span / 50);
+    tmax = largeststep(s);
     const bool events = ckt.events && !ckt.events->empty();
     minbreak = ckt.options.minbreak > 0 ? ckt.options.minbreak
                                         : (events ? EventMinbreakShare : MinbreakShare) * tmax;

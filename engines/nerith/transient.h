@@ -19,6 +19,10 @@ struct TranSettings {
     bool uic; // start from initial conditions instead of an operating point
 };
 
+// The largest time step of a run of these settings: TMAX, else TSTEP or 1/50 of the span,
+// whichever is smaller.
+double largeststep(const TranSettings& settings);
+
 // One run of a transient: its initial solution, then time points to TSTOP, each accepted one handed
 // to the front end and followed by the pause test. A stop after any point keeps everything the run
 // needs to go on from there.

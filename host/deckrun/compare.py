@@ -2,7 +2,7 @@
 """Runs SPICE decks through the deck runner and through ngspice in batch mode, and prints for each
 deck the processor time of both, their ratio (ours / ngspice) and the largest deviation of the
 printed vectors, relative to the range of the vector in ngspice's run (at least FLAT of its largest
-magnitude; in dB and degrees for the vectors that print so). Both runs are interpolated onto the union of their sweep points over the
+magnitude; in dB and radians for the vectors that print so). Both runs are interpolated onto the union of their sweep points over the
 span they share, by piecewise quadratics that keep the corners at break points sharp; plots
 without a sweep, and sweeps that repeat their values (a nested DC sweep), are compared point by
 point. For a transient it also prints how far apart the two runs put their switching edges: each
@@ -57,7 +57,7 @@ FORMS = {
     "": abs,
     "m": abs,
     "db": lambda z: 20 * math.log10(abs(z)),
-    "p": lambda z: math.degrees(cmath.phase(z)),
+    "p": cmath.phase,
     "r": lambda z: z.real,
     "i": lambda z: z.imag,
 }
@@ -407,11 +407,11 @@ def interpolate(times, values, at):
 
 
 def difference(a, b, name):
-    """a - b, for a phase in degrees the shorter way round."""
+    """a - b, for a phase (in radians) the shorter way round."""
     d = a - b
     parts = vector_parts(name)
     if parts and parts[1] == "p":
-        d = (d + 180) % 360 - 180
+        d = (d + math.pi) % (2 * math.pi) - math.pi
     return d
 
 

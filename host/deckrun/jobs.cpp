@@ -2,6 +2,8 @@
 
 #include "engines/mavro/mavro.h"
 #include "engines/nerith/nerith.h"
+#include "engines/nerith/steplimit.h"
+#include "engines/nerith/transient.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -143,6 +145,9 @@ void addanalysis(IFsimulator* engine, IFcircuit* ckt, IFtask* task, const Analys
     const Setter set(engine, ckt, job, engine->analyses[type], card.kind);
     if (card.kind == "tran") {
         const TranCard& t = card.tran;
+        const nerith::TranSettings settings { t.tstart, t.tstop, t.tstep, t.tmax, t.uic };
+        if (std::string problem = steplimitproblem(t.tstop, nerith::largeststep(settings)); !problem.empty())
+            throw Failure(".tran: " + problem);
         set.real("tstep", t.tstep);
         set.real("tstop", t.tstop);
         set.real("tstart", t.tstart);

@@ -162,9 +162,8 @@ private:
             throw Unmeasured { "no vector " + v.name + " in the plot of ." + trace.analysis };
         Points p { trace.scale, {} };
         p.y.reserve(found->second.size());
-        // Measures take phases in radians, as the reference does.
         for (const std::complex<double>& x : found->second)
-            p.y.push_back(v.form == Form::Phase ? std::arg(x) : informed(v.form, x));
+            p.y.push_back(informed(v.form, x));
         return p;
     }
 

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <numbers>
 #include <string_view>
 
 namespace deckrun {
@@ -42,7 +41,7 @@ double informed(Form form, std::complex<double> x)
     case Form::Decibel:
         return 20 * std::log10(std::abs(x));
     case Form::Phase:
-        return std::arg(x) * 180 / std::numbers::pi;
+        return std::arg(x);
     case Form::Imaginary:
         return x.imag();
     }

@@ -12,7 +12,8 @@
 
 namespace deckrun {
 
-// A complex value as the form shows it; the plain form is the real part.
+// A complex value as the form shows it, as the reference prints it: the plain form is the real
+// part, a phase in radians.
 double informed(Form form, std::complex<double> x);
 
 // The points of a plot that its analysis's measures and Fourier analyses read: the sweep variable and

@@ -1,6 +1,7 @@
 #include "simulator/kernel/analyses.h"
 
 #include "engines/nerith/nerith.h"
+#include "engines/nerith/steplimit.h"
 #include "simulator/kernel/circuit.h"
 #include "simulator/kernel/hostlink.h"
 #include "simulator/kernel/runstate.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -39,8 +41,6 @@ constexpr int BARLENGTH = 50;
 // NUMSTEPS as the settings offer it: 1 to 100000 steps over the run, 50 when not given.
 constexpr double DEFAULTSTEPS = 50;
 constexpr double MOSTSTEPS = 100000;
-// A run of more time steps would go on for days and fill any disk: it is refused before it starts.
-constexpr double MOSTPOINTS = 1e8;
 
 // NUMSTEPS, capped to what the settings allow.
 double numsteps(CIRCUIT* circuit)
@@ -97,12 +97,8 @@ void TRANSIENT::setoptions(double value)
         if (given(text) && circuit->evalproperty("TTOL", net, text, &nettol, 0))
             minbreak = std::min(nettol, minbreak);
     }
-    // The engine steps from time 0 and takes at least one step per tmax.
-    double points = tstop / tmax;
-    if (!paced && tmax > 0 && points > MOSTPOINTS)
-        simfatal("The transient would take %.3g time steps (TSTOP %g s, largest step %g s); "
-                 "at most %g are allowed.",
-            points, tstop, tmax, MOSTPOINTS);
+    if (std::string problem = paced ? std::string() : steplimitproblem(tstop, tmax); !problem.empty())
+        simfatal("%s", problem.c_str());
 
     setting.rValue = tmax;
     spicesimulator->setAnalysisParm(circuit->spice, job, TRAN_TMAX, &setting, nullptr);

@@ -185,9 +185,9 @@ TEST(B3soiCards, AmplifierGainAndNoiseFollowTheReference)
         }
         return rows.size();
     };
-    // ngspice-39's gain (dB) and phase (degrees).
-    const std::vector<double> gain[] = { { 1e3, 11.182676064, -178.2958398 },
-        { 1e7, 11.191926195, 179.9519136 }, { 1e11, 3.1306405248, 31.01234868 } };
+    // ngspice-39's gain (dB) and phase (radians).
+    const std::vector<double> gain[] = { { 1e3, 11.182676064, -3.111849447 },
+        { 1e7, 11.191926195, 3.140753388 }, { 1e11, 3.1306405248, 0.5412675932 } };
     for (const std::vector<double>& g : gain) {
         const std::size_t k = find(g[0], 0);
         ASSERT_LT(k, rows.size()) << g[0];
@@ -353,11 +353,11 @@ TEST(B3soiCards, HeatedGainFollowsTheReference)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 81u);
-    // ngspice-39's gain (dB) and phase (degrees).
+    // ngspice-39's gain (dB) and phase (radians).
     const std::pair<std::size_t, std::vector<double>> expected[]
-        = { { 0, { 1e3, 4.6706076101, -178.99160467 } }, { 30, { 1e6, 8.1581407758, -179.41534535 } },
-              { 40, { 1e7, 8.1630329191, -179.97688547 } }, { 60, { 1e9, 8.1601921980, 176.36314341 } },
-              { 80, { 1e11, 5.5357726604, 35.794007479 } } };
+        = { { 0, { 1e3, 4.6706076101, -3.1239928349 } }, { 30, { 1e6, 8.1581407758, -3.131388505 } },
+              { 40, { 1e7, 8.1630329191, -3.1411892289 } }, { 60, { 1e9, 8.1601921980, 3.0781175317 } },
+              { 80, { 1e11, 5.5357726604, 0.62472328299 } } };
     expectrows(rows, expected, 1e-6, 2e-3);
 }
 

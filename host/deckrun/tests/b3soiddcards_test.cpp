@@ -142,7 +142,7 @@ TEST(B3soiddCards, SmallSignalFollowsTheReference)
     for (const auto& e : expected) {
         const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
         EXPECT_NEAR(row[1], e[1], 1e-5) << e[0];
-        EXPECT_NEAR(row[2], e[2] * 180 / std::numbers::pi, 1e-4) << e[0];
+        EXPECT_NEAR(row[2], e[2], 1e-4 * std::numbers::pi / 180) << e[0]; // 1e-4 degrees
     }
 
     const Result pz
@@ -257,13 +257,13 @@ TEST(B3soiddCards, HeatedGainFollowsTheReference)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 81u);
-    // ngspice-39's gain (dB) and phase (radians there)
+    // ngspice-39's gain (dB) and phase (radians)
     const double expected[][3] = { { 30, 7.47595685870, -3.1404513246 }, { 40, 7.48226392491, 3.14124158678 },
         { 60, 7.48224151653, 3.09008867658 }, { 80, 7.33767105376, 7.40676303912e-01 } };
     for (const auto& e : expected) {
         const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
         EXPECT_NEAR(row[1], e[1], 3e-5) << e[0]; // 2e-5 dB apart at the thermal pole
-        EXPECT_NEAR(row[2], e[2] * 180 / std::numbers::pi, 5e-4) << e[0];
+        EXPECT_NEAR(row[2], e[2], 5e-4 * std::numbers::pi / 180) << e[0];
     }
     double out[2] {};
     for (int k = 0; k < 2; ++k) {

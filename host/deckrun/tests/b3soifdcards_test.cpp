@@ -98,7 +98,7 @@ TEST(B3soifdCards, StageFollowsTheReference)
         const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
         if (e[1] != 0) {
             EXPECT_NEAR(row[1], e[1], 1e-5) << e[0];
-            EXPECT_NEAR(row[2], e[2] * 180 / std::numbers::pi, 1e-4) << e[0];
+            EXPECT_NEAR(row[2], e[2], 1e-4 * std::numbers::pi / 180) << e[0];
         }
         // The reference's hand-written capacitances of the back gate's charge approximate its
         // derivatives, ours are exact: the back gate's current differs by up to 0.7% at low frequency.
@@ -281,13 +281,13 @@ TEST(B3soifdCards, HeatedGainFollowsTheReference)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 81u);
-    // ngspice-39's gain (dB) and phase (radians there)
+    // ngspice-39's gain (dB) and phase (radians)
     const double expected[][3] = { { 0, 1.014058e+01, 3.141585 }, { 20, 1.013999e+01, 3.140828 },
         { 30, 1.010751e+01, 3.137278 }, { 40, 1.006692e+01, 3.140157 }, { 80, 8.856726, 7.854419e-01 } };
     for (const auto& e : expected) {
         const std::vector<double>& row = rows[static_cast<std::size_t>(e[0])];
         EXPECT_NEAR(row[1], e[1], 1e-5) << e[0];
-        EXPECT_NEAR(row[2], e[2] * 180 / std::numbers::pi, 1e-4) << e[0];
+        EXPECT_NEAR(row[2], e[2], 1e-4 * std::numbers::pi / 180) << e[0];
     }
 
     const Result pz = rundeck(replaced(

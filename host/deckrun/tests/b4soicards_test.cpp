@@ -153,17 +153,16 @@ TEST(B4soiCards, TheThermalNodeRisesWithTheChannelsHeat)
         3e-4, 1e-12);
 }
 
-// The small-signal gain of a stage whose body reaches its contact through the body resistance (the
-// reference's phase, printed in radians, in degrees).
+// The small-signal gain of a stage whose body reaches its contact through the body resistance.
 TEST(B4soiCards, SmallSignalFollowsTheReference)
 {
     expectrows(rundeck(deckfile("b4soi_ac.cir")), 36,
         {
-            { 0, { 1e4, 4.123101, 179.9996 } },
-            { 13, { 3.981072e6, 4.121576, 179.8477 } },
-            { 20, { 1e8, 4.103744, 176.3037 } },
-            { 29, { 6.309573e9, -7.90503, 99.97483 } },
-            { 35, { 1e11, -23.4515, 27.97169 } },
+            { 0, { 1e4, 4.123101, 3.141586 } },
+            { 13, { 3.981072e6, 4.121576, 3.138935 } },
+            { 20, { 1e8, 4.103744, 3.07708 } },
+            { 29, { 6.309573e9, -7.90503, 1.74489 } },
+            { 35, { 1e11, -23.4515, 0.4881981 } },
         },
         2e-5, 1e-4);
 }
@@ -189,10 +188,10 @@ TEST(B4soiCards, TheGateElectrodesResistanceFollowsTheReference)
 {
     expectrows(rundeck(deckfile("b4soi_gate.cir")), 36,
         {
-            { 0, { 1e4, 4.123101, 179.9996 } },
-            { 20, { 1e8, 4.103713, 176.2863 } },
-            { 29, { 6.309573e9, -7.91754, 99.07712 } },
-            { 35, { 1e11, -23.7030, 15.25068 } },
+            { 0, { 1e4, 4.123101, 3.141586 } },
+            { 20, { 1e8, 4.103713, 3.076776 } },
+            { 29, { 6.309573e9, -7.91754, 1.729222 } },
+            { 35, { 1e11, -23.7030, 0.2661746 } },
         },
         2e-5, 1e-4);
 }
@@ -204,9 +203,9 @@ TEST(B4soiCards, TheGateContactFollowsTheReference)
 {
     expectrows(rundeck(deckfile("b4soi_contact.cir")), 36,
         {
-            { 0, { 1e4, 4.123101, 179.9996 } },
-            { 29, { 6.309573e9, -7.96737, 96.41404 } },
-            { 35, { 1e11, -26.1226, -13.66963 } },
+            { 0, { 1e4, 4.123101, 3.141586 } },
+            { 29, { 6.309573e9, -7.96737, 1.682742 } },
+            { 35, { 1e11, -26.1226, -0.2385801 } },
         },
         2e-5, 1e-4);
     const Result r = rundeck(deckfile("b4soi_contacttran.cir"));
@@ -432,8 +431,8 @@ TEST(B4soiCards, SelectorsNotBuiltAreRefusedByName)
 }
 
 // The selectors beyond the partially depleted body's defaults, each through our decks edited into
-// that mode: DC sweeps, small signal (the phase in degrees), noise and switching against ngspice's
-// figures on the same decks.
+// that mode: DC sweeps, small signal, noise and switching against ngspice's figures on the same
+// decks.
 TEST(B4soiCards, ModesFollowTheReference)
 {
     using Edits = std::vector<std::pair<std::string, std::string>>;
@@ -463,11 +462,11 @@ TEST(B4soiCards, ModesFollowTheReference)
         { "rdsMod 1: a stage's gain", "b4soi_ac.cir",
             { { StageCard, SeriesCard }, { "nrb=2", "nrb=2 nrd=2 nrs=1.5" } }, 36,
             {
-                { 0, { 1e4, 2.690932, 179.9996 } },
-                { 13, { 3.981072e6, 2.689581, 179.8461 } },
-                { 20, { 1e8, 2.671576, 176.2478 } },
-                { 29, { 6.309573e9, -9.35753, 97.86176 } },
-                { 35, { 1e11, -23.6582, 16.4174 } },
+                { 0, { 1e4, 2.690932, 3.141586 } },
+                { 13, { 3.981072e6, 2.689581, 3.138907 } },
+                { 20, { 1e8, 2.671576, 3.076104 } },
+                { 29, { 6.309573e9, -9.35753, 1.70801 } },
+                { 35, { 1e11, -23.6582, 0.2865377 } },
             },
             2e-5, 1e-4 },
         { "rdsMod 1: a stage's noise", "b4soi_noise.cir", { { StageCard, SeriesCard } }, 46,
@@ -500,10 +499,10 @@ TEST(B4soiCards, ModesFollowTheReference)
         { "soiMod 2: a stage's gain, its body contact left unconnected", "b4soi_ac.cir",
             { { StageCard, IdealCard } }, 36,
             {
-                { 0, { 1e4, -27.6324, 179.9993 } },
-                { 20, { 1e8, -27.6372, 173.0671 } },
-                { 29, { 6.309573e9, -28.8253, 29.46564 } },
-                { 35, { 1e11, -28.9073, 1.901728 } },
+                { 0, { 1e4, -27.6324, 3.14158 } },
+                { 20, { 1e8, -27.6372, 3.020591 } },
+                { 29, { 6.309573e9, -28.8253, 0.5142724 } },
+                { 35, { 1e11, -28.9073, 0.03319142 } },
             },
             2e-5, 1e-4 },
         { "soiMod 2: a stage's noise", "b4soi_noise.cir", { { StageCard, IdealCard } }, 46,
@@ -527,10 +526,10 @@ TEST(B4soiCards, ModesFollowTheReference)
         { "rgateMod 3: a stage's gain behind the mid gate", "b4soi_contact.cir",
             { { "rgatemod=2", "rgatemod=3" } }, 36,
             {
-                { 0, { 1e4, 4.123101, 179.9996 } },
-                { 20, { 1e8, 4.103719, 176.2569 } },
-                { 29, { 6.309573e9, -7.91357, 97.23363 } },
-                { 35, { 1e11, -23.9457, 3.505889 } },
+                { 0, { 1e4, 4.123101, 3.141586 } },
+                { 20, { 1e8, 4.103719, 3.076263 } },
+                { 29, { 6.309573e9, -7.91357, 1.697047 } },
+                { 35, { 1e11, -23.9457, 0.06118931 } },
             },
             2e-5, 1e-4 },
         { "rgateMod 3: the stage's noise with the electrode's", "b4soi_contactnoise.cir",
@@ -552,10 +551,10 @@ TEST(B4soiCards, ModesFollowTheReference)
             1e-5, 1e-15 },
         { "rbodyMod 1: a stage's gain", "b4soi_ac.cir", { { StageCard, JunctionCard } }, 36,
             {
-                { 0, { 1e4, 4.123101, 179.9996 } },
-                { 20, { 1e8, 4.103744, 176.3037 } },
-                { 29, { 6.309573e9, -7.90509, 99.975 } },
-                { 35, { 1e11, -23.4561, 27.94518 } },
+                { 0, { 1e4, 4.123101, 3.141586 } },
+                { 20, { 1e8, 4.103744, 3.07708 } },
+                { 29, { 6.309573e9, -7.90509, 1.744893 } },
+                { 35, { 1e11, -23.4561, 0.4877354 } },
             },
             2e-5, 1e-4 },
         { "rbodyMod 1: the noise of a stage and of a floating body", "b4soi_noise.cir",
@@ -579,11 +578,11 @@ TEST(B4soiCards, ModesFollowTheReference)
             1e-5, 1e-15 },
         { "mtrlMod 1: a stage's gain", "b4soi_ac.cir", { { StageCard, MaterialCard } }, 36,
             {
-                { 0, { 1e4, 4.364730, 179.99939 } },
-                { 13, { 3.981072e6, 4.359153, 179.83490 } },
-                { 20, { 1e8, 4.339989, 176.27780 } },
-                { 29, { 6.309573e9, -7.59934, 99.99110 } },
-                { 35, { 1e11, -22.5012, 25.78599 } },
+                { 0, { 1e4, 4.364730, 3.141582 } },
+                { 13, { 3.981072e6, 4.359153, 3.1387111 } },
+                { 20, { 1e8, 4.339989, 3.076628 } },
+                { 29, { 6.309573e9, -7.59934, 1.745174 } },
+                { 35, { 1e11, -22.5012, 0.4500504 } },
             },
             2e-5, 1e-4 },
         { "mtrlMod 1: a stage's noise", "b4soi_noise.cir", { { StageCard, MaterialCard } }, 46,

@@ -156,13 +156,13 @@ TEST(CodeModelCards, TransientsAndSmallSignalsFollowTheReference)
         { "v1 1 0 ac 1\na1 1 3 i1\n.model i1 int(gain=2 out_lower_limit=-10 out_upper_limit=10)\nr3 3 0 1k",
             ".ac lin 1 1k 1k", "vm(3)", 3.183099e-4 },
         { "v1 1 0 ac 1\na1 1 3 dd\n.model dd d_dt(gain=2 out_lower_limit=-10 out_upper_limit=10)\nr3 3 0 1k",
-            ".ac lin 1 1k 1k", "vp(3)", 90.0 }, // ngspice: 1.570796 rad
+            ".ac lin 1 1k 1k", "vp(3)", 1.570796 },
         { "v1 1 0 ac 1\na1 1 3 f\n.model f s_xfer(num_coeff=[1 0] den_coeff=[1 1 4] int_ic=[0 0] "
           "denormalized_freq=1e4)\nr3 3 0 1k",
             ".ac lin 1 2k 2k", "vm(3)", 0.4607143 },
         { "v1 1 0 ac 1\na1 1 3 f\n.model f s_xfer(num_coeff=[1 0] den_coeff=[1 1 4] int_ic=[0 0] "
           "denormalized_freq=1e4)\nr3 3 0 1k",
-            ".ac lin 1 2k 2k", "vp(3)", 62.56679 }, // ngspice: 1.091996 rad
+            ".ac lin 1 2k 2k", "vp(3)", 1.091996 },
         { "v1 1 0 dc 1 ac 1\nr1 1 2 100\na1 (2 0) (3 0) lc\n.model lc lcouple(num_turns=10)\nr3 3 0 1k",
             ".ac lin 1 1k 1k", "vm(2)", 0.9875705 },
     };
@@ -192,14 +192,14 @@ TEST(CodeModelCards, TransientDeckFollowsTheReference)
 TEST(CodeModelCards, SmallSignalDeckFollowsTheReference)
 {
     const Result r = rundeck(deckfile("codemodels_ac.cir"));
-    // Frequency, then the magnitudes and the phase in degrees (ngspice prints radians).
+    // Frequency, then the magnitudes and the phase.
     decktest::expectrows(r, 81,
         {
-            { 0, { 10, 1.0, 179.95989, 15.91549, 6.283185e-03, 0.1000268 } },
-            { 20, { 100, 0.999953, 179.59888, 1.591549, 0.06283185, 0.7089766 } },
-            { 40, { 1e3, 0.7071927, 175.95539, 0.1591549, 0.6283185, 0.9950891 } },
-            { 60, { 1e4, 9.99894e-03, 89.99517, 0.01591549, 6.283185, 0.9999505 } },
-            { 80, { 1e5, 9.99941e-05, 4.044364, 1.591549e-03, 62.83185, 0.9999995 } },
+            { 0, { 10, 1.0, 3.1408926, 15.91549, 6.283185e-03, 0.1000268 } },
+            { 20, { 100, 0.999953, 3.1345918, 1.591549, 0.06283185, 0.7089766 } },
+            { 40, { 1e3, 0.7071927, 3.0710009, 0.1591549, 0.6283185, 0.9950891 } },
+            { 60, { 1e4, 9.99894e-03, 1.570712, 0.01591549, 6.283185, 0.9999505 } },
+            { 80, { 1e5, 9.99941e-05, 0.07058747, 1.591549e-03, 62.83185, 0.9999995 } },
         },
         1e-5, 0);
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,11 +112,11 @@ TEST(DistoCards, MosfetStagesMeetTheReferenceAtLowFrequency)
 // curvature raises the drain current, lowering the drain); the P channel's are in phase.
 TEST(DistoCards, SecondOrderProductsHaveTheTransfersSign)
 {
-    for (const auto& [deck, phase] : { std::pair { "disto_mos1_stage.cir", 180.0 },
-             { "disto_mos2_stage.cir", 180.0 }, { "disto_mos3_stage.cir", 0.0 } }) {
+    for (const auto& [deck, phase] : { std::pair { "disto_mos1_stage.cir", std::numbers::pi },
+             { "disto_mos2_stage.cir", std::numbers::pi }, { "disto_mos3_stage.cir", 0.0 } }) {
         const Result r = rundeck(deckfile(deck));
         ASSERT_EQ(r.status, 0) << deck << "\n" << r.err;
-        EXPECT_NEAR(tables(r)[0][0][2], phase, 1e-3) << deck;
+        EXPECT_NEAR(tables(r)[0][0][2], phase, 2e-5) << deck;
     }
 }
 
@@ -130,15 +131,14 @@ TEST(DistoCards, HarmonicsMeetTheReferenceAt100MHz)
         { "disto_mos1_stage.cir", 1.591105e-03, 3.063543, 2.907297e-06, 3.787262e-02 },
         { "disto_bsim1_stage.cir", 1.157124e-03, 3.006341, 8.540947e-06, -2.35014e-01 },
     };
-    const double degrees = 180 / 3.14159265358979;
     for (const auto& c : cases) {
         const Result stage = rundeck(deckfile(c.deck));
         ASSERT_EQ(stage.status, 0) << c.deck << "\n" << stage.err;
         const auto harmonics = tables(stage);
         EXPECT_NEAR(harmonics[0].back()[1], c.second, 1e-5 * c.second) << c.deck;
-        EXPECT_NEAR(harmonics[0].back()[2], c.secondphase * degrees, 1e-3) << c.deck;
+        EXPECT_NEAR(harmonics[0].back()[2], c.secondphase, 2e-5) << c.deck;
         EXPECT_NEAR(harmonics[1].back()[1], c.third, 1e-5 * c.third) << c.deck;
-        EXPECT_NEAR(harmonics[1].back()[2], c.thirdphase * degrees, 1e-3) << c.deck;
+        EXPECT_NEAR(harmonics[1].back()[2], c.thirdphase, 2e-5) << c.deck;
     }
 }
 

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,17 +90,16 @@ TEST(HicumCards, SelfHeatingFollowsTheReference)
 TEST(HicumCards, SmallSignalFollowsTheReference)
 {
     const Result r = rundeck(deckfile("hicum_ac.cir"));
-    constexpr double Degrees = 180 / std::numbers::pi;
     expectrows(r, 21,
         {
-            { 0, { 1e6, 2.645680e+01, 3.141435 * Degrees } },
-            { 8, { 1e8, 2.645589e+01, 3.125793 * Degrees } },
-            { 12, { 1e9, 2.636689e+01, 2.984569 * Degrees } },
-            { 16, { 1e10, 2.150731e+01, 2.038783 * Degrees } },
-            { 20, { 1e11, -7.19890e-01, 6.449320e-01 * Degrees } },
+            { 0, { 1e6, 2.645680e+01, 3.141435 } },
+            { 8, { 1e8, 2.645589e+01, 3.125793 } },
+            { 12, { 1e9, 2.636689e+01, 2.984569 } },
+            { 16, { 1e10, 2.150731e+01, 2.038783 } },
+            { 20, { 1e11, -7.19890e-01, 6.449320e-01 } },
         },
         // The reference's small-signal model leaves out some cross derivatives of the inner base
-        // resistance and of the charges: 0.0005 dB at low frequency, 0.005 degrees at the top.
+        // resistance and of the charges: 0.0005 dB at low frequency, 0.005 degrees (9e-5) at the top.
         5e-5, 1e-3);
 }
 

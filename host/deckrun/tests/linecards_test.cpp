@@ -35,10 +35,10 @@ Complex transfer(const Rlgc& p, double len, double frequency, double source, dou
     return 1.0 / (a + b / load + source * (c + a / load));
 }
 
-// The magnitude and phase (in degrees) printed in the last row of an AC run.
+// The magnitude and phase printed in the last row of an AC run.
 Complex printed(const Result& r, const std::string& node)
 {
-    return std::polar(r.last("vm(" + node + ")"), r.last("vp(" + node + ")") * std::numbers::pi / 180);
+    return std::polar(r.last("vm(" + node + ")"), r.last("vp(" + node + ")"));
 }
 
 void expectclose(Complex got, Complex expected, double tolerance, const std::string& what)

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 
 namespace {
@@ -100,13 +99,12 @@ TEST(NumericalCards, TransistorSwitchingFollowsTheReference)
 // corners of their stored charges.
 TEST(NumericalCards, SmallSignalFollowsTheReference)
 {
-    const double degrees = 180 / std::numbers::pi;
     expectrows(rundeck(deckfile("numerical_ac.cir")), 17,
         {
-            { 0, { 1e3, 9.996445e-01, -9.48178e-08 * degrees, 1.164911e+01, 3.141589 * degrees } },
-            { 10, { 1e8, 9.993805e-01, -9.46583e-03 * degrees, 1.098476e+01, 2.803191 * degrees } },
-            { 13, { 3.162278e9, 9.280554e-01, -2.05197e-01 * degrees, 1.149124, 1.550335 * degrees } },
-            { 16, { 1e11, 2.989978e-01, -5.25463e-01 * degrees, 1.635462e-02, -9.10678e-02 * degrees } },
+            { 0, { 1e3, 9.996445e-01, -9.48178e-08, 1.164911e+01, 3.141589 } },
+            { 10, { 1e8, 9.993805e-01, -9.46583e-03, 1.098476e+01, 2.803191 } },
+            { 13, { 3.162278e9, 9.280554e-01, -2.05197e-01, 1.149124, 1.550335 } },
+            { 16, { 1e11, 2.989978e-01, -5.25463e-01, 1.635462e-02, -9.10678e-02 } },
         },
         1e-4, 1e-5);
 }

@@ -16,7 +16,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <numbers>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -135,7 +134,7 @@ TEST(OutsideCards, TheScaleOptionIsTheUnitOfInstanceGeometry)
     const Result op { 0, r.out.substr(0, split), "" };
     const Result ac { 0, r.out.substr(split + 2), "" };
     EXPECT_NEAR(op.last("i(vd)"), -2.92027e-4, 1e-9);
-    EXPECT_NEAR(ac.last("vp(d)"), -0.83 * 180 / std::numbers::pi, 1e-3);
+    EXPECT_NEAR(ac.last("vp(d)"), -0.83, 2e-5);
     EXPECT_EQ(r.err.find("scale"), std::string::npos) << r.err;
 }
 
@@ -788,12 +787,12 @@ TEST(OutsideCards, PowerLawJfetStagesFollowTheReferenceOverFrequency)
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 71u);
     const std::pair<std::size_t, std::vector<double>> expected[] = {
-        { 0, { 1000, 15.18501875, 179.91892, -4.338119475, -0.0007704158321 } },
-        { 20, { 100000, 14.64703131, 173.8790471, -4.337310745, -0.08429702764 } },
-        { 30, { 1000000, 13.32391813, 173.1559306, -4.40732185, -0.7259010141 } },
-        { 40, { 10000000, 11.24265475, 137.1250707, -4.594910927, 0.4500640635 } },
-        { 60, { 1000000000, -21.54119992, -13.5312591, -0.7797302053, 10.31901697 } },
-        { 70, { 1e+10, -23.62938234, -1.982021896, -0.1333286837, 1.207934794 } },
+        { 0, { 1000, 15.18501875, 3.1401775, -4.338119475, -1.344629288e-05 } },
+        { 20, { 100000, 14.64703131, 3.034761872, -4.337310745, -0.001471260682 } },
+        { 30, { 1000000, 13.32391813, 3.022141108, -4.40732185, -0.01266936274 } },
+        { 40, { 10000000, 11.24265475, 2.393283971, -4.594910927, 0.007855099753 } },
+        { 60, { 1000000000, -21.54119992, -0.236165023, -0.7797302053, 0.1801008217 } },
+        { 70, { 1e+10, -23.62938234, -0.03459280793, -0.1333286837, 0.0210824393 } },
     };
     for (const auto& [index, values] : expected) {
         ASSERT_EQ(rows[index].size(), values.size()) << index;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 
 namespace {
@@ -75,13 +74,12 @@ TEST(PlaneCards, DiodeRecoveryFollowsTheReference)
 // The forward-biased diode's admittance from its conductance past the corner of its charges.
 TEST(PlaneCards, DiodeSmallSignalFollowsTheReference)
 {
-    const double degrees = 180 / std::numbers::pi;
     expectrows(rundeck(deckfile("numd2_ac.cir")), 17,
         {
-            { 0, { 1e3, 6.403960e-01, -2.32160e-06 * degrees } },
-            { 10, { 1e8, 6.022078e-01, -2.12665e-01 * degrees } },
-            { 12, { 1e9, 3.146646e-01, -3.43810e-01 * degrees } },
-            { 16, { 1e11, 2.088054e-01, -2.90566e-01 * degrees } },
+            { 0, { 1e3, 6.403960e-01, -2.32160e-06 } },
+            { 10, { 1e8, 6.022078e-01, -2.12665e-01 } },
+            { 12, { 1e9, 3.146646e-01, -3.43810e-01 } },
+            { 16, { 1e11, 2.088054e-01, -2.90566e-01 } },
         },
         1e-4, 1e-6);
 }

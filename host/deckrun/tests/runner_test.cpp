@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -201,8 +202,9 @@ TEST(DeckRunner, ReadsMultipliersAndTemperatureCoefficients)
 
 TEST(DeckRunner, RunsEveryAnalysisCardAndPrintsEachPlotAsABlock)
 {
-    // An RC low-pass at its corner (1 kHz / 2 pi): -3 dB and -45 degrees; its DC transfer, its
-    // transfer function and the noise of its resistor, 4kTR at low frequencies.
+    // An RC low-pass at its corner (1 kHz / 2 pi): -3 dB and -45 degrees (pi / 4, printed in radians
+    // as the reference prints it); its DC transfer, its transfer function and the noise of its
+    // resistor, 4kTR at low frequencies.
     const Result r = rundeck("rc\n"
                              "v1 in 0 dc 1 ac 2\n"
                              "r1 in out 1k\n"
@@ -231,7 +233,7 @@ TEST(DeckRunner, RunsEveryAnalysisCardAndPrintsEachPlotAsABlock)
                   &im, &current),
         7);
     EXPECT_NEAR(db, 20 * std::log10(2 / std::sqrt(2.0)), 1e-6);
-    EXPECT_NEAR(phase, -45, 1e-6);
+    EXPECT_NEAR(phase, -std::numbers::pi / 4, 1e-8);
     EXPECT_NEAR(across, std::sqrt(2.0), 1e-6);
     EXPECT_NEAR(re, 1, 1e-6);
     EXPECT_NEAR(im, -1, 1e-6);
@@ -326,6 +328,12 @@ TEST(DeckRunner, ReportsAnalysisCardsThatDoNotRead)
         { ".disto dec 1 1 10 half", "\"half\" is no ratio F2/F1" },
         // Letters after a number that are neither a scale factor nor a unit.
         { ".tran 1n 1q", "unexpected \"1q\" on the .tran card" },
+        // Steps of TSTEP, or of TMAX where given, past the run's limit: refused rather than run for ever.
+        { ".tran 1e-300 1",
+            ".tran: The transient would take 1e+300 time steps (TSTOP 1 s, largest step 1e-300 s); "
+            "at most 1e+08 are allowed." },
+        { ".tran 1m 1 0 1e-9",
+            "The transient would take 1e+09 time steps (TSTOP 1 s, largest step 1e-09 s)" },
         { ".ac dec 10 1 1kx", "\"dec\", \"oct\" or \"lin\"" },
         { ".dc v1 0 1 0.1e", ".dc takes a source" },
         { ".disto dec 1 1 10 0.5db", "\"0.5db\" is no ratio F2/F1" },

@@ -64,7 +64,7 @@ TEST(SmallSignalCards, ControlledCoupledBehaviouralAndSwitchedDevicesFollowTheir
         { "vm(o1)", 3 },
         { "vm(o2)", 4 },
         { "vm(o3)", 2 },
-        { "vp(o3)", 90 },
+        { "vp(o3)", M_PI / 2 },
         { "vm(o4)", 0.5 },
         { "vm(o5)", 2 },
         { "vm(o6)", 0.5 },
@@ -72,6 +72,22 @@ TEST(SmallSignalCards, ControlledCoupledBehaviouralAndSwitchedDevicesFollowTheir
     };
     for (const auto& e : expected)
         EXPECT_NEAR(r.last(e.vector), e.value, 1e-6) << e.vector;
+}
+
+// A phase prints in radians from -pi to pi, as the reference prints it: a third-order RC ladder
+// (host/deckrun/decks/rc_ladder_ac.cir) beside ngspice -b's figures, its output wrapping round past
+// 3 kHz. Before, it printed degrees (-2.159 at 10 Hz).
+TEST(SmallSignalCards, APhasePrintsInRadiansAsTheReferencePrintsIt)
+{
+    decktest::expectrows(rundeck(decktest::deckfile("rc_ladder_ac.cir")), 21,
+        {
+            { 0, { 10, -3.76885e-02, -1.88404e-02 } },
+            { 10, { 1e3, -1.84059, -5.80473e-01 } },
+            { 12, { 2.511886e3, -2.69123, -8.15382e-01 } },
+            { 13, { 3.981072e3, 3.120376, -9.80928e-01 } },
+            { 20, { 1e5, 1.650323, -1.53899 } },
+        },
+        1e-5, 1e-7);
 }
 
 TEST(SmallSignalCards, AMosfetAmplifiesByItsTransconductance)
@@ -85,11 +101,11 @@ TEST(SmallSignalCards, AMosfetAmplifiesByItsTransconductance)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 2u);
-    const double lag = std::atan(2 * M_PI * 4e3 * 1e-9) * 180 / M_PI; // at 1 Hz
+    const double lag = std::atan(2 * M_PI * 4e3 * 1e-9); // at 1 Hz
     EXPECT_NEAR(rows[0][1], 4, 1e-6);
-    EXPECT_NEAR(rows[0][2], 180 - lag, 1e-6);
+    EXPECT_NEAR(rows[0][2], M_PI - lag, 1e-8);
     EXPECT_NEAR(rows[1][1], 4 / std::sqrt(2.0), 1e-6);
-    EXPECT_NEAR(rows[1][2], 135, 1e-6);
+    EXPECT_NEAR(rows[1][2], 3 * M_PI / 4, 1e-8);
 }
 
 TEST(SmallSignalCards, ALosslessLineDelaysByItsLengthAndReflectsByItsEnd)
@@ -126,7 +142,7 @@ TEST(SmallSignalCards, ALosslessLineDelaysByItsLengthAndReflectsByItsEnd)
 
 TEST(SmallSignalCards, ALosslessLineTurnsThePhaseByItsDelay)
 {
-    // Matched, the line passes half the source with the phase -360 f TD; at its operating point it
+    // Matched, the line passes half the source with the phase -2 pi f TD; at its operating point it
     // is a wire, so the load divides the source with the source's resistance.
     const Result r = rundeck("line in ac\n"
                              "vin in 0 dc 1 ac 1\n"
@@ -138,9 +154,9 @@ TEST(SmallSignalCards, ALosslessLineTurnsThePhaseByItsDelay)
     const std::vector<std::vector<double>> rows = block(r, 1).rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_NEAR(rows[0][1], 0.5, 1e-9);
-    EXPECT_NEAR(rows[0][2], -45, 1e-6);
+    EXPECT_NEAR(rows[0][2], -M_PI / 4, 1e-8);
     EXPECT_NEAR(rows[1][1], 0.5, 1e-9);
-    EXPECT_NEAR(rows[1][2], -90, 1e-6);
+    EXPECT_NEAR(rows[1][2], -M_PI / 2, 1e-8);
 }
 
 TEST(SmallSignalCards, AUniformRcLineHoldsItsTotalResistanceAndCapacitance)
@@ -181,10 +197,10 @@ TEST(SmallSignalCards, AUniformRcLineLoadedByDiodesFollowsTheReference)
         { 25, { 0.5, 0.4811813702, 0.47226094883, 1.8818629802e-05 } },
         { 30, { 1, 0.62236446878, 0.52286517781, 3.7763553122e-04 } },
         { 40, { 2, 0.75532870406, 0.53296612759, 1.2446712959e-03 } },
-        { 43, { 1e4, -15.88429874, -0.013158978 } },
-        { 53, { 1e6, -15.88563135, -1.3158035 } },
-        { 63, { 1e8, -22.56449656, -92.752262 } },
-        { 73, { 1e10, -108.6023747, -131.55172 } },
+        { 43, { 1e4, -15.88429874, -0.00022966749 } },
+        { 53, { 1e6, -15.88563135, -0.022965103 } },
+        { 63, { 1e8, -22.56449656, -1.6188324 } },
+        { 73, { 1e10, -108.6023747, -2.2960107 } },
     };
     for (const auto& [index, values] : expected) {
         const std::vector<double>& row = rows.at(index);

@@ -89,7 +89,7 @@ TEST(Soi3Cards, InverterSwitchesAsTheReference)
         2e-3, 2e-5);
 }
 
-// A common-source stage heating itself: the gain, its phase (degrees) and the temperature node's
+// A common-source stage heating itself: the gain, its phase and the temperature node's
 // swing per volt, from where the thermal network follows to where the capacitances take over.
 TEST(Soi3Cards, StageSmallSignalFollowsTheReference)
 {
@@ -98,10 +98,10 @@ TEST(Soi3Cards, StageSmallSignalFollowsTheReference)
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 17u);
     const std::pair<std::size_t, std::vector<double>> expected[] = {
-        { 0, { 1e3, 5.650179, -179.9991, 2.080572e+01 } },
-        { 7, { 3.162278e6, 5.792479, -179.0112, 1.551860e+01 } },
-        { 12, { 1e9, 6.042367, 166.9178, 7.434051e-02 } },
-        { 14, { 1e10, 9.369859, 84.7060, 1.091220e-02 } },
+        { 0, { 1e3, 5.650179, -3.141577, 2.080572e+01 } },
+        { 7, { 3.162278e6, 5.792479, -3.124335, 1.551860e+01 } },
+        { 12, { 1e9, 6.042367, 2.913265, 7.434051e-02 } },
+        { 14, { 1e10, 9.369859, 1.478399, 1.091220e-02 } },
     };
     expectrows(rows, expected, 1e-5, 1e-4);
 }

@@ -69,13 +69,12 @@ TEST(VbicCards, OutputCurvesFollowTheReference)
 // the phase in radians, ours in degrees.
 TEST(VbicCards, SmallSignalFollowsTheReference)
 {
-    const double degrees = 180 / std::numbers::pi;
     expectrows(rundeck(deckfile("vbic_ac.cir")), 61,
         {
-            { 0, { 1e5, 36.98063, 3.140752 * degrees } },
-            { 40, { 1e9, 15.76290, 0.9151271 * degrees } },
-            { 50, { 1e10, -18.1237, 0.7211706 * degrees } },
-            { 60, { 1e11, -34.1361, 0.3241520 * degrees } },
+            { 0, { 1e5, 36.98063, 3.140752 } },
+            { 40, { 1e9, 15.76290, 0.9151271 } },
+            { 50, { 1e10, -18.1237, 0.7211706 } },
+            { 60, { 1e11, -34.1361, 0.3241520 } },
         },
         2e-6, 1e-4);
 }

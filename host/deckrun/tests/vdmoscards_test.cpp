@@ -140,17 +140,17 @@ TEST(VdmosCards, CapacitancesFollowTheReferenceOverFrequency)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::vector<double>> rows = r.rows();
     ASSERT_EQ(rows.size(), 51u);
-    // ngspice-39's magnitudes and phases (degrees); the last column is the gate source's phase.
+    // ngspice-39's magnitudes and phases; the last column is the gate source's phase.
     const std::pair<std::size_t, std::vector<double>> expected[] = {
         { 0,
-            { 1000, 9.673724348e-06, 89.99860962, 8.772649205e-07, -90.00138717, 0.06907564436, 23.74289846,
-                10.47151545, -90.00440072 } },
+            { 1000, 9.673724348e-06, 1.57077206, 8.772649205e-07, -1.570820537, 0.06907564436, 0.4143917521,
+                10.47151545, -1.570873134 } },
         { 30,
-            { 1e6, 0.009670877312, 88.60989419, 0.000877006739, -91.38689403, 3.380468863, 6.758994865,
-                10.44076825, -94.39209734 } },
+            { 1e6, 0.009670877312, 1.546534403, 0.000877006739, -1.595002194, 3.380468863, 0.1179667145,
+                10.44076825, -1.647452886 } },
         { 50,
-            { 1e8, 0.3685736174, 22.39601505, 0.03342534444, -157.282819, 3.411835843, 3.591362741,
-                1.357607409, -172.5807875 } },
+            { 1e8, 0.3685736174, 0.3908842019, 0.03342534444, -2.74510305, 3.411835843, 0.06268110446,
+                1.357607409, -3.012102968 } },
     };
     for (const auto& [index, values] : expected)
         expectrow(rows[index], values, 1e-6, 1e-9, index);
