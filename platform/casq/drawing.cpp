@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <span>
 
 #include "platform/casq/dib.h"
 #include "platform/casq/mapping.h"
@@ -60,26 +61,54 @@ std::vector<double> dashesof(int penstyle, double unit)
     return pattern;
 }
 
-std::vector<DPOINT> mapall(const casq::MAPPING& map, const POINT* points, int count)
+// The device points of world points, in a buffer every drawing of the thread reuses: a figure is
+// drawn before the next one is mapped, and a screen's repaint maps tens of thousands of them.
+const std::vector<DPOINT>& mapall(const casq::MAPPING& map, const POINT* points, int count)
 {
-    std::vector<DPOINT> mapped;
-    mapped.reserve(static_cast<size_t>(count));
+    thread_local std::vector<DPOINT> mapped;
+    mapped.clear();
     for (int i = 0; i < count; ++i) {
         mapped.push_back(map.map(points[i]));
     }
     return mapped;
 }
 
-casq::DRECT extentof(const std::vector<DPOINT>& points)
+void widen(casq::DRECT& extent, DPOINT p)
+{
+    extent.left = std::min(extent.left, p.x);
+    extent.top = std::min(extent.top, p.y);
+    extent.right = std::max(extent.right, p.x);
+    extent.bottom = std::max(extent.bottom, p.y);
+}
+
+casq::DRECT extentof(std::span<const DPOINT> points)
 {
     casq::DRECT extent { points.front().x, points.front().y, points.front().x, points.front().y };
     for (const DPOINT& p : points) {
-        extent.left = std::min(extent.left, p.x);
-        extent.top = std::min(extent.top, p.y);
-        extent.right = std::max(extent.right, p.x);
-        extent.bottom = std::max(extent.bottom, p.y);
+        widen(extent, p);
     }
     return extent;
+}
+
+// Fills a figure of that extent and paint as a block of whole pixels (at least one of `thin`, the
+// device's thinnest line) of the colour it shows: its pen's, else its fill's.
+void fillblock(casq::RENDERER& renderer, casq::DRECT extent, const PAINT& paint, double thin)
+{
+    if (!paint.stroke && !paint.fill) {
+        return;
+    }
+    // At least a pixel, around the figure's middle.
+    double pen = paint.stroke ? std::max(paint.penwidth, thin) / 2 : 0;
+    double half = std::max(pen, thin / 2);
+    PAINT block = paint;
+    block.stroke = false;
+    block.fill = true;
+    block.fillcolour = paint.stroke ? paint.pencolour : paint.fillcolour;
+    renderer.block({ std::min(extent.left - pen, (extent.left + extent.right) / 2 - half),
+                       std::min(extent.top - pen, (extent.top + extent.bottom) / 2 - half),
+                       std::max(extent.right + pen, (extent.left + extent.right) / 2 + half),
+                       std::max(extent.bottom + pen, (extent.top + extent.bottom) / 2 + half) },
+        block);
 }
 
 } // namespace
@@ -92,19 +121,7 @@ bool VGDVC::drawnasblock(casq::RENDERER& renderer, casq::DRECT extent, const PAI
         || extent.bottom - extent.top + 2 * pen >= limit) {
         return false;
     }
-    if (paint.stroke || paint.fill) {
-        // At least a pixel, around the figure's middle.
-        double half = std::max(pen, thinline() / 2);
-        PAINT block = paint;
-        block.stroke = false;
-        block.fill = true;
-        block.fillcolour = paint.stroke ? paint.pencolour : paint.fillcolour;
-        renderer.block({ std::min(extent.left - pen, (extent.left + extent.right) / 2 - half),
-                           std::min(extent.top - pen, (extent.top + extent.bottom) / 2 - half),
-                           std::max(extent.right + pen, (extent.left + extent.right) / 2 + half),
-                           std::max(extent.bottom + pen, (extent.top + extent.bottom) / 2 + half) },
-            block);
-    }
+    fillblock(renderer, extent, paint, thinline());
     return true;
 }
 
@@ -157,7 +174,11 @@ void VGDVC::drawpolyline(const POINT* points, int count, const GSTYLE& style, DW
     if (!renderer || !style.haspen()) {
         return;
     }
-    renderer->polyline(mapall(*map, points, count), paintof(style, flags, false));
+    const std::vector<DPOINT>& mapped = mapall(*map, points, count);
+    PAINT paint = paintof(style, flags, false);
+    if (!drawnasblock(*renderer, extentof(mapped), paint)) {
+        renderer->polyline(mapped, paint);
+    }
 }
 
 void VGDVC::drawpolygon(const POINT* points, int count, const GSTYLE& style, DWORD flags)
@@ -166,7 +187,7 @@ void VGDVC::drawpolygon(const POINT* points, int count, const GSTYLE& style, DWO
     if (!renderer) {
         return;
     }
-    std::vector<DPOINT> mapped = mapall(*map, points, count);
+    const std::vector<DPOINT>& mapped = mapall(*map, points, count);
     PAINT paint = paintof(style, flags, count >= 3);
     if (!drawnasblock(*renderer, extentof(mapped), paint)) {
         renderer->polygon(mapped, paint);
@@ -225,13 +246,16 @@ void VGDVC::drawbezier(const BEZIER& curve, const GSTYLE& style, DWORD flags)
     if (!renderer || !style.haspen()) {
         return;
     }
-    FIGURE figure;
-    figure.moveto(map->map(curve.p1));
-    figure.cubicto(map->map(curve.c1), map->map(curve.c2), map->map(curve.p2));
+    const DPOINT points[]
+        = { map->map(curve.p1), map->map(curve.c1), map->map(curve.c2), map->map(curve.p2) };
     PAINT paint = paintof(style, flags, false);
-    if (!drawnasblock(*renderer, extentof({ figure.steps[0].to, figure.steps[1].c1, figure.steps[1].c2, figure.steps[1].to }), paint)) {
-        renderer->figure(figure, paint);
+    if (drawnasblock(*renderer, extentof(points), paint)) {
+        return;
     }
+    FIGURE figure;
+    figure.moveto(points[0]);
+    figure.cubicto(points[1], points[2], points[3]);
+    renderer->figure(figure, paint);
 }
 
 void VGDVC::drawpath(const PATH& path, const GSTYLE& style, DWORD flags)
@@ -241,29 +265,38 @@ void VGDVC::drawpath(const PATH& path, const GSTYLE& style, DWORD flags)
         return;
     }
     const auto& segments = path.getsegments();
+    // The curves lie within their points and control points: their extent tells whether the path
+    // shows as a block before its figure is built.
+    const DPOINT start = map->map(segments.front().shape.p1);
+    casq::DRECT extent { start.x, start.y, start.x, start.y };
+    for (const auto& segment : segments) {
+        const BEZIER& s = segment.shape;
+        if (!segment.isline) {
+            widen(extent, map->map(s.c1));
+            widen(extent, map->map(s.c2));
+        }
+        widen(extent, map->map(s.p2));
+    }
+    const bool closed = path.isclosed();
+    PAINT paint = paintof(style, flags, closed);
+    if (drawnasblock(*renderer, extent, paint)) {
+        return;
+    }
     FIGURE figure;
-    std::vector<DPOINT> hull; // the points and control points: the curves lie within them
-    figure.moveto(map->map(segments.front().shape.p1));
-    hull.push_back(figure.steps.back().to);
+    figure.steps.reserve(segments.size() + 2);
+    figure.moveto(start);
     for (const auto& segment : segments) {
         const BEZIER& s = segment.shape;
         if (segment.isline) {
             figure.lineto(map->map(s.p2));
         } else {
             figure.cubicto(map->map(s.c1), map->map(s.c2), map->map(s.p2));
-            hull.push_back(figure.steps.back().c1);
-            hull.push_back(figure.steps.back().c2);
         }
-        hull.push_back(figure.steps.back().to);
     }
-    bool closed = path.isclosed();
     if (closed) {
         figure.closefigure();
     }
-    PAINT paint = paintof(style, flags, closed);
-    if (!drawnasblock(*renderer, extentof(hull), paint)) {
-        renderer->figure(figure, paint);
-    }
+    renderer->figure(figure, paint);
 }
 
 // Text too small to read on a screen is shown as a bar as long as its line, in its colour: what a
@@ -284,7 +317,17 @@ void VGDVC::greek(POINT at, const char* text, int angle, int justification, cons
         return POINT(clampcoord(std::llround(at.x + x * std::cos(radians) - middle * std::sin(radians))),
             clampcoord(std::llround(at.y + x * std::sin(radians) + middle * std::cos(radians))));
     };
-    drawline(placed(left), placed(left + length), GSTYLE(colour, PENSTYLE_SOLID), flags & ~DF_PENCOLOUR);
+    const POINT from = placed(left);
+    const POINT to = placed(left + length);
+    const GSTYLE bar(colour, PENSTYLE_SOLID);
+    casq::RENDERER* renderer = active();
+    if (!renderer || angle % 900 != 0) {
+        drawline(from, to, bar, flags & ~DF_PENCOLOUR);
+        return;
+    }
+    // Level or upright, the bar is whole pixels: filled, it costs a fraction of a stroked line.
+    const DPOINT ends[] = { map->map(from), map->map(to) };
+    fillblock(*renderer, extentof(ends), paintof(bar, flags & ~DF_PENCOLOUR, false), thinline());
 }
 
 void VGDVC::drawtext(

@@ -184,8 +184,13 @@ QPainter* QTRENDERER::prepare(const PAINT& paint, bool fill)
     QPainter* drawn = alpha > 0 && (paint.stroke || filled) ? target : nullptr;
     // A view draws thousands of figures alike in a row: their painter's state is set once.
     if (prepared.matches(target, paint, fill)) {
+        if (blocking) {
+            target->setRenderHint(QPainter::Antialiasing, raster && !exclusive && paint.smooth);
+            blocking = false;
+        }
         return drawn;
     }
+    blocking = false;
     target->setCompositionMode(
         exclusive ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
     // Exclusive-or must touch each pixel exactly once to undo itself.
@@ -263,7 +268,16 @@ void QTRENDERER::block(const DRECT& area, const PAINT& paint)
         return;
     }
     flush();
-    // Whole pixels: the toolkit fills them without working out the coverage of each.
+    // Whole pixels, filled as such: with antialiasing on, the toolkit would work out the coverage of
+    // each through its rasterizer, several times the cost of the fill. The next figure turns it
+    // back on.
+    if (p->testRenderHint(QPainter::Antialiasing)) {
+        p->setRenderHint(QPainter::Antialiasing, false);
+        blocking = prepared.valid && prepared.target == p;
+        if (!blocking) {
+            prepared.valid = false;
+        }
+    }
     QRect pixels(QPoint(int(std::floor(area.left)), int(std::floor(area.top))),
         QPoint(int(std::ceil(area.right)) - 1, int(std::ceil(area.bottom)) - 1));
     p->fillRect(pixels, colourof(paint.fillcolour, paint.alpha));

@@ -98,6 +98,7 @@ private:
     std::unique_ptr<GLYPHCACHE> glyphs; // raster targets: texts shaped once
     QPainter* overlaid = nullptr; // opened on this page
     bool clipped = false;
+    bool blocking = false; // antialiasing was turned off for blocks, the prepared state kept otherwise
     DRECT cliparea;
     bool raster;
     bool outlines;

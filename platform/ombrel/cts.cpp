@@ -49,29 +49,50 @@ void CTS::normalize()
     mirror_word = static_cast<int16_t>(mirror_word & 3);
 }
 
-POINT CTS::turn(POINT p) const
+namespace {
+
+struct WIDE {
+    int64_t x;
+    int64_t y;
+};
+
+// A point mirrored and turned by the transform, before it is clamped to the world: a quarter turn
+// exactly, any other rounded to the nearest unit.
+WIDE turned(const CTS& cts, POINT p)
 {
-    int64_t px = (mirror_word & 1) ? -int64_t { p.x } : p.x;
-    int64_t py = (mirror_word & 2) ? -int64_t { p.y } : p.y;
-    switch (normalangle(angle)) {
+    const int64_t px = (cts.mirror_word & 1) ? -int64_t { p.x } : p.x;
+    const int64_t py = (cts.mirror_word & 2) ? -int64_t { p.y } : p.y;
+    // Most transforms keep their angle in range: no remainder to take.
+    const int angle = cts.angle >= 0 && cts.angle < 3600 ? cts.angle : normalangle(cts.angle);
+    switch (angle) {
     case 0:
-        return { clampcoord(px), clampcoord(py) };
+        return { px, py };
     case 900:
-        return { clampcoord(-py), clampcoord(px) };
+        return { -py, px };
     case 1800:
-        return { clampcoord(-px), clampcoord(-py) };
+        return { -px, -py };
     case 2700:
-        return { clampcoord(py), clampcoord(-px) };
+        return { py, -px };
     default:
         break;
     }
-    const long double radians = normalangle(angle) * std::numbers::pi_v<long double> / 1800;
+    const long double radians = angle * std::numbers::pi_v<long double> / 1800;
     const long double c = std::cos(radians);
     const long double s = std::sin(radians);
-    return { clampcoord(std::llround(px * c - py * s)), clampcoord(std::llround(px * s + py * c)) };
+    return { std::llround(px * c - py * s), std::llround(px * s + py * c) };
 }
 
+} // namespace
+
+POINT CTS::turn(POINT p) const
+{
+    const WIDE t = turned(*this, p);
+    return { clampcoord(t.x), clampcoord(t.y) };
+}
+
+// Turned and moved before a single clamp: a repaint maps hundreds of thousands of points.
 POINT CTS::map(POINT p) const
 {
-    return turn(p) + offset();
+    const WIDE t = turned(*this, p);
+    return { clampcoord(t.x + x), clampcoord(t.y + y) };
 }

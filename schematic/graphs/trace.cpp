@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/containers/largeblocks.h"
 #include "core/text/format.h"
 #include "platform/casq/styles.h"
 #include "schematic/graphs/graphcolours.h"
@@ -72,9 +73,21 @@ void TRACE::getprobes(std::vector<std::string>& keys) const
             keys.push_back(operand.key);
 }
 
+TRACE::~TRACE()
+{
+    releaseruns();
+}
+
+void TRACE::releaseruns()
+{
+    for (RUN& r : runs)
+        givebacklargeblock(std::move(r.store));
+    runs.clear();
+}
+
 void TRACE::freeruns()
 {
-    runs.clear();
+    releaseruns();
 }
 
 int TRACE::setrun(int run, const void* samples, int count)
@@ -96,6 +109,7 @@ int TRACE::setrun(int run, std::vector<double>&& samples, int count)
     if (run == numruns())
         runs.emplace_back();
     RUN& r = runs[size_t(run)];
+    givebacklargeblock(std::move(r.store));
     r.store = std::move(samples);
     r.count = count;
     runchanged(run);
@@ -194,6 +208,34 @@ namespace {
 
 constexpr int SUMMARYBLOCK = 64;
 
+// Two doubles as one register: an {x, y} sample.
+using SAMPLEPAIR = double __attribute__((vector_size(16)));
+
+// The least and the greatest y of the SUMMARYBLOCK {x, y} samples from `samples`: whole samples are
+// compared at once (their x sides are left unread), in four running pairs so that no comparison
+// waits for the one before it.
+std::pair<double, double> blockrange(const double* samples)
+{
+    SAMPLEPAIR lo[4];
+    SAMPLEPAIR hi[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        lo[j] = SAMPLEPAIR { HUGE_VAL, HUGE_VAL };
+        hi[j] = SAMPLEPAIR { -HUGE_VAL, -HUGE_VAL };
+    }
+    for (int k = 0; k < SUMMARYBLOCK; k += 4) {
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+            SAMPLEPAIR sample;
+            std::memcpy(&sample, samples + 2 * (k + j), sizeof sample);
+            lo[j] = sample < lo[j] ? sample : lo[j];
+            hi[j] = sample > hi[j] ? sample : hi[j];
+        }
+    }
+    return { std::min(std::min(lo[0][1], lo[1][1]), std::min(lo[2][1], lo[3][1])),
+        std::max(std::max(hi[0][1], hi[1][1]), std::max(hi[2][1], hi[3][1])) };
+}
+
 } // namespace
 
 void ATRACE::runchanged(int run)
@@ -206,14 +248,9 @@ void ATRACE::runchanged(int run)
     const RUN& r = getrun(run);
     // Level 0 holds min/max of blocks of 64 samples, each further level of 64 blocks below it.
     std::vector<double> level;
+    level.reserve(size_t(r.count / SUMMARYBLOCK) * 2);
     for (int i = 0; i + SUMMARYBLOCK <= r.count; i += SUMMARYBLOCK) {
-        double lo = HUGE_VAL;
-        double hi = -HUGE_VAL;
-        for (int k = i; k < i + SUMMARYBLOCK; ++k) {
-            const double y = r.store[size_t(2 * k + 1)];
-            lo = std::min(lo, y);
-            hi = std::max(hi, y);
-        }
+        const auto [lo, hi] = blockrange(r.store.data() + size_t(2 * i));
         level.push_back(lo);
         level.push_back(hi);
     }

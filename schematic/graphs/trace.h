@@ -57,7 +57,7 @@ struct RUN {
 
 class TRACE {
 public:
-    virtual ~TRACE() = default;
+    virtual ~TRACE();
     TRACE(const TRACE&) = delete;
     TRACE& operator=(const TRACE&) = delete;
 
@@ -175,6 +175,8 @@ protected:
 
 private:
     friend int readtracesamples(TRACE& trace, VFILE& file, int recordversion);
+    // Frees every run, their large blocks kept for the next fetch (core/containers/largeblocks.h).
+    void releaseruns();
 };
 
 // The analog kinds: a curve per run over {x, y} samples.

@@ -78,6 +78,10 @@ int checkconformance(GRAPH& graph, std::string& log)
 
 void fetchresults(GRAPH& graph, std::span<PARTITION* const> partitions, const std::string& log)
 {
+    // The last run's samples go first, so that the new ones fill the pages they held, and no trace
+    // left unfetched shows them beside the new run's.
+    for (int i = 0; i < graph.numtraces(); ++i)
+        graph.gettrace(i)->freeruns();
     // Each run is read once for all the channels the traces ask for.
     for (PARTITION* partition : partitions)
         for (int i = 0; partition && i < graph.numtraces(); ++i)

@@ -6,11 +6,12 @@
 #include <complex>
 #include <cstring>
 #include <memory>
-#include <span>
 #include <new>
 #include <numbers>
+#include <span>
 #include <string>
 #include <strings.h>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -145,8 +146,13 @@ template <class READ, class EMIT> void merge(CHANNEL_ITERATOR* const iterators[O
 template <class V> bool reserve(V& buffer, int64_t points, int64_t valuespersample, RESULTSFETCH& fetch)
 {
     try {
-        buffer.reserve(size_t(points * valuespersample));
-        advisehugepages(buffer.data(), buffer.capacity() * sizeof buffer[0]);
+        const size_t values = size_t(points * valuespersample);
+        if constexpr (std::is_same_v<V, std::vector<double>>) {
+            buffer = takelargeblock(values);
+        } else {
+            buffer.reserve(values);
+            advisehugepages(buffer.data(), buffer.capacity() * sizeof buffer[0]);
+        }
         return true;
     } catch (const std::bad_alloc&) {
         outofmemory(fetch, points);

@@ -265,6 +265,25 @@ TEST(Screen, AFigureTooSmallToMakeOutIsABlockOfItsColour)
     EXPECT_LE(shown, 4);
 }
 
+// Blocks are filled with antialiasing off; a line drawn after one in the same style is smooth again.
+TEST(Screen, AFigureAfterABlockIsAntialiasedAgain)
+{
+    View view;
+    SGDVC& device = *view.device;
+    const GSTYLE pen(0, RGB(0, 0, 0), NOCOLOUR);
+    device.beginanimate();
+    device.drawline(POINT(-INCH / 2, INCH / 3), POINT(INCH / 2, INCH / 4), pen); // in the upper half
+    device.drawline(POINT(-INCH / 2, 0), POINT(-INCH / 2 + INCH / 200, 0), pen);
+    device.drawline(POINT(-INCH / 2, -INCH / 3), POINT(INCH / 2, -INCH / 4), pen); // in the lower half
+    device.endanimate();
+    const std::vector<COLORREF> all = view.pixels();
+    int partial = 0;
+    for (size_t i = 200 * 60; i < all.size(); ++i) {
+        partial += all[i] != RGB(255, 255, 255) && all[i] != RGB(0, 0, 0);
+    }
+    EXPECT_GT(partial, 20) << "the last line's edge pixels take part of its colour";
+}
+
 TEST(Screen, AcceleratedModesAreReportedAbsent)
 {
     View view;

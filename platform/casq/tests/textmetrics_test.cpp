@@ -60,14 +60,16 @@ TEST(TextMetrics, AScreenShowsWhatIsTooSmallToSeeCheaply)
     auto tiny = [](VGDVC& device) {
         device.drawtext(POINT(10 * MM, 10 * MM), "R12", 0, 0, TSTYLE("Arial", MM / 5, MM / 6, 0, 0));
         device.drawcircle(POINT(20 * MM, 20 * MM), MM / 50, GSTYLE(0, 0, NOCOLOUR));
+        device.drawtext(POINT(10 * MM, 10 * MM), "R12", 450, 0, TSTYLE("Arial", MM / 5, MM / 6, 0, 0));
     };
     auto readable = [](VGDVC& device) {
         device.drawtext(POINT(10 * MM, 10 * MM), "R12", 0, 0, TSTYLE("Arial", 5 * MM, 4 * MM, 0, 0));
         device.drawcircle(POINT(20 * MM, 20 * MM), MM, GSTYLE(0, 0, NOCOLOUR));
     };
-    EXPECT_EQ(kindsdrawn<SCREEN>(tiny), (std::vector<std::string> { "polyline" }))
-        << "text a fifth of a millimetre high is a bar; a circle of a fiftieth is left out";
-    EXPECT_EQ(kindsdrawn<RECORDINGDVC>(tiny), (std::vector<std::string> { "text", "ellipse" }))
+    EXPECT_EQ(kindsdrawn<SCREEN>(tiny), (std::vector<std::string> { "polygon", "polyline" }))
+        << "text a fifth of a millimetre high is a bar, of whole pixels when level; a circle of a "
+           "fiftieth is left out";
+    EXPECT_EQ(kindsdrawn<RECORDINGDVC>(tiny), (std::vector<std::string> { "text", "ellipse", "text" }))
         << "files and printers keep everything";
     EXPECT_EQ(kindsdrawn<SCREEN>(readable), (std::vector<std::string> { "text", "ellipse" }));
 
@@ -81,11 +83,13 @@ TEST(TextMetrics, AScreenShowsWhatIsTooSmallToSeeCheaply)
         curve.setquadrant(POINT(0, 0), POINT(MM / 10, MM / 10), 0);
         device.drawbezier(curve, GSTYLE(0, RGB(9, 9, 9), NOCOLOUR));
         device.drawcircle(POINT(20 * MM, 20 * MM), MM / 5, GSTYLE(0, 0, NOCOLOUR));
+        device.drawline(POINT(0, 0), POINT(MM / 10, MM / 20), GSTYLE(0, RGB(7, 7, 7), NOCOLOUR));
     };
     std::vector<std::string> blocks = kindsdrawn<SCREEN>(small);
-    EXPECT_EQ(blocks, (std::vector<std::string> { "polygon", "polygon", "polygon", "ellipse" }))
-        << "a circle a pixel across with its pen is a block; one of four is not";
-    EXPECT_EQ(kindsdrawn<RECORDINGDVC>(small), (std::vector<std::string> { "ellipse", "polygon", "figure", "ellipse" }));
+    EXPECT_EQ(blocks, (std::vector<std::string> { "polygon", "polygon", "polygon", "ellipse", "polygon" }))
+        << "a circle a pixel across with its pen is a block; one of four is not; a short line is one";
+    EXPECT_EQ(kindsdrawn<RECORDINGDVC>(small),
+        (std::vector<std::string> { "ellipse", "polygon", "figure", "ellipse", "polyline" }));
     SCREEN blocked;
     blocked.begin();
     blocked.setmapping(1, 1, 1);
@@ -98,6 +102,7 @@ TEST(TextMetrics, AScreenShowsWhatIsTooSmallToSeeCheaply)
     ASSERT_EQ(circle.points.size(), 4u);
     EXPECT_DOUBLE_EQ(circle.points[2].x - circle.points[0].x, 2) << "the circle and half the thinnest pen each side";
     EXPECT_EQ(blocked.recorder.figures[1].paint.fillcolour, RGB(0, 0, 255)) << "a box without a pen shows its fill";
+    EXPECT_EQ(blocked.recorder.figures[4].paint.fillcolour, RGB(7, 7, 7)) << "a line shows its pen";
 
     SCREEN screen;
     screen.begin();

@@ -137,9 +137,7 @@ bool PARTITION::demultiplex(RUN& run)
         const size_t doubles = 1 + (static_cast<size_t>(channel.width) + sizeof(double) - 1) / sizeof(double);
         const size_t samples = std::min(static_cast<size_t>(run.markers) + 1,
             static_cast<size_t>(run.length) / (2 + static_cast<size_t>(channel.width)));
-        auto column = std::make_shared<CHANNELCOLUMN>();
-        column->reserve(samples * doubles);
-        advisehugepages(column->data(), column->capacity() * sizeof(double));
+        auto column = std::make_shared<CHANNELCOLUMN>(takelargeblock(samples * doubles));
         kept[static_cast<size_t>(i)] = {column.get(), doubles};
         run.columns[static_cast<size_t>(i)] = std::move(column);
         any = true;

@@ -1,10 +1,13 @@
 // Fetching 8 analog traces of 1,000,000 points each from a results partition into a graph, as
 // after a transient run: the iterators' merge, the samples stored and the traces' summaries built.
+// Each iteration fetches again into the graph the one before filled, as a run after a run does; a
+// single iteration (--benchmark_min_time=0) times the first fetch of a process, into fresh memory.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -16,12 +19,6 @@ namespace {
 
 constexpr int POINTS = 1000000;
 constexpr int TRACES = 8;
-
-std::string benchfile()
-{
-    const char* folder = std::getenv("TMPDIR");
-    return std::string(folder ? folder : "/tmp") + "/fetch_bench." + std::to_string(::getpid()) + ".pdf";
-}
 
 void writeresults(const std::string& path)
 {
@@ -40,10 +37,26 @@ void writeresults(const std::string& path)
     p.close(0);
 }
 
+// The results file of every repetition, written once and flushed to the disk: a fetch timed while
+// the system still writes 90 MB of it back would time the disk too.
+const std::string& benchfile()
+{
+    static const std::string path = [] {
+        const char* folder = std::getenv("TMPDIR");
+        std::string name
+            = std::string(folder ? folder : "/tmp") + "/fetch_bench." + std::to_string(::getpid()) + ".pdf";
+        writeresults(name);
+        const int file = ::open(name.c_str(), O_RDONLY);
+        ::fsync(file);
+        ::close(file);
+        return name;
+    }();
+    return path;
+}
+
 void FetchEightTraces(benchmark::State& state)
 {
-    const std::string path = benchfile();
-    writeresults(path);
+    const std::string& path = benchfile();
     BOX box { 0, 0, 12 * 2540000, 9 * 2540000 };
     tavi::TRANSIENT graph { box, 1, 0 };
     for (int t = 0; t < TRACES; ++t) {
@@ -60,10 +73,16 @@ void FetchEightTraces(benchmark::State& state)
         benchmark::DoNotOptimize(graph.gettrace(TRACES - 1)->getrun(0).count);
     }
     state.counters["points"] = double(graph.gettrace(0)->getrun(0).count);
-    ::unlink(path.c_str());
 }
 BENCHMARK(FetchEightTraces)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ::unlink(benchfile().c_str());
+    return 0;
+}
