@@ -527,6 +527,8 @@ bool Engine::step()
             case TIMER:
                 if (components[index].kind == Kind::CLOCK)
                     evaluateclock(components[index], index);
+                else if (components[index].kind == Kind::GENERATOR)
+                    evaluategenerator(components[index], index);
                 else
                     evaluatepattern(components[index], index);
                 break;

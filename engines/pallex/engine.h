@@ -62,7 +62,7 @@ struct PXobject {
     int32_t channel = 0;
     std::vector<int64_t> sampletimes;
     std::vector<STATE> samples;
-    // PATTERN words.
+    // PATTERN words; a generator's initial state and slots.
     std::vector<uint32_t> words;
 };
 
@@ -129,8 +129,9 @@ struct alignas(64) Component {
     int64_t off;
     uint64_t word;  // flip-flop and latch level, count, shift register bits, clock phase, pattern
                     // position
-    int64_t aux;    // PATTERN: the step; COUNTER: the outputs it last scheduled; SHIFTREG: its
-                    // undefined bits (CLOCK: high time in `rise`, low time in `fall`)
+    int64_t aux; // PATTERN: the step; COUNTER: the outputs it last scheduled; SHIFTREG: its
+                 // undefined bits; GENERATOR: the slots it plays, -1 without end (CLOCK and
+                 // GENERATOR: high time in `rise`, low time in `fall`)
 };
 
 inline constexpr uint8_t NOCLOCK = 3;
@@ -270,6 +271,7 @@ private:
     void evaluatedecoder(Component& component);
     void evaluateclock(Component& component, uint32_t index);
     void evaluatepattern(Component& component, uint32_t index);
+    void evaluategenerator(Component& component, uint32_t index);
     void evaluateswitch(Component& component);
     void setlevel(Component& component, Level q);
     STATE exclude(uint32_t net, uint32_t driver);

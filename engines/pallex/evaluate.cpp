@@ -3,6 +3,7 @@
 #include "engines/pallex/engine.h"
 #include "engines/pallex/options.h"
 #include "engines/pallex/resolve.h"
+#include "engines/pallex/stimulus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +18,6 @@ constexpr int64_t DEFAULTDELAY = 10000;  // 10 ns
 double number(IINSTANCE* instance, const char* name, double def)
 {
     return instance ? instance->getnumval(name, def) : def;
-}
-
-int64_t picoseconds(double seconds)
-{
-    if (!(seconds > 0))
-        return 0;
-    return seconds >= 9.2e6 ? INT64_MAX / 4 : std::llround(seconds * 1e12);
 }
 
 Level invert(Level level)
@@ -82,6 +76,15 @@ void Engine::readproperties(PXobject* part, Component& component)
         component.off = picoseconds(number(instance, "TDELAY", 0));
         component.flags = instance && instance->getboolval("REPEAT", 0) ? REPEAT : 0;
         return;
+    case Kind::GENERATOR: {
+        Stimulus stimulus = readstimulus(instance);
+        part->words = std::move(stimulus.states);
+        component.off = stimulus.start;
+        component.rise = stimulus.mark;
+        component.fall = stimulus.space;
+        component.aux = stimulus.count;
+        return;
+    }
     case Kind::PULLUP:
     case Kind::PULLDOWN:
     case Kind::SWITCH:
@@ -176,6 +179,13 @@ void Engine::start(PXobject* part, Component& component)
             timer(component.part, component.off + component.aux);
         return;
     }
+    case Kind::GENERATOR:
+        component.word = 0;
+        for (uint32_t at = 0; at < component.outputs; ++at)
+            drive(outputs[at], part->words[0]);
+        if (component.aux != 0 && part->words.size() > 1)
+            timer(component.part, component.off);
+        return;
     case Kind::PULLUP:
     case Kind::PULLDOWN:
         for (uint32_t at = 0; at < component.outputs; ++at)
@@ -522,6 +532,21 @@ void Engine::evaluatepattern(Component& component, uint32_t index)
     }
     if (component.word + 1 < list.size() || (component.flags & REPEAT))
         timer(index, now + component.aux);
+}
+
+void Engine::evaluategenerator(Component& component, uint32_t index)
+{
+    // words holds the initial state, then the slots.
+    const std::vector<uint32_t>& slots = parts[component.part]->words;
+    const STATE state = slots[1 + component.word % (slots.size() - 1)];
+    ++component.word;
+    for (uint32_t at = 0; at < component.outputs; ++at) {
+        uint32_t driver = componentoutputs[component.firstoutput + at];
+        if (driver != NONE)
+            apply(driver, state);
+    }
+    if (component.aux < 0 || component.word < static_cast<uint64_t>(component.aux))
+        timer(index, now + (levelof(state) == HIGH ? component.rise : component.fall));
 }
 
 STATE Engine::exclude(uint32_t index, uint32_t own)

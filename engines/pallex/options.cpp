@@ -121,4 +121,11 @@ int32_t initvalof(IINSTANCE* instance, const char* property, int32_t def)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::llround(value))));
 }
 
+int64_t picoseconds(double seconds)
+{
+    if (!(seconds > 0))
+        return 0;
+    return seconds >= 9.2e6 ? INT64_MAX / 4 : std::llround(seconds * 1e12);
+}
+
 }  // namespace pallex

@@ -35,5 +35,8 @@ int64_t delayof(IINSTANCE* instance, const char* property, int64_t def, bool sca
 int32_t initvalof(IINSTANCE* instance, const char* property, int32_t def);
 // 32 bits drawn from INITSEED for the part and property.
 uint32_t randominit(IINSTANCE* instance, const char* property);
+// Seconds as whole picoseconds: 0 for a time not above zero (NaN too), a quarter of the range for
+// one too long to count.
+int64_t picoseconds(double seconds);
 
 }  // namespace pallex

@@ -34,6 +34,7 @@ constexpr TypeName types[] = {
     { "DECODER", Kind::DECODER },
     { "CLOCK", Kind::CLOCK },
     { "PATTERN", Kind::PATTERN },
+    { "DIGITAL!", Kind::GENERATOR },
     { "PULLUP", Kind::PULLUP },
     { "PULLDOWN", Kind::PULLDOWN },
     { "SWITCH", Kind::SWITCH },
@@ -220,6 +221,7 @@ PinRole roleof(Kind kind, const char* name, int32_t pintype)
         return role;
     case Kind::PULLUP:
     case Kind::PULLDOWN:
+    case Kind::GENERATOR:
     case Kind::DUMMY:
         role.known = role.output = true;
         return role;

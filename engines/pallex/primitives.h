@@ -26,6 +26,7 @@
 //                                 all low
 //   CLOCK                         output Q
 //   PATTERN                       outputs Q0..Q31 (Q is Q0), driven at pattern strength
+//   DIGITAL!                      any pins, each driven by the generator's stimulus (stimulus.h)
 //   PULLUP, PULLDOWN              any pins, each driven weak high or weak low
 //   SWITCH                        A and B, joined while EN is high or after pallex_actuate closed it
 //   DPROBE                        any pins, read and recorded by pallex_linkprobe
@@ -70,6 +71,7 @@ enum class Kind : uint8_t {
     DECODER,
     CLOCK,
     PATTERN,
+    GENERATOR,
     PULLUP,
     PULLDOWN,
     SWITCH,

@@ -1,7 +1,8 @@
 // A terminal in a netlist: the net name its label gives (a power or ground symbol without a label
-// names its supply; in a simulation netlist an unlabelled ground symbol is the simulator's
-// ground), a pin of its sub-circuit for a port, a pin of a connector part for a label qualified
-// by a sheet ("J1:3"), and the no-connect net for the no-connect symbol.
+// names its supply; in a simulation netlist an unlabelled ground symbol is the simulator's ground
+// and an unlabelled power symbol the +5 V logic supply, which the simulator drives), a pin of its
+// sub-circuit for a port, a pin of a connector part for a label qualified by a sheet ("J1:3"), and
+// the no-connect net for the no-connect symbol.
 
 #include <algorithm>
 #include <cctype>
@@ -50,7 +51,8 @@ void TERMINAL::netlistpins(NETLIST* netlist, PINCONN* entered)
         name = net_nc;
         nettype = ET_NC;
     } else if (name.empty() && strcasecmp(kind, "POWER") == 0) {
-        name = port ? "VCC" : "!VCC";
+        // "!VCC" would be a net the simulator leaves undriven.
+        name = port ? "VCC" : (netlist->getkind() & KIND_SIMULATION) ? "+5V" : "!VCC";
     } else if (name.empty() && (strcasecmp(kind, "GROUND") == 0 || strcasecmp(kind, "CHASSIS") == 0)) {
         // The simulator grounds the net named GND: the user's ground symbol is that ground.
         name = port || (netlist->getkind() & KIND_SIMULATION) ? "GND" : "!GND";

@@ -6,7 +6,9 @@
 #include "simulator/kernel/component.h"
 #include "simulator/kernel/netlist.h"
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // CIRCUIT: the netlist turned into one simulated mixed-mode circuit. While the file is read its
@@ -110,6 +112,9 @@ public:
     DIDX digitalnets; // the nets the digital engine sees
     IFcircuit* spice = nullptr;
     IFnode* groundnode = nullptr; // the SPICE node of the ground net
+    // The supply generators made, by net and text: a net met with the same supply twice (two
+    // terminals, or a terminal and its rail) has one generator, not two in a loop.
+    std::set<std::pair<const char*, std::string>> supplies;
     int32_t generators = 0; // counters of the names of the parts the circuit makes
     int32_t dacs = 0;
     int32_t adcs = 0;

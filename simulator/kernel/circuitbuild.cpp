@@ -83,7 +83,7 @@ SDF_PIN* CIRCUIT::connect(char* net, const char* text, SDF_PINTYPE type)
     if (!net || !text)
         return nullptr;
     if (type == PIN_PT || type == PIN_PR) {
-        if (text[0] == '+' || text[0] == '-')
+        if ((text[0] == '+' || text[0] == '-') && supplies.emplace(net, text).second)
             pin = addgenerator(net, text);
         netflags(net) |= NET_POWER;
     }

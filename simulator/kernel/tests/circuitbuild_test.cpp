@@ -78,6 +78,20 @@ TEST_F(CircuitBuildTest, DigitalDesignGetsAGroundAndAFiveVoltRail)
         ElementsAre("#T:Net {N:A} is digital.", "#T:Net {N:B} is digital.", "#T:Net {N:C} is digital."));
 }
 
+TEST_F(CircuitBuildTest, ANetMetWithItsSupplyMoreThanOnceHasOneGenerator)
+{
+    // Two terminals of one supply and the rail that joins them, as the schematic writes them; a
+    // second supply on a net of its own keeps its generator.
+    read("TAVI\n\n:x\n*PARTLIST,2\nR1,RESISTOR,1k,PRIMITIVE=ANALOG\nR2,RESISTOR,1k,PRIMITIVE=ANALOG\n"
+         "*NETLIST,3\n+5V,4\nR1,PS,1\n+5V,PT,+5V\n+5V,PT,+5V\n+5V,PR,+5V\n\n"
+         "-12V,2\nR2,PS,1\n-12V,PT,-12V\n\nGND,3\nR1,PS,2\nR2,PS,2\nGND,PT,GND\n\n");
+    ASSERT_TRUE(build());
+    EXPECT_THAT(pins("PR0000_+5V"), ElementsAre("1:14:+5V"));
+    EXPECT_THAT(pins("PR0001_-12V"), ElementsAre("1:14:-12V"));
+    EXPECT_EQ(circuit->findcomponent("PR0002_+5V"), nullptr);
+    EXPECT_EQ(circuit->findcomponent("PR0001_+5V"), nullptr);
+}
+
 TEST_F(CircuitBuildTest, UsedNetWithoutAKindTakesTheCircuitsSide)
 {
     struct Case {
