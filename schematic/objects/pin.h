@@ -99,6 +99,9 @@ public:
     // The box the pin covers through the component's transform: its symbol, a bus pin's line to
     // its node, and its shown name and number.
     BOX getarea(const CTS& component, const PINOVERRIDES* overrides) const;
+    // The box of its shown name through the component's transform; void when it shows none or is
+    // not drawn.
+    BOX namearea(const CTS& component, const PINOVERRIDES* overrides) const;
     // Draws the pin in the mode (DRAWMODES): a bus pin's line, the pin symbol, then (not in the drag
     // and overview modes) its shown name and number; a hidden pin in the hidden colour.
     void plot(const CTS& component, const PINOVERRIDES* overrides, VGDVC* device, int mode) const;

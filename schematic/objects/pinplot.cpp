@@ -72,6 +72,13 @@ BOX PIN::getarea(const CTS& component, const PINOVERRIDES* overrides) const
     return box;
 }
 
+BOX PIN::namearea(const CTS& component, const PINOVERRIDES* overrides) const
+{
+    LABEL label;
+    return isdrawn(overrides) && placelabel(label, 0, component, overrides) ? label.occa(LABELAREA_SHOWN)
+                                                                            : VOIDBOX;
+}
+
 void PIN::plot(const CTS& component, const PINOVERRIDES* overrides, VGDVC* device, int mode) const
 {
     if (!device || !isdrawn(overrides))

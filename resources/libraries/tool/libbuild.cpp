@@ -13,6 +13,8 @@
 #include <map>
 #include <set>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -263,6 +265,26 @@ std::string property(const PROPTEXT& text, const char* section, const char* key)
     return value ? value : "";
 }
 
+// The shown pin names stand inside the body, each clear of the others ("CLK" and "Q0" on one row
+// of a narrow body read as "CLKQ0"); names of neighbouring rows may touch.
+template <class FAULT> void checkpinnames(DEVICE& device, const BOX& body, const FAULT& fault)
+{
+    std::vector<std::pair<std::string, BOX>> shown;
+    for (int i = 0; i < device.numpins(); ++i) {
+        PIN* pin = device.getpin(i);
+        const BOX area = pin->namearea(CTS(), nullptr);
+        if (area.isvoid())
+            continue;
+        const std::string name = pin->getname(nullptr);
+        if (!body.contains(area))
+            throw fault("the name of pin " + name + " runs off the body");
+        for (const auto& [other, box] : shown)
+            if (area.x1 < box.x2 && box.x1 < area.x2 && area.y1 < box.y2 && box.y1 < area.y2)
+                throw fault("the names of pins " + other + " and " + name + " run into one another");
+        shown.emplace_back(name, area);
+    }
+}
+
 // The checks of a device made from its source item.
 void checkdevice(const LIBSOURCE& source, const SOURCEITEM& item, DEVICE& device, const BOX& body)
 {
@@ -280,6 +302,7 @@ void checkdevice(const LIBSOURCE& source, const SOURCEITEM& item, DEVICE& device
         if (node.x % GRID || node.y % GRID)
             throw fault("pin " + name + " connects off the tenth-of-an-inch grid");
     }
+    checkpinnames(device, body, fault);
     const PROPTEXT& text = device.getproperties();
     if (!(classifydevice(text) & LIBCLASS_MODEL))
         throw fault("no simulation model (PRIMITIVE, SPICEMODEL, MODFILE or MODDLL)");

@@ -64,10 +64,10 @@ TEST_F(Builder, ADeviceTakesItsBodyPinsAndProperties)
 TEST_F(Builder, PinsLeaveTheirBodyTheWayTheyAreTold)
 {
     auto devices = builder.makedevices(parselibsource(onedevice("  box -100 -100 100 100\n"
-                                                                "  pin L - PS -100 0 left\n"
-                                                                "  pin R - PS 100 0 right\n"
-                                                                "  pin U - PS 0 100 up\n"
-                                                                "  pin D - PS 0 -100 down\n"),
+                                                                "  pin L - PS -100 0 left noname\n"
+                                                                "  pin R - PS 100 0 right noname\n"
+                                                                "  pin U - PS 0 100 up noname\n"
+                                                                "  pin D - PS 0 -100 down noname\n"),
         "passive.lbs"));
     ASSERT_EQ(devices.size(), 1u);
     const POINT nodes[] = { { -508000, 0 }, { 508000, 0 }, { 0, 508000 }, { 0, -508000 } };
@@ -82,7 +82,7 @@ TEST_F(Builder, PinsLeaveTheirBodyTheWayTheyAreTold)
 TEST_F(Builder, EachFaultOfADeviceStopsTheBuildAtItsLine)
 {
     const std::string body = "  box -100 -40 100 40\n";
-    const std::string pins = "  pin 1 - PS -100 0 left\n  pin 2 - PS 100 0 right\n";
+    const std::string pins = "  pin 1 - PS -100 0 left noname\n  pin 2 - PS 100 0 right noname\n";
     struct CASE {
         std::string source;
         const char* fault;
@@ -108,6 +108,10 @@ TEST_F(Builder, EachFaultOfADeviceStopsTheBuildAtItsLine)
               body + pins, std::string(GOODPROPERTIES) + "*DEVICE\nACTIVE=LAMP,2\n", "symbol LAMP_0\nend\n"),
             "active symbol 1 is missing" },
         { onedevice(body + pins) + "device res\n" + body + "end\n", "a second device \"res\"" },
+        { onedevice("  box -100 -100 100 100\n  pin CLOCK - PS -100 0 left\n"),
+            "the name of pin CLOCK runs off the body" },
+        { onedevice("  box -200 -100 200 100\n  pin CLOCK - PS -200 0 left\n  pin Q0 - PS 200 0 right\n"),
+            "the names of pins CLOCK and Q0 run into one another" },
     };
     for (const CASE& c : cases) {
         try {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -71,24 +72,25 @@ TEST(ShippedLibraries, EveryDeviceIsAcceptedByTheSimulatorInACircuitOfItsOwn)
     }
 }
 
-TEST(ShippedLibraries, APlacedDeviceShowsNoModelWiringOnTheSheet)
+TEST(ShippedLibraries, APlacedDeviceShowsItsValueAloneOnTheSheet)
 {
     // A component takes its device's COMPONENT section as it stands: what tells the simulator
-    // which model to run is kept there in its hidden form.
+    // which model to run, and the model's parameters, are kept there in their hidden form, so that
+    // a placed part shows its value and nothing that runs into its neighbours.
     const char* const wiring[] = { "PRIMITIVE=", "PRIMTYPE=", "SPICEMODEL=", "SPICEPINS=", "MODFILE=", "MODDLL=" };
     SHIPPED shipped;
     for (const auto& shippeddevice : shipped.devices) {
         const DEVICE& device = *shippeddevice.device;
-        const std::string text = device.getproperties().text ? device.getproperties().text : "";
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            const std::string line = text.substr(start, end - start);
+        std::istringstream text(device.getproperties().text ? device.getproperties().text : "");
+        std::string section;
+        for (std::string line; std::getline(text, line);) {
+            if (line.rfind('*', 0) == 0)
+                section = line;
             for (const char* key : wiring)
                 EXPECT_NE(line.rfind(key, 0), 0u) << device.name << ": " << line;
-            start = end + 1;
+            if (section == "*COMPONENT" && line != section && line.rfind('{', 0) != 0) {
+                EXPECT_EQ(line.rfind("VALUE=", 0), 0u) << device.name << " shows " << line;
+            }
         }
     }
 }
