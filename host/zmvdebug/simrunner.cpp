@@ -5,6 +5,7 @@
 
 #include "core/containers/didx.h"
 #include "core/containers/dpa.h"
+#include "host/zmvdebug/logsummary.h"
 #include "host/zmvdebug/zmvdebug.h"
 #include "platform/hulvane/netgen.h"
 #include "platform/hulvane/netlist.h"
@@ -17,13 +18,18 @@ namespace {
 
 constexpr char RESULTSLINE[] = "#I:Results written to '";
 
-// The netlist log's lines in the simulator's log form ("#E:", "#W:", "#I:" and the text).
+// The netlist log's lines in the simulator's log form ("#E:", "#W:", "#I:" and the text), the mark
+// in place of the line's own word for its kind.
 std::string netlistlog(const NETLIST& netlist)
 {
     std::string text;
     for (const NETLOG::LINE& line : netlist.log.lines()) {
         const char kind = line.kind == NETLOG::ERROR ? 'E' : line.kind == NETLOG::WARNING ? 'W' : 'I';
-        text += std::string("#") + kind + ":" + line.text + "\n";
+        std::string said = line.text;
+        for (const char* word : { "WARNING: ", "ERROR: " })
+            if (said.rfind(word, 0) == 0)
+                said.erase(0, std::strlen(word));
+        text += std::string("#") + kind + ":" + said + "\n";
     }
     return text;
 }
@@ -109,11 +115,17 @@ int SIMRUNNER::run(GDPA<PARTITION>& partitions, int flag)
     partitions.zap();
     if (result <= 2)
         openpartitions(log, partitions);
-    host.setlastlog(log);
     if (graph && mode == 0) {
         std::istringstream stream(log);
         graph->fetchresults(std::span<PARTITION* const>(partitions.begin(), partitions.end()), &stream);
+        // The graph's copy adds what its fetch found.
+        if (const char* kept = graph->getlog())
+            log = kept;
     }
+    host.setlastlog(log);
+    // The simulator counts its own warnings; those of the netlist and of the fetch count as well.
+    if (const LOGSUMMARY summary = summariselog(log); result == 0 && summary.warnings + summary.errors > 0)
+        result = 1;
     // A conformance check's answer is whether the new results differ from the stored ones.
     if (flag == 1) {
         const char* kept = graph ? graph->getlog() : nullptr;

@@ -12,6 +12,7 @@
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/bars/statusbar.h"
+#include "host/zmvdebug/logsummary.h"
 #include "host/zmvdebug/messagewindow.h"
 #include "host/zmvdebug/simrunner.h"
 #include "platform/drelm/messageboxes.h"
@@ -35,6 +36,7 @@ constexpr unsigned long MSG_STOPPED = 1006;
 constexpr unsigned long MSG_FAILED = 1007;
 constexpr unsigned long MSG_NOINTERACTIVE = 1008;
 constexpr unsigned long MSG_NOLOG = 1009;
+constexpr unsigned long MSG_WARNINGSNAMED = 1010;
 constexpr unsigned long STR_SIMULATIONLOG = 1101;
 
 constexpr char NOTIFYCLASS[] = "ZmvdebugNotify";
@@ -295,12 +297,20 @@ void ZMVDEBUG::stop()
 void ZMVDEBUG::endrun(int result)
 {
     pushcontext();
+    const LOGSUMMARY summary = summariselog(lastlog);
     const unsigned long message = result == 0 ? MSG_COMPLETED
         : result == 1                         ? MSG_WARNINGS
         : result == 2                         ? MSG_STOPPED
                                               : MSG_FAILED;
-    status(getapplnmessage(message), ENDMESSAGESECONDS);
-    if (result == 3)
+    char text[512];
+    if (result == 1 && !summary.first.empty())
+        std::snprintf(text, sizeof text, getapplnmessage(MSG_WARNINGSNAMED), summary.first.c_str(),
+            summary.warnings + summary.errors);
+    else
+        std::snprintf(text, sizeof text, "%s", getapplnmessage(message));
+    status(text, ENDMESSAGESECONDS);
+    // The status line holds one line for a while; the log holds them all.
+    if (result == 3 || summary.warnings + summary.errors > 0)
         showreport(getapplnstring(STR_SIMULATIONLOG), lastlog.c_str(), 1);
     popcontext();
 }

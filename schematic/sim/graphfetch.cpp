@@ -89,6 +89,7 @@ void fetchresults(GRAPH& graph, std::span<PARTITION* const> partitions, const st
                 if (const std::string& key = graph.gettrace(i)->getoperand(k).key; !key.empty())
                     partition->prefetch(key.c_str());
     RESULTSFETCH fetch { partitions };
+    std::string removed;
     for (int i = 0; i < graph.numtraces();) {
         TRACE* trace = graph.gettrace(i);
         if (fetchtrace(graph, *trace, fetch)) {
@@ -97,6 +98,10 @@ void fetchresults(GRAPH& graph, std::span<PARTITION* const> partitions, const st
         }
         if (fetch.aborted)
             break;
+        // A trace that vanishes without a word looks like a run that went wrong.
+        removed += std::string("#W:Trace '") + trace->getname()
+            + "' has no results in this run (its probe is not in the simulated circuit); it is taken off the "
+              "graph.\n";
         graph.deletetrace(trace);
     }
     for (PARTITION* partition : partitions)
@@ -104,7 +109,7 @@ void fetchresults(GRAPH& graph, std::span<PARTITION* const> partitions, const st
             partition->endprefetch();
     graph.autoscale();
     graph.setlayoutdirty();
-    std::string text = log;
+    std::string text = log + removed;
     if (graph.classbyte() == GRAPH_CONFORMANCE && !static_cast<CONFORMANCE&>(graph).stored.empty())
         checkconformance(graph, text);
     graph.setlog(text);

@@ -55,7 +55,17 @@ int PROBE::netlisted(NETLIST* netlist)
 {
     input = output = nullptr;
     pinned = 0;
-    return issimulation(netlist) && (pins[0].getwire() || pins[1].getwire());
+    if (!issimulation(netlist))
+        return 0;
+    if (pins[0].getwire() || pins[1].getwire())
+        return 1;
+    // Dropped beside a wire it would leave a flat trace and no word why.
+    NETLOGCONTEXT context(netlist->log, getname(), getarea(AREACODES(AREA_ALL)));
+    if (type != CLASS_VPROBE && type != CLASS_IPROBE && type != CLASS_TAPE)
+        netlist->log.logwarning("The generator stands on no wire and drives nothing.");
+    else
+        netlist->log.logwarning("The probe stands on no wire and records nothing.");
+    return 0;
 }
 
 void PROBE::startlist(PROPLIST& list)

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWidget>
 
 #include <cmath>
 #include <cstdlib>
@@ -259,6 +261,36 @@ TEST_F(HostRun, ARunThatDoesNotStartSaysWhyAndTheGraphKeepsItsTraces)
     withhost([&](ISIMULATIONHOST& host) { EXPECT_EQ(simulate(host, &run), 3); });
     EXPECT_NE(graph.getlog().find("#F:X1 - device type 'NOSUCHPART' not recognized!"), std::string::npos)
         << graph.getlog();
+    EXPECT_EQ(graph.numtraces(), 1);
+}
+
+TEST_F(HostRun, ARunThatWarnsSaysWhatAboutAndShowsItsLog)
+{
+    VPROBE* probe = lowpass("200");
+    // Dropped beside the wires: it names nothing and its trace can have no results.
+    auto* stray = new VPROBE(CTS(POINT(0, 50 * INCH)));
+    EXPECT_EQ(stray->link(), 1);
+    NETLIST netlist;
+    getdesign().compilenetlist(&netlist, SIMULATION, SCOPE | OPT_PROBEELEMENTS, 1, 1);
+    TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+    graph.setrange(0, 10e-3);
+    traceof(graph, probe);
+    OPERAND operands[4];
+    operands[0] = { stray->getprop("INSTANCE"), "?" };
+    graph.addtrace("?", nullptr, operands, TRACETYPE_ANALOG, AXIS_LEFT);
+    GRAPHRUN run(graph, getdesign().animation);
+    withhost([&](ISIMULATIONHOST& host) {
+        EXPECT_EQ(simulate(host, &run), 1) << graph.getlog();
+        const QWidget* shown = nullptr;
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == "SIMULATION LOG")
+                shown = window;
+        EXPECT_NE(shown, nullptr) << "the log opens by itself";
+    });
+    EXPECT_NE(graph.getlog().find("#W:Object '?': The probe stands on no wire and records nothing.\n"),
+        std::string::npos)
+        << graph.getlog();
+    EXPECT_NE(graph.getlog().find("#W:Trace '?' has no results in this run"), std::string::npos);
     EXPECT_EQ(graph.numtraces(), 1);
 }
 

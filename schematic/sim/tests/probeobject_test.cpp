@@ -63,10 +63,11 @@ TEST_F(ProbeObject, DroppedOnAWireItSplitsItAndTakenOffItJoinsItAgain)
         || (joined->getstartobject() == r2 && joined->getendobject() == r1));
 }
 
-TEST_F(ProbeObject, AProbeDroppedWhereNoWirePassesKeepsItsNameAndEmitsNothing)
+TEST_F(ProbeObject, AProbeDroppedWhereNoWirePassesKeepsItsNameEmitsNothingAndSaysSo)
 {
     line();
     auto* probe = drop(new VPROBE(CTS(POINT(0, 50 * INCH))));
+    auto* source = drop(new GENERATOR(CTS(POINT(0, 60 * INCH)), "DC"));
     EXPECT_EQ(countwires(), 1);
     EXPECT_EQ(named(probe), "(none)") << "no wire: no name to give";
     EXPECT_STREQ(probe->getname(), "?");
@@ -75,6 +76,10 @@ TEST_F(ProbeObject, AProbeDroppedWhereNoWirePassesKeepsItsNameAndEmitsNothing)
     NETLIST netlist;
     design->compilenetlist(&netlist, SIMULATION, SCOPE | OPT_PROBEELEMENTS, 1, 1);
     EXPECT_EQ(summary(netlist, probe).find("VPROBE"), std::string::npos);
+    EXPECT_EQ(summary(netlist, source).find("VDC!"), std::string::npos);
+    EXPECT_EQ(loglines(netlist),
+        "WARNING: Object '?': The probe stands on no wire and records nothing.\n"
+        "WARNING: Object '?': The generator stands on no wire and drives nothing.\n");
 }
 
 TEST_F(ProbeObject, ItIsNamedAfterTheNearestLabelOfItsNetElseTheNearestPartPin)

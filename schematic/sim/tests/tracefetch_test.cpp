@@ -274,7 +274,7 @@ TEST(TraceFetch, DigitalTracesTakeTheWidthOfTheirChannel)
     EXPECT_EQ(bus->valuetext(2e-6, 0, nullptr), "5");
 }
 
-TEST(GraphFetch, TracesWithoutResultsLeaveTheGraphAndTheLogIsKept)
+TEST(GraphFetch, TracesWithoutResultsLeaveTheGraphWithAWarningAfterTheKeptLog)
 {
     auto partition = twochannels();
     PARTITION* partitions[] = { partition.get() };
@@ -289,7 +289,9 @@ TEST(GraphFetch, TracesWithoutResultsLeaveTheGraphAndTheLogIsKept)
     EXPECT_EQ(graph.gettrace(0), kept);
     EXPECT_EQ(graph.getcursor(0)->trace, nullptr);
     EXPECT_EQ(graph.getcursor(1)->trace, kept);
-    EXPECT_EQ(graph.getlog(), "#I:Simulation completed\n");
+    EXPECT_EQ(graph.getlog(),
+        "#I:Simulation completed\n#W:Trace 'X' has no results in this run (its probe is not in the simulated "
+        "circuit); it is taken off the graph.\n");
     EXPECT_DOUBLE_EQ(graph.ymax(AXIS_LEFT), 4);
 }
 

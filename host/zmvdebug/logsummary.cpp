@@ -1,0 +1,23 @@
+#include "host/zmvdebug/logsummary.h"
+
+#include <sstream>
+
+LOGSUMMARY summariselog(const std::string& log)
+{
+    LOGSUMMARY summary;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() < 3 || line[0] != '#' || line[2] != ':')
+            continue;
+        const char kind = line[1];
+        if (kind == 'W')
+            ++summary.warnings;
+        else if (kind == 'E' || kind == 'F' || kind == 'X')
+            ++summary.errors;
+        else
+            continue;
+        if (summary.first.empty())
+            summary.first = line.substr(3);
+    }
+    return summary;
+}
