@@ -176,6 +176,19 @@ public:
     int inserttrace(std::unique_ptr<TRACE> trace);
     // Deletes a trace (cursors on it leave it).
     void deletetrace(TRACE* trace);
+    // The trace's edit dialog (graphdialogs.h), its rules applied when confirmed; whether it was
+    // (traceedit.cpp).
+    int edittrace(TRACE* trace);
+    // A context command of a trace's label: edit, highlight on and off, delete. Whether done.
+    int tracecommand(TRACE* trace, unsigned short id);
+    // The trace whose name label it is; null for another label.
+    TRACE* traceoflabel(const LABEL* label) const;
+    // On the sheet: the name label of the trace under the sheet point; null when none, and in
+    // window mode, where the window takes the clicks.
+    LABEL* findlabel(int x, int y, int distance) override;
+    // On the sheet a trace's label takes the context commands aimed at it (editcmdinfo.h); the
+    // rest are the object's.
+    int editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device) override;
     // Makes and inserts a trace of the kind's choice; null when the kind makes none.
     virtual TRACE* addtrace(const char* name, const char* expression, const OPERAND* operands, int type, int axis) = 0;
     virtual ADDTRACEINFO getaddtraceinfo() const = 0;

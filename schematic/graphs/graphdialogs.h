@@ -5,6 +5,7 @@
 // (GRAPH::confirmedit), so that the rules hold without a window.
 
 class GRAPH;
+struct TRACEFIELDS;
 
 class IGRAPHDIALOGS {
 public:
@@ -13,6 +14,9 @@ public:
     // graph and the range entered into start and stop: 1; cancelled: 0 with the graph as it was,
     // but for what the form's own buttons did (options, y scales, stored results).
     virtual int editgraph(GRAPH& graph, double& start, double& stop) = 0;
+    // The trace edit form ("trc_edit") on the fields. Confirmed, the fields hold what was entered:
+    // 1; cancelled: 0 with the fields as they were.
+    virtual int edittrace(TRACEFIELDS& fields) = 0;
 
 protected:
     ~IGRAPHDIALOGS() = default;

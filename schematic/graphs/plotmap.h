@@ -72,6 +72,12 @@ struct PLOTMAP {
         const double k = SHEETUNITS / scale;
         return POINT(int32_t(box.x1 + std::lround(dx * k)), int32_t(box.y2 - std::lround(dy * k)));
     }
+    // A sheet point in device units.
+    void todevice(POINT world, int& dx, int& dy) const
+    {
+        dx = int(std::lround(double(world.x - box.x1) * scale / SHEETUNITS));
+        dy = int(std::lround(double(box.y2 - world.y) * scale / SHEETUNITS));
+    }
     // A length in device units on the sheet.
     int32_t length(double d) const { return int32_t(std::lround(d * SHEETUNITS / scale)); }
     int width() const { return int(std::lround(box.width() * scale / SHEETUNITS)); }

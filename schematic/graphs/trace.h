@@ -46,6 +46,15 @@ struct OPERAND {
     std::string name; // display name
 };
 
+// What the trace's edit dialog shows and gives back.
+struct TRACEFIELDS {
+    std::string name;
+    std::string expression;
+    std::string operands[4]; // display names, shown only
+    int hasexpression = 0; // the kind combines its operands through the expression (analog, phasor)
+    int showpoints = 0;
+};
+
 // One run of samples: count records of the trace's bytes per sample.
 struct RUN {
     int count = 0;
@@ -82,6 +91,14 @@ public:
     void setoperand(int i, const char* key, const char* name);
     // The probe keys of the non-empty operands, appended.
     void getprobes(std::vector<std::string>& keys) const;
+    // The label whose text is the trace's name.
+    LABEL& namelabel() { return label; }
+
+    // The edit dialog's fields as the trace holds them.
+    TRACEFIELDS getfields() const;
+    // A confirmed edit: a name that is not empty names the trace, the expression counts only for
+    // the kinds that have one, "Show data points?" is taken. Whether anything changed.
+    int takefields(const TRACEFIELDS& fields);
 
     // Frees every run.
     virtual void freeruns();

@@ -83,6 +83,7 @@ struct EDITANSWER final : IGRAPHDIALOGS {
     }
     ~EDITANSWER() { setgraphdialogs(previous); }
     int editgraph(GRAPH&, double&, double&) override { return answer; }
+    int edittrace(TRACEFIELDS&) override { return answer; }
     int answer;
     IGRAPHDIALOGS* previous;
 };

@@ -48,8 +48,10 @@ public:
     {
         return answer ? answer(graph, start, stop) : 0;
     }
+    int edittrace(TRACEFIELDS& fields) override { return traceanswer ? traceanswer(fields) : 0; }
 
     std::function<int(GRAPH&, double&, double&)> answer;
+    std::function<int(TRACEFIELDS&)> traceanswer;
     Told told;
 
 private:

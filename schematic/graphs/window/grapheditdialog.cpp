@@ -11,6 +11,7 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
 #include "schematic/graphs/graphkinds.h"
+#include "schematic/graphs/window/tracedialog.h"
 #include "schematic/graphs/window/yscaledialog.h"
 #include "schematic/simdialogs/simoptionsdialog.h"
 
@@ -430,6 +431,7 @@ DLGCODES GRAPHFORM::callback(FORM& form, unsigned msg, unsigned wparam, long lpa
 class GRAPHDIALOGS final : public IGRAPHDIALOGS {
 public:
     int editgraph(GRAPH& graph, double& start, double& stop) override { return editgraphform(graph, start, stop); }
+    int edittrace(TRACEFIELDS& fields) override { return edittraceform(fields); }
 };
 
 } // namespace

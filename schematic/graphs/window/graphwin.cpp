@@ -29,6 +29,7 @@
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/graphs/window/graphstatusbar.h"
 #include "schematic/graphs/window/yscaledialog.h"
+#include "schematic/objects/editcmdinfo.h"
 
 namespace {
 
@@ -287,9 +288,7 @@ void GRAPHWIN::savesettings(XML::ELEMENT& element)
 
 void GRAPHWIN::todevice(POINT world, int& dx, int& dy) const
 {
-    const PLOTMAP& map = graph->getplotmap();
-    dx = int(std::lround(double(world.x - map.box.x1) * map.scale / SHEETUNITS));
-    dy = int(std::lround(double(map.box.y2 - world.y) * map.scale / SHEETUNITS));
+    graph->getplotmap().todevice(world, dx, dy);
 }
 
 void GRAPHWIN::erasecursors()
@@ -403,6 +402,12 @@ void GRAPHWIN::press(APPLNVIEWDVC* view, int dx, int dy)
     lastpress = twice ? 0 : now;
     lastpoint = here;
     if (twice) {
+        // A double click on a trace's label edits the trace, anywhere else the graph.
+        if (TRACE* trace = graph->tracelabelat(dx, dy)) {
+            if (graph->edittrace(trace))
+                redraw();
+            return;
+        }
         editgraph();
         return;
     }
@@ -441,9 +446,19 @@ int GRAPHWIN::onrightclick(APPLNVIEWDVC* view)
     CMDINFOTABLE* table = getcmdinfotable();
     if (!graph || !table)
         return 0;
+    int dx;
+    int dy;
+    graph->layout();
+    todevice(view->getpointerpos(), dx, dy);
+    // A trace's label offers the trace's own commands.
+    TRACE* trace = graph->tracelabelat(dx, dy);
     GSLIST<unsigned short> contexts;
-    contexts.append(GRAPHCTX_GRAPHMENU);
-    contexts.append(GRAPHCTX_VIEWMENU);
+    if (trace) {
+        contexts.append(CTXMENU_TRACE);
+    } else {
+        contexts.append(GRAPHCTX_GRAPHMENU);
+        contexts.append(GRAPHCTX_VIEWMENU);
+    }
     HMENU popup = CreatePopupMenu();
     table->appendcontextmenus(popup, contexts);
     for (int i = 0; i < GetMenuItemCount(popup); ++i) {
@@ -455,7 +470,9 @@ int GRAPHWIN::onrightclick(APPLNVIEWDVC* view)
     CONTEXTMENULOOP loop(this, contexts);
     const unsigned short chosen = loop.run(view, popup);
     DestroyMenu(popup);
-    if (chosen && (chosen < CONTEXTMENUFIRST || chosen > CONTEXTMENULAST))
+    if (trace && graph->tracecommand(trace, chosen))
+        redraw();
+    else if (chosen && (chosen < CONTEXTMENUFIRST || chosen > CONTEXTMENULAST))
         PostMessageA(hwnd, WM_COMMAND, chosen, 0);
     return 1;
 }

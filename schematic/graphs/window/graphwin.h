@@ -5,11 +5,11 @@
 // context and the status bar (GRAPHSTATUSBAR) that reads out the two cursors. A press in the plot
 // places cursor 0 (cursor 1 with Ctrl) and drags it while the button is held; a trace's label
 // dragged elsewhere re-orders the trace or moves it to the other axis; a double click edits the
-// graph; the wheel zooms about the pointer; the right button opens the context menu; the
-// window's commands zoom, pan and step the cursors. The cursors lie on the view's exclusive-or
-// overlay, so that moving one does not draw the graph again. A graph has at most one window
-// (openwindow); closing it puts the graph back into its box on the sheet, and deleting the graph
-// closes it.
+// trace whose label it hits, else the graph; the wheel zooms about the pointer; the right button
+// opens the context menu (on a trace's label, the trace's commands); the window's commands zoom,
+// pan and step the cursors. The cursors lie on the view's exclusive-or overlay, so that moving one
+// does not draw the graph again. A graph has at most one window (openwindow); closing it puts the
+// graph back into its box on the sheet, and deleting the graph closes it.
 
 #include "framework/views/applnviewwin.h"
 #include "schematic/graphs/graph.h"
@@ -107,9 +107,9 @@ private:
     void repaintstatus();
     // Zoom To Area: a box dragged over the plot.
     void dragzoomarea();
-    // A press in the plot or on a trace's label: a double click edits the graph; a label follows
-    // the pointer to its new place; otherwise a cursor is placed and follows the pointer while the
-    // button is held.
+    // A press in the plot or on a trace's label: a double click edits the trace under it or the
+    // graph; a label follows the pointer to its new place; otherwise a cursor is placed and follows
+    // the pointer while the button is held.
     void press(APPLNVIEWDVC* view, int dx, int dy);
     void editgraph();
 

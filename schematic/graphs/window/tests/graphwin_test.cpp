@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "framework/appln/applnframe.h"
@@ -16,8 +17,10 @@
 #include "framework/xml/xmldocument.h"
 #include "framework/xml/xmlelement.h"
 #include "platform/win/gdi.h"
+#include "platform/win/messagequeue.h"
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
+#include "platform/win/window.h"
 #include "schematic/graphs/graphcolours.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/graphs/window/grapheditdialog.h"
@@ -281,6 +284,62 @@ TEST(GraphWindow, EditingTheGraphOpensItsKindsFormWhoseOptionsButtonEditsTheGrap
         const std::string options = block.str();
         EXPECT_NE(options.find("RELTOL=0.01"), std::string::npos);
         EXPECT_GT(std::count(options.begin(), options.end(), '\n'), 5) << "written back from the dialog";
+        setgraphdialogs(previous);
+    });
+}
+
+TEST(GraphWindow, ADoubleClickOnATraceLabelOpensTheTracesDialog)
+{
+    demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
+        IGRAPHDIALOGS* previous = installgraphdialogs();
+        auto graph = makegraph();
+        GRAPHWIN* window = openwindow(graph.get(), &demo, process.getframe(0));
+        ASSERT_NE(window, nullptr);
+        process.getframe(0)->loadwindow(window);
+        settle();
+        TRACE* v = graph->gettrace(0);
+        graph->layout();
+        const TRACE::LABELAREA area = v->labelarea();
+        APPLNVIEWDVC* view = window->getdevice();
+        tagPOINT at = view->world2client(
+            graph->getplotmap().toworld(area.left + area.width / 2, area.top + area.height / 2));
+        ClientToScreen(view->gethwnd(), &at);
+        // The form is answered from a timer, which runs inside its modal loop.
+        std::string shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::allWidgets()) {
+                if (w->objectName() == "TRAN_EDIT" && w->isVisible()) {
+                    answer.stop();
+                    shown = "the graph's form";
+                    w->findChild<QPushButton*>("CANCEL")->click();
+                    return;
+                }
+                if (w->objectName() != "TRC_EDIT" || !w->isVisible())
+                    continue;
+                answer.stop();
+                shown = w->windowTitle().toStdString() + "|"
+                    + w->findChild<QLineEdit*>("NAME")->text().toStdString() + "|"
+                    + (w->findChild<QLineEdit*>("EXPR")->isEnabled() ? "expression" : "no expression");
+                w->findChild<QLineEdit*>("NAME")->setText("OUT");
+                w->findChild<QCheckBox*>("SHOWPOINTS")->setChecked(true);
+                w->findChild<QPushButton*>("OK")->click();
+                return;
+            }
+        });
+        answer.start(20);
+        // Press, release, press, release, each after the one before was taken.
+        const UINT clicks[] = { WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP };
+        for (int i = 0; i < 4; ++i)
+            QTimer::singleShot(40 * i, [&, i] {
+                win::postmouse(
+                    clicks[i], at, clicks[i] == WM_LBUTTONDOWN ? MK_LBUTTON : 0, 0, view->gethwnd());
+            });
+        wintest::turnuntil([&] { return !shown.empty() && !answer.isActive(); }, 5000);
+        settle();
+        EXPECT_EQ(shown, "Edit Graph Trace|V|expression");
+        EXPECT_STREQ(v->getname(), "OUT");
+        EXPECT_EQ(v->showpoints, 1);
         setgraphdialogs(previous);
     });
 }
