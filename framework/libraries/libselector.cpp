@@ -16,6 +16,15 @@ constexpr const char* LIBMANAGERWINDOW = "LIBMAN";
 
 } // namespace
 
+int openlibrarymanager(unsigned kind)
+{
+    APPLNPROCESS* process = getapplnprocess();
+    if (process && process->loadmodulewindow(LIBMANAGERWINDOW, 1, kind))
+        return 1;
+    errbox("The library manager is not installed.");
+    return 0;
+}
+
 LIBSELECTOR::LIBSELECTOR(HWND parent, const char* buttons, unsigned id, const char* title, const char* prefix,
     const char** names, RLIB_BASE* set, BROWSEFORMS kind, unsigned manager, DIDXCOMPARE compare)
     : OBJSELECTOR(parent, buttons, id, title, prefix, nullptr)
@@ -80,11 +89,8 @@ int LIBSELECTOR::oncommand(HWND window, unsigned short id)
         PostMessageA(window, WM_COMMAND, OBJSEL_CHANGED, reinterpret_cast<LPARAM>(hwnd));
         return 1;
     }
-    if (id == OBJSEL_LIBMANAGER) {
-        APPLNPROCESS* process = getapplnprocess();
-        if (!process || !process->loadmodulewindow(LIBMANAGERWINDOW, 1, libmanager))
-            errbox("The library manager is not installed.");
-    }
+    if (id == OBJSEL_LIBMANAGER)
+        openlibrarymanager(libmanager);
     return 0;
 }
 

@@ -14,6 +14,10 @@
 // The application string that tells an entry's library (printf with its number).
 constexpr unsigned long STRING_ENTRYLIBRARY = 57475;
 
+// The library manager's window on the kind of library (handed to it), or a message that it is not
+// installed; 1 when the window opened.
+int openlibrarymanager(unsigned kind);
+
 class LIBSELECTOR : public OBJSELECTOR {
 public:
     // fixednames: null-terminated names always listed when the set has them (may be null);

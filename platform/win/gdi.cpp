@@ -6,6 +6,7 @@
 
 #include "platform/win/backend.h"
 #include "platform/win/devicecontext.h"
+#include "platform/win/nearestcolour.h"
 #include "platform/win/windowtable.h"
 
 using namespace win;
@@ -349,7 +350,29 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour)
 
 COLORREF GetNearestColor(HDC handle, COLORREF colour)
 {
-    return DeviceContext::of(handle) ? (colour & 0x00FFFFFF) : CLR_INVALID;
+    DeviceContext* dc = DeviceContext::of(handle);
+    return dc ? nearestcolour(colour, dc->devicecaps(BITSPIXEL)) : CLR_INVALID;
+}
+
+COLORREF nearestcolour(COLORREF colour, int bitsperpixel)
+{
+    if (bitsperpixel >= 24)
+        return colour & 0x00FFFFFF;
+    if (bitsperpixel < 8) {
+        const int brightness = GetRValue(colour) + GetGValue(colour) + GetBValue(colour);
+        return brightness >= 3 * 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    }
+    // The levels a channel of so many bits has, spread evenly over 0 to 255 as the screen shows them.
+    const auto level = [](BYTE value, int bits) {
+        const int top = (1 << bits) - 1;
+        const int step = (value * top + 127) / 255;
+        return static_cast<BYTE>((step * 255 + top / 2) / top);
+    };
+    const int red = bitsperpixel == 8 ? 3 : 5;
+    const int green = bitsperpixel == 8 ? 3 : bitsperpixel == 15 ? 5 : 6;
+    const int blue = bitsperpixel == 8 ? 2 : 5;
+    return RGB(
+        level(GetRValue(colour), red), level(GetGValue(colour), green), level(GetBValue(colour), blue));
 }
 
 int GetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT)

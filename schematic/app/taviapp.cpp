@@ -12,6 +12,8 @@
 #include "platform/hulvane/librarypaths.h"
 #include "platform/hulvane/results/partition.h"
 #include "platform/lunder/mlib.h"
+#include "platform/win/gdi.h"
+#include "platform/win/paint.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
@@ -223,6 +225,17 @@ void TAVIAPP::refreshlibrary(int kind)
         frame->hidestatusbox();
 }
 
+COLORREF TAVIAPP::screencolour(COLORREF colour)
+{
+    // What is drawn over the paper (the drag colour mixed with it) must meet the colour shown.
+    HDC dc = hwnd ? GetDC(hwnd) : nullptr;
+    if (!dc)
+        return colour;
+    const COLORREF shown = GetNearestColor(dc, colour);
+    ReleaseDC(hwnd, dc);
+    return shown;
+}
+
 COLORREF TAVIAPP::getcolour(int index)
 {
     // The paper, highlight, work area box (the view's area in the overview) and world box (the
@@ -230,7 +243,7 @@ COLORREF TAVIAPP::getcolour(int index)
     const DESIGNDEFAULTS& defaults = designdefaults();
     switch (index) {
     case APPLNCOLOUR_BACKGROUND:
-        return defaults.colours[COLOUR_PAPER];
+        return screencolour(defaults.colours[COLOUR_PAPER]);
     case APPLNCOLOUR_HIGHLIGHT:
         return defaults.colours[COLOUR_HIGHLIGHT];
     case APPLNCOLOUR_CURSOR:

@@ -237,6 +237,8 @@ public:
     int blockrotate();
     int edit_align();
     int copytoclipboard();
+    // The status bar says for a while that a copy with nothing tagged took the whole sheet.
+    void tellsheetcopied();
     // Our design block left the clipboard: the circuits only it kept are let go.
     void ondestroyclipboard();
     void forgetclipboard();
@@ -272,7 +274,10 @@ public:
     // The framework's tags and the sheet's.
     void cleartags() override;
     void drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry) override;
+    // The paper is the colour the window's screen shows nearest to the design's.
     COLORREF getcolour(int index) override;
+    // The nearest colour the window's screen shows; the colour itself without a window.
+    COLORREF screencolour(COLORREF colour);
     void openlibraries() override;
     void closelibraries() override;
     void refreshlibrary(int kind) override;
@@ -378,6 +383,9 @@ public:
 
     // ILEGACYINFO (id 30), in the module's context.
     int readlegacystyles(const char* path, PROPLIST& properties) override;
+    // IITEMRENDERER (id 38) and IREPORTGENERATOR (id 41), tavireports.cpp.
+    int render(const LIBRARYITEM& item, CTS& cts, VGDVC* device) override;
+    void report(QVariant& result, int number, const QVariant& options) override;
 
     // The clip server (id 31, taviclips.cpp): the tagged objects of the sheet go into a clip; a
     // clip is placed with its area centred on the view, snapped to the grid, and dragged into place
@@ -420,6 +428,10 @@ private:
     int view_setsnap();
     // The mode's preview handler, when it has one.
     int runpreview();
+    // Wires are routed as they are placed, or no longer.
+    int tool_autorouter();
+    // The outside library manager on the device libraries.
+    int lib_manager();
     // The toolbox's pages (TAVISELECTORS), and the page number of one of them (0: none).
     void createselectors();
     int pageofselector(const OBJSELECTOR* selector) const;

@@ -7,11 +7,13 @@
 #include <QMimeData>
 
 #include "core/files/ramfile.h"
+#include "framework/bars/statusbar.h"
 #include "platform/casq/devices.h"
 #include "platform/tirsk/reporting.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/taviblockhost.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimessages.h"
 #include "schematic/design/designclip.h"
 #include "schematic/editing/clipboardops.h"
 #include "schematic/objects/objectlist.h"
@@ -19,6 +21,8 @@
 namespace {
 
 constexpr int UNITSPERINCH = 2540000;
+// How long the status bar says that the whole sheet was copied.
+constexpr int SHEETCOPIEDSECONDS = 5;
 // The edit status's mode word that asks for the picture of the first scope.
 constexpr int MODEWORD_SCOPE1 = 128;
 
@@ -92,7 +96,17 @@ int TAVIAPP::copytoclipboard()
     clipwatch = QObject::connect(data, &QObject::destroyed, [this] { ondestroyclipboard(); });
     if ((editstatus.command & 0xFFF) == CMD_CUT)
         blockdelete();
+    else if (area.isvoid())
+        tellsheetcopied();
     return 1;
+}
+
+void TAVIAPP::tellsheetcopied()
+{
+    // Copy offers itself with nothing tagged: the user learns what it took.
+    if (STATUSBAR* bar = getstatusbar())
+        bar->message('S', getapplnmessage(MSG_SHEETCOPIED), 0, 0, STATUSBAR_KEEPCOLOUR, STATUSBAR_KEEPCOLOUR,
+            SHEETCOPIEDSECONDS);
 }
 
 int TAVIAPP::pastefromclipboard()

@@ -1,9 +1,10 @@
 // The schematic editor's table of edit commands: the row of each command id it runs, with the
-// handler and the document states that refuse it. A row without a handler is a command the
-// module knows and that does nothing here (yet): its flags still decide whether it is offered.
+// handler and the document states that refuse it. A row without a handler is a command the module
+// knows but has not built yet: it is greyed wherever it shows, so that nothing offered does nothing.
 
 #include "schematic/app/tavicommands.h"
 
+#include "framework/libraries/libselector.h"
 #include "schematic/app/taviapp.h"
 
 namespace {
@@ -29,7 +30,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_EXPORTVECTOR, nullptr, 0 },
     { CMD_PRINT, nullptr, 0 },
     { CMD_PRINTERINFORMATION, nullptr, 0 },
-    { CMD_PRINTSETUP, nullptr, 0 },
+    { CMD_PRINTSETUP, &APPLNEDITOR::op_setup, 0 },
     { CMD_OUTPUTAREA, &APPLNEDITOR::op_setarea, 0 },
     // Edit.
     { EDITCMD_UNDO, &APPLNEDITOR::edit_undo, UNDO_NOTSIM },
@@ -49,16 +50,16 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { EDITCMD_REDRAW, &APPLNEDITOR::view_redraw, 0 },
     { EDITCMD_GRID, &APPLNEDITOR::view_grid, 0 },
     { CMD_FALSEORIGIN, &APPLNEDITOR::view_origin, 0 },
-    { CMD_XCURSOR, nullptr, 0 },
+    { CMD_XCURSOR, &APPLNEDITOR::view_xcursor, 0 },
     { EDITCMD_SNAP, edithandler(&TAVIAPP::view_setsnap), 0 },
     { EDITCMD_ZOOMCENTRE, &APPLNEDITOR::view_zoom, 0 },
     { EDITCMD_ZOOMIN, &APPLNEDITOR::view_zoom, 0 },
     { EDITCMD_ZOOMOUT, &APPLNEDITOR::view_zoom, 0 },
     { EDITCMD_ZOOMALL, &APPLNEDITOR::view_zoom, 0 },
     { EDITCMD_ZOOMAREA, &APPLNEDITOR::view_zoom, 0 },
-    { CMD_TOOLBARS, nullptr, 0 },
+    { CMD_TOOLBARS, &APPLNEDITOR::view_toolbars, 0 },
     // Tool.
-    { CMD_AUTOROUTER, nullptr, 0 }, // its check state is the autorouter word
+    { CMD_AUTOROUTER, edithandler(&TAVIAPP::tool_autorouter), 0 },
     { CMD_PROPERTYTOOL, nullptr, EDITCMDF_WRITES | EDITCMDF_UNDO },
     { CMD_SEARCHANDTAG, nullptr, 0 },
     { CMD_SEARCHANDTAG2, nullptr, 0 },
@@ -105,7 +106,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_PACKAGINGTOOL, nullptr, DESIGNEDIT },
     { CMD_PLACELIBRARY, nullptr, DESIGNEDIT },
     { CMD_MANAGECHANGES, nullptr, DESIGNEDIT },
-    { CMD_LIBRARYMANAGER, nullptr, DESIGNEDIT },
+    { CMD_LIBRARYMANAGER, edithandler(&TAVIAPP::lib_manager), DESIGNEDIT },
     { CMD_IMPORTPARTS, nullptr, DESIGNEDIT },
     { CMD_DECOMPOSE, nullptr, SHEETEDIT },
     { CMD_COMPILETOLIBRARY, nullptr, 0 },
@@ -160,6 +161,18 @@ int TAVIAPP::view_setsnap()
 {
     editstatus.snapindex = editstatus.command >> 12;
     return view_snap();
+}
+
+int TAVIAPP::tool_autorouter()
+{
+    // The menu item only shows the word, so that the menu and the tool bar's button flip it alike.
+    autorouter = !autorouter;
+    return 1;
+}
+
+int TAVIAPP::lib_manager()
+{
+    return openlibrarymanager(0);
 }
 
 int TAVIAPP::runpreview()

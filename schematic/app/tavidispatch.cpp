@@ -55,6 +55,9 @@ int TAVIAPP::iscommandvalid(unsigned short id)
     const EDITCOMMAND* row = findeditcommand(commands, id);
     if (!row)
         return 1;
+    // A command not built yet is offered nowhere.
+    if (!row->handler)
+        return 0;
     // While a simulation runs the design is not edited.
     if ((design.islocked() || issimulating()) && (row->flags & EDITCMDF_UNDO))
         return 0;

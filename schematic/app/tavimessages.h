@@ -38,6 +38,9 @@ constexpr unsigned long MSG_QUICKADDPROBES = 9731;
 constexpr unsigned long MSG_RESIMULATE = 9732;
 constexpr unsigned long MSG_CLEARRESULTS = 9733;
 
+// The clipboard.
+constexpr unsigned long MSG_SHEETCOPIED = 12036;
+
 // Captions and status texts (the string table).
 constexpr unsigned long STR_ANIMATING = 12644;
 constexpr unsigned long STR_MASTERSHEET = 12647;

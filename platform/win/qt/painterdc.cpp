@@ -635,6 +635,9 @@ int PainterDC::devicecaps(int index)
         return screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96;
     case LOGPIXELSY:
         return screen ? static_cast<int>(screen->logicalDotsPerInchY()) : 96;
+    case BITSPIXEL:
+        // A window shows what its screen can; a picture in memory keeps every colour.
+        return screen && !memory ? screen->depth() : DeviceContext::devicecaps(index);
     default:
         return DeviceContext::devicecaps(index);
     }

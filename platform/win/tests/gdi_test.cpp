@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/win/gdi.h"
+#include "platform/win/nearestcolour.h"
 
 TEST(Gdi, PixelsOfAMemoryContextWithoutAToolkit)
 {
@@ -33,6 +34,30 @@ TEST(Gdi, PixelsOfAMemoryContextWithoutAToolkit)
     EXPECT_TRUE(DeleteObject(brush));
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_FALSE(DeleteDC(dc));
+}
+
+TEST(Gdi, TheNearestColourIsTheLevelEachChannelHasOnTheScreensDepth)
+{
+    constexpr COLORREF paper = RGB(0xD0, 0xE0, 0xE1);
+    const struct {
+        COLORREF colour;
+        int bits;
+        COLORREF shown;
+    } cases[] = {
+        { paper, 32, paper }, { paper, 24, paper },
+        { paper, 16, RGB(206, 223, 222) }, // as the X server widens 5, 6 and 5 bits
+        { paper, 15, RGB(206, 222, 222) }, { paper, 8, RGB(219, 219, 255) }, { paper, 1, RGB(255, 255, 255) },
+        { RGB(40, 50, 60), 1, RGB(0, 0, 0) }, { RGB(255, 255, 255), 16, RGB(255, 255, 255) },
+        { RGB(0, 0, 0), 16, RGB(0, 0, 0) }, { 0xFF000000 | paper, 24, paper }, // the top byte is no colour
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nearestcolour(c.colour, c.bits), c.shown)
+            << std::hex << c.colour << " on " << std::dec << c.bits;
+    // A context in memory keeps every colour; a dead one has none.
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetNearestColor(dc, paper), paper);
+    DeleteDC(dc);
+    EXPECT_EQ(GetNearestColor(dc, paper), CLR_INVALID);
 }
 
 TEST(Gdi, DibRowsComeInTheOrderAsked)

@@ -19,6 +19,7 @@
 
 #include "core/containers/dpkb.h"
 #include "core/files/littleendian.h"
+#include "framework/bars/statusbar.h"
 #include "platform/kelmar/primitives.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/lunder/mlib.h"
@@ -86,6 +87,9 @@ TEST_F(TaviBlocks, AWholeSheetGoesThroughTheClipboardAndLandsInPlaceOnAnEmptyShe
         const QByteArray block = clipboardblock();
         ASSERT_GE(block.size(), DESIGNCLIPHEADERSIZE);
         EXPECT_EQ(readle32(reinterpret_cast<const unsigned char*>(block.constData()) + 16), 1u) << "the whole sheet";
+        ASSERT_NE(tavi.getstatusbar()->text(), nullptr);
+        EXPECT_STREQ(tavi.getstatusbar()->text(), "Nothing was tagged: the whole sheet is on the clipboard.")
+            << "said once the command ended";
         EXPECT_TRUE(tavi.canpaste());
         tavi.editor_getuistate(CMD_PASTE, &state);
         EXPECT_TRUE(state.enabled) << "Paste follows the clipboard";

@@ -3,15 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "framework/bars/toolbar.h"
 #include "framework/documents/applnproject.h"
+#include "framework/menus/menubar.h"
 #include "platform/kelmar/primitives.h"
+#include "platform/win/menu.h"
 #include "platform/win/messagebox.h"
+#include "platform/win/messagequeue.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/projectstub.h"
 #include "schematic/app/tests/windowed.h"
@@ -92,7 +98,7 @@ TEST(TaviCommands, KnownCommandsAndTheModulesOwnRangesAreHandledOthersAreNot)
             unsigned short id;
             int handled;
         } table[] = {
-            { CMD_AUTOROUTER, 1 }, // found, does nothing
+            { CMD_PRINT, 1 }, // found, not built yet: does nothing
             { CMD_BLOCKDELETE, 1 },
             { CMD_OBJECTCONTEXT, 1 },
             { CMD_OBJECTCONTEXT | 0x2000, 1 },
@@ -164,8 +170,8 @@ TEST(TaviCommands, EachStateOfTheDesignRefusesTheRowsThatSayIt)
 TEST(TaviCommands, CommandsOnTaggedObjectsNeedTagsAndUndoNeedsAFrame)
 {
     withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
-        const unsigned short tagged[] = { CMD_EXPORTCLIP, CMD_SENDTOBACK, CMD_BLOCKCOPY, CMD_BLOCKDELETE, CMD_CUT,
-            CMD_CLEARSELECTION, CMD_ROTATECLOCKWISE, CMD_MAKEDEVICE };
+        const unsigned short tagged[] = { CMD_EXPORTCLIP, CMD_SENDTOBACK, CMD_BLOCKCOPY, CMD_BLOCKDELETE,
+            CMD_CUT, CMD_CLEARSELECTION, CMD_ROTATECLOCKWISE, CMD_ALIGN };
         UISTATE state {};
         for (unsigned short id : tagged) {
             ASSERT_EQ(tavi.editor_getuistate(id, &state), 1);
@@ -219,9 +225,11 @@ TEST(TaviCommands, TheTaggedObjectsDecideWhichLibraryToolsTheyOffer)
                 int bit;
             } commands[] = { { CMD_MAKEDEVICE, DEVICE }, { CMD_MAKESYMBOL, SYMBOL }, { CMD_PACKAGINGTOOL, PACKAGING } };
             for (const auto& command : commands) {
+                // Until the library tools are built they are greyed whatever is tagged.
+                const bool built = findeditcommand(tavi.getcommandtable(), command.id)->handler != nullptr;
                 UISTATE state {};
                 tavi.editor_getuistate(command.id, &state);
-                EXPECT_EQ(state.enabled != 0, (row.offered & command.bit) != 0)
+                EXPECT_EQ(state.enabled != 0, built && (row.offered & command.bit) != 0)
                     << "id " << command.id << " with " << row.tagged.size() << " tagged";
             }
             tavi.cleartags();
@@ -303,6 +311,76 @@ TEST(TaviCommands, ARefusedCommandSaysWhyARunningSimulationFirst)
         reset(process);
     });
     setmessageboxhook(previous);
+}
+
+// Every item of the menu and its submenus, with their states as the menu opens.
+void walkmenu(MENUBAR& bar, HMENU menu, const std::function<void(HMENU, int)>& visit)
+{
+    bar.init(menu);
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        if (HMENU submenu = GetSubMenu(menu, position))
+            walkmenu(bar, submenu, visit);
+        else
+            visit(menu, position);
+    }
+}
+
+TEST(TaviCommands, EveryCommandTheMenusAndToolBarsOfferIsBuiltAndTheOthersAreGreyed)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        tavitest::WINDOWED window(process, tavi);
+        const EDITCOMMAND* table = tavi.getcommandtable();
+        MENUBAR& bar = *tavi.getmenubar();
+        int offered = 0;
+        std::vector<unsigned> greyed;
+        walkmenu(bar, bar.gethandle(), [&](HMENU menu, int position) {
+            const unsigned id = GetMenuItemID(menu, position);
+            const EDITCOMMAND* row = findeditcommand(table, static_cast<unsigned short>(id & 0xFFF));
+            if (!row)
+                return; // another module's, or a range the module routes itself
+            if (GetMenuState(menu, UINT(position), MF_BYPOSITION) & MF_GRAYED) {
+                greyed.push_back(id);
+                return;
+            }
+            ++offered;
+            EXPECT_NE(row->handler, nullptr) << "menu item " << id << " is offered and does nothing";
+        });
+        EXPECT_GT(offered, 40);
+        // Print and the graphics exports wait for their issue, and say so by being greyed.
+        for (unsigned id : { CMD_PRINT, CMD_EXPORTBITMAP, CMD_EXPORTSVG, CMD_ERC, CMD_SHEETSIZES })
+            EXPECT_NE(std::find(greyed.begin(), greyed.end(), id), greyed.end()) << "id " << id;
+
+        // The tool bars take their states as the menus open.
+        tavi.oninitmenu();
+        for (const EDITCOMMAND* row = table; row->id; ++row)
+            for (int i = 0; i < tavi.numtoolbars() && !row->handler; ++i)
+                EXPECT_FALSE(tavi.gettoolbar(i)->isbuttonenabled(row->id))
+                    << "tool bar button " << row->id << " is offered and does nothing";
+    });
+}
+
+// The tool bar's button and the menu item both send the command to the window, once per click.
+TEST(TaviCommands, TheAutorouterTurnsOffAndOnOncePerClickAndItsMenuItemShowsIt)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        tavitest::WINDOWED window(process, tavi);
+        MENUBAR& bar = *tavi.getmenubar();
+        HMENU menu = nullptr;
+        unsigned position = 0;
+        ASSERT_TRUE(bar.locateitem(CMD_AUTOROUTER, &menu, &position));
+        const auto checked = [&] {
+            bar.init(menu);
+            return (GetMenuState(menu, position, MF_BYPOSITION) & MF_CHECKED) != 0;
+        };
+        ASSERT_EQ(tavi.getautorouter(), 1);
+        EXPECT_TRUE(checked());
+        SendMessageA(tavi.hwnd, WM_COMMAND, CMD_AUTOROUTER, 0);
+        EXPECT_EQ(tavi.getautorouter(), 0);
+        EXPECT_FALSE(checked());
+        SendMessageA(tavi.hwnd, WM_COMMAND, CMD_AUTOROUTER, 0);
+        EXPECT_EQ(tavi.getautorouter(), 1);
+        EXPECT_TRUE(checked());
+    });
 }
 
 TEST(TaviCommands, TheMasterSheetOffersSelectionTextScriptsAndThe2DGraphicsModes)
