@@ -9,13 +9,15 @@
 #include "core/text/strutil.h"
 #include "framework/appln/applnmenu.h"
 #include "framework/appln/applnprocess.h"
+#include "framework/bars/orntbar.h"
+#include "framework/bars/sizingbar.h"
 #include "framework/context/windowmessages.h"
 #include "framework/documents/applndocument.h"
 #include "framework/documents/applnproject.h"
-#include "framework/bars/sizingbar.h"
 #include "framework/editor/applnconsole.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libbrowser.h"
+#include "framework/libraries/objselector.h"
 #include "framework/output/pagepreview.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/reporting.h"
@@ -96,8 +98,11 @@ int APPLNEDITOR::docommand(unsigned short id)
             (this->*previewhandler)();
         result = 1;
     } else if (id >= EDITCMD_TOOLBOXFIRST && id <= EDITCMD_TOOLBOXLAST && selectorhandler) {
-        if ((this->*selectorhandler)())
+        if ((this->*selectorhandler)()) {
             status.modified = 1;
+            if (objselector)
+                objselector->refresh(nullptr);
+        }
         result = 1;
     } else if (id) {
         result = editor_docommand(id);
@@ -186,15 +191,46 @@ void APPLNEDITOR::editor_preamble()
 
 void APPLNEDITOR::editor_precommand()
 {
-    if (hwnd && maindevice)
+    if (!hwnd)
+        return;
+    if (maindevice)
         maindevice->showcursor(0);
+    // The overview shows the drawing again once a command other than the preview's own runs.
+    const unsigned short command = status.command;
+    if (status.preview && command != EDITCMD_SELECTOR && command != EDITCMD_PREVIEW
+        && command != EDITCMD_MODECHANGE) {
+        setoverview();
+        redraw(overviewdevice, DRAW_OVERVIEW);
+        status.preview = 0;
+    }
 }
 
 int APPLNEDITOR::editor_mode()
 {
     previewhandler = nullptr;
     selectorhandler = nullptr;
+    OBJSELECTOR* before = objselector;
     editor_submode();
+    if (!toolbox)
+        return 1;
+    const unsigned short command = status.command;
+    // A mode chosen by the user opens an auto-hiding toolbox on the mode's page.
+    if (command == EDITCMD_MODECHANGE || command == EDITCMD_MODECHANGE + 1)
+        toolbox->expand();
+    if (objselector != before) {
+        toolbox->showselector(objselector);
+        if (orntbar)
+            orntbar->setornt(ZEROCTS);
+    }
+    if (previewhandler && (command == EDITCMD_MODECHANGE || command == EDITCMD_PREVIEW)) {
+        (this->*previewhandler)();
+        return 1;
+    }
+    if (status.preview) {
+        setscale(status.viewcentre, status.scale, 0);
+        redraw(overviewdevice, DRAW_OVERVIEW);
+        status.preview = 0;
+    }
     return 1;
 }
 
@@ -202,6 +238,8 @@ int APPLNEDITOR::editor_refresh()
 {
     if (hwnd)
         refresh(0);
+    if (objselector)
+        objselector->refresh(nullptr);
     return 1;
 }
 
@@ -318,7 +356,10 @@ LRESULT APPLNEDITOR::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 {
     switch (message) {
     case WM_SETFOCUS:
-        if (maindevice)
+        // The user may be typing a command line.
+        if (console && console->isopen())
+            SetFocus(console->gethwnd());
+        else if (maindevice)
             SetFocus(maindevice->gethwnd());
         return 0;
     case WM_MOUSEACTIVATE:

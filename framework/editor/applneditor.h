@@ -63,6 +63,8 @@ int autopandivisor(int distance);
 
 // Commands the editor base takes itself.
 constexpr unsigned short EDITCMD_MODE = 0x170; // the edit mode is (re)established
+constexpr unsigned short EDITCMD_MODECHANGE = 0x100; // the user chose a mode (the mode bar's)
+constexpr unsigned short EDITCMD_PREVIEW = 0x104; // the overview's preview drawn anew (the orientation bar's)
 constexpr unsigned short EDITCMD_TEXT = 0x176; // the text handed over by WM_EDITORTEXT
 constexpr unsigned short EDITCMD_SELECTOR = 0x179; // the object selector's choice changed
 constexpr unsigned short EDITCMD_LEFTCLICK = 0x17A; // on the current context object

@@ -102,6 +102,8 @@ POINT APPLNEDITOR::pickpoint(unsigned hint)
     INPUTLOOP loop;
     int picked = loop.run(maindevice.get(), INPUTLOOP::LEFTCLICK);
     maindevice->setcursortype(nullptr, 0);
+    // What the hint asked for is done: it would only mislead from here on.
+    clearhint();
     return picked ? loop.getp2() : POINT();
 }
 
@@ -110,7 +112,9 @@ int APPLNEDITOR::pickbox(unsigned hint, BOX& box)
     sethint(getapplnmessage(hint));
     maindevice->centrecursor();
     SELECTIONINPUTLOOP loop;
-    if (!loop.run(maindevice.get(), IDC_CROSS, INPUTLOOP::LEFTCLICKS))
+    const int picked = loop.run(maindevice.get(), IDC_CROSS, INPUTLOOP::LEFTCLICKS);
+    clearhint();
+    if (!picked)
         return 0;
     box = loop.getbox();
     return 1;

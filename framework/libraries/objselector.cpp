@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "core/containers/didx.h"
 #include "core/text/strutil.h"
@@ -381,8 +382,15 @@ COLORREF OBJSELECTOR::getitembkcolour(int item, int selected)
 
 void OBJSELECTOR::refresh(DIDX* changed)
 {
-    if (rebuild(changed))
-        reload();
+    // The chosen row stays chosen when its entry is listed again.
+    const int chosen = selecteditem();
+    const std::string name = inbounds(chosen) ? index->key(chosen) : "";
+    if (!rebuild(changed))
+        return;
+    reload();
+    const int row = name.empty() ? -1 : rowof(name.c_str());
+    if (row >= 0)
+        select(row);
 }
 
 void OBJSELECTOR::reload()

@@ -49,7 +49,8 @@ public:
     LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     // The tip of a row (valid until the next call); null: none.
     virtual const char* tooltip(int item) { return nullptr; }
-    // The index changed (changed: which one; null: any): the list reloaded when rebuild says so.
+    // The index changed (changed: which one; null: any): the list reloaded when rebuild says so,
+    // its chosen entry chosen again while it is listed.
     virtual void refresh(DIDX* changed);
     // Whether the list is to be reloaded for the change: when changed is null or the page's index.
     virtual int rebuild(DIDX* changed) { return !changed || changed == index; }
