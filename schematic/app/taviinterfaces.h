@@ -5,6 +5,7 @@
 // shell/project/idocserver.h). Each interface's queryinterface is the module's. Their operations join them with
 // the work behind them; until then an interface only names the module.
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 
@@ -13,6 +14,8 @@
 
 class IPROJECTWIZARD;
 class NETLIST;
+class QVariant;
+class VGDVC;
 class OBJECT;
 class PROPLIST;
 struct ACTIVEEVENT;
@@ -21,6 +24,7 @@ struct NET_MODULE;
 struct NET_PART;
 struct SHEET;
 struct BOX;
+struct CTS;
 
 constexpr unsigned IID_DEBUGHOST = 12; // what the simulation host asks of the editor
 constexpr unsigned IID_DEBUGTARGET = 13; // what the simulation host drives on the sheet
@@ -141,12 +145,35 @@ protected:
     ~ILEGACYINFO() = default;
 };
 
+// A library entry as another module holds it: packed, as the entry packs itself.
+struct LIBRARYITEM {
+    const char* name;
+    int kind; // 0 a device, 1 a symbol
+    const void* data; // the packed record, its first word its length in bytes
+    size_t size; // of the block data points to
+    int32_t library; // the number of the library the entry came from
+};
+
+// Library entries drawn from their packed form (id 38).
 class IITEMRENDERER : public IMODULE {
+public:
+    // Draws the item's preview through cts on the device, in the module's context; 1 when drawn, 0
+    // for an item without a name or block, of another kind, or whose record is damaged.
+    virtual int render(const LIBRARYITEM& item, CTS& cts, VGDVC* device) = 0;
+
 protected:
     ~IITEMRENDERER() = default;
 };
 
+// Report tables (id 41).
 class IREPORTGENERATOR : public IMODULE {
+public:
+    // Report 11, the grid references of the design's named objects, into result as a map of
+    // "header" (a list of captions) and "body" (a list of rows, each a list of texts), in as many
+    // column groups as the option "Width" says (1 to 4; anything else 1); any other number gives an
+    // empty result.
+    virtual void report(QVariant& result, int number, const QVariant& options) = 0;
+
 protected:
     ~IREPORTGENERATOR() = default;
 };

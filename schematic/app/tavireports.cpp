@@ -1,0 +1,60 @@
+// What the module serves other modules' reports and library views: the grid-reference report
+// (id 41) and library entries drawn from their packed form (id 38).
+
+#include <QVariant>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/containers/dpkb.h"
+#include "platform/lunder/rlib.h"
+#include "schematic/app/gridreport.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/design/design.h"
+#include "schematic/objects/loadedlibraries.h"
+
+namespace {
+
+constexpr int GRIDREFERENCEREPORT = 11;
+
+} // namespace
+
+void TAVIAPP::report(QVariant& result, int number, const QVariant& options)
+{
+    MODULESCOPE scope(this);
+    if (number != GRIDREFERENCEREPORT) {
+        result = QVariant();
+        return;
+    }
+    // A width that is not a number counts as 0, which gives one column group.
+    result = gridreport(getdesign(), options.toMap().value("Width").toInt());
+}
+
+int TAVIAPP::render(const LIBRARYITEM& item, CTS& cts, VGDVC* device)
+{
+    MODULESCOPE scope(this);
+    uint32_t length = 0;
+    if (!item.name || !*item.name || !item.data || item.size < sizeof length
+        || (item.kind != 0 && item.kind != 1))
+        return 0;
+    // The record is read from a copy of no more than its own length, and only when the block
+    // holds all of it.
+    std::memcpy(&length, item.data, sizeof length);
+    if (length < sizeof length || length > item.size)
+        return 0;
+    void* record = std::malloc(length);
+    if (!record)
+        return 0;
+    std::memcpy(record, item.data, length);
+    DPKB packed(record, DPKB_WORD32);
+    RLIB_BASE& library = item.kind == 0 ? getdevices() : static_cast<RLIB_BASE&>(*getdesign().symbols);
+    std::unique_ptr<RLIB_ENTRY> entry(library.create(item.name));
+    if (!entry)
+        return 0;
+    entry->library = item.library;
+    if (!entry->unpack(packed))
+        return 0;
+    entry->preview(cts, device);
+    return 1;
+}
