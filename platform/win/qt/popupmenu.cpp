@@ -335,8 +335,8 @@ void OwnerDrawStyle::drawControl(
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-// Where a popup of that size goes: at the point as aligned, on the point's screen, off the
-// exclusion rectangle when there is room.
+// Where a popup of that size goes: at the point as aligned when it fits on the point's screen;
+// moved onto the screen otherwise, and then off the exclusion rectangle when there is room.
 QPoint placement(QSize size, const win::PopupMenuRequest& request)
 {
     int x = request.at.x;
@@ -357,9 +357,12 @@ QPoint placement(QSize size, const win::PopupMenuRequest& request)
         return QPoint(x, y);
     }
     const QRect work = screen->availableGeometry();
+    const QPoint asked(x, y);
     x = std::clamp(x, work.left(), std::max(work.left(), work.right() + 1 - size.width()));
     y = std::clamp(y, work.top(), std::max(work.top(), work.bottom() + 1 - size.height()));
-    if (const RECT* exclude = request.exclude) {
+    // The exclusion rectangle keeps a moved popup off what it belongs to (the pointer, a button);
+    // one that fits opens where it was asked, its first item under the pointer.
+    if (const RECT* exclude = request.exclude; exclude && QPoint(x, y) != asked) {
         QRect placed(QPoint(x, y), size);
         QRect avoid(QPoint(exclude->left, exclude->top), QPoint(exclude->right - 1, exclude->bottom - 1));
         if (placed.intersects(avoid)) {

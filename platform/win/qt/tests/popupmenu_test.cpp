@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 #include <deque>
 
 #include "platform/win/gdi.h"
@@ -213,7 +215,7 @@ TEST(QtPopupMenu, AClickOnAModelessPopupSendsTheCommandLater)
     EXPECT_EQ(win::trackedmenu(), m.file) << "still open: the caller pumps";
     QMenu* popup = openpopup();
     ASSERT_NE(popup, nullptr);
-    EXPECT_GE(popup->geometry().top(), exclude.bottom) << "kept off the exclusion rectangle";
+    EXPECT_EQ(popup->geometry().topLeft(), QPoint(100, 100)) << "where it fits, where it was asked";
 
     click(popup, popup->actionGeometry(popup->actions().at(0)).center()); // Open
     ASSERT_TRUE(turnuntil([] { return !messagesof(WM_COMMAND).empty(); }));
@@ -231,6 +233,30 @@ TEST(QtPopupMenu, AClickOnAModelessPopupSendsTheCommandLater)
     ASSERT_TRUE(turnuntil([] { return win::trackedmenu() == nullptr; }));
     settle();
     EXPECT_EQ(messagesof(WM_COMMAND).size(), 1u);
+}
+
+TEST(QtPopupMenu, AMenuThatMustMoveOntoTheScreenKeepsOffTheExclusionRectangle)
+{
+    FreshQt fresh;
+    FileMenu m;
+    MENUINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = MIM_STYLE;
+    info.dwStyle = MNS_MODELESS;
+    SetMenuInfo(m.file, &info);
+    HWND owner = toplevel(0, 0, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    // At the foot of the screen: moved up, it goes above the pointer's rectangle, not over it.
+    const int x = work.left() + 100;
+    const int y = work.bottom() - 5;
+    TPMPARAMS params { sizeof(TPMPARAMS), RECT { x - 20, y - 20, x + 20, y + 20 } };
+    ASSERT_TRUE(TrackPopupMenuEx(m.file, 0, x, y - 10, owner, &params));
+    QMenu* popup = openpopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_LE(popup->geometry().bottom(), y - 20) << "above the exclusion rectangle";
+    EXPECT_EQ(popup->geometry().left(), x);
+    popup->close();
+    ASSERT_TRUE(turnuntil([] { return win::trackedmenu() == nullptr; }));
 }
 
 TEST(QtPopupMenu, AMenuEndsWhenItsOwnerDies)
