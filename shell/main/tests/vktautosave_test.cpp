@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/windows/registry.h"
 #include "platform/win/pathboundary.h"
 #include "shell/main/tests/vktrun.h"
 #include "shell/project/vktarchive.h"
@@ -134,6 +135,47 @@ TEST_F(VktAutosave, TheVerifierPassesAFileThatLoadsAndLeavesItsCopiesAndFailsOne
     }
     run = verify(folder / "none.DAZOD");
     EXPECT_NE(run.exitcode, 0) << run.output;
+}
+
+// The program's own settings, as the verifier reads them.
+void programsetting(const char* name, DWORD value)
+{
+    reg_init(REGISTRY_USERTHENMACHINE, "Software\\Venthorne Electronics\\Corvane 8 Professional");
+    reg_putval("CORE", name, value);
+    reg_term();
+}
+
+void removeprogramsetting(const char* name)
+{
+    reg_init(REGISTRY_USERTHENMACHINE, "Software\\Venthorne Electronics\\Corvane 8 Professional");
+    reg_removevalue("CORE", name);
+    reg_term();
+}
+
+TEST_F(VktAutosave, WithoutBackupsTheCheckedCopyLiesBesideTheProjectAndVerifyingOffTakesItUnloaded)
+{
+    programsetting("Backup Levels", 1); // no backups: no backup folder
+    const fs::path good = autosavefile("VKT0009.DAZOD", (folder / "d.vktprj").string(), currentversion);
+    const std::string bytes = readfile(good);
+    vkt::test::COMMANDRUN run = verify(good);
+    EXPECT_EQ(run.exitcode, 0) << run.output;
+    EXPECT_EQ(readfile(folder / "d [Autosaved].vktbak"), bytes);
+    EXPECT_EQ(designof(folder / "d [Autosaved].vktbak"), "U1 U2");
+    EXPECT_FALSE(fs::exists(folder / "Project Backups"));
+
+    // A copy that would not load passes unloaded while verifying is off.
+    programsetting("autosaveVerifyOff", 1);
+    const std::string whole = readfile(autosavefile("whole", (folder / "e.vktprj").string(), currentversion));
+    const std::string truncated = whole.substr(0, whole.size() / 2);
+    const fs::path damaged = folder / "VKT0010.DAZOD";
+    std::ofstream(damaged, std::ios::binary) << truncated;
+    run = verify(damaged);
+    EXPECT_EQ(run.exitcode, 0) << run.output;
+    EXPECT_FALSE(fs::exists(damaged));
+    EXPECT_EQ(readfile(folder / "VKT0010.VASV"), truncated);
+    EXPECT_EQ(readfile(folder / "e [Autosaved].vktbak"), truncated);
+    removeprogramsetting("autosaveVerifyOff");
+    removeprogramsetting("Backup Levels");
 }
 
 TEST_F(VktAutosave, WorkLostToACrashIsOfferedAtTheNextStartAndRecoveredWithTheEditInIt)
