@@ -25,10 +25,8 @@ bool issource(const std::filesystem::path& file)
 
 } // namespace
 
-namespace {
-
-// The files below top that the predicate takes, outside the folders left out above.
-template <typename TAKE> std::vector<std::string> productfiles(const std::filesystem::path& top, TAKE take)
+std::vector<std::string> productfiles(
+    const std::filesystem::path& top, const std::function<bool(const std::filesystem::path&)>& take)
 {
     std::vector<std::string> files;
     std::filesystem::recursive_directory_iterator walk(top);
@@ -45,8 +43,6 @@ template <typename TAKE> std::vector<std::string> productfiles(const std::filesy
     std::sort(files.begin(), files.end());
     return files;
 }
-
-} // namespace
 
 std::vector<std::string> productsources(const std::filesystem::path& top)
 {

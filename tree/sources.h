@@ -3,10 +3,15 @@
 // The product sources of a checkout as the checks of the tree's shape read them.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vkt::tree {
+
+// The files below top that take accepts, in the form and outside the folders productsources gives.
+std::vector<std::string> productfiles(
+    const std::filesystem::path& top, const std::function<bool(const std::filesystem::path&)>& take);
 
 // Every .h, .cpp and .c file that goes into the product, as a path relative to top with '/'
 // separators, sorted. Left out: tests/, fuzz/, bench/ and screenshot/ folders, testsupport/,

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <sstream>
 
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/bars/statusbar.h"
 #include "host/zmvdebug/logsummary.h"
 #include "host/zmvdebug/messagewindow.h"
+#include "host/zmvdebug/readablelog.h"
 #include "host/zmvdebug/simrunner.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/drelm/textviewer.h"
@@ -46,27 +46,6 @@ constexpr UINT RUNTIMERMS = 200;
 // How long the status line tells how a run ended.
 constexpr int ENDMESSAGESECONDS = 10;
 constexpr int VIEWERCOLUMNS = 100;
-
-// The log's lines as the user reads them: the protocol's kind marks become words.
-std::string readablelog(const std::string& log)
-{
-    std::istringstream lines(log);
-    std::string text;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.size() >= 3 && line[0] == '#' && line[2] == ':') {
-            const char kind = line[1];
-            line.erase(0, 3);
-            if (kind == 'W')
-                line = "WARNING: " + line;
-            else if (kind == 'E')
-                line = "ERROR: " + line;
-            else if (kind == 'X')
-                line = "FATAL: " + line;
-        }
-        text += line + "\n";
-    }
-    return text;
-}
 
 void showpercent(ZMVDEBUG& host, const BATCHRUN& run)
 {

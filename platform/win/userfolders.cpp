@@ -26,6 +26,34 @@ std::string home()
     return environment("HOME");
 }
 
+// The folder the desktop's user-dirs.dirs gives the key ("$HOME/..." or absolute, in quotes);
+// empty when it gives none.
+std::string desktopfolder(const char* key)
+{
+    std::string config = environment("XDG_CONFIG_HOME");
+    if (config.empty() && !home().empty())
+        config = home() + "/.config";
+    FILE* file = config.empty() ? nullptr : std::fopen((config + "/user-dirs.dirs").c_str(), "r");
+    if (!file)
+        return {};
+    const std::string prefix = std::string(key) + "=\"";
+    std::string found;
+    char line[1024];
+    while (found.empty() && std::fgets(line, sizeof line, file)) {
+        std::string text(line);
+        const size_t end = text.rfind('"');
+        if (text.compare(0, prefix.size(), prefix) != 0 || end < prefix.size())
+            continue;
+        text = text.substr(prefix.size(), end - prefix.size());
+        if (text.compare(0, 6, "$HOME/") == 0 && !home().empty())
+            found = home() + text.substr(5);
+        else if (!text.empty() && text[0] == '/')
+            found = text;
+    }
+    std::fclose(file);
+    return found;
+}
+
 std::string temporaryfolder()
 {
     // A folder that outlives a crash of the machine: autosaves are recovered from it at the next
@@ -67,6 +95,8 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, char* path)
         return E_INVALIDARG;
     const char* variable = folder == CSIDL_PERSONAL ? "XDG_DOCUMENTS_DIR" : "XDG_DATA_HOME";
     std::string found = environment(variable);
+    if (found.empty() && folder == CSIDL_PERSONAL)
+        found = desktopfolder(variable);
     if (found.empty() && !home().empty())
         found = home() + (folder == CSIDL_PERSONAL ? "/Documents" : "/.local/share");
     if (found.empty())

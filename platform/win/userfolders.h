@@ -23,9 +23,10 @@ constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 // (without the terminating zero); the size needed (with it) when size is too small; 0 when the
 // folder cannot be had.
 DWORD GetTempPathA(DWORD size, char* buffer);
-// The personal documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents) or the local application
-// data folder ($XDG_DATA_HOME, else ~/.local/share) as a Windows path of at most MAX_PATH - 1
-// characters; the folder need not exist. E_INVALIDARG for any other folder, E_FAIL without a home.
+// The personal documents folder ($XDG_DOCUMENTS_DIR, else the one the desktop's user-dirs.dirs
+// names, else ~/Documents) or the local application data folder ($XDG_DATA_HOME, else
+// ~/.local/share) as a Windows path of at most MAX_PATH - 1 characters; the folder need not
+// exist. E_INVALIDARG for any other folder, E_FAIL without a home.
 HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, char* path);
 // The user's cache folder ($XDG_CACHE_HOME, else ~/.cache) as a Windows path of at most
 // MAX_PATH - 1 characters; the folder need not exist. Empty without a home.

@@ -241,7 +241,8 @@ int TAVIAPP::edit_textviewer()
         getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMVIEWER) : nullptr);
     if (viewer && viewer->showreport(nullptr, nullptr, 1))
         return 1;
-    error(getapplnmessage(MSG_NOTEXTTOVIEW));
+    // Nothing went wrong: there is just no report yet.
+    infbox(getapplnmessage(MSG_NOTEXTTOVIEW));
     return 0;
 }
 

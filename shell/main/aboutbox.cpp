@@ -1,5 +1,6 @@
 #include "shell/main/aboutbox.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <QSysInfo>
 #include <QtGlobal>
@@ -18,15 +19,15 @@ constexpr unsigned long STR_RELEASE = 133;
 constexpr COLORREF highlight = 0xC00000;
 constexpr const char* website = "https://www.venthorne.example/corvane";
 
-// "major.minor" with the minor in two digits, from a "major.minor..." text.
-std::string twodigits(const char* text)
+// The window system the toolkit draws on, as users know it; empty without one.
+std::string windowsystem()
 {
-    int major = 0;
-    int minor = 0;
-    std::sscanf(text, "%d.%d", &major, &minor);
-    char out[32];
-    std::snprintf(out, sizeof out, "%d.%02d", major, minor);
-    return out;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "xcb")
+        return "X11";
+    if (platform.startsWith("wayland"))
+        return "Wayland";
+    return platform.toStdString();
 }
 
 unsigned long long availablememory()
@@ -62,9 +63,10 @@ ABOUTTEXTS abouttexts(const VERSIONINFO& version, unsigned long long freememory)
     texts.memory = memorytext(freememory);
     texts.system = QSysInfo::prettyProductName().toStdString() + " (" + QSysInfo::kernelType().toStdString() + " "
         + QSysInfo::kernelVersion().toStdString() + ")";
-    std::snprintf(line, sizeof line, "(Common Controls v%s, Shell v%s)", twodigits(qVersion()).c_str(),
-        twodigits(gnu_get_libc_version()).c_str());
-    texts.controls = line;
+    // What the windows are made of: the toolkit on its window system, over the C library.
+    const std::string shownon = windowsystem();
+    texts.controls = "(Qt " + std::string(qVersion()) + (shownon.empty() ? "" : " on " + shownon)
+        + ", GNU C Library " + gnu_get_libc_version() + ")";
     return texts;
 }
 

@@ -2,7 +2,7 @@
 
 // The about box (command 545): the release line from the program's version resource, the maker's
 // web address, the pins of the design's netlist, the free memory, the operating system and the
-// versions of the libraries the windows are made of.
+// versions of the toolkit, window system and C library the program runs on.
 // Callers: the main program's commands.
 
 #include <string>

@@ -14,7 +14,7 @@ class IREPORT;
 
 // The values of the dialog that are not folder globals.
 struct SYSTEMSETTINGS {
-    int folderopenmode = 0; // 0 My Documents, 1 the last folder, 2 the document path
+    int folderopenmode = 0; // 0 the Documents folder, 1 the last folder, 2 the document path
     char documentpath[PATHBUFFER] = "";
     int undolevels = 20;
     int autosaveinterval = 10; // minutes

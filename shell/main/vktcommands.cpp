@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <filesystem>
+
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
 #include "core/windows/registry.h"
@@ -19,6 +21,8 @@
 #include "shell/main/outsidemodules.h"
 #include "shell/main/settingsdialog.h"
 #include "shell/main/vktprocess.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -105,6 +109,17 @@ constexpr COMMANDRULE rules[] = {
     { CMD_VARIANT, -1, RULE::VARIANTS },
     { CMD_BOARD, -1, RULE::BOARDS },
 };
+
+// The folder when it exists, else the nearest one above it that does (a documents folder the
+// desktop never made, a folder since removed), so that a file selector starts in a real folder.
+void nearestfolder(char* folder)
+{
+    std::error_code failed;
+    fs::path path = toposixpath(folder);
+    while (path.has_relative_path() && !fs::is_directory(path, failed))
+        path = path.parent_path();
+    strnzcpy(folder, towindowspath(path.string()).c_str(), PATHBUFFER - 1);
+}
 
 const COMMANDRULE* findrule(unsigned short id)
 {
@@ -298,23 +313,22 @@ void VKTPROCESS::resetproject()
 
 void VKTPROCESS::newprojectfolder(char* folder)
 {
+    strnzcpy(folder, documentsfolder, PATHBUFFER - 1);
     switch (folderopenmode) {
     case 1: {
         std::string last;
-        if (reg_getpath(nullptr, "LastFileUsed", last) && !last.empty() && last.size() < PATHBUFFER) {
+        if (reg_getpath(nullptr, "LastFileUsed", last) && !last.empty() && last.size() < PATHBUFFER)
             pathtrim(folder, last.c_str());
-            return;
-        }
         break;
     }
     case 2:
         strnzcpy(folder, documentpath, PATHBUFFER - 1);
-        return;
+        break;
     case 3:
         strnzcpy(folder, project.getcwd(), PATHBUFFER - 1);
-        return;
+        break;
     }
-    strnzcpy(folder, documentsfolder, PATHBUFFER - 1);
+    nearestfolder(folder);
 }
 
 int VKTPROCESS::explorefolder(char* folder)

@@ -182,7 +182,7 @@ TEST(KeyMapEditor, OkKeepsChangesInTheRegistryOnlyWhenThereAreAny)
             form.end(IDOK);
         }
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], "Keyboard map has been saved to Windows registry.");
+        EXPECT_EQ(boxes[0], "Keyboard map has been saved to the settings.");
         EXPECT_EQ(stored(), CTRL_P);
     });
 }

@@ -104,8 +104,23 @@ TEST_F(UserFolders, KnownFoldersFollowTheDesktopSettings)
     ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, path), S_OK);
     EXPECT_STREQ(path, "\\srv\\docs");
     unsetenv("XDG_DOCUMENTS_DIR");
+    // The desktop names it in its user folders file, often in the user's language.
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string previousconfig = previous ? previous : "";
+    const fs::path config = vkt::test::makeTempSubfolder("userfolders-config");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::ofstream(config / "user-dirs.dirs")
+        << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+        << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, path), S_OK);
+    EXPECT_EQ(toposixpath(path), std::string(std::getenv("HOME")) + "/Dokumente");
+    std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n";
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, path), S_OK);
+    EXPECT_STREQ(path, "\\srv\\papers");
+    fs::remove(config / "user-dirs.dirs");
     ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, path), S_OK);
     EXPECT_EQ(toposixpath(path), std::string(std::getenv("HOME")) + "/Documents");
+    setenv("XDG_CONFIG_HOME", previousconfig.c_str(), 1);
     setenv("XDG_DATA_HOME", "/data", 1);
     ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path), S_OK);
     EXPECT_STREQ(path, "\\data");

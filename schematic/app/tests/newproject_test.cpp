@@ -1,4 +1,5 @@
-// The program end to end with the schematic module: a new project opens the schematic's window.
+// The program end to end with the schematic module: a new project opens the schematic's window,
+// whose File commands join the program's menu before Exit.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,11 @@ TEST(TaviInTheProgram, TheSchematicButtonOfANewProjectOpensTheSchematicWindow)
     EXPECT_EQ(value(run.snapshots[1], "activemodule"), "TAVI");
     EXPECT_EQ(value(run.snapshots[1], "windows"), "1");
     EXPECT_TRUE(boxes(run.snapshots[1]).empty()) << boxes(run.snapshots[1]).front();
+    // The schematic's File commands join the program's before Exit, which stays last.
+    const std::string file = value(run.snapshots[1], "filemenu");
+    const size_t output = file.find("|&Mark Output Area|");
+    ASSERT_NE(output, std::string::npos) << file;
+    EXPECT_EQ(file.substr(output), "|&Mark Output Area|-|E&xit Application\tAlt+F4") << file;
 }
 
 } // namespace

@@ -86,6 +86,7 @@ TEST(TaviEditCommands, TheViewerReopensOnItsLastTextAndSaysWhenThereIsNone)
         tavi.docommand(CMD_TEXTVIEWER);
         ASSERT_EQ(window.messages.size(), 1u);
         EXPECT_EQ(window.messages[0], "No text to view!");
+        EXPECT_EQ(window.captions[0], "Information") << "nothing went wrong";
         process.viewer.showreport("Netlist", "R1 1 2 10k", 0);
         tavi.docommand(CMD_TEXTVIEWER);
         EXPECT_EQ(process.viewer.reopened, 1);

@@ -21,8 +21,9 @@ public:
         , scope(&tavi)
     {
         current = this;
-        previousbox = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
+        previousbox = setmessageboxhook([](HWND, const char* text, const char* caption, UINT) {
             current->messages.push_back(text);
+            current->captions.push_back(caption ? caption : "");
             return current->answer;
         });
         previousbeep = setmessagebeephook([](UINT) { ++current->beeps; });
@@ -52,6 +53,7 @@ public:
     MODULESCOPE scope; // the module's messages, as while one of its commands runs
     APPLNFRAME* frame = nullptr;
     std::vector<std::string> messages;
+    std::vector<std::string> captions; // of the boxes: "Error", "Information", ...
     int answer = IDYES;
     int beeps = 0;
     inline static WINDOWED* current = nullptr;

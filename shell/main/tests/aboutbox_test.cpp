@@ -12,7 +12,10 @@ TEST(AboutBox, TheReleaseLineComesFromTheProgramsVersionResource)
     EXPECT_EQ(texts.release, "Release 8.12 SP0 (Build 30713) with Advanced Simulation");
     EXPECT_EQ(texts.memory, "123,456,789");
     EXPECT_EQ(texts.pins, "0");
-    EXPECT_EQ(texts.controls.rfind("(Common Controls v6.", 0), 0u) << texts.controls;
+    // What the program runs on here, not another system's parts.
+    EXPECT_EQ(texts.controls.rfind("(Qt 6.", 0), 0u) << texts.controls;
+    EXPECT_NE(texts.controls.find(", GNU C Library 2."), std::string::npos) << texts.controls;
+    EXPECT_EQ(texts.controls.find("Common Controls"), std::string::npos) << texts.controls;
     EXPECT_FALSE(texts.system.empty());
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/xml/xmldocument.h"
 #include "framework/xml/xmlelement.h"
@@ -32,6 +33,32 @@ protected:
     {
         folder = vkt::test::makeTempSubfolder(testing::UnitTest::GetInstance()->current_test_info()->name());
         report = folder / "report.txt";
+    }
+
+    // After the steps, every command of the program's tables carried out as a user would: its
+    // outcome ("enabled outcome") by its id, and the ids in the order they ran. An enabled command
+    // must do something a user sees, a disabled one nothing.
+    std::map<std::string, std::string> commandoutcomes(
+        const std::string& steps, std::vector<std::string>& order)
+    {
+        RUN run = runvkt("", steps + "commands " + report.string(), report);
+        EXPECT_EQ(run.exitcode, 0) << run.output;
+        std::map<std::string, std::string> outcomes;
+        if (run.snapshots.size() != 1u) {
+            ADD_FAILURE() << run.output;
+            return outcomes;
+        }
+        auto [first, last] = run.snapshots[0].equal_range("command");
+        for (auto it = first; it != last; ++it) {
+            const std::string& line = it->second;
+            order.push_back(line.substr(0, 4));
+            outcomes[line.substr(0, 4)] = line.substr(5);
+            const bool enabled = line[5] == '1';
+            const bool nothing = line.substr(7) == "none";
+            EXPECT_NE(enabled, nothing)
+                << (enabled ? "an enabled command did nothing: " : "a disabled command ran: ") << line;
+        }
+        return outcomes;
     }
 
     fs::path folder;
@@ -313,20 +340,8 @@ TEST_F(Vkt, EveryEnabledCommandOfTheProgramsTablesDoesSomethingAUserSeesAndADisa
     RUN made = runvkt("", "save " + recent.string() + "; close", report);
     ASSERT_EQ(made.exitcode, 0) << made.output;
 
-    RUN run = runvkt("", "recent " + recent.string() + "; commands " + report.string(), report);
-    EXPECT_EQ(run.exitcode, 0) << run.output;
-    ASSERT_EQ(run.snapshots.size(), 1u) << run.output;
-    std::map<std::string, std::string> outcomes; // command id: "enabled outcome"
     std::vector<std::string> order;
-    auto [first, last] = run.snapshots[0].equal_range("command");
-    for (auto it = first; it != last; ++it) {
-        const std::string& line = it->second;
-        order.push_back(line.substr(0, 4));
-        outcomes[line.substr(0, 4)] = line.substr(5);
-        const bool enabled = line[5] == '1';
-        const bool nothing = line.substr(7) == "none";
-        EXPECT_NE(enabled, nothing) << (enabled ? "an enabled command did nothing: " : "a disabled command ran: ") << line;
-    }
+    std::map<std::string, std::string> outcomes = commandoutcomes("recent " + recent.string() + "; ", order);
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.back(), "013B") << "Exit";
 
@@ -340,8 +355,9 @@ TEST_F(Vkt, EveryEnabledCommandOfTheProgramsTablesDoesSomethingAUserSeesAndADisa
         { "0203", "0 none" }, // the sample browser is not built yet
         { "0201", "0 none" }, // the legacy import wizard is not built yet
         { "020C", notinstalled("design import", "GRESHOLD") },
-        { "0204", "1 dialog:Save Corvane Project File in " + documents }, // untitled: proposed where new projects start
-        { "0205", "1 dialog:Save Corvane Project File in " + documents },
+        // Untitled: proposed where new projects start.
+        { "0204", "1 dialog:Save Corvane Project File in " + documents + " named UNTITLED.vktprj" },
+        { "0205", "1 dialog:Save Corvane Project File in " + documents + " named UNTITLED.vktprj" },
         { "0206", "0 none" }, // nothing to close
         { "0207", "1 url:" + documents }, // the untitled project's folder
         { "0208", "0 none" },
@@ -356,7 +372,9 @@ TEST_F(Vkt, EveryEnabledCommandOfTheProgramsTablesDoesSomethingAUserSeesAndADisa
         { "813F", notinstalled("firmware IDE", "ZMVSTUDIO") },
         { "913F", notinstalled("project notes", "MERVALE") },
         { "0210", "1 dialog:System Settings" },
-        { "0220", "1 box:No help is installed for this topic.||Help pages are looked for in '" + fs::path(VKT_TEST_PROGRAM).parent_path().parent_path().string() + "/HELP/VKT'." },
+        { "0220",
+            "1 box:No help is installed for this topic.||Help pages are looked for in '"
+                + fs::path(VKT_TEST_PROGRAM).parent_path().parent_path().string() + "/HELP/VKT'." },
         { "0221", "1 dialog:About Corvane 8 Professional" },
         { "0222", "1 dialog:Corvane 8 Professional" }, // Qt's about box
         { "0251", "0 none" }, // no variants
@@ -366,6 +384,20 @@ TEST_F(Vkt, EveryEnabledCommandOfTheProgramsTablesDoesSomethingAUserSeesAndADisa
     for (const auto& [id, outcome] : expected)
         EXPECT_EQ(outcomes[id], outcome) << id;
     EXPECT_EQ(outcomes.size(), std::size(expected)) << "a command of the tables that the test does not know";
+}
+
+TEST_F(Vkt, WithoutTheDesktopsDocumentsFolderOpenSaveAndExploreStartInTheNearestFolderThereIs)
+{
+    const fs::path documents = std::getenv("XDG_DOCUMENTS_DIR");
+    fs::remove_all(documents);
+    const std::string above = documents.parent_path().string();
+    std::vector<std::string> order;
+    std::map<std::string, std::string> outcomes = commandoutcomes("", order);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(outcomes["0202"], "1 dialog:Load Corvane Project File in " + above)
+        << "no name in the name box";
+    EXPECT_EQ(outcomes["0204"], "1 dialog:Save Corvane Project File in " + above + " named UNTITLED.vktprj");
+    EXPECT_EQ(outcomes["0207"], "1 url:" + above);
 }
 
 TEST_F(Vkt, TheSplashScreenNamesTheProgramAndWhatIsLoading)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -48,8 +49,12 @@ std::vector<std::string> walkcommands(APPLNPROCESS* process, const std::function
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             std::string seen = modal->windowTitle().toStdString();
-            if (auto* files = qobject_cast<QFileDialog*>(modal))
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
                 seen += " in " + files->directory().absolutePath().toStdString();
+                const auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+                if (name && !name->text().isEmpty())
+                    seen += " named " + name->text().toStdString();
+            }
             dialogs.push_back(seen);
             modal->close();
             return;

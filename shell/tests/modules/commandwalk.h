@@ -10,7 +10,8 @@
 class APPLNPROCESS;
 
 // One line per command: "ID ENABLED OUTCOME", ID in hexadecimal, OUTCOME what changed ("box:TEXT",
-// "dialog:TITLE", "url:PATH", "windows:N", "path:FILE", "quit"; several separated by " | ",
+// "dialog:TITLE" (a file selector's with " in FOLDER" and " named NAME" when its name box holds
+// one), "url:PATH", "windows:N", "path:FILE", "quit"; several separated by " | ",
 // "none" for nothing). Exit comes last. boxesshown counts the message boxes shown so far, boxtext
 // gives the i-th.
 std::vector<std::string> walkcommands(APPLNPROCESS* process, const std::function<size_t()>& boxesshown,

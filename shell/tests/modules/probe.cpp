@@ -246,6 +246,7 @@ private:
             if (QScreen* screen = widget->screen())
                 out << "available=" << text(screen->availableGeometry()) << '\n';
         }
+        out << "filemenu=" << filemenu(frame) << '\n';
         if (process->findmodule("ZMVDEBUG"))
             for (const std::string& call : static_cast<RECORDINGHOST*>(process->getmoduleinterface("ZMVDEBUG", 14))->calls)
                 out << "host=" << call << '\n';
@@ -275,6 +276,20 @@ private:
             names.pop_back();
         std::replace(names.begin(), names.end(), '\0', ',');
         return names;
+    }
+
+    // The texts of the File menu the frame shows, "|" between them, "-" for a separator.
+    static std::string filemenu(APPLNFRAME* frame)
+    {
+        HMENU bar = frame ? GetMenu(frame->hwnd) : nullptr;
+        HMENU file = bar ? GetSubMenu(bar, 0) : nullptr;
+        std::string texts;
+        for (int i = 0; file && i < GetMenuItemCount(file); ++i) {
+            char text[256] = "";
+            GetMenuStringA(file, UINT(i), text, sizeof text, MF_BYPOSITION);
+            texts += (i ? "|" : "") + std::string(*text ? text : "-");
+        }
+        return texts;
     }
 
     // The bar sits inside the frame's top rebar, among the frame's descendants.
