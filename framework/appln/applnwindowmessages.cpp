@@ -100,6 +100,9 @@ LRESULT APPLNWINDOW::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (menubar)
             menubar->select(LOWORD(wParam));
         oncommand(LOWORD(wParam));
+        // The hint told what the item chosen would do; once done it is stale, whatever the pointer
+        // has crossed meanwhile (a dialog the command opened hides the leaving from the button).
+        clearhint();
         interruptinput();
         return 0;
     case WM_INITMENU:
@@ -114,6 +117,7 @@ LRESULT APPLNWINDOW::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     case WM_EXITMENULOOP:
         SetCursor(savedcursor);
+        clearhint();
         break;
     case WM_COMMANDHINT:
         oncommandhint(lParam);

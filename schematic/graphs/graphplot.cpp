@@ -45,7 +45,10 @@ void GRAPH::layout()
         if (!axisused[a] || ymins[a] >= ymaxs[a])
             locks[a] = 0;
     const int scalewidth = int(SCALECHARS * CHARWIDTH * s);
-    int leftcol = int(15 * s) + leftlabels + (axisused[0] ? scalewidth : 0);
+    // The x axis's name stands left of the plot's first value: its column takes it even before
+    // any trace gives the column a scale.
+    const int namewidth = int((15 + 0.8 * CHARWIDTH * double(xname.size())) * s);
+    int leftcol = std::max(namewidth, int(15 * s) + leftlabels + (axisused[0] ? scalewidth : 0));
     int rightcol = int(15 * s) + rightlabels + (axisused[1] ? scalewidth : 0);
     const int maxcols = w * 2 / 3;
     if (leftcol + rightcol > maxcols) {

@@ -486,6 +486,13 @@ TEST(ModuleWindow, KeysHintsSizesAndTheDialogHandleGoWhereTheirMessagesSay)
         EXPECT_TRUE(window.getstatusbar()->showhint()) << "the global context's hint";
         SendMessageA(window.hwnd, WM_COMMANDHINT, 0, MAKELPARAM(newproject, editing));
         EXPECT_FALSE(window.getstatusbar()->showhint()) << "a context given has no fallback";
+        // A hint goes once its command ran, or once the menu closed without one.
+        for (const UINT ending : { UINT(WM_COMMAND), UINT(WM_EXITMENULOOP) }) {
+            SendMessageA(window.hwnd, WM_COMMANDHINT, 0, MAKELPARAM(newproject, 0));
+            ASSERT_TRUE(window.getstatusbar()->showhint());
+            SendMessageA(window.hwnd, ending, ending == WM_COMMAND ? newproject : 0, 0);
+            EXPECT_FALSE(window.getstatusbar()->showhint()) << "message " << ending;
+        }
 
         const int resized = window.resized;
         ShowWindow(frame->hwnd, SW_MINIMIZE);

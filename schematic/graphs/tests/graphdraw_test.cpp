@@ -263,3 +263,55 @@ TEST(GraphDrawing, TheTitleStripTakesItsRecordsColourAndTheHighlightWhereTheReco
         }
     EXPECT_GT(shown, 10) << "a background of all ones keeps the ordinary one";
 }
+
+// A graph placed before any simulation draws its axes' names and values within its frame.
+TEST(GraphDrawing, AGraphWithoutTracesKeepsItsAxisTextsInsideItsFrame)
+{
+    constexpr int DPI = 100;
+    const BOX page(0, 0, 8 * INCH, 4 * INCH);
+    const std::string file = (std::filesystem::path(VKT_ARTIFACTS_DIR) / "graph-empty.png").string();
+    std::vector<std::unique_ptr<GRAPH>> graphs;
+    for (int kind : { GRAPH_TRANSIENT, GRAPH_FREQUENCY }) {
+        graphs.push_back(makegraph(kind));
+        GRAPH& graph = *graphs.back();
+        // Graphs as the user draws them: three inches by two, an inch apart.
+        const POINT corner(INCH / 2 + int(graphs.size() - 1) * 4 * INCH, INCH);
+        graph.map(CTS(POINT(corner.x - graph.getbox().x1, corner.y - graph.getbox().y1)), 0);
+        DRAGHANDLE handle;
+        handle.id = 2;
+        handle.point = POINT(corner.x + 3 * INCH, corner.y + 2 * INCH);
+        graph.resize(&handle);
+    }
+    {
+        BMDVC device(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, DPI);
+        device.openoutput(file.c_str());
+        ASSERT_EQ(device.begin(), 1);
+        device.setmapping(1, 1, 1, 0, 0);
+        device.setwindow(page);
+        for (auto& graph : graphs)
+            graph->plot(&device, DRAWMODES(DRAW_VIEW));
+        device.endpage();
+        device.end();
+        ASSERT_EQ(device.closeoutput(), 0);
+    }
+    QImage image(QString::fromStdString(file));
+    ASSERT_FALSE(image.isNull());
+    const auto topixel = [&](POINT p) {
+        return QPoint(int((p.x - page.x1) * double(image.width()) / page.width()),
+            int((page.y2 - p.y) * double(image.height()) / page.height()));
+    };
+    for (auto& graph : graphs) {
+        const BOX box = graph->getbox();
+        const QRect frame
+            = QRect(topixel(POINT(box.x1, box.y2)), topixel(POINT(box.x2, box.y1))).adjusted(-2, -2, 2, 2);
+        int outside = 0;
+        // Half an inch about the frame is left as it was.
+        const QRect around = frame.adjusted(-DPI / 2, -DPI / 2, DPI / 2, DPI / 2);
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                if (image.rect().contains(x, y) && !frame.contains(x, y)
+                    && image.pixel(x, y) != qRgb(255, 255, 255))
+                    ++outside;
+        EXPECT_EQ(outside, 0) << graph->gettitle() << ": pixels drawn outside the frame";
+    }
+}

@@ -30,6 +30,12 @@ const char* const FAMILIES[] = { "Resistors", "Capacitors", "Inductors", "Source
     "Transmission Lines", "Logic Gates", "Flip-Flops & Latches", "Counters & Registers", "Data Converters",
     "Batteries", "Optoelectronics", "Real-time Instruments" };
 
+bool isprobeorgenerator(const std::string& name)
+{
+    return name.find("GEN") != std::string::npos || name.find("PROBE") != std::string::npos || name == "$TAPE"
+        || name.rfind("$D", 0) == 0 || name == "$HDLFEN";
+}
+
 TEST(ShippedLibraries, TheSystemLibraryHoldsEverySymbolLookedUpByName)
 {
     SHIPPED shipped;
@@ -51,11 +57,31 @@ TEST(ShippedLibraries, TheSystemLibraryHoldsEverySymbolLookedUpByName)
                 << name;
         }
         // Probes and generators name themselves at their label marker.
-        if (name.find("GEN") != std::string::npos || name.find("PROBE") != std::string::npos
-            || name == "$TAPE" || name.rfind("$D", 0) == 0 || name == "$HDLFEN") {
+        if (isprobeorgenerator(name)) {
             EXPECT_TRUE(symbol->getmarker("$MKRLABEL", nullptr, nullptr)) << name;
         }
     }
+}
+
+TEST(ShippedLibraries, AProbesOrGeneratorsNameStandsClearAboveItsDrawing)
+{
+    // The height of the probe and generator label styles; the name is centred on its marker.
+    constexpr int LABELHEIGHT = 254000;
+    SHIPPED shipped;
+    int checked = 0;
+    for (const auto& [name, symbol] : shipped.symbols) {
+        CTS label;
+        if (!isprobeorgenerator(name) || !symbol->getmarker("$MKRLABEL", &label, nullptr))
+            continue;
+        ++checked;
+        BOX drawn;
+        for (const PRIMITIVE* primitive : symbol->getprimitives())
+            if (primitive->kind() != PK_MARKER)
+                drawn |= primitive->occa(OCCA_DRAWN);
+        EXPECT_GT(label.offset().y - LABELHEIGHT / 2, drawn.y2)
+            << name << ": the name crosses the drawing's top";
+    }
+    EXPECT_GE(checked, 20);
 }
 
 TEST(ShippedLibraries, EveryDeviceIsAcceptedByTheSimulatorInACircuitOfItsOwn)
