@@ -164,6 +164,22 @@ std::vector<std::unique_ptr<GRAPH>> everykind()
     return graphs;
 }
 
+// The graphs drawn as on the sheet onto a white page at the resolution, kept as the file.
+void drawonpage(
+    const std::vector<std::unique_ptr<GRAPH>>& graphs, const BOX& page, int dpi, const std::string& file)
+{
+    BMDVC device(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, dpi);
+    device.openoutput(file.c_str());
+    ASSERT_EQ(device.begin(), 1);
+    device.setmapping(1, 1, 1, 0, 0);
+    device.setwindow(page);
+    for (const auto& graph : graphs)
+        graph->plot(&device, DRAWMODES(DRAW_VIEW));
+    device.endpage();
+    device.end();
+    ASSERT_EQ(device.closeoutput(), 0);
+}
+
 // The pixel of a world point on the page.
 QPoint pixel(const QImage& image, POINT p)
 {
@@ -177,18 +193,7 @@ TEST(GraphDrawing, OneGraphOfEachKind)
 {
     const std::string file = (std::filesystem::path(VKT_ARTIFACTS_DIR) / "graph-kinds.png").string();
     std::vector<std::unique_ptr<GRAPH>> graphs = everykind();
-    {
-        BMDVC device(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, DPI);
-        device.openoutput(file.c_str());
-        ASSERT_EQ(device.begin(), 1);
-        device.setmapping(1, 1, 1, 0, 0);
-        device.setwindow(PAGE);
-        for (auto& graph : graphs)
-            graph->plot(&device, DRAWMODES(DRAW_VIEW));
-        device.endpage();
-        device.end();
-        ASSERT_EQ(device.closeoutput(), 0);
-    }
+    drawonpage(graphs, PAGE, DPI, file);
     QImage image(QString::fromStdString(file));
     ASSERT_FALSE(image.isNull());
     // In each plot a column through the middle meets the first trace's colour somewhere.
@@ -282,18 +287,7 @@ TEST(GraphDrawing, AGraphWithoutTracesKeepsItsAxisTextsInsideItsFrame)
         handle.point = POINT(corner.x + 3 * INCH, corner.y + 2 * INCH);
         graph.resize(&handle);
     }
-    {
-        BMDVC device(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, DPI);
-        device.openoutput(file.c_str());
-        ASSERT_EQ(device.begin(), 1);
-        device.setmapping(1, 1, 1, 0, 0);
-        device.setwindow(page);
-        for (auto& graph : graphs)
-            graph->plot(&device, DRAWMODES(DRAW_VIEW));
-        device.endpage();
-        device.end();
-        ASSERT_EQ(device.closeoutput(), 0);
-    }
+    drawonpage(graphs, page, DPI, file);
     QImage image(QString::fromStdString(file));
     ASSERT_FALSE(image.isNull());
     const auto topixel = [&](POINT p) {

@@ -198,16 +198,22 @@ TEST(QtPopupMenu, OwnerDrawnItemsWithTextKeepTheirMnemonicsAndNames)
     DestroyMenu(popup);
 }
 
+// The menu returns at once from its tracking; the caller pumps its messages.
+void modeless(HMENU menu)
+{
+    MENUINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = MIM_STYLE;
+    GetMenuInfo(menu, &info);
+    info.dwStyle |= MNS_MODELESS;
+    SetMenuInfo(menu, &info);
+}
+
 TEST(QtPopupMenu, AClickOnAModelessPopupSendsTheCommandLater)
 {
     FreshQt fresh;
     FileMenu m;
-    MENUINFO info {};
-    info.cbSize = sizeof info;
-    info.fMask = MIM_STYLE;
-    GetMenuInfo(m.file, &info);
-    info.dwStyle |= MNS_MODELESS;
-    SetMenuInfo(m.file, &info);
+    modeless(m.file);
     HWND owner = toplevel(0, 0, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     RECT exclude { 90, 90, 130, 130 };
     TPMPARAMS params { sizeof(TPMPARAMS), exclude };
@@ -239,11 +245,7 @@ TEST(QtPopupMenu, AMenuThatMustMoveOntoTheScreenKeepsOffTheExclusionRectangle)
 {
     FreshQt fresh;
     FileMenu m;
-    MENUINFO info {};
-    info.cbSize = sizeof info;
-    info.fMask = MIM_STYLE;
-    info.dwStyle = MNS_MODELESS;
-    SetMenuInfo(m.file, &info);
+    modeless(m.file);
     HWND owner = toplevel(0, 0, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     // At the foot of the screen: moved up, it goes above the pointer's rectangle, not over it.
