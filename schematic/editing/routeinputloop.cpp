@@ -256,8 +256,9 @@ int ROUTEINPUTLOOP::routeto(POINT cursor)
         setanchor(int(path.size()) - 3, 0);
         return 1;
     }
+    // Over a target the wire still ends there, square through whatever is in the way.
     if (overtarget) {
-        path.push_back(cursor);
+        router.square(path.back(), cursor, path);
         return 1;
     }
     path = saved;

@@ -6,7 +6,6 @@
 // use, and each pin's logic state while a simulation is animated. The device is the library's,
 // never the component's.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,7 +60,8 @@ public:
     // The module marker, a visible pin, a label, then the body (see test in component.cpp).
     TESTCODES test(POINT point, int* distance) override;
     BOX getarea(AREACODES code) override;
-    // The body (its pins lie outside it, free to route from) and, once annotated, its labels.
+    // The body (its pins lie outside it, free to route from) and, once annotated, its reference and
+    // value as text.
     void markobstacle(WIREROUTER& router) override;
     int getobstacle(const LINE& probe, BOX* box) override;
     // The centre of the nodes of the visible, non-common pins, with the component's orientation.
@@ -212,9 +212,8 @@ protected:
     COMPONENT(const COMPONENT& other);
 
     const PINOVERRIDES* overrideof(int i) const { return overrides.empty() ? nullptr : &overrides[size_t(i)]; }
-    // The body, then the reference, value and property texts (void until annotated), each one unit
-    // inside what is drawn.
-    std::array<BOX, 4> obstacleparts() const;
+    // The body one unit inside what is drawn.
+    BOX bodyobstacle() const;
     // The element letter of the default reference; 0 when the device reports none.
     char elementletter() const;
     // What files before the version did not store, from the device just found.

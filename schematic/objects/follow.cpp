@@ -1,5 +1,5 @@
 // Wires following the objects that moved: stretched or moved in place where they can be, else
-// routed anew.
+// routed anew, else given one square corner.
 
 #include <algorithm>
 #include <climits>
@@ -82,6 +82,16 @@ int WIRE::reroute(const BOX& within)
         return 0;
     setpoints(path.data(), int(path.size()));
     return 1;
+}
+
+void WIRE::square()
+{
+    WIREROUTER router;
+    const BOX span(start, end);
+    router.markobstacles(getwirelist(), getobjectlist(), &span, this);
+    std::vector<POINT> path { start };
+    router.square(start, end, path);
+    setpoints(path.data(), int(path.size()));
 }
 
 int WIRE::follow(const BOX* moved, const POINT* offset)
@@ -190,6 +200,6 @@ void OBJECTLIST::followwires(const BOX* moved, const POINT* offset, const BOX& r
             continue;
         wire->clearflags(OBJ_SAVING);
         if (!wire->reroute(routebox))
-            wire->setpoints(nullptr, 2);
+            wire->square();
     }
 }

@@ -76,6 +76,14 @@ void WIREROUTER::addobstacle(const BOX& area, BASE* owner)
         obstacles.insert(area, owner);
 }
 
+void WIREROUTER::addtext(const BOX& shown)
+{
+    BOX area = shown;
+    area.grow(-1);
+    if (area.isvalid())
+        texts.insert(area, nullptr);
+}
+
 void WIREROUTER::markobstacles(OBJECTLIST* first, OBJECTLIST* second, const BOX* within, const BASE* except)
 {
     std::vector<BASE*> items;
@@ -107,6 +115,8 @@ int WIREROUTER::linetest(POINT a, POINT b)
         return 0;
     const LINE probe(a, b);
     const BOX span(a, b);
+    if (avoidtext && !texts.search(span, [](const BOX&, void*) { return false; }))
+        return 1;
     return !obstacles.search(span, [&](const BOX&, void* tag) {
         BOX blocking;
         return tag && !static_cast<BASE*>(tag)->getobstacle(probe, &blocking);
@@ -125,16 +135,14 @@ int WIREROUTER::pathtest(const std::vector<POINT>& points)
     return 1;
 }
 
-void WIREROUTER::fixpath(const std::vector<POINT>& path)
+void WIREROUTER::fixpath(const std::vector<POINT>& path, RTREE& index)
 {
     for (size_t i = 1; i < path.size(); ++i) {
         POINT to = path[i];
         const int direction = stepdirection(path[i - 1], to);
         if (i + 1 == path.size() && direction)
             to = stepped(to, reverseof(direction), 1);
-        const BOX segment(path[i - 1], to);
-        obstacles.insert(segment, nullptr);
-        explored.insert(segment, nullptr);
+        index.insert(BOX(path[i - 1], to), nullptr);
     }
 }
 
@@ -143,7 +151,7 @@ int WIREROUTER::onecorner(POINT from, POINT to, const BOX& within, std::vector<P
     start = from;
     target = to;
     box = within;
-    fixpath(path);
+    fixpath(path, obstacles);
     const POINT corner = direction == 2 || direction == 4 ? POINT(from.x, to.y) : POINT(to.x, from.y);
     const int blocked = linetest(from, corner) || linetest(corner, to);
     explored.clear();
@@ -162,19 +170,37 @@ int WIREROUTER::route(POINT from, POINT to, const BOX& within, std::vector<POINT
     box = within;
     bendlimit = limit < 2 ? 0 : limit - 1;
     distancelimit = 2 * uint64_t(std::max<int64_t>(0, within.width()) + std::max<int64_t>(0, within.height()));
+    fixpath(path, obstacles);
+    std::vector<POINT> corners = attempt(path);
+    if (corners.empty()) {
+        avoidtext = 0;
+        corners = attempt(path);
+    }
+    if (!corners.empty())
+        tidy(corners);
+    avoidtext = 1;
+    if (corners.empty())
+        return 0;
+    for (POINT p : corners)
+        if (path.empty() || path.back() != p)
+            path.push_back(p);
+    return 1;
+}
+
+std::vector<POINT> WIREROUTER::attempt(const std::vector<POINT>& path)
+{
     nodes.clear();
     open.clear();
     goal = nullptr;
     arrivals = 0;
     expansions = 0;
-    fixpath(path);
-
+    fixpath(path, explored);
     std::vector<POINT> corners;
     bool enclosed = true;
     for (int direction = 1; direction <= 4; ++direction)
-        enclosed = enclosed && linetest(to, stepped(to, direction, G));
-    if (!enclosed && from != to) {
-        nodes.push_back(NODE { from });
+        enclosed = enclosed && linetest(target, stepped(target, direction, G));
+    if (!enclosed && start != target) {
+        nodes.push_back(NODE { start });
         open.push_back(&nodes.back());
         search();
         if (goal)
@@ -183,13 +209,27 @@ int WIREROUTER::route(POINT from, POINT to, const BOX& within, std::vector<POINT
     explored.clear();
     nodes.clear();
     open.clear();
-    if (corners.empty())
-        return 0;
-    tidy(corners);
-    for (POINT p : corners)
+    return corners;
+}
+
+void WIREROUTER::square(POINT from, POINT to, std::vector<POINT>& path)
+{
+    start = from;
+    target = to;
+    const POINT corners[] = { POINT(to.x, from.y), POINT(from.x, to.y) };
+    POINT chosen = corners[0];
+    [&] {
+        for (avoidtext = 1; avoidtext >= 0; --avoidtext)
+            for (POINT corner : corners)
+                if (!linetest(from, corner) && !linetest(corner, to)) {
+                    chosen = corner;
+                    return;
+                }
+    }();
+    avoidtext = 1;
+    for (POINT p : { chosen, to })
         if (path.empty() || path.back() != p)
             path.push_back(p);
-    return 1;
 }
 
 void WIREROUTER::search()
@@ -265,6 +305,11 @@ int64_t WIREROUTER::steplength(const NODE& node, int direction) const
         shorten(entry, !tag || static_cast<BASE*>(tag)->getobstacle(probe, &blocking), blocking);
         return true;
     });
+    if (avoidtext)
+        texts.search(span, [&](const BOX& entry, void*) {
+            shorten(entry, true, entry);
+            return true;
+        });
     if (length <= 0)
         return 0;
     if (along(stepped(node.at, direction, length), direction) == edge) {
@@ -280,10 +325,13 @@ int64_t WIREROUTER::steplength(const NODE& node, int direction) const
             corridor.x1 = clampcoord(int64_t(corridor.x1) - BESIDE);
             corridor.x2 = clampcoord(int64_t(corridor.x2) + BESIDE);
         }
-        obstacles.search(corridor, [&](const BOX& entry, void*) {
+        auto beside = [&](const BOX& entry, void*) {
             shorten(entry, false, entry);
             return true;
-        });
+        };
+        obstacles.search(corridor, beside);
+        if (avoidtext)
+            texts.search(corridor, beside);
     }
     const POINT to = stepped(node.at, direction, length);
     if (along(to, direction) == edge)

@@ -4,11 +4,14 @@
 // the objects and wires of the sheet. A best-first search over probe steps on the 0.1 inch grid,
 // each step running to a stop line near the target's coordinates or to the grid line before an
 // obstacle, with an R-tree of obstacle boxes and one of the segments already explored; then a
-// tidying pass takes out U-turns, Z bends and staircases. One run per router, made on the stack:
+// tidying pass takes out U-turns, Z bends and staircases. Text (the parts' labels) is kept clear of
+// where a route around it exists, and crossed where none does. One run per router, made on the
+// stack:
 //     WIREROUTER router;
 //     router.markobstacles(getwirelist(), getobjectlist());
 //     if (router.route(start, target, box, path, 0, 0, ROUTEPOINTS)) ...
-// Directions: 1 +x, 2 +y, 3 -x, 4 -y, 0 none.
+// Wires stay orthogonal: where no route exists at all, square() gives one corner through whatever
+// lies between. Directions: 1 +x, 2 +y, 3 -x, 4 -y, 0 none.
 
 #include <cstdint>
 #include <deque>
@@ -36,20 +39,27 @@ public:
 
     // A box the router keeps wires out of, asking the owner (null: always blocks).
     void addobstacle(const BOX& box, BASE* owner);
+    // A text as it is shown: kept clear of while a route around it exists. Void texts are left out.
+    void addtext(const BOX& shown);
     // markobstacle of every item of the lists (either may be null), the first list first: with an
     // area only of the items that may lie in it (those farther away cannot block inside it), and
     // never of the item left out.
     void markobstacles(OBJECTLIST* first, OBJECTLIST* second, const BOX* within = nullptr, const BASE* except = nullptr);
 
-    // Appends the route from start to target to the path (whose points so far become obstacles);
-    // 0 when there is none (the path unchanged).
+    // Appends the route from start to target to the path (whose points so far become obstacles):
+    // one clear of text where there is one, else one across it; 0 when there is none (the path
+    // unchanged).
     int route(POINT start, POINT target, const BOX& box, std::vector<POINT>& path, int direction, int bias,
         int limit);
+    // Appends one corner and the target to the path, each unless it repeats the path's last point:
+    // the corner of the two whose legs are clear (horizontal first before vertical first), else the
+    // horizontal one through whatever lies between. For wires that no route reaches.
+    void square(POINT start, POINT target, std::vector<POINT>& path);
     // One corner between start and target, the first leg along the direction's axis (vertical for
     // 2 and 4); appended when neither leg is blocked. 0 when blocked.
     int onecorner(POINT start, POINT target, const BOX& box, std::vector<POINT>& path, int direction);
-    // Whether the horizontal or vertical segment is blocked (its ends at the start or target point
-    // do not count); other segments are never blocked.
+    // Whether the horizontal or vertical segment is blocked by an obstacle or text (its ends at the
+    // start or target point do not count); other segments are never blocked.
     int linetest(POINT a, POINT b);
     // Whether no horizontal or vertical segment of the points is blocked; their first and last
     // points are taken as the pins at the ends.
@@ -69,8 +79,12 @@ private:
         uint64_t order = 0; // arrival order among equal costs
     };
 
-    // The path's points so far as obstacles without an object, in both indexes.
-    void fixpath(const std::vector<POINT>& path);
+    // The path's points so far as obstacles without an object, in the obstacle index or the
+    // explored one.
+    static void fixpath(const std::vector<POINT>& path, RTREE& index);
+    // One search from the start with text kept clear of or not; the corners found, start first, or
+    // none.
+    std::vector<POINT> attempt(const std::vector<POINT>& path);
     void search();
     // The length of the step from the node in the direction; 0 when none.
     int64_t steplength(const NODE& node, int direction) const;
@@ -82,7 +96,9 @@ private:
     int clear(const std::vector<POINT>& points, size_t first, size_t last);
 
     RTREE obstacles;
+    RTREE texts;
     RTREE explored;
+    int avoidtext = 1;
     POINT start;
     POINT target;
     BOX box;
@@ -98,11 +114,7 @@ private:
 // The direction of the step from a to b along one axis; 0 when they are equal or not aligned.
 int stepdirection(POINT a, POINT b);
 
-// For items that keep wires out of several boxes of their own (a body and its labels) and leave
-// their pins, which lie outside those boxes, free to route from: every valid part entered for the
-// owner; whether the probe meets any of the parts, the union of those it meets as the box.
-// Void parts are left out.
-void markparts(WIREROUTER& router, BASE* owner, std::span<const BOX> parts);
+// For items that keep wires out of boxes of their own (a body, a point) and leave their pins, which
+// lie outside them, free to route from: whether the probe meets any of the parts, the union of those
+// it meets as the box. Void parts are left out.
 int blockingparts(const LINE& probe, std::span<const BOX> parts, BOX* box);
-// A label's box as an obstacle: one unit inside what it shows.
-BOX labelobstacle(const BOX& shown);

@@ -1,5 +1,8 @@
 // What the sheet's items put in the router's way, and when they block one of its probes.
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/kelmar/symbol.h"
 #include "platform/ombrel/shapes.h"
 #include "schematic/objects/component.h"
@@ -18,30 +21,33 @@ BOX currentarea(BASE& item)
     return (item.getflags() & OBJ_DRAW) ? item.getarea(AREACODES(AREA_ALL)) : item.getrecordedarea();
 }
 
-// The box without the point when the point lies on one of its edges: that edge moves one unit
-// inwards, so that a probe from the point outwards does not meet the box.
-BOX excluding(BOX box, POINT point)
+// The box without the point: when the point lies in it (a symbol's lead drawn to its node reaches
+// half a pen past it), the edge nearest the point moves to one unit beyond it, so that probes from
+// the point outwards do not meet the box.
+BOX outside(BOX box, POINT point)
 {
     if (!box.contains(point))
         return box;
-    if (point.x == box.x1)
-        ++box.x1;
-    else if (point.x == box.x2)
-        --box.x2;
-    else if (point.y == box.y1)
-        ++box.y1;
-    else if (point.y == box.y2)
-        --box.y2;
+    const int64_t gaps[] = { int64_t(point.x) - box.x1, int64_t(box.x2) - point.x, int64_t(point.y) - box.y1,
+        int64_t(box.y2) - point.y };
+    switch (std::min_element(std::begin(gaps), std::end(gaps)) - std::begin(gaps)) {
+    case 0:
+        box.x1 = clampcoord(int64_t(point.x) + 1);
+        break;
+    case 1:
+        box.x2 = clampcoord(int64_t(point.x) - 1);
+        break;
+    case 2:
+        box.y1 = clampcoord(int64_t(point.y) + 1);
+        break;
+    default:
+        box.y2 = clampcoord(int64_t(point.y) - 1);
+        break;
+    }
     return box;
 }
 
 } // namespace
-
-void markparts(WIREROUTER& router, BASE* owner, std::span<const BOX> parts)
-{
-    for (const BOX& part : parts)
-        router.addobstacle(part, owner);
-}
 
 int blockingparts(const LINE& probe, std::span<const BOX> parts, BOX* box)
 {
@@ -55,13 +61,6 @@ int blockingparts(const LINE& probe, std::span<const BOX> parts, BOX* box)
     if (box)
         *box = met;
     return 1;
-}
-
-BOX labelobstacle(const BOX& shown)
-{
-    BOX box = shown;
-    box.grow(-1);
-    return box;
 }
 
 void BASE::markobstacle(WIREROUTER& router)
@@ -110,46 +109,46 @@ int WIRE::getobstacle(const LINE& probe, BOX* box)
     return 0;
 }
 
-std::array<BOX, 4> COMPONENT::obstacleparts() const
+BOX COMPONENT::bodyobstacle() const
 {
     BOX body = device ? device->getbodybox(placement) : VOIDBOX;
     body.grow(-1);
-    if (!*ref.gettext())
-        return { body, VOIDBOX, VOIDBOX, VOIDBOX };
-    return { body, labelobstacle(ref.occa(LABELAREA_SHOWN)), labelobstacle(value.occa(LABELAREA_SHOWN)),
-        labelobstacle(props.occa(LABELAREA_SHOWN)) };
+    return body;
 }
 
 void COMPONENT::markobstacle(WIREROUTER& router)
 {
-    // The property text blocks only where it overlaps the body or the labels.
-    const std::array<BOX, 4> parts = obstacleparts();
-    markparts(router, this, std::span(parts).first(3));
+    router.addobstacle(bodyobstacle(), this);
+    if (*ref.gettext())
+        for (const LABEL* label : { &ref, &value })
+            router.addtext(label->occa(LABELAREA_SHOWN));
 }
 
 int COMPONENT::getobstacle(const LINE& probe, BOX* box)
 {
-    return blockingparts(probe, obstacleparts(), box);
+    const BOX body = bodyobstacle();
+    return blockingparts(probe, std::span(&body, 1), box);
 }
 
-std::array<BOX, 2> TERMINAL::obstacleparts()
+BOX TERMINAL::bodyobstacle()
 {
     BOX body = symbol ? symbol->occa(OCCA_DRAWN) : VOIDBOX;
     body.map(placement);
     POINT node;
     getpinpos(&node, 0);
-    return { excluding(body, node), labelobstacle(label.occa(LABELAREA_SHOWN)) };
+    return outside(body, node);
 }
 
 void TERMINAL::markobstacle(WIREROUTER& router)
 {
-    const std::array<BOX, 2> parts = obstacleparts();
-    markparts(router, this, std::span(parts).first(1));
+    router.addobstacle(bodyobstacle(), this);
+    router.addtext(label.occa(LABELAREA_SHOWN));
 }
 
 int TERMINAL::getobstacle(const LINE& probe, BOX* box)
 {
-    return blockingparts(probe, obstacleparts(), box);
+    const BOX body = bodyobstacle();
+    return blockingparts(probe, std::span(&body, 1), box);
 }
 
 void DOT::markobstacle(WIREROUTER& router)
@@ -164,19 +163,15 @@ int DOT::getobstacle(const LINE& probe, BOX* box)
     return isshown() && blockingparts(probe, std::span(&at, 1), box);
 }
 
-std::array<BOX, 4> SUBCIRCUIT::obstacleparts() const
-{
-    return { box, labelobstacle(name.occa(LABELAREA_SHOWN)), labelobstacle(circuit.occa(LABELAREA_SHOWN)),
-        labelobstacle(props.occa(LABELAREA_SHOWN)) };
-}
-
 void SUBCIRCUIT::markobstacle(WIREROUTER& router)
 {
-    const std::array<BOX, 4> parts = obstacleparts();
-    markparts(router, this, parts);
+    router.addobstacle(box, this);
+    for (const LABEL* label : { &name, &circuit })
+        router.addtext(label->occa(LABELAREA_SHOWN));
+    router.addtext(props.occa(LABELAREA_SHOWN));
 }
 
 int SUBCIRCUIT::getobstacle(const LINE& probe, BOX* area)
 {
-    return blockingparts(probe, obstacleparts(), area);
+    return blockingparts(probe, std::span(&box, 1), area);
 }

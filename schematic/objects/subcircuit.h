@@ -5,7 +5,6 @@
 // stand on its left and right edges and connect the sheet to the child; the sub-circuit lists them
 // without owning them. Its position stays at the centre of its box; it only moves, never turns.
 
-#include <array>
 #include <vector>
 
 #include "platform/hulvane/cdbrecords.h"
@@ -34,7 +33,7 @@ public:
     // AREA_ALL: the box with its labels and properties; AREA_BLOCK: the box with its ports'
     // block areas; else the box.
     BOX getarea(AREACODES code) override;
-    // The box (its ports' pins lie outside it) and its labels.
+    // The box (its ports' pins lie outside it) and its labels as text.
     void markobstacle(WIREROUTER& router) override;
     int getobstacle(const LINE& probe, BOX* area) override;
     LABEL* findlabel(int x, int y, int distance) override;
@@ -97,8 +96,6 @@ protected:
 
 private:
     SUBCIRCUIT(const SUBCIRCUIT& other);
-    // The box, then the name, circuit and property texts.
-    std::array<BOX, 4> obstacleparts() const;
     // The position back at the box's centre.
     void centre();
 

@@ -5,8 +5,6 @@
 // one of its ports. It has one pin, at its symbol's node marker ("$MKRBUSNODE" for a bus
 // terminal).
 
-#include <array>
-
 #include "platform/hulvane/cdbrecords.h"
 #include "platform/kelmar/label.h"
 #include "schematic/objects/binding.h"
@@ -31,7 +29,7 @@ public:
     TESTCODES test(POINT point, int* distance) override;
     // AREA_CONNECTIONS: its position; else the symbol (and the label for AREA_ALL); always the node.
     BOX getarea(AREACODES code) override;
-    // The symbol without its node, and its label.
+    // The symbol without its node, and its label as text.
     void markobstacle(WIREROUTER& router) override;
     int getobstacle(const LINE& probe, BOX* box) override;
     int getornt(CTS* cts) override;
@@ -128,8 +126,8 @@ protected:
 
 private:
     TERMINAL(const TERMINAL& other) = default;
-    // The symbol without its node, then the label.
-    std::array<BOX, 2> obstacleparts();
+    // The symbol without its node.
+    BOX bodyobstacle();
     // The sub-circuit whose left or right edge the position lies on; null when none.
     SUBCIRCUIT* findowner() const;
 

@@ -106,6 +106,9 @@ public:
     // Routes the path anew inside the box around the sheet's objects and wires; without a route
     // the wire is left without a path and 0 answered.
     int reroute(const BOX& box);
+    // For a wire no route reaches: one square corner between its ends, the clearer of the two,
+    // through whatever lies between; never a slanted line the user did not draw.
+    void square();
     // Brings the path after its moved ends (moved area, the move's offset, either may be null);
     // 0 when the wire must be routed anew.
     int follow(const BOX* moved, const POINT* offset);

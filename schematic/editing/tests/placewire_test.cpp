@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/input/tests/inputtest.h"
+#include "platform/kelmar/label.h"
 #include "schematic/editing/routeinputloop.h"
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/objects/component.h"
@@ -217,6 +218,47 @@ TEST(PlaceWire, AWireClickedFromPinToPinOfTwoPartsRunsSquareAroundTheirBodies)
             WIREROUTER check;
             check.markobstacles(&sheet.objects, nullptr);
             EXPECT_EQ(check.pathtest(path), 1) << "clear of both bodies";
+        });
+    }
+}
+
+// A wire clicked to a pin no route reaches (walled in on every side) or reaches only across text
+// (it lies in another part's reference) still ends there square: horizontal and vertical
+// segments, never the slanted line straight to the pin.
+TEST(PlaceWire, AWireClickedToAPinThatIsHardToReachEndsThereSquare)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    std::unique_ptr<DEVICE> resistor(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+    for (bool walled : { true, false }) {
+        runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+            WIRING sheet(device, demo);
+            const POINT from(-8 * G, -4 * G);
+            sheet.pinat(from);
+            POINT to(5 * G, 3 * G);
+            if (walled) {
+                for (BOX side : { BOX(to.x + G / 2, to.y - G, to.x + G / 2 + 1000, to.y + G),
+                         BOX(to.x - G / 2 - 1000, to.y - G, to.x - G / 2, to.y + G),
+                         BOX(to.x - G, to.y + G / 2, to.x + G, to.y + G / 2 + 1000),
+                         BOX(to.x - G, to.y - G / 2 - 1000, to.x + G, to.y - G / 2) })
+                    sheet.objects.add(new BLOCK(side), 1);
+            } else {
+                auto* part = new COMPONENT(CTS(POINT(2 * G, 0)), resistor.get(), 0);
+                part->getref().settext("R1");
+                sheet.objects.add(part, 1);
+                const BOX reference = part->getref().occa(LABELAREA_SHOWN);
+                to = POINT(reference.x1 / G * G + G, reference.y2 / G * G);
+                ASSERT_TRUE(reference.contains(to));
+            }
+            BLOCK* target = sheet.pinat(to);
+            ASSERT_EQ(sheet.draw(from, sheet.click(POINT(0, 0)) + sheet.click(to)), 1u) << walled;
+            WIRE* placed = target->getpin(0)->getwire();
+            ASSERT_NE(placed, nullptr);
+            const PATH& path = placed->getpoints();
+            EXPECT_EQ(path.front(), from);
+            EXPECT_EQ(path.back(), to);
+            for (size_t i = 1; i < path.size(); ++i)
+                EXPECT_NE(stepdirection(path[i - 1], path[i]), 0)
+                    << (walled ? "walled" : "in text") << ", segment " << i;
         });
     }
 }

@@ -68,7 +68,7 @@ TEST_F(Follow, DraggingOnePartStretchesItsLastSegmentWhenFreeAndRoutesAnewOtherw
     }
 }
 
-TEST_F(Follow, AWireThatCannotBeFollowedOrRoutedIsDrawnStraight)
+TEST_F(Follow, AWireThatCannotBeFollowedOrRoutedGetsOneSquareCorner)
 {
     BLOCK* a = pinat(POINT(0, 0));
     BLOCK* b = pinat(POINT(4 * G, 0));
@@ -79,7 +79,8 @@ TEST_F(Follow, AWireThatCannotBeFollowedOrRoutedIsDrawnStraight)
         objects.add(new BLOCK(side), 1);
     BOX moved = move(b, POINT(0, G));
     wires.followwires(&moved, nullptr, routebox);
-    EXPECT_EQ(item->getpoints(), (PATH { { 4 * G, G }, { 0, 0 } }));
+    EXPECT_EQ(item->getpoints(), (PATH { { 4 * G, G }, { 0, G }, { 0, 0 } }))
+        << "both corners walled: the horizontal";
 }
 
 } // namespace

@@ -15,39 +15,16 @@
 #include <map>
 #include <string>
 
+#include "schematic/app/tests/e2e/runstep.h"
 #include "shell/main/tests/vktrun.h"
 #include "testsupport/command.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
 
-using REPORT = std::map<std::string, std::string>;
-
-// Runs the program with the module's step and reads its report.
-// The simulation host writes its runs' files into the results folder.
-REPORT runstep(const std::string& arguments, const std::string& step, const std::filesystem::path& report,
-    const char* platform, const std::filesystem::path& results, std::string& output)
-{
-    std::filesystem::remove(report);
-    const std::string line = "env QT_QPA_PLATFORM=" + std::string(platform)
-        + " RESULTS=" + vkttest::quoted(results.string()) + " timeout 120 "
-        + vkttest::quoted(VKT_TEST_PROGRAM) + " -q " + arguments + " "
-        + vkttest::quoted("{RCE2E " + step + " " + report.string() + "}");
-    const vkt::test::COMMANDRUN run = vkt::test::runcommand(line);
-    output = "exit " + std::to_string(run.exitcode) + "\n" + run.output;
-    REPORT values;
-    std::ifstream in(report);
-    for (std::string text; std::getline(in, text);)
-        if (const size_t equals = text.find('='); equals != std::string::npos)
-            values[text.substr(0, equals)] = text.substr(equals + 1);
-    return values;
-}
-
-std::string at(const REPORT& report, const std::string& key)
-{
-    const auto found = report.find(key);
-    return found == report.end() ? "(absent)" : found->second;
-}
+using e2e::at;
+using e2e::REPORT;
+using e2e::runstep;
 
 TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
 {
@@ -64,6 +41,7 @@ TEST(RcEndToEnd, ADrawnLowPassSimulatesSavesAndReopensWithItsTrace)
     EXPECT_EQ(at(built, "device.CAP"), "1");
     EXPECT_EQ(at(built, "placed"), "4");
     EXPECT_GE(std::stoi(at(built, "wires") == "(absent)" ? "0" : at(built, "wires")), 3);
+    EXPECT_EQ(at(built, "diagonals"), "0") << "the capacitor's wire to ground runs square into its node";
     EXPECT_EQ(at(built, "graphplaced"), "1");
     EXPECT_EQ(at(built, "addtraces"), "1");
     EXPECT_EQ(at(built, "simulate"), "1");

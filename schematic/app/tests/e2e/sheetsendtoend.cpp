@@ -72,7 +72,7 @@ TEST_F(SheetsEndToEnd, OpenAndSaveKeepEveryRootSheetTheChildSheetAndTheMasterShe
         "dump " + (folder / "opened.txt").string() + " " + reopened.string(), folder / "opened.txt");
     EXPECT_EQ(opened.sheets, built.sheets) << opened.output;
     ASSERT_EQ(opened.saved, "1") << opened.output;
-    fs::copy_file(reopened, fs::path(VKT_ARTIFACTS) / "two-root-sheets-reopened.vktprj",
+    fs::copy_file(reopened, fs::path(VKT_ARTIFACTS_DIR) / "two-root-sheets-reopened.vktprj",
         fs::copy_options::overwrite_existing);
 
     const TREE again

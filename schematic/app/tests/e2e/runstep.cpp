@@ -1,0 +1,33 @@
+#include "schematic/app/tests/e2e/runstep.h"
+
+#include <fstream>
+
+#include "shell/main/tests/vktrun.h"
+#include "testsupport/command.h"
+
+namespace e2e {
+
+REPORT runstep(const std::string& arguments, const std::string& step, const std::filesystem::path& report,
+    const char* platform, const std::filesystem::path& results, std::string& output)
+{
+    std::filesystem::remove(report);
+    const std::string line = "env QT_QPA_PLATFORM=" + std::string(platform) + " RESULTS="
+        + vkttest::quoted(results.string()) + " timeout 120 " + vkttest::quoted(VKT_TEST_PROGRAM) + " -q "
+        + arguments + " " + vkttest::quoted("{RCE2E " + step + " " + report.string() + "}");
+    const vkt::test::COMMANDRUN run = vkt::test::runcommand(line);
+    output = "exit " + std::to_string(run.exitcode) + "\n" + run.output;
+    REPORT values;
+    std::ifstream in(report);
+    for (std::string text; std::getline(in, text);)
+        if (const size_t equals = text.find('='); equals != std::string::npos)
+            values[text.substr(0, equals)] = text.substr(equals + 1);
+    return values;
+}
+
+std::string at(const REPORT& report, const std::string& key)
+{
+    const auto found = report.find(key);
+    return found == report.end() ? "(absent)" : found->second;
+}
+
+} // namespace e2e
