@@ -36,7 +36,7 @@ struct UNDOBENCH {
     // One edit: every component of the sheet moved by a tenth of an inch, the wires following.
     void move()
     {
-        undo.takeundoframe(UNDO_SHEET, nullptr);
+        undo.takeundoframe(UNDO_VIEW, nullptr);
         const POINT by(0, 254000);
         BOX moved;
         for (BASE* item = getobjectlist()->first(); item; item = item->getnext()) {
@@ -64,7 +64,7 @@ void BM_UndoMove100(benchmark::State& state)
     for (auto _ : state) {
         bench.project.restore(UNDO_UNDOING);
         state.PauseTiming();
-        bench.project.restore(UNDO_REDO);
+        bench.project.restore(UNDO_REDOING);
         state.ResumeTiming();
     }
     state.counters["objects"] = getobjectlist()->count() + getwirelist()->count();
@@ -79,7 +79,7 @@ void BM_RedoMove100(benchmark::State& state)
         state.PauseTiming();
         bench.project.restore(UNDO_UNDOING);
         state.ResumeTiming();
-        bench.project.restore(UNDO_REDO);
+        bench.project.restore(UNDO_REDOING);
     }
 }
 BENCHMARK(BM_RedoMove100)->Unit(benchmark::kMillisecond);
