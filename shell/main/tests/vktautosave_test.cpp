@@ -156,10 +156,9 @@ TEST_F(VktAutosave, WithoutBackupsTheCheckedCopyLiesBesideTheProjectAndVerifying
 {
     programsetting("Backup Levels", 1); // no backups: no backup folder
     const fs::path good = autosavefile("VKT0009.DAZOD", (folder / "d.vktprj").string(), currentversion);
-    const std::string bytes = readfile(good);
     vkt::test::COMMANDRUN run = verify(good);
     EXPECT_EQ(run.exitcode, 0) << run.output;
-    EXPECT_EQ(readfile(folder / "d [Autosaved].vktbak"), bytes);
+    EXPECT_EQ(readfile(folder / "d [Autosaved].vktbak"), readfile(folder / "project.vktprj"));
     EXPECT_EQ(designof(folder / "d [Autosaved].vktbak"), "U1 U2");
     EXPECT_FALSE(fs::exists(folder / "Project Backups"));
 
@@ -173,7 +172,8 @@ TEST_F(VktAutosave, WithoutBackupsTheCheckedCopyLiesBesideTheProjectAndVerifying
     EXPECT_EQ(run.exitcode, 0) << run.output;
     EXPECT_FALSE(fs::exists(damaged));
     EXPECT_EQ(readfile(folder / "VKT0010.VASV"), truncated);
-    EXPECT_EQ(readfile(folder / "e [Autosaved].vktbak"), truncated);
+    EXPECT_EQ(readfile(folder / "e [Autosaved].vktbak"), truncated.substr(4 + towindowspath((folder / "e.vktprj").string()).size()))
+        << "the project's part, without the name before it";
     removeprogramsetting("autosaveVerifyOff");
     removeprogramsetting("Backup Levels");
 }
