@@ -1,11 +1,13 @@
 #pragma once
 
-// The large design the design's benchmarks work on: 50 sheets, 5,000 components and 20,000 wire
-// segments; each sheet holds 100 two-pin components in a grid and 80 wires of five segments
-// between neighbouring pins. And the process's peak resident size, reported with each run.
+// The large designs the design's benchmarks work on: 50 sheets, 5,000 components and 20,000 wire
+// segments, each sheet holding 100 two-pin components in a grid and 80 wires of five segments
+// between neighbouring pins; or one sheet of the 5,000 components. And the process's peak resident
+// size, reported with each run.
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/kelmar/primitives.h"
 #include "schematic/design/design.h"
@@ -17,7 +19,6 @@ namespace benchdesign {
 
 constexpr int SHEETS = 50;
 constexpr int PARTS = 100; // per sheet
-constexpr int WIRES = 80; // per sheet
 constexpr int SEGMENTS = 5; // per wire
 constexpr int32_t STEP = 2540000; // one inch
 
@@ -39,16 +40,17 @@ inline DEVICE* resistor(SYMBOL* pinsymbol)
 }
 
 // make: the part placed at a point (a component of the device, unless a benchmark says otherwise).
-template <class MAKE> void drawsheet(const MAKE& make)
+// The parts lie in rows of columns, each part but those of the last two rows wired to the one below.
+template <class MAKE> void gridsheet(const MAKE& make, int parts, int columns)
 {
-    OBJECT* parts[PARTS];
-    for (int i = 0; i < PARTS; ++i) {
-        parts[i] = make(CTS(POINT((i % 10) * 2 * STEP, (i / 10) * STEP)));
-        getobjectlist()->add(parts[i], 1);
+    std::vector<OBJECT*> placed(size_t(parts), nullptr);
+    for (int i = 0; i < parts; ++i) {
+        placed[size_t(i)] = make(CTS(POINT((i % columns) * 2 * STEP, (i / columns) * STEP)));
+        getobjectlist()->add(placed[size_t(i)], 1);
     }
-    for (int i = 0; i < WIRES; ++i) {
-        OBJECT* from = parts[i];
-        OBJECT* to = parts[i + 10];
+    for (int i = 0; i + 2 * columns < parts; ++i) {
+        OBJECT* from = placed[size_t(i)];
+        OBJECT* to = placed[size_t(i + columns)];
         POINT start;
         POINT end;
         from->getpinpos(&start, 1);
@@ -63,6 +65,11 @@ template <class MAKE> void drawsheet(const MAKE& make)
     }
 }
 
+template <class MAKE> void drawsheet(const MAKE& make)
+{
+    gridsheet(make, PARTS, 10);
+}
+
 // The sheets of the design (reset before), the first one there already.
 template <class MAKE> void drawsheets(DESIGN& design, const MAKE& make)
 {
@@ -73,7 +80,8 @@ template <class MAKE> void drawsheets(DESIGN& design, const MAKE& make)
     }
 }
 
-inline DESIGN& largedesign()
+// The design reset to hold the resistor device, its sheets drawn by draw from components of it.
+template <class DRAW> DESIGN& resistordesign(const DRAW& draw)
 {
     DESIGN& design = getdesign();
     design.reset();
@@ -81,8 +89,19 @@ inline DESIGN& largedesign()
     design.symbols->add(pinsymbol);
     DEVICE* device = resistor(pinsymbol);
     design.devices->add(device);
-    drawsheets(design, [device](const CTS& at) { return new COMPONENT(at, device, 0); });
+    draw(design, [device](const CTS& at) { return new COMPONENT(at, device, 0); });
     return design;
+}
+
+inline DESIGN& largedesign()
+{
+    return resistordesign([](DESIGN& design, const auto& make) { drawsheets(design, make); });
+}
+
+// One sheet of 5,000 components in 100 rows of 50, with 4,900 wires.
+inline DESIGN& largesheetdesign()
+{
+    return resistordesign([](DESIGN&, const auto& make) { gridsheet(make, SHEETS * PARTS, 50); });
 }
 
 inline double peakmegabytes()

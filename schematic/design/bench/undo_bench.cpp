@@ -1,5 +1,5 @@
-// Undo and redo of a move of the 100 components of a sheet of the large design (largedesign.h),
-// their wires following, and the memory 100 such steps keep.
+// Undo and redo of a move of 100 components, their wires following, on a sheet of the large design
+// (largedesign.h) and on the one sheet of 5,000 components; and the memory 100 such steps keep.
 #include <benchmark/benchmark.h>
 
 #include "framework/documents/applnproject.h"
@@ -20,8 +20,8 @@ public:
 };
 
 struct UNDOBENCH {
-    UNDOBENCH()
-        : design(largedesign())
+    explicit UNDOBENCH(DESIGN& design)
+        : design(design)
     {
         project.setmaxundolevels(1000);
         design.setproject(&project);
@@ -33,13 +33,14 @@ struct UNDOBENCH {
         design.reset();
     }
 
-    // One edit: every component of the sheet moved by a tenth of an inch, the wires following.
+    // One edit: the sheet's first 100 components moved by a tenth of an inch, the wires following.
     void move()
     {
         undo.takeundoframe(UNDO_VIEW, nullptr);
         const POINT by(0, 254000);
         BOX moved;
-        for (BASE* item = getobjectlist()->first(); item; item = item->getnext()) {
+        int count = 0;
+        for (BASE* item = getobjectlist()->first(); item && count < PARTS; item = item->getnext(), ++count) {
             auto* object = static_cast<OBJECT*>(item);
             object->map(CTS(by), 0);
             moved |= object->getarea(AREACODES(AREA_ALL));
@@ -57,9 +58,15 @@ struct UNDOBENCH {
     DESIGNUNDO undo { design, editor, nullptr };
 };
 
+// The design of the benchmark's argument: 0 the 50 sheets of 100 components, 1 one sheet of 5,000.
+DESIGN& benchdesign(const benchmark::State& state)
+{
+    return state.range(0) ? largesheetdesign() : largedesign();
+}
+
 void BM_UndoMove100(benchmark::State& state)
 {
-    UNDOBENCH bench;
+    UNDOBENCH bench(benchdesign(state));
     bench.move();
     for (auto _ : state) {
         bench.project.restore(UNDO_UNDOING);
@@ -69,11 +76,11 @@ void BM_UndoMove100(benchmark::State& state)
     }
     state.counters["objects"] = getobjectlist()->count() + getwirelist()->count();
 }
-BENCHMARK(BM_UndoMove100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoMove100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RedoMove100(benchmark::State& state)
 {
-    UNDOBENCH bench;
+    UNDOBENCH bench(benchdesign(state));
     bench.move();
     for (auto _ : state) {
         state.PauseTiming();
@@ -82,13 +89,13 @@ void BM_RedoMove100(benchmark::State& state)
         bench.project.restore(UNDO_REDOING);
     }
 }
-BENCHMARK(BM_RedoMove100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedoMove100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The bytes the frames of 100 steps hold (chunk contents, and about 100 bytes for each chunk's
 // bookkeeping), beside the images one frame would hold whole.
 void BM_MemoryOf100MoveSteps(benchmark::State& state)
 {
-    UNDOBENCH bench;
+    UNDOBENCH bench(benchdesign(state));
     for (auto _ : state) {
         bench.project.resetundostacks();
         for (int step = 0; step < 100; ++step)
@@ -99,6 +106,6 @@ void BM_MemoryOf100MoveSteps(benchmark::State& state)
     state.counters["frames_MB"] = bytes / (1024.0 * 1024.0);
     state.counters["peak_MB"] = peakmegabytes();
 }
-BENCHMARK(BM_MemoryOf100MoveSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryOf100MoveSteps)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
