@@ -9,11 +9,11 @@
 #include "simulator/kernel/runstate.h"
 #include "simulator/kernel/signon.h"
 #include "simulator/kernel/simlog.h"
+#include "simulator/kernel/tests/loglines.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,15 +78,7 @@ protected:
     }
 
     // The lines of the log since the mark that start with `prefix`.
-    std::vector<std::string> lines(const std::string& prefix)
-    {
-        std::vector<std::string> found;
-        std::istringstream text(log());
-        for (std::string line; std::getline(text, line);)
-            if (line.rfind(prefix, 0) == 0)
-                found.push_back(line);
-        return found;
-    }
+    std::vector<std::string> lines(const std::string& prefix) { return loglines(log(), prefix); }
 
     size_t size()
     {

@@ -181,16 +181,26 @@ void CONTROLLEDSWITCH::loadac(double, double*, double*)
 
 void CONTROLLEDSWITCH::limitstep(double, double* step)
 {
-    double present = query(QUERY_STEP, 0);
-    if (!stepcontrol() || present <= ttol || !spiceckt)
+    double present = acceptedtime[0] - acceptedtime[1];
+    if (!stepcontrol() || accepted < 2 || present <= ttol)
         return;
-    const double* now = spiceckt->state(0, states);
-    const double* before = spiceckt->state(1, states);
-    if (!now || !before)
-        return;
-    bool jumped = (now[0] < off && before[0] > on) || (before[0] < off && now[0] > on);
+    double now = acceptedcontrol[0];
+    double before = acceptedcontrol[1];
+    bool jumped = (now < off && before > on) || (before < off && now > on);
     if (jumped)
         *step = 0.25 * present;
+}
+
+void CONTROLLEDSWITCH::acceptstep(double time, const double* solution)
+{
+    // A run that starts again forgets the points of the one before.
+    if (accepted > 0 && time <= acceptedtime[0])
+        accepted = 0;
+    acceptedtime[1] = acceptedtime[0];
+    acceptedcontrol[1] = acceptedcontrol[0];
+    acceptedtime[0] = time;
+    acceptedcontrol[0] = solution ? control(solution) : 0;
+    accepted = std::min(accepted + 1, 2);
 }
 
 VSWITCH::VSWITCH(const char* partname, PRIMITIVE* primitive, const SDF_MODEL* model, const PROPLIST* list)

@@ -49,6 +49,9 @@ public:
     // A step longer than TTOL over which the control jumped across the whole band is cut to a
     // quarter.
     void limitstep(double time, double* step) override;
+    // Keeps the control at the last two accepted points for the step control: when the next step
+    // is planned the engine's two state vectors both hold the last point.
+    void acceptstep(double time, const double* solution) override;
 
     const SWITCHKIND& kind;
     bool hysteresismode;
@@ -61,6 +64,10 @@ public:
     int32_t states = -1; // the control quantity, then the branch current
     double conductance = 0;
     double coupling = 0;
+    // The accepted points the step control compares (time, control); their count up to 2.
+    double acceptedtime[2] = { 0, 0 }; // [0] the last one
+    double acceptedcontrol[2] = { 0, 0 };
+    int accepted = 0;
     CONDUCTANCESTAMP resistor;
     AMMETERSTAMP link; // the branch from the internal node to output -
 

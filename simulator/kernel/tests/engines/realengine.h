@@ -8,6 +8,7 @@
 #include "simulator/kernel/runstate.h"
 #include "simulator/kernel/signon.h"
 #include "simulator/kernel/simlog.h"
+#include "simulator/kernel/tests/loglines.h"
 
 #include <gtest/gtest.h>
 
@@ -59,18 +60,29 @@ protected:
 
     void TearDown() override
     {
-        if (task)
-            spicesimulator->deleteTask(circuit->spice, task);
-        // As a run's teardown: the parser's models name this circuit's engine models.
-        INPkillMods();
-        INPtabEnd(table);
-        delete circuit;
+        release();
         fclose(output);
     }
 
-    // Reads and builds the netlist under a guard; false when a fatal message ended it.
+    // Ends the circuit built last as a run's teardown does, so that the test may build another.
+    virtual void release()
+    {
+        if (task)
+            spicesimulator->deleteTask(circuit->spice, task);
+        // The parser's models name this circuit's engine models.
+        INPkillMods();
+        INPtabEnd(table);
+        delete circuit;
+        task = nullptr;
+        table = nullptr;
+        circuit = nullptr;
+    }
+
+    // Reads and builds the netlist under a guard (after the one built before is released); false
+    // when a fatal message ended it.
     bool build(const std::string& text)
     {
+        release();
         circuit = new CIRCUIT;
         FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
         std::string error;
@@ -103,6 +115,9 @@ protected:
         text.resize(n > 0 ? static_cast<size_t>(n) : 0);
         return text;
     }
+
+    // The lines of the log that start with `prefix`.
+    std::vector<std::string> lines(const std::string& prefix) { return loglines(log(), prefix); }
 
     FILE* output = nullptr;
     CIRCUIT* circuit = nullptr;

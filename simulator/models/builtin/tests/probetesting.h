@@ -1,6 +1,7 @@
 #pragma once
 
 #include "simulator/kernel/tests/circuittesting.h"
+#include "simulator/kernel/tests/netlisttext.h"
 
 #include "engines/fakes/digital.h"
 #include "engines/fakes/recorder.h"
@@ -41,17 +42,7 @@ protected:
     // The same; false when a fatal message ended the build or the set-up before the run.
     bool trymake(const std::string& properties, const std::string& parts, const std::string& nets)
     {
-        auto lines = [](const std::string& text) {
-            int n = 0;
-            for (char c : text)
-                n += c == '\n';
-            return std::to_string(n);
-        };
-        int netcount = 0;
-        for (size_t at = 0; (at = nets.find("\n\n", at)) != std::string::npos; at += 2)
-            ++netcount;
-        read("TAVI\n\n:Test\n*PROPERTIES," + lines(properties) + "\n" + properties + "*PARTLIST,"
-            + lines(parts) + "\n" + parts + "*NETLIST," + std::to_string(netcount) + "\n" + nets);
+        read(netlisttext(properties, parts, nets));
         if (!build())
             return false;
         spicesimulator->newTask(circuit->spice, &task, "TASK");

@@ -1,79 +1,14 @@
 // The current probe against the real engines: what it records is the current the SPICE engine
 // solves in the wire it sits in.
-#include "simulator/kernel/loader.h"
-#include "simulator/kernel/tests/engines/realengine.h"
+#include "simulator/kernel/tests/engines/realrun.h"
 #include "simulator/models/parts/iprobe.h"
-#include "platform/hulvane/results/channeliterator.h"
-#include "platform/hulvane/results/partition.h"
-#include "testsupport/temp_folder.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <string>
 
 namespace {
 
-class CurrentProbeEngineTest : public RealEngineTest {
-protected:
-    void SetUp() override
-    {
-        RealEngineTest::SetUp();
-        setenv("RESULTS", vkt::test::tempFolder().c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        analysis.reset();
-        for (PARTITION* partition : partitions)
-            partition->close(0);
-        partitions.zap();
-        RealEngineTest::TearDown();
-    }
-
-    // Loads the netlist as a batch run does and runs its analysis once; the engine's result, or -1
-    // when the load or the analysis set-up failed.
-    int run(const std::string& text)
-    {
-        std::filesystem::path file = vkt::test::tempFolder() / "probe.net";
-        std::ofstream(file) << text;
-        IFjob* options = nullptr;
-        loadnetlist(file.string().c_str(), &circuit, &table, &task, &options);
-        if (!circuit)
-            return -1;
-        if (!guarded([&] { analysis.reset(createanalysis(circuit, task, options)); }))
-            return -1;
-        analysis->setupresults(&moddata, &partitions);
-        analysis->setup("");
-        circuit->setsweepvalue("", 0);
-        analysis->setoptions(0);
-        int result = analysis->run(1);
-        analysis->finish();
-        return result;
-    }
-
-    // The partition read back from its file; null when absent or unreadable.
-    PARTITION* recorded(const char* name)
-    {
-        PARTITION* found = partitions[name];
-        if (!found)
-            return nullptr;
-        found->close(0);
-        return found->open(PARTITION::MODE_READHEADER) == 1 ? found : nullptr;
-    }
-
-    // The value of the channel of the partition's first run at time t; NaN when it has none.
-    static double valueat(PARTITION* partition, const char* channel, double t)
-    {
-        CHANNEL_ITERATOR* reader = partition ? partition->getiterator(channel, 0) : nullptr;
-        return reader ? reader->getvalue(t) : std::nan("");
-    }
-
-    std::unique_ptr<ANALYSIS> analysis;
-    GDIDX<PARTITION> moddata;
-    GDIDX<PARTITION> partitions;
-};
+class CurrentProbeEngineTest : public RealRunTest { };
 
 TEST_F(CurrentProbeEngineTest, OperatingPointCurrentsAreSignedFromPlusToMinus)
 {

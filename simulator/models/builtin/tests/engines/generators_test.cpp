@@ -1,10 +1,10 @@
-// The file, WAV and tape generators playing their sources into a load, solved by the analog bench.
-#include "simulator/models/builtin/tests/benchtesting.h"
+// The file, WAV and tape generators against the real engines, playing their sources into a load.
+#include "simulator/kernel/tests/engines/realrun.h"
 
-#include "simulator/models/builtin/tape.h"
+#include "simulator/models/builtin/filegen.h"
 #include "simulator/models/builtin/tests/wavbytes.h"
-#include "simulator/models/builtin/wavegen.h"
-#include "platform/hulvane/results/partition.h"
+
+#include <gmock/gmock.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,12 +19,12 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-class GeneratorTest : public BenchCircuitTest {
+class GeneratorEngineTest : public RealRunTest {
 protected:
     // Generators find their files in the current folder: the test's own.
     void SetUp() override
     {
-        BenchCircuitTest::SetUp();
+        RealRunTest::SetUp();
         previous = std::filesystem::current_path();
         std::filesystem::current_path(vkt::test::makeTempSubfolder("generator"));
     }
@@ -33,7 +32,7 @@ protected:
     void TearDown() override
     {
         std::filesystem::current_path(previous);
-        BenchCircuitTest::TearDown();
+        RealRunTest::TearDown();
     }
 
     void write(const char* name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
@@ -42,27 +41,29 @@ protected:
         write(name, std::string(bytes.begin(), bytes.end()));
     }
 
-    // The generator G1 of that row between OUT and ground, loaded by 1k.
-    std::string parts(const char* row, const std::string& properties)
+    // The generator G1 of that row between OUT and ground, loaded by 1k and probed by P1, in a
+    // circuit of those properties, loaded; false when the load or the set-up failed.
+    bool generator(const std::string& run, const char* row, const std::string& properties)
     {
-        return std::string("G1,") + row + ",Gen,PRIMITIVE=ANALOG," + properties + "\n";
-    }
-    const char* nets = "OUT,1\nG1,PS,+\n\nGND,2\nG1,PS,-\nGND,PT,GND\n\n";
-
-    ANALOGBENCH& generator(const char* row, const std::string& properties)
-    {
-        ANALOGBENCH& solver = build("", parts(row, properties), nets);
-        solver.resistor(node("OUT"), 0, 1000);
-        return solver;
+        return load(netlisttext(run,
+            std::string("G1,") + row + ",Gen,PRIMITIVE=ANALOG," + properties
+                + "\nRL,RESISTOR,1k,PRIMITIVE=ANALOG\nP1,APROBE,OUT,PRIMITIVE=ANALOG,PARTITION=RUN,OUTTOL="
+                  "0\n",
+            "OUT,3\nG1,PS,+\nRL,PS,1\nP1,PS,1\n\nGND,3\nG1,PS,-\nRL,PS,2\nGND,PT,GND\n\n"));
     }
 
-    // The accepted points of a transient as time -> OUT.
-    std::map<double, double> play(ANALOGBENCH& solver, double tstop, double tmax)
+    // The accepted points of a transient to tstop in steps of at most tmax, as time -> OUT.
+    std::map<double, double> play(const char* row, const std::string& properties, double tstop, double tmax)
     {
-        std::map<double, double> points;
-        solver.transient(
-            tstop, tmax, [&](double time, const std::vector<double>&) { points[time] = voltage("OUT"); });
-        return points;
+        char run[120];
+        snprintf(run, sizeof run, "SIMTYPE=TRANSIENT\nPARTITION=RUN\nTSTOP=%.17g\nNUMSTEPS=%.17g\n", tstop,
+            std::round(tstop / tmax));
+        EXPECT_TRUE(generator(run, row, properties)) << log();
+        if (!analysis)
+            return {};
+        EXPECT_EQ(analysis->run(1), 0) << log();
+        analysis->finish();
+        return samples(recorded("RUN"), "P1");
     }
 
     // The value of the accepted point at t (to within rounding of the sum of the steps).
@@ -76,7 +77,7 @@ protected:
     // The fatal message that ends the set-up of the generator; empty when none does.
     std::string refusal(const char* row, const std::string& properties)
     {
-        if (trymake("SIMTYPE=TRANSIENT\nPARTITION=RUN\n", parts(row, properties), nets))
+        if (generator("SIMTYPE=TRANSIENT\nPARTITION=RUN\nTSTOP=1m\n", row, properties))
             return {};
         std::vector<std::string> fatal = lines("#F:");
         return fatal.empty() ? "?" : fatal.back();
@@ -85,12 +86,11 @@ protected:
     std::filesystem::path previous;
 };
 
-TEST_F(GeneratorTest, TextFileRampsBetweenItsPointsAndHoldsTheLast)
+TEST_F(GeneratorEngineTest, TextFileRampsBetweenItsPointsAndHoldsTheLast)
 {
     write("ramp.txt", "0 0\n1e-3 5\n");
     for (double tmax : { 0.25e-3, 0.3e-3, 2e-3 }) {
-        ANALOGBENCH& solver = generator("VFILE!", "FILE=ramp.txt");
-        std::map<double, double> points = play(solver, 3e-3, tmax);
+        std::map<double, double> points = play("VFILE!", "FILE=ramp.txt", 3e-3, tmax);
         for (const auto& [time, value] : points)
             EXPECT_NEAR(value, time < 1e-3 ? 5000 * time : 5, 1e-9) << time << " in steps of " << tmax;
         // No step passes the point at 1 ms unless it starts within its last tenth.
@@ -101,32 +101,37 @@ TEST_F(GeneratorTest, TextFileRampsBetweenItsPointsAndHoldsTheLast)
     }
 }
 
-TEST_F(GeneratorTest, TimeGivenTwiceStepsTheWaveform)
+TEST_F(GeneratorEngineTest, TimeGivenTwiceStepsTheWaveform)
 {
     write("steps.txt", "0 1\n0.5e-3 2\n0.5e-3 7\n1e-3 3\n");
-    ANALOGBENCH& solver = generator("VFILE!", "FILE=steps.txt");
-    std::map<double, double> points = play(solver, 1e-3, 0.25e-3);
+    std::map<double, double> points = play("VFILE!", "FILE=steps.txt", 1e-3, 0.25e-3);
+    // The file's times are points of the run, which holds the value before the step there; between
+    // them the engine's points lie where it chose, the straight line is read between them.
     const double expected[] = { 1, 1.5, 2, 5, 3 };
-    for (int i = 0; i < 5; ++i)
-        EXPECT_NEAR(at(points, i * 0.25e-3), expected[i], 1e-9) << i;
+    for (int i = 0; i < 5; ++i) {
+        double t = i * 0.25e-3;
+        EXPECT_NEAR(i % 2 ? valueat(recorded("RUN"), "P1", t) : at(points, t), expected[i], 1e-9) << i;
+    }
 }
 
-TEST_F(GeneratorTest, EmptyTextFileGivesZeroVolts)
+TEST_F(GeneratorEngineTest, EmptyTextFileGivesZeroVolts)
 {
     write("empty.txt", "");
-    std::map<double, double> points = play(generator("VFILE!", "FILE=empty.txt"), 1e-3, 0.25e-3);
+    std::map<double, double> points = play("VFILE!", "FILE=empty.txt", 1e-3, 0.25e-3);
     for (const auto& [time, value] : points)
         EXPECT_EQ(value, 0) << time;
 }
 
-TEST_F(GeneratorTest, OperatingPointTakesTheValueAtTimeZero)
+TEST_F(GeneratorEngineTest, OperatingPointTakesTheValueAtTimeZero)
 {
     write("start.txt", "0 2\n1 3\n");
-    generator("VFILE!", "FILE=start.txt").operatingpoint();
-    EXPECT_NEAR(voltage("OUT"), 2, 1e-12);
+    ASSERT_TRUE(generator("SIMTYPE=OP\nPARTITION=RUN\n", "VFILE!", "FILE=start.txt")) << log();
+    ASSERT_EQ(analysis->run(1), 0) << log();
+    analysis->finish();
+    EXPECT_NEAR(valueat(recorded("RUN"), "P1", 0), 2, 1e-12);
 }
 
-TEST_F(GeneratorTest, SourcesThatCannotBePlayedEndTheRun)
+TEST_F(GeneratorEngineTest, SourcesThatCannotBePlayedEndTheRun)
 {
     write("bad.txt", "0 0\n1e-3 x\n");
     write("odd.txt", "0 0\n1e-3\n");
@@ -175,7 +180,7 @@ std::vector<unsigned char> mono8(const std::vector<unsigned char>& samples)
     return WAVBYTES::riff(WAVBYTES().chunk("fmt ", WAVBYTES::format(1, 1000, 8)).chunk("data", samples));
 }
 
-TEST_F(GeneratorTest, EightBitSoundPlaysItsSamplesScaledAndMoved)
+TEST_F(GeneratorEngineTest, EightBitSoundPlaysItsSamplesScaledAndMoved)
 {
     write("tone.wav", mono8({ 128, 0, 255, 192 }));
     const struct {
@@ -189,7 +194,7 @@ TEST_F(GeneratorTest, EightBitSoundPlaysItsSamplesScaledAndMoved)
         { "FILE=tone,PEAK=2,AMP=3", 1, 0 },
     };
     for (const auto& c : cases) {
-        std::map<double, double> points = play(generator("AUDIO!", c.properties), 6e-3, 0.5e-3);
+        std::map<double, double> points = play("AUDIO!", c.properties, 6e-3, 0.5e-3);
         const double samples[] = { 0, -1, 127.0 / 128, 0.5 };
         for (int frame = 0; frame < 4; ++frame)
             EXPECT_NEAR(at(points, frame * 1e-3), samples[frame] * c.scale + c.offset, 1e-9)
@@ -201,7 +206,7 @@ TEST_F(GeneratorTest, EightBitSoundPlaysItsSamplesScaledAndMoved)
     EXPECT_THAT(log(), HasSubstr("Opened wave file 'tone' - 8bit 1KHz MONO.\n"));
 }
 
-TEST_F(GeneratorTest, StereoSoundPlaysAChannelOrTheMeanOfBoth)
+TEST_F(GeneratorEngineTest, StereoSoundPlaysAChannelOrTheMeanOfBoth)
 {
     write("duo.wav",
         WAVBYTES::riff(WAVBYTES()
@@ -218,7 +223,7 @@ TEST_F(GeneratorTest, StereoSoundPlaysAChannelOrTheMeanOfBoth)
         { "FILE=duo,CHANNEL=CENTRE", -0.25, 0 },
     };
     for (const auto& c : cases) {
-        std::map<double, double> points = play(generator("AUDIO!", c.properties), 1e-3, 0.25e-3);
+        std::map<double, double> points = play("AUDIO!", c.properties, 1e-3, 0.25e-3);
         EXPECT_NEAR(at(points, 0), c.first, 1e-9) << c.properties;
         EXPECT_NEAR(at(points, 0.5e-3), c.second, 1e-9) << c.properties;
         EXPECT_NEAR(at(points, 1e-3), c.second, 1e-9) << c.properties;
@@ -227,7 +232,7 @@ TEST_F(GeneratorTest, StereoSoundPlaysAChannelOrTheMeanOfBoth)
     EXPECT_THAT(log(), HasSubstr("Opened wave file 'duo' - 16bit 2KHz STEREO.\n"));
 }
 
-class TapeTest : public GeneratorTest {
+class TapeEngineTest : public GeneratorEngineTest {
 protected:
     // The partition REC in the results folder, its run 0 written by `record`.
     void recording(const std::function<void(PARTITION&)>& record)
@@ -241,7 +246,7 @@ protected:
     }
 };
 
-TEST_F(TapeTest, AnalogChannelPlaysItsSamplesJoinedByStraightLines)
+TEST_F(TapeEngineTest, AnalogChannelPlaysItsSamplesJoinedByStraightLines)
 {
     recording([](PARTITION& p) {
         int other = p.addchannel("OTHER", "");
@@ -264,7 +269,7 @@ TEST_F(TapeTest, AnalogChannelPlaysItsSamplesJoinedByStraightLines)
         { "PLAY=REC,PARTITION=NONE,PROBE=V1", [](double) { return -1.0; } },
     };
     for (const auto& c : cases) {
-        std::map<double, double> points = play(generator("TAPE!", c.properties), 5e-3, 0.5e-3);
+        std::map<double, double> points = play("TAPE!", c.properties, 5e-3, 0.5e-3);
         for (const auto& [time, value] : points)
             EXPECT_NEAR(value, c.expected(time), 1e-9) << c.properties << " at " << time;
     }
@@ -273,7 +278,7 @@ TEST_F(TapeTest, AnalogChannelPlaysItsSamplesJoinedByStraightLines)
     EXPECT_EQ(partitions["REC"], nullptr);
 }
 
-TEST_F(TapeTest, DigitalChannelPlaysItsLevelsWithTheirEdgeTimes)
+TEST_F(TapeEngineTest, DigitalChannelPlaysItsLevelsWithTheirEdgeTimes)
 {
     recording([](PARTITION& p) {
         int d = p.addchannel("D", "");
@@ -294,7 +299,7 @@ TEST_F(TapeTest, DigitalChannelPlaysItsLevelsWithTheirEdgeTimes)
     };
     for (const auto& c : cases) {
         // Steps of 0.5 us land on each change and on the end of its edge.
-        std::map<double, double> points = play(generator("TAPE!", c.properties), 3e-6, 0.5e-6);
+        std::map<double, double> points = play("TAPE!", c.properties, 3e-6, 0.5e-6);
         EXPECT_NEAR(at(points, 1e-6), 0, 1e-9) << c.properties;
         EXPECT_NEAR(at(points, 1e-6 + c.rise), 5, 1e-9) << c.properties;
         EXPECT_NEAR(at(points, 2e-6), 5, 1e-9) << c.properties;
@@ -303,7 +308,7 @@ TEST_F(TapeTest, DigitalChannelPlaysItsLevelsWithTheirEdgeTimes)
     }
 }
 
-TEST_F(TapeTest, FrequencyChannelIsTheSourceOfAnAcAnalysis)
+TEST_F(TapeEngineTest, FrequencyChannelIsTheSourceOfAnAcAnalysis)
 {
     recording([](PARTITION& p) {
         int f = p.addchannel("F", "");
@@ -311,19 +316,24 @@ TEST_F(TapeTest, FrequencyChannelIsTheSourceOfAnAcAnalysis)
         p.writecomplex(1e3, f, { 3, 4 });
         p.writecomplex(2e3, f, { 0, 1 });
     });
-    ANALOGBENCH& solver = generator("TAPE!", "PARTITION=REC,PROBE=F");
-    auto* tape = model<TAPE>("G1");
-    std::vector<double> real(solver.values.size(), 0.0);
-    std::vector<double> imag(solver.values.size(), 0.0);
-    tape->loadac(6.283185307179586 * 1.5e3, real.data(), imag.data());
-    EXPECT_DOUBLE_EQ(real[static_cast<size_t>(tape->source.branch)], 1.5);
-    EXPECT_DOUBLE_EQ(imag[static_cast<size_t>(tape->source.branch)], 2.5);
+    // At 1.5 kHz half-way between the samples of 1 and 2 kHz.
+    ASSERT_TRUE(generator("SIMTYPE=FREQUENCY\nPARTITION=RUN\nFSTART=1.5k\nFSTOP=1.5k\nNUMSTEPS=1\nLIN=1\n",
+        "TAPE!", "PARTITION=REC,PROBE=F"))
+        << log();
+    ASSERT_EQ(analysis->run(1), 0) << log();
+    analysis->finish();
+    CHANNEL_ITERATOR* out = recorded("RUN")->getiterator("P1", 0);
+    ASSERT_NE(out, nullptr);
+    EXPECT_NEAR(out->getreal(1.5e3), 1.5, 1e-9);
+    EXPECT_NEAR(out->getimag(1.5e3), 2.5, 1e-9);
     // In the time domain it gives 0 V.
-    solver.operatingpoint();
-    EXPECT_EQ(voltage("OUT"), 0);
+    ASSERT_TRUE(generator("SIMTYPE=OP\nPARTITION=RUN\n", "TAPE!", "PARTITION=REC,PROBE=F")) << log();
+    ASSERT_EQ(analysis->run(1), 0) << log();
+    analysis->finish();
+    EXPECT_EQ(valueat(recorded("RUN"), "P1", 0), 0);
 }
 
-TEST_F(TapeTest, MissingPartitionsProbesAndEdgesEndTheRun)
+TEST_F(TapeEngineTest, MissingPartitionsProbesAndEdgesEndTheRun)
 {
     recording([](PARTITION& p) { p.writeanalog(0, p.addchannel("V1", ""), 1, 1); });
     const struct {
@@ -343,12 +353,14 @@ TEST_F(TapeTest, MissingPartitionsProbesAndEdgesEndTheRun)
         EXPECT_EQ(refusal("TAPE!", c.properties), c.fatal) << c.properties;
 }
 
-TEST_F(GeneratorTest, AcAnalysisIsRefusedByFileAndSoundGenerators)
+TEST_F(GeneratorEngineTest, AcAnalysisIsRefusedByFileAndSoundGenerators)
 {
     write("ramp.txt", "0 0\n");
-    ANALOGBENCH& solver = generator("VFILE!", "FILE=ramp.txt");
-    std::vector<double> rhs(solver.values.size(), 0.0);
-    model<FILEGEN>("G1")->loadac(1, rhs.data(), rhs.data());
+    ASSERT_TRUE(generator("SIMTYPE=FREQUENCY\nPARTITION=RUN\nFSTART=1k\nFSTOP=1k\nNUMSTEPS=1\nLIN=1\n",
+        "VFILE!", "FILE=ramp.txt"))
+        << log();
+    analysis->run(1);
+    analysis->finish();
     EXPECT_THAT(lines("#E:"), ElementsAre("#E:AC Analysis not supported"));
 }
 
