@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 // The block of a net of those pin lines (each ending in a new line); `properties` follow the count.
 inline std::string netblock(
@@ -28,3 +29,19 @@ inline std::string netlisttext(
     return "TAVI\n\n:Test\n*PROPERTIES," + lines(properties) + "\n" + properties + "*PARTLIST," + lines(parts)
         + "\n" + parts + "*NETLIST," + std::to_string(netcount) + "\n" + nets;
 }
+
+// Digital generators G1, G2... of those properties, one each, driving one net: their part lines
+// and their pin lines on the net.
+struct DIGITALDRIVERS {
+    explicit DIGITALDRIVERS(const std::vector<std::string>& properties)
+    {
+        for (size_t i = 0; i < properties.size(); ++i) {
+            std::string name = "G" + std::to_string(i + 1);
+            parts += name + ",DIGITAL!,,PRIMITIVE=DIGITAL," + properties[i] + "\n";
+            pins += name + ",OP,*\n";
+        }
+    }
+
+    std::string parts;
+    std::string pins;
+};

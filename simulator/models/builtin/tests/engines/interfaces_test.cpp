@@ -189,18 +189,14 @@ protected:
     bool make(const std::string& run, const std::string& properties, const std::vector<std::string>& drivers,
         const char* resistance = "1e6")
     {
-        std::string parts = "U1,DAC,,PRIMITIVE=ANALOG," + properties + "\nRL,RESISTOR," + resistance
-            + ",PRIMITIVE=ANALOG\nVX,VSOURCE,0,PRIMITIVE=ANALOG\nP1,APROBE,OUT,PRIMITIVE=ANALOG,PARTITION="
-              "RUN,OUTTOL=0\n";
-        std::string dig = "U1,IP,D\n";
-        for (size_t i = 0; i < drivers.size(); ++i) {
-            std::string name = "G" + std::to_string(i + 1);
-            parts += name + ",DIGITAL!,,PRIMITIVE=DIGITAL," + drivers[i] + "\n";
-            dig += name + ",OP,*\n";
-        }
-        return load(netlisttext(run, parts,
+        DIGITALDRIVERS dig(drivers);
+        return load(netlisttext(run,
+            "U1,DAC,,PRIMITIVE=ANALOG," + properties + "\nRL,RESISTOR," + resistance
+                + ",PRIMITIVE=ANALOG\nVX,VSOURCE,0,PRIMITIVE=ANALOG\n"
+                  "P1,APROBE,OUT,PRIMITIVE=ANALOG,PARTITION=RUN,OUTTOL=0\n"
+                + dig.parts,
             netblock("OUT", "U1,PS,A\nRL,PS,1\nP1,PS,1\n") + netblock("X", "U1,PP,V-\nRL,PS,2\nVX,PS,+\n")
-                + netblock("GND", "VX,PS,-\nGND,PT,GND\n") + netblock("DIG", dig)));
+                + netblock("GND", "VX,PS,-\nGND,PT,GND\n") + netblock("DIG", "U1,IP,D\n" + dig.pins)));
     }
 
     // Runs the analysis: OUT by time.

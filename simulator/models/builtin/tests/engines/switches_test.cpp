@@ -242,15 +242,10 @@ protected:
         const std::string& run, const std::string& properties, const std::vector<std::string>& drivers)
     {
         pins = { { "S", "S1,PS,A\n" }, { "OUT", "S1,PS,B\n" }, { "GND", "" } };
-        std::string parts;
-        std::string en;
-        for (size_t i = 0; i < drivers.size(); ++i) {
-            std::string name = "G" + std::to_string(i + 1);
-            parts += name + ",DIGITAL!,,PRIMITIVE=DIGITAL," + drivers[i] + "\n";
-            en += name + ",OP,*\n";
-        }
-        return make("TRACE_NETTYPES=2\n" + run, "S1,DSWITCH,,PRIMITIVE=ANALOG," + properties + "\n" + parts,
-            netblock("EN", "S1,IP,EN\n" + en));
+        DIGITALDRIVERS en(drivers);
+        return make("TRACE_NETTYPES=2\n" + run,
+            "S1,DSWITCH,,PRIMITIVE=ANALOG," + properties + "\n" + en.parts,
+            netblock("EN", "S1,IP,EN\n" + en.pins));
     }
 
     // The switch's conductance from OUT.
