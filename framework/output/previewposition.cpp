@@ -34,12 +34,6 @@ double inunit(int pixels, int dpi)
     return dialog.preview->metric ? inches * 25.4 : inches;
 }
 
-void settext(FORM& form, const char* name, const char* text)
-{
-    if (CONTROL* control = form.getctrl(name))
-        control->settext(text);
-}
-
 void showmargins(FORM& form)
 {
     const PAGEPREVIEW& p = *dialog.preview;
@@ -57,14 +51,14 @@ void showmargins(FORM& form)
     };
     for (const auto& margin : margins) {
         std::snprintf(text, sizeof text, "%.2f %s", inunit(margin.pixels, margin.dpi), unitname());
-        settext(form, margin.name, text);
+        form.setctrltext(margin.name, text);
     }
     std::snprintf(text, sizeof text, "%.2f x %.2f %s", inunit(l.pagewidth, p.dpix), inunit(l.pageheight, p.dpiy),
         unitname());
-    settext(form, "PDIMENSIONS", text);
+    form.setctrltext("PDIMENSIONS", text);
     std::snprintf(text, sizeof text, "%.2f x %.2f %s", inunit(l.outwidth, p.dpix), inunit(l.outheight, p.dpiy),
         unitname());
-    settext(form, "ODIMENSIONS", text);
+    form.setctrltext("ODIMENSIONS", text);
 }
 
 int dpiof(char edge)
@@ -77,7 +71,7 @@ void showposition(FORM& form)
     char text[32];
     for (const char* name : { "LEFT", "TOP", "RIGHT", "BOTTOM" }) {
         std::snprintf(text, sizeof text, "%.2f", inunit(dialog.preview->layout.distance(name[0]), dpiof(name[0])));
-        settext(form, name, text);
+        form.setctrltext(name, text);
     }
     if (CONTROL* metric = form.getctrl("METRIC"))
         metric->check(dialog.preview->metric);

@@ -334,6 +334,18 @@ CONTROL* FORM::ctrlofwidget(const QWidget* widget) const
     return nullptr;
 }
 
+std::string FORM::ctrltext(const char* controlname) const
+{
+    const CONTROL* control = getctrl(controlname);
+    return control ? control->text() : std::string();
+}
+
+void FORM::setctrltext(const char* controlname, const std::string& text)
+{
+    if (CONTROL* control = getctrl(controlname))
+        control->settext(text.c_str());
+}
+
 int FORM::getctrlid(const char* controlname) const
 {
     CONTROL* c = getctrl(controlname);

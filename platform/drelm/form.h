@@ -101,6 +101,9 @@ public:
     CONTROL* getctrl(int id) const;
     // The control a widget of the form stands for, page forms included; null when absent.
     CONTROL* ctrlofwidget(const QWidget* widget) const;
+    // The whole text of the named control ("" when absent), and its text set (nothing when absent).
+    std::string ctrltext(const char* controlname) const;
+    void setctrltext(const char* controlname, const std::string& text);
     // The id of the named control; 0 when absent.
     int getctrlid(const char* controlname) const;
     // Enables or shows the control with that id; 0 when there is none.

@@ -86,8 +86,8 @@ public:
         switch (msg) {
         case DLGM_START:
             filltree(form);
-            settext(form, "LOGSTART", working.logstart);
-            settext(form, "LOGTIME", working.logtime);
+            form.setctrltext("LOGSTART", working.logstart);
+            form.setctrltext("LOGTIME", working.logtime);
             showitem(form, nullptr);
             return DLG_HANDLED;
         case DLGM_UPDATE:
@@ -98,8 +98,8 @@ public:
                 changeitem(form, name);
             return DLG_HANDLED;
         case DLGM_VALIDATE:
-            working.logstart = text(form, "LOGSTART");
-            working.logtime = text(form, "LOGTIME");
+            working.logstart = form.ctrltext("LOGSTART");
+            working.logtime = form.ctrltext("LOGTIME");
             return DLG_DEFAULT;
         default:
             return DLG_DEFAULT;
@@ -107,18 +107,6 @@ public:
     }
 
 private:
-    static void settext(FORM& form, const char* name, const std::string& text)
-    {
-        if (CONTROL* control = form.getctrl(name))
-            control->settext(text.c_str());
-    }
-    static std::string text(FORM& form, const char* name)
-    {
-        char buffer[64] = "";
-        if (CONTROL* control = form.getctrl(name))
-            control->gettext(buffer, sizeof buffer);
-        return buffer;
-    }
     static QTreeWidget* treeof(FORM& form)
     {
         CONTROL* control = form.getctrl("MSGTREE");

@@ -59,14 +59,6 @@ public:
     }
 
 private:
-    static std::string text(FORM& form, const char* name)
-    {
-        char buffer[ADDTRACESTATE::NAMEMAX + 2] = "";
-        if (CONTROL* control = form.getctrl(name))
-            control->gettext(buffer, sizeof buffer);
-        return buffer;
-    }
-
     // The control's new value into the state, then the form shown from the state.
     void take(FORM& form, const std::string& name)
     {
@@ -74,9 +66,9 @@ private:
         if (!control)
             return;
         if (name == "NAME")
-            state.setname(text(form, "NAME"));
+            state.setname(form.ctrltext("NAME"));
         else if (name == "EXPR")
-            state.setexpression(text(form, "EXPR"));
+            state.setexpression(form.ctrltext("EXPR"));
         else if (name == "TYPE")
             state.settype(int(control->getvalue()));
         else if (name == "AXIS")

@@ -25,18 +25,18 @@ public:
     {
         switch (msg) {
         case DLGM_START:
-            settext(form, "NAME", fields.name);
-            settext(form, "EXPR", fields.expression);
+            form.setctrltext("NAME", fields.name);
+            form.setctrltext("EXPR", fields.expression);
             for (int i = 0; i < 4; ++i)
-                settext(form, OPERANDCONTROLS[i], fields.operands[i]);
+                form.setctrltext(OPERANDCONTROLS[i], fields.operands[i]);
             if (CONTROL* expression = form.getctrl("EXPR"))
                 expression->enable(fields.hasexpression);
             if (CONTROL* points = form.getctrl("SHOWPOINTS"))
                 points->setvalue(fields.showpoints);
             return DLG_HANDLED;
         case DLGM_VALIDATE:
-            fields.name = text(form, "NAME");
-            fields.expression = text(form, "EXPR");
+            fields.name = form.ctrltext("NAME");
+            fields.expression = form.ctrltext("EXPR");
             if (CONTROL* points = form.getctrl("SHOWPOINTS"))
                 fields.showpoints = points->getvalue() != 0;
             return DLG_DEFAULT;
@@ -46,20 +46,6 @@ public:
     }
 
 private:
-    static void settext(FORM& form, const char* name, const std::string& text)
-    {
-        if (CONTROL* control = form.getctrl(name))
-            control->settext(text.c_str());
-    }
-
-    static std::string text(FORM& form, const char* name)
-    {
-        char buffer[NAMEMAX + 2] = "";
-        if (CONTROL* control = form.getctrl(name))
-            control->gettext(buffer, sizeof buffer);
-        return buffer;
-    }
-
     TRACEFIELDS& fields;
 };
 
