@@ -3,18 +3,28 @@
 // The design as its file and its database hold it, byte for byte: what an edit that failed must
 // leave as it found it.
 
+#include <algorithm>
 #include <string>
 
 #include "core/files/ramfile.h"
 #include "platform/hulvane/cdbcore.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designfile.h"
+#include "schematic/design/designheader.h"
 #include "schematic/objects/fileflags.h"
 
 inline std::string designbytes(DESIGN& design)
 {
     RAMFILE file;
     savedesign(design, file, 1, DESIGNVERSION);
+    // A save stamps the clock's date and time into the header (its last-saved date text and time):
+    // two images a second apart are the same design.
+    constexpr int SAVEDDATE = DESIGNMAGICSIZE + 118;
+    constexpr int SAVEDTIME = DESIGNMAGICSIZE + 156;
+    if (file.length >= DESIGNMAGICSIZE + HEADERSIZE) {
+        std::fill_n(file.buffer + SAVEDDATE, 28, 0);
+        std::fill_n(file.buffer + SAVEDTIME, 4, 0);
+    }
     design.getcdb()->save(file);
     return std::string(reinterpret_cast<const char*>(file.buffer), static_cast<size_t>(file.length));
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <thread>
+
 #include "schematic/design/refreshstyles.h"
 #include "schematic/design/tests/realdesign.h"
 #include "schematic/design/tests/undofixture.h"
@@ -90,6 +94,15 @@ TEST(DesignUndo, AFailedEditPutsBackWhatItChangedAndLeavesNoStep)
         EXPECT_EQ(f.editor.modified, 0) << c.edit;
         EXPECT_EQ(f.editor.asked, 0) << c.edit << ": nothing is asked";
     }
+}
+
+TEST(DesignUndo, ImagesOfTheDesignASecondApartAreTheSame)
+{
+    UNDOFIXTURE f;
+    const std::string before = designbytes(f.design);
+    for (time_t start = std::time(nullptr); std::time(nullptr) == start;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(firstdifference(designbytes(f.design), before), std::string::npos);
 }
 
 TEST(DesignUndo, AnEditThatChangedNothingLeavesNoStep)
