@@ -14,6 +14,7 @@
 #include "platform/lunder/mlib.h"
 #include "platform/win/gdi.h"
 #include "platform/win/paint.h"
+#include "schematic/app/showfaults.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
@@ -43,10 +44,12 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
         debughost = static_cast<ISIMULATIONHOST*>(process->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMULATIONHOST));
     installobjectdialogs();
     installgraphdialogs();
+    previousfaulthandler = setfaulthandler(showfault);
 }
 
 TAVIAPP::~TAVIAPP()
 {
+    setfaulthandler(previousfaulthandler);
     keptpartitions.zap();
     forgetclipboard();
     setobjectdialogs(nullptr);
@@ -111,6 +114,7 @@ APPLNDOCUMENT* TAVIAPP::getdocument()
 void TAVIAPP::newdocument(const char* entry)
 {
     MODULESCOPE scope(this);
+    SHOWNFAULTS faults;
     char found[PATHBUFFER];
     const char* chosen = !wizardtemplate.empty() ? wizardtemplate.c_str() : finddefaulttemplate(found) ? found : nullptr;
     newdesigndocument(getdesign(), entry, chosen);
@@ -142,6 +146,7 @@ int TAVIAPP::getsummary(IPROJECTWIZARD* wizard, std::ostream& summary)
 int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 {
     MODULESCOPE scope(this);
+    SHOWNFAULTS faults;
     int loaded = loaddesigndocument(getdesign(), archive, entry);
     followdocument();
     return loaded;
@@ -150,6 +155,7 @@ int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 int TAVIAPP::importfile(const char* path)
 {
     MODULESCOPE scope(this);
+    SHOWNFAULTS faults;
     int loaded = loaddesignfile(getdesign(), path, 0);
     followdocument();
     return loaded;
@@ -158,6 +164,7 @@ int TAVIAPP::importfile(const char* path)
 int TAVIAPP::savedocument(const char* entry, APPLNARCHIVE& archive)
 {
     MODULESCOPE scope(this);
+    SHOWNFAULTS faults;
     return savedesigndocument(getdesign(), archive, entry);
 }
 

@@ -18,6 +18,7 @@
 #include "schematic/app/tavimodes.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
+#include "schematic/objects/modelfaults.h"
 #include "schematic/editing/hover.h"
 #include "schematic/editing/placeobject.h"
 #include "schematic/editing/wiringstate.h"
@@ -488,6 +489,7 @@ private:
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets
     ISIMULATIONHOST* debughost = nullptr; // the simulation host; null when it is not installed
+    FAULTHANDLER previousfaulthandler = nullptr; // the handler before the module's own
     // The design explorer for the object commands, asked for whenever the document was reset;
     // null when it is not installed.
     IDESIGNEXPLORER* designexplorer = nullptr;

@@ -8,6 +8,7 @@
 #include "framework/editor/selection.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/win/modules.h"
+#include "schematic/app/showfaults.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/clipserver.h"
@@ -38,6 +39,7 @@ int TAVIAPP::selectclip(CDBCORE& cdb, SNIPPET* clip)
 int TAVIAPP::loadclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip)
 {
     MODULESCOPE scope(this);
+    SHOWNFAULTS faults;
     return clip && loadclipentry(getdesign(), archive, entry, *clip);
 }
 
@@ -63,6 +65,7 @@ int TAVIAPP::placeclip(SNIPPET* clip, CDBCORE& cdb, int flag)
     if (!clip)
         return 0;
     MODULESCOPE scope(this);
+    SHOWNFAULTS faults;
     const BOX area = cliparea(*clip);
     MOVEDOBJECTS objects;
     if (!readclipobjects(getdesign(), *clip, objects))

@@ -11,6 +11,7 @@
 #include "framework/libraries/libselector.h"
 #include "platform/tirsk/reporting.h"
 #include "shell/project/ivktproject.h"
+#include "schematic/app/showfaults.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
@@ -22,6 +23,8 @@
 
 int TAVIAPP::editor_docommand(unsigned short id)
 {
+    // What the model reports while a command runs is told once the command is done.
+    SHOWNFAULTS faults;
     if ((id & 0xFFF) == CMD_OBJECTCONTEXT || (id >= CMD_OBJECTFIRST && id <= CMD_OBJECTLAST)) {
         oneditcmd(id);
         return 1;

@@ -29,7 +29,7 @@ BOX TAVIAPP::undochanges()
 
 int TAVIAPP::undoconfirm(UNDOMODES mode)
 {
-    return isvisible() || yesno(mode == UNDO_UNDOING ? MSG_UNDOQUESTION : MSG_REDOQUESTION);
+    return isvisible() || yesno(mode == UNDO_UNDOING ? MSG_UNDOQUESTION.text : MSG_REDOQUESTION.text);
 }
 
 void TAVIAPP::undobegin()

@@ -12,11 +12,11 @@
 #include "core/text/strutil.h"
 #include "platform/hulvane/cdbrecords.h"
 #include "platform/hulvane/librarypaths.h"
-#include "platform/tirsk/reporting.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
 #include "schematic/design/designmessages.h"
 #include "schematic/design/objectblock.h"
+#include "schematic/objects/modelfaults.h"
 
 SHEETSIZE& currentsheetsize()
 {
@@ -144,7 +144,7 @@ int CCT_ENTRY::read(VFILE& design, std::string* fault)
                 if (readrecord(file, &reason)) {
                     loaded = 1;
                 } else {
-                    error(MSG_CIRCUITCORRUPT);
+                    reportfault(MSG_CIRCUITCORRUPT.id, MSG_CIRCUITCORRUPT.text);
                     ok = 0;
                 }
                 fclose(stream);
@@ -180,7 +180,7 @@ int CCT_ENTRY::write(VFILE& design)
     if (!pathfind(module_paths, modfilename().c_str(), path))
         strnzcpy(path, modfilename().c_str(), sizeof path);
     if (!writerecord(image) || !replacefilewith(pathforwriting(path), image.buffer, static_cast<size_t>(image.length))) {
-        errorbox(MSG_NOEXTERNALFILE, path);
+        reportfault(MSG_NOEXTERNALFILE.id, MSG_NOEXTERNALFILE.text, path);
         return 0;
     }
     storedoffset = 0;
@@ -215,7 +215,8 @@ CCT_ENTRY* CCT_INDEX::newcircuit(SHEET* context, char* name)
     if (found) {
         for (SHEET* sheet = context; sheet;) {
             if (sheet->circuit == found->number) {
-                errorbox(MSG_RECURSIVECIRCUIT, sheet->module ? sheet->module->name.c_str() : "", found->name);
+                reportfault(MSG_RECURSIVECIRCUIT.id, MSG_RECURSIVECIRCUIT.text,
+                    sheet->module ? sheet->module->name.c_str() : "", found->name);
                 name[0] = 0;
                 break;
             }

@@ -9,7 +9,6 @@
 #include "core/text/strutil.h"
 #include "framework/documents/applnproject.h"
 #include "platform/hulvane/librarypaths.h"
-#include "platform/tirsk/reporting.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designmessages.h"
 #include "schematic/design/libraries.h"
@@ -444,7 +443,7 @@ void DESIGN::gotochildsheet(OBJECT* object)
     if (module)
         cdb->getchildsheets(module, children);
     if (children.empty())
-        error(MSG_NOCHILDSHEET);
+        reportfault(MSG_NOCHILDSHEET.id, MSG_NOCHILDSHEET.text);
     else
         selectsheet(children.front());
 }
@@ -454,7 +453,7 @@ void DESIGN::gotoparentsheet()
     if (curmodule && curmodule->parent)
         selectsheet(curmodule->parent);
     else
-        error(MSG_ATROOT);
+        reportfault(MSG_ATROOT.id, MSG_ATROOT.text);
 }
 
 int DESIGN::gotoelement(const char* name)

@@ -7,10 +7,10 @@
 #include "core/files/ramfile.h"
 #include "framework/documents/applnarchive.h"
 #include "platform/hulvane/librarypaths.h"
-#include "platform/tirsk/reporting.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designfile.h"
 #include "schematic/objects/fileflags.h"
+#include "schematic/objects/modelfaults.h"
 
 namespace {
 
@@ -56,12 +56,13 @@ int loaddesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
         design.setdocname(entry);
         return 1;
     }
+    const MODELMESSAGE& told = loadfailuremessage(answer);
     char text[1024];
-    std::snprintf(text, sizeof text, loadfailuremessage(answer), entry);
-    std::string message = text;
+    std::snprintf(text, sizeof text, told.text, entry);
     if (answer == LOAD_DAMAGED)
-        message += "\n\nThe file is damaged: " + (fault.empty() ? std::string("its entry cannot be read") : fault) + ".";
-    error(message.c_str());
+        reportfault(told.id, "%s\n\nThe file is damaged: %s.", text, fault.empty() ? "its entry cannot be read" : fault.c_str());
+    else
+        reportfault(told.id, "%s", text);
     return unread(design);
 }
 

@@ -12,7 +12,6 @@
 #include "core/files/vfnumbers.h"
 #include "core/text/strutil.h"
 #include "framework/documents/applnproject.h"
-#include "platform/tirsk/reporting.h"
 #include "platform/win/files.h"
 #include "schematic/design/converter.h"
 #include "schematic/design/design.h"
@@ -411,7 +410,7 @@ int loaddesign(DESIGN& design, VFILE& file, std::string* fault, const char* file
     return LOAD_DONE;
 }
 
-const char* loadfailuremessage(int answer)
+const MODELMESSAGE& loadfailuremessage(int answer)
 {
     switch (answer) {
     case LOAD_NOTADESIGN:
@@ -434,7 +433,7 @@ int loaddesignfile(DESIGN& design, const char* path, int istemplate)
         design.initdesign(name);
         design.initmastersheet(0);
         design.addrootsheet();
-        errorbox(MSG_NEWDESIGN, name);
+        reportfault(MSG_NEWDESIGN.id, MSG_NEWDESIGN.text, name);
         return 0;
     }
     DISKFILE file(stream);
@@ -446,13 +445,15 @@ int loaddesignfile(DESIGN& design, const char* path, int istemplate)
         break;
     case LOAD_DAMAGED: {
         char text[PATHBUFFER + 64];
-        std::snprintf(text, sizeof text, MSG_LOADFAILED, name);
-        error((text + ("\n\nThe file is damaged: " + fault + ".")).c_str());
+        std::snprintf(text, sizeof text, MSG_LOADFAILED.text, name);
+        reportfault(MSG_LOADFAILED.id, "%s\n\nThe file is damaged: %s.", text, fault.c_str());
         return 0;
     }
-    default:
-        errorbox(loadfailuremessage(answer), name);
+    default: {
+        const MODELMESSAGE& told = loadfailuremessage(answer);
+        reportfault(told.id, told.text, name);
         return 0;
+    }
     }
     if (istemplate) {
         design.setdocname("UNTITLED.DSN");
@@ -478,7 +479,7 @@ int reloaddesign(DESIGN& design, VFILE& file)
         design.selectsheet(design.getcdb()->getsheet(sheetid));
         return 1;
     }
-    error(MSG_RELOADFAILED);
+    reportfault(MSG_RELOADFAILED.id, MSG_RELOADFAILED.text);
     design.addrootsheet();
     return 0;
 }

@@ -20,6 +20,7 @@
 
 class DESIGN;
 class VFILE;
+struct MODELMESSAGE;
 
 constexpr char DESIGNMAGIC[] = "TAVI SCHEMATIC FILE\x1A";
 constexpr int DESIGNMAGICSIZE = 21;
@@ -42,7 +43,7 @@ int savedesign(DESIGN& design, VFILE& file, int allcircuits, int version);
 // none.
 int loaddesign(DESIGN& design, VFILE& file, std::string* fault = nullptr, const char* filename = nullptr);
 // The message a failed load's answer shows, its "%s" the file's name.
-const char* loadfailuremessage(int answer);
+const MODELMESSAGE& loadfailuremessage(int answer);
 // Opens the design (istemplate: a template, default extension "DTF", else "DSN") as the
 // document and tells the user what went wrong. A file that does not open starts a new design of
 // that name. A template that loads becomes a new untitled design. 1 when the file was loaded.

@@ -5,7 +5,6 @@
 
 #include "core/files/vfile.h"
 #include "core/files/vfnumbers.h"
-#include "platform/tirsk/reporting.h"
 #include "schematic/design/designmessages.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/classrecords.h"
@@ -59,7 +58,7 @@ int failed(std::string* fault, const char* reason)
     if (fault)
         *fault = reason;
     else
-        error(MSG_BADOBJECTRECORD);
+        reportfault(MSG_BADOBJECTRECORD.id, MSG_BADOBJECTRECORD.text);
     return -1;
 }
 

@@ -7,7 +7,6 @@
 #include "core/files/diskfile.h"
 #include "core/files/paths.h"
 #include "core/files/vfnumbers.h"
-#include "platform/tirsk/reporting.h"
 #include "platform/win/files.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designmessages.h"
@@ -52,7 +51,7 @@ int importsection(DESIGN& design, const char* path, const SECTIONPLACER& placer)
     adddefext(name, path ? path : "", "SEC");
     FILE* stream = name[0] ? fopenpath(name, "rb") : nullptr;
     if (!stream) {
-        errorbox(MSG_NOSECTION, name);
+        reportfault(MSG_NOSECTION.id, MSG_NOSECTION.text, name);
         return 0;
     }
     DISKFILE file(stream);

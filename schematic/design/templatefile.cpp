@@ -12,7 +12,6 @@
 #include "core/files/ramfile.h"
 #include "core/files/vfnumbers.h"
 #include "platform/kelmar/xstyles.h"
-#include "platform/tirsk/reporting.h"
 #include "platform/win/files.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
@@ -26,7 +25,7 @@
 int savetemplate(DESIGN& design, const SETTINGSWRITER& settings, const char* path, int allcircuits)
 {
     if (fileexists(path) && _access(path, 2) != 0) {
-        errorbox(MSG_READONLY, path);
+        reportfault(MSG_READONLY.id, MSG_READONLY.text, path);
         return 0;
     }
     SHEET* current = design.getcurrentsheet();
@@ -35,14 +34,14 @@ int savetemplate(DESIGN& design, const SETTINGSWRITER& settings, const char* pat
     int ok = savedesign(design, image, allcircuits, DESIGNVERSION) && vfputu16(current ? static_cast<uint16_t>(current->id) : 0, image)
         && (!settings || settings(image));
     if (!ok) {
-        error(MSG_DISKFULL);
+        reportfault(MSG_DISKFULL.id, MSG_DISKFULL.text);
         return 0;
     }
     if (!replacefilewith(pathforwriting(path), image.buffer, static_cast<size_t>(image.length))) {
         if (errno == ENOSPC || errno == EDQUOT)
-            error(MSG_DISKFULL);
+            reportfault(MSG_DISKFULL.id, MSG_DISKFULL.text);
         else
-            errorbox(MSG_CANNOTCREATE, path);
+            reportfault(MSG_CANNOTCREATE.id, MSG_CANNOTCREATE.text, path);
         return 0;
     }
     return 1;
@@ -75,7 +74,7 @@ int applytemplate(DESIGN& design, const char* path)
 {
     FILE* stream = fopenpath(path, "rb");
     if (!stream) {
-        errorbox(MSG_CANNOTOPEN, path);
+        reportfault(MSG_CANNOTOPEN.id, MSG_CANNOTOPEN.text, path);
         return 0;
     }
     // The tables as they are, to put back when the template's are damaged half-way.
@@ -92,8 +91,8 @@ int applytemplate(DESIGN& design, const char* path)
         before.rewind();
         readdefaults(before, designdefaults(), &fault);
         char text[PATHBUFFER + 64];
-        std::snprintf(text, sizeof text, MSG_LOADFAILED, path);
-        error((std::string(text) + "\n\nThe file is damaged: the template's styles cannot be read.").c_str());
+        std::snprintf(text, sizeof text, MSG_LOADFAILED.text, path);
+        reportfault(MSG_LOADFAILED.id, "%s\n\nThe file is damaged: the template's styles cannot be read.", text);
         return 0;
     }
     read.sheetwidth = currentsheetsize().width;

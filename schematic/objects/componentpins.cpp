@@ -9,11 +9,11 @@
 #include "core/text/strutil.h"
 #include "platform/casq/vgdvc.h"
 #include "platform/hulvane/pinout.h"
-#include "platform/tirsk/reporting.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/drawsettings.h"
 #include "schematic/objects/styletables.h"
+#include "schematic/objects/objectmessages.h"
 
 namespace {
 
@@ -90,10 +90,7 @@ void COMPONENT::mappins(PINOUT* given)
                 initpins();
             } else {
                 if (!script.empty())
-                    errorbox("Cannot load the pinout '%s' (specified in '%s')!\n\nThis error is because the component "
-                             "being placed has been associated with a pinout script\nand TAVI cannot find the script "
-                             "either in the current design or any available device library.\n",
-                        script.c_str(), ref.gettext());
+                    reportfault(MSG_NOPINOUTSCRIPT.id, MSG_NOPINOUTSCRIPT.text, script.c_str(), ref.gettext());
                 if (swapped)
                     initpins();
             }

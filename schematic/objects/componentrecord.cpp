@@ -5,11 +5,11 @@
 
 #include "core/files/vfnumbers.h"
 #include "platform/ombrel/geomfile.h"
-#include "platform/tirsk/reporting.h"
 #include "schematic/objects/classrecords.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/fileflags.h"
+#include "schematic/objects/objectmessages.h"
 
 namespace {
 
@@ -151,9 +151,9 @@ int COMPONENT::read(VFILE* file)
     variantmask = mask;
     overrides.clear();
     if (!found)
-        errorbox("Device '%s' used but not in library.", name);
+        reportfault(MSG_DEVICENOTINLIBRARY.id, MSG_DEVICENOTINLIBRARY.text, name);
     else if (!wired)
-        errorbox("Pinout mismatch for type '%s'. Wiring will be lost.", name);
+        reportfault(MSG_PINOUTMISMATCH.id, MSG_PINOUTMISMATCH.text, name);
     if (found && wired && table.size() == pins.size())
         overrides = std::move(table);
     if (found)

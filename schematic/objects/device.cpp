@@ -13,8 +13,8 @@
 #include "core/containers/proplist.h"
 #include "platform/hulvane/cdbcore.h"
 #include "platform/kelmar/symbol.h"
-#include "platform/tirsk/reporting.h"
 #include "schematic/objects/loadedlibraries.h"
+#include "schematic/objects/objectmessages.h"
 
 namespace {
 
@@ -243,7 +243,7 @@ void DEVICE::compilepinouts()
                         next = end + 1 + (pinout->consumed() - headerlength);
                     pinouts.add(pinout.release());
                 } else {
-                    errorbox("Device '%s' - failed to compile embedded pinout script \"%s\"!\n%s", name,
+                    reportfault(MSG_EMBEDDEDPINOUT.id, MSG_EMBEDDEDPINOUT.text, name,
                         packaging.c_str(), messages.str().c_str());
                 }
             }

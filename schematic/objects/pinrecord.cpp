@@ -13,8 +13,8 @@
 #include "core/text/strutil.h"
 #include "platform/kelmar/cts16.h"
 #include "platform/kelmar/symbol.h"
-#include "platform/tirsk/reporting.h"
 #include "schematic/objects/pin.h"
+#include "schematic/objects/objectmessages.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void PIN::take(const char* symbolname, const char* text, const char* numbertext)
     setnumber(numbertext);
     SYMBOL* found = findsymbol(symbolname);
     if (!found) {
-        errorbox("Pin type %s used but not in library", symbolname);
+        reportfault(MSG_PINSYMBOLNOTINLIBRARY.id, MSG_PINSYMBOLNOTINLIBRARY.text, symbolname);
         found = findsymbol(DEFAULTPINSYMBOL);
     }
     setsymbol(found);

@@ -10,7 +10,6 @@
 #include "core/files/vfnumbers.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/ombrel/geomfile.h"
-#include "platform/tirsk/reporting.h"
 #include "schematic/objects/classrecords.h"
 #include "schematic/objects/loadedlibraries.h"
 #include "schematic/objects/objectlist.h"
@@ -19,6 +18,7 @@
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/subcircuit.h"
 #include "schematic/objects/wire.h"
+#include "schematic/objects/objectmessages.h"
 
 namespace {
 
@@ -313,10 +313,7 @@ int TERMINAL::read(VFILE* file)
         if (SUBCIRCUIT* parent = findowner())
             parent->addport(this);
         else
-            errorbox("Failed to locate a parent body for subcircuit port '%s' to its parent. The port and its wiring "
-                     "will be lost.\n\nSubcircuit ports must be placed on the left and right edges of the subcircuit "
-                     "body.",
-                label.gettext());
+            reportfault(MSG_PORTWITHOUTBODY.id, MSG_PORTWITHOUTBODY.text, label.gettext());
     }
     changed();
     return 1;

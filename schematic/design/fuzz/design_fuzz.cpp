@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "core/files/ramfile.h"
-#include "platform/win/messagebox.h"
+#include "schematic/objects/modelfaults.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designfile.h"
 #include "schematic/objects/fileflags.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setmessageboxhook([](HWND, const char*, const char*, UINT) { return 1; });
+    setfaulthandler([](const MODELFAULT&) {});
     std::vector<uint8_t> bytes(data, data + size);
     DESIGN& design = getdesign();
     for (const char* name : { "FUZZ.DSN", "FUZZ.DTF" }) {

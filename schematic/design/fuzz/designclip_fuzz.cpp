@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/files/ramfile.h"
-#include "platform/win/messagebox.h"
+#include "schematic/objects/modelfaults.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designclip.h"
 #include "schematic/design/movedobjects.h"
@@ -15,7 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setmessageboxhook([](HWND, const char*, const char*, UINT) { return 1; });
+    setfaulthandler([](const MODELFAULT&) {});
     std::vector<uint8_t> bytes(data, data + size);
     DESIGN& design = getdesign();
     {

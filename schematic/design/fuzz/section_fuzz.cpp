@@ -8,7 +8,7 @@
 
 #include "core/files/ramfile.h"
 #include "platform/hulvane/cdbcore.h"
-#include "platform/win/messagebox.h"
+#include "schematic/objects/modelfaults.h"
 #include "schematic/design/clipfile.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
@@ -19,7 +19,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setmessageboxhook([](HWND, const char*, const char*, UINT) { return 1; });
+    setfaulthandler([](const MODELFAULT&) {});
     std::vector<uint8_t> bytes(data, data + size);
     DESIGN& design = getdesign();
     {

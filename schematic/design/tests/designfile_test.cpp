@@ -9,16 +9,19 @@
 #include "core/files/littleendian.h"
 #include "core/files/ramfile.h"
 #include "core/files/vfnumbers.h"
-#include "core/files/vfnumbers.h"
+#include "platform/win/messagebox.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designfile.h"
+#include "schematic/design/sectionfile.h"
+#include "schematic/design/templatefile.h"
 #include "schematic/design/tests/messages.h"
 #include "schematic/design/tests/realdesign.h"
 #include "schematic/design/tests/tempcwd.h"
 #include "schematic/design/tests/sampledesign.h"
 #include "schematic/design/tests/testparts.h"
 #include "schematic/objects/fileflags.h"
+#include "schematic/objects/modelfaults.h"
 #include "schematic/objects/styletables.h"
 
 namespace {
@@ -311,11 +314,16 @@ TEST(DesignFile, DamagedFilesAreRefusedWholeAndLeaveTheDesign)
     EXPECT_EQ(graphicstyles().count, styles);
 }
 
-TEST(DesignFile, ADamagedFileIsToldByNameWithItsFault)
+TEST(DesignFile, DamagedAndMissingFilesAreReportedToTheCallerByIdAndNoBoxOpens)
 {
-    TEMPCWD folder("ADamagedFileIsToldByNameWithItsFault");
-    MESSAGES messages;
+    TEMPCWD folder("DamagedAndMissingFilesAreReportedToTheC");
     TESTCLASSES classes;
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    const MESSAGEBOXHOOK previous = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
+        boxes.push_back(text);
+        return 1;
+    });
     DESIGN& design = sampledesign();
     RAMFILE saved;
     savedesign(design, saved, 1, DESIGNVERSION);
@@ -323,14 +331,26 @@ TEST(DesignFile, ADamagedFileIsToldByNameWithItsFault)
     FILE* out = std::fopen("BROKEN.DSN", "wb");
     std::fwrite(saved.buffer, 1, static_cast<size_t>(saved.length), out);
     std::fclose(out);
+
+    FAULTCOLLECTOR faults;
     EXPECT_EQ(loaddesignfile(design, "BROKEN", 0), 0);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "Failed to load design file 'BROKEN.DSN'.\n\nThe file is damaged: the header gives no file unit.");
     std::ofstream("NOTADSN.DSN") << "plain text";
     EXPECT_EQ(loaddesignfile(design, "NOTADSN", 0), 0);
-    EXPECT_EQ(messages.texts.back(), "File 'NOTADSN.DSN' is corrupt or not a TAVI schematic file.");
     EXPECT_EQ(loaddesignfile(design, "MISSING", 0), 0);
-    EXPECT_EQ(messages.texts.back(), "New design file: 'MISSING.DSN'.");
+    EXPECT_EQ(importsection(design, "NOSECTION"), 0);
+    EXPECT_EQ(applytemplate(design, "NOTEMPLATE.DTF"), 0);
+    design.gotoparentsheet();
+    setmessageboxhook(previous);
+    EXPECT_EQ(boxes, std::vector<std::string> {});
+    std::vector<std::string> told;
+    for (const MODELFAULT& fault : faults.take())
+        told.push_back(std::to_string(fault.id) + " " + fault.text);
+    EXPECT_EQ(told,
+        (std::vector<std::string> {
+            "9239 Failed to load design file 'BROKEN.DSN'.\n\nThe file is damaged: the header gives no file unit.",
+            "9235 File 'NOTADSN.DSN' is corrupt or not a TAVI schematic file.",
+            "9234 New design file: 'MISSING.DSN'.", "9224 Could not open Section File 'NOSECTION.SEC'.",
+            "11266 Cannot open file 'NOTEMPLATE.DTF'!\n", "12290 Cannot exit sheet - already at root level!" }));
 }
 
 } // namespace

@@ -1,23 +1,21 @@
 #pragma once
 
-// Collects the texts of the message boxes shown while it lives.
+// Collects the texts of the faults the model reports while it lives and no collector of the code
+// under test takes them.
 
 #include <string>
 #include <vector>
 
-#include "platform/win/messagebox.h"
+#include "schematic/objects/modelfaults.h"
 
 struct MESSAGES {
     MESSAGES()
     {
         current = this;
-        previous = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
-            current->texts.push_back(text);
-            return 1;
-        });
+        previous = setfaulthandler([](const MODELFAULT& fault) { current->texts.push_back(fault.text); });
     }
-    ~MESSAGES() { setmessageboxhook(previous); }
+    ~MESSAGES() { setfaulthandler(previous); }
     std::vector<std::string> texts;
     static inline MESSAGES* current = nullptr;
-    MESSAGEBOXHOOK previous;
+    FAULTHANDLER previous;
 };

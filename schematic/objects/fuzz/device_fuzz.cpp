@@ -9,7 +9,7 @@
 
 #include "core/containers/dpkb.h"
 #include "platform/kelmar/symbol.h"
-#include "platform/win/messagebox.h"
+#include "schematic/objects/modelfaults.h"
 #include "schematic/objects/device.h"
 
 namespace {
@@ -25,7 +25,7 @@ SYMBOL* anysymbol(const char*)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     setsymbolfinder(anysymbol);
-    setmessageboxhook([](HWND, const char*, const char*, UINT) { return 1; });
+    setfaulthandler([](const MODELFAULT&) {});
     for (DPKB_MODE mode : { DPKB_WORD32, DPKB_WORD16 }) {
         DPKB buffer(static_cast<unsigned>(size), mode);
         if (size)

@@ -20,7 +20,7 @@
 #include "platform/kelmar/primitives.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/kelmar/xstyles.h"
-#include "platform/win/messagebox.h"
+#include "schematic/objects/modelfaults.h"
 
 namespace schematictest {
 
@@ -41,10 +41,7 @@ public:
     {
         current = this;
         previousfinder = setsymbolfinder(&SYMBOLFIXTURE::find);
-        previousbox = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
-            current->messages.push_back(text);
-            return 1;
-        });
+        previoushandler = setfaulthandler([](const MODELFAULT& fault) { current->messages.push_back(fault.text); });
         marker("$MKRNODE");
         marker("$MKRBUSNODE");
         marker("$MKRPINNAME");
@@ -59,7 +56,7 @@ public:
     ~SYMBOLFIXTURE()
     {
         setsymbolfinder(previousfinder);
-        setmessageboxhook(previousbox);
+        setfaulthandler(previoushandler);
         current = nullptr;
     }
 
@@ -106,7 +103,7 @@ private:
     inline static SYMBOLFIXTURE* current = nullptr;
     std::map<std::string, std::unique_ptr<SYMBOL>> symbols;
     SYMBOLFINDER previousfinder = nullptr;
-    MESSAGEBOXHOOK previousbox = nullptr;
+    FAULTHANDLER previoushandler = nullptr;
 };
 
 } // namespace schematictest
