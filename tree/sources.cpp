@@ -105,13 +105,28 @@ std::string codeonly(const std::string& text)
     return code;
 }
 
-std::vector<std::string> quotedincludes(const std::string& text)
+namespace {
+
+std::vector<std::string> includetargets(const std::string& text, const std::regex& include)
 {
-    static const std::regex include(R"re(^[ \t]*#[ \t]*include[ \t]*"([^"]+)")re", std::regex::multiline);
     std::vector<std::string> targets;
     for (auto match = std::sregex_iterator(text.begin(), text.end(), include); match != std::sregex_iterator(); ++match)
         targets.push_back((*match)[1].str());
     return targets;
+}
+
+} // namespace
+
+std::vector<std::string> quotedincludes(const std::string& text)
+{
+    static const std::regex include(R"re(^[ \t]*#[ \t]*include[ \t]*"([^"]+)")re", std::regex::multiline);
+    return includetargets(text, include);
+}
+
+std::vector<std::string> angledincludes(const std::string& text)
+{
+    static const std::regex include(R"re(^[ \t]*#[ \t]*include[ \t]*<([^>]+)>)re", std::regex::multiline);
+    return includetargets(text, include);
 }
 
 } // namespace vkt::tree

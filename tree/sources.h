@@ -31,4 +31,7 @@ std::string codeonly(const std::string& text);
 // The targets of the text's quoted includes (#include "a/b.h"), in order.
 std::vector<std::string> quotedincludes(const std::string& text);
 
+// The targets of the text's angled includes (#include <QDialog>), in order.
+std::vector<std::string> angledincludes(const std::string& text);
+
 } // namespace vkt::tree
