@@ -57,13 +57,19 @@ CCT_ENTRY::CCT_ENTRY(uint32_t circuitnumber, const char* circuitname, int32_t sh
 {
     strnzcpy(name, circuitname ? circuitname : "", sizeof name);
     char found[PATHBUFFER];
-    external = pathfind(module_paths, modfilename().c_str(), found);
+    external = modfileconfined() && pathfind(module_paths, modfilename().c_str(), found);
     loaded = !external;
 }
 
 std::string CCT_ENTRY::modfilename() const
 {
     return std::string(name, strnlen(name, 8)) + ".MOD";
+}
+
+int CCT_ENTRY::modfileconfined() const
+{
+    const std::string stem(name, strnlen(name, 8));
+    return !stem.empty() && stem.find_first_of("/\\:") == std::string::npos && stem.find("..") == std::string::npos;
 }
 
 void CCT_ENTRY::zap()
@@ -131,25 +137,51 @@ int CCT_ENTRY::writerecord(VFILE& file)
         && vfputu16(word4, file) && writeobjects(objects, file);
 }
 
+int CCT_ENTRY::readmodfile(int version)
+{
+    const std::string file = modfilename();
+    char opening[PATHBUFFER + 64];
+    std::snprintf(opening, sizeof opening, MSG_NOEXTERNALFILE.text, file.c_str());
+    keptindesign = 1;
+    if (!modfileconfined()) {
+        reportfault(MSG_NOEXTERNALFILE.id,
+            "%s\n\nCircuit '%s' names a module file outside the design's folders, which is not read or "
+            "written: the circuit is kept in the design.",
+            opening, name);
+        return 0;
+    }
+    FILE* stream = pathopen(module_paths, file.c_str(), "rb", 0);
+    if (!stream) {
+        reportfault(MSG_NOEXTERNALFILE.id, "%s\n\nCircuit '%s' is kept in the design until its module file is found.",
+            opening, name);
+        return 0;
+    }
+    const std::string found = toposixpath(pathopen_filespec);
+    DISKFILE record(stream);
+    record.version = version;
+    std::string reason;
+    const int read = readrecord(record, &reason);
+    fclose(stream);
+    if (!read) {
+        reportfault(MSG_CIRCUITCORRUPT.id,
+            "%s\n\nThe module file '%s' of circuit '%s' is damaged (%s): it is left as it is, and the circuit is "
+            "kept in the design.",
+            MSG_CIRCUITCORRUPT.text, found.c_str(), name, reason.c_str());
+        return 0;
+    }
+    keptindesign = 0;
+    return 1;
+}
+
 int CCT_ENTRY::read(VFILE& design, std::string* fault)
 {
     setcurrentlists(&objects, &wires);
     int ok = 1;
+    if (!loaded && external && readmodfile(design.version))
+        loaded = 1;
     if (!loaded) {
         std::string reason;
-        if (external) {
-            if (FILE* stream = pathopen(module_paths, modfilename().c_str(), "rb", 0)) {
-                DISKFILE file(stream);
-                file.version = design.version;
-                if (readrecord(file, &reason)) {
-                    loaded = 1;
-                } else {
-                    reportfault(MSG_CIRCUITCORRUPT.id, MSG_CIRCUITCORRUPT.text);
-                    ok = 0;
-                }
-                fclose(stream);
-            }
-        } else if (storedoffset == 0) {
+        if (storedoffset == 0) {
             loaded = 1;
         } else if (static_cast<long>(storedoffset) >= design.tell() + vfremaining(design)) {
             reason = "a circuit stored past the end of the file";
@@ -165,26 +197,32 @@ int CCT_ENTRY::read(VFILE& design, std::string* fault)
     return ok;
 }
 
-int CCT_ENTRY::write(VFILE& design)
+int CCT_ENTRY::writemodfile(const VFILE& design)
 {
-    if (!loaded)
-        return 1;
-    if (!external) {
-        storedoffset = static_cast<uint32_t>(design.tell());
-        return writerecord(design);
-    }
     RAMFILE image;
     image.version = design.version;
     image.flags = design.flags;
     char path[PATHBUFFER];
-    if (!pathfind(module_paths, modfilename().c_str(), path))
-        strnzcpy(path, modfilename().c_str(), sizeof path);
-    if (!writerecord(image) || !replacefilewith(pathforwriting(path), image.buffer, static_cast<size_t>(image.length))) {
-        reportfault(MSG_NOEXTERNALFILE.id, MSG_NOEXTERNALFILE.text, path);
-        return 0;
+    if (modfileconfined() && pathfind(module_paths, modfilename().c_str(), path) && writerecord(image)
+        && replacefilewith(pathforwriting(path), image.buffer, static_cast<size_t>(image.length)))
+        return 1;
+    keptindesign = 1;
+    char opening[PATHBUFFER + 64];
+    std::snprintf(opening, sizeof opening, MSG_NOEXTERNALFILE.text, modfilename().c_str());
+    reportfault(MSG_NOEXTERNALFILE.id, "%s\n\nCircuit '%s' is kept in the design.", opening, name);
+    return 0;
+}
+
+int CCT_ENTRY::write(VFILE& design)
+{
+    if (!loaded)
+        return 1;
+    if (external && !keptindesign && writemodfile(design)) {
+        storedoffset = 0;
+        return 1;
     }
-    storedoffset = 0;
-    return 1;
+    storedoffset = static_cast<uint32_t>(design.tell());
+    return writerecord(design);
 }
 
 CCT_INDEX::CCT_INDEX()

@@ -45,6 +45,9 @@ public:
 
     // "<first 8 characters of the name>.MOD".
     std::string modfilename() const;
+    // Whether that name keeps the module file in the folder it is looked up in: no folder part,
+    // drive, root or "..". A module file named otherwise is never looked up, read or written.
+    int modfileconfined() const;
     // Deletes the objects and wires.
     void zap();
     // The sheet centred on the origin.
@@ -57,13 +60,16 @@ public:
     // The wires, then the objects.
     void draw(const BOX& box, int all, VGDVC* device, int highlight, int taggedmode);
     // Makes the lists current and, once, reads the record: an external circuit from its module
-    // file (none found: left empty), else at the stored offset of the design file (none stored:
-    // left empty). 0 with the reason in fault when the record is damaged: the circuit then stays
-    // empty and not loaded. The circuit's size becomes the current sheet size.
+    // file, else at the stored offset of the design file (none stored: left empty). An external
+    // circuit whose module file is refused, missing or damaged is reported by name and kept in the
+    // design, read from the design file as an embedded one is. 0 with the reason in fault when the
+    // record in the design file is damaged: the circuit then stays empty and not loaded. The
+    // circuit's size becomes the current sheet size.
     int read(VFILE& design, std::string* fault);
-    // Writes the record of a loaded circuit: an external one into its module file, else at the
-    // design file's position, which it records. 0 when a module file could not be written
-    // (reported) or the design file took less than all.
+    // Writes the record of a loaded circuit: an external one over its module file, else (or when
+    // that file is gone or cannot be written, which is reported: the circuit is then kept in the
+    // design) at the design file's position, which it records. 0 when the design file took less
+    // than all.
     int write(VFILE& design);
     // The record alone at the file's position; 0 when damaged, with the reason.
     int readrecord(VFILE& file, std::string* fault);
@@ -71,6 +77,8 @@ public:
 
     char name[CIRCUITNAMEMAX + 1] = ""; // the key of CCT_INDEX
     int32_t external = 0;
+    // External, but its module file was refused, missing or unreadable: kept in the design file.
+    int32_t keptindesign = 0;
     int32_t store = 0;
     uint32_t storedoffset = 0; // of its record in the design file; 0 when none
     int32_t inuse = 0;
@@ -82,6 +90,12 @@ public:
     uint32_t number = 0;
     OBJECTLIST objects;
     OBJECTLIST wires;
+
+private:
+    // The record from the module file; 0, reported, when the file is refused, missing or damaged.
+    int readmodfile(int version);
+    // The record over the module file found; 0, reported, when it is refused, gone or not written.
+    int writemodfile(const VFILE& design);
 };
 
 template <> struct GDIDXKEY<CCT_ENTRY> {
