@@ -10,6 +10,7 @@
 #include "core/containers/dpkb.h"
 #include "platform/lunder/rlib.h"
 #include "schematic/app/gridreport.h"
+#include "schematic/app/showfaults.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/design/design.h"
 #include "schematic/objects/loadedlibraries.h"
@@ -34,6 +35,8 @@ void TAVIAPP::report(QVariant& result, int number, const QVariant& options)
 int TAVIAPP::render(const LIBRARYITEM& item, CTS& cts, VGDVC* device)
 {
     MODULESCOPE scope(this);
+    // What the entry's record lacks (a pin symbol not in the libraries) is told once per drawing.
+    SHOWNFAULTS faults;
     uint32_t length = 0;
     if (!item.name || !*item.name || !item.data || item.size < sizeof length
         || (item.kind != 0 && item.kind != 1))

@@ -7,28 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/messagebox.h"
+#include "schematic/app/tests/recordedboxes.h"
 
 namespace {
 
-std::vector<std::string> boxes;
-
-struct RECORDBOXES {
-    RECORDBOXES()
-    {
-        boxes.clear();
-        previous = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
-            boxes.push_back(text);
-            return IDOK;
-        });
-    }
-    ~RECORDBOXES() { setmessageboxhook(previous); }
-    MESSAGEBOXHOOK previous;
-};
+std::vector<std::string>& boxes = RECORDEDBOXES::texts;
 
 TEST(ShowFaults, TheFaultsOfOnePieceOfWorkAreToldInOneBoxAfterIt)
 {
-    RECORDBOXES recorded;
+    RECORDEDBOXES recorded;
     {
         SHOWNFAULTS faults;
         for (const char* device : { "RES", "CAP", "RES", "RES" })

@@ -14,9 +14,9 @@
 #include "framework/libraries/objselector.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/lunder/dlib.h"
-#include "platform/win/messagebox.h"
 #include "platform/win/pathboundary.h"
 #include "schematic/app/tests/dropat.h"
+#include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
@@ -45,21 +45,6 @@ struct TEMPLATEPATHS {
     }
     ~TEMPLATEPATHS() { std::memcpy(template_paths, saved, sizeof saved); }
     char saved[sizeof template_paths];
-};
-
-// Message boxes are recorded and answered OK.
-struct BOXES {
-    BOXES()
-    {
-        texts.clear();
-        previous = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
-            texts.push_back(text);
-            return IDOK;
-        });
-    }
-    ~BOXES() { setmessageboxhook(previous); }
-    static inline std::vector<std::string> texts;
-    MESSAGEBOXHOOK previous;
 };
 
 std::vector<std::string> librarynames()
@@ -144,10 +129,10 @@ TEST(DefaultTemplate, TheConfigurationLoadTellsEachTemplateFolderBeforeTheOneTha
         for (const auto& c : cases) {
             SCOPED_TRACE(c.paths);
             TEMPLATEPATHS paths(c.paths);
-            BOXES boxes;
+            RECORDEDBOXES boxes;
             tavi.loadconfig(1);
-            EXPECT_EQ(BOXES::texts.size(), c.told);
-            for (const std::string& text : BOXES::texts)
+            EXPECT_EQ(RECORDEDBOXES::texts.size(), c.told);
+            for (const std::string& text : RECORDEDBOXES::texts)
                 EXPECT_EQ(text, message);
         }
     });

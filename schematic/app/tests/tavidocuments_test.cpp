@@ -17,6 +17,7 @@
 #include "platform/hulvane/netcache.h"
 #include "platform/win/messagebox.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/sheetdots.h"
 #include "schematic/app/tests/withtavi.h"
 #include "platform/hulvane/cdbcore.h"
@@ -33,21 +34,14 @@ namespace {
 using appltest::TESTPROCESS;
 using tavitest::withtavi;
 
-std::vector<std::string> boxes;
-
 // Message boxes are recorded and answered Yes.
-struct ANSWERYES {
+struct ANSWERYES : RECORDEDBOXES {
     ANSWERYES()
+        : RECORDEDBOXES(IDYES)
     {
-        boxes.clear();
-        previous = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
-            boxes.push_back(text);
-            return IDYES;
-        });
     }
-    ~ANSWERYES() { setmessageboxhook(previous); }
-    MESSAGEBOXHOOK previous;
 };
+std::vector<std::string>& boxes = RECORDEDBOXES::texts;
 
 using tavitest::dots;
 

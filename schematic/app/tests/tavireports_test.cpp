@@ -14,6 +14,7 @@
 #include "platform/casq/tests/recordingdevice.h"
 #include "platform/kelmar/primitives.h"
 #include "platform/kelmar/symbol.h"
+#include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/design/gridref.h"
@@ -118,6 +119,7 @@ TEST(TaviReports, ALibraryEntryIsDrawnFromItsPackedRecordAndADamagedOneIsNot)
     ASSERT_TRUE(device->pack(packed));
     const std::vector<unsigned char> record(packed.base, packed.base + packed.size);
     withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        RECORDEDBOXES boxes; // the module's own symbols lack the fixture's pins, which it tells
         auto* renderer = static_cast<IITEMRENDERER*>(tavi.queryinterface(IID_ITEMRENDERER));
         ASSERT_NE(renderer, nullptr);
         const auto draws = [&](const LIBRARYITEM& item) {

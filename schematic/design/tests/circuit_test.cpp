@@ -77,20 +77,22 @@ std::map<std::string, std::string> listing(const fs::path& folder)
     return files;
 }
 
+// A folder of its own to run in, with the test's object classes and "modules" as the module folder.
 struct MODULEFOLDERS {
-    MODULEFOLDERS()
+    explicit MODULEFOLDERS(const std::string& name)
+        : folder(name.c_str())
     {
         fs::create_directory("modules");
         strnzcpy(module_paths, "modules", sizeof module_paths);
     }
     ~MODULEFOLDERS() { module_paths[0] = 0; }
+    TEMPCWD folder;
+    TESTCLASSES classes;
 };
 
 TEST(ExternalCircuit, AMissingModuleFileIsToldByNameAndTheCircuitKeepsItsRecordsThroughSaves)
 {
-    TEMPCWD folder("AMissingModuleFileIsToldByName");
-    TESTCLASSES classes;
-    MODULEFOLDERS modules;
+    MODULEFOLDERS modules("AMissingModuleFileIsToldByName");
     DESIGN& design = sampledesign();
     const std::string before = contents(design);
     RAMFILE saved;
@@ -125,9 +127,7 @@ TEST(ExternalCircuit, AMissingModuleFileIsToldByNameAndTheCircuitKeepsItsRecords
 
 TEST(ExternalCircuit, ADamagedModuleFileIsToldAndLeftAsItWasWithTheCircuitKeptInTheDesign)
 {
-    TEMPCWD folder("ADamagedModuleFileIsToldAndLeftAsItWas");
-    TESTCLASSES classes;
-    MODULEFOLDERS modules;
+    MODULEFOLDERS modules("ADamagedModuleFileIsToldAndLeftAsItWas");
     DESIGN& design = sampledesign();
     const std::string before = contents(design);
     RAMFILE saved;
@@ -162,9 +162,7 @@ TEST(ExternalCircuit, AModuleFileNamedOutsideTheDesignsFoldersIsRefusedAndNothin
         { "..CCT", "..CCT.MOD" },
     };
     for (const CASE& c : cases) {
-        TEMPCWD folder(("AModuleFileNamedOutside" + std::to_string(&c - cases)).c_str());
-        TESTCLASSES classes;
-        MODULEFOLDERS modules;
+        MODULEFOLDERS modules("AModuleFileNamedOutside" + std::to_string(&c - cases));
         if (c.target) {
             plant(c.target);
             plant(fs::path("modules") / c.target);
