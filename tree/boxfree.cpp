@@ -54,8 +54,8 @@ private:
 bool isboxheader(const std::string& include)
 {
     static const std::set<std::string> headers = { "platform/win/messagebox.h", "platform/tirsk/reporting.h",
-        "framework/appln/applndialog.h", "QMessageBox", "QDialog", "QFileDialog", "QInputDialog", "QErrorMessage",
-        "QProgressDialog", "QColorDialog", "QFontDialog", "QWizard", "QtWidgets" };
+        "framework/appln/applndialog.h", "QMessageBox", "QDialog", "QFileDialog", "QInputDialog",
+        "QErrorMessage", "QProgressDialog", "QColorDialog", "QFontDialog", "QWizard", "QtWidgets" };
     std::string name = include;
     if (name.starts_with("QtWidgets/"))
         name.erase(0, 10);

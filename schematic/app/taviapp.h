@@ -18,11 +18,11 @@
 #include "schematic/app/tavimodes.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
-#include "schematic/objects/modelfaults.h"
 #include "schematic/editing/hover.h"
 #include "schematic/editing/placeobject.h"
 #include "schematic/editing/wiringstate.h"
 #include "schematic/objects/device.h"
+#include "schematic/objects/modelfaults.h"
 
 class IDESIGNEXPLORER;
 class IVKTPROJECT;

@@ -10,7 +10,6 @@
 #include "framework/documents/applnproject.h"
 #include "framework/libraries/libselector.h"
 #include "platform/tirsk/reporting.h"
-#include "shell/project/ivktproject.h"
 #include "schematic/app/showfaults.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
@@ -20,6 +19,7 @@
 #include "schematic/graphs/graph.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/objectlist.h"
+#include "shell/project/ivktproject.h"
 
 int TAVIAPP::editor_docommand(unsigned short id)
 {

@@ -8,10 +8,10 @@
 #include "core/files/pathopen.h"
 #include "core/files/ramfile.h"
 #include "core/files/vfnumbers.h"
-#include "platform/ombrel/geomfile.h"
 #include "core/text/strutil.h"
 #include "platform/hulvane/cdbrecords.h"
 #include "platform/hulvane/librarypaths.h"
+#include "platform/ombrel/geomfile.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
 #include "schematic/design/designmessages.h"
@@ -69,7 +69,8 @@ std::string CCT_ENTRY::modfilename() const
 int CCT_ENTRY::modfileconfined() const
 {
     const std::string stem(name, strnlen(name, 8));
-    return !stem.empty() && stem.find_first_of("/\\:") == std::string::npos && stem.find("..") == std::string::npos;
+    return !stem.empty() && stem.find_first_of("/\\:") == std::string::npos
+        && stem.find("..") == std::string::npos;
 }
 
 void CCT_ENTRY::zap()
@@ -152,8 +153,8 @@ int CCT_ENTRY::readmodfile(int version)
     }
     FILE* stream = pathopen(module_paths, file.c_str(), "rb", 0);
     if (!stream) {
-        reportfault(MSG_NOEXTERNALFILE.id, "%s\n\nCircuit '%s' is kept in the design until its module file is found.",
-            opening, name);
+        reportfault(MSG_NOEXTERNALFILE.id,
+            "%s\n\nCircuit '%s' is kept in the design until its module file is found.", opening, name);
         return 0;
     }
     const std::string found = toposixpath(pathopen_filespec);
@@ -164,7 +165,8 @@ int CCT_ENTRY::readmodfile(int version)
     fclose(stream);
     if (!read) {
         reportfault(MSG_CIRCUITCORRUPT.id,
-            "%s\n\nThe module file '%s' of circuit '%s' is damaged (%s): it is left as it is, and the circuit is "
+            "%s\n\nThe module file '%s' of circuit '%s' is damaged (%s): it is left as it is, and the "
+            "circuit is "
             "kept in the design.",
             MSG_CIRCUITCORRUPT.text, found.c_str(), name, reason.c_str());
         return 0;

@@ -15,7 +15,8 @@ int convertdesign(const char* path, VFILE& source, RAMFILE& target, int version)
     status(text);
     HMODULE library = LoadLibraryA(CONVERTERNAME);
     if (!library) {
-        reportfault(MSG_NOCONVERTER.id, MSG_NOCONVERTER.text, static_cast<unsigned long>(GetLastError()), CONVERTERNAME);
+        reportfault(MSG_NOCONVERTER.id, MSG_NOCONVERTER.text, static_cast<unsigned long>(GetLastError()),
+            CONVERTERNAME);
         return 0;
     }
     auto convert = reinterpret_cast<CONVERTFUNCTION>(GetProcAddress(library, "convert"));

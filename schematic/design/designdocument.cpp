@@ -60,7 +60,8 @@ int loaddesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
     char text[1024];
     std::snprintf(text, sizeof text, told.text, entry);
     if (answer == LOAD_DAMAGED)
-        reportfault(told.id, "%s\n\nThe file is damaged: %s.", text, fault.empty() ? "its entry cannot be read" : fault.c_str());
+        reportfault(told.id, "%s\n\nThe file is damaged: %s.", text,
+            fault.empty() ? "its entry cannot be read" : fault.c_str());
     else
         reportfault(told.id, "%s", text);
     return unread(design);

@@ -92,7 +92,8 @@ int applytemplate(DESIGN& design, const char* path)
         readdefaults(before, designdefaults(), &fault);
         char text[PATHBUFFER + 64];
         std::snprintf(text, sizeof text, MSG_LOADFAILED.text, path);
-        reportfault(MSG_LOADFAILED.id, "%s\n\nThe file is damaged: the template's styles cannot be read.", text);
+        reportfault(
+            MSG_LOADFAILED.id, "%s\n\nThe file is damaged: the template's styles cannot be read.", text);
         return 0;
     }
     read.sheetwidth = currentsheetsize().width;

@@ -12,8 +12,8 @@
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/drawsettings.h"
-#include "schematic/objects/styletables.h"
 #include "schematic/objects/objectmessages.h"
+#include "schematic/objects/styletables.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ void COMPONENT::mappins(PINOUT* given)
                 initpins();
             } else {
                 if (!script.empty())
-                    reportfault(MSG_NOPINOUTSCRIPT.id, MSG_NOPINOUTSCRIPT.text, script.c_str(), ref.gettext());
+                    reportfault(
+                        MSG_NOPINOUTSCRIPT.id, MSG_NOPINOUTSCRIPT.text, script.c_str(), ref.gettext());
                 if (swapped)
                     initpins();
             }

@@ -243,8 +243,8 @@ void DEVICE::compilepinouts()
                         next = end + 1 + (pinout->consumed() - headerlength);
                     pinouts.add(pinout.release());
                 } else {
-                    reportfault(MSG_EMBEDDEDPINOUT.id, MSG_EMBEDDEDPINOUT.text, name,
-                        packaging.c_str(), messages.str().c_str());
+                    reportfault(MSG_EMBEDDEDPINOUT.id, MSG_EMBEDDEDPINOUT.text, name, packaging.c_str(),
+                        messages.str().c_str());
                 }
             }
         }

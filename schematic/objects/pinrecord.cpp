@@ -13,8 +13,8 @@
 #include "core/text/strutil.h"
 #include "platform/kelmar/cts16.h"
 #include "platform/kelmar/symbol.h"
-#include "schematic/objects/pin.h"
 #include "schematic/objects/objectmessages.h"
+#include "schematic/objects/pin.h"
 
 namespace {
 

@@ -5,20 +5,20 @@
 
 #include <strings.h>
 
+#include "core/files/vfnumbers.h"
 #include "platform/casq/vgdvc.h"
 #include "platform/hulvane/netlist.h"
-#include "core/files/vfnumbers.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/ombrel/geomfile.h"
 #include "schematic/objects/classrecords.h"
 #include "schematic/objects/loadedlibraries.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/objectmessages.h"
 #include "schematic/objects/objectops.h"
 #include "schematic/objects/pin.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/subcircuit.h"
 #include "schematic/objects/wire.h"
-#include "schematic/objects/objectmessages.h"
 
 namespace {
 

@@ -29,9 +29,11 @@ TEST(BoxFree, ABoxOrDialogHeaderReachedFromTheFoldersIsFoundWithItsChain)
 {
     const std::filesystem::path top = vkt::test::makeTempSubfolder("boxes");
     write(top / "lib/plain.h", "#pragma once\n#include <vector>\n");
-    write(top / "lib/shows.h", "#pragma once\n#include \"lib/plain.h\"\n#include \"platform/tirsk/reporting.h\"\n");
+    write(top / "lib/shows.h",
+        "#pragma once\n#include \"lib/plain.h\"\n#include \"platform/tirsk/reporting.h\"\n");
     write(top / "lib/cycle.h", "#pragma once\n#include \"model/quiet.h\"\n");
-    write(top / "model/quiet.h", "#pragma once\n#include \"lib/plain.h\"\n#include \"lib/cycle.h\"\n#include \"missing.h\"\n");
+    write(top / "model/quiet.h",
+        "#pragma once\n#include \"lib/plain.h\"\n#include \"lib/cycle.h\"\n#include \"missing.h\"\n");
     write(top / "model/quiet.cpp", "#include \"model/quiet.h\"\n#include <string>\n");
     write(top / "model/direct.cpp", "#include \"platform/win/messagebox.h\"\n");
     write(top / "model/through.cpp", "#include \"model/quiet.h\"\n#include \"lib/shows.h\"\n");

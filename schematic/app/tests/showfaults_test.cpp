@@ -22,8 +22,9 @@ TEST(ShowFaults, TheFaultsOfOnePieceOfWorkAreToldInOneBoxAfterIt)
             reportfault(9246, "Device '%s' used but not in library.", device);
         EXPECT_TRUE(boxes.empty()) << "nothing is shown while the work goes on";
     }
-    EXPECT_EQ(boxes, std::vector<std::string> { "Device 'RES' used but not in library. (3 times)\n\nDevice 'CAP' used "
-                                                "but not in library." });
+    EXPECT_EQ(boxes,
+        std::vector<std::string> { "Device 'RES' used but not in library. (3 times)\n\nDevice 'CAP' used "
+                                   "but not in library." });
 
     boxes.clear();
     showfaults({});

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/files/ramfile.h"
-#include "schematic/objects/modelfaults.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designfile.h"
 #include "schematic/objects/fileflags.h"
+#include "schematic/objects/modelfaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/files/ramfile.h"
-#include "schematic/objects/modelfaults.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designclip.h"
 #include "schematic/design/movedobjects.h"
 #include "schematic/objects/device.h"
+#include "schematic/objects/modelfaults.h"
 #include "schematic/objects/styletables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -8,13 +8,13 @@
 
 #include "core/files/ramfile.h"
 #include "platform/hulvane/cdbcore.h"
-#include "schematic/objects/modelfaults.h"
 #include "schematic/design/clipfile.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/movedobjects.h"
 #include "schematic/design/sectionfile.h"
 #include "schematic/design/sheetrecords.h"
+#include "schematic/objects/modelfaults.h"
 #include "schematic/objects/styletables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -151,7 +151,8 @@ TEST(ExternalCircuit, AModuleFileNamedOutsideTheDesignsFoldersIsRefusedAndNothin
 {
     struct CASE {
         const char* name;
-        const char* target; // where the name leads from the current folder, planted first; null: nothing to plant
+        const char*
+            target; // where the name leads from the current folder, planted first; null: nothing to plant
     };
     const CASE cases[] = {
         { "../OUTSIDE", "../OUTSI.MOD" },
@@ -176,7 +177,8 @@ TEST(ExternalCircuit, AModuleFileNamedOutsideTheDesignsFoldersIsRefusedAndNothin
 
         FAULTCOLLECTOR faults;
         ASSERT_EQ(loaddesign(design, saved), LOAD_DONE) << c.name;
-        EXPECT_EQ(sortedcontents(design), before) << c.name << ": the design's own records, not the planted file";
+        EXPECT_EQ(sortedcontents(design), before)
+            << c.name << ": the design's own records, not the planted file";
         ASSERT_EQ(faults.faults().size(), 1u) << c.name;
         EXPECT_NE(faults.faults()[0].text.find("'" + std::string(c.name) + "'"), std::string::npos)
             << faults.faults()[0].text;

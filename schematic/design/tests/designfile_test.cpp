@@ -17,8 +17,8 @@
 #include "schematic/design/templatefile.h"
 #include "schematic/design/tests/messages.h"
 #include "schematic/design/tests/realdesign.h"
-#include "schematic/design/tests/tempcwd.h"
 #include "schematic/design/tests/sampledesign.h"
+#include "schematic/design/tests/tempcwd.h"
 #include "schematic/design/tests/testparts.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/modelfaults.h"
@@ -346,11 +346,12 @@ TEST(DesignFile, DamagedAndMissingFilesAreReportedToTheCallerByIdAndNoBoxOpens)
     for (const MODELFAULT& fault : faults.take())
         told.push_back(std::to_string(fault.id) + " " + fault.text);
     EXPECT_EQ(told,
-        (std::vector<std::string> {
-            "9239 Failed to load design file 'BROKEN.DSN'.\n\nThe file is damaged: the header gives no file unit.",
+        (std::vector<std::string> { "9239 Failed to load design file 'BROKEN.DSN'.\n\nThe file is damaged: "
+                                    "the header gives no file unit.",
             "9235 File 'NOTADSN.DSN' is corrupt or not a TAVI schematic file.",
             "9234 New design file: 'MISSING.DSN'.", "9224 Could not open Section File 'NOSECTION.SEC'.",
-            "11266 Cannot open file 'NOTEMPLATE.DTF'!\n", "12290 Cannot exit sheet - already at root level!" }));
+            "11266 Cannot open file 'NOTEMPLATE.DTF'!\n",
+            "12290 Cannot exit sheet - already at root level!" }));
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 
 #include "core/containers/dpkb.h"
 #include "platform/kelmar/symbol.h"
-#include "schematic/objects/modelfaults.h"
 #include "schematic/objects/device.h"
+#include "schematic/objects/modelfaults.h"
 
 namespace {
 

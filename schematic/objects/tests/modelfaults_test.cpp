@@ -20,7 +20,8 @@ std::vector<std::string> texts(const MODELFAULTS& faults)
 TEST(ModelFaults, TheInnermostCollectorTakesThemAndWhatItLeavesGoesOutwardThenToTheHandler)
 {
     handled.clear();
-    const FAULTHANDLER previous = setfaulthandler([](const MODELFAULT& fault) { handled.push_back(fault.text); });
+    const FAULTHANDLER previous
+        = setfaulthandler([](const MODELFAULT& fault) { handled.push_back(fault.text); });
     reportfault(1, "alone %d", 1);
     {
         FAULTCOLLECTOR outer;

@@ -41,7 +41,8 @@ public:
     {
         current = this;
         previousfinder = setsymbolfinder(&SYMBOLFIXTURE::find);
-        previoushandler = setfaulthandler([](const MODELFAULT& fault) { current->messages.push_back(fault.text); });
+        previoushandler
+            = setfaulthandler([](const MODELFAULT& fault) { current->messages.push_back(fault.text); });
         marker("$MKRNODE");
         marker("$MKRBUSNODE");
         marker("$MKRPINNAME");
