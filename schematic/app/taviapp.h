@@ -14,6 +14,7 @@
 #include "framework/appln/applnvars.h"
 #include "framework/editor/applneditor.h"
 #include "platform/kelmar/proptool.h"
+#include "schematic/app/sheetsizes.h"
 #include "schematic/app/taviinterfaces.h"
 #include "schematic/app/tavimodes.h"
 #include "schematic/design/design.h"
@@ -111,10 +112,18 @@ public:
     int showitem(SHEET* sheet, const NET_MODULE* module, const NET_PART* part, const NET* net, int raise,
         int keeptags) override;
 
-    // The module's preferences, registered once and read from the registry unless flag is set;
-    // then a new design.
+    // The module's preferences, registered once, and the default simulator options, the built-in
+    // ones; both read from the registry unless flag is set; then a new design.
     void loadconfig(int flag) override;
     void saveconfig() override;
+    // The System menu's settings commands (tavisettings.cpp): the default simulator options edited
+    // and stored in the registry (104); every preference back to its built-in value (107). 0 when
+    // cancelled.
+    int cfg_simoptions();
+    int cfg_restoredefaults();
+    // The six sheet sizes edited and the chosen one given to the current sheet (101); on the
+    // master sheet, to every sheet when the user wants.
+    int cfg_sscf();
     // Back to an empty design with the built-in styles, the view on its sheet; when starting up,
     // the sheets a project read before the module came up are left for its design (DESIGN::startup).
     void resetdocument(int startingup);
@@ -416,6 +425,15 @@ public:
     // The design's loaded devices (another set once a design is read).
     RLIB_BASE& getdevices() { return *getdesign().devices; }
 
+    // The module's preferences, registered by loadconfig.
+    int autoresync = 0;
+    int savecontext = 0;
+    unsigned short tooltipdelay = 1000;
+    int usedefaultpropdefs = 1;
+    int plotterpenwidth = 25400;
+    int plottercirclestep = 0;
+    SHEETSIZES sheetsizes = DEFAULTSHEETSIZES;
+
 private:
     static const EDITCOMMAND commands[];
 
@@ -496,15 +514,6 @@ private:
     GDPA<PARTITION> keptpartitions; // results a paused run goes on from; owned
     DESIGNUNDO undo { getdesign(), *this, this };
 
-    // The module's preferences.
-    int autoresync = 0;
-    int savecontext = 0;
-    unsigned short tooltipdelay = 1000;
-    int usedefaultpropdefs = 1;
-    int plotterpenwidth = 25400;
-    int plottercirclestep = 0;
-    int32_t sheetsizes[12] = { 25400000, 17780000, 38100000, 25400000, 53340000, 38100000, 81280000, 53340000,
-        111760000, 81280000, 17780000, 25400000 };
     int preferencesregistered = 0;
     // The offset that centres the area on the view, a whole number of snap steps.
     POINT centredoffset(const BOX& area) const;

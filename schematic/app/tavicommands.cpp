@@ -123,13 +123,13 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_SAVETEMPLATE, edithandler(&TAVIAPP::template_save), 0 },
     // System.
     { CMD_TEXTVIEWER, edithandler(&TAVIAPP::edit_textviewer), 0 },
-    { CMD_SHEETSIZES, nullptr, DESIGNEDIT },
+    { CMD_SHEETSIZES, edithandler(&TAVIAPP::cfg_sscf), DESIGNEDIT },
     { CMD_ANIMATIONOPTIONS, nullptr, DESIGNEDIT },
     { CMD_TEXTEDITOR, nullptr, 0 },
-    { CMD_SIMULATIONOPTIONS, nullptr, 0 },
+    { CMD_SIMULATIONOPTIONS, edithandler(&TAVIAPP::cfg_simoptions), 0 },
     { CMD_KEYBOARDMAPPING, nullptr, 0 },
     { CMD_DISPLAYOPTIONS, nullptr, 0 },
-    { CMD_RESTOREDEFAULTS, nullptr, 0 },
+    { CMD_RESTOREDEFAULTS, edithandler(&TAVIAPP::cfg_restoredefaults), 0 },
     { CMD_PROPERTYDEFINITIONS, nullptr, 0 },
     // Help.
     { CMD_HELP, edithandler(&TAVIAPP::help_open), 0 },

@@ -30,6 +30,11 @@ constexpr unsigned long MSG_CANNOTOPENIMAGE = 8471;
 constexpr unsigned long MSG_NOTHINGTOEDIT = 8473;
 constexpr unsigned long MSG_NOTEXTTOVIEW = 15873;
 
+// The settings commands.
+constexpr unsigned long MSG_SIMOPTIONSSTORED = 8962;
+constexpr unsigned long MSG_SIMOPTIONSNOTSTORED = 8966;
+constexpr unsigned long MSG_RESIZEALLSHEETS = 8967;
+
 // The Graph commands.
 constexpr unsigned long MSG_EXPORTINGDATA = 9474;
 constexpr unsigned long MSG_GRAPHHASNOLOG = 9729;

@@ -42,6 +42,9 @@ char* firsttemplatefolder(char* folder)
 
 int TAVIAPP::locatedefaulttemplate()
 {
+    // A folder without the file is no fault while another folder holds it: the user is told once,
+    // and only when none does.
+    bool searched = false;
     for (const char* rest = template_paths; *rest;) {
         char folder[PATHBUFFER];
         rest = nexttemplatefolder(rest, folder);
@@ -50,8 +53,11 @@ int TAVIAPP::locatedefaulttemplate()
             continue;
         if (_access(addfilename(path, folder, DEFAULTTEMPLATE), 4) == 0)
             return 1;
-        errorbox("Cannot locate the default template file 'DEFAULT.DTF'\nPlease check the path configuration.");
+        searched = true;
     }
+    if (searched)
+        errorbox(
+            "Cannot locate the default template file 'DEFAULT.DTF'\nPlease check the path configuration.");
     return 0;
 }
 

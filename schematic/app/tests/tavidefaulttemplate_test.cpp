@@ -1,6 +1,6 @@
 // The default template the build writes (build/Templates/DEFAULT.DTF): it reads back as a design
 // holding every system symbol, a new design made from it lists them on the placing modes' pages and
-// places a ground; and the configuration load tells each template folder that lacks it.
+// places a ground; and the configuration load tells once when no template folder holds it.
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST(DefaultTemplate, ANewDesignListsTheSystemSymbolsOnTheirPagesAndPlacesAGroun
     });
 }
 
-TEST(DefaultTemplate, TheConfigurationLoadTellsEachTemplateFolderBeforeTheOneThatHoldsIt)
+TEST(DefaultTemplate, TheConfigurationLoadTellsOnceWhenNoTemplateFolderHoldsIt)
 {
     const std::filesystem::path empty = vkt::test::makeTempSubfolder("notemplate");
     const std::string lacking = towindowspath(empty.string());
@@ -123,8 +123,8 @@ TEST(DefaultTemplate, TheConfigurationLoadTellsEachTemplateFolderBeforeTheOneTha
     const struct {
         std::string paths;
         size_t told;
-    } cases[] = { { holding, 0 }, { " " + lacking + " ; " + holding + " ; " + lacking, 1 },
-        { lacking + ";;" + lacking, 2 }, { "", 0 } };
+    } cases[] = { { holding, 0 }, { " " + lacking + " ; " + holding + " ; " + lacking, 0 },
+        { lacking + ";;" + lacking, 1 }, { "", 0 } };
     withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.paths);

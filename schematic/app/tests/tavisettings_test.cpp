@@ -1,0 +1,179 @@
+// The module's preferences and default simulator options through the registry file: written,
+// read back, held to their bounds and restored; the options dialog's store and its failure.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/containers/proplist.h"
+#include "core/windows/registry.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/formdriver.h"
+#include "schematic/app/tests/windowed.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/design/circuit.h"
+#include "schematic/design/simsettings.h"
+
+namespace {
+
+using tavitest::WINDOWED;
+using tavitest::withtavi;
+
+constexpr int32_t INCH = 2540000;
+
+TEST(TaviSettings, PreferencesGoThroughTheRegistryAndComeBackAsBuilt)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.savecontext = 1;
+        tavi.tooltipdelay = 500;
+        tavi.sheetsizes[0] = 5080000;
+        tavi.saveconfig();
+        tavi.savecontext = 0;
+        tavi.tooltipdelay = 7;
+        tavi.sheetsizes[0] = 1;
+        tavi.loadconfig(0);
+        EXPECT_EQ(tavi.savecontext, 1);
+        EXPECT_EQ(tavi.tooltipdelay, 500);
+        EXPECT_EQ(tavi.sheetsizes[0], 5080000);
+
+        window.answer = IDNO;
+        tavi.docommand(CMD_RESTOREDEFAULTS);
+        EXPECT_EQ(tavi.savecontext, 1) << "the user said no";
+        window.answer = IDYES;
+        tavi.docommand(CMD_RESTOREDEFAULTS);
+        ASSERT_EQ(window.messages.size(), 2u);
+        EXPECT_EQ(window.messages[1], "Restore default settings?");
+        EXPECT_EQ(tavi.savecontext, 0);
+        EXPECT_EQ(tavi.tooltipdelay, 1000);
+        EXPECT_EQ(tavi.sheetsizes, DEFAULTSHEETSIZES);
+    });
+}
+
+TEST(TaviSettings, SheetSizesFromTheRegistryAreHeldToOneToSixtyFourInches)
+{
+    const SHEETSIZES stored = { INCH / 2, 64 * INCH, 65 * INCH, 0, -INCH, 3 * INCH, 10 * INCH, 20 * INCH,
+        30 * INCH, 40 * INCH, 50 * INCH, 60 * INCH };
+    const SHEETSIZES expected = { INCH, 64 * INCH, 64 * INCH, DEFAULTSHEETSIZES[3], DEFAULTSHEETSIZES[4],
+        3 * INCH, 10 * INCH, 20 * INCH, 30 * INCH, 40 * INCH, 50 * INCH, 60 * INCH };
+    // A value cut short after its fourth entry gives those; the rest keep their defaults.
+    SHEETSIZES cutshort = DEFAULTSHEETSIZES;
+    for (int i = 0; i < 4; ++i)
+        cutshort[i] = expected[i];
+    const struct {
+        int bytes;
+        const SHEETSIZES& sizes;
+    } cases[] = { { 48, expected }, { 16, cutshort }, { 2, DEFAULTSHEETSIZES } };
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        MODULESCOPE scope(&tavi);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.bytes);
+            tavi.sheetsizes = DEFAULTSHEETSIZES;
+            ASSERT_TRUE(reg_putbin(TAVISETTINGS, "Sheet Sizes", stored.data(), c.bytes));
+            tavi.loadconfig(0);
+            EXPECT_EQ(tavi.sheetsizes, c.sizes);
+        }
+    });
+}
+
+// Runs the default simulator options command, its dialog accepted as it shows.
+void editdefaults(TAVIAPP& tavi)
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(top);
+                dialog && dialog->isVisible() && top->objectName() == "tabbed_sodlg") {
+                EXPECT_EQ(dialog->windowTitle(), "Default Simulator Options");
+                dialog->accept();
+            }
+    });
+    tavi.docommand(CMD_SIMULATIONOPTIONS);
+}
+
+TEST(TaviSettings, DefaultSimulatorOptionsAreStoredInTheRegistryAndReadAtTheNextLoad)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        const std::string builtin = defaultsimoptions()["TEMP"];
+        defaultsimoptions().add("TEMP", "50");
+        editdefaults(tavi);
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0], "Default simulator options stored in registry.");
+        tavi.loadconfig(1);
+        EXPECT_EQ(std::string(defaultsimoptions()["TEMP"]), builtin)
+            << "without the registry, the built-in options";
+        tavi.loadconfig(0);
+        EXPECT_STREQ(defaultsimoptions()["TEMP"], "50");
+        tavi.newdocument("ROOT.DSN");
+        EXPECT_STREQ(getdesign().simoptions["TEMP"], "50") << "a new design starts from them";
+
+        // A hive the store cannot replace: the options stay changed for the run, and the user is told.
+        const std::filesystem::path hive
+            = std::filesystem::path(std::getenv("VKT_REGISTRY_DIR")) / "user.reg";
+        std::filesystem::remove(hive);
+        std::filesystem::create_directories(hive);
+        defaultsimoptions().add("TEMP", "60");
+        editdefaults(tavi);
+        ASSERT_EQ(window.messages.size(), 2u);
+        EXPECT_EQ(window.messages[1], "Failed to write some or all simulator options to registry.");
+        EXPECT_STREQ(defaultsimoptions()["TEMP"], "60");
+    });
+}
+
+// Types what the user types into a size field.
+void type(QWidget& form, const char* field, const char* inches)
+{
+    child<QLineEdit>(form, field).setText(inches);
+}
+
+TEST(TaviSettings, TheSheetSizesFormSizesTheSheetHeldToItsBounds)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.newdocument("ROOT.DSN");
+        currentsheetsize() = { 7 * INCH, 5 * INCH };
+        ASSERT_TRUE(withform(tavi, CMD_SHEETSIZES, "WIDTHUSER", [](QWidget& top) {
+            QWidget& form = *child<QLineEdit>(top, "WIDTHUSER").window();
+            EXPECT_EQ(form.windowTitle().toStdString(), "SHEET SIZE CONFIGURATION");
+            EXPECT_TRUE(child<QRadioButton>(form, "sizeUSER").isChecked()) << "no standard size is 7 by 5 in";
+            EXPECT_EQ(child<QLineEdit>(form, "WIDTHUSER").text().toDouble(), 7.0);
+            type(form, "WIDTHUSER", "0.5");
+            type(form, "HEIGHTUSER", "70");
+            // Under a real X server (VKT_SCREENSHOT_PATH set) the form as it stands is kept.
+            if (const char* path = std::getenv("VKT_SCREENSHOT_PATH")) {
+                QApplication::processEvents();
+                EXPECT_TRUE(form.grab().save(path, "PNG"));
+            }
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_EQ(currentsheetsize().width, INCH);
+        EXPECT_EQ(currentsheetsize().height, 64 * INCH);
+        EXPECT_EQ(tavi.sheetsizes[10], INCH);
+        EXPECT_EQ(getdesign().getsheetbox(), BOX(-INCH / 2, -32 * INCH, INCH / 2, 32 * INCH))
+            << "centred on the origin";
+        EXPECT_TRUE(window.messages.empty()) << "not the master sheet";
+
+        // On the master sheet the user is asked whether every sheet takes the size.
+        getdesign().setmastersheet(1);
+        ASSERT_TRUE(withform(tavi, CMD_SHEETSIZES, "WIDTHA3", [](QWidget& form) {
+            child<QRadioButton>(form, "sizeA3").click();
+            child<QPushButton>(form, "OK").click();
+        }));
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0].rfind("You have changed the size of the master sheet.", 0), 0u);
+        getdesign().setmastersheet(0);
+        EXPECT_EQ(currentsheetsize().width, DEFAULTSHEETSIZES[2]);
+        EXPECT_EQ(currentsheetsize().height, DEFAULTSHEETSIZES[3]);
+    });
+}
+
+} // namespace
