@@ -347,7 +347,7 @@ TEST(TaviCommands, EveryCommandTheMenusAndToolBarsOfferIsBuiltAndTheOthersAreGre
         });
         EXPECT_GT(offered, 40);
         // Print and the graphics exports wait for their issue, and say so by being greyed.
-        for (unsigned id : { CMD_PRINT, CMD_EXPORTBITMAP, CMD_EXPORTSVG, CMD_ERC, CMD_SHEETSIZES })
+        for (unsigned id : { CMD_PRINT, CMD_EXPORTBITMAP, CMD_EXPORTSVG, CMD_ERC, CMD_KEYBOARDMAPPING })
             EXPECT_NE(std::find(greyed.begin(), greyed.end(), id), greyed.end()) << "id " << id;
 
         // The tool bars take their states as the menus open.
