@@ -121,6 +121,9 @@ public:
     // cancelled.
     int cfg_simoptions();
     int cfg_restoredefaults();
+    // The design's animation settings and, behind the form's button, its interactive simulator
+    // options (103, tavianimation.cpp).
+    int cfg_animate();
     // The six sheet sizes edited and the chosen one given to the current sheet (101); on the
     // master sheet, to every sheet when the user wants.
     int cfg_sscf();

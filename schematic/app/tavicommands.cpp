@@ -124,7 +124,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     // System.
     { CMD_TEXTVIEWER, edithandler(&TAVIAPP::edit_textviewer), 0 },
     { CMD_SHEETSIZES, edithandler(&TAVIAPP::cfg_sscf), DESIGNEDIT },
-    { CMD_ANIMATIONOPTIONS, nullptr, DESIGNEDIT },
+    { CMD_ANIMATIONOPTIONS, edithandler(&TAVIAPP::cfg_animate), DESIGNEDIT },
     { CMD_TEXTEDITOR, nullptr, 0 },
     { CMD_SIMULATIONOPTIONS, edithandler(&TAVIAPP::cfg_simoptions), 0 },
     { CMD_KEYBOARDMAPPING, nullptr, 0 },

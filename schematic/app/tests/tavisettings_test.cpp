@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QCheckBox>
 #include <QTimer>
 
 #include <cstdlib>
@@ -85,17 +87,22 @@ TEST(TaviSettings, SheetSizesFromTheRegistryAreHeldToOneToSixtyFourInches)
     });
 }
 
-// Runs the default simulator options command, its dialog accepted as it shows.
-void editdefaults(TAVIAPP& tavi)
+// The simulator options dialog accepted as it shows, with the title expected.
+void acceptsimoptions(const char* title)
 {
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [title] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QDialog*>(top);
                 dialog && dialog->isVisible() && top->objectName() == "tabbed_sodlg") {
-                EXPECT_EQ(dialog->windowTitle(), "Default Simulator Options");
+                EXPECT_EQ(dialog->windowTitle().toStdString(), title);
                 dialog->accept();
             }
     });
+}
+
+void editdefaults(TAVIAPP& tavi)
+{
+    acceptsimoptions("Default Simulator Options");
     tavi.docommand(CMD_SIMULATIONOPTIONS);
 }
 
@@ -173,6 +180,46 @@ TEST(TaviSettings, TheSheetSizesFormSizesTheSheetHeldToItsBounds)
         getdesign().setmastersheet(0);
         EXPECT_EQ(currentsheetsize().width, DEFAULTSHEETSIZES[2]);
         EXPECT_EQ(currentsheetsize().height, DEFAULTSHEETSIZES[3]);
+    });
+}
+
+TEST(TaviSettings, TheAnimationFormEditsTheDesignsSettingsAndNotesChangedOptions)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.newdocument("ROOT.DSN");
+        getdesign().animation.flags = ANIM_PROBEVALUES | ANIM_PINSTATES;
+        ASSERT_TRUE(withform(tavi, CMD_ANIMATIONOPTIONS, "FPS", [](QWidget& top) {
+            QWidget& form = *child<QSpinBox>(top, "FPS").window();
+            EXPECT_EQ(child<QSpinBox>(form, "FPS").value(), 20);
+            EXPECT_TRUE(child<QCheckBox>(form, "PROBEVALUES").isChecked());
+            EXPECT_FALSE(child<QCheckBox>(form, "WIRECOLOURS").isChecked());
+            child<QSpinBox>(form, "FPS").setValue(25);
+            child<QLineEdit>(form, "MAXVOLTAGE").setText("12");
+            child<QCheckBox>(form, "PROBEVALUES").setChecked(false);
+            child<QCheckBox>(form, "WIRECOLOURS").setChecked(true);
+            if (const char* path = std::getenv("VKT_SCREENSHOT_PATH")) {
+                QApplication::processEvents();
+                EXPECT_TRUE(form.grab().save(path, "PNG"));
+            }
+            child<QPushButton>(form, "CANCEL").click();
+        }));
+        EXPECT_EQ(getdesign().animation.framespersecond, 20) << "cancelled";
+
+        ASSERT_TRUE(withform(tavi, CMD_ANIMATIONOPTIONS, "FPS", [](QWidget& top) {
+            QWidget& form = *child<QSpinBox>(top, "FPS").window();
+            child<QSpinBox>(form, "FPS").setValue(25);
+            child<QLineEdit>(form, "MAXVOLTAGE").setText("12");
+            child<QCheckBox>(form, "PROBEVALUES").setChecked(false);
+            child<QCheckBox>(form, "WIRECOLOURS").setChecked(true);
+            acceptsimoptions("Interactive Simulator Options");
+            child<QPushButton>(form, "OPTIONS").click();
+            child<QPushButton>(form, "OK").click();
+        }));
+        const ANIMSETTINGS& settings = getdesign().animation;
+        EXPECT_EQ(settings.framespersecond, 25);
+        EXPECT_EQ(settings.maxvoltage, 12.0);
+        EXPECT_EQ(settings.flags, ANIM_PINSTATES | ANIM_WIRECOLOURS | ANIM_OPTIONSCHANGED);
     });
 }
 
