@@ -21,6 +21,10 @@ inline bool withform(TAVIAPP& tavi, unsigned short command, const char* child, c
             if (window->isVisible() && window->findChild<QWidget*>(child)) {
                 seen = true;
                 script(*window);
+                // A script a failed assertion stopped leaves its form open: closed here, so that the
+                // test fails instead of waiting on the form for ever.
+                if (window->isVisible())
+                    window->close();
                 return;
             }
     });

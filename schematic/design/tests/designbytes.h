@@ -26,7 +26,12 @@ inline std::string designbytes(DESIGN& design)
         std::fill_n(file.buffer + SAVEDTIME, 4, 0);
     }
     design.getcdb()->save(file);
-    return std::string(reinterpret_cast<const char*>(file.buffer), static_cast<size_t>(file.length));
+    std::string image(reinterpret_cast<const char*>(file.buffer), static_cast<size_t>(file.length));
+    // A save stamps the second it ran (the last-saved date's text at 118, its seconds at 156): left
+    // out, so that two images taken across a second's turn still compare equal.
+    image.replace(DESIGNMAGICSIZE + 118, 28, 28, '\0');
+    image.replace(DESIGNMAGICSIZE + 156, 4, 4, '\0');
+    return image;
 }
 
 // Where two images first differ (a shorter one ends there); npos when they are the same.

@@ -72,6 +72,9 @@ protected:
     }
     void TearDown() override
     {
+        // A board a test added outlives a reset (boards are the layout's too): the tests run next
+        // in the process start from one.
+        design->getcdb()->zap();
         design->reset();
         design->setproject(nullptr);
     }
