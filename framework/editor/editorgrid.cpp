@@ -234,10 +234,11 @@ void APPLNEDITOR::refresh(int commit)
 {
     if (!hwnd || !maindevice)
         return;
-    highlights.clear();
     BOX old = VOIDBOX;
     BOX now = VOIDBOX;
+    // The update sees the highlights drawn, whose boxes a host repaints as it lets them go.
     update(old, now);
+    highlights.clear();
     int pixel = std::max(1, int(UNITSPERINCH / std::max(1, status.scale)));
     for (BOX* changed : { &old, &now })
         if (changed->isvalid())

@@ -86,6 +86,9 @@ unsigned short CONTEXTMENULOOP::run(APPLNVIEWDVC* target, HMENU menu)
         UpdateWindow(view);
         target->showcursor(visible);
     }
+    // The hint of the item last under the pointer told what it would do; the menu's window hears
+    // the menu close and the command run, not the status bar's.
+    SendMessageA(getapplnwinhdl(), WM_COMMANDHINT, 0, 0);
     host->setmodal(0);
     detach();
     return chosen;

@@ -12,6 +12,7 @@
 #include "platform/win/input.h"
 #include "platform/win/keys.h"
 #include "platform/win/messagequeue.h"
+#include "schematic/app/highlightdrawing.h"
 #include "schematic/app/probevalue.h"
 #include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
@@ -258,6 +259,13 @@ const HOVERED& TAVIAPP::hovernow(APPLNVIEWDVC* device, POINT at)
 
 void TAVIAPP::forgethover()
 {
+    // A highlight's box, and the pen of its outline beyond, reach past its object's area, which is
+    // all an edit repaints.
+    for (const HIGHLIGHTOBJECT& entry : gethighlights())
+        if (BOX lit = highlightbox(entry); maindevice && lit.isvalid()) {
+            lit.grow(int(maindevice->client2world(RECT { 0, 0, 3, 3 }).width()));
+            maindevice->invalidate(lit, REPAINT_CONTENT);
+        }
     hover = HOVERED();
     hoverview = nullptr;
     editstatus.highlight = nullptr;

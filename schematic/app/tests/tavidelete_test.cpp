@@ -5,11 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <functional>
 #include <set>
 #include <string>
 
+#include "framework/bars/statusbar.h"
 #include "platform/win/keys.h"
+#include "platform/win/menutracking.h"
+#include "platform/win/messages.h"
+#include "platform/win/paint.h"
+#include "platform/win/qt/tests/qttest.h"
+#include "platform/win/qt/winqt.h"
 #include "platform/win/rc/keycodes.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/drawncircuit.h"
@@ -146,6 +154,58 @@ TEST(TaviDelete, UndoingAPlacementLeavesTheEditorNothingThatIsGone)
         tavi.docommand(CMD_REDO);
         EXPECT_EQ(getobjectlist()->count(), 2);
         EXPECT_EQ(stale(tavi), "");
+    });
+}
+
+// The highlight the pointer raised about a part reaches past the part's own area, which is all its
+// deletion repaints: the view shows after the Delete key what a repaint of it all shows.
+TEST(TaviDelete, TheDeleteKeyLeavesNoHighlightOnTheView)
+{
+    tavitest::withcircuit([](TAVIAPP& tavi, CIRCUIT& circuit, auto&) {
+        tavi.setmode(MODE_SELECTION);
+        const HWND view = tavi.getmaindevice()->gethwnd();
+        tavitest::runat(tavi, EDITCMD_LEFTCLICK, circuit.left->getplacement().offset(), {});
+        ASSERT_TRUE(circuit.left->istagged());
+        ASSERT_TRUE(wintest::turnuntil([&] {
+            const auto& lit = tavi.gethighlights();
+            return !lit.empty() && lit.front().strength >= 1000;
+        })) << "the highlight rises under the pointer";
+        UpdateWindow(view);
+
+        pressdelete(tavi);
+        UpdateWindow(view);
+        const QImage shown = winqt::grabwindow(view);
+        InvalidateRect(view, nullptr, FALSE);
+        UpdateWindow(view);
+        EXPECT_TRUE(shown == winqt::grabwindow(view));
+    });
+}
+
+// A context menu's item tells what it does on the status bar while the pointer rests on it; the
+// menu closed, chosen from or not, the hint goes with it.
+TEST(TaviDelete, AContextMenusHintGoesWithTheMenu)
+{
+    tavitest::withcircuit([](TAVIAPP& tavi, CIRCUIT& circuit, auto&) {
+        tavi.setmode(MODE_SELECTION);
+        const struct {
+            COMPONENT* part;
+            unsigned short chosen; // 0: the menu dismissed
+        } rows[] = { { circuit.left, 0 }, { circuit.right, CTXCMD_DELETE } };
+        for (const auto& [part, chosen] : rows) {
+            SCOPED_TRACE(chosen ? "chosen" : "dismissed");
+            bool hinted = false;
+            QTimer::singleShot(50, [&] {
+                SendMessageA(win::menuowner(), WM_MENUSELECT, MAKEWPARAM(CTXCMD_DELETE, 0), 0);
+                hinted = tavi.getstatusbar()->showhint();
+                if (chosen)
+                    win::menuchosen(chosen);
+                else
+                    win::menuclosed();
+            });
+            tavitest::runat(tavi, EDITCMD_RIGHTCLICK, part->getplacement().offset(), {});
+            EXPECT_TRUE(hinted) << "\"Delete the object.\" while the item is under the pointer";
+            EXPECT_FALSE(tavi.getstatusbar()->showhint());
+        }
     });
 }
 
