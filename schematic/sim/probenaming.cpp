@@ -1,6 +1,6 @@
 // A probe's automatic name: the nearest wire label of its net that names the net (not "A=1"),
-// else the nearest pin of a part ("R1(2)") or of a power object (its pin name); "?" when the net
-// offers neither. The first found stays among equals.
+// else the nearest pin of a part ("R1(2)") or of a power object that has a name (its pin name);
+// "?" when the net offers neither. The first found stays among equals.
 
 #include <cstdio>
 #include <cstring>
@@ -47,8 +47,8 @@ public:
             char text[2 * PROBENAMEMAX + 8];
             std::snprintf(text, sizeof text, "%s(%s)", reference, pinname ? pinname : "");
             candidate = text;
-        } else if (object->getprop("NET")) {
-            candidate = pinname ? pinname : "";
+        } else if (object->getprop("NET") && pinname && *pinname) {
+            candidate = pinname;
         } else {
             return;
         }

@@ -112,6 +112,24 @@ TEST_F(ProbeObject, ItIsNamedAfterTheNearestLabelOfItsNetElseTheNearestPartPin)
     }
 }
 
+TEST_F(ProbeObject, ATerminalNamesItOnlyByItsLabel)
+{
+    const struct {
+        const char* label;
+        const char* expected;
+    } cases[] = { { "", "R1(1)" }, { "OUT", "OUT" } };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        design->reset();
+        next = 0;
+        // The probe three quarters along from R1, nearer the terminal's pin than R1's.
+        WIRE* wire = straight(onepin("R1"), 0, terminal("$TEROUTPUT", row.label, ET_OUTPUTTERM), 0);
+        const POINT start = wire->getstart(), end = wire->getend();
+        EXPECT_EQ(
+            named(drop(new VPROBE(CTS(POINT(start.x + (end.x - start.x) * 3 / 4, start.y))))), row.expected);
+    }
+}
+
 TEST_F(ProbeObject, AUserNameStaysWhileTheConnectionsChange)
 {
     WIRE* wire = line({ "NET" });

@@ -7,6 +7,7 @@
 //                             view; adds the tagged probe's trace, simulates (the space bar), and
 //                             saves the project
 //   rectifier REPORT PROJECT  the same with the newcomer's rectifier (rectifier.h)
+//   counter REPORT PROJECT    the same with the newcomer's clocked counter (counter.h)
 //   check REPORT              the project opened on the command line: reports the graph as it was
 //                             read and what its sheet draws
 // Each step writes "key=value" lines to REPORT: the trace's samples, what it measured of the curve
@@ -33,6 +34,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tests/e2e/counter.h"
 #include "schematic/app/tests/e2e/rectifier.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
 #include "schematic/design/design.h"
@@ -101,9 +103,9 @@ private:
         timer.stop();
         if (step == "build")
             build(*editor);
-        if (step == "rectifier") {
+        if (step == "rectifier" || step == "counter") {
             e2e::SHEETUSER user(*editor, out);
-            e2e::drawrectifier(user, out);
+            (step == "counter" ? e2e::drawcounter : e2e::drawrectifier)(user, out);
         }
         report(*editor);
         if (step != "check" && !projectpath.empty())
@@ -186,6 +188,8 @@ private:
         if (!graph)
             return;
         out << "traces=" << graph->numtraces() << '\n';
+        if (step == "counter")
+            e2e::measurecounter(*graph, out);
         auto* trace = graph->numtraces() ? dynamic_cast<ATRACE*>(graph->gettrace(0)) : nullptr;
         if (trace && trace->numruns() > 0) {
             out << "trace=" << trace->getname() << '\n';

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,22 +17,13 @@
 namespace {
 
 using e2e::at;
-
-double number(const e2e::REPORT& report, const std::string& key)
-{
-    const std::string text = at(report, key);
-    return text == "(absent)" ? std::nan("") : std::stod(text);
-}
+using e2e::number;
 
 TEST(RectifierEndToEnd, ADrawnRectifierHasSquareWiresANamedProbeAndARectifiedCurve)
 {
     setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry").c_str(), 1);
     const std::filesystem::path folder = vkt::test::makeTempSubfolder("rectifier");
-    std::string screenshot = std::getenv("VKT_SCREENSHOT_PATH") ? std::getenv("VKT_SCREENSHOT_PATH") : "";
-    if (!screenshot.empty()) {
-        screenshot = std::filesystem::path(screenshot).replace_filename("newcomer-rectifier.png").string();
-        setenv("VKT_SCREENSHOT_PATH", screenshot.c_str(), 1);
-    }
+    const std::string screenshot = e2e::screenshotnamed("newcomer-rectifier.png");
     std::string output;
     const e2e::REPORT built = e2e::runstep("",
         "rectifier " + (folder / "built.txt").string() + " " + (folder / "rectifier.vktprj").string(),

@@ -1,5 +1,7 @@
 #include "schematic/app/tests/e2e/runstep.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "shell/main/tests/vktrun.h"
@@ -28,6 +30,22 @@ std::string at(const REPORT& report, const std::string& key)
 {
     const auto found = report.find(key);
     return found == report.end() ? "(absent)" : found->second;
+}
+
+double number(const REPORT& report, const std::string& key)
+{
+    const std::string text = at(report, key);
+    return text == "(absent)" ? std::nan("") : std::stod(text);
+}
+
+std::string screenshotnamed(const char* name)
+{
+    const char* path = std::getenv("VKT_SCREENSHOT_PATH");
+    if (!path)
+        return "";
+    const std::string named = std::filesystem::path(path).replace_filename(name).string();
+    setenv("VKT_SCREENSHOT_PATH", named.c_str(), 1);
+    return named;
 }
 
 } // namespace e2e

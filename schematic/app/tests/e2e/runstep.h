@@ -18,5 +18,10 @@ REPORT runstep(const std::string& arguments, const std::string& step, const std:
     const char* platform, const std::filesystem::path& results, std::string& output);
 // The value of the key, "(absent)" when the report lacks it.
 std::string at(const REPORT& report, const std::string& key);
+// The key's value as a number; not a number when the report lacks it.
+double number(const REPORT& report, const std::string& key);
+// Under a real X server (VKT_SCREENSHOT_PATH set), that variable pointed at the file of the name
+// in its folder; the path, empty without one.
+std::string screenshotnamed(const char* name);
 
 } // namespace e2e
