@@ -277,6 +277,8 @@ int CHAIN::step(unsigned short id)
             status.ctxobject = nullptr;
         if (host.getplaced() == target)
             host.setplaced(nullptr);
+        // The sheet as it was, with the wires that go with the object, is what an undo brings back.
+        host.undoframectl(UNDO_VIEW);
         return target->editcmd(info, view);
     case CTXCMD_DRAG:
     case CTXCMD_DRAGTAGGED:

@@ -130,6 +130,10 @@ TEST(TaviDelete, EveryWayOfDeletingLeavesTheEditorNothingThatIsGone)
             }
             tavitest::choosefrommenu(tavi, POINT(0, -8 * G), 0);
             EXPECT_EQ(stale(tavi), "");
+            // One undo step brings back all that went.
+            tavi.docommand(EDITCMD_UNDO);
+            EXPECT_EQ(getobjectlist()->count(), 2) << "undone";
+            EXPECT_EQ(getwirelist()->count(), 1);
         });
     }
 }

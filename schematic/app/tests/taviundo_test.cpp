@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/containers/dpkb.h"
 #include "core/files/ramfile.h"
@@ -176,5 +177,22 @@ TEST(TaviUndo, AClickWhoseEditFailsLeavesTheDesignAsItWas)
         tavi.docommand(CMD_REDO);
         EXPECT_EQ(firstdifference(designbytes(design), labelled), std::string::npos) << "redone";
         setobjectdialogs(previous);
+    });
+}
+
+TEST(TaviUndo, NothingToUndoOrRedoIsSaidInWords)
+{
+    tavitest::withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        HISTORY history(tavi);
+        static std::vector<std::string> said;
+        said.clear();
+        const MESSAGEBOXHOOK previous = setmessageboxhook([](HWND, const char* text, const char*, UINT) {
+            said.push_back(text);
+            return IDOK;
+        });
+        tavi.docommand(EDITCMD_UNDO);
+        tavi.docommand(CMD_REDO);
+        setmessageboxhook(previous);
+        EXPECT_EQ(said, std::vector<std::string>(2, "There is nothing to undo or redo."));
     });
 }
