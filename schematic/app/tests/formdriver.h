@@ -23,7 +23,7 @@ inline bool withform(TAVIAPP& tavi, unsigned short command, const char* child, c
                 script(*window);
                 // A script a failed assertion stopped leaves its form open: closed here, so that the
                 // test fails instead of waiting on the form for ever.
-                if (window->isVisible())
+                if (::testing::Test::HasFatalFailure() && window->isVisible())
                     window->close();
                 return;
             }
