@@ -11,6 +11,7 @@
 #include "platform/hulvane/netlist.h"
 #include "platform/hulvane/results/partition.h"
 #include "schematic/app/taviinterfaces.h"
+#include "schematic/design/simsettings.h"
 #include "schematic/objects/netlistwords.h"
 #include "schematic/sim/igraph.h"
 
@@ -66,16 +67,26 @@ int SIMRUNNER::attachdesign(IDEBUGTARGET* value)
 int SIMRUNNER::compile(NETLIST& netlist, std::string& log)
 {
     int runflags = 0;
+    int options = OPT_CURRENTROOT | OPT_DESCEND | OPT_PROBEELEMENTS;
     if (graph && mode == 0) {
         DIDX probes;
         graph->getprobes(probes);
         graph->writeanalysis(netlist, runflags);
+    } else if (target) {
+        // The interactive run: live instruments, and probes on what the animation shows.
+        options |= OPT_REALTIME | OPT_LIVEINSTRUMENTS;
+        const int animation = target->getanimflags();
+        if (animation & (ANIM_WIRECOLOURS | ANIM_WIREARROWS))
+            options |= OPT_WIREPROBES;
+        if (animation & ANIM_PINSTATES)
+            options |= OPT_PINPROBES;
+        netlist.fmtdprop("TMAX", "%g", target->getmaxspicestep());
     } else {
         netlist.fmtdprop("SIMTYPE", "%s", "OP");
     }
     netlist.fmtdprop("PARTITION", "%s", PARTITIONNAME);
     auto* server = static_cast<INETSERVER*>(design->queryinterface(IID_NETSERVER));
-    const int compiled = server->compile(&netlist, KIND_SIMULATION, OPT_CURRENTROOT | OPT_DESCEND | OPT_PROBEELEMENTS, 1, 1);
+    const int compiled = server->compile(&netlist, KIND_SIMULATION, options, 1, 1);
     log += netlistlog(netlist);
     if (!compiled)
         log += "#E:The netlist has errors; the simulation did not start.\n";
@@ -107,10 +118,12 @@ int SIMRUNNER::run(GDPA<PARTITION>& partitions, int flag)
     result = 3;
     if (design && compile(netlist, log)) {
         const std::string file = host.getresultsfolder() + "/" + NETLISTNAME;
-        if (net_gen(netlist, file.c_str(), NETFORMAT_SDF, TARGETKIND::OWNFILE))
-            result = host.runbatch(file, log);
-        else
+        if (!net_gen(netlist, file.c_str(), NETFORMAT_SDF, TARGETKIND::OWNFILE))
             log += "#E:The netlist file '" + file + "' could not be written.\n";
+        else if (interactive())
+            result = host.runrealtime(file, netlist, *target, log);
+        else
+            result = host.runbatch(file, log);
     }
     partitions.zap();
     if (result <= 2)
@@ -136,5 +149,7 @@ int SIMRUNNER::run(GDPA<PARTITION>& partitions, int flag)
 
 void SIMRUNNER::finish()
 {
-    host.endrun(result);
+    // An interactive run that started tells its end when it ends.
+    if (!host.isrealtime())
+        host.endrun(result);
 }

@@ -95,10 +95,12 @@ ZMVDEBUG::ZMVDEBUG(APPLNPROCESS* process)
 
 ZMVDEBUG::~ZMVDEBUG()
 {
+    endrealtime();
     batch.stop();
     batch.wait();
     viewer.reset();
     endmessagewindow(notify, NOTIFYCLASS);
+    endmessagewindow(realtimewindow, REALTIMECLASS);
     if (ownsfolder) {
         std::error_code error;
         std::filesystem::remove_all(resultsfolder, error);
@@ -143,6 +145,14 @@ int ZMVDEBUG::docommand(unsigned short id)
     case DEBUGCMD_STOP:
         stop();
         return 1;
+    case DEBUGCMD_PAUSE:
+        if (realtime)
+            realtime->pause(!realtime->paused());
+        return 1;
+    case DEBUGCMD_STEP:
+        if (realtime)
+            realtime->step();
+        return 1;
     case DEBUGCMD_LOG:
         pushcontext();
         if (lastlog.empty())
@@ -170,7 +180,14 @@ int ZMVDEBUG::getuistate(unsigned short id, UISTATE* state)
         state->enabled = !simulating;
         break;
     case DEBUGCMD_STOP:
-        state->enabled = simulating && !batch.stopping();
+        state->enabled = simulating && (realtime ? !stopasked : !batch.stopping());
+        break;
+    case DEBUGCMD_PAUSE:
+        state->enabled = realtime != nullptr;
+        state->checked = realtime && realtime->paused();
+        return 1;
+    case DEBUGCMD_STEP:
+        state->enabled = realtime != nullptr;
         break;
     case DEBUGCMD_LOG:
         state->enabled = !lastlog.empty();
@@ -268,8 +285,14 @@ int ZMVDEBUG::runbatch(const std::string& netlist, std::string& log)
 
 void ZMVDEBUG::stop()
 {
-    if (simulating)
+    if (realtime) {
+        stopasked = true;
+        // Inside a tick the run ends after it, from the timer.
+        if (!inframe)
+            endrealtime();
+    } else if (simulating) {
         batch.stop();
+    }
     onrunnotify();
 }
 

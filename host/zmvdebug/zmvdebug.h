@@ -9,11 +9,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/appln/applnmodule.h"
 #include "host/zmvdebug/batchrun.h"
+#include "host/zmvdebug/interactiverun.h"
 #include "schematic/app/simhost.h"
 
+class IDEBUGTARGET;
+class NETLIST;
+class OBJECT;
 class TEXTVIEWER;
 
 // The Debug menu's commands.
@@ -21,6 +26,8 @@ constexpr unsigned short DEBUGCMD_RUN = ISIMHOST::CMD_RUN;
 constexpr unsigned short DEBUGCMD_STOP = 585;
 constexpr unsigned short DEBUGCMD_DIAGNOSTICS = 586;
 constexpr unsigned short DEBUGCMD_LOG = 587;
+constexpr unsigned short DEBUGCMD_PAUSE = 588;
+constexpr unsigned short DEBUGCMD_STEP = 589;
 // The schematic's command that simulates the design (its Simulate without the Graph menu).
 constexpr unsigned short SCHEMATICCMD_SIMULATE = 89;
 
@@ -47,9 +54,10 @@ public:
     int docommand(unsigned short id) override;
     int getuistate(unsigned short id, UISTATE* state) override;
     int issimulating() override { return simulating; }
-    int isrunning() override { return 0; }
-    double getsimtime() override { return 0; }
-    void setelementstate(uint32_t, uint32_t) override { }
+    int isrunning() override { return realtime && realtime->running(); }
+    double getsimtime() override { return realtime ? realtime->gettime() : 0; }
+    // Queued for the kernel's next tick; nothing when no interactive run goes.
+    void setelementstate(uint32_t element, uint32_t state) override;
     const char* getvalue(const char*) override { return nullptr; }
     // The interactive run comes with the active components: it is refused with its message.
     int runinteractive(IGRAPH* graph) override;
@@ -72,6 +80,17 @@ public:
     // Runs the netlist file through the simulator on the worker thread, the user interface going
     // on meanwhile; the log text is appended to log. The run's result code.
     int runbatch(const std::string& netlist, std::string& log);
+    // Starts the compiled netlist (written to the file) running interactively: the target's active
+    // components get their models, its sheet the animation; the run goes on from the host's timer
+    // until it ends or is stopped, and then tells its end as a batch run does. The result of the
+    // start; a run that did not start appends its log to log.
+    int runrealtime(const std::string& file, const NETLIST& netlist, IDEBUGTARGET& target, std::string& log);
+    // The interactive run ended: the models unloaded, the sheet told, the log kept and its end told.
+    void endrealtime();
+    // An interactive run goes on.
+    bool isrealtime() const { return realtime != nullptr; }
+    // The interactive run's window: its timer and the kernel's messages.
+    void onrealtimemessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Asks the running simulation to stop; nothing when none runs.
     void stop();
     // The last run's log, for the Debug menu's viewer.
@@ -83,6 +102,9 @@ public:
     // The worker's progress or end, or the run's timer: the status line follows the run.
     void onrunnotify();
 
+    // The class of the interactive run's window.
+    static constexpr char REALTIMECLASS[] = "ZmvdebugRealtime";
+
 private:
     HWND notifywindow();
 
@@ -93,4 +115,14 @@ private:
     std::string lastlog;
     HWND notify = nullptr;
     std::unique_ptr<TEXTVIEWER> viewer;
+    // The interactive run's log (its file closed), the run dropped.
+    std::string takerealtimelog();
+
+    std::unique_ptr<INTERACTIVERUN> realtime;
+    HWND realtimewindow = nullptr;
+    int realtimeoutput = -1; // the run's log file
+    IDEBUGTARGET* realtimetarget = nullptr; // the module's, while the run goes
+    std::vector<OBJECT*> activeparts; // the objects whose models the run loaded; the sheet's
+    bool stopasked = false;
+    bool inframe = false; // a tick is under way
 };

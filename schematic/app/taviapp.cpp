@@ -26,11 +26,13 @@
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
+#include "schematic/sim/active/activecomponent.h"
 
 TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     : APPLNEDITOR(process, getdesign(), editstatus, commands)
 {
     setapplnname("TAVI", "Schematic Capture");
+    registeractivecomponents();
     std::copy(std::begin(TAVISNAPS), std::end(TAVISNAPS), gridimperial);
     // The grid is drawn and the cursor snaps to a tenth of an inch until the user chooses.
     editstatus.gridkind = 32;

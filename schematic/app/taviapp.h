@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/appln/applnvars.h"
@@ -361,6 +362,8 @@ public:
     void endanimate() override;
     void animate(const ACTIVEEVENT* record) override;
     void walkobjects(intptr_t value) override;
+    // The tables of the objects a run's records name, for the current sheet.
+    void indexanimated();
     int configurediagnostics() override;
     // The diagnostics dialog with the component's entry selected and opened when it lies on the
     // current sheet (none: nothing selected).
@@ -515,6 +518,12 @@ private:
     // null when it is not installed.
     IDESIGNEXPLORER* designexplorer = nullptr;
     GDPA<PARTITION> keptpartitions; // results a paused run goes on from; owned
+    // The objects a running simulation's records name, built as it begins: components by their
+    // element id, wires by the identity their probe carries. Borrowed from the sheet, which the
+    // run keeps from editing.
+    std::unordered_map<uint32_t, BASE*> animatedparts;
+    std::unordered_map<uint32_t, BASE*> animatedwires;
+    int animatedchanges = 0; // records that reached an object in this animation frame
     DESIGNUNDO undo { getdesign(), *this, this };
 
     int preferencesregistered = 0;

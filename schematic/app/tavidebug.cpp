@@ -9,6 +9,7 @@
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/design/refreshstyles.h"
+#include "schematic/design/wireidentity.h"
 #include "schematic/objects/animstate.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
@@ -79,7 +80,7 @@ double TAVIAPP::getmaxspicestep()
 
 int TAVIAPP::loadmodel(OBJECT* component, IMODULE* host)
 {
-    // Only active components have simulator models of their own; none is placed yet.
+    // Active components without a model library work through their STATE: nothing to bind.
     return 0;
 }
 
@@ -113,7 +114,10 @@ void TAVIAPP::simstate(int state)
         else
             initsheetview(1);
     } else if (state == 1) {
+        // The animation draws with the design's settings as they are now.
+        refreshstyles(getdesign(), 0);
         animate(nullptr);
+        indexanimated();
     }
     if (state == 0 || state == 1)
         PostMessageA(hwnd, WM_COMMAND, CMD_SIMSTATECHANGED, 0);
@@ -137,11 +141,32 @@ void TAVIAPP::endanimate()
 {
     if (maindevice)
         maindevice->endanimate();
+    // The objects the frame changed are redrawn where they changed.
+    if (animatedchanges)
+        refresh(0);
+    animatedchanges = 0;
+}
+
+void TAVIAPP::indexanimated()
+{
+    animatedparts.clear();
+    animatedwires.clear();
+    if (OBJECTLIST* objects = getobjectlist())
+        for (BASE* item = objects->first(); item; item = item->getnext())
+            if (const uint32_t id = static_cast<OBJECT*>(item)->getelementid())
+                animatedparts.emplace(id, item);
+    const SHEET* sheet = getdesign().getcurrentsheet();
+    uint32_t index = 0;
+    if (OBJECTLIST* wires = getwirelist(); wires && sheet)
+        for (BASE* item = wires->first(); item; item = item->getnext())
+            animatedwires.emplace(wireidentity(sheet, ++index), item);
 }
 
 void TAVIAPP::animate(const ACTIVEEVENT* record)
 {
     if (!record) {
+        animatedparts.clear();
+        animatedwires.clear();
         beginanimate();
         for (OBJECTLIST* list : { getobjectlist(), getwirelist() })
             for (BASE* item = list ? list->first() : nullptr; item; item = item->getnext())
@@ -150,17 +175,19 @@ void TAVIAPP::animate(const ACTIVEEVENT* record)
         refresh(0);
         return;
     }
-    // A record of another sheet still reaches its object, which draws nothing.
+    const bool wire = record->kind == ANIM_LOGICSTATE || record->kind == ANIM_ANALOG;
+    const auto& table = wire ? animatedwires : animatedparts;
+    const auto found = table.find(record->first);
+    if (found == table.end())
+        return;
     VGDVC* device = nullptr;
     if (maindevice && record->sheet == getdesign().getcurrentsheetid()) {
         maindevice->setdrawmode(DRAWMODE_COPY);
         device = maindevice.get();
     }
     const ANIMSTATE state = animstate(*record);
-    if (OBJECTLIST* objects = getobjectlist())
-        for (BASE* item = objects->first(); item; item = item->getnext())
-            if (auto* object = dynamic_cast<OBJECT*>(item); object && object->getelementid() == record->first)
-                object->animate(&state, device);
+    found->second->animate(&state, device);
+    ++animatedchanges;
 }
 
 void TAVIAPP::walkobjects(intptr_t)

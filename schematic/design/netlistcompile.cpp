@@ -16,6 +16,7 @@
 #include "framework/documents/applnproject.h"
 #include "schematic/design/design.h"
 #include "schematic/design/powerrails.h"
+#include "schematic/design/wireidentity.h"
 #include "schematic/objects/netlistwords.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectflags.h"
@@ -29,13 +30,12 @@ constexpr int CREATEDOFFSET = 90;
 constexpr int SAVEDOFFSET = 118;
 constexpr int DATESIZE = 28;
 
-// A wire's identity for its probe: the sheet and its place in the sheet's wire list.
+} // namespace
+
 uint32_t wireidentity(const SHEET* sheet, uint32_t index)
 {
     return (sheet->id << 16) | (index & 0xFFFF);
 }
-
-} // namespace
 
 void DESIGN::compilenetlist(NETLIST* netlist, int kind, int options, int nets, int finish)
 {

@@ -126,6 +126,8 @@ void refreshstyles(DESIGN& design, int mode)
     updategraphcolours(designdefaults());
     updatedrawsettings(designdefaults());
     drawsettings().maxvoltage = design.animation.maxvoltage;
+    drawsettings().animflags = design.animation.flags;
+    drawsettings().currentthreshold = design.animation.currentthreshold;
     design.setdefaultfont(designdefaults().fontface);
     updatelibraries(design);
     if (mode == 0 || !design.getcurrentsheet())

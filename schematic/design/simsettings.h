@@ -8,16 +8,10 @@
 
 #include <cstdint>
 
+#include "schematic/objects/animstate.h"
+
 class PROPLIST;
 class VFILE;
-
-// Option flags: logic states of pins, wire voltage by colour, wire current by arrows, the
-// interactive options changed from the animation dialog, voltage and current on probes.
-constexpr int32_t ANIM_PINSTATES = 0x01;
-constexpr int32_t ANIM_WIRECOLOURS = 0x02;
-constexpr int32_t ANIM_WIREARROWS = 0x04;
-constexpr int32_t ANIM_OPTIONSCHANGED = 0x10;
-constexpr int32_t ANIM_PROBEVALUES = 0x20;
 
 struct ANIMSETTINGS {
     int32_t framespersecond = 20;

@@ -208,7 +208,7 @@ void PLACER::makecomponent(PASS& pass, const CTS& at)
         pass.drag = 1;
         return;
     }
-    auto* component = new COMPONENT(at, device, 0);
+    COMPONENT* component = newcomponent(at, device, 0);
     pass.object.reset(component);
     const std::string prefix = getprop(device->getproperties(), "DEVICE", "PREFIX");
     if (!prefix.empty())

@@ -13,6 +13,15 @@ constexpr int ANIM_ANALOG = 6; // a wire's voltage and current
 constexpr int ANIM_VALUE = 0; // a probe's reading: the number in voltage
 constexpr int ANIM_TEXT = 100; // a probe's reading as text
 
+// The design's animation option flags: logic states of pins, wire voltage by colour, wire current
+// by arrows, the interactive options changed from the animation dialog, voltage and current on
+// probes.
+constexpr int32_t ANIM_PINSTATES = 0x01;
+constexpr int32_t ANIM_WIRECOLOURS = 0x02;
+constexpr int32_t ANIM_WIREARROWS = 0x04;
+constexpr int32_t ANIM_OPTIONSCHANGED = 0x10;
+constexpr int32_t ANIM_PROBEVALUES = 0x20;
+
 struct ANIMSTATE {
     int kind = 0;
     int pin = 0;

@@ -45,8 +45,14 @@ class COMPONENT;
 // makes plain components. Answers the maker it replaces.
 using ACTIVEMAKER = COMPONENT* (*)(const CTS& at, DEVICE* device, int hide);
 ACTIVEMAKER setactivemaker(ACTIVEMAKER maker);
+// Makes the empty form the file reader fills for class byte 8; null reads plain components.
+// Answers the reader it replaces.
+using ACTIVEREADER = COMPONENT* (*)();
+ACTIVEREADER setactivereader(ACTIVEREADER reader);
 // A component of the device at the placement: the registered active kind for an active device.
 COMPONENT* newcomponent(const CTS& at, DEVICE* device, int hide);
+// An empty component for the reader of class byte 8: the registered active kind.
+COMPONENT* newactivecomponent();
 
 class COMPONENT : public OBJECT, public ICDBELEMENT, public ICDBMODULE {
 public:

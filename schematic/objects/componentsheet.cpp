@@ -12,6 +12,7 @@
 namespace {
 
 ACTIVEMAKER activemaker = nullptr;
+ACTIVEREADER activereader = nullptr;
 
 // The flags a copy takes over.
 constexpr uint8_t COPIEDFLAGS = COMP_CHILDMODULE | COMP_COMMONPINS | COMP_NOPRIMITIVE | COMP_NOPACKAGE | COMP_NOTFITTED;
@@ -23,6 +24,18 @@ ACTIVEMAKER setactivemaker(ACTIVEMAKER maker)
     ACTIVEMAKER previous = activemaker;
     activemaker = maker;
     return previous;
+}
+
+ACTIVEREADER setactivereader(ACTIVEREADER reader)
+{
+    ACTIVEREADER previous = activereader;
+    activereader = reader;
+    return previous;
+}
+
+COMPONENT* newactivecomponent()
+{
+    return activereader ? activereader() : new COMPONENT();
 }
 
 COMPONENT* newcomponent(const CTS& at, DEVICE* device, int hide)

@@ -30,6 +30,10 @@ struct DRAWSETTINGS {
     COLORREF zero = 0x60A060;
     COLORREF negative = 0xFF0000;
     double maxvoltage = 6.0;
+    // The animation's option flags (animstate.h) and the current below which a wire shows no
+    // arrows, amperes.
+    int animflags = 0;
+    double currentthreshold = 1e-6;
 };
 
 // The module's settings.

@@ -74,8 +74,9 @@ OBJECT* makeclassobject(int classbyte)
 {
     switch (classbyte) {
     case CLASS_COMPONENT:
-    case CLASS_ACTIVECOMPONENT:
         return new COMPONENT();
+    case CLASS_ACTIVECOMPONENT:
+        return newactivecomponent();
     case CLASS_DOT:
         return new DOT();
     case CLASS_SCRIPT:

@@ -96,6 +96,8 @@ BOX WIRE::getarea(AREACODES code)
     for (POINT p : points)
         box |= p;
     box.grow(style.penwidth / 2);
+    if (arrows)
+        box.grow(ARROWREACH);
     if (code == AREACODES(AREA_ALL))
         for (const LABEL& label : labels)
             box |= label.occa(LABELAREA_SHOWN);
@@ -180,7 +182,9 @@ void WIRE::plot(VGDVC* device, DRAWMODES mode)
 {
     if (!device)
         return;
-    if (points.size() >= 2)
+    if (mode == DRAW_VIEW && (animcolour != ANIM_NOCOLOUR || arrows))
+        plotanimated(device);
+    else if (points.size() >= 2)
         device->drawpolyline(points.data(), int(points.size()), style, drawmodeword(mode));
     for (const LABEL& label : labels)
         label.plot(device, mode, 0, 0);

@@ -19,6 +19,7 @@
 
 #include "platform/casq/styles.h"
 #include "platform/kelmar/label.h"
+#include "schematic/objects/animstate.h"
 #include "schematic/objects/base.h"
 
 class NETLIST;
@@ -71,8 +72,15 @@ public:
     int getobstacle(const LINE& probe, BOX* box) override;
     // Each horizontal or vertical segment of a path whose ends are the wire's.
     void markobstacle(WIREROUTER& router) override;
+    // Plain, or while animated in the animation's colour with arrows along the current.
     void plot(VGDVC* device, DRAWMODES mode) override;
     using BASE::map;
+    // A logic state (its colour) or an analog voltage and current (the voltage's colour, arrows
+    // along a current past the threshold), as far as the animation's flags show them; none ends
+    // the animation. Redrawn, and the end objects told, only when colour or arrows change.
+    void animate(const ANIMSTATE* state, VGDVC* device) override;
+    COLORREF getanimcolour() const { return animcolour; }
+    int getarrows() const { return arrows; }
 
     // Takes the pin connections at both ends (bit 0 of mode: asking each end object's own connect,
     // else the default OBJECT::connect) and joins the wire list; 1 when both were taken. Ends on
@@ -171,6 +179,11 @@ public:
 private:
     friend int joinwires(OBJECT* junction, WIRE* a, WIRE* b);
 
+    // How far an arrow head reaches from the path (wireanimate.cpp).
+    static constexpr int ARROWREACH = 127000;
+    // The path in the animation's colour, with its arrows.
+    void plotanimated(VGDVC* device) const;
+
     // A new wire of this one's kind and style between the ends, with the path, not yet linked.
     WIRE* makepart(OBJECT* from, POINT at, OBJECT* to, POINT too, const std::vector<POINT>& path) const;
     // This wire off the sheet for good, its two connections let go.
@@ -193,6 +206,8 @@ private:
     int kind;
     std::vector<LABEL> labels;
     std::vector<POINT> points;
+    COLORREF animcolour = ANIM_NOCOLOUR; // of the last animation
+    int arrows = 0; // the arrows' sense: -1, 0 (none) or +1
 };
 
 // Two wires that meet at the junction become one (the wire the saving mark keeps, else a new

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/hulvane/cdbrecords.h"
 #include "platform/hulvane/netlist.h"
 #include "schematic/objects/netlistwords.h"
 #include "schematic/objects/object.h"
@@ -38,7 +39,8 @@ void WIRE::netlistprobe(NETLIST* netlist, uint32_t identity)
     std::snprintf(name, sizeof name, "Y%08X", identity);
     PROPLIST props(0, 1);
     props.add("PRIMITIVE", "PASSIVE");
-    props.format("WIRE", "%08X:%08X", 0u, identity);
+    const SHEET* sheet = netlist->getcurrentsheet();
+    props.format("WIRE", "%08X:%08X", sheet ? unsigned(sheet->id) : 0u, identity);
     probe = netlist->addelement(name, "WPROBE", props, nullptr, 0);
 }
 

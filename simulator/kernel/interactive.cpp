@@ -51,8 +51,8 @@ int INTERACTIVE::writedata(IFvalue* reference, IFvalue* data)
 
 int INTERACTIVE::suspend()
 {
-    int was = pausedflag;
-    suspendedflag = pausedflag = 1;
+    suspendedflag = 1;
+    const int was = pausedflag.exchange(1);
     return was;
 }
 

@@ -2,6 +2,7 @@
 
 #include "simulator/kernel/analyses.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -53,8 +54,9 @@ private:
     // 0, then every part's watch record.
     void recordsegment();
 
-    int32_t pausedflag = 0;
-    int32_t suspendedflag = 0;
+    // The host's watchdog suspends a tick from another thread while the engine reads these.
+    std::atomic<int32_t> pausedflag = 0;
+    std::atomic<int32_t> suspendedflag = 0;
     DPA nodenames { 0 }; // IFuid items, not owned
     std::vector<double> kept { 0.0 }; // the last point; [0] is ground
 };

@@ -147,7 +147,7 @@ TEST(TaviDebugTarget, FramesAnimateTheWholeSheetAndARecordReachesItsObjectDrawnO
         ACTIVEEVENT record {};
         record.sheet = getdesign().getcurrentsheetid();
         record.first = 7;
-        record.kind = ACTIVEEVENT::KIND_WIRESTATE;
+        record.kind = ACTIVEEVENT::KIND_PINSTATE;
         record.words[0] = 3;
         tavi.animate(&record);
         record.sheet += 1;

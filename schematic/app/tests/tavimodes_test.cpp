@@ -930,8 +930,6 @@ TEST(TaviModes, ObjectCommandsWhoseModulesAreMissingSaySoAndDoNothing)
         } table[] = {
             { CTXCMD_EXPLORERPART, "The design explorer module 'PELVARD' is not installed: the command does nothing." },
             { CTXCMD_LAYOUTNET, "The design explorer module 'PELVARD' is not installed: the command does nothing." },
-            { CTXCMD_TOGGLE, "Actuators are operated in an interactive simulation, which is not available yet: the command "
-                             "does nothing." },
             { CTXCMD_DATASHEET, "No datasheet is available for this component." },
             { CTXCMD_MODELHELP, "Model Help is not available for this component." },
             { CTXCMD_OPERATINGPOINT, "Simulation must be paused whilst measuring!" },

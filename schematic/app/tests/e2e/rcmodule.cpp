@@ -8,6 +8,8 @@
 //                             saves the project
 //   rectifier REPORT PROJECT  the same with the newcomer's rectifier (rectifier.h)
 //   counter REPORT PROJECT    the same with the newcomer's clocked counter (counter.h)
+//   lamp REPORT PROJECT       a battery, a switch and a lamp run interactively, the switch clicked
+//                             on and off (lampcircuit.h)
 //   check REPORT              the project opened on the command line: reports the graph as it was
 //                             read and what its sheet draws
 // Each step writes "key=value" lines to REPORT: the trace's samples, what it measured of the curve
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +38,7 @@
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/counter.h"
+#include "schematic/app/tests/e2e/lampcircuit.h"
 #include "schematic/app/tests/e2e/rectifier.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
 #include "schematic/design/design.h"
@@ -100,6 +104,22 @@ private:
         // The window settles (its view laid out, the sheet fitted) before the work begins.
         if (!editor || !editor->getmaindevice() || ++settled < 10)
             return;
+        if (step == "lamp") {
+            // The run goes on beside the program: the timer looks at it and acts a step at a time.
+            if (busy)
+                return;
+            busy = true;
+            if (!lamp)
+                lamp = std::make_unique<e2e::LAMPRUN>(*editor, out, projectpath);
+            const bool done = lamp->poll();
+            busy = false;
+            if (!done)
+                return;
+            timer.stop();
+            std::ofstream(reportpath) << out.str();
+            PostMessageA(shown->hwnd, WM_CLOSE, 0, 0);
+            return;
+        }
         timer.stop();
         if (step == "build")
             build(*editor);
@@ -214,6 +234,8 @@ private:
     QTimer timer;
     int turns = 0;
     int settled = 0;
+    std::unique_ptr<e2e::LAMPRUN> lamp;
+    bool busy = false;
 };
 
 } // namespace

@@ -1,0 +1,457 @@
+#include "schematic/sim/active/activecomponent.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "core/containers/proplist.h"
+#include "framework/context/interfaces.h"
+#include "platform/casq/vgdvc.h"
+#include "platform/hulvane/cdbrecords.h"
+#include "platform/hulvane/netlist.h"
+#include "platform/kelmar/drawmodes.h"
+#include "platform/kelmar/symbol.h"
+#include "schematic/objects/device.h"
+#include "schematic/objects/editcmdinfo.h"
+#include "schematic/objects/netlistwords.h"
+#include "schematic/objects/objectflags.h"
+#include "schematic/objects/styletables.h"
+
+namespace {
+
+constexpr const char* MARKERNAMES[3] = { "$MKRINCREMENT", "$MKRDECREMENT", "$MKRTOGGLE" };
+constexpr const char* KEYPROPERTIES[3] = { "INC", "DEC", "KEY" };
+// What a marker's box answers a hit test with, and a snap to its origin.
+constexpr int HIT_MARKER = 269;
+constexpr int SNAP_MARKER = 10;
+// The command of an actuator key: the key's number in bits 12 to 15.
+constexpr unsigned short CMD_ACTUATORKEY = 3;
+// Repeats 1 to 5 of a held action wait: the pause before auto-repeat.
+constexpr int REPEATPAUSE = 5;
+// A marker whose symbol draws nothing is shown and clicked as this much around its origin: a
+// button the user can see and hit.
+constexpr int MARKERREACH = 76200;
+
+int decide(UISTATE& state, int enabled)
+{
+    state.enabled = enabled ? 1 : 0;
+    state.checked = 0;
+    return 1;
+}
+
+// A whole decimal number, else the fallback.
+int number(const char* text, int fallback)
+{
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end && *end == 0 ? int(value) : fallback;
+}
+
+int roundhalfaway(double value)
+{
+    return int(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5));
+}
+
+} // namespace
+
+STATEDATA statedata(const ANIMSTATE& state)
+{
+    STATEDATA data {};
+    data.kind = uint32_t(state.kind);
+    data.value = state.voltage;
+    return data;
+}
+
+ACTIVECOMPONENT::ACTIVECOMPONENT(const CTS& placement, DEVICE* device, int hide)
+    : COMPONENT(placement, device, hide)
+{
+}
+
+ACTIVECOMPONENT::ACTIVECOMPONENT() = default;
+
+ACTIVECOMPONENT::ACTIVECOMPONENT(const ACTIVECOMPONENT& other)
+    : COMPONENT(other)
+{
+}
+
+OBJECT* ACTIVECOMPONENT::copy() const
+{
+    return new ACTIVECOMPONENT(*this);
+}
+
+void ACTIVECOMPONENT::rebind()
+{
+    SYMBOL* body = device ? device->getsymbol() : nullptr;
+    markerflag = 0;
+    for (int i = 0; i < 3; ++i) {
+        markers[i] = nullptr;
+        markerplaces[i] = CTS();
+        if (body && body->getmarker(MARKERNAMES[i], &markerplaces[i], &markers[i]))
+            markerflag = 1;
+        const int key = number(props.getproptext().get(nullptr, KEYPROPERTIES[i]), 0);
+        keycommands[i] = key ? static_cast<unsigned short>(key * 4096 + CMD_ACTUATORKEY) : 0;
+    }
+    initial = number(getprop("STATE"), defaultstate());
+    shown = initial;
+    states = device ? device->numelementsymbols() : 0;
+    if (device && device->isbitwise())
+        states /= 2;
+    rebindflag = 0;
+}
+
+int ACTIVECOMPONENT::currentstate()
+{
+    return number(getprop("STATE"), defaultstate());
+}
+
+void ACTIVECOMPONENT::setstate(int state)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", state);
+    setprop(nullptr, "STATE", text, 3);
+}
+
+BOX ACTIVECOMPONENT::statebox(int state) const
+{
+    if (state < 0 || !device)
+        return VOIDBOX;
+    BOX box = device->getelementsbox(state);
+    if (box.isvalid())
+        box.map(placement);
+    return box;
+}
+
+BOX ACTIVECOMPONENT::markerbox(ACTUATORMARKER which) const
+{
+    const SYMBOL* marker = markers[which];
+    if (!marker)
+        return VOIDBOX;
+    BOX box = marker->occa(0);
+    if (!box.isvalid())
+        box = BOX(-MARKERREACH, -MARKERREACH, MARKERREACH, MARKERREACH);
+    box.map(markerplaces[which] * placement);
+    return box;
+}
+
+void ACTIVECOMPONENT::plotmarker(ACTUATORMARKER which, VGDVC* drawer, DWORD word) const
+{
+    const CTS at = markerplaces[which] * placement;
+    if (markers[which]->occa(0).isvalid()) {
+        markers[which]->plot(at, drawer, word);
+        return;
+    }
+    const GSTYLE_ENTRY* row = graphicstyles().get("ACTUATOR");
+    const GSTYLE style = row ? row->style : GSTYLE();
+    if (which == MARKER_TOGGLE) {
+        drawer->drawcircle(at.offset(), MARKERREACH / 2, style, word);
+        return;
+    }
+    // An arrow head pointing up (increment) or down (decrement) in the part's frame.
+    const int tip = which == MARKER_INCREMENT ? MARKERREACH / 2 : -MARKERREACH / 2;
+    const POINT corners[] = { at.map(POINT(-MARKERREACH / 2, -tip)), at.map(POINT(MARKERREACH / 2, -tip)),
+        at.map(POINT(0, tip)) };
+    drawer->drawpolygon(corners, 3, style, word);
+}
+
+int ACTIVECOMPONENT::evalstate(int element, const STATEDATA& data) const
+{
+    const int now = shown;
+    if (device && device->isbitwise()) {
+        const int bit = 1 << (element & 31);
+        const int mask = now < 0 ? 0 : now;
+        switch (data.kind) {
+        case 0:
+            return data.value > 0.5 ? mask | bit : mask & ~bit;
+        case 1:
+            if (data.number == 1)
+                return mask | bit;
+            return data.number == 0 ? mask & ~bit : -1;
+        case 2:
+            return data.number;
+        default:
+            return now;
+        }
+    }
+    switch (data.kind) {
+    case 0:
+        return std::isfinite(data.value) ? roundhalfaway((states - 1) * data.value) : now;
+    case 1:
+    case 2:
+        return data.number;
+    default:
+        return now;
+    }
+}
+
+int ACTIVECOMPONENT::changestate(int state)
+{
+    if (state == shown)
+        return 0;
+    setstate(state);
+    shown = state;
+    changed();
+    return 1;
+}
+
+int ACTIVECOMPONENT::increment(int repeat)
+{
+    if (repeat >= 1 && repeat <= REPEATPAUSE)
+        return 0;
+    // A device that names a model library whose model did not load is not stepped by hand.
+    if (device && device->hasmodeldll())
+        return 0;
+    const char* stored = getprop("STATE");
+    const int now = stored ? number(stored, 0) : (markerflag ? 0 : -1);
+    const int next = now < 0 ? 0 : now + 1;
+    if (next >= states)
+        return 0;
+    setstate(next);
+    return 1;
+}
+
+int ACTIVECOMPONENT::decrement(int repeat)
+{
+    if (repeat >= 1 && repeat <= REPEATPAUSE)
+        return 0;
+    if (device && device->hasmodeldll())
+        return 0;
+    const char* stored = getprop("STATE");
+    int now = stored ? number(stored, 0) : (markerflag ? 0 : states);
+    if (now == -1)
+        now = states;
+    if (now - 1 < 0)
+        return 0;
+    setstate(now - 1);
+    return 1;
+}
+
+int ACTIVECOMPONENT::toggle(int repeat)
+{
+    if (repeat != 0 || states != 2 || (device && device->hasmodeldll()))
+        return 0;
+    setstate(currentstate() != 0 ? 0 : 1);
+    return 1;
+}
+
+int ACTIVECOMPONENT::actuate(unsigned short command, int repeat, APPLNVIEWDVC*)
+{
+    if (rebindflag)
+        rebind();
+    const unsigned short id = command & 0xFFF;
+    int action = MARKER_TOGGLE; // a click on the part changes a two-state part over
+    if (id == CMD_ACTUATORKEY) {
+        action = -1;
+        for (int i = 0; i < 3; ++i)
+            if (command == keycommands[i])
+                action = i;
+    } else if (id >= CTXCMD_INCREMENT && id <= CTXCMD_TOGGLE) {
+        action = id - CTXCMD_INCREMENT;
+    }
+    const int stepped = action == MARKER_INCREMENT ? increment(repeat)
+        : action == MARKER_DECREMENT               ? decrement(repeat)
+        : action == MARKER_TOGGLE                  ? toggle(repeat)
+                                                   : 0;
+    if (stepped)
+        changed();
+    // A held increment or decrement goes on: past the pause the state steps on every repeat.
+    return action == MARKER_INCREMENT || action == MARKER_DECREMENT;
+}
+
+void ACTIVECOMPONENT::update(BOX& old, BOX& now)
+{
+    if (rebindflag)
+        rebind();
+    if (states) {
+        const int current = currentstate();
+        if (current != shown) {
+            old |= statebox(shown);
+            shown = current;
+            setflags(OBJ_CHANGED);
+        }
+    }
+    COMPONENT::update(old, now);
+}
+
+int ACTIVECOMPONENT::edit(POINT at, LABEL* label)
+{
+    const int edited = COMPONENT::edit(at, label);
+    if (edited)
+        rebindflag = 1;
+    return edited;
+}
+
+void ACTIVECOMPONENT::animate(const ANIMSTATE* state, VGDVC* device)
+{
+    if (!state) {
+        if (getprop("STATE")) {
+            const char* gang = getprop("GANG");
+            if (gang && strcasecmp(gang, "MASTER") == 0)
+                setstate(0);
+            else if (initial == -1)
+                delprop(nullptr, "STATE");
+        }
+    } else if (state->kind != ANIM_PINSTATE) {
+        if (rebindflag)
+            rebind();
+        changestate(evalstate(state->pin, statedata(*state)));
+    }
+    COMPONENT::animate(state, device);
+}
+
+int ACTIVECOMPONENT::editcmd(EDITCMDINFO& info, APPLNVIEWDVC* view)
+{
+    if (rebindflag)
+        rebind();
+    switch (info.command & 0xFFF) {
+    case CMD_ACTUATORKEY:
+        return info.command == keycommands[0] || info.command == keycommands[1]
+            || info.command == keycommands[2];
+    case CTXCMD_LEFTCLICK: {
+        COMPONENT::editcmd(info, view);
+        if (!markerflag || (info.next != CTXCMD_TAG && info.next != CTXCMD_OPERATINGPOINT))
+            return 0;
+        // The pointer, not the snapped cursor: markers are small and need not lie on the grid.
+        for (int i = 0; i < 3; ++i)
+            if (markerbox(ACTUATORMARKER(i)).contains(info.pointer)) {
+                info.next = static_cast<unsigned short>(CTXCMD_INCREMENT + i);
+                return 0;
+            }
+        // While editing a click on the body still tags the part; in a run it operates it.
+        if (info.simulating && device
+            && device->getextents(1, placement, getoverrides()).contains(info.pointer))
+            info.next = CTXCMD_ACTUATE429;
+        return 0;
+    }
+    case CTXCMD_MENU:
+        COMPONENT::editcmd(info, view);
+        if (!markerflag)
+            return 0;
+        if (!info.contexts.contains(CTXMENU_ACTUATOR))
+            info.contexts.append(CTXMENU_ACTUATOR);
+        return 1;
+    case CTXCMD_ACTUATE429:
+        return markerflag;
+    default:
+        return COMPONENT::editcmd(info, view);
+    }
+}
+
+int ACTIVECOMPONENT::uistate(unsigned short id, UISTATE& state)
+{
+    switch (id) {
+    case CTXCMD_INCREMENT:
+    case CTXCMD_DECREMENT:
+    case CTXCMD_TOGGLE:
+        if (rebindflag)
+            rebind();
+        return decide(state, markers[id - CTXCMD_INCREMENT] != nullptr);
+    default:
+        return COMPONENT::uistate(id, state);
+    }
+}
+
+TESTCODES ACTIVECOMPONENT::test(POINT point, int* distance)
+{
+    for (int i = 0; i < 3; ++i)
+        if (markerbox(ACTUATORMARKER(i)).contains(point)) {
+            if (distance) {
+                const POINT origin = (markerplaces[i] * placement).offset();
+                *distance = int(std::hypot(double(point.x - origin.x), double(point.y - origin.y)));
+            }
+            return TESTCODES(HIT_MARKER + i);
+        }
+    return COMPONENT::test(point, distance);
+}
+
+int ACTIVECOMPONENT::snap(int flags, POINT& point, int* code, int tolerance)
+{
+    for (int i = MARKER_INCREMENT; i <= MARKER_DECREMENT; ++i) {
+        if (!markers[i])
+            continue;
+        const POINT origin = (markerplaces[i] * placement).offset();
+        if (std::abs(point.x - origin.x) <= tolerance && std::abs(point.y - origin.y) <= tolerance) {
+            point = origin;
+            if (code)
+                *code = SNAP_MARKER + i;
+            return 1;
+        }
+    }
+    return COMPONENT::snap(flags, point, code, tolerance);
+}
+
+BOX ACTIVECOMPONENT::getarea(AREACODES code)
+{
+    BOX box = COMPONENT::getarea(code);
+    if (code == AREACODES(AREA_CONNECTIONS))
+        return box;
+    box |= statebox(shown);
+    for (int i = 0; i < 3; ++i)
+        box |= markerbox(ACTUATORMARKER(i));
+    return box;
+}
+
+void ACTIVECOMPONENT::replace(SYMBOL* old, SYMBOL* now)
+{
+    for (SYMBOL*& marker : markers)
+        if (marker == old)
+            marker = now;
+    COMPONENT::replace(old, now);
+}
+
+void ACTIVECOMPONENT::replace(DEVICE* old, DEVICE* now)
+{
+    if (old && old != device)
+        return;
+    COMPONENT::replace(old, now);
+    rebindflag = 1;
+}
+
+int ACTIVECOMPONENT::read(VFILE* file)
+{
+    const int done = COMPONENT::read(file);
+    // Left by older versions: what they kept of a run does not belong to the part.
+    for (const char* name : { "ACTIVE", "ACTUATOR", "INDICATOR" })
+        props.getproptext().remove(nullptr, name);
+    rebindflag = 1;
+    return done;
+}
+
+void ACTIVECOMPONENT::netlistelement(NETLIST* netlist)
+{
+    COMPONENT::netlistelement(netlist);
+    NET_PART* element = bound.netelement;
+    SHEET* sheet = netlist->getcurrentsheet();
+    if (!element || !sheet || !(netlist->getkind() & KIND_SIMULATION)
+        || !(netlist->getoptions() & OPT_REALTIME))
+        return;
+    // The simulator's records carry these back: the element id finds the part again.
+    element->props.format("SHEETID", "%08X", unsigned(sheet->id));
+    element->props.format("ACTIVE", "%08X", elementid);
+}
+
+void ACTIVECOMPONENT::plot(VGDVC* drawer, DRAWMODES mode)
+{
+    COMPONENT::plot(drawer, mode);
+    if (!drawer || !device || mode == DRAW_DRAG || mode == DRAW_OVERVIEW)
+        return;
+    const DWORD word = drawmodeword(mode);
+    if (shown >= 0)
+        device->plotelements(shown, 1, placement, drawer, word);
+    if (!markerflag || device->hasmodeldll())
+        return;
+    for (int i = 0; i < 3; ++i)
+        if (markers[i])
+            plotmarker(ACTUATORMARKER(i), drawer, word);
+}
+
+void registeractivecomponents()
+{
+    setactivemaker([](const CTS& at, DEVICE* device, int hide) -> COMPONENT* {
+        return new ACTIVECOMPONENT(at, device, hide);
+    });
+    setactivereader([]() -> COMPONENT* { return new ACTIVECOMPONENT(); });
+}
