@@ -34,13 +34,6 @@ constexpr int REPEATPAUSE = 5;
 // button the user can see and hit.
 constexpr int MARKERREACH = 76200;
 
-int decide(UISTATE& state, int enabled)
-{
-    state.enabled = enabled ? 1 : 0;
-    state.checked = 0;
-    return 1;
-}
-
 // A whole decimal number, else the fallback.
 int number(const char* text, int fallback)
 {
@@ -348,7 +341,9 @@ int ACTIVECOMPONENT::uistate(unsigned short id, UISTATE& state)
     case CTXCMD_TOGGLE:
         if (rebindflag)
             rebind();
-        return decide(state, markers[id - CTXCMD_INCREMENT] != nullptr);
+        state.enabled = markers[id - CTXCMD_INCREMENT] != nullptr;
+        state.checked = 0;
+        return 1;
     default:
         return COMPONENT::uistate(id, state);
     }
