@@ -169,8 +169,12 @@ void APPLNVIEWDVC::drawcursor(POINT at)
 {
     if (!shown && hiddenwhiledrawn)
         return;
-    if (hmode != HCURSOR_NONE && hcursorenabled)
+    if (hmode != HCURSOR_NONE && hcursorenabled) {
+        // The host's highlight comes off as the rest of the cursor does: drawn again.
+        setdrawmode(DRAWMODE_XOR);
         host->drawhcursor(this, hmode);
+        setdrawmode(DRAWMODE_COPY);
+    }
     if (handler) {
         setdrawmode(DRAWMODE_XOR);
         handler->drawcursor(at, getapplncolour(APPLNCOLOUR_CURSOR) ^ getapplncolour(APPLNCOLOUR_BACKGROUND));

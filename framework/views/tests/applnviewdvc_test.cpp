@@ -167,6 +167,40 @@ TEST(ViewDevice, TheCrosshairLeavesNoLinesBehindAZoom)
     });
 }
 
+// The host's highlight is drawn with the cursor: the cursor hidden again, the view is as it was.
+TEST(ViewDevice, TheHostsHighlightGoesWithTheCursor)
+{
+    class LIT : public APPLNOBJECT {
+    public:
+        explicit LIT(POINT at)
+            : box(at.x - INCH / 10, at.y - INCH / 10, at.x + INCH / 10, at.y + INCH / 10)
+        {
+        }
+        BOX getarea(AREACODES) override { return box; }
+        void map(CTS) override { }
+        void plot(VGDVC* device, DRAWMODES) override { device->fillbox(box, RGB(255, 0, 0)); }
+
+    private:
+        BOX box;
+    };
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        demo.setview(100, POINT(50000000, 50000000)); // blank paper, away from the drawing
+        UpdateWindow(device.gethwnd());
+        device.sethcursor(HCURSOR_OBJECT);
+        device.enablehcursor(1);
+        device.setcursorpos(device.client2world(clientcentre(device)));
+        const std::vector<COLORREF> before = shown(device);
+        LIT lit(device.getcursorpos());
+        demo.geteditstatus().highlight = &lit;
+
+        device.showcursor(1);
+        EXPECT_NE(shown(device), before) << "the highlight shows";
+        device.showcursor(0);
+        EXPECT_EQ(shown(device), before);
+        demo.geteditstatus().highlight = nullptr;
+    });
+}
+
 TEST(ViewDevice, AnArrowKeyMovesTheCursorOneStepOnlyOnAFullGrid)
 {
     runwithdemo(10, [&](auto&, DEMOEDITOR&, APPLNVIEWDVC& device) {
