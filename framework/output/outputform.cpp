@@ -151,7 +151,7 @@ void preview(FORM& form)
 {
     const PRINTERSTATE& printer = args.printer;
     PAGEPREVIEW* control = args.preview;
-    if (!args.print || !control || printer.dpix <= 0 || printer.dpiy <= 0) {
+    if (!args.print || !control || control->held || printer.dpix <= 0 || printer.dpiy <= 0) {
         if (control)
             control->enable(0);
         return;

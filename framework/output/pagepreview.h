@@ -76,6 +76,7 @@ public:
     int dpiy = 300;
     CONTROL* cursorwindow = nullptr; // shows the readout; not owned
     int metric = 1; // readouts in millimetres, else inches
+    int held = 0; // the form's module holds the preview off: it stays disabled and undrawn
 
 private:
     enum SCROLLING { NOSCROLL, SCROLLX, SCROLLY };

@@ -370,6 +370,18 @@ void CONTROL::enablechoice(int index, int on)
     }
 }
 
+long CONTROL::choicemask() const
+{
+    long mask = 0;
+    if (auto* group = qobject_cast<QButtonGroup*>(object)) {
+        const QList<QAbstractButton*> buttons = group->buttons();
+        for (int i = 0; i < buttons.size() && i < 32; ++i)
+            if (buttons[i]->isEnabled())
+                mask |= 1L << i;
+    }
+    return mask;
+}
+
 void CONTROL::setreal(double value)
 {
     if (kind == CK_VALUEEDIT)

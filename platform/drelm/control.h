@@ -94,6 +94,8 @@ public:
     void setrange(long low, long high);
     // Enables or disables one choice of a radio group.
     void enablechoice(int index, int on);
+    // The choices of a radio group that are enabled (bit n: choice n); 0 for other kinds.
+    long choicemask() const;
 
     // The value of a value edit: its text through the core's value reader (engineering multiplier
     // letters and units allowed); valid is set to 0 for text that is no number.

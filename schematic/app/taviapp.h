@@ -373,9 +373,19 @@ public:
     // The design's undo frames (taviundo.cpp): a row's mode opens one, UNDO_EDIT and UNDO_FAILED
     // end it.
     int undoframectl(UNDOMODES mode) override;
-    // Printing and exports: the sheet draws nothing yet, so neither does its output.
-    void op_initocs(OCS& settings) override { settings.initialised = 1; }
-    int op_drawocs(OCS& settings, VGDVC* device, char* filename) override { return 0; }
+    // Printing and exports (tavioutput.cpp). The settings for what the editor shows: the graph
+    // in a graph window, else the marked area or the current sheet, with the scopes allowed.
+    void op_initocs(OCS& settings) override;
+    // The scope drawn onto the device, a page a sheet (every sheet: the current one selected again
+    // after); 0 for success or the user's abort, else the device's fault code, told once.
+    int op_drawocs(OCS& settings, VGDVC* device, char* filename) override;
+    // The File menu's print, export and printer information commands (taviprint.cpp); the output
+    // forms' scope group offers what op_initocs allows. Printer information is 0 without a printer.
+    int file_print();
+    int file_export();
+    int file_printerinformation();
+    // The process's pop-up help, for the module's forms.
+    void showpopuphelp(const char* file, unsigned long id, HWND owner, int moveowner);
 
     // The document server (id 3).
     APPLNDOCUMENT* getdocument() override;
@@ -473,6 +483,10 @@ private:
     // The library's fresh entry of the name in place of the loaded one throughout the design.
     template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
     int stylepagecommand();
+    // The output's pages: the current graph in its window's size, or the sheets of the scope
+    // (design/sheetpages.h), the master sheet behind while it shows behind on the screen.
+    void plotgraph(VGDVC& device);
+    void plotsheets(const OCS& settings, VGDVC& device);
     // The graphs of the sheet become the module's graph list; the current graph stays when it is
     // among them, else the first is current.
     void findgraphs();

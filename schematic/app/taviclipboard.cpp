@@ -75,7 +75,7 @@ int TAVIAPP::copytoclipboard()
     {
         // The metafile device offers the picture on the clipboard as it ends.
         MFDVC picture(nullptr, nullptr, 0, RGB(255, 255, 255), UNITSPERINCH);
-        drawn = op_drawocs(settings, &picture, nullptr);
+        drawn = op_drawocs(settings, &picture, nullptr) == 0;
     }
 
     if (!written)

@@ -49,3 +49,10 @@ constexpr unsigned long MSG_SHEETCOPIED = 12036;
 // Captions and status texts (the string table).
 constexpr unsigned long STR_ANIMATING = 12644;
 constexpr unsigned long STR_MASTERSHEET = 12647;
+
+// Printing and exports.
+constexpr unsigned long MSG_OUTPUTABORTED = 14339;
+constexpr unsigned long MSG_NOCURRENTGRAPH = 14340;
+constexpr unsigned long MSG_DISKFULL = 14341;
+constexpr unsigned long MSG_OUTPUTFAILED = 14342;
+constexpr unsigned long MSG_MIXEDSHEETSIZES = 16129;

@@ -1,0 +1,338 @@
+// Printing and exporting the design: the scopes offered for what the editor shows, the pages the
+// sheets give at each scale, the master sheet behind a sheet of its size, and failed writes.
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/output/applnprint.h"
+#include "platform/casq/devices.h"
+#include "platform/casq/tests/recordingdevice.h"
+#include "platform/drelm/control.h"
+#include "platform/drelm/form.h"
+#include "platform/kelmar/primitives.h"
+#include "platform/win/qt/winqt.h"
+#include "schematic/app/outputscope.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/formdriver.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/design/circuit.h"
+#include "schematic/design/design.h"
+#include "schematic/objects/graphic.h"
+#include "schematic/objects/objectlist.h"
+#include "schematic/objects/tests/symbolfixture.h"
+#include "testsupport/testpaths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tavitest::withtavi;
+
+constexpr int INCH = 2540000;
+constexpr int MARGIN = 127000; // about a sheet's drawing
+constexpr int VECTOROPTION = 508;
+
+TEST(TaviOutput, TheScopesOfferedFollowTheGraphWindowTheCurrentGraphAndTheMarkedArea)
+{
+    const BOX marked(0, 0, INCH, INCH);
+    const struct {
+        int graphwindow;
+        int hasgraph;
+        BOX area;
+        int allowed;
+        int preselected;
+    } cases[] = {
+        { 1, 1, VOIDBOX, 0b0010, OCS_SCOPE_GRAPH },
+        { 1, 0, VOIDBOX, 0b0000, OCS_SCOPE_GRAPH },
+        { 1, 1, marked, 0b0010, OCS_SCOPE_GRAPH },
+        { 0, 0, VOIDBOX, 0b1100, OCS_SCOPE_SHEET },
+        { 0, 1, VOIDBOX, 0b1110, OCS_SCOPE_SHEET },
+        { 0, 0, marked, 0b1101, OCS_SCOPE_AREA },
+        { 0, 1, marked, 0b1111, OCS_SCOPE_AREA },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(allowedscopes(c.graphwindow, c.hasgraph, c.area), c.allowed)
+            << c.graphwindow << c.hasgraph << c.area.isvalid();
+        EXPECT_EQ(preselectedscope(c.graphwindow, c.area), c.preselected);
+    }
+}
+
+// The page sizes of a PDF file in inches, in page order.
+std::vector<std::pair<double, double>> pdfpages(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    std::vector<std::pair<double, double>> pages;
+    const std::regex box(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])");
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), box); it != std::sregex_iterator();
+         ++it)
+        pages.emplace_back(std::stod((*it)[1]) / 72, std::stod((*it)[2]) / 72);
+    return pages;
+}
+
+// A design of sheets, each a box drawn on it, sized as the sheet is.
+class OUTPUTDESIGN {
+public:
+    // The current sheet takes the size and a box.
+    void sheet(int32_t width, int32_t height, const BOX& box)
+    {
+        currentsheetsize() = { width, height };
+        draw(box);
+    }
+    // Drawn as an edit draws it: on the list, its area recorded.
+    void draw(const BOX& box)
+    {
+        getobjectlist()->add(new GRAPHIC(new PR_BOX(box, style)), 1);
+        BOX old = VOIDBOX;
+        BOX now = VOIDBOX;
+        getobjectlist()->update(old, now);
+    }
+    // Three sheets (the second current): 8 by 6 inches and 4 by 2 on sheets of one size, 6 by 4 on
+    // a larger one.
+    void threesheets()
+    {
+        DESIGN& design = getdesign();
+        sheet(10 * INCH, 7 * INCH, BOX(-4 * INCH, -3 * INCH, 4 * INCH, 3 * INCH));
+        design.addrootsheet();
+        sheet(10 * INCH, 7 * INCH, BOX(-2 * INCH, -INCH, 2 * INCH, INCH));
+        SHEET* second = design.getcurrentsheet();
+        design.addrootsheet();
+        sheet(17 * INCH, 11 * INCH, BOX(0, 0, 6 * INCH, 4 * INCH));
+        design.selectsheet(second);
+    }
+    ~OUTPUTDESIGN() { getdesign().reset(); } // before the style goes
+
+    schematictest::SYMBOLFIXTURE library;
+    GSTYLE_ENTRY style { "BOX", GSTYLE(25400, RGB(0, 0, 160), RGB(210, 225, 255)) };
+};
+
+// The settings as the command leaves them for the scope, into the file.
+OCS& prepare(TAVIAPP& tavi, int scope, const fs::path& file)
+{
+    tavi.op_initocs(tavi.ocs);
+    tavi.ocs.scope = scope;
+    tavi.ocs.tofile = 1;
+    copyoutputname(tavi.ocs.filename, file.string().c_str());
+    tavi.showdoc = 0;
+    tavi.bkcolour = RGB(255, 255, 255);
+    return tavi.ocs;
+}
+
+TEST(TaviOutput, EverySheetGoesToAPdfPageOfItsOwnSizeAndTheCurrentSheetStaysCurrent)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        sheets.threesheets();
+        SHEET* current = getdesign().getcurrentsheet();
+        prepare(tavi, OCS_SCOPE_ALLSHEETS, "three.pdf");
+        EXPECT_EQ(tavi.op_pdf(VECTOROPTION), 0);
+        const auto pages = pdfpages("three.pdf");
+        const double margin = 2.0 * MARGIN / INCH;
+        const std::vector<std::pair<double, double>> expected
+            = { { 8 + margin, 6 + margin }, { 4 + margin, 2 + margin }, { 6 + margin, 4 + margin } };
+        ASSERT_EQ(pages.size(), expected.size());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_NEAR(pages[i].first, expected[i].first, 0.02) << i;
+            EXPECT_NEAR(pages[i].second, expected[i].second, 0.02) << i;
+        }
+        EXPECT_EQ(getdesign().getcurrentsheet(), current);
+        EXPECT_TRUE(sheets.library.messages.empty());
+        fs::create_directories(VKT_ARTIFACTS_DIR);
+        fs::copy_file("three.pdf", fs::path(VKT_ARTIFACTS_DIR) / "schematic-export.pdf",
+            fs::copy_options::overwrite_existing);
+
+        // One-page kinds draw the current sheet alone.
+        prepare(tavi, OCS_SCOPE_SHEET, "current.svg");
+        EXPECT_EQ(tavi.op_svg(VECTOROPTION), 0);
+        EXPECT_TRUE(fs::exists("current.svg"));
+        EXPECT_FALSE(fs::exists("current-2.svg"));
+        prepare(tavi, OCS_SCOPE_SHEET, "current.png");
+        tavi.ocs.colour_bpp = 3; // the display's colours
+        EXPECT_EQ(tavi.op_bitmap(), 0);
+        const QImage image("current.png");
+        const int dpi = 100; // the first resolution
+        // The box's outline is as wide as a pixel.
+        EXPECT_NEAR(image.width(), (4 + margin) * dpi, 2);
+        EXPECT_NEAR(image.height(), (2 + margin) * dpi, 2);
+        for (const char* name : { "current.svg", "current.png" })
+            fs::copy_file(name,
+                fs::path(VKT_ARTIFACTS_DIR)
+                    / (std::string("schematic-export") + fs::path(name).extension().string()),
+                fs::copy_options::overwrite_existing);
+
+        // The marked area alone, at its size.
+        tavi.geteditstatus().outputarea = BOX(-2 * INCH, -INCH, 0, INCH);
+        prepare(tavi, OCS_SCOPE_AREA, "area.png");
+        EXPECT_EQ(tavi.ocs.scope_emask, 0b1101);
+        EXPECT_EQ(tavi.op_bitmap(), 0);
+        EXPECT_EQ(QImage("area.png").size(), QSize(2 * dpi, 2 * dpi));
+        tavi.geteditstatus().outputarea = VOIDBOX;
+
+        // An empty sheet is a page the size of its margins.
+        getdesign().addrootsheet();
+        prepare(tavi, OCS_SCOPE_SHEET, "empty.pdf");
+        EXPECT_EQ(tavi.op_pdf(VECTOROPTION), 0);
+        const auto empty = pdfpages("empty.pdf");
+        ASSERT_EQ(empty.size(), 1u);
+        EXPECT_NEAR(empty[0].first, margin, 0.01);
+    });
+}
+
+TEST(TaviOutput, ScaleAndFitToPageChangeTheDrawingSizeOnThePage)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        sheets.sheet(10 * INCH, 7 * INCH, BOX(0, 0, 4 * INCH - 2 * MARGIN, 2 * INCH - 2 * MARGIN));
+        const struct {
+            int scale;
+            int onlyshrink;
+            int page; // pixels square at 100 dpi
+            int width;
+        } cases[] = {
+            { OCS_SCALE_FULL, 0, 1000, 400 },
+            { 2, 0, 1000, 200 }, // 2:1
+            { 4, 0, 1000, 100 }, // 4:1
+            { OCS_SCALE_FIT, 0, 1000, 1000 },
+            { OCS_SCALE_FIT, 1, 1000, 400 }, // never enlarged
+            { OCS_SCALE_FIT, 1, 200, 200 },
+        };
+        for (const auto& c : cases) {
+            OCS settings = tavi.ocs;
+            tavi.op_initocs(settings);
+            settings.scale = c.scale;
+            settings.onlyshrink = c.onlyshrink;
+            BMDVC page(nullptr, 0, 0, RGB(255, 255, 255), INCH, 100);
+            page.setarea(RECT { 0, 0, c.page, c.page }, tagPOINT { c.page / 2, c.page / 2 });
+            EXPECT_EQ(tavi.op_drawocs(settings, &page, nullptr), 0);
+            EXPECT_NEAR(page.getextent().cx, c.width, 1) << c.scale << " " << c.onlyshrink << " " << c.page;
+        }
+    });
+}
+
+TEST(TaviOutput, TheMasterSheetIsDrawnUnderASheetOfItsSizeOnly)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        DESIGN& design = getdesign();
+        const SHEETSIZE size = currentsheetsize();
+        design.setmastersheet(1);
+        sheets.draw(BOX(-INCH, -INCH, INCH, INCH));
+        sheets.draw(BOX(-2 * INCH, -INCH, 2 * INCH, INCH));
+        design.setmastersheet(0);
+        sheets.sheet(size.width, size.height, BOX(0, 0, INCH, INCH));
+        design.addrootsheet();
+        sheets.sheet(size.width * 2, size.height, BOX(0, 0, INCH, INCH));
+        SHEET* larger = design.getcurrentsheet();
+
+        const auto figures = [&](SHEET* sheet) {
+            design.selectsheet(sheet);
+            casqtest::RECORDINGDVC device;
+            tavi.op_initocs(tavi.ocs);
+            EXPECT_EQ(tavi.op_drawocs(tavi.ocs, &device, nullptr), 0);
+            return device.recorder.figures.size();
+        };
+        const size_t alone = figures(larger);
+        EXPECT_GT(alone, 0u);
+        EXPECT_EQ(figures(design.getrootsheets().front()), 3 * alone) << "the master's two boxes under it";
+    });
+}
+
+TEST(TaviOutput, AFileThatCannotBeWrittenIsToldOnceAndLeavesNothing)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        sheets.sheet(10 * INCH, 7 * INCH, BOX(0, 0, INCH, INCH));
+        std::ofstream("plain") << "a file where a folder should be";
+        for (const fs::path& file : { fs::path("missing") / "out.pdf", fs::path("plain") / "out.pdf" }) {
+            sheets.library.messages.clear();
+            prepare(tavi, OCS_SCOPE_SHEET, file);
+            EXPECT_NE(tavi.op_pdf(VECTOROPTION), 0) << file;
+            EXPECT_EQ(sheets.library.messages.size(), 1u) << file;
+            EXPECT_FALSE(fs::exists(file));
+        }
+    });
+}
+
+// The scope group's buttons of the form: whether each is there and enabled.
+std::string scopechoices(QWidget& form)
+{
+    std::string shown;
+    for (int i = 0; i < 4; ++i) {
+        auto* button = form.findChild<QRadioButton*>(("scope" + std::to_string(i)).c_str());
+        shown += !button ? '-' : !button->isEnabled() ? '0' : button->isChecked() ? '*' : '1';
+    }
+    return shown;
+}
+
+TEST(TaviOutput, TheFormsOfferTheAllowedScopesAndOnlyMultiPageKindsOfferEverySheet)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        sheets.threesheets();
+        const struct {
+            unsigned short command;
+            const char* shown; // area, graph, sheet, all: '-' absent, '0' disabled, '1' offered, '*' chosen
+        } cases[] = {
+            { CMD_EXPORTPDF, "00*1" },
+            { CMD_EXPORTSVG, "00*-" },
+            { CMD_EXPORTBITMAP, "00*-" },
+            { CMD_EXPORTMETAFILE, "00*-" },
+            { CMD_EXPORTDXF, "00*-" },
+            { CMD_EXPORTEPS, "00*-" },
+            { CMD_EXPORTVECTOR, "00*-" },
+        };
+        for (const auto& c : cases) {
+            std::string shown;
+            EXPECT_TRUE(withform(tavi, c.command, "scope0", [&](QWidget& form) {
+                shown = scopechoices(form);
+                child<QPushButton>(form, "CANCEL").click();
+            })) << c.command;
+            EXPECT_EQ(shown, c.shown) << c.command;
+        }
+        EXPECT_FALSE(fs::exists("UNTITLED.PDF")) << "cancelled";
+    });
+}
+
+TEST(TaviOutput, EverySheetOfMixedSizesInThePrintFormSaysSoAndHoldsThePreviewOff)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        sheets.threesheets();
+        ASSERT_TRUE(withform(tavi, CMD_PRINT, "scope3", [&](QWidget& form) {
+            auto* shown = dynamic_cast<FORM*>(BASEWIN::fromhandle(winqt::windowof(&form)));
+            ASSERT_NE(shown, nullptr);
+            const auto previewshown = [&] { return shown->getctrl("PREVIEW")->isenabled() != 0; };
+            EXPECT_TRUE(previewshown());
+            const auto told = [&] {
+                return std::count_if(sheets.library.messages.begin(), sheets.library.messages.end(),
+                    [](const std::string& text) {
+                        return text.rfind("The design contains more than one sheet", 0) == 0;
+                    });
+            };
+            child<QRadioButton>(form, "scope3").click();
+            EXPECT_EQ(told(), 1);
+            EXPECT_FALSE(previewshown());
+            child<QRadioButton>(form, "scope2").click();
+            EXPECT_TRUE(previewshown());
+            EXPECT_EQ(told(), 1);
+            child<QPushButton>(form, "CANCEL").click();
+        }));
+    });
+}
+
+} // namespace
