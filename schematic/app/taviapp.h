@@ -483,7 +483,7 @@ private:
     // The library's fresh entry of the name in place of the loaded one throughout the design.
     template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
     int stylepagecommand();
-    // The output's pages: the current graph in its window's size, or the sheets of the scope
+    // The output's pages: the current graph (there is one) in its window's size, or the sheets of the scope
     // (design/sheetpages.h), the master sheet behind while it shows behind on the screen.
     void plotgraph(VGDVC& device);
     void plotsheets(const OCS& settings, VGDVC& device);

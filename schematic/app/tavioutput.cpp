@@ -85,6 +85,12 @@ int TAVIAPP::op_drawocs(OCS& settings, VGDVC* device, char* filename)
 {
     if (!device)
         return FDI_UNSUPPORTED;
+    if (settings.scope == OCS_SCOPE_GRAPH && !currentgraph()) {
+        // Told here; nothing is written.
+        error(getapplnmessage(MSG_NOCURRENTGRAPH));
+        device->abort();
+        return 0;
+    }
     FAULTWATCH watch;
     device->openoutput(filename);
     if (device->begin()) {
@@ -109,10 +115,6 @@ int TAVIAPP::op_drawocs(OCS& settings, VGDVC* device, char* filename)
 void TAVIAPP::plotgraph(VGDVC& device)
 {
     GRAPH* graph = currentgraph();
-    if (!graph) {
-        error(getapplnmessage(MSG_NOCURRENTGRAPH));
-        return;
-    }
     const BOX shown = graph->getwindow() ? graph->getwindow()->windowbox() : graph->getcurrentbox();
     BOX page(0, 0, int32_t(shown.width()), int32_t(shown.height()));
     device.setwindow(page);

@@ -98,7 +98,7 @@ TEST(TaviCommands, KnownCommandsAndTheModulesOwnRangesAreHandledOthersAreNot)
             unsigned short id;
             int handled;
         } table[] = {
-            { CMD_PRINT, 1 }, // found, not built yet: does nothing
+            { CMD_ERC, 1 }, // found, not built yet: does nothing
             { CMD_BLOCKDELETE, 1 },
             { CMD_OBJECTCONTEXT, 1 },
             { CMD_OBJECTCONTEXT | 0x2000, 1 },
@@ -346,9 +346,12 @@ TEST(TaviCommands, EveryCommandTheMenusAndToolBarsOfferIsBuiltAndTheOthersAreGre
             EXPECT_NE(row->handler, nullptr) << "menu item " << id << " is offered and does nothing";
         });
         EXPECT_GT(offered, 40);
-        // Print and the graphics exports wait for their issue, and say so by being greyed.
-        for (unsigned id : { CMD_PRINT, CMD_EXPORTBITMAP, CMD_EXPORTSVG, CMD_ERC, CMD_KEYBOARDMAPPING })
+        // Commands not built yet say so by being greyed; print and the exports are offered.
+        for (unsigned id : { CMD_ERC, CMD_KEYBOARDMAPPING })
             EXPECT_NE(std::find(greyed.begin(), greyed.end(), id), greyed.end()) << "id " << id;
+        for (unsigned id :
+            { CMD_PRINT, CMD_EXPORTBITMAP, CMD_EXPORTSVG, CMD_EXPORTPDF, CMD_PRINTERINFORMATION })
+            EXPECT_EQ(std::find(greyed.begin(), greyed.end(), id), greyed.end()) << "id " << id;
 
         // The tool bars take their states as the menus open.
         tavi.oninitmenu();

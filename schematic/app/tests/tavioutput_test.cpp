@@ -30,6 +30,7 @@
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
+#include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/tests/symbolfixture.h"
@@ -332,6 +333,40 @@ TEST(TaviOutput, EverySheetOfMixedSizesInThePrintFormSaysSoAndHoldsThePreviewOff
             EXPECT_EQ(told(), 1);
             child<QPushButton>(form, "CANCEL").click();
         }));
+    });
+}
+
+TEST(TaviOutput, TheCurrentGraphIsAPageOfItsOwnSizeAndWithoutOneNothingIsWritten)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        prepare(tavi, OCS_SCOPE_GRAPH, "graph.png");
+        tavi.pushcontext(); // as a command runs, so that the module's messages are found
+        EXPECT_EQ(tavi.op_bitmap(), FDI_ABORTED) << "the device's code";
+        tavi.popcontext();
+        EXPECT_EQ(sheets.library.messages, std::vector<std::string> { "No current graph!" });
+        EXPECT_FALSE(fs::exists("graph.png"));
+
+        tavi::TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+        currentgraph() = &graph;
+        prepare(tavi, OCS_SCOPE_GRAPH, "graph.png");
+        EXPECT_EQ(tavi.ocs.scope_emask, 0b1110);
+        EXPECT_EQ(tavi.op_bitmap(), 0);
+        EXPECT_EQ(QImage("graph.png").size(), QSize(600, 400));
+        EXPECT_EQ(graph.getcurrentbox(), BOX(0, 0, 6 * INCH, 4 * INCH)) << "back in its box on the sheet";
+        currentgraph() = nullptr;
+    });
+}
+
+TEST(TaviOutput, PrinterInformationShowsThePrintersCapabilitiesInTheReportViewer)
+{
+    tavitest::HOSTPROCESS process;
+    withtavi<tavitest::HOSTPROCESS>(process, [](tavitest::HOSTPROCESS& running, TAVIAPP& tavi) {
+        tavi.pushcontext();
+        tavi.docommand(CMD_PRINTERINFORMATION);
+        tavi.popcontext();
+        ASSERT_EQ(running.viewer.shown.size(), 1u);
+        EXPECT_EQ(running.viewer.shown[0].rfind("Printer Capabilities (", 0), 0u) << running.viewer.shown[0];
     });
 }
 
