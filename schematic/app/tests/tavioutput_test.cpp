@@ -34,6 +34,7 @@
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/tests/symbolfixture.h"
+#include "testsupport/temp_folder.h"
 #include "testsupport/testpaths.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,17 @@ TEST(TaviOutput, TheScopesOfferedFollowTheGraphWindowTheCurrentGraphAndTheMarked
             << c.graphwindow << c.hasgraph << c.area.isvalid();
         EXPECT_EQ(preselectedscope(c.graphwindow, c.area), c.preselected);
     }
+}
+
+// A file of the test's own folder.
+fs::path here(const char* name)
+{
+    return vkt::test::tempFolder() / name;
+}
+
+QImage imageof(const fs::path& file)
+{
+    return QImage(QString::fromStdString(file.string()));
 }
 
 // The page sizes of a PDF file in inches, in page order.
@@ -140,9 +152,9 @@ TEST(TaviOutput, EverySheetGoesToAPdfPageOfItsOwnSizeAndTheCurrentSheetStaysCurr
     withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         sheets.threesheets();
         SHEET* current = getdesign().getcurrentsheet();
-        prepare(tavi, OCS_SCOPE_ALLSHEETS, "three.pdf");
+        prepare(tavi, OCS_SCOPE_ALLSHEETS, here("three.pdf"));
         EXPECT_EQ(tavi.op_pdf(VECTOROPTION), 0);
-        const auto pages = pdfpages("three.pdf");
+        const auto pages = pdfpages(here("three.pdf"));
         const double margin = 2.0 * MARGIN / INCH;
         const std::vector<std::pair<double, double>> expected
             = { { 8 + margin, 6 + margin }, { 4 + margin, 2 + margin }, { 6 + margin, 4 + margin } };
@@ -154,41 +166,40 @@ TEST(TaviOutput, EverySheetGoesToAPdfPageOfItsOwnSizeAndTheCurrentSheetStaysCurr
         EXPECT_EQ(getdesign().getcurrentsheet(), current);
         EXPECT_TRUE(sheets.library.messages.empty());
         fs::create_directories(VKT_ARTIFACTS_DIR);
-        fs::copy_file("three.pdf", fs::path(VKT_ARTIFACTS_DIR) / "schematic-export.pdf",
+        fs::copy_file(here("three.pdf"), fs::path(VKT_ARTIFACTS_DIR) / "schematic-export.pdf",
             fs::copy_options::overwrite_existing);
 
         // One-page kinds draw the current sheet alone.
-        prepare(tavi, OCS_SCOPE_SHEET, "current.svg");
+        prepare(tavi, OCS_SCOPE_SHEET, here("current.svg"));
         EXPECT_EQ(tavi.op_svg(VECTOROPTION), 0);
-        EXPECT_TRUE(fs::exists("current.svg"));
-        EXPECT_FALSE(fs::exists("current-2.svg"));
-        prepare(tavi, OCS_SCOPE_SHEET, "current.png");
+        EXPECT_TRUE(fs::exists(here("current.svg")));
+        EXPECT_FALSE(fs::exists(here("current-2.svg")));
+        prepare(tavi, OCS_SCOPE_SHEET, here("current.png"));
         tavi.ocs.colour_bpp = 3; // the display's colours
         EXPECT_EQ(tavi.op_bitmap(), 0);
-        const QImage image("current.png");
+        const QImage image = imageof(here("current.png"));
         const int dpi = 100; // the first resolution
         // The box's outline is as wide as a pixel.
         EXPECT_NEAR(image.width(), (4 + margin) * dpi, 2);
         EXPECT_NEAR(image.height(), (2 + margin) * dpi, 2);
-        for (const char* name : { "current.svg", "current.png" })
+        for (const fs::path& name : { here("current.svg"), here("current.png") })
             fs::copy_file(name,
-                fs::path(VKT_ARTIFACTS_DIR)
-                    / (std::string("schematic-export") + fs::path(name).extension().string()),
+                fs::path(VKT_ARTIFACTS_DIR) / ("schematic-export" + name.extension().string()),
                 fs::copy_options::overwrite_existing);
 
         // The marked area alone, at its size.
         tavi.geteditstatus().outputarea = BOX(-2 * INCH, -INCH, 0, INCH);
-        prepare(tavi, OCS_SCOPE_AREA, "area.png");
+        prepare(tavi, OCS_SCOPE_AREA, here("area.png"));
         EXPECT_EQ(tavi.ocs.scope_emask, 0b1101);
         EXPECT_EQ(tavi.op_bitmap(), 0);
-        EXPECT_EQ(QImage("area.png").size(), QSize(2 * dpi, 2 * dpi));
+        EXPECT_EQ(imageof(here("area.png")).size(), QSize(2 * dpi, 2 * dpi));
         tavi.geteditstatus().outputarea = VOIDBOX;
 
         // An empty sheet is a page the size of its margins.
         getdesign().addrootsheet();
-        prepare(tavi, OCS_SCOPE_SHEET, "empty.pdf");
+        prepare(tavi, OCS_SCOPE_SHEET, here("empty.pdf"));
         EXPECT_EQ(tavi.op_pdf(VECTOROPTION), 0);
-        const auto empty = pdfpages("empty.pdf");
+        const auto empty = pdfpages(here("empty.pdf"));
         ASSERT_EQ(empty.size(), 1u);
         EXPECT_NEAR(empty[0].first, margin, 0.01);
     });
@@ -258,8 +269,8 @@ TEST(TaviOutput, AFileThatCannotBeWrittenIsToldOnceAndLeavesNothing)
     OUTPUTDESIGN sheets;
     withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         sheets.sheet(10 * INCH, 7 * INCH, BOX(0, 0, INCH, INCH));
-        std::ofstream("plain") << "a file where a folder should be";
-        for (const fs::path& file : { fs::path("missing") / "out.pdf", fs::path("plain") / "out.pdf" }) {
+        std::ofstream(here("plain")) << "a file where a folder should be";
+        for (const fs::path& file : { here("missing") / "out.pdf", here("plain") / "out.pdf" }) {
             sheets.library.messages.clear();
             prepare(tavi, OCS_SCOPE_SHEET, file);
             EXPECT_NE(tavi.op_pdf(VECTOROPTION), 0) << file;
@@ -340,19 +351,19 @@ TEST(TaviOutput, TheCurrentGraphIsAPageOfItsOwnSizeAndWithoutOneNothingIsWritten
 {
     OUTPUTDESIGN sheets;
     withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
-        prepare(tavi, OCS_SCOPE_GRAPH, "graph.png");
+        prepare(tavi, OCS_SCOPE_GRAPH, here("graph.png"));
         tavi.pushcontext(); // as a command runs, so that the module's messages are found
         EXPECT_EQ(tavi.op_bitmap(), FDI_ABORTED) << "the device's code";
         tavi.popcontext();
         EXPECT_EQ(sheets.library.messages, std::vector<std::string> { "No current graph!" });
-        EXPECT_FALSE(fs::exists("graph.png"));
+        EXPECT_FALSE(fs::exists(here("graph.png")));
 
         tavi::TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
         currentgraph() = &graph;
-        prepare(tavi, OCS_SCOPE_GRAPH, "graph.png");
+        prepare(tavi, OCS_SCOPE_GRAPH, here("graph.png"));
         EXPECT_EQ(tavi.ocs.scope_emask, 0b1110);
         EXPECT_EQ(tavi.op_bitmap(), 0);
-        EXPECT_EQ(QImage("graph.png").size(), QSize(600, 400));
+        EXPECT_EQ(imageof(here("graph.png")).size(), QSize(600, 400));
         EXPECT_EQ(graph.getcurrentbox(), BOX(0, 0, 6 * INCH, 4 * INCH)) << "back in its box on the sheet";
         currentgraph() = nullptr;
     });

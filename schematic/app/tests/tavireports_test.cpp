@@ -32,6 +32,7 @@
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/objectlist.h"
+#include "testsupport/temp_folder.h"
 #include "testsupport/testpaths.h"
 
 namespace {
@@ -230,7 +231,9 @@ TEST(TaviReports, AStarterDeviceAndSymbolAreDrawnWhereTheyArePlacedAndADamagedRe
         ASSERT_NE(renderer, nullptr);
         // Each fitted to a page of its own, side by side in the artifact.
         const auto drawn = [&](const LIBRARYITEM& item) {
-            const std::string file = std::string(item.name).substr(item.name[0] == '$') + ".png";
+            const std::string file
+                = (vkt::test::tempFolder() / (std::string(item.name).substr(item.name[0] == '$') + ".png"))
+                      .string();
             {
                 BMDVC image(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, 100);
                 image.begin();
