@@ -27,6 +27,7 @@
 #include "schematic/app/outputscope.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
+#include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
@@ -131,6 +132,7 @@ public:
     ~OUTPUTDESIGN() { getdesign().reset(); } // before the style goes
 
     schematictest::SYMBOLFIXTURE library;
+    RECORDEDBOXES boxes; // answered OK; what the boxes said in boxes.texts
     GSTYLE_ENTRY style { "BOX", GSTYLE(25400, RGB(0, 0, 160), RGB(210, 225, 255)) };
 };
 
@@ -164,7 +166,7 @@ TEST(TaviOutput, EverySheetGoesToAPdfPageOfItsOwnSizeAndTheCurrentSheetStaysCurr
             EXPECT_NEAR(pages[i].second, expected[i].second, 0.02) << i;
         }
         EXPECT_EQ(getdesign().getcurrentsheet(), current);
-        EXPECT_TRUE(sheets.library.messages.empty());
+        EXPECT_TRUE(RECORDEDBOXES::texts.empty());
         fs::create_directories(VKT_ARTIFACTS_DIR);
         fs::copy_file(here("three.pdf"), fs::path(VKT_ARTIFACTS_DIR) / "schematic-export.pdf",
             fs::copy_options::overwrite_existing);
@@ -271,10 +273,10 @@ TEST(TaviOutput, AFileThatCannotBeWrittenIsToldOnceAndLeavesNothing)
         sheets.sheet(10 * INCH, 7 * INCH, BOX(0, 0, INCH, INCH));
         std::ofstream(here("plain")) << "a file where a folder should be";
         for (const fs::path& file : { here("missing") / "out.pdf", here("plain") / "out.pdf" }) {
-            sheets.library.messages.clear();
+            RECORDEDBOXES::texts.clear();
             prepare(tavi, OCS_SCOPE_SHEET, file);
             EXPECT_NE(tavi.op_pdf(VECTOROPTION), 0) << file;
-            EXPECT_EQ(sheets.library.messages.size(), 1u) << file;
+            EXPECT_EQ(RECORDEDBOXES::texts.size(), 1u) << file;
             EXPECT_FALSE(fs::exists(file));
         }
     });
@@ -331,8 +333,8 @@ TEST(TaviOutput, EverySheetOfMixedSizesInThePrintFormSaysSoAndHoldsThePreviewOff
             const auto previewshown = [&] { return shown->getctrl("PREVIEW")->isenabled() != 0; };
             EXPECT_TRUE(previewshown());
             const auto told = [&] {
-                return std::count_if(sheets.library.messages.begin(), sheets.library.messages.end(),
-                    [](const std::string& text) {
+                return std::count_if(
+                    RECORDEDBOXES::texts.begin(), RECORDEDBOXES::texts.end(), [](const std::string& text) {
                         return text.rfind("The design contains more than one sheet", 0) == 0;
                     });
             };
@@ -355,7 +357,7 @@ TEST(TaviOutput, TheCurrentGraphIsAPageOfItsOwnSizeAndWithoutOneNothingIsWritten
         tavi.pushcontext(); // as a command runs, so that the module's messages are found
         EXPECT_EQ(tavi.op_bitmap(), FDI_ABORTED) << "the device's code";
         tavi.popcontext();
-        EXPECT_EQ(sheets.library.messages, std::vector<std::string> { "No current graph!" });
+        EXPECT_EQ(RECORDEDBOXES::texts, std::vector<std::string> { "No current graph!" });
         EXPECT_FALSE(fs::exists(here("graph.png")));
 
         tavi::TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
