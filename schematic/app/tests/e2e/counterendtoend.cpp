@@ -7,12 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "schematic/app/tests/e2e/runstep.h"
-#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -21,14 +18,9 @@ using e2e::number;
 
 TEST(CounterEndToEnd, ADrawnCounterSimulatesItsFourthOutputAtOneSixteenthOfTheClock)
 {
-    setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry").c_str(), 1);
-    const std::filesystem::path folder = vkt::test::makeTempSubfolder("counter");
     const std::string screenshot = e2e::screenshotnamed("newcomer-counter.png");
     std::string output;
-    const e2e::REPORT built = e2e::runstep("",
-        "counter " + (folder / "built.txt").string() + " " + (folder / "counter.vktprj").string(),
-        folder / "built.txt", screenshot.empty() ? "offscreen" : "xcb",
-        vkt::test::makeTempSubfolder("results"), output);
+    const e2e::REPORT built = e2e::drawcircuit("counter", screenshot, output);
     EXPECT_EQ(at(built, "device.COUNTER4"), "1") << output;
     EXPECT_EQ(at(built, "placed"), "4");
     EXPECT_EQ(at(built, "wires"), "7");

@@ -7,12 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "schematic/app/tests/e2e/runstep.h"
-#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -21,14 +18,9 @@ using e2e::number;
 
 TEST(RectifierEndToEnd, ADrawnRectifierHasSquareWiresANamedProbeAndARectifiedCurve)
 {
-    setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry").c_str(), 1);
-    const std::filesystem::path folder = vkt::test::makeTempSubfolder("rectifier");
     const std::string screenshot = e2e::screenshotnamed("newcomer-rectifier.png");
     std::string output;
-    const e2e::REPORT built = e2e::runstep("",
-        "rectifier " + (folder / "built.txt").string() + " " + (folder / "rectifier.vktprj").string(),
-        folder / "built.txt", screenshot.empty() ? "offscreen" : "xcb",
-        vkt::test::makeTempSubfolder("results"), output);
+    const e2e::REPORT built = e2e::drawcircuit("rectifier", screenshot, output);
     for (const char* device : { "device.DRECT", "device.RES", "device.CAP" })
         EXPECT_EQ(at(built, device), "1") << device << '\n' << output;
     EXPECT_EQ(at(built, "placed"), "6");

@@ -6,6 +6,7 @@
 
 #include "shell/main/tests/vktrun.h"
 #include "testsupport/command.h"
+#include "testsupport/temp_folder.h"
 
 namespace e2e {
 
@@ -36,6 +37,16 @@ double number(const REPORT& report, const std::string& key)
 {
     const std::string text = at(report, key);
     return text == "(absent)" ? std::nan("") : std::stod(text);
+}
+
+REPORT drawcircuit(const char* circuit, const std::string& screenshot, std::string& output)
+{
+    setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry").c_str(), 1);
+    const std::filesystem::path folder = vkt::test::makeTempSubfolder(circuit);
+    const std::filesystem::path report = folder / "built.txt";
+    const std::filesystem::path project = folder / (std::string(circuit) + ".vktprj");
+    return runstep("", std::string(circuit) + " " + report.string() + " " + project.string(), report,
+        screenshot.empty() ? "offscreen" : "xcb", vkt::test::makeTempSubfolder("results"), output);
 }
 
 std::string screenshotnamed(const char* name)

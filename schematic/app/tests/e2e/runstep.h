@@ -16,6 +16,9 @@ using REPORT = std::map<std::string, std::string>;
 // exit code and output go to output.
 REPORT runstep(const std::string& arguments, const std::string& step, const std::filesystem::path& report,
     const char* platform, const std::filesystem::path& results, std::string& output);
+// The circuit's step ("rectifier", "counter") run in a new project with a registry of its own, on
+// the real X server when a screenshot is asked for; its report.
+REPORT drawcircuit(const char* circuit, const std::string& screenshot, std::string& output);
 // The value of the key, "(absent)" when the report lacks it.
 std::string at(const REPORT& report, const std::string& key);
 // The key's value as a number; not a number when the report lacks it.
