@@ -274,11 +274,18 @@ const char* PROBE::getprop(const char* name)
     return props.getproptext()[name];
 }
 
+// Queued as well, so that the next update names it even when nothing else about it changed.
+void PROBE::renamelater()
+{
+    needsnaming = 1;
+    changed();
+}
+
 PINCONN* PROBE::connect(int x, int y, WIRE* wire)
 {
     PINCONN* pin = OBJECT::connect(x, y, wire);
     if (pin)
-        needsnaming = 1;
+        renamelater();
     return pin;
 }
 
@@ -286,7 +293,7 @@ int PROBE::disconnect(PINCONN* pin, WIRE* wire)
 {
     const int detached = OBJECT::disconnect(pin, wire);
     if (detached)
-        needsnaming = 1;
+        renamelater();
     return detached;
 }
 

@@ -148,6 +148,8 @@ protected:
     virtual const char* labelstyle() const = 0;
     // Whether a probe of the same kind stands on the origin on the current sheet.
     bool standsontwin() const;
+    // A connection changed: name it again at the next update.
+    void renamelater();
 
     int type;
     SYMBOL* symbol = nullptr; // the symbol library's

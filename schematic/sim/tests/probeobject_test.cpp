@@ -130,6 +130,32 @@ TEST_F(ProbeObject, ATerminalNamesItOnlyByItsLabel)
     }
 }
 
+TEST_F(ProbeObject, AGeneratorWiredAfterItWasDroppedNamesItselfAtTheNextUpdate)
+{
+    COMPONENT* r1 = onepin("R1");
+    auto* source = drop(new GENERATOR(CTS(POINT(0, 60 * INCH)), "DCLOCK"));
+    // Updated and drawn as the view does, so that nothing is left queued.
+    const auto settle = [] {
+        BOX old, now;
+        getobjectlist()->update(old, now);
+        getobjectlist()->draw(now, 1, nullptr, 0, 0);
+    };
+    settle();
+    ASSERT_STREQ(source->getname(), "?");
+    ASSERT_FALSE(source->ischanged());
+    // Drawn as the wire command draws it: each end object is asked for its own connection.
+    const POINT a = source->pinnode(0), b = r1->pinnode(0);
+    auto* drawn = new WIRE(source, a.x, a.y, r1, b.x, b.y, 0);
+    const POINT path[] = { a, b };
+    drawn->setpoints(path, 2);
+    ASSERT_EQ(drawn->connect(1), 1);
+    settle();
+    EXPECT_STREQ(source->getname(), "R1(1)") << "the name drawn, not only the one asked for";
+    drawn->unlink(1);
+    settle();
+    EXPECT_STREQ(source->getname(), "?") << "taken off its net, it forgets the net's name";
+}
+
 TEST_F(ProbeObject, AUserNameStaysWhileTheConnectionsChange)
 {
     WIRE* wire = line({ "NET" });
