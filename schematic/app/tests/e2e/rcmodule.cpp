@@ -18,8 +18,6 @@
 // server, with VKT_SCREENSHOT_PATH set) whether the screenshot of the frame was saved. Then it
 // closes the frame.
 
-#include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,7 +30,6 @@
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
 #include "platform/hulvane/netlist.h"
-#include "platform/win/messagebox.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
@@ -41,6 +38,7 @@
 #include "schematic/app/tests/e2e/lampcircuit.h"
 #include "schematic/app/tests/e2e/rectifier.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
+#include "schematic/app/tests/e2e/stepmodule.h"
 #include "schematic/design/design.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/graphs/trace.h"
@@ -59,40 +57,15 @@ constexpr double TIMES[] = { 0.25e-3, 0.5e-3, 1e-3, 2e-3, 3e-3, 4.5e-3 };
 constexpr double TAU = 1e3 * 1e-6;
 constexpr double STOPTIME = 5e-3;
 
-int answeryes(HWND, const char*, const char*, UINT)
-{
-    return IDYES;
-}
-
-class RCMODULE : public APPLNMODULE {
+class RCMODULE : public e2e::STEPMODULE {
 public:
     explicit RCMODULE(APPLNPROCESS* owner)
-        : APPLNMODULE(owner)
+        : STEPMODULE(owner, "RCE2E", "RC end to end")
     {
-        setapplnname("RCE2E", "RC end to end");
-    }
-
-    void run(APPLNFRAME*, char* commandline) override
-    {
-        std::istringstream words(commandline ? commandline : "");
-        words >> step >> reportpath >> projectpath;
-        setmessageboxhook(answeryes);
-        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
-        timer.start(50);
     }
 
 private:
-    APPLNFRAME* frame() const { return process->getframe(0); }
-
-    TAVIAPP* tavi() const
-    {
-        APPLNMODULE* active = process->getactivemodule();
-        if (!active || std::string(active->getapplnname()) != "TAVI")
-            return nullptr;
-        return static_cast<TAVIAPP*>(static_cast<IWINDOWMODULE*>(process->getmoduleinterface("TAVI", 0)));
-    }
-
-    void tick()
+    void tick() override
     {
         APPLNFRAME* shown = frame();
         if (!shown || !IsWindowVisible(shown->hwnd))
@@ -134,8 +107,6 @@ private:
         PostMessageA(shown->hwnd, WM_CLOSE, 0, 0);
     }
 
-    IVKTPROJECT* project() { return static_cast<IVKTPROJECT*>(process->getmoduleinterface(nullptr, 2)); }
-
     void build(TAVIAPP& editor)
     {
         e2e::SHEETUSER user(editor, out);
@@ -149,7 +120,8 @@ private:
         source->getprops().settext("{LOW=0}\n{HIGH=1}\n{TD=0}\n{TR=1n}\n{TF=1n}\n{PW=1}\n{PER=2}\n");
         OBJECT* pulse = user.dropon(source, POINT(-30 * G, 20 * G));
         OBJECT* ground = user.dropterminal("$TERGROUND", ET_POWERTERM, POINT(25 * G, 0));
-        out << "placed=" << (r1 != nullptr) + (c1 != nullptr) + (pulse != nullptr) + (ground != nullptr) << '\n';
+        out << "placed=" << (r1 != nullptr) + (c1 != nullptr) + (pulse != nullptr) + (ground != nullptr)
+            << '\n';
         if (!r1 || !c1 || !pulse || !ground)
             return;
         user.wire(pulse, 0, r1, 0);
@@ -227,13 +199,6 @@ private:
         user.screenshot();
     }
 
-    std::string step;
-    std::string reportpath;
-    std::string projectpath;
-    std::ostringstream out;
-    QTimer timer;
-    int turns = 0;
-    int settled = 0;
     std::unique_ptr<e2e::LAMPRUN> lamp;
     bool busy = false;
 };

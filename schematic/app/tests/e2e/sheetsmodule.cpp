@@ -12,8 +12,6 @@
 //                         killed as a crash does (the tree written just before)
 // The steps that do not kill close the frame when done.
 
-#include <QTimer>
-
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -24,12 +22,12 @@
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
 #include "platform/hulvane/cdbcore.h"
-#include "platform/win/messagebox.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tests/e2e/stepmodule.h"
 #include "schematic/design/design.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/objectlist.h"
@@ -41,42 +39,15 @@ namespace {
 constexpr int G = 254000; // a tenth of an inch
 constexpr unsigned short CMD_NEWSCHEMATIC = 0x213F; // a new project's schematic button
 
-int answeryes(HWND, const char*, const char*, UINT)
-{
-    return IDYES;
-}
-
-class SHEETSMODULE : public APPLNMODULE {
+class SHEETSMODULE : public e2e::STEPMODULE {
 public:
     explicit SHEETSMODULE(APPLNPROCESS* owner)
-        : APPLNMODULE(owner)
+        : STEPMODULE(owner, "SHEETSE2E", "Sheet tree end to end")
     {
-        setapplnname("SHEETSE2E", "Sheet tree end to end");
-    }
-
-    void run(APPLNFRAME*, char* commandline) override
-    {
-        std::istringstream words(commandline ? commandline : "");
-        words >> step >> reportpath >> projectpath;
-        setmessageboxhook(answeryes);
-        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
-        timer.start(50);
     }
 
 private:
-    APPLNFRAME* frame() const { return process->getframe(0); }
-
-    TAVIAPP* tavi() const
-    {
-        APPLNMODULE* active = process->getactivemodule();
-        if (!active || std::string(active->getapplnname()) != "TAVI")
-            return nullptr;
-        return static_cast<TAVIAPP*>(static_cast<IWINDOWMODULE*>(process->getmoduleinterface("TAVI", 0)));
-    }
-
-    IVKTPROJECT* project() { return static_cast<IVKTPROJECT*>(process->getmoduleinterface(nullptr, 2)); }
-
-    void tick()
+    void tick() override
     {
         APPLNFRAME* shown = frame();
         if (!shown || !IsWindowVisible(shown->hwnd))
@@ -160,13 +131,6 @@ private:
         out << "sheets=" << n << '\n';
     }
 
-    std::string step;
-    std::string reportpath;
-    std::string projectpath;
-    std::ostringstream out;
-    QTimer timer;
-    int turns = 0;
-    int settled = 0;
     bool waitingforcheck = false;
 };
 
