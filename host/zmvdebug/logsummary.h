@@ -13,3 +13,5 @@ struct LOGSUMMARY {
 };
 
 LOGSUMMARY summariselog(const std::string& log);
+// The kind letter of a line that opens with a mark ("#W:" gives 'W'); 0 when it has none.
+char logmark(const std::string& line);

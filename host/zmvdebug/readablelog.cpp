@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/text/format.h"
+#include "host/zmvdebug/logsummary.h"
 #include "platform/win/pathboundary.h"
 
 namespace {
@@ -71,8 +72,8 @@ std::string readablelog(const std::string& log)
                 messages.back().time = fmtval(std::strtod(value.c_str(), nullptr), 3, 0, nullptr);
             continue;
         }
-        if (text.size() >= 3 && text[0] == '#' && text[2] == ':')
-            text = kindword(text[1]) + text.substr(3);
+        if (const char kind = logmark(text))
+            text = kindword(kind) + text.substr(3);
         messages.push_back({ nativepaths(text), {}, {} });
     }
     std::string readable;
