@@ -1,0 +1,71 @@
+#pragma once
+
+// The packagings of one device as the package tool edits them: the packaging list with the one
+// selected, the pin entries, the table of the selected packaging, the default packaging's name,
+// and what the operations ask of the user interface: a preview of the package (from the PCB
+// layout module, absent when it is not installed) and the boxes that report and ask.
+
+#include "schematic/libtools/pintable.h"
+
+#include <string>
+
+// The package preview of the PCB layout module.
+class IPACKAGEPREVIEW {
+public:
+    // Shows the package of that name; 1 when a library holds it, else 0 (nothing shown).
+    virtual int showpackage(const char* package) = 0;
+    virtual void clearmarks() = 0;
+    virtual void markused(const char* pad) = 0;
+    virtual void draw() = 0;
+    // The pad under a point of the preview (its own pixels); empty when none.
+    virtual std::string padat(int x, int y) = 0;
+    // 1 when the package shown has the pad, else 0.
+    virtual int padexists(const char* pad) = 0;
+
+protected:
+    ~IPACKAGEPREVIEW() = default;
+};
+
+// The boxes the operations show; the dialog shows them, tests answer them.
+class IPACKAGEPROMPTS {
+public:
+    virtual void errorbox(const std::string& text) = 0;
+    // 1 for Yes, 0 for No.
+    virtual int askyesno(const std::string& text) = 0;
+    // A box with a head line and a long text below it.
+    virtual void extendedbox(const std::string& head, const std::string& details) = 0;
+
+protected:
+    ~IPACKAGEPROMPTS() = default;
+};
+
+struct PACKAGESESSION {
+    PACKAGESESSION(
+        PACKAGINGS& packagings, PINENTRIES& entries, std::string& defaultname, IPACKAGEPROMPTS& prompts)
+        : packagings(packagings)
+        , entries(entries)
+        , defaultname(defaultname)
+        , prompts(prompts)
+    {
+    }
+
+    PACKAGINGS& packagings; // borrowed from the caller
+    PINENTRIES& entries; // borrowed
+    std::string& defaultname; // borrowed; the default packaging's name
+    IPACKAGEPROMPTS& prompts;
+    IPACKAGEPREVIEW* preview = nullptr; // borrowed; null without the PCB layout module
+    PINTABLE table;
+    int selected = -1; // the packaging shown; -1 none
+    int isdefault = 0; // the "Default package?" box
+    int uselibraries = 0; // pads are checked against the layout module's packages
+    int elementsfixed = 0;
+    int foundpackage = 0; // the preview's answer for the packaging shown
+
+    bool tableenabled() const { return !packagings.empty(); }
+    PACKAGING* current() const
+    {
+        return selected >= 0 && selected < static_cast<int>(packagings.size())
+            ? packagings[static_cast<size_t>(selected)].get()
+            : nullptr;
+    }
+};
