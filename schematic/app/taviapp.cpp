@@ -27,6 +27,7 @@
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/sim/active/activecomponent.h"
+#include "schematic/simdialogs/generator/genedit.h"
 
 TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     : APPLNEDITOR(process, getdesign(), editstatus, commands)
@@ -46,6 +47,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
         debughost = static_cast<ISIMULATIONHOST*>(process->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMULATIONHOST));
     installobjectdialogs();
     installgraphdialogs();
+    installgeneratordialog();
     previousfaulthandler = setfaulthandler(showfault);
 }
 
@@ -56,6 +58,7 @@ TAVIAPP::~TAVIAPP()
     forgetclipboard();
     setobjectdialogs(nullptr);
     setgraphdialogs(nullptr);
+    tavi::setgeneratordialog(nullptr);
     destroywindow();
 }
 

@@ -71,6 +71,9 @@ public:
     PROPTEXT& getscript() { return script; }
 
     int describe(int index, std::string& text) override;
+    // The generator dialog (generatordialog.h) on the name, kind, properties, flags and script;
+    // confirmed: a changed name becomes the user's, the symbol is chosen for the kind; 1.
+    int edit(POINT at, LABEL* label) override;
     // "TYPE" takes the kind of the next value; anything else as for every probe, the symbol chosen
     // again (INIT may have changed).
     int assign(PROPTOOL& tool, const POINT* at) override;

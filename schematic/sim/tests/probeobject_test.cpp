@@ -12,6 +12,7 @@
 #include "schematic/design/designfile.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/tests/editsheet.h"
+#include "schematic/sim/generatordialog.h"
 #include "schematic/sim/tests/probesheet.h"
 
 using namespace tavi;
@@ -229,6 +230,50 @@ TEST_F(ProbeObject, ADigitalGeneratorShowsItsInitialState)
     EXPECT_STREQ(source.getsymbol()->name, "$DSTATE0");
     GENERATOR scripted(CTS(), "SCRIPTABLE");
     EXPECT_EQ(scripted.getkind(), 189);
+}
+
+// A dialog that answers with the values it was set to give.
+struct ANSWERINGDIALOG final : IGENERATORDIALOG {
+    GENERATOREDIT shown;
+    GENERATOREDIT answer;
+    int confirm = 1;
+    int editgenerator(GENERATOREDIT& values) override
+    {
+        shown = values;
+        if (confirm)
+            values = answer;
+        return confirm;
+    }
+};
+
+TEST_F(ProbeObject, TheEditDialogSetsKindPropertiesAndFlagsAndAChangedNameIsTheUsers)
+{
+    GENERATOR source(CTS(), "DC");
+    source.getscript().settext("REM mine");
+    EXPECT_EQ(source.edit(POINT(0, 0), nullptr), 0) << "no dialog installed";
+    ANSWERINGDIALOG dialog;
+    IGENERATORDIALOG* previous = setgeneratordialog(&dialog);
+    dialog.answer = { "?", 184, "INIT=HIGH\n", 0, 1, "REM new" };
+    dialog.confirm = 0;
+    EXPECT_EQ(source.edit(POINT(0, 0), nullptr), 0);
+    EXPECT_EQ(dialog.shown.kind, 56);
+    EXPECT_EQ(dialog.shown.script, "REM mine");
+    EXPECT_EQ(source.getkind(), 56);
+
+    dialog.confirm = 1;
+    EXPECT_EQ(source.edit(POINT(0, 0), nullptr), 1);
+    EXPECT_EQ(source.getkind(), 184);
+    EXPECT_STREQ(source.getsymbol()->name, "$DSTATE1") << "the symbol follows kind and INIT";
+    EXPECT_STREQ(source.getprops().gettext(), "INIT=HIGH\n");
+    EXPECT_EQ(source.isolate, 1);
+    EXPECT_STREQ(source.getscript().text, "REM new");
+    EXPECT_EQ(source.manualname, 0) << "the name was left as it was";
+
+    dialog.answer.name = "CLK";
+    EXPECT_EQ(source.edit(POINT(0, 0), nullptr), 1);
+    EXPECT_STREQ(source.getname(), "CLK");
+    EXPECT_EQ(source.manualname, 1);
+    setgeneratordialog(previous);
 }
 
 TEST_F(ProbeObject, AGeneratorWhoseSymbolIsMissingGetsThePlaceholder)

@@ -1,0 +1,12 @@
+#pragma once
+
+// The makers of each family of pages, which makegenpage asks in turn; null for a form that is
+// not theirs.
+
+#include <memory>
+#include <string>
+
+class GENPAGE;
+
+std::unique_ptr<GENPAGE> makeanalogpage(const char* formname);
+std::unique_ptr<GENPAGE> makedigitalpage(const char* formname);
