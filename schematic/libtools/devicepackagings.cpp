@@ -1,4 +1,5 @@
 #include "schematic/libtools/devicepackagings.h"
+#include "schematic/libtools/fieldtext.h"
 
 #include "core/text/proptext.h"
 #include "platform/hulvane/netlist.h"
@@ -14,19 +15,11 @@
 
 namespace {
 
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 std::string componentproperty(const char* propertytext, const char* name, size_t limit)
 {
     const PROPTEXT text(propertytext ? propertytext : "");
     const char* value = text.get("COMPONENT", name);
-    return trimmed(value ? value : "").substr(0, limit);
+    return trimmed(value ? value : "", " \t\r").substr(0, limit);
 }
 
 // The block a line opens ("{*NAME}" or "*NAME"), upper-cased; empty when it opens none.
@@ -116,23 +109,15 @@ std::string pinswaptext(const char* propertytext)
 std::vector<std::string> swapgroups(const std::string& text)
 {
     std::vector<std::string> groups;
-    size_t from = 0;
-    while (from <= text.size()) {
-        const size_t semicolon = std::min(text.find(';', from), text.size());
-        const std::string group = text.substr(from, semicolon - from);
+    for (const std::string& group : splitat(text, ';')) {
         std::string joined;
-        size_t at = 0;
-        while (at <= group.size()) {
-            const size_t comma = std::min(group.find(',', at), group.size());
-            std::string name = trimmed(group.substr(at, comma - at)).substr(0, 50);
-            name = trimmed(name);
+        for (const std::string& field : splitat(group, ',')) {
+            const std::string name = trimmed(trimmed(field).substr(0, 50));
             if (!name.empty())
                 joined += (joined.empty() ? "" : ", ") + name;
-            at = comma + 1;
         }
         if (!joined.empty())
             groups.push_back(joined);
-        from = semicolon + 1;
     }
     return groups;
 }

@@ -42,6 +42,7 @@ constexpr MODELMESSAGE MSG_PASTEBADSCRIPT { 19030,
     "Pinout '%s' is syntactically incorrect and cannot be pasted into the packaging tool.\nThe paste "
     "operation has "
     "been aborted." };
+constexpr MODELMESSAGE MSG_NEWPIN { 19042, "NEW_%d" };
 constexpr MODELMESSAGE MSG_LISTAND { 19041, " and " };
 constexpr MODELMESSAGE MSG_TOOMANYPINS { 19043, "too many pins to list (%d)" };
 constexpr MODELMESSAGE MSG_MISSINGPIN { 19056, "Error: Missing pin '%s', number '%s'" };

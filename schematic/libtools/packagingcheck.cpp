@@ -1,3 +1,4 @@
+#include "schematic/libtools/fieldtext.h"
 #include "schematic/libtools/packagingtable.h"
 
 #include "framework/appln/formattedtext.h"
@@ -20,19 +21,6 @@ struct PADUSE {
     int row = -1; // -1 for a pad of the pads not connected
     int element = 0;
 };
-
-std::vector<std::string> splitcommas(const std::string& text)
-{
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        const size_t comma = text.find(',', from);
-        parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos)
-            return parts;
-        from = comma + 1;
-    }
-}
 
 std::string pinlist(const std::vector<const PADUSE*>& uses)
 {
@@ -92,14 +80,14 @@ int checkpackaging(PACKAGESESSION& session, int index)
             }
             const bool named = !row.common && table.elements > 1;
             const std::string pin = named ? row.pin + ":" + PINTABLE::elementtitle(e) : row.pin;
-            for (const std::string& part : splitcommas(cell)) {
+            for (const std::string& part : splitat(cell, ',')) {
                 if (part != NOTINELEMENT)
                     uses.push_back({ part, pin, static_cast<int>(r), e });
             }
         }
     }
     if (!table.ncpins.empty()) {
-        for (const std::string& part : splitcommas(table.ncpins))
+        for (const std::string& part : splitat(table.ncpins, ','))
             uses.push_back({ part, "NC", -1, 0 });
     }
     std::stable_sort(uses.begin(), uses.end(), [](const PADUSE& a, const PADUSE& b) {
@@ -137,7 +125,7 @@ int checkpackaging(PACKAGESESSION& session, int index)
         first = end;
     }
     for (const std::string& group : table.swaps) {
-        for (std::string name : splitcommas(group)) {
+        for (std::string name : splitat(group, ',')) {
             const size_t start = name.find_first_not_of(' ');
             name = start == std::string::npos ? std::string() : name.substr(start);
             bool suppressed = false;

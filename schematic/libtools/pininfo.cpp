@@ -1,5 +1,7 @@
 #include "schematic/libtools/pininfo.h"
+#include "schematic/libtools/fieldtext.h"
 
+#include "platform/win/files.h"
 #include "schematic/libtools/packagemessages.h"
 
 #include <algorithm>
@@ -23,14 +25,6 @@ struct LINE {
     std::string text; // trimmed, comment cut
     COMMENT comment = NOCOMMENT;
 };
-
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 LINE cleanline(const std::string& raw)
 {
@@ -72,16 +66,10 @@ bool startswithnocase(const std::string& text, size_t at, const char* prefix)
 
 std::vector<std::string> csvfields(const std::string& text)
 {
-    std::vector<std::string> fields;
-    size_t from = 0;
-    for (;;) {
-        const size_t comma = text.find(',', from);
-        fields.push_back(
-            trimmed(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
-        if (comma == std::string::npos)
-            return fields;
-        from = comma + 1;
-    }
+    std::vector<std::string> fields = splitat(text, ',');
+    for (std::string& field : fields)
+        field = trimmed(field);
+    return fields;
 }
 
 // The column whose title is one of the names, without regard to case; -1 when none.
@@ -300,7 +288,7 @@ int PININFO::load(const char* path)
     message.clear();
     messageid = 0;
     kind = 0;
-    FILE* file = path ? std::fopen(path, "r") : nullptr;
+    FILE* file = path ? fopenpath(path, "r") : nullptr;
     if (!file)
         return fail(MSG_SCRIPTLOADFAILED.id, MSG_SCRIPTLOADFAILED.text);
     linenumber = 0;

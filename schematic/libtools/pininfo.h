@@ -27,9 +27,9 @@ public:
         std::string number; // at most 30 characters, upper case
     };
 
-    // Reads the file. 1 when at least one assignment was read; else 0 with the message for the
-    // caller to show (19054: unreadable, unrecognised or a line its kind refuses; 19055: no
-    // assignment). Assignments read before a refused line stay listed.
+    // Reads the file (a path in the program's Windows form or a plain one). 1 when at least one assignment
+    // was read; else 0 with the message for the caller to show (19054: unreadable, unrecognised or a line its
+    // kind refuses; 19055: no assignment). Assignments read before a refused line stay listed.
     int load(const char* path);
 
     const std::vector<PINASSIGN>& getassignments() const { return assignments; }

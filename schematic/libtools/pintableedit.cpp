@@ -1,4 +1,5 @@
 #include "schematic/libtools/pintableedit.h"
+#include "schematic/libtools/fieldtext.h"
 
 #include "schematic/libtools/packagemessages.h"
 #include "schematic/libtools/packagingtable.h"
@@ -26,19 +27,6 @@ void setfirstcell(PINTABLE& table, int row, const std::string& text)
     if (r.entry->suppressed || r.cells.empty() || r.cells[0] == NOTINELEMENT)
         return;
     r.cells[0] = text.substr(0, MAXPADSLENGTH);
-}
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        const size_t end = text.find(separator, from);
-        parts.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
-        if (end == std::string::npos)
-            return parts;
-        from = end + 1;
-    }
 }
 
 // Element ranges follow the columns: a range starting after e, or ending at or after it, moves by
@@ -144,7 +132,7 @@ void removeelement(PINTABLE& table, PINENTRIES& entries, int element)
 int addpin(PINTABLE& table, PINENTRIES& entries)
 {
     PACKAGING_PIN entry;
-    entry.name = entry.displayname = entry.pinid = "NEW_" + std::to_string(entries.size());
+    entry.name = entry.displayname = entry.pinid = messagetext(MSG_NEWPIN.text, entries.size());
     entry.type = PINTYPE_POWER;
     entry.hidden = 1;
     entry.physical = 0;
@@ -195,7 +183,7 @@ void pastepininformation(PINTABLE& table, PINENTRIES& entries, const ROWS& rows,
 {
     ROWS ordered = rows;
     std::sort(ordered.begin(), ordered.end());
-    std::vector<std::string> lines = split(text, '\n');
+    std::vector<std::string> lines = splitat(text, '\n');
     if (!lines.empty() && lines.back().empty())
         lines.pop_back();
     for (size_t i = 0; i < ordered.size() && i < lines.size(); ++i) {
@@ -206,7 +194,7 @@ void pastepininformation(PINTABLE& table, PINENTRIES& entries, const ROWS& rows,
         std::string line = lines[i];
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::vector<std::string> cells = split(line, '\t');
+        const std::vector<std::string> cells = splitat(line, '\t');
         if (r.entry->suppressed)
             continue;
         if (!r.entry->physical && !cells[0].empty())
@@ -240,7 +228,7 @@ std::string makeswapgroup(
         for (size_t g = 0; g < table.swaps.size(); ++g) {
             if (static_cast<int>(g) == replacing)
                 continue;
-            for (std::string name : split(table.swaps[g], ',')) {
+            for (std::string name : splitat(table.swaps[g], ',')) {
                 name.erase(0, name.find_first_not_of(' '));
                 if (strcasecmp(name.c_str(), r.entry->pinid.c_str()) == 0) {
                     errorid = MSG_ALREADYSWAPPED.id;

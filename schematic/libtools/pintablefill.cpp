@@ -1,3 +1,4 @@
+#include "schematic/libtools/fieldtext.h"
 #include "schematic/libtools/packagingtable.h"
 
 #include "platform/hulvane/pinout.h"
@@ -9,10 +10,7 @@ namespace {
 
 std::string padstext(const char* pads)
 {
-    std::string text = pads ? pads : "";
-    const size_t first = text.find_first_not_of(" \t");
-    text = first == std::string::npos ? std::string()
-                                      : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    std::string text = trimmed(pads ? pads : "", " \t");
     if (text == "?")
         return {};
     std::replace(text.begin(), text.end(), '/', ',');
