@@ -294,6 +294,8 @@ void PACKAGETOOL::menucommand(int id)
         return;
     case PM_COPYSCRIPT:
     case PM_SPIKESCRIPT: {
+        if (!session.current())
+            return;
         const std::string prefix = clipboardtext();
         const std::string script = writepinoutscript(
             table, session.current()->name.c_str(), id == PM_SPIKESCRIPT ? prefix.c_str() : nullptr, "\r\n");

@@ -318,8 +318,11 @@ void PINTABLEVIEW::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index.isValid() && index.column() != COLUMN_PIN
-        && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        // The press left the view selecting, in which no editor opens.
+        setState(NoState);
         host.beginedit(index.row(), index.column());
+    }
 }
 
 void PINTABLEVIEW::mouseMoveEvent(QMouseEvent* event)

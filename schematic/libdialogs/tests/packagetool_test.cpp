@@ -1,6 +1,8 @@
 // The package tool driven as a user drives it, offscreen: its keys, fields, boxes and closing.
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -86,6 +88,41 @@ QLineEdit* editor(QTableView* view)
             return edit;
     }
     return nullptr;
+}
+
+// Answers the name form with the name once it shows.
+void answernameform(const char* name)
+{
+    QLineEdit* field = nullptr;
+    wintest::turnuntil([&field] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (widget->objectName() == "NAME" && widget->isVisible())
+                field = qobject_cast<QLineEdit*>(widget);
+        }
+        return field != nullptr;
+    });
+    ASSERT_TRUE(field);
+    field->setText(name);
+    field->window()->findChild<QPushButton*>("OK")->click();
+}
+
+// Opens the pin table's popup menu over a cell and chooses the item.
+void choose(QTableView* view, int row, int column, const char* item)
+{
+    later([item] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == item) {
+                EXPECT_TRUE(action->isEnabled()) << item;
+                menu->setActiveAction(action);
+            }
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint at = view->visualRect(view->model()->index(row, column)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
 }
 
 } // namespace
@@ -204,4 +241,70 @@ TEST_F(PackageTool, APinFileNamingAMissingPinLogsItAndTheRestIsApplied)
     EXPECT_NE(boxes()[0].text.find("Error: Missing pin 'NOPE', number '9'"), std::string::npos)
         << boxes()[0].text;
     EXPECT_NE(boxes()[0].text.find("Pin 'A' assigned to number '3'"), std::string::npos);
+}
+
+TEST_F(PackageTool, PackagingsAreAddedByNameAndARenameToAnExistingNameIsRefused)
+{
+    run([](QWidget* form) {
+        auto* packagings = form->findChild<QComboBox*>("PKGS");
+        later([] { answernameform("SO14"); });
+        form->findChild<QPushButton*>("ADDPKG")->click();
+        EXPECT_EQ(packagings->count(), 2);
+        EXPECT_EQ(packagings->currentText(), "SO14");
+        EXPECT_FALSE(form->findChild<QCheckBox*>("DEFAULTPKG")->isChecked()) << "DIL14 stays the default";
+        later([] { answernameform("dil14"); });
+        form->findChild<QPushButton*>("RENPKG")->click();
+        ASSERT_FALSE(boxes().empty());
+        EXPECT_EQ(boxes().back().text, "Cannot rename - dil14 already present.");
+        EXPECT_EQ(packagings->currentText(), "SO14");
+    });
+}
+
+TEST_F(PackageTool, APadClickedInThePreviewFillsTheCellBeingEditedAndMovesDown)
+{
+    FAKEPREVIEW preview("DIL14", 14);
+    device.args.preview = &preview;
+    run([&preview](QWidget* form) {
+        EXPECT_TRUE(form->findChild<QCheckBox*>("USEBRIX")->isChecked());
+        EXPECT_TRUE(preview.used.count("14")) << "the pads in use are marked";
+        QTableView* view = table(form);
+        const QPoint cell = view->visualRect(view->model()->index(0, 4)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+        ASSERT_TRUE(editor(view));
+        QWidget* pane = form->findChild<QWidget*>("PKGPREVIEW");
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(85, 5)); // pad 9
+        EXPECT_EQ(view->model()->index(0, 4).data().toString(), "9");
+        EXPECT_TRUE(preview.used.count("9"));
+        wintest::turnuntil([view] { return editor(view) != nullptr; });
+        EXPECT_EQ(view->currentIndex(), view->model()->index(1, 4)) << "the edit moved down";
+        QTest::keyClick(editor(view), Qt::Key_Escape);
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(85, 5));
+        EXPECT_EQ(statustext(form).toStdString(),
+            "First click on the pin number in the pin table where you want to assign the pad name.");
+    });
+}
+
+TEST_F(PackageTool, ScriptsGoThroughTheClipboardWithTheirLineEndsAndPasteAsPackagings)
+{
+    run([](QWidget* form) {
+        QTableView* view = table(form);
+        choose(view, 0, 4, "Copy Pinout Script");
+        const QString copied = QApplication::clipboard()->text();
+        EXPECT_TRUE(copied.startsWith("*PINOUT DIL14\r\n{ELEMENTS=2}\r\n{PIN \"A\" = 1,4}\r\n"))
+            << copied.toStdString();
+        later([] { answernameform("SO14"); });
+        form->findChild<QPushButton*>("ADDPKG")->click();
+        choose(view, 0, 4, "Spike Pinout Script");
+        const QString spiked = QApplication::clipboard()->text();
+        EXPECT_TRUE(spiked.startsWith(copied)) << "the clipboard's script comes first";
+        EXPECT_NE(spiked.indexOf("*PINOUT SO14\r\n"), -1);
+        form->findChild<QPushButton*>("DELPKG")->click(); // asked, and answered Yes
+        auto* packagings = form->findChild<QComboBox*>("PKGS");
+        ASSERT_EQ(packagings->count(), 1);
+        boxes().clear();
+        choose(view, 0, 4, "Paste Pinout Script");
+        EXPECT_EQ(packagings->count(), 2) << "SO14 is back";
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_NE(boxes()[0].text.find("('DIL14')"), std::string::npos) << "replacing DIL14 was asked";
+    });
 }

@@ -41,13 +41,14 @@ struct DEVICE2 {
     PACKAGETOOLARGS args;
 };
 
-// The tool's window once it shows.
+// The tool's window once it shows with its table.
 inline QWidget* tool()
 {
     QWidget* found = nullptr;
     wintest::turnuntil([&] {
         for (QWidget* widget : QApplication::allWidgets()) {
-            if (widget->isVisible() && widget->objectName() == "EDIT_MAKEPACKAGE")
+            auto* pins = widget->findChild<QTableView*>("PINTABLE");
+            if (widget->objectName() == "EDIT_MAKEPACKAGE" && pins && pins->viewport()->isVisible())
                 found = widget;
         }
         return found != nullptr;
