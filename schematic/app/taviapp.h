@@ -398,6 +398,7 @@ public:
     // A member of the project changed: after the database ("CDB") the sheets are taken anew and
     // the view redrawn; after the database or a design ("DSN") the netlist is out of date.
     void onmodified(APPLNDOCUMENT* document) override;
+    IWIZARDPAGES* getwizardpages() override { return this; }
     // The wizard's group (IWIZARDPAGES): step 0 puts the default template back as the choice for
     // the new design; the template page itself is not offered, so no step shows a page. The
     // summary names the chosen template, or says that no schematic is made.

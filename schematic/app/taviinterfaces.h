@@ -7,12 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 
 #include "schematic/app/simhost.h"
 #include "shell/project/idocserver.h"
+#include "shell/project/ilegacyinfo.h"
+#include "shell/project/iprojectwizard.h"
 
-class IPROJECTWIZARD;
 class NETLIST;
 class QVariant;
 class VGDVC;
@@ -29,22 +29,9 @@ struct CTS;
 constexpr unsigned IID_DEBUGHOST = 12; // what the simulation host asks of the editor
 constexpr unsigned IID_DEBUGTARGET = 13; // what the simulation host drives on the sheet
 constexpr unsigned IID_ADISERVER = 21; // ASCII data import
-constexpr unsigned IID_LEGACYINFO = 30; // styles of older design files
 constexpr unsigned IID_AUTODRAW = 32; // the automatic drawing object
 constexpr unsigned IID_ITEMRENDERER = 38; // library items drawn from their packed form
 constexpr unsigned IID_REPORTGENERATOR = 41; // report tables
-
-// The schematic's group of pages in the new-project wizard, the document server's facet (id 3).
-class IWIZARDPAGES : public IMODULE {
-public:
-    // Step 0 resets the group's choice; +1 or -1 enters or leaves its pages: whether one shows.
-    virtual bool showpage(IPROJECTWIZARD* wizard, int step) = 0;
-    // Writes the lines of what the group will create; non-zero when it will create its document.
-    virtual int getsummary(IPROJECTWIZARD* wizard, std::ostream& summary) = 0;
-
-protected:
-    ~IWIZARDPAGES() = default;
-};
 
 // The netlist server (id 7): the design compiled for other modules.
 class INETSERVER : public IMODULE {
@@ -132,17 +119,6 @@ protected:
 class IADISERVER : public IMODULE {
 protected:
     ~IADISERVER() = default;
-};
-
-// What older design files hold beside their drawing (id 30).
-class ILEGACYINFO : public IMODULE {
-public:
-    // The design property list of the older design file (versions 630 to 799) at path into
-    // properties; its style tables are read aside. 1 when read, else 0.
-    virtual int readlegacystyles(const char* path, PROPLIST& properties) = 0;
-
-protected:
-    ~ILEGACYINFO() = default;
 };
 
 // A library entry as another module holds it: packed, as the entry packs itself.

@@ -21,6 +21,7 @@
 #include "shell/main/outsidemodules.h"
 #include "shell/main/settingsdialog.h"
 #include "shell/main/vktprocess.h"
+#include "shell/wizards/newprojectwizard.h"
 
 namespace fs = std::filesystem;
 
@@ -90,7 +91,7 @@ constexpr COMMANDRULE rules[] = {
     { CMD_MODULE, -1, RULE::ALWAYS },
     { CMD_LAYOUTCOMMAND, -1, RULE::ALWAYS },
     { CMD_MRUFILE, -1, RULE::RECENTFILE },
-    { CMD_NEWPROJECT, -1, RULE::NOTBUILT },
+    { CMD_NEWPROJECT, -1, RULE::ALWAYS },
     { CMD_IMPORTLEGACY, -1, RULE::NOTBUILT },
     { CMD_OPENPROJECT, -1, RULE::ALWAYS },
     { CMD_OPENSAMPLE, -1, RULE::NOTBUILT },
@@ -99,7 +100,7 @@ constexpr COMMANDRULE rules[] = {
     { CMD_CLOSEPROJECT, -1, RULE::PROJECT },
     { CMD_EXPLORE, -1, RULE::EXPLORE },
     { CMD_DESCRIPTION, -1, RULE::NOTBUILT },
-    { CMD_NEWFLOWCHART, -1, RULE::NOTBUILT },
+    { CMD_NEWFLOWCHART, -1, RULE::ALWAYS },
     { CMD_IMPORTECAD, -1, RULE::ALWAYS },
     { CMD_SETTINGS, -1, RULE::ALWAYS },
     { CMD_HELP, -1, RULE::ALWAYS },
@@ -179,6 +180,10 @@ int VKTPROCESS::docommand(unsigned short id)
     case CMD_LAYOUTCOMMAND:
     case CMD_SIMULATION:
         sendtomodule((id & 0xFFF) == CMD_LAYOUTCOMMAND ? "BRIX" : SIMULATIONHOST, id);
+        break;
+    case CMD_NEWPROJECT:
+    case CMD_NEWFLOWCHART:
+        newproject(id & 0xFFF);
         break;
     case CMD_MRUFILE:
     case CMD_OPENPROJECT:
@@ -299,6 +304,27 @@ void VKTPROCESS::importecad()
     APPLNWINDOW* home = frame && findmodule("STARTUP") ? findmodule("STARTUP")->getprimarywindow(frame) : nullptr;
     if (home)
         SendMessageA(home->hwnd, WM_CLOSE, 0, 0);
+    updateframecaptions();
+}
+
+void VKTPROCESS::newproject(unsigned short command)
+{
+    if (!APPLNPROCESS::queryclose(nullptr) || !project.closequery(isquitpending()))
+        return;
+    project.init();
+    loadmodulewindow("STARTUP", 1, 0);
+    APPLNFRAME* frame = getactiveframe();
+    if (!frame)
+        return;
+    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    frame->showstatusbox("%s", "Initialising the project wizard...");
+    NewProjectWizard wizard(project, command);
+    char folder[PATHBUFFER];
+    newprojectfolder(folder);
+    wizard.setDefaultFolder(QString::fromLocal8Bit(toposixpath(folder).c_str()));
+    frame->hidestatusbox();
+    SetCursor(previous);
+    frame->showdialog(&wizard, this);
     updateframecaptions();
 }
 

@@ -111,6 +111,8 @@ private:
     void explore();
     void showmodule(int argument);
     void openproject(unsigned short id);
+    // The New Project wizard (command 512, or 523 for a flowchart project) over a new project.
+    void newproject(unsigned short command);
     void resetproject();
     void importecad();
     // The System Settings dialog; what the user confirmed takes effect at once.

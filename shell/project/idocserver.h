@@ -9,6 +9,7 @@
 class APPLNARCHIVE;
 class APPLNDOCUMENT;
 class CDBCORE;
+class IWIZARDPAGES;
 class UNDOFRAME;
 struct SNIPPET;
 
@@ -32,6 +33,8 @@ public:
     virtual void onmodified(APPLNDOCUMENT* document) = 0;
     // An undo frame was restored.
     virtual void onrestore(UNDOFRAME* frame) = 0;
+    // The module's group of pages in the project wizards; null when it offers none.
+    virtual IWIZARDPAGES* getwizardpages() = 0;
 
 protected:
     ~IDOCSERVER() = default;

@@ -64,8 +64,9 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
         for (unsigned id : { 1u, 2u, 6u, 14u, 24u, 37u, 42u, 300u })
             EXPECT_EQ(tavi.queryinterface(id), tavi.APPLNMODULE::queryinterface(id)) << "id " << id;
         // Every server answers as the module does.
-        IMODULE* servers[] = { static_cast<IDOCSERVER*>(&tavi), static_cast<IWIZARDPAGES*>(&tavi),
-            static_cast<INETSERVER*>(&tavi), static_cast<IREPORTGENERATOR*>(&tavi) };
+        IMODULE* servers[] = { static_cast<IDOCSERVER*>(&tavi), static_cast<INETSERVER*>(&tavi),
+            static_cast<IREPORTGENERATOR*>(&tavi) };
+        EXPECT_EQ(static_cast<IDOCSERVER*>(&tavi)->getwizardpages(), static_cast<IWIZARDPAGES*>(&tavi));
         for (IMODULE* server : servers)
             EXPECT_EQ(server->queryinterface(7), static_cast<INETSERVER*>(&tavi));
     });

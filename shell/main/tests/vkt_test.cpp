@@ -110,6 +110,33 @@ TEST_F(Vkt, ANewProjectSavedAsOneFileOpensFromTheCommandLineWithItsContents)
     EXPECT_TRUE(boxes(reopened).empty()) << boxes(reopened).front();
 }
 
+TEST_F(Vkt, FileNewProjectSavesTheProjectTheWizardNamesWithTheDocumentsItsGroupsPromise)
+{
+    const fs::path designs = folder / "my designs";
+    fs::create_directories(designs);
+    const std::string steps = "command 0x200; wait 300; type nameLineEdit Amplifier; type pathLineEdit "
+        + designs.string() + "; click nextBtn; wait 100; click nextBtn; wait 300; report " + report.string()
+        + "; close";
+    RUN run = runvkt("", steps, report);
+    EXPECT_EQ(run.exitcode, 0) << run.output;
+    ASSERT_EQ(run.snapshots.size(), 1u) << run.output;
+    const fs::path project = designs / "Amplifier.vktprj";
+    const SNAPSHOT& made = run.snapshots[0];
+    EXPECT_TRUE(boxes(made).empty()) << boxes(made).front();
+    EXPECT_EQ(value(made, "path"), towindowspath(project.string()));
+    EXPECT_EQ(value(made, "dirty"), "0");
+    EXPECT_EQ(value(made, "activemodule"), "TAVI") << "the new design's window";
+    EXPECT_EQ(value(made, "design"), "") << "a new, empty design";
+    EXPECT_NE(value(made, "caption").find("Amplifier.vktprj"), std::string::npos) << value(made, "caption");
+    ASSERT_TRUE(fs::exists(project));
+
+    RUN second = runvkt(quoted(project.string()), "report " + report.string() + "; close", report);
+    EXPECT_EQ(second.exitcode, 0) << second.output;
+    ASSERT_EQ(second.snapshots.size(), 1u) << second.output;
+    EXPECT_EQ(value(second.snapshots[0], "activemodule"), "TAVI") << "the project holds the design";
+    EXPECT_TRUE(boxes(second.snapshots[0]).empty()) << boxes(second.snapshots[0]).front();
+}
+
 TEST_F(Vkt, AProjectOfALaterFileVersionIsRefusedAndTheProjectStaysUntitled)
 {
     const fs::path project = folder / "future.vktprj";
@@ -350,7 +377,7 @@ TEST_F(Vkt, EveryEnabledCommandOfTheProgramsTablesDoesSomethingAUserSeesAndADisa
     };
     const std::string documents = std::getenv("XDG_DOCUMENTS_DIR");
     const std::pair<const char*, std::string> expected[] = {
-        { "0200", "0 none" }, // New Project: its wizard is not built yet
+        { "0200", "1 dialog:New Project Wizard" },
         { "0202", "1 dialog:Load Corvane Project File in " + documents },
         { "0203", "0 none" }, // the sample browser is not built yet
         { "0201", "0 none" }, // the legacy import wizard is not built yet

@@ -21,8 +21,12 @@
 //   autosave         makes the autosave due at once, the user counted active, as an interval of work does
 //   checked          waits (at most a minute) until the verifier has checked the autosave's copy
 //   kill             ends the program at once with SIGKILL, as a crash or a power cut does
+//   type NAME TEXT   puts TEXT into the line edit NAME of the modal dialog that is open, as typing does
+//   click NAME       clicks the button NAME of the modal dialog that is open
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -182,6 +186,27 @@ private:
             process->setactive();
         } else if (verb == "kill")
             std::raise(SIGKILL);
+        else if (verb == "type")
+            typeinto(argument.substr(0, argument.find(' ')),
+                argument.find(' ') == std::string::npos ? "" : argument.substr(argument.find(' ') + 1));
+        else if (verb == "click")
+            click(argument);
+    }
+
+    static void typeinto(const std::string& name, const std::string& text)
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* edit = modal ? modal->findChild<QLineEdit*>(QString::fromStdString(name)) : nullptr) {
+            edit->setText(QString::fromStdString(text));
+            emit edit->editingFinished();
+        }
+    }
+
+    static void click(const std::string& name)
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* button = modal ? modal->findChild<QAbstractButton*>(QString::fromStdString(name)) : nullptr)
+            button->click();
     }
 
     bool checked() const

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <cstring>
 #include <sstream>
+#include <string>
 
 #include "framework/appln/applnprocess.h"
 #include "framework/documents/applnarchive.h"
@@ -65,6 +66,28 @@ private:
     RECORDINGSERVER& server;
 };
 
+class PAGES final : public IWIZARDPAGES {
+public:
+    explicit PAGES(RECORDINGSERVER& recorder)
+        : server(recorder)
+    {
+    }
+
+    bool showpage(IPROJECTWIZARD*, int step) override
+    {
+        server.calls.push_back("pages " + std::to_string(step));
+        return false;
+    }
+    int getsummary(IPROJECTWIZARD*, std::ostream& summary) override
+    {
+        summary << "Schematic: recorded\n";
+        return 1;
+    }
+
+private:
+    RECORDINGSERVER& server;
+};
+
 class SERVER : public RECORDINGSERVER {
 public:
     explicit SERVER(APPLNMODULE* owner)
@@ -114,10 +137,12 @@ public:
         calls.push_back(changed == &document ? "modified design" : "modified other");
     }
     void onrestore(UNDOFRAME*) override { calls.push_back("restore"); }
+    IWIZARDPAGES* getwizardpages() override { return &pages; }
 
 private:
     APPLNMODULE* module;
     CLIPS clips { *this };
+    PAGES pages { *this };
 };
 
 class TAVI : public APPLNMODULE {

@@ -3,7 +3,8 @@
 // The tests' stand-in for the schematic module, loaded by the name TAVI from the tests' own
 // program folder: its document server keeps the design as one line of text in the entry it is
 // given, records every call the project makes, and fails a load or save when told to. Its clip
-// interface writes and reads the selection as one line of text too. The tests
+// interface writes and reads the selection as one line of text too; its group of wizard pages
+// shows no page and always makes the design. The tests
 // read and set these members through the server the process hands out (interface 3).
 
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "framework/documents/applndocument.h"
 #include "shell/project/idocserver.h"
+#include "shell/project/iprojectwizard.h"
 
 class RECORDINGDOCUMENT : public APPLNDOCUMENT {
 public:

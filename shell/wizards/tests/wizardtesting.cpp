@@ -1,0 +1,62 @@
+#include "shell/wizards/tests/wizardtesting.h"
+
+#include "platform/win/messagebox.h"
+#include "shell/project/vktproject.h"
+
+namespace wizardtest {
+
+namespace {
+
+BOXES* current = nullptr;
+MESSAGEBOXHOOK previous = nullptr;
+
+int recordbox(HWND, const char* text, const char* caption, UINT)
+{
+    current->shown.push_back(std::string(caption) + ": " + text);
+    return current->answer;
+}
+
+} // namespace
+
+IMODULE* WIZARDPROCESS::getmoduleinterface(const char* name, unsigned id)
+{
+    if (name && id == IID_DOCSERVER) {
+        asked.emplace_back(name);
+        auto found = servers.find(name);
+        if (found != servers.end())
+            return found->second;
+        if (!servers.empty())
+            return nullptr;
+    }
+    return TESTPROCESS::getmoduleinterface(name, id);
+}
+
+BOXES::BOXES()
+{
+    current = this;
+    previous = setmessageboxhook(recordbox);
+}
+
+BOXES::~BOXES()
+{
+    setmessageboxhook(previous);
+    current = nullptr;
+}
+
+void withproject(const std::map<std::string, IDOCSERVER*>& servers,
+    const std::function<void(VKTPROJECT&, WIZARDPROCESS&, BOXES&)>& body)
+{
+    WIZARDPROCESS process;
+    process.servers = servers;
+    process.start = [&] {
+        VKTPROJECT project;
+        project.bind(&process, IID_VKTPROJECT);
+        project.init();
+        BOXES boxes;
+        body(project, process, boxes);
+        return 1;
+    };
+    process.runall();
+}
+
+} // namespace wizardtest

@@ -1,0 +1,100 @@
+#pragma once
+
+// What the wizards' tests share: a started process whose design modules are fakes offering the
+// page groups a test gives, an untitled project, and message boxes recorded and answered.
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "framework/appln/tests/testprocess.h"
+#include "shell/project/idocserver.h"
+#include "shell/project/iprojectwizard.h"
+
+class VKTPROJECT;
+
+namespace wizardtest {
+
+// A module's group: pages it shows itself (none for 0), and the summary line it writes with
+// whether it makes its document.
+class MODULEPAGES final : public IWIZARDPAGES {
+public:
+    MODULEPAGES(int pages, std::string line, int creates)
+        : count(pages)
+        , summary(std::move(line))
+        , result(creates)
+    {
+    }
+    bool showpage(IPROJECTWIZARD* wizard, int step) override
+    {
+        if (step == 0) {
+            index = -1;
+            return true;
+        }
+        index += step;
+        if (index < 0 || index >= count)
+            return false;
+        wizard->settitle("Module page");
+        wizard->setnavigation(index == 0, index == count - 1);
+        return true;
+    }
+    int getsummary(IPROJECTWIZARD*, std::ostream& out) override
+    {
+        out << summary << '\n';
+        return result;
+    }
+
+    int count;
+    std::string summary;
+    int result;
+    int index = -1;
+};
+
+// A module's document server that only offers its group.
+class FAKESERVER final : public IDOCSERVER {
+public:
+    explicit FAKESERVER(IWIZARDPAGES* group)
+        : pages(group)
+    {
+    }
+    IMODULE* queryinterface(unsigned) override { return nullptr; }
+    APPLNDOCUMENT* getdocument() override { return nullptr; }
+    void newdocument(const char*) override { }
+    int loaddocument(const char*, APPLNARCHIVE&) override { return 0; }
+    int importfile(const char*) override { return 0; }
+    int savedocument(const char*, APPLNARCHIVE&) override { return 0; }
+    void closedocument() override { }
+    void onmodified(APPLNDOCUMENT*) override { }
+    void onrestore(UNDOFRAME*) override { }
+    IWIZARDPAGES* getwizardpages() override { return pages; }
+
+    IWIZARDPAGES* pages;
+};
+
+// A process whose modules of those names are the fakes; the others are loaded as the program
+// loads them. It notes every module asked for its document server.
+class WIZARDPROCESS : public appltest::TESTPROCESS {
+public:
+    IMODULE* getmoduleinterface(const char* name, unsigned id) override;
+    // The data folder (a Windows path) in place of the one the settings give.
+    void setdatapath(const char* path) { strnzcpy(datapath, path, PATHBUFFER - 1); }
+
+    std::map<std::string, IDOCSERVER*> servers;
+    std::vector<std::string> asked;
+};
+
+struct BOXES {
+    BOXES();
+    ~BOXES();
+    // "caption: text" of each box shown.
+    std::vector<std::string> shown;
+    int answer = 1; // IDOK
+};
+
+// Runs body in a started process (the fakes given) with an untitled project and boxes recorded.
+void withproject(const std::map<std::string, IDOCSERVER*>& servers,
+    const std::function<void(VKTPROJECT&, WIZARDPROCESS&, BOXES&)>& body);
+
+} // namespace wizardtest
