@@ -21,6 +21,7 @@
 #include "shell/main/outsidemodules.h"
 #include "shell/main/settingsdialog.h"
 #include "shell/main/vktprocess.h"
+#include "shell/wizards/legacyimportwizard.h"
 #include "shell/wizards/newprojectwizard.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +93,7 @@ constexpr COMMANDRULE rules[] = {
     { CMD_LAYOUTCOMMAND, -1, RULE::ALWAYS },
     { CMD_MRUFILE, -1, RULE::RECENTFILE },
     { CMD_NEWPROJECT, -1, RULE::ALWAYS },
-    { CMD_IMPORTLEGACY, -1, RULE::NOTBUILT },
+    { CMD_IMPORTLEGACY, -1, RULE::ALWAYS },
     { CMD_OPENPROJECT, -1, RULE::ALWAYS },
     { CMD_OPENSAMPLE, -1, RULE::NOTBUILT },
     { CMD_SAVEPROJECT, -1, RULE::ALWAYS },
@@ -184,6 +185,9 @@ int VKTPROCESS::docommand(unsigned short id)
     case CMD_NEWPROJECT:
     case CMD_NEWFLOWCHART:
         newproject(id & 0xFFF);
+        break;
+    case CMD_IMPORTLEGACY:
+        importlegacy();
         break;
     case CMD_MRUFILE:
     case CMD_OPENPROJECT:
@@ -292,10 +296,8 @@ void VKTPROCESS::importecad()
         reportmissingmodule("GRESHOLD");
         return;
     }
-    if (!APPLNPROCESS::queryclose(nullptr) || !project.closequery(isquitpending()))
+    if (!replaceproject())
         return;
-    project.init();
-    loadmodulewindow("STARTUP", 1, 0);
     char folder[PATHBUFFER];
     newprojectfolder(folder);
     if (!importer->importproject(folder))
@@ -307,13 +309,18 @@ void VKTPROCESS::importecad()
     updateframecaptions();
 }
 
-void VKTPROCESS::newproject(unsigned short command)
+int VKTPROCESS::replaceproject()
 {
     if (!APPLNPROCESS::queryclose(nullptr) || !project.closequery(isquitpending()))
-        return;
+        return 0;
     project.init();
     loadmodulewindow("STARTUP", 1, 0);
-    APPLNFRAME* frame = getactiveframe();
+    return 1;
+}
+
+void VKTPROCESS::newproject(unsigned short command)
+{
+    APPLNFRAME* frame = replaceproject() ? getactiveframe() : nullptr;
     if (!frame)
         return;
     HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
@@ -328,13 +335,23 @@ void VKTPROCESS::newproject(unsigned short command)
     updateframecaptions();
 }
 
+void VKTPROCESS::importlegacy()
+{
+    APPLNFRAME* frame = replaceproject() ? getactiveframe() : nullptr;
+    if (!frame)
+        return;
+    LegacyImportWizard wizard(project);
+    char folder[PATHBUFFER];
+    newprojectfolder(folder);
+    wizard.setDefaultFolder(QString::fromLocal8Bit(toposixpath(folder).c_str()));
+    frame->showdialog(&wizard, this);
+    updateframecaptions();
+}
+
 void VKTPROCESS::resetproject()
 {
-    if (!APPLNPROCESS::queryclose(nullptr) || !project.closequery(isquitpending()))
-        return;
-    project.init();
-    loadmodulewindow("STARTUP", 1, 0);
-    updateframecaptions();
+    if (replaceproject())
+        updateframecaptions();
 }
 
 void VKTPROCESS::newprojectfolder(char* folder)

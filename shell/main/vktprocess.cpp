@@ -19,10 +19,10 @@
 #include "platform/hulvane/librarypaths.h"
 #include "platform/win/pathboundary.h"
 #include "shell/main/aboutbox.h"
-#include "shell/main/newboardwizard.h"
 #include "shell/main/outsidemodules.h"
 #include "shell/main/settingsdialog.h"
 #include "shell/project/projectmessages.h"
+#include "shell/wizards/newboardwizard.h"
 
 namespace {
 

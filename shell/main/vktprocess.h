@@ -111,8 +111,13 @@ private:
     void explore();
     void showmodule(int argument);
     void openproject(unsigned short id);
+    // The project closed (when the user agrees) and a new untitled one in its place with the home
+    // page; 0 when the user kept the project.
+    int replaceproject();
     // The New Project wizard (command 512, or 523 for a flowchart project) over a new project.
     void newproject(unsigned short command);
+    // The legacy import wizard (command 513) over a new project.
+    void importlegacy();
     void resetproject();
     void importecad();
     // The System Settings dialog; what the user confirmed takes effect at once.

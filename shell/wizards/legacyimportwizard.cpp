@@ -189,7 +189,9 @@ void LegacyImportWizard::linkedlayout(const QString& schematic)
     if (!linked)
         return;
     const QDir folder = QFileInfo(posix(schematic)).absoluteDir();
-    const QString layout = QDir::cleanPath(folder.absoluteFilePath(posix(QString::fromLocal8Bit(linked))));
+    // The design keeps the name in its own (Windows) form.
+    const QString layout
+        = QDir::cleanPath(folder.absoluteFilePath(QString::fromLocal8Bit(toposixpath(linked).c_str())));
     ui->layoutLineEdit->setText(QDir::toNativeSeparators(layout));
 }
 

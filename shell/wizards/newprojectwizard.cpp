@@ -41,14 +41,6 @@ void NewProjectWizard::setDefaultFolder(const QString& folder)
     schematicposition = layoutposition = firmwareposition = -1;
 }
 
-IWIZARDPAGES* NewProjectWizard::modulepages(const char* module)
-{
-    APPLNPROCESS* process = getapplnprocess();
-    auto* server
-        = process ? static_cast<IDOCSERVER*>(process->getmoduleinterface(module, IID_DOCSERVER)) : nullptr;
-    return server ? server->getwizardpages() : nullptr;
-}
-
 void NewProjectWizard::buildpages()
 {
     addpage(start);

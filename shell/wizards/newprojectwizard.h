@@ -44,8 +44,6 @@ protected:
     void finish() override;
 
 private:
-    // The group a module's document server offers; null when the module or its group is missing.
-    static IWIZARDPAGES* modulepages(const char* module);
     // The new project made from the start page's name and the groups' choices.
     void createproject(const QString& path);
     // The board's folder copied beside the new project and opened under its name.

@@ -8,10 +8,12 @@
 
 #include <cmath>
 
+#include "framework/appln/applnprocess.h"
 #include "framework/appln/applnwidget.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/qt/winqt.h"
 #include "platform/win/window.h"
+#include "shell/project/idocserver.h"
 #include "shell/wizards/wizardpage.h"
 
 namespace {
@@ -58,6 +60,12 @@ ProjectWizard::ProjectWizard(VKTPROJECT& owner, int projectkind)
     auto* layout = new QVBoxLayout(this);
     wizardWidget = pagewindow ? winqt::widgetof(pagewindow) : new QWidget;
     wizardWidget->setParent(this, Qt::Widget);
+    // The layer keeps the window's own visibility and size: shown, it shows whenever the dialog
+    // does, and it follows the size the dialog's layout gives the area.
+    if (pagewindow) {
+        ShowWindow(pagewindow, SW_SHOWNA);
+        wizardWidget->installEventFilter(this);
+    }
     wizardWidget->setObjectName(QStringLiteral("wizardWidget"));
     wizardWidget->setMinimumSize(600, 400);
     wizardLayout = new QVBoxLayout(wizardWidget);
@@ -106,6 +114,17 @@ ProjectWizard::~ProjectWizard()
         DestroyWindow(pagewindow);
 }
 
+bool ProjectWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == wizardWidget && pagewindow
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        const QRect area = wizardWidget->geometry();
+        SetWindowPos(pagewindow, nullptr, area.x(), area.y(), area.width(), area.height(),
+            SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return APPLNDIALOG::eventFilter(watched, event);
+}
+
 IMODULE* ProjectWizard::queryinterface(unsigned id)
 {
     return id == IID_PROJECTWIZARD ? this : nullptr;
@@ -150,6 +169,14 @@ int ProjectWizard::addpage(IWIZARDPAGES* group)
 {
     pages.push_back(group);
     return static_cast<int>(pages.size()) - 1;
+}
+
+IWIZARDPAGES* ProjectWizard::modulepages(const char* module)
+{
+    APPLNPROCESS* process = getapplnprocess();
+    auto* server
+        = process ? static_cast<IDOCSERVER*>(process->getmoduleinterface(module, IID_DOCSERVER)) : nullptr;
+    return server ? server->getwizardpages() : nullptr;
 }
 
 void ProjectWizard::cancel()

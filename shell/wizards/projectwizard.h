@@ -60,12 +60,15 @@ protected:
     void move(int step);
     // Appends a group (null for a module that offered none); its position.
     int addpage(IWIZARDPAGES* group);
+    // The group a module's document server offers; null when the module or its group is missing.
+    static IWIZARDPAGES* modulepages(const char* module);
     void settitleformat(const QString& format) { titleformat = format; }
     VKTPROJECT& getproject() { return project; }
     QWidget* getpagearea() const { return wizardWidget; }
 
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     VKTPROJECT& project;

@@ -380,7 +380,7 @@ TEST_F(Vkt, EveryEnabledCommandOfTheProgramsTablesDoesSomethingAUserSeesAndADisa
         { "0200", "1 dialog:New Project Wizard" },
         { "0202", "1 dialog:Load Corvane Project File in " + documents },
         { "0203", "0 none" }, // the sample browser is not built yet
-        { "0201", "0 none" }, // the legacy import wizard is not built yet
+        { "0201", "1 dialog:Import Legacy Project" },
         { "020C", notinstalled("design import", "GRESHOLD") },
         // Untitled: proposed where new projects start.
         { "0204", "1 dialog:Save Corvane Project File in " + documents + " named UNTITLED.vktprj" },

@@ -1,6 +1,7 @@
 #include "shell/wizards/tests/wizardtesting.h"
 
 #include "platform/win/messagebox.h"
+#include "shell/project/ilegacyinfo.h"
 #include "shell/project/vktproject.h"
 
 namespace wizardtest {
@@ -20,6 +21,8 @@ int recordbox(HWND, const char* text, const char* caption, UINT)
 
 IMODULE* WIZARDPROCESS::getmoduleinterface(const char* name, unsigned id)
 {
+    if (name && id == IID_LEGACYINFO && legacyinfo)
+        return legacyinfo;
     if (name && id == IID_DOCSERVER) {
         asked.emplace_back(name);
         auto found = servers.find(name);
@@ -29,6 +32,13 @@ IMODULE* WIZARDPROCESS::getmoduleinterface(const char* name, unsigned id)
             return nullptr;
     }
     return TESTPROCESS::getmoduleinterface(name, id);
+}
+
+int WIZARDPROCESS::docommand(unsigned short id)
+{
+    if (id == 516 && project)
+        project->save(project->pathname());
+    return 1;
 }
 
 BOXES::BOXES()
@@ -52,8 +62,10 @@ void withproject(const std::map<std::string, IDOCSERVER*>& servers,
         VKTPROJECT project;
         project.bind(&process, IID_VKTPROJECT);
         project.init();
+        process.project = &project;
         BOXES boxes;
         body(project, process, boxes);
+        process.project = nullptr;
         return 1;
     };
     process.runall();

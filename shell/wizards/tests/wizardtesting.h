@@ -74,15 +74,19 @@ public:
 };
 
 // A process whose modules of those names are the fakes; the others are loaded as the program
-// loads them. It notes every module asked for its document server.
+// loads them. It notes every module asked for its document server. Its Save Project command
+// saves the project under its own name.
 class WIZARDPROCESS : public appltest::TESTPROCESS {
 public:
     IMODULE* getmoduleinterface(const char* name, unsigned id) override;
+    int docommand(unsigned short id) override;
     // The data folder (a Windows path) in place of the one the settings give.
     void setdatapath(const char* path) { strnzcpy(datapath, path, PATHBUFFER - 1); }
 
     std::map<std::string, IDOCSERVER*> servers;
+    IMODULE* legacyinfo = nullptr; // the schematic's interface 30 when set
     std::vector<std::string> asked;
+    VKTPROJECT* project = nullptr;
 };
 
 struct BOXES {
