@@ -13,7 +13,6 @@
 #include <fstream>
 
 #include "platform/win/pathboundary.h"
-#include "shell/project/vktarchive.h"
 #include "shell/project/vktproject.h"
 #include "shell/tests/modules/recordingtavi.h"
 #include "shell/wizards/newprojectpages.h"
@@ -26,32 +25,6 @@ namespace fs = std::filesystem;
 using namespace wizardtest;
 
 namespace {
-
-void put(VKTARCHIVE& archive, const char* name, const std::string& contents)
-{
-    VFILE& file = archive.openfile(name, nullptr);
-    file.write(contents.data(), static_cast<int>(contents.size()));
-    archive.closefile(file, 0);
-}
-
-// A board's project file: PROJECT.XML with the title and description (none when title is null),
-// FIRMWARE.XML with the controller (none when family is null), and a readme.
-void makeboard(const fs::path& file, const char* title, const char* description, const char* family)
-{
-    fs::create_directories(file.parent_path());
-    BOXES refused;
-    VKTARCHIVE archive;
-    ASSERT_TRUE(archive.beginsave(towindowspath(file.string()).c_str()));
-    put(archive, "README.TXT", "A board");
-    if (title)
-        put(archive, "PROJECT.XML",
-            std::string("<ROOT TITLE=\"") + title + "\"><DESCRIPTION><TEXT>" + description
-                + "</TEXT></DESCRIPTION></ROOT>");
-    if (family)
-        put(archive, "FIRMWARE.XML",
-            std::string("<ROOT FAMILY=\"") + family + "\" TYPE=\"" + family + "-1\" COMPILER=\"GCC\"/>");
-    ASSERT_TRUE(archive.endsave());
-}
 
 QStringList items(const QComboBox* box)
 {

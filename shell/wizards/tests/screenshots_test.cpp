@@ -14,7 +14,6 @@
 #include <fstream>
 
 #include "platform/win/pathboundary.h"
-#include "shell/project/vktarchive.h"
 #include "shell/wizards/legacyimportwizard.h"
 #include "shell/wizards/newprojectpages.h"
 #include "shell/wizards/newprojectwizard.h"
@@ -44,32 +43,14 @@ void keep(QWidget& dialog)
     }
 }
 
-void board(const fs::path& file, const std::string& title, const std::string& text, const std::string& family)
-{
-    fs::create_directories(file.parent_path());
-    VKTARCHIVE archive;
-    ASSERT_TRUE(archive.beginsave(towindowspath(file.string()).c_str()));
-    const std::string project
-        = "<ROOT TITLE=\"" + title + "\"><DESCRIPTION><TEXT>" + text + "</TEXT></DESCRIPTION></ROOT>";
-    const std::string firmware
-        = "<ROOT FAMILY=\"" + family + "\" TYPE=\"" + family + "328P\" COMPILER=\"GCC\"/>";
-    for (const auto& [name, contents] :
-        { std::pair { "PROJECT.XML", project }, std::pair { "FIRMWARE.XML", firmware } }) {
-        VFILE& entry = archive.openfile(name, nullptr);
-        entry.write(contents.data(), static_cast<int>(contents.size()));
-        archive.closefile(entry, 0);
-    }
-    ASSERT_TRUE(archive.endsave());
-}
-
 TEST(WizardScreenshots, TheNewProjectWizardsStartPageWithADevelopmentBoardChosen)
 {
     const fs::path data = vkt::test::makeTempSubfolder("data");
     const fs::path boards = data / "ZMV Studio" / "devboards";
-    board(boards / "blinky" / "Blinky.vktprj", "Blinky", "A light that flashes once a second.", "ATMEGA");
-    board(
+    makeboard(boards / "blinky" / "Blinky.vktprj", "Blinky", "A light that flashes once a second.", "ATMEGA");
+    makeboard(
         boards / "clock" / "Clock.vktprj", "Real-time Clock", "A clock with a four-digit display.", "ATMEGA");
-    board(boards / "motor" / "Motor.vktprj", "Stepper Driver", "Drives a stepper motor in half steps.",
+    makeboard(boards / "motor" / "Motor.vktprj", "Stepper Driver", "Drives a stepper motor in half steps.",
         "PIC16");
     withproject({}, [&](VKTPROJECT& project, WIZARDPROCESS& process, BOXES&) {
         process.setdatapath(towindowspath(data.string()).c_str());

@@ -1,7 +1,10 @@
 #include "shell/wizards/tests/wizardtesting.h"
 
+#include "core/files/vfile.h"
 #include "platform/win/messagebox.h"
+#include "platform/win/pathboundary.h"
 #include "shell/project/ilegacyinfo.h"
+#include "shell/project/vktarchive.h"
 #include "shell/project/vktproject.h"
 
 namespace wizardtest {
@@ -51,6 +54,29 @@ BOXES::~BOXES()
 {
     setmessageboxhook(previous);
     current = nullptr;
+}
+
+void makeboard(
+    const std::filesystem::path& file, const char* title, const char* description, const char* family)
+{
+    std::filesystem::create_directories(file.parent_path());
+    BOXES refused;
+    VKTARCHIVE archive;
+    ASSERT_TRUE(archive.beginsave(towindowspath(file.string()).c_str()));
+    const auto put = [&archive](const char* name, const std::string& contents) {
+        VFILE& entry = archive.openfile(name, nullptr);
+        entry.write(contents.data(), static_cast<int>(contents.size()));
+        archive.closefile(entry, 0);
+    };
+    put("README.TXT", "A board");
+    if (title)
+        put("PROJECT.XML",
+            std::string("<ROOT TITLE=\"") + title + "\"><DESCRIPTION><TEXT>" + description
+                + "</TEXT></DESCRIPTION></ROOT>");
+    if (family)
+        put("FIRMWARE.XML",
+            std::string("<ROOT FAMILY=\"") + family + "\" TYPE=\"" + family + "-1\" COMPILER=\"GCC\"/>");
+    ASSERT_TRUE(archive.endsave());
 }
 
 void withproject(const std::map<std::string, IDOCSERVER*>& servers,

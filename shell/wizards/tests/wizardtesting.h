@@ -3,6 +3,7 @@
 // What the wizards' tests share: a started process whose design modules are fakes offering the
 // page groups a test gives, an untitled project, and message boxes recorded and answered.
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -96,6 +97,12 @@ struct BOXES {
     std::vector<std::string> shown;
     int answer = 1; // IDOK
 };
+
+// A development board's project file: a readme, PROJECT.XML with the title and description (none
+// when title is null) and FIRMWARE.XML with the controller of the family (none when family is
+// null).
+void makeboard(
+    const std::filesystem::path& file, const char* title, const char* description, const char* family);
 
 // Runs body in a started process (the fakes given) with an untitled project and boxes recorded.
 void withproject(const std::map<std::string, IDOCSERVER*>& servers,
