@@ -26,6 +26,9 @@ using namespace wizardtest;
 
 namespace {
 
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
 QStringList items(const QComboBox* box)
 {
     QStringList texts;
@@ -118,6 +121,8 @@ TEST(DevelopmentBoards, FinishCopiesTheBoardIntoAFolderOfTheNameAndOpensItAsTheP
     fs::create_directories(board / "src" / "lib");
     std::ofstream(board / "src" / "lib" / "main.c") << "int main() {}";
     const fs::path folder = vkt::test::makeTempSubfolder("projects");
+    fs::create_directories(folder / "Lights" / "src" / "lib");
+    std::ofstream(folder / "Lights" / "src" / "lib" / "main.c") << "old";
     withproject({}, [&](VKTPROJECT& project, WIZARDPROCESS& process, BOXES& boxes) {
         process.setdatapath(towindowspath(data.string()).c_str());
         NewProjectWizard wizard(project, 512);
@@ -127,17 +132,47 @@ TEST(DevelopmentBoards, FinishCopiesTheBoardIntoAFolderOfTheNameAndOpensItAsTheP
         form.devBoardRadioBtn->setChecked(true);
         EXPECT_EQ(wizard.nextbutton()->text(), QStringLiteral("Finish"));
         form.nameLineEdit->setText(QStringLiteral("Lights.vktprj"));
+        const std::vector<std::string> asked { "Directory Already Exists: Files in directory may be "
+                                               "overwritten by source file copying, continue?" };
+        boxes.answer = IDNO;
         wizard.next();
-        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+        EXPECT_EQ(boxes.shown, asked);
+        EXPECT_TRUE(wizard.isVisible()) << "the folder kept";
+        boxes.shown.clear();
+        boxes.answer = IDYES;
+        wizard.next();
+        EXPECT_EQ(boxes.shown, asked);
         EXPECT_EQ(wizard.result(), QDialog::Accepted);
         const fs::path made = folder / "Lights" / "Lights.vktprj";
         EXPECT_TRUE(fs::exists(made));
         EXPECT_FALSE(fs::exists(folder / "Lights" / "Blinky.vktprj")) << "renamed";
-        EXPECT_TRUE(fs::exists(folder / "Lights" / "src" / "lib" / "main.c"));
+        std::ifstream copied(folder / "Lights" / "src" / "lib" / "main.c");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "int main() {}") << "replaced";
         EXPECT_STREQ(project.pathname(), towindowspath(made.string()).c_str());
         QString title;
         project.getproperty("TITLE", title);
         EXPECT_EQ(title, QStringLiteral("Blinky"));
+    });
+}
+
+TEST(DevelopmentBoards, ABoardThatCannotBeCopiedIsToldAndNoProjectIsOpened)
+{
+    const fs::path data = vkt::test::makeTempSubfolder("data");
+    makeboard(data / "ZMV Studio" / "devboards" / "blinky" / "Blinky.vktprj", "Blinky", "", "AVR");
+    const fs::path folder = vkt::test::makeTempSubfolder("blocked");
+    std::ofstream(folder / "Lights") << "a file where the project's folder would go";
+    withproject({}, [&](VKTPROJECT& project, WIZARDPROCESS& process, BOXES& boxes) {
+        process.setdatapath(towindowspath(data.string()).c_str());
+        NewProjectWizard wizard(project, 512);
+        wizard.setDefaultFolder(QString::fromStdString(folder.string()));
+        wizard.show();
+        wizard.startpages()->form().devBoardRadioBtn->setChecked(true);
+        wizard.startpages()->form().nameLineEdit->setText(QStringLiteral("Lights"));
+        wizard.next();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].rfind("New Project: Unable to copy the development board", 0), 0u)
+            << boxes.shown[0];
+        EXPECT_TRUE(project.isuntitled());
     });
 }
 
