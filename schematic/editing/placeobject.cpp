@@ -17,6 +17,7 @@
 #include "platform/win/keys.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/editing/editmodes.h"
+#include "schematic/graphs/audio.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
@@ -442,6 +443,8 @@ GRAPH* makegraphkind(const char* name, const BOX& box)
         return new DISTORTION(box);
     case 7:
         return new FOURIER(box);
+    case 8:
+        return new AUDIO(box);
     case 9:
         return new INTERACTIVE(box);
     case 10:
@@ -451,7 +454,6 @@ GRAPH* makegraphkind(const char* name, const BOX& box)
     case 12:
         return new ACSWEEP(box);
     default:
-        // "AUDIO" has no graph class yet, and any other name is none.
         return nullptr;
     }
 }

@@ -29,6 +29,7 @@ constexpr int GRAPH_DCSWEEP = 42;
 constexpr int GRAPH_ACSWEEP = 43;
 constexpr int GRAPH_NOISE = 44;
 constexpr int GRAPH_FOURIER = 45;
+constexpr int GRAPH_AUDIO = 46;
 constexpr int GRAPH_TRANSFER = 128;
 constexpr int GRAPH_DISTORTION = 129;
 constexpr int GRAPH_INTERACTIVE = 130;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/text/format.h"
+#include "schematic/graphs/audio.h"
 
 namespace tavi {
 
@@ -400,6 +401,8 @@ std::unique_ptr<GRAPH> makegraph(int classbyte)
         return std::make_unique<NOISE>(box);
     case GRAPH_FOURIER:
         return std::make_unique<FOURIER>(box);
+    case GRAPH_AUDIO:
+        return std::make_unique<AUDIO>(box);
     case GRAPH_TRANSFER:
         return std::make_unique<TRANSFER>(box);
     case GRAPH_DISTORTION:

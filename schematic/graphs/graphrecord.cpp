@@ -14,6 +14,7 @@
 
 #include "core/containers/dpkb.h"
 #include "core/files/vfile.h"
+#include "schematic/graphs/audio.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/graphs/recordio.h"
 #include "schematic/graphs/tracerecord.h"
@@ -370,6 +371,36 @@ int TRANSFER::writefields(VFILE& file) const
         out.f64(sourcestop[i]);
         out.u16(uint16_t(int16_t(sourcesteps[i])));
     }
+    return out.good();
+}
+
+int AUDIO::readfields(VFILE& file)
+{
+    if (!TRANSIENT::readfields(file))
+        return 0;
+    RECORDIN in(file);
+    setplaymode(in.u16());
+    // A damaged record's format falls back to the defaults rather than to a wave no player takes.
+    const int bits = in.u16();
+    samplebits = bits == 8 ? 8 : 16;
+    const int rate = in.u16();
+    samplerate = rate == 11025 || rate == 44100 ? rate : 22050;
+    locktimestep = version(file) >= 410 ? in.u16() != 0 : 0;
+    const double loop = in.f64();
+    looptime = loop >= 0 && loop <= 10 ? loop : 2.0;
+    return in.good();
+}
+
+int AUDIO::writefields(VFILE& file) const
+{
+    if (!TRANSIENT::writefields(file))
+        return 0;
+    RECORDOUT out(file);
+    out.u16(playmode);
+    out.u16(samplebits);
+    out.u16(samplerate);
+    out.u16(locktimestep);
+    out.f64(looptime);
     return out.good();
 }
 

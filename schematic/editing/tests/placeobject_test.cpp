@@ -469,7 +469,7 @@ TEST(PlaceObject, SelectorRowsGiveTerminalTypesAndGraphKinds)
         { "FREQUENCY", GRAPH_FREQUENCY }, { "TRANSFER", GRAPH_TRANSFER }, { "NOISE", GRAPH_NOISE },
         { "DISTORTION", GRAPH_DISTORTION }, { "FOURIER", GRAPH_FOURIER }, { "INTERACTIVE", GRAPH_INTERACTIVE },
         { "CONFORMANCE", GRAPH_CONFORMANCE }, { "DC SWEEP", GRAPH_DCSWEEP }, { "AC SWEEP", GRAPH_ACSWEEP },
-        { "AUDIO", 0 }, { "SCOPE", 0 } };
+        { "AUDIO", GRAPH_AUDIO }, { "SCOPE", 0 } };
     for (const auto& k : kinds) {
         std::unique_ptr<GRAPH> graph(makegraphkind(k.name, box));
         EXPECT_EQ(graph ? graph->classbyte() : 0, k.classbyte) << k.name;

@@ -7,6 +7,7 @@
 
 #include "core/containers/dpkb.h"
 #include "core/files/ramfile.h"
+#include "schematic/graphs/audio.h"
 #include "schematic/graphs/fuzz/framedrecord.h"
 #include "schematic/graphs/recordio.h"
 #include "schematic/graphs/tests/graphfixture.h"
@@ -71,7 +72,7 @@ std::unique_ptr<GRAPH> filled(int id)
 TEST(GraphRecord, EveryKindRoundTripsWithAndWithoutCompression)
 {
     const int kinds[] = { GRAPH_TRANSIENT, GRAPH_FREQUENCY, GRAPH_DCSWEEP, GRAPH_ACSWEEP, GRAPH_NOISE, GRAPH_FOURIER,
-        GRAPH_TRANSFER, GRAPH_DISTORTION, GRAPH_INTERACTIVE, GRAPH_CONFORMANCE };
+        GRAPH_AUDIO, GRAPH_TRANSFER, GRAPH_DISTORTION, GRAPH_INTERACTIVE, GRAPH_CONFORMANCE };
     for (int id : kinds) {
         for (int flags : { 0, FILEFLAG_COMPRESSED }) {
             std::unique_ptr<GRAPH> graph = filled(id);
@@ -212,6 +213,34 @@ TEST(GraphRecord, OldTransientTakesItsRunOptionsFromTheUserText)
     EXPECT_EQ(transient.properties().get("USER", "PRECHARGE"), nullptr);
     EXPECT_STREQ(transient.properties().get("USER", "STEP"), "1u");
     EXPECT_EQ(transient.islocked(AXIS_LEFT), 0);
+}
+
+TEST(GraphRecord, AnAudioGraphHasItsLockFlagFromVersion410)
+{
+    for (int version : { 409, 410 }) {
+        RAMFILE file;
+        RECORDOUT out(file);
+        out.u8(GRAPH_AUDIO);
+        out.u8(GRAPH_TRANSIENT);
+        oldbase(out, "SOUND", "", "TIME", 0, 1);
+        out.u16(0);
+        out.u8(1);
+        out.u8(0);
+        out.u16(AUDIO_OUTPUT);
+        out.u16(8);
+        out.u16(11025);
+        if (version >= 410)
+            out.u16(1);
+        out.f64(4.5);
+        auto graph = readold(file, version);
+        ASSERT_TRUE(graph) << version;
+        auto& audio = static_cast<AUDIO&>(*graph);
+        EXPECT_EQ(audio.getplaymode(), AUDIO_OUTPUT);
+        EXPECT_EQ(audio.samplebits, 8);
+        EXPECT_EQ(audio.samplerate, 11025);
+        EXPECT_EQ(audio.locktimestep, version >= 410 ? 1 : 0);
+        EXPECT_EQ(audio.looptime, 4.5) << version;
+    }
 }
 
 TEST(GraphRecord, OldAcSweepIsConvertedToAFrequencySweep)

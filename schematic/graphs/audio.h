@@ -1,0 +1,46 @@
+#pragma once
+
+// The audio graph: a transient analysis whose traces are also turned into sound. After each run
+// the traced waveforms become a PCM wave file in the results folder, played at once; the user can
+// play it again or export it.
+
+#include <string>
+
+#include "schematic/graphs/graphkinds.h"
+
+namespace tavi {
+
+// Which traces make the sound: the mean of all (MONO), of the left axis (INPUT) or of the right
+// axis (OUTPUT), or the two axes as the two channels (STEREO).
+enum AUDIOMODE { AUDIO_MONO = 0, AUDIO_INPUT = 1, AUDIO_OUTPUT = 2, AUDIO_STEREO = 3 };
+
+class AUDIO : public TRANSIENT {
+public:
+    explicit AUDIO(const BOX& box);
+    ~AUDIO() override;
+
+    int classbyte() const override { return GRAPH_AUDIO; }
+    int baseclassbyte() const override { return GRAPH_TRANSIENT; }
+    std::unique_ptr<GRAPH> makecopy() const override;
+
+    // Sets the mode and the axis labels that name its channels.
+    void setplaymode(int mode);
+    int getplaymode() const { return playmode; }
+    // Forgets the wave made last, deleting its file, so that the next play makes it again.
+    void dropwave();
+
+    int samplebits = 16; // 8 or 16
+    int samplerate = 22050; // 11025, 22050 or 44100
+    int locktimestep = 0; // the run's time step is one sample
+    double looptime = 2.0; // seconds of sound, the analysed span repeated
+    std::string wavepath; // the temporary wave file; empty until one is made
+
+protected:
+    int readfields(VFILE& file) override;
+    int writefields(VFILE& file) const override;
+
+private:
+    int playmode = AUDIO_MONO;
+};
+
+} // namespace tavi

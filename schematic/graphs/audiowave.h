@@ -1,0 +1,38 @@
+#pragma once
+
+// The audio graph's traces as PCM samples and the RIFF "WAVE" file that holds them. The traces the
+// mode uses set the range: 8-bit samples span 0 to 255 over it, 16-bit samples -32500 to 32500.
+// Frame k of a span sounds the traces at start + k / rate; the span repeats until the loop time is
+// filled and the wave ends at the end of a span, at least one span long.
+
+#include <cstdint>
+#include <string>
+
+namespace tavi {
+
+class AUDIO;
+
+constexpr const char* MSG_PLAYINGWAVE = "Playing wave file."; // 8705
+constexpr const char* MSG_CREATINGWAVE = "Creating wave file '%s'..."; // 8706
+constexpr const char* MSG_WAVECREATED = "Wave file created."; // 8707
+constexpr const char* MSG_NOAUDIODATA = "Output is null - no audio data created."; // 8708
+constexpr const char* MSG_WAVEFAILED = "Failed to create file '%s'."; // 8709
+
+// The values the mode's traces span; empty (no audio data) unless minimum < maximum.
+struct AUDIORANGE {
+    double minimum = 0;
+    double maximum = 0;
+    bool empty() const { return !(minimum < maximum); }
+};
+AUDIORANGE audiorange(AUDIO& graph);
+
+// Frames in one span of the analysis, and in the whole wave.
+int64_t spanframes(const AUDIO& graph);
+int64_t waveframes(const AUDIO& graph);
+
+// Writes the wave of the graph's traces to path, complete or not at all (an existing file stays
+// whole on failure). False when there is no audio data, the wave would not fit RIFF's 32-bit
+// sizes, or the file cannot be written.
+bool writewave(AUDIO& graph, const std::string& path);
+
+} // namespace tavi

@@ -1,0 +1,232 @@
+// The audio graph: its record with and without the lock flag, and the wave files it makes, read
+// back through the simulator's wave reader.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "core/files/ramfile.h"
+#include "schematic/graphs/audio.h"
+#include "schematic/graphs/audiowave.h"
+#include "schematic/graphs/tests/graphfixture.h"
+#include "simulator/models/builtin/wavfile.h"
+#include "testsupport/temp_folder.h"
+
+using namespace graphtest;
+using namespace tavi;
+
+namespace {
+
+// A sine of the amplitude about the offset over the graph's span, sampled finely enough for the
+// wave's interpolation.
+std::vector<double> sine(double frequency, double amplitude, double offset, double stop)
+{
+    std::vector<double> samples;
+    const int count = int(stop * frequency * 64);
+    for (int i = 0; i <= count; ++i) {
+        const double t = stop * i / count;
+        samples.push_back(t);
+        samples.push_back(offset + amplitude * std::sin(2 * std::numbers::pi * frequency * t));
+    }
+    return samples;
+}
+
+struct WAVE {
+    int channels = 0;
+    int bits = 0;
+    double rate = 0;
+    int64_t frames = 0;
+    double lowest[2] = { 1, 1 };
+    double highest[2] = { -1, -1 };
+};
+
+// The wave as the simulator's reader sees it, with each channel's extremes.
+WAVE readwave(const std::string& path)
+{
+    WAVFILE file;
+    std::string reason;
+    WAVE wave;
+    EXPECT_EQ(file.open(path.c_str(), reason), WAVFILE::OK) << reason;
+    if (!file.isopen())
+        return wave;
+    wave.channels = file.channels;
+    wave.bits = file.bits;
+    wave.rate = file.rate;
+    wave.frames = file.frames;
+    for (int64_t i = 0; i < file.frames; ++i) {
+        double sample[2];
+        EXPECT_TRUE(file.frame(i, &sample[0], &sample[1]));
+        for (int c = 0; c < 2; ++c) {
+            wave.lowest[c] = std::min(wave.lowest[c], sample[c]);
+            wave.highest[c] = std::max(wave.highest[c], sample[c]);
+        }
+    }
+    return wave;
+}
+
+class AudioGraph : public testing::Test {
+protected:
+    AudioGraph()
+        : graph(BOX(0, 0, 4 * INCH, 3 * INCH))
+    {
+        graph.setrange(0, 0.5);
+    }
+
+    std::string wavepath(const char* name) { return (folder / name).string(); }
+
+    AUDIO graph;
+    std::filesystem::path folder = vkt::test::makeTempSubfolder("audio");
+};
+
+} // namespace
+
+TEST_F(AudioGraph, ANewGraphIsAnAnalogTransientWithItsDefaults)
+{
+    EXPECT_STREQ(graph.gettitle(), "AUDIO ANALYSIS");
+    EXPECT_EQ(graph.analog, 1);
+    EXPECT_EQ(graph.digital, 0);
+    EXPECT_EQ(graph.samplebits, 16);
+    EXPECT_EQ(graph.samplerate, 22050);
+    EXPECT_EQ(graph.looptime, 2.0);
+    const struct {
+        int mode;
+        const char* left;
+        const char* right;
+    } labels[] = { { AUDIO_MONO, "", "" }, { AUDIO_INPUT, "INPUT*", "OUTPUT" },
+        { AUDIO_OUTPUT, "INPUT", "OUTPUT*" }, { AUDIO_STEREO, "LEFT", "RIGHT" } };
+    for (const auto& row : labels) {
+        graph.setplaymode(row.mode);
+        EXPECT_STREQ(graph.axislabel(AXIS_LEFT).gettext(), row.left) << row.mode;
+        EXPECT_STREQ(graph.axislabel(AXIS_RIGHT).gettext(), row.right) << row.mode;
+    }
+}
+
+TEST_F(AudioGraph, ItsRecordRoundTripsEveryField)
+{
+    graph.setplaymode(AUDIO_STEREO);
+    graph.samplebits = 8;
+    graph.samplerate = 44100;
+    graph.locktimestep = 1;
+    graph.looptime = 3.5;
+    RAMFILE file;
+    ASSERT_EQ(graph.write(&file), 1);
+    file.rewind();
+    ASSERT_EQ(file.getc(), GRAPH_AUDIO);
+    AUDIO again(BOX(0, 0, INCH, INCH));
+    ASSERT_EQ(again.read(&file), 1);
+    EXPECT_EQ(again.getplaymode(), AUDIO_STEREO);
+    EXPECT_STREQ(again.axislabel(AXIS_LEFT).gettext(), "LEFT");
+    EXPECT_EQ(again.samplebits, 8);
+    EXPECT_EQ(again.samplerate, 44100);
+    EXPECT_EQ(again.locktimestep, 1);
+    EXPECT_EQ(again.looptime, 3.5);
+}
+
+TEST_F(AudioGraph, TheWaveSpansTheSampleRangeInEveryFormat)
+{
+    analog(graph, "IN", sine(100, 1, 0, 0.5));
+    const struct {
+        int mode;
+        int bits;
+        int channels;
+        double low;
+        double high;
+    } formats[] = {
+        // 16 bits: -32500 and 32500; 8 bits: 0 and 255, read back as (byte - 128) / 128.
+        { AUDIO_MONO, 16, 1, -32500 / 32768.0, 32500 / 32768.0 },
+        { AUDIO_MONO, 8, 1, -1.0, 127 / 128.0 },
+        { AUDIO_STEREO, 16, 2, -32500 / 32768.0, 32500 / 32768.0 },
+        { AUDIO_STEREO, 8, 2, -1.0, 127 / 128.0 },
+    };
+    for (const auto& row : formats) {
+        SCOPED_TRACE(std::to_string(row.bits) + " bits, mode " + std::to_string(row.mode));
+        graph.setplaymode(row.mode);
+        graph.samplebits = row.bits;
+        const std::string path = wavepath("format.wav");
+        ASSERT_TRUE(writewave(graph, path));
+        const WAVE wave = readwave(path);
+        EXPECT_EQ(wave.channels, row.channels);
+        EXPECT_EQ(wave.bits, row.bits);
+        EXPECT_EQ(wave.rate, 22050);
+        EXPECT_NEAR(wave.lowest[0], row.low, 1e-3);
+        EXPECT_NEAR(wave.highest[0], row.high, 1e-3);
+    }
+}
+
+TEST_F(AudioGraph, AStereoWaveWithTracesOnOneAxisScalesZeroForTheOther)
+{
+    // Left only, from 0 to 2 volts: the empty right channel's 0 is the bottom of the range.
+    analog(graph, "IN", sine(100, 1, 1, 0.5));
+    graph.setplaymode(AUDIO_STEREO);
+    const std::string path = wavepath("stereo.wav");
+    ASSERT_TRUE(writewave(graph, path));
+    const WAVE wave = readwave(path);
+    EXPECT_NEAR(wave.highest[0], 32500 / 32768.0, 1e-3);
+    EXPECT_NEAR(wave.lowest[1], -32500 / 32768.0, 1e-9);
+    EXPECT_NEAR(wave.highest[1], -32500 / 32768.0, 1e-9);
+}
+
+TEST_F(AudioGraph, TheSpanRepeatsUntilTheLoopTimeIsFilled)
+{
+    analog(graph, "IN", sine(100, 1, 0, 0.5));
+    const struct {
+        double loop;
+        int64_t spans;
+    } loops[] = { { 0, 1 }, { 0.5, 1 }, { 0.6, 2 }, { 2, 4 } };
+    for (const auto& row : loops) {
+        graph.looptime = row.loop;
+        const std::string path = wavepath("loop.wav");
+        ASSERT_TRUE(writewave(graph, path));
+        EXPECT_EQ(readwave(path).frames, row.spans * 11025) << row.loop;
+    }
+}
+
+TEST_F(AudioGraph, NoWaveIsMadeWithoutAudioDataOrPastRiffsSizes)
+{
+    const std::string path = wavepath("none.wav");
+    EXPECT_TRUE(audiorange(graph).empty());
+    EXPECT_FALSE(writewave(graph, path)) << "no traces";
+    analog(graph, "FLAT", xy({ { 0, 1 }, { 0.5, 1 } }));
+    EXPECT_FALSE(writewave(graph, path)) << "a flat signal";
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    analog(graph, "IN", sine(100, 1, 0, 0.5));
+    graph.setrange(0, 1e6); // 44 GB of samples at 22050 Hz
+    EXPECT_FALSE(writewave(graph, path));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(AudioGraph, ACopyMakesAWaveOfItsOwn)
+{
+    graph.wavepath = wavepath("WAV0001.tmp");
+    graph.samplerate = 11025;
+    std::unique_ptr<GRAPH> twin = graph.makecopy();
+    EXPECT_TRUE(static_cast<AUDIO&>(*twin).wavepath.empty());
+    EXPECT_EQ(static_cast<AUDIO&>(*twin).samplerate, 11025);
+}
+
+// A 440 Hz sine through an RC low-pass with its corner at 440 Hz, two seconds of it: a person can
+// play build/artifacts/audio-graph.wav.
+TEST_F(AudioGraph, AnRcLowPassSoundsAsTheArtifact)
+{
+    const double frequency = 440, tau = 1 / (2 * std::numbers::pi * 440), stop = 2;
+    const double w = 2 * std::numbers::pi * frequency, wt = w * tau;
+    const int count = int(stop * frequency * 64);
+    std::vector<double> samples;
+    for (int i = 0; i <= count; ++i) {
+        const double t = stop * i / count;
+        samples.push_back(t);
+        samples.push_back((std::sin(w * t) - wt * std::cos(w * t) + wt * std::exp(-t / tau)) / (1 + wt * wt));
+    }
+    graph.setrange(0, stop);
+    analog(graph, "OUT", samples);
+    graph.samplerate = 44100;
+    graph.looptime = 0;
+    const std::string path = (std::filesystem::path(VKT_ARTIFACTS_DIR) / "audio-graph.wav").string();
+    ASSERT_TRUE(writewave(graph, path));
+    const WAVE wave = readwave(path);
+    EXPECT_EQ(wave.frames, 2 * 44100);
+    EXPECT_NEAR(wave.highest[0], 32500 / 32768.0, 1e-3);
+}
