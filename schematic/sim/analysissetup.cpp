@@ -8,6 +8,7 @@
 #include "core/containers/proplist.h"
 #include "platform/hulvane/netlist.h"
 #include "schematic/design/simsettings.h"
+#include "schematic/graphs/audio.h"
 #include "schematic/graphs/graphkinds.h"
 
 using namespace tavi;
@@ -132,6 +133,14 @@ void writeanalysis(GRAPH& graph, SETUPWRITER& out, const ANIMSETTINGS& animation
     case GRAPH_CONFORMANCE:
         writetransient(static_cast<TRANSIENT&>(graph), out);
         break;
+    case GRAPH_AUDIO: {
+        // Locked, the run steps once per sample, so that the wave holds what was simulated.
+        const auto& audio = static_cast<AUDIO&>(graph);
+        if (audio.locktimestep)
+            out.format("TSTEP", "%g", 1.0 / audio.samplerate);
+        writetransient(audio, out);
+        break;
+    }
     case GRAPH_FOURIER: {
         auto& fourier = static_cast<FOURIER&>(graph);
         out.add("SIMTYPE", "TRANSIENT");

@@ -10,6 +10,7 @@
 #include "core/containers/didx.h"
 #include "platform/hulvane/netlist.h"
 #include "schematic/design/simsettings.h"
+#include "schematic/graphs/audio.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/sim/analysissetup.h"
 #include "schematic/sim/graphrun.h"
@@ -92,18 +93,29 @@ TEST(AnalysisSetup, EachKindWritesItsPairsInOrder)
     dcsweep->steps = 10;
     auto conformance = std::make_unique<CONFORMANCE>(box);
     conformance->setrange(0, 2e-6);
+    auto transient = transientgraph();
+    auto frequency = frequencygraph();
+    auto audio = std::make_unique<AUDIO>(box);
+    audio->setrange(0, 0.5);
+    audio->samplerate = 44100;
+    auto lockedaudio = std::make_unique<AUDIO>(box);
+    lockedaudio->setrange(0, 0.5);
+    lockedaudio->locktimestep = 1;
 
     const struct {
         const char* kind;
         GRAPH* graph;
         const char* pairs;
     } cases[] = {
-        { "TRANSIENT", transientgraph().release(),
+        { "TRANSIENT", transient.get(),
             "SIMTYPE=TRANSIENT\nTSTART=1.000000e-03\nTSTOP=5.000000e-03\nPRECHARGE=FALSE\n" },
         { "CONFORMANCE", conformance.get(),
             "SIMTYPE=TRANSIENT\nTSTART=0.000000e+00\nTSTOP=2.000000e-06\nPRECHARGE=TRUE\n" },
         { "FOURIER", fourier.get(), "SIMTYPE=TRANSIENT\nTSTOP=2.000000e-03\nPRECHARGE=TRUE\n" },
-        { "FREQUENCY", frequencygraph().release(),
+        { "AUDIO", audio.get(), "SIMTYPE=TRANSIENT\nTSTART=0.000000e+00\nTSTOP=5.000000e-01\nPRECHARGE=TRUE\n" },
+        { "AUDIO locked", lockedaudio.get(),
+            "TSTEP=4.53515e-05\nSIMTYPE=TRANSIENT\nTSTART=0.000000e+00\nTSTOP=5.000000e-01\nPRECHARGE=TRUE\n" },
+        { "FREQUENCY", frequency.get(),
             "SIMTYPE=FREQUENCY\nFREQREF=V1\nFSTART=1.000000e+01\nFSTOP=1.000000e+05\nOCT=TRUE\nNUMSTEPS=20\n" },
         { "ACSWEEP", acsweep.get(),
             "SIMTYPE=ACSWEEP\nFSTART=1.000000e+00\nFSTOP=1.000000e+06\nDEC=TRUE\nNUMSTEPS=10\n"
@@ -120,8 +132,6 @@ TEST(AnalysisSetup, EachKindWritesItsPairsInOrder)
         c.graph->properties().putblock("OPTIONS", "RELTOL=0.01\n");
         EXPECT_EQ(text(analysis(*c.graph).pairs), std::string(c.pairs) + "RELTOL=0.01\n") << c.kind;
     }
-    delete cases[0].graph;
-    delete cases[3].graph;
 }
 
 TEST(AnalysisSetup, KeysWithoutAValueAreLeftOut)
