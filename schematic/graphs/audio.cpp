@@ -1,8 +1,57 @@
 #include "schematic/graphs/audio.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "framework/context/interfaces.h"
+#include "schematic/graphs/audiowave.h"
+#include "schematic/objects/editcmdinfo.h"
+#include "schematic/objects/modelfaults.h"
 
 namespace tavi {
+
+namespace {
+
+IAUDIOOUTPUT* output = nullptr;
+
+void tell(const std::string& text)
+{
+    if (output)
+        output->status(text);
+}
+
+// A fresh file "WAV......" in the results folder (the system's temporary folder without one).
+std::string newwavepath()
+{
+    const char* results = std::getenv("RESULTS");
+    std::error_code error;
+    const std::filesystem::path folder
+        = results && *results ? std::filesystem::path(results) : std::filesystem::temp_directory_path(error);
+    std::string name = (folder / "WAVXXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return std::string();
+    close(fd);
+    return name;
+}
+
+std::string formatted(const char* format, const std::string& path)
+{
+    char text[4096];
+    std::snprintf(text, sizeof text, format, path.c_str());
+    return text;
+}
+
+} // namespace
+
+IAUDIOOUTPUT* setaudiooutput(IAUDIOOUTPUT* installed)
+{
+    IAUDIOOUTPUT* previous = output;
+    output = installed;
+    return previous;
+}
 
 AUDIO::AUDIO(const BOX& box)
     : TRANSIENT(box, "AUDIO ANALYSIS", "TIME", 0, 1, 1, 0)
@@ -41,6 +90,63 @@ std::unique_ptr<GRAPH> AUDIO::makecopy() const
     twin->locktimestep = locktimestep;
     twin->looptime = looptime;
     return twin;
+}
+
+int AUDIO::uistate(unsigned short id, UISTATE& state)
+{
+    if (id != GRAPHCMD_OBJECTDATA)
+        return GRAPH::uistate(id, state);
+    state.checked = 0;
+    state.enabled = !audiorange(*this).empty();
+    return 1;
+}
+
+int AUDIO::editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device)
+{
+    if ((info.command & 0xFFF) == GRAPHCMD_OBJECTDATA)
+        return play(0);
+    return GRAPH::editcmd(info, device);
+}
+
+int AUDIO::makewave(const std::string& path)
+{
+    tell(formatted(MSG_CREATINGWAVE, path));
+    if (!writewave(*this, path)) {
+        reportfault(8709, MSG_WAVEFAILED, path.c_str());
+        return 0;
+    }
+    tell(MSG_WAVECREATED);
+    return 1;
+}
+
+int AUDIO::play(int remake)
+{
+    if (audiorange(*this).empty())
+        return 0;
+    std::error_code error;
+    if (remake || wavepath.empty() || std::filesystem::file_size(wavepath, error) == 0 || error) {
+        dropwave();
+        wavepath = newwavepath();
+        if (wavepath.empty() || !makewave(wavepath)) {
+            if (wavepath.empty())
+                reportfault(8709, MSG_WAVEFAILED, "WAV");
+            dropwave();
+            return 0;
+        }
+    }
+    tell(MSG_PLAYINGWAVE);
+    if (output)
+        output->play(wavepath.c_str());
+    return 1;
+}
+
+void AUDIO::onresults()
+{
+    if (audiorange(*this).empty()) {
+        reportfault(8708, "%s", MSG_NOAUDIODATA);
+        return;
+    }
+    play(1);
 }
 
 } // namespace tavi

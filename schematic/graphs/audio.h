@@ -10,6 +10,22 @@
 
 namespace tavi {
 
+// Where the audio graph's sound goes, as the model sees it: the module installs the status line and
+// the sound device of the window layer.
+class IAUDIOOUTPUT {
+public:
+    virtual void status(const std::string& text) = 0;
+    // Starts playing the wave file and returns at once; 0 when nothing can play it (the output
+    // has said why).
+    virtual int play(const char* path) = 0;
+
+protected:
+    ~IAUDIOOUTPUT() = default;
+};
+
+// The installed output; null when none (nothing is played). Returns the previous one.
+IAUDIOOUTPUT* setaudiooutput(IAUDIOOUTPUT* output);
+
 // Which traces make the sound: the mean of all (MONO), of the left axis (INPUT) or of the right
 // axis (OUTPUT), or the two axes as the two channels (STEREO).
 enum AUDIOMODE { AUDIO_MONO = 0, AUDIO_INPUT = 1, AUDIO_OUTPUT = 2, AUDIO_STEREO = 3 };
@@ -22,6 +38,19 @@ public:
     int classbyte() const override { return GRAPH_AUDIO; }
     int baseclassbyte() const override { return GRAPH_TRANSIENT; }
     std::unique_ptr<GRAPH> makecopy() const override;
+    // Play (the graph's command) is there only while the traces give audio data.
+    int uistate(unsigned short id, UISTATE& state) override;
+    using GRAPH::uistate;
+    int editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device) override;
+
+    // After a run: the wave made again and played; without audio data the fault is reported.
+    void onresults();
+    // Plays the wave, made first when remake is set or when its file cannot be read. 0 when there
+    // is no audio data or the wave cannot be made.
+    int play(int remake);
+    // Makes the wave into the file, telling the status line; 0 with the fault reported when it
+    // cannot be written.
+    int makewave(const std::string& path);
 
     // Sets the mode and the axis labels that name its channels.
     void setplaymode(int mode);

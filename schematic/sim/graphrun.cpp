@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/containers/didx.h"
+#include "schematic/graphs/audio.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/sim/analysissetup.h"
 #include "schematic/sim/graphfetch.h"
@@ -54,6 +55,8 @@ void GRAPHRUN::fetchresults(std::span<PARTITION* const> partitions, std::istream
         graph.setlog(text);
     else
         ::fetchresults(graph, partitions, text);
+    if (!partitions.empty() && graph.classbyte() == GRAPH_AUDIO)
+        static_cast<AUDIO&>(graph).onresults();
     graph.setflags(OBJ_CHANGED);
     graph.redrawinwindow();
 }

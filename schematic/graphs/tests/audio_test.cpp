@@ -8,9 +8,11 @@
 #include <numbers>
 
 #include "core/files/ramfile.h"
+#include "framework/context/interfaces.h"
 #include "schematic/graphs/audio.h"
 #include "schematic/graphs/audiowave.h"
 #include "schematic/graphs/tests/graphfixture.h"
+#include "schematic/objects/modelfaults.h"
 #include "simulator/models/builtin/wavfile.h"
 #include "testsupport/temp_folder.h"
 
@@ -65,6 +67,20 @@ WAVE readwave(const std::string& path)
     }
     return wave;
 }
+
+// What the graph told the status line and asked to play.
+class RECORDEDOUTPUT final : public IAUDIOOUTPUT {
+public:
+    void status(const std::string& text) override { said.push_back(text); }
+    int play(const char* path) override
+    {
+        played.push_back(path);
+        return 1;
+    }
+
+    std::vector<std::string> said;
+    std::vector<std::string> played;
+};
 
 class AudioGraph : public testing::Test {
 protected:
@@ -229,4 +245,68 @@ TEST_F(AudioGraph, AnRcLowPassSoundsAsTheArtifact)
     const WAVE wave = readwave(path);
     EXPECT_EQ(wave.frames, 2 * 44100);
     EXPECT_NEAR(wave.highest[0], 32500 / 32768.0, 1e-3);
+}
+
+TEST_F(AudioGraph, AfterARunTheWaveIsMadeInTheResultsFolderAndPlayed)
+{
+    RECORDEDOUTPUT output;
+    IAUDIOOUTPUT* previous = setaudiooutput(&output);
+    setenv("RESULTS", folder.c_str(), 1);
+    UISTATE state;
+    {
+        FAULTCOLLECTOR faults;
+        graph.onresults();
+        ASSERT_EQ(faults.faults().size(), 1u);
+        EXPECT_EQ(faults.faults()[0].id, 8708u);
+        EXPECT_EQ(faults.faults()[0].text, "Output is null - no audio data created.");
+        EXPECT_TRUE(output.played.empty());
+        ASSERT_EQ(graph.uistate(GRAPHCMD_OBJECTDATA, state), 1);
+        EXPECT_EQ(state.enabled, 0) << "nothing to play";
+    }
+
+    analog(graph, "IN", sine(100, 1, 0, 0.5));
+    graph.onresults();
+    ASSERT_EQ(output.played.size(), 1u);
+    const std::string wave = graph.wavepath;
+    EXPECT_EQ(output.played[0], wave);
+    EXPECT_EQ(std::filesystem::path(wave).parent_path(), folder);
+    EXPECT_EQ(std::filesystem::path(wave).filename().string().rfind("WAV", 0), 0u);
+    EXPECT_EQ(readwave(wave).frames, 4 * 11025);
+    EXPECT_EQ(output.said,
+        (std::vector<std::string> {
+            "Creating wave file '" + wave + "'...", "Wave file created.", "Playing wave file." }));
+    graph.uistate(GRAPHCMD_OBJECTDATA, state);
+    EXPECT_EQ(state.enabled, 1);
+
+    // Played again, the wave is not made again; after a change that drops it, it is.
+    output.said.clear();
+    EXPECT_EQ(graph.play(0), 1);
+    EXPECT_EQ(output.said, std::vector<std::string> { "Playing wave file." });
+    graph.dropwave();
+    EXPECT_FALSE(std::filesystem::exists(wave));
+    EXPECT_EQ(graph.play(0), 1);
+    EXPECT_EQ(output.said.size(), 4u);
+
+    const std::string last = graph.wavepath;
+    {
+        AUDIO gone(BOX(0, 0, INCH, INCH));
+        gone.wavepath = last;
+    }
+    EXPECT_FALSE(std::filesystem::exists(last)) << "the graph takes its wave with it";
+    unsetenv("RESULTS");
+    setaudiooutput(previous);
+}
+
+TEST_F(AudioGraph, AWaveThatCannotBeWrittenIsReportedAndNothingPlays)
+{
+    RECORDEDOUTPUT output;
+    IAUDIOOUTPUT* previous = setaudiooutput(&output);
+    analog(graph, "IN", sine(100, 1, 0, 0.5));
+    const std::string path = (folder / "missing" / "out.wav").string();
+    FAULTCOLLECTOR faults;
+    EXPECT_EQ(graph.makewave(path), 0);
+    ASSERT_EQ(faults.faults().size(), 1u);
+    EXPECT_EQ(faults.faults()[0].text, "Failed to create file '" + path + "'.");
+    EXPECT_TRUE(output.played.empty());
+    setaudiooutput(previous);
 }
