@@ -14,7 +14,9 @@
 #include "platform/lunder/mlib.h"
 #include "platform/win/gdi.h"
 #include "platform/win/paint.h"
+#include "platform/win/sound.h"
 #include "schematic/app/showfaults.h"
+#include "schematic/app/taviaudio.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
@@ -24,6 +26,7 @@
 #include "schematic/design/refreshstyles.h"
 #include "schematic/design/templatefile.h"
 #include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/graphs/audio.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/sim/active/activecomponent.h"
@@ -48,6 +51,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     installobjectdialogs();
     installgraphdialogs();
     installgeneratordialog();
+    installaudiooutput(*this);
     previousfaulthandler = setfaulthandler(showfault);
 }
 
@@ -59,6 +63,8 @@ TAVIAPP::~TAVIAPP()
     setobjectdialogs(nullptr);
     setgraphdialogs(nullptr);
     tavi::setgeneratordialog(nullptr);
+    tavi::setaudiooutput(nullptr);
+    PlaySoundA(nullptr, nullptr, 0);
     destroywindow();
 }
 

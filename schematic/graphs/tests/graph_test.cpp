@@ -42,6 +42,7 @@ TEST(Graph, KindsStartWithTheirTitlesRangesAndLabels)
         { GRAPH_DISTORTION, "DISTORTION ANALYSIS", "FREQ", 1e6, "GAIN (dB)" },
         { GRAPH_DCSWEEP, "DC SWEEP ANALYSIS", "X", 1, "" },
         { GRAPH_FOURIER, "FOURIER ANALYSIS", "FREQ", 100000, "" },
+        { GRAPH_AUDIO, "AUDIO ANALYSIS", "TIME", 1, "" },
         { GRAPH_TRANSFER, "DC TRANSFER CURVE ANALYSIS", "", 1, "" },
         { GRAPH_INTERACTIVE, "INTERACTIVE ANALYSIS", "TIME", 1, "" },
         { GRAPH_CONFORMANCE, "CONFORMANCE ANALYSIS", "TIME", 1, "" },
@@ -57,7 +58,7 @@ TEST(Graph, KindsStartWithTheirTitlesRangesAndLabels)
     }
     EXPECT_STREQ(TRANSIENT(box, 1, 0).gettitle(), "ANALOGUE ANALYSIS");
     EXPECT_STREQ(TRANSIENT(box, 0, 1).gettitle(), "DIGITAL ANALYSIS");
-    EXPECT_EQ(makegraph(46), nullptr);
+    EXPECT_EQ(makegraph(47), nullptr);
     FREQUENCY frequency(box);
     frequency.setdbscale(0);
     EXPECT_STREQ(frequency.axislabel(AXIS_LEFT).gettext(), "GAIN (lin)");
