@@ -1,15 +1,21 @@
 #include "schematic/graphs/window/grapheditdialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <iterator>
 #include <string>
 
 #include "core/containers/proplist.h"
 #include "framework/context/applncontext.h"
 #include "platform/drelm/control.h"
+#include "platform/drelm/fileselector.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
+#include "platform/win/pathboundary.h"
+#include "schematic/graphs/audio.h"
+#include "schematic/graphs/audiowave.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/graphs/window/tracedialog.h"
 #include "schematic/graphs/window/yscaledialog.h"
@@ -24,6 +30,11 @@ constexpr int BUTTON_SPICEOPTIONS = 201;
 constexpr int BUTTON_YSCALES = 202;
 constexpr int BUTTON_STORE = 203;
 constexpr int BUTTON_RESET = 204;
+constexpr int BUTTON_PLAYAUDIO = 205;
+constexpr int BUTTON_EXPORTAUDIO = 206;
+
+// The audio graph's sample rates in the order of its form's list.
+constexpr int AUDIORATES[] = { 11025, 22050, 44100 };
 
 // The module's string that titles the simulator options dialog.
 constexpr unsigned long STR_SIMOPTIONS = 9572;
@@ -79,6 +90,10 @@ private:
     void source(const char* control, OPERAND& target, bool optional);
     void common(int axislabels);
     void frequencyfields(FREQUENCY& frequency);
+    void audiofields(AUDIO& shown);
+    // The audio graph's Play takes the loop time the form shows; Cancel puts the graph's back.
+    void playaudio(FORM& form);
+    void exportaudio(FORM& form);
 
     void show(FORM& form);
     bool stage(FORM& form);
@@ -94,6 +109,11 @@ private:
     const char* positive = nullptr; // a field that must be above 0 (a frequency)
     OPERAND reference; // a frequency kind's reference, as the drop-down edits it
     FREQUENCY* frequency = nullptr;
+    AUDIO* audio = nullptr;
+    int audiomode = 0; // the audio graph's lists, as their indices
+    int audiobits = 1;
+    int audiorate = 1;
+    double keptloop = NAN; // the graph's loop time before Play took the form's
 };
 
 FIELD& GRAPHFORM::add(const char* control, FIELD::KIND kind)
@@ -164,6 +184,48 @@ void GRAPHFORM::frequencyfields(FREQUENCY& shown)
     positive = "START";
 }
 
+void GRAPHFORM::audiofields(AUDIO& shown)
+{
+    audio = &shown;
+    number("START", start);
+    number("STOP", stop);
+    orders.push_back({ "START", "STOP", "The stop time must be greater than the start time." });
+    audiomode = shown.getplaymode();
+    integer("MODE", FIELD::CHOICE, audiomode);
+    FIELD& loop = number("LOOP", shown.looptime);
+    loop.low = 0;
+    loop.high = 10;
+    loop.caption = "Loop time";
+    audiobits = shown.samplebits == 8 ? 0 : 1;
+    integer("BITS", FIELD::CHOICE, audiobits);
+    audiorate = int(std::find(std::begin(AUDIORATES), std::end(AUDIORATES), shown.samplerate) - std::begin(AUDIORATES));
+    audiorate = audiorate < int(std::size(AUDIORATES)) ? audiorate : 1;
+    integer("RATE", FIELD::CHOICE, audiorate);
+    integer("LOCK", FIELD::CHECK, shown.locktimestep);
+    integer("PRECHARGE", FIELD::CHECK, shown.initialdc);
+}
+
+void GRAPHFORM::playaudio(FORM& form)
+{
+    CONTROL* control = form.getctrl("LOOP");
+    int valid = 0;
+    const double loop = control ? control->getreal(&valid) : audio->looptime;
+    if (valid && loop >= 0 && loop <= 10 && loop != audio->looptime) {
+        if (std::isnan(keptloop))
+            keptloop = audio->looptime;
+        audio->looptime = loop;
+        audio->dropwave();
+    }
+    audio->play(0);
+}
+
+void GRAPHFORM::exportaudio(FORM& form)
+{
+    FILESELECTOR chooser("Export Audio", "Wave Files/*.WAV/All Files/*.*", "WAV");
+    if (chooser.save(form.gethwnd()))
+        audio->makewave(pathforwriting(chooser.getpath(0)));
+}
+
 GRAPHFORM::GRAPHFORM(GRAPH& edited, double& from, double& to)
     : graph(edited)
     , start(from)
@@ -172,7 +234,9 @@ GRAPHFORM::GRAPHFORM(GRAPH& edited, double& from, double& to)
     const int kind = graph.classbyte();
     const int timekind = kind == GRAPH_TRANSIENT || kind == GRAPH_INTERACTIVE || kind == GRAPH_CONFORMANCE;
     common(timekind || kind == GRAPH_DCSWEEP || kind == GRAPH_FOURIER || kind == GRAPH_TRANSFER);
-    if (timekind) {
+    if (auto* sound = dynamic_cast<AUDIO*>(&graph)) {
+        audiofields(*sound);
+    } else if (timekind) {
         number("START", start);
         number("STOP", stop);
         integer("PRECHARGE", FIELD::CHECK, static_cast<TRANSIENT&>(graph).initialdc);
@@ -235,7 +299,14 @@ int GRAPHFORM::run()
     if (!name)
         return 0;
     FORM form(nullptr, name, this);
-    return form.open(DLG_MODAL, LT_NONE) == IDOK ? 1 : 0;
+    const int confirmed = form.open(DLG_MODAL, LT_NONE) == IDOK ? 1 : 0;
+    if (audio) {
+        if (!std::isnan(keptloop))
+            audio->looptime = keptloop;
+        // The next play makes its wave again from what the form left.
+        audio->dropwave();
+    }
+    return confirmed;
 }
 
 const FIELD* GRAPHFORM::find(const char* control) const
@@ -375,6 +446,12 @@ void GRAPHFORM::commit()
         frequency->referencekey = reference.key;
         frequency->referencename = reference.name;
     }
+    if (audio) {
+        audio->setplaymode(audiomode);
+        audio->samplebits = audiobits == 0 ? 8 : 16;
+        audio->samplerate = AUDIORATES[std::clamp(audiorate, 0, int(std::size(AUDIORATES)) - 1)];
+        keptloop = NAN;
+    }
     graph.setlayoutdirty();
 }
 
@@ -383,6 +460,9 @@ void GRAPHFORM::enablebuttons(FORM& form)
     auto* conformance = dynamic_cast<CONFORMANCE*>(&graph);
     form.enable(BUTTON_STORE, graph.numtraces() > 0);
     form.enable(BUTTON_RESET, conformance && !conformance->stored.empty());
+    const bool sound = audio && !audiorange(*audio).empty();
+    form.enable(BUTTON_PLAYAUDIO, sound);
+    form.enable(BUTTON_EXPORTAUDIO, sound);
 }
 
 DLGCODES GRAPHFORM::callback(FORM& form, unsigned msg, unsigned wparam, long lparam)
@@ -401,6 +481,14 @@ DLGCODES GRAPHFORM::callback(FORM& form, unsigned msg, unsigned wparam, long lpa
         case BUTTON_YSCALES:
             if (edityscales(graph))
                 graph.setflags(OBJ_CHANGED);
+            return DLG_HANDLED;
+        case BUTTON_PLAYAUDIO:
+            if (audio)
+                playaudio(form);
+            return DLG_HANDLED;
+        case BUTTON_EXPORTAUDIO:
+            if (audio)
+                exportaudio(form);
             return DLG_HANDLED;
         case BUTTON_STORE:
         case BUTTON_RESET:
@@ -456,6 +544,8 @@ const char* grapheditform(const GRAPH& graph)
         return "disto_edit";
     case GRAPH_FOURIER:
         return "fft_edit";
+    case GRAPH_AUDIO:
+        return "audio_edit";
     case GRAPH_TRANSFER:
         return "transfer_edit";
     default:

@@ -20,6 +20,7 @@
 
 #include "platform/drelm/dialoglook.h"
 #include "platform/win/qt/tests/qttest.h"
+#include "schematic/graphs/audio.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 
@@ -89,6 +90,15 @@ TEST(GraphEditForms, XvfbScreenshot)
         [&] { return std::make_unique<DISTORTION>(place); },
         [&] { return std::make_unique<FOURIER>(place); },
         [&] { return std::make_unique<TRANSFER>(place); },
+        [&] {
+            // With a trace that sounds, so that Play and Export are offered.
+            auto audio = std::make_unique<AUDIO>(place);
+            OPERAND operands[4];
+            const double samples[] = { 0, -1, 0.5, 1, 1, -1 };
+            if (TRACE* trace = audio->addtrace("OUT", nullptr, operands, TRACETYPE_ANALOG, AXIS_LEFT))
+                trace->setrun(0, samples, 3);
+            return audio;
+        },
     };
     for (const auto& make : kinds) {
         std::unique_ptr<GRAPH> graph = make();

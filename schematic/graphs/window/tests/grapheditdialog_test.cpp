@@ -6,14 +6,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
 
 #include "platform/drelm/tests/drelmtest.h"
+#include "schematic/graphs/audio.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
+#include "testsupport/temp_folder.h"
 
 using namespace drelmtest;
 using namespace tavi;
@@ -380,4 +383,46 @@ TEST(GraphEditForm, YScalesButtonOpensTheScaleForm)
     EXPECT_EQ(graph.edit(POINT(0, 0), nullptr), 0);
     EXPECT_TRUE(graph.islocked(AXIS_LEFT));
     EXPECT_EQ(graph.ymax(AXIS_LEFT), 7);
+}
+
+TEST(GraphEditForm, AudioFieldsPlayWithTheShownLoopAndCancelPutsItBack)
+{
+    Started started;
+    Installed installed;
+    AUDIO graph(PLACE);
+    edit(graph, [](const EDITFORM& form) {
+        EXPECT_FALSE(form.get<QPushButton>("PLAY")->isEnabled()) << "no audio data";
+        EXPECT_FALSE(form.get<QPushButton>("EXPORT")->isEnabled());
+        form.cancel();
+    });
+
+    addanalog(graph, "OUT");
+    const std::filesystem::path folder = vkt::test::makeTempSubfolder("audioform");
+    setenv("RESULTS", folder.c_str(), 1);
+    edit(graph, [](const EDITFORM& form) {
+        ASSERT_TRUE(form.get<QPushButton>("PLAY")->isEnabled());
+        form.type("LOOP", "0.5");
+        form.get<QPushButton>("PLAY")->click();
+        form.cancel();
+    });
+    EXPECT_EQ(graph.looptime, 2.0) << "Cancel keeps the graph's loop time";
+    EXPECT_TRUE(graph.wavepath.empty()) << "closing the form drops the wave it played";
+
+    EXPECT_EQ(edit(graph,
+                  [](const EDITFORM& form) {
+                      form.get<QComboBox>("MODE")->setCurrentIndex(AUDIO_STEREO);
+                      form.get<QComboBox>("BITS")->setCurrentIndex(0);
+                      form.get<QComboBox>("RATE")->setCurrentIndex(2);
+                      form.get<QCheckBox>("LOCK")->setChecked(true);
+                      form.type("LOOP", "4");
+                      form.ok();
+                  }),
+        1);
+    EXPECT_EQ(graph.getplaymode(), AUDIO_STEREO);
+    EXPECT_STREQ(graph.axislabel(AXIS_RIGHT).gettext(), "RIGHT");
+    EXPECT_EQ(graph.samplebits, 8);
+    EXPECT_EQ(graph.samplerate, 44100);
+    EXPECT_EQ(graph.locktimestep, 1);
+    EXPECT_EQ(graph.looptime, 4.0);
+    unsetenv("RESULTS");
 }
