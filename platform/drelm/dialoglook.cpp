@@ -6,6 +6,7 @@
 
 #include "platform/drelm/formregistry.h"
 #include "platform/drelm/messageboxes.h"
+#include "platform/drelm/textfont.h"
 #include "platform/tirsk/drawhelpers.h"
 #include "platform/win/gdi.h"
 #include "platform/win/messagebox.h"
@@ -134,6 +135,7 @@ void dlg_init(HFONT font, HINSTANCE library)
     release(dlg_buttonfont);
     dlg_globalfont = copyfont(font);
     dlg_buttonfont = copyfont(font);
+    dlg_loadtextfont();
     // The window layer's own box gives way; a box a caller installed (a test, a run without
     // alerts) stays.
     if (!routed) {

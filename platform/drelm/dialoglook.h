@@ -16,7 +16,8 @@ class ITRANSLATE;
 // Starts the library: its window classes, the colours, and the global and button fonts as copies
 // of `font` (null: the system's default dialog font). `library` is the module whose forms serve
 // every module that has no form of that name itself (the framework's). Calling it again renews the
-// fonts and colours. Puts the library's message box in the place of the window layer's own
+// fonts and colours; the text editor's font is read from the current context's registry
+// (textfont.h). Puts the library's message box in the place of the window layer's own
 // (MessageBoxA); a box that a caller installed stays.
 void dlg_init(HFONT font, HINSTANCE library = nullptr);
 // The translator of form texts when the current module's form factory has none (not owned;

@@ -30,6 +30,7 @@
 #include "platform/drelm/formfactory.h"
 #include "platform/drelm/formregistry.h"
 #include "platform/drelm/formtemplate.h"
+#include "platform/drelm/textfont.h"
 #include "platform/win/gdi.h"
 #include "platform/win/images.h"
 #include "platform/win/menu.h"
@@ -419,8 +420,9 @@ void FORMBUILDER::linkedit(CONTROL& control)
         });
         if (control.kind == CK_VALUEEDIT)
             drelm::watchvalueedit(control, c->guard);
-    } else if (qobject_cast<QPlainTextEdit*>(control.object)) {
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(control.object)) {
         drelm::watchtextedit(control, c->guard);
+        dlg_applytextfont(*text);
     }
 }
 

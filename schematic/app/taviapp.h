@@ -122,12 +122,24 @@ public:
     // cancelled.
     int cfg_simoptions();
     int cfg_restoredefaults();
+    // The font of the forms' multi-line edits (102), kept with the program's settings; the key map
+    // of the module's command contexts (105). 0 when cancelled.
+    int cfg_texteditor();
+    int cfg_keymap();
     // The design's animation settings and, behind the form's button, its interactive simulator
     // options (103, tavianimation.cpp).
     int cfg_animate();
     // The six sheet sizes edited and the chosen one given to the current sheet (101); on the
     // master sheet, to every sheet when the user wants.
     int cfg_sscf();
+    // The view's graphics mode, auto-pan, highlight animation and multisampling (106,
+    // tavidisplay.cpp); the design colours applied again on OK.
+    int cfg_display();
+    // The design's colours given to the editor: the drawing-mode words and the grid.
+    void applydesigncolours();
+    // The default property definitions edited as text and saved (169, tavipropdefs.cpp), with the
+    // preference that uses them.
+    int cfg_propdefs();
     // Back to an empty design with the built-in styles, the view on its sheet; when starting up,
     // the sheets a project read before the module came up are left for its design (DESIGN::startup).
     void resetdocument(int startingup);

@@ -15,7 +15,6 @@
 #include "platform/drelm/control.h"
 #include "platform/drelm/fontnames.h"
 #include "platform/drelm/form.h"
-#include "schematic/app/editorstyles.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/design/designdefaults.h"
@@ -105,8 +104,7 @@ int TAVIAPP::cfg_escf()
     designdefaults() = edited;
     rds = master;
     refreshstyles(getdesign(), 2);
-    refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));
-    gridcolour = edited.grid.colour();
+    applydesigncolours();
     if (hwnd)
         view_redraw();
     return 1;

@@ -34,6 +34,9 @@ constexpr unsigned long MSG_NOTEXTTOVIEW = 15873;
 constexpr unsigned long MSG_SIMOPTIONSSTORED = 8962;
 constexpr unsigned long MSG_SIMOPTIONSNOTSTORED = 8966;
 constexpr unsigned long MSG_RESIZEALLSHEETS = 8967;
+constexpr unsigned long MSG_PROPDEFSSAVED = 8968;
+constexpr unsigned long MSG_PROPDEFSNOTSAVED = 8969;
+constexpr unsigned long MSG_PROPDEFSUNREADABLE = 8970;
 
 // The Graph commands.
 constexpr unsigned long MSG_EXPORTINGDATA = 9474;

@@ -1,5 +1,5 @@
 // The module's preferences, kept in the registry under the module's "Settings" with the editor's
-// own variables (snap, grid, cursor, the master sheet shown behind the others), the default
+// own variables (graphics mode, grid, auto-pan, highlight animation), the default
 // simulator options under "Simulator Options", and the System menu's commands that edit them.
 
 #include <algorithm>
@@ -8,9 +8,12 @@
 
 #include "core/containers/proplist.h"
 #include "core/windows/registry.h"
+#include "framework/appln/applnprocess.h"
+#include "framework/appln/keymapeditor.h"
 #include "framework/context/applncontext.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
+#include "platform/drelm/textfont.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/simsettings.h"
@@ -56,6 +59,7 @@ void TAVIAPP::loadconfig(int flag)
     makesimoptions().store(options);
     if (!flag) {
         load_applnvars(TAVISETTINGS);
+        settings.load_applnvars(TAVISETTINGS);
         readshortsheetsizes(sheetsizes);
         keepsheetsizes(sheetsizes);
         reg_getproplist(SIMULATOROPTIONS, options);
@@ -66,6 +70,7 @@ void TAVIAPP::loadconfig(int flag)
 void TAVIAPP::saveconfig()
 {
     save_applnvars(TAVISETTINGS);
+    settings.save_applnvars(TAVISETTINGS);
 }
 
 void TAVIAPP::loadcmdinfo()
@@ -92,6 +97,7 @@ int TAVIAPP::cfg_restoredefaults()
     if (!yesno("Restore default settings?"))
         return 0;
     restore_applnvars();
+    settings.restore_applnvars();
     if (hwnd)
         view_redraw();
     return 1;
@@ -131,4 +137,16 @@ int TAVIAPP::cfg_sscf()
     if (hwnd)
         setscale(POINT(0, 0), editstatus.scale, 1);
     return 1;
+}
+
+int TAVIAPP::cfg_texteditor()
+{
+    // The font serves the forms of every module: it is kept with the program's settings.
+    MODULESCOPE scope(getprocess());
+    return dlg_choosetextfont(gethwnd());
+}
+
+int TAVIAPP::cfg_keymap()
+{
+    return editkeymap() == IDOK;
 }

@@ -9,7 +9,6 @@
 #include "platform/hulvane/librarypaths.h"
 #include "platform/tirsk/reporting.h"
 #include "platform/win/files.h"
-#include "schematic/app/editorstyles.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/design/refreshstyles.h"
 #include "schematic/design/templatefile.h"
@@ -70,7 +69,7 @@ int TAVIAPP::template_apply()
     if (!selector.open(hwnd) || !applytemplate(getdesign(), selector.getpath()))
         return 0;
     refreshstyles(getdesign(), 2);
-    refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));
+    applydesigncolours();
     if (hwnd)
         view_redraw();
     return 1;

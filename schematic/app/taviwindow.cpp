@@ -20,6 +20,7 @@
 #include "schematic/app/editorstyles.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/graphs/window/graphwin.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
@@ -220,10 +221,16 @@ void TAVIAPP::followdesign()
     forgethover();
     placed = nullptr;
     editstatus.extent = getdesign().getsheetbox();
-    refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));
+    applydesigncolours();
     followlibraries();
     if (maindevice && !samesheet)
         fitsheet();
+}
+
+void TAVIAPP::applydesigncolours()
+{
+    refresheditorstyles(getcolour(APPLNCOLOUR_BACKGROUND));
+    gridcolour = designdefaults().grid.colour();
 }
 
 void TAVIAPP::fitsheet(int working)

@@ -346,11 +346,13 @@ TEST(TaviCommands, EveryCommandTheMenusAndToolBarsOfferIsBuiltAndTheOthersAreGre
             EXPECT_NE(row->handler, nullptr) << "menu item " << id << " is offered and does nothing";
         });
         EXPECT_GT(offered, 40);
-        // Commands not built yet say so by being greyed; print and the exports are offered.
-        for (unsigned id : { CMD_ERC, CMD_KEYBOARDMAPPING })
-            EXPECT_NE(std::find(greyed.begin(), greyed.end(), id), greyed.end()) << "id " << id;
+        // Commands not built yet say so by being greyed; print, the exports and every settings
+        // command of the System menu are offered.
+        EXPECT_NE(std::find(greyed.begin(), greyed.end(), CMD_ERC), greyed.end());
         for (unsigned id :
-            { CMD_PRINT, CMD_EXPORTBITMAP, CMD_EXPORTSVG, CMD_EXPORTPDF, CMD_PRINTERINFORMATION })
+            { CMD_PRINT, CMD_EXPORTBITMAP, CMD_EXPORTSVG, CMD_EXPORTPDF, CMD_PRINTERINFORMATION,
+                CMD_SHEETSIZES, CMD_TEXTEDITOR, CMD_ANIMATIONOPTIONS, CMD_SIMULATIONOPTIONS,
+                CMD_KEYBOARDMAPPING, CMD_DISPLAYOPTIONS, CMD_RESTOREDEFAULTS, CMD_PROPERTYDEFINITIONS })
             EXPECT_EQ(std::find(greyed.begin(), greyed.end(), id), greyed.end()) << "id " << id;
 
         // The tool bars take their states as the menus open.

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
-#include <QCheckBox>
 #include <QTimer>
 
 #include <cstdlib>
@@ -18,11 +23,13 @@
 
 #include "core/containers/proplist.h"
 #include "core/windows/registry.h"
+#include "platform/drelm/textfont.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/circuit.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/design/simsettings.h"
 
 namespace {
@@ -133,6 +140,8 @@ TEST(TaviSettings, DefaultSimulatorOptionsAreStoredInTheRegistryAndReadAtTheNext
         ASSERT_EQ(window.messages.size(), 2u);
         EXPECT_EQ(window.messages[1], "Failed to write some or all simulator options to registry.");
         EXPECT_STREQ(defaultsimoptions()["TEMP"], "60");
+        // The hive back as a file, for the tests that run after in this process.
+        std::filesystem::remove(hive);
     });
 }
 
@@ -220,6 +229,94 @@ TEST(TaviSettings, TheAnimationFormEditsTheDesignsSettingsAndNotesChangedOptions
         EXPECT_EQ(settings.framespersecond, 25);
         EXPECT_EQ(settings.maxvoltage, 12.0);
         EXPECT_EQ(settings.flags, ANIM_PINSTATES | ANIM_WIRECOLOURS | ANIM_OPTIONSCHANGED);
+    });
+}
+
+// The display options: the view here offers plain and double-buffered drawing only, so the
+// highlight animation and multisampling stay disabled in either; what OK takes survives a restart.
+TEST(TaviSettings, TheDisplayOptionsSetTheModeAndTheViewsSettingsAndApplyTheDesignColours)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.newdocument("ROOT.DSN");
+        ASSERT_EQ(tavi.getcurrentgraphicsmode(), 1);
+        ASSERT_TRUE(withform(tavi, CMD_DISPLAYOPTIONS, "HLINTVL", [](QWidget& top) {
+            QWidget& form = *child<QSpinBox>(top, "HLINTVL").window();
+            EXPECT_TRUE(child<QRadioButton>(form, "modedouble").isChecked());
+            EXPECT_TRUE(child<QRadioButton>(form, "modeplain").isEnabled());
+            EXPECT_FALSE(child<QRadioButton>(form, "modeopengl").isEnabled());
+            EXPECT_FALSE(child<QRadioButton>(form, "modenative").isEnabled());
+            EXPECT_EQ(child<QLabel>(form, "STATUS").text().toStdString(),
+                "OpenGL drawing is not available on this display.");
+            EXPECT_FALSE(child<QSpinBox>(form, "HLINTVL").isEnabled());
+            EXPECT_FALSE(child<QSlider>(form, "ATTACK").isEnabled());
+            EXPECT_FALSE(child<QSlider>(form, "RELEASE").isEnabled());
+            QComboBox& samples = child<QComboBox>(form, "MSAA");
+            EXPECT_FALSE(samples.isEnabled());
+            ASSERT_EQ(samples.count(), 1);
+            EXPECT_EQ(samples.currentText().toStdString(), "Off");
+            EXPECT_EQ(child<QSpinBox>(form, "PANSTEPS").value(), 3);
+            child<QRadioButton>(form, "modeplain").click();
+            EXPECT_FALSE(child<QSpinBox>(form, "HLINTVL").isEnabled());
+            child<QSpinBox>(form, "PANSTEPS").setValue(7);
+            child<QSlider>(form, "PANDISTANCE").setValue(9);
+            if (const char* path = std::getenv("VKT_SCREENSHOT_PATH")) {
+                QApplication::processEvents();
+                EXPECT_TRUE(form.grab().save(path, "PNG"));
+            }
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_EQ(tavi.getcurrentgraphicsmode(), 0);
+        EXPECT_TRUE(window.messages.empty()) << "plain drawing is chosen without a word";
+        tavi.saveconfig();
+        EXPECT_EQ(reg_getdw(TAVISETTINGS, "AP Steps", 0), 7u);
+        EXPECT_EQ(reg_getdw(TAVISETTINGS, "AP Distance", 0), 9u);
+        EXPECT_EQ(reg_getdw(TAVISETTINGS, "Graphics Mode", 9), 0u);
+        EXPECT_EQ(reg_getdw(TAVISETTINGS, "Grid Colour", 0), designdefaults().grid.colour())
+            << "the design's grid colour is the editor's";
+    });
+}
+
+// The design's colours reach the editor when the configuration is loaded, over the grid colour the
+// editor's own settings hold.
+TEST(TaviSettings, LoadingTheConfigurationAppliesTheDesignColours)
+{
+    withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        MODULESCOPE scope(&tavi);
+        const uint32_t stray = designdefaults().grid.colour() ^ 0x123456;
+        ASSERT_TRUE(reg_putval(TAVISETTINGS, "Grid Colour", stray));
+        tavi.loadconfig(0);
+        tavi.saveconfig();
+        EXPECT_EQ(reg_getdw(TAVISETTINGS, "Grid Colour", 0), designdefaults().grid.colour());
+    });
+}
+
+// The text editor's font is chosen for every module's forms, so it is kept with the program's
+// settings; the keyboard mapping offers the module's own command contexts.
+TEST(TaviSettings, TheTextEditorFontAndTheKeyboardMappingOpenTheirDialogs)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QFont font = dialog->currentFont();
+            font.setPointSize(font.pointSize() + 5);
+            dialog->setCurrentFont(font);
+            dialog->accept();
+        });
+        tavi.docommand(CMD_TEXTEDITOR);
+        {
+            MODULESCOPE scope(&process);
+            EXPECT_GT(reg_size(TEXTFONTKEY, TEXTFONTVALUE), 0);
+        }
+        EXPECT_EQ(reg_size(TEXTFONTKEY, TEXTFONTVALUE), 0) << "not the module's own setting";
+
+        ASSERT_TRUE(withform(tavi, CMD_KEYBOARDMAPPING, "CMDS", [](QWidget& top) {
+            QWidget& form = *child<QListWidget>(top, "CMDS").window();
+            EXPECT_GT(child<QListWidget>(form, "CMDS").count(), 10);
+            child<QPushButton>(form, "CANCEL").click();
+        }));
     });
 }
 
