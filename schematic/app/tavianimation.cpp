@@ -4,6 +4,7 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/formcallback.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tavicommands.h"
 #include "schematic/design/simsettings.h"
 #include "schematic/simdialogs/simoptionsdialog.h"
 
@@ -41,6 +42,9 @@ struct FLAGCHECK {
 
 int TAVIAPP::cfg_animate()
 {
+    // Only its own command opens the form, never another that reaches the handler.
+    if (editstatus.command != CMD_ANIMATIONOPTIONS)
+        return 0;
     DESIGN& design = getdesign();
     ANIMSETTINGS settings = design.animation;
     FLAGCHECK checks[] = { { ANIM_PROBEVALUES, 0 }, { ANIM_PINSTATES, 0 }, { ANIM_WIRECOLOURS, 0 },

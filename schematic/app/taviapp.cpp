@@ -158,8 +158,12 @@ int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 {
     MODULESCOPE scope(this);
     SHOWNFAULTS faults;
-    int loaded = loaddesigndocument(getdesign(), archive, entry);
+    int loaded = loaddesigndocument(getdesign(), archive, entry, &pendingstate);
     followdocument();
+    if (pendingstate && maindevice) {
+        applyeditorstate(*pendingstate);
+        pendingstate.reset();
+    }
     return loaded;
 }
 
@@ -176,7 +180,8 @@ int TAVIAPP::savedocument(const char* entry, APPLNARCHIVE& archive)
 {
     MODULESCOPE scope(this);
     SHOWNFAULTS faults;
-    return savedesigndocument(getdesign(), archive, entry);
+    const EDITORSTATE state = geteditorstate();
+    return savedesigndocument(getdesign(), archive, entry, savecontext ? &state : nullptr);
 }
 
 void TAVIAPP::closedocument()

@@ -8,6 +8,7 @@
 // (ZMVDEBUG) nothing simulates and no command waits for a simulation.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "schematic/app/tavimodes.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
+#include "schematic/design/editorstate.h"
 #include "schematic/editing/hover.h"
 #include "schematic/editing/placeobject.h"
 #include "schematic/editing/wiringstate.h"
@@ -44,6 +46,8 @@ constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
 // Messages of the editor's window: zoom the view to the box in lParam (the whole sheet when
 // null); select sheet wParam, redraw, and show the object in lParam (none: null) an inch around.
 constexpr UINT WM_ZOOMTOAREA = 1336;
+// The tagged objects of the current sheet take the attribute in lParam (a style's attribute word).
+constexpr UINT WM_SETTAGGEDATTR = 1331;
 constexpr UINT WM_SHOWOBJECT = 1440;
 
 // The menu bar's "&Debug" (after "&Graph"), whose title and items are the simulation host's.
@@ -137,6 +141,10 @@ public:
     int cfg_display();
     // The design's colours given to the editor: the drawing-mode words and the grid.
     void applydesigncolours();
+    // The editing context a project keeps (tavicontext.cpp): the editor's view state as it is, and
+    // given back to the editor (what the record holds is checked first).
+    EDITORSTATE geteditorstate() const;
+    void applyeditorstate(const EDITORSTATE& state);
     // The default property definitions edited as text and saved (169, tavipropdefs.cpp), with the
     // preference that uses them.
     int cfg_propdefs();
@@ -149,12 +157,14 @@ public:
     void oncreatewindow() override;
     void ondestroywindow() override;
     void onresize(int width, int height) override;
-    // A device picked from the libraries joins the device selector and becomes its choice.
+    // A device picked from the libraries joins the device selector and becomes its choice; the
+    // tagged objects take an attribute (WM_SETTAGGEDATTR).
     LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     // Editing modes (tavimodes.cpp): a selector page's choice selects its mode; a mode shows its
     // page and sets the page's preview and commands.
     void onselchange() override;
-    // A graph window of the workspace opens on its graph; other windows as the base restores them.
+    // Without a project nothing is restored; a graph window of the workspace opens on its graph
+    // (nothing when its graph is gone); other windows as the base restores them.
     APPLNWINDOW* restorewindow(APPLNFRAME* frame, XML::ELEMENT& element) override;
     // Graph n of the module's list becomes current and is shown in its window.
     void activategraph(int n);
@@ -333,7 +343,8 @@ public:
     void editor_preamble() override;
     // The suffix of the window's caption; none without a text.
     void setwindowcaption(const char* suffix) override;
-    // The view set up on the current sheet; redrawn with redraw.
+    // The view set up on the current sheet: its colours, an origin it does not hold back at its
+    // centre; redrawn with redraw.
     void initsheetview(int redraw);
     // The table's commands whose state is enabled (or not known), in table order; their number.
     int getactivecommands(std::vector<int>& ids);
@@ -554,6 +565,8 @@ private:
     DESIGNUNDO undo { getdesign(), *this, this };
 
     int preferencesregistered = 0;
+    // The view state read with the project before the window was made, given to it once made.
+    std::optional<EDITORSTATE> pendingstate;
     // The offset that centres the area on the view, a whole number of snap steps.
     POINT centredoffset(const BOX& area) const;
     // The project's operations (interface 2 of the process); null without them.

@@ -39,6 +39,14 @@ int positionafter(HMENU menu, unsigned id)
 void TAVIAPP::initsheetview(int redraw)
 {
     followdesign();
+    // An origin the sheet does not hold goes back to the sheet's centre, which is the origin.
+    if (editstatus.extent.isvalid() && !editstatus.extent.contains(editstatus.gridorigin)) {
+        editstatus.falseorigin = 0;
+        setgrid(POINT(0, 0), 0);
+    }
+    for (APPLNVIEWDVC* device : { maindevice.get(), overviewdevice })
+        if (device)
+            device->setbackground(getcolour(APPLNCOLOUR_BACKGROUND));
     if (redraw && maindevice)
         view_redraw();
 }

@@ -4,6 +4,7 @@
 // pages.
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/text/alnum.h"
 #include "framework/appln/applnmenu.h"
@@ -14,6 +15,7 @@
 #include "framework/commands/keytranslator.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
+#include "framework/xml/xmlelement.h"
 #include "platform/win/monitors.h"
 #include "platform/win/rc/cmdflags.h"
 #include "platform/win/window.h"
@@ -135,6 +137,10 @@ void TAVIAPP::oncreatewindow()
     maindevice->setxcursor(XCURSOR_FULL);
     maindevice->sethcursor(HCURSOR_OBJECT);
     fitsheet();
+    if (pendingstate) {
+        applyeditorstate(*pendingstate);
+        pendingstate.reset();
+    }
 }
 
 void TAVIAPP::ondestroywindow()
@@ -158,8 +164,12 @@ void TAVIAPP::onresize(int width, int height)
 
 APPLNWINDOW* TAVIAPP::restorewindow(APPLNFRAME* frame, XML::ELEMENT& element)
 {
-    if (GRAPHWIN* window = restoregraphwindow(this, frame, element))
-        return window;
+    if (!getdesign().getproject())
+        return nullptr;
+    // A graph window whose graph is gone restores nothing: the editor's own window must not take
+    // the graph's settings.
+    if (std::string_view(element.getattribute("type", "")) == "GRAPH")
+        return restoregraphwindow(this, frame, element);
     return APPLNEDITOR::restorewindow(frame, element);
 }
 
@@ -183,6 +193,15 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             deviceselector->set(entry->name, 0);
             onselchange();
         }
+        return 0;
+    }
+    if (message == WM_SETTAGGEDATTR) {
+        if (OBJECTLIST* objects = getobjectlist())
+            for (BASE* item = objects->first(); item; item = item->getnext())
+                if (auto* object = dynamic_cast<OBJECT*>(item); object && object->istagged())
+                    object->setattr(int(lParam));
+        if (maindevice)
+            view_redraw();
         return 0;
     }
     if (message == WM_ZOOMTOAREA) {

@@ -30,14 +30,14 @@ int unread(DESIGN& design)
 
 } // namespace
 
-int savedesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
+int savedesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry, const EDITORSTATE* state)
 {
     design.rememberpage();
     // The database, which the project saves beside the design, takes the sheet as it is now.
     SHEET* sheet = design.getcurrentsheet();
     design.releasesheet();
     VFILE& file = archive.openfile(entry, nullptr);
-    int written = savedesign(design, file, 1, DESIGNVERSION);
+    int written = savedesign(design, file, 1, DESIGNVERSION) && (!state || writeeditorstate(file, *state));
     design.selectsheet(sheet);
     written = archive.closefile(file, !written) && written;
     if (written)
@@ -45,8 +45,11 @@ int savedesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
     return written;
 }
 
-int loaddesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
+int loaddesigndocument(
+    DESIGN& design, APPLNARCHIVE& archive, const char* entry, std::optional<EDITORSTATE>* state)
 {
+    if (state)
+        state->reset();
     if (!archive.exists(entry, nullptr))
         return unread(design);
     RAMFILE image;
@@ -54,6 +57,10 @@ int loaddesigndocument(DESIGN& design, APPLNARCHIVE& archive, const char* entry)
     int answer = archive.getfile(image, entry, nullptr) ? loaddesign(design, image, &fault, entry) : LOAD_DAMAGED;
     if (answer == LOAD_DONE) {
         design.setdocname(entry);
+        // A view state that cannot be read leaves the design as read: the view is fitted instead.
+        EDITORSTATE read;
+        if (state && findeditorstate(image, read) == STATE_READ)
+            *state = read;
         return 1;
     }
     const MODELMESSAGE& told = loadfailuremessage(answer);

@@ -20,11 +20,13 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/sheetdots.h"
+#include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/templatefile.h"
+#include "schematic/editing/editmodes.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/drawsettings.h"
 #include "schematic/objects/styletables.h"
@@ -83,6 +85,54 @@ TEST(TaviDocuments, TheDesignGoesIntoTheProjectArchiveAndComesBackThroughTheDocu
         design.selectsheet(design.getrootsheets().back());
         EXPECT_EQ(dots(), "0,508000 ");
         server->newdocument("ROOT.DSN");
+    });
+}
+
+// With "Save Context" on, the project reopens at the view it was left in: the mode, the zoom and
+// centre, and the grid; without it the reopened design is fitted to the view.
+TEST(TaviDocuments, WithSaveContextTheProjectReopensAtTheViewItWasLeftIn)
+{
+    withtavi([](TESTPROCESS& process, TAVIAPP& tavi) {
+        tavitest::WINDOWED window(process, tavi);
+        auto* server = static_cast<IDOCSERVER*>(tavi.queryinterface(IID_DOCSERVER));
+        const APPLNEDITSTATUS& status = tavi.geteditstatus();
+        // Saves the design with the database beside it, starts a new one, and opens it again.
+        auto reopen = [&](int savecontext) {
+            tavi.savecontext = savecontext;
+            APPLNARCHIVE archive;
+            EXPECT_TRUE(server->savedocument("ROOT.DSN", archive));
+            VFILE& sheets = archive.openfile("DESIGN.CDB", nullptr);
+            getdesign().getcdb()->save(sheets);
+            archive.closefile(sheets, 0);
+            server->newdocument("ROOT.DSN");
+            tavi.setmode(MODE_SELECTION);
+            RAMFILE image;
+            archive.getfile(image, "DESIGN.CDB", nullptr);
+            image.rewind();
+            EXPECT_TRUE(getdesign().getcdb()->load(image));
+            EXPECT_TRUE(server->loaddocument("ROOT.DSN", archive));
+        };
+        server->newdocument("ROOT.DSN");
+        getobjectlist()->add(new DOT(POINT(254000, 0)), 1);
+        tavi.setmode(MODE_TERMINAL);
+        tavi.docommand(EDITCMD_GRID);
+        tavi.setscale(POINT(508000, -254000), 333, 1);
+        const int scale = status.scale;
+        const POINT centre = status.viewcentre;
+        const unsigned grid = status.gridkind;
+        ASSERT_EQ(scale, 333);
+
+        reopen(1);
+        EXPECT_EQ(tavi.getmode(), MODE_TERMINAL);
+        EXPECT_EQ(status.scale, scale);
+        EXPECT_EQ(status.viewcentre, centre);
+        EXPECT_EQ(status.gridkind, grid);
+        EXPECT_EQ(dots(), "254000,0 ");
+
+        reopen(0);
+        EXPECT_EQ(tavi.getmode(), MODE_SELECTION);
+        EXPECT_NE(status.viewcentre, centre) << "fitted to the sheet";
+        tavi.savecontext = 0;
     });
 }
 

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/kelmar/primitives.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/objects/dot.h"
+#include "schematic/objects/graphic.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/styletables.h"
 
 namespace {
 
@@ -116,6 +119,25 @@ TEST(TaviEditCommands, EachHelpCommandOpensItsHelpFile)
             const std::string& text = window.messages[0];
             EXPECT_EQ(text.substr(text.size() - std::min(text.size(), folder.size())), folder) << text;
         }
+    });
+}
+
+// Another module's attribute reaches only the tagged objects of the sheet.
+TEST(TaviEditCommands, AnAttributeSentToTheWindowReachesOnlyTheTaggedObjects)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.newdocument("ROOT.DSN");
+        auto* tagged = new GRAPHIC(new PR_BOX(BOX(0, 0, 254000, 254000), *graphicstyles().get(0)));
+        auto* untagged = new GRAPHIC(new PR_BOX(BOX(508000, 0, 762000, 254000), *graphicstyles().get(0)));
+        getobjectlist()->add(tagged, 1);
+        getobjectlist()->add(untagged, 1);
+        ASSERT_TRUE(tagged->tag());
+        const int before = untagged->getprimitive()->getstyle().style.penstyle;
+        const int dashed = before == PENSTYLE_DASH ? PENSTYLE_DOT : PENSTYLE_DASH;
+        SendMessageA(tavi.gethwnd(), WM_SETTAGGEDATTR, 0, dashed);
+        EXPECT_EQ(tagged->getprimitive()->getstyle().style.penstyle, dashed);
+        EXPECT_EQ(untagged->getprimitive()->getstyle().style.penstyle, before);
     });
 }
 

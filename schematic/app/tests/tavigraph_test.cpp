@@ -10,11 +10,14 @@
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnmenu.h"
 #include "framework/commands/keytranslator.h"
+#include "framework/xml/xmldocument.h"
+#include "framework/xml/xmlelement.h"
 #include "platform/win/keys.h"
 #include "platform/win/menu.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/design/tests/netlistfixture.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/graphs/window/graphwin.h"
 
@@ -63,6 +66,35 @@ TEST(TaviGraphWindow, TheWindowMenuCommandShowsTheGraphInItsWindowWithItsMenusAn
         wintest::turnuntil([&] { return graph.getwindow() == nullptr; }, 2000);
         EXPECT_EQ(graph.getwindow(), nullptr);
         EXPECT_FALSE(graph.iswindowmode());
+        currentgraph() = nullptr;
+    });
+}
+
+// The workspace restores a graph window only onto a graph of the list, and nothing at all without
+// a project; only a window of another type is the editor's own.
+TEST(TaviGraphWindow, TheWorkspaceRestoresAGraphWindowOnlyOntoItsGraph)
+{
+    tavitest::withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        APPLNFRAME* frame = process.getframe(0);
+        tavi::TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+        const std::string count = std::to_string(graphlist().size());
+        XML::DOCUMENT document("WINDOW");
+        XML::ELEMENT saved(document.documentElement());
+        saved.setattribute("type", "GRAPH");
+        saved.setattribute("binding", count.c_str());
+        EXPECT_EQ(tavi.restorewindow(frame, saved), nullptr) << "no project";
+
+        SCRIPTPROJECT project;
+        getdesign().setproject(&project);
+        EXPECT_EQ(tavi.restorewindow(frame, saved), nullptr) << "binding " << count << " is past the list";
+        saved.setattribute("binding", std::to_string(graphlist().size() - 1).c_str());
+        APPLNWINDOW* restored = tavi.restorewindow(frame, saved);
+        EXPECT_NE(restored, nullptr);
+        EXPECT_EQ(restored, static_cast<APPLNWINDOW*>(static_cast<GRAPHWIN*>(graph.getwindow())));
+        saved.setattribute("type", "default");
+        EXPECT_EQ(tavi.restorewindow(frame, saved), tavi.getprimarywindow(frame, 0));
+        delete static_cast<GRAPHWIN*>(graph.getwindow());
+        getdesign().setproject(nullptr);
         currentgraph() = nullptr;
     });
 }

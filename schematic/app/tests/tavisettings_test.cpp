@@ -227,6 +227,22 @@ TEST(TaviSettings, TheAnimationFormEditsTheDesignsSettingsAndNotesChangedOptions
         }));
         const ANIMSETTINGS& settings = getdesign().animation;
         EXPECT_EQ(settings.framespersecond, 25);
+        // Reached while another command runs, the handler opens nothing.
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* fps = top->findChild<QSpinBox*>("FPS"); fps && fps->isVisible()) {
+                    opened = true;
+                    fps->window()->close();
+                }
+        });
+        tavi.geteditstatus().command = CMD_SHEETSIZES;
+        const EDITCOMMAND* row = findeditcommand(tavi.getcommandtable(), CMD_ANIMATIONOPTIONS);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ((tavi.*row->handler)(), 0);
+        QApplication::processEvents();
+        EXPECT_FALSE(opened);
+        tavi.geteditstatus().command = 0;
         EXPECT_EQ(settings.maxvoltage, 12.0);
         EXPECT_EQ(settings.flags, ANIM_PINSTATES | ANIM_WIRECOLOURS | ANIM_OPTIONSCHANGED);
     });

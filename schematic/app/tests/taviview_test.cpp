@@ -57,4 +57,30 @@ TEST(TaviView, AnEmptySheetOpensAtAWorkingZoomAndADrawnOneWhole)
     });
 }
 
+// A sheet that does not hold the grid origin puts it back at its centre with the false origin
+// off; one that holds it keeps it.
+TEST(TaviView, TheViewOfASheetKeepsTheOriginOnlyWhereTheSheetHoldsIt)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        APPLNEDITSTATUS& status = tavi.geteditstatus();
+        DESIGN& design = getdesign();
+        SHEET* first = design.getcurrentsheet();
+        design.addrootsheet();
+        SHEET* second = design.getcurrentsheet();
+        ASSERT_NE(first, second);
+        const POINT inside(254000, 254000);
+        status.gridorigin = inside;
+        status.falseorigin = 1;
+        SendMessageA(tavi.gethwnd(), WM_SHOWOBJECT, reinterpret_cast<WPARAM>(second), 0);
+        EXPECT_EQ(status.gridorigin, inside);
+        EXPECT_EQ(status.falseorigin, 1);
+        status.gridorigin = POINT(design.getsheetbox().x2 + 254000, 0);
+        SendMessageA(tavi.gethwnd(), WM_SHOWOBJECT, reinterpret_cast<WPARAM>(first), 0);
+        EXPECT_EQ(design.getcurrentsheet(), first);
+        EXPECT_EQ(status.gridorigin, POINT(0, 0));
+        EXPECT_EQ(status.falseorigin, 0);
+    });
+}
+
 } // namespace
