@@ -96,6 +96,8 @@ public:
     double gettime() const { return reached; }
     // The run's messages (0x570 texts) and what the host said of its end.
     const std::string& getlog() const { return log; }
+    // A line of the host's for the log.
+    void note(const std::string& line) { (log += line) += '\n'; }
     // Ticks the watchdog suspended.
     unsigned latecount() const { return late; }
 

@@ -73,6 +73,12 @@ void ZMVDEBUG::setelementstate(uint32_t element, uint32_t state)
         realtime->setelementstate(element, state);
 }
 
+void ZMVDEBUG::notifyerror()
+{
+    if (realtime)
+        realtime->note("#E:An active component's model reported an error.");
+}
+
 void ZMVDEBUG::onrealtimemessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!realtime)
@@ -129,11 +135,12 @@ int ZMVDEBUG::runrealtime(
         return result;
     }
     realtimetarget = &target;
+    // The sheet's start of animation comes first: it ends what a run before left, models too.
+    target.simstate(1);
     activeparts.clear();
     activeobjects(netlist, [&](OBJECT* object) { activeparts.push_back(object); });
     for (OBJECT* object : activeparts)
-        target.loadmodel(object, static_cast<ISIMULATIONHOST*>(this));
-    target.simstate(1);
+        target.loadmodel(object, this);
     pushcontext();
     status(getapplnmessage(MSG_REALTIME), 0);
     popcontext();

@@ -17,6 +17,7 @@
 #include "host/zmvdebug/simrunner.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/drelm/textviewer.h"
+#include "platform/win/keys.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
@@ -281,6 +282,14 @@ int ZMVDEBUG::runbatch(const std::string& netlist, std::string& log)
     std::ifstream in(logfile);
     log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return result;
+}
+
+int ZMVDEBUG::takekey(unsigned long key, MSG*)
+{
+    if (!simulating || (key & 0xFF) != VK_ESCAPE)
+        return 0;
+    stop();
+    return 1;
 }
 
 void ZMVDEBUG::stop()

@@ -15,6 +15,7 @@
 #include "host/zmvdebug/batchrun.h"
 #include "host/zmvdebug/interactiverun.h"
 #include "schematic/app/simhost.h"
+#include "schematic/sim/active/modelhost.h"
 
 class IDEBUGTARGET;
 class NETLIST;
@@ -31,7 +32,11 @@ constexpr unsigned short DEBUGCMD_STEP = 589;
 // The schematic's command that simulates the design (its Simulate without the Graph menu).
 constexpr unsigned short SCHEMATICCMD_SIMULATE = 89;
 
-class ZMVDEBUG : public APPLNMODULE, public ISIMULATIONHOST, public ISIMDOCUMENT, public ISIMVIEWER {
+class ZMVDEBUG : public APPLNMODULE,
+                 public ISIMULATIONHOST,
+                 public ISIMDOCUMENT,
+                 public ISIMVIEWER,
+                 public IMODELHOST {
 public:
     explicit ZMVDEBUG(APPLNPROCESS* process);
     ~ZMVDEBUG() override;
@@ -65,11 +70,19 @@ public:
     // An element's items are its debug windows during an interactive run, which comes with the
     // active components: none yet.
     void appendpopupitems(HMENU, uint32_t) override { }
-    // Keys steer an interactive run, which comes with the active components: none is taken.
-    int takekey(unsigned long, MSG*) override { return 0; }
+    // Escape ends the run going (batch or interactive); no other key is the host's.
+    int takekey(unsigned long key, MSG* message) override;
 
     // ISIMDOCUMENT.
     void documentreset() override;
+
+    // IMODELHOST: the active components' models during an interactive run. No pop-up windows are
+    // offered yet (each request answers 0); a model's error goes into the run's log; values and
+    // repaints need nothing of the host, which redraws what each frame changed.
+    intptr_t modelmessage(unsigned, uint32_t, intptr_t) override { return 0; }
+    void notifyvalue(double) override { }
+    void notifyerror() override;
+    void notifyrepaint() override { }
 
     // ISIMVIEWER.
     int showreport(const char* title, const char* text, int flag) override;

@@ -37,6 +37,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
 {
     setapplnname("TAVI", "Schematic Capture");
     registeractivecomponents();
+    bindactuatorkeys(1);
     std::copy(std::begin(TAVISNAPS), std::end(TAVISNAPS), gridimperial);
     // The grid is drawn and the cursor snaps to a tenth of an inch until the user chooses.
     editstatus.gridkind = 32;
@@ -58,6 +59,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
 TAVIAPP::~TAVIAPP()
 {
     setfaulthandler(previousfaulthandler);
+    bindactuatorkeys(0);
     keptpartitions.zap();
     forgetclipboard();
     setobjectdialogs(nullptr);

@@ -377,7 +377,7 @@ public:
     double getframestep() override;
     double getsinglestep() override;
     double getmaxspicestep() override;
-    int loadmodel(OBJECT* component, IMODULE* host) override;
+    int loadmodel(OBJECT* component, IMODELHOST* host) override;
     void unloadmodel(OBJECT* component) override;
     IPOPUPWINDOW* createpopup(unsigned id, uint32_t argument, const BOX& area, uint32_t value) override;
     void simstate(int state) override;
@@ -456,6 +456,9 @@ public:
     int getsnap(int i) const { return gridimperial[i & 3]; }
     DESIGNUNDO& getundo() { return undo; }
     ISIMULATIONHOST* getdebughost() const { return debughost; }
+    // Steps the objects (borrowed) with the actuator command on the sheet's view while the button
+    // or key is held (schematic/editing/actuatorloop.h); 1 unless cancelled.
+    int runactuators(unsigned short command, const std::vector<BASE*>& objects);
     IDESIGNEXPLORER* getdesignexplorer() const { return designexplorer; }
     int getrds() const { return rds; }
     int getautorouter() const { return autorouter; }
@@ -485,6 +488,11 @@ private:
 
     // The snap choice of the command's argument.
     int view_setsnap();
+    // A global actuator key (its number in the command's bits 12 to 15): the sheet's parts bound to
+    // it stepped while the key is held; 0 when none is.
+    int actuatorkey();
+    // The parts learn of the actuator keys' bindings from the module (off: no longer).
+    void bindactuatorkeys(int on);
     // The mode's preview handler, when it has one.
     int runpreview();
     // Wires are routed as they are placed, or no longer.

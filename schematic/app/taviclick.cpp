@@ -17,7 +17,6 @@
 #include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
-#include "schematic/editing/actuatorloop.h"
 #include "schematic/editing/contextchain.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/hover.h"
@@ -90,28 +89,6 @@ private:
 };
 
 // The running simulation as the actuator loop sees it.
-class TAVIACTUATORHOST final : public ACTUATORHOST {
-public:
-    explicit TAVIACTUATORHOST(TAVIAPP& tavi)
-        : tavi(tavi)
-    {
-    }
-    int issimulating() override { return tavi.issimulating(); }
-    int isadvancing() override { return host() && host()->isrunning(); }
-    double getsimtime() override { return host() ? host()->getsimtime() : 0; }
-    void setelementstate(uint32_t element, uint32_t state) override
-    {
-        if (host())
-            host()->setelementstate(element, state);
-    }
-    void refresh() override { tavi.refresh(0); }
-
-private:
-    ISIMULATIONHOST* host() const { return tavi.getdebughost(); }
-
-    TAVIAPP& tavi;
-};
-
 class TAVICONTEXTHOST final : public CONTEXTHOST {
 public:
     explicit TAVICONTEXTHOST(TAVIAPP& tavi)
@@ -174,9 +151,7 @@ public:
     }
     int actuate(unsigned short id, std::vector<BASE*>& actuators) override
     {
-        TAVIACTUATORHOST actuatorhost(tavi);
-        ACTUATORLOOP loop(actuatorhost);
-        return loop.run(getview(), id, actuators);
+        return tavi.runactuators(id, actuators);
     }
     int diagnostics(BASE* object) override { return tavi.diagnosticsdialog(dynamic_cast<COMPONENT*>(object)); }
     void appendelementitems(HMENU menu, uint32_t element) override

@@ -148,7 +148,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_YMIRROR, edithandler(&TAVIAPP::blockrotate), EDITCMDF_SHEETFRAME },
     { CMD_ROTATE280, edithandler(&TAVIAPP::blockrotate), EDITCMDF_SHEETFRAME },
     { CMD_ROTATE180, edithandler(&TAVIAPP::blockrotate), EDITCMDF_SHEETFRAME },
-    { CMD_ACTUATORKEY, nullptr, 0 },
+    { CMD_ACTUATORKEY, edithandler(&TAVIAPP::actuatorkey), 0 },
     // The editor base's steps.
     { CMD_MODE, &APPLNEDITOR::editor_mode, 0 },
     { CMD_MODE369, &APPLNEDITOR::editor_mode, 0 },

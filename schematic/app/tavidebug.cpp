@@ -13,6 +13,7 @@
 #include "schematic/objects/animstate.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/sim/active/activecomponent.h"
 #include "simulator/kernel/activeevent.h"
 
 namespace {
@@ -78,14 +79,16 @@ double TAVIAPP::getmaxspicestep()
     return getdesign().animation.maxspicestep;
 }
 
-int TAVIAPP::loadmodel(OBJECT* component, IMODULE* host)
+int TAVIAPP::loadmodel(OBJECT* component, IMODELHOST* host)
 {
-    // Active components without a model library work through their STATE: nothing to bind.
-    return 0;
+    auto* active = dynamic_cast<ACTIVECOMPONENT*>(component);
+    return active && active->loadactivemodel(0, host) ? 1 : 0;
 }
 
 void TAVIAPP::unloadmodel(OBJECT* component)
 {
+    if (auto* active = dynamic_cast<ACTIVECOMPONENT*>(component))
+        active->unloadactivemodel(0);
 }
 
 IPOPUPWINDOW* TAVIAPP::createpopup(unsigned id, uint32_t argument, const BOX& area, uint32_t value)

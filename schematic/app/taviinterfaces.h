@@ -13,6 +13,7 @@
 #include "shell/project/ilegacyinfo.h"
 #include "shell/project/iprojectwizard.h"
 
+class IMODELHOST;
 class NETLIST;
 class QVariant;
 class VGDVC;
@@ -94,9 +95,10 @@ public:
     virtual double getframestep() = 0;
     virtual double getsinglestep() = 0;
     virtual double getmaxspicestep() = 0;
-    // Binds an active component's simulator model, handing it the host; the model's answer (0
-    // for an object without a model).
-    virtual int loadmodel(OBJECT* component, IMODULE* host) = 0;
+    // Loads an active component's model for the run, handing it the host; 1 when the component
+    // has a model (0 for any other object, or when its library is missing or has none).
+    virtual int loadmodel(OBJECT* component, IMODELHOST* host) = 0;
+    // The run is over for the component: its host let go, its model freed unless it has markers.
     virtual void unloadmodel(OBJECT* component) = 0;
     // A pop-up window for a model, over the area; null when the host made none.
     virtual IPOPUPWINDOW* createpopup(unsigned id, uint32_t argument, const BOX& area, uint32_t value) = 0;

@@ -218,6 +218,8 @@ protected:
     COMPONENT(const COMPONENT& other);
 
     const PINOVERRIDES* overrideof(int i) const { return overrides.empty() ? nullptr : &overrides[size_t(i)]; }
+    // The body's drawing without the pins (plot draws them, the labels and the pin states after it).
+    virtual void plotbody(VGDVC* drawer, DRAWMODES mode);
     // The body one unit inside what is drawn.
     BOX bodyobstacle() const;
     // The element letter of the default reference; 0 when the device reports none.

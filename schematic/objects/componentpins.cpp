@@ -9,6 +9,7 @@
 #include "core/text/strutil.h"
 #include "platform/casq/vgdvc.h"
 #include "platform/hulvane/pinout.h"
+#include "platform/kelmar/symbol.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/drawsettings.h"
@@ -161,6 +162,11 @@ void COMPONENT::animate(const ANIMSTATE* state, VGDVC* drawer)
     stored = state->state;
 }
 
+void COMPONENT::plotbody(VGDVC* drawer, DRAWMODES mode)
+{
+    device->getsymbol()->plot(placement, drawer, drawmodeword(mode));
+}
+
 void COMPONENT::plot(VGDVC* drawer, DRAWMODES mode)
 {
     if (!drawer || !device)
@@ -169,7 +175,8 @@ void COMPONENT::plot(VGDVC* drawer, DRAWMODES mode)
     if (mode == DRAW_VIEW)
         for (const PINCONN& pin : pins)
             marks.push_back(pin.tagged);
-    device->plot(placement, getoverrides(), marks.empty() ? nullptr : marks.data(), drawer, mode);
+    plotbody(drawer, mode);
+    device->plotpins(placement, getoverrides(), marks.empty() ? nullptr : marks.data(), drawer, mode);
     const int notfitted = (compflags & COMP_NOTFITTED) != 0;
     if (notfitted && !drawer->isinteractive()) {
         // On paper a component left off the board is crossed out instead of labelled.

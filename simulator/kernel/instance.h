@@ -3,6 +3,7 @@
 #include "engines/contract/instance.h"
 #include "engines/contract/simlog.h"
 #include "simulator/kernel/component.h"
+#include "simulator/kernel/popuprecord.h"
 
 // INSTANCE: a part that carries a model. It keeps the indices models use (its analog pins with
 // their SPICE nodes, its digital pins with their engine handles, the nets a model asked about)
@@ -115,11 +116,4 @@ private:
     const char* presenttext(const char* property) const;
     // The pin info of the first piece of `pins` (split at ',' and ' ') found in index.
     PININFO* findpininfo(const GDIDX<PININFO>& index, const char* pins) const;
-};
-
-// The head of a popup record the host receives with message 0x572 (the rest is the host's).
-struct POPUPRECORD {
-    int32_t kind;
-    int32_t flags;
-    const char* caption;
 };

@@ -5,6 +5,7 @@
 #include "engines/contract/simlog.h"
 #include "engines/nerith/nerith.h"
 #include "engines/pallex/pallex.h"
+#include "testsupport/vtableslot.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,6 @@
 #include <cstring>
 
 namespace {
-
-// The vtable slot of a virtual member function (Itanium C++ ABI: the pointer holds 1 + the byte
-// offset of the slot).
-template <class M>
-std::ptrdiff_t slotof(M member)
-{
-    struct {
-        std::uintptr_t ptr;
-        std::ptrdiff_t adjust;
-    } rep;
-    static_assert(sizeof member == sizeof rep);
-    std::memcpy(&rep, &member, sizeof rep);
-    if ((rep.ptr & 1) == 0)
-        return -1;
-    return static_cast<std::ptrdiff_t>((rep.ptr - 1) / sizeof(void*));
-}
 
 constexpr std::size_t slot(int n)
 {

@@ -87,7 +87,7 @@ public:
     double getframestep() override { return 0.05; }
     double getsinglestep() override { return 0.01; }
     double getmaxspicestep() override { return 0.025; }
-    int loadmodel(OBJECT*, IMODULE*) override { return 0; }
+    int loadmodel(OBJECT*, IMODELHOST*) override { return 0; }
     void unloadmodel(OBJECT*) override { }
     IPOPUPWINDOW* createpopup(unsigned, uint32_t, const BOX&, uint32_t) override { return nullptr; }
     void simstate(int) override { }

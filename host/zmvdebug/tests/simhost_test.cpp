@@ -19,6 +19,7 @@
 #include "framework/appln/tests/testprocess.h"
 #include "host/zmvdebug/zmvdebug.h"
 #include "platform/hulvane/results/partition.h"
+#include "platform/win/keys.h"
 #include "schematic/app/taviinterfaces.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/sim/graphrun.h"
@@ -45,7 +46,7 @@ public:
     double getframestep() override { return 0.05; }
     double getsinglestep() override { return 0.05; }
     double getmaxspicestep() override { return 0.025; }
-    int loadmodel(OBJECT*, IMODULE*) override { return 0; }
+    int loadmodel(OBJECT*, IMODELHOST*) override { return 0; }
     void unloadmodel(OBJECT*) override { }
     IPOPUPWINDOW* createpopup(unsigned, uint32_t, const BOX&, uint32_t) override { return nullptr; }
     void simstate(int) override { }
@@ -168,28 +169,37 @@ TEST_F(HostRun, ARunStoppedMidwayEndsAsNotCompletedAndTheHostIsFreeAgain)
     graph.setrange(0, 100);
     traceof(graph, probe);
     GRAPHRUN run(graph, getdesign().animation);
-    withhost([&](ISIMULATIONHOST& host) {
-        int simulatingwhenstopped = 0;
-        int stopenabled = 0;
-        // Stop is asked once the run goes, as a user presses it while watching the progress.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!host.issimulating())
-                return;
-            watch.stop();
-            simulatingwhenstopped = 1;
-            UISTATE state {};
-            host.getuistate(DEBUGCMD_STOP, &state);
-            stopenabled = state.enabled;
-            host.docommand(DEBUGCMD_STOP);
+    // Debug > Stop Simulation, or Escape pressed on the sheet.
+    for (const bool escape : { false, true })
+        withhost([&](ISIMULATIONHOST& host) {
+            EXPECT_EQ(host.takekey(VK_ESCAPE, nullptr), 0) << "no run to stop";
+            int simulatingwhenstopped = 0;
+            int stopenabled = 0;
+            int otherkeytaken = 0;
+            // Stop is asked once the run goes, as a user presses it while watching the progress.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!host.issimulating())
+                    return;
+                watch.stop();
+                simulatingwhenstopped = 1;
+                UISTATE state {};
+                host.getuistate(DEBUGCMD_STOP, &state);
+                stopenabled = state.enabled;
+                otherkeytaken = host.takekey('A', nullptr);
+                if (escape)
+                    EXPECT_EQ(host.takekey(VK_ESCAPE, nullptr), 1);
+                else
+                    host.docommand(DEBUGCMD_STOP);
+            });
+            watch.start(100);
+            EXPECT_EQ(simulate(host, &run), 2) << graph.getlog();
+            EXPECT_EQ(simulatingwhenstopped, 1);
+            EXPECT_EQ(stopenabled, 1);
+            EXPECT_EQ(otherkeytaken, 0);
+            EXPECT_EQ(host.issimulating(), 0);
+            EXPECT_NE(host.queryinterface(IID_SIMRUNNER), nullptr) << "a new run may start";
         });
-        watch.start(100);
-        EXPECT_EQ(simulate(host, &run), 2) << graph.getlog();
-        EXPECT_EQ(simulatingwhenstopped, 1);
-        EXPECT_EQ(stopenabled, 1);
-        EXPECT_EQ(host.issimulating(), 0);
-        EXPECT_NE(host.queryinterface(IID_SIMRUNNER), nullptr) << "a new run may start";
-    });
     EXPECT_NE(graph.getlog().find("#W:Simulation failed to complete."), std::string::npos) << graph.getlog();
 }
 

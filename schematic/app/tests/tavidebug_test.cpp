@@ -19,18 +19,19 @@
 #include <vector>
 
 #include "core/containers/proplist.h"
+#include "core/text/proptext.h"
 #include "framework/appln/applnframe.h"
+#include "platform/hulvane/cdbrecords.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
-#include "core/text/proptext.h"
-#include "platform/hulvane/cdbrecords.h"
 #include "schematic/app/diagnostics.h"
 #include "schematic/app/probevalue.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/tests/netlistfixture.h"
 #include "schematic/objects/animstate.h"
+#include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/tests/testobjects.h"
 #include "schematic/sim/probe.h"
@@ -212,6 +213,47 @@ TEST(TaviDebugTarget, WhileASimulationRunsTheHostMayTakeAKeyFirst)
         EXPECT_EQ(running.host.calls.back(), asked);
         running.host.takeskeys = 0;
         EXPECT_EQ(tavi.onwantkey('Q', &message), 0) << "left by the host, unbound in the editor";
+    });
+}
+
+// A part bound to a global actuator key: it takes that key's command and records its steps.
+class KEYED final : public JUNCTION {
+public:
+    KEYED(POINT at, unsigned short command)
+        : JUNCTION(at)
+        , command(command)
+    {
+    }
+    int editcmd(EDITCMDINFO& info, APPLNVIEWDVC*) override { return info.command == command; }
+    int actuate(unsigned short id, int repeat, APPLNVIEWDVC*) override
+    {
+        steps.push_back(id);
+        return 0;
+    }
+    unsigned short command;
+    std::vector<unsigned short> steps;
+};
+
+TEST(TaviActuators, AGlobalActuatorKeyStepsEveryPartOfTheSheetBoundToIt)
+{
+    HOSTPROCESS process;
+    withtavi<HOSTPROCESS>(process, [](HOSTPROCESS& running, TAVIAPP& tavi) {
+        running.getframe(0)->loadwindow(tavi.getprimarywindow(running.getframe(0), 0));
+        running.host.running = 1;
+        std::vector<KEYED*> parts { new KEYED(POINT(0, 0), 0x2003), new KEYED(POINT(2540000, 0), 0x2003),
+            new KEYED(POINT(5080000, 0), 0x3003) };
+        for (KEYED* part : parts)
+            getobjectlist()->add(part, 1);
+        tavi.docommand(0x2003);
+        tavi.docommand(0x5003);
+        EXPECT_EQ(parts[0]->steps, std::vector<unsigned short> { 0x2003 });
+        EXPECT_EQ(parts[1]->steps, std::vector<unsigned short> { 0x2003 });
+        EXPECT_TRUE(parts[2]->steps.empty()) << "bound to another key";
+        running.host.running = 0;
+        for (KEYED* part : parts) {
+            getobjectlist()->remove(part);
+            delete part;
+        }
     });
 }
 

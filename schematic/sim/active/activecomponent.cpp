@@ -8,6 +8,7 @@
 
 #include "core/containers/proplist.h"
 #include "framework/context/interfaces.h"
+#include "framework/views/applnviewdvc.h"
 #include "platform/casq/vgdvc.h"
 #include "platform/hulvane/cdbrecords.h"
 #include "platform/hulvane/netlist.h"
@@ -44,12 +45,22 @@ int number(const char* text, int fallback)
     return end && *end == 0 ? int(value) : fallback;
 }
 
-int roundhalfaway(double value)
+// Two key words name the same key: the same low byte and the same modifiers, each word's two
+// modifier nibbles (bits 12 to 15 and 16 to 19) taken together.
+bool samekey(uint32_t one, uint32_t other)
 {
-    return int(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5));
+    const auto modifiers = [](uint32_t word) { return ((word >> 12) | (word >> 16)) & 15; };
+    return (one & 0xFF) == (other & 0xFF) && modifiers(one) == modifiers(other);
 }
 
+ACTUATORKEYS* actuatorkeys = nullptr; // the module's; not owned
+
 } // namespace
+
+void setactuatorkeys(ACTUATORKEYS* keys)
+{
+    actuatorkeys = keys;
+}
 
 STATEDATA statedata(const ANIMSTATE& state)
 {
@@ -69,6 +80,11 @@ ACTIVECOMPONENT::ACTIVECOMPONENT() = default;
 ACTIVECOMPONENT::ACTIVECOMPONENT(const ACTIVECOMPONENT& other)
     : COMPONENT(other)
 {
+}
+
+ACTIVECOMPONENT::~ACTIVECOMPONENT()
+{
+    unloadactivemodel(1);
 }
 
 OBJECT* ACTIVECOMPONENT::copy() const
@@ -93,6 +109,7 @@ void ACTIVECOMPONENT::rebind()
     states = device ? device->numelementsymbols() : 0;
     if (device && device->isbitwise())
         states /= 2;
+    loadactivemodel(1, nullptr);
     rebindflag = 0;
 }
 
@@ -150,50 +167,24 @@ void ACTIVECOMPONENT::plotmarker(ACTUATORMARKER which, VGDVC* drawer, DWORD word
     drawer->drawpolygon(corners, 3, style, word);
 }
 
-int ACTIVECOMPONENT::evalstate(int element, const STATEDATA& data) const
+int ACTIVECOMPONENT::actuatemodel(ACTUATORMARKER which, VGDVC* drawer)
 {
-    const int now = shown;
-    if (device && device->isbitwise()) {
-        const int bit = 1 << (element & 31);
-        const int mask = now < 0 ? 0 : now;
-        switch (data.kind) {
-        case 0:
-            return data.value > 0.5 ? mask | bit : mask & ~bit;
-        case 1:
-            if (data.number == 1)
-                return mask | bit;
-            return data.number == 0 ? mask & ~bit : -1;
-        case 2:
-            return data.number;
-        default:
-            return now;
-        }
-    }
-    switch (data.kind) {
-    case 0:
-        return std::isfinite(data.value) ? roundhalfaway((states - 1) * data.value) : now;
-    case 1:
-    case 2:
-        return data.number;
-    default:
-        return now;
-    }
+    static constexpr uint32_t FLAGS[3] = { ACTUATE_INCREMENT, ACTUATE_DECREMENT, ACTUATE_TOGGLE };
+    if (drawer)
+        drawer->setdrawmode(DRAWMODE_COPY);
+    const POINT at = markerplaces[which].offset();
+    begincall(drawer);
+    const int answer = model->actuate(0, at.x / factor, at.y / factor, FLAGS[which]);
+    endcall();
+    return answer;
 }
 
-int ACTIVECOMPONENT::changestate(int state)
-{
-    if (state == shown)
-        return 0;
-    setstate(state);
-    shown = state;
-    changed();
-    return 1;
-}
-
-int ACTIVECOMPONENT::increment(int repeat)
+int ACTIVECOMPONENT::increment(int repeat, VGDVC* drawer)
 {
     if (repeat >= 1 && repeat <= REPEATPAUSE)
         return 0;
+    if (model)
+        return actuatemodel(MARKER_INCREMENT, drawer);
     // A device that names a model library whose model did not load is not stepped by hand.
     if (device && device->hasmodeldll())
         return 0;
@@ -206,10 +197,12 @@ int ACTIVECOMPONENT::increment(int repeat)
     return 1;
 }
 
-int ACTIVECOMPONENT::decrement(int repeat)
+int ACTIVECOMPONENT::decrement(int repeat, VGDVC* drawer)
 {
     if (repeat >= 1 && repeat <= REPEATPAUSE)
         return 0;
+    if (model)
+        return actuatemodel(MARKER_DECREMENT, drawer);
     if (device && device->hasmodeldll())
         return 0;
     const char* stored = getprop("STATE");
@@ -222,36 +215,77 @@ int ACTIVECOMPONENT::decrement(int repeat)
     return 1;
 }
 
-int ACTIVECOMPONENT::toggle(int repeat)
+int ACTIVECOMPONENT::toggle(int repeat, VGDVC* drawer)
 {
-    if (repeat != 0 || states != 2 || (device && device->hasmodeldll()))
+    if (repeat != 0)
+        return 0;
+    if (model)
+        return actuatemodel(MARKER_TOGGLE, drawer);
+    if (states != 2 || (device && device->hasmodeldll()))
         return 0;
     setstate(currentstate() != 0 ? 0 : 1);
     return 1;
 }
 
-int ACTIVECOMPONENT::actuate(unsigned short command, int repeat, APPLNVIEWDVC*)
+void ACTIVECOMPONENT::pushbutton(int held)
+{
+    setstate(held == initial ? 0 : 1);
+}
+
+int ACTIVECOMPONENT::actuate(unsigned short command, int repeat, APPLNVIEWDVC* view)
 {
     if (rebindflag)
         rebind();
     const unsigned short id = command & 0xFFF;
-    int action = MARKER_TOGGLE; // a click on the part changes a two-state part over
+    const int leftheld = view && view->islbuttondown();
+    int answer = 0;
     if (id == CMD_ACTUATORKEY) {
-        action = -1;
-        for (int i = 0; i < 3; ++i)
-            if (command == keycommands[i])
-                action = i;
+        const unsigned long key = actuatorkeys ? actuatorkeys->boundkey(command) : 0;
+        const int held = key && actuatorkeys->iskeydown(key);
+        answer = held;
+        if (command == keycommands[MARKER_INCREMENT])
+            increment(repeat, view);
+        else if (command == keycommands[MARKER_DECREMENT])
+            decrement(repeat, view);
+        else if (command == keycommands[MARKER_TOGGLE] && markers[MARKER_TOGGLE])
+            pushbutton(held);
+        else if (command == keycommands[MARKER_TOGGLE])
+            toggle(repeat, view);
+        else if (model) {
+            const POINT at = tomodel(view ? view->getpointerpos() : placement.offset());
+            uint32_t flags = 0;
+            for (int i = 0; i < 10 && actuatorkeys; ++i) {
+                const unsigned long bound
+                    = actuatorkeys->boundkey(static_cast<unsigned short>(i * 4096 + CMD_ACTUATORKEY));
+                if (bound && actuatorkeys->iskeydown(bound))
+                    flags |= actuatekeyheld(i);
+            }
+            begincall(view);
+            answer = model->actuate(uint32_t(key), at.x, at.y, flags);
+            endcall();
+        }
     } else if (id >= CTXCMD_INCREMENT && id <= CTXCMD_TOGGLE) {
-        action = id - CTXCMD_INCREMENT;
+        const int which = id - CTXCMD_INCREMENT;
+        which == MARKER_INCREMENT       ? increment(repeat, view)
+            : which == MARKER_DECREMENT ? decrement(repeat, view)
+                                        : toggle(repeat, view);
+        answer = leftheld;
+    } else if (model) {
+        const POINT at = tomodel(view ? view->getpointerpos() : placement.offset());
+        const uint32_t flags
+            = (leftheld ? ACTUATE_LEFTBUTTON : 0) | (view && view->isrbuttondown() ? ACTUATE_RIGHTBUTTON : 0);
+        begincall(view);
+        answer = model->actuate(latchedkey, at.x, at.y, flags);
+        endcall();
+    } else if (markers[MARKER_TOGGLE]) {
+        pushbutton(leftheld);
+        answer = leftheld;
+    } else {
+        toggle(repeat, view);
     }
-    const int stepped = action == MARKER_INCREMENT ? increment(repeat)
-        : action == MARKER_DECREMENT               ? decrement(repeat)
-        : action == MARKER_TOGGLE                  ? toggle(repeat)
-                                                   : 0;
-    if (stepped)
-        changed();
-    // A held increment or decrement goes on: past the pause the state steps on every repeat.
-    return action == MARKER_INCREMENT || action == MARKER_DECREMENT;
+    latchedkey = 0;
+    changed();
+    return answer;
 }
 
 void ACTIVECOMPONENT::update(BOX& old, BOX& now)
@@ -277,7 +311,7 @@ int ACTIVECOMPONENT::edit(POINT at, LABEL* label)
     return edited;
 }
 
-void ACTIVECOMPONENT::animate(const ANIMSTATE* state, VGDVC* device)
+void ACTIVECOMPONENT::animate(const ANIMSTATE* state, VGDVC* drawer)
 {
     if (!state) {
         if (getprop("STATE")) {
@@ -287,25 +321,37 @@ void ACTIVECOMPONENT::animate(const ANIMSTATE* state, VGDVC* device)
             else if (initial == -1)
                 delprop(nullptr, "STATE");
         }
+        unloadactivemodel(0);
+        latchedkey = 0;
     } else if (state->kind != ANIM_PINSTATE) {
         if (rebindflag)
             rebind();
-        changestate(evalstate(state->pin, statedata(*state)));
+        STATEDATA data = statedata(*state);
+        begincall(drawer);
+        if (model)
+            model->animate(state->pin, &data);
+        else
+            changestate(evalstate(state->pin, &data));
+        endcall();
     }
-    COMPONENT::animate(state, device);
+    COMPONENT::animate(state, drawer);
 }
 
 int ACTIVECOMPONENT::editcmd(EDITCMDINFO& info, APPLNVIEWDVC* view)
 {
     if (rebindflag)
         rebind();
+    const int actuable = markerflag || modelactions;
     switch (info.command & 0xFFF) {
     case CMD_ACTUATORKEY:
-        return info.command == keycommands[0] || info.command == keycommands[1]
-            || info.command == keycommands[2];
+        if (keymask & actuatekeyheld((info.command >> 12) & 15))
+            return 1;
+        return actuable
+            && (info.command == keycommands[0] || info.command == keycommands[1]
+                || info.command == keycommands[2]);
     case CTXCMD_LEFTCLICK: {
         COMPONENT::editcmd(info, view);
-        if (!markerflag || (info.next != CTXCMD_TAG && info.next != CTXCMD_OPERATINGPOINT))
+        if (!actuable || (info.next != CTXCMD_TAG && info.next != CTXCMD_OPERATINGPOINT))
             return 0;
         // The pointer, not the snapped cursor: markers are small and need not lie on the grid.
         for (int i = 0; i < 3; ++i)
@@ -319,13 +365,21 @@ int ACTIVECOMPONENT::editcmd(EDITCMDINFO& info, APPLNVIEWDVC* view)
             info.next = CTXCMD_ACTUATE429;
         return 0;
     }
-    case CTXCMD_MENU:
-        COMPONENT::editcmd(info, view);
-        if (!markerflag)
-            return 0;
-        if (!info.contexts.contains(CTXMENU_ACTUATOR))
-            info.contexts.append(CTXMENU_ACTUATOR);
-        return 1;
+    case CTXCMD_MENU: {
+        int answer = COMPONENT::editcmd(info, view);
+        if (markerflag) {
+            if (!info.contexts.contains(CTXMENU_ACTUATOR))
+                info.contexts.append(CTXMENU_ACTUATOR);
+            answer = 1;
+        }
+        for (const uint32_t claimed : claimedkeys)
+            if (samekey(claimed, uint32_t(info.key))) {
+                info.next = CTXCMD_ACTUATE429;
+                latchedkey = claimed;
+                return 1;
+            }
+        return answer;
+    }
     case CTXCMD_ACTUATE429:
         return markerflag;
     default:
@@ -402,6 +456,7 @@ void ACTIVECOMPONENT::replace(DEVICE* old, DEVICE* now)
     if (old && old != device)
         return;
     COMPONENT::replace(old, now);
+    unloadactivemodel(1);
     rebindflag = 1;
 }
 
@@ -428,19 +483,31 @@ void ACTIVECOMPONENT::netlistelement(NETLIST* netlist)
     element->props.format("ACTIVE", "%08X", elementid);
 }
 
+void ACTIVECOMPONENT::plotbody(VGDVC* drawer, DRAWMODES mode)
+{
+    if (mode == DRAW_DRAG || mode == DRAW_OVERVIEW) {
+        COMPONENT::plotbody(drawer, mode);
+        return;
+    }
+    begincall(drawer);
+    drawmode = mode;
+    if (model)
+        model->draw(shown);
+    else
+        plotstate(shown);
+    endcall();
+}
+
 void ACTIVECOMPONENT::plot(VGDVC* drawer, DRAWMODES mode)
 {
     COMPONENT::plot(drawer, mode);
     if (!drawer || !device || mode == DRAW_DRAG || mode == DRAW_OVERVIEW)
         return;
-    const DWORD word = drawmodeword(mode);
-    if (shown >= 0)
-        device->plotelements(shown, 1, placement, drawer, word);
-    if (!markerflag || device->hasmodeldll())
+    if (!markerflag || (device->hasmodeldll() && !model))
         return;
     for (int i = 0; i < 3; ++i)
         if (markers[i])
-            plotmarker(ACTUATORMARKER(i), drawer, word);
+            plotmarker(ACTUATORMARKER(i), drawer, drawmodeword(mode));
 }
 
 void registeractivecomponents()
