@@ -174,6 +174,11 @@ public:
     void savesheet(SHEET* sheet, int storeflag);
     // Gives the records to the bound objects.
     void loadsheet(SHEET* sheet);
+    // Objects put back onto a sheet whose records the core holds unchanged (an undo step of the
+    // sheet's own objects): beginsyncsheet, bindelement or bindmodule per object put back, then
+    // endrebind, which gives the records to those objects only and leaves the sheet's other bindings
+    // as they are. 0 when an object found no record and one was made for it.
+    int endrebind();
 
     // Project clips.
     // A new clip on sheet; placed from the same file as sibling (may be null), it joins its group.

@@ -304,6 +304,17 @@ void CDBCORE::loadsheet(SHEET* sheet)
             module->object->setmodule(module);
 }
 
+int CDBCORE::endrebind()
+{
+    for (ELEMENT* element : boundelements)
+        loadobject(element);
+    for (MODULE* module : boundmodules)
+        module->object->setmodule(module);
+    const int found = fresh.empty();
+    beginsyncsheet(nullptr, 0);
+    return found;
+}
+
 void CDBCORE::setlocalids(BOARD* board, int flag)
 {
     if (!board || board->localids == (flag ? 1 : 0))

@@ -10,7 +10,9 @@
 #include "schematic/design/designfile.h"
 #include "schematic/design/objectblock.h"
 #include "schematic/design/refreshstyles.h"
+#include "schematic/design/sheetdelta.h"
 #include "schematic/objects/fileflags.h"
+#include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/styletables.h"
 
@@ -44,6 +46,8 @@ TAVIUNDOFRAME::TAVIUNDOFRAME(DESIGNUNDO& undo, int sheet)
 {
 }
 
+TAVIUNDOFRAME::~TAVIUNDOFRAME() = default;
+
 int TAVIUNDOFRAME::isowner(APPLNMODULE* owner)
 {
     return owner == undo.getowner();
@@ -51,7 +55,7 @@ int TAVIUNDOFRAME::isowner(APPLNMODULE* owner)
 
 int TAVIUNDOFRAME::commit(UNDOMODES mode)
 {
-    if (committed || (mode == UNDO_EDIT && !undo.changedsince(*this)))
+    if (committed || (mode == UNDO_EDIT && !undo.finishedit(*this)))
         return 0;
     area |= undo.geteditor().undochanges();
     committed = 1;
@@ -112,10 +116,18 @@ int DESIGNUNDO::takeundoframe(UNDOMODES mode, TAVIUNDOFRAME* frame)
             *this, mode == UNDO_VIEW && sheet ? static_cast<int>(sheet->id) : WHOLEDESIGN);
     }
     store(*given);
-    project->addundoframe(mode, given.release());
+    if (mode == UNDO_VIEW && given->sheet != WHOLEDESIGN && getobjectlist() && getwirelist())
+        given->opened = std::make_unique<SHEETSNAPSHOT>(takesnapshot(*getobjectlist(), *getwirelist()));
+    push(mode, std::move(given));
+    return 1;
+}
+
+void DESIGNUNDO::push(UNDOMODES mode, std::unique_ptr<TAVIUNDOFRAME> frame)
+{
+    APPLNPROJECT* project = design.getproject();
+    project->addundoframe(mode, frame.release());
     if (mode == UNDO_UNDOING || mode == UNDO_REDOING)
         project->commit(mode);
-    return 1;
 }
 
 bool DESIGNUNDO::changedsince(TAVIUNDOFRAME& frame)
@@ -125,6 +137,24 @@ bool DESIGNUNDO::changedsince(TAVIUNDOFRAME& frame)
     TAVIUNDOFRAME present(*this, frame.sheet);
     store(present);
     return !present.database.sameas(frame.database) || !present.image.sameas(frame.image);
+}
+
+bool DESIGNUNDO::finishedit(TAVIUNDOFRAME& frame)
+{
+    std::unique_ptr<SHEETSNAPSHOT> opened = std::move(frame.opened);
+    if (frame.sheet != WHOLEDESIGN && frame.sheet != static_cast<int>(design.getcurrentsheetid()))
+        return true;
+    TAVIUNDOFRAME present(*this, frame.sheet);
+    store(present);
+    const bool samedatabase = present.database.sameas(frame.database);
+    if (samedatabase && present.image.sameas(frame.image))
+        return false;
+    frame.afterdatabase = present.database;
+    frame.afterimage = present.image;
+    // An edit that changed the database is undone from the whole images, which hold it.
+    if (opened && samedatabase)
+        frame.delta = diffsnapshots(*opened, takesnapshot(*getobjectlist(), *getwirelist()), chunks);
+    return true;
 }
 
 void DESIGNUNDO::keeppresent(UNDOMODES mode, int sheet)
@@ -174,13 +204,66 @@ int DESIGNUNDO::loaddatabase(const UNDOIMAGE& image)
 void DESIGNUNDO::restoreframe(UNDOMODES mode, TAVIUNDOFRAME& frame)
 {
     editor.undobegin();
-    BOX area = frame.area;
+    if (mode != UNDO_FAILED && frame.delta && putchange(mode, frame))
+        return;
+    restoreimages(mode, frame, nullptr);
+}
+
+bool DESIGNUNDO::putchange(UNDOMODES mode, TAVIUNDOFRAME& frame)
+{
+    SHEET* sheet = design.getcurrentsheet();
+    OBJECTLIST* objects = getobjectlist();
+    OBJECTLIST* wires = getwirelist();
+    if (!sheet || static_cast<int>(sheet->id) != frame.sheet || !objects || !wires)
+        return false;
+    std::vector<OBJECT*> made;
+    SHEETTAGS present;
+    UNITONE unit;
+    const SIDEPUT put = putside(frame.delta->after, frame.delta->before, *objects, *wires, made, present);
+    if (put == SIDEPUT::NOTHELD)
+        return false;
+    // The opposite step holds the state the edit left, with the tags the sheet had just now; the
+    // frame, dropped after this step, hands its records over.
+    auto opposite = std::make_unique<TAVIUNDOFRAME>(*this, frame.sheet);
+    opposite->database = frame.afterdatabase;
+    opposite->image = frame.afterimage;
+    opposite->afterdatabase = frame.database;
+    opposite->afterimage = frame.image;
+    opposite->area = frame.area;
+    opposite->delta = std::move(frame.delta);
+    std::swap(opposite->delta->before, opposite->delta->after);
+    opposite->delta->before.tags = std::move(present);
+    if (put == SIDEPUT::BROKEN) {
+        restoreimages(mode, frame, std::move(opposite));
+        return true;
+    }
+    rebind(made);
+    rerecord(opposite->delta->after, made, chunks);
+    push(mode, std::move(opposite));
+    endrestore(frame);
+    return true;
+}
+
+void DESIGNUNDO::rebind(const std::vector<OBJECT*>& made)
+{
+    SHEET* sheet = design.getcurrentsheet();
+    CDBCORE* cdb = design.getcdb();
+    cdb->beginsyncsheet(sheet, 1);
+    for (OBJECT* object : made)
+        object->bind(cdb, 1, sheet);
+    // An object that found no record made one: the sheet is synchronised whole.
+    if (!cdb->endrebind())
+        design.syncsheet(1, sheet);
+}
+
+void DESIGNUNDO::restoreimages(UNDOMODES mode, TAVIUNDOFRAME& frame, std::unique_ptr<TAVIUNDOFRAME> opposite)
+{
     design.storesheet();
     UNDOFILE file;
     frame.image.give(file);
     UNITONE unit;
     // The database in force is known when the present state is stored below; not when an open
-    // frame was kept instead.
+    // frame was kept instead, nor when the opposite step is given.
     stored.clear();
     restoring = 1;
     if (frame.sheet == WHOLEDESIGN) {
@@ -197,7 +280,10 @@ void DESIGNUNDO::restoreframe(UNDOMODES mode, TAVIUNDOFRAME& frame)
     SHEET* sheet = design.getcdb()->getsheet(static_cast<uint32_t>(frame.sheet));
     design.selectsheet(sheet);
     // A sheet that is gone now comes back with the database: the present state is the whole design.
-    keeppresent(mode, sheet ? frame.sheet : WHOLEDESIGN);
+    if (opposite && sheet)
+        push(mode, std::move(opposite));
+    else
+        keeppresent(mode, sheet ? frame.sheet : WHOLEDESIGN);
     design.storesheet();
     loaddatabase(frame.database);
     design.resumesheets(static_cast<uint32_t>(frame.sheet), [&] {
@@ -205,12 +291,17 @@ void DESIGNUNDO::restoreframe(UNDOMODES mode, TAVIUNDOFRAME& frame)
         getwirelist()->clear();
         readobjects(*getobjectlist(), file, 0, 0);
     });
+    endrestore(frame);
+}
+
+void DESIGNUNDO::endrestore(const TAVIUNDOFRAME& frame)
+{
     CCT_ENTRY* circuit = design.getcurrentcircuit();
-    if (!circuit || circuit != design.findcct(static_cast<uint32_t>(frame.sheet)) || area.isvoid()) {
+    if (!circuit || circuit != design.findcct(static_cast<uint32_t>(frame.sheet)) || frame.area.isvoid()) {
         editor.undoend(VOIDBOX);
         return;
     }
-    editor.undoend(taggedarea(*circuit, area));
+    editor.undoend(taggedarea(*circuit, frame.area));
 }
 
 BOX DESIGNUNDO::taggedarea(CCT_ENTRY& circuit, BOX area)

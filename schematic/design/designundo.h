@@ -7,9 +7,18 @@
 // the opposite stack, then puts the stored state back. The images are kept in chunks shared with
 // the other frames (undoimage.h), so a frame costs what its edit changed.
 //
+// An edit of the sheet's objects that leaves the database as it was also keeps what it changed as
+// records of the objects and wires it touched (sheetdelta.h), and the images of the state it left.
+// Undoing it puts back only those objects and wires and makes the redo step from what the frame
+// holds already, so that a step costs what the edit touched, not what the sheet holds. When the
+// sheet no longer holds what the edit left, the whole images are put back instead.
+//
 // A frame opened with UNDO_VIEW holds the current sheet, one opened with UNDO_DOCUMENT the whole
 // design. An edit that ends with the design as its frame holds it leaves no step; one that fails
 // puts back what its frame holds. While the design has no project every mode does nothing.
+
+#include <memory>
+#include <vector>
 
 #include "framework/documents/undoframe.h"
 #include "platform/ombrel/box.h"
@@ -19,6 +28,9 @@ class APPLNMODULE;
 class CCT_ENTRY;
 class DESIGN;
 class DESIGNUNDO;
+class OBJECT;
+struct SHEETDELTA;
+struct SHEETSNAPSHOT;
 
 constexpr int WHOLEDESIGN = -1;
 
@@ -42,6 +54,7 @@ public:
 class TAVIUNDOFRAME : public UNDOFRAME {
 public:
     TAVIUNDOFRAME(DESIGNUNDO& undo, int sheet);
+    ~TAVIUNDOFRAME() override;
 
     int isowner(APPLNMODULE* owner) override;
     int iscommitted() override { return committed; }
@@ -63,6 +76,11 @@ private:
     int sheet; // the id of the sheet whose objects are stored; WHOLEDESIGN for the whole design
     UNDOIMAGE database;
     UNDOIMAGE image;
+    // Once committed: the state the edit left, the images of the step that undoes this one.
+    UNDOIMAGE afterdatabase;
+    UNDOIMAGE afterimage;
+    std::unique_ptr<SHEETSNAPSHOT> opened; // while the edit runs: the sheet's records before it
+    std::unique_ptr<SHEETDELTA> delta; // once committed: what the edit changed on the sheet
     BOX area = VOIDBOX; // to redraw after restoring
     int committed = 0;
 };
@@ -89,6 +107,8 @@ public:
     // Whether the design differs from the state the frame holds (another sheet current than the
     // frame's counts as a difference).
     bool changedsince(TAVIUNDOFRAME& frame);
+    // The same at the end of the frame's edit, which keeps what the edit left and changed.
+    bool finishedit(TAVIUNDOFRAME& frame);
 
     APPLNMODULE* getowner() const { return owner; }
     UNDOEDITOR& geteditor() const { return editor; }
@@ -97,6 +117,18 @@ public:
 private:
     // Stores the database and the sheet's objects (or the whole design) into the frame.
     void store(TAVIUNDOFRAME& frame);
+    // The frame on the mode's stack, committed for UNDO_UNDOING and UNDO_REDOING.
+    void push(UNDOMODES mode, std::unique_ptr<TAVIUNDOFRAME> frame);
+    // Puts back what the frame's edit changed on the current sheet, the opposite step made from
+    // the frame; false, with nothing changed, when the sheet does not hold what the edit left.
+    bool putchange(UNDOMODES mode, TAVIUNDOFRAME& frame);
+    // Puts the frame's whole images back; the present state goes to the opposite step, unless
+    // that step is given.
+    void restoreimages(UNDOMODES mode, TAVIUNDOFRAME& frame, std::unique_ptr<TAVIUNDOFRAME> opposite);
+    // The objects put back onto the current sheet take their database records again.
+    void rebind(const std::vector<OBJECT*>& made);
+    // The redraw after a restore of the frame's sheet.
+    void endrestore(const TAVIUNDOFRAME& frame);
     // Before a restore: the present state of the sheet (WHOLEDESIGN: of the design) stored as the
     // frame of the mode on the opposite stack; for a failed edit only kept in mind.
     void keeppresent(UNDOMODES mode, int sheet);

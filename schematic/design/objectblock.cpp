@@ -85,6 +85,12 @@ int generatorkind(int classbyte)
     }
 }
 
+OBJECT* makeobject(int classbyte)
+{
+    OBJECTMAKER make = makers()[classbyte & 0xFF];
+    return make ? make(generatorkind(classbyte)) : makeclassobject(classbyte);
+}
+
 int writeobjects(OBJECTLIST& list, VFILE& file)
 {
     file.write(OBJECTBLOCKMAGIC, sizeof OBJECTBLOCKMAGIC);
@@ -125,8 +131,7 @@ int readobjects(OBJECTLIST& list, VFILE& file, int mark, int graphicsonly, std::
             return failed(fault, "the object data ends before its end mark");
         if (classbyte == OBJECTBLOCKEND)
             return added;
-        OBJECTMAKER make = makers()[classbyte];
-        OBJECT* object = make ? make(generatorkind(classbyte)) : makeclassobject(classbyte);
+        OBJECT* object = makeobject(classbyte);
         if (!object)
             return failed(fault, "an object record of an unknown class");
         uint8_t tag = 0;

@@ -22,6 +22,9 @@ using OBJECTMAKER = OBJECT* (*)(int kind);
 // maker it replaces, null when none. A byte without a maker makes the object model's own class
 // (makeclassobject).
 OBJECTMAKER setobjectmaker(int classbyte, OBJECTMAKER maker);
+// An empty object of the class byte (its maker's, else the object model's own); null for a byte
+// of no class.
+OBJECT* makeobject(int classbyte);
 // The generator kind a class byte makes: 188 for 60, 189 for 192, else the byte itself.
 int generatorkind(int classbyte);
 

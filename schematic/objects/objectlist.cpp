@@ -68,6 +68,35 @@ void OBJECTLIST::add(BASE* item, int attail)
     rekey(item);
 }
 
+void OBJECTLIST::insert(BASE* item, BASE* before)
+{
+    if (!before || before->slot.list != this || before->slot.removed) {
+        add(item, 1);
+        return;
+    }
+    if (item->slot.list)
+        item->slot.list->detach(item);
+    BASE::LISTSLOT& slot = item->slot;
+    slot.list = this;
+    slot.removed = 0;
+    active.addbefore(item, before);
+    slot.order = before->slot.order;
+    reorder = 1;
+    ++activecount;
+    item->clearflags(OBJ_ERASE);
+    item->setflags(OBJ_DRAW);
+    rekey(item);
+}
+
+void OBJECTLIST::renumber()
+{
+    reorder = 0;
+    headorder = 0;
+    tailorder = 0;
+    for (BASE* item = first(); item; item = item->getnext())
+        item->slot.order = ++tailorder;
+}
+
 void OBJECTLIST::remove(BASE* item)
 {
     if (item->slot.list != this || item->slot.removed)
@@ -187,6 +216,8 @@ int OBJECTLIST::getarea(int taggedonly, BOX* box)
 void OBJECTLIST::candidates(const BOX& area, std::vector<BASE*>& items)
 {
     items.clear();
+    if (reorder)
+        renumber();
     index.query(area, items);
     // Changed items are met wherever they lie; the query's stamp keeps them from coming twice.
     for (BASE* item : pending)

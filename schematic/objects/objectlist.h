@@ -30,6 +30,8 @@ public:
     // Links the item at the tail (attail) or the head: erase pending cleared, draw pending set. An
     // item still on a list leaves it first.
     void add(BASE* item, int attail);
+    // Links the item in front of before (null: at the tail), as add does.
+    void insert(BASE* item, BASE* before);
     // Off the sheet onto the removed items: erase pending set, draw pending cleared.
     void remove(BASE* item);
     // Off the list altogether, without a redraw; the caller owns the item again.
@@ -101,6 +103,8 @@ private:
     // The items near the area (index and changed items) in drawing order.
     void candidates(const BOX& area, std::vector<BASE*>& items);
     void deleteall(DLIST_BASE& items);
+    // The drawing order counted anew along the list, after an insertion took its neighbour's.
+    void renumber();
 
     DLIST_BASE active;
     DLIST_BASE removed;
@@ -110,6 +114,7 @@ private:
     int64_t headorder = 0;
     int64_t tailorder = 0;
     int activecount = 0;
+    int reorder = 0; // an inserted item shares its order with its neighbour until renumber
 };
 
 // The lists of the sheet being edited, which placing, removing and copying objects use; null

@@ -126,6 +126,8 @@ public:
     void fieldwritten(PINCONN* pin, long position);
     // The record; after it both connection fields are patched with its position. 1 when written.
     int write(VFILE& file);
+    // The record alone, its points from the start (forwards) or from the end; 1 when written.
+    int writerecord(VFILE& file, bool forwards);
     // The record of a wire made between its two ends by the reader; 1 when read whole.
     int read(VFILE& file);
 

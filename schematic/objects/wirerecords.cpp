@@ -170,9 +170,8 @@ void WIRE::fieldwritten(PINCONN* pin, long position)
     }
 }
 
-int WIRE::write(VFILE& file)
+int WIRE::writerecord(VFILE& file, bool forwards)
 {
-    const long record = file.tell();
     int ok = file.putc(kind == WIRE_BUS ? 1 : 0) != -1 && style.write(file);
     ok = ok && putle16(file, uint16_t(labels.size()));
     for (const LABEL& label : labels)
@@ -180,11 +179,17 @@ int WIRE::write(VFILE& file)
     if (ok && file.testflags(FILE_TAGS))
         ok = file.putc(istagged() ? 1 : 0) != -1;
     ok = ok && putle16(file, uint16_t(points.size()));
-    const bool forwards = startfield < endfield;
     for (size_t i = 0; ok && i < points.size(); ++i) {
         const POINT p = points[forwards ? i : points.size() - 1 - i];
         ok = putle32(file, uint32_t(p.x)) && putle32(file, uint32_t(p.y));
     }
+    return ok;
+}
+
+int WIRE::write(VFILE& file)
+{
+    const long record = file.tell();
+    int ok = writerecord(file, startfield < endfield);
     if (!ok)
         return 0;
     const long after = file.tell();

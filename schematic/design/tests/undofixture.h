@@ -25,12 +25,21 @@ public:
         ++asked;
         return agree;
     }
-    void undobegin() override { ++begun; }
+    void undobegin() override
+    {
+        ++begun;
+        // As the program's editor does: the selection goes before a step is put back.
+        if (untagfirst) {
+            getobjectlist()->untagall();
+            getwirelist()->untagall();
+        }
+    }
     void undoend(const BOX& area) override { redrawn = area; }
     void undomodified() override { ++modified; }
 
     BOX changes = VOIDBOX;
     int agree = 1;
+    int untagfirst = 0;
     int asked = 0;
     int begun = 0;
     int modified = 0;

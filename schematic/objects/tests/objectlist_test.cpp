@@ -200,6 +200,29 @@ TEST(ObjectList, SendToBackAndBringToFrontKeepTheTaggedItemsInOrder)
     EXPECT_EQ(drawn, order(list)) << "queries answer in drawing order";
 }
 
+TEST(ObjectList, AnItemInsertedBetweenOthersIsDrawnAndHitInItsPlace)
+{
+    OBJECTLIST list;
+    std::vector<BASE*> items;
+    for (int i = 0; i < 4; ++i)
+        items.push_back(block(list, BOX(0, 0, 100, 100)));
+    auto* middle = new BLOCK(BOX(0, 0, 100, 100), {}, HIT_BODY);
+    list.insert(middle, items[2]);
+    auto* last = new BLOCK(BOX(0, 0, 100, 100), {}, HIT_BODY);
+    list.insert(last, nullptr);
+    list.insert(items[3], items[0]);
+    const std::vector<BASE*> expected = { items[3], items[0], items[1], middle, items[2], last };
+    EXPECT_EQ(order(list), expected);
+    EXPECT_EQ(list.count(), 6);
+    settle(list);
+    std::vector<BASE*> drawn;
+    list.collect(BOX(0, 0, 10, 10), drawn);
+    EXPECT_EQ(drawn, expected) << "queries answer in drawing order";
+    list.remove(last);
+    settle(list);
+    EXPECT_EQ(list.hittest(50, 50, 0), items[2]) << "the topmost left";
+}
+
 TEST(ObjectList, TagWithinTagsWhatTheSelectionTakesAndUntagsTheRest)
 {
     OBJECTLIST list;
