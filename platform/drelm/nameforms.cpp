@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <QWidget>
 
-#include "platform/drelm/charspec.h"
+#include "platform/drelm/allowedchars.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/win/messagebox.h"
@@ -24,13 +24,13 @@ std::string trimmed(const std::string& text)
 
 class NAMEFORM final : public IFORMHANDLER {
 public:
-    NAMEFORM(std::string& name, const char* title, const char* label, const char* prompt, const char* spec,
+    NAMEFORM(std::string& name, const char* title, const char* label, const char* prompt, const char* pattern,
         int maxlength)
         : name(name)
         , title(title ? title : "")
         , label(label ? label : "")
         , prompt(prompt ? prompt : "")
-        , spec(spec)
+        , pattern(pattern)
         , maxlength(maxlength)
     {
     }
@@ -43,7 +43,7 @@ public:
             form.setctrltext("LABEL", label);
             auto* edit = qobject_cast<QLineEdit*>(form.getctrl("NAME")->getwidget());
             edit->setMaxLength(maxlength > 0 ? maxlength : 32767);
-            edit->setValidator(charspecvalidator(spec, edit));
+            edit->setValidator(allowedcharsvalidator(pattern, edit));
             edit->setText(QString::fromUtf8(name.c_str()));
             edit->selectAll();
             edit->setFocus();
@@ -66,7 +66,7 @@ private:
     std::string title;
     std::string label;
     std::string prompt;
-    const char* spec;
+    const char* pattern;
     int maxlength;
 };
 
@@ -115,10 +115,10 @@ private:
 
 } // namespace
 
-int df_getname(std::string& name, const char* title, const char* label, const char* prompt, const char* spec,
+int df_getname(std::string& name, const char* title, const char* label, const char* prompt, const char* pattern,
     int maxlength)
 {
-    NAMEFORM handler(name, title, label, prompt, spec, maxlength);
+    NAMEFORM handler(name, title, label, prompt, pattern, maxlength);
     FORM form(nullptr, "GETNAME", &handler);
     if (form.open(DLG_MODAL, LT_NONE) != IDOK)
         return 0;

@@ -9,10 +9,10 @@
 #include <vector>
 
 // Asks for a name in a form titled title: the prompt above, the label beside the edit, which
-// starts with name and takes at most maxlength characters allowed by the valid-character
-// specification (charspec.h; null allows all). 1 with the name (blanks around it taken off) when
+// starts with name and takes at most maxlength characters allowed by the allowed-character
+// pattern (allowedchars.h; null allows all). 1 with the name (blanks around it taken off) when
 // the form ends with OK and a name; 0 when cancelled, name unchanged.
-int df_getname(std::string& name, const char* title, const char* label, const char* prompt, const char* spec,
+int df_getname(std::string& name, const char* title, const char* label, const char* prompt, const char* pattern,
     int maxlength);
 
 // Lets the user reorder names in a form titled title. 1 with names in the new order when the form

@@ -11,7 +11,7 @@
 #include <chrono>
 
 #include "core/windows/registry.h"
-#include "platform/drelm/charspec.h"
+#include "platform/drelm/allowedchars.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
@@ -150,7 +150,7 @@ void PACKAGETOOL::start()
     form->getctrl("USEBRIX")->check(session.uselibraries);
     form->getctrl("USEBRIX")->enable(args.preview != nullptr);
     auto* ncpins = qobject_cast<QLineEdit*>(form->getctrl("NCPINS")->getwidget());
-    ncpins->setValidator(charspecvalidator(PADCHARACTERS, ncpins));
+    ncpins->setValidator(allowedcharsvalidator(PADCHARACTERS, ncpins));
 
     QWidget* root = form->getroot();
     root->setMinimumSize(720, 440);

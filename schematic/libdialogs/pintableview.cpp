@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "platform/drelm/charspec.h"
+#include "platform/drelm/allowedchars.h"
 #include "schematic/libtools/pintable.h"
 
 namespace {
@@ -136,7 +136,7 @@ QWidget* PINTABLEDELEGATE::createEditor(
     auto* edit = new QLineEdit(parent);
     const bool name = index.column() == COLUMN_PIN;
     edit->setMaxLength(name ? MOSTNAMECHARACTERS : static_cast<int>(MAXPADSLENGTH));
-    edit->setValidator(charspecvalidator(name ? NAMECHARACTERS : PADCHARACTERS, edit));
+    edit->setValidator(allowedcharsvalidator(name ? NAMECHARACTERS : PADCHARACTERS, edit));
     edit->setFrame(false);
     direction = -1;
     return edit;

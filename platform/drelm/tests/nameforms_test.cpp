@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/drelm/charspec.h"
+#include "platform/drelm/allowedchars.h"
 #include "platform/drelm/nameforms.h"
 #include "platform/drelm/tests/drelmtest.h"
 
@@ -29,10 +29,10 @@ QWidget* openform(const char* name)
 
 } // namespace
 
-TEST(NameForms, CharacterSpecifications)
+TEST(NameForms, AllowedCharacterPatterns)
 {
     struct CASE {
-        const char* spec;
+        const char* pattern;
         const char* allowed;
         const char* refused;
     };
@@ -42,11 +42,11 @@ TEST(NameForms, CharacterSpecifications)
         { "\\a", "a", "b" },
     };
     for (const CASE& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.pattern);
         for (const char* p = c.allowed; *p; ++p)
-            EXPECT_TRUE(charspecallows(c.spec, *p)) << *p;
+            EXPECT_TRUE(allowedchar(c.pattern, *p)) << *p;
         for (const char* p = c.refused; *p; ++p)
-            EXPECT_FALSE(charspecallows(c.spec, *p)) << *p;
+            EXPECT_FALSE(allowedchar(c.pattern, *p)) << *p;
     }
 }
 

@@ -1,39 +1,39 @@
-#include "platform/drelm/charspec.h"
+#include "platform/drelm/allowedchars.h"
 
 #include <QValidator>
 #include <cctype>
 
 namespace {
 
-class CHARSPECVALIDATOR : public QValidator {
+class ALLOWEDCHARSVALIDATOR : public QValidator {
 public:
-    CHARSPECVALIDATOR(const char* spec, QObject* parent)
+    ALLOWEDCHARSVALIDATOR(const char* pattern, QObject* parent)
         : QValidator(parent)
-        , spec(spec ? spec : "")
+        , pattern(pattern ? pattern : "")
     {
     }
 
     State validate(QString& input, int&) const override
     {
         for (const QChar c : input) {
-            if (c.unicode() > 0x7F || !charspecallows(spec.c_str(), static_cast<char>(c.unicode())))
+            if (c.unicode() > 0x7F || !allowedchar(pattern.c_str(), static_cast<char>(c.unicode())))
                 return Invalid;
         }
         return Acceptable;
     }
 
 private:
-    std::string spec;
+    std::string pattern;
 };
 
 } // namespace
 
-int charspecallows(const char* spec, char c)
+int allowedchar(const char* pattern, char c)
 {
-    if (!spec)
+    if (!pattern)
         return 1;
     const auto u = static_cast<unsigned char>(c);
-    for (const char* p = spec; *p; ++p) {
+    for (const char* p = pattern; *p; ++p) {
         if (*p == '\\' && p[1]) {
             if (*++p == c)
                 return 1;
@@ -47,7 +47,7 @@ int charspecallows(const char* spec, char c)
     return 0;
 }
 
-QValidator* charspecvalidator(const char* spec, QObject* parent)
+QValidator* allowedcharsvalidator(const char* pattern, QObject* parent)
 {
-    return spec ? new CHARSPECVALIDATOR(spec, parent) : nullptr;
+    return pattern ? new ALLOWEDCHARSVALIDATOR(pattern, parent) : nullptr;
 }
