@@ -22,19 +22,20 @@ void tell(const std::string& text)
         output->status(text);
 }
 
-// A fresh file "WAV......" in the results folder (the system's temporary folder without one).
-std::string newwavepath()
+// A fresh file "WAV......" in the results folder (the system's temporary folder without one) made
+// as name; false with the name it tried when none can be made.
+bool newwavepath(std::string& name)
 {
     const char* results = std::getenv("RESULTS");
     std::error_code error;
     const std::filesystem::path folder
         = results && *results ? std::filesystem::path(results) : std::filesystem::temp_directory_path(error);
-    std::string name = (folder / "WAVXXXXXX").string();
+    name = (folder / "WAVXXXXXX").string();
     const int fd = mkstemp(name.data());
     if (fd < 0)
-        return std::string();
+        return false;
     close(fd);
-    return name;
+    return true;
 }
 
 std::string formatted(const char* format, const std::string& path)
@@ -126,10 +127,13 @@ int AUDIO::play(int remake)
     std::error_code error;
     if (remake || wavepath.empty() || std::filesystem::file_size(wavepath, error) == 0 || error) {
         dropwave();
-        wavepath = newwavepath();
-        if (wavepath.empty() || !makewave(wavepath)) {
-            if (wavepath.empty())
-                reportfault(8709, MSG_WAVEFAILED, "WAV");
+        std::string made;
+        if (!newwavepath(made)) {
+            reportfault(8709, MSG_WAVEFAILED, made.c_str());
+            return 0;
+        }
+        wavepath = made;
+        if (!makewave(wavepath)) {
             dropwave();
             return 0;
         }

@@ -308,5 +308,15 @@ TEST_F(AudioGraph, AWaveThatCannotBeWrittenIsReportedAndNothingPlays)
     ASSERT_EQ(faults.faults().size(), 1u);
     EXPECT_EQ(faults.faults()[0].text, "Failed to create file '" + path + "'.");
     EXPECT_TRUE(output.played.empty());
+
+    // No file can be made in a results folder that is not there: the name tried is told.
+    const std::string gone = (folder / "gone").string();
+    setenv("RESULTS", gone.c_str(), 1);
+    EXPECT_EQ(graph.play(1), 0);
+    ASSERT_EQ(faults.faults().size(), 2u);
+    EXPECT_EQ(faults.faults()[1].text.rfind("Failed to create file '" + gone + "/WAV", 0), 0u)
+        << faults.faults()[1].text;
+    EXPECT_TRUE(graph.wavepath.empty());
+    unsetenv("RESULTS");
     setaudiooutput(previous);
 }
