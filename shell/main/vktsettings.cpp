@@ -18,6 +18,7 @@
 #include "platform/tirsk/exceptionhandler.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/userfolders.h"
+#include "shell/main/userlibraries.h"
 #include "shell/main/vktpaths.h"
 #include "shell/main/vktprocess.h"
 
@@ -125,6 +126,11 @@ void VKTPROCESS::readsettings()
     readpath(nullptr, "Snippets Path", snippets_path, shortpath);
     readnumber(nullptr, "Library Locale", library_locale);
     reg_setrootkey(previous);
+    char userlibrary[PATHBUFFER];
+    addfilename(userlibrary, path_localdata, "Library");
+    std::string problem;
+    if (!adduserlibraries(userlibrary, library_paths, LIBRARYPATHSIZE, problem))
+        excp.log(problem.c_str());
 
     const char* key = getregistrykey();
     readnumber(key, FOLDEROPENMODE, folderopenmode);

@@ -1,0 +1,14 @@
+#pragma once
+
+// The user's own library folder: the one place a user's devices and symbols can be stored, since
+// the libraries the program ships are read-only. It leads the library path, so that its entries
+// are found before the shipped ones of the same name.
+// Callers: the main program's start-up.
+
+#include <string>
+
+// Makes folder (a Windows path) with an empty device library "USERDVC.LIB" and symbol library
+// "USERSYM.LIB" where they are missing, and puts the folder first in paths (a ';'-separated list
+// of pathsize bytes) unless it leads it already. False, with the reason in problem, when the
+// folder or a library cannot be made; the path is set all the same.
+bool adduserlibraries(const char* folder, char* paths, int pathsize, std::string& problem);
