@@ -208,7 +208,7 @@ bool INTERACTIVERUN::onmessage(UINT message, WPARAM wParam, LPARAM lParam)
             (log += reinterpret_cast<const char*>(lParam)) += '\n';
         return true;
     case WM_HOSTEVENTS:
-        animate(reinterpret_cast<const DPA*>(lParam));
+        animate(reinterpret_cast<const DPA*>(lParam), reinterpret_cast<const DPA*>(wParam));
         return true;
     case WM_HOSTPOPUP:
     case WM_HOSTELEMENT:
@@ -220,15 +220,16 @@ bool INTERACTIVERUN::onmessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void INTERACTIVERUN::animate(const DPA* events)
+void INTERACTIVERUN::animate(const DPA* events, const DPA* data)
 {
     if (!events)
         return;
-    // The list and the records' memory live only during the message: each record goes at once.
+    // The list, the records and the memory they name live only during the message: each record
+    // goes at once.
     target.beginanimate();
     for (int i = 0; i < events->count; ++i)
         if (const auto* record = static_cast<const ACTIVEEVENT*>(events->items[i]))
-            target.animate(record);
+            target.animate(record, data);
     target.endanimate();
 }
 
@@ -245,6 +246,6 @@ int INTERACTIVERUN::finish()
     over = true;
     started = false;
     queued.clear();
-    target.animate(nullptr);
+    target.animate(nullptr, nullptr);
     return result;
 }

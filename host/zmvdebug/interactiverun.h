@@ -26,7 +26,7 @@
 #include "simulator/kernel/exports.h"
 
 class IDEBUGTARGET;
-struct DPA;
+class DPA;
 
 // The six exports of HELIXSIM's interactive run.
 struct RTSEXPORTS {
@@ -106,8 +106,9 @@ private:
     int tick(int mode, double target);
     // The queued element states as kernel events at the time reached.
     void sendevents();
-    // The event list of a tick to the target, inside one animation frame.
-    void animate(const DPA* events);
+    // The event list of a tick to the target, inside one animation frame, with the tick's table
+    // of the memory its records name.
+    void animate(const DPA* events, const DPA* data);
     void watchdog();
 
     RTSEXPORTS kernel;

@@ -9,17 +9,21 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "core/containers/proplist.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/appln/applnwindow.h"
 #include "host/zmvdebug/messagewindow.h"
+#include "host/zmvdebug/runresults.h"
 #include "host/zmvdebug/zmvdebug.h"
 #include "platform/hulvane/netlist.h"
+#include "platform/hulvane/results/partition.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviinterfaces.h"
+#include "schematic/sim/igraph.h"
 
 namespace {
 
@@ -95,7 +99,7 @@ void ZMVDEBUG::onrealtimemessage(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 int ZMVDEBUG::runrealtime(
-    const std::string& file, const NETLIST& netlist, IDEBUGTARGET& target, std::string& log)
+    const std::string& file, const NETLIST& netlist, IDEBUGTARGET& target, std::string& log, IGRAPH* graph)
 {
     RTSEXPORTS exports;
     std::string error;
@@ -135,6 +139,7 @@ int ZMVDEBUG::runrealtime(
         return result;
     }
     realtimetarget = &target;
+    realtimegraph = graph;
     // The sheet's start of animation comes first: it ends what a run before left, models too.
     target.simstate(1);
     activeparts.clear();
@@ -175,8 +180,19 @@ void ZMVDEBUG::endrealtime()
         realtimetarget->unloadmodel(object);
     activeparts.clear();
     IDEBUGTARGET* target = realtimetarget;
+    IGRAPH* graph = realtimegraph;
     realtimetarget = nullptr;
+    realtimegraph = nullptr;
     lastlog += takerealtimelog();
+    if (graph) {
+        GDPA<PARTITION> partitions;
+        openresults(lastlog, partitions);
+        std::istringstream stream(lastlog);
+        graph->fetchresults(std::span<PARTITION* const>(partitions.begin(), partitions.end()), &stream);
+        partitions.zap();
+        if (const char* kept = graph->getlog())
+            lastlog = kept;
+    }
     target->simstate(0);
     endrun(result);
 }

@@ -6,6 +6,7 @@
 #include "core/containers/didx.h"
 #include "core/containers/dpa.h"
 #include "host/zmvdebug/logsummary.h"
+#include "host/zmvdebug/runresults.h"
 #include "host/zmvdebug/zmvdebug.h"
 #include "platform/hulvane/netgen.h"
 #include "platform/hulvane/netlist.h"
@@ -16,8 +17,6 @@
 #include "schematic/sim/igraph.h"
 
 namespace {
-
-constexpr char RESULTSLINE[] = "#I:Results written to '";
 
 // The netlist log's lines in the simulator's log form ("#E:", "#W:", "#I:" and the text), the mark
 // in place of the line's own word for its kind.
@@ -33,15 +32,6 @@ std::string netlistlog(const NETLIST& netlist)
         text += std::string("#") + kind + ":" + said + "\n";
     }
     return text;
-}
-
-// The partition name of a results file: its name without folder and extension.
-std::string partitionname(const std::string& path)
-{
-    const size_t level = path.find_last_of("/\\");
-    std::string name = path.substr(level == std::string::npos ? 0 : level + 1);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 } // namespace
@@ -64,6 +54,13 @@ int SIMRUNNER::attachdesign(IDEBUGTARGET* value)
     return design != nullptr;
 }
 
+bool SIMRUNNER::interactive() const
+{
+    if (!target)
+        return false;
+    return graph ? mode == 0 && graph->isinteractive() : mode == 1;
+}
+
 int SIMRUNNER::compile(NETLIST& netlist, std::string& log)
 {
     int runflags = 0;
@@ -72,8 +69,10 @@ int SIMRUNNER::compile(NETLIST& netlist, std::string& log)
         DIDX probes;
         graph->getprobes(probes);
         graph->writeanalysis(netlist, runflags);
-    } else if (target) {
-        // The interactive run: live instruments, and probes on what the animation shows.
+    }
+    if (interactive()) {
+        // The interactive run: live instruments, and probes on what the animation shows. A TMAX
+        // the graph wrote stays: the netlist keeps a property's first value.
         options |= OPT_REALTIME | OPT_LIVEINSTRUMENTS;
         const int animation = target->getanimflags();
         if (animation & (ANIM_WIRECOLOURS | ANIM_WIREARROWS))
@@ -81,7 +80,7 @@ int SIMRUNNER::compile(NETLIST& netlist, std::string& log)
         if (animation & ANIM_PINSTATES)
             options |= OPT_PINPROBES;
         netlist.fmtdprop("TMAX", "%g", target->getmaxspicestep());
-    } else {
+    } else if (!graph || mode != 0) {
         netlist.fmtdprop("SIMTYPE", "%s", "OP");
     }
     netlist.fmtdprop("PARTITION", "%s", PARTITIONNAME);
@@ -91,19 +90,6 @@ int SIMRUNNER::compile(NETLIST& netlist, std::string& log)
     if (!compiled)
         log += "#E:The netlist has errors; the simulation did not start.\n";
     return compiled;
-}
-
-void SIMRUNNER::openpartitions(const std::string& log, GDPA<PARTITION>& partitions)
-{
-    for (size_t at = log.find(RESULTSLINE); at != std::string::npos; at = log.find(RESULTSLINE, at + 1)) {
-        const size_t begin = at + sizeof RESULTSLINE - 1;
-        const size_t end = log.find('\'', begin);
-        if (end == std::string::npos)
-            break;
-        auto partition = std::make_unique<PARTITION>(partitionname(log.substr(begin, end - begin)).c_str());
-        if (partition->open(PARTITION::MODE_READHEADER))
-            partitions.add(partition.release());
-    }
 }
 
 int SIMRUNNER::runkept(GDPA<PARTITION>& kept, int flag)
@@ -121,14 +107,16 @@ int SIMRUNNER::run(GDPA<PARTITION>& partitions, int flag)
         if (!net_gen(netlist, file.c_str(), NETFORMAT_SDF, TARGETKIND::OWNFILE))
             log += "#E:The netlist file '" + file + "' could not be written.\n";
         else if (interactive())
-            result = host.runrealtime(file, netlist, *target, log);
+            // A graph that set a stop time gets the run's results when the run ends.
+            result = host.runrealtime(file, netlist, *target, log, netlist.dprops["TSTOP"] ? graph : nullptr);
         else
             result = host.runbatch(file, log);
     }
     partitions.zap();
     if (result <= 2)
-        openpartitions(log, partitions);
-    if (graph && mode == 0) {
+        openresults(log, partitions);
+    // An interactive run that goes on fetches its results at its end.
+    if (graph && mode == 0 && !host.isrealtime()) {
         std::istringstream stream(log);
         graph->fetchresults(std::span<PARTITION* const>(partitions.begin(), partitions.end()), &stream);
         // The graph's copy adds what its fetch found.

@@ -1,11 +1,12 @@
 #pragma once
 
-// The host's runner (interface 17): one batch run of a graph, or the design alone run
-// interactively. The netlist is compiled through the attached module's netlist server after the
-// graph has said which probes it needs and written its analysis; a batch netlist goes through the
-// simulator on the host's worker thread, then the graph fetches its results from the partitions
-// the run wrote and keeps the run's log; an interactive one starts the host's interactive run. A
-// run that fails says why in the log the graph keeps and in the log viewer.
+// The host's runner (interface 17): one batch run of a graph, or the design alone or with an
+// interactive graph run interactively. The netlist is compiled through the attached module's
+// netlist server after the graph has said which probes it needs and written its analysis; a batch
+// netlist goes through the simulator on the host's worker thread, then the graph fetches its
+// results from the partitions the run wrote and keeps the run's log; an interactive one starts the
+// host's interactive run. A run that fails says why in the log the graph keeps and in the log
+// viewer.
 
 #include <string>
 
@@ -40,10 +41,9 @@ private:
     ~SIMRUNNER() = default;
     // The design compiled with the graph's set-up into the netlist; 0 with the errors in log.
     int compile(NETLIST& netlist, std::string& log);
-    // The design without a graph runs interactively, in real time, on the target's sheet.
-    bool interactive() const { return mode == 1 && !graph && target; }
-    // Opens the results partitions the run's log names into the list.
-    void openpartitions(const std::string& log, GDPA<PARTITION>& partitions);
+    // The design without a graph, or with an interactive graph, runs interactively, in real time,
+    // on the target's sheet.
+    bool interactive() const;
 
     ZMVDEBUG& host;
     int mode = 1;

@@ -17,6 +17,7 @@
 #include "host/zmvdebug/simrunner.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/drelm/textviewer.h"
+#include "platform/hulvane/results/partition.h"
 #include "platform/win/keys.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
@@ -35,7 +36,6 @@ constexpr unsigned long MSG_COMPLETED = 1004;
 constexpr unsigned long MSG_WARNINGS = 1005;
 constexpr unsigned long MSG_STOPPED = 1006;
 constexpr unsigned long MSG_FAILED = 1007;
-constexpr unsigned long MSG_NOINTERACTIVE = 1008;
 constexpr unsigned long MSG_NOLOG = 1009;
 constexpr unsigned long MSG_WARNINGSNAMED = 1010;
 constexpr unsigned long STR_SIMULATIONLOG = 1101;
@@ -200,12 +200,23 @@ int ZMVDEBUG::getuistate(unsigned short id, UISTATE* state)
     return 1;
 }
 
-int ZMVDEBUG::runinteractive(IGRAPH*)
+int ZMVDEBUG::runinteractive(IGRAPH* graph)
 {
-    pushcontext();
-    errbox(getapplnmessage(MSG_NOINTERACTIVE));
-    popcontext();
-    return 0;
+    IMODULE* found = process ? process->getmoduleinterface("TAVI", IID_DEBUGTARGET) : nullptr;
+    auto* runner = static_cast<ISIMRUNNER*>(queryinterface(IID_SIMRUNNER));
+    if (!runner)
+        return 0;
+    auto* target = static_cast<IDEBUGTARGET*>(found);
+    runner->setmode(0);
+    runner->setgraph(graph);
+    if (runner->attachtarget(target) && runner->attachdesign(target)) {
+        GDPA<PARTITION> partitions;
+        runner->run(partitions, 0);
+        runner->finish();
+        partitions.zap();
+    }
+    runner->release();
+    return isrealtime();
 }
 
 void ZMVDEBUG::documentreset()

@@ -64,7 +64,7 @@ public:
     // Queued for the kernel's next tick; nothing when no interactive run goes.
     void setelementstate(uint32_t element, uint32_t state) override;
     const char* getvalue(const char*) override { return nullptr; }
-    // The interactive run comes with the active components: it is refused with its message.
+    // The graph's interactive run on the schematic module's sheet; 1 when it goes on.
     int runinteractive(IGRAPH* graph) override;
     IPOPUPWINDOW* createwindow(int, unsigned, const POPUPDESCRIPTOR&) override { return nullptr; }
     // An element's items are its debug windows during an interactive run, which comes with the
@@ -95,9 +95,11 @@ public:
     int runbatch(const std::string& netlist, std::string& log);
     // Starts the compiled netlist (written to the file) running interactively: the target's active
     // components get their models, its sheet the animation; the run goes on from the host's timer
-    // until it ends or is stopped, and then tells its end as a batch run does. The result of the
-    // start; a run that did not start appends its log to log.
-    int runrealtime(const std::string& file, const NETLIST& netlist, IDEBUGTARGET& target, std::string& log);
+    // until it ends or is stopped, then the graph (when given; it outlives the run) fetches the
+    // run's results and the run tells its end as a batch run does. The result of the start; a run
+    // that did not start appends its log to log.
+    int runrealtime(const std::string& file, const NETLIST& netlist, IDEBUGTARGET& target, std::string& log,
+        IGRAPH* graph);
     // The interactive run ended: the models unloaded, the sheet told, the log kept and its end told.
     void endrealtime();
     // An interactive run goes on.
@@ -135,6 +137,7 @@ private:
     HWND realtimewindow = nullptr;
     int realtimeoutput = -1; // the run's log file
     IDEBUGTARGET* realtimetarget = nullptr; // the module's, while the run goes
+    IGRAPH* realtimegraph = nullptr; // the module's, fetching the run's results at its end
     std::vector<OBJECT*> activeparts; // the objects whose models the run loaded; the sheet's
     bool stopasked = false;
     bool inframe = false; // a tick is under way

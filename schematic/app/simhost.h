@@ -89,7 +89,8 @@ protected:
 // Interface 15: told of every document reset.
 class ISIMDOCUMENT : public IMODULE {
 public:
-    // The design was reset or loaded: a run ends, kept results are forgotten.
+    // The design is about to be reset, made anew or loaded: a run going ends while the objects it
+    // animates still stand.
     virtual void documentreset() = 0;
 
 protected:

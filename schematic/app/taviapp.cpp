@@ -30,6 +30,7 @@
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/sim/active/activecomponent.h"
+#include "schematic/sim/graphrun.h"
 #include "schematic/simdialogs/generator/genedit.h"
 
 TAVIAPP::TAVIAPP(APPLNPROCESS* process)
@@ -102,6 +103,7 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
 
 void TAVIAPP::resetdocument(int startingup)
 {
+    enddesign();
     if (startingup)
         getdesign().startup();
     else
@@ -130,6 +132,7 @@ void TAVIAPP::newdocument(const char* entry)
     SHOWNFAULTS faults;
     char found[PATHBUFFER];
     const char* chosen = !wizardtemplate.empty() ? wizardtemplate.c_str() : finddefaulttemplate(found) ? found : nullptr;
+    enddesign();
     newdesigndocument(getdesign(), entry, chosen);
     wizardtemplate.clear();
     cleartags();
@@ -160,6 +163,7 @@ int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
 {
     MODULESCOPE scope(this);
     SHOWNFAULTS faults;
+    enddesign();
     int loaded = loaddesigndocument(getdesign(), archive, entry, &pendingstate);
     followdocument();
     if (pendingstate && maindevice) {
@@ -173,6 +177,7 @@ int TAVIAPP::importfile(const char* path)
 {
     MODULESCOPE scope(this);
     SHOWNFAULTS faults;
+    enddesign();
     int loaded = loaddesignfile(getdesign(), path, 0);
     followdocument();
     return loaded;

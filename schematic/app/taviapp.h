@@ -28,6 +28,7 @@
 #include "schematic/objects/device.h"
 #include "schematic/objects/modelfaults.h"
 
+class GRAPHRUN;
 class IDESIGNEXPLORER;
 class IVKTPROJECT;
 class LIBSELECTOR;
@@ -362,8 +363,10 @@ public:
     virtual int graph_clear();
     // One batch run through the host's runner: of the graph, or of the design alone (null).
     void simulate(IGRAPH* graph);
-    // A design was made or loaded: kept results go, the host is told, missing diagnostics keys
-    // take their defaults.
+    // The design is about to be replaced: the host is told first, so that a run going on ends
+    // while the objects it animates still exist.
+    void enddesign();
+    // A design was made or loaded: kept results go, missing diagnostics keys take their defaults.
     void startdesign();
 
     // The host's commands join the module's table (the Debug menu).
@@ -383,7 +386,7 @@ public:
     void simstate(int state) override;
     void beginanimate() override;
     void endanimate() override;
-    void animate(const ACTIVEEVENT* record) override;
+    void animate(const ACTIVEEVENT* record, const DPA* data) override;
     void walkobjects(intptr_t value) override;
     // The tables of the objects a run's records name, for the current sheet.
     void indexanimated();
@@ -564,9 +567,11 @@ private:
     // null when it is not installed.
     IDESIGNEXPLORER* designexplorer = nullptr;
     GDPA<PARTITION> keptpartitions; // results a paused run goes on from; owned
+    // The graph an interactive run goes on with, kept for the host until the run ends.
+    std::unique_ptr<GRAPHRUN> interactivegraph;
     // The objects a running simulation's records name, built as it begins: components by their
-    // element id, wires by the identity their probe carries. Borrowed from the sheet, which the
-    // run keeps from editing.
+    // element id, wires by the identity their probe carries, of every sheet. Borrowed from the
+    // design, which the run keeps from editing.
     std::unordered_map<uint32_t, BASE*> animatedparts;
     std::unordered_map<uint32_t, BASE*> animatedwires;
     int animatedchanges = 0; // records that reached an object in this animation frame

@@ -8,12 +8,14 @@
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/design/circuit.h"
 #include "schematic/design/refreshstyles.h"
 #include "schematic/design/wireidentity.h"
 #include "schematic/objects/animstate.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/sim/active/activecomponent.h"
+#include "schematic/sim/graphrun.h"
 #include "simulator/kernel/activeevent.h"
 
 namespace {
@@ -29,6 +31,14 @@ constexpr unsigned POPUPIDBASE = 4096;
 constexpr int POPUPUNITS = 2540000 / 100;
 // A record of this kind is not forwarded.
 constexpr uint32_t UNFORWARDED = 8;
+
+// Each sheet of the design with its circuit, every board's.
+template <class VISIT> void eachsheetcircuit(DESIGN& design, VISIT visit)
+{
+    for (SHEET* sheet = design.walkfirstsheet(0, 1, 1); sheet; sheet = design.walknextsheet())
+        if (CCT_ENTRY* circuit = design.findcct(sheet->id))
+            visit(sheet, *circuit);
+}
 
 // What an object is told of a simulation's record.
 ANIMSTATE animstate(const ACTIVEEVENT& record)
@@ -110,6 +120,7 @@ void TAVIAPP::simstate(int state)
 {
     pushcontext();
     if (state == 0) {
+        interactivegraph.reset();
         cleartags();
         refreshstyles(getdesign(), 0);
         if (getobjectlist())
@@ -119,7 +130,7 @@ void TAVIAPP::simstate(int state)
     } else if (state == 1) {
         // The animation draws with the design's settings as they are now.
         refreshstyles(getdesign(), 0);
-        animate(nullptr);
+        animate(nullptr, nullptr);
         indexanimated();
     }
     if (state == 0 || state == 1)
@@ -154,26 +165,30 @@ void TAVIAPP::indexanimated()
 {
     animatedparts.clear();
     animatedwires.clear();
-    if (OBJECTLIST* objects = getobjectlist())
-        for (BASE* item = objects->first(); item; item = item->getnext())
+    // Every sheet's objects: a record of a sheet not shown still reaches its object.
+    eachsheetcircuit(getdesign(), [&](const SHEET* sheet, CCT_ENTRY& circuit) {
+        for (BASE* item = circuit.objects.first(); item; item = item->getnext())
             if (const uint32_t id = static_cast<OBJECT*>(item)->getelementid())
                 animatedparts.emplace(id, item);
-    const SHEET* sheet = getdesign().getcurrentsheet();
-    uint32_t index = 0;
-    if (OBJECTLIST* wires = getwirelist(); wires && sheet)
-        for (BASE* item = wires->first(); item; item = item->getnext())
+        uint32_t index = 0;
+        for (BASE* item = circuit.wires.first(); item; item = item->getnext())
             animatedwires.emplace(wireidentity(sheet, ++index), item);
+    });
 }
 
-void TAVIAPP::animate(const ACTIVEEVENT* record)
+void TAVIAPP::animate(const ACTIVEEVENT* record, const DPA* data)
 {
     if (!record) {
         animatedparts.clear();
         animatedwires.clear();
         beginanimate();
-        for (OBJECTLIST* list : { getobjectlist(), getwirelist() })
-            for (BASE* item = list ? list->first() : nullptr; item; item = item->getnext())
-                item->animate(nullptr, maindevice.get());
+        const uint32_t shown = getdesign().getcurrentsheetid();
+        eachsheetcircuit(getdesign(), [&](const SHEET* sheet, CCT_ENTRY& circuit) {
+            VGDVC* device = sheet->id == shown ? maindevice.get() : nullptr;
+            for (OBJECTLIST* list : { &circuit.objects, &circuit.wires })
+                for (BASE* item = list->first(); item; item = item->getnext())
+                    item->animate(nullptr, device);
+        });
         endanimate();
         refresh(0);
         return;
@@ -183,12 +198,15 @@ void TAVIAPP::animate(const ACTIVEEVENT* record)
     const auto found = table.find(record->first);
     if (found == table.end())
         return;
+    // Only the shown sheet is drawn on; the objects of the others take the record alone.
     VGDVC* device = nullptr;
     if (maindevice && record->sheet == getdesign().getcurrentsheetid()) {
         maindevice->setdrawmode(DRAWMODE_COPY);
         device = maindevice.get();
     }
-    const ANIMSTATE state = animstate(*record);
+    ANIMSTATE state = animstate(*record);
+    if (record->kind == ACTIVEEVENT::KIND_TEXT)
+        state.text = static_cast<const char*>(activeaddress(data, record->words[0]));
     found->second->animate(&state, device);
     ++animatedchanges;
 }

@@ -90,13 +90,14 @@ int TAVIAPP::graph_simulate()
         refresh(0);
         return 1;
     }
-    GRAPHRUN run(*graph, getdesign().animation);
-    if (run.isinteractive()) {
-        if (debughost)
-            debughost->runinteractive(&run);
+    auto run = std::make_unique<GRAPHRUN>(*graph, getdesign().animation);
+    if (run->isinteractive()) {
+        // The host goes on with the graph after this command: it is kept until the run ends.
+        if (debughost && !debughost->issimulating() && debughost->runinteractive(run.get()))
+            interactivegraph = std::move(run);
         return 1;
     }
-    simulate(&run);
+    simulate(run.get());
     graph->setlayoutdirty();
     refresh(0);
     return 1;
@@ -184,11 +185,15 @@ int TAVIAPP::graph_clear()
     return 1;
 }
 
-void TAVIAPP::startdesign()
+void TAVIAPP::enddesign()
 {
-    keptpartitions.zap();
     IMODULE* document = getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMDOCUMENT) : nullptr;
     if (document)
         static_cast<ISIMDOCUMENT*>(document)->documentreset();
+}
+
+void TAVIAPP::startdesign()
+{
+    keptpartitions.zap();
     filldiagnosticdefaults(getdesign().simoptions);
 }

@@ -13,6 +13,7 @@
 #include "shell/project/ilegacyinfo.h"
 #include "shell/project/iprojectwizard.h"
 
+class DPA;
 class IMODELHOST;
 class NETLIST;
 class QVariant;
@@ -107,8 +108,10 @@ public:
     // An animation frame on the editor's screen device.
     virtual void beginanimate() = 0;
     virtual void endanimate() = 0;
-    // The record's object animated, or (null) the whole sheet.
-    virtual void animate(const ACTIVEEVENT* record) = 0;
+    // The record's object animated, or (null) the whole sheet. The frame's table of the memory its
+    // records name by id (the text of a kind-100 record), null when it has none; valid only during
+    // the call.
+    virtual void animate(const ACTIVEEVENT* record, const DPA* data) = 0;
     // Visits every object of the sheet with an operation no object implements.
     virtual void walkobjects(intptr_t value) = 0;
     // The diagnostics dialog on the design's interactive option list; 1 when confirmed.

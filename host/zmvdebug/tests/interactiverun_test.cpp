@@ -51,8 +51,12 @@ int execute(int mode, double* time, int*)
     DPA list;
     for (int i = 0; i < kernel->events; ++i)
         list.add(&kernel->event, -1);
+    // The tick's table of the memory its records name: a text of id 1.
+    DPA data;
+    data.add(const_cast<char*>("12.5 mA"), -1);
     if (list.count)
-        kernel->run->onmessage(WM_HOSTEVENTS, 0, reinterpret_cast<LPARAM>(&list));
+        kernel->run->onmessage(
+            WM_HOSTEVENTS, reinterpret_cast<WPARAM>(&data), reinterpret_cast<LPARAM>(&list));
     kernel->run->onmessage(WM_HOSTTEXT, 0, reinterpret_cast<LPARAM>("a text of the tick"));
     if (kernel->answers.empty())
         return 0;
@@ -93,12 +97,15 @@ public:
     void simstate(int) override { }
     void beginanimate() override { kernel->say("begin"); }
     void endanimate() override { kernel->say("end"); }
-    void animate(const ACTIVEEVENT* record) override
+    void animate(const ACTIVEEVENT* record, const DPA* data) override
     {
-        if (record)
-            kernel->say("animate %X", record->first);
-        else
+        if (!record)
             kernel->say("animate none");
+        else if (record->kind == ACTIVEEVENT::KIND_TEXT)
+            kernel->say("animate %X %s", record->first,
+                static_cast<const char*>(activeaddress(data, record->words[0])));
+        else
+            kernel->say("animate %X", record->first);
     }
     void walkobjects(intptr_t) override { }
     int configurediagnostics() override { return 0; }
@@ -163,6 +170,12 @@ TEST_F(InteractiveRun, EventsReachTheTargetInsideOneFrame)
     standin.events = 2;
     run->frame(0);
     EXPECT_EQ(calls(), (CALLS { "initialize", "execute 0 0", "begin", "animate 2A", "animate 2A", "end" }));
+    // A text record's text reaches the target with the tick's table.
+    standin.event.kind = ACTIVEEVENT::KIND_TEXT;
+    standin.event.words[0] = 1;
+    standin.events = 1;
+    run->frame(0.05);
+    EXPECT_EQ(calls(), (CALLS { "execute 3 0.05", "begin", "animate 2A 12.5 mA", "end" }));
 }
 
 TEST_F(InteractiveRun, UserStatesGoBeforeTheNextTickAtTheTimeReached)

@@ -2,12 +2,14 @@
 // model through its runner as the schematic module does: a transient graph of an RC low-pass fills
 // its trace from the run, a run stopped midway ends cleanly as not completed, a run whose model
 // faults ends alone with the model's message while the host goes on with the next run, a stop ends
-// a run whose model loops, and a run that does not start says why and leaves the traces.
+// a run whose model loops, a run that does not start says why and leaves the traces, and an
+// interactive graph runs in real time and gets its results when its stop time is reached.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,6 +22,7 @@
 #include "host/zmvdebug/zmvdebug.h"
 #include "platform/hulvane/results/partition.h"
 #include "platform/win/keys.h"
+#include "platform/win/messagequeue.h"
 #include "schematic/app/taviinterfaces.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/sim/graphrun.h"
@@ -52,7 +55,7 @@ public:
     void simstate(int) override { }
     void beginanimate() override { }
     void endanimate() override { }
-    void animate(const ACTIVEEVENT*) override { }
+    void animate(const ACTIVEEVENT*, const DPA*) override { }
     void walkobjects(intptr_t) override { }
     int configurediagnostics() override { return 0; }
     int isavailable() override { return 1; }
@@ -158,6 +161,41 @@ TEST_F(HostRun, ATransientGraphFillsItsTraceFromTheRunWithTheAnalyticResponse)
     for (double t = 0.5e-3; t < 10e-3; t += 0.5e-3)
         worst = std::max(worst, std::abs(trace->valueat(t, 0) - sineresponse(t, 200)));
     EXPECT_LT(worst, 2e-3) << "of the one-volt amplitude";
+    EXPECT_NE(graph.getlog().find("#I:Results written to '"), std::string::npos) << graph.getlog();
+}
+
+TEST_F(HostRun, AnInteractiveGraphRunsInRealTimeAndFetchesItsTraceWhenItsStopTimeIsReached)
+{
+    VPROBE* probe = lowpass("5");
+    INTERACTIVE graph(BOX(0, 0, 6 * INCH, 4 * INCH));
+    graph.setrange(0, 0.4);
+    graph.properties().add("USER", "TMAX", "1m", 0);
+    traceof(graph, probe);
+    GRAPHRUN run(graph, getdesign().animation);
+    withhost([&](ISIMULATIONHOST& host) {
+        EXPECT_EQ(simulate(host, &run), 0) << graph.getlog();
+        ASSERT_EQ(host.issimulating(), 1) << "the run goes on after the command, on the host's timer";
+        EXPECT_EQ(static_cast<ATRACE*>(graph.gettrace(0))->numruns(), 0) << "no results before the end";
+        // The program's loop serves the user meanwhile; at 20 frames of 50 ms a second the stop
+        // time comes after 0.4 s.
+        QElapsedTimer waited;
+        waited.start();
+        while (host.issimulating() && waited.elapsed() < 10000) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        EXPECT_EQ(host.issimulating(), 0) << "the run ends at the graph's stop time";
+        EXPECT_GE(waited.elapsed(), 300) << "in real time";
+    });
+    auto* trace = static_cast<ATRACE*>(graph.gettrace(0));
+    ASSERT_EQ(trace->numruns(), 1) << graph.getlog();
+    double worst = 0;
+    for (double t = 0.02; t < 0.4; t += 0.02)
+        worst = std::max(worst, std::abs(trace->valueat(t, 0) - sineresponse(t, 5)));
+    EXPECT_LT(worst, 5e-3) << "of the one-volt amplitude";
     EXPECT_NE(graph.getlog().find("#I:Results written to '"), std::string::npos) << graph.getlog();
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/containers/dpa.h"
 #include "core/containers/proplist.h"
 #include "core/text/proptext.h"
 #include "framework/appln/applnframe.h"
@@ -29,6 +30,7 @@
 #include "schematic/app/probevalue.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/design/circuit.h"
 #include "schematic/design/tests/netlistfixture.h"
 #include "schematic/objects/animstate.h"
 #include "schematic/objects/editcmdinfo.h"
@@ -116,7 +118,9 @@ public:
     uint32_t getelementid() override { return element; }
     void animate(const ANIMSTATE* state, VGDVC* device) override
     {
-        std::string seen = state ? "state " + std::to_string(state->state) : std::string("sheet");
+        std::string seen = !state ? std::string("sheet")
+            : state->text         ? "text " + std::string(state->text)
+                                  : "state " + std::to_string(state->state);
         if (device)
             seen += " drawn";
         frames.push_back(seen);
@@ -125,49 +129,81 @@ public:
     std::vector<std::string> frames;
 };
 
-TEST(TaviDebugTarget, FramesAnimateTheWholeSheetAndARecordReachesItsObjectDrawnOnlyOnItsSheet)
+TEST(TaviDebugTarget, FramesAnimateEverySheetAndARecordReachesItsObjectDrawnOnlyOnTheShownSheet)
 {
     withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         process.getframe(0)->loadwindow(tavi.getprimarywindow(process.getframe(0), 0));
+        // Two objects on a sheet not shown, a third, tagged, on the shown one.
         auto* first = new ANIMATED(POINT(0, 0), 7);
         auto* second = new ANIMATED(POINT(2540000, 0), 9);
         getobjectlist()->add(first, 1);
         getobjectlist()->add(second, 1);
-        second->setflags(OBJ_TAGGED);
+        const SHEET* hidden = getdesign().getcurrentsheet();
+        getdesign().addrootsheet();
+        auto* third = new ANIMATED(POINT(0, 0), 11);
+        getobjectlist()->add(third, 1);
+        third->setflags(OBJ_TAGGED);
         MSG posted;
         while (PeekMessageA(&posted, tavi.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) { }
 
-        // The run began: the whole sheet animated in one frame, the state change told.
+        // The run began: every sheet animated in one frame, only the shown one drawn; the state
+        // change told.
         tavi.simstate(1);
-        EXPECT_EQ(first->frames, std::vector<std::string> { "sheet drawn" });
-        EXPECT_EQ(second->frames, std::vector<std::string> { "sheet drawn" });
+        EXPECT_EQ(first->frames, std::vector<std::string> { "sheet" });
+        EXPECT_EQ(second->frames, std::vector<std::string> { "sheet" });
+        EXPECT_EQ(third->frames, std::vector<std::string> { "sheet drawn" });
         ASSERT_TRUE(PeekMessageA(&posted, tavi.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
         EXPECT_EQ(posted.wParam, 383u);
 
-        // A record reaches its object, drawn only when its sheet is the current one.
+        // A record reaches its object on any sheet, drawn only on the shown one.
         ACTIVEEVENT record {};
-        record.sheet = getdesign().getcurrentsheetid();
+        record.sheet = hidden->id;
         record.first = 7;
         record.kind = ACTIVEEVENT::KIND_PINSTATE;
         record.words[0] = 3;
-        tavi.animate(&record);
-        record.sheet += 1;
-        tavi.animate(&record);
-        EXPECT_EQ(first->frames, (std::vector<std::string> { "sheet drawn", "state 3 drawn", "state 3" }));
+        tavi.animate(&record, nullptr);
+        record.sheet = getdesign().getcurrentsheetid();
+        record.first = 11;
+        tavi.animate(&record, nullptr);
+        EXPECT_EQ(first->frames, (std::vector<std::string> { "sheet", "state 3" }));
         EXPECT_EQ(second->frames.size(), 1u);
+        EXPECT_EQ(third->frames, (std::vector<std::string> { "sheet drawn", "state 3 drawn" }));
+
+        // A text record names its text by its id in the frame's table.
+        DPA data;
+        data.add(const_cast<char*>("2.5mA"), -1);
+        record.kind = ACTIVEEVENT::KIND_TEXT;
+        record.words[0] = 1;
+        tavi.animate(&record, &data);
+        EXPECT_EQ(third->frames.back(), "text 2.5mA drawn");
 
         // The run ended: the tags go and the change is told again.
         tavi.simstate(0);
-        EXPECT_FALSE(second->istagged());
+        EXPECT_FALSE(third->istagged());
         ASSERT_TRUE(PeekMessageA(&posted, tavi.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
         EXPECT_EQ(posted.wParam, 383u);
         // Other states only enter and leave the module's context.
         tavi.simstate(2);
         EXPECT_FALSE(PeekMessageA(&posted, tavi.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+        getobjectlist()->remove(third);
+        delete third;
+        OBJECTLIST& others = getdesign().findcct(hidden->id)->objects;
         for (ANIMATED* made : { first, second }) {
-            getobjectlist()->remove(made);
+            others.remove(made);
             delete made;
         }
+    });
+}
+
+TEST(TaviDebugTarget, TheHostIsToldOfAResetWhileTheObjectsARunAnimatesStillStand)
+{
+    HOSTPROCESS running;
+    withtavi<HOSTPROCESS>(running, [](HOSTPROCESS& process, TAVIAPP& tavi) {
+        getobjectlist()->add(new ANIMATED(POINT(0, 0), 7), 1);
+        process.document.told.clear();
+        tavi.closedocument();
+        EXPECT_EQ(process.document.told, std::vector<int> { 1 });
+        EXPECT_EQ(getobjectlist()->count(), 0);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "framework/appln/tests/testprocess.h"
 #include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/objects/objectlist.h"
 #include "schematic/sim/igraph.h"
 
 namespace tavitest {
@@ -154,6 +155,14 @@ public:
     std::vector<HMENU> debugmenus;
 };
 
+// The host told of design resets (interface 15): how many objects the sheet held when it was told.
+class FAKEDOCUMENT final : public ISIMDOCUMENT {
+public:
+    IMODULE* queryinterface(unsigned) override { return nullptr; }
+    void documentreset() override { told.push_back(getobjectlist() ? int(getobjectlist()->count()) : -1); }
+    std::vector<int> told;
+};
+
 // A process whose simulation host is the fake.
 class HOSTPROCESS : public appltest::TESTPROCESS {
 public:
@@ -163,10 +172,13 @@ public:
             return &host;
         if (name && !std::strcmp(name, SIMULATIONHOSTMODULE) && id == IID_SIMVIEWER)
             return &viewer;
+        if (name && !std::strcmp(name, SIMULATIONHOSTMODULE) && id == IID_SIMDOCUMENT)
+            return &document;
         return TESTPROCESS::getmoduleinterface(name, id);
     }
     FAKEHOST host;
     FAKEVIEWER viewer;
+    FAKEDOCUMENT document;
 };
 
 template <class PROCESS = appltest::TESTPROCESS>

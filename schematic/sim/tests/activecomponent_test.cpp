@@ -1,14 +1,19 @@
 // Active components without a model library: the state a simulator record means, the steps of
 // clicks and keys on STATE (with and without actuator markers, the pause before auto-repeat), what a
-// click proposes, the end of a run's animation and the identities a simulation netlist gives them.
+// click, a key and the context menu propose, a read record dropping what a run left, the end of a
+// run's animation and the identities a simulation netlist gives them.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/files/ramfile.h"
+#include "schematic/objects/classrecords.h"
 #include "schematic/objects/editcmdinfo.h"
+#include "schematic/objects/fileflags.h"
 #include "schematic/objects/netlistwords.h"
 #include "schematic/sim/tests/activeparts.h"
 
@@ -137,6 +142,66 @@ TEST_F(ActiveParts, AClickOnAMarkerProposesItsCommand)
         stepper->editcmd(info, nullptr);
         EXPECT_EQ(info.next, row.expected) << row.at.x << "," << row.at.y << " simulating " << row.simulating;
     }
+}
+
+TEST_F(ActiveParts, WhatTheQueriesOfKeysMenusAndClicksAnswer)
+{
+    // Actuator key 2 toggles the switch (its KEY); the lamp has neither markers nor keys.
+    auto* onoff = dynamic_cast<ACTIVECOMPONENT*>(
+        newcomponent(CTS(POINT(0, 0)), activedevice("ONOFF", 2, { "$MKRTOGGLE" }), 0));
+    ASSERT_NE(onoff, nullptr);
+    onoff->setprop(nullptr, "KEY", "2", 3);
+    getobjectlist()->add(onoff, 1);
+    BOX old, now;
+    onoff->update(old, now);
+    ACTIVECOMPONENT* lamp = activepart(activedevice("LAMP", 4), "L1");
+    // A model claims Shift+A: its two places of the modifier bits are the same key.
+    lamp->registerkey(0x1041);
+    const auto key = [](int number) { return static_cast<unsigned short>(number * 4096 + 3); };
+    struct ROW {
+        ACTIVECOMPONENT* part;
+        unsigned short command;
+        unsigned long key;
+        int answer;
+        unsigned short next;
+        bool actuatormenu;
+        const char* what;
+    } rows[] = {
+        { onoff, key(2), 0, 1, 0, false, "the key bound to its toggle" },
+        { onoff, key(5), 0, 0, 0, false, "another key" },
+        { lamp, key(2), 0, 0, 0, false, "no markers, no model: no key" },
+        { onoff, CTXCMD_MENU, 0, 1, 0, true, "markers add the actuator commands" },
+        { lamp, CTXCMD_MENU, 0x10041, 1, CTXCMD_ACTUATE429, false, "a claimed key answers a click" },
+        { lamp, CTXCMD_MENU, 0x41, 0, 0, false, "without the modifier it is another key" },
+        { onoff, CTXCMD_ACTUATE429, 0, 1, 0, false, "a click is the markers'" },
+        { lamp, CTXCMD_ACTUATE429, 0, 0, 0, false, "and no one else's" },
+    };
+    for (const ROW& row : rows) {
+        EDITCMDINFO info;
+        info.command = row.command;
+        info.key = row.key;
+        EXPECT_EQ(row.part->editcmd(info, nullptr), row.answer) << row.what;
+        EXPECT_EQ(info.next, row.next) << row.what;
+        EXPECT_EQ(info.contexts.contains(CTXMENU_ACTUATOR), row.actuatormenu) << row.what;
+    }
+}
+
+TEST_F(ActiveParts, AReadRecordDropsWhatARunLeftInIt)
+{
+    ACTIVECOMPONENT* lamp = activepart(activedevice("LAMP", 4), "L1", "2");
+    for (const char* name : { "ACTIVE", "ACTUATOR", "INDICATOR" })
+        lamp->setprop(nullptr, name, "0000002A", 3);
+    RAMFILE file;
+    ASSERT_EQ(lamp->write(&file), 1);
+    RAMFILE back(file.buffer, file.length);
+    back.version = DESIGNVERSION;
+    std::unique_ptr<OBJECT> object(makeclassobject(back.getc()));
+    auto* read = dynamic_cast<ACTIVECOMPONENT*>(object.get());
+    ASSERT_NE(read, nullptr) << "class byte 8 is an active component";
+    ASSERT_EQ(read->read(&back), 1);
+    for (const char* name : { "ACTIVE", "ACTUATOR", "INDICATOR" })
+        EXPECT_EQ(read->getprop(name), nullptr) << name;
+    EXPECT_EQ(state(read), "2") << "the part's own properties stay";
 }
 
 TEST_F(ActiveParts, TheEndOfARunResetsState)

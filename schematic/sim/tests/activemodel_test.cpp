@@ -116,8 +116,8 @@ protected:
         state.voltage = value;
         return state;
     }
-    // The part drawn onto a bitmap of its surroundings, written to the file.
-    static QImage drawn(ACTIVECOMPONENT* part, const std::string& file)
+    // The part drawn in the mode onto a bitmap of its surroundings, written to the file.
+    static QImage drawn(ACTIVECOMPONENT* part, const std::string& file, DRAWMODES mode = DRAW_VIEW)
     {
         const POINT at = part->getplacement().offset();
         BMDVC device(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, 200);
@@ -125,7 +125,7 @@ protected:
         EXPECT_EQ(device.begin(), 1);
         device.setmapping(1, 1, 1, 0, 0);
         device.setwindow(BOX(at.x - INCH / 2, at.y - INCH / 2, at.x + INCH / 2, at.y + INCH / 2));
-        part->plot(&device, DRAWMODES(DRAW_VIEW));
+        part->plot(&device, mode);
         device.endpage();
         device.end();
         EXPECT_EQ(device.closeoutput(), 0);
@@ -166,6 +166,20 @@ TEST_F(ActiveModels, EachCallReachesItsSlotOfTheModel)
     part->unloadactivemodel(1);
     EXPECT_EQ(calls(), "delete\n");
     EXPECT_EQ(part->getmodel(), nullptr);
+}
+
+TEST_F(ActiveModels, OnlyTheViewIsDrawnByTheModelADragAndTheOverviewDrawTheSymbolPlainly)
+{
+    ACTIVECOMPONENT* part = lamp("L1");
+    part->changestate(2);
+    calls();
+    const std::filesystem::path folder = vkt::test::makeTempSubfolder("modes");
+    for (const DRAWMODES mode : { DRAW_DRAG, DRAW_OVERVIEW }) {
+        drawn(part, (folder / ("mode" + std::to_string(int(mode)) + ".png")).string(), mode);
+        EXPECT_EQ(calls(), "") << "mode " << int(mode);
+    }
+    drawn(part, (folder / "view.png").string());
+    EXPECT_EQ(calls(), "draw 2\n") << "with the shown state";
 }
 
 TEST_F(ActiveModels, TheLampGlowsWithTheAnalogueValue)
