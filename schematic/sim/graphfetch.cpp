@@ -71,8 +71,12 @@ int checkconformance(GRAPH& graph, std::string& log)
             told = nextold;
         }
     }
-    log += consistent ? "#I:Conformance analysis completed - new and previous results are consistent.\n"
-                      : "#E:Conformance analysis FAILED - new and previous results are not consistent!\n";
+    // The verdict stands apart from the lines that led to it; a graph without stored results has
+    // none to give.
+    if (!stored.empty())
+        log += consistent
+            ? "\n#I:Conformance analysis completed - new and previous results are consistent.\n"
+            : "\n#E:Conformance analysis FAILED - new and previous results are not consistent!\n";
     return consistent;
 }
 

@@ -382,7 +382,7 @@ TEST(GraphFetch, ConformanceComparesDigitalStatesWithTheStoredResults)
     std::string log;
     EXPECT_EQ(checkconformance(graph, log), 0);
     EXPECT_EQ(log,
-        "#W:Data mismatch at time 2.00u in trace 'Q1'.\n#D:Data signatures were 'L' and 'H'.\n"
+        "#W:Data mismatch at time 2.00u in trace 'Q1'.\n#D:Data signatures were 'L' and 'H'.\n\n"
         "#E:Conformance analysis FAILED - new and previous results are not consistent!\n");
     ASSERT_NE(graph.getcursor(0), nullptr);
     EXPECT_DOUBLE_EQ(graph.getcursor(0)->x, 2e-6);
@@ -392,14 +392,20 @@ TEST(GraphFetch, ConformanceComparesDigitalStatesWithTheStoredResults)
     digitalrow(graph, *graph.stored[1], { LOW, HIGH, LOW });
     log.clear();
     EXPECT_EQ(checkconformance(graph, log), 1);
-    EXPECT_EQ(log, "#I:Conformance analysis completed - new and previous results are consistent.\n");
+    EXPECT_EQ(log, "\n#I:Conformance analysis completed - new and previous results are consistent.\n");
 
     graph.stored.push_back(TRACE::make(TRACE_DIGITAL, &graph));
     log.clear();
     EXPECT_EQ(checkconformance(graph, log), 0);
     EXPECT_EQ(log,
-        "#W:Number of traces differs from stored results.\n"
+        "#W:Number of traces differs from stored results.\n\n"
         "#E:Conformance analysis FAILED - new and previous results are not consistent!\n");
+
+    // Without stored results there is no verdict to give.
+    graph.stored.clear();
+    log.clear();
+    EXPECT_EQ(checkconformance(graph, log), 0);
+    EXPECT_EQ(log, "#W:Number of traces differs from stored results.\n");
 }
 
 } // namespace
