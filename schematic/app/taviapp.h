@@ -361,8 +361,11 @@ public:
     virtual int graph_viewlog();
     virtual int graph_export();
     virtual int graph_clear();
-    // One batch run through the host's runner: of the graph, or of the design alone (null).
-    void simulate(IGRAPH* graph);
+    virtual int graph_verify();
+    // One batch run through the host's runner: of the graph, or of the design alone (null); with
+    // flag 1 a conformance run. The runner's answer (for a conformance run whether the results
+    // differ); -1 when there is no runner or it refused the design.
+    int simulate(IGRAPH* graph, int flag = 0);
     // The design is about to be replaced: the host is told first, so that a run going on ends
     // while the objects it animates still exist.
     void enddesign();

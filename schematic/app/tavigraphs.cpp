@@ -103,26 +103,29 @@ int TAVIAPP::graph_simulate()
     return 1;
 }
 
-void TAVIAPP::simulate(IGRAPH* graph)
+int TAVIAPP::simulate(IGRAPH* graph, int flag)
 {
     auto* runner = debughost ? static_cast<ISIMRUNNER*>(debughost->queryinterface(IID_SIMRUNNER)) : nullptr;
     if (!runner)
-        return;
+        return -1;
     runner->setmode(graph ? 0 : 1);
     runner->setgraph(graph);
     IDEBUGTARGET* target = this;
     const int attached = runner->attachtarget(target);
+    int answer = -1;
     if (attached && runner->attachdesign(target)) {
         GDPA<PARTITION> partitions;
-        if (runner->keeprunning(1)) {
-            runner->runkept(keptpartitions, 0);
+        // A conformance run always runs afresh.
+        if (flag == 0 && runner->keeprunning(1)) {
+            answer = runner->runkept(keptpartitions, 0);
         } else {
-            runner->run(partitions, 0);
+            answer = runner->run(partitions, flag);
             runner->finish();
         }
         partitions.zap();
     }
     runner->release();
+    return answer;
 }
 
 int TAVIAPP::graph_viewlog()

@@ -1,7 +1,8 @@
 // The Graph menu's commands: their rows, menu entries and keys; Simulate calling the host's runner
 // in its order (or handing an interactive graph to the host's interactive run); Edit asking to
 // resimulate; View Log, Clear and Export with their messages; Add Traces adding the tagged probes
-// without the form, or through the form only with a name and an expression.
+// without the form, or through the form only with a name and an expression; Verify Graphs
+// checking the conformance graphs.
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,55 @@ TEST(TaviGraphCommands, AddTracesQuickAddsTheTaggedProbesInTheSheetsOrder)
             delete probe;
         }
         currentgraph() = nullptr;
+    });
+}
+
+TEST(TaviGraphCommands, VerifyGraphsRunsTheConformanceGraphsAfreshAndShowsTheOneThatFailed)
+{
+    const struct {
+        const char* what;
+        int attached;
+        int differs;
+        const char* shown;
+    } cases[] = {
+        { "consistent", 1, 0, "Conformance analysis successful." },
+        { "different", 1, 1,
+            "Conformance analysis failed:\nSimulation results are different to those stored.\n\n(See graph "
+            "logs for "
+            "details.)" },
+        { "refused", 0, 0,
+            "Conformance analysis failed:\nCannot run simulation.\n\n(See graph logs for details.)" },
+    };
+    HOSTPROCESS process;
+    withtavi<HOSTPROCESS>(process, [&](HOSTPROCESS& running, TAVIAPP& tavi) {
+        running.getframe(0)->loadwindow(tavi.getprimarywindow(running.getframe(0), 0));
+        ASSERT_TRUE(tavi.isvisible());
+        auto* other = new tavi::TRANSIENT(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+        auto* graph = new tavi::CONFORMANCE(BOX(0, 5 * INCH, 6 * INCH, 9 * INCH));
+        graph->stored.push_back(TRACE::make(TRACE_DIGITAL, graph));
+        getobjectlist()->add(other, 1);
+        getobjectlist()->add(graph, 1);
+        for (const auto& c : cases) {
+            std::vector<std::string> calls;
+            FAKERUNNER runner(calls);
+            runner.attached[0] = c.attached;
+            runner.answer = c.differs;
+            running.host.runner = &runner;
+            currentgraph() = other;
+            ANSWERING answering(IDOK);
+            EXPECT_EQ(tavi.graph_verify(), 1) << c.what;
+            ASSERT_EQ(boxes.size(), 1u) << c.what;
+            EXPECT_EQ(boxes[0], c.shown);
+            if (c.attached) {
+                EXPECT_EQ(calls,
+                    (std::vector<std::string> { "setmode 0", "setgraph", "attachtarget", "attachdesign",
+                        "run 1", "finish", "release" }))
+                    << "no kept results for a conformance run";
+            }
+            EXPECT_EQ(currentgraph(), c.shown == cases[0].shown ? other : graph)
+                << "the failing graph is current";
+            running.host.runner = nullptr;
+        }
     });
 }
 

@@ -60,13 +60,14 @@ public:
     {
         // The list comes empty: the run fills it.
         calls.push_back("run " + std::to_string(flag) + (partitions.count ? " full" : ""));
-        return 0;
+        return answer;
     }
     void finish() override { calls.push_back("finish"); }
     void release() override { calls.push_back("release"); }
 
     int attached[2] = { 1, 1 };
     int keep = 0;
+    int answer = 0; // of run: for a conformance run whether the results differ
     IGRAPH* graph = nullptr;
     IDEBUGTARGET* target = nullptr;
 
