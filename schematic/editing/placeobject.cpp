@@ -19,6 +19,7 @@
 #include "schematic/editing/editmodes.h"
 #include "schematic/graphs/audio.h"
 #include "schematic/graphs/graphkinds.h"
+#include "schematic/objects/activeregion.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/dot.h"
@@ -182,6 +183,14 @@ void PLACER::make(PASS& pass, const CTS& at)
         if (pick.name.empty() || !takebox(box))
             return;
         pass.object.reset(makegraphkind(pick.name.c_str(), box));
+        pass.drag = 0;
+        return;
+    }
+    case MODE_ACTIVEPOPUP: {
+        BOX box;
+        if (!takebox(box))
+            return;
+        pass.object = std::make_unique<ACTIVEREGION>(box);
         pass.drag = 0;
         return;
     }

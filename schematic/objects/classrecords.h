@@ -17,6 +17,7 @@
 //   GRAPHIC (32)       CTS; a packed buffer holding the primitive's record
 //   IMAGE (33)         CTS; width, height (coordinates); u32 size; the bitmap's bytes, in undo
 //                      snapshots as u32 compressed length and a zlib stream
+//   ACTIVEREGION (34)  BOX; caption label
 
 #include <cstdint>
 
@@ -32,6 +33,7 @@ constexpr uint8_t CLASS_ACTIVECOMPONENT = 8;
 constexpr uint8_t CLASS_TERMINAL = 16;
 constexpr uint8_t CLASS_GRAPHIC = 32;
 constexpr uint8_t CLASS_IMAGE = 33;
+constexpr uint8_t CLASS_ACTIVEREGION = 34;
 
 // The empty object of one of the classes above for the file reader (a plain COMPONENT for class
 // byte 8 unless the block reader has the active class registered); null for any other byte.

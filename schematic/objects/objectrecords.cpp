@@ -1,5 +1,6 @@
 // The class records of the objects without wires (classrecords.h): scripts, sub-circuits, loose
-// pins, bounding boxes, graphics and images; the block reader's empty object of each class.
+// pins, bounding boxes, graphics, images and animation regions' (activeregion.cpp); the block
+// reader's empty object of each class.
 
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/files/vfnumbers.h"
 #include "platform/kelmar/primitive.h"
 #include "platform/ombrel/geomfile.h"
+#include "schematic/objects/activeregion.h"
 #include "schematic/objects/boundbox.h"
 #include "schematic/objects/classrecords.h"
 #include "schematic/objects/component.h"
@@ -91,6 +93,8 @@ OBJECT* makeclassobject(int classbyte)
         return new GRAPHIC();
     case CLASS_IMAGE:
         return new IMAGE();
+    case CLASS_ACTIVEREGION:
+        return new ACTIVEREGION();
     case CLASS_TERMINAL:
         return new TERMINAL();
     default:
