@@ -16,6 +16,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/sound.h"
 #include "schematic/app/showfaults.h"
+#include "schematic/app/taviautodraw.h"
 #include "schematic/app/taviaudio.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/design.h"
@@ -55,10 +56,12 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     installgeneratordialog();
     installaudiooutput(*this);
     previousfaulthandler = setfaulthandler(showfault);
+    autodraw = std::make_unique<TAVIAUTODRAW>(*this);
 }
 
 TAVIAPP::~TAVIAPP()
 {
+    autodraw.reset();
     setfaulthandler(previousfaulthandler);
     bindactuatorkeys(0);
     keptpartitions.zap();
@@ -91,7 +94,7 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
     case IID_CLIPSERVER:
         return static_cast<ICLIPSERVER*>(this);
     case IID_AUTODRAW:
-        return autodraw;
+        return static_cast<IAUTODRAW*>(autodraw.get());
     case IID_ITEMRENDERER:
         return static_cast<IITEMRENDERER*>(this);
     case IID_REPORTGENERATOR:

@@ -30,6 +30,7 @@
 
 class GRAPHRUN;
 class IDESIGNEXPLORER;
+class TAVIAUTODRAW;
 class IVKTPROJECT;
 class LIBSELECTOR;
 class TEXTVIEWER;
@@ -50,6 +51,9 @@ constexpr UINT WM_ZOOMTOAREA = 1336;
 // The tagged objects of the current sheet take the attribute in lParam (a style's attribute word).
 constexpr UINT WM_SETTAGGEDATTR = 1331;
 constexpr UINT WM_SHOWOBJECT = 1440;
+// Broadcast to every window once a device (wParam 0) or symbol (1) was stored; lParam the
+// module's window.
+constexpr UINT WM_LIBRARYSTORED = 1351;
 
 // The menu bar's "&Debug" (after "&Graph"), whose title and items are the simulation host's.
 constexpr int DEBUGMENUPOSITION = 6;
@@ -83,6 +87,8 @@ class TAVIAPP : private TAVISTATE,
                 public IREPORTGENERATOR,
                 private UNDOEDITOR {
 public:
+    friend class TAVIAUTODRAW;
+
     explicit TAVIAPP(APPLNPROCESS* process);
     ~TAVIAPP() override;
 
@@ -292,6 +298,11 @@ public:
     // The libraries' newest version of the loaded device or symbol replaces it throughout the
     // design (asked first unless quiet); the changed flag.
     virtual int updatedevice(const char* name, int quiet);
+    // Stores a device made (tavistoredevice.cpp) into library (null: the loaded devices alone),
+    // asking before an entry of its name is replaced unless replace is set; the loaded devices,
+    // the device selector and the other windows follow. 1 unless the user declined or the
+    // library failed (told); *device set to null when the module kept it, else the caller's.
+    virtual int storedevice(DEVICE** device, DLIB* library, int replace);
     virtual int updatesymbol(const char* name, int quiet);
     // Replaces the menu's items from the position with the root sheets (the current one checked),
     // or on a sub-sheet, in a context menu, with "Exit to Parent Sheet".
@@ -561,7 +572,7 @@ private:
     SHEET* shownsheet = nullptr; // the sheet the view was set up on
     uint32_t shownsheetid = 0; // its id, which an undo's sheet read anew keeps; 0 for none
     GOTOSHEETMEMORY gotosheetmemory;
-    IMODULE* autodraw = nullptr; // the automatic drawing object; none yet
+    std::unique_ptr<TAVIAUTODRAW> autodraw; // the automation object (interfaces 24 and 32)
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets
     ISIMULATIONHOST* debughost = nullptr; // the simulation host; null when it is not installed

@@ -59,3 +59,7 @@ constexpr unsigned long MSG_NOCURRENTGRAPH = 14340;
 constexpr unsigned long MSG_DISKFULL = 14341;
 constexpr unsigned long MSG_OUTPUTFAILED = 14342;
 constexpr unsigned long MSG_MIXEDSHEETSIZES = 16129;
+
+// Make Device and the device store.
+constexpr unsigned long MSG_DEVICELIBRARYERROR = 10247;
+constexpr unsigned long MSG_REPLACEDEVICE = 10277;

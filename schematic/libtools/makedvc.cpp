@@ -53,16 +53,16 @@ std::string vformat(const char* format, va_list args)
 
 } // namespace
 
-class MAKEDVC::MODULESCOPE {
+class MAKEDVC::ENGINESCOPE {
 public:
-    explicit MODULESCOPE(MAKEDVC& engine)
+    explicit ENGINESCOPE(MAKEDVC& engine)
         : engine(engine)
     {
         engine.entermodule();
     }
-    ~MODULESCOPE() { engine.leavemodule(); }
-    MODULESCOPE(const MODULESCOPE&) = delete;
-    MODULESCOPE& operator=(const MODULESCOPE&) = delete;
+    ~ENGINESCOPE() { engine.leavemodule(); }
+    ENGINESCOPE(const ENGINESCOPE&) = delete;
+    ENGINESCOPE& operator=(const ENGINESCOPE&) = delete;
 
 private:
     MAKEDVC& engine;
@@ -160,7 +160,7 @@ int MAKEDVC::addgraphic(PRIMITIVE* primitive)
 
 int MAKEDVC::addmarker(const char* name, const CTS& placement)
 {
-    MODULESCOPE scope(*this);
+    ENGINESCOPE scope(*this);
     const std::string symbolname = std::string(MARKERPREFIX) + (name ? name : "");
     SYMBOL* symbol = findsymbol(symbolname.c_str());
     if (!symbol) {
@@ -226,7 +226,7 @@ int MAKEDVC::addleg(const char* portname, int element, int busindex, const char*
 int MAKEDVC::placepin(const char* type, const char* portname, const char* number, int electrical, int display,
     const CTS& placement)
 {
-    MODULESCOPE scope(*this);
+    ENGINESCOPE scope(*this);
     const std::string symbolname = std::string("$PIN") + (type ? type : "");
     SYMBOL* symbol = findsymbol(symbolname.c_str());
     if (!symbol)
@@ -253,7 +253,7 @@ int MAKEDVC::placepin(const char* type, const char* portname, const char* number
 
 CTS MAKEDVC::getpinnode(const char* type, const char* prefix)
 {
-    MODULESCOPE scope(*this);
+    ENGINESCOPE scope(*this);
     const std::string name
         = cut((std::string(prefix ? prefix : "") + (type ? type : "")).c_str(), SYMBOLNAMEMAX);
     CTS node;
@@ -273,7 +273,7 @@ int MAKEDVC::setpackaging(const char* name)
 
 int MAKEDVC::makeelement(int count)
 {
-    MODULESCOPE scope(*this);
+    ENGINESCOPE scope(*this);
     const bool drawn = packaging.empty() || packaginglegs.empty() || !graphics.empty() || !pins.empty();
     if (!drawn) {
         // Laying an element out from its packaging alone needs the body editor's layout.
@@ -314,7 +314,7 @@ int MAKEDVC::makeelement(int count)
 
 int MAKEDVC::makepintype(const char* name, int moduleport, DLIB* library)
 {
-    MODULESCOPE scope(*this);
+    ENGINESCOPE scope(*this);
     GDPA<PRIMITIVE> primitives;
     for (auto& graphic : graphics)
         graphic->makesym(markers, primitives);
@@ -347,7 +347,7 @@ int MAKEDVC::makepintype(const char* name, int moduleport, DLIB* library)
 
 int MAKEDVC::makedevice(const char* name, const char* properties, int ask, DLIB* library)
 {
-    MODULESCOPE scope(*this);
+    ENGINESCOPE scope(*this);
     PROPTEXT text(properties);
     if (!packaging.empty()) {
         text.add("PROPDEFS", "PACKAGE", ("\"PCB Package\",PACKAGE,1," + packaging).c_str(), 3);
@@ -476,7 +476,7 @@ std::string MAKEDVC::pinnumberlist(const char* pin, int width) const
 
 int MAKEDVC::storedevices(const char* name, const PROPTEXT& text, DLIB* library, int replace)
 {
-    MODULESCOPE scope(*this);
+    ENGINESCOPE scope(*this);
     const auto real
         = std::count_if(elements.begin(), elements.end(), [](const auto& e) { return e != nullptr; });
     std::string first;

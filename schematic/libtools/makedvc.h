@@ -93,7 +93,7 @@ protected:
     void error(const char* format, ...);
 
 private:
-    class MODULESCOPE;
+    class ENGINESCOPE;
 
     std::shared_ptr<PORT> findport(const char* name) const;
     void mergeports();
