@@ -55,7 +55,7 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
             { 21, static_cast<IADISERVER*>(&tavi) },
             { 30, static_cast<ILEGACYINFO*>(&tavi) },
             { 31, static_cast<ICLIPSERVER*>(&tavi) },
-            { 32, nullptr }, // no automatic drawing object
+            { 32, tavi.APPLNMODULE::queryinterface(24) }, // the automation object of both ids
             { 38, static_cast<IITEMRENDERER*>(&tavi) },
             { 41, static_cast<IREPORTGENERATOR*>(&tavi) },
         };
