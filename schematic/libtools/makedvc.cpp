@@ -80,24 +80,29 @@ MAKEDVC::~MAKEDVC()
 
 void MAKEDVC::warning(const char* format, ...)
 {
-    if (!messages)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = vformat(format, args);
+    report(0, format, args);
     va_end(args);
-    messages->warning("%s", text.c_str());
 }
 
 void MAKEDVC::error(const char* format, ...)
 {
-    if (!messages)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = vformat(format, args);
+    report(1, format, args);
     va_end(args);
-    messages->error("%s", text.c_str());
+}
+
+void MAKEDVC::report(int iserror, const char* format, va_list args)
+{
+    if (!messages)
+        return;
+    const std::string text = vformat(format, args);
+    if (iserror)
+        messages->error("%s", text.c_str());
+    else
+        messages->warning("%s", text.c_str());
 }
 
 int MAKEDVC::setpreview(VGDVC* device)

@@ -13,6 +13,7 @@
 // that name in that element and bit, joined by '/', or '*' when there is none.
 // Callers: the automation object of the schematic module; tests through IMAKEDVC.
 
+#include <cstdarg>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ protected:
 
     void warning(const char* format, ...);
     void error(const char* format, ...);
+    void report(int iserror, const char* format, va_list args);
 
 private:
     class ENGINESCOPE;
