@@ -635,6 +635,8 @@ void CONTROL::showbound()
 
 void CONTROL::writeback()
 {
+    if (kind == CK_WINDOW)
+        update(0);
     if (!bound)
         return;
     switch (kind) {

@@ -137,6 +137,10 @@ public:
     // The font of the control's texts (not owned; the control keeps a copy).
     void setfont(HFONT font);
 
+    // A window control of a module's type shows its bound value (1) or stores it (0); the form
+    // stores with 0 when it ends with OK. The base does nothing.
+    virtual void update(int direction) { }
+
     // A window control follows its window: size, enabled state, end.
     LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -110,6 +110,10 @@ public:
     int enable(int id, int on);
     int show(int id, int on);
 
+    // Keeps a child window of the form's window over a widget of its layout: place, size and
+    // visibility, for as long as owner lives. For the windows of controls a callback makes.
+    void followwidget(HWND window, QWidget* widget, QObject* owner);
+
     LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The library's share: the event to the callback (DLG_DEFAULT without one).

@@ -511,7 +511,13 @@ void FORMBUILDER::placeholder(QWidget* widget, int type)
     }
     control->name = name.toStdString();
     form.controls.emplace_back(control);
-    new PlaceholderTracker(widget, top.root, window, control->guard);
+    top.followwidget(window, widget, control->guard);
+}
+
+void FORM::followwidget(HWND window, QWidget* widget, QObject* owner)
+{
+    FORM& outer = outermost(*this);
+    new PlaceholderTracker(widget, outer.root, window, owner);
 }
 
 void FORMBUILDER::translate(QWidget* widget)

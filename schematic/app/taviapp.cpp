@@ -51,7 +51,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     register_applnvar("RDS", APPLNVAR_BOOL, &rds, 0);
     if (process)
         debughost = static_cast<ISIMULATIONHOST*>(process->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMULATIONHOST));
-    installobjectdialogs();
+    installobjectdialogs(&usedefaultpropdefs);
     installgraphdialogs();
     installgeneratordialog();
     installaudiooutput(*this);

@@ -10,6 +10,7 @@
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/hulvane/cdbcore.h"
+#include "schematic/app/designnotes.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/objects/object.h"
@@ -19,9 +20,6 @@ namespace {
 
 // The command that only tags the component found.
 constexpr unsigned short CMD_FINDANDTAG = 54;
-
-// The notes the design keeps among the project's scripts, in the order the form offers them.
-constexpr const char* NOTES[] = { "Design Notes", "Procurement Notes" };
 
 // A text of the project's property store into a buffer of the size; "" without a project.
 void readproperty(APPLNPROJECT* project, const char* name, char* buffer, size_t size)
@@ -68,52 +66,6 @@ public:
 
 private:
     SHEET* sheet;
-};
-
-// The notes form keeps both texts and shows the one its chooser names.
-class NOTESFORM final : public IFORMHANDLER {
-public:
-    explicit NOTESFORM(APPLNPROJECT* project)
-        : project(project)
-    {
-        for (int i = 0; i < 2; ++i) {
-            const char* text = project ? project->getscript(NOTES[i]) : nullptr;
-            texts[i] = text ? text : "";
-        }
-    }
-    DLGCODES callback(FORM& form, unsigned msg, unsigned wparam, long lparam) override
-    {
-        CONTROL* text = form.getctrl("TEXT");
-        switch (msg) {
-        case DLGM_START:
-            if (text)
-                text->settext(texts[shown].c_str());
-            return DLG_HANDLED;
-        case DLGM_UPDATE:
-            if (CONTROL* chooser = form.getctrl(int(wparam)); chooser && text && chooser == form.getctrl("SCRIPT")) {
-                texts[shown] = text->text();
-                shown = lparam == 1;
-                text->settext(texts[shown].c_str());
-            }
-            return DLG_DEFAULT;
-        case DLGM_CLOSING:
-            if (wparam == IDOK && project) {
-                if (text)
-                    texts[shown] = text->text();
-                for (int i = 0; i < 2; ++i)
-                    if (texts[i] != (project->getscript(NOTES[i]) ? project->getscript(NOTES[i]) : ""))
-                        project->setscript(NOTES[i], texts[i].empty() ? nullptr : texts[i].c_str());
-            }
-            return DLG_DEFAULT;
-        default:
-            return DLG_DEFAULT;
-        }
-    }
-
-private:
-    APPLNPROJECT* project;
-    std::string texts[2];
-    int shown = 0;
 };
 
 } // namespace
@@ -227,7 +179,6 @@ int TAVIAPP::dsn_editsheet()
 
 int TAVIAPP::dsn_notes()
 {
-    NOTESFORM handler(getdesign().getproject());
-    FORM form(gethwnd(), "DSN_NOTES", &handler);
-    return form.open(DLG_MODAL, LT_NONE) == IDOK;
+    FORM form(gethwnd(), "DSN_NOTES", dsn_notes_hlr);
+    return form.open(DLG_MODAL, LT_VARARGS, getdesign().getproject()) == IDOK;
 }

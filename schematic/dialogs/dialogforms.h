@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/drelm/formcallback.h"
+
 struct COMPONENTEDIT;
 class PINOBJ;
 
@@ -13,3 +15,7 @@ int editcomponentform(COMPONENTEDIT& values);
 int editsubcircuitform(std::string& name, std::string& circuit, std::string& properties);
 // "pinobj_edit": 1 when confirmed or when a step to another pin stored this one's values.
 int editpinform(PINOBJ& pin);
+
+// The forms' procedures, for the module's table of form callbacks.
+DLGCODES comp_edit_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam);
+DLGCODES pinproc(FORM& form, unsigned msg, unsigned wparam, long lparam);

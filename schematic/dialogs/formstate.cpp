@@ -1,5 +1,9 @@
 #include "schematic/dialogs/formstate.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 #include <QVariant>
 #include <QWidget>
 
@@ -17,6 +21,15 @@ constexpr int VCODES3[] = { JUSTIFY_TOP, JUSTIFY_MIDDLE, JUSTIFY_BOTTOM };
 constexpr int VCODES2[] = { JUSTIFY_TOP, JUSTIFY_BOTTOM };
 
 } // namespace
+
+bool isnetname(const std::string& text)
+{
+    if (text.size() > NAMEMAX)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || (c && std::strchr(NAMEPUNCTUATION, c));
+    });
+}
 
 void keepstate(FORM& form)
 {

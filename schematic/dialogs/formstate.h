@@ -4,13 +4,22 @@
 // as its first argument after the bound ones and kept with the form; the justification and style
 // controls of the label and block forms.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/drelm/form.h"
 
 class PLACEDTEXT;
 
 namespace objectdialogs {
+
+// Names of nets and parts: at most NAMEMAX letters, digits and the characters of NAMEPUNCTUATION.
+constexpr size_t NAMEMAX = 50;
+constexpr const char* NAMEPUNCTUATION = "_+-./$#[]:!~";
+constexpr const char* MSG_BADNAME
+    = "A name may hold at most 50 letters, digits and the characters _+-./$#[]:!~ (no blanks).";
+bool isnetname(const std::string& text);
 
 // Takes the callback's state from the form's arguments when it starts and keeps it with the form.
 void keepstate(FORM& form);

@@ -6,6 +6,7 @@
 #include "platform/kelmar/primitive.h"
 #include "schematic/dialogs/dialogforms.h"
 #include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/dialogs/proptransfer.h"
 #include "schematic/objects/objectdialogs.h"
 #include "shell/project/idocserver.h"
 
@@ -18,7 +19,14 @@ public:
         return ::editlabel(title, kind, label, text, wire);
     }
     int editblock(const char* title, TEXTBLOCK* block) override { return ::editblock(title, block); }
-    int editcomponent(COMPONENT& component, COMPONENTEDIT& values) override { return editcomponentform(values); }
+    int editcomponent(COMPONENT& component, COMPONENTEDIT& values) override
+    {
+        std::vector<PROPDEF> defaults;
+        std::string error;
+        if (usedefaultdefs && *usedefaultdefs && load_defaultdefs(defaults, error))
+            adddefaultdefs(values.definitions, defaults, values.properties);
+        return editcomponentform(values);
+    }
     int editsubcircuit(std::string& name, std::string& circuit, std::string& properties) override
     {
         return editsubcircuitform(name, circuit, properties);
@@ -35,6 +43,8 @@ public:
         }
         return firmware->openelement(elementid);
     }
+    const int* usedefaultdefs = nullptr; // the module's preference; not owned
+
     int tell(unsigned long id, const char* text, int question) override
     {
         const char* shown = id ? getapplnmessage(id) : text;
@@ -44,8 +54,9 @@ public:
 
 } // namespace
 
-IOBJECTDIALOGS* installobjectdialogs()
+IOBJECTDIALOGS* installobjectdialogs(const int* usedefaultdefs)
 {
     static MODULEDIALOGS dialogs;
+    dialogs.usedefaultdefs = usedefaultdefs;
     return setobjectdialogs(&dialogs);
 }

@@ -28,9 +28,6 @@ using namespace objectdialogs;
 namespace {
 
 constexpr int ID_SHOW = 180;
-constexpr size_t NAMEMAX = 50;
-// The characters of a name besides letters and digits.
-constexpr const char* NAMEPUNCTUATION = "_+-./$#[]:!~";
 
 struct LABELEDIT {
     LABEL* label;
@@ -46,15 +43,6 @@ int optionsof(int kind)
     if (kind == LABELKIND_PARTNAME)
         return LABELOPT_UPPERCASE | LABELOPT_NAMECHARS;
     return 0;
-}
-
-bool isname(const std::string& text)
-{
-    if (text.size() > NAMEMAX)
-        return false;
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || (c && std::strchr(NAMEPUNCTUATION, c));
-    });
 }
 
 // The net names the labels of the wires and terminals of one sheet's lists give.
@@ -212,8 +200,8 @@ DLGCODES labelpageproc(FORM& form, unsigned msg, unsigned wparam, long lparam)
             shower.visit(edit->wire);
         }
     } else if (msg == DLGM_VALIDATE) {
-        if ((edit->options & LABELOPT_NAMECHARS) && !isname(textof(form, *edit))) {
-            errbox("A name may hold at most 50 letters, digits and the characters _+-./$#[]:!~ (no blanks).");
+        if ((edit->options & LABELOPT_NAMECHARS) && !isnetname(textof(form, *edit))) {
+            errbox(MSG_BADNAME);
             textcontrol(form, *edit)->setfocus();
             return DLG_HANDLED;
         }

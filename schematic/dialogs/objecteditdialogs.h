@@ -26,5 +26,6 @@ int editlabel(const char* title, int kind, LABEL* label, std::string* text, WIRE
 // end code; 0 when cancelled.
 int editblock(const char* title, TEXTBLOCK* block);
 
-// The module's dialogs, installed for the objects; the previous ones.
-IOBJECTDIALOGS* installobjectdialogs();
+// The module's dialogs, installed for the objects; the previous ones. The component dialog adds
+// the libraries' default definitions while the preference (not owned; null: off) is on.
+IOBJECTDIALOGS* installobjectdialogs(const int* usedefaultdefs = nullptr);

@@ -21,6 +21,7 @@
 
 class PINOUT;
 struct COMPONENTEDIT;
+struct HPPASSIGNMENT;
 
 // One packaging a component may take (getpackagings): the caller owns the records.
 struct PACKAGING {
@@ -154,6 +155,8 @@ public:
     // carries it) and the labels' visibility, the reference (no colon; cut to 48 for several
     // elements; one in use only when the user agrees) and the value.
     void applyedit(COMPONENTEDIT& values);
+    // The device's hidden power pins, one per name, each with the net its property names.
+    void hiddenpowerpins(std::vector<HPPASSIGNMENT>& list);
     // The design database (componentbinding.cpp). A reference the user changed renames the bound
     // part there (moves the element, for a reference "U2:B" of several elements), and REF shows
     // the name the database gave; then the pins are numbered again.

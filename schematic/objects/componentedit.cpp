@@ -1,7 +1,9 @@
 // The edit of a component: the dialogs of its labels and property block, or the component dialog
 // with the checks of what it gave back.
+#include <cstdlib>
 #include <cstring>
 #include <set>
+#include <sstream>
 
 #include <strings.h>
 
@@ -88,6 +90,19 @@ ELEMENT* boardholder(COMPONENT* self, const ELEMENT* own, const std::string& nam
     return nullptr;
 }
 
+// The device's notes with their line ends escaped ("\n") given back.
+std::string unescapedlines(const std::string& text)
+{
+    std::string lines;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\'))
+            lines += text[++i] == 'n' ? '\n' : '\\';
+        else
+            lines += text[i];
+    }
+    return lines;
+}
+
 struct CASELESS {
     bool operator()(const std::string& a, const std::string& b) const
     {
@@ -168,7 +183,17 @@ int COMPONENT::edit(POINT at, LABEL* label)
         values.help = ::getprop(device->getproperties(), "DEVICE", "HELP");
         values.datasheet = ::getprop(device->getproperties(), "DEVICE", "DATA");
         values.prefix = ::getprop(device->getproperties(), "DEVICE", "PREFIX");
+        values.notes = unescapedlines(::getprop(device->getproperties(), "DEVICE", "NOTES"));
+        const size_t comma = values.help.rfind(',');
+        if (comma != std::string::npos)
+            values.helpcontext = std::atoi(values.help.c_str() + comma + 1);
+        std::ostringstream definitions;
+        device->getproperties().getblock("PROPDEFS", 1, definitions);
+        parse_propdefs(definitions.str(), "STRING", values.definitions, nullptr);
+        hiddenpowerpins(values.hiddenpins);
     }
+    values.elementcount = packaging ? packaging->getelements() : 1;
+    values.hidecommon = (compflags & COMP_COMMONPINS) != 0;
     const int answer = dialogs->editcomponent(*this, values);
     if (!answer)
         return 0;
@@ -208,6 +233,7 @@ void COMPONENT::applyedit(COMPONENTEDIT& values)
     value.setvisible(!values.valuehidden);
     props.setvisible(!values.propshidden);
     props.settext(values.properties.c_str());
+    setcompflags(COMP_COMMONPINS, values.hidecommon);
 
     std::string reference = values.reference;
     if (reference.find(':') != std::string::npos) {

@@ -15,6 +15,7 @@
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/netlistwords.h"
+#include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/wire.h"
 
 namespace {
@@ -259,5 +260,20 @@ void COMPONENT::netlistpins(NETLIST* netlist, PINCONN* entered)
             if (pins[size_t(j)].visit(netlist))
                 netlistpins(netlist, &pins[size_t(j)]);
         }
+    }
+}
+
+void COMPONENT::hiddenpowerpins(std::vector<HPPASSIGNMENT>& list)
+{
+    for (int i = 0; device && i < device->numpins(); ++i) {
+        PIN* pin = device->getpin(i);
+        if ((pin->flags & PIN_DRAWN) || pin->gettype() != ET_POWER)
+            continue;
+        const std::string name = pin->getname(nullptr);
+        bool listed = name.empty();
+        for (const HPPASSIGNMENT& row : list)
+            listed = listed || strcasecmp(row.pin.c_str(), name.c_str()) == 0;
+        if (!listed)
+            list.push_back({ name, prop(name.c_str()) });
     }
 }

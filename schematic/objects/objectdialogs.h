@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hulvane/propdef.h"
+
 class COMPONENT;
 class LABEL;
 class PINOBJ;
@@ -31,6 +33,12 @@ constexpr int LABELKIND_NETNAME = 10; // a terminal or wire label
 // End code of the component dialog that asks for the element's firmware project.
 constexpr int COMPEDIT_FIRMWARE = 200;
 
+// A hidden power pin of a component and the net it joins (empty: the net of its own name).
+struct HPPASSIGNMENT {
+    std::string pin;
+    std::string net;
+};
+
 // The values the component dialog shows and gives back.
 struct COMPONENTEDIT {
     std::string reference;
@@ -50,6 +58,14 @@ struct COMPONENTEDIT {
     std::string datasheet;
     std::string prefix; // the device's reference prefix, which the dialog's New counts on; empty: none
     int maxreference = 50; // 48 for a part of several elements
+    int elementcount = 1; // the device's element count
+    int hidecommon = 0; // the packaging's common pins hidden (COMP_COMMONPINS)
+    // The device's property definitions: a row each in the dialog; none: the text alone.
+    std::vector<PROPDEF> definitions;
+    std::vector<HPPASSIGNMENT> hiddenpins; // in the device's pin order, one per name
+    std::string notes; // the device's notes, line ends restored
+    int helpcontext = 0;
+    int nofirmware = 0; // Edit Firmware disabled (the firmware project cannot be opened from here)
 };
 
 class IOBJECTDIALOGS {

@@ -178,9 +178,10 @@ TEST_F(DesignForms, TheJunctionDotsFormSetsSizeAndShapeForTheDrawing)
     drawsettings() = before;
 }
 
+// The blocks are the ones a design file's notes are read into.
 TEST_F(DesignForms, TheNotesFormKeepsBothTextsWhileSwitching)
 {
-    project.scripts["Design Notes"] = "first draft";
+    project.scripts["DSNNOTES.TXT"] = "first draft";
     run([&](TAVIAPP& tavi) {
         ASSERT_TRUE(withform(tavi, CMD_DESIGNNOTES, "TEXT", [](QWidget& form) {
             auto& text = child<QPlainTextEdit>(form, "TEXT");
@@ -193,8 +194,8 @@ TEST_F(DesignForms, TheNotesFormKeepsBothTextsWhileSwitching)
             EXPECT_EQ(text.toPlainText().toStdString(), "checked");
             child<QPushButton>(form, "OK").click();
         }));
-        EXPECT_EQ(project.scripts["Design Notes"], "checked");
-        EXPECT_EQ(project.scripts["Procurement Notes"], "order 10 resistors");
+        EXPECT_EQ(project.scripts["DSNNOTES.TXT"], "checked");
+        EXPECT_EQ(project.scripts["BOMNOTES.TXT"], "order 10 resistors");
     });
 }
 

@@ -1,0 +1,40 @@
+// The module as its forms' factory: the table of form callbacks by form name and the module's own
+// control types.
+#include <vector>
+
+#include "platform/kelmar/dialogs/kelmardialogs.h"
+#include "schematic/app/designnotes.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/dialogs/dialogcontrols.h"
+#include "schematic/dialogs/dialogforms.h"
+#include "schematic/dialogs/hiddenpins.h"
+
+void TAVIAPP::loadcbftable()
+{
+    // The forms of the module that have a procedure; the primitives' forms come with their library.
+    static std::vector<FORM_CBITEM> rows = [] {
+        std::vector<FORM_CBITEM> table = {
+            { "comp_edit", comp_edit_hlr },
+            { "hpp_edit", hpp_edit_hlr },
+            { "dsn_notes", dsn_notes_hlr },
+            { "pinobj_edit", pinproc },
+        };
+        table.insert(table.end(), KELMARFORMS, KELMARFORMS + KELMARFORMCOUNT);
+        return table;
+    }();
+    for (FORM_CBITEM& row : rows)
+        dialogcbfs.add(&row);
+}
+
+CONTROL* TAVIAPP::getdialogctrl(FORM& form, int type, HWND window, const char* controlname)
+{
+    if (CONTROL* control = makedialogcontrol(form, type, window))
+        return control;
+    return APPLNEDITOR::getdialogctrl(form, type, window, controlname);
+}
+
+const char* TAVIAPP::getdialogctrltypename(int type)
+{
+    const char* name = dialogcontroltypename(type);
+    return name ? name : APPLNEDITOR::getdialogctrltypename(type);
+}
